@@ -408,7 +408,7 @@ ZifValue* _gObjRegistrationFunc(ZifValue*, int32_t argCount) {
     if (gpObjRegistrationHash == nullptr) return ZifOrUndefined(ZifBoolean::create(false));
     ZifValue* cls = stack.peek(1);
     auto* key = static_cast<ZifString*>(name);
-    if (cls->getVtblIndex() == kZifTypeNone)
+    if (cls == nullptr || cls->getVtblIndex() == kZifTypeNone)
         gpObjRegistrationHash->hash.unset(key);
     else
         gpObjRegistrationHash->hash.set(key, cls);

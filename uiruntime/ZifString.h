@@ -67,6 +67,12 @@ public:
         const uint64_t needed = uint64_t{mSize} + n;
         if (needed > 0x7FFFFFF0u) return false;
         if (needed > mCapacity) {
+            // A text taken from this string's own storage must outlive the move to a larger block.
+            const Unit* own = c_str();
+            if (text >= own && text <= own + mSize) {
+                BasicString copy(text, n);
+                return copy.size() == n && append(copy.c_str(), n);
+            }
             const uint64_t twice = uint64_t{mCapacity} * 2;
             if (!grow(static_cast<uint32_t>(needed > twice ? needed : (twice > 0x7FFFFFF0u ? needed : twice))))
                 return false;

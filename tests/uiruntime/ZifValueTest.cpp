@@ -219,6 +219,9 @@ TEST_F(ZifValues, TextsOfFifteenBytesStayInlineLongerOnesTakeAnExactBlock) {
     EXPECT_EQ(w.capacity(), 30u);
     w.append("0123456789abcdef0123456789abcdef0123456789abcdef");
     EXPECT_EQ(w.capacity(), 64u);
+    const std::string before = w.c_str();
+    w.append(w.c_str(), w.size());  // its own text, across a move to a larger block
+    EXPECT_EQ(std::string(w.c_str()), before + before);
 }
 
 TEST_F(ZifValues, SharedValuesAreNotCountedAndOthersFreeAtTheLastRelease) {
