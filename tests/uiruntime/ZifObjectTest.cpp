@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/DiagCapture.h"
+#include "uiruntime/TArrayInternal.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
 
 namespace {
@@ -273,6 +274,35 @@ TEST_F(ZifObjects, DestroyingAnObjectReleasesItsMembers) {
     ZifRelease(o);
     EXPECT_EQ(member->getRefCount(), 2u);
     EXPECT_EQ(nested->getRefCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZifObjects, TheGrowableArrayGrowsByFiveOrToTheNeededCount) {
+    TArrayInternal<int32_t> a;
+    a.init();
+    const struct {
+        int32_t reserve;
+        int32_t capacity;
+    } steps[] = {{1, 1}, {2, 6}, {6, 6}, {7, 11}, {20, 20}, {21, 25}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(a.reserve(s.reserve));
+        EXPECT_EQ(a.capacity, s.capacity) << s.reserve;
+    }
+    for (int32_t i = 0; i < 25; ++i) ASSERT_TRUE(a.push_back(i));
+    ASSERT_TRUE(a.push_back(25));  // elements move with the growth
+    EXPECT_EQ(a.capacity, 30);
+    for (int32_t i = 0; i < 26; ++i) EXPECT_EQ(a[i], i);
+    a.removeSwap(0);
+    EXPECT_EQ(a[0], 25);
+    EXPECT_EQ(a.count, 25);
+    DiagCapture diag;
+    EXPECT_FALSE(a.reserve(0x7FFFFFFF));  // refused, nothing changed
+    EXPECT_EQ(a.capacity, 30);
+    a.release();
+    EXPECT_EQ(a.capacity, 0);
 }
 
 }  // namespace
