@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tools/cli/GcbLoad.h"
+#include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/GcbManifest.h"
 
@@ -31,23 +32,6 @@ std::string QuotedId(uint32_t id) {
         }
     }
     return s + "'";
-}
-
-std::string QuotedName(const std::string& name) {
-    std::string s = "\"";
-    for (unsigned char c : name) {
-        if (c == '"' || c == '\\') {
-            s.push_back('\\');
-            s.push_back(static_cast<char>(c));
-        } else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            s += buf;
-        } else {
-            s.push_back(static_cast<char>(c));
-        }
-    }
-    return s + "\"";
 }
 
 // Letters and digits stay; everything else becomes '_'.

@@ -1,0 +1,127 @@
+// Stand-ins for the parts of the UI runtime that are not built yet: the registry, loader, linker and pool
+// data, the movie side of the public API, character instances, the stream support, the text renderer and
+// its cache, the renderer back end and the interpreter's global functions.
+#include <new>
+
+#include "uiruntime/ZIF.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifActionInterpreter.h"
+#include "uiruntime/ZifAnimationPoolData.h"
+#include "uiruntime/ZifAnimations.h"
+#include "uiruntime/ZifCIH.h"
+#include "uiruntime/ZifDrawText.h"
+#include "uiruntime/ZifFontFusion.h"
+#include "uiruntime/ZifObject.h"
+#include "uiruntime/ZifRenderer.h"
+#include "uiruntime/ZifStreamSupport.h"
+
+bool gZifRuntimeInitialised = false;
+ZifAnimationPoolData* gpPool = nullptr;
+ZifAnimations* ZifAnimations::sZifAnimations = nullptr;
+
+// ---- Registry, loader, linker, pool data ----------------------------------------------------------------
+
+// INTERIM: the movie registry is not built; there is no registry record.
+ZifAnimations* ZifAnimations::InitZifAnimationsManager() { return sZifAnimations; }
+// INTERIM: the movie registry is not built; nothing to close.
+void ZifAnimations::CloseZifAnimationsManager() { sZifAnimations = nullptr; }
+ZifAnimations* ZifAnimations::GetZifAnimationsManager() { return sZifAnimations; }
+// INTERIM: the movie registry is not built; no movie is handed to the runtime.
+void ZifStartLoadAnimation(const char*, ZifFile*) {}
+// INTERIM: the movie registry is not built; there are no entries to release.
+void zifFreeAnimation(ZifInfo_t*) {}
+// INTERIM: the movie registry is not built; no entry has rendering units.
+ZifRUFile_t* zifLoadRenderingUnit(ZifInfo_t*, int) { return nullptr; }
+
+// INTERIM: the loader, the linker and the animation pool data are not built; nothing is made.
+void ZifCreateRuntimeLists() {}
+// INTERIM: the display list is not built; without pool data no level instance exists.
+ZifValue* ZifFindLevelInstance(int32_t) { return nullptr; }
+// INTERIM: the display list is not built; nothing is drawn.
+void ZifAnimationPoolData_RenderRoot(int32_t) {}
+
+// ---- Public API -----------------------------------------------------------------------------------------
+
+// INTERIM: the movie side (linker, timeline, action queue) is not built; time does not advance anything.
+void ZifUpdate(uint32_t) {}
+
+void ZifShutdown(int flag) {
+    // INTERIM: the pool data, the linker and the loader are not built; only the shared values are removed.
+    ZifValueShutdown(flag);
+    gZifRuntimeInitialised = false;
+}
+
+// ---- Character instances --------------------------------------------------------------------------------
+
+// INTERIM: instance records are not built; an instance has no members.
+ZifNativeHash* ZifCIH::getInstanceMembers() { return nullptr; }
+// INTERIM: instance records are not built; an instance has no parent.
+ZifCIH* ZifCIH::getParent() { return nullptr; }
+// INTERIM: target paths are not built; an instance's text is empty.
+void ZifCIH::getTargetPath(ZifUtf8String& out) { out.clear(); }
+// INTERIM: instances are not built (none is ever created); the count is lowered and nothing is freed.
+void ZifCIH::__dec(ZifValue* v) { ZifDropRef(v); }
+
+// ---- Stream support, text renderer ----------------------------------------------------------------------
+
+ZifStreamSupport* ZifStreamSupport::Create() {
+    // INTERIM: the stream support's lists are not built; the record carries a state word only.
+    void* memory = ZifHostAlloc(sizeof(ZifStreamSupport));
+    if (memory == nullptr) return nullptr;
+    auto* s = new (memory) ZifStreamSupport();
+    s->mState = 0;
+    return s;
+}
+void ZifStreamSupport::Destroy(ZifStreamSupport* support) {
+    if (support != nullptr) ZifHostFreeSize(support, sizeof(ZifStreamSupport));
+}
+// INTERIM: the stream support is not built; nothing is streamed.
+void ZifStreamSupport::Update() {}
+
+ZifFontFusion* ZifFontFusion::Create() {
+    // INTERIM: the font renderer is not built; the record carries the game mode only.
+    void* memory = ZifHostAlloc(sizeof(ZifFontFusion));
+    if (memory == nullptr) return nullptr;
+    auto* f = new (memory) ZifFontFusion();
+    f->mGameMode = 0;
+    return f;
+}
+void ZifFontFusion::Destroy(ZifFontFusion* renderer) {
+    if (renderer != nullptr) ZifHostFreeSize(renderer, sizeof(ZifFontFusion));
+}
+void ZifFontFusion::SetGameMode(int32_t mode) { mGameMode = mode; }
+// INTERIM: the text cache is not built; there are no elements to age.
+void ZifFontFusion::AgeTextCache() {}
+
+// INTERIM: host strings of text fields are not built; no handle is made.
+ZifTextHandle* ZifDrawText::AllocateStringFF(ZifStringParameters*) { return nullptr; }
+// INTERIM: host strings of text fields are not built; nothing to release.
+void ZifDrawText::DeallocateStringFF(ZifTextHandle*) {}
+// INTERIM: host strings of text fields are not built; nothing is drawn.
+void ZifDrawText::DrawStringFF(ZifTextHandle*, ZifMaskRenderOperation) {}
+
+// ---- Renderer back end ----------------------------------------------------------------------------------
+
+// INTERIM: the renderer back end is not built; the 2-D state is not set.
+void ZifSetRendererTo2dMode() {}
+// INTERIM: the renderer back end is not built; no bars are drawn.
+void ZifRenderForFakeWide() {}
+// INTERIM: the renderer back end is not built; no mask state changes and drawing goes on.
+bool ZIF_MaskingOperation(ZifMaskRenderOperation) { return true; }
+// INTERIM: the renderer back end is not built; nothing is drawn.
+void ZifDrawRenderingUnit(ZifRUFile_t*, ZifMaskRenderOperation) {}
+// INTERIM: custom controls are not built; nothing is drawn.
+void zifCustomControlRender(const char*, const char*, ZifRUFile_t*, const char*) {}
+
+// ---- Interpreter global functions -----------------------------------------------------------------------
+
+// INTERIM: interval timers are not built; the call answers undefined.
+ZifValue* ZifGlobal_setInterval(ZifValue*, int32_t) { return gpUndefinedValue; }
+// INTERIM: interval timers are not built; the call answers undefined.
+ZifValue* ZifGlobal_clearInterval(ZifValue*, int32_t) { return gpUndefinedValue; }
+// INTERIM: the interpreter's global functions are not built; the call answers undefined.
+ZifValue* ZifGlobal_isNaN(ZifValue*, int32_t) { return gpUndefinedValue; }
+// INTERIM: the interpreter's global functions are not built; the call answers undefined.
+ZifValue* ZifGlobal_unescape(ZifValue*, int32_t) { return gpUndefinedValue; }
+// INTERIM: the interpreter's global functions are not built; the call answers undefined.
+ZifValue* ZifGlobal_escape(ZifValue*, int32_t) { return gpUndefinedValue; }
