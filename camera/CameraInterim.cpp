@@ -3,6 +3,7 @@
 #include "camera/CameraInterim.h"
 
 #include "camera/CameraScript.h"
+#include "graphics/ViewController.h"
 
 CameraInterimLog gCameraInterimLog;
 CameraInterimWorld gCameraInterimWorld;
@@ -11,6 +12,7 @@ DynamicCamManager_t* gDynamicCamManager = nullptr;
 void CameraInterim_Note(const char* name) {
     ++gCameraInterimLog.calls;
     gCameraInterimLog.last = name;
+    gCameraInterimLog.viewAtLast = xCurrentViewControllerID;
 }
 
 void CameraInterim_Reset() {

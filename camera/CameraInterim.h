@@ -59,6 +59,7 @@ void GolfCamera_ProcessClubHouseCamera(CameraController_t* cc, PlayerNumber_t pl
 struct CameraInterimLog {
     int32_t calls = 0;            // director steps, script-runner calls and recordings, in all
     const char* last = nullptr;   // the name of the last one
+    int32_t viewAtLast = -1;      // the current view controller during the last one
     int32_t runScriptCalls = 0;   // CamScript_RunScript
     int32_t interpCalls = 0;      // CameraScript_InterpToNewScript
     CameraChainLink* lastInterpLink = nullptr;
