@@ -8,7 +8,9 @@
 namespace {
 
 // Opacity held within 0 to a (an a of 0 or below gives 0).
-float ClampOpacity(float v, float a) { return std::max(0.0f, std::min(v, a)); }
+float ClampOpacity(float v, float a) {
+    return std::max(0.0f, std::min(v, a));
+}
 
 }  // namespace
 
@@ -55,14 +57,17 @@ void CamScript_Fade(CameraScriptSettings_t* s, float dt) {
     if (dt > 0.0f) {
         switch (s->m_FadeState) {
             case CAMFADE_OUT_DONE:
-            case CAMFADE_IN_DONE: s->m_FadeState = CAMFADE_NONE; break;
+            case CAMFADE_IN_DONE:
+                s->m_FadeState = CAMFADE_NONE;
+                break;
             case CAMFADE_IN:
                 if (t > d) s->m_FadeState = CAMFADE_IN_DONE;
                 break;
             case CAMFADE_OUT:
                 if (t > d) s->m_FadeState = CAMFADE_OUT_DONE;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -22,7 +22,9 @@ const float CATMULLROMMATRIX[4][4] = {
 
 // A square root whose argument is held at the largest float, so an overflow gives a huge length
 // rather than an infinity.
-float ClampedSqrt(float sq) { return std::sqrt(sq > FLT_MAX ? FLT_MAX : sq); }
+float ClampedSqrt(float sq) {
+    return std::sqrt(sq > FLT_MAX ? FLT_MAX : sq);
+}
 
 // The horizontal angle of a vector, with a vertical axis direction (x exactly 0) given as a quarter or
 // three quarters of a turn.
@@ -38,7 +40,8 @@ float HorizontalAngle(const float* v) {
 float FoldNear(float a, float ref) {
     if (!std::isfinite(a) || !std::isfinite(ref)) return a;
     const double turns = (static_cast<double>(a) - ref) / kTwoPi;
-    if (std::fabs(turns) > 1024.0) a = static_cast<float>(a - std::round(turns) * static_cast<double>(kTwoPi));
+    if (std::fabs(turns) > 1024.0)
+        a = static_cast<float>(a - std::round(turns) * static_cast<double>(kTwoPi));
     while (a - ref > kPi) {
         const float next = a - kTwoPi;
         if (next == a) {
@@ -60,7 +63,8 @@ float FoldNear(float a, float ref) {
 
 }  // namespace
 
-void CamUtils_vCalcArcPosition(float* from, float* to, float* centre, float t, CameraArcMode_e mode, float* out) {
+void CamUtils_vCalcArcPosition(float* from, float* to, float* centre, float t, CameraArcMode_e mode,
+                               float* out) {
     const float u[3] = {from[0] - centre[0], 0.0f, from[2] - centre[2]};
     const float v[3] = {to[0] - centre[0], 0.0f, to[2] - centre[2]};
     float a0 = HorizontalAngle(u);
@@ -90,8 +94,8 @@ void CamUtils_vCalcArcPosition(float* from, float* to, float* centre, float t, C
     out[2] = centre[2] + r * std::sin(a);
 }
 
-uint8_t CamUtils_vGetPositionBetweenTwoPoints(float* a, float* b, float dist, float side, unsigned char useHeight,
-                                              unsigned char percent, float* out) {
+uint8_t CamUtils_vGetPositionBetweenTwoPoints(float* a, float* b, float dist, float side,
+                                              unsigned char useHeight, unsigned char percent, float* out) {
     float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     if (!useHeight) d[1] = 0.0f;
     if (d[0] * d[0] == 0.0f && d[1] * d[1] == 0.0f && d[2] * d[2] == 0.0f) return 0;
@@ -157,7 +161,8 @@ void CamScript_SplineCamerasByPosition(float* p0, float* p1, float* p2, float* p
     for (int k = 0; k < 3; ++k) out[k] = w[0] * p0[k] + w[1] * p1[k] + w[2] * p2[k] + w[3] * p3[k];
 }
 
-float CamScript_fGetPartialDistanceBetweenSplinePoints(float tEnd, float* p0, float* p1, float* p2, float* p3) {
+float CamScript_fGetPartialDistanceBetweenSplinePoints(float tEnd, float* p0, float* p1, float* p2,
+                                                       float* p3) {
     float prev[3] = {p1[0], p1[1], p1[2]};
     float t = 0.0f;
     float length = 0.0f;
@@ -184,9 +189,9 @@ float CamUtils_fGetDistanceBetweenSplinePoints(float* p0, float* p1, float* p2, 
     return CamScript_fGetPartialDistanceBetweenSplinePoints(1.0f, p0, p1, p2, p3);
 }
 
-void CamScript_SplineCamerasByPositionAndLook(float* p0, float* p1, float* p2, float* p3, float* l0, float* l1,
-                                              float* l2, float* l3, float fovStart, float fovEnd, float t,
-                                              float* outPos, float* outLook, float* outFov) {
+void CamScript_SplineCamerasByPositionAndLook(float* p0, float* p1, float* p2, float* p3, float* l0,
+                                              float* l1, float* l2, float* l3, float fovStart, float fovEnd,
+                                              float t, float* outPos, float* outLook, float* outFov) {
     CamScript_SplineCamerasByPosition(p0, p1, p2, p3, t, outPos);
     float A[3], B[3], C[3];
     for (int k = 0; k < 3; ++k) {

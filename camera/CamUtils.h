@@ -43,14 +43,15 @@ static_assert(sizeof(Curve) == 16 + 20 * 36);
 
 // The point at weight t (0 to 1) on the arc from `from` to `to` around `centre`: angle and horizontal
 // distance blend linearly, the height follows the straight line from `from` to `to`.
-void CamUtils_vCalcArcPosition(float* from, float* to, float* centre, float t, CameraArcMode_e mode, float* out);
+void CamUtils_vCalcArcPosition(float* from, float* to, float* centre, float t, CameraArcMode_e mode,
+                               float* out);
 
 // The point `dist` along from a towards b (yards, or with `percent` set a fraction of the way), moved
 // `side` yards at right angles in the horizontal plane. Without `useHeight` the direction is horizontal.
 // Returns 1 when the side offset was applied; 0 with `out` untouched when a and b coincide, and 0 with no
 // offset when the direction is vertical.
-uint8_t CamUtils_vGetPositionBetweenTwoPoints(float* a, float* b, float dist, float side, unsigned char useHeight,
-                                              unsigned char percent, float* out);
+uint8_t CamUtils_vGetPositionBetweenTwoPoints(float* a, float* b, float dist, float side,
+                                              unsigned char useHeight, unsigned char percent, float* out);
 
 // The curve's y at x, or -1.0 for a null curve, an x outside 0 to 1, a segment count outside 1 to 20, or
 // an x that no segment contains.
@@ -61,16 +62,17 @@ void CamScript_SplineCamerasByPosition(float* p0, float* p1, float* p2, float* p
 
 // The length of the Catmull-Rom segment from t = 0 to `tEnd`, in chords of 0.005 in t (at most 200, so a
 // `tEnd` above 1 is measured up to 1).
-float CamScript_fGetPartialDistanceBetweenSplinePoints(float tEnd, float* p0, float* p1, float* p2, float* p3);
+float CamScript_fGetPartialDistanceBetweenSplinePoints(float tEnd, float* p0, float* p1, float* p2,
+                                                       float* p3);
 // The whole segment's length; the two names are interchangeable.
 float CamScript_fGetDistanceBetweenSplinePoints(float* p0, float* p1, float* p2, float* p3);
 float CamUtils_fGetDistanceBetweenSplinePoints(float* p0, float* p1, float* p2, float* p3);
 
 // Position, look values and field of view at t: the position is splined, the look values are taken as
 // angles, made continuous by whole turns and splined, the field of view blends linearly.
-void CamScript_SplineCamerasByPositionAndLook(float* p0, float* p1, float* p2, float* p3, float* l0, float* l1,
-                                              float* l2, float* l3, float fovStart, float fovEnd, float t,
-                                              float* outPos, float* outLook, float* outFov);
+void CamScript_SplineCamerasByPositionAndLook(float* p0, float* p1, float* p2, float* p3, float* l0,
+                                              float* l1, float* l2, float* l3, float fovStart, float fovEnd,
+                                              float t, float* outPos, float* outLook, float* outFov);
 
 // The chain-time step of a fly-by leg whose speed ramps from `entrySpeed` to `speed` over the share
 // `rampShare` of its `duration`, at `time` seconds into the leg: dt at full speed, less while ramping.

@@ -40,14 +40,16 @@ float NominalFrame() {
 }
 
 void RunScript(CameraController_t* cc, PlayerNumber_t player) {
-    CamScript_RunScript(player, cc->m_Pos, cc->m_LookAt, &cc->m_Settings, gg.frameTime, &cc->m_ScratchLink, 0);
+    CamScript_RunScript(player, cc->m_Pos, cc->m_LookAt, &cc->m_Settings, gg.frameTime, &cc->m_ScratchLink,
+                        0);
 }
 
 // ---- Init steps that are more than one call ------------------------------------------------------------
 
 void InitTrueAim(CameraController_t* cc, PlayerNumber_t player) {
     GolfCamera_InitZoomToAimCamera(cc, player);
-    if (gGolfCamManager) gGolfCamManager->m_TrueAimTurnAndPush[0] = gGolfCamManager->m_TrueAimTurnAndPush[1] = 0.0f;
+    if (gGolfCamManager)
+        gGolfCamManager->m_TrueAimTurnAndPush[0] = gGolfCamManager->m_TrueAimTurnAndPush[1] = 0.0f;
 }
 
 void InitElevator(CameraController_t* cc, PlayerNumber_t player) {
@@ -56,9 +58,11 @@ void InitElevator(CameraController_t* cc, PlayerNumber_t player) {
     CameraScript_RecordCurrentCam(&cc->m_ScratchLink, cc->m_Pos, cc->m_LookAt, player, &s, 0);
     cc->m_ScratchLink.m_pName = "ELEVATOR CAM";
     cc->m_ScratchScript.m_LookTracking = 9;
-    cc->m_ScratchScript.m_Position[1] += GolfCamera_GetCourseCamHeight(GameMgr()->GetGameData()->currentCourse);
-    CameraScript_InterpToNewScript(&s, &cc->m_ScratchLink, player, cc->m_Pos, cc->m_LookAt, CAMINTERP_FIXEDTARGET,
-                                   CameraTuning_Get().m_ElevatorTime, 100.0f, CAMEVENT_NONE, 0.0f);
+    cc->m_ScratchScript.m_Position[1] +=
+        GolfCamera_GetCourseCamHeight(GameMgr()->GetGameData()->currentCourse);
+    CameraScript_InterpToNewScript(&s, &cc->m_ScratchLink, player, cc->m_Pos, cc->m_LookAt,
+                                   CAMINTERP_FIXEDTARGET, CameraTuning_Get().m_ElevatorTime, 100.0f,
+                                   CAMEVENT_NONE, 0.0f);
 }
 
 void InitPlaceBall(CameraController_t* cc, PlayerNumber_t player) {
@@ -84,8 +88,8 @@ void InitIdealShot(CameraController_t* cc, PlayerNumber_t player) {
     if (!link && gDynamicCamManager && gDynamicCamManager->m_pLinks &&
         gDynamicCamManager->m_NumLinks > kIdealShotFallbackLink)
         link = &gDynamicCamManager->m_pLinks[kIdealShotFallbackLink];
-    CameraScript_InterpToNewScript(&cc->m_Settings, link, player, cc->m_Pos, cc->m_LookAt, CAMINTERP_CUT, 0.0f,
-                                   100.0f, CAMEVENT_NONE, 0.0f);
+    CameraScript_InterpToNewScript(&cc->m_Settings, link, player, cc->m_Pos, cc->m_LookAt, CAMINTERP_CUT,
+                                   0.0f, 100.0f, CAMEVENT_NONE, 0.0f);
     RunScript(cc, player);
 }
 
@@ -98,7 +102,8 @@ void InitReplaySwing(CameraController_t* cc, PlayerNumber_t player) {
 
 void InitFadeIn(CameraController_t* cc, PlayerNumber_t) {
     CameraScriptSettings_t& s = cc->m_Settings;
-    if (s.m_FadeState != CAMFADE_OUT && s.m_FadeState != CAMFADE_IN && s.m_FadeState != CAMFADE_OUT_DONE) return;
+    if (s.m_FadeState != CAMFADE_OUT && s.m_FadeState != CAMFADE_IN && s.m_FadeState != CAMFADE_OUT_DONE)
+        return;
     s.m_FadeState = CAMFADE_IN;
     s.m_FadeColour[0] = s.m_FadeColour[1] = s.m_FadeColour[2] = 0.0f;
     s.m_FadeColour[3] = 0.5f;
@@ -162,7 +167,9 @@ void ProcessFlyBy(CameraController_t* cc, PlayerNumber_t player) {
     if (!CamInterim_CommentaryPopupActive()) GolfCamera_ProcessFlyByCamera(cc, player);
 }
 
-void InitShotSelect(CameraController_t* cc, PlayerNumber_t player) { GolfCamera_InitShotSelectCam(cc, player, 0); }
+void InitShotSelect(CameraController_t* cc, PlayerNumber_t player) {
+    GolfCamera_InitShotSelectCam(cc, player, 0);
+}
 void ProcessShotSelect(CameraController_t* cc, PlayerNumber_t player) {
     GolfCamera_ProcessShotSelectCam(cc, player, 0);
 }
@@ -216,7 +223,8 @@ void ProcessHold(CameraController_t* cc, PlayerNumber_t) {
     const int32_t before = s.m_FadeState;
     const float step = NominalFrame();
     CamScript_Fade(&s, step);
-    if (before == CAMFADE_OUT_DONE && s.m_FadeState == CAMFADE_NONE && !CamInterim_BetweenGameScorecardQueued())
+    if (before == CAMFADE_OUT_DONE && s.m_FadeState == CAMFADE_NONE &&
+        !CamInterim_BetweenGameScorecardQueued())
         s.m_FadeState = CAMFADE_OUT_DONE;
     s.m_FadeTime += step;
 }
@@ -256,7 +264,9 @@ float Length4(const float* v) {
 
 // ---- vectors ----------------------------------------------------------------------------------------
 
-float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float Dot3(const float* a, const float* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 void Cross3(const float* a, const float* b, float* out) {
     out[0] = a[1] * b[2] - a[2] * b[1];
@@ -303,7 +313,8 @@ const CameraModeSteps_t gCameraModeSteps[kNumCameraModes] = {
     /* 0 CAMMODE_SHOTSETUP */ {GolfCamera_InitShotSetupCamera, RunScript},
     /* 1 CAMMODE_ZOOMTOAIM */ {GolfCamera_InitZoomToAimCamera, ProcessZoomToAim},
     /* 2 CAMMODE_TRUEAIM */ {InitTrueAim, GolfCamera_ProcessTrueAimCamera},
-    /* 3 CAMMODE_GREENZOOMTOAIM */ {GolfCamera_InitGreenZoomToAimCamera, GolfCamera_ProcessGreenZoomToAimCamera},
+    /* 3 CAMMODE_GREENZOOMTOAIM */
+    {GolfCamera_InitGreenZoomToAimCamera, GolfCamera_ProcessGreenZoomToAimCamera},
     /* 4 CAMMODE_ELEVATOR */ {InitElevator, RunScript},
     /* 5 CAMMODE_GREEN */ {nullptr, nullptr},
     /* 6 CAMMODE_GREENROLL */ {GolfCamera_InitGreenRollCamera, GolfCamera_ProcessGreenRollCamera},
@@ -340,7 +351,9 @@ const CameraModeSteps_t gCameraModeSteps[kNumCameraModes] = {
     /* 37 CAMMODE_HOLD */ {nullptr, ProcessHold},
 };
 
-void CameraController_Init() { GolfCamera_Init(); }
+void CameraController_Init() {
+    GolfCamera_Init();
+}
 
 void CameraController_DeInit() {
     gGolfAllocator.Free(gGolfCamManager, 0);
@@ -408,15 +421,17 @@ void CameraController_Idle(CameraController_t* cc, PlayerNumber_t player) {
 
 void CameraController_PostEvent(CameraController_t* cc, CameraEvent_e event, PlayerNumber_t player) {
     CameraScriptSettings_t& s = cc->m_Settings;
-    if (CamInterim_PlayerClub(player) == kClubPutter && event != CAMEVENT_LAUNCH && event != CAMEVENT_POSTSHOT &&
-        event != CAMEVENT_INHOLE && event != CAMEVENT_PREDICTIONDONE && event != CAMEVENT_PRESHOTDONE)
+    if (CamInterim_PlayerClub(player) == kClubPutter && event != CAMEVENT_LAUNCH &&
+        event != CAMEVENT_POSTSHOT && event != CAMEVENT_INHOLE && event != CAMEVENT_PREDICTIONDONE &&
+        event != CAMEVENT_PRESHOTDONE)
         return;
     if (event == CAMEVENT_COLLISION && CamInterim_GroundUnderBallIsWater(player)) event = CAMEVENT_WATER;
     if (s.m_Event == CAMEVENT_LOCKED && event != CAMEVENT_POSTSHOT && event != CAMEVENT_OUTOFBOUNDS &&
         event != CAMEVENT_INHOLE && event != CAMEVENT_WATER)
         return;
     switch (event) {
-        case CAMEVENT_OUTOFBOUNDS: return;
+        case CAMEVENT_OUTOFBOUNDS:
+            return;
         case CAMEVENT_DESCENDING:
         case CAMEVENT_FIRSTBOUNCE:
             if (s.m_Event == CAMEVENT_COLLISION) return;
@@ -427,7 +442,9 @@ void CameraController_PostEvent(CameraController_t* cc, CameraEvent_e event, Pla
             if (s.m_Event == CAMEVENT_DESCENDING || s.m_Event == CAMEVENT_FIRSTBOUNCE) return;
             s.m_Event = event;
             return;
-        default: s.m_Event = event; return;
+        default:
+            s.m_Event = event;
+            return;
     }
 }
 
@@ -454,7 +471,9 @@ bool CameraController_IsFadeOn(CameraController_t* cc) {
     return f == CAMFADE_OUT || f == CAMFADE_IN || f == CAMFADE_OUT_DONE;
 }
 
-bool CameraController_IsFadeOutDone(CameraController_t* cc) { return cc->m_Settings.m_FadeState == CAMFADE_OUT_DONE; }
+bool CameraController_IsFadeOutDone(CameraController_t* cc) {
+    return cc->m_Settings.m_FadeState == CAMFADE_OUT_DONE;
+}
 
 bool CameraController_IsFadeDone(CameraController_t* cc) {
     const int32_t f = cc->m_Settings.m_FadeState;
@@ -462,8 +481,8 @@ bool CameraController_IsFadeDone(CameraController_t* cc) {
 }
 
 void CameraController_ResetAimMarkerInSwingCamera(CameraController_t* cc, PlayerNumber_t player) {
-    CameraScript_InterpToNewScript(&cc->m_Settings, cc->m_Settings.m_pCurLink, player, cc->m_Pos, cc->m_LookAt,
-                                   CAMINTERP_CUT, 0.0f, 100.0f, CAMEVENT_NONE, 0.0f);
+    CameraScript_InterpToNewScript(&cc->m_Settings, cc->m_Settings.m_pCurLink, player, cc->m_Pos,
+                                   cc->m_LookAt, CAMINTERP_CUT, 0.0f, 100.0f, CAMEVENT_NONE, 0.0f);
 }
 
 void CameraController_ComputeCurrentSideVector(CameraController_t* cc) {
@@ -528,7 +547,8 @@ void CameraController_CameraCollision(int32_t view, float* point) {
     const CameraTuningVars_t& tuning = CameraTuning_Get();
     if (speed > 0.0f && speed <= tuning.m_CollisionSpeedLimit && Dot3(m, d) >= tuning.m_CollisionMoveCos &&
         Dot3(v, d) >= tuning.m_CollisionLookCos)
-        CamScript_PutBackOnFairway(&cc->m_Settings, cc->m_Pos, cc->m_LookAt, player, &cc->m_ScratchLink, cc->m_Pos);
+        CamScript_PutBackOnFairway(&cc->m_Settings, cc->m_Pos, cc->m_LookAt, player, &cc->m_ScratchLink,
+                                   cc->m_Pos);
 }
 
 bool CameraController_HideGolfer(PlayerNumber_t player, int32_t view) {
@@ -538,9 +558,11 @@ bool CameraController_HideGolfer(PlayerNumber_t player, int32_t view) {
     const CameraController_t& cc = vc.sCameraController;
     const CameraScriptSettings_t& s = cc.m_Settings;
     if (s.m_pCurLink) {
-        if ((cc.m_Mode == CAMMODE_POSTSHOT || cc.m_Mode == CAMMODE_INHOLE) && s.m_ModeCount2 != 0) return true;
+        if ((cc.m_Mode == CAMMODE_POSTSHOT || cc.m_Mode == CAMMODE_INHOLE) && s.m_ModeCount2 != 0)
+            return true;
         if (CameraScript_ShowsGolfer(s.m_pCurLink->m_pScript)) return false;
-        if (!s.m_pNextLink || !CameraScript_ShowsGolfer(s.m_pNextLink->m_pScript) || s.m_InterpType == CAMINTERP_CUT)
+        if (!s.m_pNextLink || !CameraScript_ShowsGolfer(s.m_pNextLink->m_pScript) ||
+            s.m_InterpType == CAMINTERP_CUT)
             return true;
         return false;
     }
@@ -554,6 +576,10 @@ int32_t CameraController_GetClippedGolfer() {
     return -1;
 }
 
-int32_t CameraController_GetClippedShadow() { return CameraController_GetClippedGolfer(); }
+int32_t CameraController_GetClippedShadow() {
+    return CameraController_GetClippedGolfer();
+}
 
-bool CameraController_bDontClearFrameBuffer() { return gGolfCamManager && gGolfCamManager->m_b3ScreenCam; }
+bool CameraController_bDontClearFrameBuffer() {
+    return gGolfCamManager && gGolfCamManager->m_b3ScreenCam;
+}

@@ -104,7 +104,8 @@ void CameraController_ResetCameraState(CameraController_t* cc);
 // Switches the view to a mode and runs its Init once, with the named view made current meanwhile. The
 // mode already running is not switched again; with the skill-zone-tee flag set the pre-shot and
 // post-shot modes are refused.
-void CameraController_SetCameraMode(CameraController_t* cc, CameraMode_t mode, PlayerNumber_t player, int32_t viewId);
+void CameraController_SetCameraMode(CameraController_t* cc, CameraMode_t mode, PlayerNumber_t player,
+                                    int32_t viewId);
 // The per-frame step.
 void CameraController_Idle(CameraController_t* cc, PlayerNumber_t player);
 // Records a ball or shot event, filtered by the putter, the lock event and the bounce and collision rules.

@@ -29,8 +29,10 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
 }  // namespace
 
 // ---- the director's cameras ---------------------------------------------------------------------------
-#define CAM_INTERIM_STEP(name) \
-    void name(CameraController_t*, PlayerNumber_t) { CameraInterim_Note(#name); }
+#define CAM_INTERIM_STEP(name)                       \
+    void name(CameraController_t*, PlayerNumber_t) { \
+        CameraInterim_Note(#name);                   \
+    }
 
 CAM_INTERIM_STEP(GolfCamera_InitShotSetupCamera)
 CAM_INTERIM_STEP(GolfCamera_InitZoomToAimCamera)
@@ -94,15 +96,15 @@ void CamScript_RunScript(PlayerNumber_t, float*, float*, CameraScriptSettings_t*
     CameraInterim_Note("CamScript_RunScript");
 }
 
-void CameraScript_InterpToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*, float*,
-                                    CameraInterpType_e, float, float, CameraEvent_e, float) {
+void CameraScript_InterpToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*,
+                                    float*, CameraInterpType_e, float, float, CameraEvent_e, float) {
     ++gCameraInterimLog.interpCalls;
     gCameraInterimLog.lastInterpLink = link;
     CameraInterim_Note("CameraScript_InterpToNewScript");
 }
 
-void CameraScript_GoToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*, float*,
-                                CameraChainLink*) {
+void CameraScript_GoToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*,
+                                float*, CameraChainLink*) {
     ++gCameraInterimLog.goToCalls;
     gCameraInterimLog.lastGoToLink = link;
     CameraInterim_Note("CameraScript_GoToNewScript");
@@ -114,26 +116,39 @@ void CameraScript_RecordCurrentCam(CameraChainLink*, float*, float*, PlayerNumbe
     CameraInterim_Note("CameraScript_RecordCurrentCam");
 }
 
-void CamScript_PutBackOnFairway(CameraScriptSettings_t*, float*, float*, PlayerNumber_t, CameraChainLink*, float*) {
+void CamScript_PutBackOnFairway(CameraScriptSettings_t*, float*, float*, PlayerNumber_t, CameraChainLink*,
+                                float*) {
     ++gCameraInterimLog.putBackCalls;
     CameraInterim_Note("CamScript_PutBackOnFairway");
 }
 
-CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t, CameraShotState_e, CameraChainLink*) { return nullptr; }
+CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t, CameraShotState_e, CameraChainLink*) {
+    return nullptr;
+}
 
 CameraChainLink* DynamicCam_ChooseScriptInSequence(CameraSequence_t* sequence, CameraEvent_e event,
-                                                   CameraInterpType_e*, float*, float*, CameraEvent_e*, float*,
-                                                   PlayerNumber_t) {
+                                                   CameraInterpType_e*, float*, float*, CameraEvent_e*,
+                                                   float*, PlayerNumber_t) {
     if (!sequence || event < 0 || event > CAMEVENT_NONE) return nullptr;
     return gCameraInterimWorld.sequenceScripts[event];
 }
 
 // ---- neighbours ---------------------------------------------------------------------------------------
-bool CamInterim_SkillZoneTee() { return gCameraInterimWorld.skillZoneTee != 0; }
-bool CamInterim_ReplayPlaying() { return gCameraInterimWorld.replayPlaying != 0; }
-bool CamInterim_BetweenGameScorecardQueued() { return gCameraInterimWorld.betweenGameScorecard != 0; }
-bool CamInterim_CommentaryPopupActive() { return gCameraInterimWorld.commentaryPopupActive != 0; }
-bool CamInterim_CameraCollisionRule() { return gCameraInterimWorld.cameraCollisionRule != 0; }
+bool CamInterim_SkillZoneTee() {
+    return gCameraInterimWorld.skillZoneTee != 0;
+}
+bool CamInterim_ReplayPlaying() {
+    return gCameraInterimWorld.replayPlaying != 0;
+}
+bool CamInterim_BetweenGameScorecardQueued() {
+    return gCameraInterimWorld.betweenGameScorecard != 0;
+}
+bool CamInterim_CommentaryPopupActive() {
+    return gCameraInterimWorld.commentaryPopupActive != 0;
+}
+bool CamInterim_CameraCollisionRule() {
+    return gCameraInterimWorld.cameraCollisionRule != 0;
+}
 
 int32_t CamInterim_PlayerClub(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
@@ -176,16 +191,26 @@ CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player) {
     return p && p->hasCharacter ? &p->character : nullptr;
 }
 
-int32_t CamInterim_NumStaticCams() { return gCameraInterimWorld.numStaticCams; }
+int32_t CamInterim_NumStaticCams() {
+    return gCameraInterimWorld.numStaticCams;
+}
 
 CameraChainLink* CamInterim_StaticCam(int32_t index) {
     if (index < 0 || index >= gCameraInterimWorld.numStaticCams || index >= 30) return nullptr;
     return gCameraInterimWorld.staticCams[index];
 }
 
-bool CutawayMgr::SkipFancyAnimations() { return gCameraInterimWorld.skipFancyAnimations != 0; }
-bool CutawayMgr::SkipAfterShot() { return gCameraInterimWorld.skipAfterShot != 0; }
+bool CutawayMgr::SkipFancyAnimations() {
+    return gCameraInterimWorld.skipFancyAnimations != 0;
+}
+bool CutawayMgr::SkipAfterShot() {
+    return gCameraInterimWorld.skipAfterShot != 0;
+}
 
-void DF_vTurnOff(PlayerNumber_t) { ++gCameraInterimLog.softFocusOffCalls; }
+void DF_vTurnOff(PlayerNumber_t) {
+    ++gCameraInterimLog.softFocusOffCalls;
+}
 
-void GameEffects_SetSuperSlowMo(uint8_t on, float, PlayerNumber_t) { gCameraInterimLog.superSlowMo = on; }
+void GameEffects_SetSuperSlowMo(uint8_t on, float, PlayerNumber_t) {
+    gCameraInterimLog.superSlowMo = on;
+}

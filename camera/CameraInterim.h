@@ -15,14 +15,16 @@
 // note its name in gCameraInterimLog.
 void GolfCamera_InitShotSetupCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4], float height);
+void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4],
+                                       float height);
 void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player, unsigned char resetAngle);
+void GolfCamera_InitEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player,
+                                       unsigned char resetAngle);
 void GolfCamera_ProcessEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
@@ -57,18 +59,18 @@ void GolfCamera_ProcessClubHouseCamera(CameraController_t* cc, PlayerNumber_t pl
 
 // INTERIM: what the stand-ins of this file were asked to do, for tests.
 struct CameraInterimLog {
-    int32_t calls = 0;            // director steps, script-runner calls and recordings, in all
-    const char* last = nullptr;   // the name of the last one
-    int32_t viewAtLast = -1;      // the current view controller during the last one
-    int32_t runScriptCalls = 0;   // CamScript_RunScript
-    int32_t interpCalls = 0;      // CameraScript_InterpToNewScript
+    int32_t calls = 0;           // director steps, script-runner calls and recordings, in all
+    const char* last = nullptr;  // the name of the last one
+    int32_t viewAtLast = -1;     // the current view controller during the last one
+    int32_t runScriptCalls = 0;  // CamScript_RunScript
+    int32_t interpCalls = 0;     // CameraScript_InterpToNewScript
     CameraChainLink* lastInterpLink = nullptr;
-    int32_t goToCalls = 0;        // CameraScript_GoToNewScript
+    int32_t goToCalls = 0;  // CameraScript_GoToNewScript
     CameraChainLink* lastGoToLink = nullptr;
-    int32_t recordCalls = 0;      // CameraScript_RecordCurrentCam
-    int32_t putBackCalls = 0;     // CamScript_PutBackOnFairway
+    int32_t recordCalls = 0;        // CameraScript_RecordCurrentCam
+    int32_t putBackCalls = 0;       // CamScript_PutBackOnFairway
     int32_t softFocusOffCalls = 0;  // DF_vTurnOff
-    uint8_t superSlowMo = 0;      // GameEffects_SetSuperSlowMo's last switch
+    uint8_t superSlowMo = 0;        // GameEffects_SetSuperSlowMo's last switch
 };
 extern CameraInterimLog gCameraInterimLog;
 // INTERIM: notes one call in the log.
@@ -90,26 +92,26 @@ struct CameraInterimCharacter {
 
 // INTERIM: per player, what the controller reads of the player records, the ball and the character.
 struct CameraInterimPlayer {
-    int32_t club = 0;                 // Club_t of the current shot; 25 is the putter
-    uint8_t ballSimulating = 0;       // Physics_BallIsSimulating of the player's ball
-    uint8_t groundUnderBallWater = 0; // the supporting triangle under the ball has a water or ocean material
-    float ballPos[4] = {};            // the position of the player's ball
-    int32_t golferState = 0;          // GOLFERSTATE_GetCurrentState; 13 is Simulate
-    uint32_t practiceFlags = 0;       // bit 0 practice mode, bit 1 practice putt
-    int32_t mainView = -1;            // the player's main view; -1 means the view numbered as the player
+    int32_t club = 0;                  // Club_t of the current shot; 25 is the putter
+    uint8_t ballSimulating = 0;        // Physics_BallIsSimulating of the player's ball
+    uint8_t groundUnderBallWater = 0;  // the supporting triangle under the ball has a water or ocean material
+    float ballPos[4] = {};             // the position of the player's ball
+    int32_t golferState = 0;           // GOLFERSTATE_GetCurrentState; 13 is Simulate
+    uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
+    int32_t mainView = -1;             // the player's main view; -1 means the view numbered as the player
     uint8_t hasCharacter = 0;
     CameraInterimCharacter character;
 };
 
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
 struct CameraInterimWorld {
-    uint8_t skillZoneTee = 0;            // the skill-zone-tee flag of gg
-    uint8_t replayPlaying = 0;           // the replay flag of gg
-    uint8_t betweenGameScorecard = 0;    // s_eQueueBetweenGameScorecard
-    uint8_t commentaryPopupActive = 0;   // UICommentaryPopup::Inst()->IsPopupActive()
-    uint8_t skipFancyAnimations = 0;     // CutawayMgr::SkipFancyAnimations()
-    uint8_t skipAfterShot = 0;           // CutawayMgr::SkipAfterShot()
-    uint8_t cameraCollisionRule = 1;     // the current game mode's camera-collision rule byte
+    uint8_t skillZoneTee = 0;           // the skill-zone-tee flag of gg
+    uint8_t replayPlaying = 0;          // the replay flag of gg
+    uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
+    uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
+    uint8_t skipFancyAnimations = 0;    // CutawayMgr::SkipFancyAnimations()
+    uint8_t skipAfterShot = 0;          // CutawayMgr::SkipAfterShot()
+    uint8_t cameraCollisionRule = 1;    // the current game mode's camera-collision rule byte
     CameraInterimPlayer players[4];
     CameraChainLink* staticCams[30] = {};  // the static cameras of gStaticCamManager, in load order
     int32_t numStaticCams = 0;

@@ -49,15 +49,15 @@ struct CameraScriptSettings_t {
     float m_NextLookAt[4];
     float m_FadeColour[4];  // red, green, blue and the target opacity
     float m_LandingEstimate[4];
-    float m_FrameMove[4];   // the camera's displacement over the last frame
+    float m_FrameMove[4];  // the camera's displacement over the last frame
     float m_SmoothBallPos[4];
-    float m_Time;           // seconds since the current link started
+    float m_Time;  // seconds since the current link started
     float m_PrevTime;
     float m_TrackTime;
-    float m_InterpTime;     // duration of the running blend, or of the current link
-    float m_FadeTime;       // seconds into the current fade
+    float m_InterpTime;  // duration of the running blend, or of the current link
+    float m_FadeTime;    // seconds into the current fade
     float m_FadeDuration;
-    float m_ChainTime;      // seconds since the chain was cut to
+    float m_ChainTime;  // seconds since the chain was cut to
     float m_PrevChainTime;
     float m_FlybyInfo[3];
     float m_SplineSpeed;
@@ -101,13 +101,13 @@ struct CameraScriptSettings_t {
 void CamScript_Fade(CameraScriptSettings_t* s, float dt);
 
 // INTERIM: the script runner is not built; the calls below change nothing.
-void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
-                         CameraChainLink* scratchLink, unsigned char force);
+void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s,
+                         float dt, CameraChainLink* scratchLink, unsigned char force);
 void CameraScript_InterpToNewScript(CameraScriptSettings_t* s, CameraChainLink* link, PlayerNumber_t player,
                                     float* pos, float* lookAt, CameraInterpType_e type, float blendTime,
                                     float maxSpeed, CameraEvent_e event, float eventTime);
-void CameraScript_GoToNewScript(CameraScriptSettings_t* s, CameraChainLink* link, PlayerNumber_t player, float* pos,
-                                float* lookAt, CameraChainLink* scratchLink);
+void CameraScript_GoToNewScript(CameraScriptSettings_t* s, CameraChainLink* link, PlayerNumber_t player,
+                                float* pos, float* lookAt, CameraChainLink* scratchLink);
 // INTERIM: the recording of the present camera is not built; the link is left as it is.
 void CameraScript_RecordCurrentCam(CameraChainLink* link, float* pos, float* lookAt, PlayerNumber_t player,
                                    CameraScriptSettings_t* s, unsigned char secondView);

@@ -24,8 +24,8 @@ bool GolferAnimationDone(PlayerNumber_t player) {
 }
 
 bool SequenceHasScriptFor(CameraController_t* cc, CameraEvent_e event, PlayerNumber_t player) {
-    return DynamicCam_ChooseScriptInSequence(cc->m_pSequence, event, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             player) != nullptr;
+    return DynamicCam_ChooseScriptInSequence(cc->m_pSequence, event, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, player) != nullptr;
 }
 
 void HorizontalUnit(const float* from, const float* to, float* out) {
@@ -41,7 +41,8 @@ void GolfCamera_Init() {
     const QV::TagValuePair alignment(QV::kTagAlignment, 0, &placement);
     void* block = gGolfAllocator.Alloc(sizeof(GolfCamManager_t), alignment);
     if (!block) {
-        Diag_Printf("GolfCamera_Init: no memory for the director record; the director's queries answer false");
+        Diag_Printf(
+            "GolfCamera_Init: no memory for the director record; the director's queries answer false");
         gGolfCamManager = nullptr;
         return;
     }
@@ -64,8 +65,8 @@ void GolfCamera_Init() {
 float GolfCamera_GetCourseCamHeight(int32_t course) {
     if (!gGolfCamManager) return kGolfCamDefaultCourseHeight;
     if (course < 0 || course >= kGolfCamMaxCourses) {
-        Diag_Printf("GolfCamera: course %d has no camera height (rows 0 to %d); 10.0 is used", static_cast<int>(course),
-                    static_cast<int>(kGolfCamMaxCourses - 1));
+        Diag_Printf("GolfCamera: course %d has no camera height (rows 0 to %d); 10.0 is used",
+                    static_cast<int>(course), static_cast<int>(kGolfCamMaxCourses - 1));
         return kGolfCamDefaultCourseHeight;
     }
     return gGolfCamManager->m_CourseCamHeight[course];
@@ -114,7 +115,9 @@ bool GolfCamera_ShowPostRemoveBall(CameraController_t* cc) {
     return !CutawayMgr::SkipAfterShot() && cc->m_bShowPostRemoveBall;
 }
 
-void GolfCamera_SetPostShowRemoveBall(CameraController_t* cc, unsigned char on) { cc->m_bShowPostRemoveBall = on; }
+void GolfCamera_SetPostShowRemoveBall(CameraController_t* cc, unsigned char on) {
+    cc->m_bShowPostRemoveBall = on;
+}
 
 bool GolfCamera_ShowPostShotAnimations(CameraController_t* cc) {
     return !CutawayMgr::SkipAfterShot() && cc->m_bShowPostShotAnimations;
@@ -128,7 +131,9 @@ void GolfCamera_SetCameraMatrixMode(unsigned char on) {
     if (gGolfCamManager) gGolfCamManager->m_bFreezeTimeLink = on;
 }
 
-CameraSpecialSwings_t GolfCamera_GetSpecialSwingType(CameraController_t* cc) { return cc->m_SpecialSwing; }
+CameraSpecialSwings_t GolfCamera_GetSpecialSwingType(CameraController_t* cc) {
+    return cc->m_SpecialSwing;
+}
 
 bool GolfCamera_IsSetUpCameraDone(CameraController_t* cc) {
     const CameraScriptSettings_t& s = cc->m_Settings;
@@ -139,7 +144,9 @@ void GolfCamera_SetSkipFancyPreshotCams(CameraController_t* cc, unsigned char on
     cc->m_bSkipFancyPreshotCams = on;
 }
 
-void GolfCamera_ForcePreShotEnding(CameraController_t* cc) { cc->m_Settings.m_ModeCount2 = 1; }
+void GolfCamera_ForcePreShotEnding(CameraController_t* cc) {
+    cc->m_Settings.m_ModeCount2 = 1;
+}
 
 bool GolfCamera_IsPreShotCamReadyForFade(CameraController_t* cc, PlayerNumber_t player, float lead) {
     const CameraScriptSettings_t& s = cc->m_Settings;
@@ -148,7 +155,8 @@ bool GolfCamera_IsPreShotCamReadyForFade(CameraController_t* cc, PlayerNumber_t 
     const bool closingPending = cc->m_bSkipFancyPreshotCams != 1 &&
                                 SequenceHasScriptFor(cc, CAMEVENT_PRESHOTDONE, player) && s.m_ModeCount1 < 1;
     if (closingPending) return GolferAnimationDone(player);
-    if (s.m_DeferredEvent != CAMEVENT_NONE && SequenceHasScriptFor(cc, s.m_DeferredEvent, player)) return false;
+    if (s.m_DeferredEvent != CAMEVENT_NONE && SequenceHasScriptFor(cc, s.m_DeferredEvent, player))
+        return false;
     if (s.m_pNextLink) return s.m_InterpTime - s.m_Time < lead || GolferAnimationDone(player);
     return s.m_pCurLink->m_Param - s.m_ChainTime < lead && s.m_DeferredEventTime - s.m_ChainTime < lead;
 }
@@ -175,11 +183,15 @@ bool GolfCamera_IsFreezeTimeActive() {
     return m && (m->m_bMatrixCam || m->m_bSuperZoomCam || m->m_bFreezeTimeLink);
 }
 
-bool GolfCamera_IsSuperZoomCamActive() { return gGolfCamManager && gGolfCamManager->m_bSuperZoomCam; }
+bool GolfCamera_IsSuperZoomCamActive() {
+    return gGolfCamManager && gGolfCamManager->m_bSuperZoomCam;
+}
 
 bool GolfCamera_IsMatrixCamActive() {
     const GolfCamManager_t* m = gGolfCamManager;
     return m && (m->m_bMatrixCam || m->m_bFreezeTimeLink);
 }
 
-bool GolfCamera_bIs3ScreenCamOn() { return gGolfCamManager && gGolfCamManager->m_b3ScreenCam; }
+bool GolfCamera_bIs3ScreenCamOn() {
+    return gGolfCamManager && gGolfCamManager->m_b3ScreenCam;
+}

@@ -20,7 +20,9 @@ void AtAngle(float angle, float y, float* out) {
     out[2] = std::sin(angle);
 }
 
-float AngleOf(const float* p) { return std::atan2(p[2], p[0]); }
+float AngleOf(const float* p) {
+    return std::atan2(p[2], p[0]);
+}
 
 TEST(CamUtilsArc, EndsAtFromAndToWithTheirHeights) {
     float from[3] = {3, 1, 4};
@@ -45,7 +47,8 @@ TEST(CamUtilsArc, MidpointsByMode) {
         float midAngle;  // expected, radians, compared modulo a turn
     } cases[] = {
         {"across -x the short way through pi", 0.9f * kPi, -0.9f * kPi, CAMARC_SHORTEST, kPi},
-        {"0.9 pi to -0.2 pi: mode 0 takes the long way", 0.9f * kPi, -0.2f * kPi, CAMARC_SHORTEST, 0.35f * kPi},
+        {"0.9 pi to -0.2 pi: mode 0 takes the long way", 0.9f * kPi, -0.2f * kPi, CAMARC_SHORTEST,
+         0.35f * kPi},
         {"mode 1 always decreases", 0.0f, 0.5f * kPi, CAMARC_DECREASING, -0.75f * kPi},
         {"mode 2 always increases", 0.0f, 0.5f * kPi, CAMARC_INCREASING, 0.25f * kPi},
         {"a start straight along -z counts as three quarters of a turn", -0.5f * kPi, 0.0f, CAMARC_SHORTEST,
@@ -124,8 +127,8 @@ TEST(CamUtilsCurve, EvaluatesSegmentsAndRefusesWhatItCannotRead) {
     c.m_Segments[1] = Straight(0.5f, 0.6f, 1.0f, 0.9f);  // starts higher than the first ends
     struct Case {
         float x, y;
-    } cases[] = {{0.0f, 0.0f}, {0.25f, 0.125f}, {0.5f, 0.25f}, {0.75f, 0.75f}, {1.0f, 0.9f},
-                 {-0.01f, -1.0f}, {1.01f, -1.0f}};
+    } cases[] = {{0.0f, 0.0f}, {0.25f, 0.125f}, {0.5f, 0.25f}, {0.75f, 0.75f},
+                 {1.0f, 0.9f}, {-0.01f, -1.0f}, {1.01f, -1.0f}};
     for (const Case& k : cases) EXPECT_NEAR(CamScript_fEvaluateCurve(&c, k.x), k.y, 1e-4) << "x " << k.x;
     EXPECT_EQ(CamScript_fEvaluateCurve(nullptr, 0.5f), -1.0f);
     EXPECT_EQ(CamScript_fEvaluateCurve(&c, std::nanf("")), -1.0f);
@@ -210,7 +213,8 @@ TEST(CamUtilsSpline, FoldingEndsForEveryFloat) {
         float l0[3] = {c.ref, 0, 0}, l1[3] = {c.value, 0, 0};
         CamScript_SplineCamerasByPositionAndLook(p, p, p, p, l0, l1, l1, l1, 0, 0, 0.0f, pos, look, &fov);
         ASSERT_TRUE(std::isfinite(look[0])) << c.value;
-        EXPECT_LE(std::fabs(look[0] - c.ref), std::max(4.0f, std::fabs(c.ref) * 1e-6f)) << c.ref << " " << c.value;
+        EXPECT_LE(std::fabs(look[0] - c.ref), std::max(4.0f, std::fabs(c.ref) * 1e-6f))
+            << c.ref << " " << c.value;
     }
     float l0[3] = {0, 0, 0}, inf[3] = {INFINITY, 0, 0};
     CamScript_SplineCamerasByPositionAndLook(p, p, p, p, l0, inf, l0, l0, 0, 0, 0.0f, pos, look, &fov);

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Last() { return gCameraInterimLog.last ? gCameraInterimLog.last : ""; }
+std::string Last() {
+    return gCameraInterimLog.last ? gCameraInterimLog.last : "";
+}
 
 TEST_F(CameraTest, OneCameraStartsHoldingWithItsScratchLinkWired) {
     EXPECT_EQ(cc.m_Mode, CAMMODE_HOLD);
@@ -37,7 +39,8 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_SHOTSETUP, "GolfCamera_InitShotSetupCamera", "CamScript_RunScript"},
         {CAMMODE_ZOOMTOAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessZoomToAimCamera"},
         {CAMMODE_TRUEAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessTrueAimCamera"},
-        {CAMMODE_GREENZOOMTOAIM, "GolfCamera_InitGreenZoomToAimCamera", "GolfCamera_ProcessGreenZoomToAimCamera"},
+        {CAMMODE_GREENZOOMTOAIM, "GolfCamera_InitGreenZoomToAimCamera",
+         "GolfCamera_ProcessGreenZoomToAimCamera"},
         {CAMMODE_ELEVATOR, "", "CamScript_RunScript"},
         {CAMMODE_GREEN, "", ""},
         {CAMMODE_GREENROLL, "GolfCamera_InitGreenRollCamera", "GolfCamera_ProcessGreenRollCamera"},
@@ -169,7 +172,8 @@ TEST_F(CameraTest, IdealShotFallsBackToLink1370) {
         CameraInterim_Reset();
         CameraController_SetCameraMode(&cc, CAMMODE_IDEALSHOT, 0, 0);
         EXPECT_EQ(gCameraInterimLog.interpCalls, 1);
-        EXPECT_EQ(gCameraInterimLog.lastInterpLink, count > 1370 ? &links[1370] : nullptr) << count << " links";
+        EXPECT_EQ(gCameraInterimLog.lastInterpLink, count > 1370 ? &links[1370] : nullptr)
+            << count << " links";
         EXPECT_EQ(gCameraInterimLog.runScriptCalls, 1);
         gDynamicCamManager = nullptr;
     }
@@ -223,7 +227,8 @@ TEST_F(CameraTest, ClubHouseChoosesItsStaticCameraOrHolds) {
     gCameraInterimWorld.numStaticCams = 3;
     CameraController_SetCameraMode(&cc, CAMMODE_CLUBHOUSE, 0, 0);
     EXPECT_EQ(cc.m_Mode, CAMMODE_CLUBHOUSE);
-    EXPECT_EQ(cc.m_Settings.m_pChosenLink, &links[2]) << "the club-house flag wins over an earlier other flag";
+    EXPECT_EQ(cc.m_Settings.m_pChosenLink, &links[2])
+        << "the club-house flag wins over an earlier other flag";
     EXPECT_EQ(gCameraInterimLog.lastGoToLink, &links[2]);
     EXPECT_EQ(cc.m_Settings.m_InterpType, CAMINTERP_CUT);
     EXPECT_EQ(cc.m_Settings.m_PrevStaticCamFlags, 0x01000000);
@@ -338,7 +343,8 @@ TEST_F(CameraTest, EventFilter) {
         {"putting: top of arc dropped", 25, CAMEVENT_NONE, CAMEVENT_TOPOFARC, 0, CAMEVENT_NONE},
         {"putting: collision dropped", 25, CAMEVENT_NONE, CAMEVENT_COLLISION, 0, CAMEVENT_NONE},
         {"putting: in hole taken", 25, CAMEVENT_NONE, CAMEVENT_INHOLE, 0, CAMEVENT_INHOLE},
-        {"putting: prediction done taken", 25, CAMEVENT_NONE, CAMEVENT_PREDICTIONDONE, 0, CAMEVENT_PREDICTIONDONE},
+        {"putting: prediction done taken", 25, CAMEVENT_NONE, CAMEVENT_PREDICTIONDONE, 0,
+         CAMEVENT_PREDICTIONDONE},
         {"locked: top of arc dropped", 3, CAMEVENT_LOCKED, CAMEVENT_TOPOFARC, 0, CAMEVENT_LOCKED},
         {"locked: post-shot taken", 3, CAMEVENT_LOCKED, CAMEVENT_POSTSHOT, 0, CAMEVENT_POSTSHOT},
         {"locked: a collision over water passes as water", 3, CAMEVENT_LOCKED, CAMEVENT_COLLISION, 1,
@@ -391,7 +397,7 @@ TEST_F(CameraTest, FadeAndTintQueries) {
         int32_t state;
         bool on, outDone, done;
     } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, false, false},
-                 {3, false, false, true},  {4, true, true, true},    {5, false, false, true}};
+                 {3, false, false, true},  {4, true, true, true},   {5, false, false, true}};
     for (const Case& c : cases) {
         cc.m_Settings.m_FadeState = c.state;
         EXPECT_EQ(CameraController_IsFadeOn(&cc), c.on) << c.state;
@@ -522,7 +528,7 @@ TEST_F(CameraTest, CameraCollisionPutsTheCameraBackWhenItDriftsIntoAnObject) {
         k.m_Settings.m_pCurLink = &link;
         link.m_ShotState = 4;
         k.m_Settings.m_Time = 1.0f;
-        k.m_LookAt[2] = 10.0f;          // looking along +z
+        k.m_LookAt[2] = 10.0f;               // looking along +z
         k.m_Settings.m_FrameMove[2] = 0.1f;  // drifting forward slowly
         return &k;
     };

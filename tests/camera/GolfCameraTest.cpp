@@ -14,8 +14,8 @@ TEST_F(CameraTest, DirectorStartsWithItsDefaults) {
     const GolfCamManager_t& m = *gGolfCamManager;
     for (float h : m.m_CourseCamHeight) EXPECT_EQ(h, 10.0f);
     for (int32_t last : m.m_LastSpecialSwing) EXPECT_EQ(last, 1);
-    EXPECT_EQ(m.m_bMatrixCam | m.m_bFreezeTimeLink | m.m_b3ScreenCam | m.m_bSuperZoomCam | m.m_bSlowMoSwingCam |
-                  m.m_bHeartBeatCam | m.m_bShutterCam,
+    EXPECT_EQ(m.m_bMatrixCam | m.m_bFreezeTimeLink | m.m_b3ScreenCam | m.m_bSuperZoomCam |
+                  m.m_bSlowMoSwingCam | m.m_bHeartBeatCam | m.m_bShutterCam,
               0);
     EXPECT_EQ(m.m_FlyByRoute, 0);
     EXPECT_EQ(m.m_SwingCamState, 0);
@@ -83,8 +83,9 @@ TEST_F(CameraTest, FreezeAndMatrixQueries) {
     gGolfCamManager->m_bSlowMoSwingCam = gGolfCamManager->m_bMatrixCam = gGolfCamManager->m_bHeartBeatCam = 1;
     gGolfCamManager->m_bShutterCam = 1;
     GolfCamera_AbortAllSpecialSwings(&cc, 0);
-    EXPECT_EQ(gGolfCamManager->m_bSlowMoSwingCam | gGolfCamManager->m_bMatrixCam | gGolfCamManager->m_bHeartBeatCam,
-              0);
+    EXPECT_EQ(
+        gGolfCamManager->m_bSlowMoSwingCam | gGolfCamManager->m_bMatrixCam | gGolfCamManager->m_bHeartBeatCam,
+        0);
     EXPECT_EQ(gGolfCamManager->m_bShutterCam, 1) << "not a swing replay flag";
 }
 
@@ -113,8 +114,11 @@ TEST_F(CameraTest, ZoomCameraIsDoneOutsideTheZoomModes) {
         CameraMode_t mode;
         float progress;
         bool done;
-    } cases[] = {{CAMMODE_ZOOMTOAIM, 0.5f, false}, {CAMMODE_ZOOMTOAIM, 1.0f, true},
-                 {CAMMODE_GREENZOOMTOAIM, 0.99f, false}, {CAMMODE_TRUEAIM, 0.0f, true}, {CAMMODE_HOLD, 0.0f, true}};
+    } cases[] = {{CAMMODE_ZOOMTOAIM, 0.5f, false},
+                 {CAMMODE_ZOOMTOAIM, 1.0f, true},
+                 {CAMMODE_GREENZOOMTOAIM, 0.99f, false},
+                 {CAMMODE_TRUEAIM, 0.0f, true},
+                 {CAMMODE_HOLD, 0.0f, true}};
     for (const Case& c : cases) {
         cc.m_Mode = c.mode;
         cc.m_Settings.m_ModeValue1 = c.progress;
@@ -163,7 +167,7 @@ TEST_F(CameraTest, BallFlightPausesWhileTheCameraFacesAwayEarlyInTheChain) {
     CameraChainLink cur = {}, next = {};
     cur.m_pScript = &tracking;
     next.m_pScript = &fixed;
-    cc.m_LookAt[2] = 10.0f;                          // the camera looks along +z
+    cc.m_LookAt[2] = 10.0f;                             // the camera looks along +z
     gCameraInterimWorld.players[0].ballPos[2] = -5.0f;  // the ball is behind it
     EXPECT_FALSE(GolfCamera_IsBallFlightPaused(&cc, 0)) << "no link";
     cc.m_Settings.m_pCurLink = &cur;
