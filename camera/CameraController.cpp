@@ -133,9 +133,10 @@ void InitShutter(CameraController_t* cc, PlayerNumber_t player) {
     GameEffects_SetSuperSlowMo(1, 1.0f, player);
 }
 
-// The club house starts on the first static camera with the club-house flag (or, failing that, any of
-// the club-house flags); false when there is none, so the view holds instead.
-bool InitClubHouse(CameraController_t* cc, PlayerNumber_t player) {
+// The club house starts on the first static camera with the club-house flag or, failing that, any of
+// the club-house flags; the choice is kept in m_pChosenLink (null when there is none, and the view then
+// holds instead, see CameraController_SetCameraMode).
+void InitClubHouse(CameraController_t* cc, PlayerNumber_t player) {
     CameraScriptSettings_t& s = cc->m_Settings;
     s.m_StaticCamFlags = kClubHouseFlag;
     CameraChainLink* link = nullptr;
@@ -154,7 +155,6 @@ bool InitClubHouse(CameraController_t* cc, PlayerNumber_t player) {
     }
     s.m_PrevStaticCamFlags = kClubHouseFlag;
     s.m_StaticCamFlags = kClubHouseNextFlag;
-    return link != nullptr;
 }
 
 // ---- per-frame steps that are more than one call -------------------------------------------------------
@@ -345,7 +345,7 @@ const CameraModeSteps_t gCameraModeSteps[kNumCameraModes] = {
     /* 31 CAMMODE_SHOTSELECT */ {InitShotSelect, ProcessShotSelect},
     /* 32 CAMMODE_SHOTSELECTFLIGHT */ {InitShotSelectFlight, ProcessShotSelectFlight},
     /* 33 CAMMODE_FRONTEND */ {GolfCamera_InitFECamera, GolfCamera_ProcessFECamera},
-    /* 34 CAMMODE_CLUBHOUSE */ {nullptr, GolfCamera_ProcessClubHouseCamera},  // Init: InitClubHouse
+    /* 34 CAMMODE_CLUBHOUSE */ {InitClubHouse, GolfCamera_ProcessClubHouseCamera},
     /* 35 */ {nullptr, nullptr},
     /* 36 */ {nullptr, nullptr},
     /* 37 CAMMODE_HOLD */ {nullptr, ProcessHold},
@@ -388,13 +388,9 @@ void CameraController_SetCameraMode(CameraController_t* cc, CameraMode_t mode, P
     const int32_t previousView = xCurrentViewControllerID;
     ViewController_SetCurrentViewController(viewId);
 
-    CameraMode_t stored = mode;
-    if (mode == CAMMODE_CLUBHOUSE) {
-        if (!InitClubHouse(cc, player)) stored = CAMMODE_HOLD;
-    } else if (mode >= 0 && mode <= 35 && gCameraModeSteps[mode].init) {
-        gCameraModeSteps[mode].init(cc, player);
-    }
-    cc->m_Mode = stored;
+    if (mode >= 0 && mode <= 35 && gCameraModeSteps[mode].init) gCameraModeSteps[mode].init(cc, player);
+    // A club house without a static camera for it holds the view instead.
+    cc->m_Mode = mode == CAMMODE_CLUBHOUSE && !cc->m_Settings.m_pChosenLink ? CAMMODE_HOLD : mode;
     DF_vTurnOff(player);
 
     ViewController_SetCurrentViewController(previousView);

@@ -308,3 +308,30 @@ TEST_F(CameraTest, ComicCameraStartsClearedAndCloseForgetsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without memory for the records the phase goes on: each start-up says so, and the readers take the
+// defaults or answer false.
+TEST_F(CameraTest, RecordsThatCannotBeMadeAreReportedAndLeftNull) {
+    CameraController_DeInit();
+    CameraTuning_Close();
+    DiagCapture diag;
+    {
+        arena_watch::Exhaust full({1, 3});
+        CameraController_Init();
+        CameraTuning_Init();
+    }
+    EXPECT_EQ(gGolfCamManager, nullptr);
+    EXPECT_EQ(gCameraTuningVars, nullptr);
+    EXPECT_TRUE(diag.contains("GolfCamera_Init"));
+    EXPECT_TRUE(diag.contains("CameraTuning_Init"));
+    EXPECT_FALSE(GolfCamera_IsFreezeTimeActive());
+    EXPECT_FLOAT_EQ(CameraTuning_Get().m_FadeInTime, 0.25f);
+    CameraController_SetCameraMode(&cc, CAMMODE_SHUTTER, 0, 0);
+    CameraController_SetCameraMode(&cc, CAMMODE_TUTORIALWAIT, 0, 0);
+    CameraController_Idle(&cc, 0);
+    EXPECT_EQ(cc.m_Settings.m_pCurLink, nullptr);
+}
+
+}  // namespace
