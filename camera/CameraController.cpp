@@ -15,7 +15,6 @@
 #include "core/Misc.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
-#include "game/GameManager.h"
 #include "graphics/ViewController.h"
 
 namespace {
@@ -58,8 +57,7 @@ void InitElevator(CameraController_t* cc, PlayerNumber_t player) {
     CameraScript_RecordCurrentCam(&cc->m_ScratchLink, cc->m_Pos, cc->m_LookAt, player, &s, 0);
     cc->m_ScratchLink.m_pName = "ELEVATOR CAM";
     cc->m_ScratchScript.m_LookTracking = 9;
-    cc->m_ScratchScript.m_Position[1] +=
-        GolfCamera_GetCourseCamHeight(GameMgr()->GetGameData()->currentCourse);
+    cc->m_ScratchScript.m_Position[1] += GolfCamera_GetCourseCamHeight(CamInterim_CurrentCourse());
     CameraScript_InterpToNewScript(&s, &cc->m_ScratchLink, player, cc->m_Pos, cc->m_LookAt,
                                    CAMINTERP_FIXEDTARGET, CameraTuning_Get().m_ElevatorTime, 100.0f,
                                    CAMEVENT_NONE, 0.0f);
@@ -376,7 +374,7 @@ void CameraController_ResetCameraState(CameraController_t* cc) {
     cc->m_pPrevSequence = nullptr;
     cc->m_pSwingSequence = nullptr;
     cc->m_pSwingLink = nullptr;
-    cc->m_bSkipFancyPreshotCams = CutawayMgr::SkipFancyAnimations() ? 1 : 0;
+    cc->m_bSkipFancyPreshotCams = CamInterim_SkipFancyAnimations() ? 1 : 0;
     cc->m_bFlyByHeld = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "camera/CameraInterim.h"
 
 #include "camera/CameraScript.h"
+#include "game/GameManager.h"
 #include "graphics/ViewController.h"
 
 CameraInterimLog gCameraInterimLog;
@@ -200,11 +201,17 @@ CameraChainLink* CamInterim_StaticCam(int32_t index) {
     return gCameraInterimWorld.staticCams[index];
 }
 
-bool CutawayMgr::SkipFancyAnimations() {
+bool CamInterim_SkipFancyAnimations() {
     return gCameraInterimWorld.skipFancyAnimations != 0;
 }
-bool CutawayMgr::SkipAfterShot() {
+bool CamInterim_SkipAfterShot() {
     return gCameraInterimWorld.skipAfterShot != 0;
+}
+int32_t CamInterim_CurrentCourse() {
+    return GameMgr()->GetGameData()->currentCourse;
+}
+int32_t CamInterim_CourseTableRows() {
+    return gNumCourses;
 }
 
 void DF_vTurnOff(PlayerNumber_t) {

@@ -138,15 +138,14 @@ int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 int32_t CamInterim_PlayerMainView(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
+// The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).
+bool CamInterim_SkipFancyAnimations();
+bool CamInterim_SkipAfterShot();
+// The current course of the game settings (IGameData) and the course table's row count (gNumTableRows).
+int32_t CamInterim_CurrentCourse();
+int32_t CamInterim_CourseTableRows();
 int32_t CamInterim_NumStaticCams();
 CameraChainLink* CamInterim_StaticCam(int32_t index);
-
-// INTERIM: the cut-away settings of the game core.
-class CutawayMgr {
-public:
-    static bool SkipFancyAnimations();
-    static bool SkipAfterShot();
-};
 
 // INTERIM: soft focus is not built; the call is only noted.
 void DF_vTurnOff(PlayerNumber_t player);

@@ -1,5 +1,6 @@
 #include "camera/GolfCamera.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -7,7 +8,6 @@
 #include "camera/CameraInterim.h"
 #include "core/GolfAllocator.h"
 #include "core/UVecFltGC.h"
-#include "game/GameManager.h"
 #include "platform/base/Diag.h"
 
 GolfCamManager_t* gGolfCamManager = nullptr;
@@ -56,15 +56,19 @@ void GolfCamera_Init() {
     // Every course the record has room for gets the default height, whatever the table holds; rows
     // beyond the room keep the default through GolfCamera_GetCourseCamHeight.
     for (float& h : m->m_CourseCamHeight) h = kGolfCamDefaultCourseHeight;
-    if (gNumCourses > kGolfCamMaxCourses)
+    if (CamInterim_CourseTableRows() > kGolfCamMaxCourses)
         Diag_Printf("GolfCamera_Init: the course table holds %d rows, camera heights are kept for %d",
-                    static_cast<int>(gNumCourses), static_cast<int>(kGolfCamMaxCourses));
+                    static_cast<int>(CamInterim_CourseTableRows()), static_cast<int>(kGolfCamMaxCourses));
     gGolfCamManager = m;
 }
 
 float GolfCamera_GetCourseCamHeight(int32_t course) {
     if (!gGolfCamManager) return kGolfCamDefaultCourseHeight;
     if (course < 0 || course >= kGolfCamMaxCourses) {
+        // Said once per course in a row: the elevator asks at every shot.
+        static int32_t sLastReported = INT32_MIN;
+        if (course == sLastReported) return kGolfCamDefaultCourseHeight;
+        sLastReported = course;
         Diag_Printf("GolfCamera: course %d has no camera height (rows 0 to %d); 10.0 is used",
                     static_cast<int>(course), static_cast<int>(kGolfCamMaxCourses - 1));
         return kGolfCamDefaultCourseHeight;
@@ -112,7 +116,7 @@ void GolfCamera_AbortAllSpecialSwings(CameraController_t*, PlayerNumber_t) {
 }
 
 bool GolfCamera_ShowPostRemoveBall(CameraController_t* cc) {
-    return !CutawayMgr::SkipAfterShot() && cc->m_bShowPostRemoveBall;
+    return !CamInterim_SkipAfterShot() && cc->m_bShowPostRemoveBall;
 }
 
 void GolfCamera_SetPostShowRemoveBall(CameraController_t* cc, unsigned char on) {
@@ -120,7 +124,7 @@ void GolfCamera_SetPostShowRemoveBall(CameraController_t* cc, unsigned char on) 
 }
 
 bool GolfCamera_ShowPostShotAnimations(CameraController_t* cc) {
-    return !CutawayMgr::SkipAfterShot() && cc->m_bShowPostShotAnimations;
+    return !CamInterim_SkipAfterShot() && cc->m_bShowPostShotAnimations;
 }
 
 void GolfCamera_SetPostShowPostShotAnimations(CameraController_t* cc, unsigned char on) {
