@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/Gaud.h"
+#include "camera/CameraTuning.h"
 #include "character/CharacterLight.h"
 #include "core/HomeButton.h"
 #include "course/TerrainLighting.h"
@@ -505,6 +506,15 @@ TEST_F(ViewsTest, TintDimmingFadeAndDividerPixels) {
     PostFx_DrawScreenDimmingLayer(1);
     const float keep = 1 - drawnAlpha(0.25f);
     EXPECT_RGB(Pixel(400, 100), static_cast<int>(tr * keep), 0, static_cast<int>(tb * keep));
+
+    // While a phase's tuning record exists its strength counts: 1.0 dims view 1 to black.
+    CameraTuningVars_t tuning;
+    tuning.m_DimmingStrength = 1.0f;
+    gCameraTuningVars = &tuning;
+    PostFx_DrawScreenDimmingLayer(1);
+    gCameraTuningVars = nullptr;
+    EXPECT_RGB(Pixel(400, 100), 0, 0, 0);
+    EXPECT_RGB(Pixel(100, 100), tr, 0, tb);
 
     // A green fade on view 1 only, through the full-screen context.
     gCameraFades[1] = {1, {0, 1, 0, 1}};
