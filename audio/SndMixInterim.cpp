@@ -31,6 +31,7 @@ void SNDSYS_linkmaincpumixer() {
 void MIX_create(const SNDMIXCREATE* params) {
     ++gSndMixInterimLog.creates;
     gOutputChannels = params ? params->channels : 0;
+    gSndMixInterimLog.lastChannels = gOutputChannels;
 }
 
 void MIX_destroy() {
@@ -75,8 +76,9 @@ float* MIX_getwetbuffer(int32_t) {
     return nullptr;
 }
 
-void SNDMIX_setdrygain(int32_t, int32_t, float) {
+void SNDMIX_setdrygain(int32_t, int32_t channel, float gain) {
     ++gSndMixInterimLog.dryGains;
+    if (channel >= 0 && channel < 6) gSndMixInterimLog.lastDry[channel] = gain;
 }
 
 void SNDMIX_setwetgain(int32_t, int32_t, float) {

@@ -14,6 +14,7 @@ SNDMEMREC* Slot(SNDMEMHDR* h, int32_t i) {
 }  // namespace
 
 void SNDMEMI_init(void* block, uint32_t size) {
+    size &= ~3u;  // whole words, so that the record table is aligned
     uint8_t* b = static_cast<uint8_t*>(block);
     SNDMEMHDR* h = reinterpret_cast<SNDMEMHDR*>(b);
     const uintptr_t base = (reinterpret_cast<uintptr_t>(b) + 24 + 15) & ~uintptr_t{15};

@@ -49,8 +49,10 @@ void SNDPKTPLAYI_flushcallbackdata();
 // INTERIM: the mixer and the packet players are not built: the functions above render silence and
 // record their calls here.
 struct SndMixInterimLog {
+    int lastChannels = 0;  // output channels of the last create
     int creates = 0, destroys = 0, slices = 0, playinits = 0, plays = 0, stops = 0, pitches = 0, flushes = 0;
     int dryGains = 0, wetGains = 0, filters = 0;
     uint32_t lastStep = 0;
+    float lastDry[6] = {};  // the last dry gain set on each output channel
 };
 extern SndMixInterimLog gSndMixInterimLog;

@@ -193,7 +193,6 @@ int32_t SNDSYS_setopts(SNDSYSOPTS* opts) {
     std::memcpy(sndgs.opts.hooks, opts->hooks, sizeof opts->hooks);
     SNDPLATFORM_outputset(&sndgs.opts);
     sndgs.applied = sndgs.opts.set;
-    if (sndgs.totalVoices == 0) sndgs.totalVoices = static_cast<int16_t>(sndgs.applied.mixerVoices + sndgs.applied.dspVoices);
     return 0;
 }
 
@@ -231,12 +230,15 @@ int32_t SNDSYSI_init(void* block, int32_t size, int32_t) {
     }
     std::memset(block, 0, static_cast<size_t>(size));
     SNDMEMI_init(block, static_cast<uint32_t>(size));
-    if (sndgs.totalVoices == 0) {
+    if (!sndgs.optsTaken) {
         SNDSYSOPTS opts;
         const int32_t r = SNDSYS_getopts(&opts);
         if (r < 0) return r;
         SNDSYS_setopts(&opts);
     }
+    // The voice count is taken from the settings this start runs with, so that the console and mixer
+    // voice ranges always agree with the devices' own voice counts.
+    sndgs.totalVoices = static_cast<int16_t>(sndgs.applied.mixerVoices + sndgs.applied.dspVoices);
     SNDI_randomseed(sndgs.applied.randomSeed);
     SNDI_mutexalloc();
     sndgs.initialised = 1;

@@ -10,8 +10,16 @@
 
 namespace {
 
+void ResetVoice(AXVoice& v);
+
 struct AxState {
-    AXVoice voices[AX_MAX_VOICES];
+    AxState() {
+        for (int i = 0; i < AX_MAX_VOICES; ++i) {
+            voices[i].index = static_cast<uint32_t>(i);
+            ResetVoice(voices[i]);
+        }
+    }
+    AXVoice voices[AX_MAX_VOICES]{};
     bool inited = false;
     uint32_t mode = AX_MODE_STEREO;
     uint32_t compressor = 0;
