@@ -27,7 +27,9 @@ unsigned gBankDiagnostics = 0;
     } while (0)
 
 bool Inside(const uint8_t* p, uint64_t length, const uint8_t* begin, const uint8_t* end) {
-    return p >= begin && p <= end && length <= static_cast<uint64_t>(end - p);
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(begin),
+                    e = reinterpret_cast<uintptr_t>(end);
+    return a >= b && a <= e && length <= e - a;
 }
 
 // The bank of a valid, registered slot, or null.
@@ -144,7 +146,12 @@ int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_
     }
 
     // A reference tag: its data's address plus the signed offset it holds.
-    auto ref = [&](int tag) -> const uint8_t* { return seen[tag] && data[tag] ? data[tag] + value[tag] : nullptr; };
+    // Computed on integers: a bad offset may point anywhere, and is refused by the bounds checks below.
+    auto ref = [&](int tag) -> const uint8_t* {
+        if (!seen[tag] || !data[tag]) return nullptr;
+        return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(data[tag]) +
+                                                static_cast<uintptr_t>(static_cast<intptr_t>(value[tag])));
+    };
     auto u8 = [&](int tag) { return static_cast<uint8_t>(value[tag]); };
 
     h->patchRandomDetune = static_cast<int16_t>(value[36]);

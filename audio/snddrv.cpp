@@ -170,7 +170,14 @@ int32_t PlayDsp(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice) {
             Diag_Printf("sound: an ADPCM timbre has no decoder block for channel %d; it does not play", k);
             return SNDERR_UNSUPPORTED;
         }
-    const uint8_t* sample = data + h->dataOffset[0];
+    // The sample data must start inside the memory arenas (a bad offset in a bank must not reach the
+    // hardware's address space).
+    const uint8_t* sample = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(data) +
+                                                             static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[0])));
+    if (OSHostArenaOf(sample) == 0) {
+        Diag_Printf("sound: a timbre's sample data offset %d lies outside memory; it does not play", h->dataOffset[0]);
+        return SNDERR_UNSUPPORTED;
+    }
     const uint32_t phys = OSCachedToPhysical(sample);
     if (h->physAddr) StoreBig<uint32_t>(h->physAddr, phys);
     if (!SNDDRV_allocateaxvoice(voice)) return SNDERR_NOSLOT;
@@ -244,7 +251,9 @@ int32_t PlayMixer(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice, 
     const int32_t d = DspCount();
     for (int k = 0; k < h->channels; ++k) {
         const int32_t cv = m.chan[k];
-        MIXplayinitfn(cv - d, h->format, 1, data + h->dataOffset[k], h->decoder[k], h->stretch[k], h->channels,
+        const void* channelData = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(data) +
+                                                               static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[k])));
+        MIXplayinitfn(cv - d, h->format, 1, channelData, h->decoder[k], h->stretch[k], h->channels,
                       h->frameCount, h->loopStart, h->loopLength, 0, k);
         Snd::Hal::SetPan(cv);
     }

@@ -11,6 +11,7 @@
 #include "platform/host/AudioOut.h"
 #include "platform/os/OS.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/SoundBankWriter.h"
 
 namespace {
 
@@ -96,6 +97,30 @@ TEST_F(AX, AHandMadeAdpcmFrameDecodesByTheFormula) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
     EXPECT_EQ(got[6], 0);  // the end address is the last sample: the voice stops after it
     EXPECT_EQ(AXHostVoice(0)->state, AX_VOICE_STOP);
+}
+
+TEST_F(AX, AnAdpcmLoopRepeatsItsSamplesWithoutASeam) {
+    // 70 samples of a ramp, looped from sample 20 (inside the second frame) to the last one.
+    std::vector<int16_t> pcm;
+    for (int i = 0; i < 70; ++i) pcm.push_back(static_cast<int16_t>(i * 300 - 9000));
+    const SoundAdpcm a = SoundAdpcmEncode(pcm, 20);
+    const std::vector<int16_t> decoded = SoundAdpcmDecode(a, 70);
+    uint8_t* d = Mem(0x8000);
+    std::memcpy(d, a.bytes.data(), a.bytes.size());
+    AXVoiceAdpcm dec{};
+    std::memcpy(dec.coef, a.coef, sizeof dec.coef);
+    dec.predScale = a.predScale;
+    const uint32_t base = OSCachedToPhysical(d) * 2;
+    auto nibble = [&](int k) { return base + static_cast<uint32_t>(k / 14 * 16 + 2 + k % 14); };
+    AXVoice* v = Start(AX_FORMAT_ADPCM, nibble(0), nibble(69), true, nibble(20), dec);
+    const AXVoiceAdpcmLoop loop{a.loopPredScale, a.loopYn1, a.loopYn2};
+    AXSetVoiceAdpcmLoop(v, &loop);
+    AXHostRunFrame();
+    const std::vector<int16_t> got = Left();
+    for (int i = 0; i < 96; ++i) {
+        const int k = i < 70 ? i : 20 + (i - 70) % 50;
+        EXPECT_EQ(got[static_cast<size_t>(i)], Scaled(decoded[static_cast<size_t>(k)])) << i;
+    }
 }
 
 TEST_F(AX, PcmPlaysEachSampleOnceThroughItsInclusiveEndAndLoops) {
