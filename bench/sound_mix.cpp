@@ -72,12 +72,13 @@ void BM_Server100HzOver48Voices(benchmark::State& state) {
     Snd::Memory::SetHeap(Snd::kDeviceDsp, Arena(81920), 1280);
     Snd::System::SetVoices(Snd::kDeviceDsp, 40);
     Snd::System::Init();
-    // A long tone with a four-step volume modulation (tag 29 points at its own four bytes).
+    // A long tone with a four-step volume modulation: tag 29 refers 6 bytes on from its data, to the data
+    // of a tag the parser keeps without meaning (50), which holds the table.
     SoundTimbre t;
     t.channels.push_back(std::vector<int16_t>(32000, 1000));
     t.loopStart = 0;
     t.loopLength = 32000;
-    t.extraTags = {29, 4, 100, 110, 120, 127, 30, 1, 4};
+    t.extraTags = {29, 4, 0, 0, 0, 6, 50, 4, 100, 110, 120, 127, 30, 1, 4};
     SoundTimbre mixer = t;
     mixer.renderMode = 4;
     std::string error;
