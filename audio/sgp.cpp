@@ -365,7 +365,8 @@ int32_t SNDbankremove(int32_t slot) {
         const CHANPUB& c = sndgs.voices[v];
         if (c.state != 0 && c.handle >= 0 && c.bank == slot) SNDstop(c.handle);
     }
-    ForEachTimbre(bank, [](const SNDIPATCHHEADER& h) { SNDBANKI_userdatacallback(&h, -1, 2); });
+    if (HaveUserDataClients())
+        ForEachTimbre(bank, [](const SNDIPATCHHEADER& h) { SNDBANKI_userdatacallback(&h, -1, 2); });
     sndgs.banks[slot].bank = nullptr;
     sndgs.banks[slot].busy = 0;
     SNDSYS_leavecritical();

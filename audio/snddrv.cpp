@@ -10,7 +10,12 @@
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 
-SNDDRV snddrv{};
+// The variable timer's tick value starts at 0.1.
+SNDDRV snddrv = [] {
+    SNDDRV d{};
+    d.curTick = 0.1f;
+    return d;
+}();
 SNDDRVMIXCHANNEL snddrvmix[AX_MAX_VOICES];
 SNDDRVRMTCHANNEL snddrvrmt[AX_MAX_VOICES];
 

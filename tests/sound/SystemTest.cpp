@@ -160,6 +160,30 @@ TEST_F(SoundSystem, TheServiceThreadRunsTheServerAbout100TimesASecond) {
     EXPECT_NEAR(static_cast<double>(sndgs.ticks100 - before), 100.0, 1.0);
 }
 
+TEST_F(SoundSystem, VariableTimerClientsRunOncePerTickChangeUntilRemoved) {
+    Start();  // period 20: the tick value grows by 0.5 a timer pass, so it changes every other pass
+    static int calls;
+    calls = 0;
+    static Snd::VariableTimerClient client{};
+    client.callback = [](void* user) { *static_cast<int*>(user) += 1; };
+    client.userData = &calls;
+    SNDSYS_entercritical();
+    client.next = Snd::gVariableTimerList;
+    client.prev = nullptr;
+    if (client.next) client.next->prev = &client;
+    Snd::gVariableTimerList = &client;
+    SNDSYS_leavecritical();
+    Ms(1000);
+    EXPECT_NEAR(calls, 55, 2);
+    SNDSYS_entercritical();
+    Snd::Util::RemoveVariableTimerClient(&client);
+    SNDSYS_leavecritical();
+    EXPECT_EQ(Snd::gVariableTimerList, nullptr);
+    const int before = calls;
+    Ms(200);
+    EXPECT_EQ(calls, before);
+}
+
 TEST_F(SoundSystem, TheGameHeapHoldsTheStartUpSet) {
     Start();
     EXPECT_NE(sndgs.voices, nullptr);
