@@ -8,8 +8,8 @@ SndMixInterimLog gSndMixInterimLog;
 void (*MIXinitfn)(const SNDMIXCREATE*) = nullptr;
 void (*MIXrestorefn)() = nullptr;
 void (*MIXaudioslicefn)(int32_t**, int32_t) = nullptr;
-void (*MIXplayinitfn)(int32_t, int32_t, int32_t, const void*, const void*, const void*, int32_t, int32_t, int32_t,
-                      int32_t, int32_t, int32_t) = nullptr;
+void (*MIXplayinitfn)(int32_t, int32_t, int32_t, const void*, const void*, const void*, int32_t, int32_t,
+                      int32_t, int32_t, int32_t, int32_t) = nullptr;
 void (*MIXplayfn)(int32_t) = nullptr;
 void (*MIXstopfn)(int32_t) = nullptr;
 void (*MIXsetpitchfn)(int32_t, uint32_t) = nullptr;

@@ -18,12 +18,12 @@ uint8_t gKeyCounter = 0;
 unsigned gBankDiagnostics = 0;
 
 // Bank diagnostics are capped, so a bad bank played every frame cannot flood the log.
-#define BANK_DIAG(...)                      \
-    do {                                    \
-        if (gBankDiagnostics < 32) {        \
-            ++gBankDiagnostics;             \
-            Diag_Printf(__VA_ARGS__);       \
-        }                                   \
+#define BANK_DIAG(...)                \
+    do {                              \
+        if (gBankDiagnostics < 32) {  \
+            ++gBankDiagnostics;       \
+            Diag_Printf(__VA_ARGS__); \
+        }                             \
     } while (0)
 
 bool Inside(const uint8_t* p, uint64_t length, const uint8_t* begin, const uint8_t* end) {
@@ -57,7 +57,8 @@ void ForEachTimbre(const uint8_t* bank, F&& f) {
 
 }  // namespace
 
-// ---- Tags ----------------------------------------------------------------------------------------------------
+// ---- Tags
+// ----------------------------------------------------------------------------------------------------
 
 int32_t SNDI_getb(const uint8_t* data, uint32_t length) {
     uint32_t v = 0;
@@ -99,10 +100,11 @@ bool SNDI_gettag(SNDTAGCURSOR* c, SNDTAG* t) {
     return false;
 }
 
-// ---- Timbres -----------------------------------------------------------------------------------------------
+// ---- Timbres
+// -----------------------------------------------------------------------------------------------
 
-int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_t* headerEnd, SNDIPATCHHEADER* h,
-                         bool* more) {
+int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_t* headerEnd,
+                         SNDIPATCHHEADER* h, bool* more) {
     int32_t value[256];
     const uint8_t* data[256];
     uint32_t length[256];
@@ -112,7 +114,8 @@ int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_
     std::memset(length, 0, sizeof length);
     auto def = [&](int t, int32_t v) { value[t] = v; };
     def(2, 127), def(4, 127), def(7, 60), def(8, -1), def(9, 1), def(12, 64), def(14, 127), def(28, 127);
-    def(37, 1), def(128, 2), def(130, 1), def(132, 24000), def(134, -1), def(135, -1), def(140, 512), def(160, 7);
+    def(37, 1), def(128, 2), def(130, 1), def(132, 24000), def(134, -1), def(135, -1), def(140, 512),
+        def(160, 7);
 
     std::memset(h, 0, sizeof *h);
     h->tags = cursor->p;
@@ -121,7 +124,8 @@ int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_
     *more = false;
     for (;;) {
         if (!SNDI_gettag(cursor, &t)) {
-            BANK_DIAG("sound bank: a timbre's tags run past the bank header; the rest of the patch is ignored");
+            BANK_DIAG(
+                "sound bank: a timbre's tags run past the bank header; the rest of the patch is ignored");
             return SNDERR_BADHANDLE;
         }
         if (t.tag == kTagEndTimbre) {
@@ -167,7 +171,8 @@ int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_
     h->carried19 = u8(19);
     h->renderMode = static_cast<uint16_t>(value[140]);
     h->initialLevel = u8(28);
-    h->volModSteps = u8(30), h->randomVolStart = u8(31), h->pitchModSteps = u8(33), h->randomPitchStart = u8(35);
+    h->volModSteps = u8(30), h->randomVolStart = u8(31), h->pitchModSteps = u8(33),
+    h->randomPitchStart = u8(35);
     h->carried37 = u8(37);
     h->format = u8(160);
     h->pitchModDepth = static_cast<int16_t>(value[34]);
@@ -188,8 +193,10 @@ int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_
         h->envelope = ref(25);
         h->stageCount = u8(9);
         if (value[9] < 1 || value[9] > 127 || !Inside(h->envelope, 8u * h->stageCount, bank, headerEnd)) {
-            BANK_DIAG("sound bank: a timbre's envelope (%d stages) lies outside the bank header; the timbre is refused",
-                      value[9]);
+            BANK_DIAG(
+                "sound bank: a timbre's envelope (%d stages) lies outside the bank header; the timbre is "
+                "refused",
+                value[9]);
             ok = false;
         }
     } else {
@@ -213,7 +220,8 @@ int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_
         const uint8_t* p = ref(tb.tag);
         if (!p || tb.size == 0) continue;
         if (!Inside(p, tb.size, bank, headerEnd)) {
-            BANK_DIAG("sound bank: a timbre's %s lies outside the bank header; the timbre is refused", tb.what);
+            BANK_DIAG("sound bank: a timbre's %s lies outside the bank header; the timbre is refused",
+                      tb.what);
             ok = false;
             continue;
         }
@@ -238,7 +246,8 @@ int32_t SNDI_parsetimbre(SNDTAGCURSOR* cursor, const uint8_t* bank, const uint8_
     h->physAddr = length[138] == 4 ? const_cast<uint8_t*>(data[138]) : nullptr;
 
     if (ok && (h->sampleRate == 0 || h->frameCount <= 0)) {
-        BANK_DIAG("sound bank: a timbre has %d frames at %u Hz; the timbre is refused", h->frameCount, h->sampleRate);
+        BANK_DIAG("sound bank: a timbre has %d frames at %u Hz; the timbre is refused", h->frameCount,
+                  h->sampleRate);
         ok = false;
     }
     if (ok && h->loopLength >= 0 &&
@@ -268,7 +277,8 @@ uint32_t SNDI_validrendermode(int32_t* next, const SNDIPATCHHEADER* h) {
     return 0;
 }
 
-// ---- The bank table ------------------------------------------------------------------------------------------
+// ---- The bank table
+// ------------------------------------------------------------------------------------------
 
 uint32_t SNDBANKI_headersize(const uint8_t* bank) {
     if (!bank) return 0;
@@ -387,7 +397,8 @@ int32_t SNDbankheadercopy(void* dest, int32_t slot) {
     return 0;
 }
 
-// ---- Play ----------------------------------------------------------------------------------------------------
+// ---- Play
+// ----------------------------------------------------------------------------------------------------
 
 void SNDplaysetdef(SNDPLAYOPTS* o) {
     o->volume = 127;
@@ -446,7 +457,8 @@ int32_t SNDBANK_play(int32_t slot, int32_t patch, SNDPLAYOPTS* opts) {
         SNDplaysetdef(&o);
     SNDI_checkplayopts(&o);
     uint8_t* bank = SlotBank(slot);
-    if (!bank || sndgs.banks[slot].busy || patch < 0 || patch >= LoadBig<uint16_t>(bank + 6)) return SNDERR_BADHANDLE;
+    if (!bank || sndgs.banks[slot].busy || patch < 0 || patch >= LoadBig<uint16_t>(bank + 6))
+        return SNDERR_BADHANDLE;
     return SNDBANKI_playpatch(slot, patch, &o);
 }
 
@@ -471,9 +483,11 @@ int32_t SNDBANKI_playpatch(int32_t slot, int32_t patch, const SNDPLAYOPTS* o) {
             patchDetune = randrange(h.patchRandomDetune);
             first = false;
         }
-        if (o->velocity < h.velLow || o->velocity > h.velHigh || o->key < h.keyLow || o->key > h.keyHigh) continue;
+        if (o->velocity < h.velLow || o->velocity > h.velHigh || o->key < h.keyLow || o->key > h.keyHigh)
+            continue;
         if (n >= kMaxStarted) {
-            BANK_DIAG("sound bank: patch %d starts more than %d timbres at once; the rest are skipped", patch, kMaxStarted);
+            BANK_DIAG("sound bank: patch %d starts more than %d timbres at once; the rest are skipped", patch,
+                      kMaxStarted);
             break;
         }
         const int32_t r = SNDBANKI_playtimbre(&h, o, slot, patch, patchDetune);
@@ -525,9 +539,11 @@ int32_t SNDBANKI_playtimbre(const SNDIPATCHHEADER* h, const SNDPLAYOPTS* o, int3
         CHANPUB& m = sndgs.voices[v];
         const int32_t pan = Clamp(h->pan + randrange(h->randomPan), 0, 127);
         m.baseAzimuth = SNDI_pantoazimuth(pan);
-        const int32_t detune = h->detune - (h->rootKey - o->key) * 100 + patchDetune + randrange(h->randomDetune);
+        const int32_t detune =
+            h->detune - (h->rootKey - o->key) * 100 + patchDetune + randrange(h->randomDetune);
         m.detune = static_cast<int16_t>(Clamp(detune, -32768, 32767));
-        m.volByte = static_cast<uint8_t>(Clamp(h->volume + randrange(h->randomVolume), 0, 127) * o->velocity / 127);
+        m.volByte =
+            static_cast<uint8_t>(Clamp(h->volume + randrange(h->randomVolume), 0, 127) * o->velocity / 127);
         m.bendRange = static_cast<int16_t>(h->bendRange * 100);
         m.bendValue = o->pitchBend;
         m.bendCurve = h->bendCurve;
@@ -543,7 +559,8 @@ int32_t SNDBANKI_playtimbre(const SNDIPATCHHEADER* h, const SNDPLAYOPTS* o, int3
         m.pitchModSteps = h->pitchMod ? h->pitchModSteps : 0;
         m.pitchModDepth = h->pitchModDepth;
         // Random start steps are taken modulo each table's own step count.
-        m.volModStep = static_cast<uint8_t>(h->randomVolStart && m.volModSteps ? iSNDrandom() % m.volModSteps : 0);
+        m.volModStep =
+            static_cast<uint8_t>(h->randomVolStart && m.volModSteps ? iSNDrandom() % m.volModSteps : 0);
         m.pitchModStep =
             static_cast<uint8_t>(h->randomPitchStart && m.pitchModSteps ? iSNDrandom() % m.pitchModSteps : 0);
         m.bendAccum = 0;

@@ -78,7 +78,7 @@ struct SNDIPATCHHEADER {
     const uint8_t* stretch[6];
     uint16_t stretchLength[6];
     uint16_t azimuth[6];
-    const uint8_t* decoder[6];  // 40 bytes: 16 coefficients, gain, predictor/scale, history
+    const uint8_t* decoder[6];      // 40 bytes: 16 coefficients, gain, predictor/scale, history
     const uint8_t* loopContext[6];  // 6 bytes: loop predictor/scale and history
     uint8_t* physAddr;  // tag 138's four bytes: the sample data's physical address, written at play time
     const uint8_t* tags;
@@ -149,8 +149,8 @@ void SNDplaysetdef(SNDPLAYOPTS* opts);
 void SND_attrsetdef(SNDSAMPLEATTR* attr);
 void SNDI_checkplayopts(SNDPLAYOPTS* opts);
 int32_t SNDBANKI_playpatch(int32_t slot, int32_t patch, const SNDPLAYOPTS* opts);
-int32_t SNDBANKI_playtimbre(const SNDIPATCHHEADER* header, const SNDPLAYOPTS* opts, int32_t slot, int32_t patch,
-                            int32_t patchDetune);
+int32_t SNDBANKI_playtimbre(const SNDIPATCHHEADER* header, const SNDPLAYOPTS* opts, int32_t slot,
+                            int32_t patch, int32_t patchDetune);
 uint8_t SNDBANKI_findfreekey();
 void SNDBANKI_userdatacallback(const SNDIPATCHHEADER* header, int32_t handle, int32_t kind);
 // The patch's address, or null (with a diagnostic) for an empty or bad slot.

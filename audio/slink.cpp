@@ -51,10 +51,12 @@ void SNDLINKI_remove(SNDLINKLIST* list, SNDLINKNODE* node) {
     --list->count;
 }
 
-// ---- Random numbers ------------------------------------------------------------------------------------------
+// ---- Random numbers
+// ------------------------------------------------------------------------------------------
 
 uint32_t SNDIrandseed[6];
-const uint32_t SNDIrandseedorig[6] = {0xF22D0E56u, 0x883126E9u, 0xC624DD2Fu, 0x0702C49Cu, 0x9E353F7Du, 0x6FDF3B64u};
+const uint32_t SNDIrandseedorig[6] = {0xF22D0E56u, 0x883126E9u, 0xC624DD2Fu,
+                                      0x0702C49Cu, 0x9E353F7Du, 0x6FDF3B64u};
 
 void SNDI_randomseed(uint32_t seed) {
     for (int i = 0; i < 6; ++i) SNDIrandseed[i] = seed + SNDIrandseedorig[i];
@@ -86,7 +88,8 @@ int32_t randrange(int32_t range) {
     return static_cast<int32_t>((int64_t{clamped} * r) >> 14);
 }
 
-// ---- Sine and cosine -------------------------------------------------------------------------------------------
+// ---- Sine and cosine
+// -------------------------------------------------------------------------------------------
 
 namespace {
 float Reduce(float x) {

@@ -30,9 +30,9 @@ void SNDSYS_linkmaincpumixer();
 void MIX_create(const SNDMIXCREATE* params);
 void MIX_destroy();
 void MIX_audioslice(int32_t** out, int32_t frames);
-void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void* data, const void* codingTables,
-                  const void* stretchTable, int32_t channels, int32_t frames, int32_t loopStart,
-                  int32_t loopLength, int32_t flags, int32_t channel);
+void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void* data,
+                  const void* codingTables, const void* stretchTable, int32_t channels, int32_t frames,
+                  int32_t loopStart, int32_t loopLength, int32_t flags, int32_t channel);
 void MIX_play(int32_t voice);
 void MIX_stop(int32_t voice);
 void MIX_setpitch(int32_t voice, uint32_t step);

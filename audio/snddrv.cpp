@@ -64,7 +64,8 @@ void WriteLevels(int32_t slot, bool ramp) {
     uint32_t ctrl = 0;
     AXVoiceMix mix{};
     for (int b = 0; b < AX_BUS_COUNT; ++b) {
-        const bool scaled = b == AX_BUS_MAIN_L || b == AX_BUS_MAIN_R || b == AX_BUS_MAIN_S || b == AX_BUS_AUXC_L;
+        const bool scaled =
+            b == AX_BUS_MAIN_L || b == AX_BUS_MAIN_R || b == AX_BUS_MAIN_S || b == AX_BUS_AUXC_L;
         int32_t start, end;
         if (scaled) {
             start = static_cast<int32_t>(int64_t{m.cur[b]} * m.inputCur / 32766);
@@ -177,10 +178,11 @@ int32_t PlayDsp(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice) {
         }
     // The sample data must start inside the memory arenas (a bad offset in a bank must not reach the
     // hardware's address space).
-    const uint8_t* sample = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(data) +
-                                                             static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[0])));
+    const uint8_t* sample = reinterpret_cast<const uint8_t*>(
+        reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[0])));
     if (OSHostArenaOf(sample) == 0) {
-        Diag_Printf("sound: a timbre's sample data offset %d lies outside memory; it does not play", h->dataOffset[0]);
+        Diag_Printf("sound: a timbre's sample data offset %d lies outside memory; it does not play",
+                    h->dataOffset[0]);
         return SNDERR_UNSUPPORTED;
     }
     const uint32_t phys = OSCachedToPhysical(sample);
@@ -249,15 +251,16 @@ int32_t PlayDsp(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice) {
     return 0;
 }
 
-int32_t PlayMixer(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice, int32_t timeMult, int32_t lowpass,
-                  int32_t highpass) {
+int32_t PlayMixer(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice, int32_t timeMult,
+                  int32_t lowpass, int32_t highpass) {
     if (!snddrv.mixerLinked) return SNDERR_UNSUPPORTED;
     CHANPUB& m = sndgs.voices[voice];
     const int32_t d = DspCount();
     for (int k = 0; k < h->channels; ++k) {
         const int32_t cv = m.chan[k];
-        const void* channelData = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(data) +
-                                                               static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[k])));
+        const void* channelData =
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(data) +
+                                          static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[k])));
         MIXplayinitfn(cv - d, h->format, 1, channelData, h->decoder[k], h->stretch[k], h->channels,
                       h->frameCount, h->loopStart, h->loopLength, 0, k);
         Snd::Hal::SetPan(cv);
@@ -272,7 +275,8 @@ int32_t PlayMixer(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice, 
 
 }  // namespace
 
-// ---- Capabilities and settings --------------------------------------------------------------------------------
+// ---- Capabilities and settings
+// --------------------------------------------------------------------------------
 
 int32_t SNDPLATFORM_outputcaps(SNDSYSOPTS* opts) {
     SNDSYSCAPS& c = opts->caps;
@@ -304,7 +308,8 @@ void SNDPLATFORM_outputset(SNDSYSOPTS* opts) {
     if (s.renderModeCount > 6) s.renderModeCount = 6;
 }
 
-// ---- Start and stop -------------------------------------------------------------------------------------------
+// ---- Start and stop
+// -------------------------------------------------------------------------------------------
 
 int32_t SNDPLATFORM_init() {
     for (int i = 0; i < AX_MAX_VOICES; ++i) ResetMixChannel(i);
@@ -334,7 +339,8 @@ int32_t SNDPLATFORM_init() {
     snddrv.freeNextCount = 0;
     snddrv.frames = 0;
     bool mixer = false;
-    for (int i = 0; i < sndgs.applied.renderModeCount && i < 6; ++i) mixer |= (sndgs.applied.renderModes[i] & 4) != 0;
+    for (int i = 0; i < sndgs.applied.renderModeCount && i < 6; ++i)
+        mixer |= (sndgs.applied.renderModes[i] & 4) != 0;
     if (mixer && !snddrv.mixerLinked) InitMixer();
 
     SNDSYS_entercritical();
@@ -353,8 +359,8 @@ int32_t SNDPLATFORM_init() {
 
     OSInitThreadQueue(&snddrv.wake);
     // Joinable rather than detached, so that a restart can wait for the old thread to end.
-    OSCreateThread(&snddrv.thread, &ServiceThread, nullptr, gThreadStack + sizeof gThreadStack, sizeof gThreadStack,
-                   1, 0);
+    OSCreateThread(&snddrv.thread, &ServiceThread, nullptr, gThreadStack + sizeof gThreadStack,
+                   sizeof gThreadStack, 1, 0);
     OSResumeThread(&snddrv.thread);
     snddrv.threadRunning = 1;
     AXRegisterAuxACallback(&SNDDRV_audiocallback, nullptr);
@@ -391,7 +397,8 @@ void SNDPLATFORM_restore() {
     snddrv.initialised = 0;
 }
 
-// ---- The audio callback ---------------------------------------------------------------------------------------
+// ---- The audio callback
+// ---------------------------------------------------------------------------------------
 
 void SNDDRV_audiocallback(void* data, void*) {
     int32_t** aux = static_cast<int32_t**>(data);
@@ -421,7 +428,8 @@ void SNDDRV_audiocallback(void* data, void*) {
     ++snddrv.frames;
 }
 
-// ---- Console voices -------------------------------------------------------------------------------------------
+// ---- Console voices
+// -------------------------------------------------------------------------------------------
 
 int32_t SNDDRV_allocateaxvoice(int32_t voice) {
     CHANPUB& m = sndgs.voices[voice];
@@ -534,13 +542,15 @@ void iSNDserve() {
     SNDDRV_DSPMixerUpdate();
 }
 
-// ---- The console voices' mixer channels ----------------------------------------------------------------------
+// ---- The console voices' mixer channels
+// ----------------------------------------------------------------------
 
 void SNDDRV_DSPMixerSetPan(int32_t slot, const float* gains, uint16_t azimuth, bool noSurround) {
     SNDDRVMIXCHANNEL& m = snddrvmix[slot];
     if (snddrv.speakers == 4) {
         if (noSurround) {
-            m.target[AX_BUS_MAIN_L] = m.target[AX_BUS_MAIN_R] = m.target[AX_BUS_MAIN_S] = m.target[AX_BUS_AUXC_L] = 0;
+            m.target[AX_BUS_MAIN_L] = m.target[AX_BUS_MAIN_R] = m.target[AX_BUS_MAIN_S] =
+                m.target[AX_BUS_AUXC_L] = 0;
         } else {
             const uint16_t* row = PanRow(azimuth);
             m.target[AX_BUS_MAIN_L] = row[0];
@@ -633,10 +643,11 @@ void SNDDRV_DSPMixerUpdate() {
     }
 }
 
-// ---- The rest of the library's view of a voice -------------------------------------------------------------------
+// ---- The rest of the library's view of a voice
+// -------------------------------------------------------------------
 
-int32_t SNDPLATFORM_playtimbre(const SNDIPATCHHEADER* header, const uint8_t* data, int32_t voice, int32_t timeMult,
-                               int32_t lowpass, int32_t highpass) {
+int32_t SNDPLATFORM_playtimbre(const SNDIPATCHHEADER* header, const uint8_t* data, int32_t voice,
+                               int32_t timeMult, int32_t lowpass, int32_t highpass) {
     if (sndgs.voices[voice].renderFlags & 0x200) return PlayDsp(header, data, voice);
     return PlayMixer(header, data, voice, timeMult, lowpass, highpass);
 }
@@ -680,7 +691,8 @@ void SetVolInternal(int32_t voice) {
     const CHANPUB& c = sndgs.voices[voice];
     if (IsDsp(voice)) {
         if (snddrv.slots[voice].ax)
-            SNDDRV_DSPMixerSetVol(voice, static_cast<int32_t>(258.0f * c.vol * static_cast<float>(c.volByte)));
+            SNDDRV_DSPMixerSetVol(voice,
+                                  static_cast<int32_t>(258.0f * c.vol * static_cast<float>(c.volByte)));
         return;
     }
     if (!IsMixer(voice) || voice >= kMaxVoices) return;

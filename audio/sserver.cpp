@@ -65,17 +65,28 @@ void SNDQUIB6_systemtask(void*, int) {
 
 int32_t SndErrToResult(int32_t code) {
     switch (code) {
-        case 0: return 0;
-        case -19: return -1;
-        case -18: return -7;
-        case -15: return -8;
-        case -14: return -4;
-        case -10: return -9;
-        case -9: return -2;
-        case -8: return -10;
-        case -7: return -11;
-        case -6: return -2;
-        default: return -6;
+        case 0:
+            return 0;
+        case -19:
+            return -1;
+        case -18:
+            return -7;
+        case -15:
+            return -8;
+        case -14:
+            return -4;
+        case -10:
+            return -9;
+        case -9:
+            return -2;
+        case -8:
+            return -10;
+        case -7:
+            return -11;
+        case -6:
+            return -2;
+        default:
+            return -6;
     }
 }
 
@@ -169,7 +180,8 @@ void SNDQUIB_exithandler() {
 
 using namespace Snd;
 
-// ---- Options -----------------------------------------------------------------------------------------------
+// ---- Options
+// -----------------------------------------------------------------------------------------------
 
 int32_t SNDSYS_getopts(SNDSYSOPTS* opts) {
     if (!sndgs.optsTaken) {
@@ -215,12 +227,14 @@ void FillAzimuthTable() {
     t[2][0] = row3[2], t[2][1] = row3[0], t[2][2] = row3[1];
     t[3][0] = Deg(315), t[3][1] = Deg(45), t[3][2] = Deg(225), t[3][3] = Deg(135);
     t[4][0] = Deg(315), t[4][1] = Deg(0), t[4][2] = Deg(45), t[4][3] = Deg(225), t[4][4] = Deg(135);
-    t[5][0] = Deg(315), t[5][1] = Deg(0), t[5][2] = Deg(45), t[5][3] = Deg(225), t[5][4] = Deg(135), t[5][5] = Deg(0);
+    t[5][0] = Deg(315), t[5][1] = Deg(0), t[5][2] = Deg(45), t[5][3] = Deg(225), t[5][4] = Deg(135),
+    t[5][5] = Deg(0);
 }
 
 }  // namespace
 
-// ---- Start and shut-down -------------------------------------------------------------------------------------
+// ---- Start and shut-down
+// -------------------------------------------------------------------------------------
 
 int32_t SNDSYSI_init(void* block, int32_t size, int32_t) {
     if (sndgs.initialised) return 0;
@@ -246,7 +260,8 @@ int32_t SNDSYSI_init(void* block, int32_t size, int32_t) {
     SNDSYS_entercritical();
     const int buses = gMaxFxBuses;
     const int voices = sndgs.totalVoices;
-    sndgs.voices = static_cast<CHANPUB*>(SNDMEMI_allocz(static_cast<uint32_t>(voices) * (sizeof(CHANPUB) + 4u * buses)));
+    sndgs.voices =
+        static_cast<CHANPUB*>(SNDMEMI_allocz(static_cast<uint32_t>(voices) * (sizeof(CHANPUB) + 4u * buses)));
     sndgs.banks = static_cast<SNDBANKSLOT*>(SNDMEMI_allocz(sndgs.applied.bankSlots * sizeof(SNDBANKSLOT)));
     bool ok = sndgs.voices && sndgs.banks;
     if (ok) {
@@ -267,7 +282,9 @@ int32_t SNDSYSI_init(void* block, int32_t size, int32_t) {
     sndgs.client100Count = 0;
     sndgs.serviceClientCount = 0;
     int32_t r = ok ? SNDPLATFORM_init() : SNDERR_NOSLOT;
-    if (!ok) Diag_Printf("sound: start refused: the heap of %d bytes does not hold the voice and bank tables", size);
+    if (!ok)
+        Diag_Printf("sound: start refused: the heap of %d bytes does not hold the voice and bank tables",
+                    size);
     if (r < 0) {
         SNDPLATFORM_restore();
         SNDI_mutexfree();
@@ -302,7 +319,8 @@ int32_t SNDSYS_restore() {
     return pct;
 }
 
-// ---- Critical section ----------------------------------------------------------------------------------------
+// ---- Critical section
+// ----------------------------------------------------------------------------------------
 
 void SNDSYS_entercritical() {
     gMutexLockFn();
@@ -314,7 +332,8 @@ void SNDSYS_leavecritical() {
     gMutexUnlockFn();
 }
 
-// ---- Service ---------------------------------------------------------------------------------------------------
+// ---- Service
+// ---------------------------------------------------------------------------------------------------
 
 void SNDSYS_service() {
     if (!sndgs.initialised) return;
@@ -332,7 +351,8 @@ void iSNDserveraddclient(void (*client)()) {
 void iSNDserverremoveclient(void (*client)()) {
     for (int i = 0; i < sndgs.serviceClientCount; ++i) {
         if (sndgs.serviceClients[i] != client) continue;
-        for (int j = i + 1; j < sndgs.serviceClientCount; ++j) sndgs.serviceClients[j - 1] = sndgs.serviceClients[j];
+        for (int j = i + 1; j < sndgs.serviceClientCount; ++j)
+            sndgs.serviceClients[j - 1] = sndgs.serviceClients[j];
         --sndgs.serviceClientCount;
         return;
     }
@@ -346,7 +366,8 @@ void SNDSYSI_timerservice(int32_t rate) {
         sndgs.ticks100 = 0;
     }
     ++sndgs.timerCalls;
-    while (uint64_t{sndgs.ticks100} <= sndgs.timerCalls * 100u / static_cast<uint32_t>(rate)) SNDSYSI_100hzserver();
+    while (uint64_t{sndgs.ticks100} <= sndgs.timerCalls * 100u / static_cast<uint32_t>(rate))
+        SNDSYSI_100hzserver();
 }
 
 namespace {
@@ -392,7 +413,8 @@ void SNDSYSI_100hzserver() {
         if (c.fadeRate != 0.0f) {
             c.fadeLevel += c.fadeRate;
             volChanged = true;
-            if ((c.fadeRate < 0.0f && c.fadeLevel <= c.fadeTarget) || (c.fadeRate > 0.0f && c.fadeLevel >= c.fadeTarget)) {
+            if ((c.fadeRate < 0.0f && c.fadeLevel <= c.fadeTarget) ||
+                (c.fadeRate > 0.0f && c.fadeLevel >= c.fadeTarget)) {
                 c.fadeLevel = c.fadeTarget;
                 c.fadeRate = 0.0f;
             }

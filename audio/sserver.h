@@ -16,19 +16,20 @@
 // ---- Result codes ----------------------------------------------------------------------------------------
 
 enum : int32_t {
-    SNDERR_NOTFOUND = -1,     // not found or no room (packet handles, decoder input)
-    SNDERR_NODEVICE = -5,     // no such device (facade)
-    SNDERR_REFUSED = -6,      // packet player refused
-    SNDERR_NOFILTER = -7,     // no filter slot
-    SNDERR_BADHANDLE = -8,    // bad voice, bank or stream handle
-    SNDERR_NOSLOT = -9,       // no free bank slot, stream, packet player or voice
-    SNDERR_QUEUEFULL = -13,   // request queue full
-    SNDERR_NOTINIT = -14,     // the library is not running
-    SNDERR_UNSUPPORTED = -15, // unsupported value
-    SNDERR_BUSY = -18,        // a bank slot being walked
+    SNDERR_NOTFOUND = -1,      // not found or no room (packet handles, decoder input)
+    SNDERR_NODEVICE = -5,      // no such device (facade)
+    SNDERR_REFUSED = -6,       // packet player refused
+    SNDERR_NOFILTER = -7,      // no filter slot
+    SNDERR_BADHANDLE = -8,     // bad voice, bank or stream handle
+    SNDERR_NOSLOT = -9,        // no free bank slot, stream, packet player or voice
+    SNDERR_QUEUEFULL = -13,    // request queue full
+    SNDERR_NOTINIT = -14,      // the library is not running
+    SNDERR_UNSUPPORTED = -15,  // unsupported value
+    SNDERR_BUSY = -18,         // a bank slot being walked
 };
 
-// ---- Options -----------------------------------------------------------------------------------------------
+// ---- Options
+// -----------------------------------------------------------------------------------------------
 
 // What the console output layer can do (filled by SNDPLATFORM_outputcaps; callers only read it).
 struct SNDSYSCAPS {
@@ -48,11 +49,11 @@ struct SNDSYSSET {
     uint32_t randomSeed = 0;
     uint16_t bankSlots = 16;
     uint16_t outputRate = 32000;
-    uint16_t thirdHalf = 0;  // carried
+    uint16_t thirdHalf = 0;   // carried
     uint8_t mixerVoices = 8;  // device 0 (main-processor mixer), at most 32
     uint8_t carried3[3] = {0, 0, 0};
-    uint8_t dspVoices = 96;  // device 2 (console voices), at most 96
-    uint8_t sixthByte = 0;   // carried
+    uint8_t dspVoices = 96;     // device 2 (console voices), at most 96
+    uint8_t sixthByte = 0;      // carried
     float timerPeriod = -1.0f;  // variable timer; -1 selects 20, else clamped to 10..100
     uint8_t voiceStealing = 1;
     uint8_t streamChannels = 8;  // at most 32
@@ -60,7 +61,7 @@ struct SNDSYSSET {
     uint8_t extraOutputs = 0;
     uint8_t twoBytes[2] = {1, 90};  // carried
     uint8_t renderModeCount = 2;
-    uint16_t renderModes[6] = {544, 36, 0, 0, 0, 0};  // bit 4 on any of them links the mixer
+    uint16_t renderModes[6] = {544, 36, 0, 0, 0, 0};         // bit 4 on any of them links the mixer
     uint32_t nineWords[9] = {0, 0, 0, 0, 1280, 0, 0, 0, 0};  // [3] device 2 heap address, [4] its size
     int16_t azimuths[36] = {};  // six rows of six; only the row for three output channels is used
 };
@@ -95,17 +96,18 @@ void SNDLINKI_pushtail(SNDLINKLIST* list, SNDLINKNODE* node);
 SNDLINKNODE* SNDLINKI_pop(SNDLINKLIST* list);
 void SNDLINKI_remove(SNDLINKLIST* list, SNDLINKNODE* node);
 
-// ---- Voice record ------------------------------------------------------------------------------------------
+// ---- Voice record
+// ------------------------------------------------------------------------------------------
 
 // One per voice (one per sample channel; the first channel of a sound is its master and holds the handle).
 struct CHANPUB {
-    int32_t handle;       // -1 on a channel that is not a master
-    int16_t chan[6];      // the master's channel voice indices, itself first
-    int16_t bank;         // bank slot or stream
+    int32_t handle;   // -1 on a channel that is not a master
+    int16_t chan[6];  // the master's channel voice indices, itself first
+    int16_t bank;     // bank slot or stream
     int16_t patch;
     int32_t frameCount;
-    int32_t loopLength;   // negative: no loop
-    uint16_t azimuth;     // 1/65536 turn, 0 front, clockwise
+    int32_t loopLength;  // negative: no loop
+    uint16_t azimuth;    // 1/65536 turn, 0 front, clockwise
     int16_t elevation;
     uint16_t sampleRate;
     uint8_t format;
@@ -113,10 +115,10 @@ struct CHANPUB {
     uint16_t renderFlags;  // 0x200 console voice, 0x4 mixer voice
     uint8_t key;           // 0: no group
     uint8_t leader;
-    int16_t master;        // -1 on the master
-    uint8_t priority;      // 0..101
-    uint8_t volByte;       // timbre volume × velocity / 127
-    uint32_t lastTick;     // 100 Hz tick of the last allocation or free
+    int16_t master;     // -1 on the master
+    uint8_t priority;   // 0..101
+    uint8_t volByte;    // timbre volume × velocity / 127
+    uint32_t lastTick;  // 100 Hz tick of the last allocation or free
     float fadeRate;
     float fadeTarget;
     float fadeLevel;
@@ -158,16 +160,17 @@ struct CHANPUB {
 };
 static_assert(sizeof(CHANPUB) == 144);
 
-// ---- Global state ------------------------------------------------------------------------------------------
+// ---- Global state
+// ------------------------------------------------------------------------------------------
 
 struct SNDBANKSLOT;
 struct SNDMEMHDR;
 
 // An effect bus (one per bus; this system has one).
 struct SNDFXBUS {
-    uint8_t flags;       // kSndFxBusMixer: fed by the mixer; kSndFxBusDisabled
-    int8_t dspChannel;   // -1: none
-    uint8_t state;       // 1 active
+    uint8_t flags;      // kSndFxBusMixer: fed by the mixer; kSndFxBusDisabled
+    int8_t dspChannel;  // -1: none
+    uint8_t state;      // 1 active
     uint8_t pad;
     float gain;
 };
@@ -215,7 +218,8 @@ void SNDSYSI_100hzserver();
 void SNDSYSI_variabletimerservice();
 void SNDI_spkrconfig();
 
-// ---- Heap --------------------------------------------------------------------------------------------------
+// ---- Heap
+// --------------------------------------------------------------------------------------------------
 
 struct SNDMEMREC {
     uint32_t offset;  // from the data base
@@ -226,9 +230,9 @@ struct SNDMEMHDR {
     ptr32<uint8_t> base;       // data base
     ptr32<SNDMEMREC> records;  // slot 0; the table grows downward
     uint32_t size;
-    uint32_t top;          // data may not reach past base + top
-    uint32_t lowestFree;   // the least room seen between a block's end and the top
-    int32_t count;         // -n: n records
+    uint32_t top;         // data may not reach past base + top
+    uint32_t lowestFree;  // the least room seen between a block's end and the top
+    int32_t count;        // -n: n records
 };
 static_assert(sizeof(SNDMEMHDR) == 24);
 
@@ -237,7 +241,8 @@ void* SNDMEMI_allocz(uint32_t length);
 void SNDMEMI_free(void* p);
 int32_t SNDMEM_gethighwater();
 
-// ---- Random numbers, sine, cosine ---------------------------------------------------------------------------
+// ---- Random numbers, sine, cosine
+// ---------------------------------------------------------------------------
 
 extern uint32_t SNDIrandseed[6];
 extern const uint32_t SNDIrandseedorig[6];
@@ -249,7 +254,8 @@ float SNDI_cos(float x);
 int32_t SNDI_ftoiround(float f);
 int32_t SNDI_ftoifast(float f);
 
-// ---- The facade --------------------------------------------------------------------------------------------
+// ---- The facade
+// --------------------------------------------------------------------------------------------
 
 namespace Snd {
 

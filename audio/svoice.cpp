@@ -202,7 +202,9 @@ int32_t SNDvol(int32_t handle, int32_t volume) {
 int32_t SNDpitchmult(int32_t handle, int32_t multiplier) {
     const int32_t v = SNDVOICEI_get(handle);
     if (v < 0) return v;
-    const uint16_t mult = static_cast<uint16_t>(multiplier < 0 ? 0 : multiplier > 0xFFFF ? 0xFFFF : multiplier);
+    const uint16_t mult = static_cast<uint16_t>(multiplier < 0        ? 0
+                                                : multiplier > 0xFFFF ? 0xFFFF
+                                                                      : multiplier);
     int32_t cursor = 0;
     for (int32_t g; (g = iSNDpatchkey(v, &cursor)) >= 0;) {
         CHANPUB& m = sndgs.voices[g];
@@ -222,9 +224,8 @@ int32_t SND3dpos(int32_t handle, int32_t azimuth, int32_t elevation) {
     for (int32_t g; (g = iSNDpatchkey(v, &cursor)) >= 0;) {
         CHANPUB& m = sndgs.voices[g];
         if (m.channels != 1) continue;  // multichannel sounds keep their speaker layout
-        m.azimuth = Snd::gTotalOutputChannels == 1
-                        ? 0
-                        : static_cast<uint16_t>(azimuth + m.baseAzimuth + m.azOffset);
+        m.azimuth =
+            Snd::gTotalOutputChannels == 1 ? 0 : static_cast<uint16_t>(azimuth + m.baseAzimuth + m.azOffset);
         m.elevation = static_cast<int16_t>(elevation);
         Snd::Hal::SetPan(g);
     }
@@ -284,7 +285,8 @@ void iSNDcalcpitch(int32_t voice) {
             const int32_t b = c.bendCurve ? CurveAt(c.bendCurve.get(), c.bendValue) : c.bendValue;
             cents += ((b - 64) * c.bendRange) >> 6;
         }
-        if (c.pitchMod && c.pitchModSteps) cents += ((c.pitchMod.get()[c.pitchModStep] - 64) * c.pitchModDepth) >> 6;
+        if (c.pitchMod && c.pitchModSteps)
+            cents += ((c.pitchMod.get()[c.pitchModStep] - 64) * c.pitchModDepth) >> 6;
         c.linearPitch = iSNDdetunetolinear(cents);
         if (c.linearPitch == 0) c.linearPitch = 1;  // 0 marks "recompute"
     }
@@ -295,7 +297,8 @@ void iSNDcalcpitch(int32_t voice) {
 
 void iSNDcalcvol(int32_t voice) {
     CHANPUB& c = sndgs.voices[voice];
-    float v = static_cast<float>(c.volByte) * c.fadeLevel * static_cast<float>(c.envLevel >> 16) * 0.0000620001f;
+    float v =
+        static_cast<float>(c.volByte) * c.fadeLevel * static_cast<float>(c.envLevel >> 16) * 0.0000620001f;
     if (c.volMod && c.volModSteps) v = v * static_cast<float>(c.volMod.get()[c.volModStep]) / 127.0f;
     if (c.volCurve) v = static_cast<float>(CurveAt(c.volCurve.get(), SNDI_ftoiround(127.0f * v))) / 127.0f;
     c.vol = v * Snd::gMasterVol;

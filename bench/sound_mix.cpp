@@ -45,7 +45,8 @@ void BM_MixerFrame40Adpcm(benchmark::State& state) {
         std::memcpy(dec.coef, a.coef, sizeof dec.coef);
         dec.predScale = a.predScale;
         AXVoiceAdpcmLoop loop{a.loopPredScale, a.loopYn1, a.loopYn2};
-        AXVoiceAddr addr{1, AX_FORMAT_ADPCM, base + 2, base + static_cast<uint32_t>((frames - 1) / 14 * 16 + 2 + (frames - 1) % 14),
+        AXVoiceAddr addr{1, AX_FORMAT_ADPCM, base + 2,
+                         base + static_cast<uint32_t>((frames - 1) / 14 * 16 + 2 + (frames - 1) % 14),
                          base + 2};
         AXSetVoiceAdpcm(v, &dec);
         AXSetVoiceAdpcmLoop(v, &loop);

@@ -59,8 +59,8 @@ void ResetVoice(AXVoice& v) {
 void BadRead(AXVoice& v, uint32_t paddr) {
     if (gAx.readDiagnostics < 8) {
         ++gAx.readDiagnostics;
-        Diag_Printf("AX: voice %u reads sample memory at 0x%08x, outside the arenas; the voice stops", v.index,
-                    paddr);
+        Diag_Printf("AX: voice %u reads sample memory at 0x%08x, outside the arenas; the voice stops",
+                    v.index, paddr);
     }
     v.state = AX_VOICE_STOP;
     v.done = 1;
@@ -233,7 +233,8 @@ void RunFrameLocked() {
         gAx.auxA(aux, gAx.auxAContext);
         const int64_t ret = gAx.auxAReturn;
         for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < AX_FRAME_SAMPLES; ++i) out[c][i] += static_cast<int32_t>(aux[c][i] * ret / 0xFFFF);
+            for (int i = 0; i < AX_FRAME_SAMPLES; ++i)
+                out[c][i] += static_cast<int32_t>(aux[c][i] * ret / 0xFFFF);
     }
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < AX_FRAME_SAMPLES; ++i) out[c][i] = Clamp16(out[c][i]);

@@ -43,17 +43,29 @@ enum : uint16_t { AX_FORMAT_ADPCM = 0, AX_FORMAT_PCM16 = 10 };
 
 // The twelve buses a voice mixes into.
 enum : int {
-    AX_BUS_MAIN_L, AX_BUS_MAIN_R, AX_BUS_MAIN_S,
-    AX_BUS_AUXA_L, AX_BUS_AUXA_R, AX_BUS_AUXA_S,
-    AX_BUS_AUXB_L, AX_BUS_AUXB_R, AX_BUS_AUXB_S,
-    AX_BUS_AUXC_L, AX_BUS_AUXC_R, AX_BUS_AUXC_S,
+    AX_BUS_MAIN_L,
+    AX_BUS_MAIN_R,
+    AX_BUS_MAIN_S,
+    AX_BUS_AUXA_L,
+    AX_BUS_AUXA_R,
+    AX_BUS_AUXA_S,
+    AX_BUS_AUXB_L,
+    AX_BUS_AUXB_R,
+    AX_BUS_AUXB_S,
+    AX_BUS_AUXC_L,
+    AX_BUS_AUXC_R,
+    AX_BUS_AUXC_S,
     AX_BUS_COUNT
 };
 
 // Mixer-control word: which bus levels and deltas are non-zero (a bus with neither is skipped), and the
 // four-speaker flag.
-constexpr uint32_t AXMixLevelBit(int bus) { return 1u << bus; }
-constexpr uint32_t AXMixDeltaBit(int bus) { return 1u << (12 + bus); }
+constexpr uint32_t AXMixLevelBit(int bus) {
+    return 1u << bus;
+}
+constexpr uint32_t AXMixDeltaBit(int bus) {
+    return 1u << (12 + bus);
+}
 constexpr uint32_t AX_MIXCTRL_SURROUND = 0x80000000u;
 
 // Bits of AXVoice::sync that tell the next frame what the owner wrote directly into the record.
@@ -135,12 +147,12 @@ struct AXVoice {
     AXVoiceVe ve;
 
     // Playback state (AX's own).
-    uint32_t serial;       // acquisition order, for stealing the oldest
-    uint32_t frac;         // converter position between s0 and s1, 16.16
-    int32_t s0, s1;        // the two input samples the converter interpolates between
-    uint8_t v0, v1;        // whether s0 and s1 are samples (not past the end)
-    uint8_t primed;        // s0 and s1 hold the first samples
-    uint8_t done;          // the end address has been read and there is no loop
+    uint32_t serial;              // acquisition order, for stealing the oldest
+    uint32_t frac;                // converter position between s0 and s1, 16.16
+    int32_t s0, s1;               // the two input samples the converter interpolates between
+    uint8_t v0, v1;               // whether s0 and s1 are samples (not past the end)
+    uint8_t primed;               // s0 and s1 hold the first samples
+    uint8_t done;                 // the end address has been read and there is no loop
     int32_t level[AX_BUS_COUNT];  // current levels while ramping
     int32_t rampLeft;
 };

@@ -22,7 +22,8 @@ public:
         uint8_t buf[2 * 96 * 2];
         while (frames > 0) {
             const int n = frames < 96 ? frames : 96;
-            for (int i = 0; i < 2 * n; ++i) StoreLittle<uint16_t>(buf + 2 * i, static_cast<uint16_t>(samples[i]));
+            for (int i = 0; i < 2 * n; ++i)
+                StoreLittle<uint16_t>(buf + 2 * i, static_cast<uint16_t>(samples[i]));
             if (std::fwrite(buf, 4, static_cast<size_t>(n), f_) != static_cast<size_t>(n)) {
                 Diag_Printf("audio out: writing the WAV file failed; the output stops");
                 Close();

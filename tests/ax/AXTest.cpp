@@ -74,8 +74,8 @@ TEST_F(AX, AHandMadeAdpcmFrameDecodesByTheFormula) {
     const uint8_t frame[8] = {0x21, 0x78, 0x10, 0xF3, 0x00, 0x00, 0x00, 0x00};
     std::memcpy(d, frame, 8);
     AXVoiceAdpcm dec{};
-    dec.coef[4] = 2048;  // pair 2: h1 × 1.0 ...
-    dec.coef[5] = -1024; // ... and h2 × -0.5
+    dec.coef[4] = 2048;    // pair 2: h1 × 1.0 ...
+    dec.coef[5] = -1024;   // ... and h2 × -0.5
     dec.predScale = 0x21;  // the first frame's header, as the owner hands it over
     dec.yn1 = 100;
     dec.yn2 = 40;
@@ -155,7 +155,8 @@ TEST_F(AX, AcquisitionTakesTheLowestFreeIndexThenTheOldestLowerPriority) {
     static std::vector<uint32_t> dropped;
     dropped.clear();
     auto drop = [](AXVoice* v) { dropped.push_back(v->userContext); };
-    for (uint32_t i = 0; i < AX_MAX_VOICES; ++i) ASSERT_EQ(AXAcquireVoice(i == 7 || i == 3 ? 1 : 20, drop, i)->index, i);
+    for (uint32_t i = 0; i < AX_MAX_VOICES; ++i)
+        ASSERT_EQ(AXAcquireVoice(i == 7 || i == 3 ? 1 : 20, drop, i)->index, i);
     // Full: a request at priority 1 finds nothing below it; at 31 it takes the oldest priority-1 voice.
     EXPECT_EQ(AXAcquireVoice(1, drop, 100), nullptr);
     AXVoice* v = AXAcquireVoice(31, drop, 200);
@@ -204,11 +205,13 @@ TEST_F(AX, TheAuxABusComesBackTimesItsReturnVolumeAndTheSumSaturates) {
     v->mixerCtrl |= AXMixLevelBit(AX_BUS_AUXA_R);
     static int calls, mul;
     calls = 0;
-    AXRegisterAuxACallback([](void* data, void*) {
-        ++calls;
-        int32_t** b = static_cast<int32_t**>(data);
-        for (int i = 0; i < AX_FRAME_SAMPLES; ++i) b[1][i] *= mul;
-    }, nullptr);
+    AXRegisterAuxACallback(
+        [](void* data, void*) {
+            ++calls;
+            int32_t** b = static_cast<int32_t**>(data);
+            for (int i = 0; i < AX_FRAME_SAMPLES; ++i) b[1][i] *= mul;
+        },
+        nullptr);
     static int frames;
     frames = 0;
     AXRegisterCallback([] { ++frames; });

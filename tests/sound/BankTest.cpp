@@ -81,7 +81,8 @@ TEST_F(SoundBank, KeyAndVelocityRangesIncludeTheirBounds) {
     struct Case {
         int key, velocity;
         bool plays;
-    } cases[] = {{50, 100, true}, {60, 110, true}, {49, 105, false}, {61, 105, false}, {55, 99, false}, {55, 111, false}};
+    } cases[] = {{50, 100, true},  {60, 110, true}, {49, 105, false},
+                 {61, 105, false}, {55, 99, false}, {55, 111, false}};
     for (const Case& c : cases) {
         o.key = static_cast<uint8_t>(c.key);
         o.velocity = static_cast<uint8_t>(c.velocity);
@@ -147,7 +148,8 @@ TEST_F(SoundBank, ModulationStartsAreRandomWithinTheirOwnStepCountsAndEmptyTable
     Start();
     SoundTimbre t = Pcm(32000);
     // A volume-modulation table of 3 steps with a random start, and a pitch table of 0 steps.
-    std::vector<uint8_t> tags = {29, 4, 0, 0, 0, 0, 30, 1, 3, 31, 1, 1, 32, 4, 0, 0, 0, 0, 33, 1, 0, 35, 1, 1};
+    std::vector<uint8_t> tags = {29, 4, 0, 0, 0, 0, 30, 1, 3, 31, 1, 1,
+                                 32, 4, 0, 0, 0, 0, 33, 1, 0, 35, 1, 1};
     // Tag 29's table: three bytes right after its own data (offset 0 points at its own four bytes).
     t.extraTags = tags;
     const int32_t slot = AddBank(One(t));

@@ -120,7 +120,9 @@ TEST_F(SoundOutput, AMixerVoiceTakesEachPanGainOnItsOwnSpeaker) {
     struct Case {
         uint16_t azimuth;
         float fr, rr, rl, fl;
-    } cases[] = {{0, 23170, 0, 0, 23170}, {32 << 8, 32767, 0, 0, 0}, {128 << 8, 0, 23170, 23170, 0},
+    } cases[] = {{0, 23170, 0, 0, 23170},
+                 {32 << 8, 32767, 0, 0, 0},
+                 {128 << 8, 0, 23170, 23170, 0},
                  {224 << 8, 0, 0, 0, 32768}};
     for (const Case& k : cases) {
         c.azimuth = k.azimuth;

@@ -13,7 +13,8 @@ namespace {
 using SoundBankCorpus = SoundTest;
 
 TEST_F(SoundBankCorpus, EveryInputReadsAndPlaysWithinBounds) {
-    const std::filesystem::path dir = std::filesystem::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus/sound_bank";
+    const std::filesystem::path dir =
+        std::filesystem::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus/sound_bank";
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     DiagCapture quiet;
     Start();

@@ -105,8 +105,8 @@ TEST(SoundUtil, MemCpyCopiesAtEveryRelativeAlignment) {
 }
 
 TEST(SoundErrors, InternalCodesConvertByTheTable) {
-    const int32_t table[][2] = {{0, 0},    {-19, -1}, {-18, -7}, {-15, -8}, {-14, -4}, {-10, -9},
-                                {-9, -2},  {-8, -10}, {-7, -11}, {-6, -2},  {-5, -6},  {-1, -6}};
+    const int32_t table[][2] = {{0, 0},   {-19, -1}, {-18, -7}, {-15, -8}, {-14, -4}, {-10, -9},
+                                {-9, -2}, {-8, -10}, {-7, -11}, {-6, -2},  {-5, -6},  {-1, -6}};
     for (const auto& row : table) EXPECT_EQ(Snd::SndErrToResult(row[0]), row[1]) << row[0];
 }
 

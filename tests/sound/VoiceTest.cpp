@@ -58,8 +58,8 @@ TEST_F(SoundVoice, AMultichannelAllocationMakesTheLowestIndexTheMaster) {
 
 TEST(SoundPitch, CentsBecomeLinearPitch) {
     // Whole octaves are exact; steps within an octave come from the 256-entry table.
-    const int32_t table[][2] = {{0, 4096},    {1200, 8192},  {-1200, 2048}, {2400, 16384}, {-2400, 1024},
-                                {100, 4336},  {-100, 3856},  {4799, 65408}, {4800, 65535}, {20000, 65535}};
+    const int32_t table[][2] = {{0, 4096},   {1200, 8192}, {-1200, 2048}, {2400, 16384}, {-2400, 1024},
+                                {100, 4336}, {-100, 3856}, {4799, 65408}, {4800, 65535}, {20000, 65535}};
     for (const auto& row : table) EXPECT_EQ(iSNDdetunetolinear(row[0]), row[1]) << row[0];
 }
 

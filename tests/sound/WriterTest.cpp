@@ -52,13 +52,13 @@ TEST(SoundWriter, TheBankHeaderHoldsThePatchesAndTheSamplesFollowIt) {
 
 TEST(SoundWriter, TheManifestRefusesWhatItCannotBuild) {
     const char* bad[] = {
-        "timbre sine:440:0.1",                       // before any patch
-        "patch\ntimbre sine:440:0.1 format=mp3",     // unknown format
-        "patch\ntimbre sine:440:0.1 key=70-60",      // reversed range
-        "patch\ntimbre sine:440:0.1 colour=red",     // unknown key
-        "patch\ntimbre sine:0:1",                    // no frequency
-        "patch\ntimbre missing.wav",                 // no such file
-        "drum",                                      // unknown line
+        "timbre sine:440:0.1",                    // before any patch
+        "patch\ntimbre sine:440:0.1 format=mp3",  // unknown format
+        "patch\ntimbre sine:440:0.1 key=70-60",   // reversed range
+        "patch\ntimbre sine:440:0.1 colour=red",  // unknown key
+        "patch\ntimbre sine:0:1",                 // no frequency
+        "patch\ntimbre missing.wav",              // no such file
+        "drum",                                   // unknown line
     };
     for (const char* text : bad) {
         std::vector<SoundPatch> patches;
@@ -68,8 +68,9 @@ TEST(SoundWriter, TheManifestRefusesWhatItCannotBuild) {
     }
     std::vector<SoundPatch> patches;
     std::string error;
-    ASSERT_TRUE(SoundManifestParse("# comment\npatch\ntimbre sine:100:0.01 loop=10,20 envelope=1:127/-1:60 release=1\nempty\n",
-                                   "", &patches, &error))
+    ASSERT_TRUE(SoundManifestParse(
+        "# comment\npatch\ntimbre sine:100:0.01 loop=10,20 envelope=1:127/-1:60 release=1\nempty\n", "",
+        &patches, &error))
         << error;
     ASSERT_EQ(patches.size(), 2u);
     EXPECT_EQ(patches[0].timbres[0].loopLength, 20);

@@ -205,6 +205,7 @@ int RunSound(int argc, char** argv) {
     return 2;
 }
 
-const SubcommandRegistration kReg{"sound", "sound banks: bank MANIFEST OUT, patch BANK PATCH OUT.wav", &RunSound};
+const SubcommandRegistration kReg{"sound", "sound banks: bank MANIFEST OUT, patch BANK PATCH OUT.wav",
+                                  &RunSound};
 
 }  // namespace

@@ -44,13 +44,14 @@ struct Fixup {
 
 }  // namespace
 
-const int16_t kSoundAdpcmCoefs[16] = {0,    0,     2048, 0,     3840, -1792, 3072, -1024,
-                                      4096, -2048, 1024, 0,     3584, -1536, 1536, -512};
+const int16_t kSoundAdpcmCoefs[16] = {0,    0,     2048, 0, 3840, -1792, 3072, -1024,
+                                      4096, -2048, 1024, 0, 3584, -1536, 1536, -512};
 
 void SoundTagValue(std::vector<uint8_t>& out, uint8_t tag, int32_t value, int bytes) {
     out.push_back(tag);
     out.push_back(static_cast<uint8_t>(bytes));
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
 }
 
 void SoundTagData(std::vector<uint8_t>& out, uint8_t tag, const uint8_t* data, size_t length) {
@@ -88,7 +89,8 @@ SoundAdpcm SoundAdpcmEncode(const std::vector<int16_t>& pcm, int32_t loopStart) 
                 int n[14];
                 int16_t out[14];
                 for (int i = 0; i < 14 && err < bestErr; ++i) {
-                    const int64_t pred = int64_t{kSoundAdpcmCoefs[2 * pair]} * p1 + int64_t{kSoundAdpcmCoefs[2 * pair + 1]} * p2;
+                    const int64_t pred = int64_t{kSoundAdpcmCoefs[2 * pair]} * p1 +
+                                         int64_t{kSoundAdpcmCoefs[2 * pair + 1]} * p2;
                     const double want = (static_cast<double>(in[i]) * 2048.0 - static_cast<double>(pred)) /
                                         (2048.0 * static_cast<double>(int64_t{1} << scale));
                     int q = static_cast<int>(std::lround(want));
@@ -187,8 +189,9 @@ std::vector<uint8_t> SoundBankWrite(const std::vector<SoundPatch>& patches, std:
             if (frames == 0) return fail("a timbre has no samples");
             for (const auto& c : t.channels)
                 if (c.size() != frames) return fail("a timbre's channels differ in length");
-            if (t.loopLength >= 0 && (t.loopStart < 0 || static_cast<size_t>(t.loopStart) >= frames ||
-                                      t.loopLength == 0 || static_cast<size_t>(t.loopStart + t.loopLength) > frames))
+            if (t.loopLength >= 0 &&
+                (t.loopStart < 0 || static_cast<size_t>(t.loopStart) >= frames || t.loopLength == 0 ||
+                 static_cast<size_t>(t.loopStart + t.loopLength) > frames))
                 return fail("a timbre's loop lies outside its samples");
             if (!t.envelope.empty() && (t.releaseStage >= static_cast<int>(t.envelope.size())))
                 return fail("a timbre's release stage lies past its envelope");
@@ -243,7 +246,8 @@ std::vector<uint8_t> SoundBankWrite(const std::vector<SoundPatch>& patches, std:
                     }
                     data.insert(data.end(), a.bytes.begin(), a.bytes.end());
                 } else if (t.format == kSoundPcm16) {
-                    for (int16_t s : t.channels[static_cast<size_t>(c)]) Put16(data, static_cast<uint16_t>(s));
+                    for (int16_t s : t.channels[static_cast<size_t>(c)])
+                        Put16(data, static_cast<uint16_t>(s));
                 } else {
                     return fail("only 16-bit PCM and DSP ADPCM can be written");
                 }
@@ -303,7 +307,8 @@ std::vector<uint8_t> SoundBankWrite(const std::vector<SoundPatch>& patches, std:
     return bank;
 }
 
-// ---- WAV input and the manifest ------------------------------------------------------------------------------
+// ---- WAV input and the manifest
+// ------------------------------------------------------------------------------
 
 bool SoundReadWav(const std::string& path, std::vector<std::vector<int16_t>>* channels, uint32_t* rate,
                   std::string* error) {
@@ -335,8 +340,8 @@ bool SoundReadWav(const std::string& path, std::vector<std::vector<int16_t>>* ch
             channels->assign(static_cast<size_t>(nch), std::vector<int16_t>(frames));
             for (size_t i = 0; i < frames; ++i)
                 for (int c = 0; c < nch; ++c)
-                    (*channels)[static_cast<size_t>(c)][i] =
-                        static_cast<int16_t>(LoadLittle<uint16_t>(d + 2 * (i * static_cast<size_t>(nch) + static_cast<size_t>(c))));
+                    (*channels)[static_cast<size_t>(c)][i] = static_cast<int16_t>(LoadLittle<uint16_t>(
+                        d + 2 * (i * static_cast<size_t>(nch) + static_cast<size_t>(c))));
             return true;
         }
         at += 8 + len + (len & 1);
@@ -376,16 +381,19 @@ bool SoundManifestParse(const std::string& text, const std::string& baseDir, std
         SoundTimbre t;
         if (source.rfind("sine:", 0) == 0) {
             double hz = 0, seconds = 0;
-            if (std::sscanf(source.c_str(), "sine:%lf:%lf", &hz, &seconds) != 2 || hz <= 0 || seconds <= 0 || seconds > 60)
+            if (std::sscanf(source.c_str(), "sine:%lf:%lf", &hz, &seconds) != 2 || hz <= 0 || seconds <= 0 ||
+                seconds > 60)
                 return fail("bad sine source '" + source + "'");
             const size_t n = static_cast<size_t>(seconds * 32000.0);
             std::vector<int16_t> s(n);
             for (size_t i = 0; i < n; ++i)
-                s[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * 3.14159265358979 * hz * static_cast<double>(i) / 32000.0)));
+                s[i] = static_cast<int16_t>(std::lround(
+                    16000.0 * std::sin(2.0 * 3.14159265358979 * hz * static_cast<double>(i) / 32000.0)));
             t.channels.push_back(std::move(s));
             t.rate = 32000;
         } else {
-            const std::string path = source.front() == '/' || baseDir.empty() ? source : baseDir + "/" + source;
+            const std::string path =
+                source.front() == '/' || baseDir.empty() ? source : baseDir + "/" + source;
             std::string why;
             if (!SoundReadWav(path, &t.channels, &t.rate, &why)) return fail(why);
         }
@@ -408,27 +416,36 @@ bool SoundManifestParse(const std::string& text, const std::string& baseDir, std
                 (k == "key" ? t.keyLow : t.velLow) = a;
                 (k == "key" ? t.keyHigh : t.velHigh) = b;
             } else if (k == "loop") {
-                if (std::sscanf(v.c_str(), "%d,%d", &a, &b) != 2) return fail("loop takes START,LENGTH in frames");
+                if (std::sscanf(v.c_str(), "%d,%d", &a, &b) != 2)
+                    return fail("loop takes START,LENGTH in frames");
                 t.loopStart = a;
                 t.loopLength = b;
             } else if (k == "envelope") {
                 std::istringstream st(v);
                 std::string stage;
                 while (std::getline(st, stage, '/')) {
-                    if (std::sscanf(stage.c_str(), "%d:%d", &a, &b) != 2) return fail("envelope takes TICKS:LEVEL/...");
+                    if (std::sscanf(stage.c_str(), "%d:%d", &a, &b) != 2)
+                        return fail("envelope takes TICKS:LEVEL/...");
                     t.envelope.emplace_back(a, b);
                 }
             } else {
                 char* end = nullptr;
                 const long n = std::strtol(v.c_str(), &end, 10);
                 if (!end || *end) return fail("'" + k + "' takes a number");
-                if (k == "root") t.root = static_cast<int>(n);
-                else if (k == "volume") t.volume = static_cast<int>(n);
-                else if (k == "pan") t.pan = static_cast<int>(n);
-                else if (k == "priority") t.priority = static_cast<int>(n);
-                else if (k == "detune") t.detune = static_cast<int>(n);
-                else if (k == "release") t.releaseStage = static_cast<int>(n);
-                else return fail("unknown key '" + k + "'");
+                if (k == "root")
+                    t.root = static_cast<int>(n);
+                else if (k == "volume")
+                    t.volume = static_cast<int>(n);
+                else if (k == "pan")
+                    t.pan = static_cast<int>(n);
+                else if (k == "priority")
+                    t.priority = static_cast<int>(n);
+                else if (k == "detune")
+                    t.detune = static_cast<int>(n);
+                else if (k == "release")
+                    t.releaseStage = static_cast<int>(n);
+                else
+                    return fail("unknown key '" + k + "'");
             }
         }
         patches->back().timbres.push_back(std::move(t));
