@@ -145,7 +145,7 @@ TEST_F(HomeButton, LeavingTheMenuDuringAHoleRestoresTheShotClockAndAudioState) {
     _shotClockPaused = 0;
     _shotClockStartTime = 1000;
     _shotClockLastUpdate = TI_sReadCounter(0);
-    AXSetMode(AX_MODE_DPL2);
+    AXSetMode(AX_MODE_SURROUND);
     int ctx = 0;
     AXRegisterAuxACallback(AuxA, &ctx);
     Ms(200);
@@ -170,7 +170,7 @@ TEST_F(HomeButton, LeavingTheMenuDuringAHoleRestoresTheShotClockAndAudioState) {
     EXPECT_EQ(_shotClockPaused, 0);
     EXPECT_EQ(_shotClockStartTime - 1000, _shotClockLastUpdate - before);
     EXPECT_GE(_shotClockLastUpdate - before, static_cast<uint64_t>(OSMillisecondsToTicks(480)));
-    EXPECT_EQ(AXGetMode(), AX_MODE_DPL2);
+    EXPECT_EQ(AXGetMode(), AX_MODE_SURROUND);
     AXAuxCallback cb;
     void* cbCtx;
     AXGetAuxACallback(&cb, &cbCtx);
