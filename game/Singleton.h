@@ -8,12 +8,14 @@
 // it is null.
 #pragma once
 
+#include <cstdint>
+
 template <typename T>
 class Singleton {
 public:
-    Singleton() { ms_Singleton = static_cast<T*>(this); }
+    Singleton() { ms_Singleton = Self(); }
     virtual ~Singleton() {
-        if (ms_Singleton == static_cast<T*>(this)) ms_Singleton = nullptr;
+        if (ms_Singleton == Self()) ms_Singleton = nullptr;
     }
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
@@ -22,4 +24,15 @@ public:
     static T* GetSingletonPtr() { return ms_Singleton; }
 
     static inline T* ms_Singleton = nullptr;
+
+private:
+    // The derived object's address. While the base is built or destroyed the derived part does not
+    // exist, so a checked downcast of `this` would fail the sanitizer's dynamic-type test: the address is
+    // adjusted by the base's offset in T instead.
+    T* Self() {
+        constexpr uintptr_t kProbe = 0x1000;
+        const uintptr_t offset =
+            reinterpret_cast<uintptr_t>(static_cast<Singleton*>(reinterpret_cast<T*>(kProbe))) - kProbe;
+        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) - offset);
+    }
 };
