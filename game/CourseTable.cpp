@@ -80,16 +80,17 @@ const CourseHoleInfo_t* RoundHole(int32_t i) {
 
 const CourseHoleInfo_t* CurrentHole() { return GM_CourseInfo_GetHole(Game().currentCourse, Game().currentHole); }
 
+// Sums wrap as the console's 32-bit arithmetic did; values from the disc may be anything.
 int32_t SumPar(int32_t first, int32_t last) {
-    int32_t sum = 0;
-    for (int32_t i = first; i <= last; ++i) sum += GM_GetHoleIndexPar(i);
-    return sum;
+    uint32_t sum = 0;
+    for (int32_t i = first; i <= last; ++i) sum += static_cast<uint32_t>(GM_GetHoleIndexPar(i));
+    return static_cast<int32_t>(sum);
 }
 
 int32_t SumYardage(int32_t first, int32_t last, int32_t tee) {
-    int32_t sum = 0;
-    for (int32_t i = first; i <= last; ++i) sum += GM_GetHoleIndexTeeDistance(i, tee);
-    return sum;
+    uint32_t sum = 0;
+    for (int32_t i = first; i <= last; ++i) sum += static_cast<uint32_t>(GM_GetHoleIndexTeeDistance(i, tee));
+    return static_cast<int32_t>(sum);
 }
 
 }  // namespace
