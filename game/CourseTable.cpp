@@ -9,6 +9,7 @@
 #include "core/UAllocator.h"
 #include "core/UStream.h"
 #include "game/GameManager.h"
+#include "game/StreamClients.h"
 #include "platform/base/Diag.h"
 
 CourseTableRecord_t* gCourseTable = nullptr;
@@ -433,3 +434,6 @@ uint32_t GM_GetCurrentCourseID() {
     const int32_t index = gg.holeFileSet && gg.holeFileName ? GLOBALS_GetHoleBinCourse() : Game().currentCourse;
     return CourseTable::getCourseID(index);
 }
+
+// The registration point the stream managers call for the course table.
+void CourseTable_RegisterStreamClients() { CourseTable::RegisterStreamClients(); }

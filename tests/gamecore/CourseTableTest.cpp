@@ -188,3 +188,29 @@ TEST_F(CourseTableTest, LongNamesOfTheSpecialCourses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CourseTableTest, HoleFilesNameTheirCourseByMarker) {
+    LoadCourses({Course("ASHB", "a"), Course("KEST", "k"), Course("ZOZI", "z")}, {});
+    struct Case {
+        const char* file;
+        uint32_t code;
+    } cases[] = {{"data/COURSE_KESTREL/HOLE_03/hole.hog", FourCC("KEST")},
+                 {"data/15_ZOZIMA/hole.hog", FourCC("ZOZI")},
+                 {"data/COURSE_ASHBURY/HOLE_18/hole.hog", FourCC("ASHB")},
+                 {"data/elsewhere/hole.hog", FourCC("ASHB")}};  // no marker: course 0
+    for (const Case& c : cases) {
+        gg.holeFileName = c.file;
+        gg.holeFileSet = 1;
+        EXPECT_EQ(GM_GetCurrentCourseID(), c.code) << c.file;
+    }
+    gg.holeFileName = nullptr;
+    gg.holeFileSet = 0;
+    game().currentCourse = 2;
+    EXPECT_EQ(GM_GetCurrentCourseID(), FourCC("ZOZI"));
+    game().currentCourse = 3;
+    EXPECT_EQ(GM_GetCurrentCourseID(), 0u);
+}
+
+}  // namespace
