@@ -6,16 +6,18 @@
 // construction, like every other static object. A class that the phases create and delete (the
 // course-customisation managers) uses the same base: while it exists the pointer names it, afterwards
 // it is null.
+//
+// A class derives from Singleton<T> as its first base, so the base and the whole object share one
+// address: the pointer is taken from the base's own address, as the derived part is not built yet while
+// the base constructor runs (and already gone while its destructor runs).
 #pragma once
-
-#include <cstdint>
 
 template <typename T>
 class Singleton {
 public:
-    Singleton() { ms_Singleton = Self(); }
+    Singleton() { ms_Singleton = reinterpret_cast<T*>(this); }
     virtual ~Singleton() {
-        if (ms_Singleton == Self()) ms_Singleton = nullptr;
+        if (ms_Singleton == reinterpret_cast<T*>(this)) ms_Singleton = nullptr;
     }
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
@@ -24,15 +26,4 @@ public:
     static T* GetSingletonPtr() { return ms_Singleton; }
 
     static inline T* ms_Singleton = nullptr;
-
-private:
-    // The derived object's address. While the base is built or destroyed the derived part does not
-    // exist, so a checked downcast of `this` would fail the sanitizer's dynamic-type test: the address is
-    // adjusted by the base's offset in T instead.
-    T* Self() {
-        constexpr uintptr_t kProbe = 0x1000;
-        const uintptr_t offset =
-            reinterpret_cast<uintptr_t>(static_cast<Singleton*>(reinterpret_cast<T*>(kProbe))) - kProbe;
-        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) - offset);
-    }
 };
