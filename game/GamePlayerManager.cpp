@@ -285,8 +285,9 @@ void GamePlayerManager::RunStream(const char* const* files, int32_t count) {
         std::snprintf(list.names[i], kStreamFileNameSize, "%s", files[i]);
         ++list.count;
     }
-    // INTERIM: the loading screen and the home-button alarm that run during the stream are not built;
-    // the loader is driven alone.
+    // INTERIM: the list is opened here instead of as the stream managers' hole list (type 7), which
+    // lands with the stream managers; the loading-screen frames and the home-button alarm that run
+    // during the stream are not built. The loader is driven to the end and the list closed.
     const int32_t handle = Stream_OpenStreamFiles(&list);
     if (handle < 0) {
         Diag_Printf("player manager: the stream list could not be opened (%d)", handle);
@@ -294,6 +295,7 @@ void GamePlayerManager::RunStream(const char* const* files, int32_t count) {
     }
     while (Stream_Progress()) {
     }
+    Stream_CloseStreamFile(handle);
 }
 
 void GamePlayerManager::GetModelFileName(int32_t model, char* out, uint32_t size) {

@@ -44,6 +44,10 @@ void IGameData::ResetAll() {
 }
 
 void IGameData::SetCurrentHole(uint32_t index) {
+    if (index >= kRoundHoles) {
+        Diag_Printf("game settings: round hole %u is outside 0-17; the current hole is kept", index);
+        return;
+    }
     currentHoleIndex = static_cast<int32_t>(index);
     currentHole = roundHole[index];
     if (HasCourseKind()) currentCourse = roundCourse[index];

@@ -72,7 +72,8 @@ public:
     // True when any of the four course-kind flags is set: the round holes then carry their own course.
     bool HasCourseKind() const { return customCourse || randomCourse || gala18Course || compilationCourse; }
 
-    // Makes round hole `index` current: its hole, and its course when a course-kind flag is set.
+    // Makes round hole `index` current: its hole, and its course when a course-kind flag is set. An index
+    // outside 0-17 is refused with a diagnostic.
     void SetCurrentHole(uint32_t index);
     // Chooses the course of the game and lays out the round's courses and holes. Refuses (with a
     // diagnostic, changing nothing) a course outside 0-32, a table course the course table lacks and a

@@ -131,4 +131,37 @@ TEST_F(PlayerManagerTest, PerHoleLoadingOffDoesNothing) {
     for (uint8_t* block : GamePlayerManager::mMemBlocks) EXPECT_EQ(block, nullptr);
 }
 
+TEST_F(PlayerManagerTest, BurnedCharactersStayUntilTheirProfileChanges) {
+    gg.numberOfPlayers = 2;
+    GamePlayerMgr()->CreateAll();
+    GamePlayerManager::mLoadPlayersPerHole = 1;
+    for (int p = 0; p < 2; ++p) {
+        GamePlayer& player = *GetGamePlayer(p);
+        player.character = Character_LoadFromStream(nullptr, nullptr);
+        player.character->leftHanded = static_cast<uint8_t>(p + 1);
+        player.newPlayer = 1;
+        GamePlayerMgr()->BurnACharacter(p);
+        EXPECT_TRUE(GamePlayerManager::IsFixedCharMem(player.character)) << p;
+        EXPECT_EQ(player.GetIsLeftHanded(), p + 1);
+        EXPECT_EQ(gspCharacter[p + 1], player.character);
+        EXPECT_EQ(gsCharacterSelection[p].character, player.character);
+    }
+    EXPECT_EQ(GamePlayerManager::mCurMemChar, -1);
+    gsiNumCharacters = 3;
+
+    // Profile 1's character changed: only that character goes when the hole closes.
+    GetUserInfo(1)->characterChanged = 1;
+    GamePlayerMgr()->UnloadHoleCharacters();
+    EXPECT_NE(GetGamePlayer(0)->character, nullptr);
+    EXPECT_EQ(GetGamePlayer(1)->character, nullptr);
+    EXPECT_EQ(gspCharacter[2], nullptr);
+    EXPECT_EQ(gsiNumCharacters, 2);
+    EXPECT_EQ(GetUserInfo(1)->characterChanged, 0);
+
+    GamePlayerManager::mLoadPlayersPerHole = 0;
+    GamePlayerMgr()->DeleteAll();
+    EXPECT_EQ(GetGamePlayer(0)->character, nullptr);
+    EXPECT_EQ(gspCharacter[1], nullptr);
+}
+
 }  // namespace
