@@ -32,7 +32,9 @@ int32_t sLocked[kMaxLockedCourses];
 int32_t sNumLocked = 0;
 int32_t sProblems = 0;
 
-void Problem() { ++sProblems; }
+void Problem() {
+    ++sProblems;
+}
 
 // Replaces *block with a 16-aligned copy of the chunk's data (null for an empty chunk) and frees the
 // chunk. False when no memory was left (the earlier copy is then kept).
@@ -44,7 +46,8 @@ bool CopyChunk(TStreamData* chunk, uint8_t** block, uint32_t* size) {
         if (!copy) {
             char id[5];
             FourCCToString(chunk->chunkId, id);
-            Diag_Printf("course table: no memory for a copy of '%s' (%u bytes); the earlier table is kept", id, n);
+            Diag_Printf("course table: no memory for a copy of '%s' (%u bytes); the earlier table is kept",
+                        id, n);
             Problem();
             gGolfAllocator.Free(chunk, 0);
             return false;
@@ -58,7 +61,9 @@ bool CopyChunk(TStreamData* chunk, uint8_t** block, uint32_t* size) {
     return true;
 }
 
-bool TableCourse(int32_t course) { return gCourseTable && course >= 0 && course < gNumTableRows; }
+bool TableCourse(int32_t course) {
+    return gCourseTable && course >= 0 && course < gNumTableRows;
+}
 
 const CourseInfo_t* InfoCourse(GM_CourseType_t course) {
     if (course < 0 || course >= kCourseInfoCourses) {
@@ -68,7 +73,9 @@ const CourseInfo_t* InfoCourse(GM_CourseType_t course) {
     return &gCourseInfo[course];
 }
 
-const IGameData& Game() { return *GameMgr()->GetGameData(); }
+const IGameData& Game() {
+    return *GameMgr()->GetGameData();
+}
 
 // The hole record of round hole i of the current game; null outside 0-17.
 const CourseHoleInfo_t* RoundHole(int32_t i) {
@@ -79,7 +86,9 @@ const CourseHoleInfo_t* RoundHole(int32_t i) {
     return GM_CourseInfo_GetHole(Game().roundCourse[i], Game().roundHole[i]);
 }
 
-const CourseHoleInfo_t* CurrentHole() { return GM_CourseInfo_GetHole(Game().currentCourse, Game().currentHole); }
+const CourseHoleInfo_t* CurrentHole() {
+    return GM_CourseInfo_GetHole(Game().currentCourse, Game().currentHole);
+}
 
 // Sums wrap as the console's 32-bit arithmetic did; values from the disc may be anything.
 int32_t SumPar(int32_t first, int32_t last) {
@@ -113,9 +122,10 @@ void CourseTable::LoadCOURFromStream(TStreamData* chunk) {
     if (!chunk) return;
     const uint32_t size = chunk->dataSize;
     if (size % sizeof(CourseTableRecord_t)) {
-        Diag_Printf("course table: 'COUR' holds %u bytes, not whole 120-byte records; the partial record is "
-                    "dropped",
-                    size);
+        Diag_Printf(
+            "course table: 'COUR' holds %u bytes, not whole 120-byte records; the partial record is "
+            "dropped",
+            size);
         Problem();
     }
     uint8_t* block = reinterpret_cast<uint8_t*>(gCourseTable);
@@ -136,8 +146,9 @@ void CourseTable::LoadCOURFromStream(TStreamData* chunk) {
     for (int32_t i = 0; i < gNumTableRows; ++i) {
         if (!gCourseTable[i].locked) continue;
         if (sNumLocked == kMaxLockedCourses) {
-            Diag_Printf("course table: more than %d locked courses; course %d and later are left off the list",
-                        kMaxLockedCourses, i);
+            Diag_Printf(
+                "course table: more than %d locked courses; course %d and later are left off the list",
+                kMaxLockedCourses, i);
             Problem();
             break;
         }
@@ -154,9 +165,10 @@ void CourseTable::LoadCOUSFromStream(TStreamData* chunk) {
 void CourseTable::LoadCOUIFromStream(TStreamData* chunk) {
     if (!chunk) return;
     if (chunk->dataSize % kCouiRecordSize) {
-        Diag_Printf("course table: 'COUI' holds %u bytes, not whole 48-byte records; the partial record is "
-                    "dropped",
-                    chunk->dataSize);
+        Diag_Printf(
+            "course table: 'COUI' holds %u bytes, not whole 48-byte records; the partial record is "
+            "dropped",
+            chunk->dataSize);
         Problem();
     }
     uint32_t size = 0;
@@ -166,14 +178,16 @@ void CourseTable::LoadCOUIFromStream(TStreamData* chunk) {
 void CourseTable::LoadWEATFromStream(TStreamData* chunk) {
     if (!chunk) return;
     if (chunk->dataSize > sizeof gWeatherInfo) {
-        Diag_Printf("course table: 'WEAT' holds %u bytes; only the %zu bytes of %d courses are kept", chunk->dataSize,
-                    sizeof gWeatherInfo, kCourseInfoCourses);
+        Diag_Printf("course table: 'WEAT' holds %u bytes; only the %zu bytes of %d courses are kept",
+                    chunk->dataSize, sizeof gWeatherInfo, kCourseInfoCourses);
         Problem();
     }
     Stream_StreamLoadFixedSize(chunk, sizeof gWeatherInfo, gWeatherInfo);
 }
 
-int32_t CourseTable::numCourses() { return gCourseTable ? gNumTableRows : 0; }
+int32_t CourseTable::numCourses() {
+    return gCourseTable ? gNumTableRows : 0;
+}
 
 bool CourseTable::IsSpecialCourseID(uint32_t id) {
     if (id == FourCC("ZOZI") || id == FourCC("PUTT")) return true;
@@ -191,7 +205,9 @@ int32_t CourseTable::numRealCourses() {
     return n;
 }
 
-uint32_t CourseTable::getCourseID(int32_t course) { return TableCourse(course) ? gCourseTable[course].id.get() : 0; }
+uint32_t CourseTable::getCourseID(int32_t course) {
+    return TableCourse(course) ? gCourseTable[course].id.get() : 0;
+}
 
 int32_t CourseTable::getCourseIndex(uint32_t id) {
     if ((id & 0xFFFFFF00u) == (FourCC("COM1") & 0xFFFFFF00u)) {
@@ -205,10 +221,16 @@ int32_t CourseTable::getCourseIndex(uint32_t id) {
     return UIDLookup(sIndex, id);
 }
 
-uint8_t CourseTable::getLocked(int32_t course) { return TableCourse(course) ? gCourseTable[course].locked : 0; }
+uint8_t CourseTable::getLocked(int32_t course) {
+    return TableCourse(course) ? gCourseTable[course].locked : 0;
+}
 
-int32_t CourseTable::FE_LockedCourses(int32_t i) { return i >= 0 && i < sNumLocked ? sLocked[i] : -1; }
-int32_t CourseTable::numLockedCourses() { return sNumLocked; }
+int32_t CourseTable::FE_LockedCourses(int32_t i) {
+    return i >= 0 && i < sNumLocked ? sLocked[i] : -1;
+}
+int32_t CourseTable::numLockedCourses() {
+    return sNumLocked;
+}
 
 uint8_t CourseTable::getCourseSelectUIOrder(int32_t course) {
     return TableCourse(course) ? gCourseTable[course].uiOrder : 0;
@@ -243,9 +265,10 @@ const char* CourseTable::getCourseLongName(int32_t course) {
         const uint32_t offset = gCourseTable[course].nameOffset;
         if (!sLongNames || offset >= sLongNamesSize ||
             !std::memchr(sLongNames + offset, 0, sLongNamesSize - offset)) {
-            Diag_Printf("course table: the long name of course %d (offset %u) is not a terminated text of the "
-                        "%u-byte name block",
-                        course, offset, sLongNamesSize);
+            Diag_Printf(
+                "course table: the long name of course %d (offset %u) is not a terminated text of the "
+                "%u-byte name block",
+                course, offset, sLongNamesSize);
             Problem();
             return "";
         }
@@ -280,7 +303,9 @@ const uint8_t* CourseTable::CouiRecords(int32_t* count) {
     return sCoui;
 }
 
-int32_t CourseTable::Problems() { return sProblems; }
+int32_t CourseTable::Problems() {
+    return sProblems;
+}
 
 void CourseTable::Reset() {
     gGolfAllocator.Free(gCourseTable, 0);
@@ -314,16 +339,18 @@ void GM_CourseInfo_UnRegisterStreamClients() {
 void GM_CourseInfo_LoadCRIfromStream(TStreamData* chunk) {
     if (!chunk) return;
     if (chunk->dataSize != kCourseInfoSize) {
-        Diag_Printf("course information: 'CRI ' holds %u bytes, not %u; %s", chunk->dataSize, kCourseInfoSize,
-                    chunk->dataSize > kCourseInfoSize ? "the rest is cut" : "the later courses keep their data");
+        Diag_Printf(
+            "course information: 'CRI ' holds %u bytes, not %u; %s", chunk->dataSize, kCourseInfoSize,
+            chunk->dataSize > kCourseInfoSize ? "the rest is cut" : "the later courses keep their data");
         sProblems++;
     }
     Stream_StreamLoadFixedSize(chunk, kCourseInfoSize, gCourseInfo);
 }
 
 int32_t GM_CourseInfo_MapCompilationCourse(GM_CourseType_t course) {
-    return course >= kFirstCompilationCourse && course <= kLastCompilationCourse ? course - kFirstCompilationCourse
-                                                                                 : 0;
+    return course >= kFirstCompilationCourse && course <= kLastCompilationCourse
+               ? course - kFirstCompilationCourse
+               : 0;
 }
 
 const CourseHoleInfo_t* GM_CourseInfo_GetHole(GM_CourseType_t course, int32_t hole) {
@@ -351,9 +378,15 @@ int32_t GM_GetCurrentHolePar() {
     return h ? h->par.get() : 0;
 }
 
-int32_t GM_GetCurrentCourseFront9Par() { return SumPar(0, 8); }
-int32_t GM_GetCurrentCourseBack9Par() { return SumPar(9, 17); }
-int32_t GM_GetCurrentCourseTotalPar(int32_t) { return SumPar(0, 17); }
+int32_t GM_GetCurrentCourseFront9Par() {
+    return SumPar(0, 8);
+}
+int32_t GM_GetCurrentCourseBack9Par() {
+    return SumPar(9, 17);
+}
+int32_t GM_GetCurrentCourseTotalPar(int32_t) {
+    return SumPar(0, 17);
+}
 
 int32_t GM_GetTotalPar(GM_CourseType_t course, int32_t tee) {
     if (course == kRandom18Course) return 72;
@@ -389,9 +422,15 @@ int32_t GM_GetHoleIndexTeeDistance(int32_t i, int32_t tee) {
     return h ? h->yardage[3 - tee].get() : 0;
 }
 
-int32_t GM_GetCurrentCourseFront9Yardage(int32_t tee) { return SumYardage(0, 8, tee); }
-int32_t GM_GetCurrentCourseBack9Yardage(int32_t tee) { return SumYardage(9, 17, tee); }
-int32_t GM_GetCurrentCourseTotalYardage(int32_t tee) { return SumYardage(0, 17, tee); }
+int32_t GM_GetCurrentCourseFront9Yardage(int32_t tee) {
+    return SumYardage(0, 8, tee);
+}
+int32_t GM_GetCurrentCourseBack9Yardage(int32_t tee) {
+    return SumYardage(9, 17, tee);
+}
+int32_t GM_GetCurrentCourseTotalYardage(int32_t tee) {
+    return SumYardage(0, 17, tee);
+}
 
 uint8_t GM_GetHoleIndexHandicap(int32_t i) {
     if (i < 0 || i >= kRoundHoles) return 0;
@@ -431,9 +470,12 @@ int32_t GM_GetHoleKorvoProofIndex(GM_CourseType_t course, int32_t hole) {
 }
 
 uint32_t GM_GetCurrentCourseID() {
-    const int32_t index = gg.holeFileSet && gg.holeFileName ? GLOBALS_GetHoleBinCourse() : Game().currentCourse;
+    const int32_t index =
+        gg.holeFileSet && gg.holeFileName ? GLOBALS_GetHoleBinCourse() : Game().currentCourse;
     return CourseTable::getCourseID(index);
 }
 
 // The registration point the stream managers call for the course table.
-void CourseTable_RegisterStreamClients() { CourseTable::RegisterStreamClients(); }
+void CourseTable_RegisterStreamClients() {
+    CourseTable::RegisterStreamClients();
+}

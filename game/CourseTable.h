@@ -23,21 +23,21 @@ struct TStreamData;
 
 // One 'COUR' record.
 struct CourseTableRecord_t {
-    be32 id;            // four-character code
-    be32 nameOffset;    // of the long name in the 'COUS' block
+    be32 id;          // four-character code
+    be32 nameOffset;  // of the long name in the 'COUS' block
     uint8_t unnamed08[0x18];
     bef32 groundMip[3];
-    uint8_t uiOrder;    // place in the course-select screen
+    uint8_t uiOrder;  // place in the course-select screen
     uint8_t unnamed2D;
-    uint8_t locked;     // locked at the start
-    uint8_t hour;       // time of day
+    uint8_t locked;  // locked at the start
+    uint8_t hour;    // time of day
     uint8_t unnamed30[8];
-    int8_t season;      // SEASON_e
+    int8_t season;  // SEASON_e
     uint8_t defaultCrACAsset[18];
     uint8_t unnamed4B[5];
     int8_t temperature[2][4];  // per season, first and second set
     char logo[16];
-    char shot[16];      // course picture name
+    char shot[16];  // course picture name
 };
 static_assert(sizeof(CourseTableRecord_t) == 120);
 static_assert(offsetof(CourseTableRecord_t, uiOrder) == 0x2C);
@@ -60,7 +60,7 @@ constexpr int32_t kMaxLockedCourses = 23;
 struct CourseHoleInfo_t {
     bes32 par;
     bes32 handicap;
-    bes32 yardage[4];   // tee colours 3, 2, 1, 0
+    bes32 yardage[4];  // tee colours 3, 2, 1, 0
     bes32 windDir;
     uint8_t unnamed1C[0x10];
     bef32 windSpeed;

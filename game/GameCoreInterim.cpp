@@ -19,20 +19,32 @@ int sRiskInstance;
 uint8_t sForceOneBall;
 }  // namespace
 
-void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) { ++interimHoleHistoryCalls; }
+void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
+    ++interimHoleHistoryCalls;
+}
 void Confidence::UpdateShotConfidenceStats(Club_t, ShotType_t, uint8_t quality, PlayerNumber_t) {
     ++interimShotStatsCalls;
     interimLastQuality = quality;
 }
-Confidence* GetUserConfidence(PlayerNumber_t player) { return &sConfidence[player >= 0 && player < 4 ? player : 0]; }
-void* RISK_GetInstancePtr() { return &sRiskInstance; }
+Confidence* GetUserConfidence(PlayerNumber_t player) {
+    return &sConfidence[player >= 0 && player < 4 ? player : 0];
+}
+void* RISK_GetInstancePtr() {
+    return &sRiskInstance;
+}
 
 bool gInterimGamePaused = false;
 bool gInterimCanTapIn = false;
-bool GM_IsGamePaused() { return gInterimGamePaused; }
-bool GM_CanPlayerTapIn(PlayerNumber_t) { return gInterimCanTapIn; }
+bool GM_IsGamePaused() {
+    return gInterimGamePaused;
+}
+bool GM_CanPlayerTapIn(PlayerNumber_t) {
+    return gInterimCanTapIn;
+}
 bool gInterimHighPressureBlurOn = true;
-bool GameEffects_HighPressureBlurOn() { return gInterimHighPressureBlurOn; }
+bool GameEffects_HighPressureBlurOn() {
+    return gInterimHighPressureBlurOn;
+}
 
 InterimHint gInterimLastHint;
 void SendHintToZifScreen(const char*, int32_t hint, int32_t a, float b, int32_t c) {
@@ -54,7 +66,9 @@ bool getForceOneBallMode() {
     sForceOneBall = 0;
     return on;
 }
-void setForceOneBallMode(bool on) { sForceOneBall = on ? 1 : 0; }
+void setForceOneBallMode(bool on) {
+    sForceOneBall = on ? 1 : 0;
+}
 uint8_t BloodGreenSome::m_ModeActive = 0;
 uint8_t BloodGreenSome::m_GreensomeMode = 0;
 uint8_t gMainMenuFourGolferOneBall = 0;
@@ -65,11 +79,17 @@ bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t, GM_CourseType_t course) {
 }
 bool gInterimMasterUnlock = false;
 uint32_t gInterimPasswordGolfers[3];
-bool Password_MasterUnlock() { return gInterimMasterUnlock; }
+bool Password_MasterUnlock() {
+    return gInterimMasterUnlock;
+}
 bool Password_GolferUnlocked(Golfer_t golfer) {
     return golfer >= 0 && golfer < 96 && (gInterimPasswordGolfers[golfer / 32] >> (golfer % 32)) & 1;
 }
-bool CharacterSelect_AllGolfersOn() { return false; }
+bool CharacterSelect_AllGolfersOn() {
+    return false;
+}
 
 // INTERIM: the top-level game state object is built by the start-up issue; until then there is none.
-GameState* GameState_GetStaticObject() { return nullptr; }
+GameState* GameState_GetStaticObject() {
+    return nullptr;
+}

@@ -23,7 +23,9 @@ constexpr uint32_t kRandomSkippedCourse = FourCC("PUTT");
 // Redraws of one random-18 pick before the first acceptable candidate in table order is taken.
 constexpr int32_t kMaxRandomDraws = 64;
 
-bool IsCreatedGolfer(Golfer_t golfer) { return golfer >= 61 && golfer <= 64; }
+bool IsCreatedGolfer(Golfer_t golfer) {
+    return golfer >= 61 && golfer <= 64;
+}
 
 int32_t Players() {
     const int32_t n = GameModeBase::GetNumPlayers();
@@ -71,8 +73,12 @@ void GameModeBase::ResetVars() {
     std::memset(m_playerWords, 0, sizeof m_playerWords);
 }
 
-int32_t GameModeBase::GetNumPlayers() { return gg.numberOfPlayers; }
-void GameModeBase::SetNumPlayers(int32_t n) { gg.numberOfPlayers = n; }
+int32_t GameModeBase::GetNumPlayers() {
+    return gg.numberOfPlayers;
+}
+void GameModeBase::SetNumPlayers(int32_t n) {
+    gg.numberOfPlayers = n;
+}
 
 int32_t GameModeBase::CurrentHoleFlagIndex() const {
     const int32_t i = m_gameData->currentHoleIndex;
@@ -123,7 +129,8 @@ int32_t GameModeBase::GetNumberHolesToPlay() const {
 
 int32_t GameModeBase::NumHolesRemainingInRound() const {
     int32_t n = 0;
-    for (int32_t i = m_gameData->currentHoleIndex < 0 ? 0 : m_gameData->currentHoleIndex; i < kRoundHoles; ++i)
+    for (int32_t i = m_gameData->currentHoleIndex < 0 ? 0 : m_gameData->currentHoleIndex; i < kRoundHoles;
+         ++i)
         if (m_gameData->holeSelected[i]) ++n;
     return n;
 }
@@ -137,22 +144,27 @@ void GameModeBase::SelectHoleSet(GM_HoleSelectType_t type) {
     m_holeSelectType = type;
     IGameData& g = *m_gameData;
     switch (type) {
-    case 0: std::memset(g.holeSelected, 0, sizeof g.holeSelected); break;
-    case 1:
-    case 8: std::memset(g.holeSelected, 1, sizeof g.holeSelected); break;
-    case 2:
-    case 3:
-        for (int32_t i = 0; i < kRoundHoles; ++i) g.holeSelected[i] = (i < 9) == (type == 2) ? 1 : 0;
-        break;
-    case 5:
-    case 6:
-    case 7: {
-        const int32_t par = type == 5 ? 5 : type == 6 ? 4 : 3;
-        for (int32_t i = 0; i < kRoundHoles; ++i)
-            g.holeSelected[i] = GM_GetHolePar(g.roundCourse[i], g.roundHole[i]) == par ? 1 : 0;
-        break;
-    }
-    default: break;  // 4 and above 8: the selection made beforehand stays
+        case 0:
+            std::memset(g.holeSelected, 0, sizeof g.holeSelected);
+            break;
+        case 1:
+        case 8:
+            std::memset(g.holeSelected, 1, sizeof g.holeSelected);
+            break;
+        case 2:
+        case 3:
+            for (int32_t i = 0; i < kRoundHoles; ++i) g.holeSelected[i] = (i < 9) == (type == 2) ? 1 : 0;
+            break;
+        case 5:
+        case 6:
+        case 7: {
+            const int32_t par = type == 5 ? 5 : type == 6 ? 4 : 3;
+            for (int32_t i = 0; i < kRoundHoles; ++i)
+                g.holeSelected[i] = GM_GetHolePar(g.roundCourse[i], g.roundHole[i]) == par ? 1 : 0;
+            break;
+        }
+        default:
+            break;  // 4 and above 8: the selection made beforehand stays
     }
     InitCurrentHoleToFirstSelected();
 }
@@ -214,7 +226,8 @@ bool GameModeBase::SetRandom18Course() {
         return false;
     };
     if (numCandidates == 0 || (!hasPar(3) && !hasPar(4) && !hasPar(5))) {
-        Diag_Printf("game mode: no unlocked course with par 3, 4 or 5 holes for a random 18; the round is kept");
+        Diag_Printf(
+            "game mode: no unlocked course with par 3, 4 or 5 holes for a random 18; the round is kept");
         return false;
     }
     auto substitute = [&](int32_t par) {
@@ -222,8 +235,8 @@ bool GameModeBase::SetRandom18Course() {
         const int32_t order[3] = {4, par == 3 ? 5 : 3, par == 3 ? 3 : 5};
         for (int32_t other : order)
             if (hasPar(other)) {
-                Diag_Printf("game mode: no candidate course has a par-%d hole; a par-%d hole is used instead", par,
-                            other);
+                Diag_Printf("game mode: no candidate course has a par-%d hole; a par-%d hole is used instead",
+                            par, other);
                 return other;
             }
         return par;
@@ -250,12 +263,14 @@ bool GameModeBase::SetRandom18Course() {
     auto place = [&](int32_t slot, int32_t par, const int32_t* placedSlots, int32_t numPlaced) {
         auto repeated = [&](int32_t course, int32_t hole) {
             for (int32_t k = 0; k < numPlaced; ++k)
-                if (g.roundCourse[placedSlots[k]] == course && g.roundHole[placedSlots[k]] == hole) return true;
+                if (g.roundCourse[placedSlots[k]] == course && g.roundHole[placedSlots[k]] == hole)
+                    return true;
             return false;
         };
         int32_t holes[18];
         for (int32_t draw = 0; draw < kMaxRandomDraws; ++draw) {
-            const int32_t course = candidates[Misc_RandFunc(RANDOM_CORE) % static_cast<uint32_t>(numCandidates)];
+            const int32_t course =
+                candidates[Misc_RandFunc(RANDOM_CORE) % static_cast<uint32_t>(numCandidates)];
             const int32_t n = holesOfPar(course, par, holes);
             if (n == 0) continue;
             const int32_t hole = holes[Misc_RandFunc(RANDOM_CORE) % static_cast<uint32_t>(n)];
@@ -370,8 +385,8 @@ void GameModeBase::InitConfidence() {
 void GameModeBase::EndGolferTurn(PlayerNumber_t player) {
     if (!UsesConfidence() || player < 0 || player >= 4 || !IsCreatedGolfer(gg.golfer[player])) return;
     const CoreShotInfo_t& shot = GetGamePlayer(player)->shot;
-    GetUserConfidence(player)->UpdateShotConfidenceStats(shot.club, shot.shotType,
-                                                         static_cast<uint8_t>(shot.shotQuality * 100.0f), player);
+    GetUserConfidence(player)->UpdateShotConfidenceStats(
+        shot.club, shot.shotType, static_cast<uint8_t>(shot.shotQuality * 100.0f), player);
 }
 
 void GameModeBase::SetupNextGolfer() {

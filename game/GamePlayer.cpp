@@ -102,16 +102,42 @@ void GetWords(const uint8_t* img, uint32_t offset, void* dst, uint32_t words) {
     }
 }
 
-int32_t ReadWord(const uint8_t* img, uint32_t offset) { return static_cast<int32_t>(LoadBig<uint32_t>(img + offset)); }
+int32_t ReadWord(const uint8_t* img, uint32_t offset) {
+    return static_cast<int32_t>(LoadBig<uint32_t>(img + offset));
+}
 
 // The icon clip names of the 30 sponsors; 6 and 16 have none.
 constexpr const char* kSponsorIcons[30] = {
-    "i_sponsor_aldane",  "i_sponsor_brisk",   "i_sponsor_corvid", "i_sponsor_dunmore", "i_sponsor_elmrow",
-    "i_sponsor_farrow",  nullptr,             "i_sponsor_gantry", "i_sponsor_hollis",  "i_sponsor_ivel",
-    "i_sponsor_jasper",  "i_sponsor_kestle",  "i_sponsor_lumen",  "i_sponsor_marlow",  "i_sponsor_norrin",
-    "i_sponsor_oakum",   nullptr,             "i_sponsor_pellam", "i_sponsor_quill",   "i_sponsor_rudd",
-    "i_sponsor_saltash", "i_sponsor_tarn",    "i_sponsor_ulvar",  "i_sponsor_vesey",   "i_sponsor_wrenly",
-    "i_sponsor_yarrow",  "i_sponsor_zephyr",  "i_sponsor_arden",  "i_sponsor_bracken", "i_sponsor_coombe",
+    "i_sponsor_aldane",
+    "i_sponsor_brisk",
+    "i_sponsor_corvid",
+    "i_sponsor_dunmore",
+    "i_sponsor_elmrow",
+    "i_sponsor_farrow",
+    nullptr,
+    "i_sponsor_gantry",
+    "i_sponsor_hollis",
+    "i_sponsor_ivel",
+    "i_sponsor_jasper",
+    "i_sponsor_kestle",
+    "i_sponsor_lumen",
+    "i_sponsor_marlow",
+    "i_sponsor_norrin",
+    "i_sponsor_oakum",
+    nullptr,
+    "i_sponsor_pellam",
+    "i_sponsor_quill",
+    "i_sponsor_rudd",
+    "i_sponsor_saltash",
+    "i_sponsor_tarn",
+    "i_sponsor_ulvar",
+    "i_sponsor_vesey",
+    "i_sponsor_wrenly",
+    "i_sponsor_yarrow",
+    "i_sponsor_zephyr",
+    "i_sponsor_arden",
+    "i_sponsor_bracken",
+    "i_sponsor_coombe",
 };
 
 bool ProfileStatsForRosterGolfer(PlayerNumber_t p, Golfer_t golfer) {
@@ -121,7 +147,9 @@ bool ProfileStatsForRosterGolfer(PlayerNumber_t p, Golfer_t golfer) {
     return option && ((golfer >= 24 && golfer <= 33) || (golfer >= 40 && golfer <= 60));
 }
 
-GamePlayer* Player(PlayerNumber_t p) { return GetGamePlayer(p); }
+GamePlayer* Player(PlayerNumber_t p) {
+    return GetGamePlayer(p);
+}
 
 int32_t GamePlayers() {
     const int32_t n = gg.numberOfPlayers;
@@ -130,7 +158,8 @@ int32_t GamePlayers() {
 
 }  // namespace
 
-// ---- ball image --------------------------------------------------------------------------------------------
+// ---- ball image
+// --------------------------------------------------------------------------------------------
 
 void PhysicsBall_ToImage(const PhysicsBall_t& ball, uint8_t* out) {
     WriteRuns(kBallTable, std::size(kBallTable), reinterpret_cast<const uint8_t*>(&ball), out);
@@ -145,7 +174,8 @@ void PhysicsBall_FromImage(const uint8_t* in, PhysicsBall_t* ball) {
     for (int k = 0; k < 4; ++k) std::memcpy(rec + kBallPointerOffsets[k], keep[k], 4);
 }
 
-// ---- the record ----------------------------------------------------------------------------------------------
+// ---- the record
+// ----------------------------------------------------------------------------------------------
 
 void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, PlayerCtrl_t ctrl, uint32_t clubs,
                               uint8_t leftSwingStick, uint8_t rightSliceSwingStick, ViewPlacement_t) {
@@ -168,8 +198,8 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
     if (const GolferData_t* roster = GolferStats::GetGolferStats(golferIndex)) {
         golfer = *roster;
     } else {
-        Diag_Printf("player %d: golfer %d is not in the roster; the player gets an empty golfer record", player,
-                    golferIndex);
+        Diag_Printf("player %d: golfer %d is not in the roster; the player gets an empty golfer record",
+                    player, golferIndex);
         golfer = GolferData_t{};
     }
     golfer.golferIndex = static_cast<uint8_t>(golferIndex);
@@ -196,7 +226,8 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
     viewIndex = 0;
     if (gg.mode == kIGSetupMode) {
         cameraViewIndex = 2;
-        if (!ViewController_IsActive(2)) ViewController_Init(2, VC_SINGLE.x, VC_SINGLE.y, VC_SINGLE.width, VC_SINGLE.height);
+        if (!ViewController_IsActive(2))
+            ViewController_Init(2, VC_SINGLE.x, VC_SINGLE.y, VC_SINGLE.width, VC_SINGLE.height);
         CameraController_SetCameraModeOfView(2, 37);
     } else {
         cameraViewIndex = 0;
@@ -255,7 +286,9 @@ void GamePlayer::SetAllPlayersOnGreen(uint8_t on) {
     if (viewIndex >= 0 && viewIndex < VC_NUM_VIEWS) gViewControllers[viewIndex].bAllPlayersOnGreen = on;
 }
 
-uint8_t GamePlayer::GetIsLeftHanded() const { return character ? character->leftHanded : 0; }
+uint8_t GamePlayer::GetIsLeftHanded() const {
+    return character ? character->leftHanded : 0;
+}
 
 void GamePlayer::ClearHoleData() {
     const int32_t gameScore = hole.gameScore;
@@ -301,9 +334,10 @@ bool GamePlayer::CopyFromMemoryCardData(const Player_MC_t* image) {
     const int32_t ctrl = ReadWord(img, kImgShot + offsetof(CoreShotInfo_t, controller));
     if (player < 0 || player > 3 || view < 0 || view > 2 || cameraView < 0 || cameraView > 2 || ctrl < 0 ||
         ctrl > 9) {
-        Diag_Printf("player image: player %d, views %d and %d, controller %d are not a player's; the image is "
-                    "refused",
-                    player, view, cameraView, ctrl);
+        Diag_Printf(
+            "player image: player %d, views %d and %d, controller %d are not a player's; the image is "
+            "refused",
+            player, view, cameraView, ctrl);
         return false;
     }
     playerNumber = player;
@@ -341,10 +375,15 @@ bool GamePlayer::CopyFromMemoryCardData(const Player_MC_t* image) {
     return true;
 }
 
-// ---- access and queries --------------------------------------------------------------------------------------
+// ---- access and queries
+// --------------------------------------------------------------------------------------
 
-GamePlayer* GetGamePlayer(PlayerNumber_t player) { return GamePlayerMgr()->GetPlayer(player); }
-CoreShotInfo_t* GetGamePlayerCoreShotInfo(PlayerNumber_t player) { return &GetGamePlayer(player)->shot; }
+GamePlayer* GetGamePlayer(PlayerNumber_t player) {
+    return GamePlayerMgr()->GetPlayer(player);
+}
+CoreShotInfo_t* GetGamePlayerCoreShotInfo(PlayerNumber_t player) {
+    return &GetGamePlayer(player)->shot;
+}
 
 PlayerNumber_t GetGamePlayerFromCoreShotInfo(const CoreShotInfo_t* shot) {
     for (PlayerNumber_t p = 0; p < GamePlayers(); ++p)
@@ -352,16 +391,34 @@ PlayerNumber_t GetGamePlayerFromCoreShotInfo(const CoreShotInfo_t* shot) {
     return 4;
 }
 
-int32_t GetGamePlayerCount() { return GamePlayerMgr()->GetNumPlayers(); }
+int32_t GetGamePlayerCount() {
+    return GamePlayerMgr()->GetNumPlayers();
+}
 
-bool PLR_IsHumanController(PlayerCtrl_t ctrl) { return ctrl <= kCtrlOnline; }
-bool PLR_IsLocalHumanController(PlayerCtrl_t ctrl) { return ctrl <= 7; }
-bool PLR_IsAIController(PlayerCtrl_t ctrl) { return ctrl == kCtrlComputer; }
-bool PLR_IsAIPlayer(const CoreShotInfo_t* shot) { return shot->controller == kCtrlComputer; }
-bool PLR_IsHumanPlayer(PlayerNumber_t p) { return Player(p)->shot.controller <= kCtrlOnline; }
-bool PLR_IsLocalHumanPlayer(PlayerNumber_t p) { return Player(p)->shot.controller <= 7; }
-bool PLR_IsOnlinePlayer(PlayerNumber_t p) { return Player(p)->shot.controller == kCtrlOnline; }
-bool PLR_IsAIPlayer(PlayerNumber_t p) { return Player(p)->shot.controller == kCtrlComputer; }
+bool PLR_IsHumanController(PlayerCtrl_t ctrl) {
+    return ctrl <= kCtrlOnline;
+}
+bool PLR_IsLocalHumanController(PlayerCtrl_t ctrl) {
+    return ctrl <= 7;
+}
+bool PLR_IsAIController(PlayerCtrl_t ctrl) {
+    return ctrl == kCtrlComputer;
+}
+bool PLR_IsAIPlayer(const CoreShotInfo_t* shot) {
+    return shot->controller == kCtrlComputer;
+}
+bool PLR_IsHumanPlayer(PlayerNumber_t p) {
+    return Player(p)->shot.controller <= kCtrlOnline;
+}
+bool PLR_IsLocalHumanPlayer(PlayerNumber_t p) {
+    return Player(p)->shot.controller <= 7;
+}
+bool PLR_IsOnlinePlayer(PlayerNumber_t p) {
+    return Player(p)->shot.controller == kCtrlOnline;
+}
+bool PLR_IsAIPlayer(PlayerNumber_t p) {
+    return Player(p)->shot.controller == kCtrlComputer;
+}
 
 bool PLR_IsHumanTeam(PlayerNumber_t p) {
     const PlayerNumber_t first = p == 0 ? 0 : 2;
@@ -389,7 +446,9 @@ bool PLR_FinishedHole(PlayerNumber_t p) {
     return Player(p)->shot.ball.lie == kLieInCup && GOLFERSTATE_GetCurrentState(p) != 26;
 }
 
-bool PLR_IsHiddenStat(STAT_e stat) { return stat == 2 || stat == 9; }
+bool PLR_IsHiddenStat(STAT_e stat) {
+    return stat == 2 || stat == 9;
+}
 
 int32_t PLR_CountClubs(PlayerNumber_t p) {
     int32_t n = 0;
@@ -430,7 +489,9 @@ int8_t PLR_GetStat(const CoreShotInfo_t* shot, STAT_e stat, STAT_TYPE_e type) {
         bool created = golfer >= 61;
         if (shot->controller == kCtrlComputer) {
             GameModeDriver* driver = GameModeDriverManager::Instance().GetGameModeDriver();
-            value = (driver && driver->AIUseDisplayStats() ? shot->displayAttr[stat] : shot->playingAttr[stat]) + step;
+            value =
+                (driver && driver->AIUseDisplayStats() ? shot->displayAttr[stat] : shot->playingAttr[stat]) +
+                step;
             created = false;
         } else if (!created && !ProfileStatsForRosterGolfer(p, golfer)) {
             value = shot->displayAttr[stat] + step;
@@ -450,7 +511,9 @@ int8_t PLR_GetStat(const CoreShotInfo_t* shot, STAT_e stat, STAT_TYPE_e type) {
     return static_cast<int8_t>(value);
 }
 
-int8_t PLR_GetStat(PlayerNumber_t p, STAT_e stat, STAT_TYPE_e type) { return PLR_GetStat(&Player(p)->shot, stat, type); }
+int8_t PLR_GetStat(PlayerNumber_t p, STAT_e stat, STAT_TYPE_e type) {
+    return PLR_GetStat(&Player(p)->shot, stat, type);
+}
 
 const char* GetSponsorIconName(int16_t sponsor) {
     if (sponsor < 0 || sponsor >= 30) return nullptr;

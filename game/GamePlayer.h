@@ -27,31 +27,31 @@ constexpr PlayerCtrl_t kCtrlComputer = 9;
 // The shot record (468 bytes). The named fields lie at the offsets of kCoreShotInfoTable; the unnamed
 // bytes belong to the shot and swing code and are carried.
 struct CoreShotInfo_t {
-    float startPosition[4];      // 0x000
-    float secondPosition[4];     // 0x010
-    Club_t club;                 // 0x020
-    float shotValue0;            // 0x024
-    float shotQuality;           // 0x028, fraction 0-1 (100 after InitDefaultShot)
-    ShotType_t shotType;         // 0x02C
-    float shotValue1;            // 0x030
-    int32_t shotSetting;         // 0x034
-    PlayerCtrl_t controller;     // 0x038
-    int8_t displayAttr[12];      // 0x03C
-    int8_t playingAttr[12];      // 0x048
-    int8_t attrBonus[12];        // 0x054
-    int8_t attrLevel[12];        // 0x060
-    PhysicsBall_t ball;          // 0x06C
-    float puttPreviewTime;       // 0x138
-    float puttPreviewTotal;      // 0x13C
-    uint8_t inPlay;              // 0x140
-    uint8_t shotByte;            // 0x141
+    float startPosition[4];   // 0x000
+    float secondPosition[4];  // 0x010
+    Club_t club;              // 0x020
+    float shotValue0;         // 0x024
+    float shotQuality;        // 0x028, fraction 0-1 (100 after InitDefaultShot)
+    ShotType_t shotType;      // 0x02C
+    float shotValue1;         // 0x030
+    int32_t shotSetting;      // 0x034
+    PlayerCtrl_t controller;  // 0x038
+    int8_t displayAttr[12];   // 0x03C
+    int8_t playingAttr[12];   // 0x048
+    int8_t attrBonus[12];     // 0x054
+    int8_t attrLevel[12];     // 0x060
+    PhysicsBall_t ball;       // 0x06C
+    float puttPreviewTime;    // 0x138
+    float puttPreviewTotal;   // 0x13C
+    uint8_t inPlay;           // 0x140
+    uint8_t shotByte;         // 0x141
     uint8_t unnamed142[2];
-    uint32_t clubBag;            // 0x144
-    uint8_t dropPending;         // 0x148
-    uint8_t leftSwingStick;      // 0x149
+    uint32_t clubBag;              // 0x144
+    uint8_t dropPending;           // 0x148
+    uint8_t leftSwingStick;        // 0x149
     uint8_t rightSliceSwingStick;  // 0x14A
-    uint8_t shotVariety;         // 0x14B
-    uint8_t unnamed14C[0x88];    // to 0x1D4
+    uint8_t shotVariety;           // 0x14B
+    uint8_t unnamed14C[0x88];      // to 0x1D4
 };
 static_assert(sizeof(CoreShotInfo_t) == 468);
 static_assert(offsetof(CoreShotInfo_t, ball) == 0x6C);

@@ -29,7 +29,9 @@ constexpr int32_t kIGSetupMode = 4;
 constexpr int32_t kIGLoadHoleMode = 5;
 constexpr int32_t kFEStreamingMode = 10;
 
-uint32_t AlignUp(uintptr_t p, uint32_t align) { return static_cast<uint32_t>((p + align - 1) & ~uintptr_t{align - 1}); }
+uint32_t AlignUp(uintptr_t p, uint32_t align) {
+    return static_cast<uint32_t>((p + align - 1) & ~uintptr_t{align - 1});
+}
 
 uint32_t Alignment(int32_t align) {
     if (align <= 0) return 16;
@@ -81,14 +83,17 @@ struct ChunkRoute {
 
 }  // namespace
 
-GamePlayerManager* GamePlayerMgr() { return Singleton<GamePlayerManager>::ms_Singleton; }
+GamePlayerManager* GamePlayerMgr() {
+    return Singleton<GamePlayerManager>::ms_Singleton;
+}
 
 GamePlayerManager::GamePlayerManager() {
     for (GamePlayer& p : mPlayers) std::memset(static_cast<void*>(&p), 0, sizeof p);
     for (GamePlayer& p : mPlayers) new (&p.golfer) GolferData_t;
 }
 
-// ---- fixed memory ------------------------------------------------------------------------------------------
+// ---- fixed memory
+// ------------------------------------------------------------------------------------------
 
 void GamePlayerManager::ResetFixedCharMem(int32_t block) {
     mCurMemChar = block;
@@ -125,7 +130,8 @@ void* GamePlayerManager::AllocFromCharFixedMem(int32_t size, uint8_t, int32_t, i
     if (size < 0) return nullptr;
     const uint32_t a = Alignment(align);
     if (Fits(mCurMemChar, static_cast<uint32_t>(size), a)) return Character_MemAlloc_Fixed(size, align);
-    if (mCanUseClubBlockMem && mCurMemChar != kClubsBlock && Fits(kClubsBlock, static_cast<uint32_t>(size), a)) {
+    if (mCanUseClubBlockMem && mCurMemChar != kClubsBlock &&
+        Fits(kClubsBlock, static_cast<uint32_t>(size), a)) {
         const int32_t current = mCurMemChar;
         mCurMemChar = kClubsBlock;
         void* p = Character_MemAlloc_Fixed(size, align);
@@ -199,7 +205,8 @@ void* Character_DuplicateMemory(const void* source, int32_t align) {
     return copy;
 }
 
-// ---- players -----------------------------------------------------------------------------------------------
+// ---- players
+// -----------------------------------------------------------------------------------------------
 
 int32_t GamePlayerManager::GetNumPlayersAwake() const {
     int32_t n = 0;
@@ -212,7 +219,8 @@ int32_t GamePlayerManager::GetNumPlayersAwake() const {
 
 bool GamePlayerManager::IsAITeam(PlayerNumber_t p) const {
     const PlayerNumber_t first = p == 0 ? 0 : 2;
-    return mPlayers[first].shot.controller == kCtrlComputer && mPlayers[first + 1].shot.controller == kCtrlComputer;
+    return mPlayers[first].shot.controller == kCtrlComputer &&
+           mPlayers[first + 1].shot.controller == kCtrlComputer;
 }
 
 int32_t GamePlayerManager::GetHumanPlayerCount() const {
@@ -237,7 +245,8 @@ void GamePlayerManager::CreateAll() {
             GolferData_t& record = GolferStats::sRoster[golfer];
             std::memcpy(&record, user->createdGolferRecord, sizeof record);
             if (user->baseGolfer >= 0 && user->baseGolfer < 61) {
-                std::memcpy(record.lastName, GolferStats::sRoster[user->baseGolfer].lastName, sizeof record.lastName);
+                std::memcpy(record.lastName, GolferStats::sRoster[user->baseGolfer].lastName,
+                            sizeof record.lastName);
             } else {
                 user->createdGolferName[31] = 0;
                 std::memcpy(record.lastName, user->createdGolferName, sizeof record.lastName);
@@ -276,7 +285,8 @@ void GamePlayerManager::DeleteAll() {
     for (CharacterSelection_t& s : gsCharacterSelection) s.character = nullptr;
 }
 
-// ---- streaming ---------------------------------------------------------------------------------------------
+// ---- streaming
+// ---------------------------------------------------------------------------------------------
 
 void GamePlayerManager::RunStream(const char* const* files, int32_t count) {
     StreamFileListS list{};
@@ -464,7 +474,8 @@ void GamePlayerManager::LoadAnimData() {
     const char* files[5];
     std::snprintf(names[0], sizeof names[0], "%s", "data/StmFiles/GlbAnm.gcb");
     int32_t n = 1;
-    for (int32_t p = 0; p < mNumPlayers && p < 4; ++p, ++n) GetSALFileNameFromPlayerNum(p, names[n], sizeof names[n]);
+    for (int32_t p = 0; p < mNumPlayers && p < 4; ++p, ++n)
+        GetSALFileNameFromPlayerNum(p, names[n], sizeof names[n]);
     for (int32_t i = 0; i < n; ++i) files[i] = names[i];
     RunStream(files, n);
     for (uint32_t id : kAnimIds) Stream_UnregisterLoadChunkCallback(id);
@@ -505,7 +516,8 @@ void GamePlayerManager::BurnACharacter(PlayerNumber_t p) {
     TCharacter* old = player.character;
     auto* copy = static_cast<TCharacter*>(Character_MemAlloc_Fixed(sizeof(TCharacter), 64));
     if (!copy) {
-        Diag_Printf("player manager: player %d's character does not fit its fixed block; it stays where it is", p);
+        Diag_Printf(
+            "player manager: player %d's character does not fit its fixed block; it stays where it is", p);
         mCurMemChar = -1;
         return;
     }

@@ -13,7 +13,7 @@
 struct TStreamData;
 struct Kesto3DChunkHdrS;
 
-constexpr int32_t kCharBlocks = 5;      // 0-3 one per player, 4 the clubs block
+constexpr int32_t kCharBlocks = 5;  // 0-3 one per player, 4 the clubs block
 constexpr int32_t kClubsBlock = 4;
 constexpr uint32_t kPlayerBlockSize = 0xD8400;  // 885,760 bytes
 constexpr uint32_t kClubsBlockSize = 0xB7000;   // 749,568 bytes
@@ -23,8 +23,8 @@ public:
     GamePlayerManager();
 
     // ---- fixed memory ----
-    static constexpr uint32_t kBlockSizes[kCharBlocks] = {kPlayerBlockSize, kPlayerBlockSize, kPlayerBlockSize,
-                                                          kPlayerBlockSize, kClubsBlockSize};
+    static constexpr uint32_t kBlockSizes[kCharBlocks] = {
+        kPlayerBlockSize, kPlayerBlockSize, kPlayerBlockSize, kPlayerBlockSize, kClubsBlockSize};
     // Makes the block current and, for a block >= 0, allocates it when needed and rewinds it; -1 only
     // makes no block current.
     static void ResetFixedCharMem(int32_t block);

@@ -18,13 +18,23 @@ constexpr uint32_t kStatChunkId = FourCC("stat");
 }  // namespace
 
 // Clears the 17 appearance names; a record made outside static storage is cleared whole.
-GolferData_t::GolferData_t() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+GolferData_t::GolferData_t() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+}
 
-void GolferStats::RegisterStreamClients() { Stream_RegisterLoadChunkCallback(kStatChunkId, &StreamCallback, nullptr); }
-void GolferStats::UnRegisterStreamClients() { Stream_UnregisterLoadChunkCallback(kStatChunkId); }
+void GolferStats::RegisterStreamClients() {
+    Stream_RegisterLoadChunkCallback(kStatChunkId, &StreamCallback, nullptr);
+}
+void GolferStats::UnRegisterStreamClients() {
+    Stream_UnregisterLoadChunkCallback(kStatChunkId);
+}
 
-void GolferStats_RegisterStreamClients() { GolferStats::RegisterStreamClients(); }
-void GolferStats_UnRegisterStreamClients() { GolferStats::UnRegisterStreamClients(); }
+void GolferStats_RegisterStreamClients() {
+    GolferStats::RegisterStreamClients();
+}
+void GolferStats_UnRegisterStreamClients() {
+    GolferStats::UnRegisterStreamClients();
+}
 
 void GolferStats::StreamCallback(TStreamData* chunk) {
     if (!chunk) return;

@@ -17,7 +17,7 @@ using PlayerNumber_t = int32_t;
 constexpr int32_t kNumGolfers = 69;
 constexpr uint32_t kGolferRecordSize = 496;
 constexpr uint32_t kRosterSize = kNumGolfers * kGolferRecordSize;  // 34,224
-constexpr int32_t kNumStats = 12;                                   // STAT_e
+constexpr int32_t kNumStats = 12;                                  // STAT_e
 constexpr int32_t kAppearanceNames = 17;
 // Offsets of the 16-byte appearance names; the name at 0x128 is the golfer's preset.
 constexpr uint16_t kAppearanceNameOffsets[kAppearanceNames] = {0xA0,  0xB8,  0xD0,  0xE8,  0xF8,  0x110,
@@ -30,16 +30,16 @@ constexpr uint8_t kNoTeeSetting = 8;
 struct GolferData_t {
     GolferData_t();  // a cleared record (the 17 appearance names included)
 
-    uint8_t golferIndex;       // 0x00; a player's copy holds the player's Golfer_t
-    uint8_t modelId;           // 0x01
-    char firstName[32];        // 0x02
-    char lastName[32];         // 0x22; a created golfer's persona name
-    char nickname[32];         // 0x42
-    uint8_t characterStyle;    // 0x62
-    int8_t rating;             // 0x63
-    uint8_t ball;              // 0x64
+    uint8_t golferIndex;     // 0x00; a player's copy holds the player's Golfer_t
+    uint8_t modelId;         // 0x01
+    char firstName[32];      // 0x02
+    char lastName[32];       // 0x22; a created golfer's persona name
+    char nickname[32];       // 0x42
+    uint8_t characterStyle;  // 0x62
+    int8_t rating;           // 0x63
+    uint8_t ball;            // 0x64
     uint8_t unnamed65[2];
-    uint8_t teeSetting;        // 0x67; 8: plays without a tee
+    uint8_t teeSetting;  // 0x67; 8: plays without a tee
     uint8_t unnamed68[4];
     int8_t displayAttr[kNumStats];  // 0x6C
     int8_t playingAttr[kNumStats];  // 0x78
@@ -47,8 +47,8 @@ struct GolferData_t {
     uint8_t unnamed90[2];
     int8_t availableFromStart;  // 0x92
     uint8_t unnamed93;
-    be32 clubBag;               // 0x94
-    be32 profileValue;          // 0x98; copied into a new profile
+    be32 clubBag;       // 0x94
+    be32 profileValue;  // 0x98; copied into a new profile
     uint8_t unnamed9C[4];
     uint8_t appearance[0x140];  // 0xA0: names, club tints, texture states
     uint8_t unnamed1E0[0x10];

@@ -59,8 +59,8 @@ void IGameData::SetCurrentCourse(GM_CourseType_t course) {
         return;
     }
     if (course < kFirstCompilationCourse && course >= CourseTable::numCourses()) {
-        Diag_Printf("game settings: course %d is not in the course table (%d courses); the course is kept", course,
-                    CourseTable::numCourses());
+        Diag_Printf("game settings: course %d is not in the course table (%d courses); the course is kept",
+                    course, CourseTable::numCourses());
         return;
     }
     const CompilationCourse_t* compilation = nullptr;
@@ -69,9 +69,10 @@ void IGameData::SetCurrentCourse(GM_CourseType_t course) {
         for (int i = 0; i < kRoundHoles; ++i) {
             const uint8_t c = compilation->holes[i][0], h = compilation->holes[i][1];
             if (c >= CourseTable::numCourses() || h < 1 || h > kRoundHoles) {
-                Diag_Printf("game settings: compilation course %d names course %u hole %u at round hole %d; "
-                            "the course is kept",
-                            course, c, h, i);
+                Diag_Printf(
+                    "game settings: compilation course %d names course %u hole %u at round hole %d; "
+                    "the course is kept",
+                    course, c, h, i);
                 return;
             }
         }
@@ -92,7 +93,8 @@ void IGameData::SetCurrentCourse(GM_CourseType_t course) {
 
     if (course == kGala18Course) {
         gala18Course = 1;
-        if (currentHoleIndex >= 0 && currentHoleIndex < kRoundHoles) currentCourse = roundCourse[currentHoleIndex];
+        if (currentHoleIndex >= 0 && currentHoleIndex < kRoundHoles)
+            currentCourse = roundCourse[currentHoleIndex];
         return;
     }
     gala18Course = 0;
@@ -102,7 +104,8 @@ void IGameData::SetCurrentCourse(GM_CourseType_t course) {
             roundCourse[i] = compilation->holes[i][0];
             roundHole[i] = compilation->holes[i][1] - 1;
         }
-        if (currentHoleIndex >= 0 && currentHoleIndex < kRoundHoles) currentCourse = roundCourse[currentHoleIndex];
+        if (currentHoleIndex >= 0 && currentHoleIndex < kRoundHoles)
+            currentCourse = roundCourse[currentHoleIndex];
     } else {
         currentCourse = course;
         compilationCourse = 0;

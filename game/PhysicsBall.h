@@ -18,12 +18,12 @@ struct TBasicActorS;
 
 // Motion states.
 enum : int32_t {
-    kBallPlaced = 0,    // placed at rest
-    kBallStopped = 1,   // stopped after moving, also at rest in the cup
+    kBallPlaced = 0,   // placed at rest
+    kBallStopped = 1,  // stopped after moving, also at rest in the cup
     kBallFlying = 2,
     kBallSlipping = 3,  // rolling and slipping
     kBallRolling = 4,
-    kBallLost = 5,      // out of bounds or in water
+    kBallLost = 5,  // out of bounds or in water
 };
 
 // Flag bits.
@@ -69,10 +69,10 @@ constexpr int32_t kNumClubs = 26;
 struct PhysicsBall_t {
     float position[4];
     float prevPosition[4];
-    float velocity[4];      // inches per frame
-    float spin[4];          // radians per frame
+    float velocity[4];  // inches per frame
+    float spin[4];      // radians per frame
     float launchPoint[4];
-    float shownSpeed;       // yards per second
+    float shownSpeed;  // yards per second
     float altitude;
     float groundHeight;
     float sideSpinInput;
@@ -92,7 +92,7 @@ struct PhysicsBall_t {
     ptr32<TGD_MaterialInfo> lastMaterial;
     ptr32<TGD_ObjectInstanceInfo> lastObject;
     ptr32<TBasicActorS> lastActor;
-    int32_t owner;          // PlayerNumber_t
+    int32_t owner;  // PlayerNumber_t
     float sandLandingPoint[4];
     float sandLandingSpeed;
     float stallReference;

@@ -28,7 +28,8 @@
 namespace gamecore_fuzz {
 
 inline TStreamData* Chunk(uint32_t id, const uint8_t* data, size_t size) {
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size + 1, QV::TagValuePair(QV::kTagAlignment, 16)));
+    auto* block =
+        static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size + 1, QV::TagValuePair(QV::kTagAlignment, 16)));
     if (!block) std::abort();
     auto* r = reinterpret_cast<TStreamData*>(block);
     std::memset(r, 0, sizeof *r);
@@ -56,11 +57,14 @@ inline void CourseChunks(const uint8_t* in, size_t size) {
 
     volatile uint32_t sink = 0;
     for (int32_t c = -1; c <= 34; ++c) {
-        if (const char* name = CourseTable::getCourseLongName(c)) sink = sink + static_cast<uint32_t>(std::strlen(name));
-        sink = sink + CourseTable::getCourseID(c) + CourseTable::getLocked(c) + CourseTable::getDefaultCrACAsset(c, 5);
+        if (const char* name = CourseTable::getCourseLongName(c))
+            sink = sink + static_cast<uint32_t>(std::strlen(name));
+        sink = sink + CourseTable::getCourseID(c) + CourseTable::getLocked(c) +
+               CourseTable::getDefaultCrACAsset(c, 5);
         sink = sink + static_cast<uint32_t>(CourseTable::getCourseIndex(CourseTable::getCourseID(c)));
         for (int32_t tee = -1; tee <= 4; ++tee) sink = sink + static_cast<uint32_t>(GM_GetTotalPar(c, tee));
-        for (int32_t h = -1; h <= 18; ++h) sink = sink + static_cast<uint32_t>(GM_GetHoleTeeDistance(c, h, 2));
+        for (int32_t h = -1; h <= 18; ++h)
+            sink = sink + static_cast<uint32_t>(GM_GetHoleTeeDistance(c, h, 2));
     }
     for (int32_t i = 0; i < CourseTable::numLockedCourses(); ++i)
         sink = sink + static_cast<uint32_t>(CourseTable::FE_LockedCourses(i));
@@ -72,7 +76,8 @@ inline void CourseChunks(const uint8_t* in, size_t size) {
     g = IGameData{};
     for (int32_t c = -1; c <= 33; ++c) {
         g.SetCurrentCourse(c);
-        sink = sink + static_cast<uint32_t>(GM_GetCurrentCourseTotalYardage(1)) + static_cast<uint32_t>(GM_GetCurrentHolePar());
+        sink = sink + static_cast<uint32_t>(GM_GetCurrentCourseTotalYardage(1)) +
+               static_cast<uint32_t>(GM_GetCurrentHolePar());
         for (int32_t type = 0; type <= 9; ++type) GameMgr()->GetGameMode()->SelectHoleSet(type);
     }
     g.SetCurrentCourse(kRandom18Course);

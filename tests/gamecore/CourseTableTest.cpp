@@ -48,8 +48,10 @@ TEST_F(CourseTableTest, FixedIdentifiersMapWithoutTheIndex) {
     struct Case {
         const char* id;
         int32_t index;
-    } cases[] = {{"COM1", 21}, {"COM9", 29}, {"COMA", 30}, {"GL18", 31}, {"RD18", 32}, {"ASHB", -1}, {"COMB", -1}};
-    for (const Case& c : cases) EXPECT_EQ(CourseTable::getCourseIndex(UIDConvertFromString(c.id)), c.index) << c.id;
+    } cases[] = {{"COM1", 21}, {"COM9", 29}, {"COMA", 30}, {"GL18", 31},
+                 {"RD18", 32}, {"ASHB", -1}, {"COMB", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CourseTable::getCourseIndex(UIDConvertFromString(c.id)), c.index) << c.id;
 }
 
 TEST_F(CourseTableTest, LockedListKeepsTableOrderAndStopsAt23) {
@@ -120,7 +122,8 @@ TEST_F(CourseTableTest, WeatherAndCouiRecordsAreKept) {
 TEST_F(CourseTableTest, ParsYardagesAndRatingsOfTheRound) {
     int32_t pars[18];
     for (int h = 0; h < 18; ++h) pars[h] = 3 + h % 3;
-    LoadCourses({Course("AAAA", "a"), Course("BBBB", "b")}, {InfoWithPars(kPlainPars), InfoWithPars(pars, 300)});
+    LoadCourses({Course("AAAA", "a"), Course("BBBB", "b")},
+                {InfoWithPars(kPlainPars), InfoWithPars(pars, 300)});
     game().SetCurrentCourse(0);
     EXPECT_EQ(GM_GetCurrentCourseFront9Par(), 36);
     EXPECT_EQ(GM_GetCurrentCourseBack9Par(), 36);

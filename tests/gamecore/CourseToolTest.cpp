@@ -44,7 +44,8 @@ void WriteGcb(const fs::path& path, std::vector<gcb::ClientChunk> chunks) {
 class CourseTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+        if (!fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool"))
+            GTEST_SKIP() << "korvo-tool is not built";
         dir_ = fs::temp_directory_path() / ("korvo-course-" + std::to_string(getpid()));
         fs::create_directories(dir_);
     }
@@ -64,10 +65,14 @@ TEST_F(CourseTool, ListsTheTableWithParsAndCounts) {
     int32_t pars[18];
     for (int h = 0; h < 18; ++h) pars[h] = 3;
     WriteGcb(dir_ / "courses.gcb", {course::Chunk("COUR", cour), course::Chunk("COUS", cous)});
-    WriteGcb(dir_ / "info.gcb", {course::Chunk("CRI ", course::BuildCourseInfo({InfoWithPars(kPlainPars), InfoWithPars(pars)}))});
+    WriteGcb(
+        dir_ / "info.gcb",
+        {course::Chunk("CRI ", course::BuildCourseInfo({InfoWithPars(kPlainPars), InfoWithPars(pars)}))});
 
     std::string out;
-    EXPECT_EQ(RunTool("course list " + (dir_ / "courses.gcb").string() + " " + (dir_ / "info.gcb").string(), &out), 0);
+    EXPECT_EQ(
+        RunTool("course list " + (dir_ / "courses.gcb").string() + " " + (dir_ / "info.gcb").string(), &out),
+        0);
     EXPECT_EQ(out,
               "course 0 'ASHB' 0 2 15 1 \"Ashbury \\\"Old\\\" Links\"\n"
               "holes 0 4 4 3 5 4 4 3 4 5 4 3 4 5 4 4 3 5 4 par=72 rating=70.5\n"

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path CorpusDir(const char* name) { return fs::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus" / name; }
+fs::path CorpusDir(const char* name) {
+    return fs::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus" / name;
+}
 
 void WriteSeed(const char* corpus, const char* name, const std::vector<uint8_t>& bytes) {
     fs::create_directories(CorpusDir(corpus));
@@ -37,11 +39,12 @@ TEST(GameCoreCorpus, WritesTheSeedsWhenAsked) {
     if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
     CoreSetUpOnce();
     std::vector<uint8_t> cour, cous;
-    course::BuildCourseTable({Course("ASHB", "Ashbury", 1), Course("ZOZI", "One Hole"), Course("COM2", "c", 1)},
-                             &cour, &cous);
+    course::BuildCourseTable(
+        {Course("ASHB", "Ashbury", 1), Course("ZOZI", "One Hole"), Course("COM2", "c", 1)}, &cour, &cous);
     WriteSeed("course_chunks", "table", CourseSeed(cour, cous));
     std::vector<uint8_t> info{0};
-    const std::vector<uint8_t> cri = course::BuildCourseInfo({InfoWithPars(kPlainPars), InfoWithPars(kPlainPars)});
+    const std::vector<uint8_t> cri =
+        course::BuildCourseInfo({InfoWithPars(kPlainPars), InfoWithPars(kPlainPars)});
     info.insert(info.end(), cri.begin(), cri.end());
     WriteSeed("course_chunks", "course_info", info);
     course::CompilationCourse c;
@@ -79,7 +82,8 @@ void Replay(const char* corpus, void (*run)(const uint8_t*, size_t)) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream f(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                         std::istreambuf_iterator<char>());
         SCOPED_TRACE(entry.path().filename().string());
         run(bytes.data(), bytes.size());
         ++files;
@@ -87,8 +91,14 @@ void Replay(const char* corpus, void (*run)(const uint8_t*, size_t)) {
     EXPECT_GT(files, 0u);
 }
 
-TEST(GameCoreCorpus, CourseChunksAreReadWithinBounds) { Replay("course_chunks", &gamecore_fuzz::CourseChunks); }
-TEST(GameCoreCorpus, RosterChunksAreReadWithinBounds) { Replay("roster_chunk", &gamecore_fuzz::RosterChunk); }
-TEST(GameCoreCorpus, PlayerImagesReadBackAsWritten) { Replay("player_image", &gamecore_fuzz::PlayerImage); }
+TEST(GameCoreCorpus, CourseChunksAreReadWithinBounds) {
+    Replay("course_chunks", &gamecore_fuzz::CourseChunks);
+}
+TEST(GameCoreCorpus, RosterChunksAreReadWithinBounds) {
+    Replay("roster_chunk", &gamecore_fuzz::RosterChunk);
+}
+TEST(GameCoreCorpus, PlayerImagesReadBackAsWritten) {
+    Replay("player_image", &gamecore_fuzz::PlayerImage);
+}
 
 }  // namespace

@@ -26,7 +26,8 @@
 // A chunk record in the game's memory holding the bytes, as the loader hands chunks over.
 inline TStreamData* MakeChunk(uint32_t id, const std::vector<uint8_t>& data) {
     const uint32_t size = static_cast<uint32_t>(data.size());
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, QV::TagValuePair(QV::kTagAlignment, 16)));
+    auto* block =
+        static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, QV::TagValuePair(QV::kTagAlignment, 16)));
     auto* r = reinterpret_cast<TStreamData*>(block);
     std::memset(r, 0, sizeof *r);
     r->data = block + 64;
@@ -87,7 +88,8 @@ protected:
     }
 
     // Loads a course table of these courses and their course information through the chunk callbacks.
-    void LoadCourses(const std::vector<course::CourseRecord>& courses, const std::vector<course::CourseInfo>& info) {
+    void LoadCourses(const std::vector<course::CourseRecord>& courses,
+                     const std::vector<course::CourseInfo>& info) {
         std::vector<uint8_t> cour, cous;
         course::BuildCourseTable(courses, &cour, &cous);
         CourseTable::LoadCOURFromStream(MakeChunk(FourCC("COUR"), cour));

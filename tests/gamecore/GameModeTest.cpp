@@ -18,11 +18,23 @@ TEST_F(GameModeTest, CreateGameModeMapsTypesToModeObjects) {
         GameModeBase* mode;  // null: refused
         int32_t stored;
     } cases[] = {
-        {0, &strokemode, 0},       {4, &skillsChallenge, 4}, {8, &skillsChallenge, 8}, {17, &oneball, 17},
-        {21, &alternateshot, 21},  {28, &korvoChallenge, 28}, {34, &korvoChallenge, 34},
-        {30, &alternateshot, 21},  {31, &alternateshot, 21}, {33, &oneball, 17},       {40, &puttingChallenge, 40},
-        {5, nullptr, 0},           {23, nullptr, 0},         {29, nullptr, 0},         {32, nullptr, 0},
-        {41, nullptr, 0},          {-1, nullptr, 0},
+        {0, &strokemode, 0},
+        {4, &skillsChallenge, 4},
+        {8, &skillsChallenge, 8},
+        {17, &oneball, 17},
+        {21, &alternateshot, 21},
+        {28, &korvoChallenge, 28},
+        {34, &korvoChallenge, 34},
+        {30, &alternateshot, 21},
+        {31, &alternateshot, 21},
+        {33, &oneball, 17},
+        {40, &puttingChallenge, 40},
+        {5, nullptr, 0},
+        {23, nullptr, 0},
+        {29, nullptr, 0},
+        {32, nullptr, 0},
+        {41, nullptr, 0},
+        {-1, nullptr, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(GameMgr()->CreateGameMode(18));
@@ -83,8 +95,8 @@ TEST_F(GameModeTest, SelectHoleSetByType) {
         int32_t type;
         int32_t selected;  // number of holes
         int32_t current;   // current hole index afterwards
-    } cases[] = {{0, 0, 7}, {1, 18, 0}, {2, 9, 0}, {3, 9, 9}, {4, 2, 5}, {5, 4, 3},
-                 {6, 10, 0}, {7, 4, 2}, {8, 18, 0}, {9, 2, 5}};
+    } cases[] = {{0, 0, 7}, {1, 18, 0}, {2, 9, 0}, {3, 9, 9},  {4, 2, 5},
+                 {5, 4, 3}, {6, 10, 0}, {7, 4, 2}, {8, 18, 0}, {9, 2, 5}};
     for (const Case& c : cases) {
         std::memset(game().holeSelected, 0, 18);
         game().holeSelected[5] = game().holeSelected[11] = 1;  // a custom selection made beforehand

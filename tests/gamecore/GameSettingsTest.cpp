@@ -100,8 +100,8 @@ TEST_F(GameSettingsTest, RefusedCoursesChangeNothing) {
     LoadPlainCourses(4);
     course::CompilationCourse badHole, badCourse;
     for (int i = 0; i < 18; ++i) badHole.hole[i] = badCourse.hole[i] = 1;
-    badHole.hole[7] = 0;       // would be hole -1
-    badCourse.course[9] = 4;   // not in the table
+    badHole.hole[7] = 0;      // would be hole -1
+    badCourse.course[9] = 4;  // not in the table
     std::vector<uint8_t> cmps = course::BuildCompilationCourses({badHole, badCourse});
     std::memcpy(gCompilationCourses, cmps.data(), cmps.size());
     IGameData& g = game();

@@ -53,7 +53,8 @@ TEST_F(PlayerManagerTest, AFullPlayerBlockSpillsIntoTheClubsBlockOnlyInTempMode)
     EXPECT_EQ(spilled, GamePlayerManager::mMemBlocks[kClubsBlock]);
     EXPECT_EQ(GamePlayerManager::mCurMemChar, 2);  // the current block is restored
     // A full clubs block gives null.
-    GamePlayerManager::mMemPtrs[kClubsBlock] = GamePlayerManager::mMemBlocks[kClubsBlock] + kClubsBlockSize - 16;
+    GamePlayerManager::mMemPtrs[kClubsBlock] =
+        GamePlayerManager::mMemBlocks[kClubsBlock] + kClubsBlockSize - 16;
     EXPECT_EQ(GamePlayerManager::AllocFromCharFixedMem(64, 0, 1, 16), nullptr);
     GamePlayerManager::EndTempBlockAllocMode(previous);
     EXPECT_EQ(GamePlayerManager::mCurMemChar, -1);
@@ -114,8 +115,8 @@ TEST_F(PlayerManagerTest, AnimationFilesAndTheInGameChunkCheck) {
         const char* id;
         int32_t mode;
         bool loaded;
-    } cases[] = {{"CRPS", 10, true}, {"BLNF", 4, true}, {"CR_V", 4, true}, {"CR_V", 10, false}, {"CRAB", 10, false},
-                 {"TXGR", 4, false}};
+    } cases[] = {{"CRPS", 10, true},  {"BLNF", 4, true},   {"CR_V", 4, true},
+                 {"CR_V", 10, false}, {"CRAB", 10, false}, {"TXGR", 4, false}};
     for (const Case& c : cases) {
         gg.mode = c.mode;
         header.chunkId = UIDConvertFromString(c.id);

@@ -160,7 +160,8 @@ TEST_F(PlayerTest, QueriesOfControllersAndShotRecords) {
 // A player record with a distinct value in every field the image holds.
 void Fill(GamePlayer& p) {
     p.playerNumber = 2;
-    for (size_t i = 0; i < sizeof p.golfer; ++i) reinterpret_cast<uint8_t*>(&p.golfer)[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < sizeof p.golfer; ++i)
+        reinterpret_cast<uint8_t*>(&p.golfer)[i] = static_cast<uint8_t>(i * 7);
     auto* shot = reinterpret_cast<uint8_t*>(&p.shot);
     for (size_t i = 0; i < sizeof p.shot; ++i) shot[i] = static_cast<uint8_t>(i * 3 + 1);
     p.shot.controller = 9;
@@ -204,39 +205,39 @@ TEST_F(PlayerTest, ReplayImageLiesAtItsOffsetsBigEndian) {
         uint32_t value;
     } words[] = {
         {0x0000, 2},
-        {0x0004, 0xCDCDCDCD},                  // not written
-        {0x01F8, 0x3FC00000},                  // shot start x = 1.5
-        {0x01F8 + 0x38, 9},                    // controller
-        {0x01F8 + 0x6C + 4, 0xC0100000},       // the ball's y = -2.25
-        {0x01F8 + 0x6C + 136, 0},              // the ball's terrain pointer
-        {0x01F8 + 0x6C + 200, 0x80},           // the ball's flags
-        {0x03CC + 0x44, 6},                    // strokes of round hole 18
-        {0x03CC + 0x90, 0xFFFFFFFD},           // game score
+        {0x0004, 0xCDCDCDCD},             // not written
+        {0x01F8, 0x3FC00000},             // shot start x = 1.5
+        {0x01F8 + 0x38, 9},               // controller
+        {0x01F8 + 0x6C + 4, 0xC0100000},  // the ball's y = -2.25
+        {0x01F8 + 0x6C + 136, 0},         // the ball's terrain pointer
+        {0x01F8 + 0x6C + 200, 0x80},      // the ball's flags
+        {0x03CC + 0x44, 6},               // strokes of round hole 18
+        {0x03CC + 0x90, 0xFFFFFFFD},      // game score
         {0x0E24, 1},
         {0x0E28, 2},
-        {0x0E2C + 12, 0x40800000},             // tee w = 4.0
-        {0x0E2C + 20, 0x3F400000},             // second shot value = 0.75
+        {0x0E2C + 12, 0x40800000},  // tee w = 4.0
+        {0x0E2C + 20, 0x3F400000},  // second shot value = 0.75
         {0x0E44, 0x41000000},
-        {0x0E48, 0xCDCDCDCD},                  // not written
-        {0x0E58 + 8, 0xBF000000},              // third analog value
+        {0x0E48, 0xCDCDCDCD},      // not written
+        {0x0E58 + 8, 0xBF000000},  // third analog value
         {0x0E58 + 12, 0x40400000},
-        {0x0E58 + 20, 0x3E000000},             // ball rotation x
-        {0x0E7C + 40, 0x40D00000},             // predicted ball velocity z = 6.5
-        {0x0F48, 0},                           // character link
+        {0x0E58 + 20, 0x3E000000},  // ball rotation x
+        {0x0E7C + 40, 0x40D00000},  // predicted ball velocity z = 6.5
+        {0x0F48, 0},                // character link
         {0x0F4C + 4, 0x40200000},
         {0x0F54, 77},
         {0x10F0, 123456},
         {0x10F4, 0x41180000},
     };
     for (const Word& w : words) EXPECT_EQ(LoadBig<uint32_t>(b + w.offset), w.value) << std::hex << w.offset;
-    EXPECT_EQ(b[0x0008], 0);            // golfer record byte 0
-    EXPECT_EQ(b[0x0008 + 1], 7);        // byte 1 of the roster bytes
+    EXPECT_EQ(b[0x0008], 0);                                        // golfer record byte 0
+    EXPECT_EQ(b[0x0008 + 1], 7);                                    // byte 1 of the roster bytes
     EXPECT_EQ(b[0x01F8 + 0x6C + 196], 3 * (0x6C + 196) % 256 + 1);  // unnamed ball bytes kept
-    EXPECT_EQ(b[0x0E7C + 196], 3);      // no-ground count
+    EXPECT_EQ(b[0x0E7C + 196], 3);                                  // no-ground count
     EXPECT_EQ(b[0x03CC + 0x220 + 3 * 18 + 17], 9);
     EXPECT_EQ(b[0x0708 + 1815], 1815 % 256);
     EXPECT_EQ(b[0x0E20], 0x5A);
-    EXPECT_EQ(b[0x0E21], 0xCD);         // not written
+    EXPECT_EQ(b[0x0E21], 0xCD);  // not written
     EXPECT_EQ(b[0x0F58 + 7], 1);
     EXPECT_EQ(b[0x0F60 + 391], 0xEE);
     EXPECT_EQ(b[0x10E8 + 7], 0x44);

@@ -8,7 +8,7 @@ using RosterTest = GameCoreTest;
 std::vector<roster::Golfer> Golfers() {
     std::vector<roster::Golfer> golfers(69);
     for (int g = 0; g < 69; ++g) golfers[g].model = static_cast<uint8_t>(100 + g);
-    golfers[66].model = 7;   // only a record from 65 to 68 has model 7
+    golfers[66].model = 7;  // only a record from 65 to 68 has model 7
     golfers[20].model = 9;
     golfers[30].model = 9;
     golfers[10].availableFromStart = 1;

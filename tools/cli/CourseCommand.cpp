@@ -39,20 +39,24 @@ bool HandOver(const gcbload::LoadedChunk& c, TStreamLoadCallback load) {
     return true;
 }
 
-bool Load(const char* tool, const std::vector<std::string>& files, std::vector<gcbload::LoadedChunk>* chunks) {
+bool Load(const char* tool, const std::vector<std::string>& files,
+          std::vector<gcbload::LoadedChunk>* chunks) {
     if (gcbload::LoadFiles(files, chunks)) return true;
     std::fprintf(stderr, "korvo-tool %s: the files could not be loaded cleanly (see above)\n", tool);
     return false;
 }
 
-std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+std::string Text(const char* s) {
+    return s ? std::string(s) : std::string();
+}
 
 int RunCourse(int argc, char** argv) {
     CLI::App app{"Course table and course information of data-stream files", "korvo-tool course"};
     app.require_subcommand(1);
     std::vector<std::string> files;
     CLI::App* list = app.add_subcommand(
-        "list", "Load the course table, long names, course information and compilation courses and print them");
+        "list",
+        "Load the course table, long names, course information and compilation courses and print them");
     list->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
     CLI11_PARSE(app, argc, argv);
 
@@ -85,7 +89,8 @@ int RunCourse(int argc, char** argv) {
         if (infoLoaded && i < kCourseInfoCourses) {
             std::printf("holes %d", i);
             for (int32_t h = 0; h < 18; ++h) std::printf(" %d", GM_GetHolePar(i, h));
-            std::printf(" par=%d rating=%.1f\n", GM_GetTotalPar(i, 0), static_cast<double>(GM_GetRating(i, 0)));
+            std::printf(" par=%d rating=%.1f\n", GM_GetTotalPar(i, 0),
+                        static_cast<double>(GM_GetRating(i, 0)));
         }
     }
     std::printf("%d courses %d ordinary %d locked\n", n, CourseTable::numRealCourses(),
@@ -98,7 +103,8 @@ int RunRoster(int argc, char** argv) {
     CLI::App app{"The golfer roster of data-stream files", "korvo-tool roster"};
     app.require_subcommand(1);
     std::vector<std::string> files;
-    CLI::App* list = app.add_subcommand("list", "Load the roster ('stat') and print one line per golfer 0-68");
+    CLI::App* list =
+        app.add_subcommand("list", "Load the roster ('stat') and print one line per golfer 0-68");
     list->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
     CLI11_PARSE(app, argc, argv);
 
@@ -118,8 +124,8 @@ int RunRoster(int argc, char** argv) {
         GolferStats::CopyName(r.firstName, first);
         GolferStats::CopyName(r.lastName, last);
         GolferStats::CopyName(r.nickname, nick);
-        std::printf("%d %u %s %s %s %d %u\n", g, r.modelId, quote::Name(first).c_str(), quote::Name(last).c_str(),
-                    quote::Name(nick).c_str(), r.availableFromStart, r.teeSetting);
+        std::printf("%d %u %s %s %s %d %u\n", g, r.modelId, quote::Name(first).c_str(),
+                    quote::Name(last).c_str(), quote::Name(nick).c_str(), r.availableFromStart, r.teeSetting);
     }
     return clean ? 0 : 1;
 }

@@ -32,7 +32,8 @@ void BuildCourseTable(const std::vector<CourseRecord>& courses, std::vector<uint
         const size_t r = i * sizeof(CourseTableRecord_t);
         uint8_t* rec = cour->data() + r;
         PutText(rec + offsetof(CourseTableRecord_t, id), 4, c.id);
-        Put<uint32_t>(*cour, r + offsetof(CourseTableRecord_t, nameOffset), static_cast<uint32_t>(cous->size()));
+        Put<uint32_t>(*cour, r + offsetof(CourseTableRecord_t, nameOffset),
+                      static_cast<uint32_t>(cous->size()));
         cous->insert(cous->end(), c.longName.begin(), c.longName.end());
         cous->push_back(0);
         for (int k = 0; k < 3; ++k)

@@ -16,7 +16,7 @@
 namespace course {
 
 struct CourseRecord {
-    std::string id;        // four characters
+    std::string id;  // four characters
     std::string longName;
     uint8_t uiOrder = 0;
     uint8_t locked = 0;
@@ -24,7 +24,7 @@ struct CourseRecord {
     int8_t season = 0;
     uint8_t crac[18] = {};
     int8_t temperature[2][4] = {};
-    std::string logo;      // at most 15 characters
+    std::string logo;  // at most 15 characters
     std::string shot;
     float groundMip[3] = {};
 };
