@@ -309,3 +309,47 @@ TEST_F(GameModeTest, TurnOrderYardageAndHoleScores) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mode that uses confidence, on the base's behaviour otherwise.
+struct ConfidenceMode : GameModeBase {
+    bool UsesConfidence() override { return true; }
+};
+
+TEST_F(GameModeTest, ConfidenceOfCreatedGolfers) {
+    ConfidenceMode m;
+    m.SetGameData(&game());
+    gg.numberOfPlayers = 2;
+    gg.golfer[0] = 63;  // created
+    gg.golfer[1] = 12;  // roster
+    UserInfo* user = GetUserInfo(0);
+    for (int k = 0; k < 12; ++k) user->skills[k] = static_cast<int8_t>(k);
+    Confidence* c0 = GetUserConfidence(0);
+    Confidence* c1 = GetUserConfidence(1);
+    c0->inUse = c1->inUse = 0;
+    c0->flag = 1;
+    m.InitConfidence();
+    // Ten times skills 0, 3, 4, 6, 7, 9, 10, 11, averaged: 500 / 8.
+    EXPECT_EQ(c0->startConfidence, 62);
+    EXPECT_EQ(c0->inUse, 1);
+    EXPECT_EQ(c0->flag, 0);
+    EXPECT_EQ(c0->risk, RISK_GetInstancePtr());
+    EXPECT_EQ(c1->inUse, 0);
+
+    GetGamePlayer(0)->shot.shotQuality = 0.755f;
+    const int32_t calls = c0->interimShotStatsCalls;
+    m.EndGolferTurn(0);
+    m.EndGolferTurn(1);
+    EXPECT_EQ(c0->interimShotStatsCalls, calls + 1);
+    EXPECT_EQ(c0->interimLastQuality, 75);
+    m.Shutdown();
+    EXPECT_EQ(c0->inUse, 0);
+
+    // A mode without confidence leaves the records alone.
+    mode().InitConfidence();
+    EXPECT_EQ(c0->inUse, 0);
+    ResetProfile(0);
+}
+
+}  // namespace
