@@ -61,6 +61,14 @@ bool CopyChunk(TStreamData* chunk, uint8_t** block, uint32_t* size) {
     return true;
 }
 
+// Gives back the identifier index of an earlier table.
+void FreeIndex() {
+    if (!sIndex) return;
+    gGolfAllocator.Free(sIndex->items, 0);
+    gGolfAllocator.Free(sIndex, 0);
+    sIndex = nullptr;
+}
+
 bool TableCourse(int32_t course) {
     return gCourseTable && course >= 0 && course < gNumTableRows;
 }
@@ -134,6 +142,7 @@ void CourseTable::LoadCOURFromStream(TStreamData* chunk) {
     gCourseTable = reinterpret_cast<CourseTableRecord_t*>(block);
     gNumTableRows = static_cast<int32_t>(kept / sizeof(CourseTableRecord_t));
 
+    FreeIndex();
     sIndex = UIDListBegin(gNumTableRows > 0 ? gNumTableRows : 1, &Allocator::permAlloc);
     if (!sIndex) {
         Diag_Printf("course table: no memory for the identifier index; look-ups by identifier fail");
@@ -317,7 +326,7 @@ void CourseTable::Reset() {
     sLongNamesSize = 0;
     sCoui = nullptr;
     sNumCoui = 0;
-    sIndex = nullptr;
+    FreeIndex();
     sNumLocked = 0;
     sProblems = 0;
     std::memset(gCourseInfo, 0, sizeof gCourseInfo);
