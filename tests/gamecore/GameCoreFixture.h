@@ -20,6 +20,7 @@
 #include "game/GolferStats.h"
 #include "platform/base/FourCC.h"
 #include "tests/core/CoreSetup.h"
+#include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/CourseWriter.h"
 
@@ -70,6 +71,7 @@ protected:
     void SetUp() override {
         CoreSetUpOnce();
         CourseTable::Reset();
+        bytesBefore_ = arena_watch::BytesInUse();
         gg.numberOfPlayers = 1;
         gg.gameFlags = 0;
         gg.mode = 0;
@@ -85,6 +87,7 @@ protected:
     void TearDown() override {
         CourseTable::Reset();
         GamePlayerManager::FreeBlocks();
+        EXPECT_EQ(arena_watch::BytesInUse(), bytesBefore_) << "a block was not given back";
     }
 
     // Loads a course table of these courses and their course information through the chunk callbacks.
@@ -112,6 +115,7 @@ protected:
     IGameData& game() { return *GameMgr()->GetGameData(); }
     GameModeBase& mode() { return *GameMgr()->GetGameMode(); }
     DiagCapture diag_;
+    int64_t bytesBefore_ = 0;
 };
 
 // Puts a profile back to its start: zero apart from its slot id.
