@@ -13,6 +13,7 @@
 #include "game/GameCoreInterim.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
+#include "platform/os/OS.h"
 
 GamePlayerManager s_GamePlayerManager;
 
@@ -303,8 +304,7 @@ void GamePlayerManager::RunStream(const char* const* files, int32_t count) {
         Diag_Printf("player manager: the stream list could not be opened (%d)", handle);
         return;
     }
-    while (Stream_Progress()) {
-    }
+    while (Stream_Progress()) OSYieldThread();
     Stream_CloseStreamFile(handle);
 }
 
