@@ -344,6 +344,7 @@ TEST_F(GlobalsTest, CharacterStyleByKindOfGolfer) {
     EXPECT_EQ(cs[0].ballKind, 0xFE);
     EXPECT_EQ(cs[0].ballStripeColours[3][2], 0xFF);
     EXPECT_EQ(cs[1].equipmentLevel, 0);
+    EXPECT_EQ(std::string(cs[1].equipment[0].Data(), 11), "drv_classic");  // the driver-model table's third name
     EXPECT_EQ(cs[2].equipmentLevel, 2);  // rating 75
     EXPECT_EQ(cs[2].ballKind, 4);
     EXPECT_EQ(cs[3].equipmentLevel, 0);
