@@ -36,7 +36,7 @@ bool PrintValue(const char* text) {
         ZifHold(number);
         char buffer[256];
         const char* numberText = number->toString(buffer, sizeof buffer);
-        std::printf("%s %s %" PRId32 " %" PRIu32 "\n", QuotedName(text).c_str(), numberText, s->toInteger(),
+        std::printf("%s %s %" PRId32 " %" PRIu32 "\n", quote::Name(text).c_str(), numberText, s->toInteger(),
                     s->GetHash());
         ZifRelease(number);
     }
@@ -65,7 +65,7 @@ int RunZfx(int argc, char** argv) {
     int status = 0;
     for (int i = first; i < argc; ++i) {
         if (!PrintValue(argv[i])) {
-            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", QuotedName(argv[i]).c_str());
+            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", quote::Name(argv[i]).c_str());
             status = 1;
         }
     }
