@@ -3,6 +3,7 @@
 #include "camera/CameraInterim.h"
 
 #include "camera/CameraScript.h"
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "graphics/ViewController.h"
 
@@ -202,16 +203,18 @@ CameraChainLink* CamInterim_StaticCam(int32_t index) {
 }
 
 bool CamInterim_SkipFancyAnimations() {
-    return gCameraInterimWorld.skipFancyAnimations != 0;
+    const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
+    return cut && cut->SkipFancyAnimations() != 0;
 }
 bool CamInterim_SkipAfterShot() {
-    return gCameraInterimWorld.skipAfterShot != 0;
+    const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
+    return cut && cut->SkipAfterShot() != 0;
 }
 int32_t CamInterim_CurrentCourse() {
     return GameMgr()->GetGameData()->currentCourse;
 }
 int32_t CamInterim_CourseTableRows() {
-    return gNumCourses;
+    return gNumTableRows;
 }
 
 void DF_vTurnOff(PlayerNumber_t) {

@@ -109,8 +109,6 @@ struct CameraInterimWorld {
     uint8_t replayPlaying = 0;          // the replay flag of gg
     uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
     uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
-    uint8_t skipFancyAnimations = 0;    // CutawayMgr::SkipFancyAnimations()
-    uint8_t skipAfterShot = 0;          // CutawayMgr::SkipAfterShot()
     uint8_t cameraCollisionRule = 1;    // the current game mode's camera-collision rule byte
     CameraInterimPlayer players[4];
     CameraChainLink* staticCams[30] = {};  // the static cameras of gStaticCamManager, in load order
@@ -138,6 +136,8 @@ int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 int32_t CamInterim_PlayerMainView(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
+// Not stand-ins: these four read the real cut-away settings, game settings and course table; they keep
+// the camera code to one seam for the game core.
 // The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).
 bool CamInterim_SkipFancyAnimations();
 bool CamInterim_SkipAfterShot();

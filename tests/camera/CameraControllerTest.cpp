@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -615,7 +616,11 @@ TEST_F(CameraTest, ResetCameraStateAndTheFrameBufferFlag) {
     CameraChainLink link = {};
     cc.m_pSwingLink = &link;
     cc.m_bFlyByHeld = 1;
-    gCameraInterimWorld.skipFancyAnimations = 1;
+    // Speed play turns on every cut-away skip.
+    std::optional<CutawayMgr> localCutaway;
+    CutawayMgr* cutaway = CutawayMgr::GetSingletonPtr();
+    if (!cutaway) cutaway = &localCutaway.emplace();
+    cutaway->SpeedPlay(1);
     CameraController_ResetCameraState(&cc);
     EXPECT_EQ(cc.m_pSwingLink, nullptr);
     EXPECT_EQ(cc.m_bFlyByHeld, 0);
@@ -627,6 +632,7 @@ TEST_F(CameraTest, ResetCameraStateAndTheFrameBufferFlag) {
     CameraController_DeInit();
     EXPECT_EQ(gGolfCamManager, nullptr);
     EXPECT_FALSE(CameraController_bDontClearFrameBuffer()) << "no record";
+    cutaway->SpeedPlay(0);
 }
 
 TEST_F(CameraTest, ResetAimMarkerRestartsTheRunningLink) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <vector>
 
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/ArenaWatch.h"
@@ -24,16 +27,16 @@ TEST_F(CameraTest, DirectorStartsWithItsDefaults) {
 
 TEST_F(CameraTest, CourseHeightsStayInTheirRoomWhateverTheTableHolds) {
     // A course table of 40 rows: the record still has room for 23 and writes no more.
-    std::vector<CourseTableRecord> rows(40);
-    CourseTableRecord* savedTable = gCourseTable;
-    const int32_t savedCount = gNumCourses;
+    std::vector<CourseTableRecord_t> rows(40);
+    CourseTableRecord_t* savedTable = gCourseTable;
+    const int32_t savedCount = gNumTableRows;
     gCourseTable = rows.data();
-    gNumCourses = 40;
+    gNumTableRows = 40;
     CameraController_DeInit();
     DiagCapture diag;
     CameraController_Init();
     gCourseTable = savedTable;
-    gNumCourses = savedCount;
+    gNumTableRows = savedCount;
     EXPECT_TRUE(diag.contains("40 rows"));
     for (float h : gGolfCamManager->m_CourseCamHeight) EXPECT_EQ(h, 10.0f);
     struct Case {
@@ -251,11 +254,16 @@ TEST_F(CameraTest, PostShotDisplaysFollowTheCutawaySettings) {
     GolfCamera_SetPostShowPostShotAnimations(&cc, 1);
     EXPECT_TRUE(GolfCamera_ShowPostRemoveBall(&cc));
     EXPECT_TRUE(GolfCamera_ShowPostShotAnimations(&cc));
-    gCameraInterimWorld.skipAfterShot = 1;
+    // Speed play turns on every cut-away skip.
+    std::optional<CutawayMgr> localCutaway;
+    CutawayMgr* cutaway = CutawayMgr::GetSingletonPtr();
+    if (!cutaway) cutaway = &localCutaway.emplace();
+    cutaway->SpeedPlay(1);
     EXPECT_FALSE(GolfCamera_ShowPostRemoveBall(&cc));
     EXPECT_FALSE(GolfCamera_ShowPostShotAnimations(&cc));
     GolfCamera_SetSkipFancyPreshotCams(&cc, 1);
     EXPECT_EQ(cc.m_bSkipFancyPreshotCams, 1);
+    cutaway->SpeedPlay(0);
 }
 
 // ---- tuning and comic camera ------------------------------------------------------------------------
