@@ -702,6 +702,8 @@ void PrepareRaster() {
 
 unsigned RasterThreads() { return Threads(); }
 
+bool gReferencePath = false;
+
 void SetRasterThreads(unsigned n) {
     RasterFlush();
     if (gThreads > 1) gPool->Stop();
@@ -780,3 +782,8 @@ void DrawPoint(const OutVertex& a) {
 void GXHost_SetThreads(unsigned n) { gp::SetRasterThreads(n); }
 
 unsigned GXHost_Threads() { return gp::RasterThreads(); }
+
+void GXHost_SetReferencePath(bool on) {
+    gp::RasterFlush();
+    gp::gReferencePath = on;
+}

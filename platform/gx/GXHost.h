@@ -20,6 +20,11 @@ void GXHost_SetStallHandler(void (*handler)(void));
 void GXHost_SetThreads(unsigned n);
 unsigned GXHost_Threads();  // the number in use
 
+// Draws through the plain, general reference path (one vertex loader for every format, one pixel loop
+// for every draw state) instead of the paths specialised per format and per state. The output is the
+// same byte for byte; tests compare the two. Waits for queued drawing first.
+void GXHost_SetReferencePath(bool on);
+
 // Resets the processor and the library to their power-on state (the embedded frame buffer is cleared
 // to black and far depth). Tests call this between cases.
 void GXHost_Reset();
