@@ -29,6 +29,9 @@
 #include "platform/gx/GXHost.h"
 
 namespace gp {
+
+bool gReferencePath = false;
+
 namespace {
 
 // Set-up that only the thread running the processor uses: where triangles land on screen.
@@ -235,9 +238,29 @@ struct Tri {
 };
 
 // Per-thread working values of the pixel loop.
+constexpr uint32_t kSpan = kTexSpan;  // pixels the span pipeline works on at a time
+
+// Working values of the span pipeline: the combiner's values laid out as rows of components of kSpan
+// pixels, and each stage input as a pointer into them.
+struct SpanScratch {
+    uint64_t version = ~0ull;
+    alignas(64) int32_t v[kTevRows][4][kSpan];
+    const int32_t* cIn[16][4][3];
+    const int32_t* aIn[16][4];
+    alignas(64) int32_t px[kSpan];
+    uint32_t z[kSpan], qz[kSpan];
+    float fx[kSpan], w[kSpan];
+    float s[kSpan], t[kSpan];
+    int32_t res[4][kSpan];
+    int32_t tex[4][kSpan];
+    int32_t ras[2][4][kSpan];
+    int32_t factor[4][kSpan];
+};
+
 struct Scratch {
     uint64_t version = ~0ull;  // of the pixel state whose constants `v` holds
     alignas(64) int32_t v[kTevRows * 4];
+    SpanScratch span;
 };
 
 inline uint8_t ToColor(float cv) { return cv <= 0.0f ? 0 : cv >= 255.0f ? 255 : uint8_t(cv + 0.5f); }
@@ -349,6 +372,364 @@ void RasterRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int3
 
 #pragma GCC diagnostic pop
 
+// --- the span pipeline -----------------------------------------------------------------------------
+//
+// The same arithmetic as RasterRows, organised for speed: each row's covered pixels are found from the
+// edge functions at once, then worked on kSpan at a time, one step of the pipeline over all of them
+// before the next (depth, colours, texture samples, each combiner stage, then the tests, fog, blending
+// and the write). The steps are loops over plain arrays that the compiler vectorises, with the draw
+// state's decisions taken once per span instead of per pixel.
+
+void PrepareSpan(const PixelState& S, SpanScratch& sp) {
+    if (sp.version == S.version) return;
+    sp.version = S.version;
+    for (unsigned r = 0; r < kTevRows; ++r)
+        for (unsigned c = 0; c < 4; ++c) {
+            int32_t k = S.tev.init[4 * r + c];
+            for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
+        }
+    auto at = [&](uint16_t off) -> const int32_t* { return sp.v[off / 4][off % 4]; };
+    for (uint32_t st = 0; st < S.tev.numStages; ++st) {
+        const TevOp& g = S.tev.op[st];
+        for (unsigned n = 0; n < 4; ++n) {
+            for (unsigned c = 0; c < 3; ++c) sp.cIn[st][n][c] = at(g.cIn[n][c]);
+            sp.aIn[st][n] = at(g.aIn[n]);
+        }
+    }
+}
+
+// d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine).
+template <unsigned Scale, bool Sub>
+void CombineSpan(const int32_t* __restrict a, const int32_t* __restrict b, const int32_t* __restrict c,
+                 const int32_t* __restrict d, int32_t* __restrict out, uint32_t n, int32_t bias, int32_t lo,
+                 int32_t hi) {
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t aa = a[i] & 255, bb = b[i] & 255, c0 = c[i] & 255;
+        int32_t cc = c0 + (c0 >> 7);
+        int32_t lerp = aa * (256 - cc) + bb * cc;
+        int32_t v = d[i] * 256 + (Sub ? -lerp : lerp) + bias;
+        if (Scale == 1) v *= 2;
+        if (Scale == 2) v *= 4;
+        if (Scale == 3) v /= 2;
+        v = (v + 128) >> 8;
+        out[i] = v < lo ? lo : v > hi ? hi : v;
+    }
+}
+
+using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
+                           int32_t, int32_t, int32_t);
+const CombineFn kCombine[2][4] = {
+    {CombineSpan<0, false>, CombineSpan<1, false>, CombineSpan<2, false>, CombineSpan<3, false>},
+    {CombineSpan<0, true>, CombineSpan<1, true>, CombineSpan<2, true>, CombineSpan<3, true>},
+};
+
+// Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
+void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 4; ++c) {
+            int32_t k = S.tev.init[4 * r + c];
+            for (uint32_t i = 0; i < n; ++i) sp.v[r][c][i] = k;  // the registers start afresh
+        }
+    for (uint32_t st = 0; st < S.tev.numStages; ++st) {
+        const TevOp& g = S.tev.op[st];
+        if (!(g.cCmp | g.aCmp)) {
+            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
+            for (unsigned c = 0; c < 3; ++c)
+                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.res[c], n, g.cBias, g.cLo,
+                   g.cHi);
+            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.res[3],
+                                                   n, g.aBias, g.aLo, g.aHi);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                int32_t cin[4][3], ain[4], res[4];
+                for (unsigned k = 0; k < 4; ++k) {
+                    for (unsigned c = 0; c < 3; ++c) cin[k][c] = sp.cIn[st][k][c][i];
+                    ain[k] = sp.aIn[st][k][i];
+                }
+                tevdetail::CompareStage(g, cin, ain, res);
+                for (unsigned c = 0; c < 4; ++c) sp.res[c][i] = res[c];
+            }
+        }
+        for (unsigned c = 0; c < 3; ++c) std::memcpy(sp.v[g.cDest][c], sp.res[c], n * sizeof(int32_t));
+        std::memcpy(sp.v[g.aDest][3], sp.res[3], n * sizeof(int32_t));
+    }
+}
+
+// The first and last pixel of row `py` inside all three edges, as RasterRows' per-pixel test finds
+// them; false when none is.
+inline bool RowSpan(const Tri& T, int64_t sy, int32_t& xa, int32_t& xb) {
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8;
+    int64_t lo = T.px0, hi = T.px1;
+    for (unsigned e = 0; e < 3; ++e) {
+        const Edge& E = T.e[e];
+        int64_t w0 = E.a * sx0 + E.b * sy + E.c - E.bias;  // at px0
+        int64_t st = E.a * 16;
+        if (st == 0) {
+            if (w0 < 0) return false;
+        } else if (st > 0) {
+            if (w0 < 0) lo = std::max(lo, T.px0 + (-w0 + st - 1) / st);
+        } else {
+            if (w0 < 0) return false;
+            hi = std::min(hi, T.px0 + w0 / -st);
+        }
+    }
+    if (lo > hi) return false;
+    xa = int32_t(lo), xb = int32_t(hi);
+    return true;
+}
+
+// Keeps, in order, the pixels among the first n that pass the depth test, writing their depth when
+// the state says so; returns how many are kept (their values moved to the front of the arrays).
+template <unsigned F>
+uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* zRow, uint32_t n) {
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t* zb = zRow + sp.px[i];
+        const uint32_t qz = sp.qz[i];
+        if (!DepthCompare(F, qz, *zb)) continue;
+        if (S.zUpdate) *zb = qz;
+        sp.px[k] = sp.px[i], sp.fx[k] = sp.fx[i], sp.z[k] = sp.z[i], sp.qz[k] = qz;
+        ++k;
+    }
+    return k;
+}
+
+uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* zRow, uint32_t n) {
+    switch (S.zFunc) {
+        case 0: return 0;
+        case 1: return DepthSpanF<1>(S, sp, zRow, n);
+        case 2: return DepthSpanF<2>(S, sp, zRow, n);
+        case 3: return DepthSpanF<3>(S, sp, zRow, n);
+        case 4: return DepthSpanF<4>(S, sp, zRow, n);
+        case 5: return DepthSpanF<5>(S, sp, zRow, n);
+        case 6: return DepthSpanF<6>(S, sp, zRow, n);
+        default: return DepthSpanF<7>(S, sp, zRow, n);
+    }
+}
+
+// Fog of one pixel (as Blend applies it).
+inline void FogPixel(const PixelState& S, uint32_t z, int32_t* c) {
+    float zn = float(z) / 16777216.0f;
+    float ze;
+    if (S.fogOrtho) {
+        ze = S.fogA * zn - S.fogC;
+    } else {
+        float den = S.fogB - zn;
+        ze = den > 1e-7f ? S.fogA / den - S.fogC : 1.0f;
+    }
+    float f;
+    switch (S.fogSel) {
+        case 2: f = ze; break;
+        case 4: f = 1.0f - std::exp2(-8.0f * ze); break;
+        case 5: f = 1.0f - std::exp2(-8.0f * ze * ze); break;
+        case 6: f = std::exp2(-8.0f * (1.0f - ze)); break;
+        case 7: f = std::exp2(-8.0f * (1.0f - ze) * (1.0f - ze)); break;
+        default: f = 0.0f; break;
+    }
+    f = f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
+    if (!(f == f)) f = 0.0f;
+    uint32_t fi = uint32_t(f * 256.0f);
+    for (unsigned i = 0; i < 3; ++i) c[i] = int32_t((uint32_t(c[i]) * (256 - fi) + S.fogColor[i] * fi + 128) >> 8);
+}
+
+// The four components of a blend factor for n pixels (BlendFactors).
+inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan], int32_t (*dst)[kSpan],
+                       int32_t (*out)[kSpan], uint32_t n) {
+    for (unsigned c = 0; c < 4; ++c) {
+        int32_t* o = out[c];
+        switch (f) {
+            case 0: for (uint32_t i = 0; i < n; ++i) o[i] = 0; break;
+            case 1: for (uint32_t i = 0; i < n; ++i) o[i] = 255; break;
+            case 2: for (uint32_t i = 0; i < n; ++i) o[i] = other[c][i]; break;
+            case 3: for (uint32_t i = 0; i < n; ++i) o[i] = 255 - other[c][i]; break;
+            case 4: for (uint32_t i = 0; i < n; ++i) o[i] = src[3][i]; break;
+            case 5: for (uint32_t i = 0; i < n; ++i) o[i] = 255 - src[3][i]; break;
+            case 6: for (uint32_t i = 0; i < n; ++i) o[i] = dst[3][i]; break;
+            default: for (uint32_t i = 0; i < n; ++i) o[i] = 255 - dst[3][i]; break;
+        }
+    }
+}
+
+// Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
+void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* cRow, uint32_t* zRow) {
+    // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
+    // test, gathered to the front.
+    int32_t (*c)[kSpan] = sp.res;
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t a = tevdetail::Clamp(sp.v[0][3][i], 0, 255);
+        if (!S.alphaPass[a]) continue;
+        if (zLate) {
+            uint32_t* zb = zRow + sp.px[i];
+            if (!DepthCompare(S.zFunc, sp.qz[i], *zb)) continue;
+            if (S.zUpdate) *zb = sp.qz[i];
+        }
+        for (unsigned ch = 0; ch < 3; ++ch) c[ch][k] = tevdetail::Clamp(sp.v[0][ch][i], 0, 255);
+        c[3][k] = a;
+        sp.px[k] = sp.px[i], sp.z[k] = sp.z[i];
+        ++k;
+    }
+    if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
+    if (S.fogSel)
+        for (uint32_t i = 0; i < k; ++i) {
+            int32_t px4[4] = {c[0][i], c[1][i], c[2][i], c[3][i]};
+            FogPixel(S, sp.z[i], px4);
+            for (unsigned ch = 0; ch < 3; ++ch) c[ch][i] = px4[ch];
+        }
+    int32_t (*d)[kSpan] = sp.tex;  // the destination colours
+    for (uint32_t i = 0; i < k; ++i) {
+        uint32_t old = cRow[sp.px[i]];
+        d[0][i] = int32_t((old >> 16) & 255), d[1][i] = int32_t((old >> 8) & 255), d[2][i] = int32_t(old & 255);
+        d[3][i] = int32_t(old >> 24);
+    }
+    int32_t (*o)[kSpan] = sp.ras[0];
+    switch (S.blendKind) {
+        case 1:
+            for (unsigned ch = 0; ch < 4; ++ch)
+                for (uint32_t i = 0; i < k; ++i) o[ch][i] = d[ch][i] > c[ch][i] ? d[ch][i] - c[ch][i] : 0;
+            break;
+        case 2: {
+            int32_t (*sf)[kSpan] = sp.ras[1];
+            int32_t (*df)[kSpan] = sp.factor;
+            FactorSpan(S.srcFactor, d, c, d, sf, k);
+            FactorSpan(S.dstFactor, c, c, d, df, k);
+            for (unsigned ch = 0; ch < 4; ++ch)
+                for (uint32_t i = 0; i < k; ++i) {
+                    uint32_t v = uint32_t(c[ch][i] * sf[ch][i] + d[ch][i] * df[ch][i]);
+                    v = (v + 127) / 255;
+                    o[ch][i] = int32_t(v > 255 ? 255 : v);
+                }
+            break;
+        }
+        case 3:
+            for (unsigned ch = 0; ch < 4; ++ch)
+                for (uint32_t i = 0; i < k; ++i) o[ch][i] = LogicOp(S.logicOp, uint8_t(c[ch][i]), uint8_t(d[ch][i]));
+            break;
+        default:
+            for (unsigned ch = 0; ch < 4; ++ch) std::memcpy(o[ch], c[ch], k * sizeof(int32_t));
+            break;
+    }
+    if (S.dstAlpha)
+        for (uint32_t i = 0; i < k; ++i) o[3][i] = S.dstAlphaValue;
+    if (!S.colorUpdate)
+        for (unsigned ch = 0; ch < 3; ++ch) std::memcpy(o[ch], d[ch], k * sizeof(int32_t));
+    if (!S.alphaUpdate) std::memcpy(o[3], d[3], k * sizeof(int32_t));
+    switch (S.pixFmt) {
+        case 1:
+            for (uint32_t i = 0; i < k; ++i) {
+                uint32_t r = uint32_t(o[0][i]) >> 2, g = uint32_t(o[1][i]) >> 2, b = uint32_t(o[2][i]) >> 2,
+                         a = uint32_t(o[3][i]) >> 2;
+                cRow[sp.px[i]] = (a << 2 | a >> 4) << 24 | (r << 2 | r >> 4) << 16 | (g << 2 | g >> 4) << 8 | (b << 2 | b >> 4);
+            }
+            break;
+        default:
+            for (uint32_t i = 0; i < k; ++i)
+                cRow[sp.px[i]] = Quantise(S.pixFmt, uint8_t(o[0][i]), uint8_t(o[1][i]), uint8_t(o[2][i]), uint8_t(o[3][i]));
+            break;
+    }
+}
+
+void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
+    PrepareSpan(S, sp);
+    uint32_t* const color = EfbColor();
+    uint32_t* const depth = EfbDepth();
+    const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
+    for (int32_t py = y0; py <= y1; ++py) {
+        int32_t xa, xb;
+        if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const float fy = float(py) + 0.5f;
+        const float zy = T.z.ay * fy, iwy = T.iw.ay * fy;
+        const size_t row = size_t(py - S.offY) * kEfbWidth - size_t(S.offX);
+        uint32_t* const cRow = color + row;
+        uint32_t* const zRow = depth + row;
+        for (int32_t x0 = xa; x0 <= xb; x0 += int32_t(kSpan)) {
+            const uint32_t m = uint32_t(std::min<int32_t>(xb - x0 + 1, int32_t(kSpan)));
+            // Depth of every covered pixel; those that fail an early test drop out here.
+            for (uint32_t i = 0; i < m; ++i) {
+                const int32_t px = x0 + int32_t(i);
+                const float fx = float(px) + 0.5f;
+                float zf = T.z.a0 + T.z.ax * fx + zy;
+                uint32_t z = zf <= 0.0f ? 0u : zf >= 16777215.0f ? 16777215u : uint32_t(zf);
+                if (!(zf == zf)) z = 0;
+                sp.px[i] = px, sp.fx[i] = fx, sp.z[i] = z;
+            }
+            if (S.pixFmt == 2)
+                for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
+            else
+                std::memcpy(sp.qz, sp.z, m * sizeof(uint32_t));
+            const uint32_t n = zEarly ? DepthSpan(S, sp, zRow, m) : m;
+            if (n == 0) continue;
+            for (uint32_t i = 0; i < n; ++i) {
+                float iw = T.iw.a0 + T.iw.ax * sp.fx[i] + iwy;
+                sp.w[i] = iw != 0.0f ? 1.0f / iw : 0.0f;
+            }
+            // Rasterised colours of the channels in use, then into the rows of the stages that read them.
+            for (unsigned ch = 0; ch < 2; ++ch) {
+                if (!S.useChan[ch]) continue;
+                for (unsigned c = 0; c < 4; ++c) {
+                    const Plane& P = T.col[ch][c];
+                    const float py_ = P.ay * fy;
+                    int32_t* out = sp.ras[ch][c];
+                    for (uint32_t i = 0; i < n; ++i) out[i] = ToColor((P.a0 + P.ax * sp.fx[i] + py_) * sp.w[i]);
+                }
+            }
+            for (uint32_t k = 0; k < S.numRasStages; ++k) {
+                unsigned st = S.rasStage[k];
+                const uint8_t* sw = S.rswap[st];
+                for (unsigned c = 0; c < 4; ++c)
+                    std::memcpy(sp.v[TevRasRow(st)][c], sp.ras[S.chan[st]][sw[c]], n * sizeof(int32_t));
+            }
+            for (uint32_t k = 0; k < S.numTexStages; ++k) {
+                unsigned st = S.texStage[k];
+                const TexView& view = S.tex[S.texMap[st]];
+                const Plane* tp = T.tex[S.texCoord[st]];
+                const float sy0 = tp[0].ay * fy, ty0 = tp[1].ay * fy, qy0 = tp[2].ay * fy;
+                if (view.needsLod) {
+                    for (uint32_t i = 0; i < n; ++i) {
+                        const float fx = sp.fx[i], w = sp.w[i];
+                        float S0 = tp[0].a0 + tp[0].ax * fx + sy0;
+                        float T0 = tp[1].a0 + tp[1].ax * fx + ty0;
+                        float Q0 = tp[2].a0 + tp[2].ax * fx + qy0;
+                        float sq = S0 * w, tq = T0 * w, qq = Q0 * w;
+                        float q = qq != 0.0f ? 1.0f / qq : 1.0f;
+                        float su = sq * q, tu = tq * q;
+                        float iq2 = Q0 != 0.0f ? 1.0f / (Q0 * Q0) : 0.0f;
+                        float dsdx = (tp[0].ax * Q0 - S0 * tp[2].ax) * iq2, dsdy = (tp[0].ay * Q0 - S0 * tp[2].ay) * iq2;
+                        float dtdx = (tp[1].ax * Q0 - T0 * tp[2].ax) * iq2, dtdy = (tp[1].ay * Q0 - T0 * tp[2].ay) * iq2;
+                        float W = float(view.width), H = float(view.height);
+                        float rx = (dsdx * W) * (dsdx * W) + (dtdx * H) * (dtdx * H);
+                        float ry = (dsdy * W) * (dsdy * W) + (dtdy * H) * (dtdy * H);
+                        float r2 = rx > ry ? rx : ry;
+                        float lod = r2 > 0.0f ? 0.5f * std::log2(r2) : -16.0f;
+                        if (!(lod == lod)) lod = 0.0f;
+                        gxtex::Rgba t = SampleTex(view, su, tu, lod);
+                        sp.tex[0][i] = t.r, sp.tex[1][i] = t.g, sp.tex[2][i] = t.b, sp.tex[3][i] = t.a;
+                    }
+                } else {
+                    for (uint32_t i = 0; i < n; ++i) {
+                        const float fx = sp.fx[i], w = sp.w[i];
+                        float sq = (tp[0].a0 + tp[0].ax * fx + sy0) * w;
+                        float tq = (tp[1].a0 + tp[1].ax * fx + ty0) * w;
+                        float qq = (tp[2].a0 + tp[2].ax * fx + qy0) * w;
+                        float q = qq != 0.0f ? 1.0f / qq : 1.0f;
+                        sp.s[i] = sq * q, sp.t[i] = tq * q;
+                    }
+                    SampleSpan(view, sp.s, sp.t, n, sp.tex);
+                }
+                const uint8_t* sw = S.tswap[st];
+                for (unsigned c = 0; c < 4; ++c) std::memcpy(sp.v[TevTexRow(st)][c], sp.tex[sw[c]], n * sizeof(int32_t));
+            }
+            TevSpan(S, sp, n);
+            TailSpan(S, sp, n, zLate, cRow, zRow);
+        }
+    }
+}
+
+inline void DrawRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {
+    if (gReferencePath) RasterRows(T, S, sc, y0, y1);
+    else RasterRowsSpan(T, S, sc.span, y0, y1);
+}
+
 void MakePlane(Plane& p, const ScreenVertex* v[3], float a0, float a1, float a2, float invDet) {
     float x0 = v[0]->x, y0 = v[0]->y;
     float dx1 = v[1]->x - x0, dy1 = v[1]->y - y0, dx2 = v[2]->x - x0, dy2 = v[2]->y - y0;
@@ -447,7 +828,7 @@ void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
         k += int32_t((t + n - unsigned(k) % n) % n);
         for (; k * kBandRows <= e1; k += int32_t(n)) {
             int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
-            RasterRows(T, S, sc, lo + S.offY, hi + S.offY);
+            DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
         }
     }
 }
@@ -560,7 +941,7 @@ void Submit() {
 void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
     if (Threads() == 1) {
         Tri T;
-        if (SetupTriangle(a, b, c, cullCheck, T)) RasterRows(T, gPix, gMainScratch, T.py0, T.py1);
+        if (SetupTriangle(a, b, c, cullCheck, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
         return;
     }
     Batch& B = gBatch[gFill];
@@ -701,8 +1082,6 @@ void PrepareRaster() {
 }
 
 unsigned RasterThreads() { return Threads(); }
-
-bool gReferencePath = false;
 
 void SetRasterThreads(unsigned n) {
     RasterFlush();

@@ -234,4 +234,61 @@ gxtex::Rgba SampleTex(const TexView& t, float s, float tc, float lod) {
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
+// The loops below repeat Nearest and Bilinear's arithmetic exactly, with the wrap decisions taken once
+// for the whole span instead of per texel.
+void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
+    if (!t.valid) {
+        for (unsigned c = 0; c < 4; ++c)
+            for (uint32_t i = 0; i < n; ++i) out[c][i] = 0;
+        return;
+    }
+    const gxtex::Rgba* lv = t.level[0];
+    const uint32_t w = t.lw[0], h = t.lh[0];
+    const float fw = float(w), fh = float(h);
+    const bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    if (t.magFilter != 1) {
+        if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
+            const int32_t mx = int32_t(w) - 1, my = int32_t(h) - 1;
+            for (uint32_t i = 0; i < n; ++i) {
+                int32_t x = int32_t(std::floor(Tame(s[i] * fw)));
+                int32_t y = int32_t(std::floor(Tame(tc[i] * fh)));
+                const gxtex::Rgba p = lv[(y & my) * int32_t(w) + (x & mx)];
+                out[0][i] = p.r, out[1][i] = p.g, out[2][i] = p.b, out[3][i] = p.a;
+            }
+            return;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            const gxtex::Rgba p = Nearest(lv, w, h, t, s[i], tc[i]);
+            out[0][i] = p.r, out[1][i] = p.g, out[2][i] = p.b, out[3][i] = p.a;
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        float u = Tame(s[i] * fw - 0.5f), v = Tame(tc[i] * fh - 0.5f);
+        float fu = std::floor(u), fv = std::floor(v);
+        int32_t x0 = int32_t(fu), y0 = int32_t(fv);
+        uint32_t wu = uint32_t((u - fu) * 256.0f), wv = uint32_t((v - fv) * 256.0f);
+        int32_t xa, xb, ya, yb;
+        if (pow2 && t.wrapS == 1) {
+            xa = x0 & int32_t(w - 1), xb = (x0 + 1) & int32_t(w - 1);
+        } else {
+            xa = Wrap(x0, w, t.wrapS), xb = Wrap(x0 + 1, w, t.wrapS);
+        }
+        if (pow2 && t.wrapT == 1) {
+            ya = (y0 & int32_t(h - 1)) * int32_t(w), yb = ((y0 + 1) & int32_t(h - 1)) * int32_t(w);
+        } else {
+            ya = Wrap(y0, h, t.wrapT) * int32_t(w), yb = Wrap(y0 + 1, h, t.wrapT) * int32_t(w);
+        }
+        const uint8_t* p00 = &lv[ya + xa].r;
+        const uint8_t* p10 = &lv[ya + xb].r;
+        const uint8_t* p01 = &lv[yb + xa].r;
+        const uint8_t* p11 = &lv[yb + xb].r;
+        for (unsigned c = 0; c < 4; ++c) {
+            uint32_t top = p00[c] * (256 - wu) + p10[c] * wu;
+            uint32_t bot = p01[c] * (256 - wu) + p11[c] * wu;
+            out[c][i] = int32_t((top * (256 - wv) + bot * wv + 32768) >> 16);
+        }
+    }
+}
+
 }  // namespace gp
