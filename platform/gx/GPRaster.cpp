@@ -478,6 +478,71 @@ inline bool RowSpan(const Tri& T, int64_t sy, int32_t& xa, int32_t& xb) {
     return true;
 }
 
+// Four-wide forms of the span loops (SSE2, which every x86-64 host has). Each lane does exactly the
+// scalar arithmetic: the same operations in the same order, so the results are the same bits; the
+// arrays are kSpan long, so the lanes past n compute values nobody reads.
+
+// a0 + ax * fx + ay, for four pixels.
+inline __m128 PlaneAt4(float a0, float ax, float ay, __m128 fx) {
+    return _mm_add_ps(_mm_add_ps(_mm_set1_ps(a0), _mm_mul_ps(_mm_set1_ps(ax), fx)), _mm_set1_ps(ay));
+}
+
+// The pixel centres and clamped depths of m pixels from x0 (the depth loop of RasterRows).
+inline void DepthValues4(const Tri& T, float zy, int32_t x0, uint32_t m, SpanScratch& sp) {
+    const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+    const __m128 zero = _mm_setzero_ps(), maxz = _mm_set1_ps(16777215.0f);
+    for (uint32_t i = 0; i < m; i += 4) {
+        __m128i px = _mm_add_epi32(_mm_set1_epi32(x0 + int32_t(i)), step);
+        __m128 fx = _mm_add_ps(_mm_cvtepi32_ps(px), _mm_set1_ps(0.5f));
+        __m128 zf = PlaneAt4(T.z.a0, T.z.ax, zy, fx);
+        __m128i z = _mm_cvttps_epi32(zf);
+        __m128 low = _mm_cmple_ps(zf, zero), high = _mm_cmpge_ps(zf, maxz), nan = _mm_cmpunord_ps(zf, zf);
+        z = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, nan)), z);
+        z = _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), z),
+                         _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(16777215)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sp.px + i), px);
+        _mm_store_ps(sp.fx + i, fx);
+        _mm_store_si128(reinterpret_cast<__m128i*>(sp.z + i), z);
+    }
+}
+
+// 1 / w of n pixels (0 where the plane gives 0).
+inline void InvW4(const Tri& T, float iwy, uint32_t n, SpanScratch& sp) {
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128 iw = PlaneAt4(T.iw.a0, T.iw.ax, iwy, _mm_load_ps(sp.fx + i));
+        __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), iw), _mm_cmpneq_ps(iw, _mm_setzero_ps()));
+        _mm_store_ps(sp.w + i, w);
+    }
+}
+
+// ToColor of (plane * w) for n pixels.
+inline void Color4(const Plane& P, float py, uint32_t n, const SpanScratch& sp, int32_t* out) {
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128 cv = _mm_mul_ps(PlaneAt4(P.a0, P.ax, py, _mm_load_ps(sp.fx + i)), _mm_load_ps(sp.w + i));
+        __m128i r = _mm_and_si128(_mm_cvttps_epi32(_mm_add_ps(cv, half)), _mm_set1_epi32(255));
+        __m128 low = _mm_cmple_ps(cv, zero), high = _mm_cmpge_ps(cv, top);
+        r = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, high)), r);
+        r = _mm_or_si128(r, _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(255)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), r);
+    }
+}
+
+// Texture coordinates s / q and t / q of n pixels, perspective-corrected.
+inline void TexCoords4(const Plane* tp, float sy0, float ty0, float qy0, uint32_t n, SpanScratch& sp) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128 fx = _mm_load_ps(sp.fx + i), w = _mm_load_ps(sp.w + i);
+        __m128 sq = _mm_mul_ps(PlaneAt4(tp[0].a0, tp[0].ax, sy0, fx), w);
+        __m128 tq = _mm_mul_ps(PlaneAt4(tp[1].a0, tp[1].ax, ty0, fx), w);
+        __m128 qq = _mm_mul_ps(PlaneAt4(tp[2].a0, tp[2].ax, qy0, fx), w);
+        __m128 nz = _mm_cmpneq_ps(qq, zero);
+        __m128 q = _mm_or_ps(_mm_and_ps(nz, _mm_div_ps(one, qq)), _mm_andnot_ps(nz, one));
+        _mm_store_ps(sp.s + i, _mm_mul_ps(sq, q));
+        _mm_store_ps(sp.t + i, _mm_mul_ps(tq, q));
+    }
+}
+
 // Keeps, in order, the pixels among the first n that pass the depth test, writing their depth when
 // the state says so; returns how many are kept (their values moved to the front of the arrays).
 template <unsigned F>
@@ -645,32 +710,20 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         for (int32_t x0 = xa; x0 <= xb; x0 += int32_t(kSpan)) {
             const uint32_t m = uint32_t(std::min<int32_t>(xb - x0 + 1, int32_t(kSpan)));
             // Depth of every covered pixel; those that fail an early test drop out here.
-            for (uint32_t i = 0; i < m; ++i) {
-                const int32_t px = x0 + int32_t(i);
-                const float fx = float(px) + 0.5f;
-                float zf = T.z.a0 + T.z.ax * fx + zy;
-                uint32_t z = zf <= 0.0f ? 0u : zf >= 16777215.0f ? 16777215u : uint32_t(zf);
-                if (!(zf == zf)) z = 0;
-                sp.px[i] = px, sp.fx[i] = fx, sp.z[i] = z;
-            }
+            DepthValues4(T, zy, x0, m, sp);
             if (S.pixFmt == 2)
                 for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
             else
                 std::memcpy(sp.qz, sp.z, m * sizeof(uint32_t));
             const uint32_t n = zEarly ? DepthSpan(S, sp, zRow, m) : m;
             if (n == 0) continue;
-            for (uint32_t i = 0; i < n; ++i) {
-                float iw = T.iw.a0 + T.iw.ax * sp.fx[i] + iwy;
-                sp.w[i] = iw != 0.0f ? 1.0f / iw : 0.0f;
-            }
+            InvW4(T, iwy, n, sp);
             // Rasterised colours of the channels in use, then into the rows of the stages that read them.
             for (unsigned ch = 0; ch < 2; ++ch) {
                 if (!S.useChan[ch]) continue;
                 for (unsigned c = 0; c < 4; ++c) {
                     const Plane& P = T.col[ch][c];
-                    const float py_ = P.ay * fy;
-                    int32_t* out = sp.ras[ch][c];
-                    for (uint32_t i = 0; i < n; ++i) out[i] = ToColor((P.a0 + P.ax * sp.fx[i] + py_) * sp.w[i]);
+                    Color4(P, P.ay * fy, n, sp, sp.ras[ch][c]);
                 }
             }
             for (uint32_t k = 0; k < S.numRasStages; ++k) {
@@ -706,14 +759,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                         sp.tex[0][i] = t.r, sp.tex[1][i] = t.g, sp.tex[2][i] = t.b, sp.tex[3][i] = t.a;
                     }
                 } else {
-                    for (uint32_t i = 0; i < n; ++i) {
-                        const float fx = sp.fx[i], w = sp.w[i];
-                        float sq = (tp[0].a0 + tp[0].ax * fx + sy0) * w;
-                        float tq = (tp[1].a0 + tp[1].ax * fx + ty0) * w;
-                        float qq = (tp[2].a0 + tp[2].ax * fx + qy0) * w;
-                        float q = qq != 0.0f ? 1.0f / qq : 1.0f;
-                        sp.s[i] = sq * q, sp.t[i] = tq * q;
-                    }
+                    TexCoords4(tp, sy0, ty0, qy0, n, sp);
                     SampleSpan(view, sp.s, sp.t, n, sp.tex);
                 }
                 const uint8_t* sw = S.tswap[st];

@@ -234,6 +234,13 @@ gxtex::Rgba SampleTex(const TexView& t, float s, float tc, float lod) {
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
+// floor() of a tamed coordinate as an integer: within +-1e7 truncation and a step down below zero give
+// exactly int32_t(std::floor(v)), without a library call.
+inline int32_t FloorI(float v) {
+    int32_t i = int32_t(v);
+    return float(i) > v ? i - 1 : i;
+}
+
 // The loops below repeat Nearest and Bilinear's arithmetic exactly, with the wrap decisions taken once
 // for the whole span instead of per texel.
 void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
@@ -250,8 +257,8 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
             const int32_t mx = int32_t(w) - 1, my = int32_t(h) - 1;
             for (uint32_t i = 0; i < n; ++i) {
-                int32_t x = int32_t(std::floor(Tame(s[i] * fw)));
-                int32_t y = int32_t(std::floor(Tame(tc[i] * fh)));
+                int32_t x = FloorI(Tame(s[i] * fw));
+                int32_t y = FloorI(Tame(tc[i] * fh));
                 const gxtex::Rgba p = lv[(y & my) * int32_t(w) + (x & mx)];
                 out[0][i] = p.r, out[1][i] = p.g, out[2][i] = p.b, out[3][i] = p.a;
             }
@@ -265,8 +272,8 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
     }
     for (uint32_t i = 0; i < n; ++i) {
         float u = Tame(s[i] * fw - 0.5f), v = Tame(tc[i] * fh - 0.5f);
-        float fu = std::floor(u), fv = std::floor(v);
-        int32_t x0 = int32_t(fu), y0 = int32_t(fv);
+        int32_t x0 = FloorI(u), y0 = FloorI(v);
+        float fu = float(x0), fv = float(y0);
         uint32_t wu = uint32_t((u - fu) * 256.0f), wv = uint32_t((v - fv) * 256.0f);
         int32_t xa, xb, ya, yb;
         if (pow2 && t.wrapS == 1) {
