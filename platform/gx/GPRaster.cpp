@@ -255,6 +255,7 @@ struct SpanScratch {
     int32_t tex[4][kSpan];
     int32_t ras[2][4][kSpan];
     int32_t factor[4][kSpan];
+    bool tailVector;  // TailVectorable for the state of `version`
 };
 
 struct Scratch {
@@ -380,9 +381,12 @@ void RasterRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int3
 // and the write). The steps are loops over plain arrays that the compiler vectorises, with the draw
 // state's decisions taken once per span instead of per pixel.
 
+bool TailVectorable(const PixelState& S, bool zLate);
+
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     if (sp.version == S.version) return;
     sp.version = S.version;
+    sp.tailVector = TailVectorable(S, S.zEnable && !S.zEarly);
     for (unsigned r = 0; r < kTevRows; ++r)
         for (unsigned c = 0; c < 4; ++c) {
             int32_t k = S.tev.init[4 * r + c];
@@ -398,21 +402,36 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     }
 }
 
-// d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine).
+// d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
+// four at a time: the lerp's two products and their sum come from one multiply-add of 16-bit pairs,
+// exact since every factor is at most 256.
 template <unsigned Scale, bool Sub>
 void CombineSpan(const int32_t* __restrict a, const int32_t* __restrict b, const int32_t* __restrict c,
                  const int32_t* __restrict d, int32_t* __restrict out, uint32_t n, int32_t bias, int32_t lo,
                  int32_t hi) {
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t aa = a[i] & 255, bb = b[i] & 255, c0 = c[i] & 255;
-        int32_t cc = c0 + (c0 >> 7);
-        int32_t lerp = aa * (256 - cc) + bb * cc;
-        int32_t v = d[i] * 256 + (Sub ? -lerp : lerp) + bias;
-        if (Scale == 1) v *= 2;
-        if (Scale == 2) v *= 4;
-        if (Scale == 3) v /= 2;
-        v = (v + 128) >> 8;
-        out[i] = v < lo ? lo : v > hi ? hi : v;
+    const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
+    const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128i aa = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(a + i)), m255);
+        __m128i bb = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(b + i)), m255);
+        __m128i c0 = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(c + i)), m255);
+        __m128i cc = _mm_add_epi32(c0, _mm_srli_epi32(c0, 7));
+        __m128i x = _mm_or_si128(aa, _mm_slli_epi32(bb, 16));
+        __m128i y = _mm_or_si128(_mm_sub_epi32(k256, cc), _mm_slli_epi32(cc, 16));
+        __m128i lerp = _mm_madd_epi16(x, y);
+        __m128i dd = _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(d + i)), 8);
+        // The bias and the rounding term are added apart, as in the scalar form, where scaling lies
+        // between them.
+        __m128i v = Sub ? _mm_sub_epi32(dd, lerp) : _mm_add_epi32(dd, lerp);
+        v = _mm_add_epi32(v, _mm_set1_epi32(bias));
+        if (Scale == 1) v = _mm_slli_epi32(v, 1);
+        if (Scale == 2) v = _mm_slli_epi32(v, 2);
+        if (Scale == 3) v = _mm_srai_epi32(_mm_add_epi32(v, _mm_srli_epi32(v, 31)), 1);  // v / 2, towards zero
+        v = _mm_srai_epi32(_mm_add_epi32(v, _mm_set1_epi32(128)), 8);
+        __m128i below = _mm_cmplt_epi32(v, vlo), above = _mm_cmpgt_epi32(v, vhi);
+        v = _mm_or_si128(_mm_andnot_si128(below, v), _mm_and_si128(below, vlo));
+        v = _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, vhi));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), v);
     }
 }
 
@@ -615,8 +634,107 @@ inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan
     }
 }
 
+// True when TailVector can finish the pixels of state S: no fog, no alpha compare that can fail, the
+// depth test (if any) already made, no blending or a blend whose factors of a component sum to at
+// most 255 (so the sum of products stays below 65,408, where the quick division by 255 is exact), and
+// a frame-buffer format with eight or six bits a component.
+bool TailVectorable(const PixelState& S, bool zLate) {
+    if (S.fogSel || zLate || !(S.pixFmt == 0 || S.pixFmt == 1)) return false;
+    for (bool p : S.alphaPass)
+        if (!p) return false;
+    if (S.blendKind == 0) return true;
+    if (S.blendKind != 2) return false;
+    uint32_t f = S.srcFactor, g = S.dstFactor;
+    return f == 0 || g == 0 || (f == 4 && g == 5) || (f == 5 && g == 4) || (f == 6 && g == 7) || (f == 7 && g == 6);
+}
+
+// One blend factor for four pixels (BlendFactors): `other` is the other colour's component c.
+inline __m128i Factor4(uint32_t f, __m128i other, __m128i srcA, __m128i dstA) {
+    const __m128i k255 = _mm_set1_epi32(255);
+    switch (f) {
+        case 0: return _mm_setzero_si128();
+        case 1: return k255;
+        case 2: return other;
+        case 3: return _mm_sub_epi32(k255, other);
+        case 4: return srcA;
+        case 5: return _mm_sub_epi32(k255, srcA);
+        case 6: return dstA;
+        default: return _mm_sub_epi32(k255, dstA);
+    }
+}
+
+inline __m128i Clamp255(__m128i v) {
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi32(255);
+    v = _mm_andnot_si128(_mm_cmplt_epi32(v, zero), v);
+    __m128i hi = _mm_cmpgt_epi32(v, k255);
+    return _mm_or_si128(_mm_andnot_si128(hi, v), _mm_and_si128(hi, k255));
+}
+
+// Blending and the write of the n coloured pixels, four at a time, for states TailVectorable accepts;
+// the same values as Blend.
+void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* cRow) {
+    const bool contiguous = sp.px[n - 1] - sp.px[0] == int32_t(n - 1);
+    const __m128i k255 = _mm_set1_epi32(255);
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i c[4];
+        for (unsigned ch = 0; ch < 4; ++ch) c[ch] = Clamp255(_mm_load_si128(reinterpret_cast<const __m128i*>(sp.v[0][ch] + i)));
+        uint32_t* dst = cRow + sp.px[i];
+        __m128i old = contiguous ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst))
+                                 : _mm_set_epi32(int32_t(cRow[sp.px[i + 3]]), int32_t(cRow[sp.px[i + 2]]),
+                                                 int32_t(cRow[sp.px[i + 1]]), int32_t(cRow[sp.px[i]]));
+        __m128i d[4] = {_mm_and_si128(_mm_srli_epi32(old, 16), k255), _mm_and_si128(_mm_srli_epi32(old, 8), k255),
+                        _mm_and_si128(old, k255), _mm_srli_epi32(old, 24)};
+        __m128i o[4];
+        if (S.blendKind == 2) {
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m128i sf = Factor4(S.srcFactor, d[ch], c[3], d[3]);
+                __m128i df = Factor4(S.dstFactor, c[ch], c[3], d[3]);
+                __m128i x = _mm_or_si128(c[ch], _mm_slli_epi32(d[ch], 16));
+                __m128i y = _mm_or_si128(sf, _mm_slli_epi32(df, 16));
+                __m128i t = _mm_add_epi32(_mm_madd_epi16(x, y), _mm_set1_epi32(127));
+                // t / 255 for t below 65,408.
+                o[ch] = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
+            }
+        } else {
+            for (unsigned ch = 0; ch < 4; ++ch) o[ch] = c[ch];
+        }
+        if (S.dstAlpha) o[3] = _mm_set1_epi32(S.dstAlphaValue);
+        if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
+        if (!S.alphaUpdate) o[3] = d[3];
+        __m128i out;
+        if (S.pixFmt == 1) {
+            auto e6 = [](__m128i v) {
+                __m128i x = _mm_srli_epi32(v, 2);
+                return _mm_or_si128(_mm_slli_epi32(x, 2), _mm_srli_epi32(x, 4));
+            };
+            out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(e6(o[3]), 24), _mm_slli_epi32(e6(o[0]), 16)),
+                               _mm_or_si128(_mm_slli_epi32(e6(o[1]), 8), e6(o[2])));
+        } else {
+            out = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(int32_t(0xFF000000u)), _mm_slli_epi32(o[0], 16)),
+                               _mm_or_si128(_mm_slli_epi32(o[1], 8), o[2]));
+        }
+        if (contiguous) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+        } else {
+            alignas(16) uint32_t w[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(w), out);
+            for (unsigned j = 0; j < 4; ++j) cRow[sp.px[i + j]] = w[j];
+        }
+    }
+    for (; i < n; ++i) {
+        uint8_t c[4];
+        for (unsigned k = 0; k < 4; ++k) c[k] = uint8_t(tevdetail::Clamp(sp.v[0][k][i], 0, 255));
+        Blend(S, sp.z[i], c, cRow + sp.px[i]);
+    }
+}
+
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* cRow, uint32_t* zRow) {
+    if (sp.tailVector) {
+        if (S.colorUpdate || S.alphaUpdate) TailVector(S, sp, n, cRow);
+        return;
+    }
     // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
     // test, gathered to the front.
     int32_t (*c)[kSpan] = sp.res;

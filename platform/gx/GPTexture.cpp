@@ -2,6 +2,11 @@
 // cache is invalidated, a look-up table is loaded, or a copy writes texture memory.
 #include "platform/gx/GPTexture.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -255,6 +260,34 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
     const bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
     if (t.magFilter != 1) {
         if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
+#if defined(__SSE2__)
+            // Four at a time: Tame, FloorI and the wrap in vector form, then the texels fetched one by one
+            // (read as little-endian words: red in the low byte).
+            static_assert(std::endian::native == std::endian::little);
+            const __m128i mx = _mm_set1_epi32(int32_t(w) - 1), my = _mm_set1_epi32(int32_t(h) - 1);
+            const int shift = std::countr_zero(w);
+            auto coord = [](__m128 v) {
+                v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+                v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1.0e7f)), _mm_set1_ps(1.0e7f));
+                __m128i i = _mm_cvttps_epi32(v);
+                return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+            };
+            for (uint32_t i = 0; i < n; i += 4) {
+                __m128i x = coord(_mm_mul_ps(_mm_loadu_ps(s + i), _mm_set1_ps(fw)));
+                __m128i y = coord(_mm_mul_ps(_mm_loadu_ps(tc + i), _mm_set1_ps(fh)));
+                __m128i idx = _mm_add_epi32(_mm_slli_epi32(_mm_and_si128(y, my), shift), _mm_and_si128(x, mx));
+                alignas(16) int32_t k[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(k), idx);
+                alignas(16) uint32_t px[4];
+                for (unsigned j = 0; j < 4; ++j) std::memcpy(&px[j], &lv[k[j]], 4);
+                __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(px));
+                const __m128i m = _mm_set1_epi32(255);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + i), _mm_and_si128(p, m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + i), _mm_and_si128(_mm_srli_epi32(p, 8), m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[2] + i), _mm_and_si128(_mm_srli_epi32(p, 16), m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[3] + i), _mm_srli_epi32(p, 24));
+            }
+#else
             const int32_t mx = int32_t(w) - 1, my = int32_t(h) - 1;
             for (uint32_t i = 0; i < n; ++i) {
                 int32_t x = FloorI(Tame(s[i] * fw));
@@ -262,6 +295,7 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
                 const gxtex::Rgba p = lv[(y & my) * int32_t(w) + (x & mx)];
                 out[0][i] = p.r, out[1][i] = p.g, out[2][i] = p.b, out[3][i] = p.a;
             }
+#endif
             return;
         }
         for (uint32_t i = 0; i < n; ++i) {

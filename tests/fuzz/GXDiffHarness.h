@@ -320,6 +320,20 @@ private:
     }
 
     void PixelOps() {
+        if (r_.Chance(40)) {
+            // The states drawn most: no alpha compare or fog, depth tested early, opaque or the usual blend.
+            GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+            GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
+            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+            GXSetZCompLoc(GX_TRUE);
+            if (r_.Chance(50)) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+            else GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+            GXSetColorUpdate(GX_TRUE);
+            GXSetAlphaUpdate(r_.Chance(50));
+            GXSetDstAlpha(GX_FALSE, 0);
+            GXSetCullMode(GX_CULL_NONE);
+            return;
+        }
         GXSetAlphaCompare(r_.Chance(50) ? GX_ALWAYS : GXCompare(r_.Below(8)), r_.Byte(), GXAlphaOp(r_.Below(4)),
                           r_.Chance(50) ? GX_ALWAYS : GXCompare(r_.Below(8)), r_.Byte());
         static const GXFogType kFog[] = {GX_FOG_NONE,          GX_FOG_NONE,          GX_FOG_PERSP_LIN,
@@ -327,11 +341,14 @@ private:
                                          GX_FOG_PERSP_REVEXP2, GX_FOG_ORTHO_LIN,     GX_FOG_ORTHO_EXP,
                                          GX_FOG_ORTHO_REVEXP2};
         float nz = r_.Uni(0.1f, 2), fz = nz + r_.Uni(10, 200);
-        GXSetFog(kFog[r_.Below(10)], r_.Uni(nz, fz), r_.Uni(nz, fz), nz, fz, GXColor{r_.Byte(), r_.Byte(), r_.Byte(), 255});
+        GXSetFog(r_.Chance(40) ? GX_FOG_NONE : kFog[r_.Below(10)], r_.Uni(nz, fz), r_.Uni(nz, fz), nz, fz, GXColor{r_.Byte(), r_.Byte(), r_.Byte(), 255});
         GXSetZMode(r_.Chance(70), r_.Chance(50) ? GX_LEQUAL : GXCompare(r_.Below(8)), r_.Chance(70));
         GXSetZCompLoc(r_.Chance(50));
-        GXSetBlendMode(GXBlendMode(r_.Below(4)), GXBlendFactor(r_.Below(8)), GXBlendFactor(r_.Below(8)),
-                       GXLogicOp(r_.Below(16)));
+        if (r_.Chance(30))  // the usual transparency blend, often the case drawn most
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        else
+            GXSetBlendMode(GXBlendMode(r_.Below(4)), GXBlendFactor(r_.Below(8)), GXBlendFactor(r_.Below(8)),
+                           GXLogicOp(r_.Below(16)));
         GXSetColorUpdate(r_.Chance(85));
         GXSetAlphaUpdate(r_.Chance(70));
         GXSetDstAlpha(r_.Chance(20), r_.Byte());

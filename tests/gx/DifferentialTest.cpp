@@ -11,7 +11,7 @@ void Quiet(const char*, void*) {}
 
 TEST(GXDifferential, RandomScenesMatchTheReferencePath) {
     Diag_SetCapture(&Quiet, nullptr);  // random scenes may read arrays out of range on purpose
-    for (uint64_t seed = 1; seed <= 24; ++seed) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
         long first = gxdiff::CompareScene(seed);
         EXPECT_EQ(first, -1) << "seed " << seed << ": first difference at word " << first;
     }
