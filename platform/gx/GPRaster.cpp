@@ -381,6 +381,13 @@ void RasterRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int3
 // and the write). The steps are loops over plain arrays that the compiler vectorises, with the draw
 // state's decisions taken once per span instead of per pixel.
 
+// Copies the first n values of a span array, four at a time (both arrays are kSpan long and aligned).
+inline void CopySpan(void* dst, const void* src, uint32_t n) {
+    auto* d = static_cast<__m128i*>(dst);
+    auto* s = static_cast<const __m128i*>(src);
+    for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(d + i / 4, _mm_load_si128(s + i / 4));
+}
+
 bool TailVectorable(const PixelState& S, bool zLate);
 
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
@@ -446,8 +453,8 @@ const CombineFn kCombine[2][4] = {
 void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
     for (unsigned r = 0; r < 4; ++r)
         for (unsigned c = 0; c < 4; ++c) {
-            int32_t k = S.tev.init[4 * r + c];
-            for (uint32_t i = 0; i < n; ++i) sp.v[r][c][i] = k;  // the registers start afresh
+            const __m128i k = _mm_set1_epi32(S.tev.init[4 * r + c]);  // the registers start afresh
+            for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(sp.v[r][c] + i), k);
         }
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
@@ -469,8 +476,8 @@ void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
                 for (unsigned c = 0; c < 4; ++c) sp.res[c][i] = res[c];
             }
         }
-        for (unsigned c = 0; c < 3; ++c) std::memcpy(sp.v[g.cDest][c], sp.res[c], n * sizeof(int32_t));
-        std::memcpy(sp.v[g.aDest][3], sp.res[3], n * sizeof(int32_t));
+        for (unsigned c = 0; c < 3; ++c) CopySpan(sp.v[g.cDest][c], sp.res[c], n);
+        CopySpan(sp.v[g.aDest][3], sp.res[3], n);
     }
 }
 
@@ -675,14 +682,21 @@ inline __m128i Clamp255(__m128i v) {
 void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* cRow) {
     const bool contiguous = sp.px[n - 1] - sp.px[0] == int32_t(n - 1);
     const __m128i k255 = _mm_set1_epi32(255);
-    uint32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
+    for (uint32_t i = 0; i < n; i += 4) {
+        // A last group of fewer than four reads and writes only its own pixels.
+        const bool whole = contiguous && i + 4 <= n;
+        const uint32_t lanes = n - i < 4 ? n - i : 4;
         __m128i c[4];
         for (unsigned ch = 0; ch < 4; ++ch) c[ch] = Clamp255(_mm_load_si128(reinterpret_cast<const __m128i*>(sp.v[0][ch] + i)));
         uint32_t* dst = cRow + sp.px[i];
-        __m128i old = contiguous ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst))
-                                 : _mm_set_epi32(int32_t(cRow[sp.px[i + 3]]), int32_t(cRow[sp.px[i + 2]]),
-                                                 int32_t(cRow[sp.px[i + 1]]), int32_t(cRow[sp.px[i]]));
+        __m128i old;
+        if (whole) {
+            old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        } else {
+            alignas(16) uint32_t g[4] = {0, 0, 0, 0};
+            for (uint32_t j = 0; j < lanes; ++j) g[j] = cRow[sp.px[i + j]];
+            old = _mm_load_si128(reinterpret_cast<const __m128i*>(g));
+        }
         __m128i d[4] = {_mm_and_si128(_mm_srli_epi32(old, 16), k255), _mm_and_si128(_mm_srli_epi32(old, 8), k255),
                         _mm_and_si128(old, k255), _mm_srli_epi32(old, 24)};
         __m128i o[4];
@@ -714,18 +728,13 @@ void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* cRow
             out = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(int32_t(0xFF000000u)), _mm_slli_epi32(o[0], 16)),
                                _mm_or_si128(_mm_slli_epi32(o[1], 8), o[2]));
         }
-        if (contiguous) {
+        if (whole) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
         } else {
             alignas(16) uint32_t w[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(w), out);
-            for (unsigned j = 0; j < 4; ++j) cRow[sp.px[i + j]] = w[j];
+            for (uint32_t j = 0; j < lanes; ++j) cRow[sp.px[i + j]] = w[j];
         }
-    }
-    for (; i < n; ++i) {
-        uint8_t c[4];
-        for (unsigned k = 0; k < 4; ++k) c[k] = uint8_t(tevdetail::Clamp(sp.v[0][k][i], 0, 255));
-        Blend(S, sp.z[i], c, cRow + sp.px[i]);
     }
 }
 
@@ -832,7 +841,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             if (S.pixFmt == 2)
                 for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
             else
-                std::memcpy(sp.qz, sp.z, m * sizeof(uint32_t));
+                CopySpan(sp.qz, sp.z, m);
             const uint32_t n = zEarly ? DepthSpan(S, sp, zRow, m) : m;
             if (n == 0) continue;
             InvW4(T, iwy, n, sp);
@@ -848,7 +857,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                 unsigned st = S.rasStage[k];
                 const uint8_t* sw = S.rswap[st];
                 for (unsigned c = 0; c < 4; ++c)
-                    std::memcpy(sp.v[TevRasRow(st)][c], sp.ras[S.chan[st]][sw[c]], n * sizeof(int32_t));
+                    CopySpan(sp.v[TevRasRow(st)][c], sp.ras[S.chan[st]][sw[c]], n);
             }
             for (uint32_t k = 0; k < S.numTexStages; ++k) {
                 unsigned st = S.texStage[k];
@@ -881,7 +890,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                     SampleSpan(view, sp.s, sp.t, n, sp.tex);
                 }
                 const uint8_t* sw = S.tswap[st];
-                for (unsigned c = 0; c < 4; ++c) std::memcpy(sp.v[TevTexRow(st)][c], sp.tex[sw[c]], n * sizeof(int32_t));
+                for (unsigned c = 0; c < 4; ++c) CopySpan(sp.v[TevTexRow(st)][c], sp.tex[sw[c]], n);
             }
             TevSpan(S, sp, n);
             TailSpan(S, sp, n, zLate, cRow, zRow);
