@@ -248,8 +248,9 @@ struct SpanScratch {
     const int32_t* cIn[16][4][3];
     const int32_t* aIn[16][4];
     alignas(64) int32_t px[kSpan];
+    uint32_t idx[kSpan];  // frame-buffer index of the pixel
     uint32_t z[kSpan], qz[kSpan];
-    float fx[kSpan], w[kSpan];
+    float fx[kSpan], fy[kSpan], w[kSpan];
     float s[kSpan], t[kSpan];
     int32_t res[4][kSpan];
     int32_t tex[4][kSpan];
@@ -508,44 +509,43 @@ inline bool RowSpan(const Tri& T, int64_t sy, int32_t& xa, int32_t& xb) {
 // scalar arithmetic: the same operations in the same order, so the results are the same bits; the
 // arrays are kSpan long, so the lanes past n compute values nobody reads.
 
-// a0 + ax * fx + ay, for four pixels.
-inline __m128 PlaneAt4(float a0, float ax, float ay, __m128 fx) {
-    return _mm_add_ps(_mm_add_ps(_mm_set1_ps(a0), _mm_mul_ps(_mm_set1_ps(ax), fx)), _mm_set1_ps(ay));
+// a0 + ax * fx + ay * fy (in that order, as Plane::At's users add the row's term last), four pixels.
+inline __m128 PlaneAt4(const Plane& P, __m128 fx, __m128 fy) {
+    return _mm_add_ps(_mm_add_ps(_mm_set1_ps(P.a0), _mm_mul_ps(_mm_set1_ps(P.ax), fx)),
+                      _mm_mul_ps(_mm_set1_ps(P.ay), fy));
 }
 
-// The pixel centres and clamped depths of m pixels from x0 (the depth loop of RasterRows).
-inline void DepthValues4(const Tri& T, float zy, int32_t x0, uint32_t m, SpanScratch& sp) {
-    const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+// The pixel centres and clamped depths of the m pixels of the span (the depth loop of RasterRows).
+inline void DepthValues4(const Tri& T, uint32_t m, SpanScratch& sp) {
     const __m128 zero = _mm_setzero_ps(), maxz = _mm_set1_ps(16777215.0f);
     for (uint32_t i = 0; i < m; i += 4) {
-        __m128i px = _mm_add_epi32(_mm_set1_epi32(x0 + int32_t(i)), step);
+        __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.px + i));
         __m128 fx = _mm_add_ps(_mm_cvtepi32_ps(px), _mm_set1_ps(0.5f));
-        __m128 zf = PlaneAt4(T.z.a0, T.z.ax, zy, fx);
+        __m128 zf = PlaneAt4(T.z, fx, _mm_load_ps(sp.fy + i));
         __m128i z = _mm_cvttps_epi32(zf);
         __m128 low = _mm_cmple_ps(zf, zero), high = _mm_cmpge_ps(zf, maxz), nan = _mm_cmpunord_ps(zf, zf);
         z = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, nan)), z);
         z = _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), z),
                          _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(16777215)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(sp.px + i), px);
         _mm_store_ps(sp.fx + i, fx);
         _mm_store_si128(reinterpret_cast<__m128i*>(sp.z + i), z);
     }
 }
 
 // 1 / w of n pixels (0 where the plane gives 0).
-inline void InvW4(const Tri& T, float iwy, uint32_t n, SpanScratch& sp) {
+inline void InvW4(const Tri& T, uint32_t n, SpanScratch& sp) {
     for (uint32_t i = 0; i < n; i += 4) {
-        __m128 iw = PlaneAt4(T.iw.a0, T.iw.ax, iwy, _mm_load_ps(sp.fx + i));
+        __m128 iw = PlaneAt4(T.iw, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i));
         __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), iw), _mm_cmpneq_ps(iw, _mm_setzero_ps()));
         _mm_store_ps(sp.w + i, w);
     }
 }
 
 // ToColor of (plane * w) for n pixels.
-inline void Color4(const Plane& P, float py, uint32_t n, const SpanScratch& sp, int32_t* out) {
+inline void Color4(const Plane& P, uint32_t n, const SpanScratch& sp, int32_t* out) {
     const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
     for (uint32_t i = 0; i < n; i += 4) {
-        __m128 cv = _mm_mul_ps(PlaneAt4(P.a0, P.ax, py, _mm_load_ps(sp.fx + i)), _mm_load_ps(sp.w + i));
+        __m128 cv = _mm_mul_ps(PlaneAt4(P, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i)), _mm_load_ps(sp.w + i));
         __m128i r = _mm_and_si128(_mm_cvttps_epi32(_mm_add_ps(cv, half)), _mm_set1_epi32(255));
         __m128 low = _mm_cmple_ps(cv, zero), high = _mm_cmpge_ps(cv, top);
         r = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, high)), r);
@@ -555,13 +555,13 @@ inline void Color4(const Plane& P, float py, uint32_t n, const SpanScratch& sp, 
 }
 
 // Texture coordinates s / q and t / q of n pixels, perspective-corrected.
-inline void TexCoords4(const Plane* tp, float sy0, float ty0, float qy0, uint32_t n, SpanScratch& sp) {
+inline void TexCoords4(const Plane* tp, uint32_t n, SpanScratch& sp) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     for (uint32_t i = 0; i < n; i += 4) {
-        __m128 fx = _mm_load_ps(sp.fx + i), w = _mm_load_ps(sp.w + i);
-        __m128 sq = _mm_mul_ps(PlaneAt4(tp[0].a0, tp[0].ax, sy0, fx), w);
-        __m128 tq = _mm_mul_ps(PlaneAt4(tp[1].a0, tp[1].ax, ty0, fx), w);
-        __m128 qq = _mm_mul_ps(PlaneAt4(tp[2].a0, tp[2].ax, qy0, fx), w);
+        __m128 fx = _mm_load_ps(sp.fx + i), fy = _mm_load_ps(sp.fy + i), w = _mm_load_ps(sp.w + i);
+        __m128 sq = _mm_mul_ps(PlaneAt4(tp[0], fx, fy), w);
+        __m128 tq = _mm_mul_ps(PlaneAt4(tp[1], fx, fy), w);
+        __m128 qq = _mm_mul_ps(PlaneAt4(tp[2], fx, fy), w);
         __m128 nz = _mm_cmpneq_ps(qq, zero);
         __m128 q = _mm_or_ps(_mm_and_ps(nz, _mm_div_ps(one, qq)), _mm_andnot_ps(nz, one));
         _mm_store_ps(sp.s + i, _mm_mul_ps(sq, q));
@@ -572,29 +572,30 @@ inline void TexCoords4(const Plane* tp, float sy0, float ty0, float qy0, uint32_
 // Keeps, in order, the pixels among the first n that pass the depth test, writing their depth when
 // the state says so; returns how many are kept (their values moved to the front of the arrays).
 template <unsigned F>
-uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* zRow, uint32_t n) {
+uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     uint32_t k = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        uint32_t* zb = zRow + sp.px[i];
+        uint32_t* zb = depth + sp.idx[i];
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
         if (S.zUpdate) *zb = qz;
-        sp.px[k] = sp.px[i], sp.fx[k] = sp.fx[i], sp.z[k] = sp.z[i], sp.qz[k] = qz;
+        sp.px[k] = sp.px[i], sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
+        sp.z[k] = sp.z[i], sp.qz[k] = qz;
         ++k;
     }
     return k;
 }
 
-uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* zRow, uint32_t n) {
+uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     switch (S.zFunc) {
         case 0: return 0;
-        case 1: return DepthSpanF<1>(S, sp, zRow, n);
-        case 2: return DepthSpanF<2>(S, sp, zRow, n);
-        case 3: return DepthSpanF<3>(S, sp, zRow, n);
-        case 4: return DepthSpanF<4>(S, sp, zRow, n);
-        case 5: return DepthSpanF<5>(S, sp, zRow, n);
-        case 6: return DepthSpanF<6>(S, sp, zRow, n);
-        default: return DepthSpanF<7>(S, sp, zRow, n);
+        case 1: return DepthSpanF<1>(S, sp, depth, n);
+        case 2: return DepthSpanF<2>(S, sp, depth, n);
+        case 3: return DepthSpanF<3>(S, sp, depth, n);
+        case 4: return DepthSpanF<4>(S, sp, depth, n);
+        case 5: return DepthSpanF<5>(S, sp, depth, n);
+        case 6: return DepthSpanF<6>(S, sp, depth, n);
+        default: return DepthSpanF<7>(S, sp, depth, n);
     }
 }
 
@@ -679,8 +680,8 @@ inline __m128i Clamp255(__m128i v) {
 
 // Blending and the write of the n coloured pixels, four at a time, for states TailVectorable accepts;
 // the same values as Blend.
-void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* cRow) {
-    const bool contiguous = sp.px[n - 1] - sp.px[0] == int32_t(n - 1);
+void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
+    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
     const __m128i k255 = _mm_set1_epi32(255);
     for (uint32_t i = 0; i < n; i += 4) {
         // A last group of fewer than four reads and writes only its own pixels.
@@ -688,13 +689,13 @@ void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* cRow
         const uint32_t lanes = n - i < 4 ? n - i : 4;
         __m128i c[4];
         for (unsigned ch = 0; ch < 4; ++ch) c[ch] = Clamp255(_mm_load_si128(reinterpret_cast<const __m128i*>(sp.v[0][ch] + i)));
-        uint32_t* dst = cRow + sp.px[i];
+        uint32_t* dst = color + sp.idx[i];
         __m128i old;
         if (whole) {
             old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
         } else {
             alignas(16) uint32_t g[4] = {0, 0, 0, 0};
-            for (uint32_t j = 0; j < lanes; ++j) g[j] = cRow[sp.px[i + j]];
+            for (uint32_t j = 0; j < lanes; ++j) g[j] = color[sp.idx[i + j]];
             old = _mm_load_si128(reinterpret_cast<const __m128i*>(g));
         }
         __m128i d[4] = {_mm_and_si128(_mm_srli_epi32(old, 16), k255), _mm_and_si128(_mm_srli_epi32(old, 8), k255),
@@ -733,15 +734,15 @@ void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* cRow
         } else {
             alignas(16) uint32_t w[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(w), out);
-            for (uint32_t j = 0; j < lanes; ++j) cRow[sp.px[i + j]] = w[j];
+            for (uint32_t j = 0; j < lanes; ++j) color[sp.idx[i + j]] = w[j];
         }
     }
 }
 
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
-void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* cRow, uint32_t* zRow) {
+void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
     if (sp.tailVector) {
-        if (S.colorUpdate || S.alphaUpdate) TailVector(S, sp, n, cRow);
+        if (S.colorUpdate || S.alphaUpdate) TailVector(S, sp, n, color);
         return;
     }
     // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
@@ -752,13 +753,13 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
         int32_t a = tevdetail::Clamp(sp.v[0][3][i], 0, 255);
         if (!S.alphaPass[a]) continue;
         if (zLate) {
-            uint32_t* zb = zRow + sp.px[i];
+            uint32_t* zb = depth + sp.idx[i];
             if (!DepthCompare(S.zFunc, sp.qz[i], *zb)) continue;
             if (S.zUpdate) *zb = sp.qz[i];
         }
         for (unsigned ch = 0; ch < 3; ++ch) c[ch][k] = tevdetail::Clamp(sp.v[0][ch][i], 0, 255);
         c[3][k] = a;
-        sp.px[k] = sp.px[i], sp.z[k] = sp.z[i];
+        sp.idx[k] = sp.idx[i], sp.z[k] = sp.z[i];
         ++k;
     }
     if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
@@ -770,7 +771,7 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
         }
     int32_t (*d)[kSpan] = sp.tex;  // the destination colours
     for (uint32_t i = 0; i < k; ++i) {
-        uint32_t old = cRow[sp.px[i]];
+        uint32_t old = color[sp.idx[i]];
         d[0][i] = int32_t((old >> 16) & 255), d[1][i] = int32_t((old >> 8) & 255), d[2][i] = int32_t(old & 255);
         d[3][i] = int32_t(old >> 24);
     }
@@ -811,91 +812,98 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
             for (uint32_t i = 0; i < k; ++i) {
                 uint32_t r = uint32_t(o[0][i]) >> 2, g = uint32_t(o[1][i]) >> 2, b = uint32_t(o[2][i]) >> 2,
                          a = uint32_t(o[3][i]) >> 2;
-                cRow[sp.px[i]] = (a << 2 | a >> 4) << 24 | (r << 2 | r >> 4) << 16 | (g << 2 | g >> 4) << 8 | (b << 2 | b >> 4);
+                color[sp.idx[i]] = (a << 2 | a >> 4) << 24 | (r << 2 | r >> 4) << 16 | (g << 2 | g >> 4) << 8 | (b << 2 | b >> 4);
             }
             break;
         default:
             for (uint32_t i = 0; i < k; ++i)
-                cRow[sp.px[i]] = Quantise(S.pixFmt, uint8_t(o[0][i]), uint8_t(o[1][i]), uint8_t(o[2][i]), uint8_t(o[3][i]));
+                color[sp.idx[i]] = Quantise(S.pixFmt, uint8_t(o[0][i]), uint8_t(o[1][i]), uint8_t(o[2][i]), uint8_t(o[3][i]));
             break;
     }
 }
 
-void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
-    PrepareSpan(S, sp);
+// Shades the m pixels gathered in the span (px, idx and fy filled in).
+void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const color = EfbColor();
     uint32_t* const depth = EfbDepth();
     const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
+    // Depth of every covered pixel; those that fail an early test drop out here.
+    DepthValues4(T, m, sp);
+    if (S.pixFmt == 2)
+        for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
+    else
+        CopySpan(sp.qz, sp.z, m);
+    const uint32_t n = zEarly ? DepthSpan(S, sp, depth, m) : m;
+    if (n == 0) return;
+    InvW4(T, n, sp);
+    // Rasterised colours of the channels in use, then into the rows of the stages that read them.
+    for (unsigned ch = 0; ch < 2; ++ch) {
+        if (!S.useChan[ch]) continue;
+        for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+    }
+    for (uint32_t k = 0; k < S.numRasStages; ++k) {
+        unsigned st = S.rasStage[k];
+        const uint8_t* sw = S.rswap[st];
+        for (unsigned c = 0; c < 4; ++c) CopySpan(sp.v[TevRasRow(st)][c], sp.ras[S.chan[st]][sw[c]], n);
+    }
+    for (uint32_t k = 0; k < S.numTexStages; ++k) {
+        unsigned st = S.texStage[k];
+        const TexView& view = S.tex[S.texMap[st]];
+        const Plane* tp = T.tex[S.texCoord[st]];
+        if (view.needsLod) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float fx = sp.fx[i], fy = sp.fy[i], w = sp.w[i];
+                float S0 = tp[0].a0 + tp[0].ax * fx + tp[0].ay * fy;
+                float T0 = tp[1].a0 + tp[1].ax * fx + tp[1].ay * fy;
+                float Q0 = tp[2].a0 + tp[2].ax * fx + tp[2].ay * fy;
+                float sq = S0 * w, tq = T0 * w, qq = Q0 * w;
+                float q = qq != 0.0f ? 1.0f / qq : 1.0f;
+                float su = sq * q, tu = tq * q;
+                float iq2 = Q0 != 0.0f ? 1.0f / (Q0 * Q0) : 0.0f;
+                float dsdx = (tp[0].ax * Q0 - S0 * tp[2].ax) * iq2, dsdy = (tp[0].ay * Q0 - S0 * tp[2].ay) * iq2;
+                float dtdx = (tp[1].ax * Q0 - T0 * tp[2].ax) * iq2, dtdy = (tp[1].ay * Q0 - T0 * tp[2].ay) * iq2;
+                float W = float(view.width), H = float(view.height);
+                float rx = (dsdx * W) * (dsdx * W) + (dtdx * H) * (dtdx * H);
+                float ry = (dsdy * W) * (dsdy * W) + (dtdy * H) * (dtdy * H);
+                float r2 = rx > ry ? rx : ry;
+                float lod = r2 > 0.0f ? 0.5f * std::log2(r2) : -16.0f;
+                if (!(lod == lod)) lod = 0.0f;
+                gxtex::Rgba t = SampleTex(view, su, tu, lod);
+                sp.tex[0][i] = t.r, sp.tex[1][i] = t.g, sp.tex[2][i] = t.b, sp.tex[3][i] = t.a;
+            }
+        } else {
+            TexCoords4(tp, n, sp);
+            SampleSpan(view, sp.s, sp.t, n, sp.tex);
+        }
+        const uint8_t* sw = S.tswap[st];
+        for (unsigned c = 0; c < 4; ++c) CopySpan(sp.v[TevTexRow(st)][c], sp.tex[sw[c]], n);
+    }
+    TevSpan(S, sp, n);
+    TailSpan(S, sp, n, zLate, color, depth);
+}
+
+// Gathers the covered pixels of rows [y0, y1] into spans of up to kSpan, across rows, so that small
+// triangles share the cost of a span.
+void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
+    PrepareSpan(S, sp);
+    uint32_t m = 0;
     for (int32_t py = y0; py <= y1; ++py) {
         int32_t xa, xb;
         if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
         const float fy = float(py) + 0.5f;
-        const float zy = T.z.ay * fy, iwy = T.iw.ay * fy;
-        const size_t row = size_t(py - S.offY) * kEfbWidth - size_t(S.offX);
-        uint32_t* const cRow = color + row;
-        uint32_t* const zRow = depth + row;
-        for (int32_t x0 = xa; x0 <= xb; x0 += int32_t(kSpan)) {
-            const uint32_t m = uint32_t(std::min<int32_t>(xb - x0 + 1, int32_t(kSpan)));
-            // Depth of every covered pixel; those that fail an early test drop out here.
-            DepthValues4(T, zy, x0, m, sp);
-            if (S.pixFmt == 2)
-                for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
-            else
-                CopySpan(sp.qz, sp.z, m);
-            const uint32_t n = zEarly ? DepthSpan(S, sp, zRow, m) : m;
-            if (n == 0) continue;
-            InvW4(T, iwy, n, sp);
-            // Rasterised colours of the channels in use, then into the rows of the stages that read them.
-            for (unsigned ch = 0; ch < 2; ++ch) {
-                if (!S.useChan[ch]) continue;
-                for (unsigned c = 0; c < 4; ++c) {
-                    const Plane& P = T.col[ch][c];
-                    Color4(P, P.ay * fy, n, sp, sp.ras[ch][c]);
-                }
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        for (int32_t x = xa; x <= xb;) {
+            const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
+            for (uint32_t j = 0; j < cnt; ++j) {
+                sp.px[m + j] = x + int32_t(j);
+                sp.idx[m + j] = base + uint32_t(x) + j;
+                sp.fy[m + j] = fy;
             }
-            for (uint32_t k = 0; k < S.numRasStages; ++k) {
-                unsigned st = S.rasStage[k];
-                const uint8_t* sw = S.rswap[st];
-                for (unsigned c = 0; c < 4; ++c)
-                    CopySpan(sp.v[TevRasRow(st)][c], sp.ras[S.chan[st]][sw[c]], n);
-            }
-            for (uint32_t k = 0; k < S.numTexStages; ++k) {
-                unsigned st = S.texStage[k];
-                const TexView& view = S.tex[S.texMap[st]];
-                const Plane* tp = T.tex[S.texCoord[st]];
-                const float sy0 = tp[0].ay * fy, ty0 = tp[1].ay * fy, qy0 = tp[2].ay * fy;
-                if (view.needsLod) {
-                    for (uint32_t i = 0; i < n; ++i) {
-                        const float fx = sp.fx[i], w = sp.w[i];
-                        float S0 = tp[0].a0 + tp[0].ax * fx + sy0;
-                        float T0 = tp[1].a0 + tp[1].ax * fx + ty0;
-                        float Q0 = tp[2].a0 + tp[2].ax * fx + qy0;
-                        float sq = S0 * w, tq = T0 * w, qq = Q0 * w;
-                        float q = qq != 0.0f ? 1.0f / qq : 1.0f;
-                        float su = sq * q, tu = tq * q;
-                        float iq2 = Q0 != 0.0f ? 1.0f / (Q0 * Q0) : 0.0f;
-                        float dsdx = (tp[0].ax * Q0 - S0 * tp[2].ax) * iq2, dsdy = (tp[0].ay * Q0 - S0 * tp[2].ay) * iq2;
-                        float dtdx = (tp[1].ax * Q0 - T0 * tp[2].ax) * iq2, dtdy = (tp[1].ay * Q0 - T0 * tp[2].ay) * iq2;
-                        float W = float(view.width), H = float(view.height);
-                        float rx = (dsdx * W) * (dsdx * W) + (dtdx * H) * (dtdx * H);
-                        float ry = (dsdy * W) * (dsdy * W) + (dtdy * H) * (dtdy * H);
-                        float r2 = rx > ry ? rx : ry;
-                        float lod = r2 > 0.0f ? 0.5f * std::log2(r2) : -16.0f;
-                        if (!(lod == lod)) lod = 0.0f;
-                        gxtex::Rgba t = SampleTex(view, su, tu, lod);
-                        sp.tex[0][i] = t.r, sp.tex[1][i] = t.g, sp.tex[2][i] = t.b, sp.tex[3][i] = t.a;
-                    }
-                } else {
-                    TexCoords4(tp, sy0, ty0, qy0, n, sp);
-                    SampleSpan(view, sp.s, sp.t, n, sp.tex);
-                }
-                const uint8_t* sw = S.tswap[st];
-                for (unsigned c = 0; c < 4; ++c) CopySpan(sp.v[TevTexRow(st)][c], sp.tex[sw[c]], n);
-            }
-            TevSpan(S, sp, n);
-            TailSpan(S, sp, n, zLate, cRow, zRow);
+            m += cnt, x += int32_t(cnt);
+            if (m == kSpan) ShadeSpan(T, S, sp, m), m = 0;
         }
     }
+    if (m) ShadeSpan(T, S, sp, m);
 }
 
 inline void DrawRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {
