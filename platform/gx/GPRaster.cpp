@@ -256,7 +256,11 @@ struct SpanScratch {
     int32_t tex[4][kSpan];
     int32_t ras[2][4][kSpan];
     int32_t factor[4][kSpan];
-    bool tailVector;  // TailVectorable for the state of `version`
+    // Texture colours of each stage that samples, unswapped: the combiner's inputs point into them
+    // (and into `ras`) with the stage's swap applied, so no copy into the value rows is needed.
+    alignas(16) int32_t texOut[16][4][kSpan];
+    bool tailVector;    // TailVectorable for the state of `version`
+    bool reset[4][4];   // register components that must start afresh: read before any stage writes them
 };
 
 struct Scratch {
@@ -400,14 +404,37 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
             int32_t k = S.tev.init[4 * r + c];
             for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
         }
-    auto at = [&](uint16_t off) -> const int32_t* { return sp.v[off / 4][off % 4]; };
+    // Where each input lives: a texture or rasterised colour row of a stage is the sampled or
+    // interpolated component that the stage's swap picks; anything else is a row of `v`.
+    auto at = [&](uint16_t off) -> const int32_t* {
+        const unsigned row = off / 4, comp = off % 4;
+        for (uint32_t k = 0; k < S.numTexStages; ++k) {
+            unsigned st = S.texStage[k];
+            if (row == TevTexRow(st)) return sp.texOut[st][S.tswap[st][comp]];
+        }
+        for (uint32_t k = 0; k < S.numRasStages; ++k) {
+            unsigned st = S.rasStage[k];
+            if (row == TevRasRow(st)) return sp.ras[S.chan[st]][S.rswap[st][comp]];
+        }
+        return sp.v[row][comp];
+    };
+    bool written[4][4] = {};
+    for (auto& r : sp.reset)
+        for (bool& b : r) b = false;
+    auto read = [&](uint16_t off) {
+        if (off / 4 < 4 && !written[off / 4][off % 4]) sp.reset[off / 4][off % 4] = true;
+    };
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
         for (unsigned n = 0; n < 4; ++n) {
-            for (unsigned c = 0; c < 3; ++c) sp.cIn[st][n][c] = at(g.cIn[n][c]);
-            sp.aIn[st][n] = at(g.aIn[n]);
+            for (unsigned c = 0; c < 3; ++c) sp.cIn[st][n][c] = at(g.cIn[n][c]), read(g.cIn[n][c]);
+            sp.aIn[st][n] = at(g.aIn[n]), read(g.aIn[n]);
         }
+        for (unsigned c = 0; c < 3; ++c) written[g.cDest][c] = true;
+        written[g.aDest][3] = true;
     }
+    for (unsigned c = 0; c < 4; ++c)
+        if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
 }
 
 // d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
@@ -452,9 +479,11 @@ const CombineFn kCombine[2][4] = {
 
 // Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
 void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    // The registers start afresh for every pixel; only components read before being written matter.
     for (unsigned r = 0; r < 4; ++r)
         for (unsigned c = 0; c < 4; ++c) {
-            const __m128i k = _mm_set1_epi32(S.tev.init[4 * r + c]);  // the registers start afresh
+            if (!sp.reset[r][c]) continue;
+            const __m128i k = _mm_set1_epi32(S.tev.init[4 * r + c]);
             for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(sp.v[r][c] + i), k);
         }
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
@@ -841,11 +870,6 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         if (!S.useChan[ch]) continue;
         for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
     }
-    for (uint32_t k = 0; k < S.numRasStages; ++k) {
-        unsigned st = S.rasStage[k];
-        const uint8_t* sw = S.rswap[st];
-        for (unsigned c = 0; c < 4; ++c) CopySpan(sp.v[TevRasRow(st)][c], sp.ras[S.chan[st]][sw[c]], n);
-    }
     for (uint32_t k = 0; k < S.numTexStages; ++k) {
         unsigned st = S.texStage[k];
         const TexView& view = S.tex[S.texMap[st]];
@@ -869,14 +893,13 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
                 float lod = r2 > 0.0f ? 0.5f * std::log2(r2) : -16.0f;
                 if (!(lod == lod)) lod = 0.0f;
                 gxtex::Rgba t = SampleTex(view, su, tu, lod);
-                sp.tex[0][i] = t.r, sp.tex[1][i] = t.g, sp.tex[2][i] = t.b, sp.tex[3][i] = t.a;
+                int32_t (*out)[kSpan] = sp.texOut[st];
+                out[0][i] = t.r, out[1][i] = t.g, out[2][i] = t.b, out[3][i] = t.a;
             }
         } else {
             TexCoords4(tp, n, sp);
-            SampleSpan(view, sp.s, sp.t, n, sp.tex);
+            SampleSpan(view, sp.s, sp.t, n, sp.texOut[st]);
         }
-        const uint8_t* sw = S.tswap[st];
-        for (unsigned c = 0; c < 4; ++c) CopySpan(sp.v[TevTexRow(st)][c], sp.tex[sw[c]], n);
     }
     TevSpan(S, sp, n);
     TailSpan(S, sp, n, zLate, color, depth);
