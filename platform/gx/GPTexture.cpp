@@ -304,6 +304,66 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         }
         return;
     }
+#if defined(__SSE2__)
+    if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
+        // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
+        // weights, the wrap, then the two lerps per channel (16-bit multiply-adds for the first, 32-bit
+        // products for the second).
+        const __m128i mx = _mm_set1_epi32(int32_t(w) - 1), my = _mm_set1_epi32(int32_t(h) - 1);
+        const int shift = std::countr_zero(w);
+        const __m128i k256 = _mm_set1_epi32(256), one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+        auto tame = [](__m128 v) {
+            v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+            return _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1.0e7f)), _mm_set1_ps(1.0e7f));
+        };
+        auto floorI = [](__m128 v) {
+            __m128i i = _mm_cvttps_epi32(v);
+            return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+        };
+        auto mul32 = [](__m128i a, __m128i b) {
+            __m128i even = _mm_mul_epu32(a, b);
+            __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+            return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                      _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        };
+        static_assert(std::endian::native == std::endian::little);
+        for (uint32_t i = 0; i < n; i += 4) {
+            __m128 u = tame(_mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(s + i), _mm_set1_ps(fw)), _mm_set1_ps(0.5f)));
+            __m128 v = tame(_mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(tc + i), _mm_set1_ps(fh)), _mm_set1_ps(0.5f)));
+            __m128i x0 = floorI(u), y0 = floorI(v);
+            __m128i wu = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, _mm_cvtepi32_ps(x0)), _mm_set1_ps(256.0f)));
+            __m128i wv = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), _mm_set1_ps(256.0f)));
+            __m128i xa = _mm_and_si128(x0, mx), xb = _mm_and_si128(_mm_add_epi32(x0, one), mx);
+            __m128i ya = _mm_slli_epi32(_mm_and_si128(y0, my), shift);
+            __m128i yb = _mm_slli_epi32(_mm_and_si128(_mm_add_epi32(y0, one), my), shift);
+            alignas(16) int32_t i00[4], i10[4], i01[4], i11[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(i00), _mm_add_epi32(ya, xa));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i10), _mm_add_epi32(ya, xb));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i01), _mm_add_epi32(yb, xa));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i11), _mm_add_epi32(yb, xb));
+            alignas(16) uint32_t t00[4], t10[4], t01[4], t11[4];
+            for (unsigned j = 0; j < 4; ++j) {
+                std::memcpy(&t00[j], &lv[i00[j]], 4), std::memcpy(&t10[j], &lv[i10[j]], 4);
+                std::memcpy(&t01[j], &lv[i01[j]], 4), std::memcpy(&t11[j], &lv[i11[j]], 4);
+            }
+            __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(t00));
+            __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(t10));
+            __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(t01));
+            __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(t11));
+            __m128i wx = _mm_or_si128(_mm_sub_epi32(k256, wu), _mm_slli_epi32(wu, 16));
+            __m128i wyA = _mm_sub_epi32(k256, wv);
+            for (unsigned c = 0; c < 4; ++c) {
+                const int sh = int(8 * c);
+                auto chan = [&](__m128i p) { return _mm_and_si128(_mm_srli_epi32(p, sh), m255); };
+                __m128i top = _mm_madd_epi16(_mm_or_si128(chan(p00), _mm_slli_epi32(chan(p10), 16)), wx);
+                __m128i bot = _mm_madd_epi16(_mm_or_si128(chan(p01), _mm_slli_epi32(chan(p11), 16)), wx);
+                __m128i sum = _mm_add_epi32(_mm_add_epi32(mul32(top, wyA), mul32(bot, wv)), _mm_set1_epi32(32768));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + i), _mm_srli_epi32(sum, 16));
+            }
+        }
+        return;
+    }
+#endif
     for (uint32_t i = 0; i < n; ++i) {
         float u = Tame(s[i] * fw - 0.5f), v = Tame(tc[i] * fh - 0.5f);
         int32_t x0 = FloorI(u), y0 = FloorI(v);

@@ -135,9 +135,21 @@ private:
         for (int i = 0; i < 3; ++i) {
             uint32_t fmt = kFormats[r_.Below(10)];
             uint16_t w = kSizes[r_.Below(7)], h = kSizes[r_.Below(7)];
+            if (i == 0) {
+                // The first is the most usual kind: a power of two, repeated, one level, one filter.
+                w = kSizes[1 + r_.Below(4)], h = kSizes[1 + r_.Below(4)];
+                GXInitTexObj(&tex_[i], gTexData[i], w, h, fmt == GX_TF_C4 || fmt == GX_TF_C8 ? GX_TF_RGBA8 : fmt,
+                             GX_REPEAT, GX_REPEAT, GX_FALSE);
+                GXTexFilter f = GXTexFilter(r_.Below(2));
+                GXInitTexObjLOD(&tex_[i], f, f, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+                continue;
+            }
             bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
             bool mip = pow2 && r_.Chance(50);
-            GXTexWrapMode ws = GXTexWrapMode(r_.Below(3)), wt = GXTexWrapMode(r_.Below(3));
+            // Repeat in both directions (the usual case, with its own fast paths) half the time.
+            bool repeat = r_.Chance(50);
+            GXTexWrapMode ws = repeat ? GX_REPEAT : GXTexWrapMode(r_.Below(3));
+            GXTexWrapMode wt = repeat ? GX_REPEAT : GXTexWrapMode(r_.Below(3));
             if (fmt == GX_TF_C4 || fmt == GX_TF_C8)
                 GXInitTexObjCI(&tex_[i], gTexData[i], w, h, fmt, ws, wt, mip, GX_TLUT0 + r_.Below(2));
             else
