@@ -212,7 +212,6 @@ const uint8_t* Fetch(const uint8_t*& p, const AttrFmt& f, uint32_t arr) {
 }
 
 Loader gLoader;
-std::vector<InVertex> gIn;
 std::vector<OutVertex> gOut;
 
 }  // namespace
@@ -234,16 +233,21 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
     *consumed = uint32_t(need);
     if (n == 0) return true;
 
-    gIn.resize(n);
+    const bool havePos = L.pos.kind != kNone;
+    if (havePos) {
+        PrepareTransform();
+        PrepareRaster();
+        gOut.resize(n);
+    }
     uint32_t defPn = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 0, 6);
     uint32_t defTex[8];
     for (unsigned i = 0; i < 4; ++i) defTex[i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 6 + 6 * i, 6);
     for (unsigned i = 0; i < 4; ++i) defTex[4 + i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexB], 6 * i, 6);
 
+    // Each vertex is loaded and transformed in turn (positions, once loaded, are never needed again).
     const uint8_t* p = data + 3;
-    bool havePos = L.pos.kind != kNone;
+    InVertex iv{};
     for (uint32_t v = 0; v < n; ++v) {
-        InVertex& iv = gIn[v];
         iv.pnMtx = L.mtxIdx[0] ? (*p++ & 63) : defPn;
         for (unsigned i = 0; i < 8; ++i) iv.texMtx[i] = L.mtxIdx[1 + i] ? (*p++ & 63) : defTex[i];
         iv.pos[0] = iv.pos[1] = iv.pos[2] = 0.0f;
@@ -281,13 +285,9 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
             if (L.tex[t].kind == kNone) continue;
             if (const uint8_t* d = Fetch(p, L.tex[t], 4 + t)) ReadAttr(d, L.tex[t], L.tex[t].count, iv.tex[t]);
         }
+        if (havePos) TransformVertex(iv, gOut[v]);
     }
     if (!havePos) return true;  // nothing can be drawn without positions
-
-    PrepareTransform();
-    PrepareRaster();
-    gOut.resize(n);
-    for (uint32_t v = 0; v < n; ++v) TransformVertex(gIn[v], gOut[v]);
     const OutVertex* o = gOut.data();
     switch (prim) {
         case 0x80:  // quads
