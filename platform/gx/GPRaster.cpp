@@ -954,16 +954,17 @@ inline int64_t Fix(float v) {
 }
 
 // Culling, bounding box and set-up; false when nothing is to be drawn.
-bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck, Tri& T) {
+bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
+                   const GeomSetup& G, const PixelState& P, Tri& T) {
     int64_t x0 = Fix(a.x), y0 = Fix(a.y), x1 = Fix(b.x), y1 = Fix(b.y), x2 = Fix(c.x), y2 = Fix(c.y);
     int64_t area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
     if (area == 0) return false;
     if (cullCheck) {
         // Clockwise on screen (positive area with y down) is the front face.
         bool front = area > 0;
-        if (gG.cull == 3) return false;
-        if (gG.cull == 2 && !front) return false;
-        if (gG.cull == 1 && front) return false;
+        if (G.cull == 3) return false;
+        if (G.cull == 2 && !front) return false;
+        if (G.cull == 1 && front) return false;
     }
     const ScreenVertex* v[3] = {&a, &b, &c};
     if (area < 0) {
@@ -974,10 +975,10 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     // Bounding box in pixels, limited by the scissor box and the buffer.
     int64_t minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
     int64_t minY = std::min({y0, y1, y2}), maxY = std::max({y0, y1, y2});
-    int64_t px0 = std::max<int64_t>({(minX - 8 + 15) >> 4, gG.scL + gG.offX, gG.offX});
-    int64_t px1 = std::min<int64_t>({(maxX - 8) >> 4, gG.scR + gG.offX, gG.offX + kEfbWidth - 1});
-    int64_t py0 = std::max<int64_t>({(minY - 8 + 15) >> 4, gG.scT + gG.offY, gG.offY});
-    int64_t py1 = std::min<int64_t>({(maxY - 8) >> 4, gG.scB + gG.offY, gG.offY + kEfbHeight - 1});
+    int64_t px0 = std::max<int64_t>({(minX - 8 + 15) >> 4, G.scL + G.offX, G.offX});
+    int64_t px1 = std::min<int64_t>({(maxX - 8) >> 4, G.scR + G.offX, G.offX + kEfbWidth - 1});
+    int64_t py0 = std::max<int64_t>({(minY - 8 + 15) >> 4, G.scT + G.offY, G.offY});
+    int64_t py1 = std::min<int64_t>({(maxY - 8) >> 4, G.scB + G.offY, G.offY + kEfbHeight - 1});
     if (px0 > px1 || py0 > py1) return false;
     T.px0 = int32_t(px0), T.px1 = int32_t(px1), T.py0 = int32_t(py0), T.py1 = int32_t(py1);
 
@@ -987,12 +988,12 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     MakePlane(T.z, v, v[0]->z, v[1]->z, v[2]->z, invDet);
     MakePlane(T.iw, v, v[0]->iw, v[1]->iw, v[2]->iw, invDet);
     for (unsigned ch = 0; ch < 2; ++ch)
-        if (gPix.useChan[ch])
+        if (P.useChan[ch])
             for (unsigned i = 0; i < 4; ++i)
                 MakePlane(T.col[ch][i], v, v[0]->col[ch][i] * v[0]->iw, v[1]->col[ch][i] * v[1]->iw,
                           v[2]->col[ch][i] * v[2]->iw, invDet);
     for (unsigned t = 0; t < 8; ++t)
-        if (gPix.useCoord[t])
+        if (P.useCoord[t])
             for (unsigned i = 0; i < 3; ++i)
                 MakePlane(T.tex[t][i], v, v[0]->tex[t][i] * v[0]->iw, v[1]->tex[t][i] * v[1]->iw,
                           v[2]->tex[t][i] * v[2]->iw, invDet);
@@ -1018,14 +1019,36 @@ constexpr int32_t kBandRows = 16;     // a thread owns every n-th band of this m
 constexpr size_t kBatchTris = 8192;   // triangles handed over at a time
 constexpr unsigned kMaxThreads = 8;
 
-struct Batch {
-    std::vector<Tri> tris;
-    std::vector<PixelState> states;
+// A triangle handed over in screen space, set up by the raster threads.
+struct Pending {
+    ScreenVertex v[3];
+    uint32_t state, geom;  // indices of its pixel state and its geometry set-up in the batch
+    bool cullCheck;
 };
+
+struct Batch {
+    std::vector<Pending> pend;
+    std::vector<GeomSetup> geoms;
+    std::vector<PixelState> states;
+    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where ok[i]
+    std::vector<uint8_t> ok;
+    unsigned setupLeft = 0;    // threads still setting up (under the pool's lock)
+};
+
+// Sets up the triangles of a batch that belong to thread `t` of `n` (every n-th).
+void SetupShare(Batch& b, unsigned t, unsigned n) {
+    for (size_t i = t; i < b.pend.size(); i += n) {
+        const Pending& p = b.pend[i];
+        b.ok[i] = SetupTriangle(p.v[0], p.v[1], p.v[2], p.cullCheck, b.geoms[p.geom], b.states[p.state], b.tris[i]);
+        b.tris[i].state = p.state;
+    }
+}
 
 // Draws the rows of a batch that belong to thread `t` of `n`.
 void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
-    for (const Tri& T : b.tris) {
+    for (size_t i = 0; i < b.tris.size(); ++i) {
+        if (!b.ok[i]) continue;
+        const Tri& T = b.tris[i];
         const PixelState& S = b.states[T.state];
         int32_t e0 = T.py0 - S.offY, e1 = T.py1 - S.offY;  // frame-buffer rows
         int32_t k = e0 / kBandRows;
@@ -1057,11 +1080,12 @@ public:
         threads_.clear();
     }
     // Hands a batch to the threads; the previous one must be finished.
-    void Run(const Batch* b) {
+    void Run(Batch* b) {
         {
             std::lock_guard<std::mutex> g(m_);
             job_ = b;
             pending_ = n_;
+            b->setupLeft = n_;
             ++gen_;
         }
         go_.notify_all();
@@ -1075,13 +1099,20 @@ private:
     void Work(unsigned t, uint64_t seen) {
         Scratch sc;
         for (;;) {
-            const Batch* b;
+            Batch* b;
             {
                 std::unique_lock<std::mutex> l(m_);
                 go_.wait(l, [&] { return gen_ != seen || quit_; });
                 if (quit_) return;
                 seen = gen_;
                 b = job_;
+            }
+            // Every thread sets up its share of the triangles; all are set up before any is drawn.
+            SetupShare(*b, t, n_);
+            {
+                std::unique_lock<std::mutex> l(m_);
+                if (--b->setupLeft == 0) setup_.notify_all();
+                else setup_.wait(l, [b] { return b->setupLeft == 0; });
             }
             DrawShare(*b, t, n_, sc);
             {
@@ -1092,9 +1123,9 @@ private:
     }
 
     std::mutex m_;
-    std::condition_variable go_, done_;
+    std::condition_variable go_, done_, setup_;
     std::vector<std::thread> threads_;
-    const Batch* job_ = nullptr;
+    Batch* job_ = nullptr;
     uint64_t gen_ = 0;
     unsigned pending_ = 0, n_ = 0;
     bool quit_ = false;
@@ -1107,6 +1138,7 @@ Batch gBatch[2];
 unsigned gFill;           // the batch being filled
 bool gInFlight;           // the other batch is being drawn
 uint64_t gFillVersion;    // version of the last state copied into the batch being filled
+uint64_t gFillGeom;       // serial of the last geometry set-up copied into it
 Scratch gMainScratch;
 
 unsigned DefaultThreads() {
@@ -1125,41 +1157,50 @@ unsigned Threads() {
         if (gThreads > 1) {
             if (!gPool) gPool = new Pool;
             gPool->Start(gThreads);
-            for (auto& b : gBatch) b.tris.reserve(kBatchTris);
+            for (auto& b : gBatch) b.pend.reserve(kBatchTris);
         }
     }
     return gThreads;
 }
 
+void ClearBatch(Batch& b) {
+    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.ok.clear();
+}
+
 void Submit() {
     Batch& b = gBatch[gFill];
-    if (b.tris.empty()) return;
+    if (b.pend.empty()) return;
     if (gInFlight) gPool->Wait();
+    b.tris.resize(b.pend.size());
+    b.ok.resize(b.pend.size());
     gPool->Run(&b);
     gInFlight = true;
     gFill ^= 1;
-    gBatch[gFill].tris.clear();
-    gBatch[gFill].states.clear();
+    ClearBatch(gBatch[gFill]);
 }
 
 void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
     if (Threads() == 1) {
         Tri T;
-        if (SetupTriangle(a, b, c, cullCheck, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
+        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
         return;
     }
+    // Handed over as it is: the raster threads set it up.
     Batch& B = gBatch[gFill];
-    Tri& T = B.tris.emplace_back();
-    if (!SetupTriangle(a, b, c, cullCheck, T)) {
-        B.tris.pop_back();
-        return;
-    }
     if (B.states.empty() || gFillVersion != gPix.version) {
         B.states.push_back(gPix);
         gFillVersion = gPix.version;
     }
-    T.state = uint32_t(B.states.size() - 1);
-    if (B.tris.size() >= kBatchTris) Submit();
+    if (B.geoms.empty() || gFillGeom != gG.serial) {
+        B.geoms.push_back(gG);
+        gFillGeom = gG.serial;
+    }
+    Pending& p = B.pend.emplace_back();
+    p.v[0] = a, p.v[1] = b, p.v[2] = c;
+    p.state = uint32_t(B.states.size() - 1);
+    p.geom = uint32_t(B.geoms.size() - 1);
+    p.cullCheck = cullCheck;
+    if (B.pend.size() >= kBatchTris) Submit();
 }
 
 ScreenVertex ToScreen(const OutVertex& v) {
@@ -1300,7 +1341,7 @@ void RasterFlush() {
     if (gInFlight) gPool->Wait();
     gInFlight = false;
     // Both batches are drawn: what they refer to may now change.
-    for (auto& b : gBatch) b.tris.clear(), b.states.clear();
+    for (auto& b : gBatch) ClearBatch(b);
 }
 
 void DrawTriangle(const OutVertex& a, const OutVertex& b, const OutVertex& c) {
