@@ -515,6 +515,25 @@ void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
 // them; false when none is.
 inline bool RowSpan(const Tri& T, int64_t sy, int32_t& xa, int32_t& xb) {
     const int64_t sx0 = int64_t(T.px0) * 16 + 8;
+    if (T.px1 - T.px0 < 16) {
+        // A narrow box: stepping the edge functions across it costs less than three divisions. The
+        // covered pixels of a row are one run (the triangle is convex).
+        int64_t w[3], st[3];
+        for (unsigned e = 0; e < 3; ++e) {
+            w[e] = T.e[e].a * sx0 + T.e[e].b * sy + T.e[e].c - T.e[e].bias;
+            st[e] = T.e[e].a * 16;
+        }
+        bool found = false;
+        for (int32_t x = T.px0; x <= T.px1; ++x, w[0] += st[0], w[1] += st[1], w[2] += st[2]) {
+            if ((w[0] | w[1] | w[2]) >= 0) {
+                if (!found) xa = x, found = true;
+                xb = x;
+            } else if (found) {
+                break;
+            }
+        }
+        return found;
+    }
     int64_t lo = T.px0, hi = T.px1;
     for (unsigned e = 0; e < 3; ++e) {
         const Edge& E = T.e[e];
@@ -911,7 +930,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     PrepareSpan(S, sp);
     uint32_t m = 0;
     for (int32_t py = y0; py <= y1; ++py) {
-        int32_t xa, xb;
+        int32_t xa = 0, xb = -1;
         if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
         const float fy = float(py) + 0.5f;
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
