@@ -94,16 +94,60 @@ bool Stream_OpenListEntry(StreamControlS* cb, int32_t index);
 // Closes the list's current file (if open); false when the file layer's close failed.
 bool Stream_CloseListFile(StreamControlS* cb);
 
-// ---- Parser and dispatch (UStream.cpp) ----------------------------------------------------------------
+// ---- Container walk (UStreamParse.cpp) ------------------------------------------------------------------
 
 // Parses the buffer from its parse offset to the end of its valid bytes. Returns false when parsing was
 // held back (the completed queue is full); the parse offset then tells where to go on.
 bool SM_ParseBuffer(StreamBlockBuf* buf);
+// Refuses the rest of the block with a diagnostic whose reason is formatted printf-style: the parser goes
+// on at the next block, and the chunk under assembly, whose data this block carried, is dropped.
+void SM_RefuseBlock(StreamBlockBuf* buf, uint32_t at, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+// Forgets the stream name that 'SWVR' chunks set.
+void SM_ResetStreamName();
+// The file name of the current list's current entry, for diagnostics.
+const char* SM_CurrentFileName();
+// A chunk id as printable text (bytes outside ASCII's printable range show as '?').
+void SM_IdText(uint32_t id, char out[5]);
+
+// ---- Chunk assembly (UStreamChunk.cpp) ------------------------------------------------------------------
+
+enum class ShdrResult { Malformed, Done };
+
+// Admission and allocation of a client chunk announced by an 'SHDR' piece of `pieceSize` bytes at
+// offset `at` of the block. Malformed: the block was refused.
+ShdrResult SM_LoadStreamChunk(StreamBlockBuf* buf, uint8_t* piece, uint32_t pieceSize, uint32_t at);
+// A data piece ('SDAT', 'Rdat' or 'Zdat'): checked first, then delivered to the chunk under assembly if
+// there is one. False when the block was refused.
+bool SM_DeliverDataPiece(StreamBlockBuf* buf, uint32_t subTag, const uint8_t* piece, uint32_t pieceSize,
+                         uint32_t at);
 // Frees the chunk under assembly, if any (`why` names the reason in a diagnostic; null: silent).
 void SM_DropChunkUnderAssembly(const char* why);
+// Whether a chunk is under assembly.
+bool SM_ChunkUnderAssembly();
 // The oldest completed chunk, taken off the queue, or null.
 TStreamData* SM_TakeCompleted();
-// Hands one completed record to its consumer (name block, discard, audio, client, catch-all or free).
-void SM_Dispatch(TStreamData* record);
 // Chunks waiting in the completed queue.
 int32_t SM_CompletedCount();
+// Whether the completed queue is full (the parser then holds back).
+bool SM_CompletedQueueFull();
+// Makes the completed queue's node pool and forgets any chunk under assembly.
+void SM_OpenAssembly();
+// Frees the chunk under assembly and every queued chunk, and deletes the node pool.
+void SM_CloseAssembly();
+// Frees a chunk's whole memory block (record, extra header, padding and data).
+void SM_FreeChunk(TStreamData* record);
+
+// ---- Client table and dispatch (UStreamClients.cpp) -----------------------------------------------------
+
+// The first client-table entry with the id that has a check callback, or null.
+const TLoadChunkCallbackEntry* SM_FindChecker(uint32_t id);
+// The global chunk checker, or null.
+TStreamCheckCallback SM_GlobalChecker();
+// Hands one completed record to its consumer (name block, discard, audio, client, catch-all or free).
+void SM_Dispatch(TStreamData* record);
+// Empties and opens the client table and forgets the current name block.
+void SM_OpenClients();
+// Closes the client table (registration is refused from then on).
+void SM_CloseClientTable();
+// Lets go of the current name block (freed when the registry does not hold it).
+void SM_ReleaseNameBlock();
