@@ -51,7 +51,8 @@ void FinishCurrentFile(StreamControlS* cb) {
     if (cb->currentIndex + 1 >= cb->list.count) return;
     const int32_t index = cb->currentIndex;
     Stream_CloseListFile(cb);
-    if (cb->started && cb->list.endCallbacks[index]) cb->list.endCallbacks[index](cb->list.endArguments[index]);
+    if (cb->started && cb->list.endCallbacks[index])
+        cb->list.endCallbacks[index](cb->list.endArguments[index]);
     cb->started = false;
     Stream_OpenListEntry(cb, index + 1);
 }
@@ -61,7 +62,8 @@ TStreamData* Stream_GetDataElement(bool parse) {
         SM_ParseBufs();
         if (!gFilledBufHead) SM_ParseBufs();
         StreamControlS* cb = Stream_CurrentControl();
-        if (cb && !gFilledBufHead && cb->done.load() && !gCDBusy.load() && !fillBuffers(true)) FinishCurrentFile(cb);
+        if (cb && !gFilledBufHead && cb->done.load() && !gCDBusy.load() && !fillBuffers(true))
+            FinishCurrentFile(cb);
     }
     if (!Stream_CurrentControl()) return nullptr;
     return SM_TakeCompleted();
@@ -96,8 +98,8 @@ bool Stream_Progress() {
         if (!cb) return false;
         Gaud_Cycle();
         SYNCTASK_run();
-        const bool finished = cb->done.load() && !gCDBusy.load() && !gFilledList.headFilled() && !gFilledBufHead &&
-                              !gReservedHead;
+        const bool finished = cb->done.load() && !gCDBusy.load() && !gFilledList.headFilled() &&
+                              !gFilledBufHead && !gReservedHead;
         return !finished;
     }
     while (TStreamData* r = gFirstUnexecData) {
@@ -126,7 +128,8 @@ int32_t Stream_OpenStreamFiles(const StreamFileListS* list) {
     StreamControlS* cb = &gStrmCB[index];
     cb->list = *list;
     if (cb->list.count > kMaxStreamFiles) {
-        Diag_Printf("stream-file list of %d files: only the first %d are read", cb->list.count, kMaxStreamFiles);
+        Diag_Printf("stream-file list of %d files: only the first %d are read", cb->list.count,
+                    kMaxStreamFiles);
         cb->list.count = kMaxStreamFiles;
     }
     for (auto& name : cb->list.names) name[kStreamFileNameSize - 1] = 0;
@@ -152,7 +155,8 @@ int32_t Stream_OpenStreamFile(const char* name) {
 
 int32_t Stream_CloseStreamFile(int32_t index) {
     const int32_t current = gCurStreamFileIndex.load();
-    if (current < 0 || index < 0 || index >= gNumOpenStreamFiles || index < current || gCDBusy.load()) return -1;
+    if (current < 0 || index < 0 || index >= gNumOpenStreamFiles || index < current || gCDBusy.load())
+        return -1;
     if (index > 0 && (gFilledBufHead || gReservedHead)) return -1;
     StreamControlS* cb = &gStrmCB[index];
     const bool closed = Stream_CloseListFile(cb);
@@ -175,7 +179,8 @@ int32_t Stream_CloseStreamFile(int32_t index) {
     return index;
 }
 
-// ---- Module ------------------------------------------------------------------------------------------------
+// ---- Module
+// ------------------------------------------------------------------------------------------------
 
 void Stream_InitModule() {
     gCurStreamFileIndex = -1;
@@ -230,4 +235,3 @@ uint32_t Stream_StreamLoadVariableSize(TStreamData* record, void** out) {
     *out = record->data.get();
     return record->dataSize;
 }
-

@@ -54,11 +54,14 @@ void FreeBlock(void* block) {
 
 uint32_t DataAlignment(uint32_t id) {
     switch (id) {
-        case FourCC("ahdr"): return 4;
+        case FourCC("ahdr"):
+            return 4;
         case FourCC("zfxf"):
         case FourCC("abnk"):
-        case FourCC("sbnk"): return 32;
-        default: return 128;
+        case FourCC("sbnk"):
+            return 32;
+        default:
+            return 128;
     }
 }
 
@@ -67,10 +70,13 @@ uint32_t OverrideMemoryClass(uint32_t id, uint32_t memoryClass) {
         case FourCC("txf "):
         case FourCC("Cpyr"):
         case FourCC("Cnet"):
-        case FourCC("txf2"): return 1;
+        case FourCC("txf2"):
+            return 1;
         case FourCC("RPNS"):
-        case FourCC("RLst"): return memoryClass == 2 ? 1 : memoryClass;
-        default: return memoryClass;
+        case FourCC("RLst"):
+            return memoryClass == 2 ? 1 : memoryClass;
+        default:
+            return memoryClass;
     }
 }
 
@@ -143,7 +149,7 @@ ShdrResult SM_LoadStreamChunk(StreamBlockBuf* buf, uint8_t* piece, uint32_t piec
         const uint64_t e = ((a + b + 3) & ~uint64_t{3}) + 8;
         if (e > pieceSize - kCsacExtraOffset) {
             SM_RefuseBlock(buf, at, "a 'Csac' extra header of %u bytes is longer than its piece of %u",
-                        static_cast<uint32_t>(std::min<uint64_t>(e, UINT32_MAX)), pieceSize);
+                           static_cast<uint32_t>(std::min<uint64_t>(e, UINT32_MAX)), pieceSize);
             return ShdrResult::Malformed;
         }
         extra = static_cast<uint32_t>(e);
@@ -168,14 +174,15 @@ ShdrResult SM_LoadStreamChunk(StreamBlockBuf* buf, uint8_t* piece, uint32_t piec
     char idText[5];
     SM_IdText(id, idText);
     if (total > UINT32_MAX) {
-        Diag_Printf("data stream %s: chunk '%s' %u refused: %u data bytes do not fit a block", SM_CurrentFileName(),
-                    idText, hdr->subId.get(), dataSize);
+        Diag_Printf("data stream %s: chunk '%s' %u refused: %u data bytes do not fit a block",
+                    SM_CurrentFileName(), idText, hdr->subId.get(), dataSize);
         return ShdrResult::Done;
     }
-    uint8_t* block = static_cast<uint8_t*>(ChunkAlloc(static_cast<uint32_t>(total), alignment, memoryClass != 2, allocClass));
+    uint8_t* block = static_cast<uint8_t*>(
+        ChunkAlloc(static_cast<uint32_t>(total), alignment, memoryClass != 2, allocClass));
     if (!block) {
-        Diag_Printf("data stream %s: chunk '%s' %u refused: no memory for %u bytes in class %u", SM_CurrentFileName(),
-                    idText, hdr->subId.get(), static_cast<uint32_t>(total), allocClass);
+        Diag_Printf("data stream %s: chunk '%s' %u refused: no memory for %u bytes in class %u",
+                    SM_CurrentFileName(), idText, hdr->subId.get(), static_cast<uint32_t>(total), allocClass);
         return ShdrResult::Done;
     }
     TStreamData* record = reinterpret_cast<TStreamData*>(block);
@@ -192,16 +199,21 @@ ShdrResult SM_LoadStreamChunk(StreamBlockBuf* buf, uint8_t* piece, uint32_t piec
     return ShdrResult::Done;
 }
 
-bool SM_DeliverDataPiece(StreamBlockBuf* buf, uint32_t subTag, const uint8_t* piece, uint32_t pieceSize, uint32_t at) {
-    const uint32_t headerSize = subTag == kIdSDAT ? kSdatHeaderSize : subTag == kIdRdat ? kRdatTokenOffset : kZdatDataOffset;
+bool SM_DeliverDataPiece(StreamBlockBuf* buf, uint32_t subTag, const uint8_t* piece, uint32_t pieceSize,
+                         uint32_t at) {
+    const uint32_t headerSize = subTag == kIdSDAT   ? kSdatHeaderSize
+                                : subTag == kIdRdat ? kRdatTokenOffset
+                                                    : kZdatDataOffset;
     if (pieceSize < headerSize) {
-        SM_RefuseBlock(buf, at, "a data piece of %u bytes is shorter than its header of %u", pieceSize, headerSize);
+        SM_RefuseBlock(buf, at, "a data piece of %u bytes is shorter than its header of %u", pieceSize,
+                       headerSize);
         return false;
     }
     if (subTag == kIdZdat) {
         const uint32_t length = LoadBig<uint32_t>(piece + kZdatLengthOffset);
         if (length > pieceSize - kZdatDataOffset) {
-            SM_RefuseBlock(buf, at, "a 'Zdat' piece of %u bytes claims %u compressed bytes", pieceSize, length);
+            SM_RefuseBlock(buf, at, "a 'Zdat' piece of %u bytes claims %u compressed bytes", pieceSize,
+                           length);
             return false;
         }
     }
@@ -230,14 +242,16 @@ void SM_DropChunkUnderAssembly(const char* why) {
         char idText[5];
         SM_IdText(record->chunkId, idText);
         Diag_Printf("data stream %s: chunk '%s' %u (announced at %u) dropped after %u of %u bytes: %s",
-                    SM_CurrentFileName(), idText, record->subId, gParseInfo.filePosition, gParseInfo.delivered,
-                    record->dataSize, why);
+                    SM_CurrentFileName(), idText, record->subId, gParseInfo.filePosition,
+                    gParseInfo.delivered, record->dataSize, why);
     }
     FreeBlock(record);
     gParseInfo = {};
 }
 
-bool SM_ChunkUnderAssembly() { return gParseInfo.record != nullptr; }
+bool SM_ChunkUnderAssembly() {
+    return gParseInfo.record != nullptr;
+}
 
 TStreamData* SM_TakeCompleted() {
     Kesto3DElemS* node = gKesto3DElemHead;
@@ -250,11 +264,17 @@ TStreamData* SM_TakeCompleted() {
     return record;
 }
 
-int32_t SM_CompletedCount() { return gKesto3DElemCount; }
+int32_t SM_CompletedCount() {
+    return gKesto3DElemCount;
+}
 
-bool SM_CompletedQueueFull() { return gKesto3DElemCount >= kCompletedQueueSize; }
+bool SM_CompletedQueueFull() {
+    return gKesto3DElemCount >= kCompletedQueueSize;
+}
 
-void SM_FreeChunk(TStreamData* record) { FreeBlock(record); }
+void SM_FreeChunk(TStreamData* record) {
+    FreeBlock(record);
+}
 
 void SM_OpenAssembly() {
     QueueReset();

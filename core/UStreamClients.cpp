@@ -80,14 +80,16 @@ void ReceiveNameBlock(TStreamData* record) {
     }
     record->releaseHook = &NameBlockReleased;
     Resources_Add(record);
-    SetCurrentNameBlock(record, gCurrentResourceClass == kResourceClassKept || gCurrentResourceClass == kResourceClassHole);
+    SetCurrentNameBlock(
+        record, gCurrentResourceClass == kResourceClassKept || gCurrentResourceClass == kResourceClassHole);
 }
 
 }  // namespace
 
 // ---- Client registration --------------------------------------------------------------------------------
 
-bool Stream_RegisterLoadChunkCallback(uint32_t chunkId, TStreamLoadCallback load, TStreamCheckCallback check) {
+bool Stream_RegisterLoadChunkCallback(uint32_t chunkId, TStreamLoadCallback load,
+                                      TStreamCheckCallback check) {
     if (!gClientTableOpen) {
         char idText[5];
         SM_IdText(chunkId, idText);
@@ -120,9 +122,15 @@ bool Stream_UnregisterLoadChunkCallback(uint32_t chunkId) {
     return false;
 }
 
-void Stream_RegisterGlobalChunkChecker(TStreamCheckCallback check) { gGlobalChunkCheckerCallback = check; }
-void Stream_UnregisterGlobalChunkChecker() { gGlobalChunkCheckerCallback = nullptr; }
-void Stream_SetCatchAllClient(TStreamCatchAllCallback client) { gCatchAllClient = client; }
+void Stream_RegisterGlobalChunkChecker(TStreamCheckCallback check) {
+    gGlobalChunkCheckerCallback = check;
+}
+void Stream_UnregisterGlobalChunkChecker() {
+    gGlobalChunkCheckerCallback = nullptr;
+}
+void Stream_SetCatchAllClient(TStreamCatchAllCallback client) {
+    gCatchAllClient = client;
+}
 
 void SM_Dispatch(TStreamData* record) {
     const uint32_t delivered = record->secondWord;
@@ -131,7 +139,9 @@ void SM_Dispatch(TStreamData* record) {
     record->prev = nullptr;
     for (int k = 0; k < 3; ++k) record->name[k] = ResolveName(record->name[k].raw());
     switch (record->chunkId) {
-        case kIdRPNS: ReceiveNameBlock(record); return;
+        case kIdRPNS:
+            ReceiveNameBlock(record);
+            return;
         case kIdCctr:
             SM_FreeChunk(record);
             return;
@@ -139,7 +149,8 @@ void SM_Dispatch(TStreamData* record) {
             Ses_ProcessStreamFileHdr(record);
             SM_FreeChunk(record);
             return;
-        default: break;
+        default:
+            break;
     }
     if (const TLoadChunkCallbackEntry* entry = FindClient(record->chunkId)) {
         entry->load(record);
@@ -150,7 +161,9 @@ void SM_Dispatch(TStreamData* record) {
     }
 }
 
-TStreamCheckCallback SM_GlobalChecker() { return gGlobalChunkCheckerCallback; }
+TStreamCheckCallback SM_GlobalChecker() {
+    return gGlobalChunkCheckerCallback;
+}
 
 void SM_OpenClients() {
     for (TLoadChunkCallbackEntry& e : gLoadChunkCallbackList) e = {};
@@ -161,7 +174,9 @@ void SM_OpenClients() {
     gRPNstringsFiled = false;
 }
 
-void SM_CloseClientTable() { gClientTableOpen = false; }
+void SM_CloseClientTable() {
+    gClientTableOpen = false;
+}
 
 void SM_ReleaseNameBlock() {
     if (gRPNstrings && !gRPNstringsFiled) SM_FreeChunk(gRPNstrings);

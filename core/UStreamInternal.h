@@ -14,11 +14,11 @@
 
 // One block buffer: this 64-byte header, then the 24,576-byte data area.
 struct StreamBlockBuf {
-    StreamBlockBuf* next;      // link of whatever list holds the buffer
-    uint32_t filePosition;     // file offset the data area was read from
-    uint32_t parseOffset;      // how far the parser has come (0 to 24,576)
-    int32_t holdCount;         // video chunks of this buffer that the video player still holds
-    uint32_t validBytes;       // bytes of the file in the data area (short at the end of a file)
+    StreamBlockBuf* next;   // link of whatever list holds the buffer
+    uint32_t filePosition;  // file offset the data area was read from
+    uint32_t parseOffset;   // how far the parser has come (0 to 24,576)
+    int32_t holdCount;      // video chunks of this buffer that the video player still holds
+    uint32_t validBytes;    // bytes of the file in the data area (short at the end of a file)
     uint8_t reserved[40];
 
     uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
@@ -39,8 +39,8 @@ struct StreamControlS {
     StreamFileListS list;
     std::atomic<bool> paused;
     std::atomic<bool> pauseRequested;
-    bool started;                        // the current entry was opened (its start callback ran)
-    uint32_t failedReads;                // failures in a row at the read position
+    bool started;          // the current entry was opened (its start callback ran)
+    uint32_t failedReads;  // failures in a row at the read position
 };
 
 // A simple single-producer single-consumer ring of buffer pointers; a slot is taken by reading it and
@@ -101,7 +101,8 @@ bool Stream_CloseListFile(StreamControlS* cb);
 bool SM_ParseBuffer(StreamBlockBuf* buf);
 // Refuses the rest of the block with a diagnostic whose reason is formatted printf-style: the parser goes
 // on at the next block, and the chunk under assembly, whose data this block carried, is dropped.
-void SM_RefuseBlock(StreamBlockBuf* buf, uint32_t at, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void SM_RefuseBlock(StreamBlockBuf* buf, uint32_t at, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
 // Forgets the stream name that 'SWVR' chunks set.
 void SM_ResetStreamName();
 // The file name of the current list's current entry, for diagnostics.

@@ -107,15 +107,19 @@ void SM_RefuseBlock(StreamBlockBuf* buf, uint32_t at, const char* fmt, ...) {
     va_start(args, fmt);
     std::vsnprintf(why, sizeof why, fmt, args);
     va_end(args);
-    Diag_Printf("data stream %s: block at %u refused at offset %u: %s", SM_CurrentFileName(), buf->filePosition,
-                at, why);
+    Diag_Printf("data stream %s: block at %u refused at offset %u: %s", SM_CurrentFileName(),
+                buf->filePosition, at, why);
     SM_DropChunkUnderAssembly("its block was refused");
     buf->parseOffset = kStreamBlockSize;
 }
 
-void SM_ResetStreamName() { gStreamName[0] = 0; }
+void SM_ResetStreamName() {
+    gStreamName[0] = 0;
+}
 
-const char* Stream_GetStreamName() { return gStreamName; }
+const char* Stream_GetStreamName() {
+    return gStreamName;
+}
 
 bool SM_ParseBuffer(StreamBlockBuf* buf) {
     uint8_t* block = buf->data();
@@ -147,11 +151,13 @@ bool SM_ParseBuffer(StreamBlockBuf* buf) {
         }
         bool refused = false;
         switch (id) {
-            case kIdSHOC: refused = !ParseShoc(buf, chunk, size, at); break;
+            case kIdSHOC:
+                refused = !ParseShoc(buf, chunk, size, at);
+                break;
             case kIdSWVR:
                 if (size < kSwvrNameOffset + kSwvrNameLength) {
-                    SM_RefuseBlock(buf, at, "an 'SWVR' chunk of %u bytes is shorter than its %u-byte header", size,
-                                   kSwvrNameOffset + kSwvrNameLength);
+                    SM_RefuseBlock(buf, at, "an 'SWVR' chunk of %u bytes is shorter than its %u-byte header",
+                                   size, kSwvrNameOffset + kSwvrNameLength);
                     refused = true;
                 } else {
                     TakeStreamName(chunk);
@@ -160,14 +166,15 @@ bool SM_ParseBuffer(StreamBlockBuf* buf) {
             case kIdMPG2:
             case kIdVP6m:
                 if (size < kVideoChannelOffset + 4) {
-                    SM_RefuseBlock(buf, at, "a video chunk of %u bytes is shorter than its %u-byte header", size,
-                                   kVideoChannelOffset + 4);
+                    SM_RefuseBlock(buf, at, "a video chunk of %u bytes is shorter than its %u-byte header",
+                                   size, kVideoChannelOffset + 4);
                     refused = true;
                 } else if (OfferVideoChunk(buf, chunk, LoadBig<uint32_t>(chunk + kVideoChannelOffset))) {
                     ++buf->holdCount;
                 }
                 break;
-            default: break;  // not this loader's
+            default:
+                break;  // not this loader's
         }
         if (refused) break;
         buf->parseOffset = at + size;
