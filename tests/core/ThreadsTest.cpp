@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/threads.h"
 #include "core/timerthread.h"
@@ -111,7 +112,8 @@ TEST_F(Threads, ASignalReleasesOneWaitAndStaysSetUntilTaken) {
     w.Join();
     EXPECT_EQ(shared.woken.load(), 2);
     SIGNAL_destroy(&shared.signal);
-    EXPECT_EQ(shared.signal.word, 0xDEADBEEFu);
+    const uint8_t dead[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+    EXPECT_EQ(std::memcmp(&shared.signal.word, dead, 4), 0);
 }
 
 TEST_F(Threads, MutexCountsAndTryLock) {
@@ -192,33 +194,38 @@ TEST_F(Threads, RestoreHooksAreKeptOnce) {
     std::memcpy(exitfunctions, saved, sizeof saved);
 }
 
-TEST_F(Threads, MemFillWritesTheLowBytesOfTheWord) {
+TEST_F(Threads, MemFillStoresTheLowBytesOfTheWordMostSignificantFirst) {
+    // Each case: offset from a 16-aligned buffer, count, and the bytes expected from that offset on (the
+    // byte after them stays 0). The bytes are the console's, whatever the host's order.
+    struct Case {
+        int offset;
+        int count;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {0, 7, {0xDE, 0xAD, 0xBE, 0xEF, 0xBE, 0xEF, 0xEF}},
+        {0, 4, {0xDE, 0xAD, 0xBE, 0xEF}},
+        {0, 1, {0xEF}},
+        {1, 7, {0xEF, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF}},
+        {1, 10, {0xEF, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xBE, 0xEF, 0xEF}},
+        {2, 7, {0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xEF}},
+        {3, 7, {0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xBE, 0xEF}},
+        {3, 6, {0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xEF}},
+        {1, 2, {0xEF, 0xEF}},
+        {2, 3, {0xBE, 0xEF, 0xEF}},
+    };
+    for (const Case& c : cases) {
+        alignas(16) unsigned char buf[24] = {};
+        MEM_fill(buf + c.offset, 0xDEADBEEFu, c.count);
+        for (int i = 0; i < c.offset; ++i) EXPECT_EQ(buf[i], 0) << "offset " << c.offset << " count " << c.count;
+        for (size_t i = 0; i < c.bytes.size(); ++i)
+            EXPECT_EQ(buf[c.offset + i], c.bytes[i]) << "offset " << c.offset << " count " << c.count << " byte " << i;
+        EXPECT_EQ(buf[c.offset + c.count], 0) << "offset " << c.offset << " count " << c.count;
+    }
+}
+
+TEST_F(Threads, MemFillRepeatsAByteValueAndIgnoresEmptyCounts) {
     alignas(8) unsigned char buf[16];
-    std::memset(buf, 0, sizeof buf);
-    MEM_fill(buf, 0xDEADBEEFu, 7);
-    uint32_t w;
-    uint16_t h;
-    std::memcpy(&w, buf, 4);
-    std::memcpy(&h, buf + 4, 2);
-    EXPECT_EQ(w, 0xDEADBEEFu);
-    EXPECT_EQ(h, 0xBEEF);
-    EXPECT_EQ(buf[6], 0xEF);
-    EXPECT_EQ(buf[7], 0);
-
-    // From an odd address: a byte, a halfword, then words, then what remains.
-    std::memset(buf, 0, sizeof buf);
-    MEM_fill(buf + 1, 0xDEADBEEFu, 10);
-    std::memcpy(&h, buf + 2, 2);
-    std::memcpy(&w, buf + 4, 4);
-    EXPECT_EQ(buf[0], 0);
-    EXPECT_EQ(buf[1], 0xEF);
-    EXPECT_EQ(h, 0xBEEF);
-    EXPECT_EQ(w, 0xDEADBEEFu);
-    std::memcpy(&h, buf + 8, 2);
-    EXPECT_EQ(h, 0xBEEF);
-    EXPECT_EQ(buf[10], 0xEF);
-    EXPECT_EQ(buf[11], 0);
-
     // A byte value repeats exactly at any alignment.
     for (int start = 0; start < 4; ++start) {
         std::memset(buf, 0, sizeof buf);
