@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/threads.h"
@@ -160,13 +161,33 @@ TEST_F(Threads, MutexCountsAndTryLock) {
     EXPECT_EQ(later.Lock(noWait), 1);
     EXPECT_EQ(later.Unlock(), 0);
 
-    QuibSystem::Mutex q;
-    q.Create();
-    q.Lock();
-    q.Lock();
-    q.Unlock();
-    q.Unlock();
-    q.Destroy();
+}
+
+TEST_F(Threads, QuibMutexIsRecursiveAndKeepsOthersOutUntilFullyUnlocked) {
+    struct Shared {
+        QuibSystem::Mutex q;
+        std::atomic<int> gotIt{0};
+    } shared;
+    shared.q.Create();
+    shared.q.Lock();
+    shared.q.Lock();  // the owner locks again without blocking
+    shared.q.Unlock();
+    Worker w;
+    ASSERT_TRUE(w.Start(
+        [](void* arg) {
+            auto* s = static_cast<Shared*>(arg);
+            s->q.Lock();
+            s->gotIt.store(1);
+            s->q.Unlock();
+            return 0;
+        },
+        &shared));
+    THREAD_yield(20);
+    EXPECT_EQ(shared.gotIt.load(), 0) << "still held once by the owner";
+    shared.q.Unlock();
+    w.Join();
+    EXPECT_EQ(shared.gotIt.load(), 1);
+    shared.q.Destroy();
 }
 
 void HookA() {}
@@ -266,6 +287,12 @@ void ReentrantTask(void* arg, int) {
     ++log->nestedRuns;
 }
 
+// Adds Task<2> ... Task<N + 2> in order, each due every tick.
+template <int... N>
+void AddTasks(std::integer_sequence<int, N...>, TaskLog* log) {
+    (SYNCTASK_add(Task<N + 2>, 1, 0, log), ...);
+}
+
 class SyncTasks : public Threads {
 protected:
     void SetUp() override {
@@ -319,21 +346,7 @@ TEST_F(SyncTasks, ReAddingMovesTheTaskAndTheSeventeenthIsDropped) {
     SYNCTASK_run();
     EXPECT_EQ(log.runs[1], 0);
 
-    SYNCTASK_add(Task<2>, 1, 0, &log);
-    SYNCTASK_add(Task<3>, 1, 0, &log);
-    SYNCTASK_add(Task<4>, 1, 0, &log);
-    SYNCTASK_add(Task<5>, 1, 0, &log);
-    SYNCTASK_add(Task<6>, 1, 0, &log);
-    SYNCTASK_add(Task<7>, 1, 0, &log);
-    SYNCTASK_add(Task<8>, 1, 0, &log);
-    SYNCTASK_add(Task<9>, 1, 0, &log);
-    SYNCTASK_add(Task<10>, 1, 0, &log);
-    SYNCTASK_add(Task<11>, 1, 0, &log);
-    SYNCTASK_add(Task<12>, 1, 0, &log);
-    SYNCTASK_add(Task<13>, 1, 0, &log);
-    SYNCTASK_add(Task<14>, 1, 0, &log);
-    SYNCTASK_add(Task<15>, 1, 0, &log);
-    SYNCTASK_add(Task<16>, 1, 0, &log);  // sixteenth slot
+    AddTasks(std::make_integer_sequence<int, 15>{}, &log);  // Task<2> to Task<16>: the table is full
     DiagCapture diag;
     SYNCTASK_add(Task<17>, 1, 0, &log);
     for (const auto& t : synctasks) EXPECT_NE(t.function, &Task<17>);
