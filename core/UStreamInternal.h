@@ -91,7 +91,7 @@ void Stream_ResetBuffers();
 // cannot be opened; calls the start callback of the entry opened. False when no entry from `index` on
 // could be opened (the list then has no open file and counts as done).
 bool Stream_OpenListEntry(StreamControlS* cb, int32_t index);
-// Closes the list's current file (if open); false when the file layer's close failed.
+// Closes the list's current file (if open) and forgets its slot; false when the file layer's close failed.
 bool Stream_CloseListFile(StreamControlS* cb);
 
 // ---- Container walk (UStreamParse.cpp) ------------------------------------------------------------------

@@ -241,9 +241,9 @@ bool Stream_OpenListEntry(StreamControlS* cb, int32_t index) {
 
 bool Stream_CloseListFile(StreamControlS* cb) {
     const int32_t slot = cb->fileSlot.load();
-    if (slot >= 0) File_Close(slot);
+    const bool closed = slot < 0 || File_Close(slot);
     cb->fileSlot.store(-1);
-    return true;
+    return closed;
 }
 
 void Stream_InitOnce() {
