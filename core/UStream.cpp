@@ -100,6 +100,9 @@ bool Stream_Progress() {
         SYNCTASK_run();
         const bool finished = cb->done.load() && !gCDBusy.load() && !gFilledList.headFilled() &&
                               !gFilledBufHead && !gReservedHead;
+        // Nothing to parse until the read in flight completes: wait for it here rather than return to be
+        // called straight back.
+        if (!finished && !gFilledBufHead && !cb->paused.load() && !cb->pauseRequested.load()) Stream_WaitForRead();
         return !finished;
     }
     while (TStreamData* r = gFirstUnexecData) {
