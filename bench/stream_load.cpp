@@ -1,7 +1,9 @@
 // Loading a 100 MB data-stream file through the whole loader (disc reads, container walk, assembly,
 // dispatch), per piece kind, against the plain work on the same payloads in the same run: zlib's own
-// inflate for 'Zdat', memcpy for 'Rdat' and plain pieces. The files are written at start-up into a
-// temporary folder that becomes the disc root.
+// inflate for 'Zdat'; for plain pieces, reading the same file with `read` and copying it once; for 'Rdat'
+// a memcpy that stays in the cache (an upper bound, not a goal). The files are written at start-up into a
+// temporary folder that becomes the disc root. Every run is timed in real time: the loader's work is
+// spread over the main thread, the file system's worker and the drive.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
@@ -186,17 +188,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Every run is timed in real time (the loader works on several threads), so the names carry the suffix.
     auto ratio = [&](const char* ours, const char* ref, const char* what) {
-        auto a = reporter.rates.find(ours);
-        auto b = reporter.rates.find(ref);
+        auto a = reporter.rates.find(std::string(ours) + "/real_time");
+        auto b = reporter.rates.find(std::string(ref) + "/real_time");
         if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
-        std::printf("%-36s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", what, a->second / 1e6, b->second / 1e6,
+        std::printf("%-44s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", what, a->second / 1e6, b->second / 1e6,
                     a->second / b->second);
     };
     std::printf("\n");
     ratio("BM_Load_Zdat", "BM_Zlib_Inflate", "loading Zdat chunks vs zlib inflate");
-    ratio("BM_Load_Rdat", "BM_Memcpy", "loading Rdat chunks vs memcpy");
-    ratio("BM_Load_Plain", "BM_Memcpy", "loading plain chunks vs memcpy");
+    ratio("BM_Load_Plain", "BM_ReadCopy", "loading plain chunks vs read and copy");
+    ratio("BM_Load_Rdat", "BM_Memcpy", "loading Rdat chunks vs memcpy in the cache");
     benchmark::Shutdown();
     return 0;
 }

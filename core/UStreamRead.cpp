@@ -26,9 +26,17 @@ StreamBlockBuf* gFilledBufHead = nullptr;
 StreamBlockBuf* gReservedHead = nullptr;
 
 namespace {
-// Set by every read completion; the main thread waits on it when a step finds nothing to parse.
+// Set by a read completion while the main thread waits on it (a step that found nothing to parse).
 SIGNAL gReadDone;
 bool gReadDoneMade = false;
+std::atomic<bool> gMainWaitsForRead{false};
+
+// After the completion has published its buffer and cleared the in-flight flag: wakes the main thread if
+// it waits. The waiter sets its flag before it looks at the rings and the in-flight flag, so one of the two
+// always sees the other.
+void WakeReadWaiter() {
+    if (gReadDoneMade && gMainWaitsForRead.load()) SIGNAL_set(&gReadDone);
+}
 }  // namespace
 
 void StreamBufRing::clear() {
@@ -118,7 +126,7 @@ void myAsyncReadCallback(uint32_t bytes, uint32_t failed) {
         // The module is closing: the buffer stays out of every list until Stream_InitModule relinks it.
         gCurrentReadBuf.store(nullptr);
         gCDBusy.store(false);
-        if (gReadDoneMade) SIGNAL_set(&gReadDone);
+        WakeReadWaiter();
         return;
     }
     if (cb->pauseRequested.exchange(false)) cb->paused.store(true);
@@ -167,7 +175,7 @@ void myAsyncReadCallback(uint32_t bytes, uint32_t failed) {
     }
     gCurrentReadBuf.store(nullptr);
     gCDBusy.store(false);
-    if (gReadDoneMade) SIGNAL_set(&gReadDone);
+    WakeReadWaiter();
     if (gReadRequestsInCallbackEnabled.load() && !cb->done.load() && !cb->paused.load()) _readBufAsync();
 }
 
@@ -259,16 +267,21 @@ bool Stream_CloseListFile(StreamControlS* cb) {
 
 void Stream_WaitForRead() {
     if (!gReadDoneMade) return;
-    // A completion signalled before this check is already visible in the flag and the rings.
+    // A wake left from an earlier wait (a completion racing the timeout) is dropped first.
     while (OSReceiveMessage(&gReadDone.queue, nullptr, OS_MESSAGE_NOBLOCK)) {
     }
-    if (!gCDBusy.load() || gFilledList.headFilled() || gReturnedList.headFilled()) return;
+    gMainWaitsForRead.store(true);
+    if (!gCDBusy.load() || gFilledList.headFilled() || gReturnedList.headFilled()) {
+        gMainWaitsForRead.store(false);
+        return;
+    }
     OSAlarm alarm;
     OSCreateAlarm(&alarm);
     OSSetAlarmUserData(&alarm, &gReadDone);
     OSSetAlarm(&alarm, kStreamReadWaitTicks, ReadWaitTimeout);
     SIGNAL_wait(&gReadDone);
     OSCancelAlarm(&alarm);
+    gMainWaitsForRead.store(false);
 }
 
 void Stream_InitOnce() {

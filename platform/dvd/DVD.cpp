@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -330,6 +331,27 @@ void DelayAlarm(OSAlarm*, OSContext*) {
     d.work.notify_all();
 }
 
+// The host file of the last transfer, kept open for the next one (a streaming reader reads one file
+// block after block). Transfers never overlap (the drive, or a thread running a command at once, has the
+// drive's active phase), so only one of them uses it at a time; a new disc root closes it.
+std::atomic<uint64_t> gRootGeneration{0};
+struct OpenHostFile {
+    std::string path;
+    uint64_t generation = 0;
+    int fd = -1;
+} gOpenHostFile;
+
+int HostFileFor(const std::string& path) {
+    OpenHostFile& f = gOpenHostFile;
+    const uint64_t generation = gRootGeneration.load();
+    if (f.fd >= 0 && f.path == path && f.generation == generation) return f.fd;
+    if (f.fd >= 0) close(f.fd);
+    f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    f.path = f.fd >= 0 ? path : std::string();
+    f.generation = generation;
+    return f.fd;
+}
+
 // Reads the command's bytes from the host file into its destination. Returns the command's result.
 int32_t Transfer(const Command& c) {
     if (c.refused) return DVD_RESULT_FATAL_ERROR;
@@ -340,7 +362,7 @@ int32_t Transfer(const Command& c) {
     uint64_t inFile = c.offset < c.fileSize ? std::min<uint64_t>(c.length, c.fileSize - c.offset) : 0;
     uint64_t got = 0;
     if (inFile > 0) {
-        int fd = open(c.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = HostFileFor(c.hostPath);
         if (fd < 0) {
             Diag_Printf("disc: cannot open '%s': %s", c.hostPath.c_str(), strerror(errno));
             return DVD_RESULT_FATAL_ERROR;
@@ -350,13 +372,11 @@ int32_t Transfer(const Command& c) {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 Diag_Printf("disc: read of '%s' failed: %s", c.hostPath.c_str(), strerror(errno));
-                close(fd);
                 return DVD_RESULT_FATAL_ERROR;
             }
             if (n == 0) break;  // the host file shrank since the root was scanned: zeros follow
             got += uint64_t(n);
         }
-        close(fd);
     }
     // Past the end of the file the disc reads as zeros.
     if (got < c.length) memset(dst + got, 0, size_t(c.length - got));
@@ -500,6 +520,56 @@ void Submit(Command c) {
     }
     Apply(a);
     d.work.notify_all();
+}
+
+// Set while a thread carries out a command itself (below); a read that its callback queues goes to the
+// drive thread instead, so chained reads never nest.
+thread_local bool tRunningAtOnce = false;
+
+// A read issued while the drive is idle, with nothing queued and no test control in force (hold, latency,
+// forced state), is carried out at once on the issuing thread, exactly as the drive thread would carry it
+// out: the same transfer, the same completion with the interrupt lock held, the same injected errors.
+// Only the thread differs: a reader that waits for each block does not pay two thread switches a block.
+// The caller holds the interrupt lock (`level` is what to restore it to); true when the command ran.
+bool RunAtOnce(Command& c, BOOL level) {
+    if (tRunningAtOnce) return false;
+    Drive& d = D();
+    {
+        std::lock_guard<std::mutex> lk(d.m);
+        if (d.phase != Phase::Idle || !d.queue.empty() || d.held || d.latency > 0 || d.forced) return false;
+        if (!c.refused) {
+            if (d.errSkip > 0) {
+                --d.errSkip;
+            } else if (d.errCount > 0) {
+                --d.errCount;
+                c.presetResult = d.errResult;
+            }
+        }
+        c.seq = d.nextSeq++;
+        d.phase = Phase::Active;
+        d.currentBlock = c.block;
+        d.stepping = false;
+    }
+    c.block->state = DVD_STATE_BUSY;
+    c.block->currTransferSize = c.length;
+    OSRestoreInterrupts(level);
+
+    tRunningAtOnce = true;
+    const int32_t result = Transfer(c);
+    Complete(d, c, result);
+    tRunningAtOnce = false;
+
+    HoldAction a;
+    {
+        std::lock_guard<std::mutex> lk(d.m);
+        d.phase = Phase::Idle;
+        d.currentBlock = nullptr;
+        a = UpdateHoldLocked(d);
+    }
+    Apply(a);
+    d.done.notify_all();
+    d.work.notify_all();  // commands queued meanwhile
+    return true;
 }
 
 bool LookupFile(int32_t entrynum, Entry* out) {
@@ -656,6 +726,7 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
     b->transferredSize = 0;
     b->callback = nullptr;
     fileInfo->callback = callback;
+    if (RunAtOnce(c, level)) return TRUE;
     Submit(std::move(c));
     OSRestoreInterrupts(level);
     return TRUE;
@@ -807,6 +878,7 @@ bool DVDHostSetRoot(const char* folder) {
 
     std::lock_guard<std::mutex> lk(gTableMutex);
     gTable = std::move(t);
+    ++gRootGeneration;
     return true;
 }
 
