@@ -91,10 +91,11 @@ void Stream_ResetBuffers();
 // cannot be opened; calls the start callback of the entry opened. False when no entry from `index` on
 // could be opened (the list then has no open file and counts as done).
 bool Stream_OpenListEntry(StreamControlS* cb, int32_t index);
-// Waits, on the main thread, until the read in flight completes or kStreamReadWaitTicks have passed;
-// returns at once when no read is in flight or a completed block waits to be collected. A step of the
-// loader that finds nothing to parse waits here instead of returning to a caller that would only call
-// it again: a tight loading loop then leaves the processor and the locks to the reading threads.
+// Waits, on the main thread, until a few more blocks have been read (or reading stopped) or
+// kStreamReadWaitTicks have passed; returns at once when no read is in flight or a completed block waits
+// to be collected. A step of the loader that finds nothing to parse waits here instead of returning to a
+// caller that would only call it again: a tight loading loop then leaves the processor and the locks to
+// the reading threads.
 void Stream_WaitForRead();
 constexpr int64_t kStreamReadWaitTicks = 60750;  // 1 ms
 // Closes the list's current file (if open) and forgets its slot; false when the file layer's close failed.

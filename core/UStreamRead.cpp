@@ -30,12 +30,19 @@ namespace {
 SIGNAL gReadDone;
 bool gReadDoneMade = false;
 std::atomic<bool> gMainWaitsForRead{false};
+std::atomic<uint32_t> gReadsWhileWaiting{0};
+// A waiting main thread is woken after this many completed reads (each wake costs both threads a system
+// call), or at once when no further read is in flight.
+constexpr uint32_t kReadsPerWake = 6;
+// The main thread starts a read once this many buffers are free, or fewer than this many wait to be parsed.
+constexpr int32_t kReadStartBatch = 8;
 
-// After the completion has published its buffer and cleared the in-flight flag: wakes the main thread if
-// it waits. The waiter sets its flag before it looks at the rings and the in-flight flag, so one of the two
-// always sees the other.
+// At the end of a completion, after the next read was started or not: wakes the main thread if it waits
+// and enough blocks are ready or reading has stopped. The waiter sets its flag before it looks at the
+// rings and the in-flight flag, so one of the two always sees the other.
 void WakeReadWaiter() {
-    if (gReadDoneMade && gMainWaitsForRead.load()) SIGNAL_set(&gReadDone);
+    if (!gReadDoneMade || !gMainWaitsForRead.load()) return;
+    if (gReadsWhileWaiting.fetch_add(1) + 1 >= kReadsPerWake || !gCDBusy.load()) SIGNAL_set(&gReadDone);
 }
 }  // namespace
 
@@ -175,11 +182,27 @@ void myAsyncReadCallback(uint32_t bytes, uint32_t failed) {
     }
     gCurrentReadBuf.store(nullptr);
     gCDBusy.store(false);
-    WakeReadWaiter();
     if (gReadRequestsInCallbackEnabled.load() && !cb->done.load() && !cb->paused.load()) _readBufAsync();
+    WakeReadWaiter();
 }
 
 void ReadWaitTimeout(OSAlarm* alarm, OSContext*) { SIGNAL_set(static_cast<SIGNAL*>(OSGetAlarmUserData(alarm))); }
+
+int32_t RingCount(const StreamBufRing& ring) {
+    int32_t n = 0;
+    for (const auto& slot : ring.slot) n += slot.load() != nullptr;
+    return n;
+}
+
+// Whether the main thread should start a read now. Every read it starts wakes the file system's worker,
+// which then chains reads for as long as the free ring holds buffers; so the main thread starts one only
+// once a few buffers are free, or when the parser is about to run out of blocks. Either way reading goes
+// on in file order and never stops for good: parsing frees buffers until one of the two holds.
+bool ReadWorthStarting() {
+    int32_t waiting = RingCount(gFilledList);
+    for (const StreamBlockBuf* b = gFilledBufHead; b && waiting < kReadStartBatch; b = b->next) ++waiting;
+    return waiting < kReadStartBatch || RingCount(gFreeList) >= kReadStartBatch;
+}
 
 StreamBlockBuf* BufferAt(int32_t i) {
     return reinterpret_cast<StreamBlockBuf*>(gStreamBufferMemory + static_cast<size_t>(i) * kStreamBufferStride);
@@ -201,7 +224,7 @@ StreamBlockBuf* fillBuffers(bool collect) {
             }
         }
     }
-    if (gFreeList.headFilled() && !gCDBusy.load()) _readBufAsync();
+    if (gFreeList.headFilled() && !gCDBusy.load() && ReadWorthStarting()) _readBufAsync();
     if (collect) {
         while (StreamBlockBuf* buf = gFilledList.take()) AppendList(&gFilledBufHead, buf);
     }
@@ -270,6 +293,7 @@ void Stream_WaitForRead() {
     // A wake left from an earlier wait (a completion racing the timeout) is dropped first.
     while (OSReceiveMessage(&gReadDone.queue, nullptr, OS_MESSAGE_NOBLOCK)) {
     }
+    gReadsWhileWaiting.store(0);
     gMainWaitsForRead.store(true);
     if (!gCDBusy.load() || gFilledList.headFilled() || gReturnedList.headFilled()) {
         gMainWaitsForRead.store(false);

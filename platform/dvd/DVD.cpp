@@ -338,6 +338,7 @@ std::atomic<uint64_t> gRootGeneration{0};
 struct OpenHostFile {
     std::string path;
     uint64_t generation = 0;
+    uint64_t opening = 0;  // counts the opens, so what was read from an earlier one is known stale
     int fd = -1;
 } gOpenHostFile;
 
@@ -349,10 +350,40 @@ int HostFileFor(const std::string& path) {
     f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     f.path = f.fd >= 0 ? path : std::string();
     f.generation = generation;
+    ++f.opening;
     return f.fd;
 }
 
-// Reads the command's bytes from the host file into its destination. Returns the command's result.
+// Reads up to `count` bytes at `offset`; fewer when the host file ends first (it shrank since the root was
+// scanned). -1, with a diagnostic, when the host refuses the read.
+int64_t ReadHost(int fd, const std::string& path, uint8_t* dst, uint64_t count, uint64_t offset) {
+    uint64_t got = 0;
+    while (got < count) {
+        ssize_t n = pread(fd, dst + got, size_t(count - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Diag_Printf("disc: read of '%s' failed: %s", path.c_str(), strerror(errno));
+            return -1;
+        }
+        if (n == 0) break;
+        got += uint64_t(n);
+    }
+    return int64_t(got);
+}
+
+// The span of the open host file read ahead of short transfers: a streaming reader's small blocks then
+// cost one host read per span rather than one each. Like the open file it belongs to the transfer under
+// way, and a new disc root drops it.
+constexpr uint64_t kReadAheadBytes = 1u << 20;
+struct ReadAhead {
+    uint64_t opening = 0;  // the open of the host file it was read from; 0: empty
+    uint64_t start = 0;
+    uint64_t size = 0;
+    std::vector<uint8_t> data;
+} gReadAhead;
+
+// Reads the command's bytes from the host file into its destination (past the end of the file the disc
+// reads as zeros). Returns the command's result.
 int32_t Transfer(const Command& c) {
     if (c.refused) return DVD_RESULT_FATAL_ERROR;
     if (c.presetResult < 0) return c.presetResult;
@@ -367,15 +398,28 @@ int32_t Transfer(const Command& c) {
             Diag_Printf("disc: cannot open '%s': %s", c.hostPath.c_str(), strerror(errno));
             return DVD_RESULT_FATAL_ERROR;
         }
-        while (got < inFile) {
-            ssize_t n = pread(fd, dst + got, size_t(inFile - got), off_t(c.offset + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                Diag_Printf("disc: read of '%s' failed: %s", c.hostPath.c_str(), strerror(errno));
-                return DVD_RESULT_FATAL_ERROR;
+        if (inFile < kReadAheadBytes) {
+            // A short transfer is served from the span read ahead, which is read anew from the transfer's
+            // start when it does not hold the transfer whole.
+            ReadAhead& r = gReadAhead;
+            const bool held = r.opening == gOpenHostFile.opening && c.offset >= r.start &&
+                              c.offset + inFile <= r.start + r.size;
+            if (!held) {
+                r.data.resize(kReadAheadBytes);
+                r.opening = 0;
+                r.size = 0;
+                r.start = c.offset;
+                const int64_t n = ReadHost(fd, c.hostPath, r.data.data(), kReadAheadBytes, c.offset);
+                if (n < 0) return DVD_RESULT_FATAL_ERROR;
+                r.opening = gOpenHostFile.opening;
+                r.size = uint64_t(n);
             }
-            if (n == 0) break;  // the host file shrank since the root was scanned: zeros follow
-            got += uint64_t(n);
+            got = std::min<uint64_t>(inFile, r.start + r.size - c.offset);
+            memcpy(dst, r.data.data() + (c.offset - r.start), size_t(got));
+        } else {
+            const int64_t n = ReadHost(fd, c.hostPath, dst, inFile, c.offset);
+            if (n < 0) return DVD_RESULT_FATAL_ERROR;
+            got = uint64_t(n);
         }
     }
     // Past the end of the file the disc reads as zeros.
