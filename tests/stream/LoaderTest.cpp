@@ -323,6 +323,32 @@ TEST_F(Loader, StopDuringTheFirstOfThreeFilesOpensNoOther) {
     EXPECT_LT(got.size(), 8u);
 }
 
+// A loading loop that calls Stream_Progress back to back, as a loading screen does: a step with nothing to
+// parse waits for the reader rather than spinning, never longer than its bound (a held drive only delays
+// the loop), and the file arrives whole and in order.
+TEST_F(Loader, ATightLoopLoadsEverythingAndAHeldDriveOnlyDelaysIt) {
+    gcb::GcbWriter w;
+    std::vector<gcb::ClientChunk> chunks;
+    for (uint32_t k = 0; k < 12; ++k) chunks.push_back(Chunk("abcd", k, Pattern(60000, k)));
+    for (const auto& c : chunks) w.AddChunk(c);
+    WriteDisc("tight.gcb", Write(w));
+    DVDHostHoldDrive(true);
+    ASSERT_EQ(Stream_OpenStreamFile("tight.gcb"), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(Stream_Progress()) << "the held read is still to come";
+    EXPECT_TRUE(got.empty());
+    DVDHostHoldDrive(false);
+    int steps = 0;
+    while (Stream_Progress() && ++steps < 100000) {
+    }
+    EXPECT_LT(steps, 100000) << "the list never finished";
+    ASSERT_EQ(got.size(), chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_EQ(got[i].subId, chunks[i].subId);
+        EXPECT_EQ(got[i].data, chunks[i].data) << i;
+    }
+    EXPECT_EQ(Stream_CloseStreamFile(0), 0);
+}
+
 TEST_F(Loader, PauseHoldsParsingUntilResumed) {
     gcb::GcbWriter w;
     for (uint32_t k = 0; k < 4; ++k) w.AddChunk(Chunk("abcd", k, Pattern(20000, k)));
