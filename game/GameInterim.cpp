@@ -229,7 +229,9 @@ void Init_ControllerAudio() {}
 void ControllerAudio_CloseOnce() {}
 void TalkyManager_Update(float) {}
 void TalkyManager_ResetIdle() {}
-void TalkyManager_MarkChannelUnused() {}
+void TalkyManager_MarkChannelUnused() {
+    if (TalkyManager* t = TalkyManager::ms_Singleton) t->channel = -1;
+}
 void TalkyManager_RegisterStreamClients() {}
 void TalkyManager_UnregisterStreamClients() {}
 void Wind_vInitModule() {}
@@ -387,9 +389,22 @@ void UserManager_OpenOnce() {}
 void UserManager_CloseProfiles() {}
 void UserManager_SetAllUserInfoDefaults() {}
 void GameModeDriverManager_CreateGameModeDriver(int32_t) {}
-void KorvoChallenge_InitOnce() {}
-void KorvoProofDB_FreeData() {}
-void KorvoProofDB_InitIfNeeded() {}
+void KorvoChallenge_InitOnce() {
+    if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
+}
+void KorvoProofDB_FreeData() {
+    if (KorvoProofDB* db = KorvoProofDB::ms_Singleton) {
+        db->data = nullptr;
+        db->initialised = 0;
+    }
+}
+void KorvoProofDB_InitIfNeeded() {
+    KorvoProofDB* db = KorvoProofDB::ms_Singleton;
+    if (db && !db->initialised) {
+        db->data = nullptr;
+        db->initialised = 1;
+    }
+}
 void KorvoProofDB_RegisterStreamClients() {}
 void EarningsInfo_RegisterStreamClients() {}
 void EarningsInfo_UnRegisterStreamClients() {}

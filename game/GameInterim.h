@@ -475,3 +475,92 @@ void GM_VkaTourMode_RegisterStreamClients();
 void GM_VkaTourMode_UnRegisterStreamClients();
 void GameModeDriverRTE_RegisterStreamClients();
 void GameModeDriverRTE_UnregisterStreamClients();
+
+// ---- the run-long objects of modules not built yet ----------------------------------------------------
+// INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the
+// rest. The instances are built before main with the game core's statics (StaticObjects.cpp).
+extern const float gGreenHardness[4];
+extern float gCurGreenHardness;
+extern const float gTreeDensities[3];
+extern float gTreeDensityMin;
+extern float gCurTreeDensity;
+extern float gTreeDensityMax;
+
+class SKALibAnimationManager : public Singleton<SKALibAnimationManager> {};
+class AICore : public Singleton<AICore> {};
+class AIFeatureNetworkMgr : public Singleton<AIFeatureNetworkMgr> {
+public:
+    float first = 20.0f;
+    uint32_t rest[9] = {};
+};
+struct ShotRiskCalculator {
+    uint32_t words[4] = {};
+};
+struct RvlControllerState {
+    float values[5] = {};
+    uint32_t words[5] = {};
+    uint8_t flag = 0;
+    uint32_t lastWord = 1;
+};
+extern RvlControllerState rvlController;
+
+class ElimLineupManager : public Singleton<ElimLineupManager> {
+public:
+    int32_t lineup[2][8];
+    uint8_t teamFlags[2] = {1, 1};
+    ElimLineupManager() { ResetLineup(); }
+    // Both team line-ups empty (-1 each).
+    void ResetLineup() {
+        for (auto& team : lineup)
+            for (int32_t& golfer : team) golfer = -1;
+    }
+};
+class MetaGame_KorvoChallenge_Data_base : public Singleton<MetaGame_KorvoChallenge_Data_base> {
+public:
+    static constexpr int32_t kGridSize = 20;
+    int32_t cursorRow = 8;
+    int32_t cursorColumn = 5;
+    int32_t grid[kGridSize][kGridSize];
+    MetaGame_KorvoChallenge_Data_base() {
+        for (auto& row : grid)
+            for (int32_t& cell : row) cell = -1;
+    }
+    void InitOnce() {}
+};
+MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB();
+class TauntManager : public Singleton<TauntManager> {};
+class BallTraceLine : public Singleton<BallTraceLine> {
+public:
+    void* pointers[2] = {};
+    uint8_t flags[2] = {};
+};
+struct BallLightData {
+    uint8_t captured = 0;
+};
+class KorvoProofDB : public Singleton<KorvoProofDB> {
+public:
+    void* data = nullptr;
+    uint8_t initialised = 0;
+};
+class UserManager : public Singleton<UserManager> {
+public:
+    int32_t currentPlayer = 0;
+    int32_t creatingSlot = 4;  // 4: no profile being created
+    int32_t index = -1;
+    uint8_t flags[2] = {};
+};
+UserManager* USERMgr();
+class TalkyManager : public Singleton<TalkyManager> {
+public:
+    int32_t channel = -1;  // -1: the channel is unused
+    static const char* GetVoiceStyleName(int32_t index);
+};
+extern const char* sVoiceStyleNames[5];
+struct MusicTrackState {
+    int32_t mode = 3;
+    int32_t second = 0;
+    int32_t third = 0;
+    int32_t fourth = -1;
+    uint8_t flag = 0;
+};
+extern MusicTrackState musicTrackState;
