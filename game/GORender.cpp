@@ -221,7 +221,10 @@ void GO_vRenderInGame() {
                 if (casts[i]) GO_STEP(shadowGenerateTexture(c, 0, 0));
             }
         }
-        GO_STEP(Character_RenderAll(full ? 0 : 4));
+        if (full)
+            GO_STEP(Character_RenderAll(0));
+        else
+            GO_STEP(Character_RenderAll(4));
         if (shadows) {
             for (int32_t i = 0; i < numPlayers && i < 4; ++i)
                 if (casts[i]) GO_STEP(shadowRenderMapToGround(GamePlayer_GetCharacter(i), 0, 0));

@@ -214,7 +214,9 @@ void SitDev_SetFaceMoldClothesCondition() {}
 void SitDev_LoadScripts(TStreamData*) {}
 void EVENT_InitForGame() {}
 void EVENT_ResetIdleSeconds() {}
-void EVENT_Trigger(int32_t, int32_t, int32_t, int32_t) {}
+void EVENT_Trigger(int32_t, int32_t event, int32_t, int32_t) {
+    if (event == EVENT_Idle) gGameInterim.idleEvents += 1;
+}
 void Gaud_InitOnce() {}
 void Gaud_ExitOnce() {}
 void Gaud_InitFE() {}

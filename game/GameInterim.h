@@ -35,6 +35,7 @@ struct GameInterimState {
     int32_t currentHole = 0;          // IGameData::GetCurrentHole
     int32_t currentCourseIndex = 0;
     uint8_t firstSelectedHole = 1;    // the current round hole is the round's first selected hole
+    int32_t idleEvents = 0;           // idle events triggered (EVENT_Trigger with EVENT_Idle)
 };
 extern GameInterimState gGameInterim;
 

@@ -1,5 +1,6 @@
 #include "game/GameState.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/GLOBALS.h"
@@ -97,7 +98,10 @@ void GS_PlayQueuedEndOfHoleMovies() {
         name[sizeof name - 1] = '\0';
         char path[64];
         FE_MakeMoviePath(path, name, sizeof path);
-        GO_STEP(VI_vFadeToBlackAndStreamFullScreenVideoSequence(path, nullptr, nullptr, 1, 1, 0));
+        // The step names the movie, so a recorder sees which one plays.
+        char step[128];
+        snprintf(step, sizeof step, "VI_vFadeToBlackAndStreamFullScreenVideoSequence(%s)", path);
+        if (GameStep_Run(step)) VI_vFadeToBlackAndStreamFullScreenVideoSequence(path, nullptr, nullptr, 1, 1, 0);
     }
     movieQued = 0;
 }
