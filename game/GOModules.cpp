@@ -21,6 +21,7 @@
 #include "game/GameInterim.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
+#include "game/StrapScreen.h"
 #include "game/StreamManager.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
@@ -247,16 +248,24 @@ void GO_vCloseModules() {
     GO_STEP(Circular_CloseBuffer(MemManager_GetCircBuffer(1)));
 }
 
+// The globals load and the front end's opening run while the strap thread draws: the strap lock is held
+// around their module openings and closings, which issue graphics commands, so none interleaves with a
+// strap frame. It is let go while the files stream, so the notice keeps moving.
 void GO_vLoadGlobals() {
+    lockStrapScreenMutex("GO_vLoadGlobals");
     GO_STEP(GO_vInitModules());
     GO_STEP(StreamManager::RegisterStreamClients(STREAMFILE_GLOBALS));
+    unlockStrapScreenMutex();
     GO_STEP(StreamManager::StreamFiles(STREAMFILE_GLOBALS));
+    lockStrapScreenMutex("GO_vLoadGlobals");
     GO_STEP(Locale_vSetLanguageStrings());
     GO_STEP(StreamManager::UnregisterStreamClients(STREAMFILE_GLOBALS));
     GO_STEP(GO_vCloseModules());
+    unlockStrapScreenMutex();
 }
 
 void GO_vInitFE() {
+    lockStrapScreenMutex("GO_vInitFE");
     GO_STEP(GO_vInitModules());
     GO_STEP(PostFx_Init());
     GO_STEP(PostFx_antialiasBlurTexture(0));
@@ -277,7 +286,9 @@ void GO_vInitFE() {
     GO_STEP(StreamManager::RegisterStreamClients(STREAMFILE_FRONTEND));
     GO_STEP(Character_InitFE());
     GO_STEP(FEObj_InitModule());
+    unlockStrapScreenMutex();
     GO_STEP(StreamManager::StreamFiles(STREAMFILE_FRONTEND));
+    lockStrapScreenMutex("GO_vInitFE");
     GO_STEP(StreamManager::UnregisterStreamClients(STREAMFILE_FRONTEND));
     GO_STEP(GamePlayer_CreatePlayer(0, 0, 0, 0, 1, 1, 0));
     GO_STEP(CameraController_SetCameraModeOfView(0, 33));
@@ -293,6 +304,7 @@ void GO_vInitFE() {
     GO_STEP(FE_BuildFantasyCharAssetTable(1));
     FrontEndDemoTimer = 0;
     demoElapsedTime = 0.0f;
+    unlockStrapScreenMutex();
 }
 
 void GO_vCloseFE() {
