@@ -577,3 +577,18 @@ int32_t CameraController_GetClippedShadow() {
 bool CameraController_bDontClearFrameBuffer() {
     return gGolfCamManager && gGolfCamManager->m_b3ScreenCam;
 }
+
+void CameraController_SetCameraModeOfView(int32_t view, int32_t mode) {
+    CameraController_t* cc = ViewController_GetCameraControl(view);
+    if (!cc) return;
+    CameraController_SetCameraMode(cc, static_cast<CameraMode_t>(mode), ViewController_GetActivePlayerNumber(view),
+                                   view);
+}
+
+void CameraController_ForceCameraModeOfView(int32_t view, int32_t previous, int32_t mode) {
+    CameraController_t* cc = ViewController_GetCameraControl(view);
+    if (!cc) return;
+    cc->m_Mode = static_cast<CameraMode_t>(previous);
+    CameraController_SetCameraMode(cc, static_cast<CameraMode_t>(mode), ViewController_GetActivePlayerNumber(view),
+                                   view);
+}

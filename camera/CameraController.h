@@ -106,6 +106,11 @@ void CameraController_ResetCameraState(CameraController_t* cc);
 // post-shot modes are refused.
 void CameraController_SetCameraMode(CameraController_t* cc, CameraMode_t mode, PlayerNumber_t player,
                                     int32_t viewId);
+// The same for the callers that name a view: its controller, with the view's active player.
+void CameraController_SetCameraModeOfView(int32_t view, int32_t mode);
+// Sets the view's mode to `previous` first, so that the switch to `mode` runs from it even when the
+// view is already in `mode`.
+void CameraController_ForceCameraModeOfView(int32_t view, int32_t previous, int32_t mode);
 // The per-frame step.
 void CameraController_Idle(CameraController_t* cc, PlayerNumber_t player);
 // Records a ball or shot event, filtered by the putter, the lock event and the bounce and collision rules.

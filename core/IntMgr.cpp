@@ -17,3 +17,5 @@ void IntMgr_vExit() {
 }
 
 int32_t IntMgr_iDepth() { return gDepth; }
+
+void IntMgr_vReset() { gDepth = 0; }

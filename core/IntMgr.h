@@ -8,3 +8,5 @@ void IntMgr_vEnter();
 void IntMgr_vExit();
 // The current nesting depth.
 int32_t IntMgr_iDepth();
+// Sets the depth to 0 (start-up, before any module can disable interrupts).
+void IntMgr_vReset();

@@ -56,10 +56,6 @@ void SendHintToZifScreen(const char*, int32_t hint, int32_t a, float b, int32_t 
 }
 void GM_RequestPostShotPanel() {}
 
-int32_t gInterimCameraMode[3];
-void CameraController_SetCameraModeOfView(int32_t view, int32_t mode) {
-    if (view >= 0 && view < 3) gInterimCameraMode[view] = mode;
-}
 
 bool getForceOneBallMode() {
     const bool on = sForceOneBall != 0;

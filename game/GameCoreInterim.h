@@ -54,9 +54,6 @@ struct InterimHint {
     float values[3];
 };
 extern InterimHint gInterimLastHint;
-// INTERIM: the golf cameras are not built; view 2's camera mode is kept.
-void CameraController_SetCameraModeOfView(int32_t view, int32_t mode);
-extern int32_t gInterimCameraMode[3];
 
 // ---- the game modes' side settings ----
 // INTERIM: the one-ball mode, the alternate-shot modes, the skills challenge and the main menu are not

@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Input.h"
-#include "launcher/Options.h"
-#include "graphics/DisplayStates.h"
+#include "game/Main.h"
 #include "graphics/LLDisp_Gc.h"
-#include "graphics/Primitives.h"
-#include "graphics/RenderCtx.h"
-#include "graphics/Texture.h"
+#include "launcher/Options.h"
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
 #include "platform/host/AudioOut.h"
@@ -71,20 +67,32 @@ void OnWindowClosed() {
     OSShutdownSystem();
 }
 
-// Shows darkened frames through the display until at least the requested number of frames has ended
-// (or the window closes when no count is given). The darkening loop ends frames of its own (two a
-// call), so the count may be passed by one.
-void RunFrames(long frames, bool windowed) {
-    DS_vInitModule();
-    TX_vInitModule();
-    PR_vInitModule();
-    RC_vInitModule();
-    while (frames < 0 ? windowed : static_cast<long>(gFrameIndex) < frames) {
-        Displ_FrameStart();
-        RE_vClearCurrentFrameBuffer(0);
-        Displ_FrameEnd();
+// --frames N: once N frames have been ended, the next retrace (which shows the last of them) ends the
+// run as closing the window does.
+long gFrameLimit = -1;
+bool gFrameLimitReached = false;
+
+void CheckFrameLimit(uint32_t) {
+    if (gFrameLimit < 0) return;
+    if (gFrameLimitReached) {
+        Diag_Verbose("%ld frames shown", gFrameLimit);
+        gFrameLimit = -1;
+        OSShutdownSystem();
+        return;
     }
-    Displ_WaitTilLastFrameFinished();
+    if (static_cast<long>(gFrameIndex) >= gFrameLimit) gFrameLimitReached = true;
+}
+
+// --verbose: the mode of the first pass of the top-level loop and of every pass that begins with a
+// mode other than the previous pass's.
+bool gHavePreviousMode = false;
+int32_t gPreviousMode = 0;
+
+void ReportMode(int32_t mode) {
+    if (gHavePreviousMode && mode == gPreviousMode) return;
+    gHavePreviousMode = true;
+    gPreviousMode = mode;
+    Diag_Verbose("top-level mode %d", mode);
 }
 
 }  // namespace
@@ -117,11 +125,17 @@ int main(int argc, char** argv) {
     Diag_Verbose("tv format %s%s, %s", opts.tvFormat.c_str(), opts.progressive ? " progressive" : "",
                  opts.headless ? "headless" : "windowed");
 
-    // A wrong --disc ends the run at once, with its reason. Without --disc the sample disc is meant;
-    // INTERIM: the build does not make the sample disc yet, so no disc folder is set then.
-    if (!opts.disc.empty() && !DVDHostSetRoot(opts.disc.c_str())) {
-        fprintf(stderr, "korvo: cannot use '%s' as the disc (see above)\n", opts.disc.c_str());
-        return 1;
+    // A wrong --disc ends the run at once, with its reason. Without --disc the sample disc the build
+    // makes is the disc; when it is missing the game boots as far as it can and says what it lacks.
+    if (!opts.disc.empty()) {
+        if (!DVDHostSetRoot(opts.disc.c_str())) {
+            fprintf(stderr, "korvo: cannot use '%s' as the disc (see above)\n", opts.disc.c_str());
+            return 1;
+        }
+    } else if (access(KORVO_SAMPLE_DISC_DIR, F_OK) != 0) {
+        Diag_Printf("the sample disc folder %s is missing; no disc is in the drive", KORVO_SAMPLE_DISC_DIR);
+    } else if (!DVDHostSetRoot(KORVO_SAMPLE_DISC_DIR)) {
+        Diag_Printf("the sample disc folder %s cannot be used; no disc is in the drive", KORVO_SAMPLE_DISC_DIR);
     }
 
     // --input: the controllers follow the script instead of the idle remote.
@@ -155,18 +169,18 @@ int main(int argc, char** argv) {
 
     Clock_SetMode(opts.headless ? ClockMode::Virtual : ClockMode::Real);
     OSInit();
-    Displ_OpenOnce();
     Diag_Verbose("MEM1 arena %p-%p, MEM2 arena %p-%p", OSGetMEM1ArenaLo(), OSGetMEM1ArenaHi(),
                  OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi());
     Diag_Verbose("clock: %s time, %d fields a second, reset code 0x%08x",
                  Clock_GetMode() == ClockMode::Virtual ? "virtual" : "real",
                  Clock_FieldPeriod() == kClockFieldPeriod50Hz ? 50 : 60, OSGetResetCode());
 
-    // INTERIM: the game's start-up after the display is not built yet; the launcher shows cleared
-    // frames and ends.
-    RunFrames(opts.frames, !opts.headless);
-    if (opts.frames >= 0) Diag_Verbose("%ld frames shown", opts.frames);
+    gFrameLimit = opts.frames;
+    VISetPreRetraceCallback(CheckFrameLimit);
+    gMA_PassObserver = ReportMode;
+    const int status = GameMain(argc, argv);
+    VISetPreRetraceCallback(nullptr);
     VIHost_Reset();  // no more retraces read the frame buffer or show pictures
     Window_Close();
-    return 0;
+    return status;
 }

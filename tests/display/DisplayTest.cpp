@@ -180,7 +180,7 @@ TEST_P(DisplayReset, DecidesWhatToDo) {
     const ResetCase& c = GetParam();
     gExits.clear();
     OSHostSetExitHook(RecordExit);
-    StrapScreen_InterimSetComplete(c.strapDone);
+    gStrapScreenData.finished.store(c.strapDone);
     CARDHostSetResultCode(1, c.card1);
     Displ_DisableResetButton(c.disallowed);
     gPowerButtonWasPressed = c.power;
@@ -209,7 +209,7 @@ TEST_P(DisplayReset, DecidesWhatToDo) {
     OSHostSetResetButton(false);
     DVDHostClearDriveStatus();
     CARDHostSetResultCode(1, CARD_RESULT_READY);
-    StrapScreen_InterimSetComplete(1);
+    gStrapScreenData.finished.store(1);
     Displ_DisableResetButton(0);
     gPowerButtonWasPressed = gForceResetToIPLFromHomeMenu = gForceResetGameFromHomeMenu = 0;
     gResetButtonWasPressed = 0;

@@ -2,7 +2,9 @@
 // mask texture, drawing then passes where the mask (or the inverted mask) lets it, and disable ends it.
 #include <gtest/gtest.h>
 
+#include "game/AuxFrameBuffer.h"
 #include "graphics/Camera.h"
+#include "graphics/ScreenMask.h"
 #include "graphics/Viewport.h"
 #include "tests/display/DisplayFixture.h"
 #include "tests/support/DrawProbe.h"
@@ -17,6 +19,9 @@ protected:
         fb = FB_spCreateFrameBuffer();
         vp = VM_spCreateViewport();
         ASSERT_TRUE(cam && fb && vp);
+        // The mask is copied into the round's auxiliary buffer, which the round's opening makes.
+        ASSERT_TRUE(AX_bCreateAuxFrameBuffer(256, 248, 2, DC_PIXELFORMAT_RGB565));
+        MS_vInitModule();
         ctx = RC_spCreateRenderCtx(cam, fb, vp);
         ASSERT_NE(ctx, nullptr);
         Displ_FrameStart();
@@ -32,6 +37,7 @@ protected:
         VM_vReleaseViewport(vp);
         FB_vReleaseFrameBuffer(fb);
         CA_vReleaseCamera(cam);
+        AX_vDestroyAuxFrameBuffer();
         DisplayTest::TearDown();
     }
 

@@ -34,6 +34,8 @@ protected:
         // Global alpha reaches textured draws as konst alpha 0, which the texture module's opening selects.
         TX_vInitModule();
         LF_vInitModule();
+        // A round's auxiliary buffer, as the round's opening makes it.
+        ASSERT_TRUE(AX_bCreateAuxFrameBuffer(256, 248, 2, DC_PIXELFORMAT_RGB565));
         PostFx_Init();
         std::memset(gCameraFades, 0, sizeof gCameraFades);
         std::memset(gCameraBlurs, 0, sizeof gCameraBlurs);
@@ -51,6 +53,7 @@ protected:
     }
     void TearDown() override {
         DisplayTest::TearDown();
+        AX_vDestroyAuxFrameBuffer();
         for (int v = 0; v < VC_NUM_VIEWS; ++v) ViewController_Delete(v);
         LF_vCloseModule();
         LI_vCloseModule();

@@ -58,6 +58,8 @@ int RunCourse(int argc, char** argv) {
         "list",
         "Load the course table, long names, course information and compilation courses and print them");
     list->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     std::vector<gcbload::LoadedChunk> chunks;
@@ -106,6 +108,8 @@ int RunRoster(int argc, char** argv) {
     CLI::App* list =
         app.add_subcommand("list", "Load the roster ('stat') and print one line per golfer 0-68");
     list->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     std::vector<gcbload::LoadedChunk> chunks;

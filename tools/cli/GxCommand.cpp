@@ -26,6 +26,8 @@ int RunGx(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(1u, 100000u));
     replay->add_option("--out,-o", out, "write the frame (its last display copy) as a PNG");
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     std::ifstream in(path, std::ios::binary);

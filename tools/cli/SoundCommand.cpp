@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "audio/sgp.h"
 #include "audio/sserver.h"
 #include "audio/svoice.h"
@@ -30,13 +32,6 @@ namespace {
 constexpr uint32_t kHeapSize = 81920;
 constexpr uint32_t kDspHeapSize = 1280;
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: korvo-tool sound bank MANIFEST OUT\n"
-                 "       korvo-tool sound patch BANK PATCH OUT.wav [--key K] [--velocity V] [--volume V]\n"
-                 "                                                [--seconds S] [--release-at S]\n");
-}
-
 bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
@@ -44,21 +39,17 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
     return true;
 }
 
-int RunBank(int argc, char** argv) {
-    if (argc != 4) {
-        Usage();
-        return 2;
-    }
+int RunBank(const std::string& manifest, const std::string& outPath) {
     std::vector<uint8_t> text;
-    if (!ReadFile(argv[2], &text)) {
-        std::fprintf(stderr, "korvo-tool sound bank: cannot read %s\n", argv[2]);
+    if (!ReadFile(manifest, &text)) {
+        std::fprintf(stderr, "korvo-tool sound bank: cannot read %s\n", manifest.c_str());
         return 1;
     }
     std::vector<SoundPatch> patches;
     std::string error;
-    const std::string base = std::filesystem::path(argv[2]).parent_path().string();
+    const std::string base = std::filesystem::path(manifest).parent_path().string();
     if (!SoundManifestParse(std::string(text.begin(), text.end()), base, &patches, &error)) {
-        std::fprintf(stderr, "korvo-tool sound bank: %s: %s\n", argv[2], error.c_str());
+        std::fprintf(stderr, "korvo-tool sound bank: %s: %s\n", manifest.c_str(), error.c_str());
         return 1;
     }
     const std::vector<uint8_t> bank = SoundBankWrite(patches, &error);
@@ -66,73 +57,27 @@ int RunBank(int argc, char** argv) {
         std::fprintf(stderr, "korvo-tool sound bank: %s\n", error.c_str());
         return 1;
     }
-    std::ofstream out(argv[3], std::ios::binary);
+    std::ofstream out(outPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bank.data()), static_cast<std::streamsize>(bank.size()));
     if (!out) {
-        std::fprintf(stderr, "korvo-tool sound bank: cannot write %s\n", argv[3]);
+        std::fprintf(stderr, "korvo-tool sound bank: cannot write %s\n", outPath.c_str());
         return 1;
     }
     return 0;
 }
 
-bool ParseInt(const char* s, long lo, long hi, long* out) {
-    char* end = nullptr;
-    const long v = std::strtol(s, &end, 10);
-    if (!end || *end || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
-
-bool ParseSeconds(const char* s, double* out) {
-    char* end = nullptr;
-    const double v = std::strtod(s, &end);
-    if (!end || *end || !(v >= 0.0) || v > 3600.0) return false;
-    *out = v;
-    return true;
-}
-
-int RunPatch(int argc, char** argv) {
-    if (argc < 5) {
-        Usage();
-        return 2;
-    }
+struct PatchArgs {
+    std::string bankPath, outPath;
     long patch = 0, key = -1, velocity = -1, volume = -1;
     double seconds = -1.0, releaseAt = -1.0;
-    if (!ParseInt(argv[3], 0, 65535, &patch)) {
-        std::fprintf(stderr, "korvo-tool sound patch: bad patch index '%s'\n", argv[3]);
-        return 2;
-    }
-    for (int i = 5; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "korvo-tool sound patch: %s needs a value\n", a.c_str());
-            return 2;
-        }
-        const char* v = argv[++i];
-        bool ok;
-        if (a == "--key")
-            ok = ParseInt(v, 0, 127, &key);
-        else if (a == "--velocity")
-            ok = ParseInt(v, 0, 127, &velocity);
-        else if (a == "--volume")
-            ok = ParseInt(v, 0, 127, &volume);
-        else if (a == "--seconds")
-            ok = ParseSeconds(v, &seconds);
-        else if (a == "--release-at")
-            ok = ParseSeconds(v, &releaseAt);
-        else {
-            std::fprintf(stderr, "korvo-tool sound patch: unknown option %s\n", a.c_str());
-            Usage();
-            return 2;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "korvo-tool sound patch: bad value '%s' for %s\n", v, a.c_str());
-            return 2;
-        }
-    }
+};
+
+int RunPatch(const PatchArgs& a) {
+    const long patch = a.patch, key = a.key, velocity = a.velocity, volume = a.volume;
+    const double seconds = a.seconds, releaseAt = a.releaseAt;
     std::vector<uint8_t> bank;
-    if (!ReadFile(argv[2], &bank) || bank.size() < 20) {
-        std::fprintf(stderr, "korvo-tool sound patch: cannot read a bank from %s\n", argv[2]);
+    if (!ReadFile(a.bankPath, &bank) || bank.size() < 20) {
+        std::fprintf(stderr, "korvo-tool sound patch: cannot read a bank from %s\n", a.bankPath.c_str());
         return 2;
     }
 
@@ -148,7 +93,7 @@ int RunPatch(int argc, char** argv) {
     }
     std::memcpy(bankMem, bank.data(), bank.size());
     OSSetMEM2ArenaLo(bankMem + ((bank.size() + 31) & ~size_t{31}));
-    if (!AudioOut_OpenWav(argv[4])) return 2;
+    if (!AudioOut_OpenWav(a.outPath.c_str())) return 2;
 
     Snd::System::VectorToQuib6();
     Snd::Memory::SetHeap(Snd::kDeviceMixer, heap, kHeapSize);
@@ -199,10 +144,36 @@ int RunPatch(int argc, char** argv) {
 }
 
 int RunSound(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "bank") == 0) return RunBank(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "patch") == 0) return RunPatch(argc, argv);
-    Usage();
-    return 2;
+    CLI::App app{"Sound banks: build one from a manifest, play a patch of one into a WAV file", "korvo-tool sound"};
+    app.require_subcommand(1);
+    std::string manifest, bankOut;
+    CLI::App* bank = app.add_subcommand("bank", "Write a sound bank from a manifest");
+    bank->add_option("MANIFEST", manifest, "the bank's manifest")->required();
+    bank->add_option("OUT", bankOut, "the bank file to write")->required();
+    PatchArgs p;
+    CLI::App* patch = app.add_subcommand(
+        "patch",
+        "Start the sound library as the game does, play a patch of a bank and write the sound to a WAV file; "
+        "prints 'voice H' or 'error N'; exit status 1 when the patch does not play");
+    patch->add_option("BANK", p.bankPath, "the bank file")->required();
+    patch->add_option("PATCH", p.patch, "the patch's index")->required()->check(CLI::Range(0L, 65535L));
+    patch->add_option("OUT", p.outPath, "the WAV file to write")->required();
+    patch->add_option("--key", p.key, "key, 0 to 127")->check(CLI::Range(0L, 127L));
+    patch->add_option("--velocity", p.velocity, "velocity, 0 to 127")->check(CLI::Range(0L, 127L));
+    patch->add_option("--volume", p.volume, "volume, 0 to 127")->check(CLI::Range(0L, 127L));
+    patch->add_option("--seconds", p.seconds, "seconds of virtual time (default: until the sound ends, at most 60)")
+        ->check(CLI::Range(0.0, 3600.0));
+    patch->add_option("--release-at", p.releaseAt, "release the voice at this second")->check(CLI::Range(0.0, 3600.0));
+    // A missing, unknown or bad argument is answered with the reason and the usage (exit status 2), and
+    // nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (*bank) return RunBank(manifest, bankOut);
+    return RunPatch(p);
 }
 
 const SubcommandRegistration kReg{"sound", "sound banks: bank MANIFEST OUT, patch BANK PATCH OUT.wav",

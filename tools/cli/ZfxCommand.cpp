@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "core/GCN_Mem_Alloc.h"
 #include "core/GLOBALS.h"
@@ -15,15 +18,6 @@
 #include "uiruntime/ZifString.h"
 
 namespace {
-
-void Usage(FILE* out) {
-    std::fprintf(out,
-                 "Usage: korvo-tool zfx value [--] TEXT...\n\n"
-                 "Starts the UI runtime (top-level state 3) and prints one line per TEXT:\n"
-                 "  \"TEXT\" FLOAT INTEGER HASH\n"
-                 "the text as a string value read as a number (printed as the runtime prints numbers),\n"
-                 "as an integer, and its member-name hash in unsigned decimal.\n");
-}
 
 // One line for a text; false when the runtime had no memory for it.
 bool PrintValue(const char* text) {
@@ -45,16 +39,22 @@ bool PrintValue(const char* text) {
 }
 
 int RunZfx(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        Usage(stdout);
-        return 0;
+    CLI::App app{"The UI runtime's reading and printing of movie texts", "korvo-tool zfx"};
+    app.require_subcommand(1);
+    std::vector<std::string> texts;
+    CLI::App* value = app.add_subcommand(
+        "value",
+        "Start the UI runtime (top-level state 3) and print one line per TEXT: \"TEXT\" FLOAT INTEGER HASH, the "
+        "text as a string value read as a number (printed as the runtime prints numbers), as an integer, and "
+        "its member-name hash in unsigned decimal; put -- before texts that start with '-'");
+    value->add_option("TEXT", texts, "texts")->required();
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
     }
-    if (argc < 2 || std::strcmp(argv[1], "value") != 0) {
-        Usage(stderr);
-        return 2;
-    }
-    int first = 2;
-    if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
 
     OSInit();
     THREAD_init();
@@ -63,9 +63,9 @@ int RunZfx(int argc, char** argv) {
     gg.mode = 3;
     ZIF_vInitModule();
     int status = 0;
-    for (int i = first; i < argc; ++i) {
-        if (!PrintValue(argv[i])) {
-            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", quote::Name(argv[i]).c_str());
+    for (const std::string& text : texts) {
+        if (!PrintValue(text.c_str())) {
+            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", quote::Name(text).c_str());
             status = 1;
         }
     }

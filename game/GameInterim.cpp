@@ -1,0 +1,401 @@
+// INTERIM: see the header. The least bodies of the modules the game core calls that are not built yet.
+#include "game/GameInterim.h"
+
+#include <cstdio>
+
+#include "core/GLOBALS.h"
+
+GameInterimState gGameInterim;
+
+namespace {
+GameState* gBoundGameState = nullptr;
+uint8_t gLoadPlayersPerHole = 0;
+int32_t gQueuedScorecard = 0;
+Character_t gCharacters[4] = {
+    {&gGameInterim.characterFlags[0], &gGameInterim.characterState[0]},
+    {&gGameInterim.characterFlags[1], &gGameInterim.characterState[1]},
+    {&gGameInterim.characterFlags[2], &gGameInterim.characterState[2]},
+    {&gGameInterim.characterFlags[3], &gGameInterim.characterState[3]},
+};
+}  // namespace
+
+// ---- answers taken from gGameInterim -------------------------------------------------------------------
+GameState* GameManager_AcquireGameState() {
+    extern GameState sGameState;
+    gBoundGameState = &sGameState;
+    return gBoundGameState;
+}
+void GameManager_ReleaseGameState() { gBoundGameState = nullptr; }
+GameState* GameManager_GetGameState() { return gBoundGameState; }
+int32_t GM_GetModeType() { return gGameInterim.modeType; }
+void GM_SetModeType(int32_t type) { gGameInterim.modeType = type; }
+const char* GameManager_GetHoleName(int32_t hole) {
+    static char name[16];
+    snprintf(name, sizeof name, "HOLE_%02d", (hole + 1) % 100);
+    return name;
+}
+const char* GameModeBase_GetCourseName() { return gGameInterim.courseName; }
+int32_t IGameData_GetCurrentHole() { return gGameInterim.currentHole; }
+void GamePlayer_CreatePlayer(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void GamePlayerManager_SetLoadPlayersPerHole(uint8_t on) { gLoadPlayersPerHole = on; }
+uint8_t GamePlayerManager_GetLoadPlayersPerHole() { return gLoadPlayersPerHole; }
+int32_t GamePlayerManager_GetNumPlayers() { return gGameInterim.numPlayers; }
+BattleGolfChoices* GameMode_QueryBattleGolf() { return nullptr; }
+bool HoleLoader_IsNextHoleQueued() { return gGameInterim.nextHoleQueued != 0; }
+void GM_CheckControllerPulled() {}
+Character_t* GamePlayer_GetCharacter(int32_t player) { return player >= 0 && player < 4 ? &gCharacters[player] : nullptr; }
+bool CutSceneDBManager::InCutScene() const { return gGameInterim.cutSceneRunning != 0; }
+void CutSceneDBManager::DBStreamCallback(TStreamData*) {}
+void CutSceneDBManager::SymbolStreamCallback(TStreamData*) {}
+bool SitDev_AnyControllerInput() { return gGameInterim.anyControllerInput != 0; }
+float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
+bool UI_QueryInterfaceModalQuit() { return gGameInterim.modalQuit != 0; }
+int32_t GUI_GetQueuedBetweenHoleScorecard() { return gQueuedScorecard; }
+void GUI_ClearQueuedBetweenHoleScorecard() { gQueuedScorecard = 0; }
+uint8_t GUI_GetUIMessageQued() { return gGameInterim.messageQueued; }
+bool GUI_IsPostShotUIAnimating(int32_t) { return gGameInterim.postShotAnimating != 0; }
+bool UILoadingScreen_IsVisible() { return false; }
+bool UIScoreCard_IsLoadingScreenDone() { return true; }
+bool UIEliminationScoreCard_IsLoadingScreenDone() { return true; }
+bool UI_ErrorPopupShowing() { return false; }
+void FE_MakeMoviePath(char* out, const char* name, uint32_t size) {
+    if (size) snprintf(out, size, "data/%s/%s.%s", "moviesp", name, "NGC");
+}
+bool FE_IsGolferRenderAllowed() { return gGameInterim.feGolferRenderAllowed != 0; }
+bool FEEraModeBall_Update() { return false; }
+int32_t FE_GetMusicChoice() { return 0; }
+uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
+bool WE_GlowsAllowed() { return true; }
+
+CrACSliderMgr::CrACSliderMgr() {
+    for (int i = 0; i < 12; ++i) sliders[i] = CrAC_gDefaultValues[i];
+}
+void CrACSliderMgr::Close() {}
+const float CrAC_gDefaultValues[12] = {};
+void CrACDBManager::RegisterStreamClients() {}
+void CrACDBManager::UnregisterStreamClients() {}
+void EnvironmentEffectManager::RegisterStreamClients() {}
+void EnvironmentEffectManager::UnregisterStreamClients() {}
+EnvironmentEffectManager* envEffInstance = nullptr;
+void* gpFESalData = nullptr;
+int32_t gNumSalsLoaded = 0;
+
+// ---- nothing done --------------------------------------------------------------------------------------
+void GameManager_Init() {}
+void GamePlayerManager_DeleteAll() {}
+void GamePlayerManager_CreateAll() {}
+void GamePlayerManager_StreamGlobalCharFiles() {}
+void CutawayMgr_SpeedPlay(uint8_t) {}
+void GM_vInitModuleONCE() {}
+void GM_vCloseModuleONCE() {}
+void GM_InitModule_PreDataStream() {}
+void GM_InitModule_PostDataStream() {}
+void GM_DeInitModule() {}
+void GM_CheckCurrentSettings() {}
+void GM_Update() {}
+void GM_vExitGame() {}
+void DEMO_Start() {}
+void HoleLoader_QueueNextHole() {}
+void HoleLoader_vLoadQueuedHole() {}
+void HoleLoader_CloseCurrentHole() {}
+void EXPERT_Init() {}
+void EXPERT_UpdateBlingBling() {}
+void STATEMAIN_OpenONCE() {}
+void STATEMAIN_CloseONCE() {}
+void STATEMAIN_Set(int32_t) {}
+void STATEMAIN_Update() {}
+void GOLFERSTATE_OpenONCE() {}
+void GOLFERSTATE_CloseONCE() {}
+void Physics_InitOnce() {}
+void Physics_InitModule() {}
+void Physics_CloseModule() {}
+void SW_vInitModule() {}
+void SW_vCloseModule() {}
+void SW_vUIUpdateIK(int32_t) {}
+void SW_vUIUpdateBlurBuffer(int32_t) {}
+void SW_vUIRender3D(int32_t) {}
+void SW_vUIRender2D(int32_t) {}
+void TARGET_Init() {}
+void TARGET_RenderMarker(int32_t) {}
+void GR_vInit() {}
+void GR_vClose() {}
+void GR_UpdateGreenGrid(int32_t) {}
+void GR_DrawGreenGrid(int32_t) {}
+void GR_DrawGreenGridDots(int32_t) {}
+void BreakLine_InitModule() {}
+void BreakLine_CloseModule() {}
+void BreakLine_Render(int32_t) {}
+void BallTraceLine_Render() {}
+void BS_vInit() {}
+void BS_vClose() {}
+void REPLAY_Init() {}
+void REPLAY_InitModule() {}
+void REPLAY_CloseModule() {}
+void RISK_InitModule() {}
+void DynChain_AddVarsToTuner() {}
+void LoadCourseMaterialsfromStream(TStreamData*) {}
+void Character_InitOnce() {}
+void Character_CloseOnce() {}
+void Character_InitModule() {}
+void Character_CloseModule() {}
+void Character_InitFE() {}
+void Character_CloseFE() {}
+void Character_CloseModuleFE() {}
+void Character_InitIG() {}
+void Character_CloseIG() {}
+void Character_ExitHole() {}
+void Character_LoadNewAnimations() {}
+void Character_ResetSKATimeScale() {}
+void Character_UpdateAll(float) {}
+void Character_ClipTest(Character_t*, int32_t) {}
+void Character_PreRenderAll() {}
+void Character_RenderAll(int32_t) {}
+void CharacterRender_RenderAllFlags(int32_t) {}
+void CharacterRender_SetCurrentBuffer(int32_t) {}
+void Character_ManageGolfersStaticTexturesUpload() {}
+void Character_ManageGolfersStaticTexturesUploadFE() {}
+void CharacterSkin_WaitEndOfSkinLoader() {}
+void CharacterTex_WaitEndOfTextureLoader() {}
+void CharacterTex_TextureLoader() {}
+void CharLighting_DrawCharacterIntoAuxBuffer() {}
+void CharLighting_ProcessCharacter() {}
+void SkeletalObject_ClipTestAll() {}
+void SkeletalObject_ShadowAll() {}
+void shadowInitModule(int32_t) {}
+void shadowCloseModule() {}
+void shadowResetForNewFrame() {}
+void shadowGenerateTexture(Character_t*, int32_t, int32_t) {}
+void shadowRenderMapToGround(Character_t*, int32_t, int32_t) {}
+void LoadCharTimeOfDayTablefromStream(TStreamData*) {}
+void LoadCharSkyConditionTablefromStream(TStreamData*) {}
+void Character_LoadCrMAFromStream(TStreamData*) {}
+void SkeletalObject_vStreamCallback(TStreamData*) {}
+void Clubs_vStreamCallbackFE(TStreamData*) {}
+void Character_vStreamCallbackFE(TStreamData*) {}
+void Character_vSkinCallbackFE(TStreamData*) {}
+void CharacterTex_vFaceCallback(TStreamData*) {}
+void SALLOAD_LoadSalCallbackFE(TStreamData*) {}
+void SALLOAD_LoadSalCallbackIG(TStreamData*) {}
+void SALLOAD_LoadFlagSalCallbackIG(TStreamData*) {}
+void SKALib_vStreamCallback(TStreamData*) {}
+void SKALib_vBankStreamCallback(TStreamData*) {}
+void SAC_vStreamHeaderCallback(TStreamData*) {}
+void DynamicCam_Init() {}
+void DynamicCam_DeInit() {}
+void StaticCam_Init() {}
+void StaticCam_DeInit() {}
+void DynamicCam_RegisterStreamClients() {}
+void DynamicCam_UnRegisterStreamClients() {}
+void DynamicCam_RegisterStreamClientsFE() {}
+void DynamicCam_UnRegisterStreamClientsFE() {}
+void StaticCam_RegisterStreamClients() {}
+void StaticCam_UnRegisterStreamClients() {}
+void AICore_Init() {}
+void AICore_Close() {}
+void SitDev_vInitModule() {}
+void SitDev_vCloseModule() {}
+void SitDev_ThrowBallHitDelayedEvent() {}
+void SitDev_ProcessEventQueue() {}
+void SitDev_SetFaceMoldEquipmentCondition() {}
+void SitDev_SetFaceMoldClothesCondition() {}
+void SitDev_LoadScripts(TStreamData*) {}
+void EVENT_InitForGame() {}
+void EVENT_ResetIdleSeconds() {}
+void EVENT_Trigger(int32_t, int32_t event, int32_t, int32_t) {
+    if (event == EVENT_Idle) gGameInterim.idleEvents += 1;
+}
+void Gaud_InitOnce() {}
+void Gaud_ExitOnce() {}
+void Gaud_InitFE() {}
+void Gaud_StartFEMusic(int32_t) {}
+void Gaud_PreHoleLoad() {}
+void Gaud_ExitHole() {}
+void Gaud_InitInGameVideo() {}
+void Gaud_Monitor() {}
+void Aud_InitSession(int32_t, int32_t, int32_t, int32_t) {}
+void Aud_ExitSession(int32_t) {}
+void Init_ControllerAudio() {}
+void ControllerAudio_CloseOnce() {}
+void TalkyManager_Update(float) {}
+void TalkyManager_ResetIdle() {}
+void TalkyManager_MarkChannelUnused() {
+    if (TalkyManager* t = TalkyManager::ms_Singleton) t->channel = -1;
+}
+void TalkyManager_RegisterStreamClients() {}
+void TalkyManager_UnregisterStreamClients() {}
+void Wind_vInitModule() {}
+void Wind_vCloseModule() {}
+void DynObj_InitModule() {}
+void DynObj_CloseModule() {}
+void DynObj_UpdateDynamicObjects() {}
+void DynObj_RenderDynamicObjectsPreTerrain(int32_t) {}
+void DynObj_RenderDynamicObjectsPostTerrain(int32_t) {}
+void DynObj_RenderBalls(int32_t) {}
+void DynObj_RegisterStreamClients(int32_t) {}
+void DynObj_UnRegisterStreamClients(int32_t) {}
+void Ter_vInitModule() {}
+void Ter_vCloseModule() {}
+void Ter_Init() {}
+void Ter_Close() {}
+void Ter_Update() {}
+void Ter_RenderHole(int32_t) {}
+void Ter_AddPostDrawTerrainToDisplayList() {}
+void Ter_AddNearbyObjectsToDisplayList() {}
+void Ter_vRegisterStreamClients() {}
+void Ter_vUnregisterStreamClients() {}
+void TerrainGameData_RegisterStreamClients() {}
+void TerrainGameData_UnregisterStreamClients() {}
+void Grass_vInitModule() {}
+void Grass_vCloseModule() {}
+void Grass_vUpdate() {}
+void Grass_vRender() {}
+void GrassStream_vRegisterStreamClients() {}
+void GrassStream_vUnRegisterStreamClients() {}
+void TerTexComp_InitModule() {}
+void TerTexComp_CloseModule() {}
+void TerTexComp_vRegisterStreamClients() {}
+void TerTexComp_vUnRegisterStreamClients() {}
+void WE_vInitModule() {}
+void WE_vCloseModule() {}
+void PS_vInitModule() {}
+void PS_vCloseModule() {}
+void PS_vBeginNewFrame() {}
+void PS_vSimulateAll(int32_t) {}
+void PS_vRenderAll(int32_t) {}
+void PS_vLoadSFXDfromStream(TStreamData*) {}
+void PsBallFx_InitModule() {}
+void PsBallFx_CloseModule() {}
+void PsBallFx_RenderTrails() {}
+void SX_vInitOnce() {}
+void SX_vCloseModule() {}
+void SX_vPostLoad() {}
+void SX_vSimulate() {}
+void SX_vDisplay() {}
+void BFX_vInit() {}
+void BFX_vClose() {}
+void BFX_vInitRendering() {}
+void BG_vInitModule() {}
+void BG_vCloseModule() {}
+void GLW_vInitModule(int32_t) {}
+void GLW_vCloseModule() {}
+void GLW_vUpdateGlows(int32_t) {}
+void GLW_vRenderGlows(int32_t) {}
+void DF_vInit() {}
+void DF_vRender(int32_t) {}
+void SF_vDownloadZBufferData() {}
+void GameEffects_InitGameEffectSettings() {}
+void GameEffects_Pause(uint8_t) {}
+void GameEffects_UpdateGameEffects(int32_t) {}
+void GameEffects_RenderTorrexEffects() {}
+void GameModeSkillz18_RenderCallback() {}
+void UI_vInitModule() {}
+void UI_vCloseModule() {}
+void UI_OpenInterface() {}
+void UI_ExitFade() {}
+void UI_RefreshMCStatus() {}
+void UI_InitLoadingBallsScreen() {}
+void UI_InitLoadingScoreScreen() {}
+void UI_Obj_InitModule() {}
+void UI_Obj_CloseModule() {}
+void UI_RegisterStreamClients() {}
+void UI_vQVTunzRegisterStreamClients() {}
+void UI_vQVTunzUnRegisterStreamClients() {}
+void UI_ShowLoadingScreen(int32_t) {}
+void UIMainMenu_CheckStrapTimeOut() {}
+void SendHintToZifScreen(const char*, int32_t, int32_t) {}
+void GUI_ResetRemovedControllers() {}
+void UILoadingScreen_InitLoadingScreenSection() {}
+void UILoadingScreen_CloseLoadingScreenSection() {}
+void UILoadingScreen_OpenHandle(int32_t, uint8_t) {}
+void UILoadingScreen_SetLoading() {}
+void UILoadingScreen_SetState(int32_t) {}
+void UILoadingScreen_ProcessFrame() {}
+void UILoadingScreen_CloseHandle() {}
+void UILoadingScreenSetup() {}
+void UILoadingScreenProcessFrame() {}
+void UILoadingScreenEnd() {}
+void BattleGolf_HideChoiceScreens() {}
+void LS_vInitOnce() {}
+void LS_InitLoadingBallTexture() {}
+void LS_CloseLoadingBall() {}
+void FE_vOpenONCE() {}
+void FE_vInitModule() {}
+void FE_vCloseModule() {}
+void FE_StreamStopAllStreaming() {}
+void FE_StreamUpdateState() {}
+void FE_ClearGolfersDrawn() {}
+void FE_vFreeUnusedCharacters() {}
+void FE_LogoDesign_OpenOnce() {}
+void FE_LogoDesign_CloseOnce() {}
+void FE_LogoDesign_InitModule(int32_t) {}
+void FE_LogoDesign_CloseModule() {}
+void FE_LogoDesign_UploadCustomLogo() {}
+void FE_BuildFantasyCharAssetTable(int32_t) {}
+void FE_vUpdateGolferAll() {}
+void FE_SetupCamera() {}
+void FE_vRenderGolferAllPhase1() {}
+void FE_vRenderGolferAllPhase2() {}
+void FE_movieFade() {}
+void FE_SetReturnFromDemo() {}
+void FE_ClearMusicChoice() {}
+void FE_CharRenderMgr_SetNoModelLoaded() {}
+void FaceBlend_BlendUpdate() {}
+void FEtm_InitFETextureMgr() {}
+void FEtm_CloseFETextureMgr() {}
+void FEObj_InitModule() {}
+void FEObj_CloseModule() {}
+void FEObj_InitForRender() {}
+void FE_CrAPDB_InitModule() {}
+void FE_CrAPDB_CloseModule() {}
+void FE_lite_vRegisterStreamClients() {}
+void FEObj_RegisterStreamClients() {}
+void FEObj_UnRegisterStreamClients() {}
+void FE_CharBios_RegisterStreamClients() {}
+void FE_CharBios_UnRegisterStreamClients() {}
+void FE_CrAP_RegisterStreamClients() {}
+void FE_CrAPDB_UnRegisterStreamClients() {}
+void FEtm_vRegisterStreamClients() {}
+void FEtm_vUnregisterStreamClients() {}
+void GM_CrAP_RegisterStreamClients() {}
+void GM_CrAP_UnRegisterStreamClients() {}
+void CrAP_InitOnce() {}
+void CrAP_CloseOnce() {}
+void MC_OpenONCE() {}
+void MC_Init() {}
+void MC_DeInit() {}
+void MC_RegisterStreamClients() {}
+void MC_UnRegisterStreamClients() {}
+void startup_RegisterStreamClients() {}
+void startup_UnregisterStreamClients() {}
+void SwapDisc_GoSwap() {}
+void VKATourSimulation_OpenONCE() {}
+void VKATourSimulation_CloseONCE() {}
+void UserManager_OpenOnce() {}
+void UserManager_CloseProfiles() {}
+void UserManager_SetAllUserInfoDefaults() {}
+void GameModeDriverManager_CreateGameModeDriver(int32_t) {}
+void KorvoChallenge_InitOnce() {
+    if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
+}
+void KorvoProofDB_FreeData() {
+    if (KorvoProofDB* db = KorvoProofDB::ms_Singleton) {
+        db->data = nullptr;
+        db->initialised = 0;
+    }
+}
+void KorvoProofDB_InitIfNeeded() {
+    KorvoProofDB* db = KorvoProofDB::ms_Singleton;
+    if (db && !db->initialised) {
+        db->data = nullptr;
+        db->initialised = 1;
+    }
+}
+void KorvoProofDB_RegisterStreamClients() {}
+void EarningsInfo_RegisterStreamClients() {}
+void EarningsInfo_UnRegisterStreamClients() {}
+void GM_VkaTourMode_RegisterStreamClients() {}
+void GM_VkaTourMode_UnRegisterStreamClients() {}
+void GameModeDriverRTE_RegisterStreamClients() {}
+void GameModeDriverRTE_UnregisterStreamClients() {}
+// ---- registration points of the game manager's modules (StreamClients.h) --------------------------------
+// INTERIM: the roster, the course table and the course information are not built; they register nothing.

@@ -1,0 +1,551 @@
+// Stand-ins for what the game core's start-up, state machine, main loop, render dispatch and phase
+// set-up call in modules that are not built yet. Each group says what is missing; the bodies are the
+// least the callers rely on (nothing done, nothing found, nothing pending), so every top-level mode runs
+// with them. The few answers a caller branches on are held in gGameInterim, which tests set.
+#pragma once
+
+#include <cstdint>
+
+#include "core/GLOBALS.h"
+#include "camera/CameraController.h"
+#include "camera/CameraTuning.h"
+#include "camera/GolfCamera.h"
+#include "game/GameCoreInterim.h"
+#include "game/Singleton.h"
+#include "uiruntime/ZIF.h"
+
+struct TStreamData;
+
+// INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
+struct GameInterimState {
+    int32_t modeType = 0;             // the current game mode's type (9 practice, 25 battle, 28 star challenge)
+    uint8_t cutSceneRunning = 0;      // the cut-scene database's in-cut-scene flag
+    uint8_t nextHoleQueued = 0;       // the hole loader has a next hole queued
+    uint8_t modalQuit = 0;            // UI_QueryInterfaceModalQuit
+    uint8_t messageQueued = 0;        // GUI_GetUIMessageQued
+    uint8_t postShotAnimating = 0;    // GUI_IsPostShotUIAnimating
+    float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
+    uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
+    int32_t scoreDisplayMode = 0;     // the career driver's GetScoreDisplayMode(1)
+    uint8_t anyControllerInput = 0;   // SitDev_AnyControllerInput
+    uint8_t feGolferRenderAllowed = 0;
+    uint32_t characterFlags[4] = {};  // each player's character flags word (bit 0 hidden, bit 6 no shadow)
+    int32_t characterState[4] = {};   // each player's character state word
+    int32_t numPlayers = 1;           // the game player manager's player count
+    const char* courseName = "_TEST"; // GameModeBase::GetCourseName of the current game mode
+    int32_t currentHole = 0;          // IGameData::GetCurrentHole
+    int32_t currentCourseIndex = 0;
+    uint8_t firstSelectedHole = 1;    // the current round hole is the round's first selected hole
+    int32_t idleEvents = 0;           // idle events triggered (EVENT_Trigger with EVENT_Idle)
+};
+extern GameInterimState gGameInterim;
+
+// ---- game manager, game modes, players (the game manager's issue builds these) ----------------------
+class GameState;
+// INTERIM: GameManager::AcquireGameState / ReleaseGameState and GameManager::Init are not built; the
+// stand-ins bind sGameState in a pointer of their own.
+GameState* GameManager_AcquireGameState();
+void GameManager_ReleaseGameState();
+GameState* GameManager_GetGameState();
+void GameManager_Init();
+// INTERIM: the current game mode's type and its setter (GM_SetModeType) stand in gGameInterim.
+int32_t GM_GetModeType();
+void GM_SetModeType(int32_t type);
+// INTERIM: "HOLE_%02d" of hole + 1 (GameManager::GetHoleName), the course directory name
+// (GameModeBase::GetCourseName) and the current hole (IGameData::GetCurrentHole) from gGameInterim.
+const char* GameManager_GetHoleName(int32_t hole);
+const char* GameModeBase_GetCourseName();
+int32_t IGameData_GetCurrentHole();
+// INTERIM: the player records are not built.
+void GamePlayer_CreatePlayer(int32_t player, int32_t golfer, int32_t controller, int32_t a, int32_t b,
+                             int32_t c, int32_t viewPlacement);
+void GamePlayerManager_DeleteAll();
+void GamePlayerManager_CreateAll();
+void GamePlayerManager_StreamGlobalCharFiles();
+void GamePlayerManager_SetLoadPlayersPerHole(uint8_t on);
+uint8_t GamePlayerManager_GetLoadPlayersPerHole();
+int32_t GamePlayerManager_GetNumPlayers();
+// INTERIM: the cut-away manager's speed play.
+void CutawayMgr_SpeedPlay(uint8_t on);
+// INTERIM: the current game mode's battle-golf object (QueryInterface(25)); none.
+struct BattleGolfChoices {
+    uint8_t choicesReady;
+};
+BattleGolfChoices* GameMode_QueryBattleGolf();
+
+// ---- game flow, attract demo, hole loader ------------------------------------------------------------
+// INTERIM: the round and hole flow, the attract demo and the hole loader are not built.
+void GM_vInitModuleONCE();
+void GM_vCloseModuleONCE();
+void GM_InitModule_PreDataStream();
+void GM_InitModule_PostDataStream();
+void GM_DeInitModule();
+void GM_CheckCurrentSettings();
+void GM_CheckControllerPulled();
+void GM_Update();
+void GM_vExitGame();
+void DEMO_Start();
+void HoleLoader_QueueNextHole();
+void HoleLoader_vLoadQueuedHole();
+void HoleLoader_CloseCurrentHole();
+bool HoleLoader_IsNextHoleQueued();
+void EXPERT_Init();
+void EXPERT_UpdateBlingBling();
+
+// ---- golfer state machine, swing, physics, aids (subsystems 5 and 6) --------------------------------
+// INTERIM: not built.
+void STATEMAIN_OpenONCE();
+void STATEMAIN_CloseONCE();
+void STATEMAIN_Set(int32_t set);
+void STATEMAIN_Update();
+void GOLFERSTATE_OpenONCE();
+void GOLFERSTATE_CloseONCE();
+void Physics_InitOnce();
+void Physics_InitModule();
+void Physics_CloseModule();
+void SW_vInitModule();
+void SW_vCloseModule();
+void SW_vUIUpdateIK(int32_t player);
+void SW_vUIUpdateBlurBuffer(int32_t player);
+void SW_vUIRender3D(int32_t player);
+void SW_vUIRender2D(int32_t player);
+void TARGET_Init();
+void TARGET_RenderMarker(int32_t player);
+void GR_vInit();
+void GR_vClose();
+void GR_UpdateGreenGrid(int32_t view);
+void GR_DrawGreenGrid(int32_t view);
+void GR_DrawGreenGridDots(int32_t view);
+void BreakLine_InitModule();
+void BreakLine_CloseModule();
+void BreakLine_Render(int32_t view);
+void BallTraceLine_Render();
+void BS_vInit();
+void BS_vClose();
+void REPLAY_Init();
+void REPLAY_InitModule();
+void REPLAY_CloseModule();
+void RISK_InitModule();
+void DynChain_AddVarsToTuner();
+void LoadCourseMaterialsfromStream(TStreamData* chunk);
+
+// ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
+// INTERIM: not built.
+struct Character_t {
+    uint32_t* flags;
+    int32_t* state;
+};
+Character_t* GamePlayer_GetCharacter(int32_t player);
+void Character_InitOnce();
+void Character_CloseOnce();
+void Character_InitModule();
+void Character_CloseModule();
+void Character_InitFE();
+void Character_CloseFE();
+void Character_CloseModuleFE();
+void Character_InitIG();
+void Character_CloseIG();
+void Character_ExitHole();
+void Character_LoadNewAnimations();
+void Character_ResetSKATimeScale();
+void Character_UpdateAll(float frameTime);
+void Character_ClipTest(Character_t* character, int32_t player);
+void Character_PreRenderAll();
+void Character_RenderAll(int32_t flags);
+void CharacterRender_RenderAllFlags(int32_t view);
+void CharacterRender_SetCurrentBuffer(int32_t buffer);
+void Character_ManageGolfersStaticTexturesUpload();
+void Character_ManageGolfersStaticTexturesUploadFE();
+void CharacterSkin_WaitEndOfSkinLoader();
+void CharacterTex_WaitEndOfTextureLoader();
+void CharacterTex_TextureLoader();
+void CharLighting_DrawCharacterIntoAuxBuffer();
+void CharLighting_ProcessCharacter();
+void SkeletalObject_ClipTestAll();
+void SkeletalObject_ShadowAll();
+void shadowInitModule(int32_t mode);
+void shadowCloseModule();
+void shadowResetForNewFrame();
+void shadowGenerateTexture(Character_t* character, int32_t a, int32_t b);
+void shadowRenderMapToGround(Character_t* character, int32_t a, int32_t b);
+void LoadCharTimeOfDayTablefromStream(TStreamData* chunk);
+void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
+void Character_LoadCrMAFromStream(TStreamData* chunk);
+void SkeletalObject_vStreamCallback(TStreamData* chunk);
+void Clubs_vStreamCallbackFE(TStreamData* chunk);
+void Character_vStreamCallbackFE(TStreamData* chunk);
+void Character_vSkinCallbackFE(TStreamData* chunk);
+void CharacterTex_vFaceCallback(TStreamData* chunk);
+void SALLOAD_LoadSalCallbackFE(TStreamData* chunk);
+void SALLOAD_LoadSalCallbackIG(TStreamData* chunk);
+void SALLOAD_LoadFlagSalCallbackIG(TStreamData* chunk);
+void SKALib_vStreamCallback(TStreamData* chunk);
+void SKALib_vBankStreamCallback(TStreamData* chunk);
+void SAC_vStreamHeaderCallback(TStreamData* chunk);
+extern void* gpFESalData;
+extern int32_t gNumSalsLoaded;
+
+class CutSceneDBManager : public Singleton<CutSceneDBManager> {
+public:
+    void Init() {}
+    void Shutdown() {}
+    bool InCutScene() const;
+    static void DBStreamCallback(TStreamData* chunk);
+    static void SymbolStreamCallback(TStreamData* chunk);
+};
+
+// ---- cameras (subsystem 9) -------------------------------------------------------------------------
+// INTERIM: the camera controller's phase functions are not built here.
+void DynamicCam_Init();
+void DynamicCam_DeInit();
+void StaticCam_Init();
+void StaticCam_DeInit();
+void DynamicCam_RegisterStreamClients();
+void DynamicCam_UnRegisterStreamClients();
+void DynamicCam_RegisterStreamClientsFE();
+void DynamicCam_UnRegisterStreamClientsFE();
+void StaticCam_RegisterStreamClients();
+void StaticCam_UnRegisterStreamClients();
+
+// ---- AI, events, reactions (subsystem 11) ----------------------------------------------------------
+// INTERIM: not built.
+void AICore_Init();
+void AICore_Close();
+void SitDev_vInitModule();
+void SitDev_vCloseModule();
+bool SitDev_AnyControllerInput();
+void SitDev_ThrowBallHitDelayedEvent();
+void SitDev_ProcessEventQueue();
+void SitDev_SetFaceMoldEquipmentCondition();
+void SitDev_SetFaceMoldClothesCondition();
+void SitDev_LoadScripts(TStreamData* chunk);
+void EVENT_InitForGame();
+void EVENT_ResetIdleSeconds();
+void EVENT_Trigger(int32_t golfer, int32_t event, int32_t value, int32_t extra);
+constexpr int32_t EVENT_Idle = 27;
+
+// ---- audio (subsystem 12) ---------------------------------------------------------------------------
+// INTERIM: the game-audio layer's phase functions are not built here.
+void Gaud_InitOnce();
+void Gaud_ExitOnce();
+void Gaud_InitFE();
+void Gaud_StartFEMusic(int32_t choice);
+void Gaud_PreHoleLoad();
+void Gaud_ExitHole();
+void Gaud_InitInGameVideo();
+void Gaud_Monitor();
+void Aud_InitSession(int32_t a, int32_t b, int32_t c, int32_t d);
+void Aud_ExitSession(int32_t kind);
+void Init_ControllerAudio();
+void ControllerAudio_CloseOnce();
+void TalkyManager_Update(float frameTime);
+void TalkyManager_ResetIdle();
+void TalkyManager_MarkChannelUnused();
+void TalkyManager_RegisterStreamClients();
+void TalkyManager_UnregisterStreamClients();
+
+// ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
+// INTERIM: the course world's and effect system's modules are not built.
+void Wind_vInitModule();
+void Wind_vCloseModule();
+void DynObj_InitModule();
+void DynObj_CloseModule();
+void DynObj_UpdateDynamicObjects();
+void DynObj_RenderDynamicObjectsPreTerrain(int32_t view);
+void DynObj_RenderDynamicObjectsPostTerrain(int32_t view);
+void DynObj_RenderBalls(int32_t view);
+void DynObj_RegisterStreamClients(int32_t kind);
+void DynObj_UnRegisterStreamClients(int32_t kind);
+void Ter_vInitModule();
+void Ter_vCloseModule();
+void Ter_Init();
+void Ter_Close();
+void Ter_Update();
+void Ter_RenderHole(int32_t view);
+void Ter_AddPostDrawTerrainToDisplayList();
+void Ter_AddNearbyObjectsToDisplayList();
+void Ter_vRegisterStreamClients();
+void Ter_vUnregisterStreamClients();
+void TerrainGameData_RegisterStreamClients();
+void TerrainGameData_UnregisterStreamClients();
+void Grass_vInitModule();
+void Grass_vCloseModule();
+void Grass_vUpdate();
+void Grass_vRender();
+void GrassStream_vRegisterStreamClients();
+void GrassStream_vUnRegisterStreamClients();
+void TerTexComp_InitModule();
+void TerTexComp_CloseModule();
+void TerTexComp_vRegisterStreamClients();
+void TerTexComp_vUnRegisterStreamClients();
+void WE_vInitModule();
+void WE_vCloseModule();
+bool WE_GlowsAllowed();
+void PS_vInitModule();
+void PS_vCloseModule();
+void PS_vBeginNewFrame();
+void PS_vSimulateAll(int32_t view);
+void PS_vRenderAll(int32_t view);
+void PS_vLoadSFXDfromStream(TStreamData* chunk);
+void PsBallFx_InitModule();
+void PsBallFx_CloseModule();
+void PsBallFx_RenderTrails();
+void SX_vInitOnce();
+void SX_vCloseModule();
+void SX_vPostLoad();
+void SX_vSimulate();
+void SX_vDisplay();
+void BFX_vInit();
+void BFX_vClose();
+void BFX_vInitRendering();
+void BG_vInitModule();
+void BG_vCloseModule();
+void GLW_vInitModule(int32_t kind);
+void GLW_vCloseModule();
+void GLW_vUpdateGlows(int32_t view);
+void GLW_vRenderGlows(int32_t view);
+void DF_vInit();
+void DF_vRender(int32_t player);
+void SF_vDownloadZBufferData();
+void GameEffects_InitGameEffectSettings();
+void GameEffects_Pause(uint8_t pause);
+float GameEffects_AdjustTimeRate(float frameTime);
+void GameEffects_UpdateGameEffects(int32_t player);
+void GameEffects_RenderTorrexEffects();
+void GameModeSkillz18_RenderCallback();
+// The course-customisation managers and the environment-effect manager, made per round and per
+// club-house visit.
+class CrACStreamerMgr : public Singleton<CrACStreamerMgr> {
+public:
+    uint32_t fields[4] = {};
+};
+class CrACDBManager : public Singleton<CrACDBManager> {
+public:
+    uint32_t fields[4] = {};
+    uint8_t table[18] = {};
+    static void RegisterStreamClients();
+    static void UnregisterStreamClients();
+};
+class CrACSliderMgr : public Singleton<CrACSliderMgr> {
+public:
+    CrACSliderMgr();
+    static void Close();
+    float sliders[12];
+    uint8_t state = 0;
+};
+extern const float CrAC_gDefaultValues[12];
+class EnvironmentEffectManager {
+public:
+    uint8_t block40[40] = {};
+    uint8_t block12[12] = {};
+    uint8_t block8[8] = {};
+    void* pCurSkyDome = nullptr;
+    static void RegisterStreamClients();
+    static void UnregisterStreamClients();
+};
+extern EnvironmentEffectManager* envEffInstance;
+
+// ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
+// INTERIM: not built.
+void UI_vInitModule();
+void UI_vCloseModule();
+void UI_OpenInterface();
+bool UI_QueryInterfaceModalQuit();
+void UI_ExitFade();
+void UI_RefreshMCStatus();
+void UI_InitLoadingBallsScreen();
+void UI_InitLoadingScoreScreen();
+void UI_Obj_InitModule();
+void UI_Obj_CloseModule();
+void UI_RegisterStreamClients();
+void UI_vQVTunzRegisterStreamClients();
+void UI_vQVTunzUnRegisterStreamClients();
+void UI_ShowLoadingScreen(int32_t kind);
+void UIMainMenu_CheckStrapTimeOut();
+void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value);
+int32_t GUI_GetQueuedBetweenHoleScorecard();
+void GUI_ClearQueuedBetweenHoleScorecard();
+uint8_t GUI_GetUIMessageQued();
+bool GUI_IsPostShotUIAnimating(int32_t player);
+void GUI_ResetRemovedControllers();
+void UILoadingScreen_InitLoadingScreenSection();
+void UILoadingScreen_CloseLoadingScreenSection();
+void UILoadingScreen_OpenHandle(int32_t kind, uint8_t forced);
+void UILoadingScreen_SetLoading();
+void UILoadingScreen_SetState(int32_t state);
+void UILoadingScreen_ProcessFrame();
+void UILoadingScreen_CloseHandle();
+bool UILoadingScreen_IsVisible();
+void UILoadingScreenSetup();
+void UILoadingScreenProcessFrame();
+void UILoadingScreenEnd();
+bool UIScoreCard_IsLoadingScreenDone();
+bool UIEliminationScoreCard_IsLoadingScreenDone();
+void BattleGolf_HideChoiceScreens();
+bool UI_ErrorPopupShowing();
+void LS_vInitOnce();
+void LS_InitLoadingBallTexture();
+void LS_CloseLoadingBall();
+void FE_vOpenONCE();
+void FE_vInitModule();
+void FE_vCloseModule();
+void FE_StreamStopAllStreaming();
+void FE_StreamUpdateState();
+void FE_ClearGolfersDrawn();
+void FE_vFreeUnusedCharacters();
+void FE_LogoDesign_OpenOnce();
+void FE_LogoDesign_CloseOnce();
+void FE_LogoDesign_InitModule(int32_t kind);
+void FE_LogoDesign_CloseModule();
+void FE_LogoDesign_UploadCustomLogo();
+void FE_BuildFantasyCharAssetTable(int32_t build);
+void FE_MakeMoviePath(char* out, const char* name, uint32_t size);
+bool FE_IsGolferRenderAllowed();
+void FE_vUpdateGolferAll();
+void FE_SetupCamera();
+void FE_vRenderGolferAllPhase1();
+void FE_vRenderGolferAllPhase2();
+void FE_movieFade();
+bool FEEraModeBall_Update();
+void FE_SetReturnFromDemo();
+void FE_ClearMusicChoice();
+int32_t FE_GetMusicChoice();
+uint8_t FE_LoadingScreenSuppressed();
+void FE_CharRenderMgr_SetNoModelLoaded();
+void FaceBlend_BlendUpdate();
+void FEtm_InitFETextureMgr();
+void FEtm_CloseFETextureMgr();
+void FEObj_InitModule();
+void FEObj_CloseModule();
+void FEObj_InitForRender();
+void FE_CrAPDB_InitModule();
+void FE_CrAPDB_CloseModule();
+void FE_lite_vRegisterStreamClients();
+void FEObj_RegisterStreamClients();
+void FEObj_UnRegisterStreamClients();
+void FE_CharBios_RegisterStreamClients();
+void FE_CharBios_UnRegisterStreamClients();
+void FE_CrAP_RegisterStreamClients();
+void FE_CrAPDB_UnRegisterStreamClients();
+void FEtm_vRegisterStreamClients();
+void FEtm_vUnregisterStreamClients();
+void GM_CrAP_RegisterStreamClients();
+void GM_CrAP_UnRegisterStreamClients();
+void CrAP_InitOnce();
+void CrAP_CloseOnce();
+void MC_OpenONCE();
+void MC_Init();
+void MC_DeInit();
+void MC_RegisterStreamClients();
+void MC_UnRegisterStreamClients();
+void startup_RegisterStreamClients();
+void startup_UnregisterStreamClients();
+void SwapDisc_GoSwap();
+
+// ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
+// INTERIM: not built.
+void VKATourSimulation_OpenONCE();
+void VKATourSimulation_CloseONCE();
+void UserManager_OpenOnce();
+void UserManager_CloseProfiles();
+void UserManager_SetAllUserInfoDefaults();
+void GameModeDriverManager_CreateGameModeDriver(int32_t type);
+void KorvoChallenge_InitOnce();
+void KorvoProofDB_FreeData();
+void KorvoProofDB_InitIfNeeded();
+void KorvoProofDB_RegisterStreamClients();
+void EarningsInfo_RegisterStreamClients();
+void EarningsInfo_UnRegisterStreamClients();
+void GM_VkaTourMode_RegisterStreamClients();
+void GM_VkaTourMode_UnRegisterStreamClients();
+void GameModeDriverRTE_RegisterStreamClients();
+void GameModeDriverRTE_UnregisterStreamClients();
+
+// ---- the run-long objects of modules not built yet ----------------------------------------------------
+// INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the
+// rest. The instances are built before main with the game core's statics (StaticObjects.cpp).
+extern const float gGreenHardness[4];
+extern float gCurGreenHardness;
+extern const float gTreeDensities[3];
+extern float gTreeDensityMin;
+extern float gCurTreeDensity;
+extern float gTreeDensityMax;
+
+class SKALibAnimationManager : public Singleton<SKALibAnimationManager> {};
+class AICore : public Singleton<AICore> {};
+class AIFeatureNetworkMgr : public Singleton<AIFeatureNetworkMgr> {
+public:
+    float first = 20.0f;
+    uint32_t rest[9] = {};
+};
+struct ShotRiskCalculator {
+    uint32_t words[4] = {};
+};
+struct RvlControllerState {
+    float values[5] = {};
+    uint32_t words[5] = {};
+    uint8_t flag = 0;
+    uint32_t lastWord = 1;
+};
+extern RvlControllerState rvlController;
+
+class ElimLineupManager : public Singleton<ElimLineupManager> {
+public:
+    int32_t lineup[2][8];
+    uint8_t teamFlags[2] = {1, 1};
+    ElimLineupManager() { ResetLineup(); }
+    // Both team line-ups empty (-1 each).
+    void ResetLineup() {
+        for (auto& team : lineup)
+            for (int32_t& golfer : team) golfer = -1;
+    }
+};
+class MetaGame_KorvoChallenge_Data_base : public Singleton<MetaGame_KorvoChallenge_Data_base> {
+public:
+    static constexpr int32_t kGridSize = 20;
+    int32_t cursorRow = 8;
+    int32_t cursorColumn = 5;
+    int32_t grid[kGridSize][kGridSize];
+    MetaGame_KorvoChallenge_Data_base() {
+        for (auto& row : grid)
+            for (int32_t& cell : row) cell = -1;
+    }
+    void InitOnce() {}
+};
+MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB();
+class TauntManager : public Singleton<TauntManager> {};
+class BallTraceLine : public Singleton<BallTraceLine> {
+public:
+    void* pointers[2] = {};
+    uint8_t flags[2] = {};
+};
+struct BallLightData {
+    uint8_t captured = 0;
+};
+class KorvoProofDB : public Singleton<KorvoProofDB> {
+public:
+    void* data = nullptr;
+    uint8_t initialised = 0;
+};
+class UserManager : public Singleton<UserManager> {
+public:
+    int32_t currentPlayer = 0;
+    int32_t creatingSlot = 4;  // 4: no profile being created
+    int32_t index = -1;
+    uint8_t flags[2] = {};
+};
+UserManager* USERMgr();
+class TalkyManager : public Singleton<TalkyManager> {
+public:
+    int32_t channel = -1;  // -1: the channel is unused
+    static const char* GetVoiceStyleName(int32_t index);
+};
+extern const char* sVoiceStyleNames[5];
+struct MusicTrackState {
+    int32_t mode = 3;
+    int32_t second = 0;
+    int32_t third = 0;
+    int32_t fourth = -1;
+    uint8_t flag = 0;
+};
+extern MusicTrackState musicTrackState;

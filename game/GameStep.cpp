@@ -1,0 +1,3 @@
+#include "game/GameStep.h"
+
+GameStepRecorder gGameStepRecorder = nullptr;

@@ -1,0 +1,47 @@
+// The static objects built before main, in their three groups and in order within each group. They
+// are defined in this one file so that the order of construction is the order written here; after main
+// returns they are destroyed in reverse. No constructor here reads another static object or touches
+// the memory arenas.
+#include "core/Locale.h"
+#include "game/GameInterim.h"
+#include "game/GameState.h"
+
+// ---- first group ----------------------------------------------------------------------------------------
+
+const float gGreenHardness[4] = {1.0f, 1.1f, 1.2f, 1.3f};
+const float gTreeDensities[3] = {-0.1f, 0.15f, 0.4f};
+float gCurGreenHardness = 1.0f;  // gGreenHardness[0]
+float gTreeDensityMin = -0.1f;   // gTreeDensities[0], [1], [2]
+float gCurTreeDensity = 0.15f;
+float gTreeDensityMax = 0.4f;
+CutSceneDBManager sCutSceneDBManager;
+SKALibAnimationManager sSKALibAnimationManager;
+AICore sAICore;
+AIFeatureNetworkMgr sAIFeatureNetworkMgr;
+ShotRiskCalculator sShotRiskCalculator;
+RvlControllerState rvlController;
+
+// ---- second group ---------------------------------------------------------------------------------------
+
+ElimLineupManager sElimLineupManager;
+MetaGame_KorvoChallenge_Data_base sKorvoChallengeData;
+TauntManager theTauntManager;
+BallTraceLine gBallTraceLine;
+BallLightData sLightData;
+
+// ---- third group ----------------------------------------------------------------------------------------
+
+KorvoProofDB sKorvoProofDB;
+UserManager s_UserManagerObject;
+// No string table is loaded yet, so each entry is its key.
+const char* sVoiceStyleNames[5] = {
+    Locale_GetString("UI_FMVc1"), Locale_GetString("UI_FMVc2"), Locale_GetString("UI_FMVc3"),
+    Locale_GetString("UI_FMVc4"), Locale_GetString("UI_FMVc5"),
+};
+TalkyManager sTalkManInstance;
+MusicTrackState musicTrackState;
+GameState sGameState;
+
+MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB() { return MetaGame_KorvoChallenge_Data_base::ms_Singleton; }
+UserManager* USERMgr() { return UserManager::ms_Singleton; }
+const char* TalkyManager::GetVoiceStyleName(int32_t index) { return sVoiceStyleNames[index]; }

@@ -1,0 +1,85 @@
+// Shared set-up of the game-core tests: the platform opened once (virtual clock, display, heaps), and a
+// step recorder that notes every step the game core names and runs only those a test lets through.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "camera/CameraInterim.h"
+#include "game/GameCoreInterim.h"
+#include "core/GLOBALS.h"
+#include "game/GameInterim.h"
+#include "game/GameStep.h"
+#include "tests/display/DisplayFixture.h"
+
+struct StepLog {
+    std::vector<std::string> steps;
+    // Decides whether a step runs; by default none does.
+    std::function<bool(const std::string&)> run = [](const std::string&) { return false; };
+
+    static StepLog*& Current() {
+        static StepLog* current = nullptr;
+        return current;
+    }
+    static bool Record(const char* step) {
+        StepLog* log = Current();
+        log->steps.emplace_back(step);
+        return log->run(log->steps.back());
+    }
+
+    // The index of the first step equal to s at or after `from`, or -1.
+    int Find(const std::string& s, size_t from = 0) const {
+        for (size_t i = from; i < steps.size(); ++i)
+            if (steps[i] == s) return static_cast<int>(i);
+        return -1;
+    }
+    int Count(const std::string& s) const {
+        int n = 0;
+        for (const auto& x : steps) n += x == s;
+        return n;
+    }
+    bool Has(const std::string& s) const { return Find(s) >= 0; }
+};
+
+class GameTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        savedGG = gg;
+        gGameInterim = GameInterimState{};
+        ResetNeighbours();
+        StepLog::Current() = &log;
+        gGameStepRecorder = &StepLog::Record;
+    }
+    void TearDown() override {
+        gGameStepRecorder = nullptr;
+        StepLog::Current() = nullptr;
+        gGameInterim = GameInterimState{};
+        ResetNeighbours();
+        gg = savedGG;
+        DisplayTest::TearDown();
+    }
+    // The stand-ins of other subsystems that the game core reads: every golfer state 0, the camera's
+    // neighbours as they start.
+    static void ResetNeighbours() {
+        for (int32_t& state : gInterimGolferState) state = 0;
+        CameraInterim_Reset();
+    }
+    static void SetGolferStates(int32_t state) {
+        for (int32_t& s : gInterimGolferState) s = state;
+    }
+    // Runs only the steps named.
+    void RunOnly(std::vector<std::string> names) {
+        log.run = [names](const std::string& s) {
+            for (const auto& n : names)
+                if (n == s) return true;
+            return false;
+        };
+    }
+
+    StepLog log;
+    GLOBALS_t savedGG;
+};
