@@ -17,21 +17,13 @@
 
 bool gZifRuntimeInitialised = false;
 ZifAnimationPoolData* gpPool = nullptr;
-ZifAnimations* ZifAnimations::sZifAnimations = nullptr;
 
-// ---- Registry, loader, linker, pool data ----------------------------------------------------------------
+// ---- Loader, linker, pool data ----------------------------------------------------------------------------
 
-// INTERIM: the movie registry is not built; there is no registry record.
-ZifAnimations* ZifAnimations::InitZifAnimationsManager() { return sZifAnimations; }
-// INTERIM: the movie registry is not built; nothing to close.
-void ZifAnimations::CloseZifAnimationsManager() { sZifAnimations = nullptr; }
-ZifAnimations* ZifAnimations::GetZifAnimationsManager() { return sZifAnimations; }
-// INTERIM: the movie registry is not built; no movie is handed to the runtime.
-void ZifStartLoadAnimation(const char*, ZifFile*) {}
-// INTERIM: the movie registry is not built; there are no entries to release.
-void zifFreeAnimation(ZifInfo_t*) {}
-// INTERIM: the movie registry is not built; no entry has rendering units.
-ZifRUFile_t* zifLoadRenderingUnit(ZifInfo_t*, int) { return nullptr; }
+// INTERIM: the linker is not built; no movie is played in a level.
+void ZifLoadAnimation(const char*, const char*) {}
+// INTERIM: the movie loader is not built; a completed load is not linked.
+void ZifCompleteAnimationAsyncLoad(ZifFile*, void*, void*, ZifInfo_t*) {}
 
 // INTERIM: the loader, the linker and the animation pool data are not built; nothing is made.
 void ZifCreateRuntimeLists() {}
@@ -70,6 +62,8 @@ ZifStreamSupport* ZifStreamSupport::Create() {
     if (memory == nullptr) return nullptr;
     auto* s = new (memory) ZifStreamSupport();
     s->mState = 0;
+    s->mToc = nullptr;
+    s->mTocSize = 0;
     return s;
 }
 void ZifStreamSupport::Destroy(ZifStreamSupport* support) {
@@ -77,6 +71,11 @@ void ZifStreamSupport::Destroy(ZifStreamSupport* support) {
 }
 // INTERIM: the stream support is not built; nothing is streamed.
 void ZifStreamSupport::Update() {}
+// INTERIM: the stream support is not built; only the table's place and size are kept.
+void ZifStreamSupport::SetTableOfContents(const uint8_t* text, uint32_t bytes) {
+    mToc = text;
+    mTocSize = bytes;
+}
 
 ZifFontFusion* ZifFontFusion::Create() {
     // INTERIM: the font renderer is not built; the record carries the game mode only.
