@@ -191,8 +191,9 @@ bool LoadZFX::BuildAlphaTable() {
     for (uint32_t at = 0; at + 8 <= mAlphaSize; at += 8) {
         const int32_t id = static_cast<int32_t>(ReadWord(mAlpha + at));
         const int32_t value = static_cast<int32_t>(ReadWord(mAlpha + at + 4));
-        // Pairs whose id names no texture of this container are skipped.
-        if (id < 0 || id >= info->idTable.count) continue;
+        // Pairs whose id names no texture of this container (outside the id table, none there, or a
+        // shape's) are skipped.
+        if (id < 0 || id >= info->idTable.count || finder.Find(id) == nullptr) continue;
         const int32_t k = info->idTable[id];
         if (k < 0 || k >= textures) continue;
         info->alphaTable[k] = value;
