@@ -1,6 +1,5 @@
-// Stand-ins for the parts of the UI runtime that are not built yet: the registry, loader, linker and pool
-// data, the movie side of the public API, character instances, the stream support, the text renderer and
-// its cache, the renderer back end and the interpreter's global functions.
+// Stand-ins for the parts of the UI runtime that are not built yet: the stream support, the text renderer
+// and its cache, the renderer back end and the interpreter's global functions.
 #include <new>
 
 #include "uiruntime/ZIF.h"
@@ -14,45 +13,6 @@
 #include "uiruntime/ZifObject.h"
 #include "uiruntime/ZifRenderer.h"
 #include "uiruntime/ZifStreamSupport.h"
-
-bool gZifRuntimeInitialised = false;
-ZifAnimationPoolData* gpPool = nullptr;
-
-// ---- Loader, linker, pool data ----------------------------------------------------------------------------
-
-// INTERIM: the linker is not built; no movie is played in a level.
-void ZifLoadAnimation(const char*, const char*) {}
-// INTERIM: the movie loader is not built; a completed load is not linked.
-void ZifCompleteAnimationAsyncLoad(ZifFile*, void*, void*, ZifInfo_t*) {}
-
-// INTERIM: the loader, the linker and the animation pool data are not built; nothing is made.
-void ZifCreateRuntimeLists() {}
-// INTERIM: the display list is not built; without pool data no level instance exists.
-ZifValue* ZifFindLevelInstance(int32_t) { return nullptr; }
-// INTERIM: the display list is not built; nothing is drawn.
-void ZifAnimationPoolData_RenderRoot(int32_t) {}
-
-// ---- Public API -----------------------------------------------------------------------------------------
-
-// INTERIM: the movie side (linker, timeline, action queue) is not built; time does not advance anything.
-void ZifUpdate(uint32_t) {}
-
-void ZifShutdown(int flag) {
-    // INTERIM: the pool data, the linker and the loader are not built; only the shared values are removed.
-    ZifValueShutdown(flag);
-    gZifRuntimeInitialised = false;
-}
-
-// ---- Character instances --------------------------------------------------------------------------------
-
-// INTERIM: instance records are not built; an instance has no members.
-ZifNativeHash* ZifCIH::getInstanceMembers() { return nullptr; }
-// INTERIM: instance records are not built; an instance has no parent.
-ZifCIH* ZifCIH::getParent() { return nullptr; }
-// INTERIM: target paths are not built; an instance's text is empty.
-void ZifCIH::getTargetPath(ZifUtf8String& out) { out.clear(); }
-// INTERIM: instances are not built (none is ever created); the count is lowered and nothing is freed.
-void ZifCIH::__dec(ZifValue* v) { ZifDropRef(v); }
 
 // ---- Stream support, text renderer ----------------------------------------------------------------------
 

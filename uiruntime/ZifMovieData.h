@@ -9,6 +9,9 @@
 
 #include "platform/base/Endian.h"
 
+struct ZifInfo_t;
+struct ZifCIH;
+
 // Character types.
 enum ZifCharacterType : uint32_t {
     kZifCharShape = 1,
@@ -206,6 +209,13 @@ struct ZifCharacterAnimation {
     be32 exportCount;
     be32 exports;
     be32 constantCounter;  // running entry count during link and unlink
+
+    // The fix-up walk over a movie from its root record (character 0), its inverse, and the binding of
+    // the imports; the init actions of the imported characters run on an instance.
+    static void resolve(uint8_t* movieData, uint8_t* constFile, uint8_t* root, ZifInfo_t* hostHandle);
+    static void link(uint8_t* root, ZifInfo_t* hostHandle);
+    static void unresolve(uint8_t* movieData, uint8_t* root);
+    static void doImportedInitActions(uint8_t* root, ZifCIH* instance);
 };
 static_assert(sizeof(ZifCharacterAnimation) == 52);
 
