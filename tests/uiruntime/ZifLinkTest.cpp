@@ -1,0 +1,104 @@
+// Movie files, the loader and the linker: a movie loaded from its container plays in _level0; unlinking
+// gives its data back as stored; imports, shared files and repeated requests.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/uiruntime/ZifMovieFixture.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifAnimationPoolData.h"
+#include "uiruntime/ZifDisplayList.h"
+#include "uiruntime/ZifFile.h"
+
+namespace {
+
+using namespace zfxw;
+
+// Records the streams run and the calls made, in order.
+class Recorder : public ZifScriptRunner {
+public:
+    Recorder() : old_(gpZifScriptRunner) { gpZifScriptRunner = this; }
+    ~Recorder() override { gpZifScriptRunner = old_; }
+    void runStream(uint8_t* stream, ZifCIH* instance, int32_t length) override {
+        runs.push_back({stream, instance, length});
+    }
+    struct Run {
+        uint8_t* stream;
+        ZifCIH* instance;
+        int32_t length;
+    };
+    std::vector<Run> runs;
+
+private:
+    ZifScriptRunner* old_;
+};
+
+ZifCIH* Level(int depth) { return static_cast<ZifCIH*>(ZifFindLevelInstance(depth)); }
+
+TEST_F(ZifMovieTest, AMovieLinksIntoLevel0AndUnlinkingGivesItsStoredBytesBack) {
+    Movie m;
+    m.characters.resize(4);
+    m.characters[1] = Shape();
+    m.characters[1]->unitWord = 1;  // the stored form holds the index, as unlinking writes it
+    m.characters[2] = Font("f", {1});
+    m.characters[3] = Sprite({{Action({Push({Str("a"), Int(2)}), Op(0x17)})}});
+    m.root = {{PlaceAt(1, 3, std::string("clip")), InitAction(3, {Push({Float(1.5f)}), Op(0x17)}),
+               Action({DefineFunction("f", {"x"}, {Push({Register(1)}), Op(0x3E)}), Op(0x17)})},
+              {Label("two")}};
+    m.exports.push_back({"clipSym", 3});
+    const MovieBytes stored = WriteMovie(m);
+    GameBlock b(WriteContainer("main", {{"zifi", stored.data}, {"cons", stored.cons}}));
+    Recorder rec;
+    const int32_t slot = Load(b);
+    ASSERT_GE(slot, 0);
+    ZifUpdate(20);
+
+    ZifCIH* level = Level(0);
+    ASSERT_EQ(level->getVtblIndex(), kZifTypeLoadedMovie);
+    EXPECT_EQ(Registry()->GetZifInfo(slot)->GetIsUsed(), kZifInfoInUse);
+    ZifFile* file = gpLoader->findFile("main");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->state, 4);
+    EXPECT_EQ(level->sprite()->currentFrame, 0);
+    // The init action ran once at once, then frame 0's action and the new sprite's frame-0 action ran
+    // from the queue.
+    ASSERT_EQ(rec.runs.size(), 3u);
+    EXPECT_EQ(rec.runs[0].instance, level);
+    ZifCIH* clip = static_cast<ZifCIH*>(level->getInstanceMembers()->lookup("clip"));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getVtblIndex(), kZifTypeSprite);
+    EXPECT_EQ(rec.runs[1].instance, level);
+    EXPECT_EQ(rec.runs[2].instance, clip);
+    // The Push operands now point at the built values.
+    uint8_t* stream = rec.runs[2].stream;
+    const uint32_t entries = LoadBig<uint32_t>(stream + 8);
+    auto* first = PtrOf<ZifValue>(LoadBig<uint32_t>(PtrOf<uint8_t>(entries)));
+    EXPECT_EQ(first->getVtblIndex(), kZifTypeString);
+
+    // An empty file name empties the level: the file's last reference goes and the movie is unlinked.
+    ZifLoadAnimation("", "_level0");
+    EXPECT_EQ(gpLoader->findFile("main"), nullptr);
+    EXPECT_EQ(Registry()->GetZifInfo(slot)->GetIsUsed(), kZifInfoAvailable);
+    EXPECT_EQ(Level(0)->getVtblIndex(), kZifTypeLevel);
+
+    std::vector<uint8_t> expected = stored.data;
+    const uint8_t* d = stored.data.data();
+    const uint32_t table = LoadBig<uint32_t>(d + stored.root + 24);
+    for (uint32_t i = 0; i < 4; ++i) {
+        const uint32_t c = LoadBig<uint32_t>(d + table + 4 * i);
+        if (c != 0) StoreBig<uint32_t>(expected.data() + c + 4, 0x9876543);
+    }
+    const uint8_t* data = b.data() + b.payload("zifi");
+    std::vector<uint8_t> after(data, data + stored.data.size());
+    // The init action that ran keeps -1 as its character id.
+    size_t differing = 0;
+    for (size_t k = 0; k < after.size(); k += 4)
+        if (std::memcmp(after.data() + k, expected.data() + k, 4) != 0) {
+            ++differing;
+            EXPECT_EQ(LoadBig<uint32_t>(after.data() + k), 0xFFFFFFFFu) << "word at " << k;
+            EXPECT_EQ(LoadBig<uint32_t>(expected.data() + k), 3u) << "word at " << k;
+        }
+    EXPECT_EQ(differing, 1u);
+}
+
+}  // namespace
