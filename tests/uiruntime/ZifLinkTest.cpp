@@ -14,27 +14,6 @@ namespace {
 
 using namespace zfxw;
 
-// Records the streams run and the calls made, in order.
-class Recorder : public ZifScriptRunner {
-public:
-    Recorder() : old_(gpZifScriptRunner) { gpZifScriptRunner = this; }
-    ~Recorder() override { gpZifScriptRunner = old_; }
-    void runStream(uint8_t* stream, ZifCIH* instance, int32_t length) override {
-        runs.push_back({stream, instance, length});
-    }
-    struct Run {
-        uint8_t* stream;
-        ZifCIH* instance;
-        int32_t length;
-    };
-    std::vector<Run> runs;
-
-private:
-    ZifScriptRunner* old_;
-};
-
-ZifCIH* Level(int depth) { return static_cast<ZifCIH*>(ZifFindLevelInstance(depth)); }
-
 TEST_F(ZifMovieTest, AMovieLinksIntoLevel0AndUnlinkingGivesItsStoredBytesBack) {
     Movie m;
     m.characters.resize(4);

@@ -10,7 +10,12 @@
 #include "tests/uiruntime/UiRuntimeFixture.h"
 #include "tools/writers/ZfxWriter.h"
 #include "uiruntime/LoadZFX.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifActionInterpreter.h"
+#include "uiruntime/ZifAnimationPoolData.h"
 #include "uiruntime/ZifAnimations.h"
+#include "uiruntime/ZifDisplayList.h"
+#include "uiruntime/ZifFile.h"
 
 // A container copied into the game's memory, as the data streams deliver it; freed with the object.
 class GameBlock {
@@ -68,3 +73,33 @@ inline zfxw::Movie EmptyMovie(int frames = 1) {
     m.characters.resize(1);
     return m;
 }
+
+// Records the streams run, in order, in place of the interpreter.
+class Recorder : public ZifScriptRunner {
+public:
+    Recorder() : old_(gpZifScriptRunner) { gpZifScriptRunner = this; }
+    ~Recorder() override { gpZifScriptRunner = old_; }
+    void runStream(uint8_t* stream, ZifCIH* instance, int32_t length) override {
+        runs.push_back({stream, instance, length});
+    }
+    struct Run {
+        uint8_t* stream;
+        ZifCIH* instance;
+        int32_t length;
+    };
+    std::vector<Run> runs;
+
+private:
+    ZifScriptRunner* old_;
+};
+
+inline ZifCIH* Level(int depth) { return static_cast<ZifCIH*>(ZifFindLevelInstance(depth)); }
+
+// The value of the first Push entry of a stream (linked), as an integer: tells the test's streams apart.
+inline int32_t StreamTag(uint8_t* stream) {
+    const uint32_t entries = LoadBig<uint32_t>(stream + 8);
+    ZifValue* v = PtrOf<ZifValue>(LoadBig<uint32_t>(PtrOf<uint8_t>(entries)));
+    return v->toInteger();
+}
+// A stream that pushes a tag and pops it.
+inline zfxw::Stream Tagged(int32_t tag) { return {zfxw::Push({zfxw::Int(tag)}), zfxw::Op(0x17)}; }
