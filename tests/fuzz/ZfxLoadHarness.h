@@ -1,6 +1,7 @@
 // One run of the UI runtime over arbitrary bytes taken as a movie container: the runtime starts, the
 // container is loaded from game memory and linked into _level0, a few updates and a render run, and the
-// runtime shuts down (unlinking the movie). Shared by the libFuzzer target and the corpus replay.
+// runtime shuts down (unlinking the movie). Shared by the libFuzzer target and the corpus replay; the
+// caller sets the platform and the arenas up first.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,12 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "graphics/TextureGroupManager.h"
-#include "tests/core/CoreSetup.h"
 #include "uiruntime/LoadZFX.h"
 #include "uiruntime/ZIF.h"
 
 namespace zfx_load {
 
 inline void Run(const uint8_t* in, size_t size) {
-    CoreSetUpOnce();
     if (size == 0 || size > (1u << 20)) return;
     const int32_t savedMode = gg.mode;
     gg.mode = 3;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/Diag.h"
+#include "tests/core/CoreSetup.h"
 #include "tests/fuzz/ZfxLoadHarness.h"
 
 namespace {
@@ -14,6 +15,7 @@ void Quiet(const char*, void*) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (Diag_SetCapture(&Quiet, nullptr), true);
     (void)quiet;
+    CoreSetUpOnce();
     zfx_load::Run(data, size);
     return 0;
 }

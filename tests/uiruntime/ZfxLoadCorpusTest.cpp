@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/display/DisplayFixture.h"
 #include "tests/fuzz/ZfxLoadHarness.h"
 #include "tests/support/DiagCapture.h"
 
@@ -14,6 +15,7 @@ namespace {
 TEST(ZfxLoadCorpus, EveryInputLoadsRunsAndShutsDownWithinBounds) {
     const std::filesystem::path dir = std::filesystem::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus/zfx_load";
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    DisplaySetUpOnce();
     DiagCapture quiet;
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
