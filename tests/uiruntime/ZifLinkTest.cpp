@@ -81,3 +81,83 @@ TEST_F(ZifMovieTest, AMovieLinksIntoLevel0AndUnlinkingGivesItsStoredBytesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// "importer" imports "Thing" from "exporter" into its character 2 and places it.
+struct TwoMovies {
+    Movie importer, exporter;
+    TwoMovies() {
+        exporter.characters.resize(2);
+        exporter.characters[1] = Sprite({{}});
+        exporter.exports.push_back({"Thing", 1});
+        exporter.root.resize(1);
+        importer.characters.resize(3);
+        importer.imports.push_back({"exporter", "thing", 2});
+        importer.root = {{PlaceAt(1, 2, std::string("imported"))}};
+    }
+};
+
+TEST_F(ZifMovieTest, AnImporterLinksAfterTheMovieItImportsFrom) {
+    TwoMovies two;
+    GameBlock& a = Keep(WriteMovieContainer("importer", two.importer));
+    GameBlock& b = Keep(WriteMovieContainer("exporter", two.exporter));
+    ASSERT_GE(Load(a), 0);  // plays in _level0
+    ASSERT_GE(Load(b), 0);
+    ZifUpdate(20);
+    ZifFile* fa = gpLoader->findFile("importer");
+    ZifFile* fb = gpLoader->findFile("exporter");
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fa->state, 3);  // waits for its import
+    EXPECT_EQ(fb->state, 1);  // requested by the next update
+    EXPECT_EQ(Level(0)->getVtblIndex(), kZifTypeLevel);
+    ZifUpdate(20);
+    EXPECT_EQ(fa->state, 4);
+    EXPECT_EQ(fb->state, 4);
+    ZifCIH* level = Level(0);
+    ASSERT_EQ(level->getVtblIndex(), kZifTypeLoadedMovie);
+    // The import filled character 2 with the exporter's sprite, which was placed.
+    uint8_t* thing = ZifLinked::Character(fb->root, 1);
+    EXPECT_EQ(ZifLinked::Character(fa->root, 2), thing);
+    ZifCIH* placed = static_cast<ZifCIH*>(level->getInstanceMembers()->lookup("imported"));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->inst->character.get(), thing);
+}
+
+TEST_F(ZifMovieTest, RequestsShareFilesAndALaterRequestReplacesAnEarlierOne) {
+    TwoMovies two;
+    GameBlock& b = Keep(WriteMovieContainer("exporter", two.exporter));
+    GameBlock& c = Keep(WriteMovieContainer("other", EmptyMovie()));
+    const int32_t slotB = Load(b);  // plays in _level0
+    ASSERT_GE(Load(c), 0);
+    ZifUpdate(20);
+    ZifFile* fb = gpLoader->findFile("exporter");
+    ASSERT_NE(fb, nullptr);
+    ASSERT_EQ(fb->state, 4);
+
+    // A linked file requested for a second level attaches at the next update without the host.
+    ZifLoadAnimation("exporter", "_level1");
+    EXPECT_EQ(Registry()->GetZifInfo(slotB)->GetIsUsed(), kZifInfoInUse);
+    ZifUpdate(33);  // the linker runs within the root movie's frame step
+    ZifCIH* l0 = Level(0);
+    ZifCIH* l1 = Level(1);
+    ASSERT_EQ(l1->getVtblIndex(), kZifTypeLoadedMovie);
+    EXPECT_EQ(static_cast<ZifCharacterAnimationInst*>(l1->inst.get())->file.get(), fb);
+    EXPECT_NE(l1->inst.get(), l0->inst.get());  // each target has its own instance data
+
+    // Level 1 is asked for "other", then for "exporter" again before "other" arrives: the first request
+    // goes and "other" is released with it.
+    ZifLoadAnimation("other", "_level1");
+    ASSERT_NE(gpLoader->findFile("other"), nullptr);
+    ZifLoadAnimation("exporter", "_level1");
+    EXPECT_EQ(gpLoader->findFile("other"), nullptr);
+    ZifUpdate(33);
+    EXPECT_EQ(static_cast<ZifCharacterAnimationInst*>(Level(1)->inst.get())->file.get(), fb);
+    // Emptying level 0 keeps the file: level 1 still plays it.
+    ZifLoadAnimation("", "_level0");
+    EXPECT_EQ(gpLoader->findFile("exporter"), fb);
+    EXPECT_EQ(fb->state, 4);
+}
+
+}  // namespace

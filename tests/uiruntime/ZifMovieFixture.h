@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/GolfAllocator.h"
@@ -58,6 +59,12 @@ protected:
         ZifRuntimeTest::TearDown();
         TG_vCloseModule();
     }
+    // A container that outlives the runtime's shutdown (which unlinks the movies in place).
+    GameBlock& Keep(const std::vector<uint8_t>& bytes) {
+        kept_.push_back(std::make_unique<GameBlock>(bytes));
+        return *kept_.back();
+    }
+    std::vector<std::unique_ptr<GameBlock>> kept_;
     static ZifAnimations* Registry() { return ZifAnimations::GetZifAnimationsManager(); }
     // Loads into a new entry; -1 when refused.
     static int32_t Load(const GameBlock& b) {
