@@ -99,7 +99,7 @@ void ZifQueueFrameActions(ZifCIH* instance, uint8_t* movie, int32_t frame) {
 
 void ZifCIH::tick() {
     if (!isSpriteLike()) return;
-    if (procedural.raw() != 0 && procedural.get()[7] < 0.5f) return;  // hidden by a script: frozen
+    if (procedural.raw() != 0 && procedural.get()[11] < 0.5f) return;  // hidden by a script: frozen
     ZifSpriteInst* s = sprite();
     uint8_t* mv = movie();
     const int32_t frames = static_cast<int32_t>(ZifLinked::FrameCount(mv));
@@ -188,6 +188,7 @@ void ZifCIH::queueClipEvents(uint32_t mask, void*, bool withHandlers) {
             if (mask == kZifEventInitialize || mask == kZifEventUnload) {
                 ZifActionInterpreter& in = gZifActionInterpreter;
                 ZifObject* scope = ZifObject::create(kZifTypeFrameStack);
+                const int32_t scopes = in.frameStacks.count, these = in.thisStack.count;
                 in.frameStacks.push(scope);
                 in.thisStack.push(this);
                 // The whole value stack is set aside while the actions run, then put back in order.
@@ -206,8 +207,8 @@ void ZifCIH::queueClipEvents(uint32_t mask, void*, bool withHandlers) {
                     in.stack.count = kept;
                     ZifHostFree(area);
                 }
-                in.thisStack.pop();
-                in.frameStacks.pop();
+                if (in.thisStack.count > these) in.thisStack.pop();
+                if (in.frameStacks.count > scopes) in.frameStacks.pop();
             } else if (mask == kZifEventEnterFrame) {
                 if (gpPool != nullptr) gpPool->appendAction(entry + 8, this, true);
             } else if (mask == kZifEventKeyPress) {

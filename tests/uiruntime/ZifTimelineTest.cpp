@@ -307,4 +307,47 @@ TEST_F(ZifTimelineTest, TimersFireOncePerTickWhenTheirTimeFallsBelowZero) {
     gpZifScriptRunner = old;
 }
 
+TEST_F(ZifTimelineTest, InitializeActionsRunAtOnceWithTheWholeValueStackSetAside) {
+    Movie m;
+    m.characters.resize(2);
+    m.characters[1] = Sprite({{}});
+    FrameItem place = PlaceAt(1, 1, std::string("c"));
+    place.place.flags |= kZifPlaceHasClipActions;
+    place.place.clipActions = {{kZifEventInitialize, Tagged(7)}};
+    m.root = {{place}};
+    struct StackSeen : Recorder {
+        std::vector<int32_t> counts;
+        void runStream(uint8_t* stream, ZifCIH* instance, int32_t length) override {
+            counts.push_back(gZifActionInterpreter.stack.count);
+            gZifActionInterpreter.stack.push(gpUndefinedValue);  // left over by the stream
+            Recorder::runStream(stream, instance, length);
+        }
+    } rec;
+    // More values than the 34 of a fixed save area.
+    for (int i = 0; i < 50; ++i) gZifActionInterpreter.stack.push(ZifInteger::create(i));
+    Play(m);
+    ASSERT_EQ(Tags(rec), std::vector<int32_t>{7});
+    EXPECT_EQ(rec.counts, std::vector<int32_t>{0});
+    ASSERT_EQ(gZifActionInterpreter.stack.count, 50);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(gZifActionInterpreter.stack.peek(49 - i)->toInteger(), i);
+}
+
+TEST_F(ZifTimelineTest, AClipHiddenByAScriptFreezesWithItsChildren) {
+    Movie m;
+    m.characters.resize(2);
+    m.characters[1] = Sprite({{}, {}, {}});
+    m.root = {{PlaceAt(1, 1, std::string("c"))}};
+    ZifCIH* level = Play(m);
+    ZifCIH* c = Child(level, "c");
+    ASSERT_EQ(c->sprite()->currentFrame, 0);
+    auto* record = static_cast<float*>(ZifHostAlloc(12 * sizeof(float)));
+    for (int k = 0; k < 12; ++k) record[k] = 0;
+    c->procedural = record;
+    c->tick();
+    EXPECT_EQ(c->sprite()->currentFrame, 0);
+    record[11] = 1.0f;
+    c->tick();
+    EXPECT_EQ(c->sprite()->currentFrame, 1);
+}
+
 }  // namespace
