@@ -29,6 +29,22 @@ void DestroyMembers(ZifCharacterInst* data) {
     }
 }
 
+// Cancels the interval timers whose script function was defined by a character of the movie whose root
+// record is given.
+void CancelMovieTimers(uint8_t* root) {
+    for (auto& t : gpPool->timers) {
+        if (t.inUse == 0) continue;
+        ZifValue* f = t.function;
+        if (f == nullptr || f->getVtblIndex() != kZifTypeScriptFunction) continue;
+        auto* character = static_cast<uint8_t*>(static_cast<ZifScriptFunction*>(f)->character.get());
+        if (character == nullptr || (character != root && ZifLinked::Owner(character) != root)) continue;
+        for (int32_t a = t.argCount - 1; a >= 0; --a) ZifRelease(t.args[a]);
+        ZifRelease(f);
+        t = ZifIntervalTimer{};
+        --gpPool->timerCount;
+    }
+}
+
 }  // namespace
 
 ZifCIH* ZifCIH::create(uint32_t type) {
@@ -70,21 +86,8 @@ uint8_t* ZifCIH::movie() const {
 ZifNativeHash* ZifCIH::getInstanceMembers() { return inst.raw() != 0 ? inst->members.get() : nullptr; }
 ZifCIH* ZifCIH::getParent() { return parent.get(); }
 
-void ZifCIH::getTargetPath(ZifUtf8String& out) {
-    out.clear();
-    // The names from the top down, each after a slash; the top itself is "/".
-    ZifCIH* chain[80];
-    int n = 0;
-    for (ZifCIH* p = this; p != nullptr && p->parent.raw() != 0 && n < 80; p = p->parent) chain[n++] = p;
-    if (n == 0) {
-        out.append("/");
-        return;
-    }
-    for (int k = n - 1; k >= 0; --k) {
-        out.append("/");
-        if (chain[k]->name.raw() != 0) out.append(chain[k]->name->c_str());
-    }
-}
+// INTERIM: target paths belong to the interpreter's variables, not built; an instance's text is empty.
+void ZifCIH::getTargetPath(ZifUtf8String& out) { out.clear(); }
 
 void ZifQueueFrameActions(ZifCIH* instance, uint8_t* movie, int32_t frame) {
     if (gpPool == nullptr || movie == nullptr || frame < 0 || static_cast<uint32_t>(frame) >= ZifLinked::FrameCount(movie))
@@ -283,9 +286,7 @@ void ZifCIH::__delete(ZifCIH* instance) {
                             ZifRelease(f);
                         }
             }
-            if (type == kZifTypeLoadedMovie) {
-                // INTERIM: interval timers are made by the interpreter's setInterval, not built; none to cancel.
-            }
+            if (type == kZifTypeLoadedMovie && gpPool != nullptr) CancelMovieTimers(data->character);
             if (s->displayList.state != nullptr) {
                 while (ZifCIH* c = s->displayList.state->first()) {
                     if (c->getIsDefined() && c->name.raw() != 0 && s->members.raw() != 0 &&

@@ -298,8 +298,20 @@ TEST_F(ZifTimelineTest, TimersFireOncePerTickWhenTheirTimeFallsBelowZero) {
     t.timeLeft = 10;
     gpPool->tickIntervalTimers(10);  // exactly 0 does not fire
     EXPECT_EQ(calls.calls, 2);
-    // Once its instance has gone the timer frees itself on its next expiry.
+    // A timer whose function a character of the movie defined goes with the movie at once; the other
+    // frees itself on its next expiry once its instance has gone.
+    ZifObject* scope2 = ZifObject::create(kZifTypeFrameStack);
+    ZifScriptFunction* own = ZifScriptFunction::create(nullptr, scope2, level->inst->character, level);
+    ZifHold(own);
+    ZifIntervalTimer& t2 = gpPool->timers[5];
+    t2.inUse = 1;
+    t2.function = own;
+    t2.period = 10;
+    t2.timeLeft = 10;
+    gpPool->timerCount = 2;
     ZifLoadAnimation("", "_level0");
+    EXPECT_EQ(t2.inUse, 0);
+    EXPECT_EQ(gpPool->timerCount, 1);
     gpPool->tickIntervalTimers(1);
     EXPECT_EQ(calls.calls, 2);
     EXPECT_EQ(t.inUse, 0);
