@@ -26,7 +26,7 @@ void Rebase(uint8_t* word, uint32_t base, bool resolve) {
 }
 
 // Fields of the root record (offsets from its start).
-constexpr uint32_t kRootCharCount = 20, kRootChars = 24, kRootPeriod = 36, kRootImportCount = 40,
+constexpr uint32_t kRootCharCount = 20, kRootChars = 24, kRootImportCount = 40,
                    kRootImports = 44, kRootExportCount = 48, kRootExports = 52, kRootCounter = 56;
 
 }  // namespace
