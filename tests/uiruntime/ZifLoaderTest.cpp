@@ -167,6 +167,18 @@ TEST_F(ZifMovieTest, RenderingUnitsTextureIdsAndAlphaValues) {
     EXPECT_EQ(e->alphaTable[2], 60);
 }
 
+TEST_F(ZifMovieTest, ANegativeTextureIdGetsNoIdTableEntry) {
+    GameBlock b(WriteMovieContainer("neg", EmptyMovie(),
+                                    {{"rubi", UnitsPayload({{0, {{-4, 0}}}})}, {"txf_", txgw::WriteBlock(Textures({"-4", "2"}))}}));
+    const int32_t slot = Load(b);
+    ASSERT_GE(slot, 0);
+    const ZifInfo_t* e = Registry()->GetZifInfo(slot);
+    ASSERT_EQ(e->idTable.count, 3);
+    EXPECT_EQ(e->idTable[0], 0);  // the unit, untouched
+    EXPECT_EQ(e->idTable[2], 1);
+    EXPECT_EQ(e->alphaTable.count, 2);
+}
+
 TEST_F(ZifMovieTest, TexturesWithoutUnitsGetAGroupButNoRebinding) {
     GameBlock b(WriteMovieContainer("t2", EmptyMovie(), {{"txx_", txgw::WriteBlock(Textures({"3"}))}}));
     const int32_t slot = Load(b);

@@ -362,4 +362,44 @@ TEST_F(ZifTimelineTest, AClipHiddenByAScriptFreezesWithItsChildren) {
     EXPECT_EQ(c->sprite()->currentFrame, 1);
 }
 
+TEST_F(ZifTimelineTest, LabelsMapToTheIndexOfTheirFrame) {
+    Movie m;
+    m.characters.resize(1);
+    m.root = {{Label("start")}, {}, {Label("end"), Label("End2")}};
+    ZifCIH* level = Play(m);
+    auto* labels = PtrOf<ZifNativeHash>(LoadBig<uint32_t>(level->movie() + 8));
+    ASSERT_NE(labels, nullptr);
+    ASSERT_NE(labels->lookup("start"), nullptr);
+    EXPECT_EQ(labels->lookup("start")->toInteger(), 0);
+    EXPECT_EQ(labels->lookup("END")->toInteger(), 2);
+    EXPECT_EQ(labels->lookup("end2")->toInteger(), 2);
+    EXPECT_EQ(labels->lookup("middle"), nullptr);
+}
+
+TEST_F(ZifTimelineTest, DynamicInstancesSurviveRebuildsAndOnlyTheyAreRemovedAsClones) {
+    Movie m;
+    m.characters.resize(3);
+    m.characters[1] = Shape();
+    m.characters[2] = Sprite({{}});
+    m.root = {{PlaceAt(1, 1)}, {}, {}};
+    ZifCIH* level = Play(m);
+    ZifDisplayList& list = level->sprite()->displayList;
+    uint8_t* sprite = ZifLinked::Character(level->inst->character, 2);
+    ZifCIH* dynamic = ZifDisplayListOps::placeObject(list, nullptr, kZifDynamicDepth + 1, sprite, "dyn", level, false,
+                                                     -1, nullptr, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(dynamic, nullptr);
+    level->tick();
+    level->tick();
+    level->jumpToFrame(0);  // a rebuild
+    EXPECT_TRUE(dynamic->getIsDefined());
+    EXPECT_EQ(static_cast<ZifCIH*>(level->getInstanceMembers()->lookup("dyn")), dynamic);
+    ZifCIH* shape = list.state->first();
+    ASSERT_EQ(shape->depth, 1);
+    ZifDisplayListOps::removeClonedObject(list, shape);  // a timeline instance: nothing happens
+    EXPECT_EQ(list.state->first(), shape);
+    ZifDisplayListOps::removeClonedObject(list, dynamic);
+    EXPECT_EQ(shape->next.get(), nullptr);
+    EXPECT_EQ(level->getInstanceMembers()->lookup("dyn"), nullptr);
+}
+
 }  // namespace
