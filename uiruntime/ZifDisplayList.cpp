@@ -26,6 +26,20 @@ int Nesting(ZifCIH* parent) {
     return n;
 }
 
+// Whether a holder's instance data can carry a character of this kind: sprite data (sprites and loaded
+// movies) a sprite, text data a text field, shape data a shape.
+bool KindMatches(const ZifCIH* holder, const uint8_t* character) {
+    if (holder->inst.raw() == 0) return false;
+    const uint32_t kind = Word(character);
+    switch (holder->getVtblIndex()) {
+        case kZifTypeSprite:
+        case kZifTypeLoadedMovie: return kind == kZifCharSprite;
+        case kZifTypeTextField: return kind == kZifCharText;
+        case kZifTypeShape: return kind == kZifCharShape;
+        default: return false;
+    }
+}
+
 void LinkAfter(ZifCIH* previous, ZifCIH* instance) {
     ZifCIH* next = previous->next;
     instance->prev = previous;
@@ -153,6 +167,9 @@ bool instantiateCharacter(ZifDisplayList& list, int32_t depth, uint8_t* characte
     state->findInst(depth, name, &previous, &found);
     ZifCIH* holder = nullptr;
     if (found != nullptr) {
+        // A live occupant whose data cannot carry the new character (a sprite given a shape) is replaced,
+        // not retargeted: its timeline would read the shape's record as frames.
+        if (found->getIsDefined() && !KindMatches(found, character)) replace = true;
         if (replace) {
             removeObject(list, found);
             state->findInst(depth, nullptr, &previous, &found);

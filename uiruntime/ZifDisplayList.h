@@ -2,7 +2,9 @@
 // (type 7, never alive, depth -1); entries follow it in ascending depth through next, prev runs back.
 //
 // Placements are refused (with a diagnostic) for characters that are not shapes, text fields or sprites,
-// and more than 64 clips deep (a sprite placing itself would otherwise nest without end). Rendering draws
+// and more than 64 clips deep (a sprite placing itself would otherwise nest without end). A live occupant
+// is kept and retargeted only when its instance data fits the new character's kind; otherwise it is
+// replaced. Rendering draws
 // no mask beyond 32 open ones (and masks nothing with it), and no entry nested beyond the rendering
 // context's 16 saved levels.
 #pragma once

@@ -150,14 +150,14 @@ TEST_F(ZifTimelineTest, PlacementKeepsALiveOccupantAndRefusesWhatCannotBePlaced)
     Movie m;
     m.characters.resize(4);
     m.characters[1] = Sprite({{}});
-    m.characters[2] = Shape();
+    m.characters[2] = Sprite({{}, {}});
     m.characters[3] = Image();
     m.root = {{PlaceAt(1, 1, std::string("a")), PlaceAt(1, 2), PlaceAt(2, 3)}};
     DiagCapture diag;
     ZifCIH* level = Play(m);
     ZifCIH* a = Child(level, "a");
     ASSERT_NE(a, nullptr);
-    // The second placement at depth 1 kept "a" and retargeted its character to the shape.
+    // The second placement at depth 1 kept "a" (its name and timeline) and retargeted its character.
     EXPECT_EQ(level->sprite()->displayList.state->first(), a);
     EXPECT_EQ(a->inst->character.get(), ZifLinked::Character(level->inst->character, 2));
     EXPECT_EQ(a->next.get(), nullptr);  // the image was not placed
@@ -400,6 +400,32 @@ TEST_F(ZifTimelineTest, DynamicInstancesSurviveRebuildsAndOnlyTheyAreRemovedAsCl
     ZifDisplayListOps::removeClonedObject(list, dynamic);
     EXPECT_EQ(shape->next.get(), nullptr);
     EXPECT_EQ(level->getInstanceMembers()->lookup("dyn"), nullptr);
+}
+
+TEST_F(ZifTimelineTest, APlacementOfAnotherKindAtALiveDepthReplacesTheOccupant) {
+    // Frame 1 places a shape where frame 0's sprite lives: a sprite's data cannot carry a shape, so the
+    // sprite goes and a shape takes the depth; the jump back to frame 0 brings a sprite again.
+    Movie m;
+    m.characters.resize(3);
+    m.characters[1] = Sprite({{}, {}});
+    m.characters[2] = Shape();
+    m.root = {{PlaceAt(1, 1, std::string("a"))}, {PlaceAt(1, 2)}};
+    ZifCIH* level = Play(m);
+    ZifCIH* a = Child(level, "a");
+    ASSERT_NE(a, nullptr);
+    ZifHold(a);
+    level->tick();
+    gpPool->runActions();
+    ZifCIH* first = level->sprite()->displayList.state->first();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getVtblIndex(), kZifTypeShape);
+    EXPECT_FALSE(a->getIsDefined());
+    for (int i = 0; i < 3; ++i) level->tick();  // loops back through frame 0
+    gpPool->runActions();
+    first = level->sprite()->displayList.state->first();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->depth, 1);
+    ZifRelease(a);
 }
 
 }  // namespace
