@@ -241,7 +241,8 @@ bool instantiateCharacter(ZifDisplayList& list, int32_t depth, uint8_t* characte
         holder->parent = parent;
     }
     if (holder->inst.raw() != 0) {
-        holder->inst->character = character;
+        // A loaded movie keeps its movie's root record as its character: its frame step reads it.
+        if (holder->getVtblIndex() != kZifTypeLoadedMovie) holder->inst->character = character;
         holder->inst->clipDepth = clipDepth;
     }
     *outInstance = holder;
