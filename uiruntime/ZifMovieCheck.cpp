@@ -34,10 +34,15 @@ private:
     bool Inside(uint32_t offset, uint64_t bytes) const {
         return offset != 0 && (offset & 3) == 0 && uint64_t{offset} + bytes <= size_;
     }
-    bool StringAt(uint32_t offset) const {
+    // A terminated string inside the movie data; its span is kept for the check that no record linking
+    // rewrites lies under it (a rewritten word could take its terminator away).
+    bool StringAt(uint32_t offset) {
         if (offset == 0 || offset >= size_) return false;
         for (uint32_t i = offset; i < size_; ++i)
-            if (data_[i] == 0) return true;
+            if (data_[i] == 0) {
+                strings_.emplace_back(offset, i);
+                return true;
+            }
         return false;
     }
     // Marks the words of a record that linking rewrites; false when one was reached before.
@@ -60,6 +65,7 @@ private:
     const uint8_t* cons_;
     uint32_t consSize_;
     std::vector<uint8_t> claimed_;
+    std::vector<std::pair<uint32_t, uint32_t>> strings_;  // first byte, terminator
     uint32_t itemCount_ = 0;
     uint32_t counter_ = 0;  // running number of the Push and ConstantPool entries
     uint32_t characterCount_ = 0;
@@ -137,6 +143,9 @@ bool Checker::Run() {
                 return Fail("export %u names character %d of %u", i, ch, characterCount_);
         }
     }
+    for (const auto& [first, terminator] : strings_)
+        for (uint32_t w = first / 4; w <= terminator / 4; ++w)
+            if (claimed_[w] != 0) return Fail("string at %u lies over a record that linking rewrites", first);
     return true;
 }
 

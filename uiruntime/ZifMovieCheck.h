@@ -8,7 +8,8 @@
 // or enclosing body, branches onto an instruction start of the same stream or body (or a body's end),
 // registers 0 to 3, and Push and ConstantPool entries equal to their running number across the movie
 // (the order in which linking visits them) and below the item count. Every record that linking rewrites
-// must be reached once only, so a shared record cannot be rewritten twice.
+// must be reached once only, so a shared record cannot be rewritten twice, and no string may lie over
+// such a record, so linking cannot take its terminator away.
 #pragma once
 
 #include <cstdint>

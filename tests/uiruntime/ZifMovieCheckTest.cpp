@@ -130,6 +130,22 @@ TEST(ZifMovieCheck, RecordsReachedTwiceAreRefused) {
     EXPECT_TRUE(diag.contains("shared"));
 }
 
+TEST(ZifMovieCheck, AStringOverARewrittenRecordIsRefused) {
+    // The label names the bytes of the frame's item array, whose words linking rebases.
+    Movie m;
+    m.characters.resize(1);
+    m.root = {{Label("x")}};
+    MovieBytes b = WriteMovie(m);
+    ASSERT_TRUE(Check(b));
+    const uint32_t frames = LoadBig<uint32_t>(b.data.data() + b.root + 12);
+    const uint32_t items = LoadBig<uint32_t>(b.data.data() + frames + 4);
+    const uint32_t item = LoadBig<uint32_t>(b.data.data() + items);
+    Poke(b, item + 4, items);
+    DiagCapture diag;
+    EXPECT_FALSE(Check(b));
+    EXPECT_TRUE(diag.contains("lies over a record"));
+}
+
 TEST(ZifMovieCheck, CharacterIndicesImportsAndExportsAreChecked) {
     struct Case {
         const char* what;
