@@ -302,6 +302,12 @@ bool LoadZFXFromBinary(void* data, int32_t size, int32_t& slotIndex, bool reserv
         if (e->state != kZifInfoFree && e->level > highest) highest = e->level;
     }
     ZifInfo_t* info = registry->GetZifInfo(slotIndex);
+    if (info->state == kZifInfoInUse) {
+        // The runtime plays this entry's movie through its tables: they cannot be replaced under it.
+        Diag_Printf("LoadZFX: registry slot %d holds movie \"%s\", which is in use; not reloaded", slotIndex,
+                    info->GetZifFileName());
+        return false;
+    }
     info->Reset();
     info->slotIndex = slotIndex;
 

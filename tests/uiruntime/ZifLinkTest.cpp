@@ -54,6 +54,15 @@ TEST_F(ZifMovieTest, AMovieLinksIntoLevel0AndUnlinkingGivesItsStoredBytesBack) {
     auto* first = PtrOf<ZifValue>(LoadBig<uint32_t>(PtrOf<uint8_t>(entries)));
     EXPECT_EQ(first->getVtblIndex(), kZifTypeString);
 
+    // An entry in use is not reloaded under the runtime.
+    {
+        DiagCapture diag;
+        int32_t again = slot;
+        EXPECT_FALSE(LoadZFXFromBinary(b.data(), b.size(), again, false));
+        EXPECT_TRUE(diag.contains("in use"));
+        EXPECT_EQ(Registry()->GetZifInfo(slot)->GetIsUsed(), kZifInfoInUse);
+    }
+
     // An empty file name empties the level: the file's last reference goes and the movie is unlinked.
     ZifLoadAnimation("", "_level0");
     EXPECT_EQ(gpLoader->findFile("main"), nullptr);
