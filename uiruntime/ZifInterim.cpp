@@ -1,5 +1,7 @@
 // Stand-ins for the parts of the UI runtime that are not built yet: the stream support, the text renderer
-// and its cache, the renderer back end and the interpreter's global functions.
+// and its cache, the renderer back end, and the interpreter's loop, calls, variables and global
+// functions.
+#include <cstring>
 #include <new>
 
 #include "uiruntime/ZIF.h"
@@ -71,6 +73,49 @@ bool ZIF_MaskingOperation(ZifMaskRenderOperation) { return true; }
 void ZifDrawRenderingUnit(ZifRUFile_t*, ZifMaskRenderOperation) {}
 // INTERIM: custom controls are not built; nothing is drawn.
 void zifCustomControlRender(const char*, const char*, ZifRUFile_t*, const char*) {}
+
+// ---- Interpreter: streams, calls and variables ----------------------------------------------------------
+
+// INTERIM: the interpreter's loop is not built; a stream does nothing.
+void ZifScriptRunner::runStream(uint8_t*, ZifCIH*, int32_t) {}
+
+// INTERIM: the interpreter's calls are not built; the arguments are popped and undefined pushed.
+void ZifScriptRunner::callFunction(ZifValue*, ZifValue*, int32_t argCount) {
+    for (int32_t i = 0; i < argCount; ++i) gZifActionInterpreter.stack.pop();
+    gZifActionInterpreter.stack.push(gpUndefinedValue);
+}
+
+// INTERIM: variable paths are not built; a path's segments ("." or "/") are looked up one below the other
+// with findChild, from the context.
+ZifValue* ZifActionInterpreter::getVariable(ZifValue* context, const char* path) {
+    if (path == nullptr) return nullptr;
+    ZifValue* at = context;
+    char segment[256];
+    const char* p = path;
+    if (*p == '/') ++p;
+    while (*p != 0) {
+        size_t n = 0;
+        while (p[n] != 0 && p[n] != '.' && p[n] != '/') ++n;
+        if (n >= sizeof segment) return nullptr;
+        std::memcpy(segment, p, n);
+        segment[n] = 0;
+        if (n > 0) {
+            at = at != nullptr ? at->findChild(segment, nullptr) : nullptr;
+            if (at == nullptr) return nullptr;
+        }
+        p += n;
+        if (*p != 0) ++p;
+    }
+    return at;
+}
+
+// INTERIM: variable paths are not built; the name is stored in the object's member table.
+bool ZifActionInterpreter::setVariable(ZifValue* object, const char* name, ZifValue* value) {
+    ZifNativeHash* hash = object != nullptr ? object->getNativeHash() : nullptr;
+    if (hash == nullptr) return false;
+    hash->set(name, value);
+    return true;
+}
 
 // ---- Interpreter global functions -----------------------------------------------------------------------
 
