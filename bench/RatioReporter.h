@@ -16,6 +16,10 @@ public:
         for (const Run& r : runs) {
             auto it = r.counters.find(counter_);
             if (it != r.counters.end() && !r.error_occurred) rates[r.benchmark_name()] = it->second.value;
+            if (!r.error_occurred && r.iterations > 0) {
+                realTimes[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+                cpuTimes[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -27,6 +31,8 @@ public:
     }
 
     std::map<std::string, double> rates;
+    // Seconds per iteration: wall-clock, and processor time of the thread that ran the benchmark.
+    std::map<std::string, double> realTimes, cpuTimes;
 
 private:
     std::string counter_;

@@ -1,12 +1,23 @@
 // The software graphics processor at the game's frame size: flat-shaded triangles, textured triangles
-// with two combiner stages, depth and blending, and a synthetic frame of 50,000 textured triangles
-// with three layers of overdraw. Each runs with 1 raster thread, 2, and the default (the host's
-// hardware threads, at most 8); the last argument is the thread count.
+// with two combiner stages, depth and blending, full-screen textured fills, and a synthetic frame of
+// 50,000 textured triangles with three layers of overdraw. Each runs with 1 raster thread, 2, and the
+// default (the host's hardware threads, at most 8); the last argument is the thread count. Colour and
+// depth are cleared before every frame (outside the timed part), so every layer is shaded.
+//
+// A plain scalar loop does the arithmetic of a textured, two-stage, depth-tested, blended pixel
+// (nearest RGBA8 texel, modulated by the vertex colour, times a constant times two, depth compare and
+// write, source-alpha blend) over the same number of pixels; after the table the program prints the
+// renderer's figures against it and against the 20 ms of a 50 Hz field.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
+
+#include "bench/RatioReporter.h"
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
@@ -15,11 +26,13 @@ namespace {
 
 alignas(32) uint8_t gFifo[1 << 20];
 alignas(32) uint8_t gTex[64 * 64 * 4];
+alignas(32) uint8_t gXfb[640 * 528 * 2];
 constexpr int kW = 640, kH = 528;
+constexpr double kField = 0.020;  // seconds of a 50 Hz field
 
 unsigned MaxThreads() { return std::min(8u, std::max(1u, std::thread::hardware_concurrency())); }
 
-void Setup(bool textured, unsigned threads) {
+void Setup(bool textured, unsigned threads, bool nearest = false) {
     GXHost_SetThreads(threads);
     GXInit(gFifo, sizeof gFifo);
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_NEAR);
@@ -48,6 +61,7 @@ void Setup(bool textured, unsigned threads) {
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     GXTexObj to;
     GXInitTexObj(&to, gTex, 64, 64, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    if (nearest) GXInitTexObjLOD(&to, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&to, GX_TEXMAP0);
     GXSetNumTexGens(1);
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
@@ -63,6 +77,33 @@ void Setup(bool textured, unsigned threads) {
     GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+}
+
+// Clears colour and depth (a display copy with clear) and waits for it, outside the timed part.
+void ClearFrame(benchmark::State& state) {
+    state.PauseTiming();
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+    GXSetDispCopySrc(0, 0, kW, kH);
+    GXSetDispCopyDst(kW, kH);
+    GXCopyDisp(gXfb, GX_TRUE);
+    GXDrawDone();
+    state.ResumeTiming();
+}
+
+// Three full-screen quads at depths 0.9, 0.7 and 0.5: each passes the depth test over the last.
+void DrawFill() {
+    for (int l = 0; l < 3; ++l) {
+        float z = 0.9f - 0.2f * float(l);
+        const float v[4][2] = {{0, 0}, {kW, 0}, {kW, kH}, {0, kH}};
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        for (const auto& p : v) {
+            GXPosition3f32(p[0], p[1], z);
+            GXColor4u8(uint8_t(p[0] / 4), uint8_t(p[1] / 4), 200, 200);
+            GXTexCoord2f32(p[0] / 64.0f, p[1] / 64.0f);
+        }
+        GXEnd();
+    }
+    GXDrawDone();
 }
 
 // Triangles in a grid of cells of `cell` pixels, two per cell, `layers` times over the screen.
@@ -112,6 +153,7 @@ void BM_FlatShaded(benchmark::State& state) {
     int cell = int(state.range(0));
     long tris = 0, pixels = 0;
     for (auto _ : state) {
+        ClearFrame(state);
         tris += DrawGrid(cell, 1, false);
         pixels += long(kW / cell) * cell * long(kH / cell) * cell;
     }
@@ -124,6 +166,7 @@ void BM_TexturedTwoStagesDepthBlend(benchmark::State& state) {
     int cell = int(state.range(0));
     long tris = 0, pixels = 0;
     for (auto _ : state) {
+        ClearFrame(state);
         tris += DrawGrid(cell, 1, true);
         pixels += long(kW / cell) * cell * long(kH / cell) * cell;
     }
@@ -136,6 +179,7 @@ void BM_SyntheticFrame50kTriangles3xOverdraw(benchmark::State& state) {
     Setup(true, unsigned(state.range(0)));
     long tris = 0, pixels = 0;
     for (auto _ : state) {
+        ClearFrame(state);
         tris += DrawGrid(6, 3, true);
         pixels += 3L * (kW / 6) * 6 * (kH / 6) * 6;
     }
@@ -143,6 +187,119 @@ void BM_SyntheticFrame50kTriangles3xOverdraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SyntheticFrame50kTriangles3xOverdraw)->Apply(Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Three full-screen textured quads (arguments: nearest filtering 0 or 1, thread count).
+void BM_TexturedFill(benchmark::State& state) {
+    Setup(true, unsigned(state.range(1)), state.range(0) != 0);
+    long pixels = 0;
+    for (auto _ : state) {
+        ClearFrame(state);
+        DrawFill();
+        pixels += 3L * kW * kH;
+    }
+    Report(state, 6, pixels);
+}
+BENCHMARK(BM_TexturedFill)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the pixels of BM_TexturedFill (nearest) done by a straightforward scalar loop over
+// plain arrays, with the same arithmetic per pixel and the attributes interpolated along each row.
+struct RefBuffers {
+    std::vector<uint32_t> color = std::vector<uint32_t>(size_t(kW) * kH);
+    std::vector<uint32_t> depth = std::vector<uint32_t>(size_t(kW) * kH);
+    std::vector<uint8_t> texels = std::vector<uint8_t>(64 * 64 * 4);
+};
+
+void ReferenceFill(RefBuffers& b) {
+    const uint8_t k[3] = {200, 180, 160};
+    for (int l = 0; l < 3; ++l) {
+        uint32_t z = uint32_t((0.9f - 0.2f * float(l)) * 16777215.0f);
+        for (int y = 0; y < kH; ++y) {
+            float fy = float(y) + 0.5f;
+            for (int x = 0; x < kW; ++x) {
+                float fx = float(x) + 0.5f;
+                size_t i = size_t(y) * kW + size_t(x);
+                if (!(z <= b.depth[i])) continue;
+                b.depth[i] = z;
+                // Vertex colour and texture coordinates, interpolated.
+                uint32_t vc[4] = {uint32_t(fx / 4.0f), uint32_t(fy / 4.0f), 200, 200};
+                int tx = int(fx / 64.0f * 64.0f) & 63, ty = int(fy / 64.0f * 64.0f) & 63;
+                const uint8_t* t = &b.texels[size_t(ty * 64 + tx) * 4];
+                uint32_t c[4];
+                for (int n = 0; n < 4; ++n) {
+                    uint32_t m = vc[n] + (vc[n] >> 7);
+                    c[n] = (t[n] * m + 128) >> 8;  // stage 1: texture times vertex colour
+                }
+                for (int n = 0; n < 3; ++n) {
+                    uint32_t m = k[n] + (k[n] >> 7);
+                    uint32_t v = ((c[n] * m) * 2 + 128) >> 8;  // stage 2: times a constant, times 2
+                    c[n] = v > 255 ? 255 : v;
+                }
+                uint32_t d = b.color[i];
+                uint32_t dc[3] = {(d >> 16) & 255, (d >> 8) & 255, d & 255};
+                uint32_t a = c[3], o[3];
+                for (int n = 0; n < 3; ++n) o[n] = (c[n] * a + dc[n] * (255 - a) + 127) / 255;
+                b.color[i] = 0xFF000000u | o[0] << 16 | o[1] << 8 | o[2];
+            }
+        }
+    }
+}
+
+void BM_ScalarReferenceFill(benchmark::State& state) {
+    RefBuffers b;
+    for (int i = 0; i < 64 * 64 * 4; ++i) b.texels[size_t(i)] = uint8_t(i * 7);
+    long pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::fill(b.color.begin(), b.color.end(), 0u);
+        std::fill(b.depth.begin(), b.depth.end(), 0xFFFFFFu);
+        state.ResumeTiming();
+        ReferenceFill(b);
+        benchmark::DoNotOptimize(b.color.data());
+        benchmark::ClobberMemory();
+        pixels += 3L * kW * kH;
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScalarReferenceFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter("pixels/s");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    auto frame = [&](unsigned t, double goal) {
+        std::string name = "BM_SyntheticFrame50kTriangles3xOverdraw/" + std::to_string(t) + "/real_time";
+        auto it = reporter.realTimes.find(name);
+        if (it == reporter.realTimes.end()) return;
+        std::printf("synthetic frame, %u threads: %6.2f ms = %.3f of a field", t, it->second * 1e3, it->second / kField);
+        if (goal > 0) std::printf(" (goal: at most %.2f)", goal);
+        std::printf("\n");
+    };
+    frame(MaxThreads(), 0.4);
+    frame(2, 1.0);
+    frame(1, 0.0);
+    // With more than one raster thread the calling thread rasterises nothing: its processor time is the
+    // front end (command encoding and decoding, vertex loading, transform, set-up).
+    std::string many = "BM_SyntheticFrame50kTriangles3xOverdraw/" + std::to_string(MaxThreads()) + "/real_time";
+    if (auto it = reporter.cpuTimes.find(many); it != reporter.cpuTimes.end() && MaxThreads() > 1)
+        std::printf("front end of the synthetic frame: %6.2f ms of the calling thread = %.3f of a field (goal: at "
+                    "most 0.1)\n", it->second * 1e3, it->second / kField);
+    double fast = reporter.rate("BM_TexturedFill/1/1/real_time");
+    double ref = reporter.rate("BM_ScalarReferenceFill/real_time");
+    if (fast > 0 && ref > 0)
+        std::printf("textured two-stage depth-tested blended pixels, 1 thread: %.1f M/s vs scalar loop %.1f M/s, "
+                    "ratio %.2f (goal: at least 2)\n", fast / 1e6, ref / 1e6, fast / ref);
+    for (int nearest : {0, 1}) {
+        double r = reporter.rate("BM_TexturedFill/" + std::to_string(nearest) + "/1/real_time");
+        if (r > 0)
+            std::printf("textured fill (%s), 1 thread: %.1f ns a pixel (goal: at most 10)\n",
+                        nearest ? "nearest" : "bilinear", 1e9 / r);
+    }
+    struct rusage ru;
+    if (getrusage(RUSAGE_SELF, &ru) == 0)
+        std::printf("peak resident memory of this program (static buffers and arenas' touched pages included): "
+                    "%.1f MB (goal for the renderer's own: under 64)\n", double(ru.ru_maxrss) / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,13 @@
 // Loading a 100 MB data-stream file through the whole loader (disc reads, container walk, assembly,
 // dispatch), per piece kind, against the plain work on the same payloads in the same run: zlib's own
-// inflate for 'Zdat', memcpy for 'Rdat' and plain pieces. The files are written at start-up into a
-// temporary folder that becomes the disc root.
+// inflate for 'Zdat'; for plain pieces, reading the same file with `read` and copying it once; for 'Rdat'
+// a memcpy that stays in the cache (an upper bound, not a goal). The files are written at start-up into a
+// temporary folder that becomes the disc root. Every run is timed in real time: the loader's work is
+// spread over the main thread, the file system's worker and the drive.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -146,11 +149,37 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
 }
 
-BENCHMARK(BM_Load_Zdat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zlib_Inflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load_Rdat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+// The fair reference of plain loading: the same file read with `read` into a buffer and copied once into
+// a destination, both as large as the file, so that neither stays in the processor's caches (the memcpy
+// above runs in the cache and says nothing about loading). Both blocks are touched once beforehand, as
+// the loader's buffers and arenas are.
+void BM_ReadCopy(benchmark::State& state) {
+    SetUpOnce();
+    const fs::path path = gRoot / "plain.gcb";
+    const size_t size = static_cast<size_t>(fs::file_size(path));
+    std::vector<uint8_t> buffer(size, 1), destination(size, 2);
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = read(fd, buffer.data() + got, size - got);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        close(fd);
+        if (got != size) state.SkipWithError("the file did not read whole");
+        std::memcpy(destination.data(), buffer.data(), size);
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
+}
+
+BENCHMARK(BM_Load_Zdat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Zlib_Inflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load_Rdat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 
 }  // namespace
@@ -159,17 +188,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Every run is timed in real time (the loader works on several threads), so the names carry the suffix.
     auto ratio = [&](const char* ours, const char* ref, const char* what) {
-        auto a = reporter.rates.find(ours);
-        auto b = reporter.rates.find(ref);
+        auto a = reporter.rates.find(std::string(ours) + "/real_time");
+        auto b = reporter.rates.find(std::string(ref) + "/real_time");
         if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
-        std::printf("%-36s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", what, a->second / 1e6, b->second / 1e6,
+        std::printf("%-44s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", what, a->second / 1e6, b->second / 1e6,
                     a->second / b->second);
     };
     std::printf("\n");
     ratio("BM_Load_Zdat", "BM_Zlib_Inflate", "loading Zdat chunks vs zlib inflate");
-    ratio("BM_Load_Rdat", "BM_Memcpy", "loading Rdat chunks vs memcpy");
-    ratio("BM_Load_Plain", "BM_Memcpy", "loading plain chunks vs memcpy");
+    ratio("BM_Load_Plain", "BM_ReadCopy", "loading plain chunks vs read and copy");
+    ratio("BM_Load_Rdat", "BM_Memcpy", "loading Rdat chunks vs memcpy in the cache");
     benchmark::Shutdown();
     return 0;
 }

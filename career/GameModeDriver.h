@@ -19,6 +19,9 @@ public:
     virtual bool IsRunningTourEvent() const = 0;
     // The number of the event in the driver's schedule.
     virtual int32_t GetEventScheduleNumber(int32_t eventId) const = 0;
+    // Whether computer golfers play with the roster's display attributes.
+    // INTERIM: answers false until the drivers are built.
+    virtual bool AIUseDisplayStats() const { return false; }
 };
 
 class GameModeDriverManager {

@@ -25,6 +25,20 @@ struct UserInfo {
     uint8_t equipmentLevel;
     uint8_t ballStripeColours[4][3];
     SeasonInfo season;
+    // INTERIM: the profile fields that the game core's player records read.
+    uint32_t idWords[2];          // the profile identifier's two words
+    int8_t skills[12];            // the profile's skill bytes
+    uint8_t bonusSwitch;          // the golfer-bonus switch
+    uint8_t bonusNumber;          // selected golfer bonus 0-3
+    uint8_t leftSwingStick;
+    uint8_t rightSliceSwingStick;
+    uint8_t ownStatsFlag;         // set: the profile's attributes are not given to roster golfers
+    uint8_t rosterStatsOption;    // the settings' option that gives roster golfers the profile attributes
+    int8_t attributes[3][12];     // display, playing, levels
+    uint8_t createdGolferRecord[496];  // the created golfer, in the roster record's layout
+    int32_t baseGolfer;           // the roster golfer the created golfer is based on
+    char createdGolferName[32];
+    uint8_t characterChanged;
 };
 
 // The profile whose slot id equals id (four slots), else the fifth, default profile.

@@ -13,7 +13,10 @@
 #include "core/Timer.h"
 #include "core/UStream.h"
 #include "createplayer/CrAP.h"
+#include "game/CourseList.h"
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
+#include "game/GolferStats.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FourCC.h"
@@ -38,19 +41,6 @@ namespace {
 
 constexpr uint32_t kRecordsChunkId = FourCC("rcrd");
 constexpr uint32_t kBannerChunkId = FourCC("bnnr");
-
-// The driver-model table: seven 13-byte model names; golfers 0 and 1 use the third.
-// INTERIM: the table comes with the equipment data of the game core; until then its names are empty.
-constexpr char kDriverModelNames[7][13] = {};
-
-// The hole-file markers and their course codes, in the order they are tested.
-// INTERIM: the rows come with the course list of the game core; until then no marker is known, so
-// every hole file name resolves to course index 0.
-struct HoleBinMarker {
-    const char* marker;
-    uint32_t code;
-};
-constexpr HoleBinMarker kHoleBinMarkers[] = {{nullptr, 0}};
 
 bool InClubHouse() { return gg.mode >= GAMEMODE_CLUBHOUSE_FIRST && gg.mode <= GAMEMODE_CLUBHOUSE_LAST; }
 
@@ -274,8 +264,9 @@ void GLOBALS_setNumberOfPlayers(int32_t n) { gg.numberOfPlayers = n; }
 
 int32_t GLOBALS_GetHoleBinCourse() {
     if (!gg.holeFileName) return 0;
-    for (const HoleBinMarker& m : kHoleBinMarkers) {
-        if (m.marker && std::strstr(gg.holeFileName, m.marker)) return CourseTable::getCourseIndex(m.code);
+    // The hole-file markers of the course list, in order.
+    for (const CourseListEntry& m : gCourseList) {
+        if (std::strstr(gg.holeFileName, m.marker)) return CourseTable::getCourseIndex(m.code);
     }
     return 0;
 }
@@ -421,8 +412,8 @@ void GLOBALS_InitTimeOfDayAndSeason() {
     if (clubHouse) gg.options.weather = 0;
 
     const int32_t courseIndex = GameMgr()->GetGameData()->currentCourse;
-    const CourseTableRecord* course =
-        gCourseTable && courseIndex >= 0 && courseIndex < gNumCourses ? &gCourseTable[courseIndex] : nullptr;
+    const CourseTableRecord_t* course =
+        gCourseTable && courseIndex >= 0 && courseIndex < gNumTableRows ? &gCourseTable[courseIndex] : nullptr;
 
     if (gg.gameFlags & kGameFlagKeepSeason) {
         gg.gameFlags &= ~kGameFlagKeepSeason;
@@ -440,7 +431,7 @@ void GLOBALS_InitTimeOfDayAndSeason() {
         gg.timeOfDayHour = 12;
         gg.timeOfDayMinute = 0;
     } else {
-        if (course && course->code == FourCC("ZOZI"))
+        if (course && course->id == FourCC("ZOZI"))
             gg.timeOfDayHour = 14;
         else if (course)
             gg.timeOfDayHour = static_cast<int8_t>(course->hour);
@@ -453,7 +444,7 @@ void GLOBALS_SetCharacterStyle() {
     for (int32_t p = 0; p < players; ++p) {
         const Golfer_t golfer = gg.golfer[p];
         CharacterStyle_t& cs = gg.characterStyle[p];
-        const GolferStats* stats = GolferStats::GetGolferStats(golfer);
+        const GolferData_t* stats = golfer >= 0 && golfer < kNumGolfers ? GolferStats::GetGolferStats(golfer) : nullptr;
         // The rating is compared as a signed value.
         const int8_t rating = stats ? static_cast<int8_t>(stats->rating) : 0;
 
@@ -471,7 +462,8 @@ void GLOBALS_SetCharacterStyle() {
             FE_CrAP_GetBallStripColor(static_cast<int8_t>(user->ballKind), user->ballStripeColours);
             std::memcpy(cs.ballStripeColours, user->ballStripeColours, sizeof cs.ballStripeColours);
         } else if (golfer == 0 || golfer == 1) {
-            cs.equipment[0].Set(kDriverModelNames[2], -1);
+            // Golfers 0 and 1 use the third name of the driver-model table.
+            cs.equipment[0].Set(gDriverModelNames[2], -1);
             cs.createdGolfer = 0;
             cs.equipmentLevel = 0;
         } else if (FE_bIsLicensedGolfer(golfer)) {

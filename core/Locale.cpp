@@ -8,6 +8,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "core/sfstring.h"
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
@@ -261,6 +262,7 @@ const char* Locale_GetCRACStreamName() { return sCurrentSetup->crac; }
 void Locale_vStringTableCallback(TStreamData* chunk) { Locale_vStreamCallback(chunk, LOCALE_FILE_STRINGS); }
 void Locale_vIngamePlaylistCallback(TStreamData* chunk) { Locale_vStreamCallback(chunk, LOCALE_FILE_IGPL); }
 void Locale_vLegalScreenCallback(TStreamData* chunk) { Locale_vStreamCallback(chunk, LOCALE_FILE_LEGL); }
+void Locale_vCourseInfo_Callback(TStreamData* chunk) { Locale_vStreamCallback(chunk, LOCALE_FILE_CMPS); }
 
 void Locale_vRegisterStreamClients() {
     for (uint32_t id : kStringChunkIds) Stream_RegisterLoadChunkCallback(id, &Locale_vStringTableCallback, nullptr);

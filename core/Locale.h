@@ -66,6 +66,8 @@ void Locale_vStreamCallback(TStreamData* chunk, Locale_LanguageFile_e kind);
 void Locale_vStringTableCallback(TStreamData* chunk);
 void Locale_vIngamePlaylistCallback(TStreamData* chunk);
 void Locale_vLegalScreenCallback(TStreamData* chunk);
+// The compilation-course chunk (language file 16), which the course information registers.
+void Locale_vCourseInfo_Callback(TStreamData* chunk);
 // Installs the string table and hands the current language's chunks to their owners.
 void Locale_vSetLanguageStrings();
 

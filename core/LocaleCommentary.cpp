@@ -15,6 +15,7 @@
 #include "core/Locale.h"
 #include "core/UStream.h"
 #include "core/sfstring.h"
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"

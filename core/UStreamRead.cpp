@@ -8,6 +8,7 @@
 #include "core/LLQuibFileIO.h"
 #include "core/UStream.h"
 #include "core/UStreamInternal.h"
+#include "core/threads.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FourCC.h"
@@ -23,6 +24,27 @@ StreamBufRing gFilledList;
 StreamBufRing gReturnedList;
 StreamBlockBuf* gFilledBufHead = nullptr;
 StreamBlockBuf* gReservedHead = nullptr;
+
+namespace {
+// Set by a read completion while the main thread waits on it (a step that found nothing to parse).
+SIGNAL gReadDone;
+bool gReadDoneMade = false;
+std::atomic<bool> gMainWaitsForRead{false};
+std::atomic<uint32_t> gReadsWhileWaiting{0};
+// A waiting main thread is woken after this many completed reads (each wake costs both threads a system
+// call), or at once when no further read is in flight.
+constexpr uint32_t kReadsPerWake = 6;
+// The main thread starts a read once this many buffers are free, or fewer than this many wait to be parsed.
+constexpr int32_t kReadStartBatch = 8;
+
+// At the end of a completion, after the next read was started or not: wakes the main thread if it waits
+// and enough blocks are ready or reading has stopped. The waiter sets its flag before it looks at the
+// rings and the in-flight flag, so one of the two always sees the other.
+void WakeReadWaiter() {
+    if (!gReadDoneMade || !gMainWaitsForRead.load()) return;
+    if (gReadsWhileWaiting.fetch_add(1) + 1 >= kReadsPerWake || !gCDBusy.load()) SIGNAL_set(&gReadDone);
+}
+}  // namespace
 
 void StreamBufRing::clear() {
     for (auto& s : slot) s.store(nullptr);
@@ -111,6 +133,7 @@ void myAsyncReadCallback(uint32_t bytes, uint32_t failed) {
         // The module is closing: the buffer stays out of every list until Stream_InitModule relinks it.
         gCurrentReadBuf.store(nullptr);
         gCDBusy.store(false);
+        WakeReadWaiter();
         return;
     }
     if (cb->pauseRequested.exchange(false)) cb->paused.store(true);
@@ -160,6 +183,25 @@ void myAsyncReadCallback(uint32_t bytes, uint32_t failed) {
     gCurrentReadBuf.store(nullptr);
     gCDBusy.store(false);
     if (gReadRequestsInCallbackEnabled.load() && !cb->done.load() && !cb->paused.load()) _readBufAsync();
+    WakeReadWaiter();
+}
+
+void ReadWaitTimeout(OSAlarm* alarm, OSContext*) { SIGNAL_set(static_cast<SIGNAL*>(OSGetAlarmUserData(alarm))); }
+
+int32_t RingCount(const StreamBufRing& ring) {
+    int32_t n = 0;
+    for (const auto& slot : ring.slot) n += slot.load() != nullptr;
+    return n;
+}
+
+// Whether the main thread should start a read now. Every read it starts wakes the file system's worker,
+// which then chains reads for as long as the free ring holds buffers; so the main thread starts one only
+// once a few buffers are free, or when the parser is about to run out of blocks. Either way reading goes
+// on in file order and never stops for good: parsing frees buffers until one of the two holds.
+bool ReadWorthStarting() {
+    int32_t waiting = RingCount(gFilledList);
+    for (const StreamBlockBuf* b = gFilledBufHead; b && waiting < kReadStartBatch; b = b->next) ++waiting;
+    return waiting < kReadStartBatch || RingCount(gFreeList) >= kReadStartBatch;
 }
 
 StreamBlockBuf* BufferAt(int32_t i) {
@@ -182,7 +224,7 @@ StreamBlockBuf* fillBuffers(bool collect) {
             }
         }
     }
-    if (gFreeList.headFilled() && !gCDBusy.load()) _readBufAsync();
+    if (gFreeList.headFilled() && !gCDBusy.load() && ReadWorthStarting()) _readBufAsync();
     if (collect) {
         while (StreamBlockBuf* buf = gFilledList.take()) AppendList(&gFilledBufHead, buf);
     }
@@ -241,12 +283,36 @@ bool Stream_OpenListEntry(StreamControlS* cb, int32_t index) {
 
 bool Stream_CloseListFile(StreamControlS* cb) {
     const int32_t slot = cb->fileSlot.load();
-    if (slot >= 0) File_Close(slot);
+    const bool closed = slot < 0 || File_Close(slot);
     cb->fileSlot.store(-1);
-    return true;
+    return closed;
+}
+
+void Stream_WaitForRead() {
+    if (!gReadDoneMade) return;
+    // A wake left from an earlier wait (a completion racing the timeout) is dropped first.
+    while (OSReceiveMessage(&gReadDone.queue, nullptr, OS_MESSAGE_NOBLOCK)) {
+    }
+    gReadsWhileWaiting.store(0);
+    gMainWaitsForRead.store(true);
+    if (!gCDBusy.load() || gFilledList.headFilled() || gReturnedList.headFilled()) {
+        gMainWaitsForRead.store(false);
+        return;
+    }
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    OSSetAlarmUserData(&alarm, &gReadDone);
+    OSSetAlarm(&alarm, kStreamReadWaitTicks, ReadWaitTimeout);
+    SIGNAL_wait(&gReadDone);
+    OSCancelAlarm(&alarm);
+    gMainWaitsForRead.store(false);
 }
 
 void Stream_InitOnce() {
+    if (!gReadDoneMade) {
+        SIGNAL_create(&gReadDone);
+        gReadDoneMade = true;
+    }
     if (!gStreamBufferMemory) {
         // Once for the run: memory class 0, from the bottom of the arena.
         const QV::TagValuePair cls(QV::kTagMemoryClass, 0);

@@ -1,70 +1,74 @@
-// The game manager, the game-settings record and the course table of the game core.
+// The game manager and the cut-away manager.
 //
-// INTERIM: the game core is not built. This holds the least that the core services read: the current
-// game mode number, the current course with the holes selected for the round, the course table's code,
-// hour and season, the roster's rating and ball, and the compilation-course table that the text layer
-// fills. The game core's issue replaces it.
+// GameManager is the hub the rest of the game asks for the current game: the game-mode object that runs
+// the rules, the mode type chosen, the settings of the game (IGameData, embedded), the top-level game
+// state while the state machine runs, whether a golfer is conceding, and a formatted hole name.
+// CutawayMgr holds the presentation switches of speed golf. Both are run-long singletons.
 #pragma once
 
 #include <cstdint>
 
+#include "game/GameModeBase.h"
+#include "game/IGameData.h"
+#include "game/Singleton.h"
+
 using Golfer_t = int32_t;
+class GameState;
 
-// INTERIM: only the fields of the game-settings record that the core services read.
-struct IGameData {
-    int32_t currentCourse = 0;      // index into gCourseTable
-    uint8_t holeSelected[18] = {};  // non-zero: the hole is played in this round
-};
-
-class GameManager {
+class GameManager : public Singleton<GameManager> {
 public:
-    IGameData* GetGameData() { return &m_gameData; }
-    uint32_t DEPRECATED_GetGameModeID() const { return m_gameModeId; }
-    // INTERIM: stands in for the game-mode set-up of the game core, which writes the mode number.
-    void SetGameModeID(uint32_t id) { m_gameModeId = id; }
+    GameManager();
+
+    void Init() {}
+    // Makes the mode object of a type current and prepares it; 0 (with a diagnostic, nothing changed)
+    // for a type that has no mode: negative, above 40, 5, 23, 29 and 32.
+    uint8_t CreateGameMode(GM_ModeType_t type);
+    GameModeBase* GetGameMode() const { return mGameMode; }
+    GM_ModeType_t DEPRECATED_GetGameModeID() const { return mModeType; }
+    IGameData* GetGameData() { return &mGameData; }
+    int32_t GetNumPlayers() const;
+    Golfer_t GetGolfer(PlayerNumber_t p) const { return p >= 0 && p < 4 ? mGolfers[p] : 0; }
+    void SetSplitScreen(uint8_t on);
+    // "HOLE_%02d" with hole + 1, in a buffer the next call overwrites.
+    const char* GetHoleName(int32_t hole);
+    uint8_t GolferConceding() const { return mGolferConceding; }
+    void SetGolferConceding(uint8_t on) { mGolferConceding = on; }
+    GameState* AcquireGameState();
+    void ReleaseGameState(GameState*) { mGameState = nullptr; }
+    GameState* GetGameState() const { return mGameState; }
 
 private:
-    IGameData m_gameData;
-    uint32_t m_gameModeId = 0;
+    GameState* mGameState = nullptr;
+    GameModeBase* mGameMode = nullptr;
+    GM_ModeType_t mModeType = 0;
+    uint8_t mSplitScreen = 0;
+    Golfer_t mGolfers[4] = {};
+    char mHoleName[16] = {};
+    IGameData mGameData;
+    uint8_t mGolferConceding = 0;
 };
 
-// The one game manager of the run.
 GameManager* GameMgr();
 
-// INTERIM: only the fields of a course-table record that the core services read.
-struct CourseTableRecord {
-    uint32_t code;   // four-character course code
-    uint8_t hour;    // hour of day at which the course is played
-    uint8_t season;
-};
-// INTERIM: the course list of the game is not built; the table is empty (null, 0) until it is. Tests
-// point these at a table of their own.
-extern CourseTableRecord* gCourseTable;
-extern int32_t gNumCourses;
-
-namespace CourseTable {
-// Index of the course with this code, or -1 when no course has it.
-int32_t getCourseIndex(uint32_t code);
-}  // namespace CourseTable
-
-// The four-character code of the current course: the hole file's course when a hole file name is set,
-// else the game settings' current course; 0 when the index names no course.
-uint32_t GM_GetCurrentCourseID();
-
-// INTERIM: only the roster fields that the core services read.
-class GolferStats {
+class CutawayMgr : public Singleton<CutawayMgr> {
 public:
-    uint8_t rating;
-    uint8_t ball;
+    void SpeedPlay(uint8_t on);
+    uint8_t SkipAfterShot() const { return mCancel ? 1 : mSkipAfterShot; }
+    uint8_t SkipPreShot() const { return mCancel ? 1 : mSkipPreShot; }
+    uint8_t SkipFancyAnimations() const { return mCancel ? 1 : mSkipFancyAnimations; }
+    uint8_t UseSpecialCameras() const { return mCancel ? 0 : mUseSpecialCameras; }
+    float GetFastballRate() const { return mFastballRate; }
+    uint8_t IsSpeedPlay() const { return mSpeedPlay; }
+    // Cancel 0 clears the cut; a non-zero cancel is taken only in speed play, when the player may not
+    // tap in and the player's presentation flags lack bit 3.
+    void CancelBallFlight(uint8_t cancel, PlayerNumber_t player);
 
-    static constexpr int kNumGolfers = 69;
-    // The roster record of a golfer; null for a golfer outside the roster.
-    static GolferStats* GetGolferStats(Golfer_t golfer);
-    // INTERIM: the roster data is not loaded yet; zero until it is (tests write it).
-    static GolferStats sRoster[kNumGolfers];
+private:
+    uint8_t mUseSpecialCameras = 1;
+    uint8_t mSkipFancyAnimations = 0;
+    uint8_t mSkipPreShot = 0;
+    uint8_t mSkipAfterShot = 0;
+    uint8_t mCancel = 0;
+    uint8_t mSpeedPlay = 0;
+    float mFastballRate = 3.0f;
 };
-
-// The compilation-course table, filled from the 1,180-byte 'CMPS' chunk of the current language.
-constexpr uint32_t kCompilationCoursesSize = 1180;
-// INTERIM: the course information's own layout is not built; the table is held as its bytes.
-extern uint8_t gCompilationCourses[kCompilationCoursesSize];

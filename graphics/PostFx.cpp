@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "audio/Gaud.h"
-#include "camera/CameraController.h"
+#include "camera/CameraTuning.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/HomeButton.h"
@@ -250,7 +250,7 @@ void PostFx_DrawScreenDimmingLayer(int32_t view) {
     SetMaterial(DS_MATERIAL_BLEND);
     SetBlend(GX_BL_SRCALPHA, GX_BL_INVSRCALPHA);
     DS_vFlushStateChanges();
-    SetColour(0.0f, 0.0f, 0.0f, gScreenDimAmounts[view] * gCameraTuningVars.fDimmingStrength);
+    SetColour(0.0f, 0.0f, 0.0f, gScreenDimAmounts[view] * CameraTuning_Get().m_DimmingStrength);
     DrawRect(0.0f, 0.0f, 1.0f, 1.0f);
     EndEffect();
 }

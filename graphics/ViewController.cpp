@@ -34,9 +34,11 @@ float ReduceAngle(float a) {
     return a;
 }
 
+// The look-at placement, unless a chain of links is running into a successor (or fading out at its
+// end): then the look-at field holds the camera's Euler angles.
 bool LookAtForm(const CameraController_t& k) {
-    const CameraScript_t* script = k.spCurrentScript;
-    return !script || script->bFinished || (script->iState == 0 && k.iScriptMode != 1);
+    const CameraChainLink* link = k.m_Settings.m_pCurLink;
+    return !link || link->m_ShotState != 0 || (!link->m_pNext && k.m_Settings.m_FadeState != 1);
 }
 
 }  // namespace
@@ -94,21 +96,24 @@ void ViewController_Update(int32_t view) {
 
     CameraController_Idle(&k, vc->eActivePlayer);
 
-    if (k.iCameraMode == 3) {
-        Camera_SetCameraPositionAndTargetWithSideVector(c, k.Position, k.Target, k.Side);
+    if (k.m_Mode == CAMMODE_GREENZOOMTOAIM) {
+        Camera_SetCameraPositionAndTargetWithSideVector(c, k.m_Pos, k.m_LookAt, k.m_SideVector);
     } else if (LookAtForm(k)) {
-        if (k.iCameraMode == 5)
-            Camera_SetCameraPositionAndTargetWithOffsetAndScale(c, k.Position, k.Target, k.Offset, k.Scale);
-        else
-            Camera_SetCameraPositionAndTargetWithSideVector(c, k.Position, k.Target, k.Side);
+        if (k.m_Mode == CAMMODE_GREEN) {
+            // The offset-and-scale placement takes a four-float scale; the fourth is 1.
+            float scale[4] = {k.m_Scale[0], k.m_Scale[1], k.m_Scale[2], 1.0f};
+            Camera_SetCameraPositionAndTargetWithOffsetAndScale(c, k.m_Pos, k.m_LookAt, k.m_Offset, scale);
+        } else {
+            Camera_SetCameraPositionAndTargetWithSideVector(c, k.m_Pos, k.m_LookAt, k.m_SideVector);
+        }
     } else {
-        // Angle form: the target slot holds Euler angles.
-        for (float& a : k.Target) a = ReduceAngle(a);
+        // Euler-angle form: the look-at field holds the three angles.
+        for (int i = 0; i < 3; ++i) k.m_LookAt[i] = ReduceAngle(k.m_LookAt[i]);
         for (int i = 0; i < 4; ++i) c->Scale[i] = c->RecipScale[i] = 1.0f;
-        mat44flt_EulerAngles(k.Target[1], k.Target[0], k.Target[2], c->CameraMtx);
-        c->CameraMtx[3][0] = k.Position[0];
-        c->CameraMtx[3][1] = k.Position[1];
-        c->CameraMtx[3][2] = k.Position[2];
+        mat44flt_EulerAngles(k.m_LookAt[1], k.m_LookAt[0], k.m_LookAt[2], c->CameraMtx);
+        c->CameraMtx[3][0] = k.m_Pos[0];
+        c->CameraMtx[3][1] = k.m_Pos[1];
+        c->CameraMtx[3][2] = k.m_Pos[2];
         c->CameraMtx[3][3] = 1.0f;
         mat44flt_InvertNormalized(c->CameraMtx, c->ViewMtx);
         float dir[4] = {c->ViewMtx[2][0], c->ViewMtx[2][1], c->ViewMtx[2][2], c->ViewMtx[2][3]};

@@ -16,6 +16,7 @@
 #include "graphics/Texture.h"
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
+#include "platform/host/AudioOut.h"
 #include "platform/host/Clock.h"
 #include "platform/host/InputScript.h"
 #include "platform/host/Window.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     VIHost_SetTvFormat(TvFormatOf(opts.tvFormat));
     VIHost_SetProgressive(opts.progressive);
     if (!opts.dumpFrames.empty() && !VIHost_SetDumpFolder(opts.dumpFrames.c_str())) return 1;
+    if (!opts.audioOut.empty() && !AudioOut_OpenWav(opts.audioOut)) return 1;
     if (!opts.headless) {
         Window_SetCloseHandler(OnWindowClosed);
         VIHost_SetPresentToWindow(true);

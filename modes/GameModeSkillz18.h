@@ -2,8 +2,9 @@
 #pragma once
 
 #include "core/UKernel.h"
+#include "game/GameModeBase.h"
 
-class GameModeSkillz18 {
+class GameModeSkillz18 : public GameModeBase {
 public:
     // Actor handler of kind 12 (a hoop). Answers 0 to every command while the current game mode is not
     // the hoops course.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -330,7 +331,59 @@ void DelayAlarm(OSAlarm*, OSContext*) {
     d.work.notify_all();
 }
 
-// Reads the command's bytes from the host file into its destination. Returns the command's result.
+// The host file of the last transfer, kept open for the next one (a streaming reader reads one file
+// block after block). Transfers never overlap (the drive, or a thread running a command at once, has the
+// drive's active phase), so only one of them uses it at a time; a new disc root closes it.
+std::atomic<uint64_t> gRootGeneration{0};
+struct OpenHostFile {
+    std::string path;
+    uint64_t generation = 0;
+    uint64_t opening = 0;  // counts the opens, so what was read from an earlier one is known stale
+    int fd = -1;
+} gOpenHostFile;
+
+int HostFileFor(const std::string& path) {
+    OpenHostFile& f = gOpenHostFile;
+    const uint64_t generation = gRootGeneration.load();
+    if (f.fd >= 0 && f.path == path && f.generation == generation) return f.fd;
+    if (f.fd >= 0) close(f.fd);
+    f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    f.path = f.fd >= 0 ? path : std::string();
+    f.generation = generation;
+    ++f.opening;
+    return f.fd;
+}
+
+// Reads up to `count` bytes at `offset`; fewer when the host file ends first (it shrank since the root was
+// scanned). -1, with a diagnostic, when the host refuses the read.
+int64_t ReadHost(int fd, const std::string& path, uint8_t* dst, uint64_t count, uint64_t offset) {
+    uint64_t got = 0;
+    while (got < count) {
+        ssize_t n = pread(fd, dst + got, size_t(count - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Diag_Printf("disc: read of '%s' failed: %s", path.c_str(), strerror(errno));
+            return -1;
+        }
+        if (n == 0) break;
+        got += uint64_t(n);
+    }
+    return int64_t(got);
+}
+
+// The span of the open host file read ahead of short transfers: a streaming reader's small blocks then
+// cost one host read per span rather than one each. Like the open file it belongs to the transfer under
+// way, and a new disc root drops it.
+constexpr uint64_t kReadAheadBytes = 1u << 20;
+struct ReadAhead {
+    uint64_t opening = 0;  // the open of the host file it was read from; 0: empty
+    uint64_t start = 0;
+    uint64_t size = 0;
+    std::vector<uint8_t> data;
+} gReadAhead;
+
+// Reads the command's bytes from the host file into its destination (past the end of the file the disc
+// reads as zeros). Returns the command's result.
 int32_t Transfer(const Command& c) {
     if (c.refused) return DVD_RESULT_FATAL_ERROR;
     if (c.presetResult < 0) return c.presetResult;
@@ -340,23 +393,34 @@ int32_t Transfer(const Command& c) {
     uint64_t inFile = c.offset < c.fileSize ? std::min<uint64_t>(c.length, c.fileSize - c.offset) : 0;
     uint64_t got = 0;
     if (inFile > 0) {
-        int fd = open(c.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = HostFileFor(c.hostPath);
         if (fd < 0) {
             Diag_Printf("disc: cannot open '%s': %s", c.hostPath.c_str(), strerror(errno));
             return DVD_RESULT_FATAL_ERROR;
         }
-        while (got < inFile) {
-            ssize_t n = pread(fd, dst + got, size_t(inFile - got), off_t(c.offset + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                Diag_Printf("disc: read of '%s' failed: %s", c.hostPath.c_str(), strerror(errno));
-                close(fd);
-                return DVD_RESULT_FATAL_ERROR;
+        if (inFile < kReadAheadBytes) {
+            // A short transfer is served from the span read ahead, which is read anew from the transfer's
+            // start when it does not hold the transfer whole.
+            ReadAhead& r = gReadAhead;
+            const bool held = r.opening == gOpenHostFile.opening && c.offset >= r.start &&
+                              c.offset + inFile <= r.start + r.size;
+            if (!held) {
+                r.data.resize(kReadAheadBytes);
+                r.opening = 0;
+                r.size = 0;
+                r.start = c.offset;
+                const int64_t n = ReadHost(fd, c.hostPath, r.data.data(), kReadAheadBytes, c.offset);
+                if (n < 0) return DVD_RESULT_FATAL_ERROR;
+                r.opening = gOpenHostFile.opening;
+                r.size = uint64_t(n);
             }
-            if (n == 0) break;  // the host file shrank since the root was scanned: zeros follow
-            got += uint64_t(n);
+            got = std::min<uint64_t>(inFile, r.start + r.size - c.offset);
+            memcpy(dst, r.data.data() + (c.offset - r.start), size_t(got));
+        } else {
+            const int64_t n = ReadHost(fd, c.hostPath, dst, inFile, c.offset);
+            if (n < 0) return DVD_RESULT_FATAL_ERROR;
+            got = uint64_t(n);
         }
-        close(fd);
     }
     // Past the end of the file the disc reads as zeros.
     if (got < c.length) memset(dst + got, 0, size_t(c.length - got));
@@ -500,6 +564,56 @@ void Submit(Command c) {
     }
     Apply(a);
     d.work.notify_all();
+}
+
+// Set while a thread carries out a command itself (below); a read that its callback queues goes to the
+// drive thread instead, so chained reads never nest.
+thread_local bool tRunningAtOnce = false;
+
+// A read issued while the drive is idle, with nothing queued and no test control in force (hold, latency,
+// forced state), is carried out at once on the issuing thread, exactly as the drive thread would carry it
+// out: the same transfer, the same completion with the interrupt lock held, the same injected errors.
+// Only the thread differs: a reader that waits for each block does not pay two thread switches a block.
+// The caller holds the interrupt lock (`level` is what to restore it to); true when the command ran.
+bool RunAtOnce(Command& c, BOOL level) {
+    if (tRunningAtOnce) return false;
+    Drive& d = D();
+    {
+        std::lock_guard<std::mutex> lk(d.m);
+        if (d.phase != Phase::Idle || !d.queue.empty() || d.held || d.latency > 0 || d.forced) return false;
+        if (!c.refused) {
+            if (d.errSkip > 0) {
+                --d.errSkip;
+            } else if (d.errCount > 0) {
+                --d.errCount;
+                c.presetResult = d.errResult;
+            }
+        }
+        c.seq = d.nextSeq++;
+        d.phase = Phase::Active;
+        d.currentBlock = c.block;
+        d.stepping = false;
+    }
+    c.block->state = DVD_STATE_BUSY;
+    c.block->currTransferSize = c.length;
+    OSRestoreInterrupts(level);
+
+    tRunningAtOnce = true;
+    const int32_t result = Transfer(c);
+    Complete(d, c, result);
+    tRunningAtOnce = false;
+
+    HoldAction a;
+    {
+        std::lock_guard<std::mutex> lk(d.m);
+        d.phase = Phase::Idle;
+        d.currentBlock = nullptr;
+        a = UpdateHoldLocked(d);
+    }
+    Apply(a);
+    d.done.notify_all();
+    d.work.notify_all();  // commands queued meanwhile
+    return true;
 }
 
 bool LookupFile(int32_t entrynum, Entry* out) {
@@ -656,6 +770,7 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
     b->transferredSize = 0;
     b->callback = nullptr;
     fileInfo->callback = callback;
+    if (RunAtOnce(c, level)) return TRUE;
     Submit(std::move(c));
     OSRestoreInterrupts(level);
     return TRUE;
@@ -807,6 +922,7 @@ bool DVDHostSetRoot(const char* folder) {
 
     std::lock_guard<std::mutex> lk(gTableMutex);
     gTable = std::move(t);
+    ++gRootGeneration;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
+#include "platform/gx/GPCapture.h"
 #include "platform/gx/GPMemory.h"
 #include "platform/gx/GPPipeline.h"
 #include "platform/gx/GPState.h"
@@ -103,10 +104,14 @@ void BadOpcode(uint8_t op) {
 State& St() { return gState; }
 void SetDrawDoneSink(void (*sink)()) { gDrawDoneSink = sink; }
 
-uint32_t Execute(const uint8_t* data, uint32_t size, bool inList) {
+namespace {
+
+// The command loop; with `one`, returns after the first complete command.
+uint32_t ExecuteLoop(const uint8_t* data, uint32_t size, bool inList, bool one) {
     State& s = gState;
     uint32_t pos = 0;
     while (pos < size) {
+        if (one && pos > 0) return pos;
         const uint8_t* p = data + pos;
         uint32_t left = size - pos;
         uint8_t op = p[0];
@@ -158,7 +163,7 @@ uint32_t Execute(const uint8_t* data, uint32_t size, bool inList) {
                     break;
                 }
                 if (const uint8_t* list = gpmem::Read(addr, n, "display list")) {
-                    uint32_t used = Execute(list, n, true);
+                    uint32_t used = ExecuteLoop(list, n, true, false);
                     if (used < n) {
                         // Only padding may follow the last command; a cut command is dropped.
                         bool padding = true;
@@ -178,6 +183,22 @@ uint32_t Execute(const uint8_t* data, uint32_t size, bool inList) {
                 pos += 1;
                 break;
         }
+    }
+    return pos;
+}
+
+}  // namespace
+
+uint32_t Execute(const uint8_t* data, uint32_t size, bool inList) {
+    if (inList || !CaptureHooks()) return ExecuteLoop(data, size, inList, false);
+    // A frame capture is armed: command by command, so that each is recorded after what it read.
+    uint32_t pos = 0;
+    while (pos < size) {
+        CaptureTick();
+        uint32_t n = ExecuteLoop(data + pos, size - pos, false, true);
+        if (n == 0) break;
+        if (gCapturing) CaptureCommand(data + pos, n);
+        pos += n;
     }
     return pos;
 }

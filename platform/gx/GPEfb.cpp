@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Diag.h"
+#include "platform/gx/GPCapture.h"
 #include "platform/gx/GPMemory.h"
 #include "platform/gx/GPPipeline.h"
 #include "platform/gx/GPState.h"
@@ -83,15 +84,17 @@ void ClearRect(const Rect& r) {
         }
 }
 
-void DisplayCopy(uint32_t cmd, const Rect& r) {
+// Returns the bytes written (0 when the destination is refused).
+uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
     const State& s = St();
     uint32_t yreg = s.bp[gxreg::kBPCopyYScale] & 0x1FF;
     if (yreg == 0) yreg = 256;
     uint32_t lines = yreg == 256 ? uint32_t(r.h) : uint32_t((r.h - 1) * 256 / yreg) + 1;
     uint32_t stride = (s.bp[gxreg::kBPCopyDstStride] & 0x3FF) * 32;
     if (stride < uint32_t(r.w) * 2) stride = uint32_t(r.w) * 2;
-    uint8_t* dst = gpmem::Write(DestAddr(), stride * (lines - 1) + uint32_t(r.w) * 2, "display copy");
-    if (!dst) return;
+    const uint32_t bytes = stride * (lines - 1) + uint32_t(r.w) * 2;
+    uint8_t* dst = gpmem::Write(DestAddr(), bytes, "display copy");
+    if (!dst) return 0;
 
     uint32_t f0 = s.bp[gxreg::kBPCopyFilter0], f1 = s.bp[gxreg::kBPCopyFilter1];
     int32_t co[7] = {int32_t(f0 & 63), int32_t((f0 >> 6) & 63), int32_t((f0 >> 12) & 63), int32_t((f0 >> 18) & 63),
@@ -131,6 +134,7 @@ void DisplayCopy(uint32_t cmd, const Rect& r) {
             out += 4;
         }
     }
+    return bytes;
 }
 
 // Encodes one texel value of a texture copy; channels as the target format stores them.
@@ -240,8 +244,16 @@ void CopyExecute(uint32_t cmd) {
     RasterFlush();
     Rect r = SourceRect();
     if (r.w <= 0 || r.h <= 0) return;
-    if ((cmd >> 14) & 1) DisplayCopy(cmd, r);
-    else TextureCopy(cmd, r);
+    if ((cmd >> 14) & 1) {
+        uint32_t bytes = DisplayCopy(cmd, r);
+        const State& s = St();
+        uint32_t yreg = s.bp[gxreg::kBPCopyYScale] & 0x1FF;
+        if (yreg == 0) yreg = 256;
+        uint32_t lines = yreg == 256 ? uint32_t(r.h) : uint32_t((r.h - 1) * 256 / yreg) + 1;
+        CaptureDisplayCopy(DestAddr(), bytes, uint32_t(r.w), lines);  // a frame ends
+    } else {
+        TextureCopy(cmd, r);
+    }
     if ((cmd >> 11) & 1) ClearRect(r);
     // A display copy ends a frame: decoded textures are not kept across frames.
     if ((cmd >> 14) & 1) InvalidateTextureCache();

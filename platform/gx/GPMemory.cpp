@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/base/Diag.h"
+#include "platform/gx/GPCapture.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
 
@@ -58,15 +59,21 @@ void Refuse(uint32_t addr, uint32_t size, const char* what) {
 
 }  // namespace
 
+uint8_t* gOverlay;
+
 const uint8_t* Read(uint32_t addr, uint32_t size, const char* what) {
+    if (gOverlay && addr != 0 && uint64_t(addr) + size <= (uint64_t(1) << 32)) return gOverlay + addr;
     if (addr == 0 || !Known(addr, size)) {
         Refuse(addr, size, what);
         return nullptr;
     }
-    return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(addr));
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(addr));
+    if (gp::gCapturing) gp::CaptureRead(addr, size, p);
+    return p;
 }
 
 uint8_t* Write(uint32_t addr, uint32_t size, const char* what) {
+    if (gOverlay && addr != 0 && uint64_t(addr) + size <= (uint64_t(1) << 32)) return gOverlay + addr;
     if (addr == 0 || !Known(addr, size)) {
         Refuse(addr, size, what);
         return nullptr;
@@ -75,6 +82,8 @@ uint8_t* Write(uint32_t addr, uint32_t size, const char* what) {
 }
 
 void ResetReports() { gRefusals = 0; }
+
+void SetOverlay(uint8_t* base) { gOverlay = base; }
 
 void AddRange(uint32_t base, uint32_t size) {
     std::lock_guard<std::mutex> g(gAddLock);

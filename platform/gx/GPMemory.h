@@ -12,5 +12,8 @@ uint8_t* Write(uint32_t addr, uint32_t size, const char* what);
 void AddRange(uint32_t base, uint32_t size);
 // Starts counting reported refusals again (a processor reset).
 void ResetReports();
+// While set (a capture's replay), every address maps to base + address in a private address space of
+// 4 GiB instead of the program's own memory.
+void SetOverlay(uint8_t* base);
 
 }  // namespace gpmem

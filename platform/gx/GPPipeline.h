@@ -39,5 +39,7 @@ void RasterFlush();
 // Host threads that draw (0: the default; 1: draw on the thread that runs the processor).
 void SetRasterThreads(unsigned n);
 unsigned RasterThreads();
+// True while the plain reference paths are chosen over the specialised ones (GXHost_SetReferencePath).
+extern bool gReferencePath;
 
 }  // namespace gp

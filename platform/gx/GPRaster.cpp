@@ -29,6 +29,9 @@
 #include "platform/gx/GXHost.h"
 
 namespace gp {
+
+bool gReferencePath = false;
+
 namespace {
 
 // Set-up that only the thread running the processor uses: where triangles land on screen.
@@ -235,9 +238,35 @@ struct Tri {
 };
 
 // Per-thread working values of the pixel loop.
+constexpr uint32_t kSpan = kTexSpan;  // pixels the span pipeline works on at a time
+
+// Working values of the span pipeline: the combiner's values laid out as rows of components of kSpan
+// pixels, and each stage input as a pointer into them.
+struct SpanScratch {
+    uint64_t version = ~0ull;
+    alignas(64) int32_t v[kTevRows][4][kSpan];
+    const int32_t* cIn[16][4][3];
+    const int32_t* aIn[16][4];
+    alignas(64) int32_t px[kSpan];
+    uint32_t idx[kSpan];  // frame-buffer index of the pixel
+    uint32_t z[kSpan], qz[kSpan];
+    float fx[kSpan], fy[kSpan], w[kSpan];
+    float s[kSpan], t[kSpan];
+    int32_t res[4][kSpan];
+    int32_t tex[4][kSpan];
+    int32_t ras[2][4][kSpan];
+    int32_t factor[4][kSpan];
+    // Texture colours of each stage that samples, unswapped: the combiner's inputs point into them
+    // (and into `ras`) with the stage's swap applied, so no copy into the value rows is needed.
+    alignas(16) int32_t texOut[16][4][kSpan];
+    bool tailVector;    // TailVectorable for the state of `version`
+    bool reset[4][4];   // register components that must start afresh: read before any stage writes them
+};
+
 struct Scratch {
     uint64_t version = ~0ull;  // of the pixel state whose constants `v` holds
     alignas(64) int32_t v[kTevRows * 4];
+    SpanScratch span;
 };
 
 inline uint8_t ToColor(float cv) { return cv <= 0.0f ? 0 : cv >= 255.0f ? 255 : uint8_t(cv + 0.5f); }
@@ -349,6 +378,581 @@ void RasterRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int3
 
 #pragma GCC diagnostic pop
 
+// --- the span pipeline -----------------------------------------------------------------------------
+//
+// The same arithmetic as RasterRows, organised for speed: each row's covered pixels are found from the
+// edge functions at once, then worked on kSpan at a time, one step of the pipeline over all of them
+// before the next (depth, colours, texture samples, each combiner stage, then the tests, fog, blending
+// and the write). The steps are loops over plain arrays that the compiler vectorises, with the draw
+// state's decisions taken once per span instead of per pixel.
+
+// Copies the first n values of a span array, four at a time (both arrays are kSpan long and aligned).
+inline void CopySpan(void* dst, const void* src, uint32_t n) {
+    auto* d = static_cast<__m128i*>(dst);
+    auto* s = static_cast<const __m128i*>(src);
+    for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(d + i / 4, _mm_load_si128(s + i / 4));
+}
+
+bool TailVectorable(const PixelState& S, bool zLate);
+
+void PrepareSpan(const PixelState& S, SpanScratch& sp) {
+    if (sp.version == S.version) return;
+    sp.version = S.version;
+    sp.tailVector = TailVectorable(S, S.zEnable && !S.zEarly);
+    for (unsigned r = 0; r < kTevRows; ++r)
+        for (unsigned c = 0; c < 4; ++c) {
+            int32_t k = S.tev.init[4 * r + c];
+            for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
+        }
+    // Where each input lives: a texture or rasterised colour row of a stage is the sampled or
+    // interpolated component that the stage's swap picks; anything else is a row of `v`.
+    auto at = [&](uint16_t off) -> const int32_t* {
+        const unsigned row = off / 4, comp = off % 4;
+        for (uint32_t k = 0; k < S.numTexStages; ++k) {
+            unsigned st = S.texStage[k];
+            if (row == TevTexRow(st)) return sp.texOut[st][S.tswap[st][comp]];
+        }
+        for (uint32_t k = 0; k < S.numRasStages; ++k) {
+            unsigned st = S.rasStage[k];
+            if (row == TevRasRow(st)) return sp.ras[S.chan[st]][S.rswap[st][comp]];
+        }
+        return sp.v[row][comp];
+    };
+    bool written[4][4] = {};
+    for (auto& r : sp.reset)
+        for (bool& b : r) b = false;
+    auto read = [&](uint16_t off) {
+        if (off / 4 < 4 && !written[off / 4][off % 4]) sp.reset[off / 4][off % 4] = true;
+    };
+    for (uint32_t st = 0; st < S.tev.numStages; ++st) {
+        const TevOp& g = S.tev.op[st];
+        for (unsigned n = 0; n < 4; ++n) {
+            for (unsigned c = 0; c < 3; ++c) sp.cIn[st][n][c] = at(g.cIn[n][c]), read(g.cIn[n][c]);
+            sp.aIn[st][n] = at(g.aIn[n]), read(g.aIn[n]);
+        }
+        for (unsigned c = 0; c < 3; ++c) written[g.cDest][c] = true;
+        written[g.aDest][3] = true;
+    }
+    for (unsigned c = 0; c < 4; ++c)
+        if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
+}
+
+// d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
+// four at a time: the lerp's two products and their sum come from one multiply-add of 16-bit pairs,
+// exact since every factor is at most 256.
+template <unsigned Scale, bool Sub>
+void CombineSpan(const int32_t* __restrict a, const int32_t* __restrict b, const int32_t* __restrict c,
+                 const int32_t* __restrict d, int32_t* __restrict out, uint32_t n, int32_t bias, int32_t lo,
+                 int32_t hi) {
+    const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
+    const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128i aa = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(a + i)), m255);
+        __m128i bb = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(b + i)), m255);
+        __m128i c0 = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(c + i)), m255);
+        __m128i cc = _mm_add_epi32(c0, _mm_srli_epi32(c0, 7));
+        __m128i x = _mm_or_si128(aa, _mm_slli_epi32(bb, 16));
+        __m128i y = _mm_or_si128(_mm_sub_epi32(k256, cc), _mm_slli_epi32(cc, 16));
+        __m128i lerp = _mm_madd_epi16(x, y);
+        __m128i dd = _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(d + i)), 8);
+        // The bias and the rounding term are added apart, as in the scalar form, where scaling lies
+        // between them.
+        __m128i v = Sub ? _mm_sub_epi32(dd, lerp) : _mm_add_epi32(dd, lerp);
+        v = _mm_add_epi32(v, _mm_set1_epi32(bias));
+        if (Scale == 1) v = _mm_slli_epi32(v, 1);
+        if (Scale == 2) v = _mm_slli_epi32(v, 2);
+        if (Scale == 3) v = _mm_srai_epi32(_mm_add_epi32(v, _mm_srli_epi32(v, 31)), 1);  // v / 2, towards zero
+        v = _mm_srai_epi32(_mm_add_epi32(v, _mm_set1_epi32(128)), 8);
+        __m128i below = _mm_cmplt_epi32(v, vlo), above = _mm_cmpgt_epi32(v, vhi);
+        v = _mm_or_si128(_mm_andnot_si128(below, v), _mm_and_si128(below, vlo));
+        v = _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, vhi));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), v);
+    }
+}
+
+using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
+                           int32_t, int32_t, int32_t);
+const CombineFn kCombine[2][4] = {
+    {CombineSpan<0, false>, CombineSpan<1, false>, CombineSpan<2, false>, CombineSpan<3, false>},
+    {CombineSpan<0, true>, CombineSpan<1, true>, CombineSpan<2, true>, CombineSpan<3, true>},
+};
+
+// Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
+void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    // The registers start afresh for every pixel; only components read before being written matter.
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 4; ++c) {
+            if (!sp.reset[r][c]) continue;
+            const __m128i k = _mm_set1_epi32(S.tev.init[4 * r + c]);
+            for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(sp.v[r][c] + i), k);
+        }
+    for (uint32_t st = 0; st < S.tev.numStages; ++st) {
+        const TevOp& g = S.tev.op[st];
+        if (!(g.cCmp | g.aCmp)) {
+            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
+            for (unsigned c = 0; c < 3; ++c)
+                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.res[c], n, g.cBias, g.cLo,
+                   g.cHi);
+            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.res[3],
+                                                   n, g.aBias, g.aLo, g.aHi);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                int32_t cin[4][3], ain[4], res[4];
+                for (unsigned k = 0; k < 4; ++k) {
+                    for (unsigned c = 0; c < 3; ++c) cin[k][c] = sp.cIn[st][k][c][i];
+                    ain[k] = sp.aIn[st][k][i];
+                }
+                tevdetail::CompareStage(g, cin, ain, res);
+                for (unsigned c = 0; c < 4; ++c) sp.res[c][i] = res[c];
+            }
+        }
+        for (unsigned c = 0; c < 3; ++c) CopySpan(sp.v[g.cDest][c], sp.res[c], n);
+        CopySpan(sp.v[g.aDest][3], sp.res[3], n);
+    }
+}
+
+// The first and last pixel of row `py` inside all three edges, as RasterRows' per-pixel test finds
+// them; false when none is.
+inline bool RowSpan(const Tri& T, int64_t sy, int32_t& xa, int32_t& xb) {
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8;
+    if (T.px1 - T.px0 < 16) {
+        // A narrow box: stepping the edge functions across it costs less than three divisions. The
+        // covered pixels of a row are one run (the triangle is convex).
+        int64_t w[3], st[3];
+        for (unsigned e = 0; e < 3; ++e) {
+            w[e] = T.e[e].a * sx0 + T.e[e].b * sy + T.e[e].c - T.e[e].bias;
+            st[e] = T.e[e].a * 16;
+        }
+        bool found = false;
+        for (int32_t x = T.px0; x <= T.px1; ++x, w[0] += st[0], w[1] += st[1], w[2] += st[2]) {
+            if ((w[0] | w[1] | w[2]) >= 0) {
+                if (!found) xa = x, found = true;
+                xb = x;
+            } else if (found) {
+                break;
+            }
+        }
+        return found;
+    }
+    int64_t lo = T.px0, hi = T.px1;
+    for (unsigned e = 0; e < 3; ++e) {
+        const Edge& E = T.e[e];
+        int64_t w0 = E.a * sx0 + E.b * sy + E.c - E.bias;  // at px0
+        int64_t st = E.a * 16;
+        if (st == 0) {
+            if (w0 < 0) return false;
+        } else if (st > 0) {
+            if (w0 < 0) lo = std::max(lo, T.px0 + (-w0 + st - 1) / st);
+        } else {
+            if (w0 < 0) return false;
+            hi = std::min(hi, T.px0 + w0 / -st);
+        }
+    }
+    if (lo > hi) return false;
+    xa = int32_t(lo), xb = int32_t(hi);
+    return true;
+}
+
+// Four-wide forms of the span loops (SSE2, which every x86-64 host has). Each lane does exactly the
+// scalar arithmetic: the same operations in the same order, so the results are the same bits; the
+// arrays are kSpan long, so the lanes past n compute values nobody reads.
+
+// a0 + ax * fx + ay * fy (in that order, as Plane::At's users add the row's term last), four pixels.
+inline __m128 PlaneAt4(const Plane& P, __m128 fx, __m128 fy) {
+    return _mm_add_ps(_mm_add_ps(_mm_set1_ps(P.a0), _mm_mul_ps(_mm_set1_ps(P.ax), fx)),
+                      _mm_mul_ps(_mm_set1_ps(P.ay), fy));
+}
+
+// The pixel centres and clamped depths of the m pixels of the span (the depth loop of RasterRows).
+inline void DepthValues4(const Tri& T, uint32_t m, SpanScratch& sp) {
+    const __m128 zero = _mm_setzero_ps(), maxz = _mm_set1_ps(16777215.0f);
+    for (uint32_t i = 0; i < m; i += 4) {
+        __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.px + i));
+        __m128 fx = _mm_add_ps(_mm_cvtepi32_ps(px), _mm_set1_ps(0.5f));
+        __m128 zf = PlaneAt4(T.z, fx, _mm_load_ps(sp.fy + i));
+        __m128i z = _mm_cvttps_epi32(zf);
+        __m128 low = _mm_cmple_ps(zf, zero), high = _mm_cmpge_ps(zf, maxz), nan = _mm_cmpunord_ps(zf, zf);
+        z = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, nan)), z);
+        z = _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), z),
+                         _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(16777215)));
+        _mm_store_ps(sp.fx + i, fx);
+        _mm_store_si128(reinterpret_cast<__m128i*>(sp.z + i), z);
+    }
+}
+
+// 1 / w of n pixels (0 where the plane gives 0).
+inline void InvW4(const Tri& T, uint32_t n, SpanScratch& sp) {
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128 iw = PlaneAt4(T.iw, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i));
+        __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), iw), _mm_cmpneq_ps(iw, _mm_setzero_ps()));
+        _mm_store_ps(sp.w + i, w);
+    }
+}
+
+// ToColor of (plane * w) for n pixels.
+inline void Color4(const Plane& P, uint32_t n, const SpanScratch& sp, int32_t* out) {
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128 cv = _mm_mul_ps(PlaneAt4(P, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i)), _mm_load_ps(sp.w + i));
+        __m128i r = _mm_and_si128(_mm_cvttps_epi32(_mm_add_ps(cv, half)), _mm_set1_epi32(255));
+        __m128 low = _mm_cmple_ps(cv, zero), high = _mm_cmpge_ps(cv, top);
+        r = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, high)), r);
+        r = _mm_or_si128(r, _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(255)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), r);
+    }
+}
+
+// Texture coordinates s / q and t / q of n pixels, perspective-corrected.
+inline void TexCoords4(const Plane* tp, uint32_t n, SpanScratch& sp) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (uint32_t i = 0; i < n; i += 4) {
+        __m128 fx = _mm_load_ps(sp.fx + i), fy = _mm_load_ps(sp.fy + i), w = _mm_load_ps(sp.w + i);
+        __m128 sq = _mm_mul_ps(PlaneAt4(tp[0], fx, fy), w);
+        __m128 tq = _mm_mul_ps(PlaneAt4(tp[1], fx, fy), w);
+        __m128 qq = _mm_mul_ps(PlaneAt4(tp[2], fx, fy), w);
+        __m128 nz = _mm_cmpneq_ps(qq, zero);
+        __m128 q = _mm_or_ps(_mm_and_ps(nz, _mm_div_ps(one, qq)), _mm_andnot_ps(nz, one));
+        _mm_store_ps(sp.s + i, _mm_mul_ps(sq, q));
+        _mm_store_ps(sp.t + i, _mm_mul_ps(tq, q));
+    }
+}
+
+// Keeps, in order, the pixels among the first n that pass the depth test, writing their depth when
+// the state says so; returns how many are kept (their values moved to the front of the arrays).
+template <unsigned F>
+uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t* zb = depth + sp.idx[i];
+        const uint32_t qz = sp.qz[i];
+        if (!DepthCompare(F, qz, *zb)) continue;
+        if (S.zUpdate) *zb = qz;
+        sp.px[k] = sp.px[i], sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
+        sp.z[k] = sp.z[i], sp.qz[k] = qz;
+        ++k;
+    }
+    return k;
+}
+
+uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+    switch (S.zFunc) {
+        case 0: return 0;
+        case 1: return DepthSpanF<1>(S, sp, depth, n);
+        case 2: return DepthSpanF<2>(S, sp, depth, n);
+        case 3: return DepthSpanF<3>(S, sp, depth, n);
+        case 4: return DepthSpanF<4>(S, sp, depth, n);
+        case 5: return DepthSpanF<5>(S, sp, depth, n);
+        case 6: return DepthSpanF<6>(S, sp, depth, n);
+        default: return DepthSpanF<7>(S, sp, depth, n);
+    }
+}
+
+// Fog of one pixel (as Blend applies it).
+inline void FogPixel(const PixelState& S, uint32_t z, int32_t* c) {
+    float zn = float(z) / 16777216.0f;
+    float ze;
+    if (S.fogOrtho) {
+        ze = S.fogA * zn - S.fogC;
+    } else {
+        float den = S.fogB - zn;
+        ze = den > 1e-7f ? S.fogA / den - S.fogC : 1.0f;
+    }
+    float f;
+    switch (S.fogSel) {
+        case 2: f = ze; break;
+        case 4: f = 1.0f - std::exp2(-8.0f * ze); break;
+        case 5: f = 1.0f - std::exp2(-8.0f * ze * ze); break;
+        case 6: f = std::exp2(-8.0f * (1.0f - ze)); break;
+        case 7: f = std::exp2(-8.0f * (1.0f - ze) * (1.0f - ze)); break;
+        default: f = 0.0f; break;
+    }
+    f = f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
+    if (!(f == f)) f = 0.0f;
+    uint32_t fi = uint32_t(f * 256.0f);
+    for (unsigned i = 0; i < 3; ++i) c[i] = int32_t((uint32_t(c[i]) * (256 - fi) + S.fogColor[i] * fi + 128) >> 8);
+}
+
+// The four components of a blend factor for n pixels (BlendFactors).
+inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan], int32_t (*dst)[kSpan],
+                       int32_t (*out)[kSpan], uint32_t n) {
+    for (unsigned c = 0; c < 4; ++c) {
+        int32_t* o = out[c];
+        switch (f) {
+            case 0: for (uint32_t i = 0; i < n; ++i) o[i] = 0; break;
+            case 1: for (uint32_t i = 0; i < n; ++i) o[i] = 255; break;
+            case 2: for (uint32_t i = 0; i < n; ++i) o[i] = other[c][i]; break;
+            case 3: for (uint32_t i = 0; i < n; ++i) o[i] = 255 - other[c][i]; break;
+            case 4: for (uint32_t i = 0; i < n; ++i) o[i] = src[3][i]; break;
+            case 5: for (uint32_t i = 0; i < n; ++i) o[i] = 255 - src[3][i]; break;
+            case 6: for (uint32_t i = 0; i < n; ++i) o[i] = dst[3][i]; break;
+            default: for (uint32_t i = 0; i < n; ++i) o[i] = 255 - dst[3][i]; break;
+        }
+    }
+}
+
+// True when TailVector can finish the pixels of state S: no fog, no alpha compare that can fail, the
+// depth test (if any) already made, no blending or a blend whose factors of a component sum to at
+// most 255 (so the sum of products stays below 65,408, where the quick division by 255 is exact), and
+// a frame-buffer format with eight or six bits a component.
+bool TailVectorable(const PixelState& S, bool zLate) {
+    if (S.fogSel || zLate || !(S.pixFmt == 0 || S.pixFmt == 1)) return false;
+    for (bool p : S.alphaPass)
+        if (!p) return false;
+    if (S.blendKind == 0) return true;
+    if (S.blendKind != 2) return false;
+    uint32_t f = S.srcFactor, g = S.dstFactor;
+    return f == 0 || g == 0 || (f == 4 && g == 5) || (f == 5 && g == 4) || (f == 6 && g == 7) || (f == 7 && g == 6);
+}
+
+// One blend factor for four pixels (BlendFactors): `other` is the other colour's component c.
+inline __m128i Factor4(uint32_t f, __m128i other, __m128i srcA, __m128i dstA) {
+    const __m128i k255 = _mm_set1_epi32(255);
+    switch (f) {
+        case 0: return _mm_setzero_si128();
+        case 1: return k255;
+        case 2: return other;
+        case 3: return _mm_sub_epi32(k255, other);
+        case 4: return srcA;
+        case 5: return _mm_sub_epi32(k255, srcA);
+        case 6: return dstA;
+        default: return _mm_sub_epi32(k255, dstA);
+    }
+}
+
+inline __m128i Clamp255(__m128i v) {
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi32(255);
+    v = _mm_andnot_si128(_mm_cmplt_epi32(v, zero), v);
+    __m128i hi = _mm_cmpgt_epi32(v, k255);
+    return _mm_or_si128(_mm_andnot_si128(hi, v), _mm_and_si128(hi, k255));
+}
+
+// Blending and the write of the n coloured pixels, four at a time, for states TailVectorable accepts;
+// the same values as Blend.
+void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
+    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
+    const __m128i k255 = _mm_set1_epi32(255);
+    for (uint32_t i = 0; i < n; i += 4) {
+        // A last group of fewer than four reads and writes only its own pixels.
+        const bool whole = contiguous && i + 4 <= n;
+        const uint32_t lanes = n - i < 4 ? n - i : 4;
+        __m128i c[4];
+        for (unsigned ch = 0; ch < 4; ++ch) c[ch] = Clamp255(_mm_load_si128(reinterpret_cast<const __m128i*>(sp.v[0][ch] + i)));
+        uint32_t* dst = color + sp.idx[i];
+        __m128i old;
+        if (whole) {
+            old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        } else {
+            alignas(16) uint32_t g[4] = {0, 0, 0, 0};
+            for (uint32_t j = 0; j < lanes; ++j) g[j] = color[sp.idx[i + j]];
+            old = _mm_load_si128(reinterpret_cast<const __m128i*>(g));
+        }
+        __m128i d[4] = {_mm_and_si128(_mm_srli_epi32(old, 16), k255), _mm_and_si128(_mm_srli_epi32(old, 8), k255),
+                        _mm_and_si128(old, k255), _mm_srli_epi32(old, 24)};
+        __m128i o[4];
+        if (S.blendKind == 2) {
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m128i sf = Factor4(S.srcFactor, d[ch], c[3], d[3]);
+                __m128i df = Factor4(S.dstFactor, c[ch], c[3], d[3]);
+                __m128i x = _mm_or_si128(c[ch], _mm_slli_epi32(d[ch], 16));
+                __m128i y = _mm_or_si128(sf, _mm_slli_epi32(df, 16));
+                __m128i t = _mm_add_epi32(_mm_madd_epi16(x, y), _mm_set1_epi32(127));
+                // t / 255 for t below 65,408.
+                o[ch] = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
+            }
+        } else {
+            for (unsigned ch = 0; ch < 4; ++ch) o[ch] = c[ch];
+        }
+        if (S.dstAlpha) o[3] = _mm_set1_epi32(S.dstAlphaValue);
+        if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
+        if (!S.alphaUpdate) o[3] = d[3];
+        __m128i out;
+        if (S.pixFmt == 1) {
+            auto e6 = [](__m128i v) {
+                __m128i x = _mm_srli_epi32(v, 2);
+                return _mm_or_si128(_mm_slli_epi32(x, 2), _mm_srli_epi32(x, 4));
+            };
+            out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(e6(o[3]), 24), _mm_slli_epi32(e6(o[0]), 16)),
+                               _mm_or_si128(_mm_slli_epi32(e6(o[1]), 8), e6(o[2])));
+        } else {
+            out = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(int32_t(0xFF000000u)), _mm_slli_epi32(o[0], 16)),
+                               _mm_or_si128(_mm_slli_epi32(o[1], 8), o[2]));
+        }
+        if (whole) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+        } else {
+            alignas(16) uint32_t w[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(w), out);
+            for (uint32_t j = 0; j < lanes; ++j) color[sp.idx[i + j]] = w[j];
+        }
+    }
+}
+
+// Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
+void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
+    if (sp.tailVector) {
+        if (S.colorUpdate || S.alphaUpdate) TailVector(S, sp, n, color);
+        return;
+    }
+    // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
+    // test, gathered to the front.
+    int32_t (*c)[kSpan] = sp.res;
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t a = tevdetail::Clamp(sp.v[0][3][i], 0, 255);
+        if (!S.alphaPass[a]) continue;
+        if (zLate) {
+            uint32_t* zb = depth + sp.idx[i];
+            if (!DepthCompare(S.zFunc, sp.qz[i], *zb)) continue;
+            if (S.zUpdate) *zb = sp.qz[i];
+        }
+        for (unsigned ch = 0; ch < 3; ++ch) c[ch][k] = tevdetail::Clamp(sp.v[0][ch][i], 0, 255);
+        c[3][k] = a;
+        sp.idx[k] = sp.idx[i], sp.z[k] = sp.z[i];
+        ++k;
+    }
+    if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
+    if (S.fogSel)
+        for (uint32_t i = 0; i < k; ++i) {
+            int32_t px4[4] = {c[0][i], c[1][i], c[2][i], c[3][i]};
+            FogPixel(S, sp.z[i], px4);
+            for (unsigned ch = 0; ch < 3; ++ch) c[ch][i] = px4[ch];
+        }
+    int32_t (*d)[kSpan] = sp.tex;  // the destination colours
+    for (uint32_t i = 0; i < k; ++i) {
+        uint32_t old = color[sp.idx[i]];
+        d[0][i] = int32_t((old >> 16) & 255), d[1][i] = int32_t((old >> 8) & 255), d[2][i] = int32_t(old & 255);
+        d[3][i] = int32_t(old >> 24);
+    }
+    int32_t (*o)[kSpan] = sp.ras[0];
+    switch (S.blendKind) {
+        case 1:
+            for (unsigned ch = 0; ch < 4; ++ch)
+                for (uint32_t i = 0; i < k; ++i) o[ch][i] = d[ch][i] > c[ch][i] ? d[ch][i] - c[ch][i] : 0;
+            break;
+        case 2: {
+            int32_t (*sf)[kSpan] = sp.ras[1];
+            int32_t (*df)[kSpan] = sp.factor;
+            FactorSpan(S.srcFactor, d, c, d, sf, k);
+            FactorSpan(S.dstFactor, c, c, d, df, k);
+            for (unsigned ch = 0; ch < 4; ++ch)
+                for (uint32_t i = 0; i < k; ++i) {
+                    uint32_t v = uint32_t(c[ch][i] * sf[ch][i] + d[ch][i] * df[ch][i]);
+                    v = (v + 127) / 255;
+                    o[ch][i] = int32_t(v > 255 ? 255 : v);
+                }
+            break;
+        }
+        case 3:
+            for (unsigned ch = 0; ch < 4; ++ch)
+                for (uint32_t i = 0; i < k; ++i) o[ch][i] = LogicOp(S.logicOp, uint8_t(c[ch][i]), uint8_t(d[ch][i]));
+            break;
+        default:
+            for (unsigned ch = 0; ch < 4; ++ch) std::memcpy(o[ch], c[ch], k * sizeof(int32_t));
+            break;
+    }
+    if (S.dstAlpha)
+        for (uint32_t i = 0; i < k; ++i) o[3][i] = S.dstAlphaValue;
+    if (!S.colorUpdate)
+        for (unsigned ch = 0; ch < 3; ++ch) std::memcpy(o[ch], d[ch], k * sizeof(int32_t));
+    if (!S.alphaUpdate) std::memcpy(o[3], d[3], k * sizeof(int32_t));
+    switch (S.pixFmt) {
+        case 1:
+            for (uint32_t i = 0; i < k; ++i) {
+                uint32_t r = uint32_t(o[0][i]) >> 2, g = uint32_t(o[1][i]) >> 2, b = uint32_t(o[2][i]) >> 2,
+                         a = uint32_t(o[3][i]) >> 2;
+                color[sp.idx[i]] = (a << 2 | a >> 4) << 24 | (r << 2 | r >> 4) << 16 | (g << 2 | g >> 4) << 8 | (b << 2 | b >> 4);
+            }
+            break;
+        default:
+            for (uint32_t i = 0; i < k; ++i)
+                color[sp.idx[i]] = Quantise(S.pixFmt, uint8_t(o[0][i]), uint8_t(o[1][i]), uint8_t(o[2][i]), uint8_t(o[3][i]));
+            break;
+    }
+}
+
+// Shades the m pixels gathered in the span (px, idx and fy filled in).
+void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
+    uint32_t* const color = EfbColor();
+    uint32_t* const depth = EfbDepth();
+    const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
+    // Depth of every covered pixel; those that fail an early test drop out here.
+    DepthValues4(T, m, sp);
+    if (S.pixFmt == 2)
+        for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
+    else
+        CopySpan(sp.qz, sp.z, m);
+    const uint32_t n = zEarly ? DepthSpan(S, sp, depth, m) : m;
+    if (n == 0) return;
+    InvW4(T, n, sp);
+    // Rasterised colours of the channels in use, then into the rows of the stages that read them.
+    for (unsigned ch = 0; ch < 2; ++ch) {
+        if (!S.useChan[ch]) continue;
+        for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+    }
+    for (uint32_t k = 0; k < S.numTexStages; ++k) {
+        unsigned st = S.texStage[k];
+        const TexView& view = S.tex[S.texMap[st]];
+        const Plane* tp = T.tex[S.texCoord[st]];
+        if (view.needsLod) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float fx = sp.fx[i], fy = sp.fy[i], w = sp.w[i];
+                float S0 = tp[0].a0 + tp[0].ax * fx + tp[0].ay * fy;
+                float T0 = tp[1].a0 + tp[1].ax * fx + tp[1].ay * fy;
+                float Q0 = tp[2].a0 + tp[2].ax * fx + tp[2].ay * fy;
+                float sq = S0 * w, tq = T0 * w, qq = Q0 * w;
+                float q = qq != 0.0f ? 1.0f / qq : 1.0f;
+                float su = sq * q, tu = tq * q;
+                float iq2 = Q0 != 0.0f ? 1.0f / (Q0 * Q0) : 0.0f;
+                float dsdx = (tp[0].ax * Q0 - S0 * tp[2].ax) * iq2, dsdy = (tp[0].ay * Q0 - S0 * tp[2].ay) * iq2;
+                float dtdx = (tp[1].ax * Q0 - T0 * tp[2].ax) * iq2, dtdy = (tp[1].ay * Q0 - T0 * tp[2].ay) * iq2;
+                float W = float(view.width), H = float(view.height);
+                float rx = (dsdx * W) * (dsdx * W) + (dtdx * H) * (dtdx * H);
+                float ry = (dsdy * W) * (dsdy * W) + (dtdy * H) * (dtdy * H);
+                float r2 = rx > ry ? rx : ry;
+                float lod = r2 > 0.0f ? 0.5f * std::log2(r2) : -16.0f;
+                if (!(lod == lod)) lod = 0.0f;
+                gxtex::Rgba t = SampleTex(view, su, tu, lod);
+                int32_t (*out)[kSpan] = sp.texOut[st];
+                out[0][i] = t.r, out[1][i] = t.g, out[2][i] = t.b, out[3][i] = t.a;
+            }
+        } else {
+            TexCoords4(tp, n, sp);
+            SampleSpan(view, sp.s, sp.t, n, sp.texOut[st]);
+        }
+    }
+    TevSpan(S, sp, n);
+    TailSpan(S, sp, n, zLate, color, depth);
+}
+
+// Gathers the covered pixels of rows [y0, y1] into spans of up to kSpan, across rows, so that small
+// triangles share the cost of a span.
+void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
+    PrepareSpan(S, sp);
+    uint32_t m = 0;
+    for (int32_t py = y0; py <= y1; ++py) {
+        int32_t xa = 0, xb = -1;
+        if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const float fy = float(py) + 0.5f;
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        for (int32_t x = xa; x <= xb;) {
+            const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
+            for (uint32_t j = 0; j < cnt; ++j) {
+                sp.px[m + j] = x + int32_t(j);
+                sp.idx[m + j] = base + uint32_t(x) + j;
+                sp.fy[m + j] = fy;
+            }
+            m += cnt, x += int32_t(cnt);
+            if (m == kSpan) ShadeSpan(T, S, sp, m), m = 0;
+        }
+    }
+    if (m) ShadeSpan(T, S, sp, m);
+}
+
+inline void DrawRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {
+    if (gReferencePath) RasterRows(T, S, sc, y0, y1);
+    else RasterRowsSpan(T, S, sc.span, y0, y1);
+}
+
 void MakePlane(Plane& p, const ScreenVertex* v[3], float a0, float a1, float a2, float invDet) {
     float x0 = v[0]->x, y0 = v[0]->y;
     float dx1 = v[1]->x - x0, dy1 = v[1]->y - y0, dx2 = v[2]->x - x0, dy2 = v[2]->y - y0;
@@ -369,16 +973,17 @@ inline int64_t Fix(float v) {
 }
 
 // Culling, bounding box and set-up; false when nothing is to be drawn.
-bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck, Tri& T) {
+bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
+                   const GeomSetup& G, const PixelState& P, Tri& T) {
     int64_t x0 = Fix(a.x), y0 = Fix(a.y), x1 = Fix(b.x), y1 = Fix(b.y), x2 = Fix(c.x), y2 = Fix(c.y);
     int64_t area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
     if (area == 0) return false;
     if (cullCheck) {
         // Clockwise on screen (positive area with y down) is the front face.
         bool front = area > 0;
-        if (gG.cull == 3) return false;
-        if (gG.cull == 2 && !front) return false;
-        if (gG.cull == 1 && front) return false;
+        if (G.cull == 3) return false;
+        if (G.cull == 2 && !front) return false;
+        if (G.cull == 1 && front) return false;
     }
     const ScreenVertex* v[3] = {&a, &b, &c};
     if (area < 0) {
@@ -389,10 +994,10 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     // Bounding box in pixels, limited by the scissor box and the buffer.
     int64_t minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
     int64_t minY = std::min({y0, y1, y2}), maxY = std::max({y0, y1, y2});
-    int64_t px0 = std::max<int64_t>({(minX - 8 + 15) >> 4, gG.scL + gG.offX, gG.offX});
-    int64_t px1 = std::min<int64_t>({(maxX - 8) >> 4, gG.scR + gG.offX, gG.offX + kEfbWidth - 1});
-    int64_t py0 = std::max<int64_t>({(minY - 8 + 15) >> 4, gG.scT + gG.offY, gG.offY});
-    int64_t py1 = std::min<int64_t>({(maxY - 8) >> 4, gG.scB + gG.offY, gG.offY + kEfbHeight - 1});
+    int64_t px0 = std::max<int64_t>({(minX - 8 + 15) >> 4, G.scL + G.offX, G.offX});
+    int64_t px1 = std::min<int64_t>({(maxX - 8) >> 4, G.scR + G.offX, G.offX + kEfbWidth - 1});
+    int64_t py0 = std::max<int64_t>({(minY - 8 + 15) >> 4, G.scT + G.offY, G.offY});
+    int64_t py1 = std::min<int64_t>({(maxY - 8) >> 4, G.scB + G.offY, G.offY + kEfbHeight - 1});
     if (px0 > px1 || py0 > py1) return false;
     T.px0 = int32_t(px0), T.px1 = int32_t(px1), T.py0 = int32_t(py0), T.py1 = int32_t(py1);
 
@@ -402,12 +1007,12 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     MakePlane(T.z, v, v[0]->z, v[1]->z, v[2]->z, invDet);
     MakePlane(T.iw, v, v[0]->iw, v[1]->iw, v[2]->iw, invDet);
     for (unsigned ch = 0; ch < 2; ++ch)
-        if (gPix.useChan[ch])
+        if (P.useChan[ch])
             for (unsigned i = 0; i < 4; ++i)
                 MakePlane(T.col[ch][i], v, v[0]->col[ch][i] * v[0]->iw, v[1]->col[ch][i] * v[1]->iw,
                           v[2]->col[ch][i] * v[2]->iw, invDet);
     for (unsigned t = 0; t < 8; ++t)
-        if (gPix.useCoord[t])
+        if (P.useCoord[t])
             for (unsigned i = 0; i < 3; ++i)
                 MakePlane(T.tex[t][i], v, v[0]->tex[t][i] * v[0]->iw, v[1]->tex[t][i] * v[1]->iw,
                           v[2]->tex[t][i] * v[2]->iw, invDet);
@@ -433,21 +1038,43 @@ constexpr int32_t kBandRows = 16;     // a thread owns every n-th band of this m
 constexpr size_t kBatchTris = 8192;   // triangles handed over at a time
 constexpr unsigned kMaxThreads = 8;
 
-struct Batch {
-    std::vector<Tri> tris;
-    std::vector<PixelState> states;
+// A triangle handed over in screen space, set up by the raster threads.
+struct Pending {
+    ScreenVertex v[3];
+    uint32_t state, geom;  // indices of its pixel state and its geometry set-up in the batch
+    bool cullCheck;
 };
+
+struct Batch {
+    std::vector<Pending> pend;
+    std::vector<GeomSetup> geoms;
+    std::vector<PixelState> states;
+    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where ok[i]
+    std::vector<uint8_t> ok;
+    unsigned setupLeft = 0;    // threads still setting up (under the pool's lock)
+};
+
+// Sets up the triangles of a batch that belong to thread `t` of `n` (every n-th).
+void SetupShare(Batch& b, unsigned t, unsigned n) {
+    for (size_t i = t; i < b.pend.size(); i += n) {
+        const Pending& p = b.pend[i];
+        b.ok[i] = SetupTriangle(p.v[0], p.v[1], p.v[2], p.cullCheck, b.geoms[p.geom], b.states[p.state], b.tris[i]);
+        b.tris[i].state = p.state;
+    }
+}
 
 // Draws the rows of a batch that belong to thread `t` of `n`.
 void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
-    for (const Tri& T : b.tris) {
+    for (size_t i = 0; i < b.tris.size(); ++i) {
+        if (!b.ok[i]) continue;
+        const Tri& T = b.tris[i];
         const PixelState& S = b.states[T.state];
         int32_t e0 = T.py0 - S.offY, e1 = T.py1 - S.offY;  // frame-buffer rows
         int32_t k = e0 / kBandRows;
         k += int32_t((t + n - unsigned(k) % n) % n);
         for (; k * kBandRows <= e1; k += int32_t(n)) {
             int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
-            RasterRows(T, S, sc, lo + S.offY, hi + S.offY);
+            DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
         }
     }
 }
@@ -472,11 +1099,12 @@ public:
         threads_.clear();
     }
     // Hands a batch to the threads; the previous one must be finished.
-    void Run(const Batch* b) {
+    void Run(Batch* b) {
         {
             std::lock_guard<std::mutex> g(m_);
             job_ = b;
             pending_ = n_;
+            b->setupLeft = n_;
             ++gen_;
         }
         go_.notify_all();
@@ -490,13 +1118,20 @@ private:
     void Work(unsigned t, uint64_t seen) {
         Scratch sc;
         for (;;) {
-            const Batch* b;
+            Batch* b;
             {
                 std::unique_lock<std::mutex> l(m_);
                 go_.wait(l, [&] { return gen_ != seen || quit_; });
                 if (quit_) return;
                 seen = gen_;
                 b = job_;
+            }
+            // Every thread sets up its share of the triangles; all are set up before any is drawn.
+            SetupShare(*b, t, n_);
+            {
+                std::unique_lock<std::mutex> l(m_);
+                if (--b->setupLeft == 0) setup_.notify_all();
+                else setup_.wait(l, [b] { return b->setupLeft == 0; });
             }
             DrawShare(*b, t, n_, sc);
             {
@@ -507,9 +1142,9 @@ private:
     }
 
     std::mutex m_;
-    std::condition_variable go_, done_;
+    std::condition_variable go_, done_, setup_;
     std::vector<std::thread> threads_;
-    const Batch* job_ = nullptr;
+    Batch* job_ = nullptr;
     uint64_t gen_ = 0;
     unsigned pending_ = 0, n_ = 0;
     bool quit_ = false;
@@ -522,6 +1157,7 @@ Batch gBatch[2];
 unsigned gFill;           // the batch being filled
 bool gInFlight;           // the other batch is being drawn
 uint64_t gFillVersion;    // version of the last state copied into the batch being filled
+uint64_t gFillGeom;       // serial of the last geometry set-up copied into it
 Scratch gMainScratch;
 
 unsigned DefaultThreads() {
@@ -540,41 +1176,50 @@ unsigned Threads() {
         if (gThreads > 1) {
             if (!gPool) gPool = new Pool;
             gPool->Start(gThreads);
-            for (auto& b : gBatch) b.tris.reserve(kBatchTris);
+            for (auto& b : gBatch) b.pend.reserve(kBatchTris);
         }
     }
     return gThreads;
 }
 
+void ClearBatch(Batch& b) {
+    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.ok.clear();
+}
+
 void Submit() {
     Batch& b = gBatch[gFill];
-    if (b.tris.empty()) return;
+    if (b.pend.empty()) return;
     if (gInFlight) gPool->Wait();
+    b.tris.resize(b.pend.size());
+    b.ok.resize(b.pend.size());
     gPool->Run(&b);
     gInFlight = true;
     gFill ^= 1;
-    gBatch[gFill].tris.clear();
-    gBatch[gFill].states.clear();
+    ClearBatch(gBatch[gFill]);
 }
 
 void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
     if (Threads() == 1) {
         Tri T;
-        if (SetupTriangle(a, b, c, cullCheck, T)) RasterRows(T, gPix, gMainScratch, T.py0, T.py1);
+        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
         return;
     }
+    // Handed over as it is: the raster threads set it up.
     Batch& B = gBatch[gFill];
-    Tri& T = B.tris.emplace_back();
-    if (!SetupTriangle(a, b, c, cullCheck, T)) {
-        B.tris.pop_back();
-        return;
-    }
     if (B.states.empty() || gFillVersion != gPix.version) {
         B.states.push_back(gPix);
         gFillVersion = gPix.version;
     }
-    T.state = uint32_t(B.states.size() - 1);
-    if (B.tris.size() >= kBatchTris) Submit();
+    if (B.geoms.empty() || gFillGeom != gG.serial) {
+        B.geoms.push_back(gG);
+        gFillGeom = gG.serial;
+    }
+    Pending& p = B.pend.emplace_back();
+    p.v[0] = a, p.v[1] = b, p.v[2] = c;
+    p.state = uint32_t(B.states.size() - 1);
+    p.geom = uint32_t(B.geoms.size() - 1);
+    p.cullCheck = cullCheck;
+    if (B.pend.size() >= kBatchTris) Submit();
 }
 
 ScreenVertex ToScreen(const OutVertex& v) {
@@ -715,7 +1360,7 @@ void RasterFlush() {
     if (gInFlight) gPool->Wait();
     gInFlight = false;
     // Both batches are drawn: what they refer to may now change.
-    for (auto& b : gBatch) b.tris.clear(), b.states.clear();
+    for (auto& b : gBatch) ClearBatch(b);
 }
 
 void DrawTriangle(const OutVertex& a, const OutVertex& b, const OutVertex& c) {
@@ -780,3 +1425,8 @@ void DrawPoint(const OutVertex& a) {
 void GXHost_SetThreads(unsigned n) { gp::SetRasterThreads(n); }
 
 unsigned GXHost_Threads() { return gp::RasterThreads(); }
+
+void GXHost_SetReferencePath(bool on) {
+    gp::RasterFlush();
+    gp::gReferencePath = on;
+}

@@ -2,6 +2,11 @@
 // cache is invalidated, a look-up table is loaded, or a copy writes texture memory.
 #include "platform/gx/GPTexture.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -232,6 +237,159 @@ gxtex::Rgba SampleTex(const TexView& t, float s, float tc, float lod) {
     gxtex::Rgba a = at(l0), b = at(l1);
     auto mix = [&](uint8_t x, uint8_t y) { return uint8_t((x * (256 - f) + y * f + 128) >> 8); };
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+// floor() of a tamed coordinate as an integer: within +-1e7 truncation and a step down below zero give
+// exactly int32_t(std::floor(v)), without a library call.
+inline int32_t FloorI(float v) {
+    int32_t i = int32_t(v);
+    return float(i) > v ? i - 1 : i;
+}
+
+// The loops below repeat Nearest and Bilinear's arithmetic exactly, with the wrap decisions taken once
+// for the whole span instead of per texel.
+void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
+    if (!t.valid) {
+        for (unsigned c = 0; c < 4; ++c)
+            for (uint32_t i = 0; i < n; ++i) out[c][i] = 0;
+        return;
+    }
+    const gxtex::Rgba* lv = t.level[0];
+    const uint32_t w = t.lw[0], h = t.lh[0];
+    const float fw = float(w), fh = float(h);
+    const bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    if (t.magFilter != 1) {
+        if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
+#if defined(__SSE2__)
+            // Four at a time: Tame, FloorI and the wrap in vector form, then the texels fetched one by one
+            // (read as little-endian words: red in the low byte).
+            static_assert(std::endian::native == std::endian::little);
+            const __m128i mx = _mm_set1_epi32(int32_t(w) - 1), my = _mm_set1_epi32(int32_t(h) - 1);
+            const int shift = std::countr_zero(w);
+            auto coord = [](__m128 v) {
+                v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+                v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1.0e7f)), _mm_set1_ps(1.0e7f));
+                __m128i i = _mm_cvttps_epi32(v);
+                return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+            };
+            for (uint32_t i = 0; i < n; i += 4) {
+                __m128i x = coord(_mm_mul_ps(_mm_loadu_ps(s + i), _mm_set1_ps(fw)));
+                __m128i y = coord(_mm_mul_ps(_mm_loadu_ps(tc + i), _mm_set1_ps(fh)));
+                __m128i idx = _mm_add_epi32(_mm_slli_epi32(_mm_and_si128(y, my), shift), _mm_and_si128(x, mx));
+                alignas(16) int32_t k[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(k), idx);
+                alignas(16) uint32_t px[4];
+                for (unsigned j = 0; j < 4; ++j) std::memcpy(&px[j], &lv[k[j]], 4);
+                __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(px));
+                const __m128i m = _mm_set1_epi32(255);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + i), _mm_and_si128(p, m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + i), _mm_and_si128(_mm_srli_epi32(p, 8), m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[2] + i), _mm_and_si128(_mm_srli_epi32(p, 16), m));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[3] + i), _mm_srli_epi32(p, 24));
+            }
+#else
+            const int32_t mx = int32_t(w) - 1, my = int32_t(h) - 1;
+            for (uint32_t i = 0; i < n; ++i) {
+                int32_t x = FloorI(Tame(s[i] * fw));
+                int32_t y = FloorI(Tame(tc[i] * fh));
+                const gxtex::Rgba p = lv[(y & my) * int32_t(w) + (x & mx)];
+                out[0][i] = p.r, out[1][i] = p.g, out[2][i] = p.b, out[3][i] = p.a;
+            }
+#endif
+            return;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            const gxtex::Rgba p = Nearest(lv, w, h, t, s[i], tc[i]);
+            out[0][i] = p.r, out[1][i] = p.g, out[2][i] = p.b, out[3][i] = p.a;
+        }
+        return;
+    }
+#if defined(__SSE2__)
+    if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
+        // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
+        // weights, the wrap, then the two lerps per channel (16-bit multiply-adds for the first, 32-bit
+        // products for the second).
+        const __m128i mx = _mm_set1_epi32(int32_t(w) - 1), my = _mm_set1_epi32(int32_t(h) - 1);
+        const int shift = std::countr_zero(w);
+        const __m128i k256 = _mm_set1_epi32(256), one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
+        auto tame = [](__m128 v) {
+            v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+            return _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1.0e7f)), _mm_set1_ps(1.0e7f));
+        };
+        auto floorI = [](__m128 v) {
+            __m128i i = _mm_cvttps_epi32(v);
+            return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+        };
+        auto mul32 = [](__m128i a, __m128i b) {
+            __m128i even = _mm_mul_epu32(a, b);
+            __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+            return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                      _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        };
+        static_assert(std::endian::native == std::endian::little);
+        for (uint32_t i = 0; i < n; i += 4) {
+            __m128 u = tame(_mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(s + i), _mm_set1_ps(fw)), _mm_set1_ps(0.5f)));
+            __m128 v = tame(_mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(tc + i), _mm_set1_ps(fh)), _mm_set1_ps(0.5f)));
+            __m128i x0 = floorI(u), y0 = floorI(v);
+            __m128i wu = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(u, _mm_cvtepi32_ps(x0)), _mm_set1_ps(256.0f)));
+            __m128i wv = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(y0)), _mm_set1_ps(256.0f)));
+            __m128i xa = _mm_and_si128(x0, mx), xb = _mm_and_si128(_mm_add_epi32(x0, one), mx);
+            __m128i ya = _mm_slli_epi32(_mm_and_si128(y0, my), shift);
+            __m128i yb = _mm_slli_epi32(_mm_and_si128(_mm_add_epi32(y0, one), my), shift);
+            alignas(16) int32_t i00[4], i10[4], i01[4], i11[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(i00), _mm_add_epi32(ya, xa));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i10), _mm_add_epi32(ya, xb));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i01), _mm_add_epi32(yb, xa));
+            _mm_store_si128(reinterpret_cast<__m128i*>(i11), _mm_add_epi32(yb, xb));
+            alignas(16) uint32_t t00[4], t10[4], t01[4], t11[4];
+            for (unsigned j = 0; j < 4; ++j) {
+                std::memcpy(&t00[j], &lv[i00[j]], 4), std::memcpy(&t10[j], &lv[i10[j]], 4);
+                std::memcpy(&t01[j], &lv[i01[j]], 4), std::memcpy(&t11[j], &lv[i11[j]], 4);
+            }
+            __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(t00));
+            __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(t10));
+            __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(t01));
+            __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(t11));
+            __m128i wx = _mm_or_si128(_mm_sub_epi32(k256, wu), _mm_slli_epi32(wu, 16));
+            __m128i wyA = _mm_sub_epi32(k256, wv);
+            for (unsigned c = 0; c < 4; ++c) {
+                const int sh = int(8 * c);
+                auto chan = [&](__m128i p) { return _mm_and_si128(_mm_srli_epi32(p, sh), m255); };
+                __m128i top = _mm_madd_epi16(_mm_or_si128(chan(p00), _mm_slli_epi32(chan(p10), 16)), wx);
+                __m128i bot = _mm_madd_epi16(_mm_or_si128(chan(p01), _mm_slli_epi32(chan(p11), 16)), wx);
+                __m128i sum = _mm_add_epi32(_mm_add_epi32(mul32(top, wyA), mul32(bot, wv)), _mm_set1_epi32(32768));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + i), _mm_srli_epi32(sum, 16));
+            }
+        }
+        return;
+    }
+#endif
+    for (uint32_t i = 0; i < n; ++i) {
+        float u = Tame(s[i] * fw - 0.5f), v = Tame(tc[i] * fh - 0.5f);
+        int32_t x0 = FloorI(u), y0 = FloorI(v);
+        float fu = float(x0), fv = float(y0);
+        uint32_t wu = uint32_t((u - fu) * 256.0f), wv = uint32_t((v - fv) * 256.0f);
+        int32_t xa, xb, ya, yb;
+        if (pow2 && t.wrapS == 1) {
+            xa = x0 & int32_t(w - 1), xb = (x0 + 1) & int32_t(w - 1);
+        } else {
+            xa = Wrap(x0, w, t.wrapS), xb = Wrap(x0 + 1, w, t.wrapS);
+        }
+        if (pow2 && t.wrapT == 1) {
+            ya = (y0 & int32_t(h - 1)) * int32_t(w), yb = ((y0 + 1) & int32_t(h - 1)) * int32_t(w);
+        } else {
+            ya = Wrap(y0, h, t.wrapT) * int32_t(w), yb = Wrap(y0 + 1, h, t.wrapT) * int32_t(w);
+        }
+        const uint8_t* p00 = &lv[ya + xa].r;
+        const uint8_t* p10 = &lv[ya + xb].r;
+        const uint8_t* p01 = &lv[yb + xa].r;
+        const uint8_t* p11 = &lv[yb + xb].r;
+        for (unsigned c = 0; c < 4; ++c) {
+            uint32_t top = p00[c] * (256 - wu) + p10[c] * wu;
+            uint32_t bot = p01[c] * (256 - wu) + p11[c] * wu;
+            out[c][i] = int32_t((top * (256 - wv) + bot * wv + 32768) >> 16);
+        }
+    }
 }
 
 }  // namespace gp

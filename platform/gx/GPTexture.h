@@ -29,4 +29,9 @@ void TrimTextureCache();
 // Samples at normalised coordinates with the given level of detail (log2 of texels per pixel).
 gxtex::Rgba SampleTex(const TexView& t, float s, float tc, float lod);
 
+// Samples `n` (at most kTexSpan) points of a view that needs no level of detail, as SampleTex does with
+// a level of 0: the red, green, blue and alpha of point i go to out[0][i] ... out[3][i].
+constexpr uint32_t kTexSpan = 32;
+void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, int32_t (*out)[kTexSpan]);
+
 }  // namespace gp

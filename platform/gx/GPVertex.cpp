@@ -14,12 +14,17 @@ namespace {
 
 enum AttrKind : uint8_t { kNone = 0, kDirect = 1, kIndex8 = 2, kIndex16 = 3 };
 
+// Reads `count` components of one type into floats, scaled by 1 / 2^frac (floats unscaled).
+using VecReader = void (*)(const uint8_t* p, float scale, float* out);
+
 struct AttrFmt {
     uint8_t kind;    // AttrKind
     uint8_t count;   // components
     uint8_t type;    // component type
     uint8_t frac;
     uint8_t size;    // bytes of the element data
+    VecReader read;  // chosen once per format: the reader for this type and count
+    float scale;
 };
 
 struct Loader {
@@ -43,6 +48,8 @@ uint32_t ColorSize(uint32_t type) {
 
 uint32_t IndexBytes(uint8_t kind) { return kind == kIndex8 ? 1 : kind == kIndex16 ? 2 : 0; }
 
+VecReader PickReader(uint32_t type, unsigned n);
+
 void BuildLoader(Loader& L, uint32_t fmt) {
     const State& s = St();
     L.fmt = fmt;
@@ -54,17 +61,17 @@ void BuildLoader(Loader& L, uint32_t fmt) {
         L.mtxIdx[i] = uint8_t(Bits(lo, i, 1));
         size += L.mtxIdx[i];
     }
-    L.pos = {uint8_t(Bits(lo, 9, 2)), uint8_t(Bits(a, 0, 1) ? 3 : 2), uint8_t(Bits(a, 1, 3)), uint8_t(Bits(a, 4, 5)), 0};
+    L.pos = {uint8_t(Bits(lo, 9, 2)), uint8_t(Bits(a, 0, 1) ? 3 : 2), uint8_t(Bits(a, 1, 3)), uint8_t(Bits(a, 4, 5)), 0, nullptr, 1.0f};
     L.pos.size = uint8_t(L.pos.count * CompSize(L.pos.type));
     L.nbt = Bits(a, 9, 1) != 0;
     L.nrmIndex3 = L.nbt && Bits(a, 31, 1) != 0;
     uint8_t nType = uint8_t(Bits(a, 10, 3));
-    L.nrm = {uint8_t(Bits(lo, 11, 2)), uint8_t(L.nbt ? 9 : 3), nType, uint8_t(CompSize(nType) == 1 ? 6 : 14), 0};
+    L.nrm = {uint8_t(Bits(lo, 11, 2)), uint8_t(L.nbt ? 9 : 3), nType, uint8_t(CompSize(nType) == 1 ? 6 : 14), 0, nullptr, 1.0f};
     L.nrm.size = uint8_t(L.nrm.count * CompSize(nType));
     for (unsigned i = 0; i < 2; ++i) {
         uint8_t t = uint8_t(Bits(a, 14 + 4 * i, 3));
         L.col[i] = {uint8_t(Bits(lo, 13 + 2 * i, 2)), uint8_t(Bits(a, 13 + 4 * i, 1) ? 4 : 3), t, 0,
-                    uint8_t(ColorSize(t))};
+                    uint8_t(ColorSize(t)), nullptr, 1.0f};
     }
     // Texture coordinate formats: tex0 in VAT A, tex1-3 in B, tex4 split over B and C, tex5-7 in C.
     uint32_t tf[8][3] = {
@@ -74,9 +81,16 @@ void BuildLoader(Loader& L, uint32_t fmt) {
         {Bits(c, 14, 1), Bits(c, 15, 3), Bits(c, 18, 5)}, {Bits(c, 23, 1), Bits(c, 24, 3), Bits(c, 27, 5)},
     };
     for (unsigned i = 0; i < 8; ++i) {
-        L.tex[i] = {uint8_t(Bits(hi, 2 * i, 2)), uint8_t(tf[i][0] ? 2 : 1), uint8_t(tf[i][1]), uint8_t(tf[i][2]), 0};
+        L.tex[i] = {uint8_t(Bits(hi, 2 * i, 2)), uint8_t(tf[i][0] ? 2 : 1), uint8_t(tf[i][1]), uint8_t(tf[i][2]), 0, nullptr, 1.0f};
         L.tex[i].size = uint8_t(L.tex[i].count * CompSize(L.tex[i].type));
     }
+    auto pick = [](AttrFmt& f, unsigned n) {
+        f.read = PickReader(f.type, n);
+        f.scale = 1.0f / float(1u << f.frac);
+    };
+    pick(L.pos, L.pos.count);
+    pick(L.nrm, L.nrm.kind != kDirect && L.nrmIndex3 ? 3 : L.nrm.count);
+    for (auto& t : L.tex) pick(t, t.count);
     auto add = [&](const AttrFmt& f, unsigned indexCopies = 1) {
         if (f.kind == kDirect) size += f.size;
         else size += IndexBytes(f.kind) * indexCopies;
@@ -104,6 +118,42 @@ void ReadVec(const uint8_t* p, const AttrFmt& f, unsigned n, float* out) {
     float scale = 1.0f / float(1u << f.frac);
     uint32_t cs = CompSize(f.type);
     for (unsigned i = 0; i < n; ++i) out[i] = ReadComp(p + i * cs, f.type, scale);
+}
+
+// ReadVec for one type and count, the switch taken at compile time.
+template <uint32_t Type, unsigned N>
+void ReadVecT(const uint8_t* p, float scale, float* out) {
+    constexpr uint32_t cs = Type >= 4 ? 4 : Type >= 2 ? 2 : 1;
+    for (unsigned i = 0; i < N; ++i) out[i] = ReadComp(p + i * cs, Type, scale);
+}
+
+template <uint32_t Type>
+VecReader ReaderOf(unsigned n) {
+    switch (n) {
+        case 1: return ReadVecT<Type, 1>;
+        case 2: return ReadVecT<Type, 2>;
+        case 3: return ReadVecT<Type, 3>;
+        default: return ReadVecT<Type, 9>;
+    }
+}
+
+// The reader of `n` components of `type`, or null for the types that read as zero.
+VecReader PickReader(uint32_t type, unsigned n) {
+    switch (type) {
+        case 0: return ReaderOf<0>(n);
+        case 1: return ReaderOf<1>(n);
+        case 2: return ReaderOf<2>(n);
+        case 3: return ReaderOf<3>(n);
+        case 4: return ReaderOf<4>(n);
+        default: return nullptr;
+    }
+}
+
+// Reads an attribute's components: through the format's own reader, or the general one on the
+// reference path (and for the types that have no reader).
+inline void ReadAttr(const uint8_t* d, const AttrFmt& f, unsigned n, float* out) {
+    if (f.read && !gReferencePath) f.read(d, f.scale, out);
+    else ReadVec(d, f, n, out);
 }
 
 void ReadColor(const uint8_t* p, uint32_t type, uint8_t* out) {
@@ -162,7 +212,6 @@ const uint8_t* Fetch(const uint8_t*& p, const AttrFmt& f, uint32_t arr) {
 }
 
 Loader gLoader;
-std::vector<InVertex> gIn;
 std::vector<OutVertex> gOut;
 
 }  // namespace
@@ -184,25 +233,32 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
     *consumed = uint32_t(need);
     if (n == 0) return true;
 
-    gIn.resize(n);
+    const bool havePos = L.pos.kind != kNone;
+    if (havePos) {
+        PrepareTransform();
+        PrepareRaster();
+        gOut.resize(n);
+    }
     uint32_t defPn = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 0, 6);
     uint32_t defTex[8];
     for (unsigned i = 0; i < 4; ++i) defTex[i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 6 + 6 * i, 6);
     for (unsigned i = 0; i < 4; ++i) defTex[4 + i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexB], 6 * i, 6);
 
+    // Each vertex is loaded and transformed in turn (positions, once loaded, are never needed again).
     const uint8_t* p = data + 3;
-    bool havePos = L.pos.kind != kNone;
+    InVertex iv{};
     for (uint32_t v = 0; v < n; ++v) {
-        InVertex& iv = gIn[v];
         iv.pnMtx = L.mtxIdx[0] ? (*p++ & 63) : defPn;
         for (unsigned i = 0; i < 8; ++i) iv.texMtx[i] = L.mtxIdx[1 + i] ? (*p++ & 63) : defTex[i];
         iv.pos[0] = iv.pos[1] = iv.pos[2] = 0.0f;
         if (havePos) {
-            if (const uint8_t* d = Fetch(p, L.pos, 0)) ReadVec(d, L.pos, L.pos.count, iv.pos);
+            if (const uint8_t* d = Fetch(p, L.pos, 0)) ReadAttr(d, L.pos, L.pos.count, iv.pos);
         }
         iv.hasNrm = L.nrm.kind != kNone;
+        // Without normals in the format, texture generation from normals reads zeros (never what an
+        // earlier primitive left behind).
+        std::memset(iv.nrm, 0, sizeof iv.nrm);
         if (iv.hasNrm) {
-            std::memset(iv.nrm, 0, sizeof iv.nrm);
             if (L.nrm.kind != kDirect && L.nrmIndex3) {
                 // Normal, binormal and tangent each by their own index.
                 uint32_t cs = CompSize(L.nrm.type) * 3;
@@ -212,10 +268,10 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
                     uint32_t base = st.cp[gxreg::kCPArrayBase + 1] + cs * k;
                     uint32_t stride = st.cp[gxreg::kCPArrayStride + 1] & 0xFF;
                     if (const uint8_t* d = gpmem::Read(base + idx * stride, cs, "vertex array"))
-                        ReadVec(d, L.nrm, 3, iv.nrm + 3 * k);
+                        ReadAttr(d, L.nrm, 3, iv.nrm + 3 * k);
                 }
             } else if (const uint8_t* d = Fetch(p, L.nrm, 1)) {
-                ReadVec(d, L.nrm, L.nrm.count, iv.nrm);
+                ReadAttr(d, L.nrm, L.nrm.count, iv.nrm);
             }
         }
         for (unsigned c = 0; c < 2; ++c) {
@@ -227,15 +283,11 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
         for (unsigned t = 0; t < 8; ++t) {
             iv.tex[t][0] = iv.tex[t][1] = 0.0f;
             if (L.tex[t].kind == kNone) continue;
-            if (const uint8_t* d = Fetch(p, L.tex[t], 4 + t)) ReadVec(d, L.tex[t], L.tex[t].count, iv.tex[t]);
+            if (const uint8_t* d = Fetch(p, L.tex[t], 4 + t)) ReadAttr(d, L.tex[t], L.tex[t].count, iv.tex[t]);
         }
+        if (havePos) TransformVertex(iv, gOut[v]);
     }
     if (!havePos) return true;  // nothing can be drawn without positions
-
-    PrepareTransform();
-    PrepareRaster();
-    gOut.resize(n);
-    for (uint32_t v = 0; v < n; ++v) TransformVertex(gIn[v], gOut[v]);
     const OutVertex* o = gOut.data();
     switch (prim) {
         case 0x80:  // quads

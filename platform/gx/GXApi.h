@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/Endian.h"
 #include "platform/gx/GXRegs.h"
 #include "platform/gx/GXStruct.h"
 
@@ -41,12 +42,38 @@ struct Shadow {
 
 Shadow& S();
 
-// Stream writers: to the display list being recorded, or to the FIFO.
-void Put8(uint8_t v);
-void Put16(uint16_t v);
-void Put32(uint32_t v);
-void PutF32(float v);
-void PutBytes(const void* p, uint32_t n);
+// Stream writers: to the display list being recorded, or to the FIFO. Commands for the FIFO are
+// staged in a buffer that belongs to the thread writing them: [gPutPtr, gPutEnd) is its free room (empty
+// while a display list is recorded), so the common write is a copy and a pointer step; the rest goes
+// through PutSlow.
+extern uint8_t* gPutPtr;
+extern uint8_t* gPutEnd;
+void PutSlow(const void* p, uint32_t n);
+
+inline void PutBytes(const void* p, uint32_t n) {
+    if (size_t(gPutEnd - gPutPtr) >= n) {
+        std::memcpy(gPutPtr, p, n);
+        gPutPtr += n;
+    } else {
+        PutSlow(p, n);
+    }
+}
+inline void Put8(uint8_t v) { PutBytes(&v, 1); }
+inline void Put16(uint16_t v) {
+    uint8_t b[2];
+    StoreBig<uint16_t>(b, v);
+    PutBytes(b, 2);
+}
+inline void Put32(uint32_t v) {
+    uint8_t b[4];
+    StoreBig<uint32_t>(b, v);
+    PutBytes(b, 4);
+}
+inline void PutF32(float v) {
+    uint8_t b[4];
+    StoreBig<float>(b, v);
+    PutBytes(b, 4);
+}
 
 inline void LoadBP(uint32_t reg, uint32_t value) { Put8(gxreg::kCmdLoadBP), Put32((reg << 24) | (value & 0xFFFFFF)); }
 inline void LoadCP(uint8_t reg, uint32_t value) { Put8(gxreg::kCmdLoadCP), Put8(reg), Put32(value); }
@@ -57,7 +84,6 @@ inline void LoadXFHeader(uint16_t addr, uint32_t count) {
 }
 
 // FIFO side (GXFifo.cpp).
-void FifoWrite(const uint8_t* p, uint32_t n);
 void FifoKick();          // lets the processor run over what has been written
 bool RecordingList();     // a display list is open
 void ListWrite(const uint8_t* p, uint32_t n);

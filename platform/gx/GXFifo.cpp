@@ -3,6 +3,11 @@
 // processor run until the FIFO is empty or a breakpoint holds it. Commands behind an enabled breakpoint
 // wait until the breakpoint is disabled, as on the console, where the display code releases its frame
 // copy at the next retrace.
+//
+// The staging buffer belongs to the thread that writes commands (the game's drawing thread): only it
+// moves staged bytes into the FIFO, under the lock. Another thread that releases the breakpoint (the
+// retrace, on the timer thread) runs the processor over what is already in the FIFO and never touches
+// the staging buffer, which the writer may be filling at that moment.
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -24,7 +29,8 @@ struct FifoWords {  // our layout of GXFifoObj
     uint32_t base, size, hiWater, loWater;
 };
 
-std::vector<uint8_t> gStaging;
+constexpr size_t kStageBytes = 64 * 1024;
+alignas(32) uint8_t gStage[kStageBytes];
 
 std::recursive_mutex gLock;  // the queue and the processor
 std::vector<uint8_t> gQueue;
@@ -51,13 +57,22 @@ void OnDrawDone() {
     if (S().drawDoneCb) S().drawDoneCb();
 }
 
-// Runs the processor; returns true when it has just stopped at the breakpoint.
-bool RunLocked() {
-    if (!gStaging.empty()) {
-        gQueue.insert(gQueue.end(), gStaging.begin(), gStaging.end());
-        gWritten += gStaging.size();
-        gStaging.clear();
-    }
+// Bytes staged and not yet in the FIFO (by the writing thread only).
+size_t Staged() { return gPutEnd ? size_t(gPutPtr - gStage) : 0; }
+
+// Moves the staged bytes into the FIFO (by the writing thread only, under the lock).
+void TakeStaging() {
+    size_t n = Staged();
+    if (n == 0) return;
+    gQueue.insert(gQueue.end(), gStage, gStage + n);
+    gWritten += n;
+    gPutPtr = gStage;
+}
+
+// Runs the processor, after moving the staged bytes into the FIFO when `writer` (the call comes from
+// the thread writing commands); returns true when it has just stopped at the breakpoint.
+bool RunLocked(bool writer) {
+    if (writer) TakeStaging();
     if (gBpEnabled && gBpHit) return false;
     uint64_t limit = gWritten;
     if (gBpEnabled && gBpAt < limit) limit = gBpAt;
@@ -82,7 +97,7 @@ void Run() {
     GXBreakPtCallback cb;
     {
         std::lock_guard<std::recursive_mutex> g(gLock);
-        hit = RunLocked();
+        hit = RunLocked(true);
         cb = gBpCallback;
     }
     if (hit && cb) cb();
@@ -90,9 +105,25 @@ void Run() {
 
 }  // namespace
 
-void FifoWrite(const uint8_t* p, uint32_t n) {
-    gStaging.insert(gStaging.end(), p, p + n);
-    if (gStaging.size() >= 64 * 1024) Run();
+uint8_t* gPutPtr = gStage;
+uint8_t* gPutEnd = gStage + kStageBytes;
+
+// The staging buffer is full, or a display list is being recorded.
+void PutSlow(const void* p, uint32_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    if (gList) {
+        ListWrite(b, n);
+        return;
+    }
+    Run();  // the processor takes what is staged
+    if (n <= size_t(gPutEnd - gPutPtr)) {
+        std::memcpy(gPutPtr, b, n);
+        gPutPtr += n;
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> g(gLock);
+    gQueue.insert(gQueue.end(), b, b + n);
+    gWritten += n;
 }
 
 void FifoKick() {
@@ -110,33 +141,10 @@ void ListWrite(const uint8_t* p, uint32_t n) {
     gListLen += n;
 }
 
-void Put8(uint8_t v) {
-    if (gList) ListWrite(&v, 1);
-    else gStaging.push_back(v);
-}
-void Put16(uint16_t v) {
-    uint8_t b[2];
-    StoreBig<uint16_t>(b, v);
-    PutBytes(b, 2);
-}
-void Put32(uint32_t v) {
-    uint8_t b[4];
-    StoreBig<uint32_t>(b, v);
-    PutBytes(b, 4);
-}
-void PutF32(float v) {
-    uint8_t b[4];
-    StoreBig<float>(b, v);
-    PutBytes(b, 4);
-}
-void PutBytes(const void* p, uint32_t n) {
-    if (gList) ListWrite(static_cast<const uint8_t*>(p), n);
-    else FifoWrite(static_cast<const uint8_t*>(p), n);
-}
-
 void ResetFifo() {
     std::lock_guard<std::recursive_mutex> g(gLock);
-    gStaging.clear();
+    gPutPtr = gStage;
+    gPutEnd = gStage + kStageBytes;
     gQueue.clear();
     gQueueRead = 0;
     gWritten = gExecuted = 0;
@@ -190,7 +198,7 @@ void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr) {
     GX_REC("GXGetFifoPtrs", "0x%x", fifo ? AddrOf(fifo) : 0u);
     std::lock_guard<std::recursive_mutex> g(gLock);
     uint32_t size = gFifoSize ? gFifoSize : 1;
-    uint64_t written = gWritten + gStaging.size();
+    uint64_t written = gWritten + Staged();  // called by the writing thread
     if (readPtr) *readPtr = PtrOf<void>(gFifoBase + uint32_t(gExecuted % size));
     if (writePtr) *writePtr = PtrOf<void>(gFifoBase + uint32_t(written % size));
 }
@@ -273,9 +281,7 @@ void GXEnableBreakPt(void* breakPtr) {
     GXBreakPtCallback cb;
     {
         std::lock_guard<std::recursive_mutex> g(gLock);
-        gQueue.insert(gQueue.end(), gStaging.begin(), gStaging.end());
-        gWritten += gStaging.size();
-        gStaging.clear();
+        TakeStaging();
         // Map the address in the ring back to a byte count at or before the write position.
         uint32_t size = gFifoSize ? gFifoSize : 1;
         uint32_t at = breakPtr ? AddrOf(breakPtr) - gFifoBase : 0;
@@ -285,7 +291,7 @@ void GXEnableBreakPt(void* breakPtr) {
         if (gBpAt < gExecuted) gBpAt = gExecuted;  // already passed: stops where the processor stands
         gBpEnabled = true;
         gBpHit = false;
-        hit = RunLocked();
+        hit = RunLocked(true);
         cb = gBpCallback;
     }
     if (hit && cb) cb();
@@ -298,9 +304,10 @@ void GXDisableBreakPt(void) {
         gBpEnabled = false;
         gBpHit = false;
     }
-    // Commands held behind the breakpoint run now, unless a list is being recorded on another path.
+    // Commands held behind the breakpoint run now. This may be another thread than the writer (the
+    // retrace's): what is still staged waits for the writer's next kick.
     std::lock_guard<std::recursive_mutex> g(gLock);
-    RunLocked();
+    RunLocked(false);
 }
 
 void GXInvalidateVtxCache(void) {
@@ -319,6 +326,7 @@ void GXBeginDisplayList(void* list, uint32_t size) {
     gListCap = list ? size : 0;
     gListLen = 0;
     gListOverflow = false;
+    gPutPtr = gPutEnd = nullptr;  // every write goes to the list (the staging buffer is empty)
 }
 
 // Pads the list with no-ops to a multiple of 32 bytes; 0 when it did not fit its buffer.
@@ -334,6 +342,7 @@ uint32_t GXEndDisplayList(void) {
     gList = nullptr;
     gListCap = gListLen = 0;
     gListOverflow = false;
+    gPutPtr = gStage, gPutEnd = gStage + kStageBytes;
     return n;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Memory the processor may read or write (arrays, display lists, textures, frame-buffer copies): the
 // program's own static data and heap below 4 GiB are always known; the arenas are registered by the
@@ -19,6 +21,30 @@ void GXHost_SetStallHandler(void (*handler)(void));
 // most 8. 1 draws on the thread that runs the processor.
 void GXHost_SetThreads(unsigned n);
 unsigned GXHost_Threads();  // the number in use
+
+// Draws through the plain, general reference path (one vertex loader for every format, one pixel loop
+// for every draw state) instead of the paths specialised per format and per state. The output is the
+// same byte for byte; tests compare the two. Waits for queued drawing first.
+void GXHost_SetReferencePath(bool on);
+
+// Frame capture: records the GX work of frame `frame` (counted by display copies since the program
+// started: frame 0 ends with the first) into `path` when that frame's display copy is made: the
+// processor's state as the frame began, each command, and every memory range the commands read. The
+// environment variable KORVO_GX_CAPTURE=FRAME:FILE arms it at start-up. A null path disarms it.
+void GXHost_CaptureFrame(uint32_t frame, const char* path);
+// Display copies made since the program started: the number of the frame being drawn.
+uint32_t GXHost_FrameCount();
+
+// Plays a capture back through the processor (its state is replaced). On success `out` holds the
+// external-frame-buffer bytes of the frame's last display copy and the embedded frame buffer's colours
+// (0xAARRGGBB, 640 x 528) as they were at that copy; false, with a reason, for a file that is not a
+// readable capture.
+struct GXReplayResult {
+    std::vector<uint8_t> xfb;
+    uint32_t xfbWidth = 0, xfbLines = 0;
+    std::vector<uint32_t> efb;
+};
+bool GXHost_Replay(const std::vector<uint8_t>& file, GXReplayResult* out, std::string* error);
 
 // Resets the processor and the library to their power-on state (the embedded frame buffer is cleared
 // to black and far depth). Tests call this between cases.

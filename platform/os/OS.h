@@ -339,6 +339,12 @@ inline void OSSetArenaHi(void* addr) {
 // Which arena holds the address: 1 (MEM1), 2 (MEM2) or 0 (neither, or not mapped).
 int OSHostArenaOf(const void* addr);
 
+// Physical addresses, as the console's audio and graphics hardware take them: on the host the physical
+// address of a block is its host address, which lies below 4 GiB for everything in the arenas and the
+// executable's globals. An address at or above 4 GiB is a fatal error (it cannot be handed to hardware).
+uint32_t OSCachedToPhysical(const void* addr);
+void* OSPhysicalToCached(uint32_t paddr);
+
 // ---- Start-up
 // ------------------------------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/base/Diag.h"
+#include "platform/base/Ptr32.h"
 #include "platform/os/OS.h"
 
 // Present when the leak checker is linked in: arena memory is then scanned for pointers to host blocks.
@@ -123,4 +124,12 @@ int OSHostArenaOf(const void* addr) {
     if (v >= OS_MEM1_BASE && v < OS_MEM1_BASE + OS_MEM1_SIZE) return 1;
     if (v >= OS_MEM2_BASE && v < OS_MEM2_BASE + OS_MEM2_SIZE) return 2;
     return 0;
+}
+
+uint32_t OSCachedToPhysical(const void* addr) {
+    return AddrOf(addr);
+}
+
+void* OSPhysicalToCached(uint32_t paddr) {
+    return PtrOf<void>(paddr);
 }

@@ -375,6 +375,43 @@ TEST_F(Dvd, DriveStatesHoldReadsOrFailThem) {
     EXPECT_EQ(DVDRead(&fi, buf.data, 128, 0), 128);
 }
 
+// Short reads of a long file are served from spans read ahead of them: block after block across span
+// boundaries and past the end of the file, in both orders, and a file replaced on the host and rescanned
+// reads its new bytes.
+TEST_F(Dvd, ShortReadsAcrossAFileReadTheFilesBytesWhateverWasReadBefore) {
+    const uint32_t size = 2621440 + 1000;  // two and a half spans and a bit
+    WriteFile(root_ / "big.bin", size, 5);
+    ASSERT_TRUE(DVDHostSetRoot(root_.c_str()));
+    DVDFileInfo fi;
+    ASSERT_TRUE(DVDOpen("big.bin", &fi));
+    const uint32_t block = 24576;
+    Buffer buf(block);
+    auto readBlock = [&](uint32_t at) {
+        std::memset(buf.data, 0xEE, block);
+        EXPECT_EQ(DVDRead(&fi, buf.data, int32_t(block), int32_t(at)), int32_t(block)) << at;
+        for (uint32_t i = 0; i < block; ++i) {
+            const uint8_t want = at + i < size ? Pattern(at + i, 5) : 0;
+            if (buf.data[i] != want) {
+                ADD_FAILURE() << "block at " << at << ", byte " << i;
+                return;
+            }
+        }
+    };
+    for (uint32_t at = 0; at < size; at += block) readBlock(at);
+    for (uint32_t at = (size / block) * block;; at -= block) {
+        readBlock(at);
+        if (at == 0) break;
+    }
+    EXPECT_TRUE(buf.GuardsIntact());
+
+    fs::remove(root_ / "big.bin");
+    WriteFile(root_ / "big.bin", size, 9);
+    ASSERT_TRUE(DVDHostSetRoot(root_.c_str()));
+    ASSERT_TRUE(DVDOpen("big.bin", &fi));
+    EXPECT_EQ(DVDRead(&fi, buf.data, 64, 0), 64);
+    for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(buf.data[i], Pattern(i, 9)) << i;
+}
+
 TEST_F(Dvd, DiscChangeReplacesTheIdentifier) {
     static int32_t changeResult;
     static DVDCommandBlock* changeBlock;

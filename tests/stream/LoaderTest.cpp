@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "core/LLQuibFileIO.h"
+#include "core/filesys.h"
+#include "core/syncfile.h"
 #include "platform/dvd/DVD.h"
 #include "tests/core/CoreSetup.h"
 #include "tests/stream/StreamTestSupport.h"
@@ -175,6 +177,45 @@ TEST_F(Loader, OpenAndCloseRefusals) {
     EXPECT_EQ(got.size(), 2u);
 }
 
+TEST_F(Loader, AFailedCloseOfTheFileRefusesTheListCloseAndFreesTheSlot) {
+    gcb::GcbWriter w;
+    w.AddChunk(Chunk("abcd", 1, Pattern(10)));
+    WriteDisc("small.gcb", Write(w));
+    WriteDisc("other.bin", Bytes(64, 1));
+    ASSERT_EQ(Stream_OpenStreamFile("small.gcb"), 0);
+    run();
+    const int32_t slot = gStrmCB[0].fileSlot.load();
+    ASSERT_GE(slot, 0);
+    FILESYSHANDLE* file = fileHandleTable[slot].file;
+
+    // With the drive held, reads of another file take every file-system operation, so the close cannot
+    // even be queued.
+    FILESYSHANDLE* other = FILESYS_opensync("other.bin", 1, 0);
+    ASSERT_NE(other, nullptr);
+    DVDHostHoldDrive(true);
+    alignas(32) static uint8_t sink[32];
+    std::vector<int32_t> reads;
+    for (int32_t op; (op = FILESYS_read(other, 0, sink, 32, 100, nullptr)) != 0;) reads.push_back(op);
+    ASSERT_FALSE(reads.empty());
+
+    EXPECT_EQ(Stream_CloseStreamFile(0), -1);
+    EXPECT_EQ(fileHandleTable[slot].file, nullptr) << "the slot is freed all the same";
+    EXPECT_EQ(gStrmCB[0].fileSlot.load(), -1);
+    EXPECT_TRUE(diag.contains("could not be closed"));
+
+    DVDHostHoldDrive(false);
+    for (int32_t op : reads) {
+        FILESYS_waitop(op);
+        FILESYS_completeop64(op);
+    }
+    EXPECT_TRUE(FILESYS_closesync(other, 100));
+    EXPECT_TRUE(FILESYS_closesync(file, 100));
+    // Nothing else changed: the list is still open, and closing it again now succeeds.
+    EXPECT_EQ(Stream_CloseStreamFile(0), 0);
+    EXPECT_EQ(Stream_CloseStreamFile(0), -1);
+    diag.clear();
+}
+
 TEST_F(Loader, AShortLastBlockCompletesTheFile) {
     Block b1, b2, b3;
     b1.shdr(FourCC("abcd"), 1, 1, 30000).sdat(Pattern(24000)).fill();
@@ -280,6 +321,32 @@ TEST_F(Loader, StopDuringTheFirstOfThreeFilesOpensNoOther) {
     EXPECT_EQ(gEvents, (std::vector<std::string>{"start 0"}));
     Stream_CloseStreamFile(0);
     EXPECT_LT(got.size(), 8u);
+}
+
+// A loading loop that calls Stream_Progress back to back, as a loading screen does: a step with nothing to
+// parse waits for the reader rather than spinning, never longer than its bound (a held drive only delays
+// the loop), and the file arrives whole and in order.
+TEST_F(Loader, ATightLoopLoadsEverythingAndAHeldDriveOnlyDelaysIt) {
+    gcb::GcbWriter w;
+    std::vector<gcb::ClientChunk> chunks;
+    for (uint32_t k = 0; k < 12; ++k) chunks.push_back(Chunk("abcd", k, Pattern(60000, k)));
+    for (const auto& c : chunks) w.AddChunk(c);
+    WriteDisc("tight.gcb", Write(w));
+    DVDHostHoldDrive(true);
+    ASSERT_EQ(Stream_OpenStreamFile("tight.gcb"), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(Stream_Progress()) << "the held read is still to come";
+    EXPECT_TRUE(got.empty());
+    DVDHostHoldDrive(false);
+    int steps = 0;
+    while (Stream_Progress() && ++steps < 100000) {
+    }
+    EXPECT_LT(steps, 100000) << "the list never finished";
+    ASSERT_EQ(got.size(), chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_EQ(got[i].subId, chunks[i].subId);
+        EXPECT_EQ(got[i].data, chunks[i].data) << i;
+    }
+    EXPECT_EQ(Stream_CloseStreamFile(0), 0);
 }
 
 TEST_F(Loader, PauseHoldsParsingUntilResumed) {

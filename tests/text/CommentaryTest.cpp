@@ -8,6 +8,7 @@
 #include "career/GameModeDriver.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FourCC.h"
@@ -29,10 +30,10 @@ protected:
     void SetUp() override {
         TextTest::SetUp();
         currentLanguage = 1;
-        course_[0] = {FourCC("ABCD"), 9, 1};
-        course_[1] = {FourCC("WXYZ"), 10, 2};
+        course_[0].id = FourCC("ABCD");
+        course_[1].id = FourCC("WXYZ");
         gCourseTable = course_;
-        gNumCourses = 2;
+        gNumTableRows = 2;
         IGameData* gd = GameMgr()->GetGameData();
         *gd = IGameData{};
         gd->currentCourse = 0;
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override {
         gCourseTable = nullptr;
-        gNumCourses = 0;
+        gNumTableRows = 0;
         *GameMgr()->GetGameData() = IGameData{};
         SitDev_InterimSetDelayedFlyByID(-1);
         GetUserInfo(0)->season.InterimSetEventID(0);
@@ -49,7 +50,7 @@ protected:
     }
 
     std::vector<text::CommentaryLine> sections_[4];
-    CourseTableRecord course_[2];
+    CourseTableRecord_t course_[2] = {};
 };
 
 TEST_F(CommentaryTest, KeepsTheLinesHeardInTheRound) {
@@ -136,7 +137,7 @@ TEST_F(CommentaryTest, WrapsThePopupText) {
     EXPECT_EQ(n, 16);
     // Unknown line, and game mode 11 (which asks for line 0).
     EXPECT_EQ(popup(42, 0, 40, &n), "<null>");
-    GameMgr()->SetGameModeID(11);
+    GameMgr()->CreateGameMode(11);
     EXPECT_EQ(popup(1, 0, 40, &n), "<null>");
 }
 

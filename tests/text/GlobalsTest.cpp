@@ -10,7 +10,9 @@
 #include "core/Locale.h"
 #include "core/Input.h"
 #include "core/Rumble.h"
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
+#include "game/GolferStats.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FourCC.h"
 #include "platform/sc/SC.h"
@@ -278,9 +280,15 @@ TEST_F(GlobalsTest, PrepareShutdownDependsOnTheMode) {
 }
 
 TEST_F(GlobalsTest, TimeOfDayAndSeasonComeFromTheCourse) {
-    CourseTableRecord courses[2] = {{FourCC("ZOZI"), 9, 1}, {FourCC("ABCD"), 16, 3}};
+    CourseTableRecord_t courses[2] = {};
+    courses[0].id = FourCC("ZOZI");
+    courses[0].hour = 9;
+    courses[0].season = 1;
+    courses[1].id = FourCC("ABCD");
+    courses[1].hour = 16;
+    courses[1].season = 3;
     gCourseTable = courses;
-    gNumCourses = 2;
+    gNumTableRows = 2;
     struct Case {
         int32_t mode, course;
         uint32_t flags;
@@ -306,7 +314,7 @@ TEST_F(GlobalsTest, TimeOfDayAndSeasonComeFromTheCourse) {
         EXPECT_EQ(gg.gameFlags, 0u);
     }
     gCourseTable = nullptr;
-    gNumCourses = 0;
+    gNumTableRows = 0;
     GameMgr()->GetGameData()->currentCourse = 0;
 }
 
@@ -323,8 +331,10 @@ TEST_F(GlobalsTest, CharacterStyleByKindOfGolfer) {
     user->equipmentLevel = 2;
     user->ballKind = 0xFE;  // negative: the create-a-player data marks the colours unset
     std::memset(user->ballStripeColours, 0x11, sizeof user->ballStripeColours);
-    GolferStats::sRoster[30] = {75, 4};
-    GolferStats::sRoster[31] = {0xF0, 5};  // a negative rating
+    GolferStats::sRoster[30].rating = 75;
+    GolferStats::sRoster[30].ball = 4;
+    GolferStats::sRoster[31].rating = -16;  // a negative rating
+    GolferStats::sRoster[31].ball = 5;
     GLOBALS_SetCharacterStyle();
 
     const CharacterStyle_t* cs = gg.characterStyle;
@@ -334,11 +344,12 @@ TEST_F(GlobalsTest, CharacterStyleByKindOfGolfer) {
     EXPECT_EQ(cs[0].ballKind, 0xFE);
     EXPECT_EQ(cs[0].ballStripeColours[3][2], 0xFF);
     EXPECT_EQ(cs[1].equipmentLevel, 0);
+    EXPECT_EQ(std::string(cs[1].equipment[0].Data(), 11), "drv_classic");  // the driver-model table's third name
     EXPECT_EQ(cs[2].equipmentLevel, 2);  // rating 75
     EXPECT_EQ(cs[2].ballKind, 4);
     EXPECT_EQ(cs[3].equipmentLevel, 0);
-    GolferStats::sRoster[30] = {0, 0};
-    GolferStats::sRoster[31] = {0, 0};
+    GolferStats::sRoster[30] = GolferData_t{};
+    GolferStats::sRoster[31] = GolferData_t{};
     *user = UserInfo{};
     user->slotId = 0;
 }

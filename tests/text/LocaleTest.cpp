@@ -6,6 +6,7 @@
 
 #include "career/GameModeDriver.h"
 #include "core/Locale.h"
+#include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FourCC.h"
@@ -115,12 +116,12 @@ TEST_F(LocaleTableTest, InstallationHandsTheCurrentLanguagesChunksToTheirOwners)
 }
 
 TEST_F(LocaleTableTest, GameMode11IgnoresLanguageChunksAndKeepsCommentary) {
-    GameMgr()->SetGameModeID(11);
+    GameMgr()->CreateGameMode(11);
     Locale_vStringTableCallback(MakeChunk(FourCC("LANG"), Table({{"K", "v"}})));
     EXPECT_EQ(liveBlocks(), 0);
     currentLanguage = 1;
     EXPECT_FALSE(Locale_DisableCommentary());
-    GameMgr()->SetGameModeID(0);
+    GameMgr()->CreateGameMode(0);
     EXPECT_TRUE(Locale_DisableCommentary());
     currentLanguage = 0;
     EXPECT_FALSE(Locale_DisableCommentary());

@@ -44,7 +44,7 @@ protected:
         Locale_Reset();
         LocaleCommentary_Init();
         currentLanguage = LOCALE_LANGUAGE_0;
-        GameMgr()->SetGameModeID(0);
+        GameMgr()->CreateGameMode(0);
     }
     void TearDown() override {
         // Everything the module and its INTERIM neighbours keep lies in this test's memory.
@@ -69,7 +69,7 @@ protected:
         gGolfAllocator.Free(gSaveBannerInterim.legalScreen, 0);
         gSaveBannerInterim.legalScreen = nullptr;
         GameModeDriverManager::Instance().InterimSetGameModeDriver(nullptr);
-        GameMgr()->SetGameModeID(0);
+        GameMgr()->CreateGameMode(0);
         currentLanguage = LOCALE_LANGUAGE_OS;
         EXPECT_EQ(arena_watch::BytesInUse(), bytesBefore_) << "a block was not freed";
     }

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "audio/Gaud.h"
+#include "camera/CameraTuning.h"
 #include "character/CharacterLight.h"
 #include "core/HomeButton.h"
 #include "course/TerrainLighting.h"
@@ -189,25 +191,88 @@ TEST_F(ViewsTest, WidescreenRestoreAndAngleForm) {
     EXPECT_NEAR(ctx->spViewport->fScaledWidth, 1.3333f, 1e-4);
     EXPECT_FLOAT_EQ(ctx->fFocalLength, focal) << "the context waits for the next update";
 
-    // Angle form: a running script with a non-zero state.
-    CameraScript_t script = {0, 1};
+    // Euler-angle form: a chain link with a successor runs.
+    CameraChainLink next = {};
+    CameraChainLink link = {};
+    link.m_pNext = &next;
     CameraController_t* k = ViewController_GetCameraControl(0);
-    k->spCurrentScript = &script;
-    k->iCameraMode = 0;
-    k->Target[0] = 7.0f;
-    k->Target[1] = -1.0f;
-    k->Target[2] = 1e30f;  // a turn cannot be subtracted from this one: it must not hang
-    k->Position[0] = 3;
-    k->Position[1] = 4;
-    k->Position[2] = 5;
+    k->m_Settings.m_pCurLink = &link;
+    k->m_LookAt[0] = 7.0f;
+    k->m_LookAt[1] = -1.0f;
+    k->m_LookAt[2] = 1e30f;  // a turn cannot be subtracted from this one: it must not hang
+    k->m_Pos[0] = 3;
+    k->m_Pos[1] = 4;
+    k->m_Pos[2] = 5;
     ViewController_Update(0);
-    EXPECT_FLOAT_EQ(k->Target[0], 7.0f - 6.2831855f);
-    EXPECT_FLOAT_EQ(k->Target[1], -1.0f);
-    EXPECT_LE(k->Target[2], 6.2831855f);
+    EXPECT_FLOAT_EQ(k->m_LookAt[0], 7.0f - 6.2831855f);
+    EXPECT_FLOAT_EQ(k->m_LookAt[1], -1.0f);
+    EXPECT_LE(k->m_LookAt[2], 6.2831855f);
     EXPECT_FLOAT_EQ(ctx->spCamera->CameraMtx[3][0], 3);
     EXPECT_FLOAT_EQ(ctx->spCamera->CameraMtx[3][2], 5);
     EXPECT_NEAR(ctx->fFocalLength, 0.5f * 512 / std::tan(0.5f * 1.0471976f), 0.01f);
     GLOBALS_SetWidescreen(0);
+}
+
+// Each placement of a view's camera, read back from the camera matrix: rows side, up, forward, position.
+TEST_F(ViewsTest, ViewPlacedByLookAtOffsetAndScaleAndEulerAngles) {
+    ViewController_Init(0, 0, 0, 1, 1);
+    CA_SCamera* c = ViewController_GetRenderContext(0)->spCamera;
+    CameraController_t* k = ViewController_GetCameraControl(0);
+    auto row = [&](int r) { return std::vector<float>{c->CameraMtx[r][0], c->CameraMtx[r][1], c->CameraMtx[r][2]}; };
+    auto near = [](const std::vector<float>& v, float x, float y, float z) {
+        return std::fabs(v[0] - x) < 1e-5f && std::fabs(v[1] - y) < 1e-5f && std::fabs(v[2] - z) < 1e-5f;
+    };
+
+    // No link: the look-at form, with the side vector the controller computes from the view direction.
+    const float pos[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) k->m_Pos[i] = pos[i];
+    k->m_LookAt[0] = 11;  // looking along +x
+    k->m_LookAt[1] = 2;
+    k->m_LookAt[2] = 3;
+    ViewController_Update(0);
+    EXPECT_TRUE(near(row(2), 1, 0, 0));
+    EXPECT_TRUE(near(row(0), 0, 0, -1)) << "side = up x forward";
+    EXPECT_TRUE(near(row(3), 1, 2, 3));
+    EXPECT_FLOAT_EQ(c->Scale[0], 1.0f);
+
+    // A link of a shot (state not 0) in the green mode: look-at with the offset and scale.
+    CameraChainLink shot = {};
+    shot.m_ShotState = 4;
+    k->m_Settings.m_pCurLink = &shot;
+    k->m_Mode = CAMMODE_GREEN;
+    k->m_Scale[0] = k->m_Scale[1] = k->m_Scale[2] = 2.0f;
+    ViewController_Update(0);
+    EXPECT_FLOAT_EQ(c->Scale[0], 2.0f);
+    EXPECT_FLOAT_EQ(c->RecipScale[2], 0.5f);
+    EXPECT_NEAR(c->CameraMtx[2][0], 0.5f, 1e-5f) << "the inverse scale is applied to the camera matrix";
+
+    // The last link of a chain while no fade-out runs: still the look-at form (here in the hold mode).
+    CameraChainLink last = {};
+    k->m_Settings.m_pCurLink = &last;
+    k->m_Mode = CAMMODE_HOLD;
+    ViewController_Update(0);
+    EXPECT_TRUE(near(row(2), 1, 0, 0));
+    EXPECT_FLOAT_EQ(c->Scale[0], 1.0f);
+
+    // ... but fading out at the end of a chain, the look-at field holds Euler angles.
+    k->m_Settings.m_FadeState = 1;
+    k->m_LookAt[0] = k->m_LookAt[1] = k->m_LookAt[2] = 0.0f;
+    ViewController_Update(0);
+    EXPECT_TRUE(near(row(2), 0, 0, 1)) << "zero angles look along +z";
+    EXPECT_TRUE(near(row(3), 1, 2, 3));
+
+    // The green zoom-to-aim camera keeps the side vector its step set, whatever the link says.
+    k->m_Mode = CAMMODE_GREENZOOMTOAIM;
+    k->m_LookAt[0] = 11;
+    k->m_LookAt[1] = 2;
+    k->m_LookAt[2] = 3;
+    k->m_SideVector[0] = 0;
+    k->m_SideVector[1] = 0;
+    k->m_SideVector[2] = 1;  // the opposite of the computed side: the view is rolled upside down
+    ViewController_Update(0);
+    EXPECT_TRUE(near(row(2), 1, 0, 0));
+    EXPECT_TRUE(near(row(0), 0, 0, 1));
+    EXPECT_TRUE(near(row(1), 0, -1, 0));
 }
 
 // ---- lighting environments and fog -------------------------------------------------------------------
@@ -441,6 +506,15 @@ TEST_F(ViewsTest, TintDimmingFadeAndDividerPixels) {
     PostFx_DrawScreenDimmingLayer(1);
     const float keep = 1 - drawnAlpha(0.25f);
     EXPECT_RGB(Pixel(400, 100), static_cast<int>(tr * keep), 0, static_cast<int>(tb * keep));
+
+    // While a phase's tuning record exists its strength counts: 1.0 dims view 1 to black.
+    CameraTuningVars_t tuning;
+    tuning.m_DimmingStrength = 1.0f;
+    gCameraTuningVars = &tuning;
+    PostFx_DrawScreenDimmingLayer(1);
+    gCameraTuningVars = nullptr;
+    EXPECT_RGB(Pixel(400, 100), 0, 0, 0);
+    EXPECT_RGB(Pixel(100, 100), tr, 0, tb);
 
     // A green fade on view 1 only, through the full-screen context.
     gCameraFades[1] = {1, {0, 1, 0, 1}};

@@ -18,22 +18,6 @@
 
 namespace {
 
-// The id in single quotes, a byte outside printable ASCII as \xHH.
-std::string QuotedId(uint32_t id) {
-    std::string s = "'";
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const unsigned c = (id >> shift) & 0xFF;
-        char buf[8];
-        if (c >= 0x20 && c <= 0x7E) {
-            s.push_back(static_cast<char>(c));
-        } else {
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            s += buf;
-        }
-    }
-    return s + "'";
-}
-
 // Letters and digits stay; everything else becomes '_'.
 std::string FileSafeId(uint32_t id) {
     std::string s;
@@ -49,9 +33,9 @@ int RunList(const std::vector<std::string>& files, bool names) {
     const bool clean = gcbload::LoadFiles(files, &chunks);
     for (const auto& c : chunks) {
         const uint32_t crc = static_cast<uint32_t>(crc32(0L, c.data.data(), static_cast<uInt>(c.data.size())));
-        std::printf("%s %u %u %u %08x", QuotedId(c.id).c_str(), c.subId, c.memoryClass, c.dataSize, crc);
+        std::printf("%s %u %u %u %08x", quote::Id(c.id).c_str(), c.subId, c.memoryClass, c.dataSize, crc);
         if (names)
-            for (const auto& n : c.names) std::printf(" %s", QuotedName(n).c_str());
+            for (const auto& n : c.names) std::printf(" %s", quote::Name(n).c_str());
         std::printf("\n");
     }
     std::printf("%zu chunks\n", chunks.size());
@@ -100,6 +84,8 @@ int RunGcb(int argc, char** argv) {
         app.add_subcommand("extract", "Write each listed chunk's bytes to DIR/NNNN_ID_SUBID.bin (NNNN from 0000)");
     extract->add_option("FILE... DIR", extractArgs, "data-stream files, then the output folder")->required()->expected(2, -1);
 
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     if (list->parsed()) return RunList(listFiles, listNames);

@@ -45,6 +45,13 @@ void Usage(FILE* out) {
                  "one line per alive instance, indented two spaces per nesting level.\n");
 }
 
+// A refused command line: the reason, then the usage, on the error stream.
+int BadCommandLine(const char* reason) {
+    std::fprintf(stderr, "ERROR: %s\n", reason);
+    Usage(stderr);
+    return 2;
+}
+
 bool ReadFile(const char* path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -78,7 +85,7 @@ int ListZfx(const char* path) {
         std::fprintf(stderr, "korvo-tool zfx: %s is not a movie container\n", path);
         return 1;
     }
-    std::printf("title %s\n", QuotedName(reinterpret_cast<const char*>(c.data() + 16)).c_str());
+    std::printf("title %s\n", quote::Name(reinterpret_cast<const char*>(c.data() + 16)).c_str());
     const uint8_t *movie = nullptr, *cons = nullptr;
     uint32_t movieSize = 0, consSize = 0;
     uint32_t at = 8 + Word(c.data() + 12);
@@ -117,13 +124,13 @@ int ListZfx(const char* path) {
     for (uint32_t k = 0; k < imports; ++k) {
         const uint8_t* im = movie + importAt + 16 * k;
         std::printf("import %d %s %s\n", static_cast<int32_t>(Word(im + 8)),
-                    QuotedName(reinterpret_cast<const char*>(movie + Word(im))).c_str(),
-                    QuotedName(reinterpret_cast<const char*>(movie + Word(im + 4))).c_str());
+                    quote::Name(reinterpret_cast<const char*>(movie + Word(im))).c_str(),
+                    quote::Name(reinterpret_cast<const char*>(movie + Word(im + 4))).c_str());
     }
     const uint32_t exports = Word(movie + root + 48), exportAt = Word(movie + root + 52);
     for (uint32_t k = 0; k < exports; ++k) {
         const uint8_t* ex = movie + exportAt + 8 * k;
-        std::printf("export %s %d\n", QuotedName(reinterpret_cast<const char*>(movie + Word(ex))).c_str(),
+        std::printf("export %s %d\n", quote::Name(reinterpret_cast<const char*>(movie + Word(ex))).c_str(),
                     static_cast<int32_t>(Word(ex + 4)));
     }
     return status;
@@ -148,7 +155,7 @@ void PrintTree(ZifDisplayListState* state, int nesting) {
         const uint32_t type = e->getVtblIndex();
         std::string line(static_cast<size_t>(2 * nesting), ' ');
         line += std::to_string(e->depth) + " " + InstanceKind(type, kindBuffer) + " ";
-        line += e->name.raw() != 0 ? QuotedName(e->name->c_str()) : std::string("-");
+        line += e->name.raw() != 0 ? quote::Name(e->name->c_str()) : std::string("-");
         if (type != kZifTypeLevel && e->inst.raw() != 0) {
             const uint8_t* character = e->inst->character;
             int32_t index = -1;
@@ -167,7 +174,7 @@ void PrintTree(ZifDisplayListState* state, int nesting) {
             }
             if (type == kZifTypeLoadedMovie) {
                 ZifFile* f = static_cast<ZifCharacterAnimationInst*>(e->inst.get())->file;
-                line += " " + QuotedName(f != nullptr ? f->name.c_str() : "");
+                line += " " + quote::Name(f != nullptr ? f->name.c_str() : "");
             }
         }
         std::printf("%s\n", line.c_str());
@@ -183,20 +190,16 @@ int RunMovies(int argc, char** argv, int first) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             char* end = nullptr;
             frames = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != 0 || frames < 0) {
-                Usage(stderr);
-                return 2;
-            }
+            if (end == argv[i] || *end != 0 || frames < 0) return BadCommandLine("--frames takes a count of 0 or more");
         } else if (std::strcmp(argv[i], "--tree") == 0) {
             tree = true;
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            return BadCommandLine("unknown option");
         } else {
             files.push_back(argv[i]);
         }
     }
-    if (files.empty()) {
-        Usage(stderr);
-        return 2;
-    }
+    if (files.empty()) return BadCommandLine("run needs at least one FILE");
     std::vector<std::vector<uint8_t>> contents(files.size());
     for (size_t k = 0; k < files.size(); ++k) {
         if (!ReadFile(files[k], contents[k])) {
@@ -249,7 +252,7 @@ bool PrintValue(const char* text) {
         ZifHold(number);
         char buffer[256];
         const char* numberText = number->toString(buffer, sizeof buffer);
-        std::printf("%s %s %" PRId32 " %" PRIu32 "\n", QuotedName(text).c_str(), numberText, s->toInteger(),
+        std::printf("%s %s %" PRId32 " %" PRIu32 "\n", quote::Name(text).c_str(), numberText, s->toInteger(),
                     s->GetHash());
         ZifRelease(number);
     }
@@ -264,10 +267,9 @@ int RunZfx(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return ListZfx(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return RunMovies(argc, argv, 2);
-    if (argc < 2 || std::strcmp(argv[1], "value") != 0) {
-        Usage(stderr);
-        return 2;
-    }
+    if (argc < 2) return BadCommandLine("a subcommand is required: value, list or run");
+    if (std::strcmp(argv[1], "list") == 0) return BadCommandLine("list needs a FILE");
+    if (std::strcmp(argv[1], "value") != 0) return BadCommandLine("unknown subcommand or option");
     int first = 2;
     if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
 
@@ -280,7 +282,7 @@ int RunZfx(int argc, char** argv) {
     int status = 0;
     for (int i = first; i < argc; ++i) {
         if (!PrintValue(argv[i])) {
-            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", QuotedName(argv[i]).c_str());
+            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", quote::Name(argv[i]).c_str());
             status = 1;
         }
     }

@@ -1,0 +1,226 @@
+// INTERIM: the stand-ins of camera/CameraInterim.h, of the script runner's entry points in
+// camera/CameraScript.h and of the choosers and manager record in camera/DynamicCam.h.
+#include "camera/CameraInterim.h"
+
+#include "camera/CameraScript.h"
+#include "game/CourseTable.h"
+#include "game/GameManager.h"
+#include "graphics/ViewController.h"
+
+CameraInterimLog gCameraInterimLog;
+CameraInterimWorld gCameraInterimWorld;
+DynamicCamManager_t* gDynamicCamManager = nullptr;
+
+void CameraInterim_Note(const char* name) {
+    ++gCameraInterimLog.calls;
+    gCameraInterimLog.last = name;
+    gCameraInterimLog.viewAtLast = xCurrentViewControllerID;
+}
+
+void CameraInterim_Reset() {
+    gCameraInterimLog = CameraInterimLog{};
+    gCameraInterimWorld = CameraInterimWorld{};
+}
+
+namespace {
+
+CameraInterimPlayer* Player(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? &gCameraInterimWorld.players[player] : nullptr;
+}
+
+}  // namespace
+
+// ---- the director's cameras ---------------------------------------------------------------------------
+#define CAM_INTERIM_STEP(name)                       \
+    void name(CameraController_t*, PlayerNumber_t) { \
+        CameraInterim_Note(#name);                   \
+    }
+
+CAM_INTERIM_STEP(GolfCamera_InitShotSetupCamera)
+CAM_INTERIM_STEP(GolfCamera_InitZoomToAimCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessTrueAimCamera)
+CAM_INTERIM_STEP(GolfCamera_InitGreenZoomToAimCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessGreenZoomToAimCamera)
+CAM_INTERIM_STEP(GolfCamera_InitGreenRollCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessGreenRollCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessPlaceBallCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessEllipseOrbitCamera)
+CAM_INTERIM_STEP(GolfCamera_InitFlyByCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessFlyByCamera)
+CAM_INTERIM_STEP(GolfCamera_InitPreShotCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessPreShotCamera)
+CAM_INTERIM_STEP(GolfCamera_InitSwingCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessSwingCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessReplaySwingCamera)
+CAM_INTERIM_STEP(GolfCamera_InitBallFlightCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessBallFlightCamera)
+CAM_INTERIM_STEP(GolfCamera_InitPostShotCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessPostShotCamera)
+CAM_INTERIM_STEP(GolfCamera_InitInHoleCamera)
+CAM_INTERIM_STEP(GolfCamera_CutToGolferDoneAnimatingCam)
+CAM_INTERIM_STEP(GolfCamera_InitTutorialWaitCamera)
+CAM_INTERIM_STEP(GolfCamera_ComputeSteepSlopeCamVectors)
+CAM_INTERIM_STEP(GolfCamera_InitHeartBeatCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessHeartBeatCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessShutterCamera)
+CAM_INTERIM_STEP(GolfCamera_InitCutsceneCam)
+CAM_INTERIM_STEP(GolfCamera_InitKorvoVisionCam)
+CAM_INTERIM_STEP(GolfCamera_InitMuseumNavCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessMuseumNavCamera)
+CAM_INTERIM_STEP(GolfCamera_InitInactivityCamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessInactivityCamera)
+CAM_INTERIM_STEP(GolfCamera_InitFECamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessFECamera)
+CAM_INTERIM_STEP(GolfCamera_ProcessClubHouseCamera)
+
+#undef CAM_INTERIM_STEP
+
+void GolfCamera_ProcessZoomToAimCamera(CameraController_t*, PlayerNumber_t, float (*)[4], float) {
+    CameraInterim_Note("GolfCamera_ProcessZoomToAimCamera");
+}
+void GolfCamera_InitEllipseOrbitCamera(CameraController_t*, PlayerNumber_t, unsigned char) {
+    CameraInterim_Note("GolfCamera_InitEllipseOrbitCamera");
+}
+void GolfCamera_CreateReplayCamera(CameraController_t*, float*, float*, PlayerNumber_t) {
+    CameraInterim_Note("GolfCamera_CreateReplayCamera");
+}
+void GolfCamera_InitShotSelectCam(CameraController_t*, PlayerNumber_t, unsigned char flight) {
+    CameraInterim_Note(flight ? "GolfCamera_InitShotSelectCam(1)" : "GolfCamera_InitShotSelectCam(0)");
+}
+void GolfCamera_ProcessShotSelectCam(CameraController_t*, PlayerNumber_t, unsigned char flight) {
+    CameraInterim_Note(flight ? "GolfCamera_ProcessShotSelectCam(1)" : "GolfCamera_ProcessShotSelectCam(0)");
+}
+
+// ---- the script runner and the camera data ------------------------------------------------------------
+void CamScript_RunScript(PlayerNumber_t, float*, float*, CameraScriptSettings_t*, float, CameraChainLink*,
+                         unsigned char) {
+    ++gCameraInterimLog.runScriptCalls;
+    CameraInterim_Note("CamScript_RunScript");
+}
+
+void CameraScript_InterpToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*,
+                                    float*, CameraInterpType_e, float, float, CameraEvent_e, float) {
+    ++gCameraInterimLog.interpCalls;
+    gCameraInterimLog.lastInterpLink = link;
+    CameraInterim_Note("CameraScript_InterpToNewScript");
+}
+
+void CameraScript_GoToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*,
+                                float*, CameraChainLink*) {
+    ++gCameraInterimLog.goToCalls;
+    gCameraInterimLog.lastGoToLink = link;
+    CameraInterim_Note("CameraScript_GoToNewScript");
+}
+
+void CameraScript_RecordCurrentCam(CameraChainLink*, float*, float*, PlayerNumber_t, CameraScriptSettings_t*,
+                                   unsigned char) {
+    ++gCameraInterimLog.recordCalls;
+    CameraInterim_Note("CameraScript_RecordCurrentCam");
+}
+
+void CamScript_PutBackOnFairway(CameraScriptSettings_t*, float*, float*, PlayerNumber_t, CameraChainLink*,
+                                float*) {
+    ++gCameraInterimLog.putBackCalls;
+    CameraInterim_Note("CamScript_PutBackOnFairway");
+}
+
+CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t, CameraShotState_e, CameraChainLink*) {
+    return nullptr;
+}
+
+CameraChainLink* DynamicCam_ChooseScriptInSequence(CameraSequence_t* sequence, CameraEvent_e event,
+                                                   CameraInterpType_e*, float*, float*, CameraEvent_e*,
+                                                   float*, PlayerNumber_t) {
+    if (!sequence || event < 0 || event > CAMEVENT_NONE) return nullptr;
+    return gCameraInterimWorld.sequenceScripts[event];
+}
+
+// ---- neighbours ---------------------------------------------------------------------------------------
+bool CamInterim_SkillZoneTee() {
+    return gCameraInterimWorld.skillZoneTee != 0;
+}
+bool CamInterim_ReplayPlaying() {
+    return gCameraInterimWorld.replayPlaying != 0;
+}
+bool CamInterim_BetweenGameScorecardQueued() {
+    return gCameraInterimWorld.betweenGameScorecard != 0;
+}
+bool CamInterim_CommentaryPopupActive() {
+    return gCameraInterimWorld.commentaryPopupActive != 0;
+}
+bool CamInterim_CameraCollisionRule() {
+    return gCameraInterimWorld.cameraCollisionRule != 0;
+}
+
+int32_t CamInterim_PlayerClub(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p ? p->club : 0;
+}
+
+bool CamInterim_BallIsSimulating(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->ballSimulating;
+}
+
+bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->groundUnderBallWater;
+}
+
+void CamInterim_BallPosition(PlayerNumber_t player, float* out) {
+    const CameraInterimPlayer* p = Player(player);
+    for (int k = 0; k < 4; ++k) out[k] = p ? p->ballPos[k] : 0.0f;
+}
+
+int32_t CamInterim_GolferState(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p ? p->golferState : 0;
+}
+
+uint32_t CamInterim_PracticeFlags(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p ? p->practiceFlags : 0;
+}
+
+int32_t CamInterim_PlayerMainView(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    if (!p) return -1;
+    return p->mainView >= 0 ? p->mainView : player;
+}
+
+CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player) {
+    CameraInterimPlayer* p = Player(player);
+    return p && p->hasCharacter ? &p->character : nullptr;
+}
+
+int32_t CamInterim_NumStaticCams() {
+    return gCameraInterimWorld.numStaticCams;
+}
+
+CameraChainLink* CamInterim_StaticCam(int32_t index) {
+    if (index < 0 || index >= gCameraInterimWorld.numStaticCams || index >= 30) return nullptr;
+    return gCameraInterimWorld.staticCams[index];
+}
+
+bool CamInterim_SkipFancyAnimations() {
+    const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
+    return cut && cut->SkipFancyAnimations() != 0;
+}
+bool CamInterim_SkipAfterShot() {
+    const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
+    return cut && cut->SkipAfterShot() != 0;
+}
+int32_t CamInterim_CurrentCourse() {
+    return GameMgr()->GetGameData()->currentCourse;
+}
+int32_t CamInterim_CourseTableRows() {
+    return gNumTableRows;
+}
+
+void DF_vTurnOff(PlayerNumber_t) {
+    ++gCameraInterimLog.softFocusOffCalls;
+}
+
+void GameEffects_SetSuperSlowMo(uint8_t on, float, PlayerNumber_t) {
+    gCameraInterimLog.superSlowMo = on;
+}

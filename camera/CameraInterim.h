@@ -1,0 +1,153 @@
+// Stand-ins for what the camera controller and the director record call and that is not built yet: the
+// director's cameras, and the neighbours' services and records (game core, player records, characters
+// and animation, ball physics, ground and materials, game effects, soft focus, HUD, the static-camera
+// list). Each reads or records the small world record below, which tests write.
+#pragma once
+
+#include <cstdint>
+
+#include "camera/CameraController.h"
+#include "camera/DynamicCam.h"
+#include "core/GLOBALS.h"
+
+// ---- the director's cameras --------------------------------------------------------------------------
+// INTERIM: the director's cameras are not built. Every Init and per-frame step below does nothing but
+// note its name in gCameraInterimLog.
+void GolfCamera_InitShotSetupCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4],
+                                       float height);
+void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player,
+                                       unsigned char resetAngle);
+void GolfCamera_ProcessEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_CreateReplayCamera(CameraController_t* cc, float* pos, float* lookAt, PlayerNumber_t player);
+void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitInHoleCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_CutToGolferDoneAnimatingCam(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ComputeSteepSlopeCamVectors(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessShutterCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitCutsceneCam(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitKorvoVisionCam(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
+void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
+void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessClubHouseCamera(CameraController_t* cc, PlayerNumber_t player);
+
+// INTERIM: what the stand-ins of this file were asked to do, for tests.
+struct CameraInterimLog {
+    int32_t calls = 0;           // director steps, script-runner calls and recordings, in all
+    const char* last = nullptr;  // the name of the last one
+    int32_t viewAtLast = -1;     // the current view controller during the last one
+    int32_t runScriptCalls = 0;  // CamScript_RunScript
+    int32_t interpCalls = 0;     // CameraScript_InterpToNewScript
+    CameraChainLink* lastInterpLink = nullptr;
+    int32_t goToCalls = 0;  // CameraScript_GoToNewScript
+    CameraChainLink* lastGoToLink = nullptr;
+    int32_t recordCalls = 0;        // CameraScript_RecordCurrentCam
+    int32_t putBackCalls = 0;       // CamScript_PutBackOnFairway
+    int32_t softFocusOffCalls = 0;  // DF_vTurnOff
+    uint8_t superSlowMo = 0;        // GameEffects_SetSuperSlowMo's last switch
+};
+extern CameraInterimLog gCameraInterimLog;
+// INTERIM: notes one call in the log.
+void CameraInterim_Note(const char* name);
+
+// ---- neighbours' records ------------------------------------------------------------------------------
+// INTERIM: the golfer character's animation, as the controller reads it (tags 5 to 14 are camera-shake
+// cues, each with an armed flag and a time).
+struct CameraInterimCharacter {
+    uint32_t animFlags = 0;  // bits 0 and 2 are tested by the in-hole step
+    int32_t skaState = 0;    // the body-animation state
+    float animTime = 0.0f;   // current animation time
+    float animLength = 0.0f;
+    struct Tag {
+        uint8_t armed = 0;
+        float time = 0.0f;
+    } tags[15];
+};
+
+// INTERIM: per player, what the controller reads of the player records, the ball and the character.
+struct CameraInterimPlayer {
+    int32_t club = 0;                  // Club_t of the current shot; 25 is the putter
+    uint8_t ballSimulating = 0;        // Physics_BallIsSimulating of the player's ball
+    uint8_t groundUnderBallWater = 0;  // the supporting triangle under the ball has a water or ocean material
+    float ballPos[4] = {};             // the position of the player's ball
+    int32_t golferState = 0;           // GOLFERSTATE_GetCurrentState; 13 is Simulate
+    uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
+    int32_t mainView = -1;             // the player's main view; -1 means the view numbered as the player
+    uint8_t hasCharacter = 0;
+    CameraInterimCharacter character;
+};
+
+// INTERIM: the parts of the game core, HUD and game mode that the controller reads.
+struct CameraInterimWorld {
+    uint8_t skillZoneTee = 0;           // the skill-zone-tee flag of gg
+    uint8_t replayPlaying = 0;          // the replay flag of gg
+    uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
+    uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
+    uint8_t cameraCollisionRule = 1;    // the current game mode's camera-collision rule byte
+    CameraInterimPlayer players[4];
+    CameraChainLink* staticCams[30] = {};  // the static cameras of gStaticCamManager, in load order
+    int32_t numStaticCams = 0;
+    // What DynamicCam_ChooseScriptInSequence answers for a sequence, by event (null: no script).
+    CameraChainLink* sequenceScripts[26] = {};
+};
+extern CameraInterimWorld gCameraInterimWorld;
+// INTERIM: back to the state above (no players acting, no static cameras, nothing logged).
+void CameraInterim_Reset();
+
+// INTERIM: the queries the controller asks of the neighbours, answered from the world record. A player
+// outside 0 to 3 has no club, ball, state, view or character.
+bool CamInterim_SkillZoneTee();
+bool CamInterim_ReplayPlaying();
+bool CamInterim_BetweenGameScorecardQueued();
+bool CamInterim_CommentaryPopupActive();
+bool CamInterim_CameraCollisionRule();
+int32_t CamInterim_PlayerClub(PlayerNumber_t player);
+bool CamInterim_BallIsSimulating(PlayerNumber_t player);
+bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player);
+// Writes the four floats of the player's ball position (zero for a player outside 0 to 3).
+void CamInterim_BallPosition(PlayerNumber_t player, float* out);
+int32_t CamInterim_GolferState(PlayerNumber_t player);
+uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
+int32_t CamInterim_PlayerMainView(PlayerNumber_t player);
+CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
+// Not stand-ins: these four read the real cut-away settings, game settings and course table; they keep
+// the camera code to one seam for the game core.
+// The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).
+bool CamInterim_SkipFancyAnimations();
+bool CamInterim_SkipAfterShot();
+// The current course of the game settings (IGameData) and the course table's row count (gNumTableRows).
+int32_t CamInterim_CurrentCourse();
+int32_t CamInterim_CourseTableRows();
+int32_t CamInterim_NumStaticCams();
+CameraChainLink* CamInterim_StaticCam(int32_t index);
+
+// INTERIM: soft focus is not built; the call is only noted.
+void DF_vTurnOff(PlayerNumber_t player);
+// INTERIM: the game effects are not built; the switch is only noted.
+void GameEffects_SetSuperSlowMo(uint8_t on, float rate, PlayerNumber_t player);

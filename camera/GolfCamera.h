@@ -1,0 +1,95 @@
+// The golf camera director's record: the state that belongs to no single view (the special replay
+// camera flags, the last special swing of each player, the per-course camera heights, two spare chain
+// links and scripts for cameras built at run time, and the state blocks of the ellipse-orbit, true-aim,
+// swing and green-roll cameras), with the small queries and setters the golfer states ask at each phase
+// of a shot. The record exists from CameraController_Init to CameraController_DeInit; every query that
+// reads it answers false, and every setter does nothing, while it does not.
+#pragma once
+
+#include <cstdint>
+
+#include "camera/CameraController.h"
+#include "camera/DynamicCam.h"
+#include "core/GLOBALS.h"
+
+// Room for the course table's rows in the per-course camera heights.
+constexpr int32_t kGolfCamMaxCourses = 23;
+constexpr float kGolfCamDefaultCourseHeight = 10.0f;
+// Points of the green-roll camera's stored path.
+constexpr int32_t MAX_SHOT_FRAMES = 576;
+
+// The ellipse-orbit camera's state.
+struct GolfCamEllipseOrbit_t {
+    float m_OrbitAngle;    // radians; 0.0 is the starting place
+    float m_OrbitRadius;   // yards, along m_OrbitAxis
+    float m_OrbitAxis[4];  // unit ground-plane direction from the look-at point to the starting place
+};
+
+// The green-roll camera's state.
+struct GolfCamGreenRoll_t {
+    int32_t m_GreenRollState;  // 0 while the path is built, 2 while the camera rides it
+    int32_t m_GreenRollCounter;
+    int32_t m_GreenRollFrameCount;
+    int32_t m_GreenRollIndex;
+    int32_t m_GreenRollLookAhead;
+    float m_GreenRollSpeed;
+    float m_GreenRollLookDist;
+    float m_GreenRollHeight;
+    float m_GreenRollHeightOffset;
+    float m_GreenRollDropRate;
+    float m_GreenRollStartPos[4];
+    float m_GreenRollFrames[MAX_SHOT_FRAMES][4];
+};
+
+struct GolfCamManager_t {
+    float m_CourseCamHeight[kGolfCamMaxCourses];
+    uint8_t m_bMatrixCam;
+    uint8_t m_bFreezeTimeLink;
+    uint8_t m_b3ScreenCam;
+    uint8_t m_bSuperZoomCam;
+    uint8_t m_bSlowMoSwingCam;
+    uint8_t m_bHeartBeatCam;
+    uint8_t m_bShutterCam;
+    uint8_t m_bBallFlightFx;
+    int32_t m_FlyByRoute;
+    float m_HeartBeatSpeed;
+    CameraChainLink m_GenLink[2];
+    CameraScript_t m_GenScript[2];
+    int32_t m_LastSpecialSwing[4];
+    GolfCamEllipseOrbit_t m_EllipseOrbit;
+    float m_TrueAimTurnAndPush[2];  // turn (radians) and push (yards towards the target)
+    int32_t m_SwingCamState;
+    GolfCamGreenRoll_t m_GreenRoll;
+};
+
+// Null while no in-game, front-end or club-house phase runs.
+extern GolfCamManager_t* gGolfCamManager;
+
+// Allocates the record (memory class 1) and starts its flags, swing state, last special swings and the
+// course heights (10.0 for each course-table row, never past the 23 it has room for).
+void GolfCamera_Init();
+// The camera height of a course-table row: 10.0 for a row outside 0 to 22 or without a record.
+float GolfCamera_GetCourseCamHeight(int32_t course);
+
+bool GolfCamera_ShouldSwitchToBallFlight(CameraController_t* cc, PlayerNumber_t player);
+bool GolfCamera_IsZoomCamDone(CameraController_t* cc, PlayerNumber_t player);
+bool GolfCamera_IsBallFlightPaused(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_AbortAllSpecialSwings(CameraController_t* cc, PlayerNumber_t player);
+bool GolfCamera_ShowPostRemoveBall(CameraController_t* cc);
+void GolfCamera_SetPostShowRemoveBall(CameraController_t* cc, unsigned char on);
+bool GolfCamera_ShowPostShotAnimations(CameraController_t* cc);
+void GolfCamera_SetPostShowPostShotAnimations(CameraController_t* cc, unsigned char on);
+void GolfCamera_SetCameraMatrixMode(unsigned char on);
+CameraSpecialSwings_t GolfCamera_GetSpecialSwingType(CameraController_t* cc);
+bool GolfCamera_IsSetUpCameraDone(CameraController_t* cc);
+void GolfCamera_SetSkipFancyPreshotCams(CameraController_t* cc, unsigned char on);
+void GolfCamera_ForcePreShotEnding(CameraController_t* cc);
+bool GolfCamera_IsPreShotCamReadyForFade(CameraController_t* cc, PlayerNumber_t player, float lead);
+bool GolfCamera_IsThereAPostPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_DisableSlowMoSingCam();
+void GolfCamera_DisableSuperZoomCam();
+void GolfCamera_DisableMatrixCam();
+bool GolfCamera_IsFreezeTimeActive();
+bool GolfCamera_IsSuperZoomCamActive();
+bool GolfCamera_IsMatrixCamActive();
+bool GolfCamera_bIs3ScreenCamOn();

@@ -1,0 +1,95 @@
+// INTERIM: see the header; each body is the least its caller needs.
+#include "game/GameCoreInterim.h"
+
+#include <cstring>
+
+class GameState;
+
+int32_t gInterimGolferState[4];
+void GOLFERSTATE_Set(int32_t state, PlayerNumber_t player) {
+    if (player >= 0 && player < 4) gInterimGolferState[player] = state;
+}
+int32_t GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? gInterimGolferState[player] : 0;
+}
+
+namespace {
+Confidence sConfidence[4];
+int sRiskInstance;
+uint8_t sForceOneBall;
+}  // namespace
+
+void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
+    ++interimHoleHistoryCalls;
+}
+void Confidence::UpdateShotConfidenceStats(Club_t, ShotType_t, uint8_t quality, PlayerNumber_t) {
+    ++interimShotStatsCalls;
+    interimLastQuality = quality;
+}
+Confidence* GetUserConfidence(PlayerNumber_t player) {
+    return &sConfidence[player >= 0 && player < 4 ? player : 0];
+}
+void* RISK_GetInstancePtr() {
+    return &sRiskInstance;
+}
+
+bool gInterimGamePaused = false;
+bool gInterimCanTapIn = false;
+bool GM_IsGamePaused() {
+    return gInterimGamePaused;
+}
+bool GM_CanPlayerTapIn(PlayerNumber_t) {
+    return gInterimCanTapIn;
+}
+bool gInterimHighPressureBlurOn = true;
+bool GameEffects_HighPressureBlurOn() {
+    return gInterimHighPressureBlurOn;
+}
+
+InterimHint gInterimLastHint;
+void SendHintToZifScreen(const char*, int32_t hint, int32_t a, float b, int32_t c) {
+    ++gInterimLastHint.count;
+    gInterimLastHint.hint = hint;
+    gInterimLastHint.values[0] = static_cast<float>(a);
+    gInterimLastHint.values[1] = b;
+    gInterimLastHint.values[2] = static_cast<float>(c);
+}
+void GM_RequestPostShotPanel() {}
+
+int32_t gInterimCameraMode[3];
+void CameraController_SetCameraModeOfView(int32_t view, int32_t mode) {
+    if (view >= 0 && view < 3) gInterimCameraMode[view] = mode;
+}
+
+bool getForceOneBallMode() {
+    const bool on = sForceOneBall != 0;
+    sForceOneBall = 0;
+    return on;
+}
+void setForceOneBallMode(bool on) {
+    sForceOneBall = on ? 1 : 0;
+}
+uint8_t BloodGreenSome::m_ModeActive = 0;
+uint8_t BloodGreenSome::m_GreensomeMode = 0;
+uint8_t gMainMenuFourGolferOneBall = 0;
+
+uint32_t gInterimLockedCourses = 0;
+bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t, GM_CourseType_t course) {
+    return course < 0 || course >= 32 || !(gInterimLockedCourses & (1u << course));
+}
+bool gInterimMasterUnlock = false;
+uint32_t gInterimPasswordGolfers[3];
+bool Password_MasterUnlock() {
+    return gInterimMasterUnlock;
+}
+bool Password_GolferUnlocked(Golfer_t golfer) {
+    return golfer >= 0 && golfer < 96 && (gInterimPasswordGolfers[golfer / 32] >> (golfer % 32)) & 1;
+}
+bool CharacterSelect_AllGolfersOn() {
+    return false;
+}
+
+// INTERIM: the top-level game state object is built by the start-up issue; until then there is none.
+GameState* GameState_GetStaticObject() {
+    return nullptr;
+}

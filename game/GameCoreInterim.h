@@ -1,0 +1,86 @@
+// Stand-ins for the calls that the game manager, the game modes, the player records and the player
+// manager make into subsystems that are not built yet. Each is the least body the caller needs; tests
+// set the few values they read through the Interim* members.
+#pragma once
+
+#include <cstdint>
+
+#include "game/IGameData.h"
+#include "game/PhysicsBall.h"
+
+using Golfer_t = int32_t;
+
+// ---- golfer states ----
+// INTERIM: the golfer state machine is not built; the state set last per player is only kept.
+void GOLFERSTATE_Set(int32_t state, PlayerNumber_t player);
+int32_t GOLFERSTATE_GetCurrentState(PlayerNumber_t player);
+extern int32_t gInterimGolferState[4];
+
+// ---- confidence and risk of the computer golfer ----
+// INTERIM: the confidence model is not built: the record holds what the game core writes, and the
+// overall confidence is a value tests set.
+struct Confidence {
+    uint8_t flag;
+    void* risk;
+    int32_t startConfidence;
+    int32_t secondWord;
+    uint8_t inUse;
+    int32_t interimHoleHistoryCalls;
+    float interimOverall;  // answered by ComputeOverallConfidence, 0-100
+    int32_t interimShotStatsCalls;
+    uint8_t interimLastQuality;
+
+    void ComputeHoleHistoryConfidence(GM_CourseType_t course, int32_t holeIndex);
+    float ComputeOverallConfidence() const { return interimOverall; }
+    void UpdateShotConfidenceStats(Club_t club, ShotType_t type, uint8_t quality, PlayerNumber_t player);
+};
+Confidence* GetUserConfidence(PlayerNumber_t player);
+void* RISK_GetInstancePtr();
+
+// ---- game flow, presentation and HUD ----
+// INTERIM: the game flow's pause state and tap-in rule are not built: not paused, no tap-in.
+bool GM_IsGamePaused();
+bool GM_CanPlayerTapIn(PlayerNumber_t player);
+extern bool gInterimGamePaused;
+extern bool gInterimCanTapIn;
+// INTERIM: the game-effect settings are not built; the high-pressure blur setting is this flag (on).
+bool GameEffects_HighPressureBlurOn();
+extern bool gInterimHighPressureBlurOn;
+// INTERIM: the HUD screens are not built; the last hint is kept.
+void SendHintToZifScreen(const char* screen, int32_t hint, int32_t a, float b, int32_t c);
+void GM_RequestPostShotPanel();
+struct InterimHint {
+    int32_t count, hint;
+    float values[3];
+};
+extern InterimHint gInterimLastHint;
+// INTERIM: the golf cameras are not built; view 2's camera mode is kept.
+void CameraController_SetCameraModeOfView(int32_t view, int32_t mode);
+extern int32_t gInterimCameraMode[3];
+
+// ---- the game modes' side settings ----
+// INTERIM: the one-ball mode, the alternate-shot modes, the skills challenge and the main menu are not
+// built; their switches are plain variables.
+bool getForceOneBallMode();  // a one-shot request: reading it clears it
+void setForceOneBallMode(bool on);
+struct BloodGreenSome {
+    static uint8_t m_ModeActive;
+    static uint8_t m_GreensomeMode;
+};
+extern uint8_t gMainMenuFourGolferOneBall;
+
+// ---- career: unlocks and passwords ----
+// INTERIM: profile unlocks and passwords are not built: every course is unlocked for every player unless
+// a test locks it; no password or select-all switch is on.
+bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t player, GM_CourseType_t course);
+extern uint32_t gInterimLockedCourses;  // bit c: course c is locked for every player
+bool Password_MasterUnlock();
+bool Password_GolferUnlocked(Golfer_t golfer);
+bool CharacterSelect_AllGolfersOn();
+extern bool gInterimMasterUnlock;
+extern uint32_t gInterimPasswordGolfers[3];
+
+// ---- the game state ----
+class GameState;
+// INTERIM: the top-level game-state object belongs to the start-up issue; none until it lands.
+GameState* GameState_GetStaticObject();

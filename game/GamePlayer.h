@@ -1,0 +1,203 @@
+// The record of one player of the game being played: who the player is, a private copy of its golfer's
+// roster record, the shot record with the ball, the scores of every round hole, the golfer bonuses, the
+// swing state, the views and the link to the in-game character. Four records live in the player
+// manager; a game uses the first n (n = number of players).
+//
+// The PLR_* queries answer the short questions the game asks about a player (controller kind, club bag,
+// hole finished, attribute values). The replay image Player_MC_t is written and read by an explicit
+// big-endian serialiser at fixed offsets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/GolferStats.h"
+#include "game/PhysicsBall.h"
+
+struct TCharacter;
+
+using PlayerCtrl_t = int32_t;  // 0-7 local controller, 8 online, 9 computer
+using ViewPlacement_t = int32_t;
+using STAT_e = int32_t;
+using STAT_TYPE_e = int32_t;  // 0 base, 1 bonus only, 2 base plus bonus
+
+constexpr PlayerCtrl_t kCtrlOnline = 8;
+constexpr PlayerCtrl_t kCtrlComputer = 9;
+
+// The shot record (468 bytes). The named fields lie at the offsets of kCoreShotInfoTable; the unnamed
+// bytes belong to the shot and swing code and are carried.
+struct CoreShotInfo_t {
+    float startPosition[4];   // 0x000
+    float secondPosition[4];  // 0x010
+    Club_t club;              // 0x020
+    float shotValue0;         // 0x024
+    float shotQuality;        // 0x028, fraction 0-1 (100 after InitDefaultShot)
+    ShotType_t shotType;      // 0x02C
+    float shotValue1;         // 0x030
+    int32_t shotSetting;      // 0x034
+    PlayerCtrl_t controller;  // 0x038
+    int8_t displayAttr[12];   // 0x03C
+    int8_t playingAttr[12];   // 0x048
+    int8_t attrBonus[12];     // 0x054
+    int8_t attrLevel[12];     // 0x060
+    PhysicsBall_t ball;       // 0x06C
+    float puttPreviewTime;    // 0x138
+    float puttPreviewTotal;   // 0x13C
+    uint8_t inPlay;           // 0x140
+    uint8_t shotByte;         // 0x141
+    uint8_t unnamed142[2];
+    uint32_t clubBag;              // 0x144
+    uint8_t dropPending;           // 0x148
+    uint8_t leftSwingStick;        // 0x149
+    uint8_t rightSliceSwingStick;  // 0x14A
+    uint8_t shotVariety;           // 0x14B
+    uint8_t unnamed14C[0x88];      // to 0x1D4
+};
+static_assert(sizeof(CoreShotInfo_t) == 468);
+static_assert(offsetof(CoreShotInfo_t, ball) == 0x6C);
+static_assert(offsetof(CoreShotInfo_t, clubBag) == 0x144);
+
+// The round's scores (616 bytes).
+struct PlayerHoleData_t {
+    int32_t strokes[18];         // 0x000
+    int32_t points[18];          // 0x048, Stableford and one-ball scores
+    int32_t gameScore;           // 0x090, the mode's running game score
+    int32_t scoreAfterHole[18];  // 0x094, written by GameModeBase::EndHole
+    int32_t counters[4][18];     // 0x0DC, putts and the game flow's further per-hole counters
+    int32_t roundTotals[9];      // 0x1FC
+    uint8_t holeFlags[4][18];    // 0x220
+};
+static_assert(sizeof(PlayerHoleData_t) == 616);
+
+constexpr uint32_t kGolferBonusSize = 196;
+constexpr uint32_t kSwingStateSize = 1816;
+constexpr uint32_t kPuttAimSize = 392;
+constexpr uint32_t kPlayerImageSize = 4344;
+
+// The replay image of a player record, big-endian, 4,344 bytes.
+struct Player_MC_t {
+    uint8_t bytes[kPlayerImageSize];
+};
+
+class GamePlayer {
+public:
+    void CreatePlayer(PlayerNumber_t player, Golfer_t golfer, PlayerCtrl_t ctrl, uint32_t clubs,
+                      uint8_t leftSwingStick, uint8_t rightSliceSwingStick, ViewPlacement_t placement);
+    void InitDefaultShot();
+    const uint8_t* GetGolferBonus() const;
+    void ReducePuttingPreviewTimer(float amount);
+    void GetTeePosition(float* out) const { Copy4(out, teePosition); }
+    void SetTeePosition(const float* in) { Copy4(teePosition, in); }
+    void GetPreShotBallPosition(float* out) const { Copy4(out, preShotBallPosition); }
+    void SetPreShotBallPosition(const float* in) { Copy4(preShotBallPosition, in); }
+    void GetBallRotation(float* out) const { Copy4(out, ballRotation); }
+    void SetBallRotation(const float* in) { Copy4(ballRotation, in); }
+    void GetBPTargetPosition(float* out) const { Copy4(out, bpTarget); }
+    uint8_t GetAllPlayersOnGreen() const;
+    void SetAllPlayersOnGreen(uint8_t on);
+    uint8_t GetIsLeftHanded() const;
+    // Clears the per-hole records of the 18 holes and the per-round totals.
+    void ClearHoleData();
+
+    void CopyToMemoryCardData(Player_MC_t* image) const;
+    // Restores exactly what CopyToMemoryCardData wrote, keeping the live character and ball terrain.
+    // False (with a diagnostic, the record untouched) for an image with a player outside 0-3, a view
+    // outside 0-2 or a controller outside 0-9.
+    bool CopyFromMemoryCardData(const Player_MC_t* image);
+
+    PlayerNumber_t playerNumber;
+    GolferData_t golfer;
+    CoreShotInfo_t shot;
+    PlayerHoleData_t hole;
+    uint8_t defaultBonus[kGolferBonusSize];
+    uint8_t bonuses[3][kGolferBonusSize];
+    float preShotBallPosition[4];
+    uint8_t swingState[kSwingStateSize];
+    uint8_t presentationByte;
+    int32_t viewIndex;
+    int32_t cameraViewIndex;
+    float teePosition[4];
+    float shotValues[2];
+    float spareWord;
+    float shotValue;
+    float bpTarget[4];
+    float analog[3];
+    float shotValues2[2];
+    float ballRotation[4];
+    PhysicsBall_t predictedBall;
+    TCharacter* character;
+    float characterValues[2];
+    int32_t characterWord;
+    uint8_t flagBytes[8];
+    uint8_t puttAim[kPuttAimSize];
+    uint8_t viewValues[8];
+    int32_t replayWord;
+    float replayValue;
+    uint32_t presentationFlags;  // bit 3 stops CutawayMgr::CancelBallFlight
+    uint8_t newPlayer;
+    uint8_t createdThisGame;
+    uint32_t profileId;
+
+private:
+    static void Copy4(float* d, const float* s) {
+        for (int i = 0; i < 4; ++i) d[i] = s[i];
+    }
+};
+
+// Offsets of the image's parts.
+enum : uint32_t {
+    kImgPlayerNumber = 0x0000,
+    kImgGolfer = 0x0008,
+    kImgShot = 0x01F8,
+    kImgHole = 0x03CC,
+    kImgDefaultBonus = 0x0634,
+    kImgPreShotBall = 0x06F8,
+    kImgSwingState = 0x0708,
+    kImgPresentationByte = 0x0E20,
+    kImgViews = 0x0E24,
+    kImgTee = 0x0E2C,
+    kImgShotValue = 0x0E44,
+    kImgAnalog = 0x0E58,
+    kImgPredictedBall = 0x0E7C,
+    kImgCharacterLink = 0x0F48,
+    kImgCharacterValues = 0x0F4C,
+    kImgCharacterWord = 0x0F54,
+    kImgFlagBytes = 0x0F58,
+    kImgPuttAim = 0x0F60,
+    kImgViewValues = 0x10E8,
+    kImgReplayWord = 0x10F0,
+    kImgReplayValue = 0x10F4,
+};
+
+// Writes a ball record big-endian into 204 bytes (pointer words as zero) and reads one back (pointer
+// words left to the caller).
+void PhysicsBall_ToImage(const PhysicsBall_t& ball, uint8_t* out);
+void PhysicsBall_FromImage(const uint8_t* in, PhysicsBall_t* ball);
+
+GamePlayer* GetGamePlayer(PlayerNumber_t player);
+CoreShotInfo_t* GetGamePlayerCoreShotInfo(PlayerNumber_t player);
+// The player of the game whose shot record this is, or 4.
+PlayerNumber_t GetGamePlayerFromCoreShotInfo(const CoreShotInfo_t* shot);
+int32_t GetGamePlayerCount();
+
+bool PLR_IsHumanController(PlayerCtrl_t ctrl);
+bool PLR_IsLocalHumanController(PlayerCtrl_t ctrl);
+bool PLR_IsAIController(PlayerCtrl_t ctrl);
+bool PLR_IsAIPlayer(const CoreShotInfo_t* shot);
+bool PLR_IsHumanPlayer(PlayerNumber_t p);
+bool PLR_IsLocalHumanPlayer(PlayerNumber_t p);
+bool PLR_IsOnlinePlayer(PlayerNumber_t p);
+bool PLR_IsAIPlayer(PlayerNumber_t p);
+bool PLR_IsHumanTeam(PlayerNumber_t p);
+bool PLR_IsUsingAnalogController(PlayerNumber_t p);
+int32_t PLR_GetUniqueControllerCount();
+bool PLR_FinishedHole(PlayerNumber_t p);
+bool PLR_IsHiddenStat(STAT_e stat);
+int32_t PLR_CountClubs(PlayerNumber_t p);
+bool PLR_HasClub(PlayerNumber_t p, Club_t club);
+bool PLR_AddClub(PlayerNumber_t p, Club_t club);
+bool PLR_RemoveClub(PlayerNumber_t p, Club_t club);
+int8_t PLR_GetStat(const CoreShotInfo_t* shot, STAT_e stat, STAT_TYPE_e type);
+int8_t PLR_GetStat(PlayerNumber_t p, STAT_e stat, STAT_TYPE_e type);
+// The icon clip name of sponsor 0-29 ("i_sponsor_..."); null for 6, 16 and any other number.
+const char* GetSponsorIconName(int16_t sponsor);

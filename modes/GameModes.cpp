@@ -1,0 +1,32 @@
+// INTERIM: see the header.
+#include "modes/GameModes.h"
+
+GameModeStroke strokemode;
+GameModeMatch matchmode;
+GameModeAlternateShot alternateshot;
+GameModeFourBall fourball;
+GameModeBestBall bestball;
+GameModePractice practice;
+GameModeStableford stableford;
+GameModeBattle battle;
+GameModeElimination elimination;
+GameModeSkillZoneTarget skillzoneTarget;
+GameModeSkillZoneTargetToTarget skillzoneTarget2Target;
+GameModeSkillZoneTimed skillzoneTimed;
+GameModeSkillZoneCapture skillzoneCapture;
+GameModeSkillZoneHorse skillzoneHorse;
+GameModeSkins skins;
+GameModeKorvoChallenge korvoChallenge;
+GameModeSkillz18 skillz18;
+GameSkillsChallenge skillsChallenge;
+GameModeThreeHoleStroke threeHoleStroke;
+GameModeReplay replay;
+GameModeOnlineTour onlineTour;
+GameModeOneBall oneball;
+GameModeTrainingEvent trainingEvent;
+GameModeMiniGolf miniGolf;
+GameModeVantuCup vantuCup;
+GameModeTutorial tutorialEvent;
+GameModeMINI_ClosestToPin closestToPin;
+GameModeMINI_LongestDrive longestDrive;
+GameModeMINI_PuttingChallenge puttingChallenge;

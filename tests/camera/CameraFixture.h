@@ -1,0 +1,46 @@
+// A camera test's world: the golf allocator, a phase's director and tuning records, the stand-ins of the
+// neighbours cleared, the game running at 50 frames a second with one player, and one controller.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "camera/CameraController.h"
+#include "camera/CameraInterim.h"
+#include "camera/CameraTuning.h"
+#include "camera/GolfCamera.h"
+#include "core/GLOBALS.h"
+#include "graphics/PostFx.h"
+#include "graphics/ViewController.h"
+#include "tests/core/CoreSetup.h"
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoreSetUpOnce();
+        CameraInterim_Reset();
+        gg.mode = 6;
+        gg.pauseWord = 0;
+        gg.frameTime = 0.02f;
+        gg.framesPerSec = 50.0f;
+        gg.numberOfPlayers = 1;
+        std::memset(gCameraFades, 0, sizeof gCameraFades);
+        for (xViewControllerData& vc : gViewControllers) {
+            vc.eActivePlayer = VC_NO_PLAYER;
+            CameraController_InitOneCamera(&vc.sCameraController);
+        }
+        ViewController_SetCurrentViewController(0);
+        CameraTuning_Init();
+        CameraController_Init();
+        CameraController_InitOneCamera(&cc);
+    }
+    void TearDown() override {
+        CameraController_DeInit();
+        CameraTuning_Close();
+        gDynamicCamManager = nullptr;
+        CameraInterim_Reset();
+    }
+
+    CameraController_t cc;
+};

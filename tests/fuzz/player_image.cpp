@@ -1,0 +1,18 @@
+// libFuzzer target: the game core's player image reader on arbitrary input (see GameCoreHarness.h).
+//   build/fuzz/fuzz_player_image -seed=1 -runs=100000 tests/fuzz/corpus/player_image
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/base/Diag.h"
+#include "tests/fuzz/GameCoreHarness.h"
+
+namespace {
+void Quiet(const char*, void*) {}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (Diag_SetCapture(&Quiet, nullptr), true);
+    (void)quiet;
+    gamecore_fuzz::PlayerImage(data, size);
+    return 0;
+}

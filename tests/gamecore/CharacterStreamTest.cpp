@@ -1,0 +1,117 @@
+// The player manager's character streaming on writer-made files of a disc folder: the body model, the
+// golfers' own model files and the clean-up after the passes.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "character/Character.h"
+#include "core/LLQuibFileIO.h"
+#include "core/Resources.h"
+#include "platform/dvd/DVD.h"
+#include "tests/gamecore/GameCoreFixture.h"
+#include "tools/writers/GcbWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Root() {
+    static const fs::path root = fs::temp_directory_path() / ("korvo_chars_" + std::to_string(getpid()));
+    return root;
+}
+
+class CharacterStreamTest : public GameCoreTest {
+protected:
+    static void SetUpTestSuite() {
+        CoreSetUpOnce();
+        static bool up = [] {
+            fs::create_directories(Root() / "data/Char/Chars");
+            std::ofstream(Root() / "warm.bin") << "warm";
+            DVDHostSetRoot(Root().c_str());
+            File_InitOnce();
+            // The first open starts the device that resolves plain names (and takes its worker stack),
+            // so that the memory check sees only what the streaming takes.
+            File_Close(File_Open("warm.bin", 0));
+            return true;
+        }();
+        (void)up;
+    }
+    void SetUp() override {
+        GameCoreTest::SetUp();
+        root_ = Root();
+        fs::create_directories(root_ / "data/Char/Chars");
+        ASSERT_TRUE(DVDHostSetRoot(root_.c_str()));
+        Stream_InitOnce();
+        Stream_InitModule();
+        Resources_InitModule();
+    }
+    void TearDown() override {
+        Stream_CloseModule();
+        Resources_CloseModule();
+        Stream_CloseOnce();
+        fs::remove_all(root_ / "data");
+        GameCoreTest::TearDown();
+    }
+    void WriteModelFile(const std::string& name, uint8_t marker) {
+        gcb::GcbWriter w;
+        w.AddChunk(course::Chunk("CHR ", std::vector<uint8_t>(64, marker)));
+        w.AddChunk(course::Chunk("FXFF", std::vector<uint8_t>(16, marker)));
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(w.Write(&bytes, &error)) << error;
+        std::ofstream(root_ / "data/Char/Chars" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(DVDHostSetRoot(root_.c_str()));  // the disc's listing is read when the root is set
+    }
+    fs::path root_;
+};
+
+TEST_F(CharacterStreamTest, BodyModelGolfersAndOwnModelFilesGetCharacters) {
+    WriteModelFile("24char.gcb", 1);  // body model 23
+    WriteModelFile("13char.gcb", 2);  // golfer model 12
+    std::vector<roster::Golfer> golfers(69);
+    golfers[7].model = 23;
+    golfers[8].model = 12;
+    GolferStats::StreamCallback(MakeChunk(FourCC("stat"), roster::BuildRoster(golfers)));
+    gg.numberOfPlayers = 2;
+    gg.golfer[0] = 7;
+    gg.golfer[1] = 8;
+    GamePlayerMgr()->CreateAll();
+    GamePlayerMgr()->AddHoleCharacterStreamFiles();
+
+    for (int p = 0; p < 2; ++p) {
+        TCharacter* c = GetGamePlayer(p)->character;
+        ASSERT_NE(c, nullptr) << p;
+        EXPECT_EQ(c->playerNumber, p);
+        EXPECT_EQ(gspCharacter[p + 1], c);
+        EXPECT_EQ(GetGamePlayer(p)->newPlayer, 1);
+    }
+    EXPECT_EQ(gCharModelData, nullptr);  // the body model is given back after its pass
+    EXPECT_EQ(gsiNumCharacters, 3);
+    EXPECT_EQ(GamePlayerManager::mCurLoadCharIndex, -1);
+
+    GamePlayerMgr()->DeleteAll();
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(GetGamePlayer(p)->character, nullptr);
+    for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
+}
+
+TEST_F(CharacterStreamTest, AMissingModelFileLeavesThePlayerWithoutACharacter) {
+    std::vector<roster::Golfer> golfers(69);
+    golfers[8].model = 12;
+    golfers[7].model = 23;
+    GolferStats::StreamCallback(MakeChunk(FourCC("stat"), roster::BuildRoster(golfers)));
+    gg.numberOfPlayers = 2;
+    gg.golfer[0] = 8;
+    gg.golfer[1] = 7;
+    GamePlayerMgr()->CreateAll();
+    GamePlayerMgr()->AddHoleCharacterStreamFiles();
+    EXPECT_EQ(GetGamePlayer(0)->character, nullptr);
+    EXPECT_NE(GetGamePlayer(1)->character, nullptr);  // built from the body model alone
+    EXPECT_TRUE(diag_.contains("13char.gcb"));
+    EXPECT_EQ(gCharModelData, nullptr);
+    GamePlayerMgr()->DeleteAll();
+    for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
+}
+
+}  // namespace
