@@ -1,6 +1,7 @@
-// Stand-ins for the parts of the UI runtime that are not built yet: the registry, loader, linker and pool
-// data, the movie side of the public API, character instances, the stream support, the text renderer and
-// its cache, the renderer back end and the interpreter's global functions.
+// Stand-ins for the parts of the UI runtime that are not built yet: the stream support, the text renderer
+// and its cache, the renderer back end, and the interpreter's loop, calls, variables and global
+// functions.
+#include <cstring>
 #include <new>
 
 #include "uiruntime/ZIF.h"
@@ -15,53 +16,6 @@
 #include "uiruntime/ZifRenderer.h"
 #include "uiruntime/ZifStreamSupport.h"
 
-bool gZifRuntimeInitialised = false;
-ZifAnimationPoolData* gpPool = nullptr;
-ZifAnimations* ZifAnimations::sZifAnimations = nullptr;
-
-// ---- Registry, loader, linker, pool data ----------------------------------------------------------------
-
-// INTERIM: the movie registry is not built; there is no registry record.
-ZifAnimations* ZifAnimations::InitZifAnimationsManager() { return sZifAnimations; }
-// INTERIM: the movie registry is not built; nothing to close.
-void ZifAnimations::CloseZifAnimationsManager() { sZifAnimations = nullptr; }
-ZifAnimations* ZifAnimations::GetZifAnimationsManager() { return sZifAnimations; }
-// INTERIM: the movie registry is not built; no movie is handed to the runtime.
-void ZifStartLoadAnimation(const char*, ZifFile*) {}
-// INTERIM: the movie registry is not built; there are no entries to release.
-void zifFreeAnimation(ZifInfo_t*) {}
-// INTERIM: the movie registry is not built; no entry has rendering units.
-ZifRUFile_t* zifLoadRenderingUnit(ZifInfo_t*, int) { return nullptr; }
-
-// INTERIM: the loader, the linker and the animation pool data are not built; nothing is made.
-void ZifCreateRuntimeLists() {}
-// INTERIM: the display list is not built; without pool data no level instance exists.
-ZifValue* ZifFindLevelInstance(int32_t) { return nullptr; }
-// INTERIM: the display list is not built; nothing is drawn.
-void ZifAnimationPoolData_RenderRoot(int32_t) {}
-
-// ---- Public API -----------------------------------------------------------------------------------------
-
-// INTERIM: the movie side (linker, timeline, action queue) is not built; time does not advance anything.
-void ZifUpdate(uint32_t) {}
-
-void ZifShutdown(int flag) {
-    // INTERIM: the pool data, the linker and the loader are not built; only the shared values are removed.
-    ZifValueShutdown(flag);
-    gZifRuntimeInitialised = false;
-}
-
-// ---- Character instances --------------------------------------------------------------------------------
-
-// INTERIM: instance records are not built; an instance has no members.
-ZifNativeHash* ZifCIH::getInstanceMembers() { return nullptr; }
-// INTERIM: instance records are not built; an instance has no parent.
-ZifCIH* ZifCIH::getParent() { return nullptr; }
-// INTERIM: target paths are not built; an instance's text is empty.
-void ZifCIH::getTargetPath(ZifUtf8String& out) { out.clear(); }
-// INTERIM: instances are not built (none is ever created); the count is lowered and nothing is freed.
-void ZifCIH::__dec(ZifValue* v) { ZifDropRef(v); }
-
 // ---- Stream support, text renderer ----------------------------------------------------------------------
 
 ZifStreamSupport* ZifStreamSupport::Create() {
@@ -70,6 +24,8 @@ ZifStreamSupport* ZifStreamSupport::Create() {
     if (memory == nullptr) return nullptr;
     auto* s = new (memory) ZifStreamSupport();
     s->mState = 0;
+    s->mToc = nullptr;
+    s->mTocSize = 0;
     return s;
 }
 void ZifStreamSupport::Destroy(ZifStreamSupport* support) {
@@ -77,6 +33,11 @@ void ZifStreamSupport::Destroy(ZifStreamSupport* support) {
 }
 // INTERIM: the stream support is not built; nothing is streamed.
 void ZifStreamSupport::Update() {}
+// INTERIM: the stream support is not built; only the table's place and size are kept.
+void ZifStreamSupport::SetTableOfContents(const uint8_t* text, uint32_t bytes) {
+    mToc = text;
+    mTocSize = bytes;
+}
 
 ZifFontFusion* ZifFontFusion::Create() {
     // INTERIM: the font renderer is not built; the record carries the game mode only.
@@ -112,6 +73,49 @@ bool ZIF_MaskingOperation(ZifMaskRenderOperation) { return true; }
 void ZifDrawRenderingUnit(ZifRUFile_t*, ZifMaskRenderOperation) {}
 // INTERIM: custom controls are not built; nothing is drawn.
 void zifCustomControlRender(const char*, const char*, ZifRUFile_t*, const char*) {}
+
+// ---- Interpreter: streams, calls and variables ----------------------------------------------------------
+
+// INTERIM: the interpreter's loop is not built; a stream does nothing.
+void ZifScriptRunner::runStream(uint8_t*, ZifCIH*, int32_t) {}
+
+// INTERIM: the interpreter's calls are not built; the arguments are popped and undefined pushed.
+void ZifScriptRunner::callFunction(ZifValue*, ZifValue*, int32_t argCount) {
+    for (int32_t i = 0; i < argCount; ++i) gZifActionInterpreter.stack.pop();
+    gZifActionInterpreter.stack.push(gpUndefinedValue);
+}
+
+// INTERIM: variable paths are not built; a path's segments ("." or "/") are looked up one below the other
+// with findChild, from the context.
+ZifValue* ZifActionInterpreter::getVariable(ZifValue* context, const char* path) {
+    if (path == nullptr) return nullptr;
+    ZifValue* at = context;
+    char segment[256];
+    const char* p = path;
+    if (*p == '/') ++p;
+    while (*p != 0) {
+        size_t n = 0;
+        while (p[n] != 0 && p[n] != '.' && p[n] != '/') ++n;
+        if (n >= sizeof segment) return nullptr;
+        std::memcpy(segment, p, n);
+        segment[n] = 0;
+        if (n > 0) {
+            at = at != nullptr ? at->findChild(segment, nullptr) : nullptr;
+            if (at == nullptr) return nullptr;
+        }
+        p += n;
+        if (*p != 0) ++p;
+    }
+    return at;
+}
+
+// INTERIM: variable paths are not built; the name is stored in the object's member table.
+bool ZifActionInterpreter::setVariable(ZifValue* object, const char* name, ZifValue* value) {
+    ZifNativeHash* hash = object != nullptr ? object->getNativeHash() : nullptr;
+    if (hash == nullptr) return false;
+    hash->set(name, value);
+    return true;
+}
 
 // ---- Interpreter global functions -----------------------------------------------------------------------
 

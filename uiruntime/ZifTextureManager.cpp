@@ -2,6 +2,7 @@
 
 #include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
+#include "platform/base/Diag.h"
 #include "uiruntime/ZIF.h"
 
 TextureManager* TextureManager::Create() {
@@ -29,4 +30,48 @@ void TextureManager::Destroy(TextureManager* manager) {
     }
     entries.release();
     ZifHostFreeSize(manager, sizeof(TextureManager));
+}
+
+TX_STextureGroup* TextureManager::GetTextureGroup(const void* containerKey, void* payload, uint32_t bytes,
+                                                  int32_t& groupId) {
+    const uint32_t key = AddrOf(containerKey);
+    for (int32_t i = 0; i < mEntries.count; ++i) {
+        if (mEntries[i].key.raw() == key) {
+            groupId = mEntries[i].groupId;
+            return mEntries[i].group;
+        }
+    }
+    groupId = -1;
+    if (!mEntries.reserve(mEntries.count + 1)) return nullptr;
+    Allocator::tempAlloc = Allocator(0, static_cast<eMemoryPools>(1), 1, 16);
+    TX_STextureGroup* group = TX_spDownloadDirectData(Allocator::tempAlloc, payload, bytes, nullptr, 0);
+    if (group == nullptr) return nullptr;
+    const int32_t id = TG_iAddTextureGroup(group);
+    if (id < 0) {
+        Diag_Printf("TextureManager: no texture-group slot for a movie container's textures");
+        TX_vFreeTextureGroup(group);
+        return nullptr;
+    }
+    TxtInfo info;
+    info.key = containerKey;
+    info.payload = payload;
+    info.group = group;
+    info.groupId = id;
+    mEntries.push_back(info);
+    groupId = id;
+    return group;
+}
+
+void TextureManager::ReleaseTextureGroup(const void* containerKey) {
+    const uint32_t key = AddrOf(containerKey);
+    for (int32_t i = 0; i < mEntries.count; ++i) {
+        if (mEntries[i].key.raw() != key) continue;
+        if (TX_STextureGroup* group = mEntries[i].group) {
+            group->groupByteA = 0;
+            group->groupByteB = 0;
+        }
+        if (TG_spGetTextureGroup(mEntries[i].groupId) != nullptr) TG_vFreeTextureGroupID(mEntries[i].groupId);
+        mEntries.removeSwap(i);
+        return;
+    }
 }

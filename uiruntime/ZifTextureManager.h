@@ -25,5 +25,11 @@ struct TextureManager {
     // Frees every entry's texture group (when the texture-group manager still has it), the entry array
     // and the manager.
     static void Destroy(TextureManager* manager);
+
+    // The texture group of a container, built from the payload and entered in the texture-group manager
+    // on first use; groupId receives its id. Null (id -1) when the payload is refused or no slot is free.
+    TX_STextureGroup* GetTextureGroup(const void* containerKey, void* payload, uint32_t bytes, int32_t& groupId);
+    // Frees the group of a container and forgets its entry (nothing when there is none).
+    void ReleaseTextureGroup(const void* containerKey);
 };
 static_assert(sizeof(TextureManager) == 12);

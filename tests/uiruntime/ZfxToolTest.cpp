@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "tools/writers/ZfxWriter.h"
 
 namespace {
 
@@ -32,6 +35,70 @@ TEST(ZfxTool, ValuePrintsTextNumberIntegerAndHashPerText) {
               "\"1e99\" Infinity 1 61803720\n");
     out.clear();
     EXPECT_EQ(RunTool("zfx", &out), 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = std::string(KORVO_BINARY_DIR) + "/zfxtool_" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+zfxw::Movie ToolMovie() {
+    using namespace zfxw;
+    Movie m;
+    m.characters.resize(4);
+    m.characters[1] = Shape();
+    m.characters[2] = Sprite({{PlaceAt(1, 1)}, {}, {}});
+    m.characters[3] = TextField(std::string("t"), std::nullopt);
+    FrameItem stop = PlaceAt(2, 2, std::string("spin\"ner"));
+    m.root = {{stop, PlaceAt(3, 3)}, {}};
+    m.exports.push_back({"Spinner", 2});
+    m.imports.push_back({"other", "thing", 0});
+    m.characters.resize(5);
+    m.imports[0].character = 4;
+    return m;
+}
+
+TEST(ZfxTool, ListShowsTitleChunksCharactersImportsAndExports) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "not built";
+    const std::string path = WriteTemp("list.zfx", zfxw::WriteMovieContainer("Tool", ToolMovie()));
+    std::string out;
+    ASSERT_EQ(RunTool("zfx list " + path, &out), 0);
+    EXPECT_EQ(out,
+              "title \"Tool\"\n"
+              "chunk zifi 24 516\n"
+              "chunk cons 540 40\n"
+              "character 0 movie\n"
+              "character 1 shape\n"
+              "character 2 sprite\n"
+              "character 3 text\n"
+              "import 4 \"other\" \"thing\"\n"
+              "export \"Spinner\" 2\n");
+}
+
+TEST(ZfxTool, RunPrintsTheDisplayTree) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "not built";
+    zfxw::Movie m = ToolMovie();
+    m.imports.clear();
+    const std::string path = WriteTemp("run.zfx", zfxw::WriteMovieContainer("Tool", m));
+    std::string out;
+    // Update 1 links the movie and runs its frame 0; 2 leaves 40 ms; 3 runs frame 1 (period 33 ms).
+    ASSERT_EQ(RunTool("zfx run --frames 3 --tree " + path, &out), 0);
+    EXPECT_EQ(out,
+              "0 movie - 0 1/2 playing \"tool\"\n"
+              "  2 sprite \"spin\\\"ner\" 2 1/3 playing\n"
+              "    1 shape - 1\n"
+              "  3 text - 3\n");
+    out.clear();
+    EXPECT_EQ(RunTool("zfx run /nonexistent.zfx", &out), 1);
+    const std::string bad = WriteTemp("bad.zfx", {'z', 'f', 'x', 'f', 0, 0, 0, 8});
+    EXPECT_EQ(RunTool("zfx run " + bad, &out), 1);
 }
 
 }  // namespace

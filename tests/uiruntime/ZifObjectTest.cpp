@@ -7,6 +7,7 @@
 #include "tests/support/DiagCapture.h"
 #include "uiruntime/TArrayInternal.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
+#include "uiruntime/ZifCIH.h"
 
 namespace {
 
@@ -176,7 +177,12 @@ TEST_F(ZifObjects, FindChildResolvesReservedNamesMembersAndTheGlobalObject) {
     EXPECT_EQ(o->findChild("_parent", nullptr), nullptr);
     EXPECT_EQ(o->findChild("Key", nullptr), nullptr);
     EXPECT_EQ(o->findChild("this", nullptr), nullptr);  // empty this-stack
-    EXPECT_EQ(o->findChild("_level3", nullptr), nullptr) << "no pool data, no level";
+    // A level name makes a level placeholder at its depth of the root list, found again after.
+    ZifValue* level3 = o->findChild("_level3", nullptr);
+    ASSERT_NE(level3, nullptr);
+    EXPECT_EQ(level3->getVtblIndex(), kZifTypeLevel);
+    EXPECT_EQ(level3->c_cih()->depth, 3);
+    EXPECT_EQ(o->findChild("_level3", nullptr), level3);
     EXPECT_EQ(o->findChild("nothing", nullptr), nullptr);
     EXPECT_EQ(o->findChild("Object", nullptr), gpGlobalGlobalObject->members.lookup("Object"));
 

@@ -2,22 +2,244 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "core/GCN_Mem_Alloc.h"
+#include "core/GolfAllocator.h"
 #include "core/GLOBALS.h"
 #include "core/MemManager.h"
 #include "core/threads.h"
 #include "platform/os/OS.h"
 #include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
+#include "graphics/TextureGroupManager.h"
+#include "platform/base/Endian.h"
+#include "uiruntime/LoadZFX.h"
 #include "uiruntime/ZIF.h"
+#include "uiruntime/ZifAnimationPoolData.h"
+#include "uiruntime/ZifDisplayList.h"
+#include "uiruntime/ZifFile.h"
+#include "uiruntime/ZifMovieCheck.h"
+#include "uiruntime/ZifMovieData.h"
 #include "uiruntime/ZifString.h"
 
 namespace {
+
+void Usage(FILE* out) {
+    std::fprintf(out,
+                 "Usage: korvo-tool zfx value [--] TEXT...\n"
+                 "       korvo-tool zfx list FILE\n"
+                 "       korvo-tool zfx run [--frames N] [--tree] FILE...\n\n"
+                 "value: starts the UI runtime (top-level state 3) and prints one line per TEXT:\n"
+                 "  \"TEXT\" FLOAT INTEGER HASH\n"
+                 "the text as a string value read as a number (printed as the runtime prints numbers),\n"
+                 "as an integer, and its member-name hash in unsigned decimal.\n"
+                 "list: prints a movie container's title, chunks (tag, offset, length), characters (index,\n"
+                 "type), imports (character, file, symbol) and exports (name, character).\n"
+                 "run: starts the UI runtime, loads the containers in order (the first plays in _level0),\n"
+                 "runs N host updates of 20 ms (default 1) and with --tree prints the display tree:\n"
+                 "  DEPTH KIND NAME INDEX [FRAME/FRAMES playing|stopped] [\"MOVIE\"]\n"
+                 "one line per alive instance, indented two spaces per nesting level.\n");
+}
+
+// A refused command line: the reason, then the usage, on the error stream.
+int BadCommandLine(const char* reason) {
+    std::fprintf(stderr, "ERROR: %s\n", reason);
+    Usage(stderr);
+    return 2;
+}
+
+bool ReadFile(const char* path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+uint32_t Word(const uint8_t* p) { return LoadBig<uint32_t>(p); }
+
+const char* CharacterKind(uint32_t type) {
+    switch (type) {
+        case 1: return "shape";
+        case 2: return "text";
+        case 3: return "font";
+        case 5: return "sprite";
+        case 7: return "image";
+        case 9: return "movie";
+        default: return nullptr;
+    }
+}
+
+int ListZfx(const char* path) {
+    std::vector<uint8_t> c;
+    if (!ReadFile(path, c)) {
+        std::fprintf(stderr, "korvo-tool zfx: cannot read %s\n", path);
+        return 1;
+    }
+    c.resize(c.size() + 1, 0);  // a title running to the end still ends
+    const uint32_t size = static_cast<uint32_t>(c.size() - 1);
+    if (size < 16 || std::memcmp(c.data(), "zfxf", 4) != 0 || std::memcmp(c.data() + 8, "titl", 4) != 0) {
+        std::fprintf(stderr, "korvo-tool zfx: %s is not a movie container\n", path);
+        return 1;
+    }
+    std::printf("title %s\n", quote::Name(reinterpret_cast<const char*>(c.data() + 16)).c_str());
+    const uint8_t *movie = nullptr, *cons = nullptr;
+    uint32_t movieSize = 0, consSize = 0;
+    uint32_t at = 8 + Word(c.data() + 12);
+    int status = 0;
+    while (size >= 8 && at <= size - 8) {
+        const uint32_t length = Word(c.data() + at + 4);
+        char tag[5];
+        std::memcpy(tag, c.data() + at, 4);
+        tag[4] = 0;
+        for (int k = 0; k < 4; ++k)
+            if (tag[k] < 0x20 || tag[k] > 0x7E) tag[k] = '?';
+        std::printf("chunk %s %u %u\n", tag, at, length);
+        if (length < 8 || length > size - at) {
+            std::fprintf(stderr, "korvo-tool zfx: chunk at %u has length %u\n", at, length);
+            status = 1;
+            break;
+        }
+        if (std::memcmp(tag, "zifi", 4) == 0) movie = c.data() + at + 8, movieSize = length - 8;
+        if (std::memcmp(tag, "cons", 4) == 0) cons = c.data() + at + 8, consSize = length - 8;
+        at += length;
+    }
+    if (movie == nullptr || cons == nullptr) return status;
+    if (!ZifCheckMovie(reinterpret_cast<const char*>(c.data() + 16), movie, movieSize, cons, consSize)) return 1;
+    const uint32_t root = Word(cons + 20);
+    const uint32_t count = Word(movie + root + 20), table = Word(movie + root + 24);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t ch = Word(movie + table + 4 * i);
+        if (ch == 0) continue;
+        const uint32_t type = Word(movie + ch);
+        if (const char* kind = CharacterKind(type))
+            std::printf("character %u %s\n", i, kind);
+        else
+            std::printf("character %u type-%u\n", i, type);
+    }
+    const uint32_t imports = Word(movie + root + 40), importAt = Word(movie + root + 44);
+    for (uint32_t k = 0; k < imports; ++k) {
+        const uint8_t* im = movie + importAt + 16 * k;
+        std::printf("import %d %s %s\n", static_cast<int32_t>(Word(im + 8)),
+                    quote::Name(reinterpret_cast<const char*>(movie + Word(im))).c_str(),
+                    quote::Name(reinterpret_cast<const char*>(movie + Word(im + 4))).c_str());
+    }
+    const uint32_t exports = Word(movie + root + 48), exportAt = Word(movie + root + 52);
+    for (uint32_t k = 0; k < exports; ++k) {
+        const uint8_t* ex = movie + exportAt + 8 * k;
+        std::printf("export %s %d\n", quote::Name(reinterpret_cast<const char*>(movie + Word(ex))).c_str(),
+                    static_cast<int32_t>(Word(ex + 4)));
+    }
+    return status;
+}
+
+const char* InstanceKind(uint32_t type, char* buffer) {
+    switch (type) {
+        case kZifTypeShape: return "shape";
+        case kZifTypeSprite: return "sprite";
+        case kZifTypeTextField: return "text";
+        case kZifTypeLoadedMovie: return "movie";
+        case kZifTypeLevel: return "level";
+        default: std::snprintf(buffer, 16, "type-%u", type); return buffer;
+    }
+}
+
+void PrintTree(ZifDisplayListState* state, int nesting) {
+    if (state == nullptr) return;
+    for (ZifCIH* e = state->first(); e != nullptr; e = e->next) {
+        if (!e->getIsDefined()) continue;
+        char kindBuffer[16];
+        const uint32_t type = e->getVtblIndex();
+        std::string line(static_cast<size_t>(2 * nesting), ' ');
+        line += std::to_string(e->depth) + " " + InstanceKind(type, kindBuffer) + " ";
+        line += e->name.raw() != 0 ? quote::Name(e->name->c_str()) : std::string("-");
+        if (type != kZifTypeLevel && e->inst.raw() != 0) {
+            const uint8_t* character = e->inst->character;
+            int32_t index = -1;
+            const bool runTime = e->isSpriteLike() && e->sprite()->ownsCharacter != 0;
+            if (!runTime && character != nullptr) {
+                const uint8_t* root = ZifLinked::Owner(character);
+                const uint32_t n = Word(root + 20);
+                for (uint32_t i = 0; i < n && index < 0; ++i)
+                    if (ZifLinked::Character(root, static_cast<int32_t>(i)) == character) index = static_cast<int32_t>(i);
+            }
+            line += " " + std::to_string(index);
+            if (e->isSpriteLike()) {
+                line += " " + std::to_string(e->sprite()->currentFrame) + "/" +
+                        std::to_string(ZifLinked::FrameCount(e->movie()));
+                line += (e->sprite()->flags & kZifSpritePlaying) != 0 ? " playing" : " stopped";
+            }
+            if (type == kZifTypeLoadedMovie) {
+                ZifFile* f = static_cast<ZifCharacterAnimationInst*>(e->inst.get())->file;
+                line += " " + quote::Name(f != nullptr ? f->name.c_str() : "");
+            }
+        }
+        std::printf("%s\n", line.c_str());
+        if (e->isSpriteLike()) PrintTree(e->sprite()->displayList.state, nesting + 1);
+    }
+}
+
+int RunMovies(int argc, char** argv, int first) {
+    long frames = 1;
+    bool tree = false;
+    std::vector<const char*> files;
+    for (int i = first; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            frames = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != 0 || frames < 0) return BadCommandLine("--frames takes a count of 0 or more");
+        } else if (std::strcmp(argv[i], "--tree") == 0) {
+            tree = true;
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            return BadCommandLine("unknown option");
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.empty()) return BadCommandLine("run needs at least one FILE");
+    std::vector<std::vector<uint8_t>> contents(files.size());
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (!ReadFile(files[k], contents[k])) {
+            std::fprintf(stderr, "korvo-tool zfx: cannot read %s\n", files[k]);
+            return 1;
+        }
+    }
+    OSInit();
+    THREAD_init();
+    Mem_InitOnce();
+    MemManager_InitAllMemory();
+    gg.mode = 3;
+    TG_vInitModule();
+    ZIF_vInitModule();
+    int status = 0;
+    std::vector<uint8_t*> blocks;
+    for (size_t k = 0; k < files.size() && status == 0; ++k) {
+        auto* block = new (QV::golf) uint8_t[contents[k].size() + 4];
+        if (block == nullptr) {
+            std::fprintf(stderr, "korvo-tool zfx: no game memory for %s\n", files[k]);
+            status = 1;
+            break;
+        }
+        std::memcpy(block, contents[k].data(), contents[k].size());
+        blocks.push_back(block);
+        int32_t slot = -1;
+        if (!LoadZFXFromBinary(block, static_cast<int32_t>(contents[k].size()), slot, true)) {
+            std::fprintf(stderr, "korvo-tool zfx: %s was refused\n", files[k]);
+            status = 1;
+        }
+    }
+    if (status == 0) {
+        for (long f = 0; f < frames; ++f) ZIF_vUpdate(20);
+        if (tree && gpPool != nullptr) PrintTree(gpPool->root.state, 0);
+    }
+    ZIF_vCloseModule();
+    TG_vCloseModule();
+    for (uint8_t* b : blocks) delete[] b;
+    return status;
+}
 
 // One line for a text; false when the runtime had no memory for it.
 bool PrintValue(const char* text) {
@@ -39,22 +261,17 @@ bool PrintValue(const char* text) {
 }
 
 int RunZfx(int argc, char** argv) {
-    CLI::App app{"The UI runtime's reading and printing of movie texts", "korvo-tool zfx"};
-    app.require_subcommand(1);
-    std::vector<std::string> texts;
-    CLI::App* value = app.add_subcommand(
-        "value",
-        "Start the UI runtime (top-level state 3) and print one line per TEXT: \"TEXT\" FLOAT INTEGER HASH, the "
-        "text as a string value read as a number (printed as the runtime prints numbers), as an integer, and "
-        "its member-name hash in unsigned decimal; put -- before texts that start with '-'");
-    value->add_option("TEXT", texts, "texts")->required();
-    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
-    app.failure_message(CLI::FailureMessage::help);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Usage(stdout);
+        return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return ListZfx(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return RunMovies(argc, argv, 2);
+    if (argc < 2) return BadCommandLine("a subcommand is required: value, list or run");
+    if (std::strcmp(argv[1], "list") == 0) return BadCommandLine("list needs a FILE");
+    if (std::strcmp(argv[1], "value") != 0) return BadCommandLine("unknown subcommand or option");
+    int first = 2;
+    if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
 
     OSInit();
     THREAD_init();
@@ -63,9 +280,9 @@ int RunZfx(int argc, char** argv) {
     gg.mode = 3;
     ZIF_vInitModule();
     int status = 0;
-    for (const std::string& text : texts) {
-        if (!PrintValue(text.c_str())) {
-            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", quote::Name(text).c_str());
+    for (int i = first; i < argc; ++i) {
+        if (!PrintValue(argv[i])) {
+            std::fprintf(stderr, "korvo-tool zfx: no runtime memory for %s\n", quote::Name(argv[i]).c_str());
             status = 1;
         }
     }
@@ -73,6 +290,6 @@ int RunZfx(int argc, char** argv) {
     return status;
 }
 
-const SubcommandRegistration kReg{"zfx", "UI runtime values: value", &RunZfx};
+const SubcommandRegistration kReg{"zfx", "UI runtime: value, list, run", &RunZfx};
 
 }  // namespace
