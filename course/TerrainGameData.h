@@ -260,6 +260,8 @@ bool Ter_SearchAreaForDropLocation(int32_t player, const float* centre, uint8_t 
 // Cup and tee placement.
 extern float Ter_CupGeometryBounds[4][2][3];
 extern bool Ter_bFoundCupGeometry;
+// Host-order copies of cup record `placement` and tee record `tee` (record 0 outside 0-3; zero without
+// terrain data). The records themselves stay big-endian in the chunk.
 float* Ter_GetCupLocation(int32_t placement);
 float* Ter_GetTeeLocation(int32_t tee);
 void Ter_SetupCupPlacement(TGD_TerrainInfo* tgd);

@@ -257,21 +257,21 @@ bool Ter_SearchAreaForDropLocation(int32_t player, const float* centre, uint8_t 
 
 // ---- Cups and tees ----
 
-float* Ter_GetCupLocation(int32_t placement) {
-    static float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+namespace {
+// The records lie big-endian in the chunk; the getters hand out host-order copies of them, refreshed on
+// each call (zero without terrain data).
+float* HostRecord(float (&copies)[4][4], int32_t index, bool tees) {
+    if (index < 0 || index > 3) index = 0;
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
-    if (!tgd) return none;
-    if (placement < 0 || placement > 3) placement = 0;
-    return reinterpret_cast<float*>(&tgd->Cups[placement][0]);
+    for (int i = 0; i < 4; ++i) copies[index][i] = tgd ? (tees ? tgd->Tees : tgd->Cups)[index][i].get() : 0.0f;
+    return copies[index];
 }
+float sCupCopies[4][4];
+float sTeeCopies[4][4];
+}  // namespace
 
-float* Ter_GetTeeLocation(int32_t tee) {
-    static float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
-    if (!tgd) return none;
-    if (tee < 0 || tee > 3) tee = 0;
-    return reinterpret_cast<float*>(&tgd->Tees[tee][0]);
-}
+float* Ter_GetCupLocation(int32_t placement) { return HostRecord(sCupCopies, placement, false); }
+float* Ter_GetTeeLocation(int32_t tee) { return HostRecord(sTeeCopies, tee, true); }
 
 namespace {
 void PublishCup(TGD_TerrainInfo* tgd) {
