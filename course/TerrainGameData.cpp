@@ -429,11 +429,16 @@ void Ter_TerrainGameDataMgr::CopyMorphedVerts() {
     }
     pMorphedVerts = reinterpret_cast<float(*)[3]>(copies);
     uiMorphedVertCount = distinct;
-    uint32_t at = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i > 0 && list[i]->raw() != list[i - 1]->raw()) ++at;
-        if (i == 0 || list[i]->raw() != list[i - 1]->raw()) copies[at] = *list[i]->get();
-        list[i]->set(&copies[at]);
+    // Entries are redirected as the walk goes, so the previous entry's vertex is remembered, not re-read.
+    uint32_t at = 0, previous = list[0]->raw();
+    copies[0] = *list[0]->get();
+    for (TGD_VertexRef* entry : list) {
+        const uint32_t vertex = entry->raw();
+        if (vertex != previous) {
+            copies[++at] = *entry->get();
+            previous = vertex;
+        }
+        entry->set(&copies[at]);
     }
 }
 
