@@ -239,4 +239,20 @@ std::vector<uint8_t> WriteActorChunkData(uint32_t key, uint8_t kind, float x, fl
     return o.b;
 }
 
+std::vector<uint8_t> WriteNetworkChunkData(int16_t type, const std::vector<float>& xz) {
+    Out o;
+    o.b.assign(12, 0);
+    const uint32_t n = uint32_t(xz.size() / 2);
+    o.U16(uint16_t(type));
+    o.U16(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        o.F(xz[2 * i]);
+        o.F(0.0f);
+        o.F(xz[2 * i + 1]);
+        o.U16((i + 1) % n);
+        o.U16((i + n - 1) % n);
+    }
+    return o.b;
+}
+
 }  // namespace writers

@@ -85,4 +85,8 @@ std::vector<uint8_t> WriteTgd(const TgdDesc& desc);
 // position and the tee or placement index, keyed by `key` (the chunk's sub-id).
 std::vector<uint8_t> WriteActorChunkData(uint32_t key, uint8_t kind, float x, float y, float z, uint8_t index);
 
+// The data of a 'Cnet' chunk holding one closed outline of the given type through the points (x, z pairs),
+// at height 0, with no attribute block.
+std::vector<uint8_t> WriteNetworkChunkData(int16_t type, const std::vector<float>& xz);
+
 }  // namespace writers
