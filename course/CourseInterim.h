@@ -33,3 +33,30 @@ struct SF_SSunFlareMgr {
     int32_t iListSet;
 };
 extern SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g;
+
+// INTERIM: the ball physics' drop history (written while the ball moves) and wind are not built.
+extern float gLastPreferredDropLocation[4][4];
+extern float gLastAcceptableDropLocation[4][4];
+// Fills the physics wind velocity (four floats) and returns the wind speed.
+float Wind_GetPhysicsWindVelocity(float* out);
+// INTERIM: the wind the stand-in answers (x, y, z), set by tests.
+extern float Ter_gInterimWind[3];
+
+// INTERIM: what the drop search reads of a player's shot record and player record (the game core's
+// records are not reachable from here yet): ball position, launch point, shot start, tee position and the
+// course material index the ball lies on (-1 none).
+struct Ter_SInterimShot {
+    float Ball[4];
+    float Launch[4];
+    float ShotStart[4];
+    float Tee[4];
+    int32_t iBallMaterial;
+};
+extern Ter_SInterimShot Ter_gInterimShots[4];
+
+// INTERIM: the skeletal characters are not built; no flag character is loaded (tests may set one), and the
+// last animation started on it is kept by name.
+struct TCharacter;
+TCharacter* SkeletalObject_FindObject(int32_t id);
+extern TCharacter* Ter_gpInterimFlagCharacter;
+extern const char* Ter_gpInterimFlagAnimation;

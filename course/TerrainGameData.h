@@ -257,6 +257,9 @@ float Ter_CheckForDropLocation(TGD_TerrainInfo* tgd, const float* pos, uint8_t n
 bool Ter_SearchAreaForDropLocation(int32_t player, const float* centre, uint8_t goodLieOnly, uint32_t lieClass,
                                    float limit, float* out, TGD_MaterialInfo** material);
 
+bool Ter_SearchForDropLocation(int32_t player, uint8_t preferFlag, uint8_t teeRule, float* out);
+bool Ter_FindDropLocation(int32_t player, uint8_t hazardRelief, uint8_t teeRule, float* out);
+
 // Cup and tee placement.
 extern float Ter_CupGeometryBounds[4][2][3];
 extern bool Ter_bFoundCupGeometry;
@@ -268,6 +271,7 @@ void Ter_SetupCupPlacement(TGD_TerrainInfo* tgd);
 bool Ter_ParseCupActor(TStreamData* chunk);
 void Ter_ParseTeeActor(TStreamData* chunk);
 void Ter_UpdateTerrainCollisionWidthData(TGD_TerrainInfo* tgd);
+void Ter_OrientFlagForWindDirection();
 
 // The look-up cache of three ground queries (kind 0 supporting, 1 supporting and covering, 2 covering).
 // An entry keeps 36 bytes with 32-bit addresses, so a 1,152-byte block holds 32 entries.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/AIFeatureNetworkMgr.h"
 #include "core/GolfAllocator.h"
 #include "core/Resources.h"
 #include "core/UNetwork.h"
@@ -253,6 +254,183 @@ bool Ter_SearchAreaForDropLocation(int32_t player, const float* centre, uint8_t 
             }
         }
     return false;
+}
+
+namespace {
+
+float Dist2(const float* a, const float* b) {
+    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+float Dist2XZ(const float* a, const float* b) {
+    const float dx = a[0] - b[0], dz = a[2] - b[2];
+    return dx * dx + dz * dz;
+}
+// The horizontal unit vector from a to b ((0, 0) when they coincide in x and z).
+void UnitXZ(const float* a, const float* b, float* u) {
+    const float dx = b[0] - a[0], dz = b[2] - a[2], l = std::sqrt(dx * dx + dz * dz);
+    u[0] = l > 0.0f ? dx / l : 0.0f;
+    u[1] = 0.0f;
+    u[2] = l > 0.0f ? dz / l : 0.0f;
+}
+uint32_t LieOf(int32_t material) { return MaterialTypes::getLieID(material); }
+
+// A computed spot's height: the highest playable ground there, lifted by 0.01.
+void Lift(float* spot) {
+    TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
+    spot[1] = Ter_GetHighestPlayableGroundHeight(tgd, spot) + 0.01f;
+    spot[3] = 1.0f;
+}
+
+// The spot check of the entry point: the drop test at the spot, else the ring search round it for fairway.
+bool SpotCheck(int32_t player, const float* spot, uint8_t hazardRelief, float* out) {
+    uint8_t valid = 0, good = 0;
+    Ter_CheckForDropLocation(Ter_gTerrainGameDataMgr.GetTGD(), spot, 0, &valid, &good, nullptr);
+    if (valid) {
+        std::memcpy(out, spot, 4 * sizeof(float));
+        return true;
+    }
+    return Ter_SearchAreaForDropLocation(player, spot, hazardRelief, 2, 1000000000.0f, out, nullptr);
+}
+
+}  // namespace
+
+bool Ter_SearchForDropLocation(int32_t player, uint8_t preferFlag, uint8_t teeRule, float* out) {
+    TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
+    if (!tgd || player < 0 || player > 3 || !out) return false;
+    const Ter_SInterimShot& shot = Ter_gInterimShots[player];
+    const float* ball = shot.Ball;
+    const float* launch = shot.Launch;
+    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+    if (Dist2(ball, launch) > Dist2(cup, launch)) preferFlag = 0;
+    const float* pref = gLastPreferredDropLocation[player];
+    const float* acc = gLastAcceptableDropLocation[player];
+    const float* from = acc;
+    if (preferFlag) {
+        const bool differs = pref[0] != launch[0] || pref[1] != launch[1] || pref[2] != launch[2];
+        if (differs && std::sqrt(Dist2(pref, ball)) - std::sqrt(Dist2(acc, ball)) < 10.0f) from = pref;
+    }
+    std::memmove(out, from, 4 * sizeof(float));
+    const float probe[4] = {out[0], 1000000.0f, out[2], 1.0f};
+    TGD_MaterialInfo* material = Ter_GetSupportingGroundMaterial(tgd, probe);
+    const uint32_t ballLie = LieOf(shot.iBallMaterial);
+    const float e2 = Dist2(out, ball);
+    if (e2 > 9.0f || (!preferFlag && (!material || material->uiLieID.get() != ballLie)))
+        Ter_SearchAreaForDropLocation(player, ball, preferFlag, ballLie, e2, out, &material);
+    if (out[0] == launch[0] && out[2] == launch[2]) return false;
+    if (teeRule && shot.Tee[0] == shot.ShotStart[0] && shot.Tee[2] == shot.ShotStart[2] && Dist2(out, shot.Tee) < 2500.0f)
+        return false;
+    return true;
+}
+
+bool Ter_FindDropLocation(int32_t player, uint8_t hazardRelief, uint8_t teeRule, float* out) {
+    if (!Ter_gTerrainGameDataMgr.GetTGD() || player < 0 || player > 3 || !out) return false;
+    const Ter_SInterimShot& shot = Ter_gInterimShots[player];
+    TNetwork* net = AIFeatureNetworkMgr::GetEnclosingNetwork(shot.Ball, 15);
+    if (!net) net = AIFeatureNetworkMgr::GetEnclosingNetwork(shot.Ball, 24);
+    float X[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (!net || !hazardRelief || AIFeatureNetworkMgr::GetEnclosingNetwork(shot.Launch, 17) ||
+        !Network_LineNetworkIntersection(shot.Launch, shot.Ball, net, net->count.get(), X, nullptr))
+        return Ter_SearchForDropLocation(player, hazardRelief, teeRule, out);
+    X[3] = 1.0f;
+    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+
+    // Option 1: the type-12 networks near the entry point.
+    float P[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float bestP = 10000.0f;
+    bool nearP = false;
+    for (AIFeatureNetworkMgr::Node* n = AIFeatureNetworkMgr::GetNetworkList(12); n; n = n->next) {
+        if (!n->network) continue;
+        float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const float d = Network_PointToNetworkSqr(X, n->network, n->network->count.get(), c);
+        if (d < bestP) {
+            bestP = d;
+            std::memcpy(P, c, sizeof P);
+            nearP = true;
+        }
+    }
+    if (nearP) {
+        float u[3], c[3];
+        UnitXZ(X, P, u);
+        UnitXZ(cup, X, c);
+        if (u[0] * c[0] + u[2] * c[2] >= 0.866f) {
+            float spot[4] = {P[0] + u[0], 0.0f, P[2] + u[2], 1.0f};
+            Lift(spot);
+            uint8_t valid = 0, good = 0;
+            Ter_CheckForDropLocation(Ter_gTerrainGameDataMgr.GetTGD(), spot, 0, &valid, &good, nullptr);
+            if (valid)
+                std::memcpy(out, spot, sizeof spot);
+            else
+                Ter_SearchAreaForDropLocation(player, spot, hazardRelief, 2, 1000000000.0f, out, nullptr);
+            return true;
+        }
+        const float w[2] = {X[0] - cup[0], X[2] - cup[2]};
+        float H[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        float bestH = 10000.0f;
+        bool foundH = false;
+        for (float degrees : {30.0f, 15.0f, 0.0f, -15.0f, -30.0f}) {
+            const float a = degrees * 0.017453292f;
+            const float through[4] = {X[0] + w[0] * std::cos(a) - w[1] * std::sin(a), X[1],
+                                      X[2] + w[0] * std::sin(a) + w[1] * std::cos(a), 1.0f};
+            float hit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            if (!AIFeatureNetworkMgr::TestVsNetworkType(X, through, 12, hit, nullptr, nullptr, true)) continue;
+            const float d = Dist2XZ(hit, X);
+            if (d < bestH) {
+                bestH = d;
+                std::memcpy(H, hit, sizeof H);
+                foundH = true;
+            }
+        }
+        if (foundH) {
+            float v[3];
+            UnitXZ(X, H, v);
+            float spot[4] = {H[0] + v[0], 0.0f, H[2] + v[2], 1.0f};
+            Lift(spot);
+            return SpotCheck(player, spot, hazardRelief, out);
+        }
+    }
+    // Option 2: the nearest of tees 0 to 2.
+    float bestTee = 10000.0f;
+    int32_t tee = -1;
+    for (int32_t t = 0; t < 3; ++t) {
+        const float d = Dist2(Ter_GetTeeLocation(t), X);
+        if (d < bestTee) {
+            bestTee = d;
+            tee = t;
+        }
+    }
+    if (tee >= 0) {
+        const float* t = Ter_GetTeeLocation(tee);
+        out[0] = t[0];
+        out[1] = t[1];
+        out[2] = t[2];
+        return true;
+    }
+    // Option 3: rough round the entry point, of a material with enough lie power.
+    TGD_MaterialInfo* m = nullptr;
+    if (Ter_SearchAreaForDropLocation(player, X, hazardRelief, 5, 1000000000.0f, out, &m) && m &&
+        m->fLiePowerBase.get() >= 0.9f)
+        return true;
+    // Option 4: back toward the launch point past a type-12 network.
+    float hit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (AIFeatureNetworkMgr::TestVsNetworkType(X, shot.Launch, 12, hit, nullptr, nullptr, true)) {
+        const float l = std::sqrt(Dist2XZ(hit, X));
+        float v[3];
+        UnitXZ(X, hit, v);
+        float spot[4] = {X[0] + (l + 1.0f) * v[0], 0.0f, X[2] + (l + 1.0f) * v[2], 1.0f};
+        Lift(spot);
+        return SpotCheck(player, spot, hazardRelief, out);
+    }
+    return false;
+}
+
+void Ter_OrientFlagForWindDirection() {
+    float wind[4];
+    const float speed = Wind_GetPhysicsWindVelocity(wind);
+    TCharacter* flag = SkeletalObject_FindObject(100);
+    if (!flag) return;
+    // INTERIM: the character's orientation and clips are not built; the chosen clip is kept by name.
+    Ter_gpInterimFlagAnimation = speed < 5.0f ? "flagcalm" : speed < 13.0f ? "flagbrzy" : "flagwind";
 }
 
 // ---- Cups and tees ----
