@@ -314,6 +314,10 @@ void Ter_Init() {
 
 void Ter_Close() { FreeHeld(&Ter_gTerrainGameDataMgr); }
 
+LF_SLightFogEnv* LF_spGetCurrentLightFogEnvironment() {
+    return LF_sCurrentLightFogEnvMgr_g ? LF_sCurrentLightFogEnvMgr_g->spCurrent : nullptr;
+}
+
 TGD_Cell* Ter_GetCell(const TGD_TerrainInfo* tgd, int32_t column, int32_t row) {
     if (!tgd || column < 0 || row < 0) return nullptr;
     const uint32_t columns = tgd->uiColumns.get();

@@ -157,6 +157,9 @@ float Ter_CalcLowestPlayableWorldHeight(TGD_TerrainInfo* tgd);
 float Ter_LowestPlayableWorldHeight(TGD_TerrainInfo* tgd);
 void Ter_Init();
 void Ter_Close();
+struct LF_SLightFogEnv;
+// The current environment of the light-fog environment manager.
+LF_SLightFogEnv* LF_spGetCurrentLightFogEnvironment();
 
 // Data helpers shared by the queries.
 // Cell record of a grid square, or null (outside the grid, no record).

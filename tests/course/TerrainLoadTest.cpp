@@ -196,7 +196,7 @@ TEST_F(TerrainTest, LightFogRowsAreCopiedIntoEnvironmentsZeroOneAndTwo) {
     for (int i = 0; i < 33; ++i) d.LightFog[i] = float(i) + 0.5f;
     ASSERT_TRUE(Load(d));
     LF_SLightFogEnvMgr* m = LF_sCurrentLightFogEnvMgr_g;
-    EXPECT_EQ(m->spCurrent, &m->asEnvs[0]);
+    EXPECT_EQ(LF_spGetCurrentLightFogEnvironment(), &m->asEnvs[0]);
     for (int e : {0, 1, 2}) {
         const FG_SFogEnvironment& f = m->asEnvs[e].sFog;
         EXPECT_FLOAT_EQ(f.Keys[0][3], 4.5f);
