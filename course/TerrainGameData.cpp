@@ -265,6 +265,10 @@ void Ter_InitTGD(TGD_TerrainInfo* tgd) {
     TGD_PolygonReference::pTerrainDataExtraInfoList = tgd->spExtra.get();
     Ter_SetupCupPlacement(tgd);
     Ter_NumOOBNetworks = Ter_NumFreeDropNetworks = Ter_NumHazardNetworks = 0;
+    // Bits 3-7 are zero in a sound file; clearing them makes sure every slot the queries read comes from the
+    // vertices (a stray slot 3 would index past the triangle).
+    uint8_t* flags = tgd->pFlags.get();
+    for (uint32_t p = 0; p < tgd->uiPositions.get(); ++p) flags[p] &= 7;
     Ter_ComputeHighestPointInEveryTriangle(tgd);
     tgd->fLowestPlayable = Ter_CalcLowestPlayableWorldHeight(tgd);
 }

@@ -93,6 +93,18 @@ TEST_F(TerrainTest, AHandMadeChunkLoadsWithVerticesInTheChunkAndInTheTerData) {
     EXPECT_EQ(tgd->pFlags.get()[2], uint8_t(1 | 1 << 4 | 2 << 6));
 }
 
+TEST_F(TerrainTest, StrayFlagBitsFromTheFileNeverSelectASlotBeyondTheTriangle) {
+    Ter_InterimKeepTerChunk(terrain_fixture::MakeChunk(kTerrainRendererChunkId, TerBlob()));
+    std::vector<uint8_t> bytes = HandMade();
+    bytes[0x206] = 0xF9;  // kind 1 with bit 3 and slots 3 set
+    TGD_TerrainInfo* tgd = terrain_fixture::Install(bytes);
+    ASSERT_TRUE(tgd);
+    EXPECT_EQ(tgd->pFlags.get()[2], uint8_t(1 | 1 << 4 | 2 << 6));
+    float p[4];
+    P(p, 2.0f, 10.0f, 2.0f);
+    EXPECT_FLOAT_EQ(Ter_GetSupportingGroundHeight(tgd, p), 2.4f);
+}
+
 TEST_F(TerrainTest, CorruptChunksAreRefusedWholeAndNothingIsCurrent) {
     using Edit = std::function<void(std::vector<uint8_t>&)>;
     const struct {
