@@ -32,6 +32,7 @@ namespace {
 constexpr uint32_t kHeaderSize = sizeof(TGD_TerrainInfo);
 constexpr uint32_t kLightFogSize = 132;
 constexpr uint32_t kSunSize = 96;
+constexpr uint64_t kMaxSquares = uint64_t(1) << 20;
 
 uint32_t Word(const uint8_t* d, uint32_t at) { return LoadBig<uint32_t>(d + at); }
 uint16_t Half(const uint8_t* d, uint32_t at) { return LoadBig<uint16_t>(d + at); }
@@ -58,6 +59,8 @@ bool Ter_ValidateTGD(const uint8_t* d, uint32_t size) {
     if (!d || size < kHeaderSize) return Refuse("shorter than its header and lighting block");
     const uint32_t columns = Word(d, 0x00), rows = Word(d, 0x04);
     if (columns < 1 || rows < 1) return Refuse("the grid has no columns or no rows");
+    // The morph and the flag-bit passes walk every square: a grid is held to a size they walk quickly.
+    if (uint64_t(columns) * rows > kMaxSquares) return Refuse("the grid has more than 1,048,576 squares");
     const float ox = Float(d, 0x08), oz = Float(d, 0x0c), sx = Float(d, 0x10), sz = Float(d, 0x14);
     if (!std::isfinite(ox) || !std::isfinite(oz) || !std::isfinite(sx) || !std::isfinite(sz) || !(sx > 0.0f) ||
         !(sz > 0.0f))
@@ -98,6 +101,7 @@ bool Ter_ValidateTGD(const uint8_t* d, uint32_t size) {
             return Refuse("a vertex lies outside the chunk");
         }
     }
+    uint64_t extraEnd = oExtra, listEnd = oObjLists;
     for (uint32_t i = 0; i < polyRefs; ++i) {
         const uint8_t* r = d + oPolyRefs + 6 * i;
         const uint32_t first = (uint32_t(r[4]) << 16) | LoadBig<uint16_t>(r);
@@ -105,6 +109,7 @@ bool Ter_ValidateTGD(const uint8_t* d, uint32_t size) {
         if (uint64_t(first) + r[5] + 2 > positions) return Refuse("a strip runs beyond the strip positions");
         if (!Inside(size, oExtra, uint64_t(extra) + 1, sizeof(TGD_TerrainDataExtraInfo)))
             return Refuse("an extra-info record lies outside the chunk");
+        extraEnd = std::max<uint64_t>(extraEnd, oExtra + 8 * (uint64_t(extra) + 1));
         const uint32_t object = Half(d, oExtra + 8 * extra);
         if (object != 0 && !ObjectInside(size, oObjects, object))
             return Refuse("a strip names an object index of 1,000 or more or outside the chunk");
@@ -115,12 +120,32 @@ bool Ter_ValidateTGD(const uint8_t* d, uint32_t size) {
         if (uint64_t(w >> 12) + (w & 0xFFFu) > polyRefs) return Refuse("a cell's polygon references run past the table");
         const uint32_t count = LoadBig<uint16_t>(r + 4), first = LoadBig<uint16_t>(r + 6);
         if (!Inside(size, oObjLists, uint64_t(first) + count, 2)) return Refuse("a cell's object list lies outside the chunk");
+        if (count) listEnd = std::max<uint64_t>(listEnd, oObjLists + 2 * (uint64_t(first) + count));
         for (uint32_t k = 0; k < count; ++k) {
             const uint32_t object = Half(d, oObjLists + 2 * (first + k));
             if (!ObjectInside(size, oObjects, object))
                 return Refuse("a cell lists an object index of 1,000 or more or outside the chunk");
         }
     }
+    // The loader and the morph write into the header, the vertex references, the flag bytes and the cells;
+    // the cell ranges, strips, extra-info records and object lists checked above must not change after the
+    // check, so none of these regions may share a byte with another.
+    const struct {
+        uint64_t begin, end;
+    } regions[] = {
+        {0, 0x110},
+        {oRefs, oRefs + 4 * uint64_t(refCount)},
+        {oFlags, oFlags + uint64_t(positions)},
+        {oCells, oCells + 12 * uint64_t(cells)},
+        {oPolyRefs, oPolyRefs + 6 * uint64_t(polyRefs)},
+        {oExtra, extraEnd},
+        {oObjLists, listEnd},
+    };
+    for (size_t a = 0; a < std::size(regions); ++a)
+        for (size_t b = a + 1; b < std::size(regions); ++b)
+            if (regions[a].begin < regions[a].end && regions[b].begin < regions[b].end &&
+                regions[a].begin < regions[b].end && regions[b].begin < regions[a].end)
+                return Refuse("tables that the loader writes overlap the header or other tables");
     return true;
 }
 

@@ -115,6 +115,7 @@ TEST_F(TerrainTest, CorruptChunksAreRefusedWholeAndNothingIsCurrent) {
     } cases[] = {
         {"shorter than the header", [](auto& b) { b.resize(0x110 + 207); }, true, "shorter"},
         {"no columns", [](auto& b) { Put32(b, 0x00, 0); }, true, "no columns"},
+        {"too many squares", [](auto& b) { Put32(b, 0x00, 1025); Put32(b, 0x04, 1024); }, true, "1,048,576"},
         {"a NaN origin", [](auto& b) { PutF(b, 0x08, std::nanf("")); }, true, "not finite"},
         {"a zero cell size", [](auto& b) { PutF(b, 0x14, 0.0f); }, true, "not finite"},
         {"an infinite cell size", [](auto& b) { PutF(b, 0x10, INFINITY); }, true, "not finite"},
@@ -131,6 +132,9 @@ TEST_F(TerrainTest, CorruptChunksAreRefusedWholeAndNothingIsCurrent) {
         {"an object list past the chunk", [](auto& b) { b[0x214] = 1; }, true, "object list"},
         {"a remap table past the chunk", [](auto& b) { b[0x2f] = 1; Put32(b, 0x6c, 0x25f); }, true, "remap"},
         {"a light-fog block past the chunk", [](auto& b) { Put32(b, 0x48, 0x250); }, true, "light-fog"},
+        // Sound records in themselves, but in bytes that the loader or the morph rewrite.
+        {"strips over the cell records", [](auto& b) { Put32(b, 0x60, 0x210); }, true, "overlap"},
+        {"extra-info over the flag bytes", [](auto& b) { Put32(b, 0x64, 0x204); }, true, "overlap"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

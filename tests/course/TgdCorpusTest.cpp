@@ -22,8 +22,8 @@ TEST(TgdLoadCorpus, EveryInputIsLoadedOrRefusedWithinBoundsAndFreesWhatItTakes) 
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         SCOPED_TRACE(entry.path().filename().string());
         const bool accepted = tgd_load::Run(bytes.data(), bytes.size());
-        // The writer-made seeds load; the one cut short is refused.
-        EXPECT_EQ(accepted, entry.path().filename() != "truncated.bin");
+        // The writer-made seeds load; those named refused_* (cut short, overlapping tables) are refused.
+        EXPECT_EQ(accepted, entry.path().filename().string().rfind("refused_", 0) != 0);
         ++files;
     }
     EXPECT_GT(files, 0u);
