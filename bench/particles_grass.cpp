@@ -23,7 +23,9 @@
 #include "platform/host/Clock.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VIHost.h"
+#include "tests/support/TerrainFixture.h"
 #include "tools/writers/GrassRowWriter.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -87,10 +89,9 @@ void BM_GrassPatchBuild(benchmark::State& state) {
     Open();
     SD_vShaderObject_Grass_Type_Init();
     writers::GrassBand band = writers::MakeGrassBand(30, 0.05f, 0.085f, -0.5f, 3.0f, 40, nullptr);
-    std::vector<float*> vertices;
-    for (size_t i = 0; i < band.Positions.size(); i += 3) vertices.push_back(&band.Positions[i]);
-    TGD_TerrainInfo terrain{vertices.data(), uint32_t(vertices.size()), 0, 0, 0};
-    Ter_gTerrainGameDataMgr.spTerrain = &terrain;
+    const size_t vertexCount = band.Positions.size() / 3;
+    Ter_gTerrainGameDataMgr.Ter_LoadTGDFromStream(
+        terrain_fixture::MakeChunk(kTerrainGameDataChunkId, writers::WriteTgd(writers::MakeTgdVertexTable(band.Positions))));
     std::vector<uint8_t> block = writers::WriteGrassRows(band.Rows);
     const uint32_t second = uint32_t(block.size());
     std::vector<uint8_t> empty = writers::WriteGrassRows(std::vector<writers::GrassRowData>(40));
@@ -98,7 +99,7 @@ void BM_GrassPatchBuild(benchmark::State& state) {
     Grass_SCompressedPatchData::pCompressedData_m = block.data();
     Grass_SCompressedPatchData::uiCompressedSize_m = uint32_t(block.size());
     uint8_t descriptor[12] = {0, 0, 0, 0, 0, 0, 0, 0, uint8_t(second >> 8), uint8_t(second), 0, 0};
-    std::vector<uint32_t> vertexBits(vertices.size() * 20 / 32 + 1, 0xFFFFFFFFu);
+    std::vector<uint32_t> vertexBits(vertexCount * 20 / 32 + 1, 0xFFFFFFFFu);
     std::vector<uint32_t> rowBits(16, 0xFFFFFFFFu);
     Grass_SGrassMgr mgr{descriptor, 1, vertexBits.data(), rowBits.data(), 40};
     g_spCurrentGrassMgr = &mgr;
@@ -111,7 +112,7 @@ void BM_GrassPatchBuild(benchmark::State& state) {
         SD_vShaderObject_Grass_Static_Close(&object);
     }
     g_spCurrentGrassMgr = nullptr;
-    Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+    Ter_Close();
     SD_vShaderObject_Grass_Type_Close();
 }
 BENCHMARK(BM_GrassPatchBuild)->Unit(benchmark::kMicrosecond);

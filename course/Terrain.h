@@ -1,33 +1,30 @@
-// Services of the course world that the actor kernel and the shader types call: tee and cup actors,
-// ground heights and normals, the terrain's vertices, the shadow box and the grass system's patch data.
+// Services of the course world that the actor kernel and the shader types call: the terrain game data
+// (course/TerrainGameData.h), the terrain renderer's fields, the shadow box and the grass system's patch data.
 #pragma once
 
 #include <cstdint>
 
-// INTERIM: the terrain game data is not built. The record holds the vertex table the grass build reads
-// and, standing in for the ground triangles, one ground plane y = fGroundY + fSlopeX x + fSlopeZ z.
-struct TGD_TerrainInfo {
-    float** ppVertices;     // for each vertex number a pointer to its x, y, z
-    uint32_t uiVertexCount;  // entries of the table
-    float fGroundY;
-    float fSlopeX;
-    float fSlopeZ;
-};
+#include "course/TerrainGameData.h"
 
-struct Ter_STerrainGameDataMgr {
-    TGD_TerrainInfo* spTerrain;  // the current hole's terrain record, null when none is loaded
-};
-extern Ter_STerrainGameDataMgr Ter_gTerrainGameDataMgr;
+struct TStreamData;
 
+// INTERIM: the terrain renderer is not built; only the fields the terrain collision model and the grass
+// build read: the current view, the width levels (the grass selectors), the morph factors and their
+// previous values, the hole's 'ter ' chunk (kept by a stand-in client) and the terrain object.
 struct Ter_STerrainRendererMgr {
-    int32_t aiGrassSelector[2];  // 0 to 4
+    int32_t iCurrentView;
+    int32_t aiWidthLevel[2];  // one per width type, 0 to 4
+    float afMorphFactor[4];
+    float afPrevMorphFactor[4];
+    TStreamData* spTerChunk;
+    void* spTerrainObject;
 };
 extern Ter_STerrainRendererMgr Ter_gTerrainRendererMgr;
 
-// INTERIM: the height of the stand-in ground plane at the position's x and z (0 without a terrain).
-float Ter_GetHighestGroundHeight(TGD_TerrainInfo* terrain, float* position);
-// INTERIM: the unit normal of the stand-in ground plane ((0, 1, 0) without a terrain).
-void Ter_GetSupportingGroundNormal(TGD_TerrainInfo* terrain, float* position, float* normal);
+// INTERIM: the stand-in client of the 'ter ' chunk: keeps the newest one (freeing the one held before).
+void Ter_InterimKeepTerChunk(TStreamData* chunk);
+// INTERIM: frees the held 'ter ' chunk.
+void Ter_InterimFreeTerChunk();
 
 // INTERIM: the shadow manager is not built; only what the grass renderer reads.
 struct SH_SShadowMgr {
@@ -53,12 +50,3 @@ struct Grass_SCompressedPatchData {
     // INTERIM: the size of the block, kept by the grass system's loader when it is built.
     static uint32_t uiCompressedSize_m;
 };
-
-struct TStreamData;
-
-// Takes a tee actor chunk, keeps the tee position and frees the chunk record.
-// INTERIM: the terrain data is not built; the record is freed and nothing is kept.
-void Ter_ParseTeeActor(TStreamData* chunk);
-// Takes a cup actor chunk, reconciles the cup position and frees the chunk record; answers false.
-// INTERIM: the terrain data is not built; the record is freed and nothing is kept.
-bool Ter_ParseCupActor(TStreamData* chunk);

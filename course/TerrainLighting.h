@@ -14,7 +14,7 @@ struct TGD_LightRecord {
 };
 static_assert(sizeof(TGD_LightRecord) == 48);
 
-// INTERIM: the terrain game data is not built; only the lighting block the lighting environments read.
+// The lighting block at the end of the terrain game data's header; only the records the environments read.
 struct TGD_LightingData {
     be32 uiCount;  // not read by the lighting environments
     uint8_t aucHeader[12];

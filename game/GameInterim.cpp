@@ -235,16 +235,12 @@ void DynObj_RegisterStreamClients(int32_t) {}
 void DynObj_UnRegisterStreamClients(int32_t) {}
 void Ter_vInitModule() {}
 void Ter_vCloseModule() {}
-void Ter_Init() {}
-void Ter_Close() {}
 void Ter_Update() {}
 void Ter_RenderHole(int32_t) {}
 void Ter_AddPostDrawTerrainToDisplayList() {}
 void Ter_AddNearbyObjectsToDisplayList() {}
 void Ter_vRegisterStreamClients() {}
 void Ter_vUnregisterStreamClients() {}
-void TerrainGameData_RegisterStreamClients() {}
-void TerrainGameData_UnregisterStreamClients() {}
 void Grass_vInitModule() {}
 void Grass_vCloseModule() {}
 void Grass_vUpdate() {}

@@ -11,6 +11,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "game/GameCoreInterim.h"
+#include "course/TerrainGameData.h"
 #include "game/Singleton.h"
 #include "uiruntime/ZIF.h"
 
@@ -258,16 +259,12 @@ void DynObj_RegisterStreamClients(int32_t kind);
 void DynObj_UnRegisterStreamClients(int32_t kind);
 void Ter_vInitModule();
 void Ter_vCloseModule();
-void Ter_Init();
-void Ter_Close();
 void Ter_Update();
 void Ter_RenderHole(int32_t view);
 void Ter_AddPostDrawTerrainToDisplayList();
 void Ter_AddNearbyObjectsToDisplayList();
 void Ter_vRegisterStreamClients();
 void Ter_vUnregisterStreamClients();
-void TerrainGameData_RegisterStreamClients();
-void TerrainGameData_UnregisterStreamClients();
 void Grass_vInitModule();
 void Grass_vCloseModule();
 void Grass_vUpdate();

@@ -90,11 +90,13 @@ private:
 
 bool PatchBuild::Point(int o, float c, uint16_t vertex, uint8_t dir, Crossing& out) {
     const uint16_t other = uint16_t(vertex + 1 + dir);
-    if (vertex >= mTerrain->uiVertexCount || other >= mTerrain->uiVertexCount)
-        return Refuse("a vertex number lies beyond the terrain");
-    const float* a = mTerrain->ppVertices[vertex];
-    const float* v = mTerrain->ppVertices[other];
-    if (!a || !v) return Refuse("a terrain vertex has no position");
+    const uint32_t count = mTerrain->VertexRefCount();
+    if (vertex >= count || other >= count) return Refuse("a vertex number lies beyond the terrain");
+    const TGD_Vertex* va = mTerrain->spVertexRefs.get()[vertex].get();
+    const TGD_Vertex* vv = mTerrain->spVertexRefs.get()[other].get();
+    if (!va || !vv) return Refuse("a terrain vertex has no position");
+    const float a[3] = {va->x.get(), va->y.get(), va->z.get()};
+    const float v[3] = {vv->x.get(), vv->y.get(), vv->z.get()};
     const int k = o == 0 ? 2 : 0;      // across the row
     const int along = o == 0 ? 0 : 2;  // along the row
     const float t = v[k] == a[k] ? 0.0f : (c - a[k]) / (v[k] - a[k]);
@@ -313,13 +315,13 @@ bool PatchBuild::Run() {
     if (!mInit.pPatchDescriptor || !mInit.spBuffer || mInit.iCapacity < 0) return Refuse("no descriptor or buffer");
     if (reinterpret_cast<uintptr_t>(mInit.spBuffer) & 3) return Refuse("the record buffer is not 4-byte aligned");
     if (!mMgr || !mMgr->pVertexGrassBits || !mMgr->pRowStartBits) return Refuse("no grass system");
-    if (!mTerrain || !mTerrain->ppVertices) return Refuse("no terrain");
+    if (!mTerrain || !mTerrain->spVertexRefs) return Refuse("no terrain");
     mRows = mMgr->iRowsPerPatch;
     if (mRows < 0 || mRows > SD_GRASS_MAX_ROWS) return Refuse("the rows per patch exceed 40");
     if (mInit.sPatchIndex < 0 || uint32_t(mInit.sPatchIndex) >= mMgr->uiPatchCount)
         return Refuse("its index lies beyond the patch table");
-    mS0 = Ter_gTerrainRendererMgr.aiGrassSelector[0];
-    mS1 = Ter_gTerrainRendererMgr.aiGrassSelector[1];
+    mS0 = Ter_gTerrainRendererMgr.aiWidthLevel[0];
+    mS1 = Ter_gTerrainRendererMgr.aiWidthLevel[1];
     if (mS0 < 0 || mS0 > 4 || mS1 < 0 || mS1 > 4) return Refuse("a grass selector lies outside 0 to 4");
     mWrite = reinterpret_cast<uint8_t*>(mInit.spBuffer);
     mEnd = mWrite + size_t(mInit.iCapacity) * sizeof(Record);

@@ -196,19 +196,22 @@ void SD_vShaderObject_Rain_Dynamic_Refresh(SD_SShaderObject_Dynamic* object, voi
         }
         life = life <= 0.0f ? 0.05f + 0.585f * Rand01() : 0.05f;
         const float size = 0.05f + 0.05f * Rand01();
-        float p[3];
+        float p[4];
         p[0] = cam[0] + 20.0f * Rand01() - 10.0f;
         p[1] = cam[1];
         p[2] = cam[2] + 20.0f * Rand01() - 10.0f;
-        p[1] = Ter_GetHighestGroundHeight(terrain, p) + 0.1f;
-        float n[3];
+        p[3] = 1.0f;
+        const float ground = Ter_GetHighestGroundHeight(terrain, p);
+        // Without ground under it the splash lies on the plane y = 0, facing up.
+        p[1] = (ground == Ter_kNoGround ? 0.0f : ground) + 0.1f;
+        float n[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         Ter_GetSupportingGroundNormal(terrain, p, n);
         auto onPlane = [&](float x, float z) {
             return n[1] == 0.0f ? 0.0f : (n[1] * p[1] - n[0] * (x - p[0]) - n[2] * (z - p[2])) / n[1];
         };
         const float b[3] = {p[0] + size, onPlane(p[0] + size, p[2]), p[2]};
         const float c[3] = {p[0], onPlane(p[0], p[2] + size), p[2] + size};
-        std::memcpy(sp.Corner[0], p, sizeof p);
+        std::memcpy(sp.Corner[0], p, 3 * sizeof(float));
         std::memcpy(sp.Corner[1], b, sizeof b);
         std::memcpy(sp.Corner[2], c, sizeof c);
     }

@@ -14,7 +14,9 @@
 #include "graphics/Viewport.h"
 #include "tests/support/DrawProbe.h"
 #include "tests/shader/ShaderFixture.h"
+#include "tests/support/TerrainFixture.h"
 #include "tools/writers/GrassRowWriter.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -234,18 +236,15 @@ TEST_F(EffectsPixelTest, GlowRingLandsAtItsProjectedPositionBetweenItsTwoColours
 TEST_F(EffectsPixelTest, GrassBandRowStandsWhereItsCrossingsAre) {
     // One patch of one row at z = 0 from a band of three columns at x 0.25, 1.25, 2.25 running from z -0.5
     // to 3: its five crossings run from x = 0.25 to 2.25 on the ground (y 0); the ribbon stands 1 high.
-    Ter_gTerrainRendererMgr.aiGrassSelector[0] = 0;
-    Ter_gTerrainRendererMgr.aiGrassSelector[1] = 0;
+    Ter_gTerrainRendererMgr.aiWidthLevel[0] = 0;
+    Ter_gTerrainRendererMgr.aiWidthLevel[1] = 0;
     uint8_t descriptor[12] = {};
     uint32_t vertexBits[512] = {};
     uint32_t rowBits[16] = {1u};  // orientation 0, row 0 starts in grass
     Grass_SGrassMgr mgr{descriptor, 1, vertexBits, rowBits, 1};
     g_spCurrentGrassMgr = &mgr;
     writers::GrassBand band = writers::MakeGrassBand(3, 0.25f, 1.0f, -0.5f, 3.0f, 1, nullptr);
-    std::vector<float*> pointers;
-    for (size_t i = 0; i < band.Positions.size(); i += 3) pointers.push_back(&band.Positions[i]);
-    TGD_TerrainInfo terrain{pointers.data(), uint32_t(pointers.size()), 0, 0, 0};
-    Ter_gTerrainGameDataMgr.spTerrain = &terrain;
+    ASSERT_TRUE(terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdVertexTable(band.Positions))));
     std::vector<uint8_t> bytes = writers::WriteGrassRows(band.Rows);
     const uint32_t second = uint32_t(bytes.size());
     const std::vector<uint8_t> empty = writers::WriteGrassRows(std::vector<writers::GrassRowData>(1));
@@ -303,7 +302,7 @@ TEST_F(EffectsPixelTest, GrassBandRowStandsWhereItsCrossingsAre) {
     });
     SD_vShaderObject_Grass_Static_Close(&patch);
     g_spCurrentGrassMgr = nullptr;
-    Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+    terrain_fixture::Release();
     Grass_SCompressedPatchData::pCompressedData_m = nullptr;
     Grass_SCompressedPatchData::uiCompressedSize_m = 0;
 }

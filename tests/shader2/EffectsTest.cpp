@@ -7,6 +7,8 @@
 #include "game/StrapScreen.h"
 #include "graphics/GoShaderObject_Effects.h"
 #include "tests/shader/ShaderFixture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -228,7 +230,7 @@ protected:
     }
     void TearDown() override {
         SD_vShaderObject_Rain_Dynamic_Close(&object);
-        Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+        terrain_fixture::Release();
         EffectsTest::TearDown();
     }
     void Refresh(float dt) { SD_vShaderObject_Rain_Dynamic_Refresh(&object, &dt, 0); }
@@ -255,8 +257,12 @@ TEST_F(RainTest, CellsFollowTheCameraPhaseAndScroll) {
 }
 
 TEST_F(RainTest, SplashesAgeAndRespawnOnTheGround) {
-    TGD_TerrainInfo ground{nullptr, 0, 3.0f, 0.0f, 0.5f};  // y = 3 + 0.5 z
-    Ter_gTerrainGameDataMgr.spTerrain = &ground;
+    // Writer-made ground y = 3 + 0.5 z over 200 x 200 yards round the origin.
+    std::vector<float> heights;
+    for (int r = 0; r <= 10; ++r)
+        for (int c = 0; c <= 10; ++c) heights.push_back(3.0f + 0.5f * (-100.0f + 20.0f * float(r)));
+    ASSERT_TRUE(terrain_fixture::Install(
+        writers::WriteTgd(writers::MakeTgdGrid(10, 10, -100.0f, -100.0f, 20.0f, heights, {}))));
     Refresh(0.0f);  // every life was 0: respawned between 0.05 and 0.635
     SD_SRainSplash& s = data->spSplashes[0][0];
     EXPECT_GE(s.fLife, 0.05f);

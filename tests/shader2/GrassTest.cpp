@@ -8,7 +8,9 @@
 #include "course/Terrain.h"
 #include "graphics/GoShaderObject_Grass_Gc.h"
 #include "tests/shader/ShaderFixture.h"
+#include "tests/support/TerrainFixture.h"
 #include "tools/writers/GrassRowWriter.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -20,20 +22,19 @@ class GrassTest : public ShaderTest {
 public:
     void SetUp() override {
         ShaderTest::SetUp();
-        Ter_gTerrainRendererMgr.aiGrassSelector[0] = 0;
-        Ter_gTerrainRendererMgr.aiGrassSelector[1] = 0;
+        Ter_gTerrainRendererMgr.aiWidthLevel[0] = 0;
+        Ter_gTerrainRendererMgr.aiWidthLevel[1] = 0;
         std::memset(vertexBits, 0, sizeof vertexBits);
         std::memset(rowBits, 0, sizeof rowBits);
         std::memset(descriptor, 0, sizeof descriptor);
         mgr = {descriptor, 1, vertexBits, rowBits, 4};
         g_spCurrentGrassMgr = &mgr;
-        terrain = {nullptr, 0, 0, 0, 0};
-        Ter_gTerrainGameDataMgr.spTerrain = &terrain;
+        terrain_fixture::Release();
     }
     void TearDown() override {
         for (auto& o : patches) SD_vShaderObject_Grass_Static_Close(o.get());
         g_spCurrentGrassMgr = nullptr;
-        Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+        terrain_fixture::Release();
         Grass_SCompressedPatchData::pCompressedData_m = nullptr;
         Grass_SCompressedPatchData::uiCompressedSize_m = 0;
         ShaderTest::TearDown();
@@ -44,10 +45,14 @@ public:
         positions.clear();
         for (size_t m = 0; m < xs.size(); ++m)
             for (float z : {-1.0f, 1.0f}) positions.push_back({xs[m], ys.empty() ? 0.0f : ys[m], z});
-        pointers.clear();
-        for (auto& p : positions) pointers.push_back(p.data());
-        terrain.ppVertices = pointers.data();
-        terrain.uiVertexCount = uint32_t(pointers.size());
+        UsePositions();
+    }
+    // A writer-made terrain whose vertex numbers are the positions' indices.
+    void UsePositions() {
+        std::vector<float> xyz;
+        for (auto& p : positions) xyz.insert(xyz.end(), p.begin(), p.end());
+        terrain_fixture::Release();
+        ASSERT_TRUE(terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdVertexTable(xyz))));
     }
     void Boundary(uint16_t vertex, uint8_t dir = 0) {  // bits 4 s0 + b and 4 s1 + 2 + b, selectors 0
         for (uint32_t bit : {uint32_t(vertex) * 20 + dir, uint32_t(vertex) * 20 + 2 + dir})
@@ -97,7 +102,6 @@ public:
     }
 
     Grass_SGrassMgr mgr{};
-    TGD_TerrainInfo terrain{};
     uint8_t descriptor[12];
     uint32_t vertexBits[512];
     uint32_t rowBits[16];
@@ -177,10 +181,7 @@ TEST_F(GrassTest, UnchangedRowsCarryCrossingsAndTheReversedSetReversesRows) {
     positions.clear();
     for (size_t i = 0; i < band.Positions.size(); i += 3)
         positions.push_back({band.Positions[i], band.Positions[i + 1], band.Positions[i + 2]});
-    pointers.clear();
-    for (auto& p : positions) pointers.push_back(p.data());
-    terrain.ppVertices = pointers.data();
-    terrain.uiVertexCount = uint32_t(pointers.size());
+    UsePositions();
     for (int i = 0; i < 4; ++i) StartsInGrass(0, i);
     Data(band.Rows);
     SD_SShaderObject_Static* o = BuildPatch();

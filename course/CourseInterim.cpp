@@ -1,0 +1,125 @@
+// INTERIM: stand-ins for the neighbours of the terrain collision model (see CourseInterim.h and
+// shot/MaterialTypes.h); each is replaced by its own subsystem.
+#include "course/CourseInterim.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/GolfAllocator.h"
+#include "core/UStream.h"
+#include "ai/AIFeatureNetworkMgr.h"
+#include "core/UNetwork.h"
+#include "course/Terrain.h"
+#include "shot/MaterialTypes.h"
+
+namespace {
+int32_t sFlagPosition = 0;
+float sCupLocation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+SF_SSunFlareMgr sSunFlare = {{0.0f, 150.0f, -400.0f, 1.0f},
+                             {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+                             {0.8f, 0.8f, 0.4f, 1.0f},
+                             1};
+}  // namespace
+
+// INTERIM: the game settings are not reachable from here yet.
+int32_t Ter_InterimGetFlagPosition() { return sFlagPosition; }
+void Ter_InterimSetFlagPosition(int32_t placement) { sFlagPosition = placement; }
+void Ter_InterimSetCupLocation(const float* cup) { std::memcpy(sCupLocation, cup, sizeof sCupLocation); }
+const float* Ter_InterimGetCupLocation() { return sCupLocation; }
+
+// INTERIM: no game mode answers interface 666 until the game-mode base is reachable.
+Ter_SCupListInterface* Ter_gpInterimCupList = nullptr;
+
+// INTERIM: the flag character is not built.
+bool Character_GetPinDisplay() { return true; }
+void Character_PlaceFlag() {}
+
+// INTERIM: the sun flare is not built; one record with its defaults.
+SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g = &sSunFlare;
+
+// INTERIM: the stand-in 'ter ' client of the terrain renderer.
+void Ter_InterimKeepTerChunk(TStreamData* chunk) {
+    Ter_InterimFreeTerChunk();
+    Ter_gTerrainRendererMgr.spTerChunk = chunk;
+}
+void Ter_InterimFreeTerChunk() {
+    if (Ter_gTerrainRendererMgr.spTerChunk) gGolfAllocator.Free(Ter_gTerrainRendererMgr.spTerChunk, 0);
+    Ter_gTerrainRendererMgr.spTerChunk = nullptr;
+}
+
+// INTERIM: the course material list ('COMA') is not loaded; a table that tests and tools fill.
+namespace MaterialTypes {
+TGD_MaterialInfo* spMaterials = nullptr;
+int32_t iMaterialCount = 0;
+
+int32_t getNumMaterials() { return spMaterials ? iMaterialCount : 0; }
+TGD_MaterialInfo* getMaterial(int32_t index) {
+    return index >= 0 && index < getNumMaterials() ? &spMaterials[index] : nullptr;
+}
+uint32_t getLieID(int32_t index) {
+    const TGD_MaterialInfo* m = getMaterial(index);
+    return m ? m->uiLieID.get() : 0;
+}
+uint32_t getFlags(int32_t index) {
+    const TGD_MaterialInfo* m = getMaterial(index);
+    return m ? m->uiFlags.get() : 0;
+}
+float getRestitution(int32_t index) {
+    const TGD_MaterialInfo* m = getMaterial(index);
+    return m ? m->fRestitution.get() : -1.0f;
+}
+}  // namespace MaterialTypes
+
+// INTERIM: the ball physics' drop history, wind and the shot records.
+float gLastPreferredDropLocation[4][4];
+float gLastAcceptableDropLocation[4][4];
+float Ter_gInterimWind[3] = {0.0f, 0.0f, 0.0f};
+float Wind_GetPhysicsWindVelocity(float* out) {
+    out[0] = Ter_gInterimWind[0];
+    out[1] = Ter_gInterimWind[1];
+    out[2] = Ter_gInterimWind[2];
+    out[3] = 0.0f;
+    return std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+}
+Ter_SInterimShot Ter_gInterimShots[4];
+
+// INTERIM: the flag character.
+TCharacter* Ter_gpInterimFlagCharacter = nullptr;
+const char* Ter_gpInterimFlagAnimation = nullptr;
+TCharacter* SkeletalObject_FindObject(int32_t id) { return id == 100 ? Ter_gpInterimFlagCharacter : nullptr; }
+
+// INTERIM: the feature-network lists and three queries over them.
+AIFeatureNetworkMgr::Node* AIFeatureNetworkMgr::sLists[32];
+
+AIFeatureNetworkMgr::Node* AIFeatureNetworkMgr::GetNetworkList(int32_t type) {
+    return type >= 0 && type < 32 ? sLists[type] : nullptr;
+}
+
+TNetwork* AIFeatureNetworkMgr::GetEnclosingNetwork(const float* pos, int32_t type) {
+    for (Node* n = GetNetworkList(type); n; n = n->next)
+        if (n->network && wn_PnPoly(pos, n->network, n->network->count.get()) != 0) return n->network;
+    return nullptr;
+}
+
+bool AIFeatureNetworkMgr::TestVsNetworkType(const float* a, const float* b, int32_t type, float* out, int32_t* edge,
+                                            TNetwork** network, bool ray) {
+    bool found = false;
+    float best = 0.0f;
+    for (Node* n = GetNetworkList(type); n; n = n->next) {
+        if (!n->network) continue;
+        float hit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        int e = -1;
+        const int edges = n->network->count.get();
+        const bool crossed = ray ? Network_RayNetworkFirstIntersection(a, b, n->network, edges, hit, &e)
+                                 : Network_LineNetworkIntersection(a, b, n->network, edges, hit, &e);
+        if (!crossed) continue;
+        const float dx = hit[0] - a[0], dz = hit[2] - a[2], d = dx * dx + dz * dz;
+        if (found && d >= best) continue;
+        found = true;
+        best = d;
+        if (out) std::memcpy(out, hit, sizeof hit);
+        if (edge) *edge = e;
+        if (network) *network = n->network;
+    }
+    return found;
+}

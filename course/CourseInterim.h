@@ -1,0 +1,62 @@
+// Stand-ins for the neighbours of the terrain collision model that are not built yet: the round's pin
+// placement and cup location in the game settings, the skill-zone cup list, the flag character and the
+// sun flare. Tests and tools set them directly.
+#pragma once
+
+#include <cstdint>
+
+// INTERIM: the game settings' flag position of the current round hole (a pin placement 0-3).
+int32_t Ter_InterimGetFlagPosition();
+void Ter_InterimSetFlagPosition(int32_t placement);
+// INTERIM: the game settings' cup location (four floats).
+void Ter_InterimSetCupLocation(const float* cup);
+const float* Ter_InterimGetCupLocation();
+
+// INTERIM: the cup list that the skill-zone game modes answer for interface type 666.
+struct Ter_SCupListInterface {
+    int32_t iCount;
+    int32_t iCapacity;
+    float (*pCups)[4];
+};
+// The current game mode's interface of type 666, or null (the game-mode base is not built; tests set it).
+extern Ter_SCupListInterface* Ter_gpInterimCupList;
+
+// INTERIM: the flag character is not built; the flagstick counts as shown and placing it does nothing.
+bool Character_GetPinDisplay();
+void Character_PlaceFlag();
+
+// INTERIM: the sun flare is not built; only the fields the terrain loader writes.
+struct SF_SSunFlareMgr {
+    float SunPosition[4];
+    float SunMatrix[4][4];
+    float Tint[4];
+    int32_t iListSet;
+};
+extern SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g;
+
+// INTERIM: the ball physics' drop history (written while the ball moves) and wind are not built.
+extern float gLastPreferredDropLocation[4][4];
+extern float gLastAcceptableDropLocation[4][4];
+// Fills the physics wind velocity (four floats) and returns the wind speed.
+float Wind_GetPhysicsWindVelocity(float* out);
+// INTERIM: the wind the stand-in answers (x, y, z), set by tests.
+extern float Ter_gInterimWind[3];
+
+// INTERIM: what the drop search reads of a player's shot record and player record (the game core's
+// records are not reachable from here yet): ball position, launch point, shot start, tee position and the
+// course material index the ball lies on (-1 none).
+struct Ter_SInterimShot {
+    float Ball[4];
+    float Launch[4];
+    float ShotStart[4];
+    float Tee[4];
+    int32_t iBallMaterial;
+};
+extern Ter_SInterimShot Ter_gInterimShots[4];
+
+// INTERIM: the skeletal characters are not built; no flag character is loaded (tests may set one), and the
+// last animation started on it is kept by name.
+struct TCharacter;
+TCharacter* SkeletalObject_FindObject(int32_t id);
+extern TCharacter* Ter_gpInterimFlagCharacter;
+extern const char* Ter_gpInterimFlagAnimation;

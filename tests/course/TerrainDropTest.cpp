@@ -1,0 +1,96 @@
+// The drop search from the ball's history and from where the ball entered a hazard area, and the flag's
+// animation by wind.
+#include "ai/AIFeatureNetworkMgr.h"
+#include "tests/course/TerrainTestFixture.h"
+
+using namespace terrain_test;
+
+namespace {
+
+class DropTest : public TerrainTest {
+protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        // 100 x 100 yards of flat fairway; the cup at (90, 0, 50).
+        ASSERT_TRUE(Load(Flat(20, 20, 5, 0)));
+        Ter_ParseCupActor(terrain_fixture::MakeChunk(FourCC("Cact"),
+                                                     writers::WriteActorChunkData(1, 6, 90, 0, 50, 0), 1));
+        std::memset(Ter_gInterimShots, 0, sizeof Ter_gInterimShots);
+        std::memset(gLastPreferredDropLocation, 0, sizeof gLastPreferredDropLocation);
+        std::memset(gLastAcceptableDropLocation, 0, sizeof gLastAcceptableDropLocation);
+        std::memset(AIFeatureNetworkMgr::sLists, 0, sizeof AIFeatureNetworkMgr::sLists);
+    }
+    void TearDown() override {
+        std::memset(AIFeatureNetworkMgr::sLists, 0, sizeof AIFeatureNetworkMgr::sLists);
+        TerrainTest::TearDown();
+    }
+    Ter_SInterimShot& Shot() { return Ter_gInterimShots[0]; }
+};
+
+}  // namespace
+
+TEST_F(DropTest, AHistoryLocationAtTheLaunchPointIsRefused) {
+    P(Shot().Ball, 12, 0, 50);
+    P(Shot().Launch, 10, 0, 50);
+    P(gLastAcceptableDropLocation[0], 10, 0.5f, 50);
+    float out[4];
+    EXPECT_FALSE(Ter_SearchForDropLocation(0, 0, 0, out));
+    EXPECT_EQ(out[0], 10.0f);
+    P(gLastAcceptableDropLocation[0], 11, 0.5f, 50);
+    EXPECT_TRUE(Ter_SearchForDropLocation(0, 0, 0, out));
+    EXPECT_EQ(out[0], 11.0f);
+    EXPECT_FALSE(Ter_SearchForDropLocation(4, 0, 0, out)) << "players are 0 to 3";
+}
+
+TEST_F(DropTest, TheTeeRuleRefusesHistoryNearTheTeeOfATeeShot) {
+    P(Shot().Ball, 32, 0, 50);
+    P(Shot().Launch, 10, 0, 50);
+    P(Shot().ShotStart, 10, 0, 50);
+    P(Shot().Tee, 10, 0, 50);
+    P(gLastAcceptableDropLocation[0], 30, 0, 50);
+    float out[4];
+    EXPECT_FALSE(Ter_SearchForDropLocation(0, 0, 1, out));
+    EXPECT_TRUE(Ter_SearchForDropLocation(0, 0, 0, out));
+    P(Shot().ShotStart, 11, 0, 50);  // not played from the tee
+    EXPECT_TRUE(Ter_SearchForDropLocation(0, 0, 1, out));
+}
+
+TEST_F(DropTest, HazardReliefDropsAtTheNearestTeeUnlessTheShotCameFromATypeSeventeenArea) {
+    SquareNetwork hazard(50, 40, 70, 60), start(0, 40, 20, 60);
+    AIFeatureNetworkMgr::Node hazardNode{hazard.get(), nullptr}, startNode{start.get(), nullptr};
+    AIFeatureNetworkMgr::sLists[15] = &hazardNode;
+    Ter_ParseTeeActor(terrain_fixture::MakeChunk(FourCC("Cact"), writers::WriteActorChunkData(2, 5, 40, 0, 50, 1), 2));
+    P(Shot().Ball, 60, 0, 50);
+    P(Shot().Launch, 30, 0, 50);
+    P(gLastPreferredDropLocation[0], 58, 0, 50);
+    P(gLastAcceptableDropLocation[0], 57, 0, 50);
+    float out[4] = {};
+    ASSERT_TRUE(Ter_FindDropLocation(0, 1, 0, out));
+    EXPECT_EQ(out[0], 40.0f) << "the tee nearest the entry point at x 50";
+    P(Shot().Launch, 10, 0, 50);
+    AIFeatureNetworkMgr::sLists[17] = &startNode;
+    ASSERT_TRUE(Ter_FindDropLocation(0, 1, 0, out));
+    EXPECT_EQ(out[0], 58.0f) << "from the history";
+    AIFeatureNetworkMgr::sLists[17] = nullptr;
+    ASSERT_TRUE(Ter_FindDropLocation(0, 0, 0, out));
+    EXPECT_EQ(out[0], 57.0f) << "without hazard relief: the acceptable history location";
+}
+
+TEST_F(DropTest, TheFlagAnimationFollowsTheWindSpeed) {
+    alignas(8) static uint8_t character[8];
+    Ter_gpInterimFlagCharacter = reinterpret_cast<TCharacter*>(character);
+    const struct {
+        float speed;
+        const char* clip;
+    } cases[] = {{0, "flagcalm"}, {4.99f, "flagcalm"}, {5, "flagbrzy"}, {12.99f, "flagbrzy"}, {13, "flagwind"}};
+    for (const auto& c : cases) {
+        Ter_gInterimWind[0] = c.speed;
+        Ter_OrientFlagForWindDirection();
+        EXPECT_STREQ(Ter_gpInterimFlagAnimation, c.clip) << c.speed;
+    }
+    Ter_gpInterimFlagCharacter = nullptr;
+    Ter_gpInterimFlagAnimation = nullptr;
+    Ter_OrientFlagForWindDirection();
+    EXPECT_EQ(Ter_gpInterimFlagAnimation, nullptr) << "no flag character: nothing";
+    Ter_gInterimWind[0] = 0;
+}

@@ -1,0 +1,116 @@
+// korvo-tool hole build and tgd info/query, run as programs over a small manifest.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+ToolRun RunTool(const std::string& args) {
+    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
+    ToolRun r;
+    FILE* p = popen((tool + " " + args + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class TgdTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+        dir = fs::temp_directory_path() / ("korvo-tgdtool-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "hole.txt") << "# a 2 x 2 hole of 10-yard cells, raised to 1 in the middle\n"
+                                           "grid 2 2 0 0 10\n"
+                                           "heights 0 0 0\nheights 0 1 0\nheights 0 0 0\n"
+                                           "materials 2 2 5 1\n"
+                                           "cupgeom 1 12 1 12\n"
+                                           "cup 0 5 0.5 5\n"
+                                           "tee 2 15 0 3\n"
+                                           "sun 300 100 400 2\n"
+                                           "network oob 0 0 20 0 20 20 0 20\n"
+                                           "network hazard 0 0 5 0 5 5 0 5\n";
+        gcb = (dir / "hole.gcb").string();
+        ASSERT_EQ(RunTool("hole build " + (dir / "hole.txt").string() + " " + gcb).status, 0);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    ToolRun Query(const std::string& options, const std::string& lines) {
+        std::ofstream(dir / "in.txt") << lines;
+        return RunTool("tgd query " + options + " " + gcb + " < " + (dir / "in.txt").string());
+    }
+    fs::path dir;
+    std::string gcb;
+};
+
+TEST_F(TgdTool, InfoPrintsTheGridCupsTeesAndSun) {
+    const ToolRun r = RunTool("tgd info " + gcb);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "grid 2 2 0.0000 0.0000 10.0000 10.0000\n"
+              "lowest 0.0000\n"
+              // Cup geometry for placement 1 only: every cup takes it, and the actor's cup gives way.
+              "cup 0 12.0000 1.0000 12.0000 1.0000\n"
+              "cup 1 12.0000 1.0000 12.0000 1.0000\n"
+              "cup 2 12.0000 1.0000 12.0000 1.0000\n"
+              "cup 3 12.0000 1.0000 12.0000 1.0000\n"
+              "tee 0 0.0000 0.0000 0.0000 0.0000\n"
+              "tee 1 0.0000 0.0000 0.0000 0.0000\n"
+              "tee 2 15.0000 0.0000 3.0000 1.0000\n"
+              "tee 3 0.0000 0.0000 0.0000 0.0000\n"
+              "sun 848.5281 1414.2135 1131.3708 1.0000\n");
+}
+
+TEST_F(TgdTool, QueriesAnswerOneLinePerCommand) {
+    ToolRun r = Query("--pin 1",
+                      "sup 5 10 5\n"
+                      "cov 5 -1 5\n"
+                      "high 12 12\n"
+                      "low 40 12\n"
+                      "seg ground 5 5 5 5 -5 5\n"
+                      "seg world 11.9 1.5 12.01 12.1 1.5 12.01\n"
+                      "seg solid 11.9 3.1 12.01 12.1 3.1 12.01\n"  // 2.1 above the cup
+                      "area 2 2\n"
+                      "area 30 2\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "0.0000 2 0 0.0000 1.0000 0.0000\n"
+              "0.0000 2 0 0.0000 1.0000 0.0000\n"
+              "1.0000 0 0 0.0000 1.0000 0.0000\n"
+              "none\n"
+              "hit 5.0000 0.0000 5.0000 0.0000 1.0000 0.0000 2 0\n"
+              "hit 11.9741 1.5000 12.0100 -0.9329 0.0000 0.3600 90 0\n"
+              "miss\n"
+              "1 0 1\n"
+              "0 0 0\n");
+    r = Query("", "high 12 12\nseg world 11.9 1.5 12.01 12.1 1.5 12.01\nhigh\n");
+    EXPECT_EQ(r.status, 1);
+    // Placement 0 shows no cup geometry; the pin stands on cup 0 all the same.
+    EXPECT_EQ(r.out,
+              "0.6000 1 0 0.0990 0.9901 0.0990\n"
+              "hit 11.9741 1.5000 12.0100 -0.9329 0.0000 0.3600 90 0\n"
+              "error\n");
+}
+
+TEST_F(TgdTool, WithoutTerrainDataTheExitStatusIsOne) {
+    std::ofstream(dir / "empty.txt") << "";
+    EXPECT_EQ(RunTool("tgd info " + (dir / "hole.txt").string()).status, 1);
+    EXPECT_NE(RunTool("hole build " + (dir / "empty.txt").string() + " " + (dir / "x.gcb").string()).status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// korvo-tool tgd: the terrain game data of data-stream files, loaded as the game loads a hole, and its
+// queries; korvo-tool hole build: a hole's data-stream file from a manifest.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GLOBALS.h"
+#include "core/GolfAllocator.h"
+#include "core/Resources.h"
+#include "core/UNetwork.h"
+#include "core/UStream.h"
+#include "course/CourseInterim.h"
+#include "course/Terrain.h"
+#include "course/TerrainGameData.h"
+#include "graphics/LightFogEnv.h"
+#include "graphics/Lighting.h"
+#include "platform/base/FourCC.h"
+#include "shot/MaterialTypes.h"
+#include "tools/cli/GcbLoad.h"
+#include "tools/cli/Subcommand.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/TerrainWriter.h"
+
+namespace {
+
+constexpr uint32_t kIdTact = 0x74414354;  // 'tACT'
+
+TStreamData* Record(const gcbload::LoadedChunk& c) {
+    const uint32_t size = static_cast<uint32_t>(c.data.size());
+    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, static_cast<int32_t>(c.memoryClass));
+    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &memoryClass);
+    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
+    if (!block) return nullptr;
+    auto* record = reinterpret_cast<TStreamData*>(block);
+    std::memset(record, 0, sizeof *record);
+    record->data = block + 64;
+    record->memoryClass = c.memoryClass;
+    record->chunkId = c.id;
+    record->subId = c.subId;
+    record->dataSize = size;
+    if (size) std::memcpy(block + 64, c.data.data(), size);
+    return record;
+}
+
+// Hands a chunk to the client the game registers for it: the terrain ('ter ', 'tgd '), the networks
+// ('Cnet') and, for 'Cact', the cup and tee parsers the actor kernel calls for kinds 6 and 5.
+void HandOver(const gcbload::LoadedChunk& c) {
+    TStreamData* r = nullptr;
+    if (c.id == kTerrainRendererChunkId || c.id == kTerrainGameDataChunkId || c.id == kNetworkChunkId ||
+        c.id == FourCC("Cact"))
+        r = Record(c);
+    if (!r) return;
+    if (c.id == kTerrainRendererChunkId) {
+        Ter_InterimKeepTerChunk(r);
+    } else if (c.id == kTerrainGameDataChunkId) {
+        Ter_LoadTGDFromStreamStatic(r);
+    } else if (c.id == kNetworkChunkId) {
+        Network_DownloadData(r);
+    } else {
+        char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(r->data.get()), r->dataSize, kIdTact, r->subId);
+        const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
+        if (kind == 5)
+            Ter_ParseTeeActor(r);
+        else if (kind == 6)
+            Ter_ParseCupActor(r);
+        else
+            gGolfAllocator.Free(r, 0);
+    }
+}
+
+std::string F(float v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.4f", double(v));
+    if (std::strcmp(buf, "-0.0000") == 0) return "0.0000";
+    return buf;
+}
+
+// INTERIM: the course materials are not loaded; 256 stand-in materials (fairway, droppable, restitution
+// 0.5) stand in for them, so a material prints as its index.
+std::vector<TGD_MaterialInfo> gMaterials;
+void StandInMaterials() {
+    gMaterials.assign(256, TGD_MaterialInfo{});
+    for (auto& m : gMaterials) {
+        m.uiLieID = 2;
+        m.uiFlags = 1;
+        m.fRestitution = 0.5f;
+    }
+    MaterialTypes::spMaterials = gMaterials.data();
+    MaterialTypes::iMaterialCount = 256;
+}
+
+int32_t MaterialIndex(const TGD_MaterialInfo* m) { return m ? int32_t(m - gMaterials.data()) : -1; }
+
+std::string TriangleLine(TGD_TerrainInfo* tgd, float h, TGD_PolygonReference* ref, TGD_VertexRef* verts) {
+    if (h == Ter_kNoGround || !ref) return "none";
+    float n[4];
+    Ter_TriangleNormal(verts, n);
+    const TGD_TerrainDataExtraInfo* info = ref->Info();
+    (void)tgd;
+    return F(h) + " " + std::to_string(info->ucMaterial) + " " + std::to_string(info->usObject.get()) + " " +
+           F(n[0]) + " " + F(n[1]) + " " + F(n[2]);
+}
+
+// One query line; "error" when it is not understood.
+std::string Query(TGD_TerrainInfo* tgd, const std::string& line) {
+    std::istringstream in(line);
+    std::string cmd;
+    in >> cmd;
+    std::vector<float> v;
+    std::string kind;
+    if (cmd == "seg") in >> kind;
+    float x;
+    while (in >> x) v.push_back(x);
+    if (!in.eof()) return "error";
+    TGD_PolygonReference* ref = nullptr;
+    TGD_VertexRef* verts = nullptr;
+    if ((cmd == "sup" || cmd == "cov" || cmd == "world") && v.size() == 3) {
+        const float p[4] = {v[0], v[1], v[2], 1.0f};
+        float h;
+        if (cmd == "sup")
+            h = Ter_GetSupportingGroundTriangle(tgd, p, nullptr, &ref, &verts, nullptr);
+        else if (cmd == "cov")
+            h = Ter_GetCoveringGroundTriangle(tgd, p, nullptr, &ref, &verts, nullptr);
+        else
+            h = Ter_GetSupportingWorldTriangle(tgd, p, nullptr, &ref, &verts);
+        return TriangleLine(tgd, h, ref, verts);
+    }
+    if ((cmd == "high" || cmd == "low") && v.size() == 2) {
+        const float p[4] = {v[0], 0.0f, v[1], 1.0f};
+        const float h = cmd == "high" ? Ter_GetHighestGroundTriangle(tgd, p, nullptr, &ref, &verts, nullptr)
+                                      : Ter_GetLowestGroundTriangle(tgd, p, nullptr, &ref, &verts, nullptr);
+        return TriangleLine(tgd, h, ref, verts);
+    }
+    if (cmd == "seg" && v.size() == 6) {
+        const float a[4] = {v[0], v[1], v[2], 1.0f}, b[4] = {v[3], v[4], v[5], 1.0f};
+        float hit[4] = {0, 0, 0, 0}, n[4] = {0, 0, 0, 0};
+        TGD_MaterialInfo* m = nullptr;
+        TGD_ObjectInstanceInfo* o = nullptr;
+        bool found;
+        if (kind == "ground")
+            found = Ter_CheckForGroundCollision(tgd, a, b, hit, n, &m, &o);
+        else if (kind == "object")
+            found = Ter_CheckForObjectCollision(tgd, a, b, hit, n, &m, &o);
+        else if (kind == "solid")
+            found = Ter_CheckForSolidWorldCollision(tgd, 0, a, b, hit, n, &m, &o);
+        else if (kind == "world")
+            found = Ter_CheckForWorldCollision(tgd, 0, a, b, hit, n, &m, &o, nullptr);
+        else
+            return "error";
+        if (!found) return "miss";
+        const long object = o ? long(o - tgd->spObjects.get()) : 0;
+        return "hit " + F(hit[0]) + " " + F(hit[1]) + " " + F(hit[2]) + " " + F(n[0]) + " " + F(n[1]) + " " +
+               F(n[2]) + " " + std::to_string(MaterialIndex(m)) + " " + std::to_string(object);
+    }
+    if (cmd == "area" && v.size() == 2) {
+        const float p[4] = {v[0], 0.0f, v[1], 1.0f};
+        return std::to_string(int(Ter_PointInOOBNetwork(p))) + " " + std::to_string(int(Ter_PointInFreeDropNetwork(p))) +
+               " " + std::to_string(int(Ter_PointInHazardNetwork(p)));
+    }
+    return "error";
+}
+
+int RunTgd(int argc, char** argv) {
+    CLI::App app{"Terrain game data of data-stream files", "korvo-tool tgd"};
+    app.require_subcommand(1);
+    int pin = 0;
+    bool tee3 = false;
+    std::vector<std::string> widths, files;
+    for (const char* name : {"info", "query"}) {
+        CLI::App* s = app.add_subcommand(
+            name, std::strcmp(name, "info") == 0 ? "Print the grid, lowest height, cups, tees and sun"
+                                                 : "Answer query lines from standard input");
+        s->add_option("--pin", pin, "the hole's pin placement 0 to 3 (default 0)")->check(CLI::Range(0, 3));
+        s->add_flag("--tee3", tee3, "viewing player 0 stands on tee 3");
+        s->add_option("--width", widths, "width level of a width type, T:L (repeatable)");
+        s->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
+    }
+    CLI11_PARSE(app, argc, argv);
+    const bool query = app.got_subcommand("query");
+
+    std::vector<gcbload::LoadedChunk> chunks;
+    const bool loaded = gcbload::LoadFiles(files, &chunks);
+    if (!loaded) std::fprintf(stderr, "korvo-tool tgd: the files did not load cleanly (see above)\n");
+    StandInMaterials();
+    // The clients as a hole load has them: lighting environments, the filed resources and the networks.
+    LI_vInitModule();
+    LF_vInitModule();
+    Stream_InitModule();
+    Resources_InitModule();
+    Network_InitModule();
+    Ter_Init();
+    Ter_InterimSetFlagPosition(pin);
+    std::memset(gg.teeColour, 0, sizeof gg.teeColour);
+    if (tee3) gg.teeColour[0] = 3;
+    Ter_gTerrainRendererMgr.iCurrentView = 0;
+    for (const std::string& w : widths) {
+        int t = -1, l = 0;
+        if (std::sscanf(w.c_str(), "%d:%d", &t, &l) != 2 || t < 0 || t > 1) {
+            std::fprintf(stderr, "korvo-tool tgd: --width %s: want T:L with T 0 or 1\n", w.c_str());
+            return 2;
+        }
+        Ter_gTerrainRendererMgr.aiWidthLevel[t] = l;
+    }
+    for (const auto& c : chunks) HandOver(c);
+    TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
+    int status = 0;
+    if (!tgd) {
+        std::fprintf(stderr, "korvo-tool tgd: no 'tgd ' chunk was installed\n");
+        status = 1;
+    } else if (!query) {
+        std::printf("grid %u %u %s %s %s %s\n", tgd->uiColumns.get(), tgd->uiRows.get(), F(tgd->fOriginX.get()).c_str(),
+                    F(tgd->fOriginZ.get()).c_str(), F(tgd->fSizeX.get()).c_str(), F(tgd->fSizeZ.get()).c_str());
+        std::printf("lowest %s\n", F(Ter_LowestPlayableWorldHeight(tgd)).c_str());
+        for (int p = 0; p < 4; ++p) {
+            const float* c = Ter_GetCupLocation(p);
+            std::printf("cup %d %s %s %s %s\n", p, F(c[0]).c_str(), F(c[1]).c_str(), F(c[2]).c_str(), F(c[3]).c_str());
+        }
+        for (int t = 0; t < 4; ++t) {
+            const float* c = Ter_GetTeeLocation(t);
+            std::printf("tee %d %s %s %s %s\n", t, F(c[0]).c_str(), F(c[1]).c_str(), F(c[2]).c_str(), F(c[3]).c_str());
+        }
+        const float* s = gg.sunPosition;
+        std::printf("sun %s %s %s %s\n", F(s[0]).c_str(), F(s[1]).c_str(), F(s[2]).c_str(), F(s[3]).c_str());
+    } else {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            const std::string answer = Query(tgd, line);
+            if (answer == "error") status = 1;
+            std::printf("%s\n", answer.c_str());
+        }
+    }
+    Ter_Close();
+    Ter_InterimFreeTerChunk();
+    Network_CloseModule();
+    Resources_CloseModule();
+    Stream_CloseModule();
+    LF_vCloseModule();
+    LI_vCloseModule();
+    return status;
+}
+
+const SubcommandRegistration kTgd{"tgd", "terrain game data: info, query", &RunTgd};
+
+// ---- hole build ----
+
+bool Fail(int line, const std::string& why) {
+    std::fprintf(stderr, "korvo-tool hole: line %d: %s\n", line, why.c_str());
+    return false;
+}
+
+bool ParseHole(std::istream& in, gcb::GcbWriter* out) {
+    writers::TgdDesc desc;
+    std::vector<float> heights;
+    std::vector<uint8_t> mats;
+    uint32_t columns = 0, rows = 0;
+    float ox = 0, oz = 0, size = 1;
+    struct Cup {
+        int p;
+        float x, y, z;
+    };
+    std::vector<Cup> geometry;
+    std::vector<gcb::ClientChunk> later;
+    uint32_t actorKey = 1;
+    std::string line;
+    int n = 0;
+    bool sawGrid = false;
+    while (std::getline(in, line)) {
+        ++n;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream s(line);
+        std::string k;
+        if (!(s >> k)) continue;
+        std::vector<float> v;
+        std::string word;
+        std::string kindName;
+        if (k == "network") s >> kindName;
+        for (float f; s >> f;) v.push_back(f);
+        if (!s.eof()) return Fail(n, "a value is not a number");
+        if (k == "grid" && v.size() == 5 && v[0] >= 1 && v[1] >= 1 && v[4] > 0) {
+            columns = uint32_t(v[0]);
+            rows = uint32_t(v[1]);
+            ox = v[2];
+            oz = v[3];
+            size = v[4];
+            sawGrid = true;
+        } else if (k == "heights") {
+            heights.insert(heights.end(), v.begin(), v.end());
+        } else if (k == "materials") {
+            for (float f : v) {
+                if (f < 0 || f > 255) return Fail(n, "a material lies outside 0 to 255");
+                mats.push_back(uint8_t(f));
+            }
+        } else if ((k == "cup" || k == "tee") && v.size() == 4 && v[0] >= 0 && v[0] <= 3) {
+            gcb::ClientChunk c;
+            c.id = FourCC("Cact");
+            c.subId = actorKey;
+            c.data = writers::WriteActorChunkData(actorKey++, k == "cup" ? 6 : 5, v[1], v[2], v[3], uint8_t(v[0]));
+            later.push_back(c);
+        } else if (k == "cupgeom" && v.size() == 4 && v[0] >= 0 && v[0] <= 3) {
+            geometry.push_back({int(v[0]), v[1], v[2], v[3]});
+        } else if (k == "sun" && (v.size() == 3 || v.size() == 4)) {
+            desc.bSun = true;
+            std::copy_n(v.begin(), 3, desc.SunPosition);
+            if (v.size() == 4) desc.uiFlareType = uint32_t(v[3]);
+        } else if (k == "override" && v.size() == 3) {
+            std::copy_n(v.begin(), 3, desc.SunOverride);
+        } else if (k == "network" && v.size() >= 6 && v.size() % 2 == 0) {
+            const int16_t type = kindName == "oob" ? 1 : kindName == "freedrop" ? 4 : kindName == "hazard" ? 24 : -1;
+            if (type < 0) return Fail(n, "a network is oob, freedrop or hazard");
+            gcb::ClientChunk c;
+            c.id = kNetworkChunkId;
+            c.subId = uint32_t(later.size() + 100);
+            c.data = writers::WriteNetworkChunkData(type, v);
+            later.push_back(c);
+        } else {
+            return Fail(n, "not understood: " + k);
+        }
+    }
+    if (!sawGrid) return Fail(n, "no grid line");
+    if (heights.size() != size_t(columns + 1) * (rows + 1)) return Fail(n, "heights: want (C + 1) x (R + 1) values");
+    if (!mats.empty() && mats.size() != size_t(columns) * rows) return Fail(n, "materials: want C x R values");
+    writers::TgdDesc grid = writers::MakeTgdGrid(columns, rows, ox, oz, size, heights, mats);
+    grid.bSun = desc.bSun;
+    std::copy_n(desc.SunPosition, 3, grid.SunPosition);
+    grid.uiFlareType = desc.uiFlareType;
+    std::copy_n(desc.SunOverride, 3, grid.SunOverride);
+    for (const Cup& c : geometry) {
+        const float cx = std::floor((c.x - ox) / size), cz = std::floor((c.z - oz) / size);
+        if (cx < 0 || cz < 0 || cx >= float(columns) || cz >= float(rows)) return Fail(n, "cup geometry outside the grid");
+        const uint32_t base = uint32_t(grid.Vertices.size() / 3);
+        const float x0 = c.x - 0.05f, z0 = c.z - 0.05f, x1 = c.x + 0.05f, z1 = c.z + 0.05f;
+        grid.Vertices.insert(grid.Vertices.end(), {x0, c.y, z0, x0, c.y, z1, x1, c.y, z0, x1, c.y, z1});
+        writers::TgdExtra e;
+        e.ucVariant = uint8_t(1u << c.p);
+        grid.Cells[size_t(cz) * columns + size_t(cx)].Strips.push_back(
+            writers::AddStrip(grid, {base, base + 1, base + 2, base + 3}, {1, 1}, e));
+    }
+    gcb::ClientChunk tgd;
+    tgd.id = kTerrainGameDataChunkId;
+    tgd.data = writers::WriteTgd(grid);
+    out->AddChunk(tgd);
+    for (auto& c : later) out->AddChunk(c);
+    return true;
+}
+
+int RunHole(int argc, char** argv) {
+    CLI::App app{"Hole data-stream files", "korvo-tool hole"};
+    app.require_subcommand(1);
+    std::string manifest, output;
+    CLI::App* build = app.add_subcommand("build", "Write a hole's .gcb (terrain, cups, tees, networks) from a manifest");
+    build->add_option("MANIFEST", manifest, "the hole manifest")->required();
+    build->add_option("OUT", output, "the .gcb file to write")->required();
+    CLI11_PARSE(app, argc, argv);
+    std::ifstream in(manifest);
+    if (!in) {
+        std::fprintf(stderr, "korvo-tool hole: cannot read %s\n", manifest.c_str());
+        return 1;
+    }
+    gcb::GcbWriter writer;
+    if (!ParseHole(in, &writer)) return 1;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!writer.Write(&bytes, &error)) {
+        std::fprintf(stderr, "korvo-tool hole: %s\n", error.c_str());
+        return 1;
+    }
+    std::ofstream out(output, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "korvo-tool hole: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const SubcommandRegistration kHole{"hole", "hole data-stream files: build", &RunHole};
+
+}  // namespace
