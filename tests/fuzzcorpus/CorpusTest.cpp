@@ -256,7 +256,35 @@ Seeds Vp6Seeds() {
             {"tall", Cat({Sized(MovieHeaderBlock(16, 32, 15, 1)), Sized(MovieFrameBlock(KeyFrame(1, 2)))})}};
 }
 
+// A ".fxg" table of three textures (one with a CLUT) and the texel file their offsets point into.
+Seeds DynTexSeeds() {
+    auto tex = [](const char* id, int8_t format, uint16_t w, uint16_t h, uint32_t offset, int16_t clut) {
+        txgw::Texture t;
+        t.id = id;
+        t.format = format;
+        t.width = w;
+        t.height = h;
+        t.mips[0].offset = offset;
+        t.clutIndex = clut;
+        return t;
+    };
+    const std::vector<txgw::Texture> textures = {tex("early", gxtex::kRGB565, 8, 8, 2048 + 100, -1),
+                                                 tex("late", gxtex::kRGB565, 16, 16, 4096 + 64, -1),
+                                                 tex("pal", gxtex::kC8, 8, 8, 6144, 0)};
+    txgw::Clut clut;
+    clut.offset = 6144 + 64;
+    clut.entryCount = 16;
+    clut.format = gxtex::kTlutRGB5A3;
+    Bytes file(8192);
+    for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(i * 13 + 1);
+    return {{"three_textures", Cat({txgw::WriteFxgTable(textures, {clut}), file})},
+            {"one_texture", Cat({txgw::WriteFxgTable({textures[0]}, {}), Bytes(4096, 0x42)})},
+            // A level offset past the end of the file: the loader once read it again for ever.
+            {"regress_offset_past_end", Cat({txgw::WriteFxgTable({textures[1]}, {}), Bytes(2048, 0x42)})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "dyntex") return DynTexSeeds();
     if (target == "tpl") return TplSeeds();
     if (target == "texture_group") return TextureGroupSeeds();
     if (target == "font") return FontSeeds();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/fuzz/ActorHarness.h"
+#include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
 #include "tests/fuzz/GrassHarness.h"
 #include "tests/fuzz/HomeButtonHarness.h"
@@ -33,7 +34,7 @@ inline constexpr Target kTargets[] = {
     {"object", &fuzz_object::Run}, {"shader", &fuzz_shader::Run},     {"actor", &fuzz_actor::Run},
     {"network", &fuzz_network::Run}, {"text", &fuzz_text::Run},       {"records", &fuzz_records::Run},
     {"txr", &fuzz_txr::Run},       {"grass", &fuzz_grass::Run},       {"hbm", &fuzz_hbm::Run},
-    {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},
+    {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
 };
 
 }  // namespace fuzz_targets
