@@ -1,14 +1,18 @@
-// One run of the graphics processor over a display list of arbitrary bytes, as a display list loaded
-// from the disc is called: the list lies in memory the processor knows, fenced by poisoned bytes, and
-// every vertex array points into a small known buffer, so only the memory checks stand between a
-// hostile list and memory outside the arenas (texture loads, copies and array bases the list itself
-// sets). The processor is reset before each run so a run does not depend on the one before. Shared by
-// the libFuzzer target and the corpus replay of the graphics tests.
+// One run of the graphics processor over arbitrary commands, with its memory checks as the only guard
+// between hostile input and memory outside the arenas. Byte 0 picks the path. Even: the rest is a
+// display list, called as one loaded from the disc is; it lies in memory the processor knows, fenced
+// by poisoned bytes, and every vertex array points into a small known buffer (the list may set other
+// bases, texture loads and copies itself). Odd: the rest is read as a sequence of library calls with
+// arbitrary arguments (vertex descriptions, array bases, texture and palette loads, copies, primitives
+// whose vertex data need not match their format), which fill the FIFO. The processor is reset before
+// each run so a run does not depend on the one before. Shared by the libFuzzer target and the corpus
+// replay of the graphics tests.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/Ptr32.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
@@ -21,8 +25,93 @@ alignas(32) inline uint8_t gList[kMaxList + 64];
 alignas(32) inline uint8_t gArrays[4096];
 alignas(32) inline uint8_t gFifo[256 * 1024];
 
+// Library calls read from the bytes; addresses are arbitrary 32-bit values or places in the known
+// buffers.
+inline void Calls(const uint8_t* in, size_t size) {
+    fuzz::Input input(in, size);
+    auto address = [&]() -> void* {
+        const uint8_t how = input.Byte();
+        if (how < 128) return gArrays + (how * 32) % sizeof gArrays;
+        return PtrOf<void>(input.Be32());
+    };
+    static constexpr GXPrimitive kPrimitives[] = {GX_QUADS, GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN,
+                                                  GX_LINES, GX_LINESTRIP, GX_POINTS};
+    for (int calls = 0; calls < 64 && input.RestSize() > 0; ++calls) {
+        const uint8_t op = input.Byte();
+        const auto attr = static_cast<GXAttr>(GX_VA_POS + input.Byte() % (GX_VA_TEX7 - GX_VA_POS + 1));
+        switch (op % 10) {
+            case 0: GXSetVtxDesc(attr, static_cast<GXAttrType>(input.Byte() & 3)); break;
+            case 1: {
+                const uint8_t b = input.Byte();
+                GXSetVtxAttrFmt(static_cast<GXVtxFmt>(b & 7), attr, static_cast<GXCompCnt>((b >> 3) & 1),
+                                static_cast<GXCompType>(((b >> 4) & 7) % 6), input.Byte() & 31);
+                break;
+            }
+            case 2: GXSetArray(attr, address(), input.Byte()); break;
+            case 3: {
+                const uint8_t b = input.Byte();
+                const uint16_t vertices = input.Byte() & 15;
+                GXBegin(kPrimitives[b % 7], static_cast<GXVtxFmt>((b >> 4) & 7), vertices);
+                // Vertex data of any length: a mismatch with the format is what a hostile stream holds.
+                const int words = input.Byte() & 63;
+                for (int i = 0; i < words; ++i) {
+                    const uint8_t v = input.Byte();
+                    switch (v & 3) {
+                        case 0: GXPosition1x8(v); break;
+                        case 1: GXPosition1x16(uint16_t(v << 8 | input.Byte())); break;
+                        case 2: GXPosition3f32(float(v), float(input.Byte()), 0.5f); break;
+                        default: GXColor4u8(v, input.Byte(), 0, 255); break;
+                    }
+                }
+                GXEnd();
+                break;
+            }
+            case 4: {
+                GXTexObj obj;
+                const uint8_t b = input.Byte();
+                GXInitTexObj(&obj, address(), uint16_t(1 + input.Byte() * 4), uint16_t(1 + input.Byte() * 4),
+                             b % 15, GX_CLAMP, GX_REPEAT, (b >> 4) & 1);
+                GXLoadTexObj(&obj, static_cast<GXTexMapID>(input.Byte() & 7));
+                break;
+            }
+            case 5: {
+                GXTlutObj tlut;
+                GXInitTlutObj(&tlut, address(), static_cast<GXTlutFmt>(input.Byte() % 3),
+                              uint16_t(input.Byte() << 4));
+                GXLoadTlut(&tlut, input.Byte() & 15);
+                break;
+            }
+            case 6: {
+                GXSetTexCopySrc(input.Byte(), input.Byte(), uint16_t(input.Byte() + 1), uint16_t(input.Byte() + 1));
+                GXSetTexCopyDst(uint16_t(input.Byte() + 1), uint16_t(input.Byte() + 1), input.Byte() % 16,
+                                input.Byte() & 1);
+                GXCopyTex(address(), input.Byte() & 1);
+                break;
+            }
+            case 7: {
+                GXSetDispCopySrc(0, 0, 64, 64);
+                GXSetDispCopyDst(uint16_t(input.Byte() * 4), 64);
+                GXCopyDisp(address(), GX_FALSE);
+                break;
+            }
+            case 8: {
+                GXSetNumTexGens(input.Byte() % 9);
+                GXSetNumChans(input.Byte() % 3);
+                GXSetNumTevStages(uint8_t(1 + input.Byte() % 16));
+                GXSetTevOrder(static_cast<GXTevStageID>(input.Byte() % 16),
+                              static_cast<GXTexCoordID>(input.Byte() % 9), input.Byte() % 9,
+                              static_cast<GXChannelID>(input.Byte() % 9));
+                break;
+            }
+            default: GXCallDisplayList(address(), uint32_t(input.Byte()) * 32); break;
+        }
+    }
+}
+
 inline void Run(const uint8_t* in, size_t size) {
-    static const bool mapped = (OSHostMapArenas(), true);
+    // One rasterising thread: the pixels are the same whatever the number, and a fuzzing process keeps
+    // to its core.
+    static const bool mapped = (OSHostMapArenas(), GXHost_SetThreads(1), true);
     (void)mapped;
     GXHost_Reset();
     GXInit(gFifo, sizeof gFifo);
@@ -32,6 +121,14 @@ inline void Run(const uint8_t* in, size_t size) {
     for (uint32_t a = GX_VA_POS; a <= GX_VA_TEX7; ++a)
         GXSetArray(static_cast<GXAttr>(a), gArrays + (a - GX_VA_POS) * 128, 12);
 
+    if (size == 0) return;
+    const bool fifo = in[0] & 1;
+    ++in, --size;
+    if (fifo) {
+        Calls(in, size);
+        GXDrawDone();
+        return;
+    }
     const size_t n = std::min(size, kMaxList);
     const size_t padded = (n + 31) & ~size_t{31};
     fuzz::Unpoison(gList, sizeof gList);

@@ -20,13 +20,15 @@ namespace fs = std::filesystem;
 
 alignas(32) uint8_t gRecorded[8192];
 
-// Records what `draw` sends as a display list.
+// Records what `draw` sends as a display list: an input of the harness's display-list path (byte 0 even).
 template <typename Draw>
 std::vector<uint8_t> Record(Draw draw) {
     GXBeginDisplayList(gRecorded, sizeof gRecorded);
     draw();
     const uint32_t n = GXEndDisplayList();
-    return std::vector<uint8_t>(gRecorded, gRecorded + n);
+    std::vector<uint8_t> input = {0};
+    input.insert(input.end(), gRecorded, gRecorded + n);
+    return input;
 }
 
 class GxCorpus : public GXTest {};
@@ -55,6 +57,18 @@ TEST_F(GxCorpus, RecordedSeedListsAndEverySavedListRunCleanly) {
                          GXLoadTexObj(&obj, GX_TEXMAP0);
                          Quad(0, 0, 8, 8, 0, GXColor{1, 2, 3, 4});
                      })});
+    // The call path (byte 0 odd), each call its number and an attribute byte, then its own bytes: a
+    // vertex description and format, a triangle of direct positions and colours, a texture load from
+    // the known buffer and a texture copy into it.
+    seeds.push_back({"calls", {1,
+                               0, 0, 1,                 // position direct
+                               0, 2, 1,                 // colour 0 direct
+                               1, 0, 0x48, 0,           // format 0: position XYZ f32
+                               1, 2, 0x58, 0,           // format 0: colour RGBA8
+                               3, 0, 0x01, 3, 6,        // triangles, format 0, 3 vertices, 6 calls
+                               10, 1, 11, 3, 22, 2, 203, 4, 30, 2, 103, 5,
+                               4, 0, 4, 0, 2, 2, 0,     // 9 x 9 RGB565 texture at the known buffer
+                               6, 0, 0, 0, 7, 7, 7, 7, 4, 0, 40, 0}});
     const char* write = std::getenv("KORVO_WRITE_FUZZ_SEEDS");
     const fs::path dir = fs::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus/gx";
     DiagCapture quiet;
@@ -79,6 +93,7 @@ TEST_F(GxCorpus, RecordedSeedListsAndEverySavedListRunCleanly) {
         ++files;
     }
     EXPECT_GT(files, 0u);
+    GXHost_SetThreads(0);  // the harness draws on one thread; later tests get the default again
 }
 
 }  // namespace
