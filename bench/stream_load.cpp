@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -146,11 +147,37 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
 }
 
-BENCHMARK(BM_Load_Zdat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zlib_Inflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load_Rdat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load_Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+// The fair reference of plain loading: the same file read with `read` into a buffer and copied once into
+// a destination, both as large as the file, so that neither stays in the processor's caches (the memcpy
+// above runs in the cache and says nothing about loading). Both blocks are touched once beforehand, as
+// the loader's buffers and arenas are.
+void BM_ReadCopy(benchmark::State& state) {
+    SetUpOnce();
+    const fs::path path = gRoot / "plain.gcb";
+    const size_t size = static_cast<size_t>(fs::file_size(path));
+    std::vector<uint8_t> buffer(size, 1), destination(size, 2);
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = read(fd, buffer.data() + got, size - got);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        close(fd);
+        if (got != size) state.SkipWithError("the file did not read whole");
+        std::memcpy(destination.data(), buffer.data(), size);
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
+}
+
+BENCHMARK(BM_Load_Zdat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Zlib_Inflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load_Rdat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/GOentry.h"
 #include "game/StrapScreen.h"
 #include "graphics/LLDisp_Gc.h"
+#include "graphics/ObjectLib.h"
 #include "graphics/PostFx.h"
 #include "graphics/ScreenMask.h"
 #include "hud/ShotClock.h"
@@ -113,8 +114,10 @@ void SetMenuProjection() {
     GXSetProjection(m, GX_ORTHOGRAPHIC);
 }
 
+// The icon and the menu change vertex formats that the game's drawers rely on: put the object library's
+// back, and one colour channel.
 void RestoreDrawingState() {
-    // INTERIM: the object library's vertex formats are not built; the next drawer sets its own format.
+    OL_vInitVertexFormats();
     GXSetNumChans(1);
 }
 

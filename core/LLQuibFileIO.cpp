@@ -244,10 +244,12 @@ uint32_t File_GetLength(int32_t slot) {
     return static_cast<uint32_t>(fileHandleTable[slot].file->size);
 }
 
-void File_Close(int32_t slot) {
-    if (!SlotOpen(slot)) return;
-    FILESYS_closesync(fileHandleTable[slot].file, 100);
+bool File_Close(int32_t slot) {
+    if (!SlotOpen(slot)) return false;
+    const bool closed = FILESYS_closesync(fileHandleTable[slot].file, 100);
+    if (!closed) Diag_Printf("file: slot %d (%s) could not be closed; the slot is freed", slot, fileHandleTable[slot].name);
     FreeSlot(fileHandleTable[slot]);
+    return closed;
 }
 
 void GCFileSyncTask(void*, int) { RepErr_ValidateDriveStatus(); }

@@ -47,5 +47,7 @@ void File_AsyncCallback(int32_t requestId);
 void* File_ReadFileToHeap(const char* name, uint32_t* size, uint32_t alignment, uint8_t flag);
 void* File_ReadFileToHeap_Private(const char* name, uint32_t* size, uint32_t alignment);
 uint32_t File_GetLength(int32_t slot);
-void File_Close(int32_t slot);
+// Closes the slot's file synchronously at priority 100 and frees the slot. False for a free slot, and when
+// the file system could not close the file (the slot is freed all the same).
+bool File_Close(int32_t slot);
 void GCFileSyncTask(void* argument, int lateness);

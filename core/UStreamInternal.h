@@ -14,11 +14,11 @@
 
 // One block buffer: this 64-byte header, then the 24,576-byte data area.
 struct StreamBlockBuf {
-    StreamBlockBuf* next;      // link of whatever list holds the buffer
-    uint32_t filePosition;     // file offset the data area was read from
-    uint32_t parseOffset;      // how far the parser has come (0 to 24,576)
-    int32_t holdCount;         // video chunks of this buffer that the video player still holds
-    uint32_t validBytes;       // bytes of the file in the data area (short at the end of a file)
+    StreamBlockBuf* next;   // link of whatever list holds the buffer
+    uint32_t filePosition;  // file offset the data area was read from
+    uint32_t parseOffset;   // how far the parser has come (0 to 24,576)
+    int32_t holdCount;      // video chunks of this buffer that the video player still holds
+    uint32_t validBytes;    // bytes of the file in the data area (short at the end of a file)
     uint8_t reserved[40];
 
     uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
@@ -39,8 +39,8 @@ struct StreamControlS {
     StreamFileListS list;
     std::atomic<bool> paused;
     std::atomic<bool> pauseRequested;
-    bool started;                        // the current entry was opened (its start callback ran)
-    uint32_t failedReads;                // failures in a row at the read position
+    bool started;          // the current entry was opened (its start callback ran)
+    uint32_t failedReads;  // failures in a row at the read position
 };
 
 // A simple single-producer single-consumer ring of buffer pointers; a slot is taken by reading it and
@@ -91,19 +91,70 @@ void Stream_ResetBuffers();
 // cannot be opened; calls the start callback of the entry opened. False when no entry from `index` on
 // could be opened (the list then has no open file and counts as done).
 bool Stream_OpenListEntry(StreamControlS* cb, int32_t index);
-// Closes the list's current file (if open); false when the file layer's close failed.
+// Waits, on the main thread, until the read in flight completes or kStreamReadWaitTicks have passed;
+// returns at once when no read is in flight or a completed block waits to be collected. A step of the
+// loader that finds nothing to parse waits here instead of returning to a caller that would only call
+// it again: a tight loading loop then leaves the processor and the locks to the reading threads.
+void Stream_WaitForRead();
+constexpr int64_t kStreamReadWaitTicks = 60750;  // 1 ms
+// Closes the list's current file (if open) and forgets its slot; false when the file layer's close failed.
 bool Stream_CloseListFile(StreamControlS* cb);
 
-// ---- Parser and dispatch (UStream.cpp) ----------------------------------------------------------------
+// ---- Container walk (UStreamParse.cpp) ------------------------------------------------------------------
 
 // Parses the buffer from its parse offset to the end of its valid bytes. Returns false when parsing was
 // held back (the completed queue is full); the parse offset then tells where to go on.
 bool SM_ParseBuffer(StreamBlockBuf* buf);
+// Refuses the rest of the block with a diagnostic whose reason is formatted printf-style: the parser goes
+// on at the next block, and the chunk under assembly, whose data this block carried, is dropped.
+void SM_RefuseBlock(StreamBlockBuf* buf, uint32_t at, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// Forgets the stream name that 'SWVR' chunks set.
+void SM_ResetStreamName();
+// The file name of the current list's current entry, for diagnostics.
+const char* SM_CurrentFileName();
+// A chunk id as printable text (bytes outside ASCII's printable range show as '?').
+void SM_IdText(uint32_t id, char out[5]);
+
+// ---- Chunk assembly (UStreamChunk.cpp) ------------------------------------------------------------------
+
+enum class ShdrResult { Malformed, Done };
+
+// Admission and allocation of a client chunk announced by an 'SHDR' piece of `pieceSize` bytes at
+// offset `at` of the block. Malformed: the block was refused.
+ShdrResult SM_LoadStreamChunk(StreamBlockBuf* buf, uint8_t* piece, uint32_t pieceSize, uint32_t at);
+// A data piece ('SDAT', 'Rdat' or 'Zdat'): checked first, then delivered to the chunk under assembly if
+// there is one. False when the block was refused.
+bool SM_DeliverDataPiece(StreamBlockBuf* buf, uint32_t subTag, const uint8_t* piece, uint32_t pieceSize,
+                         uint32_t at);
 // Frees the chunk under assembly, if any (`why` names the reason in a diagnostic; null: silent).
 void SM_DropChunkUnderAssembly(const char* why);
+// Whether a chunk is under assembly.
+bool SM_ChunkUnderAssembly();
 // The oldest completed chunk, taken off the queue, or null.
 TStreamData* SM_TakeCompleted();
-// Hands one completed record to its consumer (name block, discard, audio, client, catch-all or free).
-void SM_Dispatch(TStreamData* record);
 // Chunks waiting in the completed queue.
 int32_t SM_CompletedCount();
+// Whether the completed queue is full (the parser then holds back).
+bool SM_CompletedQueueFull();
+// Makes the completed queue's node pool and forgets any chunk under assembly.
+void SM_OpenAssembly();
+// Frees the chunk under assembly and every queued chunk, and deletes the node pool.
+void SM_CloseAssembly();
+// Frees a chunk's whole memory block (record, extra header, padding and data).
+void SM_FreeChunk(TStreamData* record);
+
+// ---- Client table and dispatch (UStreamClients.cpp) -----------------------------------------------------
+
+// The first client-table entry with the id that has a check callback, or null.
+const TLoadChunkCallbackEntry* SM_FindChecker(uint32_t id);
+// The global chunk checker, or null.
+TStreamCheckCallback SM_GlobalChecker();
+// Hands one completed record to its consumer (name block, discard, audio, client, catch-all or free).
+void SM_Dispatch(TStreamData* record);
+// Empties and opens the client table and forgets the current name block.
+void SM_OpenClients();
+// Closes the client table (registration is refused from then on).
+void SM_CloseClientTable();
+// Lets go of the current name block (freed when the registry does not hold it).
+void SM_ReleaseNameBlock();

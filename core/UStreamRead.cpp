@@ -8,6 +8,7 @@
 #include "core/LLQuibFileIO.h"
 #include "core/UStream.h"
 #include "core/UStreamInternal.h"
+#include "core/threads.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FourCC.h"
@@ -23,6 +24,12 @@ StreamBufRing gFilledList;
 StreamBufRing gReturnedList;
 StreamBlockBuf* gFilledBufHead = nullptr;
 StreamBlockBuf* gReservedHead = nullptr;
+
+namespace {
+// Set by every read completion; the main thread waits on it when a step finds nothing to parse.
+SIGNAL gReadDone;
+bool gReadDoneMade = false;
+}  // namespace
 
 void StreamBufRing::clear() {
     for (auto& s : slot) s.store(nullptr);
@@ -111,6 +118,7 @@ void myAsyncReadCallback(uint32_t bytes, uint32_t failed) {
         // The module is closing: the buffer stays out of every list until Stream_InitModule relinks it.
         gCurrentReadBuf.store(nullptr);
         gCDBusy.store(false);
+        if (gReadDoneMade) SIGNAL_set(&gReadDone);
         return;
     }
     if (cb->pauseRequested.exchange(false)) cb->paused.store(true);
@@ -159,8 +167,11 @@ void myAsyncReadCallback(uint32_t bytes, uint32_t failed) {
     }
     gCurrentReadBuf.store(nullptr);
     gCDBusy.store(false);
+    if (gReadDoneMade) SIGNAL_set(&gReadDone);
     if (gReadRequestsInCallbackEnabled.load() && !cb->done.load() && !cb->paused.load()) _readBufAsync();
 }
+
+void ReadWaitTimeout(OSAlarm* alarm, OSContext*) { SIGNAL_set(static_cast<SIGNAL*>(OSGetAlarmUserData(alarm))); }
 
 StreamBlockBuf* BufferAt(int32_t i) {
     return reinterpret_cast<StreamBlockBuf*>(gStreamBufferMemory + static_cast<size_t>(i) * kStreamBufferStride);
@@ -241,12 +252,30 @@ bool Stream_OpenListEntry(StreamControlS* cb, int32_t index) {
 
 bool Stream_CloseListFile(StreamControlS* cb) {
     const int32_t slot = cb->fileSlot.load();
-    if (slot >= 0) File_Close(slot);
+    const bool closed = slot < 0 || File_Close(slot);
     cb->fileSlot.store(-1);
-    return true;
+    return closed;
+}
+
+void Stream_WaitForRead() {
+    if (!gReadDoneMade) return;
+    // A completion signalled before this check is already visible in the flag and the rings.
+    while (OSReceiveMessage(&gReadDone.queue, nullptr, OS_MESSAGE_NOBLOCK)) {
+    }
+    if (!gCDBusy.load() || gFilledList.headFilled() || gReturnedList.headFilled()) return;
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    OSSetAlarmUserData(&alarm, &gReadDone);
+    OSSetAlarm(&alarm, kStreamReadWaitTicks, ReadWaitTimeout);
+    SIGNAL_wait(&gReadDone);
+    OSCancelAlarm(&alarm);
 }
 
 void Stream_InitOnce() {
+    if (!gReadDoneMade) {
+        SIGNAL_create(&gReadDone);
+        gReadDoneMade = true;
+    }
     if (!gStreamBufferMemory) {
         // Once for the run: memory class 0, from the bottom of the arena.
         const QV::TagValuePair cls(QV::kTagMemoryClass, 0);

@@ -37,8 +37,11 @@ ASYNCFILE_PieceReader sPieceReader = FILESYS_read;
 
 uint32_t LargestPiece() { return gFileSysOpts.largestread > 0 ? static_cast<uint32_t>(gFileSysOpts.largestread) : 32768u; }
 
+// An id is a 32-bit pattern; read as unsigned it is at least 256 (the serial above the slot byte).
+bool IsLiveId(int32_t id) { return static_cast<uint32_t>(id) >= 256; }
+
 REQUESTSTRUCTtag* locaterequest(int32_t id) {
-    if (request == nullptr || id < 256 || (id & 0xFF) >= numrequests) return nullptr;
+    if (request == nullptr || !IsLiveId(id) || (id & 0xFF) >= numrequests) return nullptr;
     REQUESTSTRUCTtag* r = &request[id & 0xFF];
     return r->id == id ? r : nullptr;
 }
@@ -109,6 +112,12 @@ ASYNCFILE_PieceReader ASYNCFILE_SetPieceReader(ASYNCFILE_PieceReader reader) {
     return old;
 }
 
+void ASYNCFILE_SetIdCounter(uint32_t counter) {
+    sMutex.Lock();
+    requestidcounter = counter & ~0xFFu;
+    sMutex.Unlock();
+}
+
 void ASYNCFILE_init(int32_t requests, uint32_t flags) {
     if (request != nullptr || requests < 1 || requests > kAsyncFileMaxRequests) return;
     const int32_t align = (flags & (1u << 10)) != 0 ? FileAlignTvp.value : 0;
@@ -140,7 +149,7 @@ void ASYNCFILE_restore() {
     if (request == nullptr) return;
     for (int32_t i = 0; i < numrequests; ++i) {
         int32_t id = request[i].id;
-        if (id >= 256) ASYNCFILE_cancel(id);
+        if (IsLiveId(id)) ASYNCFILE_cancel(id);
     }
     for (;;) {
         bool busy = false;
@@ -167,10 +176,11 @@ int32_t ASYNCFILE_read(FILESYSHANDLE* file, uint32_t position, void* destination
     }
     freequeue.head = r->next;
     if (freequeue.head == nullptr) freequeue.tail = nullptr;
+    // The serial takes the top 24 bits: after 16,777,215 reads it wraps, skipping 0 so that no id is
+    // ever a bare slot index.
     requestidcounter += 256;
     if (requestidcounter == 0) requestidcounter = 256;
-    r->id = static_cast<int32_t>((requestidcounter | static_cast<uint32_t>(r->id & 0xFF)) & 0x7FFFFFFFu);
-    if (r->id < 256) r->id |= 256;
+    r->id = static_cast<int32_t>(requestidcounter | static_cast<uint32_t>(r->id & 0xFF));
     r->next = nullptr;
     r->total = 0;
     r->released = 0;

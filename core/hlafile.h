@@ -1,7 +1,8 @@
 // The asynchronous whole-file reader: reads a range of an open file of any length in pieces of at
 // most the file library's largest read piece, the first at priority 100 and each following one at
 // 99, so that a read that has begun finishes ahead of reads that have not. Request ids are
-// serial << 8 | record index and never below 256.
+// serial << 8 | record index, a 32-bit pattern that, read as unsigned, is never below 256 (so an id may
+// be negative as an int32_t; 0 means no request).
 #pragma once
 
 #include <cstdint>
@@ -35,3 +36,7 @@ extern uint32_t BIG2, BIG3, BIG4;
 using ASYNCFILE_PieceReader = int32_t (*)(FILESYSHANDLE* file, uint32_t position, void* buffer, uint32_t size,
                                           int32_t priority, void* user);
 ASYNCFILE_PieceReader ASYNCFILE_SetPieceReader(ASYNCFILE_PieceReader reader);
+
+// Sets the serial counter (its low byte is ignored), so tests can reach the serial's wrap without 2^24
+// reads. The next read's serial is the one after it.
+void ASYNCFILE_SetIdCounter(uint32_t counter);

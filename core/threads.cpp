@@ -4,6 +4,7 @@
 
 #include "core/timerthread.h"
 #include "platform/base/Diag.h"
+#include "platform/base/Endian.h"
 
 THREAD* g_thMain = nullptr;
 void (*exitfunctions[kExitFunctionCount])() = {};
@@ -232,6 +233,9 @@ void MEM_copy(void* destination, const void* source, int count) {
     std::memmove(destination, source, static_cast<size_t>(count));
 }
 
+// Each store writes the low-order bytes of the value in the console's byte order (most significant
+// first), so the bytes in memory are the same on any host: a word at a 4-aligned address holds the whole
+// value, a leading or trailing halfword its low halfword, a leading or trailing byte its low byte.
 void MEM_fill(void* destination, unsigned int value, int count) {
     if (destination == nullptr || count <= 0) return;
     auto* p = static_cast<unsigned char*>(destination);
@@ -244,13 +248,13 @@ void MEM_fill(void* destination, unsigned int value, int count) {
         --count;
     }
     if ((addr() & 2) && count >= 2) {
-        std::memcpy(p, &half, 2);
+        StoreBig<uint16_t>(p, half);
         p += 2;
         count -= 2;
     }
-    for (; count >= 4; count -= 4, p += 4) std::memcpy(p, &word, 4);
+    for (; count >= 4; count -= 4, p += 4) StoreBig<uint32_t>(p, word);
     if (count >= 2) {
-        std::memcpy(p, &half, 2);
+        StoreBig<uint16_t>(p, half);
         p += 2;
         count -= 2;
     }

@@ -581,8 +581,7 @@ bool DynTex::IsAsyncLoadingDone() const { return m_queueCount == 0 && m_state ==
 
 void DynTex::WaitEndOfTextureLoad() {
     while (!IsAsyncLoadingDone()) {
-        // INTERIM: the drive check is the interim one of core/RepErr.h until the loops outside the main
-        // loop get their full set of services (controller update, game audio).
+        // The drive check shows the disc-error screen and waits while the disc cannot be read.
         RepErr_ValidateDriveStatus();
         ProgressAsyncLoading();
         SYNCTASK_run();

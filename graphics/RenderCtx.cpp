@@ -172,37 +172,69 @@ void RC_vPrepareRenderCtx(RC_SRenderCtx* ctx) {
     ds.fFogFarZ = ctx->fFarPlane;
 }
 
+namespace {
+
+// Draws the clearing rectangle across the primitive drawer's current viewport with a screen matrix of
+// the clear's own. The drawer's matrix scales z by (2^d - 1) / 2^d, which leaves depth 1 one step short
+// of the far value (all ones, as the copy clear leaves it): geometry on the far plane would then fail its
+// less-or-equal test. The clear's matrix is the drawer's with z unscaled, so the rectangle lies exactly on
+// the far plane. Viewport, projection and the scene's matrices are given back afterwards, as the drawer
+// does for its own transform.
+void DrawClearRect(const float colour[4]) {
+    PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
+    float clearMtx[3][4];
+    std::memcpy(clearMtx, pr->ScreenPosMtx, sizeof clearMtx);
+    clearMtx[2][2] = -1.0f;
+    float savedProj[7];
+    float savedViewport[6];
+    GXGetProjectionv(savedProj);
+    GXGetViewportv(savedViewport);
+    GXSetViewport(static_cast<float>(pr->iViewportPixX), static_cast<float>(pr->iViewportPixY),
+                  static_cast<float>(pr->iViewportPixW), static_cast<float>(pr->iViewportPixH), 0.0f, 1.0f);
+    GXSetProjection(pr->ScreenProjMtx, GX_ORTHOGRAPHIC);
+    GXLoadPosMtxImm(clearMtx, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+
+    std::memcpy(pr->Colour, colour, sizeof pr->Colour);
+    const float rect[2][4] = {{0.0f, 0.0f, kClearDepth, 1.0f}, {1.0f, 1.0f, kClearDepth, 1.0f}};
+    pr->bUseCurrentTransform = 1;
+    PR_vAddPrimsToDisplayList(PR_SPRITES, rect, nullptr, nullptr, 2);
+    pr->bUseCurrentTransform = 0;
+
+    GXSetProjectionv(savedProj);
+    GXSetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3], savedViewport[4],
+                  savedViewport[5]);
+    if (const RC_SRenderCtx* current = RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx) {
+        RC_vModelViewForGX(current, gDisplayStates.PositionMtx);
+        std::memcpy(gDisplayStates.ProjectionMtx, current->ProjMtxT, sizeof gDisplayStates.ProjectionMtx);
+        gDisplayStates.uiStateChanges |= DS_CHANGED_MATRICES;
+    }
+}
+
+}  // namespace
+
 void RC_vClearRenderCtx(RC_SRenderCtx* ctx, uint32_t flags) {
     PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
     DS_SDisplayStates& ds = gDisplayStates;
     pr->bUseCurrentTransform = 0;
     ds.uiMaterialFlags = 0;
     ds.uiStateChanges |= DS_CHANGED_TEV;
-    // Depth is written only when it is cleared, and then always: the clear must reach the far value.
     ds.bZUpdate = (flags & RC_CLEAR_DEPTH) ? 1 : 0;
     ds.uiStateChanges |= DS_CHANGED_ZUPDATE;
     SetSurface((flags & RC_CLEAR_COLOUR) ? RS_WRITE_COLOUR_ALPHA : RS_WRITE_NONE);
     ds.eAlphaFunc = GX_GEQUAL;
     ds.ucAlphaRef = 255;
     ds.bAlphaTest = 0;
-    ds.eZFunc = GX_ALWAYS;
+    // The state cache turns compare-always into "depth test off", and with the test off no depth is
+    // written either. A depth clear must write, so it compares greater-or-equal instead: the rectangle
+    // lies on the far plane, at or behind every stored depth, so the compare passes everywhere, as
+    // "always" would, and the cache stays in step with the graphics processor.
+    ds.eZFunc = (flags & RC_CLEAR_DEPTH) ? GX_GEQUAL : GX_ALWAYS;
     ds.uiStateChanges |= DS_CHANGED_ALPHATEST | DS_CHANGED_ZFUNC;
     DS_vFlushStateChanges();
-    // The state cache turns compare-always into "depth test off", and with the test off GX writes no
-    // depth either. A depth clear must write, so it keeps the test on with a compare that always passes;
-    // the restore below marks the depth state dirty and puts the cached one back.
-    if (flags & RC_CLEAR_DEPTH) GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
 
     static const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    std::memcpy(pr->Colour, ctx ? ctx->ClearColour : kGrey, sizeof pr->Colour);
-    const float rect[2][4] = {{0.0f, 0.0f, kClearDepth, 1.0f}, {1.0f, 1.0f, kClearDepth, 1.0f}};
-    // The drawer scales z by (2^d - 1) / 2^d, which leaves depth 1 one step short of the far value
-    // (all ones, as the copy clear leaves it): geometry on the far plane would then fail its
-    // less-or-equal test. The clear draws with z unscaled, exactly on the far plane.
-    const float zScale = pr->ScreenPosMtx[2][2];
-    pr->ScreenPosMtx[2][2] = -1.0f;
-    PR_vAddPrimsToDisplayList(PR_SPRITES, rect, nullptr, nullptr, 2);
-    pr->ScreenPosMtx[2][2] = zScale;
+    DrawClearRect(ctx ? ctx->ClearColour : kGrey);
 
     ds.eAlphaFunc = GX_GEQUAL;
     ds.ucAlphaRef = 255;

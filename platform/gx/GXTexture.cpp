@@ -116,7 +116,9 @@ uint32_t GXGetTexObjFmt(const GXTexObj* obj) { return W(obj).format; }
 GXBool GXGetTexObjMipMap(const GXTexObj* obj) { return (W(obj).flags & kFlagMipmap) ? GX_TRUE : GX_FALSE; }
 
 void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
-    GX_REC("GXLoadTexObj", "0x%x, %u", AddrOf(obj), id);
+    // The object is the caller's record (often on a host stack), not memory the processor reads: its host
+    // address is shown as it is.
+    GX_REC("GXLoadTexObj", "0x%lx, %u", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(obj)), id);
     if (id >= GX_MAX_TEXMAP) return;
     const TexWords& w = W(obj);
     LoadBP(gxreg::TexReg(gxreg::kBPTexMode0, id), w.mode0);
@@ -141,7 +143,7 @@ void GXInitTlutObj(GXTlutObj* obj, void* lut, GXTlutFmt format, uint16_t entries
 }
 
 void GXLoadTlut(const GXTlutObj* obj, uint32_t tlutName) {
-    GX_REC("GXLoadTlut", "0x%x, %u", AddrOf(obj), tlutName);
+    GX_REC("GXLoadTlut", "0x%lx, %u", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(obj)), tlutName);
     if (tlutName >= 20) return;
     uint32_t addr = obj->words[0];
     uint32_t entries = obj->words[2];

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/threads.h"
 #include "core/timerthread.h"
@@ -111,7 +113,8 @@ TEST_F(Threads, ASignalReleasesOneWaitAndStaysSetUntilTaken) {
     w.Join();
     EXPECT_EQ(shared.woken.load(), 2);
     SIGNAL_destroy(&shared.signal);
-    EXPECT_EQ(shared.signal.word, 0xDEADBEEFu);
+    const uint8_t dead[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+    EXPECT_EQ(std::memcmp(&shared.signal.word, dead, 4), 0);
 }
 
 TEST_F(Threads, MutexCountsAndTryLock) {
@@ -158,13 +161,33 @@ TEST_F(Threads, MutexCountsAndTryLock) {
     EXPECT_EQ(later.Lock(noWait), 1);
     EXPECT_EQ(later.Unlock(), 0);
 
-    QuibSystem::Mutex q;
-    q.Create();
-    q.Lock();
-    q.Lock();
-    q.Unlock();
-    q.Unlock();
-    q.Destroy();
+}
+
+TEST_F(Threads, QuibMutexIsRecursiveAndKeepsOthersOutUntilFullyUnlocked) {
+    struct Shared {
+        QuibSystem::Mutex q;
+        std::atomic<int> gotIt{0};
+    } shared;
+    shared.q.Create();
+    shared.q.Lock();
+    shared.q.Lock();  // the owner locks again without blocking
+    shared.q.Unlock();
+    Worker w;
+    ASSERT_TRUE(w.Start(
+        [](void* arg) {
+            auto* s = static_cast<Shared*>(arg);
+            s->q.Lock();
+            s->gotIt.store(1);
+            s->q.Unlock();
+            return 0;
+        },
+        &shared));
+    THREAD_yield(20);
+    EXPECT_EQ(shared.gotIt.load(), 0) << "still held once by the owner";
+    shared.q.Unlock();
+    w.Join();
+    EXPECT_EQ(shared.gotIt.load(), 1);
+    shared.q.Destroy();
 }
 
 void HookA() {}
@@ -192,33 +215,38 @@ TEST_F(Threads, RestoreHooksAreKeptOnce) {
     std::memcpy(exitfunctions, saved, sizeof saved);
 }
 
-TEST_F(Threads, MemFillWritesTheLowBytesOfTheWord) {
+TEST_F(Threads, MemFillStoresTheLowBytesOfTheWordMostSignificantFirst) {
+    // Each case: offset from a 16-aligned buffer, count, and the bytes expected from that offset on (the
+    // byte after them stays 0). The bytes are the console's, whatever the host's order.
+    struct Case {
+        int offset;
+        int count;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {0, 7, {0xDE, 0xAD, 0xBE, 0xEF, 0xBE, 0xEF, 0xEF}},
+        {0, 4, {0xDE, 0xAD, 0xBE, 0xEF}},
+        {0, 1, {0xEF}},
+        {1, 7, {0xEF, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF}},
+        {1, 10, {0xEF, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xBE, 0xEF, 0xEF}},
+        {2, 7, {0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xEF}},
+        {3, 7, {0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xBE, 0xEF}},
+        {3, 6, {0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0xEF}},
+        {1, 2, {0xEF, 0xEF}},
+        {2, 3, {0xBE, 0xEF, 0xEF}},
+    };
+    for (const Case& c : cases) {
+        alignas(16) unsigned char buf[24] = {};
+        MEM_fill(buf + c.offset, 0xDEADBEEFu, c.count);
+        for (int i = 0; i < c.offset; ++i) EXPECT_EQ(buf[i], 0) << "offset " << c.offset << " count " << c.count;
+        for (size_t i = 0; i < c.bytes.size(); ++i)
+            EXPECT_EQ(buf[c.offset + i], c.bytes[i]) << "offset " << c.offset << " count " << c.count << " byte " << i;
+        EXPECT_EQ(buf[c.offset + c.count], 0) << "offset " << c.offset << " count " << c.count;
+    }
+}
+
+TEST_F(Threads, MemFillRepeatsAByteValueAndIgnoresEmptyCounts) {
     alignas(8) unsigned char buf[16];
-    std::memset(buf, 0, sizeof buf);
-    MEM_fill(buf, 0xDEADBEEFu, 7);
-    uint32_t w;
-    uint16_t h;
-    std::memcpy(&w, buf, 4);
-    std::memcpy(&h, buf + 4, 2);
-    EXPECT_EQ(w, 0xDEADBEEFu);
-    EXPECT_EQ(h, 0xBEEF);
-    EXPECT_EQ(buf[6], 0xEF);
-    EXPECT_EQ(buf[7], 0);
-
-    // From an odd address: a byte, a halfword, then words, then what remains.
-    std::memset(buf, 0, sizeof buf);
-    MEM_fill(buf + 1, 0xDEADBEEFu, 10);
-    std::memcpy(&h, buf + 2, 2);
-    std::memcpy(&w, buf + 4, 4);
-    EXPECT_EQ(buf[0], 0);
-    EXPECT_EQ(buf[1], 0xEF);
-    EXPECT_EQ(h, 0xBEEF);
-    EXPECT_EQ(w, 0xDEADBEEFu);
-    std::memcpy(&h, buf + 8, 2);
-    EXPECT_EQ(h, 0xBEEF);
-    EXPECT_EQ(buf[10], 0xEF);
-    EXPECT_EQ(buf[11], 0);
-
     // A byte value repeats exactly at any alignment.
     for (int start = 0; start < 4; ++start) {
         std::memset(buf, 0, sizeof buf);
@@ -257,6 +285,12 @@ void ReentrantTask(void* arg, int) {
     ++log->runs[0];
     SYNCTASK_run();
     ++log->nestedRuns;
+}
+
+// Adds Task<2> ... Task<N + 2> in order, each due every tick.
+template <int... N>
+void AddTasks(std::integer_sequence<int, N...>, TaskLog* log) {
+    (SYNCTASK_add(Task<N + 2>, 1, 0, log), ...);
 }
 
 class SyncTasks : public Threads {
@@ -312,21 +346,7 @@ TEST_F(SyncTasks, ReAddingMovesTheTaskAndTheSeventeenthIsDropped) {
     SYNCTASK_run();
     EXPECT_EQ(log.runs[1], 0);
 
-    SYNCTASK_add(Task<2>, 1, 0, &log);
-    SYNCTASK_add(Task<3>, 1, 0, &log);
-    SYNCTASK_add(Task<4>, 1, 0, &log);
-    SYNCTASK_add(Task<5>, 1, 0, &log);
-    SYNCTASK_add(Task<6>, 1, 0, &log);
-    SYNCTASK_add(Task<7>, 1, 0, &log);
-    SYNCTASK_add(Task<8>, 1, 0, &log);
-    SYNCTASK_add(Task<9>, 1, 0, &log);
-    SYNCTASK_add(Task<10>, 1, 0, &log);
-    SYNCTASK_add(Task<11>, 1, 0, &log);
-    SYNCTASK_add(Task<12>, 1, 0, &log);
-    SYNCTASK_add(Task<13>, 1, 0, &log);
-    SYNCTASK_add(Task<14>, 1, 0, &log);
-    SYNCTASK_add(Task<15>, 1, 0, &log);
-    SYNCTASK_add(Task<16>, 1, 0, &log);  // sixteenth slot
+    AddTasks(std::make_integer_sequence<int, 15>{}, &log);  // Task<2> to Task<16>: the table is full
     DiagCapture diag;
     SYNCTASK_add(Task<17>, 1, 0, &log);
     for (const auto& t : synctasks) EXPECT_NE(t.function, &Task<17>);

@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/gx/GXRecorder.h"
 #include "tests/display/DisplayFixture.h"
 
 namespace {
@@ -196,6 +199,43 @@ TEST_F(RenderCtxTest, ClearLeavesFarDepthAndTheClearColour) {
     EXPECT_EQ(colour & 0xFFFF00, 0u) << std::hex << colour;
     EXPECT_NEAR(static_cast<int>(colour & 0xFF), 128, 4) << std::hex << colour;
     EXPECT_EQ(z, 0xFFFFFFu) << std::hex << z;
+    Displ_FrameEnd();
+}
+
+TEST_F(RenderCtxTest, ClearSetsDepthOnlyThroughTheStateCacheAndLeavesTheDrawersMatrix) {
+    ctx = RC_spCreateRenderCtx(cam, fb, vp);
+    RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+    Displ_FrameStart();
+    RC_vPrepareRenderCtx(ctx);
+    PR_vSetCurrentViewportToBeFullScreen();
+    const PR_SPrimitiveMgr before = *PR_gspCurrentPrimitiveMgr;
+    auto zmode = [](int test, GXCompare f, int update) {
+        return std::to_string(test) + ", " + std::to_string(static_cast<int>(f)) + ", " + std::to_string(update);
+    };
+    struct Case {
+        uint32_t flags;
+        std::vector<std::string> modes;  // every GXSetZMode call of the clear, in order
+    } cases[] = {
+        {RC_CLEAR_DEPTH | RC_CLEAR_COLOUR, {zmode(1, GX_GEQUAL, 1), zmode(1, GX_LEQUAL, 1)}},
+        {RC_CLEAR_DEPTH, {zmode(1, GX_GEQUAL, 1), zmode(1, GX_LEQUAL, 1)}},
+        {RC_CLEAR_COLOUR, {zmode(0, GX_ALWAYS, 0), zmode(1, GX_LEQUAL, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        GXRecorder_Start();
+        RC_vClearRenderCtx(ctx, c.flags);
+        GXRecorder_Stop();
+        std::vector<std::string> modes;
+        for (const auto& call : GXRecorder_Find("GXSetZMode")) modes.push_back(call.args);
+        EXPECT_EQ(modes, c.modes);
+        EXPECT_EQ(gDisplayStates.eZFunc, GX_LEQUAL);
+        EXPECT_EQ(gDisplayStates.bZUpdate, 1);
+        EXPECT_EQ(gDisplayStates.uiStateChanges, 0u);
+        EXPECT_EQ(std::memcmp(PR_gspCurrentPrimitiveMgr->ScreenPosMtx, before.ScreenPosMtx, sizeof before.ScreenPosMtx),
+                  0);
+        EXPECT_EQ(PR_gspCurrentPrimitiveMgr->bUseCurrentTransform, 0);
+    }
+    GXDrawDone();
     Displ_FrameEnd();
 }
 

@@ -139,6 +139,30 @@ TEST_F(States, UntexturedCombinerGainsTheMaskStage) {
     gMSMaskOn = 0;
 }
 
+TEST_F(States, ATexturedDrawGainsTheMaskStageInFrontOfItsOwn) {
+    static TX_STextureHeader header;
+    header.bHasTlut = 0;
+    struct Case {
+        uint8_t mask;
+        const char* stages;
+        const char* textureStage;  // the texture's stage order: its map moves one place down
+    } cases[] = {
+        {0, "GXSetNumTevStages(1)", "GXSetTevOrder(0, 0, 0, 4)"},
+        {1, "GXSetNumTevStages(2)", "GXSetTevOrder(1, 0, 1, 4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mask));
+        gMSMaskOn = c.mask;
+        gDisplayStates.spTextureHeader = &header;
+        gDisplayStates.uiTextureStateChanges |= DS_CHANGED_TEXTUREHEADER;
+        const auto calls = Flushed();
+        EXPECT_TRUE(Has(calls, c.stages));
+        EXPECT_TRUE(Has(calls, c.textureStage));
+        EXPECT_EQ(Has(calls, "GXSetTevColor(2, (0, 0, 0, 255))"), c.mask != 0) << "the mask stage";
+    }
+    gMSMaskOn = 0;
+}
+
 TEST_F(States, TextureHeaderWithoutTlutLoadsOnlyTheTexture) {
     static TX_STextureHeader header;
     header.bHasTlut = 0;

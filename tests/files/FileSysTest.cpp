@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "core/GolfAllocator.h"
@@ -370,6 +372,53 @@ TEST_F(AsyncFileTest, CancelRunningThenReleaseFails) {
     for (int i = 0; i < 10000 && DVDHostPendingCount() != 0; ++i) THREAD_yield(1);
     THREAD_yield(10);
     EXPECT_EQ(ASYNCFILE_release(100, nullptr, nullptr), -1);  // below 256: never an id
+}
+
+TEST_F(AsyncFileTest, TheSerialWrapsAfterItsLastValueAndIdsStayAbove255) {
+    Aligned buf(1000);
+    uint32_t total = 0;
+    // The last serial (16,777,215) gives an id whose top bit is set; it is still a live request.
+    ASYNCFILE_SetIdCounter(0xFFFFFE00u);
+    const int32_t last = ASYNCFILE_read(big, 0, buf.data, 1000);
+    EXPECT_EQ(static_cast<uint32_t>(last) & ~0xFFu, 0xFFFFFF00u);
+    EXPECT_EQ(ASYNCFILE_release(last, nullptr, &total), 1);
+    EXPECT_EQ(total, 1000u);
+    // The next serial wraps past 0 to 1.
+    const int32_t first = ASYNCFILE_read(big, 0, buf.data, 1000);
+    EXPECT_EQ(static_cast<uint32_t>(first) & ~0xFFu, 0x100u);
+    EXPECT_EQ(ASYNCFILE_release(first, nullptr, &total), 1);
+    EXPECT_EQ(ASYNCFILE_release(last, nullptr, &total), -1) << "stale";
+    EXPECT_TRUE(Matches(buf.data, 0, 1000));
+}
+
+TEST_F(AsyncFileTest, RestoreCancelsAndWaitsOutAReadAndInitTakesAtMost256Requests) {
+    Aligned buf(100000);
+    DVDHostHoldDrive(true);
+    const int32_t running = ASYNCFILE_read(big, 0, buf.data, 100000);
+    ASSERT_NE(running, 0);
+    ASYNCFILE_setcallback(running, OnFinished);
+    WaitForDriveCommand();
+    std::thread releaser([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        DVDHostHoldDrive(false);
+    });
+    ASYNCFILE_restore();  // returns only once the piece under way has come back
+    releaser.join();
+    EXPECT_EQ(DVDHostPendingCount(), 0);
+    EXPECT_EQ(gFinished.load(), 0) << "a cancelled request calls no callback";
+    EXPECT_EQ(ASYNCFILE_read(big, 0, buf.data, 100), 0) << "no records after restore";
+    EXPECT_EQ(ASYNCFILE_release(running, nullptr, nullptr), -1);
+
+    ASYNCFILE_init(257, 0);
+    EXPECT_EQ(ASYNCFILE_read(big, 0, buf.data, 100), 0) << "257 requests are refused";
+
+    ASYNCFILE_init(64, 0);  // as the file layer starts it
+    const int32_t id = ASYNCFILE_read(big, 0, buf.data, 100);
+    ASSERT_NE(id, 0);
+    ASYNCFILE_init(64, 0);  // a second call changes nothing
+    uint32_t total = 0;
+    EXPECT_EQ(ASYNCFILE_release(id, nullptr, &total), 1);
+    EXPECT_EQ(total, 100u);
 }
 
 // ---- The game's file layer -------------------------------------------------------------------------------

@@ -11,9 +11,11 @@
 #include "core/GolfAllocator.h"
 #include "core/HomeButton.h"
 #include "core/Timer.h"
+#include "graphics/ObjectLib.h"
 #include "hud/ShotClock.h"
 #include "platform/ax/AX.h"
 #include "platform/dvd/DVD.h"
+#include "platform/gx/GXRecorder.h"
 #include "platform/sc/SC.h"
 #include "tests/display/DisplayFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -104,6 +106,33 @@ TEST_F(HomeButton, BanIconFadesInHoldsOneSecondAndFadesOutOverAQuarter) {
     HOMEBUTTON_UpdateFrame(0);
     EXPECT_EQ(gHomeButton.iconShowing, 0);
     EXPECT_EQ(gHomeButton.iconAlpha, 0);
+}
+
+TEST_F(HomeButton, AFrameWithTheIconRestoresTheObjectLibrarysVertexFormats) {
+    GXRecorder_Start();
+    OL_vInitVertexFormats();
+    const std::vector<GXRecordedCall> formats = GXRecorder_Find("GXSetVtxAttrFmt");
+    GXRecorder_Stop();
+    ASSERT_FALSE(formats.empty());
+
+    Init();
+    Ms(200);
+    _HOMEBUTTON_HomeButtonPressed(0);
+    Ms(1);
+    GXRecorder_Start();
+    HOMEBUTTON_UpdateFrame(0);
+    std::vector<GXRecordedCall> calls = GXRecorder_Calls();
+    GXRecorder_Stop();
+    // The icon sets a format of its own; after it, the object library's formats are set again in full.
+    std::vector<std::string> set;
+    for (const GXRecordedCall& c : calls)
+        if (c.name == "GXSetVtxAttrFmt") set.push_back(c.text());
+    ASSERT_GT(set.size(), formats.size());
+    const std::vector<std::string> tail(set.end() - static_cast<std::ptrdiff_t>(formats.size()), set.end());
+    std::vector<std::string> expected;
+    for (const GXRecordedCall& c : formats) expected.push_back(c.text());
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(GXRecorder_Find("GXSetNumChans").empty(), false);
 }
 
 TEST_F(HomeButton, SecondPressWithin100MsOfACloseIsIgnored) {

@@ -345,6 +345,80 @@ TEST(DxtEncoder, PartialBlocksIndexOnlyTheirTexels) {
     EXPECT_EQ(b.bytes[7], 0);
 }
 
+// The end points and indices below were worked out from the encoder's rules by a separate program, not
+// by this encoder.
+TEST(DxtEncoder, TheSearchChoosesTheseEndPointsForThreeOrMoreColours) {
+    auto fill = [](std::initializer_list<std::pair<int, RawTexture_PixelValue>> runs) {
+        std::vector<RawTexture_PixelValue> px;
+        for (const auto& [count, p] : runs) px.insert(px.end(), static_cast<size_t>(count), p);
+        return px;
+    };
+    struct Case {
+        const char* what;
+        std::vector<RawTexture_PixelValue> px;
+        uint16_t c0, c1;
+        uint32_t rows;
+    } cases[] = {
+        // Black, a mid grey nearer two thirds white than one third, white.
+        {"grey ramp", fill({{6, Px(255, 0, 0, 0)}, {4, Px(255, 128, 128, 128)}, {6, Px(255, 255, 255, 255)}}), 0xFFFF,
+         0x0000, 0x555AA000},
+        // Four corners of the colour cube: the best pair is yellow and blue.
+        {"four primaries",
+         fill({{4, Px(255, 255, 0, 0)}, {4, Px(255, 0, 255, 0)}, {4, Px(255, 0, 0, 255)}, {4, Px(255, 255, 255, 0)}}),
+         0xFFE0, 0x001F, 0x00005500},
+        // Transparency: three-colour mode, c0 the smaller; the third colour is exactly the pair's mean.
+        {"three opaque and transparent",
+         fill({{4, Px(0, 0, 0, 0)}, {4, Px(255, 200, 40, 40)}, {4, Px(255, 40, 200, 40)}, {4, Px(255, 120, 120, 40)}}),
+         0x2E45, 0xC945, 0xFF5500AA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Block b = Encode(c.px.data());
+        EXPECT_EQ(b.c0(), c.c0);
+        EXPECT_EQ(b.c1(), c.c1);
+        EXPECT_EQ(b.rows(), c.rows);
+    }
+}
+
+TEST(DxtEncoder, TheEarlyStopFiresOnlyPastAllThreeThresholds) {
+    // Twelve distinct colours close together. Its complexity value is 1,352,741; the first pair of every
+    // entry already errs by less than 20,000, so a stop after it skips the better pairs further on.
+    const RawTexture_PixelValue px[16] = {
+        Px(255, 191, 200, 123), Px(255, 168, 162, 156), Px(255, 201, 207, 120), Px(255, 179, 178, 169),
+        Px(255, 165, 179, 141), Px(255, 206, 206, 120), Px(255, 165, 173, 146), Px(255, 204, 149, 158),
+        Px(255, 189, 207, 126), Px(255, 145, 188, 165), Px(255, 148, 207, 130), Px(255, 158, 205, 146),
+        Px(255, 158, 206, 149), Px(255, 149, 152, 151), Px(255, 151, 202, 133), Px(255, 203, 179, 165)};
+    struct Result {
+        uint16_t c0, c1;
+        uint32_t rows;
+    };
+    const Result stopped{0xBE4F, 0xAD13, 0x13CD1BDB};  // squared error 12,688
+    const Result full{0xBE4F, 0xA572, 0x11451959};     // squared error 12,360
+    const DxtThresholds q0 = DxtThresholdsForQuality(0), q100 = DxtThresholdsForQuality(100);
+    struct Case {
+        const char* what;
+        uint32_t A, B, C;
+        Result expect;
+    } cases[] = {
+        {"quality 0", q0.A, q0.B, q0.C, stopped},
+        {"quality 100", q100.A, q100.B, q100.C, full},
+        {"complexity just above A", 1352740, 8, 20000, stopped},
+        {"complexity equal to A", 1352741, 8, 20000, full},
+        {"colours just above B", 0, 11, 20000, stopped},
+        {"colours equal to B", 0, 12, 20000, full},
+        {"first error just below C", 0, 8, 12689, stopped},
+        {"first error equal to C", 0, 8, 12688, full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block b;
+        DxtEncodeBlock(b.bytes, px, 4, 4, 4, TextureDXTn_DXT1, 0, c.A, c.B, c.C);
+        EXPECT_EQ(b.c0(), c.expect.c0);
+        EXPECT_EQ(b.c1(), c.expect.c1);
+        EXPECT_EQ(b.rows(), c.expect.rows);
+    }
+}
+
 // Mean absolute channel error of an encode-then-decode of an image through whole textures.
 double RoundTripError(const std::vector<RawTexture_PixelValue>& img, int w, int h, int quality, int* worst) {
     Texture32b src(TestAlloc(), Name("src"), w, h, 1, const_cast<RawTexture_PixelValue*>(img.data()));

@@ -84,9 +84,6 @@ TEST_F(Clients, ARelabelledChunkTakesTheRulesAndClientOfItsNewId) {
 
 TEST_F(Clients, AGlobalCheckerRefusesEvenWhatTheClientAcceptsAndRefusedPiecesJoinNothing) {
     Stream_RegisterLoadChunkCallback(kA, &LoadFirst, nullptr);
-    Block b;
-    b.shdr(kA, 0, 1, 2).sdat({1, 2});
-    b.fill();
     Stream_RegisterGlobalChunkChecker(&RefuseAll);
     Block r;
     r.shdr(kA, 1, 1, 2).sdat({7, 7}).fill();
@@ -105,26 +102,53 @@ TEST_F(Clients, AGlobalCheckerRefusesEvenWhatTheClientAcceptsAndRefusedPiecesJoi
     EXPECT_TRUE(diag.contains("dropped"));  // chunk 2 lost its assembly to the new announcement
 }
 
+// What the helper clients saw: the fixed-size copies (the sub-id is the maximum asked) and the
+// variable-size hand-overs.
+struct HelperLog {
+    std::vector<uint32_t> copied;
+    std::vector<Bytes> fixed;
+    std::vector<uint32_t> sizes;
+    std::vector<Bytes> variable;
+    bool pointsAtData = true;
+};
+HelperLog gHelpers;
+
+void FixedClient(TStreamData* r) {
+    Bytes dst(8, 0xEE);
+    gHelpers.copied.push_back(Stream_StreamLoadFixedSize(r, r->subId, dst.data()));  // frees the block
+    gHelpers.fixed.push_back(dst);
+}
+void VariableClient(TStreamData* r) {
+    void* p = nullptr;
+    const uint32_t n = Stream_StreamLoadVariableSize(r, &p);
+    gHelpers.sizes.push_back(n);
+    gHelpers.pointsAtData = gHelpers.pointsAtData && p == r->data.get();
+    const uint8_t* d = static_cast<const uint8_t*>(p);
+    gHelpers.variable.emplace_back(d, d + n);
+    gGolfAllocator.Free(r, 0);  // the client keeps the block until it is done with it
+}
+
 TEST_F(Clients, FixedAndVariableSizeHelpers) {
-    struct H {
-        static void Fixed(TStreamData* r) {
-            uint8_t dst[3] = {};
-            EXPECT_EQ(Stream_StreamLoadFixedSize(r, 3, dst), 3u);
-            EXPECT_EQ(dst[2], 3);
-        }
-        static void Variable(TStreamData* r) {
-            void* p = nullptr;
-            EXPECT_EQ(Stream_StreamLoadVariableSize(r, &p), 5u);
-            EXPECT_EQ(p, r->data.get());
-            gGolfAllocator.Free(r, 0);
-        }
-    };
+    gHelpers = {};
     EXPECT_EQ(Stream_StreamLoadFixedSize(nullptr, 3, nullptr), 0u);
-    Stream_RegisterLoadChunkCallback(kA, &H::Fixed, nullptr);
-    Stream_RegisterLoadChunkCallback(kB, &H::Variable, nullptr);
+    void* untouched = &gHelpers;
+    EXPECT_EQ(Stream_StreamLoadVariableSize(nullptr, &untouched), 0u);
+    EXPECT_EQ(untouched, &gHelpers);
+
+    Stream_RegisterLoadChunkCallback(kA, &FixedClient, nullptr);
+    Stream_RegisterLoadChunkCallback(kB, &VariableClient, nullptr);
     Block b;
-    b.shdr(kA, 1, 1, 5).sdat({1, 2, 3, 4, 5}).shdr(kB, 1, 1, 5).sdat({1, 2, 3, 4, 5}).fill();
+    b.shdr(kA, 3, 1, 5).sdat({1, 2, 3, 4, 5});  // at most 3 of 5 bytes
+    b.shdr(kA, 8, 1, 5).sdat({6, 7, 8, 9, 10});  // at most 8: all 5
+    b.shdr(kB, 1, 1, 5).sdat({1, 2, 3, 4, 5}).fill();
     parse({b.full()});
+    EXPECT_EQ(gHelpers.copied, (std::vector<uint32_t>{3, 5}));
+    EXPECT_EQ(gHelpers.fixed, (std::vector<Bytes>{{1, 2, 3, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE},
+                                                  {6, 7, 8, 9, 10, 0xEE, 0xEE, 0xEE}}));
+    EXPECT_EQ(gHelpers.sizes, (std::vector<uint32_t>{5}));
+    EXPECT_EQ(gHelpers.variable, (std::vector<Bytes>{{1, 2, 3, 4, 5}}));
+    EXPECT_TRUE(gHelpers.pointsAtData);
+    // The fixture's check that every block was freed covers the fixed-size helper's free.
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "core/LLQuibFileIO.h"
+#include "core/filesys.h"
+#include "core/syncfile.h"
 #include "platform/dvd/DVD.h"
 #include "tests/core/CoreSetup.h"
 #include "tests/stream/StreamTestSupport.h"
@@ -173,6 +175,45 @@ TEST_F(Loader, OpenAndCloseRefusals) {
     EXPECT_EQ(Stream_CloseStreamFile(0), 0);
     EXPECT_EQ(Stream_CloseStreamFile(0), -1);
     EXPECT_EQ(got.size(), 2u);
+}
+
+TEST_F(Loader, AFailedCloseOfTheFileRefusesTheListCloseAndFreesTheSlot) {
+    gcb::GcbWriter w;
+    w.AddChunk(Chunk("abcd", 1, Pattern(10)));
+    WriteDisc("small.gcb", Write(w));
+    WriteDisc("other.bin", Bytes(64, 1));
+    ASSERT_EQ(Stream_OpenStreamFile("small.gcb"), 0);
+    run();
+    const int32_t slot = gStrmCB[0].fileSlot.load();
+    ASSERT_GE(slot, 0);
+    FILESYSHANDLE* file = fileHandleTable[slot].file;
+
+    // With the drive held, reads of another file take every file-system operation, so the close cannot
+    // even be queued.
+    FILESYSHANDLE* other = FILESYS_opensync("other.bin", 1, 0);
+    ASSERT_NE(other, nullptr);
+    DVDHostHoldDrive(true);
+    alignas(32) static uint8_t sink[32];
+    std::vector<int32_t> reads;
+    for (int32_t op; (op = FILESYS_read(other, 0, sink, 32, 100, nullptr)) != 0;) reads.push_back(op);
+    ASSERT_FALSE(reads.empty());
+
+    EXPECT_EQ(Stream_CloseStreamFile(0), -1);
+    EXPECT_EQ(fileHandleTable[slot].file, nullptr) << "the slot is freed all the same";
+    EXPECT_EQ(gStrmCB[0].fileSlot.load(), -1);
+    EXPECT_TRUE(diag.contains("could not be closed"));
+
+    DVDHostHoldDrive(false);
+    for (int32_t op : reads) {
+        FILESYS_waitop(op);
+        FILESYS_completeop64(op);
+    }
+    EXPECT_TRUE(FILESYS_closesync(other, 100));
+    EXPECT_TRUE(FILESYS_closesync(file, 100));
+    // Nothing else changed: the list is still open, and closing it again now succeeds.
+    EXPECT_EQ(Stream_CloseStreamFile(0), 0);
+    EXPECT_EQ(Stream_CloseStreamFile(0), -1);
+    diag.clear();
 }
 
 TEST_F(Loader, AShortLastBlockCompletesTheFile) {

@@ -80,7 +80,91 @@ bool Render(int fontSlot, const std::string& text, const std::string& out) {
     return true;
 }
 
-int Show(const std::string& file, int slot, const std::string& text, const std::string& out) {
+// The code the fonts draw for a character they have no glyph for.
+constexpr uint8_t kMissingGlyphCode = 0xAC;
+
+// A character for a message: its UTF-8 spelling and its code point.
+std::string Describe(uint32_t cp) {
+    std::string utf8;
+    if (cp < 0x80) {
+        utf8 = char(cp);
+    } else if (cp < 0x800) {
+        utf8 = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    } else if (cp < 0x10000) {
+        utf8 = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    } else {
+        utf8 = {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+                char(0x80 | (cp & 0x3F))};
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", cp);
+    return "'" + utf8 + "' (" + code + ")";
+}
+
+// The fonts' character codes are 8-bit Latin-1, the command line's text is UTF-8: each character becomes
+// its Latin-1 code. A character beyond Latin-1 is named and drawn as the missing-glyph mark. False, with a
+// message, when the text is not UTF-8.
+bool Utf8ToLatin1(const std::string& text, std::string* out) {
+    out->clear();
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        uint32_t cp = *p;
+        int extra = 0;
+        if (cp >= 0xF0 && cp <= 0xF4)
+            cp &= 0x07, extra = 3;
+        else if (cp >= 0xE0 && cp <= 0xEF)
+            cp &= 0x0F, extra = 2;
+        else if (cp >= 0xC2 && cp <= 0xDF)
+            cp &= 0x1F, extra = 1;
+        else if (cp >= 0x80) {
+            std::fprintf(stderr, "korvo-tool font: the text is not UTF-8 (byte 0x%02X at %td)\n", *p,
+                         p - reinterpret_cast<const uint8_t*>(text.data()));
+            return false;
+        }
+        const uint8_t* start = p++;
+        for (int k = 0; k < extra; ++k, ++p) {
+            if (p >= end || (*p & 0xC0) != 0x80) {
+                std::fprintf(stderr, "korvo-tool font: the text is not UTF-8 (a cut sequence at %td)\n",
+                             start - reinterpret_cast<const uint8_t*>(text.data()));
+                return false;
+            }
+            cp = (cp << 6) | (*p & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+        const uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            std::fprintf(stderr, "korvo-tool font: the text is not UTF-8 (an invalid sequence at %td)\n",
+                         start - reinterpret_cast<const uint8_t*>(text.data()));
+            return false;
+        }
+        if (cp > 0xFF) {
+            std::fprintf(stderr, "korvo-tool font: %s has no 8-bit code; drawn as the missing-glyph mark\n",
+                         Describe(cp).c_str());
+            cp = kMissingGlyphCode;
+        }
+        out->push_back(char(cp));
+    }
+    return true;
+}
+
+// Names each character of the text that the font has no glyph for (the font draws a substitute or the
+// missing-glyph mark in its place). Spaces take no glyph.
+void ReportMissingGlyphs(int fontSlot, const std::string& codes) {
+    const FO_SFont* font = FO_spGetFont(fontSlot);
+    if (!font) return;
+    bool reported[256] = {};
+    for (char c : codes) {
+        const uint8_t code = uint8_t(c);
+        if (code == ' ' || font->spGlyphByCode[code] || reported[code]) continue;
+        reported[code] = true;
+        std::fprintf(stderr, "korvo-tool font: the font has no glyph for %s\n", Describe(code).c_str());
+    }
+}
+
+int Show(const std::string& file, int slot, const std::string& utf8Text, const std::string& out) {
+    std::string text;
+    if (!Utf8ToLatin1(utf8Text, &text)) return 1;
     std::vector<gcbload::LoadedChunk> chunks;
     const bool builtIn = file == "builtin" || file == "-";
     bool ok =
@@ -109,6 +193,7 @@ int Show(const std::string& file, int slot, const std::string& text, const std::
             return 1;
         }
     }
+    ReportMissingGlyphs(fontSlot, text);
     ok = Render(fontSlot, text, out) && ok;
     FO_vCloseModule();
     Stream_CloseModule();
@@ -123,9 +208,11 @@ int RunFont(int argc, char** argv) {
     CLI::App* show = app.add_subcommand(
         "show", "Draw TEXT with the font of FILE (a .gcb with an 'sfn ' chunk, or \"builtin\") into OUT.png");
     show->add_option("FILE", file, "data-stream file, or \"builtin\" for the built-in font")->required();
-    show->add_option("TEXT", text, "the text")->required();
+    show->add_option("TEXT", text, "the text, in UTF-8 (the fonts hold Latin-1 characters)")->required();
     show->add_option("OUT", out, "PNG file to write")->required();
     show->add_option("--slot", slot, "take the 'sfn ' chunk of this font slot (default: the first)");
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     return Show(file, slot, text, out);
 }

@@ -116,6 +116,8 @@ int RunGcb(int argc, char** argv) {
         app.add_subcommand("extract", "Write each listed chunk's bytes to DIR/NNNN_ID_SUBID.bin (NNNN from 0000)");
     extract->add_option("FILE... DIR", extractArgs, "data-stream files, then the output folder")->required()->expected(2, -1);
 
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     if (list->parsed()) return RunList(listFiles, listNames);

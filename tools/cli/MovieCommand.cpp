@@ -125,6 +125,8 @@ int RunMovie(int argc, char** argv) {
     CLI::App* play = app.add_subcommand("play", "Decode every frame of FILE; with --dump-frames write DIR/00000.png, ...");
     play->add_option("FILE", file, "the movie file")->required();
     play->add_option("--dump-frames", dir, "the output folder (created when missing)");
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     return Play(file, dir);
 }

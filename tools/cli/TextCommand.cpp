@@ -67,6 +67,8 @@ int RunText(int argc, char** argv) {
         "list", "Install the string table of a language from the files as the game does and print KEY<TAB>TEXT");
     list->add_option("--language", language, "text language 0 to 3 (default 0)")->check(CLI::Range(0, 3));
     list->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     // The game's loader reads the files and collects their chunks in the order it completes them; each

@@ -58,6 +58,8 @@ int RunTpl(int argc, char** argv) {
         "Colour-indexed formats get a palette of the image's distinct colours (at most 16 for C4, 256 for C8);\n"
         "an image with more is refused. Intensity formats store the luma of each pixel.");
 
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     std::string error;

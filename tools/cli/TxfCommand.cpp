@@ -91,6 +91,8 @@ int RunTxf(int argc, char** argv) {
         "Write level 0 of every texture of every texture group as DIR/GROUP_INDEX_ID.png (8-bit RGBA)");
     topng->add_option("FILE", file, "data-stream file (.gcb)")->required();
     topng->add_option("DIR", dir, "output folder")->required();
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     return ToPng(file, dir);
 }

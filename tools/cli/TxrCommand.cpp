@@ -334,6 +334,8 @@ int RunTxr(int argc, char** argv) {
         "encodes its targets and decoded as the renderer samples it (alpha is 255 unless --transparency).\n"
         "A chosen texture that no source provides is reported; the rules that use it do nothing.\n"
         "Rule sets (.txu) only name rule files for the menus and are not needed to run one.");
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     return Run(o);
 }

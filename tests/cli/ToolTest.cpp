@@ -1,0 +1,126 @@
+// korvo-tool as a user meets it: every subcommand's usage, and the font command's text conversion.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(tool_)) GTEST_SKIP() << "korvo-tool is not built";
+        dir_ = fs::temp_directory_path() / ("korvo-cli-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "work");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the tool with `args` (already quoted for the shell) in the empty folder work/.
+    ToolRun Run(const std::string& args) {
+        const std::string cmd = "cd '" + (dir_ / "work").string() + "' && '" + tool_ + "' " + args + " >'" +
+                                (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
+        const int status = std::system(cmd.c_str());
+        ToolRun r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Slurp(dir_ / "out.txt");
+        r.err = Slurp(dir_ / "err.txt");
+        return r;
+    }
+    bool WorkIsEmpty() const { return fs::is_empty(dir_ / "work"); }
+
+    const std::string tool_ = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
+    fs::path dir_;
+};
+
+// The subcommand names, from the tool's own list.
+std::vector<std::string> SubcommandNames(const std::string& usage) {
+    std::vector<std::string> names;
+    std::istringstream in(usage);
+    bool inList = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "Subcommands:") {
+            inList = true;
+        } else if (inList && line.size() > 2 && line[0] == ' ') {
+            std::istringstream words(line);
+            std::string name;
+            words >> name;
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST_F(Tool, EverySubcommandAnswersHelpAndBadArgumentsWithItsUsageAndWritesNothing) {
+    const ToolRun list = Run("--help");
+    ASSERT_EQ(list.status, 0);
+    const std::vector<std::string> names = SubcommandNames(list.out);
+    ASSERT_GE(names.size(), 8u) << list.out;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const ToolRun help = Run(name + " --help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("Usage: korvo-tool " + name), std::string::npos) << help.out;
+        EXPECT_TRUE(WorkIsEmpty()) << "--help wrote files";
+
+        for (const std::string& bad : {std::string(), std::string("--no-such-option")}) {
+            SCOPED_TRACE(bad);
+            const ToolRun r = Run(name + " " + bad);
+            EXPECT_NE(r.status, 0);
+            EXPECT_NE(r.err.find("ERROR"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("Usage: korvo-tool " + name), std::string::npos) << r.err;
+            EXPECT_TRUE(WorkIsEmpty()) << "a refused command line wrote files";
+        }
+    }
+}
+
+TEST_F(Tool, FontShowTakesTheTextAsUtf8AndNamesWhatTheFontLacks) {
+    // One character each: the Latin-1 mark the fonts draw for a missing glyph, and a character beyond
+    // Latin-1, which must come out as that same mark, not as the three glyphs of its UTF-8 bytes.
+    const ToolRun mark = Run("font show builtin '\xC2\xAC' mark.png");
+    ASSERT_EQ(mark.status, 0) << mark.err;
+    const ToolRun euro = Run("font show builtin '\xE2\x82\xAC' euro.png");
+    ASSERT_EQ(euro.status, 0) << euro.err;
+    EXPECT_NE(euro.err.find("U+20AC"), std::string::npos) << euro.err;
+    EXPECT_EQ(Slurp(dir_ / "work" / "euro.png"), Slurp(dir_ / "work" / "mark.png"));
+
+    // A Latin-1 letter is one code: named once when the font lacks it, never as two bytes.
+    const ToolRun cedilla = Run("font show builtin '\xC3\x87\xC3\x87' cedilla.png");
+    EXPECT_EQ(cedilla.status, 0) << cedilla.err;
+    EXPECT_EQ(cedilla.err.find("U+00C3"), std::string::npos) << cedilla.err;
+    EXPECT_EQ(cedilla.err.find("U+0087"), std::string::npos) << cedilla.err;
+
+    // Bytes that are not UTF-8 are refused.
+    struct Bad {
+        const char* text;
+        const char* why;
+    } bad[] = {{"'\xC7'", "a lone Latin-1 byte"}, {"'\xC0\x80'", "an overlong form"}, {"'\xE2\x82'", "a cut sequence"}};
+    for (const Bad& b : bad) {
+        const ToolRun r = Run(std::string("font show builtin ") + b.text + " bad.png");
+        EXPECT_NE(r.status, 0) << b.why;
+        EXPECT_NE(r.err.find("not UTF-8"), std::string::npos) << b.why << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "work" / "bad.png")) << b.why;
+    }
+}
+
+}  // namespace
