@@ -142,7 +142,22 @@ Seeds ShaderSeeds() {
         words.push_back(v);
     }
     morph.Amplitude(2.0f).Primitive(3, 2, 3, words);
+    // An instance record: world matrix, group id, a palette of two colours, then the group data (its
+    // size word heading 32 bytes; amplitude, one instance record, a 3-vertex list and its morph table).
+    Bytes record;
+    for (int i = 0; i < 16; ++i) record = Cat({record, BeF(i % 5 == 0 ? 1.0f : 0.0f)});
+    record = Cat({record, Be32(7), Be32(2), Be32(0xFF0000FF), Be32(0x00FF00FF)});
+    Bytes list = {0x97, 0, 3};
+    for (int v = 0; v < 3; ++v) list = Cat({list, BeF(float(v)), BeF(0), BeF(0), {0}, {0, 0, 0, 0}});
+    list.resize(64, 0);
+    const uint32_t listOffset = 8 + 32, morphOffset = listOffset + 64;
+    Bytes group = Cat({BeF(2.0f), Be32(1), Bytes(16, 0), Be32(listOffset), Be32(64), Be32(morphOffset), Be32(3), list,
+                       {10, 0, 0, 10, 0, 0, 10, 0, 0}});
+    Bytes groupHead = Be32(uint32_t(32 + group.size()));
+    groupHead.resize(32, 0);
+    record = Cat({record, groupHead, group});
     return {{"prelit_untextured", Cat({{1, 0}, arrays, untextured.bytes()})},
+            {"instanced_morph", Cat({{0x81, 0}, arrays, record})},
             {"prelit_textured", Cat({{0, 1}, arrays, textured.bytes()})},
             {"prelit_morph", Cat({{3, 0}, arrays, morph.bytes()})}};
 }
