@@ -18,6 +18,9 @@
 #include "platform/os/OS.h"
 #include "tests/fuzz/FuzzHeap.h"
 
+extern "C" char __executable_start;
+extern "C" char end;
+
 namespace fuzz_gx {
 
 constexpr size_t kMaxList = 16384;
@@ -29,10 +32,17 @@ alignas(32) inline uint8_t gFifo[256 * 1024];
 // buffers.
 inline void Calls(const uint8_t* in, size_t size) {
     fuzz::Input input(in, size);
+    // The memory check lets the processor use the program image's static data (tests keep buffers
+    // there, and so does the interim auxiliary frame buffer), so an access there that runs from one
+    // variable into the next is allowed, though the address sanitizer objects: arbitrary addresses are
+    // kept out of the image.
     auto address = [&]() -> void* {
         const uint8_t how = input.Byte();
         if (how < 128) return gArrays + (how * 32) % sizeof gArrays;
-        return PtrOf<void>(input.Be32());
+        uint32_t a = input.Be32();
+        const auto lo = reinterpret_cast<uintptr_t>(&__executable_start), hi = reinterpret_cast<uintptr_t>(&end);
+        if (a >= lo && a < hi) a ^= 0x80000000u;
+        return PtrOf<void>(a);
     };
     static constexpr GXPrimitive kPrimitives[] = {GX_QUADS, GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN,
                                                   GX_LINES, GX_LINESTRIP, GX_POINTS};
