@@ -1,7 +1,7 @@
 // One run of the graphics processor over arbitrary commands, with its memory checks as the only guard
 // between hostile input and memory outside the arenas. Byte 0 picks the path. Even: the rest is a
 // display list, called as one loaded from the disc is; it lies in memory the processor knows, fenced
-// by poisoned bytes, and every vertex array points into a small known buffer (the list may set other
+// by poisoned bytes, and every vertex array points into a small buffer in the arenas (the list may set other
 // bases, texture loads and copies itself). Odd: the rest is read as a sequence of library calls with
 // arbitrary arguments (vertex descriptions, array bases, texture and palette loads, copies, primitives
 // whose vertex data need not match their format), which fill the FIFO. The processor is reset before
@@ -25,7 +25,10 @@ namespace fuzz_gx {
 
 constexpr size_t kMaxList = 16384;
 alignas(32) inline uint8_t gList[kMaxList + 64];
-alignas(32) inline uint8_t gArrays[4096];
+// The arrays, texture and copy buffer the calls point at lie at the top of the second arena, memory the
+// processor may use whole: a copy that runs past them stays in the arena (or is refused at its end).
+constexpr uint32_t kArraysBytes = 4096;
+inline uint8_t* const gArrays = reinterpret_cast<uint8_t*>(OS_MEM2_BASE + OS_MEM2_SIZE - (1u << 20));
 alignas(32) inline uint8_t gFifo[256 * 1024];
 
 // Library calls read from the bytes; addresses are arbitrary 32-bit values or places in the known
@@ -38,7 +41,7 @@ inline void Calls(const uint8_t* in, size_t size) {
     // kept out of the image.
     auto address = [&]() -> void* {
         const uint8_t how = input.Byte();
-        if (how < 128) return gArrays + (how * 32) % sizeof gArrays;
+        if (how < 128) return gArrays + (how * 32) % kArraysBytes;
         uint32_t a = input.Be32();
         const auto lo = reinterpret_cast<uintptr_t>(&__executable_start), hi = reinterpret_cast<uintptr_t>(&end);
         if (a >= lo && a < hi) a ^= 0x80000000u;
@@ -127,7 +130,7 @@ inline void Run(const uint8_t* in, size_t size) {
     GXInit(gFifo, sizeof gFifo);
     GXSetViewport(0, 0, 64, 64, 0, 1);
     GXSetScissor(0, 0, 64, 64);
-    for (uint32_t i = 0; i < sizeof gArrays; ++i) gArrays[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (uint32_t i = 0; i < kArraysBytes; ++i) gArrays[i] = static_cast<uint8_t>(i * 37 + 11);
     for (uint32_t a = GX_VA_POS; a <= GX_VA_TEX7; ++a)
         GXSetArray(static_cast<GXAttr>(a), gArrays + (a - GX_VA_POS) * 128, 12);
 
