@@ -60,7 +60,11 @@ inline void Calls(const uint8_t* in, size_t size) {
                                 static_cast<GXCompType>(((b >> 4) & 7) % 6), input.Byte() & 31);
                 break;
             }
-            case 2: GXSetArray(attr, address(), input.Byte()); break;
+            case 2: {
+                void* base = address();
+                GXSetArray(attr, base, input.Byte());
+                break;
+            }
             case 3: {
                 const uint8_t b = input.Byte();
                 const uint16_t vertices = input.Byte() & 15;
@@ -82,41 +86,52 @@ inline void Calls(const uint8_t* in, size_t size) {
             case 4: {
                 GXTexObj obj;
                 const uint8_t b = input.Byte();
-                GXInitTexObj(&obj, address(), uint16_t(1 + input.Byte() * 4), uint16_t(1 + input.Byte() * 4),
-                             b % 15, GX_CLAMP, GX_REPEAT, (b >> 4) & 1);
+                void* image = address();
+                const auto w = uint16_t(1 + input.Byte() * 4);
+                const auto h = uint16_t(1 + input.Byte() * 4);
+                GXInitTexObj(&obj, image, w, h, b % 15, GX_CLAMP, GX_REPEAT, (b >> 4) & 1);
                 GXLoadTexObj(&obj, static_cast<GXTexMapID>(input.Byte() & 7));
                 break;
             }
             case 5: {
                 GXTlutObj tlut;
-                GXInitTlutObj(&tlut, address(), static_cast<GXTlutFmt>(input.Byte() % 3),
-                              uint16_t(input.Byte() << 4));
+                void* lut = address();
+                const auto format = static_cast<GXTlutFmt>(input.Byte() % 3);
+                GXInitTlutObj(&tlut, lut, format, uint16_t(input.Byte() << 4));
                 GXLoadTlut(&tlut, input.Byte() & 15);
                 break;
             }
             case 6: {
-                GXSetTexCopySrc(input.Byte(), input.Byte(), uint16_t(input.Byte() + 1), uint16_t(input.Byte() + 1));
-                GXSetTexCopyDst(uint16_t(input.Byte() + 1), uint16_t(input.Byte() + 1), input.Byte() % 16,
-                                input.Byte() & 1);
-                GXCopyTex(address(), input.Byte() & 1);
+                uint8_t v[8];
+                for (uint8_t& x : v) x = input.Byte();  // read in order: argument order is unspecified
+                GXSetTexCopySrc(v[0], v[1], uint16_t(v[2] + 1), uint16_t(v[3] + 1));
+                GXSetTexCopyDst(uint16_t(v[4] + 1), uint16_t(v[5] + 1), v[6] % 16, v[7] & 1);
+                void* dest = address();
+                GXCopyTex(dest, input.Byte() & 1);
                 break;
             }
             case 7: {
                 GXSetDispCopySrc(0, 0, 64, 64);
                 GXSetDispCopyDst(uint16_t(input.Byte() * 4), 64);
-                GXCopyDisp(address(), GX_FALSE);
+                void* dest = address();
+                GXCopyDisp(dest, GX_FALSE);
                 break;
             }
             case 8: {
                 GXSetNumTexGens(input.Byte() % 9);
                 GXSetNumChans(input.Byte() % 3);
                 GXSetNumTevStages(uint8_t(1 + input.Byte() % 16));
-                GXSetTevOrder(static_cast<GXTevStageID>(input.Byte() % 16),
-                              static_cast<GXTexCoordID>(input.Byte() % 9), input.Byte() % 9,
-                              static_cast<GXChannelID>(input.Byte() % 9));
+                uint8_t v[4];
+                for (uint8_t& x : v) x = input.Byte();
+                GXSetTevOrder(static_cast<GXTevStageID>(v[0] % 16), static_cast<GXTexCoordID>(v[1] % 9), v[2] % 9,
+                              static_cast<GXChannelID>(v[3] % 9));
                 break;
             }
-            default: GXCallDisplayList(address(), uint32_t(input.Byte()) * 32); break;
+            default: {
+                void* list = address();
+                GXCallDisplayList(list, uint32_t(input.Byte()) * 32);
+                break;
+            }
         }
     }
 }

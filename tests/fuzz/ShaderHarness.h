@@ -29,7 +29,9 @@ inline void Run(const uint8_t* in, size_t size) {
     std::vector<void*> blocks;
     SD_SArrayList list{};
     for (int a = 0; a < 3; ++a) {
-        const uint32_t n = (uint32_t(input.Byte()) << 8 | input.Byte()) % (uint32_t(input.RestSize()) + 1);
+        const uint32_t hi = input.Byte();
+        const uint32_t length = hi << 8 | input.Byte();
+        const uint32_t n = length % (uint32_t(input.RestSize()) + 1);
         if (n < sizeof(OL_SArray)) continue;
         uint8_t* copy = fuzz::Copy(input.Rest(), n);
         for (uint32_t i = 0; i < n; ++i) input.Byte();

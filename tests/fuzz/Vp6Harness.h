@@ -18,7 +18,9 @@ inline unsigned char* NextBlock(void* argument) {
     auto* blocks = static_cast<Blocks*>(argument);
     fuzz::Input& input = *blocks->input;
     if (input.RestSize() < 2 || blocks->handed >= 8) return nullptr;
-    const uint32_t n = std::min<uint32_t>(uint32_t(input.Byte()) << 8 | input.Byte(), uint32_t(input.RestSize()));
+    const uint32_t hi = input.Byte();
+    const uint32_t length = hi << 8 | input.Byte();
+    const uint32_t n = std::min<uint32_t>(length, uint32_t(input.RestSize()));
     uint8_t* block = fuzz::Copy(input.Rest(), n);
     for (uint32_t i = 0; i < n; ++i) input.Byte();
     if (!block) return nullptr;
