@@ -45,7 +45,6 @@ constexpr int kNumSlots = LOCALE_FILE_KINDS * kLocaleSlotsPerKind;
 constexpr uint32_t kStringChunkIds[4] = {FourCC("LANG"), FourCC("LNGF"), FourCC("LNGS"), FourCC("LNGG")};
 constexpr uint32_t kIgplChunkId = FourCC("igpl");
 constexpr uint32_t kLeglChunkId = FourCC("LEGL");
-constexpr uint32_t kLcinChunkId = FourCC("LCIN");
 
 // The installed string table: the block holding the chunk's data, and its index turned into pointers.
 uint8_t* sStringBlock = nullptr;

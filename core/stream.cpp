@@ -358,6 +358,13 @@ Step Parse(Header* h, uint32_t delivered, int32_t* priority) {
                         static_cast<unsigned>(h->position - static_cast<uint32_t>(h->readEnd - p)),
                         r->kind == kFileKind ? h->fileName : "memory");
             EndHere(h, p);
+        } else if (ChunkId(p) == kStreamWrapId) {
+            // The ring's own wrap mark: readers meeting it go back to the ring's start, so a chunk of
+            // this id would send them round for ever.
+            Diag_Printf("stream: chunk id 0x%08x at offset %u of %s is the ring's wrap mark; request ended",
+                        kStreamWrapId, static_cast<unsigned>(h->position - static_cast<uint32_t>(h->readEnd - p)),
+                        r->kind == kFileKind ? h->fileName : "memory");
+            EndHere(h, p);
         }
         uint32_t id = ChunkId(p);
         size = ChunkSize(p);

@@ -659,6 +659,7 @@ int32_t DynTex::ProgressAsyncLoading() {
         if (ReadInFlight()) return 1;
         m_state = kDynTexIdle;
         m_piecePending = 0;
+        m_readFailed = 0;
         return 0;
     }
     if (m_state == kDynTexIdle) {
@@ -681,6 +682,23 @@ int32_t DynTex::ProgressAsyncLoading() {
     const bool inFlight = ReadInFlight();
     IntMgr_vExit();
     if (inFlight) return 1;
+
+    if (m_readFailed) {
+        // A read that fails or finds the end of the file (a level offset past the file's end) would be
+        // asked again for ever: the texture ends here, and its slot is cleared since its bytes never came.
+        m_readFailed = 0;
+        m_piecePending = 0;
+        if (m_loadIndex > 0) {
+            LoadEntry& e = m_loadList[m_loadIndex - 1];
+            char name[17];
+            Name(e.record->id, name);
+            Diag_Printf("dynamic textures: \"%s\" refused: its bytes at file position %d could not be read",
+                        name, int(m_sectorPosition + m_readPosition));
+            DynTexGroupT* dst = m_loadInfo ? m_loadInfo->destination : nullptr;
+            if (dst && e.slot >= 0 && e.slot < dst->textureCount) dst->entries[e.slot].id.Clear();
+            e.slot = -1;
+        }
+    }
 
     if (m_piecePending && m_readPosition > 0) {
         const int32_t room = std::max(0, m_copyLimit - m_bytesCopied);
@@ -730,12 +748,13 @@ int32_t DynTex::ProgressAsyncLoading() {
     return 1;
 }
 
-void DynTex::AsyncReadCallback(uint32_t bytes, uint32_t) {
+void DynTex::AsyncReadCallback(uint32_t bytes, uint32_t failed) {
     DynTex* l = gpLoadMgr;
     if (!l) return;
     l->m_lastReadSize = int32_t(bytes);
     l->m_readPosition += int32_t(bytes);
-    if (l->m_readPosition >= l->m_readEnd) l->m_textureComplete = 1;
+    if (failed || bytes == 0) l->m_readFailed = 1;
+    if (l->m_readPosition >= l->m_readEnd || l->m_readFailed) l->m_textureComplete = 1;
     __atomic_store_n(&l->m_readDone, 1, __ATOMIC_RELEASE);
 }
 

@@ -171,6 +171,7 @@ private:
     int32_t m_copyLimit;  // bytes of the current texture's reserved space in the destination
     uint8_t m_piecePending;   // a read was issued whose piece is not copied yet
     uint8_t m_refusalReported;  // the current wait for another loader's read was reported
+    uint8_t m_readFailed;       // the last read failed or found the end of the file
     Allocator m_allocator;
 };
 

@@ -342,6 +342,21 @@ bool ClInstanceManager::setInstanceData(uint32_t groupId, uint8_t* groupData, ui
 
 // ---- Prelit_Instanced -----------------------------------------------------------------------------
 
+namespace {
+
+// Frees the base positions of the group's morphing instances.
+void ReleaseBasePositions(uint8_t* group) {
+    InstanceRecord* r = Records(group);
+    for (uint32_t i = 0, count = InstanceCount(group); i < count; ++i) {
+        if (r[i].morphOffsets && r[i].basePositions) {
+            SD_Free(r[i].basePositions.get());
+            r[i].basePositions = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
 void SD_vShaderObject_Prelit_Instanced_Static_Init(SD_SShaderObject_Static* object, void* init) {
     if (!object) return;
     SD_SShaderObjectData_Instanced_Static& d = object->Instanced;
@@ -386,6 +401,7 @@ void SD_vShaderObject_Prelit_Instanced_Static_Init(SD_SShaderObject_Static* obje
     }
 
     uint8_t* group = nullptr;
+    bool registeredHere = false;
     if (d.uiGroupId < ClInstanceManager::smNumInstanceGrps && ClInstanceManager::smInstanceGrps &&
         ClInstanceManager::smInstanceGrps[d.uiGroupId]) {
         group = ClInstanceManager::smInstanceGrps[d.uiGroupId];
@@ -408,8 +424,12 @@ void SD_vShaderObject_Prelit_Instanced_Static_Init(SD_SShaderObject_Static* obje
             std::memmove(aligned, data, dataSize);
             data = aligned;
         }
-        if (ClInstanceManager::setInstanceData(d.uiGroupId, data, dataSize)) group = data;
-        else Diag_Printf("instances: group %u is not registered; the object draws nothing", d.uiGroupId);
+        if (ClInstanceManager::setInstanceData(d.uiGroupId, data, dataSize)) {
+            group = data;
+            registeredHere = true;
+        } else {
+            Diag_Printf("instances: group %u is not registered; the object draws nothing", d.uiGroupId);
+        }
     }
     if (group && d.pPalette) {
         // Every colour index of the group must lie inside this object's palette.
@@ -426,19 +446,21 @@ void SD_vShaderObject_Prelit_Instanced_Static_Init(SD_SShaderObject_Static* obje
         }
     }
     d.pGroupData = d.pPalette ? group : nullptr;
+    if (registeredHere && !d.pGroupData) {
+        // The group lies in this object's record and only an object holding it frees its base positions
+        // when it closes: a group whose own object is not built goes with it, or its positions would never
+        // be freed.
+        uint8_t* data = ClInstanceManager::smInstanceGrps[d.uiGroupId];
+        ReleaseBasePositions(data);
+        ClInstanceManager::smInstanceGrps[d.uiGroupId] = nullptr;
+        Diag_Printf("instances: group %u is dropped with the object that carries it", d.uiGroupId);
+    }
     if (d.pPalette) DCStoreRange(d.pPalette, d.uiPaletteCount * 4);
 }
 
 void SD_vShaderObject_Prelit_Instanced_Static_Close(SD_SShaderObject_Static* object) {
     if (!object || !object->Instanced.pGroupData) return;
-    uint8_t* group = object->Instanced.pGroupData;
-    InstanceRecord* r = Records(group);
-    for (uint32_t i = 0, count = InstanceCount(group); i < count; ++i) {
-        if (r[i].morphOffsets && r[i].basePositions) {
-            SD_Free(r[i].basePositions.get());
-            r[i].basePositions = nullptr;
-        }
-    }
+    ReleaseBasePositions(object->Instanced.pGroupData);
 }
 
 namespace {

@@ -254,6 +254,10 @@ void OL_vCreateDisplayList(OL_SObject* object, OL_SElement* element, uint16_t* d
     else if (type < 0 || type >= SD_NumShaderObjectTypes) fault = "a shader type outside 0 to 21";
     else if (!spShaderObjectInterfaces_g[type].Static.Static_Init)
         fault = "a shader type that has no static objects";
+    else if (type == SD_Grass || type == SD_Prelit_Instanced || type == SD_Prelit_Instanced_Morph)
+        // These types take init records of their own (from the terrain loader), not drawing data: built
+        // from the common record they would read past it.
+        fault = "a shader type whose objects are not built from drawing data";
     if (fault) {
         Diag_Printf("object library: an element's drawing data has %s (%d, set %u, type %d); it is not built", fault,
                     m, positionSet, type);

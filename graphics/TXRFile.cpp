@@ -848,7 +848,7 @@ char* TXUFile::ReadFromStream(char* data, uint32_t length) {
     }
     entries = NewArray<Entry>(allocator, n);
     if (n && !entries) return nullptr;
-    std::memcpy(static_cast<void*>(entries), data + 28, size_t(n) * 40);
+    if (n) std::memcpy(static_cast<void*>(entries), data + 28, size_t(n) * 40);  // no entries: no array
     count = n;
     return data + 28 + size_t(n) * 40;
 }

@@ -91,9 +91,12 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
     if (yreg == 0) yreg = 256;
     uint32_t lines = yreg == 256 ? uint32_t(r.h) : uint32_t((r.h - 1) * 256 / yreg) + 1;
     uint32_t stride = (s.bp[gxreg::kBPCopyDstStride] & 0x3FF) * 32;
-    if (stride < uint32_t(r.w) * 2) stride = uint32_t(r.w) * 2;
-    const uint32_t bytes = stride * (lines - 1) + uint32_t(r.w) * 2;
-    uint8_t* dst = gpmem::Write(DestAddr(), bytes, "display copy");
+    // Pixels go out in pairs (4 bytes for 2): an odd width still writes a whole last pair.
+    const uint32_t rowBytes = (uint32_t(r.w) + 1) / 2 * 4;
+    if (stride < rowBytes) stride = rowBytes;
+    // A small vertical scale makes many lines: the size must not wrap around 32 bits.
+    const uint64_t bytes = uint64_t(stride) * (lines - 1) + rowBytes;
+    uint8_t* dst = bytes <= 0xFFFFFFFFu ? gpmem::Write(DestAddr(), uint32_t(bytes), "display copy") : nullptr;
     if (!dst) return 0;
 
     uint32_t f0 = s.bp[gxreg::kBPCopyFilter0], f1 = s.bp[gxreg::kBPCopyFilter1];

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/base/Diag.h"
@@ -31,11 +34,35 @@ Range gRanges[kMaxRanges];
 std::atomic<unsigned> gRangeCount{0};
 std::atomic<unsigned> gRefusals{0};
 
+// Where the program break heap starts. The kernel places it a random distance past the end of the
+// program image, and the gap between them is not mapped, so the heap is its own range: the start comes
+// from /proc/self/stat (field 47); without it, only the image is known.
+uint64_t HeapStart() {
+    static const uint64_t start = [] {
+        uint64_t value = 0;
+        if (FILE* f = std::fopen("/proc/self/stat", "r")) {
+            char buf[1024];
+            const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            buf[n] = 0;
+            // Fields after the command name (which may hold spaces) are separated by single spaces.
+            const char* p = std::strrchr(buf, ')');
+            for (int field = 2; p && field < 47; ++field) p = std::strchr(p + 1, ' ');
+            if (p) value = std::strtoull(p + 1, nullptr, 10);
+        }
+        return value;
+    }();
+    return start;
+}
+
 bool Known(uint64_t a, uint64_t n) {
     uint64_t e = a + n;
     uint64_t imgLo = reinterpret_cast<uintptr_t>(&__executable_start);
+    uint64_t imgHi = reinterpret_cast<uintptr_t>(&end);
     uint64_t brk = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (a >= imgLo && e <= brk && brk <= 0x100000000ull) return true;
+    if (a >= imgLo && e <= imgHi && imgHi <= 0x100000000ull) return true;
+    const uint64_t heapLo = HeapStart();
+    if (heapLo != 0 && a >= heapLo && e <= brk && brk <= 0x100000000ull) return true;
     // The console's two arenas, once mapped: the game keeps its arrays, lists, textures and frame
     // buffers there.
     if (n > 0 && a < 0x100000000ull && e <= 0x100000000ull) {

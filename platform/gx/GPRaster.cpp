@@ -271,8 +271,11 @@ struct Scratch {
 
 inline uint8_t ToColor(float cv) { return cv <= 0.0f ? 0 : cv >= 255.0f ? 255 : uint8_t(cv + 0.5f); }
 
+// GCC alone warns (falsely) that the scratch rows may be used uninitialised; clang has no such warning.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Draws rows [y0, y1] (screen pixels) of a triangle.
 void RasterRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {
     if (sc.version != S.version) {
@@ -376,7 +379,9 @@ void RasterRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int3
     }
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // --- the span pipeline -----------------------------------------------------------------------------
 //

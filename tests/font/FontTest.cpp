@@ -97,7 +97,7 @@ TEST_F(FontTest, BuiltInFontIsLoadedIntoSlot6) {
     };
     EXPECT_GT(ink('M'), 100);
     EXPECT_EQ(ink(' '), 0);
-    EXPECT_FLOAT_EQ(font->spGlyphByCode['M']->advance, 8.0f / 512);
+    EXPECT_FLOAT_EQ(font->spGlyphByCode[uint8_t('M')]->advance, 8.0f / 512);
     // The header was swapped once; loading the same bytes again still works.
     FO_vLoadDefaultFont(2);
     ASSERT_NE(FO_spGetFont(2), nullptr);
@@ -109,7 +109,7 @@ TEST_F(FontTest, GlyphRecordSizeFollowsTheVersion) {
         SCOPED_TRACE(version);
         Load(0, TestFont(version));
         FO_SFont* font = FO_spGetFont(0);
-        const FO_SGlyph* w = font->spGlyphByCode['W'];
+        const FO_SGlyph* w = font->spGlyphByCode[uint8_t('W')];
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w, &font->spGlyphs[2]);
         EXPECT_FLOAT_EQ(w->left, 16.0f / 40);
@@ -137,7 +137,7 @@ TEST_F(FontTest, CodeAbove255LandsIn255) {
     f.glyphs[1].code = 300;
     Load(0, f);
     EXPECT_EQ(FO_spGetFont(0)->spGlyphByCode[255], &FO_spGetFont(0)->spGlyphs[1]);
-    EXPECT_EQ(FO_spGetFont(0)->spGlyphByCode['B'], nullptr);
+    EXPECT_EQ(FO_spGetFont(0)->spGlyphByCode[uint8_t('B')], nullptr);
 }
 
 TEST_F(FontTest, PaletteComesFromFormatFlags) {

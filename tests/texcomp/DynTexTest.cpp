@@ -193,6 +193,31 @@ TEST_F(DynTexStreaming, ATextureThatDoesNotFitKeepsSlotMinusOneAndNoneOfItsBytes
     dyn.Free(g);
 }
 
+// The file holds 16384 bytes: a texture that starts past its end, or runs over it, is refused when its
+// read comes back short, and the load goes on with the next texture instead of reading again for ever.
+TEST_F(DynTexStreaming, ATextureBeyondTheEndOfTheFileIsRefusedAndTheLoadEnds) {
+    Source src;
+    src.Add(Tex("before", 14, 8, 8, {0}));
+    src.Add(Tex("past", 14, 8, 8, {20000}));
+    src.Add(Tex("across", 14, 64, 64, {16384 - 1024}));  // 2048 bytes, half of them missing
+    src.Add(Tex("after", 14, 8, 8, {64}));
+    DynTex dyn(Allocator::currentAlloc, 2048);
+    DynTexGroupT* g = dyn.Create(4, 4096, 0, 0, 0);
+    DynTexLoadInfoT info{&src.group, slot, 0, 0, g};
+    Loader l{&dyn, &info, {"before", "past", "across", "after"}};
+    Queue(dyn, l);
+    Drain(dyn);
+    EXPECT_EQ(l.ends, 1);
+    EXPECT_TRUE(dyn.IsAsyncLoadingDone());
+    EXPECT_TRUE(diag.contains("\"past\" refused: its bytes at file position"));
+    EXPECT_TRUE(diag.contains("\"across\" refused"));
+    EXPECT_TRUE(dyn.Has(g, Id("before")));
+    EXPECT_TRUE(dyn.Has(g, Id("after")));
+    EXPECT_FALSE(dyn.Has(g, Id("past")));
+    EXPECT_FALSE(dyn.Has(g, Id("across")));
+    dyn.Free(g);
+}
+
 TEST_F(DynTexStreaming, CancellingDuringAReadLetsItFinishThenIdles) {
     Source src;
     src.Add(Tex("t", 14, 8, 8, {0}));

@@ -236,6 +236,39 @@ TEST(TplBind, BadFileIsRefusedAndLeftUnchanged) {
     EXPECT_EQ(std::vector<uint8_t>(gBindBuffer, gBindBuffer + f.size()), f);
 }
 
+// A file whose table word holds an address inside it looks bound; it is taken as bound only when every
+// address of its records lies inside it and the records fit, else it is refused and left unchanged.
+TEST(TplBind, FileThatOnlyLooksBoundIsChecked) {
+    const auto f = SmallFile();
+    const uint32_t base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(gBindBuffer));
+    const uint32_t header0 = LoadBig<uint32_t>(&f[12]);
+    const uint32_t clut1 = LoadBig<uint32_t>(&f[24]);
+    struct Case {
+        const char* what;
+        bool bindFirst;  // spoil a properly bound file, or the unbound one
+        uint32_t at;     // the word spoiled
+        uint32_t value;
+    } cases[] = {
+        {"unbound records behind a bound table word", false, 8, base + 12},
+        {"a header address outside the file", true, 12, base + 0x100000},
+        {"texel data address below the file", true, header0 + 8, 0x63},
+        {"palette data running past the end", true, clut1 + 8, base + uint32_t(f.size()) - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(gBindBuffer, f.data(), f.size());
+        if (c.bindFirst) {
+            ASSERT_TRUE(TPLBind(reinterpret_cast<TPLPalette*>(gBindBuffer), uint32_t(f.size())));
+        }
+        StoreBig<uint32_t>(gBindBuffer + c.at, c.value);
+        const std::vector<uint8_t> before(gBindBuffer, gBindBuffer + f.size());
+        DiagCapture diag;
+        EXPECT_FALSE(TPLBind(reinterpret_cast<TPLPalette*>(gBindBuffer), uint32_t(f.size())));
+        EXPECT_TRUE(diag.contains("records are not bound"));
+        EXPECT_EQ(std::vector<uint8_t>(gBindBuffer, gBindBuffer + f.size()), before);
+    }
+}
+
 TEST(TplPng, BuildThenExportRoundTrip) {
     TempDir dir;
     const uint32_t w = 13, h = 7;  // partial tiles in every format

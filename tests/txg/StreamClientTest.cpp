@@ -44,7 +44,7 @@ TEST_F(TxgClients, TextureAndFontChunksReachTheirClients) {
     TX_STextureGroupTexture* texture;
     EXPECT_EQ(TG_iFindTextureGroupAndTexture(HashStringOf("flag"), &group, &texture, 0, 0), 299);
     ASSERT_NE(FO_spGetFont(1), nullptr);
-    EXPECT_NE(FO_spGetFont(1)->spGlyphByCode['x'], nullptr);
+    EXPECT_NE(FO_spGetFont(1)->spGlyphByCode[uint8_t('x')], nullptr);
 
     TG_vUnregisterStreamClients();
     EXPECT_EQ(gNumLoadChunkCallbacks, 1);

@@ -1,0 +1,360 @@
+// The fuzzing corpora replayed under the test build's sanitizers, so a fixed finding stays fixed, and the
+// writer-made seed inputs of every target run through their harness. With KORVO_WRITE_FUZZ_SEEDS=1 in
+// the environment the seeds are (re)written into tests/fuzz/corpus/<target>/seed_<name>.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/HomeButton.h"
+#include "platform/base/Endian.h"
+#include "savegame/SaveBanner.h"
+#include "platform/gx/TexCodec.h"
+#include "tests/fuzzcorpus/FuzzTargets.h"
+#include "tests/support/DiagCapture.h"
+#include "tools/writers/DrawingDataWriter.h"
+#include "tools/writers/FontWriter.h"
+#include "tools/writers/GrassRowWriter.h"
+#include "tools/writers/HomeButtonWriter.h"
+#include "tools/writers/MovieWriter.h"
+#include "tools/writers/ObjectWriter.h"
+#include "tools/writers/TextWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
+#include "tools/writers/TplWriter.h"
+#include "tools/writers/TxrWriter.h"
+#include "tools/writers/Vp6Writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Seeds = std::vector<std::pair<std::string, Bytes>>;
+
+fs::path CorpusDir(const std::string& target) { return fs::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus" / target; }
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes Be16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes BeF(float f) {
+    Bytes b(4);
+    StoreBig<float>(b.data(), f);
+    return b;
+}
+// A length-prefixed part, as the shader and frame-block harnesses read their input.
+Bytes Sized(const Bytes& b) { return Cat({Be16(uint16_t(b.size())), b}); }
+
+std::vector<gxtex::Rgba> Solid(uint32_t n, gxtex::Rgba c) { return std::vector<gxtex::Rgba>(n, c); }
+
+Seeds TplSeeds() {
+    std::vector<TplWriterImage> images(3);
+    images[0].width = images[0].height = 4;
+    images[0].format = gxtex::kRGB565;
+    images[0].data.assign(gxtex::LevelSize(gxtex::kRGB565, 4, 4), 0x5A);
+    images[1].width = images[1].height = 8;
+    images[1].format = gxtex::kC4;
+    images[1].data.assign(gxtex::LevelSize(gxtex::kC4, 8, 8), 0x10);
+    images[1].hasPalette = true;
+    images[1].paletteFormat = gxtex::kTlutIA8;
+    images[1].palette = {0x12, 0x34, 0x56, 0x78};
+    images[2].width = images[2].height = 8;
+    images[2].format = gxtex::kRGBA8;
+    images[2].levels = 2;
+    images[2].data.assign(gxtex::LevelSize(gxtex::kRGBA8, 8, 8) + gxtex::LevelSize(gxtex::kRGBA8, 4, 4), 0xC3);
+    return {{"three_images", TplWrite(images)}, {"one_image", TplWrite({images[0]})}};
+}
+
+Seeds TextureGroupSeeds() {
+    txgw::Group g;
+    txgw::AddTexture(g, "grass01", gxtex::kRGB565, 8, 4, {Solid(32, {10, 120, 30, 255})});
+    txgw::AddTexture(g, "sky", gxtex::kI8, 8, 8, {Solid(64, {90, 90, 90, 255}), Solid(16, {80, 80, 80, 255})});
+    txgw::Group p;
+    txgw::AddTexture(p, "flag", gxtex::kC8, 8, 4, {Solid(32, {1, 0, 0, 255})}, 0,
+                     {{255, 0, 0, 255}, {0, 0, 255, 255}}, gxtex::kTlutRGB5A3);
+    const Bytes plain = txgw::WriteBlock(g), paletted = txgw::WriteBlock(p);
+    return {{"stream_txfh", Cat({{0}, plain})},        {"stream_txfd_clut", Cat({{8}, paletted})},
+            {"direct_copy", Cat({{1}, plain})},        {"direct_not_owned", Cat({{3}, paletted})},
+            {"temporary_view", Cat({{5}, paletted})}};
+}
+
+Seeds FontSeeds() {
+    fontw::Font f;
+    f.glyphs.push_back({'A', 4, 6, 0, 0, 5, 0, 0});
+    f.glyphs.push_back({'b', 3, 6, 4, 0, 4, 0, 1});
+    f.texWidth = f.texHeight = 8;
+    f.indices.assign(64, 3);
+    fontw::Font old = f;
+    old.version = 150;
+    return {{"slot1", Cat({{0x81}, fontw::WriteFont(f)})}, {"slot0_v150", Cat({{0}, fontw::WriteFont(old)})}};
+}
+
+objwriter::Element Geometry(int16_t instances, int16_t type = 1) {
+    objwriter::Element e;
+    e.instances = instances;
+    e.shaderType = type;
+    writers::DrawingDataWriter w;
+    w.Primitive(3, 4, 3, {0, 0, 1, 0, 2, 0});
+    const Bytes& b = w.bytes();
+    for (size_t i = 0; i + 1 < b.size(); i += 2) e.drawing.push_back(uint16_t(b[i] << 8 | b[i + 1]));
+    return e;
+}
+
+Seeds ObjectSeeds() {
+    objwriter::Element root;
+    root.sons = 2;
+    const Bytes block = objwriter::WriteObjectBlock({objwriter::PositionArray(0, {1, 2, 3, 4, 5, 6, 7, 8, 9})},
+                                                    {root, Geometry(2), Geometry(1)});
+    objwriter::Element lone;
+    const Bytes bare = objwriter::WriteObjectBlock({}, {lone});
+    // Elements of the types whose objects take init records of their own (grass, instanced): the
+    // library once built them from the drawing-data record and read past it.
+    root.sons = 1;
+    const Bytes grass = objwriter::WriteObjectBlock({objwriter::PositionArray(0, {1, 2, 3, 4, 5, 6, 7, 8, 9})},
+                                                    {root, Geometry(1, 17)});
+    const Bytes instanced = objwriter::WriteObjectBlock({objwriter::PositionArray(0, {1, 2, 3, 4, 5, 6, 7, 8, 9})},
+                                                        {root, Geometry(1, 21)});
+    return {{"object_two_sons", Cat({{0}, block})}, {"object3d_two_sons", Cat({{1}, block})},
+            {"object3d_bare", Cat({{1}, bare})},      {"regress_grass_element", Cat({{0}, grass})},
+            {"regress_instanced_element", Cat({{1}, instanced})}};
+}
+
+Seeds ShaderSeeds() {
+    const Bytes arrays = Cat({Sized(writers::WritePositionArray({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0})),
+                              Sized(writers::WriteColourArray({0xFF000080, 0x00FF0080, 0x0000FF80, 0xFFFFFF80})),
+                              Sized(writers::WriteTexCoordArray({0, 0, 512, 0, 0, 512, 512, 512}))});
+    writers::DrawingDataWriter untextured;
+    untextured.Primitive(3, 4, 4, {0, 0, 1, 1, 2, 2, 3, 3});
+    writers::DrawingDataWriter textured;
+    textured.Texture("grass01").Primitive(3, 0, 3, {0, 0, 0, 1, 1, 1, 2, 2, 2}).Skip(2).Blend(1);
+    writers::DrawingDataWriter morph;
+    std::vector<uint16_t> words;
+    for (uint16_t v = 0; v < 3; ++v) {
+        words.push_back(v);
+        for (uint16_t x : writers::DrawingDataWriter::Morph(int8_t(v + 1), 0, int8_t(-v))) words.push_back(x);
+        words.push_back(v);
+    }
+    morph.Amplitude(2.0f).Primitive(3, 2, 3, words);
+    // An instance record: world matrix, group id, a palette of two colours, then the group data (its
+    // size word heading 32 bytes; amplitude, one instance record, a 3-vertex list and its morph table).
+    Bytes record;
+    for (int i = 0; i < 16; ++i) record = Cat({record, BeF(i % 5 == 0 ? 1.0f : 0.0f)});
+    record = Cat({record, Be32(7), Be32(2), Be32(0xFF0000FF), Be32(0x00FF00FF)});
+    Bytes list = {0x97, 0, 3};
+    for (int v = 0; v < 3; ++v) list = Cat({list, BeF(float(v)), BeF(0), BeF(0), {0}, {0, 0, 0, 0}});
+    list.resize(64, 0);
+    const uint32_t listOffset = 8 + 32, morphOffset = listOffset + 64;
+    Bytes group = Cat({BeF(2.0f), Be32(1), Bytes(16, 0), Be32(listOffset), Be32(64), Be32(morphOffset), Be32(3), list,
+                       {10, 0, 0, 10, 0, 0, 10, 0, 0}});
+    Bytes groupHead = Be32(uint32_t(32 + group.size()));
+    groupHead.resize(32, 0);
+    record = Cat({record, groupHead, group});
+    return {{"prelit_untextured", Cat({{1, 0}, arrays, untextured.bytes()})},
+            {"instanced_morph", Cat({{0x81, 0}, arrays, record})},
+            {"prelit_textured", Cat({{0, 1}, arrays, textured.bytes()})},
+            {"prelit_morph", Cat({{3, 0}, arrays, morph.bytes()})}};
+}
+
+// A 'tACT' sub-record (key, kind, position, flags) and an 'aRSL' list naming one filed resource.
+Seeds ActorSeeds() {
+    auto tact = [](uint32_t key) {
+        // The size counts the 12-byte header and the 25-byte record; the next record starts 4-aligned.
+        Bytes r = Cat({Be32(0x74414354), Be32(12 + 25), Be32(key), {0, 0, 0, 0}, BeF(1), BeF(2), BeF(3), Be32(0x404), {0}});
+        r.resize(40, 0);
+        return r;
+    };
+    const Bytes arsl = Cat({Be32(0x6152534C), Be32(12 + 16), Be32(5), Be32(0x43544F20), Be32(77), Be32(0x43544F20), Be32(0)});
+    return {{"actor_with_resources", Cat({Be32(5), tact(5), arsl})}, {"actor_alone", Cat({Be32(9), tact(9)})}};
+}
+
+Seeds NetworkSeeds() {
+    const float square[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    Bytes b(kNetworkChunkHeaderSize, 0);
+    b = Cat({b, Be16(1), Be16(4)});
+    for (int i = 0; i < 4; ++i)
+        b = Cat({b, BeF(square[i][0]), BeF(0), BeF(square[i][1]), Be16(uint16_t((i + 1) % 4)), Be16(uint16_t((i + 3) % 4))});
+    const Bytes ring = Cat({b, {3, 0, 0, 0}});
+    Bytes type3 = ring;
+    type3[kNetworkChunkHeaderSize + 1] = 3;
+    return {{"square_type1", ring}, {"square_type3", type3}};
+}
+
+Seeds TextSeeds() {
+    Bytes table;
+    std::string error;
+    text::BuildStringTable({{"MENU_TITLE", "Golf"}, {"KEY_1", "one"}, {"KEY_2", "two"}, {"A", "a"}}, &table, &error);
+    std::vector<text::CommentaryLine> sections[4];
+    sections[0] = {{1, 0, 0, "general line"}, {2, 0x41424344, 5, "hole five"}};
+    sections[1] = {{3, 0, 0, "event line"}};
+    sections[2] = {{4, 0, 0, "a longer general line that wraps over several widths"}};
+    const Bytes lcin = text::BuildCommentaryChunk(sections);
+    return {{"string_table", Cat({{0, 0}, table})},
+            {"string_table_language2", Cat({{0, 2}, table})},
+            {"commentary", Cat({{2, 20}, lcin})},
+            {"names_chunk", Cat({{1, 1}, {'n', 'a', 'm', 'e', 0, 'b', 0}})},
+            {"playlist", Cat({{3, 0}, {'p', 'l', 0}})}};
+}
+
+Seeds RecordsSeeds() {
+    Bytes records(200);
+    for (size_t i = 0; i < records.size(); ++i) records[i] = uint8_t(i * 7);
+    return {{"records", Cat({{0x80}, text::RecordsChunk(records).data})}, {"banner_icon7", Cat({{7}, Bytes(kSaveIconSize, 0x77)})}};
+}
+
+Seeds TxrSeeds() {
+    txrw::File f;
+    f.name = "shirt";
+    f.records.push_back(txrw::TexRule{"BODY", {{"RED", "shirt_red", 1, 0}, {"BLUE", "shirt_blue", 1, 1}}});
+    txrw::TintRule tint;
+    tint.name = "tint";
+    tint.target = "CURRENT";
+    f.records.push_back(tint);
+    txrw::BlendRule blend;
+    blend.name = "blend";
+    blend.layers = {{1.0f, 0, 0, 1, 1, "shirt_red"}, {0.5f, 0, 0, 0.5f, 0.5f, "logo"}};
+    f.records.push_back(blend);
+    txrw::SliderRule slider;
+    slider.name = "slider";
+    slider.sliderName = "WEAR";
+    slider.keys = {{0.0f, "NEW", {tint}, {}}, {1.0f, "OLD", {}, {blend}}};
+    f.records.push_back(slider);
+    return {{"rule_file", Cat({{0}, txrw::WriteTxr(f)})},
+            {"rule_set", Cat({{1}, txrw::WriteTxu("set", {{"shirt", "shirt_a"}, {"cap", "cap_b"}})})}};
+}
+
+Seeds GrassSeeds() {
+    const writers::GrassBand band = writers::MakeGrassBand(4, 0.0f, 1.0f, -1.0f, 1.0f, 2, +[](float, float) { return 0.0f; });
+    // Two rows per patch; orientation 0 from the band, orientation 1 unchanged rows after it.
+    const Bytes first = writers::WriteGrassRows(band.Rows);
+    const Bytes second = writers::WriteGrassRows(std::vector<writers::GrassRowData>(2));
+    const auto at = uint16_t(first.size());
+    const Bytes head = {1, 64, 10, 0, 0, uint8_t(at >> 8), uint8_t(at), 0, 0};
+    Bytes bits(64 + 16, 0);
+    bits[64] = 1;  // orientation 0, row 0 starts in grass
+    return {{"band", Cat({head, bits, first, second})}};
+}
+
+Seeds HomeButtonSeeds() {
+    Seeds seeds;
+    for (const HomeButtonResource& r : HomeButtonResources()) {
+        if (r.path.find("homeBtn.arc") != std::string::npos)
+            seeds.push_back({"layout", Cat({{HBFILE_LAYOUT}, Bytes(r.bytes.begin(), r.bytes.begin() + 256)})});
+        if (r.path.find("config.txt") != std::string::npos) seeds.push_back({"config", Cat({{HBFILE_CONFIG}, r.bytes})});
+    }
+    seeds.push_back({"icon", Cat({{HBFILE_ICON}, HomeButtonIconTpl()})});
+    return seeds;
+}
+
+Bytes KeyFrame(uint32_t cols, uint32_t rows) {
+    std::vector<Vp6Colour> c(cols * rows);
+    for (size_t i = 0; i < c.size(); ++i) c[i] = {uint8_t(40 + 20 * i), 128, uint8_t(100 + i)};
+    return Vp6WriteKeyFrame(cols, rows, c);
+}
+
+Seeds MovieSeeds() {
+    MovieWriterOptions small;
+    small.maxPayload = 48;
+    return {{"two_frames", MovieWrite(32, 16, {KeyFrame(2, 1), KeyFrame(2, 1)})},
+            {"small_chunks", MovieWrite(16, 16, {KeyFrame(1, 1)}, small)}};
+}
+
+Seeds Vp6Seeds() {
+    return {{"header_and_frames", Cat({Sized(MovieHeaderBlock(32, 16, 30, 1)), Sized(MovieFrameBlock(KeyFrame(2, 1))),
+                                      Sized(MovieSkipBlock()), Sized(MovieFrameBlock(KeyFrame(2, 1)))})},
+            {"tall", Cat({Sized(MovieHeaderBlock(16, 32, 15, 1)), Sized(MovieFrameBlock(KeyFrame(1, 2)))})}};
+}
+
+// A ".fxg" table of three textures (one with a CLUT) and the texel file their offsets point into.
+Seeds DynTexSeeds() {
+    auto tex = [](const char* id, int8_t format, uint16_t w, uint16_t h, uint32_t offset, int16_t clut) {
+        txgw::Texture t;
+        t.id = id;
+        t.format = format;
+        t.width = w;
+        t.height = h;
+        t.mips[0].offset = offset;
+        t.clutIndex = clut;
+        return t;
+    };
+    const std::vector<txgw::Texture> textures = {tex("early", gxtex::kRGB565, 8, 8, 2048 + 100, -1),
+                                                 tex("late", gxtex::kRGB565, 16, 16, 4096 + 64, -1),
+                                                 tex("pal", gxtex::kC8, 8, 8, 6144, 0)};
+    txgw::Clut clut;
+    clut.offset = 6144 + 64;
+    clut.entryCount = 16;
+    clut.format = gxtex::kTlutRGB5A3;
+    Bytes file(8192);
+    for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(i * 13 + 1);
+    return {{"three_textures", Cat({txgw::WriteFxgTable(textures, {clut}), file})},
+            {"one_texture", Cat({txgw::WriteFxgTable({textures[0]}, {}), Bytes(4096, 0x42)})},
+            // A level offset past the end of the file: the loader once read it again for ever.
+            {"regress_offset_past_end", Cat({txgw::WriteFxgTable({textures[1]}, {}), Bytes(2048, 0x42)})}};
+}
+
+Seeds SeedsOf(const std::string& target) {
+    if (target == "dyntex") return DynTexSeeds();
+    if (target == "tpl") return TplSeeds();
+    if (target == "texture_group") return TextureGroupSeeds();
+    if (target == "font") return FontSeeds();
+    if (target == "object") return ObjectSeeds();
+    if (target == "shader") return ShaderSeeds();
+    if (target == "actor") return ActorSeeds();
+    if (target == "network") return NetworkSeeds();
+    if (target == "text") return TextSeeds();
+    if (target == "records") return RecordsSeeds();
+    if (target == "txr") return TxrSeeds();
+    if (target == "grass") return GrassSeeds();
+    if (target == "hbm") return HomeButtonSeeds();
+    if (target == "movie") return MovieSeeds();
+    if (target == "vp6") return Vp6Seeds();
+    return {};
+}
+
+class FuzzCorpus : public ::testing::TestWithParam<fuzz_targets::Target> {};
+
+TEST_P(FuzzCorpus, WriterSeedsRunCleanly) {
+    const fuzz_targets::Target& t = GetParam();
+    const Seeds seeds = SeedsOf(t.name);
+    ASSERT_FALSE(seeds.empty());
+    const char* write = std::getenv("KORVO_WRITE_FUZZ_SEEDS");
+    DiagCapture quiet;
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.empty());
+        t.run(bytes.data(), bytes.size());
+        if (write && std::string(write) == "1") {
+            fs::create_directories(CorpusDir(t.name));
+            std::ofstream(CorpusDir(t.name) / ("seed_" + name), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+    }
+}
+
+TEST_P(FuzzCorpus, EverySavedInputRunsCleanly) {
+    const fuzz_targets::Target& t = GetParam();
+    const fs::path dir = CorpusDir(t.name);
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    DiagCapture quiet;
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream f(entry.path(), std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().filename().string());
+        t.run(bytes.data(), bytes.size());
+        ++files;
+    }
+    EXPECT_GT(files, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(fuzz_targets::kTargets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The fuzzing harnesses that the corpus replay and the writer-made seeds run, by target name (the name
+// of the target's source file in tests/fuzz/ and of its corpus folder). The graphics processor's target
+// resets the processor and is replayed by the graphics tests instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/fuzz/ActorHarness.h"
+#include "tests/fuzz/DynTexHarness.h"
+#include "tests/fuzz/FontHarness.h"
+#include "tests/fuzz/GrassHarness.h"
+#include "tests/fuzz/HomeButtonHarness.h"
+#include "tests/fuzz/MovieHarness.h"
+#include "tests/fuzz/NetworkHarness.h"
+#include "tests/fuzz/ObjectHarness.h"
+#include "tests/fuzz/RecordsHarness.h"
+#include "tests/fuzz/ShaderHarness.h"
+#include "tests/fuzz/TextHarness.h"
+#include "tests/fuzz/TextureGroupHarness.h"
+#include "tests/fuzz/TplHarness.h"
+#include "tests/fuzz/TxrHarness.h"
+#include "tests/fuzz/Vp6Harness.h"
+
+namespace fuzz_targets {
+
+struct Target {
+    const char* name;
+    void (*run)(const uint8_t*, size_t);
+};
+
+inline constexpr Target kTargets[] = {
+    {"tpl", &fuzz_tpl::Run},       {"texture_group", &fuzz_txg::Run}, {"font", &fuzz_font::Run},
+    {"object", &fuzz_object::Run}, {"shader", &fuzz_shader::Run},     {"actor", &fuzz_actor::Run},
+    {"network", &fuzz_network::Run}, {"text", &fuzz_text::Run},       {"records", &fuzz_records::Run},
+    {"txr", &fuzz_txr::Run},       {"grass", &fuzz_grass::Run},       {"hbm", &fuzz_hbm::Run},
+    {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
+};
+
+}  // namespace fuzz_targets
