@@ -10,6 +10,7 @@ public:
     // behaviour until they are.
 
     // ---- appended operation ----
+    // INTERIM: the star-challenge map is not built; the selected event index stands for its event id.
     virtual int32_t GetSelectedEventID() { return m_selectedEvent; }
 };
 

@@ -29,6 +29,7 @@ public:
     // driver answers with the base behaviour until they are.
 
     // ---- appended operations ----
+    // INTERIM: starting a fresh season and the tour rankings are not built; both do nothing.
     virtual void StartingFresh() {}
     virtual void InitVKARankings() {}
     virtual bool GiveExperience() { return true; }

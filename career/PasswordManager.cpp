@@ -4,6 +4,7 @@
 
 #include "game/CourseTable.h"
 #include "game/GolferStats.h"
+#include "platform/base/Diag.h"
 
 UnlockInfo PasswordManager::mPasswordUnlockInfo;
 UnlockInfo PasswordManager::mPasswordWorldTourUnlockInfo;
@@ -104,7 +105,10 @@ void PasswordManager::SetDefaults() {
 }
 
 bool PasswordManager::TestPassword(char* code) {
-    if (!code) return false;
+    if (!code) {
+        Diag_Printf("career: no code typed; no match");
+        return false;
+    }
     UpperCase(code);
     using namespace PasswordCodes;
     for (int32_t n = 1; n <= 10; ++n)
@@ -135,7 +139,10 @@ bool PasswordManager::TestPassword(char* code) {
 }
 
 bool PasswordManager::IsPasswordEntered(PasswordType kind) {
-    if (kind < 0 || kind > 31) return false;
+    if (kind < 0 || kind > 31) {
+        Diag_Printf("career: password kind %d does not exist; not entered", static_cast<int>(kind));
+        return false;
+    }
     return (mPasswordBitArray >> kind) & 1;
 }
 

@@ -13,7 +13,10 @@ void UnlockInfo::SetBit(int64_t bit, bool on) {
 }
 
 bool UnlockInfo::TestBit(int64_t bit) const {
-    if (bit < 0 || bit >= static_cast<int64_t>(kBits)) return false;
+    if (bit < 0 || bit >= static_cast<int64_t>(kBits)) {
+        Diag_Printf("career: unlock bit %lld is outside the %u bits; locked", static_cast<long long>(bit), kBits);
+        return false;
+    }
     return (m_bits[bit / 32] >> (bit % 32)) & 1;
 }
 
@@ -33,6 +36,9 @@ bool UnlockInfo::IsGolferUnlocked(unsigned long golfer) const {
 
 bool UnlockInfo::IsCourseUnlocked(int course) const {
     // A negative course is no course: it would otherwise read a golfer's bit.
-    if (course < 0) return false;
+    if (course < 0) {
+        Diag_Printf("career: course %d has no unlock bit; locked", course);
+        return false;
+    }
     return TestBit(static_cast<int64_t>(kUnlockFirstCourseBit) + course);
 }
