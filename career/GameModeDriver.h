@@ -161,6 +161,8 @@ public:
 
     uint8_t* m_records = nullptr;
     uint32_t m_numRecords = 0;
+    // Set by the game core's once-only start-up and cleared when its closing frees the records.
+    uint8_t m_initialised = 0;
 };
 
 extern KorvoProofDB s_KPDB;
