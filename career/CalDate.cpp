@@ -131,7 +131,8 @@ CalDate CalDate_GetToday() {
     long month = 1, day = 1, year = 2000;
     RTClock_GetCurrentTime(&month, &day, &year, nullptr, nullptr, nullptr, nullptr);
     CalDate today;
-    CalDate_SetMDY(&today, static_cast<uint32_t>(month), static_cast<uint32_t>(day), static_cast<uint32_t>(year));
+    CalDate_SetMDY(&today, static_cast<uint32_t>(month), static_cast<uint32_t>(day),
+                   static_cast<uint32_t>(year));
     return today;
 }
 

@@ -130,14 +130,15 @@ bool GameModeDriver::IsSpudHudUsed() {
     return m ? m->IsSpudHudUsed() : false;
 }
 
-// ---- difficulty proofing -----------------------------------------------------------------------------------
+// ---- difficulty proofing
+// -----------------------------------------------------------------------------------
 
 const uint8_t kKorvoProofSliderTable[5][7] = {
-    {100, 66, 66, 33, 33, 0, 0},     // slider 6
-    {0, 0, 33, 33, 66, 66, 100},     // slider 5
-    {100, 100, 66, 66, 33, 33, 0},   // slider 4
-    {0, 33, 33, 66, 66, 100, 100},   // slider 3
-    {0, 0, 33, 33, 66, 66, 100},     // slider 0
+    {100, 66, 66, 33, 33, 0, 0},    // slider 6
+    {0, 0, 33, 33, 66, 66, 100},    // slider 5
+    {100, 100, 66, 66, 33, 33, 0},  // slider 4
+    {0, 33, 33, 66, 66, 100, 100},  // slider 3
+    {0, 0, 33, 33, 66, 66, 100},    // slider 0
 };
 
 void GameModeDriver::ApplyKorvoProofSettings() {
@@ -148,7 +149,8 @@ void GameModeDriver::ApplyKorvoProofSettings() {
         Diag_Printf("career: proofing level %u has no sliders; level 6 used", level);
         level = 6;
     }
-    for (int i = 0; i < 5; ++i) CrACSliderMgr::SetSliderValue(kKorvoProofSliders[i], kKorvoProofSliderTable[i][level], 0);
+    for (int i = 0; i < 5; ++i)
+        CrACSliderMgr::SetSliderValue(kKorvoProofSliders[i], kKorvoProofSliderTable[i][level], 0);
     static constexpr int32_t kApplyOrder[5] = {6, 4, 0, 5, 3};
     for (int32_t slider : kApplyOrder) CrACSliderMgr::UpdateSlider(slider);
 }
@@ -179,11 +181,16 @@ void GameModeDriver::UpdateKorvoProofingLevel() {
         total += average - GM_GetHolePar(course, hole);
     }
     int32_t step = 0;
-    if (total <= -3) step = 2;
-    else if (total < 0) step = 1;
-    else if (total == 0) step = 0;
-    else if (total <= 2) step = -1;
-    else step = -2;
+    if (total <= -3)
+        step = 2;
+    else if (total < 0)
+        step = 1;
+    else if (total == 0)
+        step = 0;
+    else if (total <= 2)
+        step = -1;
+    else
+        step = -2;
     const int32_t level = static_cast<int32_t>(game->GetKorvoProofingLevel());
     int32_t proposed = level + step;
     if (proposed < 0) proposed = 0;
@@ -191,33 +198,44 @@ void GameModeDriver::UpdateKorvoProofingLevel() {
     if (proposed != level) GUI_QueUIMessageMessage(15, step, proposed, 0);
 }
 
-// ---- the manager ---------------------------------------------------------------------------------------------
+// ---- the manager
+// ---------------------------------------------------------------------------------------------
 
 bool GameModeDriverManager::CreateGameModeDriver(GM_DriverType_t type) {
     m_type = type;
     switch (static_cast<int32_t>(type)) {
-    case GM_DRIVER_TOUR:
-        vkaModeDriver.m_guestsCached = 0;
-        vkaModeDriver.m_fantasyPointsRace = 0;
-        m_driver = &vkaModeDriver;
-        break;
-    case GM_DRIVER_GRUDGE: m_driver = &vkaGrudgeMatchModeDriver; break;
-    case GM_DRIVER_RTE: m_driver = &rteModeDriver; break;
-    case GM_DRIVER_QUICKPLAY: m_driver = &traditionalModeDriver; break;
-    case GM_DRIVER_CHALLENGE: m_driver = &korvoChallengeModeDriver; break;
-    case GM_DRIVER_ELIMINATION: m_driver = &eliminationModeDriver; break;
-    case GM_DRIVER_TRAINING:
-        trainingEventModeDriver.Reset();
-        m_driver = &trainingEventModeDriver;
-        break;
-    default:
-        // 4 and 8 mean no driver; any other value is refused the same way (a mid-round save keeps the
-        // stored type, so it must stay one of the enumeration's).
-        if (type != 4 && type != GM_DRIVER_NONE)
-            Diag_Printf("career: driver type %d does not exist; no driver", static_cast<int>(type));
-        m_driver = nullptr;
-        m_type = GM_DRIVER_NONE;
-        break;
+        case GM_DRIVER_TOUR:
+            vkaModeDriver.m_guestsCached = 0;
+            vkaModeDriver.m_fantasyPointsRace = 0;
+            m_driver = &vkaModeDriver;
+            break;
+        case GM_DRIVER_GRUDGE:
+            m_driver = &vkaGrudgeMatchModeDriver;
+            break;
+        case GM_DRIVER_RTE:
+            m_driver = &rteModeDriver;
+            break;
+        case GM_DRIVER_QUICKPLAY:
+            m_driver = &traditionalModeDriver;
+            break;
+        case GM_DRIVER_CHALLENGE:
+            m_driver = &korvoChallengeModeDriver;
+            break;
+        case GM_DRIVER_ELIMINATION:
+            m_driver = &eliminationModeDriver;
+            break;
+        case GM_DRIVER_TRAINING:
+            trainingEventModeDriver.Reset();
+            m_driver = &trainingEventModeDriver;
+            break;
+        default:
+            // 4 and 8 mean no driver; any other value is refused the same way (a mid-round save keeps the
+            // stored type, so it must stay one of the enumeration's).
+            if (type != 4 && type != GM_DRIVER_NONE)
+                Diag_Printf("career: driver type %d does not exist; no driver", static_cast<int>(type));
+            m_driver = nullptr;
+            m_type = GM_DRIVER_NONE;
+            break;
     }
     return true;
 }
@@ -256,7 +274,8 @@ bool GameModeDriverTrainingEvent::QueryInterface(GM_DriverType_t type, void*& ou
     return true;
 }
 
-// ---- the course-toughening records -------------------------------------------------------------------------
+// ---- the course-toughening records
+// -------------------------------------------------------------------------
 
 void KorvoProofDB::RegisterStreamClients() {
     Stream_RegisterLoadChunkCallback(FourCC("KPDB"), &KorvoProofDB::StreamCallback, nullptr);
@@ -271,7 +290,8 @@ void KorvoProofDB::StreamCallback(TStreamData* chunk) {
     db.m_numRecords = 0;
     const uint32_t size = chunk->dataSize;
     if (size > 0) {
-        auto* copy = static_cast<uint8_t*>(gGolfAllocator.Alloc(size, QV::TagValuePair(QV::kTagAlignment, 16)));
+        auto* copy =
+            static_cast<uint8_t*>(gGolfAllocator.Alloc(size, QV::TagValuePair(QV::kTagAlignment, 16)));
         if (copy) {
             std::memcpy(copy, chunk->data.get(), size);
             db.m_records = copy;

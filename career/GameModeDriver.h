@@ -108,11 +108,11 @@ public:
     // Sets the five course sliders from the proofing level (7: a random level drawn for this hole).
     void ApplyKorvoProofSettings();
 
-    uint32_t m_word0;           // for the derived drivers' own use
+    uint32_t m_word0;  // for the derived drivers' own use
     int32_t m_currentEvent;
     int32_t m_selectedEvent;
-    uint8_t m_flag;             // for the derived drivers' own use
-    uint32_t m_word1;           // for the derived drivers' own use
+    uint8_t m_flag;    // for the derived drivers' own use
+    uint32_t m_word1;  // for the derived drivers' own use
     CalDate m_selectedEventDate;
     uint8_t m_endOfTournament;
     uint8_t m_justWon;

@@ -54,7 +54,8 @@ void GameModeDriverRTE::GetCurrentScoreString(char* buffer, int32_t size) {
 int32_t GameModeDriverRTE::GetNextEvent() {
     const CalDate today = CalDate_GetToday();
     const uint32_t year = CalDate_GetYear(today);
-    if (year < RTECalendarEntry::kFirstYear || year >= RTECalendarEntry::kFirstYear + RTECalendarEntry::kYears)
+    if (year < RTECalendarEntry::kFirstYear ||
+        year >= RTECalendarEntry::kFirstYear + RTECalendarEntry::kYears)
         return -1;
     const uint32_t slot = year - RTECalendarEntry::kFirstYear;
     for (int32_t i = 0; i < m_RTEs.m_numCalendarEntries && m_RTEs.calendar; ++i) {
@@ -80,8 +81,8 @@ bool GameModeDriverRTE::GetEventByDate(CalDate date, int32_t* index, int32_t* da
     int32_t foundDay = 0;
     const uint32_t year = CalDate_GetYear(date);
     // A year outside the calendar's ten never forms a slot index.
-    if (year >= RTECalendarEntry::kFirstYear && year < RTECalendarEntry::kFirstYear + RTECalendarEntry::kYears &&
-        m_RTEs.calendar) {
+    if (year >= RTECalendarEntry::kFirstYear &&
+        year < RTECalendarEntry::kFirstYear + RTECalendarEntry::kYears && m_RTEs.calendar) {
         const uint32_t slot = year - RTECalendarEntry::kFirstYear;
         for (int32_t i = 0; i < m_RTEs.m_numCalendarEntries; ++i) {
             const CalDate start = m_RTEs.calendar[i].startDate[slot];

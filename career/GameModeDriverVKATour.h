@@ -10,13 +10,13 @@ struct VkaData {
     static constexpr uint32_t kEventsSize = 1608;    // 'VKAe'
     static constexpr uint32_t kNamesListSize = 536;  // 'VKnl'
     uint8_t courses[kCoursesSize];
-    uint8_t* names;       // 'VKAn' block
+    uint8_t* names;  // 'VKAn' block
     uint32_t namesSize;
     uint8_t events[kEventsSize];
-    uint8_t* strings;     // 'VKAs' block
+    uint8_t* strings;  // 'VKAs' block
     uint32_t stringsSize;
     uint8_t namesList[kNamesListSize];
-    uint8_t* names2;      // 'VKn2' block
+    uint8_t* names2;  // 'VKn2' block
     uint32_t names2Size;
 };
 

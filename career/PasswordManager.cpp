@@ -30,11 +30,11 @@ const char* const kGeneral[kNumGeneral] = {
 };
 const char* const kNoEffect = "QUIETFAIRWAY";
 const char* const kSponsor[PasswordManager::kNumSponsors] = {
-    "ACE",         "BOGEYBREW",  "CLUBHOUSE",  "DIMPLEWORKS", "EAGLEAIR",     "FAIRWAYFOOD",
-    "GRIPTONE",    "HAZARDINS",  "IRONBANK",   "JIGGERJUICE", "KESTRELCAR",   "LINKSWEAR",
-    "MULLIGANMALT", "NORTHTEE",  "OVERLAPCO",  "PARPOWER",    "QUAILWATCH",   "ROUGHRIDER",
-    "SHANKSHOES",  "TEEBOX_TV",  "UPHILLGYM",  "VARDONVAN",   "WEDGEWORX",    "XTRAYARDS",
-    "YIPSFREE",    "ZONEHELIX",  "ALBATROSS",  "BUNKER_BANK", "CADDIECAB",    "DOGLEGDOGS",
+    "ACE",          "BOGEYBREW", "CLUBHOUSE", "DIMPLEWORKS", "EAGLEAIR",   "FAIRWAYFOOD",
+    "GRIPTONE",     "HAZARDINS", "IRONBANK",  "JIGGERJUICE", "KESTRELCAR", "LINKSWEAR",
+    "MULLIGANMALT", "NORTHTEE",  "OVERLAPCO", "PARPOWER",    "QUAILWATCH", "ROUGHRIDER",
+    "SHANKSHOES",   "TEEBOX_TV", "UPHILLGYM", "VARDONVAN",   "WEDGEWORX",  "XTRAYARDS",
+    "YIPSFREE",     "ZONEHELIX", "ALBATROSS", "BUNKER_BANK", "CADDIECAB",  "DOGLEGDOGS",
 };
 const char* const kCrAP = "MAKE_ME";
 }  // namespace PasswordCodes
@@ -99,8 +99,8 @@ void PasswordManager::SetDefaults() {
     }
     for (int32_t c = 0; c < kNumCourseBits; ++c) mPasswordUnlockInfo.SetBit(kUnlockFirstCourseBit + c, true);
     for (int32_t i = 0; i < CourseTable::numLockedCourses(); ++i)
-        mPasswordUnlockInfo.SetBit(static_cast<int64_t>(kUnlockFirstCourseBit) + CourseTable::FE_LockedCourses(i),
-                                   false);
+        mPasswordUnlockInfo.SetBit(
+            static_cast<int64_t>(kUnlockFirstCourseBit) + CourseTable::FE_LockedCourses(i), false);
     mPasswordUnlockInfo.m_bits[4] = 0;
 }
 

@@ -4,17 +4,21 @@
 
 void UnlockInfo::SetBit(int64_t bit, bool on) {
     if (bit < 0 || bit >= static_cast<int64_t>(kBits)) {
-        Diag_Printf("career: unlock bit %lld is outside the %u bits; unchanged", static_cast<long long>(bit), kBits);
+        Diag_Printf("career: unlock bit %lld is outside the %u bits; unchanged", static_cast<long long>(bit),
+                    kBits);
         return;
     }
     const uint32_t mask = 1u << (bit % 32);
-    if (on) m_bits[bit / 32] |= mask;
-    else m_bits[bit / 32] &= ~mask;
+    if (on)
+        m_bits[bit / 32] |= mask;
+    else
+        m_bits[bit / 32] &= ~mask;
 }
 
 bool UnlockInfo::TestBit(int64_t bit) const {
     if (bit < 0 || bit >= static_cast<int64_t>(kBits)) {
-        Diag_Printf("career: unlock bit %lld is outside the %u bits; locked", static_cast<long long>(bit), kBits);
+        Diag_Printf("career: unlock bit %lld is outside the %u bits; locked", static_cast<long long>(bit),
+                    kBits);
         return false;
     }
     return (m_bits[bit / 32] >> (bit % 32)) & 1;

@@ -44,9 +44,9 @@ TEST(CalDate, DayNumbersAndTheirSplits) {
         CalDate number;
     };
     const Case cases[] = {
-        {{1, 1, 1900}, 1},       {{2, 29, 1900}, 60},     {{3, 1, 1900}, 61},      {{12, 31, 1999}, 36525},
-        {{1, 1, 2000}, 36526},   {{1, 1, 2008}, 39448},   {{2, 29, 2008}, 39507},  {{6, 4, 2079}, 65535},
-        {{11, 30, 1981}, 29920}, {{9, 1, 2006}, 38961},   {{9, 30, 2007}, 39355},
+        {{1, 1, 1900}, 1},       {{2, 29, 1900}, 60},   {{3, 1, 1900}, 61},     {{12, 31, 1999}, 36525},
+        {{1, 1, 2000}, 36526},   {{1, 1, 2008}, 39448}, {{2, 29, 2008}, 39507}, {{6, 4, 2079}, 65535},
+        {{11, 30, 1981}, 29920}, {{9, 1, 2006}, 38961}, {{9, 30, 2007}, 39355},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.date.month << "/" << c.date.day << "/" << c.date.year);
@@ -74,7 +74,8 @@ TEST(CalDate, InputsOutOfRangeAreUsedAsTheyComeAndStoredAsTheLow16Bits) {
     // A year before 1900 adds no years.
     EXPECT_EQ(Make(3, 1, 1850), Make(3, 1, 1900) - 1);  // 1850 is not a leap year
     // The sums agree with the walk wherever the walk finishes, and wrap past 4 June 2079.
-    for (uint32_t year : {1900u, 1901u, 1999u, 2000u, 2001u, 2079u, 2080u, 2100u, 2101u, 2400u, 2401u, 3001u}) {
+    for (uint32_t year :
+         {1900u, 1901u, 1999u, 2000u, 2001u, 2079u, 2080u, 2100u, 2101u, 2400u, 2401u, 3001u}) {
         for (uint32_t month : {1u, 2u, 3u, 12u, 13u, 40u}) {
             SCOPED_TRACE(testing::Message() << month << "/" << year);
             EXPECT_EQ(Make(month, 17, year), static_cast<CalDate>(Walk(month, 17, year) & 0xFFFF));
@@ -104,14 +105,14 @@ TEST(CalDate, WeekdaysMonthStepsDayStepsAndMonthLengths) {
         Ymd to;
     };
     const Step steps[] = {
-        {{1, 31, 2008}, 1, {2, 29, 2008}},  {{1, 31, 2009}, 1, {2, 28, 2009}},
-        {{12, 15, 2008}, 1, {1, 15, 2009}}, {{1, 15, 2008}, -12, {1, 15, 2007}},
-        {{3, 31, 2009}, -1, {2, 28, 2009}}, {{1, 10, 2008}, -1, {12, 10, 2007}},
+        {{1, 31, 2008}, 1, {2, 29, 2008}},    {{1, 31, 2009}, 1, {2, 28, 2009}},
+        {{12, 15, 2008}, 1, {1, 15, 2009}},   {{1, 15, 2008}, -12, {1, 15, 2007}},
+        {{3, 31, 2009}, -1, {2, 28, 2009}},   {{1, 10, 2008}, -1, {12, 10, 2007}},
         {{1, 10, 2008}, -13, {12, 10, 2006}}, {{5, 31, 2008}, 25, {6, 30, 2010}},
     };
     for (const Step& s : steps) {
-        SCOPED_TRACE(testing::Message() << s.from.month << "/" << s.from.day << "/" << s.from.year << " + "
-                                        << s.months);
+        SCOPED_TRACE(testing::Message()
+                     << s.from.month << "/" << s.from.day << "/" << s.from.year << " + " << s.months);
         CalDate date = Make(s.from.month, s.from.day, s.from.year);
         EXPECT_EQ(CalDate_AddMonths(&date, s.months), &date);
         EXPECT_EQ(date, Make(s.to.month, s.to.day, s.to.year));
@@ -127,9 +128,10 @@ TEST(CalDate, WeekdaysMonthStepsDayStepsAndMonthLengths) {
     struct Length {
         uint32_t month, year, days;
     };
-    const Length lengths[] = {{2, 1900, 29}, {2, 2000, 29}, {2, 2100, 28}, {2, 2008, 29}, {2, 2009, 28},
+    const Length lengths[] = {{2, 1900, 29}, {2, 2000, 29},  {2, 2100, 28}, {2, 2008, 29}, {2, 2009, 28},
                               {0, 2009, 31}, {13, 2009, 31}, {4, 2009, 30}, {99, 2008, 31}};
-    for (const Length& l : lengths) EXPECT_EQ(DaysInMonth(l.month, l.year), l.days) << l.month << "/" << l.year;
+    for (const Length& l : lengths)
+        EXPECT_EQ(DaysInMonth(l.month, l.year), l.days) << l.month << "/" << l.year;
 }
 
 TEST(CalDate, SecondsStampsKeepTheSinglePrecisionDayPart) {

@@ -34,8 +34,8 @@ void Be32(std::vector<uint8_t>& v, uint32_t x) {
 
 TEST(CareerCorpus, WritesTheSeedsWhenAsked) {
     if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
-    WriteSeed("kpdb_two", career::BuildKorvoProofChunk({{0, 33, 66, 100, 0, 33, 66, 100, 50},
-                                                        {100, 66, 33, 0, 100, 66, 33, 0, 50}}));
+    WriteSeed("kpdb_two", career::BuildKorvoProofChunk(
+                              {{0, 33, 66, 100, 0, 33, 66, 100, 50}, {100, 66, 33, 0, 100, 66, 33, 0, 50}}));
     // A scenario marker's actor record: 'tACT', size, key 3, kind 10, position, flags, reserved.
     std::vector<uint8_t> marker;
     Be32(marker, FourCC("tACT"));
@@ -58,7 +58,8 @@ TEST(CareerCorpus, ChunksAreReadWithinBounds) {
     for (const auto& entry : fs::directory_iterator(CorpusDir())) {
         if (!entry.is_regular_file()) continue;
         std::ifstream f(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                         std::istreambuf_iterator<char>());
         SCOPED_TRACE(entry.path().filename().string());
         career_fuzz::CareerChunks(bytes.data(), bytes.size());
         ++files;

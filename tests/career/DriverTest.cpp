@@ -41,7 +41,9 @@ public:
     bool IsPuttForWin(PlayerNumber_t p) override { return Note("IsPuttForWin", p), true; }
     int32_t GetCurrentLead(PlayerNumber_t p) override { return Note("GetCurrentLead", p), 11; }
     int32_t GetPotentialLead(PlayerNumber_t p) override { return Note("GetPotentialLead", p), 12; }
-    int32_t GetPotentialHoleResult(PlayerNumber_t p) override { return Note("GetPotentialHoleResult", p), 13; }
+    int32_t GetPotentialHoleResult(PlayerNumber_t p) override {
+        return Note("GetPotentialHoleResult", p), 13;
+    }
     bool IsSpudHudUsed() override { return Note("IsSpudHudUsed", 0), true; }
 
     void Note(const char* op, int32_t arg) { calls.push_back(std::string(op) + ":" + std::to_string(arg)); }
@@ -68,14 +70,22 @@ protected:
 // The static driver of each type, null for the types without one.
 GameModeDriver* DriverOfType(int32_t type) {
     switch (type) {
-    case 0: return &vkaModeDriver;
-    case 1: return &vkaGrudgeMatchModeDriver;
-    case 2: return &rteModeDriver;
-    case 3: return &traditionalModeDriver;
-    case 5: return &korvoChallengeModeDriver;
-    case 6: return &eliminationModeDriver;
-    case 7: return &trainingEventModeDriver;
-    default: return nullptr;
+        case 0:
+            return &vkaModeDriver;
+        case 1:
+            return &vkaGrudgeMatchModeDriver;
+        case 2:
+            return &rteModeDriver;
+        case 3:
+            return &traditionalModeDriver;
+        case 5:
+            return &korvoChallengeModeDriver;
+        case 6:
+            return &eliminationModeDriver;
+        case 7:
+            return &trainingEventModeDriver;
+        default:
+            return nullptr;
     }
 }
 
@@ -98,7 +108,8 @@ TEST_F(DriverTest, EachTypeMakesItsDriverCurrentAndItAnswersOnlyToItsOwnType) {
             EXPECT_EQ(yes, asked == type) << "asked " << asked;
             if (yes) EXPECT_EQ(out, expected);
             // Only the real-time driver clears the result when it says no.
-            else EXPECT_EQ(out, type == 2 ? nullptr : sentinel) << "asked " << asked;
+            else
+                EXPECT_EQ(out, type == 2 ? nullptr : sentinel) << "asked " << asked;
         }
     }
 }
@@ -136,9 +147,9 @@ TEST_F(DriverTest, TheBaseForwardsToTheGameModeAndAnswersDefaultsWithoutOne) {
     EXPECT_EQ(d.GetPotentialHoleResult(1), 13);
     EXPECT_TRUE(d.IsSpudHudUsed());
     const std::vector<std::string> expected = {
-        "GameFinished:1",     "GoToPlayoff:2",     "StartGamePreData:0",    "EndHole:0",
-        "EndGame:0",          "GetScoreDisplayMode:3", "IsPuttForLead:1",   "IsPuttForWin:2",
-        "GetCurrentLead:3",   "GetPotentialLead:0", "GetPotentialHoleResult:1", "IsSpudHudUsed:0"};
+        "GameFinished:1",   "GoToPlayoff:2",         "StartGamePreData:0",       "EndHole:0",
+        "EndGame:0",        "GetScoreDisplayMode:3", "IsPuttForLead:1",          "IsPuttForWin:2",
+        "GetCurrentLead:3", "GetPotentialLead:0",    "GetPotentialHoleResult:1", "IsSpudHudUsed:0"};
     EXPECT_EQ(mode.calls, expected);
     // The base's score string is empty whatever the mode says.
     char text[16] = "untouched";
@@ -210,9 +221,16 @@ std::vector<std::pair<int32_t, int32_t>> SliderCalls() {
 }
 
 std::vector<std::pair<int32_t, int32_t>> ExpectedSliders(int level) {
-    return {{6, kKorvoProofSliderTable[0][level]}, {5, kKorvoProofSliderTable[1][level]},
-            {4, kKorvoProofSliderTable[2][level]}, {3, kKorvoProofSliderTable[3][level]},
-            {0, kKorvoProofSliderTable[4][level]}, {6, -1}, {4, -1}, {0, -1}, {5, -1}, {3, -1}};
+    return {{6, kKorvoProofSliderTable[0][level]},
+            {5, kKorvoProofSliderTable[1][level]},
+            {4, kKorvoProofSliderTable[2][level]},
+            {3, kKorvoProofSliderTable[3][level]},
+            {0, kKorvoProofSliderTable[4][level]},
+            {6, -1},
+            {4, -1},
+            {0, -1},
+            {5, -1},
+            {3, -1}};
 }
 
 TEST_F(DriverTest, BeforeEachHoleTheLevelSetsTheFiveSliders) {
@@ -264,15 +282,15 @@ TEST_F(ProofingTest, TheFieldAgainstParProposesALevelStep) {
         int32_t step, proposed;                      // step 99: nothing queued
     };
     const Case cases[] = {
-        {0, {{0, 0, 0}}, 99, 0},                                  // at par
-        {0, {{-1, 0, 0}}, 1, 1},                                  // one under
-        {0, {{-1, -1, -1}}, 2, 2},                                // three under
-        {0, {{2, 2, 0}}, 99, 0},                                  // over par, clamped at 0
-        {3, {{1, 0, 0}, {1, 0, 0}}, -1, 2},                      // two players, one over
-        {3, {{0, 0, 0}, {-1, 0, 0}}, 1, 4},                      // the stroke average truncates: par - 1
-        {3, {{3, 0, 0}, {3, 0, 0}, {3, 0, 0}}, -2, 1},          // three players, three over
+        {0, {{0, 0, 0}}, 99, 0},                        // at par
+        {0, {{-1, 0, 0}}, 1, 1},                        // one under
+        {0, {{-1, -1, -1}}, 2, 2},                      // three under
+        {0, {{2, 2, 0}}, 99, 0},                        // over par, clamped at 0
+        {3, {{1, 0, 0}, {1, 0, 0}}, -1, 2},             // two players, one over
+        {3, {{0, 0, 0}, {-1, 0, 0}}, 1, 4},             // the stroke average truncates: par - 1
+        {3, {{3, 0, 0}, {3, 0, 0}, {3, 0, 0}}, -2, 1},  // three players, three over
         {3, {{-2, -2, 0}, {-2, -2, 0}, {-1, -1, 0}, {-1, -1, -1}}, 2, 5},  // four players: -2 -2 -1
-        {6, {{-3, 0, 0}}, 99, 6},                                 // harder than 6 is 6
+        {6, {{-3, 0, 0}}, 99, 6},                                          // harder than 6 is 6
         {6, {{1, 1, 1}}, -2, 4},
     };
     for (const Case& c : cases) {
@@ -323,8 +341,8 @@ TEST_F(ProofingTest, OnlyEveryThirdSelectedHoleOfAPlayedRoundCounts) {
 }
 
 TEST_F(DriverTest, ProofingRecordsComeFromTheChunkAndOnlyBelowTheirCount) {
-    std::vector<uint8_t> bytes = career::BuildKorvoProofChunk({{10, 20, 30, 40, 50, 60, 70, 80, 90},
-                                                                {1, 2, 3, 4, 5, 6, 7, 8, 9}});
+    std::vector<uint8_t> bytes =
+        career::BuildKorvoProofChunk({{10, 20, 30, 40, 50, 60, 70, 80, 90}, {1, 2, 3, 4, 5, 6, 7, 8, 9}});
     bytes.insert(bytes.end(), {0xEE, 0xEE, 0xEE, 0xEE, 0xEE});  // 25 bytes: a partial third record
     ASSERT_EQ(bytes.size(), 25u);
     KorvoProofDB::StreamCallback(MakeChunk(FourCC("KPDB"), bytes));
@@ -337,7 +355,8 @@ TEST_F(DriverTest, ProofingRecordsComeFromTheChunkAndOnlyBelowTheirCount) {
     EXPECT_EQ(s_KPDB.GetRecord(-1), nullptr);
     EXPECT_TRUE(diag_.contains("outside"));
     // A second chunk replaces the first and gives its block back (the fixture checks the arenas).
-    KorvoProofDB::StreamCallback(MakeChunk(FourCC("KPDB"), career::BuildKorvoProofChunk({{5, 5, 5, 5, 5, 5, 5, 5, 5}})));
+    KorvoProofDB::StreamCallback(
+        MakeChunk(FourCC("KPDB"), career::BuildKorvoProofChunk({{5, 5, 5, 5, 5, 5, 5, 5, 5}})));
     EXPECT_EQ(s_KPDB.GetNumRecords(), 1u);
     EXPECT_EQ(s_KPDB.GetRecord(0)[3], 5);
     KorvoProofDB::StreamCallback(MakeChunk(FourCC("KPDB"), {}));

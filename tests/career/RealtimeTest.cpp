@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(RealtimeTest, TheEmptyCalendarHasNoEventOnAnyDate) {
-    for (CalDate d : {CalDate{0}, CalDate{1}, Date(3, 15, 2006), Date(7, 4, 2007), Date(1, 1, 2013), CalDate{65535}}) {
+    for (CalDate d :
+         {CalDate{0}, CalDate{1}, Date(3, 15, 2006), Date(7, 4, 2007), Date(1, 1, 2013), CalDate{65535}}) {
         int32_t index = 5, day = 5;
         EXPECT_FALSE(GM_RealtimeMode_GetEventByDate(d, &index, &day)) << d;
         EXPECT_EQ(index, -1);
@@ -90,9 +91,9 @@ TEST_F(RealtimeTest, TheCalendarStartsTodayInsideItsSpanAndOnlyThePastCanBePlaye
         CalDate today, initial;
     };
     const Case cases[] = {
-        {Date(3, 15, 2006), Date(9, 1, 2006)},   {Date(8, 31, 2006), Date(9, 1, 2006)},
-        {Date(9, 1, 2006), Date(9, 1, 2006)},    {Date(9, 20, 2007), Date(9, 20, 2007)},
-        {Date(9, 30, 2007), Date(9, 30, 2007)},  {Date(10, 3, 2007), Date(9, 30, 2007)},
+        {Date(3, 15, 2006), Date(9, 1, 2006)},  {Date(8, 31, 2006), Date(9, 1, 2006)},
+        {Date(9, 1, 2006), Date(9, 1, 2006)},   {Date(9, 20, 2007), Date(9, 20, 2007)},
+        {Date(9, 30, 2007), Date(9, 30, 2007)}, {Date(10, 3, 2007), Date(9, 30, 2007)},
         {Date(4, 3, 2008), Date(9, 30, 2007)},
     };
     for (const Case& c : cases) {
