@@ -1,9 +1,14 @@
-// INTERIM: the career subsystem's profiles, drivers, tour and event records and earnings are not built.
-// These bodies keep what the core services hand over, so that the hand-over can be checked.
+// INTERIM: the career subsystem's profiles and earnings are not built, nor are the neighbours the drivers
+// call (course sliders, the HUD's message queue, the elimination lineups, the front end's controller
+// accessors). These bodies keep what they are handed, so that the hand-over can be checked.
 #include <cstring>
 
-#include "career/GameModeDriver.h"
+#include "career/EarningsInfo.h"
 #include "career/UserInfo.h"
+#include "course/CrACSliderMgr.h"
+#include "frontend/FE_Options.h"
+#include "hud/GUIMessages.h"
+#include "modes/ElimLineupManager.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 
@@ -38,15 +43,6 @@ UserInfo* GetUserInfo(uint8_t id) {
     return &users[4];
 }
 
-GameModeDriverManager& GameModeDriverManager::Instance() {
-    static GameModeDriverManager manager;
-    return manager;
-}
-
-VkaData GameModeDriverVKATour::m_VkaData;
-RTETable GameModeDriverRTE::m_RTEs;
-
-void GameModeDriverRTE::ScenarioMarkerActor(TStreamData*) { ++m_interimMarkers; }
 uint8_t EarningsInfo::mEarnings[EarningsInfo::kEarningsSize];
 uint8_t* EarningsInfo::mBonusText[3];
 uint32_t EarningsInfo::mBonusTextSize[3];
@@ -64,4 +60,34 @@ void EarningsInfo::Locale_Earnings_LoadEBHnFromStream(TStreamData* chunk) {
 }
 void EarningsInfo::Locale_Earnings_LoadEBGnFromStream(TStreamData* chunk) {
     KeepBlock(chunk, &mBonusText[2], &mBonusTextSize[2]);
+}
+
+CrACSliderMgr::InterimCall CrACSliderMgr::interimCalls[CrACSliderMgr::kInterimMaxCalls];
+int32_t CrACSliderMgr::interimNumCalls = 0;
+void CrACSliderMgr::SetSliderValue(int32_t slider, int32_t value, int32_t) {
+    if (interimNumCalls < kInterimMaxCalls) interimCalls[interimNumCalls++] = {slider, value};
+}
+void CrACSliderMgr::UpdateSlider(int32_t slider) {
+    if (interimNumCalls < kInterimMaxCalls) interimCalls[interimNumCalls++] = {slider, -1};
+}
+
+InterimUIMessage gInterimLastUIMessage;
+void GUI_QueUIMessageMessage(int32_t message, int32_t a, int32_t b, int32_t c) {
+    gInterimLastUIMessage = {gInterimLastUIMessage.count + 1, message, a, b, c};
+}
+
+ElimLineupManager* ElimLineupManager::GetSingletonPtr() {
+    static ElimLineupManager lineups;
+    return &lineups;
+}
+void ElimLineupManager::PrepareForTeeOff(int32_t match) {
+    interimTeeOffMatch = match;
+}
+
+int32_t gInterimFEController[4];
+void FE_SetController(int32_t player, int32_t controller) {
+    if (player >= 0 && player < 4) gInterimFEController[player] = controller;
+}
+int32_t FE_GetActiveController() {
+    return 0;
 }

@@ -1,93 +1,168 @@
-// Career drivers: the current driver and the queries the core services make of it.
+// Career drivers: the layer between the game flow and the current game mode that knows what a round is
+// part of (a tour season, a real-time event, a star-challenge event, an elimination ladder, a training
+// event or a plain quick-play game).
+//
+// GameModeDriverManager holds the current driver and its type and switches between the seven static
+// driver objects; GameModeDriver is the base with 57 virtual operations and their default answers. The
+// base also carries difficulty proofing: before each hole five course sliders are set from the proofing
+// level, and with reactive proofing on the field's scoring against par proposes a new level every third
+// hole. KorvoProofDB keeps the per-hole slider records of the 'KPDB' chunk.
 #pragma once
 
 #include <cstdint>
 
+#include "career/CalDate.h"
+#include "game/IGameData.h"
+#include "game/Singleton.h"
+
 enum GM_DriverType_t : int32_t {
     GM_DRIVER_TOUR = 0,
+    GM_DRIVER_GRUDGE = 1,
     GM_DRIVER_RTE = 2,
     GM_DRIVER_QUICKPLAY = 3,
     GM_DRIVER_CHALLENGE = 5,
+    GM_DRIVER_ELIMINATION = 6,
+    GM_DRIVER_TRAINING = 7,
+    GM_DRIVER_NONE = 8,
 };
 
-// INTERIM: the career drivers are not built. This is the least interface that the text layer asks:
-// whether the driver runs a tour event, and an event's number in the driver's schedule.
+using EVENTID_e = int32_t;
+struct GM_VkaTour_EventSlot_t;  // the tour's event record
+struct TStreamData;
+
 class GameModeDriver {
 public:
+    GameModeDriver();
+
+    // ---- virtual operations, in slot order ----
     virtual ~GameModeDriver() = default;
-    virtual bool QueryInterface(GM_DriverType_t type, void*& out) = 0;
-    virtual bool IsRunningTourEvent() const = 0;
-    // The number of the event in the driver's schedule.
-    virtual int32_t GetEventScheduleNumber(int32_t eventId) const = 0;
-    // Whether computer golfers play with the roster's display attributes.
-    // INTERIM: answers false until the drivers are built.
-    virtual bool AIUseDisplayStats() const { return false; }
+    // Clears the out pointer and answers false; a concrete driver answers true for its own type.
+    virtual bool QueryInterface(GM_DriverType_t type, void*& out);
+    virtual void PreHoleLoadInit();
+    virtual void PostHoleLoadInit() {}
+    // The operations below that "forward" call the current game mode's operation of the same name; with
+    // no game mode they answer false, 0 or nothing.
+    virtual bool GameFinished(uint8_t flag);
+    virtual bool GoToPlayoff(uint8_t flag);
+    virtual void StartGamePreData();
+    // Forwards, then runs reactive proofing.
+    virtual void EndHole();
+    virtual void EndGame();
+    virtual void QuitGame() {}
+    virtual int32_t NumActualPlayingGolfers() const;
+    virtual int32_t GetScoreDisplayMode(uint8_t flag);
+    // Writes an empty string.
+    virtual void GetCurrentScoreString(char* buffer, int32_t size);
+    virtual bool IsPuttForLead(PlayerNumber_t player);
+    virtual bool IsPuttForWin(PlayerNumber_t player);
+    virtual int32_t GetCurrentLead(PlayerNumber_t player);
+    virtual int32_t GetPotentialLead(PlayerNumber_t player);
+    virtual int32_t GetPotentialHoleResult(PlayerNumber_t player);
+    virtual int32_t GetNextEvent() { return 0; }
+    virtual void SelectEvent(int32_t event) { m_selectedEvent = event; }
+    virtual void StartEvent() { m_currentEvent = m_selectedEvent; }
+    virtual void ClearEvent() {}
+    virtual bool CanPlayEvent(int32_t) { return false; }
+    virtual void HandleEvent(PlayerNumber_t, EVENTID_e) {}
+    virtual bool CheckCharNodeFlag(uint16_t) { return false; }
+    // 30 November 1981.
+    virtual CalDate UI_GetCalendarInitialDate() { return 29920; }
+    virtual void UI_SetEventInfoText(CalDate) {}
+    virtual int32_t UI_GetEventIconIndexOnCal(int32_t) { return 0; }
+    virtual int32_t UI_GetEventIconIndexInDetails(CalDate) { return 0; }
+    virtual bool UI_CanPlayEventOnDate(CalDate) { return true; }
+    virtual void EndCurrentEvent() {}
+    // The event's number in the tour's schedule.
+    virtual int32_t GetVkaTourTournament(int32_t) { return 0; }
+    virtual int32_t GetAnyRoundLowScore(int32_t) { return 0; }
+    virtual float GetRankPoints(int32_t, int32_t) { return 0.0f; }
+    virtual float GetHistoricStatsData(int32_t, int32_t) { return 0.0f; }
+    virtual const char* GetHistoricStatsGolferName(int32_t) { return nullptr; }
+    virtual const char* GetInitialChampName(int32_t) { return nullptr; }
+    virtual int32_t GetInitialChampScore(int32_t) { return 0; }
+    virtual int32_t GetCurrentBracket(PlayerNumber_t) { return 0; }
+    virtual int32_t GetFinalEventOfSeason() { return 0; }
+    virtual GM_VkaTour_EventSlot_t* GetEventInfo(int32_t) { return nullptr; }
+    virtual int32_t GetCourses(GM_VkaTour_EventSlot_t*, GM_CourseType_t*) { return 0; }
+    virtual int32_t GetPurseForBracket(int32_t, int32_t) { return 0; }
+    virtual int32_t GetFirstPrizeForBracket(int32_t, int32_t) { return 0; }
+    virtual int32_t GetDevPointsPurseForBracket(PlayerNumber_t) { return 0; }
+    virtual int32_t GetDevPointAssignment(PlayerNumber_t) { return 0; }
+    virtual int32_t GetDevPointsFirstPrizeForBracket(int32_t, int32_t) { return 0; }
+    virtual CalDate GetEndDate(int32_t, int32_t) { return 0; }
+    virtual int32_t GetCurrentSeason() { return 0; }
+    virtual void AwardMoney(PlayerNumber_t, int32_t) {}
+    virtual bool ShouldAwardMatchMoney() { return false; }
+    virtual bool IsSpudLeaderBoardShownCommonly() { return false; }
+    virtual bool IsSpudHudUsed();
+    virtual void SetEndOfTournament(uint8_t on) { m_endOfTournament = on; }
+    virtual uint8_t IsEndOfTournament() { return m_endOfTournament; }
+    virtual bool IsCurrentEventScoreFake() { return false; }
+    virtual bool AIUseDisplayStats() { return true; }
+
+    // ---- non-virtual ----
+    CalDate GetSelectedEventDate() const { return m_selectedEventDate; }
+    void SetEventDate(CalDate date) { m_selectedEventDate = date; }
+    // Reactive proofing: after every third hole, proposes a new proofing level through a HUD message.
+    void UpdateKorvoProofingLevel();
+    // Sets the five course sliders from the proofing level (7: a random level drawn for this hole).
+    void ApplyKorvoProofSettings();
+
+    uint32_t m_word0;  // for the derived drivers' own use
+    int32_t m_currentEvent;
+    int32_t m_selectedEvent;
+    uint8_t m_flag;    // for the derived drivers' own use
+    uint32_t m_word1;  // for the derived drivers' own use
+    CalDate m_selectedEventDate;
+    uint8_t m_endOfTournament;
+    uint8_t m_justWon;
 };
 
-class GameModeDriverManager {
+// Slider values (0-100) by proofing level 0-6 for sliders 6, 5, 4, 3 and 0, in that order.
+constexpr int32_t kKorvoProofSliders[5] = {6, 5, 4, 3, 0};
+extern const uint8_t kKorvoProofSliderTable[5][7];
+
+class GameModeDriverManager : public Singleton<GameModeDriverManager> {
 public:
-    static GameModeDriverManager& Instance();
-    // The current career driver, or null.
+    GameModeDriverManager() = default;
+    // Makes the static driver of the type current. A type without a driver (4, negative, above 7)
+    // leaves none and type 8, with a diagnostic for a value outside the enumeration. Always true.
+    bool CreateGameModeDriver(GM_DriverType_t type);
+    // Back to quick play, and the game manager's Init.
+    void Init();
     GameModeDriver* GetGameModeDriver() const { return m_driver; }
-    // INTERIM: stands in for CreateGameModeDriver, which is not built.
-    void InterimSetGameModeDriver(GameModeDriver* driver) { m_driver = driver; }
+    GM_DriverType_t GetGameModeDriverType() const { return m_type; }
+    // True only under the tour driver with its fantasy points-race flag set.
+    bool IsInFantasyVantuMode() const;
 
 private:
     GameModeDriver* m_driver = nullptr;
+    GM_DriverType_t m_type = GM_DRIVER_NONE;
 };
 
-// INTERIM: only the parts of the tour record that the text layer fills.
-struct VkaData {
-    static constexpr uint32_t kCoursesSize = 10720;  // 'VKAc'
-    static constexpr uint32_t kEventsSize = 1608;    // 'VKAe'
-    static constexpr uint32_t kNamesListSize = 536;  // 'VKnl'
-    uint8_t courses[kCoursesSize];
-    uint8_t* names;       // 'VKAn' block
-    uint32_t namesSize;
-    uint8_t events[kEventsSize];
-    uint8_t* strings;     // 'VKAs' block
-    uint32_t stringsSize;
-    uint8_t namesList[kNamesListSize];
-    uint8_t* names2;      // 'VKn2' block
-    uint32_t names2Size;
-};
+GameModeDriverManager* GMDriverMgr();
+extern GameModeDriverManager s_GameModeDriverManager;
 
-class GameModeDriverVKATour {
+// The course-toughening records of the 'KPDB' chunk: 10 bytes each, slider values for sliders 6, 5, 7,
+// 8, 3, 2, 4, 0 and 1, then a reserved byte.
+class KorvoProofDB : public Singleton<KorvoProofDB> {
 public:
-    static VkaData m_VkaData;
+    static constexpr uint32_t kRecordSize = 10;
+    static constexpr int32_t kRecordSliders[9] = {6, 5, 7, 8, 3, 2, 4, 0, 1};
+
+    KorvoProofDB() = default;
+    static void RegisterStreamClients();
+    // Keeps a copy of the chunk (freeing the previous one) and frees the chunk.
+    static void StreamCallback(TStreamData* chunk);
+    // The record of an index below the count, else null (the caller keeps its sliders), with a
+    // diagnostic for an index outside.
+    const uint8_t* GetRecord(int32_t index) const;
+    uint32_t GetNumRecords() const { return m_numRecords; }
+
+    uint8_t* m_records = nullptr;
+    uint32_t m_numRecords = 0;
+    // Set by the game core's once-only start-up and cleared when its closing frees the records.
+    uint8_t m_initialised = 0;
 };
 
-struct TStreamData;
-
-// INTERIM: only the block of the real-time event table that the text layer fills ('RTEn').
-struct RTETable {
-    uint8_t* names;
-    uint32_t namesSize;
-};
-
-class GameModeDriverRTE {
-public:
-    static RTETable m_RTEs;
-    // Appends (the actor record's number minus 1, its position) to the driver's scenario markers; does
-    // not free the chunk.
-    // INTERIM: the dated-events driver is not built; the marker is only counted.
-    void ScenarioMarkerActor(TStreamData* chunk);
-    int32_t m_interimMarkers = 0;
-};
-
-// Earnings and bonus texts.
-class EarningsInfo {
-public:
-    static constexpr uint32_t kEarningsSize = 10688;
-    // Copies up to 10,688 bytes of the 'ERN ' chunk into the earnings table.
-    static void Locale_Earnings_LoadERNFromStream(TStreamData* chunk);
-    // Copy the bonus text chunk into a block of its own and keep it.
-    static void Locale_Earnings_LoadEBSnFromStream(TStreamData* chunk);
-    static void Locale_Earnings_LoadEBHnFromStream(TStreamData* chunk);
-    static void Locale_Earnings_LoadEBGnFromStream(TStreamData* chunk);
-
-    // INTERIM: the earnings table and the three text blocks, held as bytes until their layouts exist.
-    static uint8_t mEarnings[kEarningsSize];
-    static uint8_t* mBonusText[3];  // special, hole, game
-    static uint32_t mBonusTextSize[3];
-};
+extern KorvoProofDB s_KPDB;

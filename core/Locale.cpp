@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "career/GameModeDriver.h"
+#include "career/EarningsInfo.h"
+#include "career/GameModeDriverRTE.h"
+#include "career/GameModeDriverVKATour.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"

@@ -230,11 +230,12 @@ void LocaleCommentary_vStreamCallback(TStreamData* chunk) {
     if (d && CheckCommentaryChunk(d, chunk->dataSize)) {
         FreeSections();
         Selection sel;
-        if (GameModeDriver* driver = GameModeDriverManager::Instance().GetGameModeDriver()) {
-            if (driver->IsRunningTourEvent()) {
+        if (GameModeDriver* driver = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr) {
+            void* tour = nullptr;
+            if (driver->QueryInterface(GM_DRIVER_TOUR, tour)) {
                 sel.tourEvent = true;
                 const int32_t eventId = GetUserInfo(0)->season.GetEventID();
-                sel.eventByte = static_cast<uint8_t>(driver->GetEventScheduleNumber(eventId) - 1);
+                sel.eventByte = static_cast<uint8_t>(driver->GetVkaTourTournament(eventId) - 1);
             }
         }
         sel.game = GameMgr()->GetGameData();

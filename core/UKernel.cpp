@@ -4,7 +4,7 @@
 
 #include "audio/Gaud.h"
 #include "camera/StaticCam.h"
-#include "career/GameModeDriver.h"
+#include "career/GameModeDriverRTE.h"
 #include "core/GLOBALS.h"
 #include "core/Resources.h"
 #include "course/Actors.h"
@@ -190,7 +190,7 @@ void Kernel_DownloadInstance(TStreamData* chunk) {
             FreeChunk(chunk);
             return;
         case 10: {
-            GameModeDriver* driver = GameModeDriverManager::Instance().GetGameModeDriver();
+            GameModeDriver* driver = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr;
             void* rte = nullptr;
             if (driver && driver->QueryInterface(GM_DRIVER_RTE, rte) && rte)
                 static_cast<GameModeDriverRTE*>(rte)->ScenarioMarkerActor(chunk);

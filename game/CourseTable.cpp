@@ -470,7 +470,7 @@ float GM_GetRating(GM_CourseType_t course, int32_t tee) {
 }
 
 int32_t GM_GetHoleKorvoProofIndex(GM_CourseType_t course, int32_t hole) {
-    if (GameModeDriver* driver = GameModeDriverManager::Instance().GetGameModeDriver()) {
+    if (GameModeDriver* driver = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr) {
         void* tour = nullptr;
         if (driver->QueryInterface(GM_DRIVER_TOUR, tour)) return 0;
     }

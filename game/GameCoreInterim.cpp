@@ -85,6 +85,11 @@ bool CharacterSelect_AllGolfersOn() {
     return false;
 }
 
+int32_t gInterimClearDataCalls = 0;
+void GM_ClearDataForNewGame() {
+    ++gInterimClearDataCalls;
+}
+
 // INTERIM: the top-level game state object is built by the start-up issue; until then there is none.
 GameState* GameState_GetStaticObject() {
     return nullptr;

@@ -24,6 +24,8 @@ public:
     // for a type that has no mode: negative, above 40, 5, 23, 29 and 32.
     uint8_t CreateGameMode(GM_ModeType_t type);
     GameModeBase* GetGameMode() const { return mGameMode; }
+    // Installs a mode object directly, or none: for tests of the mode's callers.
+    void SetGameModeForTest(GameModeBase* mode) { mGameMode = mode; }
     GM_ModeType_t DEPRECATED_GetGameModeID() const { return mModeType; }
     IGameData* GetGameData() { return &mGameData; }
     int32_t GetNumPlayers() const;

@@ -488,7 +488,7 @@ int8_t PLR_GetStat(const CoreShotInfo_t* shot, STAT_e stat, STAT_TYPE_e type) {
         const Golfer_t golfer = p < 4 ? Player(p)->golfer.golferIndex : 0;
         bool created = golfer >= 61;
         if (shot->controller == kCtrlComputer) {
-            GameModeDriver* driver = GameModeDriverManager::Instance().GetGameModeDriver();
+            GameModeDriver* driver = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr;
             value =
                 (driver && driver->AIUseDisplayStats() ? shot->displayAttr[stat] : shot->playingAttr[stat]) +
                 step;

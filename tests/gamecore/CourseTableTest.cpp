@@ -161,17 +161,10 @@ TEST_F(CourseTableTest, ProofIndexIsZeroDuringTheTour) {
     info.holes[4].proofIndex = 6;
     LoadCourses({Course("AAAA", "a")}, {info});
     EXPECT_EQ(GM_GetHoleKorvoProofIndex(0, 4), 6);
-    struct Tour : GameModeDriver {
-        bool QueryInterface(GM_DriverType_t type, void*& out) override {
-            out = this;
-            return type == GM_DRIVER_TOUR;
-        }
-        bool IsRunningTourEvent() const override { return true; }
-        int32_t GetEventScheduleNumber(int32_t) const override { return 1; }
-    } tour;
-    GameModeDriverManager::Instance().InterimSetGameModeDriver(&tour);
+    // Under the tour driver every hole takes record 0.
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
     EXPECT_EQ(GM_GetHoleKorvoProofIndex(0, 4), 0);
-    GameModeDriverManager::Instance().InterimSetGameModeDriver(nullptr);
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
 }
 
 TEST_F(CourseTableTest, LongNamesOfTheSpecialCourses) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/HomeButton.h"
-#include "career/GameModeDriver.h"
+#include "career/EarningsInfo.h"
+#include "career/GameModeDriverRTE.h"
+#include "career/GameModeDriverVKATour.h"
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
 #include "core/UStream.h"
@@ -68,7 +70,7 @@ protected:
         gHomeButton = HomeButtonState{};
         gGolfAllocator.Free(gSaveBannerInterim.legalScreen, 0);
         gSaveBannerInterim.legalScreen = nullptr;
-        GameModeDriverManager::Instance().InterimSetGameModeDriver(nullptr);
+        GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
         GameMgr()->CreateGameMode(0);
         currentLanguage = LOCALE_LANGUAGE_OS;
         EXPECT_EQ(arena_watch::BytesInUse(), bytesBefore_) << "a block was not freed";

@@ -1,0 +1,17 @@
+// The star-challenge driver (type 5).
+#pragma once
+
+#include "career/GameModeDriver.h"
+
+class GameModeDriverKorvoChallenge : public GameModeDriver {
+public:
+    bool QueryInterface(GM_DriverType_t type, void*& out) override;
+    // INTERIM: the star challenge's own overrides are not built; the driver answers with the base
+    // behaviour until they are.
+
+    // ---- appended operation ----
+    // INTERIM: the star-challenge map is not built; the selected event index stands for its event id.
+    virtual int32_t GetSelectedEventID() { return m_selectedEvent; }
+};
+
+extern GameModeDriverKorvoChallenge korvoChallengeModeDriver;
