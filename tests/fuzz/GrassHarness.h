@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 #include "course/Terrain.h"
 #include "graphics/GoShaderObjectTypes.h"
 #include "graphics/GoShaderObject_Grass_Gc.h"
@@ -31,17 +33,20 @@ inline void Run(const uint8_t* in, size_t size) {
 
     fuzz_object::OpenDisplayModules();
     SD_vInitModule();
-    Ter_gTerrainRendererMgr.aiGrassSelector[0] = 0;
-    Ter_gTerrainRendererMgr.aiGrassSelector[1] = 0;
+    Ter_gTerrainRendererMgr.aiWidthLevel[0] = 0;
+    Ter_gTerrainRendererMgr.aiWidthLevel[1] = 0;
     Grass_SGrassMgr mgr{descriptor, 1, vertexBits, rowBits, rowsPerPatch};
     g_spCurrentGrassMgr = &mgr;
     // Vertex 2m at (m, 0, -1), 2m + 1 at (m, 0, 1).
-    std::vector<std::array<float, 3>> positions;
-    for (uint32_t v = 0; v < vertexCount; ++v) positions.push_back({float(v / 2), 0.0f, (v & 1) ? 1.0f : -1.0f});
-    std::vector<float*> pointers;
-    for (auto& p : positions) pointers.push_back(p.data());
-    TGD_TerrainInfo terrain{pointers.data(), vertexCount, 0.0f, 0.0f, 0.0f};
-    Ter_gTerrainGameDataMgr.spTerrain = &terrain;
+    // A writer-made terrain whose vertex numbers are the positions' indices.
+    std::vector<float> xyz;
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        xyz.push_back(float(v / 2));
+        xyz.push_back(0.0f);
+        xyz.push_back((v & 1) ? 1.0f : -1.0f);
+    }
+    terrain_fixture::Release();
+    terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdVertexTable(xyz)));
 
     uint8_t* rows = fuzz::Copy(input.Rest(), input.RestSize());
     Grass_SCompressedPatchData::pCompressedData_m = rows;
@@ -56,7 +61,7 @@ inline void Run(const uint8_t* in, size_t size) {
         gGolfAllocator.Free(rows, 0);
     }
     g_spCurrentGrassMgr = nullptr;
-    Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+    terrain_fixture::Release();
     Grass_SCompressedPatchData::pCompressedData_m = nullptr;
     Grass_SCompressedPatchData::uiCompressedSize_m = 0;
     SD_vFreeOverflowBuffers();

@@ -6,7 +6,10 @@
 // target and the corpus replay in the normal test suite.
 #pragma once
 
+#include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverRTE.h"
+#include "career/GameModeDriverVKATour.h"
 #include "core/HomeButton.h"
 #include "core/Locale.h"
 #include "game/GameManager.h"
@@ -34,8 +37,8 @@ inline void GiveBack() {
     gHomeButton = HomeButtonState{};
     gGolfAllocator.Free(gSaveBannerInterim.legalScreen, 0);
     gSaveBannerInterim.legalScreen = nullptr;
-    GameModeDriverManager::Instance().InterimSetGameModeDriver(nullptr);
-    GameMgr()->SetGameModeID(0);
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
+    GameMgr()->SetGameModeForTest(nullptr);
     currentLanguage = LOCALE_LANGUAGE_OS;
 }
 
@@ -67,7 +70,7 @@ inline void Run(const uint8_t* in, size_t size) {
     Locale_Reset();
     LocaleCommentary_Init();
     currentLanguage = LOCALE_LANGUAGE_0;
-    GameMgr()->SetGameModeID(0);
+    GameMgr()->SetGameModeForTest(nullptr);
     static constexpr uint32_t kTables[] = {FourCC("LANG"), FourCC("LNGF"), FourCC("LNGS"), FourCC("LNGG")};
     static constexpr Locale_LanguageFile_e kKinds[] = {
         LOCALE_FILE_VKAC, LOCALE_FILE_VKAN, LOCALE_FILE_VKAE, LOCALE_FILE_VKAS, LOCALE_FILE_VKNL,
