@@ -77,7 +77,3 @@ bool CharacterSelect_AllGolfersOn();
 extern bool gInterimMasterUnlock;
 extern uint32_t gInterimPasswordGolfers[3];
 
-// ---- the game state ----
-class GameState;
-// INTERIM: the top-level game-state object belongs to the start-up issue; none until it lands.
-GameState* GameState_GetStaticObject();

@@ -5,6 +5,7 @@
 #include "core/GLOBALS.h"
 #include "game/GameCoreInterim.h"
 #include "game/GamePlayer.h"
+#include "game/GameState.h"
 #include "modes/GameModes.h"
 #include "platform/base/Diag.h"
 
@@ -35,7 +36,7 @@ const char* GameManager::GetHoleName(int32_t hole) {
 }
 
 GameState* GameManager::AcquireGameState() {
-    mGameState = GameState_GetStaticObject();
+    mGameState = &sGameState;
     return mGameState;
 }
 

@@ -26,7 +26,7 @@ TEST_P(NextMode, HandlerStoresTheNextMode) {
     gg.mode = c.mode;
     gg.resetRequest = c.exitRequest;
     gg.modeAfterClubHouse = c.pending;
-    gGameInterim.modeType = c.modeType;
+    SetModeType(c.modeType);
     gGameInterim.nextHoleQueued = c.nextHoleQueued;
     GameState::Handler h = sGameState.GetHandler(c.mode);
     ASSERT_NE(h, nullptr);
@@ -79,7 +79,7 @@ TEST_F(GameTest, StartupInitMarksStartUpAndMakesTheQuickPlayDriver) {
     EXPECT_EQ(gg.gameFlags & kGameFlagStartupDone, kGameFlagStartupDone);
     EXPECT_EQ(log.steps, (std::vector<std::string>{"GO_vLoadGlobals()", "UserManager_SetAllUserInfoDefaults()",
                                                    "GameModeDriverManager_CreateGameModeDriver(3)",
-                                                   "GameManager_Init()"}));
+                                                   "GameMgr()->Init()"}));
 }
 
 TEST_F(GameTest, FERunEndingInQuitClosesTheFrontEndAndKeepsQuit) {
