@@ -9,9 +9,6 @@
 #include "modes/GameModes.h"
 #include "platform/base/Diag.h"
 
-GameManager s_GameManager;
-CutawayMgr g_CutawayMgr;
-
 GameManager* GameMgr() {
     return Singleton<GameManager>::ms_Singleton;
 }
