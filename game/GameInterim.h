@@ -30,8 +30,6 @@ struct GameInterimState {
     uint8_t feGolferRenderAllowed = 0;
     uint32_t characterFlags[4] = {};  // each player's character flags word (bit 0 hidden, bit 6 no shadow)
     int32_t characterState[4] = {};   // each player's character state word
-    int32_t currentCourseIndex = 0;
-    uint8_t firstSelectedHole = 1;    // the current round hole is the round's first selected hole
     int32_t idleEvents = 0;           // idle events triggered (EVENT_Trigger with EVENT_Idle)
 };
 extern GameInterimState gGameInterim;

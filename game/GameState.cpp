@@ -218,8 +218,12 @@ void GameState::IGLoadHole(GameState*) {
     GO_STEP(UILoadingScreen_OpenHandle(GUI_GetQueuedBetweenHoleScorecard(), 0));
     WaitForBattleGolfChoices();
     GO_STEP(UILoadingScreen_SetLoading());
-    GO_STEP(Aud_InitSession(gGameInterim.currentCourseIndex + 1, 1, 1, 0));
-    if (!gGameInterim.firstSelectedHole) GO_STEP(Character_LoadNewAnimations());
+    GameManager* manager = GameMgr();
+    const int32_t course = manager->GetGameData()->GetCurrentCourse();
+    GO_STEP(Aud_InitSession(course + 1, 1, 1, 0));
+    // The round's first hole keeps the animations loaded with the round.
+    const GameModeBase* mode = manager->GetGameMode();
+    if (mode && !mode->OnFirstSelectedHole()) GO_STEP(Character_LoadNewAnimations());
     GO_STEP(UILoadingScreen_CloseHandle());
     GO_STEP(Gaud_PreHoleLoad());
     GO_STEP(HoleLoader_vLoadQueuedHole());

@@ -63,6 +63,7 @@ protected:
         ResetNeighbours();
         // Back to stroke play before the globals are restored (creating a mode sets the player count).
         GameMgr()->CreateGameMode(0);
+        *GameMgr()->GetGameData() = IGameData{};
         gg = savedGG;
         DisplayTest::TearDown();
     }

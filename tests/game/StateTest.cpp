@@ -116,6 +116,24 @@ TEST_F(GameTest, PlayHoleClearsTheBlurAntialiasingEvenWhenQuitting) {
     }
 }
 
+TEST_F(GameTest, LoadingAHoleLoadsNewAnimationsOnlyAfterTheRoundsFirstSelectedHole) {
+    SetModeType(0);
+    IGameData* game = GameMgr()->GetGameData();
+    for (int32_t i = 0; i < kRoundHoles; ++i) game->SetHoleAsSelected(i, i >= 3 && i <= 8);
+    struct Case {
+        int32_t holeIndex;
+        bool loads;
+    };
+    for (const Case c : {Case{3, false}, Case{4, true}, Case{8, true}}) {
+        log.steps.clear();
+        game->currentHoleIndex = c.holeIndex;
+        gg.mode = GS_IG_LOAD_HOLE;
+        sGameState.GetHandler(GS_IG_LOAD_HOLE)(&sGameState);
+        EXPECT_EQ(log.Has("Character_LoadNewAnimations()"), c.loads) << c.holeIndex;
+        EXPECT_TRUE(log.Has("Aud_InitSession(course + 1, 1, 1, 0)"));
+    }
+}
+
 // ---- the top-level loop ---------------------------------------------------------------------------------
 
 std::vector<int32_t> gPasses;
