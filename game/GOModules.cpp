@@ -19,6 +19,8 @@
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "game/StrapScreen.h"
@@ -290,7 +292,7 @@ void GO_vInitFE() {
     GO_STEP(StreamManager::StreamFiles(STREAMFILE_FRONTEND));
     lockStrapScreenMutex("GO_vInitFE");
     GO_STEP(StreamManager::UnregisterStreamClients(STREAMFILE_FRONTEND));
-    GO_STEP(GamePlayer_CreatePlayer(0, 0, 0, 0, 1, 1, 0));
+    GO_STEP(GamePlayerMgr()->GetPlayer(0)->CreatePlayer(0, 0, 0, 0, 1, 1, 0));
     GO_STEP(CameraController_SetCameraModeOfView(0, 33));
     GO_STEP(STATEMAIN_Set(0));
     GO_STEP(GOLFERSTATE_Set(0, 0));
@@ -319,7 +321,7 @@ void GO_vCloseFE() {
     GO_STEP(CameraTuning_Close());
     GO_STEP(Character_CloseFE());
     GO_STEP(Character_CloseModuleFE());
-    GO_STEP(GamePlayerManager_DeleteAll());
+    GO_STEP(GamePlayerMgr()->DeleteAll());
     GO_STEP(TI_sStopCounter(kTimerFrontEnd));
     GO_STEP(SitDev_SetFaceMoldEquipmentCondition());
     GO_STEP(SitDev_SetFaceMoldClothesCondition());
@@ -380,8 +382,8 @@ void GO_vInitIG() {
     GO_STEP(AICore_Init());
     GO_STEP(UI_Obj_InitModule());
     GO_STEP(ViewController_ResetAll());
-    GO_STEP(GamePlayerManager_SetLoadPlayersPerHole(1));
-    GO_STEP(GamePlayerManager_StreamGlobalCharFiles());
+    GO_STEP(GamePlayerManager::mLoadPlayersPerHole = 1);
+    GO_STEP(GamePlayerMgr()->StreamGlobalCharFiles());
     GO_STEP(GM_InitModule_PostDataStream());
     GO_STEP(GLW_vInitModule(1));
     GO_STEP(BreakLine_InitModule());
@@ -406,7 +408,7 @@ void GO_vInitIG() {
     GO_STEP(EXPERT_Init());
     GO_STEP(DynChain_AddVarsToTuner());
     GO_STEP(EVENT_InitForGame());
-    GO_STEP(CutawayMgr_SpeedPlay(GLOBALS_GetOptionFlag(OPTION_SPEED_GOLF)));
+    GO_STEP(CutawayMgr::ms_Singleton->SpeedPlay(GLOBALS_GetOptionFlag(OPTION_SPEED_GOLF)));
 }
 
 void GO_vCloseIG() {
@@ -443,7 +445,7 @@ void GO_vCloseIG() {
     GO_STEP(REPLAY_CloseModule());
     GO_STEP(SW_vCloseModule());
     GO_STEP(Character_CloseIG());
-    GO_STEP(GamePlayerManager_DeleteAll());
+    GO_STEP(GamePlayerMgr()->DeleteAll());
     GO_STEP(TG_vFreeAllTextureGroups());
     GO_STEP(Kernel_CloseModule());
     GO_STEP(ComicCam_CloseComicCam());
@@ -461,7 +463,7 @@ void GO_vCloseIG() {
     GO_STEP(SX_vCloseModule());
     GO_STEP(RestoreDemoGlobals());
     GO_STEP(GO_vCloseModules());
-    GO_STEP(GamePlayerManager_SetLoadPlayersPerHole(0));
+    GO_STEP(GamePlayerManager::mLoadPlayersPerHole = 0);
 }
 
 void GO_vInitClubHouse() {
@@ -493,7 +495,7 @@ void GO_vInitClubHouse() {
     GO_STEP(StreamManager::UnregisterStreamClients(STREAMFILE_CRAC));
     GO_STEP(DF_vInit());
     GO_STEP(ViewController_ResetAll());
-    GO_STEP(GamePlayerManager_CreateAll());
+    GO_STEP(GamePlayerMgr()->CreateAll());
     GO_STEP(GM_InitModule_PostDataStream());
     GO_STEP(GLW_vInitModule(1));
     GO_STEP(PS_vInitModule());
@@ -524,7 +526,7 @@ void GO_vCloseClubHouse() {
     GO_STEP(DeleteCrACStreamerMgr());
     GO_STEP(StopGameClock());
     GO_STEP(LocaleCommentary_Close());
-    GO_STEP(GamePlayerManager_DeleteAll());
+    GO_STEP(GamePlayerMgr()->DeleteAll());
     GO_STEP(MC_DeInit());
     GO_STEP(ViewController_Delete(0));
     GO_STEP(PS_vCloseModule());

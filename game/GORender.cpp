@@ -6,6 +6,8 @@
 #include "core/HomeButton.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "graphics/DisplayStates.h"
@@ -50,7 +52,7 @@ uint32_t ClearFlagsOfView(int32_t view) {
 // Whether the golfer of player p is hidden in this view (practice and star challenge hide him only
 // while he places the ball, other modes while the game is paused; GreenMorph always).
 bool GolferHidden(int32_t state) {
-    const int32_t type = GM_GetModeType();
+    const int32_t type = GameMgr()->DEPRECATED_GetGameModeID();
     bool hidden;
     if (type == 9 || type == 28)
         hidden = state == kGolferStatePlaceBall;
@@ -169,7 +171,7 @@ void GO_vRenderInGame() {
     GO_STEP(DynObj_UpdateDynamicObjects());
     GO_STEP(shadowResetForNewFrame());
 
-    const int32_t numPlayers = GamePlayerManager_GetNumPlayers();
+    const int32_t numPlayers = GamePlayerMgr()->GetNumPlayers();
     for (const int32_t v : GO_gViewportList) {
         if (!ViewController_IsActive(v)) continue;
         const bool full = v < 2;

@@ -11,6 +11,7 @@
 #include "core/Timer.h"
 #include "core/threads.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
 #include "game/GameState.h"
 #include "graphics/LLDisp_Gc.h"
 #include "platform/os/OS.h"
@@ -128,7 +129,7 @@ void GO_vRunMainLoop() {
             if (FrontEndDemoTimer) demoElapsedTime += gg.frameTime;
             const bool due = FrontEndDemoTimer && demoElapsedTime >= kDemoDueSeconds;
             if (due && !gg.demo) {
-                GM_SetModeType(0);
+                GameMgr()->CreateGameMode(0);
                 FE_SetReturnFromDemo();
                 gg.demo = 1;
                 FE_ClearMusicChoice();

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-class GameState;
-
 int32_t gInterimGolferState[4];
 void GOLFERSTATE_Set(int32_t state, PlayerNumber_t player) {
     if (player >= 0 && player < 4) gInterimGolferState[player] = state;
@@ -88,9 +86,4 @@ bool CharacterSelect_AllGolfersOn() {
 int32_t gInterimClearDataCalls = 0;
 void GM_ClearDataForNewGame() {
     ++gInterimClearDataCalls;
-}
-
-// INTERIM: the top-level game state object is built by the start-up issue; until then there is none.
-GameState* GameState_GetStaticObject() {
-    return nullptr;
 }

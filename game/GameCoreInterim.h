@@ -81,8 +81,3 @@ extern uint32_t gInterimPasswordGolfers[3];
 // INTERIM: clearing the game's data for a new game belongs to the game flow, not built; calls are counted.
 void GM_ClearDataForNewGame();
 extern int32_t gInterimClearDataCalls;
-
-// ---- the game state ----
-class GameState;
-// INTERIM: the top-level game-state object belongs to the start-up issue; none until it lands.
-GameState* GameState_GetStaticObject();

@@ -8,8 +8,6 @@
 GameInterimState gGameInterim;
 
 namespace {
-GameState* gBoundGameState = nullptr;
-uint8_t gLoadPlayersPerHole = 0;
 int32_t gQueuedScorecard = 0;
 Character_t gCharacters[4] = {
     {&gGameInterim.characterFlags[0], &gGameInterim.characterState[0]},
@@ -20,27 +18,6 @@ Character_t gCharacters[4] = {
 }  // namespace
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
-GameState* GameManager_AcquireGameState() {
-    extern GameState sGameState;
-    gBoundGameState = &sGameState;
-    return gBoundGameState;
-}
-void GameManager_ReleaseGameState() { gBoundGameState = nullptr; }
-GameState* GameManager_GetGameState() { return gBoundGameState; }
-int32_t GM_GetModeType() { return gGameInterim.modeType; }
-void GM_SetModeType(int32_t type) { gGameInterim.modeType = type; }
-const char* GameManager_GetHoleName(int32_t hole) {
-    static char name[16];
-    snprintf(name, sizeof name, "HOLE_%02d", (hole + 1) % 100);
-    return name;
-}
-const char* GameModeBase_GetCourseName() { return gGameInterim.courseName; }
-int32_t IGameData_GetCurrentHole() { return gGameInterim.currentHole; }
-void GamePlayer_CreatePlayer(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void GamePlayerManager_SetLoadPlayersPerHole(uint8_t on) { gLoadPlayersPerHole = on; }
-uint8_t GamePlayerManager_GetLoadPlayersPerHole() { return gLoadPlayersPerHole; }
-int32_t GamePlayerManager_GetNumPlayers() { return gGameInterim.numPlayers; }
-BattleGolfChoices* GameMode_QueryBattleGolf() { return nullptr; }
 bool HoleLoader_IsNextHoleQueued() { return gGameInterim.nextHoleQueued != 0; }
 void GM_CheckControllerPulled() {}
 Character_t* GamePlayer_GetCharacter(int32_t player) { return player >= 0 && player < 4 ? &gCharacters[player] : nullptr; }
@@ -81,11 +58,6 @@ void* gpFESalData = nullptr;
 int32_t gNumSalsLoaded = 0;
 
 // ---- nothing done --------------------------------------------------------------------------------------
-void GameManager_Init() {}
-void GamePlayerManager_DeleteAll() {}
-void GamePlayerManager_CreateAll() {}
-void GamePlayerManager_StreamGlobalCharFiles() {}
-void CutawayMgr_SpeedPlay(uint8_t) {}
 void GM_vInitModuleONCE() {}
 void GM_vCloseModuleONCE() {}
 void GM_InitModule_PreDataStream() {}

@@ -19,7 +19,6 @@ struct TStreamData;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
-    int32_t modeType = 0;             // the current game mode's type (9 practice, 25 battle, 28 star challenge)
     uint8_t cutSceneRunning = 0;      // the cut-scene database's in-cut-scene flag
     uint8_t nextHoleQueued = 0;       // the hole loader has a next hole queued
     uint8_t modalQuit = 0;            // UI_QueryInterfaceModalQuit
@@ -32,47 +31,16 @@ struct GameInterimState {
     uint8_t feGolferRenderAllowed = 0;
     uint32_t characterFlags[4] = {};  // each player's character flags word (bit 0 hidden, bit 6 no shadow)
     int32_t characterState[4] = {};   // each player's character state word
-    int32_t numPlayers = 1;           // the game player manager's player count
-    const char* courseName = "_TEST"; // GameModeBase::GetCourseName of the current game mode
-    int32_t currentHole = 0;          // IGameData::GetCurrentHole
-    int32_t currentCourseIndex = 0;
-    uint8_t firstSelectedHole = 1;    // the current round hole is the round's first selected hole
     int32_t idleEvents = 0;           // idle events triggered (EVENT_Trigger with EVENT_Idle)
 };
 extern GameInterimState gGameInterim;
 
-// ---- game manager, game modes, players (the game manager's issue builds these) ----------------------
-class GameState;
-// INTERIM: GameManager::AcquireGameState / ReleaseGameState and GameManager::Init are not built; the
-// stand-ins bind sGameState in a pointer of their own.
-GameState* GameManager_AcquireGameState();
-void GameManager_ReleaseGameState();
-GameState* GameManager_GetGameState();
-void GameManager_Init();
-// INTERIM: the current game mode's type and its setter (GM_SetModeType) stand in gGameInterim.
-int32_t GM_GetModeType();
-void GM_SetModeType(int32_t type);
-// INTERIM: "HOLE_%02d" of hole + 1 (GameManager::GetHoleName), the course directory name
-// (GameModeBase::GetCourseName) and the current hole (IGameData::GetCurrentHole) from gGameInterim.
-const char* GameManager_GetHoleName(int32_t hole);
-const char* GameModeBase_GetCourseName();
-int32_t IGameData_GetCurrentHole();
-// INTERIM: the player records are not built.
-void GamePlayer_CreatePlayer(int32_t player, int32_t golfer, int32_t controller, int32_t a, int32_t b,
-                             int32_t c, int32_t viewPlacement);
-void GamePlayerManager_DeleteAll();
-void GamePlayerManager_CreateAll();
-void GamePlayerManager_StreamGlobalCharFiles();
-void GamePlayerManager_SetLoadPlayersPerHole(uint8_t on);
-uint8_t GamePlayerManager_GetLoadPlayersPerHole();
-int32_t GamePlayerManager_GetNumPlayers();
-// INTERIM: the cut-away manager's speed play.
-void CutawayMgr_SpeedPlay(uint8_t on);
-// INTERIM: the current game mode's battle-golf object (QueryInterface(25)); none.
+// ---- the current game mode's battle-golf choices ------------------------------------------------------
+// INTERIM: the battle-golf mode's choice object (what its QueryInterface(25) hands out) is not built;
+// this is the one field the hole loading waits on.
 struct BattleGolfChoices {
     uint8_t choicesReady;
 };
-BattleGolfChoices* GameMode_QueryBattleGolf();
 
 // ---- game flow, attract demo, hole loader ------------------------------------------------------------
 // INTERIM: the round and hole flow, the attract demo and the hole loader are not built.

@@ -5,11 +5,9 @@
 #include "core/GLOBALS.h"
 #include "game/GameCoreInterim.h"
 #include "game/GamePlayer.h"
+#include "game/GameState.h"
 #include "modes/GameModes.h"
 #include "platform/base/Diag.h"
-
-GameManager s_GameManager;
-CutawayMgr g_CutawayMgr;
 
 GameManager* GameMgr() {
     return Singleton<GameManager>::ms_Singleton;
@@ -35,7 +33,7 @@ const char* GameManager::GetHoleName(int32_t hole) {
 }
 
 GameState* GameManager::AcquireGameState() {
-    mGameState = GameState_GetStaticObject();
+    mGameState = &sGameState;
     return mGameState;
 }
 

@@ -15,8 +15,6 @@
 #include "platform/base/FourCC.h"
 #include "platform/os/OS.h"
 
-GamePlayerManager s_GamePlayerManager;
-
 uint8_t* GamePlayerManager::mMemBlocks[kCharBlocks];
 uint8_t* GamePlayerManager::mMemPtrs[kCharBlocks];
 int32_t GamePlayerManager::mCurMemChar = -1;

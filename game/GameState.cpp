@@ -8,6 +8,7 @@
 #include "core/Timer.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
 #include "game/GameStep.h"
 #include "game/StrapScreen.h"
 #include "graphics/LLDisp_Gc.h"
@@ -149,7 +150,7 @@ void GameState::StartupInit(GameState*) {
     gg.mode = GS_FE_STREAMING;
     GO_STEP(UserManager_SetAllUserInfoDefaults());
     GO_STEP(GameModeDriverManager_CreateGameModeDriver(3));
-    GO_STEP(GameManager_Init());
+    GO_STEP(GameMgr()->Init());
 }
 
 void GameState::Startup(GameState*) {
@@ -172,7 +173,7 @@ void GameState::FERun(GameState*) {
         GO_STEP(FE_StreamStopAllStreaming());
         GO_STEP(UI_InitLoadingBallsScreen());
     }
-    const bool starChallenge = GM_GetModeType() == 28;
+    const bool starChallenge = GameMgr()->DEPRECATED_GetGameModeID() == 28;
     if (starChallenge) GO_STEP(GameModeDriverManager_CreateGameModeDriver(5));
     GO_STEP(GO_vCloseFE());
     if (gg.mode == GS_QUIT) return;
@@ -191,9 +192,11 @@ namespace {
 // Battle golf: the hole waits until the players' choices are in, at most 60 s of time outside the
 // error popup, drawing the loading screen meanwhile.
 void WaitForBattleGolfChoices() {
-    if (GM_GetModeType() != 25) return;
-    BattleGolfChoices* battle = GameMode_QueryBattleGolf();
-    if (!battle) return;
+    GameManager* manager = GameMgr();
+    if (manager->DEPRECATED_GetGameModeID() != 25 || !manager->GetGameMode()) return;
+    void* choices = nullptr;
+    if (!manager->GetGameMode()->QueryInterface(25, choices) || !choices) return;
+    BattleGolfChoices* battle = static_cast<BattleGolfChoices*>(choices);
     uint64_t start = TI_sReadCounter(0);
     while (!battle->choicesReady) {
         GO_STEP(UILoadingScreen_ProcessFrame());
@@ -215,8 +218,12 @@ void GameState::IGLoadHole(GameState*) {
     GO_STEP(UILoadingScreen_OpenHandle(GUI_GetQueuedBetweenHoleScorecard(), 0));
     WaitForBattleGolfChoices();
     GO_STEP(UILoadingScreen_SetLoading());
-    GO_STEP(Aud_InitSession(gGameInterim.currentCourseIndex + 1, 1, 1, 0));
-    if (!gGameInterim.firstSelectedHole) GO_STEP(Character_LoadNewAnimations());
+    GameManager* manager = GameMgr();
+    const int32_t course = manager->GetGameData()->GetCurrentCourse();
+    GO_STEP(Aud_InitSession(course + 1, 1, 1, 0));
+    // The round's first hole keeps the animations loaded with the round.
+    const GameModeBase* mode = manager->GetGameMode();
+    if (mode && !mode->OnFirstSelectedHole()) GO_STEP(Character_LoadNewAnimations());
     GO_STEP(UILoadingScreen_CloseHandle());
     GO_STEP(Gaud_PreHoleLoad());
     GO_STEP(HoleLoader_vLoadQueuedHole());

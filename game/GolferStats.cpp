@@ -11,7 +11,6 @@
 
 GolferData_t GolferStats::sRoster[kNumGolfers];
 GolferData_t* GolferStats::pGolferStats = GolferStats::sRoster;
-GolferStats s_GolferStats;
 
 namespace {
 constexpr uint32_t kStatChunkId = FourCC("stat");

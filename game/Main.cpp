@@ -13,6 +13,7 @@
 #include "core/UStream.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "game/StrapScreen.h"
@@ -77,7 +78,7 @@ void MA_vOnceInit(int32_t, char**) {
 
 void MA_vMain(int32_t, char**) {
     GO_STEP(GO_vOpenONCE());
-    GameState* state = GameManager_AcquireGameState();
+    GameState* state = GameMgr()->AcquireGameState();
     GO_STEP(startStrapThread());
     for (;;) {
         const int32_t mode = gg.mode;
@@ -94,7 +95,7 @@ void MA_vMain(int32_t, char**) {
         GO_STEP(DL_vWaitForEndOfDrawing());
         if (quit) break;
     }
-    GameManager_ReleaseGameState();
+    GameMgr()->ReleaseGameState(state);
     GO_STEP(GO_vCloseONCE());
 }
 

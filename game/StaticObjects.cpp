@@ -4,7 +4,11 @@
 // the memory arenas.
 #include "core/Locale.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
 #include "game/GameState.h"
+#include "game/GolferStats.h"
+#include "modes/GameModes.h"
 
 // ---- first group ----------------------------------------------------------------------------------------
 
@@ -33,6 +37,8 @@ BallLightData sLightData;
 
 KorvoProofDB sKorvoProofDB;
 UserManager s_UserManagerObject;
+GamePlayerManager s_GamePlayerManager;
+GolferStats s_GolferStats;
 // No string table is loaded yet, so each entry is its key.
 const char* sVoiceStyleNames[5] = {
     Locale_GetString("UI_FMVc1"), Locale_GetString("UI_FMVc2"), Locale_GetString("UI_FMVc3"),
@@ -40,7 +46,39 @@ const char* sVoiceStyleNames[5] = {
 };
 TalkyManager sTalkManInstance;
 MusicTrackState musicTrackState;
+CutawayMgr g_CutawayMgr;
+GameManager s_GameManager;
 GameState sGameState;
+// The only instances of the game-mode classes; the game manager makes one of them current.
+GameModeStroke strokemode;
+GameModeMatch matchmode;
+GameModeAlternateShot alternateshot;
+GameModeFourBall fourball;
+GameModeBestBall bestball;
+GameModePractice practice;
+GameModeStableford stableford;
+GameModeBattle battle;
+GameModeElimination elimination;
+GameModeSkillZoneTarget skillzoneTarget;
+GameModeSkillZoneTargetToTarget skillzoneTarget2Target;
+GameModeSkillZoneTimed skillzoneTimed;
+GameModeSkillZoneCapture skillzoneCapture;
+GameModeSkillZoneHorse skillzoneHorse;
+GameModeSkins skins;
+GameModeKorvoChallenge korvoChallenge;
+GameModeSkillz18 skillz18;
+GameSkillsChallenge skillsChallenge;
+GameModeThreeHoleStroke threeHoleStroke;
+GameModeReplay replay;
+GameModeOnlineTour onlineTour;
+GameModeOneBall oneball;
+GameModeTrainingEvent trainingEvent;
+GameModeMiniGolf miniGolf;
+GameModeVantuCup vantuCup;
+GameModeTutorial tutorialEvent;
+GameModeMINI_ClosestToPin closestToPin;
+GameModeMINI_LongestDrive longestDrive;
+GameModeMINI_PuttingChallenge puttingChallenge;
 
 MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB() { return MetaGame_KorvoChallenge_Data_base::ms_Singleton; }
 UserManager* USERMgr() { return UserManager::ms_Singleton; }

@@ -8,6 +8,7 @@
 #include "core/HomeButton.h"
 #include "core/Locale.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "game/StreamClients.h"
@@ -361,11 +362,26 @@ void StreamManagerStartup::UnregisterStreamClients() {
 void StreamManagerHole::BeginStreamCallback(int32_t) {}
 void StreamManagerHole::EndStreamCallback(int32_t) {}
 
+namespace {
+// The directory name of the current game mode's course; empty (with a diagnostic) while no game mode
+// has been created.
+const char* CourseNameOfCurrentMode() {
+    GameModeBase* mode = GameMgr()->GetGameMode();
+    if (!mode) {
+        Diag_Printf("stream manager: no game mode is current; the hole file has no course");
+        return "";
+    }
+    return mode->GetCourseName();
+}
+}  // namespace
+
 void GetHoleFileName(char* out, uint32_t size) {
     if (size == 0) return;
-    snprintf(out, size, "data/%s/", GameModeBase_GetCourseName());
+    snprintf(out, size, "data/%s/", CourseNameOfCurrentMode());
     const size_t used = strlen(out);
-    snprintf(out + used, size - used, "%s/hole.hog", GameManager_GetHoleName(IGameData_GetCurrentHole()));
+    GameManager* manager = GameMgr();
+    snprintf(out + used, size - used, "%s/hole.hog",
+             manager->GetHoleName(manager->GetGameData()->GetCurrentHole()));
 }
 
 // The environment-effect clients are left alone while the club house loads its hole.

@@ -12,6 +12,8 @@
 #include "game/GameCoreInterim.h"
 #include "core/GLOBALS.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
 #include "game/GameStep.h"
 #include "tests/display/DisplayFixture.h"
 
@@ -59,6 +61,9 @@ protected:
         StepLog::Current() = nullptr;
         gGameInterim = GameInterimState{};
         ResetNeighbours();
+        // Back to stroke play before the globals are restored (creating a mode sets the player count).
+        GameMgr()->CreateGameMode(0);
+        *GameMgr()->GetGameData() = IGameData{};
         gg = savedGG;
         DisplayTest::TearDown();
     }
@@ -66,8 +71,12 @@ protected:
     // neighbours as they start.
     static void ResetNeighbours() {
         for (int32_t& state : gInterimGolferState) state = 0;
+        SetNumPlayers(1);
         CameraInterim_Reset();
     }
+    // The current game mode and the player manager's count of players, as the game core reads them.
+    static void SetModeType(int32_t type) { ASSERT_TRUE(GameMgr()->CreateGameMode(type)) << type; }
+    static void SetNumPlayers(int32_t n) { GamePlayerMgr()->mNumPlayers = static_cast<uint8_t>(n); }
     static void SetGolferStates(int32_t state) {
         for (int32_t& s : gInterimGolferState) s = state;
     }

@@ -97,7 +97,8 @@ TEST_F(GameTest, ARoundRegistersGlobalsWithItsOwnClientsAndStreamsOnlyItsOwn) {
     EXPECT_TRUE(r0 >= 0 && r0 < r5 && r5 < setup && setup < stream && stream < u0 && u0 + 1 == u5);
     EXPECT_FALSE(log.Has("StreamManager::StreamFiles(STREAMFILE_GLOBALS)"));
     EXPECT_EQ(log.steps.front(), "GO_vInitModules()");
-    EXPECT_EQ(log.steps.back(), "CutawayMgr_SpeedPlay(GLOBALS_GetOptionFlag(OPTION_SPEED_GOLF))");
+    EXPECT_EQ(log.steps.back(),
+              "CutawayMgr::ms_Singleton->SpeedPlay(GLOBALS_GetOptionFlag(OPTION_SPEED_GOLF))");
     EXPECT_LT(log.Find("HoleLoader_QueueNextHole()"), log.Find("ResetAndStartCounter(kTimerGame)"));
 }
 
@@ -110,7 +111,7 @@ TEST_F(GameTest, FrontEndAndRoundClosesEndWithTheSharedClose) {
     EXPECT_LT(log.Find("FE_vCloseModule()"), log.Find("ReleaseViewportFrameBufferCamera()"));
     log.steps.clear();
     GO_vCloseIG();
-    EXPECT_EQ(log.steps.back(), "GamePlayerManager_SetLoadPlayersPerHole(0)");
+    EXPECT_EQ(log.steps.back(), "GamePlayerManager::mLoadPlayersPerHole = 0");
     EXPECT_LT(log.Find("RestoreDemoGlobals()"), log.Find("GO_vCloseModules()"));
 }
 

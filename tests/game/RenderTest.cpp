@@ -19,7 +19,7 @@ protected:
         }
         gg.mode = GS_IG_PLAY_HOLE;
         gg.pauseWord = 0;
-        gGameInterim.numPlayers = 1;
+        SetNumPlayers(1);
     }
     void TearDown() override {
         for (int v = 0; v < 4; ++v) gViewControllers[v] = saved[v];
@@ -119,7 +119,7 @@ class HideTest : public Render, public ::testing::WithParamInterface<HideCase> {
 TEST_P(HideTest, GolferHiddenWhilePausedExceptInPracticeAndTheStarChallenge) {
     const HideCase& c = GetParam();
     Activate({0});
-    gGameInterim.modeType = c.modeType;
+    SetModeType(c.modeType);
     gg.pauseWord = c.pause;
     SetGolferStates(c.state);
     WatchHidden();
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HideTest,
 
 TEST_F(Render, ACutSceneDrawsNoShadowsAndNoInterface) {
     Activate({0});
-    gGameInterim.numPlayers = 2;
+    SetNumPlayers(2);
     GO_vRenderInGame();
     EXPECT_EQ(log.Count("shadowGenerateTexture(c, 0, 0)"), 2);
     EXPECT_EQ(log.Count("shadowRenderMapToGround(GamePlayer_GetCharacter(i), 0, 0)"), 2);
@@ -152,7 +152,7 @@ TEST_F(Render, ACutSceneDrawsNoShadowsAndNoInterface) {
 
 TEST_F(Render, ShadowlessAndClippedCharactersCastNone) {
     Activate({0});
-    gGameInterim.numPlayers = 3;
+    SetNumPlayers(3);
     gGameInterim.characterFlags[1] = 0x40;
     // Player 2 is the one view 0 follows, and the green camera hides the golfer it follows.
     gg.numberOfPlayers = 3;

@@ -26,7 +26,7 @@ TEST_P(NextMode, HandlerStoresTheNextMode) {
     gg.mode = c.mode;
     gg.resetRequest = c.exitRequest;
     gg.modeAfterClubHouse = c.pending;
-    gGameInterim.modeType = c.modeType;
+    SetModeType(c.modeType);
     gGameInterim.nextHoleQueued = c.nextHoleQueued;
     GameState::Handler h = sGameState.GetHandler(c.mode);
     ASSERT_NE(h, nullptr);
@@ -79,7 +79,7 @@ TEST_F(GameTest, StartupInitMarksStartUpAndMakesTheQuickPlayDriver) {
     EXPECT_EQ(gg.gameFlags & kGameFlagStartupDone, kGameFlagStartupDone);
     EXPECT_EQ(log.steps, (std::vector<std::string>{"GO_vLoadGlobals()", "UserManager_SetAllUserInfoDefaults()",
                                                    "GameModeDriverManager_CreateGameModeDriver(3)",
-                                                   "GameManager_Init()"}));
+                                                   "GameMgr()->Init()"}));
 }
 
 TEST_F(GameTest, FERunEndingInQuitClosesTheFrontEndAndKeepsQuit) {
@@ -113,6 +113,24 @@ TEST_F(GameTest, PlayHoleClearsTheBlurAntialiasingEvenWhenQuitting) {
         sGameState.GetHandler(6)(&sGameState);
         EXPECT_EQ(gAntialiasBlurTexture, 0);
         EXPECT_EQ(gg.mode, after == 13 ? 13 : 7);
+    }
+}
+
+TEST_F(GameTest, LoadingAHoleLoadsNewAnimationsOnlyAfterTheRoundsFirstSelectedHole) {
+    SetModeType(0);
+    IGameData* game = GameMgr()->GetGameData();
+    for (int32_t i = 0; i < kRoundHoles; ++i) game->SetHoleAsSelected(i, i >= 3 && i <= 8);
+    struct Case {
+        int32_t holeIndex;
+        bool loads;
+    };
+    for (const Case c : {Case{3, false}, Case{4, true}, Case{8, true}}) {
+        log.steps.clear();
+        game->currentHoleIndex = c.holeIndex;
+        gg.mode = GS_IG_LOAD_HOLE;
+        sGameState.GetHandler(GS_IG_LOAD_HOLE)(&sGameState);
+        EXPECT_EQ(log.Has("Character_LoadNewAnimations()"), c.loads) << c.holeIndex;
+        EXPECT_TRUE(log.Has("Aud_InitSession(course + 1, 1, 1, 0)"));
     }
 }
 

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
+#include "game/GolferStats.h"
 #include "game/GameState.h"
 #include "game/Singleton.h"
 
@@ -28,6 +31,17 @@ TEST(StaticObjects, SingletonsAreReadyBeforeAnyModuleStarts) {
     EXPECT_NE(CutSceneDBManager::ms_Singleton, nullptr);
     EXPECT_NE(KorvoProofDB::ms_Singleton, nullptr);
     EXPECT_NE(BallTraceLine::ms_Singleton, nullptr);
+    EXPECT_NE(GamePlayerMgr(), nullptr);
+    EXPECT_NE(GolferStats::ms_Singleton, nullptr);
+    EXPECT_NE(CutawayMgr::ms_Singleton, nullptr);
+    ASSERT_NE(GameMgr(), nullptr);
+}
+
+TEST(StaticObjects, TheGameManagerBindsTheOneStateTable) {
+    EXPECT_EQ(GameMgr()->AcquireGameState(), &sGameState);
+    EXPECT_EQ(GameMgr()->GetGameState(), &sGameState);
+    GameMgr()->ReleaseGameState(&sGameState);
+    EXPECT_EQ(GameMgr()->GetGameState(), nullptr);
 }
 
 TEST(StaticObjects, StartingValues) {

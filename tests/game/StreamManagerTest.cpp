@@ -7,6 +7,7 @@
 #include "game/GameState.h"
 #include "game/StreamManager.h"
 #include "tests/game/GameFixture.h"
+#include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/DiagCapture.h"
 
 namespace {
@@ -96,15 +97,22 @@ TEST_F(Streams, FrontEndCharacterFilesByModel) {
 
 TEST_F(Streams, HoleFileNameOfTheCourseAndHole) {
     char name[128];
-    gGameInterim.courseName = "_KVAB";
-    gGameInterim.currentHole = 0;
+    std::vector<uint8_t> cour, cous;
+    course::BuildCourseTable({Course("KVAB", "Korvo Abbey")}, &cour, &cous);
+    CourseTable::LoadCOURFromStream(MakeChunk(FourCC("COUR"), cour));
+    CourseTable::LoadCOUSFromStream(MakeChunk(FourCC("COUS"), cous));
+    SetModeType(0);
+    IGameData* game = GameMgr()->GetGameData();
+    game->SetCurrentCourse(0);
+    game->SetCurrentHole(0);
     GetHoleFileName(name, sizeof name);
     EXPECT_STREQ(name, "data/_KVAB/HOLE_01/hole.hog");
-    gGameInterim.currentHole = 17;
+    game->SetCurrentHole(17);
     GetHoleFileName(name, sizeof name);
     EXPECT_STREQ(name, "data/_KVAB/HOLE_18/hole.hog");
     GetHoleFileName(name, 12);
     EXPECT_STREQ(name, "data/_KVAB/");
+    CourseTable::Reset();
 }
 
 TEST_F(Streams, ListsHoldSixteenFilesAndLongNamesAreCut) {

@@ -182,6 +182,8 @@ int RunTgd(int argc, char** argv) {
         s->add_option("--width", widths, "width level of a width type, T:L (repeatable)");
         s->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
     }
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     const bool query = app.got_subcommand("query");
 
@@ -358,6 +360,8 @@ int RunHole(int argc, char** argv) {
     CLI::App* build = app.add_subcommand("build", "Write a hole's .gcb (terrain, cups, tees, networks) from a manifest");
     build->add_option("MANIFEST", manifest, "the hole manifest")->required();
     build->add_option("OUT", output, "the .gcb file to write")->required();
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     std::ifstream in(manifest);
     if (!in) {
