@@ -38,7 +38,14 @@ constexpr int kAccumBytes = 448;
 
 int Buses() { return Snd::gMaxFxBuses < 8 ? Snd::gMaxFxBuses : 8; }
 
-void* SndNew(uint32_t size) { return SNDMEMI_allocz(size); }
+// The library heap hands out blocks as they lie; the mixer's records start cleared.
+void* Alloc(uint32_t size) {
+    void* p = SNDMEMI_allocz(size);
+    if (p) std::memset(p, 0, size);
+    return p;
+}
+
+void* SndNew(uint32_t size) { return Alloc(size); }
 void SndDelete(void* p) { SNDMEMI_free(p); }
 
 float* Align64(void* p) {
@@ -62,7 +69,7 @@ void DestroyChain(SNDMIXVOICE& v) {
 }
 
 SFILTER* NewFilter(uint32_t size) {
-    return static_cast<SFILTER*>(SNDMEMI_allocz(size < sizeof(SFILTER) ? sizeof(SFILTER) : size));
+    return static_cast<SFILTER*>(Alloc(size < sizeof(SFILTER) ? sizeof(SFILTER) : size));
 }
 
 void RemoveFilter(SNDMIXVOICE& v, SFILTER*& which) {
@@ -129,7 +136,7 @@ void MIX_createFxglobals() {
     if (fxGlobalsCreated) return;
     std::memset(&sndfx, 0, sizeof sndfx);
     for (int b = 0; b < Buses(); ++b) {
-        sndfx.wet[b] = static_cast<float*>(SNDMEMI_allocz(sizeof(float) * kMixSlice));
+        sndfx.wet[b] = static_cast<float*>(Alloc(sizeof(float) * kMixSlice));
         if (!sndfx.wet[b]) Diag_Printf("sound: the heap does not hold effect bus %d's wet buffer", b);
     }
     fxGlobalsCreated = true;
@@ -160,18 +167,18 @@ void MIX_create(const SNDMIXCREATE* params) {
     for (int b = 0; b < 8; ++b) sndfx.state[b] = 0;
     bool ok = true;
     for (int i = 0; i < 2; ++i) {
-        sndmix.scratchAlloc[i] = SNDMEMI_allocz(kScratchBytes);
+        sndmix.scratchAlloc[i] = Alloc(kScratchBytes);
         ok &= sndmix.scratchAlloc[i] != nullptr;
         sndmix.scratch[i] = sndmix.scratchAlloc[i] ? Align64(sndmix.scratchAlloc[i]) : nullptr;
     }
     for (int c = 0; c < sndmix.channels; ++c) {
-        sndmix.accumAlloc[c] = SNDMEMI_allocz(kAccumBytes);
+        sndmix.accumAlloc[c] = Alloc(kAccumBytes);
         ok &= sndmix.accumAlloc[c] != nullptr;
         sndmix.accum[c] = sndmix.accumAlloc[c] ? Align64(sndmix.accumAlloc[c]) : nullptr;
     }
     const int buses = Buses() > 0 ? Buses() : 1;
     const uint32_t per = sizeof(SNDMIXVOICE) + 2 * sizeof(float) * static_cast<uint32_t>(buses);
-    sndmix.voiceBlock = static_cast<uint8_t*>(SNDMEMI_allocz(per * sndmix.voiceCount + 1));
+    sndmix.voiceBlock = static_cast<uint8_t*>(Alloc(per * sndmix.voiceCount + 1));
     if (!ok || !sndmix.voiceBlock) {
         Diag_Printf("sound: the heap does not hold the mixer's buffers; the mixer plays no voices");
         sndmix.voiceCount = 0;
