@@ -346,3 +346,151 @@ int32_t SFILTER_unpackmtfinit(SFILTER* f, const UNPACKINITPARAMS* p) {
 int32_t SFILTER_unpackmtlfinit(SFILTER* f, const UNPACKINITPARAMS* p) {
     return InitBlocks<Snd::CMTBLKDecf>(f, p, true, Snd::kMtFrameSamples, 1);
 }
+
+// ---- Time stretcher
+// ---------------------------------------------------------------------------------------------
+
+int32_t SFILTER_timestretchsegment(const uint8_t* table, int32_t length) {
+    if (!table || length < 6) return 0;
+    return 2 * table[1];
+}
+
+uint32_t SFILTER_timestretchsize(int32_t n) {
+    return static_cast<uint32_t>(sizeof(SFILTERTS) + sizeof(float) * 4 * static_cast<size_t>(n));
+}
+
+void SFILTER_timestretchrestore(SFILTERTS* f) {
+    f->at = 6;
+    f->error = 0.0f;
+    f->sourceEnded = false;
+    f->inLength = f->queueStart = f->queueLength = 0;
+}
+
+void SFILTER_timestretchinit(SFILTERTS* f, const uint8_t* table, uint32_t length) {
+    f->f.process = &SFILTER_timestretch;
+    f->f.priority = kFilterPriStretch;
+    f->table = table;
+    f->tableLength = length;
+    f->n = SFILTER_timestretchsegment(table, static_cast<int32_t>(length));
+    f->ratio = 1.0f;
+    f->in = reinterpret_cast<float*>(f + 1);
+    f->queue = f->in + 2 * f->n;
+    SFILTER_timestretchrestore(f);
+}
+
+void SFILTER_timestretchsetratio(SFILTERTS* f, int32_t multiplier) {
+    f->ratio = static_cast<float>(multiplier) / 4096.0f;
+}
+
+int32_t determineaction(SFILTERTS* f, int32_t* dOut) {
+    const float n = static_cast<float>(f->n);
+    const uint32_t adjust = f->at < f->tableLength ? f->table[f->at] : 0;  // past the table: 0
+    int32_t d = f->n / 2 + static_cast<int32_t>(adjust);
+    if (d > f->n) d = f->n;
+    *dOut = d;
+    const float x = f->ratio, e = f->error, fd = static_cast<float>(d);
+    const float copy = e + n - x * n;
+    if (x < 1.0f) {
+        const float drop = e + 2.0f * n - fd - 2.0f * x * n;
+        if (std::fabs(copy) < std::fabs(drop)) {
+            f->at += 1;
+            f->error = copy;
+            return 0;
+        }
+        f->at += 2;
+        f->error = drop;
+        return 1;
+    }
+    const float repeat = e + n + fd - x * n;
+    f->at += 1;
+    if (std::fabs(repeat) > std::fabs(copy)) {
+        f->error = copy;
+        return 0;
+    }
+    f->error = repeat;
+    return 2;
+}
+
+namespace {
+void Fill(SFILTERTS* f, int32_t want, float* scratch, int32_t channel) {
+    SFILTER* src = f->f.next;
+    while (f->inLength < want && !f->sourceEnded) {
+        if (!src) {
+            f->sourceEnded = true;
+            break;
+        }
+        const int32_t got = src->process(src, want - f->inLength, f->in + f->inLength, scratch, channel);
+        if (got < 0) f->sourceEnded = true;
+        if (got <= 0) break;
+        f->inLength += got;
+    }
+}
+
+void Consume(SFILTERTS* f, int32_t k) {
+    if (k > f->inLength) k = f->inLength;
+    std::memmove(f->in, f->in + k, sizeof(float) * static_cast<size_t>(f->inLength - k));
+    f->inLength -= k;
+}
+
+// Makes the next segment's output in the queue; false when the source has nothing more.
+bool NextSegment(SFILTERTS* f, float* scratch, int32_t channel) {
+    const int32_t n = f->n;
+    Fill(f, 2 * n, scratch, channel);
+    if (f->inLength == 0) return false;
+    float* q = f->queue;
+    f->queueStart = 0;
+    if (f->inLength < 2 * n) {
+        // The end of the sound: what is left plays as it is.
+        const int32_t k = f->inLength < n ? f->inLength : n;
+        std::memcpy(q, f->in, sizeof(float) * static_cast<size_t>(k));
+        f->queueLength = k;
+        Consume(f, k);
+        return true;
+    }
+    int32_t d = 0;
+    const int32_t action = determineaction(f, &d);
+    const float step = 1.0f / static_cast<float>(n);
+    if (action == 0) {
+        std::memcpy(q, f->in, sizeof(float) * static_cast<size_t>(n));
+        f->queueLength = n;
+        Consume(f, n);
+    } else if (action == 1) {
+        // Two segments less D frames: the first segment fades into the material D frames on.
+        for (int32_t j = 0; j < n; ++j) {
+            const float w = static_cast<float>(j) * step;
+            q[j] = (1.0f - w) * f->in[j] + w * f->in[j + d];
+        }
+        std::memcpy(q + n, f->in + n + d, sizeof(float) * static_cast<size_t>(n - d));
+        f->queueLength = 2 * n - d;
+        Consume(f, 2 * n);
+    } else {
+        // One segment and D frames more: after D frames the stream fades back to the segment's start.
+        std::memcpy(q, f->in, sizeof(float) * static_cast<size_t>(d));
+        for (int32_t j = 0; j < n; ++j) {
+            const float w = 1.0f - static_cast<float>(j) * step;
+            q[d + j] = w * f->in[d + j] + (1.0f - w) * f->in[j];
+        }
+        f->queueLength = n + d;
+        Consume(f, n);
+    }
+    return true;
+}
+}  // namespace
+
+int32_t SFILTER_timestretch(SFILTER* base, int32_t frames, float* out, float* scratch, int32_t channel) {
+    SFILTERTS* f = reinterpret_cast<SFILTERTS*>(base);
+    if (f->n <= 0) return base->next ? base->next->process(base->next, frames, out, scratch, channel) : -1;
+    int32_t done = 0;
+    while (done < frames) {
+        if (f->queueLength == 0 && !NextSegment(f, scratch, channel)) break;
+        int32_t k = frames - done;
+        if (k > f->queueLength) k = f->queueLength;
+        std::memcpy(out + done, f->queue + f->queueStart, sizeof(float) * static_cast<size_t>(k));
+        f->queueStart += k;
+        f->queueLength -= k;
+        done += k;
+    }
+    if (done == 0) return f->sourceEnded ? -1 : 0;
+    if (done < frames) std::memset(out + done, 0, sizeof(float) * static_cast<size_t>(frames - done));
+    return frames;
+}

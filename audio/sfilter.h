@@ -113,3 +113,29 @@ struct SNDFILTERDEF {
     uint16_t priority;
     void* user;
 };
+
+// Time stretcher over a channel's table: byte 1 is half the segment length N, bytes 2 to 5 the sound's
+// frame count (big-endian), then one splice adjustment byte per segment. The ratio is output frames per
+// input frame; E is the running error (output frames made minus output frames wanted).
+struct SFILTERTS {
+    SFILTER f;
+    const uint8_t* table;
+    uint32_t tableLength;
+    uint32_t at;  // the next adjustment byte
+    int32_t n;    // segment length N
+    float ratio;
+    float error;
+    bool sourceEnded;
+    int32_t inLength, queueStart, queueLength;
+    float* in;     // up to 2N input frames (after the record)
+    float* queue;  // up to 2N output frames
+};
+// N for a table, or 0 when the table cannot drive a stretcher (shorter than 6 bytes, N of 0).
+int32_t SFILTER_timestretchsegment(const uint8_t* table, int32_t length);
+uint32_t SFILTER_timestretchsize(int32_t n);  // the record with its buffers
+void SFILTER_timestretchinit(SFILTERTS* f, const uint8_t* table, uint32_t length);
+void SFILTER_timestretchsetratio(SFILTERTS* f, int32_t multiplier);  // multiplier / 4096
+void SFILTER_timestretchrestore(SFILTERTS* f);
+int32_t SFILTER_timestretch(SFILTER* f, int32_t frames, float* out, float* scratch, int32_t channel);
+// The decision for the next segment: 0 copy, 1 drop D frames of two segments, 2 repeat D frames.
+int32_t determineaction(SFILTERTS* f, int32_t* d);

@@ -17,7 +17,7 @@ void (*MIXinitfn)(const SNDMIXCREATE*) = nullptr;
 void (*MIXrestorefn)() = nullptr;
 void (*MIXaudioslicefn)(int32_t**, int32_t) = nullptr;
 void (*MIXplayinitfn)(int32_t, int32_t, int32_t, const void*, const void*, const void*, int32_t, int32_t,
-                      int32_t, int32_t, int32_t, int32_t) = nullptr;
+                      int32_t, int32_t, int32_t, int32_t, int32_t) = nullptr;
 void (*MIXplayfn)(int32_t) = nullptr;
 void (*MIXstopfn)(int32_t) = nullptr;
 void (*MIXsetpitchfn)(int32_t, uint32_t) = nullptr;
@@ -242,7 +242,7 @@ int FormatRow(int32_t format) {
 
 void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void* data, const void* codingTables,
                   const void* stretchTable, int32_t channels, int32_t frames, int32_t loopStart,
-                  int32_t loopLength, int32_t flags, int32_t channel) {
+                  int32_t loopLength, int32_t flags, int32_t channel, int32_t stretchLength) {
     SNDMIXVOICE* v = Voice(voice);
     if (!v) return;
     DestroyChain(*v);
@@ -270,8 +270,22 @@ void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void*
     f->priority = kFilterPriUnpacker;
     SFILTER_add(&v->chain, f);
     v->unpacker = f;
-    // INTERIM: the time stretcher is not built; a voice with a time-stretch table plays unstretched.
-    (void)stretchTable;
+    if (!stretchTable) return;
+    const uint8_t* table = static_cast<const uint8_t*>(stretchTable);
+    const int32_t n = SFILTER_timestretchsegment(table, stretchLength);
+    if (n <= 0) {
+        Diag_Printf("sound: mixer voice %d's time-stretch table (%d bytes) is refused; it plays unstretched",
+                    voice, stretchLength);
+        return;
+    }
+    SFILTER* ts = NewFilter(SFILTER_timestretchsize(n));
+    if (!ts) {
+        Diag_Printf("sound: the heap does not hold mixer voice %d's time stretcher; it is left out", voice);
+        return;
+    }
+    SFILTER_timestretchinit(reinterpret_cast<SFILTERTS*>(ts), table, static_cast<uint32_t>(stretchLength));
+    SFILTER_add(&v->chain, ts);
+    v->stretch = ts;
 }
 
 void MIX_play(int32_t voice) {
@@ -312,8 +326,9 @@ void MIX_setpitch(int32_t voice, uint32_t step) {
     SFILTER_rsfsetpitch(reinterpret_cast<SFILTERRSF*>(v->rsf), step);
 }
 
-void MIX_settimemult(int32_t, int32_t) {
-    // INTERIM: the time stretcher is not built; nothing to pass the multiplier to.
+void MIX_settimemult(int32_t voice, int32_t multiplier) {
+    SNDMIXVOICE* v = Voice(voice);
+    if (v && v->stretch) SFILTER_timestretchsetratio(reinterpret_cast<SFILTERTS*>(v->stretch), multiplier);
 }
 
 void MIX_setlowpass(int32_t voice, float fraction) {

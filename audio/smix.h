@@ -20,7 +20,7 @@ extern void (*MIXaudioslicefn)(int32_t** out, int32_t frames);
 extern void (*MIXplayinitfn)(int32_t voice, int32_t format, int32_t sourceKind, const void* data,
                              const void* codingTables, const void* stretchTable, int32_t channels,
                              int32_t frames, int32_t loopStart, int32_t loopLength, int32_t flags,
-                             int32_t channel);
+                             int32_t channel, int32_t stretchLength);
 extern void (*MIXplayfn)(int32_t voice);
 extern void (*MIXstopfn)(int32_t voice);
 extern void (*MIXsetpitchfn)(int32_t voice, uint32_t step);
@@ -32,7 +32,9 @@ void MIX_destroy();
 void MIX_audioslice(int32_t** out, int32_t frames);
 void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void* data,
                   const void* codingTables, const void* stretchTable, int32_t channels, int32_t frames,
-                  int32_t loopStart, int32_t loopLength, int32_t flags, int32_t channel);
+                  int32_t loopStart, int32_t loopLength, int32_t flags, int32_t channel,
+                  int32_t stretchLength = 0);
+// stretchLength: the time-stretch table's length in bytes (the table's own header does not bound it).
 void MIX_play(int32_t voice);
 void MIX_stop(int32_t voice);
 void MIX_setpitch(int32_t voice, uint32_t step);

@@ -262,7 +262,7 @@ int32_t PlayMixer(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice, 
             reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(data) +
                                           static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[k])));
         MIXplayinitfn(cv - d, h->format, 1, channelData, h->decoder[k], h->stretch[k], h->channels,
-                      h->frameCount, h->loopStart, h->loopLength, 0, k);
+                      h->frameCount, h->loopStart, h->loopLength, 0, k, h->stretchLength[k]);
         Snd::Hal::SetPan(cv);
     }
     SNDPLATFORM_setpitch(voice);

@@ -12,6 +12,7 @@
 #include "audio/sserver.h"
 #include "platform/base/Endian.h"
 #include "platform/os/OS.h"
+#include "tests/support/DiagCapture.h"
 #include "tools/writers/SoundCodecWriter.h"
 
 namespace {
@@ -42,8 +43,10 @@ protected:
         return Arena(at);
     }
     void Start(int32_t v, int32_t format, const void* data, int32_t frames, int32_t loopStart = 0,
-               int32_t loopLength = 0, float gain = 1.0f) {
-        MIX_playinit(v, format, 1, data, nullptr, nullptr, 1, frames, loopStart, loopLength, 0, 0);
+               int32_t loopLength = 0, float gain = 1.0f, const std::vector<uint8_t>* stretch = nullptr) {
+        const void* table = stretch ? Bytes(*stretch, 4 << 20) : nullptr;
+        MIX_playinit(v, format, 1, data, nullptr, table, 1, frames, loopStart, loopLength, 0, 0,
+                     stretch ? static_cast<int32_t>(stretch->size()) : 0);
         SNDMIX_setdrygain(v, 0, gain);
         SNDMIX_setdrygain(v, 1, gain);
         MIX_play(v);
@@ -282,6 +285,81 @@ TEST_F(Mixer, FormatsWithoutAnUnpackerPlayNothing) {
         EXPECT_EQ(sndmix.voices[2].unpacker, nullptr);
         EXPECT_EQ(Slice(), std::vector<int32_t>(96, 0));
     }
+}
+
+// A time-stretch table: half the segment length, the frame count, then the adjustment bytes.
+std::vector<uint8_t> StretchTable(int half, uint32_t frames, std::vector<uint8_t> adjust) {
+    std::vector<uint8_t> t = {0, static_cast<uint8_t>(half), static_cast<uint8_t>(frames >> 24),
+                              static_cast<uint8_t>(frames >> 16), static_cast<uint8_t>(frames >> 8),
+                              static_cast<uint8_t>(frames)};
+    t.insert(t.end(), adjust.begin(), adjust.end());
+    return t;
+}
+
+TEST(TimeStretch, TheErrorIsTheOutputMadeLessTheOutputWanted) {
+    // Copying, dropping and repeating keep E equal to output frames made minus ratio × input frames,
+    // whatever the adjustments; the bytes past the table count as 0, and D never passes N.
+    const std::vector<uint8_t> table = StretchTable(8, 5000, {0, 3, 255, 1, 7, 0, 2, 8, 8, 0, 1});
+    for (int32_t mult : {2048, 3000, 3686, 4096, 4500, 5500, 6144, 8192}) {
+        SCOPED_TRACE(mult);
+        std::vector<uint8_t> record(SFILTER_timestretchsize(16));
+        SFILTERTS* f = reinterpret_cast<SFILTERTS*>(record.data());
+        SFILTER_timestretchinit(f, table.data(), static_cast<uint32_t>(table.size()));
+        SFILTER_timestretchsetratio(f, mult);
+        const double x = mult / 4096.0;
+        double in = 0, out = 0;
+        for (int seg = 0; seg < 200; ++seg) {
+            const uint32_t at = f->at;
+            const int adjust = at < table.size() ? table[at] : 0;
+            int32_t d = 0;
+            const int32_t action = determineaction(f, &d);
+            ASSERT_EQ(d, std::min(8 + adjust, 16)) << seg;
+            if (action == 0) in += 16, out += 16;
+            if (action == 1) in += 32, out += 32 - d;
+            if (action == 2) in += 16, out += 16 + d;
+            ASSERT_EQ(f->at, at + (action == 1 ? 2u : 1u));
+            ASSERT_NEAR(f->error, out - x * in, 1e-2) << seg;
+        }
+        if (mult >= 3686 && mult <= 6144) {
+            EXPECT_LE(std::abs(f->error), 16.0f);  // a ratio the splices can reach is kept
+        }
+        if (mult == 4096) {
+            EXPECT_EQ(out, in);
+        }
+    }
+}
+
+TEST_F(Mixer, ATimeStretchedVoiceLastsItsRatio) {
+    const std::vector<int16_t> s(960, 1000);
+    const std::vector<uint8_t> table = StretchTable(16, 960, {});
+    Start(0, 7, Pcm(s), 960, 0, 0, 1.0f, &table);
+    ASSERT_NE(sndmix.voices[0].stretch, nullptr);
+    MIX_settimemult(0, 6144);  // 1.5: every segment of 32 repeats 16 frames
+    const std::vector<int32_t> got = Slices(15);
+    // 29 segments stretched to 48 frames; the last one, without a segment after it, plays as it is.
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i < 29 * 48 + 32 ? 1000 : 0) << i;
+    EXPECT_TRUE(gEnded.empty());
+    Slice();
+    EXPECT_EQ(gEnded, std::vector<int32_t>{0});
+}
+
+TEST_F(Mixer, AtRatioOneTheStretcherPassesTheDataUnchanged) {
+    const std::vector<int16_t> s = Ramp(700);
+    const std::vector<uint8_t> table = StretchTable(20, 700, {1, 2, 3});
+    Start(0, 7, Pcm(s), 700, 0, 0, 1.0f, &table);
+    ASSERT_NE(sndmix.voices[0].stretch, nullptr);
+    const std::vector<int32_t> got = Slices(7);
+    for (size_t i = 0; i < 672; ++i) ASSERT_EQ(got[i], s[i]) << i;
+}
+
+TEST_F(Mixer, UnusableTimeStretchTablesAddNoStretcher) {
+    DiagCapture diag;
+    for (const std::vector<uint8_t>& table : {std::vector<uint8_t>{0, 8, 0, 0, 1}, StretchTable(0, 100, {1, 2})}) {
+        Start(0, 7, Pcm(Ramp(100)), 100, 0, 0, 1.0f, &table);
+        EXPECT_EQ(sndmix.voices[0].stretch, nullptr);
+        EXPECT_EQ(Slice()[5], Ramp(100)[5]);
+    }
+    EXPECT_TRUE(diag.contains("time-stretch table"));
 }
 
 }  // namespace
