@@ -1,9 +1,10 @@
 // The mixer's hot paths: XA and MT decoding in samples a second (reported against the 32,000 a second
 // one voice needs), and one 96-sample mixer slice of 8 voices (16-bit PCM, XA and MT, half of them
-// resampled) as times real time.
+// resampled, two time-stretched) as times real time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,7 @@ std::vector<uint8_t> MtSpeech(int frames) {
     for (int k = 0; k < frames; ++k) {
         MtFrame f;
         for (int i = 0; i < 12; ++i) f.coeff[i] = (i * 5 + k) % 28 + 1;
+        f.coeff[0] = k % 20 + 1;  // below W: the variable code
         for (MtSubframe& s : f.sub) {
             s.lag = 30 + k % 90;
             s.pitchGain = 9;
@@ -43,7 +45,9 @@ std::vector<uint8_t> MtSpeech(int frames) {
         st.frames.push_back(f);
     }
     std::string error;
-    return MtWrite(st, &error);
+    std::vector<uint8_t> bytes = MtWrite(st, &error);
+    if (bytes.empty()) std::fprintf(stderr, "MT stream: %s\n", error.c_str());
+    return bytes;
 }
 
 void BM_XaDecode(benchmark::State& state) {
@@ -92,11 +96,19 @@ void BM_MixerSlice8Voices(benchmark::State& state) {
     std::memcpy(Arena(2 << 20), xa.data(), xa.size());
     const std::vector<uint8_t> mt = MtSpeech(60);
     std::memcpy(Arena(3 << 20), mt.data(), mt.size());
+    uint8_t* stretch = Arena(4 << 20);
+    std::memset(stretch, 0, 600);
+    stretch[1] = 32;
+    for (int i = 6; i < 600; ++i) stretch[i] = static_cast<uint8_t>(i * 7 % 20);
     for (int v = 0; v < 8; ++v) {
         const int kind = v % 3;
         const void* data = kind == 0 ? static_cast<const void*>(pcmData) : kind == 1 ? Arena(2 << 20) : Arena(3 << 20);
         const int32_t frames = kind == 0 ? 32000 : kind == 1 ? 28 * 1000 : 60 * 432;
-        MIX_playinit(v, kind == 0 ? 7 : kind == 1 ? 10 : 4, 1, data, nullptr, nullptr, 1, frames, 0, frames, 0, 0);
+        // Voices 2 and 5 are time-stretched over segments of 64 frames.
+        const bool stretched = v == 2 || v == 5;
+        MIX_playinit(v, kind == 0 ? 7 : kind == 1 ? 10 : 4, 1, data, nullptr, stretched ? stretch : nullptr, 1,
+                     frames, 0, frames, 0, 0, stretched ? 600 : 0);
+        if (stretched) MIX_settimemult(v, v == 2 ? 5000 : 3500);
         SNDMIX_setdrygain(v, 0, 0.3f);
         SNDMIX_setdrygain(v, 1, 0.2f);
         if (v & 1) MIX_setpitch(v, 0x8000 + 0x3000 * static_cast<uint32_t>(v));
