@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "audio/sbrev.h"
+#include "audio/spktplay.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FloatConv.h"
 
@@ -493,4 +494,82 @@ int32_t SFILTER_timestretch(SFILTER* base, int32_t frames, float* out, float* sc
     if (done == 0) return f->sourceEnded ? -1 : 0;
     if (done < frames) std::memset(out + done, 0, sizeof(float) * static_cast<size_t>(frames - done));
     return frames;
+}
+
+// ---- Packet-fed unpackers
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+int32_t PlayerOf(const void* record) {
+    for (int32_t i = 0; i < kPktPlayers; ++i)
+        if (record && sndpktplayers[i] == record) return i;
+    return -1;
+}
+
+// Takes the channel's packets one after another; with none available it stops, filling the rest of a
+// request it began with silence. Never ends by itself.
+template <class Dec>
+int32_t UnpackPackets(SFILTER* f, int32_t frames, float* out, float*, int32_t) {
+    SFILTERUNPACK* u = U(f);
+    const int32_t ch = f->channel;
+    SNDPKTPLAYI_freeframes(u->player, ch, u->used);
+    u->used = 0;
+    int32_t done = 0;
+    while (done < frames) {
+        if (u->packetLeft <= 0) {
+            int32_t n = 0;
+            const uint8_t* data = SNDPKTPLAYI_get(u->player, ch, &n, nullptr);
+            if (!data || n <= 0) break;
+            u->data = data;
+            u->pos = 0;
+            u->packetLeft = n;
+            if constexpr (!std::is_same_v<Dec, void>) {
+                Dec* d = static_cast<Dec*>(u->decoder);
+                d->Feed(data, n, Bytes(d, n));
+            }
+        }
+        int32_t k = frames - done;
+        if (k > u->packetLeft) k = u->packetLeft;
+        if constexpr (std::is_same_v<Dec, void>) {
+            decode16x87(u->data + 2 * static_cast<size_t>(u->pos), out + done, k);
+        } else {
+            float* p = out + done;
+            const int32_t got = static_cast<Dec*>(u->decoder)->Decode(&p, k);
+            if (got < k) std::memset(out + done + got, 0, sizeof(float) * static_cast<size_t>(k - got));
+        }
+        u->pos += k;
+        u->packetLeft -= k;
+        done += k;
+    }
+    u->used = done;
+    if (done == 0) return 0;
+    if (done < frames) std::memset(out + done, 0, sizeof(float) * static_cast<size_t>(frames - done));
+    return frames;
+}
+
+template <class Dec>
+int32_t InitPackets(SFILTER* f, const UNPACKINITPARAMS* p) {
+    Common(f, p, &UnpackPackets<Dec>);
+    SFILTERUNPACK* u = U(f);
+    u->player = PlayerOf(p->data);
+    u->used = u->packetLeft = 0;
+    u->loopStart = u->loopEnd = 0;
+    if constexpr (!std::is_same_v<Dec, void>) {
+        Dec* d = new Dec;
+        if (!d) return -9;
+        u->decoder = d;
+        u->f.destroy = &DestroyBlocks<Dec>;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t SFILTER_unpackpfinit(SFILTER* f, const UNPACKINITPARAMS* p) { return InitPackets<void>(f, p); }
+int32_t SFILTER_unpackxapfinit(SFILTER* f, const UNPACKINITPARAMS* p) {
+    return InitPackets<Snd::CQVXABLKDecf>(f, p);
+}
+int32_t SFILTER_unpackmtpfinit(SFILTER* f, const UNPACKINITPARAMS* p) {
+    return InitPackets<Snd::CMTBLKDecf>(f, p);
 }

@@ -93,8 +93,15 @@ struct SFILTERUNPACK {
     const uint8_t* loopData;       // the block where the loop starts
     float loopState[12 + 12 + 324];  // the decoder's state at the loop start
     bool loopStateSaved;
+    int32_t player;      // packet-fed: the player, the frames used last call, the packet's frames left
+    int32_t used;
+    int32_t packetLeft;
 };
 
+// Packet-fed unpackers: `data` is the packet player's record.
+int32_t SFILTER_unpackpfinit(SFILTER* f, const UNPACKINITPARAMS* p);
+int32_t SFILTER_unpackxapfinit(SFILTER* f, const UNPACKINITPARAMS* p);
+int32_t SFILTER_unpackmtpfinit(SFILTER* f, const UNPACKINITPARAMS* p);
 int32_t SFILTER_unpackfinit(SFILTER* f, const UNPACKINITPARAMS* p);
 int32_t SFILTER_unpacklfinit(SFILTER* f, const UNPACKINITPARAMS* p);
 int32_t SFILTER_unpackxafinit(SFILTER* f, const UNPACKINITPARAMS* p);

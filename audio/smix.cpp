@@ -194,13 +194,13 @@ void MIX_create(const SNDMIXCREATE* params) {
     // sizes are the host records'.
     const SNDMIXUNPACKER pcm[3] = {{&SFILTER_unpackfinit, sizeof(SFILTERUNPACK)},
                                    {&SFILTER_unpacklfinit, sizeof(SFILTERUNPACK)},
-                                   {nullptr, 0}};  // INTERIM: the packet players are not built
+                                   {&SFILTER_unpackpfinit, sizeof(SFILTERUNPACK)}};
     const SNDMIXUNPACKER xa[3] = {{&SFILTER_unpackxafinit, sizeof(SFILTERUNPACK)},
                                   {&SFILTER_unpackxalfinit, sizeof(SFILTERUNPACK)},
-                                  {nullptr, 0}};  // INTERIM: the packet players are not built
+                                  {&SFILTER_unpackxapfinit, sizeof(SFILTERUNPACK)}};
     const SNDMIXUNPACKER mt[3] = {{&SFILTER_unpackmtfinit, sizeof(SFILTERUNPACK)},
                                   {&SFILTER_unpackmtlfinit, sizeof(SFILTERUNPACK)},
-                                  {nullptr, 0}};  // INTERIM: the packet players are not built
+                                  {&SFILTER_unpackmtpfinit, sizeof(SFILTERUNPACK)}};
     std::memcpy(sndmix.unpack[0], pcm, sizeof pcm);
     std::memcpy(sndmix.unpack[1], xa, sizeof xa);
     std::memcpy(sndmix.unpack[2], mt, sizeof mt);

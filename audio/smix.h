@@ -46,7 +46,7 @@ float* MIX_getwetbuffer(int32_t bus);
 void SNDMIX_setdrygain(int32_t voice, int32_t channel, float gain);
 void SNDMIX_setwetgain(int32_t voice, int32_t bus, float gain);
 
-// INTERIM: the packet players are not built; the flush does nothing.
+// The packet players' queued callbacks, run after each slice.
 void SNDPKTPLAYI_flushcallbackdata();
 
 // ---- The mixer's state
