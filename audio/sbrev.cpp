@@ -13,10 +13,16 @@ void (*gDelete)(void*) = nullptr;
 void (*gMemCpy)(void*, const void*, uint32_t) = nullptr;
 }  // namespace
 
-void BREVSetNew(void* (*fn)(uint32_t)) { gNew = fn; }
-void BREVSetDelete(void (*fn)(void*)) { gDelete = fn; }
+void BREVSetNew(void* (*fn)(uint32_t)) {
+    gNew = fn;
+}
+void BREVSetDelete(void (*fn)(void*)) {
+    gDelete = fn;
+}
 
-void Brev::System::SetMemCpy(void (*fn)(void*, const void*, uint32_t)) { gMemCpy = fn; }
+void Brev::System::SetMemCpy(void (*fn)(void*, const void*, uint32_t)) {
+    gMemCpy = fn;
+}
 
 void Brev::System::MemCpy(void* dest, const void* src, uint32_t length) {
     if (gMemCpy)

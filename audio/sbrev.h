@@ -40,7 +40,7 @@ constexpr int kXaBlockBytes = 15;
 constexpr int kXaRawBlockBytes = 61;
 constexpr uint8_t kXaRawMarker = 0xEE;
 
-extern float xatablef[16][16];   // [shift][nibble]: the signed nibble << (12 - shift); 0 for shifts 13..15
+extern float xatablef[16][16];  // [shift][nibble]: the signed nibble << (12 - shift); 0 for shifts 13..15
 extern const float xafilterf[4][2];
 
 struct XAFSTATE {

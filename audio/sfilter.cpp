@@ -116,8 +116,8 @@ int32_t SFILTER_hpfFIR8(SFILTER* base, int32_t frames, float* out, float* scratc
 // ------------------------------------------------------------------------------------------------
 
 void SFILTER_modifyLPFRC(SFILTERLPF* f, int32_t cutoff, int32_t rate, int32_t scale) {
-    const float e = rate > 0 ? 2.0f * (static_cast<float>(cutoff) / 128.0f) / (static_cast<float>(rate) / 256.0f)
-                             : 1.0f;
+    const float e =
+        rate > 0 ? 2.0f * (static_cast<float>(cutoff) / 128.0f) / (static_cast<float>(rate) / 256.0f) : 1.0f;
     const float s = static_cast<float>(scale) / 256.0f;
     f->a = (1.0f - e) * s;
     f->b = e * s;
@@ -150,7 +150,9 @@ void SFILTER_rsfinit(SFILTERRSF* f) {
     f->f.priority = kFilterPriResampler;
 }
 
-void SFILTER_rsfsetpitch(SFILTERRSF* f, uint32_t step) { f->step = step; }
+void SFILTER_rsfsetpitch(SFILTERRSF* f, uint32_t step) {
+    f->step = step;
+}
 
 // in[0] is the oldest of four history samples; output k interpolates at in[3] + pos + k × step.
 void rsflc(const float* in, float* out, int32_t n, int32_t* pos, uint32_t step) {
@@ -199,7 +201,9 @@ int32_t SFILTER_rsf(SFILTER* base, int32_t frames, float* out, float* scratch, i
 
 namespace {
 
-SFILTERUNPACK* U(SFILTER* f) { return reinterpret_cast<SFILTERUNPACK*>(f); }
+SFILTERUNPACK* U(SFILTER* f) {
+    return reinterpret_cast<SFILTERUNPACK*>(f);
+}
 
 void SetLoop(SFILTERUNPACK* u, const UNPACKINITPARAMS* p, int32_t align) {
     u->loopStart = u->loopEnd = 0;
@@ -566,7 +570,9 @@ int32_t InitPackets(SFILTER* f, const UNPACKINITPARAMS* p) {
 
 }  // namespace
 
-int32_t SFILTER_unpackpfinit(SFILTER* f, const UNPACKINITPARAMS* p) { return InitPackets<void>(f, p); }
+int32_t SFILTER_unpackpfinit(SFILTER* f, const UNPACKINITPARAMS* p) {
+    return InitPackets<void>(f, p);
+}
 int32_t SFILTER_unpackxapfinit(SFILTER* f, const UNPACKINITPARAMS* p) {
     return InitPackets<Snd::CQVXABLKDecf>(f, p);
 }

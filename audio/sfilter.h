@@ -8,9 +8,9 @@ struct SFILTER;
 using SFILTERPROC = int32_t (*)(SFILTER* f, int32_t frames, float* out, float* scratch, int32_t channel);
 
 struct SFILTER {
-    SFILTERPROC process;       // returns the frames produced; negative once the source has ended
+    SFILTERPROC process;          // returns the frames produced; negative once the source has ended
     void (*destroy)(SFILTER* f);  // may be null
-    SFILTER* next;             // toward the source
+    SFILTER* next;                // toward the source
     SFILTER* prev;
     uint16_t priority;
     uint8_t channel;
@@ -86,14 +86,14 @@ struct SFILTERUNPACK {
     SFILTER f;
     const uint8_t* data;
     int32_t frames;
-    int32_t pos;  // the next frame
+    int32_t pos;                 // the next frame
     int32_t loopStart, loopEnd;  // loopEnd 0: one-shot
     bool ended;
-    void* decoder;                 // the block decoder (XA and MT)
-    const uint8_t* loopData;       // the block where the loop starts
+    void* decoder;                   // the block decoder (XA and MT)
+    const uint8_t* loopData;         // the block where the loop starts
     float loopState[12 + 12 + 324];  // the decoder's state at the loop start
     bool loopStateSaved;
-    int32_t player;      // packet-fed: the player, the frames used last call, the packet's frames left
+    int32_t player;  // packet-fed: the player, the frames used last call, the packet's frames left
     int32_t used;
     int32_t packetLeft;
 };

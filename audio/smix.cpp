@@ -36,7 +36,9 @@ namespace {
 constexpr int kScratchBytes = 1724;
 constexpr int kAccumBytes = 448;
 
-int Buses() { return Snd::gMaxFxBuses < 8 ? Snd::gMaxFxBuses : 8; }
+int Buses() {
+    return Snd::gMaxFxBuses < 8 ? Snd::gMaxFxBuses : 8;
+}
 
 // The library heap hands out blocks as they lie; the mixer's records start cleared.
 void* Alloc(uint32_t size) {
@@ -45,8 +47,12 @@ void* Alloc(uint32_t size) {
     return p;
 }
 
-void* SndNew(uint32_t size) { return Alloc(size); }
-void SndDelete(void* p) { SNDMEMI_free(p); }
+void* SndNew(uint32_t size) {
+    return Alloc(size);
+}
+void SndDelete(void* p) {
+    SNDMEMI_free(p);
+}
 
 float* Align64(void* p) {
     return reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t{63});
@@ -87,7 +93,8 @@ void interpolateto0(float* buffer, float& d) {
 }
 
 void interpolatemix(const float* in, float* out, float from, float to) {
-    for (int k = 0; k < kMixRamp; ++k) out[k] += in[k] * (from + static_cast<float>(k + 1) * (to - from) / 17.0f);
+    for (int k = 0; k < kMixRamp; ++k)
+        out[k] += in[k] * (from + static_cast<float>(k + 1) * (to - from) / 17.0f);
 }
 
 int32_t Pull(SNDMIXVOICE& v, int32_t frames, float* out) {
@@ -115,8 +122,10 @@ int32_t volramp(SNDMIXVOICE& v) {
         }
     };
     for (int b = 0; b < Buses(); ++b)
-        if (sndfx.state[b] == 1) mix(sndfx.wet[b], v.wet[b], v.wetTarget[b]);
-        else v.wet[b] = v.wetTarget[b];
+        if (sndfx.state[b] == 1)
+            mix(sndfx.wet[b], v.wet[b], v.wetTarget[b]);
+        else
+            v.wet[b] = v.wetTarget[b];
     for (int c = 0; c < sndmix.channels; ++c) mix(sndmix.accum[c], v.dry[c], v.dryTarget[c]);
     return kMixRamp;
 }
@@ -229,20 +238,28 @@ void MIX_destroy() {
 namespace {
 int FormatRow(int32_t format) {
     switch (format) {
-        case 7: return 0;
-        case 10: return 1;
-        case 4: return 2;
-        case 22: return 3;
-        case 16: return 4;
-        case 23: return 5;
-        default: return -1;
+        case 7:
+            return 0;
+        case 10:
+            return 1;
+        case 4:
+            return 2;
+        case 22:
+            return 3;
+        case 16:
+            return 4;
+        case 23:
+            return 5;
+        default:
+            return -1;
     }
 }
 }  // namespace
 
-void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void* data, const void* codingTables,
-                  const void* stretchTable, int32_t channels, int32_t frames, int32_t loopStart,
-                  int32_t loopLength, int32_t flags, int32_t channel, int32_t stretchLength) {
+void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void* data,
+                  const void* codingTables, const void* stretchTable, int32_t channels, int32_t frames,
+                  int32_t loopStart, int32_t loopLength, int32_t flags, int32_t channel,
+                  int32_t stretchLength) {
     SNDMIXVOICE* v = Voice(voice);
     if (!v) return;
     DestroyChain(*v);
@@ -259,7 +276,8 @@ void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void*
         v->state = 0;
         return;
     }
-    const UNPACKINITPARAMS p{voice, data, codingTables, frames, loopStart, loopLength, flags, channel, channels};
+    const UNPACKINITPARAMS p{voice,      data,  codingTables, frames,  loopStart,
+                             loopLength, flags, channel,      channels};
     if (u.init(f, &p) < 0) {
         if (f->destroy) f->destroy(f);
         SNDMEMI_free(f);
@@ -421,7 +439,8 @@ void SNDMIX_setwetgain(int32_t voice, int32_t bus, float gain) {
 void MIX_audioslice(int32_t** out, int32_t n) {
     if (n > kMixSlice) n = kMixSlice;
     for (int b = 0; b < Buses(); ++b)
-        if (sndfx.state[b] == 1 && sndfx.wet[b] && sndfx.declick[b] != 0.0f) interpolateto0(sndfx.wet[b], sndfx.declick[b]);
+        if (sndfx.state[b] == 1 && sndfx.wet[b] && sndfx.declick[b] != 0.0f)
+            interpolateto0(sndfx.wet[b], sndfx.declick[b]);
     for (int c = 0; c < sndmix.channels; ++c) {
         if (!sndmix.accum[c]) continue;
         std::memset(sndmix.accum[c], 0, sizeof(float) * static_cast<size_t>(n));
@@ -447,7 +466,8 @@ void MIX_audioslice(int32_t** out, int32_t n) {
         for (int c = 0; c < sndmix.channels; ++c)
             if (v.dry[c] != 0.0f && sndmix.accum[c]) sndmix.mixc(got, in, sndmix.accum[c] + r, v.dry[c]);
         for (int b = 0; b < Buses(); ++b)
-            if (sndfx.state[b] == 1 && v.wet[b] != 0.0f && sndfx.wet[b]) sndmix.mixc(got, in, sndfx.wet[b] + r, v.wet[b]);
+            if (sndfx.state[b] == 1 && v.wet[b] != 0.0f && sndfx.wet[b])
+                sndmix.mixc(got, in, sndfx.wet[b] + r, v.wet[b]);
     }
     if (sndmix.sliceHook) sndmix.sliceHook(n);
     for (int c = 0; c < sndmix.channels; ++c) {

@@ -13,17 +13,16 @@ constexpr float kStep = 0.0515873f;  // the spacing of the middle entries
 
 // Ascending and symmetric about entry 32 (0.0); entry 0 is 0.0 too.
 const float coeff_table[64] = {
-    0.0f, -0.996776f, -0.990327f, -0.983879f, -0.977431f, -0.970982f,
-    -0.964534f, -0.958085f, -0.951637f, -0.930754f, -0.90496f, -0.879167f,
-    -0.853373f, -0.827579f, -0.801786f, -0.775992f, -0.750198f, -0.724405f,
-    -0.698611f, -(13 * kStep), -(12 * kStep), -(11 * kStep), -(10 * kStep), -(9 * kStep),
-    -(8 * kStep), -(7 * kStep), -(6 * kStep), -(5 * kStep), -(4 * kStep), -(3 * kStep),
-    -(2 * kStep), -(1 * kStep), 0.0f, 1 * kStep, 2 * kStep, 3 * kStep,
-    4 * kStep, 5 * kStep, 6 * kStep, 7 * kStep, 8 * kStep, 9 * kStep,
-    10 * kStep, 11 * kStep, 12 * kStep, 13 * kStep, 0.698611f, 0.724405f,
-    0.750198f, 0.775992f, 0.801786f, 0.827579f, 0.853373f, 0.879167f,
-    0.90496f, 0.930754f, 0.951637f, 0.958085f, 0.964534f, 0.970982f,
-    0.977431f, 0.983879f, 0.990327f, 0.996776f};
+    0.0f,          -0.996776f,    -0.990327f,   -0.983879f,   -0.977431f,   -0.970982f,    -0.964534f,
+    -0.958085f,    -0.951637f,    -0.930754f,   -0.90496f,    -0.879167f,   -0.853373f,    -0.827579f,
+    -0.801786f,    -0.775992f,    -0.750198f,   -0.724405f,   -0.698611f,   -(13 * kStep), -(12 * kStep),
+    -(11 * kStep), -(10 * kStep), -(9 * kStep), -(8 * kStep), -(7 * kStep), -(6 * kStep),  -(5 * kStep),
+    -(4 * kStep),  -(3 * kStep),  -(2 * kStep), -(1 * kStep), 0.0f,         1 * kStep,     2 * kStep,
+    3 * kStep,     4 * kStep,     5 * kStep,    6 * kStep,    7 * kStep,    8 * kStep,     9 * kStep,
+    10 * kStep,    11 * kStep,    12 * kStep,   13 * kStep,   0.698611f,    0.724405f,     0.750198f,
+    0.775992f,     0.801786f,     0.827579f,    0.853373f,    0.879167f,    0.90496f,      0.930754f,
+    0.951637f,     0.958085f,     0.964534f,    0.970982f,    0.977431f,    0.983879f,     0.990327f,
+    0.996776f};
 
 const uint8_t bitmask[9] = {0, 1, 3, 7, 15, 31, 63, 127, 255};
 
@@ -34,16 +33,19 @@ struct CodeText {
     uint8_t nextState;
     int8_t value;
 };
-const CodeText kState0[15] = {{"00", 0, 0},         {"01", 0, -1},          {"10", 0, 1},
-                              {"1100", 1, -2},      {"1101", 1, 2},         {"11100", 1, -3},
-                              {"11101", 1, 3},      {"111100", 1, -4},      {"111101", 1, 4},
-                              {"1111100", 1, -5},   {"1111101", 1, 5},      {"11111100", 1, -6},
-                              {"11111101", 1, 6},   {"11111110", 1, kMtLarge}, {"11111111", 0, kMtRun}};
-const CodeText kState1[15] = {{"00", 0, 0},        {"010", 0, -1},       {"011", 0, 1},
-                              {"100", 1, -2},      {"101", 1, 2},        {"1100", 1, -3},
-                              {"1101", 1, 3},      {"11100", 1, -4},     {"11101", 1, 4},
-                              {"111100", 1, -5},   {"111101", 1, 5},     {"1111100", 1, -6},
-                              {"1111101", 1, 6},   {"1111110", 1, kMtLarge}, {"1111111", 0, kMtRun}};
+const CodeText kState0[15] = {{"00", 0, 0},           {"01", 0, -1},
+                              {"10", 0, 1},           {"1100", 1, -2},
+                              {"1101", 1, 2},         {"11100", 1, -3},
+                              {"11101", 1, 3},        {"111100", 1, -4},
+                              {"111101", 1, 4},       {"1111100", 1, -5},
+                              {"1111101", 1, 5},      {"11111100", 1, -6},
+                              {"11111101", 1, 6},     {"11111110", 1, kMtLarge},
+                              {"11111111", 0, kMtRun}};
+const CodeText kState1[15] = {
+    {"00", 0, 0},      {"010", 0, -1},           {"011", 0, 1},         {"100", 1, -2},
+    {"101", 1, 2},     {"1100", 1, -3},          {"1101", 1, 3},        {"11100", 1, -4},
+    {"11101", 1, 4},   {"111100", 1, -5},        {"111101", 1, 5},      {"1111100", 1, -6},
+    {"1111101", 1, 6}, {"1111110", 1, kMtLarge}, {"1111111", 0, kMtRun}};
 
 constexpr uint8_t Len(const char* s) {
     uint8_t n = 0;
@@ -62,7 +64,8 @@ struct IndexInit {
         for (int peek = 0; peek < 256; ++peek)
             for (int c = 0; c < 15; ++c) {
                 if (Matches(kState0[c].bits, peek)) index_table[peek] = static_cast<uint8_t>(c);
-                if (Matches(kState1[c].bits, peek)) index_table[256 + peek] = static_cast<uint8_t>(c ? 14 + c : 0);
+                if (Matches(kState1[c].bits, peek))
+                    index_table[256 + peek] = static_cast<uint8_t>(c ? 14 + c : 0);
             }
     }
 };
@@ -71,7 +74,8 @@ constexpr float kInterp5 = 0.0180327f, kInterp1 = 0.597386f, kInterp3 = -0.11459
 }  // namespace
 
 const MTCODE decode_table[29] = {
-#define MTC(t) {t.nextState, Len(t.bits), t.value}
+#define MTC(t) \
+    { t.nextState, Len(t.bits), t.value }
     MTC(kState0[0]),  MTC(kState0[1]),  MTC(kState0[2]),  MTC(kState0[3]),  MTC(kState0[4]),
     MTC(kState0[5]),  MTC(kState0[6]),  MTC(kState0[7]),  MTC(kState0[8]),  MTC(kState0[9]),
     MTC(kState0[10]), MTC(kState0[11]), MTC(kState0[12]), MTC(kState0[13]), MTC(kState0[14]),

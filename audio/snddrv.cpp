@@ -908,8 +908,8 @@ void SNDDRV_UpdateRmtSpeaker(int32_t half) {
         const BOOL irq = OSDisableInterrupts();
         if (WPADCanSendStreamData(c)) {
             uint8_t bytes[18];
-            WENCGetEncodeData(&gRmtEncoder[c], gRmtStarted[c] ? WENC_FLAG_CONT : WENC_FLAG_FIRST, gRmtBuffer[c], 36,
-                              bytes);
+            WENCGetEncodeData(&gRmtEncoder[c], gRmtStarted[c] ? WENC_FLAG_CONT : WENC_FLAG_FIRST,
+                              gRmtBuffer[c], 36, bytes);
             gRmtStarted[c] = true;
             WPADSendStreamData(c, bytes, sizeof bytes);
         }

@@ -26,7 +26,9 @@ bool Queue(int16_t kind, int32_t player, int32_t value) {
     return true;
 }
 
-int16_t Wrap(const SNDPKTPLAYER* p, int32_t pos) { return static_cast<int16_t>(pos + 1 >= p->slotCount ? 0 : pos + 1); }
+int16_t Wrap(const SNDPKTPLAYER* p, int32_t pos) {
+    return static_cast<int16_t>(pos + 1 >= p->slotCount ? 0 : pos + 1);
+}
 
 // Releases the packet at the release position once every channel has taken beyond it. With the
 // callback queue full the release waits (the position stays) for a later get.
@@ -104,7 +106,8 @@ int32_t SNDPKTPLAY_submit(int32_t player, const SNDPACKET* packet) {
     SNDPKTSLOT& s = p->Slots()[p->writePos];
     s.number = p->submitted;
     s.frames = packet->frames * 2 + (packet->continued ? 1 : 0);
-    for (int c = 0; c < 6; ++c) s.data[c] = static_cast<const uint8_t*>(c < p->channels ? packet->data[c] : nullptr);
+    for (int c = 0; c < 6; ++c)
+        s.data[c] = static_cast<const uint8_t*>(c < p->channels ? packet->data[c] : nullptr);
     for (int c = 0; c < p->channels; ++c) ++p->available[c];
     p->framesSubmitted += packet->frames;
     const int32_t number = static_cast<int32_t>(p->submitted++);
@@ -144,7 +147,8 @@ const uint8_t* SNDPKTPLAYI_get(int32_t player, int32_t channel, int32_t* frames,
 void SNDPKTPLAYI_freeframes(int32_t player, int32_t channel, int32_t frames) {
     SNDPKTPLAYER* p = P(player);
     if (!p || channel != p->high || frames <= 0) return;
-    const uint32_t n = static_cast<uint32_t>(frames) < p->framesInPlay ? static_cast<uint32_t>(frames) : p->framesInPlay;
+    const uint32_t n =
+        static_cast<uint32_t>(frames) < p->framesInPlay ? static_cast<uint32_t>(frames) : p->framesInPlay;
     p->framesInPlay -= n;
     if (!p->framesCb) return;
     // A full queue never loses the count: it joins this player's last queued report, or the next one.
@@ -174,7 +178,8 @@ void SNDPKTPLAYI_flushcallbackdata() {
             reinterpret_cast<SNDPKTRELEASECB>(static_cast<uintptr_t>(p->releaseCb))(
                 PtrOf<const void>(static_cast<uint32_t>(e.value)), p->userData.get());
         else if (e.kind == 0 && p->framesCb)
-            reinterpret_cast<SNDPKTFRAMESCB>(static_cast<uintptr_t>(p->framesCb))(e.player, e.value, p->userData.get());
+            reinterpret_cast<SNDPKTFRAMESCB>(static_cast<uintptr_t>(p->framesCb))(e.player, e.value,
+                                                                                  p->userData.get());
     }
 }
 

@@ -67,7 +67,9 @@ struct SNDPPS {
 extern SNDPPS sndpps;
 extern SNDPKTPLAYER* sndpktplayers[kPktPlayers];
 
-inline int32_t SNDPKTPLAY_overhead(int32_t slots) { return 160 + 32 * slots; }
+inline int32_t SNDPKTPLAY_overhead(int32_t slots) {
+    return 160 + 32 * slots;
+}
 int32_t SNDPKTPLAY_create(SNDPKTRELEASECB release, SNDPKTFRAMESCB frames, void* userData, void* memory,
                           int32_t size);
 // Sets the voice, rate, channel count, format and high channel and clears the counters: what starting

@@ -17,7 +17,9 @@
 
 namespace {
 
-uint8_t* Arena(size_t offset) { return reinterpret_cast<uint8_t*>(OS_MEM2_BASE) + offset; }
+uint8_t* Arena(size_t offset) {
+    return reinterpret_cast<uint8_t*>(OS_MEM2_BASE) + offset;
+}
 
 std::vector<int16_t> Tone(size_t n) {
     std::vector<int16_t> s(n);
@@ -40,7 +42,8 @@ std::vector<uint8_t> MtSpeech(int frames) {
             s.pitchGain = 9;
             s.gain = 20;
             s.values.assign(108, 0);
-            for (size_t i = 0; i < 108; i += 3) s.values[i] = static_cast<int>((i + static_cast<size_t>(k)) % 7) - 3;
+            for (size_t i = 0; i < 108; i += 3)
+                s.values[i] = static_cast<int>((i + static_cast<size_t>(k)) % 7) - 3;
         }
         st.frames.push_back(f);
     }
@@ -60,9 +63,9 @@ void BM_XaDecode(benchmark::State& state) {
         float* p = out.data();
         benchmark::DoNotOptimize(d.Decode(&p, static_cast<int32_t>(pcm.size())));
     }
-    state.counters["x_32000"] = benchmark::Counter(static_cast<double>(state.iterations()) *
-                                                       static_cast<double>(pcm.size()) / 32000.0,
-                                                   benchmark::Counter::kIsRate);
+    state.counters["x_32000"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(pcm.size()) / 32000.0,
+        benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_XaDecode);
 
@@ -77,8 +80,8 @@ void BM_MtDecode(benchmark::State& state) {
         float* p = out.data();
         benchmark::DoNotOptimize(d.Decode(&p, samples));
     }
-    state.counters["x_32000"] = benchmark::Counter(static_cast<double>(state.iterations()) * samples / 32000.0,
-                                                   benchmark::Counter::kIsRate);
+    state.counters["x_32000"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * samples / 32000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MtDecode);
 
@@ -102,12 +105,18 @@ void BM_MixerSlice8Voices(benchmark::State& state) {
     for (int i = 6; i < 600; ++i) stretch[i] = static_cast<uint8_t>(i * 7 % 20);
     for (int v = 0; v < 8; ++v) {
         const int kind = v % 3;
-        const void* data = kind == 0 ? static_cast<const void*>(pcmData) : kind == 1 ? Arena(2 << 20) : Arena(3 << 20);
+        const void* data = kind == 0   ? static_cast<const void*>(pcmData)
+                           : kind == 1 ? Arena(2 << 20)
+                                       : Arena(3 << 20);
         const int32_t frames = kind == 0 ? 32000 : kind == 1 ? 28 * 1000 : 60 * 432;
         // Voices 2 and 5 are time-stretched over segments of 64 frames.
         const bool stretched = v == 2 || v == 5;
-        MIX_playinit(v, kind == 0 ? 7 : kind == 1 ? 10 : 4, 1, data, nullptr, stretched ? stretch : nullptr, 1,
-                     frames, 0, frames, 0, 0, stretched ? 600 : 0);
+        MIX_playinit(v,
+                     kind == 0   ? 7
+                     : kind == 1 ? 10
+                                 : 4,
+                     1, data, nullptr, stretched ? stretch : nullptr, 1, frames, 0, frames, 0, 0,
+                     stretched ? 600 : 0);
         if (stretched) MIX_settimemult(v, v == 2 ? 5000 : 3500);
         SNDMIX_setdrygain(v, 0, 0.3f);
         SNDMIX_setdrygain(v, 1, 0.2f);

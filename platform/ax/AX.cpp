@@ -510,8 +510,10 @@ int32_t AXRmtGetSamples(int32_t chan, int16_t* buffer, int32_t samples) {
     IrqScope irq;
     if (chan < 0 || chan > 3 || !buffer || samples <= 0) return 0;
     const uint32_t have = gAx.rmtWrite - gAx.rmtRead[chan];
-    const int32_t n = static_cast<int32_t>(have < static_cast<uint32_t>(samples) ? have : static_cast<uint32_t>(samples));
-    for (int32_t i = 0; i < n; ++i) buffer[i] = gAx.rmtRing[chan][(gAx.rmtRead[chan] + static_cast<uint32_t>(i)) % AX_RMT_RING];
+    const int32_t n =
+        static_cast<int32_t>(have < static_cast<uint32_t>(samples) ? have : static_cast<uint32_t>(samples));
+    for (int32_t i = 0; i < n; ++i)
+        buffer[i] = gAx.rmtRing[chan][(gAx.rmtRead[chan] + static_cast<uint32_t>(i)) % AX_RMT_RING];
     return n;
 }
 

@@ -85,7 +85,8 @@ TEST(SpeakerEncoder, AStreamDecodesBackToItsInputAcrossPackets) {
     std::vector<int16_t> back;
     for (size_t at = 0; at < pcm.size(); at += 40) {
         uint8_t bytes[20];
-        ASSERT_EQ(WENCGetEncodeData(&enc, at ? WENC_FLAG_CONT : WENC_FLAG_FIRST, pcm.data() + at, 40, bytes), 40);
+        ASSERT_EQ(WENCGetEncodeData(&enc, at ? WENC_FLAG_CONT : WENC_FLAG_FIRST, pcm.data() + at, 40, bytes),
+                  40);
         int16_t out[40];
         WENCHostDecode(&dec, bytes, 40, out);
         back.insert(back.end(), out, out + 40);

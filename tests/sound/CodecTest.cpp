@@ -16,7 +16,8 @@ std::vector<int16_t> Wave(size_t n, double freq = 440.0, double amp = 12000.0) {
     return s;
 }
 
-std::vector<float> DecodeXa(const std::vector<uint8_t>& blocks, int32_t samples, const std::vector<int>& reads) {
+std::vector<float> DecodeXa(const std::vector<uint8_t>& blocks, int32_t samples,
+                            const std::vector<int>& reads) {
     Snd::CQVXABLKDecf d;
     EXPECT_EQ(d.Feed(blocks.data(), samples, static_cast<int32_t>(blocks.size())), 0);
     std::vector<float> out(static_cast<size_t>(samples) + 64, -1.0f);
@@ -59,8 +60,9 @@ TEST(XaDecoder, ReadsAcrossBlockBordersMatchOneRead) {
     const int32_t n = static_cast<int32_t>(pcm.size());
     const std::vector<float> whole = DecodeXa(blocks, n, {n});
     ASSERT_EQ(whole.size(), pcm.size());
-    for (const std::vector<int>& reads : {std::vector<int>{1, 27, 28, 29, 1000}, std::vector<int>{29, 29, 29, 1000},
-                                          std::vector<int>{27, 1, 1, 1000}}) {
+    for (const std::vector<int>& reads :
+         {std::vector<int>{1, 27, 28, 29, 1000}, std::vector<int>{29, 29, 29, 1000},
+          std::vector<int>{27, 1, 1, 1000}}) {
         EXPECT_EQ(DecodeXa(blocks, n, reads), whole);
     }
     // The decoder and the encoder's reference decoder agree, and the encoding is close to its input.
@@ -94,7 +96,7 @@ TEST(XaDecoder, FilterIndicesPastTheTableUseFilterZero) {
 TEST(XaDecoder, BlocksPastTheFedBytesAreSilenceAndFeedRefusals) {
     const std::vector<int16_t> pcm = Wave(84);
     std::vector<uint8_t> blocks = XaEncode(pcm);
-    blocks.resize(15 + 7);  // the second block cut short
+    blocks.resize(15 + 7);               // the second block cut short
     std::vector<uint8_t> exact(blocks);  // the sanitizer catches a read past it
     Snd::CQVXABLKDecf d;
     ASSERT_EQ(d.Feed(exact.data(), 84, static_cast<int32_t>(exact.size())), 0);
@@ -128,7 +130,8 @@ MtFrame FlatFrame(bool variable, int gain = 0, size_t values = 108) {
     return f;
 }
 
-std::vector<float> DecodeMt(const std::vector<uint8_t>& bytes, int32_t samples, Snd::CMTBLKDecf* dec = nullptr) {
+std::vector<float> DecodeMt(const std::vector<uint8_t>& bytes, int32_t samples,
+                            Snd::CMTBLKDecf* dec = nullptr) {
     Snd::CMTBLKDecf local;
     Snd::CMTBLKDecf& d = dec ? *dec : local;
     EXPECT_EQ(d.Feed(bytes.data(), samples, static_cast<int32_t>(bytes.size())), 0);
@@ -159,7 +162,8 @@ TEST(MtDecoder, TheStreamHeaderBuildsTheGainTable) {
 
 TEST(MtDecoder, BothExcitationCodesCarryTheirValues) {
     std::vector<int> varValues;
-    for (int v : {0, -1, 1, -2, 2, -3, 3, -4, 4, -5, 5, -6, 6, 8, -8, 13, -20, 1, 0, 2}) varValues.push_back(v);
+    for (int v : {0, -1, 1, -2, 2, -3, 3, -4, 4, -5, 5, -6, 6, 8, -8, 13, -20, 1, 0, 2})
+        varValues.push_back(v);
     varValues.resize(108, 0);  // ends in a zero run
     varValues[100] = 1;
     std::vector<int> ternValues(108, 0);
@@ -177,7 +181,8 @@ TEST(MtDecoder, BothExcitationCodesCarryTheirValues) {
         Snd::CMTBLKDecf d;
         const std::vector<float> out = DecodeMt(bytes, 864, &d);
         const float gain = d.gains()[5];
-        for (size_t i = 0; i < 864; ++i) ASSERT_FLOAT_EQ(out[i], gain * static_cast<float>(values[i % 108])) << i;
+        for (size_t i = 0; i < 864; ++i)
+            ASSERT_FLOAT_EQ(out[i], gain * static_cast<float>(values[i % 108])) << i;
     }
 }
 

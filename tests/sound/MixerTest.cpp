@@ -18,7 +18,9 @@
 namespace {
 
 std::vector<int32_t> gEnded;
-void Ended(int32_t v) { gEnded.push_back(v); }
+void Ended(int32_t v) {
+    gEnded.push_back(v);
+}
 
 class Mixer : public ::testing::Test {
 protected:
@@ -289,8 +291,11 @@ TEST_F(Mixer, FormatsWithoutAnUnpackerPlayNothing) {
 
 // A time-stretch table: half the segment length, the frame count, then the adjustment bytes.
 std::vector<uint8_t> StretchTable(int half, uint32_t frames, std::vector<uint8_t> adjust) {
-    std::vector<uint8_t> t = {0, static_cast<uint8_t>(half), static_cast<uint8_t>(frames >> 24),
-                              static_cast<uint8_t>(frames >> 16), static_cast<uint8_t>(frames >> 8),
+    std::vector<uint8_t> t = {0,
+                              static_cast<uint8_t>(half),
+                              static_cast<uint8_t>(frames >> 24),
+                              static_cast<uint8_t>(frames >> 16),
+                              static_cast<uint8_t>(frames >> 8),
                               static_cast<uint8_t>(frames)};
     t.insert(t.end(), adjust.begin(), adjust.end());
     return t;
@@ -354,7 +359,8 @@ TEST_F(Mixer, AtRatioOneTheStretcherPassesTheDataUnchanged) {
 
 TEST_F(Mixer, UnusableTimeStretchTablesAddNoStretcher) {
     DiagCapture diag;
-    for (const std::vector<uint8_t>& table : {std::vector<uint8_t>{0, 8, 0, 0, 1}, StretchTable(0, 100, {1, 2})}) {
+    for (const std::vector<uint8_t>& table :
+         {std::vector<uint8_t>{0, 8, 0, 0, 1}, StretchTable(0, 100, {1, 2})}) {
         Start(0, 7, Pcm(Ramp(100)), 100, 0, 0, 1.0f, &table);
         EXPECT_EQ(sndmix.voices[0].stretch, nullptr);
         EXPECT_EQ(Slice()[5], Ramp(100)[5]);

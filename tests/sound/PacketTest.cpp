@@ -19,8 +19,12 @@ struct Log {
     std::vector<int32_t> frames;
 };
 Log gLog;  // a global: the player keeps its user data as a 32-bit address
-void OnRelease(const void* p, void* user) { static_cast<Log*>(user)->released.push_back(p); }
-void OnFrames(int32_t, int32_t n, void* user) { static_cast<Log*>(user)->frames.push_back(n); }
+void OnRelease(const void* p, void* user) {
+    static_cast<Log*>(user)->released.push_back(p);
+}
+void OnFrames(int32_t, int32_t n, void* user) {
+    static_cast<Log*>(user)->frames.push_back(n);
+}
 
 class Packets : public ::testing::Test {
 protected:
@@ -35,7 +39,8 @@ protected:
         sndpps.count = 0;
     }
     int32_t Make(int32_t slots, int32_t channels, int32_t high = 0, size_t at = 0) {
-        const int32_t p = SNDPKTPLAY_create(&OnRelease, &OnFrames, &gLog, Arena(at), SNDPKTPLAY_overhead(slots));
+        const int32_t p =
+            SNDPKTPLAY_create(&OnRelease, &OnFrames, &gLog, Arena(at), SNDPKTPLAY_overhead(slots));
         EXPECT_GE(p, 0);
         SNDPKTPLAYI_prepare(p, 5, 32000, channels, 7, high);
         return p;

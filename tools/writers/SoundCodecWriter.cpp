@@ -135,20 +135,25 @@ struct BitWriter {
     }
 };
 
-const char* const kCodes0[13] = {"00", "01", "10", "1100", "1101", "11100", "11101",
+const char* const kCodes0[13] = {"00",     "01",     "10",      "1100",    "1101",     "11100",   "11101",
                                  "111100", "111101", "1111100", "1111101", "11111100", "11111101"};
-const char* const kCodes1[13] = {"00", "010", "011", "100", "101", "1100", "1101",
+const char* const kCodes1[13] = {"00",    "010",   "011",    "100",    "101",     "1100",   "1101",
                                  "11100", "11101", "111100", "111101", "1111100", "1111101"};
 
 // Index into the code lists: 0; -1, +1 -> 1, 2; ... ; -6, +6 -> 11, 12.
-int CodeIndex(int v) { return v == 0 ? 0 : 2 * std::abs(v) - (v < 0 ? 1 : 0); }
+int CodeIndex(int v) {
+    return v == 0 ? 0 : 2 * std::abs(v) - (v < 0 ? 1 : 0);
+}
 
 bool PutValues(BitWriter& bw, const std::vector<int>& values, bool variable, std::string* error) {
     if (!variable) {
         for (int v : values) {
-            if (v == 0) bw.Put(0, 1);
-            else if (v == 2) bw.Code("11");
-            else if (v == -2) bw.Code("10");
+            if (v == 0)
+                bw.Put(0, 1);
+            else if (v == 2)
+                bw.Code("11");
+            else if (v == -2)
+                bw.Code("10");
             else {
                 *error = "the ternary code carries only 0 and +-2";
                 return false;

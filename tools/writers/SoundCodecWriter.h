@@ -23,9 +23,9 @@ std::vector<uint8_t> XaEncode(const std::vector<int16_t>& pcm, const std::vector
 std::vector<int16_t> XaDecodeReference(const std::vector<uint8_t>& blocks, size_t samples);
 
 struct MtSubframe {
-    int lag = 0;         // 8 bits
-    int pitchGain = 0;   // 4 bits: 15 = 1.0
-    int gain = 0;        // 6 bits: the gain table index
+    int lag = 0;                // 8 bits
+    int pitchGain = 0;          // 4 bits: 15 = 1.0
+    int gain = 0;               // 6 bits: the gain table index
     int phase = 0, smooth = 0;  // excitation mode 1 only
     std::vector<int> values;    // 108 (mode 0) or 54 (mode 1) excitation values
 };
