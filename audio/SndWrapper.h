@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// INTERIM: the sound library is not built. Each call is recorded in the log below; nothing plays.
+// INTERIM: sound streams and their taps are not built. Each call is recorded in the log below; nothing
+// plays.
 bool SND_WRAPPER_InitStreamTap(int32_t tapHandle, int32_t requestId);
 bool SND_WRAPPER_PlayStreamTap(int32_t tapHandle);
 void SND_WRAPPER_StopStreamTap(int32_t tapHandle, int32_t time);

@@ -9,6 +9,8 @@
 #include "platform/ax/AI.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
+#include "platform/wenc/WENC.h"
+#include "platform/wpad/WPAD.h"
 
 // The variable timer's tick value starts at 0.1.
 SNDDRV snddrv = [] {
@@ -17,6 +19,13 @@ SNDDRV snddrv = [] {
     return d;
 }();
 SNDDRVMIXCHANNEL snddrvmix[AX_MAX_VOICES];
+
+namespace {
+int16_t gRmtBuffer[4][36];
+WENCInfo gRmtEncoder[4];
+bool gRmtStarted[4];  // the encoder state continues after a controller's first packet
+}  // namespace
+
 SNDDRVRMTCHANNEL snddrvrmt[AX_MAX_VOICES];
 
 namespace {
@@ -244,8 +253,15 @@ int32_t PlayDsp(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice) {
         AXSetVoiceAddr(ax, &addr);
         AXSetVoiceState(ax, AX_VOICE_RUN);
         s.started = 1;
-        // INTERIM: the remote-speaker routing (flag bit 2, with its low-pass) comes with the controller
-        // speaker feed; nothing sets the flag, so console voices never go to the remote speakers.
+        // Flag bit 2 routes the voice to the remote mix through a one-pole low-pass at 3 kHz.
+        if (snddrv.rmtFlags & 4) {
+            AXVoiceRmtIIR iir;
+            AXGetLpfCoefs(3000, &iir.a0, &iir.b0);
+            AXSetVoiceRmtOn(ax, 1);
+            AXSetVoiceRmtIIR(ax, &iir);
+        } else {
+            AXSetVoiceRmtOn(ax, 0);
+        }
         AXSetVoiceRmtOn(ax, 0);
     }
     return 0;
@@ -262,7 +278,7 @@ int32_t PlayMixer(const SNDIPATCHHEADER* h, const uint8_t* data, int32_t voice, 
             reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(data) +
                                           static_cast<uintptr_t>(static_cast<intptr_t>(h->dataOffset[k])));
         MIXplayinitfn(cv - d, h->format, 1, channelData, h->decoder[k], h->stretch[k], h->channels,
-                      h->frameCount, h->loopStart, h->loopLength, 0, k);
+                      h->frameCount, h->loopStart, h->loopLength, 0, k, h->stretchLength[k]);
         Snd::Hal::SetPan(cv);
     }
     SNDPLATFORM_setpitch(voice);
@@ -320,6 +336,7 @@ int32_t SNDPLATFORM_init() {
     Snd::gVariableTimerPeriod = period;
     snddrv.timerInc = 10.0f / period;
     snddrv.rmtFlags = 0;
+    std::memset(gRmtStarted, 0, sizeof gRmtStarted);
     AIInit();
     AXInit();
     AXSetCompressor(0);
@@ -875,6 +892,30 @@ void SNDI_mutexunlock() {
 void SNDI_mutexfree() {}
 
 namespace Snd {
-// INTERIM: the controller-speaker feed is not built; nothing sets the flag that would call it.
-void SNDDRV_UpdateRmtSpeaker(int32_t) {}
+// Each pass reads 18 samples of each controller's remote mix into one half of a 36-sample buffer; the
+// second half's pass encodes the 36 samples into 18 bytes and sends them to a speaker that can take
+// them. No effect bus of this system is routed to a controller and the mixer has no remote mix, so the
+// console voices' remote rings are the whole feed.
+void SNDDRV_UpdateRmtSpeaker(int32_t half) {
+    bool any = false;
+    for (int c = 0; c < 4; ++c) {
+        int16_t s[18] = {};
+        const int32_t n = AXRmtGetSamples(c, s, 18);
+        any |= n > 0;
+        if (n < 18) std::memset(s, 0, sizeof s);  // not enough ready: silence
+        std::memcpy(gRmtBuffer[c] + (half ? 18 : 0), s, sizeof s);
+        if (!half) continue;
+        const BOOL irq = OSDisableInterrupts();
+        if (WPADCanSendStreamData(c)) {
+            uint8_t bytes[18];
+            WENCGetEncodeData(&gRmtEncoder[c], gRmtStarted[c] ? WENC_FLAG_CONT : WENC_FLAG_FIRST,
+                              gRmtBuffer[c], 36, bytes);
+            gRmtStarted[c] = true;
+            WPADSendStreamData(c, bytes, sizeof bytes);
+        }
+        OSRestoreInterrupts(irq);
+        std::memset(gRmtBuffer[c], 0, sizeof gRmtBuffer[c]);
+    }
+    if (any) AXRmtAdvancePtr(18);
+}
 }  // namespace Snd

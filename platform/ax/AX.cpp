@@ -1,6 +1,7 @@
 // The audio library's software mixer.
 #include "platform/ax/AX.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/ax/AI.h"
@@ -31,6 +32,9 @@ struct AxState {
     OSAlarm alarm{};
     uint64_t frames = 0;
     unsigned readDiagnostics = 0;
+    int16_t rmtRing[4][AX_RMT_RING]{};
+    uint32_t rmtWrite = 0;  // samples written to each ring (the same for all four)
+    uint32_t rmtRead[4]{};
 };
 
 AxState gAx;
@@ -187,7 +191,23 @@ int RenderVoice(AXVoice& v, int32_t* out) {
     return n;
 }
 
-void MixVoice(AXVoice& v, int32_t (*bus)[AX_FRAME_SAMPLES]) {
+// The voice's remote output: through its low-pass, times each controller's main level.
+void MixRemote(AXVoice& v, const int32_t* buf, int n, int32_t (*rmt)[AX_FRAME_SAMPLES]) {
+    int32_t y = v.rmtY1;
+    int32_t filtered[AX_FRAME_SAMPLES];
+    for (int i = 0; i < n; ++i) {
+        if (v.rmtA0) y = static_cast<int32_t>((int64_t{buf[i]} * v.rmtA0 + int64_t{y} * v.rmtB0) >> 15);
+        filtered[i] = v.rmtA0 ? y : buf[i];
+    }
+    v.rmtY1 = y;
+    for (int c = 0; c < 4; ++c) {
+        const int64_t level = v.rmtMix.level[2 * c];
+        if (!level) continue;
+        for (int i = 0; i < n; ++i) rmt[c][i] += static_cast<int32_t>((filtered[i] * level) >> 15);
+    }
+}
+
+void MixVoice(AXVoice& v, int32_t (*bus)[AX_FRAME_SAMPLES], int32_t (*rmt)[AX_FRAME_SAMPLES]) {
     int32_t buf[AX_FRAME_SAMPLES];
     if (v.sync & AX_SYNC_MIX) {
         for (int b = 0; b < AX_BUS_COUNT; ++b) v.level[b] = v.mix.level[b];
@@ -195,6 +215,7 @@ void MixVoice(AXVoice& v, int32_t (*bus)[AX_FRAME_SAMPLES]) {
     }
     v.sync = 0;
     const int n = RenderVoice(v, buf);
+    if (v.rmtOn) MixRemote(v, buf, n, rmt);
     for (int b = 0; b < AX_BUS_COUNT; ++b) {
         if (!(v.mixerCtrl & (AXMixLevelBit(b) | AXMixDeltaBit(b)))) continue;
         int32_t level = v.level[b];
@@ -220,9 +241,20 @@ void MixVoice(AXVoice& v, int32_t (*bus)[AX_FRAME_SAMPLES]) {
 
 void RunFrameLocked() {
     static int32_t bus[AX_BUS_COUNT][AX_FRAME_SAMPLES];
+    static int32_t rmt[4][AX_FRAME_SAMPLES];
     std::memset(bus, 0, sizeof bus);
+    std::memset(rmt, 0, sizeof rmt);
     for (AXVoice& v : gAx.voices)
-        if (v.priority != AX_PRIORITY_FREE && v.state == AX_VOICE_RUN) MixVoice(v, bus);
+        if (v.priority != AX_PRIORITY_FREE && v.state == AX_VOICE_RUN) MixVoice(v, bus, rmt);
+    for (int k = 0; k < AX_RMT_FRAME_SAMPLES; ++k) {
+        const int at = k * AX_FRAME_SAMPLES / AX_RMT_FRAME_SAMPLES;
+        for (int c = 0; c < 4; ++c)
+            gAx.rmtRing[c][(gAx.rmtWrite + k) % AX_RMT_RING] = static_cast<int16_t>(Clamp16(rmt[c][at]));
+    }
+    gAx.rmtWrite += AX_RMT_FRAME_SAMPLES;
+    // A reader that falls a whole ring behind loses the oldest samples.
+    for (uint32_t& r : gAx.rmtRead)
+        if (gAx.rmtWrite - r > AX_RMT_RING) r = gAx.rmtWrite - AX_RMT_RING;
 
     const bool four = gAx.mode == AX_MODE_SURROUND;
     int32_t* aux[4] = {bus[AX_BUS_AUXA_L], bus[AX_BUS_AUXA_R], bus[AX_BUS_AUXA_S],
@@ -451,4 +483,46 @@ AXVoice* AXHostVoice(int index) {
     if (index < 0 || index >= AX_MAX_VOICES) return nullptr;
     gAx.voices[index].index = static_cast<uint32_t>(index);
     return &gAx.voices[index];
+}
+
+void AXSetVoiceRmtMix(AXVoice* voice, const AXVoiceRmtMix* mix) {
+    IrqScope irq;
+    if (Valid(voice) && mix) voice->rmtMix = *mix;
+}
+
+void AXGetLpfCoefs(uint16_t freq, uint16_t* a0, uint16_t* b0) {
+    double b = std::exp(-2.0 * 3.14159265358979 * freq / 32000.0);
+    if (b < 0.0) b = 0.0;
+    if (b > 0.99997) b = 0.99997;
+    if (b0) *b0 = static_cast<uint16_t>(b * 32768.0);
+    if (a0) *a0 = static_cast<uint16_t>(32768 - static_cast<uint16_t>(b * 32768.0));
+}
+
+void AXSetVoiceRmtIIR(AXVoice* voice, const AXVoiceRmtIIR* iir) {
+    IrqScope irq;
+    if (!Valid(voice) || !iir) return;
+    voice->rmtA0 = iir->a0;
+    voice->rmtB0 = iir->b0;
+    voice->rmtY1 = 0;
+}
+
+int32_t AXRmtGetSamples(int32_t chan, int16_t* buffer, int32_t samples) {
+    IrqScope irq;
+    if (chan < 0 || chan > 3 || !buffer || samples <= 0) return 0;
+    const uint32_t have = gAx.rmtWrite - gAx.rmtRead[chan];
+    const int32_t n =
+        static_cast<int32_t>(have < static_cast<uint32_t>(samples) ? have : static_cast<uint32_t>(samples));
+    for (int32_t i = 0; i < n; ++i)
+        buffer[i] = gAx.rmtRing[chan][(gAx.rmtRead[chan] + static_cast<uint32_t>(i)) % AX_RMT_RING];
+    return n;
+}
+
+int32_t AXRmtAdvancePtr(int32_t samples) {
+    IrqScope irq;
+    if (samples <= 0) return 0;
+    for (uint32_t& r : gAx.rmtRead) {
+        const uint32_t have = gAx.rmtWrite - r;
+        r += have < static_cast<uint32_t>(samples) ? have : static_cast<uint32_t>(samples);
+    }
+    return samples;
 }

@@ -76,8 +76,10 @@ struct AXVoiceMix {
     uint16_t level[AX_BUS_COUNT];
     int16_t delta[AX_BUS_COUNT];
 };
-// The controllers' remote speakers: a main and an auxiliary level for each of four controllers. Kept
-// for the owner; the host has no remote speaker output here.
+// The controllers' remote speakers: a main and an auxiliary level for each of four controllers
+// (level[2c] main, level[2c + 1] auxiliary; 0x8000 = 1.0). A voice whose remote output is on adds its
+// samples times controller c's main level to c's remote buffer; the auxiliary level is kept (the host
+// has no remote effects).
 struct AXVoiceRmtMix {
     uint16_t level[8];
     int16_t delta[8];
@@ -155,6 +157,12 @@ struct AXVoice {
     uint8_t done;                 // the end address has been read and there is no loop
     int32_t level[AX_BUS_COUNT];  // current levels while ramping
     int32_t rampLeft;
+    uint16_t rmtA0, rmtB0;  // the remote path's one-pole low-pass (0x8000 = 1.0); a0 0: off
+    int32_t rmtY1;
+};
+struct AXVoiceRmtIIR {
+    uint16_t a0;
+    uint16_t b0;
 };
 
 using AXAuxCallback = void (*)(void* data, void* context);  // data: int32_t* buffers[4] of 96 samples
@@ -188,3 +196,14 @@ void AXSetVoiceAdpcmLoop(AXVoice* voice, const AXVoiceAdpcmLoop* loop);
 void AXSetVoiceAddr(AXVoice* voice, const AXVoiceAddr* addr);
 void AXSetVoiceVe(AXVoice* voice, const AXVoiceVe* ve);
 void AXSetVoiceRmtOn(AXVoice* voice, uint16_t on);
+void AXSetVoiceRmtMix(AXVoice* voice, const AXVoiceRmtMix* mix);
+// A one-pole low-pass y = a0 × x + b0 × y[n-1] at 32 kHz with its -3 dB point near freq Hz.
+void AXGetLpfCoefs(uint16_t freq, uint16_t* a0, uint16_t* b0);
+void AXSetVoiceRmtIIR(AXVoice* voice, const AXVoiceRmtIIR* iir);
+// Each frame adds 18 samples per controller (6,000 Hz: every 96/18th sample of the frame's remote mix)
+// to a ring of 2,048 samples per controller. GetSamples copies up to `samples` of those not yet taken,
+// oldest first; AdvancePtr takes `samples` from every controller's ring.
+constexpr int AX_RMT_FRAME_SAMPLES = 18;
+constexpr int AX_RMT_RING = 2048;
+int32_t AXRmtGetSamples(int32_t chan, int16_t* buffer, int32_t samples);
+int32_t AXRmtAdvancePtr(int32_t samples);

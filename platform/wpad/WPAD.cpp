@@ -2,6 +2,7 @@
 // callbacks, motor and speaker.
 #include "platform/wpad/WPAD.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Channel {
     bool speakerOn = false;
     bool speakerPlaying = false;
     uint32_t speakerBytes = 0;
+    std::vector<uint8_t> speakerData;  // the last 64 KiB taken
     WPADConnectCallback connectCb = nullptr;
     WPADExtensionCallback extensionCb = nullptr;
 };
@@ -270,6 +272,9 @@ int32_t WPADSendStreamData(int32_t chan, const void* data, uint16_t length) {
     if (!c.connected) return WPAD_ERR_NO_CONTROLLER;
     if (!c.speakerPlaying) return WPAD_ERR_BUSY;
     c.speakerBytes += length;
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    c.speakerData.insert(c.speakerData.end(), b, b + length);
+    if (c.speakerData.size() > 65536) c.speakerData.erase(c.speakerData.begin(), c.speakerData.end() - 65536);
     return WPAD_ERR_NONE;
 }
 
@@ -303,4 +308,13 @@ uint32_t WPADHostSpeakerBytes(int32_t chan) {
     if (!ValidChannel(chan)) return 0;
     InterruptLock lock;
     return gLib.ch[chan].speakerBytes;
+}
+
+uint32_t WPADHostSpeakerData(int32_t chan, uint8_t* out, uint32_t max) {
+    if (!ValidChannel(chan) || !out) return 0;
+    InterruptLock lock;
+    const std::vector<uint8_t>& d = gLib.ch[chan].speakerData;
+    const uint32_t n = d.size() < max ? static_cast<uint32_t>(d.size()) : max;
+    std::memcpy(out, d.data(), n);
+    return n;
 }

@@ -130,3 +130,6 @@ bool WPADHostMotorOn(int32_t chan);
 // stream data it has taken.
 int32_t WPADHostSpeakerState(int32_t chan);
 uint32_t WPADHostSpeakerBytes(int32_t chan);
+// Copies up to max of the stream data bytes the channel has taken, oldest first (the host keeps the
+// last 64 KiB); returns how many it copied.
+uint32_t WPADHostSpeakerData(int32_t chan, uint8_t* out, uint32_t max);

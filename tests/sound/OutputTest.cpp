@@ -127,7 +127,7 @@ TEST_F(SoundOutput, AMixerVoiceTakesEachPanGainOnItsOwnSpeaker) {
     for (const Case& k : cases) {
         c.azimuth = k.azimuth;
         Snd::Hal::SetPan(d);
-        const float* g = gSndMixInterimLog.lastDry;
+        const float* g = sndmix.voices[0].dryTarget;
         EXPECT_NEAR(g[0], k.fr / 32767.0f, 1e-3) << k.azimuth;
         EXPECT_NEAR(g[1], k.rr / 32767.0f, 1e-3) << k.azimuth;
         EXPECT_NEAR(g[2], k.rl / 32767.0f, 1e-3) << k.azimuth;
@@ -137,7 +137,7 @@ TEST_F(SoundOutput, AMixerVoiceTakesEachPanGainOnItsOwnSpeaker) {
 
 TEST_F(SoundOutput, WithOneSpeakerTheMixerStillRendersTwoChannels) {
     Start(Snd::kOutputMono);
-    EXPECT_EQ(gSndMixInterimLog.lastChannels, 2);
+    EXPECT_EQ(sndmix.channels, 2);
     EXPECT_EQ(AXGetMode(), AX_MODE_STEREO);
 }
 
