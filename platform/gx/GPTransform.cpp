@@ -32,6 +32,7 @@ struct XfSetup {
     Light light[8];
     uint32_t texGen[8], postGen[8];
     bool dualTex;
+    bool lit;  // some channel in use lights its colour or alpha: only then are normals transformed
 } gX;
 
 inline float F(uint32_t addr) { return std::bit_cast<float>(St().xf[addr]); }
@@ -127,6 +128,8 @@ void PrepareTransform() {
         gX.postGen[i] = s.xf[gxreg::kXFPostTexGen + i];
     }
     gX.dualTex = s.xf[gxreg::kXFDualTex] & 1;
+    gX.lit = false;
+    for (unsigned c = 0; c < 2 && c < gX.numChans; ++c) gX.lit = gX.lit || gX.chan[c].enable || gX.chan[c + 2].enable;
 }
 
 void TransformVertex(const InVertex& in, OutVertex& out) {
@@ -147,8 +150,9 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
         out.clip[3] = -eye[2];
     }
 
+    // Transformed normals feed lighting only (texture generation reads the loaded ones).
     float n[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (in.hasNrm) {
+    if (in.hasNrm && gX.lit) {
         const uint32_t* nm = xf + gxreg::kXFNrmMem + (in.pnMtx & 31) * 3;
         for (unsigned v = 0; v < 3; ++v)
             for (unsigned r = 0; r < 3; ++r) {
