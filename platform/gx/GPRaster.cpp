@@ -1052,14 +1052,20 @@ struct Pending {
     bool cullCheck;
 };
 
+struct RowRange {
+    int32_t first, last;
+};
+
 constexpr uint32_t kMaxVertexFloats = 4 + 2 * 4 + 8 * 3;
 
 struct Batch {
     std::vector<Pending> pend;
     std::vector<GeomSetup> geoms;
     std::vector<PixelState> states;
-    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where ok[i]
-    std::vector<uint8_t> ok;
+    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where rows[i] is not empty
+    // The frame-buffer rows each set-up triangle covers (first > last: nothing to draw), apart from
+    // the large set-up so that every thread scans them without loading a triangle it does not draw.
+    std::vector<RowRange> rows;
     // Room for kBatchTris triangles of the most attributes (pages are touched only when written).
     std::unique_ptr<float[]> attrs{new float[kBatchTris * 3 * kMaxVertexFloats]};
     size_t attrLen = 0;
@@ -1076,28 +1082,37 @@ inline const float* Unpack(const float* f, const PixelState& P, ScreenVertex& v)
     return f;
 }
 
-// Sets up the triangles of a batch that belong to thread `t` of `n` (every n-th).
+// Sets up the triangles of a batch that belong to thread `t` of `n` (the t-th of n equal runs, so that
+// threads write apart).
 void SetupShare(Batch& b, unsigned t, unsigned n) {
-    for (size_t i = t; i < b.pend.size(); i += n) {
+    size_t total = b.pend.size();
+    size_t i0 = total * t / n, i1 = total * (t + 1) / n;
+    for (size_t i = i0; i < i1; ++i) {
         const Pending& p = b.pend[i];
         const PixelState& P = b.states[p.state];
         ScreenVertex v[3];
         const float* f = b.attrs.get() + p.attr;
         for (auto& sv : v) f = Unpack(f, P, sv);
-        b.ok[i] = SetupTriangle(v[0], v[1], v[2], p.cullCheck, b.geoms[p.geom], P, b.tris[i]);
-        b.tris[i].state = p.state;
+        Tri& T = b.tris[i];
+        if (SetupTriangle(v[0], v[1], v[2], p.cullCheck, b.geoms[p.geom], P, T)) {
+            T.state = p.state;
+            b.rows[i] = {T.py0 - P.offY, T.py1 - P.offY};
+        } else {
+            b.rows[i] = {1, 0};
+        }
     }
 }
 
 // Draws the rows of a batch that belong to thread `t` of `n`.
 void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
     for (size_t i = 0; i < b.tris.size(); ++i) {
-        if (!b.ok[i]) continue;
-        const Tri& T = b.tris[i];
-        const PixelState& S = b.states[T.state];
-        int32_t e0 = T.py0 - S.offY, e1 = T.py1 - S.offY;  // frame-buffer rows
+        int32_t e0 = b.rows[i].first, e1 = b.rows[i].last;  // frame-buffer rows
+        if (e0 > e1) continue;
         int32_t k = e0 / kBandRows;
         k += int32_t((t + n - unsigned(k) % n) % n);
+        if (k * kBandRows > e1) continue;  // none of this thread's bands
+        const Tri& T = b.tris[i];
+        const PixelState& S = b.states[T.state];
         for (; k * kBandRows <= e1; k += int32_t(n)) {
             int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
             DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
@@ -1209,7 +1224,7 @@ unsigned Threads() {
 }
 
 void ClearBatch(Batch& b) {
-    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.ok.clear();
+    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.rows.clear();
     b.attrLen = 0;
 }
 
@@ -1218,7 +1233,7 @@ void Submit() {
     if (b.pend.empty()) return;
     if (gInFlight) gPool->Wait();
     b.tris.resize(b.pend.size());
-    b.ok.resize(b.pend.size());
+    b.rows.resize(b.pend.size());
     gPool->Run(&b);
     gInFlight = true;
     gFill ^= 1;
