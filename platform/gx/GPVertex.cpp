@@ -260,9 +260,9 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
         }
         iv.hasNrm = L.nrm.kind != kNone;
         // Without normals in the format, texture generation from normals reads zeros (never what an
-        // earlier primitive left behind).
-        std::memset(iv.nrm, 0, sizeof iv.nrm);
+        // earlier primitive left behind): they stay zero from the start of the primitive.
         if (iv.hasNrm) {
+            std::memset(iv.nrm, 0, sizeof iv.nrm);
             if (L.nrm.kind != kDirect && L.nrmIndex3) {
                 // Normal, binormal and tangent each by their own index.
                 uint32_t cs = CompSize(L.nrm.type) * 3;
