@@ -10,9 +10,11 @@
 #include "platform/gx/GPState.h"
 
 namespace gp {
-namespace {
 
 State gState;
+
+namespace {
+
 void (*gDrawDoneSink)() = nullptr;
 unsigned gBadOpcodes;
 
@@ -101,7 +103,6 @@ void BadOpcode(uint8_t op) {
 
 }  // namespace
 
-State& St() { return gState; }
 void SetDrawDoneSink(void (*sink)()) { gDrawDoneSink = sink; }
 
 namespace {

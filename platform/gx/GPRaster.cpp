@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -62,6 +63,9 @@ struct PixelState {
     uint8_t fogColor[3];
     bool useChan[2];
     bool useCoord[8];
+    // The channels and coordinates used, in order: what a triangle handed to the raster threads carries.
+    uint8_t numUsedChans, numUsedCoords;
+    uint8_t usedChan[2], usedCoord[8];
     // Stages that sample a texture, and stages that read a rasterised colour, with their swaps.
     uint32_t numTexStages, numRasStages;
     uint8_t texStage[16], rasStage[16];
@@ -1043,40 +1047,77 @@ constexpr int32_t kBandRows = 16;     // a thread owns every n-th band of this m
 constexpr size_t kBatchTris = 8192;   // triangles handed over at a time
 constexpr unsigned kMaxThreads = 8;
 
-// A triangle handed over in screen space, set up by the raster threads.
+// A triangle handed over in screen space, set up by the raster threads. Its vertices are packed in the
+// batch's `attrs`: for each vertex x, y, z and 1/w, then the four values of each colour channel its
+// pixel state uses, then the three of each texture coordinate it uses. The calling thread so writes only
+// what set-up reads.
 struct Pending {
-    ScreenVertex v[3];
+    uint32_t attr;         // first float of its vertices in the batch's attrs
     uint32_t state, geom;  // indices of its pixel state and its geometry set-up in the batch
     bool cullCheck;
 };
+
+struct RowRange {
+    int32_t first, last;
+};
+
+constexpr uint32_t kMaxVertexFloats = 4 + 2 * 4 + 8 * 3;
 
 struct Batch {
     std::vector<Pending> pend;
     std::vector<GeomSetup> geoms;
     std::vector<PixelState> states;
-    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where ok[i]
-    std::vector<uint8_t> ok;
+    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where rows[i] is not empty
+    // The frame-buffer rows each set-up triangle covers (first > last: nothing to draw), apart from
+    // the large set-up so that every thread scans them without loading a triangle it does not draw.
+    std::vector<RowRange> rows;
+    // Room for kBatchTris triangles of the most attributes (pages are touched only when written).
+    std::unique_ptr<float[]> attrs{new float[kBatchTris * 3 * kMaxVertexFloats]};
+    size_t attrLen = 0;
     unsigned setupLeft = 0;    // threads still setting up (under the pool's lock)
 };
 
-// Sets up the triangles of a batch that belong to thread `t` of `n` (every n-th).
+// The packed floats of one vertex back into a screen vertex; attributes the state does not use are
+// left unset (set-up reads only the used ones).
+inline const float* Unpack(const float* f, const PixelState& P, ScreenVertex& v) {
+    v.x = f[0], v.y = f[1], v.z = f[2], v.iw = f[3];
+    f += 4;
+    for (unsigned i = 0; i < P.numUsedChans; ++i, f += 4) std::memcpy(v.col[P.usedChan[i]], f, 4 * sizeof(float));
+    for (unsigned i = 0; i < P.numUsedCoords; ++i, f += 3) std::memcpy(v.tex[P.usedCoord[i]], f, 3 * sizeof(float));
+    return f;
+}
+
+// Sets up the triangles of a batch that belong to thread `t` of `n` (the t-th of n equal runs, so that
+// threads write apart).
 void SetupShare(Batch& b, unsigned t, unsigned n) {
-    for (size_t i = t; i < b.pend.size(); i += n) {
+    size_t total = b.pend.size();
+    size_t i0 = total * t / n, i1 = total * (t + 1) / n;
+    for (size_t i = i0; i < i1; ++i) {
         const Pending& p = b.pend[i];
-        b.ok[i] = SetupTriangle(p.v[0], p.v[1], p.v[2], p.cullCheck, b.geoms[p.geom], b.states[p.state], b.tris[i]);
-        b.tris[i].state = p.state;
+        const PixelState& P = b.states[p.state];
+        ScreenVertex v[3];
+        const float* f = b.attrs.get() + p.attr;
+        for (auto& sv : v) f = Unpack(f, P, sv);
+        Tri& T = b.tris[i];
+        if (SetupTriangle(v[0], v[1], v[2], p.cullCheck, b.geoms[p.geom], P, T)) {
+            T.state = p.state;
+            b.rows[i] = {T.py0 - P.offY, T.py1 - P.offY};
+        } else {
+            b.rows[i] = {1, 0};
+        }
     }
 }
 
 // Draws the rows of a batch that belong to thread `t` of `n`.
 void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
     for (size_t i = 0; i < b.tris.size(); ++i) {
-        if (!b.ok[i]) continue;
-        const Tri& T = b.tris[i];
-        const PixelState& S = b.states[T.state];
-        int32_t e0 = T.py0 - S.offY, e1 = T.py1 - S.offY;  // frame-buffer rows
+        int32_t e0 = b.rows[i].first, e1 = b.rows[i].last;  // frame-buffer rows
+        if (e0 > e1) continue;
         int32_t k = e0 / kBandRows;
         k += int32_t((t + n - unsigned(k) % n) % n);
+        if (k * kBandRows > e1) continue;  // none of this thread's bands
+        const Tri& T = b.tris[i];
+        const PixelState& S = b.states[T.state];
         for (; k * kBandRows <= e1; k += int32_t(n)) {
             int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
             DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
@@ -1188,7 +1229,8 @@ unsigned Threads() {
 }
 
 void ClearBatch(Batch& b) {
-    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.ok.clear();
+    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.rows.clear();
+    b.attrLen = 0;
 }
 
 void Submit() {
@@ -1196,20 +1238,15 @@ void Submit() {
     if (b.pend.empty()) return;
     if (gInFlight) gPool->Wait();
     b.tris.resize(b.pend.size());
-    b.ok.resize(b.pend.size());
+    b.rows.resize(b.pend.size());
     gPool->Run(&b);
     gInFlight = true;
     gFill ^= 1;
     ClearBatch(gBatch[gFill]);
 }
 
-void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
-    if (Threads() == 1) {
-        Tri T;
-        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
-        return;
-    }
-    // Handed over as it is: the raster threads set it up.
+// The slot of a new triangle in the batch being filled, with room for its packed vertices.
+float* NewPending(bool cullCheck) {
     Batch& B = gBatch[gFill];
     if (B.states.empty() || gFillVersion != gPix.version) {
         B.states.push_back(gPix);
@@ -1220,21 +1257,51 @@ void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, b
         gFillGeom = gG.serial;
     }
     Pending& p = B.pend.emplace_back();
-    p.v[0] = a, p.v[1] = b, p.v[2] = c;
+    p.attr = uint32_t(B.attrLen);
     p.state = uint32_t(B.states.size() - 1);
     p.geom = uint32_t(B.geoms.size() - 1);
     p.cullCheck = cullCheck;
-    if (B.pend.size() >= kBatchTris) Submit();
+    B.attrLen += 3 * (4 + 4 * gPix.numUsedChans + 3 * gPix.numUsedCoords);
+    return B.attrs.get() + p.attr;
+}
+
+// Packs the used attributes of a vertex after its position (see Pending).
+inline float* PackAttrs(float* f, const float (*col)[4], const float (*tex)[3]) {
+    for (unsigned i = 0; i < gPix.numUsedChans; ++i, f += 4) std::memcpy(f, col[gPix.usedChan[i]], 4 * sizeof(float));
+    for (unsigned i = 0; i < gPix.numUsedCoords; ++i, f += 3) std::memcpy(f, tex[gPix.usedCoord[i]], 3 * sizeof(float));
+    return f;
+}
+
+void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
+    if (Threads() == 1) {
+        Tri T;
+        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
+        return;
+    }
+    // Handed over as it is: the raster threads set it up.
+    float* f = NewPending(cullCheck);
+    for (const ScreenVertex* v : {&a, &b, &c}) {
+        f[0] = v->x, f[1] = v->y, f[2] = v->z, f[3] = v->iw;
+        f = PackAttrs(f + 4, v->col, v->tex);
+    }
+    if (gBatch[gFill].pend.size() >= kBatchTris) Submit();
+}
+
+// Screen position and 1/w of a vertex: x, y, z, 1/w.
+inline void ScreenPos(const OutVertex& v, float* out) {
+    float w = v.clip[3];
+    float iw = w != 0.0f ? 1.0f / w : 0.0f;
+    out[0] = gG.vox + gG.vsx * v.clip[0] * iw - float(gxreg::kScreenOffset);
+    out[1] = gG.voy + gG.vsy * v.clip[1] * iw - float(gxreg::kScreenOffset);
+    out[2] = gG.voz + gG.vsz * v.clip[2] * iw;
+    out[3] = iw;
 }
 
 ScreenVertex ToScreen(const OutVertex& v) {
     ScreenVertex s;
-    float w = v.clip[3];
-    float iw = w != 0.0f ? 1.0f / w : 0.0f;
-    s.x = gG.vox + gG.vsx * v.clip[0] * iw - float(gxreg::kScreenOffset);
-    s.y = gG.voy + gG.vsy * v.clip[1] * iw - float(gxreg::kScreenOffset);
-    s.z = gG.voz + gG.vsz * v.clip[2] * iw;
-    s.iw = iw;
+    float p[4];
+    ScreenPos(v, p);
+    s.x = p[0], s.y = p[1], s.z = p[2], s.iw = p[3];
     std::memcpy(s.col, v.col, sizeof s.col);
     std::memcpy(s.tex, v.tex, sizeof s.tex);
     return s;
@@ -1341,6 +1408,10 @@ void PrepareRaster() {
             n.texStage[n.numTexStages++] = uint8_t(i);
         }
     }
+    for (uint8_t c = 0; c < 2; ++c)
+        if (n.useChan[c]) n.usedChan[n.numUsedChans++] = c;
+    for (uint8_t t = 0; t < 8; ++t)
+        if (n.useCoord[t]) n.usedCoord[n.numUsedCoords++] = t;
     for (uint32_t m = 0; m < 8; ++m)
         if (mapUsed[m]) GetTexView(m, n.tex[m]);
     n.version = gPix.version;
@@ -1372,9 +1443,19 @@ void DrawTriangle(const OutVertex& a, const OutVertex& b, const OutVertex& c) {
     if (gG.cull == 3) return;
     auto inside = [](const OutVertex& v) { return !(NearDist(v) < 0.0f || FarDist(v) < 0.0f || WDist(v) < 0.0f); };
     if (inside(a) && inside(b) && inside(c)) {
-        // Nothing to clip (the common case): straight to the screen.
-        ScreenVertex sa = ToScreen(a), sb = ToScreen(b), sc = ToScreen(c);
-        Draw(sa, sb, sc, true);
+        // Nothing to clip (the common case): straight to the screen, and with raster threads packed
+        // straight into the batch.
+        if (Threads() == 1) {
+            ScreenVertex sa = ToScreen(a), sb = ToScreen(b), sc = ToScreen(c);
+            Draw(sa, sb, sc, true);
+            return;
+        }
+        float* f = NewPending(true);
+        for (const OutVertex* v : {&a, &b, &c}) {
+            ScreenPos(*v, f);
+            f = PackAttrs(f + 4, v->col, v->tex);
+        }
+        if (gBatch[gFill].pend.size() >= kBatchTris) Submit();
         return;
     }
     OutVertex bufA[9], bufB[9];

@@ -26,7 +26,10 @@ struct State {
     uint64_t stateSerial;  // grows on every register change; lets derived state be rebuilt lazily
 };
 
-State& St();
+// The processor's registers (one processor per program); inline so that per-vertex code reads them
+// without a call.
+extern State gState;
+inline State& St() { return gState; }
 
 // Executes the complete commands at the start of data[0, size); returns the bytes consumed. An
 // incomplete command at the end is left for the next call. `inList` forbids nested list calls.

@@ -31,7 +31,12 @@ struct XfSetup {
     float amb[2][4], mat[2][4];
     Light light[8];
     uint32_t texGen[8], postGen[8];
+    struct Gen {
+        bool stq, abc1;
+        uint32_t type, row;
+    } gen[8];  // texGen decoded
     bool dualTex;
+    bool lit;  // some channel in use lights its colour or alpha: only then are normals transformed
 } gX;
 
 inline float F(uint32_t addr) { return std::bit_cast<float>(St().xf[addr]); }
@@ -125,8 +130,12 @@ void PrepareTransform() {
     for (unsigned i = 0; i < 8; ++i) {
         gX.texGen[i] = s.xf[gxreg::kXFTexGen + i];
         gX.postGen[i] = s.xf[gxreg::kXFPostTexGen + i];
+        uint32_t info = gX.texGen[i];
+        gX.gen[i] = {((info >> 1) & 1) != 0, ((info >> 2) & 1) != 0, (info >> 4) & 7, (info >> 7) & 31};
     }
     gX.dualTex = s.xf[gxreg::kXFDualTex] & 1;
+    gX.lit = false;
+    for (unsigned c = 0; c < 2 && c < gX.numChans; ++c) gX.lit = gX.lit || gX.chan[c].enable || gX.chan[c + 2].enable;
 }
 
 void TransformVertex(const InVertex& in, OutVertex& out) {
@@ -147,8 +156,9 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
         out.clip[3] = -eye[2];
     }
 
+    // Transformed normals feed lighting only (texture generation reads the loaded ones).
     float n[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (in.hasNrm) {
+    if (in.hasNrm && gX.lit) {
         const uint32_t* nm = xf + gxreg::kXFNrmMem + (in.pnMtx & 31) * 3;
         for (unsigned v = 0; v < 3; ++v)
             for (unsigned r = 0; r < 3; ++r) {
@@ -192,11 +202,9 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
             o[0] = o[1] = 0.0f, o[2] = 1.0f;
             continue;
         }
-        uint32_t info = gX.texGen[t];
-        bool stq = (info >> 1) & 1;
-        bool abc1 = (info >> 2) & 1;
-        uint32_t type = (info >> 4) & 7;
-        uint32_t row = (info >> 7) & 31;
+        const auto& g = gX.gen[t];
+        bool stq = g.stq, abc1 = g.abc1;
+        uint32_t type = g.type, row = g.row;
         float src[3] = {0, 0, 1};
         switch (row) {
             case 0: src[0] = in.pos[0], src[1] = in.pos[1], src[2] = in.pos[2]; break;

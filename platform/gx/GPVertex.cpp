@@ -34,6 +34,7 @@ struct Loader {
     uint8_t mtxIdx[9];  // position and texture matrix index present
     AttrFmt pos, nrm, col[2], tex[8];
     bool nbt, nrmIndex3;
+    uint8_t numTex, texPresent[8];  // the texture coordinates the format carries, in order
 };
 
 uint32_t CompSize(uint32_t type) {
@@ -95,6 +96,9 @@ void BuildLoader(Loader& L, uint32_t fmt) {
         if (f.kind == kDirect) size += f.size;
         else size += IndexBytes(f.kind) * indexCopies;
     };
+    L.numTex = 0;
+    for (uint8_t t = 0; t < 8; ++t)
+        if (L.tex[t].kind != kNone) L.texPresent[L.numTex++] = t;
     add(L.pos);
     add(L.nrm, L.nrmIndex3 ? 3 : 1);
     add(L.col[0]);
@@ -256,9 +260,9 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
         }
         iv.hasNrm = L.nrm.kind != kNone;
         // Without normals in the format, texture generation from normals reads zeros (never what an
-        // earlier primitive left behind).
-        std::memset(iv.nrm, 0, sizeof iv.nrm);
+        // earlier primitive left behind): they stay zero from the start of the primitive.
         if (iv.hasNrm) {
+            std::memset(iv.nrm, 0, sizeof iv.nrm);
             if (L.nrm.kind != kDirect && L.nrmIndex3) {
                 // Normal, binormal and tangent each by their own index.
                 uint32_t cs = CompSize(L.nrm.type) * 3;
@@ -280,9 +284,10 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
             iv.col[c][0] = iv.col[c][1] = iv.col[c][2] = iv.col[c][3] = 0;
             if (const uint8_t* d = Fetch(p, L.col[c], 2 + c)) ReadColor(d, L.col[c].type, iv.col[c]);
         }
-        for (unsigned t = 0; t < 8; ++t) {
+        // Coordinates the format lacks stay zero from the start of the primitive.
+        for (unsigned k = 0; k < L.numTex; ++k) {
+            unsigned t = L.texPresent[k];
             iv.tex[t][0] = iv.tex[t][1] = 0.0f;
-            if (L.tex[t].kind == kNone) continue;
             if (const uint8_t* d = Fetch(p, L.tex[t], 4 + t)) ReadAttr(d, L.tex[t], L.tex[t].count, iv.tex[t]);
         }
         if (havePos) TransformVertex(iv, gOut[v]);
