@@ -82,6 +82,13 @@ void UpdatePicture(SDL_Window* win) {
     if (s.input) s.input->SetPicture(Window_FitPicture(ww, wh, s.aspect));
 }
 
+SDL_Renderer* MakeRenderer(SDL_Window* win) {
+    SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
+    if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (ren) SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    return ren;
+}
+
 void Run(std::string title, int width, int height) {
     WindowState& s = W();
     SDL_Window* win = nullptr;
@@ -98,8 +105,7 @@ void Run(std::string title, int width, int height) {
         if (s.startFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                flags);
-        if (win) ren = SDL_CreateRenderer(win, -1, 0);
-        if (win && !ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        if (win) ren = MakeRenderer(win);
         ok = ren != nullptr;
     }
     if (!ok) {
@@ -111,6 +117,9 @@ void Run(std::string title, int width, int height) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             Diag_Verbose("window: no gamepads (%s)", SDL_GetError());
         s.fullscreen = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(ren, &info);
+        Diag_Verbose("window: %s renderer", info.name ? info.name : "?");
         SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
         SDL_RenderClear(ren);
         SDL_RenderPresent(ren);
@@ -133,7 +142,7 @@ void Run(std::string title, int width, int height) {
     HostInput* lastInput = nullptr;
     float lastAspect = s.aspect;
     for (;;) {
-        bool draw = false, capture = false;
+        bool draw = false, capture = false, renew = false;
         int fullscreen = -1;
         HostInput* input = nullptr;
         {
@@ -154,8 +163,7 @@ void Run(std::string title, int width, int height) {
         }
         if (fullscreen >= 0) {
             ApplyFullscreen(win, fullscreen != 0);
-            UpdatePicture(win);
-            draw = true;
+            renew = true;
         }
         // A new input source learns where the picture is; a new aspect ratio moves the picture.
         if (input != lastInput || s.aspect != lastAspect) {
@@ -186,8 +194,7 @@ void Run(std::string title, int width, int height) {
                 const SDL_Keycode k = ev.key.keysym.sym;
                 if (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
                     ApplyFullscreen(win, !s.fullscreen);
-                    UpdatePicture(win);
-                    draw = true;
+                    renew = true;
                     if (k == SDLK_F11) continue;
                 }
                 if (k == SDLK_F12) {
@@ -198,6 +205,21 @@ void Run(std::string title, int width, int height) {
             if (input) input->HandleEvent(ev);
         }
         if (input) input->Pump();
+        // After a switch to or from fullscreen the renderer is made again: it learns the new size from
+        // the window's resize event, which a desktop without a window manager may never send.
+        if (renew) {
+            if (tex) SDL_DestroyTexture(tex);
+            tex = nullptr;
+            texW = texH = 0;
+            SDL_DestroyRenderer(ren);
+            ren = MakeRenderer(win);
+            if (!ren) {
+                Diag_Printf("window: cannot draw after the switch (%s)", SDL_GetError());
+                break;
+            }
+            UpdatePicture(win);
+            draw = fw != 0;
+        }
         if (draw && fw != 0) {
             if (!tex || texW != fw || texH != fh) {
                 if (tex) SDL_DestroyTexture(tex);
@@ -217,11 +239,13 @@ void Run(std::string title, int width, int height) {
                 s.shownW = fw, s.shownH = fh;
             }
         }
-        if (draw || capture) {
+        if (draw || capture || renew) {
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(ren, &ow, &oh);
             const HostPictureRect r = Window_FitPicture(ow, oh, s.aspect);
             const SDL_Rect dst{r.x, r.y, r.w, r.h};
+            // The whole output, even before the renderer has seen the window's resize event.
+            SDL_RenderSetViewport(ren, nullptr);
             SDL_RenderClear(ren);
             if (tex && fw != 0) SDL_RenderCopy(ren, tex, nullptr, &dst);
             if (capture) {
