@@ -3,7 +3,8 @@
 // new frame; an empty ring plays silence. Both are counted.
 //
 // Latency: the ring is kept under kSdlAudioMaxQueued frames (the callback skips the oldest frames above
-// it, counted as dropped) and the device buffer holds kSdlAudioDeviceFrames, together under 50 ms.
+// it, counted as dropped) and the device buffer holds kSdlAudioDeviceFrames: a sample waits at most the
+// trimmed ring, the frames that arrive before the next callback and the device buffer, 40 ms.
 #pragma once
 
 #include <atomic>
@@ -12,8 +13,8 @@
 #include "platform/host/AudioOut.h"
 
 constexpr int kSdlAudioRingFrames = 4096;   // a power of two
-constexpr int kSdlAudioMaxQueued = 896;     // 28 ms at 32 kHz
-constexpr int kSdlAudioDeviceFrames = 512;  // 16 ms at 32 kHz
+constexpr int kSdlAudioMaxQueued = 768;     // 24 ms at 32 kHz
+constexpr int kSdlAudioDeviceFrames = 256;  // 8 ms at 32 kHz
 
 // A single-producer, single-consumer ring of stereo frames. Write from one thread, Read from another.
 class AudioRing {
