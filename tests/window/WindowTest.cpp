@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/Diag.h"
 #include "platform/host/Png.h"
 #include "platform/host/Window.h"
 
@@ -131,7 +130,6 @@ std::vector<uint8_t> QuadrantField() {
 class WindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Diag_SetVerbose(true);
         server_ = new XServer;
         if (!server_->ok()) return;
         // The X server has no graphics card: SDL's own renderer draws (it also leaves no driver
