@@ -14,6 +14,7 @@ int ParseLaunchOptions(int argc, char** argv, LaunchOptions& o) {
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file");
     app.add_option("--language", o.language, "Console language setting (0 to 6)")->check(CLI::Range(0, 6));
     app.add_flag("--widescreen", o.widescreen, "Console aspect ratio 16:9");
+    app.add_flag("--fullscreen", o.fullscreen, "Start the window in fullscreen (F11 or Alt+Enter toggles)");
     app.add_option("--tv-format", o.tvFormat, "Video format")
         ->check(CLI::IsMember({"ntsc", "pal", "mpal", "eurgb60"}));
     app.add_flag("--progressive", o.progressive, "Progressive scan");

@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::string audioOut;    // WAV file for the mixed sound
     int language = -1;       // console language setting 0..6; -1: the host default (English)
     bool widescreen = false;
+    bool fullscreen = false;       // the window starts in fullscreen
     std::string tvFormat = "pal";  // ntsc, pal, mpal, eurgb60
     bool progressive = false;
     bool verbose = false;

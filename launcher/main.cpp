@@ -14,7 +14,9 @@
 #include "platform/dvd/DVD.h"
 #include "platform/host/AudioOut.h"
 #include "platform/host/Clock.h"
+#include "platform/host/HostInput.h"
 #include "platform/host/InputScript.h"
+#include "platform/host/SdlAudio.h"
 #include "platform/host/Window.h"
 #include "platform/os/OS.h"
 #include "platform/sc/SC.h"
@@ -118,7 +120,11 @@ int main(int argc, char** argv) {
         opts.headless = true;
         Diag_Verbose("no display: running headless");
     }
-    if (!opts.headless && !Window_Open("korvo", 640, 496)) {
+    // The window shows the picture at the console's aspect ratio; keyboard, mouse and gamepads play.
+    Window_SetAspect(opts.widescreen ? kWindowAspect16x9 : kWindowAspect4x3);
+    Window_SetStartFullscreen(opts.fullscreen);
+    Window_SetShowRate(opts.verbose);
+    if (!opts.headless && !Window_Open("korvo", opts.widescreen ? 854 : 640, 480)) {
         opts.headless = true;
         Diag_Printf("no window: running headless");
     }
@@ -138,6 +144,12 @@ int main(int argc, char** argv) {
         Diag_Printf("the sample disc folder %s cannot be used; no disc is in the drive", KORVO_SAMPLE_DISC_DIR);
     }
 
+    // Windowed, the keyboard, mouse and gamepads are the controllers unless a script is given.
+    if (!opts.headless && opts.input.empty()) {
+        auto* input = new HostInput;  // never freed: the controller library may ask it at exit
+        Window_SetInput(input);
+        InputSource_Set(input);
+    }
     // --input: the controllers follow the script instead of the idle remote.
     // (Never freed: the controller library may read it while the program exits.)
     if (!opts.input.empty()) {
@@ -162,6 +174,11 @@ int main(int argc, char** argv) {
     VIHost_SetProgressive(opts.progressive);
     if (!opts.dumpFrames.empty() && !VIHost_SetDumpFolder(opts.dumpFrames.c_str())) return 1;
     if (!opts.audioOut.empty() && !AudioOut_OpenWav(opts.audioOut)) return 1;
+    // Windowed, the sound plays on the default sound device; a missing device runs silent.
+    if (!opts.headless) {
+        auto* sound = new SdlAudio;  // never freed: the audio frame handler may write at exit
+        if (sound->Open()) AudioOut_SetDevice(sound);
+    }
     if (!opts.headless) {
         Window_SetCloseHandler(OnWindowClosed);
         VIHost_SetPresentToWindow(true);
@@ -182,5 +199,6 @@ int main(int argc, char** argv) {
     VISetPreRetraceCallback(nullptr);
     VIHost_Reset();  // no more retraces read the frame buffer or show pictures
     Window_Close();
+    AudioOut_Close();  // the sound device's counts with --verbose; a WAV file's last header
     return status;
 }

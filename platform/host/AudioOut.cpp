@@ -1,4 +1,4 @@
-// The audio output: nothing, a WAV file or a host device.
+// The audio output: a WAV file, a host device, both or nothing.
 #include "platform/host/AudioOut.h"
 
 #include <cstdio>
@@ -76,15 +76,28 @@ private:
 };
 
 std::mutex gMutex;
-AudioDevice* gDevice = nullptr;  // the current output, or null
-WavSink* gWav = nullptr;         // owned here when the current output is a WAV file
+AudioDevice* gDevice = nullptr;  // the installed device, or null
+WavSink* gWav = nullptr;         // the WAV file, owned here, or null
 bool gExitHooked = false;
 
-void CloseLocked() {
+void CloseDeviceLocked() {
     if (gDevice) gDevice->Close();
+    gDevice = nullptr;
+}
+
+void CloseWavLocked() {
     delete gWav;
     gWav = nullptr;
-    gDevice = nullptr;
+}
+
+void CloseLocked() {
+    CloseDeviceLocked();
+    CloseWavLocked();
+}
+
+void WriteLocked(const int16_t* lr, int frames) {
+    if (gWav) gWav->Write(lr, frames);
+    if (gDevice) gDevice->Write(lr, frames);
 }
 
 void CloseAtExit() {
@@ -100,7 +113,7 @@ int16_t Sat16(int64_t v) {
 
 void AudioOut_SetDevice(AudioDevice* device) {
     std::lock_guard<std::mutex> lk(gMutex);
-    CloseLocked();
+    CloseDeviceLocked();
     gDevice = device;
 }
 
@@ -111,9 +124,8 @@ bool AudioOut_OpenWav(const std::string& path) {
         return false;
     }
     std::lock_guard<std::mutex> lk(gMutex);
-    CloseLocked();
+    CloseWavLocked();
     gWav = new WavSink(f);
-    gDevice = gWav;
     if (!gExitHooked) {
         gExitHooked = true;
         std::atexit(&CloseAtExit);
@@ -128,13 +140,13 @@ void AudioOut_Close() {
 
 void AudioOut_WriteStereo(const int16_t* lr, int frames) {
     std::lock_guard<std::mutex> lk(gMutex);
-    if (gDevice) gDevice->Write(lr, frames);
+    WriteLocked(lr, frames);
 }
 
 void AudioOut_WriteSurround(const int32_t* fl, const int32_t* fr, const int32_t* rl, const int32_t* rr,
                             int frames) {
     std::lock_guard<std::mutex> lk(gMutex);
-    if (!gDevice) return;
+    if (!gDevice && !gWav) return;
     // 0.7071 in 1.15 fixed point, so the fold-down is the same on every host.
     constexpr int64_t kRear = 23170;
     int16_t lr[2 * 96];
@@ -144,6 +156,6 @@ void AudioOut_WriteSurround(const int32_t* fl, const int32_t* fr, const int32_t*
             lr[2 * i] = Sat16(fl[at + i] + ((int64_t{rl[at + i]} * kRear) >> 15));
             lr[2 * i + 1] = Sat16(fr[at + i] + ((int64_t{rr[at + i]} * kRear) >> 15));
         }
-        gDevice->Write(lr, n);
+        WriteLocked(lr, n);
     }
 }

@@ -1,8 +1,9 @@
 // Where the audio library's mixed frames go: 16-bit stereo at 32,000 Hz, interleaved left, right.
 //
-// One output at a time: nothing (the default, headless), a WAV file, or a device that the host window
-// installs. The audio library writes every 3 ms frame here from its frame handler (interrupt level), so
-// an output must not block for long; a device that needs its own thread keeps its own buffer.
+// Two outputs, each optional: a WAV file and a device that the host installs (a sound card), both
+// fed the same frames; with neither (the default, headless) the sound goes nowhere. The audio library writes
+// every 3 ms frame here from its frame handler (interrupt level), so an output must not block for long; a
+// device that needs its own thread keeps its own buffer.
 //
 // A four-channel frame (front left, front right, rear left, rear right) is folded down to stereo
 // before it reaches the output: left = FL + 0.7071 RL, right = FR + 0.7071 RR, saturated to 16 bits.
@@ -23,13 +24,13 @@ public:
     virtual void Close() {}
 };
 
-// Installs a device (owned by the caller; null: nothing). Closes the output it replaces.
+// Installs a device (owned by the caller; null: none). Closes the device it replaces; a WAV file stays.
 void AudioOut_SetDevice(AudioDevice* device);
-// Writes to a WAV file from now on (replacing the current output). The file's header is rewritten after
-// each second of sound and when the output closes (AudioOut_Close, or at program exit), so the file is
-// valid at any of those points. False, with a diagnostic, when the file cannot be created.
+// Writes to a WAV file from now on (replacing the current file; a device stays). The file's header is
+// rewritten after each second of sound and when the output closes (AudioOut_Close, or at program exit), so
+// the file is valid at any of those points. False, with a diagnostic, when the file cannot be created.
 bool AudioOut_OpenWav(const std::string& path);
-// Closes the current output (a WAV file gets its final header); afterwards nothing is written.
+// Closes both outputs (a WAV file gets its final header); afterwards nothing is written.
 void AudioOut_Close();
 
 // The audio library's side: one frame of stereo samples, or of four channels to fold down.

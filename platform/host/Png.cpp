@@ -30,7 +30,8 @@ bool Finish(png_image& image, PngImage* out, std::string* error, const std::stri
     return true;
 }
 
-bool Write(const std::string& path, const uint8_t* px, uint32_t w, uint32_t h, bool alpha, std::string* error) {
+bool Write(const std::string& path, const uint8_t* px, uint32_t w, uint32_t h, bool alpha,
+           std::string* error) {
     if (w == 0 || h == 0 || w > kPngMaxDimension || h > kPngMaxDimension) {
         *error = path + ": cannot write an image of " + std::to_string(w) + " x " + std::to_string(h);
         return false;

@@ -1,17 +1,20 @@
 #include "platform/host/Window.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/base/Diag.h"
+#include "platform/host/Png.h"
 
 namespace {
 
@@ -25,8 +28,23 @@ struct WindowState {
     bool fresh = false;  // a picture arrived since the last present
     std::vector<uint8_t> rgb;
     uint32_t w = 0, h = 0;
+    // The latest picture the window drew, for screenshots (the window's thread swaps `rgb` away).
+    std::vector<uint8_t> shown;
+    uint32_t shownW = 0, shownH = 0;
     void (*onClose)() = nullptr;
     std::atomic<bool> open{false};
+    std::atomic<float> aspect{kWindowAspect4x3};
+    bool startFullscreen = false;
+    bool showRate = false;
+    HostInput* input = nullptr;
+    // Requests to the window's thread, each answered by bumping `done` under the lock.
+    int wantFullscreen = -1;  // -1: no request
+    bool wantCapture = false;
+    std::vector<uint8_t> capture;
+    int captureW = 0, captureH = 0;
+    uint64_t done = 0;
+    std::atomic<bool> fullscreen{false};
+    std::atomic<uint64_t> presented{0};
 };
 
 // Never destroyed: a retrace may still hand over a picture while the program exits.
@@ -35,18 +53,59 @@ WindowState& W() {
     return s;
 }
 
+bool IsDir(const std::string& p) {
+    struct stat st;
+    return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string PicturesFolder() {
+    if (const char* x = getenv("XDG_PICTURES_DIR"); x && IsDir(x)) return x;
+    if (const char* home = getenv("HOME"); home && *home) {
+        std::string p = std::string(home) + "/Pictures";
+        if (IsDir(p)) return p;
+    }
+    return ".";
+}
+
+void ApplyFullscreen(SDL_Window* win, bool on) {
+    if (SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Diag_Printf("window: cannot %s fullscreen (%s)", on ? "enter" : "leave", SDL_GetError());
+    W().fullscreen = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// Tells the input source where the picture lies, in window coordinates.
+void UpdatePicture(SDL_Window* win) {
+    WindowState& s = W();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(win, &ww, &wh);
+    std::lock_guard<std::mutex> lk(s.m);
+    if (s.input) s.input->SetPicture(Window_FitPicture(ww, wh, s.aspect));
+}
+
+SDL_Renderer* MakeRenderer(SDL_Window* win) {
+    SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
+    if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (ren) SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    return ren;
+}
+
 void Run(std::string title, int width, int height) {
     WindowState& s = W();
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
     SDL_Texture* tex = nullptr;
     uint32_t texW = 0, texH = 0;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Losing focus neither pauses the game nor leaves fullscreen.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (ok) {
+        uint32_t flags = SDL_WINDOW_RESIZABLE;
+        if (s.startFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                               SDL_WINDOW_RESIZABLE);
-        if (win) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (win && !ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+                               flags);
+        if (win) ren = MakeRenderer(win);
         ok = ren != nullptr;
     }
     if (!ok) {
@@ -54,10 +113,17 @@ void Run(std::string title, int width, int height) {
         if (win) SDL_DestroyWindow(win);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // Gamepads are optional: without them the keyboard and mouse still play.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            Diag_Verbose("window: no gamepads (%s)", SDL_GetError());
+        s.fullscreen = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(ren, &info);
+        Diag_Verbose("window: %s renderer", info.name ? info.name : "?");
         SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
         SDL_RenderClear(ren);
         SDL_RenderPresent(ren);
+        UpdatePicture(win);
         s.open = true;
     }
     {
@@ -71,11 +137,18 @@ void Run(std::string title, int width, int height) {
     bool closed = false;
     std::vector<uint8_t> frame;
     uint32_t fw = 0, fh = 0;  // the picture in `frame`
+    auto rateStart = std::chrono::steady_clock::now();
+    uint64_t rateCount = 0;
+    HostInput* lastInput = nullptr;
+    float lastAspect = s.aspect;
     for (;;) {
-        bool draw = false;
+        bool draw = false, capture = false, renew = false;
+        int fullscreen = -1;
+        HostInput* input = nullptr;
         {
             std::unique_lock<std::mutex> lk(s.m);
-            s.cv.wait_for(lk, std::chrono::milliseconds(10), [&] { return s.stop || s.fresh; });
+            s.cv.wait_for(lk, std::chrono::milliseconds(5),
+                          [&] { return s.stop || s.fresh || s.wantCapture || s.wantFullscreen >= 0; });
             if (s.stop) break;
             if (s.fresh) {
                 frame.swap(s.rgb);
@@ -83,7 +156,23 @@ void Run(std::string title, int width, int height) {
                 s.fresh = false;
                 draw = true;
             }
+            capture = s.wantCapture;
+            fullscreen = s.wantFullscreen;
+            s.wantFullscreen = -1;
+            input = s.input;
         }
+        if (fullscreen >= 0) {
+            ApplyFullscreen(win, fullscreen != 0);
+            renew = true;
+        }
+        // A new input source learns where the picture is; a new aspect ratio moves the picture.
+        if (input != lastInput || s.aspect != lastAspect) {
+            lastInput = input;
+            draw = draw || s.aspect != lastAspect;
+            lastAspect = s.aspect;
+            UpdatePicture(win);
+        }
+        bool screenshot = false;
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT && !closed) {
@@ -94,34 +183,165 @@ void Run(std::string title, int width, int height) {
                     handler = s.onClose;
                 }
                 if (handler) handler();
-            }
-            if (ev.type == SDL_WINDOWEVENT && fw != 0) draw = true;  // exposed or resized: show it again
-        }
-        if (!draw) continue;
-        if (!tex || texW != fw || texH != fh) {
-            if (tex) SDL_DestroyTexture(tex);
-            tex =
-                SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(fw), int(fh));
-            texW = fw, texH = fh;
-            if (!tex) {
-                Diag_Printf("window: cannot make a %u x %u picture (%s)", fw, fh, SDL_GetError());
-                texW = texH = 0;
                 continue;
             }
+            if (ev.type == SDL_WINDOWEVENT) {
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePicture(win);
+                if (fw != 0) draw = true;  // exposed or resized: show it again
+                continue;
+            }
+            if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                const SDL_Keycode k = ev.key.keysym.sym;
+                if (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
+                    ApplyFullscreen(win, !s.fullscreen);
+                    renew = true;
+                    if (k == SDLK_F11) continue;
+                }
+                if (k == SDLK_F12) {
+                    screenshot = true;
+                    continue;
+                }
+            }
+            if (input) input->HandleEvent(ev);
         }
-        SDL_UpdateTexture(tex, nullptr, frame.data(), int(fw * 3));
-        SDL_RenderClear(ren);
-        SDL_RenderCopy(ren, tex, nullptr, nullptr);
-        SDL_RenderPresent(ren);
+        if (input) input->Pump();
+        // After a switch to or from fullscreen the renderer is made again: it learns the new size from
+        // the window's resize event, which a desktop without a window manager may never send.
+        if (renew) {
+            if (tex) SDL_DestroyTexture(tex);
+            tex = nullptr;
+            texW = texH = 0;
+            SDL_DestroyRenderer(ren);
+            ren = MakeRenderer(win);
+            if (!ren) {
+                Diag_Printf("window: cannot draw after the switch (%s)", SDL_GetError());
+                break;
+            }
+            UpdatePicture(win);
+            draw = fw != 0;
+        }
+        if (draw && fw != 0) {
+            if (!tex || texW != fw || texH != fh) {
+                if (tex) SDL_DestroyTexture(tex);
+                tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(fw),
+                                        int(fh));
+                texW = fw, texH = fh;
+                if (!tex) {
+                    Diag_Printf("window: cannot make a %u x %u picture (%s)", fw, fh, SDL_GetError());
+                    texW = texH = fw = fh = 0;
+                }
+                if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            }
+            if (tex) SDL_UpdateTexture(tex, nullptr, frame.data(), int(fw * 3));
+            {
+                std::lock_guard<std::mutex> lk(s.m);
+                s.shown = frame;
+                s.shownW = fw, s.shownH = fh;
+            }
+        }
+        if (draw || capture || renew) {
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(ren, &ow, &oh);
+            const HostPictureRect r = Window_FitPicture(ow, oh, s.aspect);
+            const SDL_Rect dst{r.x, r.y, r.w, r.h};
+            // The whole output, even before the renderer has seen the window's resize event.
+            SDL_RenderSetViewport(ren, nullptr);
+            SDL_RenderClear(ren);
+            if (tex && fw != 0) SDL_RenderCopy(ren, tex, nullptr, &dst);
+            if (capture) {
+                std::vector<uint8_t> px(size_t(ow) * oh * 3);
+                if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0) {
+                    Diag_Printf("window: cannot read the window back (%s)", SDL_GetError());
+                    px.clear();
+                }
+                std::lock_guard<std::mutex> lk(s.m);
+                s.capture.swap(px);
+                s.captureW = ow, s.captureH = oh;
+                s.wantCapture = false;
+            }
+            SDL_RenderPresent(ren);
+            if (draw && tex) {
+                ++s.presented;
+                ++rateCount;
+            }
+        }
+        if (fullscreen >= 0 || capture) {
+            {
+                std::lock_guard<std::mutex> lk(s.m);
+                ++s.done;
+            }
+            s.cv.notify_all();
+        }
+        if (screenshot) Window_Screenshot();
+        if (s.showRate) {
+            const auto now = std::chrono::steady_clock::now();
+            const double secs = std::chrono::duration<double>(now - rateStart).count();
+            if (secs >= 1.0) {
+                char t[256];
+                snprintf(t, sizeof t, "%s (%.1f fields a second)", title.c_str(), double(rateCount) / secs);
+                SDL_SetWindowTitle(win, t);
+                rateStart = now;
+                rateCount = 0;
+            }
+        }
     }
     s.open = false;
     if (tex) SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
-    SDL_Quit();
+    {
+        std::lock_guard<std::mutex> lk(s.m);
+        s.input = nullptr;
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO);
+}
+
+// Sends a request to the window's thread and waits until it has been answered.
+void Request(std::unique_lock<std::mutex>& lk) {
+    WindowState& s = W();
+    const uint64_t target = s.done + 1;
+    s.cv.notify_all();
+    s.cv.wait_for(lk, std::chrono::seconds(5), [&] { return s.done >= target || !s.open; });
 }
 
 }  // namespace
+
+HostPictureRect Window_FitPicture(int winW, int winH, float aspect) {
+    HostPictureRect r;
+    if (winW <= 0 || winH <= 0 || !(aspect > 0.0f)) return r;
+    if (double(winW) >= double(winH) * aspect) {
+        r.h = winH;
+        r.w = int(std::lround(double(winH) * aspect));
+        if (r.w > winW) r.w = winW;
+    } else {
+        r.w = winW;
+        r.h = int(std::lround(double(winW) / aspect));
+        if (r.h > winH) r.h = winH;
+    }
+    r.x = (winW - r.w) / 2;
+    r.y = (winH - r.h) / 2;
+    return r;
+}
+
+void Window_SetAspect(float aspect) {
+    WindowState& s = W();
+    s.aspect = aspect > 0.0f ? aspect : kWindowAspect4x3;
+}
+
+void Window_SetStartFullscreen(bool on) {
+    std::lock_guard<std::mutex> lk(W().m);
+    W().startFullscreen = on;
+}
+
+void Window_SetShowRate(bool on) {
+    std::lock_guard<std::mutex> lk(W().m);
+    W().showRate = on;
+}
+
+void Window_SetInput(HostInput* input) {
+    std::lock_guard<std::mutex> lk(W().m);
+    W().input = input;
+}
 
 bool Window_Open(const char* title, int width, int height) {
     WindowState& s = W();
@@ -167,6 +387,74 @@ void Window_Close() {
         s.stop = true;
     }
     s.cv.notify_all();
-    if (s.thread.get_id() == std::this_thread::get_id()) return;  // from the close handler: it ends by itself
+    if (s.thread.get_id() == std::this_thread::get_id()) {
+        s.thread.detach();  // from the close handler: it ends by itself
+        return;
+    }
     s.thread.join();
+}
+
+void Window_SetFullscreen(bool on) {
+    WindowState& s = W();
+    std::unique_lock<std::mutex> lk(s.m);
+    if (!s.open) return;
+    s.wantFullscreen = on ? 1 : 0;
+    if (s.thread.get_id() == std::this_thread::get_id()) return;
+    Request(lk);
+}
+
+bool Window_IsFullscreen() {
+    return W().fullscreen;
+}
+
+uint64_t Window_PresentedCount() {
+    return W().presented;
+}
+
+std::string Window_Screenshot() {
+    WindowState& s = W();
+    std::vector<uint8_t> rgb;
+    uint32_t w, h;
+    {
+        std::lock_guard<std::mutex> lk(s.m);
+        rgb = s.shown;
+        w = s.shownW, h = s.shownH;
+    }
+    if (w == 0 || h == 0) {
+        Diag_Printf("screenshot: nothing is shown yet");
+        return "";
+    }
+    const std::string folder = PicturesFolder();
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string path;
+    for (int n = 0; n < 1000; ++n) {
+        path = folder + "/korvo-" + stamp + (n ? "-" + std::to_string(n) : "") + ".png";
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) break;
+    }
+    std::string error;
+    if (!PngWriteRgb(path, rgb.data(), w, h, &error)) {
+        Diag_Printf("screenshot: cannot write %s (%s)", path.c_str(), error.c_str());
+        return "";
+    }
+    Diag_Printf("screenshot written to %s", path.c_str());
+    return path;
+}
+
+bool Window_Capture(std::vector<uint8_t>* rgb, int* w, int* h) {
+    WindowState& s = W();
+    std::unique_lock<std::mutex> lk(s.m);
+    if (!s.open || s.thread.get_id() == std::this_thread::get_id()) return false;
+    s.wantCapture = true;
+    Request(lk);
+    if (s.wantCapture || s.capture.empty()) return false;
+    *rgb = std::move(s.capture);
+    s.capture.clear();
+    *w = s.captureW;
+    *h = s.captureH;
+    return true;
 }

@@ -1,0 +1,305 @@
+// The window's input source fed with synthetic SDL events: pointer mapping, buttons, the swing's
+// accelerometer samples and gamepad hot-plug.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/host/Clock.h"
+#include "platform/host/HostInput.h"
+#include "platform/host/Window.h"
+#include "platform/wpad/WPAD.h"
+
+namespace {
+
+SDL_Event Motion(int x, int y, int yrel = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.yrel = yrel;
+    return e;
+}
+
+SDL_Event Button(bool down, uint8_t button) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    return e;
+}
+
+SDL_Event Key(bool down, SDL_Keycode k, uint16_t mod = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+InputState Read(HostInput& in, uint32_t frame, int channel = 0) {
+    InputFrame f;
+    in.ReadFrame(frame, channel, f);
+    EXPECT_TRUE(f.connected);
+    EXPECT_GT(f.sampleCount, 0);
+    return f.samples[f.sampleCount - 1];
+}
+
+TEST(HostInputTest, PointerFollowsTheMouseOverTheLetterboxedPicture) {
+    struct Case {
+        int winW, winH;
+        float aspect;
+        int x, y;  // relative to the picture's corner: -1 is one pixel outside
+        bool atRight, atBottom;
+        int8_t validity;
+        float px, py;
+    };
+    // The picture's first and last pixels are -1 and +1; one pixel outside points nowhere.
+    const Case cases[] = {
+        {1000, 600, 4.0f / 3.0f, 0, 0, false, false, 2, -1.0f, -1.0f},
+        {1000, 600, 4.0f / 3.0f, 0, 0, true, true, 2, 1.0f, 1.0f},
+        {1000, 600, 4.0f / 3.0f, -1, 0, false, false, 0, 0, 0},
+        {1000, 600, 4.0f / 3.0f, 1, 0, true, false, 0, 0, 0},
+        {641, 997, 16.0f / 9.0f, 0, 0, true, false, 2, 1.0f, -1.0f},
+        {641, 997, 16.0f / 9.0f, 0, -1, false, false, 0, 0, 0},
+        {641, 997, 16.0f / 9.0f, 0, 1, false, true, 0, 0, 0},
+        {1920, 1080, 16.0f / 9.0f, 0, 0, false, true, 2, -1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.winW << "x" << c.winH << " aspect " << c.aspect << " at " << c.x << "," << c.y
+                     << (c.atRight ? " right" : "") << (c.atBottom ? " bottom" : ""));
+        HostInput in;
+        const HostPictureRect r = Window_FitPicture(c.winW, c.winH, c.aspect);
+        in.SetPicture(r);
+        const int x = (c.atRight ? r.x + r.w - 1 : r.x) + c.x;
+        const int y = (c.atBottom ? r.y + r.h - 1 : r.y) + c.y;
+        in.HandleEvent(Motion(x, y));
+        const InputState s = Read(in, 1);
+        EXPECT_EQ(s.pointerValidity, c.validity);
+        if (c.validity) {
+            EXPECT_FLOAT_EQ(s.pointerX, c.px);
+            EXPECT_FLOAT_EQ(s.pointerY, c.py);
+        }
+    }
+}
+
+TEST(HostInputTest, PointerPointsNowhereUntilTheMouseMoves) {
+    HostInput in;
+    in.SetPicture({0, 0, 640, 480});
+    EXPECT_EQ(Read(in, 1).pointerValidity, 0);
+    in.HandleEvent(Motion(320, 240));
+    EXPECT_EQ(Read(in, 2).pointerValidity, 2);
+}
+
+TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
+    struct Case {
+        SDL_Event down, up;
+        uint32_t button;
+    };
+    const Case cases[] = {
+        {Key(true, SDLK_LEFT), Key(false, SDLK_LEFT), WPAD_BUTTON_LEFT},
+        {Key(true, SDLK_UP), Key(false, SDLK_UP), WPAD_BUTTON_UP},
+        {Key(true, SDLK_RETURN), Key(false, SDLK_RETURN), WPAD_BUTTON_A},
+        {Key(true, SDLK_BACKSPACE), Key(false, SDLK_BACKSPACE), WPAD_BUTTON_B},
+        {Key(true, SDLK_1), Key(false, SDLK_1), WPAD_BUTTON_1},
+        {Key(true, SDLK_2), Key(false, SDLK_2), WPAD_BUTTON_2},
+        {Key(true, SDLK_KP_PLUS), Key(false, SDLK_KP_PLUS), WPAD_BUTTON_PLUS},
+        {Key(true, SDLK_MINUS), Key(false, SDLK_MINUS), WPAD_BUTTON_MINUS},
+        {Key(true, SDLK_ESCAPE), Key(false, SDLK_ESCAPE), WPAD_BUTTON_HOME},
+        {Key(true, SDLK_c), Key(false, SDLK_c), WPAD_BUTTON_C},
+        {Key(true, SDLK_LSHIFT), Key(false, SDLK_LSHIFT), WPAD_BUTTON_Z},
+        {Button(true, SDL_BUTTON_LEFT), Button(false, SDL_BUTTON_LEFT), WPAD_BUTTON_A},
+        {Button(true, SDL_BUTTON_RIGHT), Button(false, SDL_BUTTON_RIGHT), WPAD_BUTTON_B},
+    };
+    HostInput in;
+    uint32_t frame = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button 0x" << std::hex << c.button);
+        in.HandleEvent(c.down);
+        EXPECT_EQ(Read(in, frame++).buttons, c.button);
+        in.HandleEvent(c.up);
+        EXPECT_EQ(Read(in, frame++).buttons, 0u);
+    }
+    // Alt+Enter belongs to the window (fullscreen), not to A.
+    in.HandleEvent(Key(true, SDLK_RETURN, KMOD_LALT));
+    EXPECT_EQ(Read(in, frame++).buttons, 0u);
+}
+
+TEST(HostInputTest, WasdIsTheAnalogStick) {
+    HostInput in;
+    in.HandleEvent(Key(true, SDLK_w));
+    in.HandleEvent(Key(true, SDLK_a));
+    InputState s = Read(in, 1);
+    EXPECT_EQ(s.stickX, -1.0f);
+    EXPECT_EQ(s.stickY, 1.0f);
+    in.HandleEvent(Key(false, SDLK_w));
+    in.HandleEvent(Key(false, SDLK_a));
+    in.HandleEvent(Key(true, SDLK_d));
+    in.HandleEvent(Key(true, SDLK_s));
+    s = Read(in, 2);
+    EXPECT_EQ(s.stickX, 1.0f);
+    EXPECT_EQ(s.stickY, -1.0f);
+}
+
+// A mouse swing of `backSpeed` and then `forwardSpeed` (picture heights a field) over a few fields; the
+// largest forward sample.
+float PeakOfSwing(float backPixels, float forwardPixels, std::vector<float>* all = nullptr) {
+    HostInput in;
+    in.SetPicture({0, 0, 400, 300});
+    in.HandleEvent(Motion(200, 150));
+    in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
+    uint32_t frame = 1;
+    float peak = 0.0f;
+    bool held = true;
+    auto field = [&](int yrel) {
+        if (yrel) in.HandleEvent(Motion(200, 150, yrel));
+        InputFrame f;
+        in.ReadFrame(frame++, 0, f);
+        EXPECT_EQ(f.sampleCount, 4);  // 200 a second at 50 fields a second
+        for (int i = 0; i < f.sampleCount; ++i) {
+            EXPECT_EQ((f.samples[i].buttons & WPAD_BUTTON_B) != 0, held);
+            if (all) all->push_back(f.samples[i].acc.z);
+            peak = std::max(peak, f.samples[i].acc.z);
+        }
+    };
+    for (int i = 0; i < 5; ++i) field(int(backPixels));
+    for (int i = 0; i < 2; ++i) field(-int(forwardPixels));
+    in.HandleEvent(Button(false, SDL_BUTTON_RIGHT));
+    held = false;
+    field(0);
+    field(0);
+    return peak;
+}
+
+TEST(HostInputTest, SwingSamplesGrowWithTheSpeedOfTheStroke) {
+    ASSERT_EQ(Clock_FieldPeriod(), kClockFieldPeriod50Hz);
+    std::vector<float> z;
+    const float slow = PeakOfSwing(6, 20, &z);
+    // Backswing reads negative, the downswing positive, and after release the samples settle at rest.
+    EXPECT_LT(*std::min_element(z.begin(), z.begin() + 20), -0.1f);
+    EXPECT_GT(slow, 0.1f);
+    EXPECT_EQ(z.back(), 0.0f);
+    // The same stroke twice as fast reads twice as strong (below the limit), and a very fast one is
+    // held at the limit.
+    const float fast = PeakOfSwing(6, 40);
+    EXPECT_NEAR(fast, 2.0f * slow, 1e-3f);
+    EXPECT_EQ(PeakOfSwing(6, 300), kHostSwingMaxG);
+    // 20 pixels of 300 in a 50th of a second, at the gain.
+    EXPECT_NEAR(slow, kHostSwingGainMouse * 20.0f / 300.0f * 50.0f, 1e-3f);
+}
+
+TEST(HostInputTest, MouseMotionWithoutTheRightButtonIsNoSwing) {
+    HostInput in;
+    in.SetPicture({0, 0, 400, 300});
+    for (uint32_t frame = 1; frame < 5; ++frame) {
+        in.HandleEvent(Motion(200, 150, frame < 3 ? 30 : -60));
+        InputFrame f;
+        in.ReadFrame(frame, 0, f);
+        for (int i = 0; i < f.sampleCount; ++i) EXPECT_EQ(f.samples[i].acc.z, 0.0f);
+    }
+}
+
+// Gamepads through SDL's virtual joysticks: hot-plug, channels, buttons, sticks and the stick swing.
+class HostInputPadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            GTEST_SKIP() << "SDL's game controllers cannot start here: " << SDL_GetError();
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
+
+    // Attaches a virtual gamepad; its device index.
+    int Attach() {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        return SDL_JoystickAttachVirtualEx(&d);
+    }
+    // Feeds every queued SDL event to the source.
+    void Drain(HostInput& in) {
+        SDL_JoystickUpdate();
+        SDL_GameControllerUpdate();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) in.HandleEvent(e);
+    }
+};
+
+TEST_F(HostInputPadTest, GamepadsArePluggedInAndOutAndTakeChannels) {
+    HostInput in;
+    Drain(in);
+    const int first = Attach();
+    ASSERT_GE(first, 0) << SDL_GetError();
+    Drain(in);
+    // The mouse has not moved: the first gamepad takes channel 0.
+    SDL_Joystick* j0 = SDL_JoystickOpen(first);
+    ASSERT_NE(j0, nullptr);
+    const SDL_JoystickID id0 = SDL_JoystickInstanceID(j0);
+    EXPECT_EQ(in.ChannelOfGamepad(id0), 0);
+    InputFrame f;
+    in.ReadFrame(1, 1, f);
+    EXPECT_FALSE(f.connected);
+
+    // Once the mouse moved, the next gamepad takes channel 1.
+    in.HandleEvent(Motion(5, 5));
+    const int second = Attach();
+    ASSERT_GE(second, 0);
+    Drain(in);
+    SDL_Joystick* j1 = SDL_JoystickOpen(second);
+    const SDL_JoystickID id1 = SDL_JoystickInstanceID(j1);
+    EXPECT_EQ(in.ChannelOfGamepad(id1), 1);
+    in.ReadFrame(2, 1, f);
+    EXPECT_TRUE(f.connected);
+    EXPECT_EQ(f.devType, WPAD_DEV_NUNCHUK);
+
+    // Buttons and the left stick of the second gamepad reach channel 1 only.
+    SDL_JoystickSetVirtualButton(j1, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(j1, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    Drain(in);
+    EXPECT_EQ(Read(in, 3, 1).buttons, WPAD_BUTTON_A);
+    EXPECT_FLOAT_EQ(Read(in, 4, 1).stickY, 1.0f);
+    EXPECT_EQ(Read(in, 5, 0).buttons, 0u);
+
+    // Unplugged: the channel is empty, the other keeps its gamepad.
+    SDL_JoystickClose(j1);
+    SDL_JoystickDetachVirtual(second);
+    Drain(in);
+    in.ReadFrame(6, 1, f);
+    EXPECT_FALSE(f.connected);
+    EXPECT_EQ(in.ChannelOfGamepad(id0), 0);
+    SDL_JoystickClose(j0);
+    SDL_JoystickDetachVirtual(first);
+    Drain(in);
+    EXPECT_EQ(in.ChannelOfGamepad(id0), -1);
+}
+
+TEST_F(HostInputPadTest, RightStickSwingHoldsBAndGrowsWithSpeed) {
+    HostInput in;
+    const int dev = Attach();
+    ASSERT_GE(dev, 0);
+    Drain(in);
+    SDL_Joystick* j = SDL_JoystickOpen(dev);
+    auto field = [&](uint32_t frame, int16_t ry) {
+        SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTY, ry);
+        Drain(in);
+        InputFrame f;
+        in.ReadFrame(frame, 0, f);
+        return f;
+    };
+    // Back (down), then forward by a tenth of the travel in a field, then by a fifth.
+    field(1, 16384);
+    InputFrame back = field(2, 32767);
+    EXPECT_TRUE(back.samples[0].buttons & WPAD_BUTTON_B);
+    EXPECT_LT(back.samples[back.sampleCount - 1].acc.z, 0.0f);
+    InputFrame slow = field(3, 29491);
+    field(4, 29491);
+    InputFrame fast = field(5, 22938);
+    const float s = slow.samples[slow.sampleCount - 1].acc.z;
+    const float q = fast.samples[fast.sampleCount - 1].acc.z;
+    EXPECT_NEAR(s, kHostSwingGainStick * 0.1f * 50.0f, 1e-2f);
+    EXPECT_NEAR(q, 2.0f * s, 1e-2f);
+    SDL_JoystickClose(j);
+    SDL_JoystickDetachVirtual(dev);
+}
+
+}  // namespace
