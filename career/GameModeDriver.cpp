@@ -310,3 +310,20 @@ const uint8_t* KorvoProofDB::GetRecord(int32_t index) const {
     }
     return m_records + static_cast<uint32_t>(index) * kRecordSize;
 }
+
+void GameModeDriverManager_CreateGameModeDriver(int32_t type) {
+    GMDriverMgr()->CreateGameModeDriver(static_cast<GM_DriverType_t>(type));
+}
+
+void KorvoProofDB_FreeData() {
+    gGolfAllocator.Free(s_KPDB.m_records, 0);
+    s_KPDB.m_records = nullptr;
+    s_KPDB.m_numRecords = 0;
+    s_KPDB.m_initialised = 0;
+}
+
+void KorvoProofDB_InitIfNeeded() {
+    if (!s_KPDB.m_initialised) s_KPDB.m_initialised = 1;
+}
+
+void KorvoProofDB_RegisterStreamClients() { KorvoProofDB::RegisterStreamClients(); }

@@ -166,3 +166,13 @@ public:
 };
 
 extern KorvoProofDB s_KPDB;
+
+// The start-up's and phases' entry points: the driver of a type made current, the difficulty records
+// freed at a close (and marked not initialised) or marked initialised at the once-only start-up, and the
+// stream clients of the records and of the real-time events.
+void GameModeDriverManager_CreateGameModeDriver(int32_t type);
+void KorvoProofDB_FreeData();
+void KorvoProofDB_InitIfNeeded();
+void KorvoProofDB_RegisterStreamClients();
+void GameModeDriverRTE_RegisterStreamClients();
+void GameModeDriverRTE_UnregisterStreamClients();

@@ -220,3 +220,6 @@ const char* GM_RealtimeMode_GetCurrentName() {
 const RTECalendarEntry* GM_RealtimeMode_GetEventInfo(int32_t index) {
     return rteModeDriver.GetEventData(index);
 }
+
+void GameModeDriverRTE_RegisterStreamClients() { GameModeDriverRTE::RegisterStreamClients(); }
+void GameModeDriverRTE_UnregisterStreamClients() { GameModeDriverRTE::UnregisterStreamClients(); }

@@ -341,29 +341,12 @@ void VKATourSimulation_CloseONCE() {}
 void UserManager_OpenOnce() {}
 void UserManager_CloseProfiles() {}
 void UserManager_SetAllUserInfoDefaults() {}
-void GameModeDriverManager_CreateGameModeDriver(int32_t) {}
 void KorvoChallenge_InitOnce() {
     if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
 }
-void KorvoProofDB_FreeData() {
-    if (KorvoProofDB* db = KorvoProofDB::ms_Singleton) {
-        db->data = nullptr;
-        db->initialised = 0;
-    }
-}
-void KorvoProofDB_InitIfNeeded() {
-    KorvoProofDB* db = KorvoProofDB::ms_Singleton;
-    if (db && !db->initialised) {
-        db->data = nullptr;
-        db->initialised = 1;
-    }
-}
-void KorvoProofDB_RegisterStreamClients() {}
 void EarningsInfo_RegisterStreamClients() {}
 void EarningsInfo_UnRegisterStreamClients() {}
 void GM_VkaTourMode_RegisterStreamClients() {}
 void GM_VkaTourMode_UnRegisterStreamClients() {}
-void GameModeDriverRTE_RegisterStreamClients() {}
-void GameModeDriverRTE_UnregisterStreamClients() {}
 // ---- registration points of the game manager's modules (StreamClients.h) --------------------------------
 // INTERIM: the roster, the course table and the course information are not built; they register nothing.

@@ -11,6 +11,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "game/GameCoreInterim.h"
+#include "career/GameModeDriver.h"
 #include "course/TerrainGameData.h"
 #include "game/Singleton.h"
 #include "uiruntime/ZIF.h"
@@ -414,17 +415,11 @@ void VKATourSimulation_CloseONCE();
 void UserManager_OpenOnce();
 void UserManager_CloseProfiles();
 void UserManager_SetAllUserInfoDefaults();
-void GameModeDriverManager_CreateGameModeDriver(int32_t type);
 void KorvoChallenge_InitOnce();
-void KorvoProofDB_FreeData();
-void KorvoProofDB_InitIfNeeded();
-void KorvoProofDB_RegisterStreamClients();
 void EarningsInfo_RegisterStreamClients();
 void EarningsInfo_UnRegisterStreamClients();
 void GM_VkaTourMode_RegisterStreamClients();
 void GM_VkaTourMode_UnRegisterStreamClients();
-void GameModeDriverRTE_RegisterStreamClients();
-void GameModeDriverRTE_UnregisterStreamClients();
 
 // ---- the run-long objects of modules not built yet ----------------------------------------------------
 // INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the
@@ -486,11 +481,6 @@ public:
 };
 struct BallLightData {
     uint8_t captured = 0;
-};
-class KorvoProofDB : public Singleton<KorvoProofDB> {
-public:
-    void* data = nullptr;
-    uint8_t initialised = 0;
 };
 class UserManager : public Singleton<UserManager> {
 public:

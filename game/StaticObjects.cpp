@@ -35,7 +35,6 @@ BallLightData sLightData;
 
 // ---- third group ----------------------------------------------------------------------------------------
 
-KorvoProofDB sKorvoProofDB;
 UserManager s_UserManagerObject;
 GamePlayerManager s_GamePlayerManager;
 GolferStats s_GolferStats;
