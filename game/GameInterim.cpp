@@ -348,5 +348,3 @@ void EarningsInfo_RegisterStreamClients() {}
 void EarningsInfo_UnRegisterStreamClients() {}
 void GM_VkaTourMode_RegisterStreamClients() {}
 void GM_VkaTourMode_UnRegisterStreamClients() {}
-// ---- registration points of the game manager's modules (StreamClients.h) --------------------------------
-// INTERIM: the roster, the course table and the course information are not built; they register nothing.

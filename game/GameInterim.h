@@ -165,7 +165,7 @@ public:
 };
 
 // ---- cameras (subsystem 9) -------------------------------------------------------------------------
-// INTERIM: the camera controller's phase functions are not built here.
+// INTERIM: the director's dynamic and static cameras and their camera data are not built.
 void DynamicCam_Init();
 void DynamicCam_DeInit();
 void StaticCam_Init();
