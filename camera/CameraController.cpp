@@ -9,6 +9,7 @@
 
 #include "audio/Gaud.h"
 #include "camera/CameraInterim.h"
+#include "camera/CameraWorld.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "core/GolfAllocator.h"
@@ -57,14 +58,14 @@ void InitElevator(CameraController_t* cc, PlayerNumber_t player) {
     CameraScript_RecordCurrentCam(&cc->m_ScratchLink, cc->m_Pos, cc->m_LookAt, player, &s, 0);
     cc->m_ScratchLink.m_pName = "ELEVATOR CAM";
     cc->m_ScratchScript.m_LookTracking = 9;
-    cc->m_ScratchScript.m_Position[1] += GolfCamera_GetCourseCamHeight(CamInterim_CurrentCourse());
+    cc->m_ScratchScript.m_Position[1] += GolfCamera_GetCourseCamHeight(CamWorld_CurrentCourse());
     CameraScript_InterpToNewScript(&s, &cc->m_ScratchLink, player, cc->m_Pos, cc->m_LookAt,
                                    CAMINTERP_FIXEDTARGET, CameraTuning_Get().m_ElevatorTime, 100.0f,
                                    CAMEVENT_NONE, 0.0f);
 }
 
 void InitPlaceBall(CameraController_t* cc, PlayerNumber_t player) {
-    if (RC_SRenderCtx* ctx = ViewController_GetRenderContext(CamInterim_PlayerMainView(player))) {
+    if (RC_SRenderCtx* ctx = ViewController_GetRenderContext(CamWorld_PlayerMainView(player))) {
         if (CA_SCamera* camera = ctx->spCamera) {
             camera->fFieldOfView = kPlaceBallFieldOfView;
             camera->fZoomFactor = 1.0f;  // tan 30 degrees / tan 30 degrees
@@ -374,7 +375,7 @@ void CameraController_ResetCameraState(CameraController_t* cc) {
     cc->m_pPrevSequence = nullptr;
     cc->m_pSwingSequence = nullptr;
     cc->m_pSwingLink = nullptr;
-    cc->m_bSkipFancyPreshotCams = CamInterim_SkipFancyAnimations() ? 1 : 0;
+    cc->m_bSkipFancyPreshotCams = CamWorld_SkipFancyAnimations() ? 1 : 0;
     cc->m_bFlyByHeld = 0;
 }
 
@@ -415,7 +416,7 @@ void CameraController_Idle(CameraController_t* cc, PlayerNumber_t player) {
 
 void CameraController_PostEvent(CameraController_t* cc, CameraEvent_e event, PlayerNumber_t player) {
     CameraScriptSettings_t& s = cc->m_Settings;
-    if (CamInterim_PlayerClub(player) == kClubPutter && event != CAMEVENT_LAUNCH &&
+    if (CamWorld_PlayerClub(player) == kClubPutter && event != CAMEVENT_LAUNCH &&
         event != CAMEVENT_POSTSHOT && event != CAMEVENT_INHOLE && event != CAMEVENT_PREDICTIONDONE &&
         event != CAMEVENT_PRESHOTDONE)
         return;
@@ -529,7 +530,7 @@ void CameraController_CameraCollision(int32_t view, float* point) {
     CameraController_t* cc = &vc->sCameraController;
     const PlayerNumber_t player = vc->eActivePlayer;
     const CameraScriptSettings_t& s = cc->m_Settings;
-    if (!CamInterim_CameraCollisionRule() || CamInterim_GolferState(player) != kGolferStateSimulate) return;
+    if (!CamWorld_CameraCollisionRule() || CamInterim_GolferState(player) != kGolferStateSimulate) return;
     if (!s.m_pCurLink || s.m_pCurLink->m_ShotState == 3 || s.m_pNextLink || s.m_Time < 0.5f) return;
 
     float move[3] = {s.m_FrameMove[0], 0.0f, s.m_FrameMove[2]};
@@ -546,7 +547,7 @@ void CameraController_CameraCollision(int32_t view, float* point) {
 }
 
 bool CameraController_HideGolfer(PlayerNumber_t player, int32_t view) {
-    if (view < 0 || view >= VC_NUM_VIEWS || CamInterim_PlayerMainView(player) != view) return false;
+    if (view < 0 || view >= VC_NUM_VIEWS || CamWorld_PlayerMainView(player) != view) return false;
     const xViewControllerData& vc = gViewControllers[view];
     if (vc.eActivePlayer != player) return false;
     const CameraController_t& cc = vc.sCameraController;

@@ -3,8 +3,6 @@
 #include "camera/CameraInterim.h"
 
 #include "camera/CameraScript.h"
-#include "game/CourseTable.h"
-#include "game/GameManager.h"
 #include "graphics/ViewController.h"
 
 CameraInterimLog gCameraInterimLog;
@@ -148,14 +146,6 @@ bool CamInterim_BetweenGameScorecardQueued() {
 bool CamInterim_CommentaryPopupActive() {
     return gCameraInterimWorld.commentaryPopupActive != 0;
 }
-bool CamInterim_CameraCollisionRule() {
-    return gCameraInterimWorld.cameraCollisionRule != 0;
-}
-
-int32_t CamInterim_PlayerClub(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? p->club : 0;
-}
 
 bool CamInterim_BallIsSimulating(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
@@ -167,11 +157,6 @@ bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player) {
     return p && p->groundUnderBallWater;
 }
 
-void CamInterim_BallPosition(PlayerNumber_t player, float* out) {
-    const CameraInterimPlayer* p = Player(player);
-    for (int k = 0; k < 4; ++k) out[k] = p ? p->ballPos[k] : 0.0f;
-}
-
 int32_t CamInterim_GolferState(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? p->golferState : 0;
@@ -180,12 +165,6 @@ int32_t CamInterim_GolferState(PlayerNumber_t player) {
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? p->practiceFlags : 0;
-}
-
-int32_t CamInterim_PlayerMainView(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    if (!p) return -1;
-    return p->mainView >= 0 ? p->mainView : player;
 }
 
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player) {
@@ -200,21 +179,6 @@ int32_t CamInterim_NumStaticCams() {
 CameraChainLink* CamInterim_StaticCam(int32_t index) {
     if (index < 0 || index >= gCameraInterimWorld.numStaticCams || index >= 30) return nullptr;
     return gCameraInterimWorld.staticCams[index];
-}
-
-bool CamInterim_SkipFancyAnimations() {
-    const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
-    return cut && cut->SkipFancyAnimations() != 0;
-}
-bool CamInterim_SkipAfterShot() {
-    const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
-    return cut && cut->SkipAfterShot() != 0;
-}
-int32_t CamInterim_CurrentCourse() {
-    return GameMgr()->GetGameData()->currentCourse;
-}
-int32_t CamInterim_CourseTableRows() {
-    return gNumTableRows;
 }
 
 void DF_vTurnOff(PlayerNumber_t) {

@@ -92,13 +92,10 @@ struct CameraInterimCharacter {
 
 // INTERIM: per player, what the controller reads of the player records, the ball and the character.
 struct CameraInterimPlayer {
-    int32_t club = 0;                  // Club_t of the current shot; 25 is the putter
     uint8_t ballSimulating = 0;        // Physics_BallIsSimulating of the player's ball
     uint8_t groundUnderBallWater = 0;  // the supporting triangle under the ball has a water or ocean material
-    float ballPos[4] = {};             // the position of the player's ball
     int32_t golferState = 0;           // GOLFERSTATE_GetCurrentState; 13 is Simulate
     uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
-    int32_t mainView = -1;             // the player's main view; -1 means the view numbered as the player
     uint8_t hasCharacter = 0;
     CameraInterimCharacter character;
 };
@@ -109,7 +106,6 @@ struct CameraInterimWorld {
     uint8_t replayPlaying = 0;          // the replay flag of gg
     uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
     uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
-    uint8_t cameraCollisionRule = 1;    // the current game mode's camera-collision rule byte
     CameraInterimPlayer players[4];
     CameraChainLink* staticCams[30] = {};  // the static cameras of gStaticCamManager, in load order
     int32_t numStaticCams = 0;
@@ -126,24 +122,12 @@ bool CamInterim_SkillZoneTee();
 bool CamInterim_ReplayPlaying();
 bool CamInterim_BetweenGameScorecardQueued();
 bool CamInterim_CommentaryPopupActive();
-bool CamInterim_CameraCollisionRule();
-int32_t CamInterim_PlayerClub(PlayerNumber_t player);
 bool CamInterim_BallIsSimulating(PlayerNumber_t player);
 bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player);
-// Writes the four floats of the player's ball position (zero for a player outside 0 to 3).
-void CamInterim_BallPosition(PlayerNumber_t player, float* out);
 int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
-int32_t CamInterim_PlayerMainView(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
-// Not stand-ins: these four read the real cut-away settings, game settings and course table; they keep
-// the camera code to one seam for the game core.
-// The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).
-bool CamInterim_SkipFancyAnimations();
-bool CamInterim_SkipAfterShot();
-// The current course of the game settings (IGameData) and the course table's row count (gNumTableRows).
-int32_t CamInterim_CurrentCourse();
-int32_t CamInterim_CourseTableRows();
+// INTERIM: the static-camera list of the camera-data issue.
 int32_t CamInterim_NumStaticCams();
 CameraChainLink* CamInterim_StaticCam(int32_t index);
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "camera/CameraInterim.h"
+#include "camera/CameraWorld.h"
 #include "core/GolfAllocator.h"
 #include "core/UVecFltGC.h"
 #include "platform/base/Diag.h"
@@ -56,9 +57,9 @@ void GolfCamera_Init() {
     // Every course the record has room for gets the default height, whatever the table holds; rows
     // beyond the room keep the default through GolfCamera_GetCourseCamHeight.
     for (float& h : m->m_CourseCamHeight) h = kGolfCamDefaultCourseHeight;
-    if (CamInterim_CourseTableRows() > kGolfCamMaxCourses)
+    if (CamWorld_CourseTableRows() > kGolfCamMaxCourses)
         Diag_Printf("GolfCamera_Init: the course table holds %d rows, camera heights are kept for %d",
-                    static_cast<int>(CamInterim_CourseTableRows()), static_cast<int>(kGolfCamMaxCourses));
+                    static_cast<int>(CamWorld_CourseTableRows()), static_cast<int>(kGolfCamMaxCourses));
     gGolfCamManager = m;
 }
 
@@ -98,7 +99,7 @@ bool GolfCamera_IsBallFlightPaused(CameraController_t* cc, PlayerNumber_t player
     const CameraScriptSettings_t& s = cc->m_Settings;
     if (!s.m_pCurLink || s.m_pCurLink->m_ShotState == 3 || s.m_ChainTime > 5.0f) return false;
     float ball[4] = {};
-    CamInterim_BallPosition(player, ball);
+    CamWorld_BallPosition(player, ball);
     float v[3], b[3];
     HorizontalUnit(cc->m_Pos, cc->m_LookAt, v);
     HorizontalUnit(cc->m_Pos, ball, b);
@@ -116,7 +117,7 @@ void GolfCamera_AbortAllSpecialSwings(CameraController_t*, PlayerNumber_t) {
 }
 
 bool GolfCamera_ShowPostRemoveBall(CameraController_t* cc) {
-    return !CamInterim_SkipAfterShot() && cc->m_bShowPostRemoveBall;
+    return !CamWorld_SkipAfterShot() && cc->m_bShowPostRemoveBall;
 }
 
 void GolfCamera_SetPostShowRemoveBall(CameraController_t* cc, unsigned char on) {
@@ -124,7 +125,7 @@ void GolfCamera_SetPostShowRemoveBall(CameraController_t* cc, unsigned char on) 
 }
 
 bool GolfCamera_ShowPostShotAnimations(CameraController_t* cc) {
-    return !CamInterim_SkipAfterShot() && cc->m_bShowPostShotAnimations;
+    return !CamWorld_SkipAfterShot() && cc->m_bShowPostShotAnimations;
 }
 
 void GolfCamera_SetPostShowPostShotAnimations(CameraController_t* cc, unsigned char on) {

@@ -9,6 +9,7 @@
 
 #include "audio/Gaud.h"
 #include "game/GameManager.h"
+#include "game/GamePlayer.h"
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/DiagCapture.h"
 
@@ -149,7 +150,7 @@ TEST_F(CameraTest, PlaceBallSetsTheMainViewLensAndDropsTheScript) {
     RC_SRenderCtx ctx = {};
     ctx.spCamera = &camera;
     gViewControllers[1].spRenderCtx = &ctx;
-    gCameraInterimWorld.players[0].mainView = 1;
+    GetGamePlayer(0)->viewIndex = 1;
     CameraChainLink link = {};
     cc.m_Settings.m_pCurLink = cc.m_Settings.m_pNextLink = &link;
     cc.m_Settings.m_ModeCount1 = 4;
@@ -367,7 +368,7 @@ TEST_F(CameraTest, EventFilter) {
     };
     for (const Case& c : cases) {
         CameraController_InitOneCamera(&cc);
-        gCameraInterimWorld.players[0].club = c.club;
+        GetGamePlayerCoreShotInfo(0)->club = c.club;
         gCameraInterimWorld.players[0].groundUnderBallWater = c.water;
         cc.m_Settings.m_Event = c.current;
         CameraController_PostEvent(&cc, c.posted, 0);
@@ -525,7 +526,7 @@ TEST_F(CameraTest, CameraCollisionPutsTheCameraBackWhenItDriftsIntoAnObject) {
         CameraController_InitOneCamera(&k);
         gViewControllers[0].eActivePlayer = 0;
         gCameraInterimWorld.players[0].golferState = 13;
-        gCameraInterimWorld.cameraCollisionRule = 1;
+        GameMgr()->GetGameMode()->m_cameraCollision = 1;
         k.m_Settings.m_pCurLink = &link;
         link.m_ShotState = 4;
         k.m_Settings.m_Time = 1.0f;
@@ -540,7 +541,7 @@ TEST_F(CameraTest, CameraCollisionPutsTheCameraBackWhenItDriftsIntoAnObject) {
         int putBacks;
     } cases[] = {
         {"moving into an object in view", [](CameraController_t*) {}, 1},
-        {"rule off", [](CameraController_t*) { gCameraInterimWorld.cameraCollisionRule = 0; }, 0},
+        {"rule off", [](CameraController_t*) { GameMgr()->GetGameMode()->m_cameraCollision = 0; }, 0},
         {"not simulating", [](CameraController_t*) { gCameraInterimWorld.players[0].golferState = 11; }, 0},
         {"blending", [](CameraController_t* k) { k->m_Settings.m_pNextLink = k->m_Settings.m_pCurLink; }, 0},
         {"too early", [](CameraController_t* k) { k->m_Settings.m_Time = 0.4f; }, 0},

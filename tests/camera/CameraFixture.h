@@ -11,6 +11,8 @@
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "core/GLOBALS.h"
+#include "game/GameManager.h"
+#include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
 #include "tests/core/CoreSetup.h"
@@ -20,6 +22,15 @@ protected:
     void SetUp() override {
         CoreSetUpOnce();
         CameraInterim_Reset();
+        // Each player looks through the view numbered as the player, holds club 0 and has its ball at
+        // the origin; the game mode keeps its camera-collision rule on.
+        for (PlayerNumber_t p = 0; p < 4; ++p) {
+            GetGamePlayer(p)->viewIndex = p;
+            GetGamePlayerCoreShotInfo(p)->club = 0;
+            for (float& v : GetGamePlayerCoreShotInfo(p)->ball.position) v = 0.0f;
+        }
+        if (!GameMgr()->GetGameMode()) GameMgr()->CreateGameMode(0);
+        GameMgr()->GetGameMode()->m_cameraCollision = 1;
         gg.mode = 6;
         gg.pauseWord = 0;
         gg.frameTime = 0.02f;

@@ -7,6 +7,7 @@
 
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
+#include "game/GamePlayer.h"
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
@@ -171,7 +172,7 @@ TEST_F(CameraTest, BallFlightPausesWhileTheCameraFacesAwayEarlyInTheChain) {
     cur.m_pScript = &tracking;
     next.m_pScript = &fixed;
     cc.m_LookAt[2] = 10.0f;                             // the camera looks along +z
-    gCameraInterimWorld.players[0].ballPos[2] = -5.0f;  // the ball is behind it
+    GetGamePlayerCoreShotInfo(0)->ball.position[2] = -5.0f;  // the ball is behind it
     EXPECT_FALSE(GolfCamera_IsBallFlightPaused(&cc, 0)) << "no link";
     cc.m_Settings.m_pCurLink = &cur;
     EXPECT_TRUE(GolfCamera_IsBallFlightPaused(&cc, 0));
@@ -184,7 +185,7 @@ TEST_F(CameraTest, BallFlightPausesWhileTheCameraFacesAwayEarlyInTheChain) {
     cur.m_ShotState = 3;
     EXPECT_FALSE(GolfCamera_IsBallFlightPaused(&cc, 0)) << "shot state 3";
     cur.m_ShotState = 0;
-    gCameraInterimWorld.players[0].ballPos[2] = 5.0f;
+    GetGamePlayerCoreShotInfo(0)->ball.position[2] = 5.0f;
     EXPECT_FALSE(GolfCamera_IsBallFlightPaused(&cc, 0)) << "the ball is in front";
 }
 

@@ -1,6 +1,7 @@
 // The scene render dispatch, read as the order of the steps it names: which passes each view gets,
 // when the golfer is hidden, what a cut-scene leaves out, and the first frame of a hole.
 #include "game/GOentry.h"
+#include "game/GamePlayer.h"
 #include "game/GameState.h"
 #include "graphics/ViewController.h"
 #include "tests/game/GameFixture.h"
@@ -156,13 +157,15 @@ TEST_F(Render, ShadowlessAndClippedCharactersCastNone) {
     gGameInterim.characterFlags[1] = 0x40;
     // Player 2 is the one view 0 follows, and the green camera hides the golfer it follows.
     gg.numberOfPlayers = 3;
-    gCameraInterimWorld.players[2].mainView = 0;
+    const int32_t view = GetGamePlayer(2)->viewIndex;
+    GetGamePlayer(2)->viewIndex = 0;
     gViewControllers[0].eActivePlayer = 2;
     gViewControllers[0].sCameraController.m_Mode = CAMMODE_GREEN;
     gViewControllers[0].sCameraController.m_Settings.m_pCurLink = nullptr;
     GO_vRenderInGame();
     EXPECT_EQ(log.Count("shadowGenerateTexture(c, 0, 0)"), 1);
     gGameInterim.characterFlags[1] = 0;
+    GetGamePlayer(2)->viewIndex = view;
 }
 
 TEST_F(Render, TheFirstFrameOfAHoleDrawsNoScene) {

@@ -1,0 +1,22 @@
+// What the camera code reads of the game around it: the player records, the current game mode, the
+// cut-away settings and the course table. One seam keeps the controller's view of the game in one place.
+#pragma once
+
+#include <cstdint>
+
+#include "core/GLOBALS.h"
+
+// The club of the player's current shot (25 is the putter); 0 for a player outside 0 to 3.
+int32_t CamWorld_PlayerClub(PlayerNumber_t player);
+// The player's main view (GamePlayer::viewIndex); -1 for a player outside 0 to 3.
+int32_t CamWorld_PlayerMainView(PlayerNumber_t player);
+// Writes the four floats of the player's ball position (zero for a player outside 0 to 3).
+void CamWorld_BallPosition(PlayerNumber_t player, float* out);
+// The current game mode's camera-collision rule; false while no mode is made.
+bool CamWorld_CameraCollisionRule();
+// The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).
+bool CamWorld_SkipFancyAnimations();
+bool CamWorld_SkipAfterShot();
+// The current course of the game settings and the course table's row count.
+int32_t CamWorld_CurrentCourse();
+int32_t CamWorld_CourseTableRows();
