@@ -912,6 +912,8 @@ void SNDDRV_UpdateRmtSpeaker(int32_t half) {
                               gRmtBuffer[c], 36, bytes);
             gRmtStarted[c] = true;
             WPADSendStreamData(c, bytes, sizeof bytes);
+        } else {
+            gRmtStarted[c] = false;  // the speaker's next stream starts its decoder afresh
         }
         OSRestoreInterrupts(irq);
         std::memset(gRmtBuffer[c], 0, sizeof gRmtBuffer[c]);

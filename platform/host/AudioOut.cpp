@@ -8,6 +8,7 @@
 
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
+#include "platform/host/SpeakerMix.h"
 
 namespace {
 
@@ -140,7 +141,19 @@ void AudioOut_Close() {
 
 void AudioOut_WriteStereo(const int16_t* lr, int frames) {
     std::lock_guard<std::mutex> lk(gMutex);
-    WriteLocked(lr, frames);
+    if (!gDevice && !gWav) return;
+    if (!SpeakerMix_Active()) {
+        WriteLocked(lr, frames);
+        return;
+    }
+    // The controllers' speakers are added to a copy: the caller's buffer stays as it gave it.
+    int16_t mixed[2 * 96];
+    for (int at = 0; at < frames; at += 96) {
+        const int n = frames - at < 96 ? frames - at : 96;
+        std::memcpy(mixed, lr + 2 * at, sizeof(int16_t) * 2 * static_cast<size_t>(n));
+        SpeakerMix_Add(mixed, n);
+        WriteLocked(mixed, n);
+    }
 }
 
 void AudioOut_WriteSurround(const int32_t* fl, const int32_t* fr, const int32_t* rl, const int32_t* rr,
@@ -156,6 +169,7 @@ void AudioOut_WriteSurround(const int32_t* fl, const int32_t* fr, const int32_t*
             lr[2 * i] = Sat16(fl[at + i] + ((int64_t{rl[at + i]} * kRear) >> 15));
             lr[2 * i + 1] = Sat16(fr[at + i] + ((int64_t{rr[at + i]} * kRear) >> 15));
         }
+        SpeakerMix_Add(lr, n);
         WriteLocked(lr, n);
     }
 }

@@ -5,6 +5,9 @@
 // every 3 ms frame here from its frame handler (interrupt level), so an output must not block for long; a
 // device that needs its own thread keeps its own buffer.
 //
+// The controllers' speakers (platform/host/SpeakerMix.h) are added to every frame before it reaches
+// either output.
+//
 // A four-channel frame (front left, front right, rear left, rear right) is folded down to stereo
 // before it reaches the output: left = FL + 0.7071 RL, right = FR + 0.7071 RR, saturated to 16 bits.
 #pragma once

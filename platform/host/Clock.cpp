@@ -91,6 +91,17 @@ void FireNext(std::unique_lock<std::mutex>& lk) {
         return;
     }
     k.lastBoundary += k.fieldPeriod;
+    // In real time a timer thread that woke late finds several boundaries passed. The display raises
+    // one retrace interrupt for them, as the console's does when its interrupt was held off: the
+    // boundaries missed are skipped, so the fields after a stall are not hurried through back to back.
+    if (k.mode == ClockMode::Real) {
+        const OSTime now = NowLocked();
+        if (now >= k.lastBoundary + k.fieldPeriod) {
+            const OSTime missed = (now - k.lastBoundary) / k.fieldPeriod;
+            k.lastBoundary += missed * k.fieldPeriod;
+            k.skippedRetraces += static_cast<uint64_t>(missed);
+        }
+    }
     uint32_t count = k.retraceCount.load() + 1;
     k.retraceCount.store(count);
     RetraceHookSlot hooks[kMaxRetraceHooks];
@@ -340,6 +351,11 @@ OSTime Clock_FieldPeriod() {
 
 uint32_t Clock_RetraceCount() {
     return K().retraceCount.load();
+}
+
+uint64_t Clock_SkippedRetraces() {
+    std::lock_guard<std::mutex> lk(K().m);
+    return K().skippedRetraces;
 }
 
 int Clock_AddRetraceHook(ClockRetraceHook hook, void* ctx) {

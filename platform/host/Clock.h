@@ -56,6 +56,10 @@ OSTime Clock_FieldPeriod();
 // Field boundaries follow each other one field period apart (the period in force at the previous
 // boundary), the first one field after the clock starts. The count of boundaries passed so far.
 uint32_t Clock_RetraceCount();
+// Real time: when the timer thread wakes after several boundaries have passed (the host stalled it, or
+// the interrupt lock was held that long), one retrace stands for all of them and the boundaries it
+// skipped are counted here.
+uint64_t Clock_SkippedRetraces();
 
 // Retrace hooks run at each field boundary, in the order added, with the interrupt lock held.
 using ClockRetraceHook = void (*)(uint32_t retraceCount, void* ctx);

@@ -68,6 +68,7 @@ struct Kernel {
     std::atomic<int64_t> calendarBase{0};
     OSTime fieldPeriod = kClockFieldPeriod50Hz;
     OSTime lastBoundary = 0;
+    uint64_t skippedRetraces = 0;  // real time: field boundaries passed while the timer thread was late
     std::atomic<uint32_t> retraceCount{0};
     RetraceHookSlot hooks[kMaxRetraceHooks];
     int hookCount = 0;

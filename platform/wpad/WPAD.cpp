@@ -8,6 +8,8 @@
 
 #include "platform/host/Clock.h"
 #include "platform/host/InputSource.h"
+#include "platform/host/SpeakerMix.h"
+#include "platform/wenc/WENC.h"
 #include "platform/wpad/WPADInternal.h"
 
 namespace {
@@ -30,6 +32,7 @@ struct Channel {
     bool speakerPlaying = false;
     uint32_t speakerBytes = 0;
     std::vector<uint8_t> speakerData;  // the last 64 KiB taken
+    WENCInfo speakerDecoder = {};      // the decoder's state, continued across packets of one stream
     WPADConnectCallback connectCb = nullptr;
     WPADExtensionCallback extensionCb = nullptr;
 };
@@ -98,6 +101,19 @@ void StopMotor(int chan) {
     InputSource_Get()->SetMotor(chan, false);
 }
 
+// The speaker starts or stops playing: a new stream starts the decoder and the host's playback afresh.
+void SetSpeakerPlaying(int chan, bool playing) {
+    Channel& c = gLib.ch[chan];
+    if (playing == c.speakerPlaying) return;
+    c.speakerPlaying = playing;
+    if (playing) {
+        c.speakerDecoder = WENCInfo{};
+        SpeakerMix_Start(chan);
+    } else {
+        SpeakerMix_Stop(chan);
+    }
+}
+
 // Brings the channel's connection and attachment to what the source says, with the callbacks.
 void ApplyConnection(int chan, const InputFrame& f) {
     Channel& c = gLib.ch[chan];
@@ -112,7 +128,8 @@ void ApplyConnection(int chan, const InputFrame& f) {
         c.connected = false;
         c.devType = WPAD_DEV_NONE;
         c.speaker = WPAD_SPEAKER_OFF;
-        c.speakerOn = c.speakerPlaying = false;
+        c.speakerOn = false;
+        SetSpeakerPlaying(chan, false);
         ClearSamples(c);
         if (c.connectCb) c.connectCb(chan, WPAD_ERR_NO_CONTROLLER);
     } else if (f.connected && c.devType != f.devType) {
@@ -239,13 +256,14 @@ int32_t WPADControlSpeaker(int32_t chan, int32_t command, WPADCallback cb) {
     if (!c.connected) return WPAD_ERR_NO_CONTROLLER;
     switch (command) {
         case WPAD_SPEAKER_OFF:
-            c.speakerOn = c.speakerPlaying = false;
+            c.speakerOn = false;
+            SetSpeakerPlaying(chan, false);
             break;
         case WPAD_SPEAKER_ON:
             c.speakerOn = true;
             break;
         case WPAD_SPEAKER_PLAY:
-            c.speakerPlaying = c.speakerOn;
+            SetSpeakerPlaying(chan, c.speakerOn);
             break;
         case WPAD_SPEAKER_MUTE:
         case WPAD_SPEAKER_UNMUTE:
@@ -275,6 +293,13 @@ int32_t WPADSendStreamData(int32_t chan, const void* data, uint16_t length) {
     const uint8_t* b = static_cast<const uint8_t*>(data);
     c.speakerData.insert(c.speakerData.end(), b, b + length);
     if (c.speakerData.size() > 65536) c.speakerData.erase(c.speakerData.begin(), c.speakerData.end() - 65536);
+    // Two samples a byte; the host plays them through its own sound output.
+    int16_t pcm[2 * 64];
+    for (uint16_t at = 0; at < length; at += 64) {
+        const int32_t n = length - at < 64 ? length - at : 64;
+        WENCHostDecode(&c.speakerDecoder, b + at, 2 * n, pcm);
+        SpeakerMix_Write(chan, pcm, 2 * n);
+    }
     return WPAD_ERR_NONE;
 }
 
@@ -287,6 +312,7 @@ void WPADHostReset() {
         gLib.started = false;
     }
     if (hook) Clock_RemoveRetraceHook(hook);
+    SpeakerMix_Reset();
     InterruptLock lock;
     gLib = Library{};
     KPAD_Reset();

@@ -116,7 +116,8 @@ void WPADControlMotor(int32_t chan, uint32_t command);
 int32_t WPADControlSpeaker(int32_t chan, int32_t command, WPADCallback cb);
 // True when the channel's speaker plays and takes stream data.
 BOOL WPADCanSendStreamData(int32_t chan);
-// Takes one packet of encoded speaker data (the host plays none of it yet).
+// Takes one packet of encoded speaker data; the host decodes it and plays it through its sound output
+// (platform/host/SpeakerMix.h).
 int32_t WPADSendStreamData(int32_t chan, const void* data, uint16_t length);
 
 // ---- Host side --------------------------------------------------------------------------------------

@@ -320,4 +320,47 @@ TEST(RealClock, AlarmsAndRetracesFollowTheHostClock) {
     EXPECT_EQ(Clock_Now(), v);
 }
 
+// A field that takes longer than its time: the boundary it overran passes on time, and the wait after
+// it ends at the next boundary on the grid; the fields after it are not hurried to catch up.
+TEST(RealClock, AnOverlongFieldIsShownLateAndLaterFieldsKeepTheirTime) {
+    OSInit();
+    Clock_SetMode(ClockMode::Real);
+    Clock_SetFieldRate(50);
+    Clock_WaitForRetrace();
+    const uint32_t c0 = Clock_RetraceCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a game field of 30 ms
+    Clock_WaitForRetrace();
+    EXPECT_GE(Clock_RetraceCount(), c0 + 2) << "the boundary inside the long field still passed";
+    for (int field = 0; field < 3; ++field) {
+        const uint32_t c = Clock_RetraceCount();
+        const OSTime t = Clock_Now();
+        Clock_WaitForRetrace();
+        EXPECT_EQ(Clock_RetraceCount(), c + 1);
+        EXPECT_GE(Clock_Now() - t, kClockFieldPeriod50Hz / 2) << "field " << field << " was hurried";
+    }
+    Clock_SetMode(ClockMode::Virtual);
+}
+
+// The timer thread held off for five fields (here by the interrupt lock) raises one retrace for all
+// of them when it runs again, not five back to back.
+TEST(RealClock, RetracesMissedWhileTheTimerWasHeldOffAreSkippedNotBunched) {
+    OSInit();
+    Clock_SetMode(ClockMode::Real);
+    Clock_SetFieldRate(50);
+    Clock_WaitForRetrace();
+    const uint32_t c0 = Clock_RetraceCount();
+    const uint64_t s0 = Clock_SkippedRetraces();
+    const BOOL level = OSDisableInterrupts();
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    OSRestoreInterrupts(level);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_LE(Clock_RetraceCount(), c0 + 2);
+    EXPECT_GE(Clock_SkippedRetraces() - s0, 3u);
+    // The grid is kept: the next boundary comes a field (or less) later, not at once.
+    const uint32_t c1 = Clock_RetraceCount();
+    Clock_WaitForRetrace();
+    EXPECT_EQ(Clock_RetraceCount(), c1 + 1);
+    Clock_SetMode(ClockMode::Virtual);
+}
+
 }  // namespace
