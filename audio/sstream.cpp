@@ -105,7 +105,7 @@ SNDSTRMREQUEST* FirstWithoutHeader(SNDSTREAMCHANNEL* ch) {
 // A finished request goes back to the free list. One that has not met its file's end yet leaves an end
 // chunk still to come, which must not be taken for the next request's.
 void Finish(SNDSTREAMCHANNEL* ch, SNDSTRMREQUEST* r) {
-    if (!r->ended && !ch->tap) ++ch->orphanEnds;
+    if (!r->ended) ++ch->orphanEnds;
     SNDLINKI_remove(&ch->queued, &r->node);
     SNDLINKI_pushtail(&ch->free, &r->node);
     r->id = -1;
@@ -195,6 +195,8 @@ void Release(SNDSTREAMCHANNEL* ch, STREAMCHUNKHDR* c) {
     STREAM_release(ch->ring, c);
 }
 
+bool Held(SNDSTREAMCHANNEL* ch, SNDSTRMREQUEST* r);
+
 // Returns whether parsing goes on.
 bool ParseHeader(SNDSTREAMCHANNEL* ch, STREAMCHUNKHDR* c, uint32_t size) {
     SNDSTRMREQUEST* r = FirstWithoutHeader(ch);
@@ -248,7 +250,7 @@ bool ParseHeader(SNDSTREAMCHANNEL* ch, STREAMCHUNKHDR* c, uint32_t size) {
         ch->attr = a;
     }
     if (ch->state != 1) StartStream(ch);
-    return true;
+    return !Held(ch, r);  // a held request's data waits for the next pass
 }
 
 bool ParseData(SNDSTREAMCHANNEL* ch, STREAMCHUNKHDR* c, uint32_t size) {
