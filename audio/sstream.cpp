@@ -107,8 +107,7 @@ SNDSTRMREQUEST* FirstWithoutHeader(SNDSTREAMCHANNEL* ch) {
 void Finish(SNDSTREAMCHANNEL* ch, SNDSTRMREQUEST* r) {
     if (!r->ended) ++ch->orphanEnds;
     SNDLINKI_remove(&ch->queued, &r->node);
-    SNDLINKI_pushtail(&ch->free, &r->node);
-    r->id = -1;
+    SNDLINKI_pushtail(&ch->free, &r->node);  // its id and counts stay until the record is reused
     if (ch->current == r) ch->current = nullptr;
 }
 
