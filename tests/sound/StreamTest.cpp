@@ -269,3 +269,27 @@ TEST_F(Streams, AnXaStreamDecodesAsTheEncoderMeant) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Streams, AStretchedStreamWaitsForItsInputAndStillFinishes) {
+    SoundStreamHeader h;
+    std::vector<uint8_t> table = {0, 32, 0, 0, 0x0C, 0x80};  // N = 64, 3200 frames
+    for (int i = 0; i < 60; ++i) table.push_back(static_cast<uint8_t>(i * 5 % 17));
+    h.stretch = {table};
+    SNDSTRM_timemult(index, 6144);  // 1.5 times as long
+    const int32_t id = Queue(SoundStreamWrite(h, {Tone(3200)}, 700));
+    cap.samples.clear();
+    Run(60);
+    EXPECT_EQ(State(id), 2);
+    Run(300);
+    EXPECT_EQ(State(id), 3);
+    // About 150 ms of sound for 100 ms of input.
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < cap.samples.size(); i += 2)
+        if (std::abs(cap.samples[i]) > 100) {
+            if (!first) first = i / 2;
+            last = i / 2;
+        }
+    EXPECT_NEAR(static_cast<double>(last - first), 4800.0, 600.0);
+}
+}  // namespace
