@@ -142,8 +142,9 @@ bool ControllerAudio_CheckDsp(const uint8_t* f, uint32_t size, const char* what)
         return false;
     }
     if (samples == 0 || needed > nibbles || loopStart >= nibbles || end >= nibbles) {
-        Diag_Printf("controller audio: %s: %u samples, loop %u, end %u lie past its %u bytes of data; not loaded", what,
-                    samples, loopStart, end, size - 96);
+        Diag_Printf(
+            "controller audio: %s: %u samples, loop %u, end %u lie past its %u bytes of data; not loaded",
+            what, samples, loopStart, end, size - 96);
         return false;
     }
     return true;
@@ -285,10 +286,17 @@ void AudioFrameCallback() {
                 AXSetVoiceState(e.voice, AX_VOICE_RUN);
                 e.state = 2;
                 break;
-            case 2: e.state = 3; break;
-            case 3: finished = e.voice->state == AX_VOICE_STOP || e.voice->done; break;
-            case 4: finished = true; break;
-            default: break;
+            case 2:
+                e.state = 3;
+                break;
+            case 3:
+                finished = e.voice->state == AX_VOICE_STOP || e.voice->done;
+                break;
+            case 4:
+                finished = true;
+                break;
+            default:
+                break;
         }
         if (finished) {
             AXSetVoiceState(e.voice, AX_VOICE_STOP);
@@ -317,7 +325,8 @@ void UpdateSpeaker() {
         const BOOL irq = OSDisableInterrupts();
         if (WPADCanSendStreamData(c)) {
             uint8_t bytes[(kSpeakerSamples + 1) / 2];
-            WENCGetEncodeData(&gControllers[c].encoder, gControllers[c].firstPacket ? WENC_FLAG_FIRST : WENC_FLAG_CONT,
+            WENCGetEncodeData(&gControllers[c].encoder,
+                              gControllers[c].firstPacket ? WENC_FLAG_FIRST : WENC_FLAG_CONT,
                               gSpeakerBuffer[c], n, bytes);
             gControllers[c].firstPacket = 0;
             WPADSendStreamData(c, bytes, static_cast<uint16_t>((n + 1) / 2));

@@ -68,7 +68,8 @@ bool ConvertTables(SNDSAMPLEFORMAT* f) {
         }
         auto* copy = static_cast<uint8_t*>(SNDMEMI_allocz(f->stretchLength[c]));
         if (!copy) {
-            Diag_Printf("sound stream: the heap does not hold a time-stretch table; the channel plays unstretched");
+            Diag_Printf(
+                "sound stream: the heap does not hold a time-stretch table; the channel plays unstretched");
             f->stretchLength[c] = 0;
             continue;
         }
@@ -86,7 +87,8 @@ bool SameFormat(const SNDSAMPLEFORMAT& a, const SNDSAMPLEFORMAT& b) {
 bool SameAttr(const SNDSAMPLEATTR& a, const SNDSAMPLEATTR& b) {
     return std::memcmp(a.bytes0, b.bytes0, 2) == 0 && a.volume == b.volume && a.pan == b.pan &&
            std::memcmp(a.bytes4, b.bytes4, 2) == 0 && a.byte6 == b.byte6 && a.renderMode == b.renderMode &&
-           std::memcmp(a.azimuth, b.azimuth, sizeof a.azimuth) == 0 && std::memcmp(a.words, b.words, sizeof a.words) == 0;
+           std::memcmp(a.azimuth, b.azimuth, sizeof a.azimuth) == 0 &&
+           std::memcmp(a.words, b.words, sizeof a.words) == 0;
 }
 
 int32_t BufferedMs(SNDSTREAMCHANNEL* ch, const SNDSTRMREQUEST* r) {
@@ -172,8 +174,8 @@ void StartStream(SNDSTREAMCHANNEL* ch) {
     SNDPLAYOPTS o = ch->opts;
     const int32_t handle = SNDPKTPLAY_start(ch->player, &ch->format, &ch->attr, &o);
     if (handle < 0) {
-        Diag_Printf("sound stream: no voice plays a stream of format %d (%d); its data is released", ch->format.format,
-                    handle);
+        Diag_Printf("sound stream: no voice plays a stream of format %d (%d); its data is released",
+                    ch->format.format, handle);
         ch->voice = -1;
         ch->state = 0;
         return;
@@ -262,8 +264,8 @@ bool ParseData(SNDSTREAMCHANNEL* ch, STREAMCHUNKHDR* c, uint32_t size) {
     }
     const uint32_t table = 12u + 4u * static_cast<uint32_t>(channels);
     if (size < table) {
-        Diag_Printf("sound stream: a data chunk of %u bytes is too short for %d channels; it is released", size,
-                    channels);
+        Diag_Printf("sound stream: a data chunk of %u bytes is too short for %d channels; it is released",
+                    size, channels);
         Release(ch, c);
         return true;
     }
@@ -282,16 +284,17 @@ bool ParseData(SNDSTREAMCHANNEL* ch, STREAMCHUNKHDR* c, uint32_t size) {
         packet.data[k] = bytes + start;
     }
     if (bad) {
-        Diag_Printf("sound stream: a data chunk's channel offsets or data run past its %u bytes; it is released",
-                    size);
+        Diag_Printf(
+            "sound stream: a data chunk's channel offsets or data run past its %u bytes; it is released",
+            size);
         Release(ch, c);
         return true;
     }
     // The chunk's address goes before channel 0's data (so the consumed packet can be released), and
     // the request id (which names the stream) into the chunk's first word.
     const uint32_t address = ptr32_detail::Narrow(bytes, "stream chunk");
-    std::memcpy(const_cast<void*>(static_cast<const void*>(static_cast<const uint8_t*>(packet.data[0]) - 4)), &address,
-                4);
+    std::memcpy(const_cast<void*>(static_cast<const void*>(static_cast<const uint8_t*>(packet.data[0]) - 4)),
+                &address, 4);
     std::memcpy(bytes, &r->id, 4);
     packet.continued = r->started != 0;
     r->left += static_cast<int32_t>(frames);
@@ -548,8 +551,8 @@ int32_t SNDI_patchtohdr(const uint8_t* chunk, uint32_t size, SNDSAMPLEFORMAT* f,
     }
     const int32_t channels = value[130 - 128], rate = value[132 - 128];
     if (channels < 1 || channels > 6 || rate <= 0 || rate > 0xFFFF || value[133 - 128] < 0) {
-        Diag_Printf("sound stream: a \"GSTR\" header of %d channels at %d Hz (%d frames) is refused", channels, rate,
-                    value[133 - 128]);
+        Diag_Printf("sound stream: a \"GSTR\" header of %d channels at %d Hz (%d frames) is refused",
+                    channels, rate, value[133 - 128]);
         return SNDERR_BADHANDLE;
     }
     f->format = static_cast<uint8_t>(value[160 - 128]);
@@ -558,7 +561,8 @@ int32_t SNDI_patchtohdr(const uint8_t* chunk, uint32_t size, SNDSAMPLEFORMAT* f,
     static const int kStretch[6] = {152, 153, 154, 155, 164, 165};
     for (int c = 0; c < 6; ++c) {
         f->stretch[c] = data[kStretch[c] - 128];
-        f->stretchLength[c] = static_cast<uint16_t>(length[kStretch[c] - 128] > 0xFFFF ? 0xFFFF : length[kStretch[c] - 128]);
+        f->stretchLength[c] =
+            static_cast<uint16_t>(length[kStretch[c] - 128] > 0xFFFF ? 0xFFFF : length[kStretch[c] - 128]);
     }
     // The mixer plays it; its channels keep the default azimuths of the channel count (no offsets).
     a->renderMode = 4;
@@ -570,13 +574,23 @@ int32_t SNDI_patchtohdr(const uint8_t* chunk, uint32_t size, SNDSAMPLEFORMAT* f,
 int32_t SNDSTRMI_calcdatarate(int32_t format, int32_t rate, int32_t channels) {
     int64_t k;
     switch (format) {
-        case 7: k = 512; break;
-        case 10: k = 136; break;
-        case 4: k = 51; break;
-        case 22: k = 102; break;
+        case 7:
+            k = 512;
+            break;
+        case 10:
+            k = 136;
+            break;
+        case 4:
+            k = 51;
+            break;
+        case 22:
+            k = 102;
+            break;
         case 16:
-        case 23: return channels * 8;
-        default: return 0;
+        case 23:
+            return channels * 8;
+        default:
+            return 0;
     }
     return static_cast<int32_t>(int64_t{rate} * channels * k >> 8);
 }
@@ -676,8 +690,8 @@ void FaderTick(void* user) {
     SNDSTREAMCHANNEL* ch = Ch(s->stream);
     if (!ch) return;
     s->volume += s->fadeRate;
-    if ((s->fadeRate > 0.0f && s->volume >= s->fadeTarget) || (s->fadeRate < 0.0f && s->volume <= s->fadeTarget) ||
-        s->fadeRate == 0.0f) {
+    if ((s->fadeRate > 0.0f && s->volume >= s->fadeTarget) ||
+        (s->fadeRate < 0.0f && s->volume <= s->fadeTarget) || s->fadeRate == 0.0f) {
         s->volume = s->fadeTarget;
         s->fadeRate = 0.0f;
     }

@@ -31,13 +31,13 @@ TEST(ClubSound, TheTablePicksBySoundClubPowerAndDirection) {
         float power, error;
         int32_t sound;
     } cases[] = {
-        {25, 1.0f, 0.0f, 0},     {25, 0.1f, 0.2f, 1},     // a putt, whatever the power
-        {0, 0.95f, 0.0f, 6},     {3, 0.94f, 0.0f, 4},     // a driver at exactly 0.95 is hard
-        {5, 0.5f, 0.0f, 2},      {5, 0.51f, -0.06f, 5},   // exactly 0.5 is soft
-        {6, 0.85f, 0.05f, 10},   {6, 0.8f, -0.05f, 8},    // an error of exactly 0.05 is still good
-        {7, 0.9f, 0.051f, 15},   {8, 0.2f, 0.0f, 12},
-        {9, 0.84f, 0.0f, 17},    {24, 0.85f, 0.0f, 16},   // an iron below 0.85 plays 17 even when good
-        {24, 0.9f, 0.3f, 17},    {-1, 1.0f, 0.0f, -1},    {26, 1.0f, 0.0f, -1},
+        {25, 1.0f, 0.0f, 0},   {25, 0.1f, 0.2f, 1},    // a putt, whatever the power
+        {0, 0.95f, 0.0f, 6},   {3, 0.94f, 0.0f, 4},    // a driver at exactly 0.95 is hard
+        {5, 0.5f, 0.0f, 2},    {5, 0.51f, -0.06f, 5},  // exactly 0.5 is soft
+        {6, 0.85f, 0.05f, 10}, {6, 0.8f, -0.05f, 8},   // an error of exactly 0.05 is still good
+        {7, 0.9f, 0.051f, 15}, {8, 0.2f, 0.0f, 12},   {9, 0.84f, 0.0f, 17},
+        {24, 0.85f, 0.0f, 16},  // an iron below 0.85 plays 17 even when good
+        {24, 0.9f, 0.3f, 17},  {-1, 1.0f, 0.0f, -1},  {26, 1.0f, 0.0f, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ControllerClubSoundIndex(c.club, c.power, c.error), c.sound)
@@ -61,7 +61,8 @@ TEST(ClubSound, DspFilesThatDoNotFitTheirDataAreRefused) {
         with(20, nibbles + 5, 4),                               // end past the data
     };
     DiagCapture diag;
-    for (const auto& f : bad) EXPECT_FALSE(ControllerAudio_CheckDsp(f.data(), static_cast<uint32_t>(f.size()), "bad"));
+    for (const auto& f : bad)
+        EXPECT_FALSE(ControllerAudio_CheckDsp(f.data(), static_cast<uint32_t>(f.size()), "bad"));
     EXPECT_EQ(diag.lines().size(), bad.size());
 }
 

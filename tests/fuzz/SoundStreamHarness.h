@@ -27,7 +27,9 @@ inline void Touch(const void* p, size_t n) {
     for (size_t i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + b[i]);
 }
 
-inline uint8_t* Arena(size_t offset) { return reinterpret_cast<uint8_t*>(OS_MEM2_BASE) + offset; }
+inline uint8_t* Arena(size_t offset) {
+    return reinterpret_cast<uint8_t*>(OS_MEM2_BASE) + offset;
+}
 
 inline void StartLibrary() {
     static const bool started = [] {
@@ -87,8 +89,7 @@ inline void PlayStream(const uint8_t* in, size_t size) {
     SNDplaysetdef(&opts);
     const int32_t stream = SNDSTRM_createtap(ring, &opts, 2, 8, Arena(kChannelAt), SNDSTRM_overheadtap(2, 8));
     if (stream >= 0 && size > 0) {
-        const int32_t request =
-            STREAM_queuemem(ring, in, static_cast<uint32_t>(size), kSndStreamEndId);
+        const int32_t request = STREAM_queuemem(ring, in, static_cast<uint32_t>(size), kSndStreamEndId);
         if (request != 0) SNDSTRM_queuerequestid(stream, 0, request);
         for (int i = 0; i < 40; ++i) {
             SNDSTRMI_service();

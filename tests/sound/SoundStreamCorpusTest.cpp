@@ -21,7 +21,8 @@ TEST(SoundStreamCorpus, EveryInputReadsAndPlaysWithinBounds) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream f(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                         std::istreambuf_iterator<char>());
         SCOPED_TRACE(entry.path().filename().string());
         ++files;
         const int good = sound_stream::Run(bytes.data(), bytes.size());

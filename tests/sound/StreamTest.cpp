@@ -26,7 +26,9 @@ std::vector<int16_t> Tone(size_t n, double hz = 440.0, double amp = 8000.0) {
     return s;
 }
 
-void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
 
 class Streams : public SoundTest {
 protected:
@@ -47,8 +49,8 @@ protected:
     // Queues a stream held in host memory; returns the request id.
     int32_t Queue(const std::vector<uint8_t>& bytes, int32_t hold = 0) {
         held.push_back(bytes);
-        const int32_t rr = STREAM_queuemem(ring, held.back().data(), static_cast<uint32_t>(held.back().size()),
-                                           kSndStreamEndId);
+        const int32_t rr = STREAM_queuemem(ring, held.back().data(),
+                                           static_cast<uint32_t>(held.back().size()), kSndStreamEndId);
         EXPECT_NE(rr, 0);
         return SNDSTRM_queuerequestid(index, hold, rr);
     }

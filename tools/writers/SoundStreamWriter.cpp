@@ -49,7 +49,8 @@ std::vector<uint8_t> SoundStreamHeaderChunk(const SoundStreamHeader& h) {
     return SoundStreamChunk("SCHl", b);
 }
 
-std::vector<uint8_t> SoundStreamDataChunk(uint32_t frames, const std::vector<std::vector<uint8_t>>& channels) {
+std::vector<uint8_t> SoundStreamDataChunk(uint32_t frames,
+                                          const std::vector<std::vector<uint8_t>>& channels) {
     std::vector<uint8_t> b;
     Be32(b, frames);
     uint32_t offset = 0;
