@@ -1,5 +1,7 @@
 #include "audio/Gaud.h"
 
+#include "audio/SndWrapper.h"
+
 // INTERIM: see the header.
 GaudInterimLog gGaudInterimLog;
 
@@ -16,3 +18,5 @@ void Aud_Pause(uint8_t pause, uint8_t /*deferStreams*/) {
     ++(pause ? gGaudInterimLog.audPauseCalls : gGaudInterimLog.audResumeCalls);
     gGaudInterimLog.paused = pause ? 1 : 0;
 }
+
+void Gaud_InitOnce() { SND_WRAPPER_InitOnce(); }

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// Starts the game audio once at start-up.
+// INTERIM: only the sound library is started (through the sound wrapper), so streams and movie sound
+// play; the audio driver's pools, sessions and stream slots are not built.
+void Gaud_InitOnce();
+
 // INTERIM: the game audio is not built. Each call records its argument so that callers can be checked;
 // it plays nothing.
 void Gaud_StopMusic(uint8_t now);

@@ -4,5 +4,5 @@
 struct TStreamData;
 
 // Takes a loaded 'astm' chunk; the caller frees the chunk right after the call.
-// INTERIM: the audio streams are not built; the header is not kept.
+// INTERIM: the audio driver's sessions are not built; the header is not kept.
 void Ses_ProcessStreamFileHdr(TStreamData* chunk);

@@ -369,6 +369,7 @@ void SFILTER_timestretchrestore(SFILTERTS* f) {
     f->error = 0.0f;
     f->sourceEnded = false;
     f->inLength = f->queueStart = f->queueLength = 0;
+    f->pulled = 0;
 }
 
 void SFILTER_timestretchinit(SFILTERTS* f, const uint8_t* table, uint32_t length) {
@@ -428,6 +429,7 @@ void Fill(SFILTERTS* f, int32_t want, float* scratch, int32_t channel) {
         if (got < 0) f->sourceEnded = true;
         if (got <= 0) break;
         f->inLength += got;
+        f->pulled += got;
     }
 }
 
@@ -482,9 +484,38 @@ bool NextSegment(SFILTERTS* f, float* scratch, int32_t channel) {
 }
 }  // namespace
 
+int32_t stretchframesneeded(const SFILTERTS* f, int32_t frames) {
+    if (f->n <= 0) return frames;
+    SFILTERTS c = *f;
+    const int32_t n = f->n;
+    int32_t made = f->queueLength, in = 0, need = 0;
+    while (made < frames) {
+        if (in + 2 * n > need) need = in + 2 * n;  // a segment is decided with two segments in hand
+        int32_t d = 0;
+        const int32_t action = determineaction(&c, &d);
+        in += action == 1 ? 2 * n : n;
+        made += action == 1 ? 2 * n - d : action == 2 ? n + d : n;
+    }
+    // The table's frame count bounds the input still to come.
+    if (f->tableLength >= 6) {
+        const int32_t total = static_cast<int32_t>(uint32_t{f->table[2]} << 24 | uint32_t{f->table[3]} << 16 |
+                                                   uint32_t{f->table[4]} << 8 | f->table[5]);
+        const int32_t left = total - (f->pulled - f->inLength);
+        if (total > 0 && left >= 0 && left < need) need = left;
+    }
+    return need;
+}
+
 int32_t SFILTER_timestretch(SFILTER* base, int32_t frames, float* out, float* scratch, int32_t channel) {
     SFILTERTS* f = reinterpret_cast<SFILTERTS*>(base);
     if (f->n <= 0) return base->next ? base->next->process(base->next, frames, out, scratch, channel) : -1;
+    if (base->flag && base->next && base->next->priority == kFilterPriUnpacker && f->queueLength < frames) {
+        // A packet-fed source: wait, making nothing, until the player holds the input this call needs.
+        const SFILTERUNPACK* u = reinterpret_cast<const SFILTERUNPACK*>(base->next);
+        const int32_t have =
+            f->inLength + (u->packetLeft > 0 ? u->packetLeft : 0) + SNDPKTPLAYI_framesavailable(u->player, u->f.channel);
+        if (have < stretchframesneeded(f, frames)) return 0;
+    }
     int32_t done = 0;
     while (done < frames) {
         if (f->queueLength == 0 && !NextSegment(f, scratch, channel)) break;
@@ -522,21 +553,28 @@ int32_t UnpackPackets(SFILTER* f, int32_t frames, float* out, float*, int32_t) {
     int32_t done = 0;
     while (done < frames) {
         if (u->packetLeft <= 0) {
-            int32_t n = 0;
-            const uint8_t* data = SNDPKTPLAYI_get(u->player, ch, &n, nullptr);
+            int32_t n = 0, bytes = -1;
+            const uint8_t* data = SNDPKTPLAYI_get(u->player, ch, &n, nullptr, &bytes);
             if (!data || n <= 0) break;
             u->data = data;
             u->pos = 0;
             u->packetLeft = n;
-            if constexpr (!std::is_same_v<Dec, void>) {
+            // The data readable in the packet: what lies before the next channel's data or its end.
+            if constexpr (std::is_same_v<Dec, void>) {
+                u->frames = bytes >= 0 && bytes / 2 < n ? bytes / 2 : n;
+            } else {
                 Dec* d = static_cast<Dec*>(u->decoder);
-                d->Feed(data, n, Bytes(d, n));
+                const int32_t need = Bytes(d, n);
+                d->Feed(data, n, bytes >= 0 && bytes < need ? bytes : need);
             }
         }
         int32_t k = frames - done;
         if (k > u->packetLeft) k = u->packetLeft;
         if constexpr (std::is_same_v<Dec, void>) {
-            decode16x87(u->data + 2 * static_cast<size_t>(u->pos), out + done, k);
+            int32_t readable = u->frames - u->pos;
+            readable = readable < 0 ? 0 : readable > k ? k : readable;
+            decode16x87(u->data + 2 * static_cast<size_t>(u->pos), out + done, readable);
+            if (readable < k) std::memset(out + done + readable, 0, sizeof(float) * static_cast<size_t>(k - readable));
         } else {
             float* p = out + done;
             const int32_t got = static_cast<Dec*>(u->decoder)->Decode(&p, k);

@@ -134,6 +134,7 @@ struct SFILTERTS {
     float error;
     bool sourceEnded;
     int32_t inLength, queueStart, queueLength;
+    int32_t pulled;  // input frames taken from the source since the start
     float* in;     // up to 2N input frames (after the record)
     float* queue;  // up to 2N output frames
 };
@@ -146,3 +147,7 @@ void SFILTER_timestretchrestore(SFILTERTS* f);
 int32_t SFILTER_timestretch(SFILTER* f, int32_t frames, float* out, float* scratch, int32_t channel);
 // The decision for the next segment: 0 copy, 1 drop D frames of two segments, 2 repeat D frames.
 int32_t determineaction(SFILTERTS* f, int32_t* d);
+// The input frames (counted from the first frame the stretcher holds) that making `frames` output frames
+// needs: the same decisions run ahead on a copy of the state, capped at the sound's frames left. A
+// stretcher over a packet-fed source (flag set) waits until the player has that many.
+int32_t stretchframesneeded(const SFILTERTS* f, int32_t frames);

@@ -128,6 +128,16 @@ struct SNDSAMPLEATTR {
     uint32_t userLength[4];
 };
 
+// A streamed sound's sample format, from its stream header; a change of it restarts the sound.
+struct SNDSAMPLEFORMAT {
+    uint8_t format;
+    uint8_t channels;
+    uint16_t pad;
+    uint32_t rate;
+    const uint8_t* stretch[6];  // time-stretch tables (copies in the library heap)
+    uint16_t stretchLength[6];
+};
+
 // A user-data report: kind 0 bank added, 1 voice started, 2 bank removed.
 struct SNDUSERDATA {
     const uint8_t* pointer;

@@ -302,6 +302,7 @@ void MIX_playinit(int32_t voice, int32_t format, int32_t sourceKind, const void*
         return;
     }
     SFILTER_timestretchinit(reinterpret_cast<SFILTERTS*>(ts), table, static_cast<uint32_t>(stretchLength));
+    ts->flag = sourceKind == 0 ? 1 : 0;  // packet-fed: the stretcher waits for its input
     SFILTER_add(&v->chain, ts);
     v->stretch = ts;
 }

@@ -854,6 +854,33 @@ int32_t SNDPLATFORM_packetplaydestroy() {
     return 0;
 }
 
+int32_t SNDPLATFORM_packetplay(int32_t voice, void* player, const SNDSAMPLEFORMAT* fmt, int32_t timeMult,
+                               int32_t lowpass, int32_t highpass) {
+    if (!IsMixer(voice) || !snddrv.mixerLinked) return SNDERR_UNSUPPORTED;
+    CHANPUB& m = sndgs.voices[voice];
+    const int32_t d = DspCount();
+    for (int k = 0; k < fmt->channels; ++k) {
+        const int32_t cv = m.chan[k];
+        MIXplayinitfn(cv - d, fmt->format, 0, player, nullptr, fmt->stretch[k], fmt->channels, 0, 0, -1, 0, k,
+                      fmt->stretchLength[k]);
+        const SNDMIXVOICE* mv = sndmix.voices ? &sndmix.voices[cv - d] : nullptr;
+        if (!mv || mv->state == 0 || !mv->unpacker) {
+            if (mv && mv->state != 0 && !mv->unpacker)
+                Diag_Printf("sound: sample format %d cannot play from packets; the stream voice is refused",
+                            fmt->format);
+            for (int j = 0; j <= k; ++j) MIXstopfn(m.chan[j] - d);
+            return mv && mv->state != 0 ? SNDERR_UNSUPPORTED : SNDERR_NOSLOT;
+        }
+        Snd::Hal::SetPan(cv);
+    }
+    SNDPLATFORM_setpitch(voice);
+    SNDPLATFORM_timemult(voice, timeMult);
+    SNDPLATFORM_lowpass(voice, lowpass);
+    SNDPLATFORM_highpass(voice, highpass);
+    for (int k = 0; k < fmt->channels; ++k) MIXplayfn(m.chan[k] - d);
+    return 0;
+}
+
 int32_t SNDDRV_getmastervoice(int32_t mixerVoice) {
     return MasterOf(DspCount() + mixerVoice);
 }

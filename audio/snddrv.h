@@ -91,6 +91,11 @@ void SNDPLATFORM_getvoicerange(uint32_t flags, int32_t* first, int32_t* end);
 int32_t SNDPLATFORM_packetoverhead();
 int32_t SNDPLATFORM_packetplaycreate();
 int32_t SNDPLATFORM_packetplaydestroy();
+struct SNDSAMPLEFORMAT;
+// Starts a packet player's voice on mixer voices with packet-fed unpackers; -15 for a console voice,
+// -9 when the mixer cannot hold a channel's unpacker.
+int32_t SNDPLATFORM_packetplay(int32_t voice, void* player, const SNDSAMPLEFORMAT* format, int32_t timeMult,
+                               int32_t lowpass, int32_t highpass);
 int32_t SNDDRV_getmastervoice(int32_t mixerVoice);
 int32_t SNDDRV_getsamplechan(int32_t mixerVoice);
 void SNDDRV_mixvoicefree(int32_t mixerVoice);

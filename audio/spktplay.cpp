@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "audio/sgp.h"
 #include "audio/smix.h"
+#include "audio/snddrv.h"
 #include "audio/sserver.h"
+#include "audio/svoice.h"
 
 SNDPPS sndpps;
 SNDPKTPLAYER* sndpktplayers[kPktPlayers];
@@ -120,9 +123,11 @@ int32_t SNDPKTPLAY_framesoutstanding(int32_t player) {
     return p ? static_cast<int32_t>(p->framesSubmitted + p->framesInPlay) : 0;
 }
 
-const uint8_t* SNDPKTPLAYI_get(int32_t player, int32_t channel, int32_t* frames, int32_t* continued) {
+const uint8_t* SNDPKTPLAYI_get(int32_t player, int32_t channel, int32_t* frames, int32_t* continued,
+                               int32_t* bytes) {
     *frames = 0;
     if (continued) *continued = 0;
+    if (bytes) *bytes = -1;
     SNDPKTPLAYER* p = P(player);
     if (!p || channel < 0 || channel >= p->channels) return nullptr;
     ReleaseTaken(p, player);
@@ -141,7 +146,34 @@ const uint8_t* SNDPKTPLAYI_get(int32_t player, int32_t channel, int32_t* frames,
         p->framesSubmitted -= s.frames >> 1;
         p->framesInPlay += s.frames >> 1;
     }
+    if (bytes && p->endCb) {
+        const uint8_t* at = s.data[channel].get();
+        const uint8_t* end = reinterpret_cast<SNDPKTENDCB>(static_cast<uintptr_t>(p->endCb))(
+            s.data[0].get(), p->userData.get());
+        for (int c = 0; c < p->channels; ++c) {
+            const uint8_t* other = s.data[c].get();
+            if (other > at && (!end || other < end)) end = other;
+        }
+        if (end && end >= at) *bytes = static_cast<int32_t>(end - at);
+    }
     return s.data[channel].get();
+}
+
+int32_t SNDPKTPLAYI_framesavailable(int32_t player, int32_t channel) {
+    const SNDPKTPLAYER* p = P(player);
+    if (!p || channel < 0 || channel >= p->channels) return 0;
+    int32_t frames = 0;
+    int32_t at = p->readPos[channel];
+    for (int32_t i = 0; i < p->available[channel]; ++i) {
+        frames += static_cast<int32_t>(const_cast<SNDPKTPLAYER*>(p)->Slots()[at].frames >> 1);
+        at = at + 1 >= p->slotCount ? 0 : at + 1;
+    }
+    return frames;
+}
+
+void SNDPKTPLAYI_setendcallback(int32_t player, SNDPKTENDCB end) {
+    SNDPKTPLAYER* p = P(player);
+    if (p) p->endCb = end ? CodeAddress(end) : 0;
 }
 
 void SNDPKTPLAYI_freeframes(int32_t player, int32_t channel, int32_t frames) {
@@ -186,12 +218,125 @@ void SNDPKTPLAYI_flushcallbackdata() {
 int32_t SNDPKTPLAY_stop(int32_t player) {
     SNDPKTPLAYER* p = P(player);
     if (!p) return -1;
-    // INTERIM: the library voices a player starts are made by the console output layer's packet play,
-    // which is not built; stopping forgets the voice without stopping it.
+    if (p->voice >= 0) SNDstop(p->voice);
     SNDPKTPLAYI_flushcallbackdata();
+    // Packets the voice never finished go back to the owner too, or their memory would stay taken.
+    if (p->releaseCb) {
+        const auto release = reinterpret_cast<SNDPKTRELEASECB>(static_cast<uintptr_t>(p->releaseCb));
+        while (p->released < p->submitted) {
+            const SNDPKTSLOT& s = p->Slots()[p->releasePos];
+            p->releasePos = Wrap(p, p->releasePos);
+            ++p->released;
+            release(s.data[0].get(), p->userData.get());
+        }
+    }
+    p->released = p->taken = p->submitted = 0;
+    p->framesSubmitted = p->framesInPlay = p->pendingFrames = 0;
+    for (int c = 0; c < 6; ++c) p->chanTaken[c] = 0, p->readPos[c] = 0, p->available[c] = 0;
+    p->writePos = p->releasePos = 0;
     p->voice = -1;
     for (auto& t : p->tables) t = nullptr;
     return 0;
+}
+
+int32_t SNDPKTPLAY_start(int32_t player, const SNDSAMPLEFORMAT* fmt, const SNDSAMPLEATTR* attr,
+                         SNDPLAYOPTS* opts) {
+    SNDPKTPLAYER* p = P(player);
+    if (!p || !fmt || !attr || !opts || fmt->channels < 1 || fmt->channels > 6) return SNDERR_BADHANDLE;
+    SNDI_checkplayopts(opts);
+    const uint32_t endCb = p->endCb;
+    SNDPKTPLAYI_prepare(player, -1, static_cast<int32_t>(fmt->rate), fmt->channels, fmt->format, 0);
+    p->endCb = endCb;
+    const int channels = fmt->channels;
+    SNDIPATCHHEADER h{};
+    h.renderMode = attr->renderMode;
+    h.channels = static_cast<uint8_t>(channels);
+    int32_t next = 0;
+    int32_t err = SNDERR_NOSLOT;
+    for (;;) {
+        const uint32_t flags = SNDI_validrendermode(&next, &h);
+        if (!flags) return err;
+        int32_t first, end;
+        SNDPLATFORM_getvoicerange(flags, &first, &end);
+        int32_t handle;
+        int32_t r = SNDVOICEI_alloc(channels, 101, &handle, first, end);
+        if (r < 0) {
+            err = r;
+            continue;
+        }
+        const int32_t v = handle & 0xFF;
+        CHANPUB& m = sndgs.voices[v];
+        int high = 0;
+        for (int k = 1; k < channels; ++k)
+            if (m.chan[k] > m.chan[high]) high = k;
+        p->high = static_cast<uint8_t>(high);
+        for (int k = 0; k < channels; ++k) {
+            CHANPUB& c = sndgs.voices[m.chan[k]];
+            c.frameCount = 0;
+            c.loopLength = -1;
+            c.format = fmt->format;
+            c.channels = static_cast<uint8_t>(channels);
+            c.sampleRate = static_cast<uint16_t>(fmt->rate > 0xFFFF ? 0xFFFF : fmt->rate);
+            c.bank = -1;
+            c.patch = 0;
+            c.detune = 0;
+            c.pitchMult = opts->pitchMult;
+            c.timeMult = opts->timeMult;
+            c.bendValue = opts->pitchBend;
+            c.bendRange = static_cast<int16_t>(attr->bytes0[1] * 100);
+            c.bendCurve = nullptr;
+            c.volCurve = nullptr;
+            c.volMod = nullptr;
+            c.pitchMod = nullptr;
+            c.volModSteps = c.pitchModSteps = c.volModStep = c.pitchModStep = 0;
+            c.pitchModDepth = 0;
+            c.bendAccum = 0;
+            c.linearPitch = 0;
+            c.baseAzimuth = 0;
+            c.azOffset = attr->azimuth[k];
+            c.renderFlags = static_cast<uint16_t>(flags & (0x200 | 0x4));
+            c.chanVol = opts->chanVol;
+            c.fxSend = opts->fxSend;
+            c.volByte = attr->volume;
+            c.fadeLevel = opts->volume / 127.0f;
+            c.fadeRate = 0.0f;
+            c.fadeTarget = 0.0f;
+            // One stage held at full level.
+            c.envelope = snddefaultenvelope;
+            c.stageCount = 1;
+            c.stage = 0;
+            c.releaseStage = -1;
+            c.envLevel = 127 << 16;
+            c.envInc = 0;
+            c.envCount = 0x7FFFFFFF;
+            c.sendOnly = k >= 5 ? 1 : 0;
+            if (channels == 1) {
+                c.azimuth = opts->azimuth;
+                c.elevation = static_cast<int16_t>(opts->elevation);
+            } else {
+                c.azimuth = SNDI_defaultazimuth(k, channels);
+                c.elevation = 0;
+            }
+            for (int b = 0; b < Snd::gMaxFxBuses; ++b) c.sends.get()[b] = opts->fxSend / 127.0f;
+            iSNDcalcvol(m.chan[k]);
+        }
+        iSNDcalcpitch(v);
+        for (int k = 1; k < channels; ++k) {
+            CHANPUB& c = sndgs.voices[m.chan[k]];
+            c.linearPitch = m.linearPitch;
+            c.finalPitch = m.finalPitch;
+        }
+        p->voice = handle;
+        r = SNDPLATFORM_packetplay(v, p, fmt, opts->timeMult, opts->lowpass, opts->highpass);
+        if (r < 0) {
+            for (int k = channels - 1; k >= 0; --k)
+                if (m.chan[k] >= 0 && sndgs.voices[m.chan[k]].state != 0) SNDVOICEI_free(m.chan[k]);
+            p->voice = -1;
+            err = r;
+            continue;
+        }
+        return handle;
+    }
 }
 
 int32_t SNDPKTPLAY_destroy(int32_t player) {

@@ -9,6 +9,8 @@
 
 using SNDPKTRELEASECB = void (*)(const void* packetData, void* userData);
 using SNDPKTFRAMESCB = void (*)(int32_t player, int32_t frames, void* userData);
+// The end of a packet's memory, from its channel-0 data (the owner knows where its packets lie).
+using SNDPKTENDCB = const uint8_t* (*)(const void* packetData, void* userData);
 
 struct SNDPKTSLOT {
     uint32_t number;  // the submission number
@@ -41,7 +43,8 @@ struct SNDPKTPLAYER {
     uint8_t format;
     ptr32<const void> tables[6];
     uint32_t pendingFrames;  // frames played not yet reported (the callback queue was full)
-    uint8_t reserved[32];
+    uint32_t endCb;          // SNDPKTENDCB, 0 when the packets' ends are not known
+    uint8_t reserved[28];
     SNDPKTSLOT* Slots() { return reinterpret_cast<SNDPKTSLOT*>(this + 1); }
 };
 static_assert(sizeof(SNDPKTPLAYER) == 160);
@@ -76,11 +79,26 @@ int32_t SNDPKTPLAY_create(SNDPKTRELEASECB release, SNDPKTFRAMESCB frames, void* 
 // a player does before its voices are made (the voices themselves are started by the caller).
 int32_t SNDPKTPLAYI_prepare(int32_t player, int32_t voice, int32_t rate, int32_t channels, int32_t format,
                             int32_t highChannel);
+struct SNDSAMPLEFORMAT;
+struct SNDSAMPLEATTR;
+struct SNDPLAYOPTS;
+// Starts the player's voices (priority 101, on the first device of the attributes' render mode that
+// can play packets): the voice handle, or the last error (-9 no voice on any device).
+int32_t SNDPKTPLAY_start(int32_t player, const SNDSAMPLEFORMAT* format, const SNDSAMPLEATTR* attr,
+                         SNDPLAYOPTS* opts);
+void SNDPKTPLAYI_setendcallback(int32_t player, SNDPKTENDCB end);
 int32_t SNDPKTPLAY_submit(int32_t player, const SNDPACKET* packet);
 int32_t SNDPKTPLAY_submitspace(int32_t player);
 int32_t SNDPKTPLAY_framesoutstanding(int32_t player);
+// Stops the voice, runs the queued callbacks, releases every packet not yet released (so the owner gets
+// all of its memory back) and forgets the voice.
 int32_t SNDPKTPLAY_stop(int32_t player);
 int32_t SNDPKTPLAY_destroy(int32_t player);
-const uint8_t* SNDPKTPLAYI_get(int32_t player, int32_t channel, int32_t* frames, int32_t* continued);
+// The next packet of a channel: its data, frames and continuation flag; *bytes (when asked) the bytes
+// the channel's data may be read from (up to the next channel's data or the packet's end), -1 unknown.
+const uint8_t* SNDPKTPLAYI_get(int32_t player, int32_t channel, int32_t* frames, int32_t* continued,
+                               int32_t* bytes = nullptr);
+// Frames of the channel's packets not yet taken.
+int32_t SNDPKTPLAYI_framesavailable(int32_t player, int32_t channel);
 void SNDPKTPLAYI_freeframes(int32_t player, int32_t channel, int32_t frames);
 int32_t SNDPKTPLAYI_voicetopackethandle(int32_t voice);

@@ -1,6 +1,7 @@
 // The mixer's hot paths: XA and MT decoding in samples a second (reported against the 32,000 a second
 // one voice needs), and one 96-sample mixer slice of 8 voices (16-bit PCM, XA and MT, half of them
-// resampled, two time-stretched) as times real time.
+// resampled, two time-stretched) as times real time, from stored data and from packets as streams feed
+// them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "audio/sbrev.h"
 #include "audio/smix.h"
+#include "audio/spktplay.h"
 #include "audio/sserver.h"
 #include "platform/base/Endian.h"
 #include "platform/os/OS.h"
@@ -132,6 +134,54 @@ void BM_MixerSlice8Voices(benchmark::State& state) {
     MIX_destroy();
 }
 BENCHMARK(BM_MixerSlice8Voices);
+
+// The same mix with every voice fed by a packet player, as a stream channel feeds it: 16-bit PCM and XA
+// packets of 1,120 frames kept topped up, half the voices resampled, two time-stretched.
+void BM_MixerSlice8StreamVoices(benchmark::State& state) {
+    OSInit();
+    SNDMEMI_init(Arena(0), 256 * 1024);
+    const SNDMIXCREATE p{32000, &EndNothing, 8, 2, 0};
+    MIX_create(&p);
+    const std::vector<int16_t> pcm = Tone(1120);
+    uint8_t* pcmData = Arena(1 << 20);
+    for (size_t i = 0; i < pcm.size(); ++i) StoreBig<int16_t>(pcmData + 2 * i, pcm[i]);
+    const std::vector<uint8_t> xa = XaEncode(pcm);
+    std::memcpy(Arena(2 << 20), xa.data(), xa.size());
+    uint8_t* stretch = Arena(4 << 20);
+    std::memset(stretch, 0, 600);
+    stretch[1] = 32;
+    for (int i = 6; i < 600; ++i) stretch[i] = static_cast<uint8_t>(i * 7 % 20);
+    int32_t players[8];
+    for (int v = 0; v < 8; ++v) {
+        const bool isXa = v % 2 == 1;
+        players[v] = SNDPKTPLAY_create(nullptr, nullptr, nullptr, Arena((5 << 20) + 4096 * v), SNDPKTPLAY_overhead(8));
+        SNDPKTPLAYI_prepare(players[v], v, 32000, 1, isXa ? 10 : 7, 0);
+        const bool stretched = v == 2 || v == 5;
+        MIX_playinit(v, isXa ? 10 : 7, 0, sndpktplayers[players[v]], nullptr, stretched ? stretch : nullptr, 1, 0, 0,
+                     -1, 0, 0, stretched ? 600 : 0);
+        if (stretched) MIX_settimemult(v, v == 2 ? 5000 : 3500);
+        SNDMIX_setdrygain(v, 0, 0.3f);
+        SNDMIX_setdrygain(v, 1, 0.2f);
+        if (v & 1) MIX_setpitch(v, 0x8000 + 0x3000 * static_cast<uint32_t>(v));
+        MIX_play(v);
+    }
+    std::vector<int32_t> l(96), r(96);
+    int32_t* out[2] = {l.data(), r.data()};
+    for (auto _ : state) {
+        for (int v = 0; v < 8; ++v)
+            while (SNDPKTPLAY_submitspace(players[v]) > 0) {
+                const SNDPACKET k{1120, true, {v % 2 ? static_cast<const void*>(Arena(2 << 20)) : pcmData}};
+                SNDPKTPLAY_submit(players[v], &k);
+            }
+        MIX_audioslice(out, 96);
+        SNDPKTPLAYI_flushcallbackdata();
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 0.003, benchmark::Counter::kIsRate);
+    MIX_destroy();
+    for (int32_t pl : players) SNDPKTPLAY_destroy(pl);
+}
+BENCHMARK(BM_MixerSlice8StreamVoices);
 
 }  // namespace
 

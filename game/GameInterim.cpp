@@ -176,7 +176,6 @@ void EVENT_ResetIdleSeconds() {}
 void EVENT_Trigger(int32_t, int32_t event, int32_t, int32_t) {
     if (event == EVENT_Idle) gGameInterim.idleEvents += 1;
 }
-void Gaud_InitOnce() {}
 void Gaud_ExitOnce() {}
 void Gaud_InitFE() {}
 void Gaud_StartFEMusic(int32_t) {}
@@ -186,8 +185,6 @@ void Gaud_InitInGameVideo() {}
 void Gaud_Monitor() {}
 void Aud_InitSession(int32_t, int32_t, int32_t, int32_t) {}
 void Aud_ExitSession(int32_t) {}
-void Init_ControllerAudio() {}
-void ControllerAudio_CloseOnce() {}
 void TalkyManager_Update(float) {}
 void TalkyManager_ResetIdle() {}
 void TalkyManager_MarkChannelUnused() {

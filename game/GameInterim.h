@@ -196,7 +196,6 @@ constexpr int32_t EVENT_Idle = 27;
 
 // ---- audio (subsystem 12) ---------------------------------------------------------------------------
 // INTERIM: the game-audio layer's phase functions are not built here.
-void Gaud_InitOnce();
 void Gaud_ExitOnce();
 void Gaud_InitFE();
 void Gaud_StartFEMusic(int32_t choice);
@@ -206,8 +205,6 @@ void Gaud_InitInGameVideo();
 void Gaud_Monitor();
 void Aud_InitSession(int32_t a, int32_t b, int32_t c, int32_t d);
 void Aud_ExitSession(int32_t kind);
-void Init_ControllerAudio();
-void ControllerAudio_CloseOnce();
 void TalkyManager_Update(float frameTime);
 void TalkyManager_ResetIdle();
 void TalkyManager_MarkChannelUnused();

@@ -1,5 +1,7 @@
 #include "game/Main.h"
 
+#include "audio/ControllerAudio.h"
+#include "audio/Gaud.h"
 #include "core/CircularBuffer.h"
 #include "core/GCN_Mem_Alloc.h"
 #include "core/GLOBALS.h"

@@ -124,3 +124,32 @@ TEST_F(Tool, FontShowTakesTheTextAsUtf8AndNamesWhatTheFontLacks) {
 }
 
 }  // namespace
+
+#include "tools/writers/SoundStreamWriter.h"
+
+namespace {
+
+TEST_F(Tool, SoundStreamPlaysAStreamFileIntoAWavAndCountsItsFrames) {
+    std::vector<int16_t> tone(6400);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>((i % 64) * 200 - 6400);
+    SoundStreamHeader h;
+    const std::vector<uint8_t> file = SoundStreamWrite(h, {tone, tone}, 1600);
+    std::ofstream(dir_ / "music.ast", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const ToolRun r = Run("sound stream ../music.ast out.wav --volume 100");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames 6400"), std::string::npos) << r.out;
+    EXPECT_GT(fs::file_size(dir_ / "work" / "out.wav"), 44u + 4u * 6400u);
+
+    // A file of chunks with no sound header plays nothing.
+    std::vector<uint8_t> junk = SoundStreamChunk("ABCD", std::vector<uint8_t>(40, 1));
+    const std::vector<uint8_t> end = SoundStreamEndChunk();
+    junk.insert(junk.end(), end.begin(), end.end());
+    std::ofstream(dir_ / "junk.ast", std::ios::binary)
+        .write(reinterpret_cast<const char*>(junk.data()), static_cast<std::streamsize>(junk.size()));
+    EXPECT_EQ(Run("sound stream ../junk.ast out2.wav").status, 1);
+    EXPECT_EQ(Run("sound stream ../missing.ast out3.wav").status, 1);
+    EXPECT_EQ(Run("sound stream ../music.ast out4.wav --time 3").status, 2);
+}
+
+}  // namespace

@@ -36,11 +36,12 @@ protected:
         std::string error;
         ASSERT_TRUE(HomeButtonWriteResources(root.string(), &error)) << error;
         SCHostSetLanguage(SC_LANG_ENGLISH);
-        gControllerAudioInterimLog = {};
+        killSpeakerAlarm();
         gg.mode = 0;
         gg.pauseWord = 0;
     }
     void TearDown() override {
+        killSpeakerAlarm();
         Displ_SetFrameEndCallback(nullptr);
         for (void* block : gHomeButton.files) gGolfAllocator.Free(block, 0);
         gGolfAllocator.Free(gHomeButton.work, 0);
@@ -160,7 +161,7 @@ TEST_F(HomeButton, RequestWithoutResourcesNeitherPausesNorShowsAMenu) {
     EXPECT_EQ(gHomeButton.inMenu, 0);
     EXPECT_EQ(gg.pauseWord, 0);
     EXPECT_EQ(gHomeButton.iconShowing, 0);  // the icon palette never loaded
-    EXPECT_EQ(gControllerAudioInterimLog.pauseCalls, gControllerAudioInterimLog.unpauseCalls);
+    EXPECT_TRUE(ControllerAudio_AlarmRunning());  // the speakers are given back at once
     EXPECT_TRUE(diag.contains("resources are missing"));
 }
 
@@ -185,7 +186,7 @@ TEST_F(HomeButton, LeavingTheMenuDuringAHoleRestoresTheShotClockAndAudioState) {
     EXPECT_TRUE(HOMEBUTTON_UpdateFrame(0));  // opens
     EXPECT_EQ(gg.pauseWord, 1);
     EXPECT_EQ(_shotClockPaused, 1);
-    EXPECT_EQ(gControllerAudioInterimLog.pauseCalls, 1);
+    EXPECT_FALSE(ControllerAudio_AlarmRunning());  // the speaker feed stops while the menu shows
     AXSetMode(AX_MODE_STEREO);  // the menu's own sound
     AXRegisterAuxACallback(nullptr, nullptr);
 
@@ -205,7 +206,7 @@ TEST_F(HomeButton, LeavingTheMenuDuringAHoleRestoresTheShotClockAndAudioState) {
     AXGetAuxACallback(&cb, &cbCtx);
     EXPECT_EQ(cb, &AuxA);
     EXPECT_EQ(cbCtx, &ctx);
-    EXPECT_EQ(gControllerAudioInterimLog.unpauseCalls, 1);
+    EXPECT_TRUE(ControllerAudio_AlarmRunning());  // and runs again after it
 
     // And a new press right after the close is ignored.
     _HOMEBUTTON_HomeButtonPressed(0);

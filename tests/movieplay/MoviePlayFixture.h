@@ -45,6 +45,7 @@ inline void UpOnce() {
         File_InitOnce();
         VP6_VPInitLibrary();
         FO_vInitModule();
+        SND_WRAPPER_InitOnce();  // movie sound plays through the sound library's tap
         return true;
     }();
     (void)done;
@@ -75,8 +76,10 @@ struct Watch {
     uint32_t framesStartedAtEnd = 0;
     OSTime firstCallbackTime = 0;
     bool homeMenuOffDuringPlay = false;
+    bool soundTapOpen = false;  // the movie's sound tap was open at some pass
     static unsigned char Callback(VI_SVideoSequenceS* s, void* user) {
         auto* w = static_cast<Watch*>(user);
+        w->soundTapOpen |= SND_WRAPPER_StreamTapIndex() >= 0;
         if (w->passes++ == 0) w->firstCallbackTime = Clock_Now();
         w->homeMenuOffDuringPlay = !HOMEBUTTON_AllowHomeButton();
         if (s->iCurrentFrame > w->lastFrame) w->lastFrame = s->iCurrentFrame;
@@ -98,7 +101,6 @@ protected:
         InputSource_Set(nullptr);
         VI_vInitModule();
         gGaudInterimLog = {};
-        gSndWrapperInterimLog = {};
         base = Clock_RetraceCount();
     }
     void TearDown() override {

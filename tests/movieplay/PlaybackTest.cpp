@@ -5,9 +5,13 @@
 // Every call draws at least 33 black frames besides the movie's own, so the cases are few and long.
 #include "tests/movieplay/MoviePlayFixture.h"
 
+#include <cmath>
 #include <map>
 
+#include "core/stream.h"
+#include "platform/host/AudioOut.h"
 #include "tests/support/ArenaWatch.h"
+#include "tools/writers/SoundStreamWriter.h"
 
 namespace movie_test {
 namespace {
@@ -98,10 +102,8 @@ TEST_F(Playback, AButtonHeldAtStartNeverSkipsAndOnlySkipButtonsWithNothingHoldin
     EXPECT_LT(t.lastFrame, 47) << "minus skips";
     EXPECT_GE(t.lastFrame, t.FrameAtField(68)) << "nothing before minus skipped";
     EXPECT_LE(t.lastFrame, t.FrameAtField(68) + 2);
-    EXPECT_EQ(gSndWrapperInterimLog.stopCalls, 1);
-    EXPECT_EQ(gSndWrapperInterimLog.lastStopTime, 500);
-    EXPECT_EQ(gSndWrapperInterimLog.playCalls, 1);
-    EXPECT_EQ(gSndWrapperInterimLog.closeCalls, 1);
+    EXPECT_TRUE(t.soundTapOpen);
+    EXPECT_EQ(SND_WRAPPER_StreamTapIndex(), -1);  // closed with the movie
     EXPECT_EQ(t.playingFlag, 1);
     EXPECT_EQ(sbPlayingMovie, 0);
 }
@@ -133,10 +135,7 @@ TEST_F(Playback, MutedAndNotSkippableItPlaysToTheEndWithoutATapAndTheMusicComesB
     Timeline t;
     PlayTimed(file, t, /*skippable=*/0, /*mute=*/1);
     EXPECT_EQ(t.lastFrame, 19);
-    EXPECT_EQ(gSndWrapperInterimLog.initCalls, 0);
-    EXPECT_EQ(gSndWrapperInterimLog.playCalls, 0);
-    EXPECT_EQ(gSndWrapperInterimLog.stopCalls, 0);
-    EXPECT_EQ(gSndWrapperInterimLog.closeCalls, 0);
+    EXPECT_FALSE(t.soundTapOpen);
     EXPECT_EQ(gGaudInterimLog.pauseCalls[1], 1);
     EXPECT_EQ(gGaudInterimLog.stopMusicCalls, 1);
     EXPECT_EQ(gGaudInterimLog.restartMusicCalls, 1);
@@ -206,7 +205,49 @@ TEST_F(Playback, WithoutMemoryForTheStreamOnlyTheBlackFramesAreDrawnAndTheMusicC
     EXPECT_EQ(gGaudInterimLog.restartMusicCalls, 1);
     EXPECT_EQ(gGaudInterimLog.pauseCalls[0], 1);
     EXPECT_EQ(sbPlayingMovie, 0);
-    EXPECT_EQ(gSndWrapperInterimLog.initCalls, 0);
+    EXPECT_EQ(SND_WRAPPER_StreamTapIndex(), -1);
+}
+
+// Captures what the sound output plays.
+class Capture : public AudioDevice {
+public:
+    void Write(const int16_t* s, int frames) override { samples.insert(samples.end(), s, s + 2 * frames); }
+    std::vector<int16_t> samples;
+};
+
+TEST_F(Playback, AMovieWithASoundTrackPlaysItsSound) {
+    // A sound stream's chunks between the frames: a 440 Hz tone, a tenth of a second per frame.
+    std::vector<int16_t> tone(32000 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(9000.0 * std::sin(2.0 * M_PI * 440.0 * i / 32000.0));
+    SoundStreamHeader h;
+    h.frames = static_cast<int32_t>(tone.size());
+    std::vector<uint8_t> bytes;
+    const MovieWriterOptions o;
+    ASSERT_TRUE(MovieAppendBlock(bytes, MovieHeaderBlock(16, 16, 10, 1), o));
+    auto chunkOf = [&](const std::vector<uint8_t>& c) {
+        MovieAppendChunk(bytes, QV::Endian::little_get(c.data(), 4), std::vector<uint8_t>(c.begin() + 8, c.end()));
+    };
+    chunkOf(SoundStreamHeaderChunk(h));
+    for (int i = 0; i < 20; ++i) {
+        chunkOf(SoundStreamDataChunk(3200, {SoundStreamPcmBytes(tone.data() + 3200 * i, 3200)}));
+        ASSERT_TRUE(MovieAppendBlock(bytes, MovieFrameBlock(Vp6WriteKeyFrame(1, 1, {Vp6Colour{90, 128, 128}})), o));
+    }
+    MovieAppendEnd(bytes);
+    const std::string file = WriteFileBytes("sound", bytes);
+    Capture cap;
+    AudioOut_SetDevice(&cap);
+    Timeline t;
+    PlayTimed(file, t, /*skippable=*/0);
+    AudioOut_SetDevice(nullptr);
+    EXPECT_TRUE(t.soundTapOpen);
+    double energy = 0.0;
+    size_t loud = 0;
+    for (int16_t v : cap.samples) {
+        energy += std::fabs(v);
+        loud += std::abs(v) > 500 ? 1 : 0;
+    }
+    EXPECT_GT(loud, 32000u) << "at least half a second of the tone";
+    EXPECT_GT(energy, 0.0);
 }
 
 TEST_F(Playback, AnEmptyNameDoesNothing) {

@@ -369,3 +369,23 @@ TEST_F(Mixer, UnusableTimeStretchTablesAddNoStretcher) {
 }
 
 }  // namespace
+
+namespace {
+TEST(TimeStretch, FramesNeededRunsTheDecisionsAheadAndStopsAtTheSoundsEnd) {
+    // Segments of N = 8 at ratio 1.0 are copied: each output segment needs the next one in hand too.
+    struct Case {
+        int32_t frames;
+        uint32_t total;
+        int32_t need;
+    } cases[] = {{8, 1000, 16}, {9, 1000, 24}, {24, 1000, 32}, {9, 20, 20}, {1, 5, 5}};
+    for (const Case& c : cases) {
+        uint8_t table[16] = {0, 4, static_cast<uint8_t>(c.total >> 24), static_cast<uint8_t>(c.total >> 16),
+                             static_cast<uint8_t>(c.total >> 8), static_cast<uint8_t>(c.total)};
+        std::vector<uint8_t> mem(SFILTER_timestretchsize(8));
+        SFILTERTS* f = reinterpret_cast<SFILTERTS*>(mem.data());
+        SFILTER_timestretchinit(f, table, sizeof table);
+        EXPECT_EQ(stretchframesneeded(f, c.frames), c.need) << c.frames << " of " << c.total;
+        EXPECT_EQ(f->at, 6u) << "the decisions run on a copy";
+    }
+}
+}  // namespace

@@ -3,9 +3,11 @@
 //   korvo-tool sound bank MANIFEST OUT
 //   korvo-tool sound patch BANK PATCH OUT.wav [--key K] [--velocity V] [--volume V] [--seconds S]
 //                                            [--release-at S]
+//   korvo-tool sound stream FILE OUT.wav [--pitch M] [--time M] [--volume V]
 //
 // `patch` starts the sound library as the game does and runs virtual time, so its output is the same
 // on every run.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -18,7 +20,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include "audio/SndWrapper.h"
 #include "audio/sgp.h"
+#include "audio/spktplay.h"
+#include "audio/sstream.h"
+#include "core/GCN_Mem_Alloc.h"
+#include "core/GolfAllocator.h"
+#include "core/LLQuibFileIO.h"
+#include "core/MemManager.h"
+#include "core/threads.h"
+#include "platform/dvd/DVD.h"
 #include "audio/sserver.h"
 #include "audio/svoice.h"
 #include "platform/host/AudioOut.h"
@@ -143,6 +154,85 @@ int RunPatch(const PatchArgs& a) {
     return 0;
 }
 
+struct StreamArgs {
+    std::string file, outPath;
+    double pitch = 1.0, time = 1.0;
+    long volume = 127;
+};
+
+// Plays a sound stream as the game's music slot does: the library started as at start-up, a stream
+// channel of 2 requests and 50 packet slots in 131,072 bytes, the file queued from its folder as the
+// disc root; the synchronous tasks run each 20 ms field of virtual time until the request has finished
+// and the player holds nothing, then two more fields.
+int RunStream(const StreamArgs& a) {
+    const std::filesystem::path path(a.file);
+    if (!std::filesystem::is_regular_file(path)) {
+        std::fprintf(stderr, "korvo-tool sound stream: cannot read %s\n", a.file.c_str());
+        return 1;
+    }
+    OSInit();
+    THREAD_init();
+    Mem_InitOnce();
+    MemManager_InitAllMemory();
+    std::string root = path.parent_path().string();
+    if (root.empty()) root = ".";
+    DVDHostSetRoot(root.c_str());
+    File_InitOnce();
+    if (!AudioOut_OpenWav(a.outPath.c_str())) return 2;
+    if (!SND_WRAPPER_InitOnce()) {
+        std::fprintf(stderr, "korvo-tool sound stream: the sound library did not start\n");
+        AudioOut_Close();
+        return 1;
+    }
+    constexpr int32_t kSlotBytes = 131072;
+    const QV::TagValuePair cls(QV::kTagMemoryClass, 0);
+    const QV::TagValuePair align(QV::kTagAlignment, 32, &cls);
+    void* memory = gGolfAllocator.Alloc(kSlotBytes, align);
+    SNDPLAYOPTS opts;
+    SNDplaysetdef(&opts);
+    opts.volume = static_cast<uint8_t>(a.volume);
+    opts.pitchMult = static_cast<uint16_t>(std::lround(a.pitch * 4096.0));
+    opts.timeMult = static_cast<uint16_t>(std::lround(a.time * 4096.0));
+    SNDSYS_entercritical();
+    const int32_t stream = memory ? SNDSTRM_create(&opts, 2, 50, memory, kSlotBytes) : SNDERR_NOSLOT;
+    if (stream >= 0) {
+        SNDSTRM_pitchmult(stream, opts.pitchMult);
+        SNDSTRM_timemult(stream, opts.timeMult);
+    }
+    SNDSYS_leavecritical();
+    const std::string name = path.filename().string();
+    const int32_t id = stream >= 0 ? SNDSTRM_queuefile(stream, 0, name.c_str(), 0) : stream;
+    if (id < 0) {
+        std::printf("error %d\n", id);
+        Snd::System::Restore();
+        AudioOut_Close();
+        return 1;
+    }
+    // At most ten minutes of virtual time.
+    int64_t frames = 0;
+    int after = -1;
+    for (int field = 0; field < 30000 && after != 0; ++field) {
+        SYNCTASK_run();
+        Clock_Step(OSMillisecondsToTicks(20));
+        SNDREQUESTSTATUS rs;
+        SNDSTRM_requeststatus(id, &rs);
+        SNDSYS_entercritical();
+        const bool idle = SNDPKTPLAY_framesoutstanding(sndss[stream]->player) == 0;
+        for (int32_t i = 0; i < sndss[stream]->requestCount; ++i)
+            if (sndss[stream]->requests[i].id == id) frames = sndss[stream]->requests[i].played;
+        SNDSYS_leavecritical();
+        if (after > 0) --after;
+        else if (after < 0 && rs.state == 3 && idle) after = 2;
+    }
+    std::printf("request %d frames %lld\n", id, static_cast<long long>(frames));
+    SNDSYS_entercritical();
+    SNDSTRM_destroy(stream);
+    SNDSYS_leavecritical();
+    Snd::System::Restore();
+    AudioOut_Close();
+    return frames > 0 ? 0 : 1;
+}
+
 int RunSound(int argc, char** argv) {
     CLI::App app{"Sound banks: build one from a manifest, play a patch of one into a WAV file", "korvo-tool sound"};
     app.require_subcommand(1);
@@ -164,6 +254,17 @@ int RunSound(int argc, char** argv) {
     patch->add_option("--seconds", p.seconds, "seconds of virtual time (default: until the sound ends, at most 60)")
         ->check(CLI::Range(0.0, 3600.0));
     patch->add_option("--release-at", p.releaseAt, "release the voice at this second")->check(CLI::Range(0.0, 3600.0));
+    StreamArgs st;
+    CLI::App* stream = app.add_subcommand(
+        "stream",
+        "Start the sound library as the game does, play a sound stream file as the music slot does and write "
+        "the sound to a WAV file; prints 'request ID frames N'; exit status 1 when it cannot be queued or "
+        "plays nothing");
+    stream->add_option("FILE", st.file, "the sound stream file (its folder is the disc root)")->required();
+    stream->add_option("OUT", st.outPath, "the WAV file to write")->required();
+    stream->add_option("--pitch", st.pitch, "pitch multiplier, 0.25 to 4")->check(CLI::Range(0.25, 4.0));
+    stream->add_option("--time", st.time, "time-stretch multiplier, 0.5 to 2")->check(CLI::Range(0.5, 2.0));
+    stream->add_option("--volume", st.volume, "volume, 0 to 127")->check(CLI::Range(0L, 127L));
     // A missing, unknown or bad argument is answered with the reason and the usage (exit status 2), and
     // nothing is written.
     app.failure_message(CLI::FailureMessage::help);
@@ -173,10 +274,11 @@ int RunSound(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (*bank) return RunBank(manifest, bankOut);
+    if (*stream) return RunStream(st);
     return RunPatch(p);
 }
 
-const SubcommandRegistration kReg{"sound", "sound banks: bank MANIFEST OUT, patch BANK PATCH OUT.wav",
+const SubcommandRegistration kReg{"sound", "sound banks and streams: bank MANIFEST OUT, patch BANK PATCH OUT.wav, stream FILE OUT.wav",
                                   &RunSound};
 
 }  // namespace
