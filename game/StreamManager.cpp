@@ -520,8 +520,15 @@ bool StreamManager::AddStreamFileName(int32_t type, const char* name, TStreamFil
                     name ? name : "(no name)");
         return false;
     }
-    char* slot = list.names[list.count];
-    snprintf(slot, kStreamFileNameSize, "%s", name ? name : "");
+    // A name longer than the slot is cut to fit (and said so: the cut name will not find its file).
+    const char* text = name ? name : "";
+    size_t length = std::strlen(text);
+    if (length >= static_cast<size_t>(kStreamFileNameSize)) {
+        Diag_Printf("stream manager: file name of %zu characters cut to %d", length, kStreamFileNameSize - 1);
+        length = kStreamFileNameSize - 1;
+    }
+    std::memcpy(list.names[list.count], text, length);
+    list.names[list.count][length] = '\0';
     list.startCallbacks[list.count] = begin;
     list.endCallbacks[list.count] = end;
     list.count += 1;
