@@ -45,7 +45,12 @@ protected:
     }
     void Restore() {
         mgr->RestoreUserInfoPointersForRound(1);
-        for (int32_t s = 0; s < 4; ++s) mgr->mSlotPlayerNumber[s] = s;
+        for (int32_t s = 0; s < 4; ++s) {
+            mgr->mSlotPlayerNumber[s] = s;
+            // A read image brings its own identity words; each slot's profile gets its own back.
+            mgr->GetUserInfoSlot(s, 1)->mUserNumber = s;
+            mgr->GetUserInfoSlot(s, 1)->mOwnSlotIndex = s;
+        }
         mgr->mCurrentPlayer = 0;
         mgr->mSlotBeforeNewUser = 4;
         mgr->mDemoRestore = 0;
