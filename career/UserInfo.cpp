@@ -323,8 +323,15 @@ void UserInfo::InitCrAPInfo() {
 void UserInfo::InitCrAPItemBitArrays() {
     CrAPInfo_t* crap = mCrAPInfo;
     if (!crap) return;
-    // A profile has one logo block: its in-use byte is cleared whatever the team member index.
-    if (CrAPLogoBlock_t* logo = crap->logo) logo->saved = 0;
+    // A profile has one logo block: its in-use byte is cleared whatever the team member index, which
+    // would otherwise index past the block.
+    if (CrAPLogoBlock_t* logo = crap->logo) {
+        if (mTeamMemberIndex != 0)
+            Diag_Printf("profile %d: team member index %d has no logo block of its own; the profile's one "
+                        "block is used",
+                        mUserNumber, mTeamMemberIndex);
+        logo->saved = 0;
+    }
     for (bes32& slot : crap->equipped) slot = -1;
     CopyName32(crap->name, "Default");
     if (!FE_CrAPDB::IsCrAPDBLoaded()) return;

@@ -341,6 +341,24 @@ TEST_F(ProfileTest, ACopyMovesContentsAndKeepsEveryDestinationPointer) {
     EXPECT_EQ(dst->mOwnSlotIndex, 1);
 }
 
+TEST_F(ProfileTest, TheItemInitialisationClearsTheOneLogoBlockWhateverTheTeamIndex) {
+    UserInfo* p = Slot(3);
+    CrAPLogoBlock_t* logo = p->GetCrAPInfo()->logo;
+    logo->saved = 1;
+    p->mTeamMemberIndex = 2;
+    p->SetUserFlag(USERFLAG_CRAP_ITEM_INITIALISED, 1);
+    diag_.clear();
+    p->InitCrAPInfo();
+    EXPECT_EQ(logo->saved, 0);
+    EXPECT_TRUE(diag_.contains("team member index 2"));
+    EXPECT_FALSE(p->GetUserFlag(USERFLAG_CRAP_ITEM_INITIALISED));
+    EXPECT_EQ(static_cast<int32_t>(p->GetCrAPInfo()->equipped[53]), -1);
+    EXPECT_EQ(p->GetCrAPInfo()->logo.get(), logo);
+    EXPECT_EQ(p->GetCrAPInfo()->bodyPartStates[0], 0xFF);
+    EXPECT_EQ(p->GetCrAPInfo()->sliders[71], 50);
+    p->mTeamMemberIndex = 0;
+}
+
 TEST_F(ProfileTest, TemporaryProfilesShareTheFirstOnesExtendedRecordAndSeason) {
     UserInfo* t0 = mgr->GetTempUserInfoSlot(0);
     for (int n = 1; n < 4; ++n) {
