@@ -151,7 +151,7 @@ private:
     SeasonRecord* Rec() const;
 
     ptr32<SeasonRecord> mRecord;
-    uint32_t mReserved = 0;
+    [[maybe_unused]] uint32_t mReserved = 0;  // the handle keeps its 8 bytes
 };
 static_assert(sizeof(SeasonInfo) == 8);
 

@@ -646,6 +646,27 @@ TEST_F(ProfileTest, GolferIdentityStatsAndDevelopmentPoints) {
     EXPECT_TRUE(p->AreDevPointsTypeUseful(6));
 }
 
+TEST_F(ProfileTest, ACreatedGolferTakesItsStyleFromTheProfileOfItsNumber) {
+    UserInfo* p = Slot(1);
+    p->mEquipmentNames[0].Set("DRV_MINE");
+    p->mGolferDataExtra[2] = 4;
+    p->mBallStyle = 2;
+    p->mBallIndex = 3;
+    gg.numberOfPlayers = 2;
+    gg.golfer[0] = 62;  // profile 1's created golfer
+    gg.golfer[1] = 66;  // player number 5: no slot carries it
+    std::memset(static_cast<void*>(gg.characterStyle), 0x5A, sizeof gg.characterStyle);
+    GLOBALS_SetCharacterStyle();
+    const CharacterStyle_t* cs = gg.characterStyle;
+    EXPECT_EQ(std::string(cs[0].equipment[0].Data(), 8), "DRV_MINE");
+    EXPECT_EQ(cs[0].createdGolfer, 4);
+    EXPECT_EQ(cs[0].equipmentLevel, 2);
+    EXPECT_EQ(cs[0].ballKind, 3);
+    EXPECT_TRUE(cs[1].equipment[0].IsEmpty()) << "the cleared style stays";
+    EXPECT_EQ(cs[1].styleByte, 0);
+    EXPECT_EQ(cs[1].ballStripeColours[0][0], 0xFF);
+}
+
 TEST_F(ProfileTest, AMidRoundSaveBelongsToTheProfileOfItsSlot) {
     MIDROUND_SAVE_t* save = mgr->GetMidRoundSave();
     save->userSlot = 2;
