@@ -50,20 +50,36 @@ SeasonRecord* SeasonInfo::Rec() const {
     return mRecord;
 }
 
-int32_t SeasonInfo::GetSeason() const { return Rec()->mSeason; }
-void SeasonInfo::SetSeason(int season) { Rec()->mSeason = season; }
-void SeasonInfo::IncrementSeason() { ++Rec()->mSeason; }
+int32_t SeasonInfo::GetSeason() const {
+    return Rec()->mSeason;
+}
+void SeasonInfo::SetSeason(int season) {
+    Rec()->mSeason = season;
+}
+void SeasonInfo::IncrementSeason() {
+    ++Rec()->mSeason;
+}
 
 int32_t SeasonInfo::GetEventID() const {
     const int32_t id = Rec()->mEventID;
     return id == -1 ? 0 : id;
 }
-bool SeasonInfo::GetEventIDInitialized() const { return Rec()->mEventID != -1; }
-void SeasonInfo::SetEventID(int event) { Rec()->mEventID = event; }
+bool SeasonInfo::GetEventIDInitialized() const {
+    return Rec()->mEventID != -1;
+}
+void SeasonInfo::SetEventID(int event) {
+    Rec()->mEventID = event;
+}
 
-int32_t SeasonInfo::GetRound() const { return Rec()->mRound; }
-void SeasonInfo::SetRound(int round) { Rec()->mRound = round; }
-void SeasonInfo::IncrementRound() { ++Rec()->mRound; }
+int32_t SeasonInfo::GetRound() const {
+    return Rec()->mRound;
+}
+void SeasonInfo::SetRound(int round) {
+    Rec()->mRound = round;
+}
+void SeasonInfo::IncrementRound() {
+    ++Rec()->mRound;
+}
 
 uint8_t* SeasonInfo::GetEventData(long event) const {
     return InRange(event, SeasonRecord::kNumEvents, "event") ? Rec()->mEventData[event] : nullptr;
@@ -78,12 +94,22 @@ void SeasonInfo::ClearSimCounts(long golfer) {
     if (uint8_t* counts = GetSimCounts(golfer)) std::memset(counts, 0, kSimCountsClearedBytes);
 }
 
-uint8_t* SeasonInfo::GetCurrentTournament() const { return Rec()->mCurrentTournament; }
-uint8_t* SeasonInfo::GetUserStats() const { return Rec()->mUserStats; }
-uint8_t* SeasonInfo::GetPreviousUserStats() const { return Rec()->mPreviousUserStats; }
-uint8_t* SeasonInfo::GetTourRankingInfo() const { return Rec()->mTourRankingInfo; }
+uint8_t* SeasonInfo::GetCurrentTournament() const {
+    return Rec()->mCurrentTournament;
+}
+uint8_t* SeasonInfo::GetUserStats() const {
+    return Rec()->mUserStats;
+}
+uint8_t* SeasonInfo::GetPreviousUserStats() const {
+    return Rec()->mPreviousUserStats;
+}
+uint8_t* SeasonInfo::GetTourRankingInfo() const {
+    return Rec()->mTourRankingInfo;
+}
 
-int32_t SeasonInfo::GetNumGuests() const { return Rec()->mNumGuests; }
+int32_t SeasonInfo::GetNumGuests() const {
+    return Rec()->mNumGuests;
+}
 void SeasonInfo::SetNumGuests(int count) {
     if (count < 0 || count > SeasonRecord::kNumGuests) {
         Diag_Printf("season: %d guests is outside 0-%d; refused", count, SeasonRecord::kNumGuests);
@@ -107,15 +133,33 @@ void SeasonInfo::SetGuestTimeStamp(long guest, unsigned long long stamp) {
     if (InRange(guest, SeasonRecord::kNumGuests, "guest")) Rec()->mGuestTimeStamps[guest] = stamp;
 }
 
-int16_t SeasonInfo::GetBracket() const { return Rec()->mBracket; }
-void SeasonInfo::SetBracket(short bracket) { Rec()->mBracket = bracket; }
-uint16_t SeasonInfo::GetWon6TimeMajor() const { return Rec()->mWon6TimeMajor; }
-void SeasonInfo::SetWon6TimeMajor(unsigned short value) { Rec()->mWon6TimeMajor = value; }
-uint16_t SeasonInfo::GetMaximumUserEvents() const { return Rec()->mMaximumUserEvents; }
-void SeasonInfo::SetMaximumUserEvents(unsigned short value) { Rec()->mMaximumUserEvents = value; }
-uint16_t SeasonInfo::GetMaximumMajorEvents() const { return Rec()->mMaximumMajorEvents; }
-void SeasonInfo::SetMaximumMajorEvents(unsigned short value) { Rec()->mMaximumMajorEvents = value; }
-void SeasonInfo::SetVantuCupEnabled(unsigned char on) { Rec()->mVantuCupEnabled = on; }
+int16_t SeasonInfo::GetBracket() const {
+    return Rec()->mBracket;
+}
+void SeasonInfo::SetBracket(short bracket) {
+    Rec()->mBracket = bracket;
+}
+uint16_t SeasonInfo::GetWon6TimeMajor() const {
+    return Rec()->mWon6TimeMajor;
+}
+void SeasonInfo::SetWon6TimeMajor(unsigned short value) {
+    Rec()->mWon6TimeMajor = value;
+}
+uint16_t SeasonInfo::GetMaximumUserEvents() const {
+    return Rec()->mMaximumUserEvents;
+}
+void SeasonInfo::SetMaximumUserEvents(unsigned short value) {
+    Rec()->mMaximumUserEvents = value;
+}
+uint16_t SeasonInfo::GetMaximumMajorEvents() const {
+    return Rec()->mMaximumMajorEvents;
+}
+void SeasonInfo::SetMaximumMajorEvents(unsigned short value) {
+    Rec()->mMaximumMajorEvents = value;
+}
+void SeasonInfo::SetVantuCupEnabled(unsigned char on) {
+    Rec()->mVantuCupEnabled = on;
+}
 
 bool SeasonInfo::GetVantuCupEnabled() const {
     // The points race counts only while the current user's season is at tour level 2.
@@ -126,14 +170,30 @@ bool SeasonInfo::GetVantuCupEnabled() const {
     return Rec()->mVantuCupEnabled != 0;
 }
 
-uint8_t SeasonInfo::GetHaveUserSettingsBeenChosen() const { return Rec()->mUserSettingsChosen; }
-void SeasonInfo::SetHaveUserSettingsBeenChosen(unsigned char chosen) { Rec()->mUserSettingsChosen = chosen; }
-uint8_t SeasonInfo::GetVisitedVantuWelcomePopup() const { return Rec()->mVisitedVantuWelcomePopup; }
-void SeasonInfo::SetVisitedVantuWelcomePopup(unsigned char visited) { Rec()->mVisitedVantuWelcomePopup = visited; }
-GM_VKATourLevel_e SeasonInfo::GetCurrentVKALevel() const { return Rec()->mCurrentVKALevel; }
-void SeasonInfo::SetCurrentVKALevel(GM_VKATourLevel_e level) { Rec()->mCurrentVKALevel = level; }
-void SeasonInfo::ClearVKAObjectives() { Rec()->mVKAObjectiveFlags = 0; }
-void SeasonInfo::CompleteVKAObjective(GM_VKATourObjectiveFlags_e flag) { Rec()->mVKAObjectiveFlags |= flag; }
+uint8_t SeasonInfo::GetHaveUserSettingsBeenChosen() const {
+    return Rec()->mUserSettingsChosen;
+}
+void SeasonInfo::SetHaveUserSettingsBeenChosen(unsigned char chosen) {
+    Rec()->mUserSettingsChosen = chosen;
+}
+uint8_t SeasonInfo::GetVisitedVantuWelcomePopup() const {
+    return Rec()->mVisitedVantuWelcomePopup;
+}
+void SeasonInfo::SetVisitedVantuWelcomePopup(unsigned char visited) {
+    Rec()->mVisitedVantuWelcomePopup = visited;
+}
+GM_VKATourLevel_e SeasonInfo::GetCurrentVKALevel() const {
+    return Rec()->mCurrentVKALevel;
+}
+void SeasonInfo::SetCurrentVKALevel(GM_VKATourLevel_e level) {
+    Rec()->mCurrentVKALevel = level;
+}
+void SeasonInfo::ClearVKAObjectives() {
+    Rec()->mVKAObjectiveFlags = 0;
+}
+void SeasonInfo::CompleteVKAObjective(GM_VKATourObjectiveFlags_e flag) {
+    Rec()->mVKAObjectiveFlags |= flag;
+}
 bool SeasonInfo::IsVKAObjectiveComplete(GM_VKATourObjectiveFlags_e flag) const {
     return (Rec()->mVKAObjectiveFlags & flag) != 0;
 }

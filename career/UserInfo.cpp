@@ -34,10 +34,10 @@ uint8_t* Bytes(UserInfo* u) {
 }
 
 // Byte ranges of the base object that the reset and the copy work on.
-constexpr size_t kPointerBlockStart = offsetof(UserInfo, mReserved16);  // 16
+constexpr size_t kPointerBlockStart = offsetof(UserInfo, mReserved16);                        // 16
 constexpr size_t kPointerBlockSize = offsetof(UserInfo, mBaseEarnings) - kPointerBlockStart;  // 40
-constexpr size_t kBaseCopyStart = offsetof(UserInfo, mBaseEarnings);  // 56
-constexpr size_t kBaseCopySize = offsetof(UserInfo, mSeasonInfo) - kBaseCopyStart;  // 3,616
+constexpr size_t kBaseCopyStart = offsetof(UserInfo, mBaseEarnings);                          // 56
+constexpr size_t kBaseCopySize = offsetof(UserInfo, mSeasonInfo) - kBaseCopyStart;            // 3,616
 static_assert(kPointerBlockSize == 40 && kBaseCopySize == 3616);
 
 bool Refuse(const char* what, long value, long first, long last) {
@@ -149,8 +149,8 @@ void UserInfo::ResetUserInfo(long userNumber, unsigned char full) {
         for (int g = 0; g <= 60; ++g) SetUnlockBit(g, false);
         for (int g = 0; g <= 60; ++g) {
             const GolferData_t* roster = GolferStats::GetGolferStats(g);
-            const bool open = PasswordManager::mPasswordUnlockInfo.TestBit(g) ||
-                              (roster && roster->availableFromStart);
+            const bool open =
+                PasswordManager::mPasswordUnlockInfo.TestBit(g) || (roster && roster->availableFromStart);
             SetUnlockBit(g, open);
         }
         for (int c = 0; c <= 33; ++c) SetUnlockBit(static_cast<int>(kUnlockFirstCourseBit) + c, true);
@@ -287,7 +287,8 @@ void UserInfo::CopyUserInfo(UserInfo& source, unsigned char baseOnly) {
     if (crap) crap->logo = logo;
     // 4.
     if (swing && crap && source.mCrASInfo && source.mCrAPInfo) {
-        if (crap != source.mCrAPInfo) std::memcpy(static_cast<void*>(crap), source.mCrAPInfo.get(), sizeof *crap);
+        if (crap != source.mCrAPInfo)
+            std::memcpy(static_cast<void*>(crap), source.mCrAPInfo.get(), sizeof *crap);
         if (swing != source.mCrASInfo) std::memcpy(swing, source.mCrASInfo.get(), sizeof *swing);
         crap->logo = logo;
         CrAPLogoBlock_t* srcLogo = source.mCrAPInfo->logo;
@@ -309,7 +310,8 @@ void UserInfo::CopyUserInfo(UserInfo& source, unsigned char baseOnly) {
     ext->mSponsorships = sp;
     if (tour && srcExt->mTourBlock) {
         std::memcpy(static_cast<void*>(tour), srcExt->mTourBlock.get(), sizeof *tour);
-        if (rte && srcExt->mRealTimeEventAwards) std::memcpy(rte, srcExt->mRealTimeEventAwards.get(), sizeof *rte);
+        if (rte && srcExt->mRealTimeEventAwards)
+            std::memcpy(rte, srcExt->mRealTimeEventAwards.get(), sizeof *rte);
         if (sp && srcExt->mSponsorships) std::memcpy(sp, srcExt->mSponsorships.get(), sizeof *sp);
     }
 }
@@ -327,9 +329,10 @@ void UserInfo::InitCrAPItemBitArrays() {
     // would otherwise index past the block.
     if (CrAPLogoBlock_t* logo = crap->logo) {
         if (mTeamMemberIndex != 0)
-            Diag_Printf("profile %d: team member index %d has no logo block of its own; the profile's one "
-                        "block is used",
-                        mUserNumber, mTeamMemberIndex);
+            Diag_Printf(
+                "profile %d: team member index %d has no logo block of its own; the profile's one "
+                "block is used",
+                mUserNumber, mTeamMemberIndex);
         logo->saved = 0;
     }
     for (bes32& slot : crap->equipped) slot = -1;
@@ -382,7 +385,8 @@ void UserInfo::DeductUserMoney(unsigned long amount) {
     UserInfoExtended* ext = mExtended;
     if (!ext) return;
     if (amount > ext->mMoney) {
-        Diag_Printf("profile: deducting %lu from a balance of %u; the balance stops at 0", amount, ext->mMoney);
+        Diag_Printf("profile: deducting %lu from a balance of %u; the balance stops at 0", amount,
+                    ext->mMoney);
         ext->mMoney = 0;
         return;
     }
@@ -500,23 +504,40 @@ bool UserInfo::AreDevPointsTypeUseful(int type) const {
         return false;
     };
     switch (type) {
-        case 1: return below({0, 1});
-        case 2: return below({3, 9, 4});
-        case 3: return below({7, 11, 5});
-        case 4: return below({6});
-        case 5: return below({10});
-        default: return true;
+        case 1:
+            return below({0, 1});
+        case 2:
+            return below({3, 9, 4});
+        case 3:
+            return below({7, 11, 5});
+        case 4:
+            return below({6});
+        case 5:
+            return below({10});
+        default:
+            return true;
     }
 }
 
 int UserInfo::GetAssociatedDevPtType(int stat) {
     switch (stat) {
-        case 0: case 1: return 1;
-        case 3: case 4: case 9: return 2;
-        case 5: case 7: case 11: return 3;
-        case 6: return 4;
-        case 10: return 5;
-        default: return -1;
+        case 0:
+        case 1:
+            return 1;
+        case 3:
+        case 4:
+        case 9:
+            return 2;
+        case 5:
+        case 7:
+        case 11:
+            return 3;
+        case 6:
+            return 4;
+        case 10:
+            return 5;
+        default:
+            return -1;
     }
 }
 
@@ -719,7 +740,8 @@ void UserInfo::SetLast10HandicapDifferentials(unsigned long index, short value) 
 }
 
 int16_t UserInfo::GetLast10HandicapDifferentials(unsigned long index) const {
-    if (index >= 10) return static_cast<int16_t>(Refuse("handicap differential", static_cast<long>(index), 0, 9));
+    if (index >= 10)
+        return static_cast<int16_t>(Refuse("handicap differential", static_cast<long>(index), 0, 9));
     return mLast10HandicapDifferentials[index];
 }
 

@@ -330,14 +330,16 @@ void UserManager::RepointUserInfoPointersForRound(unsigned char resetTemps) {
         if (!guest) {
             for (int32_t k = 0; k < kNumSlots && !bound[i]; ++k) {
                 UserInfo* p = mActiveUserInfo[k];
-                if (p && p->mPresent && std::strncmp(p->GetUserName(), player.mUserName, 32) == 0) bound[i] = p;
+                if (p && p->mPresent && std::strncmp(p->GetUserName(), player.mUserName, 32) == 0)
+                    bound[i] = p;
             }
             if (bound[i]) continue;
             // No present profile carries the name: the player gets a temporary profile rather than slot
             // 0's, whose owner would otherwise receive the player's earnings.
-            Diag_Printf("user manager: round player %d (\"%.31s\") has no present profile; a temporary one "
-                        "stands in",
-                        i, player.mUserName);
+            Diag_Printf(
+                "user manager: round player %d (\"%.31s\") has no present profile; a temporary one "
+                "stands in",
+                i, player.mUserName);
         }
         if (temp) {
             temp->mOwnSlotIndex = -1;
@@ -375,7 +377,9 @@ void UserManager::RestoreUserInfoPointersForRound(unsigned char clearRoundPlayer
 
 UserInfo* UserManager::NewProfile(int32_t index) {
     void* block = operator new(sizeof(UserInfo), kMemoryPoolPermanent, 1, 16);
-    if (!block) OSPanic(__FILE__, __LINE__, "profiles: no memory for profile %d (%zu bytes)", index, sizeof(UserInfo));
+    if (!block)
+        OSPanic(__FILE__, __LINE__, "profiles: no memory for profile %d (%zu bytes)", index,
+                sizeof(UserInfo));
     return new (block) UserInfo(index);
 }
 
@@ -394,7 +398,8 @@ void UserManager::AllocUserInfoMemory(UserInfo* profile, unsigned char withExten
     profile->mCrASInfo = static_cast<CrASInfo_t*>(AllocBlock(sizeof(CrASInfo_t), "custom swing"));
     CrAPInfo_t* crap = static_cast<CrAPInfo_t*>(AllocBlock(sizeof(CrAPInfo_t), "created golfer"));
     profile->mCrAPInfo = crap;
-    crap->logo = withLogo ? static_cast<CrAPLogoBlock_t*>(AllocBlock(sizeof(CrAPLogoBlock_t), "logo")) : nullptr;
+    crap->logo =
+        withLogo ? static_cast<CrAPLogoBlock_t*>(AllocBlock(sizeof(CrAPLogoBlock_t), "logo")) : nullptr;
     if (!withExtended) {
         profile->mExtended = nullptr;
         return;
@@ -405,7 +410,8 @@ void UserManager::AllocUserInfoMemory(UserInfo* profile, unsigned char withExten
     ext->mTourBlock = static_cast<UserInfoTourBlock*>(AllocBlock(sizeof(UserInfoTourBlock), "tour block"));
     ext->mRealTimeEventAwards =
         static_cast<UserInfoRealTimeAwards*>(AllocBlock(sizeof(UserInfoRealTimeAwards), "real-time awards"));
-    ext->mSponsorships = static_cast<UserInfoSponsorships*>(AllocBlock(sizeof(UserInfoSponsorships), "sponsorships"));
+    ext->mSponsorships =
+        static_cast<UserInfoSponsorships*>(AllocBlock(sizeof(UserInfoSponsorships), "sponsorships"));
 }
 
 void UserManager::OpenOnce() {
@@ -455,14 +461,23 @@ void UserManager::SetAllUserInfoDefaults() {
 
 void UserManager::FrontEndInit() {
     if (mDemoRestore) {
-        if (mSlotBeforeNewUser >= 0 && mSlotBeforeNewUser < kNumSlots) GiveNumberToSlot(0, mSlotBeforeNewUser);
+        if (mSlotBeforeNewUser >= 0 && mSlotBeforeNewUser < kNumSlots)
+            GiveNumberToSlot(0, mSlotBeforeNewUser);
         mSlotBeforeNewUser = kNoSlot;
         mDemoRestore = 0;
         ResetUsersValidStatus();
     }
     switch (FE_GetCurrentGameTypeCode()) {
-        case 10: case 39: case 41: case 42: case 44: case 45: case 51: return;
-        default: break;
+        case 10:
+        case 39:
+        case 41:
+        case 42:
+        case 44:
+        case 45:
+        case 51:
+            return;
+        default:
+            break;
     }
     for (PlayerNumber_t p = 0; p < 4; ++p) {
         UserInfo* profile = GetUserInfo(p);

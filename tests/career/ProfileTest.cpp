@@ -25,8 +25,12 @@ Bytes Image(const UserInfo& p, UserInfoBlock b) {
     UserInfoImage_Write(p, b, out.data());
     return out;
 }
-int32_t Be32At(const Bytes& b, size_t at) { return static_cast<int32_t>(LoadBig<uint32_t>(b.data() + at)); }
-int16_t Be16At(const Bytes& b, size_t at) { return static_cast<int16_t>(LoadBig<uint16_t>(b.data() + at)); }
+int32_t Be32At(const Bytes& b, size_t at) {
+    return static_cast<int32_t>(LoadBig<uint32_t>(b.data() + at));
+}
+int16_t Be16At(const Bytes& b, size_t at) {
+    return static_cast<int16_t>(LoadBig<uint16_t>(b.data() + at));
+}
 
 class ProfileTest : public GameCoreTest {
 protected:
@@ -85,22 +89,22 @@ TEST_F(ProfileTest, AFullResetReadsBackAtTheImageOffsets) {
     p->ResetUserInfo(2, 1);
 
     const Bytes base = Image(*p, UserInfoBlock::Base);
-    EXPECT_EQ(Be32At(base, 0), 2);                     // user number
-    EXPECT_EQ(Be16At(base, 120), 37);                  // handicap
-    EXPECT_EQ(Be16At(base, 122), 199);                 // first differential
-    EXPECT_EQ(Be16At(base, 1680), 100);                // unassigned development points
+    EXPECT_EQ(Be32At(base, 0), 2);       // user number
+    EXPECT_EQ(Be16At(base, 120), 37);    // handicap
+    EXPECT_EQ(Be16At(base, 122), 199);   // first differential
+    EXPECT_EQ(Be16At(base, 1680), 100);  // unassigned development points
     EXPECT_EQ(Be16At(base, 1690), 40);
-    EXPECT_EQ(Be32At(base, 3244), 1);                  // swing mechanic
-    EXPECT_EQ(Be32At(base, 3256), 65);                 // golfer type
-    EXPECT_EQ(Be32At(base, 3268), -1);                 // star-challenge word
-    EXPECT_EQ(Be32At(base, 3272 + 4 * 85), -1);        // last trophy
-    EXPECT_EQ(static_cast<int8_t>(base[501]), 15);     // bling counter
-    EXPECT_EQ(base[504 + 21], 1);                      // created course 0: the logo byte
+    EXPECT_EQ(Be32At(base, 3244), 1);                    // swing mechanic
+    EXPECT_EQ(Be32At(base, 3256), 65);                   // golfer type
+    EXPECT_EQ(Be32At(base, 3268), -1);                   // star-challenge word
+    EXPECT_EQ(Be32At(base, 3272 + 4 * 85), -1);          // last trophy
+    EXPECT_EQ(static_cast<int8_t>(base[501]), 15);       // bling counter
+    EXPECT_EQ(base[504 + 21], 1);                        // created course 0: the logo byte
     EXPECT_EQ(static_cast<int8_t>(base[504 + 22]), -1);  // its first hole
-    EXPECT_EQ(Be32At(base, 1032 + 0x94), 0x02A7FC44);  // the default bag
+    EXPECT_EQ(Be32At(base, 1032 + 0x94), 0x02A7FC44);    // the default bag
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&base[1032 + 0x22])), "NoName");
-    EXPECT_EQ(static_cast<int8_t>(base[1632]), -1);    // no ball
-    EXPECT_EQ(LoadBig<float>(&base[52]), 0.5f);        // voice pitch
+    EXPECT_EQ(static_cast<int8_t>(base[1632]), -1);  // no ball
+    EXPECT_EQ(LoadBig<float>(&base[52]), 0.5f);      // voice pitch
     for (size_t word : {24, 28, 3264, 3672}) EXPECT_EQ(Be32At(base, word), 0) << "pointer word " << word;
 
     const Bytes ext = Image(*p, UserInfoBlock::Extended);
@@ -129,7 +133,8 @@ TEST_F(ProfileTest, AFullResetReadsBackAtTheImageOffsets) {
 TEST_F(ProfileTest, TheCourseBitsOfAFullResetLeaveOutLockedAndCompilationCourses) {
     std::vector<course::CourseRecord> courses;
     for (int i = 0; i < 34; ++i) {
-        const std::string id = "K" + std::string(1, static_cast<char>('0' + i / 10)) + static_cast<char>('0' + i % 10) + "X";
+        const std::string id =
+            "K" + std::string(1, static_cast<char>('0' + i / 10)) + static_cast<char>('0' + i % 10) + "X";
         courses.push_back(Course(id, id, i == 5 || i == 32));
     }
     LoadCourses(courses, std::vector<course::CourseInfo>(34, InfoWithPars(kPlainPars)));
@@ -154,11 +159,11 @@ TEST_F(ProfileTest, HandMadeBytesReadIntoTheirFields) {
 
     Bytes base = Image(*p, UserInfoBlock::Base);
     const uint8_t stats[4] = {0x11, 0x22, 0x33, 0x44};
-    std::memcpy(&base[64], stats, 4);                  // first record statistic
-    base[1704] = 0x00, base[1705] = 0x02;              // two tokens
-    base[1706] = 0x01, base[1707] = 0x02;              // on asset 258
+    std::memcpy(&base[64], stats, 4);      // first record statistic
+    base[1704] = 0x00, base[1705] = 0x02;  // two tokens
+    base[1706] = 0x01, base[1707] = 0x02;  // on asset 258
     base[2730] = 3;
-    base[40] = 0x01;                                   // creation date's top byte
+    base[40] = 0x01;  // creation date's top byte
     ASSERT_TRUE(UserInfoImage_Read(*p, UserInfoBlock::Base, base.data()));
     EXPECT_EQ(p->mUserRecordStats[0], 0x11223344);
     EXPECT_EQ(p->mNumTokens, 2);

@@ -56,9 +56,7 @@ protected:
         Own(s)->mValid = valid;
         Own(s)->SetUserName(name);
     }
-    std::vector<int32_t> Numbers() const {
-        return {mgr->mSlotPlayerNumber, mgr->mSlotPlayerNumber + 4};
-    }
+    std::vector<int32_t> Numbers() const { return {mgr->mSlotPlayerNumber, mgr->mSlotPlayerNumber + 4}; }
     void SetRound(std::initializer_list<std::pair<const char*, bool>> players) {
         RoundPlayers& r = mgr->GetRoundPlayers();
         r.SetNumPlayers(static_cast<int>(players.size()));
@@ -242,7 +240,8 @@ TEST_F(UserManagerTest, PushingAndSettingUpMoveAbsentProfilesAndPresentOnes) {
     Present(2, "Bob");
     Own(1)->mValid = 1;
     EXPECT_EQ(mgr->PushValidUsersToBackOfMgr(), 2);
-    EXPECT_EQ(Numbers(), (std::vector<int32_t>{3, 0, 2, 1})) << "the absent slots 1 and 3 take numbers 0 and 1";
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{3, 0, 2, 1}))
+        << "the absent slots 1 and 3 take numbers 0 and 1";
     for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(Own(s)->mValid, 0);
 
     Restore();
@@ -283,13 +282,15 @@ TEST_F(UserManagerTest, TheImageReadersCorpusReplays) {
             bytes[0] = static_cast<uint8_t>(k);
             UserInfoImage_Write(*p, block, bytes.data() + 1);
             std::ofstream(CorpusDir() / ("seed_block" + std::to_string(k)), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
     }
     int files = 0;
     for (const auto& entry : fs::directory_iterator(CorpusDir())) {
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
         fuzz_profile::Run(bytes.data(), bytes.size());
         ++files;
     }
