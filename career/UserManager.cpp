@@ -6,6 +6,7 @@
 #include "career/CareerInterim.h"
 #include "core/GolfAllocator.h"
 #include "core/sfstring.h"
+#include "game/GameCoreInterim.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 
@@ -513,6 +514,21 @@ bool IsAnyUserProfileLoaded() {
         if (profile && profile->mPresent) return true;
     }
     return false;
+}
+
+Confidence* GetUserConfidence(PlayerNumber_t player) {
+    // INTERIM: the confidence record is not built; the game core's stand-in record lies in the profile's
+    // confidence area from its first 8-byte boundary (the stand-in holds a host pointer).
+    static_assert(sizeof(Confidence) + 8 <= sizeof(UserInfoExtended::mConfidence));
+    static Confidence spare;
+    const UserInfo* user = player >= 0 && player < 4 ? GetUserInfo(static_cast<unsigned char>(player)) : nullptr;
+    UserInfoExtended* ext = user ? user->GetExtended() : nullptr;
+    if (!ext) {
+        Diag_Printf("user manager: player number %d has no profile; its confidence record is a spare", player);
+        return &spare;
+    }
+    const uintptr_t area = reinterpret_cast<uintptr_t>(ext->mConfidence);
+    return reinterpret_cast<Confidence*>((area + 7) & ~uintptr_t{7});
 }
 
 int SwapPlayerToActiveUserInfoSlot(int32_t slot, int teamIndex) {

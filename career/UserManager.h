@@ -125,6 +125,10 @@ private:
 };
 
 UserManager* USERMgr();
+// The confidence record in the extended record of the profile bound to the player number; a number no
+// slot carries gets a spare record that belongs to no profile.
+struct Confidence;
+Confidence* GetUserConfidence(PlayerNumber_t player);
 // Start-up and shut-down steps of the game's module openings.
 void UserManager_OpenOnce();
 void UserManager_CloseProfiles();

@@ -93,6 +93,18 @@ TEST_F(UserManagerTest, AfterStartUpEachSlotCarriesItsOwnNumberAndProfile) {
     EXPECT_TRUE(IsAnyUserProfileLoaded());
 }
 
+TEST_F(UserManagerTest, TheConfidenceRecordFollowsTheBinding) {
+    const uint8_t* area = Own(2)->GetExtended()->mConfidence;
+    mgr->SwapUsers(0, 2);
+    const auto* record = reinterpret_cast<const uint8_t*>(GetUserConfidence(0));
+    EXPECT_GE(record, area);
+    EXPECT_LT(record, area + sizeof(UserInfoExtended::mConfidence));
+    EXPECT_NE(GetUserConfidence(2), GetUserConfidence(0));
+    diag_.clear();
+    EXPECT_NE(GetUserConfidence(4), nullptr);
+    EXPECT_TRUE(diag_.contains("player number 4 has no profile"));
+}
+
 TEST_F(UserManagerTest, BindingChangesSwapNumbersBetweenTwoSlots) {
     struct Step {
         const char* what;
