@@ -207,7 +207,9 @@ void UserInfo::ResetUserInfo(long userNumber, unsigned char full) {
     for (HashString& name : mEquipmentNames) name.Clear();
     mBallStyle = 0;
     mBallIndex = -1;
-    if (const GolferData_t* roster = GolferStats::GetGolferStats(61 + mUserNumber))
+    const GolferData_t* roster =
+        mUserNumber >= 0 && mUserNumber < 8 ? GolferStats::GetGolferStats(61 + mUserNumber) : nullptr;
+    if (roster)
         mGolferData.profileValue = roster->profileValue;
     // 14.
     if (full && ext) GM_VkaTourSim_ClearAllSeasons(mSeasonInfo);
