@@ -1,10 +1,13 @@
-// INTERIM: the career subsystem's profiles and earnings are not built, nor are the neighbours the drivers
-// call (course sliders, the HUD's message queue, the elimination lineups, the front end's controller
-// accessors). These bodies keep what they are handed, so that the hand-over can be checked.
+// INTERIM: the career subsystem's earnings are not built, nor are the neighbours the drivers and the
+// profiles call (course sliders, the HUD's message queue and money display, the elimination lineups, the
+// front end's controller accessors, starting money and game type, the asset database, the logo
+// templates, the custom swing, the tour simulation's season clearing, the auto-save record). These
+// bodies keep what they are handed, so that the hand-over can be checked.
 #include <cstring>
 
 #include "career/EarningsInfo.h"
-#include "career/UserInfo.h"
+#include "career/CareerInterim.h"
+#include "career/SeasonInfo.h"
 #include "course/CrACSliderMgr.h"
 #include "frontend/FE_Options.h"
 #include "hud/GUIMessages.h"
@@ -13,13 +16,6 @@
 #include "core/UStream.h"
 
 namespace {
-
-UserInfo gUsers[5];
-
-UserInfo* InitUsers() {
-    for (int i = 0; i < 5; ++i) gUsers[i].slotId = i < 4 ? static_cast<uint8_t>(i) : 0xFF;
-    return gUsers;
-}
 
 void KeepBlock(const TStreamData* chunk, uint8_t** block, uint32_t* size) {
     gGolfAllocator.Free(*block, 0);
@@ -35,13 +31,6 @@ void KeepBlock(const TStreamData* chunk, uint8_t** block, uint32_t* size) {
 }
 
 }  // namespace
-
-UserInfo* GetUserInfo(uint8_t id) {
-    static UserInfo* users = InitUsers();
-    for (int i = 0; i < 4; ++i)
-        if (users[i].slotId == id) return &users[i];
-    return &users[4];
-}
 
 uint8_t EarningsInfo::mEarnings[EarningsInfo::kEarningsSize];
 uint8_t* EarningsInfo::mBonusText[3];
@@ -91,3 +80,64 @@ void FE_SetController(int32_t player, int32_t controller) {
 int32_t FE_GetActiveController() {
     return 0;
 }
+
+void CrAS_InitCrASInfo(CrASInfo_t&) {}
+void CrAS_InitCrASVars() {}
+
+int32_t gInterimEquippedAssets[54] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+bool FE_CrAPDB::IsCrAPDBLoaded() {
+    return false;
+}
+int32_t FE_CrAPDB::GetNumAssets() {
+    return 0;
+}
+int32_t FE_CrAPDB::GetPartLevelFromAssetIndex(int32_t) {
+    return 0;
+}
+int32_t FE_CrAPDB::GetAssetGender(int32_t) {
+    return 0;
+}
+int32_t FE_CrAPDB::GetCurrentGender() {
+    return 0;
+}
+void FE_CrAPDB::SetCurrentGender(int32_t) {}
+int32_t FE_CrAPDB::GetEquippedAsset(int32_t category) {
+    return category >= 0 && category < 54 ? gInterimEquippedAssets[category] : -1;
+}
+bool FE_CrAP_IsItemLocked(int, UserInfo&) {
+    return false;
+}
+
+const uint8_t* FEtm_GetTattooTemplateData(int32_t, int32_t) {
+    return nullptr;
+}
+void FE_LogoDesign_FixEdgeInTempData(int32_t, uint8_t*) {}
+
+void GM_VkaTourSim_ClearAllSeasons(SeasonInfo*) {}
+uint32_t gInterimSponsorshipStartCashBonus = 0;
+uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t) {
+    return gInterimSponsorshipStartCashBonus;
+}
+int32_t GM_VkaTourSim_GetObjectivesArrayIndexFromEnumeration(GM_VKATourObjectiveFlags_e flag) {
+    for (int32_t bit = 0; bit < 32; ++bit)
+        if (flag & (1u << bit)) return bit;
+    return -1;
+}
+
+uint32_t gInterimLastMoneyBalance = 0;
+void GUI_MoneyBalanceUpdated(uint32_t balance) {
+    gInterimLastMoneyBalance = balance;
+}
+
+uint32_t gInterimStartingMoney = 0;
+int32_t gInterimGameTypeCode = 0;
+uint32_t FE_GetStartingMoney() {
+    return gInterimStartingMoney;
+}
+int32_t FE_GetCurrentGameTypeCode() {
+    return gInterimGameTypeCode;
+}
+
+AutoSaveInfo_t gAutoSaveInfo = {};

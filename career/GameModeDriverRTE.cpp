@@ -1,5 +1,6 @@
 #include "career/GameModeDriverRTE.h"
 
+#include "career/UserInfo.h"
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
 #include "core/Resources.h"
@@ -103,8 +104,8 @@ const RTECalendarEntry* GameModeDriverRTE::GetEventData(int32_t index) const {
     return &m_RTEs.calendar[index];
 }
 
-bool GameModeDriverRTE::IsEventComplete(PlayerNumber_t, int32_t) const {
-    return false;
+bool GameModeDriverRTE::IsEventComplete(PlayerNumber_t player, int32_t index) const {
+    return GM_RealtimeMode_IsEventComplete(player, index);
 }
 
 void GameModeDriverRTE::ScenarioMarkerActor(TStreamData* chunk) {
@@ -173,8 +174,11 @@ void GM_RealtimeMode_SelectEvent(int32_t index) {
     rteModeDriver.SelectEvent(index);
 }
 
-bool GM_RealtimeMode_IsEventComplete(PlayerNumber_t, int32_t) {
-    return false;
+bool GM_RealtimeMode_IsEventComplete(PlayerNumber_t player, int32_t index) {
+    if (player < 0 || player > 3 || index < 0) return false;
+    UserInfo* user = GetUserInfo(static_cast<unsigned char>(player));
+    const AwardInfo_t* award = user ? user->GetRealTimeEventAwardInfo(static_cast<unsigned long>(index)) : nullptr;
+    return award && award->bytes[0] != 0;
 }
 
 int32_t GM_RealtimeMode_GetTrophyID() {

@@ -60,7 +60,8 @@ public:
     bool GetEventByDate(CalDate date, int32_t* index, int32_t* day) const;
     // The calendar entry of an index, null outside the calendar.
     const RTECalendarEntry* GetEventData(int32_t index) const;
-    // INTERIM: the profiles' real-time award records are not connected; answers false.
+    // The completed flag of the event's award record in the player's profile; false without a profile
+    // or a record.
     bool IsEventComplete(PlayerNumber_t player, int32_t index) const;
     bool IsSkillsChallenge() const { return false; }
     void CheckCurrentEventActorPosition() {}
@@ -92,7 +93,7 @@ bool GM_Currently_RealtimeMode();
 bool GM_RealtimeMode_GetEventByDate(CalDate date, int32_t* index, int32_t* day);
 bool GM_RealtimeMode_SelectEventToday();
 void GM_RealtimeMode_SelectEvent(int32_t index);
-// INTERIM: the profiles' real-time award records are not connected; answers false.
+// The same look-up without a driver.
 bool GM_RealtimeMode_IsEventComplete(PlayerNumber_t player, int32_t index);
 int32_t GM_RealtimeMode_GetTrophyID();
 CalDate GM_RealtimeMode_GetStartDate();

@@ -454,13 +454,15 @@ void GLOBALS_SetCharacterStyle() {
         std::memset(cs.ballStripeColours, 0xFF, sizeof cs.ballStripeColours);
 
         if (golfer >= 61) {
+            // A created golfer whose player number no slot carries keeps the cleared style.
             UserInfo* user = GetUserInfo(static_cast<uint8_t>(golfer - 61));
-            for (int i = 0; i < 6; ++i) cs.equipment[i].Set(user->equipment[i]);
-            cs.createdGolfer = user->createdGolfer;
-            cs.equipmentLevel = user->equipmentLevel;
-            cs.ballKind = user->ballKind;
-            FE_CrAP_GetBallStripColor(static_cast<int8_t>(user->ballKind), user->ballStripeColours);
-            std::memcpy(cs.ballStripeColours, user->ballStripeColours, sizeof cs.ballStripeColours);
+            if (!user) continue;
+            for (int i = 0; i < 6; ++i) cs.equipment[i].Set(user->mEquipmentNames[i]);
+            cs.createdGolfer = user->mGolferDataExtra[2];
+            cs.equipmentLevel = user->mBallStyle;
+            cs.ballKind = static_cast<uint8_t>(user->mBallIndex);
+            FE_CrAP_GetBallStripColor(user->mBallIndex, user->mBallStripeColours);
+            std::memcpy(cs.ballStripeColours, user->mBallStripeColours, sizeof cs.ballStripeColours);
         } else if (golfer == 0 || golfer == 1) {
             // Golfers 0 and 1 use the third name of the driver-model table.
             cs.equipment[0].Set(gDriverModelNames[2], -1);

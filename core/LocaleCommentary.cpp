@@ -234,7 +234,8 @@ void LocaleCommentary_vStreamCallback(TStreamData* chunk) {
             void* tour = nullptr;
             if (driver->QueryInterface(GM_DRIVER_TOUR, tour)) {
                 sel.tourEvent = true;
-                const int32_t eventId = GetUserInfo(0)->season.GetEventID();
+                const UserInfo* user = GetUserInfo(0);
+                const int32_t eventId = user && user->GetSeasonInfo() ? user->GetSeasonInfo()->GetEventID() : 0;
                 sel.eventByte = static_cast<uint8_t>(driver->GetVkaTourTournament(eventId) - 1);
             }
         }

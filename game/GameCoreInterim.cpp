@@ -12,7 +12,6 @@ int32_t GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
 }
 
 namespace {
-Confidence sConfidence[4];
 int sRiskInstance;
 uint8_t sForceOneBall;
 }  // namespace
@@ -23,9 +22,6 @@ void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
 void Confidence::UpdateShotConfidenceStats(Club_t, ShotType_t, uint8_t quality, PlayerNumber_t) {
     ++interimShotStatsCalls;
     interimLastQuality = quality;
-}
-Confidence* GetUserConfidence(PlayerNumber_t player) {
-    return &sConfidence[player >= 0 && player < 4 ? player : 0];
 }
 void* RISK_GetInstancePtr() {
     return &sRiskInstance;

@@ -34,6 +34,7 @@ struct Confidence {
     float ComputeOverallConfidence() const { return interimOverall; }
     void UpdateShotConfidenceStats(Club_t club, ShotType_t type, uint8_t quality, PlayerNumber_t player);
 };
+// The record of the profile bound to the player number (career/UserManager.h).
 Confidence* GetUserConfidence(PlayerNumber_t player);
 void* RISK_GetInstancePtr();
 

@@ -335,9 +335,7 @@ void startup_UnregisterStreamClients() {}
 void SwapDisc_GoSwap() {}
 void VKATourSimulation_OpenONCE() {}
 void VKATourSimulation_CloseONCE() {}
-void UserManager_OpenOnce() {}
 void UserManager_CloseProfiles() {}
-void UserManager_SetAllUserInfoDefaults() {}
 void KorvoChallenge_InitOnce() {
     if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
 }

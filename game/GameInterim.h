@@ -12,6 +12,7 @@
 #include "camera/GolfCamera.h"
 #include "game/GameCoreInterim.h"
 #include "career/GameModeDriver.h"
+#include "career/UserManager.h"
 #include "course/TerrainGameData.h"
 #include "game/Singleton.h"
 #include "uiruntime/ZIF.h"
@@ -409,9 +410,7 @@ void SwapDisc_GoSwap();
 // INTERIM: not built.
 void VKATourSimulation_OpenONCE();
 void VKATourSimulation_CloseONCE();
-void UserManager_OpenOnce();
 void UserManager_CloseProfiles();
-void UserManager_SetAllUserInfoDefaults();
 void KorvoChallenge_InitOnce();
 void EarningsInfo_RegisterStreamClients();
 void EarningsInfo_UnRegisterStreamClients();
@@ -479,14 +478,6 @@ public:
 struct BallLightData {
     uint8_t captured = 0;
 };
-class UserManager : public Singleton<UserManager> {
-public:
-    int32_t currentPlayer = 0;
-    int32_t creatingSlot = 4;  // 4: no profile being created
-    int32_t index = -1;
-    uint8_t flags[2] = {};
-};
-UserManager* USERMgr();
 class TalkyManager : public Singleton<TalkyManager> {
 public:
     int32_t channel = -1;  // -1: the channel is unused

@@ -375,7 +375,8 @@ void GameModeBase::InitConfidence() {
         c->ComputeHoleHistoryConfidence(m_gameData->currentCourse, m_gameData->currentHoleIndex);
         const UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
         int32_t sum = 0;
-        for (int k : kSkills) sum += 10 * user->skills[k];
+        if (user)
+            for (int k : kSkills) sum += 10 * user->mStatDisplay[k];
         c->startConfidence = sum / 8;
         c->secondWord = 0;
         c->inUse = 1;

@@ -143,6 +143,7 @@ constexpr const char* kSponsorIcons[30] = {
 bool ProfileStatsForRosterGolfer(PlayerNumber_t p, Golfer_t golfer) {
     if (p < 0 || p >= 4) return false;
     const UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
+    if (!user) return false;
     const bool option = !user->ownStatsFlag && user->rosterStatsOption;
     return option && ((golfer >= 24 && golfer <= 33) || (golfer >= 40 && golfer <= 60));
 }
@@ -190,8 +191,9 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
     createdThisGame = 0;
 
     if (player >= 0 && player < 4) {
-        const UserInfo* user = GetUserInfo(static_cast<uint8_t>(player));
-        profileId = (user->idWords[0] & 0xFFFF) | (user->idWords[1] << 16);
+        if (const UserInfo* user = GetUserInfo(static_cast<uint8_t>(player)))
+            profileId = (static_cast<uint32_t>(user->mUserNumber) & 0xFFFF) |
+                        (static_cast<uint32_t>(user->mTeamMemberIndex) << 16);
     }
     playerNumber = player;
 
@@ -208,9 +210,9 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
     std::memcpy(shot.attrLevel, golfer.attrLevel, kNumStats);
     if (ProfileStatsForRosterGolfer(player, golferIndex)) {
         const UserInfo* user = GetUserInfo(static_cast<uint8_t>(player));
-        std::memcpy(shot.displayAttr, user->attributes[0], kNumStats);
-        std::memcpy(shot.playingAttr, user->attributes[1], kNumStats);
-        std::memcpy(shot.attrLevel, user->attributes[2], kNumStats);
+        std::memcpy(shot.displayAttr, user->mGolferData.displayAttr, kNumStats);
+        std::memcpy(shot.playingAttr, user->mGolferData.playingAttr, kNumStats);
+        std::memcpy(shot.attrLevel, user->mGolferData.attrLevel, kNumStats);
     }
 
     if (gg.gameFlags & kGameFlagAllClubs) clubs |= kAllClubs;
@@ -266,7 +268,7 @@ void GamePlayer::InitDefaultShot() {
 const uint8_t* GamePlayer::GetGolferBonus() const {
     if (playerNumber >= 0 && playerNumber < 4) {
         const UserInfo* user = GetUserInfo(static_cast<uint8_t>(playerNumber));
-        if (user->bonusSwitch && user->bonusNumber >= 1 && user->bonusNumber <= 3)
+        if (user && user->bonusSwitch && user->bonusNumber >= 1 && user->bonusNumber <= 3)
             return bonuses[user->bonusNumber - 1];
     }
     return defaultBonus;

@@ -240,21 +240,21 @@ void GamePlayerManager::CreateAll() {
         if (player.character && !player.newPlayer) continue;
         const Golfer_t golfer = gg.golfer[p];
         UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
-        if (golfer > 60 && golfer < kNumGolfers) {
+        if (user && golfer > 60 && golfer < kNumGolfers) {
             GolferData_t& record = GolferStats::sRoster[golfer];
-            std::memcpy(&record, user->createdGolferRecord, sizeof record);
+            std::memcpy(static_cast<void*>(&record), &user->mGolferData, sizeof record);
             if (user->baseGolfer >= 0 && user->baseGolfer < 61) {
                 std::memcpy(record.lastName, GolferStats::sRoster[user->baseGolfer].lastName,
                             sizeof record.lastName);
-            } else {
-                user->createdGolferName[31] = 0;
-                std::memcpy(record.lastName, user->createdGolferName, sizeof record.lastName);
+            } else if (CrAPInfo_t* crap = user->GetCrAPInfo()) {
+                crap->name[31] = 0;
+                std::memcpy(record.lastName, crap->name, sizeof record.lastName);
             }
         }
         const PlayerCtrl_t ctrl = gg.controller[p];
-        const bool computer = ctrl == kCtrlComputer;
-        player.CreatePlayer(p, golfer, ctrl, gg.clubBag[p], computer ? 1 : user->leftSwingStick,
-                            computer ? 1 : user->rightSliceSwingStick, p & 1);
+        const bool computer = ctrl == kCtrlComputer || !user;
+        player.CreatePlayer(p, golfer, ctrl, gg.clubBag[p], computer ? 1 : user->mSwitchSticksChoice1,
+                            computer ? 1 : user->mSwitchSticksChoice2, p & 1);
         player.createdThisGame = 1;
     }
     mNumPlayers = static_cast<uint8_t>(count);
@@ -419,12 +419,14 @@ void GamePlayerManager::AddHoleCharacterStreamFiles() {
             if (player.character) continue;
             mCurLoadCharIndex = p;
             UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
-            player.profileId = (user->idWords[0] & 0xFFFF) | (user->idWords[1] << 16);
+            if (user)
+                player.profileId = (static_cast<uint32_t>(user->mUserNumber) & 0xFFFF) |
+                                   (static_cast<uint32_t>(user->mTeamMemberIndex) << 16);
             const int32_t model = player.golfer.modelId;
             // INTERIM: the female-preset test of the characters is not built; the model decides.
             const int32_t body = model == 24 ? 24 : 23;
             player.newPlayer = 1;
-            user->characterChanged = 0;
+            if (user) user->characterChanged = 0;
             if (body != bodyModel) continue;
             if (!bodyRead) {
                 ReadBodyModel(bodyModel);
@@ -537,9 +539,11 @@ void GamePlayerManager::UnloadHoleCharacters() {
         if (!player.character) continue;
         player.character->animLibrary = nullptr;
         UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
-        const uint32_t id = (user->idWords[0] & 0xFFFF) | (user->idWords[1] << 16);
-        if (id == player.profileId && !user->characterChanged) continue;
-        user->characterChanged = 0;
+        const uint32_t id = user ? (static_cast<uint32_t>(user->mUserNumber) & 0xFFFF) |
+                                       (static_cast<uint32_t>(user->mTeamMemberIndex) << 16)
+                                 : player.profileId;
+        if (id == player.profileId && !(user && user->characterChanged)) continue;
+        if (user) user->characterChanged = 0;
         if (!IsFixedCharMem(player.character)) Character_Free(player.character, 0);
         player.character = nullptr;
         gspCharacter[p + 1] = nullptr;

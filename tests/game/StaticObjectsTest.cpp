@@ -15,8 +15,8 @@ namespace {
 
 TEST(StaticObjects, SingletonsAreReadyBeforeAnyModuleStarts) {
     ASSERT_NE(USERMgr(), nullptr);
-    EXPECT_EQ(USERMgr()->creatingSlot, 4);
-    EXPECT_EQ(USERMgr()->index, -1);
+    EXPECT_EQ(USERMgr()->mSlotBeforeNewUser, 4);
+    EXPECT_EQ(USERMgr()->mReserved1, -1);
     ASSERT_NE(MG_KorvoChallengeDB(), nullptr);
     EXPECT_EQ(MG_KorvoChallengeDB()->cursorRow, 8);
     EXPECT_EQ(MG_KorvoChallengeDB()->cursorColumn, 5);

@@ -22,6 +22,7 @@
 #include "tests/core/CoreSetup.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/ProfileSetup.h"
 #include "tools/writers/CourseWriter.h"
 
 // A chunk record in the game's memory holding the bytes, as the loader hands chunks over.
@@ -70,6 +71,7 @@ class GameCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CoreSetUpOnce();
+        OpenProfilesOnce();
         CourseTable::Reset();
         bytesBefore_ = arena_watch::BytesInUse();
         gg.numberOfPlayers = 1;
@@ -118,9 +120,3 @@ protected:
     int64_t bytesBefore_ = 0;
 };
 
-// Puts a profile back to its start: zero apart from its slot id.
-inline void ResetProfile(uint8_t slot) {
-    UserInfo* user = GetUserInfo(slot);
-    *user = UserInfo{};
-    user->slotId = slot;
-}

@@ -324,7 +324,7 @@ TEST_F(GameModeTest, ConfidenceOfCreatedGolfers) {
     gg.golfer[0] = 63;  // created
     gg.golfer[1] = 12;  // roster
     UserInfo* user = GetUserInfo(0);
-    for (int k = 0; k < 12; ++k) user->skills[k] = static_cast<int8_t>(k);
+    for (int k = 0; k < 12; ++k) user->mStatDisplay[k] = static_cast<int8_t>(k);
     Confidence* c0 = GetUserConfidence(0);
     Confidence* c1 = GetUserConfidence(1);
     c0->inUse = c1->inUse = 0;

@@ -78,10 +78,10 @@ TEST_F(PlayerManagerTest, CreateAllBuildsCreatedGolfersFromTheProfiles) {
     created.display[0] = 120;  // clamped to 100
     created.playing[1] = -5;   // clamped to 0
     const std::vector<uint8_t> record = roster::BuildGolferRecord(created);
-    std::memcpy(user->createdGolferRecord, record.data(), record.size());
+    std::memcpy(static_cast<void*>(&user->mGolferData), record.data(), record.size());
     user->baseGolfer = 61;
-    std::memset(user->createdGolferName, 'Z', 32);  // its 32nd byte is cleared first
-    user->leftSwingStick = 0;
+    std::memset(user->GetCrAPInfo()->name, 'Z', 32);  // its 32nd byte is cleared first
+    user->mSwitchSticksChoice1 = 0;
     GamePlayerMgr()->CreateAll();
     EXPECT_EQ(GamePlayerMgr()->GetNumPlayers(), 2);
     EXPECT_EQ(std::string(GolferStats::sRoster[61].lastName), std::string(31, 'Z'));

@@ -98,8 +98,8 @@ TEST_F(PlayerTest, GetStatByControllerGolferAndType) {
     GamePlayer& option = Create(0, 10);
     EXPECT_EQ(PLR_GetStat(&option.shot, 4, 0), 54 + 10);  // golfer 10 is outside the ranges
     GolferStats::sRoster[25] = GolferStats::sRoster[10];
-    user->attributes[1][4] = 80;  // the profile's attributes and levels replace the roster's
-    user->attributes[2][4] = 2;
+    user->mGolferData.playingAttr[4] = 80;  // the profile's attributes and levels replace the roster's
+    user->mGolferData.attrLevel[4] = 2;
     GamePlayer& fromProfile = Create(0, 25);
     EXPECT_EQ(PLR_GetStat(&fromProfile.shot, 4, 0), 80 + 3);
 }

@@ -38,7 +38,7 @@ protected:
         gNumTableRows = 0;
         *GameMgr()->GetGameData() = IGameData{};
         SitDev_InterimSetDelayedFlyByID(-1);
-        GetUserInfo(0)->season.InterimSetEventID(0);
+        GetUserInfo(0)->GetSeasonInfo()->SetEventID(0);
         TextTest::TearDown();
     }
 
@@ -85,7 +85,7 @@ TEST_F(CommentaryTest, KeepsTheLinesHeardInTheRound) {
     // INTERIM: the tour's schedule is not built, so every event's number is 0 and only the lines for any
     // event match; with the schedule, event 77's own lines are to be checked here too.
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
-    GetUserInfo(0)->season.InterimSetEventID(77);
+    GetUserInfo(0)->GetSeasonInfo()->SetEventID(77);
     LocaleCommentary_vStreamCallback(MakeChunk(FourCC("LCIN"), text::BuildCommentaryChunk(sections_)));
     EXPECT_EQ(LocaleCommentary_GetSectionCount(1), 2);
     EXPECT_FALSE(Locale_HasLocalizedCommentaryText(11));

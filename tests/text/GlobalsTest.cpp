@@ -326,11 +326,11 @@ TEST_F(GlobalsTest, CharacterStyleByKindOfGolfer) {
     gg.golfer[2] = 30;
     gg.golfer[3] = 31;
     UserInfo* user = GetUserInfo(0);
-    user->equipment[2].Set("IRONS");
-    user->createdGolfer = 3;
-    user->equipmentLevel = 2;
-    user->ballKind = 0xFE;  // negative: the create-a-player data marks the colours unset
-    std::memset(user->ballStripeColours, 0x11, sizeof user->ballStripeColours);
+    user->mEquipmentNames[2].Set("IRONS");
+    user->mGolferDataExtra[2] = 3;
+    user->mBallStyle = 2;
+    user->mBallIndex = -2;  // negative: the create-a-player data marks the colours unset
+    std::memset(user->mBallStripeColours, 0x11, sizeof user->mBallStripeColours);
     GolferStats::sRoster[30].rating = 75;
     GolferStats::sRoster[30].ball = 4;
     GolferStats::sRoster[31].rating = -16;  // a negative rating
@@ -350,8 +350,7 @@ TEST_F(GlobalsTest, CharacterStyleByKindOfGolfer) {
     EXPECT_EQ(cs[3].equipmentLevel, 0);
     GolferStats::sRoster[30] = GolferData_t{};
     GolferStats::sRoster[31] = GolferData_t{};
-    *user = UserInfo{};
-    user->slotId = 0;
+    ResetProfile(0);
 }
 
 TEST_F(GlobalsTest, RecordsAndBannerChunks) {

@@ -17,6 +17,7 @@
 #include "core/UStream.h"
 #include "game/GameManager.h"
 #include "savegame/SaveBanner.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/support/ArenaWatch.h"
 
 // A chunk record as the loader hands it over: the record heads its block, the data follows.
@@ -41,6 +42,7 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CoreSetUpOnce();
+        OpenProfilesOnce();
         bytesBefore_ = arena_watch::BytesInUse();
         blocksBefore_ = arena_watch::BlocksInUse();
         Locale_Reset();

@@ -1,0 +1,63 @@
+// INTERIM: the neighbours of the profile code that are not built yet. Each is the least body the
+// profile code needs; tests set the few values they read through the Interim* variables.
+#pragma once
+
+#include <cstdint>
+
+class UserInfo;
+struct CrASInfo_t;
+class SeasonInfo;
+
+// INTERIM: the custom-swing set-up is not built; the profile reset has already cleared the block.
+void CrAS_InitCrASInfo(CrASInfo_t& info);
+void CrAS_InitCrASVars();
+
+// INTERIM: the create-a-player asset database is not built: it is never loaded, and the equipped asset
+// of a category comes from gInterimEquippedAssets (-1 none).
+class FE_CrAPDB {
+public:
+    static bool IsCrAPDBLoaded();
+    static int32_t GetNumAssets();
+    static int32_t GetPartLevelFromAssetIndex(int32_t asset);
+    static int32_t GetAssetGender(int32_t asset);
+    static int32_t GetCurrentGender();
+    static void SetCurrentGender(int32_t gender);
+    static int32_t GetEquippedAsset(int32_t category);
+};
+extern int32_t gInterimEquippedAssets[54];
+// INTERIM: the item locks are not built: nothing is locked.
+bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
+
+// INTERIM: the logo templates are not loaded: no template (null), so a fresh logo is all 0xFF.
+const uint8_t* FEtm_GetTattooTemplateData(int32_t kind, int32_t index);
+void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
+
+// INTERIM: the tour simulation's season clearing and the sponsorship bonus table are not built.
+void GM_VkaTourSim_ClearAllSeasons(SeasonInfo* season);
+uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t sponsor);
+extern uint32_t gInterimSponsorshipStartCashBonus;
+
+// INTERIM: the HUD's money display is not built; the last balance is kept.
+void GUI_MoneyBalanceUpdated(uint32_t balance);
+extern uint32_t gInterimLastMoneyBalance;
+
+// INTERIM: the front end's starting-money amount (0) and current game-type code are not built.
+uint32_t FE_GetStartingMoney();
+int32_t FE_GetCurrentGameTypeCode();
+extern uint32_t gInterimStartingMoney;
+extern int32_t gInterimGameTypeCode;
+
+// INTERIM: the save flow's auto-save record is not built; these are the fields the user manager uses.
+struct AutoSaveEntry_t {
+    int32_t nChannel;
+    int32_t nSlot;
+    char szName[29];
+    uint8_t nDevice;
+};
+struct AutoSaveInfo_t {
+    bool bDeviceRemovedDuringAutoSave;
+    bool bAutoSaveProfile;
+    int32_t nIdenticalNameState;  // 0 normal, 1 two loaded profiles share a name, 2 warned
+    AutoSaveEntry_t entries[4];
+};
+extern AutoSaveInfo_t gAutoSaveInfo;
