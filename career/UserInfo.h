@@ -39,6 +39,15 @@ struct UserInfo {
     int32_t baseGolfer;           // the roster golfer the created golfer is based on
     char createdGolferName[32];
     uint8_t characterChanged;
+    // INTERIM: the profile fields that the save code reads and writes.
+    int32_t mTeamMemberIndex;
+    uint8_t mValid;
+    uint8_t mPresent;
+    int32_t mOwnSlotIndex;
+    char mUserName[32];
+    char* GetUserName() { return mUserName; }
+    char* GetPersonaNamePtr(unsigned char) { return createdGolferName; }
+    void ClampStats() {}
 };
 
 // The profile whose slot id equals id (four slots), else the fifth, default profile.

@@ -14,9 +14,13 @@
 #include "career/GameModeDriver.h"
 #include "course/TerrainGameData.h"
 #include "game/Singleton.h"
+#include "savegame/MemCard.h"
+#include "savegame/SaveBanner.h"
+#include "savegame/StartupLegal.h"
 #include "uiruntime/ZIF.h"
 
 struct TStreamData;
+struct UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
@@ -399,13 +403,6 @@ void GM_CrAP_RegisterStreamClients();
 void GM_CrAP_UnRegisterStreamClients();
 void CrAP_InitOnce();
 void CrAP_CloseOnce();
-void MC_OpenONCE();
-void MC_Init();
-void MC_DeInit();
-void MC_RegisterStreamClients();
-void MC_UnRegisterStreamClients();
-void startup_RegisterStreamClients();
-void startup_UnregisterStreamClients();
 void SwapDisc_GoSwap();
 
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
@@ -482,12 +479,23 @@ public:
 struct BallLightData {
     uint8_t captured = 0;
 };
+// The round in progress kept for a later resume: 4,136 bytes in the profile file's byte order.
+// INTERIM: the record's fields come with the user manager; the save code reads it as bytes.
+struct MIDROUND_SAVE_t {
+    uint8_t bytes[4136];
+};
 class UserManager : public Singleton<UserManager> {
 public:
     int32_t currentPlayer = 0;
     int32_t creatingSlot = 4;  // 4: no profile being created
     int32_t index = -1;
     uint8_t flags[2] = {};
+    // INTERIM: what the save code calls (bodies in savegame/SavegameInterim.cpp): slots are never
+    // redirected and the active profile of a slot is its own, GetUserInfo(slot).
+    UserInfo* GetUserInfoSlot(int32_t slot, unsigned char own);
+    UserInfo* GetTeamUserInfoSlot(int32_t slot, int32_t teamIndex, unsigned char own);
+    bool IsSlotRedirected(int32_t slot);
+    MIDROUND_SAVE_t* mMidRoundSave = nullptr;
 };
 UserManager* USERMgr();
 class TalkyManager : public Singleton<TalkyManager> {
