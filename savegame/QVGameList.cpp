@@ -60,18 +60,18 @@ void* AllocList(uint32_t size, int32_t alignment) {
 void MC_CleanGameString(char* text, int32_t size) {
     if (!text || size <= 0) return;
     const int32_t len = static_cast<int32_t>(strnlen(text, static_cast<size_t>(size)));
-    int32_t b = 0, e = len;
-    while (b < e && IsSpace(static_cast<uint8_t>(text[b]))) ++b;
-    if (e > b && static_cast<uint8_t>(text[e - 1]) == 0xFF) --e;
-    while (e > b && IsSpace(static_cast<uint8_t>(text[e - 1]))) --e;
+    // The text without its quotes, up to a 0xFF byte; then without the white space around it.
     int32_t o = 0;
-    for (int32_t i = b; i < e && o < size - 1; ++i) {
+    for (int32_t i = 0; i < len; ++i) {
         const uint8_t c = static_cast<uint8_t>(text[i]);
         if (c == 0xFF) break;
-        if (c == '"') continue;
-        text[o++] = static_cast<char>(c);
+        if (c != '"') text[o++] = static_cast<char>(c);
     }
-    text[o < size ? o : size - 1] = 0;
+    int32_t b = 0;
+    while (b < o && IsSpace(static_cast<uint8_t>(text[b]))) ++b;
+    while (o > b && IsSpace(static_cast<uint8_t>(text[o - 1]))) --o;
+    std::memmove(text, text + b, static_cast<size_t>(o - b));
+    text[o - b < size ? o - b : size - 1] = 0;
 }
 
 void MC_ParseQVGameList(const uint8_t* text, uint32_t size) {
