@@ -27,7 +27,8 @@
 
 struct NANDHostFile {
     std::string name;
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data;  // the file's bytes, read at the first access that needs them
+    bool loaded = false;
     uint32_t pos = 0;
     bool dirty = false;
 };
@@ -250,10 +251,6 @@ int32_t DoOpen(const std::string& name, NANDFileInfo* info, uint8_t access) {
     if (s.openCount >= kMaxOpenFiles) return NAND_RESULT_OPENFD;
     auto* f = new NANDHostFile;
     f->name = name;
-    if (!ReadWhole(PathOf(name), &f->data)) {
-        delete f;
-        return NAND_RESULT_FATAL_ERROR;
-    }
     info->host = f;
     info->access = access;
     ++s.openCount;
@@ -266,6 +263,15 @@ bool IsOpen(const NANDFileInfo* info) {
     for (NANDHostFile* f : S().open)
         if (f == info->host) return true;
     return false;
+}
+
+// Reads the stored file into the open file's copy the first time its bytes are needed (opening and
+// closing a file only to see that it exists reads nothing).
+bool Load(NANDHostFile* f) {
+    if (f->loaded) return true;
+    if (!ReadWhole(PathOf(f->name), &f->data)) return false;
+    f->loaded = true;
+    return true;
 }
 
 void Forget(NANDHostFile* f) {
@@ -349,6 +355,7 @@ int32_t DoRead(NANDFileInfo* info, void* buf, uint32_t length) {
         limit = std::min<uint32_t>(length, static_cast<uint32_t>(fault));
     }
     if (!s.damaged.empty() && s.damaged == f->name) return NAND_RESULT_CORRUPT;
+    if (!Load(f)) return NAND_RESULT_FATAL_ERROR;
     uint32_t avail = f->pos < f->data.size() ? static_cast<uint32_t>(f->data.size() - f->pos) : 0;
     uint32_t n = std::min(limit, avail);
     if (n) std::memcpy(buf, f->data.data() + f->pos, n);
@@ -364,6 +371,7 @@ int32_t DoWrite(NANDFileInfo* info, const void* buf, uint32_t length) {
     int32_t fault;
     if (TakeFault(NANDHostOp::Write, &fault)) return fault < 0 ? fault : NAND_RESULT_FATAL_ERROR;
     NANDHostFile* f = info->host;
+    if (!Load(f)) return NAND_RESULT_FATAL_ERROR;
     uint64_t end = static_cast<uint64_t>(f->pos) + length;
     uint32_t blocks, files;
     Usage(&blocks, &files, f->name);
@@ -535,6 +543,7 @@ int32_t NANDGetLength(NANDFileInfo* info, uint32_t* length) {
     return Locked([&] {
         if (S().crashed) return NAND_RESULT_FATAL_ERROR;
         if (!IsOpen(info) || !length) return NAND_RESULT_INVALID;
+        if (!Load(info->host)) return NAND_RESULT_FATAL_ERROR;
         *length = static_cast<uint32_t>(info->host->data.size());
         return NAND_RESULT_OK;
     });

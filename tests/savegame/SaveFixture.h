@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -45,6 +46,9 @@ protected:
         NANDHostReset();
         MC_SetWaitPump(YieldPump);
         MC_Init();
+        // The images keep what the last test left in them (a file is written over its buffer's bytes).
+        std::memset(pSaveFileUserData, 0, kMCUserSize);
+        std::memset(pSaveFileReplayData, 0, kMCReplaySize);
         card = MC_CardState{};
         sCardIsDead[0] = sCardIsDead[1] = 0;
         gMemCardMgr = MemCardMgr{};
