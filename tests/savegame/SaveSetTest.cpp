@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/Gaud.h"
 #include "career/HighScoreRecords.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
@@ -207,7 +208,20 @@ TEST_F(SaveSetTest, OptionsKeepTheLastProfileAndApplyChecked) {
         EXPECT_EQ(MC_LoadOptions(&load), MC_RESULT_OK);
         EXPECT_EQ(gg.options.sfxVolume, c.applied ? 1 : 3);
         EXPECT_EQ(diag.contains("refused"), !c.applied);
+        if (c.applied) {
+            EXPECT_FLOAT_EQ(gGaudInterimLog.musicLevel, 1.0f);  // level 5 of 5
+        }
     }
+    // The start-up load mounts by itself and notes that a settings file exists.
+    Put("Korvo08", img);
+    MC_UnmountCard(0, 0);
+    saveGameExists = 0;
+    gg.options.sfxVolume = 3;
+    EXPECT_EQ(MC_LoadOptionsFromFirstCardFound(), MC_RESULT_OK);
+    EXPECT_EQ(saveGameExists, 1);
+    EXPECT_EQ(gg.options.sfxVolume, 1);
+    EXPECT_FALSE(card.status & MC_STATUS_MOUNTED);
+    Mount();
     // A damaged file is not applied and the call still succeeds.
     img[50] ^= 1;
     Put("Korvo08", img);
