@@ -172,8 +172,15 @@ TEST_F(LayerTest, DeviceStatesAndEdges) {
     EXPECT_EQ(OpenFile(this), MC_RESULT_NOT_ANSWERING);
     EXPECT_EQ(MC_ReadyTest(0, 0), MC_RESULT_NO_DEVICE);
 
+    // Requests the storage does not accept: a read closes its file again and answers -33; an open -3.
     MC_UnmountCard(0, 0);
     Mount();
+    NANDHostRefuseCalls(NANDHostOp::Read, 1);
+    EXPECT_EQ(MC_LoadFile(0, 0, "File", gBuffer, 64, 0), MC_RESULT_NOT_ACCEPTED);
+    EXPECT_EQ(MC_LoadFile(0, 0, "File", gBuffer, 64, 0), MC_RESULT_OK);
+    NANDHostRefuseCalls(NANDHostOp::Open, 1);
+    EXPECT_EQ(MC_LoadFile(0, 0, "File", gBuffer, 64, 0), MC_RESULT_NOT_ANSWERING);
+
     MC_UnmountCard(0, 0);
     EXPECT_EQ(MC_ReadyTest(0, 0), MC_RESULT_NOT_MOUNTED);
 }
