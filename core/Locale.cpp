@@ -18,6 +18,7 @@
 #include "platform/base/Ptr32.h"
 #include "platform/sc/SC.h"
 #include "savegame/SaveBanner.h"
+#include "savegame/StartupLegal.h"
 
 int32_t currentLanguage = LOCALE_LANGUAGE_OS;
 char gLocaleBuffer[kLocaleBufferSize];

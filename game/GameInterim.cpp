@@ -325,13 +325,6 @@ void GM_CrAP_RegisterStreamClients() {}
 void GM_CrAP_UnRegisterStreamClients() {}
 void CrAP_InitOnce() {}
 void CrAP_CloseOnce() {}
-void MC_OpenONCE() {}
-void MC_Init() {}
-void MC_DeInit() {}
-void MC_RegisterStreamClients() {}
-void MC_UnRegisterStreamClients() {}
-void startup_RegisterStreamClients() {}
-void startup_UnregisterStreamClients() {}
 void SwapDisc_GoSwap() {}
 void VKATourSimulation_OpenONCE() {}
 void VKATourSimulation_CloseONCE() {}

@@ -15,9 +15,13 @@
 #include "career/UserManager.h"
 #include "course/TerrainGameData.h"
 #include "game/Singleton.h"
+#include "savegame/MemCard.h"
+#include "savegame/SaveBanner.h"
+#include "savegame/StartupLegal.h"
 #include "uiruntime/ZIF.h"
 
 struct TStreamData;
+struct UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
@@ -397,13 +401,6 @@ void GM_CrAP_RegisterStreamClients();
 void GM_CrAP_UnRegisterStreamClients();
 void CrAP_InitOnce();
 void CrAP_CloseOnce();
-void MC_OpenONCE();
-void MC_Init();
-void MC_DeInit();
-void MC_RegisterStreamClients();
-void MC_UnRegisterStreamClients();
-void startup_RegisterStreamClients();
-void startup_UnregisterStreamClients();
 void SwapDisc_GoSwap();
 
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------

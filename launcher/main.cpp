@@ -18,6 +18,7 @@
 #include "platform/host/InputScript.h"
 #include "platform/host/SdlAudio.h"
 #include "platform/host/Window.h"
+#include "platform/nand/NAND.h"
 #include "platform/os/OS.h"
 #include "platform/sc/SC.h"
 #include "platform/vi/VI.h"
@@ -142,6 +143,12 @@ int main(int argc, char** argv) {
         Diag_Printf("the sample disc folder %s is missing; no disc is in the drive", KORVO_SAMPLE_DISC_DIR);
     } else if (!DVDHostSetRoot(KORVO_SAMPLE_DISC_DIR)) {
         Diag_Printf("the sample disc folder %s cannot be used; no disc is in the drive", KORVO_SAMPLE_DISC_DIR);
+    }
+
+    // The console storage: --save DIR, else $XDG_DATA_HOME/korvo; the folder is made when missing.
+    if (!NANDHostSetRoot(opts.save.empty() ? nullptr : opts.save.c_str())) {
+        fprintf(stderr, "korvo: cannot use '%s' as the console storage (see above)\n", NANDHostGetRoot().c_str());
+        return 1;
     }
 
     // Windowed, the keyboard, mouse and gamepads are the controllers unless a script is given.

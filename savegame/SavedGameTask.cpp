@@ -4,3 +4,5 @@
 SavedGameTask gSaveGameSM_IdleTask;
 SavedGameTask* SavedGameTask::s_pActiveTask = &gSaveGameSM_IdleTask;
 SavedGameTask* SavedGameTask::s_pIdleTask = &gSaveGameSM_IdleTask;
+
+MemCardMgr gMemCardMgr;

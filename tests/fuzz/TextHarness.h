@@ -14,6 +14,7 @@
 #include "core/Locale.h"
 #include "game/GameManager.h"
 #include "savegame/SaveBanner.h"
+#include "savegame/StartupLegal.h"
 #include "tests/fuzz/FuzzHeap.h"
 
 namespace fuzz_text {
@@ -35,8 +36,10 @@ inline void GiveBack() {
     gGolfAllocator.Free(gHomeButton.work, 0);
     gGolfAllocator.Free(gHomeButton.soundWork, 0);
     gHomeButton = HomeButtonState{};
-    gGolfAllocator.Free(gSaveBannerInterim.legalScreen, 0);
-    gSaveBannerInterim.legalScreen = nullptr;
+    gGolfAllocator.Free(startup_LegalScreenData, 0);
+    gGolfAllocator.Free(startup_LegalScreenData2, 0);
+    startup_LegalScreenData = startup_LegalScreenData2 = nullptr;
+    nStartUpScreensFound = 0;
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
     GameMgr()->SetGameModeForTest(nullptr);
     currentLanguage = LOCALE_LANGUAGE_OS;

@@ -23,6 +23,7 @@
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/MovieWriter.h"
 #include "tools/writers/ObjectWriter.h"
+#include "tools/writers/SaveWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
 #include "tools/writers/TplWriter.h"
@@ -298,6 +299,31 @@ Seeds DynTexSeeds() {
             {"regress_offset_past_end", Cat({txgw::WriteFxgTable({textures[1]}, {}), Bytes(2048, 0x42)})}};
 }
 
+// The images without their trailing zeros and check block (the harness pads and seals them: choice + 4).
+Bytes Trimmed(uint8_t choice, Bytes image, uint32_t checkOffset) {
+    image.resize(checkOffset);
+    while (!image.empty() && image.back() == 0) image.pop_back();
+    return Cat({{uint8_t(choice + 4)}, image});
+}
+
+Seeds SaveFileSeeds() {
+    const Bytes profile = savew::WriteProfile({2, "Ann", 3, 5, 2, 1, 0});
+    Bytes badOptions = savew::WriteSettings({0x6, {}, 1});
+    badOptions[4 + 1] = 0xFF;  // a negative music level: refused once the harness seals the image
+    return {{"settings", Trimmed(0, savew::WriteSettings({0x6, {}, -1}), 0x4348)},
+            {"settings_last_user", Trimmed(0, savew::WriteSettings({0x6, {}, 0}), 0x4348)},
+            {"settings_refused_options", Trimmed(0, badOptions, 0x4348)},
+            {"profile_with_round", Trimmed(1, profile, 0x2BF28)},
+            {"profile_cut", Cat({{1}, Bytes(profile.begin(), profile.begin() + 5000)})},
+            {"replay", Trimmed(2, savew::WriteReplay(0x80, 0xAB), 0x2130)}};
+}
+
+Seeds GameListSeeds() {
+    const std::string text = savew::WriteGameList({{"Golf Game", {"AB12", "CD34"}}, {"Other", {"EF56"}}}, true);
+    return {{"list", Cat({{0}, Bytes(text.begin(), text.end())})},
+            {"banner_chunk", Cat({{1}, Bytes(96, 0x11)})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "dyntex") return DynTexSeeds();
     if (target == "tpl") return TplSeeds();
@@ -314,6 +340,8 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "hbm") return HomeButtonSeeds();
     if (target == "movie") return MovieSeeds();
     if (target == "vp6") return Vp6Seeds();
+    if (target == "save_files") return SaveFileSeeds();
+    if (target == "game_list") return GameListSeeds();
     return {};
 }
 

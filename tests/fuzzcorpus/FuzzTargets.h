@@ -9,12 +9,14 @@
 #include "tests/fuzz/ActorHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
+#include "tests/fuzz/GameListHarness.h"
 #include "tests/fuzz/GrassHarness.h"
 #include "tests/fuzz/HomeButtonHarness.h"
 #include "tests/fuzz/MovieHarness.h"
 #include "tests/fuzz/NetworkHarness.h"
 #include "tests/fuzz/ObjectHarness.h"
 #include "tests/fuzz/RecordsHarness.h"
+#include "tests/fuzz/SaveFilesHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
 #include "tests/fuzz/TextHarness.h"
 #include "tests/fuzz/TextureGroupHarness.h"
@@ -35,6 +37,7 @@ inline constexpr Target kTargets[] = {
     {"network", &fuzz_network::Run}, {"text", &fuzz_text::Run},       {"records", &fuzz_records::Run},
     {"txr", &fuzz_txr::Run},       {"grass", &fuzz_grass::Run},       {"hbm", &fuzz_hbm::Run},
     {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
+    {"save_files", &fuzz_save_files::Run}, {"game_list", &fuzz_game_list::Run},
 };
 
 }  // namespace fuzz_targets

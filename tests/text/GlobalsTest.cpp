@@ -104,7 +104,7 @@ TEST_F(GlobalsTest, FreshStartHasTheDefaults) {
     EXPECT_EQ(GLOBALS_IsWidescreenEnabled(), 1);
     EXPECT_EQ(ZIF::gZifScreenMode, 2);
     EXPECT_EQ(GLOBALS_GetWidescreenWidthRatio(), 1.3333333f);
-    EXPECT_TRUE(gSaveBannerInterim.initialised);
+    EXPECT_EQ(LoadBig<uint32_t>(nandBanner.bytes), NAND_BANNER_SIGNATURE);
 
     // Choosing the language switches metric on again; French zeroes commentary at the next defaults.
     gg.options.metric = 0;
@@ -363,16 +363,15 @@ TEST_F(GlobalsTest, RecordsAndBannerChunks) {
     EXPECT_EQ(gg.records[3], records[3]);
 
     DiagCapture diag;
-    gSaveBannerInterim.iconLoaded[7] = false;
-    gSaveBannerInterim.bannerLoaded = false;
+    std::memset(nandBanner.bytes, 0, sizeof nandBanner.bytes);
     SAVE_BANNER_ICON_LoadFromStream(MakeChunk(FourCC("bnnr"), std::vector<uint8_t>(kSaveIconSize, 0x77), 7));
     SAVE_BANNER_ICON_LoadFromStream(MakeChunk(FourCC("bnnr"), std::vector<uint8_t>(kSaveBannerSize, 0x88), 8));
     SAVE_BANNER_ICON_LoadFromStream(MakeChunk(FourCC("bnnr"), std::vector<uint8_t>(16, 0x99), 9));
     SAVE_BANNER_ICON_LoadFromStream(MakeChunk(FourCC("bnnr"), std::vector<uint8_t>(16, 0x99), 2));
-    EXPECT_TRUE(gSaveBannerInterim.iconLoaded[7]);
-    EXPECT_EQ(gSaveBannerInterim.icons[7][kSaveIconSize - 1], 0x77);
-    EXPECT_TRUE(gSaveBannerInterim.bannerLoaded);
-    EXPECT_EQ(gSaveBannerInterim.banner[0], 0x88);
+    EXPECT_EQ(nandBanner.bytes[kBannerIconOffset + 7 * kSaveIconSize], 0x77);
+    EXPECT_EQ(nandBanner.bytes[kBannerIconOffset + 8 * kSaveIconSize - 1], 0x77);
+    EXPECT_EQ(nandBanner.bytes[kBannerPictureOffset], 0x88);
+    EXPECT_EQ(nandBanner.bytes[kBannerIconOffset + 2 * kSaveIconSize], 0);
     EXPECT_TRUE(diag.contains("bnnr icon 2 refused"));
     EXPECT_EQ(diag.lines().size(), 1u);
     EXPECT_EQ(liveBlocks(), 0);  // every chunk went back

@@ -18,6 +18,7 @@
 #include "game/GameManager.h"
 #include "savegame/SaveBanner.h"
 #include "tests/support/ProfileSetup.h"
+#include "savegame/StartupLegal.h"
 #include "tests/support/ArenaWatch.h"
 
 // A chunk record as the loader hands it over: the record heads its block, the data follows.
@@ -70,8 +71,10 @@ protected:
         gGolfAllocator.Free(gHomeButton.work, 0);
         gGolfAllocator.Free(gHomeButton.soundWork, 0);
         gHomeButton = HomeButtonState{};
-        gGolfAllocator.Free(gSaveBannerInterim.legalScreen, 0);
-        gSaveBannerInterim.legalScreen = nullptr;
+        gGolfAllocator.Free(startup_LegalScreenData, 0);
+        gGolfAllocator.Free(startup_LegalScreenData2, 0);
+        startup_LegalScreenData = startup_LegalScreenData2 = nullptr;
+        nStartUpScreensFound = 0;
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
         GameMgr()->CreateGameMode(0);
         currentLanguage = LOCALE_LANGUAGE_OS;

@@ -1,0 +1,82 @@
+// korvo-tool save list on a folder that the game wrote, with a few files spoiled by hand.
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "career/UserInfo.h"
+#include "game/GameInterim.h"
+#include "savegame/SaveImages.h"
+#include "savegame/SavegameInterim.h"
+#include "tests/savegame/SaveFixture.h"
+
+namespace {
+
+using SaveToolTest = StorageTest;
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun RunTool(const std::string& args) {
+    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
+    ToolRun r{-1, {}};
+    FILE* p = popen(("'" + tool + "' " + args + " 2>/dev/null").c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) r.out += buf;
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST_F(SaveToolTest, ListsAFolderWithoutChangingIt) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+    Mount();
+    UserInfo* u = USERMgr()->GetUserInfoSlot(0, 1);
+    std::snprintf(u->GetUserName(), 32, "A\"b\\c\x01\xE9");
+    MC_ArgsSaveT user{0, 0, 0, 0, 0, -1, 0};
+    ASSERT_EQ(MC_SaveUser(&user), MC_RESULT_OK);
+    MC_ArgsSaveT replay{0, 0, 0, 1, 0, -1, 0};
+    ASSERT_EQ(MC_SaveReplay(&replay), MC_RESULT_OK);
+    auto r3 = Get("Replay2");
+    Put("Replay3", r3);  // a valid file holding replay 2 only
+    r3[0x20] ^= 1;
+    Put("Replay4", r3);  // damaged
+    Put("Backup", std::vector<uint8_t>(100, 0));  // short
+    Put("zz", 5);
+    std::snprintf(u->GetUserName(), 32, "x");
+
+    const ToolRun r = RunTool("save list '" + dir_ + "'");
+    EXPECT_EQ(r.status, 1);
+    auto word = [&](const std::string& name, uint32_t check) {
+        char b[16];
+        std::snprintf(b, sizeof b, "%08x", MC_GetImageWord(Get(name).data(), check + 4));
+        return std::string(b);
+    };
+    const std::string expected =
+        "banner.bin 61600 ok -\n"
+        "Korvo08 131072 ok " + word("Korvo08", kMCSettingsCheckOffset) + " flags=0x00001006 last=1\n"
+        "User1 262144 ok " + word("User1", kMCUserCheckOffset) + " file=1 name=\"A\\\"b\\\\c\\x01\\xe9\" round=no\n"
+        "User2 - absent -\nUser3 - absent -\nUser4 - absent -\n"
+        "Replay1 - absent -\n"
+        "Replay2 131072 ok " + word("Replay2", kMCReplayCheckOffset) + " replays=2\n"
+        "Replay3 131072 ok " + word("Replay3", kMCReplayCheckOffset) + " replays=2\n"
+        "Replay4 131072 damaged " + word("Replay4", kMCReplayCheckOffset) + "\n"
+        "Replay5 - absent -\n"
+        "Backup 100 short -\n"
+        "Replay1_ 131072 placeholder -\nReplay3_ 131072 placeholder -\nReplay4_ 131072 placeholder -\n"
+        "Replay5_ 131072 placeholder -\n"
+        "User2_ 262144 placeholder -\nUser3_ 262144 placeholder -\nUser4_ 262144 placeholder -\n"
+        "zz 5 foreign -\n"
+        "15 files, 2 damaged, set incomplete\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_TRUE(Has("Replay3_"));  // the game would remove it beside "Replay3"; the tool changes nothing
+    EXPECT_TRUE(Has("Replay4"));
+
+    EXPECT_EQ(RunTool("save list '" + dir_ + "/none'").status, 2);
+    EXPECT_EQ(RunTool("save").status, 2);
+}
+
+}  // namespace
