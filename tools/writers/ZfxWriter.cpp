@@ -104,6 +104,7 @@ private:
         if (c.type == 1) Put(d_, at + 24, c.unitWord);
         if (c.type == 2) {
             Put(d_, at + 24, static_cast<uint32_t>(c.font));
+            for (int k = 0; k < 6; ++k) Put(d_, at + 28 + 4 * k, c.layout[k]);
             Put(d_, at + 52, OptString(c.text));
             Put(d_, at + 56, OptString(c.variable));
         }
