@@ -484,12 +484,18 @@ void ZifActionInterpreter::_runStream(uint8_t* stream, ZifCIH* instance, int32_t
     const bool topLevel = length < 0;
     const int32_t base = Stack().count;
     const int32_t these = in.thisStack.count;
+    // A top-level stream starts without a constant pool (a pool left by another stream may belong to a
+    // movie that is gone); the pool around it is put back when it ends.
+    const int32_t savedCount = in.constantCount;
+    uint8_t* const savedTable = in.constants;
     if (topLevel) {
         if (these >= kZifThisStackSize) {
             Diag_Printf("ZifActionInterpreter: this-stack full (%d); stream not run", kZifThisStackSize);
             return;
         }
         in.thisStack.push(ZifOrUndefined(instance));
+        in.constantCount = 0;
+        in.constants = nullptr;
     }
     bool returned = false;
     uint8_t* p = stream;
@@ -708,6 +714,8 @@ void ZifActionInterpreter::_runStream(uint8_t* stream, ZifCIH* instance, int32_t
     }
     if (topLevel) {
         while (in.thisStack.count > these) in.thisStack.pop();
+        in.constantCount = savedCount;
+        in.constants = savedTable;
         // Whatever the stream left above where it started is released.
         if (Stack().count > base) {
             Diag_Printf("ZifActionInterpreter: a stream left %d values on the stack; released", Stack().count - base);

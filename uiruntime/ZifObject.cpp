@@ -476,6 +476,8 @@ void ZifValueInitialize() {
     gpCBescape = NewSharedFunction(&ZifActionInterpreter::cbCallMethod_escape);
 
     for (ZifValue*& r : gZifActionInterpreter.registers) r = nullptr;
+    gZifActionInterpreter.constantCount = 0;
+    gZifActionInterpreter.constants = nullptr;
 }
 
 void ZifValueShutdown(int) {

@@ -341,4 +341,19 @@ TEST_F(ZifInterpreter, AConstantPoolServesLookupsAndIsRestoredAroundCalls) {
     EXPECT_EQ(Text("after"), "first");
 }
 
+TEST_F(ZifInterpreter, EachTopLevelStreamStartsWithoutAConstantPool) {
+    ASSERT_NE(Script(R"(
+        constantpool "first"
+        push "one" pool:0
+        setvariable
+      end
+      actions
+        push "two" pool:0
+        setvariable
+    )"), nullptr);
+    EXPECT_EQ(Text("one"), "first");
+    EXPECT_EQ(Type("two"), 0u) << "the pool of the stream before is not used";
+    EXPECT_EQ(gZifActionInterpreter.constants, nullptr);
+}
+
 }  // namespace
