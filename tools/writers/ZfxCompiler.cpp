@@ -397,7 +397,7 @@ private:
         bool bounded = false;
         int32_t texture = -1;
         auto floats = [&](size_t n, float* out) {
-            if (k + n >= t.size() + 1) return false;
+            if (k + n >= t.size()) return false;
             for (size_t j = 0; j < n; ++j)
                 if (!ParseFloat(t[k + 1 + j], out[j])) return false;
             k += n + 1;
