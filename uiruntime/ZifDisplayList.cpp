@@ -274,7 +274,8 @@ ZifCIH* placeObject(ZifDisplayList& list, ZifCIH* existing, int32_t depth, uint8
                 const uint32_t n = h->bucketCount();
                 for (uint32_t b = 0; b < n; ++b)
                     for (ZifHashEntry* e = h->buckets.get()[b]; e != nullptr; e = e->next)
-                        ZifActionInterpreter::setVariable(instance, nullptr, e->key->c_str(), e->value, true, true);
+                        // A member store: a running function's locals never catch these names.
+                        ZifActionInterpreter::setVariable(instance, nullptr, e->key->c_str(), e->value, true, false);
             }
         }
         instance->associateInstToClass();

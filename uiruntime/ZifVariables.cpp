@@ -422,7 +422,7 @@ void ZifActionInterpreter::_unEscape(ZifString* text) {
         const char c = d[i];
         if (c == '+') {
             d[out++] = ' ';
-        } else if (c == '%' && i + 2 < size + 0 && d[i + 1] != 0 && d[i + 2] != 0) {
+        } else if (c == '%' && i + 2 < size && d[i + 1] != 0 && d[i + 2] != 0) {
             const char pair[3] = {d[i + 1], d[i + 2], 0};
             d[out++] = static_cast<char>(std::strtol(pair, nullptr, 16));
             i += 2;

@@ -314,3 +314,65 @@ TEST_F(ZifClip, TheEntryPointsCallReadWriteAndTint) {
 }
 
 }  // namespace
+
+#include <png.h>
+
+#include "uiruntime/ZifAnimations.h"
+
+namespace {
+
+TEST_F(ZifClip, TexturesComeFromPngFilesWithTheirAlphaValues) {
+    const std::string folder = std::string(KORVO_BINARY_DIR) + "/";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 2;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(4 * 2 * 4, 0x80);
+    ASSERT_NE(png_image_write_to_file(&image, (folder + "zfx_texture.png").c_str(), 0, pixels.data(), 0, nullptr), 0);
+    const std::string source = "texture 7 \"zfx_texture.png\" alpha 40\nshape 1 rect 0 0 4 2 texture 7\n";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(source, folder + "tex.zfx", bytes, error)) << error;
+    const int32_t slot = Load(Keep(bytes));
+    ASSERT_GE(slot, 0);
+    const ZifInfo_t* e = ZifAnimations::GetZifAnimationsManager()->GetZifInfo(slot);
+    EXPECT_NE(e->textureGroup.raw(), 0u);
+    EXPECT_EQ(e->ruFiles.count, 1);
+    ASSERT_EQ(e->alphaTable.count, 1);
+    EXPECT_EQ(e->alphaTable[0], 40);
+    // A missing file is a compile error on its line.
+    EXPECT_FALSE(zfxw::CompileMovie("\ntexture 1 \"absent.png\"\n", folder + "tex.zfx", bytes, error));
+    EXPECT_NE(error.find("tex.zfx:2: cannot read PNG"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZifClip, AnInitObjectSetsTheCloneEvenInsideAFunctionWithTheSameLocal) {
+    ASSERT_NE(Script(R"(
+        function dup
+          push "k" "local"
+          definelocal
+          push "k" "fromInit" 1
+          initobject
+          push 5 "copy" 3 "other"
+          getvariable
+          push "duplicateMovieClip"
+          callmethod
+          pop
+          push "k"
+          getvariable
+          return
+        end
+        push "after" 0 "dup"
+        callfunction
+        setvariable
+    )", kStage, kPlaced), nullptr);
+    EXPECT_EQ(Text("copy.k"), "fromInit");
+    EXPECT_EQ(Text("after"), "local");
+    EXPECT_EQ(Clip("copy")->depth, 16389);
+}
+
+}  // namespace

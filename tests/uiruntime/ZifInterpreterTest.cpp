@@ -342,6 +342,7 @@ TEST_F(ZifInterpreter, AConstantPoolServesLookupsAndIsRestoredAroundCalls) {
 }
 
 TEST_F(ZifInterpreter, EachTopLevelStreamStartsWithoutAConstantPool) {
+    DiagCapture diag;
     ASSERT_NE(Script(R"(
         constantpool "first"
         push "one" pool:0
@@ -354,6 +355,7 @@ TEST_F(ZifInterpreter, EachTopLevelStreamStartsWithoutAConstantPool) {
     EXPECT_EQ(Text("one"), "first");
     EXPECT_EQ(Type("two"), 0u) << "the pool of the stream before is not used";
     EXPECT_EQ(gZifActionInterpreter.constants, nullptr);
+    EXPECT_TRUE(diag.contains("outside the constant pool"));
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <map>
 #include <optional>
 
+#include <png.h>
+
+#include "tools/writers/TextureGroupWriter.h"
+
 namespace zfxw {
 
 namespace {
@@ -24,6 +28,32 @@ struct Failure {
     int line;
     std::string reason;
 };
+
+// An RGBA image from a PNG file; false with a reason when it cannot be read.
+bool ReadPng(const std::string& path, uint32_t& width, uint32_t& height, std::vector<gxtex::Rgba>& pixels,
+             std::string& reason) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        reason = "cannot read PNG " + path + ": " + image.message;
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {
+        png_image_free(&image);
+        reason = "PNG " + path + " is not 1 to 1024 pixels on a side";
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(size_t{image.width} * image.height);
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+        reason = "cannot decode PNG " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    width = image.width;
+    height = image.height;
+    return true;
+}
 
 // Splits a text into lines of tokens: words, and quoted strings with \" \\ \n escapes; '#' starts a
 // comment outside quotes.
@@ -304,8 +334,9 @@ private:
 // Parses a movie description.
 class Compiler {
 public:
-    Compiler(const std::vector<Line>& lines, Movie& m, std::string& title, std::vector<Chunk>& more)
-        : lines_(lines), m_(m), title_(title), more_(more), asm_(lines) {}
+    Compiler(const std::vector<Line>& lines, Movie& m, std::string& title, std::vector<Chunk>& more,
+             const std::string& folder)
+        : lines_(lines), m_(m), title_(title), more_(more), asm_(lines), folder_(folder) {}
 
     bool Run(Failure& f) {
         m_.characters.resize(1);
@@ -344,6 +375,19 @@ public:
                 placeholder.type = 99;
                 if (!Put(l, id, placeholder, f)) return false;
                 m_.characters[static_cast<size_t>(id)].reset();
+            } else if (w == "texture") {
+                // texture ID "FILE.png" [alpha N]: an RGBA8 texture named by its id, and its alpha value.
+                int64_t v = 0, alpha = -1;
+                if ((t.size() != 3 && t.size() != 5) || !ParseInt(t[1], v) || v < 0 || v > 0x7FFFFFFF || !t[2].quoted ||
+                    (t.size() == 5 && (t[3].text != "alpha" || !ParseInt(t[4], alpha) || alpha < 0 || alpha > 255)))
+                    return Fail(f, l, "texture takes an id, a quoted PNG file and optionally alpha 0 to 255");
+                uint32_t width = 0, height = 0;
+                std::vector<gxtex::Rgba> pixels;
+                std::string reason;
+                const std::string path = t[2].text.empty() || t[2].text[0] == '/' ? t[2].text : folder_ + t[2].text;
+                if (!ReadPng(path, width, height, pixels, reason)) return Fail(f, l, reason);
+                txgw::AddTexture(textures_, std::to_string(v), gxtex::kRGBA8, width, height, {pixels});
+                if (alpha >= 0) alphas_.push_back({static_cast<int32_t>(v), static_cast<int32_t>(alpha)});
             } else if (w == "export") {
                 int32_t id = 0;
                 if (t.size() != 3 || !t[1].quoted || !Id(t[2], id)) return Fail(f, l, "export takes a name and a character number");
@@ -357,6 +401,8 @@ public:
             if (static_cast<size_t>(e.character) >= m_.characters.size() || !m_.characters[static_cast<size_t>(e.character)])
                 return Fail(f, Line{0, {}}, "export \"" + e.name + "\" names no character");
         if (!units_.empty()) more_.push_back({"rubi", UnitsPayload(units_)});
+        if (!textures_.textures.empty()) more_.push_back({"txf_", txgw::WriteBlock(textures_)});
+        if (!alphas_.empty()) more_.push_back({"alph", AlphaPayload(alphas_)});
         return true;
     }
 
@@ -605,6 +651,9 @@ private:
     Assembler asm_;
     std::vector<Unit> units_;
     std::map<int32_t, bool> defined_;
+    std::string folder_;
+    txgw::Group textures_;
+    std::vector<std::pair<int32_t, int32_t>> alphas_;
 };
 
 std::string Where(const std::string& file, const Failure& f) {
@@ -623,7 +672,8 @@ bool CompileMovieRecord(const std::string& text, const std::string& fileName, Mo
         error = Where(fileName, f);
         return false;
     }
-    Compiler c(lines, movie, title, more);
+    const size_t slash = fileName.find_last_of('/');
+    Compiler c(lines, movie, title, more, slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1));
     if (!c.Run(f)) {
         error = Where(fileName, f);
         return false;
