@@ -330,11 +330,22 @@ TEST_F(ZifClip, TexturesComeFromPngFilesWithTheirAlphaValues) {
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(4 * 2 * 4, 0x80);
     ASSERT_NE(png_image_write_to_file(&image, (folder + "zfx_texture.png").c_str(), 0, pixels.data(), 0, nullptr), 0);
-    const std::string source = "texture 7 \"zfx_texture.png\" alpha 40\nshape 1 rect 0 0 4 2 texture 7\n";
+    const std::string source =
+        "texture 7 \"zfx_texture.png\" alpha 40\nshape 1 rect 0 0 4 2 texture 7 colour 0x80102030\n";
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(zfxw::CompileMovie(source, folder + "tex.zfx", bytes, error)) << error;
-    const int32_t slot = Load(Keep(bytes));
+    GameBlock& block = Keep(bytes);
+    // The shape's record: length, colour red-green-blue-alpha, texture id, then the stream: a rectangle
+    // group in 1/32 units and the closing 0.
+    const uint32_t record = block.payload("rubi") + 8;
+    EXPECT_EQ(block.Word(record), 56u);
+    EXPECT_EQ(block.Word(record + 8), 0x10203080u);
+    EXPECT_EQ(block.Word(record + 36), 7u);
+    EXPECT_EQ(block.Word(record + 44), 0x00020000u);
+    EXPECT_EQ(block.Word(record + 48), 0x00000080u);
+    EXPECT_EQ(block.Word(record + 52), 0x00400000u);
+    const int32_t slot = Load(block);
     ASSERT_GE(slot, 0);
     const ZifInfo_t* e = ZifAnimations::GetZifAnimationsManager()->GetZifInfo(slot);
     EXPECT_NE(e->textureGroup.raw(), 0u);

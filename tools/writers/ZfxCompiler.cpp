@@ -442,6 +442,26 @@ private:
         size_t k = w == "font" ? 3 : 2;
         bool bounded = false;
         int32_t texture = -1;
+        UnitRecord unit;
+        unit.colour = 0xFFFFFFFFu;
+        // Coordinates of the shape stream in 1/32 units (signed 16 bits: -1024 to 1023.97).
+        auto coordinate = [](float v, int16_t& out) {
+            const float scaled = std::round(v * 32.0f);
+            if (!(scaled >= -32768.0f && scaled <= 32767.0f)) return false;
+            out = static_cast<int16_t>(scaled);
+            return true;
+        };
+        auto grow = [&](float x, float y) {
+            if (!bounded) {
+                c.bounds[0] = c.bounds[2] = x;
+                c.bounds[1] = c.bounds[3] = y;
+                bounded = true;
+            }
+            c.bounds[0] = std::fmin(c.bounds[0], x);
+            c.bounds[2] = std::fmax(c.bounds[2], x);
+            c.bounds[1] = std::fmin(c.bounds[1], y);
+            c.bounds[3] = std::fmax(c.bounds[3], y);
+        };
         auto floats = [&](size_t n, float* out) {
             if (k + n >= t.size()) return false;
             for (size_t j = 0; j < n; ++j)
@@ -452,9 +472,18 @@ private:
         while (k < t.size()) {
             const std::string o = t[k].quoted ? "" : t[k].text;
             int64_t v = 0;
-            if ((w == "shape" && o == "rect") || (w == "text" && o == "bounds")) {
+            if (w == "text" && o == "bounds") {
                 if (!floats(4, c.bounds)) return Fail(f, l, o + " takes four numbers");
                 bounded = true;
+            } else if (w == "shape" && o == "rect") {
+                float r[4];
+                int16_t q[4];
+                if (!floats(4, r)) return Fail(f, l, "rect takes four numbers");
+                for (int j = 0; j < 4; ++j)
+                    if (!coordinate(r[j], q[j])) return Fail(f, l, "rect coordinates lie outside -1024 to 1023");
+                unit.shape.insert(unit.shape.end(), {2, q[0], q[1], q[2], q[3]});
+                grow(r[0], r[1]);
+                grow(r[2], r[3]);
             } else if (w == "shape" && o == "points") {
                 std::vector<float> p;
                 ++k;
@@ -463,18 +492,22 @@ private:
                     p.push_back(x);
                     ++k;
                 }
-                if (p.size() < 6 || p.size() % 2 != 0) return Fail(f, l, "points takes three or more x y pairs");
-                c.bounds[0] = c.bounds[2] = p[0];
-                c.bounds[1] = c.bounds[3] = p[1];
-                for (size_t j = 0; j < p.size(); j += 2) {
-                    c.bounds[0] = std::fmin(c.bounds[0], p[j]);
-                    c.bounds[2] = std::fmax(c.bounds[2], p[j]);
-                    c.bounds[1] = std::fmin(c.bounds[1], p[j + 1]);
-                    c.bounds[3] = std::fmax(c.bounds[3], p[j + 1]);
+                if (p.size() < 6 || p.size() > 64 || p.size() % 2 != 0)
+                    return Fail(f, l, "points takes 3 to 32 x y pairs");
+                unit.shape.push_back(static_cast<int16_t>(p.size() / 2));
+                for (size_t j = 0; j < p.size(); ++j) {
+                    int16_t q = 0;
+                    if (!coordinate(p[j], q)) return Fail(f, l, "points lie outside -1024 to 1023");
+                    unit.shape.push_back(q);
+                    if (j % 2 == 1) grow(p[j - 1], p[j]);
                 }
-                bounded = true;
+            } else if (w == "shape" && o == "uv") {
+                if (!floats(6, unit.texMatrix)) return Fail(f, l, "uv takes six numbers");
             } else if ((w == "shape" || w == "text") && o == "colour" && k + 1 < t.size() && ParseInt(t[k + 1], v)) {
-                if (w == "text") c.layout[1] = static_cast<uint32_t>(v);
+                // 0xAARRGGBB; a shape's record keeps red, green, blue, alpha.
+                const uint32_t argb = static_cast<uint32_t>(v);
+                if (w == "text") c.layout[1] = argb;
+                else unit.colour = argb << 8 | argb >> 24;
                 k += 2;
             } else if ((w == "shape" || w == "image") && o == "texture" && k + 1 < t.size() && ParseInt(t[k + 1], v) &&
                        v >= 0 && v <= 0x7FFFFFFF) {
@@ -501,7 +534,10 @@ private:
         }
         if ((w == "shape" || w == "text") && !bounded) return Fail(f, l, w + " needs its bounds");
         if (w == "image" && texture >= 0) c.textureWord = static_cast<uint32_t>(texture);
-        if (w == "shape" && texture >= 0) units_.push_back({static_cast<uint32_t>(id), {{texture, 0}}});
+        if (w == "shape") {
+            unit.textureId = texture >= 0 ? texture : 0;
+            units_.push_back({static_cast<uint32_t>(id), {unit}});
+        }
         return Put(l, id, c, f);
     }
 
