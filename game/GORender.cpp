@@ -105,7 +105,8 @@ void GO_vSwapAllBuffers() { CharacterRender_SetCurrentBuffer(static_cast<int32_t
 
 void GO_vRenderZifTest() {
     const int32_t frames = gg.frameFlags < 1 ? 1 : gg.frameFlags;
-    if (!HOMEBUTTON_InHomeButton()) GO_STEP(ZIF_vUpdate(static_cast<uint32_t>(frames)));
+    // The runtime takes the elapsed time in milliseconds: 20 for each whole frame at 50 frames a second.
+    if (!HOMEBUTTON_InHomeButton()) GO_STEP(ZIF_vUpdate(static_cast<uint32_t>(frames) * 20u));
     GO_STEP(ZIF_Render());
     GO_STEP(HOMEBUTTON_UpdateFrame(0));
 }

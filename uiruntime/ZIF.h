@@ -16,7 +16,7 @@ struct ZifFile;
 struct ZifInfo_t;
 struct ZifRUFile_t;
 struct ZifSavedInput;
-struct ZifStringParameters;
+struct ZifAllocateStringParameters;
 struct ZifTextHandle;
 struct TextureManager;
 class ZifFontFusion;
@@ -66,7 +66,7 @@ struct ZifFuncs {
     void (*setExternVariable)(const char* name, const char* value);                  // 15
     int (*getExternVariable)(const char* name, ZifExternVariable* type, void** out); // 16
     void* slot17;                                                                    // 17: never called
-    ZifTextHandle* (*allocateString)(ZifStringParameters* parameters);               // 18
+    ZifTextHandle* (*allocateString)(ZifAllocateStringParameters* parameters);               // 18
     void (*deallocateString)(ZifTextHandle* handle);                                 // 19
     void (*drawString)(ZifTextHandle* handle, ZifMaskRenderOperation op);            // 20
     void* (*loadTexture)(void* data, int index);                                     // 21

@@ -18,3 +18,18 @@ void ZifCompleteAnimationAsyncLoad(ZifFile* file, void* movieData, void* constFi
 void ZifShutdown(int flag);
 // True between the module's start and its shutdown.
 extern bool gZifRuntimeInitialised;
+
+// The entry points through which the game drives movie scripts; paths resolve from the level-0 anchor
+// (the depth-0 entry of the root display list, made as a level placeholder when missing).
+//
+// Calls a movie function with 0 to 34 argument texts (the first ends on top of the value stack). With a
+// result buffer (256 bytes), the result's text is left there; a count outside 0 to 34 calls nothing.
+void ZifCallFunction(const char* function, char* result, const char* path, int32_t count, ...);
+void ZifGetInternalVariable(const char* name, int32_t* out);
+void ZifGetInternalVariable(const char* name, float* out);
+void ZifSetInternalVariable(const char* name, int32_t value);
+void ZifSetInternalVariable(const char* name, float value);
+void ZifSetInternalVariable(const char* name, const char* value);
+// Sets the red, green and blue offsets (0 to 255; a negative component is left alone) of the instance that
+// holds the path's last name. 1 when there was such an instance.
+int ZifSetColor(const char* path, float red, float green, float blue);

@@ -238,17 +238,7 @@ void ZifAnimationPoolData::tickIntervalTimers(uint32_t elapsedMs) {
                 ZifActionInterpreter::callFunction(owner, f, -1);
             } else {
                 for (int32_t a = t.argCount - 1; a >= 0; --a) {
-                    ZifValue* v = t.args[a];
-                    if (v != nullptr && v->getIsDefined() && v->getVtblIndex() == kZifTypeLookup) {
-                        const uint32_t k = static_cast<ZifLookup*>(v)->index;
-                        v = k < static_cast<uint32_t>(gZifActionInterpreter.constantCount)
-                                ? gZifActionInterpreter.constants[k]
-                                : gpUndefinedValue;
-                    } else if (v != nullptr && v->getIsDefined() && v->getVtblIndex() == kZifTypeRegister) {
-                        const uint32_t k = static_cast<ZifRegister*>(v)->index;
-                        v = k < 4 ? gZifActionInterpreter.registers[k] : gpUndefinedValue;
-                    }
-                    gZifActionInterpreter.stack.push(ZifOrUndefined(v));
+                    gZifActionInterpreter.stack.push(ZifActionInterpreter::resolveOperand(t.args[a]));
                 }
                 ZifActionInterpreter::callFunction(owner, f, t.argCount);
             }

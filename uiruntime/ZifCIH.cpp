@@ -1,6 +1,7 @@
 #include "uiruntime/ZifCIH.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "platform/base/Diag.h"
@@ -86,8 +87,6 @@ uint8_t* ZifCIH::movie() const {
 ZifNativeHash* ZifCIH::getInstanceMembers() { return inst.raw() != 0 ? inst->members.get() : nullptr; }
 ZifCIH* ZifCIH::getParent() { return parent.get(); }
 
-// INTERIM: target paths belong to the interpreter's variables, not built; an instance's text is empty.
-void ZifCIH::getTargetPath(ZifUtf8String& out) { out.clear(); }
 
 void ZifQueueFrameActions(ZifCIH* instance, uint8_t* movie, int32_t frame) {
     if (gpPool == nullptr || movie == nullptr || frame < 0 || static_cast<uint32_t>(frame) >= ZifLinked::FrameCount(movie))
@@ -316,7 +315,16 @@ void ZifCIH::__delete(ZifCIH* instance) {
                 ZifHostFreeSize(data, sizeof(ZifSpriteInst));
             }
         } else if (type == kZifTypeTextField) {
-            ZifRelease(static_cast<ZifTextFieldInst*>(data)->variable);
+            auto* t = static_cast<ZifTextFieldInst*>(data);
+            for (ptr32<ZifString>* s : {&t->lastAllocated, &t->text, &t->variable, &t->lastVariableText}) {
+                ZifString* old = s->get();
+                *s = nullptr;
+                ZifRelease(old);
+            }
+            ZifTextHandle* handle = t->handle;
+            t->handle = nullptr;
+            if (handle != nullptr && handle != ZifEmptyAssetMarker() && gZifFuncs.deallocateString != nullptr)
+                gZifFuncs.deallocateString(handle);
             DestroyMembers(data);
             ZifHostFreeSize(data, sizeof(ZifTextFieldInst));
         } else {
@@ -326,6 +334,7 @@ void ZifCIH::__delete(ZifCIH* instance) {
     }
     instance->inst = nullptr;
     instance->scriptTransform = 0;
+    ZifCharacterInst::clearMethodCache();
     ZifRelease(instance);
 }
 

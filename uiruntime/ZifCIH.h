@@ -54,7 +54,30 @@ struct ZifCharacterInst {
     int32_t placementFrame;  // the parent's frame when placed, -1 without a timeline
     ptr32<uint8_t> character;  // the ZifCharacter record in the movie data
     ptr32<ZifNativeHash> members;
+
+    // The built-in members of an instance: a read answers the member's value (null when the name is not
+    // a built-in member here); a write reports whether it took the assignment.
+    static ZifValue* objectMemberLookup(ZifValue* instance, const char* name);
+    static bool objectMemberSet(ZifValue* instance, const char* name, ZifValue* value);
+
+    // The clip methods, called as (this, argument count) with the arguments on the value stack.
+    static ZifValue* sMethod_stop(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_swapDepths(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_getDepth(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_removeMovieClip(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_duplicateMovieClip(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_unloadMovie(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_loadMovie(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_gotoAndPlay(ZifValue* thisObj, int32_t argCount);
+    static ZifValue* sMethod_gotoAndStop(ZifValue* thisObj, int32_t argCount);
+    // Releases the nine cached method values.
+    static void clearMethodCache();
 };
+
+// Member codes of the clip member table (1 to 28 properties and globals, 100 to 121 methods, 200 to 217
+// event handlers) and of the text-field member table (1 to 20); 0 for another name. Names match exactly.
+int ZifSpriteMemberCode(const char* name);
+int ZifTextMemberCode(const char* name);
 static_assert(sizeof(ZifCharacterInst) == 16);
 
 struct ZifSpriteInst : ZifCharacterInst {
@@ -75,11 +98,61 @@ struct ZifCharacterAnimationInst : ZifSpriteInst {
 };
 static_assert(sizeof(ZifCharacterAnimationInst) == 44);
 
-// INTERIM: the text-field state (its text values, host string and layout) is not built; a text field
-// carries the common fields and its variable name.
+struct ZifTextHandle;
+
+// Text-field data: the text values (each held), the host's string and the layout the host measured.
 struct ZifTextFieldInst : ZifCharacterInst {
-    ptr32<ZifString> variable;  // held
+    ptr32<ZifString> lastAllocated;  // the text the host string was made from
+    ptr32<ZifTextHandle> handle;     // the host string; the empty-asset marker for an empty text
+    ptr32<ZifString> text;
+    ptr32<ZifString> variable;
+    ptr32<ZifString> lastVariableText;
+    uint32_t textColour;  // 0xAARRGGBB
+    int32_t maxScroll;
+    int32_t scroll;
+    int32_t ownsCharacter;
+    int32_t border;
+    int32_t background;
+    uint32_t backgroundColour;
+    uint32_t borderColour;
+    int32_t autoSize;  // 0 left, 1 right, 2 center, 3 none
+    float textWidth;
+    float textHeight;
+    float boxRight;
+    float boxBottom;
+    uint32_t hostWord;
+    uint32_t spare;
+
+    // Starting values for a text character.
+    void init(const uint8_t* character);
 };
+static_assert(sizeof(ZifTextFieldInst) == 96);
+
+// The request handed to the host's allocate-string callback; the host answers in its last four fields.
+struct ZifAllocateStringParameters {
+    const char* font;
+    float left, top, right, bottom;
+    uint32_t layout28;
+    int32_t autoSize;
+    uint32_t multiline;
+    uint32_t wordWrap;
+    uint32_t textColour;
+    uint32_t backgroundColour;
+    uint32_t borderColour;
+    int32_t background;
+    int32_t border;
+    uint32_t layout36;
+    int32_t scroll;
+    const char* text;
+    uint32_t styleFlags;
+    int32_t maxScroll;
+    float textWidth;
+    float textHeight;
+    uint32_t hostWord;
+};
+
+// The shared handle of an empty text: never released.
+ZifTextHandle* ZifEmptyAssetMarker();
 
 struct ZifCIH : ZifValue {
     int32_t depth;
@@ -113,6 +186,19 @@ struct ZifCIH : ZifValue {
 
     void tick();
     void jumpToFrame(int32_t frame);
+
+    // Procedural properties: x, y, xscale, yscale, two stored-only entries, rotation, alpha, red, green and
+    // blue offsets, visible.
+    void setProceduralProperty(int32_t property, float value, bool scriptFlag);
+    void setupProceduralProperty();
+    // The instance's bounds in its parent's space (empty: left and top 1e9, right and bottom -1e9).
+    void getBoundingRect(ZifRect& rect);
+    void _getBoundingRect(ZifRenderingContext& context, ZifRect& rect);
+    // Text fields: the host string brought up to date, and a request filled from the field's state.
+    void ensureStringAllocated(ZifCIH* parent);
+    void FillZifAllocateStringParameters(ZifAllocateStringParameters& parameters);
+    ZifTextFieldInst* textField() const { return static_cast<ZifTextFieldInst*>(inst.get()); }
+    bool isTextField() const { return getIsDefined() && getVtblIndex() == kZifTypeTextField && inst.raw() != 0; }
     void queueClipEvents(uint32_t mask, void* input, bool withHandlers);
     void doInitActions();
     void associateInstToClass();

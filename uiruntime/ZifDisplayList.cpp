@@ -79,6 +79,7 @@ ZifCharacterInst* NewInstanceData(uint8_t* character, uint32_t* type) {
         s->flags = kZifSpritePlaying | kZifSpriteLoadPending;
         s->displayList.state = ZifDisplayListState::create();
     }
+    if (kind == kZifCharText) static_cast<ZifTextFieldInst*>(data)->init(character);
     return data;
 }
 
@@ -224,15 +225,19 @@ bool instantiateCharacter(ZifDisplayList& list, int32_t depth, uint8_t* characte
         }
         if (type == kZifTypeSprite && gpPool != nullptr) gpPool->addNewSprite(holder);
         if (type == kZifTypeTextField) {
-            const uint8_t* variable = Ptr(character + 56);
+            const char* variable = reinterpret_cast<const char*>(Ptr(character + 56));
             if (variable != nullptr && *variable != 0) {
-                ZifString* v = ZifString::create(reinterpret_cast<const char*>(variable));
+                ZifString* v = ZifString::create(variable);
                 if (v != nullptr) {
                     ZifHold(v);
                     static_cast<ZifTextFieldInst*>(data)->variable = v;
                 }
-                // INTERIM: text-field binding is not built; the variable is not read or made on the parent.
+                // The bound variable exists on the parent from now on (undefined until set).
+                if (variable[0] != '$' && parent != nullptr &&
+                    !ZifActionInterpreter::getVariable(parent, nullptr, variable, true, true)->getIsDefined())
+                    ZifActionInterpreter::setVariable(parent, nullptr, variable, gpUndefinedValue, true, true);
             }
+            holder->ensureStringAllocated(parent);
         }
     }
     if (holder->parent.get() != parent) {
@@ -269,7 +274,8 @@ ZifCIH* placeObject(ZifDisplayList& list, ZifCIH* existing, int32_t depth, uint8
                 const uint32_t n = h->bucketCount();
                 for (uint32_t b = 0; b < n; ++b)
                     for (ZifHashEntry* e = h->buckets.get()[b]; e != nullptr; e = e->next)
-                        ZifActionInterpreter::setVariable(instance, e->key->c_str(), e->value);
+                        // A member store: a running function's locals never catch these names.
+                        ZifActionInterpreter::setVariable(instance, nullptr, e->key->c_str(), e->value, true, false);
             }
         }
         instance->associateInstToClass();

@@ -4,7 +4,7 @@
 #include "uiruntime/ZIF.h"
 
 namespace ZifDrawText {
-ZifTextHandle* AllocateStringFF(ZifStringParameters* parameters);
+ZifTextHandle* AllocateStringFF(ZifAllocateStringParameters* parameters);
 void DeallocateStringFF(ZifTextHandle* handle);
 void DrawStringFF(ZifTextHandle* handle, ZifMaskRenderOperation op);
 }  // namespace ZifDrawText

@@ -586,7 +586,7 @@ void ZifLinker::CancelLoad(ZifCIH* target) {
 void ZifLinker::Load(const char* fileName, const char* targetPath) {
     ZifCIH* level = LevelZero();
     if (level == nullptr) return;
-    ZifValue* target = ZifActionInterpreter::getVariable(level, targetPath);
+    ZifValue* target = ZifActionInterpreter::getVariable(level, nullptr, targetPath, true, true);
     if (target == nullptr || !target->isCIH(0)) return;
     ZifCIH* t = target->c_cih();
     ZifHold(t);

@@ -1,6 +1,5 @@
 // Stand-ins for the parts of the UI runtime that are not built yet: the stream support, the text renderer
-// and its cache, the renderer back end, and the interpreter's loop, calls, variables and global
-// functions.
+// and its cache and the renderer back end.
 #include <cstring>
 #include <new>
 
@@ -54,11 +53,22 @@ void ZifFontFusion::SetGameMode(int32_t mode) { mGameMode = mode; }
 // INTERIM: the text cache is not built; there are no elements to age.
 void ZifFontFusion::AgeTextCache() {}
 
-// INTERIM: host strings of text fields are not built; no handle is made.
-ZifTextHandle* ZifDrawText::AllocateStringFF(ZifStringParameters*) { return nullptr; }
-// INTERIM: host strings of text fields are not built; nothing to release.
-void ZifDrawText::DeallocateStringFF(ZifTextHandle*) {}
-// INTERIM: host strings of text fields are not built; nothing is drawn.
+// INTERIM: the text renderer is not built; a host string is a small block the runtime can free, and
+// every text measures 0 x 0 on one line.
+ZifTextHandle* ZifDrawText::AllocateStringFF(ZifAllocateStringParameters* parameters) {
+    if (parameters != nullptr) {
+        parameters->maxScroll = 1;
+        parameters->textWidth = 0.0f;
+        parameters->textHeight = 0.0f;
+        parameters->hostWord = 0;
+    }
+    return static_cast<ZifTextHandle*>(ZifHostAlloc(16));
+}
+// INTERIM: the text renderer is not built; the stand-in block is freed.
+void ZifDrawText::DeallocateStringFF(ZifTextHandle* handle) {
+    if (handle != nullptr) ZifHostFreeSize(handle, 16);
+}
+// INTERIM: the text renderer is not built; nothing is drawn.
 void ZifDrawText::DrawStringFF(ZifTextHandle*, ZifMaskRenderOperation) {}
 
 // ---- Renderer back end ----------------------------------------------------------------------------------
@@ -74,58 +84,3 @@ void ZifDrawRenderingUnit(ZifRUFile_t*, ZifMaskRenderOperation) {}
 // INTERIM: custom controls are not built; nothing is drawn.
 void zifCustomControlRender(const char*, const char*, ZifRUFile_t*, const char*) {}
 
-// ---- Interpreter: streams, calls and variables ----------------------------------------------------------
-
-// INTERIM: the interpreter's loop is not built; a stream does nothing.
-void ZifScriptRunner::runStream(uint8_t*, ZifCIH*, int32_t) {}
-
-// INTERIM: the interpreter's calls are not built; the arguments are popped and undefined pushed.
-void ZifScriptRunner::callFunction(ZifValue*, ZifValue*, int32_t argCount) {
-    for (int32_t i = 0; i < argCount; ++i) gZifActionInterpreter.stack.pop();
-    gZifActionInterpreter.stack.push(gpUndefinedValue);
-}
-
-// INTERIM: variable paths are not built; a path's segments ("." or "/") are looked up one below the other
-// with findChild, from the context.
-ZifValue* ZifActionInterpreter::getVariable(ZifValue* context, const char* path) {
-    if (path == nullptr) return nullptr;
-    ZifValue* at = context;
-    char segment[256];
-    const char* p = path;
-    if (*p == '/') ++p;
-    while (*p != 0) {
-        size_t n = 0;
-        while (p[n] != 0 && p[n] != '.' && p[n] != '/') ++n;
-        if (n >= sizeof segment) return nullptr;
-        std::memcpy(segment, p, n);
-        segment[n] = 0;
-        if (n > 0) {
-            at = at != nullptr ? at->findChild(segment, nullptr) : nullptr;
-            if (at == nullptr) return nullptr;
-        }
-        p += n;
-        if (*p != 0) ++p;
-    }
-    return at;
-}
-
-// INTERIM: variable paths are not built; the name is stored in the object's member table.
-bool ZifActionInterpreter::setVariable(ZifValue* object, const char* name, ZifValue* value) {
-    ZifNativeHash* hash = object != nullptr ? object->getNativeHash() : nullptr;
-    if (hash == nullptr) return false;
-    hash->set(name, value);
-    return true;
-}
-
-// ---- Interpreter global functions -----------------------------------------------------------------------
-
-// INTERIM: interval timers are not built; the call answers undefined.
-ZifValue* ZifGlobal_setInterval(ZifValue*, int32_t) { return gpUndefinedValue; }
-// INTERIM: interval timers are not built; the call answers undefined.
-ZifValue* ZifGlobal_clearInterval(ZifValue*, int32_t) { return gpUndefinedValue; }
-// INTERIM: the interpreter's global functions are not built; the call answers undefined.
-ZifValue* ZifGlobal_isNaN(ZifValue*, int32_t) { return gpUndefinedValue; }
-// INTERIM: the interpreter's global functions are not built; the call answers undefined.
-ZifValue* ZifGlobal_unescape(ZifValue*, int32_t) { return gpUndefinedValue; }
-// INTERIM: the interpreter's global functions are not built; the call answers undefined.
-ZifValue* ZifGlobal_escape(ZifValue*, int32_t) { return gpUndefinedValue; }

@@ -469,16 +469,19 @@ void ZifValueInitialize() {
     gIdentityCXForm = {1, 1, 1, 1, 0, 0, 0, 0};
     gIdentityMatrix = {1, 0, 0, 1, 0, 0};
 
-    gpCBsetInterval = NewSharedFunction(&ZifGlobal_setInterval);
-    gpCBclearInterval = NewSharedFunction(&ZifGlobal_clearInterval);
-    gpCBisNaN = NewSharedFunction(&ZifGlobal_isNaN);
-    gpCBunescape = NewSharedFunction(&ZifGlobal_unescape);
-    gpCBescape = NewSharedFunction(&ZifGlobal_escape);
+    gpCBsetInterval = NewSharedFunction(&ZifActionInterpreter::cbCallMethod_setInterval);
+    gpCBclearInterval = NewSharedFunction(&ZifActionInterpreter::cbCallMethod_clearInterval);
+    gpCBisNaN = NewSharedFunction(&ZifActionInterpreter::cbCallMethod_isNaN);
+    gpCBunescape = NewSharedFunction(&ZifActionInterpreter::cbCallMethod_unescape);
+    gpCBescape = NewSharedFunction(&ZifActionInterpreter::cbCallMethod_escape);
 
     for (ZifValue*& r : gZifActionInterpreter.registers) r = nullptr;
+    gZifActionInterpreter.constantCount = 0;
+    gZifActionInterpreter.constants = nullptr;
 }
 
 void ZifValueShutdown(int) {
+    ZifCharacterInst::clearMethodCache();
     for (ZifValue*& r : gZifActionInterpreter.registers) {
         if (r == nullptr) continue;
         ZifRelease(r);

@@ -18,3 +18,16 @@ void ZifRenderingContext::multMatrix(const ZifMatrix& a, const ZifMatrix& b, Zif
     r.ty = a.b * b.tx + a.d * b.ty + a.ty;
     out = r;
 }
+
+void ZifRenderingContext::expandBoundingRect(ZifRect& rect, const float box[4]) const {
+    const float xs[2] = {box[0], box[2]}, ys[2] = {box[1], box[3]};
+    for (float x : xs)
+        for (float y : ys) {
+            const float px = matrix.a * x + matrix.c * y + matrix.tx;
+            const float py = matrix.b * x + matrix.d * y + matrix.ty;
+            if (px < rect.left) rect.left = px;
+            if (px > rect.right) rect.right = px;
+            if (py < rect.top) rect.top = py;
+            if (py > rect.bottom) rect.bottom = py;
+        }
+}

@@ -17,6 +17,10 @@ struct ZifCXForm {
 };
 static_assert(sizeof(ZifCXForm) == 32);
 
+struct ZifRect {
+    float left, top, right, bottom;
+};
+
 extern ZifMatrix gIdentityMatrix;
 extern ZifCXForm gIdentityCXForm;
 
@@ -32,5 +36,7 @@ struct ZifRenderingContext {
     ZifRenderingContext();
     // out = a x b for the point mapping: out applies b first, then a. out may be a or b.
     static void multMatrix(const ZifMatrix& a, const ZifMatrix& b, ZifMatrix& out);
+    // Grows the rect to hold the four corners of a box {x0, y0, x1, y1} mapped by the current matrix.
+    void expandBoundingRect(ZifRect& rect, const float box[4]) const;
 };
 static_assert(sizeof(ZifRenderingContext) == 960);

@@ -102,3 +102,79 @@ TEST(ZfxTool, RunPrintsTheDisplayTree) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string WriteText(const std::string& name, const std::string& text) {
+    return WriteTemp(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+TEST(ZfxTool, BuildCompilesAndRunPrintsTracesCommandsAndVariables) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "not built";
+    const std::string source = WriteText("build.zfx", R"(
+movie "t"
+root
+  frame
+    actions
+      push "n" 3
+      setvariable
+      push "a\"b"
+      trace
+      geturl "FSCommand:game_go" "x"
+    end
+  frame
+    actions
+      push "f" 1.5
+      setvariable
+    end
+end
+)");
+    const std::string out = std::string(KORVO_BINARY_DIR) + "/zfxtool_build.bin";
+    std::filesystem::remove(out);
+    std::string text;
+    ASSERT_EQ(RunTool("zfx build " + source + " " + out, &text), 0);
+    ASSERT_TRUE(std::filesystem::exists(out));
+    text.clear();
+    ASSERT_EQ(RunTool("zfx run --frames 3 --var n --var f --var nothing --var _level0 " + out, &text), 0);
+    EXPECT_EQ(text,
+              "1 trace \"a\\\"b\"\n"
+              "1 command \"game_go\" \"x\"\n"
+              "3 var n integer \"3\"\n"
+              "3 var f float \"1.5\"\n"
+              "3 var nothing undefined \"\"\n"
+              "3 var _level0 clip \"\"\n");
+}
+
+TEST(ZfxTool, BuildReportsTheLineOfAnErrorAndWritesNothing) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "not built";
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"root\n frame\n  actions\n   push 1\n   frobnicate\n  end\nend\n", ":5: unknown action \"frobnicate\""},
+        {"root\n frame\n  actions\n   jump nowhere\n  end\nend\n", ":4: unknown label \"nowhere\""},
+        {"shape 1 rect 0 0 1\n", ":1: rect takes four numbers"},
+        {"root\n frame\n  place 1 7\nend\n", "uses character 7, which is not defined"},
+        {"movie \"unterminated\n", ":1: unterminated string"},
+        {"root\n frame\n  actions\n   push 1\n", "missing \"end\""},
+    };
+    const std::string out = std::string(KORVO_BINARY_DIR) + "/zfxtool_bad.bin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::filesystem::remove(out);
+        const std::string source = WriteText("bad.zfx", c.source);
+        const std::string cmd = std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx build " + source + " " + out + " 2>&1";
+        std::string text;
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+        const int st = pclose(p);
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1);
+        EXPECT_NE(text.find(c.error), std::string::npos) << text;
+        EXPECT_EQ(text.rfind(source, 0), 0u) << "FILE:LINE: first";
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+}  // namespace

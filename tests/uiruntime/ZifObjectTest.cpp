@@ -69,7 +69,11 @@ TEST_F(ZifObjects, SharedValuesHaveTheirCounts) {
     for (ZifNativeFunction* f : {gpCBsetInterval, gpCBclearInterval, gpCBisNaN, gpCBunescape, gpCBescape}) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->getRefCount(), kZifSharedRefCount);
-        EXPECT_EQ(f->fn()(nullptr, 0), gpUndefinedValue);
+        // With no arguments each answers a value of its own (a made one is freed by its first release).
+        ZifValue* r = f->fn()(nullptr, 0);
+        ASSERT_NE(r, nullptr);
+        ZifHold(r);
+        ZifRelease(r);
     }
     EXPECT_EQ(gpObjRegistrationFunc->getRefCount(), 1u);
     const char* names[4] = {"MovieClip", "_type", "Object", "Array"};

@@ -1,5 +1,6 @@
 // korvo-tool zfx: the UI runtime's reading and printing of movie texts.
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,8 +18,10 @@
 #include "tools/cli/Subcommand.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Endian.h"
+#include "tools/writers/ZfxCompiler.h"
 #include "uiruntime/LoadZFX.h"
 #include "uiruntime/ZIF.h"
+#include "uiruntime/ZifActionInterpreter.h"
 #include "uiruntime/ZifAnimationPoolData.h"
 #include "uiruntime/ZifDisplayList.h"
 #include "uiruntime/ZifFile.h"
@@ -32,7 +35,8 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "Usage: korvo-tool zfx value [--] TEXT...\n"
                  "       korvo-tool zfx list FILE\n"
-                 "       korvo-tool zfx run [--frames N] [--tree] FILE...\n\n"
+                 "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... FILE...\n"
+                 "       korvo-tool zfx build SOURCE OUT\n\n"
                  "value: starts the UI runtime (top-level state 3) and prints one line per TEXT:\n"
                  "  \"TEXT\" FLOAT INTEGER HASH\n"
                  "the text as a string value read as a number (printed as the runtime prints numbers),\n"
@@ -40,9 +44,17 @@ void Usage(FILE* out) {
                  "list: prints a movie container's title, chunks (tag, offset, length), characters (index,\n"
                  "type), imports (character, file, symbol) and exports (name, character).\n"
                  "run: starts the UI runtime, loads the containers in order (the first plays in _level0),\n"
-                 "runs N host updates of 20 ms (default 1) and with --tree prints the display tree:\n"
+                 "runs N host updates of 20 ms (default 1), printing as they happen, U the 1-based update:\n"
+                 "  U trace \"TEXT\"                   per trace of a script\n"
+                 "  U command \"NAME\" \"ARGUMENT\"      per host command of a script\n"
+                 "then per --var, in order, the value the path gives from level 0:\n"
+                 "  U var PATH TYPE \"TEXT\"\n"
+                 "TYPE undefined, string, boolean, float, integer, function, clip, array, object or type-N;\n"
+                 "and with --tree the display tree:\n"
                  "  DEPTH KIND NAME INDEX [FRAME/FRAMES playing|stopped] [\"MOVIE\"]\n"
-                 "one line per alive instance, indented two spaces per nesting level.\n");
+                 "one line per alive instance, indented two spaces per nesting level.\n"
+                 "build: compiles a movie description (see README.md) into a container; an error is\n"
+                 "printed as FILE:LINE: reason, nothing is written and the status is 1.\n");
 }
 
 // A refused command line: the reason, then the usage, on the error stream.
@@ -182,11 +194,83 @@ void PrintTree(ZifDisplayListState* state, int nesting) {
     }
 }
 
+// What scripts send to the host while `run` runs: traces and commands, printed with the update number.
+long gUpdate = 0;
+void (*gForwardPrint)(const char*, ...) = nullptr;
+void (*gForwardCommand)(const char*, const char*) = nullptr;
+
+void PrintTrace(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const size_t n = std::strlen(text);
+    if (std::strncmp(text, "ZifTrace: ", 10) == 0) {
+        std::string t(text + 10, n > 10 && text[n - 1] == '\n' ? n - 11 : n - 10);
+        std::printf("%ld trace %s\n", gUpdate, quote::Name(t.c_str()).c_str());
+    } else if (gForwardPrint != nullptr) {
+        gForwardPrint("%s", text);
+    }
+}
+
+void PrintCommand(const char* name, const char* argument) {
+    std::printf("%ld command %s %s\n", gUpdate, quote::Name(name).c_str(), quote::Name(argument).c_str());
+    if (gForwardCommand != nullptr) gForwardCommand(name, argument);
+}
+
+const char* TypeName(ZifValue* v, char* buffer, size_t size) {
+    if (!v->getIsDefined()) return "undefined";
+    const uint32_t t = v->getVtblIndex();
+    switch (t) {
+    case kZifTypeString: return "string";
+    case kZifTypeBoolean: return "boolean";
+    case kZifTypeFloat: return "float";
+    case kZifTypeInteger: return "integer";
+    case kZifTypeNativeFunction:
+    case kZifTypeScriptFunction: return "function";
+    case kZifTypeArray: return "array";
+    case kZifTypeObject: return "object";
+    default: break;
+    }
+    if (v->isCIH(0)) return "clip";
+    std::snprintf(buffer, size, "type-%u", t);
+    return buffer;
+}
+
+int BuildMovie(int argc, char** argv) {
+    if (argc != 4) return BadCommandLine("build takes SOURCE and OUT");
+    std::vector<uint8_t> source;
+    if (!ReadFile(argv[2], source)) {
+        std::fprintf(stderr, "korvo-tool zfx: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    std::vector<uint8_t> out;
+    std::string error;
+    if (!zfxw::CompileMovie(std::string(source.begin(), source.end()), argv[2], out, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::ofstream file(argv[3], std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (!file) {
+        std::fprintf(stderr, "korvo-tool zfx: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
 int RunMovies(int argc, char** argv, int first) {
     long frames = 1;
     bool tree = false;
     std::vector<const char*> files;
+    std::vector<const char*> vars;
     for (int i = first; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--var") == 0) {
+            if (i + 1 >= argc) return BadCommandLine("--var takes a PATH");
+            vars.push_back(argv[++i]);
+            continue;
+        }
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             char* end = nullptr;
             frames = std::strtol(argv[++i], &end, 10);
@@ -232,7 +316,24 @@ int RunMovies(int argc, char** argv, int first) {
         }
     }
     if (status == 0) {
-        for (long f = 0; f < frames; ++f) ZIF_vUpdate(20);
+        gForwardPrint = gZifFuncs.debugPrint;
+        gForwardCommand = gZifFuncs.command;
+        gZifFuncs.debugPrint = &PrintTrace;
+        gZifFuncs.command = &PrintCommand;
+        for (gUpdate = 1; gUpdate <= frames; ++gUpdate) ZIF_vUpdate(20);
+        gUpdate = frames;
+        for (const char* path : vars) {
+            ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);
+            ZifHold(v);
+            ZifUtf8String text;
+            v->toString(text);
+            char type[32];
+            std::printf("%ld var %s %s %s\n", frames, path, TypeName(v, type, sizeof type),
+                        quote::Name(text.c_str()).c_str());
+            ZifRelease(v);
+        }
+        gZifFuncs.debugPrint = gForwardPrint;
+        gZifFuncs.command = gForwardCommand;
         if (tree && gpPool != nullptr) PrintTree(gpPool->root.state, 0);
     }
     ZIF_vCloseModule();
@@ -267,7 +368,8 @@ int RunZfx(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return ListZfx(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return RunMovies(argc, argv, 2);
-    if (argc < 2) return BadCommandLine("a subcommand is required: value, list or run");
+    if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return BuildMovie(argc, argv);
+    if (argc < 2) return BadCommandLine("a subcommand is required: value, list, run or build");
     if (std::strcmp(argv[1], "list") == 0) return BadCommandLine("list needs a FILE");
     if (std::strcmp(argv[1], "value") != 0) return BadCommandLine("unknown subcommand or option");
     int first = 2;
@@ -290,6 +392,6 @@ int RunZfx(int argc, char** argv) {
     return status;
 }
 
-const SubcommandRegistration kReg{"zfx", "UI runtime: value, list, run", &RunZfx};
+const SubcommandRegistration kReg{"zfx", "UI runtime: value, list, run, build", &RunZfx};
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/writers/ZfxWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -104,6 +105,7 @@ private:
         if (c.type == 1) Put(d_, at + 24, c.unitWord);
         if (c.type == 2) {
             Put(d_, at + 24, static_cast<uint32_t>(c.font));
+            for (int k = 0; k < 6; ++k) Put(d_, at + 28 + 4 * k, c.layout[k]);
             Put(d_, at + 52, OptString(c.text));
             Put(d_, at + 56, OptString(c.variable));
         }
@@ -484,11 +486,19 @@ std::vector<uint8_t> UnitsPayload(const std::vector<Unit>& units) {
         Append(out, u.character);
         Append(out, 0);
         for (const UnitRecord& r : u.records) {
-            const uint32_t length = 44 + ((r.extra + 3) & ~3u);
+            const uint32_t stream = r.shape.empty() ? 0 : 2 * (static_cast<uint32_t>(r.shape.size()) + 1);
+            const uint32_t length = 44 + ((std::max(r.extra, stream) + 3) & ~3u);
             const uint32_t at = static_cast<uint32_t>(out.size());
             out.resize(out.size() + length, 0);
             Put(out, at, length);
+            Put(out, at + 8, r.colour);
+            for (int k = 0; k < 6; ++k) Put(out, at + 12 + 4 * static_cast<uint32_t>(k), std::bit_cast<uint32_t>(r.texMatrix[k]));
             Put(out, at + 36, static_cast<uint32_t>(r.textureId));
+            for (size_t k = 0; k < r.shape.size(); ++k) {
+                const uint16_t v = static_cast<uint16_t>(r.shape[k]);
+                out[at + 44 + 2 * k] = static_cast<uint8_t>(v >> 8);
+                out[at + 45 + 2 * k] = static_cast<uint8_t>(v);
+            }
         }
         Put(out, start + 4, static_cast<uint32_t>(out.size()) - start);
     }

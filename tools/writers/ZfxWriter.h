@@ -96,6 +96,7 @@ struct Character {
     float bounds[4] = {0, 0, 0, 0};
     uint32_t unitWord = 0;  // shape
     int32_t font = -1;      // text
+    uint32_t layout[6] = {0, 0, 0, 0, 0, 0};  // text: the words at 28 to 48 (colour at 32, multiline 44, wrap 48)
     std::optional<std::string> text, variable;
     std::optional<std::string> fontName;
     std::vector<int32_t> glyphs;  // font
@@ -145,8 +146,12 @@ std::vector<uint8_t> WriteMovieContainer(const std::string& title, const Movie& 
 
 // A rendering-unit record: length 44 + extra bytes, texture id at 36, texture reference 0 at 40.
 struct UnitRecord {
+    UnitRecord(int32_t texture = 0, uint32_t extraBytes = 0) : textureId(texture), extra(extraBytes) {}
     int32_t textureId = 0;
-    uint32_t extra = 0;
+    uint32_t extra = 0;  // zero bytes after the 44-byte head (when there is no shape stream)
+    uint32_t colour = 0;  // red, green, blue, alpha bytes at offset 8
+    float texMatrix[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<int16_t> shape;  // the shape stream at offset 44 (its closing 0 included by the writer)
 };
 struct Unit {
     uint32_t character = 0;

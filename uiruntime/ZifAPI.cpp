@@ -1,0 +1,103 @@
+// The script side of the public runtime API: calling movie functions, reading and writing movie variables
+// and tinting clips, all resolved from the level-0 anchor.
+#include <cstdarg>
+#include <cstring>
+
+#include "platform/base/Diag.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifActionInterpreter.h"
+#include "uiruntime/ZifAnimationPoolData.h"
+#include "uiruntime/ZifCIH.h"
+#include "uiruntime/ZifObject.h"
+
+namespace {
+
+constexpr int32_t kMaxArguments = 34;
+
+// The level-0 anchor, made when the pool exists and has none; null without pool data.
+ZifValue* Anchor() { return ZifFindLevelInstance(0); }
+
+// The value a name gives from the anchor, held for the caller.
+ZifValue* ReadHeld(const char* name) {
+    ZifValue* v = ZifActionInterpreter::getVariable(Anchor(), nullptr, name, true, true);
+    ZifHold(v);
+    return v;
+}
+
+void Write(const char* name, ZifValue* value) {
+    if (value == nullptr) return;
+    ZifHold(value);
+    ZifActionInterpreter::setVariable(Anchor(), nullptr, name, value, true, true);
+    ZifRelease(value);
+}
+
+}  // namespace
+
+void ZifCallFunction(const char* function, char* result, const char* path, int32_t count, ...) {
+    if (result != nullptr) result[0] = 0;
+    if (count < 0 || count > kMaxArguments) {
+        Diag_Printf("ZifCallFunction: \"%s\" with %d arguments (0 to %d); not called", function != nullptr ? function : "",
+                    count, kMaxArguments);
+        return;
+    }
+    const char* texts[kMaxArguments];
+    va_list args;
+    va_start(args, count);
+    for (int32_t i = 0; i < count; ++i) texts[i] = va_arg(args, const char*);
+    va_end(args);
+
+    auto& stack = gZifActionInterpreter.stack;
+    ZifValue* anchor = Anchor();
+    ZifValue* target = path != nullptr ? ZifActionInterpreter::getVariable(anchor, nullptr, path, true, true) : anchor;
+    ZifHold(target);
+    int32_t pushed = 0;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        const int32_t before = stack.count;
+        stack.push(ZifOrUndefined(ZifString::create(texts[i] != nullptr ? texts[i] : "")));
+        pushed += stack.count > before ? 1 : 0;
+    }
+    ZifValue* fn = ZifActionInterpreter::getVariable(target, nullptr, function != nullptr ? function : "", true, true);
+    ZifHold(fn);
+    ZifActionInterpreter::callFunction(target, fn, pushed);
+    if (result != nullptr) {
+        const char* text = stack.peek(0)->toString(result, 256);
+        if (text != result) {
+            std::memset(result, 0, 256);
+            std::strncpy(result, text, 256);
+            result[255] = 0;
+        }
+    }
+    stack.pop();
+    ZifRelease(fn);
+    ZifRelease(target);
+}
+
+void ZifGetInternalVariable(const char* name, int32_t* out) {
+    ZifValue* v = ReadHeld(name);
+    if (out != nullptr) *out = v->toInteger();
+    ZifRelease(v);
+}
+
+void ZifGetInternalVariable(const char* name, float* out) {
+    ZifValue* v = ReadHeld(name);
+    if (out != nullptr) *out = v->toFloat();
+    ZifRelease(v);
+}
+
+void ZifSetInternalVariable(const char* name, int32_t value) { Write(name, ZifInteger::create(value)); }
+void ZifSetInternalVariable(const char* name, float value) { Write(name, ZifFloat::create(value)); }
+void ZifSetInternalVariable(const char* name, const char* value) {
+    Write(name, ZifString::create(value != nullptr ? value : ""));
+}
+
+int ZifSetColor(const char* path, float red, float green, float blue) {
+    ZifValue* target = nullptr;
+    char finalName[kZifFinalNameSize];
+    ZifActionInterpreter::getContext(Anchor(), nullptr, path != nullptr ? path : "", &target, finalName);
+    if (target == nullptr || !target->isCIH(0)) return 0;
+    ZifCIH* h = target->c_cih();
+    const float components[3] = {red, green, blue};
+    for (int i = 0; i < 3; ++i)
+        if (components[i] >= 0.0f) h->setProceduralProperty(8 + i, components[i], true);
+    return 1;
+}
