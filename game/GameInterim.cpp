@@ -205,14 +205,6 @@ void DynObj_RenderDynamicObjectsPostTerrain(int32_t) {}
 void DynObj_RenderBalls(int32_t) {}
 void DynObj_RegisterStreamClients(int32_t) {}
 void DynObj_UnRegisterStreamClients(int32_t) {}
-void Ter_vInitModule() {}
-void Ter_vCloseModule() {}
-void Ter_Update() {}
-void Ter_RenderHole(int32_t) {}
-void Ter_AddPostDrawTerrainToDisplayList() {}
-void Ter_AddNearbyObjectsToDisplayList() {}
-void Ter_vRegisterStreamClients() {}
-void Ter_vUnregisterStreamClients() {}
 void Grass_vInitModule() {}
 void Grass_vCloseModule() {}
 void Grass_vUpdate() {}

@@ -13,6 +13,7 @@
 #include "game/GameCoreInterim.h"
 #include "career/GameModeDriver.h"
 #include "course/TerrainGameData.h"
+#include "course/TerrainRenderer.h"
 #include "game/Singleton.h"
 #include "uiruntime/ZIF.h"
 
@@ -226,14 +227,6 @@ void DynObj_RenderDynamicObjectsPostTerrain(int32_t view);
 void DynObj_RenderBalls(int32_t view);
 void DynObj_RegisterStreamClients(int32_t kind);
 void DynObj_UnRegisterStreamClients(int32_t kind);
-void Ter_vInitModule();
-void Ter_vCloseModule();
-void Ter_Update();
-void Ter_RenderHole(int32_t view);
-void Ter_AddPostDrawTerrainToDisplayList();
-void Ter_AddNearbyObjectsToDisplayList();
-void Ter_vRegisterStreamClients();
-void Ter_vUnregisterStreamClients();
 void Grass_vInitModule();
 void Grass_vCloseModule();
 void Grass_vUpdate();

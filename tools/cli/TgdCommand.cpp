@@ -58,7 +58,7 @@ void HandOver(const gcbload::LoadedChunk& c) {
         r = Record(c);
     if (!r) return;
     if (c.id == kTerrainRendererChunkId) {
-        Ter_InterimKeepTerChunk(r);
+        Ter_LoadTERFromStream(r);
     } else if (c.id == kTerrainGameDataChunkId) {
         Ter_LoadTGDFromStreamStatic(r);
     } else if (c.id == kNetworkChunkId) {
@@ -240,7 +240,7 @@ int RunTgd(int argc, char** argv) {
         }
     }
     Ter_Close();
-    Ter_InterimFreeTerChunk();
+    Ter_CloseHole();
     Network_CloseModule();
     Resources_CloseModule();
     Stream_CloseModule();
