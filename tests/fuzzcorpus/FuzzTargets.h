@@ -16,6 +16,7 @@
 #include "tests/fuzz/ObjectHarness.h"
 #include "tests/fuzz/RecordsHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
+#include "tests/fuzz/TerLoadHarness.h"
 #include "tests/fuzz/TextHarness.h"
 #include "tests/fuzz/TextureGroupHarness.h"
 #include "tests/fuzz/TplHarness.h"
@@ -35,6 +36,7 @@ inline constexpr Target kTargets[] = {
     {"network", &fuzz_network::Run}, {"text", &fuzz_text::Run},       {"records", &fuzz_records::Run},
     {"txr", &fuzz_txr::Run},       {"grass", &fuzz_grass::Run},       {"hbm", &fuzz_hbm::Run},
     {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
+    {"ter_load", &fuzz_ter::Run},
 };
 
 }  // namespace fuzz_targets
