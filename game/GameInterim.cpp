@@ -197,14 +197,6 @@ void TalkyManager_RegisterStreamClients() {}
 void TalkyManager_UnregisterStreamClients() {}
 void Wind_vInitModule() {}
 void Wind_vCloseModule() {}
-void DynObj_InitModule() {}
-void DynObj_CloseModule() {}
-void DynObj_UpdateDynamicObjects() {}
-void DynObj_RenderDynamicObjectsPreTerrain(int32_t) {}
-void DynObj_RenderDynamicObjectsPostTerrain(int32_t) {}
-void DynObj_RenderBalls(int32_t) {}
-void DynObj_RegisterStreamClients(int32_t) {}
-void DynObj_UnRegisterStreamClients(int32_t) {}
 void Grass_vInitModule() {}
 void Grass_vCloseModule() {}
 void Grass_vUpdate() {}

@@ -13,6 +13,7 @@
 #include "game/GameCoreInterim.h"
 #include "career/GameModeDriver.h"
 #include "course/TerrainGameData.h"
+#include "course/DynObj.h"
 #include "course/TerrainRenderer.h"
 #include "game/Singleton.h"
 #include "uiruntime/ZIF.h"
@@ -219,14 +220,6 @@ void TalkyManager_UnregisterStreamClients();
 // INTERIM: the course world's and effect system's modules are not built.
 void Wind_vInitModule();
 void Wind_vCloseModule();
-void DynObj_InitModule();
-void DynObj_CloseModule();
-void DynObj_UpdateDynamicObjects();
-void DynObj_RenderDynamicObjectsPreTerrain(int32_t view);
-void DynObj_RenderDynamicObjectsPostTerrain(int32_t view);
-void DynObj_RenderBalls(int32_t view);
-void DynObj_RegisterStreamClients(int32_t kind);
-void DynObj_UnRegisterStreamClients(int32_t kind);
 void Grass_vInitModule();
 void Grass_vCloseModule();
 void Grass_vUpdate();
