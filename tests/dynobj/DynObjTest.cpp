@@ -14,11 +14,15 @@
 #include "course/DynObjInterim.h"
 #include "course/Terrain.h"
 #include "graphics/Object3D.h"
+#include "graphics/TextureGroup.h"
+#include "graphics/TextureGroupManager.h"
+#include "platform/gx/TexCodec.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/ObjectWriter.h"
 #include "tools/writers/TerrainWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 
 namespace {
 
@@ -247,6 +251,45 @@ TEST_F(DynObj, ABallOutOfBoundsInWaterIsHiddenUnlessPutting) {
     b.flags = 0x4000;
     EXPECT_FALSE(DynObj_bDrawBall(0));
     b = saved;
+}
+
+// The first texel of a texture in its group (RGB565, big-endian).
+uint16_t FirstTexel(TX_STextureGroup* g, TX_STextureGroupTexture* t) {
+    const uint8_t* p = g->texelData + t->mips[0].offset.get();
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+TEST_F(DynObj, TheBallChunkCopiesOntoPlaceholdersAndRenamesEraTextures) {
+    TG_vInitModule();
+    auto solid = [](gxtex::Rgba c) { return std::vector<std::vector<gxtex::Rgba>>{std::vector<gxtex::Rgba>(64, c)}; };
+    txgw::Group resident;
+    txgw::AddTexture(resident, "BallLogoP0", gxtex::kRGB565, 8, 8, solid({0, 0, 0, 255}));
+    txgw::AddTexture(resident, "BallLogoP1", gxtex::kRGB565, 8, 8, solid({0, 0, 0, 255}));
+    txgw::AddTexture(resident, "BallLogoP2", gxtex::kRGB565, 8, 8, solid({0, 0, 0, 255}));
+    TStreamData* residentChunk = terrain_fixture::MakeChunk(FourCC("txfg"), txgw::WriteBlock(resident));
+    const int32_t slot = TG_iAddTextureGroupFromStreamData(Allocator::currentAlloc, residentChunk, nullptr, 0);
+    gGolfAllocator.Free(residentChunk, 0);
+    ASSERT_GE(slot, 0);
+    TX_STextureGroup* g = TG_spGetTextureGroup(slot);
+
+    txgw::Group ball;
+    txgw::AddTexture(ball, "LogoAlfa04", gxtex::kRGB565, 8, 8, solid({255, 0, 0, 255}));
+    txgw::AddTexture(ball, "EraStichedWt", gxtex::kRGB565, 8, 8, solid({255, 255, 255, 255}));
+    txgw::AddTexture(ball, "LogoAlfa05", gxtex::kRGB565, 4, 4, {std::vector<gxtex::Rgba>(16, {0, 255, 0, 255})});
+    gg.numberOfPlayers = 3;
+    DynObj_gInterimBallIndex[0] = 3;   // LogoAlfa04
+    DynObj_gInterimBallIndex[1] = 81;  // the white stitched era ball
+    DynObj_gInterimBallIndex[2] = 4;   // LogoAlfa05: smaller than its placeholder
+    DiagCapture diag;
+    DynObj_LoadBallTexfromStream(terrain_fixture::MakeChunk(kBALLChunkId, txgw::WriteBlock(ball)));
+    EXPECT_EQ(FirstTexel(g, &g->textures[0]), 0xF800) << "red copied over player 0's placeholder";
+    EXPECT_EQ(FirstTexel(g, &g->textures[1]), 0xFFFF) << "white copied over player 1's placeholder";
+    EXPECT_STREQ(g->textures[1].id.Data(), "EraStichedBrn") << "index 81 draws through era model 4's name";
+    EXPECT_STREQ(g->textures[0].id.Data(), "BallLogoP0");
+    EXPECT_EQ(FirstTexel(g, &g->textures[2]), 0x0000) << "a texture that does not fit is not copied";
+    EXPECT_TRUE(diag.contains("does not fit"));
+    TG_vFreeAllTextureGroups();
+    TG_vCloseModule();
 }
 
 }  // namespace

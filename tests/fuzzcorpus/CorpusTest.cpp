@@ -335,6 +335,21 @@ Seeds TerLoadSeeds() {
             {"objects_only", Cat({{0x10, 0}, ter})}};
 }
 
+Seeds DynObjLoadSeeds() {
+    objwriter::Element root, detail, leaf;
+    root.sons = 1;
+    detail.sons = 1;
+    const Bytes teo = objwriter::WriteObjectBlock({}, {root, detail, leaf});
+    txgw::Group ball;
+    txgw::AddTexture(ball, "LogoAlfa04", gxtex::kRGB565, 8, 8, {Solid(64, {255, 0, 0, 255})});
+    txgw::AddTexture(ball, "EraStichedWt", gxtex::kRGB565, 8, 8, {Solid(64, {255, 255, 255, 255})});
+    const Bytes balls = txgw::WriteBlock(ball);
+    return {{"tee", Cat({{0x00}, Be16(10004), teo})},
+            {"ball_part", Cat({{0x00}, Be16(20000), teo})},
+            {"ball_logo", Cat({{uint8_t(1 | (4 << 1))}, Be16(0), balls})},
+            {"ball_none", Cat({{0x01}, Be16(0), balls})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "dyntex") return DynTexSeeds();
     if (target == "tpl") return TplSeeds();
@@ -352,6 +367,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "movie") return MovieSeeds();
     if (target == "vp6") return Vp6Seeds();
     if (target == "ter_load") return TerLoadSeeds();
+    if (target == "dynobj_load") return DynObjLoadSeeds();
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/fuzz/ActorHarness.h"
+#include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
 #include "tests/fuzz/GrassHarness.h"
@@ -36,7 +37,7 @@ inline constexpr Target kTargets[] = {
     {"network", &fuzz_network::Run}, {"text", &fuzz_text::Run},       {"records", &fuzz_records::Run},
     {"txr", &fuzz_txr::Run},       {"grass", &fuzz_grass::Run},       {"hbm", &fuzz_hbm::Run},
     {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
-    {"ter_load", &fuzz_ter::Run},
+    {"ter_load", &fuzz_ter::Run},   {"dynobj_load", &fuzz_dynobj::Run},
 };
 
 }  // namespace fuzz_targets
