@@ -10,6 +10,7 @@
 #include "core/Quat.h"
 #include "core/UStream.h"
 #include "core/mat44flt.h"
+#include "course/BallShadow.h"
 #include "course/DynObj.h"
 #include "course/DynObjInterim.h"
 #include "course/TerrainGameData.h"
@@ -315,17 +316,31 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
     DS_vFlushStateChanges();
 }
 
-void DynObj_DrawBallShadows(uint8_t*) {
-    // INTERIM: the ball shadow and marker quads (their dynamic shader objects) are not built.
+void DynObj_DrawBallShadows(uint8_t* shadowFlags) {
+    const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
+    for (int32_t p = 0; p < players; ++p) {
+        DynObj_SInterimBall& b = DynObj_gInterimBalls[p];
+        if (!shadowFlags || !shadowFlags[p] || (b.displayFlags & 3) == 1) continue;
+        BS_vRender(b.pos, p, b.groundHeight);
+    }
+    // INTERIM: the practice-putt preview's break line (display-flag bits 0 and 1) is not built.
 }
 
-void DynObj_RenderBalls(int32_t) {
+void DynObj_RenderBalls(int32_t view) {
     if (gg.mode == 28 || !ter_render::Ctx()) return;
     uint8_t flags[4] = {};
     DynObj_DrawGolfBalls(flags);
     ter_render::SetWorldMatrix(nullptr);
     DS_vFlushStateChanges();
-    DynObj_DrawBallShadows(flags);
+    if (DynObj_gbInterimSuppressBallExtras) return;
+    const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
+    if (DynObj_InterimModeType() != 17)
+        for (int32_t p = 0; p < players; ++p) {
+            DynObj_SInterimBall& b = DynObj_gInterimBalls[p];
+            if (b.lie == 9 && b.golferState == 20) BFX_vRender(b.pos, p, b.groundHeight);
+        }
+    const int32_t viewed = std::clamp(view, 0, 3);
+    if (DynObj_gInterimBalls[viewed].golferState != 10) DynObj_DrawBallShadows(flags);
 }
 
 // ---- "BALL" ---------------------------------------------------------------------------------------------------

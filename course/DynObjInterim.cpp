@@ -22,3 +22,4 @@ int32_t DynObj_InterimModeType() { return DynObj_giInterimModeType; }
 int32_t DynObj_InterimCurrentCourse() { return 0; }
 int32_t DynObj_InterimCurrentHole() { return 0; }
 int32_t DynObj_InterimGreenType(int32_t, int32_t) { return 0; }
+bool DynObj_gbInterimSuppressBallExtras = false;

@@ -33,3 +33,5 @@ int32_t DynObj_InterimCurrentCourse();
 int32_t DynObj_InterimCurrentHole();
 int32_t DynObj_InterimGreenType(int32_t player, int32_t target);
 extern int32_t DynObj_giInterimModeType;
+// INTERIM: the game globals' flag byte that suppresses the ball extras (markers and shadows).
+extern bool DynObj_gbInterimSuppressBallExtras;

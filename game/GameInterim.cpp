@@ -98,8 +98,6 @@ void BreakLine_InitModule() {}
 void BreakLine_CloseModule() {}
 void BreakLine_Render(int32_t) {}
 void BallTraceLine_Render() {}
-void BS_vInit() {}
-void BS_vClose() {}
 void REPLAY_Init() {}
 void REPLAY_InitModule() {}
 void REPLAY_CloseModule() {}
@@ -223,9 +221,6 @@ void SX_vCloseModule() {}
 void SX_vPostLoad() {}
 void SX_vSimulate() {}
 void SX_vDisplay() {}
-void BFX_vInit() {}
-void BFX_vClose() {}
-void BFX_vInitRendering() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void GLW_vInitModule(int32_t) {}

@@ -13,6 +13,7 @@
 #include "game/GameCoreInterim.h"
 #include "career/GameModeDriver.h"
 #include "course/TerrainGameData.h"
+#include "course/BallShadow.h"
 #include "course/DynObj.h"
 #include "course/TerrainRenderer.h"
 #include "game/Singleton.h"
@@ -92,8 +93,6 @@ void BreakLine_InitModule();
 void BreakLine_CloseModule();
 void BreakLine_Render(int32_t view);
 void BallTraceLine_Render();
-void BS_vInit();
-void BS_vClose();
 void REPLAY_Init();
 void REPLAY_InitModule();
 void REPLAY_CloseModule();
@@ -247,9 +246,6 @@ void SX_vCloseModule();
 void SX_vPostLoad();
 void SX_vSimulate();
 void SX_vDisplay();
-void BFX_vInit();
-void BFX_vClose();
-void BFX_vInitRendering();
 void BG_vInitModule();
 void BG_vCloseModule();
 void GLW_vInitModule(int32_t kind);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "course/BallShadow.h"
 #include "course/CourseInterim.h"
 #include "course/Terrain.h"
 #include "course/TerrainRenderer.h"
@@ -21,14 +22,17 @@
 #include "graphics/Object3D.h"
 #include "graphics/ObjectLib.h"
 #include "graphics/RenderCtx.h"
+#include "graphics/TextureGroupManager.h"
 #include "graphics/Viewport.h"
 #include "platform/gx/GXRecorder.h"
+#include "platform/gx/TexCodec.h"
 #include "tests/display/DisplayFixture.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/DrawProbe.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 
 namespace {
 
@@ -491,6 +495,87 @@ TEST_F(Applause, SeedingSpreadsPeriodsAndDelays) {
         ASSERT_GE(st[i].fReactionDelay, 0.0f);
         ASSERT_LT(st[i].fReactionDelay, 1.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The ball's marker and shadow quads drawn with writer-made "marker" and "shadow" textures (white), seen
+// from just above the ball.
+class BallMarks : public TerrainRender {
+protected:
+    void SetUp() override {
+        TerrainRender::SetUp();
+        float eye[3] = {0, 0.3f, -0.01f}, at[3] = {0, 0, 0};
+        Camera_SetCameraPositionAndTarget(cam, eye, at);
+        RC_vUpdateRenderCtxScreenMatricesAndInfo(ctx);
+        TG_vInitModule();
+        txgw::Group g;
+        for (const char* name : {"marker", "shadow"})
+            txgw::AddTexture(g, name, gxtex::kRGBA8, 8, 8, {std::vector<gxtex::Rgba>(64, {255, 255, 255, 255})});
+        TStreamData* chunk = terrain_fixture::MakeChunk(0x74786667, txgw::WriteBlock(g));
+        ASSERT_GE(TG_iAddTextureGroupFromStreamData(Allocator::currentAlloc, chunk, nullptr, 0), 0);
+        gGolfAllocator.Free(chunk, 0);
+        BS_vInit();
+        BFX_vInit();
+    }
+    void TearDown() override {
+        BFX_vClose();
+        BS_vClose();
+        TG_vFreeAllTextureGroups();
+        TG_vCloseModule();
+        TerrainRender::TearDown();
+    }
+    void Frame(void (*draw)()) {
+        Displ_FrameStart();
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetCullMode(GX_CULL_NONE);
+        DS_vInitModule();
+        gDisplayStates.uiStateChanges = ~0u & ~DS_CHANGED_SURFACE;
+        ClearRenderCtxTo(ctx, 0, 0, 0);
+        Ter_BeginRendering();
+        draw();
+        GXDrawDone();
+    }
+};
+
+TEST_F(BallMarks, MarkersCarryThePlayersColours) {
+    struct Case {
+        int32_t player;
+        int dominant;  // shift of the strongest channel
+    } cases[] = {{0, 8}, {1, 16}};
+    for (const Case& c : cases) {
+        static int32_t player;
+        player = c.player;
+        Frame([] {
+            BFX_vInitRendering();
+            float ball[4] = {0, 0, 0, 1};
+            BFX_vRender(ball, player, 0.0f);
+        });
+        const uint32_t centre = PeekRgb(256, 248);
+        int best = -1, bestValue = -1;
+        for (int shift : {16, 8, 0}) {
+            const int v = int((centre >> shift) & 0xFF);
+            if (v > bestValue) bestValue = v, best = shift;
+        }
+        EXPECT_GT(bestValue, 0) << "player " << c.player << " marker drawn";
+        EXPECT_EQ(best, c.dominant) << "player " << c.player << std::hex << " pixel " << centre;
+    }
+}
+
+TEST_F(BallMarks, NoGroundNoShadow) {
+    Frame([] {
+        float ball[4] = {0, 0, 0, 1};
+        BS_vRender(ball, 0, Ter_kNoGround);
+    });
+    EXPECT_EQ(PeekRgb(256, 248), 0u);
+    Frame([] {
+        float ball[4] = {0, 0, 0, 1};
+        BS_vRender(ball, 0, 0.0f);
+    });
+    EXPECT_NE(PeekRgb(256, 248), 0u) << "the grey shadow quad lies under the ball";
 }
 
 }  // namespace
