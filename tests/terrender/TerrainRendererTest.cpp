@@ -439,6 +439,53 @@ TEST_F(TerrainRender, ObjectsBeyondTheLastAnimationStateAreNotDrawn) {
     EXPECT_TRUE(diag.contains("beyond the 850 animation states"));
 }
 
+TEST_F(TerrainRender, PatchesBeyondTheLastReferenceAreReportedAndNotDrawn) {
+    DiagCapture diag;
+    std::vector<TerNode> patches;
+    for (int i = 0; i < kTerMaxPatches + 1; ++i) {
+        const float s[4] = {0, 0, 5, 1};
+        TerNode ground;
+        patches.push_back(writers::TerPatch(s, 0, ground));
+    }
+    Load(writers::TerRoot({}, patches, {}));
+    ASSERT_NE(Ter_gTerrainRendererMgr.spTerrainObject, nullptr);
+    EXPECT_TRUE(diag.contains("beyond 1024 are not drawn"));
+    DrawFrame();
+    EXPECT_LE(Ter_gTerrainRendererMgr.iPatchCount, kTerMaxPatches);
+}
+
+TEST_F(TerrainRender, TheSkyDomeIsDrawnWithItsMirrorImage) {
+    // A white card above the ground far ahead; its mirror image hangs below the horizon.
+    TerNode root, detail;
+    TerNode card = Object(-3, 3, 40, kWhite);
+    card.drawing = geo.UprightQuad(-3, 1, 3, 4, 40, kWhite);
+    card.sphere[1] = 2.5f;
+    card.sphere[3] = 4;
+    detail.sons = {card};
+    root.sons = {detail};
+    std::vector<uint8_t> block = writers::WriteTerObject(geo, root);
+    void* copy = gGolfAllocator.Alloc(uint32_t(block.size()), QV::TagValuePair(QV::kTagAlignment, 32));
+    std::memcpy(copy, block.data(), block.size());
+    TObject3DS* o3d = Object3D_CreateFromStream(Allocator::tempAlloc, copy, nullptr, uint32_t(block.size()));
+    ASSERT_NE(o3d, nullptr);
+    TObjectS* dome = Object_Create(o3d);
+    // A terrain object is needed for the pass to run at all.
+    Load(writers::TerRoot({}, {}, {}));
+    Ter_SetSkyDome(dome);
+    DrawFrame();
+    int above = 0, below = 0;
+    for (int y = 0; y < 496; ++y)
+        for (int x = 200; x < 312; x += 2)
+            if (PeekRgb(x, y) == 0xFFFFFF) (y < 174 ? above : below) += 1;  // the horizon at 40 yards
+    Ter_SetSkyDome(nullptr);
+    Object_Destroy(dome);
+    OL_vFreeObject(o3d->spOLObject);
+    gGolfAllocator.Free(o3d, 0);
+    gGolfAllocator.Free(copy, 0);
+    EXPECT_GT(above, 0) << "the dome";
+    EXPECT_GT(below, 0) << "its mirror image below the horizon, where the card itself never reaches";
+}
+
 class Applause : public TerrainRender {
 protected:
     void SetUp() override {
