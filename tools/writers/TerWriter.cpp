@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint16_t kTriangleStrip = 3;
 constexpr uint16_t kFormatPrelitUntextured = 4;
+constexpr int kDisplayListRoomWords = 120;
 
 void Flatten(const TerNode& n, std::vector<objwriter::Element>& out) {
     objwriter::Element e;
@@ -61,6 +62,8 @@ std::vector<uint16_t> TerGeometry::Quad(const float corners[4][3], uint32_t rgba
     DrawingDataWriter w;
     w.Primitive(kTriangleStrip, kFormatPrelitUntextured, 4,
                 {first, colour, uint16_t(first + 1), colour, uint16_t(first + 2), colour, uint16_t(first + 3), colour});
+    // Room for the display list built over the drawing data, so that it needs no overflow buffer.
+    for (int i = 0; i < kDisplayListRoomWords; ++i) w.Nop();
     return Words(w);
 }
 

@@ -33,11 +33,12 @@ public:
     std::vector<uint16_t> FlatQuad(float x0, float z0, float x1, float z1, float y, uint32_t rgba);
     // A quad standing upright at z over x0..x1, y0..y1.
     std::vector<uint16_t> UprightQuad(float x0, float y0, float x1, float y1, float z, uint32_t rgba);
+    // A quad over four corners (strip order: 0, 1, 2, 3).
+    std::vector<uint16_t> Quad(const float corners[4][3], uint32_t rgba);
     const std::vector<float>& Positions() const { return positions_; }
     const std::vector<uint32_t>& Colours() const { return colours_; }
 
 private:
-    std::vector<uint16_t> Quad(const float corners[4][3], uint32_t rgba);
     std::vector<float> positions_;
     std::vector<uint32_t> colours_;
 };
