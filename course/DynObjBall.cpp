@@ -144,6 +144,9 @@ bool DynObj_bDrawBall(PlayerNumber_t player) {
         if (lie == 7 && b.club != 25) return false;
         if (lie == 15 || lie == 16 || b.altitude > 0.5f) return false;
     }
+    // INTERIM: the rules of the golfer states, the shot-select screen's flag, the alternate-shot team mate,
+    // the camera's hidden golfer and the characters' ball bone and cut scenes are not built; none hides
+    // the ball.
     return true;
 }
 
@@ -266,6 +269,7 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
         if (b.motionState != 0 && b.motionState != 1 && b.motionState != 6) {
             float v[4] = {b.spin[0] * 60.0f * gg.frameTime, b.spin[1] * 60.0f * gg.frameTime,
                           b.spin[2] * 60.0f * gg.frameTime, 0.0f};
+            // INTERIM: the player's stored ball rotation is not reachable; each frame turns from rest.
             float q[4], stored[4] = {0, 0, 0, 1}, out[4];
             Quat_BuildFromVector(v, q);
             Quat_Multiply(stored, q, out);
@@ -284,6 +288,7 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
             o->WorldMtx[3][2] = b.pos[2];
             o->WorldMtx[3][3] = 1.0f;
         }
+        // INTERIM: the characters' pre-shot and remove-ball flags are not built; the shadow always shows.
         if (shadowFlags) shadowFlags[p] = 1;
         DynObj_PushLightingColor();
         if (era) {
