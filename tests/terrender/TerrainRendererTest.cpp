@@ -218,6 +218,28 @@ TEST_F(TerrainRender, WidthLevelsShowAPieceOnlyWithinItsRange) {
     }
 }
 
+TEST_F(TerrainRender, DecalsAreDrawnOnlyOnPatchesNearTheCamera) {
+    // A white decal lying exactly on green ground shows over it on a near patch; a patch 60 yards or more
+    // away (at this field of view) leaves it out.
+    struct Case {
+        float z0;
+        bool shown;
+    } cases[] = {{0, true}, {70, false}};
+    for (const Case& c : cases) {
+        Ter_CloseHole();
+        const float s[4] = {0, 0, c.z0 + 5, 7};
+        TerNode mesh, ground;
+        mesh.sons = {writers::TerPiece(0x08, geo.FlatQuad(-3, c.z0, 3, c.z0 + 10, 0, kGreen), s),
+                     writers::TerPiece(0x40, geo.FlatQuad(-2, c.z0 + 2, 2, c.z0 + 8, 0, kWhite), s)};
+        ground.draw = 0x01;
+        ground.sons = {mesh};
+        Load(writers::TerRoot({}, {writers::TerPatch(s, 0, ground)}, {}));
+        DrawFrame();
+        EXPECT_GT(Count(Rgb(kGreen)), 0) << c.z0;
+        EXPECT_EQ(Count(Rgb(kWhite)) > 0, c.shown) << c.z0;
+    }
+}
+
 TEST_F(TerrainRender, TeeAndSeasonConditionsHideObjects) {
     TerNode plain = Object(-4, -2, 15, kRed);
     TerNode notTee3 = Object(-1, 1, 15, kGreen);
