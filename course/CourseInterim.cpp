@@ -37,16 +37,6 @@ void Character_PlaceFlag() {}
 // INTERIM: the sun flare is not built; one record with its defaults.
 SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g = &sSunFlare;
 
-// INTERIM: the stand-in 'ter ' client of the terrain renderer.
-void Ter_InterimKeepTerChunk(TStreamData* chunk) {
-    Ter_InterimFreeTerChunk();
-    Ter_gTerrainRendererMgr.spTerChunk = chunk;
-}
-void Ter_InterimFreeTerChunk() {
-    if (Ter_gTerrainRendererMgr.spTerChunk) gGolfAllocator.Free(Ter_gTerrainRendererMgr.spTerChunk, 0);
-    Ter_gTerrainRendererMgr.spTerChunk = nullptr;
-}
-
 // INTERIM: the course material list ('COMA') is not loaded; a table that tests and tools fill.
 namespace MaterialTypes {
 TGD_MaterialInfo* spMaterials = nullptr;

@@ -1,7 +1,6 @@
-// INTERIM: see the header.
+// INTERIM: see the header (the shadow manager and the grass system).
 #include "course/Terrain.h"
 
-Ter_STerrainRendererMgr Ter_gTerrainRendererMgr = {0, {0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, nullptr};
 SH_SShadowMgr* SH_gspCurrentShadowMgr = nullptr;
 Grass_SGrassMgr* g_spCurrentGrassMgr = nullptr;
 uint8_t* Grass_SCompressedPatchData::pCompressedData_m = nullptr;

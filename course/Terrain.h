@@ -5,26 +5,8 @@
 #include <cstdint>
 
 #include "course/TerrainGameData.h"
+#include "course/TerrainRenderer.h"
 
-struct TStreamData;
-
-// INTERIM: the terrain renderer is not built; only the fields the terrain collision model and the grass
-// build read: the current view, the width levels (the grass selectors), the morph factors and their
-// previous values, the hole's 'ter ' chunk (kept by a stand-in client) and the terrain object.
-struct Ter_STerrainRendererMgr {
-    int32_t iCurrentView;
-    int32_t aiWidthLevel[2];  // one per width type, 0 to 4
-    float afMorphFactor[4];
-    float afPrevMorphFactor[4];
-    TStreamData* spTerChunk;
-    void* spTerrainObject;
-};
-extern Ter_STerrainRendererMgr Ter_gTerrainRendererMgr;
-
-// INTERIM: the stand-in client of the 'ter ' chunk: keeps the newest one (freeing the one held before).
-void Ter_InterimKeepTerChunk(TStreamData* chunk);
-// INTERIM: frees the held 'ter ' chunk.
-void Ter_InterimFreeTerChunk();
 
 // INTERIM: the shadow manager is not built; only what the grass renderer reads.
 struct SH_SShadowMgr {

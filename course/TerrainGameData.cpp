@@ -322,14 +322,11 @@ void Ter_TerrainGameDataMgr::Ter_LoadTGDFromStream(TStreamData* chunk) {
 void Ter_LoadTGDFromStreamStatic(TStreamData* chunk) { Ter_gTerrainGameDataMgr.Ter_LoadTGDFromStream(chunk); }
 
 void Ter_TerrainGameDataMgr::Ter_vRegisterStreamClients() {
-    // INTERIM: the terrain renderer registers its own 'ter ' client; until it exists a stand-in keeps the chunk.
-    Stream_RegisterLoadChunkCallback(kTerrainRendererChunkId, &Ter_InterimKeepTerChunk, nullptr);
     Stream_RegisterLoadChunkCallback(kTerrainGameDataChunkId, &Ter_LoadTGDFromStreamStatic, nullptr);
 }
 
 void Ter_TerrainGameDataMgr::Ter_vUnregisterStreamClients() {
     Stream_UnregisterLoadChunkCallback(kTerrainGameDataChunkId);
-    Stream_UnregisterLoadChunkCallback(kTerrainRendererChunkId);
 }
 
 // The hole stream manager's registration points for the terrain game data.

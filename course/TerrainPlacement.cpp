@@ -80,9 +80,10 @@ bool Ter_CollisionWithOOBNetwork(const float* from, const float* to, float* out)
     return found;
 }
 
-// INTERIM: the obstruction flag of a model in the terrain renderer's object tree; the tree is not built,
-// so no object carries it.
-static bool ObjectCarriesObstructionFlag(const TGD_ObjectInstanceInfo&) { return false; }
+// The obstruction flag of the instance's model in the terrain renderer's object tree.
+static bool ObjectCarriesObstructionFlag(const TGD_ObjectInstanceInfo& o) {
+    return Ter_ModelCarriesObstructionFlag(o.usGroup.get(), o.usModel.get());
+}
 
 bool Ter_CheckObjectAndHazardObstruction(const float* pos, float objectRadius, uint8_t flaggedObjectsOnly,
                                          uint8_t checkAreas, float sampleOffset, uint8_t checkSlope,

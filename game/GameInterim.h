@@ -14,6 +14,9 @@
 #include "career/GameModeDriver.h"
 #include "career/UserManager.h"
 #include "course/TerrainGameData.h"
+#include "course/BallShadow.h"
+#include "course/DynObj.h"
+#include "course/TerrainRenderer.h"
 #include "game/Singleton.h"
 #include "savegame/MemCard.h"
 #include "savegame/SaveBanner.h"
@@ -95,8 +98,6 @@ void BreakLine_InitModule();
 void BreakLine_CloseModule();
 void BreakLine_Render(int32_t view);
 void BallTraceLine_Render();
-void BS_vInit();
-void BS_vClose();
 void REPLAY_Init();
 void REPLAY_InitModule();
 void REPLAY_CloseModule();
@@ -220,22 +221,6 @@ void TalkyManager_UnregisterStreamClients();
 // INTERIM: the course world's and effect system's modules are not built.
 void Wind_vInitModule();
 void Wind_vCloseModule();
-void DynObj_InitModule();
-void DynObj_CloseModule();
-void DynObj_UpdateDynamicObjects();
-void DynObj_RenderDynamicObjectsPreTerrain(int32_t view);
-void DynObj_RenderDynamicObjectsPostTerrain(int32_t view);
-void DynObj_RenderBalls(int32_t view);
-void DynObj_RegisterStreamClients(int32_t kind);
-void DynObj_UnRegisterStreamClients(int32_t kind);
-void Ter_vInitModule();
-void Ter_vCloseModule();
-void Ter_Update();
-void Ter_RenderHole(int32_t view);
-void Ter_AddPostDrawTerrainToDisplayList();
-void Ter_AddNearbyObjectsToDisplayList();
-void Ter_vRegisterStreamClients();
-void Ter_vUnregisterStreamClients();
 void Grass_vInitModule();
 void Grass_vCloseModule();
 void Grass_vUpdate();
@@ -263,9 +248,6 @@ void SX_vCloseModule();
 void SX_vPostLoad();
 void SX_vSimulate();
 void SX_vDisplay();
-void BFX_vInit();
-void BFX_vClose();
-void BFX_vInitRendering();
 void BG_vInitModule();
 void BG_vCloseModule();
 void GLW_vInitModule(int32_t kind);

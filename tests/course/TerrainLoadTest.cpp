@@ -74,7 +74,7 @@ std::vector<uint8_t> TerBlob() {
 }  // namespace
 
 TEST_F(TerrainTest, AHandMadeChunkLoadsWithVerticesInTheChunkAndInTheTerData) {
-    Ter_InterimKeepTerChunk(terrain_fixture::MakeChunk(kTerrainRendererChunkId, TerBlob()));
+    Ter_LoadTERFromStream(terrain_fixture::MakeChunk(kTerrainRendererChunkId, TerBlob()));
     TGD_TerrainInfo* tgd = terrain_fixture::Install(HandMade());
     ASSERT_TRUE(tgd);
     const TGD_VertexRef* refs = tgd->spVertexRefs.get();
@@ -94,7 +94,7 @@ TEST_F(TerrainTest, AHandMadeChunkLoadsWithVerticesInTheChunkAndInTheTerData) {
 }
 
 TEST_F(TerrainTest, StrayFlagBitsFromTheFileNeverSelectASlotBeyondTheTriangle) {
-    Ter_InterimKeepTerChunk(terrain_fixture::MakeChunk(kTerrainRendererChunkId, TerBlob()));
+    Ter_LoadTERFromStream(terrain_fixture::MakeChunk(kTerrainRendererChunkId, TerBlob()));
     std::vector<uint8_t> bytes = HandMade();
     bytes[0x206] = 0xF9;  // kind 1 with bit 3 and slots 3 set
     TGD_TerrainInfo* tgd = terrain_fixture::Install(bytes);
@@ -138,8 +138,8 @@ TEST_F(TerrainTest, CorruptChunksAreRefusedWholeAndNothingIsCurrent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Ter_InterimFreeTerChunk();
-        if (c.ter) Ter_InterimKeepTerChunk(terrain_fixture::MakeChunk(kTerrainRendererChunkId, TerBlob()));
+        Ter_CloseHole();
+        if (c.ter) Ter_LoadTERFromStream(terrain_fixture::MakeChunk(kTerrainRendererChunkId, TerBlob()));
         // A good terrain is held first: a refused chunk still frees it.
         ASSERT_TRUE(Load(Flat(1, 1, 10, 0)));
         std::vector<uint8_t> bytes = HandMade();

@@ -113,4 +113,15 @@ TEST_F(TgdTool, WithoutTerrainDataTheExitStatusIsOne) {
     EXPECT_NE(RunTool("hole build " + (dir / "empty.txt").string() + " " + (dir / "x.gcb").string()).status, 0);
 }
 
+TEST_F(TgdTool, RenderDrawsTheBuiltGroundUnderTheClearColour) {
+    const std::string png = (dir / "view.png").string();
+    const ToolRun r =
+        RunTool("hole render --eye 10,8,-5 --at 10,0,10 --probe 256,5 --probe 256,450 " + gcb + " " + png);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.substr(0, 13), "256 5 ff00ff\n") << r.out;
+    EXPECT_EQ(r.out.find("256 450 ff00ff"), std::string::npos) << "the ground covers the bottom: " << r.out;
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_EQ(RunTool("hole render " + (dir / "hole.txt").string() + " " + png).status, 1) << "no terrain object";
+}
+
 }  // namespace

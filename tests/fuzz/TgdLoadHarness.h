@@ -74,7 +74,7 @@ inline bool Run(const uint8_t* in, size_t size) {
         return false;
     }
     const std::vector<uint8_t> tgd(in, in + size);
-    if (!ter.empty()) Ter_InterimKeepTerChunk(terrain_fixture::MakeChunk(kTerrainRendererChunkId, ter));
+    if (!ter.empty()) Ter_LoadTERFromStream(terrain_fixture::MakeChunk(kTerrainRendererChunkId, ter));
     GTU_OpenCache();
     TGD_TerrainInfo* t = terrain_fixture::Install(tgd);
     if (t) {

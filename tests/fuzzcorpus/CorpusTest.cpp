@@ -24,6 +24,7 @@
 #include "tools/writers/MovieWriter.h"
 #include "tools/writers/ObjectWriter.h"
 #include "tools/writers/SaveWriter.h"
+#include "tools/writers/TerWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
 #include "tools/writers/TplWriter.h"
@@ -324,6 +325,57 @@ Seeds GameListSeeds() {
             {"banner_chunk", Cat({{1}, Bytes(96, 0x11)})}};
 }
 
+Seeds TerLoadSeeds() {
+    writers::TerGeometry geo;
+    const float ps[4] = {0, 0, 5, 7};
+    writers::TerNode base = writers::TerPiece(0x08, geo.FlatQuad(-3, 0, 3, 10, 0, 0x00FF00FF), ps);
+    writers::TerNode blend = writers::TerPiece(0x10, geo.FlatQuad(-3, 0, 3, 10, 0, 0xFF000080), ps);
+    writers::TerNode decal = writers::TerPiece(0x40, geo.FlatQuad(-1, 4, 1, 6, 0, 0xFFFFFFFF), ps);
+    base.widthType = 0;
+    base.widthHigh = 4;
+    writers::TerNode mesh, shadow, ground;
+    mesh.sons = {base, blend, decal};
+    shadow.sons = {writers::TerPiece(0x08, geo.FlatQuad(-3, 0, 3, 10, 0, 0x00000080), ps)};
+    ground.draw = 0x81;
+    ground.sons = {mesh, shadow};
+    writers::TerNode tree;
+    tree.shaderType = 1;
+    tree.drawing = geo.UprightQuad(-1, 0, 1, 3, 8, 0x008000FF);
+    tree.sphere[2] = 8;
+    tree.sphere[3] = 2;
+    tree.anim = 0x01;
+    writers::TerNode crowd = tree;
+    crowd.anim = 0x03;
+    crowd.kind = 0x04;
+    crowd.sons = {tree, tree, tree, tree};
+    writers::TerNode small = tree;
+    small.draw = 0x80;
+    const std::vector<writers::TerNode> objects = {tree, crowd, small};
+    writers::TerNode patch = writers::TerPatch(ps, 0x01, ground, {objects, objects, objects});
+    writers::TerNode pano = tree;
+    pano.sphere[2] = 40;
+    const Bytes ter = writers::WriteTerObject(geo, writers::TerRoot({pano, pano, pano}, {patch, patch}, {pano}));
+    const Bytes lod = writers::WriteTLOD(60, 250);
+    return {{"hole", Cat({{0x00, uint8_t(lod.size())}, lod, ter})},
+            {"hole_weather_pin1_tee3", Cat({{0x0B, uint8_t(lod.size())}, lod, ter})},
+            {"objects_only", Cat({{0x10, 0}, ter})}};
+}
+
+Seeds DynObjLoadSeeds() {
+    objwriter::Element root, detail, leaf;
+    root.sons = 1;
+    detail.sons = 1;
+    const Bytes teo = objwriter::WriteObjectBlock({}, {root, detail, leaf});
+    txgw::Group ball;
+    txgw::AddTexture(ball, "LogoAlfa04", gxtex::kRGB565, 8, 8, {Solid(64, {255, 0, 0, 255})});
+    txgw::AddTexture(ball, "EraStichedWt", gxtex::kRGB565, 8, 8, {Solid(64, {255, 255, 255, 255})});
+    const Bytes balls = txgw::WriteBlock(ball);
+    return {{"tee", Cat({{0x00}, Be16(10004), teo})},
+            {"ball_part", Cat({{0x00}, Be16(20000), teo})},
+            {"ball_logo", Cat({{uint8_t(1 | (4 << 1))}, Be16(0), balls})},
+            {"ball_none", Cat({{0x01}, Be16(0), balls})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "dyntex") return DynTexSeeds();
     if (target == "tpl") return TplSeeds();
@@ -342,6 +394,8 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "vp6") return Vp6Seeds();
     if (target == "save_files") return SaveFileSeeds();
     if (target == "game_list") return GameListSeeds();
+    if (target == "ter_load") return TerLoadSeeds();
+    if (target == "dynobj_load") return DynObjLoadSeeds();
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/fuzz/ActorHarness.h"
+#include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
 #include "tests/fuzz/GameListHarness.h"
@@ -18,6 +19,7 @@
 #include "tests/fuzz/RecordsHarness.h"
 #include "tests/fuzz/SaveFilesHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
+#include "tests/fuzz/TerLoadHarness.h"
 #include "tests/fuzz/TextHarness.h"
 #include "tests/fuzz/TextureGroupHarness.h"
 #include "tests/fuzz/TplHarness.h"
@@ -38,6 +40,7 @@ inline constexpr Target kTargets[] = {
     {"txr", &fuzz_txr::Run},       {"grass", &fuzz_grass::Run},       {"hbm", &fuzz_hbm::Run},
     {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
     {"save_files", &fuzz_save_files::Run}, {"game_list", &fuzz_game_list::Run},
+    {"ter_load", &fuzz_ter::Run},   {"dynobj_load", &fuzz_dynobj::Run},
 };
 
 }  // namespace fuzz_targets

@@ -39,7 +39,7 @@ inline TGD_TerrainInfo* Install(const std::vector<uint8_t>& bytes) {
 // Frees the terrain, the 'ter ' chunk and the caches.
 inline void Release() {
     Ter_Close();
-    Ter_InterimFreeTerChunk();
+    Ter_CloseHole();
     GTU_CloseCache();
 }
 

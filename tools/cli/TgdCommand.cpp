@@ -2,7 +2,9 @@
 // queries; korvo-tool hole build: a hole's data-stream file from a manifest.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,13 +21,30 @@
 #include "course/CourseInterim.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
+#include "core/UKernel.h"
+#include "course/DynObj.h"
+#include "course/DynObjInterim.h"
+#include "course/TerrainRenderer.h"
+#include "graphics/Camera.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/GoShaderObject.h"
 #include "graphics/LightFogEnv.h"
+#include "graphics/Object3D.h"
+#include "graphics/ObjectLib.h"
+#include "graphics/Primitives.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/ScreenMask.h"
+#include "graphics/Viewport.h"
+#include "platform/gx/GX.h"
+#include "platform/host/Png.h"
 #include "graphics/Lighting.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/GcbWriter.h"
+#include "tools/writers/TerWriter.h"
 #include "tools/writers/TerrainWriter.h"
 
 namespace {
@@ -58,7 +77,7 @@ void HandOver(const gcbload::LoadedChunk& c) {
         r = Record(c);
     if (!r) return;
     if (c.id == kTerrainRendererChunkId) {
-        Ter_InterimKeepTerChunk(r);
+        Ter_LoadTERFromStream(r);
     } else if (c.id == kTerrainGameDataChunkId) {
         Ter_LoadTGDFromStreamStatic(r);
     } else if (c.id == kNetworkChunkId) {
@@ -240,7 +259,7 @@ int RunTgd(int argc, char** argv) {
         }
     }
     Ter_Close();
-    Ter_InterimFreeTerChunk();
+    Ter_CloseHole();
     Network_CloseModule();
     Resources_CloseModule();
     Stream_CloseModule();
@@ -270,6 +289,13 @@ bool ParseHole(std::istream& in, gcb::GcbWriter* out) {
     };
     std::vector<Cup> geometry;
     std::vector<gcb::ClientChunk> later;
+    struct Thing {
+        float v[6];
+        uint32_t rgba;
+        uint32_t flags;
+    };
+    std::vector<Thing> objects, pre, post;
+    std::vector<std::pair<uint32_t, uint8_t>> cellPins;
     uint32_t actorKey = 1;
     std::string line;
     int n = 0;
@@ -283,7 +309,24 @@ bool ParseHole(std::istream& in, gcb::GcbWriter* out) {
         std::vector<float> v;
         std::string word;
         std::string kindName;
-        if (k == "network") s >> kindName;
+        if (k == "network" || k == "panorama") s >> kindName;
+        std::string colour;
+        if (k == "object" || k == "panorama") {
+            // The colour is a hex word among the numbers: take the words one by one.
+            std::vector<std::string> words;
+            for (std::string w; s >> w;) words.push_back(w);
+            const size_t at = k == "object" ? 4 : 5;
+            if (words.size() < at + 1) return Fail(n, k + ": too few values");
+            Thing t{};
+            for (size_t i = 0; i < at; ++i) t.v[i] = std::strtof(words[i].c_str(), nullptr);
+            t.rgba = uint32_t(std::strtoul(words[at].c_str(), nullptr, 16)) << 8 | 0xFF;
+            t.flags = words.size() > at + 1 ? uint32_t(std::strtoul(words[at + 1].c_str(), nullptr, 0)) : 0;
+            if (k == "object") objects.push_back(t);
+            else if (kindName == "pre") pre.push_back(t);
+            else if (kindName == "post") post.push_back(t);
+            else return Fail(n, "a panorama is pre or post");
+            continue;
+        }
         for (float f; s >> f;) v.push_back(f);
         if (!s.eof()) return Fail(n, "a value is not a number");
         if (k == "grid" && v.size() == 5 && v[0] >= 1 && v[1] >= 1 && v[4] > 0) {
@@ -306,6 +349,8 @@ bool ParseHole(std::istream& in, gcb::GcbWriter* out) {
             c.subId = actorKey;
             c.data = writers::WriteActorChunkData(actorKey++, k == "cup" ? 6 : 5, v[1], v[2], v[3], uint8_t(v[0]));
             later.push_back(c);
+        } else if (k == "cellpins" && v.size() == 3 && v[2] >= 0 && v[2] <= 15) {
+            cellPins.push_back({uint32_t(v[1]) * 65536u + uint32_t(v[0]), uint8_t(v[2])});
         } else if (k == "cupgeom" && v.size() == 4 && v[0] >= 0 && v[0] <= 3) {
             geometry.push_back({int(v[0]), v[1], v[2], v[3]});
         } else if (k == "sun" && (v.size() == 3 || v.size() == 4)) {
@@ -345,12 +390,251 @@ bool ParseHole(std::istream& in, gcb::GcbWriter* out) {
         grid.Cells[size_t(cz) * columns + size_t(cx)].Strips.push_back(
             writers::AddStrip(grid, {base, base + 1, base + 2, base + 3}, {1, 1}, e));
     }
+    // The drawn course over the same ground: one patch per cell, coloured by its material, holding the
+    // objects standing on it; the panoramas around it. It comes before the terrain game data.
+    {
+        static const uint32_t kPalette[8] = {0x3C8C3CFF, 0x5AB45AFF, 0x2E6E2EFF, 0xD8C890FF,
+                                             0x3060C0FF, 0x707070FF, 0x905030FF, 0xA0D080FF};
+        writers::TerGeometry geo;
+        std::vector<writers::TerNode> patches;
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < columns; ++c) {
+                const float x0 = ox + float(c) * size, z0 = oz + float(r) * size;
+                const size_t i0 = size_t(r) * (columns + 1) + c, i1 = i0 + columns + 1;
+                const float corners[4][3] = {{x0, heights[i0], z0}, {x0 + size, heights[i0 + 1], z0},
+                                             {x0, heights[i1], z0 + size}, {x0 + size, heights[i1 + 1], z0 + size}};
+                float lo = corners[0][1], hi = lo;
+                for (const auto& k : corners) lo = std::min(lo, k[1]), hi = std::max(hi, k[1]);
+                const float sphere[4] = {x0 + size / 2, (lo + hi) / 2, z0 + size / 2,
+                                         std::sqrt(size * size / 2 + (hi - lo) * (hi - lo) / 4)};
+                const uint8_t m = mats.empty() ? 0 : mats[size_t(r) * columns + c];
+                writers::TerNode mesh, ground;
+                mesh.sons = {writers::TerPiece(0x08, geo.Quad(corners, kPalette[m % 8]), sphere)};
+                ground.draw = 0x01;
+                ground.sons = {mesh};
+                uint8_t pins = 0;
+                for (const auto& cp : cellPins)
+                    if (cp.first == r * 65536u + c) pins = cp.second;
+                std::vector<writers::TerNode> standing;
+                for (const Thing& t : objects) {
+                    if (std::floor((t.v[0] - ox) / size) != float(c) || std::floor((t.v[2] - oz) / size) != float(r)) continue;
+                    writers::TerNode o;
+                    o.shaderType = 1;
+                    o.drawing = geo.UprightQuad(t.v[0] - t.v[3], t.v[1], t.v[0] + t.v[3], t.v[1] + 2 * t.v[3], t.v[2], t.rgba);
+                    o.sphere[0] = t.v[0];
+                    o.sphere[1] = t.v[1] + t.v[3];
+                    o.sphere[2] = t.v[2];
+                    o.sphere[3] = t.v[3] * 1.5f;
+                    o.anim = uint8_t(t.flags);
+                    o.tee = uint8_t(t.flags >> 8);
+                    o.draw = uint8_t(t.flags >> 16);
+                    o.kind = uint8_t(t.flags >> 24);
+                    standing.push_back(o);
+                }
+                patches.push_back(standing.empty() ? writers::TerPatch(sphere, pins, ground)
+                                                   : writers::TerPatch(sphere, pins, ground, {standing, standing, standing}));
+            }
+        auto cards = [&geo](const std::vector<Thing>& list) {
+            std::vector<writers::TerNode> out;
+            for (const Thing& t : list) {
+                writers::TerNode o;
+                o.shaderType = 1;
+                o.drawing = geo.UprightQuad(t.v[0] - t.v[3] / 2, t.v[1], t.v[0] + t.v[3] / 2, t.v[1] + t.v[4], t.v[2], t.rgba);
+                o.sphere[0] = t.v[0];
+                o.sphere[1] = t.v[1] + t.v[4] / 2;
+                o.sphere[2] = t.v[2];
+                o.sphere[3] = std::max(t.v[3], t.v[4]);
+                o.draw = uint8_t(t.flags);
+                o.condition = uint8_t(t.flags >> 8);
+                out.push_back(o);
+            }
+            return out;
+        };
+        gcb::ClientChunk ter;
+        ter.id = kTerrainRendererChunkId;
+        ter.data = writers::WriteTerObject(geo, writers::TerRoot(cards(pre), patches, cards(post)));
+        out->AddChunk(ter);
+    }
     gcb::ClientChunk tgd;
     tgd.id = kTerrainGameDataChunkId;
     tgd.data = writers::WriteTgd(grid);
     out->AddChunk(tgd);
     for (auto& c : later) out->AddChunk(c);
     return true;
+}
+
+// ---- hole render ----
+
+alignas(32) uint8_t gRenderFifo[256 * 1024];
+
+bool ParseVec(const std::string& text, float* out, int n) {
+    std::istringstream s(text);
+    for (int i = 0; i < n; ++i) {
+        if (!(s >> out[i])) return false;
+        if (i + 1 < n && s.get() != ',') return false;
+    }
+    return s.peek() == EOF;
+}
+
+int RenderHole(const std::vector<std::string>& files, const std::string& eyeText, const std::string& atText,
+               float fov, int pin, int tee, int season, const std::vector<std::string>& widths,
+               const std::string& ballText, const std::vector<std::string>& probes, const std::string& output) {
+    float eye[3] = {0, 10, -20}, at[3] = {0, 0, 0}, ball[3] = {0, 0, 0};
+    if ((!eyeText.empty() && !ParseVec(eyeText, eye, 3)) || (!atText.empty() && !ParseVec(atText, at, 3)) ||
+        (!ballText.empty() && !ParseVec(ballText, ball, 3))) {
+        std::fprintf(stderr, "korvo-tool hole: --eye, --at and --ball take X,Y,Z\n");
+        return 2;
+    }
+    std::vector<std::pair<int, int>> points;
+    for (const std::string& p : probes) {
+        float xy[2];
+        if (!ParseVec(p, xy, 2) || xy[0] < 0 || xy[0] >= 512 || xy[1] < 0 || xy[1] >= 496) {
+            std::fprintf(stderr, "korvo-tool hole: --probe %s: want X,Y inside 512 x 496\n", p.c_str());
+            return 2;
+        }
+        points.push_back({int(xy[0]), int(xy[1])});
+    }
+    std::vector<gcbload::LoadedChunk> chunks;
+    if (!gcbload::LoadFiles(files, &chunks))
+        std::fprintf(stderr, "korvo-tool hole: the files did not load cleanly (see above)\n");
+    StandInMaterials();
+    GXInit(gRenderFifo, sizeof gRenderFifo);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    gg.mode = 5;
+    gg.numberOfPlayers = 1;
+    gg.frameTime = 0.02f;
+    gg.framesPerSec = 50.0f;
+    gg.options.season = season;
+    std::memset(gg.teeColour, 0, sizeof gg.teeColour);
+    gg.teeColour[0] = tee;
+    DS_vInitModule();
+    PR_vInitModule();
+    RC_vInitModule();
+    MS_vInitModule();
+    SD_vInitModule();
+    OL_vInitModule();
+    Object3D_InitModule();
+    LI_vInitModule();
+    LF_vInitModule();
+    Stream_InitModule();
+    Resources_InitModule();
+    Network_InitModule();
+    Kernel_InitModule();
+    Ter_Init();
+    Ter_vInitModule();
+    DynObj_InitModule();
+    Ter_InterimSetFlagPosition(pin);
+    for (const std::string& w : widths) {
+        int t = -1, l = 0;
+        if (std::sscanf(w.c_str(), "%d:%d", &t, &l) != 2 || t < 0 || t > 1) {
+            std::fprintf(stderr, "korvo-tool hole: --width %s: want T:L with T 0 or 1\n", w.c_str());
+            return 2;
+        }
+        Ter_SetTerrainWidthLevel(Ter_EWidthType(t), l);
+    }
+    for (const auto& c : chunks) {
+        if (c.id == FourCC("tLOD")) {
+            if (TStreamData* r = Record(c)) Ter_LoadTLODFromStream(r);
+        } else if (c.id == kTEOChunkId || c.id == kTEOhChunkId) {
+            Kesto3DChunkHdrS h{};
+            h.chunkId = c.id;
+            h.subId = c.subId;
+            if (c.id == kTEOhChunkId || DynObj_CheckStreamCallback(&h)) {
+                gcbload::LoadedChunk filed = c;
+                filed.id = h.chunkId.get();
+                if (TStreamData* r = Record(filed)) TEO_LoadDatfromStream(r);
+            }
+        } else {
+            HandOver(c);
+        }
+    }
+    int status = 0;
+    if (!Ter_gTerrainRendererMgr.spTerrainObject) {
+        std::fprintf(stderr, "korvo-tool hole: no terrain object was loaded\n");
+        status = 1;
+    }
+    DynObj_InitForHole();
+    DynObj_SInterimBall savedBall = DynObj_gInterimBalls[0];
+    if (!ballText.empty()) {
+        DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
+        b.pos[0] = ball[0], b.pos[1] = ball[1], b.pos[2] = ball[2], b.pos[3] = 1.0f;
+        b.flags = 0;
+        b.motionState = 0;
+        b.material = -1;
+        TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
+        b.groundHeight = tgd ? Ter_GetSupportingGroundTriangle(tgd, b.pos, nullptr, nullptr, nullptr, nullptr) : Ter_kNoGround;
+    }
+    CA_SCamera* cam = CA_spCreateCamera();
+    FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();
+    VM_SViewport* vp = VM_spCreateViewport();
+    RC_SRenderCtx* ctx = nullptr;
+    if (cam && fb && vp) {
+        cam->fFieldOfView = fov * 0.017453292f;
+        CA_vUpdateInternalFieldOfViewData(cam);
+        Camera_SetCameraPositionAndTarget(cam, eye, at);
+        ctx = RC_spCreateRenderCtx(cam, fb, vp);
+    }
+    if (ctx && status == 0) {
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+        Ter_Update();
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(0);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetColorUpdate(GX_TRUE);
+        DS_vInitModule();
+        gDisplayStates.uiStateChanges = ~0u & ~DS_CHANGED_SURFACE;
+        RC_vPrepareRenderCtx(ctx);
+        PR_vSetCurrentViewport(vp->fX, vp->fY, vp->fWidth, vp->fHeight);
+        ctx->ClearColour[0] = 1, ctx->ClearColour[1] = 0, ctx->ClearColour[2] = 1, ctx->ClearColour[3] = 1;
+        RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
+        DS_vFlushStateChanges();
+        DynObj_RenderDynamicObjectsPreTerrain(0);
+        Ter_RenderHole(0);
+        DynObj_RenderDynamicObjectsPostTerrain(0);
+        if (!ballText.empty()) DynObj_RenderBalls(0);
+        Ter_AddPostDrawTerrainToDisplayList();
+        Ter_AddNearbyObjectsToDisplayList();
+        GXDrawDone();
+        std::vector<uint8_t> rgb(512 * 496 * 3);
+        for (uint32_t y = 0; y < 496; ++y)
+            for (uint32_t x = 0; x < 512; ++x) {
+                uint32_t c = 0;
+                GXPeekARGB(uint16_t(x), uint16_t(y), &c);
+                uint8_t* d = &rgb[(size_t(y) * 512 + x) * 3];
+                d[0] = uint8_t(c >> 16), d[1] = uint8_t(c >> 8), d[2] = uint8_t(c);
+            }
+        std::string error;
+        if (!PngWriteRgb(output, rgb.data(), 512, 496, &error)) {
+            std::fprintf(stderr, "korvo-tool hole: %s\n", error.c_str());
+            status = 1;
+        }
+        for (const auto& [x, y] : points) {
+            const uint8_t* d = &rgb[(size_t(y) * 512 + size_t(x)) * 3];
+            std::printf("%d %d %02x%02x%02x\n", x, y, d[0], d[1], d[2]);
+        }
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
+    }
+    DynObj_gInterimBalls[0] = savedBall;
+    if (ctx) RC_vReleaseRenderCtx(ctx);
+    if (vp) VM_vReleaseViewport(vp);
+    if (fb) FB_vReleaseFrameBuffer(fb);
+    if (cam) CA_vReleaseCamera(cam);
+    DynObj_DeInitForHole();
+    DynObj_CloseModule();
+    Ter_CloseHole();
+    Ter_vCloseModule();
+    Ter_Close();
+    Kernel_CloseModule();
+    Network_CloseModule();
+    Resources_CloseModule();
+    Stream_CloseModule();
+    LF_vCloseModule();
+    LI_vCloseModule();
+    Object3D_CloseModule();
+    SD_vFreeOverflowBuffers();
+    SD_vCloseModule();
+    return status;
 }
 
 int RunHole(int argc, char** argv) {
@@ -360,9 +644,29 @@ int RunHole(int argc, char** argv) {
     CLI::App* build = app.add_subcommand("build", "Write a hole's .gcb (terrain, cups, tees, networks) from a manifest");
     build->add_option("MANIFEST", manifest, "the hole manifest")->required();
     build->add_option("OUT", output, "the .gcb file to write")->required();
+    CLI::App* render = app.add_subcommand("render", "Draw view 0 of a hole's files into a 512 x 496 PNG");
+    std::vector<std::string> files, widths, probes;
+    std::string eye, at, ballAt, png;
+    float fov = 60.0f;
+    int pin = 0, tee = 0, season = 0;
+    render->add_option("--eye", eye, "camera position X,Y,Z");
+    render->add_option("--at", at, "camera target X,Y,Z");
+    render->add_option("--fov", fov, "field of view in degrees (default 60)")->check(CLI::Range(1.0f, 170.0f));
+    render->add_option("--pin", pin, "pin placement 0 to 3")->check(CLI::Range(0, 3));
+    render->add_option("--tee", tee, "the viewing player's tee 0 to 3")->check(CLI::Range(0, 3));
+    render->add_option("--season", season, "season 0 to 3")->check(CLI::Range(0, 3));
+    render->add_option("--width", widths, "width level of a width type, T:L (repeatable)");
+    render->add_option("--ball", ballAt, "player 0's ball at rest at X,Y,Z");
+    render->add_option("--probe", probes, "print the colour at X,Y (repeatable)");
+    render->add_option("FILES", files, "data-stream (.gcb) files, then the PNG to write")->required()->expected(2, -1);
     // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
     app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
+    if (app.got_subcommand("render")) {
+        png = files.back();
+        files.pop_back();
+        return RenderHole(files, eye, at, fov, pin, tee, season, widths, ballAt, probes, png);
+    }
     std::ifstream in(manifest);
     if (!in) {
         std::fprintf(stderr, "korvo-tool hole: cannot read %s\n", manifest.c_str());
@@ -385,6 +689,6 @@ int RunHole(int argc, char** argv) {
     return 0;
 }
 
-const SubcommandRegistration kHole{"hole", "hole data-stream files: build", &RunHole};
+const SubcommandRegistration kHole{"hole", "hole data-stream files: build, render", &RunHole};
 
 }  // namespace

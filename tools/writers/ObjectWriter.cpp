@@ -69,6 +69,10 @@ std::vector<uint8_t> WriteObjectBlock(const std::vector<Array>& arrays, const st
         payload[38] = e.flags38;
         payload[40] = e.flags40;
         payload[50] = e.flags50;
+        for (const auto& [offset, value] : e.bytes) {
+            if (offset >= payload.size()) payload.resize(offset + 1, 0);
+            payload[offset] = value;
+        }
         payload.resize(static_cast<size_t>(static_cast<int32_t>(payload.size()) + e.extraPayload));
         Put32(out, 0x454C454D);  // the tag is not examined
         Put32(out, static_cast<uint32_t>(payload.size()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace objwriter {
@@ -24,6 +25,9 @@ struct Element {
     uint8_t flags38 = 0, flags40 = 0, flags50 = 0;
     std::vector<uint16_t> drawing;  // 16-bit words; an odd count is padded with a zero word
     int32_t extraPayload = 0;       // bytes added to (or, negative, cut from) the payload
+    // Further payload bytes (offset, value), written after the fields above; the payload grows to hold
+    // them before `extraPayload` applies.
+    std::vector<std::pair<uint32_t, uint8_t>> bytes;
 };
 
 // Positions as big-endian floats.

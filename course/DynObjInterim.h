@@ -1,0 +1,37 @@
+// Stand-ins for what the dynamic objects read of neighbours that are not built yet (the player and shot
+// records, the golfer statistics and states, the game mode and the cameras). Tests set them directly.
+#pragma once
+
+#include <cstdint>
+
+// INTERIM: the golfer statistics are not reachable; every golfer tees the ball up.
+bool DynObj_InterimGolferUsesTee(int32_t player);
+// INTERIM: the aim heading of each player's core shot record (radians about the vertical axis).
+extern float DynObj_gInterimAimHeading[4];
+
+// INTERIM: what the ball drawing reads of a player's ball record, golfer and character.
+struct DynObj_SInterimBall {
+    float pos[4];
+    float velocity[4];    // inches per 1/60-second frame
+    float spin[4];        // the spin vector the rolling turns by
+    uint32_t flags;       // 0x4000: not drawn
+    int32_t lie;          // Lie_t
+    int32_t material;     // current course material index, -1 none
+    int32_t motionState;  // 0, 1 at rest; 2 flying; 6 held
+    float altitude;
+    float groundHeight;   // Ter_kNoGround when none
+    int32_t golferState;  // 19 RemoveBall, 20 Wait, 10 GreenMorph
+    int32_t club;         // 25 the putter
+    uint32_t displayFlags;
+};
+extern DynObj_SInterimBall DynObj_gInterimBalls[4];
+// INTERIM: each player's ball index (the first byte of the style record), -1 for no logo texture.
+extern int32_t DynObj_gInterimBallIndex[4];
+// INTERIM: the game mode's type, course and hole; the skill-zone interface's green type.
+int32_t DynObj_InterimModeType();
+int32_t DynObj_InterimCurrentCourse();
+int32_t DynObj_InterimCurrentHole();
+int32_t DynObj_InterimGreenType(int32_t player, int32_t target);
+extern int32_t DynObj_giInterimModeType;
+// INTERIM: the game globals' flag byte that suppresses the ball extras (markers and shadows).
+extern bool DynObj_gbInterimSuppressBallExtras;

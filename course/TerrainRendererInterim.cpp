@@ -1,0 +1,25 @@
+// Stand-ins for the neighbours of the terrain renderer that are not built yet.
+#include "course/CourseInterim.h"
+#include "course/TerrainRenderer.h"
+#include "course/TerrainRendererInternal.h"
+
+// INTERIM: the weather manager is not built; tests set its flags (0x02 selects the second panorama pair).
+uint32_t Ter_gInterimWeatherFlags = 0;
+
+// INTERIM: the game globals keep no tick counter yet; the update advances this one once a frame.
+int32_t Ter_giInterimTicks = 0;
+
+// INTERIM: the environment effects' cloud layers, tint and time of day are not built.
+void Ter_InterimRenderCloudLayers() {}
+void Ter_InterimUpdateTint() { ++Ter_giInterimTicks; }
+void Ter_InterimSetTimeOfDay(float, bool, int32_t) {}
+
+// INTERIM: the core shot records are not reachable; every player's shot-state word is 0.
+int32_t Ter_InterimShotState(int32_t) { return 0; }
+
+// INTERIM: the ball physics is not built; no ball rests inside an object.
+bool Ter_InterimBallRestsInside(const float*, float) { return false; }
+
+// INTERIM: the camera chain link of the current view's controller is not built; with no link the
+// view-state test is true.
+bool Ter_ViewStateTest() { return true; }

@@ -1,0 +1,295 @@
+// Dynamic objects over the real actor kernel and resource registry: the "TEO " check and load, tees,
+// pitch marks on a writer-made green, and the golf-ball table and sizing rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "../core/CoreSetup.h"
+#include "core/Resources.h"
+#include "core/UKernel.h"
+#include "core/UStream.h"
+#include "course/DynObj.h"
+#include "course/DynObjInterim.h"
+#include "course/Terrain.h"
+#include "graphics/Object3D.h"
+#include "graphics/TextureGroup.h"
+#include "graphics/TextureGroupManager.h"
+#include "platform/gx/TexCodec.h"
+#include "tests/support/ArenaWatch.h"
+#include "tests/support/DiagCapture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/ObjectWriter.h"
+#include "tools/writers/TerrainWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
+
+namespace {
+
+// A small object block: root, detail element, leaf (no drawing data).
+std::vector<uint8_t> SmallObject() {
+    objwriter::Element root, detail, leaf;
+    root.sons = 1;
+    detail.sons = 1;
+    detail.sphere[3] = 0.02f;
+    leaf.sphere[3] = 0.02f;
+    return objwriter::WriteObjectBlock({}, {root, detail, leaf});
+}
+
+Kesto3DChunkHdrS Header(uint32_t id, uint32_t subId) {
+    Kesto3DChunkHdrS h{};
+    h.chunkId = id;
+    h.subId = subId;
+    return h;
+}
+
+class DynObj : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoreSetUpOnce();
+        before_ = arena_watch::BytesInUse();
+        Resources_InitModule();
+        Kernel_InitModule();
+        gg.numberOfPlayers = 1;
+        gg.frameTime = 0.1f;
+        gg.mode = 5;
+        for (int32_t& i : DynObj_gInterimBallIndex) i = -1;
+        DynObj_giInterimModeType = 0;
+        DynObj_InitModule();
+        ASSERT_NE(DynObj_gpCurDynObjMgr, nullptr);
+    }
+    void TearDown() override {
+        DynObj_DeInitForHole();
+        DynObj_CloseModule();
+        Kernel_CloseModule();
+        Resources_CloseModule();
+        terrain_fixture::Release();
+        terrain_fixture::ClearMaterials();
+        EXPECT_EQ(arena_watch::BytesInUse(), before_) << "a block was not freed";
+    }
+    void LoadTEO(uint32_t subId) {
+        TEO_LoadDatfromStream(terrain_fixture::MakeChunk(kTEOChunkId, SmallObject(), subId));
+    }
+    int32_t ActorCount() {
+        int32_t n = 0;
+        for (TBasicActorS* a = Kernel_ReturnActorList(); a; a = a->spNext) n += a->iID > 0;
+        return n;
+    }
+    int64_t before_ = 0;
+};
+
+TEST_F(DynObj, TheTEOCheckLoadsOnlyWhatThePlayersUse) {
+    gg.numberOfPlayers = 2;
+    DynObj_gInterimBallIndex[0] = 81;  // white stitched: era model 4
+    DynObj_gInterimBallIndex[1] = 3;   // a logo ball
+    struct Case {
+        uint32_t subId;
+        int32_t mode;
+        uint8_t loaded;
+        uint32_t filedAs;
+    } cases[] = {
+        {20000, 0, 1, kTEOChunkId}, {20104, 0, 1, kTEOChunkId}, {20103, 0, 0, kTEOChunkId},
+        {10030, 0, 0, kTEOChunkId}, {10031, 0, 1, kTEOChunkId}, {10032, 0, 0, kTEOChunkId},
+        {10007, 0, 0, kTEOChunkId}, {10007, 14, 1, kTEOhChunkId}, {10020, 22, 1, kTEOChunkId},
+        {10020, 0, 0, kTEOChunkId}, {10004, 0, 1, kTEOChunkId},
+    };
+    for (const Case& c : cases) {
+        DynObj_giInterimModeType = c.mode;
+        Kesto3DChunkHdrS h = Header(kTEOChunkId, c.subId);
+        EXPECT_EQ(DynObj_CheckStreamCallback(&h), c.loaded) << c.subId << " mode " << c.mode;
+        EXPECT_EQ(h.chunkId.get(), c.filedAs) << c.subId;
+    }
+    Kesto3DChunkHdrS other = Header(kBALLChunkId, 20000);
+    EXPECT_EQ(DynObj_CheckStreamCallback(&other), 0);
+    // Every player on an era ball: the logo-ball parts are skipped.
+    DynObj_gInterimBallIndex[1] = 76;
+    Kesto3DChunkHdrS parts = Header(kTEOChunkId, 20001);
+    EXPECT_EQ(DynObj_CheckStreamCallback(&parts), 0);
+}
+
+TEST_F(DynObj, ARepeatedTEOChunkIsNotLoadedTwice) {
+    LoadTEO(10004);
+    TStreamData* first = Resources_Get(kTEOChunkId, 10004);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->clientWord, 0u);
+    LoadTEO(10004);
+    EXPECT_EQ(Resources_Get(kTEOChunkId, 10004), first);
+    DiagCapture diag;
+    TEO_LoadDatfromStream(terrain_fixture::MakeChunk(kTEOChunkId, {1, 2, 3}, 10005));
+    EXPECT_EQ(Resources_Get(kTEOChunkId, 10005), nullptr);
+    EXPECT_TRUE(diag.contains("not a 3-D object"));
+}
+
+TEST_F(DynObj, ATeeLaunchesOnceAndIsRightedWhenAddedAgain) {
+    LoadTEO(10004);
+    DynObj_InitForHole();
+    float ball[4] = {1, 0.1f, 2, 1};
+    DynObj_TeeAdd(ball, 0, 0);
+    DynObjTee& t = DynObj_gpCurDynObjMgr->tee[0];
+    ASSERT_TRUE(t.created);
+    EXPECT_FLOAT_EQ(t.actor->Object.WorldMtx[3][1], 0.1f - 0.05169f);
+    DynObj_TeeStruck(0);
+    DynObj_TeeStruck(0);
+    DynObj_TeeUpdate(0);  // launch
+    EXPECT_FALSE(t.fresh);
+    EXPECT_TRUE(t.moving);
+    const float v1 = t.velocity[1];
+    DynObj_TeeUpdate(0);  // flight
+    EXPECT_FLOAT_EQ(t.velocity[1], v1) << "struck twice, launched once";
+    EXPECT_GT(t.flightTime, 0.0f);
+    for (float s : t.spin) {
+        EXPECT_GE(s, -0.75f);
+        EXPECT_LT(s, 0.75f);
+    }
+
+    // Tilts: beyond 45 degrees snaps upright; smaller ones right themselves at 90 degrees a second.
+    t.angles[0] = 0.9f;
+    t.angles[1] = 0.5f;
+    t.angles[2] = -0.1f;
+    DynObj_TeeAdd(ball, 0, 0);
+    EXPECT_FLOAT_EQ(t.angles[0], 0.0f);
+    EXPECT_NEAR(t.angles[1], 0.5f - 1.5707964f * 0.1f, 1e-6);
+    EXPECT_FLOAT_EQ(t.angles[2], 0.0f);
+    EXPECT_TRUE(t.fresh);
+    EXPECT_EQ(ActorCount(), 1);
+}
+
+TEST_F(DynObj, AFailedCreationLeavesTheTeeToTheNextAdd) {
+    LoadTEO(10004);
+    DynObj_InitForHole();
+    Kernel_SetCurrentActorPool(5);  // no pool: the kernel makes nothing
+    float ball[4] = {0, 0, 0, 1};
+    DynObj_TeeAdd(ball, 0, 1);
+    EXPECT_FALSE(DynObj_gpCurDynObjMgr->tee[0].created);
+    DynObj_TeeUpdate(0);
+    Kernel_SetCurrentActorPool(0);
+    DynObj_TeeAdd(ball, 0, 1);
+    EXPECT_TRUE(DynObj_gpCurDynObjMgr->tee[0].created);
+}
+
+TEST_F(DynObj, PitchMarksRingAroundTenOnTheGreenOnly) {
+    std::vector<TGD_MaterialInfo> table;
+    terrain_fixture::SetMaterials(table, {{3, 1, 0.5f}, {2, 1, 0.5f}});
+    // Two cells: x 0..10 is green (material 0), x 10..20 fairway (material 1), all at height 0.
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdGrid(2, 1, 0, 0, 10, std::vector<float>(6, 0.0f), {0, 1}))),
+              nullptr);
+    LoadTEO(10005);
+    DynObj_InitForHole();
+    DynObj_gInterimBalls[0].velocity[0] = 12.0f;
+    struct Case {
+        float x, y, speed;
+        bool marked;
+    } cases[] = {{5, 0, 12, true}, {15, 0, 12, false}, {5, 0, 9, false}, {5, -0.05f, 12, false}};
+    for (const Case& c : cases) {
+        DynObj_gInterimBalls[0].velocity[0] = c.speed;
+        const int32_t before = DynObj_gpCurDynObjMgr->dentNext;
+        float p[4] = {c.x, c.y, 5, 1};
+        DynObj_AddTerrainDent(p, 0);
+        EXPECT_EQ(DynObj_gpCurDynObjMgr->dentNext != before, c.marked) << c.x << " " << c.y << " " << c.speed;
+    }
+    DynObj_gInterimBalls[0].velocity[0] = 12.0f;
+    for (int i = 0; i < 10; ++i) {
+        float p[4] = {1.0f + 0.5f * float(i), 0, 5, 1};
+        DynObj_AddTerrainDent(p, 0);
+    }
+    EXPECT_EQ(ActorCount(), 10);
+    TBasicActorS* oldest = DynObj_gpCurDynObjMgr->dent[1];
+    float p[4] = {9, 0, 9, 1};
+    DynObj_AddTerrainDent(p, 0);  // the first mark's slot was filled by the table above; the ring moves on
+    EXPECT_EQ(ActorCount(), 10) << "the eleventh mark moves an old one";
+    EXPECT_EQ(DynObj_gpCurDynObjMgr->dent[1], oldest);
+    EXPECT_FLOAT_EQ(oldest->Object.WorldMtx[3][0], 9.0f);
+    DynObj_gInterimBalls[0].velocity[0] = 0.0f;
+}
+
+TEST_F(DynObj, BallTableAndSizing) {
+    EXPECT_EQ(DynObj_GetGolfBallLogoIndex("erastichedwt"), 81);
+    EXPECT_EQ(DynObj_GetGolfBallLogoIndex(nullptr), -1);
+    EXPECT_EQ(DynObj_GetGolfBallLogoIndex("Nothing"), -1);
+    EXPECT_STREQ(DynObj_GetGolfBallLogoTextureName(75), "EraBrambleAll");
+    EXPECT_EQ(DynObj_GetGolfBallLogoTextureName(82), nullptr);
+    EXPECT_EQ(DynObj_GetGolfBallLogoTextureName(-1), nullptr);
+    for (int i = 0; i < 75; ++i) EXPECT_EQ(std::strncmp(gDynObj_BallTexNames[i], "Logo", 4), 0) << i;
+    struct Era {
+        int32_t index, id;
+    } eras[] = {{75, 0}, {80, 5}, {81, 4}};
+    for (const Era& e : eras) EXPECT_EQ(DynObj_GetEraGolfBallId(e.index), e.id);
+    // Indices from profiles and saves outside -1..81 count as -1.
+    struct Index {
+        int32_t stored, used;
+    } indices[] = {{-1, -1}, {0, 0}, {81, 81}, {82, -1}, {-2, -1}, {127, -1}};
+    for (const Index& i : indices) {
+        DynObj_gInterimBallIndex[0] = i.stored;
+        EXPECT_EQ(DynObj_GetPlayerBallIndex(0), i.used) << i.stored;
+    }
+    EXPECT_NEAR(DynObj_SinkDepth(8), 0.6f * 2 * 0.84f / 36, 1e-7);
+    EXPECT_FLOAT_EQ(DynObj_SinkDepth(9), 0.0f);
+    EXPECT_FLOAT_EQ(DynObj_MinimumSizeScale(0.5f), 2.4f);
+    EXPECT_FLOAT_EQ(DynObj_MinimumSizeScale(1.5f), 1.0f);
+    EXPECT_FLOAT_EQ(DynObj_MinimumSizeScale(0.0f), 1.0f + 0.7f * (150.0f - 1.0f));
+}
+
+TEST_F(DynObj, ABallOutOfBoundsInWaterIsHiddenUnlessPutting) {
+    std::vector<TGD_MaterialInfo> table;
+    terrain_fixture::SetMaterials(table, {{7, 0, 0.0f}, {2, 1, 0.5f}});
+    DynObj_SInterimBall saved = DynObj_gInterimBalls[0];
+    DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
+    b.flags = 0;
+    b.lie = 16;
+    struct Case {
+        int32_t material, club;
+        float altitude;
+        bool drawn;
+    } cases[] = {{0, 3, 0, false}, {0, 25, 0, true}, {1, 3, 0, true}, {1, 3, 0.6f, false}, {-1, 3, 0, false}};
+    for (const Case& c : cases) {
+        b.material = c.material;
+        b.club = c.club;
+        b.altitude = c.altitude;
+        EXPECT_EQ(DynObj_bDrawBall(0), c.drawn) << c.material << " " << c.club << " " << c.altitude;
+    }
+    b.lie = 0;
+    b.flags = 0x4000;
+    EXPECT_FALSE(DynObj_bDrawBall(0));
+    b = saved;
+}
+
+// The first texel of a texture in its group (RGB565, big-endian).
+uint16_t FirstTexel(TX_STextureGroup* g, TX_STextureGroupTexture* t) {
+    const uint8_t* p = g->texelData + t->mips[0].offset.get();
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+TEST_F(DynObj, TheBallChunkCopiesOntoPlaceholdersAndRenamesEraTextures) {
+    TG_vInitModule();
+    auto solid = [](gxtex::Rgba c) { return std::vector<std::vector<gxtex::Rgba>>{std::vector<gxtex::Rgba>(64, c)}; };
+    txgw::Group resident;
+    txgw::AddTexture(resident, "BallLogoP0", gxtex::kRGB565, 8, 8, solid({0, 0, 0, 255}));
+    txgw::AddTexture(resident, "BallLogoP1", gxtex::kRGB565, 8, 8, solid({0, 0, 0, 255}));
+    txgw::AddTexture(resident, "BallLogoP2", gxtex::kRGB565, 8, 8, solid({0, 0, 0, 255}));
+    TStreamData* residentChunk = terrain_fixture::MakeChunk(FourCC("txfg"), txgw::WriteBlock(resident));
+    const int32_t slot = TG_iAddTextureGroupFromStreamData(Allocator::currentAlloc, residentChunk, nullptr, 0);
+    gGolfAllocator.Free(residentChunk, 0);
+    ASSERT_GE(slot, 0);
+    TX_STextureGroup* g = TG_spGetTextureGroup(slot);
+
+    txgw::Group ball;
+    txgw::AddTexture(ball, "LogoAlfa04", gxtex::kRGB565, 8, 8, solid({255, 0, 0, 255}));
+    txgw::AddTexture(ball, "EraStichedWt", gxtex::kRGB565, 8, 8, solid({255, 255, 255, 255}));
+    txgw::AddTexture(ball, "LogoAlfa05", gxtex::kRGB565, 4, 4, {std::vector<gxtex::Rgba>(16, {0, 255, 0, 255})});
+    gg.numberOfPlayers = 3;
+    DynObj_gInterimBallIndex[0] = 3;   // LogoAlfa04
+    DynObj_gInterimBallIndex[1] = 81;  // the white stitched era ball
+    DynObj_gInterimBallIndex[2] = 4;   // LogoAlfa05: smaller than its placeholder
+    DiagCapture diag;
+    DynObj_LoadBallTexfromStream(terrain_fixture::MakeChunk(kBALLChunkId, txgw::WriteBlock(ball)));
+    EXPECT_EQ(FirstTexel(g, &g->textures[0]), 0xF800) << "red copied over player 0's placeholder";
+    EXPECT_EQ(FirstTexel(g, &g->textures[1]), 0xFFFF) << "white copied over player 1's placeholder";
+    EXPECT_STREQ(g->textures[1].id.Data(), "EraStichedBrn") << "index 81 draws through era model 4's name";
+    EXPECT_STREQ(g->textures[0].id.Data(), "BallLogoP0");
+    EXPECT_EQ(FirstTexel(g, &g->textures[2]), 0x0000) << "a texture that does not fit is not copied";
+    EXPECT_TRUE(diag.contains("does not fit"));
+    TG_vFreeAllTextureGroups();
+    TG_vCloseModule();
+}
+
+}  // namespace
