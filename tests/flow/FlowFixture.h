@@ -3,13 +3,16 @@
 #pragma once
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
+#include "career/GameModeDriver.h"
 #include "core/UNetwork.h"
 #include "course/HoleLoader.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "game/GOentry.h"
 #include "graphics/ViewController.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/TerrainFixture.h"
@@ -63,6 +66,10 @@ protected:
         gg.strokeLimitRule = 1;
         gg.demo = 0;
         gg.mode = 6;
+        gg.frameTime = 1.0f / 60.0f;
+        gg.framesPerSec = 60.0f;
+        GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
+        for (auto& v : gViewControllers) v.sCameraController.m_Mode = CAMMODE_HOLD;
         std::memset(gg.stateBytes, 0, sizeof gg.stateBytes);
         for (int p = 0; p < 4; ++p) {
             GamePlayer* gp = GetGamePlayer(p);
