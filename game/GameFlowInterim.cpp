@@ -20,6 +20,15 @@ void FlowInterim_Reset() {
     gFlowInterim = FlowInterimState{};
     for (auto& row : gFlowInterim.differentials)
         for (int16_t& d : row) d = 199;
+    g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
+    g_GuiIsHoleLoadNeededAfterEndTurnUi = s_eQueueBetweenGameScorecard = 0;
+    g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing = 0;
+    bonusShotQued = bonusHoleQued = bonusGameQued = specialsQued = specialsCustomQued = 0;
+    miniGamePromptQued = playerInBetrayalQued = skillsChallengeSummaryQued = tiedQue = 0;
+    g_GuiNumEndGameMessagesQueued = g_GuiNumEndHoleMessagesQueued = 0;
+    queLeaderboard = queScorecard = g_GuiQueueEndGameLeaderboard = g_GuiQueueEndGameScorecard = 0;
+    queOpponentQuit = queDisconnect = 0;
+    DH_DelayHints_BitArray = 0;
 }
 
 void FlowInterim_Note(const char* name) { gFlowInterim.calls.emplace_back(name); }

@@ -305,8 +305,11 @@ void GM_UpdateHandicaps(PlayerNumber_t player) {
         }
         handicap = Round(static_cast<float>(sum) / 5.0f);
     }
-    if (handicap < -36) handicap = -36;
-    if (handicap > 36) handicap = 36;
+    // 37 says "no handicap yet": clamping it would turn it into a handicap of 36.
+    if (handicap != kNoHandicap) {
+        if (handicap < -36) handicap = -36;
+        if (handicap > 36) handicap = 36;
+    }
     UserInfo_SetHandicap(profile, static_cast<int16_t>(handicap));
 }
 
