@@ -299,7 +299,6 @@ void GM_GolferConcede_Hole(PlayerNumber_t player) {
         GM_Putts(gp, hole) = 999;
     }
 
-    GameModeBase* mode = Mode();
     const bool stableford = GameMgr()->DEPRECATED_GetGameModeID() == kModeStableford;
     if (!stableford) {
         const int32_t n = NumPlayersOfGame();
@@ -316,7 +315,6 @@ void GM_GolferConcede_Hole(PlayerNumber_t player) {
             }
         }
     }
-    (void)mode;
 
     DH_DelayHints_BitArray |= 1u;
     DH_DelayHints_Param1 = player;

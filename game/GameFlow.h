@@ -99,13 +99,14 @@ struct PuttPreviewData_t {
     uint8_t flag;
 };
 extern PuttPreviewData_t puttPreviewData;
-// The look-ahead budget of a call (milliseconds), the floor below which it stops, and what one
-// look-ahead step is charged under the virtual clock, where the time base stands still within a frame.
+// The look-ahead budget of a call (milliseconds), the floor below which it stops, and the least one
+// look-ahead step is charged. Under the virtual clock the time base stands still within a frame, so every
+// step costs exactly that share and a call takes at most (0.78 - 0.1) / 0.005 = 136 steps, the same on
+// every run; in real time a step costs what the time base measures.
 constexpr float kLookAheadBudgetMs = 0.78f;
 constexpr float kLookAheadFloorMs = 0.1f;
 constexpr float kLookAheadVirtualStepMs = 0.005f;
-// Milliseconds between two readings of the time base. Under the virtual clock each reading is charged
-// kLookAheadVirtualStepMs instead, so the look-ahead's length does not depend on the host's speed.
+// Milliseconds between two readings of the time base, never less than kLookAheadVirtualStepMs.
 float GM_LookAheadElapsedMs(uint64_t from, uint64_t to);
 
 // ---- shot changes and target placement ----------------------------------------------------------------

@@ -42,7 +42,6 @@ struct FlowInterimState {
     int32_t ballUpdatesThisFrame = 1;  // GameEffects_BallUpdatesThisFrame
     uint8_t ballHeld = 0;              // the game effects hold the ball
     uint8_t reactionForced = 0;        // a game-effect setting forces the reaction
-    uint8_t ballFlightPaused = 0;      // not used by the camera's own query; kept for tests
     // Emotion and reactions.
     int32_t predictedEmotion = 0;
     uint8_t predictedEmotionAvailable = 0;
