@@ -276,7 +276,14 @@ const char* UserInfo_GetUserName(UserInfo* profile) { return gFlowInterim.userNa
 bool UserInfo_AllowsSaving(UserInfo*) { return true; }
 void UserInfo_InitCrAPItemBitArrays(UserInfo*) {}
 void UserInfo_ClearUserFlagBit(UserInfo*, int32_t) {}
-bool UserInfo_GetCreatedCourseInfo(UserInfo*, uint32_t, GM_CreatedCourse*) { return false; }
+bool UserInfo_GetCreatedCourseInfo(UserInfo*, uint32_t, GM_CreatedCourse* out) {
+    if (!gFlowInterim.hasCreatedCourse || !out) return false;
+    for (int i = 0; i < 18; ++i) {
+        out->holes[i] = gFlowInterim.createdCourse.holes[i];
+        out->courses[i] = gFlowInterim.createdCourse.courses[i];
+    }
+    return true;
+}
 bool UserManager_ProfilePresent(int32_t slot) { return slot >= 0 && slot < 4 && gFlowInterim.profilePresent[slot]; }
 int32_t UserManager_SlotOfPlayer(PlayerNumber_t player) { return player; }
 UserInfo* UserManager_ProfileOfPlayer(PlayerNumber_t player) {

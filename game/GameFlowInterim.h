@@ -83,6 +83,12 @@ struct FlowInterimState {
     uint8_t trophyBalls[5][39] = {};
     uint8_t majors[5][5] = {};
     char userName[5][17] = {};
+    // The created course the profiles answer (none unless a test sets one).
+    uint8_t hasCreatedCourse = 0;
+    struct {
+        int8_t holes[18];
+        int32_t courses[18];
+    } createdCourse = {};
 };
 extern FlowInterimState gFlowInterim;
 // INTERIM: back to the starting answers, recordings cleared (tests).

@@ -214,4 +214,21 @@ TEST_F(FlowTest, TapInInTheHoleEndsTheTurnAtOnceWhenTheViewHasFadedAndIgnoresThe
     gViewControllers[0].sCameraController.m_Settings.m_FadeState = CAMFADE_NONE;
 }
 
+TEST_F(FlowTest, CustomHolesNamingNoTableCourseOrNoHoleAreDeselected) {
+    gFlowInterim.hasCreatedCourse = 1;
+    for (int i = 0; i < 18; ++i) {
+        gFlowInterim.createdCourse.holes[i] = static_cast<int8_t>(17 - i);
+        gFlowInterim.createdCourse.courses[i] = i % 2;
+    }
+    gFlowInterim.createdCourse.holes[3] = -1;     // no hole chosen
+    gFlowInterim.createdCourse.courses[5] = 7;    // beyond the two table courses
+    GM_SetupCustomHoleSelection();
+    EXPECT_EQ(game().roundHole[0], 17);
+    EXPECT_EQ(game().roundCourse[1], 1);
+    EXPECT_EQ(game().holeSelected[3], 0);
+    EXPECT_EQ(game().holeSelected[5], 0);
+    EXPECT_EQ(game().holeSelected[4], 1);
+    EXPECT_TRUE(diag_.contains("round hole 3"));
+}
+
 }  // namespace
