@@ -37,11 +37,17 @@ constexpr int32_t kStateWait = 20;
 constexpr int32_t kStateInitialFlyBy = 21;
 constexpr int32_t kEventBeginHole = 0;
 
-HoleLoader_SHoleLoaderMgr& Mgr() { return *HoleLoader_spCurrentHoleLoaderMgr_g; }
+HoleLoader_SHoleLoaderMgr& Mgr() {
+    return *HoleLoader_spCurrentHoleLoaderMgr_g;
+}
 
 // The hole-loading modes of the club house, where less is set up and closed.
-bool LoadingInClubHouse() { return gg.mode == GS_CLUBHOUSE_LOAD_HOLE; }
-bool ClosingInClubHouse() { return gg.mode == GS_CLUBHOUSE_EXIT_HOLE; }
+bool LoadingInClubHouse() {
+    return gg.mode == GS_CLUBHOUSE_LOAD_HOLE;
+}
+bool ClosingInClubHouse() {
+    return gg.mode == GS_CLUBHOUSE_EXIT_HOLE;
+}
 
 // The number of overflow blocks in use, never more than the 16 slots there are.
 int32_t OverflowCount() {
@@ -57,7 +63,8 @@ void* AllocTraceBlock(uint32_t size) {
     const QV::TagValuePair cls(QV::kTagMemoryClass, 1);
     const QV::TagValuePair align(QV::kTagAlignment, 16, &cls);
     void* block = gGolfAllocator.Alloc(size, align);
-    if (!block) Diag_Printf("hole loader: no memory for a trace-line block of %u bytes", static_cast<unsigned>(size));
+    if (!block)
+        Diag_Printf("hole loader: no memory for a trace-line block of %u bytes", static_cast<unsigned>(size));
     return block;
 }
 
@@ -102,10 +109,18 @@ void ResetPostEffects() {
 
 }  // namespace
 
-void HoleLoader_QueueNextHole() { Mgr().bLoadNextHole = 1; }
-void HoleLoader_ResetQueueNextHole() { Mgr().bLoadNextHole = 0; }
-bool HoleLoader_IsNextHoleQueued() { return Mgr().bLoadNextHole != 0; }
-bool HoleLoader_IsHoleLoaded() { return Mgr().bHoleLoaded != 0; }
+void HoleLoader_QueueNextHole() {
+    Mgr().bLoadNextHole = 1;
+}
+void HoleLoader_ResetQueueNextHole() {
+    Mgr().bLoadNextHole = 0;
+}
+bool HoleLoader_IsNextHoleQueued() {
+    return Mgr().bLoadNextHole != 0;
+}
+bool HoleLoader_IsHoleLoaded() {
+    return Mgr().bHoleLoaded != 0;
+}
 
 void HoleLoader_vLoadQueuedHole() {
     if (!Mgr().bLoadNextHole) return;
@@ -185,7 +200,8 @@ void HoleLoader_PostHoleInit() {
         const PlayerNumber_t golfer = GameMgr()->GetGameData()->GetCurrentGolfer();
         GO_STEP(EVENT_BeginHole(golfer, 0, -1));
         if (GameModeDriverManager* m = GameModeDriverManager::ms_Singleton)
-            if (GameModeDriver* drv = m->GetGameModeDriver()) GO_STEP(drv->HandleEvent(golfer, kEventBeginHole));
+            if (GameModeDriver* drv = m->GetGameModeDriver())
+                GO_STEP(drv->HandleEvent(golfer, kEventBeginHole));
     }
     GO_STEP(StaticCam_ParseStaticCameras());
 }

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 struct HoleLoader_SHoleLoaderMgr {
-    uint8_t bHoleLoaded;     // set when a load completes, cleared when the hole is closed
-    uint8_t bLoadNextHole;   // a next hole is queued
+    uint8_t bHoleLoaded;    // set when a load completes, cleared when the hole is closed
+    uint8_t bLoadNextHole;  // a next hole is queued
 };
 extern HoleLoader_SHoleLoaderMgr HoleLoader_sHoleLoaderMgr_g;
 extern HoleLoader_SHoleLoaderMgr* HoleLoader_spCurrentHoleLoaderMgr_g;

@@ -35,7 +35,9 @@ constexpr Golfer_t kFirstCreatedGolfer = 61;
 constexpr int32_t kAvoidedCourse = 16;
 constexpr int32_t kMainMenuDemoState = 49;
 
-uint32_t Draw(uint32_t n) { return Misc_RandFunc(RANDOM_GAME) % n; }
+uint32_t Draw(uint32_t n) {
+    return Misc_RandFunc(RANDOM_GAME) % n;
+}
 
 // A golfer 0-60 for a demo; the golfers never shown in a demo become golfer 0.
 Golfer_t DrawGolfer() {
@@ -67,7 +69,9 @@ void DEMO_FrontendDemoMainMenu(unsigned char on) {
     demoElapsedTime = 0.0f;
 }
 
-void DEMO_ResetFrontendDemoTiming() { demoElapsedTime = 0.0f; }
+void DEMO_ResetFrontendDemoTiming() {
+    demoElapsedTime = 0.0f;
+}
 
 void DEMO_Start() {
     int32_t index = (demoCount & 1) + (SwapDisc_IsDiscTwo() ? 2 : 0);
@@ -91,12 +95,14 @@ void DEMO_Start() {
     GM_ReplayPlayingFlag() = 0;
     gg.pauseWord = 0;
 
-    if (GameModeDriverManager* m = GameModeDriverManager::ms_Singleton) m->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
+    if (GameModeDriverManager* m = GameModeDriverManager::ms_Singleton)
+        m->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
     GM_SetModeType(0);
 
     // Profiles: fresh created golfers for the empty slots, which take the first player numbers.
     int32_t empty = 0;
-    if (UserManager_ProfilePresent(UserManager_SlotOfPlayer(0))) UserManager_SetRestoreSlot(UserManager_SlotOfPlayer(0));
+    if (UserManager_ProfilePresent(UserManager_SlotOfPlayer(0)))
+        UserManager_SetRestoreSlot(UserManager_SlotOfPlayer(0));
     for (int32_t slot = 0; slot < 4; ++slot) {
         if (UserManager_ProfilePresent(slot)) continue;
         ++empty;

@@ -38,13 +38,19 @@ constexpr int32_t kEventFromSpecial = 87;
 constexpr int32_t kEventGameOver = 85;
 constexpr int32_t kEventHoleOverNotGame = 86;
 
-GameModeBase* Mode() { return GameMgr()->GetGameMode(); }
-IGameData* Data() { return GameMgr()->GetGameData(); }
+GameModeBase* Mode() {
+    return GameMgr()->GetGameMode();
+}
+IGameData* Data() {
+    return GameMgr()->GetGameData();
+}
 GameModeDriver* Driver() {
     GameModeDriverManager* m = GameModeDriverManager::ms_Singleton;
     return m ? m->GetGameModeDriver() : nullptr;
 }
-bool ValidPlayer(PlayerNumber_t p) { return p >= 0 && p < 4; }
+bool ValidPlayer(PlayerNumber_t p) {
+    return p >= 0 && p < 4;
+}
 int32_t NumPlayersOfGame() {
     const int32_t n = GetGamePlayerCount();
     return n < 0 ? 0 : (n > 4 ? 4 : n);
@@ -68,7 +74,8 @@ CameraController_t* ViewCamera(GamePlayer* gp) {
 void SetWaitAndEndCamera(PlayerNumber_t player) {
     GOLFERSTATE_Set(kStateWait, player);
     GamePlayer* gp = GetGamePlayer(player);
-    if (CameraController_t* cc = ViewCamera(gp)) CameraController_SetCameraMode(cc, CAMMODE_FADEIN, player, gp->viewIndex);
+    if (CameraController_t* cc = ViewCamera(gp))
+        CameraController_SetCameraMode(cc, CAMMODE_FADEIN, player, gp->viewIndex);
 }
 
 // The player's ball put in the cup as by a concession: lie 12 on ball and predicted ball, at rest.
@@ -97,12 +104,24 @@ bool TourSeasonDriver() {
 
 // ---- bytes of gg without a named field --------------------------------------------------------------
 
-uint8_t& GM_QuitGameFlag() { return gg.stateBytes[0]; }
-uint8_t& GM_ReplayPlayingFlag() { return gg.stateBytes[2]; }
-uint8_t& GM_SkillZoneTeeFlag() { return gg.stateBytes[3]; }
-uint8_t& GM_CourseConditionByte() { return gg.threeBytes[0]; }
-uint8_t& GM_ZoomBlockedFlag() { return gg.threeBytes[1]; }
-int32_t GM_FrameCounter() { return gg.sixteenthFrames[1]; }
+uint8_t& GM_QuitGameFlag() {
+    return gg.stateBytes[0];
+}
+uint8_t& GM_ReplayPlayingFlag() {
+    return gg.stateBytes[2];
+}
+uint8_t& GM_SkillZoneTeeFlag() {
+    return gg.stateBytes[3];
+}
+uint8_t& GM_CourseConditionByte() {
+    return gg.threeBytes[0];
+}
+uint8_t& GM_ZoomBlockedFlag() {
+    return gg.threeBytes[1];
+}
+int32_t GM_FrameCounter() {
+    return gg.sixteenthFrames[1];
+}
 
 int8_t& GM_PenaltyCount(PlayerNumber_t player) {
     static int8_t spare;
@@ -132,9 +151,9 @@ void GM_RaiseEvent(PlayerNumber_t player, int32_t event, int32_t value, int32_t 
 namespace {
 bool HudBacklog() {
     return g_GuiIsPostShotUiShowing || g_GuiIsEndTurnUiShowing || bonusShotQued || bonusHoleQued ||
-           bonusGameQued || specialsQued || specialsCustomQued || miniGamePromptQued || playerInBetrayalQued ||
-           GUI_IsAwardMessageQueued() || skillsChallengeSummaryQued || tiedQue || g_GuiNumEndGameMessagesQueued ||
-           g_GuiNumEndHoleMessagesQueued;
+           bonusGameQued || specialsQued || specialsCustomQued || miniGamePromptQued ||
+           playerInBetrayalQued || GUI_IsAwardMessageQueued() || skillsChallengeSummaryQued || tiedQue ||
+           g_GuiNumEndGameMessagesQueued || g_GuiNumEndHoleMessagesQueued;
 }
 }  // namespace
 
@@ -193,7 +212,8 @@ void GM_InitForHole() {
     if (d->IsCompilationCourse()) {
         const int32_t c = GM_CourseInfo_MapCompilationCourse(d->requestedCourse);
         const int32_t i = d->GetCurrentHoleIndex();
-        if (c >= 0 && c < 10 && i >= 0 && i < kRoundHoles) GM_CourseConditionByte() = gCompilationCourses[c].holes[i][2];
+        if (c >= 0 && c < 10 && i >= 0 && i < kRoundHoles)
+            GM_CourseConditionByte() = gCompilationCourses[c].holes[i][2];
     }
 
     GameEffects_ResetGameEffectSettings();
@@ -250,7 +270,8 @@ void GM_EndOfGolferTurn(PlayerNumber_t player, uint8_t fromSpecial) {
     HideOptions();
 
     const int32_t view = gp->viewIndex;
-    if (view >= 0 && view < VC_NUM_VIEWS && gViewControllers[view].sCameraController.m_SpecialSwing != CAMSPECIAL_NONE)
+    if (view >= 0 && view < VC_NUM_VIEWS &&
+        gViewControllers[view].sCameraController.m_SpecialSwing != CAMSPECIAL_NONE)
         GM_RaiseEvent(player, kEventSpecialSwingDone, 0, 1);
 
     bool toWait = true;
@@ -326,7 +347,9 @@ void GM_GolferConcede_Hole(PlayerNumber_t player) {
     GOLFERSTATE_Set(kStateConceded, player);
 }
 
-bool GM_IsGolferConceding() { return GameMgr()->GolferConceding() != 0; }
+bool GM_IsGolferConceding() {
+    return GameMgr()->GolferConceding() != 0;
+}
 
 // ---- hole and game end ------------------------------------------------------------------------------------
 
@@ -342,7 +365,8 @@ void GM_EndOfGolferTurn_HoleFinished(PlayerNumber_t player) {
     }
 
     if (GM_CurrentlyOnLastHole() && !d->IsPlayoffMode() && !GM_SkillZoneTeeFlag()) {
-        const bool fourRoundTour = TourSeasonDriver() && GameModeDriverVKATour_GetRounds(SeasonEventID()) == 4;
+        const bool fourRoundTour =
+            TourSeasonDriver() && GameModeDriverVKATour_GetRounds(SeasonEventID()) == 4;
         for (PlayerNumber_t p = 0; p < NumPlayersOfGame(); ++p) {
             if (fourRoundTour && GetGamePlayer(p)->flagBytes[kFlagTournament]) continue;
             EarningsManager_CheckEndOfGameAwards(p, 0);
@@ -400,7 +424,8 @@ void GM_EndOfGolferTurn_GameFinished(PlayerNumber_t player) {
     SetWaitAndEndCamera(player);
 }
 
-// ---- next golfer --------------------------------------------------------------------------------------------
+// ---- next golfer
+// --------------------------------------------------------------------------------------------
 
 void GM_SetupGolfer_IfAllWaiting() {
     const int32_t n = NumPlayersOfGame();
@@ -419,7 +444,8 @@ PlayerNumber_t GM_GetSecondHonors() {
     return mode->GetHonors(first, 1);
 }
 
-// ---- hole order ------------------------------------------------------------------------------------------------
+// ---- hole order
+// ------------------------------------------------------------------------------------------------
 
 bool GM_GotoNextSelectedHole() {
     IGameData* d = Data();
@@ -470,9 +496,12 @@ void GM_Pick_PlayOffHole() {
     d->holeSelected[chosen] = 1;
 }
 
-// ---- module opening and closing -----------------------------------------------------------------------------
+// ---- module opening and closing
+// -----------------------------------------------------------------------------
 
-void GM_vInitModuleONCE() { Data()->currentGolfer = 0; }
+void GM_vInitModuleONCE() {
+    Data()->currentGolfer = 0;
+}
 void GM_vCloseModuleONCE() {}
 
 void GM_InitModule_PreDataStream() {
@@ -499,7 +528,8 @@ void GM_DeInitModule() {
     GameModeBase* mode = Mode();
     if (mode && mode->m_wagerPlayer != 4 && mode->m_wager != 0)
         for (PlayerNumber_t p = 0; p < NumPlayersOfGG(); ++p)
-            if (mode->m_playerWagered[p]) UserInfo_AddUserMoney(GetUserInfo(static_cast<uint8_t>(p)), mode->m_wager);
+            if (mode->m_playerWagered[p])
+                UserInfo_AddUserMoney(GetUserInfo(static_cast<uint8_t>(p)), mode->m_wager);
     if (mode) mode->Shutdown();
     Input_vStopAllVibration();
 }
@@ -511,7 +541,8 @@ void GM_SetModeType(GM_ModeType_t type) {
 
 void GM_CheckCurrentSettings() {}
 
-// ---- per-frame update ----------------------------------------------------------------------------------------
+// ---- per-frame update
+// ----------------------------------------------------------------------------------------
 
 int32_t ctrlPullDelay = 0;
 int32_t ctrlPullDelay2 = 0;
@@ -540,7 +571,8 @@ void GM_Update() {
         GUI_CheckMessageQue();
     } else if (MessagePending()) {
         GUI_CheckMessageQue();
-    } else if (mode && mode->m_waitForAllGolfers && !g_GuiIsEndGameUiShowing && !g_GuiIsHoleLoadingUiShowing) {
+    } else if (mode && mode->m_waitForAllGolfers && !g_GuiIsEndGameUiShowing &&
+               !g_GuiIsHoleLoadingUiShowing) {
         GM_SetupGolfer_IfAllWaiting();
     }
     Data()->lastUpdateFrame = GM_FrameCounter();
@@ -563,8 +595,9 @@ void GM_CheckControllerPulled() {
         GUI_IsControllerPulled();
         return;
     }
-    const bool feWatch = ((gg.mode == GS_FE_RUN || gg.mode == GS_CLUBHOUSE) && FE_CurrentScreenNumber() != 49) ||
-                         (gg.mode == GS_IG_LOAD_HOLE && !humanPresent && !gg.demo);
+    const bool feWatch =
+        ((gg.mode == GS_FE_RUN || gg.mode == GS_CLUBHOUSE) && FE_CurrentScreenNumber() != 49) ||
+        (gg.mode == GS_IG_LOAD_HOLE && !humanPresent && !gg.demo);
     if (feWatch) {
         bool any = false;
         for (int32_t c = 0; c < 4; ++c)

@@ -196,12 +196,12 @@ struct GM_AnimationExclude {
 extern const GM_AnimationExclude gGameModeAnimationExcludes[20];
 
 // ---- the bytes of gg the flow reads that have no named field there ------------------------------------
-uint8_t& GM_QuitGameFlag();        // the quit-game flag
-uint8_t& GM_ReplayPlayingFlag();   // a replay is playing
-uint8_t& GM_SkillZoneTeeFlag();    // the hole starts from a skill-zone tee
-uint8_t& GM_CourseConditionByte(); // the per-hole course condition of a compilation course
-uint8_t& GM_ZoomBlockedFlag();     // the zoom-blocking option byte
-int32_t GM_FrameCounter();         // gg's whole-frame counter
+uint8_t& GM_QuitGameFlag();         // the quit-game flag
+uint8_t& GM_ReplayPlayingFlag();    // a replay is playing
+uint8_t& GM_SkillZoneTeeFlag();     // the hole starts from a skill-zone tee
+uint8_t& GM_CourseConditionByte();  // the per-hole course condition of a compilation course
+uint8_t& GM_ZoomBlockedFlag();      // the zoom-blocking option byte
+int32_t GM_FrameCounter();          // gg's whole-frame counter
 // The player's per-hole flag bytes (GamePlayer::hole.holeFlags rows).
 enum : int32_t { kHoleFlagPickedUp = 0, kHoleFlagMulliganTaken = 1 };
 // Bytes of GamePlayer::flagBytes used by the flow.

@@ -22,7 +22,8 @@ void FlowInterim_Reset() {
         for (int16_t& d : row) d = 199;
     g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
     g_GuiIsHoleLoadNeededAfterEndTurnUi = s_eQueueBetweenGameScorecard = 0;
-    g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing = 0;
+    g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing =
+        0;
     bonusShotQued = bonusHoleQued = bonusGameQued = specialsQued = specialsCustomQued = 0;
     miniGamePromptQued = playerInBetrayalQued = skillsChallengeSummaryQued = tiedQue = 0;
     g_GuiNumEndGameMessagesQueued = g_GuiNumEndHoleMessagesQueued = 0;
@@ -31,7 +32,9 @@ void FlowInterim_Reset() {
     DH_DelayHints_BitArray = 0;
 }
 
-void FlowInterim_Note(const char* name) { gFlowInterim.calls.emplace_back(name); }
+void FlowInterim_Note(const char* name) {
+    gFlowInterim.calls.emplace_back(name);
+}
 
 namespace {
 struct ResetAtStart {
@@ -49,10 +52,13 @@ void GOLFERSTATE_Push(int32_t state, PlayerNumber_t player) {
     FlowInterim_Note("GOLFERSTATE_Push");
     GOLFERSTATE_Set(state, player);
 }
-bool GOLFERSTATE_IsFlybyState(PlayerNumber_t) { return false; }
+bool GOLFERSTATE_IsFlybyState(PlayerNumber_t) {
+    return false;
+}
 void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t) {
     std::memset(static_cast<void*>(ball), 0, sizeof *ball);
-    for (int k = 0; k < 4; ++k) ball->position[k] = ball->prevPosition[k] = ball->launchPoint[k] = position[k];
+    for (int k = 0; k < 4; ++k)
+        ball->position[k] = ball->prevPosition[k] = ball->launchPoint[k] = position[k];
     ball->owner = player;
     ball->previousMaterial = 45;
 }
@@ -67,19 +73,26 @@ int32_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks) {
     return 1;
 }
 bool Physics_BallIsStopped(const PhysicsBall_t* ball) {
-    return ball->motionState == kBallPlaced || ball->motionState == kBallStopped || ball->motionState == kBallLost;
+    return ball->motionState == kBallPlaced || ball->motionState == kBallStopped ||
+           ball->motionState == kBallLost;
 }
 void Wind_InitForHole() {}
 bool currentReplayMoment(PlayerNumber_t player) {
     return player >= 0 && player < 4 && gFlowInterim.replayMoment[player] != 0;
 }
-void REPLAY_Restore(PlayerNumber_t) { FlowInterim_Note("REPLAY_Restore"); }
+void REPLAY_Restore(PlayerNumber_t) {
+    FlowInterim_Note("REPLAY_Restore");
+}
 void REPLAY_Stop() {}
-void REPLAY_Play(PlayerNumber_t) { FlowInterim_Note("REPLAY_Play"); }
+void REPLAY_Play(PlayerNumber_t) {
+    FlowInterim_Note("REPLAY_Play");
+}
 void PlaceBall_SetDrawTargetOn(PlayerNumber_t, uint8_t) {}
 void PlaceBall_ResetPBNetwork() {}
 void TARGET_SetupTarget(PlayerNumber_t) {}
-bool TARGET_UpdateMomentums(PlayerNumber_t, uint8_t) { return false; }
+bool TARGET_UpdateMomentums(PlayerNumber_t, uint8_t) {
+    return false;
+}
 void BreakLine_Reset(int32_t) {}
 void BreakLine_InitForHole() {}
 void BreakLine_CloseAfterHole() {}
@@ -91,8 +104,12 @@ void GR_OrientGreenGrid(int32_t, int32_t, const float*, const float*) {}
 void SW_vDeInitForHole() {}
 void BallTraceLine_InitShaderObject(BallTraceLine*, int32_t, const Allocator&, int32_t) {}
 void BallTraceLine_CloseShaderObject(BallTraceLine*) {}
-uint32_t MaterialLieClass(int32_t material) { return MaterialTypes::getLieID(material); }
-float PreShotObstructionDistance() { return 1.5f; }
+uint32_t MaterialLieClass(int32_t material) {
+    return MaterialTypes::getLieID(material);
+}
+float PreShotObstructionDistance() {
+    return 1.5f;
+}
 
 // ---- characters ------------------------------------------------------------------------------------------
 void Character_Sleep(TCharacter*) {}
@@ -100,16 +117,36 @@ void Character_PreHoleInit() {}
 void Character_AllignShotWithTarget(PlayerNumber_t, int32_t, int32_t, int32_t) {}
 void CharacterState_ResetSKAState(TCharacter*) {}
 void CharacterState_ResetMTAState(TCharacter*, int32_t) {}
-void CharacterState_SetSKAState(TCharacter*, int32_t state) { gFlowInterim.animationState = state; }
-int32_t Character_GetAnimationState(TCharacter*) { return gFlowInterim.animationState; }
-int32_t Character_GetTargetAnimationState(TCharacter*) { return gFlowInterim.targetAnimationState; }
-uint32_t Character_GetAnimationFlags(TCharacter*) { return gFlowInterim.animationFlags; }
-float Character_GetAnimationTimeLeft(TCharacter*) { return gFlowInterim.animationTimeLeft; }
-bool Character_AnimationSetAvailable(TCharacter*) { return gFlowInterim.animationSetAvailable != 0; }
-bool Character_GetStoredReaction(TCharacter*) { return gFlowInterim.storedReaction != 0; }
-int32_t Character_GetSwingKind(TCharacter*) { return gFlowInterim.swingKind; }
-int32_t Character_GetSwingCameraField(TCharacter*) { return 0; }
-uint32_t Character_GetFlags(TCharacter*) { return gFlowInterim.characterFlags; }
+void CharacterState_SetSKAState(TCharacter*, int32_t state) {
+    gFlowInterim.animationState = state;
+}
+int32_t Character_GetAnimationState(TCharacter*) {
+    return gFlowInterim.animationState;
+}
+int32_t Character_GetTargetAnimationState(TCharacter*) {
+    return gFlowInterim.targetAnimationState;
+}
+uint32_t Character_GetAnimationFlags(TCharacter*) {
+    return gFlowInterim.animationFlags;
+}
+float Character_GetAnimationTimeLeft(TCharacter*) {
+    return gFlowInterim.animationTimeLeft;
+}
+bool Character_AnimationSetAvailable(TCharacter*) {
+    return gFlowInterim.animationSetAvailable != 0;
+}
+bool Character_GetStoredReaction(TCharacter*) {
+    return gFlowInterim.storedReaction != 0;
+}
+int32_t Character_GetSwingKind(TCharacter*) {
+    return gFlowInterim.swingKind;
+}
+int32_t Character_GetSwingCameraField(TCharacter*) {
+    return 0;
+}
+uint32_t Character_GetFlags(TCharacter*) {
+    return gFlowInterim.characterFlags;
+}
 void Character_GetEndOfAnimationPosition(TCharacter*, float* out) {
     for (int k = 0; k < 4; ++k) out[k] = gFlowInterim.endOfAnimation[k];
 }
@@ -117,12 +154,15 @@ void Shadow_InitForHole() {}
 
 // ---- cameras ---------------------------------------------------------------------------------------------
 void GolfCamera_vSwitchToDefaultSwingCamera(PlayerNumber_t) {}
-void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t) { FlowInterim_Note("NextAlternateSwingCamera"); }
+void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t) {
+    FlowInterim_Note("NextAlternateSwingCamera");
+}
 void StaticCam_ParseStaticCameras() {}
 void StaticCam_FreeForHole() {}
 uint8_t gViewControllerMulliganFlag[4] = {};
 
-// ---- AI, events, emotion ------------------------------------------------------------------------------------
+// ---- AI, events, emotion
+// ------------------------------------------------------------------------------------
 void AICore_ReleasePhantom(PlayerNumber_t) {}
 void AICore_ReleaseBrain(PlayerNumber_t) {}
 void AICore_TargetPin(PlayerNumber_t) {}
@@ -130,9 +170,15 @@ void AICore_FreeNetworks() {}
 void AIFeatureNetworkMgr_PostLoadInit() {}
 void SitDev_vInitBeforeHole() {}
 void SitDev_OnMulligan(PlayerNumber_t) {}
-bool SitDev_PredictedEmotionAvailable(PlayerNumber_t) { return gFlowInterim.predictedEmotionAvailable != 0; }
-bool SitDev_IsNonTeeStartingPointOrSkillsChallenge() { return false; }
-int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t) { return gFlowInterim.predictedEmotion; }
+bool SitDev_PredictedEmotionAvailable(PlayerNumber_t) {
+    return gFlowInterim.predictedEmotionAvailable != 0;
+}
+bool SitDev_IsNonTeeStartingPointOrSkillsChallenge() {
+    return false;
+}
+int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t) {
+    return gFlowInterim.predictedEmotion;
+}
 void Emotion_PostShotUpdate(PlayerNumber_t, int32_t) {}
 void Emotion_SetAnimationType(PlayerNumber_t, int32_t) {}
 void Emotion_UpdatePlayerEmotion(PlayerNumber_t) {}
@@ -143,7 +189,9 @@ void EVENT_BeginHole(PlayerNumber_t golfer, int32_t value, int32_t kind) {
 // ---- audio ------------------------------------------------------------------------------------------------
 void Gaud_InitHole() {}
 void Gaud_StopShotClock() {}
-void Gaud_StopAllStreams() { FlowInterim_Note("Gaud_StopAllStreams"); }
+void Gaud_StopAllStreams() {
+    FlowInterim_Note("Gaud_StopAllStreams");
+}
 void Gaud_StopComment() {}
 void Gaud_StopTalky(int32_t) {}
 
@@ -177,13 +225,22 @@ void Ter_CloseRendererHole() {
     Ter_gNumLOD0Bins = 4;
     Ter_gNumLOD1Bins = 40;
 }
-float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t, int32_t) { return gFlowInterim.courseRating; }
+float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t, int32_t) {
+    return gFlowInterim.courseRating;
+}
 void GameEffects_ResetGameEffectSettings() {}
-int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) { return gFlowInterim.ballUpdatesThisFrame; }
-bool GameEffects_BallHeld() { return gFlowInterim.ballHeld != 0; }
-bool GameEffects_ReactionForced() { return gFlowInterim.reactionForced != 0; }
+int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
+    return gFlowInterim.ballUpdatesThisFrame;
+}
+bool GameEffects_BallHeld() {
+    return gFlowInterim.ballHeld != 0;
+}
+bool GameEffects_ReactionForced() {
+    return gFlowInterim.reactionForced != 0;
+}
 
-// ---- HUD ---------------------------------------------------------------------------------------------------
+// ---- HUD
+// ---------------------------------------------------------------------------------------------------
 uint8_t g_GuiIsEndGameUiShowing, g_GuiIsHoleLoadingUiShowing, g_GuiQueueEndGameUI;
 uint8_t g_GuiIsHoleLoadNeededAfterEndTurnUi, s_eQueueBetweenGameScorecard;
 uint8_t g_GuiIsPostShotUiShowing, g_GuiIsEndTurnUiShowing, g_GuiIsPostShotUiRequested;
@@ -201,20 +258,30 @@ int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 uint8_t gUserCanOpenKeyboard;
 uint8_t gUISecondAnalogStick[2];
 uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
-bool GUI_IsAwardMessageQueued() { return gFlowInterim.awardMessageQueued != 0; }
+bool GUI_IsAwardMessageQueued() {
+    return gFlowInterim.awardMessageQueued != 0;
+}
 bool GUI_CheckMessageQue() {
     FlowInterim_Note("GUI_CheckMessageQue");
     return gFlowInterim.messageQueueBusy != 0;
 }
 void GUI_Init() {}
-void GUI_EndOfGameScorecard(int32_t) { FlowInterim_Note("GUI_EndOfGameScorecard"); }
-void GUI_IsControllerPulled() { FlowInterim_Note("GUI_IsControllerPulled"); }
+void GUI_EndOfGameScorecard(int32_t) {
+    FlowInterim_Note("GUI_EndOfGameScorecard");
+}
+void GUI_IsControllerPulled() {
+    FlowInterim_Note("GUI_IsControllerPulled");
+}
 void GUI_ControllerPulled(int32_t controller, int32_t) {
     gFlowInterim.events.push_back({controller, -1, 0, 0});
     FlowInterim_Note("GUI_ControllerPulled");
 }
-bool GUI_ScorecardShowing() { return gFlowInterim.scorecardShowing != 0; }
-bool GM_vGetOffLineShotClock() { return GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK); }
+bool GUI_ScorecardShowing() {
+    return gFlowInterim.scorecardShowing != 0;
+}
+bool GM_vGetOffLineShotClock() {
+    return GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK);
+}
 void ShotClock_Update() {}
 void UI_UpdateMemCardModule() {}
 void UI_SetMovieVariable(const char*, const char*) {}
@@ -231,15 +298,32 @@ void HUD_InterimOnHint(int32_t hint) {
     GO_LeaveLoopRequest() = 1;
 }
 
-// ---- front end ------------------------------------------------------------------------------------------------
-int32_t FE_CurrentScreenNumber() { return gFlowInterim.feScreenNumber; }
-void FE_SetMainMenuState(int32_t state) { gFlowInterim.feScreenNumber = state; }
-int32_t ZifControllerListener_GetActiveController() { return gFlowInterim.activeController; }
-const char* ZifControllerListener_ActiveScreenSignature() { return gFlowInterim.activeScreen; }
-bool CrAS_InTestSwing() { return gFlowInterim.inTestSwing != 0; }
-bool SwapDisc_IsOnDisc() { return gFlowInterim.onDisc != 0; }
-bool SwapDisc_IsDiscTwo() { return gFlowInterim.discTwo != 0; }
-void SwapDisc_ChangeDisc() { FlowInterim_Note("SwapDisc_ChangeDisc"); }
+// ---- front end
+// ------------------------------------------------------------------------------------------------
+int32_t FE_CurrentScreenNumber() {
+    return gFlowInterim.feScreenNumber;
+}
+void FE_SetMainMenuState(int32_t state) {
+    gFlowInterim.feScreenNumber = state;
+}
+int32_t ZifControllerListener_GetActiveController() {
+    return gFlowInterim.activeController;
+}
+const char* ZifControllerListener_ActiveScreenSignature() {
+    return gFlowInterim.activeScreen;
+}
+bool CrAS_InTestSwing() {
+    return gFlowInterim.inTestSwing != 0;
+}
+bool SwapDisc_IsOnDisc() {
+    return gFlowInterim.onDisc != 0;
+}
+bool SwapDisc_IsDiscTwo() {
+    return gFlowInterim.discTwo != 0;
+}
+void SwapDisc_ChangeDisc() {
+    FlowInterim_Note("SwapDisc_ChangeDisc");
+}
 void FE_CrAP_InitCrAPInfo(UserInfo*) {}
 void FE_InterimMainMenuShown() {
     gg.demo = 0;
@@ -248,16 +332,23 @@ void FE_InterimMainMenuShown() {
     DEMO_FrontendDemoMainMenu(1);
 }
 
-// ---- profiles, tours, earnings, statistics ---------------------------------------------------------------------
-void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount) { gFlowInterim.moneyAdded[Slot(profile) & 3] += amount; }
+// ---- profiles, tours, earnings, statistics
+// ---------------------------------------------------------------------
+void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount) {
+    gFlowInterim.moneyAdded[Slot(profile) & 3] += amount;
+}
 void UserInfo_GetLast10HandicapDifferentials(UserInfo* profile, int16_t out[10]) {
     std::memcpy(out, gFlowInterim.differentials[Slot(profile)], 10 * sizeof(int16_t));
 }
 void UserInfo_SetLast10HandicapDifferentials(UserInfo* profile, const int16_t in[10]) {
     std::memcpy(gFlowInterim.differentials[Slot(profile)], in, 10 * sizeof(int16_t));
 }
-void UserInfo_SetHandicap(UserInfo* profile, int16_t handicap) { gFlowInterim.handicap[Slot(profile)] = handicap; }
-int16_t UserInfo_GetHandicap(UserInfo* profile) { return gFlowInterim.handicap[Slot(profile)]; }
+void UserInfo_SetHandicap(UserInfo* profile, int16_t handicap) {
+    gFlowInterim.handicap[Slot(profile)] = handicap;
+}
+int16_t UserInfo_GetHandicap(UserInfo* profile) {
+    return gFlowInterim.handicap[Slot(profile)];
+}
 int32_t UserInfo_GetPar5EagleStat(UserInfo* profile, int32_t table, int32_t index) {
     if (table != 0 || index < 0 || index >= 65) return 0;
     return gFlowInterim.eagles[Slot(profile)][index];
@@ -268,12 +359,24 @@ bool UserInfo_GetTrophyBallAwardInfo(UserInfo* profile, int32_t ball) {
 bool UserInfo_GetVKAMajorAwardInfo(UserInfo* profile, int32_t major) {
     return major >= 0 && major < 5 && gFlowInterim.majors[Slot(profile)][major];
 }
-bool UserInfo_HasTourAwardRecords(UserInfo*) { return true; }
-bool UserInfo_InUse(UserInfo* profile) { return Slot(profile) < 4; }
-bool UserInfo_IsCourseUnlocked(UserInfo*, int32_t) { return false; }
-int32_t UserInfo_EndOfGameAwardCounter(UserInfo*) { return 0; }
-const char* UserInfo_GetUserName(UserInfo* profile) { return gFlowInterim.userName[Slot(profile)]; }
-bool UserInfo_AllowsSaving(UserInfo*) { return true; }
+bool UserInfo_HasTourAwardRecords(UserInfo*) {
+    return true;
+}
+bool UserInfo_InUse(UserInfo* profile) {
+    return Slot(profile) < 4;
+}
+bool UserInfo_IsCourseUnlocked(UserInfo*, int32_t) {
+    return false;
+}
+int32_t UserInfo_EndOfGameAwardCounter(UserInfo*) {
+    return 0;
+}
+const char* UserInfo_GetUserName(UserInfo* profile) {
+    return gFlowInterim.userName[Slot(profile)];
+}
+bool UserInfo_AllowsSaving(UserInfo*) {
+    return true;
+}
 void UserInfo_InitCrAPItemBitArrays(UserInfo*) {}
 void UserInfo_ClearUserFlagBit(UserInfo*, int32_t) {}
 bool UserInfo_GetCreatedCourseInfo(UserInfo*, uint32_t, GM_CreatedCourse* out) {
@@ -284,21 +387,39 @@ bool UserInfo_GetCreatedCourseInfo(UserInfo*, uint32_t, GM_CreatedCourse* out) {
     }
     return true;
 }
-bool UserManager_ProfilePresent(int32_t slot) { return slot >= 0 && slot < 4 && gFlowInterim.profilePresent[slot]; }
-int32_t UserManager_SlotOfPlayer(PlayerNumber_t player) { return player; }
+bool UserManager_ProfilePresent(int32_t slot) {
+    return slot >= 0 && slot < 4 && gFlowInterim.profilePresent[slot];
+}
+int32_t UserManager_SlotOfPlayer(PlayerNumber_t player) {
+    return player;
+}
 UserInfo* UserManager_ProfileOfPlayer(PlayerNumber_t player) {
     return GetUserInfo(static_cast<uint8_t>(player >= 0 && player < 4 ? player : 0xFF));
 }
 void UserManager_SetRestoreSlot(int32_t) {}
 void UserManager_PushValidUsersToBackOfMgr() {}
-bool GameModeDriver_KeepData(GameModeDriver*) { return gFlowInterim.keepData != 0; }
-int32_t GameModeDriverVKATour_GetRounds(int32_t) { return gFlowInterim.tourRounds; }
-bool GameModeDriverVKATour_SaveBlocked(GameModeDriver*) { return false; }
-int32_t SeasonEventID() { return 0; }
+bool GameModeDriver_KeepData(GameModeDriver*) {
+    return gFlowInterim.keepData != 0;
+}
+int32_t GameModeDriverVKATour_GetRounds(int32_t) {
+    return gFlowInterim.tourRounds;
+}
+bool GameModeDriverVKATour_SaveBlocked(GameModeDriver*) {
+    return false;
+}
+int32_t SeasonEventID() {
+    return 0;
+}
 void VKATourSim_SetLiveScore(PlayerNumber_t, int32_t) {}
-int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t, PlayerNumber_t, uint8_t) { return 0; }
-int32_t StarChallenge_CurrentMapEventKind() { return 0; }
-float GameModeOneBall_DistanceThreshold(GameModeBase*) { return 10.0f; }
+int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t, PlayerNumber_t, uint8_t) {
+    return 0;
+}
+int32_t StarChallenge_CurrentMapEventKind() {
+    return 0;
+}
+float GameModeOneBall_DistanceThreshold(GameModeBase*) {
+    return 10.0f;
+}
 void EarningsManager_ClearSpecialSpecialsForHole() {}
 void EarningsManager_ClearSpecialSpecialsForGame() {}
 void EarningsManager_CheckEndOfGameAwards(PlayerNumber_t, int32_t flag) {
@@ -309,8 +430,12 @@ void EarningsManager_CheckShotAwards(PlayerNumber_t) {}
 void EarningsManager_CheckSpecialSpecialsShot(PlayerNumber_t) {}
 void EarningsManager_CheckEndOfHoleAwards(PlayerNumber_t) {}
 void EarningsManager_CheckSpecialSpecialsHoleOut(PlayerNumber_t) {}
-bool EarningsManager_BongoSpecialsWon() { return false; }
-void GM_RecordIndividualRoundStats(PlayerNumber_t) { FlowInterim_Note("GM_RecordIndividualRoundStats"); }
+bool EarningsManager_BongoSpecialsWon() {
+    return false;
+}
+void GM_RecordIndividualRoundStats(PlayerNumber_t) {
+    FlowInterim_Note("GM_RecordIndividualRoundStats");
+}
 void GM_RecordIndividualShotStats(PlayerNumber_t) {}
 void GM_RecordIndividualHoleStats(PlayerNumber_t) {}
 void GM_RecordBonusShotStats(PlayerNumber_t) {}
@@ -322,6 +447,7 @@ void GM_ClearHoleBonusFlags(PlayerNumber_t player) {
     std::memset(bonus + kBonusHoleFlags, 0, 11);
 }
 
-// ---- save games ---------------------------------------------------------------------------------------------------
+// ---- save games
+// ---------------------------------------------------------------------------------------------------
 void MC_MidRoundSaveApplyPreShotOverrides_1() {}
 void MC_MidRoundSaveOverrideStartingHole() {}

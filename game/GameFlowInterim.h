@@ -123,7 +123,8 @@ void GR_ClearViewOrientation(int32_t view);
 void GR_OrientGreenGrid(int32_t view, int32_t putter, const float* ball, const float* target);
 void SW_vDeInitForHole();
 // The dynamic shader object of the trace line (type 5, prelit UV animation).
-void BallTraceLine_InitShaderObject(BallTraceLine* trace, int32_t type, const Allocator& alloc, int32_t points);
+void BallTraceLine_InitShaderObject(BallTraceLine* trace, int32_t type, const Allocator& alloc,
+                                    int32_t points);
 void BallTraceLine_CloseShaderObject(BallTraceLine* trace);
 // The lie class of a course material (0 none).
 uint32_t MaterialLieClass(int32_t material);
@@ -270,9 +271,9 @@ void FE_CrAP_InitCrAPInfo(UserInfo* profile);
 // The title screen's main menu shown: the demo byte cleared and the idle timer armed.
 void FE_InterimMainMenuShown();
 
-// ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------------
-// INTERIM: the profile operations and the user manager (being built), the tour's own operations,
-// earnings and statistics.
+// ---- careers, profiles, records, earnings, statistics (subsystem 17)
+// --------------------------------------- INTERIM: the profile operations and the user manager (being built),
+// the tour's own operations, earnings and statistics.
 void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount);
 void UserInfo_GetLast10HandicapDifferentials(UserInfo* profile, int16_t out[10]);
 void UserInfo_SetLast10HandicapDifferentials(UserInfo* profile, const int16_t in[10]);

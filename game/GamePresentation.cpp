@@ -21,12 +21,15 @@
 
 // Holes where the tee-shot routine and reaction are left out, by tee colour.
 const GM_AnimationExclude gGameModeAnimationExcludes[20] = {
-    {FourCC("ASHB"), 2, {1, 1, 0, 0}},  {FourCC("ASHB"), 11, {1, 0, 0, 0}}, {FourCC("BRAC"), 4, {1, 1, 1, 0}},
-    {FourCC("BRAC"), 15, {0, 1, 0, 0}}, {FourCC("CALD"), 6, {1, 1, 1, 1}},  {FourCC("CALD"), 16, {1, 0, 0, 0}},
-    {FourCC("DUNH"), 2, {0, 0, 1, 1}},  {FourCC("DUNH"), 13, {1, 1, 0, 0}}, {FourCC("ELMS"), 7, {1, 0, 0, 0}},
-    {FourCC("FAIR"), 0, {1, 1, 1, 0}},  {FourCC("FAIR"), 11, {0, 1, 1, 0}}, {FourCC("GLEN"), 3, {1, 0, 0, 0}},
-    {FourCC("GLEN"), 16, {1, 1, 0, 0}}, {FourCC("HARR"), 8, {1, 1, 1, 1}},  {FourCC("IVYB"), 5, {0, 0, 1, 0}},
-    {FourCC("KEST"), 10, {1, 0, 0, 0}}, {FourCC("MARS"), 2, {1, 1, 0, 0}},  {FourCC("MARS"), 12, {0, 1, 0, 0}},
+    {FourCC("ASHB"), 2, {1, 1, 0, 0}},  {FourCC("ASHB"), 11, {1, 0, 0, 0}},
+    {FourCC("BRAC"), 4, {1, 1, 1, 0}},  {FourCC("BRAC"), 15, {0, 1, 0, 0}},
+    {FourCC("CALD"), 6, {1, 1, 1, 1}},  {FourCC("CALD"), 16, {1, 0, 0, 0}},
+    {FourCC("DUNH"), 2, {0, 0, 1, 1}},  {FourCC("DUNH"), 13, {1, 1, 0, 0}},
+    {FourCC("ELMS"), 7, {1, 0, 0, 0}},  {FourCC("FAIR"), 0, {1, 1, 1, 0}},
+    {FourCC("FAIR"), 11, {0, 1, 1, 0}}, {FourCC("GLEN"), 3, {1, 0, 0, 0}},
+    {FourCC("GLEN"), 16, {1, 1, 0, 0}}, {FourCC("HARR"), 8, {1, 1, 1, 1}},
+    {FourCC("IVYB"), 5, {0, 0, 1, 0}},  {FourCC("KEST"), 10, {1, 0, 0, 0}},
+    {FourCC("MARS"), 2, {1, 1, 0, 0}},  {FourCC("MARS"), 12, {0, 1, 0, 0}},
     {FourCC("NORT"), 17, {1, 1, 1, 0}}, {FourCC("SNDP"), 9, {1, 0, 0, 1}},
 };
 
@@ -39,9 +42,15 @@ constexpr int32_t kLieClassGreen = 3;
 constexpr int32_t kLieClassWater = 7;
 constexpr int32_t kLieClassOcean = 16;
 
-bool ValidPlayer(PlayerNumber_t p) { return p >= 0 && p < 4; }
-GameModeBase* Mode() { return GameMgr()->GetGameMode(); }
-IGameData* Data() { return GameMgr()->GetGameData(); }
+bool ValidPlayer(PlayerNumber_t p) {
+    return p >= 0 && p < 4;
+}
+GameModeBase* Mode() {
+    return GameMgr()->GetGameMode();
+}
+IGameData* Data() {
+    return GameMgr()->GetGameData();
+}
 
 bool Excluded(PlayerNumber_t player) {
     const uint32_t id = GM_GetCurrentCourseID();
@@ -52,7 +61,9 @@ bool Excluded(PlayerNumber_t player) {
     return false;
 }
 
-bool Chance(uint32_t percent) { return Misc_RandFunc(RANDOM_CORE) % 100 < percent; }
+bool Chance(uint32_t percent) {
+    return Misc_RandFunc(RANDOM_CORE) % 100 < percent;
+}
 
 int32_t HoleStrokes(GamePlayer* gp) {
     const int32_t i = Data()->GetCurrentHoleIndex();
@@ -78,8 +89,8 @@ int32_t GM_DoPreshotAnimation(PlayerNumber_t player) {
         return 2;
     }
     if (gp->shot.club < 9) return 0;
-    if (Ter_CheckObjectAndHazardObstruction(gp->shot.ball.position, PreShotObstructionDistance(), 0, 1, 4.0f, 1,
-                                            0.577f))
+    if (Ter_CheckObjectAndHazardObstruction(gp->shot.ball.position, PreShotObstructionDistance(), 0, 1, 4.0f,
+                                            1, 0.577f))
         return 0;
     return Chance(85) ? 2 : 0;
 }
@@ -91,7 +102,8 @@ bool GM_ShowPostShotAnimation(PlayerNumber_t player) {
     GamePlayer* gp = GetGamePlayer(player);
     GameModeBase* mode = Mode();
     const int32_t t = Emotion_GetPredictedEmotionAnimationType(player);
-    if (!mode || mode->GetPostShotAnimationMode() == 0 || GameMgr()->DEPRECATED_GetGameModeID() == kModeOneBall)
+    if (!mode || mode->GetPostShotAnimationMode() == 0 ||
+        GameMgr()->DEPRECATED_GetGameModeID() == kModeOneBall)
         return false;
     if (gp->shot.ball.previousMaterial == kTeedMaterial) {
         if (Excluded(player) || gg.teeColour[player] == 3 || Character_GetSwingKind(gp->character) == 11)
@@ -142,16 +154,23 @@ bool GM_ShowPostShotAnimation(PlayerNumber_t player) {
     if (gp->replayWord & 1) return Character_GetStoredReaction(gp->character);
     const bool putt = gp->shot.club == kGMPutter;
     switch (t) {
-        case 0: return Chance(putt ? 80 : 35);
-        case 1: return Chance(100);
-        case 2: return true;
-        case 3: return Chance(70);
-        case 4: return Chance(90);
-        default: return Chance(50);
+        case 0:
+            return Chance(putt ? 80 : 35);
+        case 1:
+            return Chance(100);
+        case 2:
+            return true;
+        case 3:
+            return Chance(70);
+        case 4:
+            return Chance(90);
+        default:
+            return Chance(50);
     }
 }
 
-// ---- score message on hole-out ------------------------------------------------------------------------------
+// ---- score message on hole-out
+// ------------------------------------------------------------------------------
 
 void GM_CheckBallForUIHints(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
@@ -228,7 +247,8 @@ bool GM_ChooseRemoveBallState(PlayerNumber_t player) {
     return false;
 }
 
-// ---- in-hole sequence ----------------------------------------------------------------------------------------
+// ---- in-hole sequence
+// ----------------------------------------------------------------------------------------
 
 void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
@@ -236,7 +256,8 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
     GameModeBase* mode = Mode();
     gUserCanOpenKeyboard = 0;
     const int32_t view = gp->viewIndex;
-    CameraController_t* cc = view >= 0 && view < VC_NUM_VIEWS ? &gViewControllers[view].sCameraController : nullptr;
+    CameraController_t* cc =
+        view >= 0 && view < VC_NUM_VIEWS ? &gViewControllers[view].sCameraController : nullptr;
     const int32_t fade = cc ? cc->m_Settings.m_FadeState : CAMFADE_NONE;
     const bool tapIn = gp->flagBytes[kFlagTapIn] != 0;
 
@@ -255,7 +276,8 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
 
     if (animBusy || hudBusy) {
         if (!PLR_IsHumanController(gp->shot.controller)) return;
-        const int32_t ch = gp->shot.controller >= 0 && gp->shot.controller < kInputChannels ? gp->shot.controller : 0;
+        const int32_t ch =
+            gp->shot.controller >= 0 && gp->shot.controller < kInputChannels ? gp->shot.controller : 0;
         const uint32_t pad = Input_ReadControlPad(ch);
         auto pressed = [&](int32_t fn) { return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 0)) != 0; };
         auto held = [&](int32_t fn) { return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 1)) != 0; };

@@ -34,14 +34,22 @@ constexpr int32_t kLieClassWater = 7;
 constexpr int32_t kLieClassOcean = 16;
 constexpr int32_t kCameraEventPenalty = 6;
 
-GameModeBase* Mode() { return GameMgr()->GetGameMode(); }
-IGameData* Data() { return GameMgr()->GetGameData(); }
-bool ValidPlayer(PlayerNumber_t p) { return p >= 0 && p < 4; }
+GameModeBase* Mode() {
+    return GameMgr()->GetGameMode();
+}
+IGameData* Data() {
+    return GameMgr()->GetGameData();
+}
+bool ValidPlayer(PlayerNumber_t p) {
+    return p >= 0 && p < 4;
+}
 int32_t HoleIndex() {
     const int32_t i = Data()->GetCurrentHoleIndex();
     return i >= 0 && i < kRoundHoles ? i : -1;
 }
-int32_t ModeType() { return GameMgr()->DEPRECATED_GetGameModeID(); }
+int32_t ModeType() {
+    return GameMgr()->DEPRECATED_GetGameModeID();
+}
 
 bool TourSeasonRound() {
     GameModeDriverManager* m = GameModeDriverManager::ms_Singleton;
@@ -66,7 +74,9 @@ void PostPenaltyCameraEvent(GamePlayer* gp, PlayerNumber_t player) {
                                    static_cast<CameraEvent_e>(kCameraEventPenalty), player);
 }
 
-uint8_t* BonusBytes(GamePlayer* gp) { return const_cast<uint8_t*>(gp->GetGolferBonus()); }
+uint8_t* BonusBytes(GamePlayer* gp) {
+    return const_cast<uint8_t*>(gp->GetGolferBonus());
+}
 
 // Sets the ball up at the tee as hole set-up does.
 void SetUpBallAtTee(PlayerNumber_t p) {
@@ -120,7 +130,8 @@ float GM_DistanceToCup(const float* position) {
 
 bool GM_IsBallOOB(const PhysicsBall_t* ball) {
     if (!ball) return false;
-    return !Ter_PointInOOBNetwork(ball->position) || ball->motionState == kBallLost || ball->lie == kGMLieOutOfBounds;
+    return !Ter_PointInOOBNetwork(ball->position) || ball->motionState == kBallLost ||
+           ball->lie == kGMLieOutOfBounds;
 }
 
 bool GM_IsShotOverLimit(PlayerNumber_t, int32_t strokes) {
@@ -170,11 +181,13 @@ bool GM_CanPlayerTapIn(PlayerNumber_t player) {
 
 bool GM_RenderBallTarget(PlayerNumber_t player) {
     GameModeBase* mode = Mode();
-    const bool on = GOLFERSTATE_GetCurrentState(player) == kStatePlaceBall || (mode && mode->RenderBallTarget(player));
+    const bool on =
+        GOLFERSTATE_GetCurrentState(player) == kStatePlaceBall || (mode && mode->RenderBallTarget(player));
     return on && ModeType() != kModeStarChallenge;
 }
 
-// ---- penalties ---------------------------------------------------------------------------------------------
+// ---- penalties
+// ---------------------------------------------------------------------------------------------
 
 bool GM_CheckForBallOOB(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return false;
@@ -219,13 +232,15 @@ bool GM_CheckForBallOOB(PlayerNumber_t player) {
         UpdateTourLiveScore(player, kGMShotLimit);
         return false;
     }
-    const int32_t message = (lieClass == kLieClassWater || lieClass == kLieClassOcean) ? 13 : (hazard ? 34 : 2);
+    const int32_t message =
+        (lieClass == kLieClassWater || lieClass == kLieClassOcean) ? 13 : (hazard ? 34 : 2);
     GM_PostShotMessage(player, message, 0.0f);
     PostPenaltyCameraEvent(gp, player);
     return true;
 }
 
-// ---- stroke bookkeeping -------------------------------------------------------------------------------------
+// ---- stroke bookkeeping
+// -------------------------------------------------------------------------------------
 
 void GM_PlayerTookShot(PlayerNumber_t player) {
     if (!ValidPlayer(player)) {
@@ -323,10 +338,12 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
     GM_RecordBonusShotStats(player);
 
     Diag_Verbose("shot player %d hole %d strokes %d lie %d", static_cast<int>(player), static_cast<int>(hole),
-                    hole >= 0 ? static_cast<int>(gp->hole.strokes[hole]) : 0, static_cast<int>(gp->shot.ball.lie));
+                 hole >= 0 ? static_cast<int>(gp->hole.strokes[hole]) : 0,
+                 static_cast<int>(gp->shot.ball.lie));
 }
 
-// ---- moving a ball by rule ---------------------------------------------------------------------------------
+// ---- moving a ball by rule
+// ---------------------------------------------------------------------------------
 
 void GM_ReplaceOOBBall(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
@@ -483,8 +500,8 @@ void GM_MovePlayerToBall(PlayerNumber_t player) {
     if (!tgd) return;
     float support = -65536.125f;
     float cover = -65536.125f;
-    Ter_GetSupportingAndCoveringGroundTriangles(tgd, gp->shot.startPosition, nullptr, &support, nullptr, nullptr,
-                                                &cover, nullptr);
+    Ter_GetSupportingAndCoveringGroundTriangles(tgd, gp->shot.startPosition, nullptr, &support, nullptr,
+                                                nullptr, &cover, nullptr);
     const float ballY = gp->shot.ball.position[1];
     const bool hasCover = cover > -60000.0f;
     const bool hasSupport = support > -60000.0f;

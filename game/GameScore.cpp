@@ -29,11 +29,21 @@ constexpr int32_t kModeStarChallenge = 28;
 constexpr int16_t kNoHandicap = 37;
 constexpr int16_t kEmptyDifferential = 199;
 
-GameModeBase* Mode() { return GameMgr()->GetGameMode(); }
-IGameData* Data() { return GameMgr()->GetGameData(); }
-int32_t ModeType() { return GameMgr()->DEPRECATED_GetGameModeID(); }
-bool ValidPlayer(PlayerNumber_t p) { return p >= 0 && p < 4; }
-bool MatchKind(int32_t scoreType) { return scoreType == 1 || scoreType == 3; }
+GameModeBase* Mode() {
+    return GameMgr()->GetGameMode();
+}
+IGameData* Data() {
+    return GameMgr()->GetGameData();
+}
+int32_t ModeType() {
+    return GameMgr()->DEPRECATED_GetGameModeID();
+}
+bool ValidPlayer(PlayerNumber_t p) {
+    return p >= 0 && p < 4;
+}
+bool MatchKind(int32_t scoreType) {
+    return scoreType == 1 || scoreType == 3;
+}
 
 // A handicapped game that takes the allowances off the stroke total (not the match kinds).
 bool NetStrokeGame() {
@@ -46,11 +56,15 @@ int32_t RoundHolePar(int32_t i) {
     return GM_GetHolePar(d->HasCourseKind() ? d->roundCourse[i] : d->currentCourse, d->roundHole[i]);
 }
 
-int32_t Round(float v) { return static_cast<int32_t>(v < 0.0f ? v - 0.5f : v + 0.5f); }
+int32_t Round(float v) {
+    return static_cast<int32_t>(v < 0.0f ? v - 0.5f : v + 0.5f);
+}
 
 }  // namespace
 
-int32_t& GM_Putts(GamePlayer* player, int32_t index) { return player->hole.counters[0][index]; }
+int32_t& GM_Putts(GamePlayer* player, int32_t index) {
+    return player->hole.counters[0][index];
+}
 
 // ---- allowances ----------------------------------------------------------------------------------------
 
@@ -102,7 +116,9 @@ int32_t GM_GetPlayerRoundScoreThroughHole(PlayerNumber_t player, int32_t n) {
     return total;
 }
 
-int32_t GM_GetPlayerRoundScore(PlayerNumber_t player) { return GM_GetPlayerRoundScoreThroughHole(player, 18); }
+int32_t GM_GetPlayerRoundScore(PlayerNumber_t player) {
+    return GM_GetPlayerRoundScoreThroughHole(player, 18);
+}
 
 int32_t GM_GetPlayerStrokeRoundScoreThroughHole(PlayerNumber_t player, int32_t n, int32_t* allowances) {
     int32_t total = 0;
@@ -219,7 +235,8 @@ void GM_ClearDataForNewGame() {
         for (int32_t i = 0; i < kRoundHoles; ++i)
             if (!d->IsHoleSelected(i)) full = false;
     }
-    if ((d->IsCustomCourse() && full) || d->IsGala18Course() || d->IsRandomCourse() || d->IsCompilationCourse()) {
+    if ((d->IsCustomCourse() && full) || d->IsGala18Course() || d->IsRandomCourse() ||
+        d->IsCompilationCourse()) {
         ComputeHoleRanks(d);
     } else {
         for (int32_t i = 0; i < kRoundHoles; ++i) {
@@ -244,7 +261,8 @@ void GM_ClearDataForNewGame() {
     if (GameModeBase* mode = Mode()) mode->m_wagerPlayer = 4;
 }
 
-// ---- the player's handicap ----------------------------------------------------------------------------------
+// ---- the player's handicap
+// ----------------------------------------------------------------------------------
 
 void GM_UpdateHandicaps(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
@@ -313,7 +331,8 @@ void GM_UpdateHandicaps(PlayerNumber_t player) {
     UserInfo_SetHandicap(profile, static_cast<int16_t>(handicap));
 }
 
-// ---- par-5 eagles -------------------------------------------------------------------------------------------
+// ---- par-5 eagles
+// -------------------------------------------------------------------------------------------
 
 // Five par 5s on each course of the course list (the one-hole course has none): indices 0 to 64, one run
 // per course, ascending with the hole.
@@ -357,7 +376,8 @@ bool GM_EagledAllPar5OnCourse(uint32_t courseId, UserInfo* profile) {
     return any;
 }
 
-// ---- progress and records ------------------------------------------------------------------------------------
+// ---- progress and records
+// ------------------------------------------------------------------------------------
 
 float GM_GetBonusProgress(UserInfo* profile) {
     if (!profile) return 0.0f;
@@ -391,7 +411,8 @@ namespace {
 constexpr uint32_t kRecordEntrySize = 20;
 int32_t RecordScore(uint32_t entry) {
     const uint8_t* b = gg.records + entry * kRecordEntrySize;
-    return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
+    return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                                b[3]);
 }
 // Names are compared within their 16 bytes: a full-length name has no terminator.
 bool RecordNameIs(uint32_t entry, const char* name) {
@@ -419,13 +440,15 @@ int32_t GM_vGetAllTimeRecordsHeld(UserInfo* profile) {
         bool counts = false;
         for (uint32_t t = 0; t < 3 && !counts; ++t)
             for (uint32_t e = 0; e < 15 && !counts; ++e)
-                if (RecordNameIs(base + e, name) && RecordScore(base + e) >= RecordScore(base + t * 5)) counts = true;
+                if (RecordNameIs(base + e, name) && RecordScore(base + e) >= RecordScore(base + t * 5))
+                    counts = true;
         if (counts) ++held;
     }
     return held;
 }
 
-// ---- small queries -------------------------------------------------------------------------------------------
+// ---- small queries
+// -------------------------------------------------------------------------------------------
 
 bool GM_IsTeamMode() {
     const int32_t t = ModeType();
@@ -467,7 +490,8 @@ bool GM_MidRoundSaveAllowed() {
     GameModeDriverManager* m = GameModeDriverManager::ms_Singleton;
     GameModeDriver* drv = m ? m->GetGameModeDriver() : nullptr;
     void* out = nullptr;
-    if (drv && drv->QueryInterface(GM_DRIVER_TOUR, out) && GameModeDriverVKATour_SaveBlocked(drv)) return false;
+    if (drv && drv->QueryInterface(GM_DRIVER_TOUR, out) && GameModeDriverVKATour_SaveBlocked(drv))
+        return false;
     GameModeBase* mode = Mode();
     IGameData* d = Data();
     if (!mode || GetGamePlayerCount() != 1) return false;
@@ -489,16 +513,34 @@ bool GM_MidRoundSaveAllowed() {
     return !d->HasCourseKind();
 }
 
-bool GM_Currently_TutorialMode() { return ModeType() == kModeTutorial; }
+bool GM_Currently_TutorialMode() {
+    return ModeType() == kModeTutorial;
+}
 void GM_PlayNowMode_RegisterStreamClients() {}
 void GM_PlayNowMode_UnRegisterStreamClients() {}
-bool GM_GetPlayNow_ObjectivesShown() { return false; }
+bool GM_GetPlayNow_ObjectivesShown() {
+    return false;
+}
 void GM_PlayNow_SetUserQuit() {}
-int32_t GM_GetPlayNow_FirstScenario() { return 0; }
-int32_t GM_PlayNowMode_UI_GolferScore() { return 0; }
-int32_t GM_PlayNowMode_UI_MedalScore() { return 0; }
-bool GM_PlayNow_UseMarkerPosition() { return false; }
-int32_t GM_GetPlayNow_HolesLeft() { return 0; }
-int32_t GM_PlayNowMode_GetCurrentScenarioGroup() { return 0; }
-bool GM_Currently_PlayNowMode() { return false; }
+int32_t GM_GetPlayNow_FirstScenario() {
+    return 0;
+}
+int32_t GM_PlayNowMode_UI_GolferScore() {
+    return 0;
+}
+int32_t GM_PlayNowMode_UI_MedalScore() {
+    return 0;
+}
+bool GM_PlayNow_UseMarkerPosition() {
+    return false;
+}
+int32_t GM_GetPlayNow_HolesLeft() {
+    return 0;
+}
+int32_t GM_PlayNowMode_GetCurrentScenarioGroup() {
+    return 0;
+}
+bool GM_Currently_PlayNowMode() {
+    return false;
+}
 void SCORE_DEBUG(const char*, ...) {}

@@ -44,16 +44,24 @@ constexpr float kScreenH = 496.0f;
 constexpr float kArrowWidth = 84.0f;
 constexpr float kArrowHeight = 64.0f;
 
-bool ValidPlayer(PlayerNumber_t p) { return p >= 0 && p < 4; }
+bool ValidPlayer(PlayerNumber_t p) {
+    return p >= 0 && p < 4;
+}
 
 int32_t Channel(GamePlayer* gp) {
     const int32_t c = gp->shot.controller;
     return c >= 0 && c < kInputChannels ? c : 0;
 }
-bool Pressed(uint32_t pad, int32_t fn) { return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 0)) != 0; }
-bool Held(uint32_t pad, int32_t fn) { return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 1)) != 0; }
+bool Pressed(uint32_t pad, int32_t fn) {
+    return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 0)) != 0;
+}
+bool Held(uint32_t pad, int32_t fn) {
+    return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 1)) != 0;
+}
 
-bool InRect(const GM_Rect& r, float x, float y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool InRect(const GM_Rect& r, float x, float y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 // Builds the three rectangles on first use and whenever the display's width ratio changes.
 void UpdateRects() {
@@ -62,8 +70,8 @@ void UpdateRects() {
     width_ratio = ratio;
     const CameraTuningVars_t& t = CameraTuning_Get();
     center_target_arrow4 = {0.5f * (kScreenW - kScreenW * ratio), 0.0f, kScreenW, kScreenH};
-    leftright_deadzone = {256.0f - kArrowWidth * t.m_CursorAimSpeed, 0.0f, 256.0f + kArrowWidth * t.m_CursorAimSpeed,
-                          kScreenH};
+    leftright_deadzone = {256.0f - kArrowWidth * t.m_CursorAimSpeed, 0.0f,
+                          256.0f + kArrowWidth * t.m_CursorAimSpeed, kScreenH};
     forwardback_deadzone = {0.0f, 248.0f - kArrowHeight * t.m_CursorAimSpeedFast, kScreenW,
                             248.0f + kArrowHeight * t.m_CursorAimSpeedFast};
 }
@@ -90,8 +98,8 @@ void TargetPicked(PlayerNumber_t player) {
             GamePlayer* ap = GetGamePlayer(active);
             const uint32_t lieClass = MaterialLieClass(ap->shot.ball.currentMaterial);
             const bool putter = ap->shot.club == kGMPutter;
-            const bool chipOnGreen =
-                ap->shot.shotType == 2 && (lieClass == 3 || lieClass == 4 || lieClass == 12 || lieClass == 18);
+            const bool chipOnGreen = ap->shot.shotType == 2 &&
+                                     (lieClass == 3 || lieClass == 4 || lieClass == 12 || lieClass == 18);
             if (putter || chipOnGreen) {
                 GR_ClearViewOrientation(view);
                 float target[4] = {};
@@ -112,9 +120,9 @@ void TargetPicked(PlayerNumber_t player) {
 
 }  // namespace
 
-const float gClubMovementModifiers[26] = {1.0f,  1.0f, 1.0f,  1.0f, 1.0f,  1.0f, 1.0f, 1.0f, 1.0f,
+const float gClubMovementModifiers[26] = {1.0f,  1.0f, 1.0f,  1.0f, 1.0f,  1.0f, 1.0f,  1.0f, 1.0f,
                                           0.95f, 0.9f, 0.85f, 0.8f, 0.75f, 0.7f, 0.65f, 0.6f, 0.55f,
-                                          0.5f,  0.5f, 0.5f,  0.5f, 0.5f,  0.5f, 0.5f, 0.5f};
+                                          0.5f,  0.5f, 0.5f,  0.5f, 0.5f,  0.5f, 0.5f,  0.5f};
 uint8_t g_AllowTargetingMarkerMovement = 1;
 GM_Rect center_target_arrow4 = {};
 GM_Rect leftright_deadzone = {};
@@ -202,7 +210,8 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
                 GM_RaiseEvent(player, kEventNextShotType);
                 pad &= ~Input_uiMap(static_cast<PadButtons_e>(kFnShotType), 0);
                 Input_SetControlPad(ch, pad);
-                if (Character_GetSwingCameraField(gp->character) == 2) GolfCamera_vSwitchToDefaultSwingCamera(player);
+                if (Character_GetSwingCameraField(gp->character) == 2)
+                    GolfCamera_vSwitchToDefaultSwingCamera(player);
                 changed = true;
             }
         }

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> Picture() {
@@ -66,11 +66,12 @@ TEST(DemoRun, IdleFrontEndPlaysTheDemoAndAButtonPressEndsIt) {
     WriteFile(root / "disc/data/hbttn2/loading.tpl", Picture());
     WriteFile(root / "disc/data/StmFiles/startup.gcb", StartupStream());
     // A press ends the strap notice; then nothing until well into the demo, where A is held.
-    std::ofstream(root / "input.txt") << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n"
-                                         "frame 2700\nsample 0 buttons=a\nframe 2900\nsample 0 buttons=none\n";
+    std::ofstream(root / "input.txt")
+        << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n"
+           "frame 2700\nsample 0 buttons=a\nframe 2900\nsample 0 buttons=none\n";
     std::string out;
-    const int status = Korvo("--disc " + (root / "disc").string() + " --input " + (root / "input.txt").string() +
-                                 " --frames 2950 --verbose",
+    const int status = Korvo("--disc " + (root / "disc").string() + " --input " +
+                                 (root / "input.txt").string() + " --frames 2950 --verbose",
                              &out);
     fs::remove_all(root);
     EXPECT_EQ(status, 0) << out;

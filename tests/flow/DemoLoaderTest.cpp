@@ -191,7 +191,8 @@ TEST_F(DemoTest, TheIdleTimerIsArmedOnlyOnTheTitleScreen) {
     EXPECT_EQ(FrontEndDemoTimer, 0);
 }
 
-// ---- the hole loader ---------------------------------------------------------------------------------------
+// ---- the hole loader
+// ---------------------------------------------------------------------------------------
 
 class LoaderTest : public FlowTest {
 protected:
@@ -223,12 +224,21 @@ TEST_F(LoaderTest, LoadRunsInOrderAndEndsWithTheHoleStartEvent) {
     HoleLoader_vLoadQueuedHole();
     EXPECT_TRUE(HoleLoader_IsHoleLoaded());
     EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
-    const char* order[] = {"GTU_OpenCache()", "OpenTraceLine()", "CrACDBManager_InitForHole()",
-                           "TG_vSetCurrentTextureGroupClass(TG_CLASS_HOLE)", "StreamManager::StreamFiles(kStreamHole)",
-                           "HoleLoader_PostHoleInit()", "Kernel_SetCurrentActorPool(1)", "BreakLine_InitForHole()",
-                           "GM_InitForHole()", "Character_PreHoleInit()", "PsBallFx_InitForHole()",
-                           "Shadow_InitForHole()", "GOLFERSTATE_Push(kStateInitialFlyBy, honour)",
-                           "EVENT_BeginHole(golfer, 0, -1)", "StaticCam_ParseStaticCameras()"};
+    const char* order[] = {"GTU_OpenCache()",
+                           "OpenTraceLine()",
+                           "CrACDBManager_InitForHole()",
+                           "TG_vSetCurrentTextureGroupClass(TG_CLASS_HOLE)",
+                           "StreamManager::StreamFiles(kStreamHole)",
+                           "HoleLoader_PostHoleInit()",
+                           "Kernel_SetCurrentActorPool(1)",
+                           "BreakLine_InitForHole()",
+                           "GM_InitForHole()",
+                           "Character_PreHoleInit()",
+                           "PsBallFx_InitForHole()",
+                           "Shadow_InitForHole()",
+                           "GOLFERSTATE_Push(kStateInitialFlyBy, honour)",
+                           "EVENT_BeginHole(golfer, 0, -1)",
+                           "StaticCam_ParseStaticCameras()"};
     int last = -1;
     for (const char* step : order) {
         const int at = log.Find(step);
@@ -250,10 +260,11 @@ TEST_F(LoaderTest, ClubHouseSetsUpAndClosesLessAndKeepsOverflowBlocksForItsNextH
     {
         StepLog log(&LoaderRuns);
         HoleLoader_vLoadQueuedHole();
-        for (const char* absent : {"CrACDBManager_InitForHole()", "BreakLine_InitForHole()", "DynObj_InitForHole()",
-                                   "Character_PreHoleInit()", "PsBallFx_InitForHole()", "Shadow_InitForHole()",
-                                   "CrACSliderMgr_InitForHole()", "GR_vInitForHole()", "Gaud_InitHole()",
-                                   "GOLFERSTATE_Push(kStateInitialFlyBy, honour)", "EVENT_BeginHole(golfer, 0, -1)"})
+        for (const char* absent :
+             {"CrACDBManager_InitForHole()", "BreakLine_InitForHole()", "DynObj_InitForHole()",
+              "Character_PreHoleInit()", "PsBallFx_InitForHole()", "Shadow_InitForHole()",
+              "CrACSliderMgr_InitForHole()", "GR_vInitForHole()", "Gaud_InitHole()",
+              "GOLFERSTATE_Push(kStateInitialFlyBy, honour)", "EVENT_BeginHole(golfer, 0, -1)"})
             EXPECT_FALSE(log.Has(absent)) << absent;
     }
     void* block = SD_Alloc(64);

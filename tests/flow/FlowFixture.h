@@ -45,7 +45,9 @@ public:
         return true;
     }
     void LoadHole() override { log.push_back("LoadHole"); }
-    void EndTurnEndHoleNotGame(PlayerNumber_t p) override { log.push_back("EndTurnEndHoleNotGame " + std::to_string(p)); }
+    void EndTurnEndHoleNotGame(PlayerNumber_t p) override {
+        log.push_back("EndTurnEndHoleNotGame " + std::to_string(p));
+    }
     void Mulligan(PlayerNumber_t p) override { log.push_back("Mulligan " + std::to_string(p)); }
     void RestartHole() override { log.push_back("RestartHole"); }
     void Update() override { log.push_back("Update"); }
@@ -88,8 +90,8 @@ protected:
         gg.numberOfPlayers = 1;
         Ter_NumOOBNetworks = Ter_NumFreeDropNetworks = Ter_NumHazardNetworks = 0;
         Ter_bFoundCupGeometry = false;
-        // Material 0: fairway, a ball may rest there; 1: water, a penalty area; 2: rough that is a penalty area
-        // inside a hazard polygon.
+        // Material 0: fairway, a ball may rest there; 1: water, a penalty area; 2: rough that is a penalty
+        // area inside a hazard polygon.
         terrain_fixture::SetMaterials(materials_, {{2, 1, 0.5f}, {7, 2, 0.5f}, {5, 3, 0.5f}});
         LoadPlainCourses(2);
         IGameData& d = game();

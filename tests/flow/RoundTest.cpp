@@ -134,8 +134,9 @@ TEST_F(FlowTest, ComputerConcedesAfterThreePenaltiesOrFourStrokesBehindAPlayerOn
         int8_t penalties;
         int32_t mine, theirs, theirLie;
         bool concedes;
-    } cases[] = {{3, 2, 2, 0, true},  {2, 2, 2, 0, false}, {0, 6, 2, kGMLieGreen, true},
-                 {0, 5, 2, kGMLieGreen, false}, {0, 6, 2, 0, false}, {0, 6, 2, kGMLieInCup, true}};
+    } cases[] = {{3, 2, 2, 0, true},           {2, 2, 2, 0, false},
+                 {0, 6, 2, kGMLieGreen, true}, {0, 5, 2, kGMLieGreen, false},
+                 {0, 6, 2, 0, false},          {0, 6, 2, kGMLieInCup, true}};
     for (const Case& c : cases) {
         GM_PenaltyCount(0) = c.penalties;
         P(0).hole.strokes[0] = c.mine;

@@ -193,3 +193,18 @@ TEST_F(FlowTest, ReplacedPenaltyBallIsTeedAgainWhenTheShotWasFromTheTee) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowTest, VerboseOutputWritesTheRoundLogLineOfEveryShot) {
+    Diag_SetVerbose(true);
+    DiagCapture capture;
+    P(0).hole.strokes[2] = 1;
+    game().currentHoleIndex = 2;
+    P(0).shot.ball.position[0] = 40.0f;
+    GM_PlayerTookShot(0);
+    Diag_SetVerbose(false);
+    EXPECT_TRUE(capture.contains("shot player 0 hole 2 strokes 2 lie 0"));
+}
+
+}  // namespace

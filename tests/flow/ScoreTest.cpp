@@ -12,10 +12,11 @@ TEST_F(FlowTest, MatchHandicapAllowancesByRankAndNine) {
         int32_t index;
         int16_t strokes;
     } cases[] = {
-        {5, 0, 1}, {5, 4, 1}, {5, 5, 0}, {5, 17, 0},      // ranks 1-5 get a stroke
+        {5, 0, 1},  {5, 4, 1},  {5, 5, 0},  {5, 17, 0},   // ranks 1-5 get a stroke
         {20, 0, 2}, {20, 1, 2}, {20, 2, 1}, {20, 17, 1},  // every hole 1, ranks 1 and 2 a second
         {5, 20, 5},                                       // the whole round
-        {5, 18, 2}, {5, 19, 3},  // plain pars: front 36, back 36, not lower: the back nine takes the odd stroke
+        {5, 18, 2}, {5, 19, 3},  // plain pars: front 36, back 36, not lower: the back nine takes the odd
+                                 // stroke
         {4, 18, 2}, {4, 19, 2},
     };
     for (const Case& c : cases) {
@@ -29,9 +30,9 @@ TEST_F(FlowTest, HandicapFromTheLastRounds) {
         std::vector<int16_t> recorded;  // newest first, before this round
         int16_t expected;
     } cases[] = {
-        {{}, 37},                                            // none: no handicap yet (after this round: one)
-        {{10, 20}, 15},                                      // with this round's 15: three rounds averaged
-        {{3, 3, 9, 9, 9, 9, 9, 9, 9}, 7},                    // the five lowest, ties both counted
+        {{}, 37},                          // none: no handicap yet (after this round: one)
+        {{10, 20}, 15},                    // with this round's 15: three rounds averaged
+        {{3, 3, 9, 9, 9, 9, 9, 9, 9}, 7},  // the five lowest, ties both counted
     };
     mode_.m_matchHandicaps[0] = 0;
     game().scoreType = 0;
@@ -128,7 +129,9 @@ TEST_F(FlowTest, RecordBookNamesAreComparedWithinTheirSixteenBytes) {
 }
 
 // A ball that never stops by itself.
-int32_t NeverStops(PhysicsBall_t*, int32_t) { return 0; }
+int32_t NeverStops(PhysicsBall_t*, int32_t) {
+    return 0;
+}
 // A ball that stops on its second step.
 int32_t StopsOnSecondStep(PhysicsBall_t* ball, int32_t) {
     if (++ball->stepCount < 2) return 0;
@@ -141,7 +144,8 @@ TEST_F(FlowTest, LookAheadStepsThePredictedBallWithinItsBudgetAndRaisesOnePredic
     P(0).shot.ball.motionState = P(0).predictedBall.motionState = kBallFlying;
     EXPECT_TRUE(GM_SimulateBallMovement(0));
     // One step of the ball in play; under the virtual clock each look-ahead step is charged a fixed share.
-    const int32_t expected = 1 + static_cast<int32_t>((kLookAheadBudgetMs - kLookAheadFloorMs) / kLookAheadVirtualStepMs);
+    const int32_t expected =
+        1 + static_cast<int32_t>((kLookAheadBudgetMs - kLookAheadFloorMs) / kLookAheadVirtualStepMs);
     EXPECT_NEAR(gFlowInterim.simulateSteps, expected, 1);
     EXPECT_EQ(P(0).predictedBall.flags & 0x200u, 0u);
 
@@ -220,8 +224,8 @@ TEST_F(FlowTest, CustomHolesNamingNoTableCourseOrNoHoleAreDeselected) {
         gFlowInterim.createdCourse.holes[i] = static_cast<int8_t>(17 - i);
         gFlowInterim.createdCourse.courses[i] = i % 2;
     }
-    gFlowInterim.createdCourse.holes[3] = -1;     // no hole chosen
-    gFlowInterim.createdCourse.courses[5] = 7;    // beyond the two table courses
+    gFlowInterim.createdCourse.holes[3] = -1;   // no hole chosen
+    gFlowInterim.createdCourse.courses[5] = 7;  // beyond the two table courses
     GM_SetupCustomHoleSelection();
     EXPECT_EQ(game().roundHole[0], 17);
     EXPECT_EQ(game().roundCourse[1], 1);
