@@ -271,9 +271,9 @@ void FE_CrAP_InitCrAPInfo(UserInfo* profile);
 // The title screen's main menu shown: the demo byte cleared and the idle timer armed.
 void FE_InterimMainMenuShown();
 
-// ---- careers, profiles, records, earnings, statistics (subsystem 17)
-// --------------------------------------- INTERIM: the profile operations and the user manager (being built),
-// the tour's own operations, earnings and statistics.
+// ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------
+// INTERIM: the profile operations and the user manager (being built), the tour's own operations,
+// earnings and statistics.
 void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount);
 void UserInfo_GetLast10HandicapDifferentials(UserInfo* profile, int16_t out[10]);
 void UserInfo_SetLast10HandicapDifferentials(UserInfo* profile, const int16_t in[10]);
