@@ -3,6 +3,7 @@
 #include "career/GameModeDriverElimination.h"
 #include "frontend/FE_Options.h"
 #include "game/GameCoreInterim.h"
+#include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "modes/ElimLineupManager.h"
 

@@ -478,12 +478,6 @@ int32_t GM_GetHoleKorvoProofIndex(GM_CourseType_t course, int32_t hole) {
     return h ? h->proofIndex.get() : 0;
 }
 
-uint32_t GM_GetCurrentCourseID() {
-    const int32_t index =
-        gg.holeFileSet && gg.holeFileName ? GLOBALS_GetHoleBinCourse() : Game().currentCourse;
-    return CourseTable::getCourseID(index);
-}
-
 // The registration point the stream managers call for the course table.
 void CourseTable_RegisterStreamClients() {
     CourseTable::RegisterStreamClients();

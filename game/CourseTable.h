@@ -180,6 +180,6 @@ int32_t GM_GetCurrentHolePrevailingWindDir();
 uint8_t GM_GetCurrentHoleSimpleRenderPreference();
 float GM_GetRating(GM_CourseType_t course, int32_t tee);
 int32_t GM_GetHoleKorvoProofIndex(GM_CourseType_t course, int32_t hole);
-// The four-character code of the current course (the hole file's course when a hole file name is set);
-// 0 when the index names no course.
+// The four-character code of the course being played (game/GameScore.cpp); 0 when its index names no
+// course-table record.
 uint32_t GM_GetCurrentCourseID();

@@ -129,7 +129,7 @@ void GO_vRunMainLoop() {
             if (FrontEndDemoTimer) demoElapsedTime += gg.frameTime;
             const bool due = FrontEndDemoTimer && demoElapsedTime >= kDemoDueSeconds;
             if (due && !gg.demo) {
-                GameMgr()->CreateGameMode(0);
+                GM_SetModeType(0);
                 FE_SetReturnFromDemo();
                 gg.demo = 1;
                 FE_ClearMusicChoice();

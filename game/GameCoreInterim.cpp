@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game/GameFlowInterim.h"
+
 int32_t gInterimGolferState[4];
 void GOLFERSTATE_Set(int32_t state, PlayerNumber_t player) {
     if (player >= 0 && player < 4) gInterimGolferState[player] = state;
@@ -28,12 +30,8 @@ void* RISK_GetInstancePtr() {
 }
 
 bool gInterimGamePaused = false;
-bool gInterimCanTapIn = false;
 bool GM_IsGamePaused() {
     return gInterimGamePaused;
-}
-bool GM_CanPlayerTapIn(PlayerNumber_t) {
-    return gInterimCanTapIn;
 }
 bool gInterimHighPressureBlurOn = true;
 bool GameEffects_HighPressureBlurOn() {
@@ -47,6 +45,8 @@ void SendHintToZifScreen(const char*, int32_t hint, int32_t a, float b, int32_t 
     gInterimLastHint.values[0] = static_cast<float>(a);
     gInterimLastHint.values[1] = b;
     gInterimLastHint.values[2] = static_cast<float>(c);
+    gFlowInterim.hints.push_back({hint, a, b, c});
+    HUD_InterimOnHint(hint);
 }
 void GM_RequestPostShotPanel() {}
 
@@ -79,7 +79,3 @@ bool CharacterSelect_AllGolfersOn() {
     return false;
 }
 
-int32_t gInterimClearDataCalls = 0;
-void GM_ClearDataForNewGame() {
-    ++gInterimClearDataCalls;
-}

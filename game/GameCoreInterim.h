@@ -39,15 +39,13 @@ Confidence* GetUserConfidence(PlayerNumber_t player);
 void* RISK_GetInstancePtr();
 
 // ---- game flow, presentation and HUD ----
-// INTERIM: the game flow's pause state and tap-in rule are not built: not paused, no tap-in.
+// INTERIM: the game's pause state is not built: not paused.
 bool GM_IsGamePaused();
-bool GM_CanPlayerTapIn(PlayerNumber_t player);
 extern bool gInterimGamePaused;
-extern bool gInterimCanTapIn;
 // INTERIM: the game-effect settings are not built; the high-pressure blur setting is this flag (on).
 bool GameEffects_HighPressureBlurOn();
 extern bool gInterimHighPressureBlurOn;
-// INTERIM: the HUD screens are not built; the last hint is kept.
+// INTERIM: the HUD screens are not built; the last hint is kept (and every hint recorded in gFlowInterim).
 void SendHintToZifScreen(const char* screen, int32_t hint, int32_t a, float b, int32_t c);
 void GM_RequestPostShotPanel();
 struct InterimHint {
@@ -78,7 +76,3 @@ bool CharacterSelect_AllGolfersOn();
 extern bool gInterimMasterUnlock;
 extern uint32_t gInterimPasswordGolfers[3];
 
-// ---- a new game ----
-// INTERIM: clearing the game's data for a new game belongs to the game flow, not built; calls are counted.
-void GM_ClearDataForNewGame();
-extern int32_t gInterimClearDataCalls;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/GLOBALS.h"
+#include "game/GameFlowInterim.h"
 
 GameInterimState gGameInterim;
 
@@ -18,8 +19,6 @@ Character_t gCharacters[4] = {
 }  // namespace
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
-bool HoleLoader_IsNextHoleQueued() { return gGameInterim.nextHoleQueued != 0; }
-void GM_CheckControllerPulled() {}
 Character_t* GamePlayer_GetCharacter(int32_t player) { return player >= 0 && player < 4 ? &gCharacters[player] : nullptr; }
 bool CutSceneDBManager::InCutScene() const { return gGameInterim.cutSceneRunning != 0; }
 void CutSceneDBManager::DBStreamCallback(TStreamData*) {}
@@ -58,18 +57,6 @@ void* gpFESalData = nullptr;
 int32_t gNumSalsLoaded = 0;
 
 // ---- nothing done --------------------------------------------------------------------------------------
-void GM_vInitModuleONCE() {}
-void GM_vCloseModuleONCE() {}
-void GM_InitModule_PreDataStream() {}
-void GM_InitModule_PostDataStream() {}
-void GM_DeInitModule() {}
-void GM_CheckCurrentSettings() {}
-void GM_Update() {}
-void GM_vExitGame() {}
-void DEMO_Start() {}
-void HoleLoader_QueueNextHole() {}
-void HoleLoader_vLoadQueuedHole() {}
-void HoleLoader_CloseCurrentHole() {}
 void EXPERT_Init() {}
 void EXPERT_UpdateBlingBling() {}
 void STATEMAIN_OpenONCE() {}
@@ -171,8 +158,12 @@ void SitDev_SetFaceMoldClothesCondition() {}
 void SitDev_LoadScripts(TStreamData*) {}
 void EVENT_InitForGame() {}
 void EVENT_ResetIdleSeconds() {}
-void EVENT_Trigger(int32_t, int32_t event, int32_t, int32_t) {
-    if (event == EVENT_Idle) gGameInterim.idleEvents += 1;
+void EVENT_Trigger(int32_t golfer, int32_t event, int32_t value, int32_t extra) {
+    if (event == EVENT_Idle) {
+        gGameInterim.idleEvents += 1;
+        return;
+    }
+    gFlowInterim.events.push_back({golfer, event, value, extra});
 }
 void Gaud_ExitOnce() {}
 void Gaud_InitFE() {}
@@ -234,7 +225,9 @@ void GameEffects_RenderTorrexEffects() {}
 void GameModeSkillz18_RenderCallback() {}
 void UI_vInitModule() {}
 void UI_vCloseModule() {}
-void UI_OpenInterface() {}
+void UI_OpenInterface() {
+    if (gg.mode == GAMEMODE_FERUN) FE_InterimMainMenuShown();
+}
 void UI_ExitFade() {}
 void UI_RefreshMCStatus() {}
 void UI_InitLoadingBallsScreen() {}
@@ -244,7 +237,9 @@ void UI_Obj_CloseModule() {}
 void UI_RegisterStreamClients() {}
 void UI_vQVTunzRegisterStreamClients() {}
 void UI_vQVTunzUnRegisterStreamClients() {}
-void UI_ShowLoadingScreen(int32_t) {}
+void UI_ShowLoadingScreen(int32_t kind) {
+    if (kind == -1) gGameInterim.modalQuit = 1;
+}
 void UIMainMenu_CheckStrapTimeOut() {}
 void SendHintToZifScreen(const char*, int32_t, int32_t) {}
 void GUI_ResetRemovedControllers() {}

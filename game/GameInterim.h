@@ -29,7 +29,6 @@ struct UserInfo;
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
     uint8_t cutSceneRunning = 0;      // the cut-scene database's in-cut-scene flag
-    uint8_t nextHoleQueued = 0;       // the hole loader has a next hole queued
     uint8_t modalQuit = 0;            // UI_QueryInterfaceModalQuit
     uint8_t messageQueued = 0;        // GUI_GetUIMessageQued
     uint8_t postShotAnimating = 0;    // GUI_IsPostShotUIAnimating
@@ -52,21 +51,10 @@ struct BattleGolfChoices {
 };
 
 // ---- game flow, attract demo, hole loader ------------------------------------------------------------
-// INTERIM: the round and hole flow, the attract demo and the hole loader are not built.
-void GM_vInitModuleONCE();
-void GM_vCloseModuleONCE();
-void GM_InitModule_PreDataStream();
-void GM_InitModule_PostDataStream();
-void GM_DeInitModule();
-void GM_CheckCurrentSettings();
-void GM_CheckControllerPulled();
-void GM_Update();
-void GM_vExitGame();
-void DEMO_Start();
-void HoleLoader_QueueNextHole();
-void HoleLoader_vLoadQueuedHole();
-void HoleLoader_CloseCurrentHole();
-bool HoleLoader_IsNextHoleQueued();
+#include "course/HoleLoader.h"
+#include "game/Demo.h"
+#include "game/GameFlow.h"
+// INTERIM: shot expertise is not built.
 void EXPERT_Init();
 void EXPERT_UpdateBlingBling();
 
@@ -449,10 +437,20 @@ public:
 };
 MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB();
 class TauntManager : public Singleton<TauntManager> {};
+// INTERIM: the ball trace line of the golfer states is not built: its recording state, the buffers the
+// hole loader makes for it each hole, and the reset of hole set-up.
 class BallTraceLine : public Singleton<BallTraceLine> {
 public:
-    void* pointers[2] = {};
-    uint8_t flags[2] = {};
+    void Reset() {
+        numPoints = 0;
+        recording = 0;
+    }
+    int32_t numPoints = 0;
+    uint8_t recording = 0;
+    uint8_t ready = 0;
+    uint8_t allocated = 0;
+    void* shaderObject = nullptr;  // the dynamic shader object (type 5)
+    void* blocks[3] = {};          // 12, 4 and 8 bytes a point
 };
 struct BallLightData {
     uint8_t captured = 0;

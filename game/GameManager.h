@@ -61,6 +61,8 @@ public:
     uint8_t UseSpecialCameras() const { return mCancel ? 0 : mUseSpecialCameras; }
     float GetFastballRate() const { return mFastballRate; }
     uint8_t IsSpeedPlay() const { return mSpeedPlay; }
+    // A cut-away is running: the player has cut the current ball flight short.
+    uint8_t IsCutawayRunning() const { return mCancel; }
     // Cancel 0 clears the cut; a non-zero cancel is taken only in speed play, when the player may not
     // tap in and the player's presentation flags lack bit 3.
     void CancelBallFlight(uint8_t cancel, PlayerNumber_t player);

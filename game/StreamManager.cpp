@@ -25,9 +25,6 @@ StreamManagerBase* StreamManager::mStreamManagers[STREAMFILE_NUM_TYPES] = {};
 int32_t StreamManagerFEChar::mModelID = 0;
 int32_t StreamManagerFEChar::mTextureID = 0;
 
-void GM_PlayNowMode_RegisterStreamClients() {}
-void GM_PlayNowMode_UnRegisterStreamClients() {}
-
 namespace {
 
 // Registers one chunk id with its load callback (no check callback), or takes one registration of it.

@@ -193,6 +193,8 @@ void PostFx_Init() {
 
 void PostFx_DeInit() {}
 
+void PostFx_InitTextureHeaders() { SetUpTextureHeaders(); }
+
 uint8_t PostFx_antialiasBlurTexture(uint8_t on) {
     const uint8_t old = gAntialiasBlurTexture;
     gAntialiasBlurTexture = on;

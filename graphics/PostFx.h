@@ -63,6 +63,8 @@ extern uint8_t gAntialiasBlurTexture;
 
 void PostFx_Init();
 void PostFx_DeInit();
+// Sets the blur and pop texture objects up again on their images (per hole).
+void PostFx_InitTextureHeaders();
 uint8_t PostFx_antialiasBlurTexture(uint8_t on);
 void PostFx_CopyScreenToBlurTexture();
 void PostFx_EnableScreenTint(uint8_t on);

@@ -200,9 +200,9 @@ TEST_F(DriverTest, EliminationStartMarksSeatedGolfersAndLeavesEmptySlotsAlone) {
     lineups->lineup[0][0].golfer = 3;
     lineups->lineup[1][7].golfer = 0;
     game().SetSpecials(1);
-    const int32_t clears = gInterimClearDataCalls;
+    game().roundsInEvent = 5;  // a new game's data starts with one round
     eliminationModeDriver.StartEvent();
-    EXPECT_EQ(gInterimClearDataCalls, clears + 1);
+    EXPECT_EQ(game().roundsInEvent, 1);
     EXPECT_EQ(game().GetSpecials(), 0);
     EXPECT_EQ(lineups->interimTeeOffMatch, 1);
     EXPECT_EQ(lineups->lineup[0][0].result, -1);

@@ -107,7 +107,7 @@ TEST_P(LeaveTest, DecidesWhetherToLeave) {
     gg.mode = c.mode;
     gg.resetRequest = c.exitRequest;
     GO_LeaveLoopRequest() = c.leaveRequest;
-    gGameInterim.nextHoleQueued = c.nextHole;
+    HoleLoader_sHoleLoaderMgr_g.bLoadNextHole = c.nextHole;
     gGameInterim.modalQuit = c.modalQuit;
     gg.pauseWord = c.pause;
     gg.demo = 0;

@@ -27,7 +27,7 @@ TEST_P(NextMode, HandlerStoresTheNextMode) {
     gg.resetRequest = c.exitRequest;
     gg.modeAfterClubHouse = c.pending;
     SetModeType(c.modeType);
-    gGameInterim.nextHoleQueued = c.nextHoleQueued;
+    HoleLoader_sHoleLoaderMgr_g.bLoadNextHole = c.nextHoleQueued;
     GameState::Handler h = sGameState.GetHandler(c.mode);
     ASSERT_NE(h, nullptr);
     h(&sGameState);

@@ -199,8 +199,11 @@ TEST_F(CourseTableTest, HoleFilesNameTheirCourseByMarker) {
     for (const Case& c : cases) {
         gg.holeFileName = c.file;
         gg.holeFileSet = 1;
-        EXPECT_EQ(GM_GetCurrentCourseID(), c.code) << c.file;
+        EXPECT_EQ(CourseTable::getCourseID(GLOBALS_GetHoleBinCourse()), c.code) << c.file;
     }
+    // The course being played is the game settings' course, whatever hole file is named.
+    game().currentCourse = 1;
+    EXPECT_EQ(GM_GetCurrentCourseID(), FourCC("KEST"));
     gg.holeFileName = nullptr;
     gg.holeFileSet = 0;
     game().currentCourse = 2;

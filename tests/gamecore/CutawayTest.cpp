@@ -1,13 +1,23 @@
 // The speed-golf switches of the cut-away manager.
 #include "tests/gamecore/GameCoreFixture.h"
+#include "game/GameFlow.h"
 
 namespace {
 
+// Makes player 0 able to tap in (tap-in option and mode rule on, the putter, no terrain data) or not.
+void SetTapIn(bool on) {
+    GLOBALS_SetOptionFlag(OPTION_TAPINS, on ? 1 : 0);
+    if (GameModeBase* mode = GameMgr()->GetGameMode()) mode->m_tapIns = 1;
+    GetGamePlayer(0)->shot.club = 25;
+    GetGamePlayer(0)->replayWord = 0;
+}
+
 TEST(Cutaway, SpeedPlayAndCancellingTheBallFlight) {
+    if (!GameMgr()->GetGameMode()) GameMgr()->CreateGameMode(0);
     CutawayMgr& c = *Singleton<CutawayMgr>::GetSingletonPtr();
     EXPECT_EQ(c.UseSpecialCameras(), 1);
     EXPECT_EQ(c.GetFastballRate(), 3.0f);
-    gInterimCanTapIn = false;
+    SetTapIn(false);
     GetGamePlayer(0)->presentationFlags = 0;
 
     c.CancelBallFlight(1, 0);  // not in speed play
@@ -17,9 +27,9 @@ TEST(Cutaway, SpeedPlayAndCancellingTheBallFlight) {
     EXPECT_EQ(c.SkipAfterShot(), 1);
     EXPECT_EQ(c.UseSpecialCameras(), 0);
     EXPECT_EQ(c.GetFastballRate(), 6.0f);
-    gInterimCanTapIn = true;
+    SetTapIn(true);
     c.CancelBallFlight(1, 0);
-    gInterimCanTapIn = false;
+    SetTapIn(false);
     GetGamePlayer(0)->presentationFlags = 8;
     c.CancelBallFlight(1, 0);
     GetGamePlayer(0)->presentationFlags = 0;

@@ -1,0 +1,439 @@
+// INTERIM: see the header. The least bodies of the neighbours of the game flow, the hole loader and the
+// attract demo that are not built yet.
+#include "game/GameFlowInterim.h"
+
+#include <cstring>
+
+#include "career/UserInfo.h"
+#include "core/GLOBALS.h"
+#include "course/Terrain.h"
+#include "game/Demo.h"
+#include "game/GOentry.h"
+#include "game/GameFlow.h"
+#include "game/GameInterim.h"
+#include "game/GamePlayer.h"
+#include "shot/MaterialTypes.h"
+
+FlowInterimState gFlowInterim;
+
+void FlowInterim_Reset() {
+    gFlowInterim = FlowInterimState{};
+    for (auto& row : gFlowInterim.differentials)
+        for (int16_t& d : row) d = 199;
+    g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
+    g_GuiIsHoleLoadNeededAfterEndTurnUi = s_eQueueBetweenGameScorecard = 0;
+    g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing =
+        0;
+    bonusShotQued = bonusHoleQued = bonusGameQued = specialsQued = specialsCustomQued = 0;
+    miniGamePromptQued = playerInBetrayalQued = skillsChallengeSummaryQued = tiedQue = 0;
+    g_GuiNumEndGameMessagesQueued = g_GuiNumEndHoleMessagesQueued = 0;
+    queLeaderboard = queScorecard = g_GuiQueueEndGameLeaderboard = g_GuiQueueEndGameScorecard = 0;
+    queOpponentQuit = queDisconnect = 0;
+    DH_DelayHints_BitArray = 0;
+}
+
+void FlowInterim_Note(const char* name) {
+    gFlowInterim.calls.emplace_back(name);
+}
+
+namespace {
+struct ResetAtStart {
+    ResetAtStart() { FlowInterim_Reset(); }
+} sResetAtStart;
+
+int32_t Slot(UserInfo* profile) {
+    if (!profile) return 4;
+    return profile->mOwnSlotIndex >= 0 && profile->mOwnSlotIndex < 4 ? profile->mOwnSlotIndex : 4;
+}
+}  // namespace
+
+// ---- golfer states, physics, replay, aids ---------------------------------------------------------------
+void GOLFERSTATE_Push(int32_t state, PlayerNumber_t player) {
+    FlowInterim_Note("GOLFERSTATE_Push");
+    GOLFERSTATE_Set(state, player);
+}
+bool GOLFERSTATE_IsFlybyState(PlayerNumber_t) {
+    return false;
+}
+void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t) {
+    std::memset(static_cast<void*>(ball), 0, sizeof *ball);
+    for (int k = 0; k < 4; ++k)
+        ball->position[k] = ball->prevPosition[k] = ball->launchPoint[k] = position[k];
+    ball->owner = player;
+    ball->previousMaterial = 45;
+}
+void Physics_DropBall(PhysicsBall_t* ball, const float* position) {
+    for (int k = 0; k < 4; ++k) ball->position[k] = ball->prevPosition[k] = position[k];
+    ball->motionState = kBallPlaced;
+}
+int32_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks) {
+    ++gFlowInterim.simulateSteps;
+    if (gFlowInterim.simulate) return gFlowInterim.simulate(ball, ticks);
+    ball->motionState = kBallStopped;
+    return 1;
+}
+bool Physics_BallIsStopped(const PhysicsBall_t* ball) {
+    return ball->motionState == kBallPlaced || ball->motionState == kBallStopped ||
+           ball->motionState == kBallLost;
+}
+void Wind_InitForHole() {}
+bool currentReplayMoment(PlayerNumber_t player) {
+    return player >= 0 && player < 4 && gFlowInterim.replayMoment[player] != 0;
+}
+void REPLAY_Restore(PlayerNumber_t) {
+    FlowInterim_Note("REPLAY_Restore");
+}
+void REPLAY_Stop() {}
+void REPLAY_Play(PlayerNumber_t) {
+    FlowInterim_Note("REPLAY_Play");
+}
+void PlaceBall_SetDrawTargetOn(PlayerNumber_t, uint8_t) {}
+void PlaceBall_ResetPBNetwork() {}
+void TARGET_SetupTarget(PlayerNumber_t) {}
+bool TARGET_UpdateMomentums(PlayerNumber_t, uint8_t) {
+    return false;
+}
+void BreakLine_Reset(int32_t) {}
+void BreakLine_InitForHole() {}
+void BreakLine_CloseAfterHole() {}
+void BreakLine_ResetRenderData(int32_t) {}
+void BreakLine_AddBreakLinePoint(const float*, int32_t) {}
+void GR_vInitForHole() {}
+void GR_ClearViewOrientation(int32_t) {}
+void GR_OrientGreenGrid(int32_t, int32_t, const float*, const float*) {}
+void SW_vDeInitForHole() {}
+void BallTraceLine_InitShaderObject(BallTraceLine*, int32_t, const Allocator&, int32_t) {}
+void BallTraceLine_CloseShaderObject(BallTraceLine*) {}
+uint32_t MaterialLieClass(int32_t material) {
+    return MaterialTypes::getLieID(material);
+}
+float PreShotObstructionDistance() {
+    return 1.5f;
+}
+
+// ---- characters ------------------------------------------------------------------------------------------
+void Character_Sleep(TCharacter*) {}
+void Character_PreHoleInit() {}
+void Character_AllignShotWithTarget(PlayerNumber_t, int32_t, int32_t, int32_t) {}
+void CharacterState_ResetSKAState(TCharacter*) {}
+void CharacterState_ResetMTAState(TCharacter*, int32_t) {}
+void CharacterState_SetSKAState(TCharacter*, int32_t state) {
+    gFlowInterim.animationState = state;
+}
+int32_t Character_GetAnimationState(TCharacter*) {
+    return gFlowInterim.animationState;
+}
+int32_t Character_GetTargetAnimationState(TCharacter*) {
+    return gFlowInterim.targetAnimationState;
+}
+uint32_t Character_GetAnimationFlags(TCharacter*) {
+    return gFlowInterim.animationFlags;
+}
+float Character_GetAnimationTimeLeft(TCharacter*) {
+    return gFlowInterim.animationTimeLeft;
+}
+bool Character_AnimationSetAvailable(TCharacter*) {
+    return gFlowInterim.animationSetAvailable != 0;
+}
+bool Character_GetStoredReaction(TCharacter*) {
+    return gFlowInterim.storedReaction != 0;
+}
+int32_t Character_GetSwingKind(TCharacter*) {
+    return gFlowInterim.swingKind;
+}
+int32_t Character_GetSwingCameraField(TCharacter*) {
+    return 0;
+}
+uint32_t Character_GetFlags(TCharacter*) {
+    return gFlowInterim.characterFlags;
+}
+void Character_GetEndOfAnimationPosition(TCharacter*, float* out) {
+    for (int k = 0; k < 4; ++k) out[k] = gFlowInterim.endOfAnimation[k];
+}
+void Shadow_InitForHole() {}
+
+// ---- cameras ---------------------------------------------------------------------------------------------
+void GolfCamera_vSwitchToDefaultSwingCamera(PlayerNumber_t) {}
+void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t) {
+    FlowInterim_Note("NextAlternateSwingCamera");
+}
+void StaticCam_ParseStaticCameras() {}
+void StaticCam_FreeForHole() {}
+uint8_t gViewControllerMulliganFlag[4] = {};
+
+// ---- AI, events, emotion
+// ------------------------------------------------------------------------------------
+void AICore_ReleasePhantom(PlayerNumber_t) {}
+void AICore_ReleaseBrain(PlayerNumber_t) {}
+void AICore_TargetPin(PlayerNumber_t) {}
+void AICore_FreeNetworks() {}
+void AIFeatureNetworkMgr_PostLoadInit() {}
+void SitDev_vInitBeforeHole() {}
+void SitDev_OnMulligan(PlayerNumber_t) {}
+bool SitDev_PredictedEmotionAvailable(PlayerNumber_t) {
+    return gFlowInterim.predictedEmotionAvailable != 0;
+}
+bool SitDev_IsNonTeeStartingPointOrSkillsChallenge() {
+    return false;
+}
+int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t) {
+    return gFlowInterim.predictedEmotion;
+}
+void Emotion_PostShotUpdate(PlayerNumber_t, int32_t) {}
+void Emotion_SetAnimationType(PlayerNumber_t, int32_t) {}
+void Emotion_UpdatePlayerEmotion(PlayerNumber_t) {}
+void EVENT_BeginHole(PlayerNumber_t golfer, int32_t value, int32_t kind) {
+    gFlowInterim.events.push_back({golfer, 0, value, kind});
+}
+
+// ---- audio ------------------------------------------------------------------------------------------------
+void Gaud_InitHole() {}
+void Gaud_StopShotClock() {}
+void Gaud_StopAllStreams() {
+    FlowInterim_Note("Gaud_StopAllStreams");
+}
+void Gaud_StopComment() {}
+void Gaud_StopTalky(int32_t) {}
+
+// ---- world and effects ------------------------------------------------------------------------------------
+void SX_vInitModule() {}
+void WE_vInitWeatherBeforeHoleLoad() {}
+void WE_vInitWeatherForHole() {}
+void WE_vDeInitWeatherForHole() {}
+void TerTexComp_vDeInitForHole() {}
+void PsBallFx_InitForHole() {}
+void PsBallFx_DeInitForHole() {}
+void Grass_vDeInitForHole() {}
+void EnvironmentEffectManager_InitForHole() {}
+void EnvironmentEffectManager_CloseAfterHole() {}
+void CrACDBManager_InitForHole() {}
+void CrACSliderMgr_PreInitForHole() {}
+void CrACSliderMgr_InitForHole() {}
+void CrACStreamerMgr_WaitForStreamingToComplete() {}
+void PS_vRemoveParticleSystem(int32_t) {}
+float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t, int32_t) {
+    return gFlowInterim.courseRating;
+}
+void GameEffects_ResetGameEffectSettings() {}
+int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
+    return gFlowInterim.ballUpdatesThisFrame;
+}
+bool GameEffects_BallHeld() {
+    return gFlowInterim.ballHeld != 0;
+}
+bool GameEffects_ReactionForced() {
+    return gFlowInterim.reactionForced != 0;
+}
+
+// ---- HUD
+// ---------------------------------------------------------------------------------------------------
+uint8_t g_GuiIsEndGameUiShowing, g_GuiIsHoleLoadingUiShowing, g_GuiQueueEndGameUI;
+uint8_t g_GuiIsHoleLoadNeededAfterEndTurnUi, s_eQueueBetweenGameScorecard;
+uint8_t g_GuiIsPostShotUiShowing, g_GuiIsEndTurnUiShowing, g_GuiIsPostShotUiRequested;
+uint8_t g_GuiIsAwardsShowing;
+uint8_t _shotClockActive;
+int32_t bonusShotQued, bonusHoleQued, bonusGameQued, specialsQued, specialsCustomQued;
+int32_t miniGamePromptQued, playerInBetrayalQued, skillsChallengeSummaryQued, tiedQue;
+int32_t g_GuiNumEndGameMessagesQueued, g_GuiNumEndHoleMessagesQueued;
+uint8_t queLeaderboard, queScorecard, g_GuiQueueEndGameLeaderboard, g_GuiQueueEndGameScorecard;
+uint8_t queOpponentQuit, queDisconnect;
+uint8_t fullVisible;
+int32_t guiLastUIToggleFull;
+uint32_t DH_DelayHints_BitArray;
+int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
+uint8_t gUserCanOpenKeyboard;
+uint8_t gUISecondAnalogStick[2];
+uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
+bool GUI_IsAwardMessageQueued() {
+    return gFlowInterim.awardMessageQueued != 0;
+}
+bool GUI_CheckMessageQue() {
+    FlowInterim_Note("GUI_CheckMessageQue");
+    return gFlowInterim.messageQueueBusy != 0;
+}
+void GUI_Init() {}
+void GUI_EndOfGameScorecard(int32_t) {
+    FlowInterim_Note("GUI_EndOfGameScorecard");
+}
+void GUI_IsControllerPulled() {
+    FlowInterim_Note("GUI_IsControllerPulled");
+}
+void GUI_ControllerPulled(int32_t controller, int32_t) {
+    gFlowInterim.events.push_back({controller, -1, 0, 0});
+    FlowInterim_Note("GUI_ControllerPulled");
+}
+bool GUI_ScorecardShowing() {
+    return gFlowInterim.scorecardShowing != 0;
+}
+bool GM_vGetOffLineShotClock() {
+    return GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK);
+}
+void ShotClock_Update() {}
+void UI_UpdateMemCardModule() {}
+void UI_SetMovieVariable(const char*, const char*) {}
+void UI_ClearLoadingScreen() {}
+void HUD_InterimEndTurnScreen() {
+    if (!g_GuiIsHoleLoadNeededAfterEndTurnUi) return;
+    g_GuiIsHoleLoadNeededAfterEndTurnUi = 0;
+    GM_GotoNextSelectedHole();
+}
+void HUD_InterimOnHint(int32_t hint) {
+    if (hint != 385) return;
+    // The end-game screen closes at once, as its exit fade would.
+    GM_vEndOfGameExit();
+    GO_LeaveLoopRequest() = 1;
+}
+
+// ---- front end
+// ------------------------------------------------------------------------------------------------
+int32_t FE_CurrentScreenNumber() {
+    return gFlowInterim.feScreenNumber;
+}
+void FE_SetMainMenuState(int32_t state) {
+    gFlowInterim.feScreenNumber = state;
+}
+int32_t ZifControllerListener_GetActiveController() {
+    return gFlowInterim.activeController;
+}
+const char* ZifControllerListener_ActiveScreenSignature() {
+    return gFlowInterim.activeScreen;
+}
+bool CrAS_InTestSwing() {
+    return gFlowInterim.inTestSwing != 0;
+}
+bool SwapDisc_IsOnDisc() {
+    return gFlowInterim.onDisc != 0;
+}
+bool SwapDisc_IsDiscTwo() {
+    return gFlowInterim.discTwo != 0;
+}
+void SwapDisc_ChangeDisc() {
+    FlowInterim_Note("SwapDisc_ChangeDisc");
+}
+void FE_CrAP_InitCrAPInfo(UserInfo*) {}
+void FE_InterimMainMenuShown() {
+    gg.demo = 0;
+    gFlowInterim.feScreenNumber = 0;
+    gGameInterim.modalQuit = 0;
+    DEMO_FrontendDemoMainMenu(1);
+}
+
+// ---- profiles, tours, earnings, statistics
+// ---------------------------------------------------------------------
+void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount) {
+    gFlowInterim.moneyAdded[Slot(profile) & 3] += amount;
+}
+void UserInfo_GetLast10HandicapDifferentials(UserInfo* profile, int16_t out[10]) {
+    std::memcpy(out, gFlowInterim.differentials[Slot(profile)], 10 * sizeof(int16_t));
+}
+void UserInfo_SetLast10HandicapDifferentials(UserInfo* profile, const int16_t in[10]) {
+    std::memcpy(gFlowInterim.differentials[Slot(profile)], in, 10 * sizeof(int16_t));
+}
+void UserInfo_SetHandicap(UserInfo* profile, int16_t handicap) {
+    gFlowInterim.handicap[Slot(profile)] = handicap;
+}
+int16_t UserInfo_GetHandicap(UserInfo* profile) {
+    return gFlowInterim.handicap[Slot(profile)];
+}
+int32_t UserInfo_GetPar5EagleStat(UserInfo* profile, int32_t table, int32_t index) {
+    if (table != 0 || index < 0 || index >= 65) return 0;
+    return gFlowInterim.eagles[Slot(profile)][index];
+}
+bool UserInfo_GetTrophyBallAwardInfo(UserInfo* profile, int32_t ball) {
+    return ball >= 0 && ball < 39 && gFlowInterim.trophyBalls[Slot(profile)][ball];
+}
+bool UserInfo_GetVKAMajorAwardInfo(UserInfo* profile, int32_t major) {
+    return major >= 0 && major < 5 && gFlowInterim.majors[Slot(profile)][major];
+}
+bool UserInfo_HasTourAwardRecords(UserInfo*) {
+    return true;
+}
+bool UserInfo_InUse(UserInfo* profile) {
+    return Slot(profile) < 4;
+}
+bool UserInfo_IsCourseUnlocked(UserInfo*, int32_t) {
+    return false;
+}
+int32_t UserInfo_EndOfGameAwardCounter(UserInfo*) {
+    return 0;
+}
+const char* UserInfo_GetUserName(UserInfo* profile) {
+    return gFlowInterim.userName[Slot(profile)];
+}
+bool UserInfo_AllowsSaving(UserInfo*) {
+    return true;
+}
+void UserInfo_InitCrAPItemBitArrays(UserInfo*) {}
+void UserInfo_ClearUserFlagBit(UserInfo*, int32_t) {}
+bool UserInfo_GetCreatedCourseInfo(UserInfo*, uint32_t, GM_CreatedCourse* out) {
+    if (!gFlowInterim.hasCreatedCourse || !out) return false;
+    for (int i = 0; i < 18; ++i) {
+        out->holes[i] = gFlowInterim.createdCourse.holes[i];
+        out->courses[i] = gFlowInterim.createdCourse.courses[i];
+    }
+    return true;
+}
+bool UserManager_ProfilePresent(int32_t slot) {
+    return slot >= 0 && slot < 4 && gFlowInterim.profilePresent[slot];
+}
+int32_t UserManager_SlotOfPlayer(PlayerNumber_t player) {
+    return player;
+}
+UserInfo* UserManager_ProfileOfPlayer(PlayerNumber_t player) {
+    return GetUserInfo(static_cast<uint8_t>(player >= 0 && player < 4 ? player : 0xFF));
+}
+void UserManager_SetRestoreSlot(int32_t) {}
+void UserManager_PushValidUsersToBackOfMgr() {}
+bool GameModeDriver_KeepData(GameModeDriver*) {
+    return gFlowInterim.keepData != 0;
+}
+int32_t GameModeDriverVKATour_GetRounds(int32_t) {
+    return gFlowInterim.tourRounds;
+}
+bool GameModeDriverVKATour_SaveBlocked(GameModeDriver*) {
+    return false;
+}
+int32_t SeasonEventID() {
+    return 0;
+}
+void VKATourSim_SetLiveScore(PlayerNumber_t, int32_t) {}
+int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t, PlayerNumber_t, uint8_t) {
+    return 0;
+}
+int32_t StarChallenge_CurrentMapEventKind() {
+    return 0;
+}
+float GameModeOneBall_DistanceThreshold(GameModeBase*) {
+    return 10.0f;
+}
+void EarningsManager_ClearSpecialSpecialsForHole() {}
+void EarningsManager_ClearSpecialSpecialsForGame() {}
+void EarningsManager_CheckEndOfGameAwards(PlayerNumber_t, int32_t flag) {
+    FlowInterim_Note(flag ? "CheckEndOfGameAwards(1)" : "CheckEndOfGameAwards(0)");
+}
+void EarningsManager_AwardSpecialSpecialsGame() {}
+void EarningsManager_CheckShotAwards(PlayerNumber_t) {}
+void EarningsManager_CheckSpecialSpecialsShot(PlayerNumber_t) {}
+void EarningsManager_CheckEndOfHoleAwards(PlayerNumber_t) {}
+void EarningsManager_CheckSpecialSpecialsHoleOut(PlayerNumber_t) {}
+bool EarningsManager_BongoSpecialsWon() {
+    return false;
+}
+void GM_RecordIndividualRoundStats(PlayerNumber_t) {
+    FlowInterim_Note("GM_RecordIndividualRoundStats");
+}
+void GM_RecordIndividualShotStats(PlayerNumber_t) {}
+void GM_RecordIndividualHoleStats(PlayerNumber_t) {}
+void GM_RecordBonusShotStats(PlayerNumber_t) {}
+void GM_ClearTeamHoleBonusStats(PlayerNumber_t) {}
+void GM_ClearGameBonusStats(PlayerNumber_t) {}
+void GM_ClearHoleBonusFlags(PlayerNumber_t player) {
+    if (player < 0 || player >= 4) return;
+    uint8_t* bonus = const_cast<uint8_t*>(GetGamePlayer(player)->GetGolferBonus());
+    std::memset(bonus + kBonusHoleFlags, 0, 11);
+}
+
+// ---- save games
+// ---------------------------------------------------------------------------------------------------
+void MC_MidRoundSaveApplyPreShotOverrides_1() {}
+void MC_MidRoundSaveOverrideStartingHole() {}

@@ -1,0 +1,327 @@
+// Stand-ins for what the game flow, the hole loader and the attract demo call in subsystems that are not
+// built yet: the golfer states, the ball physics and wind, replay, characters and animation, the HUD and
+// its queue flags, the front end, profiles and records, earnings and statistics, the event hub's
+// hole-start handler, weather, effects, shadows, course customisation and static cameras. Each body is
+// the least its caller needs; the few answers the flow branches on are held in gFlowInterim, which tests
+// set, and the calls a whole-hole test follows (events, hints, physics steps) are recorded there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/GolfAllocator.h"
+#include "game/IGameData.h"
+#include "game/PhysicsBall.h"
+#include "hud/ShotClock.h"
+
+struct TCharacter;
+struct UserInfo;
+struct TGD_MaterialInfo;
+class GameModeBase;
+class GameModeDriver;
+class BallTraceLine;
+
+// INTERIM: the answers and recordings of the stand-ins below.
+struct FlowInterimState {
+    // Recorded calls: game events (player, event) and HUD hints (hint, first value, float, third value).
+    struct Event {
+        int32_t player, event, value, kind;
+    };
+    struct Hint {
+        int32_t hint, a;
+        float b;
+        int32_t c;
+    };
+    std::vector<Event> events;
+    std::vector<Hint> hints;
+    std::vector<std::string> calls;  // the named stand-ins that were called, in order
+    // Ball physics: a test's stepper; without one a step stops the ball at once.
+    int32_t (*simulate)(PhysicsBall_t* ball, int32_t ticks) = nullptr;
+    int32_t simulateSteps = 0;
+    int32_t ballUpdatesThisFrame = 1;  // GameEffects_BallUpdatesThisFrame
+    uint8_t ballHeld = 0;              // the game effects hold the ball
+    uint8_t reactionForced = 0;        // a game-effect setting forces the reaction
+    // Emotion and reactions.
+    int32_t predictedEmotion = 0;
+    uint8_t predictedEmotionAvailable = 0;
+    // Characters.
+    int32_t animationState = 0;
+    int32_t targetAnimationState = 0;
+    uint32_t animationFlags = 0;
+    float animationTimeLeft = 0.0f;
+    uint8_t animationSetAvailable = 1;
+    uint8_t storedReaction = 0;
+    int32_t swingKind = 0;
+    uint32_t characterFlags = 0;
+    float endOfAnimation[4] = {};
+    // Replay: whether a moment is stored per player.
+    uint8_t replayMoment[4] = {};
+    // HUD.
+    uint8_t messageQueueBusy = 0;  // GUI_CheckMessageQue reports a message
+    uint8_t awardMessageQueued = 0;
+    uint8_t scorecardShowing = 0;
+    int32_t activeController = 0;
+    int32_t feScreenNumber = 0;
+    const char* activeScreen = "titl";
+    uint8_t inTestSwing = 0;
+    // Disc and profiles.
+    uint8_t onDisc = 1;
+    uint8_t discTwo = 0;
+    uint8_t profilePresent[4] = {};
+    uint8_t keepData = 0;
+    int32_t tourRounds = 0;
+    float courseRating = 72.0f;
+    // Drops.
+    uint8_t obstructed = 0;
+    // Money added to profiles.
+    uint32_t moneyAdded[4] = {};
+    // Profile records the score operations read and write, per profile slot 0-4.
+    int16_t handicap[5] = {37, 37, 37, 37, 37};
+    int16_t differentials[5][10];
+    uint8_t eagles[5][65] = {};
+    uint8_t trophyBalls[5][39] = {};
+    uint8_t majors[5][5] = {};
+    char userName[5][17] = {};
+    // The created course the profiles answer (none unless a test sets one).
+    uint8_t hasCreatedCourse = 0;
+    struct {
+        int8_t holes[18];
+        int32_t courses[18];
+    } createdCourse = {};
+};
+extern FlowInterimState gFlowInterim;
+// INTERIM: back to the starting answers, recordings cleared (tests).
+void FlowInterim_Reset();
+// INTERIM: notes a named call.
+void FlowInterim_Note(const char* name);
+
+// ---- golfer states, ball physics, wind, replay (subsystems 5 and 6) ----------------------------------
+// INTERIM: not built.
+void GOLFERSTATE_Push(int32_t state, PlayerNumber_t player);
+bool GOLFERSTATE_IsFlybyState(PlayerNumber_t player);
+void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t flag);
+void Physics_DropBall(PhysicsBall_t* ball, const float* position);
+int32_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks);
+bool Physics_BallIsStopped(const PhysicsBall_t* ball);
+void Wind_InitForHole();
+bool currentReplayMoment(PlayerNumber_t player);
+void REPLAY_Restore(PlayerNumber_t player);
+void REPLAY_Stop();
+void REPLAY_Play(PlayerNumber_t player);
+void PlaceBall_SetDrawTargetOn(PlayerNumber_t player, uint8_t on);
+void PlaceBall_ResetPBNetwork();
+void TARGET_SetupTarget(PlayerNumber_t player);
+bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t flag);
+void BreakLine_Reset(int32_t view);
+void BreakLine_InitForHole();
+void BreakLine_CloseAfterHole();
+void BreakLine_ResetRenderData(int32_t flag);
+void BreakLine_AddBreakLinePoint(const float* point, int32_t flag);
+void GR_vInitForHole();
+void GR_ClearViewOrientation(int32_t view);
+void GR_OrientGreenGrid(int32_t view, int32_t putter, const float* ball, const float* target);
+void SW_vDeInitForHole();
+// The dynamic shader object of the trace line (type 5, prelit UV animation).
+void BallTraceLine_InitShaderObject(BallTraceLine* trace, int32_t type, const Allocator& alloc,
+                                    int32_t points);
+void BallTraceLine_CloseShaderObject(BallTraceLine* trace);
+// The lie class of a course material (0 none).
+uint32_t MaterialLieClass(int32_t material);
+// The distance the pre-shot obstruction test uses (a golfer-state tuning value).
+float PreShotObstructionDistance();
+
+// ---- characters and animation (subsystems 7 and 8) ---------------------------------------------------
+// INTERIM: not built.
+void Character_Sleep(TCharacter* character);
+void Character_PreHoleInit();
+void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t a, int32_t b, int32_t c);
+void CharacterState_ResetSKAState(TCharacter* character);
+void CharacterState_ResetMTAState(TCharacter* character, int32_t flag);
+void CharacterState_SetSKAState(TCharacter* character, int32_t state);
+int32_t Character_GetAnimationState(TCharacter* character);
+int32_t Character_GetTargetAnimationState(TCharacter* character);
+uint32_t Character_GetAnimationFlags(TCharacter* character);
+float Character_GetAnimationTimeLeft(TCharacter* character);
+bool Character_AnimationSetAvailable(TCharacter* character);
+bool Character_GetStoredReaction(TCharacter* character);
+int32_t Character_GetSwingKind(TCharacter* character);
+int32_t Character_GetSwingCameraField(TCharacter* character);
+uint32_t Character_GetFlags(TCharacter* character);
+void Character_GetEndOfAnimationPosition(TCharacter* character, float* out);
+void Shadow_InitForHole();
+
+// ---- cameras (subsystem 9) -----------------------------------------------------------------------------
+// INTERIM: the swing cameras and the static-camera list are not built.
+void GolfCamera_vSwitchToDefaultSwingCamera(PlayerNumber_t player);
+void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t player);
+void StaticCam_ParseStaticCameras();
+void StaticCam_FreeForHole();
+// The mulligan's flag of each view controller, read by the cameras.
+extern uint8_t gViewControllerMulliganFlag[4];
+
+// ---- AI, events, emotion (subsystem 11) ----------------------------------------------------------------
+// INTERIM: not built.
+void AICore_ReleasePhantom(PlayerNumber_t player);
+void AICore_ReleaseBrain(PlayerNumber_t player);
+void AICore_TargetPin(PlayerNumber_t player);
+void AICore_FreeNetworks();
+void AIFeatureNetworkMgr_PostLoadInit();
+void SitDev_vInitBeforeHole();
+void SitDev_OnMulligan(PlayerNumber_t player);
+bool SitDev_PredictedEmotionAvailable(PlayerNumber_t player);
+bool SitDev_IsNonTeeStartingPointOrSkillsChallenge();
+int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t player);
+void Emotion_PostShotUpdate(PlayerNumber_t player, int32_t flag);
+void Emotion_SetAnimationType(PlayerNumber_t player, int32_t type);
+void Emotion_UpdatePlayerEmotion(PlayerNumber_t player);
+// The event hub's BeginHole handler (the first entry of its handler table).
+void EVENT_BeginHole(PlayerNumber_t golfer, int32_t value, int32_t kind);
+
+// ---- audio (subsystem 12) ------------------------------------------------------------------------------
+// INTERIM: the game-audio layer's per-hole calls.
+void Gaud_InitHole();
+void Gaud_StopShotClock();
+void Gaud_StopAllStreams();
+void Gaud_StopComment();
+void Gaud_StopTalky(int32_t flag);
+
+// ---- world and effects (subsystems 2 and 4) --------------------------------------------------------------
+// INTERIM: not built.
+void SX_vInitModule();
+void WE_vInitWeatherBeforeHoleLoad();
+void WE_vInitWeatherForHole();
+void WE_vDeInitWeatherForHole();
+void TerTexComp_vDeInitForHole();
+void PsBallFx_InitForHole();
+void PsBallFx_DeInitForHole();
+void Grass_vDeInitForHole();
+void EnvironmentEffectManager_InitForHole();
+void EnvironmentEffectManager_CloseAfterHole();
+void CrACDBManager_InitForHole();
+void CrACSliderMgr_PreInitForHole();
+void CrACSliderMgr_InitForHole();
+void CrACStreamerMgr_WaitForStreamingToComplete();
+void PS_vRemoveParticleSystem(int32_t type);
+float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t course, int32_t teeColour);
+void GameEffects_ResetGameEffectSettings();
+int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t player);
+bool GameEffects_BallHeld();
+bool GameEffects_ReactionForced();
+
+// ---- the HUD (subsystem 15) ---------------------------------------------------------------------------
+// INTERIM: the HUD is not built. Its flow flags and queue words, by their own names; nothing sets them
+// but tests. Hint 385 (the end-game screen) closes at once as its exit fade would, and a hole that needs
+// a load after the end-turn screen moves on to the next selected hole.
+extern uint8_t g_GuiIsEndGameUiShowing, g_GuiIsHoleLoadingUiShowing, g_GuiQueueEndGameUI;
+extern uint8_t g_GuiIsHoleLoadNeededAfterEndTurnUi, s_eQueueBetweenGameScorecard;
+extern uint8_t g_GuiIsPostShotUiShowing, g_GuiIsEndTurnUiShowing, g_GuiIsPostShotUiRequested;
+extern uint8_t g_GuiIsAwardsShowing;
+extern uint8_t _shotClockActive;
+extern int32_t bonusShotQued, bonusHoleQued, bonusGameQued, specialsQued, specialsCustomQued;
+extern int32_t miniGamePromptQued, playerInBetrayalQued, skillsChallengeSummaryQued, tiedQue;
+extern int32_t g_GuiNumEndGameMessagesQueued, g_GuiNumEndHoleMessagesQueued;
+extern uint8_t queLeaderboard, queScorecard, g_GuiQueueEndGameLeaderboard, g_GuiQueueEndGameScorecard;
+extern uint8_t queOpponentQuit, queDisconnect;
+extern uint8_t fullVisible;
+extern int32_t guiLastUIToggleFull;
+extern uint32_t DH_DelayHints_BitArray;
+extern int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
+extern uint8_t gUserCanOpenKeyboard;
+extern uint8_t gUISecondAnalogStick[2];
+extern uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
+bool GUI_IsAwardMessageQueued();
+bool GUI_CheckMessageQue();
+void GUI_Init();
+void GUI_EndOfGameScorecard(int32_t flag);
+void GUI_IsControllerPulled();
+void GUI_ControllerPulled(int32_t controller, int32_t flag);
+bool GUI_ScorecardShowing();
+bool GM_vGetOffLineShotClock();
+void ShotClock_Update();
+void UI_UpdateMemCardModule();
+void UI_SetMovieVariable(const char* name, const char* value);
+void UI_ClearLoadingScreen();
+// The HUD's end-turn screen: with a hole load needed after it, the next selected hole.
+void HUD_InterimEndTurnScreen();
+// A hint sent to the in-round HUD screen (the stand-in's reaction to hints it acts on).
+void HUD_InterimOnHint(int32_t hint);
+
+// ---- front end (subsystem 16) ---------------------------------------------------------------------------
+// INTERIM: not built.
+int32_t FE_CurrentScreenNumber();
+void FE_SetMainMenuState(int32_t state);
+int32_t ZifControllerListener_GetActiveController();
+const char* ZifControllerListener_ActiveScreenSignature();
+bool CrAS_InTestSwing();
+bool SwapDisc_IsOnDisc();
+bool SwapDisc_IsDiscTwo();
+void SwapDisc_ChangeDisc();
+void FE_CrAP_InitCrAPInfo(UserInfo* profile);
+// The title screen's main menu shown: the demo byte cleared and the idle timer armed.
+void FE_InterimMainMenuShown();
+
+// ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------
+// INTERIM: the profile operations and the user manager (being built), the tour's own operations,
+// earnings and statistics.
+void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount);
+void UserInfo_GetLast10HandicapDifferentials(UserInfo* profile, int16_t out[10]);
+void UserInfo_SetLast10HandicapDifferentials(UserInfo* profile, const int16_t in[10]);
+void UserInfo_SetHandicap(UserInfo* profile, int16_t handicap);
+int16_t UserInfo_GetHandicap(UserInfo* profile);
+int32_t UserInfo_GetPar5EagleStat(UserInfo* profile, int32_t table, int32_t index);
+bool UserInfo_GetTrophyBallAwardInfo(UserInfo* profile, int32_t ball);
+bool UserInfo_GetVKAMajorAwardInfo(UserInfo* profile, int32_t major);
+bool UserInfo_HasTourAwardRecords(UserInfo* profile);
+bool UserInfo_InUse(UserInfo* profile);
+bool UserInfo_IsCourseUnlocked(UserInfo* profile, int32_t course);
+int32_t UserInfo_EndOfGameAwardCounter(UserInfo* profile);
+const char* UserInfo_GetUserName(UserInfo* profile);
+bool UserInfo_AllowsSaving(UserInfo* profile);
+void UserInfo_InitCrAPItemBitArrays(UserInfo* profile);
+void UserInfo_ClearUserFlagBit(UserInfo* profile, int32_t bit);
+// A created course: the hole number and course of each round hole.
+struct GM_CreatedCourse {
+    int8_t holes[18];
+    GM_CourseType_t courses[18];
+};
+bool UserInfo_GetCreatedCourseInfo(UserInfo* profile, uint32_t index, GM_CreatedCourse* out);
+bool UserManager_ProfilePresent(int32_t slot);
+int32_t UserManager_SlotOfPlayer(PlayerNumber_t player);
+UserInfo* UserManager_ProfileOfPlayer(PlayerNumber_t player);
+void UserManager_SetRestoreSlot(int32_t slot);
+void UserManager_PushValidUsersToBackOfMgr();
+bool GameModeDriver_KeepData(GameModeDriver* driver);
+int32_t GameModeDriverVKATour_GetRounds(int32_t eventId);
+bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);
+int32_t SeasonEventID();
+void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
+int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t a, PlayerNumber_t player, uint8_t flag);
+int32_t StarChallenge_CurrentMapEventKind();
+float GameModeOneBall_DistanceThreshold(GameModeBase* mode);
+void EarningsManager_ClearSpecialSpecialsForHole();
+void EarningsManager_ClearSpecialSpecialsForGame();
+void EarningsManager_CheckEndOfGameAwards(PlayerNumber_t player, int32_t flag);
+void EarningsManager_AwardSpecialSpecialsGame();
+void EarningsManager_CheckShotAwards(PlayerNumber_t player);
+void EarningsManager_CheckSpecialSpecialsShot(PlayerNumber_t player);
+void EarningsManager_CheckEndOfHoleAwards(PlayerNumber_t player);
+void EarningsManager_CheckSpecialSpecialsHoleOut(PlayerNumber_t player);
+bool EarningsManager_BongoSpecialsWon();
+void GM_RecordIndividualRoundStats(PlayerNumber_t player);
+void GM_RecordIndividualShotStats(PlayerNumber_t player);
+void GM_RecordIndividualHoleStats(PlayerNumber_t player);
+void GM_RecordBonusShotStats(PlayerNumber_t player);
+void GM_ClearTeamHoleBonusStats(PlayerNumber_t player);
+void GM_ClearGameBonusStats(PlayerNumber_t player);
+// Clears the eleven per-hole flags of the player's golfer bonus record.
+void GM_ClearHoleBonusFlags(PlayerNumber_t player);
+// Where the golfer bonus record keeps its per-hole flags.
+constexpr int32_t kBonusHoleFlags = 184;  // eleven bytes
+constexpr int32_t kBonusOOBThisShot = 184;
+constexpr int32_t kBonusSplash = 195;
+
+// ---- save games (subsystem 20) ----------------------------------------------------------------------------
+// INTERIM: not built.
+void MC_MidRoundSaveApplyPreShotOverrides_1();
+void MC_MidRoundSaveOverrideStartingHole();

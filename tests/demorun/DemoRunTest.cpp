@@ -1,0 +1,90 @@
+// korvo headless on a disc with a course table but no hole data: after 45 idle seconds on the title
+// screen the attract demo starts, loads its hole (naming the missing hole file), ends on a button press
+// once it has run 2 seconds, restores the options and returns to the front end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/gamecore/GameCoreFixture.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/HomeButtonWriter.h"
+#include "tools/writers/TplWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Picture() {
+    std::vector<uint8_t> rgba(8 * 8 * 4, 200);
+    TplWriterImage img;
+    std::string error;
+    EXPECT_TRUE(TplMakeImage(rgba.data(), 8, 8, gxtex::kRGBA8, gxtex::kTlutRGB5A3, &img, &error)) << error;
+    return TplWrite({img});
+}
+
+// The start-up stream with the course table of the sample disc's course and its course information.
+std::vector<uint8_t> StartupStream() {
+    std::vector<uint8_t> cour, cous;
+    course::BuildCourseTable({Course("ASHB", "Ashbury")}, &cour, &cous);
+    gcb::GcbWriter writer;
+    writer.AddChunk(course::Chunk("COUR", cour));
+    writer.AddChunk(course::Chunk("COUS", cous));
+    writer.AddChunk(course::Chunk("CRI ", course::BuildCourseInfo({InfoWithPars(kPlainPars)})));
+    std::vector<uint8_t> file;
+    std::string error;
+    EXPECT_TRUE(writer.Write(&file, &error)) << error;
+    return file;
+}
+
+int Korvo(const std::string& args, std::string* out) {
+    const std::string cmd = std::string(KORVO_BINARY_DIR) + "/korvo --headless " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DemoRun, IdleFrontEndPlaysTheDemoAndAButtonPressEndsIt) {
+    const fs::path root = fs::temp_directory_path() / ("korvo_demo_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::string error;
+    ASSERT_TRUE(HomeButtonWriteResources((root / "disc").string(), &error)) << error;
+    WriteFile(root / "disc/data/strap_e.tpl", Picture());
+    WriteFile(root / "disc/data/hbttn2/loading.tpl", Picture());
+    WriteFile(root / "disc/data/StmFiles/startup.gcb", StartupStream());
+    // A press ends the strap notice; then nothing until well into the demo, where A is held.
+    std::ofstream(root / "input.txt")
+        << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n"
+           "frame 2700\nsample 0 buttons=a\nframe 2900\nsample 0 buttons=none\n";
+    std::string out;
+    const int status = Korvo("--disc " + (root / "disc").string() + " --input " +
+                                 (root / "input.txt").string() + " --frames 2950 --verbose",
+                             &out);
+    fs::remove_all(root);
+    EXPECT_EQ(status, 0) << out;
+    const size_t fe = out.find("top-level mode 3");
+    const size_t setup = out.find("top-level mode 4", fe);
+    const size_t load = out.find("top-level mode 5", setup);
+    const size_t play = out.find("top-level mode 6", load);
+    const size_t exitHole = out.find("top-level mode 7", play);
+    const size_t shutdown = out.find("top-level mode 8", exitHole);
+    const size_t feAgain = out.find("top-level mode 3", shutdown);
+    ASSERT_NE(feAgain, std::string::npos) << out;
+    EXPECT_NE(out.find("HOLE_", load), std::string::npos) << out;  // the missing hole file is named
+    EXPECT_EQ(out.find("top-level mode 5", exitHole), std::string::npos) << out;  // no next hole
+}
+
+}  // namespace
