@@ -1041,86 +1041,254 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     return true;
 }
 
-// --- raster threads ---------------------------------------------------------------------------------
+// --- geometry: clipping, the screen, primitives into triangles ----------------------------------------
 
-constexpr int32_t kBandRows = 16;     // a thread owns every n-th band of this many rows
-constexpr size_t kBatchTris = 8192;   // triangles handed over at a time
+// Screen position and 1/w of a vertex: x, y, z, 1/w.
+inline void ScreenPos(const GeomSetup& G, const OutVertex& v, float* out) {
+    float w = v.clip[3];
+    float iw = w != 0.0f ? 1.0f / w : 0.0f;
+    out[0] = G.vox + G.vsx * v.clip[0] * iw - float(gxreg::kScreenOffset);
+    out[1] = G.voy + G.vsy * v.clip[1] * iw - float(gxreg::kScreenOffset);
+    out[2] = G.voz + G.vsz * v.clip[2] * iw;
+    out[3] = iw;
+}
+
+ScreenVertex ToScreen(const GeomSetup& G, const OutVertex& v) {
+    ScreenVertex s;
+    float p[4];
+    ScreenPos(G, v, p);
+    s.x = p[0], s.y = p[1], s.z = p[2], s.iw = p[3];
+    std::memcpy(s.col, v.col, sizeof s.col);
+    std::memcpy(s.tex, v.tex, sizeof s.tex);
+    return s;
+}
+
+OutVertex Lerp(const OutVertex& a, const OutVertex& b, float t) {
+    OutVertex r;
+    for (unsigned i = 0; i < 4; ++i) r.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
+    for (unsigned c = 0; c < 2; ++c)
+        for (unsigned i = 0; i < 4; ++i) r.col[c][i] = a.col[c][i] + (b.col[c][i] - a.col[c][i]) * t;
+    for (unsigned c = 0; c < 8; ++c)
+        for (unsigned i = 0; i < 3; ++i) r.tex[c][i] = a.tex[c][i] + (b.tex[c][i] - a.tex[c][i]) * t;
+    return r;
+}
+
+// Distances to the near plane (z >= -w) and the far plane (z <= 0), positive inside. A small margin
+// on w keeps vertices at the eye out.
+inline float NearDist(const OutVertex& v) { return v.clip[2] + v.clip[3]; }
+inline float FarDist(const OutVertex& v) { return -v.clip[2]; }
+inline float WDist(const OutVertex& v) { return v.clip[3] - 1e-6f; }
+
+template <typename DistFn>
+unsigned ClipPoly(const OutVertex* in, unsigned n, OutVertex* out, DistFn dist) {
+    unsigned m = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const OutVertex& a = in[i];
+        const OutVertex& b = in[(i + 1) % n];
+        float da = dist(a), db = dist(b);
+        if (da >= 0.0f) out[m++] = a;
+        if ((da >= 0.0f) != (db >= 0.0f)) out[m++] = Lerp(a, b, da / (da - db));
+    }
+    return m;
+}
+
+// A triangle clipped and mapped to the screen; each resulting screen triangle goes to
+// sink(a, b, c, cullCheck).
+template <typename Sink>
+void TriangleTo(const OutVertex& a, const OutVertex& b, const OutVertex& c, const GeomSetup& G, Sink& sink) {
+    if (G.cull == 3) return;
+    auto inside = [](const OutVertex& v) { return !(NearDist(v) < 0.0f || FarDist(v) < 0.0f || WDist(v) < 0.0f); };
+    if (inside(a) && inside(b) && inside(c)) {
+        sink(ToScreen(G, a), ToScreen(G, b), ToScreen(G, c), true);
+        return;
+    }
+    OutVertex bufA[9], bufB[9];
+    bufA[0] = a, bufA[1] = b, bufA[2] = c;
+    unsigned n = ClipPoly(bufA, 3, bufB, NearDist);
+    if (n < 3) return;
+    n = ClipPoly(bufB, n, bufA, FarDist);
+    if (n < 3) return;
+    n = ClipPoly(bufA, n, bufB, WDist);
+    if (n < 3) return;
+    ScreenVertex sv[9];
+    for (unsigned i = 0; i < n; ++i) sv[i] = ToScreen(G, bufB[i]);
+    for (unsigned i = 1; i + 1 < n; ++i) sink(sv[0], sv[i], sv[i + 1], true);
+}
+
+// Lines and points become screen-aligned quads of the set width (in sixths of a pixel).
+template <typename Sink>
+void LineTo(const OutVertex& a, const OutVertex& b, const GeomSetup& G, Sink& sink) {
+    OutVertex pa = a, pb = b;
+    auto clipSeg = [&](auto dist) {
+        float da = dist(pa), db = dist(pb);
+        if (da < 0.0f && db < 0.0f) return false;
+        if (da < 0.0f) pa = Lerp(pa, pb, da / (da - db));
+        else if (db < 0.0f) pb = Lerp(pa, pb, da / (da - db));
+        return true;
+    };
+    if (!clipSeg(NearDist) || !clipSeg(FarDist) || !clipSeg(WDist)) return;
+    ScreenVertex s0 = ToScreen(G, pa), s1 = ToScreen(G, pb);
+    float hw = G.lineWidth * 0.5f;
+    // Widened across the line's major axis.
+    bool horiz = std::fabs(s1.x - s0.x) >= std::fabs(s1.y - s0.y);
+    ScreenVertex q[4] = {s0, s0, s1, s1};
+    if (horiz) q[0].y -= hw, q[1].y += hw, q[2].y += hw, q[3].y -= hw;
+    else q[0].x -= hw, q[1].x += hw, q[2].x += hw, q[3].x -= hw;
+    sink(q[0], q[1], q[2], false);
+    sink(q[0], q[2], q[3], false);
+}
+
+template <typename Sink>
+void PointTo(const OutVertex& a, const GeomSetup& G, Sink& sink) {
+    if (NearDist(a) < 0.0f || FarDist(a) < 0.0f || WDist(a) < 0.0f) return;
+    ScreenVertex s = ToScreen(G, a);
+    float h = G.pointSize * 0.5f;
+    ScreenVertex q[4] = {s, s, s, s};
+    q[0].x -= h, q[0].y -= h;
+    q[1].x += h, q[1].y -= h;
+    q[2].x += h, q[2].y += h;
+    q[3].x -= h, q[3].y += h;
+    sink(q[0], q[1], q[2], false);
+    sink(q[0], q[2], q[3], false);
+}
+
+// The triangles of a primitive (its command's upper five bits) of n vertices, in drawing order.
+template <typename Sink>
+void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup& G, Sink& sink) {
+    switch (prim) {
+        case 0x80:  // quads
+        case 0x88:
+            for (uint32_t i = 0; i + 3 < n; i += 4) {
+                TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+                TriangleTo(o[i], o[i + 2], o[i + 3], G, sink);
+            }
+            break;
+        case 0x90:
+            for (uint32_t i = 0; i + 2 < n; i += 3) TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+            break;
+        case 0x98:
+            // Every other triangle of a strip has its first two vertices swapped to keep the winding.
+            for (uint32_t i = 0; i + 2 < n; ++i) {
+                if (i & 1) TriangleTo(o[i + 1], o[i], o[i + 2], G, sink);
+                else TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+            }
+            break;
+        case 0xA0:
+            for (uint32_t i = 1; i + 1 < n; ++i) TriangleTo(o[0], o[i], o[i + 1], G, sink);
+            break;
+        case 0xA8:
+            for (uint32_t i = 0; i + 1 < n; i += 2) LineTo(o[i], o[i + 1], G, sink);
+            break;
+        case 0xB0:
+            for (uint32_t i = 0; i + 1 < n; ++i) LineTo(o[i], o[i + 1], G, sink);
+            break;
+        case 0xB8:
+            for (uint32_t i = 0; i < n; ++i) PointTo(o[i], G, sink);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- raster threads ---------------------------------------------------------------------------------
+//
+// With more than one raster thread, the thread running the processor only records each primitive: its
+// vertex bytes (array elements copied in, so later writes to the arrays do not matter) with the vertex
+// format, the transform registers and matrices, the geometry set-up and the pixel state it is drawn
+// with, each kept once per change in the batch. The raster threads then work on a batch in two steps:
+// each loads, transforms, clips and sets up the primitives of its own equal share of the vertices,
+// in order; once all are done, each draws every set-up triangle, in order (its share's lists one after
+// another), within the bands of rows it owns.
+
+constexpr int32_t kBandRows = 16;        // a thread owns every n-th band of this many rows
+constexpr uint32_t kBatchVertices = 16384;  // vertices handed over at a time (a longer primitive goes whole)
 constexpr unsigned kMaxThreads = 8;
 
-// A triangle handed over in screen space, set up by the raster threads. Its vertices are packed in the
-// batch's `attrs`: for each vertex x, y, z and 1/w, then the four values of each colour channel its
-// pixel state uses, then the three of each texture coordinate it uses. The calling thread so writes only
-// what set-up reads.
-struct Pending {
-    uint32_t attr;         // first float of its vertices in the batch's attrs
-    uint32_t state, geom;  // indices of its pixel state and its geometry set-up in the batch
-    bool cullCheck;
+struct RecordedPrim {
+    uint32_t data;         // first byte of its vertices in the batch's bytes
+    uint32_t n;            // vertices
+    uint32_t firstVertex;  // vertices of the batch before it
+    uint32_t prim;
+    uint32_t loader, xf, geom, state;  // indices of what it is drawn with in the batch
+};
+
+struct XfSnapshot {
+    XfSetup X;
+    uint32_t mem[kXfMatrixWords];  // only the words CopyXfMatrices copies are set
 };
 
 struct RowRange {
     int32_t first, last;
 };
 
-constexpr uint32_t kMaxVertexFloats = 4 + 2 * 4 + 8 * 3;
-
 struct Batch {
-    std::vector<Pending> pend;
+    std::vector<RecordedPrim> prims;
+    std::vector<VertexLoader> loaders;
+    std::vector<std::unique_ptr<XfSnapshot>> xfs;  // the first numXfs are in use (kept for reuse)
+    size_t numXfs = 0;
     std::vector<GeomSetup> geoms;
     std::vector<PixelState> states;
-    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where rows[i] is not empty
-    // The frame-buffer rows each set-up triangle covers (first > last: nothing to draw), apart from
-    // the large set-up so that every thread scans them without loading a triangle it does not draw.
-    std::vector<RowRange> rows;
-    // Room for kBatchTris triangles of the most attributes (pages are touched only when written).
-    std::unique_ptr<float[]> attrs{new float[kBatchTris * 3 * kMaxVertexFloats]};
-    size_t attrLen = 0;
-    unsigned setupLeft = 0;    // threads still setting up (under the pool's lock)
+    std::vector<uint8_t> bytes;
+    size_t used = 0;         // bytes in use
+    uint32_t vertices = 0;
+    // The triangles each thread set up, in order, and the frame-buffer rows each covers (first > last:
+    // nothing to draw), apart so that every thread scans them without loading a triangle it does not
+    // draw.
+    std::vector<Tri> tris[kMaxThreads];
+    std::vector<RowRange> rows[kMaxThreads];
+    unsigned setupLeft = 0;  // threads still setting up (under the pool's lock)
 };
 
-// The packed floats of one vertex back into a screen vertex; attributes the state does not use are
-// left unset (set-up reads only the used ones).
-inline const float* Unpack(const float* f, const PixelState& P, ScreenVertex& v) {
-    v.x = f[0], v.y = f[1], v.z = f[2], v.iw = f[3];
-    f += 4;
-    for (unsigned i = 0; i < P.numUsedChans; ++i, f += 4) std::memcpy(v.col[P.usedChan[i]], f, 4 * sizeof(float));
-    for (unsigned i = 0; i < P.numUsedCoords; ++i, f += 3) std::memcpy(v.tex[P.usedCoord[i]], f, 3 * sizeof(float));
-    return f;
-}
-
-// Sets up the triangles of a batch that belong to thread `t` of `n` (the t-th of n equal runs, so that
-// threads write apart).
-void SetupShare(Batch& b, unsigned t, unsigned n) {
-    size_t total = b.pend.size();
-    size_t i0 = total * t / n, i1 = total * (t + 1) / n;
-    for (size_t i = i0; i < i1; ++i) {
-        const Pending& p = b.pend[i];
-        const PixelState& P = b.states[p.state];
-        ScreenVertex v[3];
-        const float* f = b.attrs.get() + p.attr;
-        for (auto& sv : v) f = Unpack(f, P, sv);
-        Tri& T = b.tris[i];
-        if (SetupTriangle(v[0], v[1], v[2], p.cullCheck, b.geoms[p.geom], P, T)) {
-            T.state = p.state;
-            b.rows[i] = {T.py0 - P.offY, T.py1 - P.offY};
-        } else {
-            b.rows[i] = {1, 0};
+// Loads, transforms, clips and sets up the primitives of a batch that belong to thread `t` of `n`: those
+// that start in the t-th of n equal runs of the batch's vertices.
+void SetupShare(Batch& b, unsigned t, unsigned n, std::vector<OutVertex>& verts) {
+    std::vector<Tri>& tris = b.tris[t];
+    std::vector<RowRange>& rows = b.rows[t];
+    tris.clear(), rows.clear();
+    const uint32_t lo = uint32_t(uint64_t(b.vertices) * t / n), hi = uint32_t(uint64_t(b.vertices) * (t + 1) / n);
+    auto first = std::lower_bound(b.prims.begin(), b.prims.end(), lo,
+                                  [](const RecordedPrim& p, uint32_t v) { return p.firstVertex < v; });
+    for (auto it = first; it != b.prims.end() && it->firstVertex < hi; ++it) {
+        const RecordedPrim& r = *it;
+        const VertexLoader& L = b.loaders[r.loader];
+        const XfSnapshot& X = *b.xfs[r.xf];
+        const GeomSetup& G = b.geoms[r.geom];
+        const PixelState& P = b.states[r.state];
+        verts.resize(r.n);
+        const uint8_t* p = b.bytes.data() + r.data;
+        InVertex iv{};
+        for (uint32_t v = 0; v < r.n; ++v) {
+            LoadVertex(L, p, iv);
+            TransformVertex(X.X, X.mem, iv, verts[v]);
         }
+        auto sink = [&](const ScreenVertex& a, const ScreenVertex& bb, const ScreenVertex& c, bool cullCheck) {
+            Tri& T = tris.emplace_back();
+            if (SetupTriangle(a, bb, c, cullCheck, G, P, T)) {
+                T.state = r.state;
+                rows.push_back({T.py0 - P.offY, T.py1 - P.offY});
+            } else {
+                tris.pop_back();
+            }
+        };
+        PrimitiveTo(r.prim, verts.data(), r.n, G, sink);
     }
 }
 
 // Draws the rows of a batch that belong to thread `t` of `n`.
 void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
-    for (size_t i = 0; i < b.tris.size(); ++i) {
-        int32_t e0 = b.rows[i].first, e1 = b.rows[i].last;  // frame-buffer rows
-        if (e0 > e1) continue;
-        int32_t k = e0 / kBandRows;
-        k += int32_t((t + n - unsigned(k) % n) % n);
-        if (k * kBandRows > e1) continue;  // none of this thread's bands
-        const Tri& T = b.tris[i];
-        const PixelState& S = b.states[T.state];
-        for (; k * kBandRows <= e1; k += int32_t(n)) {
-            int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
-            DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
+    for (unsigned s = 0; s < n; ++s) {
+        const std::vector<RowRange>& rows = b.rows[s];
+        for (size_t i = 0; i < rows.size(); ++i) {
+            int32_t e0 = rows[i].first, e1 = rows[i].last;  // frame-buffer rows
+            int32_t k = e0 / kBandRows;
+            k += int32_t((t + n - unsigned(k) % n) % n);
+            if (k * kBandRows > e1) continue;  // none of this thread's bands
+            const Tri& T = b.tris[s][i];
+            const PixelState& S = b.states[T.state];
+            for (; k * kBandRows <= e1; k += int32_t(n)) {
+                int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
+                DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
+            }
         }
     }
 }
@@ -1163,6 +1331,7 @@ public:
 private:
     void Work(unsigned t, uint64_t seen) {
         Scratch sc;
+        std::vector<OutVertex> verts;
         for (;;) {
             Batch* b;
             {
@@ -1173,7 +1342,7 @@ private:
                 b = job_;
             }
             // Every thread sets up its share of the triangles; all are set up before any is drawn.
-            SetupShare(*b, t, n_);
+            SetupShare(*b, t, n_, verts);
             {
                 std::unique_lock<std::mutex> l(m_);
                 if (--b->setupLeft == 0) setup_.notify_all();
@@ -1202,8 +1371,6 @@ Pool* gPool;              // kept for the life of the program
 Batch gBatch[2];
 unsigned gFill;           // the batch being filled
 bool gInFlight;           // the other batch is being drawn
-uint64_t gFillVersion;    // version of the last state copied into the batch being filled
-uint64_t gFillGeom;       // serial of the last geometry set-up copied into it
 Scratch gMainScratch;
 
 unsigned DefaultThreads() {
@@ -1222,118 +1389,26 @@ unsigned Threads() {
         if (gThreads > 1) {
             if (!gPool) gPool = new Pool;
             gPool->Start(gThreads);
-            for (auto& b : gBatch) b.pend.reserve(kBatchTris);
         }
     }
     return gThreads;
 }
 
 void ClearBatch(Batch& b) {
-    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.rows.clear();
-    b.attrLen = 0;
+    b.prims.clear(), b.loaders.clear(), b.geoms.clear(), b.states.clear();
+    b.numXfs = 0;
+    b.used = 0;
+    b.vertices = 0;
 }
 
 void Submit() {
     Batch& b = gBatch[gFill];
-    if (b.pend.empty()) return;
+    if (b.prims.empty()) return;
     if (gInFlight) gPool->Wait();
-    b.tris.resize(b.pend.size());
-    b.rows.resize(b.pend.size());
     gPool->Run(&b);
     gInFlight = true;
     gFill ^= 1;
     ClearBatch(gBatch[gFill]);
-}
-
-// The slot of a new triangle in the batch being filled, with room for its packed vertices.
-float* NewPending(bool cullCheck) {
-    Batch& B = gBatch[gFill];
-    if (B.states.empty() || gFillVersion != gPix.version) {
-        B.states.push_back(gPix);
-        gFillVersion = gPix.version;
-    }
-    if (B.geoms.empty() || gFillGeom != gG.serial) {
-        B.geoms.push_back(gG);
-        gFillGeom = gG.serial;
-    }
-    Pending& p = B.pend.emplace_back();
-    p.attr = uint32_t(B.attrLen);
-    p.state = uint32_t(B.states.size() - 1);
-    p.geom = uint32_t(B.geoms.size() - 1);
-    p.cullCheck = cullCheck;
-    B.attrLen += 3 * (4 + 4 * gPix.numUsedChans + 3 * gPix.numUsedCoords);
-    return B.attrs.get() + p.attr;
-}
-
-// Packs the used attributes of a vertex after its position (see Pending).
-inline float* PackAttrs(float* f, const float (*col)[4], const float (*tex)[3]) {
-    for (unsigned i = 0; i < gPix.numUsedChans; ++i, f += 4) std::memcpy(f, col[gPix.usedChan[i]], 4 * sizeof(float));
-    for (unsigned i = 0; i < gPix.numUsedCoords; ++i, f += 3) std::memcpy(f, tex[gPix.usedCoord[i]], 3 * sizeof(float));
-    return f;
-}
-
-void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
-    if (Threads() == 1) {
-        Tri T;
-        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
-        return;
-    }
-    // Handed over as it is: the raster threads set it up.
-    float* f = NewPending(cullCheck);
-    for (const ScreenVertex* v : {&a, &b, &c}) {
-        f[0] = v->x, f[1] = v->y, f[2] = v->z, f[3] = v->iw;
-        f = PackAttrs(f + 4, v->col, v->tex);
-    }
-    if (gBatch[gFill].pend.size() >= kBatchTris) Submit();
-}
-
-// Screen position and 1/w of a vertex: x, y, z, 1/w.
-inline void ScreenPos(const OutVertex& v, float* out) {
-    float w = v.clip[3];
-    float iw = w != 0.0f ? 1.0f / w : 0.0f;
-    out[0] = gG.vox + gG.vsx * v.clip[0] * iw - float(gxreg::kScreenOffset);
-    out[1] = gG.voy + gG.vsy * v.clip[1] * iw - float(gxreg::kScreenOffset);
-    out[2] = gG.voz + gG.vsz * v.clip[2] * iw;
-    out[3] = iw;
-}
-
-ScreenVertex ToScreen(const OutVertex& v) {
-    ScreenVertex s;
-    float p[4];
-    ScreenPos(v, p);
-    s.x = p[0], s.y = p[1], s.z = p[2], s.iw = p[3];
-    std::memcpy(s.col, v.col, sizeof s.col);
-    std::memcpy(s.tex, v.tex, sizeof s.tex);
-    return s;
-}
-
-OutVertex Lerp(const OutVertex& a, const OutVertex& b, float t) {
-    OutVertex r;
-    for (unsigned i = 0; i < 4; ++i) r.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
-    for (unsigned c = 0; c < 2; ++c)
-        for (unsigned i = 0; i < 4; ++i) r.col[c][i] = a.col[c][i] + (b.col[c][i] - a.col[c][i]) * t;
-    for (unsigned c = 0; c < 8; ++c)
-        for (unsigned i = 0; i < 3; ++i) r.tex[c][i] = a.tex[c][i] + (b.tex[c][i] - a.tex[c][i]) * t;
-    return r;
-}
-
-// Distances to the near plane (z >= -w) and the far plane (z <= 0), positive inside. A small margin
-// on w keeps vertices at the eye out.
-inline float NearDist(const OutVertex& v) { return v.clip[2] + v.clip[3]; }
-inline float FarDist(const OutVertex& v) { return -v.clip[2]; }
-inline float WDist(const OutVertex& v) { return v.clip[3] - 1e-6f; }
-
-template <typename DistFn>
-unsigned ClipPoly(const OutVertex* in, unsigned n, OutVertex* out, DistFn dist) {
-    unsigned m = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        const OutVertex& a = in[i];
-        const OutVertex& b = in[(i + 1) % n];
-        float da = dist(a), db = dist(b);
-        if (da >= 0.0f) out[m++] = a;
-        if ((da >= 0.0f) != (db >= 0.0f)) out[m++] = Lerp(a, b, da / (da - db));
-    }
-    return m;
 }
 
 }  // namespace
@@ -1439,71 +1514,41 @@ void RasterFlush() {
     for (auto& b : gBatch) ClearBatch(b);
 }
 
-void DrawTriangle(const OutVertex& a, const OutVertex& b, const OutVertex& c) {
-    if (gG.cull == 3) return;
-    auto inside = [](const OutVertex& v) { return !(NearDist(v) < 0.0f || FarDist(v) < 0.0f || WDist(v) < 0.0f); };
-    if (inside(a) && inside(b) && inside(c)) {
-        // Nothing to clip (the common case): straight to the screen, and with raster threads packed
-        // straight into the batch.
-        if (Threads() == 1) {
-            ScreenVertex sa = ToScreen(a), sb = ToScreen(b), sc = ToScreen(c);
-            Draw(sa, sb, sc, true);
-            return;
-        }
-        float* f = NewPending(true);
-        for (const OutVertex* v : {&a, &b, &c}) {
-            ScreenPos(*v, f);
-            f = PackAttrs(f + 4, v->col, v->tex);
-        }
-        if (gBatch[gFill].pend.size() >= kBatchTris) Submit();
-        return;
-    }
-    OutVertex bufA[9], bufB[9];
-    bufA[0] = a, bufA[1] = b, bufA[2] = c;
-    unsigned n = ClipPoly(bufA, 3, bufB, NearDist);
-    if (n < 3) return;
-    n = ClipPoly(bufB, n, bufA, FarDist);
-    if (n < 3) return;
-    n = ClipPoly(bufA, n, bufB, WDist);
-    if (n < 3) return;
-    ScreenVertex sv[9];
-    for (unsigned i = 0; i < n; ++i) sv[i] = ToScreen(bufB[i]);
-    for (unsigned i = 1; i + 1 < n; ++i) Draw(sv[0], sv[i], sv[i + 1], true);
-}
-
-// Lines and points become screen-aligned quads of the set width (in sixths of a pixel).
-void DrawLine(const OutVertex& a, const OutVertex& b) {
-    OutVertex pa = a, pb = b;
-    auto clipSeg = [&](auto dist) {
-        float da = dist(pa), db = dist(pb);
-        if (da < 0.0f && db < 0.0f) return false;
-        if (da < 0.0f) pa = Lerp(pa, pb, da / (da - db));
-        else if (db < 0.0f) pb = Lerp(pa, pb, da / (da - db));
-        return true;
+void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {
+    auto sink = [](const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
+        Tri T;
+        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
     };
-    if (!clipSeg(NearDist) || !clipSeg(FarDist) || !clipSeg(WDist)) return;
-    ScreenVertex s0 = ToScreen(pa), s1 = ToScreen(pb);
-    float hw = gG.lineWidth * 0.5f;
-    // Widened across the line's major axis.
-    bool horiz = std::fabs(s1.x - s0.x) >= std::fabs(s1.y - s0.y);
-    ScreenVertex q[4] = {s0, s0, s1, s1};
-    if (horiz) q[0].y -= hw, q[1].y += hw, q[2].y += hw, q[3].y -= hw;
-    else q[0].x -= hw, q[1].x += hw, q[2].x += hw, q[3].x -= hw;
-    Draw(q[0], q[1], q[2], false);
-    Draw(q[0], q[2], q[3], false);
+    PrimitiveTo(prim, v, n, gG, sink);
 }
 
-void DrawPoint(const OutVertex& a) {
-    if (NearDist(a) < 0.0f || FarDist(a) < 0.0f || WDist(a) < 0.0f) return;
-    ScreenVertex s = ToScreen(a);
-    float h = gG.pointSize * 0.5f;
-    ScreenVertex q[4] = {s, s, s, s};
-    q[0].x -= h, q[0].y -= h;
-    q[1].x += h, q[1].y -= h;
-    q[2].x += h, q[2].y += h;
-    q[3].x -= h, q[3].y += h;
-    Draw(q[0], q[1], q[2], false);
-    Draw(q[0], q[2], q[3], false);
+uint8_t* RecordPrimitive(uint32_t prim, uint32_t n, uint32_t bytes, const VertexLoader& R) {
+    if (gBatch[gFill].vertices >= kBatchVertices) Submit();
+    Batch& B = gBatch[gFill];
+    if (B.loaders.empty() || B.loaders.back().serial != R.serial || B.loaders.back().fmt != R.fmt) B.loaders.push_back(R);
+    const uint64_t xfSerial = St().xfSerial;
+    if (B.numXfs == 0 || B.xfs[B.numXfs - 1]->X.serial != xfSerial) {
+        if (B.numXfs == B.xfs.size()) B.xfs.push_back(std::make_unique<XfSnapshot>());
+        XfSnapshot& x = *B.xfs[B.numXfs++];
+        x.X = PrepareTransform();
+        CopyXfMatrices(x.mem);
+    }
+    if (B.geoms.empty() || B.geoms.back().serial != gG.serial) B.geoms.push_back(gG);
+    if (B.states.empty() || B.states.back().version != gPix.version) B.states.push_back(gPix);
+    RecordedPrim& r = B.prims.emplace_back();
+    r.data = uint32_t(B.used);
+    r.n = n;
+    r.firstVertex = B.vertices;
+    r.prim = prim;
+    r.loader = uint32_t(B.loaders.size() - 1);
+    r.xf = uint32_t(B.numXfs - 1);
+    r.geom = uint32_t(B.geoms.size() - 1);
+    r.state = uint32_t(B.states.size() - 1);
+    B.vertices += n;
+    if (B.bytes.size() < B.used + bytes) B.bytes.resize(std::max<size_t>(B.used + bytes, B.bytes.size() * 2));
+    uint8_t* out = B.bytes.data() + B.used;
+    B.used += bytes;
+    return out;
 }
 
 }  // namespace gp
