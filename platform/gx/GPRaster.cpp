@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
@@ -1221,6 +1222,17 @@ struct RowRange {
     int32_t first, last;
 };
 
+constexpr uint32_t kBands = (kEfbHeight + kBandRows - 1) / kBandRows;
+
+// A run of a batch's primitives that one thread sets up at a time: the triangles in order, the
+// frame-buffer rows each covers, and for each band of rows the triangles that reach into it.
+struct Chunk {
+    uint32_t firstPrim, endPrim;
+    std::vector<Tri> tris;
+    std::vector<RowRange> rows;
+    std::vector<uint32_t> bins[kBands];
+};
+
 struct Batch {
     std::vector<RecordedPrim> prims;
     std::vector<VertexLoader> loaders;
@@ -1231,25 +1243,38 @@ struct Batch {
     std::vector<uint8_t> bytes;
     size_t used = 0;         // bytes in use
     uint32_t vertices = 0;
-    // The triangles each thread set up, in order, and the frame-buffer rows each covers (first > last:
-    // nothing to draw), apart so that every thread scans them without loading a triangle it does not
-    // draw.
-    std::vector<Tri> tris[kMaxThreads];
-    std::vector<RowRange> rows[kMaxThreads];
-    unsigned setupLeft = 0;  // threads still setting up (under the pool's lock)
+    std::vector<std::unique_ptr<Chunk>> chunks;  // the first numChunks are in use (kept for reuse)
+    uint32_t numChunks = 0;
+    // Work taken and done by the raster threads: chunks to set up, then bands to draw.
+    std::atomic<uint32_t> nextChunk{0}, chunksDone{0}, nextBand{0}, bandsDone{0};
+    bool open = false;       // bands are left to draw (under the pool's lock)
+    unsigned active = 0;     // threads working on it (under the pool's lock)
 };
 
-// Loads, transforms, clips and sets up the primitives of a batch that belong to thread `t` of `n`: those
-// that start in the t-th of n equal runs of the batch's vertices.
-void SetupShare(Batch& b, unsigned t, unsigned n, std::vector<OutVertex>& verts) {
-    std::vector<Tri>& tris = b.tris[t];
-    std::vector<RowRange>& rows = b.rows[t];
+// Splits a batch into chunks of about `target` vertices (a primitive is never split).
+void MakeChunks(Batch& b, uint32_t target) {
+    b.numChunks = 0;
+    uint32_t i = 0;
+    const uint32_t n = uint32_t(b.prims.size());
+    while (i < n) {
+        if (b.numChunks == b.chunks.size()) b.chunks.push_back(std::make_unique<Chunk>());
+        Chunk& c = *b.chunks[b.numChunks++];
+        c.firstPrim = i;
+        uint32_t verts = 0;
+        while (i < n && verts < target) verts += b.prims[i++].n;
+        c.endPrim = i;
+    }
+}
+
+// Loads, transforms, clips, sets up and bins the primitives of chunk `ci`.
+void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
+    Chunk& ch = *b.chunks[ci];
+    std::vector<Tri>& tris = ch.tris;
+    std::vector<RowRange>& rows = ch.rows;
     tris.clear(), rows.clear();
-    const uint32_t lo = uint32_t(uint64_t(b.vertices) * t / n), hi = uint32_t(uint64_t(b.vertices) * (t + 1) / n);
-    auto first = std::lower_bound(b.prims.begin(), b.prims.end(), lo,
-                                  [](const RecordedPrim& p, uint32_t v) { return p.firstVertex < v; });
-    for (auto it = first; it != b.prims.end() && it->firstVertex < hi; ++it) {
-        const RecordedPrim& r = *it;
+    for (auto& bin : ch.bins) bin.clear();
+    for (uint32_t pi = ch.firstPrim; pi < ch.endPrim; ++pi) {
+        const RecordedPrim& r = b.prims[pi];
         const VertexLoader& L = b.loaders[r.loader];
         const XfSnapshot& X = *b.xfs[r.xf];
         const GeomSetup& G = b.geoms[r.geom];
@@ -1263,32 +1288,30 @@ void SetupShare(Batch& b, unsigned t, unsigned n, std::vector<OutVertex>& verts)
         }
         auto sink = [&](const ScreenVertex& a, const ScreenVertex& bb, const ScreenVertex& c, bool cullCheck) {
             Tri& T = tris.emplace_back();
-            if (SetupTriangle(a, bb, c, cullCheck, G, P, T)) {
-                T.state = r.state;
-                rows.push_back({T.py0 - P.offY, T.py1 - P.offY});
-            } else {
+            if (!SetupTriangle(a, bb, c, cullCheck, G, P, T)) {
                 tris.pop_back();
+                return;
             }
+            T.state = r.state;
+            const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
+            const uint32_t idx = uint32_t(rows.size());
+            rows.push_back({e0, e1});
+            for (int32_t k = e0 / kBandRows; k <= e1 / kBandRows; ++k) ch.bins[k].push_back(idx);
         };
         PrimitiveTo(r.prim, verts.data(), r.n, G, sink);
     }
 }
 
-// Draws the rows of a batch that belong to thread `t` of `n`.
-void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
-    for (unsigned s = 0; s < n; ++s) {
-        const std::vector<RowRange>& rows = b.rows[s];
-        for (size_t i = 0; i < rows.size(); ++i) {
-            int32_t e0 = rows[i].first, e1 = rows[i].last;  // frame-buffer rows
-            int32_t k = e0 / kBandRows;
-            k += int32_t((t + n - unsigned(k) % n) % n);
-            if (k * kBandRows > e1) continue;  // none of this thread's bands
-            const Tri& T = b.tris[s][i];
+// Draws every triangle of a batch, in order, within band `k` of frame-buffer rows.
+void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
+    const int32_t b0 = int32_t(k) * kBandRows, b1 = b0 + kBandRows - 1;
+    for (uint32_t ci = 0; ci < b.numChunks; ++ci) {
+        const Chunk& ch = *b.chunks[ci];
+        for (uint32_t i : ch.bins[k]) {
+            const Tri& T = ch.tris[i];
             const PixelState& S = b.states[T.state];
-            for (; k * kBandRows <= e1; k += int32_t(n)) {
-                int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
-                DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
-            }
+            const int32_t lo = std::max(ch.rows[i].first, b0), hi = std::min(ch.rows[i].last, b1);
+            DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
         }
     }
 }
@@ -1301,7 +1324,7 @@ public:
         n_ = n;
         quit_ = false;
         uint64_t first = gen_;  // the threads wait for the next batch after this
-        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, t, first] { Work(t, first); });
+        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first] { Work(first); });
     }
     void Stop() {
         {
@@ -1316,20 +1339,25 @@ public:
     void Run(Batch* b) {
         {
             std::lock_guard<std::mutex> g(m_);
+            b->nextChunk = 0, b->chunksDone = 0, b->nextBand = 0, b->bandsDone = 0;
+            b->open = true;
+            b->active = 0;
             job_ = b;
-            pending_ = n_;
-            b->setupLeft = n_;
             ++gen_;
         }
         go_.notify_all();
     }
+    // Waits until the last batch handed over is drawn.
     void Wait() {
         std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [this] { return pending_ == 0; });
+        done_.wait(l, [this] { return !job_ || (!job_->open && job_->active == 0); });
     }
 
 private:
-    void Work(unsigned t, uint64_t seen) {
+    // A thread takes chunks to set up while there are any, waits until all are set up, then takes
+    // bands to draw while there are any. Work is taken, not dealt, so a thread that the host keeps
+    // waiting holds up only what it has taken; one that wakes after the bands are gone stays out.
+    void Work(uint64_t seen) {
         Scratch sc;
         std::vector<OutVertex> verts;
         for (;;) {
@@ -1340,18 +1368,30 @@ private:
                 if (quit_) return;
                 seen = gen_;
                 b = job_;
+                if (!b->open) continue;
+                ++b->active;
             }
-            // Every thread sets up its share of the triangles; all are set up before any is drawn.
-            SetupShare(*b, t, n_, verts);
+            for (uint32_t c; (c = b->nextChunk.fetch_add(1)) < b->numChunks;) {
+                SetupChunk(*b, c, verts);
+                if (b->chunksDone.fetch_add(1) + 1 == b->numChunks) {
+                    std::lock_guard<std::mutex> g(m_);
+                    setup_.notify_all();
+                }
+            }
             {
                 std::unique_lock<std::mutex> l(m_);
-                if (--b->setupLeft == 0) setup_.notify_all();
-                else setup_.wait(l, [b] { return b->setupLeft == 0; });
+                setup_.wait(l, [b] { return b->chunksDone.load() == b->numChunks; });
             }
-            DrawShare(*b, t, n_, sc);
+            for (uint32_t k; (k = b->nextBand.fetch_add(1)) < kBands;) {
+                DrawBand(*b, k, sc);
+                if (b->bandsDone.fetch_add(1) + 1 == kBands) {
+                    std::lock_guard<std::mutex> g(m_);
+                    b->open = false;
+                }
+            }
             {
                 std::lock_guard<std::mutex> g(m_);
-                if (--pending_ == 0) done_.notify_one();
+                if (--b->active == 0 && !b->open) done_.notify_all();
             }
         }
     }
@@ -1361,7 +1401,7 @@ private:
     std::vector<std::thread> threads_;
     Batch* job_ = nullptr;
     uint64_t gen_ = 0;
-    unsigned pending_ = 0, n_ = 0;
+    unsigned n_ = 0;
     bool quit_ = false;
 };
 
@@ -1405,6 +1445,7 @@ void Submit() {
     Batch& b = gBatch[gFill];
     if (b.prims.empty()) return;
     if (gInFlight) gPool->Wait();
+    MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
     gPool->Run(&b);
     gInFlight = true;
     gFill ^= 1;
