@@ -3,10 +3,10 @@
 // then per pixel: early or late depth test, texture sampling, the combiner stages, alpha compare, fog,
 // blending and the write into the embedded frame buffer at the pixel format's precision.
 //
-// Triangles are set up on the thread that runs the processor. With more than one raster thread they
-// are collected in batches, each with copies of the pixel state it was drawn with, and host worker
-// threads draw a batch together: each owns a fixed set of bands of frame-buffer rows and draws every
-// triangle of the batch, in order, within its bands. A pixel therefore sees the primitives in
+// With one raster thread, primitives are transformed, set up and drawn on the thread that runs the
+// processor. With more, that thread only records them (see "raster threads" below) and host worker
+// threads do the rest, a batch at a time: they set up the batch's primitives, then draw every triangle
+// of the batch, in order, band of frame-buffer rows by band. A pixel therefore sees the primitives in
 // submission order and computes exactly what one thread would. Anything that reads or writes the
 // frame buffer, or frees what a batch refers to, waits for the batches first (RasterFlush).
 #include <immintrin.h>
