@@ -266,6 +266,9 @@ struct SpanScratch {
     alignas(16) int32_t texOut[16][4][kSpan];
     bool tailVector;    // TailVectorable for the state of `version`
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
+    // Stages whose results can be written straight into their destination rows: none of their inputs
+    // reads a component of the destination that an earlier component's result has replaced.
+    bool direct[16];
 };
 
 struct Scratch {
@@ -442,6 +445,14 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         }
         for (unsigned c = 0; c < 3; ++c) written[g.cDest][c] = true;
         written[g.aDest][3] = true;
+        bool direct = !(g.cCmp | g.aCmp);
+        for (unsigned n = 0; n < 4; ++n)
+            for (unsigned c2 = 0; c2 < 3; ++c2) {
+                const int32_t* d = sp.v[g.cDest][c2];
+                for (unsigned c = c2 + 1; c < 3; ++c) direct = direct && sp.cIn[st][n][c] != d;
+                direct = direct && sp.aIn[st][n] != d;
+            }
+        sp.direct[st] = direct;
     }
     for (unsigned c = 0; c < 4; ++c)
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
@@ -449,11 +460,11 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
 
 // d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
 // four at a time: the lerp's two products and their sum come from one multiply-add of 16-bit pairs,
-// exact since every factor is at most 256.
+// exact since every factor is at most 256. `out` may be one of the inputs (each group of four is read
+// before it is written).
 template <unsigned Scale, bool Sub>
-void CombineSpan(const int32_t* __restrict a, const int32_t* __restrict b, const int32_t* __restrict c,
-                 const int32_t* __restrict d, int32_t* __restrict out, uint32_t n, int32_t bias, int32_t lo,
-                 int32_t hi) {
+void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out, uint32_t n,
+                 int32_t bias, int32_t lo, int32_t hi) {
     const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
     const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
     for (uint32_t i = 0; i < n; i += 4) {
@@ -498,6 +509,15 @@ void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
         }
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
+        if (sp.direct[st]) {
+            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
+            for (unsigned c = 0; c < 3; ++c)
+                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.v[g.cDest][c], n, g.cBias,
+                   g.cLo, g.cHi);
+            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3],
+                                                   sp.v[g.aDest][3], n, g.aBias, g.aLo, g.aHi);
+            continue;
+        }
         if (!(g.cCmp | g.aCmp)) {
             CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
             for (unsigned c = 0; c < 3; ++c)
@@ -629,10 +649,38 @@ inline void TexCoords4(const Plane* tp, uint32_t n, SpanScratch& sp) {
 
 // Keeps, in order, the pixels among the first n that pass the depth test, writing their depth when
 // the state says so; returns how many are kept (their values moved to the front of the arrays).
+// Four depth compares of 24-bit values (so signed compares serve), all lanes set where the test passes.
+template <unsigned F>
+inline __m128i DepthCompare4(__m128i z, __m128i d) {
+    const __m128i ones = _mm_set1_epi32(-1);
+    switch (F) {
+        case 0: return _mm_setzero_si128();
+        case 1: return _mm_cmplt_epi32(z, d);
+        case 2: return _mm_cmpeq_epi32(z, d);
+        case 3: return _mm_xor_si128(_mm_cmpgt_epi32(z, d), ones);
+        case 4: return _mm_cmpgt_epi32(z, d);
+        case 5: return _mm_xor_si128(_mm_cmpeq_epi32(z, d), ones);
+        case 6: return _mm_xor_si128(_mm_cmplt_epi32(z, d), ones);
+        default: return ones;
+    }
+}
+
 template <unsigned F>
 uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     uint32_t k = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+    // While every pixel passes, four at a time and nothing moves; from the first that fails, one by one.
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t* id = sp.idx + i;
+        const __m128i d = _mm_set_epi32(int32_t(depth[id[3]]), int32_t(depth[id[2]]), int32_t(depth[id[1]]),
+                                        int32_t(depth[id[0]]));
+        const __m128i z = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
+        if (_mm_movemask_epi8(DepthCompare4<F>(z, d)) != 0xFFFF) break;
+        if (S.zUpdate)
+            for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
+    }
+    k = i;
+    for (; i < n; ++i) {
         uint32_t* zb = depth + sp.idx[i];
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
@@ -1202,7 +1250,9 @@ void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup&
 // another), within the bands of rows it owns.
 
 constexpr int32_t kBandRows = 16;        // a thread owns every n-th band of this many rows
-constexpr uint32_t kBatchVertices = 16384;  // vertices handed over at a time (a longer primitive goes whole)
+// Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
+// threads start soon, then more, so that they meet less often.
+constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 16384;
 constexpr unsigned kMaxThreads = 8;
 
 struct RecordedPrim {
@@ -1411,6 +1461,7 @@ Pool* gPool;              // kept for the life of the program
 Batch gBatch[2];
 unsigned gFill;           // the batch being filled
 bool gInFlight;           // the other batch is being drawn
+uint32_t gBatchVertices = kFirstBatchVertices;  // the size of the next batch
 Scratch gMainScratch;
 
 unsigned DefaultThreads() {
@@ -1448,6 +1499,7 @@ void Submit() {
     MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
     gPool->Run(&b);
     gInFlight = true;
+    gBatchVertices = std::min(gBatchVertices * 2, kMaxBatchVertices);
     gFill ^= 1;
     ClearBatch(gBatch[gFill]);
 }
@@ -1551,6 +1603,7 @@ void RasterFlush() {
     Submit();
     if (gInFlight) gPool->Wait();
     gInFlight = false;
+    gBatchVertices = kFirstBatchVertices;
     // Both batches are drawn: what they refer to may now change.
     for (auto& b : gBatch) ClearBatch(b);
 }
@@ -1564,7 +1617,7 @@ void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {
 }
 
 uint8_t* RecordPrimitive(uint32_t prim, uint32_t n, uint32_t bytes, const VertexLoader& R) {
-    if (gBatch[gFill].vertices >= kBatchVertices) Submit();
+    if (gBatch[gFill].vertices >= gBatchVertices) Submit();
     Batch& B = gBatch[gFill];
     if (B.loaders.empty() || B.loaders.back().serial != R.serial || B.loaders.back().fmt != R.fmt) B.loaders.push_back(R);
     const uint64_t xfSerial = St().xfSerial;
