@@ -491,6 +491,15 @@ void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int
     }
 }
 
+// Hosts with AVX2 (found once at start-up) run some span loops eight pixels at a time: the same
+// operations lane by lane, so the same bits.
+#define KORVO_AVX2 __attribute__((target("avx2")))
+bool HaveAvx2() {
+    __builtin_cpu_init();  // this may run before the library's own start-up has looked
+    return __builtin_cpu_supports("avx2");
+}
+const bool gAvx2 = HaveAvx2();
+
 using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
                            int32_t, int32_t, int32_t);
 const CombineFn kCombine[2][4] = {
@@ -644,6 +653,64 @@ inline void TexCoords4(const Plane* tp, uint32_t n, SpanScratch& sp) {
         __m128 q = _mm_or_ps(_mm_and_ps(nz, _mm_div_ps(one, qq)), _mm_andnot_ps(nz, one));
         _mm_store_ps(sp.s + i, _mm_mul_ps(sq, q));
         _mm_store_ps(sp.t + i, _mm_mul_ps(tq, q));
+    }
+}
+
+// Eight-wide forms of DepthValues4, InvW4, Color4 and TexCoords4.
+KORVO_AVX2 inline __m256 PlaneAt8(const Plane& P, __m256 fx, __m256 fy) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(P.a0), _mm256_mul_ps(_mm256_set1_ps(P.ax), fx)),
+                         _mm256_mul_ps(_mm256_set1_ps(P.ay), fy));
+}
+
+KORVO_AVX2 void DepthValues8(const Tri& T, uint32_t m, SpanScratch& sp) {
+    const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
+    for (uint32_t i = 0; i < m; i += 8) {
+        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.px + i));
+        __m256 fx = _mm256_add_ps(_mm256_cvtepi32_ps(px), _mm256_set1_ps(0.5f));
+        __m256 zf = PlaneAt8(T.z, fx, _mm256_loadu_ps(sp.fy + i));
+        __m256i z = _mm256_cvttps_epi32(zf);
+        __m256 low = _mm256_cmp_ps(zf, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(zf, maxz, _CMP_GE_OQ);
+        __m256 nan = _mm256_cmp_ps(zf, zf, _CMP_UNORD_Q);
+        z = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, nan)), z);
+        z = _mm256_blendv_epi8(z, _mm256_set1_epi32(16777215), _mm256_castps_si256(high));
+        _mm256_storeu_ps(sp.fx + i, fx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
+    }
+}
+
+KORVO_AVX2 void InvW8(const Tri& T, uint32_t n, SpanScratch& sp) {
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 iw = PlaneAt8(T.iw, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i));
+        __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), iw),
+                                 _mm256_cmp_ps(iw, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+        _mm256_storeu_ps(sp.w + i, w);
+    }
+}
+
+KORVO_AVX2 void Color8(const Plane& P, uint32_t n, const SpanScratch& sp, int32_t* out) {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 cv = _mm256_mul_ps(PlaneAt8(P, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i)),
+                                  _mm256_loadu_ps(sp.w + i));
+        __m256i r = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(cv, half)), _mm256_set1_epi32(255));
+        __m256 low = _mm256_cmp_ps(cv, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(cv, top, _CMP_GE_OQ);
+        r = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, high)), r);
+        r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(255)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    }
+}
+
+KORVO_AVX2 void TexCoords8(const Plane* tp, uint32_t n, SpanScratch& sp) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 fx = _mm256_loadu_ps(sp.fx + i), fy = _mm256_loadu_ps(sp.fy + i), w = _mm256_loadu_ps(sp.w + i);
+        __m256 sq = _mm256_mul_ps(PlaneAt8(tp[0], fx, fy), w);
+        __m256 tq = _mm256_mul_ps(PlaneAt8(tp[1], fx, fy), w);
+        __m256 qq = _mm256_mul_ps(PlaneAt8(tp[2], fx, fy), w);
+        __m256 nz = _mm256_cmp_ps(qq, zero, _CMP_NEQ_UQ);
+        __m256 q = _mm256_blendv_ps(one, _mm256_div_ps(one, qq), nz);
+        _mm256_storeu_ps(sp.s + i, _mm256_mul_ps(sq, q));
+        _mm256_storeu_ps(sp.t + i, _mm256_mul_ps(tq, q));
     }
 }
 
@@ -845,10 +912,90 @@ void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* colo
     }
 }
 
+// TailVector eight pixels at a time.
+KORVO_AVX2 inline __m256i Factor8(uint32_t f, __m256i other, __m256i srcA, __m256i dstA) {
+    const __m256i k255 = _mm256_set1_epi32(255);
+    switch (f) {
+        case 0: return _mm256_setzero_si256();
+        case 1: return k255;
+        case 2: return other;
+        case 3: return _mm256_sub_epi32(k255, other);
+        case 4: return srcA;
+        case 5: return _mm256_sub_epi32(k255, srcA);
+        case 6: return dstA;
+        default: return _mm256_sub_epi32(k255, dstA);
+    }
+}
+
+KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
+    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
+    const __m256i k255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    for (uint32_t i = 0; i < n; i += 8) {
+        const bool whole = contiguous && i + 8 <= n;
+        const uint32_t lanes = n - i < 8 ? n - i : 8;
+        __m256i c[4];
+        for (unsigned ch = 0; ch < 4; ++ch)
+            c[ch] = _mm256_min_epi32(
+                _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.v[0][ch] + i)), zero), k255);
+        uint32_t* dst = color + sp.idx[i];
+        __m256i old;
+        if (whole) {
+            old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+        } else {
+            alignas(32) uint32_t g[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            for (uint32_t j = 0; j < lanes; ++j) g[j] = color[sp.idx[i + j]];
+            old = _mm256_load_si256(reinterpret_cast<const __m256i*>(g));
+        }
+        __m256i d[4] = {_mm256_and_si256(_mm256_srli_epi32(old, 16), k255),
+                        _mm256_and_si256(_mm256_srli_epi32(old, 8), k255), _mm256_and_si256(old, k255),
+                        _mm256_srli_epi32(old, 24)};
+        __m256i o[4];
+        if (S.blendKind == 2) {
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m256i sf = Factor8(S.srcFactor, d[ch], c[3], d[3]);
+                __m256i df = Factor8(S.dstFactor, c[ch], c[3], d[3]);
+                __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
+                __m256i y = _mm256_or_si256(sf, _mm256_slli_epi32(df, 16));
+                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), _mm256_set1_epi32(127));
+                o[ch] = _mm256_srli_epi32(
+                    _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
+            }
+        } else {
+            for (unsigned ch = 0; ch < 4; ++ch) o[ch] = c[ch];
+        }
+        if (S.dstAlpha) o[3] = _mm256_set1_epi32(S.dstAlphaValue);
+        if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
+        if (!S.alphaUpdate) o[3] = d[3];
+        __m256i out;
+        if (S.pixFmt == 1) {
+            __m256i e[4];
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m256i x = _mm256_srli_epi32(o[ch], 2);
+                e[ch] = _mm256_or_si256(_mm256_slli_epi32(x, 2), _mm256_srli_epi32(x, 4));
+            }
+            out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(e[3], 24), _mm256_slli_epi32(e[0], 16)),
+                                  _mm256_or_si256(_mm256_slli_epi32(e[1], 8), e[2]));
+        } else {
+            out = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(int32_t(0xFF000000u)), _mm256_slli_epi32(o[0], 16)),
+                                  _mm256_or_si256(_mm256_slli_epi32(o[1], 8), o[2]));
+        }
+        if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+        } else {
+            alignas(32) uint32_t w[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(w), out);
+            for (uint32_t j = 0; j < lanes; ++j) color[sp.idx[i + j]] = w[j];
+        }
+    }
+}
+
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
     if (sp.tailVector) {
-        if (S.colorUpdate || S.alphaUpdate) TailVector(S, sp, n, color);
+        if (S.colorUpdate || S.alphaUpdate) {
+            if (gAvx2) TailVector8(S, sp, n, color);
+            else TailVector(S, sp, n, color);
+        }
         return;
     }
     // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
@@ -934,18 +1081,23 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const depth = EfbDepth();
     const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
     // Depth of every covered pixel; those that fail an early test drop out here.
-    DepthValues4(T, m, sp);
+    if (gAvx2) DepthValues8(T, m, sp);
+    else DepthValues4(T, m, sp);
     if (S.pixFmt == 2)
         for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
     else
         CopySpan(sp.qz, sp.z, m);
     const uint32_t n = zEarly ? DepthSpan(S, sp, depth, m) : m;
     if (n == 0) return;
-    InvW4(T, n, sp);
+    if (gAvx2) InvW8(T, n, sp);
+    else InvW4(T, n, sp);
     // Rasterised colours of the channels in use, then into the rows of the stages that read them.
     for (unsigned ch = 0; ch < 2; ++ch) {
         if (!S.useChan[ch]) continue;
-        for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+        for (unsigned c = 0; c < 4; ++c) {
+            if (gAvx2) Color8(T.col[ch][c], n, sp, sp.ras[ch][c]);
+            else Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+        }
     }
     for (uint32_t k = 0; k < S.numTexStages; ++k) {
         unsigned st = S.texStage[k];
@@ -974,7 +1126,8 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
                 out[0][i] = t.r, out[1][i] = t.g, out[2][i] = t.b, out[3][i] = t.a;
             }
         } else {
-            TexCoords4(tp, n, sp);
+            if (gAvx2) TexCoords8(tp, n, sp);
+            else TexCoords4(tp, n, sp);
             SampleSpan(view, sp.s, sp.t, n, sp.texOut[st]);
         }
     }
