@@ -492,7 +492,9 @@ void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int
 }
 
 // Hosts with AVX2 (found once at start-up) run some span loops eight pixels at a time: the same
-// operations lane by lane, so the same bits.
+// operations lane by lane, so the same bits. (No byte blend: with plain char unsigned, as this
+// project builds, the compiler folds _mm256_blendv_epi8 into a blend that never takes the second
+// operand; selects are and/andnot/or.)
 #define KORVO_AVX2 __attribute__((target("avx2")))
 bool HaveAvx2() {
     __builtin_cpu_init();  // this may run before the library's own start-up has looked
@@ -672,7 +674,8 @@ KORVO_AVX2 void DepthValues8(const Tri& T, uint32_t m, SpanScratch& sp) {
         __m256 low = _mm256_cmp_ps(zf, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(zf, maxz, _CMP_GE_OQ);
         __m256 nan = _mm256_cmp_ps(zf, zf, _CMP_UNORD_Q);
         z = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, nan)), z);
-        z = _mm256_blendv_epi8(z, _mm256_set1_epi32(16777215), _mm256_castps_si256(high));
+        z = _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), z),
+                            _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(16777215)));
         _mm256_storeu_ps(sp.fx + i, fx);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
     }
