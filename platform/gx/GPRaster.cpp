@@ -1527,7 +1527,6 @@ void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
 class Pool {
 public:
     void Start(unsigned n) {
-        n_ = n;
         quit_ = false;
         uint64_t first = gen_;  // the threads wait for the next batch after this
         for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first] { Work(first); });
@@ -1607,7 +1606,6 @@ private:
     std::vector<std::thread> threads_;
     Batch* job_ = nullptr;
     uint64_t gen_ = 0;
-    unsigned n_ = 0;
     bool quit_ = false;
 };
 
