@@ -23,6 +23,7 @@ inline uint32_t Rd32(const uint8_t* p) { return LoadBig<uint32_t>(p); }
 void WriteXF(uint32_t addr, uint32_t value) {
     if (addr < 0x1058) gState.xf[addr] = value;
     gState.stateSerial++;
+    gState.xfSerial++;
 }
 
 void WriteBP(uint32_t word) {

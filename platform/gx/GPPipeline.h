@@ -23,15 +23,87 @@ struct OutVertex {
     float tex[8][3];         // s, t, q
 };
 
-// Transform unit (Transform.cpp).
-void PrepareTransform();     // picks up register changes before a primitive
-void TransformVertex(const InVertex& in, OutVertex& out);
+// Transform unit (Transform.cpp): the transform registers decoded once per change.
+struct XfLight {
+    float color[4];
+    float cosAtt[3], distAtt[3];
+    float pos[3], dir[3];
+};
+
+struct XfChanCtrl {
+    bool matVtx, ambVtx, enable, attn, spot;
+    uint32_t diffuse;
+    uint32_t lights;
+};
+
+struct XfSetup {
+    uint64_t serial = ~0ull;  // State::xfSerial it was decoded from
+    float proj[6];
+    bool ortho;
+    uint32_t numChans, numTexGens;
+    XfChanCtrl chan[4];
+    float amb[2][4], mat[2][4];
+    XfLight light[8];
+    uint32_t texGen[8], postGen[8];
+    struct Gen {
+        bool stq, abc1;
+        uint32_t type, row;
+    } gen[8];  // texGen decoded
+    bool dualTex;
+    bool lit;  // some channel in use lights its colour or alpha: only then are normals transformed
+};
+
+// The words of matrix memory a vertex's transform can read: position and texture matrices (an index
+// of 63 reaches eight words past the 256), normal matrices, and post-transform matrices.
+constexpr uint32_t kXfMatrixWords = 0x608;
+// Copies those words of the processor's memory into `out` (kXfMatrixWords long, at the same offsets).
+void CopyXfMatrices(uint32_t* out);
+
+const XfSetup& PrepareTransform();  // picks up register changes before a primitive
+// Transforms a vertex with the decoded registers X and the matrix memory xf (the processor's own or a
+// copy made by CopyXfMatrices).
+void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, OutVertex& out);
+
+// Vertex loading (Vertex.cpp): how a vertex of the current format is laid out, decoded once per
+// change of the format registers.
+using VecReader = void (*)(const uint8_t* p, float scale, float* out);
+
+struct AttrFmt {
+    uint8_t kind;    // 0 absent, 1 direct, 2 8-bit index, 3 16-bit index
+    uint8_t count;   // components
+    uint8_t type;    // component type
+    uint8_t frac;
+    uint8_t size;    // bytes of the element data
+    VecReader read;  // chosen once per format: the reader for this type and count
+    float scale;
+};
+
+struct VertexLoader {
+    uint64_t serial = ~0ull;
+    uint32_t fmt = 0;
+    uint32_t vertexSize = 0;
+    uint8_t mtxIdx[9];  // position and texture matrix index present
+    AttrFmt pos, nrm, col[2], tex[8];
+    bool nbt, nrmIndex3;
+    uint8_t numTex, texPresent[8];  // the texture coordinates the format carries, in order
+    bool anyIndexed;                // some attribute is read from an array
+    // A recorded form (see RecordVertices) starts each vertex with a mask of the array elements that
+    // could not be read, which then stay zero.
+    bool missMask;
+    uint32_t defPn, defTex[8];      // matrix rows of vertices that carry no index
+};
+
+// Loads one vertex at p (advanced past it) into iv.
+void LoadVertex(const VertexLoader& L, const uint8_t*& p, InVertex& iv);
 
 // Rasteriser (Raster.cpp).
 void PrepareRaster();        // picks up register changes before a primitive
-void DrawTriangle(const OutVertex& a, const OutVertex& b, const OutVertex& c);
-void DrawLine(const OutVertex& a, const OutVertex& b);
-void DrawPoint(const OutVertex& a);
+// Draws a primitive (its command's upper five bits) of n transformed vertices on this thread.
+void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n);
+// With raster threads, a primitive is handed over untransformed: the vertices, in the recorded form of
+// loader R (every attribute direct), are written to the returned room of `bytes` bytes; the raster
+// threads load, transform, clip and set it up with the registers as they are now.
+uint8_t* RecordPrimitive(uint32_t prim, uint32_t n, uint32_t bytes, const VertexLoader& R);
 // Waits until every primitive handed to the rasteriser is in the embedded frame buffer. Called before
 // anything reads or writes the buffer other than the rasteriser, and before decoded textures that
 // queued primitives may still sample are freed.

@@ -3,15 +3,16 @@
 // then per pixel: early or late depth test, texture sampling, the combiner stages, alpha compare, fog,
 // blending and the write into the embedded frame buffer at the pixel format's precision.
 //
-// Triangles are set up on the thread that runs the processor. With more than one raster thread they
-// are collected in batches, each with copies of the pixel state it was drawn with, and host worker
-// threads draw a batch together: each owns a fixed set of bands of frame-buffer rows and draws every
-// triangle of the batch, in order, within its bands. A pixel therefore sees the primitives in
+// With one raster thread, primitives are transformed, set up and drawn on the thread that runs the
+// processor. With more, that thread only records them (see "raster threads" below) and host worker
+// threads do the rest, a batch at a time: they set up the batch's primitives, then draw every triangle
+// of the batch, in order, band of frame-buffer rows by band. A pixel therefore sees the primitives in
 // submission order and computes exactly what one thread would. Anything that reads or writes the
 // frame buffer, or frees what a batch refers to, waits for the batches first (RasterFlush).
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
@@ -265,6 +266,9 @@ struct SpanScratch {
     alignas(16) int32_t texOut[16][4][kSpan];
     bool tailVector;    // TailVectorable for the state of `version`
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
+    // Stages whose results can be written straight into their destination rows: none of their inputs
+    // reads a component of the destination that an earlier component's result has replaced.
+    bool direct[16];
 };
 
 struct Scratch {
@@ -441,6 +445,14 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         }
         for (unsigned c = 0; c < 3; ++c) written[g.cDest][c] = true;
         written[g.aDest][3] = true;
+        bool direct = !(g.cCmp | g.aCmp);
+        for (unsigned n = 0; n < 4; ++n)
+            for (unsigned c2 = 0; c2 < 3; ++c2) {
+                const int32_t* d = sp.v[g.cDest][c2];
+                for (unsigned c = c2 + 1; c < 3; ++c) direct = direct && sp.cIn[st][n][c] != d;
+                direct = direct && sp.aIn[st][n] != d;
+            }
+        sp.direct[st] = direct;
     }
     for (unsigned c = 0; c < 4; ++c)
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
@@ -448,11 +460,11 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
 
 // d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
 // four at a time: the lerp's two products and their sum come from one multiply-add of 16-bit pairs,
-// exact since every factor is at most 256.
+// exact since every factor is at most 256. `out` may be one of the inputs (each group of four is read
+// before it is written).
 template <unsigned Scale, bool Sub>
-void CombineSpan(const int32_t* __restrict a, const int32_t* __restrict b, const int32_t* __restrict c,
-                 const int32_t* __restrict d, int32_t* __restrict out, uint32_t n, int32_t bias, int32_t lo,
-                 int32_t hi) {
+void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out, uint32_t n,
+                 int32_t bias, int32_t lo, int32_t hi) {
     const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
     const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
     for (uint32_t i = 0; i < n; i += 4) {
@@ -479,6 +491,17 @@ void CombineSpan(const int32_t* __restrict a, const int32_t* __restrict b, const
     }
 }
 
+// Hosts with AVX2 (found once at start-up) run some span loops eight pixels at a time: the same
+// operations lane by lane, so the same bits. (No byte blend: with plain char unsigned, as this
+// project builds, the compiler folds _mm256_blendv_epi8 into a blend that never takes the second
+// operand; selects are and/andnot/or.)
+#define KORVO_AVX2 __attribute__((target("avx2")))
+bool HaveAvx2() {
+    __builtin_cpu_init();  // this may run before the library's own start-up has looked
+    return __builtin_cpu_supports("avx2");
+}
+const bool gAvx2 = HaveAvx2();
+
 using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
                            int32_t, int32_t, int32_t);
 const CombineFn kCombine[2][4] = {
@@ -497,6 +520,15 @@ void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
         }
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
+        if (sp.direct[st]) {
+            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
+            for (unsigned c = 0; c < 3; ++c)
+                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.v[g.cDest][c], n, g.cBias,
+                   g.cLo, g.cHi);
+            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3],
+                                                   sp.v[g.aDest][3], n, g.aBias, g.aLo, g.aHi);
+            continue;
+        }
         if (!(g.cCmp | g.aCmp)) {
             CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
             for (unsigned c = 0; c < 3; ++c)
@@ -626,12 +658,99 @@ inline void TexCoords4(const Plane* tp, uint32_t n, SpanScratch& sp) {
     }
 }
 
+// Eight-wide forms of DepthValues4, InvW4, Color4 and TexCoords4.
+KORVO_AVX2 inline __m256 PlaneAt8(const Plane& P, __m256 fx, __m256 fy) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(P.a0), _mm256_mul_ps(_mm256_set1_ps(P.ax), fx)),
+                         _mm256_mul_ps(_mm256_set1_ps(P.ay), fy));
+}
+
+KORVO_AVX2 void DepthValues8(const Tri& T, uint32_t m, SpanScratch& sp) {
+    const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
+    for (uint32_t i = 0; i < m; i += 8) {
+        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.px + i));
+        __m256 fx = _mm256_add_ps(_mm256_cvtepi32_ps(px), _mm256_set1_ps(0.5f));
+        __m256 zf = PlaneAt8(T.z, fx, _mm256_loadu_ps(sp.fy + i));
+        __m256i z = _mm256_cvttps_epi32(zf);
+        __m256 low = _mm256_cmp_ps(zf, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(zf, maxz, _CMP_GE_OQ);
+        __m256 nan = _mm256_cmp_ps(zf, zf, _CMP_UNORD_Q);
+        z = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, nan)), z);
+        z = _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), z),
+                            _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(16777215)));
+        _mm256_storeu_ps(sp.fx + i, fx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
+    }
+}
+
+KORVO_AVX2 void InvW8(const Tri& T, uint32_t n, SpanScratch& sp) {
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 iw = PlaneAt8(T.iw, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i));
+        __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), iw),
+                                 _mm256_cmp_ps(iw, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+        _mm256_storeu_ps(sp.w + i, w);
+    }
+}
+
+KORVO_AVX2 void Color8(const Plane& P, uint32_t n, const SpanScratch& sp, int32_t* out) {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 cv = _mm256_mul_ps(PlaneAt8(P, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i)),
+                                  _mm256_loadu_ps(sp.w + i));
+        __m256i r = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(cv, half)), _mm256_set1_epi32(255));
+        __m256 low = _mm256_cmp_ps(cv, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(cv, top, _CMP_GE_OQ);
+        r = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, high)), r);
+        r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(255)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    }
+}
+
+KORVO_AVX2 void TexCoords8(const Plane* tp, uint32_t n, SpanScratch& sp) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 fx = _mm256_loadu_ps(sp.fx + i), fy = _mm256_loadu_ps(sp.fy + i), w = _mm256_loadu_ps(sp.w + i);
+        __m256 sq = _mm256_mul_ps(PlaneAt8(tp[0], fx, fy), w);
+        __m256 tq = _mm256_mul_ps(PlaneAt8(tp[1], fx, fy), w);
+        __m256 qq = _mm256_mul_ps(PlaneAt8(tp[2], fx, fy), w);
+        __m256 nz = _mm256_cmp_ps(qq, zero, _CMP_NEQ_UQ);
+        __m256 q = _mm256_blendv_ps(one, _mm256_div_ps(one, qq), nz);
+        _mm256_storeu_ps(sp.s + i, _mm256_mul_ps(sq, q));
+        _mm256_storeu_ps(sp.t + i, _mm256_mul_ps(tq, q));
+    }
+}
+
 // Keeps, in order, the pixels among the first n that pass the depth test, writing their depth when
 // the state says so; returns how many are kept (their values moved to the front of the arrays).
+// Four depth compares of 24-bit values (so signed compares serve), all lanes set where the test passes.
+template <unsigned F>
+inline __m128i DepthCompare4(__m128i z, __m128i d) {
+    const __m128i ones = _mm_set1_epi32(-1);
+    switch (F) {
+        case 0: return _mm_setzero_si128();
+        case 1: return _mm_cmplt_epi32(z, d);
+        case 2: return _mm_cmpeq_epi32(z, d);
+        case 3: return _mm_xor_si128(_mm_cmpgt_epi32(z, d), ones);
+        case 4: return _mm_cmpgt_epi32(z, d);
+        case 5: return _mm_xor_si128(_mm_cmpeq_epi32(z, d), ones);
+        case 6: return _mm_xor_si128(_mm_cmplt_epi32(z, d), ones);
+        default: return ones;
+    }
+}
+
 template <unsigned F>
 uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     uint32_t k = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+    // While every pixel passes, four at a time and nothing moves; from the first that fails, one by one.
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t* id = sp.idx + i;
+        const __m128i d = _mm_set_epi32(int32_t(depth[id[3]]), int32_t(depth[id[2]]), int32_t(depth[id[1]]),
+                                        int32_t(depth[id[0]]));
+        const __m128i z = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
+        if (_mm_movemask_epi8(DepthCompare4<F>(z, d)) != 0xFFFF) break;
+        if (S.zUpdate)
+            for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
+    }
+    k = i;
+    for (; i < n; ++i) {
         uint32_t* zb = depth + sp.idx[i];
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
@@ -796,10 +915,90 @@ void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* colo
     }
 }
 
+// TailVector eight pixels at a time.
+KORVO_AVX2 inline __m256i Factor8(uint32_t f, __m256i other, __m256i srcA, __m256i dstA) {
+    const __m256i k255 = _mm256_set1_epi32(255);
+    switch (f) {
+        case 0: return _mm256_setzero_si256();
+        case 1: return k255;
+        case 2: return other;
+        case 3: return _mm256_sub_epi32(k255, other);
+        case 4: return srcA;
+        case 5: return _mm256_sub_epi32(k255, srcA);
+        case 6: return dstA;
+        default: return _mm256_sub_epi32(k255, dstA);
+    }
+}
+
+KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
+    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
+    const __m256i k255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    for (uint32_t i = 0; i < n; i += 8) {
+        const bool whole = contiguous && i + 8 <= n;
+        const uint32_t lanes = n - i < 8 ? n - i : 8;
+        __m256i c[4];
+        for (unsigned ch = 0; ch < 4; ++ch)
+            c[ch] = _mm256_min_epi32(
+                _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.v[0][ch] + i)), zero), k255);
+        uint32_t* dst = color + sp.idx[i];
+        __m256i old;
+        if (whole) {
+            old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+        } else {
+            alignas(32) uint32_t g[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            for (uint32_t j = 0; j < lanes; ++j) g[j] = color[sp.idx[i + j]];
+            old = _mm256_load_si256(reinterpret_cast<const __m256i*>(g));
+        }
+        __m256i d[4] = {_mm256_and_si256(_mm256_srli_epi32(old, 16), k255),
+                        _mm256_and_si256(_mm256_srli_epi32(old, 8), k255), _mm256_and_si256(old, k255),
+                        _mm256_srli_epi32(old, 24)};
+        __m256i o[4];
+        if (S.blendKind == 2) {
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m256i sf = Factor8(S.srcFactor, d[ch], c[3], d[3]);
+                __m256i df = Factor8(S.dstFactor, c[ch], c[3], d[3]);
+                __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
+                __m256i y = _mm256_or_si256(sf, _mm256_slli_epi32(df, 16));
+                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), _mm256_set1_epi32(127));
+                o[ch] = _mm256_srli_epi32(
+                    _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
+            }
+        } else {
+            for (unsigned ch = 0; ch < 4; ++ch) o[ch] = c[ch];
+        }
+        if (S.dstAlpha) o[3] = _mm256_set1_epi32(S.dstAlphaValue);
+        if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
+        if (!S.alphaUpdate) o[3] = d[3];
+        __m256i out;
+        if (S.pixFmt == 1) {
+            __m256i e[4];
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m256i x = _mm256_srli_epi32(o[ch], 2);
+                e[ch] = _mm256_or_si256(_mm256_slli_epi32(x, 2), _mm256_srli_epi32(x, 4));
+            }
+            out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(e[3], 24), _mm256_slli_epi32(e[0], 16)),
+                                  _mm256_or_si256(_mm256_slli_epi32(e[1], 8), e[2]));
+        } else {
+            out = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(int32_t(0xFF000000u)), _mm256_slli_epi32(o[0], 16)),
+                                  _mm256_or_si256(_mm256_slli_epi32(o[1], 8), o[2]));
+        }
+        if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+        } else {
+            alignas(32) uint32_t w[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(w), out);
+            for (uint32_t j = 0; j < lanes; ++j) color[sp.idx[i + j]] = w[j];
+        }
+    }
+}
+
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
     if (sp.tailVector) {
-        if (S.colorUpdate || S.alphaUpdate) TailVector(S, sp, n, color);
+        if (S.colorUpdate || S.alphaUpdate) {
+            if (gAvx2) TailVector8(S, sp, n, color);
+            else TailVector(S, sp, n, color);
+        }
         return;
     }
     // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
@@ -885,18 +1084,23 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const depth = EfbDepth();
     const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
     // Depth of every covered pixel; those that fail an early test drop out here.
-    DepthValues4(T, m, sp);
+    if (gAvx2) DepthValues8(T, m, sp);
+    else DepthValues4(T, m, sp);
     if (S.pixFmt == 2)
         for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
     else
         CopySpan(sp.qz, sp.z, m);
     const uint32_t n = zEarly ? DepthSpan(S, sp, depth, m) : m;
     if (n == 0) return;
-    InvW4(T, n, sp);
+    if (gAvx2) InvW8(T, n, sp);
+    else InvW4(T, n, sp);
     // Rasterised colours of the channels in use, then into the rows of the stages that read them.
     for (unsigned ch = 0; ch < 2; ++ch) {
         if (!S.useChan[ch]) continue;
-        for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+        for (unsigned c = 0; c < 4; ++c) {
+            if (gAvx2) Color8(T.col[ch][c], n, sp, sp.ras[ch][c]);
+            else Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+        }
     }
     for (uint32_t k = 0; k < S.numTexStages; ++k) {
         unsigned st = S.texStage[k];
@@ -925,7 +1129,8 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
                 out[0][i] = t.r, out[1][i] = t.g, out[2][i] = t.b, out[3][i] = t.a;
             }
         } else {
-            TexCoords4(tp, n, sp);
+            if (gAvx2) TexCoords8(tp, n, sp);
+            else TexCoords4(tp, n, sp);
             SampleSpan(view, sp.s, sp.t, n, sp.texOut[st]);
         }
     }
@@ -1041,266 +1246,22 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     return true;
 }
 
-// --- raster threads ---------------------------------------------------------------------------------
-
-constexpr int32_t kBandRows = 16;     // a thread owns every n-th band of this many rows
-constexpr size_t kBatchTris = 8192;   // triangles handed over at a time
-constexpr unsigned kMaxThreads = 8;
-
-// A triangle handed over in screen space, set up by the raster threads. Its vertices are packed in the
-// batch's `attrs`: for each vertex x, y, z and 1/w, then the four values of each colour channel its
-// pixel state uses, then the three of each texture coordinate it uses. The calling thread so writes only
-// what set-up reads.
-struct Pending {
-    uint32_t attr;         // first float of its vertices in the batch's attrs
-    uint32_t state, geom;  // indices of its pixel state and its geometry set-up in the batch
-    bool cullCheck;
-};
-
-struct RowRange {
-    int32_t first, last;
-};
-
-constexpr uint32_t kMaxVertexFloats = 4 + 2 * 4 + 8 * 3;
-
-struct Batch {
-    std::vector<Pending> pend;
-    std::vector<GeomSetup> geoms;
-    std::vector<PixelState> states;
-    std::vector<Tri> tris;     // tris[i] is pend[i] set up, where rows[i] is not empty
-    // The frame-buffer rows each set-up triangle covers (first > last: nothing to draw), apart from
-    // the large set-up so that every thread scans them without loading a triangle it does not draw.
-    std::vector<RowRange> rows;
-    // Room for kBatchTris triangles of the most attributes (pages are touched only when written).
-    std::unique_ptr<float[]> attrs{new float[kBatchTris * 3 * kMaxVertexFloats]};
-    size_t attrLen = 0;
-    unsigned setupLeft = 0;    // threads still setting up (under the pool's lock)
-};
-
-// The packed floats of one vertex back into a screen vertex; attributes the state does not use are
-// left unset (set-up reads only the used ones).
-inline const float* Unpack(const float* f, const PixelState& P, ScreenVertex& v) {
-    v.x = f[0], v.y = f[1], v.z = f[2], v.iw = f[3];
-    f += 4;
-    for (unsigned i = 0; i < P.numUsedChans; ++i, f += 4) std::memcpy(v.col[P.usedChan[i]], f, 4 * sizeof(float));
-    for (unsigned i = 0; i < P.numUsedCoords; ++i, f += 3) std::memcpy(v.tex[P.usedCoord[i]], f, 3 * sizeof(float));
-    return f;
-}
-
-// Sets up the triangles of a batch that belong to thread `t` of `n` (the t-th of n equal runs, so that
-// threads write apart).
-void SetupShare(Batch& b, unsigned t, unsigned n) {
-    size_t total = b.pend.size();
-    size_t i0 = total * t / n, i1 = total * (t + 1) / n;
-    for (size_t i = i0; i < i1; ++i) {
-        const Pending& p = b.pend[i];
-        const PixelState& P = b.states[p.state];
-        ScreenVertex v[3];
-        const float* f = b.attrs.get() + p.attr;
-        for (auto& sv : v) f = Unpack(f, P, sv);
-        Tri& T = b.tris[i];
-        if (SetupTriangle(v[0], v[1], v[2], p.cullCheck, b.geoms[p.geom], P, T)) {
-            T.state = p.state;
-            b.rows[i] = {T.py0 - P.offY, T.py1 - P.offY};
-        } else {
-            b.rows[i] = {1, 0};
-        }
-    }
-}
-
-// Draws the rows of a batch that belong to thread `t` of `n`.
-void DrawShare(const Batch& b, unsigned t, unsigned n, Scratch& sc) {
-    for (size_t i = 0; i < b.tris.size(); ++i) {
-        int32_t e0 = b.rows[i].first, e1 = b.rows[i].last;  // frame-buffer rows
-        if (e0 > e1) continue;
-        int32_t k = e0 / kBandRows;
-        k += int32_t((t + n - unsigned(k) % n) % n);
-        if (k * kBandRows > e1) continue;  // none of this thread's bands
-        const Tri& T = b.tris[i];
-        const PixelState& S = b.states[T.state];
-        for (; k * kBandRows <= e1; k += int32_t(n)) {
-            int32_t lo = std::max(e0, k * kBandRows), hi = std::min(e1, k * kBandRows + kBandRows - 1);
-            DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
-        }
-    }
-}
-
-// Host threads (never platform threads: they take no platform locks and make no waits of the
-// platform's own) that draw one batch at a time.
-class Pool {
-public:
-    void Start(unsigned n) {
-        n_ = n;
-        quit_ = false;
-        uint64_t first = gen_;  // the threads wait for the next batch after this
-        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, t, first] { Work(t, first); });
-    }
-    void Stop() {
-        {
-            std::lock_guard<std::mutex> g(m_);
-            quit_ = true;
-        }
-        go_.notify_all();
-        for (auto& th : threads_) th.join();
-        threads_.clear();
-    }
-    // Hands a batch to the threads; the previous one must be finished.
-    void Run(Batch* b) {
-        {
-            std::lock_guard<std::mutex> g(m_);
-            job_ = b;
-            pending_ = n_;
-            b->setupLeft = n_;
-            ++gen_;
-        }
-        go_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [this] { return pending_ == 0; });
-    }
-
-private:
-    void Work(unsigned t, uint64_t seen) {
-        Scratch sc;
-        for (;;) {
-            Batch* b;
-            {
-                std::unique_lock<std::mutex> l(m_);
-                go_.wait(l, [&] { return gen_ != seen || quit_; });
-                if (quit_) return;
-                seen = gen_;
-                b = job_;
-            }
-            // Every thread sets up its share of the triangles; all are set up before any is drawn.
-            SetupShare(*b, t, n_);
-            {
-                std::unique_lock<std::mutex> l(m_);
-                if (--b->setupLeft == 0) setup_.notify_all();
-                else setup_.wait(l, [b] { return b->setupLeft == 0; });
-            }
-            DrawShare(*b, t, n_, sc);
-            {
-                std::lock_guard<std::mutex> g(m_);
-                if (--pending_ == 0) done_.notify_one();
-            }
-        }
-    }
-
-    std::mutex m_;
-    std::condition_variable go_, done_, setup_;
-    std::vector<std::thread> threads_;
-    Batch* job_ = nullptr;
-    uint64_t gen_ = 0;
-    unsigned pending_ = 0, n_ = 0;
-    bool quit_ = false;
-};
-
-unsigned gThreads;        // 0 until first use
-unsigned gRequested;      // from the host; 0 = the default
-Pool* gPool;              // kept for the life of the program
-Batch gBatch[2];
-unsigned gFill;           // the batch being filled
-bool gInFlight;           // the other batch is being drawn
-uint64_t gFillVersion;    // version of the last state copied into the batch being filled
-uint64_t gFillGeom;       // serial of the last geometry set-up copied into it
-Scratch gMainScratch;
-
-unsigned DefaultThreads() {
-    unsigned n = std::thread::hardware_concurrency();
-    if (const char* e = std::getenv("KORVO_GX_THREADS")) {
-        char* endp = nullptr;
-        long v = std::strtol(e, &endp, 10);
-        if (endp != e && v > 0) n = unsigned(v);
-    }
-    return n < 1 ? 1 : n > kMaxThreads ? kMaxThreads : n;
-}
-
-unsigned Threads() {
-    if (gThreads == 0) {
-        gThreads = gRequested ? gRequested : DefaultThreads();
-        if (gThreads > 1) {
-            if (!gPool) gPool = new Pool;
-            gPool->Start(gThreads);
-            for (auto& b : gBatch) b.pend.reserve(kBatchTris);
-        }
-    }
-    return gThreads;
-}
-
-void ClearBatch(Batch& b) {
-    b.pend.clear(), b.geoms.clear(), b.states.clear(), b.tris.clear(), b.rows.clear();
-    b.attrLen = 0;
-}
-
-void Submit() {
-    Batch& b = gBatch[gFill];
-    if (b.pend.empty()) return;
-    if (gInFlight) gPool->Wait();
-    b.tris.resize(b.pend.size());
-    b.rows.resize(b.pend.size());
-    gPool->Run(&b);
-    gInFlight = true;
-    gFill ^= 1;
-    ClearBatch(gBatch[gFill]);
-}
-
-// The slot of a new triangle in the batch being filled, with room for its packed vertices.
-float* NewPending(bool cullCheck) {
-    Batch& B = gBatch[gFill];
-    if (B.states.empty() || gFillVersion != gPix.version) {
-        B.states.push_back(gPix);
-        gFillVersion = gPix.version;
-    }
-    if (B.geoms.empty() || gFillGeom != gG.serial) {
-        B.geoms.push_back(gG);
-        gFillGeom = gG.serial;
-    }
-    Pending& p = B.pend.emplace_back();
-    p.attr = uint32_t(B.attrLen);
-    p.state = uint32_t(B.states.size() - 1);
-    p.geom = uint32_t(B.geoms.size() - 1);
-    p.cullCheck = cullCheck;
-    B.attrLen += 3 * (4 + 4 * gPix.numUsedChans + 3 * gPix.numUsedCoords);
-    return B.attrs.get() + p.attr;
-}
-
-// Packs the used attributes of a vertex after its position (see Pending).
-inline float* PackAttrs(float* f, const float (*col)[4], const float (*tex)[3]) {
-    for (unsigned i = 0; i < gPix.numUsedChans; ++i, f += 4) std::memcpy(f, col[gPix.usedChan[i]], 4 * sizeof(float));
-    for (unsigned i = 0; i < gPix.numUsedCoords; ++i, f += 3) std::memcpy(f, tex[gPix.usedCoord[i]], 3 * sizeof(float));
-    return f;
-}
-
-void Draw(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
-    if (Threads() == 1) {
-        Tri T;
-        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
-        return;
-    }
-    // Handed over as it is: the raster threads set it up.
-    float* f = NewPending(cullCheck);
-    for (const ScreenVertex* v : {&a, &b, &c}) {
-        f[0] = v->x, f[1] = v->y, f[2] = v->z, f[3] = v->iw;
-        f = PackAttrs(f + 4, v->col, v->tex);
-    }
-    if (gBatch[gFill].pend.size() >= kBatchTris) Submit();
-}
+// --- geometry: clipping, the screen, primitives into triangles ----------------------------------------
 
 // Screen position and 1/w of a vertex: x, y, z, 1/w.
-inline void ScreenPos(const OutVertex& v, float* out) {
+inline void ScreenPos(const GeomSetup& G, const OutVertex& v, float* out) {
     float w = v.clip[3];
     float iw = w != 0.0f ? 1.0f / w : 0.0f;
-    out[0] = gG.vox + gG.vsx * v.clip[0] * iw - float(gxreg::kScreenOffset);
-    out[1] = gG.voy + gG.vsy * v.clip[1] * iw - float(gxreg::kScreenOffset);
-    out[2] = gG.voz + gG.vsz * v.clip[2] * iw;
+    out[0] = G.vox + G.vsx * v.clip[0] * iw - float(gxreg::kScreenOffset);
+    out[1] = G.voy + G.vsy * v.clip[1] * iw - float(gxreg::kScreenOffset);
+    out[2] = G.voz + G.vsz * v.clip[2] * iw;
     out[3] = iw;
 }
 
-ScreenVertex ToScreen(const OutVertex& v) {
+ScreenVertex ToScreen(const GeomSetup& G, const OutVertex& v) {
     ScreenVertex s;
     float p[4];
-    ScreenPos(v, p);
+    ScreenPos(G, v, p);
     s.x = p[0], s.y = p[1], s.z = p[2], s.iw = p[3];
     std::memcpy(s.col, v.col, sizeof s.col);
     std::memcpy(s.tex, v.tex, sizeof s.tex);
@@ -1334,6 +1295,367 @@ unsigned ClipPoly(const OutVertex* in, unsigned n, OutVertex* out, DistFn dist) 
         if ((da >= 0.0f) != (db >= 0.0f)) out[m++] = Lerp(a, b, da / (da - db));
     }
     return m;
+}
+
+// A triangle clipped and mapped to the screen; each resulting screen triangle goes to
+// sink(a, b, c, cullCheck).
+template <typename Sink>
+void TriangleTo(const OutVertex& a, const OutVertex& b, const OutVertex& c, const GeomSetup& G, Sink& sink) {
+    if (G.cull == 3) return;
+    auto inside = [](const OutVertex& v) { return !(NearDist(v) < 0.0f || FarDist(v) < 0.0f || WDist(v) < 0.0f); };
+    if (inside(a) && inside(b) && inside(c)) {
+        sink(ToScreen(G, a), ToScreen(G, b), ToScreen(G, c), true);
+        return;
+    }
+    OutVertex bufA[9], bufB[9];
+    bufA[0] = a, bufA[1] = b, bufA[2] = c;
+    unsigned n = ClipPoly(bufA, 3, bufB, NearDist);
+    if (n < 3) return;
+    n = ClipPoly(bufB, n, bufA, FarDist);
+    if (n < 3) return;
+    n = ClipPoly(bufA, n, bufB, WDist);
+    if (n < 3) return;
+    ScreenVertex sv[9];
+    for (unsigned i = 0; i < n; ++i) sv[i] = ToScreen(G, bufB[i]);
+    for (unsigned i = 1; i + 1 < n; ++i) sink(sv[0], sv[i], sv[i + 1], true);
+}
+
+// Lines and points become screen-aligned quads of the set width (in sixths of a pixel).
+template <typename Sink>
+void LineTo(const OutVertex& a, const OutVertex& b, const GeomSetup& G, Sink& sink) {
+    OutVertex pa = a, pb = b;
+    auto clipSeg = [&](auto dist) {
+        float da = dist(pa), db = dist(pb);
+        if (da < 0.0f && db < 0.0f) return false;
+        if (da < 0.0f) pa = Lerp(pa, pb, da / (da - db));
+        else if (db < 0.0f) pb = Lerp(pa, pb, da / (da - db));
+        return true;
+    };
+    if (!clipSeg(NearDist) || !clipSeg(FarDist) || !clipSeg(WDist)) return;
+    ScreenVertex s0 = ToScreen(G, pa), s1 = ToScreen(G, pb);
+    float hw = G.lineWidth * 0.5f;
+    // Widened across the line's major axis.
+    bool horiz = std::fabs(s1.x - s0.x) >= std::fabs(s1.y - s0.y);
+    ScreenVertex q[4] = {s0, s0, s1, s1};
+    if (horiz) q[0].y -= hw, q[1].y += hw, q[2].y += hw, q[3].y -= hw;
+    else q[0].x -= hw, q[1].x += hw, q[2].x += hw, q[3].x -= hw;
+    sink(q[0], q[1], q[2], false);
+    sink(q[0], q[2], q[3], false);
+}
+
+template <typename Sink>
+void PointTo(const OutVertex& a, const GeomSetup& G, Sink& sink) {
+    if (NearDist(a) < 0.0f || FarDist(a) < 0.0f || WDist(a) < 0.0f) return;
+    ScreenVertex s = ToScreen(G, a);
+    float h = G.pointSize * 0.5f;
+    ScreenVertex q[4] = {s, s, s, s};
+    q[0].x -= h, q[0].y -= h;
+    q[1].x += h, q[1].y -= h;
+    q[2].x += h, q[2].y += h;
+    q[3].x -= h, q[3].y += h;
+    sink(q[0], q[1], q[2], false);
+    sink(q[0], q[2], q[3], false);
+}
+
+// The triangles of a primitive (its command's upper five bits) of n vertices, in drawing order.
+template <typename Sink>
+void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup& G, Sink& sink) {
+    switch (prim) {
+        case 0x80:  // quads
+        case 0x88:
+            for (uint32_t i = 0; i + 3 < n; i += 4) {
+                TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+                TriangleTo(o[i], o[i + 2], o[i + 3], G, sink);
+            }
+            break;
+        case 0x90:
+            for (uint32_t i = 0; i + 2 < n; i += 3) TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+            break;
+        case 0x98:
+            // Every other triangle of a strip has its first two vertices swapped to keep the winding.
+            for (uint32_t i = 0; i + 2 < n; ++i) {
+                if (i & 1) TriangleTo(o[i + 1], o[i], o[i + 2], G, sink);
+                else TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+            }
+            break;
+        case 0xA0:
+            for (uint32_t i = 1; i + 1 < n; ++i) TriangleTo(o[0], o[i], o[i + 1], G, sink);
+            break;
+        case 0xA8:
+            for (uint32_t i = 0; i + 1 < n; i += 2) LineTo(o[i], o[i + 1], G, sink);
+            break;
+        case 0xB0:
+            for (uint32_t i = 0; i + 1 < n; ++i) LineTo(o[i], o[i + 1], G, sink);
+            break;
+        case 0xB8:
+            for (uint32_t i = 0; i < n; ++i) PointTo(o[i], G, sink);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- raster threads ---------------------------------------------------------------------------------
+//
+// With more than one raster thread, the thread running the processor only records each primitive: its
+// vertex bytes (array elements copied in, so later writes to the arrays do not matter) with the vertex
+// format, the transform registers and matrices, the geometry set-up and the pixel state it is drawn
+// with, each kept once per change in the batch. The raster threads then work on a batch in two steps:
+// each loads, transforms, clips and sets up the primitives of its own equal share of the vertices,
+// in order; once all are done, each draws every set-up triangle, in order (its share's lists one after
+// another), within the bands of rows it owns.
+
+constexpr int32_t kBandRows = 16;        // a thread owns every n-th band of this many rows
+// Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
+// threads start soon, then more, so that they meet less often.
+constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 16384;
+constexpr unsigned kMaxThreads = 8;
+
+struct RecordedPrim {
+    uint32_t data;         // first byte of its vertices in the batch's bytes
+    uint32_t n;            // vertices
+    uint32_t firstVertex;  // vertices of the batch before it
+    uint32_t prim;
+    uint32_t loader, xf, geom, state;  // indices of what it is drawn with in the batch
+};
+
+struct XfSnapshot {
+    XfSetup X;
+    uint32_t mem[kXfMatrixWords];  // only the words CopyXfMatrices copies are set
+};
+
+struct RowRange {
+    int32_t first, last;
+};
+
+constexpr uint32_t kBands = (kEfbHeight + kBandRows - 1) / kBandRows;
+
+// A run of a batch's primitives that one thread sets up at a time: the triangles in order, the
+// frame-buffer rows each covers, and for each band of rows the triangles that reach into it.
+struct Chunk {
+    uint32_t firstPrim, endPrim;
+    std::vector<Tri> tris;
+    std::vector<RowRange> rows;
+    std::vector<uint32_t> bins[kBands];
+};
+
+struct Batch {
+    std::vector<RecordedPrim> prims;
+    std::vector<VertexLoader> loaders;
+    std::vector<std::unique_ptr<XfSnapshot>> xfs;  // the first numXfs are in use (kept for reuse)
+    size_t numXfs = 0;
+    std::vector<GeomSetup> geoms;
+    std::vector<PixelState> states;
+    std::vector<uint8_t> bytes;
+    size_t used = 0;         // bytes in use
+    uint32_t vertices = 0;
+    std::vector<std::unique_ptr<Chunk>> chunks;  // the first numChunks are in use (kept for reuse)
+    uint32_t numChunks = 0;
+    // Work taken and done by the raster threads: chunks to set up, then bands to draw.
+    std::atomic<uint32_t> nextChunk{0}, chunksDone{0}, nextBand{0}, bandsDone{0};
+    bool open = false;       // bands are left to draw (under the pool's lock)
+    unsigned active = 0;     // threads working on it (under the pool's lock)
+};
+
+// Splits a batch into chunks of about `target` vertices (a primitive is never split).
+void MakeChunks(Batch& b, uint32_t target) {
+    b.numChunks = 0;
+    uint32_t i = 0;
+    const uint32_t n = uint32_t(b.prims.size());
+    while (i < n) {
+        if (b.numChunks == b.chunks.size()) b.chunks.push_back(std::make_unique<Chunk>());
+        Chunk& c = *b.chunks[b.numChunks++];
+        c.firstPrim = i;
+        uint32_t verts = 0;
+        while (i < n && verts < target) verts += b.prims[i++].n;
+        c.endPrim = i;
+    }
+}
+
+// Loads, transforms, clips, sets up and bins the primitives of chunk `ci`.
+void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
+    Chunk& ch = *b.chunks[ci];
+    std::vector<Tri>& tris = ch.tris;
+    std::vector<RowRange>& rows = ch.rows;
+    tris.clear(), rows.clear();
+    for (auto& bin : ch.bins) bin.clear();
+    for (uint32_t pi = ch.firstPrim; pi < ch.endPrim; ++pi) {
+        const RecordedPrim& r = b.prims[pi];
+        const VertexLoader& L = b.loaders[r.loader];
+        const XfSnapshot& X = *b.xfs[r.xf];
+        const GeomSetup& G = b.geoms[r.geom];
+        const PixelState& P = b.states[r.state];
+        verts.resize(r.n);
+        const uint8_t* p = b.bytes.data() + r.data;
+        InVertex iv{};
+        for (uint32_t v = 0; v < r.n; ++v) {
+            LoadVertex(L, p, iv);
+            TransformVertex(X.X, X.mem, iv, verts[v]);
+        }
+        auto sink = [&](const ScreenVertex& a, const ScreenVertex& bb, const ScreenVertex& c, bool cullCheck) {
+            Tri& T = tris.emplace_back();
+            if (!SetupTriangle(a, bb, c, cullCheck, G, P, T)) {
+                tris.pop_back();
+                return;
+            }
+            T.state = r.state;
+            const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
+            const uint32_t idx = uint32_t(rows.size());
+            rows.push_back({e0, e1});
+            for (int32_t k = e0 / kBandRows; k <= e1 / kBandRows; ++k) ch.bins[k].push_back(idx);
+        };
+        PrimitiveTo(r.prim, verts.data(), r.n, G, sink);
+    }
+}
+
+// Draws every triangle of a batch, in order, within band `k` of frame-buffer rows.
+void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
+    const int32_t b0 = int32_t(k) * kBandRows, b1 = b0 + kBandRows - 1;
+    for (uint32_t ci = 0; ci < b.numChunks; ++ci) {
+        const Chunk& ch = *b.chunks[ci];
+        for (uint32_t i : ch.bins[k]) {
+            const Tri& T = ch.tris[i];
+            const PixelState& S = b.states[T.state];
+            const int32_t lo = std::max(ch.rows[i].first, b0), hi = std::min(ch.rows[i].last, b1);
+            DrawRows(T, S, sc, lo + S.offY, hi + S.offY);
+        }
+    }
+}
+
+// Host threads (never platform threads: they take no platform locks and make no waits of the
+// platform's own) that draw one batch at a time.
+class Pool {
+public:
+    void Start(unsigned n) {
+        quit_ = false;
+        uint64_t first = gen_;  // the threads wait for the next batch after this
+        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first] { Work(first); });
+    }
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            quit_ = true;
+        }
+        go_.notify_all();
+        for (auto& th : threads_) th.join();
+        threads_.clear();
+    }
+    // Hands a batch to the threads; the previous one must be finished.
+    void Run(Batch* b) {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            b->nextChunk = 0, b->chunksDone = 0, b->nextBand = 0, b->bandsDone = 0;
+            b->open = true;
+            b->active = 0;
+            job_ = b;
+            ++gen_;
+        }
+        go_.notify_all();
+    }
+    // Waits until the last batch handed over is drawn.
+    void Wait() {
+        std::unique_lock<std::mutex> l(m_);
+        done_.wait(l, [this] { return !job_ || (!job_->open && job_->active == 0); });
+    }
+
+private:
+    // A thread takes chunks to set up while there are any, waits until all are set up, then takes
+    // bands to draw while there are any. Work is taken, not dealt, so a thread that the host keeps
+    // waiting holds up only what it has taken; one that wakes after the bands are gone stays out.
+    void Work(uint64_t seen) {
+        Scratch sc;
+        std::vector<OutVertex> verts;
+        for (;;) {
+            Batch* b;
+            {
+                std::unique_lock<std::mutex> l(m_);
+                go_.wait(l, [&] { return gen_ != seen || quit_; });
+                if (quit_) return;
+                seen = gen_;
+                b = job_;
+                if (!b->open) continue;
+                ++b->active;
+            }
+            for (uint32_t c; (c = b->nextChunk.fetch_add(1)) < b->numChunks;) {
+                SetupChunk(*b, c, verts);
+                if (b->chunksDone.fetch_add(1) + 1 == b->numChunks) {
+                    std::lock_guard<std::mutex> g(m_);
+                    setup_.notify_all();
+                }
+            }
+            {
+                std::unique_lock<std::mutex> l(m_);
+                setup_.wait(l, [b] { return b->chunksDone.load() == b->numChunks; });
+            }
+            for (uint32_t k; (k = b->nextBand.fetch_add(1)) < kBands;) {
+                DrawBand(*b, k, sc);
+                if (b->bandsDone.fetch_add(1) + 1 == kBands) {
+                    std::lock_guard<std::mutex> g(m_);
+                    b->open = false;
+                }
+            }
+            {
+                std::lock_guard<std::mutex> g(m_);
+                if (--b->active == 0 && !b->open) done_.notify_all();
+            }
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable go_, done_, setup_;
+    std::vector<std::thread> threads_;
+    Batch* job_ = nullptr;
+    uint64_t gen_ = 0;
+    bool quit_ = false;
+};
+
+unsigned gThreads;        // 0 until first use
+unsigned gRequested;      // from the host; 0 = the default
+Pool* gPool;              // kept for the life of the program
+Batch gBatch[2];
+unsigned gFill;           // the batch being filled
+bool gInFlight;           // the other batch is being drawn
+uint32_t gBatchVertices = kFirstBatchVertices;  // the size of the next batch
+Scratch gMainScratch;
+
+unsigned DefaultThreads() {
+    unsigned n = std::thread::hardware_concurrency();
+    if (const char* e = std::getenv("KORVO_GX_THREADS")) {
+        char* endp = nullptr;
+        long v = std::strtol(e, &endp, 10);
+        if (endp != e && v > 0) n = unsigned(v);
+    }
+    return n < 1 ? 1 : n > kMaxThreads ? kMaxThreads : n;
+}
+
+unsigned Threads() {
+    if (gThreads == 0) {
+        gThreads = gRequested ? gRequested : DefaultThreads();
+        if (gThreads > 1) {
+            if (!gPool) gPool = new Pool;
+            gPool->Start(gThreads);
+        }
+    }
+    return gThreads;
+}
+
+void ClearBatch(Batch& b) {
+    b.prims.clear(), b.loaders.clear(), b.geoms.clear(), b.states.clear();
+    b.numXfs = 0;
+    b.used = 0;
+    b.vertices = 0;
+}
+
+void Submit() {
+    Batch& b = gBatch[gFill];
+    if (b.prims.empty()) return;
+    if (gInFlight) gPool->Wait();
+    MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
+    gPool->Run(&b);
+    gInFlight = true;
+    gBatchVertices = std::min(gBatchVertices * 2, kMaxBatchVertices);
+    gFill ^= 1;
+    ClearBatch(gBatch[gFill]);
 }
 
 }  // namespace
@@ -1435,75 +1757,46 @@ void RasterFlush() {
     Submit();
     if (gInFlight) gPool->Wait();
     gInFlight = false;
+    gBatchVertices = kFirstBatchVertices;
     // Both batches are drawn: what they refer to may now change.
     for (auto& b : gBatch) ClearBatch(b);
 }
 
-void DrawTriangle(const OutVertex& a, const OutVertex& b, const OutVertex& c) {
-    if (gG.cull == 3) return;
-    auto inside = [](const OutVertex& v) { return !(NearDist(v) < 0.0f || FarDist(v) < 0.0f || WDist(v) < 0.0f); };
-    if (inside(a) && inside(b) && inside(c)) {
-        // Nothing to clip (the common case): straight to the screen, and with raster threads packed
-        // straight into the batch.
-        if (Threads() == 1) {
-            ScreenVertex sa = ToScreen(a), sb = ToScreen(b), sc = ToScreen(c);
-            Draw(sa, sb, sc, true);
-            return;
-        }
-        float* f = NewPending(true);
-        for (const OutVertex* v : {&a, &b, &c}) {
-            ScreenPos(*v, f);
-            f = PackAttrs(f + 4, v->col, v->tex);
-        }
-        if (gBatch[gFill].pend.size() >= kBatchTris) Submit();
-        return;
-    }
-    OutVertex bufA[9], bufB[9];
-    bufA[0] = a, bufA[1] = b, bufA[2] = c;
-    unsigned n = ClipPoly(bufA, 3, bufB, NearDist);
-    if (n < 3) return;
-    n = ClipPoly(bufB, n, bufA, FarDist);
-    if (n < 3) return;
-    n = ClipPoly(bufA, n, bufB, WDist);
-    if (n < 3) return;
-    ScreenVertex sv[9];
-    for (unsigned i = 0; i < n; ++i) sv[i] = ToScreen(bufB[i]);
-    for (unsigned i = 1; i + 1 < n; ++i) Draw(sv[0], sv[i], sv[i + 1], true);
-}
-
-// Lines and points become screen-aligned quads of the set width (in sixths of a pixel).
-void DrawLine(const OutVertex& a, const OutVertex& b) {
-    OutVertex pa = a, pb = b;
-    auto clipSeg = [&](auto dist) {
-        float da = dist(pa), db = dist(pb);
-        if (da < 0.0f && db < 0.0f) return false;
-        if (da < 0.0f) pa = Lerp(pa, pb, da / (da - db));
-        else if (db < 0.0f) pb = Lerp(pa, pb, da / (da - db));
-        return true;
+void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {
+    auto sink = [](const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
+        Tri T;
+        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
     };
-    if (!clipSeg(NearDist) || !clipSeg(FarDist) || !clipSeg(WDist)) return;
-    ScreenVertex s0 = ToScreen(pa), s1 = ToScreen(pb);
-    float hw = gG.lineWidth * 0.5f;
-    // Widened across the line's major axis.
-    bool horiz = std::fabs(s1.x - s0.x) >= std::fabs(s1.y - s0.y);
-    ScreenVertex q[4] = {s0, s0, s1, s1};
-    if (horiz) q[0].y -= hw, q[1].y += hw, q[2].y += hw, q[3].y -= hw;
-    else q[0].x -= hw, q[1].x += hw, q[2].x += hw, q[3].x -= hw;
-    Draw(q[0], q[1], q[2], false);
-    Draw(q[0], q[2], q[3], false);
+    PrimitiveTo(prim, v, n, gG, sink);
 }
 
-void DrawPoint(const OutVertex& a) {
-    if (NearDist(a) < 0.0f || FarDist(a) < 0.0f || WDist(a) < 0.0f) return;
-    ScreenVertex s = ToScreen(a);
-    float h = gG.pointSize * 0.5f;
-    ScreenVertex q[4] = {s, s, s, s};
-    q[0].x -= h, q[0].y -= h;
-    q[1].x += h, q[1].y -= h;
-    q[2].x += h, q[2].y += h;
-    q[3].x -= h, q[3].y += h;
-    Draw(q[0], q[1], q[2], false);
-    Draw(q[0], q[2], q[3], false);
+uint8_t* RecordPrimitive(uint32_t prim, uint32_t n, uint32_t bytes, const VertexLoader& R) {
+    if (gBatch[gFill].vertices >= gBatchVertices) Submit();
+    Batch& B = gBatch[gFill];
+    if (B.loaders.empty() || B.loaders.back().serial != R.serial || B.loaders.back().fmt != R.fmt) B.loaders.push_back(R);
+    const uint64_t xfSerial = St().xfSerial;
+    if (B.numXfs == 0 || B.xfs[B.numXfs - 1]->X.serial != xfSerial) {
+        if (B.numXfs == B.xfs.size()) B.xfs.push_back(std::make_unique<XfSnapshot>());
+        XfSnapshot& x = *B.xfs[B.numXfs++];
+        x.X = PrepareTransform();
+        CopyXfMatrices(x.mem);
+    }
+    if (B.geoms.empty() || B.geoms.back().serial != gG.serial) B.geoms.push_back(gG);
+    if (B.states.empty() || B.states.back().version != gPix.version) B.states.push_back(gPix);
+    RecordedPrim& r = B.prims.emplace_back();
+    r.data = uint32_t(B.used);
+    r.n = n;
+    r.firstVertex = B.vertices;
+    r.prim = prim;
+    r.loader = uint32_t(B.loaders.size() - 1);
+    r.xf = uint32_t(B.numXfs - 1);
+    r.geom = uint32_t(B.geoms.size() - 1);
+    r.state = uint32_t(B.states.size() - 1);
+    B.vertices += n;
+    if (B.bytes.size() < B.used + bytes) B.bytes.resize(std::max<size_t>(B.used + bytes, B.bytes.size() * 2));
+    uint8_t* out = B.bytes.data() + B.used;
+    B.used += bytes;
+    return out;
 }
 
 }  // namespace gp

@@ -24,6 +24,7 @@ struct State {
     bool drawDone;
     uint32_t nestedCalls;
     uint64_t stateSerial;  // grows on every register change; lets derived state be rebuilt lazily
+    uint64_t xfSerial;     // grows on every change of matrix, light or transform register memory
 };
 
 // The processor's registers (one processor per program); inline so that per-vertex code reads them

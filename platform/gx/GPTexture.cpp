@@ -3,7 +3,7 @@
 #include "platform/gx/GPTexture.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <bit>
@@ -248,6 +248,43 @@ inline int32_t FloorI(float v) {
 
 // The loops below repeat Nearest and Bilinear's arithmetic exactly, with the wrap decisions taken once
 // for the whole span instead of per texel.
+namespace {
+
+#if defined(__SSE2__)
+// The nearest, wrapping, power-of-two case of SampleSpan eight points at a time on hosts with AVX2
+// (found once at start-up): the same operations lane by lane, the texels fetched by one gather.
+bool HaveAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool gAvx2 = HaveAvx2();
+
+__attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h, const float* s,
+                                                        const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
+    const __m256i mx = _mm256_set1_epi32(int32_t(w) - 1), my = _mm256_set1_epi32(int32_t(h) - 1);
+    const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(w));
+    const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h));
+    const __m256 lo = _mm256_set1_ps(-1.0e7f), hi = _mm256_set1_ps(1.0e7f);
+    const __m256i m = _mm256_set1_epi32(255);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 u = _mm256_mul_ps(_mm256_loadu_ps(s + i), fw), v = _mm256_mul_ps(_mm256_loadu_ps(tc + i), fh);
+        u = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_ORD_Q)), lo), hi);
+        v = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q)), lo), hi);
+        __m256i x = _mm256_cvttps_epi32(u), y = _mm256_cvttps_epi32(v);
+        x = _mm256_add_epi32(x, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(x), u, _CMP_GT_OQ)));
+        y = _mm256_add_epi32(y, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(y), v, _CMP_GT_OQ)));
+        __m256i idx = _mm256_add_epi32(_mm256_sll_epi32(_mm256_and_si256(y, my), shift), _mm256_and_si256(x, mx));
+        __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(lv), idx, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(p, m));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
+    }
+}
+#endif
+
+}  // namespace
+
 void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
     if (!t.valid) {
         for (unsigned c = 0; c < 4; ++c)
@@ -261,6 +298,11 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
     if (t.magFilter != 1) {
         if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
 #if defined(__SSE2__)
+            static_assert(sizeof(gxtex::Rgba) == 4 && std::endian::native == std::endian::little);
+            if (gAvx2) {
+                NearestWrapPow2x8(lv, w, h, s, tc, n, out);
+                return;
+            }
             // Four at a time: Tame, FloorI and the wrap in vector form, then the texels fetched one by one
             // (read as little-endian words: red in the low byte).
             static_assert(std::endian::native == std::endian::little);

@@ -10,34 +10,7 @@
 namespace gp {
 namespace {
 
-struct Light {
-    float color[4];
-    float cosAtt[3], distAtt[3];
-    float pos[3], dir[3];
-};
-
-struct ChanCtrl {
-    bool matVtx, ambVtx, enable, attn, spot;
-    uint32_t diffuse;
-    uint32_t lights;
-};
-
-struct XfSetup {
-    uint64_t serial = ~0ull;
-    float proj[6];
-    bool ortho;
-    uint32_t numChans, numTexGens;
-    ChanCtrl chan[4];
-    float amb[2][4], mat[2][4];
-    Light light[8];
-    uint32_t texGen[8], postGen[8];
-    struct Gen {
-        bool stq, abc1;
-        uint32_t type, row;
-    } gen[8];  // texGen decoded
-    bool dualTex;
-    bool lit;  // some channel in use lights its colour or alpha: only then are normals transformed
-} gX;
+XfSetup gX;
 
 inline float F(uint32_t addr) { return std::bit_cast<float>(St().xf[addr]); }
 
@@ -54,10 +27,10 @@ inline void MulRow(const uint32_t* row, const float* v, unsigned n, float w, flo
     *out = r;
 }
 
-void Light1(const ChanCtrl& c, unsigned comp0, unsigned comps, const float* eyePos, const float* n, float* lit) {
+void Light1(const XfSetup& X, const XfChanCtrl& c, unsigned comp0, unsigned comps, const float* eyePos, const float* n, float* lit) {
     for (unsigned l = 0; l < 8; ++l) {
         if (!(c.lights & (1u << l))) continue;
-        const Light& L = gX.light[l];
+        const XfLight& L = X.light[l];
         float lv[3] = {L.pos[0] - eyePos[0], L.pos[1] - eyePos[1], L.pos[2] - eyePos[2]};
         float d2 = lv[0] * lv[0] + lv[1] * lv[1] + lv[2] * lv[2];
         float d = std::sqrt(d2);
@@ -92,10 +65,17 @@ void Light1(const ChanCtrl& c, unsigned comp0, unsigned comps, const float* eyeP
 
 }  // namespace
 
-void PrepareTransform() {
+void CopyXfMatrices(uint32_t* out) {
+    const uint32_t* xf = St().xf;
+    std::memcpy(out, xf, 0x108 * sizeof(uint32_t));
+    std::memcpy(out + gxreg::kXFNrmMem, xf + gxreg::kXFNrmMem, 0x66 * sizeof(uint32_t));
+    std::memcpy(out + gxreg::kXFPostMem, xf + gxreg::kXFPostMem, 0x108 * sizeof(uint32_t));
+}
+
+const XfSetup& PrepareTransform() {
     const State& s = St();
-    if (gX.serial == s.stateSerial) return;
-    gX.serial = s.stateSerial;
+    if (gX.serial == s.xfSerial) return gX;
+    gX.serial = s.xfSerial;
     for (unsigned i = 0; i < 6; ++i) gX.proj[i] = F(gxreg::kXFProjection + i);
     gX.ortho = s.xf[gxreg::kXFProjection + 6] != 0;
     gX.numChans = s.xf[gxreg::kXFNumChans] & 3;
@@ -103,7 +83,7 @@ void PrepareTransform() {
     if (gX.numTexGens > 8) gX.numTexGens = 8;
     for (unsigned i = 0; i < 4; ++i) {
         uint32_t v = s.xf[gxreg::kXFColor0Ctrl + i];
-        ChanCtrl& c = gX.chan[i];
+        XfChanCtrl& c = gX.chan[i];
         c.matVtx = v & 1;
         c.enable = (v >> 1) & 1;
         c.lights = ((v >> 2) & 15) | (((v >> 11) & 15) << 4);
@@ -118,7 +98,7 @@ void PrepareTransform() {
     }
     for (unsigned l = 0; l < 8; ++l) {
         uint32_t b = gxreg::kXFLightMem + l * 16;
-        Light& L = gX.light[l];
+        XfLight& L = gX.light[l];
         Unpack(s.xf[b + 3], L.color);
         for (unsigned i = 0; i < 3; ++i) {
             L.cosAtt[i] = F(b + 4 + i);
@@ -136,15 +116,15 @@ void PrepareTransform() {
     gX.dualTex = s.xf[gxreg::kXFDualTex] & 1;
     gX.lit = false;
     for (unsigned c = 0; c < 2 && c < gX.numChans; ++c) gX.lit = gX.lit || gX.chan[c].enable || gX.chan[c + 2].enable;
+    return gX;
 }
 
-void TransformVertex(const InVertex& in, OutVertex& out) {
-    const uint32_t* xf = St().xf;
+void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, OutVertex& out) {
     const uint32_t* pm = xf + (in.pnMtx & 63) * 4;
     float eye[3];
     for (unsigned r = 0; r < 3; ++r) MulRow(pm + 4 * r, in.pos, 3, 1.0f, &eye[r]);
-    const float* p = gX.proj;
-    if (gX.ortho) {
+    const float* p = X.proj;
+    if (X.ortho) {
         out.clip[0] = p[0] * eye[0] + p[1];
         out.clip[1] = p[2] * eye[1] + p[3];
         out.clip[2] = p[4] * eye[2] + p[5];
@@ -158,7 +138,7 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
 
     // Transformed normals feed lighting only (texture generation reads the loaded ones).
     float n[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (in.hasNrm && gX.lit) {
+    if (in.hasNrm && X.lit) {
         const uint32_t* nm = xf + gxreg::kXFNrmMem + (in.pnMtx & 31) * 3;
         for (unsigned v = 0; v < 3; ++v)
             for (unsigned r = 0; r < 3; ++r) {
@@ -171,7 +151,7 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
     // Colour channels: channel c's colour uses control c, its alpha control 2 + c.
     for (unsigned c = 0; c < 2; ++c) {
         float* o = out.col[c];
-        if (c >= gX.numChans) {
+        if (c >= X.numChans) {
             o[0] = o[1] = o[2] = o[3] = 0.0f;
             continue;
         }
@@ -179,16 +159,16 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
         if (in.hasCol[c])
             for (unsigned i = 0; i < 4; ++i) vtx[i] = in.col[c][i];
         for (unsigned part = 0; part < 2; ++part) {
-            const ChanCtrl& cc = gX.chan[c + 2 * part];
+            const XfChanCtrl& cc = X.chan[c + 2 * part];
             unsigned c0 = part ? 3 : 0, nc = part ? 1 : 3;
-            const float* mat = cc.matVtx ? vtx : gX.mat[c];
+            const float* mat = cc.matVtx ? vtx : X.mat[c];
             if (!cc.enable) {
                 for (unsigned i = c0; i < c0 + nc; ++i) o[i] = mat[i];
                 continue;
             }
-            const float* amb = cc.ambVtx ? vtx : gX.amb[c];
+            const float* amb = cc.ambVtx ? vtx : X.amb[c];
             float lit[4] = {amb[0], amb[1], amb[2], amb[3]};
-            Light1(cc, c0, nc, eye, n, lit);
+            Light1(X, cc, c0, nc, eye, n, lit);
             for (unsigned i = c0; i < c0 + nc; ++i) {
                 float l = lit[i] < 0.0f ? 0.0f : lit[i] > 255.0f ? 255.0f : lit[i];
                 o[i] = mat[i] * l / 255.0f;
@@ -198,11 +178,11 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
 
     for (unsigned t = 0; t < 8; ++t) {
         float* o = out.tex[t];
-        if (t >= gX.numTexGens) {
+        if (t >= X.numTexGens) {
             o[0] = o[1] = 0.0f, o[2] = 1.0f;
             continue;
         }
-        const auto& g = gX.gen[t];
+        const auto& g = X.gen[t];
         bool stq = g.stq, abc1 = g.abc1;
         uint32_t type = g.type, row = g.row;
         float src[3] = {0, 0, 1};
@@ -230,8 +210,8 @@ void TransformVertex(const InVertex& in, OutVertex& out) {
         MulRow(tm + 4, src, 3, 1.0f, &o[1]);
         if (stq) MulRow(tm + 8, src, 3, 1.0f, &o[2]);
         else o[2] = 1.0f;
-        if (gX.dualTex) {
-            uint32_t pinfo = gX.postGen[t];
+        if (X.dualTex) {
+            uint32_t pinfo = X.postGen[t];
             float v[3] = {o[0], o[1], o[2]};
             if ((pinfo >> 8) & 1) {
                 float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);

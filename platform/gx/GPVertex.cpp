@@ -14,29 +14,6 @@ namespace {
 
 enum AttrKind : uint8_t { kNone = 0, kDirect = 1, kIndex8 = 2, kIndex16 = 3 };
 
-// Reads `count` components of one type into floats, scaled by 1 / 2^frac (floats unscaled).
-using VecReader = void (*)(const uint8_t* p, float scale, float* out);
-
-struct AttrFmt {
-    uint8_t kind;    // AttrKind
-    uint8_t count;   // components
-    uint8_t type;    // component type
-    uint8_t frac;
-    uint8_t size;    // bytes of the element data
-    VecReader read;  // chosen once per format: the reader for this type and count
-    float scale;
-};
-
-struct Loader {
-    uint64_t serial = ~0ull;
-    uint32_t fmt = 0;
-    uint32_t vertexSize = 0;
-    uint8_t mtxIdx[9];  // position and texture matrix index present
-    AttrFmt pos, nrm, col[2], tex[8];
-    bool nbt, nrmIndex3;
-    uint8_t numTex, texPresent[8];  // the texture coordinates the format carries, in order
-};
-
 uint32_t CompSize(uint32_t type) {
     static const uint8_t kSize[8] = {1, 1, 2, 2, 4, 0, 0, 0};
     return kSize[type & 7];
@@ -51,7 +28,7 @@ uint32_t IndexBytes(uint8_t kind) { return kind == kIndex8 ? 1 : kind == kIndex1
 
 VecReader PickReader(uint32_t type, unsigned n);
 
-void BuildLoader(Loader& L, uint32_t fmt) {
+void BuildLoader(VertexLoader& L, uint32_t fmt) {
     const State& s = St();
     L.fmt = fmt;
     uint32_t lo = s.cp[gxreg::kCPVcdLo], hi = s.cp[gxreg::kCPVcdHi];
@@ -105,6 +82,37 @@ void BuildLoader(Loader& L, uint32_t fmt) {
     add(L.col[1]);
     for (auto& t : L.tex) add(t);
     L.vertexSize = size;
+    L.anyIndexed = false;
+    for (const AttrFmt* f : {&L.pos, &L.nrm, &L.col[0], &L.col[1]}) L.anyIndexed |= f->kind >= kIndex8;
+    for (const auto& t : L.tex) L.anyIndexed |= t.kind >= kIndex8;
+    L.missMask = false;
+    L.defPn = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 0, 6);
+    for (unsigned i = 0; i < 4; ++i) L.defTex[i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 6 + 6 * i, 6);
+    for (unsigned i = 0; i < 4; ++i) L.defTex[4 + i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexB], 6 * i, 6);
+}
+
+// The recorded form of L's vertices: every attribute direct, as its array element was when recorded
+// (the normal's three elements of separately indexed normal, binormal and tangent one after another),
+// with a mask of unreadable elements first when L reads arrays.
+void BuildRecordLoader(const VertexLoader& L, VertexLoader& R) {
+    R = L;
+    if (!L.anyIndexed) return;
+    R.missMask = true;
+    uint32_t size = 2;
+    for (unsigned i = 0; i < 9; ++i) size += L.mtxIdx[i];
+    auto direct = [&](AttrFmt& f) {
+        if (f.kind == kNone) return;
+        f.kind = kDirect;
+        size += f.size;
+    };
+    direct(R.pos);
+    if (R.nrm.kind != kNone && L.nrmIndex3) R.nrm.read = PickReader(R.nrm.type, R.nrm.count);
+    R.nrmIndex3 = false;
+    direct(R.nrm);
+    direct(R.col[0]);
+    direct(R.col[1]);
+    for (auto& t : R.tex) direct(t);
+    R.vertexSize = size;
 }
 
 float ReadComp(const uint8_t* p, uint32_t type, float scale) {
@@ -215,10 +223,117 @@ const uint8_t* Fetch(const uint8_t*& p, const AttrFmt& f, uint32_t arr) {
     return ArrayElem(arr, idx, f.size);
 }
 
-Loader gLoader;
+// Bits of the mask of unreadable elements in the recorded form.
+constexpr uint32_t kMissPos = 1u << 0, kMissNrm = 1u << 1, kMissCol = 1u << 4, kMissTex = 1u << 6;
+
+// Writes n vertices of format L at p in the recorded form of R into out.
+void RecordVertices(const VertexLoader& L, const VertexLoader& R, const uint8_t* p, uint32_t n, uint8_t* out) {
+    if (!R.missMask) {
+        std::memcpy(out, p, size_t(n) * L.vertexSize);
+        return;
+    }
+    const State& s = St();
+    uint32_t mtx = 0;
+    for (unsigned i = 0; i < 9; ++i) mtx += L.mtxIdx[i];
+    for (uint32_t v = 0; v < n; ++v) {
+        uint8_t* mask = out;
+        uint16_t miss = 0;
+        out += 2;
+        std::memcpy(out, p, mtx);
+        out += mtx, p += mtx;
+        auto attr = [&](const AttrFmt& f, uint32_t arr, uint32_t bit) {
+            if (f.kind == kNone) return;
+            const uint8_t* d = Fetch(p, f, arr);
+            if (d) std::memcpy(out, d, f.size);
+            else std::memset(out, 0, f.size), miss = uint16_t(miss | bit);
+            out += f.size;
+        };
+        attr(L.pos, 0, kMissPos);
+        if (L.nrm.kind != kNone && L.nrm.kind != kDirect && L.nrmIndex3) {
+            uint32_t cs = CompSize(L.nrm.type) * 3;
+            for (unsigned k = 0; k < 3; ++k) {
+                uint32_t idx = ReadIndex(p, L.nrm.kind);
+                uint32_t base = s.cp[gxreg::kCPArrayBase + 1] + cs * k;
+                uint32_t stride = s.cp[gxreg::kCPArrayStride + 1] & 0xFF;
+                const uint8_t* d = gpmem::Read(base + idx * stride, cs, "vertex array");
+                if (d) std::memcpy(out, d, cs);
+                else std::memset(out, 0, cs), miss = uint16_t(miss | (kMissNrm << k));
+                out += cs;
+            }
+        } else {
+            attr(L.nrm, 1, kMissNrm);
+        }
+        attr(L.col[0], 2, kMissCol);
+        attr(L.col[1], 3, kMissCol << 1);
+        for (unsigned k = 0; k < L.numTex; ++k) attr(L.tex[L.texPresent[k]], 4 + L.texPresent[k], kMissTex << L.texPresent[k]);
+        std::memcpy(mask, &miss, 2);
+    }
+}
+
+VertexLoader gLoader, gRecord;
+uint64_t gRecordOf = ~0ull;  // serial of the loader gRecord was made from
 std::vector<OutVertex> gOut;
 
 }  // namespace
+
+void LoadVertex(const VertexLoader& L, const uint8_t*& p, InVertex& iv) {
+    uint32_t miss = 0;
+    if (L.missMask) {
+        uint16_t m;
+        std::memcpy(&m, p, 2);
+        p += 2;
+        miss = m;
+    }
+    iv.pnMtx = L.mtxIdx[0] ? (*p++ & 63) : L.defPn;
+    for (unsigned i = 0; i < 8; ++i) iv.texMtx[i] = L.mtxIdx[1 + i] ? (*p++ & 63) : L.defTex[i];
+    iv.pos[0] = iv.pos[1] = iv.pos[2] = 0.0f;
+    if (L.pos.kind != kNone) {
+        const uint8_t* d = Fetch(p, L.pos, 0);
+        if (d && !(miss & kMissPos)) ReadAttr(d, L.pos, L.pos.count, iv.pos);
+    }
+    iv.hasNrm = L.nrm.kind != kNone;
+    // Without normals in the format, texture generation from normals reads zeros (never what an
+    // earlier primitive left behind): they stay zero from the start of the primitive.
+    if (iv.hasNrm) {
+        std::memset(iv.nrm, 0, sizeof iv.nrm);
+        if (L.nrm.kind != kDirect && L.nrmIndex3) {
+            // Normal, binormal and tangent each by their own index.
+            uint32_t cs = CompSize(L.nrm.type) * 3;
+            for (unsigned k = 0; k < 3; ++k) {
+                uint32_t idx = ReadIndex(p, L.nrm.kind);
+                const State& st = St();
+                uint32_t base = st.cp[gxreg::kCPArrayBase + 1] + cs * k;
+                uint32_t stride = st.cp[gxreg::kCPArrayStride + 1] & 0xFF;
+                if (const uint8_t* d = gpmem::Read(base + idx * stride, cs, "vertex array"))
+                    ReadAttr(d, L.nrm, 3, iv.nrm + 3 * k);
+            }
+        } else if (const uint8_t* d = Fetch(p, L.nrm, 1)) {
+            const uint32_t nm = miss & (7 * kMissNrm);
+            if (nm == 0) {
+                ReadAttr(d, L.nrm, L.nrm.count, iv.nrm);
+            } else if (L.nrm.count == 9) {
+                // Recorded normal, binormal and tangent of which some could not be read.
+                uint32_t cs = CompSize(L.nrm.type) * 3;
+                for (unsigned k = 0; k < 3; ++k)
+                    if (!(nm & (kMissNrm << k))) ReadVec(d + cs * k, L.nrm, 3, iv.nrm + 3 * k);
+            }
+        }
+    }
+    for (unsigned c = 0; c < 2; ++c) {
+        iv.hasCol[c] = L.col[c].kind != kNone;
+        if (!iv.hasCol[c]) continue;
+        iv.col[c][0] = iv.col[c][1] = iv.col[c][2] = iv.col[c][3] = 0;
+        const uint8_t* d = Fetch(p, L.col[c], 2 + c);
+        if (d && !(miss & (kMissCol << c))) ReadColor(d, L.col[c].type, iv.col[c]);
+    }
+    // Coordinates the format lacks stay zero from the start of the primitive.
+    for (unsigned k = 0; k < L.numTex; ++k) {
+        unsigned t = L.texPresent[k];
+        iv.tex[t][0] = iv.tex[t][1] = 0.0f;
+        const uint8_t* d = Fetch(p, L.tex[t], 4 + t);
+        if (d && !(miss & (kMissTex << t))) ReadAttr(d, L.tex[t], L.tex[t].count, iv.tex[t]);
+    }
+}
 
 bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
     if (size < 3) return false;
@@ -231,102 +346,38 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
         BuildLoader(gLoader, fmt);
         gLoader.serial = s.stateSerial;
     }
-    const Loader& L = gLoader;
+    const VertexLoader& L = gLoader;
     uint64_t need = 3 + uint64_t(n) * L.vertexSize;
     if (need > size) return false;
     *consumed = uint32_t(need);
     if (n == 0) return true;
 
-    const bool havePos = L.pos.kind != kNone;
-    if (havePos) {
-        PrepareTransform();
-        PrepareRaster();
-        gOut.resize(n);
-    }
-    uint32_t defPn = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 0, 6);
-    uint32_t defTex[8];
-    for (unsigned i = 0; i < 4; ++i) defTex[i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexA], 6 + 6 * i, 6);
-    for (unsigned i = 0; i < 4; ++i) defTex[4 + i] = gxreg::Bits(s.cp[gxreg::kCPMatIndexB], 6 * i, 6);
-
-    // Each vertex is loaded and transformed in turn (positions, once loaded, are never needed again).
     const uint8_t* p = data + 3;
     InVertex iv{};
+    if (L.pos.kind == kNone) {
+        // Nothing can be drawn without positions; the arrays are still read as the format says.
+        for (uint32_t v = 0; v < n; ++v) LoadVertex(L, p, iv);
+        return true;
+    }
+    const XfSetup& X = PrepareTransform();
+    PrepareRaster();
+    if (RasterThreads() > 1) {
+        // The raster threads load and transform it; only what it reads from memory is copied now.
+        if (gRecordOf != gLoader.serial || gRecord.fmt != fmt) {
+            BuildRecordLoader(L, gRecord);
+            gRecordOf = gLoader.serial;
+        }
+        uint8_t* out = RecordPrimitive(prim, n, n * gRecord.vertexSize, gRecord);
+        RecordVertices(L, gRecord, p, n, out);
+        return true;
+    }
+    // Each vertex is loaded and transformed in turn (positions, once loaded, are never needed again).
+    gOut.resize(n);
     for (uint32_t v = 0; v < n; ++v) {
-        iv.pnMtx = L.mtxIdx[0] ? (*p++ & 63) : defPn;
-        for (unsigned i = 0; i < 8; ++i) iv.texMtx[i] = L.mtxIdx[1 + i] ? (*p++ & 63) : defTex[i];
-        iv.pos[0] = iv.pos[1] = iv.pos[2] = 0.0f;
-        if (havePos) {
-            if (const uint8_t* d = Fetch(p, L.pos, 0)) ReadAttr(d, L.pos, L.pos.count, iv.pos);
-        }
-        iv.hasNrm = L.nrm.kind != kNone;
-        // Without normals in the format, texture generation from normals reads zeros (never what an
-        // earlier primitive left behind): they stay zero from the start of the primitive.
-        if (iv.hasNrm) {
-            std::memset(iv.nrm, 0, sizeof iv.nrm);
-            if (L.nrm.kind != kDirect && L.nrmIndex3) {
-                // Normal, binormal and tangent each by their own index.
-                uint32_t cs = CompSize(L.nrm.type) * 3;
-                for (unsigned k = 0; k < 3; ++k) {
-                    uint32_t idx = ReadIndex(p, L.nrm.kind);
-                    const State& st = St();
-                    uint32_t base = st.cp[gxreg::kCPArrayBase + 1] + cs * k;
-                    uint32_t stride = st.cp[gxreg::kCPArrayStride + 1] & 0xFF;
-                    if (const uint8_t* d = gpmem::Read(base + idx * stride, cs, "vertex array"))
-                        ReadAttr(d, L.nrm, 3, iv.nrm + 3 * k);
-                }
-            } else if (const uint8_t* d = Fetch(p, L.nrm, 1)) {
-                ReadAttr(d, L.nrm, L.nrm.count, iv.nrm);
-            }
-        }
-        for (unsigned c = 0; c < 2; ++c) {
-            iv.hasCol[c] = L.col[c].kind != kNone;
-            if (!iv.hasCol[c]) continue;
-            iv.col[c][0] = iv.col[c][1] = iv.col[c][2] = iv.col[c][3] = 0;
-            if (const uint8_t* d = Fetch(p, L.col[c], 2 + c)) ReadColor(d, L.col[c].type, iv.col[c]);
-        }
-        // Coordinates the format lacks stay zero from the start of the primitive.
-        for (unsigned k = 0; k < L.numTex; ++k) {
-            unsigned t = L.texPresent[k];
-            iv.tex[t][0] = iv.tex[t][1] = 0.0f;
-            if (const uint8_t* d = Fetch(p, L.tex[t], 4 + t)) ReadAttr(d, L.tex[t], L.tex[t].count, iv.tex[t]);
-        }
-        if (havePos) TransformVertex(iv, gOut[v]);
+        LoadVertex(L, p, iv);
+        TransformVertex(X, s.xf, iv, gOut[v]);
     }
-    if (!havePos) return true;  // nothing can be drawn without positions
-    const OutVertex* o = gOut.data();
-    switch (prim) {
-        case 0x80:  // quads
-        case 0x88:
-            for (uint32_t i = 0; i + 3 < n; i += 4) {
-                DrawTriangle(o[i], o[i + 1], o[i + 2]);
-                DrawTriangle(o[i], o[i + 2], o[i + 3]);
-            }
-            break;
-        case 0x90:
-            for (uint32_t i = 0; i + 2 < n; i += 3) DrawTriangle(o[i], o[i + 1], o[i + 2]);
-            break;
-        case 0x98:
-            // Every other triangle of a strip has its first two vertices swapped to keep the winding.
-            for (uint32_t i = 0; i + 2 < n; ++i) {
-                if (i & 1) DrawTriangle(o[i + 1], o[i], o[i + 2]);
-                else DrawTriangle(o[i], o[i + 1], o[i + 2]);
-            }
-            break;
-        case 0xA0:
-            for (uint32_t i = 1; i + 1 < n; ++i) DrawTriangle(o[0], o[i], o[i + 1]);
-            break;
-        case 0xA8:
-            for (uint32_t i = 0; i + 1 < n; i += 2) DrawLine(o[i], o[i + 1]);
-            break;
-        case 0xB0:
-            for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(o[i], o[i + 1]);
-            break;
-        case 0xB8:
-            for (uint32_t i = 0; i < n; ++i) DrawPoint(o[i]);
-            break;
-        default:
-            break;
-    }
+    DrawPrimitive(prim, gOut.data(), n);
     return true;
 }
 

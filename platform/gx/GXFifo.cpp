@@ -72,6 +72,21 @@ void TakeStaging() {
 // Runs the processor, after moving the staged bytes into the FIFO when `writer` (the call comes from
 // the thread writing commands); returns true when it has just stopped at the breakpoint.
 bool RunLocked(bool writer) {
+    if (writer && !gBpEnabled && gQueueRead == gQueue.size() && !S().drawDoneCb) {
+        // Nothing waits in the FIFO and nothing can hold the processor: it runs straight over the
+        // staged bytes, and only an incomplete command at their end is kept in the FIFO. (Without a
+        // draw-done callback, nothing the processor calls can write commands meanwhile.)
+        size_t n = Staged();
+        if (n == 0) return false;
+        gQueue.clear();
+        gQueueRead = 0;
+        uint32_t done = gp::Execute(gStage, uint32_t(n), false);
+        gWritten += n;
+        gExecuted += done;
+        if (done < n) gQueue.insert(gQueue.end(), gStage + done, gStage + n);
+        gPutPtr = gStage;
+        return false;
+    }
     if (writer) TakeStaging();
     if (gBpEnabled && gBpHit) return false;
     uint64_t limit = gWritten;

@@ -172,6 +172,16 @@ TEST_F(GXTest, DepthCompareAndUpdate) {
     EXPECT_EQ(Pixel(5, 1), Argb6(255, 0, 0, 255));
 }
 
+TEST_F(GXTest, DepthBeyondTheBufferRangeIsClampedToItsFarthest) {
+    // A depth range reaching past the far end maps the quad to 1.5 of the buffer's range: every
+    // pixel stores the farthest depth, never a value of more than 24 bits.
+    GXSetViewport(0, 0, W, H, 0, 2);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    Quad(0, 0, 16, 8, 0.75f, kRed);
+    for (int x : {0, 3, 8, 15}) EXPECT_EQ(Depth(x, 2), 0xFFFFFFu) << "x " << x;
+    EXPECT_EQ(Pixel(15, 7), Argb6(255, 0, 0, 255));
+}
+
 TEST_F(GXTest, DepthCompareLocationDecidesWhetherAlphaRejectedPixelsWriteDepth) {
     for (bool early : {true, false}) {
         GXHost_Reset();

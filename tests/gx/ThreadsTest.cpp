@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/Endian.h"
 #include "tests/gx/GXTestUtil.h"
 
 namespace {
@@ -239,6 +240,63 @@ TEST_F(GXThreads, ThreadCountCanChangeBetweenDraws) {
     GXPeekARGB(kW - 1, kH - 1, &c);
     EXPECT_EQ(c & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(BusyScene(), one);
+}
+
+TEST_F(GXThreads, PrimitivesKeepTheArraysAndMatricesTheyWereDrawnWith) {
+    // Raster threads draw a primitive after the calls that follow it: what it read from arrays and
+    // matrix memory must be what they held when it was drawn, not what the next draw leaves there.
+    alignas(32) static float pos[4][3];
+    alignas(32) static uint8_t col[4][4];
+    auto fill = [](float x0, float y0, float side, uint8_t r, uint8_t g, uint8_t b) {
+        const float c[4][2] = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+        for (int i = 0; i < 4; ++i) {
+            StoreBig<float>(&pos[i][0], c[i][0]), StoreBig<float>(&pos[i][1], c[i][1]), StoreBig<float>(&pos[i][2], 0.0f);
+            col[i][0] = r, col[i][1] = g, col[i][2] = b, col[i][3] = 255;
+        }
+    };
+    auto translate = [](float dx, float dy) {
+        const float m[3][4] = {{1, 0, 0, dx}, {0, 1, 0, dy}, {0, 0, 1, 0}};
+        GXLoadPosMtxImm(m, GX_PNMTX0);
+    };
+    for (unsigned n : {1u, 4u}) {
+        GXHost_SetThreads(n);
+        GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
+        gxtest::PixelProjection(kW, kH);
+        GXSetViewport(0, 0, kW, kH, 0, 1);
+        GXSetScissor(0, 0, kW, kH);
+        gxtest::ColourSetup();
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kW, kH);
+        GXSetDispCopyDst(kW, kH);
+        GXCopyDisp(gXfb, GX_TRUE);  // clears the frame buffer
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
+        GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+        GXSetArray(GX_VA_POS, pos, 12);
+        GXSetArray(GX_VA_CLR0, col, 4);
+        // Red at (10, 10) moved by (0, 0); then the same arrays and matrix rewritten for blue at
+        // (40, 10) moved by (100, 50).
+        fill(10, 10, 20, 255, 0, 0);
+        translate(0, 0);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        for (uint8_t i = 0; i < 4; ++i) GXPosition1x8(i), GXColor1x16(i);
+        GXEnd();
+        GXFlush();
+        fill(40, 10, 20, 0, 0, 255);
+        translate(100, 50);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        for (uint8_t i = 0; i < 4; ++i) GXPosition1x8(i), GXColor1x16(i);
+        GXEnd();
+        GXDrawDone();
+        uint32_t a = 0, b = 0, gap = 0;
+        GXPeekARGB(15, 15, &a);
+        GXPeekARGB(145, 65, &b);
+        GXPeekARGB(45, 15, &gap);
+        EXPECT_EQ(a & 0xFFFFFF, 0xFF0000u) << n << " threads";
+        EXPECT_EQ(b & 0xFFFFFF, 0x0000FFu) << n << " threads";
+        EXPECT_EQ(gap & 0xFFFFFF, 0u) << n << " threads";
+    }
 }
 
 }  // namespace
