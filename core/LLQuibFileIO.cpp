@@ -160,15 +160,16 @@ int32_t File_ReadAsync(int32_t slot, void* buffer, uint32_t size, uint32_t offse
         Diag_Printf("file: asynchronous read on slot %d, which is not open", slot);
         return -1;
     }
+    // The pending list stays locked until the record is on it: the completion, given with the read so
+    // that it runs on the file library's worker however soon the read ends, looks the record up there.
     sPendingMutex.Lock();
     FilePendingRead* rec = TakeRecord();
-    sPendingMutex.Unlock();
     if (rec == nullptr) {
+        sPendingMutex.Unlock();
         Diag_Printf("file: all %d asynchronous reads are in use", kFileAsyncReadCount);
         return -1;
     }
-    int32_t id = ASYNCFILE_read(fileHandleTable[slot].file, offset, buffer, size);
-    sPendingMutex.Lock();
+    int32_t id = ASYNCFILE_read(fileHandleTable[slot].file, offset, buffer, size, File_AsyncCallback);
     if (id == 0) {
         ReturnPoolMem(AOPPool, rec);
         sPendingMutex.Unlock();
@@ -182,7 +183,6 @@ int32_t File_ReadAsync(int32_t slot, void* buffer, uint32_t size, uint32_t offse
     if (s.tail) s.tail->next = rec; else s.head = rec;
     s.tail = rec;
     sPendingMutex.Unlock();
-    ASYNCFILE_setcallback(id, File_AsyncCallback);
     return 0;
 }
 

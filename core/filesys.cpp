@@ -552,7 +552,7 @@ int32_t FILESYS_readlarge(FILESYSHANDLE* file, uint64_t position, void* buffer, 
 }
 
 int32_t FILESYS_read(FILESYSHANDLE* file, uint32_t position, void* buffer, uint32_t size, int32_t priority,
-                     void* user) {
+                     void* user, FILESYSCALLBACK callback) {
     int32_t id = 0;
     if (!ValidFile(file) || (buffer == nullptr && size != 0)) return 0;
     FILEOPERATION* op = NewOp(file->device->index, ReadOperation, priority, user);
@@ -561,6 +561,7 @@ int32_t FILESYS_read(FILESYSHANDLE* file, uint32_t position, void* buffer, uint3
     op->position = position;
     op->buffer = static_cast<uint8_t*>(buffer);
     op->size = size;
+    if (callback != nullptr) op->callback = callback;
     id = Queue(op);
     return id;
 }

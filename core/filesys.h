@@ -93,8 +93,10 @@ int32_t FILE_nametodevice(const char* name);
 // Each returns the new operation id, 0 when no operation record is free or the arguments are refused.
 int32_t FILESYS_open(const char* name, uint32_t flags, int32_t priority, void* user);
 int32_t FILESYS_close(FILESYSHANDLE* file, int32_t priority, void* user);
+// A read's callback may be given here, so that it is in place before the worker can finish the read (it
+// then always runs on the worker); FILESYS_callbackop installs one later.
 int32_t FILESYS_read(FILESYSHANDLE* file, uint32_t position, void* buffer, uint32_t size, int32_t priority,
-                     void* user);
+                     void* user, FILESYSCALLBACK callback = nullptr);
 int32_t FILESYS_readlarge(FILESYSHANDLE* file, uint64_t position, void* buffer, uint64_t size,
                           int32_t priority, void* user);
 

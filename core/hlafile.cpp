@@ -86,20 +86,21 @@ void readfilereadcallback(int32_t op, int32_t, void* user) {
     r->position += got;
     r->remaining -= got;
     uint32_t piece = r->remaining < largest ? r->remaining : largest;
-    int32_t next = sPieceReader(r->file, r->position, r->destination, piece, 99, r);
+    // The request's mutex is held until the record knows its next operation, which may finish at once.
+    sMutex.Lock();
+    int32_t next = sPieceReader(r->file, r->position, r->destination, piece, 99, r, readfilereadcallback);
     if (next == 0) {
+        sMutex.Unlock();
         // Without an operation for the next piece the request ends as a short read, so that its
         // owner hears of it instead of waiting for ever.
         Diag_Printf("hlafile: no file operation free for the next piece of request %08x; ending it after %u bytes",
                     static_cast<unsigned>(r->id), r->total);
         return finishrequest(r);
     }
-    sMutex.Lock();
     r->operation = next;
     cancelled = r->cancelled != 0;
     sMutex.Unlock();
     if (cancelled) FILESYS_cancelop(next);
-    FILESYS_callbackop(next, readfilereadcallback);
 }
 
 }  // namespace
@@ -166,7 +167,8 @@ void ASYNCFILE_restore() {
     freequeue = {nullptr, nullptr};
 }
 
-int32_t ASYNCFILE_read(FILESYSHANDLE* file, uint32_t position, void* destination, uint32_t size) {
+int32_t ASYNCFILE_read(FILESYSHANDLE* file, uint32_t position, void* destination, uint32_t size,
+                       ASYNCFILECALLBACK callback) {
     if (request == nullptr) return 0;
     sMutex.Lock();
     REQUESTSTRUCTtag* r = freequeue.head;
@@ -185,17 +187,18 @@ int32_t ASYNCFILE_read(FILESYSHANDLE* file, uint32_t position, void* destination
     r->total = 0;
     r->released = 0;
     r->cancelled = 0;
-    r->callback = nullptr;
+    r->callback = callback;
     r->owned = nullptr;
     r->file = file;
     r->position = position;
     r->remaining = size;
     r->destination = static_cast<uint8_t*>(destination);
     r->operation = 0;
-    sMutex.Unlock();
+    // The piece's completion goes with it, and the mutex stays held until the record holds the piece's
+    // operation: a piece the worker finishes at once waits here for it rather than finding none.
     const uint32_t largest = LargestPiece();
-    int32_t op = sPieceReader(file, position, destination, size < largest ? size : largest, 100, r);
-    sMutex.Lock();
+    int32_t op = sPieceReader(file, position, destination, size < largest ? size : largest, 100, r,
+                              readfilereadcallback);
     if (op == 0) {
         releaserequest(r);
         sMutex.Unlock();
@@ -204,9 +207,6 @@ int32_t ASYNCFILE_read(FILESYSHANDLE* file, uint32_t position, void* destination
     r->operation = op;
     int32_t id = r->id;
     sMutex.Unlock();
-    // The completion is installed only now that the record holds its operation; a piece that has
-    // finished meanwhile is handled at once.
-    FILESYS_callbackop(op, readfilereadcallback);
     return id;
 }
 

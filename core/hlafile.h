@@ -18,8 +18,11 @@ constexpr int32_t kAsyncFileMaxRequests = 256;
 void ASYNCFILE_init(int32_t requests, uint32_t flags);
 // Cancels every request, waits until none has a piece in flight, frees the records.
 void ASYNCFILE_restore();
-// Request id, 0 when no record or no operation for the first piece is free.
-int32_t ASYNCFILE_read(FILESYSHANDLE* file, uint32_t position, void* destination, uint32_t size);
+// Request id, 0 when no record or no operation for the first piece is free. A callback given here is in
+// place before the read can finish, so it runs where the read finishes (the file library's worker);
+// ASYNCFILE_setcallback installs one later.
+int32_t ASYNCFILE_read(FILESYSHANDLE* file, uint32_t position, void* destination, uint32_t size,
+                       ASYNCFILECALLBACK callback = nullptr);
 // Stores the callback of a live request that has none; calls it at once if the read has finished.
 void ASYNCFILE_setcallback(int32_t requestId, ASYNCFILECALLBACK callback);
 // Waits for a running read and collects it: 1 with the first destination and the total, -1 for a
@@ -34,7 +37,7 @@ extern uint32_t BIG2, BIG3, BIG4;
 // Queues one piece; FILESYS_read unless a test has put a stand-in here (to make the file library
 // refuse a later piece). Returns the previous one.
 using ASYNCFILE_PieceReader = int32_t (*)(FILESYSHANDLE* file, uint32_t position, void* buffer, uint32_t size,
-                                          int32_t priority, void* user);
+                                          int32_t priority, void* user, FILESYSCALLBACK callback);
 ASYNCFILE_PieceReader ASYNCFILE_SetPieceReader(ASYNCFILE_PieceReader reader);
 
 // Sets the serial counter (its low byte is ignored), so tests can reach the serial's wrap without 2^24

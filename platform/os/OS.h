@@ -185,11 +185,14 @@ struct OSMutexLink {
     struct OSMutex* prev;
 };
 
-// A recursive mutex: the owner may lock it again and must unlock it as often.
+// A recursive mutex: the owner may lock it again and must unlock it as often. A lock or unlock that finds
+// no other thread involved changes only `thread` and `count`; the scheduler is entered only to wait or
+// to wake waiters.
 struct OSMutex {
     OSThreadQueue queue;
-    OSThread* thread;  // owner, null when free
-    int32_t count;     // lock count
+    OSThread* thread;  // owner, null when free (changed atomically)
+    int32_t count;     // lock count (the owner's alone)
+    int32_t waiters;   // threads taking the mutex the slow way (host bookkeeping, changed atomically)
     OSMutexLink link;
 };
 

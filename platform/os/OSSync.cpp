@@ -1,4 +1,6 @@
 // Mutexes, conditions, semaphores and message queues, built on the scheduler's thread queues.
+#include <atomic>
+
 #include "platform/base/Diag.h"
 #include "platform/os/OSKernel.h"
 
@@ -6,19 +8,50 @@ using namespace oskernel;
 
 namespace {
 
-// Takes the mutex for the calling thread, blocking while another owns it (lock held).
+// The owner word and the waiter count are plain fields of the console's record, changed atomically here.
+std::atomic_ref<OSThread*> Owner(OSMutex* m) { return std::atomic_ref<OSThread*>(m->thread); }
+std::atomic_ref<int32_t> Waiters(OSMutex* m) { return std::atomic_ref<int32_t>(m->waiters); }
+
+// One attempt at a free mutex.
+bool TakeFree(OSMutex* m, OSThread* self) {
+    OSThread* expected = nullptr;
+    return Owner(m).compare_exchange_strong(expected, self, std::memory_order_seq_cst);
+}
+
+// Counts the caller among the mutex's waiters for as long as it takes the slow way (also when a
+// cancellation ends the thread in the wait).
+struct WaiterScope {
+    OSMutex* m;
+    explicit WaiterScope(OSMutex* mutex) : m(mutex) { Waiters(m).fetch_add(1, std::memory_order_seq_cst); }
+    ~WaiterScope() { Waiters(m).fetch_sub(1, std::memory_order_seq_cst); }
+    WaiterScope(const WaiterScope&) = delete;
+    WaiterScope& operator=(const WaiterScope&) = delete;
+};
+
+// Takes the mutex for the calling thread, which does not own it, blocking while another does (kernel lock
+// held). The waiter is counted before each look at the owner and stays on the queue, under the kernel
+// lock, from that look until it sleeps; an unlock clears the owner before it reads the count. So either
+// the look finds the mutex free, or the unlock sees the waiter and wakes the queue under the kernel lock,
+// which it can only take once the waiter sleeps.
 void AcquireMutex(OSMutex* m, OSThread* self, std::unique_lock<std::mutex>& lk, int32_t count) {
-    while (m->thread && m->thread != self) {
-        self->mutex = m;
-        Block(&m->queue, lk);
-        self->mutex = nullptr;
+    if (!TakeFree(m, self)) {
+        WaiterScope counted(m);
+        while (!TakeFree(m, self)) {
+            self->mutex = m;
+            Block(&m->queue, lk);
+            self->mutex = nullptr;
+        }
     }
-    if (m->thread == self) {
-        m->count += count;
-    } else {
-        m->thread = self;
-        m->count = count;
-    }
+    m->count = count;
+}
+
+// Frees a mutex that the caller owns with no count left, waking the threads that wait for it.
+void ReleaseMutex(OSMutex* m) {
+    m->count = 0;
+    Owner(m).store(nullptr, std::memory_order_seq_cst);
+    if (Waiters(m).load(std::memory_order_seq_cst) == 0) return;
+    std::lock_guard<std::mutex> lk(K().m);
+    WakeAll(&m->queue);
 }
 
 }  // namespace
@@ -27,14 +60,24 @@ void OSInitMutex(OSMutex* mutex) {
     if (!mutex) return;
     std::lock_guard<std::mutex> lk(K().m);
     mutex->queue.head = mutex->queue.tail = nullptr;
-    mutex->thread = nullptr;
+    Owner(mutex).store(nullptr);
     mutex->count = 0;
+    Waiters(mutex).store(0);
     mutex->link.next = mutex->link.prev = nullptr;
 }
 
 void OSLockMutex(OSMutex* mutex) {
     if (!mutex) return;
     OSThread* self = Current();
+    // The owner alone ever stores itself, so finding itself there needs no ordering.
+    if (Owner(mutex).load(std::memory_order_relaxed) == self) {
+        ++mutex->count;
+        return;
+    }
+    if (TakeFree(mutex, self)) {
+        mutex->count = 1;
+        return;
+    }
     std::unique_lock<std::mutex> lk(K().m);
     AcquireMutex(mutex, self, lk, 1);
 }
@@ -42,24 +85,22 @@ void OSLockMutex(OSMutex* mutex) {
 void OSUnlockMutex(OSMutex* mutex) {
     if (!mutex) return;
     OSThread* self = Current();
-    std::lock_guard<std::mutex> lk(K().m);
-    if (mutex->thread != self || mutex->count <= 0) {
+    if (Owner(mutex).load(std::memory_order_relaxed) != self || mutex->count <= 0) {
         Diag_Printf("OSUnlockMutex: the calling thread does not own the mutex");
         return;
     }
-    if (--mutex->count == 0) {
-        mutex->thread = nullptr;
-        WakeAll(&mutex->queue);
-    }
+    if (--mutex->count == 0) ReleaseMutex(mutex);
 }
 
 BOOL OSTryLockMutex(OSMutex* mutex) {
     if (!mutex) return FALSE;
     OSThread* self = Current();
-    std::lock_guard<std::mutex> lk(K().m);
-    if (mutex->thread && mutex->thread != self) return FALSE;
-    mutex->thread = self;
-    ++mutex->count;
+    if (Owner(mutex).load(std::memory_order_relaxed) == self) {
+        ++mutex->count;
+        return TRUE;
+    }
+    if (!TakeFree(mutex, self)) return FALSE;
+    mutex->count = 1;
     return TRUE;
 }
 
@@ -71,14 +112,16 @@ void OSWaitCond(OSCond* cond, OSMutex* mutex) {
     if (!cond || !mutex) return;
     OSThread* self = Current();
     std::unique_lock<std::mutex> lk(K().m);
-    if (mutex->thread != self || mutex->count <= 0) {
+    if (Owner(mutex).load(std::memory_order_relaxed) != self || mutex->count <= 0) {
         Diag_Printf("OSWaitCond: the calling thread does not own the mutex");
         return;
     }
+    // Released and queued on the condition under the kernel lock, so a signal sent by whoever takes the
+    // mutex next cannot come before the wait.
     int32_t count = mutex->count;
-    mutex->thread = nullptr;
     mutex->count = 0;
-    WakeAll(&mutex->queue);
+    Owner(mutex).store(nullptr, std::memory_order_seq_cst);
+    if (Waiters(mutex).load(std::memory_order_seq_cst) != 0) WakeAll(&mutex->queue);
     Block(&cond->queue, lk);
     AcquireMutex(mutex, self, lk, count);
 }

@@ -290,10 +290,11 @@ TEST_F(FileSysTest, TransferThatKeepsFailingEndsAsShortRead) {
 
 std::vector<std::pair<uint32_t, int32_t>> gPieces;
 bool gRefuseSecond = false;
-int32_t RecordingReader(FILESYSHANDLE* f, uint32_t pos, void* buf, uint32_t size, int32_t prio, void* user) {
+int32_t RecordingReader(FILESYSHANDLE* f, uint32_t pos, void* buf, uint32_t size, int32_t prio, void* user,
+                        FILESYSCALLBACK callback) {
     gPieces.emplace_back(size, prio);
     if (gRefuseSecond && gPieces.size() == 2) return 0;
-    return FILESYS_read(f, pos, buf, size, prio, user);
+    return FILESYS_read(f, pos, buf, size, prio, user, callback);
 }
 
 std::atomic<int32_t> gFinished{0};
@@ -527,6 +528,64 @@ TEST(FileLayer, AsyncReadsCompleteOnTheWorker) {
         for (int i = 0; i < kFileAsyncReadCount; ++i) EXPECT_TRUE(Matches(bufs[i].data, 1000u * i, 40000));
     }
     File_Close(slot);
+}
+
+// A reader that starts each read from the completion of the one before (as the data-stream block reader
+// does): however fast the worker finishes a read, its completion runs on the worker, never inside the
+// issuing call on the thread that issued it, so the chain neither recurses there nor runs out of records.
+// The piece reader below makes every read issued from the test's thread finish before the issuing call
+// returns, as a host read often does.
+int32_t FinishingReader(FILESYSHANDLE* f, uint32_t pos, void* buf, uint32_t size, int32_t prio, void* user,
+                        FILESYSCALLBACK callback) {
+    const int32_t op = FILESYS_read(f, pos, buf, size, prio, user, callback);
+    if (op != 0) FILESYS_waitop(op);  // returns at once on the worker, which cannot wait for itself
+    return op;
+}
+struct ReadChain {
+    int slot = -1;
+    OSThread* issuer = nullptr;
+    Aligned buffer{4096};
+    std::atomic<int> left{0}, done{0}, onIssuer{0}, refused{0}, short_{0};
+};
+ReadChain* gChain = nullptr;
+void OnChained(uint32_t bytes, uint32_t failed) {
+    ReadChain& c = *gChain;
+    if (OSGetCurrentThread() == c.issuer) ++c.onIssuer;
+    if (failed || bytes != 4096) ++c.short_;
+    if (--c.left > 0 && File_ReadAsync(c.slot, c.buffer.data, 4096, 4096u * (c.left % 8), OnChained) != 0) {
+        ++c.refused;
+        c.left = 0;
+    }
+    ++c.done;
+}
+
+TEST(FileLayer, ChainedReadsCompleteOnTheWorkerNotInTheIssuingCall) {
+    FilesUpOnce();
+    ReadChain chain;
+    gChain = &chain;
+    chain.slot = File_Open("data/big.bin", 0);
+    ASSERT_GE(chain.slot, 0);
+    chain.issuer = OSGetCurrentThread();
+    constexpr int kReads = 3 * kFileAsyncReadCount;
+    const ASYNCFILE_PieceReader old = ASYNCFILE_SetPieceReader(FinishingReader);
+    DiagCapture diag;
+    for (int round = 0; round < 5; ++round) {
+        chain.left = kReads;
+        chain.done = 0;
+        ASSERT_EQ(File_ReadAsync(chain.slot, chain.buffer.data, 4096, 0, OnChained), 0);
+        for (int i = 0; i < 100000 && chain.done.load() < kReads && chain.refused.load() == 0; ++i) {
+            File_Update();
+            THREAD_yield(1);
+        }
+        EXPECT_EQ(chain.done.load(), kReads);
+    }
+    ASYNCFILE_SetPieceReader(old);
+    EXPECT_EQ(chain.onIssuer.load(), 0);
+    EXPECT_EQ(chain.refused.load(), 0);
+    EXPECT_EQ(chain.short_.load(), 0);
+    EXPECT_FALSE(diag.contains("in use"));
+    File_Close(chain.slot);
+    gChain = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -80,6 +81,50 @@ TEST_F(Sync, LockBlocksUntilTheOwnerUnlocksFully) {
     OSUnlockMutex(&m);
     t.join();
     EXPECT_EQ(log, (std::vector<std::string>{"first unlock", "second unlock", "other locked"}));
+}
+
+// Many threads fighting over one mutex, some of them re-entering it and some waiting on a condition under
+// it: every increment is made alone, and no unlock leaves a waiter asleep (the test would hang).
+TEST_F(Sync, ContendedMutexExcludesAndWakesEveryWaiter) {
+    OSMutex m;
+    OSCond turn;
+    OSInitMutex(&m);
+    OSInitCond(&turn);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20000;
+    int64_t counter = 0;  // a plain field: only the mutex keeps the threads apart
+    int64_t pingPong = 0;
+    auto hammer = [&](int id) {
+        for (int i = 0; i < kRounds; ++i) {
+            OSLockMutex(&m);
+            if (i % 7 == id) OSLockMutex(&m);
+            const int64_t seen = counter;
+            if (i % 64 == 0) OSYieldThread();
+            counter = seen + 1;
+            if (m.count == 2) OSUnlockMutex(&m);
+            OSUnlockMutex(&m);
+        }
+    };
+    // Two threads taking turns through the condition, so that waits and re-takes run in the crowd too.
+    auto player = [&](int64_t parity) {
+        for (int i = 0; i < 500; ++i) {
+            OSLockMutex(&m);
+            while (pingPong % 2 != parity) OSWaitCond(&turn, &m);
+            ++pingPong;
+            OSSignalCond(&turn);
+            OSUnlockMutex(&m);
+        }
+    };
+    {
+        std::vector<std::unique_ptr<TestThread>> threads;
+        for (int id = 0; id < kThreads; ++id) threads.push_back(std::make_unique<TestThread>([&, id] { hammer(id); }));
+        threads.push_back(std::make_unique<TestThread>([&] { player(0); }));
+        threads.push_back(std::make_unique<TestThread>([&] { player(1); }));
+    }
+    EXPECT_EQ(counter, int64_t{kThreads} * kRounds);
+    EXPECT_EQ(pingPong, 1000);
+    EXPECT_EQ(m.thread, nullptr);
+    EXPECT_EQ(m.count, 0);
 }
 
 TEST_F(Sync, ConditionWaitReleasesAndRetakesTheMutexWithItsCount) {
