@@ -174,6 +174,9 @@ bool GXHost_Replay(const std::vector<uint8_t>& file, GXReplayResult* out, std::s
     uLongf size = LoadLittle<uint32_t>(file.data() + 8);
     const size_t head = 4 * (256 + 256 + 0x1058 + 1) + 32 + 16 + kTlutBytes + 8 * kEfbWords;
     if (size < head || size > (1u << 30)) return fail("capture body of a wrong size");
+    // zlib expands at most about 1,032 to 1: a larger claim is refused before its memory is taken.
+    if (uint64_t(size) > uint64_t(file.size() - 12) * 1032 + 64)
+        return fail("capture body larger than its compressed data can hold");
     std::vector<uint8_t> body(size);
     if (uncompress(body.data(), &size, file.data() + 12, uLong(file.size() - 12)) != Z_OK || size != body.size())
         return fail("capture body does not decompress");

@@ -37,4 +37,17 @@ TEST(GXReplayCorpus, EveryInputPlaysOrIsRefused) {
     EXPECT_GE(refused, 1);
 }
 
+// A header that claims far more body than its compressed bytes can expand to is refused before the
+// memory is taken (the fuzzer's input claimed 812 MB from 77 bytes and spent its time clearing them).
+TEST(GXReplayCorpus, ABodyLargerThanItsDataCanHoldIsRefusedAtOnce) {
+    std::ifstream in(std::filesystem::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus/gx_replay/regress_body_size_beyond_data",
+                     std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 12u);
+    GXReplayResult r;
+    std::string error;
+    EXPECT_FALSE(GXHost_Replay(file, &r, &error));
+    EXPECT_EQ(error, "capture body larger than its compressed data can hold");
+}
+
 }  // namespace
