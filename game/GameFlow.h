@@ -14,7 +14,7 @@
 #include "game/GameModeBase.h"
 #include "game/IGameData.h"
 
-struct UserInfo;
+class UserInfo;
 using GM_ModeType_t = int32_t;
 
 // ---- round and hole flow ------------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "hud/ShotClock.h"
 
 struct TCharacter;
-struct UserInfo;
+class UserInfo;
 struct TGD_MaterialInfo;
 class GameModeBase;
 class GameModeDriver;

@@ -24,7 +24,7 @@
 #include "uiruntime/ZIF.h"
 
 struct TStreamData;
-struct UserInfo;
+class UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {

@@ -7,7 +7,7 @@
 #include "core/GLOBALS.h"
 #include "platform/base/Endian.h"
 
-struct UserInfo;
+class UserInfo;
 
 // ---- Settings image ("Korvo08") -------------------------------------------------------------------------
 
