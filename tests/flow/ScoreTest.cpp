@@ -34,6 +34,7 @@ TEST_F(FlowTest, HandicapFromTheLastRounds) {
         {{10, 20}, 15},                    // with this round's 15: three rounds averaged
         {{3, 3, 9, 9, 9, 9, 9, 9, 9}, 7},  // the five lowest, ties both counted
     };
+    UserInfo* profile = GetUserInfo(0);
     mode_.m_matchHandicaps[0] = 0;
     game().scoreType = 0;
     for (int i = 0; i < 18; ++i) P(0).hole.strokes[i] = 4;  // 72
@@ -43,23 +44,23 @@ TEST_F(FlowTest, HandicapFromTheLastRounds) {
         game().holeSelected[0] = 0;
         game().holeSelected[10] = 0;
         GM_UpdateHandicaps(0);
-        EXPECT_EQ(gFlowInterim.handicap[0], 37);
-        EXPECT_EQ(gFlowInterim.differentials[0][0], 199);
+        EXPECT_EQ(profile->mHandicap, 37);
+        EXPECT_EQ(profile->GetLast10HandicapDifferentials(0), 199);
         for (int i = 0; i < 18; ++i) game().holeSelected[i] = 1;
     }
     for (const Case& c : cases) {
         for (int k = 0; k < 10; ++k)
-            gFlowInterim.differentials[0][k] = k < int(c.recorded.size()) ? c.recorded[k] : 199;
+            profile->SetLast10HandicapDifferentials(k, k < int(c.recorded.size()) ? c.recorded[k] : 199);
         GM_UpdateHandicaps(0);
-        EXPECT_EQ(gFlowInterim.differentials[0][0], 15);
+        EXPECT_EQ(profile->GetLast10HandicapDifferentials(0), 15);
         const int16_t expected = c.recorded.empty() ? 15 : c.expected;
-        EXPECT_EQ(gFlowInterim.handicap[0], expected) << c.recorded.size();
+        EXPECT_EQ(profile->mHandicap, expected) << c.recorded.size();
     }
     // A match kind records no differential; with none recorded the handicap is 37.
     game().scoreType = 1;
-    for (int16_t& d : gFlowInterim.differentials[0]) d = 199;
+    for (int k = 0; k < 10; ++k) profile->SetLast10HandicapDifferentials(k, 199);
     GM_UpdateHandicaps(0);
-    EXPECT_EQ(gFlowInterim.handicap[0], 37);
+    EXPECT_EQ(profile->mHandicap, 37);
 }
 
 TEST_F(FlowTest, ScoreMessagesOfAHoledBall) {
@@ -122,9 +123,9 @@ TEST_F(FlowTest, RecordBookNamesAreComparedWithinTheirSixteenBytes) {
     e[3] = 50;
     std::memcpy(e + 4, "ABCDEFGHIJKLMNOP", 16);
     gg.records[20 + 3] = 40;  // entry 1's score follows directly
-    std::strcpy(gFlowInterim.userName[0], "ABCDEFGHIJKLMNOP");
+    GetUserInfo(0)->SetUserName("ABCDEFGHIJKLMNOP");
     EXPECT_EQ(GM_vGetAllTimeRecordsHeld(GetUserInfo(0)), 1);
-    std::strcpy(gFlowInterim.userName[0], "ABCDEFGHIJKLMNOQ");
+    GetUserInfo(0)->SetUserName("ABCDEFGHIJKLMNOQ");
     EXPECT_EQ(GM_vGetAllTimeRecordsHeld(GetUserInfo(0)), 0);
 }
 
@@ -219,13 +220,18 @@ TEST_F(FlowTest, TapInInTheHoleEndsTheTurnAtOnceWhenTheViewHasFadedAndIgnoresThe
 }
 
 TEST_F(FlowTest, CustomHolesNamingNoTableCourseOrNoHoleAreDeselected) {
-    gFlowInterim.hasCreatedCourse = 1;
+    // A slot holding no course (first byte 0) leaves the round's holes as they are.
+    GM_SetupCustomHoleSelection();
+    EXPECT_EQ(game().roundHole[5], 5);
+    EXPECT_EQ(game().holeSelected[3], 1);
+    CreatedCourseInfo_t* created = GetUserInfo(0)->GetCreatedCourseInfo(0);
+    created->complete = 1;
     for (int i = 0; i < 18; ++i) {
-        gFlowInterim.createdCourse.holes[i] = static_cast<int8_t>(17 - i);
-        gFlowInterim.createdCourse.courses[i] = i % 2;
+        created->holes[i] = static_cast<int8_t>(17 - i);
+        created->words[i] = i % 2;
     }
-    gFlowInterim.createdCourse.holes[3] = -1;   // no hole chosen
-    gFlowInterim.createdCourse.courses[5] = 7;  // beyond the two table courses
+    created->holes[3] = -1;  // no hole chosen
+    created->words[5] = 7;   // beyond the two table courses
     GM_SetupCustomHoleSelection();
     EXPECT_EQ(game().roundHole[0], 17);
     EXPECT_EQ(game().roundCourse[1], 1);
