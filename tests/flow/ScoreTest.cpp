@@ -1,5 +1,6 @@
 // Scores and handicaps, the score messages of a holed ball, the ball's look-ahead and the shot
 // presentation choices.
+#include "career/UnlockInfo.h"
 #include "platform/base/FourCC.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -127,6 +128,36 @@ TEST_F(FlowTest, RecordBookNamesAreComparedWithinTheirSixteenBytes) {
     EXPECT_EQ(GM_vGetAllTimeRecordsHeld(GetUserInfo(0)), 1);
     GetUserInfo(0)->SetUserName("ABCDEFGHIJKLMNOQ");
     EXPECT_EQ(GM_vGetAllTimeRecordsHeld(GetUserInfo(0)), 0);
+}
+
+// Progress reads the profile record: an award counts when its first byte is 1, an eagle from the flag
+// table only, a locked course once the profile has unlocked it, and majors only with a tour block.
+TEST_F(FlowTest, ProgressCountsWhatThePresentProfileHolds) {
+    LoadCourses({Course("C000", "Open"), Course("C001", "Locked", 1)},
+                {InfoWithPars(kPlainPars, 100), InfoWithPars(kPlainPars, 200)});
+    std::memset(gg.records, 0, sizeof gg.records);
+    UserInfo* profile = GetUserInfo(0);
+    profile->SetUserName("Progress");
+    profile->SetUnlockBit(static_cast<int>(kUnlockFirstCourseBit) + 1, false);  // the locked course
+    profile->GetTrophyBallAwardInfo(0)->bytes[0] = 1;   // held: 0.5
+    profile->GetTrophyBallAwardInfo(1)->bytes[0] = 2;   // not 1: not held
+    profile->SetPar5EagleStat(0, 64, 1);                // 0.5
+    profile->SetPar5EagleStat(1, 3, 5);                 // the count table is not progress
+    EXPECT_EQ(GM_GetGameProgress(profile), 0.0f);       // a slot without a profile has none
+    profile->mPresent = 1;
+    EXPECT_FLOAT_EQ(GM_GetGameProgress(profile), 1.0f);
+    ASSERT_TRUE(profile->UnlockCourse(1));
+    EXPECT_FLOAT_EQ(GM_GetGameProgress(profile), 1.5f);
+
+    const float item = 100.0f / 29.0f;
+    profile->GetTrophyBallAwardInfo(23)->bytes[0] = 1;
+    profile->GetVKAMajorAwardInfo(4)->bytes[0] = 1;
+    EXPECT_FLOAT_EQ(GM_GetBonusProgress(profile), 2 * item);
+    UserInfoExtended* ext = profile->GetExtended();
+    UserInfoTourBlock* tour = ext->mTourBlock.get();
+    ext->mTourBlock = nullptr;
+    EXPECT_FLOAT_EQ(GM_GetBonusProgress(profile), item);
+    ext->mTourBlock = tour;
 }
 
 // A ball that never stops by itself.
