@@ -541,6 +541,9 @@ void UserManager_OpenOnce() {
     if (UserManager* mgr = USERMgr()) mgr->OpenOnce();
 }
 
+// The profiles' blocks are never freed: they stay for the program's life, so closing releases nothing.
+void UserManager_CloseProfiles() {}
+
 void UserManager_SetAllUserInfoDefaults() {
     if (UserManager* mgr = USERMgr()) mgr->SetAllUserInfoDefaults();
 }

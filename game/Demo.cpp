@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "career/GameModeDriver.h"
+#include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
@@ -100,19 +101,23 @@ void DEMO_Start() {
     GM_SetModeType(0);
 
     // Profiles: fresh created golfers for the empty slots, which take the first player numbers.
-    int32_t empty = 0;
-    if (UserManager_ProfilePresent(UserManager_SlotOfPlayer(0)))
-        UserManager_SetRestoreSlot(UserManager_SlotOfPlayer(0));
-    for (int32_t slot = 0; slot < 4; ++slot) {
-        if (UserManager_ProfilePresent(slot)) continue;
-        ++empty;
-        if (UserInfo* u = UserManager_ProfileOfPlayer(slot)) {
-            FE_CrAP_InitCrAPInfo(u);
-            UserInfo_InitCrAPItemBitArrays(u);
-            UserInfo_ClearUserFlagBit(u, 2);
+    // Without a user manager no slot holds a profile.
+    int32_t empty = UserManager::kNumSlots;
+    if (UserManager* mgr = USERMgr()) {
+        empty = 0;
+        const int32_t first = mgr->LookUpPlayerSlot(0);
+        const UserInfo* firstProfile =
+            first == UserManager::kNoSlot ? nullptr : mgr->GetUserInfoSlot(first, 0);
+        if (firstProfile && firstProfile->mPresent) mgr->SetDemoRestore(first);
+        for (int32_t slot = 0; slot < UserManager::kNumSlots; ++slot) {
+            const UserInfo* held = mgr->GetUserInfoSlot(slot, 0);
+            if (held && held->mPresent) continue;
+            ++empty;
+            // A fresh created golfer: record, item bits and the item-initialised flag cleared.
+            if (UserInfo* u = mgr->GetUserInfo(slot)) u->InitCrAPInfo();
         }
+        mgr->PushValidUsersToBackOfMgr();
     }
-    UserManager_PushValidUsersToBackOfMgr();
     const int32_t k = empty > 2 ? 2 : empty;
 
     SetComputerPlayer(0, demoPlayerOne[index], 0, 0);

@@ -529,7 +529,7 @@ void GM_DeInitModule() {
     if (mode && mode->m_wagerPlayer != 4 && mode->m_wager != 0)
         for (PlayerNumber_t p = 0; p < NumPlayersOfGG(); ++p)
             if (mode->m_playerWagered[p])
-                UserInfo_AddUserMoney(GetUserInfo(static_cast<uint8_t>(p)), mode->m_wager);
+                if (UserInfo* profile = GetUserInfo(static_cast<uint8_t>(p))) profile->AddUserMoney(mode->m_wager);
     if (mode) mode->Shutdown();
     Input_vStopAllVibration();
 }

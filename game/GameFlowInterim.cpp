@@ -18,8 +18,6 @@ FlowInterimState gFlowInterim;
 
 void FlowInterim_Reset() {
     gFlowInterim = FlowInterimState{};
-    for (auto& row : gFlowInterim.differentials)
-        for (int16_t& d : row) d = 199;
     g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
     g_GuiIsHoleLoadNeededAfterEndTurnUi = s_eQueueBetweenGameScorecard = 0;
     g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing =
@@ -40,11 +38,6 @@ namespace {
 struct ResetAtStart {
     ResetAtStart() { FlowInterim_Reset(); }
 } sResetAtStart;
-
-int32_t Slot(UserInfo* profile) {
-    if (!profile) return 4;
-    return profile->mOwnSlotIndex >= 0 && profile->mOwnSlotIndex < 4 ? profile->mOwnSlotIndex : 4;
-}
 }  // namespace
 
 // ---- golfer states, physics, replay, aids ---------------------------------------------------------------
@@ -310,7 +303,6 @@ bool SwapDisc_IsDiscTwo() {
 void SwapDisc_ChangeDisc() {
     FlowInterim_Note("SwapDisc_ChangeDisc");
 }
-void FE_CrAP_InitCrAPInfo(UserInfo*) {}
 void FE_InterimMainMenuShown() {
     gg.demo = 0;
     gFlowInterim.feScreenNumber = 0;
@@ -320,70 +312,12 @@ void FE_InterimMainMenuShown() {
 
 // ---- profiles, tours, earnings, statistics
 // ---------------------------------------------------------------------
-void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount) {
-    gFlowInterim.moneyAdded[Slot(profile) & 3] += amount;
-}
-void UserInfo_GetLast10HandicapDifferentials(UserInfo* profile, int16_t out[10]) {
-    std::memcpy(out, gFlowInterim.differentials[Slot(profile)], 10 * sizeof(int16_t));
-}
-void UserInfo_SetLast10HandicapDifferentials(UserInfo* profile, const int16_t in[10]) {
-    std::memcpy(gFlowInterim.differentials[Slot(profile)], in, 10 * sizeof(int16_t));
-}
-void UserInfo_SetHandicap(UserInfo* profile, int16_t handicap) {
-    gFlowInterim.handicap[Slot(profile)] = handicap;
-}
-int16_t UserInfo_GetHandicap(UserInfo* profile) {
-    return gFlowInterim.handicap[Slot(profile)];
-}
-int32_t UserInfo_GetPar5EagleStat(UserInfo* profile, int32_t table, int32_t index) {
-    if (table != 0 || index < 0 || index >= 65) return 0;
-    return gFlowInterim.eagles[Slot(profile)][index];
-}
-bool UserInfo_GetTrophyBallAwardInfo(UserInfo* profile, int32_t ball) {
-    return ball >= 0 && ball < 39 && gFlowInterim.trophyBalls[Slot(profile)][ball];
-}
-bool UserInfo_GetVKAMajorAwardInfo(UserInfo* profile, int32_t major) {
-    return major >= 0 && major < 5 && gFlowInterim.majors[Slot(profile)][major];
-}
-bool UserInfo_HasTourAwardRecords(UserInfo*) {
-    return true;
-}
-bool UserInfo_InUse(UserInfo* profile) {
-    return Slot(profile) < 4;
-}
-bool UserInfo_IsCourseUnlocked(UserInfo*, int32_t) {
-    return false;
-}
 int32_t UserInfo_EndOfGameAwardCounter(UserInfo*) {
     return 0;
-}
-const char* UserInfo_GetUserName(UserInfo* profile) {
-    return gFlowInterim.userName[Slot(profile)];
 }
 bool UserInfo_AllowsSaving(UserInfo*) {
     return true;
 }
-void UserInfo_InitCrAPItemBitArrays(UserInfo*) {}
-void UserInfo_ClearUserFlagBit(UserInfo*, int32_t) {}
-bool UserInfo_GetCreatedCourseInfo(UserInfo*, uint32_t, GM_CreatedCourse* out) {
-    if (!gFlowInterim.hasCreatedCourse || !out) return false;
-    for (int i = 0; i < 18; ++i) {
-        out->holes[i] = gFlowInterim.createdCourse.holes[i];
-        out->courses[i] = gFlowInterim.createdCourse.courses[i];
-    }
-    return true;
-}
-bool UserManager_ProfilePresent(int32_t slot) {
-    return slot >= 0 && slot < 4 && gFlowInterim.profilePresent[slot];
-}
-int32_t UserManager_SlotOfPlayer(PlayerNumber_t player) {
-    return player;
-}
-UserInfo* UserManager_ProfileOfPlayer(PlayerNumber_t player) {
-    return GetUserInfo(static_cast<uint8_t>(player >= 0 && player < 4 ? player : 0xFF));
-}
-void UserManager_SetRestoreSlot(int32_t) {}
-void UserManager_PushValidUsersToBackOfMgr() {}
 bool GameModeDriver_KeepData(GameModeDriver*) {
     return gFlowInterim.keepData != 0;
 }

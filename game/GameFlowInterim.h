@@ -1,6 +1,6 @@
 // Stand-ins for what the game flow, the hole loader and the attract demo call in subsystems that are not
 // built yet: the golfer states, the ball physics and wind, replay, characters and animation, the HUD and
-// its queue flags, the front end, profiles and records, earnings and statistics, the event hub's
+// its queue flags, the front end, two profile answers, earnings and statistics, the event hub's
 // hole-start handler, weather, effects, shadows, course customisation and static cameras. Each body is
 // the least its caller needs; the few answers the flow branches on are held in gFlowInterim, which tests
 // set, and the calls a whole-hole test follows (events, hints, physics steps) are recorded there.
@@ -65,30 +65,14 @@ struct FlowInterimState {
     int32_t feScreenNumber = 0;
     const char* activeScreen = "titl";
     uint8_t inTestSwing = 0;
-    // Disc and profiles.
+    // Disc, mode driver and tour.
     uint8_t onDisc = 1;
     uint8_t discTwo = 0;
-    uint8_t profilePresent[4] = {};
     uint8_t keepData = 0;
     int32_t tourRounds = 0;
     float courseRating = 72.0f;
     // Drops.
     uint8_t obstructed = 0;
-    // Money added to profiles.
-    uint32_t moneyAdded[4] = {};
-    // Profile records the score operations read and write, per profile slot 0-4.
-    int16_t handicap[5] = {37, 37, 37, 37, 37};
-    int16_t differentials[5][10];
-    uint8_t eagles[5][65] = {};
-    uint8_t trophyBalls[5][39] = {};
-    uint8_t majors[5][5] = {};
-    char userName[5][17] = {};
-    // The created course the profiles answer (none unless a test sets one).
-    uint8_t hasCreatedCourse = 0;
-    struct {
-        int8_t holes[18];
-        int32_t courses[18];
-    } createdCourse = {};
 };
 extern FlowInterimState gFlowInterim;
 // INTERIM: back to the starting answers, recordings cleared (tests).
@@ -257,40 +241,15 @@ bool CrAS_InTestSwing();
 bool SwapDisc_IsOnDisc();
 bool SwapDisc_IsDiscTwo();
 void SwapDisc_ChangeDisc();
-void FE_CrAP_InitCrAPInfo(UserInfo* profile);
 // The title screen's main menu shown: the demo byte cleared and the idle timer armed.
 void FE_InterimMainMenuShown();
 
 // ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------
-// INTERIM: the profile operations and the user manager (being built), the tour's own operations,
-// earnings and statistics.
-void UserInfo_AddUserMoney(UserInfo* profile, uint32_t amount);
-void UserInfo_GetLast10HandicapDifferentials(UserInfo* profile, int16_t out[10]);
-void UserInfo_SetLast10HandicapDifferentials(UserInfo* profile, const int16_t in[10]);
-void UserInfo_SetHandicap(UserInfo* profile, int16_t handicap);
-int16_t UserInfo_GetHandicap(UserInfo* profile);
-int32_t UserInfo_GetPar5EagleStat(UserInfo* profile, int32_t table, int32_t index);
-bool UserInfo_GetTrophyBallAwardInfo(UserInfo* profile, int32_t ball);
-bool UserInfo_GetVKAMajorAwardInfo(UserInfo* profile, int32_t major);
-bool UserInfo_HasTourAwardRecords(UserInfo* profile);
-bool UserInfo_InUse(UserInfo* profile);
-bool UserInfo_IsCourseUnlocked(UserInfo* profile, int32_t course);
+// INTERIM: the tour's own operations, earnings and statistics, and the two profile answers below.
+// The profile's end-of-game award counter (kept by the end-of-game awards) and its allow-saving flag have
+// no place in the profile record yet.
 int32_t UserInfo_EndOfGameAwardCounter(UserInfo* profile);
-const char* UserInfo_GetUserName(UserInfo* profile);
 bool UserInfo_AllowsSaving(UserInfo* profile);
-void UserInfo_InitCrAPItemBitArrays(UserInfo* profile);
-void UserInfo_ClearUserFlagBit(UserInfo* profile, int32_t bit);
-// A created course: the hole number and course of each round hole.
-struct GM_CreatedCourse {
-    int8_t holes[18];
-    GM_CourseType_t courses[18];
-};
-bool UserInfo_GetCreatedCourseInfo(UserInfo* profile, uint32_t index, GM_CreatedCourse* out);
-bool UserManager_ProfilePresent(int32_t slot);
-int32_t UserManager_SlotOfPlayer(PlayerNumber_t player);
-UserInfo* UserManager_ProfileOfPlayer(PlayerNumber_t player);
-void UserManager_SetRestoreSlot(int32_t slot);
-void UserManager_PushValidUsersToBackOfMgr();
 bool GameModeDriver_KeepData(GameModeDriver* driver);
 int32_t GameModeDriverVKATour_GetRounds(int32_t eventId);
 bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);

@@ -302,7 +302,6 @@ void CrAP_CloseOnce() {}
 void SwapDisc_GoSwap() {}
 void VKATourSimulation_OpenONCE() {}
 void VKATourSimulation_CloseONCE() {}
-void UserManager_CloseProfiles() {}
 void KorvoChallenge_InitOnce() {
     if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
 }

@@ -377,7 +377,6 @@ void SwapDisc_GoSwap();
 // INTERIM: not built.
 void VKATourSimulation_OpenONCE();
 void VKATourSimulation_CloseONCE();
-void UserManager_CloseProfiles();
 void KorvoChallenge_InitOnce();
 void EarningsInfo_RegisterStreamClients();
 void EarningsInfo_UnRegisterStreamClients();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "career/GameModeDriver.h"
+#include "career/UnlockInfo.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "game/CourseTable.h"
@@ -28,6 +29,11 @@ constexpr int32_t kModeTutorial = 11;
 constexpr int32_t kModeStarChallenge = 28;
 constexpr int16_t kNoHandicap = 37;
 constexpr int16_t kEmptyDifferential = 199;
+// An award record is held when its first byte is 1; a missing record (no such entry, no tour block) is
+// not held.
+bool AwardHeld(const AwardInfo_t* award) {
+    return award && award->bytes[0] == 1;
+}
 
 GameModeBase* Mode() {
     return GameMgr()->GetGameMode();
@@ -271,7 +277,7 @@ void GM_UpdateHandicaps(PlayerNumber_t player) {
     IGameData* d = Data();
     GamePlayer* gp = GetGamePlayer(player);
     int16_t diffs[10];
-    UserInfo_GetLast10HandicapDifferentials(profile, diffs);
+    for (uint32_t k = 0; k < 10; ++k) diffs[k] = profile->GetLast10HandicapDifferentials(k);
 
     const int32_t type = d->GetScoreType();
     if (type != 1 && type != 3 && type != 8) {
@@ -293,7 +299,7 @@ void GM_UpdateHandicaps(PlayerNumber_t player) {
         if (diff > 198) diff = 198;
         for (int32_t k = 9; k > 0; --k) diffs[k] = diffs[k - 1];
         diffs[0] = static_cast<int16_t>(diff);
-        UserInfo_SetLast10HandicapDifferentials(profile, diffs);
+        for (uint32_t k = 0; k < 10; ++k) profile->SetLast10HandicapDifferentials(k, diffs[k]);
     }
 
     int32_t recorded = 0;
@@ -328,7 +334,7 @@ void GM_UpdateHandicaps(PlayerNumber_t player) {
         if (handicap < -36) handicap = -36;
         if (handicap > 36) handicap = 36;
     }
-    UserInfo_SetHandicap(profile, static_cast<int16_t>(handicap));
+    profile->mHandicap = static_cast<int16_t>(handicap);
 }
 
 // ---- par-5 eagles
@@ -371,7 +377,7 @@ bool GM_EagledAllPar5OnCourse(uint32_t courseId, UserInfo* profile) {
         const int32_t index = GM_ConvertCourseAndHoleToPar5EagleIndex(courseId, hole);
         if (index < 0) continue;
         any = true;
-        if (!UserInfo_GetPar5EagleStat(profile, 0, index)) return false;
+        if (profile->GetPar5EagleStat(0, index) <= 0) return false;
     }
     return any;
 }
@@ -384,23 +390,26 @@ float GM_GetBonusProgress(UserInfo* profile) {
     const float item = 100.0f / 29.0f;
     float progress = 0.0f;
     for (int32_t ball = 23; ball <= 38; ++ball)
-        if (UserInfo_GetTrophyBallAwardInfo(profile, ball)) progress += item;
-    if (UserInfo_HasTourAwardRecords(profile))
-        for (int32_t major = 0; major < 5; ++major)
-            if (UserInfo_GetVKAMajorAwardInfo(profile, major)) progress += item;
+        if (AwardHeld(profile->GetTrophyBallAwardInfo(ball))) progress += item;
+    // Without the tour block the profile has no major records and none counts.
+    for (int32_t major = 0; major < 5; ++major)
+        if (AwardHeld(profile->GetVKAMajorAwardInfo(major))) progress += item;
     progress += item * static_cast<float>(GM_vGetAllTimeRecordsHeld(profile));
     return progress;
 }
 
 float GM_GetGameProgress(UserInfo* profile) {
-    if (!profile || !UserInfo_InUse(profile)) return 0.0f;
+    if (!profile || !profile->mPresent) return 0.0f;
     float progress = 0.0f;
     for (int32_t ball = 0; ball <= 22; ++ball)
-        if (UserInfo_GetTrophyBallAwardInfo(profile, ball)) progress += 0.5f;
+        if (AwardHeld(profile->GetTrophyBallAwardInfo(ball))) progress += 0.5f;
     for (int32_t i = 0; i < 65; ++i)
-        if (UserInfo_GetPar5EagleStat(profile, 0, i)) progress += 0.5f;
-    for (int32_t i = 0; i < CourseTable::numLockedCourses(); ++i)
-        if (UserInfo_IsCourseUnlocked(profile, CourseTable::FE_LockedCourses(i))) progress += 0.5f;
+        if (profile->GetPar5EagleStat(0, i) > 0) progress += 0.5f;
+    for (int32_t i = 0; i < CourseTable::numLockedCourses(); ++i) {
+        const int32_t course = CourseTable::FE_LockedCourses(i);
+        if (course >= 0 && profile->TestUnlockBit(static_cast<int>(kUnlockFirstCourseBit) + course))
+            progress += 0.5f;
+    }
     if (UserInfo_EndOfGameAwardCounter(profile) > 1) progress += 1.0f;
     return progress + GM_GetBonusProgress(profile);
 }
@@ -423,7 +432,7 @@ bool RecordNameIs(uint32_t entry, const char* name) {
 
 int32_t GM_vGetAllTimeRecordsHeld(UserInfo* profile) {
     if (!profile) return 0;
-    const char* name = UserInfo_GetUserName(profile);
+    const char* name = profile->GetUserName();
     if (!name) return 0;
     int32_t held = 0;
     for (uint32_t c = 0; c < 8; ++c) {
@@ -466,15 +475,16 @@ void GM_SetupCustomHoleSelection() {
     IGameData* d = Data();
     if (!mode) return;
     UserInfo* profile = GetUserInfo(static_cast<uint8_t>(mode->m_customUserID));
-    GM_CreatedCourse course;
-    if (!profile || !UserInfo_GetCreatedCourseInfo(profile, d->customIndex, &course)) {
+    // The slot's first byte says whether it holds a course.
+    const CreatedCourseInfo_t* course = profile ? profile->GetCreatedCourseInfo(d->customIndex) : nullptr;
+    if (!course || !course->complete) {
         Diag_Printf("GM_SetupCustomHoleSelection: no created course %u; the holes are unchanged",
                     static_cast<unsigned>(d->customIndex));
         return;
     }
     for (int32_t i = 0; i < kRoundHoles; ++i) {
-        const GM_CourseType_t c = course.courses[i];
-        const int32_t hole = course.holes[i];
+        const GM_CourseType_t c = course->words[i];
+        const int32_t hole = course->holes[i];
         if (c < 0 || c >= gNumTableRows || hole < 0 || hole >= kRoundHoles) {
             Diag_Printf("GM_SetupCustomHoleSelection: round hole %d names course %d hole %d; deselected",
                         static_cast<int>(i), static_cast<int>(c), static_cast<int>(hole));

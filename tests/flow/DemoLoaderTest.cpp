@@ -88,9 +88,12 @@ TEST_F(DemoTest, DemosAlternateBetweenTheTwoIndicesOfTheInsertedDisc) {
 }
 
 TEST_F(DemoTest, EveryProfileInUseGivesOneComputerPlayerWithTheFirstCreatedGolferOnTheDemoCourse) {
-    for (uint8_t& present : gFlowInterim.profilePresent) present = 1;
+    for (uint8_t slot = 0; slot < 4; ++slot) USERMgr()->GetUserInfoSlot(slot, 0)->mPresent = 1;
     game().currentCourse = 1;
     DEMO_Start();
+    // Player 0's slot holds a profile: it is the one the front end gives player 0 back.
+    EXPECT_EQ(USERMgr()->mDemoRestore, 1);
+    EXPECT_EQ(USERMgr()->mSlotBeforeNewUser, 0);
     EXPECT_EQ(gg.numberOfPlayers, 1);
     EXPECT_EQ(gg.golfer[0], 61);
     EXPECT_EQ(gg.controller[0], kCtrlComputer);

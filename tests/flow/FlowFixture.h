@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "career/GameModeDriver.h"
+#include "career/UserManager.h"
 #include "core/UNetwork.h"
 #include "course/HoleLoader.h"
 #include "game/GameFlow.h"
@@ -15,6 +16,7 @@
 #include "game/GOentry.h"
 #include "graphics/ViewController.h"
 #include "tests/gamecore/GameCoreFixture.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/support/TerrainFixture.h"
 
 // A game mode that records what the flow asks of it and answers what the test sets.
@@ -58,6 +60,11 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         FlowInterim_Reset();
+        // Every slot's profile fully reset (no handicap, empty differentials, no money, not present) and
+        // no demo restore pending.
+        for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
+        USERMgr()->mDemoRestore = 0;
+        USERMgr()->mSlotBeforeNewUser = UserManager::kNoSlot;
         GameMgr()->CreateGameMode(modeType_);
         mode_.SetGameData(GameMgr()->GetGameData());
         mode_.ResetVars();

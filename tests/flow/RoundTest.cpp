@@ -247,11 +247,14 @@ TEST_F(FlowTest, OpeningARoundClearsItsDataAndStartsAtTheFirstSelectedHole) {
     EXPECT_EQ(P(0).hole.strokes[3], 0);
     EXPECT_EQ(game().refreshPlayoffPool, 1);
     // A wager is paid to the wagering players when the round closes.
+    const uint32_t before = GetUserInfo(0)->GetUserMoney();
+    const uint32_t otherBefore = GetUserInfo(1)->GetUserMoney();
     mode_.m_wagerPlayer = 0;
     mode_.m_wager = 250;
     mode_.m_playerWagered[0] = 1;
     GM_DeInitModule();
-    EXPECT_EQ(gFlowInterim.moneyAdded[0], 250u);
+    EXPECT_EQ(GetUserInfo(0)->GetUserMoney(), before + 250u);
+    EXPECT_EQ(GetUserInfo(1)->GetUserMoney(), otherBefore);
 }
 
 TEST_F(FlowTest, ModeTypes23And24CreateNothing) {

@@ -1,5 +1,6 @@
 // Scores and handicaps, the score messages of a holed ball, the ball's look-ahead and the shot
 // presentation choices.
+#include "career/UnlockInfo.h"
 #include "platform/base/FourCC.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -34,6 +35,7 @@ TEST_F(FlowTest, HandicapFromTheLastRounds) {
         {{10, 20}, 15},                    // with this round's 15: three rounds averaged
         {{3, 3, 9, 9, 9, 9, 9, 9, 9}, 7},  // the five lowest, ties both counted
     };
+    UserInfo* profile = GetUserInfo(0);
     mode_.m_matchHandicaps[0] = 0;
     game().scoreType = 0;
     for (int i = 0; i < 18; ++i) P(0).hole.strokes[i] = 4;  // 72
@@ -43,23 +45,23 @@ TEST_F(FlowTest, HandicapFromTheLastRounds) {
         game().holeSelected[0] = 0;
         game().holeSelected[10] = 0;
         GM_UpdateHandicaps(0);
-        EXPECT_EQ(gFlowInterim.handicap[0], 37);
-        EXPECT_EQ(gFlowInterim.differentials[0][0], 199);
+        EXPECT_EQ(profile->mHandicap, 37);
+        EXPECT_EQ(profile->GetLast10HandicapDifferentials(0), 199);
         for (int i = 0; i < 18; ++i) game().holeSelected[i] = 1;
     }
     for (const Case& c : cases) {
         for (int k = 0; k < 10; ++k)
-            gFlowInterim.differentials[0][k] = k < int(c.recorded.size()) ? c.recorded[k] : 199;
+            profile->SetLast10HandicapDifferentials(k, k < int(c.recorded.size()) ? c.recorded[k] : 199);
         GM_UpdateHandicaps(0);
-        EXPECT_EQ(gFlowInterim.differentials[0][0], 15);
+        EXPECT_EQ(profile->GetLast10HandicapDifferentials(0), 15);
         const int16_t expected = c.recorded.empty() ? 15 : c.expected;
-        EXPECT_EQ(gFlowInterim.handicap[0], expected) << c.recorded.size();
+        EXPECT_EQ(profile->mHandicap, expected) << c.recorded.size();
     }
     // A match kind records no differential; with none recorded the handicap is 37.
     game().scoreType = 1;
-    for (int16_t& d : gFlowInterim.differentials[0]) d = 199;
+    for (int k = 0; k < 10; ++k) profile->SetLast10HandicapDifferentials(k, 199);
     GM_UpdateHandicaps(0);
-    EXPECT_EQ(gFlowInterim.handicap[0], 37);
+    EXPECT_EQ(profile->mHandicap, 37);
 }
 
 TEST_F(FlowTest, ScoreMessagesOfAHoledBall) {
@@ -122,10 +124,40 @@ TEST_F(FlowTest, RecordBookNamesAreComparedWithinTheirSixteenBytes) {
     e[3] = 50;
     std::memcpy(e + 4, "ABCDEFGHIJKLMNOP", 16);
     gg.records[20 + 3] = 40;  // entry 1's score follows directly
-    std::strcpy(gFlowInterim.userName[0], "ABCDEFGHIJKLMNOP");
+    GetUserInfo(0)->SetUserName("ABCDEFGHIJKLMNOP");
     EXPECT_EQ(GM_vGetAllTimeRecordsHeld(GetUserInfo(0)), 1);
-    std::strcpy(gFlowInterim.userName[0], "ABCDEFGHIJKLMNOQ");
+    GetUserInfo(0)->SetUserName("ABCDEFGHIJKLMNOQ");
     EXPECT_EQ(GM_vGetAllTimeRecordsHeld(GetUserInfo(0)), 0);
+}
+
+// Progress reads the profile record: an award counts when its first byte is 1, an eagle from the flag
+// table only, a locked course once the profile has unlocked it, and majors only with a tour block.
+TEST_F(FlowTest, ProgressCountsWhatThePresentProfileHolds) {
+    LoadCourses({Course("C000", "Open"), Course("C001", "Locked", 1)},
+                {InfoWithPars(kPlainPars, 100), InfoWithPars(kPlainPars, 200)});
+    std::memset(gg.records, 0, sizeof gg.records);
+    UserInfo* profile = GetUserInfo(0);
+    profile->SetUserName("Progress");
+    profile->SetUnlockBit(static_cast<int>(kUnlockFirstCourseBit) + 1, false);  // the locked course
+    profile->GetTrophyBallAwardInfo(0)->bytes[0] = 1;   // held: 0.5
+    profile->GetTrophyBallAwardInfo(1)->bytes[0] = 2;   // not 1: not held
+    profile->SetPar5EagleStat(0, 64, 1);                // 0.5
+    profile->SetPar5EagleStat(1, 3, 5);                 // the count table is not progress
+    EXPECT_EQ(GM_GetGameProgress(profile), 0.0f);       // a slot without a profile has none
+    profile->mPresent = 1;
+    EXPECT_FLOAT_EQ(GM_GetGameProgress(profile), 1.0f);
+    ASSERT_TRUE(profile->UnlockCourse(1));
+    EXPECT_FLOAT_EQ(GM_GetGameProgress(profile), 1.5f);
+
+    const float item = 100.0f / 29.0f;
+    profile->GetTrophyBallAwardInfo(23)->bytes[0] = 1;
+    profile->GetVKAMajorAwardInfo(4)->bytes[0] = 1;
+    EXPECT_FLOAT_EQ(GM_GetBonusProgress(profile), 2 * item);
+    UserInfoExtended* ext = profile->GetExtended();
+    UserInfoTourBlock* tour = ext->mTourBlock.get();
+    ext->mTourBlock = nullptr;
+    EXPECT_FLOAT_EQ(GM_GetBonusProgress(profile), item);
+    ext->mTourBlock = tour;
 }
 
 // A ball that never stops by itself.
@@ -219,13 +251,18 @@ TEST_F(FlowTest, TapInInTheHoleEndsTheTurnAtOnceWhenTheViewHasFadedAndIgnoresThe
 }
 
 TEST_F(FlowTest, CustomHolesNamingNoTableCourseOrNoHoleAreDeselected) {
-    gFlowInterim.hasCreatedCourse = 1;
+    // A slot holding no course (first byte 0) leaves the round's holes as they are.
+    GM_SetupCustomHoleSelection();
+    EXPECT_EQ(game().roundHole[5], 5);
+    EXPECT_EQ(game().holeSelected[3], 1);
+    CreatedCourseInfo_t* created = GetUserInfo(0)->GetCreatedCourseInfo(0);
+    created->complete = 1;
     for (int i = 0; i < 18; ++i) {
-        gFlowInterim.createdCourse.holes[i] = static_cast<int8_t>(17 - i);
-        gFlowInterim.createdCourse.courses[i] = i % 2;
+        created->holes[i] = static_cast<int8_t>(17 - i);
+        created->words[i] = i % 2;
     }
-    gFlowInterim.createdCourse.holes[3] = -1;   // no hole chosen
-    gFlowInterim.createdCourse.courses[5] = 7;  // beyond the two table courses
+    created->holes[3] = -1;  // no hole chosen
+    created->words[5] = 7;   // beyond the two table courses
     GM_SetupCustomHoleSelection();
     EXPECT_EQ(game().roundHole[0], 17);
     EXPECT_EQ(game().roundCourse[1], 1);
