@@ -76,7 +76,14 @@ float HorizontalDistSq(const float* a, const float* b) {
     return d > FLT_MAX ? FLT_MAX : float(d);
 }
 
-uint32_t PayloadSize(const OL_SElement* e) { return LoadBig<uint32_t>(e->pElementData - 4); }
+// The element's header bytes, from the size word in front of them; 0 when the element has none or the
+// word or the bytes it claims lie outside the chunk [base, base + size).
+uint32_t PayloadSize(const OL_SElement* e, const uint8_t* base, uint32_t size) {
+    const uint8_t* d = e->pElementData;
+    if (!d || !base || d < base + 4 || d > base + size) return 0;
+    const uint32_t claimed = LoadBig<uint32_t>(d - 4);
+    return claimed <= uint32_t(base + size - d) ? claimed : 0;
+}
 
 // The element count of the parsed object ("HEAD").
 int32_t ElementCount(const OL_SObject* o) { return LoadBig<int16_t>(o->pHead); }
@@ -115,15 +122,17 @@ bool PatchShape(const OL_SElement* p) {
 }
 
 // Checks the tree once; false when the object cannot be used at all.
-bool CheckTree(OL_SObject* o) {
+bool CheckTree(OL_SObject* o, const uint8_t* base, uint32_t size) {
     const int32_t count = ElementCount(o);
-    for (int32_t i = 0; i < count; ++i)
-        if (PayloadSize(&o->spElements[i]) < kTerElementPayloadMin) {
-            Diag_Printf("terrain renderer: element %d of the 'ter ' object has %u header bytes, fewer than %u; "
-                        "the object is refused",
-                        i, PayloadSize(&o->spElements[i]), kTerElementPayloadMin);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t payload = PayloadSize(&o->spElements[i], base, size);
+        if (payload < kTerElementPayloadMin) {
+            Diag_Printf("terrain renderer: element %d of the 'ter ' object has %u header bytes inside the chunk, "
+                        "fewer than %u; the object is refused",
+                        i, payload, kTerElementPayloadMin);
             return false;
         }
+    }
     std::memset(sPatchOk, 0, sizeof sPatchOk);
     std::memset(sPanoramaOk, 0, sizeof sPanoramaOk);
     sReportedPatchOverflow = false;
@@ -437,7 +446,7 @@ void Ter_LoadTERFromStream(TStreamData* data) {
     Allocator::tempAlloc = Allocator(0, kMemoryPoolDefault, 1, 16);
     OL_SObject* o = OL_spParseObjectFromStream(Allocator::tempAlloc, data->data.get(), nullptr, data->dataSize);
     ClInstanceManager::Destroy();
-    if (o && !CheckTree(o)) {
+    if (o && !CheckTree(o, data->data.get(), data->dataSize)) {
         OL_vFreeObject(o);
         o = nullptr;
     }

@@ -4,6 +4,7 @@
 // Input: byte 0 (bit 0 "BALL", bits 1-7 the ball index of player 0 minus 1), u16 sub-id, then the chunk.
 #pragma once
 
+#include "graphics/GoShaderObject.h"
 #include "core/Resources.h"
 #include "core/UKernel.h"
 #include "course/DynObj.h"
@@ -55,6 +56,9 @@ inline void Run(const uint8_t* in, size_t size) {
         DynObj_DeInitForHole();
     }
     DynObj_CloseModule();
+    // Drawing data that did not fit its element went to overflow buffers, which the game frees with
+    // the hole.
+    SD_vFreeOverflowBuffers();
     Kernel_CloseModule();
     Resources_CloseModule();
     DynObj_gInterimBallIndex[0] = savedIndex[0];
