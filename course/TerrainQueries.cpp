@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/ViewController.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UVecFltGC.h"
@@ -23,8 +24,13 @@ uint32_t CurrentPinMask(bool honourOverride) {
 }
 
 int32_t ViewingPlayer() {
-    // INTERIM: the camera of a view is not reachable yet; view n shows player n.
+    // The player the current view follows; a view that follows no player shows the player of its own
+    // number.
     const int32_t v = Ter_gTerrainRendererMgr.iCurrentView;
+    if (v >= 0 && v < VC_NUM_VIEWS) {
+        const int32_t p = gViewControllers[v].eActivePlayer;
+        if (p >= 0 && p < 4) return p;
+    }
     return v >= 0 && v < 4 ? v : 0;
 }
 
