@@ -25,6 +25,12 @@ void Confidence::UpdateShotConfidenceStats(Club_t, ShotType_t, uint8_t quality, 
     ++interimShotStatsCalls;
     interimLastQuality = quality;
 }
+void Confidence::CommitScoreConfidenceBuffer(int32_t strokes, GM_CourseType_t course, int32_t holeIndex) {
+    ++interimCommitCalls;
+    interimLastCommit[0] = strokes;
+    interimLastCommit[1] = course;
+    interimLastCommit[2] = holeIndex;
+}
 void* RISK_GetInstancePtr() {
     return &sRiskInstance;
 }
