@@ -15,7 +15,6 @@ int32_t GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
 
 namespace {
 int sRiskInstance;
-uint8_t sForceOneBall;
 }  // namespace
 
 void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
@@ -57,14 +56,6 @@ void SendHintToZifScreen(const char*, int32_t hint, int32_t a, float b, int32_t 
 void GM_RequestPostShotPanel() {}
 
 
-bool getForceOneBallMode() {
-    const bool on = sForceOneBall != 0;
-    sForceOneBall = 0;
-    return on;
-}
-void setForceOneBallMode(bool on) {
-    sForceOneBall = on ? 1 : 0;
-}
 uint8_t BloodGreenSome::m_ModeActive = 0;
 uint8_t BloodGreenSome::m_GreensomeMode = 0;
 uint8_t gMainMenuFourGolferOneBall = 0;

@@ -59,10 +59,8 @@ struct InterimHint {
 extern InterimHint gInterimLastHint;
 
 // ---- the game modes' side settings ----
-// INTERIM: the one-ball mode, the alternate-shot modes, the skills challenge and the main menu are not
-// built; their switches are plain variables.
-bool getForceOneBallMode();  // a one-shot request: reading it clears it
-void setForceOneBallMode(bool on);
+// INTERIM: the alternate-shot modes and the main menu are not built; their switches are plain
+// variables.
 struct BloodGreenSome {
     static uint8_t m_ModeActive;
     static uint8_t m_GreensomeMode;

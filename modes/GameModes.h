@@ -14,6 +14,11 @@
 #include "modes/GameModeStableford.h"
 #include "modes/GameModeStroke.h"
 
+// The one-shot request that the next game be played as one ball: getForceOneBallMode answers it and
+// clears it in the same call. Nothing in the game raises it.
+extern uint8_t gForceOneBall;
+bool getForceOneBallMode();
+
 // INTERIM: the modes below are not built. Each runs on the base behaviour of GameModeBase (its
 // constructor ends in ResetVars, Init does what every mode's Init does); the skills challenge keeps the
 // mode its setter is given. The mode issues replace the classes with their rules.

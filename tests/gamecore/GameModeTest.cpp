@@ -72,7 +72,7 @@ TEST_F(GameModeTest, Type24KeepsTheModeAndAForcedOneBallIsUsedOnce) {
     EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 24);
     EXPECT_EQ(skins.AllowReplays(), 1);
 
-    setForceOneBallMode(true);
+    gForceOneBall = 1;
     GameMgr()->CreateGameMode(0);
     EXPECT_EQ(GameMgr()->GetGameMode(), &oneball);
     EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 17);
