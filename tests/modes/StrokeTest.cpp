@@ -4,7 +4,10 @@
 #include <string>
 
 #include "core/Misc.h"
+#include "course/TerrainGameData.h"
 #include "tests/modes/ModesFixture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -138,6 +141,31 @@ TEST_F(StrokeTest, AwayPlayerIsFarthestFromThePinWithBallsOffTheGreenFirst) {
     BallAt(2, 0, 20);
     P(2).flagBytes[kFlagTournament] = 1;
     EXPECT_EQ(strokemode.GetHonors(4, 0), 0);
+}
+
+TEST_F(StrokeTest, AwayIsMeasuredToThePinOfTheRoundHolesFlagPosition) {
+    std::vector<TGD_MaterialInfo> materials;
+    terrain_fixture::SetMaterials(materials, {{2, 1, 0.5f}});
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(
+                  writers::MakeTgdGrid(1, 1, 0, 0, 100, std::vector<float>(4, 0.0f), {0}))),
+              nullptr);
+    auto cup = [](float x, float z, uint8_t placement) {
+        Ter_ParseCupActor(terrain_fixture::MakeChunk(FourCC("Cact"),
+                                                     writers::WriteActorChunkData(3, 6, x, 0, z, placement), 3));
+    };
+    cup(10, 10, 0);
+    cup(80, 80, 2);
+    Use(0, 2);
+    game().currentHoleIndex = 5;
+    Lies({1, 1});
+    BallAt(0, 20, 20);  // near the first pin, far from the third
+    BallAt(1, 60, 60);
+    for (int32_t flag : {0, 2}) {
+        game().flagPosition[5] = flag;
+        EXPECT_EQ(strokemode.GetHonors(4, 0), flag == 0 ? 1 : 0) << flag;
+    }
+    terrain_fixture::Release();
+    terrain_fixture::ClearMaterials();
 }
 
 TEST_F(StrokeTest, SetupNextGolferGivesTheHonoursPreShotOrEveryoneInSplitScreen) {
