@@ -138,7 +138,8 @@ int32_t GameModeBestBall::GetHoleWinner() {
 void GameModeBestBall::EndHole() {
     const int32_t i = HoleIndex(*m_gameData);
     if (i < 0) {
-        Diag_Printf("best ball: round hole %d is outside 0-17; no hole is recorded", m_gameData->currentHoleIndex);
+        Diag_Printf("best ball: round hole %d is outside 0-17; no hole is recorded",
+                    m_gameData->currentHoleIndex);
         return;
     }
     for (PlayerNumber_t a : {0, 2}) {
@@ -204,7 +205,8 @@ void GameModeBestBall::EndGame() {
         if (!StrokeWinningsPair(OpponentLevel(other), &base1, &step1) ||
             !StrokeWinningsPair(OpponentLevel(other + 1), &base2, &step2))
             return;
-        const int32_t winnings = (base1 + base2 + margin * step1 + margin * step2) / 2;
+        const int32_t winnings =
+            ClampAmount((int64_t{base1} + base2 + int64_t{margin} * step1 + int64_t{margin} * step2) / 2);
         for (PlayerNumber_t p : {first, first + 1}) {
             const UserInfo* profile = GetUserInfo(static_cast<uint8_t>(p));
             if (!profile || !profile->mValid) continue;

@@ -47,7 +47,8 @@ void GameModeStableford::Init() {
 
 void GameModeStableford::GetCurrentScoreString(char* buffer, int32_t size) {
     if (!buffer || size <= 0) return;
-    const int32_t points = GM_GetPlayerRoundScoreThroughHole(GM_vGetCurrentGolferIndex(), m_gameData->currentHoleIndex);
+    const int32_t points =
+        GM_GetPlayerRoundScoreThroughHole(GM_vGetCurrentGolferIndex(), m_gameData->currentHoleIndex);
     sfsnprintf(buffer, static_cast<uint32_t>(size < kScoreTextSize ? size : kScoreTextSize),
                IntegerFormat(Locale_GetString("UI_Pts"), "UI_Pts"), static_cast<int>(points));
 }
@@ -55,7 +56,8 @@ void GameModeStableford::GetCurrentScoreString(char* buffer, int32_t size) {
 bool GameModeStableford::BallInHole(PlayerNumber_t player) {
     const int32_t i = HoleIndex(*m_gameData);
     if (player < 0 || player >= 4 || i < 0) return false;
-    if (InCup(player)) GetGamePlayer(player)->hole.points[i] = PointsFor(Strokes(player, i), CurrentHolePar(*m_gameData));
+    if (InCup(player))
+        GetGamePlayer(player)->hole.points[i] = PointsFor(Strokes(player, i), CurrentHolePar(*m_gameData));
     return false;
 }
 
@@ -69,7 +71,8 @@ bool GameModeStableford::HoleFinished(PlayerNumber_t, uint8_t) {
 void GameModeStableford::EndHole() {
     const int32_t i = HoleIndex(*m_gameData);
     if (i < 0) {
-        Diag_Printf("Stableford: round hole %d is outside 0-17; no hole is scored", m_gameData->currentHoleIndex);
+        Diag_Printf("Stableford: round hole %d is outside 0-17; no hole is scored",
+                    m_gameData->currentHoleIndex);
         return;
     }
     const int32_t par = CurrentHolePar(*m_gameData);
@@ -77,7 +80,8 @@ void GameModeStableford::EndHole() {
     for (PlayerNumber_t p = 0; p < n; ++p) {
         GamePlayer* gp = GetGamePlayer(p);
         if (GM_bIsIndexOfCrapGolfer(p))
-            GetUserConfidence(p)->CommitScoreConfidenceBuffer(gp->hole.strokes[i], m_gameData->currentCourse, i);
+            GetUserConfidence(p)->CommitScoreConfidenceBuffer(gp->hole.strokes[i], m_gameData->currentCourse,
+                                                              i);
         if (!InCup(p)) gp->hole.strokes[i] = par + 2;
         gp->hole.points[i] = PointsFor(gp->hole.strokes[i], par);
     }
@@ -117,7 +121,8 @@ void GameModeStableford::SetupNextGolfer() {
 }
 
 int32_t GameModeStableford::GetKorvoChallengeTrophy(PlayerNumber_t, const Dimple::Data& event) {
-    const int32_t d = GM_GetPlayerRoundScoreThroughHole(0, kRoundHoles) - GM_GetPlayerRoundScoreThroughHole(1, kRoundHoles);
+    const int32_t d =
+        GM_GetPlayerRoundScoreThroughHole(0, kRoundHoles) - GM_GetPlayerRoundScoreThroughHole(1, kRoundHoles);
     for (int32_t level = 2; level >= 0; --level)
         if (d >= event.m_medalThreshold[level]) return level;
     return -1;

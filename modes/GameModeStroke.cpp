@@ -86,7 +86,8 @@ void GameModeStroke::GetCurrentScoreString(char* buffer, int32_t size) {
 void GameModeStroke::EndHole() {
     const int32_t i = HoleIndex(*m_gameData);
     if (i < 0) {
-        Diag_Printf("stroke play: round hole %d is outside 0-17; no hole is committed", m_gameData->currentHoleIndex);
+        Diag_Printf("stroke play: round hole %d is outside 0-17; no hole is committed",
+                    m_gameData->currentHoleIndex);
         return;
     }
     const int32_t n = NumPlayers();
@@ -161,7 +162,7 @@ void GameModeStroke::AwardWinnings() {
         int32_t base = 0;
         int32_t perStroke = 0;
         if (!StrokeWinningsPair(GolferLevel(beaten), &base, &perStroke)) continue;
-        const int32_t amount = base + margin * perStroke;
+        const int32_t amount = ClampAmount(int64_t{base} + int64_t{margin} * perStroke);
         const UserInfo* profile = GetUserInfo(static_cast<uint8_t>(p));
         if (profile && profile->mValid) {
             GM_Earnings_AwardWinnings(p, amount, nullptr, 0);
@@ -191,11 +192,11 @@ void GameModeThreeHoleStroke::Init() {
     g.minGolfers = m_minGolfers;
     for (uint8_t& s : g.holeSelected) s = 0;
     // The eligible rows: the course table less the special courses.
-    int32_t eligible[256];
-    int32_t n = 0;
     const int32_t rows = gCourseTable ? gNumTableRows : 0;
-    for (int32_t r = 0; r < rows && n < 256; ++r)
-        if (!CourseTable::IsSpecialCourseID(gCourseTable[r].id.get())) eligible[n++] = r;
+    auto eligible = [](int32_t r) { return !CourseTable::IsSpecialCourseID(gCourseTable[r].id.get()); };
+    int32_t n = 0;
+    for (int32_t r = 0; r < rows; ++r)
+        if (eligible(r)) ++n;
     if (n == 0)
         Diag_Printf("three-hole stroke: the course table has no eligible course; the holes stay on course %d",
                     g.currentCourse);
@@ -204,8 +205,14 @@ void GameModeThreeHoleStroke::Init() {
         const uint32_t holeDraw = Misc_RandFunc(RANDOM_CORE);
         GM_CourseType_t course = g.currentCourse;
         if (n > 0) {
-            const int32_t row = eligible[courseDraw % static_cast<uint32_t>(n)];
-            course = CourseTable::getCourseIndex(gCourseTable[row].id.get());
+            // The (draw mod n)-th eligible row in table order.
+            int32_t k = static_cast<int32_t>(courseDraw % static_cast<uint32_t>(n));
+            for (int32_t r = 0; r < rows; ++r)
+                if (eligible(r) && k-- == 0) {
+                    const int32_t index = CourseTable::getCourseIndex(gCourseTable[r].id.get());
+                    if (index >= 0) course = index;
+                    break;
+                }
         }
         g.roundCourse[i] = course;
         g.roundHole[i] = static_cast<int32_t>(holeDraw % 18);

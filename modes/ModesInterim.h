@@ -23,9 +23,9 @@ struct ModesInterimState {
         PlayerNumber_t player;
         int32_t amount;
     };
-    std::vector<Wager> wagers;        // GM_Earnings_ProcessGameWager
-    std::vector<Award> winnings;      // GM_Earnings_AwardWinnings
-    std::vector<Award> bonusWinnings; // GolferBonus_AddGameWinnings
+    std::vector<Wager> wagers;         // GM_Earnings_ProcessGameWager
+    std::vector<Award> winnings;       // GM_Earnings_AwardWinnings
+    std::vector<Award> bonusWinnings;  // GolferBonus_AddGameWinnings
 };
 extern ModesInterimState gModesInterim;
 // INTERIM: recordings cleared (tests).

@@ -65,9 +65,8 @@ void StrokeTeeOrder(const IGameData& data, int32_t n, PlayerNumber_t order[4]) {
     const int32_t current = data.currentHoleIndex < kRoundHoles ? data.currentHoleIndex : kRoundHoles;
     for (int32_t i = 0; i < current; ++i) {
         if (!data.holeSelected[i]) continue;
-        std::stable_sort(order, order + n, [i](PlayerNumber_t a, PlayerNumber_t b) {
-            return Strokes(a, i) < Strokes(b, i);
-        });
+        std::stable_sort(order, order + n,
+                         [i](PlayerNumber_t a, PlayerNumber_t b) { return Strokes(a, i) < Strokes(b, i); });
     }
 }
 
@@ -115,7 +114,8 @@ void ScoreAgainstParString(char* buffer, int32_t size, int32_t score) {
     if (score == 0)
         _sfstrcpy(nullptr, 0, buffer, "E", static_cast<uint32_t>(size));
     else
-        sfsnprintf(buffer, static_cast<uint32_t>(size), "%s%d", score > 0 ? "+" : "", static_cast<int>(score));
+        sfsnprintf(buffer, static_cast<uint32_t>(size), "%s%d", score > 0 ? "+" : "",
+                   static_cast<int>(score));
 }
 
 const char* IntegerFormat(const char* text, const char* key) {
@@ -159,6 +159,15 @@ void DensePlaces(int32_t places[4]) {
         }
         places[p] = place;
     }
+}
+
+int32_t ClampAmount(int64_t amount) {
+    if (amount > INT32_MAX || amount < INT32_MIN) {
+        Diag_Printf("game mode: winnings of %lld are outside the 32-bit range; held to it",
+                    static_cast<long long>(amount));
+        return amount > 0 ? INT32_MAX : INT32_MIN;
+    }
+    return static_cast<int32_t>(amount);
 }
 
 int32_t GolferLevel(PlayerNumber_t player) {

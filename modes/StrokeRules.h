@@ -71,6 +71,10 @@ void ReturnStakes(const GameModeBase& mode);
 // Dense finishing places by round score, lowest first (1); absent players 0.
 void DensePlaces(int32_t places[4]);
 
+// An amount worked out in 64 bits from earnings-table words, held to the 32-bit range (with a
+// diagnostic when it was outside).
+int32_t ClampAmount(int64_t amount);
+
 // The computer golfer level of a player: a signed byte of its golfer record.
 int32_t GolferLevel(PlayerNumber_t player);
 // The pair (base prize, prize per stroke of margin) of a golfer level. False, with a diagnostic and

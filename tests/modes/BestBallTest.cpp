@@ -37,11 +37,10 @@ TEST_F(BestBallTest, TeamScoresTheBetterBallAndRecordsTheOtherAsNine) {
         int32_t s0, s1, lie0, lie1;
         int32_t team, after0, after1;
     } cases[] = {
-        {4, 5, 12, 12, 4, 4, 9},   // both holed: the worse ball is recorded as 9
-        {5, 4, 12, 12, 4, 9, 4},
-        {4, 4, 12, 12, 4, 9, 4},   // equal: the first partner's
-        {6, 4, 9, 12, 4, 9, 4},    // the first not holed
-        {4, 6, 12, 9, 4, 4, 9},    // the second not holed
+        {4, 5, 12, 12, 4, 4, 9},                           // both holed: the worse ball is recorded as 9
+        {5, 4, 12, 12, 4, 9, 4}, {4, 4, 12, 12, 4, 9, 4},  // equal: the first partner's
+        {6, 4, 9, 12, 4, 9, 4},                            // the first not holed
+        {4, 6, 12, 9, 4, 4, 9},                            // the second not holed
     };
     for (const Case& c : cases) {
         Strokes(2, {c.s0, c.s1, 3, 3});
@@ -62,10 +61,10 @@ TEST_F(BestBallTest, ATeamIsFinishedOnceItsPartnerCannotBetterTheHoledBall) {
         int32_t s0, s1, lie0, lie1;
         bool finished;
     } cases[] = {
-        {4, 3, 12, 9, true},    // holed in 4, the partner lies 3: he can at best tie
-        {5, 3, 12, 9, false},   // holed in 5, the partner lies 3: he can still do better
-        {3, 5, 9, 12, false},   // the same with the partners swapped
-        {4, 4, 9, 9, false},    // nobody holed
+        {4, 3, 12, 9, true},   // holed in 4, the partner lies 3: he can at best tie
+        {5, 3, 12, 9, false},  // holed in 5, the partner lies 3: he can still do better
+        {3, 5, 9, 12, false},  // the same with the partners swapped
+        {4, 4, 9, 9, false},   // nobody holed
         {4, 6, 12, 12, true},
     };
     Strokes(2, {0, 0, 3, 3});
@@ -90,13 +89,11 @@ TEST_F(BestBallTest, HoleWinnerByTeamWithPartnersTiesKeptAndOtherTiesHalved) {
         int32_t s[4];
         int32_t winner;
     } cases[] = {
-        {{4, 5, 4, 4}, 4},    // 0 and 2 tie on 4: halved
-        {{4, 4, 5, 5}, 0},    // partners tied for the best
-        {{5, 4, 6, 6}, 0},    // player 1 wins for team 0
-        {{6, 5, 4, 6}, 2},
-        {{6, 5, 5, 3}, 2},    // player 3 wins for team 1
-        {{4, 5, 5, 4}, 4},
-        {{11, 12, 11, 13}, 4},
+        {{4, 5, 4, 4}, 4},                     // 0 and 2 tie on 4: halved
+        {{4, 4, 5, 5}, 0},                     // partners tied for the best
+        {{5, 4, 6, 6}, 0},                     // player 1 wins for team 0
+        {{6, 5, 4, 6}, 2}, {{6, 5, 5, 3}, 2},  // player 3 wins for team 1
+        {{4, 5, 5, 4}, 4}, {{11, 12, 11, 13}, 4},
     };
     for (const Case& c : cases) {
         Strokes(2, {c.s[0], c.s[1], c.s[2], c.s[3]});
@@ -114,7 +111,7 @@ TEST_F(BestBallTest, HonoursGoToTheTeamThatWonTheLastHoleBetterPartnerFirst) {
         {{5, 5, 4, 3}, {3, 2, 0, 1}},
         {{4, 3, 5, 5}, {1, 0, 2, 3}},
         {{4, 4, 4, 4}, {0, 1, 2, 3}},
-        {{4, 0, 5, 5}, {0, 1, 2, 3}},   // no strokes never counts as better
+        {{4, 0, 5, 5}, {0, 1, 2, 3}},  // no strokes never counts as better
     };
     for (const Case& c : cases) {
         Strokes(1, {c.s[0], c.s[1], c.s[2], c.s[3]});
@@ -179,10 +176,8 @@ TEST_F(BestBallTest, WagerIsSettledByResultOnSixHolesOrInAPlayoffAndReturnedOthe
         int32_t s[4];
         int32_t places[4];  // all 0: the stakes come back
     } cases[] = {
-        {6, 0, {3, 4, 5, 5}, {1, 1, 3, 3}},
-        {6, 0, {5, 5, 3, 4}, {3, 3, 1, 1}},
-        {18, 0, {4, 5, 5, 4}, {1, 1, 1, 1}},
-        {5, 1, {3, 4, 5, 5}, {1, 1, 3, 3}},
+        {6, 0, {3, 4, 5, 5}, {1, 1, 3, 3}},  {6, 0, {5, 5, 3, 4}, {3, 3, 1, 1}},
+        {18, 0, {4, 5, 5, 4}, {1, 1, 1, 1}}, {5, 1, {3, 4, 5, 5}, {1, 1, 3, 3}},
         {5, 0, {3, 4, 5, 5}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -196,7 +191,8 @@ TEST_F(BestBallTest, WagerIsSettledByResultOnSixHolesOrInAPlayoffAndReturnedOthe
         if (c.places[0] == 0) {
             EXPECT_TRUE(gModesInterim.wagers.empty());
             for (uint8_t p = 0; p < 4; ++p)
-                EXPECT_EQ(GetUserInfo(p)->GetUserMoney(), before[p] + (p == 1 || p == 2 ? 300u : 0u)) << int(p);
+                EXPECT_EQ(GetUserInfo(p)->GetUserMoney(), before[p] + (p == 1 || p == 2 ? 300u : 0u))
+                    << int(p);
             continue;
         }
         ASSERT_EQ(gModesInterim.wagers.size(), 1u) << c.selected;

@@ -1,4 +1,5 @@
 // Stableford: the points table, the end of a hole at par + 1, hole winners, honours and the score text.
+#include "modes/StrokeRules.h"
 #include "tests/modes/ModesFixture.h"
 
 namespace {
@@ -73,7 +74,8 @@ TEST_F(StablefordTest, HoleWinnerNeedsTheLoneMostPointsAboveZero) {
     gg.numberOfPlayers = 3;
     struct Case {
         int32_t a, b, c, winner;
-    } cases[] = {{5, 5, 2, 4}, {0, 0, 0, 4}, {-1, -3, -1, 4}, {2, 5, 5, 4}, {5, 2, 0, 0}, {2, 5, 0, 1}, {2, 2, 8, 2}};
+    } cases[] = {{5, 5, 2, 4}, {0, 0, 0, 4}, {-1, -3, -1, 4}, {2, 5, 5, 4},
+                 {5, 2, 0, 0}, {2, 5, 0, 1}, {2, 2, 8, 2}};
     for (const Case& c : cases) {
         P(0).hole.points[4] = c.a;
         P(1).hole.points[4] = c.b;
@@ -104,6 +106,20 @@ TEST_F(StablefordTest, ScoreTextStaysWithinThreeCharactersAndTheGivenSize) {
         const int32_t limit = size < 4 ? size : 4;
         EXPECT_EQ(std::strlen(text), static_cast<size_t>(limit - 1)) << size;
         for (int32_t k = limit; k < 20; ++k) EXPECT_EQ(text[k], 'z') << size << " " << k;
+    }
+}
+
+TEST_F(StablefordTest, TheLocalisedPointsTextIsUsedOnlyAsAFormatOfOneInteger) {
+    struct Case {
+        const char* text;
+        bool kept;
+    } cases[] = {{"%d", true},    {"Pts", true}, {"%-3d", true}, {"%i%%", true},  {"%s", false},
+                 {"%d%d", false}, {"%", false},  {"%n", false},  {"%5.2f", false}};
+    for (const Case& c : cases) {
+        diag_.clear();
+        const char* format = modes::IntegerFormat(c.text, "UI_Pts");
+        EXPECT_STREQ(format, c.kept ? c.text : "%d") << c.text;
+        EXPECT_EQ(diag_.contains("UI_Pts"), !c.kept) << c.text;
     }
 }
 

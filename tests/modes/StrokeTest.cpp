@@ -121,12 +121,12 @@ TEST_F(StrokeTest, AwayPlayerIsFarthestFromThePinWithBallsOffTheGreenFirst) {
         Ball balls[3];
         PlayerNumber_t skip, away;
     } cases[] = {
-        {{{1, 10, 0}, {9, 30, 0}, {1, 0, 20}}, 4, 2},    // off the green first, though 1 is farther
-        {{{9, 10, 0}, {9, 30, 0}, {12, 0, 90}}, 4, 1},   // all on the green; a holed ball never plays
-        {{{1, 12, 16}, {1, 20, 0}, {1, 0, 5}}, 4, 0},    // a tie goes to the lower number
-        {{{1, 10, 0}, {9, 30, 0}, {1, 0, 20}}, 2, 0},    // the player left out
-        {{{1, 0, 0}, {12, 3, 0}, {12, 0, 4}}, 4, 4},     // a distance of 0 never counts
-        {{{12, 1, 0}, {12, 3, 0}, {12, 0, 4}}, 4, 4},    // everybody holed
+        {{{1, 10, 0}, {9, 30, 0}, {1, 0, 20}}, 4, 2},   // off the green first, though 1 is farther
+        {{{9, 10, 0}, {9, 30, 0}, {12, 0, 90}}, 4, 1},  // all on the green; a holed ball never plays
+        {{{1, 12, 16}, {1, 20, 0}, {1, 0, 5}}, 4, 0},   // a tie goes to the lower number
+        {{{1, 10, 0}, {9, 30, 0}, {1, 0, 20}}, 2, 0},   // the player left out
+        {{{1, 0, 0}, {12, 3, 0}, {12, 0, 4}}, 4, 4},    // a distance of 0 never counts
+        {{{12, 1, 0}, {12, 3, 0}, {12, 0, 4}}, 4, 4},   // everybody holed
     };
     for (const Case& c : cases) {
         for (int p = 0; p < 3; ++p) {
@@ -146,12 +146,12 @@ TEST_F(StrokeTest, AwayPlayerIsFarthestFromThePinWithBallsOffTheGreenFirst) {
 TEST_F(StrokeTest, AwayIsMeasuredToThePinOfTheRoundHolesFlagPosition) {
     std::vector<TGD_MaterialInfo> materials;
     terrain_fixture::SetMaterials(materials, {{2, 1, 0.5f}});
-    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(
-                  writers::MakeTgdGrid(1, 1, 0, 0, 100, std::vector<float>(4, 0.0f), {0}))),
+    ASSERT_NE(terrain_fixture::Install(
+                  writers::WriteTgd(writers::MakeTgdGrid(1, 1, 0, 0, 100, std::vector<float>(4, 0.0f), {0}))),
               nullptr);
     auto cup = [](float x, float z, uint8_t placement) {
-        Ter_ParseCupActor(terrain_fixture::MakeChunk(FourCC("Cact"),
-                                                     writers::WriteActorChunkData(3, 6, x, 0, z, placement), 3));
+        Ter_ParseCupActor(terrain_fixture::MakeChunk(
+            FourCC("Cact"), writers::WriteActorChunkData(3, 6, x, 0, z, placement), 3));
     };
     cup(10, 10, 0);
     cup(80, 80, 2);
@@ -351,6 +351,12 @@ TEST_F(StrokeTest, AComputerLevelOutsideTheWinningsRowsPaysNothing) {
     strokemode.AwardWinnings();
     ASSERT_EQ(gModesInterim.winnings.size(), 1u);
     EXPECT_EQ(gModesInterim.winnings[0].amount, 44);
+    // Words that would overflow are held to the 32-bit range.
+    ModesInterim_Reset();
+    WinningsRow(36, INT32_MAX, INT32_MAX);
+    strokemode.AwardWinnings();
+    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
+    EXPECT_EQ(gModesInterim.winnings[0].amount, INT32_MAX);
 }
 
 TEST_F(StrokeTest, StarChallengeTrophyByStrokesUnderParAndTheTwoPlayerRule) {
