@@ -15,7 +15,6 @@ int32_t GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
 
 namespace {
 int sRiskInstance;
-uint8_t sForceOneBall;
 }  // namespace
 
 void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
@@ -24,6 +23,12 @@ void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
 void Confidence::UpdateShotConfidenceStats(Club_t, ShotType_t, uint8_t quality, PlayerNumber_t) {
     ++interimShotStatsCalls;
     interimLastQuality = quality;
+}
+void Confidence::CommitScoreConfidenceBuffer(int32_t strokes, GM_CourseType_t course, int32_t holeIndex) {
+    ++interimCommitCalls;
+    interimLastCommit[0] = strokes;
+    interimLastCommit[1] = course;
+    interimLastCommit[2] = holeIndex;
 }
 void* RISK_GetInstancePtr() {
     return &sRiskInstance;
@@ -51,14 +56,6 @@ void SendHintToZifScreen(const char*, int32_t hint, int32_t a, float b, int32_t 
 void GM_RequestPostShotPanel() {}
 
 
-bool getForceOneBallMode() {
-    const bool on = sForceOneBall != 0;
-    sForceOneBall = 0;
-    return on;
-}
-void setForceOneBallMode(bool on) {
-    sForceOneBall = on ? 1 : 0;
-}
 uint8_t BloodGreenSome::m_ModeActive = 0;
 uint8_t BloodGreenSome::m_GreensomeMode = 0;
 uint8_t gMainMenuFourGolferOneBall = 0;

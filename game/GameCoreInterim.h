@@ -29,10 +29,14 @@ struct Confidence {
     float interimOverall;  // answered by ComputeOverallConfidence, 0-100
     int32_t interimShotStatsCalls;
     uint8_t interimLastQuality;
+    int32_t interimCommitCalls;
+    int32_t interimLastCommit[3];  // strokes, course, round-hole index of the last committed hole
 
     void ComputeHoleHistoryConfidence(GM_CourseType_t course, int32_t holeIndex);
     float ComputeOverallConfidence() const { return interimOverall; }
     void UpdateShotConfidenceStats(Club_t club, ShotType_t type, uint8_t quality, PlayerNumber_t player);
+    // A finished hole's strokes for the score history.
+    void CommitScoreConfidenceBuffer(int32_t strokes, GM_CourseType_t course, int32_t holeIndex);
 };
 // The record of the profile bound to the player number (career/UserManager.h).
 Confidence* GetUserConfidence(PlayerNumber_t player);
@@ -55,10 +59,8 @@ struct InterimHint {
 extern InterimHint gInterimLastHint;
 
 // ---- the game modes' side settings ----
-// INTERIM: the one-ball mode, the alternate-shot modes, the skills challenge and the main menu are not
-// built; their switches are plain variables.
-bool getForceOneBallMode();  // a one-shot request: reading it clears it
-void setForceOneBallMode(bool on);
+// INTERIM: the alternate-shot modes and the main menu are not built; their switches are plain
+// variables.
 struct BloodGreenSome {
     static uint8_t m_ModeActive;
     static uint8_t m_GreensomeMode;

@@ -1,32 +1,48 @@
 // The game modes: one class per rule set, each with its one static object.
 //
-// INTERIM: the game modes are not built. Each class runs on the base behaviour of GameModeBase (its
-// constructor ends in ResetVars); the skills challenge keeps the mode its setter is given. The mode issues
-// replace the classes with their rules.
+// Stroke play and its variants, Stableford, mini golf, best ball and the two career-event modes are built
+// in their own files. The other classes below are stand-ins.
 #pragma once
 
 #include <cstdint>
 
 #include "game/GameModeBase.h"
+#include "modes/GameModeBestBall.h"
+#include "modes/GameModeKorvoChallenge.h"
+#include "modes/GameModeMiniGolf.h"
 #include "modes/GameModeSkillz18.h"
+#include "modes/GameModeStableford.h"
+#include "modes/GameModeStroke.h"
 
-class GameModeStroke : public GameModeBase {};
-class GameModeMatch : public GameModeBase {};
-class GameModeAlternateShot : public GameModeBase {};
-class GameModeFourBall : public GameModeBase {};
-class GameModeBestBall : public GameModeBase {};
-class GameModePractice : public GameModeBase {};
-class GameModeStableford : public GameModeBase {};
-class GameModeBattle : public GameModeBase {};
-class GameModeElimination : public GameModeBase {};
-class GameModeSkillZoneTarget : public GameModeBase {};
-class GameModeSkillZoneTargetToTarget : public GameModeBase {};
-class GameModeSkillZoneTimed : public GameModeBase {};
-class GameModeSkillZoneCapture : public GameModeBase {};
-class GameModeSkillZoneHorse : public GameModeBase {};
-class GameModeSkins : public GameModeBase {};
-class GameModeKorvoChallenge : public GameModeBase {};
-class GameSkillsChallenge : public GameModeBase {
+// The one-shot request that the next game be played as one ball: getForceOneBallMode answers it and
+// clears it in the same call. Nothing in the game raises it.
+extern uint8_t gForceOneBall;
+bool getForceOneBallMode();
+
+// INTERIM: the modes below are not built. Each runs on the base behaviour of GameModeBase (its
+// constructor ends in ResetVars, Init does what every mode's Init does); the skills challenge keeps the
+// mode its setter is given. The mode issues replace the classes with their rules.
+class GameModeStandIn : public GameModeBase {
+public:
+    // What every mode's Init does: round hole 0 becomes the current hole (and its course, on a course
+    // whose round holes carry their own course).
+    void Init() override {
+        if (m_gameData) m_gameData->SetCurrentHole(0);
+    }
+};
+class GameModeMatch : public GameModeStandIn {};
+class GameModeAlternateShot : public GameModeStandIn {};
+class GameModeFourBall : public GameModeStandIn {};
+class GameModePractice : public GameModeStandIn {};
+class GameModeBattle : public GameModeStandIn {};
+class GameModeElimination : public GameModeStandIn {};
+class GameModeSkillZoneTarget : public GameModeStandIn {};
+class GameModeSkillZoneTargetToTarget : public GameModeStandIn {};
+class GameModeSkillZoneTimed : public GameModeStandIn {};
+class GameModeSkillZoneCapture : public GameModeStandIn {};
+class GameModeSkillZoneHorse : public GameModeStandIn {};
+class GameModeSkins : public GameModeStandIn {};
+class GameSkillsChallenge : public GameModeStandIn {
 public:
     static void SetSkillsChallengeMode(int32_t mode) { sMode = mode; }
     static int32_t GetSkillsChallengeMode() { return sMode; }
@@ -34,17 +50,13 @@ public:
 private:
     static inline int32_t sMode = 0;
 };
-class GameModeThreeHoleStroke : public GameModeBase {};
-class GameModeReplay : public GameModeBase {};
-class GameModeOnlineTour : public GameModeBase {};
-class GameModeOneBall : public GameModeBase {};
-class GameModeTrainingEvent : public GameModeBase {};
-class GameModeMiniGolf : public GameModeBase {};
-class GameModeVantuCup : public GameModeBase {};
-class GameModeTutorial : public GameModeBase {};
-class GameModeMINI_ClosestToPin : public GameModeBase {};
-class GameModeMINI_LongestDrive : public GameModeBase {};
-class GameModeMINI_PuttingChallenge : public GameModeBase {};
+class GameModeReplay : public GameModeStandIn {};
+class GameModeOneBall : public GameModeStandIn {};
+class GameModeTrainingEvent : public GameModeStandIn {};
+class GameModeTutorial : public GameModeStandIn {};
+class GameModeMINI_ClosestToPin : public GameModeStandIn {};
+class GameModeMINI_LongestDrive : public GameModeStandIn {};
+class GameModeMINI_PuttingChallenge : public GameModeStandIn {};
 
 // The 29 mode objects, in order of construction.
 extern GameModeStroke strokemode;

@@ -72,7 +72,7 @@ TEST_F(GameModeTest, Type24KeepsTheModeAndAForcedOneBallIsUsedOnce) {
     EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 24);
     EXPECT_EQ(skins.AllowReplays(), 1);
 
-    setForceOneBallMode(true);
+    gForceOneBall = 1;
     GameMgr()->CreateGameMode(0);
     EXPECT_EQ(GameMgr()->GetGameMode(), &oneball);
     EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 17);
@@ -278,8 +278,11 @@ TEST_F(GameModeTest, HighPressureMomentBlursTheCurrentView) {
 }
 
 TEST_F(GameModeTest, TurnOrderYardageAndHoleScores) {
+    // The base's own answers (the built modes override these).
+    GameModeBase base;
+    base.SetGameData(&game());
     gg.numberOfPlayers = 3;
-    mode().SetupNextGolfer();
+    base.SetupNextGolfer();
     EXPECT_EQ(game().currentGolfer, 0);
     EXPECT_EQ(gInterimGolferState[0], 1);
     EXPECT_EQ(gInterimGolferState[1], 20);
@@ -292,19 +295,19 @@ TEST_F(GameModeTest, TurnOrderYardageAndHoleScores) {
     shot.ball.position[1] = 50.0f;  // height does not count
     shot.ball.position[2] = 5.0f;
     const int32_t before = gInterimLastHint.count;
-    mode().ShowYardage(2);
+    base.ShowYardage(2);
     EXPECT_EQ(gInterimLastHint.count, before + 1);
     EXPECT_EQ(gInterimLastHint.hint, 242);
     EXPECT_FLOAT_EQ(gInterimLastHint.values[1], 5.0f);
     EXPECT_FLOAT_EQ(gInterimLastHint.values[2], 3.0f);
-    mode().m_showShotYardage = 0;
-    mode().ShowYardage(2);
+    base.m_showShotYardage = 0;
+    base.ShowYardage(2);
     EXPECT_EQ(gInterimLastHint.count, before + 1);
-    mode().m_showShotYardage = 1;
+    base.m_showShotYardage = 1;
 
     GetGamePlayer(1)->hole.gameScore = -2;
     game().currentHoleIndex = 6;
-    mode().EndHole();
+    base.EndHole();
     EXPECT_EQ(GetGamePlayer(1)->hole.scoreAfterHole[6], -2);
 }
 
@@ -347,7 +350,9 @@ TEST_F(GameModeTest, ConfidenceOfCreatedGolfers) {
     EXPECT_EQ(c0->inUse, 0);
 
     // A mode without confidence leaves the records alone.
-    mode().InitConfidence();
+    GameModeBase base;
+    base.SetGameData(&game());
+    base.InitConfidence();
     EXPECT_EQ(c0->inUse, 0);
     ResetProfile(0);
 }

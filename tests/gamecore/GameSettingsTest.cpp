@@ -55,6 +55,7 @@ TEST_F(GameSettingsTest, SetCurrentCourseLaysOutTheRound) {
 
     // Three-hole stroke keeps its custom selection.
     ASSERT_TRUE(GameMgr()->CreateGameMode(27));
+    g.currentHoleIndex = 4;  // its Init made round hole 0 current
     g.customCourse = 1;
     g.roundCourse[0] = 2;
     g.roundHole[0] = 11;

@@ -59,6 +59,7 @@ TEST_F(PlayerTest, CreatePlayerCopiesTheRosterAndFillsTheBag) {
     EXPECT_EQ(PLR_CountClubs(0), 26);
     gg.gameFlags = 0;
     GameMgr()->CreateGameMode(36);  // mini golf: a quarter of the preview time
+    mode().SelectHoleSet(2);         // its Init selected all 18 holes
     EXPECT_EQ(Create(0, 10).shot.puttPreviewTime, 9 * 500 / 4.0f);
 }
 
