@@ -8,7 +8,8 @@
 #include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
 
-GolferStateEngineRow sGolferStateEngineTable[GSTATE_COUNT] = {};  // INTERIM: the states are not built; every row is empty.
+// INTERIM: the golfer states themselves are not built; every row is empty until they are.
+GolferStateEngineRow sGolferStateEngineTable[GSTATE_COUNT] = {};
 MainStateEngineRow sMainStateEngineTable[2] = {
     {nullptr, nullptr, nullptr},
     {nullptr, GOLFERSTATE_Update, nullptr},
