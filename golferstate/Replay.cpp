@@ -94,7 +94,7 @@ void REPLAY_CaptureMoment(PlayerNumber_t player, REPLAY_MOMENT_t& m) {
     Misc_SetSeedFunc(static_cast<eRandomType>(0), static_cast<int32_t>(seed));
     m.seed = seed;
 
-    Player_MC_t image;
+    Player_MC_t image{};  // the bytes the image leaves unwritten are zero, so equal shots give equal moments
     gp->CopyToMemoryCardData(&image);
     std::memset(m.player, 0, sizeof m.player);
     std::memcpy(m.player, image.bytes, sizeof image.bytes);
