@@ -58,15 +58,14 @@ void RestorePlayer(PlayerNumber_t player) {
 void REPLAY_InitModule() {
     gReplayMgr = static_cast<REPLAY_MANAGER_t*>(Take(sizeof(REPLAY_MANAGER_t)));
     sSeasonBuffer = static_cast<UserInfoExtended*>(Take(sizeof(UserInfoExtended)));
-    if (!gReplayMgr) {
+    if (!gReplayMgr || !sSeasonBuffer) {
         Diag_Printf("replay: no memory for the replay manager; replays are not kept this round");
-        if (sSeasonBuffer) gGolfAllocator.Free(sSeasonBuffer, 0);
-        sSeasonBuffer = nullptr;
+        REPLAY_CloseModule();
         return;
     }
     new (&gReplayMgr->user) UserInfo(0);
     gReplayMgr->user.mExtended = sSeasonBuffer;
-    if (sSeasonBuffer) std::memset(static_cast<void*>(sSeasonBuffer), 0, sizeof *sSeasonBuffer);
+    std::memset(static_cast<void*>(sSeasonBuffer), 0, sizeof *sSeasonBuffer);
     std::memset(gReplayMgr->records, 0, sizeof gReplayMgr->records);
     std::memset(gReplayMgr->counters, 0, sizeof gReplayMgr->counters);
     gReplayMgr->pending = 0;
@@ -141,14 +140,20 @@ void REPLAY_CaptureMoment(PlayerNumber_t player, REPLAY_MOMENT_t& m) {
     m.valid = 1;
 }
 
+namespace {
+bool HaveManager(const char* op) {
+    if (gReplayMgr) return true;
+    Diag_Printf("replay %s: there is no replay manager this round; nothing done", op);
+    return false;
+}
+}  // namespace
+
 void REPLAY_Save(PlayerNumber_t player) {
-    if (gg.replaying) return;
+    if (gg.replaying || !HaveManager("save")) return;
     REPLAY_CaptureMoment(player, currentReplayMoment);
-    if (gReplayMgr) {
-        gReplayMgr->user.CopyUserInfo(User(player), 0);
-        std::memcpy(gReplayMgr->records, gg.records, sizeof gReplayMgr->records);
-        SaveCounters(gReplayMgr->counters);
-    }
+    gReplayMgr->user.CopyUserInfo(User(player), 0);
+    std::memcpy(gReplayMgr->records, gg.records, sizeof gReplayMgr->records);
+    SaveCounters(gReplayMgr->counters);
     gg.replaying = 0;
 }
 
@@ -159,7 +164,7 @@ void REPLAY_SaveSpin(PlayerNumber_t, float a, float b) {
 }
 
 void REPLAY_Play(PlayerNumber_t player) {
-    if (!currentReplayMoment.valid || !gReplayMgr) return;
+    if (!currentReplayMoment.valid || !HaveManager("play")) return;
     if (CutawayMgr* cut = CutawayMgr::GetSingletonPtr()) cut->CancelBallFlight(0, player);
     Misc_SetSeedFunc(static_cast<eRandomType>(0), static_cast<int32_t>(static_cast<uint32_t>(currentReplayMoment.seed)));
     GamePlayer* gp = GetGamePlayer(player);
@@ -184,7 +189,7 @@ void REPLAY_Stop() {
 }
 
 void REPLAY_Restore(PlayerNumber_t player) {
-    if (!currentReplayMoment.valid || !gReplayMgr) return;
+    if (!currentReplayMoment.valid || !HaveManager("restore")) return;
     RestorePlayer(player);
     if (UserInfo* user = User(player)) user->CopyUserInfo(gReplayMgr->user, 0);
     std::memcpy(gg.records, gReplayMgr->records, sizeof gg.records);

@@ -108,6 +108,7 @@ TEST_F(FlickSwingTest, ControllerErrorIsZeroAtDifficultyZeroAndMirroredLeftHande
 
 TEST_F(FlickSwingTest, AScriptedSwingGivesTheSameBallTwice) {
     GLOBALS_SetSwingStyleOfPlayer(1, 0);
+    REPLAY_InitModule();
     std::vector<uint8_t> balls[2];
     float powers[2] = {};
     for (int run = 0; run < 2; ++run) {
@@ -134,6 +135,7 @@ TEST_F(FlickSwingTest, AScriptedSwingGivesTheSameBallTwice) {
     EXPECT_EQ(powers[0], powers[1]);
     EXPECT_EQ(balls[0], balls[1]);
     EXPECT_EQ(currentReplayMoment.valid, 1);
+    REPLAY_CloseModule();
 }
 
 TEST_F(FlickSwingTest, ImpactStraightensShortPuttsAndWrapsTheLaunchAngle) {

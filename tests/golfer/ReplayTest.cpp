@@ -181,13 +181,17 @@ TEST_F(ReplayTest, WatchingAReplayLeavesRecordsUserAndCountersAsTheyWere) {
 TEST_F(ReplayTest, WithoutAManagerSavePlayAndRestoreWriteNothingThroughIt) {
     REPLAY_CloseModule();
     ASSERT_EQ(gReplayMgr, nullptr);
+    currentReplayMoment.valid = 1;
+    currentReplayMoment.seed = 5u;
+    diag_.clear();
     REPLAY_Save(0);
-    EXPECT_EQ(currentReplayMoment.valid, 1);
+    EXPECT_EQ(static_cast<uint32_t>(currentReplayMoment.seed), 5u);  // nothing captured
     Shot().ball.position[0] = 50.0f;
     REPLAY_Play(0);
     REPLAY_Restore(0);
     EXPECT_EQ(gg.replaying, 0);
     EXPECT_EQ(Shot().ball.position[0], 50.0f);
+    EXPECT_EQ(diag_.lines().size(), 3u);
     REPLAY_InitModule();
 }
 

@@ -110,6 +110,31 @@ TEST_F(SwingModelTest, AnalogFaceFromTheStickAtTheTop) {
     EXPECT_FLOAT_EQ(Sw().strokeAngle, 0.7f);
 }
 
+TEST_F(SwingModelTest, AnalogMishitFollowsThePathBackAndThrough) {
+    Sw().restX = 128, Sw().restY = 128;
+    // Straight back and straight through: only the jitter of the two x values is left.
+    Shot().shotType = 0;
+    Sw().topStickX = 128, Sw().topStickY = 255;
+    Sw().throughStick[0] = 128, Sw().throughStick[1] = 0;
+    for (int i = 0; i < 20; ++i) {
+        SW_vCalculateMishitAngle_Analog(0);
+        EXPECT_LT(std::fabs(Sw().mishitAngle), 0.01f);
+    }
+    // Back on the left, through on the right: a large angle of that sign, at most 1.5.
+    Shot().shotType = 1;
+    Sw().topStickX = 40;
+    Sw().throughStick[0] = 250, Sw().throughStick[1] = 90;
+    for (int i = 0; i < 20; ++i) {
+        SW_vCalculateMishitAngle_Analog(0);
+        EXPECT_GT(Sw().mishitAngle, 0.3f);
+        EXPECT_LE(Sw().mishitAngle, 1.5f);
+    }
+    Sw().topStickX = 216;
+    Sw().throughStick[0] = 6;
+    SW_vCalculateMishitAngle_Analog(0);
+    EXPECT_LT(Sw().mishitAngle, -0.3f);
+}
+
 TEST_F(SwingModelTest, MishitRangeByShotTypeAndStyle) {
     struct Case {
         SWING_STYLE_e style;
