@@ -9,9 +9,9 @@ float physicsWindSpeed = 0.0f;
 float gCurGreenSpeed = 0.0f, gCurFairwaySpeed = 0.0f, gCurRoughLength = 0.0f, gCurSandSpeed = 0.0f;
 float gCurGreenBounceOffset = 0.0f, gCurFairwayBounceOffset = 0.0f;
 
-void Physics_ShotImpact(PhysicsBall_t* ball, Club_t club, Putter_t putter, ShotType_t type, float ballInStance,
-                        float power, float aimAngle, float* face, float* stroke, PhysicsMishitType mishit,
-                        unsigned char flag) {
+void Physics_ShotImpact(PhysicsBall_t* ball, Club_t club, Putter_t putter, ShotType_t type,
+                        float ballInStance, float power, float aimAngle, float* face, float* stroke,
+                        PhysicsMishitType mishit, unsigned char flag) {
     PhysicsInterimImpact& r = gPhysicsInterimImpact;
     ++r.calls;
     r.club = club;

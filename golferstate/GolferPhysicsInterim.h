@@ -12,9 +12,9 @@ using PhysicsMishitType = int32_t;
 
 // INTERIM: the ball launch is not built here: the call's arguments are kept (tests read them) and the
 // ball starts flying with a velocity made from power, aim and face so that equal inputs give equal bytes.
-void Physics_ShotImpact(PhysicsBall_t* ball, Club_t club, Putter_t putter, ShotType_t type, float ballInStance,
-                        float power, float aimAngle, float* face, float* stroke, PhysicsMishitType mishit,
-                        unsigned char flag);
+void Physics_ShotImpact(PhysicsBall_t* ball, Club_t club, Putter_t putter, ShotType_t type,
+                        float ballInStance, float power, float aimAngle, float* face, float* stroke,
+                        PhysicsMishitType mishit, unsigned char flag);
 // INTERIM: the distance tables are not built here; the power of a chip is 1.
 float Physics_EstimateShotPower(const PhysicsBall_t* ball, float distance, ShotType_t type, Club_t club);
 // INTERIM: the taunt manager's counter-spin answers (TauntManager::IsCounterSpinnaEnabled and

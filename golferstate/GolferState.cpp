@@ -61,17 +61,21 @@ void STATEMAIN_Set(signed char state) {
         Diag_Printf("main state %d is not -1, 0 or 1; the call is ignored", state);
         return;
     }
-    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].exit) sMainStateEngineTable[StateMachine].exit();
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].exit)
+        sMainStateEngineTable[StateMachine].exit();
     StateMachine = state;
-    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].init) sMainStateEngineTable[StateMachine].init();
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].init)
+        sMainStateEngineTable[StateMachine].init();
 }
 
 void STATEMAIN_Update() {
-    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].update) sMainStateEngineTable[StateMachine].update();
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].update)
+        sMainStateEngineTable[StateMachine].update();
 }
 
 void STATEMAIN_CloseONCE() {
-    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].exit) sMainStateEngineTable[StateMachine].exit();
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].exit)
+        sMainStateEngineTable[StateMachine].exit();
     StateMachine = -1;
 }
 
@@ -145,7 +149,8 @@ void GOLFERSTATE_Update() {
         const GolferStateStack& st = GolferStateMachine[p];
         if (st.top < 0) continue;
         const GolferState s = st.slots[st.top];
-        if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].update) sGolferStateEngineTable[s].update(p);
+        if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].update)
+            sGolferStateEngineTable[s].update(p);
     }
 }
 

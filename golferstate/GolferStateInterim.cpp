@@ -60,14 +60,16 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t, float x, float y) {
     gGolferInterim.secondStickTarget[1] = y;
 }
 namespace {
-int32_t recordsQued, trophyQued, unlockQued, golferQued, golferWTQued, movieQued, trackingKorvoQued, scenariosQued,
-    allTimeVkaRecordsQued, statsLeadersQued, realTimeEventsQued, trackingLegendsQued, caddieTipQued, miniGameQued;
+int32_t recordsQued, trophyQued, unlockQued, golferQued, golferWTQued, movieQued, trackingKorvoQued,
+    scenariosQued, allTimeVkaRecordsQued, statsLeadersQued, realTimeEventsQued, trackingLegendsQued,
+    caddieTipQued, miniGameQued;
 }  // namespace
 int32_t* const gReplayMessageCounters[20] = {
-    &recordsQued,        &bonusShotQued,         &bonusHoleQued,    &bonusGameQued,       &trophyQued,
-    &unlockQued,         &golferQued,            &golferWTQued,     &movieQued,           &trackingKorvoQued,
-    &scenariosQued,      &allTimeVkaRecordsQued, &statsLeadersQued, &realTimeEventsQued,  &trackingLegendsQued,
-    &caddieTipQued,      &specialsQued,          &specialsCustomQued, &miniGameQued,      &miniGamePromptQued,
+    &recordsQued,      &bonusShotQued,      &bonusHoleQued,       &bonusGameQued,
+    &trophyQued,       &unlockQued,         &golferQued,          &golferWTQued,
+    &movieQued,        &trackingKorvoQued,  &scenariosQued,       &allTimeVkaRecordsQued,
+    &statsLeadersQued, &realTimeEventsQued, &trackingLegendsQued, &caddieTipQued,
+    &specialsQued,     &specialsCustomQued, &miniGameQued,        &miniGamePromptQued,
 };
 
 void SW_InterimClearSwingAward(PlayerNumber_t) {}

@@ -12,15 +12,15 @@ struct CoreShotInfo_t;
 
 // INTERIM: the answers of the stand-ins below; tests set them.
 struct GolferInterimState {
-    uint8_t pauseMenuOpen = 0;          // GUI_IsPauseMenuOpen
-    int32_t mulligan = -1;              // the last GM_vSetMulligan
-    float backswingAmount[4] = {};      // each golfer's backswing amount (its swing clip's progress)
-    uint8_t customSwingEditor = 0;      // the custom-swing editor is running
-    uint8_t pointDownIcon[4] = {};      // the HUD's point-the-remote-down icon shown
-    int32_t puttForce = 0;              // the HUD's putt-force read-out
-    uint8_t stickOption[4] = {};        // the stick-switch screen's option
-    uint8_t targetInPenaltyZone = 0;    // the second-stick HUD's answer
-    float secondStickTarget[2] = {};    // the second-stick HUD's target
+    uint8_t pauseMenuOpen = 0;        // GUI_IsPauseMenuOpen
+    int32_t mulligan = -1;            // the last GM_vSetMulligan
+    float backswingAmount[4] = {};    // each golfer's backswing amount (its swing clip's progress)
+    uint8_t customSwingEditor = 0;    // the custom-swing editor is running
+    uint8_t pointDownIcon[4] = {};    // the HUD's point-the-remote-down icon shown
+    int32_t puttForce = 0;            // the HUD's putt-force read-out
+    uint8_t stickOption[4] = {};      // the stick-switch screen's option
+    uint8_t targetInPenaltyZone = 0;  // the second-stick HUD's answer
+    float secondStickTarget[2] = {};  // the second-stick HUD's target
     int32_t boostRingResets = 0;
     int32_t fidgetRequests = 0;
     float clipRate[4] = {};
@@ -28,10 +28,10 @@ struct GolferInterimState {
     int32_t practiceDelay[4] = {};
     uint8_t swingInitialised[4] = {};
     float weatherIntensity = 0.0f;
-    float expertMishitFactor = 2.0f;    // the expert manager's mishit factor
-    float expertBoostStep = 0.08f;      // and its per-boost-level step
-    float strengthMultiplier = 1.0f;    // EXPERT_StrengthMultiplier
-    float referencePuttStrength = 0.0f; // the computer golfer's reference putt
+    float expertMishitFactor = 2.0f;     // the expert manager's mishit factor
+    float expertBoostStep = 0.08f;       // and its per-boost-level step
+    float strengthMultiplier = 1.0f;     // EXPERT_StrengthMultiplier
+    float referencePuttStrength = 0.0f;  // the computer golfer's reference putt
     float referencePuttDistance = 0.0f;
 };
 extern GolferInterimState gGolferInterim;

@@ -109,7 +109,8 @@ void REPLAY_CaptureMoment(PlayerNumber_t player, REPLAY_MOMENT_t& m) {
     m.course = data->GetCurrentCourse();
     m.hole = static_cast<int16_t>(data->GetCurrentHole());
     if (!SW_IsReplayGameMode()) m.mode = GameMgr()->DEPRECATED_GetGameModeID();
-    m.specialCourse = (gg.specialCourse[0] || gg.specialCourse[1] || GLOBALS_GetOptionFlag(OPTION_CUSTOM_COURSE)) ? 1 : 0;
+    m.specialCourse =
+        (gg.specialCourse[0] || gg.specialCourse[1] || GLOBALS_GetOptionFlag(OPTION_CUSTOM_COURSE)) ? 1 : 0;
     m.proofing = static_cast<uint8_t>(data->GetKorvoProofingLevel());
     const int32_t holeIndex = data->GetCurrentHoleIndex();
     m.strokes = static_cast<int16_t>(holeIndex >= 0 && holeIndex < 18 ? gp->hole.strokes[holeIndex] : 0);
@@ -166,7 +167,8 @@ void REPLAY_SaveSpin(PlayerNumber_t, float a, float b) {
 void REPLAY_Play(PlayerNumber_t player) {
     if (!currentReplayMoment.valid || !HaveManager("play")) return;
     if (CutawayMgr* cut = CutawayMgr::GetSingletonPtr()) cut->CancelBallFlight(0, player);
-    Misc_SetSeedFunc(static_cast<eRandomType>(0), static_cast<int32_t>(static_cast<uint32_t>(currentReplayMoment.seed)));
+    Misc_SetSeedFunc(static_cast<eRandomType>(0),
+                     static_cast<int32_t>(static_cast<uint32_t>(currentReplayMoment.seed)));
     GamePlayer* gp = GetGamePlayer(player);
     float preShot[4];
     gp->GetPreShotBallPosition(preShot);
@@ -238,7 +240,8 @@ bool REPLAY_CheckMoment(const REPLAY_MOMENT_t& m) {
             ok = false;
         }
     for (int i = 0; i < kReplayTauntFrames; ++i)
-        if (!std::isfinite(static_cast<float>(m.tauntA[i])) || !std::isfinite(static_cast<float>(m.tauntB[i]))) {
+        if (!std::isfinite(static_cast<float>(m.tauntA[i])) ||
+            !std::isfinite(static_cast<float>(m.tauntB[i]))) {
             Diag_Printf("replay moment: taunt %d is not a finite number; the moment is refused", i);
             ok = false;
             break;
@@ -301,7 +304,8 @@ bool REPLAY_PlayTauntWind(float* a, float* b) {
     *a = *b = 0.0f;
     const REPLAY_MOMENT_t& m = currentReplayMoment;
     if (!m.valid) return true;
-    const uint32_t frame = static_cast<uint32_t>(GM_FrameCounter()) - static_cast<uint32_t>(m.replayStartFrame);
+    const uint32_t frame =
+        static_cast<uint32_t>(GM_FrameCounter()) - static_cast<uint32_t>(m.replayStartFrame);
     if (frame < static_cast<uint32_t>(kReplayTauntFrames)) {
         *a = m.tauntA[frame];
         *b = m.tauntB[frame];

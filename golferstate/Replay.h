@@ -19,39 +19,39 @@ constexpr int32_t kReplayTauntFrames = 500;
 constexpr uint32_t kReplayPlayerImageSize = 4352;
 
 struct REPLAY_MOMENT_t {
-    be32 seed;                                 // 0
-    uint8_t unwritten4[4];                     // 4
-    uint8_t player[kReplayPlayerImageSize];    // 8: the player record image (4,344 bytes, then zero)
-    bes32 course;                              // 4360
-    bes16 hole;                                // 4364
-    uint8_t tee;                               // 4366
-    uint8_t flag;                              // 4367
-    bef32 spin1, spin2;                        // 4368
-    uint8_t valid;                             // 4376
+    be32 seed;                               // 0
+    uint8_t unwritten4[4];                   // 4
+    uint8_t player[kReplayPlayerImageSize];  // 8: the player record image (4,344 bytes, then zero)
+    bes32 course;                            // 4360
+    bes16 hole;                              // 4364
+    uint8_t tee;                             // 4366
+    uint8_t flag;                            // 4367
+    bef32 spin1, spin2;                      // 4368
+    uint8_t valid;                           // 4376
     uint8_t unwritten4377;
-    bes16 courseSetting;                       // 4378
-    bes16 weather;                             // 4380, intensity x 100
-    bes16 windDirection;                       // 4382
+    bes16 courseSetting;                                                  // 4378
+    bes16 weather;                                                        // 4380, intensity x 100
+    bes16 windDirection;                                                  // 4382
     bef32 greenSpeed, fairwaySpeed, roughLength, treeDensity, sandSpeed;  // 4384
-    bes16 strokes;                             // 4404
+    bes16 strokes;                                                        // 4404
     uint8_t unwritten4406[2];
     bef32 greenBounceOffset, fairwayBounceOffset;  // 4408
-    uint8_t specialCourse;                     // 4416
-    uint8_t proofing;                          // 4417
+    uint8_t specialCourse;                         // 4416
+    uint8_t proofing;                              // 4417
     uint8_t unwritten4418[31];
-    uint8_t expert;                            // 4449
-    int8_t timeOfDay[2];                       // 4450: hour, minute
-    uint8_t season;                            // 4452
+    uint8_t expert;       // 4449
+    int8_t timeOfDay[2];  // 4450: hour, minute
+    uint8_t season;       // 4452
     uint8_t unwritten4453[3];
-    bef32 windSpeed;                           // 4456
-    bef32 greenHardness;                       // 4460
-    bes32 mode;                                // 4464
-    bef32 ringScale;                           // 4468
-    be32 ballFlags;                            // 4472
-    be32 captureFrame;                         // 4476
-    be32 replayStartFrame;                     // 4480
-    bef32 tauntA[kReplayTauntFrames];          // 4484
-    bef32 tauntB[kReplayTauntFrames];          // 6484
+    bef32 windSpeed;                   // 4456
+    bef32 greenHardness;               // 4460
+    bes32 mode;                        // 4464
+    bef32 ringScale;                   // 4468
+    be32 ballFlags;                    // 4472
+    be32 captureFrame;                 // 4476
+    be32 replayStartFrame;             // 4480
+    bef32 tauntA[kReplayTauntFrames];  // 4484
+    bef32 tauntB[kReplayTauntFrames];  // 6484
     uint8_t unwritten8484[4];
 };
 static_assert(sizeof(REPLAY_MOMENT_t) == 8488);

@@ -23,10 +23,12 @@ FlickSwingController::FlickSwingController() {
 }
 
 const float WII_gMisHitReduction[6][4] = {
-    {0, 0, 0, 0}, {0, 0.3f, 0.8f, 0.3f}, {0, 4, 8, 4}, {0, 3, 4.5f, 3}, {0, 0.3f, 0.8f, 0.3f}, {0, 3, 4.5f, 3},
+    {0, 0, 0, 0},    {0, 0.3f, 0.8f, 0.3f}, {0, 4, 8, 4},
+    {0, 3, 4.5f, 3}, {0, 0.3f, 0.8f, 0.3f}, {0, 3, 4.5f, 3},
 };
 const float WII_gMisHitReduction_StandingSwing[6][4] = {
-    {0, 0, 0, 0}, {0, 0.11f, 0.15f, 0.3f}, {0, 2, 4, 4}, {0, 1, 2, 3}, {0, 0.11f, 0.15f, 0.3f}, {0, 1.1f, 1.5f, 3},
+    {0, 0, 0, 0}, {0, 0.11f, 0.15f, 0.3f}, {0, 2, 4, 4},
+    {0, 1, 2, 3}, {0, 0.11f, 0.15f, 0.3f}, {0, 1.1f, 1.5f, 3},
 };
 
 namespace {
@@ -77,23 +79,23 @@ void FlickSwingController::SwitchToState(State s) {
     state = s;
     threshold = peakMagnitude;
     switch (s) {
-    case Rest:
-        sideValue = progress = backswingAmount = 0.0f;
-        restMagnitude = peakMagnitude = puttBase = 0.0f;
-        puttMaximum = 0.0f;
-        break;
-    case Backswing:
-        counterC = 0;
-        peakMagnitude = 0.0f;
-        break;
-    case Forward:
-        pathFrames = 0;
-        counterA = counterC = 0;
-        holdFrames = 0;
-        break;
-    case Done:
-        counterA = counterB = counterC = 0;
-        break;
+        case Rest:
+            sideValue = progress = backswingAmount = 0.0f;
+            restMagnitude = peakMagnitude = puttBase = 0.0f;
+            puttMaximum = 0.0f;
+            break;
+        case Backswing:
+            counterC = 0;
+            peakMagnitude = 0.0f;
+            break;
+        case Forward:
+            pathFrames = 0;
+            counterA = counterC = 0;
+            holdFrames = 0;
+            break;
+        case Done:
+            counterA = counterB = counterC = 0;
+            break;
     }
 }
 
@@ -112,7 +114,8 @@ void FlickSwingController::CaptureStartDirection(const float* v) {
     for (int i = 0; i < 3; ++i) startDirection[i] = len > 0.0f ? v[i] / len : 0.0f;
 }
 
-bool FlickSwingController::Update(PlayerNumber_t player, long chan, float amount, unsigned char swingUnderWay) {
+bool FlickSwingController::Update(PlayerNumber_t player, long chan, float amount,
+                                  unsigned char swingUnderWay) {
     int32_t count = 0;
     const KPADStatus* status = Input_GetKPADStatus(static_cast<int32_t>(chan), &count);
     if (!status || count <= 0) return false;
@@ -166,43 +169,43 @@ void FlickSwingController::DoneStep(float secondsInState) {
 
 void FlickSwingController::UpdateStateChangesLazyFull(float secondsInState) {
     switch (state) {
-    case Rest:
-        if (magnitude > 1.05f) {
-            progress = 0.0f;
-            peakMagnitude = restMagnitude = magnitude;
-            const float v[3] = {x, y, z};
-            CaptureStartDirection(v);
-            SwitchToState(Backswing);
-            LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
-            restMagnitude = 0.993f;
-        }
-        break;
-    case Backswing:
-        if (magnitude > 1.05f) {
-            peakMagnitude = std::max(peakMagnitude, magnitude);
-            counterA = 0;
-            progress = std::clamp(progress + RiseTerm() * 0.25f, 0.0f, 1.0f);
-        }
-        if (magnitude < peakMagnitude) {
-            ++counterA;
-            if (backswingAmount > 0.15f) {
-                SwitchToState(Forward);
-                threshold = 2.2f;
+        case Rest:
+            if (magnitude > 1.05f) {
+                progress = 0.0f;
+                peakMagnitude = restMagnitude = magnitude;
+                const float v[3] = {x, y, z};
+                CaptureStartDirection(v);
+                SwitchToState(Backswing);
+                LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+                restMagnitude = 0.993f;
             }
-        }
-        break;
-    case Forward:
-        if (magnitude <= threshold) {
-            ++counterA;
-            progress = std::clamp(progress + RiseTerm() * 0.25f, 0.0f, 1.0f);
-        } else if (counterA > 3) {
-            SwitchToState(Done);
-            LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
-        }
-        break;
-    case Done:
-        DoneStep(secondsInState);
-        break;
+            break;
+        case Backswing:
+            if (magnitude > 1.05f) {
+                peakMagnitude = std::max(peakMagnitude, magnitude);
+                counterA = 0;
+                progress = std::clamp(progress + RiseTerm() * 0.25f, 0.0f, 1.0f);
+            }
+            if (magnitude < peakMagnitude) {
+                ++counterA;
+                if (backswingAmount > 0.15f) {
+                    SwitchToState(Forward);
+                    threshold = 2.2f;
+                }
+            }
+            break;
+        case Forward:
+            if (magnitude <= threshold) {
+                ++counterA;
+                progress = std::clamp(progress + RiseTerm() * 0.25f, 0.0f, 1.0f);
+            } else if (counterA > 3) {
+                SwitchToState(Done);
+                LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+            }
+            break;
+        case Done:
+            DoneStep(secondsInState);
+            break;
     }
 }
 
@@ -216,178 +219,182 @@ void FlickSwingController::UpdateStateChangesFull(float secondsInState) {
     const bool right = rightHanded != 0;
 
     switch (state) {
-    case Rest: {
-        progress = 0.0f;
-        const float v[3] = {x, y, z};
-        CaptureStartDirection(v);
-        SwitchToState(Backswing);
-        LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
-        restMagnitude = 0.993f;
-        holdFlag = noCarry = directionRecaptured = 0;
-        directionDecided = 1;
-        rightHanded = GLOBALS_GetSwingStyleOfPlayer(player_) == 1;
-        xMax = xMin = x;
-        yMax = yMin = y;
-        startX = previousX = x;
-        startY = previousY = y;
-        startZ = previousZ = z;
-        pathClass = 0;
-        sidewaysMeasure = 0.0f;
-        moving = 0;
-        threshold = chip ? 1.35f : 1.9f;
-        break;
-    }
-    case Backswing: {
-        if (!directionRecaptured && progress > 0.15f) {
+        case Rest: {
+            progress = 0.0f;
             const float v[3] = {x, y, z};
             CaptureStartDirection(v);
-            directionRecaptured = 1;
+            SwitchToState(Backswing);
+            LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+            restMagnitude = 0.993f;
+            holdFlag = noCarry = directionRecaptured = 0;
+            directionDecided = 1;
+            rightHanded = GLOBALS_GetSwingStyleOfPlayer(player_) == 1;
+            xMax = xMin = x;
+            yMax = yMin = y;
+            startX = previousX = x;
+            startY = previousY = y;
+            startZ = previousZ = z;
+            pathClass = 0;
+            sidewaysMeasure = 0.0f;
+            moving = 0;
+            threshold = chip ? 1.35f : 1.9f;
+            break;
         }
-        const float previousSideways = sidewaysMeasure;
-        sidewaysMeasure = std::fabs(y) + std::fabs(x) - std::fabs(startX) - std::fabs(startY);
-        const bool stillNearStart = !moving && xMax < stillLimit && yMax - std::fabs(startY) < stillLimit &&
-                                    std::fabs(xMin) < stillLimit && std::fabs(yMin) - std::fabs(startY) < stillLimit;
-        bool pastBottom = false;
-        if (chip && sidewaysMeasure > previousSideways && stillNearStart) {
-            progress = sidewaysMeasure / 4.2f;
-        } else if (sidewaysMeasure < 2.0f && stillNearStart) {
-            if (sidewaysMeasure / 4.5f > progress)
-                progress = sidewaysMeasure / 4.5f;
-            else if (progress > 0.1f)
-                moving = 1;
-        } else {
-            moving = 1;
-            if (z <= startZ - (2.0f * progress - 0.2f)) {
-                pastBottom = true;
-            } else {
-                peakMagnitude = std::max(peakMagnitude, magnitude);
-                counterA = 0;
-                float e = std::max(0.0f, (0.3f - progress) * std::fabs(x) / 0.3f) + z - (startZ - (2.0f * progress - 0.2f));
-                const float depthTerm = e < 0.0f ? 0.0f : e * (chip ? 0.28f : 0.19f) * frames;
-                progress += (depthTerm + RiseTerm()) * 0.5f * 0.085f;
-            }
-        }
-        progress = std::clamp(progress, 0.0f, 1.0f);
-        savedProgress = progress;
-
-        depth = (startZ - z) / (startZ - zMin);
-        bool ready = true;
-        if (backswingAmount <= readyAmount) ready = depth > 0.1f && sidewaysMeasure + std::fabs(z) < 1.6f;
-
-        xMax = std::max(xMax, x);
-        xMin = std::min(xMin, x);
-        yMax = std::max(yMax, y);
-        yMin = std::min(yMin, y);
-        const bool swungThrough = progress > 0.1f && magnitude < peakMagnitude &&
-                                  (right ? (x < -0.2f && xMax > 0.3f) : (x > 0.2f && xMin < -0.3f));
-
-        if (z < 1.9f) {
-            bool go = swungThrough;
-            if (!go && (magnitudeChange < -(peakMagnitude - 1.0f) / 20.0f || magnitude < 1.12f)) {
-                if (depth >= progress && ready) {
-                    ++counterA;
-                    go = true;
-                } else if (backswingAmount > triggerAmount && z < threshold) {
-                    go = true;
-                } else if (pastBottom && backswingAmount > readyAmount) {
-                    go = true;
-                } else if (magnitude < restMagnitude && std::fabs(x) > 0.3f && (depth > 0.1f || progress > 0.1f)) {
-                    go = true;
-                }
-            }
-            if (go) {
-                const bool carry = backswingAmount > triggerAmount || magnitude < restMagnitude || pastBottom || swungThrough;
-                SwitchToState(Forward);
-                if (carry) {
-                    progressOffset = savedProgress - depth;
-                } else {
-                    noCarry = 1;
-                    progressOffset = 0.0f;
-                }
-                threshold = chip ? 1.35f : 1.9f;
-            }
-        }
-        previousX = x;
-        previousY = y;
-        previousZ = z;
-        break;
-    }
-    case Forward: {
-        if (z <= threshold) {
-            if (savedProgress >= 1.0f) savedProgress = 0.99f;
-            depth = (1.0f - z) / (1.0f - zMin);
-            if (savedProgress < depth || noCarry || depth > 0.83f) {
-                noCarry = 1;
-                if (depth > 0.83f)
-                    progressOffset = 0.0f;
-                else if (pathClass != 3)
-                    progressOffset = std::max(progressOffset - 0.02f, 0.0f);
-            }
-            xMax = std::max(xMax, x);
-            xMin = std::min(xMin, x);
-            yMax = std::max(yMax, y);
-            yMin = std::min(yMin, y);
+        case Backswing: {
             if (!directionRecaptured && progress > 0.15f) {
                 const float v[3] = {x, y, z};
                 CaptureStartDirection(v);
                 directionRecaptured = 1;
             }
-            const bool farSide = right ? x < 0.0f : x > 0.0f;
-            switch (pathClass) {
-            case 0:
-                if (farSide) {
-                    const float span = (yMax - yMin) + xMax - xMin;
-                    pathClass = (span > 1.4f && span < 2.2f) ? 3 : (span > 2.2f ? 2 : 1);
-                    pathFrames = 0;
+            const float previousSideways = sidewaysMeasure;
+            sidewaysMeasure = std::fabs(y) + std::fabs(x) - std::fabs(startX) - std::fabs(startY);
+            const bool stillNearStart =
+                !moving && xMax < stillLimit && yMax - std::fabs(startY) < stillLimit &&
+                std::fabs(xMin) < stillLimit && std::fabs(yMin) - std::fabs(startY) < stillLimit;
+            bool pastBottom = false;
+            if (chip && sidewaysMeasure > previousSideways && stillNearStart) {
+                progress = sidewaysMeasure / 4.2f;
+            } else if (sidewaysMeasure < 2.0f && stillNearStart) {
+                if (sidewaysMeasure / 4.5f > progress)
+                    progress = sidewaysMeasure / 4.5f;
+                else if (progress > 0.1f)
+                    moving = 1;
+            } else {
+                moving = 1;
+                if (z <= startZ - (2.0f * progress - 0.2f)) {
+                    pastBottom = true;
                 } else {
-                    ++pathFrames;
+                    peakMagnitude = std::max(peakMagnitude, magnitude);
+                    counterA = 0;
+                    float e = std::max(0.0f, (0.3f - progress) * std::fabs(x) / 0.3f) + z -
+                              (startZ - (2.0f * progress - 0.2f));
+                    const float depthTerm = e < 0.0f ? 0.0f : e * (chip ? 0.28f : 0.19f) * frames;
+                    progress += (depthTerm + RiseTerm()) * 0.5f * 0.085f;
                 }
-                break;
-            case 1:
-            case 3:
-                if (pathClass == 1 && pathFrames > 14 && x < 1.05f) {
-                    pathClass = 2;
-                    progress = 1.0f;
-                } else if (++pathFrames == 5) {
-                    pathClass = x > -0.6f ? 2 : 1;
+            }
+            progress = std::clamp(progress, 0.0f, 1.0f);
+            savedProgress = progress;
+
+            depth = (startZ - z) / (startZ - zMin);
+            bool ready = true;
+            if (backswingAmount <= readyAmount) ready = depth > 0.1f && sidewaysMeasure + std::fabs(z) < 1.6f;
+
+            xMax = std::max(xMax, x);
+            xMin = std::min(xMin, x);
+            yMax = std::max(yMax, y);
+            yMin = std::min(yMin, y);
+            const bool swungThrough = progress > 0.1f && magnitude < peakMagnitude &&
+                                      (right ? (x < -0.2f && xMax > 0.3f) : (x > 0.2f && xMin < -0.3f));
+
+            if (z < 1.9f) {
+                bool go = swungThrough;
+                if (!go && (magnitudeChange < -(peakMagnitude - 1.0f) / 20.0f || magnitude < 1.12f)) {
+                    if (depth >= progress && ready) {
+                        ++counterA;
+                        go = true;
+                    } else if (backswingAmount > triggerAmount && z < threshold) {
+                        go = true;
+                    } else if (pastBottom && backswingAmount > readyAmount) {
+                        go = true;
+                    } else if (magnitude < restMagnitude && std::fabs(x) > 0.3f &&
+                               (depth > 0.1f || progress > 0.1f)) {
+                        go = true;
+                    }
                 }
-                break;
-            case 2:
-                if (!farSide)
-                    pathClass = 0;
-                else
-                    ++pathFrames;
-                break;
+                if (go) {
+                    const bool carry = backswingAmount > triggerAmount || magnitude < restMagnitude ||
+                                       pastBottom || swungThrough;
+                    SwitchToState(Forward);
+                    if (carry) {
+                        progressOffset = savedProgress - depth;
+                    } else {
+                        noCarry = 1;
+                        progressOffset = 0.0f;
+                    }
+                    threshold = chip ? 1.35f : 1.9f;
+                }
             }
-            float candidate = progressOffset + depth;
-            if (chip && candidate < progress && magnitude > 1.25f) {
-                progressOffset += 1.5f * (progress - candidate);
-                candidate = progressOffset + depth;
-            }
-            if (holdFlag && holdFrames < 6) {
-                progress = std::max(progress, candidate);
-            } else {
-                progress = candidate;
-                holdFlag = 0;
-            }
-            if (depth + progressOffset > 0.8f || (pathClass == 2 && !chip)) {
-                holdFlag = 1;
-                holdFrames = 0;
-            } else {
-                ++holdFrames;
-            }
-        } else if (counterA > 3) {
-            SwitchToState(Done);
-            LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+            previousX = x;
+            previousY = y;
+            previousZ = z;
             break;
         }
-        ++counterA;
-        progress = std::clamp(progress, 0.0f, 1.0f);
-        break;
-    }
-    case Done:
-        DoneStep(secondsInState);
-        break;
+        case Forward: {
+            if (z <= threshold) {
+                if (savedProgress >= 1.0f) savedProgress = 0.99f;
+                depth = (1.0f - z) / (1.0f - zMin);
+                if (savedProgress < depth || noCarry || depth > 0.83f) {
+                    noCarry = 1;
+                    if (depth > 0.83f)
+                        progressOffset = 0.0f;
+                    else if (pathClass != 3)
+                        progressOffset = std::max(progressOffset - 0.02f, 0.0f);
+                }
+                xMax = std::max(xMax, x);
+                xMin = std::min(xMin, x);
+                yMax = std::max(yMax, y);
+                yMin = std::min(yMin, y);
+                if (!directionRecaptured && progress > 0.15f) {
+                    const float v[3] = {x, y, z};
+                    CaptureStartDirection(v);
+                    directionRecaptured = 1;
+                }
+                const bool farSide = right ? x < 0.0f : x > 0.0f;
+                switch (pathClass) {
+                    case 0:
+                        if (farSide) {
+                            const float span = (yMax - yMin) + xMax - xMin;
+                            pathClass = (span > 1.4f && span < 2.2f) ? 3 : (span > 2.2f ? 2 : 1);
+                            pathFrames = 0;
+                        } else {
+                            ++pathFrames;
+                        }
+                        break;
+                    case 1:
+                    case 3:
+                        if (pathClass == 1 && pathFrames > 14 && x < 1.05f) {
+                            pathClass = 2;
+                            progress = 1.0f;
+                        } else if (++pathFrames == 5) {
+                            pathClass = x > -0.6f ? 2 : 1;
+                        }
+                        break;
+                    case 2:
+                        if (!farSide)
+                            pathClass = 0;
+                        else
+                            ++pathFrames;
+                        break;
+                }
+                float candidate = progressOffset + depth;
+                if (chip && candidate < progress && magnitude > 1.25f) {
+                    progressOffset += 1.5f * (progress - candidate);
+                    candidate = progressOffset + depth;
+                }
+                if (holdFlag && holdFrames < 6) {
+                    progress = std::max(progress, candidate);
+                } else {
+                    progress = candidate;
+                    holdFlag = 0;
+                }
+                if (depth + progressOffset > 0.8f || (pathClass == 2 && !chip)) {
+                    holdFlag = 1;
+                    holdFrames = 0;
+                } else {
+                    ++holdFrames;
+                }
+            } else if (counterA > 3) {
+                SwitchToState(Done);
+                LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+                break;
+            }
+            ++counterA;
+            progress = std::clamp(progress, 0.0f, 1.0f);
+            break;
+        }
+        case Done:
+            DoneStep(secondsInState);
+            break;
     }
 }
 
@@ -395,75 +402,76 @@ void FlickSwingController::UpdateStateChangesLazyPutt(float secondsInState) {
     const float base = puttBase + 0.01f;
     const bool rising = magnitudeChange > 0.0f;
     switch (state) {
-    case Rest:
-        if (puttBase == 0.0f) puttBase = std::max(magnitude, 0.993f);
-        counterA = magnitudeChange > kPrevFrameTol1 ? counterA + 1 : 0;
-        counterB = magnitudeChange > kPrevFrameTol2 ? counterB + 1 : 0;
-        if (magnitude >= base || counterA > kStartFramesPastThresh || counterB > kStartFramesPast0) {
-            peakMagnitude = restMagnitude = magnitude;
-            progress = 0.0f;
-            const float v[3] = {x, y, z};
-            CaptureStartDirection(v);
-            SwitchToState(Backswing);
-            LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
-            restMagnitude = 0.993f;
-        }
-        break;
-    case Backswing:
-        peakMagnitude = std::max(peakMagnitude, magnitude);
-        if (rising || (peakMagnitude < 1.01f && magnitude < 1.0f)) {
-            counterB = 0;
-            --counterA;
-            progress = std::clamp(progress + RiseTerm() * 0.35f, 0.0f, 1.0f);
-        } else {
-            if (magnitudeChange < (peakMagnitude >= 1.15f ? -0.01f : -0.001f)) ++counterA;
-            if (magnitude <= 1.0f) ++counterB;
-            if (counterA >= 6 || counterB > 1) {
-                SwitchToState(Forward);
-                if (cupDistance <= 2.666f)
-                    threshold = 1.15f;
-                else if (cupDistance <= 5.0f)
-                    threshold = 1.15f + 0.18f * (cupDistance - 2.666f) / 2.334f;
-                else
-                    threshold = 1.33f;
+        case Rest:
+            if (puttBase == 0.0f) puttBase = std::max(magnitude, 0.993f);
+            counterA = magnitudeChange > kPrevFrameTol1 ? counterA + 1 : 0;
+            counterB = magnitudeChange > kPrevFrameTol2 ? counterB + 1 : 0;
+            if (magnitude >= base || counterA > kStartFramesPastThresh || counterB > kStartFramesPast0) {
+                peakMagnitude = restMagnitude = magnitude;
+                progress = 0.0f;
+                const float v[3] = {x, y, z};
+                CaptureStartDirection(v);
+                SwitchToState(Backswing);
+                LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+                restMagnitude = 0.993f;
             }
-        }
-        progress = magnitude < base ? 0.0f : 1.0f;
-        break;
-    case Forward:
-        if (peakMagnitude > threshold && magnitude >= peakMagnitude && backswingAmount > 0.09f) {
-            SwitchToState(Done);
-            LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
             break;
-        }
-        if (rising) {
-            if (magnitude > 0.993f && backswingAmount > 0.09f) {
-                counterB = (magnitude > 1.08f && magnitudeChange > 0.004f) ? counterB + 1 : 0;
-                ++counterA;
-                if ((magnitude > threshold && counterA > 3) || counterB > 4 || (magnitude > 1.08f && counterA > 8)) {
-                    SwitchToState(Done);
-                    LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
-                    break;
+        case Backswing:
+            peakMagnitude = std::max(peakMagnitude, magnitude);
+            if (rising || (peakMagnitude < 1.01f && magnitude < 1.0f)) {
+                counterB = 0;
+                --counterA;
+                progress = std::clamp(progress + RiseTerm() * 0.35f, 0.0f, 1.0f);
+            } else {
+                if (magnitudeChange < (peakMagnitude >= 1.15f ? -0.01f : -0.001f)) ++counterA;
+                if (magnitude <= 1.0f) ++counterB;
+                if (counterA >= 6 || counterB > 1) {
+                    SwitchToState(Forward);
+                    if (cupDistance <= 2.666f)
+                        threshold = 1.15f;
+                    else if (cupDistance <= 5.0f)
+                        threshold = 1.15f + 0.18f * (cupDistance - 2.666f) / 2.334f;
+                    else
+                        threshold = 1.33f;
                 }
             }
-        } else {
-            counterA = counterB = 0;
-            progress = std::clamp(progress + RiseTerm() * 0.35f, 0.0f, 1.0f);
-        }
-        if (magnitude < base) {
-            progress = 0.0f;
-            if (backswingAmount > 0.09f) ++counterC;
-        } else {
-            progress = 1.0f;
-            if (counterC > 20 && magnitude > base + 0.07f) {
+            progress = magnitude < base ? 0.0f : 1.0f;
+            break;
+        case Forward:
+            if (peakMagnitude > threshold && magnitude >= peakMagnitude && backswingAmount > 0.09f) {
                 SwitchToState(Done);
                 LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+                break;
             }
-        }
-        break;
-    case Done:
-        DoneStep(secondsInState);
-        break;
+            if (rising) {
+                if (magnitude > 0.993f && backswingAmount > 0.09f) {
+                    counterB = (magnitude > 1.08f && magnitudeChange > 0.004f) ? counterB + 1 : 0;
+                    ++counterA;
+                    if ((magnitude > threshold && counterA > 3) || counterB > 4 ||
+                        (magnitude > 1.08f && counterA > 8)) {
+                        SwitchToState(Done);
+                        LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+                        break;
+                    }
+                }
+            } else {
+                counterA = counterB = 0;
+                progress = std::clamp(progress + RiseTerm() * 0.35f, 0.0f, 1.0f);
+            }
+            if (magnitude < base) {
+                progress = 0.0f;
+                if (backswingAmount > 0.09f) ++counterC;
+            } else {
+                progress = 1.0f;
+                if (counterC > 20 && magnitude > base + 0.07f) {
+                    SwitchToState(Done);
+                    LLMotionInput_FlushBuffer(channel, MOTION_SIGNAL_RAW);
+                }
+            }
+            break;
+        case Done:
+            DoneStep(secondsInState);
+            break;
     }
 }
 
@@ -505,8 +513,9 @@ void FlickSwingController::UpdateStateChangesPutt(float dt) {
         return d * d;
     };
     const float ex = residual(x, startX);
-    const float ey = startY <= y ? -((y - startY * (1.0f - s)) * (y - startY * (1.0f - s)))
-                                 : (y - startY * (1.0f - std::fabs(s))) * (y - startY * (1.0f - std::fabs(s)));
+    const float ey = startY <= y
+                         ? -((y - startY * (1.0f - s)) * (y - startY * (1.0f - s)))
+                         : (y - startY * (1.0f - std::fabs(s))) * (y - startY * (1.0f - std::fabs(s)));
     const float w = std::clamp(1.1f - 0.05f / putterAngle, 0.0f, 1.0f);
     const float r = ex * (2.0f - w / 1.5f) + ey * w / 1.5f;
     measuredSine = Sign(r) * std::sqrt(std::fabs(r));
@@ -542,7 +551,8 @@ uint64_t sTriggerTime;  // when the swing trigger started to be held; 0 when not
 
 bool SW_IsInitiatingWiiLazySwing(long channel) {
     const bool motion = SW_IsMotionScheme();
-    if (!motion || !(Input_ReadControlPad(static_cast<int32_t>(channel)) & Input_uiMap(static_cast<PadButtons_e>(35), 1))) {
+    if (!motion || !(Input_ReadControlPad(static_cast<int32_t>(channel)) &
+                     Input_uiMap(static_cast<PadButtons_e>(35), 1))) {
         sTriggerTime = 0;
         return false;
     }
@@ -563,8 +573,8 @@ bool SW_IsInitatingWiiSwing(PlayerNumber_t player, unsigned char quiet) {
     if (SW_IsReplayGameMode()) return true;
     const long channel = PlayerChannel(player);
     if (GLOBALS_GetSwingStyleOfPlayer(player) == 0) return SW_IsInitiatingWiiLazySwing(channel);
-    if (PLR_IsUsingAnalogController(player) ||
-        !(Input_ReadControlPad(static_cast<int32_t>(channel)) & Input_uiMap(static_cast<PadButtons_e>(35), 1))) {
+    if (PLR_IsUsingAnalogController(player) || !(Input_ReadControlPad(static_cast<int32_t>(channel)) &
+                                                 Input_uiMap(static_cast<PadButtons_e>(35), 1))) {
         SW_InterimShowPointDownIcon(player, false);
         sTriggerTime = 0;
         return false;
@@ -665,21 +675,21 @@ void SW_vGetMinMaxControllerMishit(PlayerNumber_t player, ShotType_t type, float
     const bool standing = Standing(style);
     float v;
     switch (type) {
-    case 0:
-    case 1:
-        v = standing ? 0.024f : 0.04f;
-        break;
-    case 2:
-    case 3:
-    case 5:
-        v = style == 3 ? 0.16f : (standing ? 0.5f : 0.53f);
-        break;
-    case 4:
-        v = standing ? 0.12f : 0.3f;
-        break;
-    default:
-        v = 0.025f;
-        break;
+        case 0:
+        case 1:
+            v = standing ? 0.024f : 0.04f;
+            break;
+        case 2:
+        case 3:
+        case 5:
+            v = style == 3 ? 0.16f : (standing ? 0.5f : 0.53f);
+            break;
+        case 4:
+            v = standing ? 0.12f : 0.3f;
+            break;
+        default:
+            v = 0.025f;
+            break;
     }
     min = -v;
     max = v;

@@ -62,7 +62,8 @@ void SW_vInitModule() {
     // The count of players comes from saved settings: never more than the four records.
     const int32_t players = std::clamp(GLOBALS_getNumberOfPlayers(), 0, 4);
     if (players != GLOBALS_getNumberOfPlayers())
-        Diag_Printf("swing module: %d players in the settings; set up for %d", GLOBALS_getNumberOfPlayers(), players);
+        Diag_Printf("swing module: %d players in the settings; set up for %d", GLOBALS_getNumberOfPlayers(),
+                    players);
     const char* names[3] = {"clubback", "clubdown", "tball"};
     for (PlayerNumber_t p = 0; p < players; ++p) {
         for (int i = 0; i < 3; ++i) {

@@ -14,7 +14,8 @@ struct Run {
     uint8_t width;  // 1, 2 or 4 bytes per value
 };
 
-#define SW_RUN(field, n, w) {static_cast<uint16_t>(offsetof(SW_sSwingData, field)), n, w}
+#define SW_RUN(field, n, w) \
+    { static_cast<uint16_t>(offsetof(SW_sSwingData, field)), n, w }
 constexpr Run kRuns[] = {
     SW_RUN(subState, 11, 4),  // sub-state to the second stick
     SW_RUN(secondStickShown, 2, 1),

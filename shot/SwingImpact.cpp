@@ -20,7 +20,8 @@ void SW_vImpact(PlayerNumber_t player) {
 
     if (replayMode) {
         // The saved replay: the recorded seed, swing record and ball flags give the same launch again.
-        Misc_SetSeedFunc(static_cast<eRandomType>(0), static_cast<int32_t>(static_cast<uint32_t>(currentReplayMoment.seed)));
+        Misc_SetSeedFunc(static_cast<eRandomType>(0),
+                         static_cast<int32_t>(static_cast<uint32_t>(currentReplayMoment.seed)));
         SW_SwingDataFromImage(currentReplayMoment.player + kImgSwingState, sw);
         shot->ball.flags = currentReplayMoment.ballFlags;
     } else if (!editor && GOLFERSTATE_GetCurrentState(player) != GSTATE_REPLAY_SWING) {
@@ -53,7 +54,8 @@ void SW_vImpact(PlayerNumber_t player) {
                 shot->faceDirection[2] = 1.0f;
             }
             const bool analogStyle = GLOBALS_GetSwingStyleOfPlayer(player) == 3;
-            sw->controllerError = (type == 1 || analogStyle) ? shot->faceDirection[0] : shot->strokeDirection[0];
+            sw->controllerError =
+                (type == 1 || analogStyle) ? shot->faceDirection[0] : shot->strokeDirection[0];
             if (PLR_IsOnlinePlayer(player)) {
                 club = shot->club;
                 putter = shot->putterClass;
@@ -64,11 +66,13 @@ void SW_vImpact(PlayerNumber_t player) {
         const float pi = 3.1415927f;
         float launch = shot->aimAngle + SW_vGetShotAngle(player);
         if (sw->secondStickShown) launch -= sw->strokeAngle / 20.0f;
-        if (launch > pi) launch -= 2.0f * pi;
-        else if (launch < -pi) launch += 2.0f * pi;
+        if (launch > pi)
+            launch -= 2.0f * pi;
+        else if (launch < -pi)
+            launch += 2.0f * pi;
         if (!gg.replaying) REPLAY_Save(player);
-        Physics_ShotImpact(&shot->ball, club, putter, type, stance, sw->swingPower, launch, shot->faceDirection,
-                           shot->strokeDirection, shot->mishitType, shot->mishitFlag);
+        Physics_ShotImpact(&shot->ball, club, putter, type, stance, sw->swingPower, launch,
+                           shot->faceDirection, shot->strokeDirection, shot->mishitType, shot->mishitFlag);
     }
     if (SW_InterimPracticeMode(player)) SW_InterimSetPracticeDelay(player, 90);
 }

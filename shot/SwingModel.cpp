@@ -20,28 +20,32 @@
 #include "shot/Swing.h"
 #include "shot/SwingData.h"
 
-SW_ImpactFunction SW_gfSwingImpactFunctions_Wii[4] = {SW_vCalculateShotStrength_Wii, SW_vGetClubAndStrokeDirection_Wii,
-                                                      SW_vCalculateMishitAngle_Wii, SW_vCalculateShotPower_Wii};
+SW_ImpactFunction SW_gfSwingImpactFunctions_Wii[4] = {
+    SW_vCalculateShotStrength_Wii, SW_vGetClubAndStrokeDirection_Wii, SW_vCalculateMishitAngle_Wii,
+    SW_vCalculateShotPower_Wii};
 SW_ImpactFunction SW_gfSwingImpactFunctions_Analog[4] = {
     SW_vCalculateShotStrength_Analog, SW_vGetClubAndStrokeDirection_Analog, SW_vCalculateMishitAngle_Analog,
     SW_vCalculateShotPower_Analog};
 SW_ImpactFunction* SW_gfSwingImpactFunctions = SW_gfSwingImpactFunctions_Analog;
 
 const float SW_gClubVariabilityTable[26][2] = {
-    {18.5f, 32}, {18.75f, 32.5f}, {18.95f, 32.75f}, {19, 33}, {19, 33}, {19, 33}, {16.5f, 25}, {16.5f, 25.25f},
-    {16.5f, 25.5f}, {13.5f, 21.5f}, {12.25f, 20.5f}, {12.1f, 19}, {12, 18.5f}, {11.75f, 16.75f}, {10, 15.25f},
-    {9, 14.5f}, {8, 13.33f}, {7.65f, 12.223f}, {6.725f, 10.125f}, {6, 9.562f}, {5.348f, 9}, {5, 8.5f}, {4, 8},
-    {3.75f, 7.5f}, {3.5f, 7}, {2.5f, 5},
+    {18.5f, 32},       {18.75f, 32.5f},  {18.95f, 32.75f}, {19, 33},       {19, 33},        {19, 33},
+    {16.5f, 25},       {16.5f, 25.25f},  {16.5f, 25.5f},   {13.5f, 21.5f}, {12.25f, 20.5f}, {12.1f, 19},
+    {12, 18.5f},       {11.75f, 16.75f}, {10, 15.25f},     {9, 14.5f},     {8, 13.33f},     {7.65f, 12.223f},
+    {6.725f, 10.125f}, {6, 9.562f},      {5.348f, 9},      {5, 8.5f},      {4, 8},          {3.75f, 7.5f},
+    {3.5f, 7},         {2.5f, 5},
 };
 const float SW_gClubVariability_ShotModifierTable[6] = {1, 1, 0.55f, 0.65f, 1, 1.15f};
 const float SW_gClubVariabilityEllipseAxes[2] = {1, 1};
 const float SW_gAttributeTable[3][27] = {
-    {0, 0.1f, 0.08f, 0.9f, 0.115f, 0.83f, 0.135f, 0.75f, 0.1f, 0.9f, 0.1f, 0.85f, 0.1f, 0.85f, 0.1f, 0.85f, 0.1f,
-     0.85f, 0, 0, 0, 1, 0, 0, 0, 135, 0.15f},
-    {0.415f, 0.18f, 0.42f, 0.175f, 0.425f, 0.17f, 0.43f, 0.165f, 0.435f, 0.125f, 0.415f, 0.2f, 0.415f, 0.125f, 0.415f,
-     0.18f, 0.415f, 0.18f, 0, 0, 0.436f, 0.125f, 0, 0, 0, 35, 0.6f},
-    {0.435f, 0.165f, 0.445f, 0.145f, 0.465f, 0.125f, 0.485f, 0.115f, 0.5235f, 0.1f, 0.5235f, 0.15f, 0.5235f, 0.1f,
-     0.5235f, 0.1f, 0.5235f, 0.1f, 0, 0, 0.5235f, 0.1f, 0, 0, 0, 30, 1.0f},
+    {0,    0.1f,  0.08f, 0.9f,  0.115f, 0.83f, 0.135f, 0.75f, 0.1f, 0.9f, 0.1f, 0.85f, 0.1f, 0.85f,
+     0.1f, 0.85f, 0.1f,  0.85f, 0,      0,     0,      1,     0,    0,    0,    135,   0.15f},
+    {0.415f, 0.18f,  0.42f,  0.175f, 0.425f, 0.17f,  0.43f, 0.165f, 0.435f,
+     0.125f, 0.415f, 0.2f,   0.415f, 0.125f, 0.415f, 0.18f, 0.415f, 0.18f,
+     0,      0,      0.436f, 0.125f, 0,      0,      0,     35,     0.6f},
+    {0.435f, 0.165f,  0.445f,  0.145f,  0.465f, 0.125f,  0.485f, 0.115f,  0.5235f,
+     0.1f,   0.5235f, 0.15f,   0.5235f, 0.1f,   0.5235f, 0.1f,   0.5235f, 0.1f,
+     0,      0,       0.5235f, 0.1f,    0,      0,       0,      30,      1.0f},
 };
 const float gMagnetDistancesInFeet[6] = {5, 10, 35, 45, 60, 1000};
 const float WII_gMagnetPower[4][6] = {
@@ -50,7 +54,8 @@ const float WII_gMagnetPower[4][6] = {
     {0.457f, 0.41f, 0.35f, 0.3f, 0.25f, 0.2f},
     {0.95f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f},
 };
-const float SW_gLinearSlicePercentage[26] = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16, 16, 16, 17};
+const float SW_gLinearSlicePercentage[26] = {0, 0, 0,  0,  0,  0,  1,  2,  3,  4,  5,  6,  7,
+                                             8, 9, 10, 11, 12, 13, 14, 15, 16, 16, 16, 16, 17};
 const float SW_gMishitScales[6] = {0.03f, 0.4f, 0.2f, 0.2f, 0.2f, 0.2f};
 
 namespace {
@@ -116,7 +121,8 @@ float SW_AttributeScale(int32_t entry, float v) {
     if (entry < 0 || entry > 26) return 0.0f;
     if (v <= 100.0f) {
         const float t = v / 100.0f;
-        return SW_gAttributeTable[0][entry] + t * (SW_gAttributeTable[1][entry] - SW_gAttributeTable[0][entry]);
+        return SW_gAttributeTable[0][entry] +
+               t * (SW_gAttributeTable[1][entry] - SW_gAttributeTable[0][entry]);
     }
     const float t = (v - 100.0f) / 10.0f;
     return SW_gAttributeTable[1][entry] + t * (SW_gAttributeTable[2][entry] - SW_gAttributeTable[1][entry]);
@@ -131,9 +137,12 @@ float SW_GetClubVariability(PlayerNumber_t player, long club, SW_eClubVariabilit
     const int32_t c = SW_SafeClub(static_cast<int32_t>(club));
     int32_t attribute = EXPERT_AccuracyType(shot->club, shot->ball.lie, shot->shotType, shot);
     const int32_t current = shot->club;
-    if (current >= 0 && current <= 8) attribute = 4;
-    else if (current >= 10 && current <= 17) attribute = 3;
-    else if ((current >= 18 && current <= 24) || type == 3 || type == 5) attribute = 9;
+    if (current >= 0 && current <= 8)
+        attribute = 4;
+    else if (current >= 10 && current <= 17)
+        attribute = 3;
+    else if ((current >= 18 && current <= 24) || type == 3 || type == 5)
+        attribute = 9;
     const float v = Stat(player, attribute);
     const float best = SW_gClubVariabilityTable[c][0], worst = SW_gClubVariabilityTable[c][1];
     return (worst + (v / 110.0f) * (best - worst)) * SW_gClubVariability_ShotModifierTable[type];
@@ -158,20 +167,20 @@ float SW_vScalePuttPowerWii(float p, PlayerNumber_t player) {
 float SW_vSetSwingStrengthCore(PlayerNumber_t player, float f) {
     const float b = SW_InterimBackswingAmount(player);
     switch (SW_SafeShotType(Shot(player)->shotType)) {
-    case 0:
-        if (SW_IsMotionScheme()) SW_InterimShowPuttForce(player, static_cast<int32_t>(100.0f * f));
-        return SW_vScalePuttPowerWii(b * WII_gPuttBackswingPcnt + f * 0.3f, player);
-    case 2: {
-        float c = f <= 0.38f ? 0.0f : (f <= 1.201f ? scaledMax * (f - 0.38f) / 0.821f : scaledMax);
-        c = std::min(c, 1.7143f);
-        return b * WII_gChipBackswingPcnt + c * 0.35f;
-    }
-    case 3: {
-        const float k = std::max(1.0f, 1.2489592f * (f - 0.5f) / 0.701f);
-        return b * WII_gFullBackswingPcnt + std::min(f * k, 1.5f) * 0.5f;
-    }
-    default:
-        return b * WII_gFullBackswingPcnt + std::min(f, 1.7f) * 0.5f;
+        case 0:
+            if (SW_IsMotionScheme()) SW_InterimShowPuttForce(player, static_cast<int32_t>(100.0f * f));
+            return SW_vScalePuttPowerWii(b * WII_gPuttBackswingPcnt + f * 0.3f, player);
+        case 2: {
+            float c = f <= 0.38f ? 0.0f : (f <= 1.201f ? scaledMax * (f - 0.38f) / 0.821f : scaledMax);
+            c = std::min(c, 1.7143f);
+            return b * WII_gChipBackswingPcnt + c * 0.35f;
+        }
+        case 3: {
+            const float k = std::max(1.0f, 1.2489592f * (f - 0.5f) / 0.701f);
+            return b * WII_gFullBackswingPcnt + std::min(f * k, 1.5f) * 0.5f;
+        }
+        default:
+            return b * WII_gFullBackswingPcnt + std::min(f, 1.7f) * 0.5f;
     }
 }
 
@@ -180,7 +189,7 @@ void SW_vSetSwingStrength(PlayerNumber_t player) {
     CoreShotInfo_t* shot = Shot(player);
     const bool putt = shot->shotType == 0;
     float b = SW_InterimBackswingAmount(player);
-    if (GLOBALS_GetSwingStyleOfPlayer(player) == 3) b *= putt ? 2.0f : 1.21f;
+    if (PLR_IsUsingAnalogController(player)) b *= putt ? 2.0f : 1.21f;
     if (!PLR_IsAIPlayer(player)) b = std::sqrt(std::max(b, 0.0f));
     b = std::min(b, putt ? 1.0f : 1.1f);
     float penalty = 0.0f;
@@ -226,9 +235,12 @@ float ComputeMagnetPower(PlayerNumber_t player, float power_, float target, floa
 float SW_fCalculateSliceAmount(AIshot_t* shot, float angle) {
     const float t = std::fabs(angle / kHalfPi);
     float r;
-    if (t < 0.4f) r = 0.22f * t / 0.4f;
-    else if (t < 0.6f) r = 0.22f;
-    else r = 0.22f + 0.78f * (t - 0.6f) / 0.4f;
+    if (t < 0.4f)
+        r = 0.22f * t / 0.4f;
+    else if (t < 0.6f)
+        r = 0.22f;
+    else
+        r = 0.22f + 0.78f * (t - 0.6f) / 0.4f;
     const float pct = SW_gLinearSlicePercentage[SW_SafeClub(shot ? shot->club : 0)];
     const float sign = angle < 0.0f ? -1.0f : (angle > 0.0f ? 1.0f : 0.0f);
     return sign * r * kHalfPi * (0.13f + (pct / 26.0f) * 0.27f);
@@ -278,13 +290,14 @@ int32_t SW_vGetClubAndStrokeDirection_Wii(PlayerNumber_t player) {
     Straight(shot->faceDirection);
     Straight(shot->strokeDirection);
     const bool ai = PLR_IsAIPlayer(player) || shot->aiPlayed;
-    const bool humanPath = !ai || (!shot->aiStrength && SW_SafeDifficulty(GLOBALS_GetPuttStyleOfPlayer(player)) > 0);
+    const bool humanPath =
+        !ai || (!shot->aiStrength && SW_SafeDifficulty(GLOBALS_GetPuttStyleOfPlayer(player)) > 0);
     if (humanPath && !shot->aiDirection) {
         const float e = SW_vGetContollerError(player, 0);
         sw->controllerError = e;
         if (shot->shotType == 1) {
             const int32_t c = shot->club;
-            const float reduction = c < 9 ? kDriverClubFaceReduction
+            const float reduction = c < 9    ? kDriverClubFaceReduction
                                     : c < 14 ? kLongIronClubFaceReduction
                                     : c < 18 ? kShortIronClubFaceReduction
                                     : c < 25 ? kWedgeIronClubFaceReduction
@@ -322,8 +335,10 @@ int32_t SW_vCalculateMishitAngle_Analog(PlayerNumber_t player) {
     const float cx = through[0] - back[0];
     const float cz = 1.0f + through[2] - back[2];
     float angle;
-    if (cz != 0.0f) angle = std::atan(cx / cz);
-    else angle = cx < 0.0f ? -kHalfPi : kHalfPi;
+    if (cz != 0.0f)
+        angle = std::atan(cx / cz);
+    else
+        angle = cx < 0.0f ? -kHalfPi : kHalfPi;
     sw->mishitAngle = std::clamp(angle, -1.5f, 1.5f);
     return 1;
 }
@@ -342,7 +357,8 @@ int32_t ShotPower(PlayerNumber_t player, bool motion) {
     float p;
     if (PLR_IsAIPlayer(player) || shot->aiStrength) {
         p = s * EXPERT_StrengthMultiplier(player);
-        if (type == 0 && !TapIn(player) && !shot->aiPlayed && !shot->aiDirection) p = std::max(p * 1.05f, 0.1f);
+        if (type == 0 && !TapIn(player) && !shot->aiPlayed && !shot->aiDirection)
+            p = std::max(p * 1.05f, 0.1f);
         if (!PLR_IsAIPlayer(player)) sw->strengthBeforeAttributes = s;
     } else {
         sw->strengthBeforeAttributes = s;
@@ -430,16 +446,23 @@ void SW_vAdjustMishitFromAttribute(PlayerNumber_t player) {
     } else {
         const int32_t c = shot->club;
         int32_t option;
-        if (c >= 0 && c <= 8) option = 0, pair = 0;
-        else if (c >= 9 && c <= 12) option = 1, pair = 2;
-        else if (c >= 13 && c <= 16) option = 1, pair = 4;
-        else if (c >= 17 && c <= 24) option = 2, pair = 6;
-        else if (c == 25) option = 3, pair = 20;
-        else option = 1, pair = 6;
+        if (c >= 0 && c <= 8)
+            option = 0, pair = 0;
+        else if (c >= 9 && c <= 12)
+            option = 1, pair = 2;
+        else if (c >= 13 && c <= 16)
+            option = 1, pair = 4;
+        else if (c >= 17 && c <= 24)
+            option = 2, pair = 6;
+        else if (c == 25)
+            option = 3, pair = 20;
+        else
+            option = 1, pair = 6;
         if (c == 25 && shot->puttDistance < 2.0f) sw->mishitAngle = 0.0f;
         v = static_cast<float>(GLOBALS_GetClubAccuracyVal(option));
     }
-    if (std::fabs(sw->mishitAngle) < SW_AttributeScale(pair, v)) sw->mishitAngle *= SW_AttributeScale(pair + 1, v);
+    if (std::fabs(sw->mishitAngle) < SW_AttributeScale(pair, v))
+        sw->mishitAngle *= SW_AttributeScale(pair + 1, v);
     if (GLOBALS_IsExpertMode(player)) {
         sw->mishitAngle *= gGolferInterim.expertMishitFactor;
         if (sw->boostLevel > 0)
@@ -492,10 +515,12 @@ void SwingStick(PlayerNumber_t player, int32_t* x, int32_t* y) {
     *y = first ? s->subY : s->mainY;
 }
 bool Pressed(PlayerNumber_t player, int32_t action) {
-    return (Input_ReadControlPad(Shot(player)->controller) & Input_uiMap(static_cast<PadButtons_e>(action), 0)) != 0;
+    return (Input_ReadControlPad(Shot(player)->controller) &
+            Input_uiMap(static_cast<PadButtons_e>(action), 0)) != 0;
 }
 bool Held(PlayerNumber_t player, int32_t action) {
-    return (Input_ReadControlPad(Shot(player)->controller) & Input_uiMap(static_cast<PadButtons_e>(action), 1)) != 0;
+    return (Input_ReadControlPad(Shot(player)->controller) &
+            Input_uiMap(static_cast<PadButtons_e>(action), 1)) != 0;
 }
 }  // namespace
 
@@ -507,7 +532,8 @@ void SW_vCheckForSwingBoost(PlayerNumber_t player) {
     int32_t x, y;
     SwingStick(player, &x, &y);
     const float dx = static_cast<float>(x - 128), dy = static_cast<float>(y - 128);
-    if ((Pressed(player, 31) || Pressed(player, 32)) && std::sqrt(dx * dx + dy * dy) > 93.0f && sw->boostLevel <= 7) {
+    if ((Pressed(player, 31) || Pressed(player, 32)) && std::sqrt(dx * dx + dy * dy) > 93.0f &&
+        sw->boostLevel <= 7) {
         ++sw->boostPresses;
         const int32_t level = GLOBALS_GetVisualAidVal(7) == 1 ? sw->boostPresses * 8 / 12 : sw->boostPresses;
         sw->boostLevel = static_cast<int16_t>(std::min(level, 8));
@@ -651,5 +677,6 @@ void SW_vCheckForSecondAnalogStick(PlayerNumber_t player, Controller_StickInfo* 
     if (up) marker += 7.0f;
     marker = std::clamp(marker, 0.0f, 256.0f);
     sw->secondStickY = static_cast<int32_t>(marker);
-    shot->ballInStance = type == 0 ? 0.0f : std::clamp(static_cast<float>(sw->secondStickY - 128) * 0.0078125f, -1.0f, 1.0f);
+    shot->ballInStance =
+        type == 0 ? 0.0f : std::clamp(static_cast<float>(sw->secondStickY - 128) * 0.0078125f, -1.0f, 1.0f);
 }

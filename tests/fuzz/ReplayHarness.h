@@ -21,7 +21,8 @@ inline void Moment(const uint8_t* in, size_t size) {
     CoreSetUpOnce();
     OpenProfilesOnce();
     std::memset(&currentReplayMoment, 0, sizeof currentReplayMoment);
-    std::memcpy(&currentReplayMoment, in, size < sizeof currentReplayMoment ? size : sizeof currentReplayMoment);
+    std::memcpy(&currentReplayMoment, in,
+                size < sizeof currentReplayMoment ? size : sizeof currentReplayMoment);
     const bool ok = REPLAY_CheckMoment(currentReplayMoment);
     REPLAY_ChooseUser();
     if (!ok && currentReplayMoment.valid) std::abort();

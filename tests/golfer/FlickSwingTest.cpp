@@ -17,7 +17,8 @@ protected:
     }
     // Scripts one sample per field from field 1 on, then runs the detector once a field.
     void Run(const std::vector<InputState>& samples, float backswingAmount = 0.0f) {
-        for (size_t i = 0; i < samples.size(); ++i) script_.Sample(F(static_cast<uint32_t>(i + 1)), 0, samples[i]);
+        for (size_t i = 0; i < samples.size(); ++i)
+            script_.Sample(F(static_cast<uint32_t>(i + 1)), 0, samples[i]);
         StartInput();
         for (size_t i = 0; i < samples.size(); ++i) {
             Frame();
@@ -161,7 +162,9 @@ TEST_F(FlickSwingTest, ImpactStraightensShortPuttsAndWrapsTheLaunchAngle) {
     for (float aim : {3.5f, -3.5f, 1.0f}) {
         Shot().aimAngle = aim;
         SW_vImpact(0);
-        const float expected = aim > 3.1415927f ? aim - 2.0f * 3.1415927f : aim < -3.1415927f ? aim + 2.0f * 3.1415927f : aim;
+        const float expected = aim > 3.1415927f    ? aim - 2.0f * 3.1415927f
+                               : aim < -3.1415927f ? aim + 2.0f * 3.1415927f
+                                                   : aim;
         EXPECT_FLOAT_EQ(gPhysicsInterimImpact.aimAngle, expected) << aim;
     }
 }

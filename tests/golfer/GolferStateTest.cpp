@@ -41,7 +41,8 @@ protected:
     void SetUp() override {
         CoreSetUpOnce();
         OpenProfilesOnce();
-        saved_ = std::vector<GolferStateEngineRow>(sGolferStateEngineTable, sGolferStateEngineTable + GSTATE_COUNT);
+        saved_ = std::vector<GolferStateEngineRow>(sGolferStateEngineTable,
+                                                   sGolferStateEngineTable + GSTATE_COUNT);
         Row<1>();
         Row<4>();
         Row<5>();
@@ -131,7 +132,8 @@ TEST_F(GolferStateTest, BadArgumentsAreRefusedWithADiagnostic) {
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(4), -1);
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(-3), -1);
     EXPECT_FALSE(GOLFERSTATE_IsFlybyState(-1));
-    for (int s = 0; s < GSTATE_COUNT; ++s) EXPECT_EQ(GOLFERSTATE_IsFlybyState(static_cast<GolferState>(s)), s >= 21 && s <= 23);
+    for (int s = 0; s < GSTATE_COUNT; ++s)
+        EXPECT_EQ(GOLFERSTATE_IsFlybyState(static_cast<GolferState>(s)), s >= 21 && s <= 23);
 }
 
 TEST_F(GolferStateTest, UpdateRunsPlayersInOrderAndNothingWhileAMenuIsOpen) {

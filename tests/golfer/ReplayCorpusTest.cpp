@@ -79,7 +79,8 @@ TEST(ReplayCorpus, MomentsAreCheckedWithinBounds) {
     for (const auto& entry : fs::directory_iterator(CorpusDir())) {
         if (!entry.is_regular_file()) continue;
         std::ifstream f(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                         std::istreambuf_iterator<char>());
         SCOPED_TRACE(entry.path().filename().string());
         replay_fuzz::Moment(bytes.data(), bytes.size());
         ++files;
@@ -111,7 +112,8 @@ ToolRun RunTool(const std::string& args) {
     const fs::path dir = fs::temp_directory_path() / ("korvo-replay-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
-    const std::string cmd = "'" + tool + "' " + args + " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const std::string cmd =
+        "'" + tool + "' " + args + " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
     const int status = std::system(cmd.c_str());
     ToolRun r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -125,7 +127,8 @@ ToolRun RunTool(const std::string& args) {
 class ReplayTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+        if (!fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool"))
+            GTEST_SKIP() << "korvo-tool is not built";
         dir_ = fs::temp_directory_path() / ("korvo-replay-in-" + std::to_string(getpid()));
         fs::create_directories(dir_);
     }
@@ -142,7 +145,8 @@ protected:
 TEST_F(ReplayTool, ShowPrintsEveryFieldInOffsetOrder) {
     const std::vector<uint8_t> moment = replay::BuildMoment(Created());
     const std::string expected =
-        "seed 3735928559\ngolfer 62\nuser \"QQQ\\\"\\\\\\x01QQQQQQQQQQQQQQQQQQQQQQQQQQ\"\ncontroller 2\ncourse 4\n"
+        "seed 3735928559\ngolfer 62\nuser \"QQQ\\\"\\\\\\x01QQQQQQQQQQQQQQQQQQQQQQQQQQ\"\ncontroller "
+        "2\ncourse 4\n"
         "hole 17\ntee 3\nflag 1\nspin1 0.5\nspin2 -0.25\nvalid 1\ncourse_setting 4\nweather 25\n"
         "wind_direction 7\ngreen_speed 1.125\nfairway_speed 0\nrough_length 0\ntree_density 0\nsand_speed 0\n"
         "strokes -2\ngreen_bounce_offset 0\nfairway_bounce_offset 0\nspecial_course 0\nproofing 0\nexpert 0\n"

@@ -40,7 +40,8 @@ protected:
                 b = -liveScale * 0.02f * static_cast<float>(f % 5);
                 if (!REPLAY_RecordTauntWind(a, b)) a = b = 0.0f;
             }
-            const float bounce = static_cast<float>(Misc_RandFunc(static_cast<eRandomType>(0)) & 0x3FF) * 1e-4f;
+            const float bounce =
+                static_cast<float>(Misc_RandFunc(static_cast<eRandomType>(0)) & 0x3FF) * 1e-4f;
             ball.position[0] += (ball.velocity[0] + ball.velocity[2] * a) / 36.0f + bounce;
             ball.position[2] += (ball.velocity[2] * (1.0f + b)) / 36.0f;
             const auto* bytes = reinterpret_cast<const uint8_t*>(&ball);
@@ -88,7 +89,7 @@ TEST_F(ReplayTest, CaptureFillsTheMomentAtItsOffsets) {
         {4, {0xEE, 0xEE, 0xEE, 0xEE}},  // not written
         {16, {10}},                     // the golfer number: the golfer record's first byte
         {4360, {0, 0, 0, 5}},
-        {4364, {0, 17, 2, 3}},          // hole, tee, flag
+        {4364, {0, 17, 2, 3}},  // hole, tee, flag
         {4368, {0, 0, 0, 0, 0, 0, 0, 0}},
         {4376, {1, 0xEE, 0, 4, 0, 25, 0, 7}},  // valid, course setting 2 as 4, weather 25, wind 7
         {4384, {0x3F, 0x80, 0, 0}},
@@ -245,7 +246,8 @@ TEST_F(ReplayTest, AMomentFromStorageIsCheckedFieldByField) {
     } cases[] = {
         {"valid", [](REPLAY_MOMENT_t& m) { m.valid = 2; }},
         {"golfer", [](REPLAY_MOMENT_t& m) { reinterpret_cast<uint8_t*>(&m)[16] = 69; }},
-        {"controller", [](REPLAY_MOMENT_t& m) { StoreBig<uint32_t>(reinterpret_cast<uint8_t*>(&m) + 672, 10); }},
+        {"controller",
+         [](REPLAY_MOMENT_t& m) { StoreBig<uint32_t>(reinterpret_cast<uint8_t*>(&m) + 672, 10); }},
         {"tee", [](REPLAY_MOMENT_t& m) { m.tee = 4; }},
         {"flag", [](REPLAY_MOMENT_t& m) { m.flag = 200; }},
         {"hole", [](REPLAY_MOMENT_t& m) { m.hole = 18; }},

@@ -20,7 +20,7 @@ TEST_F(SwingModelTest, PuttMagnetPullsTowardTheTarget) {
         {1, 1.5f, 1.0f, 20.0f, 1.5f},
         {0, 3.0f, 1.0f, 4.0f, 1.0f},  // difficulty 0 within 5 feet: magnet 1, always the target
         {0, 0.2f, 1.0f, 4.0f, 1.0f},
-        {1, 0.6f, 0.0f, 20.0f, 0.6f},   // no target: the power stands
+        {1, 0.6f, 0.0f, 20.0f, 0.6f},  // no target: the power stands
         {1, 0.6f, -1.0f, 20.0f, 0.6f},
     };
     for (const Case& c : cases) {
@@ -135,14 +135,65 @@ TEST_F(SwingModelTest, AnalogMishitFollowsThePathBackAndThrough) {
     EXPECT_LT(Sw().mishitAngle, -0.3f);
 }
 
+TEST_F(SwingModelTest, SwingSetUpChoosesTheSchemeAndStartsClean) {
+    Sw().mishitAngle = 0.9f;  // left by an earlier analog swing
+    Sw().swingPower = 1.2f;
+    Sw().boostLevel = 5;
+    Sw().tauntEffect[0] = Sw().tauntEffect[2] = 1.0f;
+    gGolferInterim.backswingAmount[0] = 0.8f;
+    rvlController.state = FlickSwingController::Done;
+    GLOBALS_SetSwingStyleOfPlayer(1, 0);
+    SW_vInitSwing(0);
+    EXPECT_TRUE(SW_IsMotionScheme());
+    EXPECT_EQ(Sw().subState, SW_STATE_IDLE);
+    EXPECT_EQ(Sw().mishitAngle, 0.0f);
+    EXPECT_EQ(Sw().swingPower, 0.0f);
+    EXPECT_EQ(Sw().boostLevel, 0);
+    EXPECT_EQ(Sw().tauntEffect[0], 0.0f);
+    EXPECT_EQ(Sw().tauntEffect[2], 0.0f);
+    EXPECT_EQ(Sw().neutral[3], 128);
+    EXPECT_EQ(gGolferInterim.backswingAmount[0], 0.0f);
+    EXPECT_EQ(rvlController.state, FlickSwingController::Rest);
+    GLOBALS_SetSwingStyleOfPlayer(3, 0);
+    SW_vInitSwing(0);
+    EXPECT_FALSE(SW_IsMotionScheme());
+    GLOBALS_SetSwingStyleOfPlayer(1, 0);
+    Shot().controller = kCtrlComputer;  // computer players swing with the analog scheme
+    SW_vInitSwing(0);
+    EXPECT_FALSE(SW_IsMotionScheme());
+}
+
+TEST_F(SwingModelTest, StickStrengthWithItsOverSwingPenalty) {
+    struct Case {
+        SWING_STYLE_e style;
+        ShotType_t type;
+        float amount, hold, expected;
+    } cases[] = {
+        {1, 1, 0.64f, 0.0f, 0.8f},                    // humans take the square root
+        {1, 0, 1.44f, 0.0f, 1.0f},                    // putts capped at 1.0
+        {3, 0, 0.32f, 0.0f, 0.8f},                    // the analog scheme doubles putts
+        {1, 1, 1.21f, 0.0f, 1.1f},                    // others capped at 1.1
+        {1, 1, 1.21f, 0.35f, 1.1f - 0.3f * 0.3f},     // held at the top: -(h - 0.05)^2
+        {1, 1, 1.21f, 5.0f, 0.8f},                    // the penalty stops at -0.3
+    };
+    for (const Case& c : cases) {
+        GLOBALS_SetSwingStyleOfPlayer(c.style, 0);
+        Shot().shotType = c.type;
+        gGolferInterim.backswingAmount[0] = c.amount;
+        Sw().holdTime = c.hold;
+        SW_vSetSwingStrength(0);
+        EXPECT_NEAR(Shot().strength, c.expected, 1e-5f) << c.style << " " << c.type << " " << c.amount;
+    }
+}
+
 TEST_F(SwingModelTest, MishitRangeByShotTypeAndStyle) {
     struct Case {
         SWING_STYLE_e style;
         ShotType_t type;
         float v;
     } cases[] = {
-        {0, 0, 0.04f}, {1, 1, 0.024f}, {0, 2, 0.53f}, {3, 3, 0.16f}, {2, 5, 0.5f},
-        {0, 4, 0.3f},  {1, 4, 0.12f},  {3, 9, 0.025f},
+        {0, 0, 0.04f}, {1, 1, 0.024f}, {0, 2, 0.53f}, {3, 3, 0.16f},
+        {2, 5, 0.5f},  {0, 4, 0.3f},   {1, 4, 0.12f}, {3, 9, 0.025f},
     };
     for (const Case& c : cases) {
         GLOBALS_SetSwingStyleOfPlayer(c.style, 0);

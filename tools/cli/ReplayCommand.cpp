@@ -53,7 +53,8 @@ int Show(const std::string& path) {
     if (bytes.size() == kMomentBytes + kSaveHeaderBytes)
         skip = kSaveHeaderBytes;
     else if (bytes.size() != kMomentBytes) {
-        std::fprintf(stderr, "korvo-tool replay show: %s holds %zu bytes; a moment is %zu, a replay save %zu\n",
+        std::fprintf(stderr,
+                     "korvo-tool replay show: %s holds %zu bytes; a moment is %zu, a replay save %zu\n",
                      path.c_str(), bytes.size(), kMomentBytes, kMomentBytes + kSaveHeaderBytes);
         return 2;
     }
@@ -110,8 +111,9 @@ int RunReplay(int argc, char** argv) {
     CLI::App app{"Replay moments", "korvo-tool replay"};
     app.require_subcommand(1);
     std::string file;
-    CLI::App* show = app.add_subcommand(
-        "show", "Print every field of a replay moment or replay save, and check it as the game checks a loaded moment");
+    CLI::App* show = app.add_subcommand("show",
+                                        "Print every field of a replay moment or replay save, and check it "
+                                        "as the game checks a loaded moment");
     show->add_option("FILE", file, "a moment (8,488 bytes) or a replay save (8,496 bytes)")->required();
     app.failure_message(CLI::FailureMessage::help);
     try {
