@@ -546,23 +546,25 @@ void FlickSwingController::UpdateStateChangesPutt(float dt) {
 // ---- start tests ------------------------------------------------------------------------------------
 
 namespace {
-uint64_t sTriggerTime;  // when the swing trigger started to be held; 0 when not held
-}
+uint64_t sTriggerTime;  // when the swing trigger started to be held
+bool sTriggerHeld;      // the trigger time is recorded
+}  // namespace
 
 bool SW_IsInitiatingWiiLazySwing(long channel) {
     const bool motion = SW_IsMotionScheme();
     if (!motion || !(Input_ReadControlPad(static_cast<int32_t>(channel)) &
                      Input_uiMap(static_cast<PadButtons_e>(35), 1))) {
-        sTriggerTime = 0;
+        sTriggerHeld = false;
         return false;
     }
     const int32_t remote = Remote(channel);
     if (rvlController.shotType != 0) {
-        sTriggerTime = 0;
+        sTriggerHeld = false;
         return LLMotionInput_IsSignalAtRest(remote, MOTION_SIGNAL_RAW, 12, 1.05f);
     }
-    if (sTriggerTime == 0) {
-        sTriggerTime = TI_sRead() | 1;
+    if (!sTriggerHeld) {
+        sTriggerTime = TI_sRead();
+        sTriggerHeld = true;
         return false;
     }
     if (Seconds(TI_sRead() - sTriggerTime) < 0.3f) return false;
@@ -576,7 +578,7 @@ bool SW_IsInitatingWiiSwing(PlayerNumber_t player, unsigned char quiet) {
     if (PLR_IsUsingAnalogController(player) || !(Input_ReadControlPad(static_cast<int32_t>(channel)) &
                                                  Input_uiMap(static_cast<PadButtons_e>(35), 1))) {
         SW_InterimShowPointDownIcon(player, false);
-        sTriggerTime = 0;
+        sTriggerHeld = false;
         return false;
     }
     const int32_t remote = Remote(channel);
@@ -584,8 +586,9 @@ bool SW_IsInitatingWiiSwing(PlayerNumber_t player, unsigned char quiet) {
     LLMotionInput_GetAveragedSignal(remote, MOTION_SIGNAL_RAW, 3, &avg);
     bool answer;
     if (GetGamePlayerCoreShotInfo(player)->shotType == 0) {
-        if (sTriggerTime == 0) {
-            sTriggerTime = TI_sRead() | 1;
+        if (!sTriggerHeld) {
+            sTriggerTime = TI_sRead();
+            sTriggerHeld = true;
             answer = false;
         } else if (Seconds(TI_sRead() - sTriggerTime) < 0.3f) {
             answer = false;
@@ -594,7 +597,7 @@ bool SW_IsInitatingWiiSwing(PlayerNumber_t player, unsigned char quiet) {
                      LLMotionInput_IsSignalVeryAtRest(remote, MOTION_SIGNAL_RAW, 12, 0.05f);
         }
     } else {
-        sTriggerTime = 0;
+        sTriggerHeld = false;
         answer = avg.z > 0.75f && LLMotionInput_IsSignalAtRest(remote, MOTION_SIGNAL_RAW, 12, 1.05f);
     }
     if (!quiet) SW_InterimShowPointDownIcon(player, !answer && !GM_bIsZoomButtonPressed(player));

@@ -107,6 +107,34 @@ TEST_F(FlickSwingTest, ControllerErrorIsZeroAtDifficultyZeroAndMirroredLeftHande
     EXPECT_EQ(SW_vGetContollerError(0, 1000), 0.0f);  // fewer samples than asked for
 }
 
+TEST_F(FlickSwingTest, APuttStartsOnlyAfterTheTriggerWasHeldAThirdOfASecond) {
+    GLOBALS_SetSwingStyleOfPlayer(1, 0);
+    Shot().shotType = 0;
+    rvlController.shotType = 0;
+    const uint32_t trigger = Input_uiMap(static_cast<PadButtons_e>(35), 1);
+    ASSERT_NE(trigger, 0u);
+    for (uint32_t f = 1; f <= 30; ++f) script_.Sample(F(f), 0, Acc(0.0f, 0.0f, 1.0f, false));
+    StartInput();
+    int firstTrue = -1;
+    for (int f = 1; f <= 30; ++f) {
+        Frame();
+        Input_SetControlPad(0, trigger);
+        if (SW_IsInitatingWiiSwing(0, 0) && firstTrue < 0) firstTrue = f;
+    }
+    // Fields of 20 ms: the hold starts at field 1 and passes 0.3 s at field 16.
+    EXPECT_EQ(firstTrue, 16);
+    EXPECT_EQ(gGolferInterim.pointDownIcon[0], 0);
+    // Letting go of the trigger starts the wait again.
+    Frame();
+    Input_SetControlPad(0, 0);
+    EXPECT_FALSE(SW_IsInitatingWiiSwing(0, 0));
+    Input_SetControlPad(0, trigger);
+    EXPECT_FALSE(SW_IsInitatingWiiSwing(0, 0));
+    // A full shot needs no wait, but the remote must point down.
+    Shot().shotType = 1;
+    EXPECT_TRUE(SW_IsInitatingWiiSwing(0, 0));
+}
+
 TEST_F(FlickSwingTest, AScriptedSwingGivesTheSameBallTwice) {
     GLOBALS_SetSwingStyleOfPlayer(1, 0);
     REPLAY_InitModule();

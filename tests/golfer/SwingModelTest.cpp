@@ -169,12 +169,12 @@ TEST_F(SwingModelTest, StickStrengthWithItsOverSwingPenalty) {
         ShotType_t type;
         float amount, hold, expected;
     } cases[] = {
-        {1, 1, 0.64f, 0.0f, 0.8f},                    // humans take the square root
-        {1, 0, 1.44f, 0.0f, 1.0f},                    // putts capped at 1.0
-        {3, 0, 0.32f, 0.0f, 0.8f},                    // the analog scheme doubles putts
-        {1, 1, 1.21f, 0.0f, 1.1f},                    // others capped at 1.1
-        {1, 1, 1.21f, 0.35f, 1.1f - 0.3f * 0.3f},     // held at the top: -(h - 0.05)^2
-        {1, 1, 1.21f, 5.0f, 0.8f},                    // the penalty stops at -0.3
+        {1, 1, 0.64f, 0.0f, 0.8f},                 // humans take the square root
+        {1, 0, 1.44f, 0.0f, 1.0f},                 // putts capped at 1.0
+        {3, 0, 0.32f, 0.0f, 0.8f},                 // the analog scheme doubles putts
+        {1, 1, 1.21f, 0.0f, 1.1f},                 // others capped at 1.1
+        {1, 1, 1.21f, 0.35f, 1.1f - 0.3f * 0.3f},  // held at the top: -(h - 0.05)^2
+        {1, 1, 1.21f, 5.0f, 0.8f},                 // the penalty stops at -0.3
     };
     for (const Case& c : cases) {
         GLOBALS_SetSwingStyleOfPlayer(c.style, 0);
