@@ -186,6 +186,30 @@ TEST_F(SwingModelTest, StickStrengthWithItsOverSwingPenalty) {
     }
 }
 
+TEST_F(SwingModelTest, SecondStickMovesTheBallInTheStance) {
+    SW_gSwingMgr.secondStick = SW_SwingMgrSecondStick{};
+    SW_gSwingMgr.secondStick.ballPositionMarker = 128.0f;
+    gGolferInterim.stickOption[0] = 1;
+    Sw().stickChoice = 0;                                  // the swing stick is the first pair
+    Controller_StickInfo stick{128, 128, 128, 200, 0, 0};  // the second pair pushed up
+    for (int i = 0; i < 4; ++i) SW_vCheckForSecondAnalogStick(0, &stick);
+    EXPECT_EQ(Sw().secondStickShown, 1);
+    EXPECT_EQ(Sw().secondStickY, 156);
+    EXPECT_FLOAT_EQ(Shot().ballInStance, 28.0f * 0.0078125f);
+    for (int i = 0; i < 40; ++i) SW_vCheckForSecondAnalogStick(0, &stick);
+    EXPECT_FLOAT_EQ(Shot().ballInStance, 1.0f);  // the marker stops at 256, the stance at 1
+    // With the option clear the directions swap; putts keep the ball in the middle.
+    gGolferInterim.stickOption[0] = 0;
+    Shot().shotType = 0;
+    SW_vCheckForSecondAnalogStick(0, &stick);
+    EXPECT_EQ(Sw().secondStickY, 249);
+    EXPECT_EQ(Shot().ballInStance, 0.0f);
+    // Flops leave the second stick alone.
+    Shot().shotType = 5;
+    SW_vCheckForSecondAnalogStick(0, &stick);
+    EXPECT_EQ(Sw().secondStickY, 249);
+}
+
 TEST_F(SwingModelTest, MishitRangeByShotTypeAndStyle) {
     struct Case {
         SWING_STYLE_e style;
