@@ -65,7 +65,8 @@ void SW_InterimResetBoostRings(PlayerNumber_t player);
 bool SW_InterimStickOption(PlayerNumber_t player);
 bool SW_InterimTargetInPenaltyZone(PlayerNumber_t player);
 void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
-// The 20 counters of queued in-round messages, in the replay manager's order.
+// INTERIM: the 20 counters of queued in-round messages, in the replay manager's order; the 14 that the
+// game flow's stand-ins do not hold yet are kept by this file until the HUD has them.
 extern int32_t* const gReplayMessageCounters[20];
 
 // ---- game core, career, world ----
