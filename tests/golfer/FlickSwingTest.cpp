@@ -82,6 +82,21 @@ TEST_F(FlickSwingTest, TheSitDownPuttArmsOnTheFirstUpdateAfterAReset) {
     EXPECT_EQ(rvlController.restMagnitude, 0.993f);
 }
 
+TEST_F(FlickSwingTest, AStandingPuttGoesStraightToForwardAndAStillRemoteStaysAtAddress) {
+    GLOBALS_SetSwingStyleOfPlayer(1, 0);
+    rvlController.shotType = 0;
+    Shot().shotType = 0;
+    std::vector<InputState> still(20, Acc(0.1f, -0.2f, 0.97f));
+    Run(still);
+    EXPECT_EQ(rvlController.state, FlickSwingController::Forward);
+    EXPECT_EQ(rvlController.directionDecided, 1);
+    EXPECT_EQ(rvlController.rightHanded, 1);
+    // The first update's average still holds the idle remote's samples: only a trace of motion.
+    EXPECT_NEAR(rvlController.progress, 0.0f, 1e-6f);
+    EXPECT_LT(rvlController.puttForce, 1e-3f);
+    EXPECT_EQ(SW_vGetCurrentSwingForce(0), rvlController.puttForce * 0.25f);
+}
+
 TEST_F(FlickSwingTest, ControllerErrorIsZeroAtDifficultyZeroAndMirroredLeftHanded) {
     rvlController.shotType = 1;
     float errors[3] = {};

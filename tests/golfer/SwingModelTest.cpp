@@ -210,6 +210,29 @@ TEST_F(SwingModelTest, SecondStickMovesTheBallInTheStance) {
     EXPECT_EQ(Sw().secondStickY, 249);
 }
 
+TEST_F(SwingModelTest, ModuleStartStopsAtFourPlayersAndGivesItsBuffersBack) {
+    gg.numberOfPlayers = 7;  // from saved settings
+    for (PlayerNumber_t p = 0; p < 4; ++p) Sw(p).trailCount = 9;
+    SW_vInitModule();
+    EXPECT_TRUE(diag_.contains("7 players"));
+    for (PlayerNumber_t p = 0; p < 4; ++p) {
+        EXPECT_EQ(Sw(p).trailCount, 0);
+        EXPECT_EQ(Sw(p).swingAidColour[2], 0.5f);
+    }
+    for (const SW_SwingTrailBuffers& t : SW_gSwingMgr.trail) {
+        ASSERT_NE(t.positions, nullptr);
+        ASSERT_NE(t.colours, nullptr);
+        ASSERT_NE(t.uvs, nullptr);
+    }
+    EXPECT_EQ(SW_gSwingMgr.secondStick.fade, 1.0f);
+    Sw(1).boostDisplay = 1;
+    SW_vDeInitForHole();
+    EXPECT_EQ(Sw(1).boostDisplay, 0);
+    SW_vCloseModule();
+    EXPECT_EQ(SW_gSwingMgr.trail[1].positions, nullptr);
+    gg.numberOfPlayers = 1;
+}
+
 TEST_F(SwingModelTest, MishitRangeByShotTypeAndStyle) {
     struct Case {
         SWING_STYLE_e style;
