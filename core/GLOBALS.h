@@ -144,6 +144,9 @@ struct GLOBALS_t {
     float halfFrame;
     float per1200FrameRate;
     uint8_t expertMode;
+    uint8_t replaying;         // a captured shot is being replayed
+    uint8_t specialCourse[2];  // the two special-course bytes the replay moment records
+    int32_t courseSetting;     // the course setting chosen with the time of day
     GAME_OPTIONS_t options;
     uint8_t records[kRecordsSize];  // the record book's bytes, as saved
     int32_t shotSeed;

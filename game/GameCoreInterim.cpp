@@ -5,13 +5,6 @@
 
 #include "game/GameFlowInterim.h"
 
-int32_t gInterimGolferState[4];
-void GOLFERSTATE_Set(int32_t state, PlayerNumber_t player) {
-    if (player >= 0 && player < 4) gInterimGolferState[player] = state;
-}
-int32_t GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
-    return player >= 0 && player < 4 ? gInterimGolferState[player] : 0;
-}
 
 namespace {
 int sRiskInstance;

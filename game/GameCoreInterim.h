@@ -10,11 +10,7 @@
 
 using Golfer_t = int32_t;
 
-// ---- golfer states ----
-// INTERIM: the golfer state machine is not built; the state set last per player is only kept.
-void GOLFERSTATE_Set(int32_t state, PlayerNumber_t player);
-int32_t GOLFERSTATE_GetCurrentState(PlayerNumber_t player);
-extern int32_t gInterimGolferState[4];
+#include "golferstate/GolferState.h"
 
 // ---- confidence and risk of the computer golfer ----
 // INTERIM: the confidence model is not built: the record holds what the game core writes, and the

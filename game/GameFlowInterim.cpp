@@ -18,6 +18,8 @@ FlowInterimState gFlowInterim;
 
 void FlowInterim_Reset() {
     gFlowInterim = FlowInterimState{};
+    currentReplayMoment.valid = 0;
+    gg.replaying = 0;
     g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
     g_GuiIsHoleLoadNeededAfterEndTurnUi = s_eQueueBetweenGameScorecard = 0;
     g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing =
@@ -41,13 +43,6 @@ struct ResetAtStart {
 }  // namespace
 
 // ---- golfer states, physics, replay, aids ---------------------------------------------------------------
-void GOLFERSTATE_Push(int32_t state, PlayerNumber_t player) {
-    FlowInterim_Note("GOLFERSTATE_Push");
-    GOLFERSTATE_Set(state, player);
-}
-bool GOLFERSTATE_IsFlybyState(PlayerNumber_t) {
-    return false;
-}
 void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t) {
     std::memset(static_cast<void*>(ball), 0, sizeof *ball);
     for (int k = 0; k < 4; ++k)
@@ -70,16 +65,6 @@ bool Physics_BallIsStopped(const PhysicsBall_t* ball) {
            ball->motionState == kBallLost;
 }
 void Wind_InitForHole() {}
-bool currentReplayMoment(PlayerNumber_t player) {
-    return player >= 0 && player < 4 && gFlowInterim.replayMoment[player] != 0;
-}
-void REPLAY_Restore(PlayerNumber_t) {
-    FlowInterim_Note("REPLAY_Restore");
-}
-void REPLAY_Stop() {}
-void REPLAY_Play(PlayerNumber_t) {
-    FlowInterim_Note("REPLAY_Play");
-}
 void PlaceBall_SetDrawTargetOn(PlayerNumber_t, uint8_t) {}
 void PlaceBall_ResetPBNetwork() {}
 void TARGET_SetupTarget(PlayerNumber_t) {}
@@ -94,7 +79,6 @@ void BreakLine_AddBreakLinePoint(const float*, int32_t) {}
 void GR_vInitForHole() {}
 void GR_ClearViewOrientation(int32_t) {}
 void GR_OrientGreenGrid(int32_t, int32_t, const float*, const float*) {}
-void SW_vDeInitForHole() {}
 void BallTraceLine_InitShaderObject(BallTraceLine*, int32_t, const Allocator&, int32_t) {}
 void BallTraceLine_CloseShaderObject(BallTraceLine*) {}
 uint32_t MaterialLieClass(int32_t material) {

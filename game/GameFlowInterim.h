@@ -13,6 +13,9 @@
 #include "core/GolfAllocator.h"
 #include "game/IGameData.h"
 #include "game/PhysicsBall.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/Replay.h"
+#include "shot/Swing.h"
 #include "hud/ShotClock.h"
 
 struct TCharacter;
@@ -55,8 +58,6 @@ struct FlowInterimState {
     int32_t swingKind = 0;
     uint32_t characterFlags = 0;
     float endOfAnimation[4] = {};
-    // Replay: whether a moment is stored per player.
-    uint8_t replayMoment[4] = {};
     // HUD.
     uint8_t messageQueueBusy = 0;  // GUI_CheckMessageQue reports a message
     uint8_t awardMessageQueued = 0;
@@ -82,17 +83,11 @@ void FlowInterim_Note(const char* name);
 
 // ---- golfer states, ball physics, wind, replay (subsystems 5 and 6) ----------------------------------
 // INTERIM: not built.
-void GOLFERSTATE_Push(int32_t state, PlayerNumber_t player);
-bool GOLFERSTATE_IsFlybyState(PlayerNumber_t player);
 void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t flag);
 void Physics_DropBall(PhysicsBall_t* ball, const float* position);
 int32_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks);
 bool Physics_BallIsStopped(const PhysicsBall_t* ball);
 void Wind_InitForHole();
-bool currentReplayMoment(PlayerNumber_t player);
-void REPLAY_Restore(PlayerNumber_t player);
-void REPLAY_Stop();
-void REPLAY_Play(PlayerNumber_t player);
 void PlaceBall_SetDrawTargetOn(PlayerNumber_t player, uint8_t on);
 void PlaceBall_ResetPBNetwork();
 void TARGET_SetupTarget(PlayerNumber_t player);
@@ -105,7 +100,6 @@ void BreakLine_AddBreakLinePoint(const float* point, int32_t flag);
 void GR_vInitForHole();
 void GR_ClearViewOrientation(int32_t view);
 void GR_OrientGreenGrid(int32_t view, int32_t putter, const float* ball, const float* target);
-void SW_vDeInitForHole();
 // The dynamic shader object of the trace line (type 5, prelit UV animation).
 void BallTraceLine_InitShaderObject(BallTraceLine* trace, int32_t type, const Allocator& alloc,
                                     int32_t points);

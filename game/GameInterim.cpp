@@ -59,17 +59,9 @@ int32_t gNumSalsLoaded = 0;
 // ---- nothing done --------------------------------------------------------------------------------------
 void EXPERT_Init() {}
 void EXPERT_UpdateBlingBling() {}
-void STATEMAIN_OpenONCE() {}
-void STATEMAIN_CloseONCE() {}
-void STATEMAIN_Set(int32_t) {}
-void STATEMAIN_Update() {}
-void GOLFERSTATE_OpenONCE() {}
-void GOLFERSTATE_CloseONCE() {}
 void Physics_InitOnce() {}
 void Physics_InitModule() {}
 void Physics_CloseModule() {}
-void SW_vInitModule() {}
-void SW_vCloseModule() {}
 void SW_vUIUpdateIK(int32_t) {}
 void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
@@ -85,9 +77,6 @@ void BreakLine_InitModule() {}
 void BreakLine_CloseModule() {}
 void BreakLine_Render(int32_t) {}
 void BallTraceLine_Render() {}
-void REPLAY_Init() {}
-void REPLAY_InitModule() {}
-void REPLAY_CloseModule() {}
 void RISK_InitModule() {}
 void DynChain_AddVarsToTuner() {}
 void LoadCourseMaterialsfromStream(TStreamData*) {}

@@ -11,6 +11,9 @@
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "game/GameCoreInterim.h"
+#include "golferstate/Replay.h"
+#include "shot/FlickSwing.h"
+#include "shot/Swing.h"
 #include "career/GameModeDriver.h"
 #include "career/UserManager.h"
 #include "course/TerrainGameData.h"
@@ -60,17 +63,9 @@ void EXPERT_UpdateBlingBling();
 
 // ---- golfer state machine, swing, physics, aids (subsystems 5 and 6) --------------------------------
 // INTERIM: not built.
-void STATEMAIN_OpenONCE();
-void STATEMAIN_CloseONCE();
-void STATEMAIN_Set(int32_t set);
-void STATEMAIN_Update();
-void GOLFERSTATE_OpenONCE();
-void GOLFERSTATE_CloseONCE();
 void Physics_InitOnce();
 void Physics_InitModule();
 void Physics_CloseModule();
-void SW_vInitModule();
-void SW_vCloseModule();
 void SW_vUIUpdateIK(int32_t player);
 void SW_vUIUpdateBlurBuffer(int32_t player);
 void SW_vUIRender3D(int32_t player);
@@ -86,9 +81,6 @@ void BreakLine_InitModule();
 void BreakLine_CloseModule();
 void BreakLine_Render(int32_t view);
 void BallTraceLine_Render();
-void REPLAY_Init();
-void REPLAY_InitModule();
-void REPLAY_CloseModule();
 void RISK_InitModule();
 void DynChain_AddVarsToTuner();
 void LoadCourseMaterialsfromStream(TStreamData* chunk);
@@ -403,13 +395,6 @@ public:
 struct ShotRiskCalculator {
     uint32_t words[4] = {};
 };
-struct RvlControllerState {
-    float values[5] = {};
-    uint32_t words[5] = {};
-    uint8_t flag = 0;
-    uint32_t lastWord = 1;
-};
-extern RvlControllerState rvlController;
 
 class ElimLineupManager : public Singleton<ElimLineupManager> {
 public:

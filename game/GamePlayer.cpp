@@ -37,7 +37,9 @@ constexpr ImageRun kCoreShotInfoTable[] = {
     {0x138, 2, true},    // putting preview time and total
     {0x140, 4, false},   // in-play byte, shot byte, two unnamed bytes
     {0x144, 1, true},    // club bag
-    {0x148, 4 + 0x88, false},  // drop-pending, stick settings, shot variety, unnamed bytes
+    {0x148, 4, false},   // drop-pending, stick settings, shot variety
+    {0x14C, 16, true},   // the swing model's words
+    {0x18C, 0x48, false},  // the swing model's flag bytes, unnamed bytes
 };
 
 // The per-hole block: strokes, points, game score, scores after each hole, counters and totals are
@@ -308,7 +310,7 @@ void GamePlayer::CopyToMemoryCardData(Player_MC_t* image) const {
     WriteRuns(kHoleTable, std::size(kHoleTable), reinterpret_cast<const uint8_t*>(&hole), img + kImgHole);
     std::memcpy(img + kImgDefaultBonus, defaultBonus, sizeof defaultBonus);
     PutWords(img, kImgPreShotBall, preShotBallPosition, 4);
-    std::memcpy(img + kImgSwingState, swingState, sizeof swingState);
+    SW_SwingDataToImage(swing, img + kImgSwingState);
     img[kImgPresentationByte] = presentationByte;
     PutWords(img, kImgViews, &viewIndex, 1);
     PutWords(img, kImgViews + 4, &cameraViewIndex, 1);
@@ -353,7 +355,7 @@ bool GamePlayer::CopyFromMemoryCardData(const Player_MC_t* image) {
     ReadRuns(kHoleTable, std::size(kHoleTable), img + kImgHole, reinterpret_cast<uint8_t*>(&hole));
     std::memcpy(defaultBonus, img + kImgDefaultBonus, sizeof defaultBonus);
     GetWords(img, kImgPreShotBall, preShotBallPosition, 4);
-    std::memcpy(swingState, img + kImgSwingState, sizeof swingState);
+    SW_SwingDataFromImage(img + kImgSwingState, &swing);
     presentationByte = img[kImgPresentationByte];
     viewIndex = view;
     cameraViewIndex = cameraView;

@@ -13,6 +13,7 @@
 
 #include "game/GolferStats.h"
 #include "game/PhysicsBall.h"
+#include "shot/SwingData.h"
 
 struct TCharacter;
 
@@ -51,11 +52,28 @@ struct CoreShotInfo_t {
     uint8_t leftSwingStick;        // 0x149
     uint8_t rightSliceSwingStick;  // 0x14A
     uint8_t shotVariety;           // 0x14B
-    uint8_t unnamed14C[0x88];      // to 0x1D4
+    // The swing model's fields of the shot (words 0x14C-0x18B, then bytes).
+    int32_t putterClass;         // 0x14C, Putter_t 0-9
+    float strength;              // 0x150, shot strength or power
+    float ballInStance;          // 0x154, -1 back to 1 forward
+    float faceDirection[4];      // 0x158, unit vector, straight ahead (0, 0, 1, 0)
+    float strokeDirection[4];    // 0x168
+    float aimAngle;              // 0x178, radians
+    float puttDistance;          // 0x17C, yards
+    int32_t shotShape;           // 0x180
+    int32_t mishitType;          // 0x184, PhysicsMishitType
+    int32_t unnamed188;          // 0x188
+    uint8_t aiPlayed;            // 0x18C, the shot is played by the computer
+    uint8_t aiStrength;          // 0x18D, the strength comes from the computer
+    uint8_t aiDirection;         // 0x18E, the direction comes from the computer
+    uint8_t mishitFlag;          // 0x18F
+    uint8_t stickChoice;         // 0x190, the swing stick: 0 the first pair of the stick record
+    uint8_t unnamed191[0x43];    // to 0x1D4
 };
 static_assert(sizeof(CoreShotInfo_t) == 468);
 static_assert(offsetof(CoreShotInfo_t, ball) == 0x6C);
 static_assert(offsetof(CoreShotInfo_t, clubBag) == 0x144);
+static_assert(offsetof(CoreShotInfo_t, mishitType) == 0x184);
 
 // The round's scores (616 bytes).
 struct PlayerHoleData_t {
@@ -112,7 +130,7 @@ public:
     uint8_t defaultBonus[kGolferBonusSize];
     uint8_t bonuses[3][kGolferBonusSize];
     float preShotBallPosition[4];
-    uint8_t swingState[kSwingStateSize];
+    SW_sSwingData swing;  // its image fills the 1,816-byte swing block
     uint8_t presentationByte;
     int32_t viewIndex;
     int32_t cameraViewIndex;

@@ -13,6 +13,7 @@
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
+#include "golferstate/Replay.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "graphics/ViewController.h"
@@ -285,7 +286,7 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
             if (GM_PlayerTakeMulligan(player)) SendHintToZifScreen("mhud", 244, player + 1, 0.0f, 0);
             return;
         }
-        if (pressed(22) && currentReplayMoment(player) && mode && mode->AllowReplays()) {
+        if (pressed(22) && currentReplayMoment.valid && mode && mode->AllowReplays()) {
             if (!GM_ShotClockForbids(player) && !GM_IsGolferConceding() && !g_GuiIsAwardsShowing &&
                 !(Character_GetFlags(gp->character) & 0x40u)) {
                 SendHintToZifScreen("mhud", 244, player + 1, 0.0f, 0);

@@ -12,6 +12,7 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
+#include "golferstate/Replay.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
@@ -256,7 +257,7 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
     if (human && d->GetMulliganType() != 0 && !forbids &&
         !(d->GetMulliganType() == 2 && gp->flagBytes[kFlagMulliganUsed]) && !(gp->replayWord & 8))
         SendHintToZifScreen("mhud", 290, 1, 0.0f, 0);
-    if (human && mode && mode->AllowReplays() && currentReplayMoment(player) && !forbids)
+    if (human && mode && mode->AllowReplays() && currentReplayMoment.valid && !forbids)
         SendHintToZifScreen("mhud", 289, 1, 0.0f, 0);
 
     const int32_t hole = HoleIndex();
@@ -392,7 +393,7 @@ bool GM_PlayerTakeMulligan(PlayerNumber_t player) {
         GM_ShotClockForbids(player) || (type == 2 && gp->flagBytes[kFlagMulliganUsed]))
         return false;
     // Without a stored moment there is nothing to go back to.
-    if (!currentReplayMoment(player)) {
+    if (!currentReplayMoment.valid) {
         Diag_Printf("GM_PlayerTakeMulligan: player %d has no stored shot to take again; refused",
                     static_cast<int>(player));
         return false;

@@ -23,7 +23,7 @@ SKALibAnimationManager sSKALibAnimationManager;
 AICore sAICore;
 AIFeatureNetworkMgr sAIFeatureNetworkMgr;
 ShotRiskCalculator sShotRiskCalculator;
-RvlControllerState rvlController;
+FlickSwingController rvlController;
 
 // ---- second group ---------------------------------------------------------------------------------------
 

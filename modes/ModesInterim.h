@@ -3,8 +3,8 @@
 // test and the star-challenge event record. Each records what it was asked in gModesInterim, so tests can
 // see what a mode paid and set.
 //
-// The golfer states (GOLFERSTATE_Set) and the confidence record are the game core's stand-ins
-// (game/GameCoreInterim.h): the modes use those, and tests read gInterimGolferState and the record.
+// The confidence record is the game core's stand-in
+// (game/GameCoreInterim.h): the modes use it, and tests read the record.
 #pragma once
 
 #include <cstdint>

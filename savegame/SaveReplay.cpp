@@ -8,6 +8,7 @@
 #include "savegame/MemCardActions.h"
 #include "savegame/SaveImages.h"
 #include "savegame/SavedGameTask.h"
+#include "golferstate/Replay.h"
 #include "savegame/SavegameInterim.h"
 
 namespace {
@@ -43,7 +44,7 @@ int32_t SaveReplayMounted(MC_ArgsSaveT* args) {
         if (number == -1) return MC_RESULT_NO_FREE_REPLAY;
     }
     uint8_t* image = pTempSaveFileReplayData;
-    std::memcpy(image + kMCReplayMoment, currentReplayMoment.bytes, kReplayMomentSize);
+    std::memcpy(image + kMCReplayMoment, &currentReplayMoment, kReplayMomentSize);
     MC_SetImageWord(image, kMCReplayFlags, MC_GetImageWord(image, kMCReplayFlags) | MC_ReplayFileFlag(number));
     MC_WriteCheckBlock(image, kMCReplayCheckOffset);
     return MC_SaveFile(device, slot, ReplayFile(number), image, kMCReplaySize, nullptr, 1, 0);
@@ -78,7 +79,10 @@ int32_t MC_LoadReplay(MC_ArgsLoadT* args) {
     if (r == MC_RESULT_OK && !ReplayValid()) r = MC_RESULT_DAMAGED;
     if (r == MC_RESULT_OK && !(MC_GetImageWord(pTempSaveFileReplayData, kMCReplayFlags) & MC_ReplayFileFlag(number)))
         r = MC_RESULT_WRONG_REPLAY;
-    if (r == MC_RESULT_OK) std::memcpy(currentReplayMoment.bytes, pTempSaveFileReplayData + kMCReplayMoment, kReplayMomentSize);
+    if (r == MC_RESULT_OK) {
+        std::memcpy(&currentReplayMoment, pTempSaveFileReplayData + kMCReplayMoment, kReplayMomentSize);
+        if (!REPLAY_CheckMoment(currentReplayMoment)) currentReplayMoment.valid = 0;
+    }
     if (m == MC_RESULT_OK) MC_UnmountCard(args->device, args->slot);
     return r;
 }

@@ -1,4 +1,4 @@
-// Stand-ins for the record book and the shot replay that the save code calls.
+// Stand-ins for the record book that the save code calls.
 #include "savegame/SavegameInterim.h"
 
 #include <cstring>
@@ -6,9 +6,6 @@
 #include "career/HighScoreRecords.h"
 #include "core/GLOBALS.h"
 #include "savegame/SaveImages.h"
-
-// INTERIM: the shot replay is not built.
-REPLAY_MOMENT_t currentReplayMoment;
 
 // INTERIM: the record book is not built: records are looked up in gg's record bytes and offers counted.
 bool HighScoreRecords::RecordExist(HSR_RecordTypes_t kind, int value, char* name, GM_CourseType_t course) {

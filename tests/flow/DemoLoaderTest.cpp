@@ -248,7 +248,7 @@ TEST_F(LoaderTest, LoadRunsInOrderAndEndsWithTheHoleStartEvent) {
         EXPECT_GT(at, last) << step;
         last = at;
     }
-    EXPECT_EQ(gInterimGolferState[1], 21);  // the fly-by goes to the player with the honour
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(1), 21);  // the fly-by goes to the player with the honour
     EXPECT_EQ(gViewControllers[0].eActivePlayer, 1);
     ASSERT_NE(BallTraceLine::ms_Singleton, nullptr);
     EXPECT_EQ(BallTraceLine::ms_Singleton->allocated, 1);
@@ -290,11 +290,11 @@ TEST_F(LoaderTest, ClubHouseSetsUpAndClosesLessAndKeepsOverflowBlocksForItsNextH
 }
 
 TEST_F(LoaderTest, CloseWithNothingLoadedTouchesNoHoleData) {
-    gInterimGolferState[0] = 11;
+    GOLFERSTATE_Set(11, 0);
     StepLog log(&LoaderRuns);
     gg.mode = 7;
     HoleLoader_CloseCurrentHole();
-    EXPECT_EQ(gInterimGolferState[0], 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 20);
     EXPECT_TRUE(log.Has("CloseTraceLine()"));
     EXPECT_TRUE(log.Has("GTU_CloseCache()"));
     EXPECT_FALSE(log.Has("Ter_Close()"));

@@ -90,7 +90,7 @@ protected:
             gp->replayWord = 0;
             gp->viewIndex = 0;
             gp->presentationFlags = 0;
-            gInterimGolferState[p] = 20;
+            GOLFERSTATE_Set(20, p);
             gg.teeColour[p] = 0;
         }
         GamePlayerMgr()->mNumPlayers = 1;

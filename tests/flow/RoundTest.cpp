@@ -33,24 +33,24 @@ TEST_F(FlowTest, TwoPlayersPlayAHoleAndTheFlowMovesToTheNextSelectedHole) {
     GM_InitForHole();
     EXPECT_EQ(mode_.log.front(), "LoadHole");
     EXPECT_EQ(game().currentGolfer, 1);
-    EXPECT_EQ(gInterimGolferState[0], 20);
-    EXPECT_EQ(gInterimGolferState[1], 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(1), 20);
     EXPECT_EQ(P(0).shot.ball.lie, 0);
 
     GM_Update();  // every golfer waits: the mode sets up the next one
-    EXPECT_EQ(gInterimGolferState[1], 1);
-    EXPECT_EQ(gInterimGolferState[0], 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(1), 1);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 20);
     EXPECT_EQ(game().lastUpdateFrame, GM_FrameCounter());
 
     PlayShot(this, 1, 0.2f);  // holed: 0.2 yards from the cup, no cup geometry
     EXPECT_EQ(P(1).shot.ball.lie, kGMLieInCup);
-    EXPECT_EQ(gInterimGolferState[1], 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(1), 20);
     EXPECT_EQ(CountEvents(4), 1);   // end of turn
     EXPECT_EQ(CountEvents(62), 1);  // the look-ahead saw the ball stop once
 
     mode_.honours = 0;
     GM_Update();
-    EXPECT_EQ(gInterimGolferState[0], 1);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 1);
     mode_.holeFinished = true;
     PlayShot(this, 0, 0.3f);
     EXPECT_EQ(CountEvents(1), 1);   // end of hole
@@ -91,7 +91,7 @@ TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreenWhichClosesTheRound) {
     mode_.holeFinished = mode_.gameFinished = true;
     mode_.m_scorecardAtEnd = 1;
     HoleLoader_QueueNextHole();
-    gInterimGolferState[0] = 11;
+    GOLFERSTATE_Set(11, 0);
     GM_EndOfGolferTurn(0, 0);
     EXPECT_FALSE(Called("GUI_EndOfGameScorecard"));
     EXPECT_EQ(Hints(385).size(), 1u);
@@ -115,14 +115,14 @@ TEST_F(FlowTest, ConcessionHolesOutTheLastOtherPlayerExceptInStableford) {
         GameMgr()->SetGameModeForTest(&mode_);
         Players(2);
         P(0).shot.ball.lie = P(1).shot.ball.lie = 0;
-        gInterimGolferState[1] = 11;
+        GOLFERSTATE_Set(11, 1);
         GM_GolferConcede_Hole(0);
         EXPECT_EQ(P(0).hole.strokes[0], 999);
         EXPECT_EQ(GM_Putts(&P(0), 0), 999);
-        EXPECT_EQ(gInterimGolferState[0], 26);
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 26);
         EXPECT_TRUE(GM_IsGolferConceding());
         EXPECT_EQ(P(1).shot.ball.lie, type == 18 ? 0 : kGMLieInCup) << type;
-        EXPECT_EQ(gInterimGolferState[1], type == 18 ? 11 : 20) << type;
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(1), type == 18 ? 11 : 20) << type;
         GameMgr()->SetGolferConceding(0);
     }
 }
@@ -154,7 +154,7 @@ TEST_F(FlowTest, EndOfTurnOfAComputerWithThreePenaltiesConcedesWhenTheModeAllows
     GM_PenaltyCount(0) = 3;
     mode_.m_aiConcede = 1;
     GM_EndOfGolferTurn(0, 0);
-    EXPECT_EQ(gInterimGolferState[0], 26);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 26);
     EXPECT_EQ(Hints(243).size(), 1u);
 }
 
@@ -232,7 +232,7 @@ TEST_F(FlowTest, CharacterTexturesStillLoadingHoldTheNextGolferButAMissingBuffer
     gCharDynTex = nullptr;
     GM_SetupGolfer_IfAllWaiting();
     EXPECT_EQ(std::count(mode_.log.begin(), mode_.log.end(), "SetupNextGolfer"), 1);
-    gInterimGolferState[0] = 11;  // a busy golfer holds it
+    GOLFERSTATE_Set(11, 0);  // a busy golfer holds it
     GM_SetupGolfer_IfAllWaiting();
     EXPECT_EQ(std::count(mode_.log.begin(), mode_.log.end(), "SetupNextGolfer"), 1);
 }

@@ -117,9 +117,9 @@ TEST_F(FlowTest, ShotClockViolationsGiveTheirMessagesAndTheThirdAPointToTheOppon
 
 TEST_F(FlowTest, MulliganOfTypeTwoIsRefusedAgainOnTheFrontNineAndRestoredOnTheBackNine) {
     game().mulliganType = 2;
-    gFlowInterim.replayMoment[0] = 1;
+    currentReplayMoment.valid = 1;
     EXPECT_TRUE(GM_PlayerTakeMulligan(0));
-    EXPECT_EQ(gInterimGolferState[0], 11);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 11);
     EXPECT_FALSE(GM_PlayerTakeMulligan(0));
     // 2 -> 5 keeps the used flag; 8 -> 9 clears it.
     game().currentHoleIndex = 2;
@@ -138,10 +138,10 @@ TEST_F(FlowTest, MulliganIsRefusedWithoutAStoredShotOrWhenConceded) {
     game().mulliganType = 1;
     EXPECT_FALSE(GM_PlayerTakeMulligan(0));  // nothing stored to go back to
     EXPECT_TRUE(diag_.contains("no stored shot"));
-    gFlowInterim.replayMoment[0] = 1;
-    gInterimGolferState[0] = 26;
+    currentReplayMoment.valid = 1;
+    GOLFERSTATE_Set(26, 0);
     EXPECT_FALSE(GM_PlayerTakeMulligan(0));
-    gInterimGolferState[0] = 20;
+    GOLFERSTATE_Set(20, 0);
     game().mulliganType = 0;
     EXPECT_FALSE(GM_PlayerTakeMulligan(0));
 }
@@ -171,11 +171,11 @@ TEST_F(FlowTest, RestartHoleChangesNothingUnlessTheModeAllowsIt) {
     EXPECT_EQ(P(0).hole.strokes[0], 4);
     mode_.m_restartHole = 1;
     P(0).shot.ball.position[0] = 90.0f;
-    gInterimGolferState[0] = 11;
+    GOLFERSTATE_Set(11, 0);
     GM_RestartHole();
     EXPECT_EQ(P(0).hole.strokes[0], 0);
     EXPECT_EQ(P(0).shot.ball.position[0], 0.0f);  // back on the tee (none loaded: the origin)
-    EXPECT_EQ(gInterimGolferState[0], 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 20);
     EXPECT_EQ(mode_.log.back(), "RestartHole");
 }
 

@@ -128,7 +128,7 @@ TEST_F(TargetTest, ViewButtonHeld19FramesSwitchesTheSwingCameraAnd20OpensTheElev
     for (int32_t frames : {19, 20}) {
         FlowInterim_Reset();
         mode_.m_playerWords[0][0] = 0;
-        gInterimGolferState[0] = 11;
+        GOLFERSTATE_Set(11, 0);
         Pad(54, true);
         GM_CheckForShotChanges(0);
         for (int32_t f = 1; f < frames; ++f) {
@@ -138,8 +138,8 @@ TEST_F(TargetTest, ViewButtonHeld19FramesSwitchesTheSwingCameraAnd20OpensTheElev
         NoPad();
         GM_CheckForShotChanges(0);
         EXPECT_EQ(Called("NextAlternateSwingCamera"), frames == 19) << frames;
-        EXPECT_EQ(Called("GOLFERSTATE_Push"), frames == 20) << frames;
-        EXPECT_EQ(gInterimGolferState[0], frames == 20 ? 6 : 11) << frames;
+        EXPECT_EQ(GolferStateMachine[0].top, frames == 20 ? 1 : 0) << frames;  // pushed over the swing
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), frames == 20 ? 6 : 11) << frames;
     }
 }
 

@@ -70,7 +70,7 @@ protected:
     // The stand-ins of other subsystems that the game core reads: every golfer state 0, the camera's
     // neighbours as they start.
     static void ResetNeighbours() {
-        for (int32_t& state : gInterimGolferState) state = 0;
+        for (PlayerNumber_t p = 0; p < 4; ++p) GOLFERSTATE_Set(0, p);
         SetNumPlayers(1);
         CameraInterim_Reset();
     }
@@ -78,7 +78,7 @@ protected:
     static void SetModeType(int32_t type) { ASSERT_TRUE(GameMgr()->CreateGameMode(type)) << type; }
     static void SetNumPlayers(int32_t n) { GamePlayerMgr()->mNumPlayers = static_cast<uint8_t>(n); }
     static void SetGolferStates(int32_t state) {
-        for (int32_t& s : gInterimGolferState) s = state;
+        for (PlayerNumber_t p = 0; p < 4; ++p) GOLFERSTATE_Set(static_cast<signed char>(state), p);
     }
     // Runs only the steps named.
     void RunOnly(std::vector<std::string> names) {

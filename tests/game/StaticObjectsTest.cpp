@@ -49,7 +49,9 @@ TEST(StaticObjects, StartingValues) {
     EXPECT_EQ(gTreeDensityMin, -0.1f);
     EXPECT_EQ(gCurTreeDensity, 0.15f);
     EXPECT_EQ(gTreeDensityMax, 0.4f);
-    EXPECT_EQ(rvlController.lastWord, 1u);
+    EXPECT_EQ(rvlController.state, FlickSwingController::Rest);
+    EXPECT_EQ(rvlController.progress, 0.0f);
+    EXPECT_EQ(rvlController.holdFrames, 1);
     EXPECT_EQ(musicTrackState.mode, 3);
     EXPECT_EQ(musicTrackState.fourth, -1);
     // The voice-style names were looked up before any string table existed: they are the keys.

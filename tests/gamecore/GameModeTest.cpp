@@ -284,9 +284,9 @@ TEST_F(GameModeTest, TurnOrderYardageAndHoleScores) {
     gg.numberOfPlayers = 3;
     base.SetupNextGolfer();
     EXPECT_EQ(game().currentGolfer, 0);
-    EXPECT_EQ(gInterimGolferState[0], 1);
-    EXPECT_EQ(gInterimGolferState[1], 20);
-    EXPECT_EQ(gInterimGolferState[2], 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 1);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(1), 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(2), 20);
 
     CoreShotInfo_t& shot = GetGamePlayer(2)->shot;
     shot.startPosition[0] = 1.0f;

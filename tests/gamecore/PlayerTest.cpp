@@ -151,11 +151,11 @@ TEST_F(PlayerTest, QueriesOfControllersAndShotRecords) {
     EXPECT_EQ(std::string(GetSponsorIconName(0)).rfind("i_sponsor_", 0), 0u);
 
     GetGamePlayer(0)->shot.ball.lie = 12;
-    gInterimGolferState[0] = 5;
+    GOLFERSTATE_Set(5, 0);
     EXPECT_TRUE(PLR_FinishedHole(0));
-    gInterimGolferState[0] = 26;  // conceded
+    GOLFERSTATE_Set(26, 0);  // conceded
     EXPECT_FALSE(PLR_FinishedHole(0));
-    gInterimGolferState[0] = 0;
+    GOLFERSTATE_Set(0, 0);
 }
 
 // A player record with a distinct value in every field the image holds.
@@ -173,7 +173,11 @@ void Fill(GamePlayer& p) {
     p.hole.strokes[17] = 6;
     p.hole.gameScore = -3;
     p.hole.holeFlags[3][17] = 9;
-    for (size_t i = 0; i < sizeof p.swingState; ++i) p.swingState[i] = static_cast<uint8_t>(i);
+    p.swing = SW_sSwingData{};
+    p.swing.subState = 5;
+    p.swing.boostLevel = -2;
+    p.swing.vibrating = 0x7E;
+    p.swing.tauntEffect[3] = 1.5f;
     p.presentationByte = 0x5A;
     p.viewIndex = 1;
     p.cameraViewIndex = 2;
@@ -236,7 +240,11 @@ TEST_F(PlayerTest, ReplayImageLiesAtItsOffsetsBigEndian) {
     EXPECT_EQ(b[0x01F8 + 0x6C + 196], 3 * (0x6C + 196) % 256 + 1);  // unnamed ball bytes kept
     EXPECT_EQ(b[0x0E7C + 196], 3);                                  // no-ground count
     EXPECT_EQ(b[0x03CC + 0x220 + 3 * 18 + 17], 9);
-    EXPECT_EQ(b[0x0708 + 1815], 1815 % 256);
+    EXPECT_EQ(LoadBig<uint32_t>(b + 0x0708), 5u);               // swing sub-state
+    EXPECT_EQ(LoadBig<uint16_t>(b + 0x0708 + 1376), 0xFFFEu);   // boost level -2
+    EXPECT_EQ(b[0x0708 + 1336], 0x7E);                          // vibrating
+    EXPECT_EQ(LoadBig<uint32_t>(b + 0x0708 + 1428), 0x3FC00000u);  // last taunt effect value 1.5
+    EXPECT_EQ(b[0x0708 + 1815], 0);                             // the block's tail stays zero
     EXPECT_EQ(b[0x0E20], 0x5A);
     EXPECT_EQ(b[0x0E21], 0xCD);  // not written
     EXPECT_EQ(b[0x0F58 + 7], 1);

@@ -9,6 +9,7 @@
 #include "career/GameModeDriver.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
 #include "modes/GameModes.h"
 #include "modes/ModesInterim.h"
 #include "platform/base/Endian.h"
@@ -29,7 +30,7 @@ protected:
             gp->shot.controller = p;
             gp->golfer.rating = 0;
             gg.golfer[p] = 0;
-            gInterimGolferState[p] = 0;
+            GOLFERSTATE_Set(0, p);
         }
         std::memset(EarningsInfo::mEarnings, 0, EarningsInfo::kEarningsSize);
     }

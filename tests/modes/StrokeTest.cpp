@@ -173,14 +173,14 @@ TEST_F(StrokeTest, SetupNextGolferGivesTheHonoursPreShotOrEveryoneInSplitScreen)
     Lies({1, 1, 0});
     strokemode.SetupNextGolfer();
     EXPECT_EQ(game().currentGolfer, 2);
-    EXPECT_EQ(gInterimGolferState[0], 20);
-    EXPECT_EQ(gInterimGolferState[1], 20);
-    EXPECT_EQ(gInterimGolferState[2], 1);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(1), 20);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(2), 1);
     game().currentGolfer = 0;
     game().usingSplitScreen = 1;
     strokemode.SetupNextGolfer();
     EXPECT_EQ(game().currentGolfer, 0);
-    for (int p = 0; p < 3; ++p) EXPECT_EQ(gInterimGolferState[p], 1);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(GOLFERSTATE_GetCurrentState(p), 1);
 }
 
 TEST_F(StrokeTest, HoleWinnerNeedsTheLoneLowestScoreUnderEleven) {

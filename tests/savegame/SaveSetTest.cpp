@@ -14,6 +14,7 @@
 #include "savegame/QVGameList.h"
 #include "savegame/SaveBanner.h"
 #include "savegame/SaveImages.h"
+#include "golferstate/Replay.h"
 #include "savegame/SavegameInterim.h"
 #include "tests/savegame/SaveFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -439,7 +440,7 @@ TEST_F(SaveSetTest, ACrashAtAnyStepOfAProfileSaveKeepsAWholeProfile) {
 TEST_F(SaveSetTest, Replays) {
     Mount();
     MC_ArgsSaveT args{0, 0, 0, -1, 0, -1, 0};
-    std::memset(currentReplayMoment.bytes, 0xAB, sizeof currentReplayMoment.bytes);
+    std::memset(&currentReplayMoment, 0xAB, sizeof currentReplayMoment);
     ASSERT_EQ(MC_SaveReplay(&args), MC_RESULT_OK);
     ASSERT_EQ(MC_SaveReplay(&args), MC_RESULT_OK);
     ASSERT_EQ(MC_SaveReplay(&args), MC_RESULT_OK);
@@ -450,16 +451,16 @@ TEST_F(SaveSetTest, Replays) {
 
     // A file that does not hold the requested replay answers -16 and changes nothing.
     Put("Replay5", Get("Replay1"));
-    std::memset(currentReplayMoment.bytes, 0, sizeof currentReplayMoment.bytes);
+    std::memset(&currentReplayMoment, 0, sizeof currentReplayMoment);
     MC_ArgsLoadT load{0, 0, 0, 4, 0, 0, nullptr, nullptr, 0};
     EXPECT_EQ(MC_LoadReplay(&load), MC_RESULT_WRONG_REPLAY);
-    EXPECT_EQ(currentReplayMoment.bytes[0], 0);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(&currentReplayMoment)[0], 0);
     load.itemIndex = 0;
     auto r1 = Get("Replay1");
     r1[0x3000] ^= 0xFF;  // after the covered range
     Put("Replay1", r1);
     EXPECT_EQ(MC_LoadReplay(&load), MC_RESULT_OK);
-    EXPECT_EQ(currentReplayMoment.bytes[100], 0xAB);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(&currentReplayMoment)[100], 0xAB);
     r1[0x100] ^= 0xFF;
     Put("Replay1", r1);
     EXPECT_EQ(MC_LoadReplay(&load), MC_RESULT_DAMAGED);

@@ -7,6 +7,7 @@
 #include "career/UserInfo.h"
 #include "game/GameInterim.h"
 #include "savegame/SaveImages.h"
+#include "golferstate/Replay.h"
 #include "savegame/SavegameInterim.h"
 #include "tests/savegame/SaveFixture.h"
 

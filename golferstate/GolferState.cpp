@@ -1,0 +1,177 @@
+// The main and golfer state engines.
+#include "golferstate/GolferState.h"
+
+#include "career/UserManager.h"
+#include "core/GLOBALS.h"
+#include "core/HomeButton.h"
+#include "game/GameFlow.h"
+#include "golferstate/GolferStateInterim.h"
+#include "platform/base/Diag.h"
+
+// INTERIM: the golfer states themselves are not built; every row is empty until they are.
+GolferStateEngineRow sGolferStateEngineTable[GSTATE_COUNT] = {};
+MainStateEngineRow sMainStateEngineTable[2] = {
+    {nullptr, nullptr, nullptr},
+    {nullptr, GOLFERSTATE_Update, nullptr},
+};
+int8_t StateMachine = -1;
+GolferStateStack GolferStateMachine[GSTATE_PLAYERS];
+
+namespace {
+
+bool PlayerOk(PlayerNumber_t player, const char* op) {
+    if (player >= 0 && player < GSTATE_PLAYERS) return true;
+    Diag_Printf("golfer state %s: player %d is not 0-3; the call is ignored", op, player);
+    return false;
+}
+bool StateOk(int32_t state, const char* op) {
+    if (state >= 0 && state < GSTATE_COUNT) return true;
+    Diag_Printf("golfer state %s: state %d is not 0-33; the call is ignored", op, state);
+    return false;
+}
+void RunInit(GolferState s, PlayerNumber_t p) {
+    if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].init) sGolferStateEngineTable[s].init(p);
+}
+void RunExit(GolferState s, PlayerNumber_t p) {
+    if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].exit) sGolferStateEngineTable[s].exit(p);
+}
+GolferState Top(PlayerNumber_t p) {
+    const GolferStateStack& st = GolferStateMachine[p];
+    return st.top < 0 ? static_cast<GolferState>(-1) : st.slots[st.top];
+}
+// Exits every stacked state from the top down, lowering the top index after each.
+void ExitAll(PlayerNumber_t p) {
+    GolferStateStack& st = GolferStateMachine[p];
+    while (st.top >= 0) {
+        RunExit(st.slots[st.top], p);
+        --st.top;
+    }
+}
+
+}  // namespace
+
+// ---- main state engine ------------------------------------------------------------------------------
+
+void STATEMAIN_OpenONCE() {
+    StateMachine = -1;
+}
+
+void STATEMAIN_Set(signed char state) {
+    if (state < -1 || state > 1) {
+        Diag_Printf("main state %d is not -1, 0 or 1; the call is ignored", state);
+        return;
+    }
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].exit)
+        sMainStateEngineTable[StateMachine].exit();
+    StateMachine = state;
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].init)
+        sMainStateEngineTable[StateMachine].init();
+}
+
+void STATEMAIN_Update() {
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].update)
+        sMainStateEngineTable[StateMachine].update();
+}
+
+void STATEMAIN_CloseONCE() {
+    if (StateMachine >= 0 && sMainStateEngineTable[StateMachine].exit)
+        sMainStateEngineTable[StateMachine].exit();
+    StateMachine = -1;
+}
+
+// ---- golfer state engine ----------------------------------------------------------------------------
+
+void GOLFERSTATE_OpenONCE() {
+    for (GolferStateStack& st : GolferStateMachine) st.top = -1;
+}
+
+void GOLFERSTATE_Set(signed char state, PlayerNumber_t player) {
+    if (!PlayerOk(player, "Set") || !StateOk(state, "Set")) return;
+    OnlinePrintf(">-< SET %d %d @ %d\n", player, state, GM_FrameCounter());
+    ExitAll(player);
+    GolferStateStack& st = GolferStateMachine[player];
+    st.slots[0] = state;
+    st.top = 0;
+    RunInit(state, player);
+}
+
+void GOLFERSTATE_Switch(signed char state, PlayerNumber_t player) {
+    if (!PlayerOk(player, "Switch") || !StateOk(state, "Switch")) return;
+    GolferStateStack& st = GolferStateMachine[player];
+    if (st.top < 0) {
+        Diag_Printf("golfer state Switch to %d: player %d has no state; the call is ignored", state, player);
+        return;
+    }
+    OnlinePrintf("<-> SWITCH %d %d @ %d\n", player, state, GM_FrameCounter());
+    RunExit(st.slots[st.top], player);
+    st.slots[st.top] = state;
+    RunInit(state, player);
+}
+
+void GOLFERSTATE_Push(signed char state, PlayerNumber_t player) {
+    if (!PlayerOk(player, "Push") || !StateOk(state, "Push")) return;
+    GolferStateStack& st = GolferStateMachine[player];
+    if (st.top >= kGolferStackDepth - 1) {
+        Diag_Printf("golfer state Push of %d: player %d's stack is full; the call is ignored", state, player);
+        return;
+    }
+    OnlinePrintf("--> PUSH %d %d @ %d\n", player, state, GM_FrameCounter());
+    ++st.top;
+    st.slots[st.top] = state;
+    RunInit(state, player);
+}
+
+void GOLFERSTATE_Pop(PlayerNumber_t player) {
+    if (!PlayerOk(player, "Pop")) return;
+    GolferStateStack& st = GolferStateMachine[player];
+    if (st.top < 0) {
+        Diag_Printf("golfer state Pop: player %d has no state; the call is ignored", player);
+        return;
+    }
+    OnlinePrintf("<-- POP %d %d @ %d\n", player, Top(player), GM_FrameCounter());
+    RunExit(st.slots[st.top], player);
+    --st.top;
+}
+
+void GOLFERSTATE_Kill(PlayerNumber_t player) {
+    if (!PlayerOk(player, "Kill")) return;
+    OnlinePrintf("<-< KILL %d %d @ %d\n", player, Top(player), GM_FrameCounter());
+    ExitAll(player);
+}
+
+void GOLFERSTATE_CloseONCE() {
+    for (PlayerNumber_t p = 0; p < GSTATE_PLAYERS; ++p) GOLFERSTATE_Kill(p);
+}
+
+void GOLFERSTATE_Update() {
+    if (GUI_IsPauseMenuOpen() || HOMEBUTTON_InHomeButton()) return;
+    for (PlayerNumber_t p = 0; p < GSTATE_PLAYERS; ++p) {
+        const GolferStateStack& st = GolferStateMachine[p];
+        if (st.top < 0) continue;
+        const GolferState s = st.slots[st.top];
+        if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].update)
+            sGolferStateEngineTable[s].update(p);
+    }
+}
+
+GolferState GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
+    if (player < 0 || player >= GSTATE_PLAYERS) {
+        Diag_Printf("golfer state of player %d asked: not a player 0-3; none (-1)", player);
+        return -1;
+    }
+    return Top(player);
+}
+
+bool GOLFERSTATE_IsFlybyState(GolferState state) {
+    return state == GSTATE_INITIAL_FLY_BY || state == GSTATE_HOLE_HISTORY_FLY_BY ||
+           state == GSTATE_MID_HOLE_FLY_BY;
+}
+
+void EndTutorialMode() {
+    GM_vSetMulligan(0);
+    USERMgr()->RestoreUserInfoPointersForRound(1);
+    GM_vEndOfGameExit();
+    playWiiTutorial = 0;
+    if (GLOBALS_GetGlobalSwingStyle() == 3)
+        for (PlayerNumber_t p = 0; p < 4; ++p) GLOBALS_SetSwingStyleOfPlayer(3, p);
+}
