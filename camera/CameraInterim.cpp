@@ -1,5 +1,5 @@
-// INTERIM: the stand-ins of camera/CameraInterim.h, of the script runner's entry points in
-// camera/CameraScript.h and of the choosers and manager record in camera/DynamicCam.h.
+// INTERIM: the stand-ins of camera/CameraInterim.h and of the script runner's entry points in
+// camera/CameraScript.h.
 #include "camera/CameraInterim.h"
 
 #include "camera/CameraScript.h"
@@ -7,7 +7,6 @@
 
 CameraInterimLog gCameraInterimLog;
 CameraInterimWorld gCameraInterimWorld;
-DynamicCamManager_t* gDynamicCamManager = nullptr;
 
 void CameraInterim_Note(const char* name) {
     ++gCameraInterimLog.calls;
@@ -122,17 +121,6 @@ void CamScript_PutBackOnFairway(CameraScriptSettings_t*, float*, float*, PlayerN
     CameraInterim_Note("CamScript_PutBackOnFairway");
 }
 
-CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t, CameraShotState_e, CameraChainLink*) {
-    return nullptr;
-}
-
-CameraChainLink* DynamicCam_ChooseScriptInSequence(CameraSequence_t* sequence, CameraEvent_e event,
-                                                   CameraInterpType_e*, float*, float*, CameraEvent_e*,
-                                                   float*, PlayerNumber_t) {
-    if (!sequence || event < 0 || event > CAMEVENT_NONE) return nullptr;
-    return gCameraInterimWorld.sequenceScripts[event];
-}
-
 // ---- neighbours ---------------------------------------------------------------------------------------
 bool CamInterim_SkillZoneTee() {
     return gCameraInterimWorld.skillZoneTee != 0;
@@ -172,13 +160,19 @@ CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player) {
     return p && p->hasCharacter ? &p->character : nullptr;
 }
 
-int32_t CamInterim_NumStaticCams() {
-    return gCameraInterimWorld.numStaticCams;
+const char* CamInterim_GolferClipName(PlayerNumber_t player, bool blend) {
+    const CameraInterimPlayer* p = Player(player);
+    if (!p) return nullptr;
+    if (blend && p->blendClipName[0]) return p->blendClipName;
+    return p->clipName[0] ? p->clipName : nullptr;
 }
 
-CameraChainLink* CamInterim_StaticCam(int32_t index) {
-    if (index < 0 || index >= gCameraInterimWorld.numStaticCams || index >= 30) return nullptr;
-    return gCameraInterimWorld.staticCams[index];
+bool CamInterim_TorrexMomentActive() {
+    return gCameraInterimWorld.torrexMoment != 0;
+}
+
+int32_t CamInterim_FECharacterViewEntry() {
+    return gCameraInterimWorld.feCharacterViewEntry;
 }
 
 void DF_vTurnOff(PlayerNumber_t) {

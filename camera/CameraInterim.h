@@ -1,7 +1,7 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
 // director's cameras, and the neighbours' services and records (game core, player records, characters
-// and animation, ball physics, ground and materials, game effects, soft focus, HUD, the static-camera
-// list). Each reads or records the small world record below, which tests write.
+// and animation, ball physics, ground and materials, game effects, soft focus, HUD, the front-end
+// character view). Each reads or records the small world record below, which tests write.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +98,9 @@ struct CameraInterimPlayer {
     uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
     uint8_t hasCharacter = 0;
     CameraInterimCharacter character;
+    // The golfer character's current and blend animation clip names ("" for no clip).
+    char clipName[32] = {};
+    char blendClipName[32] = {};
 };
 
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
@@ -107,10 +110,8 @@ struct CameraInterimWorld {
     uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
     uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
     CameraInterimPlayer players[4];
-    CameraChainLink* staticCams[30] = {};  // the static cameras of gStaticCamManager, in load order
-    int32_t numStaticCams = 0;
-    // What DynamicCam_ChooseScriptInSequence answers for a sequence, by event (null: no script).
-    CameraChainLink* sequenceScripts[26] = {};
+    uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
+    int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
 };
 extern CameraInterimWorld gCameraInterimWorld;
 // INTERIM: back to the state above (no players acting, no static cameras, nothing logged).
@@ -127,9 +128,13 @@ bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player);
 int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
-// INTERIM: the static-camera list of the camera-data issue.
-int32_t CamInterim_NumStaticCams();
-CameraChainLink* CamInterim_StaticCam(int32_t index);
+// INTERIM: the golfer character's clip name (the blend clip when `blend` is set and there is one); null
+// for no clip.
+const char* CamInterim_GolferClipName(PlayerNumber_t player, bool blend);
+// INTERIM: the game-effect settings' torrex moment (active flag with effect word or kind 1).
+bool CamInterim_TorrexMomentActive();
+// INTERIM: the front-end character view's current entry, or -1 when it has none.
+int32_t CamInterim_FECharacterViewEntry();
 
 // INTERIM: soft focus is not built; the call is only noted.
 void DF_vTurnOff(PlayerNumber_t player);

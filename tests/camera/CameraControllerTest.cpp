@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Gaud.h"
+#include "camera/StaticCam.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "tests/camera/CameraFixture.h"
@@ -216,17 +217,13 @@ TEST_F(CameraTest, ClubHouseChoosesItsStaticCameraOrHolds) {
     EXPECT_EQ(cc.m_Mode, CAMMODE_HOLD) << "no static camera with the club-house flags";
     EXPECT_EQ(cc.m_Settings.m_StaticCamFlags, 0x02000000);
 
-    CameraScript_t other = {}, museum = {}, house = {};
-    museum.m_Flags = 0x40000000;
-    house.m_Flags = 0x01000000;
-    CameraChainLink links[3] = {};
-    links[0].m_pScript = &other;
-    links[1].m_pScript = &museum;
-    links[2].m_pScript = &house;
-    gCameraInterimWorld.staticCams[0] = &links[0];
-    gCameraInterimWorld.staticCams[1] = &links[1];
-    gCameraInterimWorld.staticCams[2] = &links[2];
-    gCameraInterimWorld.numStaticCams = 3;
+    StaticCam_Init();
+    CameraChainLink* links = gStaticCamManager->m_StaticLinks;
+    CameraScript_t* scripts = gStaticCamManager->m_StaticScripts;
+    scripts[1].m_Flags = 0x40000000;
+    scripts[2].m_Flags = 0x01000000;
+    for (int i = 0; i < 3; ++i) links[i].m_pScript = &scripts[i];
+    gStaticCamManager->m_NumStaticCams = 3;
     CameraController_SetCameraMode(&cc, CAMMODE_CLUBHOUSE, 0, 0);
     EXPECT_EQ(cc.m_Mode, CAMMODE_CLUBHOUSE);
     EXPECT_EQ(cc.m_Settings.m_pChosenLink, &links[2])
@@ -235,10 +232,11 @@ TEST_F(CameraTest, ClubHouseChoosesItsStaticCameraOrHolds) {
     EXPECT_EQ(cc.m_Settings.m_InterpType, CAMINTERP_CUT);
     EXPECT_EQ(cc.m_Settings.m_PrevStaticCamFlags, 0x01000000);
 
-    gCameraInterimWorld.numStaticCams = 2;
+    gStaticCamManager->m_NumStaticCams = 2;
     CameraController_InitOneCamera(&cc);
     CameraController_SetCameraMode(&cc, CAMMODE_CLUBHOUSE, 0, 0);
     EXPECT_EQ(cc.m_Settings.m_pChosenLink, &links[1]) << "then any of the club-house flags";
+    StaticCam_DeInit();
 }
 
 TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
