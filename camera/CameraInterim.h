@@ -124,7 +124,7 @@ struct CameraInterimWorld {
     int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
 };
 extern CameraInterimWorld gCameraInterimWorld;
-// INTERIM: back to the state above (no players acting, no static cameras, nothing logged).
+// INTERIM: back to the state above (no players acting, nothing logged).
 void CameraInterim_Reset();
 
 // INTERIM: the queries the controller asks of the neighbours, answered from the world record. A player
