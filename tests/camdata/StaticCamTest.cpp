@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera/CameraScript.h"
+#include "core/Resources.h"
 #include "core/UKernel.h"
 #include "core/UNetwork.h"
 #include "tests/camdata/CamDataFixture.h"
@@ -94,6 +95,25 @@ TEST_F(StaticCamTest, StaticCameraActorFillsItsLinkAndScript) {
     EXPECT_EQ(l.m_pNext, nullptr);
     EXPECT_EQ(l.m_pPrev, nullptr);
     EXPECT_EQ(S().m_bStaticCamsLinked, 1);
+}
+
+TEST_F(StaticCamTest, ActorChunkThroughTheKernelFindsItsRegion) {
+    // The writer's actor chunk names a filed 'Cnet' network as the second resource of its list.
+    Stream_InitModule();
+    Resources_InitModule();
+    Kernel_InitModule();
+    Resources_Add(CamChunk(FourCC("Cnet"), writers::WriteNetworkChunkData(3, {-5, -5, 5, -5, 5, 5, -5, 5}), 9));
+    StaticCamActor a;
+    a.key = 4;
+    a.regionSubId = 9;
+    Kernel_DownloadInstance(CamChunk(FourCC("Cact"), camwriter::WriteStaticCamActor(a), a.key));
+    ASSERT_EQ(S().m_NumStaticCams, 1);
+    ASSERT_NE(S().m_pRegion[0], nullptr);
+    EXPECT_EQ(S().m_pRegion[0]->count.get(), 4);
+    StaticCam_FreeForHole();
+    Kernel_CloseModule();
+    Resources_CloseModule();
+    Stream_CloseModule();
 }
 
 TEST_F(StaticCamTest, BadActorsAreRefused) {
