@@ -9,6 +9,8 @@
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
 #include "tests/camdata/CamDataFixture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -373,6 +375,64 @@ TEST_F(RunnerTest, FourSecondRouteStartsTheNextLegUnderAGreyFade) {
     S().m_pNextLink = &l[2];
     CamScript_RunFlybyCamera(0, pos, look, &S(), 0.02f, &cc.m_ScratchLink, 0);
     EXPECT_EQ(S().m_pCurLink, nullptr) << "the next link has no successor: the fly-by ends";
+}
+
+TEST_F(RunnerTest, FrontEndRunnerBlendsAsTheMainRunnerOnTheRawStep) {
+    links[0].m_pNext = &links[1];
+    links[1].m_InterpType = CAMINTERP_SMOOTH;
+    links[1].m_Duration = 2.0f;
+    scripts[1].m_Position[0] = 10.0f;
+    float mainPos[4] = {};
+    for (int runner = 0; runner < 2; ++runner) {
+        CameraController_InitOneCamera(&cc);
+        CameraScript_InterpToNewScript(&S(), &links[0], 0, pos, look, CAMINTERP_CUT, 0.0f, 100.0f, CAMEVENT_NONE, 0.0f);
+        S().m_Time = 1.0f;
+        gGolfCamManager->m_bFreezeTimeLink = 1;  // the front end does not step by the display rate
+        if (runner == 0) {
+            Run(0.0f, 1);
+            for (int k = 0; k < 4; ++k) mainPos[k] = pos[k];
+        } else {
+            CamScript_RunFEScript(0, pos, look, &S(), 0.0f, &cc.m_ScratchLink, 0);
+            EXPECT_EQ(S().m_Time, 1.0f) << "the raw step";
+        }
+        gGolfCamManager->m_bFreezeTimeLink = 0;
+    }
+    EXPECT_NEAR(mainPos[0], 5.0f, 1e-4f);
+    EXPECT_NEAR(pos[0], mainPos[0], 1e-6f);
+    EXPECT_EQ(S().m_GroundHeight, 0.0f);
+}
+
+TEST_F(RunnerTest, GroundHeightFollowsTheTerrainSlowly) {
+    // Ground at height 20 over 4 x 4 cells of 10 yards, dipping to 0 at the far corner (the lowest height).
+    std::vector<TGD_MaterialInfo> materials;
+    terrain_fixture::SetMaterials(materials, {{1, 0, 0.5f}});
+    Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+    std::vector<float> heights(25, 20.0f);
+    heights[24] = 0.0f;
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(
+                  writers::MakeTgdGrid(4, 4, 0.0f, 0.0f, 10.0f, heights, std::vector<uint8_t>(16, 0)))),
+              nullptr);
+    S().m_pCurLink = &links[0];
+    S().m_Time = 1.0f;
+    float at[4] = {5.0f, 40.0f, 5.0f, 1.0f};
+    struct Case {
+        float maxStep, want;
+    } cases[] = {{-1.0f, 10.1f}, {5.0f, 15.0f}};
+    for (const Case& c : cases) {
+        S().m_GroundHeight = 10.0f;
+        CamScript_SmoothTerrainHeight(&S(), at, 1, c.maxStep, 0);
+        EXPECT_NEAR(S().m_GroundHeight, c.want, 1e-4f) << c.maxStep;
+        EXPECT_EQ(S().m_bOutOfBounds, 0);
+    }
+    // Off the terrain: no ground at all; the height stays, then is raised to the lowest height.
+    float off[4] = {500.0f, 40.0f, 500.0f, 1.0f};
+    S().m_GroundHeight = 30.0f;
+    CamScript_SmoothTerrainHeight(&S(), off, 1, -1.0f, 0);
+    EXPECT_EQ(S().m_bOutOfBounds, 1);
+    EXPECT_EQ(S().m_GroundHeight, 30.0f) << "kept: its own height is the target, above the lowest";
+    terrain_fixture::Release();
+    terrain_fixture::ClearMaterials();
+    Ter_gTerrainGameDataMgr.spTerrain = terrain_.get();
 }
 
 }  // namespace
