@@ -196,6 +196,8 @@ void CamScript_LensStep(CameraScriptSettings_t* s, PlayerNumber_t player, float 
 }
 
 void CamScript_ApplyTimeRate(uint8_t mode, PlayerNumber_t player) {
+    // INTERIM: the game-effect settings (fast and slow motion, the time-rate mode word, the slow-motion
+    // frame counter) are not built; their stand-ins live in the camera's world record.
     CameraInterimWorld& w = gCameraInterimWorld;
     if (mode == 0) {
         if (w.fastMotion) {
