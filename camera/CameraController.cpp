@@ -12,6 +12,7 @@
 #include "camera/CameraWorld.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
+#include "camera/StaticCam.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
 #include "core/Quat.h"
@@ -139,11 +140,11 @@ void InitClubHouse(CameraController_t* cc, PlayerNumber_t player) {
     CameraScriptSettings_t& s = cc->m_Settings;
     s.m_StaticCamFlags = kClubHouseFlag;
     CameraChainLink* link = nullptr;
-    const int32_t count = CamInterim_NumStaticCams();
+    const int32_t count = gStaticCamManager ? gStaticCamManager->m_NumStaticCams : 0;
     for (int pass = 0; pass < 2 && !link; ++pass) {
         const uint32_t mask = pass == 0 ? static_cast<uint32_t>(kClubHouseFlag) : kClubHouseAnyFlags;
         for (int32_t i = 0; i < count && !link; ++i) {
-            CameraChainLink* candidate = CamInterim_StaticCam(i);
+            CameraChainLink* candidate = &gStaticCamManager->m_StaticLinks[i];
             if (candidate && candidate->m_pScript && (candidate->m_pScript->m_Flags & mask)) link = candidate;
         }
     }

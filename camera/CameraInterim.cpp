@@ -1,13 +1,13 @@
-// INTERIM: the stand-ins of camera/CameraInterim.h, of the script runner's entry points in
-// camera/CameraScript.h and of the choosers and manager record in camera/DynamicCam.h.
+// INTERIM: the stand-ins of camera/CameraInterim.h.
 #include "camera/CameraInterim.h"
+
+#include <algorithm>
 
 #include "camera/CameraScript.h"
 #include "graphics/ViewController.h"
 
 CameraInterimLog gCameraInterimLog;
 CameraInterimWorld gCameraInterimWorld;
-DynamicCamManager_t* gDynamicCamManager = nullptr;
 
 void CameraInterim_Note(const char* name) {
     ++gCameraInterimLog.calls;
@@ -89,48 +89,47 @@ void GolfCamera_ProcessShotSelectCam(CameraController_t*, PlayerNumber_t, unsign
     CameraInterim_Note(flight ? "GolfCamera_ProcessShotSelectCam(1)" : "GolfCamera_ProcessShotSelectCam(0)");
 }
 
-// ---- the script runner and the camera data ------------------------------------------------------------
-void CamScript_RunScript(PlayerNumber_t, float*, float*, CameraScriptSettings_t*, float, CameraChainLink*,
-                         unsigned char) {
-    ++gCameraInterimLog.runScriptCalls;
-    CameraInterim_Note("CamScript_RunScript");
-}
-
-void CameraScript_InterpToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*,
-                                    float*, CameraInterpType_e, float, float, CameraEvent_e, float) {
-    ++gCameraInterimLog.interpCalls;
-    gCameraInterimLog.lastInterpLink = link;
-    CameraInterim_Note("CameraScript_InterpToNewScript");
-}
-
-void CameraScript_GoToNewScript(CameraScriptSettings_t*, CameraChainLink* link, PlayerNumber_t, float*,
-                                float*, CameraChainLink*) {
-    ++gCameraInterimLog.goToCalls;
-    gCameraInterimLog.lastGoToLink = link;
-    CameraInterim_Note("CameraScript_GoToNewScript");
-}
-
-void CameraScript_RecordCurrentCam(CameraChainLink*, float*, float*, PlayerNumber_t, CameraScriptSettings_t*,
-                                   unsigned char) {
-    ++gCameraInterimLog.recordCalls;
-    CameraInterim_Note("CameraScript_RecordCurrentCam");
-}
-
+// ---- the placement constraints -----------------------------------------------------------------------
 void CamScript_PutBackOnFairway(CameraScriptSettings_t*, float*, float*, PlayerNumber_t, CameraChainLink*,
                                 float*) {
     ++gCameraInterimLog.putBackCalls;
     CameraInterim_Note("CamScript_PutBackOnFairway");
 }
 
-CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t, CameraShotState_e, CameraChainLink*) {
-    return nullptr;
+bool CameraScript_IsDefaultSwingCam(CameraChainLink*, PlayerNumber_t, float*) {
+    return false;
 }
 
-CameraChainLink* DynamicCam_ChooseScriptInSequence(CameraSequence_t* sequence, CameraEvent_e event,
-                                                   CameraInterpType_e*, float*, float*, CameraEvent_e*,
-                                                   float*, PlayerNumber_t) {
-    if (!sequence || event < 0 || event > CAMEVENT_NONE) return nullptr;
-    return gCameraInterimWorld.sequenceScripts[event];
+bool CamScript_KeepAboveGround(PlayerNumber_t, float*, float*, unsigned char, float) {
+    return false;
+}
+
+void CamScript_UpdateFairwayCam(CameraScriptSettings_t*, float*, float*, PlayerNumber_t) {}
+
+void CamScript_CheckOutOfBounds(CameraScriptSettings_t*, float*, float*, PlayerNumber_t, CameraChainLink*, float*,
+                                unsigned char) {}
+
+float CamScript_GuessBestPlayableHeight(float*, void*) {
+    return -65536.125f;
+}
+
+void DynamicCam_GetSmoothBallLocation(CameraScriptSettings_t*, CameraScript_t*, PlayerNumber_t, float*,
+                                      unsigned char) {}
+
+bool DynamicCam_ProcessScript(CameraChainLink* link, PlayerNumber_t, CameraScriptSettings_t* s, float* out, float,
+                              float*, float*) {
+    if (!link || !link->m_pScript || !out) return true;
+    const CameraScript_t* sc = link->m_pScript;
+    const float t = sc->m_MotionTime > 0.0f && s ? std::min(s->m_Time / sc->m_MotionTime, 1.0f) : 0.0f;
+    for (int k = 0; k < 3; ++k) out[k] = sc->m_Position[k] + sc->m_Motion[k] * t;
+    out[3] = sc->m_Position[3];
+    return true;
+}
+
+void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t, float* out, float*, CameraScriptSettings_t*,
+                              float, float*) {
+    if (!link || !link->m_pScript || !out) return;
+    for (int k = 0; k < 4; ++k) out[k] = link->m_pScript->m_LookAt[k];
 }
 
 // ---- neighbours ---------------------------------------------------------------------------------------
@@ -172,17 +171,40 @@ CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player) {
     return p && p->hasCharacter ? &p->character : nullptr;
 }
 
-int32_t CamInterim_NumStaticCams() {
-    return gCameraInterimWorld.numStaticCams;
+const char* CamInterim_GolferClipName(PlayerNumber_t player, bool blend) {
+    const CameraInterimPlayer* p = Player(player);
+    if (!p) return nullptr;
+    if (blend && p->blendClipName[0]) return p->blendClipName;
+    return p->clipName[0] ? p->clipName : nullptr;
 }
 
-CameraChainLink* CamInterim_StaticCam(int32_t index) {
-    if (index < 0 || index >= gCameraInterimWorld.numStaticCams || index >= 30) return nullptr;
-    return gCameraInterimWorld.staticCams[index];
+bool CamInterim_TorrexMomentActive() {
+    return gCameraInterimWorld.torrexMoment != 0;
+}
+
+int32_t CamInterim_FECharacterViewEntry() {
+    return gCameraInterimWorld.feCharacterViewEntry;
 }
 
 void DF_vTurnOff(PlayerNumber_t) {
     ++gCameraInterimLog.softFocusOffCalls;
+}
+
+void DF_vSetOnByPercent(PlayerNumber_t, float percent) {
+    gCameraInterimWorld.softFocusPercent = percent;
+}
+
+float GameEffects_FieldOfViewChange() {
+    return gCameraInterimWorld.fovChange;
+}
+
+void CamInterim_RaiseTimeRateEvent(int32_t event, PlayerNumber_t) {
+    gCameraInterimWorld.lastTimeRateEvent = event;
+}
+
+bool CamInterim_GolferLeftHanded(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->leftHanded;
 }
 
 void GameEffects_SetSuperSlowMo(uint8_t on, float, PlayerNumber_t) {

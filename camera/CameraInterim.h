@@ -1,7 +1,7 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
 // director's cameras, and the neighbours' services and records (game core, player records, characters
-// and animation, ball physics, ground and materials, game effects, soft focus, HUD, the static-camera
-// list). Each reads or records the small world record below, which tests write.
+// and animation, ball physics, ground and materials, game effects, soft focus, HUD, the front-end
+// character view). Each reads or records the small world record below, which tests write.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "camera/CameraController.h"
 #include "camera/DynamicCam.h"
 #include "core/GLOBALS.h"
+#include "game/GameFlowInterim.h"
 
 // ---- the director's cameras --------------------------------------------------------------------------
 // INTERIM: the director's cameras are not built. Every Init and per-frame step below does nothing but
@@ -98,6 +99,10 @@ struct CameraInterimPlayer {
     uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
     uint8_t hasCharacter = 0;
     CameraInterimCharacter character;
+    // The golfer character's current and blend animation clip names ("" for no clip).
+    char clipName[32] = {};
+    char blendClipName[32] = {};
+    uint8_t leftHanded = 0;
 };
 
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
@@ -107,13 +112,19 @@ struct CameraInterimWorld {
     uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
     uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
     CameraInterimPlayer players[4];
-    CameraChainLink* staticCams[30] = {};  // the static cameras of gStaticCamManager, in load order
-    int32_t numStaticCams = 0;
-    // What DynamicCam_ChooseScriptInSequence answers for a sequence, by event (null: no script).
-    CameraChainLink* sequenceScripts[26] = {};
+    uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
+    float fovChange = 0.0f;          // GameEffects_FieldOfViewChange
+    // The game-effect settings' time-rate switches and the events the runner raised for them.
+    uint8_t fastMotion = 0;
+    uint8_t slowMotion = 0;
+    int32_t timeRateMode = 0;
+    int32_t slowMotionFrames = 0;
+    int32_t lastTimeRateEvent = -1;
+    float softFocusPercent = -1.0f;  // the last DF_vSetOnByPercent
+    int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
 };
 extern CameraInterimWorld gCameraInterimWorld;
-// INTERIM: back to the state above (no players acting, no static cameras, nothing logged).
+// INTERIM: back to the state above (no players acting, nothing logged).
 void CameraInterim_Reset();
 
 // INTERIM: the queries the controller asks of the neighbours, answered from the world record. A player
@@ -127,11 +138,45 @@ bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player);
 int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
-// INTERIM: the static-camera list of the camera-data issue.
-int32_t CamInterim_NumStaticCams();
-CameraChainLink* CamInterim_StaticCam(int32_t index);
+// INTERIM: the golfer character's clip name (the blend clip when `blend` is set and there is one); null
+// for no clip.
+const char* CamInterim_GolferClipName(PlayerNumber_t player, bool blend);
+// INTERIM: the game-effect settings' torrex moment (active flag with effect word or kind 1).
+bool CamInterim_TorrexMomentActive();
+// INTERIM: the front-end character view's current entry, or -1 when it has none.
+int32_t CamInterim_FECharacterViewEntry();
 
 // INTERIM: soft focus is not built; the call is only noted.
 void DF_vTurnOff(PlayerNumber_t player);
+void DF_vSetOnByPercent(PlayerNumber_t player, float percent);
+// INTERIM: the game-effect settings are not built: the field-of-view change comes from the world
+// record (ball updates per frame: game/GameFlowInterim.h).
+float GameEffects_FieldOfViewChange();
+// INTERIM: the event hub is not built: the time-rate events (54 to 57) are only noted.
+void CamInterim_RaiseTimeRateEvent(int32_t event, PlayerNumber_t player);
+bool CamInterim_GolferLeftHanded(PlayerNumber_t player);
+
+// ---- what later issues build of the camera-script engine ---------------------------------------------
+struct CameraScriptSettings_t;
+// INTERIM: the trackers are not built: the camera stands at the script's base position (plus its
+// motion), and the evaluation succeeds.
+bool DynamicCam_ProcessScript(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s, float* out,
+                              float dt, float* lookAt, float* prevPos);
+// INTERIM: the look-at rules are not built: the script's own look-at point.
+void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t player, float* out, float* pos,
+                              CameraScriptSettings_t* s, float dt, float* prevPos);
+// INTERIM: the placement constraints are not built: no correction, never the default swing camera, no
+// playable height, no out-of-bounds move, no fairway camera, no smoothed ball.
+bool CameraScript_IsDefaultSwingCam(CameraChainLink* link, PlayerNumber_t player, float* pos);
+void CamScript_PutBackOnFairway(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player,
+                                CameraChainLink* scratchLink, float* reference);
+bool CamScript_KeepAboveGround(PlayerNumber_t player, float* pos, float* prevPos, unsigned char smooth,
+                               float clearance);
+void CamScript_UpdateFairwayCam(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player);
+void CamScript_CheckOutOfBounds(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player,
+                                CameraChainLink* scratchLink, float* prevPos, unsigned char justCut);
+float CamScript_GuessBestPlayableHeight(float* pos, void* none);
+void DynamicCam_GetSmoothBallLocation(CameraScriptSettings_t* s, CameraScript_t* script, PlayerNumber_t player,
+                                      float* scratch, unsigned char flag);
 // INTERIM: the game effects are not built; the switch is only noted.
 void GameEffects_SetSuperSlowMo(uint8_t on, float rate, PlayerNumber_t player);

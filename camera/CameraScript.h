@@ -94,23 +94,84 @@ struct CameraScriptSettings_t {
     float m_ModeValue2;
     int32_t m_ModeCount1;
     int32_t m_ModeCount2;
+    // Working copies of the current and next links' scripts: every rule of a running camera that
+    // changes a script changes these, so loaded scripts keep their loaded values. A copy is taken when
+    // its link is first read as current or next and moves with the link from next to current.
+    CameraScript_t m_CurScriptCopy;
+    CameraScript_t m_NextScriptCopy;
+    CameraChainLink* m_pCurCopyLink;
+    CameraChainLink* m_pNextCopyLink;
 };
 
 // Writes this frame's fade into the fade record of the view being updated and moves a finished fade on
 // when dt is positive. It does not advance m_FadeTime: the callers do, after the call.
 void CamScript_Fade(CameraScriptSettings_t* s, float dt);
 
-// INTERIM: the script runner is not built; the calls below change nothing.
-void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s,
-                         float dt, CameraChainLink* scratchLink, unsigned char force);
+// One frame of the running script: pos holds the last frame's camera position on entry and the new one
+// on return, lookAt receives the look-at point. A non-zero `force` runs the frame also while paused.
+void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
+                         CameraChainLink* scratchLink, unsigned char force);
+// Starts `link`, blending into it over `blendTime` seconds by `type` (a cut when blendTime is 0 or
+// nothing runs), never faster than `maxSpeed` (0 or less: no limit); `event` is raised once the chain
+// clock passes `eventTime`.
 void CameraScript_InterpToNewScript(CameraScriptSettings_t* s, CameraChainLink* link, PlayerNumber_t player,
                                     float* pos, float* lookAt, CameraInterpType_e type, float blendTime,
                                     float maxSpeed, CameraEvent_e event, float eventTime);
+// Makes `link` current, taking the timing of the link that follows it.
 void CameraScript_GoToNewScript(CameraScriptSettings_t* s, CameraChainLink* link, PlayerNumber_t player,
                                 float* pos, float* lookAt, CameraChainLink* scratchLink);
-// INTERIM: the recording of the present camera is not built; the link is left as it is.
+// True when it moved the script to another link this frame.
+bool CamScript_CheckInterpToNextScript(CameraScriptSettings_t* s, PlayerNumber_t player, float* pos,
+                                       float* lookAt);
+void CameraScript_UpdateLandingEstimate(CameraScriptSettings_t* s, PlayerNumber_t player);
+// The camera position of `link` at the current script time; 1 (also for a null link, which writes nothing).
+int32_t CamScript_ProcessScript(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s,
+                                float* out, float dt, float* lookAt, float* pos);
+void vec4flt_Copy(const float* src, float* dst);
+// Turns `link` and its script into a still camera at pos looking at lookAt, with the running script's
+// lens and lag values.
 void CameraScript_RecordCurrentCam(CameraChainLink* link, float* pos, float* lookAt, PlayerNumber_t player,
                                    CameraScriptSettings_t* s, unsigned char secondView);
-// INTERIM: the placement constraints are not built; the camera stays where it is.
-void CamScript_PutBackOnFairway(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player,
-                                CameraChainLink* scratchLink, float* reference);
+// The script the running camera reads for `link`: the controller's own working copy for the current and
+// next links, the loaded script itself for the controller's scratch link and the director's run-time
+// links, and a throw-away copy for any other link. Null without a link or script.
+CameraScript_t* CamScript_Script(CameraScriptSettings_t* s, CameraChainLink* link);
+// The eased weight of the running blend: 1 once m_Time reaches m_InterpTime (also for a duration of 0).
+float CamScript_EasedWeight(const CameraScriptSettings_t* s);
+// Sets the field of view on the player's view camera (the second view for shot states 7 to 11 of the
+// current link, else the main view) with its cached zoom factor.
+void CamScript_SetViewFov(CameraScriptSettings_t* s, PlayerNumber_t player, float fov);
+// The lens step of the blends: field of view, soft focus, blur and roll blended by a.
+void CamScript_LensStep(CameraScriptSettings_t* s, PlayerNumber_t player, float a);
+// Applies a link's time-rate mode (0 slow motion, 1 normal, 2 fast motion, 3 world time frozen).
+void CamScript_ApplyTimeRate(uint8_t mode, PlayerNumber_t player);
+// True on the frame a script has been cut to.
+bool CamScript_JustCut(const CameraScriptSettings_t* s);
+
+// The blend families.
+void CamScript_PickArcDirection(CameraScriptSettings_t* s, float* lookAt, float dt, PlayerNumber_t player,
+                                float* prevPos);
+void CamScript_LerpFixedTargetCameras(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s,
+                                      float dt, float* prevPos);
+void CamScript_CircleCameras(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
+                             float* prevPos);
+void CamScript_SplineCameras(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
+                             float* prevPos);
+void CamScript_GetSplineInformation(float u, float dt, CameraScriptSettings_t* s, float* pos, float* lookAt,
+                                    float* fov, PlayerNumber_t player);
+void CamScript_LerpSwingToBallFlightCameras(PlayerNumber_t player, float* pos, float* lookAt,
+                                            CameraScriptSettings_t* s, float dt, float* prevPos);
+void CamScript_LerpPercentOfFlightCameras(PlayerNumber_t player, float* pos, float* lookAt,
+                                          CameraScriptSettings_t* s, float dt, float* prevPos);
+void CamScript_LerpPercentToPinCameras(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s,
+                                       float dt, float* prevPos);
+
+// The fly-by runner, the front-end runner and the terrain smoothing.
+void CamScript_SmoothTerrainHeight(CameraScriptSettings_t* s, float* pos, unsigned char flag, float maxStep,
+                                   PlayerNumber_t player);
+float CamScript_GetFlybyCamRate(CameraChainLink* link, float u0, float u1, float dt);
+float CamScript_AccelerateTime(CameraScriptSettings_t* s, float dt);
+void CamScript_RunFlybyCamera(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
+                              CameraChainLink* scratchLink, unsigned char force);
+void CamScript_RunFEScript(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
+                           CameraChainLink* scratchLink, unsigned char force);

@@ -1,13 +1,17 @@
 // The dynamic camera data: camera scripts (one camera placement with its tracking rules), chain links (a
-// script with a duration and a transition, linked into chains), sequences and the manager record that
-// holds the loaded tables. These are host records with ordinary pointers: the loaders copy each chunk
-// record into them field by field and turn the stored indices into pointers; they are never file images.
+// script with a duration and a transition, linked into chains), sequences with their event triggers,
+// animation pairs and the manager record that holds the loaded tables; the chunk loaders, the link-up
+// and the choosers that pick a sequence, a trigger or a chain for a phase of a shot. These are host
+// records with ordinary pointers: the loaders copy each little-endian chunk record into them field by
+// field and turn the stored indices into pointers; they are never file images.
 #pragma once
 
 #include <cstdint>
 
 #include "camera/CameraEvent.h"
 #include "core/GLOBALS.h"
+
+struct TStreamData;
 
 // A camera script. Positions and look-at points are four floats in yards; angles in radians.
 struct CameraScript_t {
@@ -65,21 +69,89 @@ struct CameraChainLink {
     uint8_t m_bHasPrev;    // 1 when another link points here
 };
 
-// The phase of a shot that a chain or sequence serves (an 8-bit code of the camera data).
+// The phase of a shot that a chain or sequence serves (an 8-bit code of the camera data). A request of 15
+// matches every stored value and 11 matches the stored values 7 to 10.
 using CameraShotState_e = uint8_t;
+// Golfer-animation camera kinds: kind k matches the stored shot state k + 16.
+using CameraAnimType_e = int32_t;
 
-struct CameraSequence_t;
-struct CameraEventTrigger_t;
-struct CameraAnimPair_t;
 enum CameraInterpType_e : int32_t;
 
-// The loaded camera tables; a table stays null until its chunk has loaded.
+// One event trigger of a sequence: on its event the sequence runs the trigger's chain.
+struct CameraEventTrigger_t {
+    float m_InterpTime;       // time of the transition into the chain
+    float m_MaxInterpSpeed;   // highest camera speed of that transition
+    float m_NextEventTime;    // chain time at which m_NextEvent is raised
+    float m_EventValue;       // threshold of a flight-percent trigger
+    CameraChainLink* m_pLink;  // first link of the chain; null: none
+    uint8_t m_Event;          // CameraEvent_e that fires it; 9 fires on any event but 23
+    uint8_t m_InterpType;     // CameraInterpType_e of the transition
+    uint8_t m_NextEvent;      // CameraEvent_e the chain raises later, 25 for none
+    uint8_t m_Reserved17;
+    uint32_t m_ExcludeHoles[13];  // bit (course-table index x 18 + hole) set: excluded on that hole
+};
+
+// A camera sequence: the triggers that pick chains for the phases of one kind of shot.
+struct CameraSequence_t {
+    const char* m_pName;
+    CameraSequence_t* m_pAltSequence;  // never null once loaded: the sequence itself when there is none
+    float m_MinDist;
+    float m_MaxDist;
+    float m_MinPinHeight;
+    float m_MaxPinHeight;
+    float m_Weight;
+    float m_RecordParam;
+    int32_t m_NumTriggers;
+    uint32_t m_CourseMask;  // bit = course-table index allowed; bit 31: a default sequence
+    uint8_t m_ShotState;
+    uint8_t m_ClubClass;
+    uint8_t m_ShotKind;
+    uint8_t m_PlayerType;
+    uint8_t m_ModeClass;
+    uint8_t m_BallLieMask;
+    uint8_t m_LandLieMask;
+    int8_t m_ParMask;
+    CameraEventTrigger_t* m_pTriggers;  // the first of its triggers in the trigger table
+};
+
+// A golfer animation that brings its own camera: a chain (kind 13) or sequences (kind 14).
+struct CameraAnimPair_t {
+    char m_Name[16];  // zero-padded, compared without regard to case within the 16 bytes
+    CameraChainLink* m_pLink;
+    CameraSequence_t* m_pSequence[3];
+    CameraSequence_t* m_pPreferredSequence;
+    uint8_t m_Kind;
+    uint8_t m_Pad[3];
+};
+
+// Chunk record sizes in the file.
+constexpr uint32_t kCamsSequenceSize = 52;
+constexpr uint32_t kCamsTriggerSize = 76;
+constexpr uint32_t kCamvScriptSize = 144;
+constexpr uint32_t kCamlLinkSize = 28;
+constexpr uint32_t kCamaPairSize = 40;
+constexpr uint32_t kCamnNameSize = 32;
+// The number of data courses the course masks and hole exclusions number courses by.
+constexpr int32_t kCameraDataCourses = 20;
+// Courses of the hole-exclusion bits in the file (data courses 20 to 22 never translate).
+constexpr int32_t kCameraExcludeCourses = 23;
+// The choosers keep at most this many candidates.
+constexpr int32_t kCameraMaxCandidates = 50;
+
+// The four-character course ids of the data course numbers 0 to 19, in the order the camera data
+// numbers them: the game's course list first (the sample disc's course is data course 0), then the
+// putting course, then ids no course table holds (kept so that the numbering stays fixed).
+extern const uint32_t kCameraDataCourseIds[kCameraDataCourses];
+
+// The loaded camera tables; a table stays null until its chunk has loaded. The stored indices of every
+// reference are kept beside the tables so that a reference to a table not yet loaded is resolved when
+// that table arrives.
 struct DynamicCamManager_t {
     CameraChainLink* m_pLinks;
     CameraScript_t* m_pScripts;
     CameraSequence_t* m_pSequences;
     CameraAnimPair_t* m_pAnimPairs;
-    CameraEventTrigger_t** m_pTriggers;
+    CameraEventTrigger_t* m_pTriggers;
     int32_t m_NumLinks;
     int32_t m_NumScripts;
     int32_t m_NumSequences;
@@ -87,19 +159,66 @@ struct DynamicCamManager_t {
     int32_t m_NumTriggers;
     char* m_pNames;
     int32_t m_NamesSize;
+    // Stored indices: per link its script; per trigger its link; per pair its link, three sequences
+    // and the preferred sequence.
+    int32_t* m_pLinkScriptIndex;
+    int32_t* m_pTriggerLinkIndex;
+    int32_t* m_pPairIndex;  // 5 per pair
 };
 
-// INTERIM: the camera data loaders are not built; nothing creates the record, so this stays null
-// (tests point it at a record of their own).
+// Null until DynamicCam_Init and after DynamicCam_DeInit.
 extern DynamicCamManager_t* gDynamicCamManager;
 
-// INTERIM: the chooser is not built; no link is found (null).
-CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t player, CameraShotState_e state,
-                                         CameraChainLink* notThis);
-// INTERIM: the chooser is not built; a null sequence gives null, any other the link that
-// gCameraInterimWorld.sequenceScripts holds for the event (null unless a test sets one); no output is
-// written.
+void DynamicCam_Init();
+// Frees every table, the record, the name block and the static-camera override table, and forgets
+// every controller's reference into them.
+void DynamicCam_DeInit();
+void DynamicCam_RegisterStreamClients();
+void DynamicCam_UnRegisterStreamClients();
+void DynamicCam_RegisterStreamClientsFE();
+void DynamicCam_UnRegisterStreamClientsFE();
+
+void DynamicCam_LoadCAMSfromStream(TStreamData* chunk);
+void DynamicCam_LoadCAMVfromStream(TStreamData* chunk);
+void DynamicCam_LoadCAMVfromStreamFE(TStreamData* chunk);
+void DynamicCam_LoadCAMAfromStream(TStreamData* chunk);
+void DynamicCam_LoadCAMLfromStream(TStreamData* chunk);
+void DynamicCam_LoadCAMNfromStreamFE(TStreamData* chunk);
+
+// Link-up steps of the loaders.
+void DynamicCam_ParseCameraSeqs(int32_t count);
+void DynamicCam_ParseCameraChains(uint32_t byteSize);
+void DynamicCam_ParseAnimPairs(uint32_t byteSize);
+void DynamicCam_TranslateExcludeHoles(CameraEventTrigger_t& trigger);
+// The course-table index of a data course, or -1 (data course 20 and above, or a course the table
+// lacks).
+int32_t DynamicCam_TranslateCourseIndex(uint32_t dataCourse);
+bool DynamicCam_MatchAnimType(CameraSequence_t* sequence, CameraAnimType_e type);
+
+// Problems (refused chunks, records and indices) found by the loaders since the last reset; korvo-tool
+// reports them in its exit status.
+int32_t DynamicCam_Problems();
+void DynamicCam_ResetProblems();
+// Counts one problem (the static-camera loaders share the count).
+void DynamicCam_NoteProblem();
+// Forgets every reference a camera controller or the director record holds into [begin, end): the
+// tables about to be freed are never run afterwards.
+void DynamicCam_ForgetReferences(const void* begin, const void* end);
+
+// ---- choosers ---------------------------------------------------------------------------------------
+bool DynamicCam_ShotStateMatches(CameraShotState_e request, CameraShotState_e stored);
+bool DynamicCam_ModeType(CameraSequence_t* sequence);
+bool DynamicCam_MatchPlayerType(CameraSequence_t* sequence, PlayerNumber_t player);
+bool DynamicCam_MatchSeqShot(CameraSequence_t* sequence, PlayerNumber_t player, unsigned char allow);
+bool DynamicCam_MatchSeqClub(CameraSequence_t* sequence, PlayerNumber_t player);
+CameraSequence_t* DynamicCam_ChooseSequence(PlayerNumber_t player, float distance, int32_t lie, uint32_t surface,
+                                            CameraShotState_e state, unsigned char allow);
+CameraSequence_t* DynamicCam_ChoosePreFlightSequence(PlayerNumber_t player, int32_t lie, CameraShotState_e state);
+bool DynamicCam_ChoosePairedSequenceOrCamera(PlayerNumber_t player, unsigned char blendClip,
+                                             CameraSequence_t** sequence, CameraChainLink** link);
+bool DynamicCamSearchForPairedSequence(char* name, CameraSequence_t** sequence, CameraChainLink** link);
 CameraChainLink* DynamicCam_ChooseScriptInSequence(CameraSequence_t* sequence, CameraEvent_e event,
                                                    CameraInterpType_e* interpType, float* interpTime,
                                                    float* maxSpeed, CameraEvent_e* nextEvent,
                                                    float* nextEventTime, PlayerNumber_t player);
+CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t player, CameraShotState_e state, CameraChainLink* notThis);

@@ -134,8 +134,6 @@ void GolfCamera_vSwitchToDefaultSwingCamera(PlayerNumber_t) {}
 void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t) {
     FlowInterim_Note("NextAlternateSwingCamera");
 }
-void StaticCam_ParseStaticCameras() {}
-void StaticCam_FreeForHole() {}
 uint8_t gViewControllerMulliganFlag[4] = {};
 
 // ---- AI, events, emotion

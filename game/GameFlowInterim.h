@@ -130,7 +130,7 @@ void Character_GetEndOfAnimationPosition(TCharacter* character, float* out);
 void Shadow_InitForHole();
 
 // ---- cameras (subsystem 9) -----------------------------------------------------------------------------
-// INTERIM: the swing cameras and the static-camera list are not built.
+// INTERIM: the swing cameras are not built. The static cameras: camera/StaticCam.h.
 void GolfCamera_vSwitchToDefaultSwingCamera(PlayerNumber_t player);
 void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t player);
 void StaticCam_ParseStaticCameras();

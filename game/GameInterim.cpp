@@ -126,16 +126,6 @@ void SALLOAD_LoadFlagSalCallbackIG(TStreamData*) {}
 void SKALib_vStreamCallback(TStreamData*) {}
 void SKALib_vBankStreamCallback(TStreamData*) {}
 void SAC_vStreamHeaderCallback(TStreamData*) {}
-void DynamicCam_Init() {}
-void DynamicCam_DeInit() {}
-void StaticCam_Init() {}
-void StaticCam_DeInit() {}
-void DynamicCam_RegisterStreamClients() {}
-void DynamicCam_UnRegisterStreamClients() {}
-void DynamicCam_RegisterStreamClientsFE() {}
-void DynamicCam_UnRegisterStreamClientsFE() {}
-void StaticCam_RegisterStreamClients() {}
-void StaticCam_UnRegisterStreamClients() {}
 void AICore_Init() {}
 void AICore_Close() {}
 void SitDev_vInitModule() {}

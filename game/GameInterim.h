@@ -151,17 +151,9 @@ public:
 };
 
 // ---- cameras (subsystem 9) -------------------------------------------------------------------------
-// INTERIM: the director's dynamic and static cameras and their camera data are not built.
-void DynamicCam_Init();
-void DynamicCam_DeInit();
-void StaticCam_Init();
-void StaticCam_DeInit();
-void DynamicCam_RegisterStreamClients();
-void DynamicCam_UnRegisterStreamClients();
-void DynamicCam_RegisterStreamClientsFE();
-void DynamicCam_UnRegisterStreamClientsFE();
-void StaticCam_RegisterStreamClients();
-void StaticCam_UnRegisterStreamClients();
+// The camera data's life and stream clients: camera/DynamicCam.h and camera/StaticCam.h.
+#include "camera/DynamicCam.h"
+#include "camera/StaticCam.h"
 
 // ---- AI, events, reactions (subsystem 11) ----------------------------------------------------------
 // INTERIM: not built.

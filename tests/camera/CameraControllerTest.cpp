@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Gaud.h"
+#include "camera/StaticCam.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "tests/camera/CameraFixture.h"
@@ -33,17 +34,18 @@ TEST_F(CameraTest, OneCameraStartsHoldingWithItsScratchLinkWired) {
 // Each mode's Init runs once on the switch and its per-frame step on every Idle; the values that name
 // no camera run nothing but are stored.
 TEST_F(CameraTest, ModeTableDispatch) {
+    // "runner": the per-frame step is the script runner, which moves the camera to the running link.
     struct Case {
         CameraMode_t mode;
         const char* init;     // the last stand-in the switch reaches, or "" for none
-        const char* process;  // the last stand-in Idle reaches, or "" for none
+        const char* process;  // the last stand-in Idle reaches, "" for none, or "runner"
     } cases[] = {
-        {CAMMODE_SHOTSETUP, "GolfCamera_InitShotSetupCamera", "CamScript_RunScript"},
+        {CAMMODE_SHOTSETUP, "GolfCamera_InitShotSetupCamera", "runner"},
         {CAMMODE_ZOOMTOAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessZoomToAimCamera"},
         {CAMMODE_TRUEAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessTrueAimCamera"},
         {CAMMODE_GREENZOOMTOAIM, "GolfCamera_InitGreenZoomToAimCamera",
          "GolfCamera_ProcessGreenZoomToAimCamera"},
-        {CAMMODE_ELEVATOR, "", "CamScript_RunScript"},
+        {CAMMODE_ELEVATOR, "", "runner"},
         {CAMMODE_GREEN, "", ""},
         {CAMMODE_GREENROLL, "GolfCamera_InitGreenRollCamera", "GolfCamera_ProcessGreenRollCamera"},
         {CAMMODE_GREENREVERSEPUTT, "", ""},
@@ -51,22 +53,22 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_PLACEBALL, "", "GolfCamera_ProcessPlaceBallCamera"},
         {static_cast<CameraMode_t>(10), "", ""},
         {CAMMODE_ELLIPSEORBIT, "GolfCamera_InitEllipseOrbitCamera", "GolfCamera_ProcessEllipseOrbitCamera"},
-        {CAMMODE_IDEALSHOT, "CamScript_RunScript", "CamScript_RunScript"},
+        {CAMMODE_IDEALSHOT, "", "runner"},
         {CAMMODE_FLYBY, "GolfCamera_InitFlyByCamera", "GolfCamera_ProcessFlyByCamera"},
         {CAMMODE_PRESHOT, "GolfCamera_InitPreShotCamera", "GolfCamera_ProcessPreShotCamera"},
         {CAMMODE_SWING, "GolfCamera_InitSwingCamera", "GolfCamera_ProcessSwingCamera"},
         {CAMMODE_REPLAYSWING, "GolfCamera_CreateReplayCamera", "GolfCamera_ProcessReplaySwingCamera"},
         {CAMMODE_BALLFLIGHT, "GolfCamera_InitBallFlightCamera", "GolfCamera_ProcessBallFlightCamera"},
         {CAMMODE_POSTSHOT, "GolfCamera_InitPostShotCamera", "GolfCamera_ProcessPostShotCamera"},
-        {CAMMODE_INHOLE, "GolfCamera_InitInHoleCamera", "CamScript_RunScript"},
+        {CAMMODE_INHOLE, "GolfCamera_InitInHoleCamera", "runner"},
         {CAMMODE_FADEIN, "", ""},
-        {CAMMODE_TUTORIALWAIT, "GolfCamera_InitTutorialWaitCamera", "CamScript_RunScript"},
-        {CAMMODE_STEEPSLOPE, "", "CamScript_RunScript"},
+        {CAMMODE_TUTORIALWAIT, "GolfCamera_InitTutorialWaitCamera", "runner"},
+        {CAMMODE_STEEPSLOPE, "", "runner"},
         {CAMMODE_THREESCREEN, "", ""},
         {CAMMODE_HEARTBEAT, "GolfCamera_InitHeartBeatCamera", "GolfCamera_ProcessHeartBeatCamera"},
         {CAMMODE_SHUTTER, "", "GolfCamera_ProcessShutterCamera"},
-        {CAMMODE_CUTSCENE, "GolfCamera_InitCutsceneCam", "CamScript_RunScript"},
-        {CAMMODE_VISIONCAM, "GolfCamera_InitKorvoVisionCam", "CamScript_RunScript"},
+        {CAMMODE_CUTSCENE, "GolfCamera_InitCutsceneCam", "runner"},
+        {CAMMODE_VISIONCAM, "GolfCamera_InitKorvoVisionCam", "runner"},
         {static_cast<CameraMode_t>(28), "", ""},
         {CAMMODE_MUSEUMNAV, "GolfCamera_InitMuseumNavCamera", "GolfCamera_ProcessMuseumNavCamera"},
         {CAMMODE_INACTIVITY, "GolfCamera_InitInactivityCamera", "GolfCamera_ProcessInactivityCamera"},
@@ -76,6 +78,13 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {static_cast<CameraMode_t>(35), "", ""},
         {static_cast<CameraMode_t>(36), "", ""},
     };
+    CameraScript_t script = {};
+    script.m_Position[0] = 1.0f;
+    script.m_Position[1] = 2.0f;
+    script.m_Position[2] = 3.0f;
+    script.m_LookTracking = 24;
+    CameraChainLink link = {};
+    link.m_pScript = &script;
     for (const Case& c : cases) {
         CameraController_InitOneCamera(&cc);
         CameraInterim_Reset();
@@ -83,8 +92,16 @@ TEST_F(CameraTest, ModeTableDispatch) {
         EXPECT_EQ(cc.m_Mode, c.mode);
         EXPECT_EQ(Last(), c.init) << "Init of mode " << c.mode;
         CameraInterim_Reset();
+        cc.m_Settings.m_pCurLink = &link;
+        cc.m_Settings.m_pNextLink = nullptr;
+        cc.m_Settings.m_Time = 0.5f;
+        for (float& v : cc.m_Pos) v = 0.0f;
         CameraController_Idle(&cc, 0);
-        EXPECT_EQ(Last(), c.process) << "per-frame step of mode " << c.mode;
+        if (std::string(c.process) == "runner") {
+            EXPECT_EQ(cc.m_Pos[2], 3.0f) << "the runner placed the camera, mode " << c.mode;
+        } else {
+            EXPECT_EQ(Last(), c.process) << "per-frame step of mode " << c.mode;
+        }
     }
 }
 
@@ -116,21 +133,21 @@ TEST_F(CameraTest, SkillZoneTeeRefusesPreShotAndPostShot) {
 
 TEST_F(CameraTest, ElevatorRaisesTheRecordedCameraByTheCourseHeight) {
     CameraController_SetCameraMode(&cc, CAMMODE_ELEVATOR, 0, 0);
-    EXPECT_EQ(gCameraInterimLog.recordCalls, 0) << "no script runs: nothing to record";
-    EXPECT_EQ(gCameraInterimLog.interpCalls, 0);
+    EXPECT_EQ(cc.m_ScratchLink.m_pName, nullptr) << "no script runs: nothing to record";
+    EXPECT_EQ(cc.m_Settings.m_pNextLink, nullptr);
 
     CameraChainLink running = {};
     CameraController_InitOneCamera(&cc);
     cc.m_Settings.m_pCurLink = &running;
-    cc.m_ScratchScript.m_Position[1] = 1.5f;
+    cc.m_Pos[1] = 1.5f;  // recorded into the scratch script
     gGolfCamManager->m_CourseCamHeight[0] = 7.0f;
     GameMgr()->GetGameData()->currentCourse = 0;
     CameraController_SetCameraMode(&cc, CAMMODE_ELEVATOR, 0, 0);
-    EXPECT_EQ(gCameraInterimLog.recordCalls, 1);
     EXPECT_STREQ(cc.m_ScratchLink.m_pName, "ELEVATOR CAM");
     EXPECT_EQ(cc.m_ScratchScript.m_LookTracking, 9);
     EXPECT_FLOAT_EQ(cc.m_ScratchScript.m_Position[1], 8.5f);
-    EXPECT_EQ(gCameraInterimLog.lastInterpLink, &cc.m_ScratchLink);
+    EXPECT_EQ(cc.m_Settings.m_pNextLink, &cc.m_ScratchLink) << "blending into the recorded camera";
+    EXPECT_EQ(cc.m_Settings.m_InterpType, CAMINTERP_FIXEDTARGET);
 
     // A current course outside the 23 rows reads 10.0 and says so.
     DiagCapture diag;
@@ -173,10 +190,7 @@ TEST_F(CameraTest, IdealShotFallsBackToLink1370) {
         CameraController_InitOneCamera(&cc);
         CameraInterim_Reset();
         CameraController_SetCameraMode(&cc, CAMMODE_IDEALSHOT, 0, 0);
-        EXPECT_EQ(gCameraInterimLog.interpCalls, 1);
-        EXPECT_EQ(gCameraInterimLog.lastInterpLink, count > 1370 ? &links[1370] : nullptr)
-            << count << " links";
-        EXPECT_EQ(gCameraInterimLog.runScriptCalls, 1);
+        EXPECT_EQ(cc.m_Settings.m_pCurLink, count > 1370 ? &links[1370] : nullptr) << count << " links";
         gDynamicCamManager = nullptr;
     }
 }
@@ -196,7 +210,7 @@ TEST_F(CameraTest, ReplaySwingAndShutterStartTheirCounters) {
     EXPECT_EQ(cc.m_Settings.m_ModeValue2, 0.0f);
     EXPECT_EQ(gGolfCamManager->m_bShutterCam, 1);
     EXPECT_EQ(gCameraInterimLog.superSlowMo, 1);
-    EXPECT_EQ(gCameraInterimLog.interpCalls, 0) << "no shutter chain found: the camera stays";
+    EXPECT_EQ(cc.m_Settings.m_pCurLink, nullptr) << "no shutter chain found: no script is started";
 }
 
 TEST_F(CameraTest, SteepSlopeRecordsTheCameraOnlyWhileAScriptRuns) {
@@ -207,7 +221,6 @@ TEST_F(CameraTest, SteepSlopeRecordsTheCameraOnlyWhileAScriptRuns) {
     cc.m_Settings.m_pCurLink = &running;
     CameraController_SetCameraMode(&cc, CAMMODE_STEEPSLOPE, 0, 0);
     EXPECT_EQ(cc.m_Settings.m_pCurLink, nullptr);
-    EXPECT_EQ(gCameraInterimLog.recordCalls, 1);
     EXPECT_STREQ(cc.m_ScratchLink.m_pName, "STEEPSLOPE CAM");
 }
 
@@ -216,29 +229,26 @@ TEST_F(CameraTest, ClubHouseChoosesItsStaticCameraOrHolds) {
     EXPECT_EQ(cc.m_Mode, CAMMODE_HOLD) << "no static camera with the club-house flags";
     EXPECT_EQ(cc.m_Settings.m_StaticCamFlags, 0x02000000);
 
-    CameraScript_t other = {}, museum = {}, house = {};
-    museum.m_Flags = 0x40000000;
-    house.m_Flags = 0x01000000;
-    CameraChainLink links[3] = {};
-    links[0].m_pScript = &other;
-    links[1].m_pScript = &museum;
-    links[2].m_pScript = &house;
-    gCameraInterimWorld.staticCams[0] = &links[0];
-    gCameraInterimWorld.staticCams[1] = &links[1];
-    gCameraInterimWorld.staticCams[2] = &links[2];
-    gCameraInterimWorld.numStaticCams = 3;
+    StaticCam_Init();
+    CameraChainLink* links = gStaticCamManager->m_StaticLinks;
+    CameraScript_t* scripts = gStaticCamManager->m_StaticScripts;
+    scripts[1].m_Flags = 0x40000000;
+    scripts[2].m_Flags = 0x01000000;
+    for (int i = 0; i < 3; ++i) links[i].m_pScript = &scripts[i];
+    gStaticCamManager->m_NumStaticCams = 3;
     CameraController_SetCameraMode(&cc, CAMMODE_CLUBHOUSE, 0, 0);
     EXPECT_EQ(cc.m_Mode, CAMMODE_CLUBHOUSE);
     EXPECT_EQ(cc.m_Settings.m_pChosenLink, &links[2])
         << "the club-house flag wins over an earlier other flag";
-    EXPECT_EQ(gCameraInterimLog.lastGoToLink, &links[2]);
+    EXPECT_EQ(cc.m_Settings.m_pCurLink, &links[2]);
     EXPECT_EQ(cc.m_Settings.m_InterpType, CAMINTERP_CUT);
     EXPECT_EQ(cc.m_Settings.m_PrevStaticCamFlags, 0x01000000);
 
-    gCameraInterimWorld.numStaticCams = 2;
+    gStaticCamManager->m_NumStaticCams = 2;
     CameraController_InitOneCamera(&cc);
     CameraController_SetCameraMode(&cc, CAMMODE_CLUBHOUSE, 0, 0);
     EXPECT_EQ(cc.m_Settings.m_pChosenLink, &links[1]) << "then any of the club-house flags";
+    StaticCam_DeInit();
 }
 
 TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
@@ -248,13 +258,13 @@ TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
     p.character.skaState = 13;
     cc.m_Mode = CAMMODE_INHOLE;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 3) << "Init again, the cut, the runner";
+    EXPECT_EQ(gCameraInterimLog.calls, 2) << "Init again and the cut (the runner is no stand-in)";
     EXPECT_EQ(cc.m_Settings.m_ModeCount2, 1);
 
     CameraInterim_Reset();
     gCameraInterimWorld.players[0] = p;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 2) << "the cut happens once";
+    EXPECT_EQ(gCameraInterimLog.calls, 1) << "the cut happens once";
 
     // A camera that does not show the golfer, or an Init that has counted to 1, holds back.
     CameraScript_t hidden = {};
@@ -266,8 +276,7 @@ TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
     CameraInterim_Reset();
     gCameraInterimWorld.players[0] = p;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 1);
-    EXPECT_EQ(Last(), "CamScript_RunScript");
+    EXPECT_EQ(gCameraInterimLog.calls, 0) << "only the runner";
 }
 
 TEST_F(CameraTest, FadeInModeStepsByTheNominalFrame) {
@@ -639,8 +648,12 @@ TEST_F(CameraTest, ResetCameraStateAndTheFrameBufferFlag) {
 TEST_F(CameraTest, ResetAimMarkerRestartsTheRunningLink) {
     CameraChainLink link = {};
     cc.m_Settings.m_pCurLink = &link;
+    CameraScript_t script = {};
+    link.m_pScript = &script;
+    cc.m_Settings.m_Time = 3.0f;
     CameraController_ResetAimMarkerInSwingCamera(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.lastInterpLink, &link);
+    EXPECT_EQ(cc.m_Settings.m_pCurLink, &link);
+    EXPECT_EQ(cc.m_Settings.m_Time, 0.0f) << "restarted by a cut";
 }
 
 }  // namespace

@@ -192,8 +192,18 @@ TEST_F(CameraTest, BallFlightPausesWhileTheCameraFacesAwayEarlyInTheChain) {
 TEST_F(CameraTest, PreShotCameraReadyForFadeAnswersInOrder) {
     CameraChainLink cur = {}, next = {};
     cur.m_Param = 3.0f;
-    CameraSequence_t* sequence = reinterpret_cast<CameraSequence_t*>(&next);  // only compared with null
+    // The sequence's triggers: the closing camera on event 23 and, from step 4 on, on every other event.
+    CameraScript_t closingScript = {};
     CameraChainLink closing = {};
+    closing.m_pScript = &closingScript;
+    CameraEventTrigger_t triggers[2] = {};
+    triggers[0].m_Event = CAMEVENT_PRESHOTDONE;
+    triggers[0].m_pLink = &closing;
+    triggers[1].m_Event = CAMEVENT_SWING;
+    triggers[1].m_pLink = &closing;
+    CameraSequence_t sequenceRecord = {};
+    sequenceRecord.m_pTriggers = triggers;
+    CameraSequence_t* sequence = &sequenceRecord;
     CameraInterimPlayer& p = gCameraInterimWorld.players[0];
     p.hasCharacter = 1;
     p.character.animLength = 2.0f;
@@ -212,7 +222,7 @@ TEST_F(CameraTest, PreShotCameraReadyForFadeAnswersInOrder) {
     s.m_ModeCount2 = 0;
 
     // 3: a closing camera is pending: the golfer's animation decides.
-    gCameraInterimWorld.sequenceScripts[CAMEVENT_PRESHOTDONE] = &closing;
+    sequenceRecord.m_NumTriggers = 1;
     EXPECT_TRUE(GolfCamera_IsThereAPostPreShotCamera(&cc, 0));
     p.character.animTime = 1.0f;
     EXPECT_FALSE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));
@@ -224,12 +234,12 @@ TEST_F(CameraTest, PreShotCameraReadyForFadeAnswersInOrder) {
 
     // 4: a deferred event the sequence answers holds the fade back.
     s.m_DeferredEvent = CAMEVENT_SWING;
-    gCameraInterimWorld.sequenceScripts[CAMEVENT_SWING] = &closing;
+    sequenceRecord.m_NumTriggers = 2;
     s.m_pNextLink = &next;
     s.m_InterpTime = 1.0f;
     s.m_Time = 0.9f;
     EXPECT_FALSE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));
-    gCameraInterimWorld.sequenceScripts[CAMEVENT_SWING] = nullptr;
+    sequenceRecord.m_NumTriggers = 1;
 
     // 5: blending: the blend's time left, or the golfer's animation.
     EXPECT_TRUE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));

@@ -17,6 +17,7 @@
 #include "platform/gx/TexCodec.h"
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/GrassRowWriter.h"
@@ -376,6 +377,58 @@ Seeds DynObjLoadSeeds() {
             {"ball_none", Cat({{0x01}, Be16(0), balls})}};
 }
 
+Seeds CamDataSeeds() {
+    using namespace camwriter;
+    using fuzz_camdata::Append;
+    std::vector<Script> scripts(3);
+    scripts[1].feMask = 0xF;
+    std::vector<Link> links(4);
+    links[0].next = 1;
+    links[1].next = 2;
+    links[1].script = 1;
+    links[3].script = 2;
+    links[0].shotState = 4;
+    std::vector<Sequence> sequences(2);
+    sequences[0].triggers.resize(2);
+    sequences[0].triggers[1].link = 3;
+    sequences[0].triggers[1].event = 14;
+    sequences[0].triggers[0].nextEvent = 14;
+    sequences[0].triggers[0].Exclude(0, 3);
+    sequences[0].alt = 1;
+    sequences[1].courseMask = 0x80000001u;
+    sequences[1].triggers.resize(1);
+    const std::vector<AnimPair> pairs = {{"swing", 2, {0, 1, -1}, 0, 14}, {"putt", 3, {-1, -1, -1}, -1, 13}};
+    camwriter::Curve curve;
+    curve.segments.resize(3);
+    Override o;
+    o.camera = 1;
+    StaticCamActor cam;
+    cam.regionSubId = fuzz_camdata::kRegionSubId;
+    std::vector<uint8_t> ordered, reversed, frontEnd, actors;
+    Append(ordered, fuzz_camdata::kCamv, WriteCamv(scripts));
+    Append(ordered, fuzz_camdata::kCaml, WriteCaml(links));
+    Append(ordered, fuzz_camdata::kCams, WriteCams(sequences));
+    Append(ordered, fuzz_camdata::kCama, WriteCama(pairs));
+    Append(reversed, fuzz_camdata::kCama, WriteCama(pairs));
+    Append(reversed, fuzz_camdata::kCams, WriteCams(sequences));
+    Append(reversed, fuzz_camdata::kCaml, WriteCaml(links));
+    Append(reversed, fuzz_camdata::kCamv, WriteCamv(scripts));
+    Append(frontEnd, fuzz_camdata::kCamvFE, WriteCamv(scripts));
+    Append(frontEnd, fuzz_camdata::kCaml, WriteCaml(links));
+    Append(frontEnd, fuzz_camdata::kCamn, WriteCamn({"a", "b", "c", "d"}));
+    Append(actors, fuzz_camdata::kCamt, WriteCamt({OverrideLine("ASHB", 1, o), OverrideLine("BRAC", 2, o)}));
+    Append(actors, fuzz_camdata::kCamc, WriteCamc({curve, curve}));
+    Append(actors, fuzz_camdata::kActor, WriteStaticCamActor(cam));
+    Append(actors, fuzz_camdata::kStatic, WriteStaticCamActor(StaticCamActor{}));
+    for (int i = 0; i < 3; ++i) {
+        FlybyActor f;
+        f.position[0] = 10.0f * i;
+        Append(actors, fuzz_camdata::kFlyby, WriteFlybyActor(f));
+    }
+    return {{"in_game_ordered", ordered}, {"in_game_reversed", reversed}, {"front_end", frontEnd},
+            {"actors_text_curves", actors}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "dyntex") return DynTexSeeds();
     if (target == "tpl") return TplSeeds();
@@ -396,6 +449,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "game_list") return GameListSeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
+    if (target == "cam_data") return CamDataSeeds();
     return {};
 }
 
