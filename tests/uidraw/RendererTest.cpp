@@ -13,6 +13,10 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/DrawProbe.h"
 #include "tests/uidraw/UiDrawFixture.h"
+#include "tools/writers/TextureGroupWriter.h"
+#include "tools/writers/ZfxWriter.h"
+#include "graphics/TextureGroupManager.h"
+#include "uiruntime/LoadZFX.h"
 #include "ui/ZifSubscriberManager.h"
 #include "uiruntime/ZifAnimations.h"
 #include "uiruntime/ZifRenderer.h"
@@ -391,6 +395,84 @@ TEST_F(Renderer, CustomControlsReachTheirSubscriberWithTheRenderSwitchAndTheReve
     zifCustomControlRender("Zzz1_knob", nullptr, &unit, nullptr);
     zifCustomControlRender("Re", nullptr, &unit, nullptr);
     EXPECT_EQ(rec.calls.size(), 3u);
+}
+
+}  // namespace
+
+// ---- Textured records from a loaded container ------------------------------------------------------------
+
+namespace {
+
+class TexturedUnits : public Renderer {
+protected:
+    void SetUp() override {
+        TG_vInitModule();
+        Renderer::SetUp();
+    }
+    void TearDown() override {
+        Renderer::TearDown();
+        TG_vCloseModule();
+    }
+};
+
+// Two shapes, each one record of a 4 x 4 texture over the rectangle (0, 0)-(100, 100): texture 5 with
+// alpha-table value 0 (drawn unblended), texture 6 with 40 (blended). Both textures are green with alpha
+// 128.
+TEST_F(TexturedUnits, TheAlphaTableDecidesBetweenOpaqueAndBlendedBitmaps) {
+    using namespace zfxw;
+    Movie m;
+    m.characters.resize(3);
+    m.characters[1] = Shape();
+    m.characters[2] = Shape();
+    m.root = {{}};
+    auto record = [](int32_t texture) {
+        UnitRecord r(texture);
+        r.colour = 0xFFFFFFFF;
+        r.texMatrix[0] = 0.01f;  // u = x / 100
+        r.texMatrix[4] = 0.01f;  // v = y / 100
+        r.shape = {-2, 0, 0, 100 * 16, 100 * 16};
+        return r;
+    };
+    txgw::Group g;
+    for (const char* id : {"5", "6"})
+        txgw::AddTexture(g, id, gxtex::kRGBA8, 4, 4, {std::vector<gxtex::Rgba>(16, gxtex::Rgba{0, 255, 0, 128})});
+    const std::vector<uint8_t> bytes = WriteMovieContainer(
+        "tex", m,
+        {{"rubi", UnitsPayload({{1, {record(5)}}, {2, {record(6)}}})}, {"txf_", txgw::WriteBlock(g)},
+         {"alph", AlphaPayload({{5, 0}, {6, 40}})}});
+    auto* block = new (QV::golf) uint8_t[bytes.size() + 4];
+    std::memcpy(block, bytes.data(), bytes.size());
+    int32_t slot = -1;
+    ASSERT_TRUE(LoadZFXFromBinary(block, int32_t(bytes.size()), slot, true));
+    ZifInfo_t* e = ZifAnimations::GetZifAnimationsManager()->GetZifInfo(slot);
+    ZifRUFile_t* opaque = zifLoadRenderingUnit(e, 1);
+    ZifRUFile_t* blended = zifLoadRenderingUnit(e, 2);
+    ASSERT_TRUE(opaque && blended);
+
+    ZifDrawRenderingUnit(opaque, 0);
+    EXPECT_EQ(gDisplayStates.uiMaterialFlags, DS_MATERIAL_TEXTURED);
+    EXPECT_EQ(At(50, 50), 0x00FF00u);
+    ClearRenderCtxTo(ctx, 0, 0, 0);
+    PR_vSetCurrentViewportToBeFullScreen();
+    ZifSetRendererTo2dMode();
+    ZifDrawRenderingUnit(blended, 0);
+    EXPECT_EQ(gDisplayStates.uiMaterialFlags, DS_MATERIAL_TEXTURED | DS_MATERIAL_BLEND);
+    const uint32_t half = At(50, 50);
+    EXPECT_NEAR(int((half >> 8) & 0xFF), 128, 8) << std::hex << half;
+    EXPECT_EQ(half & 0xFF00FF, 0u);
+    // A record's alpha at or below one half blends even a texture of table value 0.
+    UnitBuilder dim;
+    dim.b = std::vector<uint8_t>(opaque->data.get(), opaque->data.get() + opaque->size);
+    dim.b[11] = 0x60;
+    ZifRUFile_t dimUnit = dim.Unit();
+    dimUnit.slotIndex = opaque->slotIndex;
+    ZifDrawRenderingUnit(&dimUnit, 0);
+    EXPECT_EQ(gDisplayStates.uiMaterialFlags, DS_MATERIAL_TEXTURED | DS_MATERIAL_BLEND);
+    Displ_FrameEnd();
+    Displ_WaitTilLastFrameFinished();
+    ZIF_vCloseModule();  // the movie is unlinked in place before its block goes
+    ZIF_vInitModule();
+    delete[] block;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,38 @@ TEST(ZfxDrawTool, RunDumpsOneFieldPerUpdate) {
     EXPECT_LT(red[1], 40);
     const std::vector<int> black = rgb(50, 50);
     EXPECT_LT(black[0] + black[1] + black[2], 40);
+}
+
+TEST(ZfxDrawTool, AFontHandedToRunDrawsItsTextFieldsThroughTheTextCache) {
+    if (!ToolBuilt()) GTEST_SKIP() << "not built";
+    using namespace zfxw;
+    Movie m;
+    m.characters.resize(3);
+    m.characters[1] = Font("Korvo Box", {});
+    Character field = TextField(std::string("AB"), std::nullopt, 1);
+    field.bounds[2] = 200;
+    field.bounds[3] = 100;
+    field.layout[1] = 0xFFFFFFFF;  // white
+    const float size = 16.0f;
+    std::memcpy(&field.layout[2], &size, 4);
+    m.characters[2] = field;
+    m.root = {{PlaceAt(1, 2)}, {}};
+    const std::string movie = WriteTemp("text.zfx", WriteMovieContainer("text", m));
+    const std::string font = WriteTemp("box2.ttf", writers::WriteBoxFont(writers::TestBoxFontSpec()));
+    const fs::path dir = fs::path(KORVO_BINARY_DIR) / "uidraw_textframes";
+    fs::remove_all(dir);
+    std::string out;
+    ASSERT_EQ(RunTool("zfx run --font " + font + " --dump-frames " + dir.string() + " " + movie, &out), 0);
+    PngImage img;
+    std::string error;
+    ASSERT_TRUE(PngRead((dir / "frame-000001.png").string(), &img, &error)) << error;
+    auto lum = [&](int x, int y) { return int(img.rgba[(size_t(y) * img.width + x) * 4 + 1]); };
+    // 'A' covers stage columns 3 to 8 and rows 4 to 13 of the field; 'B' starts at column 11.
+    EXPECT_GT(lum(5, 10), 200);
+    EXPECT_GT(lum(13, 10), 200);
+    EXPECT_LT(lum(10, 10), 60) << "between the glyphs";
+    EXPECT_LT(lum(5, 30), 60) << "below the line";
+    EXPECT_EQ(RunTool("zfx run --font " + movie + " " + movie, &out), 1) << "a file that is no font";
 }
 
 }  // namespace

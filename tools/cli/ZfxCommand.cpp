@@ -14,6 +14,7 @@
 #include "core/GLOBALS.h"
 #include "core/MemManager.h"
 #include "core/threads.h"
+#include "core/UStream.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Font.h"
@@ -450,19 +451,28 @@ int RunMovies(int argc, char** argv, int first) {
     TG_vInitModule();
     ZIF_vInitModule();
     int status = 0;
-    // Fonts are kept in game memory for the run, as a stream chunk's data would be.
+    // Each font goes to the runtime as a 'fuse' chunk record heading its block of game memory, as the
+    // stream loader hands chunks over; the renderer keeps it until the runtime closes.
     std::vector<uint8_t*> blocks;
     for (size_t k = 0; k < fonts.size() && status == 0; ++k) {
-        auto* block = new (QV::golf) uint8_t[fontData[k].size() + 4];
-        if (block == nullptr) {
+        const size_t n = fontData[k].size();
+        auto* chunk = static_cast<uint8_t*>(
+            gGolfAllocator.Alloc(static_cast<unsigned long>(64 + n), QV::TagValuePair(QV::kTagAlignment, 32)));
+        if (chunk == nullptr || ZIF::gZifFontFusion == nullptr) {
             std::fprintf(stderr, "korvo-tool zfx: no game memory for %s\n", fonts[k]);
+            if (chunk != nullptr) gGolfAllocator.Free(chunk, 0);
             status = 1;
             break;
         }
-        std::memcpy(block, fontData[k].data(), fontData[k].size());
-        blocks.push_back(block);
-        if (ZIF::gZifFontFusion == nullptr ||
-            ZIF::gZifFontFusion->AddFont(block, static_cast<uint32_t>(fontData[k].size())) < 0) {
+        std::memset(chunk, 0, 64);
+        auto* record = reinterpret_cast<TStreamData*>(chunk);
+        record->data = chunk + 64;
+        record->chunkId = kFontFusionChunkId;
+        record->dataSize = static_cast<uint32_t>(n);
+        if (n != 0) std::memcpy(chunk + 64, fontData[k].data(), n);
+        const int32_t before = ZIF::gZifFontFusion->mFontFusion.getNumFonts();
+        FontFusion_ParseResource(record);
+        if (ZIF::gZifFontFusion->mFontFusion.getNumFonts() == before) {
             std::fprintf(stderr, "korvo-tool zfx: the font %s was refused\n", fonts[k]);
             status = 1;
         }
