@@ -307,7 +307,7 @@ void ZifAuxFontList::Append(const char* name, eFontType type, int32_t id) {
     }
     FontNameType& r = mRecords[mCount++];
     std::memset(r.name, 0, sizeof r.name);
-    if (name != nullptr) std::strncpy(r.name, name, sizeof r.name);
+    if (name != nullptr) std::memcpy(r.name, name, strnlen(name, sizeof r.name));  // cut at 64, zero-padded
     r.type = type;
     r.id = id;
 }

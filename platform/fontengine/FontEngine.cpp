@@ -96,8 +96,9 @@ int32_t FE_GetFamilyName(FE_Face* face, uint16_t* out16, char* out8, int32_t cap
         return n;
     }
     if (out8 != nullptr && face->face->family_name != nullptr) {
-        std::strncpy(out8, face->face->family_name, static_cast<size_t>(capacity - 1));
-        out8[capacity - 1] = 0;
+        const size_t n = strnlen(face->face->family_name, static_cast<size_t>(capacity - 1));
+        std::memcpy(out8, face->face->family_name, n);
+        out8[n] = 0;
     }
     return 0;
 }
