@@ -369,8 +369,7 @@ ZifFontFusion* ZifFontFusion::Create() {
 
 void ZifFontFusion::Destroy(ZifFontFusion* renderer) {
     if (renderer == nullptr) return;
-    // INTERIM: the streaming support's release-later list is not built; the 'fuse' chunks whose data
-    // the fonts use are kept here and freed with the renderer.
+    // The 'fuse' chunks whose data the fonts use go once the fonts are gone.
     TStreamData* kept[CFontFusion::kMaxFonts];
     const int32_t n = renderer->mKeptCount;
     std::memcpy(kept, renderer->mKeptRecords, sizeof kept);
@@ -379,6 +378,8 @@ void ZifFontFusion::Destroy(ZifFontFusion* renderer) {
     ZifHostFreeSize(renderer, sizeof(ZifFontFusion));
 }
 
+// INTERIM: the streaming support's release-later list is not built; the 'fuse' chunks whose data the
+// fonts use are kept here and freed with the renderer.
 void ZifFontFusion::KeepStreamRecord(TStreamData* record) {
     if (mKeptCount < CFontFusion::kMaxFonts) mKeptRecords[mKeptCount++] = record;
 }

@@ -129,6 +129,30 @@ TEST_F(WordWrap, DrawnLinesStepDownByTheLineFactor) {
     EXPECT_EQ(t, "AA_B BB");
 }
 
+TEST_F(WordWrap, ABitmapDrawLeavesTheFontLayerAsItFoundItAndTurnsTheDepthTestOff) {
+    Quads quads;
+    FO_vSetGlyphQuadSink(&Quads::Sink, &quads);
+    FO_vSetCurrentAddMode(FO_ADD_QUEUE);
+    std::string t = "AB";
+    ZIF_Draw_Text(t.data(), 0.1f, 0.1f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0, 2.0f, 2.0f, 0.0f, 1.0f, true);
+    EXPECT_TRUE(quads.q.empty()) << "a width of 0 draws nothing";
+    ZIF_Draw_Text(t.data(), 0.1f, 0.1f, 1.0f, 0.0f, 0.0f, 1.0f, 0, 0, 2.0f, 2.0f, 0.5f, 1.0f, true);
+    ASSERT_EQ(quads.q.size(), 2u);
+    EXPECT_EQ(quads.q[0].colour.r, 255);
+    EXPECT_EQ(quads.q[0].colour.g, 0);
+    const FO_SFontPacket* c = FO_spGetCurrentContext();
+    EXPECT_EQ(FO_eGetCurrentAddMode(), FO_ADD_QUEUE);
+    EXPECT_EQ(c->fScaleX, 1.0f);
+    EXPECT_EQ(c->fScaleY, 1.0f);
+    EXPECT_EQ(c->iShadowColourIndex, 0);
+    EXPECT_EQ(c->fShadowDX, 0.007f);
+    EXPECT_EQ(c->fShadowDY, 0.007f);
+    EXPECT_EQ(gDisplayStates.eZFunc, GX_ALWAYS);
+    EXPECT_EQ(gDisplayStates.bZUpdate, 0);
+    ZIF_Draw_Text(nullptr, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, true);  // nothing
+    EXPECT_EQ(quads.q.size(), 2u);
+}
+
 // ---- An outline text on screen ----------------------------------------------------------------------------
 
 class OutlineDraw : public UiDrawTest {
