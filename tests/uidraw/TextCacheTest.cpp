@@ -198,6 +198,17 @@ TEST_F(TextHandles, EqualTextsShareOneShareDataAndOneSpot) {
     ZifDrawText::DeallocateStringFF(nullptr);
 }
 
+TEST_F(TextHandles, RenderedTexelsAreMadeVisibleToTheGraphicsProcessor) {
+    GXRecorder_Start();
+    ZifAllocateStringParameters p = Request("AB");
+    ZifTextHandle* h = ZifDrawText::AllocateStringFF(&p);
+    GXRecorder_Stop();
+    const auto& calls = GXRecorder_Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().name, "GXInvalidateTexAll");
+    ZifDrawText::DeallocateStringFF(h);
+}
+
 TEST_F(TextHandles, AFreedTextShownAgainSoonIsNotRenderedAgain) {
     ZifAllocateStringParameters p = Request("AB");
     ZifTextHandle* h = ZifDrawText::AllocateStringFF(&p);
