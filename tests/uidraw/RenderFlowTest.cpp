@@ -63,6 +63,7 @@ struct Knob : IZifSubscriber {
 class RenderFlow : public UiDrawTest {
 protected:
     void SetUp() override {
+        DisplaySetUpOnce();  // the heaps before the texture groups take memory
         TG_vInitModule();
         UiDrawTest::SetUp();
         cam = CA_spCreateCamera();
@@ -72,7 +73,7 @@ protected:
         ASSERT_NE(ctx, nullptr);
         std::vector<uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(zfxw::CompileMovie(kMovie, "flow.zfx", bytes, error)) << error;
+        ASSERT_TRUE(zfxw::CompileMovie(movie(), "flow.zfx", bytes, error)) << error;
         block = new (QV::golf) uint8_t[bytes.size() + 4];
         std::memcpy(block, bytes.data(), bytes.size());
         int32_t slot = -1;
@@ -103,6 +104,7 @@ protected:
         Displ_WaitTilLastFrameFinished();
     }
     static uint32_t At(float x, float y) { return PeekRgb(int(x), int(y * 496.0f / 448.0f)); }
+    virtual const char* movie() const { return kMovie; }
 
     CA_SCamera* cam = nullptr;
     FB_SFrameBuffer* fb = nullptr;
@@ -129,6 +131,37 @@ TEST_F(RenderFlow, ShapesTransparentClipsAndCustomControls) {
     ASSERT_EQ(knob.calls.size(), 2u);
     EXPECT_EQ(knob.calls[1], "dial|-|-");
     EXPECT_EQ(knob.units[1], knob.units[0]);
+    EndFrame();
+}
+
+const char* const kMaskMovie = R"(
+movie "masks"
+shape 1 rect 0 0 256 448 colour 0xFFFFFFFF
+shape 2 rect 0 0 512 100 colour 0xFFFF0000
+shape 3 rect 0 300 512 400 colour 0xFF0000FF
+root
+  frame
+    place 1 1 clipdepth 2
+    place 2 2
+    place 3 3
+    actions
+      stop
+    end
+end
+)";
+
+class MaskFlow : public RenderFlow {
+protected:
+    const char* movie() const override { return kMaskMovie; }
+};
+
+TEST_F(MaskFlow, AMaskClipsTheDepthsItCoversAndNothingAfter) {
+    Frame();
+    EXPECT_EQ(At(100, 50), 0xFF0000u) << "masked content inside the mask";
+    EXPECT_EQ(At(400, 50), 0u) << "masked content outside the mask";
+    EXPECT_EQ(At(100, 150), 0u) << "the mask itself leaves no colour";
+    EXPECT_EQ(At(100, 350), 0x0000FFu) << "after the mask";
+    EXPECT_EQ(At(400, 350), 0x0000FFu) << "after the mask";
     EndFrame();
 }
 

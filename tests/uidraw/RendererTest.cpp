@@ -406,6 +406,7 @@ namespace {
 class TexturedUnits : public Renderer {
 protected:
     void SetUp() override {
+        DisplaySetUpOnce();  // the heaps before the texture groups take memory
         TG_vInitModule();
         Renderer::SetUp();
     }

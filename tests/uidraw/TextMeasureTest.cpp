@@ -16,6 +16,7 @@ namespace {
 class TextMeasure : public UiDrawTest {
 protected:
     void SetUp() override {
+        DisplaySetUpOnce();  // the heaps before the texture groups take memory
         TG_vInitModule();
         UiDrawTest::SetUp();
         ASSERT_EQ(AddBox(), 0);
