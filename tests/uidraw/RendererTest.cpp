@@ -476,4 +476,45 @@ TEST_F(TexturedUnits, TheAlphaTableDecidesBetweenOpaqueAndBlendedBitmaps) {
     delete[] block;
 }
 
+TEST_F(TexturedUnits, ATextureGradientFollowsTheTextureMatrix) {
+    using namespace zfxw;
+    Movie m;
+    m.characters.resize(2);
+    m.characters[1] = Shape();
+    m.root = {{}};
+    UnitRecord r(7);
+    r.colour = 0x808080FF;  // the texture stage doubles: half grey shows the texels as they are
+    r.texMatrix[0] = 1.0f / 512.0f;  // u runs across the screen
+    r.texMatrix[4] = 1.0f / 448.0f;
+    r.shape = {-2, 0, 0, 511 * 16, 447 * 16};
+    // Eight texels from black to white along u (clamped at the edges).
+    std::vector<gxtex::Rgba> ramp;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) ramp.push_back({uint8_t(x * 255 / 7), uint8_t(x * 255 / 7), uint8_t(x * 255 / 7), 255});
+    txgw::Group g;
+    txgw::AddTexture(g, "7", gxtex::kRGBA8, 8, 4, {ramp});
+    const std::vector<uint8_t> bytes = WriteMovieContainer(
+        "ramp", m, {{"rubi", UnitsPayload({{1, {r}}})}, {"txf_", txgw::WriteBlock(g)}, {"alph", AlphaPayload({{7, 0}})}});
+    auto* block = new (QV::golf) uint8_t[bytes.size() + 4];
+    std::memcpy(block, bytes.data(), bytes.size());
+    int32_t slot = -1;
+    ASSERT_TRUE(LoadZFXFromBinary(block, int32_t(bytes.size()), slot, true));
+    ZifRUFile_t* unit = zifLoadRenderingUnit(ZifAnimations::GetZifAnimationsManager()->GetZifInfo(slot), 1);
+    ASSERT_NE(unit, nullptr);
+    ZifDrawRenderingUnit(unit, 0);
+    int last = -1;
+    for (float x : {40.0f, 150.0f, 250.0f, 350.0f, 470.0f}) {
+        const int v = int(At(x, 200) & 0xFF);
+        EXPECT_GT(v, last) << x;
+        last = v;
+    }
+    EXPECT_LT(int(At(40, 200) & 0xFF), 40);
+    EXPECT_GT(int(At(470, 200) & 0xFF), 215);
+    Displ_FrameEnd();
+    Displ_WaitTilLastFrameFinished();
+    ZIF_vCloseModule();
+    ZIF_vInitModule();
+    delete[] block;
+}
+
 }  // namespace
