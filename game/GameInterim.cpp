@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "core/GLOBALS.h"
+#include "core/UStream.h"
 #include "game/GameFlowInterim.h"
+#include "uiruntime/ZifFontFusion.h"
 
 GameInterimState gGameInterim;
 
@@ -213,7 +215,10 @@ void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}
 void UI_Obj_CloseModule() {}
-void UI_RegisterStreamClients() {}
+// INTERIM: the UI's own stream clients are not built; only the outline fonts' 'fuse' chunks are taken.
+void UI_RegisterStreamClients() {
+    Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
+}
 void UI_vQVTunzRegisterStreamClients() {}
 void UI_vQVTunzUnRegisterStreamClients() {}
 void UI_ShowLoadingScreen(int32_t kind) {

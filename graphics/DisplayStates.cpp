@@ -10,6 +10,7 @@
 #include "platform/mtx/MTX.h"
 
 DS_SDisplayStates gDisplayStates;
+int32_t gHackReverseZbufferState = 0;
 DS_SBatchMgr DS_gsBatchMgr;
 DS_SBatchMgr* DS_gspCurrentBatchMgr = &DS_gsBatchMgr;
 

@@ -77,6 +77,8 @@ struct DS_SDisplayStates {
 };
 
 extern DS_SDisplayStates gDisplayStates;
+// Set while custom 3-D content is drawn under an active UI mask, 0 otherwise.
+extern int32_t gHackReverseZbufferState;
 
 // State batches: buffers for recorded display lists of state changes.
 constexpr int32_t DS_NUM_BATCHES = 5;

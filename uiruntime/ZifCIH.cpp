@@ -12,6 +12,7 @@
 #include "uiruntime/ZifFile.h"
 #include "uiruntime/ZifMovieData.h"
 #include "uiruntime/ZifObject.h"
+#include "uiruntime/ZifRenderer.h"
 
 using ZifLinked::Ptr;
 using ZifLinked::Word;
@@ -256,13 +257,60 @@ void ZifCIH::associateInstToClass() {
 }
 
 void ZifCIH::render(ZifRenderingContext& context, int32_t maskOperation) {
-    if (isSpriteLike()) {
-        ZifDisplayListOps::render(sprite()->displayList, context, maskOperation);
-    } else if (getIsDefined() && getVtblIndex() == kZifTypeShape && inst.raw() != 0) {
-        // INTERIM: the drawing issue builds masking and custom controls; a shape hands its unit to slot 28.
+    if (!getIsDefined() || inst.raw() == 0) return;
+    // Invisible, or fully transparent through the current colour transform.
+    if (procedural.raw() != 0 && procedural.get()[11] < 0.5f) return;
+    if (!ZIF::gCurrentColorTransfIsIdentity && ZIF::gCurrentColourTransform[3] == 0.0f &&
+        ZIF::gCurrentColourTransform[7] <= 0.0f)
+        return;
+    const uint32_t type = getVtblIndex();
+    if (type == kZifTypeTextField) {
+        ensureStringAllocated(parent.get());
+        ZifTextHandle* handle = textField()->handle.get();
+        if (handle != nullptr && handle != ZifEmptyAssetMarker() && gZifFuncs.drawString != nullptr)
+            gZifFuncs.drawString(handle, maskOperation);
+        return;
+    }
+    if (type == kZifTypeShape) {
         if (gZifFuncs.drawRenderingUnit != nullptr)
             gZifFuncs.drawRenderingUnit(PtrOf<ZifRUFile_t>(Word(inst->character.get() + 24)), maskOperation);
+        return;
     }
+    if (!isSpriteLike()) return;
+    ZifSpriteInst* s = sprite();
+    // The custom-render state, settled once: 1 a custom control (it has a "_type" member), 2 a sprite.
+    uint32_t state = (s->flags >> 4) & 3u;
+    if (state == 0) {
+        ZifNativeHash* members = getInstanceMembers();
+        state = members != nullptr && members->lookup("_type") != nullptr ? 1u : 2u;
+        s->flags = (s->flags & ~0x30u) | (state << 4);
+    }
+    if (state != 1) {
+        ZifDisplayListOps::render(s->displayList, context, maskOperation);
+        return;
+    }
+    ZifNativeHash* members = getInstanceMembers();
+    ZifValue* typeValue = members != nullptr ? members->lookup("_type") : nullptr;
+    char typeText[256];
+    const char* typeName = typeValue != nullptr ? typeValue->toString(typeText, sizeof typeText) : "";
+    ZifCIH* child = s->displayList.state != nullptr ? s->displayList.state->first() : nullptr;
+    ZIF::gCurrentFirstChild = child;
+    ZifRUFile_t* unit = nullptr;
+    if (child != nullptr && child->getIsDefined() && child->getVtblIndex() == kZifTypeShape && child->inst.raw() != 0)
+        unit = PtrOf<ZifRUFile_t>(Word(child->inst->character.get() + 24));
+    if (gZifFuncs.customControlRender == nullptr) return;
+    bool cached = false;
+    for (const auto& entry : ZIF::gCustomRenderCache)
+        if (child != nullptr && entry[0] == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(child))) cached = true;
+    if (cached) {
+        gZifFuncs.customControlRender(typeName, nullptr, unit, nullptr);
+        return;
+    }
+    ZifUtf8String path;
+    getTargetPath(path);
+    ZifUtf8String encoded;
+    urlEncode(encoded);
+    gZifFuncs.customControlRender(typeName, path.c_str(), unit, encoded.c_str());
 }
 
 void ZifCIH::__delete(ZifCIH* instance) {

@@ -202,8 +202,9 @@ struct ZifCIH : ZifValue {
     void queueClipEvents(uint32_t mask, void* input, bool withHandlers);
     void doInitActions();
     void associateInstToClass();
-    // Draws the instance. INTERIM: the drawing issue builds the rest; a sprite-like instance draws its
-    // list and a shape hands its rendering unit to slot 28.
+    // Draws the instance: nothing when invisible or transparent; a text field's host string (slot 20), a
+    // shape's rendering unit (slot 28), a sprite's display list, or a custom control (a sprite with a
+    // "_type" member) through its subscriber (slot 29).
     void render(ZifRenderingContext& context, int32_t maskOperation);
     void destroy();
     static void __delete(ZifCIH* instance);

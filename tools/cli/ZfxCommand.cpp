@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,22 @@
 #include "core/GLOBALS.h"
 #include "core/MemManager.h"
 #include "core/threads.h"
+#include "core/UStream.h"
+#include "graphics/Camera.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/Font.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/LLDisp_Gc.h"
+#include "graphics/Primitives.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/RenderSurface.h"
+#include "graphics/Viewport.h"
+#include "platform/gx/GX.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Png.h"
+#include "platform/vi/VI.h"
+#include "platform/vi/VIHost.h"
+#include "uiruntime/ZifFontFusion.h"
 #include "platform/os/OS.h"
 #include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
@@ -35,7 +52,10 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "Usage: korvo-tool zfx value [--] TEXT...\n"
                  "       korvo-tool zfx list FILE\n"
-                 "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... FILE...\n"
+                 "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... [--font FONT]...\n"
+                 "                          [--dump-frames DIR [--tv-format F] [--widescreen]] FILE...\n"
+                 "       korvo-tool zfx text FONT TEXT OUT.png [--size P] [--width W] [--height H] [--wrap]\n"
+                 "                          [--align left|right|centre] [--first-line N]\n"
                  "       korvo-tool zfx build SOURCE OUT\n\n"
                  "value: starts the UI runtime (top-level state 3) and prints one line per TEXT:\n"
                  "  \"TEXT\" FLOAT INTEGER HASH\n"
@@ -53,6 +73,14 @@ void Usage(FILE* out) {
                  "and with --tree the display tree:\n"
                  "  DEPTH KIND NAME INDEX [FRAME/FRAMES playing|stopped] [\"MOVIE\"]\n"
                  "one line per alive instance, indented two spaces per nesting level.\n"
+                 "--font hands an outline font file to the runtime as a 'fuse' chunk would (before the movies).\n"
+                 "--dump-frames opens the display headless (PAL unless --tv-format ntsc|pal|mpal|eurgb60) and\n"
+                 "draws each update as the game does (frame start, a full-screen render context cleared to\n"
+                 "opaque black, the movies, frame end); after each update the field that shows it is written\n"
+                 "as DIR/frame-NNNNNN.png (six digits from 1), so N updates give N files.\n"
+                 "text: renders TEXT (UTF-8) with the outline font file FONT at P points (default 16) into an\n"
+                 "I4 texture W x H (default 512 x 256; W a multiple of 8), limits and box W x H, writes it\n"
+                 "as a grey PNG of W x H and prints:  lines L width W height H\n"
                  "build: compiles a movie description (see README.md) into a container; an error is\n"
                  "printed as FILE:LINE: reason, nothing is written and the status is 1.\n");
 }
@@ -260,15 +288,125 @@ int BuildMovie(int argc, char** argv) {
     return 0;
 }
 
+uint32_t TvFormatOf(const char* name, bool* ok) {
+    *ok = true;
+    if (std::strcmp(name, "ntsc") == 0) return VI_NTSC;
+    if (std::strcmp(name, "pal") == 0) return VI_PAL;
+    if (std::strcmp(name, "mpal") == 0) return VI_MPAL;
+    if (std::strcmp(name, "eurgb60") == 0) return VI_EURGB60;
+    *ok = false;
+    return VI_PAL;
+}
+
+// The display, opened headless on the virtual clock before the heaps take the arenas, and one
+// full-screen render context for the frames.
+struct HeadlessDisplay {
+    CA_SCamera* cam = nullptr;
+    FB_SFrameBuffer* fb = nullptr;
+    VM_SViewport* vp = nullptr;
+    RC_SRenderCtx* ctx = nullptr;
+    std::string dir;
+    std::string scratch;
+    uint32_t written = 0;
+
+    bool Open(uint32_t tvFormat, const char* folder) {
+        dir = folder;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            std::fprintf(stderr, "korvo-tool zfx: cannot make %s\n", folder);
+            return false;
+        }
+        scratch = (std::filesystem::path(dir) / ".korvo-field").string();
+        Clock_SetMode(ClockMode::Virtual);
+        VIHost_SetTvFormat(tvFormat);
+        OSInit();
+        Displ_OpenOnce();
+        return true;
+    }
+    // After the heaps: the modules a frame draws with, and the render context.
+    bool Start() {
+        RS_vOpenOnce();
+        DS_vInitModule();
+        PR_vInitModule();
+        RC_vInitModule();
+        FO_vInitModule();
+        cam = CA_spCreateCamera();
+        fb = FB_spCreateFrameBuffer();
+        vp = VM_spCreateViewport();
+        if (cam != nullptr && fb != nullptr && vp != nullptr) ctx = RC_spCreateRenderCtx(cam, fb, vp);
+        if (ctx == nullptr) std::fprintf(stderr, "korvo-tool zfx: no memory for the render context\n");
+        return ctx != nullptr;
+    }
+    // One update drawn as the game draws it; then the field that shows it is written.
+    bool Frame() {
+        Displ_FrameStart();
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+        RC_vPrepareRenderCtx(ctx);
+        PR_vSetCurrentViewportToBeFullScreen();
+        ctx->ClearColour[0] = ctx->ClearColour[1] = ctx->ClearColour[2] = 0.0f;
+        ctx->ClearColour[3] = 1.0f;
+        RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
+        DS_vFlushStateChanges();
+        ZIF_Render();
+        Displ_FrameEnd();
+        Displ_WaitTilLastFrameFinished();
+        GXDrawDone();
+        if (!VIHost_SetDumpFolder(scratch.c_str())) return false;
+        VIWaitForRetrace();
+        VIHost_SetDumpFolder(nullptr);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06u.png", ++written);
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(scratch) / "frame-000001.png", std::filesystem::path(dir) / name, ec);
+        if (ec) std::fprintf(stderr, "korvo-tool zfx: cannot write %s in %s\n", name, dir.c_str());
+        return !ec;
+    }
+    void Close() {
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
+        if (ctx != nullptr) RC_vReleaseRenderCtx(ctx);
+        if (vp != nullptr) VM_vReleaseViewport(vp);
+        if (fb != nullptr) FB_vReleaseFrameBuffer(fb);
+        if (cam != nullptr) CA_vReleaseCamera(cam);
+        FO_vCloseModule();
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
+};
+
 int RunMovies(int argc, char** argv, int first) {
     long frames = 1;
     bool tree = false;
+    bool widescreen = false;
+    const char* dumpDir = nullptr;
+    uint32_t tvFormat = VI_PAL;
     std::vector<const char*> files;
     std::vector<const char*> vars;
+    std::vector<const char*> fonts;
     for (int i = first; i < argc; ++i) {
         if (std::strcmp(argv[i], "--var") == 0) {
             if (i + 1 >= argc) return BadCommandLine("--var takes a PATH");
             vars.push_back(argv[++i]);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--font") == 0) {
+            if (i + 1 >= argc) return BadCommandLine("--font takes a FILE");
+            fonts.push_back(argv[++i]);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--dump-frames") == 0) {
+            if (i + 1 >= argc) return BadCommandLine("--dump-frames takes a DIR");
+            dumpDir = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--tv-format") == 0) {
+            bool ok = false;
+            if (i + 1 < argc) tvFormat = TvFormatOf(argv[++i], &ok);
+            if (!ok) return BadCommandLine("--tv-format takes ntsc, pal, mpal or eurgb60");
+            continue;
+        }
+        if (std::strcmp(argv[i], "--widescreen") == 0) {
+            widescreen = true;
             continue;
         }
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -291,15 +429,54 @@ int RunMovies(int argc, char** argv, int first) {
             return 1;
         }
     }
-    OSInit();
+    std::vector<std::vector<uint8_t>> fontData(fonts.size());
+    for (size_t k = 0; k < fonts.size(); ++k) {
+        if (!ReadFile(fonts[k], fontData[k])) {
+            std::fprintf(stderr, "korvo-tool zfx: cannot read %s\n", fonts[k]);
+            return 1;
+        }
+    }
+    HeadlessDisplay display;
+    if (dumpDir != nullptr) {
+        if (!display.Open(tvFormat, dumpDir)) return 1;
+    } else {
+        OSInit();
+    }
     THREAD_init();
     Mem_InitOnce();
     MemManager_InitAllMemory();
     gg.mode = 3;
+    if (dumpDir != nullptr && !display.Start()) return 1;
+    GLOBALS_SetWidescreen(widescreen ? 1 : 0);
     TG_vInitModule();
     ZIF_vInitModule();
     int status = 0;
+    // Each font goes to the runtime as a 'fuse' chunk record heading its block of game memory, as the
+    // stream loader hands chunks over; the renderer keeps it until the runtime closes.
     std::vector<uint8_t*> blocks;
+    for (size_t k = 0; k < fonts.size() && status == 0; ++k) {
+        const size_t n = fontData[k].size();
+        auto* chunk = static_cast<uint8_t*>(
+            gGolfAllocator.Alloc(static_cast<unsigned long>(64 + n), QV::TagValuePair(QV::kTagAlignment, 32)));
+        if (chunk == nullptr || ZIF::gZifFontFusion == nullptr) {
+            std::fprintf(stderr, "korvo-tool zfx: no game memory for %s\n", fonts[k]);
+            if (chunk != nullptr) gGolfAllocator.Free(chunk, 0);
+            status = 1;
+            break;
+        }
+        std::memset(chunk, 0, 64);
+        auto* record = reinterpret_cast<TStreamData*>(chunk);
+        record->data = chunk + 64;
+        record->chunkId = kFontFusionChunkId;
+        record->dataSize = static_cast<uint32_t>(n);
+        if (n != 0) std::memcpy(chunk + 64, fontData[k].data(), n);
+        const int32_t before = ZIF::gZifFontFusion->mFontFusion.getNumFonts();
+        FontFusion_ParseResource(record);
+        if (ZIF::gZifFontFusion->mFontFusion.getNumFonts() == before) {
+            std::fprintf(stderr, "korvo-tool zfx: the font %s was refused\n", fonts[k]);
+            status = 1;
+        }
+    }
     for (size_t k = 0; k < files.size() && status == 0; ++k) {
         auto* block = new (QV::golf) uint8_t[contents[k].size() + 4];
         if (block == nullptr) {
@@ -320,7 +497,13 @@ int RunMovies(int argc, char** argv, int first) {
         gForwardCommand = gZifFuncs.command;
         gZifFuncs.debugPrint = &PrintTrace;
         gZifFuncs.command = &PrintCommand;
-        for (gUpdate = 1; gUpdate <= frames; ++gUpdate) ZIF_vUpdate(20);
+        for (gUpdate = 1; gUpdate <= frames; ++gUpdate) {
+            ZIF_vUpdate(20);
+            if (dumpDir != nullptr && !display.Frame()) {
+                status = 1;
+                break;
+            }
+        }
         gUpdate = frames;
         for (const char* path : vars) {
             ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);
@@ -336,10 +519,85 @@ int RunMovies(int argc, char** argv, int first) {
         gZifFuncs.command = gForwardCommand;
         if (tree && gpPool != nullptr) PrintTree(gpPool->root.state, 0);
     }
+    if (dumpDir != nullptr) Displ_WaitTilLastFrameFinished();
     ZIF_vCloseModule();
     TG_vCloseModule();
+    if (dumpDir != nullptr) display.Close();
     for (uint8_t* b : blocks) delete[] b;
     return status;
+}
+
+// zfx text: one string through the outline renderer into an I4 texture, written as a grey picture.
+int RenderText(int argc, char** argv) {
+    if (argc < 5) return BadCommandLine("text needs FONT, TEXT and OUT.png");
+    const char* fontPath = argv[2];
+    const char* text = argv[3];
+    const char* out = argv[4];
+    long size = 16, width = 512, height = 256, firstLine = 0;
+    bool wrap = false;
+    int32_t align = 0;
+    auto number = [](const char* s, long* v, long lo, long hi) {
+        char* end = nullptr;
+        *v = std::strtol(s, &end, 10);
+        return end != s && *end == 0 && *v >= lo && *v <= hi;
+    };
+    for (int i = 5; i < argc; ++i) {
+        const bool has = i + 1 < argc;
+        if (std::strcmp(argv[i], "--size") == 0) {
+            if (!has || !number(argv[++i], &size, 1, 1000)) return BadCommandLine("--size takes 1 to 1000 points");
+        } else if (std::strcmp(argv[i], "--width") == 0) {
+            if (!has || !number(argv[++i], &width, 8, 4096) || width % 8 != 0)
+                return BadCommandLine("--width takes a multiple of 8 from 8 to 4096");
+        } else if (std::strcmp(argv[i], "--height") == 0) {
+            if (!has || !number(argv[++i], &height, 1, 4096)) return BadCommandLine("--height takes 1 to 4096");
+        } else if (std::strcmp(argv[i], "--first-line") == 0) {
+            if (!has || !number(argv[++i], &firstLine, 0, 100000)) return BadCommandLine("--first-line takes a count");
+        } else if (std::strcmp(argv[i], "--wrap") == 0) {
+            wrap = true;
+        } else if (std::strcmp(argv[i], "--align") == 0) {
+            const char* a = has ? argv[++i] : "";
+            if (std::strcmp(a, "left") == 0) align = 0;
+            else if (std::strcmp(a, "right") == 0) align = 1;
+            else if (std::strcmp(a, "centre") == 0 || std::strcmp(a, "center") == 0) align = 2;
+            else return BadCommandLine("--align takes left, right or centre");
+        } else {
+            return BadCommandLine("unknown option");
+        }
+    }
+    std::vector<uint8_t> font;
+    if (!ReadFile(fontPath, font)) {
+        std::fprintf(stderr, "korvo-tool zfx: cannot read %s\n", fontPath);
+        return 1;
+    }
+    CFontFusion renderer;
+    const int32_t index = renderer.addFont(font.data(), static_cast<uint32_t>(font.size()));
+    if (index < 0) {
+        std::fprintf(stderr, "korvo-tool zfx: %s is not an outline font\n", fontPath);
+        return 1;
+    }
+    std::vector<uint16_t> wide(4096);
+    UTF8ToUNICODE(text, wide.data(), static_cast<int32_t>(wide.size()));
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>((height + 7) / 8 * 8) / 2;
+    std::vector<uint8_t> storage(bytes + 32, 0);
+    uint8_t* tiles = storage.data() + ((32 - (reinterpret_cast<uintptr_t>(storage.data()) & 31)) & 31);
+    int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+    const int32_t lines = renderer.renderString(index, wide.data(), static_cast<int32_t>(size), w, h, tiles, wrap,
+                                                static_cast<int32_t>(width), align, static_cast<int32_t>(firstLine));
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x) {
+            const uint8_t b = tiles[((y / 8) * (width / 8) + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2];
+            const uint8_t v = static_cast<uint8_t>(((x & 1) ? (b & 0xF) : (b >> 4)) * 17);
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+            p[0] = p[1] = p[2] = v;
+        }
+    std::string error;
+    if (!PngWriteRgb(out, rgb.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), &error)) {
+        std::fprintf(stderr, "korvo-tool zfx: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("lines %d width %d height %d\n", lines, w, h);
+    return 0;
 }
 
 // One line for a text; false when the runtime had no memory for it.
@@ -369,7 +627,8 @@ int RunZfx(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return ListZfx(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return RunMovies(argc, argv, 2);
     if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return BuildMovie(argc, argv);
-    if (argc < 2) return BadCommandLine("a subcommand is required: value, list, run or build");
+    if (argc >= 2 && std::strcmp(argv[1], "text") == 0) return RenderText(argc, argv);
+    if (argc < 2) return BadCommandLine("a subcommand is required: value, list, run, text or build");
     if (std::strcmp(argv[1], "list") == 0) return BadCommandLine("list needs a FILE");
     if (std::strcmp(argv[1], "value") != 0) return BadCommandLine("unknown subcommand or option");
     int first = 2;
@@ -392,6 +651,6 @@ int RunZfx(int argc, char** argv) {
     return status;
 }
 
-const SubcommandRegistration kReg{"zfx", "UI runtime: value, list, run, build", &RunZfx};
+const SubcommandRegistration kReg{"zfx", "UI runtime: value, list, run, text, build", &RunZfx};
 
 }  // namespace
