@@ -58,14 +58,19 @@ void Aud_EmiInitOnce() {
         e->index = static_cast<uint8_t>(i);
         e->kind = -1;
         e->instance = &gAudInstances[i];
-        Append(e, gAudEmitPool.freeHead, gAudEmitPool.freeTail);
+        // Handle 255 means none: its emitter is never handed out.
+        if (i < kMaxActive) Append(e, gAudEmitPool.freeHead, gAudEmitPool.freeTail);
     }
     gAudEmitPool.flags = 1;
 }
 
 void Aud_EmiExitSession() {
     if (!(gAudEmitPool.flags & 1)) return;
-    while (gAudEmitPool.activeHead) Aud_EmiDel(gAudEmitPool.activeHead->index);
+    TAudEmitter_S* next = nullptr;
+    for (TAudEmitter_S* e = gAudEmitPool.activeHead; e; e = next) {
+        next = e->next.get();
+        Aud_EmiDel(e->index);
+    }
     for (int k = 0; k < 32; ++k) {
         gAudEmitPool.kindHead[k] = nullptr;
         gAudEmitPool.kindId[k] = 0;
