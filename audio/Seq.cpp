@@ -256,8 +256,18 @@ bool Seq_Tick(TPerf_S* p) {
 
 void CheckForStolenLoopers(TPerf_S* p) {
     TTrack_S* t = TrackOf(p);
-    for (int s = 0; s < t->slots && s < 8; ++s)
-        if (p->seq.pendingKeyOn[s] && !p->voices[s]) OnKeyOn(p, p->seq.pendingKeyOn[s].get());
+    // The key-on goes back into the slot it was stolen from: left pending there, the slot choice would
+    // skip that slot and restart the looper in another one every check.
+    for (int s = 0; s < t->slots && s < 8; ++s) {
+        if (!p->seq.pendingKeyOn[s] || p->voices[s]) continue;
+        const TTrackCmd_S* cmd = p->seq.pendingKeyOn[s].get();
+        const uint8_t roundRobin = p->seq.roundRobin;
+        p->seq.pendingKeyOn[s] = nullptr;
+        p->seq.roundRobin = static_cast<uint8_t>(s);
+        OnKeyOn(p, cmd);
+        if (!p->voices[s]) p->seq.pendingKeyOn[s] = cmd;  // no voice yet: try again at the next check
+        p->seq.roundRobin = roundRobin;
+    }
 }
 
 void OnKeyOn(TPerf_S* p, const TTrackCmd_S* cmd) {

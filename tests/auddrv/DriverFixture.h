@@ -17,6 +17,7 @@
 #include "core/GolfAllocator.h"
 #include "core/LLQuibFileIO.h"
 #include "core/MemManager.h"
+#include "core/Misc.h"
 #include "core/UStream.h"
 #include "core/UStreamInternal.h"
 #include "core/threads.h"
@@ -47,6 +48,7 @@ protected:
 
     void SetUp() override {
         AudioOut_SetDevice(nullptr);
+        Misc_InitModule(1234);
         Stream_InitModule();
         ASSERT_TRUE(Aud_InitOnce(0));
         ASSERT_TRUE(Aud_InitSession(1, 0, 1, 0));
@@ -60,7 +62,10 @@ protected:
         gg.frameTime = 1.0f / 60.0f;
         gg.mode = 5;
         reports.clear();
+        frames.clear();
         sReports = &reports;
+        sFrames = &frames;
+        sFrame = 0;
         Aud_SetReportHook(&Hook);
     }
 
@@ -137,7 +142,16 @@ protected:
         for (int i = 0; i < n; ++i) {
             Aud_DriverCycle(1);
             Clock_Step(OSMillisecondsToTicks(1000) / 60);
+            ++sFrame;
         }
+    }
+    // Key-ons of an emitter's track: the frames they came in.
+    std::vector<int> KeyOnFrames(uint8_t emitter, int track = 0) const {
+        std::vector<int> f;
+        for (size_t i = 0; i < reports.size(); ++i)
+            if (reports[i].kind == AudReport::kKeyOn && reports[i].emitter == emitter && reports[i].track == track)
+                f.push_back(frames[i]);
+        return f;
     }
     static TEmitInst* Inst(uint8_t e) { return &gAudInstances[e]; }
     static TPerf_S* Perf(uint8_t e, int t) { return gAudInstances[e].perfs[t].get(); }
@@ -158,10 +172,15 @@ protected:
     }
 
     static void Hook(const AudReport& r) {
-        if (sReports) sReports->push_back(r);
+        if (!sReports) return;
+        sReports->push_back(r);
+        sFrames->push_back(sFrame);
     }
     static inline std::vector<AudReport>* sReports = nullptr;
+    static inline std::vector<int>* sFrames = nullptr;
+    static inline int sFrame = 0;
     std::vector<AudReport> reports;
+    std::vector<int> frames;
     CA_SCamera camera;
     RC_SRenderCtx ctx{};
 };
