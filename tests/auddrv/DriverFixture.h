@@ -137,10 +137,11 @@ protected:
         Feed("abnk", subId, bank);
     }
 
-    // One frame: the driver's steps, then 1/60 s of virtual time.
+    // One frame: the driver's steps, the file and sound services, then 1/60 s of virtual time.
     static void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) {
             Aud_DriverCycle(1);
+            File_Update();  // the library's service runs among the game's per-frame tasks
             Clock_Step(OSMillisecondsToTicks(1000) / 60);
             ++sFrame;
         }
