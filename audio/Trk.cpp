@@ -233,8 +233,7 @@ void Trk_UpdatePerf(TEmitInst* instance, TPerf_S* perf, TTrack_S* track, uint8_t
                 perf->attn = attn;
             }
             perf->seq.clock = 0.0f;
-            perf->seq.position = stepped ? 255 : 0;
-            perf->seq.pendingStep = 255;
+            perf->seq.position = stepped ? 255 : 0;  // a step the game already fired stays pending
             perf->state = kPerfPlaying;
             if (track->rowChoice) AutoSelectVariation(perf);
         }
