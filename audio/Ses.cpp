@@ -109,16 +109,24 @@ TEmitterTmpl_S* FindIn(TStreamData* level, uint32_t id, bool* outOfDate) {
     return nullptr;
 }
 
+bool Registered(uint32_t id, TStreamLoadCallback load) {
+    for (int32_t i = 0; i < gNumLoadChunkCallbacks; ++i)
+        if (gLoadChunkCallbackList[i].chunkId == id && gLoadChunkCallbackList[i].load == load) return true;
+    return false;
+}
+
+// The loader's client table is emptied at every phase start, so registration looks at the table itself
+// rather than at a flag of its own.
 void Register(bool on) {
-    if (on == sbRegisteredChunks) return;
-    if (on) {
-        Stream_RegisterLoadChunkCallback(kIdahdr, &HLAudEmitterPool_onDownloadHdr, &AcceptAll);
-        Stream_RegisterLoadChunkCallback(kIdabnk, &HLAudEmitterPool_onDownloadBank, &AcceptAll);
-        Stream_RegisterLoadChunkCallback(kIdains, &HLAudEmitterPool_onDownloadInstr, &AcceptAll);
-    } else {
-        Stream_UnregisterLoadChunkCallback(kIdahdr);
-        Stream_UnregisterLoadChunkCallback(kIdabnk);
-        Stream_UnregisterLoadChunkCallback(kIdains);
+    const struct {
+        uint32_t id;
+        TStreamLoadCallback load;
+    } clients[] = {{kIdahdr, &HLAudEmitterPool_onDownloadHdr},
+                   {kIdabnk, &HLAudEmitterPool_onDownloadBank},
+                   {kIdains, &HLAudEmitterPool_onDownloadInstr}};
+    for (const auto& c : clients) {
+        if (on && !Registered(c.id, c.load)) Stream_RegisterLoadChunkCallback(c.id, c.load, &AcceptAll);
+        if (!on && Registered(c.id, c.load)) Stream_UnregisterLoadChunkCallback(c.id);
     }
     sbRegisteredChunks = on;
 }

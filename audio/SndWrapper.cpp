@@ -46,7 +46,6 @@ constexpr uint32_t kFrontEndExtra = 522240;
 void* sFrontEndBuffer = nullptr;
 int32_t gPerStreamOverheadSize = 0;
 uint32_t sTotalBankRamUsed = 0;
-bool sSbnkRegistered = false;
 TStreamData* sManagedHeaders[2] = {};  // the 'ains' chunks the managed banks' records lie in
 
 void Lock() { SNDSYS_entercritical(); }
@@ -90,6 +89,13 @@ void onDownloadBank(TStreamData* chunk) {
     TSNDBank* bank = &sBankData[chunk->subId == 0 ? 0 : 1];
     if (bank->stream) freeBank(bank);
     loadBank(chunk, bank);
+}
+
+// The loader's client table is emptied at every phase start: look at the table itself.
+bool SbnkRegistered() {
+    for (int32_t i = 0; i < gNumLoadChunkCallbacks; ++i)
+        if (gLoadChunkCallbackList[i].chunkId == kIdsbnk && gLoadChunkCallbackList[i].load == &onDownloadBank) return true;
+    return false;
 }
 
 void ResetBankRecord(TSNDBank* b) {
@@ -190,6 +196,7 @@ bool SND_WRAPPER_IsEnabled() {
 }
 
 void SND_WRAPPER_InitModule(uint8_t frontEnd) {
+    if (!sHeap_StreamBuffers || !Snd::System::IsInited()) return;  // the library never started: stay disabled
     gPerStreamOverheadSize = SNDSTRM_overhead(2, 50);
     if (frontEnd && !sFrontEndBuffer)
         sFrontEndBuffer = Alloc(static_cast<uint32_t>(gPerStreamOverheadSize) + kFrontEndExtra, 128, 0);
@@ -198,7 +205,7 @@ void SND_WRAPPER_InitModule(uint8_t frontEnd) {
     sStreamTapSndHandle = -1;
     ResetBankRecord(&sBankData[0]);
     ResetBankRecord(&sBankData[1]);
-    if (!sSbnkRegistered) sSbnkRegistered = Stream_RegisterLoadChunkCallback(kIdsbnk, &onDownloadBank, &AcceptAll);
+    if (!SbnkRegistered()) Stream_RegisterLoadChunkCallback(kIdsbnk, &onDownloadBank, &AcceptAll);
     for (int32_t i = 0; i < 48; ++i) {
         sSpuChannels& r = gSpuChannels[i];
         if (r.handle >= 0 && (r.state == kSpuPlaying || r.state == kSpuReleased)) {
@@ -236,8 +243,7 @@ void SND_WRAPPER_ExitModule() {
         }
         SND_WRAPPER_ResetSpuChannel(i);
     }
-    if (sSbnkRegistered) Stream_UnregisterLoadChunkCallback(kIdsbnk);
-    sSbnkRegistered = false;
+    if (SbnkRegistered()) Stream_UnregisterLoadChunkCallback(kIdsbnk);
     m_bEnabled = false;
 }
 

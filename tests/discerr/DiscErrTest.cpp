@@ -1,6 +1,5 @@
 // The drive check and its screen: the frame-buffer font, the message box and lines, and what the check
 // pauses, resumes and hands to the reset and power buttons while the disc cannot be read.
-#include "audio/Aud.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Aud.h"
 #include "audio/Gaud.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
