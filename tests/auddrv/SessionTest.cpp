@@ -145,6 +145,11 @@ TEST_F(Session, InstrumentsResolveOnTheirBankAndBadOnesAreRefused) {
     EXPECT_EQ(static_cast<uint32_t>(in->id), 0xABu);
     ASSERT_NE(spManagedBankData[0], nullptr);
     EXPECT_GE(static_cast<int32_t>(spManagedBankData[0]->slot), 0);
+    // A bank chunk of memory class 1 stays the bank: no header copy, so the samples stay where they are.
+    const TSNDBank* managed = spManagedBankData[0];
+    EXPECT_EQ(static_cast<uint32_t>(managed->flags) & kBankHeaderCopied, 0u);
+    EXPECT_EQ(managed->bank.get(), managed->stream->data.get());
+    EXPECT_EQ(managed->stream->memoryClass, 1u);
 
     DiagCapture diag;
     Feed("abnk", 1, std::vector<uint8_t>(64, 0));  // no 'ains' before it
