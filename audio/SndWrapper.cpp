@@ -498,6 +498,16 @@ void SND_WRAPPER_Spu_SwitchChan(uint16_t record, uint8_t on) {
 // ---- Banks ----------------------------------------------------------------------------------------------
 
 bool loadBank(TStreamData* data, TSNDBank* bank) {
+    // The library takes a bank's header sizes as the size of the block it was handed: a header that
+    // does not fit the chunk is refused here, where the chunk's size is known.
+    const uint32_t size = data->dataSize;
+    const uint8_t* bytes = data->data.get();
+    if (size < 20 || uint64_t(LoadBig<uint32_t>(bytes + 8)) + LoadBig<uint32_t>(bytes + 12) > size) {
+        Diag_Printf("sound wrapper: bank chunk %d of %u bytes: its header does not fit; refused",
+                    static_cast<int>(data->subId), size);
+        SM_FreeChunk(data);
+        return false;
+    }
     int32_t slot = -1;
     Lock();
     SNDbankadd(&slot, data->data.get());
