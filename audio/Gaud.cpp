@@ -1,6 +1,7 @@
 #include "audio/Gaud.h"
 
-#include "audio/SndWrapper.h"
+#include "audio/Aud.h"
+#include "platform/base/Diag.h"
 
 // INTERIM: see the header.
 GaudInterimLog gGaudInterimLog;
@@ -14,9 +15,6 @@ void Gaud_CameraShake(uint8_t /*player*/, uint8_t /*limit*/) { ++gGaudInterimLog
 uint8_t Gaud_GetMusicStatus() { return gGaudInterimLog.musicPlaying; }
 void Gaud_RestartMusic() { ++gGaudInterimLog.restartMusicCalls; }
 void Gaud_Pause(uint8_t pause) { ++gGaudInterimLog.pauseCalls[pause != 0 ? 1 : 0]; }
-void Aud_Pause(uint8_t pause, uint8_t /*deferStreams*/) {
-    ++(pause ? gGaudInterimLog.audPauseCalls : gGaudInterimLog.audResumeCalls);
-    gGaudInterimLog.paused = pause ? 1 : 0;
+void Gaud_InitOnce() {
+    if (!Aud_InitOnce(0)) Diag_Printf("audio: the audio driver did not start; the game plays without sound");
 }
-
-void Gaud_InitOnce() { SND_WRAPPER_InitOnce(); }

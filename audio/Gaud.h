@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-// Starts the game audio once at start-up.
-// INTERIM: only the sound library is started (through the sound wrapper), so streams and movie sound
-// play; the audio driver's pools, sessions and stream slots are not built.
+// Starts the game audio once at start-up: the audio driver (and through it the sound library).
+// INTERIM: the game-audio state of its own (levels, contexts, fixed emitters) is not built.
 void Gaud_InitOnce();
 
 // INTERIM: the game audio is not built. Each call records its argument so that callers can be checked;
@@ -24,8 +23,6 @@ uint8_t Gaud_GetMusicStatus();
 void Gaud_RestartMusic();
 // 1 pauses all game voices, 0 resumes them.
 void Gaud_Pause(uint8_t pause);
-// Pauses (non-zero) or resumes the game audio; with deferStreams the streamed voices resume later.
-void Aud_Pause(uint8_t pause, uint8_t deferStreams);
 
 // INTERIM: what the calls above recorded.
 struct GaudInterimLog {
@@ -36,7 +33,5 @@ struct GaudInterimLog {
     uint8_t musicPlaying = 0;  // what Gaud_GetMusicStatus answers; tests set it
     int restartMusicCalls = 0;
     int pauseCalls[2] = {};  // by argument 0 and 1
-    int audPauseCalls = 0, audResumeCalls = 0;  // Aud_Pause by its argument
-    uint8_t paused = 0;
 };
 extern GaudInterimLog gGaudInterimLog;

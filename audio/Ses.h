@@ -1,8 +1,5 @@
-// Sound sessions: the audio stream-file header that the data-stream loader hands over.
+// Sound sessions: the driver's levels of loaded templates, instruments and banks, and the stream-file
+// header. The declarations live with the rest of the driver.
 #pragma once
 
-struct TStreamData;
-
-// Takes a loaded 'astm' chunk; the caller frees the chunk right after the call.
-// INTERIM: the audio driver's sessions are not built; the header is not kept.
-void Ses_ProcessStreamFileHdr(TStreamData* chunk);
+#include "audio/Aud.h"

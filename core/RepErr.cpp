@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/Aud.h"
 #include "audio/Gaud.h"
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"

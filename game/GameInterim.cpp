@@ -153,8 +153,6 @@ void Gaud_PreHoleLoad() {}
 void Gaud_ExitHole() {}
 void Gaud_InitInGameVideo() {}
 void Gaud_Monitor() {}
-void Aud_InitSession(int32_t, int32_t, int32_t, int32_t) {}
-void Aud_ExitSession(int32_t) {}
 void TalkyManager_Update(float) {}
 void TalkyManager_ResetIdle() {}
 void TalkyManager_MarkChannelUnused() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "audio/Aud.h"
 #include "core/GLOBALS.h"
 #include "camera/CameraController.h"
 #include "camera/CameraTuning.h"
@@ -181,8 +182,6 @@ void Gaud_PreHoleLoad();
 void Gaud_ExitHole();
 void Gaud_InitInGameVideo();
 void Gaud_Monitor();
-void Aud_InitSession(int32_t a, int32_t b, int32_t c, int32_t d);
-void Aud_ExitSession(int32_t kind);
 void TalkyManager_Update(float frameTime);
 void TalkyManager_ResetIdle();
 void TalkyManager_MarkChannelUnused();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Aud.h"
 #include "audio/Gaud.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
@@ -34,6 +35,7 @@ protected:
         fgColor = 0;
         gg.pauseWord = 0;
         gGaudInterimLog = {};
+        gSesStates = 0;
         _shotClockOn = 1;
         _shotClockPaused = 0;
         _shotClockStartTime = 0;
@@ -261,7 +263,7 @@ TEST_F(DiscErr, UsableDriveReturnsAtOnceAndPausesNothing) {
     RepErr_ValidateDriveStatus();
     EXPECT_EQ(set_auto_fatalerror_messaging, 0);
     EXPECT_EQ(Clock_RetraceCount(), fields);
-    EXPECT_EQ(gGaudInterimLog.audPauseCalls, 0);
+    EXPECT_EQ(gSesStates & kSesPaused, 0u);
     EXPECT_TRUE(Untouched(256, 248));
 }
 
@@ -269,11 +271,18 @@ TEST_F(DiscErr, CoverOpenPausesUntilClosedThenResumesAudioAndShotClock) {
     _shotClockLastUpdate = TI_sReadCounter(0);
     DVDHostSetDriveStatus(DVD_STATE_COVER_OPEN);
     DriveCloser closer(500);
+    // The driver's pause bit, seen half-way through the error.
+    static uint32_t pausedMidway;
+    pausedMidway = 0;
+    OSAlarm probe;
+    OSCreateAlarm(&probe);
+    OSSetAlarm(&probe, OSMillisecondsToTicks(250), [](OSAlarm*, OSContext*) { pausedMidway = gSesStates & kSesPaused; });
     const uint32_t fields = Clock_RetraceCount();
     RepErr_ValidateDriveStatus();
+    OSCancelAlarm(&probe);
     EXPECT_GE(Clock_RetraceCount() - fields, 25u);  // one pass a field, 0.5 s at 50 Hz
-    EXPECT_EQ(gGaudInterimLog.audPauseCalls, 1);
-    EXPECT_EQ(gGaudInterimLog.audResumeCalls, 1);
+    EXPECT_EQ(pausedMidway, kSesPaused);
+    EXPECT_EQ(gSesStates & kSesPaused, 0u);
     EXPECT_EQ(_shotClockPaused, 0);
     // The time behind the error screen does not count against the shot.
     EXPECT_GE(_shotClockStartTime, static_cast<uint64_t>(OSMillisecondsToTicks(500)));
@@ -285,8 +294,7 @@ TEST_F(DiscErr, PausedGameKeepsItsShotClockAndAudioPaused) {
     DVDHostSetDriveStatus(DVD_STATE_NO_DISK);
     DriveCloser closer(100);
     RepErr_ValidateDriveStatus();
-    EXPECT_EQ(gGaudInterimLog.audPauseCalls, 1);
-    EXPECT_EQ(gGaudInterimLog.audResumeCalls, 0);
+    EXPECT_EQ(gSesStates & kSesPaused, kSesPaused);
     EXPECT_EQ(_shotClockPaused, 0);  // never paused here
     EXPECT_EQ(_shotClockStartTime, 0u);
     gg.pauseWord = 0;
@@ -301,8 +309,7 @@ TEST_F(DiscErr, SaveTaskLeavesTheScreenAndResumesWhatItPaused) {
     OSSetAlarm(&alarm, OSMillisecondsToTicks(100), [](OSAlarm*, OSContext*) { SavedGameTask::s_pActiveTask = &running; });
     DiagCapture diag;
     RepErr_ValidateDriveStatus();
-    EXPECT_EQ(gGaudInterimLog.audPauseCalls, 1);
-    EXPECT_EQ(gGaudInterimLog.audResumeCalls, 1);
+    EXPECT_EQ(gSesStates & kSesPaused, 0u);
     EXPECT_EQ(_shotClockPaused, 0);
     EXPECT_TRUE(diag.contains("save task"));
     OSCancelAlarm(&alarm);
@@ -311,7 +318,7 @@ TEST_F(DiscErr, SaveTaskLeavesTheScreenAndResumesWhatItPaused) {
 TEST_F(DiscErr, FatalErrorIsLeftToThePlatform) {
     DVDHostSetDriveStatus(DVD_STATE_FATAL_ERROR);
     RepErr_ValidateDriveStatus();
-    EXPECT_EQ(gGaudInterimLog.audPauseCalls, 0);
+    EXPECT_EQ(gSesStates & kSesPaused, 0u);
     EXPECT_TRUE(GreyRows().empty());
 }
 

@@ -18,7 +18,10 @@
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/CameraDataWriter.h"
+#include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
+#include "tools/writers/SoundBankWriter.h"
+#include "tools/writers/SoundStreamWriter.h"
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/GrassRowWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
@@ -429,7 +432,52 @@ Seeds CamDataSeeds() {
             {"actors_text_curves", actors}};
 }
 
+Seeds AudioSessionSeeds() {
+    AudioTemplate looping;
+    looping.name = "LOOPER";
+    looping.flags = 0x1;
+    AudioTrack seq;
+    seq.flags = 0x2 | 0x4;
+    seq.instrument = 0x51;
+    seq.slots = 2;
+    seq.rowsPerGroup = 2;
+    seq.rowChoice = 2;
+    seq.commands = {{0, 0, 0, 0, 2, 0, 100}, {0, 0, 1, 20, 9, 0, 0x18000}, {0, 0, 2, 20, 2, 1, 90},
+                    {0, 0, 3, 30, 1, 0, 0}, {0, 1, 0, 0, 3, 0, 0}, {0, 1, 1, 10, 5, 255, 100}, {0, 1, 3, 10, 1, 1, 0}};
+    AudioTrack stream;
+    stream.flags = 0x8 | 0x10;
+    AudioTrack stepped = seq;
+    stepped.flags = 0x1;
+    looping.tracks = {seq, stream, stepped};
+    AudioTemplate plain;
+    plain.name = "PLAIN";
+    AudioTrack cmds;
+    cmds.instrument = 0x51;
+    cmds.commands = {{0, 0, 0, 0, 6, 1, 1}, {0, 0, 1, 0, 7, 1, 2}, {0, 0, 2, 0, 8, 1, 0}, {0, 0, 3, 5, 2, 0, 80}};
+    plain.tracks = {cmds, stream};
+    std::string error;
+    const Bytes hdr = AudioHdrWrite({looping, plain}, &error);
+    SoundTimbre t;
+    t.channels.push_back(std::vector<int16_t>(256, 3000));
+    t.loopStart = 0;
+    t.loopLength = 256;
+    const Bytes bank = SoundBankWrite({SoundPatch{{t}}, SoundPatch{{t}}}, &error);
+    const Bytes ins = AudioInsWrite({{0x51, 0}}, {0});
+    std::vector<AudioPlaylist> lists(4);
+    SoundStreamHeader h;
+    lists[1].streams = {SoundStreamWrite(h, {std::vector<int16_t>(64, 100)}, 64), Bytes(40, 0)};
+    lists[3].streams = {Bytes(10, 1)};
+    Bytes stm, file;
+    AudioStmWrite(lists, &stm, &file);
+    return {{"templates_global", Cat({{0, 0}, hdr})},
+            {"templates_local", Cat({{0, 1}, hdr})},
+            {"instruments_bank", Cat({{1, 0}, Be32(uint32_t(ins.size())), ins, bank})},
+            {"stream_header", Cat({{2, 0}, stm})},
+            {"wrapper_bank", Cat({{3, 1}, bank})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "audio_session") return AudioSessionSeeds();
     if (target == "dyntex") return DynTexSeeds();
     if (target == "tpl") return TplSeeds();
     if (target == "texture_group") return TextureGroupSeeds();

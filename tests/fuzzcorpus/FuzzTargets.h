@@ -8,6 +8,7 @@
 
 #include "tests/fuzz/ActorHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
+#include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
@@ -43,6 +44,7 @@ inline constexpr Target kTargets[] = {
     {"save_files", &fuzz_save_files::Run}, {"game_list", &fuzz_game_list::Run},
     {"ter_load", &fuzz_ter::Run},   {"dynobj_load", &fuzz_dynobj::Run},
     {"cam_data", &fuzz_camdata::Run},
+    {"audio_session", &fuzz_audio_session::Run},
 };
 
 }  // namespace fuzz_targets

@@ -35,6 +35,7 @@
 #include "platform/host/AudioOut.h"
 #include "platform/host/Clock.h"
 #include "platform/os/OS.h"
+#include "tools/cli/AudioSessionCommand.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/SoundBankWriter.h"
 
@@ -265,6 +266,29 @@ int RunSound(int argc, char** argv) {
     stream->add_option("--pitch", st.pitch, "pitch multiplier, 0.25 to 4")->check(CLI::Range(0.25, 4.0));
     stream->add_option("--time", st.time, "time-stretch multiplier, 0.5 to 2")->check(CLI::Range(0.5, 2.0));
     stream->add_option("--volume", st.volume, "volume, 0 to 127")->check(CLI::Range(0L, 127L));
+    std::string sessionManifest, sessionOut;
+    CLI::App* session = app.add_subcommand("session", "Write one level's audio-session chunks from a manifest into a .gcb file");
+    session->add_option("MANIFEST", sessionManifest, "the session's manifest")->required();
+    session->add_option("OUT", sessionOut, "the .gcb file to write (the stream file goes to Data/Misc/ beside it)")
+        ->required();
+    AudioEmitterArgs em;
+    CLI::App* emitter = app.add_subcommand(
+        "emitter",
+        "Start the library and the audio driver as the game does, load the sessions, play one emitter into a "
+        "WAV file and print the driver's reports; exit status 1 when no template has the name's id or nothing "
+        "played");
+    emitter->add_option("ARGS", em.files, "GCB... NAME OUT.wav (the first GCB's folder is the disc root)")
+        ->required()
+        ->expected(3, -1);
+    emitter->add_option("--local", em.local, "a GCB file of the hole's session")->allow_extra_args(false);
+    emitter->add_option("--track", em.track, "the track, 0 to 7")->check(CLI::Range(0, 7));
+    emitter->add_option("--variation", em.variation, "the track's variation, 0 to 255")->check(CLI::Range(0, 255));
+    emitter->add_option("--request", em.request, "MODE,PLAYLIST,ITEM play request for the track");
+    emitter->add_option("--step", em.step, "a step to fire on the track, 0 to 255")->check(CLI::Range(0, 255));
+    emitter->add_flag("--on", em.on, "turn the track on");
+    emitter->add_option("--at", em.at, "X,Y,Z relative to the listener (default 0,0,1)");
+    emitter->add_option("--seconds", em.seconds, "seconds (default: until the emitter is silent, at most 60)")
+        ->check(CLI::Range(0.0, 3600.0));
     // A missing, unknown or bad argument is answered with the reason and the usage (exit status 2), and
     // nothing is written.
     app.failure_message(CLI::FailureMessage::help);
@@ -274,11 +298,14 @@ int RunSound(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (*bank) return RunBank(manifest, bankOut);
+    if (*session) return RunAudioSession(sessionManifest, sessionOut);
+    if (*emitter) return RunAudioEmitter(em);
     if (*stream) return RunStream(st);
     return RunPatch(p);
 }
 
-const SubcommandRegistration kReg{"sound", "sound banks and streams: bank MANIFEST OUT, patch BANK PATCH OUT.wav, stream FILE OUT.wav",
+const SubcommandRegistration kReg{"sound", "sound banks, streams and the audio driver: bank MANIFEST OUT, patch BANK PATCH OUT.wav, stream FILE OUT.wav, "
+                                  "session MANIFEST OUT.gcb, emitter GCB... NAME OUT.wav",
                                   &RunSound};
 
 }  // namespace
