@@ -14,6 +14,8 @@
 #include "game/IGameData.h"
 #include "game/PhysicsBall.h"
 #include "hud/ShotClock.h"
+#include "shot/Physics.h"
+#include "shot/Wind.h"
 
 struct TCharacter;
 class UserInfo;
@@ -36,7 +38,8 @@ struct FlowInterimState {
     std::vector<Event> events;
     std::vector<Hint> hints;
     std::vector<std::string> calls;  // the named stand-ins that were called, in order
-    // Ball physics: a test's stepper; without one a step stops the ball at once.
+    // The flow tests' scripted ball (see gGMSimulateStep): its stepper, without which a step stops the
+    // ball at once, and the steps taken.
     int32_t (*simulate)(PhysicsBall_t* ball, int32_t ticks) = nullptr;
     int32_t simulateSteps = 0;
     int32_t ballUpdatesThisFrame = 1;  // GameEffects_BallUpdatesThisFrame
@@ -84,11 +87,6 @@ void FlowInterim_Note(const char* name);
 // INTERIM: not built.
 void GOLFERSTATE_Push(int32_t state, PlayerNumber_t player);
 bool GOLFERSTATE_IsFlybyState(PlayerNumber_t player);
-void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t flag);
-void Physics_DropBall(PhysicsBall_t* ball, const float* position);
-int32_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks);
-bool Physics_BallIsStopped(const PhysicsBall_t* ball);
-void Wind_InitForHole();
 bool currentReplayMoment(PlayerNumber_t player);
 void REPLAY_Restore(PlayerNumber_t player);
 void REPLAY_Stop();

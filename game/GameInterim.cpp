@@ -65,9 +65,6 @@ void STATEMAIN_Set(int32_t) {}
 void STATEMAIN_Update() {}
 void GOLFERSTATE_OpenONCE() {}
 void GOLFERSTATE_CloseONCE() {}
-void Physics_InitOnce() {}
-void Physics_InitModule() {}
-void Physics_CloseModule() {}
 void SW_vInitModule() {}
 void SW_vCloseModule() {}
 void SW_vUIUpdateIK(int32_t) {}
@@ -90,7 +87,6 @@ void REPLAY_InitModule() {}
 void REPLAY_CloseModule() {}
 void RISK_InitModule() {}
 void DynChain_AddVarsToTuner() {}
-void LoadCourseMaterialsfromStream(TStreamData*) {}
 void Character_InitOnce() {}
 void Character_CloseOnce() {}
 void Character_InitModule() {}
@@ -181,8 +177,6 @@ void TalkyManager_MarkChannelUnused() {
 }
 void TalkyManager_RegisterStreamClients() {}
 void TalkyManager_UnregisterStreamClients() {}
-void Wind_vInitModule() {}
-void Wind_vCloseModule() {}
 void Grass_vInitModule() {}
 void Grass_vCloseModule() {}
 void Grass_vUpdate() {}

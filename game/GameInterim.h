@@ -66,9 +66,6 @@ void STATEMAIN_Set(int32_t set);
 void STATEMAIN_Update();
 void GOLFERSTATE_OpenONCE();
 void GOLFERSTATE_CloseONCE();
-void Physics_InitOnce();
-void Physics_InitModule();
-void Physics_CloseModule();
 void SW_vInitModule();
 void SW_vCloseModule();
 void SW_vUIUpdateIK(int32_t player);
@@ -91,7 +88,6 @@ void REPLAY_InitModule();
 void REPLAY_CloseModule();
 void RISK_InitModule();
 void DynChain_AddVarsToTuner();
-void LoadCourseMaterialsfromStream(TStreamData* chunk);
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
 // INTERIM: not built.
@@ -207,8 +203,6 @@ void TalkyManager_UnregisterStreamClients();
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
 // INTERIM: the course world's and effect system's modules are not built.
-void Wind_vInitModule();
-void Wind_vCloseModule();
 void Grass_vInitModule();
 void Grass_vCloseModule();
 void Grass_vUpdate();
@@ -386,9 +380,7 @@ void GM_VkaTourMode_UnRegisterStreamClients();
 // ---- the run-long objects of modules not built yet ----------------------------------------------------
 // INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the
 // rest. The instances are built before main with the game core's statics (StaticObjects.cpp).
-extern const float gGreenHardness[4];
 extern float gCurGreenHardness;
-extern const float gTreeDensities[3];
 extern float gTreeDensityMin;
 extern float gCurTreeDensity;
 extern float gTreeDensityMax;
@@ -435,11 +427,12 @@ public:
     void InitOnce() {}
 };
 MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB();
-class TauntManager : public Singleton<TauntManager> {};
 // INTERIM: the ball trace line of the golfer states is not built: its recording state, the buffers the
 // hole loader makes for it each hole, and the reset of hole set-up.
 class BallTraceLine : public Singleton<BallTraceLine> {
 public:
+    // Adds a trace point of a moving ball (does nothing until the trace line is built).
+    void AddTracePoint(const struct PhysicsBall_t*) {}
     void Reset() {
         numPoints = 0;
         recording = 0;
