@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/fuzz/ActorHarness.h"
+#include "tests/fuzz/ComaLoadHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
@@ -41,6 +42,7 @@ inline constexpr Target kTargets[] = {
     {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
     {"save_files", &fuzz_save_files::Run}, {"game_list", &fuzz_game_list::Run},
     {"ter_load", &fuzz_ter::Run},   {"dynobj_load", &fuzz_dynobj::Run},
+    {"coma_load", &fuzz_coma::Run},
 };
 
 }  // namespace fuzz_targets
