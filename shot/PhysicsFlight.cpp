@@ -177,6 +177,19 @@ uint8_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks) {
     return 0;
 }
 
+namespace {
+bool BallFinite(const PhysicsBall_t* b) { return Finite3(b->position) && Finite3(b->velocity) && Finite3(b->spin); }
+
+// A step that produced no finite ball puts it back where the step began and stops it there.
+void Recover(PhysicsBall_t* ball, const float* before) {
+    Copy4(ball->position, Finite3(before) ? before : ball->launchPoint);
+    Copy4(ball->prevPosition, ball->position);
+    for (int k = 0; k < 4; ++k) ball->velocity[k] = ball->spin[k] = 0.0f;
+    ball->motionState = kBallRolling;
+    Physics_StopBall(ball);
+}
+}  // namespace
+
 void Physics_QuickSimulate(PhysicsBall_t* ball, float dt) {
     float before[4];
     Copy4(before, ball->position);
@@ -191,7 +204,9 @@ void Physics_QuickSimulate(PhysicsBall_t* ball, float dt) {
             Physics_BallRolling(ball, dt);
         Copy3(ball->prevPosition, ball->position);
         for (int k = 0; k < 3; ++k) ball->position[k] += ball->velocity[k] * dt / 36.0f;
-        if (ball->motionState != kBallStopped && ball->motionState != kBallLost) {
+        if (!BallFinite(ball)) {
+            Recover(ball, before);
+        } else if (ball->motionState != kBallStopped && ball->motionState != kBallLost) {
             if (!(ball->flags & kBallHeld)) {
                 if (ball->motionState == kBallFlying)
                     Physics_CheckTerrainCollisions(ball, dt);
@@ -199,24 +214,21 @@ void Physics_QuickSimulate(PhysicsBall_t* ball, float dt) {
                     Physics_FixBallHeight(ball, dt, 0);
                 Physics_CheckActorCollisions(ball, dt);
             }
-            ball->stallTimer += dt / 60.0f;
-            if (ball->stallTimer > 4.0f) {
-                const float d = Dist3(ball->launchPoint, ball->position);
-                if (std::fabs(d - ball->stallReference) < 1.0f / 9.0f) {
-                    Physics_StopBall(ball);
-                } else {
-                    ball->stallReference = d;
-                    ball->stallTimer = 0.0f;
+            if (!BallFinite(ball)) {
+                Recover(ball, before);
+            } else {
+                ball->stallTimer += dt / 60.0f;
+                if (ball->stallTimer > 4.0f) {
+                    const float d = Dist3(ball->launchPoint, ball->position);
+                    if (std::fabs(d - ball->stallReference) < 1.0f / 9.0f) {
+                        Physics_StopBall(ball);
+                    } else {
+                        ball->stallReference = d;
+                        ball->stallTimer = 0.0f;
+                    }
                 }
             }
         }
-    }
-    // A step that produced no finite ball puts it back where it was and stops it.
-    if (!Finite3(ball->position) || !Finite3(ball->velocity) || !Finite3(ball->spin)) {
-        Copy4(ball->position, Finite3(before) ? before : ball->launchPoint);
-        Copy4(ball->prevPosition, ball->position);
-        for (int k = 0; k < 4; ++k) ball->velocity[k] = ball->spin[k] = 0.0f;
-        if (Physics_BallIsSimulating(ball)) Physics_StopBall(ball);
     }
     gGotEnclosingGroundInfoThisFrame = 0;
     if ((ball->flags & kBallHeld) || ball->motionState == kBallStopped || ball->motionState == kBallLost) {
