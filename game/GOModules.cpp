@@ -48,6 +48,7 @@
 #include "graphics/Viewport.h"
 #include "platform/base/Diag.h"
 #include "shot/Physics.h"
+#include "shot/Target.h"
 #include "shot/Wind.h"
 
 CA_SCamera* spCamera = nullptr;

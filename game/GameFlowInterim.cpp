@@ -58,9 +58,6 @@ void REPLAY_Stop() {}
 void REPLAY_Play(PlayerNumber_t) {
     FlowInterim_Note("REPLAY_Play");
 }
-void PlaceBall_SetDrawTargetOn(PlayerNumber_t, uint8_t) {}
-void PlaceBall_ResetPBNetwork() {}
-void TARGET_SetupTarget(PlayerNumber_t) {}
 bool TARGET_UpdateMomentums(PlayerNumber_t, uint8_t) {
     return false;
 }

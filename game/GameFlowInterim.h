@@ -15,6 +15,8 @@
 #include "game/PhysicsBall.h"
 #include "hud/ShotClock.h"
 #include "shot/Physics.h"
+#include "shot/PlaceBall.h"
+#include "shot/Target.h"
 #include "shot/Wind.h"
 
 struct TCharacter;
@@ -91,9 +93,8 @@ bool currentReplayMoment(PlayerNumber_t player);
 void REPLAY_Restore(PlayerNumber_t player);
 void REPLAY_Stop();
 void REPLAY_Play(PlayerNumber_t player);
-void PlaceBall_SetDrawTargetOn(PlayerNumber_t player, uint8_t on);
-void PlaceBall_ResetPBNetwork();
-void TARGET_SetupTarget(PlayerNumber_t player);
+// INTERIM: one frame of aiming (club and strength chosen again by the computer golfer's rules) is not
+// built; the target does not move.
 bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t flag);
 void BreakLine_Reset(int32_t view);
 void BreakLine_InitForHole();

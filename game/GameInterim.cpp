@@ -71,8 +71,6 @@ void SW_vUIUpdateIK(int32_t) {}
 void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
 void SW_vUIRender2D(int32_t) {}
-void TARGET_Init() {}
-void TARGET_RenderMarker(int32_t) {}
 void GR_vInit() {}
 void GR_vClose() {}
 void GR_UpdateGreenGrid(int32_t) {}

@@ -72,8 +72,6 @@ void SW_vUIUpdateIK(int32_t player);
 void SW_vUIUpdateBlurBuffer(int32_t player);
 void SW_vUIRender3D(int32_t player);
 void SW_vUIRender2D(int32_t player);
-void TARGET_Init();
-void TARGET_RenderMarker(int32_t player);
 void GR_vInit();
 void GR_vClose();
 void GR_UpdateGreenGrid(int32_t view);

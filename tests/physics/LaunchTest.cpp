@@ -134,3 +134,21 @@ TEST_F(LaunchTest, NoGroundUnderTheBallLosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LaunchTest, AnEntryOfARowEstimatesItsOwnPowerOnTheReferenceSurface) {
+    ASSERT_TRUE(Ground(45));
+    PhysicsBall_t b = Ball(0, 0);
+    const float* row = nullptr;
+    int32_t surface = -1;
+    ASSERT_EQ(Physics_GetShotTableAndSurfaceID(kShotFull, 12, 0, &row, &surface), 1);
+    EXPECT_EQ(surface, 45);
+    EXPECT_NEAR(Physics_EstimateShotPower(&b, row[4], kShotFull, 12), 0.5f, 1e-5f);
+    EXPECT_NEAR(Physics_EstimateShotPower(nullptr, (row[6] + row[7]) / 2, kShotFull, 12), 0.75f, 1e-5f);
+    ASSERT_EQ(Physics_GetShotTableAndSurfaceID(kShotChip, 18, 1, &row, &surface), 1);
+    EXPECT_EQ(surface, 14);
+    EXPECT_EQ(gDrivePowerTable[0][9], 290.0f) << "the given entries stand";
+}
+
+}  // namespace

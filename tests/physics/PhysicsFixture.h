@@ -116,6 +116,9 @@ protected:
         for (const auto& e : gFlowInterim.events) ids.push_back(e.event);
         return ids;
     }
+    static void Copy(float* d, const float* s) {
+        for (int k = 0; k < 3; ++k) d[k] = s[k];
+    }
     static void Set3(float* v, float x, float y, float z) {
         v[0] = x;
         v[1] = y;
