@@ -10,6 +10,7 @@
 
 #include "bench/RatioReporter.h"
 #include "core/GCN_Mem_Alloc.h"
+#include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/MemManager.h"
 #include "core/Misc.h"
@@ -120,14 +121,14 @@ void BM_DriveRolling(benchmark::State& state) {
     Report(state, sim);
 }
 
-// A putt of class 3 (20 to 30 feet) from the origin, as a preview.
+// A putt of about 30 feet (class 3, power 0.8) from the origin, as a preview.
 PhysicsBall_t Putt() {
     PhysicsBall_t b{};
     const float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     Physics_InitBall(&b, p, 0, 1);
     b.flags |= kBallNoWind | kBallDeterministic;
     float face[4] = {0, 0, 1, 0}, stroke[4] = {0, 0, 1, 0};
-    Physics_ShotImpact(&b, kClubPutter, 3, kShotPutt, 0.0f, 0.95f, 0.0f, face, stroke, 0, 0);
+    Physics_ShotImpact(&b, kClubPutter, 3, kShotPutt, 0.0f, 0.8f, 0.0f, face, stroke, 0, 0);
     return b;
 }
 
