@@ -208,3 +208,27 @@ TEST_F(MaterialTest, TauntWindOfTwoWaitingPlayersIsCappedInFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaterialTest, AWaitingPlayerOnTheGolfersControllerCannotTaunt) {
+    GLOBALS_SetOptionFlag(OPTION_TAUNTS, 1);
+    gg.numberOfPlayers = 2;
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    GetGamePlayer(1)->shot.controller = 0;  // shares the golfer's remote
+    gPhysicsInterim.tauntWind[1][0] = 0.5f;
+    TauntManager::DoTaunts(1);
+    EXPECT_EQ(gPhysicsInterim.tauntWind[1][0], 0.5f) << "nothing read, nothing decayed";
+    GetGamePlayer(1)->shot.controller = 1;  // a remote of its own, not shaken: the wind decays
+    TauntManager::DoTaunts(1);
+    EXPECT_FLOAT_EQ(gPhysicsInterim.tauntWind[1][0], 0.4f);
+    EXPECT_FLOAT_EQ(gPhysicsInterim.hudTauntLength[1], 0.4f);
+    GLOBALS_SetOptionFlag(OPTION_TAUNTS, 0);
+    gPhysicsInterim.tauntWind[1][0] = 0.5f;
+    TauntManager::DoTaunts(1);
+    EXPECT_EQ(gPhysicsInterim.tauntWind[1][0], 0.5f) << "taunts switched off";
+    EXPECT_FLOAT_EQ(TauntManager::GetMaxWindStrength(), 0.2668f);
+    gg.numberOfPlayers = 1;
+}
+
+}  // namespace
