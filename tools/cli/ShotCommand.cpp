@@ -218,10 +218,19 @@ int RunTables(const std::string& outFile) {
         for (const Given& g : kGiven)
             for (int k = 0; k < 4; ++k) {
                 const int j = k == 0 ? 0 : k == 1 ? 4 : k == 2 ? 9 : 14;
-                if (!std::strcmp(g.table, pass.power)) power[g.club][j] = g.v[k];
-                if (!std::strcmp(g.table, pass.bounce)) bounce[g.club][j] = g.v[k];
+                PhysicsDistanceTable* t = !std::strcmp(g.table, pass.power)    ? &power
+                                          : !std::strcmp(g.table, pass.bounce) ? &bounce
+                                                                               : nullptr;
+                if (!t) continue;
+                std::fprintf(stderr, "kept %s club %d power %.1f: given %.1f, measured %.1f\n", g.table, g.club,
+                             0.1 * (j + 1), double(g.v[k]), double((*t)[g.club][j]));
+                (*t)[g.club][j] = g.v[k];
             }
-        if (pass.type == kShotChip) power[18][9] = 11.3f;
+        if (pass.type == kShotChip) {
+            std::fprintf(stderr, "kept gChipPowerTable club 18 power 1.0: given 11.3, measured %.1f\n",
+                         double(power[18][9]));
+            power[18][9] = 11.3f;
+        }
         PrintTable(out, pass.power, power);
         std::fprintf(out, "\n");
         PrintTable(out, pass.bounce, bounce);
