@@ -60,7 +60,8 @@ struct PhysicsInterimState {
 extern PhysicsInterimState gPhysicsInterim;
 void PhysicsInterim_Reset();
 
-// INTERIM: the taunt's neighbours: the current view's camera blur, the taunt sounds of the game audio, and the HUD's wind-taunt display. Each records its call in gPhysicsInterim.
+// INTERIM: the taunt's neighbours: the current view's camera blur, the taunt sounds of the game audio
+// and the HUD's wind-taunt display. Each records its call in gPhysicsInterim.
 void CameraBlur_SwitchOn(float amount, float spread);
 void Gaud_Taunt(int32_t kind, int32_t player, float value);
 void UIHud_UpdateWindTauntInfo(int32_t player, float angle, float length);

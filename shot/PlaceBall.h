@@ -44,7 +44,7 @@ void PlaceBall_MoveForward(PlayerNumber_t player);
 void PlaceBall_SetDrawTargetOn(PlayerNumber_t player, uint8_t on);
 void PlaceBall_RenderBallTarget(PlayerNumber_t player);
 
-// The per-player placement state that the player records do not hold yet: side, forward and turn
+// INTERIM: the per-player placement state that the player records do not hold yet: side, forward and turn
 // momentum, heading, and the shot record's valid-drop bit.
 struct PlaceBallState {
     float side = 0, forward = 0, turn = 0, heading = 0;

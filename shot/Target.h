@@ -16,7 +16,7 @@ void Target_MoveBack(PlayerNumber_t player);
 void TARGET_RenderMarker(int32_t player);
 void TARGET_RenderBallTarget(PlayerNumber_t player);
 
-// The per-player aim state the player records do not hold yet: turn and forward momentum.
+// INTERIM: the per-player aim state the player records do not hold yet: turn and forward momentum.
 struct TargetState {
     float turn = 0, forward = 0;
 };
