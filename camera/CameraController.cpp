@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kClubPutter = 25;
 constexpr int32_t kGolferStateSimulate = 13;
 constexpr float kPlaceBallFieldOfView = 1.0471976f;  // 60 degrees
 // The ideal-shot camera's chain, and the link of the data taken when the chooser finds none.

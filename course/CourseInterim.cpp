@@ -1,5 +1,5 @@
-// INTERIM: stand-ins for the neighbours of the terrain collision model (see CourseInterim.h and
-// shot/MaterialTypes.h); each is replaced by its own subsystem.
+// INTERIM: stand-ins for the neighbours of the terrain collision model (see CourseInterim.h); each is
+// replaced by its own subsystem.
 #include "course/CourseInterim.h"
 
 #include <cmath>
@@ -10,7 +10,6 @@
 #include "ai/AIFeatureNetworkMgr.h"
 #include "core/UNetwork.h"
 #include "course/Terrain.h"
-#include "shot/MaterialTypes.h"
 
 namespace {
 int32_t sFlagPosition = 0;
@@ -37,40 +36,7 @@ void Character_PlaceFlag() {}
 // INTERIM: the sun flare is not built; one record with its defaults.
 SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g = &sSunFlare;
 
-// INTERIM: the course material list ('COMA') is not loaded; a table that tests and tools fill.
-namespace MaterialTypes {
-TGD_MaterialInfo* spMaterials = nullptr;
-int32_t iMaterialCount = 0;
-
-int32_t getNumMaterials() { return spMaterials ? iMaterialCount : 0; }
-TGD_MaterialInfo* getMaterial(int32_t index) {
-    return index >= 0 && index < getNumMaterials() ? &spMaterials[index] : nullptr;
-}
-uint32_t getLieID(int32_t index) {
-    const TGD_MaterialInfo* m = getMaterial(index);
-    return m ? m->uiLieID.get() : 0;
-}
-uint32_t getFlags(int32_t index) {
-    const TGD_MaterialInfo* m = getMaterial(index);
-    return m ? m->uiFlags.get() : 0;
-}
-float getRestitution(int32_t index) {
-    const TGD_MaterialInfo* m = getMaterial(index);
-    return m ? m->fRestitution.get() : -1.0f;
-}
-}  // namespace MaterialTypes
-
-// INTERIM: the ball physics' drop history, wind and the shot records.
-float gLastPreferredDropLocation[4][4];
-float gLastAcceptableDropLocation[4][4];
-float Ter_gInterimWind[3] = {0.0f, 0.0f, 0.0f};
-float Wind_GetPhysicsWindVelocity(float* out) {
-    out[0] = Ter_gInterimWind[0];
-    out[1] = Ter_gInterimWind[1];
-    out[2] = Ter_gInterimWind[2];
-    out[3] = 0.0f;
-    return std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-}
+// INTERIM: the shot records.
 Ter_SInterimShot Ter_gInterimShots[4];
 
 // INTERIM: the flag character.

@@ -34,14 +34,6 @@ struct SF_SSunFlareMgr {
 };
 extern SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g;
 
-// INTERIM: the ball physics' drop history (written while the ball moves) and wind are not built.
-extern float gLastPreferredDropLocation[4][4];
-extern float gLastAcceptableDropLocation[4][4];
-// Fills the physics wind velocity (four floats) and returns the wind speed.
-float Wind_GetPhysicsWindVelocity(float* out);
-// INTERIM: the wind the stand-in answers (x, y, z), set by tests.
-extern float Ter_gInterimWind[3];
-
 // INTERIM: what the drop search reads of a player's shot record and player record (the game core's
 // records are not reachable from here yet): ball position, launch point, shot start, tee position and the
 // course material index the ball lies on (-1 none).

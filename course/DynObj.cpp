@@ -16,6 +16,7 @@
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
+#include "shot/Wind.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
 #include "graphics/LightFogEnv.h"

@@ -15,6 +15,8 @@
 #include "course/TerrainInternal.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
+#include "shot/Physics.h"
+#include "shot/Wind.h"
 
 using namespace ter_detail;
 

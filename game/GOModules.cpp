@@ -47,6 +47,9 @@
 #include "graphics/ViewController.h"
 #include "graphics/Viewport.h"
 #include "platform/base/Diag.h"
+#include "shot/Physics.h"
+#include "shot/Target.h"
+#include "shot/Wind.h"
 
 CA_SCamera* spCamera = nullptr;
 FB_SFrameBuffer* spFrameBuffer = nullptr;

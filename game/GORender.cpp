@@ -19,6 +19,7 @@
 #include "graphics/ScreenMask.h"
 #include "graphics/Font.h"
 #include "graphics/ViewController.h"
+#include "shot/Target.h"
 
 const int32_t GO_gViewportList[4] = {0, 1, 2, 3};
 uint8_t _InFrontend = 0;

@@ -90,6 +90,8 @@ constexpr int32_t kGMShotLimit = 10;
 
 // ---- ball movement ------------------------------------------------------------------------------------
 bool GM_SimulateBallMovement(PlayerNumber_t player);
+// The ball step the flow runs (Physics_Simulate); the flow's tests swap in a scripted ball.
+extern uint8_t (*gGMSimulateStep)(PhysicsBall_t* ball, int32_t ticks);
 bool GM_AddPracticePoints(PlayerNumber_t player, uint8_t stopped);
 extern int32_t numPracticePuttPoints;
 extern int32_t gMaxPuttPoints;

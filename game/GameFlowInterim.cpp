@@ -43,31 +43,6 @@ struct ResetAtStart {
 }  // namespace
 
 // ---- golfer states, physics, replay, aids ---------------------------------------------------------------
-void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t) {
-    std::memset(static_cast<void*>(ball), 0, sizeof *ball);
-    for (int k = 0; k < 4; ++k)
-        ball->position[k] = ball->prevPosition[k] = ball->launchPoint[k] = position[k];
-    ball->owner = player;
-    ball->previousMaterial = 45;
-}
-void Physics_DropBall(PhysicsBall_t* ball, const float* position) {
-    for (int k = 0; k < 4; ++k) ball->position[k] = ball->prevPosition[k] = position[k];
-    ball->motionState = kBallPlaced;
-}
-int32_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks) {
-    ++gFlowInterim.simulateSteps;
-    if (gFlowInterim.simulate) return gFlowInterim.simulate(ball, ticks);
-    ball->motionState = kBallStopped;
-    return 1;
-}
-bool Physics_BallIsStopped(const PhysicsBall_t* ball) {
-    return ball->motionState == kBallPlaced || ball->motionState == kBallStopped ||
-           ball->motionState == kBallLost;
-}
-void Wind_InitForHole() {}
-void PlaceBall_SetDrawTargetOn(PlayerNumber_t, uint8_t) {}
-void PlaceBall_ResetPBNetwork() {}
-void TARGET_SetupTarget(PlayerNumber_t) {}
 bool TARGET_UpdateMomentums(PlayerNumber_t, uint8_t) {
     return false;
 }

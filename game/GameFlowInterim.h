@@ -17,6 +17,10 @@
 #include "golferstate/Replay.h"
 #include "shot/Swing.h"
 #include "hud/ShotClock.h"
+#include "shot/Physics.h"
+#include "shot/PlaceBall.h"
+#include "shot/Target.h"
+#include "shot/Wind.h"
 
 struct TCharacter;
 class UserInfo;
@@ -39,7 +43,8 @@ struct FlowInterimState {
     std::vector<Event> events;
     std::vector<Hint> hints;
     std::vector<std::string> calls;  // the named stand-ins that were called, in order
-    // Ball physics: a test's stepper; without one a step stops the ball at once.
+    // The flow tests' scripted ball (see gGMSimulateStep): its stepper, without which a step stops the
+    // ball at once, and the steps taken.
     int32_t (*simulate)(PhysicsBall_t* ball, int32_t ticks) = nullptr;
     int32_t simulateSteps = 0;
     int32_t ballUpdatesThisFrame = 1;  // GameEffects_BallUpdatesThisFrame
@@ -83,14 +88,8 @@ void FlowInterim_Note(const char* name);
 
 // ---- golfer states, ball physics, wind, replay (subsystems 5 and 6) ----------------------------------
 // INTERIM: not built.
-void Physics_InitBall(PhysicsBall_t* ball, const float* position, PlayerNumber_t player, int32_t flag);
-void Physics_DropBall(PhysicsBall_t* ball, const float* position);
-int32_t Physics_Simulate(PhysicsBall_t* ball, int32_t ticks);
-bool Physics_BallIsStopped(const PhysicsBall_t* ball);
-void Wind_InitForHole();
-void PlaceBall_SetDrawTargetOn(PlayerNumber_t player, uint8_t on);
-void PlaceBall_ResetPBNetwork();
-void TARGET_SetupTarget(PlayerNumber_t player);
+// INTERIM: one frame of aiming (club and strength chosen again by the computer golfer's rules) is not
+// built; the target does not move.
 bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t flag);
 void BreakLine_Reset(int32_t view);
 void BreakLine_InitForHole();

@@ -61,15 +61,10 @@ int32_t gNumSalsLoaded = 0;
 // ---- nothing done --------------------------------------------------------------------------------------
 void EXPERT_Init() {}
 void EXPERT_UpdateBlingBling() {}
-void Physics_InitOnce() {}
-void Physics_InitModule() {}
-void Physics_CloseModule() {}
 void SW_vUIUpdateIK(int32_t) {}
 void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
 void SW_vUIRender2D(int32_t) {}
-void TARGET_Init() {}
-void TARGET_RenderMarker(int32_t) {}
 void GR_vInit() {}
 void GR_vClose() {}
 void GR_UpdateGreenGrid(int32_t) {}
@@ -81,7 +76,6 @@ void BreakLine_Render(int32_t) {}
 void BallTraceLine_Render() {}
 void RISK_InitModule() {}
 void DynChain_AddVarsToTuner() {}
-void LoadCourseMaterialsfromStream(TStreamData*) {}
 void Character_InitOnce() {}
 void Character_CloseOnce() {}
 void Character_InitModule() {}
@@ -160,8 +154,6 @@ void TalkyManager_MarkChannelUnused() {
 }
 void TalkyManager_RegisterStreamClients() {}
 void TalkyManager_UnregisterStreamClients() {}
-void Wind_vInitModule() {}
-void Wind_vCloseModule() {}
 void Grass_vInitModule() {}
 void Grass_vCloseModule() {}
 void Grass_vUpdate() {}

@@ -64,15 +64,10 @@ void EXPERT_UpdateBlingBling();
 
 // ---- golfer state machine, swing, physics, aids (subsystems 5 and 6) --------------------------------
 // INTERIM: not built.
-void Physics_InitOnce();
-void Physics_InitModule();
-void Physics_CloseModule();
 void SW_vUIUpdateIK(int32_t player);
 void SW_vUIUpdateBlurBuffer(int32_t player);
 void SW_vUIRender3D(int32_t player);
 void SW_vUIRender2D(int32_t player);
-void TARGET_Init();
-void TARGET_RenderMarker(int32_t player);
 void GR_vInit();
 void GR_vClose();
 void GR_UpdateGreenGrid(int32_t view);
@@ -84,7 +79,6 @@ void BreakLine_Render(int32_t view);
 void BallTraceLine_Render();
 void RISK_InitModule();
 void DynChain_AddVarsToTuner();
-void LoadCourseMaterialsfromStream(TStreamData* chunk);
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
 // INTERIM: not built.
@@ -190,8 +184,6 @@ void TalkyManager_UnregisterStreamClients();
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
 // INTERIM: the course world's and effect system's modules are not built.
-void Wind_vInitModule();
-void Wind_vCloseModule();
 void Grass_vInitModule();
 void Grass_vCloseModule();
 void Grass_vUpdate();
@@ -369,9 +361,7 @@ void GM_VkaTourMode_UnRegisterStreamClients();
 // ---- the run-long objects of modules not built yet ----------------------------------------------------
 // INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the
 // rest. The instances are built before main with the game core's statics (StaticObjects.cpp).
-extern const float gGreenHardness[4];
 extern float gCurGreenHardness;
-extern const float gTreeDensities[3];
 extern float gTreeDensityMin;
 extern float gCurTreeDensity;
 extern float gTreeDensityMax;
@@ -411,11 +401,12 @@ public:
     void InitOnce() {}
 };
 MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB();
-class TauntManager : public Singleton<TauntManager> {};
 // INTERIM: the ball trace line of the golfer states is not built: its recording state, the buffers the
 // hole loader makes for it each hole, and the reset of hole set-up.
 class BallTraceLine : public Singleton<BallTraceLine> {
 public:
+    // Adds a trace point of a moving ball (does nothing until the trace line is built).
+    void AddTracePoint(const struct PhysicsBall_t*) {}
     void Reset() {
         numPoints = 0;
         recording = 0;

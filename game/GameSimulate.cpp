@@ -78,6 +78,8 @@ bool GM_AddPracticePoints(PlayerNumber_t player, uint8_t) {
     return true;
 }
 
+uint8_t (*gGMSimulateStep)(PhysicsBall_t* ball, int32_t ticks) = &Physics_Simulate;
+
 bool GM_SimulateBallMovement(PlayerNumber_t player) {
     if (player < 0 || player >= 4) return true;
     const uint64_t start = TI_sReadCounter(0);
@@ -98,7 +100,7 @@ bool GM_SimulateBallMovement(PlayerNumber_t player) {
     bool stopped = false;
     for (int32_t s = 0; s < steps; ++s) {
         if (gp->presentationFlags & 2u) gp->ReducePuttingPreviewTimer(1.0f / fps);
-        if (Physics_Simulate(&gp->shot.ball, ticks)) {
+        if (gGMSimulateStep(&gp->shot.ball, ticks)) {
             GM_AddPracticePoints(player, 1);
             stopped = true;
             break;
@@ -114,7 +116,7 @@ bool GM_SimulateBallMovement(PlayerNumber_t player) {
         PhysicsBall_t& ahead = gp->predictedBall;
         ahead.flags |= kBallLookAhead;
         while (!Stopped(ahead) && budget > kLookAheadFloorMs) {
-            const bool done = Physics_Simulate(&ahead, ticks) != 0;
+            const bool done = gGMSimulateStep(&ahead, ticks) != 0;
             const uint64_t now = TI_sReadCounter(0);
             budget -= GM_LookAheadElapsedMs(last, now);
             last = now;

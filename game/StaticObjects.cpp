@@ -9,11 +9,10 @@
 #include "game/GameState.h"
 #include "game/GolferStats.h"
 #include "modes/GameModes.h"
+#include "shot/Wind.h"
 
 // ---- first group ----------------------------------------------------------------------------------------
 
-const float gGreenHardness[4] = {1.0f, 1.1f, 1.2f, 1.3f};
-const float gTreeDensities[3] = {-0.1f, 0.15f, 0.4f};
 float gCurGreenHardness = 1.0f;  // gGreenHardness[0]
 float gTreeDensityMin = -0.1f;   // gTreeDensities[0], [1], [2]
 float gCurTreeDensity = 0.15f;

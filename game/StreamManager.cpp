@@ -12,6 +12,7 @@
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "game/StreamClients.h"
+#include "shot/MaterialTypes.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"

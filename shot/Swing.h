@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shot/Physics.h"
+
 using PlayerNumber_t = int32_t;
 struct TX_STextureGroup;
 struct TX_STextureGroupTexture;
@@ -68,3 +70,8 @@ void SW_vDeInitForHole();
 void SW_vInitSwing(PlayerNumber_t player);
 void SW_KillVibration(PlayerNumber_t player);
 void SW_vImpact(PlayerNumber_t player);
+// The launch SW_vImpact hands the swing to: the ball physics' own; tests put a recorder in front of it.
+using SwingShotImpactFn = void (*)(PhysicsBall_t* ball, Club_t club, Putter_t putter, ShotType_t type,
+                                   float ballInStance, float power, float aimAngle, float* face, float* stroke,
+                                   PhysicsMishitType mishit, uint8_t leftHanded);
+extern SwingShotImpactFn gSwingShotImpact;

@@ -4,13 +4,15 @@
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "game/GamePlayer.h"
-#include "golferstate/GolferPhysicsInterim.h"
+#include "shot/Physics.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/Replay.h"
 #include "shot/Swing.h"
 #include "shot/SwingData.h"
 #include "shot/SwingModel.h"
+
+SwingShotImpactFn gSwingShotImpact = &Physics_ShotImpact;
 
 void SW_vImpact(PlayerNumber_t player) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
@@ -71,7 +73,7 @@ void SW_vImpact(PlayerNumber_t player) {
         else if (launch < -pi)
             launch += 2.0f * pi;
         if (!gg.replaying) REPLAY_Save(player);
-        Physics_ShotImpact(&shot->ball, club, putter, type, stance, sw->swingPower, launch,
+        gSwingShotImpact(&shot->ball, club, putter, type, stance, sw->swingPower, launch,
                            shot->faceDirection, shot->strokeDirection, shot->mishitType, shot->mishitFlag);
     }
     if (SW_InterimPracticeMode(player)) SW_InterimSetPracticeDelay(player, 90);

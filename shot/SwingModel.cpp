@@ -13,7 +13,8 @@
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "golferstate/GolferPhysicsInterim.h"
+#include "shot/Physics.h"
+#include "shot/Wind.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/Replay.h"
 #include "shot/FlickSwing.h"
@@ -620,8 +621,8 @@ void SW_vGetCurrentSpin(PlayerNumber_t player, float* side, float* top) {
 
 void SW_vGetOverallSpin(PlayerNumber_t player, float* side, float* top) {
     SW_vGetCurrentSpin(player, side, top);
-    if (!TauntManager_IsCounterSpinnaEnabled()) return;
-    const float strength = TauntManager_GetCounterSpinnaStrength();
+    if (!TauntManager::IsCounterSpinnaEnabled()) return;
+    const float strength = TauntManager::GetCounterSpinnaStrength();
     for (PlayerNumber_t p = 0; p < std::min(GetGamePlayerCount(), 4); ++p) {
         if (p == player || !PLR_IsLocalHumanPlayer(p)) continue;
         const SW_sSwingData* sw = SW_GetSwingData(p);

@@ -1,6 +1,8 @@
 // The drop search from the ball's history and from where the ball entered a hazard area, and the flag's
 // animation by wind.
 #include "ai/AIFeatureNetworkMgr.h"
+#include "shot/Physics.h"
+#include "shot/Wind.h"
 #include "tests/course/TerrainTestFixture.h"
 
 using namespace terrain_test;
@@ -82,9 +84,9 @@ TEST_F(DropTest, TheFlagAnimationFollowsTheWindSpeed) {
     const struct {
         float speed;
         const char* clip;
-    } cases[] = {{0, "flagcalm"}, {4.99f, "flagcalm"}, {5, "flagbrzy"}, {12.99f, "flagbrzy"}, {13, "flagwind"}};
+    } cases[] = {{0, "flagcalm"}, {-1, "flagcalm"}, {4.99f, "flagcalm"}, {5, "flagbrzy"}, {12.99f, "flagbrzy"}, {13, "flagwind"}};
     for (const auto& c : cases) {
-        Ter_gInterimWind[0] = c.speed;
+        Wind_SetPhysicsWind(c.speed, 6);
         Ter_OrientFlagForWindDirection();
         EXPECT_STREQ(Ter_gpInterimFlagAnimation, c.clip) << c.speed;
     }
@@ -92,5 +94,4 @@ TEST_F(DropTest, TheFlagAnimationFollowsTheWindSpeed) {
     Ter_gpInterimFlagAnimation = nullptr;
     Ter_OrientFlagForWindDirection();
     EXPECT_EQ(Ter_gpInterimFlagAnimation, nullptr) << "no flag character: nothing";
-    Ter_gInterimWind[0] = 0;
 }

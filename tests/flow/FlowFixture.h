@@ -55,11 +55,20 @@ public:
     void Update() override { log.push_back("Update"); }
 };
 
+// The flow's ball in these tests: the test's stepper when it set one, otherwise a ball that stops at once.
+inline uint8_t ScriptedStep(PhysicsBall_t* ball, int32_t ticks) {
+    ++gFlowInterim.simulateSteps;
+    if (gFlowInterim.simulate) return gFlowInterim.simulate(ball, ticks) != 0;
+    ball->motionState = kBallStopped;
+    return 1;
+}
+
 class FlowTest : public GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         FlowInterim_Reset();
+        gGMSimulateStep = &ScriptedStep;
         // Every slot's profile fully reset (no handicap, empty differentials, no money, not present) and
         // no demo restore pending.
         for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
@@ -116,6 +125,7 @@ protected:
         terrain_fixture::ClearMaterials();
         Ter_NumOOBNetworks = Ter_NumFreeDropNetworks = Ter_NumHazardNetworks = 0;
         FlowInterim_Reset();
+        gGMSimulateStep = &Physics_Simulate;
         GameCoreTest::TearDown();
     }
 

@@ -5,11 +5,12 @@
 
 namespace {
 
-// A ball that rolls 10 yards along x each step and stops after three steps.
+// A ball that rolls 10 yards along x each step and stops after three steps on material 0 (fairway).
 int32_t RollThreeSteps(PhysicsBall_t* ball, int32_t) {
     ball->position[0] += 10.0f;
     if (++ball->stepCount < 3) return 0;
     ball->motionState = kBallStopped;
+    ball->currentMaterial = 0;
     return 1;
 }
 

@@ -25,6 +25,7 @@
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/GrassRowWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
+#include "tools/writers/MaterialListWriter.h"
 #include "tools/writers/MovieWriter.h"
 #include "tools/writers/ObjectWriter.h"
 #include "tools/writers/SaveWriter.h"
@@ -476,8 +477,24 @@ Seeds AudioSessionSeeds() {
             {"wrapper_bank", Cat({{3, 1}, bank})}};
 }
 
+// The project's own list, a list of the least valid length with a bad record, and a list one short.
+Seeds ComaSeeds() {
+    std::vector<MaterialListRecord> list, least(147, MaterialList_Record(2, 1, 0.3f));
+    std::string error;
+    EXPECT_TRUE(MaterialList_ReadFile(std::string(KORVO_SOURCE_DIR) + "/data/materials.txt", &list, &error)) << error;
+    least[14].values[7] = 0.5f;  // side-slope factor: a bad surface
+    least[20].values[9] = 0.0f;  // firmness 0
+    least[21].values[3] = -0.4f;  // foliage
+    least[21].flags = 0x10;
+    std::vector<MaterialListRecord> shortList(least.begin(), least.end() - 1);
+    return {{"data_list", MaterialList_Bytes(list)},
+            {"least", MaterialList_Bytes(least)},
+            {"one_short", MaterialList_Bytes(shortList)}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "audio_session") return AudioSessionSeeds();
+    if (target == "coma_load") return ComaSeeds();
     if (target == "dyntex") return DynTexSeeds();
     if (target == "tpl") return TplSeeds();
     if (target == "texture_group") return TextureGroupSeeds();

@@ -9,6 +9,7 @@
 #include "tests/fuzz/ActorHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
+#include "tests/fuzz/ComaLoadHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
@@ -45,6 +46,7 @@ inline constexpr Target kTargets[] = {
     {"ter_load", &fuzz_ter::Run},   {"dynobj_load", &fuzz_dynobj::Run},
     {"cam_data", &fuzz_camdata::Run},
     {"audio_session", &fuzz_audio_session::Run},
+    {"coma_load", &fuzz_coma::Run},
 };
 
 }  // namespace fuzz_targets

@@ -10,6 +10,7 @@
 #include "game/GolferStats.h"
 #include "game/GameState.h"
 #include "game/Singleton.h"
+#include "shot/Physics.h"
 
 namespace {
 

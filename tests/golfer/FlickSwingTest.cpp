@@ -174,7 +174,7 @@ TEST_F(FlickSwingTest, AScriptedSwingGivesTheSameBallTwice) {
         balls[run].assign(b, b + sizeof Shot().ball);
         powers[run] = Sw().swingPower;
     }
-    EXPECT_EQ(gPhysicsInterimImpact.calls, 2);
+    EXPECT_EQ(gImpact.calls, 2);
     EXPECT_GT(powers[0], 0.01f);
     EXPECT_EQ(powers[0], powers[1]);
     EXPECT_EQ(balls[0], balls[1]);
@@ -197,8 +197,8 @@ TEST_F(FlickSwingTest, ImpactStraightensShortPuttsAndWrapsTheLaunchAngle) {
         Sw().topStickX = 128;
         Sw().topStickY = 60;  // the stick went the wrong way
         SW_vImpact(0);
-        EXPECT_FLOAT_EQ(gPhysicsInterimImpact.face[2], c.faceZ) << c.distance;
-        EXPECT_FLOAT_EQ(gPhysicsInterimImpact.face[0], 0.0f);
+        EXPECT_FLOAT_EQ(gImpact.face[2], c.faceZ) << c.distance;
+        EXPECT_FLOAT_EQ(gImpact.face[0], 0.0f);
     }
     Shot().shotType = 1;
     Shot().club = 3;
@@ -208,7 +208,7 @@ TEST_F(FlickSwingTest, ImpactStraightensShortPuttsAndWrapsTheLaunchAngle) {
         const float expected = aim > 3.1415927f    ? aim - 2.0f * 3.1415927f
                                : aim < -3.1415927f ? aim + 2.0f * 3.1415927f
                                                    : aim;
-        EXPECT_FLOAT_EQ(gPhysicsInterimImpact.aimAngle, expected) << aim;
+        EXPECT_FLOAT_EQ(gImpact.aimAngle, expected) << aim;
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(FlickSwingTest, TheReplayModeLaunchesFromTheMomentsSwingRecord) {
     Shot().strength = 0.3f;
     Sw().swingPower = 0.2f;
     SW_vImpact(0);
-    EXPECT_FLOAT_EQ(gPhysicsInterimImpact.power, 0.77f);
+    EXPECT_FLOAT_EQ(gImpact.power, 0.77f);
     EXPECT_FLOAT_EQ(Sw().mishitAngle, 0.1f);
     EXPECT_EQ(Shot().strength, 0.3f);  // the impact operations did not run
     EXPECT_EQ(Shot().ball.flags, 0x400u);

@@ -12,7 +12,8 @@
 #include "core/Rumble.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
-#include "golferstate/GolferPhysicsInterim.h"
+#include "shot/Physics.h"
+#include "shot/Wind.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/Replay.h"
 #include "graphics/LLDisp_Gc.h"
@@ -39,6 +40,23 @@ public:
     bool isReplayMode = false;
 };
 
+// What the last launch the impact asked of the ball physics received; the launch itself still runs.
+struct ImpactRecord {
+    int32_t calls;
+    float power, aimAngle;
+    float face[4];
+};
+inline ImpactRecord gImpact;
+inline void RecordImpact(PhysicsBall_t* ball, Club_t club, Putter_t putter, ShotType_t type, float ballInStance,
+                         float power, float aimAngle, float* face, float* stroke, PhysicsMishitType mishit,
+                         uint8_t leftHanded) {
+    ++gImpact.calls;
+    gImpact.power = power;
+    gImpact.aimAngle = aimAngle;
+    for (int i = 0; i < 4; ++i) gImpact.face[i] = face[i];
+    Physics_ShotImpact(ball, club, putter, type, ballInStance, power, aimAngle, face, stroke, mishit, leftHanded);
+}
+
 class SwingTest : public GameCoreTest {
 protected:
     void SetUp() override {
@@ -49,7 +67,8 @@ protected:
         InputSource_Set(nullptr);
         base_ = Clock_RetraceCount();
         GolferInterim_Reset();
-        gPhysicsInterimImpact = PhysicsInterimImpact{};
+        gImpact = ImpactRecord{};
+        gSwingShotImpact = &RecordImpact;
         gg.rawFrameTime = gg.frameTime = 0.02f;
         gg.framesPerSec = 50.0f;
         gg.replaying = 0;
@@ -74,6 +93,7 @@ protected:
         currentReplayMoment = REPLAY_MOMENT_t{};
     }
     void TearDown() override {
+        gSwingShotImpact = &Physics_ShotImpact;
         GameMgr()->SetGameModeForTest(nullptr);
         ASSERT_TRUE(GameMgr()->CreateGameMode(0));
         Input_vStopAllVibration();

@@ -59,13 +59,13 @@ inline void SetMaterials(std::vector<TGD_MaterialInfo>& table, const std::vector
         table[i].fRestitution = list[i].restitution;
         table[i].fLiePowerBase = list[i].first;
     }
-    MaterialTypes::spMaterials = table.data();
-    MaterialTypes::iMaterialCount = int32_t(table.size());
+    materials = table.data();
+    numMaterials = int32_t(table.size());
 }
 
 inline void ClearMaterials() {
-    MaterialTypes::spMaterials = nullptr;
-    MaterialTypes::iMaterialCount = 0;
+    materials = nullptr;
+    numMaterials = 0;
 }
 
 }  // namespace terrain_fixture

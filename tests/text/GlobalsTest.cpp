@@ -67,9 +67,9 @@ TEST_F(GlobalsTest, FreshStartHasTheDefaults) {
     EXPECT_FLOAT_EQ(o.greenHardness, 0.60f);
     EXPECT_FLOAT_EQ(o.fairwaySpeed, 0.55f);
     EXPECT_FLOAT_EQ(o.roughLength, 0.50f);
-    EXPECT_FLOAT_EQ(gPhysicsInterimPercent[0], 0.50f);
-    EXPECT_FLOAT_EQ(gPhysicsInterimPercent[2], 0.50f);
-    EXPECT_FLOAT_EQ(gPhysicsInterimPercent[3], 0.55f);
+    EXPECT_FLOAT_EQ(gCurGreenSpeed, 0.8f + 0.5f * (1.375f - 0.8f));
+    EXPECT_FLOAT_EQ(gCurRoughLength, 1.0f);
+    EXPECT_FLOAT_EQ(gCurFairwaySpeed, 0.35f + 0.55f * (1.75f - 0.35f));
     EXPECT_EQ(o.shotClockSeconds, 30);
     EXPECT_EQ(o.metric, 1);
     EXPECT_EQ(o.swingStyle, 1);

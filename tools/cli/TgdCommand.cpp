@@ -111,8 +111,8 @@ void StandInMaterials() {
         m.uiFlags = 1;
         m.fRestitution = 0.5f;
     }
-    MaterialTypes::spMaterials = gMaterials.data();
-    MaterialTypes::iMaterialCount = 256;
+    materials = gMaterials.data();
+    numMaterials = 256;
 }
 
 int32_t MaterialIndex(const TGD_MaterialInfo* m) { return m ? int32_t(m - gMaterials.data()) : -1; }

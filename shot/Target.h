@@ -1,0 +1,23 @@
+// The aim target: its marker records, the turn and distance moves with momentum, and its drawing.
+#pragma once
+
+#include <cstdint>
+
+#include "game/IGameData.h"
+
+// Registers the ball-placement network (type 3), forgets any placement network and resets the four
+// marker records and draw flags.
+void TARGET_Init();
+void TARGET_SetupTarget(PlayerNumber_t player);
+void Target_RotateRight(PlayerNumber_t player);
+void Target_RotateLeft(PlayerNumber_t player);
+void Target_MoveForward(PlayerNumber_t player);
+void Target_MoveBack(PlayerNumber_t player);
+void TARGET_RenderMarker(int32_t player);
+void TARGET_RenderBallTarget(PlayerNumber_t player);
+
+// INTERIM: the per-player aim state the player records do not hold yet: turn and forward momentum.
+struct TargetState {
+    float turn = 0, forward = 0;
+};
+extern TargetState gTarget[4];

@@ -1,0 +1,384 @@
+// korvo-tool shot simulate: one ball of player 0 put on the ground and launched, stepped by the game's
+// own physics, printing the launch, every step with the game events fired before it, and where it rests.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GLOBALS.h"
+#include "core/Misc.h"
+#include "core/Resources.h"
+#include "core/UNetwork.h"
+#include "core/UStream.h"
+#include "course/CourseInterim.h"
+#include "course/Terrain.h"
+#include "course/TerrainGameData.h"
+#include "course/TerrainRenderer.h"
+#include "game/GameFlowInterim.h"
+#include "game/GameInterim.h"
+#include "game/GamePlayer.h"
+#include "graphics/LightFogEnv.h"
+#include "graphics/Lighting.h"
+#include "platform/base/Endian.h"
+#include "platform/base/FourCC.h"
+#include "shot/Physics.h"
+#include "shot/Wind.h"
+#include "tools/cli/ComaLoad.h"
+#include "tools/cli/GcbLoad.h"
+#include "tools/cli/Subcommand.h"
+#include "tools/writers/PhysicsGroundWriter.h"
+
+namespace {
+
+bool ParseFloats(const std::string& text, size_t n, float* out) {
+    std::string t = text;
+    for (char& c : t)
+        if (c == ',') c = ' ';
+    std::istringstream in(t);
+    for (size_t i = 0; i < n; ++i)
+        if (!(in >> out[i])) return false;
+    std::string rest;
+    return !(in >> rest);
+}
+
+TStreamData* Record(uint32_t id, uint32_t subId, const std::vector<uint8_t>& data) {
+    const uint32_t size = static_cast<uint32_t>(data.size());
+    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, 1);
+    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &memoryClass);
+    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
+    if (!block) return nullptr;
+    auto* record = reinterpret_cast<TStreamData*>(block);
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    record->data = block + 64;
+    record->memoryClass = 1;
+    record->chunkId = id;
+    record->subId = subId;
+    record->dataSize = size;
+    if (size) std::memcpy(block + 64, data.data(), size);
+    return record;
+}
+
+// The terrain and cup of a data-stream file: 'tgd ' to the terrain loader, cup actors to the cup parser.
+bool LoadGround(const std::string& file) {
+    std::vector<gcbload::LoadedChunk> chunks;
+    if (!gcbload::LoadFiles({file}, &chunks)) return false;
+    for (const auto& c : chunks) {
+        if (c.id == kTerrainGameDataChunkId) {
+            if (TStreamData* r = Record(c.id, c.subId, c.data)) Ter_LoadTGDFromStreamStatic(r);
+        } else if (c.id == FourCC("Cact")) {
+            TStreamData* r = Record(c.id, c.subId, c.data);
+            if (!r) continue;
+            char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(r->data.get()), r->dataSize,
+                                                   FourCC("tACT"), r->subId);
+            if (sub && LoadBig<uint32_t>(sub + 4) > 12 && uint8_t(sub[12]) == 6)
+                Ter_ParseCupActor(r);
+            else
+                gGolfAllocator.Free(r, 0);
+        }
+    }
+    return Ter_gTerrainGameDataMgr.GetTGD() != nullptr;
+}
+
+// Installs flat ground of one material (a 2,000-yard square at height 0).
+bool FlatGround(int material) {
+    const std::vector<uint8_t> tgd = writers::WriteTgd(writers::MakeFlatGround(2000.0f, 100, uint8_t(material)));
+    if (TStreamData* r = Record(kTerrainGameDataChunkId, 0, tgd)) Ter_LoadTGDFromStreamStatic(r);
+    return Ter_gTerrainGameDataMgr.GetTGD() != nullptr;
+}
+
+// The clients a hole load has and the physics started; player 0 a human who does not tee up.
+void StartWorld(int64_t seed) {
+    LI_vInitModule();
+    LF_vInitModule();
+    Stream_InitModule();
+    Resources_InitModule();
+    Network_InitModule();
+    Ter_Init();
+    Ter_InterimSetFlagPosition(0);
+    Misc_InitModule(int32_t(seed));
+    Physics_InitOnce();
+    Physics_InitModule();
+    gg.numberOfPlayers = 1;
+    GamePlayer* gp = GetGamePlayer(0);
+    gp->shot.controller = 0;
+    gp->golfer.teeSetting = kNoTeeSetting;
+}
+
+void PrintEvents(size_t& seen) {
+    for (; seen < gFlowInterim.events.size(); ++seen)
+        std::printf("event %d %d\n", gFlowInterim.events[seen].event, gFlowInterim.events[seen].value);
+}
+
+// ---- the distance tables -----------------------------------------------------------------------------------
+
+// The entries the tables are given (table name, club, power index 0/4/9/14 values); measured elsewhere.
+struct Given {
+    const char* table;
+    int club;
+    float v[4];
+};
+constexpr Given kGiven[] = {
+    {"gDrivePowerTable", 0, {11.6f, 145.5f, 290, 393}},   {"gDriveBounceTable", 0, {1.7f, 52.9f, 244.5f, 389.6f}},
+    {"gDrivePowerTable", 9, {6.5f, 100.6f, 230, 329}},    {"gDrivePowerTable", 24, {1.6f, 28.2f, 80, 108.1f}},
+    {"gPitchPowerTable", 18, {0.9f, 17.8f, 55.6f, 104.1f}}, {"gPunchPowerTable", 0, {10.5f, 132.2f, 268, 361.7f}},
+    {"gFlopPowerTable", 24, {0.2f, 5.5f, 19.2f, 37.9f}},
+};
+
+// Carry and total (yards, horizontal) of one straight launch from the origin on the current ground.
+void Measure(Club_t club, ShotType_t type, float power, float* carry, float* total) {
+    PhysicsBall_t& ball = GetGamePlayer(0)->shot.ball;
+    const float start[4] = {0.0f, 0.0f, -900.0f, 1.0f};
+    std::memset(static_cast<void*>(&ball), 0, sizeof ball);
+    Physics_InitBall(&ball, start, 0, 0);
+    ball.flags |= kBallNoWind | kBallDeterministic;
+    float face[4] = {0, 0, 1, 0}, stroke[4] = {0, 0, 1, 0};
+    Physics_ShotImpact(&ball, club, 0, type, 0.0f, power, 0.0f, face, stroke, 0, 0);
+    auto dist = [&] {
+        const float dx = ball.position[0] - start[0], dz = ball.position[2] - start[2];
+        return std::sqrt(dx * dx + dz * dz);
+    };
+    *carry = -1.0f;
+    for (int i = 0; i < 60 * 60 && !Physics_BallIsStopped(&ball); ++i) {
+        Physics_Simulate(&ball, 20);
+        if (*carry < 0.0f && (ball.flags & kBallFirstBounceDone)) *carry = dist();
+    }
+    *total = dist();
+    if (*carry < 0.0f) *carry = *total;
+}
+
+void PrintTable(FILE* out, const char* name, const PhysicsDistanceTable& t) {
+    std::fprintf(out, "PhysicsDistanceTable %s = {\n", name);
+    for (int c = 0; c < kNumLaunchClubs; ++c) {
+        std::fprintf(out, "    {");
+        for (int j = 0; j < kDistanceEntries; ++j) std::fprintf(out, "%s%.1ff", j ? ", " : "", double(t[c][j]));
+        std::fprintf(out, "},  // %s\n", clubTypes[c]);
+    }
+    std::fprintf(out, "};\n");
+}
+
+int RunTables(const std::string& outFile) {
+    gcbload::StartUp();
+    std::vector<uint8_t> list;
+    std::string error;
+    if (!comaload::DefaultList(&list, &error) || !comaload::Load(list)) {
+        std::fprintf(stderr, "korvo-tool shot: %s\n", error.empty() ? "the material list was refused" : error.c_str());
+        return 2;
+    }
+    StartWorld(1);
+    FILE* out = std::fopen(outFile.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "korvo-tool shot: cannot write %s\n", outFile.c_str());
+        return 2;
+    }
+    std::fprintf(out,
+                 "// The per-club distance tables: entry j of a club's row is the distance (yards) a shot of power\n"
+                 "// 0.1 x (j + 1) reaches; the power tables hold the total distance, the bounce tables the carry.\n"
+                 "// Written by `korvo-tool shot tables`: straight launches on flat ground of the reference material\n"
+                 "// (14 for chips, 45 otherwise), no wind, no randomness, with the given reference entries kept.\n"
+                 "// The chip and pitch rows are stored before the one-time scaling of Physics_InitOnce.\n"
+                 "#include \"shot/Physics.h\"\n\n");
+    struct Pass {
+        const char* power;
+        const char* bounce;
+        ShotType_t type;
+        int material;
+        PhysicsDistanceTable* p;
+        PhysicsDistanceTable* b;
+    } passes[] = {{"gDrivePowerTable", "gDriveBounceTable", kShotFull, 45, &gDrivePowerTable, &gDriveBounceTable},
+                  {"gChipPowerTable", "gChipBounceTable", kShotChip, 14, &gChipPowerTable, &gChipBounceTable},
+                  {"gPitchPowerTable", "gPitchBounceTable", kShotPitch, 45, &gPitchPowerTable, &gPitchBounceTable},
+                  {"gPunchPowerTable", "gPunchBounceTable", kShotPunch, 45, &gPunchPowerTable, &gPunchBounceTable},
+                  {"gFlopPowerTable", "gFlopBounceTable", kShotFlop, 45, &gFlopPowerTable, &gFlopBounceTable}};
+    for (const Pass& pass : passes) {
+        Ter_Close();
+        Ter_CloseHole();
+        Ter_Init();
+        if (!FlatGround(pass.material)) {
+            std::fprintf(stderr, "korvo-tool shot: the flat ground was refused\n");
+            std::fclose(out);
+            return 2;
+        }
+        PhysicsDistanceTable power = {}, bounce = {};
+        for (int c = 0; c < kNumLaunchClubs; ++c) {
+            if (pass.type == kShotChip && c != 18 && c != 21 && c != 23) continue;  // chips only with three wedges
+            const float undo = pass.type == kShotChip
+                                   ? (c == 21 ? kChipTableScaleSWedge : c == 23 ? kChipTableScaleLWedge : kChipTableScale)
+                                   : pass.type == kShotPitch ? kPitchTableScale : 1.0f;
+            for (int j = 0; j < kDistanceEntries; ++j) {
+                float carry, total;
+                Measure(c, pass.type, 0.1f * float(j + 1), &carry, &total);
+                power[c][j] = total / undo;
+                bounce[c][j] = carry / undo;
+            }
+        }
+        for (const Given& g : kGiven)
+            for (int k = 0; k < 4; ++k) {
+                const int j = k == 0 ? 0 : k == 1 ? 4 : k == 2 ? 9 : 14;
+                PhysicsDistanceTable* t = !std::strcmp(g.table, pass.power)    ? &power
+                                          : !std::strcmp(g.table, pass.bounce) ? &bounce
+                                                                               : nullptr;
+                if (!t) continue;
+                std::fprintf(stderr, "kept %s club %d power %.1f: given %.1f, measured %.1f\n", g.table, g.club,
+                             0.1 * (j + 1), double(g.v[k]), double((*t)[g.club][j]));
+                (*t)[g.club][j] = g.v[k];
+            }
+        if (pass.type == kShotChip) {
+            std::fprintf(stderr, "kept gChipPowerTable club 18 power 1.0: given 11.3, measured %.1f\n",
+                         double(power[18][9]));
+            power[18][9] = 11.3f;
+        }
+        PrintTable(out, pass.power, power);
+        std::fprintf(out, "\n");
+        PrintTable(out, pass.bounce, bounce);
+        std::fprintf(out, "\n");
+        std::fprintf(stderr, "%s / %s measured\n", pass.power, pass.bounce);
+    }
+    std::fclose(out);
+    return 0;
+}
+
+int RunShot(int argc, char** argv) {
+    CLI::App app{"Ball flight by the game's physics", "korvo-tool shot"};
+    app.require_subcommand(1);
+    CLI::App* sim = app.add_subcommand("simulate", "launch player 0's ball and step it to rest");
+    std::string pos = "0,0", velocity, spin = "0,0,0", aim, face = "0,0,1", stroke = "0,0,1", ground = "flat",
+                materialsFile, wind;
+    int club = 0, type = -1, putter = 0, mishit = 0, ticks = 20;
+    float power = 0.0f, stance = 0.0f, maxSeconds = 60.0f, aimAngle = 0.0f;
+    int64_t seed = 1;
+    sim->add_option("--pos", pos, "X,Z of the ball (yards)");
+    sim->add_option("--velocity", velocity, "VX,VY,VZ launch velocity (inches per frame) instead of a club impact");
+    sim->add_option("--spin", spin, "SX,SY,SZ launch spin with --velocity (radians per frame)");
+    sim->add_option("--club", club, "club 0-25 (default 0)");
+    sim->add_option("--type", type, "shot type 0-5 (default 0 for an impact, 1 with --velocity)");
+    sim->add_option("--power", power, "fraction of a full shot (default 0)");
+    sim->add_option("--aim", aimAngle, "aim angle, radians (default 0)");
+    sim->add_option("--putter", putter, "putt-length class 0-9 (default 0)");
+    sim->add_option("--stance", stance, "ball in the stance, -1 back to 1 forward (default 0)");
+    sim->add_option("--face", face, "club-face direction X,Y,Z in the aim frame (default 0,0,1)");
+    sim->add_option("--stroke", stroke, "stroke direction X,Y,Z in the aim frame (default 0,0,1)");
+    sim->add_option("--mishit", mishit, "mishit kind 0-5 (default 0)");
+    sim->add_option("--ground", ground, "flat[:MATERIAL] (default material 45) or a .gcb file with 'tgd '");
+    sim->add_option("--materials", materialsFile, "course material list ('COMA' data; default data/materials.txt)");
+    sim->add_option("--wind", wind, "D,S wind direction 0-7 and speed (default none)");
+    sim->add_option("--seed", seed, "seed of the random streams (default 1)");
+    sim->add_option("--ticks", ticks, "ticks per step, 1200 a second (default 20)");
+    sim->add_option("--max-seconds", maxSeconds, "time-out in simulated seconds (default 60)");
+    std::string tablesOut;
+    CLI::App* tables = app.add_subcommand("tables", "measure the distance tables and write them as C++ source");
+    tables->add_option("OUT", tablesOut, "the source file to write (shot/PhysicsDistanceTables.cpp)")->required();
+    app.failure_message(CLI::FailureMessage::help);
+    CLI11_PARSE(app, argc, argv);
+    if (app.got_subcommand("tables")) return RunTables(tablesOut);
+
+    auto bad = [](const std::string& why) {
+        std::fprintf(stderr, "korvo-tool shot: %s\n", why.c_str());
+        return 2;
+    };
+    float xz[2], v[3], s[3], f[4] = {0, 0, 1, 0}, st[4] = {0, 0, 1, 0}, w[2] = {0, 0};
+    if (!ParseFloats(pos, 2, xz)) return bad("--pos needs X,Z");
+    const bool byVelocity = !velocity.empty();
+    if (byVelocity && !ParseFloats(velocity, 3, v)) return bad("--velocity needs VX,VY,VZ");
+    if (!ParseFloats(spin, 3, s)) return bad("--spin needs SX,SY,SZ");
+    if (!ParseFloats(face, 3, f) || !ParseFloats(stroke, 3, st)) return bad("--face and --stroke need X,Y,Z");
+    if (!wind.empty() && !ParseFloats(wind, 2, w)) return bad("--wind needs D,S");
+    if (ticks <= 0 || !(maxSeconds > 0)) return bad("--ticks and --max-seconds must be positive");
+    if (type < 0) type = byVelocity ? kShotFull : kShotPutt;
+
+    gcbload::StartUp();
+    std::vector<uint8_t> list;
+    std::string error;
+    if (!(materialsFile.empty() ? comaload::DefaultList(&list, &error) : comaload::ReadFile(materialsFile, &list, &error)))
+        return bad(error);
+    if (!comaload::Load(list)) return bad("the material list was refused");
+
+    StartWorld(seed);
+    if (ground.rfind("flat", 0) == 0) {
+        int material = 45;
+        if (ground.size() > 4) {
+            float m = 0.0f;
+            if (ground[4] != ':' || !ParseFloats(ground.substr(5), 1, &m)) return bad("--ground flat:MATERIAL");
+            if (!(m >= 0.0f && m <= 255.0f)) return bad("--ground flat:MATERIAL takes a material 0-255");
+            material = int(m);
+        }
+        if (!FlatGround(material)) return bad("the flat ground was refused");
+    } else if (!LoadGround(ground)) {
+        return bad("no terrain in " + ground);
+    }
+
+    GamePlayer* gp = GetGamePlayer(0);
+    if (wind.empty()) {
+        Wind_SetPhysicsWind(0.0f, 0);
+    } else {
+        Wind_SetPhysicsWind(w[1], int32_t(w[0]));
+    }
+    FlowInterim_Reset();
+
+    PhysicsBall_t& ball = gp->shot.ball;
+    const float start[4] = {xz[0], 0.0f, xz[1], 1.0f};
+    std::memset(static_cast<void*>(&ball), 0, sizeof ball);
+    if (Physics_InitBall(&ball, start, 0, 0) != 0) return bad("no terrain");
+    ball.closestToCup = 1e30f;
+    if (wind.empty()) ball.flags |= kBallNoWind;
+    if (byVelocity) {
+        for (int k = 0; k < 4; ++k) ball.launchPoint[k] = ball.position[k];
+        ball.noGroundCount = 0;
+        ball.stallReference = ball.stallTimer = 0.0f;
+        ball.stepCount = 0;
+        ball.sideSpinInput = ball.topSpinInput = 0.0f;
+        ball.collisionCount = ball.groundBounceCount = 0;
+        ball.flags &= ~kBallSandLanding;
+        for (int k = 0; k < 3; ++k) {
+            ball.velocity[k] = v[k];
+            ball.spin[k] = s[k];
+        }
+        if (type == kShotPutt || club == kClubPutter) {
+            ball.motionState = kBallSlipping;
+            ball.flags |= kBallFirstBounceDone | kBallTopOfArcPassed | kBallFirstBounceSpin;
+        } else {
+            ball.motionState = kBallFlying;
+            ball.flags &= ~(kBallFirstBounceDone | kBallTopOfArcPassed | kBallFirstBounceSpin);
+        }
+        ball.lieModifier = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            gLastAcceptableDropLocation[0][k] = gLastPreferredDropLocation[0][k] = ball.position[k];
+        EVENT_Trigger(0, 10, 1, 0);
+    } else {
+        Physics_ShotImpact(&ball, club, putter, type, stance, power, aimAngle, f, st, mishit, 0);
+    }
+    size_t seen = 0;
+    PrintEvents(seen);
+    std::printf("launch %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %d\n", double(ball.position[0]),
+                double(ball.position[1]), double(ball.position[2]), double(ball.velocity[0]), double(ball.velocity[1]),
+                double(ball.velocity[2]), double(ball.spin[0]), double(ball.spin[1]), double(ball.spin[2]),
+                ball.motionState);
+    const double limit = double(maxSeconds) * 1200.0;
+    double elapsed = 0.0;
+    int32_t n = 0;
+    while (!Physics_BallIsStopped(&ball) && elapsed < limit) {
+        Physics_Simulate(&ball, ticks);
+        elapsed += ticks;
+        ++n;
+        PrintEvents(seen);
+        std::printf("step %d %.9g %.9g %.9g %.9g %.9g %.9g %d\n", n, double(ball.position[0]), double(ball.position[1]),
+                    double(ball.position[2]), double(ball.velocity[0]), double(ball.velocity[1]),
+                    double(ball.velocity[2]), ball.motionState);
+    }
+    PrintEvents(seen);
+    if (!Physics_BallIsStopped(&ball)) {
+        std::printf("moving %.9g %.9g %.9g %d\n", double(ball.position[0]), double(ball.position[1]),
+                    double(ball.position[2]), ball.motionState);
+        return 1;
+    }
+    std::printf("rest %.9g %.9g %.9g %d %d %d\n", double(ball.position[0]), double(ball.position[1]),
+                double(ball.position[2]), ball.motionState, ball.lie, ball.currentMaterial);
+    return 0;
+}
+
+const SubcommandRegistration kReg{"shot", "ball flight by the game's physics: simulate, tables", &RunShot};
+
+}  // namespace
