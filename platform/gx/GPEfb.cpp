@@ -103,6 +103,8 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
     int32_t co[7] = {int32_t(f0 & 63), int32_t((f0 >> 6) & 63), int32_t((f0 >> 12) & 63), int32_t((f0 >> 18) & 63),
                      int32_t(f1 & 63), int32_t((f1 >> 6) & 63), int32_t((f1 >> 12) & 63)};
     int32_t wPrev = co[0] + co[1], wCur = co[2] + co[3] + co[4], wNext = co[5] + co[6];
+    // The usual filter reads only the line itself, at full weight.
+    const bool plain = wPrev == 0 && wNext == 0 && wCur == 64;
 
     uint32_t gammaSel = (cmd >> 7) & 3;
     uint8_t gamma[256];
@@ -115,16 +117,26 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
         int32_t sy = int32_t(j * yreg / 256);
         if (sy >= r.h) sy = r.h - 1;
         int32_t ys[3] = {sy - 1 < 0 ? 0 : sy - 1, sy, sy + 1 >= r.h ? r.h - 1 : sy + 1};
-        for (int32_t x = 0; x < r.w; ++x) {
-            int32_t acc[3] = {0, 0, 0};
-            int32_t w[3] = {wPrev, wCur, wNext};
-            for (unsigned k = 0; k < 3; ++k) {
-                if (!w[k]) continue;
-                int32_t c[3];
-                Rgb(gColor[uint32_t(r.y + ys[k]) * kEfbWidth + uint32_t(r.x + x)], c);
-                for (unsigned i = 0; i < 3; ++i) acc[i] += c[i] * w[k];
+        if (plain) {
+            // One tap of weight 64: (c * 64 + 32) >> 6 is c.
+            const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
+            for (int32_t x = 0; x < r.w; ++x) {
+                const uint32_t c = src[x];
+                int32_t* o = &row[size_t(x) * 3];
+                o[0] = gamma[(c >> 16) & 255], o[1] = gamma[(c >> 8) & 255], o[2] = gamma[c & 255];
             }
-            for (unsigned i = 0; i < 3; ++i) row[size_t(x) * 3 + i] = gamma[Clamp8((acc[i] + 32) >> 6)];
+        } else {
+            for (int32_t x = 0; x < r.w; ++x) {
+                int32_t acc[3] = {0, 0, 0};
+                int32_t w[3] = {wPrev, wCur, wNext};
+                for (unsigned k = 0; k < 3; ++k) {
+                    if (!w[k]) continue;
+                    int32_t c[3];
+                    Rgb(gColor[uint32_t(r.y + ys[k]) * kEfbWidth + uint32_t(r.x + x)], c);
+                    for (unsigned i = 0; i < 3; ++i) acc[i] += c[i] * w[k];
+                }
+                for (unsigned i = 0; i < 3; ++i) row[size_t(x) * 3 + i] = gamma[Clamp8((acc[i] + 32) >> 6)];
+            }
         }
         uint8_t* out = dst + j * stride;
         for (int32_t x = 0; x < r.w; x += 2) {

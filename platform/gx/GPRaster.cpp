@@ -34,6 +34,13 @@ namespace gp {
 
 bool gReferencePath = false;
 
+bool HostAvx2() {
+    // KORVO_GX_SIMD=sse2 keeps the four-wide paths on a host with AVX2, so tests reach them too.
+    if (const char* e = std::getenv("KORVO_GX_SIMD"); e && std::strcmp(e, "sse2") == 0) return false;
+    __builtin_cpu_init();  // this may run before the library's own start-up has looked
+    return __builtin_cpu_supports("avx2");
+}
+
 namespace {
 
 // Set-up that only the thread running the processor uses: where triangles land on screen.
@@ -265,6 +272,10 @@ struct SpanScratch {
     // (and into `ras`) with the stage's swap applied, so no copy into the value rows is needed.
     alignas(16) int32_t texOut[16][4][kSpan];
     bool tailVector;    // TailVectorable for the state of `version`
+    // BlendVectorable for that state: the vector tail serves once the alpha compare, late depth test and
+    // fog have been made pixel by pixel.
+    bool blendVector;
+    bool alphaAll;      // the alpha compare passes every alpha
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
     // Stages whose results can be written straight into their destination rows: none of their inputs
     // reads a component of the destination that an earlier component's result has replaced.
@@ -407,16 +418,24 @@ inline void CopySpan(void* dst, const void* src, uint32_t n) {
 }
 
 bool TailVectorable(const PixelState& S, bool zLate);
+bool BlendVectorable(const PixelState& S);
 
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     if (sp.version == S.version) return;
     sp.version = S.version;
     sp.tailVector = TailVectorable(S, S.zEnable && !S.zEarly);
-    for (unsigned r = 0; r < kTevRows; ++r)
-        for (unsigned c = 0; c < 4; ++c) {
-            int32_t k = S.tev.init[4 * r + c];
-            for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
-        }
+    sp.blendVector = BlendVectorable(S);
+    sp.alphaAll = true;
+    for (bool p : S.alphaPass) sp.alphaAll = sp.alphaAll && p;
+    // Only the constant rows that some stage reads are filled (a state change then costs little); the
+    // registers start afresh for every span (TevSpan).
+    bool filled[kTevRows][4] = {};
+    auto fill = [&](unsigned r, unsigned c) {
+        if (r < 4 || filled[r][c]) return;
+        filled[r][c] = true;
+        const int32_t k = S.tev.init[4 * r + c];
+        for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
+    };
     // Where each input lives: a texture or rasterised colour row of a stage is the sampled or
     // interpolated component that the stage's swap picks; anything else is a row of `v`.
     auto at = [&](uint16_t off) -> const int32_t* {
@@ -429,6 +448,7 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
             unsigned st = S.rasStage[k];
             if (row == TevRasRow(st)) return sp.ras[S.chan[st]][S.rswap[st][comp]];
         }
+        fill(row, comp);
         return sp.v[row][comp];
     };
     bool written[4][4] = {};
@@ -496,11 +516,7 @@ void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int
 // project builds, the compiler folds _mm256_blendv_epi8 into a blend that never takes the second
 // operand; selects are and/andnot/or.)
 #define KORVO_AVX2 __attribute__((target("avx2")))
-bool HaveAvx2() {
-    __builtin_cpu_init();  // this may run before the library's own start-up has looked
-    return __builtin_cpu_supports("avx2");
-}
-const bool gAvx2 = HaveAvx2();
+const bool gAvx2 = HostAvx2();
 
 using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
                            int32_t, int32_t, int32_t);
@@ -823,9 +839,15 @@ inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan
 // most 255 (so the sum of products stays below 65,408, where the quick division by 255 is exact), and
 // a frame-buffer format with eight or six bits a component.
 bool TailVectorable(const PixelState& S, bool zLate) {
-    if (S.fogSel || zLate || !(S.pixFmt == 0 || S.pixFmt == 1)) return false;
+    if (S.fogSel || zLate) return false;
     for (bool p : S.alphaPass)
         if (!p) return false;
+    return BlendVectorable(S);
+}
+
+// The blend and frame-buffer format part of TailVectorable: what TailVector does after the tests.
+bool BlendVectorable(const PixelState& S) {
+    if (!(S.pixFmt == 0 || S.pixFmt == 1)) return false;
     if (S.blendKind == 0) return true;
     if (S.blendKind != 2) return false;
     uint32_t f = S.srcFactor, g = S.dstFactor;
@@ -999,6 +1021,37 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
             if (gAvx2) TailVector8(S, sp, n, color);
             else TailVector(S, sp, n, color);
         }
+        return;
+    }
+    if (sp.blendVector) {
+        // The pixels that pass the alpha compare and the late depth test are gathered to the front of
+        // the output rows, fogged, then blended and written as above.
+        int32_t(*v)[kSpan] = sp.v[0];
+        uint32_t k = n;
+        if (!sp.alphaAll || zLate) {
+            k = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                if (!S.alphaPass[tevdetail::Clamp(v[3][i], 0, 255)]) continue;
+                if (zLate) {
+                    uint32_t* zb = depth + sp.idx[i];
+                    if (!DepthCompare(S.zFunc, sp.qz[i], *zb)) continue;
+                    if (S.zUpdate) *zb = sp.qz[i];
+                }
+                for (unsigned ch = 0; ch < 4; ++ch) v[ch][k] = v[ch][i];
+                sp.idx[k] = sp.idx[i], sp.z[k] = sp.z[i];
+                ++k;
+            }
+        }
+        if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
+        if (S.fogSel)
+            for (uint32_t i = 0; i < k; ++i) {
+                int32_t px4[4];
+                for (unsigned ch = 0; ch < 4; ++ch) px4[ch] = tevdetail::Clamp(v[ch][i], 0, 255);
+                FogPixel(S, sp.z[i], px4);
+                for (unsigned ch = 0; ch < 3; ++ch) v[ch][i] = px4[ch];
+            }
+        if (gAvx2) TailVector8(S, sp, k, color);
+        else TailVector(S, sp, k, color);
         return;
     }
     // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
@@ -1711,7 +1764,15 @@ void PrepareRaster() {
     static TevSetup tev;
     BuildTev(tev);
     CompileTev(tev, n.tev);
-    for (unsigned a = 0; a < 256; ++a) n.alphaPass[a] = AlphaTest(tev, uint8_t(a));
+    // The alpha compare's table is made again only when its registers change.
+    static bool alphaPass[256];
+    static int32_t alphaKey = -1;
+    const int32_t key = int32_t(tev.aRef[0]) | tev.aRef[1] << 8 | tev.aComp[0] << 16 | tev.aComp[1] << 20 | tev.aLogic << 24;
+    if (key != alphaKey) {
+        alphaKey = key;
+        for (unsigned a = 0; a < 256; ++a) alphaPass[a] = AlphaTest(tev, uint8_t(a));
+    }
+    std::memcpy(n.alphaPass, alphaPass, sizeof alphaPass);
     TrimTextureCache();
     bool mapUsed[8] = {};
     for (uint32_t i = 0; i < tev.numStages; ++i) {
