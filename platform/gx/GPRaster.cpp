@@ -816,6 +816,47 @@ inline void FogPixel(const PixelState& S, uint32_t z, int32_t* c) {
     for (unsigned i = 0; i < 3; ++i) c[i] = int32_t((uint32_t(c[i]) * (256 - fi) + S.fogColor[i] * fi + 128) >> 8);
 }
 
+// Linear fog (FogPixel with fog type 2) over the first n pixels of the combiner's output rows, four at a
+// time: the same single-precision operations in the same order, so the same fog weights.
+void FogLinearSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    const __m128 scale = _mm_set1_ps(1.0f / 16777216.0f), a = _mm_set1_ps(S.fogA), b = _mm_set1_ps(S.fogB);
+    const __m128 c = _mm_set1_ps(S.fogC), tiny = _mm_set1_ps(1e-7f), one = _mm_set1_ps(1.0f);
+    const __m128 zero = _mm_setzero_ps(), k256f = _mm_set1_ps(256.0f);
+    const __m128i k256 = _mm_set1_epi32(256), k128 = _mm_set1_epi32(128);
+    for (uint32_t i = 0; i < n; i += 4) {
+        // z is below 2^24, so its conversion and the scaling are exact, as float(z) / 16777216.0f.
+        const __m128 zn =
+            _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.z + i))), scale);
+        __m128 ze;
+        if (S.fogOrtho) {
+            ze = _mm_sub_ps(_mm_mul_ps(a, zn), c);
+        } else {
+            const __m128 den = _mm_sub_ps(b, zn);
+            const __m128 ok = _mm_cmpgt_ps(den, tiny);  // false for NaN, as the scalar test
+            ze = _mm_or_ps(_mm_and_ps(ok, _mm_sub_ps(_mm_div_ps(a, den), c)), _mm_andnot_ps(ok, one));
+        }
+        // Clamped to [0, 1]; NaN (no compare holds) becomes 0.
+        __m128 f = ze;
+        const __m128 below = _mm_cmplt_ps(f, zero), above = _mm_cmpgt_ps(f, one);
+        f = _mm_or_ps(_mm_andnot_ps(_mm_or_ps(below, above), f), _mm_and_ps(above, one));
+        f = _mm_and_ps(f, _mm_cmpord_ps(f, f));
+        const __m128i fi = _mm_cvttps_epi32(_mm_mul_ps(f, k256f));
+        const __m128i inv = _mm_sub_epi32(k256, fi);
+        // c (256 - fi) + fog fi from one multiply-add of 16-bit pairs (every factor is at most 256).
+        const __m128i weights = _mm_or_si128(inv, _mm_slli_epi32(fi, 16));
+        for (unsigned ch = 0; ch < 3; ++ch) {
+            int32_t* row = sp.v[0][ch] + i;
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            x = _mm_andnot_si128(_mm_cmplt_epi32(x, _mm_setzero_si128()), x);
+            const __m128i hi = _mm_cmpgt_epi32(x, _mm_set1_epi32(255));
+            x = _mm_or_si128(_mm_andnot_si128(hi, x), _mm_and_si128(hi, _mm_set1_epi32(255)));
+            const __m128i pair = _mm_or_si128(x, _mm_set1_epi32(int32_t(S.fogColor[ch]) << 16));
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pair, weights), k128);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_srli_epi32(sum, 8));
+        }
+    }
+}
+
 // The four components of a blend factor for n pixels (BlendFactors).
 inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan], int32_t (*dst)[kSpan],
                        int32_t (*out)[kSpan], uint32_t n) {
@@ -1043,13 +1084,16 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
             }
         }
         if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
-        if (S.fogSel)
+        if (S.fogSel == 2) {
+            FogLinearSpan(S, sp, k);
+        } else if (S.fogSel) {
             for (uint32_t i = 0; i < k; ++i) {
                 int32_t px4[4];
                 for (unsigned ch = 0; ch < 4; ++ch) px4[ch] = tevdetail::Clamp(v[ch][i], 0, 255);
                 FogPixel(S, sp.z[i], px4);
                 for (unsigned ch = 0; ch < 3; ++ch) v[ch][i] = px4[ch];
             }
+        }
         if (gAvx2) TailVector8(S, sp, k, color);
         else TailVector(S, sp, k, color);
         return;
