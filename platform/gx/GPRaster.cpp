@@ -518,12 +518,42 @@ void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int
 #define KORVO_AVX2 __attribute__((target("avx2")))
 const bool gAvx2 = HostAvx2();
 
+// CombineSpan eight pixels at a time.
+template <unsigned Scale, bool Sub>
+KORVO_AVX2 void CombineSpan8(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out,
+                             uint32_t n, int32_t bias, int32_t lo, int32_t hi) {
+    const __m256i m255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), k128 = _mm256_set1_epi32(128);
+    const __m256i vlo = _mm256_set1_epi32(lo), vhi = _mm256_set1_epi32(hi), vbias = _mm256_set1_epi32(bias);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256i aa = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255);
+        __m256i bb = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), m255);
+        __m256i c0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), m255);
+        __m256i cc = _mm256_add_epi32(c0, _mm256_srli_epi32(c0, 7));
+        __m256i x = _mm256_or_si256(aa, _mm256_slli_epi32(bb, 16));
+        __m256i y = _mm256_or_si256(_mm256_sub_epi32(k256, cc), _mm256_slli_epi32(cc, 16));
+        __m256i lerp = _mm256_madd_epi16(x, y);
+        __m256i dd = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), 8);
+        __m256i v = Sub ? _mm256_sub_epi32(dd, lerp) : _mm256_add_epi32(dd, lerp);
+        v = _mm256_add_epi32(v, vbias);
+        if (Scale == 1) v = _mm256_slli_epi32(v, 1);
+        if (Scale == 2) v = _mm256_slli_epi32(v, 2);
+        if (Scale == 3) v = _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_srli_epi32(v, 31)), 1);
+        v = _mm256_srai_epi32(_mm256_add_epi32(v, k128), 8);
+        v = _mm256_min_epi32(_mm256_max_epi32(v, vlo), vhi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+    }
+}
+
 using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
                            int32_t, int32_t, int32_t);
-const CombineFn kCombine[2][4] = {
-    {CombineSpan<0, false>, CombineSpan<1, false>, CombineSpan<2, false>, CombineSpan<3, false>},
-    {CombineSpan<0, true>, CombineSpan<1, true>, CombineSpan<2, true>, CombineSpan<3, true>},
+// Chosen once: [eight-wide][subtract][scale].
+const CombineFn kCombineBy[2][2][4] = {
+    {{CombineSpan<0, false>, CombineSpan<1, false>, CombineSpan<2, false>, CombineSpan<3, false>},
+     {CombineSpan<0, true>, CombineSpan<1, true>, CombineSpan<2, true>, CombineSpan<3, true>}},
+    {{CombineSpan8<0, false>, CombineSpan8<1, false>, CombineSpan8<2, false>, CombineSpan8<3, false>},
+     {CombineSpan8<0, true>, CombineSpan8<1, true>, CombineSpan8<2, true>, CombineSpan8<3, true>}},
 };
+const CombineFn (&kCombine)[2][4] = kCombineBy[gAvx2 ? 1 : 0];
 
 // Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
 void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
