@@ -788,12 +788,18 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
     uint32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const uint32_t* id = sp.idx + i;
-        const __m128i d = _mm_set_epi32(int32_t(depth[id[3]]), int32_t(depth[id[2]]), int32_t(depth[id[1]]),
-                                        int32_t(depth[id[0]]));
+        // Four pixels side by side in one row (the usual case) are read and written as one word.
+        const bool row = id[3] - id[0] == 3;
+        const __m128i d = row ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]))
+                              : _mm_set_epi32(int32_t(depth[id[3]]), int32_t(depth[id[2]]), int32_t(depth[id[1]]),
+                                              int32_t(depth[id[0]]));
         const __m128i z = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
         if (_mm_movemask_epi8(DepthCompare4<F>(z, d)) != 0xFFFF) break;
-        if (S.zUpdate)
-            for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
+        if (S.zUpdate) {
+            if (row) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + id[0]), z);
+            else
+                for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
+        }
     }
     k = i;
     for (; i < n; ++i) {
@@ -1277,7 +1283,16 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
         for (int32_t x = xa; x <= xb;) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
-            for (uint32_t j = 0; j < cnt; ++j) {
+            uint32_t j = 0;
+            const __m128i step = _mm_setr_epi32(0, 1, 2, 3), base4 = _mm_set1_epi32(int32_t(base));
+            const __m128 fy4 = _mm_set1_ps(fy);
+            for (; j + 4 <= cnt; j += 4) {
+                const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.px + m + j), xs);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.idx + m + j), _mm_add_epi32(xs, base4));
+                _mm_storeu_ps(sp.fy + m + j, fy4);
+            }
+            for (; j < cnt; ++j) {
                 sp.px[m + j] = x + int32_t(j);
                 sp.idx[m + j] = base + uint32_t(x) + j;
                 sp.fy[m + j] = fy;
