@@ -280,6 +280,10 @@ struct SpanScratch {
     // Stages whose results can be written straight into their destination rows: none of their inputs
     // reads a component of the destination that an earlier component's result has replaced.
     bool direct[16];
+    // The combine loop of each stage's red, green, blue and alpha, chosen for its op and for which of its
+    // inputs are the constant zero (see PickCombine).
+    void (*combine[16][4])(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t, int32_t,
+                           int32_t, int32_t);
 };
 
 struct Scratch {
@@ -419,6 +423,9 @@ inline void CopySpan(void* dst, const void* src, uint32_t n) {
 
 bool TailVectorable(const PixelState& S, bool zLate);
 bool BlendVectorable(const PixelState& S);
+using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
+                           int32_t, int32_t, int32_t);
+CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero);
 
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     if (sp.version == S.version) return;
@@ -473,6 +480,16 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
                 direct = direct && sp.aIn[st][n] != d;
             }
         sp.direct[st] = direct;
+        auto zero = [&](const int32_t* p) {
+            for (unsigned c = 0; c < 4; ++c)
+                if (p == sp.v[kTevRowZero][c]) return true;
+            return false;
+        };
+        for (unsigned c = 0; c < 3; ++c)
+            sp.combine[st][c] = PickCombine(g.cSub, g.cScale & 3, zero(sp.cIn[st][0][c]), zero(sp.cIn[st][1][c]),
+                                            zero(sp.cIn[st][3][c]));
+        sp.combine[st][3] =
+            PickCombine(g.aSub, g.aScale & 3, zero(sp.aIn[st][0]), zero(sp.aIn[st][1]), zero(sp.aIn[st][3]));
     }
     for (unsigned c = 0; c < 4; ++c)
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
@@ -482,20 +499,31 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
 // four at a time: the lerp's two products and their sum come from one multiply-add of 16-bit pairs,
 // exact since every factor is at most 256. `out` may be one of the inputs (each group of four is read
 // before it is written).
-template <unsigned Scale, bool Sub>
+//
+// Kind says which inputs are the constant zero, so that their loads and products are left out: 0 none
+// (or only c), 1 a and d (a modulation: the lerp is b c), 2 a and b (the lerp is 0: d biased and scaled).
+template <unsigned Scale, bool Sub, unsigned Kind>
 void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out, uint32_t n,
                  int32_t bias, int32_t lo, int32_t hi) {
     const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
     const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
     for (uint32_t i = 0; i < n; i += 4) {
-        __m128i aa = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(a + i)), m255);
-        __m128i bb = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(b + i)), m255);
-        __m128i c0 = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(c + i)), m255);
-        __m128i cc = _mm_add_epi32(c0, _mm_srli_epi32(c0, 7));
-        __m128i x = _mm_or_si128(aa, _mm_slli_epi32(bb, 16));
-        __m128i y = _mm_or_si128(_mm_sub_epi32(k256, cc), _mm_slli_epi32(cc, 16));
-        __m128i lerp = _mm_madd_epi16(x, y);
-        __m128i dd = _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(d + i)), 8);
+        __m128i lerp = _mm_setzero_si128();
+        if (Kind != 2) {
+            __m128i bb = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(b + i)), m255);
+            __m128i c0 = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(c + i)), m255);
+            __m128i cc = _mm_add_epi32(c0, _mm_srli_epi32(c0, 7));
+            if (Kind == 1) {
+                lerp = _mm_madd_epi16(bb, cc);  // upper halves zero: b c
+            } else {
+                __m128i aa = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(a + i)), m255);
+                __m128i x = _mm_or_si128(aa, _mm_slli_epi32(bb, 16));
+                __m128i y = _mm_or_si128(_mm_sub_epi32(k256, cc), _mm_slli_epi32(cc, 16));
+                lerp = _mm_madd_epi16(x, y);
+            }
+        }
+        __m128i dd = Kind == 1 ? _mm_setzero_si128()
+                               : _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(d + i)), 8);
         // The bias and the rounding term are added apart, as in the scalar form, where scaling lies
         // between them.
         __m128i v = Sub ? _mm_sub_epi32(dd, lerp) : _mm_add_epi32(dd, lerp);
@@ -519,20 +547,28 @@ void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int
 const bool gAvx2 = HostAvx2();
 
 // CombineSpan eight pixels at a time.
-template <unsigned Scale, bool Sub>
+template <unsigned Scale, bool Sub, unsigned Kind>
 KORVO_AVX2 void CombineSpan8(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out,
                              uint32_t n, int32_t bias, int32_t lo, int32_t hi) {
     const __m256i m255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), k128 = _mm256_set1_epi32(128);
     const __m256i vlo = _mm256_set1_epi32(lo), vhi = _mm256_set1_epi32(hi), vbias = _mm256_set1_epi32(bias);
     for (uint32_t i = 0; i < n; i += 8) {
-        __m256i aa = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255);
-        __m256i bb = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), m255);
-        __m256i c0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), m255);
-        __m256i cc = _mm256_add_epi32(c0, _mm256_srli_epi32(c0, 7));
-        __m256i x = _mm256_or_si256(aa, _mm256_slli_epi32(bb, 16));
-        __m256i y = _mm256_or_si256(_mm256_sub_epi32(k256, cc), _mm256_slli_epi32(cc, 16));
-        __m256i lerp = _mm256_madd_epi16(x, y);
-        __m256i dd = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), 8);
+        __m256i lerp = _mm256_setzero_si256();
+        if (Kind != 2) {
+            __m256i bb = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), m255);
+            __m256i c0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), m255);
+            __m256i cc = _mm256_add_epi32(c0, _mm256_srli_epi32(c0, 7));
+            if (Kind == 1) {
+                lerp = _mm256_madd_epi16(bb, cc);
+            } else {
+                __m256i aa = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255);
+                __m256i x = _mm256_or_si256(aa, _mm256_slli_epi32(bb, 16));
+                __m256i y = _mm256_or_si256(_mm256_sub_epi32(k256, cc), _mm256_slli_epi32(cc, 16));
+                lerp = _mm256_madd_epi16(x, y);
+            }
+        }
+        __m256i dd = Kind == 1 ? _mm256_setzero_si256()
+                               : _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), 8);
         __m256i v = Sub ? _mm256_sub_epi32(dd, lerp) : _mm256_add_epi32(dd, lerp);
         v = _mm256_add_epi32(v, vbias);
         if (Scale == 1) v = _mm256_slli_epi32(v, 1);
@@ -544,16 +580,28 @@ KORVO_AVX2 void CombineSpan8(const int32_t* a, const int32_t* b, const int32_t* 
     }
 }
 
-using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
-                           int32_t, int32_t, int32_t);
-// Chosen once: [eight-wide][subtract][scale].
-const CombineFn kCombineBy[2][2][4] = {
-    {{CombineSpan<0, false>, CombineSpan<1, false>, CombineSpan<2, false>, CombineSpan<3, false>},
-     {CombineSpan<0, true>, CombineSpan<1, true>, CombineSpan<2, true>, CombineSpan<3, true>}},
-    {{CombineSpan8<0, false>, CombineSpan8<1, false>, CombineSpan8<2, false>, CombineSpan8<3, false>},
-     {CombineSpan8<0, true>, CombineSpan8<1, true>, CombineSpan8<2, true>, CombineSpan8<3, true>}},
+// The combine loops by [subtract][scale], for each kind and width.
+template <unsigned K>
+constexpr CombineFn kCombine4[2][4] = {
+    {CombineSpan<0, false, K>, CombineSpan<1, false, K>, CombineSpan<2, false, K>, CombineSpan<3, false, K>},
+    {CombineSpan<0, true, K>, CombineSpan<1, true, K>, CombineSpan<2, true, K>, CombineSpan<3, true, K>},
 };
-const CombineFn (&kCombine)[2][4] = kCombineBy[gAvx2 ? 1 : 0];
+template <unsigned K>
+constexpr CombineFn kCombine8[2][4] = {
+    {CombineSpan8<0, false, K>, CombineSpan8<1, false, K>, CombineSpan8<2, false, K>, CombineSpan8<3, false, K>},
+    {CombineSpan8<0, true, K>, CombineSpan8<1, true, K>, CombineSpan8<2, true, K>, CombineSpan8<3, true, K>},
+};
+
+// The combine loop for an op (subtract, scale) whose inputs a, b or d are the constant zero as given;
+// chosen once per draw state (PrepareSpan).
+CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero) {
+    const unsigned kind = aZero && bZero ? 2 : aZero && dZero ? 1 : 0;
+    switch (kind) {
+        case 1: return gAvx2 ? kCombine8<1>[sub][scale] : kCombine4<1>[sub][scale];
+        case 2: return gAvx2 ? kCombine8<2>[sub][scale] : kCombine4<2>[sub][scale];
+        default: return gAvx2 ? kCombine8<0>[sub][scale] : kCombine4<0>[sub][scale];
+    }
+}
 
 // Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
 void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
@@ -567,21 +615,19 @@ void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
         if (sp.direct[st]) {
-            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
             for (unsigned c = 0; c < 3; ++c)
-                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.v[g.cDest][c], n, g.cBias,
-                   g.cLo, g.cHi);
-            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3],
-                                                   sp.v[g.aDest][3], n, g.aBias, g.aLo, g.aHi);
+                sp.combine[st][c](sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c],
+                                  sp.v[g.cDest][c], n, g.cBias, g.cLo, g.cHi);
+            sp.combine[st][3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.v[g.aDest][3], n, g.aBias,
+                              g.aLo, g.aHi);
             continue;
         }
         if (!(g.cCmp | g.aCmp)) {
-            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
             for (unsigned c = 0; c < 3; ++c)
-                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.res[c], n, g.cBias, g.cLo,
-                   g.cHi);
-            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.res[3],
-                                                   n, g.aBias, g.aLo, g.aHi);
+                sp.combine[st][c](sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.res[c], n,
+                                  g.cBias, g.cLo, g.cHi);
+            sp.combine[st][3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.res[3], n, g.aBias, g.aLo,
+                              g.aHi);
         } else {
             for (uint32_t i = 0; i < n; ++i) {
                 int32_t cin[4][3], ain[4], res[4];
