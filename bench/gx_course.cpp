@@ -31,7 +31,9 @@ constexpr double kField = 0.020;  // seconds of a 50 Hz field
 std::vector<uint8_t> gCapture;
 std::string gPath;
 
-unsigned MaxThreads() { return std::min(8u, std::max(1u, std::thread::hardware_concurrency())); }
+unsigned MaxThreads() {
+    return std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+}
 
 void Threads(benchmark::internal::Benchmark* b) {
     for (int t : {1, 2, int(MaxThreads())}) b->Arg(t);
@@ -51,7 +53,8 @@ void BM_CourseFrame(benchmark::State& state) {
         caller += r.callerCpuSeconds;
     }
     state.counters["threads"] = double(GXHost_Threads());
-    state.counters["caller_ms"] = benchmark::Counter(caller * 1e3 / double(std::max<int64_t>(1, state.iterations())));
+    state.counters["caller_ms"] =
+        benchmark::Counter(caller * 1e3 / double(std::max<int64_t>(1, state.iterations())));
     GXHost_SetThreads(0);
 }
 BENCHMARK(BM_CourseFrame)->Apply(Threads)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -85,8 +88,9 @@ int main(int argc, char** argv) {
     // front end (command decoding, recording the primitives and the state they are drawn with).
     const double front = reporter.rate("BM_CourseFrame/" + std::to_string(MaxThreads()) + "/manual_time");
     if (MaxThreads() > 1 && front > 0)
-        std::printf("  front end, %u threads: %6.2f ms of the calling thread = %.3f of a field (goal: at most 0.1)\n",
-                    MaxThreads(), front, front * 1e-3 / kField);
+        std::printf(
+            "  front end, %u threads: %6.2f ms of the calling thread = %.3f of a field (goal: at most 0.1)\n",
+            MaxThreads(), front, front * 1e-3 / kField);
     benchmark::Shutdown();
     return 0;
 }

@@ -24,8 +24,8 @@ TEST(GXCourseFrame, ReplaysTheSameThroughEveryPathAndThreadCount) {
     const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
     if (!fs::exists(tool)) GTEST_SKIP() << "korvo-tool is not built";
     const std::string path = ::testing::TempDir() + "gx_course_" + std::to_string(getpid()) + ".kgxc";
-    const std::string cmd = "sh " + std::string(KORVO_SOURCE_DIR) + "/bench/gx_course_capture.sh " + tool + " " + path +
-                            " >/dev/null 2>&1";
+    const std::string cmd = "sh " + std::string(KORVO_SOURCE_DIR) + "/bench/gx_course_capture.sh " + tool +
+                            " " + path + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in.good()) << "no capture written";
