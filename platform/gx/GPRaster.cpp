@@ -827,6 +827,19 @@ inline __m128i DepthCompare4(__m128i z, __m128i d) {
     }
 }
 
+inline __m128i DepthCompare4Any(uint32_t func, __m128i z, __m128i d) {
+    switch (func) {
+        case 0: return DepthCompare4<0>(z, d);
+        case 1: return DepthCompare4<1>(z, d);
+        case 2: return DepthCompare4<2>(z, d);
+        case 3: return DepthCompare4<3>(z, d);
+        case 4: return DepthCompare4<4>(z, d);
+        case 5: return DepthCompare4<5>(z, d);
+        case 6: return DepthCompare4<6>(z, d);
+        default: return DepthCompare4<7>(z, d);
+    }
+}
+
 template <unsigned F>
 uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     uint32_t k = 0;
@@ -1152,8 +1165,24 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
         int32_t(*v)[kSpan] = sp.v[0];
         uint32_t k = n;
         if (!sp.alphaAll || zLate) {
-            k = 0;
-            for (uint32_t i = 0; i < n; ++i) {
+            // While four pixels side by side all pass both tests, four at a time and nothing moves; from the
+            // first group where one fails, pixel by pixel.
+            uint32_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                bool pass = true;
+                for (unsigned j = 0; j < 4; ++j) pass = pass && S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)];
+                if (!pass) break;
+                if (zLate) {
+                    const uint32_t* id = sp.idx + i;
+                    if (id[3] - id[0] != 3) break;
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]));
+                    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
+                    if (_mm_movemask_epi8(DepthCompare4Any(S.zFunc, z, d)) != 0xFFFF) break;
+                    if (S.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + id[0]), z);
+                }
+            }
+            k = i;
+            for (; i < n; ++i) {
                 if (!S.alphaPass[tevdetail::Clamp(v[3][i], 0, 255)]) continue;
                 if (zLate) {
                     uint32_t* zb = depth + sp.idx[i];
