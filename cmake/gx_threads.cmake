@@ -5,3 +5,11 @@ if(TARGET test_gx)
     set_tests_properties(gx_threads${threads} PROPERTIES TIMEOUT 600 ENVIRONMENT KORVO_GX_THREADS=${threads})
   endforeach()
 endif()
+
+# And the tests that compare whole frames between paths once more with the four-wide span loops, where
+# the host would choose the eight-wide ones.
+if(TARGET test_gx)
+  add_test(NAME gx_sse2 COMMAND test_gx --gtest_brief=1 --gtest_filter=GXDifferential*:GXCourseFrame*:GXThreads*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(gx_sse2 PROPERTIES TIMEOUT 600 ENVIRONMENT KORVO_GX_SIMD=sse2)
+endif()

@@ -11,6 +11,7 @@
 #include "platform/gx/GPCapture.h"
 
 #include <sys/mman.h>
+#include <time.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -215,6 +216,12 @@ bool GXHost_Replay(const std::vector<uint8_t>& file, GXReplayResult* out, std::s
     gResult = out;
     const uint8_t* end = body.data() + body.size();
     bool ok = true;
+    auto now = [](clockid_t c) {
+        timespec t{};
+        clock_gettime(c, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double wall0 = now(CLOCK_MONOTONIC), cpu0 = now(CLOCK_THREAD_CPUTIME_ID);
     while (p < end && ok) {
         uint8_t kind = *p++;
         if (kind == 'M' && end - p >= 8) {
@@ -232,6 +239,8 @@ bool GXHost_Replay(const std::vector<uint8_t>& file, GXReplayResult* out, std::s
         }
     }
     RasterFlush();
+    out->drawSeconds = now(CLOCK_MONOTONIC) - wall0;
+    out->callerCpuSeconds = now(CLOCK_THREAD_CPUTIME_ID) - cpu0;
     gReplaying = false;
     gResult = nullptr;
     gpmem::SetOverlay(nullptr);

@@ -2,6 +2,8 @@
 // (Y'CbCr 4:2:2, ITU-R BT.601 studio range) with vertical filter, gamma and vertical scale, and texture
 // copies of colour or depth in the texture formats, with the optional 2 x 2 box filter; both may clear
 // the source rectangle afterwards.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -51,6 +53,38 @@ inline uint8_t Clamp8(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v)
 inline int32_t LumaY(const int32_t* c) { return ((66 * c[0] + 129 * c[1] + 25 * c[2] + 128) >> 8) + 16; }
 inline int32_t ChromaB(const int32_t* c) { return ((-38 * c[0] - 74 * c[1] + 112 * c[2] + 128) >> 8) + 128; }
 inline int32_t ChromaR(const int32_t* c) { return ((112 * c[0] - 94 * c[1] - 18 * c[2] + 128) >> 8) + 128; }
+
+// Four pixels (0xAARRGGBB) of a line into the two YUV 4:2:2 pairs they make (8 bytes), as the scalar
+// loop of DisplayCopy does with no filter weights and no gamma: LumaY per pixel, the chroma of a pair
+// averaged, each clamped to 8 bits. The sums come from multiply-adds of 16-bit pairs (r, g) and (b, 1).
+inline void YuvPairs4(const uint32_t* src, uint8_t* out) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i m255 = _mm_set1_epi32(255);
+    const __m128i r = _mm_and_si128(_mm_srli_epi32(p, 16), m255), g = _mm_and_si128(_mm_srli_epi32(p, 8), m255);
+    const __m128i b = _mm_and_si128(p, m255);
+    const __m128i rg = _mm_or_si128(r, _mm_slli_epi32(g, 16)), b1 = _mm_or_si128(b, _mm_set1_epi32(1 << 16));
+    auto pair = [](int16_t lo, int16_t hi) { return _mm_set1_epi32(int32_t(uint16_t(lo)) | int32_t(hi) << 16); };
+    auto clamp = [&](__m128i v) {
+        v = _mm_andnot_si128(_mm_cmplt_epi32(v, _mm_setzero_si128()), v);
+        const __m128i hi = _mm_cmpgt_epi32(v, m255);
+        return _mm_or_si128(_mm_andnot_si128(hi, v), _mm_and_si128(hi, m255));
+    };
+    const __m128i k128 = _mm_set1_epi32(128), one = _mm_set1_epi32(1);
+    __m128i y = _mm_add_epi32(_mm_madd_epi16(rg, pair(66, 129)), _mm_madd_epi16(b1, pair(25, 128)));
+    y = clamp(_mm_add_epi32(_mm_srai_epi32(y, 8), _mm_set1_epi32(16)));
+    __m128i cb = _mm_add_epi32(_mm_madd_epi16(rg, pair(-38, -74)), _mm_madd_epi16(b1, pair(112, 128)));
+    __m128i cr = _mm_add_epi32(_mm_madd_epi16(rg, pair(112, -94)), _mm_madd_epi16(b1, pair(-18, 128)));
+    cb = _mm_add_epi32(_mm_srai_epi32(cb, 8), k128);
+    cr = _mm_add_epi32(_mm_srai_epi32(cr, 8), k128);
+    // Lanes 0 and 2 take the pair sums; lanes 1 and 3 are not used.
+    cb = clamp(_mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(cb, _mm_srli_epi64(cb, 32)), one), 1));
+    cr = clamp(_mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(cr, _mm_srli_epi64(cr, 32)), one), 1));
+    const __m128i yOdd = _mm_srli_epi64(y, 32);
+    __m128i w = _mm_or_si128(_mm_or_si128(y, _mm_slli_epi32(cb, 8)),
+                             _mm_or_si128(_mm_slli_epi32(yOdd, 16), _mm_slli_epi32(cr, 24)));
+    w = _mm_shuffle_epi32(w, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), w);
+}
 
 void ClearRect(const Rect& r) {
     const State& s = St();
@@ -103,6 +137,8 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
     int32_t co[7] = {int32_t(f0 & 63), int32_t((f0 >> 6) & 63), int32_t((f0 >> 12) & 63), int32_t((f0 >> 18) & 63),
                      int32_t(f1 & 63), int32_t((f1 >> 6) & 63), int32_t((f1 >> 12) & 63)};
     int32_t wPrev = co[0] + co[1], wCur = co[2] + co[3] + co[4], wNext = co[5] + co[6];
+    // The usual filter reads only the line itself, at full weight.
+    const bool plain = wPrev == 0 && wNext == 0 && wCur == 64;
 
     uint32_t gammaSel = (cmd >> 7) & 3;
     uint8_t gamma[256];
@@ -115,19 +151,36 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
         int32_t sy = int32_t(j * yreg / 256);
         if (sy >= r.h) sy = r.h - 1;
         int32_t ys[3] = {sy - 1 < 0 ? 0 : sy - 1, sy, sy + 1 >= r.h ? r.h - 1 : sy + 1};
-        for (int32_t x = 0; x < r.w; ++x) {
-            int32_t acc[3] = {0, 0, 0};
-            int32_t w[3] = {wPrev, wCur, wNext};
-            for (unsigned k = 0; k < 3; ++k) {
-                if (!w[k]) continue;
-                int32_t c[3];
-                Rgb(gColor[uint32_t(r.y + ys[k]) * kEfbWidth + uint32_t(r.x + x)], c);
-                for (unsigned i = 0; i < 3; ++i) acc[i] += c[i] * w[k];
-            }
-            for (unsigned i = 0; i < 3; ++i) row[size_t(x) * 3 + i] = gamma[Clamp8((acc[i] + 32) >> 6)];
-        }
         uint8_t* out = dst + j * stride;
-        for (int32_t x = 0; x < r.w; x += 2) {
+        int32_t done = 0;  // pixels already written
+        if (plain && gammaSel == 0 && !gReferencePath) {
+            const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
+            for (; done + 4 <= r.w; done += 4) YuvPairs4(src + done, out + done * 2);
+            if (done == r.w) continue;
+        }
+        if (plain) {
+            // One tap of weight 64: (c * 64 + 32) >> 6 is c.
+            const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
+            for (int32_t x = 0; x < r.w; ++x) {
+                const uint32_t c = src[x];
+                int32_t* o = &row[size_t(x) * 3];
+                o[0] = gamma[(c >> 16) & 255], o[1] = gamma[(c >> 8) & 255], o[2] = gamma[c & 255];
+            }
+        } else {
+            for (int32_t x = 0; x < r.w; ++x) {
+                int32_t acc[3] = {0, 0, 0};
+                int32_t w[3] = {wPrev, wCur, wNext};
+                for (unsigned k = 0; k < 3; ++k) {
+                    if (!w[k]) continue;
+                    int32_t c[3];
+                    Rgb(gColor[uint32_t(r.y + ys[k]) * kEfbWidth + uint32_t(r.x + x)], c);
+                    for (unsigned i = 0; i < 3; ++i) acc[i] += c[i] * w[k];
+                }
+                for (unsigned i = 0; i < 3; ++i) row[size_t(x) * 3 + i] = gamma[Clamp8((acc[i] + 32) >> 6)];
+            }
+        }
+        out += done * 2;
+        for (int32_t x = done; x < r.w; x += 2) {
             const int32_t* c0 = &row[size_t(x) * 3];
             const int32_t* c1 = x + 1 < r.w ? &row[size_t(x + 1) * 3] : c0;
             out[0] = Clamp8(LumaY(c0));

@@ -113,5 +113,8 @@ void SetRasterThreads(unsigned n);
 unsigned RasterThreads();
 // True while the plain reference paths are chosen over the specialised ones (GXHost_SetReferencePath).
 extern bool gReferencePath;
+// True when the host runs AVX2 and the environment does not say KORVO_GX_SIMD=sse2: the eight-wide
+// span loops are then chosen (once, at start-up) over the four-wide ones.
+bool HostAvx2();
 
 }  // namespace gp

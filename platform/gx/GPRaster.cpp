@@ -34,6 +34,13 @@ namespace gp {
 
 bool gReferencePath = false;
 
+bool HostAvx2() {
+    // KORVO_GX_SIMD=sse2 keeps the four-wide paths on a host with AVX2, so tests reach them too.
+    if (const char* e = std::getenv("KORVO_GX_SIMD"); e && std::strcmp(e, "sse2") == 0) return false;
+    __builtin_cpu_init();  // this may run before the library's own start-up has looked
+    return __builtin_cpu_supports("avx2");
+}
+
 namespace {
 
 // Set-up that only the thread running the processor uses: where triangles land on screen.
@@ -265,10 +272,18 @@ struct SpanScratch {
     // (and into `ras`) with the stage's swap applied, so no copy into the value rows is needed.
     alignas(16) int32_t texOut[16][4][kSpan];
     bool tailVector;    // TailVectorable for the state of `version`
+    // BlendVectorable for that state: the vector tail serves once the alpha compare, late depth test and
+    // fog have been made pixel by pixel.
+    bool blendVector;
+    bool alphaAll;      // the alpha compare passes every alpha
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
     // Stages whose results can be written straight into their destination rows: none of their inputs
     // reads a component of the destination that an earlier component's result has replaced.
     bool direct[16];
+    // The combine loop of each stage's red, green, blue and alpha, chosen for its op and for which of its
+    // inputs are the constant zero (see PickCombine).
+    void (*combine[16][4])(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t, int32_t,
+                           int32_t, int32_t);
 };
 
 struct Scratch {
@@ -407,16 +422,27 @@ inline void CopySpan(void* dst, const void* src, uint32_t n) {
 }
 
 bool TailVectorable(const PixelState& S, bool zLate);
+bool BlendVectorable(const PixelState& S);
+using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
+                           int32_t, int32_t, int32_t);
+CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero);
 
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     if (sp.version == S.version) return;
     sp.version = S.version;
     sp.tailVector = TailVectorable(S, S.zEnable && !S.zEarly);
-    for (unsigned r = 0; r < kTevRows; ++r)
-        for (unsigned c = 0; c < 4; ++c) {
-            int32_t k = S.tev.init[4 * r + c];
-            for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
-        }
+    sp.blendVector = BlendVectorable(S);
+    sp.alphaAll = true;
+    for (bool p : S.alphaPass) sp.alphaAll = sp.alphaAll && p;
+    // Only the constant rows that some stage reads are filled (a state change then costs little); the
+    // registers start afresh for every span (TevSpan).
+    bool filled[kTevRows][4] = {};
+    auto fill = [&](unsigned r, unsigned c) {
+        if (r < 4 || filled[r][c]) return;
+        filled[r][c] = true;
+        const int32_t k = S.tev.init[4 * r + c];
+        for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
+    };
     // Where each input lives: a texture or rasterised colour row of a stage is the sampled or
     // interpolated component that the stage's swap picks; anything else is a row of `v`.
     auto at = [&](uint16_t off) -> const int32_t* {
@@ -429,6 +455,7 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
             unsigned st = S.rasStage[k];
             if (row == TevRasRow(st)) return sp.ras[S.chan[st]][S.rswap[st][comp]];
         }
+        fill(row, comp);
         return sp.v[row][comp];
     };
     bool written[4][4] = {};
@@ -453,6 +480,16 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
                 direct = direct && sp.aIn[st][n] != d;
             }
         sp.direct[st] = direct;
+        auto zero = [&](const int32_t* p) {
+            for (unsigned c = 0; c < 4; ++c)
+                if (p == sp.v[kTevRowZero][c]) return true;
+            return false;
+        };
+        for (unsigned c = 0; c < 3; ++c)
+            sp.combine[st][c] = PickCombine(g.cSub, g.cScale & 3, zero(sp.cIn[st][0][c]), zero(sp.cIn[st][1][c]),
+                                            zero(sp.cIn[st][3][c]));
+        sp.combine[st][3] =
+            PickCombine(g.aSub, g.aScale & 3, zero(sp.aIn[st][0]), zero(sp.aIn[st][1]), zero(sp.aIn[st][3]));
     }
     for (unsigned c = 0; c < 4; ++c)
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
@@ -462,20 +499,31 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
 // four at a time: the lerp's two products and their sum come from one multiply-add of 16-bit pairs,
 // exact since every factor is at most 256. `out` may be one of the inputs (each group of four is read
 // before it is written).
-template <unsigned Scale, bool Sub>
+//
+// Kind says which inputs are the constant zero, so that their loads and products are left out: 0 none
+// (or only c), 1 a and d (a modulation: the lerp is b c), 2 a and b (the lerp is 0: d biased and scaled).
+template <unsigned Scale, bool Sub, unsigned Kind>
 void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out, uint32_t n,
                  int32_t bias, int32_t lo, int32_t hi) {
     const __m128i m255 = _mm_set1_epi32(255), k256 = _mm_set1_epi32(256);
     const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
     for (uint32_t i = 0; i < n; i += 4) {
-        __m128i aa = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(a + i)), m255);
-        __m128i bb = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(b + i)), m255);
-        __m128i c0 = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(c + i)), m255);
-        __m128i cc = _mm_add_epi32(c0, _mm_srli_epi32(c0, 7));
-        __m128i x = _mm_or_si128(aa, _mm_slli_epi32(bb, 16));
-        __m128i y = _mm_or_si128(_mm_sub_epi32(k256, cc), _mm_slli_epi32(cc, 16));
-        __m128i lerp = _mm_madd_epi16(x, y);
-        __m128i dd = _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(d + i)), 8);
+        __m128i lerp = _mm_setzero_si128();
+        if (Kind != 2) {
+            __m128i bb = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(b + i)), m255);
+            __m128i c0 = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(c + i)), m255);
+            __m128i cc = _mm_add_epi32(c0, _mm_srli_epi32(c0, 7));
+            if (Kind == 1) {
+                lerp = _mm_madd_epi16(bb, cc);  // upper halves zero: b c
+            } else {
+                __m128i aa = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(a + i)), m255);
+                __m128i x = _mm_or_si128(aa, _mm_slli_epi32(bb, 16));
+                __m128i y = _mm_or_si128(_mm_sub_epi32(k256, cc), _mm_slli_epi32(cc, 16));
+                lerp = _mm_madd_epi16(x, y);
+            }
+        }
+        __m128i dd = Kind == 1 ? _mm_setzero_si128()
+                               : _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(d + i)), 8);
         // The bias and the rounding term are added apart, as in the scalar form, where scaling lies
         // between them.
         __m128i v = Sub ? _mm_sub_epi32(dd, lerp) : _mm_add_epi32(dd, lerp);
@@ -496,18 +544,64 @@ void CombineSpan(const int32_t* a, const int32_t* b, const int32_t* c, const int
 // project builds, the compiler folds _mm256_blendv_epi8 into a blend that never takes the second
 // operand; selects are and/andnot/or.)
 #define KORVO_AVX2 __attribute__((target("avx2")))
-bool HaveAvx2() {
-    __builtin_cpu_init();  // this may run before the library's own start-up has looked
-    return __builtin_cpu_supports("avx2");
-}
-const bool gAvx2 = HaveAvx2();
+const bool gAvx2 = HostAvx2();
 
-using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
-                           int32_t, int32_t, int32_t);
-const CombineFn kCombine[2][4] = {
-    {CombineSpan<0, false>, CombineSpan<1, false>, CombineSpan<2, false>, CombineSpan<3, false>},
-    {CombineSpan<0, true>, CombineSpan<1, true>, CombineSpan<2, true>, CombineSpan<3, true>},
+// CombineSpan eight pixels at a time.
+template <unsigned Scale, bool Sub, unsigned Kind>
+KORVO_AVX2 void CombineSpan8(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out,
+                             uint32_t n, int32_t bias, int32_t lo, int32_t hi) {
+    const __m256i m255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), k128 = _mm256_set1_epi32(128);
+    const __m256i vlo = _mm256_set1_epi32(lo), vhi = _mm256_set1_epi32(hi), vbias = _mm256_set1_epi32(bias);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256i lerp = _mm256_setzero_si256();
+        if (Kind != 2) {
+            __m256i bb = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), m255);
+            __m256i c0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), m255);
+            __m256i cc = _mm256_add_epi32(c0, _mm256_srli_epi32(c0, 7));
+            if (Kind == 1) {
+                lerp = _mm256_madd_epi16(bb, cc);
+            } else {
+                __m256i aa = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255);
+                __m256i x = _mm256_or_si256(aa, _mm256_slli_epi32(bb, 16));
+                __m256i y = _mm256_or_si256(_mm256_sub_epi32(k256, cc), _mm256_slli_epi32(cc, 16));
+                lerp = _mm256_madd_epi16(x, y);
+            }
+        }
+        __m256i dd = Kind == 1 ? _mm256_setzero_si256()
+                               : _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), 8);
+        __m256i v = Sub ? _mm256_sub_epi32(dd, lerp) : _mm256_add_epi32(dd, lerp);
+        v = _mm256_add_epi32(v, vbias);
+        if (Scale == 1) v = _mm256_slli_epi32(v, 1);
+        if (Scale == 2) v = _mm256_slli_epi32(v, 2);
+        if (Scale == 3) v = _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_srli_epi32(v, 31)), 1);
+        v = _mm256_srai_epi32(_mm256_add_epi32(v, k128), 8);
+        v = _mm256_min_epi32(_mm256_max_epi32(v, vlo), vhi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+    }
+}
+
+// The combine loops by [subtract][scale], for each kind and width.
+template <unsigned K>
+constexpr CombineFn kCombine4[2][4] = {
+    {CombineSpan<0, false, K>, CombineSpan<1, false, K>, CombineSpan<2, false, K>, CombineSpan<3, false, K>},
+    {CombineSpan<0, true, K>, CombineSpan<1, true, K>, CombineSpan<2, true, K>, CombineSpan<3, true, K>},
 };
+template <unsigned K>
+constexpr CombineFn kCombine8[2][4] = {
+    {CombineSpan8<0, false, K>, CombineSpan8<1, false, K>, CombineSpan8<2, false, K>, CombineSpan8<3, false, K>},
+    {CombineSpan8<0, true, K>, CombineSpan8<1, true, K>, CombineSpan8<2, true, K>, CombineSpan8<3, true, K>},
+};
+
+// The combine loop for an op (subtract, scale) whose inputs a, b or d are the constant zero as given;
+// chosen once per draw state (PrepareSpan).
+CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero) {
+    const unsigned kind = aZero && bZero ? 2 : aZero && dZero ? 1 : 0;
+    switch (kind) {
+        case 1: return gAvx2 ? kCombine8<1>[sub][scale] : kCombine4<1>[sub][scale];
+        case 2: return gAvx2 ? kCombine8<2>[sub][scale] : kCombine4<2>[sub][scale];
+        default: return gAvx2 ? kCombine8<0>[sub][scale] : kCombine4<0>[sub][scale];
+    }
+}
 
 // Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
 void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
@@ -521,21 +615,19 @@ void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
         if (sp.direct[st]) {
-            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
             for (unsigned c = 0; c < 3; ++c)
-                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.v[g.cDest][c], n, g.cBias,
-                   g.cLo, g.cHi);
-            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3],
-                                                   sp.v[g.aDest][3], n, g.aBias, g.aLo, g.aHi);
+                sp.combine[st][c](sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c],
+                                  sp.v[g.cDest][c], n, g.cBias, g.cLo, g.cHi);
+            sp.combine[st][3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.v[g.aDest][3], n, g.aBias,
+                              g.aLo, g.aHi);
             continue;
         }
         if (!(g.cCmp | g.aCmp)) {
-            CombineFn cf = kCombine[g.cSub ? 1 : 0][g.cScale & 3];
             for (unsigned c = 0; c < 3; ++c)
-                cf(sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.res[c], n, g.cBias, g.cLo,
-                   g.cHi);
-            kCombine[g.aSub ? 1 : 0][g.aScale & 3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.res[3],
-                                                   n, g.aBias, g.aLo, g.aHi);
+                sp.combine[st][c](sp.cIn[st][0][c], sp.cIn[st][1][c], sp.cIn[st][2][c], sp.cIn[st][3][c], sp.res[c], n,
+                                  g.cBias, g.cLo, g.cHi);
+            sp.combine[st][3](sp.aIn[st][0], sp.aIn[st][1], sp.aIn[st][2], sp.aIn[st][3], sp.res[3], n, g.aBias, g.aLo,
+                              g.aHi);
         } else {
             for (uint32_t i = 0; i < n; ++i) {
                 int32_t cin[4][3], ain[4], res[4];
@@ -735,6 +827,19 @@ inline __m128i DepthCompare4(__m128i z, __m128i d) {
     }
 }
 
+inline __m128i DepthCompare4Any(uint32_t func, __m128i z, __m128i d) {
+    switch (func) {
+        case 0: return DepthCompare4<0>(z, d);
+        case 1: return DepthCompare4<1>(z, d);
+        case 2: return DepthCompare4<2>(z, d);
+        case 3: return DepthCompare4<3>(z, d);
+        case 4: return DepthCompare4<4>(z, d);
+        case 5: return DepthCompare4<5>(z, d);
+        case 6: return DepthCompare4<6>(z, d);
+        default: return DepthCompare4<7>(z, d);
+    }
+}
+
 template <unsigned F>
 uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     uint32_t k = 0;
@@ -742,12 +847,18 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
     uint32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const uint32_t* id = sp.idx + i;
-        const __m128i d = _mm_set_epi32(int32_t(depth[id[3]]), int32_t(depth[id[2]]), int32_t(depth[id[1]]),
-                                        int32_t(depth[id[0]]));
+        // Four pixels side by side in one row (the usual case) are read and written as one word.
+        const bool row = id[3] - id[0] == 3;
+        const __m128i d = row ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]))
+                              : _mm_set_epi32(int32_t(depth[id[3]]), int32_t(depth[id[2]]), int32_t(depth[id[1]]),
+                                              int32_t(depth[id[0]]));
         const __m128i z = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
         if (_mm_movemask_epi8(DepthCompare4<F>(z, d)) != 0xFFFF) break;
-        if (S.zUpdate)
-            for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
+        if (S.zUpdate) {
+            if (row) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + id[0]), z);
+            else
+                for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
+        }
     }
     k = i;
     for (; i < n; ++i) {
@@ -800,6 +911,47 @@ inline void FogPixel(const PixelState& S, uint32_t z, int32_t* c) {
     for (unsigned i = 0; i < 3; ++i) c[i] = int32_t((uint32_t(c[i]) * (256 - fi) + S.fogColor[i] * fi + 128) >> 8);
 }
 
+// Linear fog (FogPixel with fog type 2) over the first n pixels of the combiner's output rows, four at a
+// time: the same single-precision operations in the same order, so the same fog weights.
+void FogLinearSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    const __m128 scale = _mm_set1_ps(1.0f / 16777216.0f), a = _mm_set1_ps(S.fogA), b = _mm_set1_ps(S.fogB);
+    const __m128 c = _mm_set1_ps(S.fogC), tiny = _mm_set1_ps(1e-7f), one = _mm_set1_ps(1.0f);
+    const __m128 zero = _mm_setzero_ps(), k256f = _mm_set1_ps(256.0f);
+    const __m128i k256 = _mm_set1_epi32(256), k128 = _mm_set1_epi32(128);
+    for (uint32_t i = 0; i < n; i += 4) {
+        // z is below 2^24, so its conversion and the scaling are exact, as float(z) / 16777216.0f.
+        const __m128 zn =
+            _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.z + i))), scale);
+        __m128 ze;
+        if (S.fogOrtho) {
+            ze = _mm_sub_ps(_mm_mul_ps(a, zn), c);
+        } else {
+            const __m128 den = _mm_sub_ps(b, zn);
+            const __m128 ok = _mm_cmpgt_ps(den, tiny);  // false for NaN, as the scalar test
+            ze = _mm_or_ps(_mm_and_ps(ok, _mm_sub_ps(_mm_div_ps(a, den), c)), _mm_andnot_ps(ok, one));
+        }
+        // Clamped to [0, 1]; NaN (no compare holds) becomes 0.
+        __m128 f = ze;
+        const __m128 below = _mm_cmplt_ps(f, zero), above = _mm_cmpgt_ps(f, one);
+        f = _mm_or_ps(_mm_andnot_ps(_mm_or_ps(below, above), f), _mm_and_ps(above, one));
+        f = _mm_and_ps(f, _mm_cmpord_ps(f, f));
+        const __m128i fi = _mm_cvttps_epi32(_mm_mul_ps(f, k256f));
+        const __m128i inv = _mm_sub_epi32(k256, fi);
+        // c (256 - fi) + fog fi from one multiply-add of 16-bit pairs (every factor is at most 256).
+        const __m128i weights = _mm_or_si128(inv, _mm_slli_epi32(fi, 16));
+        for (unsigned ch = 0; ch < 3; ++ch) {
+            int32_t* row = sp.v[0][ch] + i;
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            x = _mm_andnot_si128(_mm_cmplt_epi32(x, _mm_setzero_si128()), x);
+            const __m128i hi = _mm_cmpgt_epi32(x, _mm_set1_epi32(255));
+            x = _mm_or_si128(_mm_andnot_si128(hi, x), _mm_and_si128(hi, _mm_set1_epi32(255)));
+            const __m128i pair = _mm_or_si128(x, _mm_set1_epi32(int32_t(S.fogColor[ch]) << 16));
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pair, weights), k128);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_srli_epi32(sum, 8));
+        }
+    }
+}
+
 // The four components of a blend factor for n pixels (BlendFactors).
 inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan], int32_t (*dst)[kSpan],
                        int32_t (*out)[kSpan], uint32_t n) {
@@ -823,9 +975,15 @@ inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan
 // most 255 (so the sum of products stays below 65,408, where the quick division by 255 is exact), and
 // a frame-buffer format with eight or six bits a component.
 bool TailVectorable(const PixelState& S, bool zLate) {
-    if (S.fogSel || zLate || !(S.pixFmt == 0 || S.pixFmt == 1)) return false;
+    if (S.fogSel || zLate) return false;
     for (bool p : S.alphaPass)
         if (!p) return false;
+    return BlendVectorable(S);
+}
+
+// The blend and frame-buffer format part of TailVectorable: what TailVector does after the tests.
+bool BlendVectorable(const PixelState& S) {
+    if (!(S.pixFmt == 0 || S.pixFmt == 1)) return false;
     if (S.blendKind == 0) return true;
     if (S.blendKind != 2) return false;
     uint32_t f = S.srcFactor, g = S.dstFactor;
@@ -1001,6 +1159,56 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
         }
         return;
     }
+    if (sp.blendVector) {
+        // The pixels that pass the alpha compare and the late depth test are gathered to the front of
+        // the output rows, fogged, then blended and written as above.
+        int32_t(*v)[kSpan] = sp.v[0];
+        uint32_t k = n;
+        if (!sp.alphaAll || zLate) {
+            // While four pixels side by side all pass both tests, four at a time and nothing moves; from the
+            // first group where one fails, pixel by pixel.
+            uint32_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                bool pass = true;
+                for (unsigned j = 0; j < 4; ++j) pass = pass && S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)];
+                if (!pass) break;
+                if (zLate) {
+                    const uint32_t* id = sp.idx + i;
+                    if (id[3] - id[0] != 3) break;
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]));
+                    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
+                    if (_mm_movemask_epi8(DepthCompare4Any(S.zFunc, z, d)) != 0xFFFF) break;
+                    if (S.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + id[0]), z);
+                }
+            }
+            k = i;
+            for (; i < n; ++i) {
+                if (!S.alphaPass[tevdetail::Clamp(v[3][i], 0, 255)]) continue;
+                if (zLate) {
+                    uint32_t* zb = depth + sp.idx[i];
+                    if (!DepthCompare(S.zFunc, sp.qz[i], *zb)) continue;
+                    if (S.zUpdate) *zb = sp.qz[i];
+                }
+                for (unsigned ch = 0; ch < 4; ++ch) v[ch][k] = v[ch][i];
+                sp.idx[k] = sp.idx[i], sp.z[k] = sp.z[i];
+                ++k;
+            }
+        }
+        if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
+        if (S.fogSel == 2) {
+            FogLinearSpan(S, sp, k);
+        } else if (S.fogSel) {
+            for (uint32_t i = 0; i < k; ++i) {
+                int32_t px4[4];
+                for (unsigned ch = 0; ch < 4; ++ch) px4[ch] = tevdetail::Clamp(v[ch][i], 0, 255);
+                FogPixel(S, sp.z[i], px4);
+                for (unsigned ch = 0; ch < 3; ++ch) v[ch][i] = px4[ch];
+            }
+        }
+        if (gAvx2) TailVector8(S, sp, k, color);
+        else TailVector(S, sp, k, color);
+        return;
+    }
     // The final colour, clamped to 8 bits, of the pixels that pass the alpha compare and the late depth
     // test, gathered to the front.
     int32_t (*c)[kSpan] = sp.res;
@@ -1150,7 +1358,16 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
         for (int32_t x = xa; x <= xb;) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
-            for (uint32_t j = 0; j < cnt; ++j) {
+            uint32_t j = 0;
+            const __m128i step = _mm_setr_epi32(0, 1, 2, 3), base4 = _mm_set1_epi32(int32_t(base));
+            const __m128 fy4 = _mm_set1_ps(fy);
+            for (; j + 4 <= cnt; j += 4) {
+                const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.px + m + j), xs);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.idx + m + j), _mm_add_epi32(xs, base4));
+                _mm_storeu_ps(sp.fy + m + j, fy4);
+            }
+            for (; j < cnt; ++j) {
                 sp.px[m + j] = x + int32_t(j);
                 sp.idx[m + j] = base + uint32_t(x) + j;
                 sp.fy[m + j] = fy;
@@ -1711,7 +1928,15 @@ void PrepareRaster() {
     static TevSetup tev;
     BuildTev(tev);
     CompileTev(tev, n.tev);
-    for (unsigned a = 0; a < 256; ++a) n.alphaPass[a] = AlphaTest(tev, uint8_t(a));
+    // The alpha compare's table is made again only when its registers change.
+    static bool alphaPass[256];
+    static int32_t alphaKey = -1;
+    const int32_t key = int32_t(tev.aRef[0]) | tev.aRef[1] << 8 | tev.aComp[0] << 16 | tev.aComp[1] << 20 | tev.aLogic << 24;
+    if (key != alphaKey) {
+        alphaKey = key;
+        for (unsigned a = 0; a < 256; ++a) alphaPass[a] = AlphaTest(tev, uint8_t(a));
+    }
+    std::memcpy(n.alphaPass, alphaPass, sizeof alphaPass);
     TrimTextureCache();
     bool mapUsed[8] = {};
     for (uint32_t i = 0; i < tev.numStages; ++i) {

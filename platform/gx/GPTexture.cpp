@@ -253,11 +253,7 @@ namespace {
 #if defined(__SSE2__)
 // The nearest, wrapping, power-of-two case of SampleSpan eight points at a time on hosts with AVX2
 // (found once at start-up): the same operations lane by lane, the texels fetched by one gather.
-bool HaveAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-const bool gAvx2 = HaveAvx2();
+const bool gAvx2 = HostAvx2();
 
 __attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h, const float* s,
                                                         const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
@@ -279,6 +275,53 @@ __attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, ui
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
+    }
+}
+
+// The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
+// steps below lane by lane, the four texels of each point fetched by gathers and the second lerp's
+// 32-bit products made directly.
+__attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                         const float* s, const float* tc, uint32_t n,
+                                                         int32_t (*out)[kTexSpan]) {
+    const __m256i mx = _mm256_set1_epi32(int32_t(w) - 1), my = _mm256_set1_epi32(int32_t(h) - 1);
+    const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(w));
+    const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
+    const __m256 lo = _mm256_set1_ps(-1.0e7f), hi = _mm256_set1_ps(1.0e7f), k256f = _mm256_set1_ps(256.0f);
+    const __m256i k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(255);
+    const __m256i round = _mm256_set1_epi32(32768);
+    const int* base = reinterpret_cast<const int*>(lv);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 u = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half);
+        __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half);
+        u = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_ORD_Q)), lo), hi);
+        v = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q)), lo), hi);
+        __m256i x0 = _mm256_cvttps_epi32(u), y0 = _mm256_cvttps_epi32(v);
+        x0 = _mm256_add_epi32(x0, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(x0), u, _CMP_GT_OQ)));
+        y0 = _mm256_add_epi32(y0, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(y0), v, _CMP_GT_OQ)));
+        __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(x0)), k256f));
+        __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(y0)), k256f));
+        __m256i xa = _mm256_and_si256(x0, mx), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
+        __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
+        __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
+        __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
+        __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
+        __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
+        __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+        __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
+        __m256i wyA = _mm256_sub_epi32(k256, wv);
+        for (unsigned c = 0; c < 4; ++c) {
+            const __m128i sh = _mm_cvtsi32_si128(int(8 * c));
+            const __m256i c00 = _mm256_and_si256(_mm256_srl_epi32(p00, sh), m255);
+            const __m256i c10 = _mm256_and_si256(_mm256_srl_epi32(p10, sh), m255);
+            const __m256i c01 = _mm256_and_si256(_mm256_srl_epi32(p01, sh), m255);
+            const __m256i c11 = _mm256_and_si256(_mm256_srl_epi32(p11, sh), m255);
+            __m256i top = _mm256_madd_epi16(_mm256_or_si256(c00, _mm256_slli_epi32(c10, 16)), wx);
+            __m256i bot = _mm256_madd_epi16(_mm256_or_si256(c01, _mm256_slli_epi32(c11, 16)), wx);
+            __m256i sum = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+        }
     }
 }
 #endif
@@ -348,6 +391,10 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
     }
 #if defined(__SSE2__)
     if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
+        if (gAvx2) {
+            BilinearWrapPow2x8(lv, w, h, s, tc, n, out);
+            return;
+        }
         // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
         // weights, the wrap, then the two lerps per channel (16-bit multiply-adds for the first, 32-bit
         // products for the second).

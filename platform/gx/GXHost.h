@@ -43,6 +43,10 @@ struct GXReplayResult {
     std::vector<uint8_t> xfb;
     uint32_t xfbWidth = 0, xfbLines = 0;
     std::vector<uint32_t> efb;
+    // The time the frame's commands took, from the first until the frame was drawn (decompressing the
+    // capture and restoring the state left out): wall-clock, and processor time of the calling thread
+    // (with raster threads, the front end's share).
+    double drawSeconds = 0, callerCpuSeconds = 0;
 };
 bool GXHost_Replay(const std::vector<uint8_t>& file, GXReplayResult* out, std::string* error);
 

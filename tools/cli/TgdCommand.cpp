@@ -466,6 +466,8 @@ bool ParseHole(std::istream& in, gcb::GcbWriter* out) {
 // ---- hole render ----
 
 alignas(32) uint8_t gRenderFifo[256 * 1024];
+// The display copy that ends the drawn frame (so that a frame capture, KORVO_GX_CAPTURE=0:FILE, ends).
+alignas(32) uint8_t gRenderXfb[512 * 496 * 2];
 
 bool ParseVec(const std::string& text, float* out, int n) {
     std::istringstream s(text);
@@ -595,6 +597,9 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         if (!ballText.empty()) DynObj_RenderBalls(0);
         Ter_AddPostDrawTerrainToDisplayList();
         Ter_AddNearbyObjectsToDisplayList();
+        GXSetDispCopySrc(0, 0, 512, 496);
+        GXSetDispCopyDst(512, 496);
+        GXCopyDisp(gRenderXfb, GX_FALSE);
         GXDrawDone();
         std::vector<uint8_t> rgb(512 * 496 * 3);
         for (uint32_t y = 0; y < 496; ++y)
