@@ -409,9 +409,9 @@ bool ExecRead(FILEDEVICE* d, FILEOPERATION* op) {
     owner->position = op->position;
     d->mutex.Lock();
     bool again = op->size > 0 && got == piece && !op->cancelled;
+    // The worker takes the next piece from the queue before it waits again: no wake is needed.
     if (again) Enqueue(d, op); else op->status = FILESYS_DONE;
     d->mutex.Unlock();
-    if (again) SIGNAL_set(&d->work);
     return again;
 }
 
@@ -499,7 +499,9 @@ int32_t Queue(FILEOPERATION* op, FILESYSCALLBACK callback) {
     d->mutex.Lock();
     Enqueue(d, op);
     d->mutex.Unlock();
-    SIGNAL_set(&d->work);
+    // An operation queued by the worker itself (a completion chaining the next read) is found before the
+    // worker waits again, so only other threads wake it.
+    if (!THREAD_iscurrent(&d->thread)) SIGNAL_set(&d->work);
     if (FILESYS_QueuedHook hook = sQueuedHook.load()) hook(id);
     return id;
 }
