@@ -117,7 +117,8 @@ void FreeRequest(Header* h, REQUESTSTRUCTtag* r) {
     h->freeList = r;
 }
 
-// Moves the consume point over dropped and released chunks and wrap markers. Only the filler calls it.
+// Holds: mutex. Moves the consume point over dropped and released chunks and wrap markers. Only the filler
+// calls it.
 void AdvanceConsume(Header* h) {
     while (h->consume != h->parse) {
         uint32_t id = ChunkId(h->consume);
@@ -268,11 +269,11 @@ void EndHere(Header* h, uint8_t* p) {
 // Makes room and reads the next block. Returns the next step; for memory, the bytes copied.
 Step Fill(Header* h, int32_t priority, uint32_t* copied) {
     for (;;) {
+        // The consume point moves under the mutex: releases mark chunks dropped under it, and the cancel
+        // and kill walks start from the consume point.
         h->mutex.Lock();
         uint32_t releasesAtStart = h->releases;
-        h->mutex.Unlock();
         AdvanceConsume(h);
-        h->mutex.Lock();
         Retire(h);
         REQUESTSTRUCTtag* r = h->current;
         h->mutex.Unlock();
