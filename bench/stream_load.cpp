@@ -1,6 +1,7 @@
 // Loading a 100 MB data-stream file through the whole loader (disc reads, container walk, assembly,
 // dispatch), per piece kind, against the plain work on the same payloads in the same run: zlib's own
-// inflate for 'Zdat'; for plain pieces, reading the same file with `read` and copying it once; for 'Rdat'
+// inflate for 'Zdat' (and zlib alone on the file's own 'Zdat' pieces, which shows what the piece format
+// costs apart from the loader); for plain pieces, reading the same file with `read` and copying it once; for 'Rdat'
 // a memcpy that stays in the cache (an upper bound, not a goal). The files are written at start-up into a
 // temporary folder that becomes the disc root. Every run is timed in real time: the loader's work is
 // spread over the main thread, the file system's worker and the drive.
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +54,29 @@ std::vector<uint8_t> Payload(uint32_t seed) {
 fs::path gRoot;
 std::vector<uint8_t> gData[4];  // the payloads cycled through the chunks
 std::vector<uint8_t> gDeflated[4];
+// The same payloads as the loader's file carries them: one zlib stream per chunk, deflated at level 9 in
+// pieces of the writer's default size, a sync flush after each but the last.
+std::vector<std::vector<uint8_t>> gPieces[4];
+
+std::vector<std::vector<uint8_t>> DeflatePieces(const std::vector<uint8_t>& data) {
+    std::vector<std::vector<uint8_t>> pieces;
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    for (size_t off = 0; off < data.size(); off += gcb::kDefaultPieceSize) {
+        const size_t n = std::min<size_t>(gcb::kDefaultPieceSize, data.size() - off);
+        const bool last = off + n == data.size();
+        std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(n)) + 64);
+        z.next_in = const_cast<Bytef*>(data.data() + off);
+        z.avail_in = static_cast<uInt>(n);
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        out.resize(out.size() - z.avail_out);
+        pieces.push_back(std::move(out));
+    }
+    deflateEnd(&z);
+    return pieces;
+}
 uint64_t gLoaded = 0;
 
 void Consume(TStreamData* record, uint32_t delivered) {
@@ -71,8 +96,10 @@ void SetUpOnce() {
             gData[i] = Payload(i);
             uLongf n = compressBound(kChunkSize);
             gDeflated[i].resize(n);
+            gPieces[i] = DeflatePieces(gData[i]);
             compress2(gDeflated[i].data(), &n, gData[i].data(), kChunkSize, 6);
             gDeflated[i].resize(n);
+            gPieces[i] = DeflatePieces(gData[i]);
         }
         const std::pair<const char*, gcb::Encoding> kinds[] = {
             {"plain.gcb", gcb::Encoding::Plain}, {"rdat.gcb", gcb::Encoding::Rdat}, {"zdat.gcb", gcb::Encoding::Zdat}};
@@ -137,6 +164,30 @@ void BM_Zlib_Inflate(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
 }
 
+// zlib alone on the loader's own input: each chunk's stream inflated piece by piece, as the loader calls
+// it, with no file, no container and no hand-over between threads.
+void BM_Zlib_InflatePieces(benchmark::State& state) {
+    SetUpOnce();
+    std::vector<uint8_t> out(kChunkSize);
+    z_stream z{};
+    inflateInit(&z);
+    for (auto _ : state) {
+        for (uint32_t c = 0; c < kChunks; ++c) {
+            inflateReset(&z);
+            z.next_out = out.data();
+            z.avail_out = kChunkSize;
+            for (const std::vector<uint8_t>& piece : gPieces[c % 4]) {
+                z.next_in = const_cast<Bytef*>(piece.data());
+                z.avail_in = static_cast<uInt>(piece.size());
+                inflate(&z, Z_SYNC_FLUSH);
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    inflateEnd(&z);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
+}
+
 void BM_Memcpy(benchmark::State& state) {
     SetUpOnce();
     std::vector<uint8_t> out(kChunkSize);
@@ -176,6 +227,7 @@ void BM_ReadCopy(benchmark::State& state) {
 
 BENCHMARK(BM_Load_Zdat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Zlib_Inflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Zlib_InflatePieces)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load_Rdat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -198,8 +250,20 @@ int main(int argc, char** argv) {
     };
     std::printf("\n");
     ratio("BM_Load_Zdat", "BM_Zlib_Inflate", "loading Zdat chunks vs zlib inflate");
+    ratio("BM_Load_Zdat", "BM_Zlib_InflatePieces", "loading Zdat chunks vs zlib on the same pieces");
     ratio("BM_Load_Plain", "BM_ReadCopy", "loading plain chunks vs read and copy");
     ratio("BM_Load_Rdat", "BM_Memcpy", "loading Rdat chunks vs memcpy in the cache");
+    // On a machine busy with other work the wall times swing with the scheduler, so the processor time of
+    // the loading thread (the parser and inflater; the reading threads are not counted) is shown as well.
+    auto cpu = [&](const char* ours, const char* ref, const char* what) {
+        auto a = reporter.cpuTimes.find(std::string(ours) + "/real_time");
+        auto b = reporter.cpuTimes.find(std::string(ref) + "/real_time");
+        if (a == reporter.cpuTimes.end() || b == reporter.cpuTimes.end() || a->second <= 0) return;
+        std::printf("%-44s %8.1f ms    vs %8.1f ms    ratio %.2f\n", what, a->second * 1e3, b->second * 1e3,
+                    b->second / a->second);
+    };
+    cpu("BM_Load_Zdat", "BM_Zlib_Inflate", "loading thread's processor time vs zlib's");
+    cpu("BM_Load_Zdat", "BM_Zlib_InflatePieces", "the same vs zlib's on the same pieces");
     benchmark::Shutdown();
     return 0;
 }

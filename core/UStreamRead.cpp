@@ -291,8 +291,7 @@ bool Stream_CloseListFile(StreamControlS* cb) {
 void Stream_WaitForRead() {
     if (!gReadDoneMade) return;
     // A wake left from an earlier wait (a completion racing the timeout) is dropped first.
-    while (OSReceiveMessage(&gReadDone.queue, nullptr, OS_MESSAGE_NOBLOCK)) {
-    }
+    SIGNAL_clear(&gReadDone);
     gReadsWhileWaiting.store(0);
     gMainWaitsForRead.store(true);
     if (!gCDBusy.load() || gFilledList.headFilled() || gReturnedList.headFilled()) {

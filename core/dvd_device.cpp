@@ -22,8 +22,20 @@ CurRead gCurRead;
 OSMessage sReadMessages[32];
 OSMessageQueue ReadFileThreadMsgQ;
 
+// Set by the worker while its transfer is being issued: an idle drive carries the transfer out at once
+// on the issuing thread, and its completion then leaves the result here instead of posting it to the
+// queue that the same thread would read straight back (two trips through the kernel lock a block).
+thread_local bool tIssuingTransfer = false;
+thread_local bool tResultHere = false;
+thread_local int32_t tResult = 0;
+
 // Runs on the drive's side: only posts the result.
 void AyncDVDCallback(int32_t result, DVDFileInfo*) {
+    if (tIssuingTransfer) {
+        tResult = result;
+        tResultHere = true;
+        return;
+    }
     OSSendMessage(&ReadFileThreadMsgQ, reinterpret_cast<OSMessage>(static_cast<intptr_t>(result)),
                   OS_MESSAGE_NOBLOCK);
 }
@@ -41,8 +53,14 @@ void WaitForUsableDrive() {
 bool Transfer(DVDFileInfo* info, void* addr, uint32_t length, uint32_t offset) {
     for (int attempt = 0; attempt <= kDvdTransferRetries; ++attempt) {
         int32_t result = -1;
-        if (DVDReadAsyncPrio(info, addr, static_cast<int32_t>(length), static_cast<int32_t>(offset), AyncDVDCallback,
-                             DVD_PRIO_MEDIUM)) {
+        tIssuingTransfer = true;
+        tResultHere = false;
+        const BOOL issued = DVDReadAsyncPrio(info, addr, static_cast<int32_t>(length), static_cast<int32_t>(offset),
+                                             AyncDVDCallback, DVD_PRIO_MEDIUM);
+        tIssuingTransfer = false;
+        if (issued && tResultHere) {
+            result = tResult;
+        } else if (issued) {
             OSMessage msg = nullptr;
             OSReceiveMessage(&ReadFileThreadMsgQ, &msg, OS_MESSAGE_BLOCK);
             result = static_cast<int32_t>(reinterpret_cast<intptr_t>(msg));

@@ -1,5 +1,6 @@
 #include "core/filesys.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -408,9 +409,9 @@ bool ExecRead(FILEDEVICE* d, FILEOPERATION* op) {
     owner->position = op->position;
     d->mutex.Lock();
     bool again = op->size > 0 && got == piece && !op->cancelled;
+    // The worker takes the next piece from the queue before it waits again: no wake is needed.
     if (again) Enqueue(d, op); else op->status = FILESYS_DONE;
     d->mutex.Unlock();
-    if (again) SIGNAL_set(&d->work);
     return again;
 }
 
@@ -488,13 +489,20 @@ FILEOPERATION* NewOp(int32_t device, uint8_t kind, int32_t priority, void* user)
     return op;
 }
 
-int32_t Queue(FILEOPERATION* op) {
+std::atomic<FILESYS_QueuedHook> sQueuedHook{nullptr};
+
+// Queues the operation with its completion (the default one when `callback` is null) already in place.
+int32_t Queue(FILEOPERATION* op, FILESYSCALLBACK callback) {
+    if (callback != nullptr) op->callback = callback;
     FILEDEVICE* d = GetDevice(op->id, true);
     int32_t id = op->id;
     d->mutex.Lock();
     Enqueue(d, op);
     d->mutex.Unlock();
-    SIGNAL_set(&d->work);
+    // An operation queued by the worker itself (a completion chaining the next read) is found before the
+    // worker waits again, so only other threads wake it.
+    if (!THREAD_iscurrent(&d->thread)) SIGNAL_set(&d->work);
+    if (FILESYS_QueuedHook hook = sQueuedHook.load()) hook(id);
     return id;
 }
 
@@ -508,7 +516,7 @@ bool ValidFile(const FILESYSHANDLE* file) {
 
 }  // namespace
 
-int32_t FILESYS_open(const char* name, uint32_t flags, int32_t priority, void* user) {
+int32_t FILESYS_open(const char* name, uint32_t flags, int32_t priority, void* user, FILESYSCALLBACK callback) {
     if (gpFileSysInfo == nullptr || name == nullptr) return 0;
     int32_t device = FILE_nametodevice(name);
     if (device < 0) {
@@ -528,15 +536,15 @@ int32_t FILESYS_open(const char* name, uint32_t flags, int32_t priority, void* u
     op->file = nullptr;
     op->name = copy;
     op->flags = flags;
-    return Queue(op);
+    return Queue(op, callback);
 }
 
-int32_t FILESYS_close(FILESYSHANDLE* file, int32_t priority, void* user) {
+int32_t FILESYS_close(FILESYSHANDLE* file, int32_t priority, void* user, FILESYSCALLBACK callback) {
     if (!ValidFile(file)) return 0;
     FILEOPERATION* op = NewOp(file->device->index, CloseOperation, priority, user);
     if (op == nullptr) return 0;
     op->file = file;
-    return Queue(op);
+    return Queue(op, callback);
 }
 
 int32_t FILESYS_readlarge(FILESYSHANDLE* file, uint64_t position, void* buffer, uint64_t size,
@@ -548,12 +556,11 @@ int32_t FILESYS_readlarge(FILESYSHANDLE* file, uint64_t position, void* buffer, 
     op->position = position;
     op->buffer = static_cast<uint8_t*>(buffer);
     op->size = size;
-    return Queue(op);
+    return Queue(op, nullptr);
 }
 
 int32_t FILESYS_read(FILESYSHANDLE* file, uint32_t position, void* buffer, uint32_t size, int32_t priority,
                      void* user, FILESYSCALLBACK callback) {
-    int32_t id = 0;
     if (!ValidFile(file) || (buffer == nullptr && size != 0)) return 0;
     FILEOPERATION* op = NewOp(file->device->index, ReadOperation, priority, user);
     if (op == nullptr) return 0;
@@ -561,9 +568,7 @@ int32_t FILESYS_read(FILESYSHANDLE* file, uint32_t position, void* buffer, uint3
     op->position = position;
     op->buffer = static_cast<uint8_t*>(buffer);
     op->size = size;
-    if (callback != nullptr) op->callback = callback;
-    id = Queue(op);
-    return id;
+    return Queue(op, callback);
 }
 
 int32_t FILESYS_opstatus(int32_t op) {
@@ -691,6 +696,8 @@ int64_t FILESYS_completeop64(int32_t op) {
     FreeOp(r);
     return result;
 }
+
+FILESYS_QueuedHook FILESYS_SetQueuedHook(FILESYS_QueuedHook hook) { return sQueuedHook.exchange(hook); }
 
 // ---- Devices and names -------------------------------------------------------------------------------------
 

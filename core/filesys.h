@@ -91,10 +91,12 @@ void FILE_restore();
 int32_t FILE_nametodevice(const char* name);
 
 // Each returns the new operation id, 0 when no operation record is free or the arguments are refused.
-int32_t FILESYS_open(const char* name, uint32_t flags, int32_t priority, void* user);
-int32_t FILESYS_close(FILESYSHANDLE* file, int32_t priority, void* user);
-// A read's callback may be given here, so that it is in place before the worker can finish the read (it
-// then always runs on the worker); FILESYS_callbackop installs one later.
+// A completion callback may be given with the operation, so that it is in place before the worker can
+// finish the operation (it then always runs on the worker, never inside the queuing call);
+// FILESYS_callbackop installs one later, and runs it at once if the operation has already finished.
+int32_t FILESYS_open(const char* name, uint32_t flags, int32_t priority, void* user,
+                     FILESYSCALLBACK callback = nullptr);
+int32_t FILESYS_close(FILESYSHANDLE* file, int32_t priority, void* user, FILESYSCALLBACK callback = nullptr);
 int32_t FILESYS_read(FILESYSHANDLE* file, uint32_t position, void* buffer, uint32_t size, int32_t priority,
                      void* user, FILESYSCALLBACK callback = nullptr);
 int32_t FILESYS_readlarge(FILESYSHANDLE* file, uint64_t position, void* buffer, uint64_t size,
@@ -108,6 +110,12 @@ void FILESYS_cancelop(int32_t op);
 // The result of a completed operation (the open file for an open, bytes for a read, 1 for a close);
 // the record is freed. 0 for an operation that is not completed or does not exist.
 int64_t FILESYS_completeop64(int32_t op);
+
+// Called with each operation's id once it is queued, before the queuing call returns (null: nothing is
+// called). Tests put a hook here that waits until the operation has finished, as a fast host read often
+// has, to show what a caller does when it finds its operation already done. Returns the previous hook.
+using FILESYS_QueuedHook = void (*)(int32_t op);
+FILESYS_QueuedHook FILESYS_SetQueuedHook(FILESYS_QueuedHook hook);
 
 // The file library's own memory (its block, worker stacks, the disc handles, the whole-file reader's
 // records), from the allocator of the options in force: an alignment of 0 leaves the allocator's default,

@@ -117,7 +117,8 @@ void FreeRequest(Header* h, REQUESTSTRUCTtag* r) {
     h->freeList = r;
 }
 
-// Moves the consume point over dropped and released chunks and wrap markers. Only the filler calls it.
+// Holds: mutex. Moves the consume point over dropped and released chunks and wrap markers. Only the filler
+// calls it.
 void AdvanceConsume(Header* h) {
     while (h->consume != h->parse) {
         uint32_t id = ChunkId(h->consume);
@@ -165,17 +166,41 @@ enum class Step { Stop, Start, Fill, Parse };
 
 void Pump(Header* h, Step step, int32_t priority, uint32_t delivered);
 
+// Holds: nothing. The completions below clear the operation in flight under the mutex: the issuing
+// thread records it under the same mutex, so a completion that comes first waits for the record.
+void OperationDone(Header* h) {
+    h->mutex.Lock();
+    h->op = 0;
+    h->mutex.Unlock();
+}
+
 void ReadDone(int32_t op, int32_t, void* user) {
     auto* h = static_cast<Header*>(user);
     uint32_t got = static_cast<uint32_t>(FILESYS_completeop64(op));
-    h->op = 0;
+    OperationDone(h);
     Pump(h, Step::Parse, 49, got);
+}
+
+void OpenDone(int32_t op, int32_t, void* user);
+
+// Queues the open of the current file name with its completion in place, so the completion always runs on
+// the file library's worker, never inside this call (where it would go on pumping, and recursing, on
+// whichever thread queued the open).
+void IssueOpen(Header* h, int32_t priority) {
+    h->mutex.Lock();
+    int32_t op = FILESYS_open(h->fileName, 1, priority, h, OpenDone);
+    h->op = op;
+    h->mutex.Unlock();
+    if (op == 0) {
+        Diag_Printf("stream: no file operation free to open %s", h->fileName);
+        OpenDone(0, 0, h);
+    }
 }
 
 void OpenDone(int32_t op, int32_t, void* user) {
     auto* h = static_cast<Header*>(user);
     auto* file = reinterpret_cast<FILESYSHANDLE*>(static_cast<uintptr_t>(FILESYS_completeop64(op)));
-    h->op = 0;
+    OperationDone(h);
     if (file != nullptr) {
         h->file = file;
         return Pump(h, Step::Fill, 50, 0);
@@ -188,21 +213,11 @@ void OpenDone(int32_t op, int32_t, void* user) {
     Pump(h, Step::Start, 50, 0);
 }
 
-void IssueOpen(Header* h, int32_t priority) {
-    int32_t op = FILESYS_open(h->fileName, 1, priority, h);
-    if (op == 0) {
-        Diag_Printf("stream: no file operation free to open %s", h->fileName);
-        return OpenDone(0, 0, h);
-    }
-    h->op = op;
-    FILESYS_callbackop(op, OpenDone);
-}
-
 void CloseDone(int32_t op, int32_t, void* user) {
     auto* h = static_cast<Header*>(user);
     FILESYS_completeop64(op);
-    h->op = 0;
     h->file = nullptr;
+    OperationDone(h);
     IssueOpen(h, 50);
 }
 
@@ -234,12 +249,11 @@ Step StartNext(Header* h, int32_t priority) {
     std::memcpy(h->fileName, r->name, sizeof r->name);
     h->fileName[sizeof r->name] = 0;
     if (h->file != nullptr) {
-        int32_t op = FILESYS_close(h->file, priority, h);
-        if (op != 0) {
-            h->op = op;
-            FILESYS_callbackop(op, CloseDone);
-            return Step::Stop;
-        }
+        h->mutex.Lock();
+        int32_t op = FILESYS_close(h->file, priority, h, CloseDone);
+        h->op = op;
+        h->mutex.Unlock();
+        if (op != 0) return Step::Stop;
         h->file = nullptr;
     }
     IssueOpen(h, priority);
@@ -255,11 +269,11 @@ void EndHere(Header* h, uint8_t* p) {
 // Makes room and reads the next block. Returns the next step; for memory, the bytes copied.
 Step Fill(Header* h, int32_t priority, uint32_t* copied) {
     for (;;) {
+        // The consume point moves under the mutex: releases mark chunks dropped under it, and the cancel
+        // and kill walks start from the consume point.
         h->mutex.Lock();
         uint32_t releasesAtStart = h->releases;
-        h->mutex.Unlock();
         AdvanceConsume(h);
-        h->mutex.Lock();
         Retire(h);
         REQUESTSTRUCTtag* r = h->current;
         h->mutex.Unlock();
@@ -321,15 +335,17 @@ Step Fill(Header* h, int32_t priority, uint32_t* copied) {
             return Step::Parse;
         }
         h->asked = h->blockSize;
-        int32_t op = FILESYS_read(h->file, h->position, h->readEnd, h->blockSize, priority, h);
+        // The completion goes with the read (see IssueOpen), recorded as in flight before it can run.
+        h->mutex.Lock();
+        int32_t op = FILESYS_read(h->file, h->position, h->readEnd, h->blockSize, priority, h, ReadDone);
+        h->op = op;
+        h->mutex.Unlock();
         if (op == 0) {
             Diag_Printf("stream: no file operation free to read %s; request ended", h->fileName);
             h->asked = 1;
             *copied = 0;
             return Step::Parse;
         }
-        h->op = op;
-        FILESYS_callbackop(op, ReadDone);
         return Step::Stop;
     }
 }

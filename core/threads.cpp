@@ -1,5 +1,6 @@
 #include "core/threads.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/timerthread.h"
@@ -113,9 +114,24 @@ int SIGNAL_create(SIGNAL* signal) {
     return 1;
 }
 
-void SIGNAL_set(SIGNAL* signal) { OSSendMessage(&signal->queue, nullptr, OS_MESSAGE_NOBLOCK); }
+// The word says whether a set is pending: the set that turns it from 0 to 1 posts the message, later
+// sets find it 1 and return. A wait turns it back to 0 only after taking the message, by an exchange that
+// reads the last set's 1, so whatever a skipped set published before setting is visible to the waiter,
+// and every set after the exchange posts again.
+void SIGNAL_set(SIGNAL* signal) {
+    if (std::atomic_ref<uint32_t>(signal->word).exchange(1) != 0) return;
+    OSSendMessage(&signal->queue, nullptr, OS_MESSAGE_NOBLOCK);
+}
 
-void SIGNAL_wait(SIGNAL* signal) { OSReceiveMessage(&signal->queue, nullptr, OS_MESSAGE_BLOCK); }
+void SIGNAL_wait(SIGNAL* signal) {
+    OSReceiveMessage(&signal->queue, nullptr, OS_MESSAGE_BLOCK);
+    std::atomic_ref<uint32_t>(signal->word).exchange(0);
+}
+
+void SIGNAL_clear(SIGNAL* signal) {
+    if (OSReceiveMessage(&signal->queue, nullptr, OS_MESSAGE_NOBLOCK))
+        std::atomic_ref<uint32_t>(signal->word).exchange(0);
+}
 
 void SIGNAL_destroy(SIGNAL* signal) { MEM_fill(signal, 0xDEADBEEFu, static_cast<int>(sizeof(SIGNAL))); }
 

@@ -35,7 +35,8 @@ int THREAD_waitexit(THREAD* thread, int ignored);
 
 // ---- Signals --------------------------------------------------------------------------------------------
 
-// A one-shot event: a set signal stays set until one waiter takes it.
+// A one-shot event: a set signal stays set until one waiter takes it. `word` is 1 from a set until the
+// wait that takes it, so setting a set signal returns without the OS call (and its kernel lock).
 struct SIGNAL {
     uint32_t word;
     OSMessageQueue queue;
@@ -46,6 +47,8 @@ int SIGNAL_create(SIGNAL* signal);
 // Never blocks; safe from alarm handlers. Setting a set signal changes nothing.
 void SIGNAL_set(SIGNAL* signal);
 void SIGNAL_wait(SIGNAL* signal);
+// Takes a set signal without waiting; nothing happens to one that is not set.
+void SIGNAL_clear(SIGNAL* signal);
 // Fills the record with 0xDEADBEEF.
 void SIGNAL_destroy(SIGNAL* signal);
 

@@ -117,6 +117,43 @@ TEST_F(Threads, ASignalReleasesOneWaitAndStaysSetUntilTaken) {
     EXPECT_EQ(std::memcmp(&shared.signal.word, dead, 4), 0);
 }
 
+// Whether a wait on the signal returned only because a 50 ms alarm woke it (the wait would have blocked).
+// The alarm posts the wake itself, past the set's bookkeeping, so that the test ends even when that is wrong.
+std::atomic<bool> gRescued{false};
+bool WaitNeededRescue(SIGNAL* signal) {
+    gRescued = false;
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    OSSetAlarmUserData(&alarm, signal);
+    OSSetAlarm(&alarm, OSMillisecondsToTicks(50), [](OSAlarm* a, OSContext*) {
+        gRescued = true;
+        OSSendMessage(&static_cast<SIGNAL*>(OSGetAlarmUserData(a))->queue, nullptr, OS_MESSAGE_NOBLOCK);
+    });
+    SIGNAL_wait(signal);
+    OSCancelAlarm(&alarm);
+    return gRescued.load();
+}
+
+// A set that a wait or a clear has taken leaves nothing behind, and the next set is seen again (a set
+// skipped as "already set" after the take would leave the next wait blocked).
+TEST_F(Threads, ASignalTakenByAWaitOrAClearCanBeSetAgain) {
+    SIGNAL s;
+    SIGNAL_create(&s);
+    SIGNAL_set(&s);
+    EXPECT_FALSE(WaitNeededRescue(&s));
+    SIGNAL_set(&s);
+    EXPECT_FALSE(WaitNeededRescue(&s)) << "a set after a wait took the signal";
+    SIGNAL_set(&s);
+    SIGNAL_clear(&s);
+    EXPECT_TRUE(WaitNeededRescue(&s)) << "a cleared signal must not release a wait";
+    SIGNAL_set(&s);
+    SIGNAL_clear(&s);
+    SIGNAL_clear(&s);  // clearing a clear signal changes nothing
+    SIGNAL_set(&s);
+    EXPECT_FALSE(WaitNeededRescue(&s)) << "a set after a clear";
+    SIGNAL_destroy(&s);
+}
+
 TEST_F(Threads, MutexCountsAndTryLock) {
     QV::Thread::Mutex m;
     const unsigned forever = QV::Thread::Mutex::kWaitForever;

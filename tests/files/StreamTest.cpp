@@ -2,9 +2,12 @@
 // rule for chunks whose size cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
+#include "core/filesys.h"
 #include "core/stream.h"
 #include "tests/files/FilesSetup.h"
 #include "tests/support/DiagCapture.h"
@@ -187,6 +190,61 @@ TEST(Stream, ReadsAFileQueueThroughTheFileLibrary) {
     DiagCapture quiet;
     ASSERT_NE(STREAM_queuefile(r.h, "data/none.str", 0, 0xFFFF), 0);
     EXPECT_TRUE(Drain(r.h).empty());
+}
+
+// However fast the file library finishes an operation, the stream's completion runs on the library's
+// worker, never inside the stream call that queued the operation. The hook makes every operation queued
+// from the test's thread finish before its queuing call returns; a completion installed after queuing
+// would then run at once on the test's thread and go on pumping there, queuing read after read (and
+// recursing once per block) inside one call. Two files, so the close and the next open are covered too.
+std::atomic<int> gQueuedOnTestThread{0};
+OSThread* gTestThread = nullptr;
+void FinishBeforeReturning(int32_t op) {
+    if (OSGetCurrentThread() != gTestThread) return;
+    ++gQueuedOnTestThread;
+    FILESYS_waitop(op);
+}
+
+TEST(Stream, CompletionsRunOnTheWorkerEvenWhenAnOperationFinishesBeforeItsCallReturns) {
+    FilesUpOnce();
+    std::vector<uint8_t> first, second;
+    std::vector<uint32_t> expect;
+    for (uint32_t i = 1; i <= 120; ++i) {
+        AddChunk(first, i, 400 + 5 * i, static_cast<uint8_t>(i));
+        expect.push_back(i);
+    }
+    for (uint32_t i = 200; i < 260; ++i) {
+        AddChunk(second, i, 900 + i, static_cast<uint8_t>(i));
+        expect.push_back(i);
+    }
+    WriteFile(DiscRoot() / "data" / "first.str", first);
+    WriteFile(DiscRoot() / "data" / "second.str", second);
+    Rescan();
+    Ring r(8192, 4, 1, 1);
+    STREAM_setblocksize(r.h, 1024);
+    gTestThread = OSGetCurrentThread();
+    gQueuedOnTestThread = 0;
+    const FILESYS_QueuedHook old = FILESYS_SetQueuedHook(FinishBeforeReturning);
+    int mostInOneCall = 0;
+    auto note = [&] { mostInOneCall = std::max(mostInOneCall, gQueuedOnTestThread.exchange(0)); };
+    ASSERT_NE(STREAM_queuefile(r.h, "data/first.str", 0, 0xFFFF), 0);
+    note();
+    ASSERT_NE(STREAM_queuefile(r.h, "data/second.str", 0, 0xFFFF), 0);
+    note();
+    std::vector<uint32_t> ids;
+    for (int spins = 0; spins < 100000 && !STREAM_isendofstream(r.h); ++spins) {
+        STREAMCHUNKHDR* c = STREAM_get(r.h);
+        if (c == nullptr) {
+            THREAD_yield(1);
+            continue;
+        }
+        ids.push_back(IdOf(c));
+        STREAM_release(r.h, c);  // restarts a stalled stream from this thread: one read at most
+        note();
+    }
+    FILESYS_SetQueuedHook(old);
+    EXPECT_EQ(ids, expect);
+    EXPECT_LE(mostInOneCall, 1);
 }
 
 }  // namespace
