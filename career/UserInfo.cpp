@@ -25,8 +25,9 @@ constexpr uint16_t kDefaultDevPoints[UserInfo::kNumDevPoints] = {100, 40, 40, 40
 // Names are copied bounded to 32 bytes with the last byte forced to 0; a null end skips the copy.
 void CopyName32(char* dst, const char* src) {
     if (!dst || !src) return;
-    std::strncpy(dst, src, 32);
-    dst[31] = 0;
+    const size_t n = strnlen(src, 31);
+    std::memcpy(dst, src, n);
+    std::memset(dst + n, 0, 32 - n);  // the rest zeroed, so saved names carry no stale bytes
 }
 
 uint8_t* Bytes(UserInfo* u) {

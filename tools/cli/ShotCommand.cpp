@@ -178,9 +178,13 @@ int RunTables(const std::string& outFile) {
                  "// The per-club distance tables: entry j of a club's row is the distance (yards) a shot of power\n"
                  "// 0.1 x (j + 1) reaches; the power tables hold the total distance, the bounce tables the carry.\n"
                  "// Written by `korvo-tool shot tables`: straight launches on flat ground of the reference material\n"
-                 "// (14 for chips, 45 otherwise), no wind, no randomness, with the given reference entries kept.\n"
+                 "// (14 for chips, else the tee box 0, from which drivers keep their loft), no wind, no randomness,\n"
+                 "// with the given reference entries kept.\n"
                  "// The chip and pitch rows are stored before the one-time scaling of Physics_InitOnce.\n"
                  "#include \"shot/Physics.h\"\n\n");
+    // Full, pitch, punch and flop rows are measured on the tee box (material 0, otherwise as the placed
+    // ball's 45): a driver off any other surface loses 4 degrees of loft, and the given driver entries
+    // (carry 244.5 yards at full power) are those of a driver off the tee.
     struct Pass {
         const char* power;
         const char* bounce;
@@ -188,11 +192,11 @@ int RunTables(const std::string& outFile) {
         int material;
         PhysicsDistanceTable* p;
         PhysicsDistanceTable* b;
-    } passes[] = {{"gDrivePowerTable", "gDriveBounceTable", kShotFull, 45, &gDrivePowerTable, &gDriveBounceTable},
+    } passes[] = {{"gDrivePowerTable", "gDriveBounceTable", kShotFull, 0, &gDrivePowerTable, &gDriveBounceTable},
                   {"gChipPowerTable", "gChipBounceTable", kShotChip, 14, &gChipPowerTable, &gChipBounceTable},
-                  {"gPitchPowerTable", "gPitchBounceTable", kShotPitch, 45, &gPitchPowerTable, &gPitchBounceTable},
-                  {"gPunchPowerTable", "gPunchBounceTable", kShotPunch, 45, &gPunchPowerTable, &gPunchBounceTable},
-                  {"gFlopPowerTable", "gFlopBounceTable", kShotFlop, 45, &gFlopPowerTable, &gFlopBounceTable}};
+                  {"gPitchPowerTable", "gPitchBounceTable", kShotPitch, 0, &gPitchPowerTable, &gPitchBounceTable},
+                  {"gPunchPowerTable", "gPunchBounceTable", kShotPunch, 0, &gPunchPowerTable, &gPunchBounceTable},
+                  {"gFlopPowerTable", "gFlopBounceTable", kShotFlop, 0, &gFlopPowerTable, &gFlopBounceTable}};
     for (const Pass& pass : passes) {
         Ter_Close();
         Ter_CloseHole();
