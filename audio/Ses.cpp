@@ -5,6 +5,9 @@
 // Every count, offset and index of these chunks is checked before use: a header or table that runs past
 // its chunk refuses the chunk, a bad template is refused alone (its id is then not found).
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
 
 #include "audio/Aud.h"
 #include "audio/SndWrapper.h"
@@ -36,9 +39,8 @@ bool AcceptAll(Kesto3DChunkHdrS*) { return true; }
 
 TAudSesHdr_S* Header(TStreamData* level) { return level ? reinterpret_cast<TAudSesHdr_S*>(level->data.get()) : nullptr; }
 
-// Checks one template inside the chunk; on success its flags become big-endian, its command words
-// absolute and its stream tracks' playlist words empty.
-bool LoadTemplate(uint8_t* chunk, uint32_t size, uint32_t at, uint32_t commandBase, uint32_t index) {
+// Checks one template inside the chunk without changing it.
+bool CheckTemplate(uint8_t* chunk, uint32_t size, uint32_t at, uint32_t commandBase, uint32_t index) {
     if (!Fits(at, sizeof(TEmitterTmpl_S), size)) {
         Diag_Printf("audio: emitter template %u lies outside its 'ahdr' chunk; refused", index);
         return false;
@@ -69,6 +71,19 @@ bool LoadTemplate(uint8_t* chunk, uint32_t size, uint32_t at, uint32_t commandBa
             }
         }
     }
+    return true;
+}
+
+// The bytes a checked template covers: its fixed part and its tracks.
+uint32_t TemplateEnd(const uint8_t* chunk, uint32_t at) {
+    return at + 16u + 32u * reinterpret_cast<const TEmitterTmpl_S*>(chunk + at)->trackCount;
+}
+
+// Converts a checked template in place: its flags become big-endian, its command words absolute and
+// its stream tracks' playlist words empty.
+void ConvertTemplate(uint8_t* chunk, uint32_t at, uint32_t commandBase) {
+    TEmitterTmpl_S* t = reinterpret_cast<TEmitterTmpl_S*>(chunk + at);
+    const uint32_t tracks = t->trackCount;
     for (uint32_t k = 0; k < tracks; ++k) {
         TTrack_S& tr = t->Track(static_cast<int>(k));
         const uint16_t flags = static_cast<uint16_t>(tr.flags.bytes[0] | (tr.flags.bytes[1] << 8));
@@ -81,7 +96,6 @@ bool LoadTemplate(uint8_t* chunk, uint32_t size, uint32_t at, uint32_t commandBa
             Seq_Check(&tr, 1);
         }
     }
-    return true;
 }
 
 TEmitterTmpl_S* FindIn(TStreamData* level, uint32_t id, bool* outOfDate) {
@@ -169,15 +183,43 @@ void HLAudEmitterPool_onDownloadHdr(TStreamData* chunk) {
         SM_FreeChunk(chunk);
         return;
     }
+    // Every template is checked before any is converted, and a template whose bytes overlap an accepted
+    // one (other than the very same template named twice) is refused: converting one in place must not
+    // change another after its check. Templates named twice are converted once.
     const uint32_t base = 20 + 4 * n;
+    std::vector<uint32_t> starts(n, 0);
+    std::vector<bool> accepted(n, false);
+    std::map<uint32_t, uint32_t> ranges;  // the accepted templates' bytes: start -> end
     for (uint32_t i = 0; i < n; ++i) {
         const uint64_t at = uint64_t(base) + h->Templates()[i].raw();
-        if (at <= size && LoadTemplate(data, size, static_cast<uint32_t>(at), commandBase, i))
-            h->Templates()[i] = reinterpret_cast<TEmitterTmpl_S*>(data + at);
-        else {
-            if (at > size) Diag_Printf("audio: emitter template %u lies outside its 'ahdr' chunk; refused", i);
-            h->Templates()[i].setRaw(0);
+        if (at > size) {
+            Diag_Printf("audio: emitter template %u lies outside its 'ahdr' chunk; refused", i);
+            continue;
         }
+        const uint32_t start = static_cast<uint32_t>(at);
+        starts[i] = start;
+        if (!CheckTemplate(data, size, start, commandBase, i)) continue;
+        const uint32_t end = TemplateEnd(data, start);
+        auto next = ranges.lower_bound(start);
+        if (next != ranges.end() && next->first == start) {  // the same template named again
+            accepted[i] = true;
+            continue;
+        }
+        const bool overlaps = (next != ranges.end() && next->first < end) ||
+                              (next != ranges.begin() && std::prev(next)->second > start);
+        if (overlaps) {
+            Diag_Printf("audio: emitter template %u overlaps another template of its 'ahdr' chunk; refused", i);
+            continue;
+        }
+        ranges.emplace(start, end);
+        accepted[i] = true;
+    }
+    for (const auto& [start, end] : ranges) ConvertTemplate(data, start, commandBase);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (accepted[i])
+            h->Templates()[i] = reinterpret_cast<TEmitterTmpl_S*>(data + starts[i]);
+        else
+            h->Templates()[i].setRaw(0);
     }
     h->idTable = data + tableOffset;
     h->stream = chunk;

@@ -201,3 +201,37 @@ TEST_F(Session, StreamFileHeaderGivesEntriesSizesAndRefusesEmptyPlaylists) {
 }
 
 }  // namespace
+
+// Templates converted in place must not change each other: one overlapping an accepted template is
+// refused (the first keeps its once-converted fields), and one template named twice is converted once.
+TEST_F(Session, OverlappingTemplatesAreRefusedAndATemplateNamedTwiceIsConvertedOnce) {
+    AudioTemplate a, b;
+    a.name = "ALPHA";
+    a.tracks.push_back(KeyOnTrack(7, 0x6));
+    b.name = "BETA";
+    b.tracks.push_back(KeyOnTrack(7, 0x6));
+    std::string error;
+    const std::vector<uint8_t> base = AudioHdrWrite({a, b}, &error);
+    ASSERT_FALSE(base.empty()) << error;
+    // The writer stores ALPHA first, at offset 0 of the template area.
+    ASSERT_EQ(LoadBig<uint32_t>(&base[20]), 0u);
+    const uint32_t offsets[] = {16, 0};  // into ALPHA's first track; ALPHA itself
+    for (uint32_t offset : offsets) {
+        SCOPED_TRACE(offset);
+        std::vector<uint8_t> hdr = base;
+        StoreBig<uint32_t>(&hdr[24], offset);
+        DiagCapture diag;
+        Feed("ahdr", 1, hdr);
+        TEmitterTmpl_S* alpha = Ses_FindTemplate(Aud_HashName("alpha"));
+        ASSERT_NE(alpha, nullptr);
+        EXPECT_EQ(static_cast<uint16_t>(alpha->Track(0).flags), 0x0006);
+        TEmitterTmpl_S* beta = Ses_FindTemplate(Aud_HashName("beta"));
+        if (offset == 0) {
+            EXPECT_EQ(beta, alpha);
+        } else {
+            EXPECT_EQ(beta, nullptr);
+            EXPECT_FALSE(diag.lines().empty());
+        }
+        Aud_ExitSession(1);
+    }
+}
