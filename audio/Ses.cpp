@@ -214,7 +214,33 @@ void HLAudEmitterPool_onDownloadHdr(TStreamData* chunk) {
         ranges.emplace(start, end);
         accepted[i] = true;
     }
-    for (const auto& [start, end] : ranges) ConvertTemplate(data, start, commandBase);
+    // A track's commands must lie clear of every template: the conversion below writes into templates
+    // and the command check writes delays into commands, and neither may reach what the other checked.
+    auto overlapsTemplate = [&](uint64_t from, uint64_t to) {
+        if (from >= to) return false;
+        auto next = ranges.upper_bound(static_cast<uint32_t>(from));
+        return (next != ranges.end() && next->first < to) ||
+               (next != ranges.begin() && std::prev(next)->second > from);
+    };
+    std::map<uint32_t, bool> clear;  // per accepted template start: its commands lie clear
+    for (const auto& [start, end] : ranges) {
+        TEmitterTmpl_S* t = reinterpret_cast<TEmitterTmpl_S*>(data + start);
+        bool ok = true;
+        for (int k = 0; k < t->trackCount && ok; ++k) {
+            const TTrack_S& tr = t->Tracks()[k];
+            if ((tr.flags.bytes[0] | (tr.flags.bytes[1] << 8)) & kTrkStream) continue;
+            const uint64_t from = uint64_t(commandBase) + static_cast<uint32_t>(tr.commands.word);
+            ok = !overlapsTemplate(from, from + 8ull * tr.groups * tr.rowsPerGroup * tr.cmdsPerRow);
+        }
+        if (!ok)
+            Diag_Printf("audio: emitter template 0x%08x: its commands overlap a template; refused",
+                        static_cast<uint32_t>(t->id));
+        clear[start] = ok;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        if (accepted[i] && !clear[starts[i]]) accepted[i] = false;
+    for (const auto& [start, ok] : clear)
+        if (ok) ConvertTemplate(data, start, commandBase);
     for (uint32_t i = 0; i < n; ++i) {
         if (accepted[i])
             h->Templates()[i] = reinterpret_cast<TEmitterTmpl_S*>(data + starts[i]);

@@ -234,4 +234,13 @@ TEST_F(Session, OverlappingTemplatesAreRefusedAndATemplateNamedTwiceIsConvertedO
         }
         Aud_ExitSession(1);
     }
+    // Command data moved back over the templates: no template whose commands lie on one is kept.
+    std::vector<uint8_t> hdr = base;
+    StoreBig<uint32_t>(&hdr[12], 28);
+    DiagCapture diag;
+    Feed("ahdr", 1, hdr);
+    EXPECT_EQ(Ses_FindTemplate(Aud_HashName("alpha")), nullptr);
+    EXPECT_EQ(Ses_FindTemplate(Aud_HashName("beta")), nullptr);
+    EXPECT_FALSE(diag.lines().empty());
+    Aud_ExitSession(1);
 }
