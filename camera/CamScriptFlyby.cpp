@@ -90,14 +90,6 @@ float Dist3(const float* a, const float* b) {
 }
 
 // A static script's position: its base plus the motion of `motion` over time.
-void StaticPos(const CameraScript_t* base, const CameraScript_t* motion, float time, float* out) {
-    for (int k = 0; k < 4; ++k) out[k] = base->m_Position[k];
-    if (motion && motion->m_MotionTime > 0.0f) {
-        const float f = std::min(time / motion->m_MotionTime, 1.0f);
-        for (int k = 0; k < 3; ++k) out[k] += motion->m_Motion[k] * f;
-    }
-}
-
 bool Held(const CameraScriptSettings_t* s, float dt, unsigned char force) {
     return !force && !CamScript_JustCut(s) && (gg.pauseWord != 0 || (gg.frameTime == 0.0f && dt == 0.0f));
 }
@@ -213,8 +205,8 @@ void CamScript_RunFlybyCamera(PlayerNumber_t player, float* pos, float* lookAt, 
     float prev[4];
     for (int k = 0; k < 4; ++k) prev[k] = pos[k];
     CameraScript_t* next = CamScript_Script(s, s->m_pNextLink);
-    if (cur) StaticPos(cur, cur, s->m_Time, s->m_CurPos);
-    if (next) StaticPos(next, cur, s->m_Time, s->m_NextPos);
+    if (cur) CamScript_StaticPosition(cur, cur, s->m_Time, s->m_CurPos);
+    if (next) CamScript_StaticPosition(next, cur, s->m_Time, s->m_NextPos);
     if (!next || s->m_InterpType == CAMINTERP_CONTINUE || s->m_InterpType == CAMINTERP_CUT) {
         for (int k = 0; k < 4; ++k) pos[k] = s->m_CurPos[k];
         CamScript_GetLookAtPoint(s->m_pCurLink, player, lookAt, pos, s, dt, prev);
@@ -248,14 +240,14 @@ void CamScript_RunFEScript(PlayerNumber_t player, float* pos, float* lookAt, Cam
         if (cur->m_bDynamic) {
             if (!DynamicCam_ProcessScript(s->m_pCurLink, player, s, s->m_CurPos, dt, lookAt, prev)) return;
         } else {
-            StaticPos(cur, cur, s->m_Time, s->m_CurPos);
+            CamScript_StaticPosition(cur, cur, s->m_Time, s->m_CurPos);
         }
     }
     if (next) {
         if (next->m_bDynamic) {
             if (!DynamicCam_ProcessScript(s->m_pNextLink, player, s, s->m_NextPos, dt, lookAt, prev)) return;
         } else {
-            StaticPos(next, cur, s->m_Time, s->m_NextPos);
+            CamScript_StaticPosition(next, cur, s->m_Time, s->m_NextPos);
         }
     }
     const int32_t type = s->m_InterpType;
@@ -277,17 +269,7 @@ void CamScript_RunFEScript(PlayerNumber_t player, float* pos, float* lookAt, Cam
             case CAMINTERP_ARC:
             case CAMINTERP_ARC_HANDED_REVERSE:
             case CAMINTERP_ARC_HANDED: {
-                const float w = CamScript_EasedWeight(s);
-                CamScript_GetLookAtPoint(s->m_pCurLink, player, s->m_CurLookAt, s->m_CurPos, s, dt, prev);
-                CamScript_GetLookAtPoint(s->m_pNextLink, player, s->m_NextLookAt, s->m_NextPos, s, dt, prev);
-                for (int k = 0; k < 4; ++k) lookAt[k] = s->m_CurLookAt[k] + w * (s->m_NextLookAt[k] - s->m_CurLookAt[k]);
-                if (type == CAMINTERP_SMOOTH) {
-                    for (int k = 0; k < 4; ++k) pos[k] = s->m_CurPos[k] + w * (s->m_NextPos[k] - s->m_CurPos[k]);
-                } else {
-                    if (s->m_Time == 0.0f) CamScript_PickArcDirection(s, lookAt, dt, player, prev);
-                    CamUtils_vCalcArcPosition(s->m_CurPos, s->m_NextPos, lookAt, w, s->m_ArcMode, pos);
-                }
-                CamScript_LensStep(s, player, w);
+                CamScript_BlendSmoothOrArc(s, player, type, dt, prev, lookAt, pos);
                 break;
             }
             case CAMINTERP_FIXEDTARGET: CamScript_LerpFixedTargetCameras(player, pos, lookAt, s, dt, prev); break;

@@ -66,14 +66,6 @@ bool InPlace(const CameraScriptSettings_t* s, const CameraChainLink* link) {
 }
 
 // The static position of a script: its base position plus the motion of `motion`'s script over time.
-void StaticPosition(const CameraScript_t* base, const CameraScript_t* motion, float time, float* out) {
-    for (int k = 0; k < 4; ++k) out[k] = base->m_Position[k];
-    if (motion && motion->m_MotionTime > 0.0f) {
-        const float f = std::min(time / motion->m_MotionTime, 1.0f);
-        for (int k = 0; k < 3; ++k) out[k] += motion->m_Motion[k] * f;
-    }
-}
-
 bool BallMoving(PlayerNumber_t player) {
     if (player < 0 || player > 3) return false;
     const int32_t m = GetGamePlayerCoreShotInfo(player)->ball.motionState;
@@ -101,6 +93,30 @@ bool OnPuttingCourse() {
 }
 
 }  // namespace
+
+void CamScript_StaticPosition(const CameraScript_t* base, const CameraScript_t* motion, float time, float* out) {
+    for (int k = 0; k < 4; ++k) out[k] = base->m_Position[k];
+    if (motion && motion->m_MotionTime > 0.0f) {
+        const float f = std::min(time / motion->m_MotionTime, 1.0f);
+        for (int k = 0; k < 3; ++k) out[k] += motion->m_Motion[k] * f;
+    }
+}
+
+void CamScript_BlendSmoothOrArc(CameraScriptSettings_t* s, PlayerNumber_t player, int32_t type, float dt,
+                                float* prev, float* lookAt, float* pos) {
+    const float w = CamScript_EasedWeight(s);
+    CamScript_GetLookAtPoint(s->m_pCurLink, player, s->m_CurLookAt, s->m_CurPos, s, dt, prev);
+    CamScript_GetLookAtPoint(s->m_pNextLink, player, s->m_NextLookAt, s->m_NextPos, s, dt, prev);
+    for (int k = 0; k < 4; ++k) lookAt[k] = s->m_CurLookAt[k] + w * (s->m_NextLookAt[k] - s->m_CurLookAt[k]);
+    if (type == CAMINTERP_SMOOTH) {
+        for (int k = 0; k < 4; ++k) pos[k] = s->m_CurPos[k] + w * (s->m_NextPos[k] - s->m_CurPos[k]);
+    } else {
+        if (s->m_Time == 0.0f) CamScript_PickArcDirection(s, lookAt, dt, player, prev);
+        CamUtils_vCalcArcPosition(s->m_CurPos, s->m_NextPos, lookAt, w, s->m_ArcMode, pos);
+    }
+    CamScript_LensStep(s, player, w);
+}
+
 
 void vec4flt_Copy(const float* src, float* dst) {
     for (int k = 0; k < 4; ++k) dst[k] = src[k];
@@ -242,7 +258,7 @@ int32_t CamScript_ProcessScript(CameraChainLink* link, PlayerNumber_t player, Ca
         DynamicCam_ProcessScript(link, player, s, out, dt, lookAt, pos);
         return 1;
     }
-    StaticPosition(sc, CamScript_Script(s, s->m_pCurLink), s->m_Time, out);
+    CamScript_StaticPosition(sc, CamScript_Script(s, s->m_pCurLink), s->m_Time, out);
     return 1;
 }
 
@@ -558,11 +574,11 @@ void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, Camer
     // 8, 9. The current and next positions.
     if (cur) {
         if (cur->m_bDynamic) DynamicCam_ProcessScript(s->m_pCurLink, player, s, s->m_CurPos, dt, lookAt, prev);
-        else StaticPosition(cur, cur, s->m_Time, s->m_CurPos);
+        else CamScript_StaticPosition(cur, cur, s->m_Time, s->m_CurPos);
     }
     if (next && s->m_InterpType != CAMINTERP_UNTIL_LANDING) {
         if (next->m_bDynamic) DynamicCam_ProcessScript(s->m_pNextLink, player, s, s->m_NextPos, dt, lookAt, prev);
-        else StaticPosition(next, cur, s->m_Time, s->m_NextPos);
+        else CamScript_StaticPosition(next, cur, s->m_Time, s->m_NextPos);
     }
     // 10. The blend.
     const int32_t type = s->m_InterpType;
@@ -577,17 +593,7 @@ void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, Camer
             case CAMINTERP_ARC:
             case CAMINTERP_ARC_HANDED_REVERSE:
             case CAMINTERP_ARC_HANDED: {
-                const float w = CamScript_EasedWeight(s);
-                CamScript_GetLookAtPoint(s->m_pCurLink, player, s->m_CurLookAt, s->m_CurPos, s, dt, prev);
-                CamScript_GetLookAtPoint(s->m_pNextLink, player, s->m_NextLookAt, s->m_NextPos, s, dt, prev);
-                for (int k = 0; k < 4; ++k) lookAt[k] = s->m_CurLookAt[k] + w * (s->m_NextLookAt[k] - s->m_CurLookAt[k]);
-                if (type == CAMINTERP_SMOOTH) {
-                    for (int k = 0; k < 4; ++k) pos[k] = s->m_CurPos[k] + w * (s->m_NextPos[k] - s->m_CurPos[k]);
-                } else {
-                    if (s->m_Time == 0.0f) CamScript_PickArcDirection(s, lookAt, dt, player, prev);
-                    CamUtils_vCalcArcPosition(s->m_CurPos, s->m_NextPos, lookAt, w, s->m_ArcMode, pos);
-                }
-                CamScript_LensStep(s, player, w);
+                CamScript_BlendSmoothOrArc(s, player, type, dt, prev, lookAt, pos);
                 break;
             }
             case CAMINTERP_FIXEDTARGET:

@@ -143,6 +143,12 @@ float CamScript_EasedWeight(const CameraScriptSettings_t* s);
 void CamScript_SetViewFov(CameraScriptSettings_t* s, PlayerNumber_t player, float fov);
 // The lens step of the blends: field of view, soft focus, blur and roll blended by a.
 void CamScript_LensStep(CameraScriptSettings_t* s, PlayerNumber_t player, float a);
+// A static script's position: its base moved along the motion script's direction over its motion time.
+void CamScript_StaticPosition(const CameraScript_t* base, const CameraScript_t* motion, float time, float* out);
+// The smooth and arc blends (type CAMINTERP_SMOOTH or one of the arcs) from the current to the next
+// script by the eased weight, then the lens step.
+void CamScript_BlendSmoothOrArc(CameraScriptSettings_t* s, PlayerNumber_t player, int32_t type, float dt,
+                                float* prev, float* lookAt, float* pos);
 // Applies a link's time-rate mode (0 slow motion, 1 normal, 2 fast motion, 3 world time frozen).
 void CamScript_ApplyTimeRate(uint8_t mode, PlayerNumber_t player);
 // True on the frame a script has been cut to.
