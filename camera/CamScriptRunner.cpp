@@ -276,8 +276,9 @@ void CameraScript_UpdateLandingEstimate(CameraScriptSettings_t* s, PlayerNumber_
         GetGamePlayer(player)->GetBPTargetPosition(s->m_LandingEstimate);
         return;
     }
-    // INTERIM: the flight and roll projections need the ball physics' carry and lie services and the
-    // placement constraints' playable height; the estimate stays as it was.
+    // INTERIM: the flight and roll projections need the computer golfer's club distances
+    // (EXPERT_PlrClubDistance) and the placement constraints' playable height, neither built yet; the
+    // estimate stays as it was.
 }
 
 void CameraScript_RecordCurrentCam(CameraChainLink* link, float* pos, float* lookAt, PlayerNumber_t player,
