@@ -123,6 +123,14 @@ bool CFontFusion::selectFont(int32_t font, int32_t pointSize) {
     return FE_SetScale(mScaler, sx, sy);
 }
 
+namespace {
+// Pen positions are 16.16 words that wrap as 32-bit words do; a font's huge advances must not turn
+// into undefined arithmetic.
+int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+}  // namespace
+
 int32_t CFontFusion::measure(const uint16_t* text, int32_t count) {
     int32_t pen = 0;  // 16.16
     int32_t right = 0;
@@ -130,7 +138,7 @@ int32_t CFontFusion::measure(const uint16_t* text, int32_t count) {
         const FE_Glyph* g = FE_GetGlyph(mScaler, text[i]);
         if (g == nullptr) continue;
         right = ((pen >> 10) + g->left) / 64 + g->width;
-        pen += g->advanceX;
+        pen = WrapAdd(pen, g->advanceX);
     }
     return right;
 }
@@ -264,10 +272,10 @@ int32_t CFontFusion::renderString(int32_t font, const uint16_t* text, int32_t po
                     }
                 }
             }
-            penX += g->advanceX;
-            penY += g->advanceY;
+            penX = WrapAdd(penX, g->advanceX);
+            penY = WrapAdd(penY, g->advanceY);
         }
-        if (n > 0) penY += lineAdvance;
+        if (n > 0) penY = WrapAdd(penY, lineAdvance);
     }
 
     if (measuredW > 0) {
