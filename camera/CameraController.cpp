@@ -9,19 +9,19 @@
 
 #include "audio/Gaud.h"
 #include "camera/CameraInterim.h"
-#include "camera/CameraWorld.h"
 #include "camera/CameraTuning.h"
+#include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
+#include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
 
 namespace {
 
-constexpr int32_t kGolferStateSimulate = 13;
 constexpr float kPlaceBallFieldOfView = 1.0471976f;  // 60 degrees
 // The ideal-shot camera's chain, and the link of the data taken when the chooser finds none.
 constexpr CameraShotState_e kShotStateIdealShot = 177;
@@ -530,7 +530,7 @@ void CameraController_CameraCollision(int32_t view, float* point) {
     CameraController_t* cc = &vc->sCameraController;
     const PlayerNumber_t player = vc->eActivePlayer;
     const CameraScriptSettings_t& s = cc->m_Settings;
-    if (!CamWorld_CameraCollisionRule() || CamInterim_GolferState(player) != kGolferStateSimulate) return;
+    if (!CamWorld_CameraCollisionRule() || CamInterim_GolferState(player) != GSTATE_SIMULATE) return;
     if (!s.m_pCurLink || s.m_pCurLink->m_ShotState == 3 || s.m_pNextLink || s.m_Time < 0.5f) return;
 
     float move[3] = {s.m_FrameMove[0], 0.0f, s.m_FrameMove[2]};

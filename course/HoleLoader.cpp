@@ -22,6 +22,7 @@
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "game/StreamManager.h"
+#include "golferstate/GolferState.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/GoShaderObjectTypes.h"
 #include "graphics/PostFx.h"
@@ -35,8 +36,6 @@ HoleLoader_SHoleLoaderMgr* HoleLoader_spCurrentHoleLoaderMgr_g = &HoleLoader_sHo
 namespace {
 
 constexpr int32_t kStreamHole = 7;
-constexpr int32_t kStateWait = 20;
-constexpr int32_t kStateInitialFlyBy = 21;
 constexpr int32_t kEventBeginHole = 0;
 
 HoleLoader_SHoleLoaderMgr& Mgr() {
@@ -193,7 +192,7 @@ void HoleLoader_PostHoleInit() {
         if (mode && mode->m_initialFlyBy && !SitDev_IsNonTeeStartingPointOrSkillsChallenge()) {
             const PlayerNumber_t honour = mode->GetHonors(4, 0);
             if (honour >= 0 && honour < 4) {
-                GO_STEP(GOLFERSTATE_Push(kStateInitialFlyBy, honour));
+                GO_STEP(GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, honour));
                 const int32_t view = GetGamePlayer(honour)->viewIndex;
                 if (view >= 0 && view < VC_NUM_VIEWS) ViewController_SetActivePlayerNumber(view, honour);
             }
@@ -220,7 +219,7 @@ void HoleLoader_CloseCurrentHole() {
         sCurrentBuffer = 0;
     }
     GO_STEP(CrACStreamerMgr_WaitForStreamingToComplete());
-    GO_STEP(GOLFERSTATE_Set(kStateWait, GameMgr()->GetGameData()->GetCurrentGolfer()));
+    GO_STEP(GOLFERSTATE_Set(GSTATE_WAIT, GameMgr()->GetGameData()->GetCurrentGolfer()));
     GO_STEP(GamePlayerMgr()->UnloadHoleCharacters());
     GO_STEP(CloseTraceLine());
     GO_STEP(SX_vCloseModule());

@@ -10,14 +10,15 @@
 #include "game/GamePlayerManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
+#include "golferstate/GolferState.h"
 #include "graphics/DisplayStates.h"
+#include "graphics/Font.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/PostFx.h"
 #include "graphics/Primitives.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ScreenMask.h"
-#include "graphics/Font.h"
 #include "graphics/ViewController.h"
 #include "shot/Target.h"
 
@@ -26,9 +27,6 @@ uint8_t _InFrontend = 0;
 
 namespace {
 
-constexpr int32_t kGolferStateGreenMorph = 10;
-constexpr int32_t kGolferStateHoleHistoryFlyBy = 22;
-constexpr int32_t kGolferStatePlaceBall = 25;
 constexpr uint32_t kCharacterHidden = 0x1;
 constexpr uint32_t kCharacterNoShadow = 0x40;
 
@@ -56,10 +54,10 @@ bool GolferHidden(int32_t state) {
     const int32_t type = GameMgr()->DEPRECATED_GetGameModeID();
     bool hidden;
     if (type == 9 || type == 28)
-        hidden = state == kGolferStatePlaceBall;
+        hidden = state == GSTATE_PLACE_BALL;
     else
         hidden = gg.pauseWord != GLO_PAUSE_NONE;
-    return hidden || state == kGolferStateGreenMorph;
+    return hidden || state == GSTATE_GREEN_MORPH;
 }
 
 bool CutSceneRunning() {
@@ -195,15 +193,15 @@ void GO_vRenderInGame() {
             GO_STEP(Grass_vUpdate());
             GO_STEP(DynObj_RenderDynamicObjectsPreTerrain(v));
             GO_STEP(Ter_RenderHole(v));
-            if (s != kGolferStateGreenMorph) {
+            if (s != GSTATE_GREEN_MORPH) {
                 GO_STEP(GR_UpdateGreenGrid(v));
                 GO_STEP(GR_DrawGreenGrid(v));
                 GO_STEP(GR_DrawGreenGridDots(v));
                 GO_STEP(BreakLine_Render(v));
             }
-            if (s == kGolferStateHoleHistoryFlyBy) GO_STEP(BallTraceLine_Render());
+            if (s == GSTATE_HOLE_HISTORY_FLY_BY) GO_STEP(BallTraceLine_Render());
             GO_STEP(DynObj_RenderDynamicObjectsPostTerrain(v));
-            if (s != kGolferStateGreenMorph) GO_STEP(DynObj_RenderBalls(v));
+            if (s != GSTATE_GREEN_MORPH) GO_STEP(DynObj_RenderBalls(v));
             GO_STEP(PsBallFx_RenderTrails());
             GO_STEP(DF_vRender(p));
         }

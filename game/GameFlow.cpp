@@ -19,15 +19,13 @@
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GameState.h"
+#include "golferstate/GolferState.h"
 #include "graphics/DynTex.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
 
 namespace {
 
-constexpr int32_t kStateWait = 20;
-constexpr int32_t kStateCutSceneNIS = 3;
-constexpr int32_t kStateConceded = 26;
 constexpr int32_t kModeStableford = 18;
 constexpr int32_t kModeReplay = 10;
 constexpr int32_t kEventEndTurn = 4;
@@ -72,7 +70,7 @@ CameraController_t* ViewCamera(GamePlayer* gp) {
 }
 
 void SetWaitAndEndCamera(PlayerNumber_t player) {
-    GOLFERSTATE_Set(kStateWait, player);
+    GOLFERSTATE_Set(GSTATE_WAIT, player);
     GamePlayer* gp = GetGamePlayer(player);
     if (CameraController_t* cc = ViewCamera(gp))
         CameraController_SetCameraMode(cc, CAMMODE_FADEIN, player, gp->viewIndex);
@@ -201,7 +199,7 @@ void GM_InitForHole() {
         gp->predictedBall = gp->shot.ball;
         for (int k = 0; k < 4; ++k) gp->shot.startPosition[k] = teeLocation[k];
         gp->SetTeePosition(teeLocation);
-        GOLFERSTATE_Set(kStateWait, p);
+        GOLFERSTATE_Set(GSTATE_WAIT, p);
         gp->shot.dropPending = 0;
     }
 
@@ -260,7 +258,7 @@ void GM_EndOfGolferTurn(PlayerNumber_t player, uint8_t fromSpecial) {
     if (CutawayMgr* cut = CutawayMgr::ms_Singleton) cut->CancelBallFlight(0, player);
     if (fromSpecial) {
         GM_RaiseEvent(player, kEventFromSpecial);
-        if (GOLFERSTATE_GetCurrentState(player) == kStateCutSceneNIS) return;
+        if (GOLFERSTATE_GetCurrentState(player) == GSTATE_CUT_SCENE_NIS) return;
     }
     AICore_ReleasePhantom(player);
     AICore_ReleaseBrain(player);
@@ -284,7 +282,7 @@ void GM_EndOfGolferTurn(PlayerNumber_t player, uint8_t fromSpecial) {
     if (mode && mode->HoleFinished(player, 0))
         GM_EndOfGolferTurn_HoleFinished(player);
     else if (toWait)
-        GOLFERSTATE_Set(kStateWait, player);
+        GOLFERSTATE_Set(GSTATE_WAIT, player);
 }
 
 bool GM_CheckForAIConcede(PlayerNumber_t player) {
@@ -332,7 +330,7 @@ void GM_GolferConcede_Hole(PlayerNumber_t player) {
                 GamePlayer* other = GetGamePlayer(q);
                 if (other->shot.ball.lie == kGMLieInCup) continue;
                 PutBallInCup(other);
-                GOLFERSTATE_Set(kStateWait, q);
+                GOLFERSTATE_Set(GSTATE_WAIT, q);
             }
         }
     }
@@ -344,7 +342,7 @@ void GM_GolferConcede_Hole(PlayerNumber_t player) {
     _shotClockPaused = 0;
     UI_SetMovieVariable("iHud.shotClockText", "");
     Gaud_StopShotClock();
-    GOLFERSTATE_Set(kStateConceded, player);
+    GOLFERSTATE_Set(GSTATE_CONCEDED, player);
 }
 
 bool GM_IsGolferConceding() {
@@ -430,7 +428,7 @@ void GM_EndOfGolferTurn_GameFinished(PlayerNumber_t player) {
 void GM_SetupGolfer_IfAllWaiting() {
     const int32_t n = NumPlayersOfGame();
     for (PlayerNumber_t p = 0; p < n; ++p)
-        if (GOLFERSTATE_GetCurrentState(p) != kStateWait) return;
+        if (GOLFERSTATE_GetCurrentState(p) != GSTATE_WAIT) return;
     // A character texture buffer that failed to open (none) cannot be loading: it counts as done.
     if (gCharDynTex && !gCharDynTex->IsAsyncLoadingDone()) return;
     MC_MidRoundSaveApplyPreShotOverrides_1();

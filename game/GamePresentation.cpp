@@ -13,9 +13,10 @@
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
-#include "golferstate/Replay.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int32_t kModeOneBall = 17;
 constexpr int32_t kTeedMaterial = 45;
-constexpr int32_t kStateReplaySwing = 12;
 constexpr int32_t kLieClassGreen = 3;
 constexpr int32_t kLieClassWater = 7;
 constexpr int32_t kLieClassOcean = 16;
@@ -291,7 +291,7 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
                 !(Character_GetFlags(gp->character) & 0x40u)) {
                 SendHintToZifScreen("mhud", 244, player + 1, 0.0f, 0);
                 REPLAY_Play(player);
-                GOLFERSTATE_Set(kStateReplaySwing, player);
+                GOLFERSTATE_Set(GSTATE_REPLAY_SWING, player);
             }
             return;
         }

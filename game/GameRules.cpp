@@ -12,10 +12,11 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
-#include "golferstate/Replay.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
@@ -24,10 +25,6 @@ uint8_t bFreeDrop = 0;
 
 namespace {
 
-constexpr int32_t kStateWait = 20;
-constexpr int32_t kStateSwing = 11;
-constexpr int32_t kStateConceded = 26;
-constexpr int32_t kStatePlaceBall = 25;
 constexpr int32_t kModeOneBall = 17;
 constexpr int32_t kModeTutorial = 11;
 constexpr int32_t kModeStarChallenge = 28;
@@ -90,7 +87,7 @@ void SetUpBallAtTee(PlayerNumber_t p) {
     gp->predictedBall = gp->shot.ball;
     for (int k = 0; k < 4; ++k) gp->shot.startPosition[k] = tee[k];
     gp->SetTeePosition(tee);
-    GOLFERSTATE_Set(kStateWait, p);
+    GOLFERSTATE_Set(GSTATE_WAIT, p);
     gp->shot.dropPending = 0;
 }
 
@@ -183,7 +180,7 @@ bool GM_CanPlayerTapIn(PlayerNumber_t player) {
 bool GM_RenderBallTarget(PlayerNumber_t player) {
     GameModeBase* mode = Mode();
     const bool on =
-        GOLFERSTATE_GetCurrentState(player) == kStatePlaceBall || (mode && mode->RenderBallTarget(player));
+        GOLFERSTATE_GetCurrentState(player) == GSTATE_PLACE_BALL || (mode && mode->RenderBallTarget(player));
     return on && ModeType() != kModeStarChallenge;
 }
 
@@ -389,7 +386,7 @@ bool GM_PlayerTakeMulligan(PlayerNumber_t player) {
     GamePlayer* gp = GetGamePlayer(player);
     IGameData* d = Data();
     const GM_MulliganType_t type = d->GetMulliganType();
-    if (type == 0 || GOLFERSTATE_GetCurrentState(player) == kStateConceded || g_GuiIsAwardsShowing ||
+    if (type == 0 || GOLFERSTATE_GetCurrentState(player) == GSTATE_CONCEDED || g_GuiIsAwardsShowing ||
         GM_ShotClockForbids(player) || (type == 2 && gp->flagBytes[kFlagMulliganUsed]))
         return false;
     // Without a stored moment there is nothing to go back to.
@@ -420,7 +417,7 @@ bool GM_PlayerTakeMulligan(PlayerNumber_t player) {
     Character_AllignShotWithTarget(player, 1, 1, 0);
     gp->shot.ball.flags &= ~(0x800u | 0x2000u);
 
-    GOLFERSTATE_Set(kStateSwing, player);
+    GOLFERSTATE_Set(GSTATE_SWING, player);
     for (int32_t hint : {227, 226, 229, 231, 230}) SendHintToZifScreen("mhud", hint, 0, 0.0f, 0);
     SendHintToZifScreen("mhud", 233, 1, 0.0f, 0);
     fullVisible = 1;

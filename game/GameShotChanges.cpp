@@ -9,6 +9,7 @@
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
+#include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
 
 namespace {
@@ -36,9 +37,6 @@ enum : int32_t {
     kFnStickCentre = 80,
     kButtonZoom = 8,
 };
-constexpr int32_t kStateZoom = 5;
-constexpr int32_t kStateElevator = 6;
-constexpr int32_t kStateGreenMorph = 10;
 constexpr float kScreenW = 512.0f;
 constexpr float kScreenH = 496.0f;
 constexpr float kArrowWidth = 84.0f;
@@ -188,7 +186,7 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
     uint32_t pad = Input_ReadControlPad(ch);
     bool changed = false;
 
-    if (GOLFERSTATE_GetCurrentState(player) != kStateGreenMorph && g_AllowTargetingMarkerMovement) {
+    if (GOLFERSTATE_GetCurrentState(player) != GSTATE_GREEN_MORPH && g_AllowTargetingMarkerMovement) {
         if (!Held(pad, kFnClubBlock)) {
             const bool putt = gp->shot.shotType == 0;
             const uint32_t nextMask = Input_uiMap(static_cast<PadButtons_e>(kFnNextClub), 0);
@@ -218,9 +216,9 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
 
         const bool picksTargets = mode && mode->m_modePicksTargets;
         if (GM_bIsZoomButtonPressed(player) && !GM_ZoomBlockedFlag()) {
-            GOLFERSTATE_Push(kStateZoom, player);
+            GOLFERSTATE_Push(GSTATE_ZOOM, player);
         } else if (!picksTargets && GM_bIsElevatorCamButtonPressed(player)) {
-            GOLFERSTATE_Push(kStateElevator, player);
+            GOLFERSTATE_Push(GSTATE_ELEVATOR, player);
         } else if (picksTargets && !GM_SkillZoneTeeFlag() && Pressed(pad, kFnView)) {
             if (mode->PickTarget(player)) TargetPicked(player);
         } else if (!picksTargets && !Pressed(pad, kFnView) && !Held(pad, kFnView)) {

@@ -11,6 +11,7 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 
@@ -101,12 +102,12 @@ PlayerNumber_t Honors(const GameModeBase& mode, const PlayerNumber_t* order, int
 void SetupNextGolfer(GameModeBase& mode, bool allAtOnce) {
     const int32_t n = NumPlayers();
     if (allAtOnce) {
-        for (PlayerNumber_t p = 0; p < n; ++p) GOLFERSTATE_Set(kStatePreShot, p);
+        for (PlayerNumber_t p = 0; p < n; ++p) GOLFERSTATE_Set(GSTATE_PRE_SHOT, p);
         return;
     }
     const PlayerNumber_t next = mode.GetHonors(kNobody, 0);
     mode.GetGameData()->currentGolfer = next;
-    for (PlayerNumber_t p = 0; p < n; ++p) GOLFERSTATE_Set(p == next ? kStatePreShot : kStateWait, p);
+    for (PlayerNumber_t p = 0; p < n; ++p) GOLFERSTATE_Set(p == next ? GSTATE_PRE_SHOT : GSTATE_WAIT, p);
 }
 
 void ScoreAgainstParString(char* buffer, int32_t size, int32_t score) {

@@ -7,12 +7,11 @@
 
 #include "game/GameModeBase.h"
 #include "game/IGameData.h"
+#include "golferstate/GolferState.h"
 
 namespace modes {
 
 constexpr int32_t kNobody = 4;
-constexpr int32_t kStatePreShot = 1;
-constexpr int32_t kStateWait = 20;
 constexpr int32_t kLieNotPlayed = 0;
 constexpr int32_t kLieGreen = 9;
 constexpr int32_t kLieInCup = 12;

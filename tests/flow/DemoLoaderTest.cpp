@@ -239,7 +239,7 @@ TEST_F(LoaderTest, LoadRunsInOrderAndEndsWithTheHoleStartEvent) {
                            "Character_PreHoleInit()",
                            "PsBallFx_InitForHole()",
                            "Shadow_InitForHole()",
-                           "GOLFERSTATE_Push(kStateInitialFlyBy, honour)",
+                           "GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, honour)",
                            "EVENT_BeginHole(golfer, 0, -1)",
                            "StaticCam_ParseStaticCameras()"};
     int last = -1;
@@ -267,7 +267,7 @@ TEST_F(LoaderTest, ClubHouseSetsUpAndClosesLessAndKeepsOverflowBlocksForItsNextH
              {"CrACDBManager_InitForHole()", "BreakLine_InitForHole()", "DynObj_InitForHole()",
               "Character_PreHoleInit()", "PsBallFx_InitForHole()", "Shadow_InitForHole()",
               "CrACSliderMgr_InitForHole()", "GR_vInitForHole()", "Gaud_InitHole()",
-              "GOLFERSTATE_Push(kStateInitialFlyBy, honour)", "EVENT_BeginHole(golfer, 0, -1)"})
+              "GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, honour)", "EVENT_BeginHole(golfer, 0, -1)"})
             EXPECT_FALSE(log.Has(absent)) << absent;
     }
     void* block = SD_Alloc(64);
