@@ -81,7 +81,7 @@ struct World {
         std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
         font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         dejavu = !font.empty();
-        if (!dejavu) font = writers::WriteBoxFont(writers::TestBoxFontSpec());
+        if (!dejavu) font = writers::WriteBoxFont(writers::TestBoxFontLayout());
         ZIF::gZifFontFusion->AddFont(font.data(), static_cast<uint32_t>(font.size()));
         ctx = RC_spCreateRenderCtx(CA_spCreateCamera(), FB_spCreateFrameBuffer(), VM_spCreateViewport());
         // 300 rectangles over the screen, colours varied, some half transparent.

@@ -1,7 +1,7 @@
 // Stand-ins for what the game flow, the hole loader and the attract demo call in subsystems that are not
-// built yet: the golfer states, the ball physics and wind, replay, characters and animation, the HUD and
-// its queue flags, the front end, two profile answers, earnings and statistics, the event hub's
-// hole-start handler, weather, effects, shadows, course customisation and static cameras. Each body is
+// built yet: the golfer states' own steps, the aim target's per-frame update, characters and animation,
+// the HUD and its queue flags, the front end, two profile answers, earnings and statistics, the event
+// hub's hole-start handler, weather, effects, shadows, course customisation and the swing cameras. Each body is
 // the least its caller needs; the few answers the flow branches on are held in gFlowInterim, which tests
 // set, and the calls a whole-hole test follows (events, hints, physics steps) are recorded there.
 #pragma once
@@ -86,8 +86,7 @@ void FlowInterim_Reset();
 // INTERIM: notes a named call.
 void FlowInterim_Note(const char* name);
 
-// ---- golfer states, ball physics, wind, replay (subsystems 5 and 6) ----------------------------------
-// INTERIM: not built.
+// ---- the aim target ------------------------------------------------------------------------------------
 // INTERIM: one frame of aiming (club and strength chosen again by the computer golfer's rules) is not
 // built; the target does not move.
 bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t flag);

@@ -353,7 +353,9 @@ TEST(RealClock, RetracesMissedWhileTheTimerWasHeldOffAreSkippedNotBunched) {
     const BOOL level = OSDisableInterrupts();
     std::this_thread::sleep_for(std::chrono::milliseconds(110));
     OSRestoreInterrupts(level);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Wait for the timer thread to run again (on a loaded machine it may take more than a moment).
+    for (int i = 0; i < 200 && Clock_RetraceCount() == c0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_LE(Clock_RetraceCount(), c0 + 2);
     EXPECT_GE(Clock_SkippedRetraces() - s0, 3u);
     // The grid is kept: the next boundary comes a field (or less) later, not at once.

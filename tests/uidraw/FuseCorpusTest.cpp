@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 std::vector<std::pair<std::string, Bytes>> Seeds() {
-    writers::BoxFontSpec mac = writers::TestBoxFontSpec("Korvo Mac");
+    writers::BoxFontLayout mac = writers::TestBoxFontLayout("Korvo Mac");
     mac.windowsName = false;
-    writers::BoxFontSpec bold = writers::TestBoxFontSpec("Quor Sans Bold Italic");
+    writers::BoxFontLayout bold = writers::TestBoxFontLayout("Quor Sans Bold Italic");
     bold.glyphs.push_back({'<', 8, {{-6, 0, 2, 10}}});
-    Bytes full = writers::WriteBoxFont(writers::TestBoxFontSpec());
+    Bytes full = writers::WriteBoxFont(writers::TestBoxFontLayout());
     Bytes cut(full.begin(), full.begin() + full.size() / 2);
     return {{"box", full}, {"mac_name", writers::WriteBoxFont(mac)}, {"renamed", writers::WriteBoxFont(bold)},
             {"cut", cut}};

@@ -117,9 +117,9 @@ TEST_F(OutlineFont, UnderscoreAndBarTakeSpaceWithoutInk) {
 }
 
 TEST_F(OutlineFont, GlyphColumnsLeftOfTheTextureAreClipped) {
-    writers::BoxFontSpec spec = writers::TestBoxFontSpec("Korvo Left");
-    spec.glyphs.push_back({'<', 8, {{-6, 0, 2, 10}}});
-    const auto data = writers::WriteBoxFont(spec);
+    writers::BoxFontLayout layout = writers::TestBoxFontLayout("Korvo Left");
+    layout.glyphs.push_back({'<', 8, {{-6, 0, 2, 10}}});
+    const auto data = writers::WriteBoxFont(layout);
     const int32_t left = ff->AddFont(data.data(), uint32_t(data.size()));
     ASSERT_GE(left, 0);
     auto t = U16("<");
@@ -168,7 +168,7 @@ TEST_F(FontNames, RecordZeroIsSansAndTheFamilyNameListsAnAddedFont) {
     EXPECT_EQ(type, kFontTypeOutline);
 
     // A face without a Windows family name is listed under its own family name.
-    writers::BoxFontSpec mac = writers::TestBoxFontSpec("Korvo Mac");
+    writers::BoxFontLayout mac = writers::TestBoxFontLayout("Korvo Mac");
     mac.windowsName = false;
     const auto data = writers::WriteBoxFont(mac);
     ASSERT_EQ(ff->AddFont(data.data(), uint32_t(data.size())), 1);

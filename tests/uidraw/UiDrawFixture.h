@@ -72,7 +72,7 @@ protected:
         GLOBALS_SetWidescreen(0);
         ff = ZIF::gZifFontFusion;
         ASSERT_NE(ff, nullptr);
-        box = writers::WriteBoxFont(writers::TestBoxFontSpec());
+        box = writers::WriteBoxFont(writers::TestBoxFontLayout());
     }
     // Adds the box font (under its family name "Korvo Box"); its index.
     int32_t AddBox() { return ff->AddFont(box.data(), uint32_t(box.size())); }

@@ -39,7 +39,7 @@ bool ToolBuilt() { return fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-too
 
 TEST(ZfxDrawTool, TextRendersMeasuresAndWritesAGreyPicture) {
     if (!ToolBuilt()) GTEST_SKIP() << "not built";
-    const std::string font = WriteTemp("box.ttf", writers::WriteBoxFont(writers::TestBoxFontSpec()));
+    const std::string font = WriteTemp("box.ttf", writers::WriteBoxFont(writers::TestBoxFontLayout()));
     const std::string png = std::string(KORVO_BINARY_DIR) + "/uidraw_text.png";
     std::string out;
     ASSERT_EQ(RunTool("zfx text " + font + " 'AB' " + png + " --width 64 --height 32", &out), 0);
@@ -109,7 +109,7 @@ TEST(ZfxDrawTool, AFontHandedToRunDrawsItsTextFieldsThroughTheTextCache) {
     m.characters[2] = field;
     m.root = {{PlaceAt(1, 2)}, {}};
     const std::string movie = WriteTemp("text.zfx", WriteMovieContainer("text", m));
-    const std::string font = WriteTemp("box2.ttf", writers::WriteBoxFont(writers::TestBoxFontSpec()));
+    const std::string font = WriteTemp("box2.ttf", writers::WriteBoxFont(writers::TestBoxFontLayout()));
     const fs::path dir = fs::path(KORVO_BINARY_DIR) / "uidraw_textframes";
     fs::remove_all(dir);
     std::string out;

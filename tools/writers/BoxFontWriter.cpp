@@ -55,11 +55,11 @@ void NameRecords(Out& o, const std::vector<std::pair<uint16_t, std::string>>& na
 
 }  // namespace
 
-std::vector<uint8_t> WriteBoxFont(const BoxFontSpec& spec) {
+std::vector<uint8_t> WriteBoxFont(const BoxFontLayout& layout) {
     // Glyph 0 is an empty .notdef; the rest follow in code order.
-    std::vector<BoxGlyph> glyphs = spec.glyphs;
+    std::vector<BoxGlyph> glyphs = layout.glyphs;
     std::sort(glyphs.begin(), glyphs.end(), [](const BoxGlyph& a, const BoxGlyph& b) { return a.code < b.code; });
-    glyphs.insert(glyphs.begin(), BoxGlyph{0, static_cast<uint16_t>(spec.unitsPerEm / 2), {}});
+    glyphs.insert(glyphs.begin(), BoxGlyph{0, static_cast<uint16_t>(layout.unitsPerEm / 2), {}});
     const uint32_t numGlyphs = static_cast<uint32_t>(glyphs.size());
 
     int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -108,7 +108,7 @@ std::vector<uint8_t> WriteBoxFont(const BoxFontSpec& spec) {
 
     Out head;
     head.u32(0x00010000), head.u32(0x00010000), head.u32(0), head.u32(0x5F0F3CF5);
-    head.u16(0x000B), head.u16(spec.unitsPerEm);
+    head.u16(0x000B), head.u16(layout.unitsPerEm);
     for (int k = 0; k < 4; ++k) head.u32(0);  // created, modified
     head.u16(static_cast<uint16_t>(xMin)), head.u16(static_cast<uint16_t>(yMin));
     head.u16(static_cast<uint16_t>(xMax)), head.u16(static_cast<uint16_t>(yMax));
@@ -116,8 +116,8 @@ std::vector<uint8_t> WriteBoxFont(const BoxFontSpec& spec) {
 
     Out hhea;
     hhea.u32(0x00010000);
-    hhea.u16(static_cast<uint16_t>(spec.ascender)), hhea.u16(static_cast<uint16_t>(spec.descender));
-    hhea.u16(static_cast<uint16_t>(spec.lineGap)), hhea.u16(advanceMax);
+    hhea.u16(static_cast<uint16_t>(layout.ascender)), hhea.u16(static_cast<uint16_t>(layout.descender));
+    hhea.u16(static_cast<uint16_t>(layout.lineGap)), hhea.u16(advanceMax);
     hhea.u16(0), hhea.u16(0), hhea.u16(static_cast<uint16_t>(xMax));
     hhea.u16(1), hhea.u16(0), hhea.u16(0);
     for (int k = 0; k < 5; ++k) hhea.u16(0);
@@ -148,7 +148,7 @@ std::vector<uint8_t> WriteBoxFont(const BoxFontSpec& spec) {
     for (uint32_t k = 0; k < segCount; ++k) cmap.u16(0);
 
     Out name;
-    NameRecords(name, {{1, spec.family}, {2, "Regular"}, {4, spec.family}, {6, "KorvoBox"}}, spec.windowsName);
+    NameRecords(name, {{1, layout.family}, {2, "Regular"}, {4, layout.family}, {6, "KorvoBox"}}, layout.windowsName);
 
     Out post;
     post.u32(0x00030000), post.u32(0), post.u16(static_cast<uint16_t>(-2)), post.u16(1);
@@ -177,8 +177,8 @@ std::vector<uint8_t> WriteBoxFont(const BoxFontSpec& spec) {
     return file.b;
 }
 
-BoxFontSpec TestBoxFontSpec(const std::string& family) {
-    BoxFontSpec s;
+BoxFontLayout TestBoxFontLayout(const std::string& family) {
+    BoxFontLayout s;
     s.family = family;
     for (int c = 'A'; c <= 'Z'; ++c) s.glyphs.push_back({static_cast<uint16_t>(c), 8, {{1, 0, 7, 10}}});
     for (int c = 'a'; c <= 'z'; ++c) s.glyphs.push_back({static_cast<uint16_t>(c), 8, {{1, 0, 7, 10}}});

@@ -18,7 +18,7 @@ struct BoxGlyph {
     std::vector<Box> boxes;
 };
 
-struct BoxFontSpec {
+struct BoxFontLayout {
     std::string family = "Korvo Box";
     // True: the family name is in the name table for platform 3 (Windows, Unicode, US English); false:
     // only for platform 1 (Macintosh, Roman), so a reader falls back to the face's own family name.
@@ -31,11 +31,11 @@ struct BoxFontSpec {
 };
 
 // The font file's bytes.
-std::vector<uint8_t> WriteBoxFont(const BoxFontSpec& spec);
+std::vector<uint8_t> WriteBoxFont(const BoxFontLayout& layout);
 
 // A font of 16 units per em for the tests: 'A' to 'Z' and 'a' to 'z' are full 6 x 10 boxes (advance 8),
 // '0' to '9' 4 x 10 (advance 6), space advance 4 with no box, '|' '_' '!' '?' '.' and ',' small boxes,
 // and 'W' a wide box of 14 x 10 (advance 16).
-BoxFontSpec TestBoxFontSpec(const std::string& family = "Korvo Box");
+BoxFontLayout TestBoxFontLayout(const std::string& family = "Korvo Box");
 
 }  // namespace writers
