@@ -508,6 +508,12 @@ bool loadBank(TStreamData* data, TSNDBank* bank) {
         SM_FreeChunk(data);
         return false;
     }
+    if (!SNDBANKI_sampledatafits(bytes, size)) {
+        Diag_Printf("sound wrapper: bank chunk %d of %u bytes: its sample data runs outside it; refused",
+                    static_cast<int>(data->subId), size);
+        SM_FreeChunk(data);
+        return false;
+    }
     int32_t slot = -1;
     Lock();
     SNDbankadd(&slot, data->data.get());

@@ -333,6 +333,38 @@ bool HaveUserDataClients() {
 }
 }  // namespace
 
+bool SNDBANKI_sampledatafits(const uint8_t* bank, uint32_t size) {
+    const uint32_t hs = SNDBANKI_headersize(bank);
+    if (!hs || hs > size) return false;
+    bool fits = true;
+    ForEachTimbre(bank, [&](const SNDIPATCHHEADER& h) {
+        auto inside = [&](int64_t offset, int64_t bytes) {
+            return offset >= 0 && bytes >= 0 && offset <= int64_t{size} && bytes <= int64_t{size} - offset;
+        };
+        const int64_t frames = h.frameCount;
+        bool ok = true;
+        if (h.format == 18) {
+            // ADPCM plays on console voices only: the channels lie one after another from the first offset.
+            ok = inside(h.dataOffset[0], int64_t{h.channels} * ((frames + 13) / 14 * 8));
+        } else if (h.format == 7) {
+            // 16-bit PCM: console voices read the channels one after another from the first offset, the
+            // mixer reads each channel from its own.
+            ok = inside(h.dataOffset[0], int64_t{h.channels} * frames * 2);
+            for (int c = 0; ok && c < h.channels; ++c) ok = inside(h.dataOffset[c], frames * 2);
+        } else {
+            // Compressed data: its length is the codec's to know; its start must lie in the block.
+            for (int c = 0; ok && c < h.channels; ++c) ok = inside(h.dataOffset[c], 1);
+        }
+        if (!ok) {
+            BANK_DIAG("sound bank: a timbre's sample data (format %u, %d frames, offset %d) runs outside the "
+                      "%u-byte bank",
+                      h.format, h.frameCount, h.dataOffset[0], size);
+            fits = false;
+        }
+    });
+    return fits;
+}
+
 int32_t SNDbankadd(int32_t* slot, void* bankp) {
     uint8_t* bank = static_cast<uint8_t*>(bankp);
     if (!sndgs.initialised || !sndgs.banks) {

@@ -169,4 +169,9 @@ const uint8_t* SNDBANKI_patch(const uint8_t* bank, int32_t patch);
 // The bank's header size, or 0 when its fields are unusable.
 uint32_t SNDBANKI_headersize(const uint8_t* bank);
 
+// Whether every playable timbre's sample data lies inside a bank block of `size` bytes (offsets count
+// from the bank's start). The library itself only knows the header's size, so whoever loaded the block
+// checks it before handing it over; a failing timbre gets a diagnostic.
+bool SNDBANKI_sampledatafits(const uint8_t* bank, uint32_t size);
+
 extern const uint8_t snddefaultenvelope[8];

@@ -71,6 +71,7 @@ inline int ReadAll(const uint8_t* bank) {
 inline int Run(const uint8_t* in, size_t size) {
     std::vector<uint8_t> bank(in, in + size);
     if (!FitHeader(bank.data(), bank.size())) return 0;
+    SNDBANKI_sampledatafits(bank.data(), static_cast<uint32_t>(bank.size()));
     return ReadAll(bank.data());
 }
 

@@ -1,6 +1,7 @@
 // Banks and patches: the tag language, timbre defaults and refusals, the bank table, patch play with
 // key and velocity ranges, key groups and user data.
 #include "tests/sound/SoundFixture.h"
+#include <functional>
 #include <set>
 
 #include "platform/base/Endian.h"
@@ -117,6 +118,49 @@ TEST_F(SoundBank, BadPatchesAndTimbresAreRefusedWithADiagnostic) {
     EXPECT_TRUE(diag.contains("7 channels"));
     EXPECT_EQ(Play(slot, 1), SNDERR_BADHANDLE);
     EXPECT_TRUE(diag.contains("outside the bank header"));
+}
+
+TEST_F(SoundBank, SampleDataMustLieInsideTheBankBlock) {
+    std::string error;
+    SoundTimbre stereo = Pcm(100);
+    stereo.channels.push_back(stereo.channels[0]);
+    const std::vector<uint8_t> good = SoundBankWrite(One(stereo), &error);
+    ASSERT_FALSE(good.empty()) << error;
+    const uint32_t size = static_cast<uint32_t>(good.size());
+    EXPECT_TRUE(SNDBANKI_sampledatafits(good.data(), size));
+
+    // The offset tag's value sits in the 4 bytes before the given tag's data; find them by value.
+    auto offsetAt = [&](const std::vector<uint8_t>& b, int channel) -> size_t {
+        const uint8_t tag = channel == 0 ? 136 : 137;
+        for (size_t i = 20; i + 6 <= b.size(); ++i)
+            if (b[i] == tag && b[i + 1] == 4) return i + 2;
+        return 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        uint32_t cut;  // bytes taken off the block's end
+    } cases[] = {
+        {"block cut inside the second channel", [](std::vector<uint8_t>&) {}, 100},
+        {"first offset past the end",
+         [&](std::vector<uint8_t>& b) { StoreBig<int32_t>(b.data() + offsetAt(b, 0), 0x7FFFFF00); }, 0},
+        {"negative offset", [&](std::vector<uint8_t>& b) { StoreBig<int32_t>(b.data() + offsetAt(b, 1), -64); },
+         0},
+        {"second channel's own offset runs over the end",
+         [&](std::vector<uint8_t>& b) {
+             StoreBig<int32_t>(b.data() + offsetAt(b, 1), static_cast<int32_t>(b.size()) - 100);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b = good;
+        ASSERT_NE(offsetAt(b, 0), 0u);
+        c.change(b);
+        DiagCapture diag;
+        EXPECT_FALSE(SNDBANKI_sampledatafits(b.data(), static_cast<uint32_t>(b.size()) - c.cut));
+        EXPECT_TRUE(diag.contains("runs outside"));
+    }
 }
 
 TEST_F(SoundBank, TagsRunningPastTheHeaderStopThePatch) {

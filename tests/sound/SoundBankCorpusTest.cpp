@@ -31,6 +31,8 @@ TEST_F(SoundBankCorpus, EveryInputReadsAndPlaysWithinBounds) {
             EXPECT_GT(good, 0);
         }
         if (!sound_bank::FitHeader(bytes.data(), bytes.size())) continue;
+        // The game's loader refuses a bank whose sample data runs outside its block.
+        if (!SNDBANKI_sampledatafits(bytes.data(), static_cast<uint32_t>(bytes.size()))) continue;
         const int32_t slot = AddBytes(bytes);
         if (slot < 0) continue;
         const int32_t patches = LoadBig<uint16_t>(bytes.data() + 6);

@@ -92,6 +92,11 @@ int RunPatch(const PatchArgs& a) {
         std::fprintf(stderr, "korvo-tool sound patch: cannot read a bank from %s\n", a.bankPath.c_str());
         return 2;
     }
+    if (!SNDBANKI_sampledatafits(bank.data(), static_cast<uint32_t>(bank.size()))) {
+        std::fprintf(stderr, "korvo-tool sound patch: %s: the bank's sample data runs outside the file\n",
+                     a.bankPath.c_str());
+        return 2;
+    }
 
     OSInit();
     // The heaps and the bank live in the arena, as the game's do.
