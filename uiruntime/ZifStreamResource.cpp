@@ -29,6 +29,15 @@ char* ContainerName(TStreamData* streamData) {
 
 const char* const kLanguageSuffixes[4] = {"en", "fr", "sv", "de"};
 
+// A table of contents read in place from a chunk that is about to be freed is forgotten with it.
+void ForgetTableIn(const TStreamData* record) {
+    ZifStreamSupport* support = GetZifStreamSupport();
+    if (support == nullptr || record == nullptr || support->mToc.mText.get() == nullptr) return;
+    const uint8_t* table = support->mToc.mText.get();
+    const uint8_t* data = record->data.get();
+    if (table >= data && table < data + record->dataSize) support->mToc.Set(nullptr, 0);
+}
+
 }  // namespace
 
 // ---- Table of contents -----------------------------------------------------------------------------------
@@ -134,6 +143,7 @@ void StreamMemoryReleaseManager::ReleaseStreamName(const char* name) {
         if (container == nullptr || Zif_stricmp(container, name) != 0) continue;
         if (!ZifFreeResource(record)) break;  // in use: nothing is freed
         if (ZIF::gZifTxtManager != nullptr) ZIF::gZifTxtManager->ReleaseTextureGroup(record->data.get());
+        ForgetTableIn(record);
         gGolfAllocator.Free(record, 0);
         // The hooks above may have kept or released other records: find this one again.
         for (int32_t k = 0; k < mStreams.count; ++k)
@@ -245,6 +255,7 @@ void ZifParseResource(TStreamData* streamData) {
     }
     if (!LanguageFixupAndKeep(streamData)) return;
     if (!LoadStreamZFX(streamData)) {
+        ForgetTableIn(streamData);
         gGolfAllocator.Free(streamData, 0);
         return;
     }
