@@ -2,6 +2,8 @@
 // packed on a test disc, its table of contents arriving in a container, one runtime update per frame.
 #include <unistd.h>
 
+#include <cstdarg>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -49,7 +51,8 @@ std::vector<uint8_t> HostMovie() {
         "sprite 1\n  frame\n    actions\n      stop\n    end\nend\n"
         "sprite 2\n  frame\n    place 1 1 name \"inner\"\nend\n"
         "root\n  frame\n    place 1 2 name \"slot\"\n    place 2 1 name \"other\"\n"
-        "    actions\n      stop\n    end\nend\n";
+        "    actions\n      function done a b\n        push \"a\"\n        getvariable\n        push \"b\"\n"
+        "        getvariable\n        add2\n        trace\n      end\n      stop\n    end\nend\n";
     std::vector<uint8_t> out;
     std::string error;
     EXPECT_TRUE(zfxw::CompileMovie(text, "host.zfx", out, error)) << error;
@@ -409,6 +412,51 @@ TEST_F(ZifStream, LoadMovieStreamsOnDemandAndTheNewerRequestForATargetWins) {
     EXPECT_EQ(entries, 1);
 }
 
+std::vector<std::string> gTraces;
+void CaptureTrace(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    gTraces.push_back(text);
+}
+
+TEST_F(ZifStream, ScriptNotifiersAreCalledWithTheTargetAndMovie) {
+    Pack({"alpha"});
+    gTraces.clear();
+    auto* saved = gZifFuncs.debugPrint;
+    gZifFuncs.debugPrint = &CaptureTrace;
+    ZifLoadNotifier n;
+    n.SetScript("done");
+    char a[] = "alpha";
+    S()->LoadMovie("other", a, &n);
+    RunQueue();
+    gZifFuncs.debugPrint = saved;
+    ASSERT_EQ(gTraces.size(), 1u);
+    EXPECT_NE(gTraces[0].find("otheralpha"), std::string::npos) << gTraces[0];
+    // An all-zero notifier does nothing.
+    ZifLoadNotifier none;
+    none.Clear();
+    none.Call("x", "y");
+}
+
+TEST_F(ZifStream, AnOnDemandMovieGoesWhenTheRuntimeLetsItGo) {
+    Pack({"alpha"});
+    char a[] = "alpha";
+    S()->LoadMovie("other", a, nullptr);
+    RunQueue();
+    ZIF_vUpdate(20);
+    ASSERT_EQ(State("alpha"), kZifInfoInUse);
+    const int32_t kept = S()->mReleaseManager.mStreams.count;
+    char again[] = "alpha";
+    S()->UnloadMovie("other", again);
+    RunQueue();
+    for (int f = 0; f < 4; ++f) ZIF_vUpdate(20);
+    EXPECT_EQ(State("alpha"), -1) << "list 4's movie is released by name once the runtime frees it";
+    EXPECT_EQ(S()->mReleaseManager.mStreams.count, kept - 1);
+}
+
 TEST_F(ZifStream, UnloadingATargetUnloadsWhatIsNestedInItFirst) {
     Pack({"alpha", "beta"});
     char a[] = "alpha", b[] = "beta";
@@ -503,6 +551,22 @@ TEST_F(ZifStream, LanguageSuffixes) {
         S()->mReleaseManager.ReleaseStreamName(c.registered);
         EXPECT_EQ(S()->mReleaseManager.mStreams.count, before) << c.title;
     }
+}
+
+TEST_F(ZifStream, ALanguageCopyWithoutMemoryDropsTheChunk) {
+    const std::vector<uint8_t> bytes = MovieNamed("menu_en");
+    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + bytes.size(), QV::TagValuePair(QV::kTagAlignment, 32)));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0, 64);
+    auto* record = reinterpret_cast<TStreamData*>(block);
+    record->data = block + 64;
+    record->dataSize = 0x70000000;  // more than any arena holds: the copy cannot be had
+    record->memoryClass = 1;
+    std::memcpy(block + 64, bytes.data(), bytes.size());
+    TStreamData* chunk = record;
+    EXPECT_FALSE(LanguageFixupAndKeep(chunk));
+    EXPECT_EQ(chunk, nullptr);
+    EXPECT_TRUE(diag.contains("no memory for the language copy"));
 }
 
 TEST_F(ZifStream, ARefusedStreamedContainerResetsItsEntryAndFreesItsRequest) {
