@@ -130,7 +130,8 @@ int32_t ZifStreamTableOfContent::GetOffset(const char* name) const {
 void StreamMemoryReleaseManager::AddStreamToReleaseLater(TStreamData* streamData) {
     if (streamData == nullptr) return;
     if (!mStreams.push_back(ptr32<TStreamData>(streamData))) {
-        Diag_Printf("ZifStreamSupport: no room to keep a stream record; it stays until the game frees its arena");
+        Diag_Printf(
+            "ZifStreamSupport: no room to keep a stream record; it stays until the game frees its arena");
     }
 }
 
@@ -185,10 +186,12 @@ bool LanguageFixupAndKeep(TStreamData*& streamData) {
         const QV::TagValuePair memoryClass(QV::kTagMemoryClass, 3);
         const QV::TagValuePair placement(QV::kTagPlacement, 0, &memoryClass);
         const QV::TagValuePair alignment(QV::kTagAlignment, 32, &placement);
-        auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(static_cast<unsigned long>(size) + 84, alignment));
+        auto* block =
+            static_cast<uint8_t*>(gGolfAllocator.Alloc(static_cast<unsigned long>(size) + 84, alignment));
         if (block == nullptr) {
-            Diag_Printf("ZifStreamSupport: no memory for the language copy of movie \"%s\" (%u bytes); dropped", name,
-                        size);
+            Diag_Printf(
+                "ZifStreamSupport: no memory for the language copy of movie \"%s\" (%u bytes); dropped", name,
+                size);
             gGolfAllocator.Free(streamData, 0);
             streamData = nullptr;
             return false;
@@ -213,18 +216,21 @@ bool LoadStreamZFX(TStreamData* streamData) {
     ZifAnimations* registry = ZifAnimations::GetZifAnimationsManager();
     if (registry == nullptr) return false;
     ZifStreamSupport* support = GetZifStreamSupport();
-    const int32_t size = static_cast<int32_t>(streamData->dataSize > 0x7FFFFFFF ? 0x7FFFFFFF : streamData->dataSize);
+    const int32_t size =
+        static_cast<int32_t>(streamData->dataSize > 0x7FFFFFFF ? 0x7FFFFFFF : streamData->dataSize);
     int32_t index = registry->GetAnimationIndex(name);
     if (index >= 0 && registry->GetZifInfo(index)->streamed != 0) index = -1;
     if (index < 0) {
         if (support != nullptr && support->IsPreloading()) {
-            Diag_Printf("ZifStreamSupport: movie \"%s\" arrived while a slot streams but was not asked for; freed",
-                        name != nullptr ? name : "");
+            Diag_Printf(
+                "ZifStreamSupport: movie \"%s\" arrived while a slot streams but was not asked for; freed",
+                name != nullptr ? name : "");
             return false;
         }
         int32_t slot = -1;
         if (!LoadZFXFromBinary(streamData->data.get(), size, slot, true)) {
-            Diag_Printf("ZifStreamSupport: movie container \"%s\" refused; freed", name != nullptr ? name : "");
+            Diag_Printf("ZifStreamSupport: movie container \"%s\" refused; freed",
+                        name != nullptr ? name : "");
             return false;
         }
         return true;
@@ -235,8 +241,9 @@ bool LoadStreamZFX(TStreamData* streamData) {
     char movie[32];
     std::snprintf(movie, sizeof movie, "%s", name);
     if (!LoadZFXFromBinary(streamData->data.get(), size, index, false)) {
-        Diag_Printf("ZifStreamSupport: streamed movie container \"%s\" refused; its entry and request are dropped",
-                    movie);
+        Diag_Printf(
+            "ZifStreamSupport: streamed movie container \"%s\" refused; its entry and request are dropped",
+            movie);
         registry->GetZifInfo(index)->Reset();
         if (support != nullptr)
             if (PreLoadItem* item = support->FindPreloadItem(movie)) support->FreePreloadItem(*item);

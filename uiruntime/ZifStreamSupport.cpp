@@ -44,8 +44,8 @@ bool SameName(const char* a, const char* b) {
 // A target path longer than its field would be cut into another clip's path: refused.
 bool TargetFits(const char* target, const char* operation) {
     if (target != nullptr && std::strlen(target) > 63) {
-        Diag_Printf("ZifStreamSupport: %s: target path \"%.63s...\" is longer than 63 characters; refused", operation,
-                    target);
+        Diag_Printf("ZifStreamSupport: %s: target path \"%.63s...\" is longer than 63 characters; refused",
+                    operation, target);
         return false;
     }
     return true;
@@ -79,7 +79,9 @@ void EmptyEntry(LoadMovieNames& entry) {
 
 // ---- Notifier -------------------------------------------------------------------------------------------
 
-void ZifLoadNotifier::Clear() { std::memset(this, 0, sizeof *this); }
+void ZifLoadNotifier::Clear() {
+    std::memset(this, 0, sizeof *this);
+}
 
 void ZifLoadNotifier::SetScript(const char* path) {
     Clear();
@@ -159,7 +161,9 @@ void ZifStreamSupport::Destroy(ZifStreamSupport* support) {
     ZifHostFreeSize(support, sizeof(ZifStreamSupport));
 }
 
-void ZifStreamSupport::SetTableOfContents(const uint8_t* text, uint32_t bytes) { mToc.Set(text, bytes); }
+void ZifStreamSupport::SetTableOfContents(const uint8_t* text, uint32_t bytes) {
+    mToc.Set(text, bytes);
+}
 
 // ---- Queue -----------------------------------------------------------------------------------------------
 
@@ -248,27 +252,32 @@ void ZifStreamSupport::Update() {
 
 int32_t ZifStreamSupport::RunAction(ZifStreamAction* a) {
     switch (a->kind) {
-    case kZifActionLoad: return LoadMovie(a);
-    case kZifActionUnload: return UnloadMovie(a);
-    case kZifActionAddToList: return AddToPreloadListNow(a);
-    case kZifActionStartSlot:
-        if (!StartPreLoadInternal(a->list)) return 0;
-        a->kind = kZifActionStreaming;
-        return 2;
-    case kZifActionStreaming: return StreamProgress(a);
-    case kZifActionReleaseSlot: {
-        const int32_t result = ReleaseXSectionSlot(a);
-        if (result != 2) a->notifier.Call(nullptr, nullptr);
-        return result;
-    }
-    case kZifActionReleaseName:
-        if (mReleaseDelay != 0) {
-            --mReleaseDelay;
+        case kZifActionLoad:
+            return LoadMovie(a);
+        case kZifActionUnload:
+            return UnloadMovie(a);
+        case kZifActionAddToList:
+            return AddToPreloadListNow(a);
+        case kZifActionStartSlot:
+            if (!StartPreLoadInternal(a->list)) return 0;
+            a->kind = kZifActionStreaming;
             return 2;
+        case kZifActionStreaming:
+            return StreamProgress(a);
+        case kZifActionReleaseSlot: {
+            const int32_t result = ReleaseXSectionSlot(a);
+            if (result != 2) a->notifier.Call(nullptr, nullptr);
+            return result;
         }
-        mReleaseManager.ReleaseStreamName(a->name);
-        return 3;
-    default: return 0;
+        case kZifActionReleaseName:
+            if (mReleaseDelay != 0) {
+                --mReleaseDelay;
+                return 2;
+            }
+            mReleaseManager.ReleaseStreamName(a->name);
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -334,7 +343,8 @@ void ZifStreamSupport::LoadMovie(const char* target, char* name, const ZifLoadNo
         }
     }
     bool known = FindPreloadItem(name) != nullptr;
-    for (ZifStreamAction* a = mFirst.get(); a != nullptr && !known; a = a->next.get()) known = SameName(a->name, name);
+    for (ZifStreamAction* a = mFirst.get(); a != nullptr && !known; a = a->next.get())
+        known = SameName(a->name, name);
     if (!known) {
         Enqueue(NewAction(kZifActionAddToList, name, nullptr, nullptr, kZifOnDemandSlot));
         Enqueue(NewAction(kZifActionStartSlot, nullptr, nullptr, nullptr, kZifOnDemandSlot));
@@ -370,7 +380,8 @@ int32_t ZifStreamSupport::IsMovieAvailableNow(const char* name, const char* /*ta
 
 bool ZifStreamSupport::CheckSwfNobodyWantToReleaseIt(int32_t list) const {
     for (ZifStreamAction* a = mFirst.get(); a != nullptr; a = a->next.get())
-        if ((a->kind == kZifActionAddToList || a->kind == kZifActionReleaseSlot) && a->list == list) return false;
+        if ((a->kind == kZifActionAddToList || a->kind == kZifActionReleaseSlot) && a->list == list)
+            return false;
     return true;
 }
 
@@ -418,7 +429,8 @@ bool ZifStreamSupport::StartPreLoadInternal(int32_t slot) {
         bool first = true;
         for (int32_t i = 0; i < mItems.count; ++i) {
             PreLoadItem& item = mItems[i];
-            if (item.list != slot || item.state != kPreloadRequested || Zif_stricmp(item.name, name) != 0) continue;
+            if (item.list != slot || item.state != kPreloadRequested || Zif_stricmp(item.name, name) != 0)
+                continue;
             if (!first) {
                 FreePreloadItem(item);
                 continue;
@@ -428,8 +440,10 @@ bool ZifStreamSupport::StartPreLoadInternal(int32_t slot) {
             const int32_t last = mToc.PeekNextOffset();
             if (last < group) {
                 // Without a closing "&=" the movie's end in the stream is unknown.
-                Diag_Printf("ZifStreamSupport: movie \"%s\" has no end in the stream's table of contents; not streamed",
-                            name);
+                Diag_Printf(
+                    "ZifStreamSupport: movie \"%s\" has no end in the stream's table of contents; not "
+                    "streamed",
+                    name);
                 FreePreloadItem(item);
                 continue;
             }
@@ -481,8 +495,9 @@ bool ZifStreamSupport::NextBlock() {
                 const char* n = nullptr;
                 for (int32_t p = 0; p < mRanges[k].position; ++p) n = walk.GetNextZFXNameInStream(false);
                 CopyBounded(name, n, sizeof name);
-                Diag_Printf("ZifStreamSupport: movie \"%s\" did not arrive in %d reads of blocks %d to %d; given up",
-                            name, kZifRangeReadLimit, first, last);
+                Diag_Printf(
+                    "ZifStreamSupport: movie \"%s\" did not arrive in %d reads of blocks %d to %d; given up",
+                    name, kZifRangeReadLimit, first, last);
                 if (name[0] != 0 && RegistryState(name) == kZifInfoPreloadRange) {
                     FreeResource(name);
                     if (ZifInfo_t* info = RegistryEntry(name)) info->Reset();
@@ -502,7 +517,8 @@ bool ZifStreamSupport::NextBlock() {
         const uint32_t offset = static_cast<uint32_t>(first) * kZifStreamBlockBytes;
         const uint32_t length = static_cast<uint32_t>(last - first + 1) * kZifStreamBlockBytes;
         if (!Stream_LoadResource(offset, length)) {
-            Diag_Printf("ZifStreamSupport: blocks %d to %d of the front-end stream could not be read", first, last);
+            Diag_Printf("ZifStreamSupport: blocks %d to %d of the front-end stream could not be read", first,
+                        last);
             return false;
         }
         ++mRunReads;
@@ -621,10 +637,11 @@ int32_t ZifStreamSupport::LoadMovie(ZifStreamAction* a) {
     // Entries whose target clip has gone are forgotten.
     for (int32_t i = mTargets.count - 1; i >= 0; --i) {
         if (i >= mTargets.count || mTargets[i].target[0] == 0) continue;
-        if (std::strcmp(mTargets[i].target, entry.target) == 0 && std::strcmp(mTargets[i].name, entry.name) == 0)
+        if (std::strcmp(mTargets[i].target, entry.target) == 0 &&
+            std::strcmp(mTargets[i].name, entry.name) == 0)
             continue;
-        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, mTargets[i].target, true,
-                                                        true);
+        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, mTargets[i].target,
+                                                        true, true);
         ZifHold(v);
         const bool gone = v == nullptr || v->isUndefined();
         ZifRelease(v);
@@ -716,7 +733,9 @@ bool ZifStreamSupport::CancelLoading(int32_t slot) {
     if (marker == nullptr) return false;
     InsertBefore(marker, mCurrent.get());
     auto prevOf = [this](ZifStreamAction* a) { return a->prev.get() != nullptr ? a->prev.get() : Last(); };
-    auto nextOf = [this](ZifStreamAction* a) { return a->next.get() != nullptr ? a->next.get() : mFirst.get(); };
+    auto nextOf = [this](ZifStreamAction* a) {
+        return a->next.get() != nullptr ? a->next.get() : mFirst.get();
+    };
     auto finish = [&](bool result) {
         ZifStreamAction* following = marker->next.get();
         if (mCurrent.get() == marker) mCurrent = following;
@@ -732,7 +751,8 @@ bool ZifStreamSupport::CancelLoading(int32_t slot) {
     };
 
     ZifStreamAction* newest = prevOf(marker);
-    if (newest != marker && newest->kind == kZifActionReleaseSlot && newest->list == slot) return finish(true);
+    if (newest != marker && newest->kind == kZifActionReleaseSlot && newest->list == slot)
+        return finish(true);
 
     ZifStreamAction* earliest = nullptr;
     for (ZifStreamAction* a = newest; a != marker; a = prevOf(a)) {
@@ -751,7 +771,7 @@ bool ZifStreamSupport::CancelLoading(int32_t slot) {
     if (earliest == nullptr) return finish(false);
 
     // The names of the withdrawn movies (each once).
-    char (*names)[32] = nullptr;
+    char(*names)[32] = nullptr;
     int32_t count = 0, room = 0;
     auto gather = [&](const char* n) {
         if (n == nullptr || n[0] == 0) return;
@@ -759,7 +779,8 @@ bool ZifStreamSupport::CancelLoading(int32_t slot) {
             if (Zif_stricmp(names[k], n) == 0) return;
         if (count == room) {
             const int32_t grown = room + 16;
-            auto* block = static_cast<char(*)[32]>(ZifHostAlloc(sizeof(char[32]) * static_cast<size_t>(grown)));
+            auto* block =
+                static_cast<char(*)[32]>(ZifHostAlloc(sizeof(char[32]) * static_cast<size_t>(grown)));
             if (block == nullptr) return;
             if (count > 0) std::memcpy(block, names, sizeof(char[32]) * static_cast<size_t>(count));
             if (names != nullptr) ZifHostFreeSize(names, sizeof(char[32]) * static_cast<size_t>(room));

@@ -34,7 +34,7 @@ using ZifLoadNotifierFunction = void (*)(void* context, const char* a, const cha
 // context.
 struct ZifLoadNotifier {
     uint8_t scriptFlag;
-    char function[99];  // zero-terminated script function path
+    char function[99];      // zero-terminated script function path
     uint32_t hostFunction;  // address of a ZifLoadNotifierFunction
     ptr32<void> context;
 
@@ -185,8 +185,8 @@ public:
     void RemoveDeadEntries();
     void FreePreloadItem(PreLoadItem& item);
     PreLoadItem* FindPreloadItem(const char* name);
-    ZifStreamAction* NewAction(int32_t kind, const char* name, const char* target, const ZifLoadNotifier* notifier,
-                               int32_t list);
+    ZifStreamAction* NewAction(int32_t kind, const char* name, const char* target,
+                               const ZifLoadNotifier* notifier, int32_t list);
     void Enqueue(ZifStreamAction* action);
     void InsertBefore(ZifStreamAction* action, ZifStreamAction* before);
     void Unlink(ZifStreamAction* action);

@@ -31,7 +31,8 @@ inline void Run(const uint8_t* in, size_t size) {
     TG_vInitModule();
     ZIF_vInitModule();
     const size_t n = size - 1;
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + n, QV::TagValuePair(QV::kTagAlignment, 32)));
+    auto* block =
+        static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + n, QV::TagValuePair(QV::kTagAlignment, 32)));
     ZifStreamSupport* support = GetZifStreamSupport();
     if (block != nullptr && support != nullptr) {
         std::memset(block, 0, 64);

@@ -39,11 +39,13 @@ TEST(ZfxStreamCorpus, TheWriterMadeSeedsAreCurrent) {
     DisplaySetUpOnce();
     for (const auto& [name, bytes] : Seeds()) {
         std::ifstream f(kDir / name, std::ios::binary);
-        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(f)),
+                                          std::istreambuf_iterator<char>());
         if (std::getenv("KORVO_WRITE_SEEDS") != nullptr) {
             fs::create_directories(kDir);
             std::ofstream(kDir / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
             continue;
         }
         EXPECT_EQ(stored, bytes) << name << " (KORVO_WRITE_SEEDS=1 rewrites the seeds)";
@@ -58,7 +60,8 @@ TEST(ZfxStreamCorpus, EveryInputIsTakenWalkedAndReleasedWithinBounds) {
     for (const auto& entry : fs::directory_iterator(kDir)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream f(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                         std::istreambuf_iterator<char>());
         SCOPED_TRACE(entry.path().filename().string());
         zfx_stream::Run(bytes.data(), bytes.size());
         ++files;

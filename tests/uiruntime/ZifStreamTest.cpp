@@ -42,7 +42,9 @@ void WriteDisc(const fs::path& relative, const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(DVDHostSetRoot(Root().c_str()));
 }
 
-std::vector<uint8_t> MovieNamed(const std::string& title) { return zfxw::WriteMovieContainer(title, EmptyMovie()); }
+std::vector<uint8_t> MovieNamed(const std::string& title) {
+    return zfxw::WriteMovieContainer(title, EmptyMovie());
+}
 
 // A movie with clips "slot", "slot.inner" and "other" to load movies into.
 std::vector<uint8_t> HostMovie() {
@@ -63,7 +65,9 @@ struct Note {
     std::string a, b;
 };
 std::vector<Note> gNotes;
-void Notify(void*, const char* a, const char* b) { gNotes.push_back({a != nullptr ? a : "-", b != nullptr ? b : "-"}); }
+void Notify(void*, const char* a, const char* b) {
+    gNotes.push_back({a != nullptr ? a : "-", b != nullptr ? b : "-"});
+}
 int gContext = 1;
 
 ZifLoadNotifier HostNotifier() {
@@ -251,6 +255,36 @@ TEST_F(ZifStream, ReleasingRightAfterStreamingWithdrawsTheRequestsAndASecondRele
     EXPECT_EQ(State("alpha"), -1);
 }
 
+TEST_F(ZifStream, CancellingASlotWithdrawsItsRequestsAndTheLoadsOfItsMoviesOnly) {
+    Add(3, "alpha");
+    S()->StreamSlot(3, nullptr);
+    char a[] = "alpha";
+    S()->LoadMovie("other", a, nullptr);  // named by a queued request: no on-demand stream
+    Add(9, "beta");
+    Add(3, "gamma");  // queued after the start: ends the walk, so nothing is cancelled
+    const ZifLoadNotifier n = HostNotifier();
+    S()->ReleaseSlot(3, &n);
+    EXPECT_TRUE(gNotes.empty());
+    std::vector<std::pair<int32_t, std::string>> queue;
+    for (ZifStreamAction* q = S()->mFirst.get(); q != nullptr; q = q->next.get())
+        queue.push_back({q->kind, q->name});
+    ASSERT_EQ(queue.size(), 6u) << "the release was queued";
+    EXPECT_EQ(queue.back().first, kZifActionReleaseSlot);
+
+    S()->PurgeQueue();
+    Add(3, "alpha");
+    S()->StreamSlot(3, nullptr);
+    S()->LoadMovie("other", a, nullptr);
+    Add(9, "beta");
+    S()->ReleaseSlot(3, &n);
+    EXPECT_EQ(gNotes.size(), 1u) << "withdrawn at once";
+    queue.clear();
+    for (ZifStreamAction* q = S()->mFirst.get(); q != nullptr; q = q->next.get())
+        queue.push_back({q->kind, q->name});
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0], (std::pair<int32_t, std::string>{kZifActionAddToList, "beta"}));
+}
+
 TEST_F(ZifStream, ASlotWhoseMoviesAreResidentStreamsNothingAndTellsNoOne) {
     Pack({"alpha"});
     GameBlock& b = Keep(MovieNamed("alpha"));
@@ -274,8 +308,8 @@ TEST_F(ZifStream, RunsSpanGapsOfUpTo18Blocks) {
     for (uint32_t gap : {18u, 19u}) {
         // The table ends alpha's range `gap` blocks before beta's group.
         const Far far = WriteFar("alpha", "beta", 30);
-        const std::vector<uint8_t> toc =
-            zfxw::TocPayload({{far.first, {"alpha"}}, {far.second - gap, {}}, {far.second, {"beta"}}}, far.last);
+        const std::vector<uint8_t> toc = zfxw::TocPayload(
+            {{far.first, {"alpha"}}, {far.second - gap, {}}, {far.second, {"beta"}}}, far.last);
         LoadToc(zfxw::WriteContainer("fetoc", {zfxw::Chunk{"zfxl", toc}}));
         LoadHost();
         Add(1, "alpha");
@@ -285,7 +319,8 @@ TEST_F(ZifStream, RunsSpanGapsOfUpTo18Blocks) {
         RunQueue();
         std::set<uint32_t> blocks;
         for (const DVDHostTransfer& t : DVDHostTakeTransfers())
-            for (uint32_t o = t.offset; o < t.offset + t.length; o += gcb::kBlockSize) blocks.insert(o / gcb::kBlockSize);
+            for (uint32_t o = t.offset; o < t.offset + t.length; o += gcb::kBlockSize)
+                blocks.insert(o / gcb::kBlockSize);
         DVDHostRecordTransfers(false);
         EXPECT_EQ(State("alpha"), kZifInfoAvailable);
         EXPECT_EQ(State("beta"), kZifInfoAvailable);
@@ -523,9 +558,9 @@ TEST_F(ZifStream, LanguageSuffixes) {
         const char* registered;  // null: dropped
     };
     const Case cases[] = {
-        {"menu_en", 0, 1, "menu"},        {"menu_fr", 0, 1, nullptr},     {"menu_fr", 1, 1, "menu"},
-        {"menu_de", 2, 1, nullptr},       {"menu_en", 1, 2, "menu_en"},   {"plain", 3, 1, "plain"},
-        {"pro_sv_shop", 2, 1, "pro"},     {"x_fr_en", 0, 1, "x_fr"},
+        {"menu_en", 0, 1, "menu"},    {"menu_fr", 0, 1, nullptr},   {"menu_fr", 1, 1, "menu"},
+        {"menu_de", 2, 1, nullptr},   {"menu_en", 1, 2, "menu_en"}, {"plain", 3, 1, "plain"},
+        {"pro_sv_shop", 2, 1, "pro"}, {"x_fr_en", 0, 1, "x_fr"},
     };
     for (const Case& c : cases) {
         Locale_SetLanguage(static_cast<Locale_Language_e>(c.language));
@@ -555,7 +590,8 @@ TEST_F(ZifStream, LanguageSuffixes) {
 
 TEST_F(ZifStream, ALanguageCopyWithoutMemoryDropsTheChunk) {
     const std::vector<uint8_t> bytes = MovieNamed("menu_en");
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + bytes.size(), QV::TagValuePair(QV::kTagAlignment, 32)));
+    auto* block = static_cast<uint8_t*>(
+        gGolfAllocator.Alloc(64 + bytes.size(), QV::TagValuePair(QV::kTagAlignment, 32)));
     ASSERT_NE(block, nullptr);
     std::memset(block, 0, 64);
     auto* record = reinterpret_cast<TStreamData*>(block);

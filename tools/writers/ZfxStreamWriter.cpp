@@ -8,7 +8,8 @@
 namespace zfxw {
 
 std::string ContainerTitle(const std::vector<uint8_t>& c) {
-    if (c.size() < 17 || LoadBig<uint32_t>(c.data()) != FourCC("zfxf") || LoadBig<uint32_t>(c.data() + 8) != FourCC("titl"))
+    if (c.size() < 17 || LoadBig<uint32_t>(c.data()) != FourCC("zfxf") ||
+        LoadBig<uint32_t>(c.data() + 8) != FourCC("titl"))
         return "";
     const uint32_t length = LoadBig<uint32_t>(c.data() + 12);
     if (length < 8 || length - 8 > c.size() - 16) return "";
@@ -52,7 +53,8 @@ bool PackFrontEndStream(const std::vector<StreamMovie>& movies, uint32_t groupSi
     if (!writer.Write(&out->gcb, error, &out->groupBlocks)) return false;
     out->closingBlock = out->gcb.empty() ? 0 : static_cast<uint32_t>((out->gcb.size() - 1) / gcb::kBlockSize);
     if (out->closingBlock > 0xFFFF) {
-        *error = "the stream has " + std::to_string(out->closingBlock + 1) + " blocks; block numbers have 16 bits";
+        *error =
+            "the stream has " + std::to_string(out->closingBlock + 1) + " blocks; block numbers have 16 bits";
         return false;
     }
     std::vector<std::pair<uint32_t, std::vector<std::string>>> groups;
