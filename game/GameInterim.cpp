@@ -7,6 +7,7 @@
 #include "core/UStream.h"
 #include "game/GameFlowInterim.h"
 #include "uiruntime/ZifFontFusion.h"
+#include "uiruntime/ZifStreamSupport.h"
 
 GameInterimState gGameInterim;
 
@@ -205,8 +206,10 @@ void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}
 void UI_Obj_CloseModule() {}
-// INTERIM: the UI's own stream clients are not built; only the outline fonts' 'fuse' chunks are taken.
+// INTERIM: the UI loader instance and the course display rows ("CD_P", "CD_S") are not built; the UI
+// runtime's movie containers and outline fonts are registered.
 void UI_RegisterStreamClients() {
+    Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
     Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
 }
 void UI_vQVTunzRegisterStreamClients() {}

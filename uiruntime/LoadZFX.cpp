@@ -319,6 +319,8 @@ bool LoadZFXFromBinary(void* data, int32_t size, int32_t& slotIndex, bool reserv
         info->slotIndex = slotIndex;
         return false;
     }
+    // A container without movie data (a table of contents alone) is registered but never played.
+    if (info->movieData.get() == nullptr) return true;
     if (highest == -1) {
         char level[16];
         std::snprintf(level, sizeof level, "_level%d", 0);

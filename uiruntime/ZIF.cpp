@@ -195,11 +195,12 @@ void ZIF_vCloseModule() {
 
     ZifShutdown(0);
 
+    // The fonts go before the stream records that hold their data.
+    ZifFontFusion::Destroy(ZIF::gZifFontFusion);
+    ZIF::gZifFontFusion = nullptr;
     ZifStreamSupport::Destroy(ZIF::gZifStreamSupport);
     ZIF::gZifStreamSupport = nullptr;
     ZifAnimations::CloseZifAnimationsManager();
-    ZifFontFusion::Destroy(ZIF::gZifFontFusion);
-    ZIF::gZifFontFusion = nullptr;
     for (auto& slot : ZifControllerListener::sListenerStack) slot = nullptr;
 
     ZifAllocator::Close();

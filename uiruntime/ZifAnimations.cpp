@@ -1,10 +1,12 @@
 #include "uiruntime/ZifAnimations.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "platform/base/Diag.h"
 #include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifStreamSupport.h"
 #include "uiruntime/ZifValue.h"
 
 ZifAnimations* ZifAnimations::sZifAnimations = nullptr;
@@ -137,8 +139,18 @@ void zifFreeAnimation(ZifInfo_t* entry) {
     if (entry == nullptr) return;
     entry->state = kZifInfoAvailable;
     entry->level = -1;
-    // INTERIM: the streaming support is not built; a preloaded movie's stream data is not released by
-    // name.
+    // A preloaded movie that LoadMovie streamed on demand goes as soon as the runtime lets it go.
+    ZifStreamSupport* support = GetZifStreamSupport();
+    if (entry->preloaded == 0 || support == nullptr || entry->name.get() == nullptr) return;
+    for (int32_t i = 0; i < support->mItems.count; ++i) {
+        const PreLoadItem& item = support->mItems[i];
+        if (item.list != kZifOnDemandSlot || item.name[0] == 0 || Zif_stricmp(item.name, entry->name.get()) != 0)
+            continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "%s", item.name);
+        support->mReleaseManager.ReleaseStreamName(name);
+        return;
+    }
 }
 
 ZifRUFile_t* zifLoadRenderingUnit(ZifInfo_t* entry, int index) {

@@ -13,6 +13,7 @@
 #include "platform/base/Diag.h"
 #include "platform/fontengine/FontEngine.h"
 #include "uiruntime/ZIF.h"
+#include "uiruntime/ZifStreamSupport.h"
 
 int32_t gZifFFScaleAtThisPtSize = 64;
 float gZifFFScaleFactorX = 0.5f;
@@ -377,19 +378,8 @@ ZifFontFusion* ZifFontFusion::Create() {
 
 void ZifFontFusion::Destroy(ZifFontFusion* renderer) {
     if (renderer == nullptr) return;
-    // The 'fuse' chunks whose data the fonts use go once the fonts are gone.
-    TStreamData* kept[CFontFusion::kMaxFonts];
-    const int32_t n = renderer->mKeptCount;
-    std::memcpy(kept, renderer->mKeptRecords, sizeof kept);
     renderer->~ZifFontFusion();
-    for (int32_t i = 0; i < n; ++i) gGolfAllocator.Free(kept[i], 0);
     ZifHostFreeSize(renderer, sizeof(ZifFontFusion));
-}
-
-// INTERIM: the streaming support's release-later list is not built; the 'fuse' chunks whose data the
-// fonts use are kept here and freed with the renderer.
-void ZifFontFusion::KeepStreamRecord(TStreamData* record) {
-    if (mKeptCount < CFontFusion::kMaxFonts) mKeptRecords[mKeptCount++] = record;
 }
 
 void ZifFontFusion::SetGameMode(int32_t mode) {
@@ -431,5 +421,10 @@ void FontFusion_ParseResource(TStreamData* chunk) {
         gGolfAllocator.Free(chunk, 0);
         return;
     }
-    renderer->KeepStreamRecord(chunk);
+    // The font's data stays with its stream record, which the stream support keeps until it closes.
+    if (ZifStreamSupport* support = GetZifStreamSupport()) {
+        support->mReleaseManager.AddStreamToReleaseLater(chunk);
+    } else {
+        Diag_Printf("FontFusion: no stream support to keep the 'fuse' chunk; it stays until its arena is freed");
+    }
 }

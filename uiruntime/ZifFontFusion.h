@@ -125,15 +125,10 @@ public:
     // False when the text found no spot in the cache.
     bool RenderText(struct ZifTextAsset* handle, const float matrix[4][4], int32_t maskOperation);
 
-    // Keeps a 'fuse' chunk whose data a font uses until the renderer goes.
-    void KeepStreamRecord(TStreamData* record);
-
     CFontFusion mFontFusion;
     ZifAuxFontList mFontList;
     ZifTextCacheManager mTextCache;
     int32_t mGameMode = -1;
-    TStreamData* mKeptRecords[CFontFusion::kMaxFonts] = {};
-    int32_t mKeptCount = 0;
 };
 
 // Stream hooks of 'fuse' chunks: every chunk is accepted; a chunk's data becomes an outline font.

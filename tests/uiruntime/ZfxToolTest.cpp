@@ -177,4 +177,34 @@ TEST(ZfxTool, BuildReportsTheLineOfAnErrorAndWritesNothing) {
     }
 }
 
+TEST(ZfxTool, PackWritesTheStreamAndTocWalksItsTable) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "not built";
+    zfxw::Movie m;
+    m.root.resize(1);
+    m.characters.resize(1);
+    const std::string a = WriteTemp("a.zfx", zfxw::WriteMovieContainer("Alpha", m));
+    const std::string b = WriteTemp("b.zfx", zfxw::WriteMovieContainer("beta", m));
+    const std::string c = WriteTemp("c.zfx", zfxw::WriteMovieContainer("gam\"ma", m));
+    const std::string dir = std::string(KORVO_BINARY_DIR) + "/zfxtool_pack";
+    std::filesystem::remove_all(dir);
+    std::string out;
+    ASSERT_EQ(RunTool("zfx pack " + dir + " --group 2 " + a + " " + b + " " + c, &out), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/Data/StmFiles/FEStrm.gcb"));
+    ASSERT_EQ(RunTool("zfx toc " + dir + "/fetoc.zfx --offset BETA --offset delta", &out), 0);
+    EXPECT_EQ(out,
+              "1 1 2 \"Alpha\"\n"
+              "2 1 2 \"beta\"\n"
+              "3 2 2 \"gam\\\"ma\"\n"
+              "3 movies\n"
+              "offset \"BETA\" 1\n"
+              "offset \"delta\" -1\n");
+    out.clear();
+    EXPECT_EQ(RunTool("zfx toc " + a, &out), 1) << "no table of contents";
+    EXPECT_EQ(RunTool("zfx toc " + dir + "/missing.zfx", &out), 1);
+    // The stream file through the game's loader: both movies register, the first plays.
+    out.clear();
+    ASSERT_EQ(RunTool("zfx run --tree " + dir + "/Data/StmFiles/FEStrm.gcb", &out), 0);
+    EXPECT_NE(out.find("movie - 0 0/1 playing \"alpha\""), std::string::npos) << out;
+}
+
 }  // namespace

@@ -98,8 +98,9 @@ TEST_F(ZifMovieTest, HandMadeContainersFromTheChunkTable) {
     EXPECT_EQ(Registry()->GetZifInfo(slot)->GetIsUsed(), kZifInfoAvailable);
     EXPECT_EQ(Registry()->GetZifInfo(slot)->movieData.raw(), 0u);
     ASSERT_NE(ZIF::gZifStreamSupport, nullptr);
-    EXPECT_EQ(ZIF::gZifStreamSupport->mToc, b.data() + b.size() - 4);
-    EXPECT_EQ(ZIF::gZifStreamSupport->mTocSize, 4u);
+    EXPECT_EQ(ZIF::gZifStreamSupport->mToc.mText.get(), b.data() + b.size() - 4);
+    EXPECT_EQ(ZIF::gZifStreamSupport->mToc.mSize, 4u);
+    EXPECT_EQ(Registry()->GetZifInfo(slot)->level, -1) << "a table of contents alone is never played";
 
     // A container with movie data but no constant file parses and is not made available.
     GameBlock noCons(Bytes({0x7A667866, 20, 0x7469746C, 12, 0x78000000, 0x7A696669, 12, 0}));

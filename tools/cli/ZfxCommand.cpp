@@ -1,4 +1,6 @@
 // korvo-tool zfx: the UI runtime's reading and printing of movie texts.
+#include <strings.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +17,13 @@
 #include "core/MemManager.h"
 #include "core/threads.h"
 #include "core/UStream.h"
+#include "core/LLQuibFileIO.h"
+#include "core/Locale.h"
+#include "core/Resources.h"
+#include "game/GameInterim.h"
+#include "platform/dvd/DVD.h"
+#include "tools/writers/ZfxStreamWriter.h"
+#include "uiruntime/ZifStreamSupport.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Font.h"
@@ -56,7 +65,9 @@ void Usage(FILE* out) {
                  "                          [--dump-frames DIR [--tv-format F] [--widescreen]] FILE...\n"
                  "       korvo-tool zfx text FONT TEXT OUT.png [--size P] [--width W] [--height H] [--wrap]\n"
                  "                          [--align left|right|centre] [--first-line N]\n"
-                 "       korvo-tool zfx build SOURCE OUT\n\n"
+                 "       korvo-tool zfx build SOURCE OUT\n"
+                 "       korvo-tool zfx toc FILE [--offset NAME]...\n"
+                 "       korvo-tool zfx pack OUT_DIR [--group N] MOVIE...\n\n"
                  "value: starts the UI runtime (top-level state 3) and prints one line per TEXT:\n"
                  "  \"TEXT\" FLOAT INTEGER HASH\n"
                  "the text as a string value read as a number (printed as the runtime prints numbers),\n"
@@ -81,6 +92,15 @@ void Usage(FILE* out) {
                  "text: renders TEXT (UTF-8) with the outline font file FONT at P points (default 16) into an\n"
                  "I4 texture W x H (default 512 x 256; W a multiple of 8), limits and box W x H, writes it\n"
                  "as a grey PNG of W x H and prints:  lines L width W height H\n"
+                 "run also takes data-stream files (.gcb), loaded through the game's loader with the UI stream\n"
+                 "clients (the file's folder is the disc root); --language N (0 to 3) picks the language whose\n"
+                 "suffixed movie variants are kept.\n"
+                 "toc: starts the runtime as run does, loads FILE and walks the table of contents it carries:\n"
+                 "  POS BLOCK LAST \"NAME\"   per movie (LAST the block of the next \"&=\", or -)\n"
+                 "then N movies, then per --offset:  offset \"NAME\" V\n"
+                 "pack: writes OUT_DIR/Data/StmFiles/FEStrm.gcb (each MOVIE container a 'zfxf' chunk whose sub-id\n"
+                 "is its position, every group of N movies (default 1) starting a block) and OUT_DIR/fetoc.zfx,\n"
+                 "the container whose 'zfxl' chunk lists them by title.\n"
                  "build: compiles a movie description (see README.md) into a container; an error is\n"
                  "printed as FILE:LINE: reason, nothing is written and the status is 1.\n");
 }
@@ -374,12 +394,53 @@ struct HeadlessDisplay {
     }
 };
 
+bool IsStreamFile(const char* path) {
+    const size_t n = std::strlen(path);
+    return n >= 4 && strcasecmp(path + n - 4, ".gcb") == 0;
+}
+
+// The data-stream loader with the UI's stream clients, as a phase's stream manager opens it.
+void OpenStreams() {
+    static bool once = [] {
+        File_InitOnce();
+        Stream_InitOnce();
+        return true;
+    }();
+    (void)once;
+    Stream_InitModule();
+    Resources_InitModule();
+    UI_RegisterStreamClients();
+}
+
+void CloseStreams() {
+    Stream_CloseModule();
+    Resources_CloseModule();
+}
+
+// Streams a whole data-stream file in, its folder the disc root.
+bool StreamIn(const char* path) {
+    const std::filesystem::path p = std::filesystem::absolute(path);
+    if (!DVDHostSetRoot(p.parent_path().string().c_str())) {
+        std::fprintf(stderr, "korvo-tool zfx: cannot use the folder of %s as the disc root\n", path);
+        return false;
+    }
+    const int32_t index = Stream_OpenStreamFile(p.filename().string().c_str());
+    if (index < 0) {
+        std::fprintf(stderr, "korvo-tool zfx: the loader refused %s (%d)\n", path, index);
+        return false;
+    }
+    while (Stream_Progress()) OSSleepMilliseconds(1);
+    Stream_CloseStreamFile(index);
+    return true;
+}
+
 int RunMovies(int argc, char** argv, int first) {
     long frames = 1;
     bool tree = false;
     bool widescreen = false;
     const char* dumpDir = nullptr;
     uint32_t tvFormat = VI_PAL;
+    long language = -1;
     std::vector<const char*> files;
     std::vector<const char*> vars;
     std::vector<const char*> fonts;
@@ -407,6 +468,13 @@ int RunMovies(int argc, char** argv, int first) {
         }
         if (std::strcmp(argv[i], "--widescreen") == 0) {
             widescreen = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--language") == 0) {
+            char* end = nullptr;
+            if (i + 1 < argc) language = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != 0 || language < 0 || language > 3)
+                return BadCommandLine("--language takes 0, 1, 2 or 3");
             continue;
         }
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -448,8 +516,12 @@ int RunMovies(int argc, char** argv, int first) {
     gg.mode = 3;
     if (dumpDir != nullptr && !display.Start()) return 1;
     GLOBALS_SetWidescreen(widescreen ? 1 : 0);
+    if (language >= 0) currentLanguage = static_cast<int32_t>(language);
     TG_vInitModule();
     ZIF_vInitModule();
+    bool streams = false;
+    for (const char* f : files) streams = streams || IsStreamFile(f);
+    if (streams) OpenStreams();
     int status = 0;
     // Each font goes to the runtime as a 'fuse' chunk record heading its block of game memory, as the
     // stream loader hands chunks over; the renderer keeps it until the runtime closes.
@@ -478,6 +550,10 @@ int RunMovies(int argc, char** argv, int first) {
         }
     }
     for (size_t k = 0; k < files.size() && status == 0; ++k) {
+        if (IsStreamFile(files[k])) {
+            if (!StreamIn(files[k])) status = 1;
+            continue;
+        }
         auto* block = new (QV::golf) uint8_t[contents[k].size() + 4];
         if (block == nullptr) {
             std::fprintf(stderr, "korvo-tool zfx: no game memory for %s\n", files[k]);
@@ -520,6 +596,7 @@ int RunMovies(int argc, char** argv, int first) {
         if (tree && gpPool != nullptr) PrintTree(gpPool->root.state, 0);
     }
     if (dumpDir != nullptr) Displ_WaitTilLastFrameFinished();
+    if (streams) CloseStreams();
     ZIF_vCloseModule();
     TG_vCloseModule();
     if (dumpDir != nullptr) display.Close();
@@ -619,6 +696,117 @@ bool PrintValue(const char* text) {
     return ok;
 }
 
+int ListToc(int argc, char** argv) {
+    if (argc < 3) return BadCommandLine("toc needs a FILE");
+    const char* path = argv[2];
+    std::vector<const char*> offsets;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--offset") == 0 && i + 1 < argc) {
+            offsets.push_back(argv[++i]);
+            continue;
+        }
+        return BadCommandLine("toc takes FILE and --offset NAME options");
+    }
+    std::vector<uint8_t> content;
+    if (!ReadFile(path, content)) {
+        std::fprintf(stderr, "korvo-tool zfx: cannot read %s\n", path);
+        return 1;
+    }
+    OSInit();
+    THREAD_init();
+    Mem_InitOnce();
+    MemManager_InitAllMemory();
+    // The file's folder is the disc root, where the table's stream file is pre-opened.
+    File_InitOnce();
+    DVDHostSetRoot(std::filesystem::absolute(path).parent_path().string().c_str());
+    gg.mode = 3;
+    TG_vInitModule();
+    ZIF_vInitModule();
+    int status = 0;
+    auto* block = new (QV::golf) uint8_t[content.size() + 4];
+    int32_t slot = -1;
+    ZifStreamSupport* support = GetZifStreamSupport();
+    if (block == nullptr || support == nullptr) {
+        std::fprintf(stderr, "korvo-tool zfx: no game memory for %s\n", path);
+        status = 1;
+    } else {
+        std::memcpy(block, content.data(), content.size());
+        if (!LoadZFXFromBinary(block, static_cast<int32_t>(content.size()), slot, true)) {
+            std::fprintf(stderr, "korvo-tool zfx: %s was refused\n", path);
+            status = 1;
+        } else if (support->mToc.mText.get() == nullptr) {
+            std::fprintf(stderr, "korvo-tool zfx: %s holds no table of contents\n", path);
+            status = 1;
+        }
+    }
+    if (status == 0) {
+        ZifStreamTableOfContent walk = support->mToc;
+        walk.Rewind();
+        int32_t position = 0;
+        while (const char* name = walk.GetNextZFXNameInStream(false)) {
+            const int32_t last = walk.PeekNextOffset();
+            char lastText[16];
+            if (last < 0)
+                std::snprintf(lastText, sizeof lastText, "-");
+            else
+                std::snprintf(lastText, sizeof lastText, "%d", last);
+            std::printf("%d %d %s %s\n", ++position, walk.mBlockOffset, lastText, quote::Name(name).c_str());
+        }
+        std::printf("%d movies\n", position);
+        for (const char* name : offsets)
+            std::printf("offset %s %d\n", quote::Name(name).c_str(), support->mToc.GetOffset(name));
+    }
+    ZIF_vCloseModule();
+    TG_vCloseModule();
+    delete[] block;
+    return status;
+}
+
+int PackStream(int argc, char** argv) {
+    if (argc < 3) return BadCommandLine("pack needs OUT_DIR");
+    const std::filesystem::path out = argv[2];
+    uint32_t group = 1;
+    std::vector<zfxw::StreamMovie> movies;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--group") == 0) {
+            char* end = nullptr;
+            const long n = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
+            if (end == nullptr || *end != 0 || n < 1 || n > 65535) return BadCommandLine("--group takes a count of 1 or more");
+            group = static_cast<uint32_t>(n);
+            continue;
+        }
+        zfxw::StreamMovie m;
+        if (!ReadFile(argv[i], m.container)) {
+            std::fprintf(stderr, "korvo-tool zfx: cannot read %s\n", argv[i]);
+            return 1;
+        }
+        m.name = zfxw::ContainerTitle(m.container);
+        if (m.name.empty()) {
+            std::fprintf(stderr, "korvo-tool zfx: %s is no movie container with a title\n", argv[i]);
+            return 1;
+        }
+        movies.push_back(std::move(m));
+    }
+    if (movies.empty()) return BadCommandLine("pack needs at least one MOVIE");
+    zfxw::FrontEndStream fe;
+    std::string error;
+    if (!zfxw::PackFrontEndStream(movies, group, &fe, &error)) {
+        std::fprintf(stderr, "korvo-tool zfx: %s\n", error.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(out / "Data" / "StmFiles", ec);
+    auto write = [](const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+        std::ofstream f(p, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f) std::fprintf(stderr, "korvo-tool zfx: cannot write %s\n", p.string().c_str());
+        return static_cast<bool>(f);
+    };
+    if (ec || !write(out / "Data" / "StmFiles" / "FEStrm.gcb", fe.gcb) || !write(out / "fetoc.zfx", fe.tocContainer))
+        return 1;
+    return 0;
+}
+
 int RunZfx(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         Usage(stdout);
@@ -627,6 +815,8 @@ int RunZfx(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return ListZfx(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return RunMovies(argc, argv, 2);
     if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return BuildMovie(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "toc") == 0) return ListToc(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "pack") == 0) return PackStream(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "text") == 0) return RenderText(argc, argv);
     if (argc < 2) return BadCommandLine("a subcommand is required: value, list, run, text or build");
     if (std::strcmp(argv[1], "list") == 0) return BadCommandLine("list needs a FILE");
@@ -651,6 +841,6 @@ int RunZfx(int argc, char** argv) {
     return status;
 }
 
-const SubcommandRegistration kReg{"zfx", "UI runtime: value, list, run, text, build", &RunZfx};
+const SubcommandRegistration kReg{"zfx", "UI runtime: value, list, run, text, build, toc, pack", &RunZfx};
 
 }  // namespace

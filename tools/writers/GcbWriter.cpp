@@ -316,14 +316,22 @@ bool WriteClientChunk(BlockPacker& packer, const ClientChunk& c, const uint32_t 
 
 }  // namespace
 
-bool GcbWriter::Write(std::vector<uint8_t>* out, std::string* error) const {
+void GcbWriter::AddBlockBreak() {
+    Item it;
+    it.isBlockBreak = true;
+    items_.push_back(std::move(it));
+}
+
+bool GcbWriter::Write(std::vector<uint8_t>* out, std::string* error) const { return Write(out, error, nullptr); }
+
+bool GcbWriter::Write(std::vector<uint8_t>* out, std::string* error, std::vector<uint32_t>* breakBlocks) const {
     std::string localError;
     if (!error) error = &localError;
     // The name block: an empty text at offset 0, then every distinct name once.
     std::vector<uint8_t> names(1, 0);
     std::map<std::string, uint32_t> offsets;
     for (const Item& it : items_) {
-        if (it.isStreamName) continue;
+        if (it.isStreamName || it.isBlockBreak) continue;
         for (const std::string& n : it.chunk.names) {
             if (n.empty() || offsets.count(n)) continue;
             if (n.find('\0') != std::string::npos) {
@@ -345,7 +353,13 @@ bool GcbWriter::Write(std::vector<uint8_t>* out, std::string* error) const {
     const uint32_t none[3] = {0, 0, 0};
     if (!WriteClientChunk(packer, nameBlock, none, error)) return false;
 
+    if (breakBlocks) breakBlocks->clear();
     for (const Item& it : items_) {
+        if (it.isBlockBreak) {
+            packer.CloseBlock();
+            if (breakBlocks) breakBlocks->push_back(static_cast<uint32_t>(packer.file().size() / kBlockSize));
+            continue;
+        }
         if (it.isStreamName) {
             std::vector<uint8_t> swvr(kSwvrChunkSize, 0);
             StoreBig<uint32_t>(swvr.data(), FourCC("SWVR"));

@@ -50,15 +50,21 @@ public:
     // A 'SWVR' stream-name chunk (16 characters at offset 0x40). With `newBlock` it opens a block of its
     // own, which ends the reading of the file before it; otherwise it only names the stream.
     void AddStreamName(const std::string& name, bool newBlock);
+    // Closes the current block, so the next chunk starts a block of its own (nothing when the block is
+    // still empty).
+    void AddBlockBreak();
     // Pads the last block out to a full 24,576 bytes instead of ending the file short.
     void SetPadLastBlock(bool pad) { padLastBlock_ = pad; }
 
     // Writes the file. Fails with a message when a piece cannot fit a block or a chunk is malformed.
     bool Write(std::vector<uint8_t>* out, std::string* error) const;
+    // The same, also giving the block that follows each block break, in order.
+    bool Write(std::vector<uint8_t>* out, std::string* error, std::vector<uint32_t>* breakBlocks) const;
 
 private:
     struct Item {
         bool isStreamName = false;
+        bool isBlockBreak = false;
         bool newBlock = false;
         std::string streamName;
         ClientChunk chunk;
