@@ -105,7 +105,9 @@ TSKADecodeChannel* DecodeChannels(TCharacter* character) {
     if (character && character->decode[0].buffer && character->decode[1].buffer && character->decode[2].buffer &&
         character->decode[3].buffer)
         return character->decode;
-    for (int32_t c = 0; c < 4; ++c) sFallbackDecode[c].buffer = sFallbackBuffers[c];
+    // Without a character's cache nothing is kept from one call to the next (a clip at a reused address
+    // must not hit frames of another).
+    for (int32_t c = 0; c < 4; ++c) sFallbackDecode[c] = {-1, nullptr, sFallbackBuffers[c], nullptr, nullptr, nullptr, nullptr};
     return sFallbackDecode;
 }
 
@@ -246,10 +248,8 @@ TSkeletonAnimation* SKA_LoadFromMem(char* data, uint32_t available, int32_t* siz
     }
     if (hasMorph) {
         int32_t msize = 0;
-        if ((at + morphAt) % 4 != 0) return refuse("the morph clip does not start on a 4-byte boundary");
         // Loaded first: a refused morph clip leaves the body clip without one.
-        TMTAnimation* m = MTA_LoadFromMem(base + morphAt, clip->sizeMorph, &msize);
-        clip->morph = m;
+        clip->morph = MTA_LoadFromMem(base + morphAt, clip->sizeMorph, &msize);
     } else {
         clip->morph = nullptr;
     }
