@@ -79,13 +79,12 @@ float MTA_GetInterpolatedFrameInfo(const TMTATargetInfoS* channel, float* a, flo
     const float u = time / channel->frameTime;
     int32_t i = F2I32(u);
     float f = u - float(i);
-    int32_t j = i + 1;
     const int32_t last = channel->lastFrame;
+    int32_t j = i < last ? i + 1 : last;
     if (i > last) {
         i = j = last;
         f = 0.0f;
-    } else if (j > last) {
-        j = last;
+    } else if (i == last) {
         f = 0.0f;
     }
     const float lo = channel->minWeight, range = channel->maxWeight - channel->minWeight;

@@ -345,13 +345,15 @@ float SKA_GetSwingProfileArcLen(const TSkeletonAnimation* clip, float time) {
     const float x = (time - start) / interval;
     int32_t i = F2I32(x);
     float frac = x - float(i);
-    int32_t j = i + 1;
+    int32_t j;
     if (i > 19 || i < 0) {
         i = j = i < 0 ? 0 : 19;
         frac = 0.0f;
-    } else if (j > 19) {
+    } else if (i == 19) {
         j = 19;
         frac = 0.0f;
+    } else {
+        j = i + 1;
     }
     const float a = SKA_ProfileValue(clip, i, 5), b = SKA_ProfileValue(clip, j, 5);
     return a + frac * (b - a);
@@ -386,13 +388,12 @@ void SKA_Update(TCharacter* character, TSkeletonAnimation* clip, TSkeletonState*
     const float x = time / clip->frameTime;
     int32_t f0 = F2I32(x);
     float frac = x - float(f0);
-    int32_t f1 = f0 + 1;
     const int32_t L = clip->lastFrame;
+    int32_t f1 = f0 < L ? f0 + 1 : L;
     if (f0 > L) {
         f0 = f1 = L;
         frac = 0.0f;
-    } else if (f1 > L) {
-        f1 = L;
+    } else if (f0 == L) {
         frac = 0.0f;
     }
     // 5. Decode cache lookup.
@@ -442,10 +443,10 @@ void SKA_Update(TCharacter* character, TSkeletonAnimation* clip, TSkeletonState*
             d.end = d.rot16 + clip->num16;
         }
         if (clip->num8)
-            EulerAnglesToQTs8(clip->frames8.get() + fr[n] * clip->stride8, d.rot8, clip->num8, clip->codes8,
+            EulerAnglesToQTs8(clip->frames8.get() + size_t(fr[n]) * size_t(clip->stride8), d.rot8, clip->num8, clip->codes8,
                               clip->base8);
         if (clip->num16)
-            EulerAnglesToQTs16(clip->frames16.get() + 2 * fr[n] * clip->stride16, d.rot16, clip->num16,
+            EulerAnglesToQTs16(clip->frames16.get() + 2 * size_t(fr[n]) * size_t(clip->stride16), d.rot16, clip->num16,
                                clip->codes16);
         hit[n] = c;
     }

@@ -2,6 +2,7 @@
 
 #include "core/GLOBALS.h"
 #include "tests/anim/AnimFixture.h"
+#include "tests/support/DiagCapture.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ TEST_F(IKTest, HipPositionExamples) {
     main->endEffector[2] = main->links[0].offset[2];
     const float x = main->links[0].offset[0], rootX = s->bones[0].localTrans[0];
     float ball[4] = {0, main->endEffector[1] + 1.0f, 0, 1};
+    DiagCapture diag;
     SKEL_AdjustHipPosition(s, main, ball, 0);
+    EXPECT_TRUE(diag.contains("no horizontal direction"));
     EXPECT_EQ(main->links[0].offset[0], x);
     EXPECT_EQ(s->bones[0].localTrans[0], rootX);
     SKEL_Free(s);
@@ -140,6 +143,7 @@ TEST_F(IKTest, AChainWithAMissingBoneIsLeftEmpty) {
     const TIKLinkParamsS links[] = {{IG_Hips, 1.0f, -1, {0, 0}}, {IG_Chin, 1.0f, -1, {0, 0}}};
     const TIKChainParamsS chains[] = {{links, 2, 10, 0.01f}};
     TIKInitS init = {chains, 1};
+    DiagCapture diag;
     TSkeleton* s = LoadGolfer(0, &init);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->ik->chains[0].numLinks, 0);
