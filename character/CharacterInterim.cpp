@@ -19,8 +19,6 @@ TCharacter* Character_LoadFromStream(TStreamData*, TStreamData*) {
     if (!c) return nullptr;
     std::memset(static_cast<void*>(c), 0, sizeof *c);
     Character_InitAnimation(c, false);
-    c->playerNumber = 0;
-    c->flags = 0;
     return c;
 }
 
