@@ -57,10 +57,10 @@ bool Character_InitAnimation(TCharacter* c, bool claim) {
             return false;
         }
     }
-    c->talkyBlender.ResetBlender(kAnimType_Talky, &SKABlend_Linear, 0);
-    c->bodyBlender.ResetBlender(kAnimType_Skeleton, &SKABlend_Linear, 0);
-    c->faceBlender.ResetBlender(kAnimType_Morph, &SKABlend_Linear, 0);
-    c->talkyBlender.bytes[0] = c->bodyBlender.bytes[0] = c->faceBlender.bytes[0] = 1;
+    // Each root starts with its first byte (the removable flag) at 1.
+    c->talkyBlender.ResetBlender(kAnimType_Talky, &SKABlend_Linear, 1);
+    c->bodyBlender.ResetBlender(kAnimType_Skeleton, &SKABlend_Linear, 1);
+    c->faceBlender.ResetBlender(kAnimType_Morph, &SKABlend_Linear, 1);
     return true;
 }
 

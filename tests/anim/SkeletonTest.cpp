@@ -2,6 +2,7 @@
 
 #include "anim/DynChain.h"
 #include "core/Quat.h"
+#include "game/GamePlayerManager.h"
 #include "tests/anim/AnimFixture.h"
 #include "tests/support/DiagCapture.h"
 
@@ -276,6 +277,35 @@ TEST_F(SkeletonTest, BlendStatesSlerpsAndLerps) {
     delete a;
     delete b;
     delete o;
+}
+
+TEST_F(SkeletonTest, ADeepCopyOwnsItsBonesChainsAndIK) {
+    gsIKEnabled = 1;
+    TSkeleton* src = LoadGolfer(0, &gsIKInit);
+    gsIKEnabled = 0;
+    ASSERT_NE(src, nullptr);
+    TSkeleton* copy = nullptr;
+    {
+        DiagCapture diag;
+        GamePlayerManager::ResetFixedCharMem(-1);
+        SKEL_InitFromSkel(copy, src);
+        EXPECT_EQ(copy, nullptr);  // no current character block: no copy
+    }
+    GamePlayerManager::ResetFixedCharMem(1);
+    SKEL_InitFromSkel(copy, src);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(GamePlayerManager::IsFixedCharMem(copy->bones));
+    EXPECT_NE(copy->ik, src->ik);
+    EXPECT_NE(copy->ik->chains[1].links, src->ik->chains[1].links);
+    EXPECT_EQ(copy->ik->curRot, copy->ik->ikRot);
+    EXPECT_NE(copy->chains[0], src->chains[0]);
+    EXPECT_EQ(copy->chains[1], nullptr);
+    copy->bones[3].localTrans[0] = 9.0f;
+    EXPECT_NE(src->bones[3].localTrans[0], 9.0f);
+    EXPECT_EQ(copy->ik->chains[1].links[2].bone, src->ik->chains[1].links[2].bone);
+    GamePlayerManager::ResetFixedCharMem(-1);
+    GamePlayerManager::FreeBlocks();
+    SKEL_Free(src);
 }
 
 TEST_F(SkeletonTest, ChainsFollowTheFirstChildLine) {

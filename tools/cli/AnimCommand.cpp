@@ -1,4 +1,5 @@
 // korvo-tool anim: skeleton images, clip images, the writers' golfer, and sampling a clip into a pose.
+#include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,31 +167,33 @@ int Sample(const std::string& skelFile, const std::string& clipFile, float time,
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: korvo-tool anim skeleton FILE | clip FILE | golfer DIR | sample SKELETON CLIP TIME "
-                 "[--left-handed]\n");
-    return 2;
-}
-
 int RunAnim(int argc, char** argv) {
-    if (argc < 3) return Usage();
-    const std::string cmd = argv[1];
-    if (cmd == "skeleton" && argc == 3) return Skeleton(argv[2]);
-    if (cmd == "clip" && argc == 3) return Clip(argv[2]);
-    if (cmd == "golfer" && argc == 3) return Golfer(argv[2]);
-    if (cmd == "sample" && (argc == 5 || argc == 6)) {
-        bool left = false;
-        if (argc == 6) {
-            if (std::strcmp(argv[5], "--left-handed") != 0) return Usage();
-            left = true;
-        }
-        char* end = nullptr;
-        const float t = std::strtof(argv[4], &end);
-        if (!end || *end != '\0' || end == argv[4] || !std::isfinite(t)) return Usage();
-        return Sample(argv[2], argv[3], t, left);
+    CLI::App app{"Skeleton and clip images", "korvo-tool anim"};
+    app.require_subcommand(1);
+    std::string file, dir, skeleton, clip;
+    float time = 0.0f;
+    bool left = false;
+    CLI::App* skel = app.add_subcommand("skeleton", "Load a skeleton image and print its bones");
+    skel->add_option("FILE", file, "a skeleton image")->required();
+    CLI::App* cl = app.add_subcommand("clip", "Load a clip image and print its header, channels, tags and profile");
+    cl->add_option("FILE", file, "a clip image")->required();
+    CLI::App* golfer = app.add_subcommand("golfer", "Write the writers' golfer: its skeleton and clips");
+    golfer->add_option("DIR", dir, "the output folder")->required();
+    CLI::App* sample = app.add_subcommand("sample", "Sample a clip into a pose of a skeleton and print every bone");
+    sample->add_option("SKELETON", skeleton, "a skeleton image")->required();
+    sample->add_option("CLIP", clip, "a clip image")->required();
+    sample->add_option("TIME", time, "the clip time in seconds")->required()->check(CLI::Range(-1.0e30, 1.0e30));
+    sample->add_flag("--left-handed", left, "a left-handed golfer: the skeleton's flag and mirrored clip data");
+    app.failure_message(CLI::FailureMessage::help);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
     }
-    return Usage();
+    if (skel->parsed()) return Skeleton(file);
+    if (cl->parsed()) return Clip(file);
+    if (golfer->parsed()) return Golfer(dir);
+    return Sample(skeleton, clip, time, left);
 }
 
 const SubcommandRegistration kReg{"anim", "skeletons and clips: skeleton, clip, golfer, sample", &RunAnim};
