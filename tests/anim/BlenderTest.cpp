@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "anim/MTA.h"
 #include "anim/SKABlender.h"
 #include "game/GamePlayer.h"
 #include "tests/anim/AnimFixture.h"
@@ -198,6 +199,35 @@ TEST_F(BlenderTest, TheIdleLoopWandersBelowItsCentre) {
         EXPECT_GE(clock.current, 2.0f - SWING_IDLE_LOOP_TIME - 1e-5f);
     }
     tree.Shutdown(0);
+}
+
+TEST_F(BlenderTest, AFaceChannelWritesItsTargetGroupsWeights) {
+    anim::MorphClip m;
+    m.targets = {{"g0", {{"a", 0.5f, 0.0f, 1.0f, {0, 128}}, {"b", 0.5f, 2.0f, 2.0f, {7}}}},
+                 {"g1", {{"c", 0.5f, 0.0f, 1.0f, {64}}}}};
+    ArenaBytes bytes(anim::WriteMorphClip(m));
+    TMTAnimation* clip = MTA_LoadFromMem(bytes.p, bytes.size, nullptr);
+    ASSERT_NE(clip, nullptr);
+    TSKAChannel* ch = TSKAChannel::Create();
+    ch->state = BlendState_New(kAnimType_Morph);
+    ch->clip = clip;
+    ch->start = 0.0f;
+    ch->end = 1.0f;
+    ch->clipEnd = 1.0f;
+    auto* st = static_cast<TMorphState*>(ch->state);
+    for (TMorphState::Group& g : st->groups) g.changed = 0;
+    ch->Update(nullptr, nullptr, 0.25f);  // halfway from frame 0 to frame 1
+    EXPECT_FLOAT_EQ(st->groups[0].weights[0], 0.25f);
+    EXPECT_FLOAT_EQ(st->groups[0].weights[1], 2.0f);
+    EXPECT_FLOAT_EQ(st->groups[1].weights[0], 0.25f);
+    EXPECT_EQ(st->groups[0].changed, 0x3u);
+    EXPECT_EQ(st->groups[1].changed, 0x1u);
+    EXPECT_EQ(st->groups[2].changed, 0u);
+    EXPECT_TRUE(ch->IsMTAInBlender(clip));
+    ch->ClearChangedFlagForAllCurrentMTAs(0);
+    EXPECT_EQ(st->groups[0].changed, 0x2u);
+    ch->Shutdown(0);
+    delete ch;
 }
 
 TEST_F(BlenderTest, FaceStatesBlendTheirChangedWeights) {
