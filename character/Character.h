@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "anim/SKA.h"
+#include "anim/SKABlender.h"
+
 using PlayerNumber_t = int32_t;
 struct TStreamData;
 
@@ -10,6 +13,16 @@ struct TStreamData;
 // and writes (player number, left-handedness, the flags word with the asleep bit 0x40, the animation
 // library link). The skinned-model issue replaces it with the full record, the characters issue with
 // its creation and life.
+// The animation members are those the skeleton, clips and blenders use, with the record's own types
+// and init values (Character_InitAnimation).
+struct TCharacterTag {
+    uint32_t active;  // not 0: the tag is set
+    float time;       // 2^30: not reached
+    uint32_t words[2];
+};
+constexpr int32_t kCharacterTags = 26;
+constexpr int32_t kCharacterDecodeChannels = 4;
+
 struct TCharacter {
     PlayerNumber_t playerNumber;
     uint8_t leftHanded;
@@ -17,9 +30,26 @@ struct TCharacter {
     void* animLibrary;
     int32_t burnField;  // the field cleared after a character is burned into a fixed block
     int32_t model;
+    int32_t animStateWords[3];  // state phase word, target and current body state
+    TSkeleton* skeleton;
+    TSKATime bodyTime, talkyTime, faceTime;
+    TSKABlender faceBlender;
+    TSKABlender bodyBlender;
+    TSKABlender talkyBlender;
+    TSKADecodeChannel decode[kCharacterDecodeChannels];
+    TCharacterTag tags[kCharacterTags];
+    int32_t channelMarker;  // a tag index of the body clip, or -1
+    TSkeletonAnimation* newestBodyClip;
+    float newestBlendInfo[2];
+    int32_t club;  // the library club class of the current club
+    float clubGripRot[4], clubGripOffset[4];
+    float testPoints[9][4];  // right toe, left toe, right heel, left heel, club head; four ground normals
+    float testHeights[4];
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
 };
+constexpr uint32_t kCharacterInitFlags = 0x4000;
+constexpr uint32_t kCharacterClubBlendBack = 0x4000;
 constexpr uint32_t kCharacterAsleep = 0x40;
 
 struct CharacterSelection_t {
@@ -38,3 +68,22 @@ extern TStreamData* gCharModelData;
 // game's memory from the body model (and the golfer's own chunk, when given); Free gives it back.
 TCharacter* Character_LoadFromStream(TStreamData* ownChunk, TStreamData* bodyModel);
 void Character_Free(TCharacter* character, int32_t flag);
+
+// INTERIM: the part of TCharacter::Init that sets the animation members (player -1, flags 0x4000, the
+// three clocks, the three blenders, the decode channels, the tag records, the channel marker, the
+// club, grip and test points). With `claim` it also takes the four decode buffers and gives the
+// blenders fresh states (talky, then body, then face); without it the record owns no memory (the
+// stand-in records of the player manager are copied byte for byte). False when a claim fails (what it
+// took is given back).
+bool Character_InitAnimation(TCharacter* character, bool claim);
+// INTERIM: the animation part of Character_Free: the blenders shut down (body, face, talky), the
+// skeleton and the decode buffers freed.
+void Character_FreeAnimation(TCharacter* character);
+// INTERIM: the four animation pools of Character_InitModule (12 blocks each, alignment 16, memory
+// class 1) and their release at Character_CloseModule.
+void Character_MakeAnimPools();
+void Character_FreeAnimPools();
+
+// Blends the face states: out's changed bits are from's OR to's; each weight whose bit is set becomes
+// from + factor x (to - from); from's and to's bits are cleared.
+void SKN_BlendMTAStates(float factor, TMorphState* from, TMorphState* to, TMorphState* out);

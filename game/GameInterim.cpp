@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "game/GameFlowInterim.h"
@@ -79,8 +80,9 @@ void RISK_InitModule() {}
 void DynChain_AddVarsToTuner() {}
 void Character_InitOnce() {}
 void Character_CloseOnce() {}
-void Character_InitModule() {}
-void Character_CloseModule() {}
+// INTERIM: of the character module only the four animation pools are made and given back.
+void Character_InitModule() { Character_MakeAnimPools(); }
+void Character_CloseModule() { Character_FreeAnimPools(); }
 void Character_InitFE() {}
 void Character_CloseFE() {}
 void Character_CloseModuleFE() {}

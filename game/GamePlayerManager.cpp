@@ -522,7 +522,7 @@ void GamePlayerManager::BurnACharacter(PlayerNumber_t p) {
         return;
     }
     // INTERIM: the character's parts (TCharacter::Init(new, old)) are not built; the record is copied.
-    std::memcpy(copy, old, sizeof *copy);
+    std::memcpy(static_cast<void*>(copy), static_cast<const void*>(old), sizeof *copy);
     player.character = copy;
     Character_Free(old, 1);
     mCurMemChar = -1;

@@ -17,6 +17,7 @@
 #include "platform/gx/TexCodec.h"
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/AnimWriter.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
@@ -492,7 +493,35 @@ Seeds ComaSeeds() {
             {"one_short", MaterialList_Bytes(shortList)}};
 }
 
+// The writers' golfer and its clips (the swing carries tags, a profile and a morph clip), a clip with a
+// channel of each kind, and a morph clip.
+Seeds AnimSeeds(const std::string& target) {
+    if (target == "skeleton") return {{"golfer", anim::WriteSkeleton(anim::GolferSkeleton())}};
+    anim::MorphClip face;
+    face.targets = {{"t", {{"a", 0.1f, 0.0f, 1.0f, {0, 9, 200}}, {"b", 0.2f, 0.5f, 0.5f, {1}}}}, {"u", {}}};
+    if (target == "morph_clip") return {{"face", anim::WriteMorphClip(face)}};
+    Seeds seeds;
+    for (const auto& [name, clip] : anim::GolferClips()) seeds.push_back({name, anim::WriteClip(clip)});
+    anim::Clip kinds;
+    kinds.lastFrame = 1;
+    kinds.channels.resize(4);
+    kinds.channels[0].kind = anim::Kind::Const;
+    kinds.channels[0].angles = {{1, 2, 3}};
+    kinds.channels[1].kind = anim::Kind::Bits8;
+    kinds.channels[1].code = 3;
+    kinds.channels[1].bytes = {{1, 2, 3}, {4, 5, 6}};
+    kinds.channels[2].kind = anim::Kind::Bits16;
+    kinds.channels[2].code = 1;
+    kinds.channels[2].angles = {{1, 2, 3}, {4, 5, 6}};
+    kinds.channels[3].trans = true;
+    kinds.channels[3].keys = {{1, 2, 3}, {4, 5, 6}};
+    kinds.morph = anim::WriteMorphClip(face);
+    seeds.push_back({"kinds", anim::WriteClip(kinds)});
+    return seeds;
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
     if (target == "audio_session") return AudioSessionSeeds();
     if (target == "coma_load") return ComaSeeds();
     if (target == "dyntex") return DynTexSeeds();

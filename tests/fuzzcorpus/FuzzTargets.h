@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/fuzz/ActorHarness.h"
+#include "tests/fuzz/AnimHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
@@ -47,6 +48,7 @@ inline constexpr Target kTargets[] = {
     {"cam_data", &fuzz_camdata::Run},
     {"audio_session", &fuzz_audio_session::Run},
     {"coma_load", &fuzz_coma::Run},
+    {"skeleton", &fuzz_anim::Skeleton}, {"anim_clip", &fuzz_anim::Clip}, {"morph_clip", &fuzz_anim::Morph},
 };
 
 }  // namespace fuzz_targets
