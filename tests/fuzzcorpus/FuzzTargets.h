@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tests/fuzz/AINetworkHarness.h"
 #include "tests/fuzz/ActorHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
@@ -47,6 +48,7 @@ inline constexpr Target kTargets[] = {
     {"cam_data", &fuzz_camdata::Run},
     {"audio_session", &fuzz_audio_session::Run},
     {"coma_load", &fuzz_coma::Run},
+    {"ai_networks", &fuzz_ai_networks::Run},
 };
 
 }  // namespace fuzz_targets
