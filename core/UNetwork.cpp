@@ -16,6 +16,8 @@ namespace {
 
 // The client table is consulted only between Network_InitModule and Network_CloseModule.
 bool gNetworkTableOpen = false;
+// The record whose network is with its filter or client just now.
+const TStreamData* gArrivingNetwork = nullptr;
 
 // Where a kept copy's data begins inside its block: the record is copied to the block's start.
 constexpr uint32_t kNetworkCopyDataOffset = 64;
@@ -139,7 +141,10 @@ void Network_DownloadData(TStreamData* record) {
             }
         }
     }
-    if (entry && !entry->check(arriving)) {
+    gArrivingNetwork = record;
+    const bool refused = entry && !entry->check(arriving);
+    gArrivingNetwork = nullptr;
+    if (refused) {
         gGolfAllocator.Free(record, 0);
         return;
     }
@@ -173,9 +178,28 @@ void Network_DownloadData(TStreamData* record) {
 
     gNetworkList[gNumNetworks++] = copy;
     Resources_Add(copy);
-    if (entry && entry->load)
+    if (entry && entry->load) {
+        gArrivingNetwork = copy;
         entry->load(reinterpret_cast<TNetwork*>(copy->data.get() + kNetworkChunkHeaderSize));
+        gArrivingNetwork = nullptr;
+    }
     gGolfAllocator.Free(record, 0);
+}
+
+int32_t Network_GetAttributeBlockSize(const TNetwork* network) {
+    if (!network) return -1;
+    auto sizeIn = [network](const TStreamData* r) -> int32_t {
+        if (!r || !r->data.get() || r->dataSize < kNetworkChunkHeaderSize + sizeof(TNetwork)) return -1;
+        if (reinterpret_cast<const uint8_t*>(network) != r->data.get() + kNetworkChunkHeaderSize) return -1;
+        const int64_t n = network->count.get();
+        const int64_t rest = int64_t(r->dataSize) - kNetworkChunkHeaderSize - int64_t(sizeof(TNetwork)) -
+                             n * int64_t(sizeof(TNetworkNode));
+        return n < 0 || rest < 0 ? -1 : int32_t(rest);
+    };
+    if (int32_t s = sizeIn(gArrivingNetwork); s >= 0) return s;
+    for (int32_t i = 0; i < gNumNetworks; ++i)
+        if (int32_t s = sizeIn(gNetworkList[i]); s >= 0) return s;
+    return -1;
 }
 
 void Network_FreeDownloadData(TStreamData* record) {

@@ -57,6 +57,9 @@ int32_t Network_RegisterLoadNetworkCallback(int32_t type, TNetworkLoadCallback l
 // The 'Cnet' stream client: checks, keeps a copy, files it and hands it to the type's client. It always
 // frees the arriving record.
 void Network_DownloadData(TStreamData* record);
+// The size in bytes of the attribute block after the nodes of a kept network, or of the network being
+// handed to its type's filter and client; -1 for any other network.
+int32_t Network_GetAttributeBlockSize(const TNetwork* network);
 // Release hook of a kept network: gives its place back to the count of kept networks.
 void Network_FreeDownloadData(TStreamData* record);
 

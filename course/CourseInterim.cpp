@@ -7,7 +7,6 @@
 
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
-#include "ai/AIFeatureNetworkMgr.h"
 #include "core/UNetwork.h"
 #include "course/Terrain.h"
 
@@ -44,38 +43,3 @@ TCharacter* Ter_gpInterimFlagCharacter = nullptr;
 const char* Ter_gpInterimFlagAnimation = nullptr;
 TCharacter* SkeletalObject_FindObject(int32_t id) { return id == 100 ? Ter_gpInterimFlagCharacter : nullptr; }
 
-// INTERIM: the feature-network lists and three queries over them.
-AIFeatureNetworkMgr::Node* AIFeatureNetworkMgr::sLists[32];
-
-AIFeatureNetworkMgr::Node* AIFeatureNetworkMgr::GetNetworkList(int32_t type) {
-    return type >= 0 && type < 32 ? sLists[type] : nullptr;
-}
-
-TNetwork* AIFeatureNetworkMgr::GetEnclosingNetwork(const float* pos, int32_t type) {
-    for (Node* n = GetNetworkList(type); n; n = n->next)
-        if (n->network && wn_PnPoly(pos, n->network, n->network->count.get()) != 0) return n->network;
-    return nullptr;
-}
-
-bool AIFeatureNetworkMgr::TestVsNetworkType(const float* a, const float* b, int32_t type, float* out, int32_t* edge,
-                                            TNetwork** network, bool ray) {
-    bool found = false;
-    float best = 0.0f;
-    for (Node* n = GetNetworkList(type); n; n = n->next) {
-        if (!n->network) continue;
-        float hit[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        int e = -1;
-        const int edges = n->network->count.get();
-        const bool crossed = ray ? Network_RayNetworkFirstIntersection(a, b, n->network, edges, hit, &e)
-                                 : Network_LineNetworkIntersection(a, b, n->network, edges, hit, &e);
-        if (!crossed) continue;
-        const float dx = hit[0] - a[0], dz = hit[2] - a[2], d = dx * dx + dz * dz;
-        if (found && d >= best) continue;
-        found = true;
-        best = d;
-        if (out) std::memcpy(out, hit, sizeof hit);
-        if (edge) *edge = e;
-        if (network) *network = n->network;
-    }
-    return found;
-}

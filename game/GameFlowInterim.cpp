@@ -113,11 +113,6 @@ uint8_t gViewControllerMulliganFlag[4] = {};
 
 // ---- AI, events, emotion
 // ------------------------------------------------------------------------------------
-void AICore_ReleasePhantom(PlayerNumber_t) {}
-void AICore_ReleaseBrain(PlayerNumber_t) {}
-void AICore_TargetPin(PlayerNumber_t) {}
-void AICore_FreeNetworks() {}
-void AIFeatureNetworkMgr_PostLoadInit() {}
 void SitDev_vInitBeforeHole() {}
 void SitDev_OnMulligan(PlayerNumber_t) {}
 bool SitDev_PredictedEmotionAvailable(PlayerNumber_t) {

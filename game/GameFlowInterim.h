@@ -137,12 +137,8 @@ void StaticCam_FreeForHole();
 extern uint8_t gViewControllerMulliganFlag[4];
 
 // ---- AI, events, emotion (subsystem 11) ----------------------------------------------------------------
+#include "ai/AICore.h"
 // INTERIM: not built.
-void AICore_ReleasePhantom(PlayerNumber_t player);
-void AICore_ReleaseBrain(PlayerNumber_t player);
-void AICore_TargetPin(PlayerNumber_t player);
-void AICore_FreeNetworks();
-void AIFeatureNetworkMgr_PostLoadInit();
 void SitDev_vInitBeforeHole();
 void SitDev_OnMulligan(PlayerNumber_t player);
 bool SitDev_PredictedEmotionAvailable(PlayerNumber_t player);

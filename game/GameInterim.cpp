@@ -125,8 +125,6 @@ void SALLOAD_LoadFlagSalCallbackIG(TStreamData*) {}
 void SKALib_vStreamCallback(TStreamData*) {}
 void SKALib_vBankStreamCallback(TStreamData*) {}
 void SAC_vStreamHeaderCallback(TStreamData*) {}
-void AICore_Init() {}
-void AICore_Close() {}
 void SitDev_vInitModule() {}
 void SitDev_vCloseModule() {}
 void SitDev_ThrowBallHitDelayedEvent() {}

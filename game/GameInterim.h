@@ -151,9 +151,8 @@ public:
 #include "camera/StaticCam.h"
 
 // ---- AI, events, reactions (subsystem 11) ----------------------------------------------------------
+#include "ai/AICore.h"
 // INTERIM: not built.
-void AICore_Init();
-void AICore_Close();
 void SitDev_vInitModule();
 void SitDev_vCloseModule();
 bool SitDev_AnyControllerInput();
@@ -367,12 +366,6 @@ extern float gCurTreeDensity;
 extern float gTreeDensityMax;
 
 class SKALibAnimationManager : public Singleton<SKALibAnimationManager> {};
-class AICore : public Singleton<AICore> {};
-class AIFeatureNetworkMgr : public Singleton<AIFeatureNetworkMgr> {
-public:
-    float first = 20.0f;
-    uint32_t rest[9] = {};
-};
 struct ShotRiskCalculator {
     uint32_t words[4] = {};
 };

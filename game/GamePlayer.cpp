@@ -39,7 +39,13 @@ constexpr ImageRun kCoreShotInfoTable[] = {
     {0x144, 1, true},    // club bag
     {0x148, 4, false},   // drop-pending, stick settings, shot variety
     {0x14C, 16, true},   // the swing model's words
-    {0x18C, 0x48, false},  // the swing model's flag bytes, unnamed bytes
+    {0x18C, 8, false},   // the swing model's flag bytes, trajectory preset, perfect flags
+    {0x194, 6, true},    // target, distance to it, full distance
+    {0x1AC, 8, false},   // default clubs, bling, on-cup flag
+    {0x1B4, 1, true},    // target material
+    {0x1B8, 8, false},   // aiming-at-pin, set-up, driver mishits, shot model, post-shot, initial type, lock
+    {0x1C0, 4, true},    // displayed target
+    {0x1D0, 4, false},   // unnamed bytes
 };
 
 // The per-hole block: strokes, points, game score, scores after each hole, counters and totals are

@@ -68,12 +68,36 @@ struct CoreShotInfo_t {
     uint8_t aiDirection;         // 0x18E, the direction comes from the computer
     uint8_t mishitFlag;          // 0x18F
     uint8_t stickChoice;         // 0x190, the swing stick: 0 the first pair of the stick record
-    uint8_t unnamed191[0x43];    // to 0x1D4
+    // The computer golfer's and the aim's fields of the shot (the shot origin is startPosition, the
+    // second target copy secondPosition).
+    uint8_t trajectoryPreset;      // 0x191, 3 high, 4 low
+    uint8_t perfect;               // 0x192
+    uint8_t perfectViaConfidence;  // 0x193
+    float target[4];               // 0x194, the aim target
+    float distanceToTarget;        // 0x1A4, yards, horizontal from the shot origin
+    float fullDistance;            // 0x1A8, the full-distance copy
+    int8_t defaultClub[6];         // 0x1AC, the club remembered for each shot type
+    uint8_t bling;                 // 0x1B2, the shot takes the planned perfect shot
+    uint8_t onCup;                 // 0x1B3, the target lies on the cup or its bevel
+    int32_t targetMaterial;        // 0x1B4, material index under the target, -1 none
+    uint8_t aimingAtPin;           // 0x1B8
+    uint8_t setupByte;             // 0x1B9
+    uint8_t driverMishitCount;     // 0x1BA
+    uint8_t driverMishitLimit;     // 0x1BB, drivers are offered while the count is below it
+    uint8_t shotModelFlag;         // 0x1BC, handed to the physics with the mishit type
+    uint8_t postShotByte;          // 0x1BD
+    uint8_t initialShotType;       // 0x1BE
+    uint8_t putterLock;            // 0x1BF
+    float displayedTarget[4];      // 0x1C0
+    uint8_t unnamed1D0[4];         // to 0x1D4
 };
 static_assert(sizeof(CoreShotInfo_t) == 468);
 static_assert(offsetof(CoreShotInfo_t, ball) == 0x6C);
 static_assert(offsetof(CoreShotInfo_t, clubBag) == 0x144);
 static_assert(offsetof(CoreShotInfo_t, mishitType) == 0x184);
+static_assert(offsetof(CoreShotInfo_t, target) == 0x194);
+static_assert(offsetof(CoreShotInfo_t, targetMaterial) == 0x1B4);
+static_assert(offsetof(CoreShotInfo_t, displayedTarget) == 0x1C0);
 
 // The round's scores (616 bytes).
 struct PlayerHoleData_t {

@@ -2,6 +2,8 @@
 // are defined in this one file so that the order of construction is the order written here; after main
 // returns they are destroyed in reverse. No constructor here reads another static object or touches
 // the memory arenas.
+#include "ai/AICore.h"
+#include "ai/AIFeatureNetworkMgr.h"
 #include "core/Locale.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"

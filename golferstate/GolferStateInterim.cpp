@@ -111,11 +111,3 @@ void AICore_ReferencePutt(PlayerNumber_t, float* strength, float* distance) {
     *strength = gGolferInterim.referencePuttStrength;
     *distance = gGolferInterim.referencePuttDistance;
 }
-void AICore_PhantomImpartKnowledge(PlayerNumber_t) {}
-int32_t AIBrain::ChooseMishit(ShotType_t, Club_t) {
-    return 0;
-}
-void AIBrain::ApplyMishit(int32_t, unsigned char) {}
-AIBrain* AICore_GetBrain(PlayerNumber_t, unsigned char) {
-    return nullptr;
-}

@@ -85,17 +85,9 @@ void* SW_InterimCreateTrailShaderObject(int32_t vertices);
 void SW_InterimCloseTrailShaderObject(void* object);
 
 // ---- the computer golfer ----
-// INTERIM: the computer golfer is not built: no brain, plain answers.
+// INTERIM: the shot expertise is not built: plain answers.
 int32_t EXPERT_AccuracyType(Club_t club, int32_t lie, ShotType_t type, CoreShotInfo_t* shot);
 float EXPERT_StrengthMultiplier(PlayerNumber_t player);
 int32_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, int32_t shape, float* dir);
 // The strength and putt distance (yards) of the computer golfer's reference shot for this putt.
 void AICore_ReferencePutt(PlayerNumber_t player, float* strength, float* distance);
-void AICore_PhantomImpartKnowledge(PlayerNumber_t player);
-class AIBrain {
-public:
-    int32_t ChooseMishit(ShotType_t type, Club_t club);
-    void ApplyMishit(int32_t mishit, unsigned char flag);
-    uint8_t flag = 0;
-};
-AIBrain* AICore_GetBrain(PlayerNumber_t player, unsigned char create);

@@ -3,6 +3,7 @@
 // impulse model of a bounce on a material under the course conditions.
 #include <cmath>
 
+#include "ai/AICore.h"
 #include "course/TerrainGameData.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
@@ -202,7 +203,7 @@ uint8_t Physics_ProcessCollision(PhysicsBall_t* ball, float dt, float* hitPoint,
     }
     ball->lastMaterial = m;
     ball->lastObject = object;
-    // INTERIM: the computer golfer has no brains yet; no brain is told of the collision.
+    if (AICore::ms_Singleton) AICore::ms_Singleton->BallCollision(ball, hitPoint, n, m, object);
 
     if (m->fRestitution.get() >= 0.0f && !(ball->flags & kBallFirstBounceDone)) {
         ball->flags |= kBallFirstBounceDone;
@@ -415,7 +416,7 @@ uint8_t Physics_CheckObjectCollisions(PhysicsBall_t* ball, float dt) {
     if (solid) Set3(ball->position, point[0], point[1] + 0.027055556f, point[2]);
     ball->lastMaterial = m;
     ball->lastObject = object;
-    // INTERIM: the computer golfer has no brains yet; no brain is told of the collision.
+    if (AICore::ms_Singleton) AICore::ms_Singleton->BallCollision(ball, point, normal, m, object);
     CollisionEvents(ball, m, object);
     if (!Normalise3(normal)) Set3(normal, 0.0f, 1.0f, 0.0f);
     Physics_HandleCollision(ball, normal, m);

@@ -1,6 +1,7 @@
 // The impact: the one place where a swing becomes a ball launch.
 #include <cmath>
 
+#include "ai/AICore.h"
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "game/GamePlayer.h"
@@ -31,7 +32,7 @@ void SW_vImpact(PlayerNumber_t player) {
             SW_gfSwingImpactFunctions[0](player);
             AICore_PhantomImpartKnowledge(player);
             if (AIBrain* brain = AICore_GetBrain(player, 0))
-                brain->ApplyMishit(brain->ChooseMishit(shot->shotType, shot->club), brain->flag);
+                brain->ApplyMishit(brain->ChooseMishit(shot->shotType, shot->club), brain->m_shotModelFlag);
         } else {
             REPLAY_Play(player);
         }

@@ -20,10 +20,10 @@ protected:
         std::memset(Ter_gInterimShots, 0, sizeof Ter_gInterimShots);
         std::memset(gLastPreferredDropLocation, 0, sizeof gLastPreferredDropLocation);
         std::memset(gLastAcceptableDropLocation, 0, sizeof gLastAcceptableDropLocation);
-        std::memset(AIFeatureNetworkMgr::sLists, 0, sizeof AIFeatureNetworkMgr::sLists);
+        for (auto*& head : AIFeatureNetworkMgr::ms_Singleton->m_lists) head = nullptr;
     }
     void TearDown() override {
-        std::memset(AIFeatureNetworkMgr::sLists, 0, sizeof AIFeatureNetworkMgr::sLists);
+        for (auto*& head : AIFeatureNetworkMgr::ms_Singleton->m_lists) head = nullptr;
         TerrainTest::TearDown();
     }
     Ter_SInterimShot& Shot() { return Ter_gInterimShots[0]; }
@@ -59,8 +59,9 @@ TEST_F(DropTest, TheTeeRuleRefusesHistoryNearTheTeeOfATeeShot) {
 
 TEST_F(DropTest, HazardReliefDropsAtTheNearestTeeUnlessTheShotCameFromATypeSeventeenArea) {
     SquareNetwork hazard(50, 40, 70, 60), start(0, 40, 20, 60);
-    AIFeatureNetworkMgr::Node hazardNode{hazard.get(), nullptr}, startNode{start.get(), nullptr};
-    AIFeatureNetworkMgr::sLists[15] = &hazardNode;
+    AIFeatureNetworkMgr::Node hazardNode{hazard.get(), nullptr, nullptr, 0, nullptr};
+    AIFeatureNetworkMgr::Node startNode{start.get(), nullptr, nullptr, 0, nullptr};
+    *AIFeatureNetworkMgr::GetNetworkListHead(15) = &hazardNode;
     Ter_ParseTeeActor(terrain_fixture::MakeChunk(FourCC("Cact"), writers::WriteActorChunkData(2, 5, 40, 0, 50, 1), 2));
     P(Shot().Ball, 60, 0, 50);
     P(Shot().Launch, 30, 0, 50);
@@ -70,10 +71,10 @@ TEST_F(DropTest, HazardReliefDropsAtTheNearestTeeUnlessTheShotCameFromATypeSeven
     ASSERT_TRUE(Ter_FindDropLocation(0, 1, 0, out));
     EXPECT_EQ(out[0], 40.0f) << "the tee nearest the entry point at x 50";
     P(Shot().Launch, 10, 0, 50);
-    AIFeatureNetworkMgr::sLists[17] = &startNode;
+    *AIFeatureNetworkMgr::GetNetworkListHead(17) = &startNode;
     ASSERT_TRUE(Ter_FindDropLocation(0, 1, 0, out));
     EXPECT_EQ(out[0], 58.0f) << "from the history";
-    AIFeatureNetworkMgr::sLists[17] = nullptr;
+    *AIFeatureNetworkMgr::GetNetworkListHead(17) = nullptr;
     ASSERT_TRUE(Ter_FindDropLocation(0, 0, 0, out));
     EXPECT_EQ(out[0], 57.0f) << "without hazard relief: the acceptable history location";
 }

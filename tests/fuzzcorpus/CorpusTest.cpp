@@ -19,6 +19,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/CameraDataWriter.h"
+#include "tools/writers/NetworkWriter.h"
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -520,8 +521,22 @@ Seeds AnimSeeds(const std::string& target) {
     return seeds;
 }
 
+// Writer-made networks of the computer golfer: a fairway with an area inside it, an AI target network with
+// a preferred node, a character network and a route.
+Seeds AINetworkSeeds() {
+    const std::vector<float> square = {0, 0, 100, 0, 100, 100, 0, 100};
+    return {{"fairway", writers::WriteNetworkData(12, writers::NetworkRing(square), writers::FeatureNetworkAttributes(1))},
+            {"ai_nodes", writers::WriteNetworkData(11, writers::NetworkRing(square),
+                                                   writers::AINetworkAttributes(1, {0, 2, 0, 0}))},
+            {"character", writers::WriteNetworkData(21, writers::NetworkRing({10, 20}),
+                                                    writers::CharacterNetworkAttributes({{1, 1, 100.0f}}))},
+            {"route", writers::WriteNetworkData(22, writers::NetworkPolyline({0, 0, 0, 0, 0, 50, 0, 0, 120}),
+                                                writers::FeatureNetworkAttributes(1))}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
+    if (target == "ai_networks") return AINetworkSeeds();
     if (target == "audio_session") return AudioSessionSeeds();
     if (target == "coma_load") return ComaSeeds();
     if (target == "dyntex") return DynTexSeeds();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tests/fuzz/AINetworkHarness.h"
 #include "tests/fuzz/ActorHarness.h"
 #include "tests/fuzz/AnimHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
@@ -49,6 +50,7 @@ inline constexpr Target kTargets[] = {
     {"audio_session", &fuzz_audio_session::Run},
     {"coma_load", &fuzz_coma::Run},
     {"skeleton", &fuzz_anim::Skeleton}, {"anim_clip", &fuzz_anim::Clip}, {"morph_clip", &fuzz_anim::Morph},
+    {"ai_networks", &fuzz_ai_networks::Run},
 };
 
 }  // namespace fuzz_targets

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ai/AIFeatureNetworkMgr.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
@@ -24,7 +25,7 @@ TEST(StaticObjects, SingletonsAreReadyBeforeAnyModuleStarts) {
     for (const auto& row : MG_KorvoChallengeDB()->grid)
         for (int32_t cell : row) EXPECT_EQ(cell, -1);
     ASSERT_NE(AIFeatureNetworkMgr::ms_Singleton, nullptr);
-    EXPECT_EQ(AIFeatureNetworkMgr::ms_Singleton->first, 20.0f);
+    EXPECT_EQ(AIFeatureNetworkMgr::ms_Singleton->m_crossingPenalty, 20.0f);
     ASSERT_NE(TalkyManager::ms_Singleton, nullptr);
     EXPECT_EQ(TalkyManager::ms_Singleton->channel, -1);
     ASSERT_NE(ElimLineupManager::ms_Singleton, nullptr);

@@ -1,0 +1,82 @@
+// Stand-ins for what the computer golfer calls in modules that are not built yet: the shot expertise
+// (club, strength, putter and shot-type choices), the golfer record's mishit and bling bytes, the
+// profile's bling counter, the one-ball game mode and the career driver's character-node rule. Each is
+// the least body the search needs to play a shot; tests set the few answers through gAIHubInterim.
+#pragma once
+
+#include <cstdint>
+
+#include "game/GamePlayer.h"
+#include "shot/Physics.h"
+#include "shot/PhysicsInterim.h"
+
+class AIBrain;
+using ShotShape_t = int32_t;
+
+// ---- shot expertise ----
+// INTERIM: the shot expertise is not built; the club, distance, strength, putter and shot-type rules
+// below follow its documented rules over the physics' tables, without the game-mode and expert-mode
+// special cases.
+extern const float gBISTargetBackClubDistances[kNumClubs];
+extern const float gBISTargetFwdClubDistances[kNumClubs];
+bool EXPERT_ClubAvailable(CoreShotInfo_t* shot, Club_t club, ShotType_t type, AIBrain* brain);
+void EXPERT_ClubUp(CoreShotInfo_t* shot, ShotType_t type, Club_t* club, int32_t steps, AIBrain* brain);
+void EXPERT_ClubDown(CoreShotInfo_t* shot, ShotType_t type, Club_t* club, int32_t steps, AIBrain* brain);
+Club_t EXPERT_ChooseClub(CoreShotInfo_t* shot, ShotType_t type, float distance, bool fitBelow,
+                         AIBrain* brain);
+float EXPERT_PlrClubDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory,
+                             bool inYards);
+float EXPERT_PlrClubMaxDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory,
+                                bool inYards);
+float EXPERT_StrengthMultiplier(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory);
+float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, Putter_t putter,
+                            float trajectory, float distance);
+Putter_t EXPERT_ChoosePutter(PlayerNumber_t player, float yards, uint8_t flag);
+ShotType_t EXPERT_ChooseShotType(CoreShotInfo_t* shot, float distance);
+// INTERIM: a human's shot is never granted as perfect until the expertise decides it.
+bool EXPERT_Perfect(PlayerNumber_t player, ShotType_t type, int32_t n);
+
+// ---- golfer record, profile, one-ball mode, career driver ----
+// INTERIM: the golfer record's mishit kind (0-8), shot-model flag, mishit chance (percent), stat-boost
+// level, forced-bling bit, bling-happened byte and two screw-it-up error values; the profile's bling
+// byte and counter; the one-ball mode's honours, team mate, AI switch, fixed radius and its flag.
+struct AIGolferInterim {
+    uint8_t mishitKind = 0;
+    uint8_t shotModelFlag = 0;
+    uint8_t mishitChance = 0;
+    int8_t statBoost = 0;
+    uint8_t forcedBling = 0;
+    uint8_t blingHappened = 0;
+    float errors[2] = {};
+    uint8_t profileInUse = 0;
+    uint8_t profileBling = 0;
+    int8_t profileBlingCounter = 8;
+};
+struct AIHubInterimState {
+    AIGolferInterim golfer[4];
+    PlayerNumber_t oneBallHonours = 0;
+    PlayerNumber_t oneBallTeamMate[4] = {0, 1, 2, 3};
+    uint8_t oneBallAI = 0;
+    uint8_t oneBallFixedRadius = 0;
+    float oneBallRadius = 0.0f;
+    uint8_t phantomStop = 0;  // the game record's phantom-stop flag
+};
+extern AIHubInterimState gAIHubInterim;
+// INTERIM: back to the starting answers (tests).
+void AIHubInterim_Reset();
+// INTERIM: the one-ball game mode (id 17) is not built; these answer from gAIHubInterim.
+PlayerNumber_t GameModeOneBall_NextHonors();
+PlayerNumber_t GameModeOneBall_GetTeamMember(PlayerNumber_t player);
+void GameModeOneBall_SetUseOneBallAI(uint8_t on);
+// Whether the one-ball AI is switched on and the current game mode is the one-ball game.
+bool GameModeOneBall_UseOneBallAI();
+// INTERIM: the career driver's character-node rule is false in every driver.
+bool GameModeDriver_CheckCharNodeFlag(uint32_t flags);
+// INTERIM: the character's club and swing type are not built; the last request is kept.
+void Character_SelectGameClub(PlayerNumber_t player, Club_t club, int32_t swingType, ShotType_t shotType);
+// INTERIM: the camera's playable-height guess has not landed; the highest playable ground under the point
+// and its material stand in (no ground: -65536.1 and no material).
+float AI_InterimGuessBestPlayableHeight(const float* pos, TGD_MaterialInfo** material);
+// INTERIM: the terrain's second hole index (the hole whose green outlines are loaded) is not kept yet;
+// the current hole index stands in.
+int32_t AI_InterimTerrainSecondHoleIndex();

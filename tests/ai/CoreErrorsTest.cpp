@@ -1,0 +1,228 @@
+// The AI core (brains, targets, the phantom's putt) and the computer golfer's errors and mishits.
+#include <cmath>
+
+#include "core/GLOBALS.h"
+#include "game/CourseTable.h"
+#include "tests/ai/AIFixture.h"
+
+using namespace ai_test;
+
+namespace {
+
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+TEST_F(AITest, ScrewItUpValuesInterpolateBetweenThresholdsAndFallBack) {
+    struct Case {
+        STAT_e attribute;
+        uint32_t value;
+        float angle, fraction;
+        uint32_t samples;
+        bool found;
+    };
+    const Case cases[] = {
+        {3, 100, 3.6f, 0.07f, 3, true}, {3, 50, 4.0f, 0.085f, 2, true}, {3, 30, 4.5f, 0.0925f, 1, true},
+        {3, 120, 3.0f, 0.05f, 3, true}, {3, 5, 5.0f, 0.1f, 1, true},    {6, 105, 2.5f, 0.175f, 3, true},
+        {2, 100, 5.0f, 0.09f, 3, true},  // no rows of its own: the approach rows
+    };
+    for (const Case& c : cases) {
+        float a = 0, f = 0;
+        uint32_t n = 0;
+        EXPECT_EQ(core.GetScrewItUpValues(c.attribute, c.value, a, f, n), c.found);
+        EXPECT_NEAR(a, c.angle, 1e-5f) << c.attribute << "/" << c.value;
+        EXPECT_NEAR(f, c.fraction, 1e-6f) << c.attribute << "/" << c.value;
+        EXPECT_EQ(n, c.samples) << c.attribute << "/" << c.value;
+    }
+    // A table without approach rows: fixed values.
+    core.m_screwItUpTable = sAIScrewItUpTable;
+    core.m_screwItUpRows = 4;  // the ball-striking rows only
+    float a = 0, f = 0;
+    uint32_t n = 0;
+    EXPECT_FALSE(core.GetScrewItUpValues(6, 100, a, f, n));
+    EXPECT_FLOAT_EQ(a, 5.0f);
+    EXPECT_FLOAT_EQ(f, 0.08f);
+    EXPECT_EQ(n, 2u);
+    core.m_screwItUpRows = 16;
+}
+
+class ErrorsTest : public AITest {
+protected:
+    CoreShotInfo_t* Putt(float distance, PlayerCtrl_t controller = kCtrlComputer) {
+        EXPECT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+        CoreShotInfo_t* shot = Player(0, 110, kLieGreen, controller);
+        brain = core.GetBrain(0, false);
+        shot->club = kClubPutter;
+        shot->shotType = kShotPutt;
+        shot->strength = 0.5f;
+        shot->aimAngle = 0.0f;
+        shot->distanceToTarget = distance;
+        for (STAT_e s = 0; s < 12; ++s) shot->displayAttr[s] = shot->playingAttr[s] = 100;
+        return shot;
+    }
+    // The sum of `samples` draws of (max / samples)(1 - 2r) from random stream 0.
+    static float Draws(uint32_t samples, float max) {
+        float sum = 0.0f;
+        for (uint32_t i = 0; i < samples; ++i)
+            sum += max / float(samples) *
+                   (1.0f - 2.0f * float(Misc_RandFunc(RANDOM_GAME) & 0x7FFFFF) / 8388608.0f);
+        return sum;
+    }
+    AIBrain* brain = nullptr;
+};
+
+TEST_F(ErrorsTest, AThreeYardPuttErrsByAtMostOneAndAHalfDegrees) {
+    CoreShotInfo_t* shot = Putt(3.0f);
+    Misc_SetSeedFunc(RANDOM_GAME, 9);
+    const float angle = Draws(3, 1.5f);
+    const float e = Draws(3, 0.2f);
+    Misc_SetSeedFunc(RANDOM_GAME, 9);
+    brain->ScrewItUp();
+    EXPECT_FLOAT_EQ(shot->aimAngle, angle * kDeg);
+    EXPECT_LE(std::fabs(shot->aimAngle), 1.5f * kDeg);
+    EXPECT_FLOAT_EQ(shot->strength, 0.5f * (1.0f + e));
+
+    // Under a yard and a half, and for a perfect shot, nothing is spoiled and nothing drawn.
+    for (int c = 0; c < 2; ++c) {
+        shot = Putt(c == 0 ? 1.4f : 3.0f);
+        shot->perfect = c == 1;
+        Misc_SetSeedFunc(RANDOM_GAME, 9);
+        brain->ScrewItUp();
+        EXPECT_EQ(shot->aimAngle, 0.0f);
+        EXPECT_EQ(shot->strength, 0.5f);
+        Misc_SetSeedFunc(RANDOM_GAME, 9);
+        const uint32_t first = Misc_RandFunc(RANDOM_GAME);
+        Misc_SetSeedFunc(RANDOM_GAME, 9);
+        EXPECT_EQ(Misc_RandFunc(RANDOM_GAME), first);
+    }
+}
+
+TEST_F(ErrorsTest, AHumansMishitChanceIsAQuarterOfTheGolfers) {
+    CoreShotInfo_t* shot = Putt(3.0f, 0);
+    shot->shotType = kShotFull;
+    shot->club = 12;
+    gAIHubInterim.golfer[0].mishitKind = 6;
+    gAIHubInterim.golfer[0].mishitChance = 50;
+    int hits = 0;
+    for (int32_t seed = 1; seed <= 300; ++seed) {
+        Misc_SetSeedFunc(RANDOM_GAME, seed);
+        const float r = float(Misc_RandFunc(RANDOM_GAME) & 0x7FFFFF) / 8388608.0f;
+        Misc_SetSeedFunc(RANDOM_GAME, seed);
+        const AIMishitType m = brain->ChooseMishit(kShotFull, 12);
+        EXPECT_EQ(m, 12.0f > 100.0f * r ? 6 : 0) << "seed " << seed;
+        hits += m == 6;
+    }
+    EXPECT_GT(hits, 0);
+    // A computer golfer with chance 100 always mishits; the mishit kind decides the physics' kind.
+    shot->controller = kCtrlComputer;
+    gAIHubInterim.golfer[0].mishitChance = 100;
+    gAIHubInterim.golfer[0].mishitKind = 5;
+    EXPECT_EQ(brain->ChooseMishit(kShotFull, 3), 5);
+    EXPECT_EQ(brain->ChooseMishit(kShotFull, 6), 0) << "kind 5 is for drivers only";
+    brain->ApplyMishit(5, 7);
+    EXPECT_EQ(shot->driverMishitCount, 1);
+    EXPECT_EQ(shot->mishitType, 5);
+    EXPECT_EQ(shot->shotModelFlag, 7);
+}
+
+TEST_F(ErrorsTest, TweekStatsRaisesAStrugglingGolferAndKeepsTheAttributesInRange) {
+    CoreShotInfo_t* shot = Putt(3.0f);
+    const int32_t par = GM_GetCurrentHolePar();
+    shot->displayAttr[0] = shot->playingAttr[0] = 50;
+    shot->displayAttr[2] = shot->playingAttr[2] = 30;
+    shot->displayAttr[3] = shot->playingAttr[3] = 90;
+    struct Case {
+        int32_t strokes;
+        int8_t power, bias, striking, luck;
+    };
+    const Case cases[] = {
+        {par + 3, 40, -20, 10, 40},  // +40 / -40, then 0 and 3 clamped (2 to 10 - 30, 3 to 100 - 90)
+        {par + 1, 10, -10, 10, 10},
+        {par + 12, 60, -20, 10, 127},  // a huge raise is held at the byte's range before the clamp
+    };
+    for (const Case& c : cases) {
+        GetGamePlayer(0)->hole.strokes[GameMgr()->GetGameData()->GetCurrentHoleIndex()] = c.strokes;
+        brain->TweekStats();
+        EXPECT_EQ(shot->attrBonus[0], c.power) << c.strokes;
+        EXPECT_EQ(shot->attrBonus[2], c.bias) << c.strokes;
+        EXPECT_EQ(shot->attrBonus[3], c.striking) << c.strokes;
+        EXPECT_EQ(shot->attrBonus[11], c.luck) << c.strokes;
+    }
+}
+
+TEST_F(AITest, TargetsOnTheOriginAndNearTheFullDistance) {
+    ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+    CoreShotInfo_t* shot = Player(0, -150, 0, 0);
+    const float above[4] = {0, 30, -150, 1};
+    core.SetTarget(shot, kShotFull, 12, above);
+    EXPECT_FLOAT_EQ(shot->distanceToTarget, 10.0f);
+    EXPECT_FLOAT_EQ(shot->target[1], 0.001f) << "settled on the ground";
+    const float full = EXPERT_PlrClubDistance(shot, kShotFull, 12, 0.0f, true);
+    const float near[4] = {0, 0, -150 + 0.9995f * full, 1};
+    core.SetTarget(shot, kShotFull, 12, near);
+    EXPECT_FLOAT_EQ(shot->distanceToTarget, full);
+    shot->controller = kCtrlComputer;
+    core.SetTarget(shot, kShotFull, 12, near);
+    EXPECT_NEAR(shot->distanceToTarget, 0.9995f * full, 1e-3f) << "only a human is given the full distance";
+}
+
+TEST_F(AITest, BrainsCarryTheComputerOptionsAndRunOutAtFour) {
+    GLOBALS_SetAITuningVal(0, 40);
+    GLOBALS_SetAITuningVal(1, 70);
+    GLOBALS_SetAITuningVal(2, 90);
+    GetGamePlayerCoreShotInfo(1)->controller = kCtrlComputer;
+    AIBrain* b = core.GetBrain(1, false);
+    ASSERT_NE(b, nullptr);
+    const int8_t* shown = GetGamePlayerCoreShotInfo(1)->displayAttr;
+    EXPECT_EQ(shown[0], 40);
+    EXPECT_EQ(shown[3], 70);
+    EXPECT_EQ(shown[6], 70);
+    EXPECT_EQ(shown[9], 70);
+    EXPECT_EQ(shown[7], 90);
+    EXPECT_EQ(core.GetBrain(1, false), b);
+    EXPECT_EQ(core.GetBrain(0, true), nullptr);
+    for (PlayerNumber_t p : {0, 2, 3}) EXPECT_NE(core.GetBrain(p, false), nullptr);
+    EXPECT_EQ(core.GetBrain(4, false), nullptr) << "four brains are in use";
+    core.ReleaseBrain(2);
+    EXPECT_NE(core.GetBrain(4, false), nullptr);
+}
+
+TEST_F(AITest, AShortPuttCloseToThePhantomsTakesItAndALongOneNever) {
+    ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+    GLOBALS_SetOptionFlag(OPTION_BLING, 1);
+    EXPECT_EQ(AI_PuttBand(4.0f / 3.0f), 0);
+    EXPECT_EQ(AI_PuttBand(110.0f / 3.0f), 8);
+    struct Case {
+        float feet, strengthOff, degreesOff;
+        bool takes;
+    };
+    const Case cases[] = {{4, 0.03f, 2.5f, true},
+                          {4, 0.05f, 0.0f, false},
+                          {4, 0.0f, 3.5f, false},
+                          {110, 0.001f, 0.0f, false},
+                          {110, 0.0f, 0.01f, false}};
+    for (const Case& c : cases) {
+        CoreShotInfo_t* shot = Player(0, 110, kLieGreen, 0);
+        shot->shotType = kShotPutt;
+        shot->club = kClubPutter;
+        shot->putterClass = 8;
+        shot->perfect = 1;
+        shot->distanceToTarget = c.feet / 3.0f;
+        shot->strength = 0.4f + c.strengthOff;
+        shot->aimAngle = 0.2f + c.degreesOff * kDeg;
+        AIAttemptedShots& ph = core.m_phantomBrain->m_bestAttempt;
+        ph = AIAttemptedShots{};
+        ph.m_shotType = kShotPutt;
+        ph.m_putter = 8;
+        ph.m_club = kClubPutter;
+        ph.m_strength = 0.4f;
+        ph.m_aimYaw = 0.2f;
+        core.m_phantomReady = 1;
+        core.m_phantomActive = 1;
+        core.PhantomImpartKnowledge(0);
+        EXPECT_EQ(shot->bling, c.takes) << c.feet << " " << c.strengthOff << " " << c.degreesOff;
+        EXPECT_EQ(shot->strength == 0.4f, c.takes || c.strengthOff == 0.0f);
+        EXPECT_EQ(core.m_phantomActive, 0) << "the phantom is released";
+    }
+    GLOBALS_SetOptionFlag(OPTION_BLING, 0);
+}
+
+}  // namespace
