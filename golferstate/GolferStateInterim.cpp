@@ -116,10 +116,7 @@ int32_t* const gReplayMessageCounters[20] = {
 
 void SW_InterimClearSwingAward(PlayerNumber_t) {}
 bool SW_InterimPracticeMode(PlayerNumber_t p) {
-    return Ok(p) && gGolferInterim.practiceMode[p] != 0;
-}
-void SW_InterimSetPracticeDelay(PlayerNumber_t p, int32_t frames) {
-    if (Ok(p)) gGolferInterim.practiceDelay[p] = frames;
+    return Ok(p) && (gGolferInterim.practiceMode[p] & 1u) != 0;
 }
 void SW_InterimClearSwingInitialised(PlayerNumber_t p) {
     if (Ok(p)) gGolferInterim.swingInitialised[p] = 0;

@@ -26,8 +26,7 @@ struct GolferInterimState {
     int32_t boostRingResets = 0;
     int32_t fidgetRequests = 0;
     float clipRate[4] = {};
-    uint8_t practiceMode[4] = {};
-    int32_t practiceDelay[4] = {};
+    uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
     uint8_t swingInitialised[4] = {};
     float weatherIntensity = 0.0f;
     float expertMishitFactor = 2.0f;     // the expert manager's mishit factor
@@ -97,12 +96,11 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
 extern int32_t* const gReplayMessageCounters[20];
 
 // ---- game core, career, world ----
-// INTERIM: the per-swing award flag of the earnings manager, the practice flags and delay, the
-// swing-initialised flag, the special equipment count, the weather intensity and the 18-skills ring
-// scale are not built here.
+// INTERIM: the per-swing award flag of the earnings manager, the player record's practice flags and
+// swing-initialised flag, the special equipment count, the weather intensity and the 18-skills ring scale
+// are not built here.
 void SW_InterimClearSwingAward(PlayerNumber_t player);
 bool SW_InterimPracticeMode(PlayerNumber_t player);
-void SW_InterimSetPracticeDelay(PlayerNumber_t player, int32_t frames);
 void SW_InterimClearSwingInitialised(PlayerNumber_t player);
 int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t player);
 float SW_InterimWeatherIntensity();
