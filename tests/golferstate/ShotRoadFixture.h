@@ -22,6 +22,10 @@ public:
         ++turnsEnded;
         RecordingMode::EndGolferTurn(p);
     }
+    bool InitialFlyByDone(PlayerNumber_t p) override {
+        log.push_back("InitialFlyByDone " + std::to_string(p));
+        return true;
+    }
     int turnsEnded = 0;
 };
 

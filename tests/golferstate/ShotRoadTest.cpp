@@ -230,4 +230,36 @@ TEST_F(ShotRoadTest, WithTheThreeShotCameraTheBallIsLaunchedAtTheLastReplaysImpa
     REPLAY_CloseModule();
 }
 
+TEST_F(ShotRoadTest, ReplayAgainInFlightGoesBackToTheReplaySwingOnlyWhileAReplayRuns) {
+    REPLAY_InitModule();
+    for (uint8_t replaying : {0, 1}) {
+        SCOPED_TRACE(replaying);
+        currentReplayMoment.valid = 1;
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+        gg.replaying = replaying;
+        gGolferStatePlayer[0].savedBall.motionState = 3;
+        practiceDelayCounter = 1000;
+        Buttons({22});
+        Frame();
+        Buttons({});
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), replaying ? GSTATE_REPLAY_SWING : GSTATE_SIMULATE);
+        if (replaying) {
+            EXPECT_EQ(gGolferStatePlayer[0].savedBall.motionState, 1);
+        }
+    }
+    REPLAY_CloseModule();
+}
+
+TEST_F(ShotRoadTest, TheInitialFlyByStandInPopsAtOnceAndGivesTheBallBack) {
+    GOLFERSTATE_Set(GSTATE_WAIT, 0);
+    P(0).shot.ball.position[2] = 12.0f;
+    GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
+    P(0).shot.ball.position[2] = 99.0f;
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
+    EXPECT_EQ(P(0).shot.ball.position[2], 12.0f);
+    EXPECT_EQ(road_.log.back(), "InitialFlyByDone 0");
+}
+
 }  // namespace
