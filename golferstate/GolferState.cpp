@@ -184,6 +184,9 @@ void GOLFERSTATE_Update() {
         if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].update)
             sGolferStateEngineTable[s].update(p);
     }
+    // INTERIM: the character update and the camera director advance the golfers' clips and the views'
+    // fades and camera timers in the render pass; until they are built, the stand-ins advance here.
+    GSI_Frame(gg.frameTime);
 }
 
 GolferState GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {

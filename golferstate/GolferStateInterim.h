@@ -217,8 +217,8 @@ void GSI_CamFadeOut(PlayerNumber_t player, float seconds);
 void GSI_CamFadeIn(PlayerNumber_t player, float seconds);
 void GSI_CamSetTint(PlayerNumber_t player);
 
-// INTERIM: one frame of the neighbours the state tests and the shot tool run without: the stand-in
-// golfers' clips advance and the camera fades and timers run, by the frame time.
+// INTERIM: one frame of the neighbours that are not built: the stand-in golfers' clips advance and the
+// camera fades and timers run, by the frame time (called at the end of each golfer-state update).
 void GSI_Frame(float dt);
 // INTERIM: records a call of a stand-in that has nothing to answer.
 void GSI_Note(const char* name);

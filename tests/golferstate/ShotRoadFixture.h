@@ -90,11 +90,10 @@ protected:
         for (int32_t id : held) word |= Input_uiMap(static_cast<PadButtons_e>(id), 1);
         Input_SetControlPad(0, word);
     }
-    // Runs frames: the state engine, then the stand-ins' clips, fades and camera timers.
+    // Runs frames of the state engine (which also advances the stand-ins' clips, fades and timers).
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) {
             GOLFERSTATE_Update();
-            GSI_Frame(gg.frameTime);
             ++gg.sixteenthFrames[1];
         }
     }

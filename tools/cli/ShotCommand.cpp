@@ -390,7 +390,6 @@ int RunPlay(const PlayOptions& o) {
             sub = gp->swing.subState;
             std::printf("sub %d @ %d\n", sub, frame);
         }
-        GSI_Frame(gg.frameTime);
     }
     gGolferInterim.trace = nullptr;
     std::printf("rest %.9g %.9g %.9g %d %d\n", double(ball.position[0]), double(ball.position[1]),
