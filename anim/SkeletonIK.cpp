@@ -14,7 +14,8 @@
 #include "game/GamePlayerManager.h"
 #include "platform/base/Diag.h"
 
-unsigned char gsIKEnabled = 0;
+// On in a round; the front end switches it off.
+unsigned char gsIKEnabled = 1;
 TCharacter* gpCharacter = nullptr;
 
 const TIKLinkParamsS gsMainIKLinkParams[10] = {

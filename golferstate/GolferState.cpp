@@ -6,10 +6,42 @@
 #include "core/HomeButton.h"
 #include "game/GameFlow.h"
 #include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStates.h"
 #include "platform/base/Diag.h"
 
-// INTERIM: the golfer states themselves are not built; every row is empty until they are.
-GolferStateEngineRow sGolferStateEngineTable[GSTATE_COUNT] = {};
+#define ROW(name) {STATEFUNC_##name##Init, STATEFUNC_##name##Update, STATEFUNC_##name##Exit}
+GolferStateEngineRow sGolferStateEngineTable[GSTATE_COUNT] = {
+    {nullptr, nullptr, nullptr},                                           // 0 no state
+    ROW(PreShot),                                                          // 1
+    ROW(TrinityCutSceneNIS),                                               // 2
+    ROW(CutSceneNIS),                                                      // 3
+    ROW(ShotSetup),                                                        // 4
+    ROW(Zoom),                                                             // 5
+    ROW(Elevator),                                                         // 6
+    ROW(Green),                                                            // 7
+    ROW(GreenWatchRoll),                                                   // 8
+    ROW(GreenReversePutt),                                                 // 9
+    ROW(GreenMorph),                                                       // 10
+    ROW(Swing),                                                            // 11
+    ROW(ReplaySwing),                                                      // 12
+    ROW(Simulate),                                                         // 13
+    {STATEFUNC_InTheHoleInit, STATEFUNC_InTheHoleUpdate, nullptr},         // 14
+    ROW(ShowYardage),                                                      // 15
+    ROW(FadeToTapIn),                                                      // 16
+    ROW(TapIn),                                                            // 17
+    ROW(FadeToRemoveBall),                                                 // 18
+    ROW(RemoveBall),                                                       // 19
+    {STATEFUNC_WaitInit, STATEFUNC_WaitUpdate, nullptr},                   // 20
+    // INTERIM: the fly-by states stand in until the fly-by cameras (see GolferStateInterim.cpp).
+    ROW(InitialFlyBy),                                                     // 21
+    {nullptr, STATEFUNC_HoleHistoryFlyByUpdate, nullptr},                  // 22
+    {nullptr, STATEFUNC_MidHoleFlyByUpdate, nullptr},                      // 23
+    {nullptr, nullptr, nullptr},  // 24 Tabs. INTERIM: empty until the HUD's tab manager is built.
+    {nullptr, nullptr, nullptr},  // 25 PlaceBall. INTERIM: empty until the practice mode's placement.
+    {STATEFUNC_ConcededInit, GM_DoPostShotInHoleUI, STATEFUNC_ConcededExit},  // 26
+    // INTERIM: 27 EllipseOrbit to 30 Skills18IdealShot stay empty until the special states are built.
+};
+#undef ROW
 MainStateEngineRow sMainStateEngineTable[2] = {
     {nullptr, nullptr, nullptr},
     {nullptr, GOLFERSTATE_Update, nullptr},
@@ -152,6 +184,9 @@ void GOLFERSTATE_Update() {
         if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].update)
             sGolferStateEngineTable[s].update(p);
     }
+    // INTERIM: the character update and the camera director advance the golfers' clips and the views'
+    // fades and camera timers in the render pass; until they are built, the stand-ins advance here.
+    GSI_Frame(gg.frameTime);
 }
 
 GolferState GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {

@@ -1,15 +1,51 @@
 // INTERIM: see the header; each body is the least its caller needs.
 #include "golferstate/GolferStateInterim.h"
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "camera/CameraController.h"
+#include "core/GLOBALS.h"
+#include "course/TerrainGameData.h"
 #include "game/GameFlowInterim.h"
+#include "game/GameManager.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/GolferStates.h"
+#include "game/GamePlayer.h"
+#include "graphics/ViewController.h"
+#include "shot/Physics.h"
 
 GolferInterimState gGolferInterim;
+namespace {
+GolferInterimBody sGolfers[4];
+GolferInterimCamera sCameras[4];
+int32_t sThinkLeft[4];
+float sPlanStrength[4];
+}  // namespace
+float gGSIAimTarget[4][2];
+
 void GolferInterim_Reset() {
     gGolferInterim = GolferInterimState{};
     gInterimRingScale = 0.0f;
+    for (GolferInterimBody& g : sGolfers) g = GolferInterimBody{};
+    for (GolferInterimCamera& c : sCameras) c = GolferInterimCamera{};
+    for (auto& t : gGSIAimTarget) t[0] = t[1] = 0.0f;
+    for (int p = 0; p < 4; ++p) {
+        sThinkLeft[p] = 0;
+        sPlanStrength[p] = 0.0f;
+    }
 }
 
-void OnlinePrintf(const char*, ...) {}
+void OnlinePrintf(const char* format, ...) {
+    if (!gGolferInterim.trace) return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    gGolferInterim.trace(line);
+}
 bool GUI_IsPauseMenuOpen() {
     return gGolferInterim.pauseMenuOpen != 0;
 }
@@ -28,13 +64,19 @@ float SW_InterimBackswingAmount(PlayerNumber_t p) {
     return Ok(p) ? gGolferInterim.backswingAmount[p] : 0.0f;
 }
 void SW_InterimResetBackswingAmount(PlayerNumber_t p) {
-    if (Ok(p)) gGolferInterim.backswingAmount[p] = 0.0f;
+    if (!Ok(p)) return;
+    gGolferInterim.backswingAmount[p] = 0.0f;
+    sGolfers[p].progressRef = 0.0f;
+    sGolfers[p].holdCounter = 0;
 }
-void SW_InterimRequestFidget(PlayerNumber_t) {
+void SW_InterimRequestFidget(PlayerNumber_t p) {
     ++gGolferInterim.fidgetRequests;
+    GSI_RequestAnim(p, gsi::kAnimFidget);
 }
 void SW_InterimSetClipRate(PlayerNumber_t p, float rate) {
-    if (Ok(p)) gGolferInterim.clipRate[p] = rate;
+    if (!Ok(p)) return;
+    gGolferInterim.clipRate[p] = rate;
+    if (GolferInterimBody* g = GSI_Golfer(p)) g->rate = rate;
 }
 uint8_t SW_InterimInCustomSwingEditor() {
     return gGolferInterim.customSwingEditor;
@@ -74,10 +116,7 @@ int32_t* const gReplayMessageCounters[20] = {
 
 void SW_InterimClearSwingAward(PlayerNumber_t) {}
 bool SW_InterimPracticeMode(PlayerNumber_t p) {
-    return Ok(p) && gGolferInterim.practiceMode[p] != 0;
-}
-void SW_InterimSetPracticeDelay(PlayerNumber_t p, int32_t frames) {
-    if (Ok(p)) gGolferInterim.practiceDelay[p] = frames;
+    return Ok(p) && (gGolferInterim.practiceMode[p] & 1u) != 0;
 }
 void SW_InterimClearSwingInitialised(PlayerNumber_t p) {
     if (Ok(p)) gGolferInterim.swingInitialised[p] = 0;
@@ -110,4 +149,226 @@ int32_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t*, Club_t, int32_t shape, floa
 void AICore_ReferencePutt(PlayerNumber_t, float* strength, float* distance) {
     *strength = gGolferInterim.referencePuttStrength;
     *distance = gGolferInterim.referencePuttDistance;
+}
+
+// ---- the stand-in golfer ----------------------------------------------------------------------------------
+
+namespace {
+
+void StartClip(GolferInterimBody& g) {
+    const bool swing = g.current == gsi::kAnimSwing || g.current == gsi::kAnimFollowThrough ||
+                       g.current == gsi::kAnimSwingDone;
+    g.swingTags = swing ? 1 : 0;
+    g.clipStart = 0.0f;
+    g.clipEnd = swing ? gsi::kSwingClipEnd : 1.0f;
+    for (int i = 0; i < gsi::kClipTags; ++i) g.tagActive[i] = 0;
+    if (swing) {
+        g.tagActive[2] = 1;
+        g.tagTime[2] = gsi::kSwingTagImpact;
+    } else if (g.current == gsi::kAnimTapIn) {
+        g.tagActive[2] = 1;
+        g.tagTime[2] = 0.5f;
+    }
+    g.timeFlags &= ~(1u | 2u | 4u);
+    // The follow-through plays the rest of the swing clip from where it is; every other clip restarts.
+    if (g.current != gsi::kAnimFollowThrough && g.current != gsi::kAnimSwingDone) {
+        g.time = g.clipStart;
+        g.timeFlags &= ~0x40u;
+    }
+}
+
+}  // namespace
+
+GolferInterimBody* GSI_Golfer(PlayerNumber_t p) {
+    if (!Ok(p) || gGolferInterim.noGolfer[p]) return nullptr;
+    return &sGolfers[p];
+}
+
+void GSI_RequestAnim(PlayerNumber_t p, int32_t state) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    if (!g || g->target == state) return;
+    if (g->current == gsi::kAnimFollowThrough || g->current == gsi::kAnimSwingDone) g->rate = 1.0f;
+    g->target = state;
+    g->current = state;
+    g->changeFlag = 0;
+    ++g->requests;
+    StartClip(*g);
+}
+
+void GSI_ResetAnim(PlayerNumber_t p) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    if (!g) return;
+    g->rate = 1.0f;
+    g->current = g->target = 0;
+    g->changeFlag = 0;
+    StartClip(*g);
+}
+
+void GSI_SetClipTime(PlayerNumber_t p, float t) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    if (!g) return;
+    if (t == -10000.0f)
+        g->time = g->clipEnd;
+    else if (t == -30000.0f)
+        g->time = g->clipStart;
+    else if (t != -20000.0f)
+        g->time = std::fmin(std::fmax(t, g->clipStart), g->clipEnd);
+}
+
+float GSI_SwingProgress(PlayerNumber_t p) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    if (!g || g->current != gsi::kAnimSwing) return 0.0f;
+    const float v = (g->time - gsi::kSwingTagStart) / (gsi::kSwingTagTop - gsi::kSwingTagStart);
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
+void GSI_SetBackwards(PlayerNumber_t p, bool backwards) {
+    if (GolferInterimBody* g = GSI_Golfer(p)) {
+        if (backwards)
+            g->timeFlags |= 0x40u;
+        else
+            g->timeFlags &= ~0x40u;
+    }
+}
+bool GSI_PlayingBackwards(PlayerNumber_t p) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    return g && (g->timeFlags & 0x40u);
+}
+
+// ---- the stand-in camera layer ----------------------------------------------------------------------------
+
+CameraController_t* GSI_Camera(PlayerNumber_t p) {
+    if (!Ok(p)) return nullptr;
+    const int32_t view = GetGamePlayer(p)->viewIndex;
+    return view >= 0 && view < VC_NUM_VIEWS ? &gViewControllers[view].sCameraController : nullptr;
+}
+GolferInterimCamera* GSI_CamState(PlayerNumber_t p) {
+    if (!Ok(p)) return nullptr;
+    const int32_t view = GetGamePlayer(p)->viewIndex;
+    return view >= 0 && view < VC_NUM_VIEWS ? &sCameras[view] : nullptr;
+}
+void GSI_CamSetMode(PlayerNumber_t p, int32_t mode) {
+    CameraController_t* cc = GSI_Camera(p);
+    GolferInterimCamera* cs = GSI_CamState(p);
+    if (!cc || !cs) return;
+    if (cc->m_Mode != mode) cs->timeInMode = 0.0f;
+    cc->m_Mode = static_cast<CameraMode_t>(mode);
+    ++cs->modeChanges;
+    if (mode == CAMMODE_POSTSHOT || mode == CAMMODE_INHOLE) cs->postShotTimer = cs->cutTimer = 0.0f;
+}
+int32_t GSI_CamMode(PlayerNumber_t p) {
+    CameraController_t* cc = GSI_Camera(p);
+    return cc ? cc->m_Mode : CAMMODE_HOLD;
+}
+int32_t GSI_CamFadeState(PlayerNumber_t p) {
+    CameraController_t* cc = GSI_Camera(p);
+    return cc ? cc->m_Settings.m_FadeState : CAMFADE_NONE;
+}
+void GSI_CamFadeOut(PlayerNumber_t p, float seconds) {
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+    if (CameraController_t* cc = GSI_Camera(p)) CameraController_FadeOut(cc, colour, seconds);
+}
+void GSI_CamFadeIn(PlayerNumber_t p, float seconds) {
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+    if (CameraController_t* cc = GSI_Camera(p)) CameraController_FadeIn(cc, colour, seconds);
+}
+void GSI_CamSetTint(PlayerNumber_t p) {
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+    if (CameraController_t* cc = GSI_Camera(p)) CameraController_SetTint(cc, colour);
+}
+
+void GSI_Frame(float dt) {
+    for (GolferInterimBody& g : sGolfers) {
+        const float step = g.rate * dt * ((g.timeFlags & 0x40u) ? -1.0f : 1.0f);
+        g.time += step;
+        if (g.time <= g.clipStart) g.time = g.clipStart;
+        if (g.time >= g.clipEnd) {
+            g.time = g.clipEnd;
+            g.timeFlags |= 1u | 4u;
+            if (g.current == gsi::kAnimFollowThrough) g.current = g.target = gsi::kAnimSwingDone;
+        }
+        if (g.current == gsi::kAnimFollowThrough && g.tagMarker == 2 && g.time >= gsi::kSwingTagImpact)
+            g.tagMarker = -1;
+    }
+    for (int32_t v = 0; v < VC_NUM_VIEWS; ++v) {
+        CameraScriptSettings_t& s = gViewControllers[v].sCameraController.m_Settings;
+        if (s.m_FadeState == CAMFADE_OUT || s.m_FadeState == CAMFADE_IN) {
+            s.m_FadeTime += dt;
+            if (s.m_FadeTime >= s.m_FadeDuration)
+                s.m_FadeState = s.m_FadeState == CAMFADE_OUT ? CAMFADE_OUT_DONE : CAMFADE_NONE;
+        }
+        GolferInterimCamera& c = sCameras[v];
+        c.timeInMode += dt;
+        c.postShotTimer += dt;
+        c.cutTimer += dt;
+        c.secondTimer += dt;
+        c.shotFinishedTimer += dt;
+    }
+}
+
+void GSI_Note(const char* name) {
+    gGolferInterim.calls.emplace_back(name);
+}
+
+// ---- the computer golfer (stand-in plan) ------------------------------------------------------------------
+
+void GSI_AIInitialSetup(PlayerNumber_t p, int32_t, int32_t) {
+    if (!Ok(p)) return;
+    GSI_Note("AICore::InitialSetup");
+    sThinkLeft[p] = gGolferInterim.aiThinkSteps;
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(p);
+    const float dx = gGSIAimTarget[p][0] - shot->ball.position[0];
+    const float dz = gGSIAimTarget[p][1] - shot->ball.position[2];
+    shot->aimAngle = std::atan2(dx, dz);
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    float power = Physics_EstimateShotPower(&shot->ball, distance, shot->shotType, shot->club);
+    if (!(power > 0.0f)) power = 1.0f;
+    shot->strength = sPlanStrength[p] = power > 1.5f ? 1.5f : power;
+}
+void GSI_AIConsultClubDistance(PlayerNumber_t p) {
+    if (Ok(p)) GetGamePlayerCoreShotInfo(p)->strength = sPlanStrength[p];
+}
+bool GSI_AIThink(PlayerNumber_t p, int32_t finish, int32_t tapIn) {
+    if (!Ok(p)) return true;
+    GSI_Note("AIBrain::Think");
+    if (tapIn) return gGolferInterim.aiTapInPlan != 0;
+    if (finish) sThinkLeft[p] = 0;
+    if (sThinkLeft[p] > 0) {
+        --sThinkLeft[p];
+        return false;
+    }
+    return true;
+}
+void GSI_AIScrewItUp(PlayerNumber_t) {
+    GSI_Note("AIBrain::ScrewItUp");
+}
+void GSI_AIPhantomThink(PlayerNumber_t) {}
+void GSI_AICreatePhantom(PlayerNumber_t) {
+    GSI_Note("AICore::CreatePhantom");
+}
+void GSI_AISetupShotAtCup(PlayerNumber_t p) {
+    GSI_Note("AIBrain::SetupShot");
+    (void)p;
+}
+
+// ---- the fly-by states ----------------------------------------------------------------------------------
+// INTERIM: the fly-by cameras are not built: the three fly-by states pop on their first update, as they do
+// with fly-bys off; InitialFlyBy saves the ball on entry and on exit takes it back and tells the game mode
+// that the fly-by is done, so that a hole's fly-by never holds up a round.
+void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
+    if (Ok(p)) gGolferStatePlayer[p].savedBall = GetGamePlayerCoreShotInfo(p)->ball;
+}
+void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
+    GOLFERSTATE_Pop(p);
+}
+void STATEFUNC_InitialFlyByExit(PlayerNumber_t p) {
+    if (!Ok(p)) return;
+    GetGamePlayerCoreShotInfo(p)->ball = gGolferStatePlayer[p].savedBall;
+    if (GameModeBase* mode = GameMgr()->GetGameMode()) mode->InitialFlyByDone(p);
+}
+void STATEFUNC_HoleHistoryFlyByUpdate(PlayerNumber_t p) {
+    GOLFERSTATE_Pop(p);
+}
+void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
+    GOLFERSTATE_Pop(p);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/PhysicsBall.h"
 
@@ -24,8 +26,7 @@ struct GolferInterimState {
     int32_t boostRingResets = 0;
     int32_t fidgetRequests = 0;
     float clipRate[4] = {};
-    uint8_t practiceMode[4] = {};
-    int32_t practiceDelay[4] = {};
+    uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
     uint8_t swingInitialised[4] = {};
     float weatherIntensity = 0.0f;
     float expertMishitFactor = 2.0f;     // the expert manager's mishit factor
@@ -33,6 +34,31 @@ struct GolferInterimState {
     float strengthMultiplier = 1.0f;     // EXPERT_StrengthMultiplier
     float referencePuttStrength = 0.0f;  // the computer golfer's reference putt
     float referencePuttDistance = 0.0f;
+    // The trace lines of the state engine's operations go here when set (OnlinePrintf prints nothing).
+    void (*trace)(const char* line) = nullptr;
+    // The named stand-ins that were called, in order (tests read them).
+    std::vector<std::string> calls;
+    // Players without a golfer (no character: every character step is left out).
+    uint8_t noGolfer[4] = {};
+    // Camera answers a test can force: the special swing chosen at impact, the three-shot camera family,
+    // the replay cameras, the ball-flight switch, time frozen, a post-pre-shot camera, the pre-shot
+    // camera's readiness for its fade and the set-up camera's end.
+    int32_t specialSwing = 0;
+    uint8_t choose3Shot = 0, choose3Screen = 0, chooseHeartBeat = 0, chooseShutter = 0;
+    int32_t replaySwings = 1;
+    uint8_t replayAnimAtStart = 0;
+    uint8_t switchToBallFlight = 1;
+    uint8_t freezeTime = 0;
+    uint8_t postPreShotCamera = 0;
+    uint8_t preShotReadyForFade = 1;
+    uint8_t setUpCameraDone = 1;
+    uint8_t zoomCamDone = 1;
+    uint8_t hudAbleToZoom = 1;
+    // HUD answers: the post-shot HUD still animating, the caddie-tip window open.
+    uint8_t postShotUIAnimating = 0;
+    // The computer golfer's plan is done at once unless this holds it back for some planning steps.
+    int32_t aiThinkSteps = 0;
+    uint8_t aiTapInPlan = 1;  // the computer can plan a tap-in
 };
 extern GolferInterimState gGolferInterim;
 // INTERIM: back to the starting answers (tests).
@@ -70,12 +96,11 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
 extern int32_t* const gReplayMessageCounters[20];
 
 // ---- game core, career, world ----
-// INTERIM: the per-swing award flag of the earnings manager, the practice flags and delay, the
-// swing-initialised flag, the special equipment count, the weather intensity and the 18-skills ring
-// scale are not built here.
+// INTERIM: the per-swing award flag of the earnings manager, the player record's practice flags and
+// swing-initialised flag, the special equipment count, the weather intensity and the 18-skills ring scale
+// are not built here.
 void SW_InterimClearSwingAward(PlayerNumber_t player);
 bool SW_InterimPracticeMode(PlayerNumber_t player);
-void SW_InterimSetPracticeDelay(PlayerNumber_t player, int32_t frames);
 void SW_InterimClearSwingInitialised(PlayerNumber_t player);
 int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t player);
 float SW_InterimWeatherIntensity();
@@ -91,3 +116,117 @@ float EXPERT_StrengthMultiplier(PlayerNumber_t player);
 int32_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, int32_t shape, float* dir);
 // The strength and putt distance (yards) of the computer golfer's reference shot for this putt.
 void AICore_ReferencePutt(PlayerNumber_t player, float* strength, float* distance);
+
+// ---- the stand-in golfer -------------------------------------------------------------------------------
+// INTERIM: characters and animation are not built. Each player has a stand-in golfer: its body clip is a
+// fixed timeline (the swing clip: start 0.0, top 1.0, impact 1.3, end 2.0 seconds; every other state's
+// clip 0.0 to 1.0), played forward or backward at the rate the states set; a requested animation state is
+// taken at once (CharacterState_SetSKAState and CharacterState_UpdateSKAState in one step). The swing
+// progress (the backswing amount) rises from the start tag to the top tag; once the follow-through passes
+// the impact tag the tag marker turns negative.
+namespace gsi {
+// The character animation states the golfer states request.
+enum : int32_t {
+    kAnimNone = 0,
+    kAnimPreHit = 2,
+    kAnimAddressHold = 3,
+    kAnimFidget = 6,
+    kAnimSwing = 7,
+    kAnimFollowThrough = 8,
+    kAnimSwingDone = 9,
+    kAnimShotReaction = 10,
+    kAnimBallDrop = 11,
+    kAnimTapIn = 12,
+    kAnimRemoveBall = 13,
+};
+constexpr float kSwingTagStart = 0.0f, kSwingTagTop = 1.0f, kSwingTagImpact = 1.3f, kSwingClipEnd = 2.0f;
+constexpr int32_t kClipTags = 18;
+}  // namespace gsi
+
+struct GolferInterimBody {
+    int32_t current = 0, target = 0;
+    uint8_t changeFlag = 0;
+    float time = 0.0f, rate = 1.0f;
+    uint32_t timeFlags = 0;  // bits 1, 2 and 4 (1 and 4 once the clip has reached its end); 0x40 backward
+    float clipStart = 0.0f, clipEnd = 1.0f;
+    uint8_t swingTags = 0;  // the clip has its start, top and impact tags
+    int32_t tagMarker = 0;
+    uint8_t tagActive[gsi::kClipTags] = {};
+    float tagTime[gsi::kClipTags] = {};
+    float progressRef = 0.0f;  // the backswing amount's reference and hold counter
+    int32_t holdCounter = 0;
+    int32_t faceState = 0;
+    int32_t ikCounter = 0;
+    float ikWeight = 1.0f;
+    uint32_t characterFlags = 0;
+    int32_t club = 0, shotType = 0;
+    int32_t requests = 0;
+};
+// The player's stand-in golfer; null for a player outside 0-3 or one without a golfer.
+GolferInterimBody* GSI_Golfer(PlayerNumber_t player);
+// The animation request: nothing when the target is already the state; from FollowThrough or SwingDone
+// the clip rate goes back to 1.0; the state is taken at once (the follow-through keeps the swing clip's
+// time, every other state starts its clip).
+void GSI_RequestAnim(PlayerNumber_t player, int32_t state);
+// Animation reset to state 0: rate 1.0, current and target 0, state-change flag cleared.
+void GSI_ResetAnim(PlayerNumber_t player);
+// Moves the clip time (-10000 end, -20000 current, -30000 start).
+void GSI_SetClipTime(PlayerNumber_t player, float time);
+// The swing clip's progress: 0 at the start tag to 1 at the top tag (0 outside the swing clip).
+float GSI_SwingProgress(PlayerNumber_t player);
+void GSI_SetBackwards(PlayerNumber_t player, bool backwards);
+bool GSI_PlayingBackwards(PlayerNumber_t player);
+
+// ---- the stand-in camera layer -------------------------------------------------------------------------
+// INTERIM: the camera director's modes (tracking, placement, the swing, flight, post-shot and in-hole
+// cameras) are being built. The golfer states set a view's mode through GSI_CamSetMode, which records it
+// in the view's controller without running the mode's steps; fades are the controller's own, run through
+// their time by GSI_Frame (fading out, then faded out; fading in, then none); the camera's timers advance
+// with the frame time; readiness queries answer true, and the special-swing, three-shot and replay-camera
+// choices false unless gGolferInterim forces them.
+struct CameraController_t;
+struct GolferInterimCamera {
+    float timeInMode = 0.0f;
+    float postShotTimer = 0.0f;
+    float cutTimer = 0.0f;
+    float secondTimer = 0.0f;
+    uint8_t shotFinished = 0;
+    float shotFinishedTimer = 0.0f;
+    uint8_t showPostShotAnimations = 0;
+    uint8_t showPostRemoveBall = 0;
+    uint8_t finalCutDone = 1;
+    int32_t replaySwingsShown = 0;
+    int32_t modeChanges = 0;
+};
+// The camera controller of the player's view; null when the view is not 0-3.
+CameraController_t* GSI_Camera(PlayerNumber_t player);
+GolferInterimCamera* GSI_CamState(PlayerNumber_t player);
+void GSI_CamSetMode(PlayerNumber_t player, int32_t mode);
+int32_t GSI_CamMode(PlayerNumber_t player);
+int32_t GSI_CamFadeState(PlayerNumber_t player);
+// Fades of the states' colour (0, 0, 0, 0.5).
+void GSI_CamFadeOut(PlayerNumber_t player, float seconds);
+void GSI_CamFadeIn(PlayerNumber_t player, float seconds);
+void GSI_CamSetTint(PlayerNumber_t player);
+
+// INTERIM: one frame of the neighbours that are not built: the stand-in golfers' clips advance and the
+// camera fades and timers run, by the frame time (called at the end of each golfer-state update).
+void GSI_Frame(float dt);
+// INTERIM: records a call of a stand-in that has nothing to answer.
+void GSI_Note(const char* name);
+
+// ---- the computer golfer (stand-in plan) ------------------------------------------------------------------
+// INTERIM: the computer golfer is being built. Its plan is straight at the aim target with the strength
+// the physics estimates for the distance, done at once (after gGolferInterim.aiThinkSteps steps).
+void GSI_AIInitialSetup(PlayerNumber_t player, int32_t a, int32_t b);
+// One planning step; true when the plan is done. finish: complete it now.
+bool GSI_AIThink(PlayerNumber_t player, int32_t finish, int32_t tapIn);
+void GSI_AIScrewItUp(PlayerNumber_t player);
+// The computer's backswing consults its club distance: the stand-in plan's strength goes into the shot
+// record then (the swing's set-up clears it).
+void GSI_AIConsultClubDistance(PlayerNumber_t player);
+void GSI_AIPhantomThink(PlayerNumber_t player);
+void GSI_AICreatePhantom(PlayerNumber_t player);
+void GSI_AISetupShotAtCup(PlayerNumber_t player);
+// The target the stand-in plan aims at (x, z); the shot tool and tests set it.
+extern float gGSIAimTarget[4][2];

@@ -75,3 +75,31 @@ using SwingShotImpactFn = void (*)(PhysicsBall_t* ball, Club_t club, Putter_t pu
                                    float ballInStance, float power, float aimAngle, float* face, float* stroke,
                                    PhysicsMishitType mishit, uint8_t leftHanded);
 extern SwingShotImpactFn gSwingShotImpact;
+
+// ---- the swing sub-states ----
+struct Controller_StickInfo;
+// One function per sub-state (Idle, BackSwing, BackSwingFigit, DownSwing, ThroughSwing, PostSwing,
+// CancelSwing); true in the frame the ball is struck.
+using SW_SubStateFunction = bool (*)(PlayerNumber_t);
+extern SW_SubStateFunction SW_gfSwingFxns[7];
+bool SW_vStateIdleSwing(PlayerNumber_t player);
+bool SW_vStateBackSwing(PlayerNumber_t player);
+bool SW_vStateBackSwingFigit(PlayerNumber_t player);
+bool SW_vStateDownSwing(PlayerNumber_t player);
+bool SW_vStateThroughSwing(PlayerNumber_t player);
+bool SW_vStatePostSwing(PlayerNumber_t player);
+bool SW_vStateCancelSwing(PlayerNumber_t player);
+void SW_vStateInitBackSwing(PlayerNumber_t player);
+void SW_vStateInitBackSwingFigit(PlayerNumber_t player);
+// Reads the swing clip's tag times into the swing record: start, top, impact; end = impact + 0.5.
+void SW_vUpdateSwingTagTimes(PlayerNumber_t player);
+// Lets the custom-swing editor pick the swing stick: false (neutral values reset) while neither stick is
+// pulled back past 160.
+bool SW_vGetStickChoiceForCrAS(PlayerNumber_t player, Controller_StickInfo* stick);
+// One stick axis through the analog dead zone: below 96 towards 1, 96-160 the centre, above towards 255.
+int32_t SW_DeadZoneAxis(int32_t v);
+// The backswing's base clip speed for the player's style and shot type, between the clip's start and top
+// times. A table entry of 0 or a shot type outside 0-5 gives 1.0 (with a diagnostic).
+float SW_BackswingBaseSpeed(PlayerNumber_t player, float top, float start);
+extern uint8_t gsIKEnabled;
+extern int32_t iBlendTimeOverlap_Address_To_Backswing;

@@ -8,6 +8,7 @@
 #include "shot/Physics.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "shot/Swing.h"
 #include "shot/SwingData.h"
@@ -77,5 +78,5 @@ void SW_vImpact(PlayerNumber_t player) {
         gSwingShotImpact(&shot->ball, club, putter, type, stance, sw->swingPower, launch,
                            shot->faceDirection, shot->strokeDirection, shot->mishitType, shot->mishitFlag);
     }
-    if (SW_InterimPracticeMode(player)) SW_InterimSetPracticeDelay(player, 90);
+    if (SW_InterimPracticeMode(player)) practiceDelayCounter = 90;
 }

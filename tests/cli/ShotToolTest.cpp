@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,82 @@ TEST_F(ShotTool, ShotSimulatePrintsLaunchStepsEventsAndRest) {
     EXPECT_EQ(lines.back().rfind("moving ", 0), 0u);
     EXPECT_EQ(Run("shot simulate --pos 1", &lines), 2);
     EXPECT_EQ(Run("shot simulate --ground no-such-file.gcb", &lines), 2);
+}
+
+}  // namespace
+
+// korvo-tool shot play: one shot through the golfer states, from PreShot to the end of the turn.
+namespace {
+
+class ShotPlayTool : public ShotTool {
+protected:
+    std::string Script(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    static bool Has(const std::vector<std::string>& lines, const std::string& prefix) {
+        for (const auto& l : lines)
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    // The golfer-state operations in order, without their frames.
+    static std::vector<std::string> Road(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.size() > 4 && (l[0] == '>' || l[0] == '<' || l[0] == '-')) out.push_back(l.substr(0, l.find(" @")));
+        return out;
+    }
+};
+
+TEST_F(ShotPlayTool, AComputerShotRunsFromPreShotToTheEndOfTheTurnTheSameTwice) {
+    std::vector<std::string> first, second;
+    ASSERT_EQ(Run("shot play --computer", &first), 0);
+    ASSERT_EQ(Run("shot play --computer", &second), 0);
+    EXPECT_EQ(first, second);
+    const std::vector<std::string> road = {">-< SET 0 1",      "<-> SWITCH 0 4",  "<-> SWITCH 0 11",
+                                           "<-> SWITCH 0 13", "<-> SWITCH 0 15", ">-< SET 0 20"};
+    EXPECT_EQ(Road(first), road);
+    EXPECT_TRUE(Has(first, "sub 1 @"));
+    EXPECT_TRUE(Has(first, "sub 3 @"));
+    EXPECT_TRUE(Has(first, "sub 5 @"));
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first.back().rfind("turn-end @ ", 0), 0u);
+    // The ball went down the range towards the target 200 yards along +z.
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(first[first.size() - 2].c_str(), "rest %f %f %f", &x, &y, &z), 3);
+    EXPECT_GT(z, 100.0f);
+    EXPECT_LT(std::abs(x), 10.0f);
+}
+
+TEST_F(ShotPlayTool, AnAnalogStickSwingPulledBackHeldAndPushedForwardStrikesTheBall) {
+    const std::string script = Script("analog.txt",
+                                      "connect 0 nunchuk\n"
+                                      "frame 150\nsample 0 stick=0,-1\n"    // pulled back
+                                      "frame 260\nsample 0 stick=0,1\n"     // pushed forward
+                                      "frame 275\nsample 0 stick=0,0\n");
+    std::vector<std::string> first, second;
+    ASSERT_EQ(Run("shot play --style 3 --input '" + script + "'", &first), 0);
+    ASSERT_EQ(Run("shot play --style 3 --input '" + script + "'", &second), 0);
+    EXPECT_EQ(first, second);
+    // Backswing, a hold at the top, the backswing again when the stick moves, the downswing, impact.
+    std::vector<std::string> subs;
+    for (const auto& l : first)
+        if (l.rfind("sub ", 0) == 0) subs.push_back(l.substr(0, 5));
+    EXPECT_EQ(subs, (std::vector<std::string>{"sub 1", "sub 2", "sub 1", "sub 3", "sub 5"}));
+    EXPECT_EQ(Road(first).back(), ">-< SET 0 20");
+}
+
+TEST_F(ShotPlayTool, AQuietRemoteRunsOutOfFramesAndBadArgumentsAreRefused) {
+    const std::string script = Script("quiet.txt", "frame 10\nsample 0 acc=0,-1,0\n");
+    std::vector<std::string> lines;
+    EXPECT_EQ(Run("shot play --input '" + script + "' --frames 200", &lines), 1);
+    EXPECT_FALSE(Has(lines, "turn-end"));
+    EXPECT_TRUE(Has(lines, "rest "));
+    EXPECT_EQ(Run("shot play --computer --club 26", &lines), 2);
+    EXPECT_EQ(Run("shot play --computer --target 1", &lines), 2);
+    EXPECT_EQ(Run("shot play", &lines), 2);
+    EXPECT_EQ(Run("shot play --input '" + (dir_ / "missing.txt").string() + "'", &lines), 2);
 }
 
 }  // namespace

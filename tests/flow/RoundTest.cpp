@@ -17,6 +17,8 @@ int32_t RollThreeSteps(PhysicsBall_t* ball, int32_t) {
 // One shot of a player: the golfer state machine's part, in the flow's terms.
 void PlayShot(FlowTest*, PlayerNumber_t p, float restX) {
     GamePlayer* gp = GetGamePlayer(p);
+    // The shot road's own states are left for the empty state (PreShot's exit puts back the ball it saved).
+    GOLFERSTATE_Switch(GSTATE_NONE, p);
     gp->shot.ball.motionState = kBallFlying;
     gp->shot.ball.stepCount = 0;
     gp->predictedBall = gp->shot.ball;

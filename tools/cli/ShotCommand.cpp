@@ -1,5 +1,7 @@
 // korvo-tool shot simulate: one ball of player 0 put on the ground and launched, stepped by the game's
 // own physics, printing the launch, every step with the game events fired before it, and where it rests.
+// korvo-tool shot play: a one-player game on that ground, player 0 set to PreShot as the game flow does,
+// the golfer states run frame by frame on the virtual clock until the turn has ended.
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "core/GLOBALS.h"
+#include "core/Input.h"
+#include "core/LLMotionInput.h"
 #include "core/Misc.h"
 #include "core/Resources.h"
 #include "core/UNetwork.h"
@@ -20,7 +24,21 @@
 #include "course/TerrainRenderer.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "game/GamePlayerManager.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStates.h"
+#include "golferstate/Replay.h"
+#include "graphics/LLDisp_Gc.h"
+#include "graphics/ViewController.h"
+#include "platform/host/Clock.h"
+#include "platform/host/InputScript.h"
+#include "platform/wpad/WPAD.h"
+#include "shot/FlickSwing.h"
+#include "shot/Swing.h"
+#include "shot/SwingModel.h"
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
 #include "platform/base/Endian.h"
@@ -245,6 +263,147 @@ int RunTables(const std::string& outFile) {
     return 0;
 }
 
+// ---- one played shot ----------------------------------------------------------------------------------
+
+// The game mode of a played shot: it notes when the golfer's turn ends and never finishes the hole.
+class PlayMode : public GameModeBase {
+public:
+    void EndGolferTurn(PlayerNumber_t) override { ended = true; }
+    bool ended = false;
+};
+
+void PrintTrace(const char* line) {
+    std::fputs(line, stdout);
+}
+
+struct PlayOptions {
+    bool computer = false;
+    std::string input;
+    int style = 1, difficulty = 1, club = 0, type = 1, frames = 3000;
+    std::string target = "0,200", pos = "0,0", ground = "flat", materials;
+};
+
+int RunPlay(const PlayOptions& o) {
+    auto bad = [](const std::string& why) {
+        std::fprintf(stderr, "korvo-tool shot play: %s\n", why.c_str());
+        return 2;
+    };
+    float xz[2], target[2];
+    if (!ParseFloats(o.pos, 2, xz)) return bad("--pos needs X,Z");
+    if (!ParseFloats(o.target, 2, target)) return bad("--target needs X,Z");
+    if (o.style < 0 || o.style > 3) return bad("--style takes 0-3");
+    if (o.difficulty < 0 || o.difficulty > 3) return bad("--difficulty takes 0-3");
+    if (o.club < 0 || o.club > 25) return bad("--club takes 0-25");
+    if (o.type < 0 || o.type > 5) return bad("--type takes 0-5");
+    if (o.frames <= 0) return bad("--frames must be positive");
+    if (!o.computer && o.input.empty()) return bad("a human player needs --input SCRIPT (or use --computer)");
+
+    gcbload::StartUp();
+    std::vector<uint8_t> list;
+    std::string error;
+    if (!(o.materials.empty() ? comaload::DefaultList(&list, &error) : comaload::ReadFile(o.materials, &list, &error)))
+        return bad(error);
+    if (!comaload::Load(list)) return bad("the material list was refused");
+    StartWorld(1);
+    if (o.ground.rfind("flat", 0) == 0) {
+        int material = 45;
+        if (o.ground.size() > 4) {
+            float m = 0.0f;
+            if (o.ground[4] != ':' || !ParseFloats(o.ground.substr(5), 1, &m) || !(m >= 0.0f && m <= 255.0f))
+                return bad("--ground flat:MATERIAL takes a material 0-255");
+            material = int(m);
+        }
+        if (!FlatGround(material)) return bad("the flat ground was refused");
+    } else if (!LoadGround(o.ground)) {
+        return bad("no terrain in " + o.ground);
+    }
+
+    static InputScript script;
+    if (!o.computer && !script.Load(o.input.c_str())) return bad("cannot use '" + o.input + "' as the input script");
+
+    // The virtual clock at 50 frames a second; the controllers follow the script.
+    Clock_SetMode(ClockMode::Virtual);
+    Clock_SetFieldRate(50);
+    WPADHostReset();
+    InputSource_Set(o.computer ? nullptr : &script);
+    Input_iInitModule();
+    gg.rawFrameTime = gg.frameTime = 0.02f;
+    gg.framesPerSec = 50.0f;
+    gg.replaying = 0;
+    gg.mode = 6;
+
+    static PlayMode mode;
+    GameMgr()->CreateGameMode(0);
+    mode.SetGameData(GameMgr()->GetGameData());
+    mode.ResetVars();
+    GameMgr()->SetGameModeForTest(&mode);
+    GamePlayerMgr()->mNumPlayers = 1;
+    gg.numberOfPlayers = 1;
+    Wind_SetPhysicsWind(0.0f, 0);
+    FlowInterim_Reset();
+    GolferInterim_Reset();
+    GolferStates_Reset();
+    REPLAY_InitModule();
+    SW_vInitModule();
+    rvlController = FlickSwingController();
+
+    GamePlayer* gp = GetGamePlayer(0);
+    CoreShotInfo_t& shot = gp->shot;
+    shot.controller = o.computer ? kCtrlComputer : 0;
+    shot.club = o.club;
+    shot.shotType = o.type;
+    shot.stickChoice = o.style == 3 ? 1 : 0;  // the attachment's stick is the second pair
+    for (int s = 0; s < 12; ++s) shot.playingAttr[s] = shot.displayAttr[s] = 80;
+    gp->viewIndex = 0;
+    gp->cameraViewIndex = 0;
+    gp->replayWord = 0;
+    GLOBALS_SetSwingStyleOfPlayer(o.style, 0);
+    GLOBALS_SetPuttStyleOfPlayer(o.difficulty, 0);
+    SW_gfSwingImpactFunctions = o.style == 3 ? SW_gfSwingImpactFunctions_Analog : SW_gfSwingImpactFunctions_Wii;
+    const float cup[4] = {target[0], 0.0f, target[1], 1.0f};
+    Ter_InterimSetCupLocation(cup);
+    gGSIAimTarget[0][0] = target[0];
+    gGSIAimTarget[0][1] = target[1];
+    PhysicsBall_t& ball = shot.ball;
+    const float start[4] = {xz[0], 0.0f, xz[1], 1.0f};
+    std::memset(static_cast<void*>(&ball), 0, sizeof ball);
+    if (Physics_InitBall(&ball, start, 0, 0) != 0) return bad("no terrain under the ball");
+    ball.flags |= kBallNoWind;
+    shot.aimAngle = std::atan2(target[0] - ball.position[0], target[1] - ball.position[2]);
+    gViewControllers[0].eActivePlayer = 0;
+    gViewControllers[0].sCameraController.m_Mode = CAMMODE_HOLD;
+    gViewControllers[0].sCameraController.m_Settings.m_FadeState = 0;
+
+    gGolferInterim.trace = &PrintTrace;
+    GOLFERSTATE_OpenONCE();
+    gg.sixteenthFrames[1] = 0;
+    GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+    int32_t sub = gp->swing.subState;
+    int32_t frame = 0;
+    for (; frame < o.frames && !mode.ended; ++frame) {
+        gg.sixteenthFrames[1] = frame;
+        Clock_WaitForRetrace();
+        ++gDisplayFrameCounter;
+        Input_vUpdate();
+        GOLFERSTATE_Update();
+        if (gp->swing.subState != sub) {
+            sub = gp->swing.subState;
+            std::printf("sub %d @ %d\n", sub, frame);
+        }
+    }
+    gGolferInterim.trace = nullptr;
+    std::printf("rest %.9g %.9g %.9g %d %d\n", double(ball.position[0]), double(ball.position[1]),
+                double(ball.position[2]), ball.lie, ball.currentMaterial);
+    const bool ended = mode.ended;
+    if (ended) std::printf("turn-end @ %d\n", frame - 1);
+    SW_vCloseModule();
+    REPLAY_CloseModule();
+    GameMgr()->SetGameModeForTest(nullptr);
+    InputSource_Set(nullptr);
+    LLMotionInput_Close();
+    return ended ? 0 : 1;
+}
+
 int RunShot(int argc, char** argv) {
     CLI::App app{"Ball flight by the game's physics", "korvo-tool shot"};
     app.require_subcommand(1);
@@ -275,9 +434,23 @@ int RunShot(int argc, char** argv) {
     std::string tablesOut;
     CLI::App* tables = app.add_subcommand("tables", "measure the distance tables and write them as C++ source");
     tables->add_option("OUT", tablesOut, "the source file to write (shot/PhysicsDistanceTables.cpp)")->required();
+    PlayOptions po;
+    CLI::App* play = app.add_subcommand("play", "play one shot of player 0 through the golfer states");
+    play->add_flag("--computer", po.computer, "player 0 is a computer golfer");
+    play->add_option("--input", po.input, "controller script of a human player (the launcher's --input format)");
+    play->add_option("--style", po.style, "swing style 0 sit-down, 1 stand-up right, 2 stand-up left, 3 stick (default 1)");
+    play->add_option("--difficulty", po.difficulty, "swing difficulty 0-3 (default 1)");
+    play->add_option("--club", po.club, "club 0-25 (default 0, the driver)");
+    play->add_option("--type", po.type, "shot type 0-5 (default 1, a full swing)");
+    play->add_option("--target", po.target, "X,Z of the aim target and cup (default 0,200)");
+    play->add_option("--pos", po.pos, "X,Z of the ball (default 0,0)");
+    play->add_option("--ground", po.ground, "flat[:MATERIAL] (default material 45) or a .gcb file with 'tgd '");
+    play->add_option("--materials", po.materials, "course material list ('COMA' data; default data/materials.txt)");
+    play->add_option("--frames", po.frames, "frames to run at most, 50 a second (default 3000)");
     app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     if (app.got_subcommand("tables")) return RunTables(tablesOut);
+    if (app.got_subcommand("play")) return RunPlay(po);
 
     auto bad = [](const std::string& why) {
         std::fprintf(stderr, "korvo-tool shot: %s\n", why.c_str());
@@ -383,6 +556,6 @@ int RunShot(int argc, char** argv) {
     return 0;
 }
 
-const SubcommandRegistration kReg{"shot", "ball flight by the game's physics: simulate, tables", &RunShot};
+const SubcommandRegistration kReg{"shot", "ball flight by the game's physics: simulate, tables, play", &RunShot};
 
 }  // namespace

@@ -1,0 +1,101 @@
+// Small helpers shared by the golfer-state files.
+#pragma once
+
+#include "camera/CameraController.h"
+#include "core/GLOBALS.h"
+#include "core/Input.h"
+#include "game/GameCoreInterim.h"
+#include "game/GameFlow.h"
+#include "game/GameFlowInterim.h"
+#include "game/GameInterim.h"
+#include "game/GameManager.h"
+#include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStates.h"
+
+namespace gs {
+
+inline GamePlayer* GP(PlayerNumber_t p) {
+    return GetGamePlayer(p);
+}
+inline CoreShotInfo_t* Shot(PlayerNumber_t p) {
+    return GetGamePlayerCoreShotInfo(p);
+}
+inline PhysicsBall_t& Ball(PlayerNumber_t p) {
+    return GetGamePlayerCoreShotInfo(p)->ball;
+}
+inline GameModeBase* Mode() {
+    return GameMgr()->GetGameMode();
+}
+inline int32_t ModeType() {
+    return GameMgr()->DEPRECATED_GetGameModeID();
+}
+inline bool Tutorial() {
+    return ModeType() == 11;
+}
+inline bool ReplayMode() {
+    return ModeType() == 10;
+}
+inline bool Human(PlayerNumber_t p) {
+    return PLR_IsHumanPlayer(p);
+}
+inline bool Computer(PlayerNumber_t p) {
+    return PLR_IsAIPlayer(p);
+}
+inline uint32_t Pad(PlayerNumber_t p) {
+    const int32_t ch = Shot(p)->controller;
+    return ch >= 0 && ch < kInputChannels ? Input_ReadControlPad(ch) : 0u;
+}
+// A logical button pressed this frame, or held, on the player's controller.
+inline bool Pressed(PlayerNumber_t p, int32_t id) {
+    return (Pad(p) & Input_uiMap(static_cast<PadButtons_e>(id), 0)) != 0;
+}
+inline bool Held(PlayerNumber_t p, int32_t id) {
+    return (Pad(p) & Input_uiMap(static_cast<PadButtons_e>(id), 1)) != 0;
+}
+inline bool AnyPadPressed(int32_t id) {
+    return Input_AnyPadPressed(Input_uiMap(static_cast<PadButtons_e>(id), 0));
+}
+inline void Hint(int32_t hint, int32_t a = 0) {
+    SendHintToZifScreen("mhud", hint, a, 0.0f, 0);
+}
+inline uint8_t& Practice(PlayerNumber_t p) {
+    return gGolferInterim.practiceMode[p];
+}
+inline bool InPracticeSwing(PlayerNumber_t p) {
+    return (Practice(p) & kPracticeOn) && !(Practice(p) & kPracticePutt);
+}
+inline bool FadingOrFaded(PlayerNumber_t p) {
+    const int32_t f = GSI_CamFadeState(p);
+    return f == CAMFADE_OUT || f == CAMFADE_TINT || f == CAMFADE_OUT_DONE;
+}
+inline bool FadeOn(PlayerNumber_t p) {
+    CameraController_t* cc = GSI_Camera(p);
+    return cc && CameraController_IsFadeOn(cc);
+}
+inline bool FadeOutDone(PlayerNumber_t p) {
+    CameraController_t* cc = GSI_Camera(p);
+    return cc && CameraController_IsFadeOutDone(cc);
+}
+inline int32_t AnimState(PlayerNumber_t p) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    return g ? g->current : -1;
+}
+inline int32_t AnimTarget(PlayerNumber_t p) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    return g ? g->target : -1;
+}
+inline void ZeroAimMomentums(PlayerNumber_t p) {
+    gTarget[p].turn = 0.0f;
+    gTarget[p].forward = 0.0f;
+}
+inline bool LocalHuman(PlayerNumber_t p) {
+    return PLR_IsLocalHumanPlayer(p);
+}
+// Previous lie, material before, launch point, minimum distance to the cup, flags 0x800 and 0x2000.
+void BallBookkeeping(PlayerNumber_t p);
+// The straight distance from the ball to the cup of the current flag position.
+float DistanceToPin(PlayerNumber_t p);
+
+}  // namespace gs

@@ -1,0 +1,303 @@
+// PreShot and ShotSetup: the golfer walks to the ball, the pre-shot cameras and animations play, the
+// ball is settled, teed or dropped, and a computer player plans; then ShotSetup hands over to the swing
+// (at once for a human, once the plan is ready for a computer player). Also the two cut-scene states
+// that share their place in the table.
+#include <cmath>
+
+#include "course/DynObj.h"
+#include "course/Terrain.h"
+#include "course/TerrainGameData.h"
+#include "golferstate/GolferStatesInternal.h"
+#include "graphics/ViewController.h"
+#include "platform/base/Diag.h"
+#include "shot/Physics.h"
+#include "shot/PlaceBall.h"
+#include "shot/Swing.h"
+#include "shot/SwingModel.h"
+
+using namespace gs;
+
+GolferStatePlayer gGolferStatePlayer[4];
+
+namespace gs {
+
+float DistanceToPin(PlayerNumber_t p) {
+    const PhysicsBall_t& b = Ball(p);
+    GameModeBase* mode = Mode();
+    const float* cup = Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0);
+    const float dx = b.position[0] - cup[0], dy = b.position[1] - cup[1], dz = b.position[2] - cup[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void BallBookkeeping(PlayerNumber_t p) {
+    PhysicsBall_t& b = Ball(p);
+    b.shotLie = b.lie;
+    b.previousMaterial = b.currentMaterial;
+    for (int k = 0; k < 4; ++k) b.launchPoint[k] = b.position[k];
+    b.closestToCup = DistanceToPin(p);
+    b.flags &= ~(static_cast<uint32_t>(kBallCupMagnet) | static_cast<uint32_t>(kBallBoundForCup));
+}
+
+}  // namespace gs
+
+namespace {
+
+// INTERIM: the golfer's hand bone is not built; the hand point is a yard above the shot position.
+void HandPoint(PlayerNumber_t p, float* out) {
+    const CoreShotInfo_t* s = Shot(p);
+    out[0] = s->startPosition[0];
+    out[1] = s->startPosition[1] + 1.0f;
+    out[2] = s->startPosition[2];
+    out[3] = 1.0f;
+}
+bool TagDue(const GolferInterimBody* g, int tag) {
+    return g && g->tagActive[tag] && g->time >= g->tagTime[tag];
+}
+
+}  // namespace
+
+void GolferStates_Reset() {
+    for (GolferStatePlayer& s : gGolferStatePlayer) s = GolferStatePlayer{};
+    practiceDelayCounter = 0;
+    sPinAlpha[0] = sPinAlpha[1] = 1.0f;
+    sMinFloorOn = 0;
+    sMinFloorHeight = 0.0f;
+    replaySwingAtStart = 0;
+    zoomingToAim = 0;
+    ShowYardageInitJustCalled = sendTurnDone = replayCalledFor = InTheHoleInitJustCalled = 0;
+    bWaitingToTriggerReaction = 0;
+    sTapinBailOutTimer = 0;
+}
+
+// ---- PreShot ----------------------------------------------------------------------------------------------
+
+void STATEFUNC_PreShotInit(PlayerNumber_t player) {
+    GamePlayer* gp = GP(player);
+    PhysicsBall_t& ball = Ball(player);
+    GolferInterimBody* g = GSI_Golfer(player);
+    GameModeBase* mode = Mode();
+    GSI_Note("CharacterPart glove names");
+    GSI_Note("MC_MidRoundSaveApplyPreShotOverrides_2");
+    if (CameraController_t* cc = GSI_Camera(player)) CameraController_ResetCameraState(cc);
+    GSI_CamSetMode(player, CAMMODE_HOLD);
+    if (mode) mode->PreShotInit(player);
+    EVENT_Trigger(player, 83, 0, 0);
+    GM_MovePlayerToBall(player);
+    if (mode && mode->GetAIPreshotSetup()) GSI_AIInitialSetup(player, 1, 0);
+    gGolferStatePlayer[player].aiSetupTimer = 0.0f;
+    for (int32_t view : {gp->viewIndex, gp->cameraViewIndex})
+        if (view >= 0 && view < VC_NUM_VIEWS) gViewControllers[view].eActivePlayer = player;
+    EVENT_Trigger(player, 43, 0, 0);
+    if (g) g->characterFlags |= 0x20cu;
+    if (mode && mode->GetCharacterPreshotReset()) GSI_ResetAnim(player);
+    GameEffects_ResetGameEffectSettings();
+    ZeroAimMomentums(player);
+    CharacterState_ResetMTAState(gp->character, 1);
+    Emotion_UpdatePlayerEmotion(player);
+    if (g && g->faceState == 0) g->faceState = 1;
+    SW_vClearBoosts(player);
+    BreakLine_Reset(gp->viewIndex);
+    if (ball.lie == 0) DynObj_TeeAdd(ball.position, player, 1);
+    gp->SetAllPlayersOnGreen(1);
+    if (ball.lie != 9 && ball.lie != 10 && ball.lie != 12) gp->SetAllPlayersOnGreen(0);
+    BallBookkeeping(player);
+    gp->SetPreShotBallPosition(ball.position);
+    gGolferStatePlayer[player].savedBall = ball;
+    gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
+    EVENT_Trigger(player, 3, 0, 0);
+    if (gg.mode != 8 && Computer(player)) GSI_Note("GUI_ToggleUI");
+    if (GM_DoPreshotAnimation(player) != 0) {
+        if (g) g->timeFlags &= ~3u;
+        // INTERIM: the animation manager's per-kind flag and the shot record's ball-handling byte are not
+        // built: the golfer never handles the ball before the shot.
+        GSI_RequestAnim(player, gsi::kAnimPreHit);
+        GSI_CamSetMode(player, CAMMODE_PRESHOT);
+    }
+    Gaud_StopTalky(0);
+    Hint(374);
+}
+
+void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
+    GamePlayer* gp = GP(player);
+    PhysicsBall_t& ball = Ball(player);
+    GolferInterimBody* g = GSI_Golfer(player);
+    CameraController_t* cc = GSI_Camera(player);
+    GameModeBase* mode = Mode();
+    if (cc) CameraController_ResetCameraState(cc);
+
+    const int32_t camMode = GSI_CamMode(player);
+    CutawayMgr* cut = CutawayMgr::ms_Singleton;
+    if ((cut && cut->SkipPreShot()) ||
+        (camMode != CAMMODE_PRESHOT && camMode != CAMMODE_SHOTSETUP && mode && mode->OKToShoot(player))) {
+        GOLFERSTATE_Switch(GSTATE_SHOT_SETUP, player);
+        return;
+    }
+
+    bool inHand = false;
+    const int32_t anim = AnimState(player);
+    if (anim == gsi::kAnimBallDrop) {
+        if (g && g->tagActive[3]) {
+            if (!TagDue(g, 3)) {
+                HandPoint(player, ball.position);
+                inHand = true;
+            } else {
+                g->tagActive[3] = 0;
+                if (!Physics_SetBallPosition(&ball, ball.position)) Physics_DropBall(&ball, ball.position);
+            }
+        }
+    } else if (g) {
+        if (TagDue(g, 16)) {
+            g->tagActive[16] = 0;
+            GSI_Note("PsBallFx_BeginGrassSprinkle");
+        } else if (g->tagActive[17] && TagDue(g, 17)) {
+            g->tagActive[17] = 0;
+            GSI_Note("BallFx hand-held ball detached");
+        }
+    }
+    if (ball.lie == 0) {
+        if (g && g->tagActive[3]) {
+            if (TagDue(g, 3)) {
+                g->tagActive[3] = 0;
+                float p[4] = {ball.position[0], ball.position[1] + 2.0f, ball.position[2], 1.0f};
+                Physics_InitBall(&ball, p, player, 0);
+                DynObj_TeeAdd(ball.position, player, 0);
+            } else {
+                inHand = true;
+            }
+        } else {
+            // INTERIM: the body blender's newest clip never animates the tee bone in the stand-in golfer.
+            DynObj_TeeAdd(ball.position, player, 0);
+        }
+    }
+
+    // A ball still moving is brought to rest silently, without its events.
+    if (ball.motionState != 0) {
+        if (ball.collisionCount == 0) {
+            const float fps = gg.framesPerSec > 0.0f ? gg.framesPerSec : 60.0f;
+            const int32_t steps = static_cast<int32_t>(std::lround(gg.frameTime * fps));
+            const int32_t ticks = static_cast<int32_t>(1200.0f / fps);
+            ball.flags |= kBallPreview;
+            for (int32_t s = 0; s < steps && !Physics_BallIsStopped(&ball); ++s) Physics_Simulate(&ball, ticks);
+            ball.flags &= ~static_cast<uint32_t>(kBallPreview);
+        } else {
+            float here[4] = {ball.position[0], ball.position[1], ball.position[2], 1.0f};
+            Physics_DropBall(&ball, here);
+        }
+    }
+
+    const bool press = Human(player) ? Pressed(player, 0) : AnyPadPressed(0);
+    if (Computer(player) && ball.motionState == 0 && !inHand) GSI_AIThink(player, 0, 0);
+    if (press && !Tutorial()) {
+        if (cc) cc->m_bSkipFancyPreshotCams = 1;
+        if (!FadeOn(player)) {
+            GSI_CamFadeOut(player, kPreShotFadeTime);
+            GSI_Note("GolfCamera_ForcePreShotEnding");
+        }
+    }
+    const int32_t now = AnimState(player);
+    if (now != gsi::kAnimBallDrop && now != gsi::kAnimPreHit && gGolferInterim.postPreShotCamera) {
+        GSI_RequestAnim(player, gsi::kAnimFidget);
+        GSI_Note("camera event 23");
+    }
+
+    const bool ready = gGolferInterim.preShotReadyForFade != 0;
+    if (FadeOutDone(player) && ready) {
+        if (inHand) {
+            if (now == gsi::kAnimBallDrop)
+                Physics_DropBall(&ball, Shot(player)->startPosition);
+            else
+                Physics_InitBall(&ball, ball.prevPosition, player, 0);
+        }
+        GOLFERSTATE_Switch(GSTATE_SHOT_SETUP, player);
+        return;
+    }
+    if (!FadeOn(player)) {
+        const GolferInterimCamera* cs = GSI_CamState(player);
+        const bool timedOut = cs && cs->timeInMode >= kPreShotCameraTimeOut;
+        const bool animating = now == gsi::kAnimBallDrop || now == gsi::kAnimPreHit;
+        const bool clipDone = animating && g && g->time > g->clipEnd - kPreShotFadeTime;
+        if (timedOut || (!animating && ready) || clipDone) GSI_CamFadeOut(player, kPreShotFadeTime);
+    }
+    (void)gp;
+}
+
+void STATEFUNC_PreShotExit(PlayerNumber_t player) {
+    Ball(player) = gGolferStatePlayer[player].savedBall;
+    if (FadingOrFaded(player)) GSI_CamFadeIn(player, kPreShotFadeTime);
+    EVENT_Trigger(player, 82, 0, 0);
+}
+
+// ---- the cut-scene states (no path enters them) --------------------------------------------------------------
+
+void STATEFUNC_TrinityCutSceneNISInit(PlayerNumber_t) {}
+void STATEFUNC_TrinityCutSceneNISUpdate(PlayerNumber_t) {}
+void STATEFUNC_TrinityCutSceneNISExit(PlayerNumber_t) {}
+// INTERIM: the cut-scene database is not built; its Init, Update and Exit are recorded.
+void STATEFUNC_CutSceneNISInit(PlayerNumber_t) {
+    GSI_Note("CutSceneDBManager::InitCutscene");
+}
+void STATEFUNC_CutSceneNISUpdate(PlayerNumber_t) {
+    GSI_Note("CutSceneDBManager::UpdateCutscene");
+}
+void STATEFUNC_CutSceneNISExit(PlayerNumber_t) {
+    GSI_Note("CutSceneDBManager::ExitCutscene");
+}
+
+// ---- ShotSetup --------------------------------------------------------------------------------------------
+
+void STATEFUNC_ShotSetupInit(PlayerNumber_t player) {
+    GameModeBase* mode = Mode();
+    GolferInterimBody* g = GSI_Golfer(player);
+    PhysicsBall_t& ball = Ball(player);
+    const bool preShotAnims = mode && mode->GetPreShotAnimationsMode() != 0;
+    if (Computer(player)) {
+        GSI_CamSetMode(player, preShotAnims ? CAMMODE_SHOTSETUP : CAMMODE_SWING);
+        GSI_Note("Character_ResetBlenders");
+        if (g) g->characterFlags |= 0x20cu;
+    }
+    if (preShotAnims) GSI_RequestAnim(player, gsi::kAnimAddressHold);
+    Hint(229);
+    gGolferStatePlayer[player].savedBall = ball;
+    gGolferStatePlayer[player].savedBall.motionState = 1;
+    ball.motionState = 0;
+    GameEffects_ResetGameEffectSettings();
+    // The count of players comes from saved settings: never more than the four records.
+    const int32_t n = GLOBALS_getNumberOfPlayers();
+    if (n > 4) Diag_Printf("shot set-up: %d players in the settings; four swings set up", static_cast<int>(n));
+    for (PlayerNumber_t p = 0; p < n && p < 4; ++p) SW_vInitSwing(p);
+    gGolferInterim.swingInitialised[player] = 1;
+    ZeroAimMomentums(player);
+    if (mode && mode->GetAIPreshotSetup()) PlaceBall_ResetMarker(player);
+    if (g && (g->faceState == 4 || g->faceState == 5)) {
+        CharacterState_ResetMTAState(GP(player)->character, 1);
+        g->faceState = 1;
+    }
+    BallBookkeeping(player);
+    gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
+    Practice(player) = 0;
+    EVENT_Trigger(player, 6, 0, 0);
+}
+
+void STATEFUNC_ShotSetupUpdate(PlayerNumber_t player) {
+    if (!Computer(player)) {
+        GOLFERSTATE_Switch(GSTATE_SWING, player);
+        return;
+    }
+    float& timer = gGolferStatePlayer[player].aiSetupTimer;
+    timer += gg.frameTime;
+    const bool done = GSI_AIThink(player, 0, 0);
+    const float first = Tutorial() ? 3.0f : 1.0f;
+    if ((done && timer > first && gGolferInterim.setUpCameraDone) || timer > 4.0f) {
+        if (!done) GSI_AIThink(player, 1, 0);
+        GSI_AIScrewItUp(player);
+        GOLFERSTATE_Switch(GSTATE_SWING, player);
+    }
+}
+
+void STATEFUNC_ShotSetupExit(PlayerNumber_t player) {
+    if (gg.mode == 8 || Ball(player).lie == 12) return;
+    if (Human(player)) {
+        GSI_Note("GUI_ToggleUI");
+        if (GolferInterimBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
+    }
+}

@@ -1,0 +1,437 @@
+// Swing, ReplaySwing and Simulate: a shot from address to the ball at rest. Swing feeds the controller
+// to the flick detector and steps the swing sub-states, and at impact goes on to a live follow-up or a
+// dramatic swing replay; ReplaySwing plays the swing again and launches the ball when the last replay
+// reaches impact; Simulate moves the ball every frame until it stops, then books the stroke.
+#include <cmath>
+
+#include "core/Misc.h"
+#include "core/Rumble.h"
+#include "course/DynObj.h"
+#include "game/CourseTable.h"
+#include "golferstate/GolferStatesInternal.h"
+#include "golferstate/Replay.h"
+#include "platform/base/Diag.h"
+#include "platform/base/FourCC.h"
+#include "shot/FlickSwing.h"
+#include "shot/Physics.h"
+#include "shot/PlaceBall.h"
+#include "shot/Swing.h"
+#include "shot/SwingModel.h"
+#include "shot/Wind.h"
+
+using namespace gs;
+
+int32_t practiceDelayCounter = 0;
+float sPinAlpha[2] = {1.0f, 1.0f};
+uint8_t replaySwingAtStart = 0;
+
+namespace {
+
+void StopRumble(PlayerNumber_t p) {
+    if (!LocalHuman(p)) return;
+    const int32_t ch = Shot(p)->controller;
+    Input_vVibrateBuzz(ch, 0);
+    Input_vVibrateWave(ch, 0);
+}
+// Runs the player's current swing sub-state; true when the ball was struck this frame.
+bool RunSubState(PlayerNumber_t p) {
+    SW_sSwingData* sw = SW_GetSwingData(p);
+    if (sw->subState < 0 || sw->subState > 6) {
+        Diag_Printf("swing: player %d is in sub-state %d, not 0-6; back to Idle", static_cast<int>(p),
+                    static_cast<int>(sw->subState));
+        sw->subState = SW_STATE_IDLE;
+    }
+    return SW_gfSwingFxns[sw->subState](p);
+}
+void FeedDetector(PlayerNumber_t p) {
+    if (!Human(p) || !GSI_Golfer(p)) return;
+    const int32_t sub = SW_GetSwingData(p)->subState;
+    const unsigned char active = (sub >= 1 && sub <= 5) || ReplayMode() ? 1 : 0;
+    rvlController.Update(p, Shot(p)->controller, SW_InterimBackswingAmount(p), active);
+}
+void PassClubToCharacter(PlayerNumber_t p) {
+    if (GolferInterimBody* g = GSI_Golfer(p)) {
+        g->club = Shot(p)->club;
+        g->shotType = Shot(p)->shotType;
+        g->timeFlags &= ~3u;
+    }
+}
+// Restarts the swing clip for a replay: from its start when the camera asks for it, else from the top.
+void RestartReplayClip(PlayerNumber_t p) {
+    GolferInterimBody* g = GSI_Golfer(p);
+    if (!g) return;
+    g->current = g->target = gsi::kAnimFollowThrough;
+    g->swingTags = 1;
+    g->clipStart = 0.0f;
+    g->clipEnd = gsi::kSwingClipEnd;
+    g->time = (gGolferInterim.replayAnimAtStart != 0) ? gsi::kSwingTagStart : gsi::kSwingTagTop;
+    g->timeFlags &= ~(0x40u | 7u);
+    g->rate = 1.0f;
+    g->tagActive[2] = 1;
+    g->tagTime[2] = gsi::kSwingTagImpact;
+    g->tagMarker = 2;
+    if (gsIKEnabled) g->ikWeight = 1.0f;
+}
+
+}  // namespace
+
+void GolferStates_RumbleStep(PlayerNumber_t p) {
+    GolferStatePlayer& s = gGolferStatePlayer[p];
+    if (!LocalHuman(p) || !s.rumbleActive) return;
+    if (s.rumbleCountdown < 1) {
+        StopRumble(p);
+        s.rumbleActive = 0;
+        s.rumbleCountdown = 0;
+    } else {
+        --s.rumbleCountdown;
+    }
+}
+
+// ---- Swing ------------------------------------------------------------------------------------------------
+
+void STATEFUNC_SwingInit(PlayerNumber_t player) {
+    GamePlayer* gp = GP(player);
+    CoreShotInfo_t* shot = Shot(player);
+    GameModeBase* mode = Mode();
+    if (InPracticeSwing(player)) GSI_CamSetMode(player, CAMMODE_HOLD);
+    gUserCanOpenKeyboard = 1;
+    if (GSI_CamMode(player) == CAMMODE_SHOTSETUP && Computer(player) && !Tutorial()) GSI_ResetAnim(player);
+    GSI_Note("SFXSequencer_DestroyAll");
+    const bool mulligan = gp->flagBytes[kFlagShotMulligan] != 0;
+    if (mulligan && Human(player)) {
+        EVENT_Trigger(player, 84, 0, 0);
+        GSI_Note("Character_ResetBlenders");
+        GSI_RequestAnim(player, gsi::kAnimFidget);
+    }
+    GSI_RequestAnim(player, gsi::kAnimFidget);
+    if (mode) mode->OverrideShotReset(player);
+    PassClubToCharacter(player);
+    if (!gGolferInterim.swingInitialised[player]) {
+        SW_vInitSwing(player);
+        gGolferInterim.swingInitialised[player] = 1;
+    }
+    if (!ReplayMode()) shot->strength = 0.0f;
+    PlaceBall_ResetMarker(player);
+    GSI_Note("EXPERT_AdjustTargetForClub");
+    Hint(229);
+    CutawayMgr* cut = CutawayMgr::ms_Singleton;
+    if (cut) cut->CancelBallFlight(0, player);
+    GSI_CamSetMode(player, CAMMODE_SWING);
+    GameEffects_ResetGameEffectSettings();
+    if (Computer(player)) {
+        if (GolferInterimBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
+    }
+    ZeroAimMomentums(player);
+    EVENT_Trigger(player, 43, 0, 0);
+    Emotion_UpdatePlayerEmotion(player);
+    gGolferStatePlayer[player].swingIdleTimer = 0.0f;
+    GSI_AICreatePhantom(player);
+    Hint(231);
+    if (shot->ball.lie == 0 && !(Practice(player) & kPracticePutt)) DynObj_TeeAdd(shot->ball.position, player, 1);
+    gp->flagBytes[kFlagShotMulligan] = 0;
+    gGolferStatePlayer[player].playerByte = 0;
+    gp->replayWord = 0;
+    EVENT_Trigger(player, 7, 0, 0);
+    if (mode) {
+        mode->TriggerHighPressureMoment(player);
+        if (mode->IsHighPressureMoment())
+            mode->HighPressureMoment();
+        else
+            GSI_Note("PostFx_SetBlur off");
+    }
+    if (!(Practice(player) & kPracticeOn)) GSI_Note("ShotClock_Start");
+}
+
+void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
+    CoreShotInfo_t* shot = Shot(player);
+    SW_sSwingData* sw = SW_GetSwingData(player);
+    GameModeBase* mode = Mode();
+    GolferStates_RumbleStep(player);
+    if (caddieTipUp || gIsReactiveKorvoProofingMessageUp) {
+        if (mode) mode->HighPressureMoment();
+        return;
+    }
+    FeedDetector(player);
+    const bool struck = RunSubState(player);
+
+    float& idle = gGolferStatePlayer[player].swingIdleTimer;
+    idle += gg.frameTime;
+    if (AnyPadPressed(0) || sw->subState != SW_STATE_IDLE) idle = 0.0f;
+    if (idle >= 10.0f) idle = 0.0f;
+
+    if (!struck && shot->shotType == 0) {
+        const float dx = shot->ball.position[0] - Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0)[0];
+        const float dz = shot->ball.position[2] - Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0)[2];
+        if (dx * dx + dz * dz >= 0.25f) Hint(374);
+    }
+    if (mode) mode->SwingUpdateGUI(player);
+
+    if (!struck && Human(player) && !gg.replaying && sw->subState == SW_STATE_IDLE) {
+        GSI_AIPhantomThink(player);
+        const uint8_t practice = Practice(player);
+        if ((practice & kPracticePutt) &&
+            (gGolferStatePlayer[player].practicePuttsLeft <= 0.0f || (practice & kPracticeExit))) {
+            Input_vEatControllerButtonPress(shot->controller, static_cast<PadButtons_e>(87));
+            STATEFUNC_TogglePracticeMode(player, 0);
+        } else if (Pressed(player, 6) || (Held(player, 6) && gg.stateBytes[0])) {
+            if (mode && !mode->AllowShotReset()) {
+                ZeroAimMomentums(player);
+            } else {
+                bool atCup = false;
+                if (mode) {
+                    if (gg.stateBytes[0] && Pressed(player, 81))
+                        atCup = mode->PickTarget(player);
+                    else
+                        atCup = mode->PickPrevTarget(player);
+                }
+                if (atCup || shot->shotType == 0)
+                    GSI_AISetupShotAtCup(player);
+                else
+                    GSI_AIInitialSetup(player, 0, 0);
+                if (mode) mode->OverrideShotReset(player);
+                PassClubToCharacter(player);
+                GSI_ResetAnim(player);
+                GSI_RequestAnim(player, gsi::kAnimFidget);
+                PlaceBall_ResetMarker(player);
+                Hint(229);
+                Hint(231);
+                Hint(228);
+                ZeroAimMomentums(player);
+            }
+        } else if (mode && !ReplayMode() && ModeType() != 13 && Pressed(player, 87) &&
+                   !(GLOBALS_GetVisualAidVal(8) != 0 && shot->shotType == 0)) {
+            STATEFUNC_TogglePracticeMode(player, (Practice(player) & kPracticeOn) ? 0 : 1);
+        } else {
+            GM_CheckForShotChanges(player);
+        }
+    }
+
+    if (struck) {
+        if (InPracticeSwing(player)) GSI_CamSetMode(player, CAMMODE_SWING);
+        GM_BallHit(player);
+        Misc_SetSeedFunc(RANDOM_CORE, gg.shotSeed);
+        Misc_SetSeedFunc(RANDOM_ANIM, gg.shotSeed);
+        if (!(Practice(player) & kPracticeOn) && gGolferInterim.specialSwing == 0) EVENT_Trigger(player, 60, 0, 0);
+        const bool threeShot = mode && mode->Allow3ShotCam() &&
+                               (gGolferInterim.choose3Shot || gGolferInterim.choose3Screen ||
+                                gGolferInterim.chooseHeartBeat || gGolferInterim.chooseShutter);
+        GOLFERSTATE_Switch(threeShot ? GSTATE_REPLAY_SWING : GSTATE_SIMULATE, player);
+        GSI_Note(threeShot ? "Gaud_SwingBallHit 1" : "Gaud_SwingBallHit 0");
+    }
+    if (mode) mode->HighPressureMoment();
+}
+
+void STATEFUNC_SwingExit(PlayerNumber_t player) {
+    SW_InterimClearSwingInitialised(player);
+}
+
+void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, unsigned char on) {
+    uint8_t& practice = Practice(player);
+    practice &= static_cast<uint8_t>(~kPracticeExit);
+    const bool putt = Shot(player)->shotType == 0;
+    if (!on) {
+        practice = 0;
+        GSI_Note("UIHud::ShowPuttPreview 0");
+        if (Shot(player)->ball.lie == 0) DynObj_TeeAdd(Shot(player)->ball.position, player, 1);
+        return;
+    }
+    if (putt && gGolferStatePlayer[player].practicePuttsLeft <= 0.0f) return;
+    practice |= kPracticeOn;
+    if (putt)
+        practice |= kPracticePutt;
+    else
+        practice &= static_cast<uint8_t>(~kPracticePutt);
+    if (Shot(player)->ball.lie == 0 && !putt) DynObj_TeeHide(player, 1);
+}
+
+// ---- ReplaySwing ------------------------------------------------------------------------------------------
+
+void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
+    GamePlayer* gp = GP(player);
+    GolferInterimBody* g = GSI_Golfer(player);
+    if (g) g->characterFlags |= 0x20cu;
+    GSI_ResetAnim(player);
+    replaySwingAtStart = 0;
+    if (!(gp->replayWord & kReplayStateForbidden)) {
+        RestartReplayClip(player);
+        if ((gGolferInterim.replayAnimAtStart != 0)) replaySwingAtStart = 1;
+    } else if (g) {
+        // A tap-in is not replayed: the golfer plays its putt result and the ball goes at once.
+        g->current = g->target = gsi::kAnimSwingDone;
+        g->tagActive[2] = 0;
+    }
+    if (GolferInterimCamera* cs = GSI_CamState(player)) cs->replaySwingsShown = 1;
+    if (!gg.replaying) {
+        GSI_Note("SFXSequencer_DestroyAll");
+        const int32_t camMode = gGolferInterim.choose3Screen     ? CAMMODE_THREESCREEN
+                                : gGolferInterim.chooseHeartBeat ? CAMMODE_HEARTBEAT
+                                : gGolferInterim.chooseShutter   ? CAMMODE_SHUTTER
+                                                                 : CAMMODE_REPLAYSWING;
+        GSI_CamSetMode(player, camMode);
+    } else {
+        GSI_CamSetMode(player, CAMMODE_SWING);
+    }
+    if (Ball(player).lie == 0) DynObj_TeeAdd(Ball(player).position, player, 1);
+    GameEffects_ResetGameEffectSettings();
+    GSI_Note("GameEffects_SetSuperSlowMo 1");
+    Hint(281, 1);
+}
+
+void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
+    GolferInterimBody* g = GSI_Golfer(player);
+    if (g && g->tagActive[2] && g->time < g->tagTime[2]) return;
+    GolferInterimCamera* cs = GSI_CamState(player);
+    if (!gg.replaying && cs && cs->replaySwingsShown < gGolferInterim.replaySwings) {
+        ++cs->replaySwingsShown;
+        GSI_Note("GolfCamera_PickNextSwingReplayCam");
+        RestartReplayClip(player);
+        return;
+    }
+    if (!gg.replaying) EVENT_Trigger(player, 10, 1, 0);
+    if (g && gsIKEnabled) g->ikWeight = 0.25f;
+    if (g) g->tagActive[2] = 0;
+    SW_vImpact(player);
+    GOLFERSTATE_Switch(GSTATE_SIMULATE, player);
+    GSI_Note("Gaud_SwingBallHit 0");
+}
+
+void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
+    if (gg.mode == 7) return;
+    GSI_Note("GameEffects_SetSuperSlowMo 0");
+    SW_InterimSetClipRate(player, 1.0f);
+    if (gg.mode != 8 && gGolferInterim.specialSwing != 0) EVENT_Trigger(player, 60, 1, 0);
+}
+
+// ---- Simulate ---------------------------------------------------------------------------------------------
+
+void STATEFUNC_SimulateInit(PlayerNumber_t player) {
+    GolferStatePlayer& st = gGolferStatePlayer[player];
+    PhysicsBall_t& ball = Ball(player);
+    if (gg.replaying && st.savedBall.motionState == 0)
+        Emotion_PostShotUpdate(player, 1);
+    else
+        st.savedBall = ball;
+    st.shotFlags |= 0x80u | 0x100u;
+    if (gGolferInterim.switchToBallFlight) GSI_CamSetMode(player, CAMMODE_BALLFLIGHT);
+    GSI_Note("GameEffects_ScriptedTorrexBallHitTrigger");
+    st.playerByte = 0;
+    GolferStates_RumbleStep(player);
+    if (GolferInterimCamera* cs = GSI_CamState(player)) {
+        cs->shotFinished = 0;
+        cs->shotFinishedTimer = 0.0f;
+        cs->secondTimer = 0.0f;
+    }
+    IGameData* d = GameMgr()->GetGameData();
+    if (CourseTable::getCourseID(d->GetCurrentCourse()) == FourCC("ZOZI") && d->GetCurrentHole() == 2 &&
+        ball.motionState != kBallLost) {
+        sMinFloorOn = 1;
+        sMinFloorHeight = -70.0f;
+    } else {
+        sMinFloorOn = 0;
+        sMinFloorHeight = 0.0f;
+    }
+}
+
+void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
+    GamePlayer* gp = GP(player);
+    CoreShotInfo_t* shot = Shot(player);
+    PhysicsBall_t& ball = shot->ball;
+    GolferStatePlayer& st = gGolferStatePlayer[player];
+    GameModeBase* mode = Mode();
+    if (gGolferInterim.freezeTime) return;
+
+    bool moving = true;
+    if (!InPracticeSwing(player)) moving = GM_SimulateBallMovement(player);
+    GolferStates_RumbleStep(player);
+
+    const int32_t ch = shot->controller;
+    if (ch >= 0 && ch < kInputChannels)
+        if (const KPADStatus* k = Input_GetKPADStatus(ch, nullptr))
+            if (k->trig & 0x400u) practiceDelayCounter = 0;
+
+    // The end of the shot; each condition is tested only while those before it hold.
+    const bool stopped = !moving || Physics_BallIsStopped(&ball);
+    GolferInterimCamera* cs = GSI_CamState(player);
+    bool ended = false;
+    if ((stopped || (cs && cs->shotFinished)) && cs && cs->shotFinishedTimer > 0.5f) {
+        // INTERIM: the stand-in camera has no current camera object.
+        ended = cs->secondTimer > 2.0f && --practiceDelayCounter < 1;
+    }
+    if (ended) {
+        const bool practice = (Practice(player) & kPracticeOn) != 0;
+        if (stopped) GSI_CamSetMode(player, CAMMODE_SHOTSELECTFLIGHT);
+        if (!practice) GM_PlayerTookShot(player);
+        gg.replaying = 0;
+        GSI_Note("GameEffects_EndTorrex");
+        if (!practice) {
+            GOLFERSTATE_Switch(ball.lie == 12 ? GSTATE_IN_THE_HOLE : GSTATE_SHOW_YARDAGE, player);
+        } else {
+            const int32_t shotLie = ball.shotLie;
+            const int32_t before = ball.previousMaterial;
+            Physics_InitBall(&ball, shot->startPosition, player, 0);
+            ball.shotLie = shotLie;
+            ball.previousMaterial = before;
+            GSI_CamSetMode(player, CAMMODE_SWING);
+            const bool practiceSwing = InPracticeSwing(player);
+            GOLFERSTATE_Switch(GSTATE_SWING, player);
+            if (practiceSwing) ball.motionState = 0;
+            if (ball.motionState != kBallLost) ball.motionState = 0;
+            if (gp->replayWord & kReplayStateForbidden) ball.lie = 12;
+        }
+        if (cs) cs->shotFinished = 1;
+        return;
+    }
+
+    if (Human(player) && GSI_Golfer(player)) {
+        FeedDetector(player);
+        RunSubState(player);
+    }
+    const uint8_t practice = Practice(player);
+    if (practice & kPracticeOn) {
+        if (((practice & kPracticePutt) && st.practicePuttsLeft <= 0.0f) || Pressed(player, 22)) ball.motionState = 0;
+        if ((Pressed(player, 5) || Pressed(player, 87)) && !ReplayMode() && ModeType() != 13) {
+            ball.motionState = 0;
+            Practice(player) |= kPracticeExit;
+        }
+        if (InPracticeSwing(player)) ball.motionState = 0;
+    }
+    if (Human(player) && Pressed(player, 30) && !caddieTipUp)
+        if (CutawayMgr* cut = CutawayMgr::ms_Singleton) cut->CancelBallFlight(1, player);
+
+    if (Human(player) && !Tutorial() && !InPracticeSwing(player)) {
+        if (gg.replaying && currentReplayMoment.valid && Pressed(player, 22) && !GM_ShotClockForbids(player) &&
+            mode && mode->AllowReplays() && !(gp->replayWord & kReplayStateForbidden) &&
+            GOLFERSTATE_GetCurrentState(player) != GSTATE_CONCEDED && !g_GuiIsAwardsShowing) {
+            if (st.savedBall.motionState != 0) st.savedBall.motionState = 1;
+            REPLAY_Play(player);
+            GOLFERSTATE_Switch(GSTATE_REPLAY_SWING, player);
+        } else if (Pressed(player, 23) && !(gp->replayWord & kReplayStateForbidden) &&
+                   GM_PlayerTakeMulligan(player)) {
+            gg.replaying = 0;
+            GSI_Note("BallTraceLine::RecordStop");
+            if (shot->shotType == 0) GSI_Note("EXPERT_Perfect");
+        }
+    }
+}
+
+void STATEFUNC_SimulateExit(PlayerNumber_t player) {
+    GolferStatePlayer& st = gGolferStatePlayer[player];
+    if (!gg.replaying && gReplayMgr) gReplayMgr->pending = 0;
+    GSI_Note("BallTraceLine::RecordStop");
+    Hint(281, 0);
+    if ((Practice(player) & kPracticeOn) && (Practice(player) & kPracticePutt)) {
+        const float left = std::trunc(st.practicePuttsLeft);
+        REPLAY_Restore(player);
+        st.practicePuttsLeft = left;
+    }
+    if (LocalHuman(player)) {
+        StopRumble(player);
+        st.rumbleActive = 0;
+        st.rumbleCountdown = 0;
+    }
+    if (GolferInterimCamera* cs = GSI_CamState(player)) cs->shotFinished = 0;
+    DynObj_TeeHide(player, 1);
+    sMinFloorOn = 0;
+    sMinFloorHeight = 0.0f;
+    TauntManager::EndOfShotCleanup();
+}

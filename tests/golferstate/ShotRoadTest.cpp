@@ -1,0 +1,265 @@
+// The states of the shot road run by the state engine: the pre-shot and set-up, the swing with its
+// practice and idle handling, the replay swing, the simulate state's end and exit, the end of the turn,
+// the tap-in bail-out and the zoom overlay.
+#include "tests/golferstate/ShotRoadFixture.h"
+
+namespace {
+
+TEST_F(ShotRoadTest, AHumanGoesFromPreShotThroughOneFrameOfShotSetupToTheSwing) {
+    GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+    EXPECT_EQ(trace_.front(), ">-< SET 0 1 @ 0\n");
+    const int preShotFrames = RunUntil(GSTATE_SHOT_SETUP);
+    ASSERT_GT(preShotFrames, 0);
+    // The pre-shot animation plays its clip, then the view fades out; PreShot Exit fades back in.
+    EXPECT_EQ(FadeState(), CAMFADE_IN);
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SWING);
+    EXPECT_EQ(P(0).swing.subState, SW_STATE_IDLE);
+    EXPECT_TRUE(gGolferInterim.swingInitialised[0]);
+    EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, CAMMODE_SWING);
+}
+
+TEST_F(ShotRoadTest, ASkipDuringAFadeStartsNoSecondFade) {
+    GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+    Buttons({0});
+    Frame();
+    ASSERT_EQ(FadeState(), CAMFADE_OUT);
+    const float t = gViewControllers[0].sCameraController.m_Settings.m_FadeTime;
+    Buttons({0});
+    Frame();
+    EXPECT_EQ(FadeState(), CAMFADE_OUT);
+    EXPECT_GT(gViewControllers[0].sCameraController.m_Settings.m_FadeTime, t);
+}
+
+TEST_F(ShotRoadTest, TheCutAwaySkipLeavesPreShotOnItsFirstUpdateWithTheSavedBall) {
+    CutawayMgr cut;
+    cut.SpeedPlay(1);
+    if (!cut.SkipPreShot()) GTEST_SKIP() << "speed play does not skip the pre-shot here";
+    P(0).shot.ball.position[0] = 3.0f;
+    GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+    P(0).shot.ball.position[0] = 9.0f;  // as if the hand still held it
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SHOT_SETUP);
+    EXPECT_EQ(P(0).shot.ball.position[0], 3.0f);
+    cut.SpeedPlay(0);
+}
+
+TEST_F(ShotRoadTest, AComputerWhosePlanNeverCompletesStillShootsAfterFourSeconds) {
+    P(0).shot.controller = kCtrlComputer;
+    gGolferInterim.aiThinkSteps = 100000;
+    GSI_AIInitialSetup(0, 1, 0);
+    GOLFERSTATE_Set(GSTATE_SHOT_SETUP, 0);
+    const int frames = RunUntil(GSTATE_SWING);
+    // Past 4.0 s at 50 frames a second (the timer sums 0.02 s steps in single precision).
+    EXPECT_GE(frames, 200);
+    EXPECT_LE(frames, 202);
+    EXPECT_TRUE(Noted("AIBrain::ScrewItUp"));
+}
+
+TEST_F(ShotRoadTest, TheIdleTimerStartsAgainAfterTenQuietSeconds) {
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    Frame(499);
+    EXPECT_NEAR(gGolferStatePlayer[0].swingIdleTimer, 9.98f, 1e-3f);
+    Frame();
+    EXPECT_EQ(gGolferStatePlayer[0].swingIdleTimer, 0.0f);
+    Frame();
+    EXPECT_NEAR(gGolferStatePlayer[0].swingIdleTimer, 0.02f, 1e-6f);
+}
+
+TEST_F(ShotRoadTest, APracticeSwingNeverMovesTheBallNorCountsAStroke) {
+    PhysicsBall_t& ball = P(0).shot.ball;
+    for (int k = 0; k < 3; ++k) P(0).shot.startPosition[k] = ball.position[k] = float(k + 1);
+    ball.shotLie = 4;
+    ball.lie = 4;
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    gGolferInterim.practiceMode[0] = kPracticeOn;
+    practiceDelayCounter = 90;
+    int steps = gFlowInterim.simulateSteps;
+    GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+    EXPECT_EQ(RunUntil(GSTATE_SWING, 1000) > 0, true);
+    EXPECT_EQ(gFlowInterim.simulateSteps, steps);
+    EXPECT_EQ(P(0).hole.strokes[0], 0);
+    EXPECT_EQ(ball.motionState, 0);
+    EXPECT_EQ(ball.shotLie, 4);
+    EXPECT_FALSE(Traced("<-> SWITCH 0 15"));
+}
+
+TEST_F(ShotRoadTest, LeavingSimulateAlwaysStopsTheRumbleAndClearsTheBallFloor) {
+    struct Case {
+        const char* name;
+        int32_t lie;
+        uint8_t practice;
+        GolferState next;
+    } cases[] = {{"holed", 12, 0, GSTATE_IN_THE_HOLE},
+                 {"at rest", 4, 0, GSTATE_SHOW_YARDAGE},
+                 {"practice", 4, kPracticeOn, GSTATE_SWING}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        gGolferInterim.practiceMode[0] = c.practice;
+        P(0).shot.ball.lie = c.lie;
+        GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+        sMinFloorOn = 1;
+        sMinFloorHeight = -70.0f;
+        gGolferStatePlayer[0].rumbleActive = 1;
+        gGolferStatePlayer[0].rumbleCountdown = 1000;
+        EXPECT_GT(RunUntil(c.next, 1000), 0);
+        EXPECT_EQ(sMinFloorOn, 0);
+        EXPECT_EQ(sMinFloorHeight, 0.0f);
+        EXPECT_EQ(gGolferStatePlayer[0].rumbleActive, 0);
+        EXPECT_EQ(gGolferStatePlayer[0].rumbleCountdown, 0);
+    }
+}
+
+TEST_F(ShotRoadTest, TheShotEndsOnlyAfterTwoSecondsAndTheDelayIsLoweredOnlyWhenEverythingBeforeItHolds) {
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    practiceDelayCounter = 5;
+    GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+    // The ball stops at once; the camera's second timer passes 2.0 s after about 100 frames (its 0.02 s
+    // steps are summed in single precision), from which on the delay counts down: 5, 4, 3, 2, 1 -> the
+    // fifth such frame ends the shot.
+    const int frames = RunUntil(GSTATE_SHOW_YARDAGE, 1000);
+    EXPECT_GE(frames, 105);
+    EXPECT_LE(frames, 106);
+    EXPECT_EQ(practiceDelayCounter, 0);
+    EXPECT_EQ(P(0).hole.strokes[0], 1);
+}
+
+TEST_F(ShotRoadTest, AMulliganInFlightIsRefusedUnderReplayStateBit3) {
+    game().SetMulliganType(1);
+    for (int32_t forbidden : {0, 8}) {
+        SCOPED_TRACE(forbidden);
+        currentReplayMoment.valid = 1;
+        P(0).flagBytes[kFlagMulliganUsed] = 0;
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        P(0).replayWord = forbidden;
+        GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+        practiceDelayCounter = 1000;
+        Buttons({23});
+        Frame();
+        Buttons({});
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), forbidden ? GSTATE_SIMULATE : GSTATE_SWING);
+    }
+}
+
+TEST_F(ShotRoadTest, TheTurnEndsAFrameAfterTheHandShakeAndOnlyOnceTheFadeOutIsDone) {
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GOLFERSTATE_Switch(GSTATE_SHOW_YARDAGE, 0);
+    Frame();  // the hand-shake is sent
+    EXPECT_EQ(sendTurnDone, 1);
+    EXPECT_EQ(FadeState(), CAMFADE_NONE);
+    Frame();  // the next frame starts the fade-out (no tap-in here)
+    EXPECT_EQ(sendTurnDone, 0);
+    EXPECT_EQ(FadeState(), CAMFADE_OUT);
+    EXPECT_EQ(road_.turnsEnded, 0);
+    const int frames = RunUntil(GSTATE_WAIT, 100);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(road_.turnsEnded, 1);
+}
+
+TEST_F(ShotRoadTest, AReplayAskedInShowYardageIsPlayedAndTheBallIsNotBumpedOnLeaving) {
+    REPLAY_InitModule();
+    currentReplayMoment.valid = 1;
+    gGolferInterim.postShotUIAnimating = 1;
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GOLFERSTATE_Switch(GSTATE_SHOW_YARDAGE, 0);
+    Frame();
+    Buttons({22});
+    Frame();
+    Buttons({});
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_REPLAY_SWING);
+    EXPECT_EQ(replayCalledFor, 0);  // cleared by ShowYardage Exit after it kept the ball where it was
+    EXPECT_TRUE(Traced("<-> SWITCH 0 12"));
+    REPLAY_CloseModule();
+}
+
+TEST_F(ShotRoadTest, ATapInThatNeverStrikesIsBookedAsHoledAfter300Frames) {
+    gGolferInterim.noGolfer[0] = 1;  // no tap-in animation ever plays
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GOLFERSTATE_Switch(GSTATE_TAP_IN, 0);
+    EXPECT_EQ(P(0).replayWord & kReplayStateForbidden, kReplayStateForbidden);
+    Frame(300);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_TAP_IN);
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_IN_THE_HOLE);
+    EXPECT_EQ(P(0).shot.ball.lie, 12);
+    EXPECT_EQ(P(0).hole.strokes[0], 1);
+}
+
+TEST_F(ShotRoadTest, ZoomReleasedOnItsFirstFramePopsAndSetsTheSwingCameraBack) {
+    for (uint8_t able : {1, 0}) {
+        SCOPED_TRACE(able);
+        gGolferInterim.hudAbleToZoom = able;
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        gViewControllers[0].sCameraController.m_Mode = CAMMODE_SWING;
+        const size_t hints = Hints(235).size();
+        GOLFERSTATE_Push(GSTATE_ZOOM, 0);
+        EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, able ? CAMMODE_TRUEAIM : CAMMODE_SWING);
+        EXPECT_EQ(Hints(235).size(), hints + (able ? 1 : 0));
+        // A club the event hub changes while the zoom is up stays in force when the swing resumes.
+        P(0).shot.club = 7;
+        Buttons({}, {8});
+        Frame(3);
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_ZOOM);
+        Buttons({});
+        Frame();
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SWING);
+        EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, CAMMODE_SWING);
+        EXPECT_EQ(P(0).shot.club, 7);
+        EXPECT_TRUE(Traced("<-- POP 0 5"));
+    }
+}
+
+TEST_F(ShotRoadTest, WithTheThreeShotCameraTheBallIsLaunchedAtTheLastReplaysImpact) {
+    REPLAY_InitModule();
+    P(0).shot.controller = kCtrlComputer;
+    gGolferInterim.choose3Shot = 1;
+    gGolferInterim.replaySwings = 3;
+    GOLFERSTATE_Set(GSTATE_SHOT_SETUP, 0);
+    ASSERT_GT(RunUntil(GSTATE_REPLAY_SWING), 0);
+    EXPECT_TRUE(Noted("Gaud_SwingBallHit 1"));
+    int impacts = 0;
+    for (int i = 0; i < 2000 && GOLFERSTATE_GetCurrentState(0) == GSTATE_REPLAY_SWING; ++i) {
+        const size_t before = gGolferInterim.calls.size();
+        Frame();
+        for (size_t c = before; c < gGolferInterim.calls.size(); ++c)
+            impacts += gGolferInterim.calls[c] == "GolfCamera_PickNextSwingReplayCam";
+    }
+    EXPECT_EQ(impacts, 2);  // two more replays after the first, then the launch
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SIMULATE);
+    REPLAY_CloseModule();
+}
+
+TEST_F(ShotRoadTest, ReplayAgainInFlightGoesBackToTheReplaySwingOnlyWhileAReplayRuns) {
+    REPLAY_InitModule();
+    for (uint8_t replaying : {0, 1}) {
+        SCOPED_TRACE(replaying);
+        currentReplayMoment.valid = 1;
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+        gg.replaying = replaying;
+        gGolferStatePlayer[0].savedBall.motionState = 3;
+        practiceDelayCounter = 1000;
+        Buttons({22});
+        Frame();
+        Buttons({});
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), replaying ? GSTATE_REPLAY_SWING : GSTATE_SIMULATE);
+        if (replaying) {
+            EXPECT_EQ(gGolferStatePlayer[0].savedBall.motionState, 1);
+        }
+    }
+    REPLAY_CloseModule();
+}
+
+TEST_F(ShotRoadTest, TheInitialFlyByStandInPopsAtOnceAndGivesTheBallBack) {
+    GOLFERSTATE_Set(GSTATE_WAIT, 0);
+    P(0).shot.ball.position[2] = 12.0f;
+    GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
+    P(0).shot.ball.position[2] = 99.0f;
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
+    EXPECT_EQ(P(0).shot.ball.position[2], 12.0f);
+    EXPECT_EQ(road_.log.back(), "InitialFlyByDone 0");
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The swing sub-states: the downswing trigger, the analog hold and cancel, the stick history, the
+// sit-down putt's slow-down, the dead-zone map and the base speeds with their zero divisors.
+#include "tests/golferstate/ShotRoadFixture.h"
+
+namespace {
+
+class SwingStatesTest : public ShotRoadTest {
+protected:
+    void SetUp() override {
+        ShotRoadTest::SetUp();
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+    }
+    SW_sSwingData& Sw() { return P(0).swing; }
+    void Stick(uint8_t x, uint8_t y) {
+        gInput.channels[0].stick.mainX = x;
+        gInput.channels[0].stick.mainY = y;
+    }
+};
+
+TEST_F(SwingStatesTest, TheDetectorsDoneStartsTheDownswingEvenBelowATenthOfTheBackswing) {
+    GLOBALS_SetSwingStyleOfPlayer(0, 0);
+    SW_vStateInitBackSwing(0);
+    rvlController.state = FlickSwingController::Done;
+    rvlController.progress = 0.05f;
+    Buttons({}, {35});  // the swing trigger still held
+    SW_vStateBackSwing(0);
+    EXPECT_LT(gGolferInterim.backswingAmount[0], 0.1f);
+    EXPECT_EQ(Sw().subState, SW_STATE_DOWNSWING);
+    EXPECT_EQ(GSI_Golfer(0)->current, gsi::kAnimFollowThrough);
+    EXPECT_EQ(GSI_Golfer(0)->tagMarker, 2);
+}
+
+TEST_F(SwingStatesTest, ReleasingTheTriggerInTheBackswingCancelsTheSwing) {
+    GLOBALS_SetSwingStyleOfPlayer(1, 0);
+    SW_vStateInitBackSwing(0);
+    const size_t events = gFlowInterim.events.size();
+    Buttons({});
+    SW_vStateBackSwing(0);
+    EXPECT_EQ(Sw().subState, SW_STATE_IDLE);
+    EXPECT_EQ(GSI_Golfer(0)->current, gsi::kAnimFidget);
+    ASSERT_GT(gFlowInterim.events.size(), events);
+    EXPECT_EQ(gFlowInterim.events.back().event, 9);
+}
+
+TEST_F(SwingStatesTest, AnAnalogStickHeldAtTheCentreForATenthOfASecondCancelsAndAMoveResumes) {
+    GLOBALS_SetSwingStyleOfPlayer(3, 0);
+    SW_gfSwingImpactFunctions = SW_gfSwingImpactFunctions_Analog;
+    Sw().stickChoice = 1;
+    for (bool resume : {false, true}) {
+        SCOPED_TRACE(resume);
+        SW_vStateInitBackSwing(0);
+        Stick(128, 128);
+        Sw().figitStartTime = 0.5f;
+        Sw().figitStartY = 128;
+        Sw().subState = SW_STATE_BACKSWING_FIGIT;
+        SW_vStateInitBackSwingFigit(0);
+        // Hold the waggle inside its window so that only the centred time counts.
+        Sw().figitTargetTime = 0.0f;
+        GSI_SetBackwards(0, false);
+        GSI_Golfer(0)->time = 0.5f;
+        Sw().figitTargetTime = 1.0f;
+        if (resume) {
+            SW_vStateBackSwingFigit(0);
+            Stick(128, 200);
+            SW_vStateBackSwingFigit(0);
+            EXPECT_EQ(Sw().subState, SW_STATE_BACKSWING);
+            EXPECT_FALSE(GSI_PlayingBackwards(0));
+            continue;
+        }
+        for (int f = 0; f < 5; ++f) {
+            SW_vStateBackSwingFigit(0);
+            EXPECT_EQ(Sw().subState, SW_STATE_BACKSWING_FIGIT) << f;
+        }
+        SW_vStateBackSwingFigit(0);  // 0.12 s at the centre
+        EXPECT_EQ(Sw().subState, SW_STATE_IDLE);
+        EXPECT_EQ(gFlowInterim.events.back().event, 9);
+    }
+}
+
+TEST_F(SwingStatesTest, TheTopOfTheBackswingIsTheFirstHistoryEntryWithTheLargestY) {
+    GLOBALS_SetSwingStyleOfPlayer(3, 0);
+    SW_gfSwingImpactFunctions = SW_gfSwingImpactFunctions_Analog;
+    Sw().restX = 128;
+    Sw().restY = 170;
+    SW_vStateInitBackSwing(0);
+    for (int i = 0; i < kSwingStickHistory; ++i) {
+        EXPECT_EQ(Sw().stickHistory[0][i], 128);
+        EXPECT_EQ(Sw().stickHistory[1][i], 170);
+    }
+    Sw().stickHistory[0][3] = 100;
+    Sw().stickHistory[1][3] = 240;
+    Sw().stickHistory[0][7] = 150;
+    Sw().stickHistory[1][7] = 240;
+    Sw().stickChoice = 1;
+    gGolferInterim.backswingAmount[0] = 0.5f;
+    GSI_Golfer(0)->time = 0.5f;
+    Stick(128, 60);  // pushed forward
+    SW_vStateBackSwing(0);
+    EXPECT_EQ(Sw().subState, SW_STATE_DOWNSWING);
+    EXPECT_EQ(Sw().topStickX, 100);
+    EXPECT_EQ(Sw().topStickY, 240);
+}
+
+TEST_F(SwingStatesTest, AStillSitDownPuttSlowsTheClipByAFifthOfATenthEachFrame) {
+    GLOBALS_SetSwingStyleOfPlayer(0, 0);
+    P(0).shot.shotType = 0;
+    SW_vStateInitBackSwing(0);
+    Buttons({}, {35});
+    rvlController.state = FlickSwingController::Backswing;
+    rvlController.progress = 0.5f;
+    SW_vStateBackSwing(0);
+    EXPECT_EQ(puttVelocitySlowdown, 1.0f);
+    rvlController.progress = 0.0f;
+    for (float expected : {0.95f, 0.9f, 0.85f}) {
+        SW_vStateBackSwing(0);
+        EXPECT_NEAR(puttVelocitySlowdown, expected, 1e-6f);
+        EXPECT_NEAR(GSI_Golfer(0)->rate, SW_BackswingBaseSpeed(0, 0, 0) * expected, 1e-6f);
+    }
+}
+
+TEST_F(SwingStatesTest, TheDeadZoneMapKeepsItsJumpAt161) {
+    const int32_t cases[][2] = {{0, 1}, {95, 127}, {96, 128}, {128, 128}, {160, 128}, {161, 179}, {255, 255}};
+    for (const auto& c : cases) EXPECT_EQ(SW_DeadZoneAxis(c[0]), c[1]) << c[0];
+}
+
+TEST_F(SwingStatesTest, ABaseSpeedWithoutADivisorIsOne) {
+    struct Case {
+        int32_t style, type;
+        bool motion;
+        float expected;
+    } cases[] = {
+        {1, 4, false, 1.0f},          // standing, analog table: punch has no speed
+        {1, 5, false, 1.0f},          // and flop neither
+        {1, 9, true, 1.0f},           // a shot type outside 0-5
+        {1, 1, true, 1.0f / 0.3f},    // standing, motion table
+        {0, 1, true, 1.0f / 0.75f},   // sit-down motion full shot
+        {3, 4, false, 1.0f},          // the stick: other shot types 1.0
+        {3, 0, false, 0.2f},          // analog putts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.style << " " << c.type);
+        GLOBALS_SetSwingStyleOfPlayer(c.style, 0);
+        SW_gfSwingImpactFunctions = c.motion ? SW_gfSwingImpactFunctions_Wii : SW_gfSwingImpactFunctions_Analog;
+        P(0).shot.shotType = c.type;
+        EXPECT_NEAR(SW_BackswingBaseSpeed(0, 1.0f, 0.0f), c.expected, 1e-5f);
+    }
+}
+
+TEST_F(SwingStatesTest, PostSwingFadesTheClubIKOutAfterImpact) {
+    GolferInterimBody* g = GSI_Golfer(0);
+    GSI_RequestAnim(0, gsi::kAnimSwing);
+    const float cases[][2] = {{1.0f, 1.0f}, {1.3f, 1.0f}, {1.475f, 0.5f}, {1.65f, 0.0f}, {2.0f, 0.0f}};
+    for (const auto& c : cases) {
+        g->time = c[0];
+        SW_vStatePostSwing(0);
+        EXPECT_NEAR(g->ikWeight, c[1], 1e-5f) << c[0];
+    }
+    GSI_RequestAnim(0, gsi::kAnimFidget);  // a clip without swing tags
+    SW_vStatePostSwing(0);
+    EXPECT_EQ(g->ikWeight, 0.0f);
+}
+
+}  // namespace
