@@ -146,16 +146,6 @@ bool CamInterim_CommentaryPopupActive() {
     return gCameraInterimWorld.commentaryPopupActive != 0;
 }
 
-bool CamInterim_BallIsSimulating(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p && p->ballSimulating;
-}
-
-bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p && p->groundUnderBallWater;
-}
-
 int32_t CamInterim_GolferState(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? p->golferState : 0;

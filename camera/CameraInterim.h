@@ -93,8 +93,6 @@ struct CameraInterimCharacter {
 
 // INTERIM: per player, what the controller reads of the player records, the ball and the character.
 struct CameraInterimPlayer {
-    uint8_t ballSimulating = 0;        // Physics_BallIsSimulating of the player's ball
-    uint8_t groundUnderBallWater = 0;  // the supporting triangle under the ball has a water or ocean material
     int32_t golferState = 0;           // GOLFERSTATE_GetCurrentState; 13 is Simulate
     uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
     uint8_t hasCharacter = 0;
@@ -133,8 +131,6 @@ bool CamInterim_SkillZoneTee();
 bool CamInterim_ReplayPlaying();
 bool CamInterim_BetweenGameScorecardQueued();
 bool CamInterim_CommentaryPopupActive();
-bool CamInterim_BallIsSimulating(PlayerNumber_t player);
-bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player);
 int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);

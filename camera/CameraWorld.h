@@ -12,6 +12,11 @@ int32_t CamWorld_PlayerClub(PlayerNumber_t player);
 int32_t CamWorld_PlayerMainView(PlayerNumber_t player);
 // Writes the four floats of the player's ball position (zero for a player outside 0 to 3).
 void CamWorld_BallPosition(PlayerNumber_t player, float* out);
+// Whether the player's ball is moving under the physics (false for a player outside 0 to 3).
+bool CamWorld_BallIsSimulating(PlayerNumber_t player);
+// Whether the ground under the player's ball is water: the supporting world triangle under the ball has
+// the water or ocean lie class. False with no terrain, no ground there or a player outside 0 to 3.
+bool CamWorld_GroundUnderBallIsWater(PlayerNumber_t player);
 // The current game mode's camera-collision rule; false while no mode is made.
 bool CamWorld_CameraCollisionRule();
 // The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "audio/Gaud.h"
+#include "camera/CameraWorld.h"
 #include "camera/StaticCam.h"
+#include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "tests/camera/CameraFixture.h"
+#include "shot/MaterialTypes.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -342,6 +347,47 @@ TEST_F(CameraTest, FlyByWaitsForTheCommentaryPopup) {
     EXPECT_EQ(gCameraInterimLog.calls, 0);
 }
 
+// Three 10-yard squares of flat ground at height 0 along x: fairway, water, ocean.
+struct WaterCourse {
+    WaterCourse() {
+        terrain_fixture::SetMaterials(materials, {{kMatClassFairway, 1, 0.5f},
+                                                  {kMatClassWater, 1, 0.0f},
+                                                  {kMatClassOcean, 0, 0.0f}});
+        Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+        installed = terrain_fixture::Install(writers::WriteTgd(
+                        writers::MakeTgdGrid(3, 1, 0.0f, 0.0f, 10.0f, std::vector<float>(8, 0.0f), {0, 1, 2}))) !=
+                    nullptr;
+    }
+    ~WaterCourse() {
+        terrain_fixture::Release();
+        terrain_fixture::ClearMaterials();
+    }
+    std::vector<TGD_MaterialInfo> materials;
+    bool installed = false;
+};
+
+void PlaceBall(float x) {
+    float* at = GetGamePlayerCoreShotInfo(0)->ball.position;
+    at[0] = x;
+    at[1] = 0.1f;
+    at[2] = 5.0f;
+}
+
+TEST_F(CameraTest, GroundUnderTheBallIsWaterByItsLieClass) {
+    EXPECT_FALSE(CamWorld_GroundUnderBallIsWater(0)) << "no terrain";
+    WaterCourse course;
+    ASSERT_TRUE(course.installed);
+    struct Case {
+        float x;
+        bool water;
+    } cases[] = {{5.0f, false}, {15.0f, true}, {25.0f, true}, {45.0f, false}};
+    for (const Case& c : cases) {
+        PlaceBall(c.x);
+        EXPECT_EQ(CamWorld_GroundUnderBallIsWater(0), c.water) << c.x;
+    }
+    EXPECT_FALSE(CamWorld_GroundUnderBallIsWater(4));
+}
+
 TEST_F(CameraTest, EventFilter) {
     struct Case {
         const char* what;
@@ -375,10 +421,11 @@ TEST_F(CameraTest, EventFilter) {
         {"a bounce after top of arc", 3, CAMEVENT_TOPOFARC, CAMEVENT_FIRSTBOUNCE, 0, CAMEVENT_FIRSTBOUNCE},
         {"a collision after top of arc", 3, CAMEVENT_TOPOFARC, CAMEVENT_COLLISION, 0, CAMEVENT_COLLISION},
     };
+    WaterCourse course;
     for (const Case& c : cases) {
         CameraController_InitOneCamera(&cc);
         GetGamePlayerCoreShotInfo(0)->club = c.club;
-        gCameraInterimWorld.players[0].groundUnderBallWater = c.water;
+        PlaceBall(c.water ? 15.0f : 5.0f);
         cc.m_Settings.m_Event = c.current;
         CameraController_PostEvent(&cc, c.posted, 0);
         EXPECT_EQ(cc.m_Settings.m_Event, c.stored) << c.what;
@@ -389,7 +436,7 @@ TEST_F(CameraTest, BounceOfAMovingBallRestartsTheModeValue) {
     cc.m_Settings.m_ModeValue2 = 3.0f;
     CameraController_PostEvent(&cc, CAMEVENT_FIRSTBOUNCE, 0);
     EXPECT_EQ(cc.m_Settings.m_ModeValue2, 3.0f);
-    gCameraInterimWorld.players[0].ballSimulating = 1;
+    GetGamePlayerCoreShotInfo(0)->ball.motionState = 3;  // flying
     CameraController_PostEvent(&cc, CAMEVENT_DESCENDING, 0);
     EXPECT_EQ(cc.m_Settings.m_ModeValue2, 0.0f);
 }
