@@ -8,6 +8,7 @@
 #include <new>
 
 #include "audio/Gaud.h"
+#include "camera/CamPlacement.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"

@@ -610,15 +610,15 @@ TEST_F(CameraTest, CameraCollisionPutsTheCameraBackWhenItDriftsIntoAnObject) {
     for (const Case& c : cases) {
         CameraController_t* k = arm();
         c.spoil(k);
-        gCameraInterimLog.putBackCalls = 0;
         CameraController_CameraCollision(0, ahead);
-        EXPECT_EQ(gCameraInterimLog.putBackCalls, c.putBacks) << c.what;
+        // A put-back runs the camera on the controller's scratch link with the fairway rule on.
+        EXPECT_EQ(k->m_Settings.m_bFairwayCam, c.putBacks) << c.what;
+        EXPECT_EQ(k->m_Settings.m_pCurLink == &k->m_ScratchLink, c.putBacks == 1) << c.what;
     }
-    arm();
+    CameraController_t* k = arm();
     link.m_ShotState = 3;
-    gCameraInterimLog.putBackCalls = 0;
     CameraController_CameraCollision(0, ahead);
-    EXPECT_EQ(gCameraInterimLog.putBackCalls, 0) << "shot state 3";
+    EXPECT_EQ(k->m_Settings.m_bFairwayCam, 0) << "shot state 3";
     DiagCapture diag;
     CameraController_CameraCollision(7, ahead);
     EXPECT_FALSE(diag.lines().empty()) << "a view outside 0 to 3 is refused";
