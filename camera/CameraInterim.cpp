@@ -90,13 +90,6 @@ void GolfCamera_ProcessShotSelectCam(CameraController_t*, PlayerNumber_t, unsign
     CameraInterim_Note(flight ? "GolfCamera_ProcessShotSelectCam(1)" : "GolfCamera_ProcessShotSelectCam(0)");
 }
 
-// ---- the look-at rules ---------------------------------------------------------------------------------
-void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t, float* out, float*, CameraScriptSettings_t*,
-                              float, float*) {
-    if (!link || !link->m_pScript || !out) return;
-    for (int k = 0; k < 4; ++k) out[k] = link->m_pScript->m_LookAt[k];
-}
-
 // ---- neighbours ---------------------------------------------------------------------------------------
 bool CamInterim_SkillZoneTee() {
     return gCameraInterimWorld.skillZoneTee != 0;

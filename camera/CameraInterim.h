@@ -185,8 +185,5 @@ bool CamInterim_GolferLeftHanded(PlayerNumber_t player);
 
 // ---- what later issues build of the camera-script engine ---------------------------------------------
 struct CameraScriptSettings_t;
-// INTERIM: the look-at rules are not built: the script's own look-at point.
-void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t player, float* out, float* pos,
-                              CameraScriptSettings_t* s, float dt, float* prevPos);
 // INTERIM: the game effects are not built; the switch is only noted.
 void GameEffects_SetSuperSlowMo(uint8_t on, float rate, PlayerNumber_t player);
