@@ -337,7 +337,11 @@ bool CameraScript_WillGolferBeOccludedInThisView(PlayerNumber_t player, CameraCh
     TGD_TerrainInfo* tgd = Terrain();
     if (!tgd || !link || !link->m_pScript || !s) return false;
     // Every record the trial touches is a private copy: weighing a camera changes nothing in the game.
-    CameraScript_t script = *CamScript_Script(s, link);
+    // The script as the camera would read it: the controller's working copy when one exists, without
+    // making one.
+    CameraScript_t script = s->m_pCurCopyLink == link    ? s->m_CurScriptCopy
+                            : s->m_pNextCopyLink == link ? s->m_NextScriptCopy
+                                                         : *link->m_pScript;
     CameraChainLink trialLink = *link;
     trialLink.m_pScript = &script;
     trialLink.m_pNext = nullptr;
