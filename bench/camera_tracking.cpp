@@ -78,6 +78,10 @@ struct World {
         script.m_Value70 = 0.2f;
         script.m_Value74 = 0.3f;
         script.m_LookAt[2] = 30.0f;
+        // The static reference stands on plain ground, away from the stacked cell.
+        script.m_Position[0] = -20.0f;
+        script.m_Position[1] = 5.0f;
+        script.m_Position[2] = -30.0f;
     }
 
     // One runner frame of the link, part-way into it.

@@ -419,7 +419,7 @@ bool CamScript_SkipLookBackCam(CameraScriptSettings_t* s, CameraScript_t* script
     }
     if (gCameraInterimLog.superSlowMo) return true;
     if (ball.altitude < 5.0f && ball.velocity[1] < 0.0f) return true;
-    if (ball.collisionCount > 0) return true;
+    if (ball.lastObject.get() != nullptr) return true;  // the ball has hit an object
     if (ball.groundBounceCount > 0) return true;
     float cup[4];
     const float toCup = CamWorld_CupPosition(cup) ? HDist(ball.position, cup) : 0.0f;

@@ -276,4 +276,54 @@ TEST_F(PlacementTest, KeepPointInViewTurnsJustEnough) {
     EXPECT_NEAR(std::hypot(look[0], look[2]), 10.0f, 1e-4f);
 }
 
+TEST_F(PlacementTest, LookBackCamerasAreSkippedByTheShotsRules) {
+    Course course;
+    CoreShotInfo_t* shot = Shot();
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        void (*set)(CoreShotInfo_t*);
+        bool skip;
+    } cases[] = {
+        {"a ball kind never looks back", 0, [](CoreShotInfo_t*) {}, false},
+        {"kind 8 never looks back", 8, [](CoreShotInfo_t*) {}, false},
+        {"a plain fairway shot may look back", 3, [](CoreShotInfo_t*) {}, true},
+        {"putting", 3, [](CoreShotInfo_t* p) { p->club = 25; }, false},
+        {"a computer player", 3, [](CoreShotInfo_t* p) { p->controller = kCtrlComputer; }, true},
+        {"aimed into the cup", 3, [](CoreShotInfo_t*) { gCameraInterimWorld.players[0].targetMaterial = 16; }, false},
+        {"a torrex moment", 3, [](CoreShotInfo_t*) { gCameraInterimWorld.torrexMoment = 1; }, false},
+        {"near the cup, even in a torrex moment", 3,
+         [](CoreShotInfo_t* p) {
+             gCameraInterimWorld.torrexMoment = 1;
+             p->ball.position[2] = -30.0f;
+         },
+         true},
+        {"the ball has touched the ground", 3,
+         [](CoreShotInfo_t* p) {
+             gCameraInterimWorld.torrexMoment = 1;
+             p->ball.groundBounceCount = 1;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        // A full shot with an iron from the fairway, the ball 45 yards from the cup, high and climbing.
+        shot->club = 12;
+        shot->controller = PlayerCtrl_t(0);
+        shot->shotType = 1;
+        shot->ball = PhysicsBall_t{};
+        shot->ball.lie = 1;
+        shot->ball.position[2] = -45.0f;
+        gCameraInterimWorld.players[0].targetMaterial = 14;
+        gCameraInterimWorld.torrexMoment = 0;
+        c.set(shot);
+        // Make the rule under test decide: a look-back script meets a ball-watching current camera.
+        script.m_LookTracking = 15;
+        CameraScript_t candidate = {};
+        candidate.m_LookTracking = c.kind;
+        s = CameraScriptSettings_t{};
+        s.m_pCurLink = &link;
+        EXPECT_EQ(CamScript_SkipLookBackCam(&s, &candidate, 0), c.skip) << c.what;
+    }
+}
+
 }  // namespace

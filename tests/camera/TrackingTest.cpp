@@ -509,4 +509,56 @@ TEST_F(TrackingTest, AimMarkerLagTurnsAShareOfTheAngle) {
     EXPECT_FLOAT_EQ(at[2], 10.0f) << "paused";
 }
 
+TEST_F(TrackingTest, TheSameFlightGivesTheSameCameraBytesEveryFrame) {
+    // A lag tracker with a look-at lag and shake follows a ball flown along a fixed arc, twice.
+    const CameraScript_t loaded = script;
+    auto fly = [&](std::vector<float>& frames) {
+        script = loaded;
+        s = CameraScriptSettings_t{};
+        s.m_pCurLink = &link;
+        s.m_LookAngle = 3.14159265f;
+        Shot()->ball = PhysicsBall_t{};
+        script.m_bDynamic = 1;
+        script.m_PosTracking = 5;
+        script.m_TrackDist = -8.0f;
+        script.m_TrackDist2 = 1.0f;
+        script.m_LookTracking = 23;
+        script.m_LookParam = 0.5f;
+        script.m_Value70 = 0.2f;
+        script.m_Value74 = 0.3f;
+        script.m_Value50 = 0.1f;
+        script.m_Value54 = 2.0f;
+        script.m_Value67 = 5;
+        Misc_SetSeedFunc(RANDOM_ANIM, 77);
+        PhysicsBall_t& ball = Shot()->ball;
+        ball.shownSpeed = 40.0f;
+        float pos[4] = {0.0f, 2.0f, -10.0f, 1.0f}, at[4] = {};
+        for (int f = 0; f < 60; ++f) {
+            const float t = 0.02f * float(f);
+            ball.position[0] = 3.0f * t;
+            ball.position[1] = 30.0f * t - 9.0f * t * t;
+            ball.position[2] = 40.0f * t;
+            ball.velocity[0] = 3.0f;
+            ball.velocity[1] = 30.0f - 18.0f * t;
+            ball.velocity[2] = 40.0f;
+            float prevPos[4];
+            std::memcpy(prevPos, pos, sizeof pos);
+            Process(pos);
+            CamScript_GetLookAtPoint(&link, 0, at, pos, &s, 0.02f, prevPos);
+            frames.insert(frames.end(), pos, pos + 4);
+            frames.insert(frames.end(), at, at + 4);
+            s.m_PrevChainTime = s.m_ChainTime;
+            s.m_Time += 0.02f;
+            s.m_ChainTime += 0.02f;
+            s.m_TrackTime += 0.02f;
+        }
+    };
+    std::vector<float> first, second;
+    fly(first);
+    fly(second);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    for (float v : first) EXPECT_TRUE(std::isfinite(v));
+}
+
 }  // namespace
