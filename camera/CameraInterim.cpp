@@ -55,8 +55,6 @@ CAM_INTERIM_STEP(GolfCamera_InitBallFlightCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessBallFlightCamera)
 CAM_INTERIM_STEP(GolfCamera_InitPostShotCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessPostShotCamera)
-CAM_INTERIM_STEP(GolfCamera_InitInHoleCamera)
-CAM_INTERIM_STEP(GolfCamera_CutToGolferDoneAnimatingCam)
 CAM_INTERIM_STEP(GolfCamera_InitTutorialWaitCamera)
 CAM_INTERIM_STEP(GolfCamera_ComputeSteepSlopeCamVectors)
 CAM_INTERIM_STEP(GolfCamera_InitHeartBeatCamera)
@@ -186,4 +184,9 @@ int32_t CamInterim_TeeIndex(PlayerNumber_t player) {
 int32_t CamInterim_TargetMaterial(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? p->targetMaterial : -1;
+}
+
+bool CamInterim_TappedIn(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->tapIn;
 }

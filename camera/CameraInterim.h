@@ -39,8 +39,6 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
 void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitInHoleCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_CutToGolferDoneAnimatingCam(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ComputeSteepSlopeCamVectors(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
@@ -115,6 +113,7 @@ struct CameraInterimPlayer {
     uint8_t leftHanded = 0;
     uint8_t hasSkeleton = 0;            // the golfer's character has a skeleton with the bones below
     float bones[CAMBONE_COUNT][4][3] = {};
+    uint8_t tapIn = 0;                  // the player's ball was tapped in after the fade to the tap-in
     int32_t targetMaterial = -1;        // the material number of the shot's target (-1 none)
     uint8_t hasShotPoint = 0;           // the third stored point of the shot record is given below
     float shotPoint[4] = {};
@@ -167,6 +166,8 @@ bool CamInterim_GolferBone(PlayerNumber_t player, CamBone_e bone, float (*matrix
 // INTERIM: the third stored point of the shot record, which the record does not name yet: the point a
 // test gave, else the shot's target point.
 void CamInterim_ShotPoint(PlayerNumber_t player, float* out);
+// INTERIM: the player's tap-in flag, which the player records do not hold yet.
+bool CamInterim_TappedIn(PlayerNumber_t player);
 // INTERIM: the material number of the shot's target, which the shot record does not name yet.
 int32_t CamInterim_TargetMaterial(PlayerNumber_t player);
 // INTERIM: the camera flag byte and the per-player tee index of gg.

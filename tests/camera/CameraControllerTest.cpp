@@ -65,7 +65,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_REPLAYSWING, "GolfCamera_CreateReplayCamera", "GolfCamera_ProcessReplaySwingCamera"},
         {CAMMODE_BALLFLIGHT, "GolfCamera_InitBallFlightCamera", "GolfCamera_ProcessBallFlightCamera"},
         {CAMMODE_POSTSHOT, "GolfCamera_InitPostShotCamera", "GolfCamera_ProcessPostShotCamera"},
-        {CAMMODE_INHOLE, "GolfCamera_InitInHoleCamera", "runner"},
+        {CAMMODE_INHOLE, "", "runner"},  // a built Init: it notes nothing
         {CAMMODE_FADEIN, "", ""},
         {CAMMODE_TUTORIALWAIT, "GolfCamera_InitTutorialWaitCamera", "runner"},
         {CAMMODE_STEEPSLOPE, "", "runner"},
@@ -263,25 +263,44 @@ TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
     p.character.skaState = 13;
     cc.m_Mode = CAMMODE_INHOLE;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 2) << "Init again and the cut (the runner is no stand-in)";
-    EXPECT_EQ(cc.m_Settings.m_ModeCount2, 1);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    EXPECT_EQ(s.m_ModeCount1, 1) << "the Init ran again";
+    EXPECT_EQ(s.m_ModeCount2, 1);
+    EXPECT_EQ(s.m_pCurLink, &cc.m_ScratchLink) << "with nothing to cut to, the present camera is held";
+    EXPECT_EQ(cc.m_ScratchLink.m_ShotState, 5);
+    EXPECT_EQ(s.m_bFairwayCam, 1);
 
-    CameraInterim_Reset();
-    gCameraInterimWorld.players[0] = p;
+    s.m_ModeValue1 = 3.0f;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 1) << "the cut happens once";
+    EXPECT_EQ(s.m_ModeValue1, 3.0f) << "the cut happens once";
 
-    // A camera that does not show the golfer, or an Init that has counted to 1, holds back.
+    // A camera that does not show the golfer, with an Init that has counted to 1, holds back.
     CameraScript_t hidden = {};
     CameraChainLink link = {};
     link.m_pScript = &hidden;
-    cc.m_Settings.m_pCurLink = &link;
-    cc.m_Settings.m_ModeCount1 = 1;
-    cc.m_Settings.m_ModeCount2 = 0;
-    CameraInterim_Reset();
-    gCameraInterimWorld.players[0] = p;
+    s.m_pCurLink = &link;
+    s.m_ModeCount1 = 1;
+    s.m_ModeCount2 = 0;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 0) << "only the runner";
+    EXPECT_EQ(s.m_ModeCount2, 0);
+    EXPECT_EQ(s.m_pCurLink, &link);
+}
+
+TEST_F(CameraTest, InHoleInitWaitsForATapInWithoutAReaction) {
+    gCameraInterimWorld.players[0].tapIn = 1;
+    CameraScriptSettings_t& s = cc.m_Settings;
+    struct Case {
+        float time;
+        int32_t count1, count2;
+    } cases[] = {{2.0f, 0, 0}, {2.1f, 1, 1}};
+    for (const Case& c : cases) {
+        CameraController_InitOneCamera(&cc);
+        s.m_Time = c.time;
+        GolfCamera_InitInHoleCamera(&cc, 0);
+        EXPECT_EQ(s.m_ModeCount1, c.count1) << c.time;
+        EXPECT_EQ(s.m_ModeCount2, c.count2) << c.time;
+        EXPECT_EQ(GolfCamera_IsPostShotCamFinalCutDone(&cc), c.count2 > 0) << c.time;
+    }
 }
 
 TEST_F(CameraTest, FadeInModeStepsByTheNominalFrame) {
