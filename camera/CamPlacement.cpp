@@ -116,7 +116,9 @@ bool CamScript_KeepAboveGround(PlayerNumber_t, float* pos, float* from, unsigned
             bool found = false;
             h = kCamNoGround;
             for (;;) {
-                y += kWallClimbStep;
+                const float next = y + kWallClimbStep;
+                if (!(next > y)) break;  // a height so large that the step no longer counts
+                y = next;
                 const float c = CamScript_GetCoveringHeight(heights, y, count);
                 if (c < kCamNoGroundBelow) break;
                 h = c;
