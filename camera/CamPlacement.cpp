@@ -408,7 +408,8 @@ void CameraScript_KeepPointInView(PlayerNumber_t, float* pos, float* lookAt, flo
 bool CamScript_SkipLookBackCam(CameraScriptSettings_t* s, CameraScript_t* script, PlayerNumber_t player) {
     if (!script || script->m_LookTracking < 1 || script->m_LookTracking > 7) return false;
     if (player < 0 || player > 3) return false;
-    // The animation manager's per-skeleton flags stay clear until animation is built.
+    // INTERIM: the animation manager's per-skeleton flags are not built (taken as clear), and super slow
+    // motion is the last switch the game-effect stand-in recorded.
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     const PhysicsBall_t& ball = shot->ball;
     if (shot->club == kClubPutter) return false;

@@ -1,7 +1,8 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
-// director's cameras, and the neighbours' services and records (game core, player records, characters
-// and animation, ball physics, ground and materials, game effects, soft focus, HUD, the front-end
-// character view). Each reads or records the small world record below, which tests write.
+// director's cameras not built yet (among them the swing, replay-swing, ball-flight and post-shot cameras),
+// and the neighbours' services and records (game core, player records, characters, skeleton and
+// animation, game effects, soft focus, HUD, the front-end character view). Each reads or records the small
+// world record below, which tests write.
 #pragma once
 
 #include <cstdint>
