@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera/CamUtils.h"
+#include "camera/CamPlacement.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"

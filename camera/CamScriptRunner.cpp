@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "camera/CamUtils.h"
+#include "camera/CamPlacement.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"

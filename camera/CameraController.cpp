@@ -8,6 +8,7 @@
 #include <new>
 
 #include "audio/Gaud.h"
+#include "camera/CamPlacement.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -420,7 +421,7 @@ void CameraController_PostEvent(CameraController_t* cc, CameraEvent_e event, Pla
         event != CAMEVENT_POSTSHOT && event != CAMEVENT_INHOLE && event != CAMEVENT_PREDICTIONDONE &&
         event != CAMEVENT_PRESHOTDONE)
         return;
-    if (event == CAMEVENT_COLLISION && CamInterim_GroundUnderBallIsWater(player)) event = CAMEVENT_WATER;
+    if (event == CAMEVENT_COLLISION && CamWorld_GroundUnderBallIsWater(player)) event = CAMEVENT_WATER;
     if (s.m_Event == CAMEVENT_LOCKED && event != CAMEVENT_POSTSHOT && event != CAMEVENT_OUTOFBOUNDS &&
         event != CAMEVENT_INHOLE && event != CAMEVENT_WATER)
         return;
@@ -431,7 +432,7 @@ void CameraController_PostEvent(CameraController_t* cc, CameraEvent_e event, Pla
         case CAMEVENT_FIRSTBOUNCE:
             if (s.m_Event == CAMEVENT_COLLISION) return;
             s.m_Event = event;
-            if (CamInterim_BallIsSimulating(player)) s.m_ModeValue2 = 0.0f;
+            if (CamWorld_BallIsSimulating(player)) s.m_ModeValue2 = 0.0f;
             return;
         case CAMEVENT_COLLISION:
             if (s.m_Event == CAMEVENT_DESCENDING || s.m_Event == CAMEVENT_FIRSTBOUNCE) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "camera/CameraScript.h"
+#include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
 
 CameraInterimLog gCameraInterimLog;
@@ -54,8 +55,6 @@ CAM_INTERIM_STEP(GolfCamera_InitBallFlightCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessBallFlightCamera)
 CAM_INTERIM_STEP(GolfCamera_InitPostShotCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessPostShotCamera)
-CAM_INTERIM_STEP(GolfCamera_InitInHoleCamera)
-CAM_INTERIM_STEP(GolfCamera_CutToGolferDoneAnimatingCam)
 CAM_INTERIM_STEP(GolfCamera_InitTutorialWaitCamera)
 CAM_INTERIM_STEP(GolfCamera_ComputeSteepSlopeCamVectors)
 CAM_INTERIM_STEP(GolfCamera_InitHeartBeatCamera)
@@ -89,49 +88,6 @@ void GolfCamera_ProcessShotSelectCam(CameraController_t*, PlayerNumber_t, unsign
     CameraInterim_Note(flight ? "GolfCamera_ProcessShotSelectCam(1)" : "GolfCamera_ProcessShotSelectCam(0)");
 }
 
-// ---- the placement constraints -----------------------------------------------------------------------
-void CamScript_PutBackOnFairway(CameraScriptSettings_t*, float*, float*, PlayerNumber_t, CameraChainLink*,
-                                float*) {
-    ++gCameraInterimLog.putBackCalls;
-    CameraInterim_Note("CamScript_PutBackOnFairway");
-}
-
-bool CameraScript_IsDefaultSwingCam(CameraChainLink*, PlayerNumber_t, float*) {
-    return false;
-}
-
-bool CamScript_KeepAboveGround(PlayerNumber_t, float*, float*, unsigned char, float) {
-    return false;
-}
-
-void CamScript_UpdateFairwayCam(CameraScriptSettings_t*, float*, float*, PlayerNumber_t) {}
-
-void CamScript_CheckOutOfBounds(CameraScriptSettings_t*, float*, float*, PlayerNumber_t, CameraChainLink*, float*,
-                                unsigned char) {}
-
-float CamScript_GuessBestPlayableHeight(float*, void*) {
-    return -65536.125f;
-}
-
-void DynamicCam_GetSmoothBallLocation(CameraScriptSettings_t*, CameraScript_t*, PlayerNumber_t, float*,
-                                      unsigned char) {}
-
-bool DynamicCam_ProcessScript(CameraChainLink* link, PlayerNumber_t, CameraScriptSettings_t* s, float* out, float,
-                              float*, float*) {
-    if (!link || !link->m_pScript || !out) return true;
-    const CameraScript_t* sc = link->m_pScript;
-    const float t = sc->m_MotionTime > 0.0f && s ? std::min(s->m_Time / sc->m_MotionTime, 1.0f) : 0.0f;
-    for (int k = 0; k < 3; ++k) out[k] = sc->m_Position[k] + sc->m_Motion[k] * t;
-    out[3] = sc->m_Position[3];
-    return true;
-}
-
-void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t, float* out, float*, CameraScriptSettings_t*,
-                              float, float*) {
-    if (!link || !link->m_pScript || !out) return;
-    for (int k = 0; k < 4; ++k) out[k] = link->m_pScript->m_LookAt[k];
-}
-
 // ---- neighbours ---------------------------------------------------------------------------------------
 bool CamInterim_SkillZoneTee() {
     return gCameraInterimWorld.skillZoneTee != 0;
@@ -144,16 +100,6 @@ bool CamInterim_BetweenGameScorecardQueued() {
 }
 bool CamInterim_CommentaryPopupActive() {
     return gCameraInterimWorld.commentaryPopupActive != 0;
-}
-
-bool CamInterim_BallIsSimulating(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p && p->ballSimulating;
-}
-
-bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p && p->groundUnderBallWater;
 }
 
 int32_t CamInterim_GolferState(PlayerNumber_t player) {
@@ -209,4 +155,38 @@ bool CamInterim_GolferLeftHanded(PlayerNumber_t player) {
 
 void GameEffects_SetSuperSlowMo(uint8_t on, float, PlayerNumber_t) {
     gCameraInterimLog.superSlowMo = on;
+}
+
+bool CamInterim_GolferBone(PlayerNumber_t player, CamBone_e bone, float (*matrix)[3]) {
+    const CameraInterimPlayer* p = Player(player);
+    if (!p || !p->hasSkeleton || bone < 0 || bone >= CAMBONE_COUNT) return false;
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 3; ++k) matrix[r][k] = p->bones[bone][r][k];
+    return true;
+}
+
+void CamInterim_ShotPoint(PlayerNumber_t player, float* out) {
+    const CameraInterimPlayer* p = Player(player);
+    if (!p) return;
+    const float* src = p->hasShotPoint ? p->shotPoint : GetGamePlayerCoreShotInfo(player)->secondPosition;
+    for (int k = 0; k < 4; ++k) out[k] = src[k];
+}
+
+void CamInterim_SetCameraFlagByte(uint8_t value) {
+    gCameraInterimWorld.cameraFlagByte = value;
+}
+
+int32_t CamInterim_TeeIndex(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p ? gCameraInterimWorld.teeIndex[player] : 0;
+}
+
+int32_t CamInterim_TargetMaterial(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p ? p->targetMaterial : -1;
+}
+
+bool CamInterim_TappedIn(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->tapIn;
 }

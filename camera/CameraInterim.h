@@ -1,7 +1,8 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
-// director's cameras, and the neighbours' services and records (game core, player records, characters
-// and animation, ball physics, ground and materials, game effects, soft focus, HUD, the front-end
-// character view). Each reads or records the small world record below, which tests write.
+// director's cameras not built yet (among them the swing, replay-swing, ball-flight and post-shot cameras),
+// and the neighbours' services and records (game core, player records, characters, skeleton and
+// animation, game effects, soft focus, HUD, the front-end character view). Each reads or records the small
+// world record below, which tests write.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,6 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
 void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitInHoleCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_CutToGolferDoneAnimatingCam(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ComputeSteepSlopeCamVectors(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
@@ -69,7 +68,6 @@ struct CameraInterimLog {
     int32_t goToCalls = 0;  // CameraScript_GoToNewScript
     CameraChainLink* lastGoToLink = nullptr;
     int32_t recordCalls = 0;        // CameraScript_RecordCurrentCam
-    int32_t putBackCalls = 0;       // CamScript_PutBackOnFairway
     int32_t softFocusOffCalls = 0;  // DF_vTurnOff
     uint8_t superSlowMo = 0;        // GameEffects_SetSuperSlowMo's last switch
 };
@@ -91,10 +89,21 @@ struct CameraInterimCharacter {
     } tags[15];
 };
 
+// INTERIM: the golfer's skeleton is not built. The bones the cameras read, with their world matrices (rows
+// 0 to 2 the axes, row 3 the translation), as a test gives them.
+enum CamBone_e : int32_t {
+    CAMBONE_RIG,       // "IG_rig"
+    CAMBONE_ROOT,      // "IG_Root"
+    CAMBONE_HIPS,      // "IG_Hips"
+    CAMBONE_HEAD,      // "IG_Head"
+    CAMBONE_MIDSPINE,  // "IG_MidSpine"
+    CAMBONE_LFOOT,     // "IG_LFoot"
+    CAMBONE_RFOOT,     // "IG_RFoot"
+    CAMBONE_COUNT,
+};
+
 // INTERIM: per player, what the controller reads of the player records, the ball and the character.
 struct CameraInterimPlayer {
-    uint8_t ballSimulating = 0;        // Physics_BallIsSimulating of the player's ball
-    uint8_t groundUnderBallWater = 0;  // the supporting triangle under the ball has a water or ocean material
     int32_t golferState = 0;           // GOLFERSTATE_GetCurrentState; 13 is Simulate
     uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
     uint8_t hasCharacter = 0;
@@ -103,6 +112,12 @@ struct CameraInterimPlayer {
     char clipName[32] = {};
     char blendClipName[32] = {};
     uint8_t leftHanded = 0;
+    uint8_t hasSkeleton = 0;            // the golfer's character has a skeleton with the bones below
+    float bones[CAMBONE_COUNT][4][3] = {};
+    uint8_t tapIn = 0;                  // the player's ball was tapped in after the fade to the tap-in
+    int32_t targetMaterial = -1;        // the material number of the shot's target (-1 none)
+    uint8_t hasShotPoint = 0;           // the third stored point of the shot record is given below
+    float shotPoint[4] = {};
 };
 
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
@@ -122,6 +137,9 @@ struct CameraInterimWorld {
     int32_t lastTimeRateEvent = -1;
     float softFocusPercent = -1.0f;  // the last DF_vSetOnByPercent
     int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
+    // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
+    uint8_t cameraFlagByte = 0;
+    int32_t teeIndex[4] = {};
 };
 extern CameraInterimWorld gCameraInterimWorld;
 // INTERIM: back to the state above (no players acting, nothing logged).
@@ -133,8 +151,6 @@ bool CamInterim_SkillZoneTee();
 bool CamInterim_ReplayPlaying();
 bool CamInterim_BetweenGameScorecardQueued();
 bool CamInterim_CommentaryPopupActive();
-bool CamInterim_BallIsSimulating(PlayerNumber_t player);
-bool CamInterim_GroundUnderBallIsWater(PlayerNumber_t player);
 int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
@@ -145,6 +161,19 @@ const char* CamInterim_GolferClipName(PlayerNumber_t player, bool blend);
 bool CamInterim_TorrexMomentActive();
 // INTERIM: the front-end character view's current entry, or -1 when it has none.
 int32_t CamInterim_FECharacterViewEntry();
+
+// INTERIM: the bone's world matrix of the player's golfer (false when the golfer has no skeleton).
+bool CamInterim_GolferBone(PlayerNumber_t player, CamBone_e bone, float (*matrix)[3]);
+// INTERIM: the third stored point of the shot record, which the record does not name yet: the point a
+// test gave, else the shot's target point.
+void CamInterim_ShotPoint(PlayerNumber_t player, float* out);
+// INTERIM: the player's tap-in flag, which the player records do not hold yet.
+bool CamInterim_TappedIn(PlayerNumber_t player);
+// INTERIM: the material number of the shot's target, which the shot record does not name yet.
+int32_t CamInterim_TargetMaterial(PlayerNumber_t player);
+// INTERIM: the camera flag byte and the per-player tee index of gg.
+void CamInterim_SetCameraFlagByte(uint8_t value);
+int32_t CamInterim_TeeIndex(PlayerNumber_t player);
 
 // INTERIM: soft focus is not built; the call is only noted.
 void DF_vTurnOff(PlayerNumber_t player);
@@ -158,25 +187,5 @@ bool CamInterim_GolferLeftHanded(PlayerNumber_t player);
 
 // ---- what later issues build of the camera-script engine ---------------------------------------------
 struct CameraScriptSettings_t;
-// INTERIM: the trackers are not built: the camera stands at the script's base position (plus its
-// motion), and the evaluation succeeds.
-bool DynamicCam_ProcessScript(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s, float* out,
-                              float dt, float* lookAt, float* prevPos);
-// INTERIM: the look-at rules are not built: the script's own look-at point.
-void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t player, float* out, float* pos,
-                              CameraScriptSettings_t* s, float dt, float* prevPos);
-// INTERIM: the placement constraints are not built: no correction, never the default swing camera, no
-// playable height, no out-of-bounds move, no fairway camera, no smoothed ball.
-bool CameraScript_IsDefaultSwingCam(CameraChainLink* link, PlayerNumber_t player, float* pos);
-void CamScript_PutBackOnFairway(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player,
-                                CameraChainLink* scratchLink, float* reference);
-bool CamScript_KeepAboveGround(PlayerNumber_t player, float* pos, float* prevPos, unsigned char smooth,
-                               float clearance);
-void CamScript_UpdateFairwayCam(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player);
-void CamScript_CheckOutOfBounds(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player,
-                                CameraChainLink* scratchLink, float* prevPos, unsigned char justCut);
-float CamScript_GuessBestPlayableHeight(float* pos, void* none);
-void DynamicCam_GetSmoothBallLocation(CameraScriptSettings_t* s, CameraScript_t* script, PlayerNumber_t player,
-                                      float* scratch, unsigned char flag);
 // INTERIM: the game effects are not built; the switch is only noted.
 void GameEffects_SetSuperSlowMo(uint8_t on, float rate, PlayerNumber_t player);

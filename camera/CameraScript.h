@@ -181,3 +181,24 @@ void CamScript_RunFlybyCamera(PlayerNumber_t player, float* pos, float* lookAt, 
                               CameraChainLink* scratchLink, unsigned char force);
 void CamScript_RunFEScript(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
                            CameraChainLink* scratchLink, unsigned char force);
+
+// ---- the look-at point, its lags and the shoulder shake ----------------------------------------------------
+// Updates lookAt (four floats) for `link` by its script's look-at kind, with the shoulder shake of last
+// frame taken off and this frame's put on; some kinds write camPos instead in the front end.
+void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t player, float* lookAt, float* camPos,
+                              CameraScriptSettings_t* s, float dt, float* prevPos);
+// True on the frame `link` has been cut to (as the look-at rules and lags see it).
+bool CamScript_LinkJustCutTo(const CameraScriptSettings_t* s, const CameraChainLink* link);
+// Moves P by the script's look-at offsets (height, then sideways across the line from the camera); the
+// side offset is mirrored for a left-handed golfer when `handed` is set.
+void CamScript_ApplyLookOffsets(const CameraScript_t* script, PlayerNumber_t player, const float* camPos, float* p,
+                                bool handed);
+void CameraScript_LagTargetPoint(PlayerNumber_t player, float* lookAt, float* camPos, float* target, float dt,
+                                 CameraScript_t* script, CameraScriptSettings_t* s, float keepFraction);
+void CameraScript_LagBallFlight(PlayerNumber_t player, float* lookAt, float* camPos, CameraScript_t* script,
+                                CameraScriptSettings_t* s, float dt, float* extra);
+void CameraScript_LagAimMarker(PlayerNumber_t player, float* lookAt, float* camPos, CameraScript_t* script,
+                               float lagFrames, unsigned char keepNear, unsigned char limitDrop, float dropDistance,
+                               float verticalLag);
+// The shake offset (four floats, w = 0) of `script` at `time`.
+void CameraScript_CalculateShoulderShake(CameraScript_t* script, float time, float speed, float* out);

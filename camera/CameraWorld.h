@@ -12,6 +12,11 @@ int32_t CamWorld_PlayerClub(PlayerNumber_t player);
 int32_t CamWorld_PlayerMainView(PlayerNumber_t player);
 // Writes the four floats of the player's ball position (zero for a player outside 0 to 3).
 void CamWorld_BallPosition(PlayerNumber_t player, float* out);
+// Whether the player's ball is moving under the physics (false for a player outside 0 to 3).
+bool CamWorld_BallIsSimulating(PlayerNumber_t player);
+// Whether the ground under the player's ball is water: the supporting world triangle under the ball has
+// the water or ocean lie class. False with no terrain, no ground there or a player outside 0 to 3.
+bool CamWorld_GroundUnderBallIsWater(PlayerNumber_t player);
 // The current game mode's camera-collision rule; false while no mode is made.
 bool CamWorld_CameraCollisionRule();
 // The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).
@@ -20,3 +25,24 @@ bool CamWorld_SkipAfterShot();
 // The current course of the game settings and the course table's row count.
 int32_t CamWorld_CurrentCourse();
 int32_t CamWorld_CourseTableRows();
+
+// True while a hole's terrain is loaded.
+bool CamWorld_TerrainLoaded();
+// True in the front end (top-level mode 3).
+bool CamWorld_FrontEnd();
+// The player's address (shot) position and the shot's target point (zero outside 0 to 3).
+void CamWorld_AddressPosition(PlayerNumber_t player, float* out);
+void CamWorld_TargetPoint(PlayerNumber_t player, float* out);
+// The cup of the round hole being played (its flag position's entry of the terrain's cup table); false,
+// with nothing written, when no terrain is loaded.
+bool CamWorld_CupPosition(float* out);
+// The terrain's tee position for the player's tee index; false, with nothing written, without terrain.
+bool CamWorld_TeePosition(PlayerNumber_t player, float* out);
+// The terrain's default ground height (its lowest playable height); 0 without terrain.
+float CamWorld_DefaultGroundHeight();
+// True on the one hole with special camera limits: hole 2 of the course "ZOZI".
+bool CamWorld_IsZoziHole();
+// The field-of-view factor (tan(fov / 2) / tan 30 degrees) of the current render context's camera, and of
+// the player's main view camera; 1.0 where there is no camera.
+float CamWorld_RenderFovFactor();
+float CamWorld_MainViewFovFactor(PlayerNumber_t player);

@@ -222,3 +222,83 @@ CameraChainLink* DynamicCam_ChooseScriptInSequence(CameraSequence_t* sequence, C
                                                    float* maxSpeed, CameraEvent_e* nextEvent,
                                                    float* nextEventTime, PlayerNumber_t player);
 CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t player, CameraShotState_e state, CameraChainLink* notThis);
+
+// ---- tracking: where a dynamic script puts the camera ---------------------------------------------------
+struct CameraScriptSettings_t;
+
+// The points a dynamic script tracks. Values 3, 5, 7, 13, 14, 15, 22 and 23 name no point (15 and 23
+// still count as ball kinds for the trackers).
+enum CameraTracking_e : uint8_t {
+    CAMTRACK_BALL = 0,
+    CAMTRACK_ADDRESS = 1,
+    CAMTRACK_FEET = 2,
+    CAMTRACK_ROOT = 4,
+    CAMTRACK_HEAD = 6,
+    CAMTRACK_MIDSPINE = 8,
+    CAMTRACK_SHOTPOINT = 9,
+    CAMTRACK_CUP = 10,
+    CAMTRACK_TEE = 11,
+    CAMTRACK_LANDING = 12,
+    CAMTRACK_CAMERA = 16,
+    CAMTRACK_HEADFRONT = 17,
+    CAMTRACK_SPINEFRONT = 18,
+    CAMTRACK_HIPSFRONT = 19,
+    CAMTRACK_OTHERSIDE = 20,
+    CAMTRACK_OTHERFRONT = 21,
+    CAMTRACK_SCRIPT = 24,
+    CAMTRACK_FIXED = 25,
+};
+
+// Scratch record of one two-point framing evaluation (on the caller's stack).
+struct TwoPointFramingData {
+    CameraScriptSettings_t* m_pSettings;
+    CameraChainLink* m_pLink;
+    PlayerNumber_t m_Player;
+    float m_Angle;      // framing angle a (radians)
+    float m_HalfAngle;  // framing half-angle
+    float m_P0[4];
+    float m_P1[4];
+    float m_Mid[4];
+    float m_Dir[4];
+    float m_Half;  // half distance between the points
+    float m_HeightOffset;
+    float m_A[4];
+    float m_B[4];
+    float m_Scratch[4];
+};
+
+// True when `link` is evaluated for the first time since it was cut to (no blend, time 0).
+bool DynamicCam_IsFresh(const CameraScriptSettings_t* s, const CameraChainLink* link);
+// True on the first evaluation of a script start (time 0, and no blend or a next link waiting).
+bool DynamicCam_IsStarting(const CameraScriptSettings_t* s);
+
+// Evaluates the link's script into pos (which holds its previous position on entry); false when the percent
+// or offset tracker could not place the camera (the caller drops the frame).
+bool DynamicCam_ProcessScript(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s, float* pos,
+                              float dt, float* lookAt, float* prevPos);
+void DynamicCam_GetLocation(CameraTracking_e kind, PlayerNumber_t player, float* out, CameraScriptSettings_t* s,
+                            CameraChainLink* link, float* lookAt, float* prevPos);
+bool DynamicCam_TrackPercent(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s, float* pos,
+                             float* lookAt, float* prevPos);
+bool DynamicCam_TrackOffset(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s, float* pos,
+                            float* lookAt, float* prevPos);
+void DynamicCam_TrackBallVelocityTight(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s,
+                                       float* pos, float* lookAt, float* prevPos);
+void DynamicCam_TrackBallVelocityLag(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s,
+                                     float* pos, float dt, float* lookAt, float* prevPos);
+void DynamicCam_Track2Point(CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s, float* pos,
+                            float* lookAt, float* prevPos, float dt);
+void DynamicCam_FindIdeal2PointFramingPosition(TwoPointFramingData& fd, float* pos, float* lookAt, float* prevPos);
+float DynamicCam_Get2PointHeight(TwoPointFramingData& fd, float* lookAt, float* prevPos);
+void DynamicCam_ApplyMinMaxHeight(float* pos, CameraChainLink* link, PlayerNumber_t player, CameraScriptSettings_t* s,
+                                  float* oldPos);
+void DynamicCam_AddHeightOffset(float* pos, CameraScriptSettings_t* s, CameraChainLink* link, PlayerNumber_t player,
+                                float prevY);
+// The ball position, held while the ball sinks into the cup; with `update` set it refreshes the held one.
+void DynamicCam_GetSmoothBallLocation(CameraScriptSettings_t* s, CameraScript_t* script, PlayerNumber_t player,
+                                      float* out, unsigned char update);
+void DynamicCam_ClampBallVelocity(float* dir, float* camPos, float* ballPos);
+void DynamicCam_CheckObjectLocations(CameraScriptSettings_t* s, CameraScript_t* script, float* a, float* b);
+void DynamicCam_CalculateFlippedOffsets(CameraScript_t* script, PlayerNumber_t player, float* side, float* dist);
+// True for a shot state whose height band is measured from the golfer's address height.
+bool DynamicCam_IsRelativeShotState(uint8_t state);

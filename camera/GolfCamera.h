@@ -93,3 +93,16 @@ bool GolfCamera_IsFreezeTimeActive();
 bool GolfCamera_IsSuperZoomCamActive();
 bool GolfCamera_IsMatrixCamActive();
 bool GolfCamera_bIs3ScreenCamOn();
+
+// ---- the reaction and the cuts after it ---------------------------------------------------------------
+// Starts the camera that watches the golfer react after the shot.
+void GolfCamera_ChooseReactionCam(CameraController_t* cc, PlayerNumber_t player);
+// Cuts away once the golfer has finished animating (a static, sequence or dynamic camera, or the present
+// camera held still).
+void GolfCamera_CutToGolferDoneAnimatingCam(CameraController_t* cc, PlayerNumber_t player);
+// True once the post-shot camera has taken its cut after the reaction, or does not want one.
+bool GolfCamera_IsPostShotCamFinalCutDone(CameraController_t* cc);
+// The comic camera has no effect in this system.
+void GolfCamera_TurnOffComicCam(CameraController_t* cc, PlayerNumber_t player);
+// Init of the in-hole camera; rerun by the controller's step until it completes.
+void GolfCamera_InitInHoleCamera(CameraController_t* cc, PlayerNumber_t player);

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "audio/Gaud.h"
+#include "camera/CameraWorld.h"
 #include "camera/StaticCam.h"
+#include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "tests/camera/CameraFixture.h"
+#include "shot/MaterialTypes.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -60,7 +65,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_REPLAYSWING, "GolfCamera_CreateReplayCamera", "GolfCamera_ProcessReplaySwingCamera"},
         {CAMMODE_BALLFLIGHT, "GolfCamera_InitBallFlightCamera", "GolfCamera_ProcessBallFlightCamera"},
         {CAMMODE_POSTSHOT, "GolfCamera_InitPostShotCamera", "GolfCamera_ProcessPostShotCamera"},
-        {CAMMODE_INHOLE, "GolfCamera_InitInHoleCamera", "runner"},
+        {CAMMODE_INHOLE, "", "runner"},  // a built Init: it notes nothing
         {CAMMODE_FADEIN, "", ""},
         {CAMMODE_TUTORIALWAIT, "GolfCamera_InitTutorialWaitCamera", "runner"},
         {CAMMODE_STEEPSLOPE, "", "runner"},
@@ -258,25 +263,44 @@ TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
     p.character.skaState = 13;
     cc.m_Mode = CAMMODE_INHOLE;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 2) << "Init again and the cut (the runner is no stand-in)";
-    EXPECT_EQ(cc.m_Settings.m_ModeCount2, 1);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    EXPECT_EQ(s.m_ModeCount1, 1) << "the Init ran again";
+    EXPECT_EQ(s.m_ModeCount2, 1);
+    EXPECT_EQ(s.m_pCurLink, &cc.m_ScratchLink) << "with nothing to cut to, the present camera is held";
+    EXPECT_EQ(cc.m_ScratchLink.m_ShotState, 5);
+    EXPECT_EQ(s.m_bFairwayCam, 1);
 
-    CameraInterim_Reset();
-    gCameraInterimWorld.players[0] = p;
+    s.m_ModeValue1 = 3.0f;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 1) << "the cut happens once";
+    EXPECT_EQ(s.m_ModeValue1, 3.0f) << "the cut happens once";
 
-    // A camera that does not show the golfer, or an Init that has counted to 1, holds back.
+    // A camera that does not show the golfer, with an Init that has counted to 1, holds back.
     CameraScript_t hidden = {};
     CameraChainLink link = {};
     link.m_pScript = &hidden;
-    cc.m_Settings.m_pCurLink = &link;
-    cc.m_Settings.m_ModeCount1 = 1;
-    cc.m_Settings.m_ModeCount2 = 0;
-    CameraInterim_Reset();
-    gCameraInterimWorld.players[0] = p;
+    s.m_pCurLink = &link;
+    s.m_ModeCount1 = 1;
+    s.m_ModeCount2 = 0;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 0) << "only the runner";
+    EXPECT_EQ(s.m_ModeCount2, 0);
+    EXPECT_EQ(s.m_pCurLink, &link);
+}
+
+TEST_F(CameraTest, InHoleInitWaitsForATapInWithoutAReaction) {
+    gCameraInterimWorld.players[0].tapIn = 1;
+    CameraScriptSettings_t& s = cc.m_Settings;
+    struct Case {
+        float time;
+        int32_t count1, count2;
+    } cases[] = {{2.0f, 0, 0}, {2.1f, 1, 1}};
+    for (const Case& c : cases) {
+        CameraController_InitOneCamera(&cc);
+        s.m_Time = c.time;
+        GolfCamera_InitInHoleCamera(&cc, 0);
+        EXPECT_EQ(s.m_ModeCount1, c.count1) << c.time;
+        EXPECT_EQ(s.m_ModeCount2, c.count2) << c.time;
+        EXPECT_EQ(GolfCamera_IsPostShotCamFinalCutDone(&cc), c.count2 > 0) << c.time;
+    }
 }
 
 TEST_F(CameraTest, FadeInModeStepsByTheNominalFrame) {
@@ -342,6 +366,47 @@ TEST_F(CameraTest, FlyByWaitsForTheCommentaryPopup) {
     EXPECT_EQ(gCameraInterimLog.calls, 0);
 }
 
+// Three 10-yard squares of flat ground at height 0 along x: fairway, water, ocean.
+struct WaterCourse {
+    WaterCourse() {
+        terrain_fixture::SetMaterials(materials, {{kMatClassFairway, 1, 0.5f},
+                                                  {kMatClassWater, 1, 0.0f},
+                                                  {kMatClassOcean, 0, 0.0f}});
+        Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+        installed = terrain_fixture::Install(writers::WriteTgd(
+                        writers::MakeTgdGrid(3, 1, 0.0f, 0.0f, 10.0f, std::vector<float>(8, 0.0f), {0, 1, 2}))) !=
+                    nullptr;
+    }
+    ~WaterCourse() {
+        terrain_fixture::Release();
+        terrain_fixture::ClearMaterials();
+    }
+    std::vector<TGD_MaterialInfo> materials;
+    bool installed = false;
+};
+
+void PlaceBall(float x) {
+    float* at = GetGamePlayerCoreShotInfo(0)->ball.position;
+    at[0] = x;
+    at[1] = 0.1f;
+    at[2] = 5.0f;
+}
+
+TEST_F(CameraTest, GroundUnderTheBallIsWaterByItsLieClass) {
+    EXPECT_FALSE(CamWorld_GroundUnderBallIsWater(0)) << "no terrain";
+    WaterCourse course;
+    ASSERT_TRUE(course.installed);
+    struct Case {
+        float x;
+        bool water;
+    } cases[] = {{5.0f, false}, {15.0f, true}, {25.0f, true}, {45.0f, false}};
+    for (const Case& c : cases) {
+        PlaceBall(c.x);
+        EXPECT_EQ(CamWorld_GroundUnderBallIsWater(0), c.water) << c.x;
+    }
+    EXPECT_FALSE(CamWorld_GroundUnderBallIsWater(4));
+}
+
 TEST_F(CameraTest, EventFilter) {
     struct Case {
         const char* what;
@@ -375,10 +440,11 @@ TEST_F(CameraTest, EventFilter) {
         {"a bounce after top of arc", 3, CAMEVENT_TOPOFARC, CAMEVENT_FIRSTBOUNCE, 0, CAMEVENT_FIRSTBOUNCE},
         {"a collision after top of arc", 3, CAMEVENT_TOPOFARC, CAMEVENT_COLLISION, 0, CAMEVENT_COLLISION},
     };
+    WaterCourse course;
     for (const Case& c : cases) {
         CameraController_InitOneCamera(&cc);
         GetGamePlayerCoreShotInfo(0)->club = c.club;
-        gCameraInterimWorld.players[0].groundUnderBallWater = c.water;
+        PlaceBall(c.water ? 15.0f : 5.0f);
         cc.m_Settings.m_Event = c.current;
         CameraController_PostEvent(&cc, c.posted, 0);
         EXPECT_EQ(cc.m_Settings.m_Event, c.stored) << c.what;
@@ -389,7 +455,7 @@ TEST_F(CameraTest, BounceOfAMovingBallRestartsTheModeValue) {
     cc.m_Settings.m_ModeValue2 = 3.0f;
     CameraController_PostEvent(&cc, CAMEVENT_FIRSTBOUNCE, 0);
     EXPECT_EQ(cc.m_Settings.m_ModeValue2, 3.0f);
-    gCameraInterimWorld.players[0].ballSimulating = 1;
+    GetGamePlayerCoreShotInfo(0)->ball.motionState = 3;  // flying
     CameraController_PostEvent(&cc, CAMEVENT_DESCENDING, 0);
     EXPECT_EQ(cc.m_Settings.m_ModeValue2, 0.0f);
 }
@@ -563,15 +629,15 @@ TEST_F(CameraTest, CameraCollisionPutsTheCameraBackWhenItDriftsIntoAnObject) {
     for (const Case& c : cases) {
         CameraController_t* k = arm();
         c.spoil(k);
-        gCameraInterimLog.putBackCalls = 0;
         CameraController_CameraCollision(0, ahead);
-        EXPECT_EQ(gCameraInterimLog.putBackCalls, c.putBacks) << c.what;
+        // A put-back runs the camera on the controller's scratch link with the fairway rule on.
+        EXPECT_EQ(k->m_Settings.m_bFairwayCam, c.putBacks) << c.what;
+        EXPECT_EQ(k->m_Settings.m_pCurLink == &k->m_ScratchLink, c.putBacks == 1) << c.what;
     }
-    arm();
+    CameraController_t* k = arm();
     link.m_ShotState = 3;
-    gCameraInterimLog.putBackCalls = 0;
     CameraController_CameraCollision(0, ahead);
-    EXPECT_EQ(gCameraInterimLog.putBackCalls, 0) << "shot state 3";
+    EXPECT_EQ(k->m_Settings.m_bFairwayCam, 0) << "shot state 3";
     DiagCapture diag;
     CameraController_CameraCollision(7, ahead);
     EXPECT_FALSE(diag.lines().empty()) << "a view outside 0 to 3 is refused";

@@ -23,11 +23,12 @@ protected:
         CoreSetUpOnce();
         CameraInterim_Reset();
         // Each player looks through the view numbered as the player, holds club 0 and has its ball at
-        // the origin; the game mode keeps its camera-collision rule on.
+        // rest at the origin; the game mode keeps its camera-collision rule on.
         for (PlayerNumber_t p = 0; p < 4; ++p) {
             GetGamePlayer(p)->viewIndex = p;
             GetGamePlayerCoreShotInfo(p)->club = 0;
             for (float& v : GetGamePlayerCoreShotInfo(p)->ball.position) v = 0.0f;
+            GetGamePlayerCoreShotInfo(p)->ball.motionState = 0;
         }
         if (!GameMgr()->GetGameMode()) GameMgr()->CreateGameMode(0);
         GameMgr()->GetGameMode()->m_cameraCollision = 1;
