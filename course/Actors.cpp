@@ -24,16 +24,13 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBallRadius = 0.0233333f;
 
 // The kind data of a creation record, or null when the record is too short for `need` bytes of them. A
-// record made by code (no chunk) is taken as whole.
+// record from a chunk follows its 8-byte sub-record header, whose size word the kernel's search has
+// checked against the chunk; a record made by code (no chunk) is taken as whole.
 const uint8_t* KindData(const TBasicChromoS* chromo, uint32_t need) {
     const auto* rec = reinterpret_cast<const uint8_t*>(chromo->record);
     if (chromo->chunk) {
-        const uint8_t* start = chromo->chunk->data.get();
-        const uint8_t* end = start + chromo->chunk->dataSize;
-        // The record follows its 8-byte sub-record header, whose second word is the sub-record's size.
-        if (rec < start + 8 || rec > end) return nullptr;
         const uint32_t size = LoadBig<uint32_t>(rec - 4);
-        const uint64_t have = std::min<uint64_t>(size >= 8 ? size - 8 : 0, uint64_t(end - rec));
+        const uint64_t have = size >= 8 ? size - 8 : 0;
         if (have < kActorKindDataOffset + uint64_t(need)) return nullptr;
     }
     return rec + kActorKindDataOffset;
@@ -196,6 +193,9 @@ int32_t ActSimpleGround_SimpleGroundExeCmd(TCmdID cmd, TBasicActorS* actor, intp
         case kCmdInit: {
             ActBase_BasicInit(actor, a);
             const uint8_t* data = KindData(reinterpret_cast<const TBasicChromoS*>(a), 4);
+            if (!data)
+                Diag_Printf("actors: ground record %u is too short for its spin; it does not turn",
+                            unsigned(actor->usActorNumber));
             g->spinSpeed = data ? KindFloat(data, 0) : 0.0f;
             return 0;
         }
@@ -251,10 +251,18 @@ int32_t ActSndEmitter_SndEmitterExeCmd(TCmdID cmd, TBasicActorS* actor, intptr_t
 
 void ActAnimal_BasicInit(TAnimalActorS* a, const TBasicChromoS* chromo) {
     ActBase_BasicInit(&a->base, reinterpret_cast<intptr_t>(chromo));
-    const uint8_t* data = KindData(chromo, 48);
-    float f[12] = {0, 0, 0, 0, 0, 0, 0, -999.0f, 0, 0, 0, 0};
-    if (data)
-        for (int i = 0; i < 12; ++i) f[i] = KindFloat(data, i);
+    const uint8_t* data = KindData(chromo, 44);
+    a->baseKind = data ? 0 : 1;
+    if (!data) {
+        Diag_Printf("actors: animal record %u is too short for its fields; it acts as a plain actor",
+                    unsigned(a->base.usActorNumber));
+        std::memset(reinterpret_cast<uint8_t*>(a) + sizeof(TBasicActorS), 0, sizeof(TAnimalActorS) - sizeof(TBasicActorS));
+        a->baseKind = 1;
+        a->animStyle = 4;
+        return;
+    }
+    float f[11];
+    for (int i = 0; i < 11; ++i) f[i] = KindFloat(data, i);
     a->topSpeed = f[0];
     a->idleRate = f[1];
     a->actionRate = f[2];
@@ -435,6 +443,7 @@ void ActAnimal_Simulate(TAnimalActorS* a, int32_t frameTimeBits) {
 
 int32_t ActAnimal_AnimalExeCmd(TCmdID cmd, TBasicActorS* actor, intptr_t a, intptr_t) {
     auto* animal = reinterpret_cast<TAnimalActorS*>(actor);
+    if ((cmd == kCmdDraw || cmd == kCmdUpdate) && animal->baseKind) return ActBase_BasicExeCmd(cmd, actor, a, 0);
     switch (cmd) {
         case kCmdSize: return 412;
         case kCmdInit: ActAnimal_BasicInit(animal, reinterpret_cast<const TBasicChromoS*>(a)); return 0;

@@ -33,6 +33,7 @@ struct TAnimalActorS {
     float phase;
     uint32_t ticks;
     uint8_t moving, followGround;
+    uint8_t baseKind;  // the record was too short for the animal's fields: it acts as the base kind
 };
 using TActAnimalS = TAnimalActorS;
 // INTERIM: the effect framework's visual entities are not built; kind 202 takes the base instance.

@@ -93,7 +93,7 @@ CrAC_SInterimFx CrAC_gInterimFx;
 int32_t VisualEntity_GetHandleFromID(const TUnion128* name) {
     if (!CrAC_gInterimFx.entityName || !name) return -1;
     TUnion128 wanted;
-    SH_boComputeHashedStringFromString(&wanted, CrAC_gInterimFx.entityName);
+    if (!SH_boComputeHashedStringFromString(&wanted, CrAC_gInterimFx.entityName)) return -1;
     return std::memcmp(&wanted, name, sizeof wanted) == 0 ? 1 : -1;
 }
 void VisualEntity_MessageRouter(const TUnion128*, int32_t, float) { CrAC_gInterimFx.routed += 1; }

@@ -121,7 +121,7 @@ void CrACSliderMgr::SetFXParam(int32_t effect, int32_t variant, float f) {
     if (effect < 0 || effect > 3 || variant < 0 || variant > 2) return;
     const CrAC_FXInfo& row = CrAC_gFXInfo[3 * effect + variant];
     TUnion128 name;
-    SH_boComputeHashedStringFromString(&name, row.name);
+    if (!SH_boComputeHashedStringFromString(&name, row.name)) return;
     const int32_t handle = VisualEntity_GetHandleFromID(&name);
     if (handle < 0) return;
     const float span = row.sliderHigh - row.sliderLow;
@@ -202,8 +202,7 @@ void CrACSliderMgr::InitForHole() {
     // INTERIM: the play-now mode's marker position is not reachable; the first ball is not re-seated.
     for (const CrAC_FXInfo& row : CrAC_gFXInfo) {
         TUnion128 name;
-        SH_boComputeHashedStringFromString(&name, row.name);
-        VisualEntity_MessageRouter(&name, 0, 0.0f);
+        if (SH_boComputeHashedStringFromString(&name, row.name)) VisualEntity_MessageRouter(&name, 0, 0.0f);
     }
 }
 
