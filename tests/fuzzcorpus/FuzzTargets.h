@@ -10,6 +10,7 @@
 #include "tests/fuzz/CamDataHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
+#include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
@@ -47,6 +48,7 @@ inline constexpr Target kTargets[] = {
     {"cam_data", &fuzz_camdata::Run},
     {"audio_session", &fuzz_audio_session::Run},
     {"coma_load", &fuzz_coma::Run},
+    {"course_world", &fuzz_course_world::Run},
 };
 
 }  // namespace fuzz_targets
