@@ -388,6 +388,11 @@ void CrACStreamerMgr::WaitForStreamingToComplete() {
 
 // ---- free functions ---------------------------------------------------------------------------------------
 
+float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t course, int32_t tee) {
+    if (course == 16) return 72.0f;
+    return GM_GetRating(course, tee);
+}
+
 void CRAC_DisableGala18ForPlay() {}
 
 void CrACDBManager_InitForHole() { CrACDBManager::InitForHole(); }

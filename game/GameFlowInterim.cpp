@@ -155,9 +155,6 @@ void PsBallFx_InitForHole() {}
 void PsBallFx_DeInitForHole() {}
 void Grass_vDeInitForHole() {}
 void PS_vRemoveParticleSystem(int32_t) {}
-float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t, int32_t) {
-    return gFlowInterim.courseRating;
-}
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
     return gFlowInterim.ballUpdatesThisFrame;
