@@ -57,6 +57,9 @@ inline void Run(const uint8_t* in, size_t size) {
             envEffInstance->CloseAfterHole();
             delete envEffInstance;
         }
+        // Drawing data of a sky that did not fit its element went to overflow buffers, which the game
+        // frees with the hole.
+        SD_vFreeOverflowBuffers();
     } else if (client == 4) {
         SH_vInitModule();
         auto* db = new (QV::golf) CrACDBManager();
