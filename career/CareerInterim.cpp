@@ -51,14 +51,6 @@ void EarningsInfo::Locale_Earnings_LoadEBGnFromStream(TStreamData* chunk) {
     KeepBlock(chunk, &mBonusText[2], &mBonusTextSize[2]);
 }
 
-CrACSliderMgr::InterimCall CrACSliderMgr::interimCalls[CrACSliderMgr::kInterimMaxCalls];
-int32_t CrACSliderMgr::interimNumCalls = 0;
-void CrACSliderMgr::SetSliderValue(int32_t slider, int32_t value, int32_t) {
-    if (interimNumCalls < kInterimMaxCalls) interimCalls[interimNumCalls++] = {slider, value};
-}
-void CrACSliderMgr::UpdateSlider(int32_t slider) {
-    if (interimNumCalls < kInterimMaxCalls) interimCalls[interimNumCalls++] = {slider, -1};
-}
 
 InterimUIMessage gInterimLastUIMessage;
 void GUI_QueUIMessageMessage(int32_t message, int32_t a, int32_t b, int32_t c) {

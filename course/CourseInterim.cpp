@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/GolfAllocator.h"
+#include "core/HashedString.h"
 #include "core/UStream.h"
 #include "core/UNetwork.h"
 #include "course/Terrain.h"
@@ -43,3 +44,39 @@ TCharacter* Ter_gpInterimFlagCharacter = nullptr;
 const char* Ter_gpInterimFlagAnimation = nullptr;
 TCharacter* SkeletalObject_FindObject(int32_t id) { return id == 100 ? Ter_gpInterimFlagCharacter : nullptr; }
 
+// INTERIM: the flag character's lighting.
+float Ter_gInterimFlagLighting[3] = {};
+TCharacter* Character_GetFlagCharacter() { return Ter_gpInterimFlagCharacter; }
+void Character_SetLightingColorModifiers(TCharacter*, const float* rgb) {
+    for (int i = 0; i < 3; ++i) Ter_gInterimFlagLighting[i] = rgb[i];
+}
+
+// INTERIM: the effect framework's visual entities and sequencer messages.
+CrAC_SInterimFx CrAC_gInterimFx;
+int32_t VisualEntity_GetHandleFromID(const TUnion128* name) {
+    if (!CrAC_gInterimFx.entityName || !name) return -1;
+    TUnion128 wanted;
+    if (!SH_boComputeHashedStringFromString(&wanted, CrAC_gInterimFx.entityName)) return -1;
+    return std::memcmp(&wanted, name, sizeof wanted) == 0 ? 1 : -1;
+}
+void VisualEntity_MessageRouter(const TUnion128*, int32_t, float) { CrAC_gInterimFx.routed += 1; }
+void SFXSequencerInit_ProcessMessage(int32_t, int32_t, uint32_t message, const float* a, const float* b) {
+    CrAC_gInterimFx.messages += 1;
+    CrAC_gInterimFx.lastMessage = message;
+    CrAC_gInterimFx.lastA = a ? *a : 0.0f;
+    CrAC_gInterimFx.lastB = b ? *b : 0.0f;
+}
+
+// INTERIM: the terrain texture compositor.
+TerTexComp_SInterim TerTexComp_gInterim;
+void GoTerrainTexComp_SetInitTextureStateCallback(void (*callback)(void*), void* data) {
+    TerTexComp_gInterim.callback = callback;
+    TerTexComp_gInterim.data = data;
+}
+void GoTerrainTexComp_SetTexState(const char* name, unsigned char mark) {
+    TerTexComp_SInterim& t = TerTexComp_gInterim;
+    if (!name || t.numStates >= 32) return;
+    std::strncpy(t.states[t.numStates], name, 16);
+    t.states[t.numStates][16] = '\0';
+    t.marks[t.numStates++] = mark;
+}

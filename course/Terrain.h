@@ -32,3 +32,7 @@ struct Grass_SCompressedPatchData {
     // INTERIM: the size of the block, kept by the grass system's loader when it is built.
     static uint32_t uiCompressedSize_m;
 };
+
+// INTERIM: the grass system is not built; the height the course customisation sets is kept here.
+extern float Grass_gInterimHeight;
+void Grass_SetHeight(float height);

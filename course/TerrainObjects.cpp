@@ -7,6 +7,7 @@
 
 #include "core/GLOBALS.h"
 #include "course/CourseInterim.h"
+#include "course/EnvironmentEffectManager.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
@@ -543,7 +544,7 @@ void Ter_AddSkyToDisplayList() {
     if (m.spSkyDome) DrawSkyDome(m.spSkyDome);
     uint32_t frame = FloatToInt<uint32_t>(m.fClock * gg.framesPerSec);
     if (auto* set = spShaderObjectInterfaces_g[SD_PrelitUVAnimation].Type_SetParameters) set(&frame);
-    Ter_InterimRenderCloudLayers();
+    EnvFX_CloudLayers::RenderCloudLayers(nullptr);
     SetWorldMatrix(nullptr);
     Flush();
 }

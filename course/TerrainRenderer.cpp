@@ -10,6 +10,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "course/CourseInterim.h"
+#include "course/EnvironmentEffectManager.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainInternal.h"
@@ -938,8 +939,11 @@ void Ter_Update() {
     if (Ter_gUpdateCollision) Ter_UpdateTerrainCollisionMorphData(&Ter_gTerrainGameDataMgr);
     if (Ter_gUpdateTimeOfDay) {
         Ter_InterimSetTimeOfDay(Ter_gTimeOfDay, Ter_gRaining, Ter_gWeatherCloud);
+        if (envEffInstance) envEffInstance->SetTimeOfDay(int8_t(FloatToInt<int32_t>(Ter_gTimeOfDay)), Ter_gRaining);
+        if (Ter_gWeatherCloud >= 0) EnvironmentEffectManager::SetWeatherCloudType(Ter_gWeatherCloud);
         if (Ctx()) SetFogState();
     }
     Ter_InterimUpdateTint();
+    EnvironmentEffectManager::UpdateFullScreenTint();
     m.fClock += dt * m.fClockRate;
 }

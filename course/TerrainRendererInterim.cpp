@@ -9,8 +9,8 @@ uint32_t Ter_gInterimWeatherFlags = 0;
 // INTERIM: the game globals keep no tick counter yet; the update advances this one once a frame.
 int32_t Ter_giInterimTicks = 0;
 
-// INTERIM: the environment effects' cloud layers, tint and time of day are not built.
-void Ter_InterimRenderCloudLayers() {}
+// INTERIM: the game globals keep no tick counter yet; the tint update's call advances it, and the
+// light-and-fog environment's own fog block is not made current with the time of day.
 void Ter_InterimUpdateTint() { ++Ter_giInterimTicks; }
 void Ter_InterimSetTimeOfDay(float, bool, int32_t) {}
 

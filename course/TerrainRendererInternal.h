@@ -54,8 +54,7 @@ bool PanoramaShapeOk(uint32_t pass, int32_t index);
 extern uint32_t Ter_gInterimWeatherFlags;
 // The tick counter of the game globals that the sway reads.
 extern int32_t Ter_giInterimTicks;
-// The environment's cloud layers, full-screen tint and time of day.
-void Ter_InterimRenderCloudLayers();
+// The tick advance and the fog block of the time of day.
 void Ter_InterimUpdateTint();
 void Ter_InterimSetTimeOfDay(float timeOfDay, bool raining, int32_t cloudType);
 // The shot-state word of a player's core shot record (0 after the hole set-up).

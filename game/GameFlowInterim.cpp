@@ -149,16 +149,7 @@ void TerTexComp_vDeInitForHole() {}
 void PsBallFx_InitForHole() {}
 void PsBallFx_DeInitForHole() {}
 void Grass_vDeInitForHole() {}
-void EnvironmentEffectManager_InitForHole() {}
-void EnvironmentEffectManager_CloseAfterHole() {}
-void CrACDBManager_InitForHole() {}
-void CrACSliderMgr_PreInitForHole() {}
-void CrACSliderMgr_InitForHole() {}
-void CrACStreamerMgr_WaitForStreamingToComplete() {}
 void PS_vRemoveParticleSystem(int32_t) {}
-float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t, int32_t) {
-    return gFlowInterim.courseRating;
-}
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
     return gFlowInterim.ballUpdatesThisFrame;

@@ -76,7 +76,6 @@ struct FlowInterimState {
     uint8_t discTwo = 0;
     uint8_t keepData = 0;
     int32_t tourRounds = 0;
-    float courseRating = 72.0f;
     // Drops.
     uint8_t obstructed = 0;
 };
@@ -168,14 +167,7 @@ void TerTexComp_vDeInitForHole();
 void PsBallFx_InitForHole();
 void PsBallFx_DeInitForHole();
 void Grass_vDeInitForHole();
-void EnvironmentEffectManager_InitForHole();
-void EnvironmentEffectManager_CloseAfterHole();
-void CrACDBManager_InitForHole();
-void CrACSliderMgr_PreInitForHole();
-void CrACSliderMgr_InitForHole();
-void CrACStreamerMgr_WaitForStreamingToComplete();
 void PS_vRemoveParticleSystem(int32_t type);
-float CRAC_CalculateKorvoProofedHandicap(GM_CourseType_t course, int32_t teeColour);
 void GameEffects_ResetGameEffectSettings();
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t player);
 bool GameEffects_BallHeld();

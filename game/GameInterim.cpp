@@ -47,16 +47,6 @@ int32_t FE_GetMusicChoice() { return 0; }
 uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
 bool WE_GlowsAllowed() { return true; }
 
-CrACSliderMgr::CrACSliderMgr() {
-    for (int i = 0; i < 12; ++i) sliders[i] = CrAC_gDefaultValues[i];
-}
-void CrACSliderMgr::Close() {}
-const float CrAC_gDefaultValues[12] = {};
-void CrACDBManager::RegisterStreamClients() {}
-void CrACDBManager::UnregisterStreamClients() {}
-void EnvironmentEffectManager::RegisterStreamClients() {}
-void EnvironmentEffectManager::UnregisterStreamClients() {}
-EnvironmentEffectManager* envEffInstance = nullptr;
 void* gpFESalData = nullptr;
 int32_t gNumSalsLoaded = 0;
 

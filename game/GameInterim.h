@@ -19,7 +19,9 @@
 #include "career/UserManager.h"
 #include "course/TerrainGameData.h"
 #include "course/BallShadow.h"
+#include "course/CrACSliderMgr.h"
 #include "course/DynObj.h"
+#include "course/EnvironmentEffectManager.h"
 #include "course/TerrainRenderer.h"
 #include "game/Singleton.h"
 #include "savegame/MemCard.h"
@@ -227,35 +229,6 @@ void GameEffects_RenderTorrexEffects();
 void GameModeSkillz18_RenderCallback();
 // The course-customisation managers and the environment-effect manager, made per round and per
 // club-house visit.
-class CrACStreamerMgr : public Singleton<CrACStreamerMgr> {
-public:
-    uint32_t fields[4] = {};
-};
-class CrACDBManager : public Singleton<CrACDBManager> {
-public:
-    uint32_t fields[4] = {};
-    uint8_t table[18] = {};
-    static void RegisterStreamClients();
-    static void UnregisterStreamClients();
-};
-class CrACSliderMgr : public Singleton<CrACSliderMgr> {
-public:
-    CrACSliderMgr();
-    static void Close();
-    float sliders[12];
-    uint8_t state = 0;
-};
-extern const float CrAC_gDefaultValues[12];
-class EnvironmentEffectManager {
-public:
-    uint8_t block40[40] = {};
-    uint8_t block12[12] = {};
-    uint8_t block8[8] = {};
-    void* pCurSkyDome = nullptr;
-    static void RegisterStreamClients();
-    static void UnregisterStreamClients();
-};
-extern EnvironmentEffectManager* envEffInstance;
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
 // INTERIM: not built.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ai/AICore.h"
+#include "course/Actors.h"
+#include "course/CrACSliderMgr.h"
 #include "course/TerrainGameData.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
@@ -432,7 +434,7 @@ uint8_t Physics_CheckActorCollisions(PhysicsBall_t* ball, float dt) {
     Lowered(from, ball->prevPosition);
     Lowered(to, ball->position);
     TBasicActorS* actor = nullptr;
-    if (!Collision_CheckForBallToActorCollision(ball->owner, from, to, point, normal, &actor)) return 0;
+    if (!Collision_CheckForBallToActorCollision(ball->owner, to, from, point, normal, &actor)) return 0;
     TGD_MaterialInfo* m = Material_PhysicsRecord(kMatActor);
     if (!m) m = Material_PhysicsRecord(-1);
     float fraction = 0.0f;

@@ -47,11 +47,7 @@ const float expertmode_lieread_ranges[8][12][2] = {
      {.575f, .125f}, {.65f, .1f}, {.65f, .1f}, {.65f, .1f}, {.65f, .1f}},
 };
 
-bool Collision_CheckForBallToActorCollision(int32_t, const float*, const float*, float*, float*, TBasicActorS**) {
-    return false;
-}
 void PsBallFx_TriggerTrail(const float*, int32_t) {}
-float CrACDBManager_GetMaxRandomBounceAngle(int32_t) { return 1.0f; }
 int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t) { return 0; }
 
 void CameraBlur_SwitchOn(float, float) { gPhysicsInterim.cameraBlurs += 1; }

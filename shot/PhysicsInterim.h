@@ -26,13 +26,8 @@ int32_t EXPERT_GetExpertLieRangeLieID(int32_t lie);
 int32_t EXPERT_GetExpertLieRangeClubID(int32_t club);
 extern const float expertmode_lieread_ranges[8][12][2];
 
-// INTERIM: world actors are not built; no ball ever hits one.
-bool Collision_CheckForBallToActorCollision(int32_t player, const float* from, const float* to, float* point,
-                                            float* normal, TBasicActorS** actor);
 // INTERIM: ball effects are not built; a trail does nothing.
 void PsBallFx_TriggerTrail(const float* position, int32_t player);
-// INTERIM: course customisation is not built; every slider's largest random bounce angle is 1 degree.
-float CrACDBManager_GetMaxRandomBounceAngle(int32_t slider);
 // INTERIM: the created-player equipment mods are not built; none.
 int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t player);
 

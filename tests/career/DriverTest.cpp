@@ -54,7 +54,7 @@ class DriverTest : public GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
-        CrACSliderMgr::interimNumCalls = 0;
+        if (!CrACSliderMgr::ms_Singleton) sliders_ = new (QV::golf) CrACSliderMgr();
         gInterimLastUIMessage = {};
     }
     void TearDown() override {
@@ -63,8 +63,10 @@ protected:
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
         GamePlayerMgr()->DeleteAll();
         gg.numberOfPlayers = 1;
+        delete sliders_;
         GameCoreTest::TearDown();
     }
+    CrACSliderMgr* sliders_ = nullptr;
 };
 
 // The static driver of each type, null for the types without one.
@@ -211,12 +213,10 @@ TEST_F(DriverTest, EliminationStartMarksSeatedGolfersAndLeavesEmptySlotsAlone) {
     EXPECT_EQ(lineups->lineup[1][6].result, 5);
 }
 
-// The slider calls of one ApplyKorvoProofSettings: five values, then five applications.
+// The five slider values that ApplyKorvoProofSettings sets.
 std::vector<std::pair<int32_t, int32_t>> SliderCalls() {
     std::vector<std::pair<int32_t, int32_t>> calls;
-    for (int32_t i = 0; i < CrACSliderMgr::interimNumCalls; ++i)
-        calls.emplace_back(CrACSliderMgr::interimCalls[i].slider, CrACSliderMgr::interimCalls[i].value);
-    CrACSliderMgr::interimNumCalls = 0;
+    for (int32_t s : {6, 5, 4, 3, 0}) calls.emplace_back(s, CrACSliderMgr::GetSliderValue(s));
     return calls;
 }
 
@@ -225,12 +225,7 @@ std::vector<std::pair<int32_t, int32_t>> ExpectedSliders(int level) {
             {5, kKorvoProofSliderTable[1][level]},
             {4, kKorvoProofSliderTable[2][level]},
             {3, kKorvoProofSliderTable[3][level]},
-            {0, kKorvoProofSliderTable[4][level]},
-            {6, -1},
-            {4, -1},
-            {0, -1},
-            {5, -1},
-            {3, -1}};
+            {0, kKorvoProofSliderTable[4][level]}};
 }
 
 TEST_F(DriverTest, BeforeEachHoleTheLevelSetsTheFiveSliders) {

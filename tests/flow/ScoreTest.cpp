@@ -38,8 +38,8 @@ TEST_F(FlowTest, HandicapFromTheLastRounds) {
     UserInfo* profile = GetUserInfo(0);
     mode_.m_matchHandicaps[0] = 0;
     game().scoreType = 0;
-    for (int i = 0; i < 18; ++i) P(0).hole.strokes[i] = 4;  // 72
-    gFlowInterim.courseRating = 57.0f;                      // differential 15
+    for (int i = 0; i < 18; ++i) P(0).hole.strokes[i] = i < 15 ? 5 : 4;  // 87
+    game().currentCourse = 16;  // the proofed handicap rates course 16 at 72: differential 15
     {
         // No round counts when neither nine was played whole: nothing changes.
         game().holeSelected[0] = 0;

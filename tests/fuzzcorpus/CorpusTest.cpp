@@ -20,6 +20,7 @@
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/NetworkWriter.h"
+#include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -534,9 +535,37 @@ Seeds AINetworkSeeds() {
                                                 writers::FeatureNetworkAttributes(1))}};
 }
 
+// The course world's chunks and actors: byte 0 the client, byte 1 flags, the sub-id, then the chunk.
+Seeds CourseWorldSeeds() {
+    auto head = [](uint8_t client, uint8_t flags, uint32_t sub) { return Cat({{client, flags}, Be32(sub)}); };
+    objwriter::Element root, detail, leaf;
+    root.sons = 1;
+    detail.sons = 1;
+    detail.sphere[3] = leaf.sphere[3] = 20.0f;
+    const Bytes sky = objwriter::WriteObjectBlock({}, {root, detail, leaf});
+    cwwriter::Actor ground{3, 2, {1, 0, 1}, 0, {90.0f}};
+    cwwriter::Actor cup{4, 6, {0, 0, 0}, 0, {}};
+    cwwriter::Actor emitter{5, 9, {0, 0, 0}, 0, {}};
+    cwwriter::Actor animal{6, 11, {2, 0, 2}, 0, cwwriter::AnimalFloats({})};
+    return {{"env_two_records", Cat({head(0, 0, 0), cwwriter::EnvChunk({{0x41414141u, {{76, 2.0f}}}, {0, {{428, 4.0f}}}})})},
+            {"wcl_three", Cat({head(1, 0, 0), cwwriter::WclChunk(3)})},
+            {"skyd_time_slot", Cat({head(2, 0, 11004), sky})},
+            {"skyd_hole", Cat({head(2, 1, 11005), sky})},
+            {"ctod_two", Cat({head(3, 0, 0), cwwriter::CtodChunk({{0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                                                                   {1, 2, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}})})},
+            {"crc_assets", Cat({head(4, 0, 0), cwwriter::CrcChunk({{15, 1.0f, "base"}, {7, 2.0f, "fair"},
+                                                                   {7, 3.0f, "fair2"}, {12, 1.0f, "flag", {1, 1, 1}}})})},
+            {"actor_ground", Cat({head(5, 4, 3), cwwriter::ActorChunk(ground, {{FourCC("TEO "), 1}})})},
+            {"actor_cup", Cat({head(5, 4, 4), cwwriter::ActorChunk(cup, {{FourCC("TEO "), 1}})})},
+            {"actor_emitter", Cat({head(5, 0, 5), cwwriter::ActorChunk(emitter, {})})},
+            {"actor_animal_on_path", Cat({head(5, 6, 6), cwwriter::ActorChunk(animal, {{FourCC("TEO "), 1},
+                                                                                      {FourCC("Cnet"), 2}})})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
     if (target == "ai_networks") return AINetworkSeeds();
+    if (target == "course_world") return CourseWorldSeeds();
     if (target == "audio_session") return AudioSessionSeeds();
     if (target == "coma_load") return ComaSeeds();
     if (target == "dyntex") return DynTexSeeds();

@@ -12,6 +12,7 @@
 #include "tests/fuzz/CamDataHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
+#include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
@@ -51,6 +52,7 @@ inline constexpr Target kTargets[] = {
     {"coma_load", &fuzz_coma::Run},
     {"skeleton", &fuzz_anim::Skeleton}, {"anim_clip", &fuzz_anim::Clip}, {"morph_clip", &fuzz_anim::Morph},
     {"ai_networks", &fuzz_ai_networks::Run},
+    {"course_world", &fuzz_course_world::Run},
 };
 
 }  // namespace fuzz_targets
