@@ -20,6 +20,7 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
+#include "graphics/Font.h"
 #include "game/GolferStats.h"
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
@@ -132,6 +133,21 @@ std::string CheckStream(const std::string& path, bool hole) {
         if (hole) {
             HoleHandOver(c);
             sawTgd |= c.id == kTerrainGameDataChunkId;
+            continue;
+        }
+        if (c.id == kFOChunkId) {
+            // A font goes to its slot as the font module's client puts it there.
+            static const bool fontsUp = [] {
+                Stream_InitModule();
+                FO_vInitModule();
+                return true;
+            }();
+            (void)fontsUp;
+            const int32_t slot = int32_t(c.subId & ~0x80u);
+            std::vector<uint8_t> data = c.data;
+            FO_SFont* before = FO_spGetFont(slot);
+            FO_vParseFontFromStream(slot, data.data(), uint32_t(data.size()));
+            if (FO_spGetFont(slot) == before || !FO_spGetFont(slot)) return "the font of slot " + std::to_string(slot) + " was refused";
             continue;
         }
         TStreamLoadCallback load = TableClientFor(c.id);

@@ -10,7 +10,12 @@
 #include <set>
 #include <sstream>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "graphics/Font.h"
 #include "tools/writers/CourseWriter.h"
+#include "tools/writers/FontWriter.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
@@ -423,6 +428,86 @@ bool ReadRoster(const std::string& dataDir, std::vector<roster::Golfer>* out, st
     return true;
 }
 
+
+// ---- fonts ------------------------------------------------------------------------------------------
+
+// A bitmap font of the printable Latin-1 codes (0x20-0x7E, 0xA0-0xFF) rendered from an outline font:
+// 16 cells a row, each cell the pixel size wide and the line high, 4-bit coverage.
+bool RenderFont(const std::string& ttf, int pixels, std::vector<uint8_t>* out, std::string* error) {
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) {
+        *error = "FreeType does not start";
+        return false;
+    }
+    FT_Face face;
+    if (FT_New_Face(lib, ttf.c_str(), 0, &face)) {
+        FT_Done_FreeType(lib);
+        *error = ttf + ": cannot open the outline font";
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    const int ascender = int(face->size->metrics.ascender >> 6);
+    const int descender = int(-face->size->metrics.descender >> 6);
+    const int cellW = pixels, cellH = ascender + descender;
+    std::vector<uint32_t> codes;
+    for (uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+    for (uint32_t c = 0xA0; c <= 0xFF; ++c) codes.push_back(c);
+    constexpr int kColumns = 16;
+    const int rows = int(codes.size() + kColumns - 1) / kColumns;
+    fontw::Font f;
+    f.lineHeight = int8_t(cellH);
+    f.texWidth = int16_t(kColumns * cellW);
+    f.texHeight = int16_t((rows * cellH + 7) / 8 * 8);
+    f.indices.assign(size_t(f.texWidth) * size_t(f.texHeight), 0);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int cx = int(i % kColumns) * cellW, cy = int(i / kColumns) * cellH;
+        fontw::Glyph g;
+        g.code = uint16_t(codes[i]);
+        g.width = uint8_t(cellW);
+        g.height = uint8_t(cellH);
+        g.x = uint16_t(cx);
+        g.y = uint16_t(cy);
+        if (FT_Load_Char(face, codes[i], FT_LOAD_RENDER) == 0) {
+            g.advance = int8_t(std::min<long>(127, (face->glyph->advance.x + 32) >> 6));
+            const FT_Bitmap& bm = face->glyph->bitmap;
+            for (unsigned y = 0; y < bm.rows; ++y)
+                for (unsigned x = 0; x < bm.width; ++x) {
+                    const int tx = cx + std::max(0, face->glyph->bitmap_left) + int(x);
+                    const int ty = cy + ascender - face->glyph->bitmap_top + int(y);
+                    if (tx < cx || tx >= cx + cellW || ty < cy || ty >= cy + cellH) continue;
+                    const uint8_t v = bm.buffer[int(y) * bm.pitch + int(x)];
+                    f.indices[size_t(ty) * size_t(f.texWidth) + size_t(tx)] = uint8_t((v * 15 + 127) / 255);
+                }
+        }
+        f.glyphs.push_back(g);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    *out = fontw::WriteFont(f);
+    return true;
+}
+
+bool Fonts(const std::string& dataDir, std::vector<gcb::ClientChunk>* chunks, std::string* error) {
+    const std::string path = dataDir + "/fonts.txt";
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    for (const Line& l : Lines(text)) {
+        double slot, pixels;
+        if (l.words[0] != "font" || l.words.size() != 4 || !Number(l.words[1], &slot) || !Number(l.words[3], &pixels) ||
+            slot < 0 || slot >= kFOFontSlots || pixels < 6 || pixels > 32)
+            return Bad(path, l.number, "want: font SLOT(0-6) OUTLINE-FONT PIXELS(6-32)", error);
+        gcb::ClientChunk c;
+        c.id = kFOChunkId;
+        c.subId = uint32_t(slot);
+        if (!RenderFont(l.words[2], int(pixels), &c.data, error)) {
+            *error = path + ": line " + std::to_string(l.number) + ": " + *error;
+            return false;
+        }
+        chunks->push_back(std::move(c));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SampleDisc_ReadCard(const std::string& dataDir, int32_t pars[18], std::string* error) {
@@ -517,6 +602,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         add(path, std::move(bytes));
         return true;
     };
+    if (!Fonts(dataDir, &globals, error)) return false;
     if (!stream("data/StmFiles/LoadOnce.gcb", "LoadOnce", std::move(globals))) return false;
 
     // The stream files of the phases: every language's front-end, in-game and club-house file, and the
