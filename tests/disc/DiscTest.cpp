@@ -143,7 +143,7 @@ TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
     std::map<std::string, std::vector<uint8_t>> frames[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path dir = root / ("run" + std::to_string(run));
-        ASSERT_EQ(Boot(root / "disc", dir, 140, true, &logs[run]), 0) << logs[run];
+        ASSERT_EQ(Boot(root / "disc", dir, 120, true, &logs[run]), 0) << logs[run];
         frames[run] = ReadTree(dir / "frames");
         // The run's own folders are named in a line or two; the rest must match.
         for (const std::string& folder : {dir.string(), (root / "disc").string()})

@@ -21,6 +21,8 @@
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
 #include "graphics/Font.h"
+#include "graphics/Object3D.h"
+#include "graphics/TextureGroup.h"
 #include "game/GolferStats.h"
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
@@ -148,6 +150,21 @@ std::string CheckStream(const std::string& path, bool hole) {
             FO_SFont* before = FO_spGetFont(slot);
             FO_vParseFontFromStream(slot, data.data(), uint32_t(data.size()));
             if (FO_spGetFont(slot) == before || !FO_spGetFont(slot)) return "the font of slot " + std::to_string(slot) + " was refused";
+            continue;
+        }
+        if (c.id == FourCC("TEO ")) {
+            // The object is parsed as the dynamic objects' client parses it (and then let go: the check
+            // keeps nothing).
+            TStreamData* r = Record(c);
+            if (!r) return "out of game memory";
+            if (!Object3D_CreateFromStream(Allocator::tempAlloc, r->data.get(), nullptr, r->dataSize))
+                return "\"TEO \" " + std::to_string(c.subId) + " is not a 3-D object";
+            continue;
+        }
+        if (c.id == FourCC("txfg") || c.id == FourCC("BALL")) {
+            TStreamData* r = Record(c);
+            if (!r) return "out of game memory";
+            if (!TX_spDownloadData(Allocator::tempAlloc, r, nullptr, 0)) return "the texture group was refused";
             continue;
         }
         TStreamLoadCallback load = TableClientFor(c.id);

@@ -43,6 +43,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     std::vector<Thing> objects, pre, post;
     std::vector<std::pair<uint32_t, uint8_t>> cellPins;
     uint32_t actorKey = 1;
+    uint32_t colours[256] = {};  // 0: the default colour of the material
     std::string line;
     int n = 0;
     bool sawGrid = false;
@@ -57,6 +58,15 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         std::string kindName;
         if (k == "network" || k == "panorama") s >> kindName;
         std::string colour;
+        if (k == "colour") {
+            // A material's colour in the drawn course: the material, then a hex word.
+            std::string m, hex;
+            if (!(s >> m >> hex)) return Fail(n, "colour: want MATERIAL RRGGBB", error);
+            const long index = std::strtol(m.c_str(), nullptr, 10);
+            if (index < 0 || index > 255) return Fail(n, "a material lies outside 0 to 255", error);
+            colours[size_t(index)] = uint32_t(std::strtoul(hex.c_str(), nullptr, 16)) << 8 | 0xFF;
+            continue;
+        }
         if (k == "object" || k == "panorama") {
             // The colour is a hex word among the numbers: take the words one by one.
             std::vector<std::string> words;
@@ -155,7 +165,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
                                          std::sqrt(size * size / 2 + (hi - lo) * (hi - lo) / 4)};
                 const uint8_t m = mats.empty() ? 0 : mats[size_t(r) * columns + c];
                 writers::TerNode mesh, ground;
-                mesh.sons = {writers::TerPiece(0x08, geo.Quad(corners, kPalette[m % 8]), sphere)};
+                mesh.sons = {writers::TerPiece(0x08, geo.Quad(corners, colours[m] ? colours[m] : kPalette[m % 8]), sphere)};
                 ground.draw = 0x01;
                 ground.sons = {mesh};
                 uint8_t pins = 0;

@@ -13,6 +13,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "course/DynObj.h"
+#include "platform/base/FourCC.h"
 #include "graphics/Font.h"
 #include "tools/writers/CourseWriter.h"
 #include "tools/writers/FontWriter.h"
@@ -20,8 +22,10 @@
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/ObjectWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
 #include "tools/writers/TextWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 #include "tools/writers/TplWriter.h"
 
 namespace {
@@ -324,6 +328,9 @@ std::string HoleManifestText(const Design& d) {
     }
     for (const auto& n : d.networks) m << "network " << n << "\n";
     m << "sun " << d.sun << "\n";
+    // The drawn ground's colours: tee box, fairway, green, fringe, rough, sand, water.
+    m << "colour 0 4E9A3E\ncolour 1 5DB048\ncolour 2 72C95A\ncolour 3 64BA50\ncolour 4 3B7A30\ncolour 5 D9C68C\n"
+         "colour 6 2F6DB5\n";
     return m.str();
 }
 
@@ -508,6 +515,85 @@ bool Fonts(const std::string& dataDir, std::vector<gcb::ClientChunk>* chunks, st
     return true;
 }
 
+
+// ---- in-game objects and textures -------------------------------------------------------------------
+
+// An object of a root, one detail element and one leaf within a bounding sphere of the radius (yards).
+// INTERIM: the objects carry no drawing data yet; the ball, tee, divots and pitch mark load and stand as
+// actors but draw nothing until models are built for them.
+std::vector<uint8_t> SmallObject(float radius) {
+    objwriter::Element root, detail, leaf;
+    root.sons = 1;
+    detail.sons = 1;
+    detail.sphere[3] = radius;
+    leaf.sphere[3] = radius;
+    root.sphere[3] = radius;
+    return objwriter::WriteObjectBlock({}, {root, detail, leaf});
+}
+
+// A size x size texture drawn by `shade` (u, v in 0..1 at texel centres) as RGBA.
+std::vector<std::vector<gxtex::Rgba>> Drawn(uint32_t size, gxtex::Rgba (*shade)(float u, float v)) {
+    std::vector<gxtex::Rgba> level(size_t(size) * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+            level[size_t(y) * size + x] = shade((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+    return {level};
+}
+
+// The objects and textures a round looks up: the ball's two parts, the tee, the divot, the divot hole and
+// the pitch mark ("TEO "), the ball shadow, the ball marker, the putt arrow and the ball-logo
+// placeholders of the four players ('txfg'), and the ball texture group whose logos are copied onto the
+// placeholders ("BALL").
+std::vector<gcb::ClientChunk> InGameObjects() {
+    std::vector<gcb::ClientChunk> out;
+    static const struct {
+        uint32_t subId;
+        float radius;
+    } kObjects[] = {{20000, 0.024f}, {20001, 0.024f}, {10004, 0.03f}, {10002, 0.1f}, {10001, 0.1f}, {10005, 0.05f}};
+    for (const auto& o : kObjects) {
+        gcb::ClientChunk c;
+        c.id = kTEOChunkId;
+        c.subId = o.subId;
+        c.data = SmallObject(o.radius);
+        out.push_back(std::move(c));
+    }
+    txgw::Group resident;
+    txgw::AddTexture(resident, "shadow", gxtex::kIA8, 32, 32, Drawn(32, [](float u, float v) {
+        const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
+        return gxtex::Rgba{0, 0, 0, uint8_t(160.0f * (1.0f - d * d))};
+    }));
+    txgw::AddTexture(resident, "marker", gxtex::kRGB5A3, 16, 16, Drawn(16, [](float u, float v) {
+        const float d = 2.0f * std::hypot(u - 0.5f, v - 0.5f);
+        return gxtex::Rgba{255, 255, 255, uint8_t(d < 0.8f ? 255 : 0)};
+    }));
+    txgw::AddTexture(resident, "tarrow", gxtex::kRGB5A3, 32, 32, Drawn(32, [](float u, float v) {
+        // An arrow pointing up the texture: a head over a shaft.
+        const bool head = v < 0.5f && std::fabs(u - 0.5f) < v;
+        const bool shaft = v >= 0.5f && std::fabs(u - 0.5f) < 0.15f;
+        return gxtex::Rgba{255, 220, 40, uint8_t(head || shaft ? 255 : 0)};
+    }));
+    for (const char* holder : gDynObj_BallTexPlaceHolderNames)
+        txgw::AddTexture(resident, holder, gxtex::kRGB565, 8, 8, Drawn(8, [](float, float) {
+            return gxtex::Rgba{240, 240, 240, 255};
+        }));
+    out.push_back({});
+    out.back().id = FourCC("txfg");
+    out.back().data = txgw::WriteBlock(resident);
+
+    txgw::Group balls;
+    for (const auto& name : gDynObj_BallTexNames) {
+        if (!name[0]) continue;
+        txgw::AddTexture(balls, name, gxtex::kRGB565, 8, 8, Drawn(8, [](float u, float v) {
+            const bool logo = std::hypot(u - 0.5f, v - 0.5f) < 0.25f;
+            return logo ? gxtex::Rgba{200, 30, 30, 255} : gxtex::Rgba{245, 245, 245, 255};
+        }));
+    }
+    out.push_back({});
+    out.back().id = kBALLChunkId;
+    out.back().data = txgw::WriteBlock(balls);
+    return out;
+}
+
 }  // namespace
 
 bool SampleDisc_ReadCard(const std::string& dataDir, int32_t pars[18], std::string* error) {
@@ -608,9 +694,11 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     // The stream files of the phases: every language's front-end, in-game and club-house file, and the
     // fixed files. They hold only their stream name until the modules that read them add chunks.
     for (const char* name : {"startup", "GlbAnmFE", "FEChar", "GlbChar", "GlbAnm", "FEnd", "FEnd_FR", "FEnd_SW",
-                             "FEnd_GR", "GlbData", "GlbDataF", "GlbDataS", "GlbDataG", "Crac", "Crac_FR",
-                             "Crac_SW", "Crac_GR"})
+                             "FEnd_GR", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
+    // The in-game file of each language holds the round's objects and textures.
+    for (const char* name : {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"})
+        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, InGameObjects())) return false;
 
     // Character models and animations: each model's in-game and front-end files, the fans' animations.
     char path[96];
