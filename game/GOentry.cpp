@@ -19,10 +19,10 @@
 float demoElapsedTime = 0.0f;
 uint8_t FrontEndDemoTimer = 0;
 float sfDemoAbortElapsedTime = 0.0f;
+float gDemoDueSeconds = 45.0f;
 
 namespace {
 
-constexpr float kDemoDueSeconds = 45.0f;
 constexpr float kDemoAbortGuardSeconds = 2.0f;
 
 uint32_t gFrameCounterAtLoopEntry = 0;
@@ -127,7 +127,7 @@ void GO_vRunMainLoop() {
         if (gg.mode == GS_FE_RUN) {
             if (Input_AnyPadPressed(0)) demoElapsedTime = 0.0f;
             if (FrontEndDemoTimer) demoElapsedTime += gg.frameTime;
-            const bool due = FrontEndDemoTimer && demoElapsedTime >= kDemoDueSeconds;
+            const bool due = FrontEndDemoTimer && demoElapsedTime >= gDemoDueSeconds;
             if (due && !gg.demo) {
                 GM_SetModeType(0);
                 FE_SetReturnFromDemo();

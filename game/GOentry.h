@@ -45,6 +45,8 @@ uint8_t& GO_LeaveLoopRequest();
 extern float demoElapsedTime;
 extern uint8_t FrontEndDemoTimer;
 extern float sfDemoAbortElapsedTime;
+// Seconds without input on the title screen before the demo starts (45; tests lower it).
+extern float gDemoDueSeconds;
 
 // ---- render dispatch -----------------------------------------------------------------------------------
 

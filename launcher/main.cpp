@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GOentry.h"
 #include "game/Main.h"
 #include "graphics/LLDisp_Gc.h"
 #include "launcher/Options.h"
@@ -95,7 +96,7 @@ void ReportMode(int32_t mode) {
     if (gHavePreviousMode && mode == gPreviousMode) return;
     gHavePreviousMode = true;
     gPreviousMode = mode;
-    Diag_Verbose("top-level mode %d", mode);
+    Diag_Verbose("top-level mode %d at frame %u", mode, static_cast<unsigned>(gFrameIndex));
 }
 
 }  // namespace
@@ -200,6 +201,12 @@ int main(int argc, char** argv) {
                  Clock_FieldPeriod() == kClockFieldPeriod50Hz ? 50 : 60, OSGetResetCode());
 
     gFrameLimit = opts.frames;
+    // KORVO_DEMO_IDLE_SECONDS (a test hook): the idle seconds on the title screen before the attract
+    // demo starts, instead of 45.
+    if (const char* idle = getenv("KORVO_DEMO_IDLE_SECONDS")) {
+        const float seconds = strtof(idle, nullptr);
+        if (seconds > 0.0f) gDemoDueSeconds = seconds;
+    }
     VISetPreRetraceCallback(CheckFrameLimit);
     gMA_PassObserver = ReportMode;
     const int status = GameMain(argc, argv);

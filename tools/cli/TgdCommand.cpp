@@ -42,6 +42,7 @@
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
 #include "tools/cli/GcbLoad.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/TerWriter.h"
@@ -270,199 +271,6 @@ int RunTgd(int argc, char** argv) {
 
 const SubcommandRegistration kTgd{"tgd", "terrain game data: info, query", &RunTgd};
 
-// ---- hole build ----
-
-bool Fail(int line, const std::string& why) {
-    std::fprintf(stderr, "korvo-tool hole: line %d: %s\n", line, why.c_str());
-    return false;
-}
-
-bool ParseHole(std::istream& in, gcb::GcbWriter* out) {
-    writers::TgdDesc desc;
-    std::vector<float> heights;
-    std::vector<uint8_t> mats;
-    uint32_t columns = 0, rows = 0;
-    float ox = 0, oz = 0, size = 1;
-    struct Cup {
-        int p;
-        float x, y, z;
-    };
-    std::vector<Cup> geometry;
-    std::vector<gcb::ClientChunk> later;
-    struct Thing {
-        float v[6];
-        uint32_t rgba;
-        uint32_t flags;
-    };
-    std::vector<Thing> objects, pre, post;
-    std::vector<std::pair<uint32_t, uint8_t>> cellPins;
-    uint32_t actorKey = 1;
-    std::string line;
-    int n = 0;
-    bool sawGrid = false;
-    while (std::getline(in, line)) {
-        ++n;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream s(line);
-        std::string k;
-        if (!(s >> k)) continue;
-        std::vector<float> v;
-        std::string word;
-        std::string kindName;
-        if (k == "network" || k == "panorama") s >> kindName;
-        std::string colour;
-        if (k == "object" || k == "panorama") {
-            // The colour is a hex word among the numbers: take the words one by one.
-            std::vector<std::string> words;
-            for (std::string w; s >> w;) words.push_back(w);
-            const size_t at = k == "object" ? 4 : 5;
-            if (words.size() < at + 1) return Fail(n, k + ": too few values");
-            Thing t{};
-            for (size_t i = 0; i < at; ++i) t.v[i] = std::strtof(words[i].c_str(), nullptr);
-            t.rgba = uint32_t(std::strtoul(words[at].c_str(), nullptr, 16)) << 8 | 0xFF;
-            t.flags = words.size() > at + 1 ? uint32_t(std::strtoul(words[at + 1].c_str(), nullptr, 0)) : 0;
-            if (k == "object") objects.push_back(t);
-            else if (kindName == "pre") pre.push_back(t);
-            else if (kindName == "post") post.push_back(t);
-            else return Fail(n, "a panorama is pre or post");
-            continue;
-        }
-        for (float f; s >> f;) v.push_back(f);
-        if (!s.eof()) return Fail(n, "a value is not a number");
-        if (k == "grid" && v.size() == 5 && v[0] >= 1 && v[1] >= 1 && v[4] > 0) {
-            columns = uint32_t(v[0]);
-            rows = uint32_t(v[1]);
-            ox = v[2];
-            oz = v[3];
-            size = v[4];
-            sawGrid = true;
-        } else if (k == "heights") {
-            heights.insert(heights.end(), v.begin(), v.end());
-        } else if (k == "materials") {
-            for (float f : v) {
-                if (f < 0 || f > 255) return Fail(n, "a material lies outside 0 to 255");
-                mats.push_back(uint8_t(f));
-            }
-        } else if ((k == "cup" || k == "tee") && v.size() == 4 && v[0] >= 0 && v[0] <= 3) {
-            gcb::ClientChunk c;
-            c.id = FourCC("Cact");
-            c.subId = actorKey;
-            c.data = writers::WriteActorChunkData(actorKey++, k == "cup" ? 6 : 5, v[1], v[2], v[3], uint8_t(v[0]));
-            later.push_back(c);
-        } else if (k == "cellpins" && v.size() == 3 && v[2] >= 0 && v[2] <= 15) {
-            cellPins.push_back({uint32_t(v[1]) * 65536u + uint32_t(v[0]), uint8_t(v[2])});
-        } else if (k == "cupgeom" && v.size() == 4 && v[0] >= 0 && v[0] <= 3) {
-            geometry.push_back({int(v[0]), v[1], v[2], v[3]});
-        } else if (k == "sun" && (v.size() == 3 || v.size() == 4)) {
-            desc.bSun = true;
-            std::copy_n(v.begin(), 3, desc.SunPosition);
-            if (v.size() == 4) desc.uiFlareType = uint32_t(v[3]);
-        } else if (k == "override" && v.size() == 3) {
-            std::copy_n(v.begin(), 3, desc.SunOverride);
-        } else if (k == "network" && v.size() >= 6 && v.size() % 2 == 0) {
-            const int16_t type = kindName == "oob" ? 1 : kindName == "freedrop" ? 4 : kindName == "hazard" ? 24 : -1;
-            if (type < 0) return Fail(n, "a network is oob, freedrop or hazard");
-            gcb::ClientChunk c;
-            c.id = kNetworkChunkId;
-            c.subId = uint32_t(later.size() + 100);
-            c.data = writers::WriteNetworkChunkData(type, v);
-            later.push_back(c);
-        } else {
-            return Fail(n, "not understood: " + k);
-        }
-    }
-    if (!sawGrid) return Fail(n, "no grid line");
-    if (heights.size() != size_t(columns + 1) * (rows + 1)) return Fail(n, "heights: want (C + 1) x (R + 1) values");
-    if (!mats.empty() && mats.size() != size_t(columns) * rows) return Fail(n, "materials: want C x R values");
-    writers::TgdDesc grid = writers::MakeTgdGrid(columns, rows, ox, oz, size, heights, mats);
-    grid.bSun = desc.bSun;
-    std::copy_n(desc.SunPosition, 3, grid.SunPosition);
-    grid.uiFlareType = desc.uiFlareType;
-    std::copy_n(desc.SunOverride, 3, grid.SunOverride);
-    for (const Cup& c : geometry) {
-        const float cx = std::floor((c.x - ox) / size), cz = std::floor((c.z - oz) / size);
-        if (cx < 0 || cz < 0 || cx >= float(columns) || cz >= float(rows)) return Fail(n, "cup geometry outside the grid");
-        const uint32_t base = uint32_t(grid.Vertices.size() / 3);
-        const float x0 = c.x - 0.05f, z0 = c.z - 0.05f, x1 = c.x + 0.05f, z1 = c.z + 0.05f;
-        grid.Vertices.insert(grid.Vertices.end(), {x0, c.y, z0, x0, c.y, z1, x1, c.y, z0, x1, c.y, z1});
-        writers::TgdExtra e;
-        e.ucVariant = uint8_t(1u << c.p);
-        grid.Cells[size_t(cz) * columns + size_t(cx)].Strips.push_back(
-            writers::AddStrip(grid, {base, base + 1, base + 2, base + 3}, {1, 1}, e));
-    }
-    // The drawn course over the same ground: one patch per cell, coloured by its material, holding the
-    // objects standing on it; the panoramas around it. It comes before the terrain game data.
-    {
-        static const uint32_t kPalette[8] = {0x3C8C3CFF, 0x5AB45AFF, 0x2E6E2EFF, 0xD8C890FF,
-                                             0x3060C0FF, 0x707070FF, 0x905030FF, 0xA0D080FF};
-        writers::TerGeometry geo;
-        std::vector<writers::TerNode> patches;
-        for (uint32_t r = 0; r < rows; ++r)
-            for (uint32_t c = 0; c < columns; ++c) {
-                const float x0 = ox + float(c) * size, z0 = oz + float(r) * size;
-                const size_t i0 = size_t(r) * (columns + 1) + c, i1 = i0 + columns + 1;
-                const float corners[4][3] = {{x0, heights[i0], z0}, {x0 + size, heights[i0 + 1], z0},
-                                             {x0, heights[i1], z0 + size}, {x0 + size, heights[i1 + 1], z0 + size}};
-                float lo = corners[0][1], hi = lo;
-                for (const auto& k : corners) lo = std::min(lo, k[1]), hi = std::max(hi, k[1]);
-                const float sphere[4] = {x0 + size / 2, (lo + hi) / 2, z0 + size / 2,
-                                         std::sqrt(size * size / 2 + (hi - lo) * (hi - lo) / 4)};
-                const uint8_t m = mats.empty() ? 0 : mats[size_t(r) * columns + c];
-                writers::TerNode mesh, ground;
-                mesh.sons = {writers::TerPiece(0x08, geo.Quad(corners, kPalette[m % 8]), sphere)};
-                ground.draw = 0x01;
-                ground.sons = {mesh};
-                uint8_t pins = 0;
-                for (const auto& cp : cellPins)
-                    if (cp.first == r * 65536u + c) pins = cp.second;
-                std::vector<writers::TerNode> standing;
-                for (const Thing& t : objects) {
-                    if (std::floor((t.v[0] - ox) / size) != float(c) || std::floor((t.v[2] - oz) / size) != float(r)) continue;
-                    writers::TerNode o;
-                    o.shaderType = 1;
-                    o.drawing = geo.UprightQuad(t.v[0] - t.v[3], t.v[1], t.v[0] + t.v[3], t.v[1] + 2 * t.v[3], t.v[2], t.rgba);
-                    o.sphere[0] = t.v[0];
-                    o.sphere[1] = t.v[1] + t.v[3];
-                    o.sphere[2] = t.v[2];
-                    o.sphere[3] = t.v[3] * 1.5f;
-                    o.anim = uint8_t(t.flags);
-                    o.tee = uint8_t(t.flags >> 8);
-                    o.draw = uint8_t(t.flags >> 16);
-                    o.kind = uint8_t(t.flags >> 24);
-                    standing.push_back(o);
-                }
-                patches.push_back(standing.empty() ? writers::TerPatch(sphere, pins, ground)
-                                                   : writers::TerPatch(sphere, pins, ground, {standing, standing, standing}));
-            }
-        auto cards = [&geo](const std::vector<Thing>& list) {
-            std::vector<writers::TerNode> out;
-            for (const Thing& t : list) {
-                writers::TerNode o;
-                o.shaderType = 1;
-                o.drawing = geo.UprightQuad(t.v[0] - t.v[3] / 2, t.v[1], t.v[0] + t.v[3] / 2, t.v[1] + t.v[4], t.v[2], t.rgba);
-                o.sphere[0] = t.v[0];
-                o.sphere[1] = t.v[1] + t.v[4] / 2;
-                o.sphere[2] = t.v[2];
-                o.sphere[3] = std::max(t.v[3], t.v[4]);
-                o.draw = uint8_t(t.flags);
-                o.condition = uint8_t(t.flags >> 8);
-                out.push_back(o);
-            }
-            return out;
-        };
-        gcb::ClientChunk ter;
-        ter.id = kTerrainRendererChunkId;
-        ter.data = writers::WriteTerObject(geo, writers::TerRoot(cards(pre), patches, cards(post)));
-        out->AddChunk(ter);
-    }
-    gcb::ClientChunk tgd;
-    tgd.id = kTerrainGameDataChunkId;
-    tgd.data = writers::WriteTgd(grid);
-    out->AddChunk(tgd);
-    for (auto& c : later) out->AddChunk(c);
-    return true;
-}
-
 // ---- hole render ----
 
 alignas(32) uint8_t gRenderFifo[256 * 1024];
@@ -678,7 +486,11 @@ int RunHole(int argc, char** argv) {
         return 1;
     }
     gcb::GcbWriter writer;
-    if (!ParseHole(in, &writer)) return 1;
+    std::string why;
+    if (!HoleManifest_Build(in, &writer, &why)) {
+        std::fprintf(stderr, "korvo-tool hole: %s\n", why.c_str());
+        return 1;
+    }
     std::vector<uint8_t> bytes;
     std::string error;
     if (!writer.Write(&bytes, &error)) {

@@ -1,0 +1,26 @@
+# The sample disc: korvo-tool writes it from the sources of data/ into the build folder (korvo's default
+# disc), then checks every file of it through the game's loaders; the check's lines go to disc-check.txt
+# and are shown when a file fails.
+set(KORVO_DISC_DIR ${CMAKE_BINARY_DIR}/disc)
+set(KORVO_DISC_STAMP ${CMAKE_BINARY_DIR}/disc-check.txt)
+file(GLOB_RECURSE KORVO_DISC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+add_custom_command(
+  OUTPUT ${KORVO_DISC_STAMP}
+  COMMAND korvo-tool disc build ${CMAKE_SOURCE_DIR}/data ${KORVO_DISC_DIR}
+  COMMAND sh -c "\"$1\" disc check \"$2\" > \"$3.new\" || { cat \"$3.new\"; exit 1; }; mv \"$3.new\" \"$3\""
+          sh $<TARGET_FILE:korvo-tool> ${KORVO_DISC_DIR} ${KORVO_DISC_STAMP}
+  DEPENDS korvo-tool ${KORVO_DISC_SOURCES}
+  COMMENT "Making and checking the sample disc in ${KORVO_DISC_DIR}"
+  VERBATIM)
+add_custom_target(sample-disc ALL DEPENDS ${KORVO_DISC_STAMP})
+
+# The README's picture: korvo boots headless from the sample disc into the attract demo (idle time
+# lowered by its test hook) and its last frame is kept as sample-frame.png. Not part of the default build.
+add_custom_target(sample-frame
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/sample-frame
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sample-frame/save
+  COMMAND sh -c "printf 'frame 5\\nsample 0 buttons=a\\nframe 100\\nsample 0 buttons=none\\n' > \"$1/input.txt\" && KORVO_DEMO_IDLE_SECONDS=1 \"$2\" --headless --frames 200 --save \"$1/save\" --input \"$1/input.txt\" --dump-frames \"$1\" && cp \"$(ls \"$1\"/frame-*.png | tail -n 1)\" \"$3\""
+          sh ${CMAKE_BINARY_DIR}/sample-frame $<TARGET_FILE:korvo> ${CMAKE_BINARY_DIR}/sample-frame.png
+  DEPENDS korvo sample-disc
+  COMMENT "Writing a frame of the attract demo on the sample disc to ${CMAKE_BINARY_DIR}/sample-frame.png"
+  VERBATIM)

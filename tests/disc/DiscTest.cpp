@@ -1,0 +1,182 @@
+// The sample disc: made twice it is the same byte for byte; korvo-tool's check passes it and names a
+// broken file; korvo boots from it into the attract demo the same way twice, and a copy with a file
+// removed ends with a message naming the file instead of a crash.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/writers/SampleDisc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(KORVO_SOURCE_DIR) + "/data";
+
+// Runs a command; returns its exit status and its standard output and error in `out`.
+int Shell(const std::string& cmd, std::string* out) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::map<std::string, std::vector<uint8_t>> ReadTree(const fs::path& root) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        files[fs::relative(e.path(), root).generic_string()] =
+            std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+class SampleDisc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("korvo_disc_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+TEST_F(SampleDisc, BuildsTheSameBytesTwiceAndChecksClean) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, (root / "a").string(), &error)) << error;
+    ASSERT_TRUE(SampleDisc_Build(kData, (root / "b").string(), &error)) << error;
+    const auto a = ReadTree(root / "a"), b = ReadTree(root / "b");
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [path, bytes] : a) {
+        ASSERT_TRUE(b.count(path)) << path;
+        EXPECT_TRUE(bytes == b.at(path)) << path << " differs between two builds";
+    }
+    // What the boot and the demo read is there: a strap picture per language and shape, the 18 hole
+    // slots, the speaker sounds and the stream files of every phase and language.
+    for (const char* path : {"data/strap_j_wide.tpl", "data/hbttn2/chargement.tpl", "data/hbttn2/homeBtn_ENG.arc",
+                             "data/ctlAud/iron_tee_hard_bad.dsp", "data/StmFiles/LoadOnce.gcb",
+                             "data/StmFiles/GlbDataG.gcb", "data/StmFiles/Crac_SW.gcb", "data/Char/Chars/25char.gcb",
+                             "data/Char/FanSal/21sal.gcb", "data/_ASHB/HOLE_01/hole.hog", "data/_ASHB/HOLE_18/hole.hog"})
+        EXPECT_TRUE(a.count(path)) << path;
+
+    std::string out;
+    EXPECT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool disc check " + (root / "a").string(), &out), 0) << out;
+    EXPECT_NE(out.find("data/_ASHB/HOLE_18/hole.hog " + std::to_string(a.at("data/_ASHB/HOLE_18/hole.hog").size()) + " ok"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(std::to_string(a.size()) + " files, 0 refused"), std::string::npos) << out;
+}
+
+TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
+    // One ordinary course, a par-72 card of four par 3s, ten par 4s and four par 5s.
+    int32_t pars[18];
+    std::string error;
+    ASSERT_TRUE(SampleDisc_ReadCard(kData, pars, &error)) << error;
+    int count[6] = {}, total = 0;
+    for (int32_t p : pars) ++count[p], total += p;
+    EXPECT_EQ(total, 72);
+    EXPECT_EQ(count[3], 4);
+    EXPECT_EQ(count[4], 10);
+    EXPECT_EQ(count[5], 4);
+
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool course list " + (root / "data/StmFiles/LoadOnce.gcb").string(),
+                  &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("course 0 'ASHB'"), std::string::npos) << out;
+    EXPECT_NE(out.find("par=72"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 courses 1 ordinary 0 locked"), std::string::npos) << out;
+}
+
+TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    struct Case {
+        const char* path;
+        size_t keep;  // bytes kept of the file
+    } cases[] = {{"data/_ASHB/HOLE_03/hole.hog", 3000}, {"data/StmFiles/LoadOnce.gcb", 100},
+                 {"data/strap_e.tpl", 20}, {"data/ctlAud/putt_good.dsp", 60}};
+    for (const Case& c : cases) fs::resize_file(root / c.path, c.keep);
+    std::string out;
+    EXPECT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool disc check " + root.string(), &out), 1) << out;
+    for (const Case& c : cases) {
+        const std::string head = std::string(c.path) + " " + std::to_string(c.keep) + " ";
+        const size_t at = out.find(head);
+        ASSERT_NE(at, std::string::npos) << c.path << "\n" << out;
+        EXPECT_NE(out.compare(at + head.size(), 3, "ok\n"), 0) << c.path << "\n" << out;
+    }
+    EXPECT_NE(out.find("data/strap_d_wide.tpl 18496 ok"), std::string::npos) << out;  // the rest still pass
+    EXPECT_NE(out.find(", 4 refused"), std::string::npos) << out;
+}
+
+// korvo headless on the sample disc: A held in the first second ends the strap notice, then no input;
+// with the idle time lowered to a second the demo starts, loads its hole and plays.
+int Boot(const fs::path& disc, const fs::path& dir, int frames, bool dump, std::string* out) {
+    fs::create_directories(dir / "frames");
+    std::ofstream(dir / "input.txt") << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n";
+    std::string cmd = "KORVO_DEMO_IDLE_SECONDS=1 " + std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " +
+                      disc.string() + " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() +
+                      " --frames " + std::to_string(frames);
+    if (dump) cmd += " --dump-frames " + (dir / "frames").string();
+    return Shell(cmd, out);
+}
+
+TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
+    std::string logs[2];
+    std::map<std::string, std::vector<uint8_t>> frames[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path dir = root / ("run" + std::to_string(run));
+        ASSERT_EQ(Boot(root / "disc", dir, 120, true, &logs[run]), 0) << logs[run];
+        frames[run] = ReadTree(dir / "frames");
+        // The run's own folders are named in a line or two; the rest must match.
+        for (const std::string& folder : {dir.string(), (root / "disc").string()})
+            for (size_t at; (at = logs[run].find(folder)) != std::string::npos;) logs[run].replace(at, folder.size(), "DIR");
+    }
+    const std::string& log = logs[0];
+    const size_t fe = log.find("top-level mode 3 ");
+    const size_t setup = log.find("top-level mode 4 ", fe);
+    const size_t load = log.find("top-level mode 5 ", setup);
+    const size_t play = log.find("top-level mode 6 ", load);
+    EXPECT_TRUE(fe != std::string::npos && setup != std::string::npos && load != std::string::npos &&
+                play != std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("disc: no file"), std::string::npos) << log;  // nothing the boot and demo read is missing
+    EXPECT_EQ(logs[0], logs[1]);
+    // The run ends at the retrace after its last frame, while the frame dump may still be writing that
+    // field: the last file is there or not. Every field both runs wrote must match.
+    ASSERT_GT(frames[0].size(), 100u);
+    EXPECT_LE(std::max(frames[0].size(), frames[1].size()) - std::min(frames[0].size(), frames[1].size()), 1u);
+    for (const auto& [name, bytes] : frames[0]) {
+        if (!frames[1].count(name)) continue;
+        EXPECT_TRUE(bytes == frames[1][name]) << name << " differs";
+    }
+}
+
+TEST_F(SampleDisc, ABootWithAFileRemovedNamesIt) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
+    fs::remove(root / "disc/data/StmFiles/LoadOnce.gcb");
+    std::string out;
+    EXPECT_EQ(Boot(root / "disc", root / "run", 60, false, &out), 0) << out;
+    EXPECT_NE(out.find("data/StmFiles/LoadOnce.gcb"), std::string::npos) << out;
+    EXPECT_NE(out.find("60 frames shown"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// korvo-tool disc: builds the sample disc from data/ and checks a disc folder by loading every file
+// through the game's own loaders.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/ControllerAudio.h"
+#include "core/GolfAllocator.h"
+#include "core/Locale.h"
+#include "core/Resources.h"
+#include "core/UNetwork.h"
+#include "core/UStream.h"
+#include "course/TerrainGameData.h"
+#include "course/TerrainRenderer.h"
+#include "game/CourseTable.h"
+#include "graphics/Font.h"
+#include "graphics/Object3D.h"
+#include "graphics/TextureGroup.h"
+#include "game/GolferStats.h"
+#include "graphics/LightFogEnv.h"
+#include "graphics/Lighting.h"
+#include "platform/base/Diag.h"
+#include "platform/base/Endian.h"
+#include "platform/base/FourCC.h"
+#include "platform/tpl/TplFile.h"
+#include "shot/MaterialTypes.h"
+#include "tools/cli/GcbLoad.h"
+#include "tools/cli/Subcommand.h"
+#include "tools/writers/HomeButtonWriter.h"
+#include "tools/writers/SampleDisc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kIdTact = 0x74414354;  // 'tACT'
+
+// The first diagnostic line written while a file is checked: the refusal the check reports.
+struct FirstLine {
+    std::string line;
+    static void Hook(const char* text, void* ctx) {
+        auto* self = static_cast<FirstLine*>(ctx);
+        if (self->line.empty()) self->line = text;
+    }
+};
+
+TStreamData* Record(const gcbload::LoadedChunk& c) {
+    const uint32_t size = static_cast<uint32_t>(c.data.size());
+    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, static_cast<int32_t>(c.memoryClass));
+    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &memoryClass);
+    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
+    if (!block) return nullptr;
+    auto* record = reinterpret_cast<TStreamData*>(block);
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    record->data = block + 64;
+    record->memoryClass = c.memoryClass;
+    record->chunkId = c.id;
+    record->subId = c.subId;
+    record->dataSize = size;
+    if (size) std::memcpy(block + 64, c.data.data(), size);
+    return record;
+}
+
+// The load callback the game registers for a table chunk (null: none here).
+TStreamLoadCallback TableClientFor(uint32_t id) {
+    if (id == FourCC("LANG") || id == FourCC("LNGF") || id == FourCC("LNGS") || id == FourCC("LNGG"))
+        return &Locale_vStringTableCallback;
+    if (id == FourCC("COUR")) return &CourseTable::LoadCOURFromStream;
+    if (id == FourCC("COUS")) return &CourseTable::LoadCOUSFromStream;
+    if (id == FourCC("COUI")) return &CourseTable::LoadCOUIFromStream;
+    if (id == FourCC("WEAT")) return &CourseTable::LoadWEATFromStream;
+    if (id == FourCC("CRI ")) return &GM_CourseInfo_LoadCRIfromStream;
+    if (id == FourCC("CMPS")) return &Locale_vCourseInfo_Callback;
+    if (id == FourCC("stat")) return &GolferStats::StreamCallback;
+    if (id == FourCC("COMA")) return &LoadCourseMaterialsfromStream;
+    return nullptr;
+}
+
+// Hands a hole chunk to the client a hole load registers: the drawn course, the terrain game data, the
+// networks, and the cup and tee parsers of the actor kernel.
+void HoleHandOver(const gcbload::LoadedChunk& c) {
+    if (c.id != kTerrainRendererChunkId && c.id != kTerrainGameDataChunkId && c.id != kNetworkChunkId &&
+        c.id != FourCC("Cact"))
+        return;
+    TStreamData* r = Record(c);
+    if (!r) {
+        Diag_Printf("out of game memory for chunk %08x", c.id);
+        return;
+    }
+    if (c.id == kTerrainRendererChunkId) {
+        Ter_LoadTERFromStream(r);
+    } else if (c.id == kTerrainGameDataChunkId) {
+        Ter_LoadTGDFromStreamStatic(r);
+    } else if (c.id == kNetworkChunkId) {
+        Network_DownloadData(r);
+    } else {
+        char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(r->data.get()), r->dataSize, kIdTact, r->subId);
+        const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
+        if (kind == 5)
+            Ter_ParseTeeActor(r);
+        else if (kind == 6)
+            Ter_ParseCupActor(r);
+        else
+            gGolfAllocator.Free(r, 0);
+    }
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && std::equal(s.end() - long(n), s.end(), tail, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// Checks one data-stream file: the loader reads it whole, then each table and hole chunk goes to its
+// client. Returns the first refusal, or an empty string.
+std::string CheckStream(const std::string& path, bool hole) {
+    std::vector<gcbload::LoadedChunk> chunks;
+    if (!gcbload::LoadFiles({path}, &chunks)) return "the loader refused the file";
+    if (hole) {
+        Stream_InitModule();
+        Resources_InitModule();
+        Network_InitModule();
+        Ter_Init();
+    }
+    bool sawTgd = false;
+    for (const gcbload::LoadedChunk& c : chunks) {
+        if (hole) {
+            HoleHandOver(c);
+            sawTgd |= c.id == kTerrainGameDataChunkId;
+            continue;
+        }
+        if (c.id == kFOChunkId) {
+            // A font goes to its slot as the font module's client puts it there.
+            static const bool fontsUp = [] {
+                Stream_InitModule();
+                FO_vInitModule();
+                return true;
+            }();
+            (void)fontsUp;
+            const int32_t slot = int32_t(c.subId & ~0x80u);
+            std::vector<uint8_t> data = c.data;
+            FO_SFont* before = FO_spGetFont(slot);
+            FO_vParseFontFromStream(slot, data.data(), uint32_t(data.size()));
+            if (FO_spGetFont(slot) == before || !FO_spGetFont(slot)) return "the font of slot " + std::to_string(slot) + " was refused";
+            continue;
+        }
+        if (c.id == FourCC("TEO ")) {
+            // The object is parsed as the dynamic objects' client parses it (and then let go: the check
+            // keeps nothing).
+            TStreamData* r = Record(c);
+            if (!r) return "out of game memory";
+            if (!Object3D_CreateFromStream(Allocator::tempAlloc, r->data.get(), nullptr, r->dataSize))
+                return "\"TEO \" " + std::to_string(c.subId) + " is not a 3-D object";
+            continue;
+        }
+        if (c.id == FourCC("txfg") || c.id == FourCC("BALL")) {
+            TStreamData* r = Record(c);
+            if (!r) return "out of game memory";
+            if (!TX_spDownloadData(Allocator::tempAlloc, r, nullptr, 0)) return "the texture group was refused";
+            continue;
+        }
+        TStreamLoadCallback load = TableClientFor(c.id);
+        if (!load) continue;
+        if (c.id == FourCC("stat") && c.data.size() != kRosterSize) return "the roster chunk is not 69 records";
+        if (c.id == FourCC("COUR")) CourseTable::Reset();
+        TStreamData* r = Record(c);
+        if (!r) return "out of game memory";
+        const TGD_MaterialInfo* before = materials;
+        load(r);
+        if (c.id == FourCC("COMA") && materials == before) return "the material list was refused";
+        if (c.id == FourCC("COUR") && CourseTable::numCourses() <= 0) return "the course table is empty";
+    }
+    if (hole) {
+        const bool installed = sawTgd && Ter_gTerrainGameDataMgr.GetTGD();
+        // The next hole is checked as the game loads it: after this one has been closed.
+        Ter_CloseHole();
+        if (!installed) return "no terrain game data was installed";
+    }
+    if (CourseTable::Problems() > 0) return "the course table refused a record";
+    return {};
+}
+
+std::string CheckFile(const fs::path& root, const std::string& rel) {
+    const std::string path = (root / rel).string();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (EndsWith(rel, ".gcb") || EndsWith(rel, ".hog")) return CheckStream(path, EndsWith(rel, ".hog"));
+    if (EndsWith(rel, ".tpl")) {
+        std::vector<TplImageInfo> images;
+        std::string error;
+        if (!TplParse(bytes.data(), bytes.size(), &images, &error)) return error;
+        if (images.empty()) return "the texture palette holds no image";
+        return {};
+    }
+    if (EndsWith(rel, ".dsp")) {
+        if (!ControllerAudio_CheckDsp(bytes.data(), uint32_t(bytes.size()), rel.c_str())) return "the sound file was refused";
+        return {};
+    }
+    // The home-button menu's resources: the menu checks them by size when it starts.
+    for (const HomeButtonResource& r : HomeButtonResources())
+        if (fs::path(r.path).lexically_normal() == fs::path(rel).lexically_normal())
+            return bytes.size() == r.bytes.size() ? std::string() : "not the size the menu expects";
+    if (bytes.empty()) return "the file is empty";
+    return {};
+}
+
+int RunDisc(int argc, char** argv) {
+    CLI::App app{"The sample disc: build it from data sources, check a disc folder", "korvo-tool disc"};
+    app.require_subcommand(1);
+    std::string dataDir, outDir, discDir;
+    CLI::App* build = app.add_subcommand("build", "write the sample disc from the sources of DATA_DIR into OUT_DIR");
+    build->add_option("DATA_DIR", dataDir, "the folder of the disc's sources (data/)")->required();
+    build->add_option("OUT_DIR", outDir, "the disc folder to write")->required();
+    CLI::App* check = app.add_subcommand(
+        "check", "load every file of a disc through the game's loaders: a line per file with its size and ok or the refusal");
+    check->add_option("DIR", discDir, "the disc folder")->required();
+    // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
+    app.failure_message(CLI::FailureMessage::help);
+    CLI11_PARSE(app, argc, argv);
+
+    if (app.got_subcommand("build")) {
+        std::string error;
+        if (!SampleDisc_Build(dataDir, outDir, &error)) {
+            std::fprintf(stderr, "korvo-tool disc: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+
+    std::error_code ec;
+    if (!fs::is_directory(discDir, ec)) {
+        std::fprintf(stderr, "korvo-tool disc: %s is not a folder\n", discDir.c_str());
+        return 1;
+    }
+    std::vector<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(discDir, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file()) files.push_back(fs::relative(it->path(), discDir).generic_string());
+    std::sort(files.begin(), files.end());
+    gcbload::StartUp();
+    LI_vInitModule();
+    LF_vInitModule();
+    Locale_Reset();
+    Locale_SetLanguage(LOCALE_LANGUAGE_0);
+    CourseTable::Reset();
+    int failed = 0;
+    for (const std::string& rel : files) {
+        FirstLine first;
+        Diag_SetCapture(&FirstLine::Hook, &first);
+        std::string why = CheckFile(discDir, rel);
+        Diag_SetCapture(nullptr, nullptr);
+        if (why.empty() && !first.line.empty()) why = first.line;
+        else if (!first.line.empty()) why += " (" + first.line + ")";
+        const uintmax_t size = fs::file_size(fs::path(discDir) / rel, ec);
+        std::printf("%s %ju %s\n", rel.c_str(), size, why.empty() ? "ok" : why.c_str());
+        if (!why.empty()) ++failed;
+    }
+    std::printf("%zu files, %d refused\n", files.size(), failed);
+    return failed ? 1 : 0;
+}
+
+const SubcommandRegistration kReg{"disc", "the sample disc: build, check", &RunDisc};
+
+}  // namespace

@@ -1,0 +1,770 @@
+#include "tools/writers/SampleDisc.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "course/DynObj.h"
+#include "platform/base/FourCC.h"
+#include "graphics/Font.h"
+#include "tools/writers/CourseWriter.h"
+#include "tools/writers/FontWriter.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/HoleManifestWriter.h"
+#include "tools/writers/HomeButtonWriter.h"
+#include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/ObjectWriter.h"
+#include "tools/writers/SoundStreamWriter.h"
+#include "tools/writers/TextWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
+#include "tools/writers/TplWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCourseDir = "data/_ASHB";
+constexpr int32_t kHoles = 18;
+// Character models on the disc: the roster's models 0 to 22 and the two body models 23 and 24.
+constexpr int32_t kModels = 25;
+// Golfers 40 to 60 take their animation from the fan files 01 to 21.
+constexpr int32_t kFanAnimations = 21;
+
+bool ReadText(const std::string& path, std::string* out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot read the file";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    *out = s.str();
+    return true;
+}
+
+// The lines of a source with comments (from '#' outside quotes) and blank lines removed; each kept line
+// keeps its number for messages.
+struct Line {
+    int number;
+    std::vector<std::string> words;
+};
+
+std::vector<Line> Lines(const std::string& text) {
+    std::vector<Line> out;
+    std::istringstream in(text);
+    std::string raw;
+    int n = 0;
+    while (std::getline(in, raw)) {
+        ++n;
+        Line l{n, {}};
+        std::string word;
+        bool quoted = false, inWord = false;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const char ch = raw[i];
+            if (quoted) {
+                if (ch == '"') quoted = false;
+                else word += ch;
+                continue;
+            }
+            if (ch == '#') break;
+            if (ch == '"') {
+                quoted = inWord = true;
+                continue;
+            }
+            if (ch == ' ' || ch == '\t' || ch == '\r') {
+                if (inWord) l.words.push_back(word), word.clear(), inWord = false;
+                continue;
+            }
+            word += ch;
+            inWord = true;
+        }
+        if (inWord) l.words.push_back(word);
+        if (!l.words.empty()) out.push_back(std::move(l));
+    }
+    return out;
+}
+
+bool Bad(const std::string& file, int line, const std::string& why, std::string* error) {
+    *error = file + ": line " + std::to_string(line) + ": " + why;
+    return false;
+}
+
+bool Number(const std::string& w, double* out) {
+    char* end = nullptr;
+    *out = std::strtod(w.c_str(), &end);
+    return !w.empty() && end && *end == '\0';
+}
+
+// UTF-8 text as the Latin-1 codes the game's fonts and string tables use; false on a character beyond
+// Latin-1 or broken UTF-8.
+bool ToLatin1(const std::string& in, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        const uint8_t c = static_cast<uint8_t>(in[i]);
+        if (c < 0x80) {
+            *out += static_cast<char>(c);
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < in.size() && c <= 0xC3) {
+            const uint8_t d = static_cast<uint8_t>(in[++i]);
+            if ((d & 0xC0) != 0x80) return false;
+            *out += static_cast<char>(((c & 0x1F) << 6) | (d & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> Gcb(const std::string& streamName, std::vector<gcb::ClientChunk> chunks, std::string* error) {
+    gcb::GcbWriter w;
+    w.AddStreamName(streamName, false);
+    for (auto& c : chunks) w.AddChunk(std::move(c));
+    std::vector<uint8_t> out;
+    if (!w.Write(&out, error)) out.clear();
+    return out;
+}
+
+// ---- pictures ---------------------------------------------------------------------------------------
+
+// A picture of our own: a sky-to-grass gradient, a ring for the wrist strap (or a ball for the loading
+// pictures) and a stripe in the language's colour, so that the pictures of the languages differ.
+std::vector<uint8_t> Picture(uint32_t w, uint32_t h, uint32_t accent, bool ball, std::string* error) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    const float cx = float(w) * 0.5f, cy = float(h) * 0.45f, r = float(h) * 0.28f;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+            const float t = float(y) / float(h);
+            uint32_t c = t < 0.7f ? (uint32_t(40 + 80 * t) << 16 | uint32_t(90 + 100 * t) << 8 | 200u)
+                                  : (0x2E7D32u + (uint32_t(20 * t) << 8));
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (ball ? d < r : (d < r && d > r * 0.72f)) c = 0xF0F0F0;
+            if (!ball && std::fabs(dx) < r * 0.18f && dy > r * 0.6f && dy < r * 1.6f) c = 0xF0F0F0;
+            if (y >= h - h / 8) c = accent;
+            p[0] = uint8_t(c >> 16);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c);
+            p[3] = 255;
+        }
+    TplWriterImage img;
+    if (!TplMakeImage(rgba.data(), w, h, gxtex::kRGB565, gxtex::kTlutRGB5A3, &img, error)) return {};
+    return TplWrite({img});
+}
+
+// ---- strings ----------------------------------------------------------------------------------------
+
+bool StringTable(const std::string& dataDir, const char* file, int language, gcb::ClientChunk* out,
+                 std::string* error) {
+    const std::string path = dataDir + "/strings/" + file;
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    std::vector<text::StringEntry> entries;
+    std::istringstream in(text);
+    std::string raw;
+    int n = 0;
+    while (std::getline(in, raw)) {
+        ++n;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (raw.empty() || raw[0] == '#') continue;
+        const size_t tab = raw.find('\t');
+        if (tab == std::string::npos) return Bad(path, n, "want KEY, a tab, then the text", error);
+        text::StringEntry e;
+        e.key = raw.substr(0, tab);
+        if (!ToLatin1(raw.substr(tab + 1), &e.text)) return Bad(path, n, "a character beyond Latin-1", error);
+        entries.push_back(e);
+    }
+    out->id = text::StringTableChunkId(language);
+    if (!text::BuildStringTable(entries, &out->data, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+// ---- the course -------------------------------------------------------------------------------------
+
+struct Design {
+    int32_t par = 0;
+    float cell = 0, ox = 0, oz = 0;
+    std::vector<std::string> map;
+    std::vector<std::vector<float>> heights;  // yards
+    float tee[4][2] = {}, pin[4][2] = {};
+    std::vector<std::string> networks;  // "hazard X Z ..." as the hole manifest writes them
+    std::string sun = "0 100 0";
+
+    uint32_t Columns() const { return map.empty() ? 0 : uint32_t(map[0].size()); }
+    uint32_t Rows() const { return uint32_t(map.size()); }
+    // The ground height at (x, z), interpolated over the cell's corners.
+    float HeightAt(float x, float z) const {
+        const float fc = (x - ox) / cell, fr = (z - oz) / cell;
+        const uint32_t c = std::min(Columns() - 1, uint32_t(std::max(0.0f, fc)));
+        const uint32_t r = std::min(Rows() - 1, uint32_t(std::max(0.0f, fr)));
+        const float tx = std::clamp(fc - float(c), 0.0f, 1.0f), tz = std::clamp(fr - float(r), 0.0f, 1.0f);
+        const float a = heights[r][c], b = heights[r][c + 1], d = heights[r + 1][c], e = heights[r + 1][c + 1];
+        return (a * (1 - tx) + b * tx) * (1 - tz) + (d * (1 - tx) + e * tx) * tz;
+    }
+};
+
+int Material(char ch) {
+    switch (ch) {
+        case 'T': return 0;  // tee box
+        case 'F': return 1;  // fairway
+        case 'G': return 2;  // green
+        case 'f': return 3;  // fringe
+        case 'R': return 4;  // rough
+        case 'B': return 5;  // sand
+        case 'W': return 6;  // water
+        default: return -1;
+    }
+}
+
+bool ReadDesign(const std::string& path, Design* d, std::string* error) {
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    const std::vector<Line> lines = Lines(text);
+    enum { kNone, kMap, kHeights } block = kNone;
+    bool sawTee[4] = {}, sawPin[4] = {};
+    for (const Line& l : lines) {
+        const std::string& k = l.words[0];
+        if (k == "end") {
+            block = kNone;
+            continue;
+        }
+        if (block == kMap) {
+            if (l.words.size() != 1) return Bad(path, l.number, "a map row is one word", error);
+            for (char ch : k)
+                if (Material(ch) < 0) return Bad(path, l.number, std::string("unknown map character ") + ch, error);
+            if (!d->map.empty() && k.size() != d->map[0].size()) return Bad(path, l.number, "map rows differ in length", error);
+            d->map.push_back(k);
+            continue;
+        }
+        std::vector<double> v;
+        for (size_t i = (block == kHeights ? 0 : 1); i < l.words.size(); ++i) {
+            double x;
+            if (!Number(l.words[i], &x)) {
+                if (k == "network" && i == 1) continue;
+                return Bad(path, l.number, "not a number: " + l.words[i], error);
+            }
+            v.push_back(x);
+        }
+        if (block == kHeights) {
+            std::vector<float> row;
+            for (double x : v) row.push_back(float(x / 10.0));
+            d->heights.push_back(row);
+        } else if (k == "par" && v.size() == 1 && v[0] >= 3 && v[0] <= 5) {
+            d->par = int32_t(v[0]);
+        } else if (k == "cell" && v.size() == 1 && v[0] > 0) {
+            d->cell = float(v[0]);
+        } else if (k == "origin" && v.size() == 2) {
+            d->ox = float(v[0]), d->oz = float(v[1]);
+        } else if (k == "materials" && v.empty()) {
+            block = kMap;
+        } else if (k == "heights" && v.empty()) {
+            block = kHeights;
+        } else if ((k == "tee" || k == "pin") && v.size() == 3 && v[0] >= 0 && v[0] <= 3) {
+            const int i = int(v[0]);
+            float(&at)[2] = k == "tee" ? d->tee[i] : d->pin[i];
+            at[0] = float(v[1]), at[1] = float(v[2]);
+            (k == "tee" ? sawTee : sawPin)[i] = true;
+        } else if (k == "network" && l.words.size() >= 8) {
+            std::string s = l.words[1];
+            for (size_t i = 2; i < l.words.size(); ++i) s += " " + l.words[i];
+            d->networks.push_back(s);
+        } else if (k == "sun" && v.size() == 3) {
+            d->sun = l.words[1] + " " + l.words[2] + " " + l.words[3];
+        } else {
+            return Bad(path, l.number, "not understood: " + k, error);
+        }
+    }
+    if (d->par == 0 || d->cell == 0 || d->map.empty()) return Bad(path, 0, "want par, cell and a material map", error);
+    if (d->heights.size() != d->Rows() + 1) return Bad(path, 0, "the height field wants one row more than the map", error);
+    for (const auto& row : d->heights)
+        if (row.size() != d->Columns() + 1) return Bad(path, 0, "a height row wants one value more than a map row", error);
+    for (int i = 0; i < 4; ++i)
+        if (!sawTee[i] || !sawPin[i]) return Bad(path, 0, "want tees 0 to 3 and pins 0 to 3", error);
+    return true;
+}
+
+// The hole manifest of a design: the ground, the materials, the cups with their cup geometry, the tees,
+// the networks and the sun.
+std::string HoleManifestText(const Design& d) {
+    std::ostringstream m;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "grid %u %u %g %g %g\n", d.Columns(), d.Rows(), double(d.ox), double(d.oz),
+                  double(d.cell));
+    m << buf;
+    for (const auto& row : d.heights) {
+        m << "heights";
+        for (float h : row) {
+            std::snprintf(buf, sizeof buf, " %g", double(h));
+            m << buf;
+        }
+        m << "\n";
+    }
+    for (const auto& row : d.map) {
+        m << "materials";
+        for (char ch : row) m << " " << Material(ch);
+        m << "\n";
+    }
+    for (int p = 0; p < 4; ++p) {
+        const float y = d.HeightAt(d.pin[p][0], d.pin[p][1]);
+        std::snprintf(buf, sizeof buf, "cupgeom %d %g %g %g\ncup %d %g %g %g\n", p, double(d.pin[p][0]), double(y),
+                      double(d.pin[p][1]), p, double(d.pin[p][0]), double(y), double(d.pin[p][1]));
+        m << buf;
+    }
+    for (int t = 0; t < 4; ++t) {
+        std::snprintf(buf, sizeof buf, "tee %d %g %g %g\n", t, double(d.tee[t][0]),
+                      double(d.HeightAt(d.tee[t][0], d.tee[t][1])), double(d.tee[t][1]));
+        m << buf;
+    }
+    for (const auto& n : d.networks) m << "network " << n << "\n";
+    m << "sun " << d.sun << "\n";
+    // The drawn ground's colours: tee box, fairway, green, fringe, rough, sand, water.
+    m << "colour 0 4E9A3E\ncolour 1 5DB048\ncolour 2 72C95A\ncolour 3 64BA50\ncolour 4 3B7A30\ncolour 5 D9C68C\n"
+         "colour 6 2F6DB5\n";
+    return m.str();
+}
+
+struct CardHole {
+    std::string design;
+    int32_t handicap = 0, windDir = 0;
+    float windSpeed = 0;
+};
+
+bool ReadCardHoles(const std::string& dataDir, CardHole holes[kHoles], std::string* error) {
+    const std::string path = dataDir + "/course/card.txt";
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    bool seen[kHoles] = {};
+    for (const Line& l : Lines(text)) {
+        double slot, hcp, dir, speed;
+        if (l.words[0] != "hole" || l.words.size() != 6 || !Number(l.words[1], &slot) || !Number(l.words[3], &hcp) ||
+            !Number(l.words[4], &dir) || !Number(l.words[5], &speed) || slot < 1 || slot > kHoles)
+            return Bad(path, l.number, "want: hole SLOT DESIGN HANDICAP WIND-DIRECTION WIND-SPEED", error);
+        const int i = int(slot) - 1;
+        if (seen[i]) return Bad(path, l.number, "slot given twice", error);
+        seen[i] = true;
+        holes[i] = CardHole{l.words[2], int32_t(hcp), int32_t(dir), float(speed)};
+    }
+    for (int i = 0; i < kHoles; ++i)
+        if (!seen[i]) return Bad(path, 0, "slot " + std::to_string(i + 1) + " is missing", error);
+    return true;
+}
+
+struct CourseSource {
+    course::CourseRecord record;
+    std::array<course::WeatherEntry, 5> weather{};
+    float rating[4] = {};
+};
+
+bool ReadCourse(const std::string& dataDir, CourseSource* c, std::string* error) {
+    const std::string path = dataDir + "/course/course.txt";
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    int weathers = 0;
+    bool sawCourse = false, sawRating = false;
+    for (const Line& l : Lines(text)) {
+        std::vector<double> v;
+        for (size_t i = 1; i < l.words.size(); ++i) {
+            double x;
+            v.push_back(Number(l.words[i], &x) ? x : NAN);
+        }
+        if (l.words[0] == "course" && l.words.size() == 5 && l.words[1].size() == 4 && !std::isnan(v[2]) &&
+            !std::isnan(v[3])) {
+            c->record.id = l.words[1];
+            c->record.longName = l.words[2];
+            c->record.hour = uint8_t(v[2]);
+            c->record.season = int8_t(v[3]);
+            sawCourse = true;
+        } else if (l.words[0] == "weather" && v.size() == 3 && weathers < 5) {
+            c->weather[size_t(weathers++)] = course::WeatherEntry{float(v[0]), {int32_t(v[1]), int32_t(v[2])}};
+        } else if (l.words[0] == "rating" && v.size() == 4) {
+            for (int t = 0; t < 4; ++t) c->rating[t] = float(v[size_t(t)]);
+            sawRating = true;
+        } else {
+            return Bad(path, l.number, "not understood", error);
+        }
+    }
+    if (!sawCourse || weathers != 5 || !sawRating) return Bad(path, 0, "want a course, five weather lines and a rating", error);
+    return true;
+}
+
+bool ReadRoster(const std::string& dataDir, std::vector<roster::Golfer>* out, std::string* error) {
+    const std::string path = dataDir + "/roster.txt";
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    std::vector<roster::Golfer> own;
+    for (const Line& l : Lines(text)) {
+        if (l.words[0] != "golfer" || l.words.size() != 20) return Bad(path, l.number, "want: golfer MODEL FIRST LAST NICK RATING BALL TEE and 12 statistics", error);
+        std::vector<double> v;
+        for (size_t i : {1u, 5u, 6u, 7u}) {
+            double x;
+            if (!Number(l.words[i], &x)) return Bad(path, l.number, "not a number: " + l.words[i], error);
+            v.push_back(x);
+        }
+        roster::Golfer g;
+        g.model = uint8_t(v[0]);
+        if (g.model >= 23) return Bad(path, l.number, "a roster golfer's model is 0 to 22", error);
+        if (!ToLatin1(l.words[2], &g.first) || !ToLatin1(l.words[3], &g.last) || !ToLatin1(l.words[4], &g.nick))
+            return Bad(path, l.number, "a character beyond Latin-1", error);
+        g.rating = int8_t(v[1]);
+        g.ball = uint8_t(v[2]);
+        g.teeSetting = uint8_t(v[3]);
+        for (int s = 0; s < 12; ++s) {
+            double x;
+            if (!Number(l.words[size_t(8 + s)], &x) || x < 0 || x > 100) return Bad(path, l.number, "a statistic is 0 to 100", error);
+            g.display[s] = g.playing[s] = int8_t(x);
+            g.levels[s] = int8_t(x / 20);
+        }
+        g.availableFromStart = 1;
+        own.push_back(g);
+    }
+    if (own.empty()) return Bad(path, 0, "no golfer", error);
+    // Every record of the roster is filled: the golfers repeat in order.
+    out->clear();
+    for (int32_t g = 0; g < 69; ++g) out->push_back(own[size_t(g) % own.size()]);
+    return true;
+}
+
+
+// ---- fonts ------------------------------------------------------------------------------------------
+
+// A bitmap font of the printable Latin-1 codes (0x20-0x7E, 0xA0-0xFF) rendered from an outline font:
+// 16 cells a row, each cell the pixel size wide and the line high, 4-bit coverage.
+bool RenderFont(const std::string& ttf, int pixels, std::vector<uint8_t>* out, std::string* error) {
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) {
+        *error = "FreeType does not start";
+        return false;
+    }
+    FT_Face face;
+    if (FT_New_Face(lib, ttf.c_str(), 0, &face)) {
+        FT_Done_FreeType(lib);
+        *error = ttf + ": cannot open the outline font";
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    const int ascender = int(face->size->metrics.ascender >> 6);
+    const int descender = int(-face->size->metrics.descender >> 6);
+    const int cellW = pixels, cellH = ascender + descender;
+    std::vector<uint32_t> codes;
+    for (uint32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+    for (uint32_t c = 0xA0; c <= 0xFF; ++c) codes.push_back(c);
+    constexpr int kColumns = 16;
+    const int rows = int(codes.size() + kColumns - 1) / kColumns;
+    fontw::Font f;
+    f.lineHeight = int8_t(cellH);
+    f.texWidth = int16_t(kColumns * cellW);
+    f.texHeight = int16_t((rows * cellH + 7) / 8 * 8);
+    f.indices.assign(size_t(f.texWidth) * size_t(f.texHeight), 0);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int cx = int(i % kColumns) * cellW, cy = int(i / kColumns) * cellH;
+        fontw::Glyph g;
+        g.code = uint16_t(codes[i]);
+        g.width = uint8_t(cellW);
+        g.height = uint8_t(cellH);
+        g.x = uint16_t(cx);
+        g.y = uint16_t(cy);
+        if (FT_Load_Char(face, codes[i], FT_LOAD_RENDER) == 0) {
+            g.advance = int8_t(std::min<long>(127, (face->glyph->advance.x + 32) >> 6));
+            const FT_Bitmap& bm = face->glyph->bitmap;
+            for (unsigned y = 0; y < bm.rows; ++y)
+                for (unsigned x = 0; x < bm.width; ++x) {
+                    const int tx = cx + std::max(0, face->glyph->bitmap_left) + int(x);
+                    const int ty = cy + ascender - face->glyph->bitmap_top + int(y);
+                    if (tx < cx || tx >= cx + cellW || ty < cy || ty >= cy + cellH) continue;
+                    const uint8_t v = bm.buffer[int(y) * bm.pitch + int(x)];
+                    f.indices[size_t(ty) * size_t(f.texWidth) + size_t(tx)] = uint8_t((v * 15 + 127) / 255);
+                }
+        }
+        f.glyphs.push_back(g);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    *out = fontw::WriteFont(f);
+    return true;
+}
+
+bool Fonts(const std::string& dataDir, std::vector<gcb::ClientChunk>* chunks, std::string* error) {
+    const std::string path = dataDir + "/fonts.txt";
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    for (const Line& l : Lines(text)) {
+        double slot, pixels;
+        if (l.words[0] != "font" || l.words.size() != 4 || !Number(l.words[1], &slot) || !Number(l.words[3], &pixels) ||
+            slot < 0 || slot >= kFOFontSlots || pixels < 6 || pixels > 32)
+            return Bad(path, l.number, "want: font SLOT(0-6) OUTLINE-FONT PIXELS(6-32)", error);
+        gcb::ClientChunk c;
+        c.id = kFOChunkId;
+        c.subId = uint32_t(slot);
+        if (!RenderFont(l.words[2], int(pixels), &c.data, error)) {
+            *error = path + ": line " + std::to_string(l.number) + ": " + *error;
+            return false;
+        }
+        chunks->push_back(std::move(c));
+    }
+    return true;
+}
+
+
+// ---- in-game objects and textures -------------------------------------------------------------------
+
+// An object of a root, one detail element and one leaf within a bounding sphere of the radius (yards).
+// INTERIM: the objects carry no drawing data yet; the ball, tee, divots and pitch mark load and stand as
+// actors but draw nothing until models are built for them.
+std::vector<uint8_t> SmallObject(float radius) {
+    objwriter::Element root, detail, leaf;
+    root.sons = 1;
+    detail.sons = 1;
+    detail.sphere[3] = radius;
+    leaf.sphere[3] = radius;
+    root.sphere[3] = radius;
+    return objwriter::WriteObjectBlock({}, {root, detail, leaf});
+}
+
+// A size x size texture drawn by `shade` (u, v in 0..1 at texel centres) as RGBA.
+std::vector<std::vector<gxtex::Rgba>> Drawn(uint32_t size, gxtex::Rgba (*shade)(float u, float v)) {
+    std::vector<gxtex::Rgba> level(size_t(size) * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+            level[size_t(y) * size + x] = shade((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+    return {level};
+}
+
+// The objects and textures a round looks up: the ball's two parts, the tee, the divot, the divot hole and
+// the pitch mark ("TEO "), the ball shadow, the ball marker, the putt arrow and the ball-logo
+// placeholders of the four players ('txfg'), and the ball texture group whose logos are copied onto the
+// placeholders ("BALL").
+std::vector<gcb::ClientChunk> InGameObjects() {
+    std::vector<gcb::ClientChunk> out;
+    static const struct {
+        uint32_t subId;
+        float radius;
+    } kObjects[] = {{20000, 0.024f}, {20001, 0.024f}, {10004, 0.03f}, {10002, 0.1f}, {10001, 0.1f}, {10005, 0.05f}};
+    for (const auto& o : kObjects) {
+        gcb::ClientChunk c;
+        c.id = kTEOChunkId;
+        c.subId = o.subId;
+        c.data = SmallObject(o.radius);
+        out.push_back(std::move(c));
+    }
+    txgw::Group resident;
+    txgw::AddTexture(resident, "shadow", gxtex::kIA8, 32, 32, Drawn(32, [](float u, float v) {
+        const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
+        return gxtex::Rgba{0, 0, 0, uint8_t(160.0f * (1.0f - d * d))};
+    }));
+    txgw::AddTexture(resident, "marker", gxtex::kRGB5A3, 16, 16, Drawn(16, [](float u, float v) {
+        const float d = 2.0f * std::hypot(u - 0.5f, v - 0.5f);
+        return gxtex::Rgba{255, 255, 255, uint8_t(d < 0.8f ? 255 : 0)};
+    }));
+    txgw::AddTexture(resident, "tarrow", gxtex::kRGB5A3, 32, 32, Drawn(32, [](float u, float v) {
+        // An arrow pointing up the texture: a head over a shaft.
+        const bool head = v < 0.5f && std::fabs(u - 0.5f) < v;
+        const bool shaft = v >= 0.5f && std::fabs(u - 0.5f) < 0.15f;
+        return gxtex::Rgba{255, 220, 40, uint8_t(head || shaft ? 255 : 0)};
+    }));
+    for (const char* holder : gDynObj_BallTexPlaceHolderNames)
+        txgw::AddTexture(resident, holder, gxtex::kRGB565, 8, 8, Drawn(8, [](float, float) {
+            return gxtex::Rgba{240, 240, 240, 255};
+        }));
+    out.push_back({});
+    out.back().id = FourCC("txfg");
+    out.back().data = txgw::WriteBlock(resident);
+
+    txgw::Group balls;
+    for (const auto& name : gDynObj_BallTexNames) {
+        if (!name[0]) continue;
+        txgw::AddTexture(balls, name, gxtex::kRGB565, 8, 8, Drawn(8, [](float u, float v) {
+            const bool logo = std::hypot(u - 0.5f, v - 0.5f) < 0.25f;
+            return logo ? gxtex::Rgba{200, 30, 30, 255} : gxtex::Rgba{245, 245, 245, 255};
+        }));
+    }
+    out.push_back({});
+    out.back().id = kBALLChunkId;
+    out.back().data = txgw::WriteBlock(balls);
+    return out;
+}
+
+}  // namespace
+
+bool SampleDisc_ReadCard(const std::string& dataDir, int32_t pars[18], std::string* error) {
+    CardHole holes[kHoles];
+    if (!ReadCardHoles(dataDir, holes, error)) return false;
+    std::map<std::string, Design> designs;
+    for (int h = 0; h < kHoles; ++h) {
+        auto [it, added] = designs.try_emplace(holes[h].design);
+        if (added && !ReadDesign(dataDir + "/course/" + holes[h].design + ".txt", &it->second, error)) return false;
+        pars[h] = it->second.par;
+    }
+    return true;
+}
+
+bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* files, std::string* error) {
+    files->clear();
+    auto add = [files](std::string path, std::vector<uint8_t> bytes) { files->push_back({std::move(path), std::move(bytes)}); };
+
+    // The home-button menu's resources.
+    for (HomeButtonResource& r : HomeButtonResources()) add(r.path, std::move(r.bytes));
+
+    // The wrist-strap pictures of the seven console languages in both shapes, and the loading pictures.
+    static const struct {
+        const char* suffix;
+        uint32_t accent;
+    } kStraps[7] = {{"e", 0xC62828}, {"g", 0x212121}, {"f", 0x1565C0}, {"s", 0xF9A825},
+                    {"i", 0x2E7D32}, {"d", 0xEF6C00}, {"j", 0xAD1457}};
+    for (const auto& s : kStraps)
+        for (bool wide : {false, true}) {
+            std::vector<uint8_t> tpl = Picture(wide ? 128 : 96, 72, s.accent, false, error);
+            if (tpl.empty()) return false;
+            add(std::string("data/strap_") + s.suffix + (wide ? "_wide.tpl" : ".tpl"), std::move(tpl));
+        }
+    for (const char* name : {"data/hbttn2/loading.tpl", "data/hbttn2/chargement.tpl"}) {
+        std::vector<uint8_t> tpl = Picture(96, 72, 0x455A64, true, error);
+        if (tpl.empty()) return false;
+        add(name, std::move(tpl));
+    }
+
+    // The controller speaker's club sounds.
+    for (int i = 0; i < 18; ++i) add(kSoundClubFiles[i], SoundDspWrite(SoundClubSamples(i), 32000));
+
+    // The run-long globals: strings of the four text languages, the roster, the course table, the course
+    // information and the material list.
+    std::vector<gcb::ClientChunk> globals;
+    static const char* const kStringFiles[4] = {"en.txt", "fr.txt", "de.txt", "es.txt"};
+    for (int lang = 0; lang < 4; ++lang) {
+        gcb::ClientChunk c;
+        if (!StringTable(dataDir, kStringFiles[lang], lang, &c, error)) return false;
+        globals.push_back(std::move(c));
+    }
+    std::vector<roster::Golfer> golfers;
+    if (!ReadRoster(dataDir, &golfers, error)) return false;
+    globals.push_back(course::Chunk("stat", roster::BuildRoster(golfers)));
+
+    CourseSource src;
+    if (!ReadCourse(dataDir, &src, error)) return false;
+    std::vector<uint8_t> cour, cous;
+    course::BuildCourseTable({src.record}, &cour, &cous);
+    globals.push_back(course::Chunk("COUR", cour));
+    globals.push_back(course::Chunk("COUS", cous));
+    globals.push_back(course::Chunk("WEAT", course::BuildWeather({src.weather})));
+
+    CardHole card[kHoles];
+    if (!ReadCardHoles(dataDir, card, error)) return false;
+    std::map<std::string, Design> designs;
+    course::CourseInfo info;
+    for (int h = 0; h < kHoles; ++h) {
+        auto [it, added] = designs.try_emplace(card[h].design);
+        if (added && !ReadDesign(dataDir + "/course/" + card[h].design + ".txt", &it->second, error)) return false;
+        const Design& d = it->second;
+        course::HoleInfo& hi = info.holes[h];
+        hi.par = d.par;
+        hi.handicap = card[h].handicap;
+        for (int t = 0; t < 4; ++t)
+            hi.yardage[t] = int32_t(std::lround(std::hypot(d.pin[0][0] - d.tee[t][0], d.pin[0][1] - d.tee[t][1])));
+        hi.windDir = card[h].windDir;
+        hi.windSpeed = card[h].windSpeed;
+        for (int t = 0; t < 4; ++t) info.totalPar[t] += d.par;
+    }
+    for (int t = 0; t < 4; ++t) info.rating[t] = src.rating[t];
+    globals.push_back(course::Chunk("CRI ", course::BuildCourseInfo({info})));
+    globals.push_back(course::Chunk("CMPS", course::BuildCompilationCourses({})));
+
+    std::vector<MaterialListRecord> materials;
+    if (!MaterialList_ReadFile(dataDir + "/materials.txt", &materials, error)) return false;
+    globals.push_back(course::Chunk("COMA", MaterialList_Bytes(materials)));
+
+    auto stream = [&](const std::string& path, const std::string& name, std::vector<gcb::ClientChunk> chunks) {
+        std::vector<uint8_t> bytes = Gcb(name, std::move(chunks), error);
+        if (bytes.empty()) return false;
+        add(path, std::move(bytes));
+        return true;
+    };
+    if (!Fonts(dataDir, &globals, error)) return false;
+    if (!stream("data/StmFiles/LoadOnce.gcb", "LoadOnce", std::move(globals))) return false;
+
+    // The stream files of the phases: every language's front-end, in-game and club-house file, and the
+    // fixed files. They hold only their stream name until the modules that read them add chunks.
+    for (const char* name : {"startup", "GlbAnmFE", "FEChar", "GlbChar", "GlbAnm", "FEnd", "FEnd_FR", "FEnd_SW",
+                             "FEnd_GR", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
+        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
+    // The in-game file of each language holds the round's objects and textures.
+    for (const char* name : {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"})
+        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, InGameObjects())) return false;
+
+    // Character models and animations: each model's in-game and front-end files, the fans' animations.
+    char path[96];
+    for (int32_t m = 1; m <= kModels; ++m) {
+        static const char* const kPatterns[4] = {"data/Char/Chars/%02dchar.gcb", "data/Char/ChrSal/%02dsal.gcb",
+                                                 "data/Char/FEChars/%02dcharfe.gcb", "data/Char/FEChrSal/%02dsalfe.gcb"};
+        for (const char* p : kPatterns) {
+            std::snprintf(path, sizeof path, p, m);
+            if (!stream(path, fs::path(path).stem().string(), {})) return false;
+        }
+    }
+    for (int32_t f = 1; f <= kFanAnimations; ++f) {
+        std::snprintf(path, sizeof path, "data/Char/FanSal/%02dsal.gcb", f);
+        if (!stream(path, fs::path(path).stem().string(), {})) return false;
+    }
+
+    // The course: one file per hole slot, built from its design.
+    for (int h = 0; h < kHoles; ++h) {
+        const Design& d = designs.at(card[h].design);
+        std::istringstream manifest(HoleManifestText(d));
+        gcb::GcbWriter w;
+        std::snprintf(path, sizeof path, "HOLE_%02d", h + 1);
+        w.AddStreamName(path, false);
+        std::string why;
+        if (!HoleManifest_Build(manifest, &w, &why)) {
+            *error = "data/course/" + card[h].design + ".txt: the hole does not build: " + why;
+            return false;
+        }
+        std::vector<uint8_t> bytes;
+        if (!w.Write(&bytes, error)) return false;
+        add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));
+    }
+    return true;
+}
+
+bool SampleDisc_Build(const std::string& dataDir, const std::string& outDir, std::string* error) {
+    std::vector<SampleDiscFile> files;
+    if (!SampleDisc_Make(dataDir, &files, error)) return false;
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        *error = outDir + ": " + ec.message();
+        return false;
+    }
+    std::set<std::string> wanted;
+    for (const SampleDiscFile& f : files) {
+        const fs::path p = fs::path(outDir) / f.path;
+        wanted.insert(p.lexically_normal().string());
+        fs::create_directories(p.parent_path(), ec);
+        // An unchanged file is left alone, so its time stays and a rebuild touches nothing.
+        std::ifstream old(p, std::ios::binary);
+        if (old) {
+            std::vector<uint8_t> have((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+            if (have == f.bytes) continue;
+        }
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+        if (!out) {
+            *error = p.string() + ": cannot write the file";
+            return false;
+        }
+    }
+    // Files of an earlier build that the disc no longer holds.
+    std::vector<fs::path> stale;
+    for (auto it = fs::recursive_directory_iterator(outDir, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file() && !wanted.count(it->path().lexically_normal().string())) stale.push_back(it->path());
+    for (const fs::path& p : stale) fs::remove(p, ec);
+    return true;
+}
