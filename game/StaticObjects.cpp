@@ -21,7 +21,6 @@ CutSceneDBManager sCutSceneDBManager;
 SKALibAnimationManager sSKALibAnimationManager;
 AICore sAICore;
 AIFeatureNetworkMgr sAIFeatureNetworkMgr;
-ShotRiskCalculator sShotRiskCalculator;
 FlickSwingController rvlController;
 
 // ---- second group ---------------------------------------------------------------------------------------

@@ -30,7 +30,6 @@ struct GolferInterimState {
     float weatherIntensity = 0.0f;
     float expertMishitFactor = 2.0f;     // the expert manager's mishit factor
     float expertBoostStep = 0.08f;       // and its per-boost-level step
-    float strengthMultiplier = 1.0f;     // EXPERT_StrengthMultiplier
     float referencePuttStrength = 0.0f;  // the computer golfer's reference putt
     float referencePuttDistance = 0.0f;
 };
@@ -86,9 +85,6 @@ void SW_InterimCloseTrailShaderObject(void* object);
 
 // ---- the computer golfer ----
 // INTERIM: the computer golfer is not built: no brain, plain answers.
-int32_t EXPERT_AccuracyType(Club_t club, int32_t lie, ShotType_t type, CoreShotInfo_t* shot);
-float EXPERT_StrengthMultiplier(PlayerNumber_t player);
-int32_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, int32_t shape, float* dir);
 // The strength and putt distance (yards) of the computer golfer's reference shot for this putt.
 void AICore_ReferencePutt(PlayerNumber_t player, float* strength, float* distance);
 void AICore_PhantomImpartKnowledge(PlayerNumber_t player);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "ai/Expert.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/LLMotionInput.h"
