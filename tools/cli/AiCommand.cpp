@@ -33,7 +33,12 @@ int RunAi(int argc, char** argv) {
     clubs->add_option("--trajectory", trajectory, "trajectory, negative low, positive high (default 0)");
     clubs->add_option("--setup", setup, "the shot set-up byte, 0 to 255 (default 0)");
     app.failure_message(CLI::FailureMessage::help);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is not an error; any bad argument exits with status 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     auto bad = [](const char* why) {
         std::fprintf(stderr, "korvo-tool ai clubs: %s\n", why);
