@@ -112,8 +112,8 @@ extern int32_t gEventIdleSeconds;
 using EventWatcher_t = void (*)(PlayerNumber_t player, EVENTID_e id, const float* values, EVENTVALUE_e value);
 extern EventWatcher_t gEventWatcher;
 
-// Runs the table entry of id (callers pass only the table's ids), then the current driver's HandleEvent
-// when a driver exists.
+// Runs the table entry of id, then the current driver's HandleEvent when a driver exists. An id outside
+// the table is refused with a diagnostic.
 void EVENT_Trigger(PlayerNumber_t player, EVENTID_e id, float* values, EVENTVALUE_e value);
 void EVENT_InitForGame();
 void EVENT_ResetIdleSeconds();

@@ -18,7 +18,8 @@
 #include "shot/PhysicsInterim.h"
 
 namespace {
-constexpr ExpertMgr_t kExpertDefaults = {-10, 2.0f, 0.08f, 10, 2.0f, 0.9f, {}, 1.5f, 0.02f, 0.02f, 0.02f, 0.04f, 0.03f, 0.03f};
+constexpr ExpertMgr_t kExpertDefaults = {-10,  2.0f,  0.08f, 10,    2.0f,  0.9f,  {},
+                                         1.5f, 0.02f, 0.02f, 0.02f, 0.04f, 0.03f, 0.03f};
 }  // namespace
 
 // Holds the filled values from the start, so the swing and the physics read them before any game starts.
@@ -40,7 +41,7 @@ const uint8_t ClubAvailable[kShotTypeCount][kNumClubs] = {
 };
 
 const float gBISTargetBackClubDistances[kNumClubs] = {-2, -2, -2, -2, -2, -2, 0, 0, 0, 2, 2, 2, 3,
-                                                      3,  3,  4,  4,  4,  5, 5, 5, 5, 5, 5, 5, 0};
+                                                      3,  3,  4,  4,  4,  5,  5, 5, 5, 5, 5, 5, 0};
 const float gBISTargetFwdClubDistances[kNumClubs] = {-10, -10, -10, -10, -10, -10, -8, -8, -8, -7, -7, -7, -7,
                                                      -7,  -6,  -6,  -6,  -6,  -5,  -5, -5, -5, -5, -5, -5, 0};
 const float MinClubDistances[kNumClubs] = {250, 249, 248, 247, 246, 245, 225, 210, 200, 192, 187, 179, 171,
@@ -48,11 +49,14 @@ const float MinClubDistances[kNumClubs] = {250, 249, 248, 247, 246, 245, 225, 21
 const float overdriveDistance[kNumClubs] = {2.5f, 2.5f, 2.5f, 2.5f, 2.5f, 2.5f, 2.0f, 1.5f, 1.5f,
                                             1.5f, 1.5f, 1.5f, 1.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                             1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f};
-const float gTargetPunchClubDistances[kNumClubs] = {268, 270, 272, 272, 271, 270, 256, 241, 227, 206, 190, 172, 156,
-                                                    139, 123, 108, 95,  85,  82,  80,  75,  70,  65,  60,  55,  -1};
-const float DriverRampingPercentages[12] = {-0.1f,     -0.03773585f, 0.0245283f, 0.1075472f, 0.190566f, 0.2943396f,
-                                            0.3981132f, 0.5226415f,  0.6471698f, 0.7924528f, 1.0f,      0.78f};
+const float gTargetPunchClubDistances[kNumClubs] = {268, 270, 272, 272, 271, 270, 256, 241, 227,
+                                                    206, 190, 172, 156, 139, 123, 108, 95,  85,
+                                                    82,  80,  75,  70,  65,  60,  55,  -1};
+const float DriverRampingPercentages[12] = {-0.1f,      -0.03773585f, 0.0245283f, 0.1075472f,
+                                            0.190566f,  0.2943396f,   0.3981132f, 0.5226415f,
+                                            0.6471698f, 0.7924528f,   1.0f,       0.78f};
 
+// clang-format off
 const float expertmode_lieread_ranges[8][12][2] = {
     {{.99f, .01f}, {.99f, .01f}, {.99f, .01f}, {.99f, .01f}, {.99f, .01f}, {.99f, .01f}, {.99f, .01f}, {.99f, .01f},
      {.99f, .01f}, {.99f, .01f}, {.99f, .01f}, {.99f, .01f}},
@@ -71,18 +75,28 @@ const float expertmode_lieread_ranges[8][12][2] = {
     {{.375f, .175f}, {.45f, .15f}, {.475f, .125f}, {.475f, .125f}, {.475f, .125f}, {.575f, .125f}, {.575f, .125f},
      {.575f, .125f}, {.65f, .1f}, {.65f, .1f}, {.65f, .1f}, {.65f, .1f}},
 };
+// clang-format on
 
 int32_t EXPERT_GetExpertLieRangeLieID(int32_t lie) {
     switch (lie) {
-        case 0: return 0;
-        case 1: return 1;
-        case 3: return 2;
-        case 4: return 3;
-        case 5: return 4;
-        case 6: return 5;
-        case 7: return 6;
-        case 8: return 7;
-        default: return 8;
+        case 0:
+            return 0;
+        case 1:
+            return 1;
+        case 3:
+            return 2;
+        case 4:
+            return 3;
+        case 5:
+            return 4;
+        case 6:
+            return 5;
+        case 7:
+            return 6;
+        case 8:
+            return 7;
+        default:
+            return 8;
     }
 }
 
@@ -98,12 +112,22 @@ namespace {
 
 constexpr ShotType_t kPutt = 0, kFull = 1, kChip = 2, kPitch = 3, kPunch = 4;
 
-bool ValidClub(Club_t c) { return c >= 0 && c < kNumClubs; }
-bool ValidType(ShotType_t t) { return t >= 0 && t < kShotTypeCount; }
-bool InSand(int32_t lie) { return lie >= 6 && lie <= 8; }
+bool ValidClub(Club_t c) {
+    return c >= 0 && c < kNumClubs;
+}
+bool ValidType(ShotType_t t) {
+    return t >= 0 && t < kShotTypeCount;
+}
+bool InSand(int32_t lie) {
+    return lie >= 6 && lie <= 8;
+}
 
-int32_t ModeId() { return GameMgr() ? GameMgr()->DEPRECATED_GetGameModeID() : 0; }
-GameModeBase* Mode() { return GameMgr() ? GameMgr()->GetGameMode() : nullptr; }
+int32_t ModeId() {
+    return GameMgr() ? GameMgr()->DEPRECATED_GetGameModeID() : 0;
+}
+GameModeBase* Mode() {
+    return GameMgr() ? GameMgr()->GetGameMode() : nullptr;
+}
 
 PlayerNumber_t PlayerOf(const CoreShotInfo_t* shot) {
     for (PlayerNumber_t p = 0; p < 4; ++p)
@@ -113,7 +137,8 @@ PlayerNumber_t PlayerOf(const CoreShotInfo_t* shot) {
 
 float TrajectoryCorrection(Club_t club, float t) {
     if (!ValidClub(club)) return 0.0f;
-    return t >= 0.0f ? std::fabs(t) * gBISTargetBackClubDistances[club] : std::fabs(t) * gBISTargetFwdClubDistances[club];
+    return t >= 0.0f ? std::fabs(t) * gBISTargetBackClubDistances[club]
+                     : std::fabs(t) * gBISTargetFwdClubDistances[club];
 }
 
 // Entry 9 of the club's total-distance table for the type plus the trajectory correction; 1 without a table.
@@ -125,7 +150,8 @@ float TableDistance(ShotType_t type, Club_t club, float t, bool corrected) {
 
 Putter_t ClampPutter(int32_t putter) {
     if (putter >= 0 && putter < kNumPutters) return putter;
-    Diag_Printf("shot expertise: putter class %d is outside 0-9; class %d is used", putter, putter < 0 ? 0 : 9);
+    Diag_Printf("shot expertise: putter class %d is outside 0-9; class %d is used", putter,
+                putter < 0 ? 0 : 9);
     return putter < 0 ? 0 : 9;
 }
 
@@ -224,7 +250,7 @@ Club_t EXPERT_ChooseClub(CoreShotInfo_t* shot, ShotType_t type, float d, bool fi
                     result = c;
                 }
             } else {
-                const float ratio = d != 0.0f ? D / d : 0.0f;
+                const float ratio = D / d;  // a distance of 0 gives no finite ratio: the fallback stays
                 if (ratio == 1.0f) {
                     result = c;
                     found = true;
@@ -235,7 +261,8 @@ Club_t EXPERT_ChooseClub(CoreShotInfo_t* shot, ShotType_t type, float d, bool fi
             }
         }
     }
-    if (ModeId() == 38 && !Input_AnyPadPressed(Input_uiMap(PadButtons_e(8), 1))) result = FirstAvailable(shot, type, brain);
+    if (ModeId() == 38 && !Input_AnyPadPressed(Input_uiMap(PadButtons_e(8), 1)))
+        result = FirstAvailable(shot, type, brain);
     return result;
 }
 
@@ -263,8 +290,9 @@ float EXPERT_PlrClubDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club,
             int32_t k = p / 10;
             if (k < 0) k = 0;
             if (k > 9) k = 9;
-            const float r = DriverRampingPercentages[k] +
-                            (DriverRampingPercentages[k + 1] - DriverRampingPercentages[k]) * float(p - 10 * k) / 10.0f;
+            const float r =
+                DriverRampingPercentages[k] +
+                (DriverRampingPercentages[k + 1] - DriverRampingPercentages[k]) * float(p - 10 * k) / 10.0f;
             D = lo + (mid - lo) * r;
         } else {
             D = mid + float(p - 100) * (hi - mid) / 10.0f;
@@ -282,7 +310,8 @@ float EXPERT_PlrClubDistance(PlayerNumber_t player, ShotType_t type, Club_t club
 float EXPERT_PlrClubMaxDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float t, bool inYards) {
     TGD_MaterialInfo* material = nullptr;
     float normal[4] = {};
-    if (TGD_TerrainInfo* tgd = shot->ball.terrain.get()) Ter_GetSupportingGroundData(tgd, shot->ball.position, &material, normal);
+    if (TGD_TerrainInfo* tgd = shot->ball.terrain.get())
+        Ter_GetSupportingGroundData(tgd, shot->ball.position, &material, normal);
     if (!material) return 0.0f;
     float s = 1.0f, other = 1.0f;
     Physics_CalcAdjImpactScale(&shot->ball, material, club, type, t, s, other);
@@ -315,7 +344,8 @@ float EXPERT_StrengthMultiplier(PlayerNumber_t player) {
     return EXPERT_StrengthMultiplier(shot, shot->shotType, shot->club, Shot_Extra(shot)->trajectory);
 }
 
-float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, Putter_t putter, float t, float d) {
+float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, Putter_t putter, float t,
+                            float d) {
     if (type == kPutt) {
         const float reach = gPutterDistance[ClampPutter(putter)] / 3.0f * gCurWetScale;
         return d <= reach ? d / reach : 1.1f;
@@ -331,7 +361,8 @@ float EXPERT_ChooseStrength(PlayerNumber_t player) {
                                  x->distanceToTarget);
 }
 
-// ---- putters ------------------------------------------------------------------------------------------------
+// ---- putters
+// ------------------------------------------------------------------------------------------------
 
 Putter_t EXPERT_ChoosePutter(PlayerNumber_t player, float yards, uint8_t) {
     if (!PLR_IsUsingAnalogController(player)) return 8;
@@ -362,9 +393,12 @@ bool EXPERT_PlrPutterDown(PlayerNumber_t player) {
     return true;
 }
 
-// ---- shot type, green and aim ---------------------------------------------------------------------------------
+// ---- shot type, green and aim
+// ---------------------------------------------------------------------------------
 
-float EXPERT_GetDistanceToPin(CoreShotInfo_t* shot) { return EXPERT_HorizontalDistanceToCup(shot->ball.position); }
+float EXPERT_GetDistanceToPin(CoreShotInfo_t* shot) {
+    return EXPERT_HorizontalDistanceToCup(shot->ball.position);
+}
 
 ShotType_t EXPERT_ChooseShotType(CoreShotInfo_t* shot, float d) {
     if (ModeId() == 36) return kPutt;
@@ -414,8 +448,10 @@ float EXPERT_Aim(PlayerNumber_t player) {
     if (GameModeBase* mode = Mode()) mode->OverrideTarget(target);
     float yaw = std::atan2(-(target[0] - shot->startPosition[0]), target[2] - shot->startPosition[2]);
     const float pi = 3.14159265f;
-    if (yaw > pi) yaw -= 2.0f * pi;
-    else if (yaw < -pi) yaw += 2.0f * pi;
+    if (yaw > pi)
+        yaw -= 2.0f * pi;
+    else if (yaw < -pi)
+        yaw += 2.0f * pi;
     return yaw;
 }
 
@@ -465,18 +501,36 @@ ShotShape_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, ShotS
     const float q = m.m_shapeControlScale * float(100 - control) / 90.0f;
     float x = 0.0f;
     switch (n) {
-        case 0: x = m.m_smallCurveBase + m.m_smallCurvePerClass * float(k) + q; break;
-        case 2: x = -(m.m_smallCurveBase + m.m_smallCurvePerClass * float(k) + q); break;
-        case 3: x = m.m_bigCurveBase + m.m_bigCurvePerClass * float(k) + q; break;
-        case 4: x = -(m.m_bigCurveBase + m.m_bigCurvePerClass * float(k) + q); break;
-        default: break;
+        case 0:
+            x = m.m_smallCurveBase + m.m_smallCurvePerClass * float(k) + q;
+            break;
+        case 2:
+            x = -(m.m_smallCurveBase + m.m_smallCurvePerClass * float(k) + q);
+            break;
+        case 3:
+            x = m.m_bigCurveBase + m.m_bigCurvePerClass * float(k) + q;
+            break;
+        case 4:
+            x = -(m.m_bigCurveBase + m.m_bigCurvePerClass * float(k) + q);
+            break;
+        default:
+            break;
     }
     switch (shape) {
-        case 1: x += m.m_smallCurveBase; break;
-        case 2: x -= m.m_smallCurveBase; break;
-        case 5: x += m.m_bigCurveBase; break;
-        case 6: x -= m.m_bigCurveBase; break;
-        default: break;
+        case 1:
+            x += m.m_smallCurveBase;
+            break;
+        case 2:
+            x -= m.m_smallCurveBase;
+            break;
+        case 5:
+            x += m.m_bigCurveBase;
+            break;
+        case 6:
+            x -= m.m_bigCurveBase;
+            break;
+        default:
+            break;
     }
     float v[4] = {x, 0.0f, 1.0f - x, 0.0f};
     UVecFltGC_Normalize(v, out);
@@ -487,8 +541,8 @@ STAT_e EXPERT_AccuracyType(Club_t club, int32_t lie, ShotType_t, CoreShotInfo_t*
     if (club == kExpertPutter) return 6;
     if ((lie >= 3 && lie <= 8) || lie == 11 || lie == 13) return 7;
     const ShotExtra_t* x = Shot_Extra(shot);
-    if (x->aimingAtPin &&
-        EXPERT_GetDistanceToPin(shot) <= EXPERT_PlrClubDistance(shot, shot->shotType, shot->club, x->trajectory, true))
+    if (x->aimingAtPin && EXPERT_GetDistanceToPin(shot) <=
+                              EXPERT_PlrClubDistance(shot, shot->shotType, shot->club, x->trajectory, true))
         return 9;
     return 3;
 }
@@ -508,13 +562,14 @@ float EXPERT_GetLiePowerPercentage(PlayerNumber_t player) {
     }
     const float r = float(PLR_GetStat(player, 7, 2));
     float v = 100.0f * (base + 0.01f * spread * ball.lieModifier * r);
-    if (GetGamePlayer(player)->golfer.golferIndex == 26 && ball.lie >= 3 && ball.lie <= 8 && shot->club >= 9 &&
-        shot->club <= 24)
+    if (GetGamePlayer(player)->golfer.golferIndex == 26 && ball.lie >= 3 && ball.lie <= 8 &&
+        shot->club >= 9 && shot->club <= 24)
         v = v + (100.0f - v) * 0.25f * float(FE_CrAP_GetNumSpecialEquipmentMods(player));
     return v < 0.0f ? 0.0f : v > 100.0f ? 100.0f : v;
 }
 
-// ---- perfect shots -----------------------------------------------------------------------------------------------
+// ---- perfect shots
+// -----------------------------------------------------------------------------------------------
 
 bool EXPERT_Perfect(PlayerNumber_t player, ShotType_t type, int32_t n) {
     if (PLR_IsAIPlayer(player)) return false;
@@ -532,8 +587,8 @@ bool EXPERT_Perfect(PlayerNumber_t player, ShotType_t type, int32_t n) {
     const uint32_t r = Misc_RandFunc(RANDOM_GAME) % uint32_t(n);
     const int32_t lie = GetGamePlayerCoreShotInfo(player)->ball.lie;
     const bool eligible = type == kChip || GM_GetCurrentHolePar() == 3 || type == kPitch ||
-                          ((lie == 1 || lie == 2) && pin < 250.0f) || (lie >= 3 && lie <= 5 && pin < 250.0f) ||
-                          (InSand(lie) && pin < 150.0f);
+                          ((lie == 1 || lie == 2) && pin < 250.0f) ||
+                          (lie >= 3 && lie <= 5 && pin < 250.0f) || (InSand(lie) && pin < 150.0f);
     return eligible && r == 0;
 }
 
@@ -547,4 +602,6 @@ void EXPERT_UpdateBlingBling() {
     }
 }
 
-void EXPERT_Init() { gExpertMgr = kExpertDefaults; }
+void EXPERT_Init() {
+    gExpertMgr = kExpertDefaults;
+}

@@ -53,17 +53,20 @@ bool EXPERT_ClubAvailable(CoreShotInfo_t* shot, Club_t club, ShotType_t type, AI
 bool EXPERT_ClubAvailable(PlayerNumber_t player, Club_t club, ShotType_t type, AIBrain* brain);
 void EXPERT_ClubUp(CoreShotInfo_t* shot, ShotType_t type, Club_t* club, int32_t steps, AIBrain* brain);
 void EXPERT_ClubDown(CoreShotInfo_t* shot, ShotType_t type, Club_t* club, int32_t steps, AIBrain* brain);
-Club_t EXPERT_ChooseClub(CoreShotInfo_t* shot, ShotType_t type, float distance, bool fitBelow, AIBrain* brain);
-Club_t EXPERT_ChooseClub(PlayerNumber_t player, ShotType_t type, float distance, bool fitBelow, AIBrain* brain);
-float EXPERT_PlrClubDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory, bool inYards);
+Club_t EXPERT_ChooseClub(CoreShotInfo_t* shot, ShotType_t type, float distance, bool fitBelow,
+                         AIBrain* brain);
+Club_t EXPERT_ChooseClub(PlayerNumber_t player, ShotType_t type, float distance, bool fitBelow,
+                         AIBrain* brain);
+float EXPERT_PlrClubDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory,
+                             bool inYards);
 float EXPERT_PlrClubDistance(PlayerNumber_t player, ShotType_t type, Club_t club, bool inYards);
 float EXPERT_PlrClubMaxDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory,
                                 bool inYards);
 float EXPERT_PlrClubMaxDistance(PlayerNumber_t player, ShotType_t type, Club_t club, bool inYards);
 float EXPERT_StrengthMultiplier(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory);
 float EXPERT_StrengthMultiplier(PlayerNumber_t player);
-float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, Putter_t putter, float trajectory,
-                            float distance);
+float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, Putter_t putter,
+                            float trajectory, float distance);
 float EXPERT_ChooseStrength(PlayerNumber_t player);
 Putter_t EXPERT_ChoosePutter(PlayerNumber_t player, float yards, uint8_t flag);
 float EXPERT_GetPlrPuttDistanceInYards(PlayerNumber_t player);

@@ -27,21 +27,43 @@ namespace {
 
 constexpr int32_t kNone = 1000;
 
-IGameData* Data() { return GameMgr()->GetGameData(); }
-GameModeBase* Mode() { return GameMgr()->GetGameMode(); }
-GameModeDriver* Driver() { return GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr; }
-bool Selected(int32_t i) { return Data()->IsHoleSelected(i) != 0; }
-int32_t Par(int32_t i) { return GM_GetHoleIndexPar(i); }
+IGameData* Data() {
+    return GameMgr()->GetGameData();
+}
+GameModeBase* Mode() {
+    return GameMgr()->GetGameMode();
+}
+GameModeDriver* Driver() {
+    return GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr;
+}
+bool Selected(int32_t i) {
+    return Data()->IsHoleSelected(i) != 0;
+}
+int32_t Par(int32_t i) {
+    return GM_GetHoleIndexPar(i);
+}
 int32_t Cur() {
     const int32_t i = Data()->GetCurrentHoleIndex();
     return i < 0 ? 0 : i >= kRoundHoles ? kRoundHoles - 1 : i;
 }
-int32_t Players() { return GetGamePlayerCount(); }
-int32_t Strokes(PlayerNumber_t p, int32_t i) { return GetGamePlayer(p)->hole.strokes[i]; }
-const PlayerExtra_t& X(PlayerNumber_t p) { return gHubInterim.player[p]; }
-bool InCup(PlayerNumber_t p) { return GetGamePlayerCoreShotInfo(p)->ball.lie == kLieInCup; }
-bool StrokeStyle() { return Data()->GetScoreType() == 0 || Data()->GetScoreType() == 2; }
-bool Cumulative() { return gHubInterim.round.cumulativeScoring != 0; }
+int32_t Players() {
+    return GetGamePlayerCount();
+}
+int32_t Strokes(PlayerNumber_t p, int32_t i) {
+    return GetGamePlayer(p)->hole.strokes[i];
+}
+const PlayerExtra_t& X(PlayerNumber_t p) {
+    return gHubInterim.player[p];
+}
+bool InCup(PlayerNumber_t p) {
+    return GetGamePlayerCoreShotInfo(p)->ball.lie == kLieInCup;
+}
+bool StrokeStyle() {
+    return Data()->GetScoreType() == 0 || Data()->GetScoreType() == 2;
+}
+bool Cumulative() {
+    return gHubInterim.round.cumulativeScoring != 0;
+}
 
 // The longest run of selected holes meeting the test; unselected holes neither count nor break it, and a
 // hole for which `skip` holds neither counts nor breaks it.
@@ -81,7 +103,9 @@ int32_t Streak(PlayerNumber_t p, int32_t includeCurrent, int32_t under) {
     return n;
 }
 
-float DistanceToPin(const float* position) { return EXPERT_HorizontalDistanceToCup(position); }
+float DistanceToPin(const float* position) {
+    return EXPERT_HorizontalDistanceToCup(position);
+}
 
 // The standing score of a player in the event, as the lead queries compare it.
 int32_t Standing(PlayerNumber_t j) {
@@ -90,7 +114,8 @@ int32_t Standing(PlayerNumber_t j) {
     if (driver && driver->QueryInterface(GM_DRIVER_TOUR, iface) && gg.pauseWord == 0)
         return GM_VkaTourSim_GetRelativeScoreFromEntrantID(0, j, 0);
     if (Cumulative()) return X(j).cumulativeScore;
-    if (gHubInterim.round.holesPlayed < gHubInterim.round.holesToPlay) return GM_GetGolferRelativeCurrentScore(j, 0);
+    if (gHubInterim.round.holesPlayed < gHubInterim.round.holesToPlay)
+        return GM_GetGolferRelativeCurrentScore(j, 0);
     return 0;
 }
 
@@ -129,7 +154,9 @@ int32_t HolesLeft() {
 }
 
 // The skins value of the current hole when the game mode answers the skins interface, else 0.
-int32_t SkinsValue() { return gHubInterim.skinsAnswers ? gHubInterim.skinsHoleValue : 0; }
+int32_t SkinsValue() {
+    return gHubInterim.skinsAnswers ? gHubInterim.skinsHoleValue : 0;
+}
 
 // The lowest best-possible total of the other players in play, for the stroke-style win and lead tests.
 int32_t StrokeTarget(PlayerNumber_t p) {
@@ -169,7 +196,8 @@ int32_t StarChallengeOffset() {
 
 }  // namespace
 
-// ---- counts over the round ------------------------------------------------------------------------------------
+// ---- counts over the round
+// ------------------------------------------------------------------------------------
 
 int32_t GameAnalysis_CountTotalPutts(PlayerNumber_t p) {
     int32_t n = 0;
@@ -222,8 +250,12 @@ int32_t GameAnalysis_NumBirdiesSoFarThisRound(PlayerNumber_t p, int32_t includeC
 int32_t GameAnalysis_NumEaglesSoFarThisRound(PlayerNumber_t p, int32_t includeCurrent, int32_t onlyCounted) {
     return SoFar(p, includeCurrent, onlyCounted, 2);
 }
-int32_t GameAnalysis_CurrentBirdieStreak(PlayerNumber_t p, int32_t includeCurrent) { return Streak(p, includeCurrent, 1); }
-int32_t GameAnalysis_CurrentEagleStreak(PlayerNumber_t p, int32_t includeCurrent) { return Streak(p, includeCurrent, 2); }
+int32_t GameAnalysis_CurrentBirdieStreak(PlayerNumber_t p, int32_t includeCurrent) {
+    return Streak(p, includeCurrent, 1);
+}
+int32_t GameAnalysis_CurrentEagleStreak(PlayerNumber_t p, int32_t includeCurrent) {
+    return Streak(p, includeCurrent, 2);
+}
 
 int32_t GameAnalysis_LastHoleWasTied() {
     int32_t prev = -1;
@@ -235,9 +267,12 @@ int32_t GameAnalysis_LastHoleWasTied() {
     return 1;
 }
 
-// ---- the current shot and ball ------------------------------------------------------------------------------------
+// ---- the current shot and ball
+// ------------------------------------------------------------------------------------
 
-int32_t GameAnalysis_IsPuttFor(PlayerNumber_t p) { return Strokes(p, Cur()) + 1 - Par(Cur()); }
+int32_t GameAnalysis_IsPuttFor(PlayerNumber_t p) {
+    return Strokes(p, Cur()) + 1 - Par(Cur());
+}
 
 int32_t GameAnalysis_GetFairwayDrive(PlayerNumber_t p) {
     const PhysicsBall_t& b = GetGamePlayerCoreShotInfo(p)->ball;
@@ -269,7 +304,9 @@ float GameAnalysis_GetCurrentDistanceToPin(PlayerNumber_t p) {
 float GameAnalysis_GetInitialDistanceToPin(PlayerNumber_t p) {
     return DistanceToPin(GetGamePlayerCoreShotInfo(p)->startPosition);
 }
-float GameAnalysis_GetEstimatedDistanceToPin(PlayerNumber_t p) { return DistanceToPin(GetGamePlayer(p)->predictedBall.position); }
+float GameAnalysis_GetEstimatedDistanceToPin(PlayerNumber_t p) {
+    return DistanceToPin(GetGamePlayer(p)->predictedBall.position);
+}
 
 int32_t GameAnalysis_GetEstimatedLie(PlayerNumber_t p) {
     const int32_t m = GetGamePlayer(p)->predictedBall.currentMaterial;
@@ -281,7 +318,8 @@ int32_t GameAnalysis_GetSidehillLie(PlayerNumber_t p) {
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     if (!tgd) return 0;
     TGD_VertexRef* verts = nullptr;
-    const float h = Ter_GetSupportingGroundTriangle(tgd, shot->ball.position, nullptr, nullptr, &verts, nullptr);
+    const float h =
+        Ter_GetSupportingGroundTriangle(tgd, shot->ball.position, nullptr, nullptr, &verts, nullptr);
     if (h == Ter_kNoGround || !verts) return 0;
     float c[3][3];
     for (int k = 0; k < 3; ++k) {
@@ -341,7 +379,8 @@ float GameAnalysis_GetPuttBreakAngle(PlayerNumber_t p) {
     return B[1] * A[0] - B[0] * A[1] < 0.0f ? -angle : angle;
 }
 
-// ---- standing and awards --------------------------------------------------------------------------------------------
+// ---- standing and awards
+// --------------------------------------------------------------------------------------------
 
 int32_t GameAnalysis_GetPotentialHoleResult(PlayerNumber_t p) {
     if (Players() <= 1) return 3;
@@ -371,10 +410,14 @@ int32_t GameAnalysis_GetCurrentEventLead(PlayerNumber_t p) {
     if (Players() <= 1) return 0;
     switch (Data()->GetScoreType()) {
         case 0:
-        case 2: return LowestOtherStanding(p) - (X(p).outOfPlay ? 0 : Standing(p));
-        case 1: return X(p).holesWon - HighestOther(p, &PlayerExtra_t::holesWon, 0);
-        case 3: return X(p).skinsTotal - HighestOther(p, &PlayerExtra_t::skinsTotal, 0);
-        default: return 0;
+        case 2:
+            return LowestOtherStanding(p) - (X(p).outOfPlay ? 0 : Standing(p));
+        case 1:
+            return X(p).holesWon - HighestOther(p, &PlayerExtra_t::holesWon, 0);
+        case 3:
+            return X(p).skinsTotal - HighestOther(p, &PlayerExtra_t::skinsTotal, 0);
+        default:
+            return 0;
     }
 }
 
@@ -411,7 +454,8 @@ int32_t GameAnalysis_IsPuttForWin(PlayerNumber_t p) {
         return (own < best - 1 && won + 1 - h > r - 1) || (own < best && won - h > r - 1);
     }
     if (type == 3)
-        return own < best - 1 && HighestOther(p, &PlayerExtra_t::skinsTotal, 0) < X(p).skinsTotal + SkinsValue();
+        return own < best - 1 &&
+               HighestOther(p, &PlayerExtra_t::skinsTotal, 0) < X(p).skinsTotal + SkinsValue();
     return 0;
 }
 
@@ -460,6 +504,12 @@ uint32_t GameAnalysis_IsShotForRecord(PlayerNumber_t p) {
 
 // INTERIM: the earnings manager's trophy-ball awards and the record book's shot records are not built;
 // no shot earns a trophy ball or sets a predicted record yet.
-uint32_t GameAnalysis_IsShotForTrophyBall(PlayerNumber_t) { return 0; }
-int32_t GameAnalysis_IsPredictedBallTrophy(PlayerNumber_t) { return 0; }
-int32_t GameAnalysis_IsPredictedBallRecord(PlayerNumber_t) { return 0; }
+uint32_t GameAnalysis_IsShotForTrophyBall(PlayerNumber_t) {
+    return 0;
+}
+int32_t GameAnalysis_IsPredictedBallTrophy(PlayerNumber_t) {
+    return 0;
+}
+int32_t GameAnalysis_IsPredictedBallRecord(PlayerNumber_t) {
+    return 0;
+}

@@ -31,8 +31,10 @@ int32_t GameAnalysis_CountStreakGIRs(PlayerNumber_t player);
 int32_t GameAnalysis_CountTotalHoleScores(PlayerNumber_t player, int32_t toPar);
 int32_t GameAnalysis_CountStreakHoleScores(PlayerNumber_t player, int32_t toPar);
 int32_t GameAnalysis_CountBogeysOrWorse(PlayerNumber_t player);
-int32_t GameAnalysis_NumBirdiesSoFarThisRound(PlayerNumber_t player, int32_t includeCurrent, int32_t onlyCounted);
-int32_t GameAnalysis_NumEaglesSoFarThisRound(PlayerNumber_t player, int32_t includeCurrent, int32_t onlyCounted);
+int32_t GameAnalysis_NumBirdiesSoFarThisRound(PlayerNumber_t player, int32_t includeCurrent,
+                                              int32_t onlyCounted);
+int32_t GameAnalysis_NumEaglesSoFarThisRound(PlayerNumber_t player, int32_t includeCurrent,
+                                             int32_t onlyCounted);
 int32_t GameAnalysis_CurrentBirdieStreak(PlayerNumber_t player, int32_t includeCurrent);
 int32_t GameAnalysis_CurrentEagleStreak(PlayerNumber_t player, int32_t includeCurrent);
 int32_t GameAnalysis_LastHoleWasTied();

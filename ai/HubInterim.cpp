@@ -9,7 +9,9 @@
 
 HubInterimState gHubInterim;
 
-void HubInterim_Reset() { gHubInterim = HubInterimState{}; }
+void HubInterim_Reset() {
+    gHubInterim = HubInterimState{};
+}
 
 void HubInterim_Note(const char* format, ...) {
     char line[160];
@@ -17,6 +19,9 @@ void HubInterim_Note(const char* format, ...) {
     va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    // A long run keeps only the recent calls, so the record does not grow without end.
+    if (gHubInterim.calls.size() >= 4096)
+        gHubInterim.calls.erase(gHubInterim.calls.begin(), gHubInterim.calls.begin() + 2048);
     gHubInterim.calls.emplace_back(line);
 }
 
@@ -32,7 +37,9 @@ void Hub_AICoreSetTarget(CoreShotInfo_t* shot, ShotType_t, Club_t, const float* 
         for (int i = 0; i < 4; ++i) x->target[i] = target[i];
     HubInterim_Note("AICore::SetTarget(%.2f,%.2f)", double(target[0]), double(target[2]));
 }
-void Hub_AICoreCreatePhantom(PlayerNumber_t player) { HubInterim_Note("AICore::CreatePhantom(%d)", player); }
+void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
+    HubInterim_Note("AICore::CreatePhantom(%d)", player);
+}
 
 void Emotion_PostBallEvent(PlayerNumber_t player, int32_t kind) {
     HubInterim_Note("Emotion_PostBallEvent(%d,%d)", player, kind);
@@ -55,7 +62,9 @@ void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t f
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id) {
     HubInterim_Note("SKALibAnimationManager::HandleGameEvents(%d,%d)", player, id);
 }
-void PsBallFx_TriggerSpray(const float*, PlayerNumber_t player) { HubInterim_Note("PsBallFx_TriggerSpray(%d)", player); }
+void PsBallFx_TriggerSpray(const float*, PlayerNumber_t player) {
+    HubInterim_Note("PsBallFx_TriggerSpray(%d)", player);
+}
 void PsBallFx_TriggerSplash(const float*, PlayerNumber_t player) {
     HubInterim_Note("PsBallFx_TriggerSplash(%d)", player);
 }
@@ -69,30 +78,65 @@ void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, int32_t on) {
     HubInterim_Note("STATEFUNC_TogglePracticeMode(%d,%d)", player, on);
     if (!on && player >= 0 && player < 4) gHubInterim.player[player].practiceFlags = 0;
 }
-void UISpudHud_ShowTorrex(int32_t stat) { HubInterim_Note("UISpudHud::ShowTorrex(%d)", stat); }
+void UISpudHud_ShowTorrex(int32_t stat) {
+    HubInterim_Note("UISpudHud::ShowTorrex(%d)", stat);
+}
 
 // ---- situational reactions --------------------------------------------------------------------------------
 void SitDev_QueueEvent(int32_t player, int32_t kind, int32_t situation) {
     HubInterim_Note("SitDev_QueueEvent(%d,%d,%d)", player, kind, situation);
 }
-void SitDev_SetBallHitTime(const PhysicsBall_t* ball) { HubInterim_Note("SitDev_SetBallHitTime(%d)", ball ? ball->owner : -1); }
+void SitDev_SetBallHitTime(const PhysicsBall_t* ball) {
+    HubInterim_Note("SitDev_SetBallHitTime(%d)", ball ? ball->owner : -1);
+}
 void SitDev_SetAnimationState(int32_t player, int32_t state) {
     HubInterim_Note("SitDev_SetAnimationState(%d,%d)", player, state);
 }
 
-// ---- game audio ------------------------------------------------------------------------------------------------
-void Gaud_EndHole() { HubInterim_Note("Gaud_EndHole()"); }
-void Gaud_BallStopped(int32_t p) { HubInterim_Note("Gaud_BallStopped(%d)", p); }
-void Gaud_BallInCup(int32_t p) { HubInterim_Note("Gaud_BallInCup(%d)", p); }
-void Gaud_BallBounce(int32_t p) { HubInterim_Note("Gaud_BallBounce(%d)", p); }
-void Gaud_BallHitPole(int32_t p) { HubInterim_Note("Gaud_BallHitPole(%d)", p); }
-void Gaud_BallHitMetalTarget(int32_t p) { HubInterim_Note("Gaud_BallHitMetalTarget(%d)", p); }
-void Gaud_Tappa(int32_t p) { HubInterim_Note("Gaud_Tappa(%d)", p); }
-void Gaud_Spina(int32_t p) { HubInterim_Note("Gaud_Spina(%d)", p); }
-void Gaud_PlayTappaFeedback(int32_t p) { HubInterim_Note("Gaud_PlayTappaFeedback(%d)", p); }
-void Gaud_InitCamZoom(int32_t p) { HubInterim_Note("Gaud_InitCamZoom(%d)", p); }
-void Gaud_ExitCamZoom(int32_t p) { HubInterim_Note("Gaud_ExitCamZoom(%d)", p); }
-void Gaud_ExitHeartBeat(int32_t p) { HubInterim_Note("Gaud_ExitHeartBeat(%d)", p); }
-void Gaud_ExitSpecialShot(int32_t p) { HubInterim_Note("Gaud_ExitSpecialShot(%d)", p); }
-void Gaud_InitTorrex(int32_t p, int32_t predicted) { HubInterim_Note("Gaud_InitTorrex(%d,%d)", p, predicted); }
-void Gaud_ExitTorrex(int32_t p) { HubInterim_Note("Gaud_ExitTorrex(%d)", p); }
+// ---- game audio
+// ------------------------------------------------------------------------------------------------
+void Gaud_EndHole() {
+    HubInterim_Note("Gaud_EndHole()");
+}
+void Gaud_BallStopped(int32_t p) {
+    HubInterim_Note("Gaud_BallStopped(%d)", p);
+}
+void Gaud_BallInCup(int32_t p) {
+    HubInterim_Note("Gaud_BallInCup(%d)", p);
+}
+void Gaud_BallBounce(int32_t p) {
+    HubInterim_Note("Gaud_BallBounce(%d)", p);
+}
+void Gaud_BallHitPole(int32_t p) {
+    HubInterim_Note("Gaud_BallHitPole(%d)", p);
+}
+void Gaud_BallHitMetalTarget(int32_t p) {
+    HubInterim_Note("Gaud_BallHitMetalTarget(%d)", p);
+}
+void Gaud_Tappa(int32_t p) {
+    HubInterim_Note("Gaud_Tappa(%d)", p);
+}
+void Gaud_Spina(int32_t p) {
+    HubInterim_Note("Gaud_Spina(%d)", p);
+}
+void Gaud_PlayTappaFeedback(int32_t p) {
+    HubInterim_Note("Gaud_PlayTappaFeedback(%d)", p);
+}
+void Gaud_InitCamZoom(int32_t p) {
+    HubInterim_Note("Gaud_InitCamZoom(%d)", p);
+}
+void Gaud_ExitCamZoom(int32_t p) {
+    HubInterim_Note("Gaud_ExitCamZoom(%d)", p);
+}
+void Gaud_ExitHeartBeat(int32_t p) {
+    HubInterim_Note("Gaud_ExitHeartBeat(%d)", p);
+}
+void Gaud_ExitSpecialShot(int32_t p) {
+    HubInterim_Note("Gaud_ExitSpecialShot(%d)", p);
+}
+void Gaud_InitTorrex(int32_t p, int32_t predicted) {
+    HubInterim_Note("Gaud_InitTorrex(%d,%d)", p, predicted);
+}
+void Gaud_ExitTorrex(int32_t p) {
+    HubInterim_Note("Gaud_ExitTorrex(%d)", p);
+}

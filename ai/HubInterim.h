@@ -17,12 +17,12 @@
 struct ShotExtra_t {
     float target[4];
     float displayTarget[4];
-    Club_t typeClub[6];       // the club remembered for each shot type
-    float trajectory;         // negative low, positive high
-    float stance;             // -1.0 to 1.0
+    Club_t typeClub[6];  // the club remembered for each shot type
+    float trajectory;    // negative low, positive high
+    float stance;        // -1.0 to 1.0
     ShotType_t rememberedType;
-    float distanceToTarget;   // yards
-    uint8_t setupByte;        // written by the computer golfer's shot set-up
+    float distanceToTarget;  // yards
+    uint8_t setupByte;       // written by the computer golfer's shot set-up
     uint8_t aimingAtPin;
     uint8_t perfect;
     uint8_t perfectViaConfidence;
@@ -31,18 +31,18 @@ ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot);
 
 // INTERIM: the fields of the player record and the round that the records do not hold yet.
 struct PlayerExtra_t {
-    uint8_t practiceFlags;       // both bits 0 and 1 set: practice mode is on
-    uint8_t naturalShape[4];     // the golfer's natural shot shape per club class
-    int8_t shapeControl;         // the golfer's signed shot-shape control byte
+    uint8_t practiceFlags;    // both bits 0 and 1 set: practice mode is on
+    uint8_t naturalShape[4];  // the golfer's natural shot shape per club class
+    int8_t shapeControl;      // the golfer's signed shot-shape control byte
     uint8_t fairwayHit[18];
     uint8_t greenInReg[18];
     uint8_t girCounted[18];
-    int32_t holeWon[2][18];      // match play (scoring 1) and skins (scoring 3)
+    int32_t holeWon[2][18];  // match play (scoring 1) and skins (scoring 3)
     uint8_t outOfPlay;
     int32_t cumulativeScore;
-    int32_t holesWon;            // scoring type 1
-    int32_t skinsTotal;          // scoring type 3
-    float puttLength;            // yards
+    int32_t holesWon;    // scoring type 1
+    int32_t skinsTotal;  // scoring type 3
+    float puttLength;    // yards
 };
 struct RoundExtra_t {
     int32_t holesPlayed;
@@ -67,13 +67,13 @@ struct HubInterimState {
     uint8_t objectHitMarker = 0;     // and its hit-marker byte
     uint8_t bonusFlags[4] = {};      // golfer-bonus hit flags: 1 pin, 2 object, 4 tree, 8 path
     int32_t specialEquipmentMods = 0;
-    uint8_t tourDriverAnswers = 0;   // the current driver answers driver interface 0
-    int32_t skinsHoleValue = 0;      // GameModeSkins::CurrentHoleValue when the mode answers interface 2
+    uint8_t tourDriverAnswers = 0;  // the current driver answers driver interface 0
+    int32_t skinsHoleValue = 0;     // GameModeSkins::CurrentHoleValue when the mode answers interface 2
     uint8_t skinsAnswers = 0;
-    uint8_t challengeEventFlag = 0;  // the selected star-challenge map event's flag byte
+    uint8_t challengeEventFlag = 0;    // the selected star-challenge map event's flag byte
     int32_t challengeMatchOffset = 0;  // the profile's map event's match offset
-    uint8_t recordAllowed = 0xFF;    // bit per record kind: HighScoreRecords::CheckRecordGameSetting
-    int32_t recordValue[8] = {};     // the current course's record-book value per kind
+    uint8_t recordAllowed = 0xFF;      // bit per record kind: HighScoreRecords::CheckRecordGameSetting
+    int32_t recordValue[8] = {};       // the current course's record-book value per kind
 };
 extern HubInterimState gHubInterim;
 void HubInterim_Reset();

@@ -17,7 +17,9 @@ bool ShotRiskCalculator::HAS_INITTED = false;
 
 namespace {
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
 
 CoreShotInfo_t* CurrentShot() {
     PlayerNumber_t p = GameMgr()->GetGameData()->GetCurrentGolfer();
@@ -48,23 +50,33 @@ void ShotRiskCalculator::InitWeights() {
 int32_t ShotRiskCalculator::TerrainGroup(uint32_t lieClass) {
     switch (lieClass) {
         case kMatClassTeebox:
-        case kMatClassFairway: return 0;
-        case kMatClassRough: return 1;
+        case kMatClassFairway:
+            return 0;
+        case kMatClassRough:
+            return 1;
         case kMatClassSand:
         case kMatClassWaste:
-        case kMatClassBeach: return 2;
+        case kMatClassBeach:
+            return 2;
         case kMatClassGreen:
         case kMatClassCup:
-        case kMatClassCupBevel: return 3;
+        case kMatClassCupBevel:
+            return 3;
         case kMatClassWater:
-        case kMatClassOcean: return 4;
-        case kMatClassPath: return 5;
-        case kMatClassObject: return 6;
+        case kMatClassOcean:
+            return 4;
+        case kMatClassPath:
+            return 5;
+        case kMatClassObject:
+            return 6;
         case kMatClassOtherPoor:
         case kMatClassHeavyRough:
-        case kMatClassPineStraw: return 7;
-        case kMatClassFringe: return 8;
-        default: return 9;
+        case kMatClassPineStraw:
+            return 7;
+        case kMatClassFringe:
+            return 8;
+        default:
+            return 9;
     }
 }
 
@@ -86,7 +98,8 @@ float ShotRiskCalculator::ShotRisk() {
     for (int32_t i = 0; i < n; ++i) {
         const float r = R - 0.2f * float(i);
         const float angle = float(i);
-        const float p[4] = {target[0] + r * std::sin(angle), target[1] + 100.0f, target[2] + r * std::cos(angle), 0.0f};
+        const float p[4] = {target[0] + r * std::sin(angle), target[1] + 100.0f,
+                            target[2] + r * std::cos(angle), 0.0f};
         if (const TGD_MaterialInfo* m = tgd ? Ter_GetSupportingWorldMaterial(tgd, p) : nullptr)
             group = TerrainGroup(m->uiLieID.get());
         sum += s_terrainDensities[group] / float(n);
@@ -114,12 +127,18 @@ float ShotRiskCalculator::LieRisk() {
     if (!m || !(m->uiFlags.get() & 1)) return 1.0f;
     const int32_t lie = shot->ball.lie;
     int32_t g = 6;
-    if (lie == 0) g = 0;
-    else if (lie == 1 || lie == 2) g = 1;
-    else if (lie >= 3 && lie <= 5) g = 2;
-    else if (lie >= 6 && lie <= 8) g = 3;
-    else if (lie == kLieGreen) g = 4;
-    else if (lie == kLieFringe) g = 5;
+    if (lie == 0)
+        g = 0;
+    else if (lie == 1 || lie == 2)
+        g = 1;
+    else if (lie >= 3 && lie <= 5)
+        g = 2;
+    else if (lie >= 6 && lie <= 8)
+        g = 3;
+    else if (lie == kLieGreen)
+        g = 4;
+    else if (lie == kLieFringe)
+        g = 5;
     return Clamp01(s_lieRisks[g]);
 }
 
@@ -134,5 +153,9 @@ float ShotRiskCalculator::Value() {
     return v > 1.0f ? 1.0f : v;
 }
 
-ShotRiskCalculator* RISK_GetInstancePtr() { return &sShotRiskCalculator; }
-void RISK_InitModule() { ShotRiskCalculator::InitWeights(); }
+ShotRiskCalculator* RISK_GetInstancePtr() {
+    return &sShotRiskCalculator;
+}
+void RISK_InitModule() {
+    ShotRiskCalculator::InitWeights();
+}

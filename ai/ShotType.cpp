@@ -53,25 +53,39 @@ void OnGreenFromChipOrFlop(PlayerNumber_t player, CoreShotInfo_t* shot, ShotType
 
 ShotType_t PrevDefaultShotType(ShotType_t type, PlayerNumber_t player) {
     switch (type) {
-        case 0: return 2;
-        case 1: return EXPERT_IsChipShotAvailable(player) ? 2 : 5;
-        case 2: return OnGreen(player) ? 3 : 5;
-        case 3: return OnGreen(player) ? 0 : 4;
-        case 4: return 1;
-        case 5: return 3;
-        default: return 1;
+        case 0:
+            return 2;
+        case 1:
+            return EXPERT_IsChipShotAvailable(player) ? 2 : 5;
+        case 2:
+            return OnGreen(player) ? 3 : 5;
+        case 3:
+            return OnGreen(player) ? 0 : 4;
+        case 4:
+            return 1;
+        case 5:
+            return 3;
+        default:
+            return 1;
     }
 }
 
 ShotType_t NextDefaultShotType(ShotType_t type, PlayerNumber_t player) {
     switch (type) {
-        case 0: return 3;
-        case 1: return 4;
-        case 2: return OnGreen(player) ? 0 : 1;
-        case 3: return OnGreen(player) ? 2 : 5;
-        case 4: return 3;
-        case 5: return OnGreen(player) ? 0 : (EXPERT_IsChipShotAvailable(player) ? 2 : 1);
-        default: return 1;
+        case 0:
+            return 3;
+        case 1:
+            return 4;
+        case 2:
+            return OnGreen(player) ? 0 : 1;
+        case 3:
+            return OnGreen(player) ? 2 : 5;
+        case 4:
+            return 3;
+        case 5:
+            return OnGreen(player) ? 0 : (EXPERT_IsChipShotAvailable(player) ? 2 : 1);
+        default:
+            return 1;
     }
 }
 

@@ -28,8 +28,6 @@ struct GolferInterimState {
     int32_t practiceDelay[4] = {};
     uint8_t swingInitialised[4] = {};
     float weatherIntensity = 0.0f;
-    float expertMishitFactor = 2.0f;     // the expert manager's mishit factor
-    float expertBoostStep = 0.08f;       // and its per-boost-level step
     float referencePuttStrength = 0.0f;  // the computer golfer's reference putt
     float referencePuttDistance = 0.0f;
 };

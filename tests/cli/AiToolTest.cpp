@@ -27,7 +27,8 @@ protected:
     }
     void TearDown() override { fs::remove(out_); }
     int Run(const std::string& args, std::vector<std::string>* lines) {
-        const int status = std::system(("'" + tool_ + "' ai clubs " + args + " >'" + out_ + "' 2>/dev/null").c_str());
+        const int status =
+            std::system(("'" + tool_ + "' ai clubs " + args + " >'" + out_ + "' 2>/dev/null").c_str());
         std::ifstream in(out_);
         lines->clear();
         for (std::string l; std::getline(in, l);) lines->push_back(l);
@@ -66,7 +67,8 @@ TEST_F(AiTool, OnlyTheClubsOfTheTypeAndBadArguments) {
     EXPECT_EQ(lines[2].substr(0, 3), "23 ");
     ASSERT_EQ(Run("--type flop", &lines), 0);
     EXPECT_EQ(lines.size(), 7u);
-    for (const char* bad : {"--type putt", "--type lob", "--power 128", "--power x", "--setup 256", "--setup -1"}) {
+    for (const char* bad :
+         {"--type putt", "--type lob", "--power 128", "--power x", "--setup 256", "--setup -1"}) {
         EXPECT_EQ(Run(bad, &lines), 2) << bad;
         EXPECT_TRUE(lines.empty()) << bad;
     }

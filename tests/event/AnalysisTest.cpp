@@ -65,7 +65,8 @@ TEST_F(AnalysisTest, APuttForTheWinInStrokePlay) {
     gHubInterim.round.holesToPlay = 18;
     gHubInterim.round.holesPlayed = 17;
     // Both level after 17 holes; on the par-4 last hole player 1 is in for 4, player 0 lies 2.
-    for (int i = 0; i < 17; ++i) GetGamePlayer(0)->hole.strokes[i] = GetGamePlayer(1)->hole.strokes[i] = GM_GetHoleIndexPar(i);
+    for (int i = 0; i < 17; ++i)
+        GetGamePlayer(0)->hole.strokes[i] = GetGamePlayer(1)->hole.strokes[i] = GM_GetHoleIndexPar(i);
     GetGamePlayer(1)->hole.strokes[17] = 4;
     GetGamePlayerCoreShotInfo(1)->ball.lie = kLieInCup;
     GetGamePlayer(0)->hole.strokes[17] = 2;

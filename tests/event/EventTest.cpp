@@ -73,7 +73,15 @@ const IdCase kIds[] = {
     {48, {}},
     {49, {"Gaud_InitCamZoom(0)"}},
     {50, {"Gaud_ExitCamZoom(0)"}},
-    {51, {}}, {52, {}}, {53, {}}, {54, {}}, {55, {}}, {56, {}}, {57, {}}, {58, {}}, {59, {}},
+    {51, {}},
+    {52, {}},
+    {53, {}},
+    {54, {}},
+    {55, {}},
+    {56, {}},
+    {57, {}},
+    {58, {}},
+    {59, {}},
     {60, {"PsBallFx_TriggerBallTrail(0,1)", "Gaud_ExitHeartBeat(0)"}},
     {61, {"Gaud_ExitSpecialShot(0)"}},
     {62, {Q(2, 20)}},
@@ -84,13 +92,17 @@ const IdCase kIds[] = {
     {67, {Q(4, 22)}},
     {68, {Q(8, 23)}},
     {69, {Q(8, 24)}},
-    {70, {}}, {71, {}}, {72, {}}, {73, {}},
+    {70, {}},
+    {71, {}},
+    {72, {}},
+    {73, {}},
     {74, {"SitDev_SetAnimationState(0,1)", Q(2, 36)}},
     {75, {Q(2, 29)}},
     {76, {Q(9, 30)}},
     {77, {Q(2, 31)}},
     {78, {Q(3, 35)}},
-    {79, {}}, {80, {}},
+    {79, {}},
+    {80, {}},
     {81, {"SKALibAnimationManager::HandleGameEvents(0,81)"}},
     {82, {"SKALibAnimationManager::HandleGameEvents(0,82)"}},
     {83, {"SKALibAnimationManager::HandleGameEvents(0,83)"}},
@@ -146,6 +158,16 @@ TEST_F(EventTest, ABallEventOfAPredictionDoesNothingYetReachesTheDriver) {
     EXPECT_EQ(gHubInterim.bonusFlags[0], 0);
 }
 
+TEST_F(EventTest, AnIdOutsideTheTableIsRefused) {
+    for (EVENTID_e id : {-1, 89, 1000}) {
+        diag_.clear();
+        Raise(id);
+        EXPECT_TRUE(diag_.contains("outside 0-88")) << id;
+    }
+    EXPECT_TRUE(driver_.seen.empty());
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(EventTest, WithoutADriverTheHandlerStillRuns) {
     GMDriverMgr()->SetGameModeDriverForTest(nullptr);
     Raise(EVENTID_ShotSetup);
@@ -174,7 +196,8 @@ TEST_F(EventTest, IdleSecondsQueueOneSituationEachAndNoneInTheFrontEnd) {
     EXPECT_EQ(driver_.Count(EVENTID_Idle), 61);
 }
 
-// ---- club cycling ----------------------------------------------------------------------------------------------
+// ---- club cycling
+// ----------------------------------------------------------------------------------------------
 
 TEST_F(EventTest, ClubsStepWithWrapAndSkipWhatTheLieRefuses) {
     Course();
@@ -213,8 +236,8 @@ TEST_F(EventTest, ThePutterThatDeclinesChangesNothingAndSendsNoHint) {
 TEST_F(EventTest, NoClubForTheTypeMeansThePutterWhichOffTheGreenGivesTheClubBack) {
     Course();
     Ball(0, 25.0f, 0.0f, kLieFairway);
-    Shot()->shotType = 2;          // a chip allows 18, 21 and 23 ...
-    Shot()->clubBag = 1u << 0;     // ... none of which is in the bag
+    Shot()->shotType = 2;       // a chip allows 18, 21 and 23 ...
+    Shot()->clubBag = 1u << 0;  // ... none of which is in the bag
     Shot()->club = 21;
     Shot()->aimAngle = 0.0f;
     Extra()->distanceToTarget = 100.0f;
@@ -258,7 +281,8 @@ TEST_F(EventTest, ShotTypeEventsLeavePracticeModeAndSendTheirHint) {
     EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 231, 228}));
 }
 
-// ---- collisions, applause, prediction, banner ---------------------------------------------------------------
+// ---- collisions, applause, prediction, banner
+// ---------------------------------------------------------------
 
 TEST_F(EventTest, CollisionsSetTheirHitFlags) {
     Raise(EVENTID_CollisionPin, 1);
@@ -323,7 +347,10 @@ TEST_F(EventTest, TheScriptedBannerShowsTheLowestTriggerKindAboveZero) {
     const struct {
         uint32_t bits;
         ::Calls banner;
-    } cases[] = {{0, {}}, {1u << 0, {}}, {1u << 3, {"UISpudHud::ShowTorrex(19)"}}, {(1u << 27) | (1u << 5), {"UISpudHud::ShowTorrex(21)"}}};
+    } cases[] = {{0, {}},
+                 {1u << 0, {}},
+                 {1u << 3, {"UISpudHud::ShowTorrex(19)"}},
+                 {(1u << 27) | (1u << 5), {"UISpudHud::ShowTorrex(21)"}}};
     for (const auto& c : cases) {
         gHubInterim.torrexTriggerBits = c.bits;
         Raise(EVENTID_ScriptedTorrexStarted);

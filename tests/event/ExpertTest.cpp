@@ -25,20 +25,20 @@ TEST_F(ExpertTest, ClubsAllowedByModeLieAndBag) {
         ShotType_t type;
         bool allowed;
     } cases[] = {
-        {0, 0, 0, 0, 0, 1, true},            // a driver from the tee
-        {0, 1, 0, 0, 0, 1, false},           // ... not from the fairway
-        {38, 1, 0, 0, 0, 1, true},           // ... except in mode 38
-        {0, 1, 0, 0, 21, 2, true},           // a chip with 18, 21 or 23 only
+        {0, 0, 0, 0, 0, 1, true},   // a driver from the tee
+        {0, 1, 0, 0, 0, 1, false},  // ... not from the fairway
+        {38, 1, 0, 0, 0, 1, true},  // ... except in mode 38
+        {0, 1, 0, 0, 21, 2, true},  // a chip with 18, 21 or 23 only
         {0, 1, 0, 0, 19, 2, false},
-        {0, 9, 0, 0, 18, 0, true},           // a putt allows the wedges ...
+        {0, 9, 0, 0, 18, 0, true},  // a putt allows the wedges ...
         {0, 9, 0, 0, 17, 0, false},
-        {0, 9, 0, 0, 25, 1, false},          // ... a full swing never the putter
-        {36, 0, 0, 0, 25, 1, true},          // mini golf: only the putter, whatever the type
+        {0, 9, 0, 0, 25, 1, false},  // ... a full swing never the putter
+        {36, 0, 0, 0, 25, 1, true},  // mini golf: only the putter, whatever the type
         {36, 0, 0, 0, 0, 1, false},
         {14, 7, kCtrlComputer, 1, 6, 1, true},  // modes 14, 15, 22, 26: the table alone
         {0, 7, kCtrlComputer, 0, 8, 1, false},  // a computer player takes no iron below 9 from sand
         {0, 7, 0, 0, 8, 1, true},
-        {0, 1, 0, 1u << 9, 10, 1, false},    // a bag restricts
+        {0, 1, 0, 1u << 9, 10, 1, false},  // a bag restricts
         {0, 1, 0, 1u << 9, 9, 1, true},
     };
     for (const Case& c : cases) {
@@ -174,8 +174,8 @@ TEST_F(ExpertTest, NaturalShapesBendTheStroke) {
         uint8_t natural;
         int32_t shape;
         float x;  // sideways term before normalising, club class 1
-    } cases[] = {{1, 0, 0.0f}, {0, 0, 0.04f}, {2, 0, -0.04f}, {3, 0, 0.07f}, {4, 0, -0.07f},
-                 {1, 1, 0.02f}, {1, 2, -0.02f}, {1, 5, 0.04f}, {1, 6, -0.04f}, {9, 0, 0.0f}};
+    } cases[] = {{1, 0, 0.0f},  {0, 0, 0.04f},  {2, 0, -0.04f}, {3, 0, 0.07f},  {4, 0, -0.07f},
+                 {1, 1, 0.02f}, {1, 2, -0.02f}, {1, 5, 0.04f},  {1, 6, -0.04f}, {9, 0, 0.0f}};
     for (const auto& c : cases) {
         gHubInterim.player[0].naturalShape[1] = c.natural;
         EXPECT_EQ(EXPERT_SetAIStrokeDirection(Shot(), 10, c.shape, out), c.shape);
@@ -220,7 +220,8 @@ TEST_F(ExpertTest, PerfectShotDenominators) {
             Misc_SetSeedFunc(RANDOM_GAME, seed);
             const bool expected = Misc_RandFunc(RANDOM_GAME) % c.denominator == 0;
             Misc_SetSeedFunc(RANDOM_GAME, seed);
-            ASSERT_EQ(EXPERT_Perfect(0, 1, c.n), expected) << c.n << " luck " << int(c.luck) << " seed " << seed;
+            ASSERT_EQ(EXPERT_Perfect(0, 1, c.n), expected)
+                << c.n << " luck " << int(c.luck) << " seed " << seed;
         }
     }
 }

@@ -108,11 +108,11 @@ protected:
         Ter_Init();
         Ter_InterimSetFlagPosition(0);
         const std::vector<float> heights(10, 0.0f);
-        tgd_ = terrain_fixture::Install(writers::WriteTgd(
-            writers::MakeTgdGrid(4, 1, 0.0f, -25.0f, 50.0f, heights, {kMatFairwayT, kMatGreenT, kMatSandT, kMatWaterT})));
+        tgd_ = terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdGrid(
+            4, 1, 0.0f, -25.0f, 50.0f, heights, {kMatFairwayT, kMatGreenT, kMatSandT, kMatWaterT})));
         ASSERT_NE(tgd_, nullptr);
-        Ter_ParseCupActor(terrain_fixture::MakeChunk(FourCC("Cact"),
-                                                     writers::WriteActorChunkData(7, 6, cupX, 0.0f, 0.0f, 0), 7));
+        Ter_ParseCupActor(terrain_fixture::MakeChunk(
+            FourCC("Cact"), writers::WriteActorChunkData(7, 6, cupX, 0.0f, 0.0f, 0), 7));
     }
     // Puts the player's ball at (x, 0, z) with a lie and the material of its square.
     void Ball(PlayerNumber_t p, float x, float z, int32_t lie) {

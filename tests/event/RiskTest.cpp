@@ -36,10 +36,11 @@ TEST_F(RiskTest, ClubAndLie) {
         int32_t lie;
         float risk;
     } cases[] = {
-        {0, kLieFairway, 1.0f},                         // 0.5 x 1 x 5, clamped
+        {0, kLieFairway, 1.0f},                          // 0.5 x 1 x 5, clamped
         {25, kLieGreen, 0.5f * (1.0f - 25.0f / 26.0f)},  // 0.0192
         {24, kLieGreen, 0.5f * (1.0f - 24.0f / 26.0f) * 5.0f},
-        {8, kLieSandClean, 0.5f * (1.0f - 8.0f / 26.0f) * 4.0f > 1.0f ? 1.0f : 0.5f * (1.0f - 8.0f / 26.0f) * 4.0f},
+        {8, kLieSandClean,
+         0.5f * (1.0f - 8.0f / 26.0f) * 4.0f > 1.0f ? 1.0f : 0.5f * (1.0f - 8.0f / 26.0f) * 4.0f},
         {10, kLieRoughGood, 0.5f * (1.0f - 10.0f / 26.0f)},
         {7, kLieRoughGood, 0.5f * (1.0f - 7.0f / 26.0f) * 2.0f},
         {0, 0, 0.5f},

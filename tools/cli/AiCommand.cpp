@@ -24,7 +24,8 @@ int ShotTypeByName(const std::string& name) {
 int RunAi(int argc, char** argv) {
     CLI::App app{"The shot expertise of the computer golfer", "korvo-tool ai"};
     app.require_subcommand(1);
-    CLI::App* clubs = app.add_subcommand("clubs", "each allowed club's full-swing distance for one computer golfer");
+    CLI::App* clubs =
+        app.add_subcommand("clubs", "each allowed club's full-swing distance for one computer golfer");
     std::string type = "full";
     int power = 100, setup = 0;
     float trajectory = 0.0f;
@@ -69,7 +70,8 @@ int RunAi(int argc, char** argv) {
 
     for (Club_t club = 0; club < kNumClubs; ++club) {
         if (!ClubAvailable[shotType][club]) continue;
-        std::printf("%d %.2f\n", club, double(EXPERT_PlrClubDistance(&shot, shotType, club, trajectory, true)));
+        std::printf("%d %.2f\n", club,
+                    double(EXPERT_PlrClubDistance(&shot, shotType, club, trajectory, true)));
     }
     return 0;
 }
