@@ -1,5 +1,4 @@
-// Stand-ins for what the computer golfer calls in modules that are not built yet: the shot expertise
-// (club, strength, putter and shot-type choices), the golfer record's mishit and bling bytes, the
+// Stand-ins for what the computer golfer calls in modules that are not built yet: the golfer record's mishit and bling bytes, the
 // profile's bling counter, the one-ball game mode and the career driver's character-node rule. Each is
 // the least body the search needs to play a shot; tests set the few answers through gAIHubInterim.
 #pragma once
@@ -9,32 +8,10 @@
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"
 #include "shot/PhysicsInterim.h"
+#include "ai/Expert.h"
 
 class AIBrain;
 using ShotShape_t = int32_t;
-
-// ---- shot expertise ----
-// INTERIM: the shot expertise is not built; the club, distance, strength, putter and shot-type rules
-// below follow its documented rules over the physics' tables, without the game-mode and expert-mode
-// special cases.
-extern const float gBISTargetBackClubDistances[kNumClubs];
-extern const float gBISTargetFwdClubDistances[kNumClubs];
-bool EXPERT_ClubAvailable(CoreShotInfo_t* shot, Club_t club, ShotType_t type, AIBrain* brain);
-void EXPERT_ClubUp(CoreShotInfo_t* shot, ShotType_t type, Club_t* club, int32_t steps, AIBrain* brain);
-void EXPERT_ClubDown(CoreShotInfo_t* shot, ShotType_t type, Club_t* club, int32_t steps, AIBrain* brain);
-Club_t EXPERT_ChooseClub(CoreShotInfo_t* shot, ShotType_t type, float distance, bool fitBelow,
-                         AIBrain* brain);
-float EXPERT_PlrClubDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory,
-                             bool inYards);
-float EXPERT_PlrClubMaxDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory,
-                                bool inYards);
-float EXPERT_StrengthMultiplier(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float trajectory);
-float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, Putter_t putter,
-                            float trajectory, float distance);
-Putter_t EXPERT_ChoosePutter(PlayerNumber_t player, float yards, uint8_t flag);
-ShotType_t EXPERT_ChooseShotType(CoreShotInfo_t* shot, float distance);
-// INTERIM: a human's shot is never granted as perfect until the expertise decides it.
-bool EXPERT_Perfect(PlayerNumber_t player, ShotType_t type, int32_t n);
 
 // ---- golfer record, profile, one-ball mode, career driver ----
 // INTERIM: the golfer record's mishit kind (0-8), shot-model flag, mishit chance (percent), stat-boost

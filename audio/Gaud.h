@@ -24,6 +24,24 @@ void Gaud_RestartMusic();
 // 1 pauses all game voices, 0 resumes them.
 void Gaud_Pause(uint8_t pause);
 
+// INTERIM: the game sounds the event hub starts are not built; each call is recorded by the hub's
+// stand-ins (ai/HubInterim.h) and plays nothing.
+void Gaud_EndHole();
+void Gaud_BallStopped(int32_t player);
+void Gaud_BallInCup(int32_t player);
+void Gaud_BallBounce(int32_t player);
+void Gaud_BallHitPole(int32_t player);
+void Gaud_BallHitMetalTarget(int32_t player);
+void Gaud_Tappa(int32_t player);
+void Gaud_Spina(int32_t player);
+void Gaud_PlayTappaFeedback(int32_t player);
+void Gaud_InitCamZoom(int32_t player);
+void Gaud_ExitCamZoom(int32_t player);
+void Gaud_ExitHeartBeat(int32_t player);
+void Gaud_ExitSpecialShot(int32_t player);
+void Gaud_InitTorrex(int32_t player, int32_t predicted);
+void Gaud_ExitTorrex(int32_t player);
+
 // INTERIM: what the calls above recorded.
 struct GaudInterimLog {
     int stopMusicCalls = 0;

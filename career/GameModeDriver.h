@@ -131,6 +131,8 @@ public:
     // Back to quick play, and the game manager's Init.
     void Init();
     GameModeDriver* GetGameModeDriver() const { return m_driver; }
+    // Installs a driver object directly, keeping the type: for tests that watch the driver's calls.
+    void SetGameModeDriverForTest(GameModeDriver* driver) { m_driver = driver; }
     GM_DriverType_t GetGameModeDriverType() const { return m_type; }
     // True only under the tour driver with its fantasy points-race flag set.
     bool IsInFantasyVantuMode() const;

@@ -199,7 +199,7 @@ void HoleLoader_PostHoleInit() {
         }
 
         const PlayerNumber_t golfer = GameMgr()->GetGameData()->GetCurrentGolfer();
-        GO_STEP(EVENT_BeginHole(golfer, 0, -1));
+        GO_STEP(EVENT_Trigger(golfer, EVENTID_BeginHole, nullptr, -1));
         if (GameModeDriverManager* m = GameModeDriverManager::ms_Singleton)
             if (GameModeDriver* drv = m->GetGameModeDriver())
                 GO_STEP(drv->HandleEvent(golfer, kEventBeginHole));

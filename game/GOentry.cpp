@@ -57,7 +57,7 @@ void GO_vAdvanceFrameTime(uint64_t reading, uint64_t* previous) {
     if (gg.mode != GS_CLUBHOUSE) {
         gg.idleAccumulator += frameTime;
         if (gg.idleAccumulator >= 1.0f) {
-            EVENT_Trigger(0, EVENT_Idle, 0, -1);
+            EVENT_Trigger(0, EVENTID_Idle, nullptr, -1);
             gg.idleAccumulator = 0.0f;
         }
     }

@@ -7,7 +7,6 @@
 
 
 namespace {
-int sRiskInstance;
 }  // namespace
 
 void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
@@ -22,9 +21,6 @@ void Confidence::CommitScoreConfidenceBuffer(int32_t strokes, GM_CourseType_t co
     interimLastCommit[0] = strokes;
     interimLastCommit[1] = course;
     interimLastCommit[2] = holeIndex;
-}
-void* RISK_GetInstancePtr() {
-    return &sRiskInstance;
 }
 
 bool gInterimGamePaused = false;

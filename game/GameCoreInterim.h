@@ -36,7 +36,6 @@ struct Confidence {
 };
 // The record of the profile bound to the player number (career/UserManager.h).
 Confidence* GetUserConfidence(PlayerNumber_t player);
-void* RISK_GetInstancePtr();
 
 // ---- game flow, presentation and HUD ----
 // INTERIM: the game's pause state is not built: not paused.

@@ -139,9 +139,8 @@ int32_t& GM_PlayoffScore(PlayerNumber_t player) {
 
 // ---- events ---------------------------------------------------------------------------------------------
 
-void GM_RaiseEvent(PlayerNumber_t player, int32_t event, int32_t value, int32_t valueKind) {
-    EVENT_Trigger(player, event, value, valueKind);
-    if (GameModeDriver* drv = Driver()) drv->HandleEvent(player, event);
+void GM_RaiseEvent(PlayerNumber_t player, int32_t event, int32_t value) {
+    EVENT_Trigger(player, event, nullptr, value);
 }
 
 // ---- the end-game screen --------------------------------------------------------------------------------
@@ -270,7 +269,7 @@ void GM_EndOfGolferTurn(PlayerNumber_t player, uint8_t fromSpecial) {
     const int32_t view = gp->viewIndex;
     if (view >= 0 && view < VC_NUM_VIEWS &&
         gViewControllers[view].sCameraController.m_SpecialSwing != CAMSPECIAL_NONE)
-        GM_RaiseEvent(player, kEventSpecialSwingDone, 0, 1);
+        GM_RaiseEvent(player, kEventSpecialSwingDone, 1);
 
     bool toWait = true;
     if (mode && mode->m_aiConcede && GM_CheckForAIConcede(player)) {

@@ -43,8 +43,9 @@ void GM_vExitGame();
 void GM_vEndOfGameExit();
 // Shows the end-game screen, or queues it while the HUD still has messages to show.
 void GM_ShowEndGameScreen();
-// Raises game event `event` for the player through the event hub, then the current career driver.
-void GM_RaiseEvent(PlayerNumber_t player, int32_t event, int32_t value = 0, int32_t valueKind = -1);
+// Raises game event `event` for the player through the event hub (its handler, then the current career
+// driver), with no position and the event value given (-1: none).
+void GM_RaiseEvent(PlayerNumber_t player, int32_t event, int32_t value = -1);
 
 // ---- per-frame update ---------------------------------------------------------------------------------
 void GM_Update();

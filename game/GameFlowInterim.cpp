@@ -16,6 +16,10 @@
 
 FlowInterimState gFlowInterim;
 
+void FlowInterim_WatchEvent(int32_t player, int32_t id, const float*, int32_t value) {
+    gFlowInterim.events.push_back({player, id, value, value});
+}
+
 void FlowInterim_Reset() {
     gFlowInterim = FlowInterimState{};
     currentReplayMoment.valid = 0;
@@ -127,9 +131,6 @@ int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t) {
 void Emotion_PostShotUpdate(PlayerNumber_t, int32_t) {}
 void Emotion_SetAnimationType(PlayerNumber_t, int32_t) {}
 void Emotion_UpdatePlayerEmotion(PlayerNumber_t) {}
-void EVENT_BeginHole(PlayerNumber_t golfer, int32_t value, int32_t kind) {
-    gFlowInterim.events.push_back({golfer, 0, value, kind});
-}
 
 // ---- audio ------------------------------------------------------------------------------------------------
 void Gaud_InitHole() {}

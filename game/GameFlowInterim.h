@@ -1,9 +1,9 @@
 // Stand-ins for what the game flow, the hole loader and the attract demo call in subsystems that are not
 // built yet: the golfer states' own steps, the aim target's per-frame update, characters and animation,
-// the HUD and its queue flags, the front end, two profile answers, earnings and statistics, the event
-// hub's hole-start handler, weather, effects, shadows, course customisation and the swing cameras. Each body is
-// the least its caller needs; the few answers the flow branches on are held in gFlowInterim, which tests
-// set, and the calls a whole-hole test follows (events, hints, physics steps) are recorded there.
+// the HUD and its queue flags, the front end, two profile answers, earnings and statistics, weather,
+// effects, shadows, course customisation and the swing cameras. Each body is the least its caller needs;
+// the few answers the flow branches on are held in gFlowInterim, which tests set, and the calls a
+// whole-hole test follows (hints, physics steps) are recorded there.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,8 @@ class BallTraceLine;
 
 // INTERIM: the answers and recordings of the stand-ins below.
 struct FlowInterimState {
-    // Recorded calls: game events (player, event) and HUD hints (hint, first value, float, third value).
+    // Recorded calls: HUD hints (hint, first value, float, third value); the game events (player, id,
+    // value) are kept here by the event watcher of the tests and tools that follow them (FlowInterim_WatchEvent).
     struct Event {
         int32_t player, event, value, kind;
     };
@@ -80,6 +81,8 @@ struct FlowInterimState {
     uint8_t obstructed = 0;
 };
 extern FlowInterimState gFlowInterim;
+// An event watcher (gEventWatcher) that appends each raised event to gFlowInterim.events.
+void FlowInterim_WatchEvent(int32_t player, int32_t id, const float* values, int32_t value);
 // INTERIM: back to the starting answers, recordings cleared (tests).
 void FlowInterim_Reset();
 // INTERIM: notes a named call.
@@ -146,8 +149,6 @@ int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t player);
 void Emotion_PostShotUpdate(PlayerNumber_t player, int32_t flag);
 void Emotion_SetAnimationType(PlayerNumber_t player, int32_t type);
 void Emotion_UpdatePlayerEmotion(PlayerNumber_t player);
-// The event hub's BeginHole handler (the first entry of its handler table).
-void EVENT_BeginHole(PlayerNumber_t golfer, int32_t value, int32_t kind);
 
 // ---- audio (subsystem 12) ------------------------------------------------------------------------------
 // INTERIM: the game-audio layer's per-hole calls.

@@ -51,8 +51,6 @@ void* gpFESalData = nullptr;
 int32_t gNumSalsLoaded = 0;
 
 // ---- nothing done --------------------------------------------------------------------------------------
-void EXPERT_Init() {}
-void EXPERT_UpdateBlingBling() {}
 void SW_vUIUpdateIK(int32_t) {}
 void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
@@ -66,7 +64,6 @@ void BreakLine_InitModule() {}
 void BreakLine_CloseModule() {}
 void BreakLine_Render(int32_t) {}
 void BallTraceLine_Render() {}
-void RISK_InitModule() {}
 void DynChain_AddVarsToTuner() {}
 void Character_InitOnce() {}
 void Character_CloseOnce() {}
@@ -122,15 +119,6 @@ void SitDev_ProcessEventQueue() {}
 void SitDev_SetFaceMoldEquipmentCondition() {}
 void SitDev_SetFaceMoldClothesCondition() {}
 void SitDev_LoadScripts(TStreamData*) {}
-void EVENT_InitForGame() {}
-void EVENT_ResetIdleSeconds() {}
-void EVENT_Trigger(int32_t golfer, int32_t event, int32_t value, int32_t extra) {
-    if (event == EVENT_Idle) {
-        gGameInterim.idleEvents += 1;
-        return;
-    }
-    gFlowInterim.events.push_back({golfer, event, value, extra});
-}
 void Gaud_ExitOnce() {}
 void Gaud_InitFE() {}
 void Gaud_StartFEMusic(int32_t) {}

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ai/Event.h"
+#include "ai/ShotRiskCalculator.h"
 #include "audio/Aud.h"
 #include "core/GLOBALS.h"
 #include "camera/CameraController.h"
@@ -45,7 +47,6 @@ struct GameInterimState {
     uint8_t feGolferRenderAllowed = 0;
     uint32_t characterFlags[4] = {};  // each player's character flags word (bit 0 hidden, bit 6 no shadow)
     int32_t characterState[4] = {};   // each player's character state word
-    int32_t idleEvents = 0;           // idle events triggered (EVENT_Trigger with EVENT_Idle)
 };
 extern GameInterimState gGameInterim;
 
@@ -60,9 +61,7 @@ struct BattleGolfChoices {
 #include "course/HoleLoader.h"
 #include "game/Demo.h"
 #include "game/GameFlow.h"
-// INTERIM: shot expertise is not built.
-void EXPERT_Init();
-void EXPERT_UpdateBlingBling();
+#include "ai/Expert.h"
 
 // ---- golfer state machine, swing, physics, aids (subsystems 5 and 6) --------------------------------
 // INTERIM: not built.
@@ -79,7 +78,6 @@ void BreakLine_InitModule();
 void BreakLine_CloseModule();
 void BreakLine_Render(int32_t view);
 void BallTraceLine_Render();
-void RISK_InitModule();
 void DynChain_AddVarsToTuner();
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
@@ -163,10 +161,6 @@ void SitDev_ProcessEventQueue();
 void SitDev_SetFaceMoldEquipmentCondition();
 void SitDev_SetFaceMoldClothesCondition();
 void SitDev_LoadScripts(TStreamData* chunk);
-void EVENT_InitForGame();
-void EVENT_ResetIdleSeconds();
-void EVENT_Trigger(int32_t golfer, int32_t event, int32_t value, int32_t extra);
-constexpr int32_t EVENT_Idle = 27;
 
 // ---- audio (subsystem 12) ---------------------------------------------------------------------------
 // INTERIM: the game-audio layer's phase functions are not built here.
@@ -339,9 +333,6 @@ extern float gCurTreeDensity;
 extern float gTreeDensityMax;
 
 class SKALibAnimationManager : public Singleton<SKALibAnimationManager> {};
-struct ShotRiskCalculator {
-    uint32_t words[4] = {};
-};
 
 class ElimLineupManager : public Singleton<ElimLineupManager> {
 public:

@@ -10,6 +10,7 @@
 #include "core/Input.h"
 #include "core/Misc.h"
 #include "game/CourseTable.h"
+#include "ai/ShotRiskCalculator.h"
 #include "game/GameCoreInterim.h"
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"

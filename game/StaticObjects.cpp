@@ -23,7 +23,6 @@ CutSceneDBManager sCutSceneDBManager;
 SKALibAnimationManager sSKALibAnimationManager;
 AICore sAICore;
 AIFeatureNetworkMgr sAIFeatureNetworkMgr;
-ShotRiskCalculator sShotRiskCalculator;
 FlickSwingController rvlController;
 
 // ---- second group ---------------------------------------------------------------------------------------

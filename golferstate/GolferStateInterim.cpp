@@ -133,19 +133,6 @@ void* SW_InterimCreateTrailShaderObject(int32_t) {
 }
 void SW_InterimCloseTrailShaderObject(void*) {}
 
-int32_t EXPERT_AccuracyType(Club_t, int32_t, ShotType_t, CoreShotInfo_t*) {
-    return 3;
-}
-float EXPERT_StrengthMultiplier(PlayerNumber_t) {
-    return gGolferInterim.strengthMultiplier;
-}
-int32_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t*, Club_t, int32_t shape, float* dir) {
-    dir[0] = 0.0f;
-    dir[1] = 0.0f;
-    dir[2] = 1.0f;
-    dir[3] = 0.0f;
-    return shape;
-}
 void AICore_ReferencePutt(PlayerNumber_t, float* strength, float* distance) {
     *strength = gGolferInterim.referencePuttStrength;
     *distance = gGolferInterim.referencePuttDistance;

@@ -29,9 +29,6 @@ struct GolferInterimState {
     uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
     uint8_t swingInitialised[4] = {};
     float weatherIntensity = 0.0f;
-    float expertMishitFactor = 2.0f;     // the expert manager's mishit factor
-    float expertBoostStep = 0.08f;       // and its per-boost-level step
-    float strengthMultiplier = 1.0f;     // EXPERT_StrengthMultiplier
     float referencePuttStrength = 0.0f;  // the computer golfer's reference putt
     float referencePuttDistance = 0.0f;
     // The trace lines of the state engine's operations go here when set (OnlinePrintf prints nothing).
@@ -110,10 +107,6 @@ void* SW_InterimCreateTrailShaderObject(int32_t vertices);
 void SW_InterimCloseTrailShaderObject(void* object);
 
 // ---- the computer golfer ----
-// INTERIM: the shot expertise is not built: plain answers.
-int32_t EXPERT_AccuracyType(Club_t club, int32_t lie, ShotType_t type, CoreShotInfo_t* shot);
-float EXPERT_StrengthMultiplier(PlayerNumber_t player);
-int32_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, int32_t shape, float* dir);
 // The strength and putt distance (yards) of the computer golfer's reference shot for this putt.
 void AICore_ReferencePutt(PlayerNumber_t player, float* strength, float* distance);
 

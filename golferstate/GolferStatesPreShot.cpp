@@ -81,13 +81,13 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     if (CameraController_t* cc = GSI_Camera(player)) CameraController_ResetCameraState(cc);
     GSI_CamSetMode(player, CAMMODE_HOLD);
     if (mode) mode->PreShotInit(player);
-    EVENT_Trigger(player, 83, 0, 0);
+    EVENT_Trigger(player, 83, nullptr, 0);
     GM_MovePlayerToBall(player);
     if (mode && mode->GetAIPreshotSetup()) GSI_AIInitialSetup(player, 1, 0);
     gGolferStatePlayer[player].aiSetupTimer = 0.0f;
     for (int32_t view : {gp->viewIndex, gp->cameraViewIndex})
         if (view >= 0 && view < VC_NUM_VIEWS) gViewControllers[view].eActivePlayer = player;
-    EVENT_Trigger(player, 43, 0, 0);
+    EVENT_Trigger(player, 43, nullptr, 0);
     if (g) g->characterFlags |= 0x20cu;
     if (mode && mode->GetCharacterPreshotReset()) GSI_ResetAnim(player);
     GameEffects_ResetGameEffectSettings();
@@ -104,7 +104,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     gp->SetPreShotBallPosition(ball.position);
     gGolferStatePlayer[player].savedBall = ball;
     gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
-    EVENT_Trigger(player, 3, 0, 0);
+    EVENT_Trigger(player, 3, nullptr, 0);
     if (gg.mode != 8 && Computer(player)) GSI_Note("GUI_ToggleUI");
     if (GM_DoPreshotAnimation(player) != 0) {
         if (g) g->timeFlags &= ~3u;
@@ -224,7 +224,7 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
 void STATEFUNC_PreShotExit(PlayerNumber_t player) {
     Ball(player) = gGolferStatePlayer[player].savedBall;
     if (FadingOrFaded(player)) GSI_CamFadeIn(player, kPreShotFadeTime);
-    EVENT_Trigger(player, 82, 0, 0);
+    EVENT_Trigger(player, 82, nullptr, 0);
 }
 
 // ---- the cut-scene states (no path enters them) --------------------------------------------------------------
@@ -275,7 +275,7 @@ void STATEFUNC_ShotSetupInit(PlayerNumber_t player) {
     BallBookkeeping(player);
     gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
     Practice(player) = 0;
-    EVENT_Trigger(player, 6, 0, 0);
+    EVENT_Trigger(player, 6, nullptr, 0);
 }
 
 void STATEFUNC_ShotSetupUpdate(PlayerNumber_t player) {

@@ -99,7 +99,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     GSI_Note("SFXSequencer_DestroyAll");
     const bool mulligan = gp->flagBytes[kFlagShotMulligan] != 0;
     if (mulligan && Human(player)) {
-        EVENT_Trigger(player, 84, 0, 0);
+        EVENT_Trigger(player, 84, nullptr, 0);
         GSI_Note("Character_ResetBlenders");
         GSI_RequestAnim(player, gsi::kAnimFidget);
     }
@@ -122,7 +122,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
         if (GolferInterimBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
     }
     ZeroAimMomentums(player);
-    EVENT_Trigger(player, 43, 0, 0);
+    EVENT_Trigger(player, 43, nullptr, 0);
     Emotion_UpdatePlayerEmotion(player);
     gGolferStatePlayer[player].swingIdleTimer = 0.0f;
     GSI_AICreatePhantom(player);
@@ -131,7 +131,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     gp->flagBytes[kFlagShotMulligan] = 0;
     gGolferStatePlayer[player].playerByte = 0;
     gp->replayWord = 0;
-    EVENT_Trigger(player, 7, 0, 0);
+    EVENT_Trigger(player, 7, nullptr, 0);
     if (mode) {
         mode->TriggerHighPressureMoment(player);
         if (mode->IsHighPressureMoment())
@@ -211,7 +211,7 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
         GM_BallHit(player);
         Misc_SetSeedFunc(RANDOM_CORE, gg.shotSeed);
         Misc_SetSeedFunc(RANDOM_ANIM, gg.shotSeed);
-        if (!(Practice(player) & kPracticeOn) && gGolferInterim.specialSwing == 0) EVENT_Trigger(player, 60, 0, 0);
+        if (!(Practice(player) & kPracticeOn) && gGolferInterim.specialSwing == 0) EVENT_Trigger(player, 60, nullptr, 0);
         const bool threeShot = mode && mode->Allow3ShotCam() &&
                                (gGolferInterim.choose3Shot || gGolferInterim.choose3Screen ||
                                 gGolferInterim.chooseHeartBeat || gGolferInterim.chooseShutter);
@@ -287,7 +287,7 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
         RestartReplayClip(player);
         return;
     }
-    if (!gg.replaying) EVENT_Trigger(player, 10, 1, 0);
+    if (!gg.replaying) EVENT_Trigger(player, 10, nullptr, 1);
     if (g && gsIKEnabled) g->ikWeight = 0.25f;
     if (g) g->tagActive[2] = 0;
     SW_vImpact(player);
@@ -299,7 +299,7 @@ void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
     if (gg.mode == 7) return;
     GSI_Note("GameEffects_SetSuperSlowMo 0");
     SW_InterimSetClipRate(player, 1.0f);
-    if (gg.mode != 8 && gGolferInterim.specialSwing != 0) EVENT_Trigger(player, 60, 1, 0);
+    if (gg.mode != 8 && gGolferInterim.specialSwing != 0) EVENT_Trigger(player, 60, nullptr, 1);
 }
 
 // ---- Simulate ---------------------------------------------------------------------------------------------

@@ -32,7 +32,10 @@ float DrawUniform() {
     return f - 1.0f;
 }
 
-void Event(const PhysicsBall_t* ball, int32_t id, int32_t value) { EVENT_Trigger(ball->owner, id, value, 0); }
+// The ball record begins with its position, which travels with the event as its values.
+void Event(const PhysicsBall_t* ball, int32_t id, int32_t value) {
+    EVENT_Trigger(ball->owner, id, const_cast<float*>(ball->position), value);
+}
 
 int32_t LuckStat(const PhysicsBall_t* ball, bool clamp) {
     if (OwnerIndex(ball) < 0) return 0;

@@ -167,7 +167,8 @@ uint8_t Physics_ProcessCollision(PhysicsBall_t* ball, float dt, float* hitPoint,
         a1 *= scale;
         a2 *= scale;
         if (std::fabs(a1) > 20.0f || std::fabs(a2) > 20.0f)
-            EVENT_Trigger(GameMgr()->GetGameData()->GetCurrentGolfer(), 78, IsPreview(ball) ? 0 : 1, 0);
+            EVENT_Trigger(GameMgr()->GetGameData()->GetCurrentGolfer(), EVENTID_RandomBounce, const_cast<float*>(ball->position),
+                          IsPreview(ball) ? 0 : 1);
         if (a1 != 0.0f || a2 != 0.0f) {
             const float c1 = std::cos(a1 * kDegToRad), s1 = std::sin(a1 * kDegToRad);
             const float x = n[0] * c1 - n[1] * s1;

@@ -1,7 +1,7 @@
-// Stand-ins for the neighbours of the ball physics that are not built yet: the computer golfer's expert
-// tuning and brains, world actors, ball effects, course customisation, the replay moment's taunt arrays,
-// the per-player settings of the player records the physics reads, the created-player equipment and the
-// taunt's cameras, audio and HUD. Tests set the values directly.
+// Stand-ins for the neighbours of the ball physics that are not built yet: world actors, ball effects,
+// course customisation, the replay moment's taunt arrays, the per-player settings of the player records
+// the physics reads, the created-player equipment and the taunt's cameras, audio and HUD. Tests set the
+// values directly.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +9,6 @@
 #include "game/PhysicsBall.h"
 
 struct TBasicActorS;
-
-// INTERIM: the expert tuning record as EXPERT_Init fills it (no other code changes it yet).
-struct ExpertMgr_t {
-    float m_expertMishitScale = 2.0f;
-    float m_expertMishitStep = 0.08f;
-    int32_t m_expertLieLuckFloor = 10;
-    float m_expertPerfectScale = 2.0f;
-    float m_expertRoughImpactScale = 0.9f;
-    float m_faceAngleScale = 1.5f;
-};
-extern ExpertMgr_t gExpertMgr;
-// INTERIM: the expert lie ranges of the computer golfer's knowledge: lie group 0..7 (8 none) and club
-// group 0..11 (12 none), and their {base, spread} table.
-int32_t EXPERT_GetExpertLieRangeLieID(int32_t lie);
-int32_t EXPERT_GetExpertLieRangeClubID(int32_t club);
-extern const float expertmode_lieread_ranges[8][12][2];
 
 // INTERIM: ball effects are not built; a trail does nothing.
 void PsBallFx_TriggerTrail(const float* position, int32_t player);

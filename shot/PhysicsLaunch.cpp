@@ -7,6 +7,7 @@
 #include "game/GameInterim.h"
 #include "game/GamePlayer.h"
 #include "core/GLOBALS.h"
+#include "ai/Expert.h"
 #include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
 

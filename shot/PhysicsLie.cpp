@@ -8,6 +8,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "platform/base/FourCC.h"
+#include "ai/Expert.h"
 #include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
 

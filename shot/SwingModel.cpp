@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "ai/Expert.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/LLMotionInput.h"
@@ -465,9 +466,9 @@ void SW_vAdjustMishitFromAttribute(PlayerNumber_t player) {
     if (std::fabs(sw->mishitAngle) < SW_AttributeScale(pair, v))
         sw->mishitAngle *= SW_AttributeScale(pair + 1, v);
     if (GLOBALS_IsExpertMode(player)) {
-        sw->mishitAngle *= gGolferInterim.expertMishitFactor;
+        sw->mishitAngle *= gExpertMgr.m_expertMishitScale;
         if (sw->boostLevel > 0)
-            sw->mishitAngle *= 1.0f + static_cast<float>(sw->boostLevel) * gGolferInterim.expertBoostStep;
+            sw->mishitAngle *= 1.0f + static_cast<float>(sw->boostLevel) * gExpertMgr.m_expertMishitStep;
     }
 }
 

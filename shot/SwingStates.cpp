@@ -90,7 +90,7 @@ void Cancel(PlayerNumber_t p) {
     SW_sSwingData* sw = SW_GetSwingData(p);
     sw->subState = SW_STATE_IDLE;
     Fidget(p);
-    EVENT_Trigger(p, 9, 0, 0);
+    EVENT_Trigger(p, 9, nullptr, 0);
 }
 void StoreHistory(SW_sSwingData* sw, int32_t x, int32_t y) {
     const int32_t i = ((sw->historyIndex % kSwingStickHistory) + kSwingStickHistory) % kSwingStickHistory;
@@ -129,7 +129,7 @@ void StartDownswing(PlayerNumber_t p, bool stickWork, int32_t x, int32_t y) {
     }
     sw->swingTop = now;
     sw->subState = SW_STATE_DOWNSWING;
-    if (!editor) EVENT_Trigger(p, 48, 0, 0);
+    if (!editor) EVENT_Trigger(p, 48, nullptr, 0);
     if (stickWork) {
         sw->throughStick[0] = sw->throughStick[2] = x;
         sw->throughStick[1] = sw->throughStick[3] = y;
@@ -254,7 +254,7 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
         sw->restY = first ? sw->neutral[1] : sw->neutral[3];
         sw->stickChoice = 1;
         // INTERIM: the golfer's blend into address is never still running in the stand-in golfer.
-        EVENT_Trigger(player, 45, 0, 0);
+        EVENT_Trigger(player, 45, nullptr, 0);
         SW_vStateInitBackSwing(player);
         sw->trailCount = 0;
         if (!Replaying()) GSI_Note("REPLAY_Record");
@@ -448,7 +448,7 @@ bool SW_vStateDownSwing(PlayerNumber_t player) {
         SW_vImpact(player);
         if (PLR_IsHumanPlayer(player) && !Replaying() && !gg.expertMode) sw->spinWindow = 1;
         if (PLR_IsLocalHumanPlayer(player) && !editor && !Replaying()) SW_vAdjustVibrationFromAttribute(player);
-        if (shot->shotType == 0) EVENT_Trigger(player, 44, 0, 0);
+        if (shot->shotType == 0) EVENT_Trigger(player, 44, nullptr, 0);
         return true;
     }
     return false;

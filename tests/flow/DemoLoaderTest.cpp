@@ -240,7 +240,7 @@ TEST_F(LoaderTest, LoadRunsInOrderAndEndsWithTheHoleStartEvent) {
                            "PsBallFx_InitForHole()",
                            "Shadow_InitForHole()",
                            "GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, honour)",
-                           "EVENT_BeginHole(golfer, 0, -1)",
+                           "EVENT_Trigger(golfer, EVENTID_BeginHole, nullptr, -1)",
                            "StaticCam_ParseStaticCameras()"};
     int last = -1;
     for (const char* step : order) {
@@ -267,7 +267,7 @@ TEST_F(LoaderTest, ClubHouseSetsUpAndClosesLessAndKeepsOverflowBlocksForItsNextH
              {"CrACDBManager_InitForHole()", "BreakLine_InitForHole()", "DynObj_InitForHole()",
               "Character_PreHoleInit()", "PsBallFx_InitForHole()", "Shadow_InitForHole()",
               "CrACSliderMgr_InitForHole()", "GR_vInitForHole()", "Gaud_InitHole()",
-              "GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, honour)", "EVENT_BeginHole(golfer, 0, -1)"})
+              "GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, honour)", "EVENT_Trigger(golfer, EVENTID_BeginHole, nullptr, -1)"})
             EXPECT_FALSE(log.Has(absent)) << absent;
     }
     void* block = SD_Alloc(64);

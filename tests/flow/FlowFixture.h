@@ -68,6 +68,7 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         FlowInterim_Reset();
+        gEventWatcher = &FlowInterim_WatchEvent;
         gGMSimulateStep = &ScriptedStep;
         // Every slot's profile fully reset (no handicap, empty differentials, no money, not present) and
         // no demo restore pending.
@@ -125,6 +126,7 @@ protected:
         terrain_fixture::ClearMaterials();
         Ter_NumOOBNetworks = Ter_NumFreeDropNetworks = Ter_NumHazardNetworks = 0;
         FlowInterim_Reset();
+        gEventWatcher = nullptr;
         gGMSimulateStep = &Physics_Simulate;
         GameCoreTest::TearDown();
     }

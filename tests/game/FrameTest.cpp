@@ -1,6 +1,7 @@
 // The main loop's frame arithmetic, its leave test, pause and resume.
 #include <memory>
 
+#include "ai/Event.h"
 #include "camera/GolfCamera.h"
 #include "core/Timer.h"
 #include "game/GOentry.h"
@@ -70,23 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"no time", 0, 1.0f, 0, 0.0f, 0.0f, 0, 0}));
 
 TEST_F(Frame, IdleEventOncePerSecondNeverTwiceAFrameNeverInTheClubHouse) {
+    EVENT_InitForGame();
     for (int i = 0; i < 59; ++i) Step(kTicksPerSecond / 60);
-    EXPECT_EQ(gGameInterim.idleEvents, 0);
+    EXPECT_EQ(EVENT_GetIdleSeconds(), 0);
     Step(kTicksPerSecond / 60);
     Step(kTicksPerSecond / 60);
-    EXPECT_EQ(gGameInterim.idleEvents, 1);
+    EXPECT_EQ(EVENT_GetIdleSeconds(), 1);
 
     // A stall worth many seconds of scaled time still raises one event, and the excess is dropped.
-    gGameInterim.idleEvents = 0;
+    EVENT_InitForGame();
     gGameInterim.timeRate = 100.0f;
     Step(kTicksPerSecond * 5);
-    EXPECT_EQ(gGameInterim.idleEvents, 1);
+    EXPECT_EQ(EVENT_GetIdleSeconds(), 1);
     EXPECT_EQ(gg.idleAccumulator, 0.0f);
 
-    gGameInterim.idleEvents = 0;
+    EVENT_InitForGame();
     gg.mode = GS_CLUBHOUSE;
     for (int i = 0; i < 10; ++i) Step(kTicksPerSecond / 5);
-    EXPECT_EQ(gGameInterim.idleEvents, 0);
+    EXPECT_EQ(EVENT_GetIdleSeconds(), 0);
     EXPECT_EQ(gg.idleAccumulator, 0.0f);
 }
 

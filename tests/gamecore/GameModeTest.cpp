@@ -2,6 +2,7 @@
 // 18 and the base's algorithms.
 #include <set>
 
+#include "ai/ShotRiskCalculator.h"
 #include "core/Input.h"
 #include "core/Misc.h"
 #include "graphics/PostFx.h"

@@ -12,6 +12,7 @@
 
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
+#include "ai/Event.h"
 #include "course/CourseInterim.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
@@ -58,6 +59,7 @@ protected:
         Physics_SetSandSpeedByType(1);
         PhysicsInterim_Reset();
         FlowInterim_Reset();
+        gEventWatcher = &FlowInterim_WatchEvent;
         Misc_InitModule(1234);
         gg.numberOfPlayers = 1;
         gg.expertMode = 0;
@@ -68,6 +70,7 @@ protected:
         Wind_SetPhysicsWind(0.0f, 0);
     }
     void TearDown() override {
+        gEventWatcher = nullptr;
         terrain_fixture::Release();
         FreeList();
         LF_vCloseModule();

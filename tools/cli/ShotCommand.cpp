@@ -494,6 +494,7 @@ int RunShot(int argc, char** argv) {
         Wind_SetPhysicsWind(w[1], int32_t(w[0]));
     }
     FlowInterim_Reset();
+    gEventWatcher = &FlowInterim_WatchEvent;
 
     PhysicsBall_t& ball = gp->shot.ball;
     const float start[4] = {xz[0], 0.0f, xz[1], 1.0f};
@@ -523,7 +524,7 @@ int RunShot(int argc, char** argv) {
         ball.lieModifier = 0.0f;
         for (int k = 0; k < 3; ++k)
             gLastAcceptableDropLocation[0][k] = gLastPreferredDropLocation[0][k] = ball.position[k];
-        EVENT_Trigger(0, 10, 1, 0);
+        EVENT_Trigger(0, EVENTID_HitBall, ball.position, 1);
     } else {
         Physics_ShotImpact(&ball, club, putter, type, stance, power, aimAngle, f, st, mishit, 0);
     }

@@ -1,0 +1,142 @@
+// INTERIM: see the header. Every stand-in records "Name(args)" in gHubInterim.calls.
+#include "ai/HubInterim.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "ai/SitDev.h"
+#include "audio/Gaud.h"
+
+HubInterimState gHubInterim;
+
+void HubInterim_Reset() {
+    gHubInterim = HubInterimState{};
+}
+
+void HubInterim_Note(const char* format, ...) {
+    char line[160];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    // A long run keeps only the recent calls, so the record does not grow without end.
+    if (gHubInterim.calls.size() >= 4096)
+        gHubInterim.calls.erase(gHubInterim.calls.begin(), gHubInterim.calls.begin() + 2048);
+    gHubInterim.calls.emplace_back(line);
+}
+
+ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot) {
+    for (PlayerNumber_t p = 0; p < 4; ++p)
+        if (GetGamePlayerCoreShotInfo(p) == shot) return &gHubInterim.shot[p];
+    return &gHubInterim.shot[4];
+}
+
+void Hub_AICoreSetTarget(CoreShotInfo_t* shot, ShotType_t, Club_t, const float* target) {
+    ShotExtra_t* x = Shot_Extra(shot);
+    if (x->target != target)
+        for (int i = 0; i < 4; ++i) x->target[i] = target[i];
+    HubInterim_Note("AICore::SetTarget(%.2f,%.2f)", double(target[0]), double(target[2]));
+}
+void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
+    HubInterim_Note("AICore::CreatePhantom(%d)", player);
+}
+
+void Emotion_PostBallEvent(PlayerNumber_t player, int32_t kind) {
+    HubInterim_Note("Emotion_PostBallEvent(%d,%d)", player, kind);
+}
+int32_t Emotion_GetEmotionType(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? gHubInterim.emotionType[player] : -1;
+}
+int32_t Emotion_GetEmotionStrength(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? gHubInterim.emotionStrength[player] : -1;
+}
+void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state) {
+    HubInterim_Note("CharacterState_SetMTAState(%d,%d)", player, state);
+}
+void Character_InitNewClubAndShotType(PlayerNumber_t player) {
+    HubInterim_Note("Character_InitNewClubAndShotType(%d)", player);
+}
+void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag) {
+    HubInterim_Note("Character_SetNewBallInStance(%d,%.1f,%d)", player, double(offset), flag);
+}
+void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id) {
+    HubInterim_Note("SKALibAnimationManager::HandleGameEvents(%d,%d)", player, id);
+}
+void PsBallFx_TriggerSpray(const float*, PlayerNumber_t player) {
+    HubInterim_Note("PsBallFx_TriggerSpray(%d)", player);
+}
+void PsBallFx_TriggerSplash(const float*, PlayerNumber_t player) {
+    HubInterim_Note("PsBallFx_TriggerSplash(%d)", player);
+}
+void PsBallFx_TriggerBallTrail(PlayerNumber_t player, int32_t kind) {
+    HubInterim_Note("PsBallFx_TriggerBallTrail(%d,%d)", player, kind);
+}
+void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show) {
+    HubInterim_Note("SW_vSetDisplayBoostUI(%d,%d)", player, show);
+}
+void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, int32_t on) {
+    HubInterim_Note("STATEFUNC_TogglePracticeMode(%d,%d)", player, on);
+    if (!on && player >= 0 && player < 4) gHubInterim.player[player].practiceFlags = 0;
+}
+void UISpudHud_ShowTorrex(int32_t stat) {
+    HubInterim_Note("UISpudHud::ShowTorrex(%d)", stat);
+}
+
+// ---- situational reactions --------------------------------------------------------------------------------
+void SitDev_QueueEvent(int32_t player, int32_t kind, int32_t situation) {
+    HubInterim_Note("SitDev_QueueEvent(%d,%d,%d)", player, kind, situation);
+}
+void SitDev_SetBallHitTime(const PhysicsBall_t* ball) {
+    HubInterim_Note("SitDev_SetBallHitTime(%d)", ball ? ball->owner : -1);
+}
+void SitDev_SetAnimationState(int32_t player, int32_t state) {
+    HubInterim_Note("SitDev_SetAnimationState(%d,%d)", player, state);
+}
+
+// ---- game audio
+// ------------------------------------------------------------------------------------------------
+void Gaud_EndHole() {
+    HubInterim_Note("Gaud_EndHole()");
+}
+void Gaud_BallStopped(int32_t p) {
+    HubInterim_Note("Gaud_BallStopped(%d)", p);
+}
+void Gaud_BallInCup(int32_t p) {
+    HubInterim_Note("Gaud_BallInCup(%d)", p);
+}
+void Gaud_BallBounce(int32_t p) {
+    HubInterim_Note("Gaud_BallBounce(%d)", p);
+}
+void Gaud_BallHitPole(int32_t p) {
+    HubInterim_Note("Gaud_BallHitPole(%d)", p);
+}
+void Gaud_BallHitMetalTarget(int32_t p) {
+    HubInterim_Note("Gaud_BallHitMetalTarget(%d)", p);
+}
+void Gaud_Tappa(int32_t p) {
+    HubInterim_Note("Gaud_Tappa(%d)", p);
+}
+void Gaud_Spina(int32_t p) {
+    HubInterim_Note("Gaud_Spina(%d)", p);
+}
+void Gaud_PlayTappaFeedback(int32_t p) {
+    HubInterim_Note("Gaud_PlayTappaFeedback(%d)", p);
+}
+void Gaud_InitCamZoom(int32_t p) {
+    HubInterim_Note("Gaud_InitCamZoom(%d)", p);
+}
+void Gaud_ExitCamZoom(int32_t p) {
+    HubInterim_Note("Gaud_ExitCamZoom(%d)", p);
+}
+void Gaud_ExitHeartBeat(int32_t p) {
+    HubInterim_Note("Gaud_ExitHeartBeat(%d)", p);
+}
+void Gaud_ExitSpecialShot(int32_t p) {
+    HubInterim_Note("Gaud_ExitSpecialShot(%d)", p);
+}
+void Gaud_InitTorrex(int32_t p, int32_t predicted) {
+    HubInterim_Note("Gaud_InitTorrex(%d,%d)", p, predicted);
+}
+void Gaud_ExitTorrex(int32_t p) {
+    HubInterim_Note("Gaud_ExitTorrex(%d)", p);
+}

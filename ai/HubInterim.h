@@ -1,0 +1,105 @@
+// Stand-ins for what the event hub, the shot expertise, the round analysis and the shot-type cycling
+// need of modules that are not built yet: the shot-record and player-record fields those records do not
+// hold yet, the computer golfer's target and phantom calls, emotions and characters, the animation
+// manager, ball effects, the break line, the game effects and the HUD banner, and the career answers the
+// analysis asks for. Each stand-in records its call in gHubInterim.calls ("Name(args)"), so the hub's
+// handlers can be checked call by call; the few answers callers branch on are fields tests set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/GamePlayer.h"
+
+// INTERIM: the fields of the shot record (CoreShotInfo_t) that the record does not hold yet. One set per
+// player record 0-3; any other shot record (a copy) shares one spare set.
+struct ShotExtra_t {
+    float target[4];
+    float displayTarget[4];
+    Club_t typeClub[6];  // the club remembered for each shot type
+    float trajectory;    // negative low, positive high
+    float stance;        // -1.0 to 1.0
+    ShotType_t rememberedType;
+    float distanceToTarget;  // yards
+    uint8_t setupByte;       // written by the computer golfer's shot set-up
+    uint8_t aimingAtPin;
+    uint8_t perfect;
+    uint8_t perfectViaConfidence;
+};
+ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot);
+
+// INTERIM: the fields of the player record and the round that the records do not hold yet.
+struct PlayerExtra_t {
+    uint8_t practiceFlags;    // both bits 0 and 1 set: practice mode is on
+    uint8_t naturalShape[4];  // the golfer's natural shot shape per club class
+    int8_t shapeControl;      // the golfer's signed shot-shape control byte
+    uint8_t fairwayHit[18];
+    uint8_t greenInReg[18];
+    uint8_t girCounted[18];
+    int32_t holeWon[2][18];  // match play (scoring 1) and skins (scoring 3)
+    uint8_t outOfPlay;
+    int32_t cumulativeScore;
+    int32_t holesWon;    // scoring type 1
+    int32_t skinsTotal;  // scoring type 3
+    float puttLength;    // yards
+};
+struct RoundExtra_t {
+    int32_t holesPlayed;
+    int32_t holesToPlay;
+    uint8_t cumulativeScoring;
+};
+
+// INTERIM: answers of the stand-ins and the recorded calls.
+struct HubInterimState {
+    PlayerExtra_t player[4] = {};
+    RoundExtra_t round = {};
+    ShotExtra_t shot[5] = {};
+    std::vector<std::string> calls;
+    int32_t emotionType[4] = {};
+    int32_t emotionStrength[4] = {};
+    uint8_t phantomBusy = 0;         // the AI core holds a phantom brain that is busy
+    uint8_t breakLineShown = 0;      // the break line of the player's view is shown
+    float breakLineAim[4] = {};      // and its aim point
+    uint32_t torrexTriggerBits = 0;  // the game effects' scripted trigger kind bits
+    uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
+    uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte
+    uint8_t objectHitMarker = 0;     // and its hit-marker byte
+    uint8_t bonusFlags[4] = {};      // golfer-bonus hit flags: 1 pin, 2 object, 4 tree, 8 path
+    int32_t specialEquipmentMods = 0;
+    uint8_t tourDriverAnswers = 0;  // the current driver answers driver interface 0
+    int32_t skinsHoleValue = 0;     // GameModeSkins::CurrentHoleValue when the mode answers interface 2
+    uint8_t skinsAnswers = 0;
+    uint8_t challengeEventFlag = 0;    // the selected star-challenge map event's flag byte
+    int32_t challengeMatchOffset = 0;  // the profile's map event's match offset
+    uint8_t recordAllowed = 0xFF;      // bit per record kind: HighScoreRecords::CheckRecordGameSetting
+    int32_t recordValue[8] = {};       // the current course's record-book value per kind
+};
+extern HubInterimState gHubInterim;
+void HubInterim_Reset();
+void HubInterim_Note(const char* format, ...);
+
+// INTERIM: the computer golfer's AI core is not built: SetTarget stores the point as the record's target;
+// the phantom brain is only recorded.
+void Hub_AICoreSetTarget(CoreShotInfo_t* shot, ShotType_t type, Club_t club, const float* target);
+void Hub_AICoreCreatePhantom(PlayerNumber_t player);
+// INTERIM: emotions, the character's facial animation and club/stance updates are not built.
+void Emotion_PostBallEvent(PlayerNumber_t player, int32_t kind);
+int32_t Emotion_GetEmotionType(PlayerNumber_t player);
+int32_t Emotion_GetEmotionStrength(PlayerNumber_t player);
+void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
+void Character_InitNewClubAndShotType(PlayerNumber_t player);
+void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag);
+// INTERIM: the animation manager's game-event reaction is not built.
+void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
+// INTERIM: ball effects are not built.
+void PsBallFx_TriggerSpray(const float* values, PlayerNumber_t player);
+void PsBallFx_TriggerSplash(const float* values, PlayerNumber_t player);
+void PsBallFx_TriggerBallTrail(PlayerNumber_t player, int32_t kind);
+// INTERIM: the swing's boost display and the practice-mode switch of the golfer states are not built.
+void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show);
+void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, int32_t on);
+// INTERIM: the golfer-bonus record's hit flags are not laid out yet.
+enum : uint8_t { kBonusHitPin = 1, kBonusHitObject = 2, kBonusHitTree = 4, kBonusHitPath = 8 };
+// INTERIM: the HUD's special-meter banner is not built.
+void UISpudHud_ShowTorrex(int32_t stat);
