@@ -58,7 +58,6 @@ void CameraEvent(PlayerNumber_t player, CameraEvent_e event) {
 void CycleClub(PlayerNumber_t player, bool next) {
     if (!ValidPlayer(player)) return;
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    ShotExtra_t* x = Shot_Extra(shot);
     const Club_t previous = shot->club;
     if (shot->club == kExpertPutter) {
         if (!(next ? EXPERT_PlrPutterUp(player) : EXPERT_PlrPutterDown(player))) return;
@@ -78,13 +77,13 @@ void CycleClub(PlayerNumber_t player, bool next) {
             shot->club = previous;
     }
     EXPERT_AdjustTargetForClub(player);
-    for (int i = 0; i < 4; ++i) x->displayTarget[i] = x->target[i];
+    for (int i = 0; i < 4; ++i) shot->displayedTarget[i] = shot->target[i];
     shot->strength = EXPERT_ChooseStrength(player);
     if (GLOBALS_IsExpertMode(player)) Hint(231);
     Hint(229);
     Hint(228);
     Character_InitNewClubAndShotType(player);
-    if (shot->shotType >= 0 && shot->shotType < kShotTypeCount) x->typeClub[shot->shotType] = shot->club;
+    if (shot->shotType >= 0 && shot->shotType < kShotTypeCount) shot->defaultClub[shot->shotType] = shot->club;
 }
 
 void ChangeStance(PlayerNumber_t player, float step) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ai/AICore.h"
 #include "ai/GameAnalysis.h"
 #include "ai/HubInterim.h"
 #include "career/UserInfo.h"
@@ -278,7 +279,7 @@ float EXPERT_PlrClubDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club,
         return inYards ? feet / 3.0f : feet;
     }
     float D = TableDistance(type, club, t, true);
-    if (ValidClub(club) && Shot_Extra(shot)->setupByte == 0 && (type == kFull || type == kPunch)) {
+    if (ValidClub(club) && shot->setupByte == 0 && (type == kFull || type == kPunch)) {
         const float F = TableDistance(kFull, club, t, true);
         const float lo = MinClubDistances[club] * D / F;
         const float hi = D + 10.0f * overdriveDistance[club];
@@ -358,7 +359,7 @@ float EXPERT_ChooseStrength(PlayerNumber_t player) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     const ShotExtra_t* x = Shot_Extra(shot);
     return EXPERT_ChooseStrength(shot, shot->shotType, shot->club, shot->putterClass, x->trajectory,
-                                 x->distanceToTarget);
+                                 shot->distanceToTarget);
 }
 
 // ---- putters
@@ -444,7 +445,7 @@ bool EXPERT_IsChipShotAvailable(PlayerNumber_t player) {
 
 float EXPERT_Aim(PlayerNumber_t player) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    float* target = Shot_Extra(shot)->target;
+    float* target = shot->target;
     if (GameModeBase* mode = Mode()) mode->OverrideTarget(target);
     float yaw = std::atan2(-(target[0] - shot->startPosition[0]), target[2] - shot->startPosition[2]);
     const float pi = 3.14159265f;
@@ -457,12 +458,11 @@ float EXPERT_Aim(PlayerNumber_t player) {
 
 void EXPERT_AdjustTargetForClub(PlayerNumber_t player, CoreShotInfo_t* shot, ShotType_t type, Club_t club) {
     if (club == kExpertPutter && !PLR_IsUsingAnalogController(player)) return;
-    ShotExtra_t* x = Shot_Extra(shot);
     const float D = EXPERT_PlrClubDistance(shot, type, club, 0.0f, true);
-    if (x->distanceToTarget > D || (x->distanceToTarget < D && PLR_IsHumanPlayer(player))) {
-        x->target[0] = shot->startPosition[0] + D * -std::sin(shot->aimAngle);
-        x->target[2] = shot->startPosition[2] + D * std::cos(shot->aimAngle);
-        Hub_AICoreSetTarget(shot, type, club, x->target);
+    if (shot->distanceToTarget > D || (shot->distanceToTarget < D && PLR_IsHumanPlayer(player))) {
+        shot->target[0] = shot->startPosition[0] + D * -std::sin(shot->aimAngle);
+        shot->target[2] = shot->startPosition[2] + D * std::cos(shot->aimAngle);
+        if (AICore* ai = AICore::GetSingletonPtr()) ai->SetTarget(shot, type, club, shot->target);
     }
 }
 
@@ -473,15 +473,14 @@ void EXPERT_AdjustTargetForClub(PlayerNumber_t player) {
 
 void EXPERT_ResetTargetToPin(PlayerNumber_t player) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    ShotExtra_t* x = Shot_Extra(shot);
     if (const float* cup = EXPERT_CurrentCup()) {
-        x->target[0] = cup[0];
-        x->target[1] = cup[1];
-        x->target[2] = cup[2];
+        shot->target[0] = cup[0];
+        shot->target[1] = cup[1];
+        shot->target[2] = cup[2];
     }
     if (PLR_IsHumanPlayer(player))
-        for (int i = 0; i < 4; ++i) x->displayTarget[i] = x->target[i];
-    Hub_AICoreSetTarget(shot, shot->shotType, shot->club, x->target);
+        for (int i = 0; i < 4; ++i) shot->displayedTarget[i] = shot->target[i];
+    if (AICore* ai = AICore::GetSingletonPtr()) ai->SetTarget(shot, shot->shotType, shot->club, shot->target);
 }
 
 ShotShape_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, ShotShape_t shape, float* out) {
@@ -541,7 +540,7 @@ STAT_e EXPERT_AccuracyType(Club_t club, int32_t lie, ShotType_t, CoreShotInfo_t*
     if (club == kExpertPutter) return 6;
     if ((lie >= 3 && lie <= 8) || lie == 11 || lie == 13) return 7;
     const ShotExtra_t* x = Shot_Extra(shot);
-    if (x->aimingAtPin && EXPERT_GetDistanceToPin(shot) <=
+    if (shot->aimingAtPin && EXPERT_GetDistanceToPin(shot) <=
                               EXPERT_PlrClubDistance(shot, shot->shotType, shot->club, x->trajectory, true))
         return 9;
     return 3;

@@ -31,12 +31,6 @@ ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot) {
     return &gHubInterim.shot[4];
 }
 
-void Hub_AICoreSetTarget(CoreShotInfo_t* shot, ShotType_t, Club_t, const float* target) {
-    ShotExtra_t* x = Shot_Extra(shot);
-    if (x->target != target)
-        for (int i = 0; i < 4; ++i) x->target[i] = target[i];
-    HubInterim_Note("AICore::SetTarget(%.2f,%.2f)", double(target[0]), double(target[2]));
-}
 void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
     HubInterim_Note("AICore::CreatePhantom(%d)", player);
 }

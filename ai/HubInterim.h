@@ -1,6 +1,6 @@
 // Stand-ins for what the event hub, the shot expertise, the round analysis and the shot-type cycling
 // need of modules that are not built yet: the shot-record and player-record fields those records do not
-// hold yet, the computer golfer's target and phantom calls, emotions and characters, the animation
+// hold yet, the computer golfer's phantom call, emotions and characters, the animation
 // manager, ball effects, the break line, the game effects and the HUD banner, and the career answers the
 // analysis asks for. Each stand-in records its call in gHubInterim.calls ("Name(args)"), so the hub's
 // handlers can be checked call by call; the few answers callers branch on are fields tests set.
@@ -12,20 +12,14 @@
 
 #include "game/GamePlayer.h"
 
-// INTERIM: the fields of the shot record (CoreShotInfo_t) that the record does not hold yet. One set per
-// player record 0-3; any other shot record (a copy) shares one spare set.
+// INTERIM: the fields of the shot record (CoreShotInfo_t) that the record does not name yet: the trajectory
+// and stance the expertise reads (the computer golfer keeps its trajectory in the record's ball-in-stance
+// word; which of the unnamed bytes hold these two is not settled) and the remembered shot type. One set
+// per player record 0-3; any other shot record (a copy) shares one spare set.
 struct ShotExtra_t {
-    float target[4];
-    float displayTarget[4];
-    Club_t typeClub[6];  // the club remembered for each shot type
-    float trajectory;    // negative low, positive high
-    float stance;        // -1.0 to 1.0
+    float trajectory;  // negative low, positive high
+    float stance;      // -1.0 to 1.0
     ShotType_t rememberedType;
-    float distanceToTarget;  // yards
-    uint8_t setupByte;       // written by the computer golfer's shot set-up
-    uint8_t aimingAtPin;
-    uint8_t perfect;
-    uint8_t perfectViaConfidence;
 };
 ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot);
 
@@ -79,9 +73,7 @@ extern HubInterimState gHubInterim;
 void HubInterim_Reset();
 void HubInterim_Note(const char* format, ...);
 
-// INTERIM: the computer golfer's AI core is not built: SetTarget stores the point as the record's target;
-// the phantom brain is only recorded.
-void Hub_AICoreSetTarget(CoreShotInfo_t* shot, ShotType_t type, Club_t club, const float* target);
+// INTERIM: the phantom brain is only recorded (the busy test reads gHubInterim.phantomBusy).
 void Hub_AICoreCreatePhantom(PlayerNumber_t player);
 // INTERIM: emotions, the character's facial animation and club/stance updates are not built.
 void Emotion_PostBallEvent(PlayerNumber_t player, int32_t kind);

@@ -83,7 +83,7 @@ int32_t ShotRiskCalculator::TerrainGroup(uint32_t lieClass) {
 float ShotRiskCalculator::ShotRisk() {
     InitWeights();
     CoreShotInfo_t* shot = CurrentShot();
-    const float* target = Shot_Extra(shot)->target;
+    const float* target = shot->target;
     ShotType_t type = shot->shotType;
     if (type < 0 || type > 5) type = 1;
     float ball[4] = {shot->ball.position[0], shot->ball.position[1], shot->ball.position[2], 0.0f};

@@ -35,7 +35,7 @@ int32_t ForcedShotType() {
 // Sets the shot type and takes the club remembered for it.
 void Store(CoreShotInfo_t* shot, ShotType_t t) {
     shot->shotType = t;
-    shot->club = Shot_Extra(shot)->typeClub[t];
+    shot->club = shot->defaultClub[t];
 }
 
 // The on-green steps shared by a change from a chip or a flop: back to the pin, aim, the new type (the
@@ -152,7 +152,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
             break;
         default:
             shot->shotType = 1;
-            shot->club = x->typeClub[1];
+            shot->club = shot->defaultClub[1];
             x->rememberedType = 1;
             break;
     }
@@ -161,7 +161,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
     x->stance = 0.0f;
     Character_SetNewBallInStance(player, 0.0f, 0);
     EXPERT_AdjustTargetForClub(player);
-    for (int i = 0; i < 4; ++i) x->displayTarget[i] = x->target[i];
+    for (int i = 0; i < 4; ++i) shot->displayedTarget[i] = shot->target[i];
     shot->strength = EXPERT_ChooseStrength(player);
     SendHintToZifScreen("mhud", 229, 0, 0.0f, 0);
     SendHintToZifScreen("mhud", 231, 0, 0.0f, 0);

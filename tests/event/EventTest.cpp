@@ -205,7 +205,7 @@ TEST_F(EventTest, ClubsStepWithWrapAndSkipWhatTheLieRefuses) {
     Shot()->club = 6;
     Raise(EVENTID_NextClub);  // towards longer clubs: 5 and below are refused, 25 is no full-swing club
     EXPECT_EQ(Shot()->club, 24);
-    EXPECT_EQ(Extra()->typeClub[1], 24);
+    EXPECT_EQ(Shot()->defaultClub[1], 24);
     Raise(EVENTID_PrevClub);  // 25 is skipped, wraps to 0 .. 5 refused
     EXPECT_EQ(Shot()->club, 6);
     EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 228, 229, 228}));
@@ -240,22 +240,22 @@ TEST_F(EventTest, NoClubForTheTypeMeansThePutterWhichOffTheGreenGivesTheClubBack
     Shot()->clubBag = 1u << 0;  // ... none of which is in the bag
     Shot()->club = 21;
     Shot()->aimAngle = 0.0f;
-    Extra()->distanceToTarget = 100.0f;
+    Shot()->distanceToTarget = 100.0f;
     Target(0, 0.0f, 100.0f);
     gg.expertMode = 1;
     Raise(EVENTID_NextClub);
     EXPECT_EQ(Shot()->club, 21) << "the putter off the green restores the previous club";
     EXPECT_EQ(Shot()->shotType, 2);
     // Still re-aimed for the club, re-powered and hinted (231 in expert mode).
-    EXPECT_NE(Extra()->target[2], 100.0f);
-    EXPECT_EQ(Extra()->displayTarget[2], Extra()->target[2]);
+    EXPECT_NE(Shot()->target[2], 100.0f);
+    EXPECT_EQ(Shot()->displayedTarget[2], Shot()->target[2]);
     EXPECT_EQ(Hints(), (std::vector<int32_t>{231, 229, 228}));
     // On the green the same cycle lands on the putter and the putt.
     Ball(0, 60.0f, 0.0f, kLieGreen);
     Raise(EVENTID_NextClub);
     EXPECT_EQ(Shot()->club, kExpertPutter);
     EXPECT_EQ(Shot()->shotType, 0);
-    EXPECT_EQ(Extra()->typeClub[0], kExpertPutter);
+    EXPECT_EQ(Shot()->defaultClub[0], kExpertPutter);
 }
 
 TEST_F(EventTest, StanceStepsStopAtTheEnds) {

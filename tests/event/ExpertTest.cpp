@@ -99,7 +99,7 @@ TEST_F(ExpertTest, ThePowerRampShapesAFullShot) {
     }
     // A set-up byte skips the reshaping: the table distance with the trajectory correction.
     Computer(100);
-    Extra()->setupByte = 1;
+    Shot()->setupByte = 1;
     EXPECT_NEAR(EXPERT_PlrClubDistance(Shot(), 1, 0, 0.5f, true), D + 0.5f * -2.0f, 1e-4);
     EXPECT_NEAR(EXPERT_PlrClubDistance(Shot(), 1, 10, -1.0f, true), gDrivePowerTable[10][9] - 7.0f, 1e-4);
     // A putt is the putter class's reach.
@@ -198,7 +198,7 @@ TEST_F(ExpertTest, AccuracyAttributeByClubLieAndApproach) {
     EXPECT_EQ(EXPERT_AccuracyType(20, 7, 1, Shot()), 7);
     EXPECT_EQ(EXPERT_AccuracyType(20, 13, 1, Shot()), 7);
     EXPECT_EQ(EXPERT_AccuracyType(20, 1, 1, Shot()), 3);
-    Extra()->aimingAtPin = 1;  // 50 yards to the cup, within the club's reach
+    Shot()->aimingAtPin = 1;  // 50 yards to the cup, within the club's reach
     EXPECT_EQ(EXPERT_AccuracyType(20, 1, 1, Shot()), 9);
 }
 

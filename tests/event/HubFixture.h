@@ -127,7 +127,7 @@ protected:
         for (int k = 0; k < 3; ++k) shot->startPosition[k] = b.position[k];
     }
     void Target(PlayerNumber_t p, float x, float z) {
-        ShotExtra_t* e = Shot_Extra(GetGamePlayerCoreShotInfo(p));
+        CoreShotInfo_t* e = GetGamePlayerCoreShotInfo(p);
         e->target[0] = x;
         e->target[1] = 0.0f;
         e->target[2] = z;

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         HubTest::SetUp();
         Course();
-        for (int t = 0; t < 6; ++t) Extra()->typeClub[t] = 10 + t;
+        for (int t = 0; t < 6; ++t) Shot()->defaultClub[t] = 10 + t;
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(ShotTypeTest, MiniGolfAndForcedTypes) {
         diag_.clear();
         GetShotType(0, c.previous);
         EXPECT_EQ(Shot()->shotType, c.expected) << int(c.forced);
-        EXPECT_EQ(Shot()->club, Extra()->typeClub[c.expected]);
+        EXPECT_EQ(Shot()->club, Shot()->defaultClub[c.expected]);
         EXPECT_EQ(diag_.contains("no shot type"), c.forced != 6 && c.forced > 5) << int(c.forced);
     }
     GameMgr()->SetGameModeForTest(nullptr);
@@ -86,7 +86,7 @@ TEST_F(ShotTypeTest, OnTheGreenAPuttTakesThePutterAndOtherTypesKeepTheClub) {
     Shot()->club = 18;
     GetShotType(0, false);  // chip -> putt
     EXPECT_EQ(Shot()->shotType, 0);
-    EXPECT_EQ(Shot()->club, kExpertPutter) << "not the remembered club " << Extra()->typeClub[0];
+    EXPECT_EQ(Shot()->club, kExpertPutter) << "not the remembered club " << Shot()->defaultClub[0];
     EXPECT_EQ(gViewControllers[0].bAllPlayersOnGreen, 1);
     Shot()->shotType = 5;
     Shot()->club = 20;
@@ -117,7 +117,7 @@ TEST_F(ShotTypeTest, ACorruptTypeBecomesAFullSwingAndTheStanceResets) {
     Extra()->stance = -0.6f;
     GetShotType(0, false);
     EXPECT_EQ(Shot()->shotType, 1);
-    EXPECT_EQ(Shot()->club, Extra()->typeClub[1]);
+    EXPECT_EQ(Shot()->club, Shot()->defaultClub[1]);
     EXPECT_EQ(Extra()->rememberedType, 1);
     EXPECT_EQ(Shot()->ballInStance, 0.0f);
     EXPECT_EQ(Extra()->stance, 0.0f);

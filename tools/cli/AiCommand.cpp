@@ -66,7 +66,7 @@ int RunAi(int argc, char** argv) {
     shot.playingAttr[0] = shot.displayAttr[0] = int8_t(power);
     shot.clubBag = 0;
     shot.ball.lie = 0;
-    Shot_Extra(&shot)->setupByte = uint8_t(setup);
+    shot.setupByte = uint8_t(setup);
 
     for (Club_t club = 0; club < kNumClubs; ++club) {
         if (!ClubAvailable[shotType][club]) continue;
