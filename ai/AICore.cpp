@@ -6,6 +6,7 @@
 #include "ai/AIBrainInternal.h"
 #include "ai/AIFeatureNetworkMgr.h"
 #include "ai/AIHubInterim.h"
+#include "camera/CamPlacement.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UNetwork.h"
@@ -249,7 +250,7 @@ void AICore::SetTarget(CoreShotInfo_t* rec, ShotType_t type, Club_t club, const 
     float target[4];
     Copy4(target, point);
     TGD_MaterialInfo* material = nullptr;
-    float height = AI_InterimGuessBestPlayableHeight(target, &material);
+    float height = CamScript_GuessBestPlayableHeight(target, &material);
     rec->onCup = 0;
     if (material) {
         const uint32_t cls = material->uiLieID.get();

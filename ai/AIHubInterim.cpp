@@ -30,13 +30,6 @@ bool GameModeDriver_CheckCharNodeFlag(uint32_t) {
 }
 void Character_SelectGameClub(PlayerNumber_t, Club_t, int32_t, ShotType_t) {}
 
-float AI_InterimGuessBestPlayableHeight(const float* pos, TGD_MaterialInfo** material) {
-    *material = nullptr;
-    TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
-    if (!tgd) return Ter_kNoGround;
-    return Ter_GetHighestPlayableGroundData(tgd, pos, material, nullptr);
-}
-
 int32_t AI_InterimTerrainSecondHoleIndex() {
     return GameMgr()->GetGameData()->GetCurrentHoleIndex();
 }

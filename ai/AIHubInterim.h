@@ -51,9 +51,6 @@ bool GameModeOneBall_UseOneBallAI();
 bool GameModeDriver_CheckCharNodeFlag(uint32_t flags);
 // INTERIM: the character's club and swing type are not built; the last request is kept.
 void Character_SelectGameClub(PlayerNumber_t player, Club_t club, int32_t swingType, ShotType_t shotType);
-// INTERIM: the camera's playable-height guess has not landed; the highest playable ground under the point
-// and its material stand in (no ground: -65536.1 and no material).
-float AI_InterimGuessBestPlayableHeight(const float* pos, TGD_MaterialInfo** material);
 // INTERIM: the terrain's second hole index (the hole whose green outlines are loaded) is not kept yet;
 // the current hole index stands in.
 int32_t AI_InterimTerrainSecondHoleIndex();
