@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/Event.h"
 #include "camera/CamUtils.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraInterim.h"
@@ -28,11 +29,10 @@ constexpr uint8_t kTrackBall = 16;  // the start or end position source "the bal
 constexpr int32_t kGolferSwing = 11;
 constexpr int32_t kGolferReplaySwing = 12;
 
-// Time-rate events of the event hub.
-constexpr int32_t kEventSlowMotionStart = 54;
-constexpr int32_t kEventSlowMotionEnd = 55;
-constexpr int32_t kEventFastMotionStart = 56;
-constexpr int32_t kEventFastMotionEnd = 57;
+// Time-rate events go through the event hub with no values.
+void RaiseTimeRateEvent(EVENTID_e event, PlayerNumber_t player) {
+    EVENT_Trigger(player, event, nullptr, -1);
+}
 
 float Dist3(const float* a, const float* b) {
     const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -218,33 +218,33 @@ void CamScript_ApplyTimeRate(uint8_t mode, PlayerNumber_t player) {
     CameraInterimWorld& w = gCameraInterimWorld;
     if (mode == 0) {
         if (w.fastMotion) {
-            CamInterim_RaiseTimeRateEvent(kEventFastMotionEnd, player);
+            RaiseTimeRateEvent(EVENTID_FastMotionEnd, player);
             w.fastMotion = 0;
         }
         w.timeRateMode = 2;
         if (!w.slowMotion) {
-            CamInterim_RaiseTimeRateEvent(kEventSlowMotionStart, player);
+            RaiseTimeRateEvent(EVENTID_SlowMotionStart, player);
             w.slowMotionFrames = 0;
             w.slowMotion = 1;
         }
     } else if (mode == 2) {
         if (!w.fastMotion) {
-            CamInterim_RaiseTimeRateEvent(kEventFastMotionStart, player);
+            RaiseTimeRateEvent(EVENTID_FastMotionStart, player);
             w.fastMotion = 1;
         }
         w.timeRateMode = 2;
         if (w.slowMotion) {
-            CamInterim_RaiseTimeRateEvent(kEventSlowMotionEnd, player);
+            RaiseTimeRateEvent(EVENTID_SlowMotionEnd, player);
             w.slowMotion = 0;
         }
     } else {
         if (w.fastMotion) {
-            CamInterim_RaiseTimeRateEvent(kEventFastMotionEnd, player);
+            RaiseTimeRateEvent(EVENTID_FastMotionEnd, player);
             w.fastMotion = 0;
         }
         w.timeRateMode = 2;
         if (w.slowMotion) {
-            CamInterim_RaiseTimeRateEvent(kEventSlowMotionEnd, player);
+            RaiseTimeRateEvent(EVENTID_SlowMotionEnd, player);
             w.slowMotion = 0;
         }
     }

@@ -144,10 +144,6 @@ float GameEffects_FieldOfViewChange() {
     return gCameraInterimWorld.fovChange;
 }
 
-void CamInterim_RaiseTimeRateEvent(int32_t event, PlayerNumber_t) {
-    gCameraInterimWorld.lastTimeRateEvent = event;
-}
-
 bool CamInterim_GolferLeftHanded(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p && p->leftHanded;

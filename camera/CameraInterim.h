@@ -129,12 +129,11 @@ struct CameraInterimWorld {
     CameraInterimPlayer players[4];
     uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
     float fovChange = 0.0f;          // GameEffects_FieldOfViewChange
-    // The game-effect settings' time-rate switches and the events the runner raised for them.
+    // The game-effect settings' time-rate switches.
     uint8_t fastMotion = 0;
     uint8_t slowMotion = 0;
     int32_t timeRateMode = 0;
     int32_t slowMotionFrames = 0;
-    int32_t lastTimeRateEvent = -1;
     float softFocusPercent = -1.0f;  // the last DF_vSetOnByPercent
     int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
     // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
@@ -181,8 +180,6 @@ void DF_vSetOnByPercent(PlayerNumber_t player, float percent);
 // INTERIM: the game-effect settings are not built: the field-of-view change comes from the world
 // record (ball updates per frame: game/GameFlowInterim.h).
 float GameEffects_FieldOfViewChange();
-// INTERIM: the event hub is not built: the time-rate events (54 to 57) are only noted.
-void CamInterim_RaiseTimeRateEvent(int32_t event, PlayerNumber_t player);
 bool CamInterim_GolferLeftHanded(PlayerNumber_t player);
 
 // ---- what later issues build of the camera-script engine ---------------------------------------------

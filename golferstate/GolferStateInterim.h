@@ -171,8 +171,8 @@ void GSI_SetBackwards(PlayerNumber_t player, bool backwards);
 bool GSI_PlayingBackwards(PlayerNumber_t player);
 
 // ---- the stand-in camera layer -------------------------------------------------------------------------
-// INTERIM: the camera director's modes (tracking, placement, the swing, flight, post-shot and in-hole
-// cameras) are being built. The golfer states set a view's mode through GSI_CamSetMode, which records it
+// INTERIM: the camera director's swing, replay-swing, ball-flight and post-shot modes are not built, and
+// the golfer states do not yet drive the director's built modes either. The golfer states set a view's mode through GSI_CamSetMode, which records it
 // in the view's controller without running the mode's steps; fades are the controller's own, run through
 // their time by GSI_Frame (fading out, then faded out; fading in, then none); the camera's timers advance
 // with the frame time; readiness queries answer true, and the special-swing, three-shot and replay-camera
@@ -209,8 +209,10 @@ void GSI_Frame(float dt);
 void GSI_Note(const char* name);
 
 // ---- the computer golfer (stand-in plan) ------------------------------------------------------------------
-// INTERIM: the computer golfer is being built. Its plan is straight at the aim target with the strength
-// the physics estimates for the distance, done at once (after gGolferInterim.aiThinkSteps steps).
+// INTERIM: the golfer states do not call the computer golfer (AICore, AIBrain) yet: its decided strength
+// must survive the swing's set-up, which clears the shot record's strength, before the real plan can
+// drive a swing. Until then the plan is straight at the aim target with the strength the physics
+// estimates for the distance, done at once (after gGolferInterim.aiThinkSteps steps).
 void GSI_AIInitialSetup(PlayerNumber_t player, int32_t a, int32_t b);
 // One planning step; true when the plan is done. finish: complete it now.
 bool GSI_AIThink(PlayerNumber_t player, int32_t finish, int32_t tapIn);

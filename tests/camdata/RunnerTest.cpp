@@ -1,6 +1,7 @@
 // The camera-script runner, the blend families, the fly-by runner and the speed matching.
 #include <cmath>
 
+#include "ai/Event.h"
 #include "camera/CameraController.h"
 #include "camera/CameraScript.h"
 #include "camera/GolfCamera.h"
@@ -140,6 +141,9 @@ TEST_F(RunnerTest, HoldsWhilePausedOrStillAndForAFollowedBall) {
 }
 
 TEST_F(RunnerTest, FrozenWorldTimeRunsTheCameraAtTheDisplayRate) {
+    static EVENTID_e lastEvent;
+    lastEvent = -1;
+    gEventWatcher = [](PlayerNumber_t, EVENTID_e id, const float*, EVENTVALUE_e) { lastEvent = id; };
     links[0].m_TimeRate = 3;
     CameraScript_InterpToNewScript(&S(), &links[0], 0, pos, look, CAMINTERP_CUT, 0.0f, 100.0f, CAMEVENT_NONE, 0.0f);
     EXPECT_EQ(gGolfCamManager->m_bFreezeTimeLink, 1);
@@ -149,7 +153,8 @@ TEST_F(RunnerTest, FrozenWorldTimeRunsTheCameraAtTheDisplayRate) {
     links[1].m_TimeRate = 0;
     CameraScript_InterpToNewScript(&S(), &links[1], 0, pos, look, CAMINTERP_CUT, 0.0f, 100.0f, CAMEVENT_NONE, 0.0f);
     EXPECT_EQ(gGolfCamManager->m_bFreezeTimeLink, 0);
-    EXPECT_EQ(gCameraInterimWorld.lastTimeRateEvent, 54) << "slow motion starts";
+    gEventWatcher = nullptr;
+    EXPECT_EQ(lastEvent, EVENTID_SlowMotionStart) << "slow motion starts";
 }
 
 TEST_F(RunnerTest, UntilLandingWaitsForTheFirstBounce) {
