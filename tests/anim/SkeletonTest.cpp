@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "anim/DynChain.h"
@@ -22,8 +23,9 @@ void LeF(std::vector<uint8_t>& b, float f) {
     Le32(b, v);
 }
 void Bone(std::vector<uint8_t>& b, const char* name, uint16_t parent, float x, float y, float z) {
+    // A fixed 16-byte field: a 16-character name has no terminator.
     char n[16] = {};
-    std::strncpy(n, name, 16);
+    std::memcpy(n, name, std::min<size_t>(std::strlen(name), sizeof n));
     b.insert(b.end(), n, n + 16);
     b.push_back(uint8_t(parent));
     b.push_back(uint8_t(parent >> 8));

@@ -19,23 +19,6 @@
 
 namespace {
 
-TStreamData* Record(const gcbload::LoadedChunk& c) {
-    const uint32_t size = static_cast<uint32_t>(c.data.size());
-    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, 1);
-    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &memoryClass);
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
-    if (!block) return nullptr;
-    auto* record = reinterpret_cast<TStreamData*>(block);
-    std::memset(record, 0, sizeof *record);
-    record->data = block + 64;
-    record->memoryClass = 1;
-    record->chunkId = c.id;
-    record->subId = c.subId;
-    record->dataSize = size;
-    if (size) std::memcpy(block + 64, c.data.data(), size);
-    return record;
-}
-
 // The client of a chunk id in the in-game or front-end set (with "CAMC" in both); null for others.
 TStreamLoadCallback ClientOf(uint32_t id, bool frontEnd) {
     if (id == FourCC("CAMC")) return &StaticCam_LoadCAMCfromStream;
@@ -134,7 +117,7 @@ int RunCam(int argc, char** argv) {
     for (const gcbload::LoadedChunk& c : chunks) {
         const TStreamLoadCallback client = ClientOf(c.id, frontEnd);
         if (!client) continue;
-        TStreamData* r = Record(c);
+        TStreamData* r = gcbload::ChunkRecord(c.id, c.subId, c.data, 1);
         if (!r) {
             Diag_Printf("korvo-tool cam: no memory for chunk %s of %u bytes", quote::Id(c.id).c_str(), c.dataSize);
             DynamicCam_NoteProblem();

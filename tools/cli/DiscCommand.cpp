@@ -40,7 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kIdTact = 0x74414354;  // 'tACT'
 
 // The first diagnostic line written while a file is checked: the refusal the check reports.
 struct FirstLine {
@@ -50,23 +49,6 @@ struct FirstLine {
         if (self->line.empty()) self->line = text;
     }
 };
-
-TStreamData* Record(const gcbload::LoadedChunk& c) {
-    const uint32_t size = static_cast<uint32_t>(c.data.size());
-    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, static_cast<int32_t>(c.memoryClass));
-    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &memoryClass);
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
-    if (!block) return nullptr;
-    auto* record = reinterpret_cast<TStreamData*>(block);
-    std::memset(static_cast<void*>(record), 0, sizeof *record);
-    record->data = block + 64;
-    record->memoryClass = c.memoryClass;
-    record->chunkId = c.id;
-    record->subId = c.subId;
-    record->dataSize = size;
-    if (size) std::memcpy(block + 64, c.data.data(), size);
-    return record;
-}
 
 // The load callback the game registers for a table chunk (null: none here).
 TStreamLoadCallback TableClientFor(uint32_t id) {
@@ -81,35 +63,6 @@ TStreamLoadCallback TableClientFor(uint32_t id) {
     if (id == FourCC("stat")) return &GolferStats::StreamCallback;
     if (id == FourCC("COMA")) return &LoadCourseMaterialsfromStream;
     return nullptr;
-}
-
-// Hands a hole chunk to the client a hole load registers: the drawn course, the terrain game data, the
-// networks, and the cup and tee parsers of the actor kernel.
-void HoleHandOver(const gcbload::LoadedChunk& c) {
-    if (c.id != kTerrainRendererChunkId && c.id != kTerrainGameDataChunkId && c.id != kNetworkChunkId &&
-        c.id != FourCC("Cact"))
-        return;
-    TStreamData* r = Record(c);
-    if (!r) {
-        Diag_Printf("out of game memory for chunk %08x", c.id);
-        return;
-    }
-    if (c.id == kTerrainRendererChunkId) {
-        Ter_LoadTERFromStream(r);
-    } else if (c.id == kTerrainGameDataChunkId) {
-        Ter_LoadTGDFromStreamStatic(r);
-    } else if (c.id == kNetworkChunkId) {
-        Network_DownloadData(r);
-    } else {
-        char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(r->data.get()), r->dataSize, kIdTact, r->subId);
-        const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
-        if (kind == 5)
-            Ter_ParseTeeActor(r);
-        else if (kind == 6)
-            Ter_ParseCupActor(r);
-        else
-            gGolfAllocator.Free(r, 0);
-    }
 }
 
 bool EndsWith(const std::string& s, const char* tail) {
@@ -133,7 +86,7 @@ std::string CheckStream(const std::string& path, bool hole) {
     bool sawTgd = false;
     for (const gcbload::LoadedChunk& c : chunks) {
         if (hole) {
-            HoleHandOver(c);
+            gcbload::HandHoleChunk(c);
             sawTgd |= c.id == kTerrainGameDataChunkId;
             continue;
         }
@@ -155,14 +108,14 @@ std::string CheckStream(const std::string& path, bool hole) {
         if (c.id == FourCC("TEO ")) {
             // The object is parsed as the dynamic objects' client parses it (and then let go: the check
             // keeps nothing).
-            TStreamData* r = Record(c);
+            TStreamData* r = gcbload::ChunkRecord(c);
             if (!r) return "out of game memory";
             if (!Object3D_CreateFromStream(Allocator::tempAlloc, r->data.get(), nullptr, r->dataSize))
                 return "\"TEO \" " + std::to_string(c.subId) + " is not a 3-D object";
             continue;
         }
         if (c.id == FourCC("txfg") || c.id == FourCC("BALL")) {
-            TStreamData* r = Record(c);
+            TStreamData* r = gcbload::ChunkRecord(c);
             if (!r) return "out of game memory";
             if (!TX_spDownloadData(Allocator::tempAlloc, r, nullptr, 0)) return "the texture group was refused";
             continue;
@@ -171,7 +124,7 @@ std::string CheckStream(const std::string& path, bool hole) {
         if (!load) continue;
         if (c.id == FourCC("stat") && c.data.size() != kRosterSize) return "the roster chunk is not 69 records";
         if (c.id == FourCC("COUR")) CourseTable::Reset();
-        TStreamData* r = Record(c);
+        TStreamData* r = gcbload::ChunkRecord(c);
         if (!r) return "out of game memory";
         const TGD_MaterialInfo* before = materials;
         load(r);

@@ -1,5 +1,6 @@
 #include "tools/cli/GcbLoad.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "core/GCN_Mem_Alloc.h"
@@ -8,6 +9,10 @@
 #include "core/MemManager.h"
 #include "core/Resources.h"
 #include "core/UStream.h"
+#include "platform/base/Endian.h"
+#include "course/TerrainRenderer.h"
+#include "course/TerrainGameData.h"
+#include "core/UNetwork.h"
 #include "core/threads.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
@@ -99,6 +104,51 @@ bool LoadFiles(const std::vector<std::string>& files, std::vector<LoadedChunk>* 
     Resources_CloseModule();
     gOut = nullptr;
     return !gRootFailed && Diag_Count() == diagnosticsBefore;
+}
+
+TStreamData* ChunkRecord(uint32_t id, uint32_t subId, const std::vector<uint8_t>& data, uint32_t memoryClass) {
+    const uint32_t size = static_cast<uint32_t>(data.size());
+    const QV::TagValuePair classTag(QV::kTagMemoryClass, static_cast<int32_t>(memoryClass));
+    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &classTag);
+    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
+    if (!block) return nullptr;
+    auto* record = reinterpret_cast<TStreamData*>(block);
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    record->data = block + 64;
+    record->memoryClass = memoryClass;
+    record->chunkId = id;
+    record->subId = subId;
+    record->dataSize = size;
+    if (size) std::memcpy(block + 64, data.data(), size);
+    return record;
+}
+
+void HandHoleChunk(const LoadedChunk& c) {
+    constexpr uint32_t kIdTact = 0x74414354;  // 'tACT'
+    if (c.id != kTerrainRendererChunkId && c.id != kTerrainGameDataChunkId && c.id != kNetworkChunkId &&
+        c.id != FourCC("Cact"))
+        return;
+    TStreamData* r = ChunkRecord(c);
+    if (!r) {
+        Diag_Printf("out of game memory for chunk %08x", c.id);
+        return;
+    }
+    if (c.id == kTerrainRendererChunkId) {
+        Ter_LoadTERFromStream(r);
+    } else if (c.id == kTerrainGameDataChunkId) {
+        Ter_LoadTGDFromStreamStatic(r);
+    } else if (c.id == kNetworkChunkId) {
+        Network_DownloadData(r);
+    } else {
+        char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(r->data.get()), r->dataSize, kIdTact, r->subId);
+        const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
+        if (kind == 5)
+            Ter_ParseTeeActor(r);
+        else if (kind == 6)
+            Ter_ParseCupActor(r);
+        else
+            gGolfAllocator.Free(r, 0);
+    }
 }
 
 }  // namespace gcbload

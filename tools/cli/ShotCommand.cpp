@@ -63,32 +63,15 @@ bool ParseFloats(const std::string& text, size_t n, float* out) {
     return !(in >> rest);
 }
 
-TStreamData* Record(uint32_t id, uint32_t subId, const std::vector<uint8_t>& data) {
-    const uint32_t size = static_cast<uint32_t>(data.size());
-    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, 1);
-    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &memoryClass);
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
-    if (!block) return nullptr;
-    auto* record = reinterpret_cast<TStreamData*>(block);
-    std::memset(static_cast<void*>(record), 0, sizeof *record);
-    record->data = block + 64;
-    record->memoryClass = 1;
-    record->chunkId = id;
-    record->subId = subId;
-    record->dataSize = size;
-    if (size) std::memcpy(block + 64, data.data(), size);
-    return record;
-}
-
 // The terrain and cup of a data-stream file: 'tgd ' to the terrain loader, cup actors to the cup parser.
 bool LoadGround(const std::string& file) {
     std::vector<gcbload::LoadedChunk> chunks;
     if (!gcbload::LoadFiles({file}, &chunks)) return false;
     for (const auto& c : chunks) {
         if (c.id == kTerrainGameDataChunkId) {
-            if (TStreamData* r = Record(c.id, c.subId, c.data)) Ter_LoadTGDFromStreamStatic(r);
+            if (TStreamData* r = gcbload::ChunkRecord(c.id, c.subId, c.data, 1)) Ter_LoadTGDFromStreamStatic(r);
         } else if (c.id == FourCC("Cact")) {
-            TStreamData* r = Record(c.id, c.subId, c.data);
+            TStreamData* r = gcbload::ChunkRecord(c.id, c.subId, c.data, 1);
             if (!r) continue;
             char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(r->data.get()), r->dataSize,
                                                    FourCC("tACT"), r->subId);
@@ -104,7 +87,7 @@ bool LoadGround(const std::string& file) {
 // Installs flat ground of one material (a 2,000-yard square at height 0).
 bool FlatGround(int material) {
     const std::vector<uint8_t> tgd = writers::WriteTgd(writers::MakeFlatGround(2000.0f, 100, uint8_t(material)));
-    if (TStreamData* r = Record(kTerrainGameDataChunkId, 0, tgd)) Ter_LoadTGDFromStreamStatic(r);
+    if (TStreamData* r = gcbload::ChunkRecord(kTerrainGameDataChunkId, 0, tgd, 1)) Ter_LoadTGDFromStreamStatic(r);
     return Ter_gTerrainGameDataMgr.GetTGD() != nullptr;
 }
 

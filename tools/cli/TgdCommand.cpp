@@ -50,50 +50,6 @@
 
 namespace {
 
-constexpr uint32_t kIdTact = 0x74414354;  // 'tACT'
-
-TStreamData* Record(const gcbload::LoadedChunk& c) {
-    const uint32_t size = static_cast<uint32_t>(c.data.size());
-    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, static_cast<int32_t>(c.memoryClass));
-    const QV::TagValuePair alignment(QV::kTagAlignment, 16, &memoryClass);
-    auto* block = static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size, alignment));
-    if (!block) return nullptr;
-    auto* record = reinterpret_cast<TStreamData*>(block);
-    std::memset(record, 0, sizeof *record);
-    record->data = block + 64;
-    record->memoryClass = c.memoryClass;
-    record->chunkId = c.id;
-    record->subId = c.subId;
-    record->dataSize = size;
-    if (size) std::memcpy(block + 64, c.data.data(), size);
-    return record;
-}
-
-// Hands a chunk to the client the game registers for it: the terrain ('ter ', 'tgd '), the networks
-// ('Cnet') and, for 'Cact', the cup and tee parsers the actor kernel calls for kinds 6 and 5.
-void HandOver(const gcbload::LoadedChunk& c) {
-    TStreamData* r = nullptr;
-    if (c.id == kTerrainRendererChunkId || c.id == kTerrainGameDataChunkId || c.id == kNetworkChunkId ||
-        c.id == FourCC("Cact"))
-        r = Record(c);
-    if (!r) return;
-    if (c.id == kTerrainRendererChunkId) {
-        Ter_LoadTERFromStream(r);
-    } else if (c.id == kTerrainGameDataChunkId) {
-        Ter_LoadTGDFromStreamStatic(r);
-    } else if (c.id == kNetworkChunkId) {
-        Network_DownloadData(r);
-    } else {
-        char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(r->data.get()), r->dataSize, kIdTact, r->subId);
-        const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
-        if (kind == 5)
-            Ter_ParseTeeActor(r);
-        else if (kind == 6)
-            Ter_ParseCupActor(r);
-        else
-            gGolfAllocator.Free(r, 0);
-    }
-}
 
 std::string F(float v) {
     char buf[48];
@@ -230,7 +186,7 @@ int RunTgd(int argc, char** argv) {
         }
         Ter_gTerrainRendererMgr.aiWidthLevel[t] = l;
     }
-    for (const auto& c : chunks) HandOver(c);
+    for (const auto& c : chunks) gcbload::HandHoleChunk(c);
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     int status = 0;
     if (!tgd) {
@@ -344,7 +300,7 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
     }
     for (const auto& c : chunks) {
         if (c.id == FourCC("tLOD")) {
-            if (TStreamData* r = Record(c)) Ter_LoadTLODFromStream(r);
+            if (TStreamData* r = gcbload::ChunkRecord(c)) Ter_LoadTLODFromStream(r);
         } else if (c.id == kTEOChunkId || c.id == kTEOhChunkId) {
             Kesto3DChunkHdrS h{};
             h.chunkId = c.id;
@@ -352,10 +308,10 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
             if (c.id == kTEOhChunkId || DynObj_CheckStreamCallback(&h)) {
                 gcbload::LoadedChunk filed = c;
                 filed.id = h.chunkId.get();
-                if (TStreamData* r = Record(filed)) TEO_LoadDatfromStream(r);
+                if (TStreamData* r = gcbload::ChunkRecord(filed)) TEO_LoadDatfromStream(r);
             }
         } else {
-            HandOver(c);
+            gcbload::HandHoleChunk(c);
         }
     }
     int status = 0;
