@@ -88,7 +88,9 @@ void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 void PsBallFx_TriggerSpray(const float* values, PlayerNumber_t player);
 void PsBallFx_TriggerSplash(const float* values, PlayerNumber_t player);
 void PsBallFx_TriggerBallTrail(PlayerNumber_t player, int32_t kind);
-// INTERIM: the swing's boost display and the practice-mode switch of the golfer states are not built.
+// INTERIM: the swing's boost display is not built. The practice-mode switch is only recorded here: the
+// hub's practice flags (PlayerExtra_t) and the golfer states' are separate stand-ins until the player
+// record holds them, so the golfer states' own switch is not called yet.
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show);
 void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, int32_t on);
 // INTERIM: the golfer-bonus record's hit flags are not laid out yet.

@@ -89,7 +89,7 @@ struct CameraInterimCharacter {
     } tags[15];
 };
 
-// INTERIM: the golfer's skeleton is not built. The bones the cameras read, with their world matrices (rows
+// INTERIM: the golfers' characters, which carry their skeletons, are not built. The bones the cameras read, with their world matrices (rows
 // 0 to 2 the axes, row 3 the translation), as a test gives them.
 enum CamBone_e : int32_t {
     CAMBONE_RIG,       // "IG_rig"

@@ -42,7 +42,7 @@ void BallBookkeeping(PlayerNumber_t p) {
 
 namespace {
 
-// INTERIM: the golfer's hand bone is not built; the hand point is a yard above the shot position.
+// INTERIM: the golfer's character (and so its hand bone) is not built; the hand point is a yard above the shot position.
 void HandPoint(PlayerNumber_t p, float* out) {
     const CoreShotInfo_t* s = Shot(p);
     out[0] = s->startPosition[0];
