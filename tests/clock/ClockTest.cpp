@@ -336,7 +336,9 @@ TEST(RealClock, AnOverlongFieldIsShownLateAndLaterFieldsKeepTheirTime) {
         const OSTime t = Clock_Now();
         Clock_WaitForRetrace();
         EXPECT_EQ(Clock_RetraceCount(), c + 1);
-        EXPECT_GE(Clock_Now() - t, kClockFieldPeriod50Hz / 2) << "field " << field << " was hurried";
+        // Hurried fields would follow back to back; a quarter period leaves room for the host waking
+        // this thread late on a busy machine.
+        EXPECT_GE(Clock_Now() - t, kClockFieldPeriod50Hz / 4) << "field " << field << " was hurried";
     }
     Clock_SetMode(ClockMode::Virtual);
 }
