@@ -77,6 +77,8 @@ struct Data {
 
 // ---- match-like modes: HUD, camera, effects, round analysis, star events, front end -------------------
 // INTERIM: what the match-like modes' stand-ins below were asked or answer; tests set the answers.
+// INTERIM: the star-challenge event look-up (the selected event among the event records, and the
+// profile's current event) is not built; its standard-match flag and trophy thresholds are fields here.
 struct MatchInterimState {
     uint32_t torrexTriggerMask = 0;    // GameEffects_ScriptedTorrexTrigger sets bit `kind`
     int32_t torrexTriggers = 0;        // how many moments were started

@@ -117,6 +117,27 @@ TEST_F(SkinsTest, AHalvedLastHoleGoesToAPlayoffWhereNonMatchingPlayersDropOut) {
     EXPECT_TRUE(skins.GameFinished(0));
 }
 
+TEST_F(SkinsTest, HonoursGoToTheLastMoneyWinnerWhileHeCanStillWin) {
+    Use(2, 3);
+    SelectFirst(18);
+    game().currentHoleIndex = 3;
+    P(2).hole.counters[3][1] = 100;  // player 2 won money on hole 2
+    Lies({0, 0, 0});
+    EXPECT_EQ(skins.GetHonors(4, 0), 2);
+    EXPECT_EQ(skins.GetHonors(2, 0), 0) << "left out: the first player still to tee off";
+    // Player 1 holed in 3: a player on 3 strokes can no longer win and is passed over.
+    Strokes(3, {2, 3, 3});
+    Lies({1, 12, 1});
+    BallAt(0, 10, 0);
+    BallAt(2, 40, 0);
+    EXPECT_EQ(skins.GetHonors(4, 0), 0);
+    skins.m_PlayoffOut[0] = 1;
+    EXPECT_EQ(skins.GetHonors(4, 0), 4) << "nobody considered can still win";
+    skins.SetupNextGolfer();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(2), GSTATE_WAIT);
+}
+
 TEST_F(SkinsTest, WagerPlacesByMoneyAndEveryValidHumanIsPaidHisTotal) {
     Use(2, 4);
     for (uint8_t p = 0; p < 4; ++p) GetUserInfo(p)->mValid = 1;
