@@ -10,6 +10,8 @@
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
+#include "modes/GameModeOneBall.h"
+#include "modes/GameModes.h"
 
 using namespace ai_detail;
 
@@ -58,13 +60,13 @@ STAT_e AIBrain::AccuracyType(Club_t club) const {
 void AIBrain::PickPossibleTargets() {
     if (!m_shotInfo) return;
     if (GameMgr()->DEPRECATED_GetGameModeID() == 17 && IsComputer()) {
-        const PlayerNumber_t honours = GameModeOneBall_NextHonors();
-        if (honours != m_player && honours != GameModeOneBall_GetTeamMember(m_player)) {
-            GameModeOneBall_SetUseOneBallAI(1);
+        const PlayerNumber_t honours = oneball.NextHonors();
+        if (honours != m_player && honours != oneball.GetTeamMember(m_player)) {
+            oneball.SetUseOneBallAI(1);
             OneBall_PickPossibleTargets();
             return;
         }
-        GameModeOneBall_SetUseOneBallAI(0);
+        oneball.SetUseOneBallAI(0);
     }
     if (PickCharacterTarget()) return;
 
@@ -285,7 +287,8 @@ bool AIBrain::AddPossibleShot(const float* target, ShotType_t type, Club_t club,
 float AIBrain::ComparePossibleShots(AIPossibleShot& a, AIPossibleShot& b) {
     float dA = a.m_distToPin, dB = b.m_distToPin;
     if (!m_shotInfo || ((dA == 0.0f) != (dB == 0.0f))) return dB - dA;
-    if (GameModeOneBall_UseOneBallAI() && IsComputer()) dA = -dA, dB = -dB;
+    GameModeBase* mode = GameMgr()->GetGameMode();
+    if (mode && mode->UseOneBallAI() && IsComputer()) dA = -dA, dB = -dB;
     const int32_t base = IsComputer() ? PLR_GetStat(m_shotInfo, 2, 2) : 100;
     auto skill = [&](const AIPossibleShot& s) {
         int32_t v = PLR_GetStat(m_shotInfo, AccuracyType(s.m_club), 2);

@@ -456,7 +456,8 @@ float AIFeatureNetworkMgr::AssessRisk(const float* start, const float* target, f
         }
     }
     // 4. Bunkers; the one-ball game aims for them (each term counts against the risk).
-    const float sign = GameModeOneBall_UseOneBallAI() ? -1.0f : 1.0f;
+    GameModeBase* mode = GameMgr()->GetGameMode();
+    const float sign = mode && mode->UseOneBallAI() ? -1.0f : 1.0f;
     const bool oneBall = sign < 0.0f;
     if (GetNetworkList(14)) {
         bool crossed = false;

@@ -1,5 +1,5 @@
 // Stand-ins for what the computer golfer calls in modules that are not built yet: the golfer record's mishit and bling bytes, the
-// profile's bling counter, the one-ball game mode and the career driver's character-node rule. Each is
+// profile's bling counter, the one-ball mode's fixed circle and the career driver's character-node rule. Each is
 // the least body the search needs to play a shot; tests set the few answers through gAIHubInterim.
 #pragma once
 
@@ -16,7 +16,8 @@ using ShotShape_t = int32_t;
 // ---- golfer record, profile, one-ball mode, career driver ----
 // INTERIM: the golfer record's mishit kind (0-8), shot-model flag, mishit chance (percent), stat-boost
 // level, forced-bling bit, bling-happened byte and two screw-it-up error values; the profile's bling
-// byte and counter; the one-ball mode's honours, team mate, AI switch, fixed radius and its flag.
+// byte and counter; the one-ball mode's fixed circle radius and the flag that selects it (which of the
+// mode's circle fields the computer golfer reads as these is not settled yet).
 struct AIGolferInterim {
     uint8_t mishitKind = 0;
     uint8_t shotModelFlag = 0;
@@ -31,9 +32,6 @@ struct AIGolferInterim {
 };
 struct AIHubInterimState {
     AIGolferInterim golfer[4];
-    PlayerNumber_t oneBallHonours = 0;
-    PlayerNumber_t oneBallTeamMate[4] = {0, 1, 2, 3};
-    uint8_t oneBallAI = 0;
     uint8_t oneBallFixedRadius = 0;
     float oneBallRadius = 0.0f;
     uint8_t phantomStop = 0;  // the game record's phantom-stop flag
@@ -41,12 +39,6 @@ struct AIHubInterimState {
 extern AIHubInterimState gAIHubInterim;
 // INTERIM: back to the starting answers (tests).
 void AIHubInterim_Reset();
-// INTERIM: the one-ball game mode (id 17) is not built; these answer from gAIHubInterim.
-PlayerNumber_t GameModeOneBall_NextHonors();
-PlayerNumber_t GameModeOneBall_GetTeamMember(PlayerNumber_t player);
-void GameModeOneBall_SetUseOneBallAI(uint8_t on);
-// Whether the one-ball AI is switched on and the current game mode is the one-ball game.
-bool GameModeOneBall_UseOneBallAI();
 // INTERIM: the career driver's character-node rule is false in every driver.
 bool GameModeDriver_CheckCharNodeFlag(uint32_t flags);
 // INTERIM: the character's club and swing type are not built; the last request is kept.

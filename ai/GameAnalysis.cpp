@@ -16,6 +16,7 @@
 #include "game/GamePlayer.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Wind.h"
+#include "modes/GameModes.h"
 
 const char* const kRecordKindTextKeys[8] = {
     "UI_MTRecords_LowestScoreRec", "UI_MTRecords_LongestDrive", "UI_MTRecords_LongestPutt",
@@ -155,7 +156,10 @@ int32_t HolesLeft() {
 
 // The skins value of the current hole when the game mode answers the skins interface, else 0.
 int32_t SkinsValue() {
-    return gHubInterim.skinsAnswers ? gHubInterim.skinsHoleValue : 0;
+    GameModeBase* mode = GameMgr()->GetGameMode();
+    void* skinsMode = nullptr;
+    if (!mode || !mode->QueryInterface(2, skinsMode) || !skinsMode) return 0;
+    return static_cast<GameModeSkins*>(skinsMode)->CurrentHoleValue();
 }
 
 // The lowest best-possible total of the other players in play, for the stroke-style win and lead tests.

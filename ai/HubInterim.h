@@ -62,8 +62,6 @@ struct HubInterimState {
     uint8_t bonusFlags[4] = {};      // golfer-bonus hit flags: 1 pin, 2 object, 4 tree, 8 path
     int32_t specialEquipmentMods = 0;
     uint8_t tourDriverAnswers = 0;  // the current driver answers driver interface 0
-    int32_t skinsHoleValue = 0;     // GameModeSkins::CurrentHoleValue when the mode answers interface 2
-    uint8_t skinsAnswers = 0;
     uint8_t challengeEventFlag = 0;    // the selected star-challenge map event's flag byte
     int32_t challengeMatchOffset = 0;  // the profile's map event's match offset
     uint8_t recordAllowed = 0xFF;      // bit per record kind: HighScoreRecords::CheckRecordGameSetting

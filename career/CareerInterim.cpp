@@ -11,7 +11,6 @@
 #include "course/CrACSliderMgr.h"
 #include "frontend/FE_Options.h"
 #include "hud/GUIMessages.h"
-#include "modes/ElimLineupManager.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 
@@ -57,13 +56,6 @@ void GUI_QueUIMessageMessage(int32_t message, int32_t a, int32_t b, int32_t c) {
     gInterimLastUIMessage = {gInterimLastUIMessage.count + 1, message, a, b, c};
 }
 
-ElimLineupManager* ElimLineupManager::GetSingletonPtr() {
-    static ElimLineupManager lineups;
-    return &lineups;
-}
-void ElimLineupManager::PrepareForTeeOff(int32_t match) {
-    interimTeeOffMatch = match;
-}
 
 int32_t gInterimFEController[4];
 void FE_SetController(int32_t player, int32_t controller) {

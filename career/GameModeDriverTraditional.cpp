@@ -52,8 +52,9 @@ void GameModeDriverElimination::StartEvent() {
     FE_SetController(0, FE_GetActiveController());
     GameMgr()->GetGameData()->SetSpecials(0);
     ElimLineupManager* lineups = ElimLineupManager::GetSingletonPtr();
-    for (auto& team : lineups->lineup)
-        for (auto& slot : team)
-            if (slot.golfer != ElimLineupManager::kEmptySlot) slot.result = -1;  // not yet played
+    if (!lineups) return;
+    for (auto& team : lineups->m_Lineup)
+        for (auto& entry : team)
+            if (entry.golfer != ElimLineupManager::kEmptySlot) entry.knockedOutHole = ElimLineupManager::kStillIn;
     lineups->PrepareForTeeOff(1);
 }

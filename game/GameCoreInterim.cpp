@@ -45,8 +45,6 @@ void SendHintToZifScreen(const char*, int32_t hint, int32_t a, float b, int32_t 
 void GM_RequestPostShotPanel() {}
 
 
-uint8_t BloodGreenSome::m_ModeActive = 0;
-uint8_t BloodGreenSome::m_GreensomeMode = 0;
 uint8_t gMainMenuFourGolferOneBall = 0;
 
 uint32_t gInterimLockedCourses = 0;

@@ -54,12 +54,7 @@ struct InterimHint {
 extern InterimHint gInterimLastHint;
 
 // ---- the game modes' side settings ----
-// INTERIM: the alternate-shot modes and the main menu are not built; their switches are plain
-// variables.
-struct BloodGreenSome {
-    static uint8_t m_ModeActive;
-    static uint8_t m_GreensomeMode;
-};
+// INTERIM: the main menu is not built; its one-ball team switch is a plain variable.
 extern uint8_t gMainMenuFourGolferOneBall;
 
 // ---- career: unlocks and passwords ----

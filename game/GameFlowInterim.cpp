@@ -281,9 +281,6 @@ int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t, PlayerNumber_t, uin
 int32_t StarChallenge_CurrentMapEventKind() {
     return 0;
 }
-float GameModeOneBall_DistanceThreshold(GameModeBase*) {
-    return 10.0f;
-}
 void EarningsManager_ClearSpecialSpecialsForHole() {}
 void EarningsManager_ClearSpecialSpecialsForGame() {}
 void EarningsManager_CheckEndOfGameAwards(PlayerNumber_t, int32_t flag) {

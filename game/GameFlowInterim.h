@@ -238,7 +238,6 @@ int32_t SeasonEventID();
 void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
 int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t a, PlayerNumber_t player, uint8_t flag);
 int32_t StarChallenge_CurrentMapEventKind();
-float GameModeOneBall_DistanceThreshold(GameModeBase* mode);
 void EarningsManager_ClearSpecialSpecialsForHole();
 void EarningsManager_ClearSpecialSpecialsForGame();
 void EarningsManager_CheckEndOfGameAwards(PlayerNumber_t player, int32_t flag);

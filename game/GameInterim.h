@@ -50,13 +50,6 @@ struct GameInterimState {
 };
 extern GameInterimState gGameInterim;
 
-// ---- the current game mode's battle-golf choices ------------------------------------------------------
-// INTERIM: the battle-golf mode's choice object (what its QueryInterface(25) hands out) is not built;
-// this is the one field the hole loading waits on.
-struct BattleGolfChoices {
-    uint8_t choicesReady;
-};
-
 // ---- game flow, attract demo, hole loader ------------------------------------------------------------
 #include "course/HoleLoader.h"
 #include "game/Demo.h"
@@ -334,17 +327,6 @@ extern float gTreeDensityMax;
 
 class SKALibAnimationManager : public Singleton<SKALibAnimationManager> {};
 
-class ElimLineupManager : public Singleton<ElimLineupManager> {
-public:
-    int32_t lineup[2][8];
-    uint8_t teamFlags[2] = {1, 1};
-    ElimLineupManager() { ResetLineup(); }
-    // Both team line-ups empty (-1 each).
-    void ResetLineup() {
-        for (auto& team : lineup)
-            for (int32_t& golfer : team) golfer = -1;
-    }
-};
 class MetaGame_KorvoChallenge_Data_base : public Singleton<MetaGame_KorvoChallenge_Data_base> {
 public:
     static constexpr int32_t kGridSize = 20;

@@ -4,6 +4,7 @@
 
 #include "core/GLOBALS.h"
 #include "game/GameCoreInterim.h"
+#include "modes/GameModeAlternateShot.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
 #include "game/GameState.h"

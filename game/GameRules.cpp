@@ -20,6 +20,7 @@
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
+#include "modes/GameModes.h"
 
 uint8_t bFreeDrop = 0;
 
@@ -320,7 +321,7 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
     // Step 9: one-ball distance results.
     if (ModeType() == kModeOneBall && gp->shot.ball.lie != kGMLieInCup && mode) {
         const float dist = GM_DistanceToCupAlways(gp->shot.ball.position);
-        const float t = GameModeOneBall_DistanceThreshold(mode);
+        const float t = oneball.m_fCircleRadius;
         const bool oobThisShot = BonusBytes(gp)[kBonusOOBThisShot] != 0;
         if (oobThisShot || dist > 100.0f + 2.0f * t)
             GM_PostShotMessage(player, 36, 0.0f);

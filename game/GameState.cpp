@@ -16,6 +16,7 @@
 #include "graphics/VideoSequence.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
+#include "modes/GameModes.h"
 
 MovieQueueEntry movieQue[kMaxQueuedMovies];
 int32_t movieQued = 0;
@@ -196,18 +197,18 @@ void WaitForBattleGolfChoices() {
     if (manager->DEPRECATED_GetGameModeID() != 25 || !manager->GetGameMode()) return;
     void* choices = nullptr;
     if (!manager->GetGameMode()->QueryInterface(25, choices) || !choices) return;
-    BattleGolfChoices* battle = static_cast<BattleGolfChoices*>(choices);
+    GameModeBattle* battle = static_cast<GameModeBattle*>(choices);
     uint64_t start = TI_sReadCounter(0);
-    while (!battle->choicesReady) {
+    while (!battle->m_ExchangeDone) {
         GO_STEP(UILoadingScreen_ProcessFrame());
         const uint64_t now = TI_sReadCounter(0);
         if (UI_ErrorPopupShowing()) start = now;
         const uint64_t ms = (now - start) / (OS_TIMER_CLOCK / 1000);
         if (ms > 60000) {
             GO_STEP(BattleGolf_HideChoiceScreens());
-            battle->choicesReady = 1;
+            battle->EndClubStealing();
         }
-        if (!battle->choicesReady) OSSleepTicks(OSMillisecondsToTicks(5));
+        if (!battle->m_ExchangeDone) OSSleepTicks(OSMillisecondsToTicks(5));
     }
 }
 

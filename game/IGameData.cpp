@@ -8,6 +8,7 @@
 #include "platform/base/Diag.h"
 
 void IGameData::ResetAll() {
+    playoffHoleCount = 0;
     scoreType = 1;
     mulliganType = 0;
     maxGolfers = 1;

@@ -115,4 +115,6 @@ public:
     uint8_t reactiveProofing;
     GM_CourseType_t requestedCourse = 0;
     PlayerNumber_t currentGolfer = 0;
+    // Playoff holes started in this game (the match-like modes count them).
+    int32_t playoffHoleCount = 0;
 };

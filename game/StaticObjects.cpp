@@ -27,7 +27,7 @@ FlickSwingController rvlController;
 
 // ---- second group ---------------------------------------------------------------------------------------
 
-ElimLineupManager sElimLineupManager;
+ElimLineupManager s_ElimLineupManager;
 MetaGame_KorvoChallenge_Data_base sKorvoChallengeData;
 TauntManager theTauntManager;
 BallTraceLine gBallTraceLine;

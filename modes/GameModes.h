@@ -1,16 +1,25 @@
 // The game modes: one class per rule set, each with its one static object.
 //
-// Stroke play and its variants, Stableford, mini golf, best ball and the two career-event modes are built
-// in their own files. The other classes below are stand-ins.
+// Stroke play and its variants, Stableford, mini golf, best ball, the two career-event modes and the
+// match-like modes (match play, skins, elimination, one ball, four-ball, battle golf and alternate shot)
+// are built in their own files. The other classes below are stand-ins.
 #pragma once
 
 #include <cstdint>
 
 #include "game/GameModeBase.h"
+#include "modes/ElimLineupManager.h"
+#include "modes/GameModeAlternateShot.h"
+#include "modes/GameModeBattle.h"
 #include "modes/GameModeBestBall.h"
+#include "modes/GameModeElimination.h"
+#include "modes/GameModeFourBall.h"
 #include "modes/GameModeKorvoChallenge.h"
+#include "modes/GameModeMatch.h"
 #include "modes/GameModeMiniGolf.h"
+#include "modes/GameModeOneBall.h"
 #include "modes/GameModeSkillz18.h"
+#include "modes/GameModeSkins.h"
 #include "modes/GameModeStableford.h"
 #include "modes/GameModeStroke.h"
 
@@ -30,18 +39,12 @@ public:
         if (m_gameData) m_gameData->SetCurrentHole(0);
     }
 };
-class GameModeMatch : public GameModeStandIn {};
-class GameModeAlternateShot : public GameModeStandIn {};
-class GameModeFourBall : public GameModeStandIn {};
 class GameModePractice : public GameModeStandIn {};
-class GameModeBattle : public GameModeStandIn {};
-class GameModeElimination : public GameModeStandIn {};
 class GameModeSkillZoneTarget : public GameModeStandIn {};
 class GameModeSkillZoneTargetToTarget : public GameModeStandIn {};
 class GameModeSkillZoneTimed : public GameModeStandIn {};
 class GameModeSkillZoneCapture : public GameModeStandIn {};
 class GameModeSkillZoneHorse : public GameModeStandIn {};
-class GameModeSkins : public GameModeStandIn {};
 class GameSkillsChallenge : public GameModeStandIn {
 public:
     static void SetSkillsChallengeMode(int32_t mode) { sMode = mode; }
@@ -51,7 +54,6 @@ private:
     static inline int32_t sMode = 0;
 };
 class GameModeReplay : public GameModeStandIn {};
-class GameModeOneBall : public GameModeStandIn {};
 class GameModeTrainingEvent : public GameModeStandIn {};
 class GameModeTutorial : public GameModeStandIn {};
 class GameModeMINI_ClosestToPin : public GameModeStandIn {};

@@ -1,10 +1,13 @@
 // INTERIM: see the header; each body records what it was asked.
 #include "modes/ModesInterim.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/GLOBALS.h"
 #include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
+#include "modes/StrokeRules.h"
 
 ModesInterimState gModesInterim;
 
@@ -54,4 +57,66 @@ Dimple::Data::Data()
     std::strcpy(m_title, ".");
     std::strcpy(m_description, ".");
     for (auto& text : m_medalText) std::strcpy(text, ".");
+}
+
+// ---- match-like modes ------------------------------------------------------------------------------------
+
+
+MatchInterimState gMatchInterim;
+uint8_t s_bGameAnalysis_FakingHoleOut = 0;
+
+void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t, int32_t kind) {
+    if (kind >= 0 && kind < 32) gMatchInterim.torrexTriggerMask |= 1u << kind;
+    ++gMatchInterim.torrexTriggers;
+}
+
+uint32_t GameEffects_TorrexTriggerMask() {
+    return gMatchInterim.torrexTriggerMask;
+}
+
+bool GolfCamera_AllowSpecialCameraType(int32_t) {
+    return gMatchInterim.allowSpecialCamera != 0;
+}
+
+void UI_GetMoneyString(int32_t amount, char* text, int32_t size, int32_t) {
+    if (text && size > 0) std::snprintf(text, static_cast<size_t>(size), "%d", static_cast<int>(amount));
+}
+
+int32_t GM_Earnings_GetStrokeWinningsTeam(int32_t winningTeam, int32_t losingTeam, int32_t margin, void*) {
+    auto first = [](int32_t t) { return t == 0 ? 0 : 2; };
+    if (winningTeam < 0 || winningTeam > 3 || losingTeam < 0 || losingTeam > 3) return 0;
+    const PlayerNumber_t w = first(winningTeam);
+    const PlayerNumber_t l = first(losingTeam);
+    const IGameData* g = GameMgr()->GetGameData();
+    if (!GamePlayerMgr()->IsAITeam(l) || GamePlayerMgr()->IsAITeam(w)) return 0;
+    if (g->mulliganType != 0 && GameMgr()->DEPRECATED_GetGameModeID() != 14) return 0;
+    if (g->handicapped) return 0;
+    if (margin > modes::kMaxWinningsMargin) margin = modes::kMaxWinningsMargin;
+    int32_t b1 = 0, s1 = 0, b2 = 0, s2 = 0;
+    if (!modes::StrokeWinningsPair(modes::GolferLevel(l), &b1, &s1) ||
+        !modes::StrokeWinningsPair(modes::GolferLevel(l + 1), &b2, &s2))
+        return 0;
+    return modes::ClampAmount((int64_t{b1} + int64_t{margin} * s1 + int64_t{b2} + int64_t{margin} * s2) / 2);
+}
+
+void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size) {
+    if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "Player %d", static_cast<int>(player));
+}
+
+void GM_vGetGolferName(PlayerNumber_t player, char* name, int32_t size) {
+    GM_vGetPlayerName(player, name, size);
+}
+
+void FE_SetNumPlayers(int32_t n) {
+    gMatchInterim.feNumPlayers = n;
+}
+
+void FE_SetPlayer(int32_t player, int32_t golfer) {
+    if (player < 0 || player >= 2) return;
+    gMatchInterim.fePlayer[player] = golfer;
+    gg.golfer[player] = golfer;
+}
+
+void FE_SetCPUPlayer(int32_t player, uint8_t cpu) {
+    if (player >= 0 && player < 2) gMatchInterim.feCPU[player] = cpu;
 }

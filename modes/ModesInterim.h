@@ -74,3 +74,49 @@ struct Data {
     char m_medalText[3][24];
 };
 }  // namespace Dimple
+
+// ---- match-like modes: HUD, camera, effects, round analysis, star events, front end -------------------
+// INTERIM: what the match-like modes' stand-ins below were asked or answer; tests set the answers.
+// INTERIM: the star-challenge event look-up (the selected event among the event records, and the
+// profile's current event) is not built; its standard-match flag and trophy thresholds are fields here.
+struct MatchInterimState {
+    uint32_t torrexTriggerMask = 0;    // GameEffects_ScriptedTorrexTrigger sets bit `kind`
+    int32_t torrexTriggers = 0;        // how many moments were started
+    uint8_t allowSpecialCamera = 1;    // GolfCamera_AllowSpecialCameraType's answer
+    uint8_t starEventStandardMatch = 0;  // the selected star-challenge event's standard-match flag
+    int32_t starThresholds[3] = {};    // the selected event's trophy thresholds (levels 0-2)
+    int32_t feNumPlayers = 0;          // FE_SetNumPlayers
+    int32_t fePlayer[2] = {65, 65};    // FE_SetPlayer
+    uint8_t feCPU[2] = {};             // FE_SetCPUPlayer
+    uint8_t golferChanged[2] = {};     // the team profile's golfer-changed byte
+    uint8_t createdGolferMark[2] = {};  // 23 or 24 for a created golfer
+    uint8_t teamByte[2] = {1, 1};      // the lineup manager's per-team bytes' profile counterpart
+    uint32_t profileOptions[2] = {};   // option bits of the profile bound to each team
+    uint8_t crapFlag[2] = {};          // the create-a-player record's flag byte
+    uint8_t shotSelectMade = 0;
+    int8_t golferVariant[2] = {};      // the players' outfit variants (no place in the game record yet)        // the shot-select screen's flag that a choice was made
+};
+extern MatchInterimState gMatchInterim;
+// INTERIM: the game-effect trigger for a scripted high-pressure moment is not built; it records the kind
+// as bit `kind` of the trigger mask.
+void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t player, int32_t kind);
+uint32_t GameEffects_TorrexTriggerMask();
+// INTERIM: the special-swing camera rules are not on this branch; the answer is gMatchInterim's.
+bool GolfCamera_AllowSpecialCameraType(int32_t type);
+// INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
+extern uint8_t s_bGameAnalysis_FakingHoleOut;
+// INTERIM: the screen framework's money text is not built: the plain number.
+void UI_GetMoneyString(int32_t amount, char* text, int32_t size, int32_t flag);
+// INTERIM: the earnings services are not built. The team winnings: 0 unless the losing team (its first
+// player 0 or 2; 1 names team 1) is all computer golfers and the winning team is not, no mulligans (or
+// mode type 14) and no handicap; else half the sum over the two losers of base + margin (at most 5) x
+// per-stroke of the loser's level. A level without a row pays nothing.
+int32_t GM_Earnings_GetStrokeWinningsTeam(int32_t winningTeam, int32_t losingTeam, int32_t margin, void* out);
+// INTERIM: the HUD's names of players and golfers are not built: "Player n".
+void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size);
+void GM_vGetGolferName(PlayerNumber_t player, char* name, int32_t size);
+// INTERIM: the front end's player set-up is not built; the calls are recorded in gMatchInterim, and
+// FE_SetPlayer also makes the golfer the player's golfer of the game record.
+void FE_SetNumPlayers(int32_t n);
+void FE_SetPlayer(int32_t player, int32_t golfer);
+void FE_SetCPUPlayer(int32_t player, uint8_t cpu);

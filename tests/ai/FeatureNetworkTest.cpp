@@ -2,6 +2,7 @@
 // club can carry a line, and the risk of a target.
 #include <cmath>
 
+#include "modes/GameModes.h"
 #include "tests/ai/AIFixture.h"
 #include "tests/support/DiagCapture.h"
 
@@ -137,7 +138,7 @@ TEST_F(RiskTest, TheOneBallGameSeeksBunkersAndTheFairway) {
     LoadFeature(12, Rect(-40, 40, 80, 140));
     const float normal = AIFeatureNetworkMgr::AssessRisk(start, target, -1.0f);
     GameMgr()->CreateGameMode(17);
-    gAIHubInterim.oneBallAI = 1;
+    oneball.SetUseOneBallAI(1);
     const float oneBall = AIFeatureNetworkMgr::AssessRisk(start, target, -1.0f);
     // Bunker inside 20 becomes -20 (-200 after x 5), the fairway's inside term adds 30 (150).
     EXPECT_NEAR(oneBall - normal, -200.0f + 150.0f, 1e-3f);

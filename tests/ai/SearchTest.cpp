@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "modes/GameModes.h"
 #include "tests/ai/AIFixture.h"
 
 using namespace ai_test;
@@ -152,7 +153,7 @@ TEST_F(RankingTest, ThePinFirstThenDistanceAndRiskWeightedBySkill) {
     EXPECT_FLOAT_EQ(b->ComparePossibleShots(a, c), (15.0f - 10.0f) + (0.0f - 50.0f * 0.2f));
     // In the one-ball game with the one-ball AI, farther from the pin ranks higher.
     GameMgr()->CreateGameMode(17);
-    gAIHubInterim.oneBallAI = 1;
+    oneball.SetUseOneBallAI(1);
     EXPECT_FLOAT_EQ(b->ComparePossibleShots(a, c), (-15.0f + 10.0f) + (0.0f - 50.0f * 0.2f));
 }
 

@@ -197,20 +197,25 @@ TEST_F(DriverTest, QuickPlayAndEliminationForwardTheScoreStringOrLeaveTheBuffer)
 
 TEST_F(DriverTest, EliminationStartMarksSeatedGolfersAndLeavesEmptySlotsAlone) {
     ElimLineupManager* lineups = ElimLineupManager::GetSingletonPtr();
-    for (auto& team : lineups->lineup)
-        for (auto& slot : team) slot = {ElimLineupManager::kEmptySlot, 5};
-    lineups->lineup[0][0].golfer = 3;
-    lineups->lineup[1][7].golfer = 0;
+    ASSERT_NE(lineups, nullptr);
+    lineups->ResetLineup();
+    for (auto& team : lineups->m_Lineup)
+        for (auto& entry : team) entry.knockedOutHole = 5;
+    lineups->m_Lineup[0][0].golfer = 3;
+    lineups->m_Lineup[1][7].golfer = 0;
     game().SetSpecials(1);
     game().roundsInEvent = 5;  // a new game's data starts with one round
     eliminationModeDriver.StartEvent();
     EXPECT_EQ(game().roundsInEvent, 1);
     EXPECT_EQ(game().GetSpecials(), 0);
-    EXPECT_EQ(lineups->interimTeeOffMatch, 1);
-    EXPECT_EQ(lineups->lineup[0][0].result, -1);
-    EXPECT_EQ(lineups->lineup[1][7].result, -1);
-    EXPECT_EQ(lineups->lineup[0][1].result, 5);
-    EXPECT_EQ(lineups->lineup[1][6].result, 5);
+    EXPECT_EQ(lineups->m_Lineup[0][0].knockedOutHole, -1);
+    EXPECT_EQ(lineups->m_Lineup[1][7].knockedOutHole, -1);
+    EXPECT_EQ(lineups->m_Lineup[0][1].knockedOutHole, 5);
+    EXPECT_EQ(lineups->m_Lineup[1][6].knockedOutHole, 5);
+    // The tee-off preparation ran with the seated golfers: their keys are stored.
+    EXPECT_EQ(lineups->h_prevGolfer[0], 3u);
+    EXPECT_EQ(lineups->h_prevGolfer[1], 0u);
+    lineups->ResetLineup();
 }
 
 // The five slider values that ApplyKorvoProofSettings sets.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/GameAnalysis.h"
+#include "modes/GameModes.h"
 #include "shot/Wind.h"
 #include "tests/event/HubFixture.h"
 
@@ -132,9 +133,18 @@ TEST_F(AnalysisTest, PotentialLeadWithoutADriverAsksTheGameMode) {
     game().scoreType = 3;
     mode.result = 2;
     EXPECT_EQ(GameAnalysis_GetPotentialEventLead(0), 2);
-    gHubInterim.skinsAnswers = 1;
-    gHubInterim.skinsHoleValue = 5;
+    class Skins : public GameModeSkins {
+    public:
+        int32_t GetCurrentLead(PlayerNumber_t) override { return 2; }
+        int32_t GetPotentialHoleResult(PlayerNumber_t) override { return 2; }
+    } skinsMode;
+    skinsMode.SetGameData(GameMgr()->GetGameData());
+    skinsMode.m_CarryValue = 5;  // in a playoff the hole is worth the carried money
+    game().playoffMode = 1;
+    GameMgr()->SetGameModeForTest(&skinsMode);
     EXPECT_EQ(GameAnalysis_GetPotentialEventLead(0), 7);
+    game().playoffMode = 0;
+    GameMgr()->SetGameModeForTest(&mode);
     // The star-challenge offset is 0 without a driver.
     game().scoreType = 1;
     Hole(17);

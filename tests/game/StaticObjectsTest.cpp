@@ -6,6 +6,7 @@
 
 #include "ai/AIFeatureNetworkMgr.h"
 #include "game/GameInterim.h"
+#include "modes/ElimLineupManager.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GolferStats.h"
@@ -29,7 +30,8 @@ TEST(StaticObjects, SingletonsAreReadyBeforeAnyModuleStarts) {
     ASSERT_NE(TalkyManager::ms_Singleton, nullptr);
     EXPECT_EQ(TalkyManager::ms_Singleton->channel, -1);
     ASSERT_NE(ElimLineupManager::ms_Singleton, nullptr);
-    EXPECT_EQ(ElimLineupManager::ms_Singleton->teamFlags[1], 1);
+    EXPECT_EQ(ElimLineupManager::ms_Singleton, &s_ElimLineupManager);
+    EXPECT_EQ(ElimLineupManager::ms_Singleton->m_TeamBytes[1], 1);
     EXPECT_NE(CutSceneDBManager::ms_Singleton, nullptr);
     EXPECT_NE(KorvoProofDB::ms_Singleton, nullptr);
     EXPECT_NE(BallTraceLine::ms_Singleton, nullptr);
