@@ -9,7 +9,13 @@
 #include "game/GameModeBase.h"
 #include "modes/GameModeBestBall.h"
 #include "modes/GameModeKorvoChallenge.h"
+#include "modes/GameModeMINI.h"
 #include "modes/GameModeMiniGolf.h"
+#include "modes/GameModeSkillZoneCapture.h"
+#include "modes/GameModeSkillZoneHorse.h"
+#include "modes/GameModeSkillZoneTarget.h"
+#include "modes/GameModeSkillZoneTargetToTarget.h"
+#include "modes/GameModeSkillZoneTimed.h"
 #include "modes/GameModeSkillz18.h"
 #include "modes/GameModeStableford.h"
 #include "modes/GameModeStroke.h"
@@ -36,11 +42,6 @@ class GameModeFourBall : public GameModeStandIn {};
 class GameModePractice : public GameModeStandIn {};
 class GameModeBattle : public GameModeStandIn {};
 class GameModeElimination : public GameModeStandIn {};
-class GameModeSkillZoneTarget : public GameModeStandIn {};
-class GameModeSkillZoneTargetToTarget : public GameModeStandIn {};
-class GameModeSkillZoneTimed : public GameModeStandIn {};
-class GameModeSkillZoneCapture : public GameModeStandIn {};
-class GameModeSkillZoneHorse : public GameModeStandIn {};
 class GameModeSkins : public GameModeStandIn {};
 class GameSkillsChallenge : public GameModeStandIn {
 public:
@@ -54,9 +55,6 @@ class GameModeReplay : public GameModeStandIn {};
 class GameModeOneBall : public GameModeStandIn {};
 class GameModeTrainingEvent : public GameModeStandIn {};
 class GameModeTutorial : public GameModeStandIn {};
-class GameModeMINI_ClosestToPin : public GameModeStandIn {};
-class GameModeMINI_LongestDrive : public GameModeStandIn {};
-class GameModeMINI_PuttingChallenge : public GameModeStandIn {};
 
 // The 29 mode objects, in order of construction.
 extern GameModeStroke strokemode;
