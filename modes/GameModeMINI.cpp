@@ -70,7 +70,9 @@ void GameModeBase_MINI::Init() {
 }
 
 const Dimple::Data& GameModeBase_MINI::Event() const {
-    return m_ChallengeData ? *m_ChallengeData : Dimple_GetEventData(-1);
+    if (m_ChallengeData) return *m_ChallengeData;
+    Diag_Printf("shot contest: no star-challenge event is set; the empty event is read");
+    return Dimple_GetEventData(-1);
 }
 
 void GameModeBase_MINI::SetKorvoChallengeData(int32_t eventId) {
@@ -166,7 +168,10 @@ int32_t GameModeBase_MINI::CalculateScore(PlayerNumber_t player) {
 }
 
 int32_t GameModeBase_MINI::GetShotWinner(int32_t shot) {
-    if (shot < 0 || shot >= m_ShotIndex || shot >= kMaxShots) return kNobody;
+    if (shot < 0 || shot >= m_ShotIndex || shot >= kMaxShots) {
+        Diag_Printf("shot contest: shot %d is not completed; nobody has won it", shot);
+        return kNobody;
+    }
     // With one player there is nobody to beat.
     if (NumPlayers() < 2) return 0;
     const float a = m_Results[0][shot], b = m_Results[1][shot];

@@ -226,13 +226,13 @@ int32_t GameModeSkillZone::RoundMoney(int32_t value) {
 
 float GameModeSkillZone::GreenModifier(int32_t cup) const {
     const int32_t hole = CurrentHole();
-    if (cup < 0) return 1.0f;
-    switch (hole) {
-        case 0: return cup < 14 ? m_greenModifiers1[cup] : 1.0f;
-        case 1: return cup < 15 ? m_greenModifiers2[cup] : 1.0f;
-        case 2: return cup < 15 ? m_greenModifiers3[cup] : 1.0f;
-        default: return 1.0f;
+    const float* table = hole == 0 ? m_greenModifiers1 : hole == 1 ? m_greenModifiers2 : hole == 2 ? m_greenModifiers3 : nullptr;
+    const int32_t size = hole == 0 ? 14 : 15;
+    if (!table || cup < 0 || cup >= size) {
+        Diag_Printf("skill zone: no green modifier for cup %d on hole %d; 1.0 is used", cup, hole);
+        return 1.0f;
     }
+    return table[cup];
 }
 
 int32_t GameModeSkillZone::ModifiedMoney(int32_t amount, int32_t cup) const {
@@ -343,7 +343,10 @@ bool GameModeSkillZone::IsLongDrive(PlayerNumber_t player) const {
 }
 
 void GameModeSkillZone::PointAtCup(PlayerNumber_t player, int32_t cup) {
-    if (m_CupCount <= 0) return;
+    if (m_CupCount <= 0) {
+        Diag_Printf("skill zone: the hole has no cups; the target and the pin stay");
+        return;
+    }
     if (cup < 0 || cup >= m_CupCount || cup >= kMaxCups || !ValidPlayer(player)) {
         Diag_Printf("skill zone: cup %d is outside the hole's %d cups; the pin stays", cup, m_CupCount);
         return;
@@ -361,7 +364,10 @@ void GameModeSkillZone::PointAtCup(PlayerNumber_t player, int32_t cup) {
 }
 
 void GameModeSkillZone::PointAtCurrentTarget(PlayerNumber_t player) {
-    if (m_CupCount <= 0 || !ValidPlayer(player)) return;
+    if (m_CupCount <= 0 || !ValidPlayer(player)) {
+        PointAtCup(player, -1);
+        return;
+    }
     int32_t index = SZ(player).m_SZTargetIndex % m_CupCount;
     if (index < 0) index += m_CupCount;
     PointAtCup(player, index);
@@ -484,7 +490,10 @@ void GameModeSkillZone::AppendShotRing(PlayerNumber_t player, int32_t material) 
 }
 
 bool GameModeSkillZone::StepTarget(PlayerNumber_t player, int32_t step) {
-    if (m_CupCount <= 0 || !ValidPlayer(player)) return false;
+    if (m_CupCount <= 0 || !ValidPlayer(player)) {
+        PointAtCup(player, -1);
+        return false;
+    }
     const int32_t n = m_CupCount > kMaxCups ? kMaxCups : m_CupCount;
     int32_t index = SZ(player).m_SZTargetIndex;
     index = step > 0 ? index + 1 : (index <= 0 ? n - 1 : index - 1);

@@ -9,6 +9,7 @@
 #include "golferstate/GolferState.h"
 #include "modes/ModesInterim.h"
 #include "modes/SkillZoneInterim.h"
+#include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
 
 const int32_t GameModeSkillZoneCapture::m_greenBonusMoney[5] = {500, 400, 300, 200, 100};
@@ -116,16 +117,24 @@ void GameModeSkillZoneCapture::ShotClockOut() {
     skillzone::ShotClockRunOut(m_gameData->currentGolfer);
 }
 
+namespace {
+bool CupRecord(int32_t cup) {
+    if (cup >= 0 && cup < GameModeSkillZone::kMaxCups) return true;
+    Diag_Printf("ring capture: cup %d is outside the 40 records; an empty record is answered", cup);
+    return false;
+}
+}  // namespace
+
 int32_t GameModeSkillZoneCapture::GetCapturedRingFromIndex(int32_t cup) const {
-    return cup >= 0 && cup < kMaxCups ? m_Rings[cup].colour : kNoRing;
+    return CupRecord(cup) ? m_Rings[cup].colour : kNoRing;
 }
 
 int32_t GameModeSkillZoneCapture::GetRingOwnerFromIndex(int32_t cup) const {
-    return cup >= 0 && cup < kMaxCups ? m_Rings[cup].owner : kNobody;
+    return CupRecord(cup) ? m_Rings[cup].owner : kNobody;
 }
 
 int32_t GameModeSkillZoneCapture::GetMadeMoneyFromIndex(int32_t cup) const {
-    if (cup < 0 || cup >= kMaxCups || m_Rings[cup].owner == kNobody) return 0;
+    if (!CupRecord(cup) || m_Rings[cup].owner == kNobody) return 0;
     const int32_t colour = m_Rings[cup].colour;
     return colour >= 0 && colour < 5 ? m_greenBonusMoney[colour] : 0;
 }

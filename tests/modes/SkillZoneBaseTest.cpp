@@ -178,8 +178,10 @@ TEST_F(SkillZoneTest, AHoleWithoutCupsMovesNoPinAndScoresNoCup) {
     zone.LoadHole();
     EXPECT_EQ(zone.GetCupCount(), 0);
     EXPECT_EQ(Z(0).m_SZTargetIndex, 3);
+    const size_t lines = diag_.lines().size();
     EXPECT_FALSE(zone.PickTarget(0));
     EXPECT_FALSE(zone.PickPrevTarget(0));
+    EXPECT_EQ(diag_.lines().size(), lines + 2) << "each refusal says so";
     zone.SetupNextGolfer();
     EXPECT_EQ(Z(0).m_SZTargetIndex, 3);
     EXPECT_EQ(Ter_GetCupLocation(0)[0], before[0]);
