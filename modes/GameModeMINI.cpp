@@ -100,7 +100,8 @@ void GameModeBase_MINI::PreShotInit(PlayerNumber_t player) {
     float point[4] = {event.m_ballPosition[0], event.m_ballPosition[1], event.m_ballPosition[2], 1.0f};
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     const float ground =
-        tgd ? Ter_GetHighestPlayableGroundTriangle(tgd, point, nullptr, nullptr, nullptr, nullptr) : Ter_kNoGround;
+        tgd ? Ter_GetHighestPlayableGroundTriangle(tgd, point, nullptr, nullptr, nullptr, nullptr)
+            : Ter_kNoGround;
     if (ground <= Ter_kNoGround) {
         Diag_Printf("shot contest: no playable ground at the event's ball position (%g, %g); the ball stays",
                     point[0], point[2]);
@@ -113,7 +114,8 @@ void GameModeBase_MINI::PreShotInit(PlayerNumber_t player) {
 void GameModeBase_MINI::UpdateAfterShotTaken(PlayerNumber_t player) {
     if (player < 0 || player >= 4 || m_ShotIndex < 0 || m_ShotIndex >= kMaxShots ||
         m_ShotIndex >= m_NumberOfShots) {
-        Diag_Printf("shot contest: shot %d of player %d is outside the game; not recorded", m_ShotIndex, player);
+        Diag_Printf("shot contest: shot %d of player %d is outside the game; not recorded", m_ShotIndex,
+                    player);
         return;
     }
     CoreShotInfo_t& shot = GetGamePlayer(player)->shot;
@@ -156,8 +158,10 @@ int32_t GameModeBase_MINI::CalculateScore(PlayerNumber_t player) {
         bool better = false, equal = false;
         for (PlayerNumber_t q = 0; q < n; ++q) {
             if (q == player) continue;
-            if (Better(m_Results[q][s], mine)) better = true;
-            else if (m_Results[q][s] == mine) equal = true;
+            if (Better(m_Results[q][s], mine))
+                better = true;
+            else if (m_Results[q][s] == mine)
+                equal = true;
         }
         if (better)
             score -= 1;
@@ -227,8 +231,8 @@ const char* GameModeBase_MINI::GetMiniScorecardString() {
         format(t0, sizeof t0, "UI_DN_HUD", s0 < 0 ? -s0 : s0);
         format(t1, sizeof t1, "UI_UP_HUD", s1);
     }
-    skillzone::Text(m_ScorecardText, sizeof m_ScorecardText, "%s\n%s%s%s\n%s%s%s", header, PlayerName(0), "   ", t0,
-                  PlayerName(1), "   ", t1);
+    skillzone::Text(m_ScorecardText, sizeof m_ScorecardText, "%s\n%s%s%s\n%s%s%s", header, PlayerName(0),
+                    "   ", t0, PlayerName(1), "   ", t1);
     return m_ScorecardText;
 }
 

@@ -74,7 +74,8 @@ GameModeSkillZone* CurrentSkillZone() {
 }
 }  // namespace modes
 
-// ---- shared overrides --------------------------------------------------------------------------------------
+// ---- shared overrides
+// --------------------------------------------------------------------------------------
 
 void GameModeSkillZone::GetCurrentScoreString(char* buffer, int32_t size) {
     if (buffer && size > 0) buffer[0] = '\0';
@@ -159,7 +160,8 @@ bool GameModeSkillZone::FirstShot(PlayerNumber_t player) {
     return ValidPlayer(player) && SZ(player).m_SZShotCount == 0;
 }
 
-// ---- targets, surfaces and money ---------------------------------------------------------------------------
+// ---- targets, surfaces and money
+// ---------------------------------------------------------------------------
 
 int32_t GameModeSkillZone::GetKorvoTargetFromActorID(int32_t actor) const {
     static constexpr int32_t kActors[3][4] = {{120, 121, 122, 123}, {48, 49, 47, 50}, {74, 75, 76, 77}};
@@ -201,12 +203,31 @@ int32_t GameModeSkillZone::CountGreensHit(PlayerNumber_t player) const {
 
 int32_t GameModeSkillZone::GetBullsEyeColor(int32_t material) {
     switch (material) {
-        case 133: case 136: case 140: case 158: case 161: return kBullsEye;
-        case 134: case 137: case 141: case 159: case 162: return kRedRing;
-        case 135: case 138: case 142: case 160: case 163: return kBlueRing;
-        case 139: case 143: return kBlackRing;
-        case 144: return kWhiteRing;
-        default: return kNoRing;
+        case 133:
+        case 136:
+        case 140:
+        case 158:
+        case 161:
+            return kBullsEye;
+        case 134:
+        case 137:
+        case 141:
+        case 159:
+        case 162:
+            return kRedRing;
+        case 135:
+        case 138:
+        case 142:
+        case 160:
+        case 163:
+            return kBlueRing;
+        case 139:
+        case 143:
+            return kBlackRing;
+        case 144:
+            return kWhiteRing;
+        default:
+            return kNoRing;
     }
 }
 
@@ -226,7 +247,10 @@ int32_t GameModeSkillZone::RoundMoney(int32_t value) {
 
 float GameModeSkillZone::GreenModifier(int32_t cup) const {
     const int32_t hole = CurrentHole();
-    const float* table = hole == 0 ? m_greenModifiers1 : hole == 1 ? m_greenModifiers2 : hole == 2 ? m_greenModifiers3 : nullptr;
+    const float* table = hole == 0   ? m_greenModifiers1
+                         : hole == 1 ? m_greenModifiers2
+                         : hole == 2 ? m_greenModifiers3
+                                     : nullptr;
     const int32_t size = hole == 0 ? 14 : 15;
     if (!table || cup < 0 || cup >= size) {
         Diag_Printf("skill zone: no green modifier for cup %d on hole %d; 1.0 is used", cup, hole);
@@ -254,7 +278,8 @@ int32_t GameModeSkillZone::NearestCup(const float* point) const {
     return best;
 }
 
-// ---- pop-up texts --------------------------------------------------------------------------------------------
+// ---- pop-up texts
+// --------------------------------------------------------------------------------------------
 
 void GameModeSkillZone::ShowPopUp(const char* text) {
     char buffer[kPopUpSize];
@@ -300,7 +325,8 @@ void GameModeSkillZone::SetSkillZoneUITextAndMessage(int32_t material, int32_t a
     ShowPopUp(text);
 }
 
-// ---- helpers of the games ------------------------------------------------------------------------------------
+// ---- helpers of the games
+// ------------------------------------------------------------------------------------
 
 int32_t GameModeSkillZone::RoundHole() const {
     return m_gameData ? modes::HoleIndex(*m_gameData) : -1;
@@ -319,10 +345,15 @@ float GameModeSkillZone::ShotDistance(PlayerNumber_t player) {
 
 float GameModeSkillZone::DriveThreshold(PlayerNumber_t player) {
     switch (gg.teeColour[player]) {
-        case 0: case 3: return 313.0f;
-        case 1: return 300.0f;
-        case 2: return 293.0f;
-        default: return 0.0f;
+        case 0:
+        case 3:
+            return 313.0f;
+        case 1:
+            return 300.0f;
+        case 2:
+            return 293.0f;
+        default:
+            return 0.0f;
     }
 }
 

@@ -21,7 +21,14 @@ public:
     // The material code callers pass to the pop-up for a target that has just been closed.
     static constexpr int32_t kTargetClosedMaterial = 200;
     // Ring colours of GetBullsEyeColor.
-    enum : int32_t { kBullsEye = 0, kRedRing = 1, kBlueRing = 2, kBlackRing = 3, kWhiteRing = 4, kNoRing = 5 };
+    enum : int32_t {
+        kBullsEye = 0,
+        kRedRing = 1,
+        kBlueRing = 2,
+        kBlackRing = 3,
+        kWhiteRing = 4,
+        kNoRing = 5
+    };
     static constexpr int32_t kWaterMaterial = 47;
     static constexpr int32_t kSandMaterial = 35;
     static constexpr int32_t kGreenMaterial = 16;

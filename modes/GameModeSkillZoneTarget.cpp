@@ -138,12 +138,12 @@ void GameModeSkillZoneTarget::CheckShotAwards(PlayerNumber_t player) {
             z.m_SZBestDrive = F2I32(d);
         } else {
             m_ShotEarned = 0;
-            const int32_t shown = Metric() ? F2I32(static_cast<float>(z.m_SZBestDrive) * kYardsToMetres)
-                                           : z.m_SZBestDrive;
+            const int32_t shown =
+                Metric() ? F2I32(static_cast<float>(z.m_SZBestDrive) * kYardsToMetres) : z.m_SZBestDrive;
             char text[64];
             skillzone::Text(text, sizeof text, "%s\n%s = %d_%s", Locale_GetString("UI_NotFarEnough"),
-                          Locale_GetString("UI_LongestDrive"), shown,
-                          Locale_GetString(Metric() ? "UI_Meterss" : "UI_Yards"));
+                            Locale_GetString("UI_LongestDrive"), shown,
+                            Locale_GetString(Metric() ? "UI_Meterss" : "UI_Yards"));
             ShowPopUp(text);
         }
     }
@@ -151,8 +151,9 @@ void GameModeSkillZoneTarget::CheckShotAwards(PlayerNumber_t player) {
     if (m_ShotEarned == 0) return;
     int32_t amount = m_ShotEarned;
     if (amount > 0)
-        amount = modes::ClampAmount(int64_t{F2I32(static_cast<float>(amount) * static_cast<float>(z.m_SZBallMultiplier))} *
-                                    m_DriveMultiplier);
+        amount = modes::ClampAmount(
+            int64_t{F2I32(static_cast<float>(amount) * static_cast<float>(z.m_SZBallMultiplier))} *
+            m_DriveMultiplier);
     m_ShotEarned = amount;
     if (!PayShot(player, amount) || gg.replaying) return;
     if (amount > 0 && GetBullsEyeColor(m) == kNoRing) Gaud_MoneyAward();
@@ -161,8 +162,8 @@ void GameModeSkillZoneTarget::CheckShotAwards(PlayerNumber_t player) {
             Metric() ? F2I32(static_cast<float>(z.m_SZBestDrive) * kYardsToMetres) : z.m_SZBestDrive;
         char text[64];
         skillzone::Text(text, sizeof text, currentLanguage == 1 ? "%s\n%d_%s%d_$" : "%s\n%d_%s_$%d",
-                      Locale_GetString("UI_LongDriveBonus"), shown,
-                      Locale_GetString(Metric() ? "UI_MetersFor" : "UI_YardsFor"), amount);
+                        Locale_GetString("UI_LongDriveBonus"), shown,
+                        Locale_GetString(Metric() ? "UI_MetersFor" : "UI_YardsFor"), amount);
         ShowPopUp(text);
     } else if (closing) {
         SetSkillZoneUIText(kTargetClosedMaterial, amount);

@@ -11,7 +11,8 @@
 #include "modes/StrokeRules.h"
 
 namespace {
-constexpr const char* kRingNames[5] = {"UI_Bullseye", "UI_RedRing", "UI_BlueRing", "UI_BlackRing", "UI_WhiteRing"};
+constexpr const char* kRingNames[5] = {"UI_Bullseye", "UI_RedRing", "UI_BlueRing", "UI_BlackRing",
+                                       "UI_WhiteRing"};
 constexpr int32_t kPieceSize = 64;  // each piece of the pop-up at most 63 characters
 }  // namespace
 
@@ -100,7 +101,8 @@ int32_t GameModeSkillZoneTargetToTarget::GreenType(PlayerNumber_t player, int32_
     return cup == CupDueNext(player) ? 0 : 1;
 }
 
-void GameModeSkillZoneTargetToTarget::SetSkillZoneT2TUIText(int32_t material, int32_t amount, int32_t extraBalls) {
+void GameModeSkillZoneTargetToTarget::SetSkillZoneT2TUIText(int32_t material, int32_t amount,
+                                                            int32_t extraBalls) {
     const bool language1 = currentLanguage == 1;
     char text[kPieceSize];
     char money[kPieceSize];
@@ -131,7 +133,8 @@ void GameModeSkillZoneTargetToTarget::CheckShotAwards(PlayerNumber_t player) {
     if (IsRingShot(player)) {
         // A hole without cups has no cup due next.
         if (c >= 0 && c == CupDueNext(player)) {
-            z.m_SZSequenceIndex = static_cast<uint8_t>(z.m_SZSequenceIndex + 1 >= m_CupCount ? 0 : z.m_SZSequenceIndex + 1);
+            z.m_SZSequenceIndex =
+                static_cast<uint8_t>(z.m_SZSequenceIndex + 1 >= m_CupCount ? 0 : z.m_SZSequenceIndex + 1);
             AICore_TargetPin(player);
             z.m_SZStreak += 1;
             if (z.m_SZStreak > z.m_SZBestStreak) z.m_SZBestStreak = z.m_SZStreak;
@@ -140,9 +143,10 @@ void GameModeSkillZoneTargetToTarget::CheckShotAwards(PlayerNumber_t player) {
             if (CountGreensHit(player) == m_CupCount) {
                 const int32_t bonus = PayAllTargetsBonus(player, false);
                 char text[kPieceSize];
-                skillzone::Text(text, sizeof text,
-                              modes::IntegerFormat(Locale_GetString("UI_AllTargetsHitBonus"), "UI_AllTargetsHitBonus"),
-                              bonus);
+                skillzone::Text(
+                    text, sizeof text,
+                    modes::IntegerFormat(Locale_GetString("UI_AllTargetsHitBonus"), "UI_AllTargetsHitBonus"),
+                    bonus);
                 ShowPopUp(text);
                 m_ShotEarned = 0;
             }

@@ -237,8 +237,9 @@ void GameModeSkillZoneTimed::CheckShotAwards(PlayerNumber_t player) {
 
     if (z.m_SZTimeWarned && m_ShotTime > 0) z.m_SZTimeWarned = 0;
 
-    if (d > static_cast<float>(z.m_SZBestDrive) && (Ter_NumOOBNetworks == 0 || Ter_PointInOOBNetwork(ball.position)) &&
-        ball.motionState != kBallLost && ball.lie != kLieOutOfBounds)
+    if (d > static_cast<float>(z.m_SZBestDrive) &&
+        (Ter_NumOOBNetworks == 0 || Ter_PointInOOBNetwork(ball.position)) && ball.motionState != kBallLost &&
+        ball.lie != kLieOutOfBounds)
         z.m_SZBestDrive = F2I32(d);
 
     const int32_t clock = Clock(player);

@@ -40,15 +40,33 @@ int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t, voi
     return amount;
 }
 
-void Gaud_BonusBall() { Sound("Gaud_BonusBall"); }
-void Gaud_BullsEye() { Sound("Gaud_BullsEye"); }
-void Gaud_ScoreInRing() { Sound("Gaud_ScoreInRing"); }
-void Gaud_TargetClosedOut() { Sound("Gaud_TargetClosedOut"); }
-void Gaud_MoneyAward() { Sound("Gaud_MoneyAward"); }
-void Gaud_TimeTicking() { Sound("Gaud_TimeTicking"); }
-void Gaud_TimeTickingStop() { Sound("Gaud_TimeTickingStop"); }
-void Gaud_LetterGained() { Sound("Gaud_LetterGained"); }
-void Gaud_EndBuzzer() { Sound("Gaud_EndBuzzer"); }
+void Gaud_BonusBall() {
+    Sound("Gaud_BonusBall");
+}
+void Gaud_BullsEye() {
+    Sound("Gaud_BullsEye");
+}
+void Gaud_ScoreInRing() {
+    Sound("Gaud_ScoreInRing");
+}
+void Gaud_TargetClosedOut() {
+    Sound("Gaud_TargetClosedOut");
+}
+void Gaud_MoneyAward() {
+    Sound("Gaud_MoneyAward");
+}
+void Gaud_TimeTicking() {
+    Sound("Gaud_TimeTicking");
+}
+void Gaud_TimeTickingStop() {
+    Sound("Gaud_TimeTickingStop");
+}
+void Gaud_LetterGained() {
+    Sound("Gaud_LetterGained");
+}
+void Gaud_EndBuzzer() {
+    Sound("Gaud_EndBuzzer");
+}
 
 void SetStreamingContext() {
     gSkillZoneInterim.streamingContexts += 1;

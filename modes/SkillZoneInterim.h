@@ -17,13 +17,13 @@ struct SkillZoneInterimState {
         int32_t combo;
         PlayerNumber_t player;
     };
-    std::vector<std::string> sounds;       // the Gaud_* hooks by name
-    std::vector<Particle> particles;       // PsBallFx_TriggerParticleCombo
-    std::vector<std::string> horseTexts;   // UIHud::SetSkillZoneHorseInformation
-    int32_t bonusModifierCalls = 0;        // GM_Earnings_ComputeBonusModifiers
-    int32_t tourCardModifierCalls = 0;     // GM_Earnings_ComputeTOURCardModifiers
-    int32_t streamingContexts = 0;         // SetStreamingContext
-    int32_t bonusModifierPercent = 100;    // tests may set the bonus modifiers' effect
+    std::vector<std::string> sounds;      // the Gaud_* hooks by name
+    std::vector<Particle> particles;      // PsBallFx_TriggerParticleCombo
+    std::vector<std::string> horseTexts;  // UIHud::SetSkillZoneHorseInformation
+    int32_t bonusModifierCalls = 0;       // GM_Earnings_ComputeBonusModifiers
+    int32_t tourCardModifierCalls = 0;    // GM_Earnings_ComputeTOURCardModifiers
+    int32_t streamingContexts = 0;        // SetStreamingContext
+    int32_t bonusModifierPercent = 100;   // tests may set the bonus modifiers' effect
 };
 extern SkillZoneInterimState gSkillZoneInterim;
 // INTERIM: recordings cleared and the event records dropped (tests).
@@ -34,8 +34,8 @@ int32_t SkillZoneInterim_SoundCount(const char* name);
 // ---- earnings (career) ----------------------------------------------------------------------------------
 // INTERIM: the earnings modifiers are not built; each returns the amount scaled by bonusModifierPercent
 // (the bonus modifiers) or unchanged (the tour-card modifiers), and counts the call.
-int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t player, int32_t a, int32_t b, int32_t c,
-                                          void* tracking);
+int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t player, int32_t a, int32_t b,
+                                          int32_t c, void* tracking);
 int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t player, void* tracking);
 
 // ---- audio ----------------------------------------------------------------------------------------------

@@ -15,8 +15,8 @@ TEST(SkillZoneSurfaces, ColoursAndScoresOfEveryListedMaterial) {
         {133, 0, 500}, {136, 0, 500}, {140, 0, 500}, {158, 0, 500}, {161, 0, 500},
         {134, 1, 400}, {137, 1, 400}, {141, 1, 400}, {159, 1, 400}, {162, 1, 400},
         {135, 2, 300}, {138, 2, 300}, {142, 2, 300}, {160, 2, 300}, {163, 2, 300},
-        {139, 3, 200}, {143, 3, 200}, {144, 4, 100},
-        {47, 5, -250}, {35, 5, -25}, {16, 5, 25}, {200, 5, 0}, {0, 5, 0}, {145, 5, 0}, {157, 5, 0},
+        {139, 3, 200}, {143, 3, 200}, {144, 4, 100}, {47, 5, -250}, {35, 5, -25},
+        {16, 5, 25},   {200, 5, 0},   {0, 5, 0},     {145, 5, 0},   {157, 5, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GameModeSkillZone::GetBullsEyeColor(c.material), c.colour) << c.material;
@@ -25,8 +25,8 @@ TEST(SkillZoneSurfaces, ColoursAndScoresOfEveryListedMaterial) {
 }
 
 TEST(SkillZoneMoney, RoundsToFivesBelow25AndToTwentyFivesAbove) {
-    const int32_t cases[][2] = {{22, 20}, {24, 25}, {0, 0}, {2, 0}, {3, 5}, {25, 25}, {112, 100}, {113, 125},
-                                {520, 525}, {3000, 3000}};
+    const int32_t cases[][2] = {{22, 20}, {24, 25},   {0, 0},     {2, 0},     {3, 5},
+                                {25, 25}, {112, 100}, {113, 125}, {520, 525}, {3000, 3000}};
     for (const auto& c : cases) EXPECT_EQ(GameModeSkillZone::RoundMoney(c[0]), c[1]) << c[0];
     // 400 x 1.3 is 520 in single precision (not 519 by truncating a double), then 525.
     EXPECT_EQ(F2I32(400.0f * 1.3f), 520);
@@ -40,8 +40,8 @@ TEST_F(SkillZoneTest, GreenModifiersByHoleAndCupWithOneOutsideTheTables) {
         int32_t money400;
     };
     const Case cases[] = {
-        {0, 2, 1.3f, 525}, {0, 9, 1.4f, 550}, {0, 13, 1.3f, 525}, {0, 14, 1.0f, 400},  // beyond hole 0's 14
-        {1, 6, 1.4f, 550}, {1, 14, 1.3f, 525}, {1, 15, 1.0f, 400}, {2, 0, 1.1f, 450}, {2, 39, 1.0f, 400},
+        {0, 2, 1.3f, 525}, {0, 9, 1.4f, 550},  {0, 13, 1.3f, 525}, {0, 14, 1.0f, 400},  // beyond hole 0's 14
+        {1, 6, 1.4f, 550}, {1, 14, 1.3f, 525}, {1, 15, 1.0f, 400}, {2, 0, 1.1f, 450},  {2, 39, 1.0f, 400},
         {3, 0, 1.0f, 400}, {-1, 2, 1.0f, 400}, {0, -1, 1.0f, 400},  // no hole of the zone, no cup
     };
     for (const Case& c : cases) {
@@ -113,10 +113,10 @@ TEST_F(SkillZoneTest, CupsComeThroughTheInterfaceAndSortNearestFirstKeepingEqual
     EXPECT_FALSE(zone.QueryInterface(14, out));
 
     Tee(0, 10.0f, 0.0f);
-    Cup(10.0f, 300.0f);  // 300 from the tee
-    Cup(10.0f, 100.0f);  // 100
-    Cup(10.0f, -100.0f); // 100, the same distance: stays behind the first 100
-    Cup(210.0f, 0.0f);   // 200
+    Cup(10.0f, 300.0f);   // 300 from the tee
+    Cup(10.0f, 100.0f);   // 100
+    Cup(10.0f, -100.0f);  // 100, the same distance: stays behind the first 100
+    Cup(210.0f, 0.0f);    // 200
     ASSERT_EQ(zone.GetCupCount(), 4);
     zone.LoadHole();
     const float order[4][2] = {{10, 100}, {10, -100}, {210, 0}, {10, 300}};

@@ -72,7 +72,8 @@ protected:
     static void Tee(uint8_t index, float x, float z) { Actor(5, x, z, index); }
 
     // The player's ball at rest on a material at (x, z), launched from (launchX, launchZ).
-    void Ball(PlayerNumber_t p, int32_t material, float x, float z, float launchX = 0.0f, float launchZ = 0.0f) {
+    void Ball(PlayerNumber_t p, int32_t material, float x, float z, float launchX = 0.0f,
+              float launchZ = 0.0f) {
         PhysicsBall_t& b = P(p).shot.ball;
         b.position[0] = x;
         b.position[1] = 0.0f;
@@ -92,12 +93,14 @@ protected:
         for (const auto& w : gModesInterim.winnings) total += w.amount;
         return total;
     }
-    int32_t LastPaid() const { return gModesInterim.winnings.empty() ? 0 : gModesInterim.winnings.back().amount; }
+    int32_t LastPaid() const {
+        return gModesInterim.winnings.empty() ? 0 : gModesInterim.winnings.back().amount;
+    }
 
 private:
     static void Ter_ParseCupActorOrTee(uint8_t kind, float x, float z, uint8_t index) {
-        TStreamData* c =
-            terrain_fixture::MakeChunk(FourCC("Cact"), writers::WriteActorChunkData(3, kind, x, 0.0f, z, index), 3);
+        TStreamData* c = terrain_fixture::MakeChunk(
+            FourCC("Cact"), writers::WriteActorChunkData(3, kind, x, 0.0f, z, index), 3);
         if (kind == 6)
             Ter_ParseCupActor(c);
         else

@@ -243,8 +243,9 @@ TEST_F(GamesTest, ForcedShotClockIsRestoredAfterARestart) {
     for (int32_t type : {15, 16}) {
         for (bool option : {false, true}) {
             GLOBALS_SetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK, option ? 1 : 0);
-            GameModeSkillZone& zone = type == 15 ? static_cast<GameModeSkillZone&>(Hole<GameModeSkillZoneCapture>(15, 2, 3))
-                                                 : Hole<GameModeSkillZoneHorse>(16, 2, 3);
+            GameModeSkillZone& zone =
+                type == 15 ? static_cast<GameModeSkillZone&>(Hole<GameModeSkillZoneCapture>(15, 2, 3))
+                           : Hole<GameModeSkillZoneHorse>(16, 2, 3);
             EXPECT_TRUE(OptionShotClock()) << "forced on for the hole";
             zone.RestartHole();
             EXPECT_TRUE(OptionShotClock());
@@ -277,13 +278,13 @@ TEST_F(GamesTest, LettersFreeShotsTiesExceedsAndMisses) {
         const char* hud;  // the last HUD text
     };
     const Step steps[] = {
-        {0, 134, 100, 0, 1, 0, 0, false, "UI_MpRedRing"},     // free shot: red in cup 0 to match
-        {1, 134, 100, 0, 1, 0, 0, false, "UI_FreeShot"},      // tie
-        {1, 133, 100, 1, 0, 0, 0, true, "UI_RempBullseye"},   // exceeds with a bull's-eye
-        {0, 133, 100, 1, 0, 0, 0, false, "UI_FreeShot"},      // a bull's-eye can only be tied
-        {0, 133, 200, 4, 5, 1, 0, false, "UI_FreeShot"},      // another cup: a letter, free shot next
-        {1, 135, 300, 1, 2, 1, 0, false, "UI_MpGreenRing"},   // free shot: blue in cup 2
-        {0, 144, 300, 4, 2, 2, 0, false, "UI_FreeShot"},      // a worse ring: a letter
+        {0, 134, 100, 0, 1, 0, 0, false, "UI_MpRedRing"},    // free shot: red in cup 0 to match
+        {1, 134, 100, 0, 1, 0, 0, false, "UI_FreeShot"},     // tie
+        {1, 133, 100, 1, 0, 0, 0, true, "UI_RempBullseye"},  // exceeds with a bull's-eye
+        {0, 133, 100, 1, 0, 0, 0, false, "UI_FreeShot"},     // a bull's-eye can only be tied
+        {0, 133, 200, 4, 5, 1, 0, false, "UI_FreeShot"},     // another cup: a letter, free shot next
+        {1, 135, 300, 1, 2, 1, 0, false, "UI_MpGreenRing"},  // free shot: blue in cup 2
+        {0, 144, 300, 4, 2, 2, 0, false, "UI_FreeShot"},     // a worse ring: a letter
     };
     for (const Step& s : steps) {
         Shot(zone, s.player, s.material, s.z);

@@ -67,8 +67,8 @@ TEST_F(TargetTest, LongDrivesByTeeThreshold) {
         float distance;
         bool longDrive;
     };
-    const Case cases[] = {{0, 313.0f, true}, {0, 312.9f, false}, {3, 313.0f, true}, {1, 300.0f, true},
-                          {1, 299.0f, false}, {2, 293.0f, true}, {4, 400.0f, false}};
+    const Case cases[] = {{0, 313.0f, true},  {0, 312.9f, false}, {3, 313.0f, true}, {1, 300.0f, true},
+                          {1, 299.0f, false}, {2, 293.0f, true},  {4, 400.0f, false}};
     for (const Case& c : cases) {
         gg.teeColour[0] = c.tee;
         auto& zone = Hole();
