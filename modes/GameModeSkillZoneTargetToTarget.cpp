@@ -13,7 +13,7 @@
 namespace {
 constexpr const char* kRingNames[5] = {"UI_Bullseye", "UI_RedRing", "UI_BlueRing", "UI_BlackRing",
                                        "UI_WhiteRing"};
-constexpr int32_t kPieceSize = 64;  // each piece of the pop-up at most 63 characters
+constexpr int32_t kPartSize = 64;  // each part of the pop-up text at most 63 characters
 }  // namespace
 
 int32_t GameModeSkillZoneTargetToTarget::ExtraBalls(int32_t colour) {
@@ -104,17 +104,17 @@ int32_t GameModeSkillZoneTargetToTarget::GreenType(PlayerNumber_t player, int32_
 void GameModeSkillZoneTargetToTarget::SetSkillZoneT2TUIText(int32_t material, int32_t amount,
                                                             int32_t extraBalls) {
     const bool language1 = currentLanguage == 1;
-    char text[kPieceSize];
-    char money[kPieceSize];
+    char text[kPartSize];
+    char money[kPartSize];
     if (material == kWaterMaterial) {
         skillzone::Text(money, sizeof money, language1 ? " : -%d_$" : ": -$%d", -amount);
         skillzone::Text(text, sizeof text, "%s%s", Locale_GetString("UI_Water"), money);
     } else {
         const int32_t colour = GetBullsEyeColor(material);
-        char name[kPieceSize];
+        char name[kPartSize];
         skillzone::Text(name, sizeof name, "%s", colour < 5 ? Locale_GetString(kRingNames[colour]) : "");
         skillzone::Text(money, sizeof money, language1 ? " : %d_$\n" : ": $%d\n", amount);
-        char balls[kPieceSize];
+        char balls[kPartSize];
         skillzone::Text(balls, sizeof balls, "%d_%s", extraBalls, Locale_GetString("UI_BonusBalls"));
         skillzone::Text(text, sizeof text, "%s%s%s", name, money, balls);
     }
@@ -142,7 +142,7 @@ void GameModeSkillZoneTargetToTarget::CheckShotAwards(PlayerNumber_t player) {
             z.m_SZRingsHit += 1;
             if (CountGreensHit(player) == m_CupCount) {
                 const int32_t bonus = PayAllTargetsBonus(player, false);
-                char text[kPieceSize];
+                char text[kPartSize];
                 skillzone::Text(
                     text, sizeof text,
                     modes::IntegerFormat(Locale_GetString("UI_AllTargetsHitBonus"), "UI_AllTargetsHitBonus"),
