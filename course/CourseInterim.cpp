@@ -26,9 +26,6 @@ void Ter_InterimSetFlagPosition(int32_t placement) { sFlagPosition = placement; 
 void Ter_InterimSetCupLocation(const float* cup) { std::memcpy(sCupLocation, cup, sizeof sCupLocation); }
 const float* Ter_InterimGetCupLocation() { return sCupLocation; }
 
-// INTERIM: no game mode answers interface 666 until the game-mode base is reachable.
-Ter_SCupListInterface* Ter_gpInterimCupList = nullptr;
-
 // INTERIM: the flag character is not built.
 bool Character_GetPinDisplay() { return true; }
 void Character_PlaceFlag() {}

@@ -1,6 +1,6 @@
 // Stand-ins for the neighbours of the terrain collision model that are not built yet: the round's pin
-// placement and cup location in the game settings, the skill-zone cup list, the flag character and the
-// sun flare. Tests and tools set them directly.
+// placement and cup location in the game settings, the flag character and the sun flare. Tests and tools
+// set them directly.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +11,6 @@ void Ter_InterimSetFlagPosition(int32_t placement);
 // INTERIM: the game settings' cup location (four floats).
 void Ter_InterimSetCupLocation(const float* cup);
 const float* Ter_InterimGetCupLocation();
-
-// INTERIM: the cup list that the skill-zone game modes answer for interface type 666.
-struct Ter_SCupListInterface {
-    int32_t iCount;
-    int32_t iCapacity;
-    float (*pCups)[4];
-};
-// The current game mode's interface of type 666, or null (the game-mode base is not built; tests set it).
-extern Ter_SCupListInterface* Ter_gpInterimCupList;
 
 // INTERIM: the flag character is not built; the flagstick counts as shown and placing it does nothing.
 bool Character_GetPinDisplay();

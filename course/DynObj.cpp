@@ -23,6 +23,7 @@
 #include "graphics/Object3D.h"
 #include "graphics/ObjectLib.h"
 #include "graphics/RenderCtx.h"
+#include "modes/GameModeSkillZone.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
 #include "shot/MaterialTypes.h"
@@ -471,12 +472,12 @@ void DynObj_RenderDynamicObjectsPreTerrain(int32_t view) {
     PassDisplaySetUp();
     Kernel_AllActorsCallCmd(kCmdDraw, 0, 0);
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    const Ter_SCupListInterface* targets = Ter_gpInterimCupList;
-    if (!m || !SkillZoneMode() || !targets || !targets->pCups) return;
+    GameModeSkillZone* zone = modes::CurrentSkillZone();
+    if (!m || !SkillZoneMode() || !zone) return;
     const PlayerNumber_t player = std::clamp(view, 0, 3);
-    for (int32_t i = 0; i < targets->iCount && i < targets->iCapacity; ++i) {
-        const int32_t k = DynObj_InterimGreenType(player, i);
-        if (k >= 0 && k < 4) DrawAt(m->skillZoneTarget[k], targets->pCups[i]);
+    for (int32_t i = 0; i < zone->m_CupCount && i < GameModeSkillZone::kMaxCups; ++i) {
+        const int32_t k = zone->GreenType(player, i);
+        if (k >= 0 && k < 4) DrawAt(m->skillZoneTarget[k], zone->m_Cups[i]);
     }
 }
 
@@ -488,12 +489,13 @@ void DynObj_RenderDynamicObjectsPostTerrain(int32_t view) {
 
 void DynObj_DrawLightBeams(int32_t) {
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    const Ter_SCupListInterface* targets = Ter_gpInterimCupList;
-    if (!m || !targets || !targets->pCups) return;
+    GameModeSkillZone* zone = modes::CurrentSkillZone();
+    if (!m || !zone) return;
     ter_render::SetAlphaTest(true, 1);
     ter_render::SetZUpdate(false);
     DS_vFlushStateChanges();
-    for (int32_t i = 0; i < targets->iCount && i < targets->iCapacity; ++i) DrawAt(m->lightBeam[0], targets->pCups[i]);
+    for (int32_t i = 0; i < zone->m_CupCount && i < GameModeSkillZone::kMaxCups; ++i)
+        DrawAt(m->lightBeam[0], zone->m_Cups[i]);
     ter_render::SetAlphaTest(true, 255);
     ter_render::SetZUpdate(true);
     DS_vFlushStateChanges();

@@ -13,6 +13,7 @@
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainInternal.h"
+#include "modes/GameModeSkillZone.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
@@ -528,9 +529,9 @@ bool Ter_ParseCupActor(TStreamData* chunk) {
     if (rec) {
         const float x = LoadBig<float>(rec + 16), y = LoadBig<float>(rec + 20), z = LoadBig<float>(rec + 24);
         const uint32_t p = rec[28];
-        if (Ter_SCupListInterface* list = Ter_gpInterimCupList) {
-            if (list->iCount >= 0 && list->iCount < list->iCapacity && list->pCups) {
-                float* c = list->pCups[list->iCount++];
+        if (GameModeSkillZone* zone = modes::CurrentSkillZone()) {
+            if (zone->m_CupCount >= 0 && zone->m_CupCount < GameModeSkillZone::kMaxCups) {
+                float* c = zone->m_Cups[zone->m_CupCount++];
                 c[0] = x;
                 c[1] = y;
                 c[2] = z;

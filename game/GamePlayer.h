@@ -121,6 +121,32 @@ struct Player_MC_t {
     uint8_t bytes[kPlayerImageSize];
 };
 
+// The skill-zone games' fields of a player. Only the skill-zone games write them; their scorecard and HUD
+// read them. Live fields only: the replay image does not carry them.
+struct GamePlayerSkillZone {
+    int32_t m_SZShotCount;  // balls left (target, target to target) or balls used (the others)
+    int32_t m_SZCounterA, m_SZCounterB, m_SZCounterC, m_SZCounterD;
+    int32_t m_SZRingsHit;
+    int32_t m_SZMoney;  // money won on the hole, never below 0
+    int32_t m_SZBestDrive;
+    int32_t m_SZBullsEyes;
+    int32_t m_SZTargetHits[40];  // hits per cup index
+    int8_t m_SZTargetIndex;      // the cup the player aims at
+    int32_t m_SZLetters;
+    int32_t m_SZBestStreak, m_SZStreak;
+    int32_t m_SZCounterE;
+    int32_t m_SZShotsSinceBonus;
+    uint8_t m_SZSequenceIndex;
+    uint8_t m_SZTimeWarned;
+    uint8_t m_SZAllTargetsShown;
+    int32_t m_SZBallMultiplier;  // 1, 2, 3 or 5
+    int32_t m_SZShotFlagA, m_SZShotFlagB;
+    int32_t m_SZShotRings[20];
+    int32_t m_SZAwardsCount[18];  // by round-hole index; never cleared by the modes
+    uint8_t m_SZSavedShotClock;   // the offline shot-clock option when the hole started
+    int32_t m_SZClock[18];        // the timed game's clock per round hole, in sixtieths of a second
+};
+
 class GamePlayer {
 public:
     void CreatePlayer(PlayerNumber_t player, Golfer_t golfer, PlayerCtrl_t ctrl, uint32_t clubs,
@@ -179,6 +205,7 @@ public:
     uint8_t newPlayer;
     uint8_t createdThisGame;
     uint32_t profileId;
+    GamePlayerSkillZone skillZone;
 
 private:
     static void Copy4(float* d, const float* s) {

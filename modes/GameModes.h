@@ -15,9 +15,15 @@
 #include "modes/GameModeElimination.h"
 #include "modes/GameModeFourBall.h"
 #include "modes/GameModeKorvoChallenge.h"
+#include "modes/GameModeMINI.h"
 #include "modes/GameModeMatch.h"
 #include "modes/GameModeMiniGolf.h"
 #include "modes/GameModeOneBall.h"
+#include "modes/GameModeSkillZoneCapture.h"
+#include "modes/GameModeSkillZoneHorse.h"
+#include "modes/GameModeSkillZoneTarget.h"
+#include "modes/GameModeSkillZoneTargetToTarget.h"
+#include "modes/GameModeSkillZoneTimed.h"
 #include "modes/GameModeSkillz18.h"
 #include "modes/GameModeSkins.h"
 #include "modes/GameModeStableford.h"
@@ -40,11 +46,6 @@ public:
     }
 };
 class GameModePractice : public GameModeStandIn {};
-class GameModeSkillZoneTarget : public GameModeStandIn {};
-class GameModeSkillZoneTargetToTarget : public GameModeStandIn {};
-class GameModeSkillZoneTimed : public GameModeStandIn {};
-class GameModeSkillZoneCapture : public GameModeStandIn {};
-class GameModeSkillZoneHorse : public GameModeStandIn {};
 class GameSkillsChallenge : public GameModeStandIn {
 public:
     static void SetSkillsChallengeMode(int32_t mode) { sMode = mode; }
@@ -56,9 +57,6 @@ private:
 class GameModeReplay : public GameModeStandIn {};
 class GameModeTrainingEvent : public GameModeStandIn {};
 class GameModeTutorial : public GameModeStandIn {};
-class GameModeMINI_ClosestToPin : public GameModeStandIn {};
-class GameModeMINI_LongestDrive : public GameModeStandIn {};
-class GameModeMINI_PuttingChallenge : public GameModeStandIn {};
 
 // The 29 mode objects, in order of construction.
 extern GameModeStroke strokemode;

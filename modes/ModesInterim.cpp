@@ -53,7 +53,8 @@ Dimple::Data::Data()
       m_tee(0),
       m_pin(0),
       m_holeSelect(0),
-      m_gameMode(0) {
+      m_gameMode(0),
+      m_ballPosition{0.0f, 0.0f, 0.0f, 1.0f} {
     std::strcpy(m_title, ".");
     std::strcpy(m_description, ".");
     for (auto& text : m_medalText) std::strcpy(text, ".");

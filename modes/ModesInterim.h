@@ -49,7 +49,8 @@ bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player);
 
 // ---- the star-challenge event record ------------------------------------------------------------------
 // INTERIM: the star-challenge map is not built; only the event record's fields, in order, with the
-// values its constructor gives. The modes read the three medal thresholds (bronze, silver, gold).
+// values its constructor gives. The modes read the three medal thresholds (bronze, silver, gold) and the
+// contests' ball position.
 namespace Dimple {
 struct Data {
     Data();
@@ -72,6 +73,8 @@ struct Data {
     char m_title[24];
     char m_description[24];
     char m_medalText[3][24];
+    // Where the shot contests place the ball (yards; w 1).
+    float m_ballPosition[4];
 };
 }  // namespace Dimple
 

@@ -1,4 +1,6 @@
 // Cup and tee placement, the pin moved by width, and the collision morph.
+#include "game/GameManager.h"
+#include "modes/GameModes.h"
 #include "tests/course/TerrainTestFixture.h"
 
 using namespace terrain_test;
@@ -60,14 +62,15 @@ TEST_F(TerrainTest, CupAndTeeActorsFillRecordsAndRefuseIndicesAboveThree) {
     Actor(6, 3, 0, 4, 4);
     Actor(5, 3, 0, 4, 200);
     EXPECT_EQ(diag.lines().size(), 2u);
-    // The skill-zone cup list takes the cups instead, up to its capacity.
-    float cups[2][4] = {};
-    Ter_SCupListInterface list{0, 2, cups};
-    Ter_gpInterimCupList = &list;
+    // A skill-zone mode's cup list takes the cups instead, up to its 40 entries.
+    ASSERT_TRUE(GameMgr()->CreateGameMode(22));
+    skillzoneTarget.m_CupCount = GameModeSkillZone::kMaxCups - 2;
     for (int i = 0; i < 3; ++i) Actor(6, float(i), 0, 0, 0);
-    Ter_gpInterimCupList = nullptr;
-    EXPECT_EQ(list.iCount, 2);
-    EXPECT_EQ(cups[1][0], 1.0f);
+    EXPECT_EQ(skillzoneTarget.m_CupCount, GameModeSkillZone::kMaxCups);
+    EXPECT_EQ(skillzoneTarget.m_Cups[GameModeSkillZone::kMaxCups - 1][0], 1.0f);
+    EXPECT_EQ(skillzoneTarget.m_Cups[GameModeSkillZone::kMaxCups - 1][3], 1.0f);
+    EXPECT_EQ(diag.lines().size(), 3u) << "the third cup is dropped with a diagnostic";
+    ASSERT_TRUE(GameMgr()->CreateGameMode(0));
     EXPECT_EQ(Ter_GetCupLocation(0)[3], 0.0f) << "the cup record is not touched";
     terrain_fixture::Release();
     Actor(5, 1, 1, 1, 0);  // no terrain: only freed

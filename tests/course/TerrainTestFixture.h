@@ -46,7 +46,6 @@ protected:
         terrain_fixture::SetMaterials(materials, list);
         Ter_Init();
         Ter_InterimSetFlagPosition(0);
-        Ter_gpInterimCupList = nullptr;
         Ter_gUsePinPlacementOverride = false;
         Ter_giPinPlacementMaskOverride = 0xF;
         Ter_gTerrainRendererMgr = {};

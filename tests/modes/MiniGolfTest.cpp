@@ -98,7 +98,7 @@ TEST_F(MiniGolfTest, StarChallengeAndPointsRaceSetTheirFlagsAndAnswerNoType) {
 TEST_F(MiniGolfTest, StandInModesAnswerNothingAndStartOnTheFirstRoundHole) {
     LoadPlainCourses(1);
     game().SetCurrentCourse(0);
-    for (int32_t type : {9, 38}) {
+    for (int32_t type : {9}) {
         game().currentHoleIndex = 5;
         GameModeBase& m = Use(type, 1);
         EXPECT_EQ(game().currentHoleIndex, 0) << type;

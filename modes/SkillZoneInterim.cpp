@@ -1,0 +1,112 @@
+// INTERIM: see the header; each body records what it was asked.
+#include "modes/SkillZoneInterim.h"
+
+#include <cstring>
+
+SkillZoneInterimState gSkillZoneInterim;
+
+namespace {
+std::vector<Dimple::Data>& Events() {
+    static std::vector<Dimple::Data> events;
+    return events;
+}
+int32_t sCurrentEvent = -1;
+void Sound(const char* name) {
+    gSkillZoneInterim.sounds.emplace_back(name);
+}
+}  // namespace
+
+void SkillZoneInterim_Reset() {
+    gSkillZoneInterim = SkillZoneInterimState{};
+    gSkillZoneInterimPlacement = SkillZoneInterimPlacement{};
+    Events().clear();
+    sCurrentEvent = -1;
+}
+
+int32_t SkillZoneInterim_SoundCount(const char* name) {
+    int32_t n = 0;
+    for (const std::string& s : gSkillZoneInterim.sounds)
+        if (s == name) ++n;
+    return n;
+}
+
+int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t, int32_t, int32_t, int32_t, void*) {
+    gSkillZoneInterim.bonusModifierCalls += 1;
+    return static_cast<int32_t>(int64_t{amount} * gSkillZoneInterim.bonusModifierPercent / 100);
+}
+
+int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t, void*) {
+    gSkillZoneInterim.tourCardModifierCalls += 1;
+    return amount;
+}
+
+void Gaud_BonusBall() {
+    Sound("Gaud_BonusBall");
+}
+void Gaud_BullsEye() {
+    Sound("Gaud_BullsEye");
+}
+void Gaud_ScoreInRing() {
+    Sound("Gaud_ScoreInRing");
+}
+void Gaud_TargetClosedOut() {
+    Sound("Gaud_TargetClosedOut");
+}
+void Gaud_MoneyAward() {
+    Sound("Gaud_MoneyAward");
+}
+void Gaud_TimeTicking() {
+    Sound("Gaud_TimeTicking");
+}
+void Gaud_TimeTickingStop() {
+    Sound("Gaud_TimeTickingStop");
+}
+void Gaud_LetterGained() {
+    Sound("Gaud_LetterGained");
+}
+void Gaud_EndBuzzer() {
+    Sound("Gaud_EndBuzzer");
+}
+
+void SetStreamingContext() {
+    gSkillZoneInterim.streamingContexts += 1;
+}
+
+void PsBallFx_TriggerParticleCombo(int32_t combo, const float*, PlayerNumber_t player, float, int32_t) {
+    gSkillZoneInterim.particles.push_back({combo, player});
+}
+
+namespace UIHud {
+void SetSkillZoneHorseInformation(const char* text) {
+    gSkillZoneInterim.horseTexts.emplace_back(text ? text : "");
+}
+}  // namespace UIHud
+
+const Dimple::Data& Dimple_GetEventData(int32_t id) {
+    static const Dimple::Data empty;
+    if (id == -1) return empty;
+    for (const Dimple::Data& e : Events())
+        if (e.m_id == id) return e;
+    return empty;
+}
+
+void SkillZoneInterim_AddEvent(const Dimple::Data& event) {
+    Events().push_back(event);
+}
+
+const Dimple::Data& SkillZoneInterim_CurrentEvent() {
+    return Dimple_GetEventData(sCurrentEvent);
+}
+
+void SkillZoneInterim_SetCurrentEvent(int32_t id) {
+    sCurrentEvent = id;
+}
+
+SkillZoneInterimPlacement gSkillZoneInterimPlacement;
+
+void Character_SetPosition(TCharacter* character, const float* position) {
+    SkillZoneInterimPlacement& p = gSkillZoneInterimPlacement;
+    p.character = character;
+    for (int i = 0; i < 4; ++i) p.position[i] = position ? position[i] : 0.0f;
+    p.count += 1;
+}

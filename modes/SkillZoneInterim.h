@@ -1,0 +1,85 @@
+// Stand-ins for the calls the skill-zone games and the shot contests make into subsystems that are not
+// built yet: the earnings modifiers, the skill-game sound hooks, the ball particle effects, the letters
+// game's HUD text, the streamed-sound context and the star-challenge map's event records. Each records
+// what it was asked in gSkillZoneInterim, so tests can see what a game did.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/IGameData.h"
+#include "modes/ModesInterim.h"
+
+// INTERIM: what the stand-ins below were asked, in order.
+struct SkillZoneInterimState {
+    struct Particle {
+        int32_t combo;
+        PlayerNumber_t player;
+    };
+    std::vector<std::string> sounds;      // the Gaud_* hooks by name
+    std::vector<Particle> particles;      // PsBallFx_TriggerParticleCombo
+    std::vector<std::string> horseTexts;  // UIHud::SetSkillZoneHorseInformation
+    int32_t bonusModifierCalls = 0;       // GM_Earnings_ComputeBonusModifiers
+    int32_t tourCardModifierCalls = 0;    // GM_Earnings_ComputeTOURCardModifiers
+    int32_t streamingContexts = 0;        // SetStreamingContext
+    int32_t bonusModifierPercent = 100;   // tests may set the bonus modifiers' effect
+};
+extern SkillZoneInterimState gSkillZoneInterim;
+// INTERIM: recordings cleared and the event records dropped (tests).
+void SkillZoneInterim_Reset();
+// Counts of one recorded sound hook.
+int32_t SkillZoneInterim_SoundCount(const char* name);
+
+// ---- earnings (career) ----------------------------------------------------------------------------------
+// INTERIM: the earnings modifiers are not built; each returns the amount scaled by bonusModifierPercent
+// (the bonus modifiers) or unchanged (the tour-card modifiers), and counts the call.
+int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t player, int32_t a, int32_t b,
+                                          int32_t c, void* tracking);
+int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t player, void* tracking);
+
+// ---- audio ----------------------------------------------------------------------------------------------
+// INTERIM: the skill games' sound hooks (empty in the game audio) only record their names.
+void Gaud_BonusBall();
+void Gaud_BullsEye();
+void Gaud_ScoreInRing();
+void Gaud_TargetClosedOut();
+void Gaud_MoneyAward();
+void Gaud_TimeTicking();
+void Gaud_TimeTickingStop();
+void Gaud_LetterGained();
+void Gaud_EndBuzzer();
+// INTERIM: the streamed-sound emitters are not built; a rebuild is only counted.
+void SetStreamingContext();
+
+// ---- effects --------------------------------------------------------------------------------------------
+// INTERIM: the ball effects of the effect framework are not on this branch; a particle combination
+// started at a player's ball is only recorded.
+void PsBallFx_TriggerParticleCombo(int32_t combo, const float* point, PlayerNumber_t player, float delay,
+                                   int32_t flag);
+
+// ---- HUD ------------------------------------------------------------------------------------------------
+// INTERIM: the HUD is not built; the letters game's text is only recorded.
+namespace UIHud {
+void SetSkillZoneHorseInformation(const char* text);
+}
+
+// ---- the star-challenge map -------------------------------------------------------------------------------
+// INTERIM: the star-challenge map's 86 event records are not built. An id that tests have not added
+// gives the empty record; SkillZoneInterim_CurrentEvent is the star-challenge driver's current event.
+const Dimple::Data& Dimple_GetEventData(int32_t id);
+void SkillZoneInterim_AddEvent(const Dimple::Data& event);
+const Dimple::Data& SkillZoneInterim_CurrentEvent();
+void SkillZoneInterim_SetCurrentEvent(int32_t id);
+
+// ---- characters -------------------------------------------------------------------------------------------
+// INTERIM: the characters' placement is not built; the last position given to a character is recorded
+// with the character.
+struct TCharacter;
+void Character_SetPosition(TCharacter* character, const float* position);
+struct SkillZoneInterimPlacement {
+    TCharacter* character = nullptr;
+    float position[4] = {};
+    int32_t count = 0;
+};
+extern SkillZoneInterimPlacement gSkillZoneInterimPlacement;

@@ -1,0 +1,111 @@
+// Shared set-up of the skill-zone and shot-contest tests: the modes fixture with a flat writer-made
+// terrain installed, cup and tee actors parsed by the terrain's own parser (so the cups reach the mode
+// through its interface 666), each player's skill-zone fields cleared, the pop-up captured, and helpers
+// that put a ball at rest on a material at a distance from its launch point.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Locale.h"
+#include "core/Misc.h"
+#include "course/Terrain.h"
+#include "course/TerrainGameData.h"
+#include "modes/SkillZoneInterim.h"
+#include "platform/base/FourCC.h"
+#include "tests/modes/ModesFixture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
+
+class SkillZoneTest : public ModesTest {
+protected:
+    void SetUp() override {
+        ModesTest::SetUp();
+        SkillZoneInterim_Reset();
+        popUps().clear();
+        GameModeSkillZone::ms_PopUpSink = [](const char* text) { popUps().emplace_back(text); };
+        terrain_fixture::SetMaterials(materials_, std::vector<terrain_fixture::Material>(200, {2, 1, 0.5f}));
+        Ter_Init();
+        // A flat square of 8 x 8 cells of 100 yards at height 0.
+        std::vector<float> heights(81, 0.0f);
+        terrain_fixture::Install(writers::WriteTgd(
+            writers::MakeTgdGrid(8, 8, -400.0f, -400.0f, 100.0f, heights, std::vector<uint8_t>(64, 0))));
+        for (PlayerNumber_t p = 0; p < 4; ++p) {
+            P(p).skillZone = GamePlayerSkillZone{};
+            P(p).shot.ball.terrain = Ter_gTerrainGameDataMgr.GetTGD();
+            gg.teeColour[p] = 0;
+        }
+        currentLanguage = 0;
+        gg.replaying = 0;
+        gg.options.metric = 0;
+        Misc_SetSeedFunc(RANDOM_GAME, 1);
+    }
+    void TearDown() override {
+        GameModeSkillZone::ms_PopUpSink = savedSink_;
+        currentLanguage = 0;
+        terrain_fixture::Release();
+        terrain_fixture::ClearMaterials();
+        SkillZoneInterim_Reset();
+        ModesTest::TearDown();
+    }
+
+    static std::vector<std::string>& popUps() {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+    std::string LastPopUp() const { return popUps().empty() ? std::string() : popUps().back(); }
+
+    // Makes the skill-zone mode of the type current on skill-zone hole `hole`.
+    template <typename Mode>
+    Mode& Zone(int32_t type, int32_t players, int32_t hole = 0) {
+        Use(type, players);
+        game().currentHole = hole;
+        game().currentHoleIndex = 0;
+        game().currentGolfer = 0;
+        return *static_cast<Mode*>(GameMgr()->GetGameMode());
+    }
+    // A cup or tee actor through the terrain's parser.
+    static void Actor(uint8_t kind, float x, float z, uint8_t index) {
+        Ter_ParseCupActorOrTee(kind, x, z, index);
+    }
+    static void Cup(float x, float z) { Actor(6, x, z, 0); }
+    static void Tee(uint8_t index, float x, float z) { Actor(5, x, z, index); }
+
+    // The player's ball at rest on a material at (x, z), launched from (launchX, launchZ).
+    void Ball(PlayerNumber_t p, int32_t material, float x, float z, float launchX = 0.0f,
+              float launchZ = 0.0f) {
+        PhysicsBall_t& b = P(p).shot.ball;
+        b.position[0] = x;
+        b.position[1] = 0.0f;
+        b.position[2] = z;
+        b.position[3] = 1.0f;
+        b.launchPoint[0] = launchX;
+        b.launchPoint[1] = 0.0f;
+        b.launchPoint[2] = launchZ;
+        b.launchPoint[3] = 1.0f;
+        b.currentMaterial = material;
+        b.motionState = kBallStopped;
+        b.lie = kLieFairway;
+    }
+    GamePlayerSkillZone& Z(PlayerNumber_t p) { return P(p).skillZone; }
+    int32_t Paid() const {
+        int32_t total = 0;
+        for (const auto& w : gModesInterim.winnings) total += w.amount;
+        return total;
+    }
+    int32_t LastPaid() const {
+        return gModesInterim.winnings.empty() ? 0 : gModesInterim.winnings.back().amount;
+    }
+
+private:
+    static void Ter_ParseCupActorOrTee(uint8_t kind, float x, float z, uint8_t index) {
+        TStreamData* c = terrain_fixture::MakeChunk(
+            FourCC("Cact"), writers::WriteActorChunkData(3, kind, x, 0.0f, z, index), 3);
+        if (kind == 6)
+            Ter_ParseCupActor(c);
+        else
+            Ter_ParseTeeActor(c);
+    }
+    std::vector<TGD_MaterialInfo> materials_;
+    GameModeSkillZone::PopUpSink savedSink_ = GameModeSkillZone::ms_PopUpSink;
+};
