@@ -203,3 +203,13 @@ void Gaud_InitSpecialShot(int32_t) {
 }
 
 void CamInterim_LinkFlybyRoutes() {}
+
+bool CamInterim_FlightSequenceByte(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->flightSequenceByte;
+}
+
+const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->hasReplayBall ? &p->replayBall : nullptr;
+}

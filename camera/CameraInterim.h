@@ -195,6 +195,10 @@ float CamInterim_CrASReplaySwingStartTime(PlayerNumber_t player);
 void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state);
 // INTERIM: the special-shot audio is not built; the call is only noted.
 void Gaud_InitSpecialShot(int32_t player);
+// INTERIM: the player record's byte that selects the flight sequences of shot state 145, and the copy of
+// the replayed shot's outcome ball that a shot replay keeps (null when none is kept).
+bool CamInterim_FlightSequenceByte(PlayerNumber_t player);
+const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player);
 // INTERIM: the linking of the fly-by points into routes is not built: the route table keeps what the
 // static-camera record holds (no route unless a test fills it).
 void CamInterim_LinkFlybyRoutes();

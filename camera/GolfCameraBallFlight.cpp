@@ -118,11 +118,10 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
     // The expected length of the shot and the lie class where it is expected to land.
     float length = 0.0f;
     uint32_t landing = kLandingLieFairway;
-    const CameraInterimPlayer& stand = gCameraInterimWorld.players[player];
-    if (CamInterim_ReplayPlaying() && stand.hasReplayBall && stand.replayBall.motionState == 0) {
-        length = Dist3(ball.launchPoint, stand.replayBall.position);
-        landing = stand.replayBall.currentMaterial < 0 ? kNoMaterialLie
-                                                       : MaterialTypes::getLieID(stand.replayBall.currentMaterial);
+    const PhysicsBall_t* outcome = CamInterim_ReplayOutcomeBall(player);
+    if (CamInterim_ReplayPlaying() && outcome && outcome->motionState == 0) {
+        length = Dist3(ball.launchPoint, outcome->position);
+        landing = outcome->currentMaterial < 0 ? kNoMaterialLie : MaterialTypes::getLieID(outcome->currentMaterial);
     } else {
         length = EXPERT_PlrClubDistance(player, shot->shotType, shot->club, true) *
                  Physics_GetLiePowerPercentage(&ball) * SW_vGetShotPower(player);
@@ -136,7 +135,7 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
 
     const int32_t lie = ball.lie;
     CameraSequence_t* sequence = nullptr;
-    if (stand.flightSequenceByte)
+    if (CamInterim_FlightSequenceByte(player))
         sequence = DynamicCam_ChooseSequence(player, length, lie, landing, kShotStateFlightSelected, 1);
     if (!sequence) {
         CameraSequence_t* running = cc->m_pSequence;

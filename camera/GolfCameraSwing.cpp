@@ -236,7 +236,7 @@ void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player
 }
 
 void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t player) {
-    if (!cc) return;
+    if (!cc || player < 0 || player > 3) return;
     CameraScriptSettings_t& s = cc->m_Settings;
     const CameraTuningVars_t& t = CameraTuning_Get();
     const bool slowMo = gGolfCamManager && gGolfCamManager->m_bSlowMoSwingCam;
@@ -263,7 +263,7 @@ void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t 
     }
 
     const int32_t kind = cc->m_SpecialSwing;
-    const PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(player >= 0 && player < 4 ? player : 0)->ball;
+    const PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(player)->ball;
     if ((kind == 8 || kind == 9 || kind == 11) && s.m_ModeCount1 == 1 && ball.velocity[1] < kReplayBallRiseLimit) {
         s.m_ModeCount1 = 2;
         s.m_Time = 0.0f;
