@@ -61,15 +61,16 @@ float Dist3(const float* a, const float* b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-CameraChainLink* FromSequence(CameraSequence_t* sequence, CameraEvent_e event, Blend& b, PlayerNumber_t player) {
+CameraChainLink* FromSequence(CameraSequence_t* sequence, CameraEvent_e event, Blend& b,
+                              PlayerNumber_t player) {
     if (!sequence) return nullptr;
-    return DynamicCam_ChooseScriptInSequence(sequence, event, &b.type, &b.time, &b.speed, &b.next, &b.nextTime,
-                                             player);
+    return DynamicCam_ChooseScriptInSequence(sequence, event, &b.type, &b.time, &b.speed, &b.next,
+                                             &b.nextTime, player);
 }
 
 void Start(CameraController_t* cc, CameraChainLink* link, PlayerNumber_t player, const Blend& b) {
-    CameraScript_InterpToNewScript(&cc->m_Settings, link, player, cc->m_Pos, cc->m_LookAt, b.type, b.time, b.speed,
-                                   b.next, b.nextTime);
+    CameraScript_InterpToNewScript(&cc->m_Settings, link, player, cc->m_Pos, cc->m_LookAt, b.type, b.time,
+                                   b.speed, b.next, b.nextTime);
 }
 
 // Records the present camera into the scratch link and makes it current.
@@ -121,7 +122,8 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
     const PhysicsBall_t* outcome = CamInterim_ReplayOutcomeBall(player);
     if (CamInterim_ReplayPlaying() && outcome && outcome->motionState == 0) {
         length = Dist3(ball.launchPoint, outcome->position);
-        landing = outcome->currentMaterial < 0 ? kNoMaterialLie : MaterialTypes::getLieID(outcome->currentMaterial);
+        landing =
+            outcome->currentMaterial < 0 ? kNoMaterialLie : MaterialTypes::getLieID(outcome->currentMaterial);
     } else {
         length = EXPERT_PlrClubDistance(player, shot->shotType, shot->club, true) *
                  Physics_GetLiePowerPercentage(&ball) * SW_vGetShotPower(player);
@@ -156,15 +158,16 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
 
     // Hand-over from the swing camera.
     const int32_t special = cc->m_SpecialSwing;
-    if (s.m_pNextLink && (s.m_InterpType == CAMINTERP_SMOOTH_ON_FLIGHT || s.m_InterpType == CAMINTERP_ARC_ON_FLIGHT)) {
+    if (s.m_pNextLink &&
+        (s.m_InterpType == CAMINTERP_SMOOTH_ON_FLIGHT || s.m_InterpType == CAMINTERP_ARC_ON_FLIGHT)) {
         s.m_InterpType = s.m_InterpType == CAMINTERP_SMOOTH_ON_FLIGHT ? CAMINTERP_SMOOTH : CAMINTERP_ARC;
         s.m_Time = 0.0f;
         s.m_bInterpolating = 1;
     } else if (special == 8 || special == 9 || special == 11) {
         if (CameraChainLink* link = DynamicCam_ChooseScript(player, kShotStateImpactReplayFlight, nullptr)) {
             CameraScript_InterpToNewScript(&s, link, player, cc->m_Pos, cc->m_LookAt,
-                                           static_cast<CameraInterpType_e>(link->m_InterpType), link->m_Duration,
-                                           100.0f, CAMEVENT_NONE, 0.0f);
+                                           static_cast<CameraInterpType_e>(link->m_InterpType),
+                                           link->m_Duration, 100.0f, CAMEVENT_NONE, 0.0f);
         } else {
             Blend ignored;
             CameraChainLink* launch = FromSequence(sequence, CAMEVENT_LAUNCH, ignored, player);
@@ -201,13 +204,15 @@ void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t p
     if (ball.velocity[1] < 0.0f && ball.altitude < tuning.m_DescendHeight && ball.groundBounceCount == 0)
         CameraController_PostEvent(cc, CAMEVENT_DESCENDING, player);
 
-    const float dt = GolfCamera_IsMatrixCamActive() || GolfCamera_IsSuperZoomCamActive() ? 0.0f : gg.frameTime;
+    const float dt =
+        GolfCamera_IsMatrixCamActive() || GolfCamera_IsSuperZoomCamActive() ? 0.0f : gg.frameTime;
     s.m_ModeValue2 += dt;
 
     bool choose = gg.frameTime != 0.0f && !s.m_bFairwayCam;
     CameraChainLink* cur = s.m_pCurLink;
     if (choose && TorrexHold()) {
-        if ((cur && !(s.m_Time > cur->m_Param)) || (s.m_pNextLink && cur && cur == cc->m_pSwingLink)) choose = false;
+        if ((cur && !(s.m_Time > cur->m_Param)) || (s.m_pNextLink && cur && cur == cc->m_pSwingLink))
+            choose = false;
     }
 
     if (choose) {
@@ -216,18 +221,20 @@ void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t p
         const bool flying = ball.motionState == kBallFlying;
         const uint32_t staticKind = shot->club == kFlightClubPutter         ? kStaticPutt
                                     : flying && ball.groundBounceCount == 0 ? kStaticFlying
-                                    : flying                          ? kStaticFlyingAfterBounce
-                                                                      : kStaticNotFlying;
+                                    : flying                                ? kStaticFlyingAfterBounce
+                                                                            : kStaticNotFlying;
         candidate = StaticCam_ChooseScript(player, staticKind, 0, cur);
         if (candidate) b.speed = 0.0f;
 
         const CameraScript_t* curScript = CamScript_Script(&s, cur);
-        const bool waitAfterLanding = !candidate && !(curScript && curScript->m_bDynamic) &&
-                                      (s.m_Event == CAMEVENT_FIRSTBOUNCE || s.m_Event == CAMEVENT_DESCENDING) &&
-                                      !(s.m_ModeValue2 > kLandingWait);
+        const bool waitAfterLanding =
+            !candidate && !(curScript && curScript->m_bDynamic) &&
+            (s.m_Event == CAMEVENT_FIRSTBOUNCE || s.m_Event == CAMEVENT_DESCENDING) &&
+            !(s.m_ModeValue2 > kLandingWait);
         if (!candidate && !waitAfterLanding) {
             const float whole = Dist3(s.m_LandingEstimate, ball.launchPoint);
-            const float progress = whole == 0.0f ? 1.0f : 1.0f - Dist3(s.m_LandingEstimate, ball.position) / whole;
+            const float progress =
+                whole == 0.0f ? 1.0f : 1.0f - Dist3(s.m_LandingEstimate, ball.position) / whole;
             const CameraEventTrigger_t* trigger = PercentTrigger(cc->m_pSequence, progress);
             if (trigger && trigger->m_pLink != s.m_pEventLink) {
                 candidate = trigger->m_pLink;
@@ -293,7 +300,8 @@ void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t p
                 s.m_ModeValue1 = TriggerValueOf(cc->m_pSequence, candidate);
                 started = true;
             }
-            if (started && CamInterim_TorrexMomentActive() && gGolfCamManager) gGolfCamManager->m_bBallFlightFx = 1;
+            if (started && CamInterim_TorrexMomentActive() && gGolfCamManager)
+                gGolfCamManager->m_bBallFlightFx = 1;
         }
     }
 

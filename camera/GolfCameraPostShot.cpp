@@ -41,7 +41,8 @@ bool ReactionWanted(const CameraController_t* cc) {
 }
 
 bool ApplauseRunning() {
-    return CamWorld_ApplauseTimeLeft() >= kApplauseTimeNeeded && CamWorld_ApplauseStrength() >= kApplauseStrengthNeeded;
+    return CamWorld_ApplauseTimeLeft() >= kApplauseTimeNeeded &&
+           CamWorld_ApplauseStrength() >= kApplauseStrengthNeeded;
 }
 
 // Starts the applause route when it exists (the routes are linked first); false without one.
@@ -83,7 +84,8 @@ void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player
 
     // After water or in sand the flight camera keeps running a little before the choice.
     const int32_t lie = GetGamePlayerCoreShotInfo(player)->ball.lie;
-    if ((s.m_Event == CAMEVENT_WATER || (lie >= 6 && lie <= 8)) && s.m_Time < CameraTuning_Get().m_PostShotWait)
+    if ((s.m_Event == CAMEVENT_WATER || (lie >= 6 && lie <= 8)) &&
+        s.m_Time < CameraTuning_Get().m_PostShotWait)
         return;
 
     if (ReactionWanted(cc)) {
@@ -99,9 +101,10 @@ void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player
             if (left < kStaticReactionLeft) s.m_ModeCount2 = 1;
         }
         if (!link || (link->m_pScript && link->m_pScript->m_LookTracking == kLookKindNoPostShot)) {
-            link = cc->m_pSequence ? DynamicCam_ChooseScriptInSequence(cc->m_pSequence, CAMEVENT_POSTSHOT, &type,
-                                                                       &time, &speed, &next, &nextTime, player)
-                                   : nullptr;
+            link = cc->m_pSequence
+                       ? DynamicCam_ChooseScriptInSequence(cc->m_pSequence, CAMEVENT_POSTSHOT, &type, &time,
+                                                           &speed, &next, &nextTime, player)
+                       : nullptr;
             if (link && !CameraScript_ShowsGolfer(link->m_pScript)) s.m_ModeCount2 = 1;
         }
         if (link) {
@@ -126,23 +129,26 @@ void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t pla
     if (s.m_bFairwayCam && script && WatchesBall(script->m_LookTracking)) {
         float ball[4];
         CamWorld_BallPosition(player, ball);
-        const float target = std::clamp(std::hypot(ball[0] - cc->m_Pos[0], ball[2] - cc->m_Pos[2]) / kLookDistanceScale,
-                                        kLookParamLow, kLookParamHigh);
+        const float target =
+            std::clamp(std::hypot(ball[0] - cc->m_Pos[0], ball[2] - cc->m_Pos[2]) / kLookDistanceScale,
+                       kLookParamLow, kLookParamHigh);
         script->m_LookParam2 += (target - script->m_LookParam2) * kLookParamRate;
     } else if (s.m_Event == CAMEVENT_WATER && script && script->m_bDynamic) {
         // Keep a camera over water from sinking below the ground at the shot's origin.
         if (TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD()) {
             float origin[4];
             CamWorld_AddressPosition(player, origin);
-            const float ground = Ter_GetSupportingGroundTriangle(tgd, origin, nullptr, nullptr, nullptr, nullptr);
+            const float ground =
+                Ter_GetSupportingGroundTriangle(tgd, origin, nullptr, nullptr, nullptr, nullptr);
             if (ground >= kCamNoGroundBelow && script->m_Position[1] < ground + kWaterClearance)
                 script->m_Position[1] += kWaterRise;
         }
     }
 
     const bool routeRunning = s.m_pCurLink && s.m_pCurLink->m_ShotState == 0;
-    if (s.m_ModeCount2 < 1 && GolferPlayedThrough(player) && CamInterim_GolferCharacter(player)->skaState == kSkaStateReaction &&
-        !routeRunning && CameraScript_ShowsGolfer(script) && CameraController_GetClippedGolfer() != player) {
+    if (s.m_ModeCount2 < 1 && GolferPlayedThrough(player) &&
+        CamInterim_GolferCharacter(player)->skaState == kSkaStateReaction && !routeRunning &&
+        CameraScript_ShowsGolfer(script) && CameraController_GetClippedGolfer() != player) {
         if (ApplauseRunning() && StartApplauseRoute(cc)) {
             s.m_ModeValue1 = 0.0f;
         } else {

@@ -90,19 +90,34 @@ bool HoldKind(int32_t type) {
            type == CAMINTERP_SMOOTH_ON_DOWNSWING || type == CAMINTERP_ARC_ON_DOWNSWING;
 }
 
-void CreateTimeSlicedCamera(CameraController_t* cc, float* pos, float* lookAt, PlayerNumber_t player, int32_t n) {
+void CreateTimeSlicedCamera(CameraController_t* cc, float* pos, float* lookAt, PlayerNumber_t player,
+                            int32_t n) {
     const float t1 = TagTime(player, 1), t2 = TagTime(player, 2);
     const float top = CamInterim_AdjustSwingTop(t1, TagTime(player, 0), player);
     const float down = (t2 - top) - 2.0f * (t1 - top);
     CameraShotState_e state = 114;
     float d = 0.0f;
     switch (n) {
-        case 0: d = 0.75f * top; break;
-        case 1: state = 115; d = 0.25f * top + 0.25f * down; break;
-        case 2: state = 116; d = 0.75f * down; break;
-        case 3: state = 117; d = 0.5f * TimeScale(player); break;
-        case 4: HandOverToBallFlight(cc, player); return;
-        default: break;
+        case 0:
+            d = 0.75f * top;
+            break;
+        case 1:
+            state = 115;
+            d = 0.25f * top + 0.25f * down;
+            break;
+        case 2:
+            state = 116;
+            d = 0.75f * down;
+            break;
+        case 3:
+            state = 117;
+            d = 0.5f * TimeScale(player);
+            break;
+        case 4:
+            HandOverToBallFlight(cc, player);
+            return;
+        default:
+            break;
     }
     CameraScriptSettings_t& s = cc->m_Settings;
     CameraChainLink* link = DynamicCam_ChooseScript(player, state, s.m_pCurLink);
@@ -111,9 +126,10 @@ void CreateTimeSlicedCamera(CameraController_t* cc, float* pos, float* lookAt, P
     if (scale > 0.0f) {
         d /= scale;
     } else {
-        Diag_Printf("GolfCamera: replay camera %d of a time-sliced replay with animation time scale %g; its "
-                    "duration is not scaled",
-                    static_cast<int>(n), static_cast<double>(scale));
+        Diag_Printf(
+            "GolfCamera: replay camera %d of a time-sliced replay with animation time scale %g; its "
+            "duration is not scaled",
+            static_cast<int>(n), static_cast<double>(scale));
     }
     if (Clear(cc, link, player)) {
         link->m_Duration = d;
@@ -213,12 +229,18 @@ bool GolfCamera_Choose3ShotCam(CameraController_t* cc, PlayerNumber_t) {
 
 int32_t GolfCamera_HowManyReplaySwings(CameraController_t* cc) {
     switch (cc ? cc->m_SpecialSwing : 0) {
-        case 1: return 2;
-        case 3: return 1;
-        case 5: return 2;
-        case 6: return 4;
-        case 10: return 1;
-        default: return 0;
+        case 1:
+            return 2;
+        case 3:
+            return 1;
+        case 5:
+            return 2;
+        case 6:
+            return 4;
+        case 10:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -228,34 +250,56 @@ float GolfCamera_ReplaySwingSpeed(CameraController_t* cc, PlayerNumber_t player)
     const int32_t n = cc->m_Settings.m_ModeCount1;
     const int32_t k = cc->m_SpecialSwing;
     switch (k) {
-        case 1: return 0.5f;
-        case 3: return n >= 1 ? 0.2f : 0.5f;
-        case 4: return gGolfCamManager && gGolfCamManager->m_bHeartBeatCam ? gGolfCamManager->m_HeartBeatSpeed : 1.0f;
-        case 5: return n >= 2 ? 0.2f : 0.5f;
-        case 6: return n >= 4 ? t.m_ReplaySlowerSpeed : t.m_ReplaySlowSpeed;
-        case 7: return TagDue(player, 1) ? t.m_ReplayImpactSpeed : 1.0f;
+        case 1:
+            return 0.5f;
+        case 3:
+            return n >= 1 ? 0.2f : 0.5f;
+        case 4:
+            return gGolfCamManager && gGolfCamManager->m_bHeartBeatCam ? gGolfCamManager->m_HeartBeatSpeed
+                                                                       : 1.0f;
+        case 5:
+            return n >= 2 ? 0.2f : 0.5f;
+        case 6:
+            return n >= 4 ? t.m_ReplaySlowerSpeed : t.m_ReplaySlowSpeed;
+        case 7:
+            return TagDue(player, 1) ? t.m_ReplayImpactSpeed : 1.0f;
         case 8:
-        case 9: return 0.45f;
-        case 10: return 0.25f;
-        case 11: return 0.35f;
-        case 12: return TagDue(player, 1) ? 0.2f : 0.4f;
+        case 9:
+            return 0.45f;
+        case 10:
+            return 0.25f;
+        case 11:
+            return 0.35f;
+        case 12:
+            return TagDue(player, 1) ? 0.2f : 0.4f;
         case 13:
-        case 14: return TagDue(player, 1) ? 0.2f : 1.0f;
-        default: return k >= 15 && k <= 20 ? 0.4f : 1.0f;
+        case 14:
+            return TagDue(player, 1) ? 0.2f : 1.0f;
+        default:
+            return k >= 15 && k <= 20 ? 0.4f : 1.0f;
     }
 }
 
 CameraShotState_e GolfCamera_GetBaseReplayCameraState(CameraSpecialSwings_t kind) {
     switch (static_cast<int32_t>(kind)) {
-        case 6: return 66;
-        case 8: return 108;
-        case 9: return 111;
-        case 10: return 114;
-        case 11: return 118;
-        case 12: return 127;
-        case 13: return 128;
-        case 14: return 129;
-        default: return kind >= 15 && kind <= 20 ? static_cast<CameraShotState_e>(kind + 154) : 87;
+        case 6:
+            return 66;
+        case 8:
+            return 108;
+        case 9:
+            return 111;
+        case 10:
+            return 114;
+        case 11:
+            return 118;
+        case 12:
+            return 127;
+        case 13:
+            return 128;
+        case 14:
+            return 129;
+        default:
+            return kind >= 15 && kind <= 20 ? static_cast<CameraShotState_e>(kind + 154) : 87;
     }
 }
 
@@ -286,7 +330,8 @@ void GolfCamera_CreateReplayCamera(CameraController_t* cc, float* pos, float* lo
             HandOverToBallFlight(cc, player);
             return;
         }
-        const CameraShotState_e state = n == 0 ? GolfCamera_GetBaseReplayCameraState(kind) : kShotStateReplaySecond;
+        const CameraShotState_e state =
+            n == 0 ? GolfCamera_GetBaseReplayCameraState(kind) : kShotStateReplaySecond;
         if (CameraChainLink* link = DynamicCam_ChooseScript(player, state, s.m_pCurLink))
             CutTo(cc, link, player, pos, lookAt);
         return;
@@ -350,16 +395,16 @@ void GolfCamera_vSwitchToNextAlternateSwingCamera(CameraController_t* cc, Player
             }
         } else {
             for (int32_t i = c; i <= 4 && !candidate; ++i)
-                candidate = DynamicCam_ChooseScript(player, static_cast<CameraShotState_e>(kShotStateAltSwing + i),
-                                                    nullptr);
+                candidate = DynamicCam_ChooseScript(
+                    player, static_cast<CameraShotState_e>(kShotStateAltSwing + i), nullptr);
             if (candidate) {
                 type = static_cast<CameraInterpType_e>(candidate->m_InterpType);
                 time = candidate->m_Duration;
             }
         }
         if (candidate && Clear(cc, candidate, player)) {
-            CameraScript_InterpToNewScript(&s, candidate, player, cc->m_Pos, cc->m_LookAt, type, time, 1000.0f,
-                                           CAMEVENT_NONE, 0.0f);
+            CameraScript_InterpToNewScript(&s, candidate, player, cc->m_Pos, cc->m_LookAt, type, time,
+                                           1000.0f, CAMEVENT_NONE, 0.0f);
             return;
         }
         if (cc->m_AltSwingCam == start) return;
@@ -372,8 +417,8 @@ void GolfCamera_vSwitchToDefaultSwingCamera(CameraController_t* cc, PlayerNumber
     CameraInterpType_e type;
     float time;
     CurrentBlend(cc->m_Settings, &type, &time);
-    CameraScript_InterpToNewScript(&cc->m_Settings, cc->m_pSwingLink, player, cc->m_Pos, cc->m_LookAt, type, time,
-                                   1000.0f, CAMEVENT_NONE, 0.0f);
+    CameraScript_InterpToNewScript(&cc->m_Settings, cc->m_pSwingLink, player, cc->m_Pos, cc->m_LookAt, type,
+                                   time, 1000.0f, CAMEVENT_NONE, 0.0f);
 }
 
 int32_t GolfCamera_GetCurrentFlybyRoute() {

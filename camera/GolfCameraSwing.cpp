@@ -25,8 +25,8 @@ constexpr CameraShotState_e kShotStateSwing = 3;
 constexpr CameraShotState_e kShotStateSwingClear = 29;  // also the base of the alternative swing states
 constexpr float kSlopeLimit = 10.0f;
 constexpr int32_t kSkaStatePairedSwing = 12;
-constexpr float kReplayFollowTime = 1.0f;      // type 8: the second camera a second after impact
-constexpr float kReplayBallRiseLimit = 4.0f;   // inches per frame
+constexpr float kReplayFollowTime = 1.0f;     // type 8: the second camera a second after impact
+constexpr float kReplayBallRiseLimit = 4.0f;  // inches per frame
 
 struct Blend {
     CameraInterpType_e type = CAMINTERP_CUT;
@@ -36,10 +36,11 @@ struct Blend {
     float nextTime = 0.0f;
 };
 
-CameraChainLink* FromSequence(CameraSequence_t* sequence, CameraEvent_e event, Blend& b, PlayerNumber_t player) {
+CameraChainLink* FromSequence(CameraSequence_t* sequence, CameraEvent_e event, Blend& b,
+                              PlayerNumber_t player) {
     if (!sequence) return nullptr;
-    return DynamicCam_ChooseScriptInSequence(sequence, event, &b.type, &b.time, &b.speed, &b.next, &b.nextTime,
-                                             player);
+    return DynamicCam_ChooseScriptInSequence(sequence, event, &b.type, &b.time, &b.speed, &b.next,
+                                             &b.nextTime, player);
 }
 
 bool HoldKind(int32_t type) {
@@ -71,7 +72,8 @@ float TagRatio(float since, float span) {
 
 CameraChainLink* FirstOfStates(PlayerNumber_t player, int32_t first, int32_t last) {
     for (int32_t state = first; state <= last; ++state)
-        if (CameraChainLink* link = DynamicCam_ChooseScript(player, static_cast<CameraShotState_e>(state), nullptr))
+        if (CameraChainLink* link =
+                DynamicCam_ChooseScript(player, static_cast<CameraShotState_e>(state), nullptr))
             return link;
     return nullptr;
 }
@@ -149,7 +151,8 @@ void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player) {
     if (!link) return;
 
     if (CameraScript_WillGolferBeOccludedInThisView(player, link, &s)) {
-        CameraSequence_t* clearSequence = DynamicCam_ChoosePreFlightSequence(player, lie, kShotStateSwingClear);
+        CameraSequence_t* clearSequence =
+            DynamicCam_ChoosePreFlightSequence(player, lie, kShotStateSwingClear);
         Blend clearBlend;
         if (CameraChainLink* clearLink = FromSequence(clearSequence, CAMEVENT_SWING, clearBlend, player)) {
             cc->m_pSequence = clearSequence;
@@ -228,7 +231,8 @@ void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player
     // The held camera moves only once the club comes down.
     if (GetGamePlayer(player)->swing.subState == SW_STATE_DOWNSWING) {
         if (s.m_InterpType == CAMINTERP_SMOOTH_ON_DOWNSWING || s.m_InterpType == CAMINTERP_ARC_ON_DOWNSWING) {
-            s.m_InterpType = s.m_InterpType == CAMINTERP_SMOOTH_ON_DOWNSWING ? CAMINTERP_SMOOTH : CAMINTERP_ARC;
+            s.m_InterpType =
+                s.m_InterpType == CAMINTERP_SMOOTH_ON_DOWNSWING ? CAMINTERP_SMOOTH : CAMINTERP_ARC;
             s.m_Time = 0.0f;
             s.m_bInterpolating = 1;
         }
@@ -264,7 +268,8 @@ void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t 
 
     const int32_t kind = cc->m_SpecialSwing;
     const PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(player)->ball;
-    if ((kind == 8 || kind == 9 || kind == 11) && s.m_ModeCount1 == 1 && ball.velocity[1] < kReplayBallRiseLimit) {
+    if ((kind == 8 || kind == 9 || kind == 11) && s.m_ModeCount1 == 1 &&
+        ball.velocity[1] < kReplayBallRiseLimit) {
         s.m_ModeCount1 = 2;
         s.m_Time = 0.0f;
         GolfCamera_CreateReplayCamera(cc, cc->m_Pos, cc->m_LookAt, player);

@@ -136,10 +136,16 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
         bool chosen;
     } cases[] = {
         {"a strong full drive", [](CoreShotInfo_t*) {}, true},
-        {"big-hit cameras off", [](CoreShotInfo_t*) { GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 0); }, false},
+        {"big-hit cameras off", [](CoreShotInfo_t*) { GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 0); },
+         false},
         {"demo", [](CoreShotInfo_t*) { gg.demo = 1; }, false},
         {"a replay plays", [](CoreShotInfo_t*) { gCameraInterimWorld.replayPlaying = 1; }, false},
-        {"an iron from the rough", [](CoreShotInfo_t* s) { s->club = 12; s->ball.lie = 2; }, false},
+        {"an iron from the rough",
+         [](CoreShotInfo_t* s) {
+             s->club = 12;
+             s->ball.lie = 2;
+         },
+         false},
         {"an iron from the tee", [](CoreShotInfo_t* s) { s->club = 12; }, true},
         {"a wood from a bunker", [](CoreShotInfo_t* s) { s->ball.lie = 7; }, false},
         {"a chip", [](CoreShotInfo_t* s) { s->shotType = 2; }, false},
@@ -260,7 +266,8 @@ TEST_F(ShotCamTest, ReplayAnswersByKind) {
         cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(kind);
         EXPECT_FLOAT_EQ(GolfCamera_ReplaySwingSpeed(&cc, 0), speed) << kind;
     }
-    // The heartbeat speed while the heartbeat camera runs; the slow-motion swing camera restarts at the start.
+    // The heartbeat speed while the heartbeat camera runs; the slow-motion swing camera restarts at the
+    // start.
     cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(4);
     gGolfCamManager->m_bHeartBeatCam = 1;
     gGolfCamManager->m_HeartBeatSpeed = 0.3f;
@@ -428,8 +435,11 @@ TEST_F(ShotCamTest, SlopeChoiceForHumansBeyondTenYards) {
         CameraChainLink* expected;
         int32_t alt;
     } cases[] = {
-        {10.0f, 0, level, 0},     {10.5f, 0, uphill, 1},   {-10.0f, 0, level, 0},
-        {-10.5f, 0, downhill, 3}, {20.0f, kCtrlComputer, level, 0},
+        {10.0f, 0, level, 0},
+        {10.5f, 0, uphill, 1},
+        {-10.0f, 0, level, 0},
+        {-10.5f, 0, downhill, 3},
+        {20.0f, kCtrlComputer, level, 0},
     };
     for (const Case& c : cases) {
         CameraController_InitOneCamera(&cc);
@@ -513,7 +523,8 @@ TEST_F(ShotCamTest, ReplayClockFollowsTheSwingTagsAndNeverGoesNaN) {
         g.animTime = c.now;
         GolfCamera_ProcessReplaySwingCamera(&cc, 0);
         EXPECT_FALSE(std::isnan(cc.m_Settings.m_Time));
-        EXPECT_FLOAT_EQ(cc.m_Settings.m_Time, c.time) << c.t0 << " " << c.t1 << " " << c.t2 << " at " << c.now;
+        EXPECT_FLOAT_EQ(cc.m_Settings.m_Time, c.time)
+            << c.t0 << " " << c.t1 << " " << c.t2 << " at " << c.now;
         EXPECT_EQ(cc.m_Settings.m_ModeValue2, c.phase);
     }
 }
@@ -633,7 +644,8 @@ TEST_F(FlightTest, FlightWaitsFiveSecondsAfterLandingOnAStillCamera) {
 TEST_F(FlightTest, LongerShotsLeaveTheDefaultSwingCameraMoreSlowly) {
     FlatCourse course;
     CameraChainLink* away = Chain(4, 20.0f, 50.0f);
-    for (auto [type, cup, time] : {std::tuple{CAMINTERP_SMOOTH, 40.0f, 2.25f}, {CAMINTERP_SMOOTH, 15.0f, 1.0f},
+    for (auto [type, cup, time] : {std::tuple{CAMINTERP_SMOOTH, 40.0f, 2.25f},
+                                   {CAMINTERP_SMOOTH, 15.0f, 1.0f},
                                    {CAMINTERP_SWING_TO_BALL_FLIGHT, 40.0f, 1.0f}}) {
         CameraEventTrigger_t trigger = Trigger(CAMEVENT_LAUNCH, away, 0.0f, type, 1.0f);
         trigger.m_MaxInterpSpeed = 0.0f;
