@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ai/Event.h"
+#include "ai/Expert.h"
 #include "camera/CamUtils.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraInterim.h"
@@ -14,6 +15,8 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "core/Misc.h"
+#include "core/UVecFltGC.h"
+#include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -21,6 +24,8 @@
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
 #include "platform/base/FourCC.h"
+#include "shot/Physics.h"
+#include "shot/SwingModel.h"
 
 namespace {
 
@@ -277,9 +282,57 @@ void CameraScript_UpdateLandingEstimate(CameraScriptSettings_t* s, PlayerNumber_
         GetGamePlayer(player)->GetBPTargetPosition(s->m_LandingEstimate);
         return;
     }
-    // INTERIM: the flight and roll projections need the computer golfer's club distances
-    // (EXPERT_PlrClubDistance) and the placement constraints' playable height, neither built yet; the
-    // estimate stays as it was.
+    // The player's own ball (or, see above, its stand-in for the prediction ball) is projected forward.
+    PhysicsBall_t flying = ball;
+    float p[4];
+    vec4flt_Copy(flying.position, p);
+    float v[4] = {flying.velocity[0], flying.velocity[1], flying.velocity[2], 0.0f};
+    if (flying.motionState == kBallFlying) {
+        if (v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f) return;
+        if (v[1] >= 0.0f) {
+            // Carry the ball up to the top of its arc along its present direction.
+            float dir[4];
+            UVecFltGC_Normalize3(v, dir);
+            const float rise = v[1] / 0.10717f;
+            for (int k = 0; k < 3; ++k) p[k] += dir[k] * rise;
+            v[1] = 0.0f;
+        }
+        v[1] -= std::pow(std::max(flying.altitude, 0.0f), 0.7f) / 1.4f;
+        UVecFltGC_Normalize3(v, v);
+        TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
+        if (!tgd) return;
+        const float end[4] = {p[0] + 200.0f * v[0], p[1] + 200.0f * v[1], p[2] + 200.0f * v[2], p[3]};
+        float hit[4] = {0.0f, 0.0f, 0.0f, 1.0f}, normal[4] = {};
+        TGD_MaterialInfo* material = nullptr;
+        TGD_ObjectInstanceInfo* object = nullptr;
+        if (!Ter_CheckForGroundCollision(tgd, p, end, hit, normal, &material, &object)) return;
+        const float carry = EXPERT_PlrClubDistance(player, shot->shotType, shot->club, true) *
+                            Physics_GetLiePowerPercentage(&flying) * SW_vGetShotPower(player);
+        const float* launch = flying.launchPoint;
+        if (carry >= Dist3(hit, launch) - 50.0f) {
+            for (int k = 0; k < 3; ++k) s->m_LandingEstimate[k] = hit[k];
+            return;
+        }
+        float toward[4] = {hit[0] - launch[0], hit[1] - launch[1], hit[2] - launch[2], 0.0f};
+        UVecFltGC_Normalize3(toward, toward);
+        float q[4] = {launch[0] + carry * toward[0], launch[1] + carry * toward[1], launch[2] + carry * toward[2],
+                      s->m_LandingEstimate[3]};
+        const float h = CamScript_GuessBestPlayableHeight(q, nullptr);
+        if (h < kCamNoGroundBelow) {
+            for (int k = 0; k < 3; ++k) s->m_LandingEstimate[k] = hit[k];
+            return;
+        }
+        q[1] = h;
+        for (int k = 0; k < 3; ++k) s->m_LandingEstimate[k] = q[k];
+        return;
+    }
+    // A rolling ball: a short projection along its velocity onto the best playable surface there.
+    const float reach = 5.0f * Physics_GetLiePowerPercentage(&flying);
+    float q[4] = {p[0] + v[0] * reach, p[1] + v[1] * reach, p[2] + v[2] * reach, s->m_LandingEstimate[3]};
+    const float h = CamScript_GuessBestPlayableHeight(q, nullptr);
+    if (h < kCamNoGroundBelow) return;
+    q[1] = h;
+    for (int k = 0; k < 3; ++k) s->m_LandingEstimate[k] = q[k];
 }
 
 void CameraScript_RecordCurrentCam(CameraChainLink* link, float* pos, float* lookAt, PlayerNumber_t player,

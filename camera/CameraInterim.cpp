@@ -48,13 +48,6 @@ CAM_INTERIM_STEP(GolfCamera_InitFlyByCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessFlyByCamera)
 CAM_INTERIM_STEP(GolfCamera_InitPreShotCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessPreShotCamera)
-CAM_INTERIM_STEP(GolfCamera_InitSwingCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessSwingCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessReplaySwingCamera)
-CAM_INTERIM_STEP(GolfCamera_InitBallFlightCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessBallFlightCamera)
-CAM_INTERIM_STEP(GolfCamera_InitPostShotCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessPostShotCamera)
 CAM_INTERIM_STEP(GolfCamera_InitTutorialWaitCamera)
 CAM_INTERIM_STEP(GolfCamera_ComputeSteepSlopeCamVectors)
 CAM_INTERIM_STEP(GolfCamera_InitHeartBeatCamera)
@@ -77,9 +70,6 @@ void GolfCamera_ProcessZoomToAimCamera(CameraController_t*, PlayerNumber_t, floa
 }
 void GolfCamera_InitEllipseOrbitCamera(CameraController_t*, PlayerNumber_t, unsigned char) {
     CameraInterim_Note("GolfCamera_InitEllipseOrbitCamera");
-}
-void GolfCamera_CreateReplayCamera(CameraController_t*, float*, float*, PlayerNumber_t) {
-    CameraInterim_Note("GolfCamera_CreateReplayCamera");
 }
 void GolfCamera_InitShotSelectCam(CameraController_t*, PlayerNumber_t, unsigned char flight) {
     CameraInterim_Note(flight ? "GolfCamera_InitShotSelectCam(1)" : "GolfCamera_InitShotSelectCam(0)");
@@ -185,4 +175,41 @@ int32_t CamInterim_TargetMaterial(PlayerNumber_t player) {
 bool CamInterim_TappedIn(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p && p->tapIn;
+}
+
+uint32_t CamInterim_SpecialCameraMask() {
+    return gCameraInterimWorld.specialCameraMask;
+}
+
+void CamInterim_SetSpecialCameraMask(uint32_t mask) {
+    gCameraInterimWorld.specialCameraMask = mask;
+}
+
+float CamInterim_AdjustSwingTop(float top, float, PlayerNumber_t) {
+    return top;
+}
+
+float CamInterim_CrASReplaySwingStartTime(PlayerNumber_t player) {
+    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+    return golfer ? golfer->crasReplayStart : 0.0f;
+}
+
+void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state) {
+    if (CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player)) golfer->skaState = state;
+}
+
+void Gaud_InitSpecialShot(int32_t) {
+    CameraInterim_Note("Gaud_InitSpecialShot");
+}
+
+void CamInterim_LinkFlybyRoutes() {}
+
+bool CamInterim_FlightSequenceByte(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->flightSequenceByte;
+}
+
+const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player) {
+    const CameraInterimPlayer* p = Player(player);
+    return p && p->hasReplayBall ? &p->replayBall : nullptr;
 }

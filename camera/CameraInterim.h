@@ -1,5 +1,5 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
-// director's cameras not built yet (among them the swing, replay-swing, ball-flight and post-shot cameras),
+// director's cameras not built yet,
 // and the neighbours' services and records (game core, player records, characters, skeleton and
 // animation, game effects, soft focus, HUD, the front-end character view). Each reads or records the small
 // world record below, which tests write.
@@ -10,6 +10,7 @@
 #include "camera/CameraController.h"
 #include "camera/DynamicCam.h"
 #include "core/GLOBALS.h"
+#include "game/PhysicsBall.h"
 #include "game/GameFlowInterim.h"
 
 // ---- the director's cameras --------------------------------------------------------------------------
@@ -32,14 +33,6 @@ void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_CreateReplayCamera(CameraController_t* cc, float* pos, float* lookAt, PlayerNumber_t player);
-void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ComputeSteepSlopeCamVectors(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
@@ -83,6 +76,8 @@ struct CameraInterimCharacter {
     int32_t skaState = 0;    // the body-animation state
     float animTime = 0.0f;   // current animation time
     float animLength = 0.0f;
+    float timeScale = 1.0f;        // the animation time scale (the replays set it)
+    float crasReplayStart = 0.0f;  // Character_GetCrASReplaySwingStartTime
     struct Tag {
         uint8_t armed = 0;
         float time = 0.0f;
@@ -118,6 +113,11 @@ struct CameraInterimPlayer {
     int32_t targetMaterial = -1;        // the material number of the shot's target (-1 none)
     uint8_t hasShotPoint = 0;           // the third stored point of the shot record is given below
     float shotPoint[4] = {};
+    // The byte (cleared by every pre-shot state) that selects the flight sequences of shot state 145.
+    uint8_t flightSequenceByte = 0;
+    // The copy of the replayed shot's outcome ball that a shot replay keeps.
+    uint8_t hasReplayBall = 0;
+    PhysicsBall_t replayBall = {};
 };
 
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
@@ -139,6 +139,7 @@ struct CameraInterimWorld {
     // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
     uint8_t cameraFlagByte = 0;
     int32_t teeIndex[4] = {};
+    uint32_t specialCameraMask = 0;  // the special-camera mask of gg: bit n disables special kind n
 };
 extern CameraInterimWorld gCameraInterimWorld;
 // INTERIM: back to the state above (no players acting, nothing logged).
@@ -181,6 +182,26 @@ void DF_vSetOnByPercent(PlayerNumber_t player, float percent);
 // record (ball updates per frame: game/GameFlowInterim.h).
 float GameEffects_FieldOfViewChange();
 bool CamInterim_GolferLeftHanded(PlayerNumber_t player);
+
+// INTERIM: the special-camera mask of gg, which the globals record does not hold yet.
+uint32_t CamInterim_SpecialCameraMask();
+void CamInterim_SetSpecialCameraMask(uint32_t mask);
+// INTERIM: the custom swing is not built: the top of the swing is not moved (CrAS_AdjustSwingTop), and
+// the replay start is the stand-in character's value (Character_GetCrASReplaySwingStartTime).
+float CamInterim_AdjustSwingTop(float top, float start, PlayerNumber_t player);
+float CamInterim_CrASReplaySwingStartTime(PlayerNumber_t player);
+// INTERIM: the character states are not built: sets the stand-in golfer's body-animation state
+// (CharacterState_SetSKAState).
+void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state);
+// INTERIM: the special-shot audio is not built; the call is only noted.
+void Gaud_InitSpecialShot(int32_t player);
+// INTERIM: the player record's byte that selects the flight sequences of shot state 145, and the copy of
+// the replayed shot's outcome ball that a shot replay keeps (null when none is kept).
+bool CamInterim_FlightSequenceByte(PlayerNumber_t player);
+const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player);
+// INTERIM: the linking of the fly-by points into routes is not built: the route table keeps what the
+// static-camera record holds (no route unless a test fills it).
+void CamInterim_LinkFlybyRoutes();
 
 // ---- what later issues build of the camera-script engine ---------------------------------------------
 struct CameraScriptSettings_t;

@@ -3,6 +3,7 @@
 #include "camera/CameraInterim.h"
 
 #include "course/TerrainGameData.h"
+#include "course/TerrainRenderer.h"
 
 #include "game/CourseTable.h"
 #include "graphics/Camera.h"
@@ -63,6 +64,19 @@ bool CamWorld_SkipFancyAnimations() {
 bool CamWorld_SkipAfterShot() {
     const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
     return cut && cut->SkipAfterShot() != 0;
+}
+
+bool CamWorld_UseSpecialCameras() {
+    const CutawayMgr* cut = CutawayMgr::GetSingletonPtr();
+    return !cut || cut->UseSpecialCameras() != 0;
+}
+
+float CamWorld_ApplauseTimeLeft() {
+    return Ter_gTerrainRendererMgr.fApplauseStopTimer;
+}
+
+float CamWorld_ApplauseStrength() {
+    return Ter_gTerrainRendererMgr.fApplauseIntensity;
 }
 
 int32_t CamWorld_CurrentCourse() {

@@ -22,6 +22,12 @@ bool CamWorld_CameraCollisionRule();
 // The cut-away settings (CutawayMgr::SkipFancyAnimations, CutawayMgr::SkipAfterShot).
 bool CamWorld_SkipFancyAnimations();
 bool CamWorld_SkipAfterShot();
+// Whether the cut-away settings allow special cameras (CutawayMgr::UseSpecialCameras); true while no
+// cut-away record exists, as its default.
+bool CamWorld_UseSpecialCameras();
+// The crowd's applause on the course: seconds left and strength (0 to 1).
+float CamWorld_ApplauseTimeLeft();
+float CamWorld_ApplauseStrength();
 // The current course of the game settings and the course table's row count.
 int32_t CamWorld_CurrentCourse();
 int32_t CamWorld_CourseTableRows();

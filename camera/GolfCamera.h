@@ -106,3 +106,48 @@ bool GolfCamera_IsPostShotCamFinalCutDone(CameraController_t* cc);
 void GolfCamera_TurnOffComicCam(CameraController_t* cc, PlayerNumber_t player);
 // Init of the in-hole camera; rerun by the controller's step until it completes.
 void GolfCamera_InitInHoleCamera(CameraController_t* cc, PlayerNumber_t player);
+
+// ---- special swings and replays -----------------------------------------------------------------------
+// Decides at impact whether the shot is shown again as a special swing, and which kind (m_SpecialSwing).
+void GolfCamera_ChooseSpecialSwing(CameraController_t* cc, PlayerNumber_t player);
+// Draws a kind 1 to 20 (never the player's last one while another is allowed) when a value of random
+// stream 1 falls under `chance` percent; 0 otherwise. A drawn kind is stored as the player's last kind.
+CameraSpecialSwings_t GolfCamera_GetNextSpecialSwing(PlayerNumber_t player, float chance);
+// True when special camera kind `kind` is allowed by the cut-away settings and the special-camera mask.
+bool GolfCamera_AllowSpecialCameraType(unsigned long kind);
+bool GolfCamera_ChooseSuperSwing(CameraController_t* cc, PlayerNumber_t player);
+bool GolfCamera_Choose3ScreenCam(CameraController_t* cc, PlayerNumber_t player);
+bool GolfCamera_ChooseShutterCam(CameraController_t* cc, PlayerNumber_t player);
+bool GolfCamera_ChooseHeartBeatCam(CameraController_t* cc, PlayerNumber_t player);
+bool GolfCamera_ChooseSingleReplay(CameraController_t* cc);
+bool GolfCamera_ChooseSwitchOnImpactReplayCam(CameraController_t* cc);
+bool GolfCamera_Choose3ShotCam(CameraController_t* cc, PlayerNumber_t player);
+int32_t GolfCamera_HowManyReplaySwings(CameraController_t* cc);
+float GolfCamera_ReplaySwingSpeed(CameraController_t* cc, PlayerNumber_t player);
+CameraShotState_e GolfCamera_GetBaseReplayCameraState(CameraSpecialSwings_t kind);
+int32_t GolfCamera_NumCompletedReplayCams(CameraController_t* cc);
+// Counts one more replay camera and starts it.
+void GolfCamera_PickNextSwingReplayCam(CameraController_t* cc, PlayerNumber_t player);
+// Starts the camera of the current replay (m_ModeCount1 counts them from 0); kinds that end their replay
+// hand the player's view over to the ball-flight camera.
+void GolfCamera_CreateReplayCamera(CameraController_t* cc, float* pos, float* lookAt, PlayerNumber_t player);
+bool GolfCamera_StartReplayAnimAtStart(CameraController_t* cc, PlayerNumber_t player);
+// Sets the golfer's animation time scale for the replay.
+void GolfCamera_SetSpecialSwingAnimTimeScale(CameraController_t* cc, PlayerNumber_t player);
+// The swing cameras 1 to 4 that the player steps through before a shot, and the way back to the default.
+void GolfCamera_vSwitchToNextAlternateSwingCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_vSwitchToDefaultSwingCamera(CameraController_t* cc, PlayerNumber_t player);
+int32_t GolfCamera_GetCurrentFlybyRoute();
+
+// ---- the swing, replay-swing, ball-flight and post-shot cameras ------------------------------------------
+void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t player);
+
+// The most links a walk along m_pNext may take: every loaded link, static camera and fly-by point, the
+// controller's scratch link and the director's two links. A chain that loops ends there.
+int32_t GolfCamera_MaxChainSteps();

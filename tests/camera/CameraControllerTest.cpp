@@ -61,11 +61,12 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_IDEALSHOT, "", "runner"},
         {CAMMODE_FLYBY, "GolfCamera_InitFlyByCamera", "GolfCamera_ProcessFlyByCamera"},
         {CAMMODE_PRESHOT, "GolfCamera_InitPreShotCamera", "GolfCamera_ProcessPreShotCamera"},
-        {CAMMODE_SWING, "GolfCamera_InitSwingCamera", "GolfCamera_ProcessSwingCamera"},
-        {CAMMODE_REPLAYSWING, "GolfCamera_CreateReplayCamera", "GolfCamera_ProcessReplaySwingCamera"},
-        {CAMMODE_BALLFLIGHT, "GolfCamera_InitBallFlightCamera", "GolfCamera_ProcessBallFlightCamera"},
-        {CAMMODE_POSTSHOT, "GolfCamera_InitPostShotCamera", "GolfCamera_ProcessPostShotCamera"},
-        {CAMMODE_INHOLE, "", "runner"},  // a built Init: it notes nothing
+        // Built cameras note nothing; their steps end in the runner.
+        {CAMMODE_SWING, "", "runner"},
+        {CAMMODE_REPLAYSWING, "", "runner"},
+        {CAMMODE_BALLFLIGHT, "", "runner"},
+        {CAMMODE_POSTSHOT, "", "runner"},
+        {CAMMODE_INHOLE, "", "runner"},
         {CAMMODE_FADEIN, "", ""},
         {CAMMODE_TUTORIALWAIT, "GolfCamera_InitTutorialWaitCamera", "runner"},
         {CAMMODE_STEEPSLOPE, "", "runner"},
