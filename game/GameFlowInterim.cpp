@@ -146,7 +146,6 @@ void SX_vInitModule() {}
 void WE_vInitWeatherBeforeHoleLoad() {}
 void WE_vInitWeatherForHole() {}
 void WE_vDeInitWeatherForHole() {}
-void TerTexComp_vDeInitForHole() {}
 void PsBallFx_InitForHole() {}
 void PsBallFx_DeInitForHole() {}
 void Grass_vDeInitForHole() {}

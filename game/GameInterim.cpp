@@ -139,10 +139,6 @@ void Grass_vUpdate() {}
 void Grass_vRender() {}
 void GrassStream_vRegisterStreamClients() {}
 void GrassStream_vUnRegisterStreamClients() {}
-void TerTexComp_InitModule() {}
-void TerTexComp_CloseModule() {}
-void TerTexComp_vRegisterStreamClients() {}
-void TerTexComp_vUnRegisterStreamClients() {}
 void WE_vInitModule() {}
 void WE_vCloseModule() {}
 void PS_vInitModule() {}
