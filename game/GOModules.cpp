@@ -16,6 +16,7 @@
 #include "core/UKernel.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
+#include "course/Grass.h"
 #include "course/TerTexComp.h"
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"

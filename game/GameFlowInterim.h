@@ -166,7 +166,6 @@ void WE_vInitWeatherForHole();
 void WE_vDeInitWeatherForHole();
 void PsBallFx_InitForHole();
 void PsBallFx_DeInitForHole();
-void Grass_vDeInitForHole();
 void PS_vRemoveParticleSystem(int32_t type);
 void GameEffects_ResetGameEffectSettings();
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t player);

@@ -88,7 +88,7 @@ TEST_F(Customisation, WindGrassAndMorphSliders) {
     EXPECT_FLOAT_EQ(Ter_gTerrainRendererMgr.fSwayAmplitude, 1.5f);
     EXPECT_FLOAT_EQ(Ter_gTerrainRendererMgr.fClockRate, 1.5f);
     Apply(8, 100);  // clamped to 99
-    EXPECT_FLOAT_EQ(Grass_gInterimHeight, 0.05f + 0.15f * 0.99f);
+    EXPECT_FLOAT_EQ(g_sCurrentGrassMgr.fGrassHeight, 0.05f + 0.15f * 0.99f);
     Apply(5, 40);
     Apply(0, 20);
     Apply(3, 60);
