@@ -22,6 +22,8 @@
 #include "tools/writers/NetworkWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/TerTexCompWriter.h"
+#include "tools/writers/GrassWriter.h"
+#include "tools/writers/GrassRowWriter.h"
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -594,7 +596,36 @@ Seeds TerTexCompSeeds() {
             {"no_header", seed({}, ttcw::TxrhChunk({l0}))}};
 }
 
+// The grass chunk: a grid of cells whose records point at writer-made rows, with material-change and
+// kick blocks, at each grass level and density.
+Seeds GrassChunkSeeds() {
+    const std::vector<uint8_t> rows = writers::WriteGrassRows(std::vector<writers::GrassRowData>(10));
+    auto grid = [&](int16_t level, int16_t density) {
+        writers::GrassChunk g;
+        g.level = level;
+        g.density = density;
+        g.width = 4;
+        g.blades = rows;
+        for (int i = 0; i < 16; ++i) {
+            g.cells.push_back(i % 5 == 4 ? int16_t(-1) : int16_t(i % 4));
+        }
+        for (int i = 0; i < 4; ++i) {
+            writers::GrassPatchRecord r;
+            r.lowest = int16_t(-36 * i);
+            r.highest = int16_t(72 * i);
+            r.blades = uint16_t(8 * i);
+            writers::SetGrassRecordOffsets(r, 0, 0);
+            g.records.push_back(r);
+        }
+        return writers::WriteGrassChunk(g);
+    };
+    const Bytes bits(256, 0x55);
+    auto seed = [&](const Bytes& gras) { return Cat({Le32(uint32_t(gras.size())), gras, Le32(uint32_t(bits.size())), bits, bits}); };
+    return {{"level3_density1", seed(grid(3, 1))}, {"level2_density2", seed(grid(2, 2))}, {"level1_density3", seed(grid(1, 3))}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "grass_chunk") return GrassChunkSeeds();
     if (target == "ter_tex_comp") return TerTexCompSeeds();
     if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
     if (target == "ai_networks") return AINetworkSeeds();
