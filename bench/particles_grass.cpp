@@ -101,7 +101,12 @@ void BM_GrassPatchBuild(benchmark::State& state) {
     uint8_t descriptor[12] = {0, 0, 0, 0, 0, 0, 0, 0, uint8_t(second >> 8), uint8_t(second), 0, 0};
     std::vector<uint32_t> vertexBits(vertexCount * 20 / 32 + 1, 0xFFFFFFFFu);
     std::vector<uint32_t> rowBits(16, 0xFFFFFFFFu);
-    Grass_SGrassMgr mgr{descriptor, 1, vertexBits.data(), rowBits.data(), 40};
+    Grass_SGrassMgr mgr{};
+    mgr.pPatchDescriptors = descriptor;
+    mgr.uiPatchCount = 1;
+    mgr.pVertexGrassBits = vertexBits.data();
+    mgr.pRowStartBits = rowBits.data();
+    mgr.iRowsPerPatch = 40;
     g_spCurrentGrassMgr = &mgr;
     std::vector<SD_SRender_Format_POS_SHORT2> buffer(65536);
     SD_SInitShaderObjectData_Grass init{descriptor, buffer.data(), 65536, 0.0f, 0.0f, 0.0f, 0};

@@ -64,16 +64,3 @@ void SFXSequencerInit_ProcessMessage(int32_t, int32_t, uint32_t message, const f
     CrAC_gInterimFx.lastB = b ? *b : 0.0f;
 }
 
-// INTERIM: the terrain texture compositor.
-TerTexComp_SInterim TerTexComp_gInterim;
-void GoTerrainTexComp_SetInitTextureStateCallback(void (*callback)(void*), void* data) {
-    TerTexComp_gInterim.callback = callback;
-    TerTexComp_gInterim.data = data;
-}
-void GoTerrainTexComp_SetTexState(const char* name, unsigned char mark) {
-    TerTexComp_SInterim& t = TerTexComp_gInterim;
-    if (!name || t.numStates >= 32) return;
-    std::strncpy(t.states[t.numStates], name, 16);
-    t.states[t.numStates][16] = '\0';
-    t.marks[t.numStates++] = mark;
-}

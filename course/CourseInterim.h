@@ -66,15 +66,3 @@ struct CrAC_SInterimFx {
 };
 extern CrAC_SInterimFx CrAC_gInterimFx;
 
-// INTERIM: the terrain texture compositor is not built; the initial-state callback is kept and the
-// state names it would apply are recorded (with their mark).
-void GoTerrainTexComp_SetInitTextureStateCallback(void (*callback)(void*), void* data);
-void GoTerrainTexComp_SetTexState(const char* name, unsigned char mark);
-struct TerTexComp_SInterim {
-    void (*callback)(void*) = nullptr;
-    void* data = nullptr;
-    char states[32][17] = {};
-    uint8_t marks[32] = {};
-    int32_t numStates = 0;
-};
-extern TerTexComp_SInterim TerTexComp_gInterim;

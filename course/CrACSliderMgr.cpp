@@ -13,6 +13,7 @@
 #include "career/GameModeDriver.h"
 #include "course/CourseInterim.h"
 #include "course/EnvironmentEffectManager.h"
+#include "course/TerTexComp.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"

@@ -11,6 +11,7 @@
 #include "core/UKernel.h"
 #include "course/CourseInterim.h"
 #include "course/DynObj.h"
+#include "course/TerTexComp.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"

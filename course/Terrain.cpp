@@ -1,10 +1,5 @@
-// INTERIM: see the header (the shadow manager and the grass system).
+// The shadow manager's record that the grass renderer reads.
 #include "course/Terrain.h"
 
+// INTERIM: the shadow manager is not built; no shadow box.
 SH_SShadowMgr* SH_gspCurrentShadowMgr = nullptr;
-Grass_SGrassMgr* g_spCurrentGrassMgr = nullptr;
-uint8_t* Grass_SCompressedPatchData::pCompressedData_m = nullptr;
-uint32_t Grass_SCompressedPatchData::uiCompressedSize_m = 0;
-
-float Grass_gInterimHeight = 0.13f;
-void Grass_SetHeight(float height) { Grass_gInterimHeight = height; }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "course/Grass.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
-
 
 // INTERIM: the shadow manager is not built; only what the grass renderer reads.
 struct SH_SShadowMgr {
@@ -16,23 +16,3 @@ struct SH_SShadowMgr {
 };
 extern SH_SShadowMgr* SH_gspCurrentShadowMgr;
 
-// INTERIM: the grass system is not built; only what the grass build reads. The counts say how far the
-// tables reach, so the build can refuse references beyond them.
-struct Grass_SGrassMgr {
-    uint8_t* pPatchDescriptors;  // 12-byte records
-    uint32_t uiPatchCount;
-    uint32_t* pVertexGrassBits;  // 20 bits per terrain vertex
-    uint32_t* pRowStartBits;     // 6 bits per row per orientation per patch
-    int32_t iRowsPerPatch;       // at most 40
-};
-extern Grass_SGrassMgr* g_spCurrentGrassMgr;
-
-struct Grass_SCompressedPatchData {
-    static uint8_t* pCompressedData_m;
-    // INTERIM: the size of the block, kept by the grass system's loader when it is built.
-    static uint32_t uiCompressedSize_m;
-};
-
-// INTERIM: the grass system is not built; the height the course customisation sets is kept here.
-extern float Grass_gInterimHeight;
-void Grass_SetHeight(float height);

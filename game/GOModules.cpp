@@ -16,6 +16,8 @@
 #include "core/UKernel.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
+#include "course/Grass.h"
+#include "course/TerTexComp.h"
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"

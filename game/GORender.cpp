@@ -4,6 +4,7 @@
 #include "audio/Gaud.h"
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"
+#include "course/Grass.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"

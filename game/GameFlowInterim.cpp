@@ -146,10 +146,8 @@ void SX_vInitModule() {}
 void WE_vInitWeatherBeforeHoleLoad() {}
 void WE_vInitWeatherForHole() {}
 void WE_vDeInitWeatherForHole() {}
-void TerTexComp_vDeInitForHole() {}
 void PsBallFx_InitForHole() {}
 void PsBallFx_DeInitForHole() {}
-void Grass_vDeInitForHole() {}
 void PS_vRemoveParticleSystem(int32_t) {}
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {

@@ -133,16 +133,6 @@ void TalkyManager_MarkChannelUnused() {
 }
 void TalkyManager_RegisterStreamClients() {}
 void TalkyManager_UnregisterStreamClients() {}
-void Grass_vInitModule() {}
-void Grass_vCloseModule() {}
-void Grass_vUpdate() {}
-void Grass_vRender() {}
-void GrassStream_vRegisterStreamClients() {}
-void GrassStream_vUnRegisterStreamClients() {}
-void TerTexComp_InitModule() {}
-void TerTexComp_CloseModule() {}
-void TerTexComp_vRegisterStreamClients() {}
-void TerTexComp_vUnRegisterStreamClients() {}
 void WE_vInitModule() {}
 void WE_vCloseModule() {}
 void PS_vInitModule() {}

@@ -172,16 +172,6 @@ void TalkyManager_UnregisterStreamClients();
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
 // INTERIM: the course world's and effect system's modules are not built.
-void Grass_vInitModule();
-void Grass_vCloseModule();
-void Grass_vUpdate();
-void Grass_vRender();
-void GrassStream_vRegisterStreamClients();
-void GrassStream_vUnRegisterStreamClients();
-void TerTexComp_InitModule();
-void TerTexComp_CloseModule();
-void TerTexComp_vRegisterStreamClients();
-void TerTexComp_vUnRegisterStreamClients();
 void WE_vInitModule();
 void WE_vCloseModule();
 bool WE_GlowsAllowed();

@@ -7,6 +7,8 @@
 #include "core/GolfAllocator.h"
 #include "core/HomeButton.h"
 #include "core/Locale.h"
+#include "course/Grass.h"
+#include "course/TerTexComp.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"

@@ -11,6 +11,7 @@
 #include "core/Misc.h"
 #include "course/CourseInterim.h"
 #include "course/CrACSliderMgr.h"
+#include "course/TerTexComp.h"
 #include "course/Terrain.h"
 #include "course/TerrainRenderer.h"
 #include "platform/base/FourCC.h"
@@ -35,10 +36,15 @@ protected:
         db_ = new (QV::golf) CrACDBManager();
         streamer_ = new (QV::golf) CrACStreamerMgr();
         ASSERT_TRUE(sliders_ && db_ && streamer_);
-        TerTexComp_gInterim = TerTexComp_SInterim{};
+        gStates.clear();
+        gTerTexCompStateWatcher = [](const char* name, unsigned char mark) {
+            gStates.push_back(std::string(name) + (mark ? "!" : ""));
+        };
         CrAC_gInterimFx = CrAC_SInterimFx{};
     }
     void TearDown() override {
+        gTerTexCompStateWatcher = nullptr;
+        GoTerrainTexComp_SetInitTextureStateCallback(nullptr, nullptr);
         CrACSliderMgr::Close();
         EXPECT_EQ(CrACSliderMgr::ms_Singleton, nullptr);
         delete db_;
@@ -56,12 +62,8 @@ protected:
     void LoadAssets(const std::vector<cwwriter::Asset>& assets) {
         CrACDBManager::StreamCallback(terrain_fixture::MakeChunk(FourCC("CRC "), cwwriter::CrcChunk(assets)));
     }
-    std::vector<std::string> States() const {
-        std::vector<std::string> out;
-        for (int i = 0; i < TerTexComp_gInterim.numStates; ++i)
-            out.push_back(std::string(TerTexComp_gInterim.states[i]) + (TerTexComp_gInterim.marks[i] ? "!" : ""));
-        return out;
-    }
+    static std::vector<std::string> States() { return gStates; }
+    static inline std::vector<std::string> gStates;
     CrACSliderMgr* sliders_ = nullptr;
     CrACDBManager* db_ = nullptr;
     CrACStreamerMgr* streamer_ = nullptr;
@@ -86,7 +88,7 @@ TEST_F(Customisation, WindGrassAndMorphSliders) {
     EXPECT_FLOAT_EQ(Ter_gTerrainRendererMgr.fSwayAmplitude, 1.5f);
     EXPECT_FLOAT_EQ(Ter_gTerrainRendererMgr.fClockRate, 1.5f);
     Apply(8, 100);  // clamped to 99
-    EXPECT_FLOAT_EQ(Grass_gInterimHeight, 0.05f + 0.15f * 0.99f);
+    EXPECT_FLOAT_EQ(g_sCurrentGrassMgr.fGrassHeight, 0.05f + 0.15f * 0.99f);
     Apply(5, 40);
     Apply(0, 20);
     Apply(3, 60);
@@ -155,11 +157,13 @@ TEST_F(Customisation, AssetStateIsArmedInOrderAndTheSeasonComesLast) {
     LoadAssets({{15, 1.0f, "cat15"}, {12, 1.0f, "flag", {0.5f, 0.25f, 1.0f}}, {3, 1.0f, "cat3"},
                 {7, 2.5f, "fair0"}, {7, 3.5f, "fair1"}, {11, 4.0f, "rough"}, {5, 1.0f, "sixteen_chars_xy"}});
     CrACDBManager::InitForHole();
-    ASSERT_NE(TerTexComp_gInterim.callback, nullptr);
+    void* data = nullptr;
+    auto* callback = GoTerrainTexComp_GetInitTextureStateCallback(&data);
+    ASSERT_NE(callback, nullptr);
     int flag = 0;
     Ter_gpInterimFlagCharacter = reinterpret_cast<TCharacter*>(&flag);
     gg.options.season = 1;
-    TerTexComp_gInterim.callback(TerTexComp_gInterim.data);
+    callback(data);
     Ter_gpInterimFlagCharacter = nullptr;
     EXPECT_EQ(States(), (std::vector<std::string>{"cat15!", "cat3", "sixteen_chars_xy", "fair0", "rough", "cat15",
                                                    "_fall!"}));
@@ -170,7 +174,7 @@ TEST_F(Customisation, AssetStateIsArmedInOrderAndTheSeasonComesLast) {
     EXPECT_EQ(CrACDBManager::GetSFXColor(8), nullptr);
 
     // An index with no record changes no state; a stored choice is read back by mode 2.
-    TerTexComp_gInterim.numStates = 0;
+    gStates.clear();
     CrACDBManager::SetAndUpdateCurrentAsset(7, 5, 0, 0, 1);
     EXPECT_TRUE(States().empty());
     CrACDBManager::SetAndUpdateCurrentAsset(7, 1, 1, 0, 1);

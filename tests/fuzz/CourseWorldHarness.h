@@ -18,6 +18,7 @@
 #include "course/CrACSliderMgr.h"
 #include "course/DynObj.h"
 #include "course/EnvironmentEffectManager.h"
+#include "course/TerTexComp.h"
 #include "game/GameState.h"
 #include "graphics/GoShaderObject.h"
 #include "tests/fuzz/FuzzHeap.h"
@@ -75,7 +76,7 @@ inline void Run(const uint8_t* in, size_t size) {
             }
             delete db;
         }
-        TerTexComp_gInterim = TerTexComp_SInterim{};
+        GoTerrainTexComp_SetInitTextureStateCallback(nullptr, nullptr);
         SH_vCloseModule();
     } else {
         Resources_InitModule();

@@ -35,7 +35,12 @@ inline void Run(const uint8_t* in, size_t size) {
     SD_vInitModule();
     Ter_gTerrainRendererMgr.aiWidthLevel[0] = 0;
     Ter_gTerrainRendererMgr.aiWidthLevel[1] = 0;
-    Grass_SGrassMgr mgr{descriptor, 1, vertexBits, rowBits, rowsPerPatch};
+    Grass_SGrassMgr mgr{};
+    mgr.pPatchDescriptors = descriptor;
+    mgr.uiPatchCount = 1;
+    mgr.pVertexGrassBits = vertexBits;
+    mgr.pRowStartBits = rowBits;
+    mgr.iRowsPerPatch = rowsPerPatch;
     g_spCurrentGrassMgr = &mgr;
     // Vertex 2m at (m, 0, -1), 2m + 1 at (m, 0, 1).
     // A writer-made terrain whose vertex numbers are the positions' indices.

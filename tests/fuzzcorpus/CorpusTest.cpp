@@ -21,6 +21,9 @@
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/NetworkWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
+#include "tools/writers/TerTexCompWriter.h"
+#include "tools/writers/GrassWriter.h"
+#include "tools/writers/GrassRowWriter.h"
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -54,6 +57,7 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 Bytes Be16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
 Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 Bytes BeF(float f) {
     Bytes b(4);
     StoreBig<float>(b.data(), f);
@@ -562,7 +566,67 @@ Seeds CourseWorldSeeds() {
                                                                                       {FourCC("Cnet"), 2}})})}};
 }
 
+// Terrain texture compositing: the header of the harness's course texture file, then rules at three
+// levels (a blend rule, a plain copy, a target found from a lower level, an alpha companion).
+Seeds TerTexCompSeeds() {
+    const auto sources = fuzz_ter_tex_comp::Sources();
+    const Bytes header = ttcw::FhfhChunk(sources.textures, sources.cluts);
+    auto rule = [](const char* name, bool program) {
+        txrw::File f;
+        f.name = name;
+        txrw::TexRule v;
+        v.name = "var";
+        v.choices = {{"summer", "srcA"}, {"fall", "srcB"}};
+        f.records.push_back(v);
+        if (program) {
+            txrw::BlendRule b;
+            b.name = "blend";
+            b.layers = {txrw::Layer{1, 0, 0, 1, 1, "var"}};
+            f.records.push_back(b);
+        }
+        return f;
+    };
+    ttcw::Level l0, l1, l2;
+    l0.targets = {{"t0", {{"fair", "ground"}, {"rgb", "plain"}}}};
+    l0.rules = {rule("ground", true), rule("plain", false)};
+    l2.targets = {{"t2", {{"green", "ground"}}}};
+    auto seed = [&](const Bytes& h, const Bytes& r) { return Cat({Le32(uint32_t(h.size())), h, r}); };
+    return {{"three_levels", seed(header, ttcw::TxrhChunk({l0, l1, l2}))},
+            {"no_rules", seed(header, ttcw::TxrhChunk({}))},
+            {"no_header", seed({}, ttcw::TxrhChunk({l0}))}};
+}
+
+// The grass chunk: a grid of cells whose records point at writer-made rows, with material-change and
+// kick blocks, at each grass level and density.
+Seeds GrassChunkSeeds() {
+    const std::vector<uint8_t> rows = writers::WriteGrassRows(std::vector<writers::GrassRowData>(10));
+    auto grid = [&](int16_t level, int16_t density) {
+        writers::GrassChunk g;
+        g.level = level;
+        g.density = density;
+        g.width = 4;
+        g.blades = rows;
+        for (int i = 0; i < 16; ++i) {
+            g.cells.push_back(i % 5 == 4 ? int16_t(-1) : int16_t(i % 4));
+        }
+        for (int i = 0; i < 4; ++i) {
+            writers::GrassPatchRecord r;
+            r.lowest = int16_t(-36 * i);
+            r.highest = int16_t(72 * i);
+            r.blades = uint16_t(8 * i);
+            writers::SetGrassRecordOffsets(r, 0, 0);
+            g.records.push_back(r);
+        }
+        return writers::WriteGrassChunk(g);
+    };
+    const Bytes bits(256, 0x55);
+    auto seed = [&](const Bytes& gras) { return Cat({Le32(uint32_t(gras.size())), gras, Le32(uint32_t(bits.size())), bits, bits}); };
+    return {{"level3_density1", seed(grid(3, 1))}, {"level2_density2", seed(grid(2, 2))}, {"level1_density3", seed(grid(1, 3))}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "grass_chunk") return GrassChunkSeeds();
+    if (target == "ter_tex_comp") return TerTexCompSeeds();
     if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
     if (target == "ai_networks") return AINetworkSeeds();
     if (target == "course_world") return CourseWorldSeeds();

@@ -13,6 +13,8 @@
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
+#include "tests/fuzz/TerTexCompHarness.h"
+#include "tests/fuzz/GrassChunkHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
@@ -53,6 +55,8 @@ inline constexpr Target kTargets[] = {
     {"skeleton", &fuzz_anim::Skeleton}, {"anim_clip", &fuzz_anim::Clip}, {"morph_clip", &fuzz_anim::Morph},
     {"ai_networks", &fuzz_ai_networks::Run},
     {"course_world", &fuzz_course_world::Run},
+    {"ter_tex_comp", &fuzz_ter_tex_comp::Run},
+    {"grass_chunk", &fuzz_grass_chunk::Run},
 };
 
 }  // namespace fuzz_targets

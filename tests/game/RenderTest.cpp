@@ -1,5 +1,6 @@
 // The scene render dispatch, read as the order of the steps it names: which passes each view gets,
 // when the golfer is hidden, what a cut-scene leaves out, and the first frame of a hole.
+#include "course/Grass.h"
 #include "game/GOentry.h"
 #include "game/GamePlayer.h"
 #include "game/GameState.h"

@@ -241,7 +241,12 @@ TEST_F(EffectsPixelTest, GrassBandRowStandsWhereItsCrossingsAre) {
     uint8_t descriptor[12] = {};
     uint32_t vertexBits[512] = {};
     uint32_t rowBits[16] = {1u};  // orientation 0, row 0 starts in grass
-    Grass_SGrassMgr mgr{descriptor, 1, vertexBits, rowBits, 1};
+    Grass_SGrassMgr mgr{};
+    mgr.pPatchDescriptors = descriptor;
+    mgr.uiPatchCount = 1;
+    mgr.pVertexGrassBits = vertexBits;
+    mgr.pRowStartBits = rowBits;
+    mgr.iRowsPerPatch = 1;
     g_spCurrentGrassMgr = &mgr;
     writers::GrassBand band = writers::MakeGrassBand(3, 0.25f, 1.0f, -0.5f, 3.0f, 1, nullptr);
     ASSERT_TRUE(terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdVertexTable(band.Positions))));

@@ -27,7 +27,12 @@ public:
         std::memset(vertexBits, 0, sizeof vertexBits);
         std::memset(rowBits, 0, sizeof rowBits);
         std::memset(descriptor, 0, sizeof descriptor);
-        mgr = {descriptor, 1, vertexBits, rowBits, 4};
+        mgr = Grass_SGrassMgr{};
+        mgr.pPatchDescriptors = descriptor;
+        mgr.uiPatchCount = 1;
+        mgr.pVertexGrassBits = vertexBits;
+        mgr.pRowStartBits = rowBits;
+        mgr.iRowsPerPatch = 4;
         g_spCurrentGrassMgr = &mgr;
         terrain_fixture::Release();
     }

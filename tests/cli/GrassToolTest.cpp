@@ -1,0 +1,97 @@
+// korvo-tool grass info over writer-made data-stream files: the set-up it prints for levels, densities,
+// widescreen and players, and the exit status without grass.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/base/FourCC.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/GrassWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GrassTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(tool_)) GTEST_SKIP() << "korvo-tool is not built";
+        dir_ = fs::temp_directory_path() / ("korvo-grass-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::vector<gcb::ClientChunk>& chunks) {
+        gcb::GcbWriter w;
+        for (const auto& c : chunks) w.AddChunk(c);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(w.Write(&bytes, &error)) << error;
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return p.string();
+    }
+    int Run(const std::string& args, std::string* out) {
+        const fs::path o = dir_ / "out.txt";
+        const int status = std::system(("'" + tool_ + "' " + args + " >'" + o.string() + "' 2>/dev/null").c_str());
+        std::ifstream in(o);
+        *out = std::string(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string tool_ = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
+    fs::path dir_;
+};
+
+gcb::ClientChunk Gras(int16_t level, int16_t density) {
+    writers::GrassChunk g;
+    g.level = level;
+    g.density = density;
+    g.originX = -10;
+    g.originZ = 20;
+    g.width = 3;
+    g.blades = std::vector<uint8_t>(8, 0);
+    g.cells = {0, -1, 1, 1, 7, 0};  // 7 names no record
+    g.records.resize(2);
+    gcb::ClientChunk c;
+    c.id = FourCC("gras");
+    c.data = writers::WriteGrassChunk(g);
+    return c;
+}
+
+TEST_F(GrassTool, InfoPrintsTheSetUpAHoleLoadMakes) {
+    const std::string file = Write("hole.gcb", {Gras(2, 3)});
+    std::string out;
+    EXPECT_EQ(Run("grass info " + file, &out), 0);
+    EXPECT_EQ(out,
+              "grass 2 density 40 factor 4\n"
+              "reach 11.0000 fade 4.0000 start 7.0000\n"
+              "grid -10 20 3 2\n"
+              "patches 2 cells 4\n"
+              "pool 32 large 8 capacity 2400 small 24 capacity 1800\n");
+    EXPECT_EQ(Run("grass info --widescreen " + file, &out), 0);
+    EXPECT_NE(out.find("reach 9.9000 fade 3.6000 start 6.3000"), std::string::npos) << out;
+    EXPECT_EQ(Run("grass info --players 4 " + file, &out), 1);
+    EXPECT_EQ(out, "no grass\n");
+}
+
+TEST_F(GrassTool, AChunkOfAnotherVersionLeavesNoGrass) {
+    gcb::ClientChunk c = Gras(3, 1);
+    c.data[16 + 8 + 4] = 0;  // the grid version after 8 bytes of blade data: 100
+    c.data[16 + 8 + 5] = 100;
+    const std::string file = Write("old.gcb", {c});
+    std::string out;
+    EXPECT_EQ(Run("grass info " + file, &out), 1);
+    EXPECT_EQ(out, "no grass\n");
+}
+
+}  // namespace
