@@ -231,7 +231,8 @@ bool CheckModel(const HWDataHeaderT* m, uint32_t matrices) {
                 return fail("geometry index lists", g);
         }
         if (geom.flags & kGeomMorphed) {
-            if (!RangeInside(geom.firstTarget, geom.numTargets, m->numGeoms) || geom.firstWeight < 0)
+            if (!RangeInside(geom.firstTarget, geom.numTargets, m->numGeoms) || geom.firstWeight < 0 ||
+                geom.firstWeight > 0x10000)
                 return fail("geometry morph targets", g);
             for (int32_t t = 0; t < geom.numTargets; ++t) {
                 const HWSGeomT& tg = m->geoms[geom.firstTarget + t];
@@ -270,7 +271,9 @@ bool CheckModel(const HWDataHeaderT* m, uint32_t matrices) {
     for (int32_t i = 0; i < m->numTexParts; ++i) {
         const HWTexturePartT& t = m->texParts[i];
         if (!RangeInside(t.firstState, t.numStates, m->numTexStates) || t.namesPerState < 0 ||
-            !RangeInside(t.firstName, static_cast<int64_t>(t.namesPerState) * t.numStates, m->numTexNames))
+            // The name block of state 0 is read even when the part has no states.
+            !RangeInside(t.firstName, static_cast<int64_t>(t.namesPerState) * (t.numStates > 0 ? t.numStates : 1),
+                         m->numTexNames))
             return fail("texture part", i);
     }
     for (int32_t i = 0; i < m->numTexStates; ++i)
@@ -648,6 +651,16 @@ TSkin* SKN_LoadFromMem(char* data, uint32_t size, int32_t flag, int32_t inPlace)
         }
         HWModelRelocate(image, 0);
         SKN_SwapModelData(image);
+        // Bindings stored in the image must lie inside it: bindings outside are the ones the skin
+        // allocates itself (and frees with it).
+        if (image->numMaterials <= 0) image->bindings = nullptr;
+        if (image->bindings.raw() != 0 &&
+            !SectionInside(image, image->bindings.raw(), image->numMaterials, sizeof(HWMaterialS_GC))) {
+            Diag_Printf("skin: model image refused: material bindings outside the image");
+            image->bindings = nullptr;
+            if (!inPlace) SKN_Free(image);
+            return refuse(skin);
+        }
     }
     TSKNHeaderS* header = stored;
     if (!inPlace) {
@@ -769,10 +782,12 @@ void SKN_InitFromSkin(TSkin*& out, TSkin* t) {
     std::memcpy(s->pose, t->pose, sizeof s->pose);
     s->footFlag = t->footFlag;
     std::memcpy(s->footPoints, t->footPoints, sizeof s->footPoints);
-    auto dup = [](const void* src, uint32_t bytes, int32_t align) -> void* {
+    bool ok = true;
+    auto dup = [&ok](const void* src, uint32_t bytes, int32_t align) -> void* {
         if (!src || bytes == 0) return nullptr;
         void* d = SKN_Alloc(bytes, align);
         if (d) std::memcpy(d, src, bytes);
+        else ok = false;
         return d;
     };
     const uint32_t bones = h->numBones, matrices = h->numMatrices;
@@ -828,6 +843,11 @@ void SKN_InitFromSkin(TSkin*& out, TSkin* t) {
             s->textureStates[b] = static_cast<SkinPart_StatePair*>(dup(t->textureStates[b], m->numTexParts * 8, 16));
         }
     }
+    if (!ok || (m && tm->bindings && !m->bindings)) {
+        // A copy missing any of its parts is no instance.
+        FreeSkinMemory(s);
+        return;
+    }
     out = s;
 }
 
@@ -876,7 +896,9 @@ int32_t SKN_FreeRenderBuffers(TSkin* skin) {
         skin->channelList[0] = nullptr;
         for (int32_t i = 0; i < m->numChannels; ++i) {
             HWChannelT& c = m->channels[i];
-            if ((c.flags & kChanOwned) && DataPresent(c)) {
+            // Owned data arrived later in a block of its own; data inside the image is the image's.
+            const int64_t at = OffsetFrom(c.data.raw(), AddrOf(m));
+            if ((c.flags & kChanOwned) && DataPresent(c) && (at < 0 || at >= int64_t(m->size))) {
                 SKN_Free(c.data.get());
                 c.data = nullptr;
             }
