@@ -70,7 +70,8 @@ bool TransformVertices(HWVertexStreamT& b) {
             StoreBig<float>(out + v * 12 + k * 4, tp[k]);
             out[n * 12 + v * 3 + k] = static_cast<uint8_t>(F2I8(tn[k] * 64.0f));
         }
-        const uint8_t* tex = b.texData.get();
+        // A texture stream shorter than the positions leaves the rest at 0.
+        const uint8_t* tex = v < static_cast<uint32_t>(b.texCount) ? b.texData.get() : nullptr;
         const int16_t s = tex ? Load<int16_t>(tex + v * 4) : 0, t = tex ? Load<int16_t>(tex + v * 4 + 2) : 0;
         StoreBig<int16_t>(out + n * 15 + v * 4, s);
         StoreBig<int16_t>(out + n * 15 + v * 4 + 2, t);
@@ -212,6 +213,11 @@ void HWSRenderGeom(int32_t g) {
     const HWOverrideChannelListT* list = _HWState.list;
     int32_t slot = 0;
     HWVertexStreamT& b = *_HWState.current;
+    // Streams of an earlier geometry are not this one's.
+    b.positionData = nullptr;
+    b.positionCount = 0;
+    b.texData = nullptr;
+    b.texCount = 0;
     for (uint32_t p = 0; p < rec.numPasses; ++p) {
         const int32_t n = static_cast<int8_t>(rec.entries[p * 4 + 1]);
         const HWMaterialS_GC* binding =
@@ -239,8 +245,11 @@ void HWSRenderGeom(int32_t g) {
                         if ((c.flags & kChanVertex) && (c.flags & kChanPosition)) {
                             b.positionCount = static_cast<int32_t>(c.count);
                             b.positionData = d;
-                            b.texData = (c.flags & kChanTexCoord) ? d + c.count * 12 : nullptr;
-                            b.texCount = (c.flags & kChanTexCoord) ? static_cast<int32_t>(c.count) : 0;
+                            // The trailing block holds texture coordinates unless flag 0x1000 gives it
+                            // another (2-byte) meaning.
+                            const bool tex = (c.flags & kChanTexCoord) && !(c.flags & 0x1000u);
+                            b.texData = tex ? d + c.count * 12 : nullptr;
+                            b.texCount = tex ? static_cast<int32_t>(c.count) : 0;
                         } else if ((c.flags & kChanVertex) && (c.flags & kChanTexCoord)) {
                             b.texData = d;
                             b.texCount = static_cast<int32_t>(c.count);

@@ -1,6 +1,7 @@
 // Runs of the skin loader over arbitrary bytes: shared by the libFuzzer target and the corpus replay in
 // the normal test suite. What loads is copied into an instance, its parts are switched through every
-// state, its matrices updated, its morph targets applied and burned, and its texture list built.
+// state, its matrices updated, its morph targets applied and burned, its texture list built, and
+// every part state drawn.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "character/Skin.h"
 #include "character/SkinMorph.h"
 #include "character/SkinPart.h"
+#include "character/SkinRender.h"
 #include "graphics/DynTex.h"
 #include "tests/fuzz/FuzzHeap.h"
 
@@ -53,6 +55,17 @@ inline void Exercise(TSkin* s) {
     TMorphState face;
     face.Init();
     SKN_UpdateMorphState(s, &face);
+    // Draw every state of every part through the skin's overrides.
+    if (m && s->channelList[0]) {
+        HW_GC_AllocRenderBuffer(0);
+        HWSRenderBegin(0);
+        HWSRenderBindModel(m);
+        HWSRenderBindOverrideChannelList(s->channelList[0]);
+        for (int32_t p = 0; p < m->numParts; ++p)
+            for (int32_t st = 0; st < m->parts[p].numStates; ++st) HWSRenderPart(p, st, 0);
+        HWSRenderEnd();
+        HW_GC_FreeRenderBuffer();
+    }
 }
 
 inline void Run(const uint8_t* in, size_t size) {
