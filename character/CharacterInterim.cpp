@@ -18,6 +18,7 @@ TCharacter* Character_LoadFromStream(TStreamData*, TStreamData*) {
         gGolfAllocator.Alloc(sizeof(TCharacter), QV::TagValuePair(QV::kTagAlignment, 16)));
     if (!c) return nullptr;
     std::memset(static_cast<void*>(c), 0, sizeof *c);
+    Character_InitRecord(c);
     Character_InitAnimation(c, false);
     return c;
 }
@@ -26,6 +27,25 @@ void Character_Free(TCharacter* character, int32_t) {
     if (!character) return;
     Character_FreeAnimation(character);
     gGolfAllocator.Free(character, 0);
+}
+
+void Character_InitRecord(TCharacter* c) {
+    c->liveIndex = -1;
+    c->model = -1;
+    c->lightCount = -1;
+    c->textureGroupId = -1;
+    for (float& f : c->lightingColour) f = 1.0f;
+    c->blendMarker = -1;
+    c->clipResult = 2;
+    c->shadowClipResult = 2;
+    c->shadowDistance = 1073741824.0f;
+    c->drawDistance = 1073741824.0f;
+    c->detailFade = 1.0f;
+    c->gameClub = -1;
+    c->gameShotType = -1;
+    c->feetTerrain = -1;
+    c->headIndex = -1;
+    c->headSource = 3;
 }
 
 bool Character_InitAnimation(TCharacter* c, bool claim) {

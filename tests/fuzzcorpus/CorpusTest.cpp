@@ -35,6 +35,7 @@
 #include "tools/writers/MovieWriter.h"
 #include "tools/writers/ObjectWriter.h"
 #include "tools/writers/SaveWriter.h"
+#include "tools/writers/SkinWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
@@ -526,6 +527,25 @@ Seeds AnimSeeds(const std::string& target) {
     return seeds;
 }
 
+// The writers' golfer (weight groups, parts, exclusions, texture parts, morph targets), a club, the
+// flag, a golfer with a streamed part not yet arrived, and skins emptied by their versions.
+Seeds SkinSeeds() {
+    skinw::Skin streamed = skinw::GolferSkin();
+    streamed.model.streamGroups.resize(streamed.model.subNodes.size());
+    streamed.model.streamGroups[3] = {0, 1, {int32_t(streamed.model.channels.size())}};
+    streamed.model.channels.push_back({0x11u, 4, {}, true, 0});
+    skinw::Skin oldSkin = skinw::FlagSkin(), oldModel = skinw::FlagSkin();
+    oldSkin.major = 4;
+    oldModel.model.version = 9;
+    oldModel.bindings.clear();
+    return {{"golfer", skinw::WriteSkin(skinw::GolferSkin())},
+            {"club", skinw::WriteSkin(skinw::ClubSkin(2))},
+            {"flag", skinw::WriteSkin(skinw::FlagSkin())},
+            {"streamed", skinw::WriteSkin(streamed)},
+            {"old_skin", skinw::WriteSkin(oldSkin)},
+            {"old_model", skinw::WriteSkin(oldModel)}};
+}
+
 // Writer-made networks of the computer golfer: a fairway with an area inside it, an AI target network with
 // a preferred node, a character network and a route.
 Seeds AINetworkSeeds() {
@@ -629,6 +649,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "ter_tex_comp") return TerTexCompSeeds();
     if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
     if (target == "ai_networks") return AINetworkSeeds();
+    if (target == "skin_load") return SkinSeeds();
     if (target == "course_world") return CourseWorldSeeds();
     if (target == "audio_session") return AudioSessionSeeds();
     if (target == "coma_load") return ComaSeeds();

@@ -27,6 +27,7 @@
 #include "tests/fuzz/RecordsHarness.h"
 #include "tests/fuzz/SaveFilesHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
+#include "tests/fuzz/SkinHarness.h"
 #include "tests/fuzz/TerLoadHarness.h"
 #include "tests/fuzz/TextHarness.h"
 #include "tests/fuzz/TextureGroupHarness.h"
@@ -57,6 +58,7 @@ inline constexpr Target kTargets[] = {
     {"course_world", &fuzz_course_world::Run},
     {"ter_tex_comp", &fuzz_ter_tex_comp::Run},
     {"grass_chunk", &fuzz_grass_chunk::Run},
+    {"skin_load", &fuzz_skin::Run},
 };
 
 }  // namespace fuzz_targets
