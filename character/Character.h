@@ -30,6 +30,7 @@ struct TCharacter {
     void* animLibrary;
     int32_t burnField;  // the field cleared after a character is burned into a fixed block
     int32_t model;
+    int32_t gender;  // 0 male, 1 female, 2 the flag holder: selects the animation bank and clip file
     int32_t animStateWords[3];  // state phase word, target and current body state
     TSkeleton* skeleton;
     TSKATime bodyTime, talkyTime, faceTime;
@@ -45,8 +46,13 @@ struct TCharacter {
     float clubGripRot[4], clubGripOffset[4];
     float testPoints[9][4];  // right toe, left toe, right heel, left heel, club head; four ground normals
     float testHeights[4];
+    // Current body clip, morph-target clip (a TMTAnimation) and two further clips.
+    void* currentClips[4];
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
+    // Drops every reference to a clip that is being unloaded: blenders holding it are reset, current-clip
+    // pointers cleared and decode slots of the clip emptied. Null does nothing.
+    void ReleaseReferencesTo(const TSkeletonAnimation* clip);
 };
 constexpr uint32_t kCharacterInitFlags = 0x4000;
 constexpr uint32_t kCharacterClubBlendBack = 0x4000;
