@@ -426,7 +426,7 @@ void SKALIB_Free(TSKALibrary* lib) {
     char* tree = lib->tree;
     TSKALookup* records = lib->records;
     // A merged library keeps its record table apart from its block; a loaded one inside its image.
-    if (records && !(reinterpret_cast<char*>(records) >= image && reinterpret_cast<char*>(records) < tree))
+    if (records && !(reinterpret_cast<char*>(records) >= image && reinterpret_cast<char*>(records) <= tree))
         gGolfAllocator.Free(records, 0);
     if ((lib->flags & 1) && lib->bank == 0 && lib->skaTable) gGolfAllocator.Free(lib->skaTable.get(), 0);
     if (image) gGolfAllocator.Free(image, 0);
@@ -539,13 +539,22 @@ bool TSKALibrary::WasPlayedLast(int32_t player, const char* name, char** slot, i
     return name && std::strncmp(s, name, 16) == 0;
 }
 
+TSkeletonAnimation* TSKALibrary::EntryClip(uint32_t i) const {
+    if (!skaTable || i >= numSKA) return nullptr;
+    const uint32_t v = skaTable.get()[i];
+    if (v == 0 || (BankBacked() && SKALIB_IsStreamedEntry(static_cast<int32_t>(i)))) return nullptr;
+    if (records) {
+        const uint64_t lo = records.raw(), hi = lo + uint64_t(numRecords) * kSKALookupSize;
+        if (v >= lo && v < hi) return nullptr;
+    }
+    return PtrOf<TSkeletonAnimation>(v);
+}
+
 TSkeletonAnimation* TSKALibrary::FindAnimation(const char* name) const {
     if (!name || !name[0] || !skaTable) return nullptr;
     for (uint32_t i = 0; i < numSKA; ++i) {
-        const uint32_t v = skaTable.get()[i];
-        if (v == 0 || SKALIB_IsStreamedEntry(static_cast<int32_t>(i))) continue;
-        TSkeletonAnimation* clip = PtrOf<TSkeletonAnimation>(v);
-        if (NameEquals16(clip->name, name, true)) return clip;
+        TSkeletonAnimation* clip = EntryClip(i);
+        if (clip && NameEquals16(clip->name, name, true)) return clip;
     }
     return nullptr;
 }
@@ -602,10 +611,10 @@ TSkeletonAnimation* TSKALibrary::GetAnimation(int32_t player, int32_t state, int
     if (frontEnd) {
         const int64_t e = int64_t(first) + k;
         if (!skaTable || e < 0 || e >= int64_t(numSKA)) return nullptr;
-        const bool isStreamed = SKALIB_IsStreamedEntry(static_cast<int32_t>(e));
+        const bool isStreamed = BankBacked() && SKALIB_IsStreamedEntry(static_cast<int32_t>(e));
         if (isStreamed && !streamed) return nullptr;
         if (streamed) *streamed = isStreamed ? 1 : 0;
-        return PtrOf<TSkeletonAnimation>(skaTable.get()[e]);
+        return isStreamed ? PtrOf<TSkeletonAnimation>(skaTable.get()[e]) : EntryClip(static_cast<uint32_t>(e));
     }
     const TSKALookup* rec = recordAt(k);
     if (!rec) return nullptr;

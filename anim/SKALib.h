@@ -151,6 +151,11 @@ struct TSKALibrary {
     uint16_t numSKA16;
 
     TSKABank* Bank() const { return PtrOf<TSKABank>(bank); }
+    // Loaded from a bank-backed image: its SKA entries may name streamed clips (the shared bit set).
+    bool BankBacked() const { return bank != 0 && !records; }
+    // The clip of SKA entry i, or null: an empty entry, a streamed index of a bank-backed library, or (in
+    // a merged library) the address of one of its own records, whose clip has not streamed yet.
+    TSkeletonAnimation* EntryClip(uint32_t i) const;
     TSKAStateNode* StateNode(int32_t state) const;
     TSKALIBAnim* ListAt(int32_t offset) const;
 

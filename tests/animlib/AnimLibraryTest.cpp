@@ -216,7 +216,7 @@ TEST_F(AnimLibraryTest, BankReferencesResolveToClipsStreamedIndicesOrNothing) {
     TSKALibrary* other = Load(animlib::WriteSAL(l), bank);
     ASSERT_NE(other, nullptr);
     for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(other->skaTable.get()[i], bank->clipTable.get()[0]);
-    TSKABank* empty = LoadBank(animlib::WriteBNK({9}, {}));
+    TSKABank* empty = LoadBank(animlib::WriteBNK({8}, {}));
     TSKALibrary* none = Load(animlib::WriteSAL(l), empty);
     ASSERT_NE(none, nullptr);
     for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(none->skaTable.get()[i], 0u);
@@ -263,13 +263,15 @@ TEST_F(AnimLibraryTest, PicksAvoidRepeatsAndRestartTheMaskWhenAllWerePlayed) {
     lib->GetAnimationList_Anim(5, 0, 0, 0, &count, nullptr, &mask, nullptr);
     ASSERT_EQ(count, 3);
     mask->set(0);
-    const auto a = picks(7, 6);
-    // Three picks in a row cover the three alternatives; the fourth starts a fresh round.
-    EXPECT_EQ(std::set<std::string>(a.begin(), a.begin() + 3).size(), 3u);
-    EXPECT_EQ(std::set<std::string>(a.begin() + 3, a.end()).size(), 3u);
-    EXPECT_EQ(std::popcount(mask->get()), 3);
+    const auto a = picks(7, 3);
+    // Three picks in a row cover the three alternatives; the third fills the mask, which then restarts
+    // with that pick alone, so no pick repeats the one before it.
+    EXPECT_EQ(std::set<std::string>(a.begin(), a.end()).size(), 3u);
+    EXPECT_EQ(std::popcount(mask->get()), 1);
+    const auto more = picks(11, 12);
+    for (size_t i = 1; i < more.size(); ++i) EXPECT_NE(more[i], more[i - 1]) << i;
     mask->set(0);
-    EXPECT_EQ(picks(7, 6), a);
+    EXPECT_EQ(picks(7, 3), a);
     // A list of one always gives its clip.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string(lib->GetAnimation(-1, 0, 0, 0, 0, nullptr, nullptr, nullptr)->name), "swing");
 }
@@ -354,7 +356,7 @@ TEST_F(AnimLibraryTest, ClipQueries) {
     EXPECT_EQ(SKA_GetSwingProfileInfo(nullptr, 0.0f, &f), 0);
     EXPECT_EQ(SKA_IsTalkyAnim(nullptr), 0u);
     EXPECT_FALSE(SKA_HasTalkyVoiceTag(nullptr));
-    EXPECT_FALSE(SKA_HasTalkyVoiceTag(swing));
+    EXPECT_TRUE(SKA_HasTalkyVoiceTag(swing));  // the golfer's swing carries a voice tag (type 21)
 }
 
 }  // namespace

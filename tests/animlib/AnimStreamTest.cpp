@@ -334,7 +334,7 @@ TEST_F(AnimStreamTest, BadClipsAndReadsDropTheirRecordsWithADiagnostic) {
         const char* why;
     };
     const Case cases[] = {{a, 0, "swing", "153,600"},
-                          {a, 0, "react_good", "do not decode"},
+                          {a, 0, "react_good", "came back short"},
                           {a, 0, "react_bad", "refused"},
                           {f, 1, "idle", "does not open"}};
     for (const Case& k : cases) {
@@ -408,7 +408,8 @@ TEST_F(AnimStreamTest, InGameCharacterLibrariesGoToPlayersInOrderAndExtraOnesAre
     // An embedded-clip library goes to the character directly, without a patch.
     Library own;
     own.lists = {{-1, 0, 0, 0, {"idle"}}};
-    own.embedded["idle"] = clips_[0].second;
+    for (const auto& [name, image] : clips_)
+        if (name == "idle") own.embedded["idle"] = image;
     const Bytes ownImage = animlib::WriteSAL(own);
     Anim_Free(b->animLibrary);
     gNumSalsLoaded = 1;

@@ -363,8 +363,7 @@ int RunAnim(int argc, char** argv) {
     CLI::App* library = app.add_subcommand("library", "Load .gcb files with the animation callbacks and print banks, indices and lists");
     library->add_option("FILE", files, "data-stream files")->required();
     CLI::App* pick = app.add_subcommand("pick", "Pick clips from a loaded library as the front end does");
-    pick->add_option("FILE", files, "data-stream files")->required();
-    pick->add_option("KEY", key, "STATE EMOTION CLUB SHOT")->required()->expected(4);
+    pick->add_option("ARGS", files, "FILE... STATE EMOTION CLUB SHOT")->required();
     pick->add_option("--gender", gender, "the gender whose library is used (0 to 2)")->check(CLI::Range(0, 2));
     pick->add_option("--player", player, "the player (0 to 3), none by default")->check(CLI::Range(-1, 3));
     pick->add_option("--name", pickName, "pick by clip name");
@@ -390,7 +389,20 @@ int RunAnim(int argc, char** argv) {
     if (library->parsed()) return Library(files);
     if (pick->parsed()) {
         // The positional list takes every word; the last four are the key.
-        if (files.size() < 5 && key.size() != 4) return 2;
+        if (files.size() < 5) {
+            std::fprintf(stderr, "anim pick: give FILE... STATE EMOTION CLUB SHOT\n");
+            return 2;
+        }
+        for (size_t i = files.size() - 4; i < files.size(); ++i) {
+            char* end = nullptr;
+            const long v = std::strtol(files[i].c_str(), &end, 10);
+            if (!end || *end || files[i].empty()) {
+                std::fprintf(stderr, "anim pick: %s is not a number\n", files[i].c_str());
+                return 2;
+            }
+            key.push_back(static_cast<int32_t>(v));
+        }
+        files.resize(files.size() - 4);
         return Pick(files, key, gender, player, pickName, seed, times);
     }
     if (!from.empty()) {
