@@ -371,11 +371,11 @@ int RunAnim(int argc, char** argv) {
     pick->add_option("--times", times, "how many picks")->check(CLI::Range(1, 1000000));
     CLI::App* sample = app.add_subcommand("sample", "Sample a clip into a pose of a skeleton and print every bone");
     sample->add_option("SKELETON", skeleton, "a skeleton image")->required();
-    sample->add_option("CLIP", clip, "a clip image");
+    std::vector<std::string> rest;
+    sample->add_option("CLIP TIME", rest, "a clip image (not with --from) and the clip time in seconds")->required();
     sample->add_option("--from", from, "data-stream files with clip banks or libraries");
     sample->add_option("--clip", clipName, "the clip's name (with --from)");
     sample->add_option("--disc", disc, "a disc folder whose clip files stream the clip (with --from)");
-    sample->add_option("TIME", time, "the clip time in seconds")->required()->check(CLI::Range(-1.0e30, 1.0e30));
     sample->add_flag("--left-handed", left, "a left-handed golfer: the skeleton's flag and mirrored clip data");
     app.failure_message(CLI::FailureMessage::help);
     try {
@@ -405,6 +405,21 @@ int RunAnim(int argc, char** argv) {
         files.resize(files.size() - 4);
         return Pick(files, key, gender, player, pickName, seed, times);
     }
+    // Sample: CLIP TIME, or TIME alone with --from.
+    if (rest.size() != (from.empty() ? 2u : 1u)) {
+        std::fprintf(stderr, "anim sample: give SKELETON CLIP TIME, or SKELETON TIME --from FILE... --clip NAME\n");
+        return 2;
+    }
+    {
+        char* end = nullptr;
+        const double t = std::strtod(rest.back().c_str(), &end);
+        if (!end || *end || rest.back().empty() || !(t >= -1.0e30 && t <= 1.0e30)) {
+            std::fprintf(stderr, "anim sample: %s is not a time\n", rest.back().c_str());
+            return 2;
+        }
+        time = static_cast<float>(t);
+    }
+    if (from.empty()) clip = rest.front();
     if (!from.empty()) {
         if (clipName.empty()) {
             std::fprintf(stderr, "anim sample: --from needs --clip NAME\n");
