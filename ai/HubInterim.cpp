@@ -53,9 +53,6 @@ void Character_InitNewClubAndShotType(PlayerNumber_t player) {
 void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag) {
     HubInterim_Note("Character_SetNewBallInStance(%d,%.1f,%d)", player, double(offset), flag);
 }
-void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id) {
-    HubInterim_Note("SKALibAnimationManager::HandleGameEvents(%d,%d)", player, id);
-}
 void PsBallFx_TriggerSpray(const float*, PlayerNumber_t player) {
     HubInterim_Note("PsBallFx_TriggerSpray(%d)", player);
 }

@@ -80,7 +80,7 @@ int32_t Emotion_GetEmotionStrength(PlayerNumber_t player);
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 void Character_InitNewClubAndShotType(PlayerNumber_t player);
 void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag);
-// INTERIM: the animation manager's game-event reaction is not built.
+// The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 // INTERIM: ball effects are not built.
 void PsBallFx_TriggerSpray(const float* values, PlayerNumber_t player);

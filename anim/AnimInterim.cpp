@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "anim/SKALib.h"
 #include "anim/Skeleton.h"
 #include "character/Character.h"
 
@@ -22,3 +23,12 @@ void Character_PlaceFeetOnGround(TCharacter*) {}
 void Character_UpdateFeetTerrainInfo(TCharacter*) {}
 
 bool CrAS_UsingCrAS(int32_t) { return false; }
+
+void TalkyManager_AbortTalky() {}
+
+void Character_LoadAllSACs() {
+    SKALibAnimationManager* m = SKALibMgr();
+    if (!m) return;
+    for (const CharacterSelection_t& s : gsCharacterSelection)
+        if (s.character) m->MarkSACIDAsDoneStreaming(s.character->model + 3);
+}

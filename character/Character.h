@@ -124,6 +124,9 @@ struct TCharacter {
     int32_t burnField;
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
+    // Drops every reference to a clip that is being unloaded: blenders holding it are reset, current-clip
+    // pointers cleared and decode slots of the clip emptied. Null does nothing.
+    void ReleaseReferencesTo(const TSkeletonAnimation* clip);
 };
 constexpr uint32_t kCharacterInitFlags = 0x4000;
 constexpr uint32_t kCharacterClubBlendBack = 0x4000;

@@ -63,6 +63,7 @@ bool Character_InitAnimation(TCharacter* c, bool claim) {
     for (TCharacterTag& t : c->tags) t = TCharacterTag{0, 1073741824.0f, {0, 0}};
     c->channelMarker = -1;
     c->newestBodyClip = nullptr;
+    for (void*& clip : c->currentClips) clip = nullptr;
     c->newestBlendInfo[0] = c->newestBlendInfo[1] = 0.0f;
     c->club = 0;
     std::memset(c->clubGripRot, 0, sizeof c->clubGripRot);

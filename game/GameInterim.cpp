@@ -47,8 +47,6 @@ int32_t FE_GetMusicChoice() { return 0; }
 uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
 bool WE_GlowsAllowed() { return true; }
 
-void* gpFESalData = nullptr;
-int32_t gNumSalsLoaded = 0;
 
 // ---- nothing done --------------------------------------------------------------------------------------
 void SW_vUIUpdateIK(int32_t) {}
@@ -67,9 +65,18 @@ void BallTraceLine_Render() {}
 void DynChain_AddVarsToTuner() {}
 void Character_InitOnce() {}
 void Character_CloseOnce() {}
-// INTERIM: of the character module only the four animation pools are made and given back.
-void Character_InitModule() { Character_MakeAnimPools(); }
-void Character_CloseModule() { Character_FreeAnimPools(); }
+// INTERIM: of the character module only the four animation pools, the animation library's tables and
+// the animation manager are made and given back.
+void Character_InitModule() {
+    Character_MakeAnimPools();
+    SKALIB_InitModuleTables();
+    if (SKALibAnimationManager* m = SKALibMgr()) m->Init();
+}
+void Character_CloseModule() {
+    if (SKALibAnimationManager* m = SKALibMgr()) m->Shutdown();
+    SKALIB_CloseModuleTables();
+    Character_FreeAnimPools();
+}
 void Character_InitFE() {}
 void Character_CloseFE() {}
 void Character_CloseModuleFE() {}
@@ -106,12 +113,6 @@ void Clubs_vStreamCallbackFE(TStreamData*) {}
 void Character_vStreamCallbackFE(TStreamData*) {}
 void Character_vSkinCallbackFE(TStreamData*) {}
 void CharacterTex_vFaceCallback(TStreamData*) {}
-void SALLOAD_LoadSalCallbackFE(TStreamData*) {}
-void SALLOAD_LoadSalCallbackIG(TStreamData*) {}
-void SALLOAD_LoadFlagSalCallbackIG(TStreamData*) {}
-void SKALib_vStreamCallback(TStreamData*) {}
-void SKALib_vBankStreamCallback(TStreamData*) {}
-void SAC_vStreamHeaderCallback(TStreamData*) {}
 void SitDev_vInitModule() {}
 void SitDev_vCloseModule() {}
 void SitDev_ThrowBallHitDelayedEvent() {}

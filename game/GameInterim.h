@@ -25,6 +25,7 @@
 #include "course/DynObj.h"
 #include "course/EnvironmentEffectManager.h"
 #include "course/TerrainRenderer.h"
+#include "anim/SKALib.h"
 #include "game/Singleton.h"
 #include "savegame/MemCard.h"
 #include "savegame/SaveBanner.h"
@@ -120,14 +121,6 @@ void Clubs_vStreamCallbackFE(TStreamData* chunk);
 void Character_vStreamCallbackFE(TStreamData* chunk);
 void Character_vSkinCallbackFE(TStreamData* chunk);
 void CharacterTex_vFaceCallback(TStreamData* chunk);
-void SALLOAD_LoadSalCallbackFE(TStreamData* chunk);
-void SALLOAD_LoadSalCallbackIG(TStreamData* chunk);
-void SALLOAD_LoadFlagSalCallbackIG(TStreamData* chunk);
-void SKALib_vStreamCallback(TStreamData* chunk);
-void SKALib_vBankStreamCallback(TStreamData* chunk);
-void SAC_vStreamHeaderCallback(TStreamData* chunk);
-extern void* gpFESalData;
-extern int32_t gNumSalsLoaded;
 
 class CutSceneDBManager : public Singleton<CutSceneDBManager> {
 public:
@@ -315,7 +308,6 @@ extern float gTreeDensityMin;
 extern float gCurTreeDensity;
 extern float gTreeDensityMax;
 
-class SKALibAnimationManager : public Singleton<SKALibAnimationManager> {};
 
 class MetaGame_KorvoChallenge_Data_base : public Singleton<MetaGame_KorvoChallenge_Data_base> {
 public:

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "anim/AnimInterim.h"
+#include "anim/SKALib.h"
 #include "career/UserInfo.h"
 #include "character/Character.h"
 #include "core/GLOBALS.h"
@@ -338,10 +340,15 @@ bool GamePlayerManager::CheckStreamCallback(Kesto3DChunkHdrS* header) {
 void GamePlayerManager::GenericAnimCallback(TStreamData* chunk) {
     if (!chunk) return;
     // "SAL " to the animation library, "CSAL" to the in-game animation loader, "BNK " to the library's
-    // banks and "SASH" to the clip headers; other ids are ignored.
-    // INTERIM: the animation loaders are not built; the chunk is given back.
+    // banks and "SASH" to the clip headers; other ids are given back.
     ::MemTypeOverrideFunc previous = SetMemTypeOverrideFunc(&GamePlayerManager::MemTypeOverrideFunc);
-    gGolfAllocator.Free(chunk, 0);
+    switch (chunk->chunkId) {
+        case FourCC("SAL "): SKALib_vStreamCallback(chunk); break;
+        case FourCC("CSAL"): SALLOAD_LoadSalCallbackIG(chunk); break;
+        case FourCC("BNK "): SKALib_vBankStreamCallback(chunk); break;
+        case FourCC("SASH"): SAC_vStreamHeaderCallback(chunk); break;
+        default: gGolfAllocator.Free(chunk, 0); break;
+    }
     SetMemTypeOverrideFunc(previous);
 }
 
@@ -477,8 +484,16 @@ void GamePlayerManager::LoadAnimData() {
     for (int32_t p = 0; p < mNumPlayers && p < 4; ++p, ++n)
         GetSALFileNameFromPlayerNum(p, names[n], sizeof names[n]);
     for (int32_t i = 0; i < n; ++i) files[i] = names[i];
+    SALLOAD_ResetSalLoader();
     RunStream(files, n);
     for (uint32_t id : kAnimIds) Stream_UnregisterLoadChunkCallback(id);
+    SALLOAD_UnRegisterCharacterCallback();
+    SKALib_vUnregisterStreamClients();
+    SKALIB_LoadCustomAnims(0);
+    SKALIB_LoadCustomAnims(1);
+    if (SKALibAnimationManager* m = SKALibMgr()) m->PatchAllSAL(0);
+    Character_LoadAllSACs();
+    SKALIB_FreePatchLists();
 }
 
 void GamePlayerManager::LoadAndCreateAllHole() {
@@ -502,6 +517,8 @@ void GamePlayerManager::LoadHolePlayers() {
     if (!mLoadPlayersPerHole) return;
     FreeOverrideFunc previousFree = SetFreeOverrideFunc(&IsFixedCharMemHook);
     ::MemTypeOverrideFunc previousType = SetMemTypeOverrideFunc(&MemTypeOverrideFunc);
+    SALLOAD_ResetSalLoader();
+    SKALIB_Init_Hole();
     StreamGlobalHoleCharFiles();
     LoadAndCreateAllHole();
     SetMemTypeOverrideFunc(previousType);
@@ -532,11 +549,14 @@ void GamePlayerManager::BurnACharacter(PlayerNumber_t p) {
 }
 
 void GamePlayerManager::UnloadHoleCharacters() {
-    if (!mLoadPlayersPerHole) return;  // INTERIM: the animation loader's reset is not built
+    SALLOAD_ResetSalLoader();
+    if (!mLoadPlayersPerHole) return;
+    SKALIB_Close_Hole();
     FreeOverrideFunc previous = SetFreeOverrideFunc(&IsFixedCharMemHook);
     for (int32_t p = 0; p < mNumPlayers && p < 4; ++p) {
         GamePlayer& player = mPlayers[p];
         if (!player.character) continue;
+        SKALIB_Free(static_cast<TSKALibrary*>(player.character->animLibrary));
         player.character->animLibrary = nullptr;
         UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
         const uint32_t id = user ? (static_cast<uint32_t>(user->mUserNumber) & 0xFFFF) |

@@ -30,7 +30,7 @@ const IdCase kIds[] = {
     {1, {Q(2, 12), "Gaud_EndHole()"}},
     {2, {}},
     {3, {Q(2, 2)}},
-    {4, {"SKALibAnimationManager::HandleGameEvents(0,4)"}, CAMEVENT_NONE, 2},
+    {4, {}, CAMEVENT_NONE, 2},  // the animation manager empties its clip caches (tests/animlib)
     {5, {Q(2, 13)}},
     {6, {Q(7, 3)}, CAMEVENT_NONE, 2},
     {7, {Q(2, 25)}},
@@ -103,14 +103,14 @@ const IdCase kIds[] = {
     {78, {Q(3, 35)}},
     {79, {}},
     {80, {}},
-    {81, {"SKALibAnimationManager::HandleGameEvents(0,81)"}},
-    {82, {"SKALibAnimationManager::HandleGameEvents(0,82)"}},
-    {83, {"SKALibAnimationManager::HandleGameEvents(0,83)"}},
-    {84, {"SKALibAnimationManager::HandleGameEvents(0,84)"}},
-    {85, {"SKALibAnimationManager::HandleGameEvents(0,85)"}},
-    {86, {"SKALibAnimationManager::HandleGameEvents(0,86)"}},
-    {87, {"SKALibAnimationManager::HandleGameEvents(0,87)"}},
-    {88, {"SKALibAnimationManager::HandleGameEvents(0,88)"}},
+    {81, {}},
+    {82, {}},
+    {83, {}},
+    {84, {}},
+    {85, {}},
+    {86, {}},
+    {87, {}},
+    {88, {}},
 };
 
 }  // namespace
@@ -172,7 +172,7 @@ TEST_F(EventTest, WithoutADriverTheHandlerStillRuns) {
     GMDriverMgr()->SetGameModeDriverForTest(nullptr);
     Raise(EVENTID_ShotSetup);
     Raise(EVENTID_EndTurn);
-    EXPECT_EQ(Calls(), (::Calls{Q(7, 3), "SKALibAnimationManager::HandleGameEvents(0,4)"}));
+    EXPECT_EQ(Calls(), (::Calls{Q(7, 3)}));
 }
 
 TEST_F(EventTest, IdleSecondsQueueOneSituationEachAndNoneInTheFrontEnd) {

@@ -17,6 +17,7 @@
 #include "platform/gx/TexCodec.h"
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/NetworkWriter.h"
@@ -546,6 +547,40 @@ Seeds SkinSeeds() {
             {"old_model", skinw::WriteSkin(oldModel)}};
 }
 
+// Writer-made animation libraries, banks, clip-file indices and a base with two patches.
+Seeds AnimLibSeeds(const std::string& target) {
+    const auto clips = animlib::GolferClipImages();
+    animlib::Library base;
+    base.lists = {{-1, 0, 0, 0, {"idle"}}, {0, -1, 0, 0, {"address"}}, {0, 0, 0, 0, {"swing"}},
+                  {0, 0, 0, -1, {"fidget"}}, {5, 5, 0, -1, {"react_good", "idle"}}};
+    base.recordFlags = 0x20;
+    animlib::Library embedded = base;
+    for (const auto& [name, image] : clips) embedded.embedded[name] = image;
+    animlib::Library banked;
+    banked.bankBacked = true;
+    banked.checksum = {1, 2};
+    banked.lists = {{-1, 0, 0, 0, {}, {0, 1, 5}}, {3, 2, 4, 6, {}, {1, -1}}};
+    animlib::Library patchA;
+    patchA.lists = {{0, 0, 0, 0, {"address"}}, {5, 5, 0, -1, {"fidget"}, {}, 1}};
+    patchA.recordFlags = 0x20;
+    animlib::Library patchB;
+    patchB.lists = {{0, 0, 2, 7, {"putt"}}, {17, 0, 0, 0, {"idle"}}};
+    patchB.recordFlags = 0x20;
+    if (target == "anim_sal")
+        return {{"streamed", animlib::WriteSAL(base)}, {"embedded", animlib::WriteSAL(embedded)},
+                {"banked", animlib::WriteSAL(banked)}};
+    if (target == "anim_bnk") return {{"two", animlib::WriteBNK({1, 2}, {clips[0].second, clips[1].second})}};
+    if (target == "anim_sash") return {{"male", animlib::WriteSASH(animlib::WriteClipFile(clips).index)}};
+    auto merge = [](const Bytes& a, const Bytes& b, const Bytes& c) {
+        Bytes out = {uint8_t(a.size()), uint8_t(a.size() >> 8), uint8_t(b.size()), uint8_t(b.size() >> 8)};
+        out.insert(out.end(), a.begin(), a.end());
+        out.insert(out.end(), b.begin(), b.end());
+        out.insert(out.end(), c.begin(), c.end());
+        return out;
+    };
+    return {{"two_patches", merge(animlib::WriteSAL(base), animlib::WriteSAL(patchA), animlib::WriteSAL(patchB))}};
+}
+
 // Writer-made networks of the computer golfer: a fairway with an area inside it, an AI target network with
 // a preferred node, a character network and a route.
 Seeds AINetworkSeeds() {
@@ -648,6 +683,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "grass_chunk") return GrassChunkSeeds();
     if (target == "ter_tex_comp") return TerTexCompSeeds();
     if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
+    if (target.rfind("anim_", 0) == 0 && target != "anim_clip") return AnimLibSeeds(target);
     if (target == "ai_networks") return AINetworkSeeds();
     if (target == "skin_load") return SkinSeeds();
     if (target == "course_world") return CourseWorldSeeds();

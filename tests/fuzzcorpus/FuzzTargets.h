@@ -9,6 +9,7 @@
 #include "tests/fuzz/AINetworkHarness.h"
 #include "tests/fuzz/ActorHarness.h"
 #include "tests/fuzz/AnimHarness.h"
+#include "tests/fuzz/AnimLibHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
@@ -54,6 +55,8 @@ inline constexpr Target kTargets[] = {
     {"audio_session", &fuzz_audio_session::Run},
     {"coma_load", &fuzz_coma::Run},
     {"skeleton", &fuzz_anim::Skeleton}, {"anim_clip", &fuzz_anim::Clip}, {"morph_clip", &fuzz_anim::Morph},
+    {"anim_sal", &fuzz_animlib::Sal}, {"anim_bnk", &fuzz_animlib::Bnk}, {"anim_sash", &fuzz_animlib::Sash},
+    {"anim_merge", &fuzz_animlib::Merge},
     {"ai_networks", &fuzz_ai_networks::Run},
     {"course_world", &fuzz_course_world::Run},
     {"ter_tex_comp", &fuzz_ter_tex_comp::Run},

@@ -1,0 +1,18 @@
+// libFuzzer target: see AnimLibHarness.h (anim_sash).
+//   build/fuzz/fuzz_anim_sash -seed=1 -runs=100000 tests/fuzz/corpus/anim_sash
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/base/Diag.h"
+#include "tests/fuzz/AnimLibHarness.h"
+
+namespace {
+void Quiet(const char*, void*) {}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (Diag_SetCapture(&Quiet, nullptr), true);
+    (void)quiet;
+    fuzz_animlib::Sash(data, size);
+    return 0;
+}
