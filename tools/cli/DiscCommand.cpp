@@ -12,16 +12,21 @@
 #include <vector>
 
 #include "audio/ControllerAudio.h"
+#include "camera/CameraTuning.h"
+#include "camera/DynamicCam.h"
+#include "camera/StaticCam.h"
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
+#include "course/EnvironmentEffectManager.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
 #include "graphics/Font.h"
 #include "graphics/Object3D.h"
+#include "graphics/ObjectLib.h"
 #include "graphics/TextureGroup.h"
 #include "game/GolferStats.h"
 #include "graphics/LightFogEnv.h"
@@ -65,6 +70,52 @@ TStreamLoadCallback TableClientFor(uint32_t id) {
     return nullptr;
 }
 
+std::string FourCCText(uint32_t id) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((id >> shift) & 0xFF);
+    return s;
+}
+
+// The camera loader of a chunk of an in-game or front-end file (null: not a camera chunk).
+TStreamLoadCallback CameraClientFor(uint32_t id, bool frontEnd) {
+    if (id == FourCC("CAML")) return &DynamicCam_LoadCAMLfromStream;
+    if (frontEnd) {
+        if (id == FourCC("CAMV")) return &DynamicCam_LoadCAMVfromStreamFE;
+        if (id == FourCC("CAMN")) return &DynamicCam_LoadCAMNfromStreamFE;
+        return nullptr;
+    }
+    if (id == FourCC("CAMS")) return &DynamicCam_LoadCAMSfromStream;
+    if (id == FourCC("CAMV")) return &DynamicCam_LoadCAMVfromStream;
+    if (id == FourCC("CAMA")) return &DynamicCam_LoadCAMAfromStream;
+    if (id == FourCC("CAMT")) return &StaticCam_LoadCAMTfromStream;
+    return nullptr;
+}
+
+// The hole's own clients beyond the ground, cups and tees: the environment, course times and skies, the
+// static cameras, the fly-by route and its timing curve. True when the chunk was one of them.
+bool HandHoleWorldChunk(const gcbload::LoadedChunk& c) {
+    constexpr uint32_t kIdTact = 0x74414354;  // 'tACT'
+    TStreamLoadCallback load = nullptr;
+    if (c.id == FourCC("ENV ")) load = &EnvironmentEffectManager::StreamCallback;
+    else if (c.id == FourCC("CTOD")) load = &EnvironmentEffectManager::CourseTimesStreamCallback;
+    else if (c.id == FourCC("SKYD")) load = &EnvironmentEffectManager::SkyDataStreamCallback;
+    else if (c.id == FourCC("CAMC")) load = &StaticCam_LoadCAMCfromStream;
+    if (c.id == FourCC("Cact")) {
+        const char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(const_cast<uint8_t*>(c.data.data())),
+                                                     uint32_t(c.data.size()), kIdTact, c.subId);
+        const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
+        if (kind == 200) load = &StaticCam_ParseFlybyCameraActor;
+        if (kind == 201) {
+            TStreamData* r = gcbload::ChunkRecord(c);
+            if (r) StaticCam_ParseStaticCameraActor(r, nullptr);
+            return true;
+        }
+    }
+    if (!load) return false;
+    if (TStreamData* r = gcbload::ChunkRecord(c)) load(r);
+    return true;
+}
+
 bool EndsWith(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
     return s.size() >= n && std::equal(s.end() - long(n), s.end(), tail, [](char a, char b) {
@@ -83,9 +134,39 @@ std::string CheckStream(const std::string& path, bool hole) {
         Network_InitModule();
         Ter_Init();
     }
+    // A hole's environment manager lives while the hole is checked.
+    struct Environment {
+        explicit Environment(bool on) {
+            if (on) envEffInstance = new (QV::golf) EnvironmentEffectManager();
+        }
+        ~Environment() { delete envEffInstance; }
+    } environment(hole);
     bool sawTgd = false;
+    const bool frontEnd = fs::path(path).filename().string().rfind("FEnd", 0) == 0;
+    // Each file's camera tables and static cameras are checked on their own.
+    CameraTuning_Init();
+    StaticCam_Init();
+    DynamicCam_Init();
+    DynamicCam_ResetProblems();
+    struct CameraClose {
+        ~CameraClose() {
+            DynamicCam_DeInit();
+            StaticCam_DeInit();
+        }
+    } cameraClose;
     for (const gcbload::LoadedChunk& c : chunks) {
+        if (TStreamLoadCallback load = CameraClientFor(c.id, frontEnd); load && !hole) {
+            TStreamData* r = gcbload::ChunkRecord(c);
+            if (!r) return "out of game memory";
+            load(r);
+            if (DynamicCam_Problems() > 0) return "the camera chunk \"" + FourCCText(c.id) + "\" was refused";
+            continue;
+        }
         if (hole) {
+            if (HandHoleWorldChunk(c)) {
+                if (DynamicCam_Problems() > 0) return "a static camera or the fly-by timing was refused";
+                continue;
+            }
             gcbload::HandHoleChunk(c);
             sawTgd |= c.id == kTerrainGameDataChunkId;
             continue;
@@ -110,8 +191,10 @@ std::string CheckStream(const std::string& path, bool hole) {
             // keeps nothing).
             TStreamData* r = gcbload::ChunkRecord(c);
             if (!r) return "out of game memory";
-            if (!Object3D_CreateFromStream(Allocator::tempAlloc, r->data.get(), nullptr, r->dataSize))
-                return "\"TEO \" " + std::to_string(c.subId) + " is not a 3-D object";
+            TObject3DS* o3d = Object3D_CreateFromStream(Allocator::tempAlloc, r->data.get(), nullptr, r->dataSize);
+            if (!o3d) return "\"TEO \" " + std::to_string(c.subId) + " is not a 3-D object";
+            OL_vFreeObject(o3d->spOLObject);
+            gGolfAllocator.Free(o3d, 0);
             continue;
         }
         if (c.id == FourCC("txfg") || c.id == FourCC("BALL")) {
