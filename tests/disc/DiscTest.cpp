@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,51 @@ TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
     // The run ends at the retrace after its last frame, while the frame dump may still be writing that
     // field: the last file is there or not. Every field both runs wrote must match.
     ASSERT_GT(frames[0].size(), 100u);
+    EXPECT_LE(std::max(frames[0].size(), frames[1].size()) - std::min(frames[0].size(), frames[1].size()), 1u);
+    for (const auto& [name, bytes] : frames[0]) {
+        if (!frames[1].count(name)) continue;
+        EXPECT_TRUE(bytes == frames[1][name]) << name << " differs";
+    }
+}
+
+// The attract demo end to end: after the boot the demo plays its hole with computer golfers until every
+// ball is holed, the strokes are counted in the round log, and the game returns to the front end; the
+// same run twice gives the same log and the same frames.
+// DISABLED: the golfer states do not yet hand the shot to the computer golfer, so the demo's golfers
+// never hole out; enable once they finish a hole.
+TEST_F(SampleDisc, DISABLED_TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
+    constexpr int kFrames = 15000;
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
+    std::string logs[2];
+    std::map<std::string, std::vector<uint8_t>> frames[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path dir = root / ("run" + std::to_string(run));
+        ASSERT_EQ(Boot(root / "disc", dir, kFrames, true, &logs[run]), 0) << logs[run];
+        frames[run] = ReadTree(dir / "frames");
+        for (const std::string& folder : {dir.string(), (root / "disc").string()})
+            for (size_t at; (at = logs[run].find(folder)) != std::string::npos;) logs[run].replace(at, folder.size(), "DIR");
+    }
+    const std::string& log = logs[0];
+    const size_t play = log.find("top-level mode 6 ");
+    ASSERT_NE(play, std::string::npos) << log;
+    EXPECT_NE(log.find("top-level mode 3 ", play), std::string::npos) << "the demo does not return to the front end\n" << log;
+    // Each golfer's last shot line: it ends in the cup (lie 12) after at least one stroke.
+    std::map<int, std::pair<int, int>> last;  // player: strokes, lie
+    std::istringstream in(log.substr(play));
+    for (std::string line; std::getline(in, line);) {
+        int player, hole, strokes, lie;
+        const size_t at = line.find("shot player ");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "shot player %d hole %d strokes %d lie %d", &player, &hole, &strokes, &lie) == 4)
+            last[player] = {strokes, lie};
+    }
+    ASSERT_FALSE(last.empty()) << "no shot was played\n" << log;
+    for (const auto& [player, s] : last) {
+        EXPECT_GE(s.first, 1) << "player " << player;
+        EXPECT_EQ(s.second, 12) << "player " << player << "'s ball is not holed";
+    }
+    EXPECT_EQ(logs[0], logs[1]);
     EXPECT_LE(std::max(frames[0].size(), frames[1].size()) - std::min(frames[0].size(), frames[1].size()), 1u);
     for (const auto& [name, bytes] : frames[0]) {
         if (!frames[1].count(name)) continue;
