@@ -104,6 +104,44 @@ TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
     EXPECT_NE(out.find("1 courses 1 ordinary 0 locked"), std::string::npos) << out;
 }
 
+TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
+    struct Case {
+        const char* file;
+        const char* append;
+        const char* want;
+    } cases[] = {
+        {"cameras.txt", "link lost script=nowhere\n", "cameras.txt: line"},
+        {"cameras.txt", "link lost script=address next=nowhere\n", "names a next link that is not there: nowhere"},
+        {"cameras.txt", "sequence odd state=300\n", "cameras.txt: line"},
+        {"course/world.txt", "sky 11 FFFFFF 000000\n", "world.txt: line"},
+        {"course/world.txt", "hours 1 2 3\n", "world.txt: line"},
+        {"course/par3.txt", "camera 1 2 3\n", "par3.txt: line"},
+    };
+    for (const Case& c : cases) {
+        const fs::path data = root / "data";
+        fs::remove_all(data);
+        fs::copy(kData, data, fs::copy_options::recursive);
+        std::ofstream(data / c.file, std::ios::app) << c.append;
+        std::vector<SampleDiscFile> files;
+        std::string error;
+        EXPECT_FALSE(SampleDisc_Make(data.string(), &files, &error)) << c.append;
+        EXPECT_NE(error.find(c.want), std::string::npos) << c.append << ": " << error;
+    }
+}
+
+TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool cam list " + (root / "data/StmFiles/GlbDataF.gcb").string(),
+                    &out),
+              0)
+        << out;
+    // Every sequence's triggers reach a link with a script.
+    EXPECT_NE(out.find("6 scripts 6 links 8 sequences 10 triggers 1 pairs"), std::string::npos) << out;
+    EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
+}
+
 TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
