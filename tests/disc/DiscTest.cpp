@@ -142,6 +142,25 @@ TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
     EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
 }
 
+TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
+    // The table of contents rides in the start-up file; read from the disc root it lists the movies of
+    // the front-end stream in order.
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    fs::create_directories(root / "extract");
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool gcb extract " +
+                        (root / "data/StmFiles/startup.gcb").string() + " " + (root / "extract").string(),
+                    &out),
+              0)
+        << out;
+    fs::copy_file(root / "extract/0000_zfxf_0.bin", root / "fetoc.zfx");
+    out.clear();
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
+        << out;
+    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 2 \"fe_title\"\n2 movies"), std::string::npos) << out;
+}
+
 TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;

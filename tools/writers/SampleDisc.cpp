@@ -779,7 +779,13 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
 
     // The stream files of the phases: every language's front-end, in-game and club-house file, and the
     // fixed files. They hold only their stream name until the modules that read them add chunks.
-    for (const char* name : {"startup", "GlbAnmFE", "FEChar", "GlbChar", "GlbAnm", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
+    // The front end's movie stream; its table of contents arrives early, in the start-up file.
+    std::vector<uint8_t> feStream;
+    gcb::ClientChunk feToc;
+    if (!sampledisc::FrontEndMovies(dataDir, &feStream, &feToc, error)) return false;
+    add("data/StmFiles/FEStrm.gcb", std::move(feStream));
+    if (!stream("data/StmFiles/startup.gcb", "startup", {feToc})) return false;
+    for (const char* name : {"GlbAnmFE", "FEChar", "GlbChar", "GlbAnm", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
     // The in-game file of each language holds the round's objects and textures
     // with the camera tables.

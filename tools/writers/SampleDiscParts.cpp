@@ -1,7 +1,9 @@
 #include "tools/writers/SampleDiscParts.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +15,9 @@
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/ObjectWriter.h"
+#include "tools/writers/ZfxCompiler.h"
+#include "tools/writers/ZfxStreamWriter.h"
+#include "uiruntime/ZifStreamSupport.h"
 
 namespace sampledisc {
 namespace {
@@ -505,6 +510,36 @@ bool WorldHole(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, s
         sky.data = MeshObject(Dome(1500.0f, w.horizon[i], w.zenith[i]));
         out->push_back(std::move(sky));
     }
+    return true;
+}
+
+bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
+                    std::string* error) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> sources;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dataDir + "/movies", ec))
+        if (e.is_regular_file() && e.path().extension() == ".zfx") sources.push_back(e.path().generic_string());
+    if (ec || sources.empty()) {
+        *error = dataDir + "/movies: no movie descriptions (*.zfx)";
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    std::vector<zfxw::StreamMovie> movies;
+    for (const std::string& path : sources) {
+        std::string text;
+        if (!ReadText(path, &text, error)) return false;
+        zfxw::StreamMovie m;
+        if (!zfxw::CompileMovie(text, path, m.container, *error)) return false;
+        m.name = zfxw::ContainerTitle(m.container);
+        movies.push_back(std::move(m));
+    }
+    zfxw::FrontEndStream fe;
+    if (!zfxw::PackFrontEndStream(movies, 1, &fe, error)) return false;
+    *stream = std::move(fe.gcb);
+    toc->id = kZifContainerChunkId;
+    toc->subId = 0;
+    toc->data = std::move(fe.tocContainer);
     return true;
 }
 

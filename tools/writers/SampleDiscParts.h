@@ -34,4 +34,10 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
 bool WorldGlobals(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error);
 bool WorldHole(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error);
 
+// The front end's movie stream: the movies of data/movies/*.zfx (in name order) packed one to a block
+// into "FEStrm.gcb", and its table of contents as a container titled "fetoc" (a 'zfxf' chunk for an
+// early stream).
+bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
+                    std::string* error);
+
 }  // namespace sampledisc
