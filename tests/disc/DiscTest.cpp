@@ -142,6 +142,22 @@ TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
     EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
 }
 
+TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks) {
+    // Each hole's networks name their hole: the file of hole 1 in slot 2 leaves the computer golfer
+    // without target nodes, green or route.
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    fs::copy_file(root / "data/_ASHB/HOLE_01/hole.hog", root / "data/_ASHB/HOLE_02/hole.hog",
+                  fs::copy_options::overwrite_existing);
+    std::string out;
+    EXPECT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool disc check " + root.string(), &out), 1) << out;
+    EXPECT_NE(out.find("data/_ASHB/HOLE_02/hole.hog " + std::to_string(fs::file_size(root / "data/_ASHB/HOLE_02/hole.hog")) +
+                       " the computer golfer's target nodes, green or route of hole 2 were not kept"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(", 1 refused"), std::string::npos) << out;
+}
+
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
     // the front-end stream in order.

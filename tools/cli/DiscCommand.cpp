@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/AICore.h"
+#include "ai/AIFeatureNetworkMgr.h"
 #include "audio/ControllerAudio.h"
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"
@@ -24,6 +27,7 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
+#include "game/GameManager.h"
 #include "graphics/Font.h"
 #include "graphics/Object3D.h"
 #include "graphics/ObjectLib.h"
@@ -126,6 +130,13 @@ bool EndsWith(const std::string& s, const char* tail) {
 // Checks one data-stream file: the loader reads it whole, then each table and hole chunk goes to its
 // client. Returns the first refusal, or an empty string.
 std::string CheckStream(const std::string& path, bool hole) {
+    // A hole slot's folder is HOLE_NN: the computer golfer keeps the networks of hole NN only.
+    int32_t holeIndex = 0;
+    if (hole) {
+        const std::string folder = fs::path(path).parent_path().filename().string();
+        if (folder.size() == 7 && folder.compare(0, 5, "HOLE_") == 0) holeIndex = std::atoi(folder.c_str() + 5) - 1;
+        GameMgr()->GetGameData()->currentHoleIndex = holeIndex;
+    }
     std::vector<gcbload::LoadedChunk> chunks;
     if (!gcbload::LoadFiles({path}, &chunks)) return "the loader refused the file";
     if (hole) {
@@ -133,6 +144,7 @@ std::string CheckStream(const std::string& path, bool hole) {
         Resources_InitModule();
         Network_InitModule();
         Ter_Init();
+        AICore_Init();
     }
     // A hole's environment manager lives while the hole is checked.
     struct Environment {
@@ -215,10 +227,17 @@ std::string CheckStream(const std::string& path, bool hole) {
         if (c.id == FourCC("COUR") && CourseTable::numCourses() <= 0) return "the course table is empty";
     }
     if (hole) {
+        // The computer golfer needs the hole's target nodes, its green and its route to the pin.
+        const bool aiNetworks = AICore::ms_Singleton && AICore::ms_Singleton->m_aiNetworks &&
+                                AIFeatureNetworkMgr::GetNetworkList(13) && AIFeatureNetworkMgr::GetNetworkList(22);
+        AICore_Close();
         const bool installed = sawTgd && Ter_gTerrainGameDataMgr.GetTGD();
         // The next hole is checked as the game loads it: after this one has been closed.
         Ter_CloseHole();
         if (!installed) return "no terrain game data was installed";
+        if (!aiNetworks)
+            return "the computer golfer's target nodes, green or route of hole " + std::to_string(holeIndex + 1) +
+                   " were not kept";
     }
     if (CourseTable::Problems() > 0) return "the course table refused a record";
     return {};
