@@ -23,6 +23,8 @@
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
+#include "core/UKernel.h"
+#include "course/Actors.h"
 #include "course/EnvironmentEffectManager.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
@@ -114,6 +116,8 @@ bool HandHoleWorldChunk(const gcbload::LoadedChunk& c) {
             if (r) StaticCam_ParseStaticCameraActor(r, nullptr);
             return true;
         }
+        // An animal is made by the actor kernel, with its model and path looked up among the resources.
+        if (kind == 11) load = &Kernel_DownloadInstance;
     }
     if (!load) return false;
     if (TStreamData* r = gcbload::ChunkRecord(c)) load(r);
@@ -145,6 +149,9 @@ std::string CheckStream(const std::string& path, bool hole) {
         Network_InitModule();
         Ter_Init();
         AICore_Init();
+        Kernel_InitModule();
+        // The hole's resources are filed as a hole load files them, so actors find their models and paths.
+        Resources_vSetCurrentResourceClass(kResourceClassHole);
     }
     // A hole's environment manager lives while the hole is checked.
     struct Environment {
@@ -231,6 +238,16 @@ std::string CheckStream(const std::string& path, bool hole) {
         const bool aiNetworks = AICore::ms_Singleton && AICore::ms_Singleton->m_aiNetworks &&
                                 AIFeatureNetworkMgr::GetNetworkList(13) && AIFeatureNetworkMgr::GetNetworkList(22);
         AICore_Close();
+        // Every animal found the path its record names.
+        bool lostAnimal = false;
+        for (TBasicActorS* a = Kernel_ReturnActorList(); a; a = a->spNext)
+            if (a->iID >= 1 && a->pExeCmd == &ActAnimal_AnimalExeCmd && !reinterpret_cast<TAnimalActorS*>(a)->path)
+                lostAnimal = true;
+        Kernel_CloseModule();
+        if (lostAnimal) {
+            Ter_CloseHole();
+            return "an animal's path network is missing";
+        }
         const bool installed = sawTgd && Ter_gTerrainGameDataMgr.GetTGD();
         // The next hole is checked as the game loads it: after this one has been closed.
         Ter_CloseHole();
