@@ -111,13 +111,9 @@ bool HandHoleWorldChunk(const gcbload::LoadedChunk& c) {
                                                      uint32_t(c.data.size()), kIdTact, c.subId);
         const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
         if (kind == 200) load = &StaticCam_ParseFlybyCameraActor;
-        if (kind == 201) {
-            TStreamData* r = gcbload::ChunkRecord(c);
-            if (r) StaticCam_ParseStaticCameraActor(r, nullptr);
-            return true;
-        }
-        // An animal is made by the actor kernel, with its model and path looked up among the resources.
-        if (kind == 11) load = &Kernel_DownloadInstance;
+        // A static camera and an animal are made through the actor kernel, which looks up the region, model
+        // and path their records name among the resources.
+        if (kind == 201 || kind == 11) load = &Kernel_DownloadInstance;
     }
     if (!load) return false;
     if (TStreamData* r = gcbload::ChunkRecord(c)) load(r);
@@ -244,6 +240,12 @@ std::string CheckStream(const std::string& path, bool hole) {
             if (a->iID >= 1 && a->pExeCmd == &ActAnimal_AnimalExeCmd && !reinterpret_cast<TAnimalActorS*>(a)->path)
                 lostAnimal = true;
         Kernel_CloseModule();
+        // Every static camera has the region it watches (a camera without one is never chosen).
+        for (int32_t i = 0; gStaticCamManager && i < gStaticCamManager->m_NumStaticCams; ++i)
+            if (!gStaticCamManager->m_pRegion[i]) {
+                Ter_CloseHole();
+                return "static camera " + std::to_string(i) + " has no region";
+            }
         if (lostAnimal) {
             Ter_CloseHole();
             return "an animal's path network is missing";

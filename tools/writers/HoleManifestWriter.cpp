@@ -120,8 +120,18 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             if (v.size() == 4) desc.uiFlareType = uint32_t(v[3]);
         } else if (k == "override" && v.size() == 3) {
             std::copy_n(v.begin(), 3, desc.SunOverride);
-        } else if (k == "statcam" && v.size() == 6) {
+        } else if (k == "statcam" && (v.size() == 6 || v.size() == 10)) {
             camwriter::StaticCamActor a;
+            if (v.size() == 10) {
+                // The camera's trigger region: the rectangle X0 Z0 X1 Z1 at the camera's height.
+                gcb::ClientChunk region;
+                region.id = kNetworkChunkId;
+                region.subId = networkSub++;
+                region.data = cwwriter::PathNetworkChunk(
+                    {{v[6], v[1], v[7]}, {v[8], v[1], v[7]}, {v[8], v[1], v[9]}, {v[6], v[1], v[9]}}, 2);
+                a.regionSubId = region.subId;
+                later.push_back(region);
+            }
             a.key = actorKey++;
             std::copy_n(v.begin(), 3, a.position);
             a.angles[0] = v[4];  // pitch about x

@@ -200,7 +200,7 @@ struct Design {
     float tee[4][2] = {}, pin[4][2] = {};
     std::vector<std::string> networks;  // "hazard X Z ..." as the hole manifest writes them
     std::string sun = "0 100 0";
-    // Static cameras (X Z HEIGHT YAW PITCH FOV), the fly-by route's points (the same and SECONDS) and
+    // Static cameras (X Z HEIGHT YAW PITCH FOV and the X0 Z0 X1 Z1 of the region they watch), the fly-by route's points (the same and SECONDS) and
     // animals (X Z MODEL, then the X Z points of their loop).
     std::vector<std::vector<double>> cameras, flyby, animals;
 
@@ -282,7 +282,7 @@ bool ReadDesign(const std::string& path, Design* d, std::string* error) {
             std::string s = l.words[1];
             for (size_t i = 2; i < l.words.size(); ++i) s += " " + l.words[i];
             d->networks.push_back(s);
-        } else if (k == "camera" && v.size() == 6) {
+        } else if (k == "camera" && v.size() == 10) {
             d->cameras.push_back(v);
         } else if (k == "flyby" && v.size() == 7) {
             d->flyby.push_back(v);
@@ -416,8 +416,8 @@ std::string HoleManifestText(const Design& d, int slot) {
     for (const auto& n : d.networks) m << "network " << n << "\n";
     m << "sun " << d.sun << "\n";
     for (const auto& c : d.cameras) {
-        std::snprintf(buf, sizeof buf, "statcam %g %g %g %g %g %g\n", c[0], double(d.HeightAt(float(c[0]), float(c[1]))) + c[2],
-                      c[1], c[3], c[4], c[5]);
+        std::snprintf(buf, sizeof buf, "statcam %g %g %g %g %g %g %g %g %g %g\n", c[0],
+                      double(d.HeightAt(float(c[0]), float(c[1]))) + c[2], c[1], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
         m << buf;
     }
     for (const auto& c : d.flyby) {
