@@ -32,9 +32,10 @@ double Run(int frames) {
     fs::create_directories(dir / "save");
     // A in the first second ends the wrist-strap notice; then no input, so the demo starts.
     std::ofstream(dir / "input.txt") << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n";
-    const std::string cmd = "KORVO_DEMO_IDLE_SECONDS=1 " + std::string(KORVO_BINARY_DIR) + "/korvo --headless --disc " +
-                            std::string(KORVO_BINARY_DIR) + "/disc --save " + (dir / "save").string() + " --input " +
-                            (dir / "input.txt").string() + " --frames " + std::to_string(frames) + " >/dev/null 2>&1";
+    const std::string cmd = "KORVO_DEMO_IDLE_SECONDS=1 " + std::string(KORVO_BINARY_DIR) +
+                            "/korvo --headless --disc " + std::string(KORVO_BINARY_DIR) + "/disc --save " +
+                            (dir / "save").string() + " --input " + (dir / "input.txt").string() +
+                            " --frames " + std::to_string(frames) + " >/dev/null 2>&1";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(cmd.c_str());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
     double rate = 0;
     for (const auto& [name, value] : reporter.rates) rate = value;  // the one run
     if (rate > 0)
-        std::printf("headless: %.0f fields a second over the demo's hole, %.1f times the PAL field rate (%.0f a second)\n",
-                    rate, rate / kFieldRate, kFieldRate);
+        std::printf(
+            "headless: %.0f fields a second over the demo's hole, %.1f times the PAL field rate (%.0f a "
+            "second)\n",
+            rate, rate / kFieldRate, kFieldRate);
     benchmark::Shutdown();
     return 0;
 }

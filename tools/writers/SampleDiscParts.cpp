@@ -41,9 +41,11 @@ Mesh Sphere(float radius, uint32_t top, uint32_t bottom, int bands = 6, int segm
         std::vector<uint16_t> strip;
         for (int j = 0; j <= segments; ++j)
             for (int k : {i, i + 1}) {
-                const float lat = kPi * (0.5f - float(k) / float(bands)), lon = 2 * kPi * float(j) / float(segments);
+                const float lat = kPi * (0.5f - float(k) / float(bands)),
+                            lon = 2 * kPi * float(j) / float(segments);
                 const float y = radius * std::sin(lat), r = radius * std::cos(lat);
-                strip.push_back(m.Add(r * std::cos(lon), y, r * std::sin(lon), shade(0.5f + 0.5f * std::sin(lat))));
+                strip.push_back(
+                    m.Add(r * std::cos(lon), y, r * std::sin(lon), shade(0.5f + 0.5f * std::sin(lat))));
             }
         m.strips.push_back(strip);
     }
@@ -93,7 +95,8 @@ Mesh Dome(float radius, uint32_t horizon, uint32_t zenith) {
         for (int j = 0; j <= kSegments; ++j)
             for (int k : {i, i + 1}) {
                 const float t = float(k) / float(kBands);
-                const float lat = -0.1f + (0.5f * kPi + 0.1f) * t, lon = 2 * kPi * float(j) / float(kSegments);
+                const float lat = -0.1f + (0.5f * kPi + 0.1f) * t,
+                            lon = 2 * kPi * float(j) / float(kSegments);
                 const float y = radius * std::sin(lat), r = radius * std::cos(lat);
                 strip.push_back(m.Add(r * std::cos(lon), y, r * std::sin(lon), mix(std::max(0.0f, t))));
             }
@@ -223,7 +226,8 @@ std::vector<uint8_t> MeshObject(const Mesh& mesh) {
     colours.count = uint16_t(mesh.rgba.size());
     for (uint32_t c : mesh.rgba)
         for (int s = 24; s >= 0; s -= 8) colours.data.push_back(uint8_t(c >> s));
-    return objwriter::WriteObjectBlock({objwriter::PositionArray(0, mesh.xyz), colours}, {root, detail, leaf});
+    return objwriter::WriteObjectBlock({objwriter::PositionArray(0, mesh.xyz), colours},
+                                       {root, detail, leaf});
 }
 
 std::vector<gcb::ClientChunk> RoundObjects() {
@@ -240,7 +244,8 @@ std::vector<gcb::ClientChunk> RoundObjects() {
     };
 }
 
-bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out, std::string* error) {
+bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out,
+                  std::string* error) {
     const std::string path = dataDir + "/cameras.txt";
     std::string text;
     if (!ReadText(path, &text, error)) return false;
@@ -267,7 +272,8 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
         const std::string& k = l.words[0];
         std::map<std::string, std::string> kv;
         std::string word;
-        if (l.words.size() < 2 || !Pairs(l, 2, &kv, &word)) return bad("want KIND NAME KEY=VALUE...; not understood: " + word);
+        if (l.words.size() < 2 || !Pairs(l, 2, &kv, &word))
+            return bad("want KIND NAME KEY=VALUE...; not understood: " + word);
         const std::string& name = l.words[1];
         std::vector<float> v;
         auto num = [&](const char* key, size_t count, float* into) {
@@ -293,9 +299,9 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
         if (k == "script") {
             camwriter::Script s;
             float track[2] = {0, 0}, number = 0, flags = 0;
-            if (!num("pos", 3, s.position) || !num("look", 3, s.lookAt) || !two("fov", &s.fovStart, &s.fovEnd) ||
-                !two("height", &s.minHeight, &s.maxHeight) || !num("track", 2, track) ||
-                !two("dist", &s.trackDist, &s.trackDist2) ||
+            if (!num("pos", 3, s.position) || !num("look", 3, s.lookAt) ||
+                !two("fov", &s.fovStart, &s.fovEnd) || !two("height", &s.minHeight, &s.maxHeight) ||
+                !num("track", 2, track) || !two("dist", &s.trackDist, &s.trackDist2) ||
                 !num("number", 1, &number) || !num("flags", 1, &flags))
                 return bad("a value of the script is not its count of numbers");
             s.posTracking = uint8_t(track[0]);
@@ -307,15 +313,17 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
         } else if (k == "link") {
             camwriter::Link link;
             auto it = kv.find("script");
-            if (it == kv.end() || !scriptIds.count(it->second)) return bad("a link wants script=NAME of a script above");
+            if (it == kv.end() || !scriptIds.count(it->second))
+                return bad("a link wants script=NAME of a script above");
             link.script = scriptIds[it->second];
             kv.erase(it);
             if (auto n = kv.find("next"); n != kv.end()) {
                 nextNames.push_back({links.size(), n->second});
                 kv.erase(n);
             }
-            if (!num("duration", 1, &link.duration) || !num("param", 1, &link.param) || !byte("state", &link.shotState) ||
-                !byte("interp", &link.interpType) || !byte("rate", &link.timeRate))
+            if (!num("duration", 1, &link.duration) || !num("param", 1, &link.param) ||
+                !byte("state", &link.shotState) || !byte("interp", &link.interpType) ||
+                !byte("rate", &link.timeRate))
                 return bad("a value of the link is not a number in its range");
             linkIds[name] = int32_t(links.size());
             linkNames.push_back(name);
@@ -343,7 +351,8 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
             camwriter::AnimPair a;
             a.name = name;
             auto it = kv.find("link");
-            if (it == kv.end() || !linkIds.count(it->second)) return bad("a pair wants link=NAME of a link above");
+            if (it == kv.end() || !linkIds.count(it->second))
+                return bad("a pair wants link=NAME of a link above");
             a.link = linkIds[it->second];
             kv.erase(it);
             std::vector<std::string> names;
@@ -361,8 +370,9 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
             float camera = 0, chance = float(o.chance);
             const int hole = std::atoi(name.c_str());
             if (hole < 1 || hole > 18) return bad("an override's hole is 1 to 18");
-            if (!num("camera", 1, &camera) || !num("pos", 3, o.position) || !two("fov", &o.fovStart, &o.fovEnd) ||
-                !num("duration", 1, &o.duration) || !num("chance", 1, &chance))
+            if (!num("camera", 1, &camera) || !num("pos", 3, o.position) ||
+                !two("fov", &o.fovStart, &o.fovEnd) || !num("duration", 1, &o.duration) ||
+                !num("chance", 1, &chance))
                 return bad("a value of the override is not its count of numbers");
             o.camera = int32_t(camera);
             o.chance = int32_t(chance);
@@ -390,7 +400,8 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
     for (const auto& [at, names] : pairSequences)
         for (size_t i = 0; i < names.size(); ++i) {
             if (!sequenceIds.count(names[i])) {
-                *error = path + ": pair " + pairs[at].name + " names a sequence that is not there: " + names[i];
+                *error =
+                    path + ": pair " + pairs[at].name + " names a sequence that is not there: " + names[i];
                 return false;
             }
             pairs[at].sequences[i] = sequenceIds[names[i]];
@@ -455,7 +466,8 @@ bool ReadWorld(const std::string& dataDir, World* w, std::string* error) {
             w->sawSky[n - 1] = true;
         } else if (k == "env" && l.words.size() == 3) {
             const long off = std::atol(l.words[1].c_str());
-            if (off < 4 || off > 4492 || off % 4) return bad("an environment offset is 4 to 4492, a multiple of 4");
+            if (off < 4 || off > 4492 || off % 4)
+                return bad("an environment offset is 4 to 4492, a multiple of 4");
             w->env.floats.push_back({uint32_t(off), std::strtof(l.words[2].c_str(), nullptr)});
         } else if (k == "asset" && l.words.size() == 7) {
             cwwriter::Asset a;
@@ -519,7 +531,8 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
     std::vector<std::string> sources;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dataDir + "/movies", ec))
-        if (e.is_regular_file() && e.path().extension() == ".zfx") sources.push_back(e.path().generic_string());
+        if (e.is_regular_file() && e.path().extension() == ".zfx")
+            sources.push_back(e.path().generic_string());
     if (ec || sources.empty()) {
         *error = dataDir + "/movies: no movie descriptions (*.zfx)";
         return false;

@@ -26,7 +26,8 @@ std::vector<gcb::ClientChunk> RoundObjects();
 
 // The camera tables of data/cameras.txt: the in-game chunks ("CAMV", "CAML", "CAMS", "CAMA", "CAMT"), or
 // with `frontEnd` the front end's ("CAMV", "CAML", "CAMN").
-bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out, std::string* error);
+bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out,
+                  std::string* error);
 
 // The course world of data/course/world.txt: the course assets ("CRC ") for the run-long globals, and
 // per hole the environment record ("ENV "), the course times ("CTOD") and the ten sky domes ("SKYD"
