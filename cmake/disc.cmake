@@ -24,3 +24,9 @@ add_custom_target(sample-frame
   DEPENDS korvo sample-disc
   COMMENT "Writing a frame of the attract demo on the sample disc to ${CMAKE_BINARY_DIR}/sample-frame.png"
   VERBATIM)
+
+# The fields-a-second benchmark runs korvo on the sample disc.
+if(TARGET bench_demo_fields)
+  target_compile_definitions(bench_demo_fields PRIVATE KORVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_demo_fields korvo sample-disc)
+endif()

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,79 @@ TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
     EXPECT_NE(out.find("1 courses 1 ordinary 0 locked"), std::string::npos) << out;
 }
 
+TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
+    struct Case {
+        const char* file;
+        const char* append;
+        const char* want;
+    } cases[] = {
+        {"cameras.txt", "link lost script=nowhere\n", "cameras.txt: line"},
+        {"cameras.txt", "link lost script=address next=nowhere\n", "names a next link that is not there: nowhere"},
+        {"cameras.txt", "sequence odd state=300\n", "cameras.txt: line"},
+        {"course/world.txt", "sky 11 FFFFFF 000000\n", "world.txt: line"},
+        {"course/world.txt", "hours 1 2 3\n", "world.txt: line"},
+        {"course/par3.txt", "camera 1 2 3\n", "par3.txt: line"},
+    };
+    for (const Case& c : cases) {
+        const fs::path data = root / "data";
+        fs::remove_all(data);
+        fs::copy(kData, data, fs::copy_options::recursive);
+        std::ofstream(data / c.file, std::ios::app) << c.append;
+        std::vector<SampleDiscFile> files;
+        std::string error;
+        EXPECT_FALSE(SampleDisc_Make(data.string(), &files, &error)) << c.append;
+        EXPECT_NE(error.find(c.want), std::string::npos) << c.append << ": " << error;
+    }
+}
+
+TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool cam list " + (root / "data/StmFiles/GlbDataF.gcb").string(),
+                    &out),
+              0)
+        << out;
+    // Every sequence's triggers reach a link with a script.
+    EXPECT_NE(out.find("6 scripts 6 links 8 sequences 10 triggers 1 pairs"), std::string::npos) << out;
+    EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
+}
+
+TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks) {
+    // Each hole's networks name their hole: the file of hole 1 in slot 2 leaves the computer golfer
+    // without target nodes, green or route.
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    fs::copy_file(root / "data/_ASHB/HOLE_01/hole.hog", root / "data/_ASHB/HOLE_02/hole.hog",
+                  fs::copy_options::overwrite_existing);
+    std::string out;
+    EXPECT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool disc check " + root.string(), &out), 1) << out;
+    EXPECT_NE(out.find("data/_ASHB/HOLE_02/hole.hog " + std::to_string(fs::file_size(root / "data/_ASHB/HOLE_02/hole.hog")) +
+                       " the computer golfer's target nodes, green or route of hole 2 were not kept"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(", 1 refused"), std::string::npos) << out;
+}
+
+TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
+    // The table of contents rides in the start-up file; read from the disc root it lists the movies of
+    // the front-end stream in order.
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    fs::create_directories(root / "extract");
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool gcb extract " +
+                        (root / "data/StmFiles/startup.gcb").string() + " " + (root / "extract").string(),
+                    &out),
+              0)
+        << out;
+    fs::copy_file(root / "extract/0000_zfxf_0.bin", root / "fetoc.zfx");
+    out.clear();
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
+        << out;
+    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 2 \"fe_title\"\n2 movies"), std::string::npos) << out;
+}
+
 TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
@@ -162,6 +236,51 @@ TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
     // The run ends at the retrace after its last frame, while the frame dump may still be writing that
     // field: the last file is there or not. Every field both runs wrote must match.
     ASSERT_GT(frames[0].size(), 100u);
+    EXPECT_LE(std::max(frames[0].size(), frames[1].size()) - std::min(frames[0].size(), frames[1].size()), 1u);
+    for (const auto& [name, bytes] : frames[0]) {
+        if (!frames[1].count(name)) continue;
+        EXPECT_TRUE(bytes == frames[1][name]) << name << " differs";
+    }
+}
+
+// The attract demo end to end: after the boot the demo plays its hole with computer golfers until every
+// ball is holed, the strokes are counted in the round log, and the game returns to the front end; the
+// same run twice gives the same log and the same frames.
+// DISABLED: the golfer states do not yet hand the shot to the computer golfer, so the demo's golfers
+// never hole out; enable once they finish a hole.
+TEST_F(SampleDisc, DISABLED_TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
+    constexpr int kFrames = 15000;
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
+    std::string logs[2];
+    std::map<std::string, std::vector<uint8_t>> frames[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path dir = root / ("run" + std::to_string(run));
+        ASSERT_EQ(Boot(root / "disc", dir, kFrames, true, &logs[run]), 0) << logs[run];
+        frames[run] = ReadTree(dir / "frames");
+        for (const std::string& folder : {dir.string(), (root / "disc").string()})
+            for (size_t at; (at = logs[run].find(folder)) != std::string::npos;) logs[run].replace(at, folder.size(), "DIR");
+    }
+    const std::string& log = logs[0];
+    const size_t play = log.find("top-level mode 6 ");
+    ASSERT_NE(play, std::string::npos) << log;
+    EXPECT_NE(log.find("top-level mode 3 ", play), std::string::npos) << "the demo does not return to the front end\n" << log;
+    // Each golfer's last shot line: it ends in the cup (lie 12) after at least one stroke.
+    std::map<int, std::pair<int, int>> last;  // player: strokes, lie
+    std::istringstream in(log.substr(play));
+    for (std::string line; std::getline(in, line);) {
+        int player, hole, strokes, lie;
+        const size_t at = line.find("shot player ");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "shot player %d hole %d strokes %d lie %d", &player, &hole, &strokes, &lie) == 4)
+            last[player] = {strokes, lie};
+    }
+    ASSERT_FALSE(last.empty()) << "no shot was played\n" << log;
+    for (const auto& [player, s] : last) {
+        EXPECT_GE(s.first, 1) << "player " << player;
+        EXPECT_EQ(s.second, 12) << "player " << player << "'s ball is not holed";
+    }
+    EXPECT_EQ(logs[0], logs[1]);
     EXPECT_LE(std::max(frames[0].size(), frames[1].size()) - std::min(frames[0].size(), frames[1].size()), 1u);
     for (const auto& [name, bytes] : frames[0]) {
         if (!frames[1].count(name)) continue;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,17 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "ai/AICore.h"
+#include "ai/AIFeatureNetworkMgr.h"
 #include "audio/ControllerAudio.h"
+#include "camera/CameraTuning.h"
+#include "camera/DynamicCam.h"
+#include "camera/StaticCam.h"
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
+#include "core/UKernel.h"
+#include "course/Actors.h"
+#include "course/EnvironmentEffectManager.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
+#include "game/GameManager.h"
 #include "graphics/Font.h"
 #include "graphics/Object3D.h"
+#include "graphics/ObjectLib.h"
 #include "graphics/TextureGroup.h"
 #include "game/GolferStats.h"
 #include "graphics/LightFogEnv.h"
@@ -65,6 +76,50 @@ TStreamLoadCallback TableClientFor(uint32_t id) {
     return nullptr;
 }
 
+std::string FourCCText(uint32_t id) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((id >> shift) & 0xFF);
+    return s;
+}
+
+// The camera loader of a chunk of an in-game or front-end file (null: not a camera chunk).
+TStreamLoadCallback CameraClientFor(uint32_t id, bool frontEnd) {
+    if (id == FourCC("CAML")) return &DynamicCam_LoadCAMLfromStream;
+    if (frontEnd) {
+        if (id == FourCC("CAMV")) return &DynamicCam_LoadCAMVfromStreamFE;
+        if (id == FourCC("CAMN")) return &DynamicCam_LoadCAMNfromStreamFE;
+        return nullptr;
+    }
+    if (id == FourCC("CAMS")) return &DynamicCam_LoadCAMSfromStream;
+    if (id == FourCC("CAMV")) return &DynamicCam_LoadCAMVfromStream;
+    if (id == FourCC("CAMA")) return &DynamicCam_LoadCAMAfromStream;
+    if (id == FourCC("CAMT")) return &StaticCam_LoadCAMTfromStream;
+    return nullptr;
+}
+
+// The hole's own clients beyond the ground, cups and tees: the environment, course times and skies, the
+// static cameras, the fly-by route and its timing curve. True when the chunk was one of them.
+bool HandHoleWorldChunk(const gcbload::LoadedChunk& c) {
+    constexpr uint32_t kIdTact = 0x74414354;  // 'tACT'
+    TStreamLoadCallback load = nullptr;
+    if (c.id == FourCC("ENV ")) load = &EnvironmentEffectManager::StreamCallback;
+    else if (c.id == FourCC("CTOD")) load = &EnvironmentEffectManager::CourseTimesStreamCallback;
+    else if (c.id == FourCC("SKYD")) load = &EnvironmentEffectManager::SkyDataStreamCallback;
+    else if (c.id == FourCC("CAMC")) load = &StaticCam_LoadCAMCfromStream;
+    if (c.id == FourCC("Cact")) {
+        const char* sub = Resources_GetChunkInBuffer(reinterpret_cast<char*>(const_cast<uint8_t*>(c.data.data())),
+                                                     uint32_t(c.data.size()), kIdTact, c.subId);
+        const uint8_t kind = sub && LoadBig<uint32_t>(sub + 4) > 12 ? uint8_t(sub[12]) : 0;
+        if (kind == 200) load = &StaticCam_ParseFlybyCameraActor;
+        // A static camera and an animal are made through the actor kernel, which looks up the region, model
+        // and path their records name among the resources.
+        if (kind == 201 || kind == 11) load = &Kernel_DownloadInstance;
+    }
+    if (!load) return false;
+    if (TStreamData* r = gcbload::ChunkRecord(c)) load(r);
+    return true;
+}
+
 bool EndsWith(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
     return s.size() >= n && std::equal(s.end() - long(n), s.end(), tail, [](char a, char b) {
@@ -75,6 +130,13 @@ bool EndsWith(const std::string& s, const char* tail) {
 // Checks one data-stream file: the loader reads it whole, then each table and hole chunk goes to its
 // client. Returns the first refusal, or an empty string.
 std::string CheckStream(const std::string& path, bool hole) {
+    // A hole slot's folder is HOLE_NN: the computer golfer keeps the networks of hole NN only.
+    int32_t holeIndex = 0;
+    if (hole) {
+        const std::string folder = fs::path(path).parent_path().filename().string();
+        if (folder.size() == 7 && folder.compare(0, 5, "HOLE_") == 0) holeIndex = std::atoi(folder.c_str() + 5) - 1;
+        GameMgr()->GetGameData()->currentHoleIndex = holeIndex;
+    }
     std::vector<gcbload::LoadedChunk> chunks;
     if (!gcbload::LoadFiles({path}, &chunks)) return "the loader refused the file";
     if (hole) {
@@ -82,10 +144,44 @@ std::string CheckStream(const std::string& path, bool hole) {
         Resources_InitModule();
         Network_InitModule();
         Ter_Init();
+        AICore_Init();
+        Kernel_InitModule();
+        // The hole's resources are filed as a hole load files them, so actors find their models and paths.
+        Resources_vSetCurrentResourceClass(kResourceClassHole);
     }
+    // A hole's environment manager lives while the hole is checked.
+    struct Environment {
+        explicit Environment(bool on) {
+            if (on) envEffInstance = new (QV::golf) EnvironmentEffectManager();
+        }
+        ~Environment() { delete envEffInstance; }
+    } environment(hole);
     bool sawTgd = false;
+    const bool frontEnd = fs::path(path).filename().string().rfind("FEnd", 0) == 0;
+    // Each file's camera tables and static cameras are checked on their own.
+    CameraTuning_Init();
+    StaticCam_Init();
+    DynamicCam_Init();
+    DynamicCam_ResetProblems();
+    struct CameraClose {
+        ~CameraClose() {
+            DynamicCam_DeInit();
+            StaticCam_DeInit();
+        }
+    } cameraClose;
     for (const gcbload::LoadedChunk& c : chunks) {
+        if (TStreamLoadCallback load = CameraClientFor(c.id, frontEnd); load && !hole) {
+            TStreamData* r = gcbload::ChunkRecord(c);
+            if (!r) return "out of game memory";
+            load(r);
+            if (DynamicCam_Problems() > 0) return "the camera chunk \"" + FourCCText(c.id) + "\" was refused";
+            continue;
+        }
         if (hole) {
+            if (HandHoleWorldChunk(c)) {
+                if (DynamicCam_Problems() > 0) return "a static camera or the fly-by timing was refused";
+                continue;
+            }
             gcbload::HandHoleChunk(c);
             sawTgd |= c.id == kTerrainGameDataChunkId;
             continue;
@@ -110,8 +206,10 @@ std::string CheckStream(const std::string& path, bool hole) {
             // keeps nothing).
             TStreamData* r = gcbload::ChunkRecord(c);
             if (!r) return "out of game memory";
-            if (!Object3D_CreateFromStream(Allocator::tempAlloc, r->data.get(), nullptr, r->dataSize))
-                return "\"TEO \" " + std::to_string(c.subId) + " is not a 3-D object";
+            TObject3DS* o3d = Object3D_CreateFromStream(Allocator::tempAlloc, r->data.get(), nullptr, r->dataSize);
+            if (!o3d) return "\"TEO \" " + std::to_string(c.subId) + " is not a 3-D object";
+            OL_vFreeObject(o3d->spOLObject);
+            gGolfAllocator.Free(o3d, 0);
             continue;
         }
         if (c.id == FourCC("txfg") || c.id == FourCC("BALL")) {
@@ -132,10 +230,33 @@ std::string CheckStream(const std::string& path, bool hole) {
         if (c.id == FourCC("COUR") && CourseTable::numCourses() <= 0) return "the course table is empty";
     }
     if (hole) {
+        // The computer golfer needs the hole's target nodes, its green and its route to the pin.
+        const bool aiNetworks = AICore::ms_Singleton && AICore::ms_Singleton->m_aiNetworks &&
+                                AIFeatureNetworkMgr::GetNetworkList(13) && AIFeatureNetworkMgr::GetNetworkList(22);
+        AICore_Close();
+        // Every animal found the path its record names.
+        bool lostAnimal = false;
+        for (TBasicActorS* a = Kernel_ReturnActorList(); a; a = a->spNext)
+            if (a->iID >= 1 && a->pExeCmd == &ActAnimal_AnimalExeCmd && !reinterpret_cast<TAnimalActorS*>(a)->path)
+                lostAnimal = true;
+        Kernel_CloseModule();
+        // Every static camera has the region it watches (a camera without one is never chosen).
+        for (int32_t i = 0; gStaticCamManager && i < gStaticCamManager->m_NumStaticCams; ++i)
+            if (!gStaticCamManager->m_pRegion[i]) {
+                Ter_CloseHole();
+                return "static camera " + std::to_string(i) + " has no region";
+            }
+        if (lostAnimal) {
+            Ter_CloseHole();
+            return "an animal's path network is missing";
+        }
         const bool installed = sawTgd && Ter_gTerrainGameDataMgr.GetTGD();
         // The next hole is checked as the game loads it: after this one has been closed.
         Ter_CloseHole();
         if (!installed) return "no terrain game data was installed";
+        if (!aiNetworks)
+            return "the computer golfer's target nodes, green or route of hole " + std::to_string(holeIndex + 1) +
+                   " were not kept";
     }
     if (CourseTable::Problems() > 0) return "the course table refused a record";
     return {};

@@ -11,6 +11,9 @@
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "platform/base/FourCC.h"
+#include "tools/writers/CameraDataWriter.h"
+#include "tools/writers/CourseWorldWriter.h"
+#include "tools/writers/NetworkWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -43,6 +46,8 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     std::vector<Thing> objects, pre, post;
     std::vector<std::pair<uint32_t, uint8_t>> cellPins;
     uint32_t actorKey = 1;
+    uint32_t networkSub = 100;
+    std::vector<camwriter::FlybyActor> flyby;
     uint32_t colours[256] = {};  // 0: the default colour of the material
     std::string line;
     int n = 0;
@@ -115,12 +120,92 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             if (v.size() == 4) desc.uiFlareType = uint32_t(v[3]);
         } else if (k == "override" && v.size() == 3) {
             std::copy_n(v.begin(), 3, desc.SunOverride);
+        } else if (k == "statcam" && (v.size() == 6 || v.size() == 10)) {
+            camwriter::StaticCamActor a;
+            if (v.size() == 10) {
+                // The camera's trigger region: the rectangle X0 Z0 X1 Z1 at the camera's height.
+                gcb::ClientChunk region;
+                region.id = kNetworkChunkId;
+                region.subId = networkSub++;
+                region.data = cwwriter::PathNetworkChunk(
+                    {{v[6], v[1], v[7]}, {v[8], v[1], v[7]}, {v[8], v[1], v[9]}, {v[6], v[1], v[9]}}, 2);
+                a.regionSubId = region.subId;
+                later.push_back(region);
+            }
+            a.key = actorKey++;
+            std::copy_n(v.begin(), 3, a.position);
+            a.angles[0] = v[4];  // pitch about x
+            a.angles[1] = v[3];  // yaw about y
+            a.fovStart = a.fovEnd = v[5];
+            a.cameraNumber = int32_t(a.key);
+            gcb::ClientChunk c;
+            c.id = FourCC("Cact");
+            c.subId = a.key;
+            c.data = camwriter::WriteStaticCamActor(a);
+            later.push_back(c);
+        } else if (k == "flyby" && v.size() == 7) {
+            if (flyby.size() >= 24) return Fail(n, "a fly-by route has at most 24 points", error);
+            camwriter::FlybyActor a;
+            std::copy_n(v.begin(), 3, a.position);
+            a.angles[0] = v[4];
+            a.angles[1] = v[3];
+            a.fov = v[5];
+            a.duration = v[6];
+            flyby.push_back(a);
+        } else if ((k == "feature" || k == "featureline") && v.size() >= 5 && (v.size() - 2) % 3 == 0 && v[0] >= 12 &&
+                   v[0] <= 22 && v[0] != 16 && v[0] != 21 && v[1] >= 1 && v[1] <= 18) {
+            // A computer golfer's feature outline (closed) or line (open) for a hole (1 to 18).
+            std::vector<writers::NetworkNode> nodes;
+            const int32_t count = int32_t((v.size() - 2) / 3);
+            for (int32_t i = 0; i < count; ++i) {
+                const bool last = i + 1 == count;
+                nodes.push_back({v[size_t(2 + 3 * i)], v[size_t(3 + 3 * i)], v[size_t(4 + 3 * i)],
+                                 int16_t(last ? (k == "feature" ? 0 : -1) : i + 1),
+                                 int16_t(i == 0 ? (k == "feature" ? count - 1 : -1) : i - 1)});
+            }
+            gcb::ClientChunk c;
+            c.id = kNetworkChunkId;
+            c.subId = networkSub++;
+            c.data = writers::WriteNetworkData(int16_t(v[0]), nodes, writers::FeatureNetworkAttributes(uint8_t(v[1])));
+            later.push_back(c);
+        } else if (k == "aitargets" && v.size() >= 4 && (v.size() - 1) % 3 == 0 && v[0] >= 1 && v[0] <= 18) {
+            // The computer golfer's target nodes of a hole: an open line, every node preferred.
+            std::vector<float> xyz(v.begin() + 1, v.end());
+            const std::vector<writers::NetworkNode> nodes = writers::NetworkPolyline(xyz);
+            gcb::ClientChunk c;
+            c.id = kNetworkChunkId;
+            c.subId = networkSub++;
+            c.data = writers::WriteNetworkData(11, nodes, writers::AINetworkAttributes(uint8_t(v[0]),
+                                                                                    std::vector<uint32_t>(nodes.size(), 2)));
+            later.push_back(c);
+        } else if (k == "animal" && v.size() >= 13 && v.size() % 3 == 1 && v[3] >= 0) {
+            // An animal at (X, Y, Z) with its model's "TEO " id, walking a loop through the points.
+            std::vector<std::vector<float>> points;
+            for (size_t i = 4; i + 2 < v.size(); i += 3) points.push_back({v[i], v[i + 1], v[i + 2]});
+            gcb::ClientChunk path;
+            path.id = kNetworkChunkId;
+            path.subId = networkSub++;
+            path.data = cwwriter::PathNetworkChunk(points, 2);
+            later.push_back(path);
+            cwwriter::Actor a;
+            a.key = actorKey++;
+            a.kind = 11;
+            std::copy_n(v.begin(), 3, a.position);
+            cwwriter::Animal animal;
+            animal.topSpeed = 1.5f;
+            animal.height = 0.0f;
+            a.kindFloats = cwwriter::AnimalFloats(animal);
+            gcb::ClientChunk c;
+            c.id = FourCC("Cact");
+            c.subId = a.key;
+            c.data = cwwriter::ActorChunk(a, {{FourCC("TEO "), uint32_t(v[3])}, {kNetworkChunkId, path.subId}});
+            later.push_back(c);
         } else if (k == "network" && v.size() >= 6 && v.size() % 2 == 0) {
             const int16_t type = kindName == "oob" ? 1 : kindName == "freedrop" ? 4 : kindName == "hazard" ? 24 : -1;
             if (type < 0) return Fail(n, "a network is oob, freedrop or hazard", error);
             gcb::ClientChunk c;
             c.id = kNetworkChunkId;
-            c.subId = uint32_t(later.size() + 100);
+            c.subId = networkSub++;
             c.data = writers::WriteNetworkChunkData(type, v);
             later.push_back(c);
         } else {
@@ -128,6 +213,29 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         }
     }
     if (!sawGrid) return Fail(n, "no grid line", error);
+    if (!flyby.empty()) {
+        // The fly-by route's points in order, each linked to its neighbours, and the route's timing curve.
+        camwriter::Curve curve;
+        float total = 0;
+        for (size_t i = 0; i < flyby.size(); ++i) {
+            camwriter::FlybyActor& a = flyby[i];
+            a.key = actorKey++;
+            a.prev = int8_t(i == 0 ? -1 : int(i) - 1);
+            a.next = int8_t(i + 1 == flyby.size() ? -1 : int(i) + 1);
+            gcb::ClientChunk c;
+            c.id = FourCC("Cact");
+            c.subId = a.key;
+            c.data = camwriter::WriteFlybyActor(a);
+            later.push_back(c);
+            if (i) total += a.duration;
+        }
+        curve.duration = std::max(1.0f, total);
+        curve.segments.push_back({});
+        gcb::ClientChunk c;
+        c.id = FourCC("CAMC");
+        c.data = camwriter::WriteCamc({curve});
+        later.push_back(c);
+    }
     if (heights.size() != size_t(columns + 1) * (rows + 1)) return Fail(n, "heights: want (C + 1) x (R + 1) values", error);
     if (!mats.empty() && mats.size() != size_t(columns) * rows) return Fail(n, "materials: want C x R values", error);
     writers::TgdDesc grid = writers::MakeTgdGrid(columns, rows, ox, oz, size, heights, mats);

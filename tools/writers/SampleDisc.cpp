@@ -22,7 +22,7 @@
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/MaterialListWriter.h"
-#include "tools/writers/ObjectWriter.h"
+#include "tools/writers/SampleDiscParts.h"
 #include "tools/writers/SoundStreamWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
@@ -200,6 +200,9 @@ struct Design {
     float tee[4][2] = {}, pin[4][2] = {};
     std::vector<std::string> networks;  // "hazard X Z ..." as the hole manifest writes them
     std::string sun = "0 100 0";
+    // Static cameras (X Z HEIGHT YAW PITCH FOV and the X0 Z0 X1 Z1 of the region they watch), the fly-by route's points (the same and SECONDS) and
+    // animals (X Z MODEL, then the X Z points of their loop).
+    std::vector<std::vector<double>> cameras, flyby, animals;
 
     uint32_t Columns() const { return map.empty() ? 0 : uint32_t(map[0].size()); }
     uint32_t Rows() const { return uint32_t(map.size()); }
@@ -279,6 +282,12 @@ bool ReadDesign(const std::string& path, Design* d, std::string* error) {
             std::string s = l.words[1];
             for (size_t i = 2; i < l.words.size(); ++i) s += " " + l.words[i];
             d->networks.push_back(s);
+        } else if (k == "camera" && v.size() == 10) {
+            d->cameras.push_back(v);
+        } else if (k == "flyby" && v.size() == 7) {
+            d->flyby.push_back(v);
+        } else if (k == "animal" && v.size() >= 9 && v.size() % 2 == 1) {
+            d->animals.push_back(v);
         } else if (k == "sun" && v.size() == 3) {
             d->sun = l.words[1] + " " + l.words[2] + " " + l.words[3];
         } else {
@@ -294,11 +303,89 @@ bool ReadDesign(const std::string& path, Design* d, std::string* error) {
     return true;
 }
 
+// The computer golfer's networks of a design played in hole slot `hole` (1 to 18), read off its material
+// map: an outline round each patch of fairway (12), green (13), bunker (14) and water (15), the route
+// from the back tee over the fairways to the pin (22), and target nodes down the fairways to the green.
+std::string ComputerGolferNetworks(const Design& d, int hole) {
+    struct Box {
+        uint32_t c0, r0, c1, r1;  // cells, inclusive
+    };
+    const uint32_t cols = d.Columns(), rows = d.Rows();
+    // The patches of one material: 4-connected cells, each patch as its bounding box of cells.
+    auto patches = [&](char material) {
+        std::vector<Box> out;
+        std::vector<uint8_t> seen(size_t(cols) * rows, 0);
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < cols; ++c) {
+                if (seen[r * cols + c] || d.map[r][c] != material) continue;
+                Box b{c, r, c, r};
+                std::vector<std::pair<uint32_t, uint32_t>> todo{{c, r}};
+                seen[r * cols + c] = 1;
+                while (!todo.empty()) {
+                    const auto [x, y] = todo.back();
+                    todo.pop_back();
+                    b.c0 = std::min(b.c0, x), b.c1 = std::max(b.c1, x), b.r0 = std::min(b.r0, y), b.r1 = std::max(b.r1, y);
+                    const int32_t near[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                    for (const auto& n : near) {
+                        const int64_t nx = int64_t(x) + n[0], ny = int64_t(y) + n[1];
+                        if (nx < 0 || ny < 0 || nx >= cols || ny >= rows) continue;
+                        const size_t i = size_t(ny) * cols + size_t(nx);
+                        if (seen[i] || d.map[size_t(ny)][size_t(nx)] != material) continue;
+                        seen[i] = 1;
+                        todo.push_back({uint32_t(nx), uint32_t(ny)});
+                    }
+                }
+                out.push_back(b);
+            }
+        return out;
+    };
+    std::ostringstream m;
+    char buf[160];
+    auto point = [&](float x, float z) {
+        std::snprintf(buf, sizeof buf, " %g %g %g", double(x), double(d.HeightAt(x, z)), double(z));
+        m << buf;
+    };
+    static const struct {
+        char material;
+        int type;
+    } kOutlines[] = {{'F', 12}, {'G', 13}, {'B', 14}, {'W', 15}};
+    std::vector<Box> fairways;
+    for (const auto& o : kOutlines)
+        for (const Box& b : patches(o.material)) {
+            if (o.material == 'F') fairways.push_back(b);
+            const float x0 = d.ox + float(b.c0) * d.cell, x1 = d.ox + float(b.c1 + 1) * d.cell;
+            const float z0 = d.oz + float(b.r0) * d.cell, z1 = d.oz + float(b.r1 + 1) * d.cell;
+            m << "feature " << o.type << " " << hole;
+            point(x0, z0), point(x1, z0), point(x1, z1), point(x0, z1);
+            m << "\n";
+        }
+    // The route and the target nodes run from the back tee down the fairways' middles to the pin.
+    std::vector<std::pair<float, float>> middle;
+    for (const Box& b : fairways)
+        for (uint32_t r = b.r0; r <= b.r1; r += 3) {
+            float sum = 0;
+            int count = 0;
+            for (uint32_t c = b.c0; c <= b.c1; ++c)
+                if (d.map[r][c] == 'F') sum += d.ox + (float(c) + 0.5f) * d.cell, ++count;
+            if (count) middle.push_back({sum / float(count), d.oz + (float(r) + 0.5f) * d.cell});
+        }
+    std::stable_sort(middle.begin(), middle.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    m << "featureline 22 " << hole;
+    point(d.tee[0][0], d.tee[0][1]);
+    for (const auto& p : middle) point(p.first, p.second);
+    point(d.pin[0][0], d.pin[0][1]);
+    m << "\naitargets " << hole;
+    for (const auto& p : middle) point(p.first, p.second);
+    for (int p = 0; p < 4; ++p) point(d.pin[p][0], d.pin[p][1]);
+    m << "\n";
+    return m.str();
+}
+
 // The hole manifest of a design: the ground, the materials, the cups with their cup geometry, the tees,
 // the networks and the sun.
-std::string HoleManifestText(const Design& d) {
+std::string HoleManifestText(const Design& d, int slot) {
     std::ostringstream m;
-    char buf[128];
+    char buf[256];
     std::snprintf(buf, sizeof buf, "grid %u %u %g %g %g\n", d.Columns(), d.Rows(), double(d.ox), double(d.oz),
                   double(d.cell));
     m << buf;
@@ -328,6 +415,28 @@ std::string HoleManifestText(const Design& d) {
     }
     for (const auto& n : d.networks) m << "network " << n << "\n";
     m << "sun " << d.sun << "\n";
+    for (const auto& c : d.cameras) {
+        std::snprintf(buf, sizeof buf, "statcam %g %g %g %g %g %g %g %g %g %g\n", c[0],
+                      double(d.HeightAt(float(c[0]), float(c[1]))) + c[2], c[1], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
+        m << buf;
+    }
+    for (const auto& c : d.flyby) {
+        std::snprintf(buf, sizeof buf, "flyby %g %g %g %g %g %g %g\n", c[0], double(d.HeightAt(float(c[0]), float(c[1]))) + c[2],
+                      c[1], c[3], c[4], c[5], c[6]);
+        m << buf;
+    }
+    for (const auto& a : d.animals) {
+        auto at = [&](double x, double z) {
+            std::snprintf(buf, sizeof buf, " %g %g %g", x, double(d.HeightAt(float(x), float(z))), z);
+            m << buf;
+        };
+        m << "animal";
+        at(a[0], a[1]);
+        m << " " << a[2];
+        for (size_t i = 3; i + 1 < a.size(); i += 2) at(a[i], a[i + 1]);
+        m << "\n";
+    }
+    m << ComputerGolferNetworks(d, slot + 1);
     // The drawn ground's colours: tee box, fairway, green, fringe, rough, sand, water.
     m << "colour 0 4E9A3E\ncolour 1 5DB048\ncolour 2 72C95A\ncolour 3 64BA50\ncolour 4 3B7A30\ncolour 5 D9C68C\n"
          "colour 6 2F6DB5\n";
@@ -518,19 +627,6 @@ bool Fonts(const std::string& dataDir, std::vector<gcb::ClientChunk>* chunks, st
 
 // ---- in-game objects and textures -------------------------------------------------------------------
 
-// An object of a root, one detail element and one leaf within a bounding sphere of the radius (yards).
-// INTERIM: the objects carry no drawing data yet; the ball, tee, divots and pitch mark load and stand as
-// actors but draw nothing until models are built for them.
-std::vector<uint8_t> SmallObject(float radius) {
-    objwriter::Element root, detail, leaf;
-    root.sons = 1;
-    detail.sons = 1;
-    detail.sphere[3] = radius;
-    leaf.sphere[3] = radius;
-    root.sphere[3] = radius;
-    return objwriter::WriteObjectBlock({}, {root, detail, leaf});
-}
-
 // A size x size texture drawn by `shade` (u, v in 0..1 at texel centres) as RGBA.
 std::vector<std::vector<gxtex::Rgba>> Drawn(uint32_t size, gxtex::Rgba (*shade)(float u, float v)) {
     std::vector<gxtex::Rgba> level(size_t(size) * size);
@@ -540,23 +636,12 @@ std::vector<std::vector<gxtex::Rgba>> Drawn(uint32_t size, gxtex::Rgba (*shade)(
     return {level};
 }
 
-// The objects and textures a round looks up: the ball's two parts, the tee, the divot, the divot hole and
-// the pitch mark ("TEO "), the ball shadow, the ball marker, the putt arrow and the ball-logo
+// The objects and textures a round looks up: the ball's two parts, the tee, the divot, the divot hole,
+// the pitch mark and the course's animal ("TEO "), the ball shadow, the ball marker, the putt arrow and the ball-logo
 // placeholders of the four players ('txfg'), and the ball texture group whose logos are copied onto the
 // placeholders ("BALL").
 std::vector<gcb::ClientChunk> InGameObjects() {
-    std::vector<gcb::ClientChunk> out;
-    static const struct {
-        uint32_t subId;
-        float radius;
-    } kObjects[] = {{20000, 0.024f}, {20001, 0.024f}, {10004, 0.03f}, {10002, 0.1f}, {10001, 0.1f}, {10005, 0.05f}};
-    for (const auto& o : kObjects) {
-        gcb::ClientChunk c;
-        c.id = kTEOChunkId;
-        c.subId = o.subId;
-        c.data = SmallObject(o.radius);
-        out.push_back(std::move(c));
-    }
+    std::vector<gcb::ClientChunk> out = sampledisc::RoundObjects();
     txgw::Group resident;
     txgw::AddTexture(resident, "shadow", gxtex::kIA8, 32, 32, Drawn(32, [](float u, float v) {
         const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
@@ -689,16 +774,30 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         return true;
     };
     if (!Fonts(dataDir, &globals, error)) return false;
+    if (!sampledisc::WorldGlobals(dataDir, &globals, error)) return false;
     if (!stream("data/StmFiles/LoadOnce.gcb", "LoadOnce", std::move(globals))) return false;
 
     // The stream files of the phases: every language's front-end, in-game and club-house file, and the
     // fixed files. They hold only their stream name until the modules that read them add chunks.
-    for (const char* name : {"startup", "GlbAnmFE", "FEChar", "GlbChar", "GlbAnm", "FEnd", "FEnd_FR", "FEnd_SW",
-                             "FEnd_GR", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
+    // The front end's movie stream; its table of contents arrives early, in the start-up file.
+    std::vector<uint8_t> feStream;
+    gcb::ClientChunk feToc;
+    if (!sampledisc::FrontEndMovies(dataDir, &feStream, &feToc, error)) return false;
+    add("data/StmFiles/FEStrm.gcb", std::move(feStream));
+    if (!stream("data/StmFiles/startup.gcb", "startup", {feToc})) return false;
+    for (const char* name : {"GlbAnmFE", "FEChar", "GlbChar", "GlbAnm", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
-    // The in-game file of each language holds the round's objects and textures.
+    // The in-game file of each language holds the round's objects and textures
+    // with the camera tables.
+    std::vector<gcb::ClientChunk> inGame = InGameObjects(), frontEnd;
+    if (!sampledisc::CameraTables(dataDir, false, &inGame, error) ||
+        !sampledisc::CameraTables(dataDir, true, &frontEnd, error))
+        return false;
     for (const char* name : {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"})
-        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, InGameObjects())) return false;
+        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, inGame)) return false;
+    // The front-end file of each language holds the front end's camera tables.
+    for (const char* name : {"FEnd", "FEnd_FR", "FEnd_SW", "FEnd_GR"})
+        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, frontEnd)) return false;
 
     // Character models and animations: each model's in-game and front-end files, the fans' animations.
     char path[96];
@@ -718,7 +817,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     // The course: one file per hole slot, built from its design.
     for (int h = 0; h < kHoles; ++h) {
         const Design& d = designs.at(card[h].design);
-        std::istringstream manifest(HoleManifestText(d));
+        std::istringstream manifest(HoleManifestText(d, h));
         gcb::GcbWriter w;
         std::snprintf(path, sizeof path, "HOLE_%02d", h + 1);
         w.AddStreamName(path, false);
@@ -727,6 +826,10 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
             *error = "data/course/" + card[h].design + ".txt: the hole does not build: " + why;
             return false;
         }
+        // The hole's environment, course times and skies.
+        std::vector<gcb::ClientChunk> world;
+        if (!sampledisc::WorldHole(dataDir, &world, error)) return false;
+        for (auto& c : world) w.AddChunk(std::move(c));
         std::vector<uint8_t> bytes;
         if (!w.Write(&bytes, error)) return false;
         add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));

@@ -1,0 +1,44 @@
+// The parts of the sample disc made apart from its file layout: the drawn objects (ball, tee, divots,
+// pitch mark, animal, sky domes), the camera tables and the course world's tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/writers/GcbWriter.h"
+
+namespace sampledisc {
+
+// A prelit, untextured object block: the element's triangle strips over its own positions and colours.
+struct Mesh {
+    std::vector<float> xyz;
+    std::vector<uint32_t> rgba;  // 0xRRGGBBAA, one per position
+    std::vector<std::vector<uint16_t>> strips;
+    bool noFog = false;
+    uint16_t Add(float x, float y, float z, uint32_t colour);
+};
+std::vector<uint8_t> MeshObject(const Mesh& mesh);
+
+// The drawn objects of a round: the ball's two parts (20000, 20001), the tee (10004), the divot (10002),
+// the divot hole (10001), the pitch mark (10005) and the course's animal (10100), as "TEO " chunks.
+std::vector<gcb::ClientChunk> RoundObjects();
+
+// The camera tables of data/cameras.txt: the in-game chunks ("CAMV", "CAML", "CAMS", "CAMA", "CAMT"), or
+// with `frontEnd` the front end's ("CAMV", "CAML", "CAMN").
+bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out,
+                  std::string* error);
+
+// The course world of data/course/world.txt: the course assets ("CRC ") for the run-long globals, and
+// per hole the environment record ("ENV "), the course times ("CTOD") and the ten sky domes ("SKYD"
+// 11001 to 11010).
+bool WorldGlobals(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error);
+bool WorldHole(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error);
+
+// The front end's movie stream: the movies of data/movies/*.zfx (in name order) packed one to a block
+// into "FEStrm.gcb", and its table of contents as a container titled "fetoc" (a 'zfxf' chunk for an
+// early stream).
+bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
+                    std::string* error);
+
+}  // namespace sampledisc
