@@ -51,22 +51,6 @@ void Character_SetLightingColorModifiers(TCharacter*, const float* rgb) {
     for (int i = 0; i < 3; ++i) Ter_gInterimFlagLighting[i] = rgb[i];
 }
 
-// INTERIM: the effect framework's visual entities and sequencer messages.
-CrAC_SInterimFx CrAC_gInterimFx;
-int32_t VisualEntity_GetHandleFromID(const TUnion128* name) {
-    if (!CrAC_gInterimFx.entityName || !name) return -1;
-    TUnion128 wanted;
-    if (!SH_boComputeHashedStringFromString(&wanted, CrAC_gInterimFx.entityName)) return -1;
-    return std::memcmp(&wanted, name, sizeof wanted) == 0 ? 1 : -1;
-}
-void VisualEntity_MessageRouter(const TUnion128*, int32_t, float) { CrAC_gInterimFx.routed += 1; }
-void SFXSequencerInit_ProcessMessage(int32_t, int32_t, uint32_t message, const float* a, const float* b) {
-    CrAC_gInterimFx.messages += 1;
-    CrAC_gInterimFx.lastMessage = message;
-    CrAC_gInterimFx.lastA = a ? *a : 0.0f;
-    CrAC_gInterimFx.lastB = b ? *b : 0.0f;
-}
-
 // INTERIM: the terrain texture compositor.
 TerTexComp_SInterim TerTexComp_gInterim;
 void GoTerrainTexComp_SetInitTextureStateCallback(void (*callback)(void*), void* data) {

@@ -59,21 +59,6 @@ TCharacter* Character_GetFlagCharacter();
 void Character_SetLightingColorModifiers(TCharacter* character, const float* rgb);
 extern float Ter_gInterimFlagLighting[3];
 
-// INTERIM: the effect framework's visual entities and sequencer messages are not built. A handle is
-// found only for the one hashed name tests set; messages and routed commands are recorded.
-struct TUnion128;
-int32_t VisualEntity_GetHandleFromID(const TUnion128* name);
-void VisualEntity_MessageRouter(const TUnion128* name, int32_t command, float value);
-void SFXSequencerInit_ProcessMessage(int32_t handle, int32_t channel, uint32_t message, const float* a,
-                                     const float* b);
-struct CrAC_SInterimFx {
-    const char* entityName = nullptr;  // the one definition name that has a visual entity (handle 1)
-    int32_t routed = 0;                // VisualEntity_MessageRouter calls
-    int32_t messages = 0;              // sequencer messages sent
-    uint32_t lastMessage = 0;
-    float lastA = 0.0f, lastB = 0.0f;
-};
-extern CrAC_SInterimFx CrAC_gInterimFx;
 
 // INTERIM: the terrain texture compositor is not built; the initial-state callback is kept and the
 // state names it would apply are recorded (with their mark).

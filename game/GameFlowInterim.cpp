@@ -142,7 +142,6 @@ void Gaud_StopComment() {}
 void Gaud_StopTalky(int32_t) {}
 
 // ---- world and effects ------------------------------------------------------------------------------------
-void SX_vInitModule() {}
 void WE_vInitWeatherBeforeHoleLoad() {}
 void WE_vInitWeatherForHole() {}
 void WE_vDeInitWeatherForHole() {}
@@ -150,7 +149,6 @@ void TerTexComp_vDeInitForHole() {}
 void PsBallFx_InitForHole() {}
 void PsBallFx_DeInitForHole() {}
 void Grass_vDeInitForHole() {}
-void PS_vRemoveParticleSystem(int32_t) {}
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
     return gFlowInterim.ballUpdatesThisFrame;

@@ -24,6 +24,7 @@
 #include "course/CrACSliderMgr.h"
 #include "course/DynObj.h"
 #include "course/EnvironmentEffectManager.h"
+#include "course/SFX.h"
 #include "course/TerrainRenderer.h"
 #include "game/Singleton.h"
 #include "savegame/MemCard.h"
@@ -192,20 +193,9 @@ void TerTexComp_vUnRegisterStreamClients();
 void WE_vInitModule();
 void WE_vCloseModule();
 bool WE_GlowsAllowed();
-void PS_vInitModule();
-void PS_vCloseModule();
-void PS_vBeginNewFrame();
-void PS_vSimulateAll(int32_t view);
-void PS_vRenderAll(int32_t view);
-void PS_vLoadSFXDfromStream(TStreamData* chunk);
 void PsBallFx_InitModule();
 void PsBallFx_CloseModule();
 void PsBallFx_RenderTrails();
-void SX_vInitOnce();
-void SX_vCloseModule();
-void SX_vPostLoad();
-void SX_vSimulate();
-void SX_vDisplay();
 void BG_vInitModule();
 void BG_vCloseModule();
 void GLW_vInitModule(int32_t kind);
