@@ -56,15 +56,6 @@ void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t f
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id) {
     HubInterim_Note("SKALibAnimationManager::HandleGameEvents(%d,%d)", player, id);
 }
-void PsBallFx_TriggerSpray(const float*, PlayerNumber_t player) {
-    HubInterim_Note("PsBallFx_TriggerSpray(%d)", player);
-}
-void PsBallFx_TriggerSplash(const float*, PlayerNumber_t player) {
-    HubInterim_Note("PsBallFx_TriggerSplash(%d)", player);
-}
-void PsBallFx_TriggerBallTrail(PlayerNumber_t player, int32_t kind) {
-    HubInterim_Note("PsBallFx_TriggerBallTrail(%d,%d)", player, kind);
-}
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show) {
     HubInterim_Note("SW_vSetDisplayBoostUI(%d,%d)", player, show);
 }

@@ -26,12 +26,32 @@ bool Character_GetPinDisplay();
 void Character_PlaceFlag();
 
 // INTERIM: the sun flare is not built; only the fields the terrain loader writes.
+// The per-view record the glow module writes: z-buffer coverage per frame parity, the sun's screen
+// position (0 to 1) and depth, and whether it is behind the camera.
+struct SF_SViewportRecord {
+    float fCoverage[2];
+    float fScreenX, fScreenY;
+    float fDepth;
+    uint8_t bBehind;
+};
 struct SF_SSunFlareMgr {
     float SunPosition[4];
     float SunMatrix[4][4];
     float Tint[4];
     int32_t iListSet;
+    // INTERIM: the fields of the sun flare that the glow module reads and writes; the flare stays off.
+    uint8_t bEnabled;
+    int32_t iState;  // -1: no sun
+    int32_t iNumViews;
+    SF_SViewportRecord* spViews;
 };
+// INTERIM: the sun flare's module start (one view record a view, flare off), its coverage and z-buffer
+// steps (nothing: coverage 0) and its display-list step (adds nothing).
+void SF_vInitModule(int32_t views);
+void SF_vCloseModule();
+float SF_fComputeZBufferCoverage(int32_t view, SF_SViewportRecord* record);
+void SF_vSaveZBufferInformation(int32_t view);
+void SF_vLocalAddSunFlareToDisplayList(int32_t view);
 extern SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g;
 
 // INTERIM: what the drop search reads of a player's shot record and player record (the game core's

@@ -146,8 +146,6 @@ void WE_vInitWeatherBeforeHoleLoad() {}
 void WE_vInitWeatherForHole() {}
 void WE_vDeInitWeatherForHole() {}
 void TerTexComp_vDeInitForHole() {}
-void PsBallFx_InitForHole() {}
-void PsBallFx_DeInitForHole() {}
 void Grass_vDeInitForHole() {}
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {

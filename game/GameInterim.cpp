@@ -145,17 +145,8 @@ void TerTexComp_vRegisterStreamClients() {}
 void TerTexComp_vUnRegisterStreamClients() {}
 void WE_vInitModule() {}
 void WE_vCloseModule() {}
-void PsBallFx_InitModule() {}
-void PsBallFx_CloseModule() {}
-void PsBallFx_RenderTrails() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void GLW_vInitModule(int32_t) {}
-void GLW_vCloseModule() {}
-void GLW_vUpdateGlows(int32_t) {}
-void GLW_vRenderGlows(int32_t) {}
-void DF_vInit() {}
-void DF_vRender(int32_t) {}
 void SF_vDownloadZBufferData() {}
 void GameEffects_InitGameEffectSettings() {}
 void GameEffects_Pause(uint8_t) {}

@@ -24,6 +24,9 @@
 #include "course/CrACSliderMgr.h"
 #include "course/DynObj.h"
 #include "course/EnvironmentEffectManager.h"
+#include "course/Glows.h"
+#include "course/PsBallFx.h"
+#include "course/SoftFocus.h"
 #include "course/SFX.h"
 #include "course/TerrainRenderer.h"
 #include "game/Singleton.h"
@@ -193,17 +196,8 @@ void TerTexComp_vUnRegisterStreamClients();
 void WE_vInitModule();
 void WE_vCloseModule();
 bool WE_GlowsAllowed();
-void PsBallFx_InitModule();
-void PsBallFx_CloseModule();
-void PsBallFx_RenderTrails();
 void BG_vInitModule();
 void BG_vCloseModule();
-void GLW_vInitModule(int32_t kind);
-void GLW_vCloseModule();
-void GLW_vUpdateGlows(int32_t view);
-void GLW_vRenderGlows(int32_t view);
-void DF_vInit();
-void DF_vRender(int32_t player);
 void SF_vDownloadZBufferData();
 void GameEffects_InitGameEffectSettings();
 void GameEffects_Pause(uint8_t pause);

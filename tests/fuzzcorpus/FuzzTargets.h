@@ -25,6 +25,7 @@
 #include "tests/fuzz/RecordsHarness.h"
 #include "tests/fuzz/SaveFilesHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
+#include "tests/fuzz/SfxHarness.h"
 #include "tests/fuzz/TerLoadHarness.h"
 #include "tests/fuzz/TextHarness.h"
 #include "tests/fuzz/TextureGroupHarness.h"
@@ -53,6 +54,7 @@ inline constexpr Target kTargets[] = {
     {"skeleton", &fuzz_anim::Skeleton}, {"anim_clip", &fuzz_anim::Clip}, {"morph_clip", &fuzz_anim::Morph},
     {"ai_networks", &fuzz_ai_networks::Run},
     {"course_world", &fuzz_course_world::Run},
+    {"sfx", &fuzz_sfx::Run},
 };
 
 }  // namespace fuzz_targets
