@@ -53,14 +53,6 @@ void Character_InitNewClubAndShotType(PlayerNumber_t player) {
 void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag) {
     HubInterim_Note("Character_SetNewBallInStance(%d,%.1f,%d)", player, double(offset), flag);
 }
-void PsBallFx_TriggerSpray(const float*, PlayerNumber_t player) {
-    HubInterim_Note("PsBallFx_TriggerSpray(%d)", player);
-}
-void PsBallFx_TriggerSplash(const float*, PlayerNumber_t player) {
-    HubInterim_Note("PsBallFx_TriggerSplash(%d)", player);
-}
-void PsBallFx_TriggerBallTrail(PlayerNumber_t player, int32_t kind) {
-    HubInterim_Note("PsBallFx_TriggerBallTrail(%d,%d)", player, kind);
 }
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show) {
     HubInterim_Note("SW_vSetDisplayBoostUI(%d,%d)", player, show);

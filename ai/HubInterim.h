@@ -82,10 +82,7 @@ void Character_InitNewClubAndShotType(PlayerNumber_t player);
 void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag);
 // The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
-// INTERIM: ball effects are not built.
-void PsBallFx_TriggerSpray(const float* values, PlayerNumber_t player);
-void PsBallFx_TriggerSplash(const float* values, PlayerNumber_t player);
-void PsBallFx_TriggerBallTrail(PlayerNumber_t player, int32_t kind);
+#include "course/PsBallFx.h"
 // INTERIM: the swing's boost display is not built. The practice-mode switch is only recorded here: the
 // hub's practice flags (PlayerExtra_t) and the golfer states' are separate stand-ins until the player
 // record holds them, so the golfer states' own switch is not called yet.

@@ -173,6 +173,8 @@ struct GLOBALS_t {
     uint32_t clubBag[4];
     CharacterStyle_t characterStyle[4];
     int32_t numberOfPlayers;
+    int32_t ballFxSurfaceVariant;  // the ball effects' surface variant (1: dry course), tested by effect channels
+    uint8_t ballTrailBlocked;      // set: a rolling ball leaves no sand trail
 };
 
 extern GLOBALS_t gg;

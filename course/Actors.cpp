@@ -1,6 +1,7 @@
 // World actors: turning ground pieces, cups, sound emitters, animals walking a path loop, and the test
 // of which collidable actor a ball touches.
 #include "course/Actors.h"
+#include "course/SFX.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -466,7 +467,20 @@ int32_t ActAnimal_AnimalExeCmd(TCmdID cmd, TBasicActorS* actor, intptr_t a, intp
 int32_t VisualEntity_BasicExeCmd(TCmdID cmd, TBasicActorS* actor, intptr_t a, intptr_t) {
     switch (cmd) {
         case kCmdSize: return 16;
-        case kCmdInit: ActBase_BasicInit(actor, a); return 0;
+        case kCmdInit: {
+            ActBase_BasicInit(actor, a);
+            const auto* chromo = reinterpret_cast<const TBasicChromoS*>(a);
+            if (!chromo || !chromo->record) return 0;
+            const auto* rec = reinterpret_cast<const uint8_t*>(chromo->record);
+            // The instance data run from the record's first byte; a chunk tells how many bytes it holds.
+            uint32_t have = kVisualEntityRecordSize;
+            if (chromo->chunk) {
+                const uint32_t size = LoadBig<uint32_t>(rec - 4);
+                have = size >= 8 ? size - 8 : 0;
+            }
+            VisualEntity_DownloadInstanceSized(rec, have);
+            return 0;
+        }
         case kCmdDraw:
         case kCmdClose:
         case kCmdUpdate:

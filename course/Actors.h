@@ -36,7 +36,7 @@ struct TAnimalActorS {
     uint8_t baseKind;  // the record was too short for the animal's fields: it acts as the base kind
 };
 using TActAnimalS = TAnimalActorS;
-// INTERIM: the effect framework's visual entities are not built; kind 202 takes the base instance.
+// A visual entity's actor: the base instance; the entity itself lives in the effect module's table.
 struct TVisualEntityS {
     TBasicActorS base;
 };

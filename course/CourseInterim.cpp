@@ -17,7 +17,12 @@ float sCupLocation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 SF_SSunFlareMgr sSunFlare = {{0.0f, 150.0f, -400.0f, 1.0f},
                              {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
                              {0.8f, 0.8f, 0.4f, 1.0f},
-                             1};
+                             1,
+                             0,
+                             -1,
+                             0,
+                             nullptr};
+SF_SViewportRecord sSunFlareViews[2];
 }  // namespace
 
 // INTERIM: the game settings are not reachable from here yet.
@@ -32,6 +37,19 @@ void Character_PlaceFlag() {}
 
 // INTERIM: the sun flare is not built; one record with its defaults.
 SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g = &sSunFlare;
+// INTERIM: the sun flare's module: one record for each view it is started with (at most two), flare off.
+void SF_vInitModule(int32_t views) {
+    sSunFlare.iNumViews = views < 0 ? 0 : views > 2 ? 2 : views;
+    sSunFlare.spViews = sSunFlareViews;
+    std::memset(sSunFlareViews, 0, sizeof sSunFlareViews);
+}
+void SF_vCloseModule() {
+    sSunFlare.iNumViews = 0;
+    sSunFlare.spViews = nullptr;
+}
+float SF_fComputeZBufferCoverage(int32_t, SF_SViewportRecord*) { return 0.0f; }
+void SF_vSaveZBufferInformation(int32_t) {}
+void SF_vLocalAddSunFlareToDisplayList(int32_t) {}
 
 // INTERIM: the shot records.
 Ter_SInterimShot Ter_gInterimShots[4];
@@ -46,21 +64,5 @@ float Ter_gInterimFlagLighting[3] = {};
 TCharacter* Character_GetFlagCharacter() { return Ter_gpInterimFlagCharacter; }
 void Character_SetLightingColorModifiers(TCharacter*, const float* rgb) {
     for (int i = 0; i < 3; ++i) Ter_gInterimFlagLighting[i] = rgb[i];
-}
-
-// INTERIM: the effect framework's visual entities and sequencer messages.
-CrAC_SInterimFx CrAC_gInterimFx;
-int32_t VisualEntity_GetHandleFromID(const TUnion128* name) {
-    if (!CrAC_gInterimFx.entityName || !name) return -1;
-    TUnion128 wanted;
-    if (!SH_boComputeHashedStringFromString(&wanted, CrAC_gInterimFx.entityName)) return -1;
-    return std::memcmp(&wanted, name, sizeof wanted) == 0 ? 1 : -1;
-}
-void VisualEntity_MessageRouter(const TUnion128*, int32_t, float) { CrAC_gInterimFx.routed += 1; }
-void SFXSequencerInit_ProcessMessage(int32_t, int32_t, uint32_t message, const float* a, const float* b) {
-    CrAC_gInterimFx.messages += 1;
-    CrAC_gInterimFx.lastMessage = message;
-    CrAC_gInterimFx.lastA = a ? *a : 0.0f;
-    CrAC_gInterimFx.lastB = b ? *b : 0.0f;
 }
 

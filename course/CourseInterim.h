@@ -17,12 +17,32 @@ bool Character_GetPinDisplay();
 void Character_PlaceFlag();
 
 // INTERIM: the sun flare is not built; only the fields the terrain loader writes.
+// The per-view record the glow module writes: z-buffer coverage per frame parity, the sun's screen
+// position (0 to 1) and depth, and whether it is behind the camera.
+struct SF_SViewportRecord {
+    float fCoverage[2];
+    float fScreenX, fScreenY;
+    float fDepth;
+    uint8_t bBehind;
+};
 struct SF_SSunFlareMgr {
     float SunPosition[4];
     float SunMatrix[4][4];
     float Tint[4];
     int32_t iListSet;
+    // INTERIM: the fields of the sun flare that the glow module reads and writes; the flare stays off.
+    uint8_t bEnabled;
+    int32_t iState;  // -1: no sun
+    int32_t iNumViews;
+    SF_SViewportRecord* spViews;
 };
+// INTERIM: the sun flare's module start (one view record a view, flare off), its coverage and z-buffer
+// steps (nothing: coverage 0) and its display-list step (adds nothing).
+void SF_vInitModule(int32_t views);
+void SF_vCloseModule();
+float SF_fComputeZBufferCoverage(int32_t view, SF_SViewportRecord* record);
+void SF_vSaveZBufferInformation(int32_t view);
+void SF_vLocalAddSunFlareToDisplayList(int32_t view);
 extern SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g;
 
 // INTERIM: what the drop search reads of a player's shot record and player record (the game core's
@@ -50,19 +70,4 @@ TCharacter* Character_GetFlagCharacter();
 void Character_SetLightingColorModifiers(TCharacter* character, const float* rgb);
 extern float Ter_gInterimFlagLighting[3];
 
-// INTERIM: the effect framework's visual entities and sequencer messages are not built. A handle is
-// found only for the one hashed name tests set; messages and routed commands are recorded.
-struct TUnion128;
-int32_t VisualEntity_GetHandleFromID(const TUnion128* name);
-void VisualEntity_MessageRouter(const TUnion128* name, int32_t command, float value);
-void SFXSequencerInit_ProcessMessage(int32_t handle, int32_t channel, uint32_t message, const float* a,
-                                     const float* b);
-struct CrAC_SInterimFx {
-    const char* entityName = nullptr;  // the one definition name that has a visual entity (handle 1)
-    int32_t routed = 0;                // VisualEntity_MessageRouter calls
-    int32_t messages = 0;              // sequencer messages sent
-    uint32_t lastMessage = 0;
-    float lastA = 0.0f, lastB = 0.0f;
-};
-extern CrAC_SInterimFx CrAC_gInterimFx;
 

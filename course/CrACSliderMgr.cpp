@@ -10,6 +10,7 @@
 #include "core/Misc.h"
 #include "core/RepErr.h"
 #include "core/UStream.h"
+#include "course/SFX.h"
 #include "career/GameModeDriver.h"
 #include "course/CourseInterim.h"
 #include "course/EnvironmentEffectManager.h"
@@ -123,18 +124,19 @@ void CrACSliderMgr::SetFXParam(int32_t effect, int32_t variant, float f) {
     const CrAC_FXInfo& row = CrAC_gFXInfo[3 * effect + variant];
     TUnion128 name;
     if (!SH_boComputeHashedStringFromString(&name, row.name)) return;
-    const int32_t handle = VisualEntity_GetHandleFromID(&name);
-    if (handle < 0) return;
+    TSFXContainerS* handle = VisualEntity_GetHandleFromID(&name);
+    if (!handle || !handle->spInit) return;
     const float span = row.sliderHigh - row.sliderLow;
     float t = span != 0.0f ? (f - row.sliderLow) / span : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
     if (row.rangeLow != 0.0f || row.rangeHigh != 0.0f) {
         float v = row.rangeLow + t * (row.rangeHigh - row.rangeLow);
-        SFXSequencerInit_ProcessMessage(handle, -1, 0xb, &v, nullptr);
+        SFXSequencerInit_ProcessMessage(handle->spInit.get(), 0xb, reinterpret_cast<uintptr_t>(&v), 0, -1);
     }
     if (row.scaleA != 0.0f || row.scaleB != 0.0f) {
         float a = t * row.scaleA, b = t * row.scaleB;
-        SFXSequencerInit_ProcessMessage(handle, -1, 0xc, &a, &b);
+        SFXSequencerInit_ProcessMessage(handle->spInit.get(), 0xc, reinterpret_cast<uintptr_t>(&a),
+                                        reinterpret_cast<uintptr_t>(&b), -1);
     }
 }
 
@@ -203,7 +205,10 @@ void CrACSliderMgr::InitForHole() {
     // INTERIM: the play-now mode's marker position is not reachable; the first ball is not re-seated.
     for (const CrAC_FXInfo& row : CrAC_gFXInfo) {
         TUnion128 name;
-        if (SH_boComputeHashedStringFromString(&name, row.name)) VisualEntity_MessageRouter(&name, 0, 0.0f);
+        if (!SH_boComputeHashedStringFromString(&name, row.name)) continue;
+        static const float kHide = 0.0f;
+        MessageS message{3, reinterpret_cast<uintptr_t>(&name), 0, &kHide};
+        VisualEntity_MessageRouter(&message);
     }
 }
 

@@ -2,6 +2,7 @@
 // types that draw them read them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/HashString.h"
@@ -87,23 +88,30 @@ uint8_t FstPart_GetTextureInfo(TEffect_FastParticleSystemS* system, TX_STextureG
 
 // ---- glows ------------------------------------------------------------------------------------------
 
-// INTERIM: the glow system is not built; only the fields the glow renderer reads (48 bytes a glow).
+// One glow definition (48 bytes), as the sun flare fills it and the Glows shader type draws it.
 struct TGlowDefS {
-    float x, y, z;
+    float Position[4];   // x, y, z, w
     uint32_t uiColour0;  // R in the lowest byte, A in the highest
     uint32_t uiColour1;
     float fScale0;
     float fScale1;
     float fRotation;  // radians
-    uint8_t bNoDepth;
-    uint8_t ucShape;  // bit 7: not drawn
-    uint8_t aucPad[14];
+    uint8_t bNoDepth;  // the screen flag: drawn without depth test, in the second pass
+    uint8_t ucShape;   // bit 7: not drawn
+    uint8_t ucFlag3;
+    uint8_t aucPad[9];
 };
 static_assert(sizeof(TGlowDefS) == 48);
+static_assert(offsetof(TGlowDefS, uiColour0) == 16 && offsetof(TGlowDefS, fScale0) == 24 &&
+              offsetof(TGlowDefS, fRotation) == 32 && offsetof(TGlowDefS, bNoDepth) == 36 &&
+              offsetof(TGlowDefS, ucShape) == 37 && offsetof(TGlowDefS, ucFlag3) == 38);
 
 constexpr int32_t GLOW_MAX_DEFS = 160;
 
+// The definitions of one view of one frame (7,696 bytes as the glow module allocates it).
 struct TGlowRenderList {
     TGlowDefS asGlows[GLOW_MAX_DEFS];
     int32_t iCount;
+    uint8_t aucPad[12];
 };
+static_assert(sizeof(TGlowRenderList) == 7696);

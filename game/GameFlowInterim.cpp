@@ -142,13 +142,9 @@ void Gaud_StopComment() {}
 void Gaud_StopTalky(int32_t) {}
 
 // ---- world and effects ------------------------------------------------------------------------------------
-void SX_vInitModule() {}
 void WE_vInitWeatherBeforeHoleLoad() {}
 void WE_vInitWeatherForHole() {}
 void WE_vDeInitWeatherForHole() {}
-void PsBallFx_InitForHole() {}
-void PsBallFx_DeInitForHole() {}
-void PS_vRemoveParticleSystem(int32_t) {}
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
     return gFlowInterim.ballUpdatesThisFrame;

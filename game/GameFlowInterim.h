@@ -160,13 +160,9 @@ void Gaud_StopTalky(int32_t flag);
 
 // ---- world and effects (subsystems 2 and 4) --------------------------------------------------------------
 // INTERIM: not built.
-void SX_vInitModule();
 void WE_vInitWeatherBeforeHoleLoad();
 void WE_vInitWeatherForHole();
 void WE_vDeInitWeatherForHole();
-void PsBallFx_InitForHole();
-void PsBallFx_DeInitForHole();
-void PS_vRemoveParticleSystem(int32_t type);
 void GameEffects_ResetGameEffectSettings();
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t player);
 bool GameEffects_BallHeld();

@@ -24,6 +24,10 @@
 #include "course/CrACSliderMgr.h"
 #include "course/DynObj.h"
 #include "course/EnvironmentEffectManager.h"
+#include "course/Glows.h"
+#include "course/PsBallFx.h"
+#include "course/SoftFocus.h"
+#include "course/SFX.h"
 #include "course/TerrainRenderer.h"
 #include "anim/SKALib.h"
 #include "game/Singleton.h"
@@ -168,28 +172,8 @@ void TalkyManager_UnregisterStreamClients();
 void WE_vInitModule();
 void WE_vCloseModule();
 bool WE_GlowsAllowed();
-void PS_vInitModule();
-void PS_vCloseModule();
-void PS_vBeginNewFrame();
-void PS_vSimulateAll(int32_t view);
-void PS_vRenderAll(int32_t view);
-void PS_vLoadSFXDfromStream(TStreamData* chunk);
-void PsBallFx_InitModule();
-void PsBallFx_CloseModule();
-void PsBallFx_RenderTrails();
-void SX_vInitOnce();
-void SX_vCloseModule();
-void SX_vPostLoad();
-void SX_vSimulate();
-void SX_vDisplay();
 void BG_vInitModule();
 void BG_vCloseModule();
-void GLW_vInitModule(int32_t kind);
-void GLW_vCloseModule();
-void GLW_vUpdateGlows(int32_t view);
-void GLW_vRenderGlows(int32_t view);
-void DF_vInit();
-void DF_vRender(int32_t player);
 void SF_vDownloadZBufferData();
 void GameEffects_InitGameEffectSettings();
 void GameEffects_Pause(uint8_t pause);

@@ -163,7 +163,8 @@ void _RenderGlows(TGlowRenderList* list, float (*matrix)[4], int pass) {
         const TGlowDefS& g = list->asGlows[i];
         if (g.bNoDepth != pass) continue;
         float p[3];
-        for (int j = 0; j < 3; ++j) p[j] = g.x * matrix[0][j] + g.y * matrix[1][j] + g.z * matrix[2][j] + matrix[3][j];
+        for (int j = 0; j < 3; ++j)
+            p[j] = g.Position[0] * matrix[0][j] + g.Position[1] * matrix[1][j] + g.Position[2] * matrix[2][j] + matrix[3][j];
         if (p[2] > 0.0f) _RenderBasicGlow(&g, p);
     }
 }

@@ -5,7 +5,6 @@ PhysicsInterimState gPhysicsInterim;
 
 void PhysicsInterim_Reset() { gPhysicsInterim = PhysicsInterimState{}; }
 
-void PsBallFx_TriggerTrail(const float*, int32_t) {}
 int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t) { return 0; }
 
 void CameraBlur_SwitchOn(float, float) { gPhysicsInterim.cameraBlurs += 1; }

@@ -10,7 +10,7 @@
 
 struct TBasicActorS;
 
-// INTERIM: ball effects are not built; a trail does nothing.
+// The rolling ball's sand-trail step.
 void PsBallFx_TriggerTrail(const float* position, int32_t player);
 // INTERIM: the created-player equipment mods are not built; none.
 int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t player);

@@ -19,6 +19,7 @@
 #include "shot/Wind.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/SfxFixture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/CourseWorldWriter.h"
 
@@ -40,7 +41,6 @@ protected:
         gTerTexCompStateWatcher = [](const char* name, unsigned char mark) {
             gStates.push_back(std::string(name) + (mark ? "!" : ""));
         };
-        CrAC_gInterimFx = CrAC_SInterimFx{};
     }
     void TearDown() override {
         gTerTexCompStateWatcher = nullptr;
@@ -112,19 +112,35 @@ TEST_F(Customisation, WindGrassAndMorphSliders) {
 }
 
 TEST_F(Customisation, SpeedSlidersTuneTheirEffects) {
-    CrAC_gInterimFx.entityName = "HeatMistF";
+    using namespace sfx_fixture;
+    Module fx;
+    fx.Load(RecDefinition("HeatMistF"));
+    fx.Load(RecDefinition("WaterSprinklerG"));
+    fx.PostLoad();
+    for (const char* name : {"HeatMistF", "WaterSprinklerG"}) {
+        sfxwriter::VisualEntity e;
+        e.name = name;
+        e.position[2] = 10.0f;
+        const auto rec = sfxwriter::VisualEntityRecord(e);
+        VisualEntity_DownloadInstanceSized(rec.data(), uint32_t(rec.size()));
+    }
+    gRec.messages.clear();
+    gRec.messageA.clear();
+    gRec.messageB.clear();
     Apply(7, 75);  // fairway: variant F; heat mist maps 0.5..1 onto 0..1
-    EXPECT_EQ(CrAC_gInterimFx.messages, 1);
-    EXPECT_EQ(CrAC_gInterimFx.lastMessage, 0xcu);
-    EXPECT_FLOAT_EQ(CrAC_gInterimFx.lastA, 0.0f);
-    EXPECT_FLOAT_EQ(CrAC_gInterimFx.lastB, 4.0f);
-    CrAC_gInterimFx = CrAC_SInterimFx{};
-    CrAC_gInterimFx.entityName = "WaterSprinklerG";
+    ASSERT_EQ(gRec.messages.size(), 1u);
+    EXPECT_EQ(gRec.messages[0], 0xcu);
+    EXPECT_FLOAT_EQ(*reinterpret_cast<const float*>(gRec.messageA[0]), 0.0f);
+    EXPECT_FLOAT_EQ(*reinterpret_cast<const float*>(gRec.messageB[0]), 4.0f);
+    gRec.messages.clear();
+    gRec.messageB.clear();
     Apply(2, 25);  // 0.5..0 reversed: t = 0.5; a range and a scale pair
-    EXPECT_EQ(CrAC_gInterimFx.messages, 2);
-    EXPECT_FLOAT_EQ(CrAC_gInterimFx.lastB, 42.5f);
+    ASSERT_EQ(gRec.messages.size(), 2u);
+    EXPECT_EQ(gRec.messages[0], 0xbu);
+    EXPECT_FLOAT_EQ(*reinterpret_cast<const float*>(gRec.messageB[1]), 42.5f);
+    // The hole start hides every customisation effect that has an entity.
     CrACSliderMgr::InitForHole();
-    EXPECT_EQ(CrAC_gInterimFx.routed, 12);
+    for (int32_t i = 0; i < gVisualEntities->iCount; ++i) EXPECT_TRUE(gVisualEntities->asEntities[i].uiFlags & 0x4);
 }
 
 TEST_F(Customisation, RandomSlidersStayInRange) {

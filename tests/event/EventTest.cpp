@@ -11,7 +11,7 @@ using Calls = std::vector<std::string>;
 std::string Q(int kind, int situation) {
     return "SitDev_QueueEvent(0," + std::to_string(kind) + "," + std::to_string(situation) + ")";
 }
-const Calls kBounce = {"Gaud_BallBounce(0)", "PsBallFx_TriggerSplash(0)", "Emotion_PostBallEvent(0,1)"};
+const Calls kBounce = {"Gaud_BallBounce(0)", "Emotion_PostBallEvent(0,1)"};
 Calls Plus(Calls a, const Calls& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -36,7 +36,7 @@ const IdCase kIds[] = {
     {7, {Q(2, 25)}},
     {8, {}},
     {9, {Q(2, 4)}},
-    {10, {"PsBallFx_TriggerSpray(0)", "SitDev_SetBallHitTime(0)", Q(2, 5)}},
+    {10, {"SitDev_SetBallHitTime(0)", Q(2, 5)}},
     {11, {Q(2, 6)}},
     {12, {}},
     {17, {}},
@@ -82,7 +82,7 @@ const IdCase kIds[] = {
     {57, {}},
     {58, {}},
     {59, {}},
-    {60, {"PsBallFx_TriggerBallTrail(0,1)", "Gaud_ExitHeartBeat(0)"}},
+    {60, {"Gaud_ExitHeartBeat(0)"}},
     {61, {"Gaud_ExitSpecialShot(0)"}},
     {62, {Q(2, 20)}},
     {63, {"Gaud_InitTorrex(0,0)"}},

@@ -25,6 +25,7 @@
 #include "tools/writers/TerTexCompWriter.h"
 #include "tools/writers/GrassWriter.h"
 #include "tools/writers/GrassRowWriter.h"
+#include "tools/writers/SfxWriter.h"
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -679,9 +680,38 @@ Seeds GrassChunkSeeds() {
     return {{"level3_density1", seed(grid(3, 1))}, {"level2_density2", seed(grid(2, 2))}, {"level1_density3", seed(grid(1, 3))}};
 }
 
+// The effect module: byte 0 the reader (0 'sfx ', 1 'sfxd', 2 a visual-entity record), then its bytes.
+Seeds SfxSeeds() {
+    sfxwriter::Definition d;
+    d.name = "Seed";
+    d.duration = 1.0f;
+    sfxwriter::Channel tmpl;
+    tmpl.type = 1;
+    tmpl.params = sfxwriter::TemplateParams("seed", 0.5f);
+    sfxwriter::Channel rec;
+    rec.type = 2;
+    rec.flags = 0x10;
+    rec.params = {1, 2, 3, 4};
+    sfxwriter::Channel slave = rec;
+    slave.flags = 0x20;
+    d.channels = {tmpl, rec, slave};
+    sfxwriter::Definition old = d;
+    old.oldFormat = true;
+    sfxwriter::VisualEntity e;
+    e.id = 1;
+    e.name = "Fx";
+    e.rotation[0] = 400.0f;
+    e.flags = 2;
+    return {{"sfx_three_channels", Cat({{0}, sfxwriter::SfxChunk(d)})},
+            {"sfx_old_format", Cat({{0}, sfxwriter::SfxChunk(old)})},
+            {"sfxd_two_names", Cat({{1}, sfxwriter::SfxdText({{"a", "tex1"}, {"b", "tex2"}})})},
+            {"entity_fx", Cat({{2}, sfxwriter::VisualEntityRecord(e)})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "grass_chunk") return GrassChunkSeeds();
     if (target == "ter_tex_comp") return TerTexCompSeeds();
+    if (target == "sfx") return SfxSeeds();
     if (target == "skeleton" || target == "anim_clip" || target == "morph_clip") return AnimSeeds(target);
     if (target.rfind("anim_", 0) == 0 && target != "anim_clip") return AnimLibSeeds(target);
     if (target == "ai_networks") return AINetworkSeeds();

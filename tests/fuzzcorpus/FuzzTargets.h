@@ -29,6 +29,7 @@
 #include "tests/fuzz/SaveFilesHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
 #include "tests/fuzz/SkinHarness.h"
+#include "tests/fuzz/SfxHarness.h"
 #include "tests/fuzz/TerLoadHarness.h"
 #include "tests/fuzz/TextHarness.h"
 #include "tests/fuzz/TextureGroupHarness.h"
@@ -62,6 +63,7 @@ inline constexpr Target kTargets[] = {
     {"ter_tex_comp", &fuzz_ter_tex_comp::Run},
     {"grass_chunk", &fuzz_grass_chunk::Run},
     {"skin_load", &fuzz_skin::Run},
+    {"sfx", &fuzz_sfx::Run},
 };
 
 }  // namespace fuzz_targets

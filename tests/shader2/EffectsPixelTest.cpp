@@ -202,9 +202,10 @@ TEST_F(EffectsPixelTest, GlowRingLandsAtItsProjectedPositionBetweenItsTwoColours
     auto list = std::make_unique<TGlowRenderList>();
     std::memset(static_cast<void*>(list.get()), 0, sizeof *list);
     TGlowDefS& g = list->asGlows[list->iCount++];
-    g.x = 0.5f;
-    g.y = -0.25f;
-    g.z = 5.0f;
+    g.Position[0] = 0.5f;
+    g.Position[1] = -0.25f;
+    g.Position[2] = 5.0f;
+    g.Position[3] = 1.0f;
     g.ucShape = 0;  // a ring of ten segments
     g.fScale0 = 0.5f;
     g.fScale1 = 1.0f;

@@ -170,7 +170,7 @@ protected:
     }
     TGlowDefS& Add(float z, uint8_t noDepth, uint8_t shape) {
         TGlowDefS& g = list->asGlows[list->iCount++];
-        g.z = z;
+        g.Position[2] = z;
         g.bNoDepth = noDepth;
         g.ucShape = shape;
         g.fScale0 = 1.0f;

@@ -1,0 +1,124 @@
+// Ball effects through the recording effect type: combination thresholds and refusals, and the sand
+// trail's ring of strip vertices and indices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "course/PsBallFx.h"
+#include "tests/support/SfxFixture.h"
+
+namespace {
+
+using namespace sfx_fixture;
+
+class BallFx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* n : {"SandSplash", "SandSpray", "Fireworks"}) {
+            auto d = RecDefinition(n);
+            d.duration = 1.0f;
+            fx.Load(d);
+        }
+        fx.PostLoad();
+        PsBallFx_InitModule();
+        PsBallFx_InitForHole();
+    }
+    void TearDown() override { PsBallFx_CloseModule(); }
+    Module fx;
+    const float at_[4] = {0.0f, 0.0f, 2.0f, 1.0f};
+};
+
+TEST_F(BallFx, CombinationsHonourThresholdsAndRefuseBadIds) {
+    EXPECT_EQ(PsBallFx_TriggerParticleCombo(PARTICLE_COMBO_SAND_SPLASH, at_, -1, 2.9f, 0), nullptr);
+    EXPECT_NE(PsBallFx_TriggerParticleCombo(PARTICLE_COMBO_SAND_SPLASH, at_, -1, 3.0f, 0), nullptr);
+    for (int32_t id : {0, -5, 22, 1000}) EXPECT_EQ(PsBallFx_TriggerParticleCombo(id, at_, -1, 9.0f, 0), nullptr) << id;
+    // Several ball effects run side by side: keep-existing under the ball-effect owner.
+    TSFXSequencer* a = PsBallFx_TriggerParticleCombo(PARTICLE_COMBO_FIREWORKS, at_, -1, 0.0f, 0);
+    TSFXSequencer* b = PsBallFx_TriggerParticleCombo(PARTICLE_COMBO_FIREWORKS, at_, -1, 0.0f, 0);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->ulOwner, SFX_BALL_OWNER);
+    EXPECT_FALSE(a->uiFlags & SFX_STOPPED);
+    SFXSequencer_DestroyAll(SFX_BALL_OWNER, 1);
+    EXPECT_EQ(Module::CountSequencers(), 0);
+}
+
+TEST_F(BallFx, NoCourseColourSendsNoColourMessage) {
+    gRec.messages.clear();
+    ASSERT_NE(PsBallFx_TriggerParticleCombo(PARTICLE_COMBO_SAND_SPRAY, at_, -1, 0.0f, 0), nullptr);
+    EXPECT_EQ(CountMessages(0x10), 0u);
+}
+
+TEST_F(BallFx, TriggersIgnorePlayersOutsideTheFour) {
+    PsBallFx_TriggerSplash(at_, 4);
+    PsBallFx_TriggerSpray(at_, -1);
+    PsBallFx_TriggerTrail(at_, 7);
+    PsBallFx_BeginGrassSprinkle(at_, 9);
+    PsBallFx_TriggerBallTrail(5, 1);
+    EXPECT_EQ(Module::CountSequencers(), 0);
+}
+
+// ---- the sand trail ------------------------------------------------------------------------------------
+
+class Trail : public BallFx {
+protected:
+    PsBallFx_SRenderMgr& r = *PsBallFx_gpRenderMgr;
+    void Add(float x, float z, float dx, float dz) {
+        const float p[3] = {x, 0.0f, z}, d[3] = {dx, 0.0f, dz};
+        PsBallFx_AddTrailElement(0, p, d);
+    }
+};
+
+TEST_F(Trail, CloseElementsAreDropped) {
+    Add(1.0f, 0.0f, 1.0f, 0.0f);
+    ASSERT_EQ(r.iLive, 2);
+    Add(1.03f, 0.0f, 1.0f, 0.0f);  // 0.0009 square yards: dropped
+    EXPECT_EQ(r.iLive, 2);
+    Add(1.035f, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(r.iLive, 4);
+    // The pair lies 0.01 yards to either side, across the direction.
+    EXPECT_FLOAT_EQ(r.pPositions[2][2], 0.01f);
+    EXPECT_FLOAT_EQ(r.pPositions[3][2], -0.01f);
+}
+
+TEST_F(Trail, AReversalBreaksTheStrip) {
+    Add(1.0f, 0.0f, 1.0f, 0.0f);
+    Add(1.1f, 0.0f, 1.0f, 0.0f);
+    const int32_t joined = r.iWrite;
+    Add(1.2f, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(r.iWrite - joined, 2) << "a continuing pair adds two indices";
+    const int32_t before = r.iWrite;
+    Add(1.1f, 0.0f, -1.0f, 0.0f);  // rolling back
+    EXPECT_EQ(r.iWrite - before, 4) << "a reversal adds a break first";
+    EXPECT_EQ(r.pIndices[before], 5);  // h + 1
+    EXPECT_EQ(r.pIndices[before + 1], 6);  // g
+}
+
+TEST_F(Trail, The101stElementOverwritesTheOldestPair) {
+    for (int i = 0; i < 100; ++i) Add(1.0f + 0.05f * float(i), 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(r.iLive, 200);
+    EXPECT_EQ(r.iRead, 0);
+    Add(1.0f + 0.05f * 100.0f, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(r.iLive, 200);
+    EXPECT_EQ(r.iOldest, 2);
+    // The strip now starts at the oldest surviving pair, never at the overwritten one.
+    EXPECT_EQ(r.iRead, 4);
+    EXPECT_EQ(r.pIndices[r.iRead], 2);
+    EXPECT_FLOAT_EQ(r.pPositions[0][0], 6.0f);
+}
+
+TEST_F(Trail, ARestartedIndexRingCarriesItsLastTwoEntries) {
+    int i = 0;
+    while (r.iWrite < 598 && i < 1000) Add(1.0f + 0.05f * float(i++), 0.0f, 1.0f, 0.0f);
+    const uint16_t e598 = r.pIndices[596], e599 = r.pIndices[597];
+    Add(1.0f + 0.05f * float(i++), 0.0f, 1.0f, 0.0f);  // fills 598, 599
+    const uint16_t last0 = r.pIndices[598], last1 = r.pIndices[599];
+    (void)e598;
+    (void)e599;
+    Add(1.0f + 0.05f * float(i++), 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(r.pIndices[0], last0);
+    EXPECT_EQ(r.pIndices[1], last1);
+    EXPECT_EQ(r.iWrite, 4);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "tools/writers/SfxWriter.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "core/HashedString.h"
+
+namespace sfxwriter {
+
+namespace {
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+    if (b.size() < at + 4) b.resize(at + 4);
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+void PutF(Bytes& b, size_t at, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    Put32(b, at, v);
+}
+void Put16(Bytes& b, size_t at, uint16_t v) {
+    if (b.size() < at + 2) b.resize(at + 2);
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+}
+
+}  // namespace
+
+Bytes SfxChunk(const Definition& d) {
+    const size_t n = d.channels.size();
+    Bytes b(88 + 48 * n, 0);
+    TUnion128 name{};
+    SH_boComputeHashedStringFromString(&name, d.name.c_str());
+    std::memcpy(b.data(), &name, 16);
+    Put32(b, 16, d.oldFormat ? 1u : 0x34304956u);
+    Put32(b, 64, d.flags);
+    PutF(b, 68, d.duration);
+    Put32(b, 72, uint32_t(n));
+    PutF(b, 76, d.radius);
+    Put32(b, 80, uint32_t(d.group));
+    PutF(b, 84, d.containerRadius);
+    for (size_t i = 0; i < n; ++i) {
+        const Channel& c = d.channels[i];
+        const size_t at = 88 + 48 * i;
+        uint32_t offset = 0;
+        if (c.hasHeader) {
+            while (b.size() % 4) b.push_back(0);
+            offset = uint32_t(b.size());
+            if (d.oldFormat) {
+                Put32(b, offset, uint32_t(c.type));
+            } else {
+                Put16(b, offset, uint16_t(c.type));
+                Put16(b, offset + 2, uint16_t(c.version));
+            }
+            b.insert(b.end(), c.params.begin(), c.params.end());
+        }
+        if (c.offsetOverride >= 0) offset = uint32_t(c.offsetOverride);
+        Put32(b, at, offset);
+        PutF(b, at + 4, c.start);
+        Put32(b, at + 8, c.variantMask);
+        Put32(b, at + 12, c.seasonMask);
+        Put32(b, at + 16, c.hourMask);
+        Put32(b, at + 20, c.flags);
+        for (int w = 0; w < 4; ++w) Put32(b, at + 24 + 4 * size_t(w), c.words[w]);
+        PutF(b, at + 40, c.detailLimit);
+        Put32(b, at + 44, c.word5);
+    }
+    return b;
+}
+
+Bytes TemplateParams(const std::string& text, float duration) {
+    Bytes b(36, 0);
+    std::memcpy(b.data(), text.data(), text.size() < 32 ? text.size() : 32);
+    PutF(b, 32, duration);
+    return b;
+}
+
+Bytes SfxdText(const std::vector<std::pair<std::string, std::string>>& pairs, bool close) {
+    std::string t = "{";
+    for (const auto& p : pairs) t += " " + p.first + "=" + p.second;
+    if (close) t += " }";
+    return Bytes(t.begin(), t.end());
+}
+
+Bytes VisualEntityRecord(const VisualEntity& e) {
+    Bytes b(66, 0);
+    Put32(b, 0, uint32_t(e.id));
+    b[4] = 202;
+    for (int i = 0; i < 3; ++i) PutF(b, 8 + 4 * size_t(i), e.position[i]);
+    for (int i = 0; i < 3; ++i) PutF(b, 24 + 4 * size_t(i), e.rotation[i]);
+    Put32(b, 36, e.flags);
+    std::memcpy(b.data() + 40, e.name.data(), e.name.size() < 24 ? e.name.size() : 24);
+    Put16(b, 64, uint16_t(e.group));
+    return b;
+}
+
+bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    Definition* def = nullptr;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word)) continue;
+        if (word == "sfx") {
+            out->emplace_back();
+            def = &out->back();
+            if (!(words >> def->name)) return fail("sfx needs a name");
+            std::string key;
+            while (words >> key) {
+                if (key == "old") {
+                    def->oldFormat = true;
+                    continue;
+                }
+                std::string v;
+                if (!(words >> v)) return fail("'" + key + "' needs a value");
+                if (key == "flags") def->flags = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "duration") def->duration = std::stof(v);
+                else if (key == "radius") def->radius = std::stof(v);
+                else if (key == "group") def->group = std::stoi(v, nullptr, 0);
+                else if (key == "containerradius") def->containerRadius = std::stof(v);
+                else return fail("unknown key '" + key + "'");
+            }
+        } else if (word == "channel") {
+            if (!def) return fail("channel before sfx");
+            def->channels.emplace_back();
+            Channel& c = def->channels.back();
+            std::string key;
+            while (words >> key) {
+                if (key == "none") {
+                    c.hasHeader = false;
+                    continue;
+                }
+                std::string v;
+                if (!(words >> v)) return fail("'" + key + "' needs a value");
+                if (key == "type") c.type = std::stoi(v, nullptr, 0);
+                else if (key == "version") c.version = std::stoi(v, nullptr, 0);
+                else if (key == "start") c.start = std::stof(v);
+                else if (key == "variant") c.variantMask = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "season") c.seasonMask = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "hour") c.hourMask = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "flags") c.flags = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "detail") c.detailLimit = std::stof(v);
+                else if (key == "word5") c.word5 = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "words") {
+                    c.words[0] = uint32_t(std::stoul(v, nullptr, 0));
+                    for (int w = 1; w < 4; ++w) {
+                        if (!(words >> v)) return fail("words needs four values");
+                        c.words[w] = uint32_t(std::stoul(v, nullptr, 0));
+                    }
+                } else return fail("unknown key '" + key + "'");
+            }
+        } else if (word == "template") {
+            if (!def || def->channels.empty()) return fail("template before a channel");
+            // template "TEXT" DURATION
+            const size_t q0 = line.find('"');
+            const size_t q1 = q0 == std::string::npos ? q0 : line.find('"', q0 + 1);
+            if (q1 == std::string::npos) return fail("template needs a quoted text");
+            const std::string t = line.substr(q0 + 1, q1 - q0 - 1);
+            float duration = 0.0f;
+            std::istringstream rest(line.substr(q1 + 1));
+            if (!(rest >> duration)) return fail("template needs a duration");
+            def->channels.back().params = TemplateParams(t, duration);
+        } else {
+            return fail("unknown line '" + word + "'");
+        }
+    }
+    return true;
+}
+
+}  // namespace sfxwriter

@@ -1,0 +1,63 @@
+// Writers of the effect data: 'sfx ' definitions (big-endian, byte for byte as the effect module reads
+// them in place), Template parameter blocks, 'sfxd' texture-name texts and kind-202 (visual entity)
+// actor records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sfxwriter {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Channel {
+    bool hasHeader = true;  // false: the channel's offset is 0 (no effect)
+    int32_t type = 1;
+    int32_t version = 0;
+    float start = 0.0f;
+    uint32_t variantMask = 0xFFFFFFFFu;
+    uint32_t seasonMask = 0xFFFFFFFFu;
+    uint32_t hourMask = 0xFFFFFFFFu;
+    uint32_t flags = 0;
+    uint32_t words[4] = {};
+    float detailLimit = 0.0f;
+    uint32_t word5 = 0;
+    Bytes params;                // the type's parameter block, written after the header
+    int64_t offsetOverride = -1;  // >= 0: this header offset is written instead of the real one
+};
+
+struct Definition {
+    std::string name;     // hashed (at most 24 characters of the hashed-name alphabet)
+    bool oldFormat = false;  // one 32-bit type word per header and a format tag of 1
+    uint32_t flags = 0;
+    float duration = 0.0f;
+    float radius = 1.0f;
+    int32_t group = 0;
+    float containerRadius = 0.0f;
+    std::vector<Channel> channels;
+};
+
+// The chunk body: 88 bytes, 48 per channel, then each channel's header and parameters (4-aligned).
+Bytes SfxChunk(const Definition& definition);
+// A Template parameter block: 32 bytes of text (cut, zero-filled) and the duration.
+Bytes TemplateParams(const std::string& text, float duration);
+// An 'sfxd' text: "{ name=value ... }" (without the closing brace when `close` is false).
+Bytes SfxdText(const std::vector<std::pair<std::string, std::string>>& pairs, bool close = true);
+
+// A visual entity's record from the actor record's first byte (66 bytes).
+struct VisualEntity {
+    int32_t id = 1;
+    float position[3] = {};
+    float rotation[3] = {};  // degrees
+    uint32_t flags = 0;
+    std::string name;  // at most 24 bytes are written
+    int16_t group = 0;
+};
+Bytes VisualEntityRecord(const VisualEntity& entity);
+
+// Reads the documented text form of a definition (see README.md, korvo-tool sfx build). False with a
+// message in `error` on a bad line.
+bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error);
+
+}  // namespace sfxwriter
