@@ -333,6 +333,7 @@ int RunPlay(const PlayOptions& o) {
 
     GamePlayer* gp = GetGamePlayer(0);
     CoreShotInfo_t& shot = gp->shot;
+    gp->InitDefaultShot();
     shot.controller = o.computer ? kCtrlComputer : 0;
     shot.club = o.club;
     shot.shotType = o.type;
