@@ -290,9 +290,9 @@ Club_t AIBrain::ChooseClub(const float* target, ShotType_t type) {
     Club_t c = 24;
     if (!EXPERT_ClubAvailable(m_shotInfo, c, type, this)) EXPERT_ClubUp(m_shotInfo, type, &c, 1, this);
     for (int guard = 0; guard < kNumClubs + 1; ++guard) {
-        // Drivers only from the tee, and only while the golfer has not mishit too many of them.
-        if (c <= 5 &&
-            !(m_shotInfo->driverMishitCount < m_shotInfo->driverMishitLimit && m_shotInfo->ball.lie == 0))
+        // Drivers only from the tee, and only while the golfer has not mishit too many of them. The limit
+        // is the shot record's shot variety, the per-player count of 3 to 6 drawn with the default shot.
+        if (c <= 5 && !(m_shotInfo->driverMishitCount < m_shotInfo->shotVariety && m_shotInfo->ball.lie == 0))
             return kNoClub;
         if (EXPERT_ClubAvailable(m_shotInfo, c, type, this) &&
             AIFeatureNetworkMgr::IsShotPossible(m_shotInfo->ball.position, target, m_shotInfo, type, c, 0.0f))

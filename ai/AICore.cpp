@@ -499,3 +499,9 @@ AIBrain* AICore_GetBrain(PlayerNumber_t player, unsigned char findOnly) {
 void AIFeatureNetworkMgr_PostLoadInit() {
     AIFeatureNetworkMgr::PostLoadInit();
 }
+void AICore_ReferencePutt(PlayerNumber_t, float* strength, float* distance) {
+    const AICore* core = AICore::ms_Singleton;
+    const CoreShotInfo_t* rec = core ? core->m_phantomRecord : nullptr;
+    *strength = rec ? rec->strength : 0.0f;
+    *distance = rec ? rec->distanceToTarget : 0.0f;
+}

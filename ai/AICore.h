@@ -119,3 +119,6 @@ void AICore_TargetPin(PlayerNumber_t player);
 void AICore_PhantomImpartKnowledge(PlayerNumber_t player);
 AIBrain* AICore_GetBrain(PlayerNumber_t player, unsigned char findOnly);
 void AIFeatureNetworkMgr_PostLoadInit();
+// The strength and distance (yards) of the reference shot for the player's current putt: the phantom's
+// shot record, which holds the ideal putt; 0 and 0 without one.
+void AICore_ReferencePutt(PlayerNumber_t player, float* strength, float* distance);

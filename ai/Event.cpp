@@ -15,6 +15,8 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
+#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
@@ -167,7 +169,7 @@ HANDLER(PrevClub) {
 }
 void ShotTypeEvent(PlayerNumber_t player, bool previous) {
     if (!ValidPlayer(player)) return;
-    if ((gHubInterim.player[player].practiceFlags & 3) == 3) STATEFUNC_TogglePracticeMode(player, 0);
+    if ((gGolferInterim.practiceMode[player] & 3) == 3) STATEFUNC_TogglePracticeMode(player, 0);
     GetShotType(player, previous);
     Hint(228);
 }

@@ -57,10 +57,6 @@ void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t f
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show) {
     HubInterim_Note("SW_vSetDisplayBoostUI(%d,%d)", player, show);
 }
-void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, int32_t on) {
-    HubInterim_Note("STATEFUNC_TogglePracticeMode(%d,%d)", player, on);
-    if (!on && player >= 0 && player < 4) gHubInterim.player[player].practiceFlags = 0;
-}
 void UISpudHud_ShowTorrex(int32_t stat) {
     HubInterim_Note("UISpudHud::ShowTorrex(%d)", stat);
 }

@@ -25,7 +25,6 @@ ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot);
 
 // INTERIM: the fields of the player record and the round that the records do not hold yet.
 struct PlayerExtra_t {
-    uint8_t practiceFlags;    // both bits 0 and 1 set: practice mode is on
     uint8_t naturalShape[4];  // the golfer's natural shot shape per club class
     int8_t shapeControl;      // the golfer's signed shot-shape control byte
     uint8_t fairwayHit[18];
@@ -83,11 +82,8 @@ void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t f
 // The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"
-// INTERIM: the swing's boost display is not built. The practice-mode switch is only recorded here: the
-// hub's practice flags (PlayerExtra_t) and the golfer states' are separate stand-ins until the player
-// record holds them, so the golfer states' own switch is not called yet.
+// INTERIM: the swing's boost display is not built.
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show);
-void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, int32_t on);
 // INTERIM: the golfer-bonus record's hit flags are not laid out yet.
 enum : uint8_t { kBonusHitPin = 1, kBonusHitObject = 2, kBonusHitTree = 4, kBonusHitPath = 8 };
 // INTERIM: the HUD's special-meter banner is not built.

@@ -82,7 +82,7 @@ struct World {
         CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(p);
         std::memset(static_cast<void*>(shot), 0, sizeof *shot);
         shot->clubBag = (1u << kNumClubs) - 1;
-        shot->driverMishitLimit = 3;
+        shot->shotVariety = 3;
         shot->controller = kCtrlComputer;
         gg.controller[p] = kCtrlComputer;
         const float pos[4] = {x, 0, z, 1};

@@ -51,7 +51,7 @@ struct CoreShotInfo_t {
     uint8_t dropPending;           // 0x148
     uint8_t leftSwingStick;        // 0x149
     uint8_t rightSliceSwingStick;  // 0x14A
-    uint8_t shotVariety;           // 0x14B
+    uint8_t shotVariety;           // 0x14B, also the computer's driver-mishit limit
     // The swing model's fields of the shot (words 0x14C-0x18B, then bytes).
     int32_t putterClass;         // 0x14C, Putter_t 0-9
     float strength;              // 0x150, shot strength or power
@@ -83,7 +83,7 @@ struct CoreShotInfo_t {
     uint8_t aimingAtPin;           // 0x1B8
     uint8_t setupByte;             // 0x1B9
     uint8_t driverMishitCount;     // 0x1BA
-    uint8_t driverMishitLimit;     // 0x1BB, drivers are offered while the count is below it
+    uint8_t unnamed1BB;            // 0x1BB
     uint8_t shotModelFlag;         // 0x1BC, handed to the physics with the mishit type
     uint8_t postShotByte;          // 0x1BD
     uint8_t initialShotType;       // 0x1BE

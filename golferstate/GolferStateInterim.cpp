@@ -20,21 +20,13 @@ GolferInterimState gGolferInterim;
 namespace {
 GolferInterimBody sGolfers[4];
 GolferInterimCamera sCameras[4];
-int32_t sThinkLeft[4];
-float sPlanStrength[4];
 }  // namespace
-float gGSIAimTarget[4][2];
 
 void GolferInterim_Reset() {
     gGolferInterim = GolferInterimState{};
     gInterimRingScale = 0.0f;
     for (GolferInterimBody& g : sGolfers) g = GolferInterimBody{};
     for (GolferInterimCamera& c : sCameras) c = GolferInterimCamera{};
-    for (auto& t : gGSIAimTarget) t[0] = t[1] = 0.0f;
-    for (int p = 0; p < 4; ++p) {
-        sThinkLeft[p] = 0;
-        sPlanStrength[p] = 0.0f;
-    }
 }
 
 void OnlinePrintf(const char* format, ...) {
@@ -133,10 +125,6 @@ void* SW_InterimCreateTrailShaderObject(int32_t) {
 }
 void SW_InterimCloseTrailShaderObject(void*) {}
 
-void AICore_ReferencePutt(PlayerNumber_t, float* strength, float* distance) {
-    *strength = gGolferInterim.referencePuttStrength;
-    *distance = gGolferInterim.referencePuttDistance;
-}
 
 // ---- the stand-in golfer ----------------------------------------------------------------------------------
 
@@ -295,47 +283,6 @@ void GSI_Frame(float dt) {
 
 void GSI_Note(const char* name) {
     gGolferInterim.calls.emplace_back(name);
-}
-
-// ---- the computer golfer (stand-in plan) ------------------------------------------------------------------
-
-void GSI_AIInitialSetup(PlayerNumber_t p, int32_t, int32_t) {
-    if (!Ok(p)) return;
-    GSI_Note("AICore::InitialSetup");
-    sThinkLeft[p] = gGolferInterim.aiThinkSteps;
-    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(p);
-    const float dx = gGSIAimTarget[p][0] - shot->ball.position[0];
-    const float dz = gGSIAimTarget[p][1] - shot->ball.position[2];
-    shot->aimAngle = std::atan2(dx, dz);
-    const float distance = std::sqrt(dx * dx + dz * dz);
-    float power = Physics_EstimateShotPower(&shot->ball, distance, shot->shotType, shot->club);
-    if (!(power > 0.0f)) power = 1.0f;
-    shot->strength = sPlanStrength[p] = power > 1.5f ? 1.5f : power;
-}
-void GSI_AIConsultClubDistance(PlayerNumber_t p) {
-    if (Ok(p)) GetGamePlayerCoreShotInfo(p)->strength = sPlanStrength[p];
-}
-bool GSI_AIThink(PlayerNumber_t p, int32_t finish, int32_t tapIn) {
-    if (!Ok(p)) return true;
-    GSI_Note("AIBrain::Think");
-    if (tapIn) return gGolferInterim.aiTapInPlan != 0;
-    if (finish) sThinkLeft[p] = 0;
-    if (sThinkLeft[p] > 0) {
-        --sThinkLeft[p];
-        return false;
-    }
-    return true;
-}
-void GSI_AIScrewItUp(PlayerNumber_t) {
-    GSI_Note("AIBrain::ScrewItUp");
-}
-void GSI_AIPhantomThink(PlayerNumber_t) {}
-void GSI_AICreatePhantom(PlayerNumber_t) {
-    GSI_Note("AICore::CreatePhantom");
-}
-void GSI_AISetupShotAtCup(PlayerNumber_t p) {
-    GSI_Note("AIBrain::SetupShot");
-    (void)p;
 }
 
 // ---- the fly-by states ----------------------------------------------------------------------------------

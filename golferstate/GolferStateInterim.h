@@ -1,5 +1,5 @@
 // Stand-ins for what the golfer states, the swing and the replay call in subsystems that are not built
-// yet (HUD, front end, characters and animation, the computer golfer, game modes, weather). Each is the
+// yet (HUD, front end, characters and animation, game modes, weather). Each is the
 // least body its caller needs; tests set the few answers through gGolferInterim.
 #pragma once
 
@@ -29,8 +29,6 @@ struct GolferInterimState {
     uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
     uint8_t swingInitialised[4] = {};
     float weatherIntensity = 0.0f;
-    float referencePuttStrength = 0.0f;  // the computer golfer's reference putt
-    float referencePuttDistance = 0.0f;
     // The trace lines of the state engine's operations go here when set (OnlinePrintf prints nothing).
     void (*trace)(const char* line) = nullptr;
     // The named stand-ins that were called, in order (tests read them).
@@ -53,9 +51,6 @@ struct GolferInterimState {
     uint8_t hudAbleToZoom = 1;
     // HUD answers: the post-shot HUD still animating, the caddie-tip window open.
     uint8_t postShotUIAnimating = 0;
-    // The computer golfer's plan is done at once unless this holds it back for some planning steps.
-    int32_t aiThinkSteps = 0;
-    uint8_t aiTapInPlan = 1;  // the computer can plan a tap-in
 };
 extern GolferInterimState gGolferInterim;
 // INTERIM: back to the starting answers (tests).
@@ -106,9 +101,6 @@ extern float gInterimRingScale;
 void* SW_InterimCreateTrailShaderObject(int32_t vertices);
 void SW_InterimCloseTrailShaderObject(void* object);
 
-// ---- the computer golfer ----
-// The strength and putt distance (yards) of the computer golfer's reference shot for this putt.
-void AICore_ReferencePutt(PlayerNumber_t player, float* strength, float* distance);
 
 // ---- the stand-in golfer -------------------------------------------------------------------------------
 // INTERIM: characters and animation are not built. Each player has a stand-in golfer: its body clip is a
@@ -208,20 +200,3 @@ void GSI_Frame(float dt);
 // INTERIM: records a call of a stand-in that has nothing to answer.
 void GSI_Note(const char* name);
 
-// ---- the computer golfer (stand-in plan) ------------------------------------------------------------------
-// INTERIM: the golfer states do not call the computer golfer (AICore, AIBrain) yet: its decided strength
-// must survive the swing's set-up, which clears the shot record's strength, before the real plan can
-// drive a swing. Until then the plan is straight at the aim target with the strength the physics
-// estimates for the distance, done at once (after gGolferInterim.aiThinkSteps steps).
-void GSI_AIInitialSetup(PlayerNumber_t player, int32_t a, int32_t b);
-// One planning step; true when the plan is done. finish: complete it now.
-bool GSI_AIThink(PlayerNumber_t player, int32_t finish, int32_t tapIn);
-void GSI_AIScrewItUp(PlayerNumber_t player);
-// The computer's backswing consults its club distance: the stand-in plan's strength goes into the shot
-// record then (the swing's set-up clears it).
-void GSI_AIConsultClubDistance(PlayerNumber_t player);
-void GSI_AIPhantomThink(PlayerNumber_t player);
-void GSI_AICreatePhantom(PlayerNumber_t player);
-void GSI_AISetupShotAtCup(PlayerNumber_t player);
-// The target the stand-in plan aims at (x, z); the shot tool and tests set it.
-extern float gGSIAimTarget[4][2];

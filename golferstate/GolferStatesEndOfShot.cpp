@@ -2,6 +2,8 @@
 // tap-in (FadeToTapIn, TapIn), the golfer lifting the ball out of the cup (FadeToRemoveBall, RemoveBall),
 // Conceded, and Wait for every player who is not up. They play the post-shot animations and cameras,
 // take a human's replay or mulligan request, and end the turn with GM_EndOfGolferTurn(player, 1).
+#include <cstring>
+
 #include "camera/CameraTuning.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
@@ -210,23 +212,34 @@ void STATEFUNC_InTheHoleUpdate(PlayerNumber_t player) {
 
 void STATEFUNC_FadeToTapInInit(PlayerNumber_t player) {
     GSI_CamFadeOut(player, kTapInFade);
-    GSI_Note("AICore::ReleasePhantom");
-    // The computer plans the tap-in from the ball, at the cup.
-    GameModeBase* mode = Mode();
-    const float* cup = Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0);
-    const float saved[2] = {gGSIAimTarget[player][0], gGSIAimTarget[player][1]};
-    gGSIAimTarget[player][0] = cup[0];
-    gGSIAimTarget[player][1] = cup[2];
-    GSI_AIInitialSetup(player, 0, 0);
-    gGSIAimTarget[player][0] = saved[0];
-    gGSIAimTarget[player][1] = saved[1];
+    // The computer plans the tap-in from where the ball lies: the shot position moves to the ball for the
+    // set-up and back after it.
+    CoreShotInfo_t* shot = Shot(player);
+    float saved[4];
+    std::memcpy(saved, shot->startPosition, sizeof saved);
+    std::memcpy(shot->startPosition, shot->ball.position, sizeof saved);
+    AICore_ReleasePhantom(player);
+    AIInitialSetup(player, false, 0);
+    std::memcpy(shot->startPosition, saved, sizeof saved);
     gGolferStatePlayer[player].tapInPlan = 0;
     gGolferStatePlayer[player].tapInStarted = 0;
 }
 
 void STATEFUNC_FadeToTapInUpdate(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
-    if (!st.tapInPlan) st.tapInPlan = GSI_AIThink(player, 0, 1) ? 1 : 0;
+    if (!st.tapInPlan) {
+        // One planning step with every player on the green and the shot position at the ball.
+        GamePlayer* gp = GP(player);
+        CoreShotInfo_t* shot = Shot(player);
+        const uint8_t onGreen = gp->GetAllPlayersOnGreen();
+        float saved[4];
+        std::memcpy(saved, shot->startPosition, sizeof saved);
+        gp->SetAllPlayersOnGreen(1);
+        std::memcpy(shot->startPosition, shot->ball.position, sizeof saved);
+        st.tapInPlan = AIThink(player, false, true) ? 1 : 0;
+        gp->SetAllPlayersOnGreen(onGreen);
+        std::memcpy(shot->startPosition, saved, sizeof saved);
+    }
     if (FadeOutDone(player)) {
         GSI_CamSetTint(player);
         if (st.tapInPlan) {

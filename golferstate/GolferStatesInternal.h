@@ -1,6 +1,7 @@
 // Small helpers shared by the golfer-state files.
 #pragma once
 
+#include "ai/AICore.h"
 #include "camera/CameraController.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
@@ -92,6 +93,22 @@ inline void ZeroAimMomentums(PlayerNumber_t p) {
 }
 inline bool LocalHuman(PlayerNumber_t p) {
     return PLR_IsLocalHumanPlayer(p);
+}
+// The player's computer-golfer brain (bound by AICore::InitialSetup), or null.
+inline AIBrain* Brain(PlayerNumber_t p) {
+    return AICore_GetBrain(p, 1);
+}
+inline void AIInitialSetup(PlayerNumber_t p, bool selectClub, uint8_t setupFlag) {
+    if (AICore::ms_Singleton) AICore::ms_Singleton->InitialSetup(p, selectClub, setupFlag);
+}
+// One planning step of the player's brain; true when its plan is complete. A player without a brain has
+// nothing to plan, so its plan counts as complete.
+inline bool AIThink(PlayerNumber_t p, bool decideNow, bool flag2) {
+    AIBrain* b = Brain(p);
+    return b ? b->Think(decideNow, flag2) : true;
+}
+inline void AIPhantomThink() {
+    if (AICore::ms_Singleton) AICore::ms_Singleton->PhantomThink();
 }
 // Previous lie, material before, launch point, minimum distance to the cup, flags 0x800 and 0x2000.
 void BallBookkeeping(PlayerNumber_t p);

@@ -83,7 +83,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     if (mode) mode->PreShotInit(player);
     EVENT_Trigger(player, 83, nullptr, 0);
     GM_MovePlayerToBall(player);
-    if (mode && mode->GetAIPreshotSetup()) GSI_AIInitialSetup(player, 1, 0);
+    if (mode && mode->GetAIPreshotSetup()) AIInitialSetup(player, true, 0);
     gGolferStatePlayer[player].aiSetupTimer = 0.0f;
     for (int32_t view : {gp->viewIndex, gp->cameraViewIndex})
         if (view >= 0 && view < VC_NUM_VIEWS) gViewControllers[view].eActivePlayer = player;
@@ -186,7 +186,7 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
     }
 
     const bool press = Human(player) ? Pressed(player, 0) : AnyPadPressed(0);
-    if (Computer(player) && ball.motionState == 0 && !inHand) GSI_AIThink(player, 0, 0);
+    if (Computer(player) && ball.motionState == 0 && !inHand) AIThink(player, false, false);
     if (press && !Tutorial()) {
         if (cc) cc->m_bSkipFancyPreshotCams = 1;
         if (!FadeOn(player)) {
@@ -285,11 +285,11 @@ void STATEFUNC_ShotSetupUpdate(PlayerNumber_t player) {
     }
     float& timer = gGolferStatePlayer[player].aiSetupTimer;
     timer += gg.frameTime;
-    const bool done = GSI_AIThink(player, 0, 0);
+    const bool done = AIThink(player, false, false);
     const float first = Tutorial() ? 3.0f : 1.0f;
     if ((done && timer > first && gGolferInterim.setUpCameraDone) || timer > 4.0f) {
-        if (!done) GSI_AIThink(player, 1, 0);
-        GSI_AIScrewItUp(player);
+        if (!done) AIThink(player, true, false);
+        if (AIBrain* brain = Brain(player)) brain->ScrewItUp();
         GOLFERSTATE_Switch(GSTATE_SWING, player);
     }
 }

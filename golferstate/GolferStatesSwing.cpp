@@ -110,7 +110,9 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
         SW_vInitSwing(player);
         gGolferInterim.swingInitialised[player] = 1;
     }
-    if (!ReplayMode()) shot->strength = 0.0f;
+    // A human's strength comes from the swing about to start. A computer's swing never sets one: its
+    // strength is the one its brain decided (and spoiled) in the shot set-up, so it is kept.
+    if (!ReplayMode() && !Computer(player)) shot->strength = 0.0f;
     PlaceBall_ResetMarker(player);
     GSI_Note("EXPERT_AdjustTargetForClub");
     Hint(229);
@@ -125,7 +127,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     EVENT_Trigger(player, 43, nullptr, 0);
     Emotion_UpdatePlayerEmotion(player);
     gGolferStatePlayer[player].swingIdleTimer = 0.0f;
-    GSI_AICreatePhantom(player);
+    if (AICore::ms_Singleton) AICore::ms_Singleton->CreatePhantom(player);
     Hint(231);
     if (shot->ball.lie == 0 && !(Practice(player) & kPracticePutt)) DynObj_TeeAdd(shot->ball.position, player, 1);
     gp->flagBytes[kFlagShotMulligan] = 0;
@@ -167,7 +169,7 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
     if (mode) mode->SwingUpdateGUI(player);
 
     if (!struck && Human(player) && !gg.replaying && sw->subState == SW_STATE_IDLE) {
-        GSI_AIPhantomThink(player);
+        AIPhantomThink();
         const uint8_t practice = Practice(player);
         if ((practice & kPracticePutt) &&
             (gGolferStatePlayer[player].practicePuttsLeft <= 0.0f || (practice & kPracticeExit))) {
@@ -184,10 +186,12 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
                     else
                         atCup = mode->PickPrevTarget(player);
                 }
-                if (atCup || shot->shotType == 0)
-                    GSI_AISetupShotAtCup(player);
-                else
-                    GSI_AIInitialSetup(player, 0, 0);
+                if (atCup || shot->shotType == 0) {
+                    if (AIBrain* brain = AICore_GetBrain(player, 0))
+                        brain->SetupShot(Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0));
+                } else {
+                    AIInitialSetup(player, false, 0);
+                }
                 if (mode) mode->OverrideShotReset(player);
                 PassClubToCharacter(player);
                 GSI_ResetAnim(player);

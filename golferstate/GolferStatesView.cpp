@@ -44,7 +44,7 @@ void STATEFUNC_ZoomInit(PlayerNumber_t player) {
 }
 
 void STATEFUNC_ZoomUpdate(PlayerNumber_t player) {
-    GSI_AIPhantomThink(player);
+    AIPhantomThink();
     CountDownPuttPreview(player);
     if (!Held(player, 8)) {
         GSI_Note("UIHud::TargetSize 0");
@@ -91,7 +91,7 @@ void STATEFUNC_ElevatorInit(PlayerNumber_t player) {
 }
 
 void STATEFUNC_ElevatorUpdate(PlayerNumber_t player) {
-    GSI_AIPhantomThink(player);
+    AIPhantomThink();
     if (!Held(player, 7)) {
         GOLFERSTATE_Pop(player);
     } else {
@@ -153,7 +153,7 @@ void STATEFUNC_GreenMorphInit(PlayerNumber_t player) {
     GSI_CamSetMode(player, CAMMODE_GREEN);
 }
 void STATEFUNC_GreenMorphUpdate(PlayerNumber_t player) {
-    GSI_AIPhantomThink(player);
+    AIPhantomThink();
     if (!Held(player, 53) && !Held(player, 55)) GOLFERSTATE_Pop(player);
 }
 void STATEFUNC_GreenMorphExit(PlayerNumber_t player) {

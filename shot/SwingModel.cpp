@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "ai/AICore.h"
 #include "ai/Expert.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"

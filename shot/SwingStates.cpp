@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/Expert.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/Rumble.h"
@@ -303,7 +304,8 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
 
     if (PLR_IsAIPlayer(player)) {
         // Computer swings: the downswing starts once the clip reaches 98 % of the backswing.
-        if (!editor) GSI_AIConsultClubDistance(player);
+        // The computer's backswing consults its distance with the club (the swing does not use it).
+        if (!editor) (void)EXPERT_PlrClubDistance(player, shot->shotType, shot->club, true);
         const float f = editor ? 1.0f : 0.98f;
         if (now >= start + f * (top - start)) StartDownswing(player, false, 128, 128);
         return false;

@@ -45,7 +45,7 @@ protected:
             GamePlayer* gp = GetGamePlayer(p);
             std::memset(&gp->shot, 0, sizeof gp->shot);
             gp->shot.clubBag = (1u << kNumClubs) - 1;
-            gp->shot.driverMishitLimit = 3;
+            gp->shot.shotVariety = 3;
             gp->shot.putterClass = 8;
             std::memset(gp->hole.strokes, 0, sizeof gp->hole.strokes);
         }

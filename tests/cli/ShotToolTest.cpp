@@ -118,11 +118,10 @@ TEST_F(ShotPlayTool, AComputerShotRunsFromPreShotToTheEndOfTheTurnTheSameTwice) 
     EXPECT_TRUE(Has(first, "sub 5 @"));
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first.back().rfind("turn-end @ ", 0), 0u);
-    // The ball went down the range towards the target 200 yards along +z.
+    // The computer golfer's brain planned the shot at the cup 200 yards along +z: the ball rests near it.
     float x = 0, y = 0, z = 0;
     ASSERT_EQ(std::sscanf(first[first.size() - 2].c_str(), "rest %f %f %f", &x, &y, &z), 3);
-    EXPECT_GT(z, 100.0f);
-    EXPECT_LT(std::abs(x), 10.0f);
+    EXPECT_LT(std::hypot(x, z - 200.0f), 15.0f);
 }
 
 TEST_F(ShotPlayTool, AnAnalogStickSwingPulledBackHeldAndPushedForwardStrikesTheBall) {

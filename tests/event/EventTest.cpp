@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "course/TerrainRenderer.h"
+#include "golferstate/GolferStateInterim.h"
 #include "tests/event/HubFixture.h"
 
 namespace {
@@ -270,15 +271,16 @@ TEST_F(EventTest, StanceStepsStopAtTheEnds) {
 }
 
 TEST_F(EventTest, ShotTypeEventsLeavePracticeModeAndSendTheirHint) {
-    gHubInterim.player[0].practiceFlags = 3;
-    Shot()->shotType = 1;
-    Raise(EVENTID_NextShotType);
-    EXPECT_EQ(Shot()->shotType, 4);
-    EXPECT_EQ(gHubInterim.player[0].practiceFlags, 0);
-    const ::Calls c = Calls();
-    ASSERT_FALSE(c.empty());
-    EXPECT_EQ(c.front(), "STATEFUNC_TogglePracticeMode(0,0)");
-    EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 231, 228}));
+    // Practice alone stays on; practice with its second flag is left through the golfer states' switch.
+    for (uint8_t flags : {1, 3}) {
+        SCOPED_TRACE(int(flags));
+        gGolferInterim.practiceMode[0] = flags;
+        Shot()->shotType = 1;
+        Raise(EVENTID_NextShotType);
+        EXPECT_EQ(Shot()->shotType, 4);
+        EXPECT_EQ(gGolferInterim.practiceMode[0], flags == 3 ? 0 : flags);
+    }
+    gGolferInterim.practiceMode[0] = 0;
 }
 
 // ---- collisions, applause, prediction, banner

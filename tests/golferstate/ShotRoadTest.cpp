@@ -1,6 +1,7 @@
 // The states of the shot road run by the state engine: the pre-shot and set-up, the swing with its
 // practice and idle handling, the replay swing, the simulate state's end and exit, the end of the turn,
 // the tap-in bail-out and the zoom overlay.
+#include "ai/AICore.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 
 namespace {
@@ -44,16 +45,24 @@ TEST_F(ShotRoadTest, TheCutAwaySkipLeavesPreShotOnItsFirstUpdateWithTheSavedBall
     cut.SpeedPlay(0);
 }
 
-TEST_F(ShotRoadTest, AComputerWhosePlanNeverCompletesStillShootsAfterFourSeconds) {
+TEST_F(ShotRoadTest, AComputerWhosePlanNeverCompletesDecidesAfterFourSecondsAndSwingsWithItsStrength) {
+    AICore& core = *AICore::ms_Singleton;
+    core.Init();
     P(0).shot.controller = kCtrlComputer;
-    gGolferInterim.aiThinkSteps = 100000;
-    GSI_AIInitialSetup(0, 1, 0);
+    P(0).shot.clubBag = (1u << kNumClubs) - 1;
+    core.InitialSetup(0, false, 0);
+    AIBrain* brain = core.GetBrain(0, true);
+    ASSERT_NE(brain, nullptr);
+    brain->m_state = 0;  // bound, but told not to search: never done on its own
     GOLFERSTATE_Set(GSTATE_SHOT_SETUP, 0);
     const int frames = RunUntil(GSTATE_SWING);
     // Past 4.0 s at 50 frames a second (the timer sums 0.02 s steps in single precision).
     EXPECT_GE(frames, 200);
     EXPECT_LE(frames, 202);
-    EXPECT_TRUE(Noted("AIBrain::ScrewItUp"));
+    EXPECT_EQ(brain->m_state, 8u);  // the decision was forced
+    // The decided (and spoiled) strength survives the swing's set-up.
+    EXPECT_GT(P(0).shot.strength, 0.0f);
+    core.Close();
 }
 
 TEST_F(ShotRoadTest, TheIdleTimerStartsAgainAfterTenQuietSeconds) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/AICore.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/LLMotionInput.h"
@@ -332,11 +333,18 @@ int RunPlay(const PlayOptions& o) {
 
     GamePlayer* gp = GetGamePlayer(0);
     CoreShotInfo_t& shot = gp->shot;
+    gp->InitDefaultShot();
     shot.controller = o.computer ? kCtrlComputer : 0;
     shot.club = o.club;
     shot.shotType = o.type;
     shot.stickChoice = o.style == 3 ? 1 : 0;  // the attachment's stick is the second pair
     for (int s = 0; s < 12; ++s) shot.playingAttr[s] = shot.displayAttr[s] = 80;
+    // A full bag; a computer golfer plans its shot with its brain (no AI networks on this ground,
+    // so it aims at the cup, which is the target).
+    shot.clubBag = (1u << kNumClubs) - 1;
+    shot.driverMishitCount = 0;
+    for (int i = 0; i < 3; ++i) GLOBALS_SetAITuningVal(i, 80);
+    AICore_Init();
     gp->viewIndex = 0;
     gp->cameraViewIndex = 0;
     gp->replayWord = 0;
@@ -345,8 +353,10 @@ int RunPlay(const PlayOptions& o) {
     SW_gfSwingImpactFunctions = o.style == 3 ? SW_gfSwingImpactFunctions_Analog : SW_gfSwingImpactFunctions_Wii;
     const float cup[4] = {target[0], 0.0f, target[1], 1.0f};
     Ter_InterimSetCupLocation(cup);
-    gGSIAimTarget[0][0] = target[0];
-    gGSIAimTarget[0][1] = target[1];
+    // The target is the cup of every flag position, so the physics and the computer golfer aim there.
+    if (TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD())
+        for (auto& c : tgd->Cups)
+            for (int k = 0; k < 4; ++k) c[k] = cup[k];
     PhysicsBall_t& ball = shot.ball;
     const float start[4] = {xz[0], 0.0f, xz[1], 1.0f};
     std::memset(static_cast<void*>(&ball), 0, sizeof ball);
@@ -379,6 +389,7 @@ int RunPlay(const PlayOptions& o) {
                 double(ball.position[2]), ball.lie, ball.currentMaterial);
     const bool ended = mode.ended;
     if (ended) std::printf("turn-end @ %d\n", frame - 1);
+    AICore_Close();
     SW_vCloseModule();
     REPLAY_CloseModule();
     GameMgr()->SetGameModeForTest(nullptr);
