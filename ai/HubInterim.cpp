@@ -53,7 +53,6 @@ void Character_InitNewClubAndShotType(PlayerNumber_t player) {
 void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag) {
     HubInterim_Note("Character_SetNewBallInStance(%d,%.1f,%d)", player, double(offset), flag);
 }
-}
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show) {
     HubInterim_Note("SW_vSetDisplayBoostUI(%d,%d)", player, show);
 }
