@@ -11,6 +11,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "core/UNetwork.h"
+#include "course/SoftFocus.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"

@@ -16,6 +16,7 @@
 #include "camera/GolfCamera.h"
 #include "core/Misc.h"
 #include "core/UVecFltGC.h"
+#include "course/SoftFocus.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"

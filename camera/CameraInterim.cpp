@@ -122,14 +122,6 @@ int32_t CamInterim_FECharacterViewEntry() {
     return gCameraInterimWorld.feCharacterViewEntry;
 }
 
-void DF_vTurnOff(PlayerNumber_t) {
-    ++gCameraInterimLog.softFocusOffCalls;
-}
-
-void DF_vSetOnByPercent(PlayerNumber_t, float percent) {
-    gCameraInterimWorld.softFocusPercent = percent;
-}
-
 float GameEffects_FieldOfViewChange() {
     return gCameraInterimWorld.fovChange;
 }

@@ -61,7 +61,6 @@ struct CameraInterimLog {
     int32_t goToCalls = 0;  // CameraScript_GoToNewScript
     CameraChainLink* lastGoToLink = nullptr;
     int32_t recordCalls = 0;        // CameraScript_RecordCurrentCam
-    int32_t softFocusOffCalls = 0;  // DF_vTurnOff
     uint8_t superSlowMo = 0;        // GameEffects_SetSuperSlowMo's last switch
 };
 extern CameraInterimLog gCameraInterimLog;
@@ -134,7 +133,6 @@ struct CameraInterimWorld {
     uint8_t slowMotion = 0;
     int32_t timeRateMode = 0;
     int32_t slowMotionFrames = 0;
-    float softFocusPercent = -1.0f;  // the last DF_vSetOnByPercent
     int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
     // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
     uint8_t cameraFlagByte = 0;
@@ -176,8 +174,6 @@ void CamInterim_SetCameraFlagByte(uint8_t value);
 int32_t CamInterim_TeeIndex(PlayerNumber_t player);
 
 // INTERIM: soft focus is not built; the call is only noted.
-void DF_vTurnOff(PlayerNumber_t player);
-void DF_vSetOnByPercent(PlayerNumber_t player, float percent);
 // INTERIM: the game-effect settings are not built: the field-of-view change comes from the world
 // record (ball updates per frame: game/GameFlowInterim.h).
 float GameEffects_FieldOfViewChange();

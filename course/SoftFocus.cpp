@@ -33,9 +33,7 @@ void DF_vInit() {
     }
 }
 
-// INTERIM: weak while camera/CameraInterim.cpp still defines its stand-ins for these two switches; the
-// stand-ins go at merge and these become plain definitions.
-[[gnu::weak]] void DF_vSetOnByPercent(PlayerNumber_t player, float percent) {
+void DF_vSetOnByPercent(PlayerNumber_t player, float percent) {
     if (!ValidPlayer(player)) return;
     DF_SPlayerEntry& e = DF_playerMgr[player];
     const float p = percent != percent ? 0.0f : std::clamp(percent, 0.0f, 1.0f);
@@ -44,7 +42,7 @@ void DF_vInit() {
     e.fPercent = p;
 }
 
-[[gnu::weak]] void DF_vTurnOff(PlayerNumber_t player) {
+void DF_vTurnOff(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
     DF_playerMgr[player].fStrength = 0.0f;
     DF_playerMgr[player].bOn = 0;

@@ -2,6 +2,7 @@
 
 #include "ai/Expert.h"
 #include "ai/GameAnalysis.h"
+#include "camera/GolfCamera.h"
 #include "career/GameModeDriver.h"
 #include "core/GLOBALS.h"
 #include "game/GameFlow.h"

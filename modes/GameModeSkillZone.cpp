@@ -9,6 +9,7 @@
 #include "core/Locale.h"
 #include "core/Misc.h"
 #include "course/CourseInterim.h"
+#include "course/PsBallFx.h"
 #include "course/TerrainGameData.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"

@@ -75,10 +75,6 @@ uint32_t GameEffects_TorrexTriggerMask() {
     return gMatchInterim.torrexTriggerMask;
 }
 
-bool GolfCamera_AllowSpecialCameraType(int32_t) {
-    return gMatchInterim.allowSpecialCamera != 0;
-}
-
 void UI_GetMoneyString(int32_t amount, char* text, int32_t size, int32_t) {
     if (text && size > 0) std::snprintf(text, static_cast<size_t>(size), "%d", static_cast<int>(amount));
 }

@@ -85,7 +85,6 @@ struct Data {
 struct MatchInterimState {
     uint32_t torrexTriggerMask = 0;    // GameEffects_ScriptedTorrexTrigger sets bit `kind`
     int32_t torrexTriggers = 0;        // how many moments were started
-    uint8_t allowSpecialCamera = 1;    // GolfCamera_AllowSpecialCameraType's answer
     uint8_t starEventStandardMatch = 0;  // the selected star-challenge event's standard-match flag
     int32_t starThresholds[3] = {};    // the selected event's trophy thresholds (levels 0-2)
     int32_t feNumPlayers = 0;          // FE_SetNumPlayers
@@ -104,8 +103,6 @@ extern MatchInterimState gMatchInterim;
 // as bit `kind` of the trigger mask.
 void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t player, int32_t kind);
 uint32_t GameEffects_TorrexTriggerMask();
-// INTERIM: the special-swing camera rules are not on this branch; the answer is gMatchInterim's.
-bool GolfCamera_AllowSpecialCameraType(int32_t type);
 // INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
 extern uint8_t s_bGameAnalysis_FakingHoleOut;
 // INTERIM: the screen framework's money text is not built: the plain number.

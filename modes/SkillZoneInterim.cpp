@@ -72,10 +72,6 @@ void SetStreamingContext() {
     gSkillZoneInterim.streamingContexts += 1;
 }
 
-void PsBallFx_TriggerParticleCombo(int32_t combo, const float*, PlayerNumber_t player, float, int32_t) {
-    gSkillZoneInterim.particles.push_back({combo, player});
-}
-
 namespace UIHud {
 void SetSkillZoneHorseInformation(const char* text) {
     gSkillZoneInterim.horseTexts.emplace_back(text ? text : "");

@@ -13,12 +13,7 @@
 
 // INTERIM: what the stand-ins below were asked, in order.
 struct SkillZoneInterimState {
-    struct Particle {
-        int32_t combo;
-        PlayerNumber_t player;
-    };
     std::vector<std::string> sounds;      // the Gaud_* hooks by name
-    std::vector<Particle> particles;      // PsBallFx_TriggerParticleCombo
     std::vector<std::string> horseTexts;  // UIHud::SetSkillZoneHorseInformation
     int32_t bonusModifierCalls = 0;       // GM_Earnings_ComputeBonusModifiers
     int32_t tourCardModifierCalls = 0;    // GM_Earnings_ComputeTOURCardModifiers
@@ -51,12 +46,6 @@ void Gaud_LetterGained();
 void Gaud_EndBuzzer();
 // INTERIM: the streamed-sound emitters are not built; a rebuild is only counted.
 void SetStreamingContext();
-
-// ---- effects --------------------------------------------------------------------------------------------
-// INTERIM: the ball effects of the effect framework are not on this branch; a particle combination
-// started at a player's ball is only recorded.
-void PsBallFx_TriggerParticleCombo(int32_t combo, const float* point, PlayerNumber_t player, float delay,
-                                   int32_t flag);
 
 // ---- HUD ------------------------------------------------------------------------------------------------
 // INTERIM: the HUD is not built; the letters game's text is only recorded.

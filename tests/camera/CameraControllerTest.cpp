@@ -10,6 +10,7 @@
 #include "audio/Gaud.h"
 #include "camera/CameraWorld.h"
 #include "camera/StaticCam.h"
+#include "course/SoftFocus.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -112,11 +113,15 @@ TEST_F(CameraTest, ModeTableDispatch) {
 }
 
 TEST_F(CameraTest, SwitchToTheRunningModeRunsNoInit) {
+    DF_vSetOnByPercent(0, 0.5f);
     CameraController_SetCameraMode(&cc, CAMMODE_SWING, 0, 0);
+    EXPECT_EQ(DF_playerMgr[0].bOn, 0) << "a real switch turns soft focus off";
     const int32_t calls = gCameraInterimLog.calls;
+    DF_vSetOnByPercent(0, 0.5f);
     CameraController_SetCameraMode(&cc, CAMMODE_SWING, 0, 0);
     EXPECT_EQ(gCameraInterimLog.calls, calls);
-    EXPECT_EQ(gCameraInterimLog.softFocusOffCalls, 1) << "soft focus is switched off on a real switch only";
+    EXPECT_EQ(DF_playerMgr[0].bOn, 1) << "soft focus is switched off on a real switch only";
+    DF_vTurnOff(0);
 }
 
 TEST_F(CameraTest, InitRunsWithTheNamedViewCurrent) {

@@ -2,6 +2,7 @@
 // playoffs, the wager and winnings, high-pressure moments, the elimination lineups and the club exchange.
 #include <cstring>
 
+#include "camera/CameraInterim.h"
 #include "game/GameFlowInterim.h"
 #include "hud/GUIMessages.h"
 #include "modes/MatchRules.h"
@@ -227,10 +228,11 @@ TEST_F(MatchTest, HighPressureKindsAndWhetherTheMomentSucceeded) {
     matchmode.TriggerHighPressureMoment(0);
     EXPECT_EQ(matchmode.IsHighPressureMoment(), 0);
     game().mulliganType = 0;
-    gMatchInterim.allowSpecialCamera = 0;
+    CamInterim_SetSpecialCameraMask(1u << 21);  // the special camera of the moment is switched off
     matchmode.SetHighPressureMoment(1);
     matchmode.TriggerHighPressureMoment(0);
     EXPECT_EQ(matchmode.IsHighPressureMoment(), 1) << "nothing happens without the camera";
+    CamInterim_SetSpecialCameraMask(0);
     gg.options.optionFlags &= ~(1u << 21);
 
     // Judging: the lowest set bit of 0-27 is the kind.

@@ -132,10 +132,6 @@ TEST_F(TargetTest, ActorTargetAndBonusBallMultiplyTheRing) {
     Shot(zone, 133, 100.0f);
     EXPECT_EQ(LastPaid(), 7500);
     EXPECT_EQ(Z(0).m_SZBullsEyes, 1);
-    ASSERT_EQ(gSkillZoneInterim.particles.size(), 3u);
-    EXPECT_EQ(gSkillZoneInterim.particles[0].combo, 8);
-    EXPECT_EQ(gSkillZoneInterim.particles[1].combo, 8);
-    EXPECT_EQ(gSkillZoneInterim.particles[2].combo, 10);
     EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_BullsEye"), 2);
 }
 
