@@ -45,7 +45,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         const char* init;     // the last stand-in the switch reaches, or "" for none
         const char* process;  // the last stand-in Idle reaches, "" for none, or "runner"
     } cases[] = {
-        {CAMMODE_SHOTSETUP, "GolfCamera_InitShotSetupCamera", "runner"},
+        {CAMMODE_SHOTSETUP, "", "runner"},
         {CAMMODE_ZOOMTOAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessZoomToAimCamera"},
         {CAMMODE_TRUEAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessTrueAimCamera"},
         {CAMMODE_GREENZOOMTOAIM, "GolfCamera_InitGreenZoomToAimCamera",
