@@ -32,7 +32,6 @@ void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessShutterCamera(CameraController_t* cc, PlayerNumber_t player);

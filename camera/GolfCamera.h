@@ -166,6 +166,12 @@ void GolfCamera_ClampLookAngle(float* pos, float* lookAt, float* out);
 bool GolfCamera_ZoomCamGetStartAndEndVecs(CameraController_t* cc, PlayerNumber_t player,
                                           float (*reference)[4], float* start, float* end);
 
+// ---- the waiting cameras ---------------------------------------------------------------------------------
+// Init of the tutorial-wait camera: fades a faded-out view in, clears the all-on-green flag and starts a
+// 40-second circle between the director's two built-in links ("TUTORIAL WAIT", scripts 15 yards to either
+// side), which the mode's step restarts whenever it ends.
+void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
+
 // ---- the swing, replay-swing, ball-flight and post-shot cameras ------------------------------------------
 void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player);

@@ -68,7 +68,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_POSTSHOT, "", "runner"},
         {CAMMODE_INHOLE, "", "runner"},
         {CAMMODE_FADEIN, "", ""},
-        {CAMMODE_TUTORIALWAIT, "GolfCamera_InitTutorialWaitCamera", "runner"},
+        {CAMMODE_TUTORIALWAIT, "", "runner"},
         {CAMMODE_STEEPSLOPE, "", "runner"},
         {CAMMODE_THREESCREEN, "", ""},
         {CAMMODE_HEARTBEAT, "GolfCamera_InitHeartBeatCamera", "GolfCamera_ProcessHeartBeatCamera"},
