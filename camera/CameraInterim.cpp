@@ -35,7 +35,6 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
         CameraInterim_Note(#name);                   \
     }
 
-CAM_INTERIM_STEP(GolfCamera_InitShotSetupCamera)
 CAM_INTERIM_STEP(GolfCamera_InitZoomToAimCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessTrueAimCamera)
 CAM_INTERIM_STEP(GolfCamera_InitGreenZoomToAimCamera)
@@ -48,8 +47,6 @@ CAM_INTERIM_STEP(GolfCamera_InitFlyByCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessFlyByCamera)
 CAM_INTERIM_STEP(GolfCamera_InitPreShotCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessPreShotCamera)
-CAM_INTERIM_STEP(GolfCamera_InitTutorialWaitCamera)
-CAM_INTERIM_STEP(GolfCamera_ComputeSteepSlopeCamVectors)
 CAM_INTERIM_STEP(GolfCamera_InitHeartBeatCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessHeartBeatCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessShutterCamera)
@@ -193,8 +190,6 @@ void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state) {
 void Gaud_InitSpecialShot(int32_t) {
     CameraInterim_Note("Gaud_InitSpecialShot");
 }
-
-void CamInterim_LinkFlybyRoutes() {}
 
 bool CamInterim_FlightSequenceByte(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);

@@ -16,7 +16,6 @@
 // ---- the director's cameras --------------------------------------------------------------------------
 // INTERIM: the director's cameras are not built. Every Init and per-frame step below does nothing but
 // note its name in gCameraInterimLog.
-void GolfCamera_InitShotSetupCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4],
                                        float height);
@@ -33,8 +32,6 @@ void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ComputeSteepSlopeCamVectors(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessShutterCamera(CameraController_t* cc, PlayerNumber_t player);
@@ -195,9 +192,6 @@ void Gaud_InitSpecialShot(int32_t player);
 // the replayed shot's outcome ball that a shot replay keeps (null when none is kept).
 bool CamInterim_FlightSequenceByte(PlayerNumber_t player);
 const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player);
-// INTERIM: the linking of the fly-by points into routes is not built: the route table keeps what the
-// static-camera record holds (no route unless a test fills it).
-void CamInterim_LinkFlybyRoutes();
 
 // ---- what later issues build of the camera-script engine ---------------------------------------------
 struct CameraScriptSettings_t;

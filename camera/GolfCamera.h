@@ -138,6 +138,39 @@ void GolfCamera_SetSpecialSwingAnimTimeScale(CameraController_t* cc, PlayerNumbe
 void GolfCamera_vSwitchToNextAlternateSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_vSwitchToDefaultSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 int32_t GolfCamera_GetCurrentFlybyRoute();
+// Links the loaded fly-by points into their routes (next and previous links, each route's first point,
+// segment and total lengths; an explicitly ended route's points do not show the golfer) and sets the
+// static-camera record's linked flag. Nothing without a static-camera record.
+void GolfCamera_LinkFlybyRoutes();
+
+// ---- the shot set-up camera and the aim geometry ---------------------------------------------------------
+// Init of the shot set-up camera: the set-up sequence (the address sequence's alternative when it is one)
+// and its camera, blended only out of a settled address camera; a running fade becomes a fade-in.
+void GolfCamera_InitShotSetupCamera(CameraController_t* cc, PlayerNumber_t player);
+// True when the raised camera must take the steep-slope camera instead of rising straight up: by the slope
+// from the ball to the aim target (world x and y) while the slope check is on, else when ground hides the
+// target from the camera or the target lies outside the middle of the player's view.
+bool GolfCamera_NeedSteepSlopeCam(CameraController_t* cc, PlayerNumber_t player);
+// Searches behind the ball for a point that sees the aim target over the ground and moves m_Pos (at most
+// 0.05 yards) and m_LookAt (at most 1.5) one frame towards it, the look direction held within its pitch band.
+void GolfCamera_ComputeSteepSlopeCamVectors(CameraController_t* cc, PlayerNumber_t player);
+// The steep-slope search's memory is shared by every view for the whole run; this starts it afresh (the
+// next search takes the full count of tries). The count of the last search is -1 before the first.
+void GolfCamera_ResetSteepSlopeSearch();
+int32_t GolfCamera_SteepSlopeLastCount();
+// Turns the view direction from pos to lookAt up or down to the pitch limits (12 degrees up, 30 down) and
+// writes pos plus the turned direction to `out`; `out` is untouched when the pitch is within them.
+void GolfCamera_ClampLookAngle(float* pos, float* lookAt, float* out);
+// The zoom-to-aim camera's start (forward, side and height from the scratch script) and end points; true
+// when the end had to be brought back onto the playable area's edge or mirrored through the address.
+bool GolfCamera_ZoomCamGetStartAndEndVecs(CameraController_t* cc, PlayerNumber_t player,
+                                          float (*reference)[4], float* start, float* end);
+
+// ---- the waiting cameras ---------------------------------------------------------------------------------
+// Init of the tutorial-wait camera: fades a faded-out view in, clears the all-on-green flag and starts a
+// 40-second circle between the director's two built-in links ("TUTORIAL WAIT", scripts 15 yards to either
+// side), which the mode's step restarts whenever it ends.
+void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
 
 // ---- the swing, replay-swing, ball-flight and post-shot cameras ------------------------------------------
 void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player);

@@ -48,7 +48,7 @@ bool ApplauseRunning() {
 // Starts the applause route when it exists (the routes are linked first); false without one.
 bool StartApplauseRoute(CameraController_t* cc) {
     if (!gStaticCamManager) return false;
-    if (!gStaticCamManager->m_bFlyby) CamInterim_LinkFlybyRoutes();
+    if (!gStaticCamManager->m_bFlyby) GolfCamera_LinkFlybyRoutes();
     CameraChainLink* first = gStaticCamManager->m_pFlybyRouteStart[kApplauseRoute];
     if (!first) return false;
     CameraScriptSettings_t& s = cc->m_Settings;

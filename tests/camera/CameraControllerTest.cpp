@@ -46,7 +46,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         const char* init;     // the last stand-in the switch reaches, or "" for none
         const char* process;  // the last stand-in Idle reaches, "" for none, or "runner"
     } cases[] = {
-        {CAMMODE_SHOTSETUP, "GolfCamera_InitShotSetupCamera", "runner"},
+        {CAMMODE_SHOTSETUP, "", "runner"},
         {CAMMODE_ZOOMTOAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessZoomToAimCamera"},
         {CAMMODE_TRUEAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessTrueAimCamera"},
         {CAMMODE_GREENZOOMTOAIM, "GolfCamera_InitGreenZoomToAimCamera",
@@ -69,7 +69,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_POSTSHOT, "", "runner"},
         {CAMMODE_INHOLE, "", "runner"},
         {CAMMODE_FADEIN, "", ""},
-        {CAMMODE_TUTORIALWAIT, "GolfCamera_InitTutorialWaitCamera", "runner"},
+        {CAMMODE_TUTORIALWAIT, "", "runner"},
         {CAMMODE_STEEPSLOPE, "", "runner"},
         {CAMMODE_THREESCREEN, "", ""},
         {CAMMODE_HEARTBEAT, "GolfCamera_InitHeartBeatCamera", "GolfCamera_ProcessHeartBeatCamera"},
