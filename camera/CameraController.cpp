@@ -18,6 +18,7 @@
 #include "core/Misc.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
+#include "course/SoftFocus.h"
 #include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
 
