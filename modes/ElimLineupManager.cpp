@@ -24,8 +24,11 @@ bool ValidTeam(PlayerNumber_t team) {
 
 void CopyName(char* to, int32_t size, const char* from) {
     if (!to || size <= 0) return;
-    std::strncpy(to, from ? from : "", static_cast<size_t>(size) - 1);
-    to[size - 1] = 0;
+    // The name up to its terminator, cut to size - 1 characters, and the rest of the field cleared.
+    const char* name = from ? from : "";
+    const size_t n = strnlen(name, static_cast<size_t>(size) - 1);
+    std::memcpy(to, name, n);
+    std::memset(to + n, 0, static_cast<size_t>(size) - n);
 }
 
 bool IsCreated(Golfer_t golfer) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "ai/Expert.h"
@@ -571,13 +572,13 @@ TEST_F(FlightTest, PercentOfFlightTakesTheLargestThresholdUnderTheProgress) {
     CameraChainLink* quarter = Chain(4);
     CameraChainLink* halfA = Chain(4);
     CameraChainLink* halfB = Chain(4);
-    CameraEventTrigger_t triggers[] = {
+    std::vector<CameraEventTrigger_t> triggers = {
         Trigger(CAMEVENT_FLIGHTPERCENT, zero, 0.0f), Trigger(CAMEVENT_FLIGHTPERCENT, quarter, 0.25f),
         Trigger(CAMEVENT_FLIGHTPERCENT, halfA, 0.5f), Trigger(CAMEVENT_FLIGHTPERCENT, halfB, 0.5f)};
-    CameraSequence_t sequence = {};
-    sequence.m_pTriggers = triggers;
-    sequence.m_NumTriggers = 4;
-    cc.m_pSequence = &sequence;
+    auto sequence = std::make_unique<CameraSequence_t>();
+    sequence->m_pTriggers = triggers.data();
+    sequence->m_NumTriggers = 4;
+    cc.m_pSequence = sequence.get();
     struct Case {
         float ball;
         CameraChainLink* expected;
@@ -593,6 +594,7 @@ TEST_F(FlightTest, PercentOfFlightTakesTheLargestThresholdUnderTheProgress) {
             EXPECT_FLOAT_EQ(cc.m_Settings.m_ModeValue1, c.expected == quarter ? 0.25f : 0.5f);
         }
     }
+    cc.m_pSequence = nullptr;
 }
 
 TEST_F(FlightTest, OneSwitchPerCameraEvent) {
