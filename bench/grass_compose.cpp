@@ -49,6 +49,7 @@ RC_SRenderCtx* Open() {
         RS_vOpenOnce();
         DS_vInitModule();
         RC_vInitModule();
+        gg.mode = 5;  // a round: the grass type keeps its patch records
         SD_vInitModule();
         OL_vInitModule();
         RC_SRenderCtx* c = RC_spCreateRenderCtx(CA_spCreateCamera(), FB_spCreateFrameBuffer(), VM_spCreateViewport());
@@ -66,7 +67,8 @@ struct GrassScene {
     void Load() {
         Open();
         Grass_vInitModule();
-        writers::GrassBand band = writers::MakeGrassBand(30, 0.05f, 0.085f, -0.5f, 3.0f, 40, nullptr);
+        // Five columns: a patch's crossings fit the pool's large buffers (40 rows, both orientations).
+        writers::GrassBand band = writers::MakeGrassBand(5, 0.05f, 0.5f, -0.5f, 3.0f, 40, nullptr);
         Ter_gTerrainGameDataMgr.Ter_LoadTGDFromStream(terrain_fixture::MakeChunk(
             kTerrainGameDataChunkId, writers::WriteTgd(writers::MakeTgdVertexTable(band.Positions))));
         std::vector<uint8_t> rows = writers::WriteGrassRows(band.Rows);
@@ -123,15 +125,16 @@ void BM_GrassUpdateAfterJump(benchmark::State& state) {
     bool far = false;
     double built = 0;
     for (auto _ : state) {
-        // Two updates a jump: the first builds every cell anew, the second releases the old patches.
+        // Two updates a jump: the first frees the cells left behind (their patches are released one
+        // frame later), the second builds the new ones in their place.
         state.PauseTiming();
         s.Look(far ? 65.0f : 35.0f, 30.0f);
         far = !far;
         state.ResumeTiming();
         Grass_vUpdate();
+        Grass_vUpdate();
         state.PauseTiming();
         built += g_sCurrentGrassMgr.aiVisibleCount[g_sCurrentGrassMgr.iCurrentList];
-        Grass_vUpdate();
         state.ResumeTiming();
     }
     state.counters["cells"] = built / double(state.iterations());

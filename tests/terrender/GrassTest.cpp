@@ -53,6 +53,7 @@ protected:
         before_ = arena_watch::BytesInUse();
         gg.numberOfPlayers = 1;
         gg.widescreen = 0;
+        gg.mode = 5;  // a round: the grass type keeps its patch records
         SD_vInitModule();
         OL_vInitModule();
         Grass_vInitModule();
@@ -207,6 +208,7 @@ TEST_F(Grass, PatchesAreReusedByCornerUntilAWidthLevelChanges) {
     const Grass_SGrassMgr& m = g_sCurrentGrassMgr;
     std::set<const Grass_SPatch*> first(m.aspVisible[m.iCurrentList], m.aspVisible[m.iCurrentList] + m.aiVisibleCount[m.iCurrentList]);
     ASSERT_FALSE(first.empty());
+    for (const Grass_SPatch* p : first) EXPECT_NE(p->sObject.spGrass, nullptr) << "every shown patch has geometry";
     Grass_vUpdate();
     std::set<const Grass_SPatch*> second(m.aspVisible[m.iCurrentList], m.aspVisible[m.iCurrentList] + m.aiVisibleCount[m.iCurrentList]);
     EXPECT_EQ(first, second) << "an unchanged view keeps every patch";
