@@ -35,13 +35,17 @@ float HorizontalAngle(const float* v) {
 
 // Moves an angle by whole turns until it lies within half a turn of the reference. Where one turn no
 // longer changes the value (very large magnitudes) a single step of whole turns is taken instead, and a
-// difference of more than a thousand turns is first reduced in one step, so the fold ends quickly for
-// every finite value. A value that is not finite, or a non-finite reference, leaves the value as it is.
+// difference of more than four turns is first reduced in one step, so the fold takes a few steps at most
+// for every finite value (splines fold every point of a route). A value that is not finite, or a
+// non-finite reference, leaves the value as it is.
 float FoldNear(float a, float ref) {
     if (!std::isfinite(a) || !std::isfinite(ref)) return a;
     const double turns = (static_cast<double>(a) - ref) / kTwoPi;
-    if (std::fabs(turns) > 1024.0)
-        a = static_cast<float>(a - std::round(turns) * static_cast<double>(kTwoPi));
+    // The remainder keeps the result within half a turn of the reference even where the difference is so
+    // large that subtracting a multiple of the turn would lose it in rounding.
+    if (std::fabs(turns) > 4.0)
+        a = static_cast<float>(static_cast<double>(ref) +
+                               std::remainder(static_cast<double>(a) - ref, static_cast<double>(kTwoPi)));
     while (a - ref > kPi) {
         const float next = a - kTwoPi;
         if (next == a) {
