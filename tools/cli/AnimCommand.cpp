@@ -23,6 +23,7 @@
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "platform/dvd/DVD.h"
+#include "tools/cli/AnimLoad.h"
 #include "tools/cli/GcbLoad.h"
 #include "core/MemManager.h"
 #include "core/threads.h"
@@ -198,54 +199,14 @@ int SamplePose(TSkeleton* s, TSkeletonAnimation* c, float time) {
 
 // ---- animation libraries ------------------------------------------------------------------------------
 
-struct Loaded {
-    std::vector<std::pair<std::string, TSKALibrary*>> libraries;  // label, library
-    TSKALibrary* frontEnd = nullptr;
-    bool refused = false;
-};
-
 // Loads .gcb files through the game's loader and hands their animation chunks to the library's
 // callbacks ('CSAL' as in the front end).
+using animload::Loaded;
 bool LoadAnimFiles(const std::vector<std::string>& files, Loaded* out) {
     std::vector<gcbload::LoadedChunk> chunks;
     const bool ok = gcbload::LoadFiles(files, &chunks);
-    static bool up = [] {
-        Character_MakeAnimPools();
-        SKALIB_InitModuleTables();
-        return true;
-    }();
-    (void)up;
-    SKALibAnimationManager* m = SKALibMgr();
-    m->Init();
-    out->refused = !ok;
-    // Banks first, so that libraries find the bank of their gender whatever the chunk order.
-    for (int pass = 0; pass < 2; ++pass)
-        for (const gcbload::LoadedChunk& c : chunks) {
-            const bool bank = c.id == FourCC("BNK ");
-            if ((pass == 0) != bank) continue;
-            const unsigned before = Diag_Count();
-            TStreamData* record = gcbload::ChunkRecord(c);
-            if (!record) {
-                out->refused = true;
-                continue;
-            }
-            if (bank) SKALib_vBankStreamCallback(record);
-            else if (c.id == FourCC("SAL ")) SKALib_vStreamCallback(record);
-            else if (c.id == FourCC("SASH")) SAC_vStreamHeaderCallback(record);
-            else if (c.id == FourCC("CSAL")) SALLOAD_LoadSalCallbackFE(record);
-            else gGolfAllocator.Free(record, 0);
-            if (Diag_Count() != before) out->refused = true;
-            if (c.id == FourCC("CSAL")) {
-                if (out->frontEnd) SKALIB_Free(out->frontEnd);
-                out->frontEnd = SALLOAD_AssignSalToCharacter(0);
-                if (!out->frontEnd) out->refused = true;
-            }
-        }
-    for (int g = 0; g < 3; ++g) {
-        if (m->libraries[g]) out->libraries.push_back({"global " + std::to_string(g), m->libraries[g]});
-        if (m->patchLists[g].base) out->libraries.push_back({"base " + std::to_string(g), m->patchLists[g].base});
-    }
-    if (out->frontEnd) out->libraries.push_back({"character", out->frontEnd});
+    animload::HandAnimChunks(chunks, out);
+    if (!ok) out->refused = true;
     return true;
 }
 

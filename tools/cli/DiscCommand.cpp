@@ -42,6 +42,8 @@
 #include "platform/base/FourCC.h"
 #include "platform/tpl/TplFile.h"
 #include "shot/MaterialTypes.h"
+#include "anim/SKALib.h"
+#include "tools/cli/AnimLoad.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/HomeButtonWriter.h"
@@ -169,6 +171,17 @@ std::string CheckStream(const std::string& path, bool hole) {
             StaticCam_DeInit();
         }
     } cameraClose;
+    // The animation chunks go to the animation library's own callbacks, as a hole or the front end
+    // streams them.
+    std::vector<gcbload::LoadedChunk> animChunks;
+    for (const gcbload::LoadedChunk& c : chunks)
+        if (animload::IsAnimChunk(c.id)) animChunks.push_back(c);
+    if (!animChunks.empty()) {
+        animload::Loaded anim;
+        animload::HandAnimChunks(animChunks, &anim);
+        if (anim.frontEnd) SKALIB_Free(anim.frontEnd);
+        if (anim.refused) return "the animation library refused a chunk";
+    }
     for (const gcbload::LoadedChunk& c : chunks) {
         if (TStreamLoadCallback load = CameraClientFor(c.id, frontEnd); load && !hole) {
             TStreamData* r = gcbload::ChunkRecord(c);

@@ -274,8 +274,8 @@ std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets
     std::map<std::string, Bytes> files;
     const auto clips = GolferClipImages();
     const ClipFile sac = WriteClipFile(clips);
-    files["Data/StmFiles/malesac.sas"] = sac.bytes;
-    files["Data/StmFiles/femsac.sas"] = sac.bytes;
+    files["data/StmFiles/malesac.sas"] = sac.bytes;
+    files["data/StmFiles/femsac.sas"] = sac.bytes;
     // The base library of each human gender: every state's default list names the idle clip, the swing
     // state's full shot names the swing, reactions have a positive and a negative list.
     Library base;

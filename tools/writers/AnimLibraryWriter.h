@@ -72,7 +72,8 @@ std::vector<std::pair<std::string, Bytes>> GolferClipImages();
 
 // The animation files of a disc, by path under the disc root:
 //   data/StmFiles/GlbAnm.gcb: 'SASH' for both genders, a base library per human gender ('SAL ' 0/1);
-//   Data/StmFiles/malesac.sas and femsac.sas: the clip files;
+//   data/StmFiles/malesac.sas and femsac.sas: the clip files (the game names them with a capital D;
+//   the disc finds names without regard to case);
 //   data/Char/ChrSal/NNsal.gcb for each animation set in `sets`: a patch library ('CSAL').
 std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error);
 

@@ -16,6 +16,7 @@
 #include "course/DynObj.h"
 #include "platform/base/FourCC.h"
 #include "graphics/Font.h"
+#include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/CourseWriter.h"
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/GcbWriter.h"
@@ -833,6 +834,23 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         std::vector<uint8_t> bytes;
         if (!w.Write(&bytes, error)) return false;
         add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));
+    }
+    // The animation files: the global library file, both clip files and a character library per model,
+    // in place of the empty stream files above.
+    std::vector<int32_t> sets;
+    for (int32_t m = 0; m < kModels; ++m) sets.push_back(m);
+    std::string animError;
+    std::map<std::string, std::vector<uint8_t>> anim = animlib::DiscAnimationFiles(sets, &animError);
+    if (anim.empty()) {
+        *error = "the animation files do not build: " + animError;
+        return false;
+    }
+    for (auto& [animPath, bytes] : anim) {
+        auto same = std::find_if(files->begin(), files->end(), [&](const SampleDiscFile& f) { return f.path == animPath; });
+        if (same != files->end())
+            same->bytes = std::move(bytes);
+        else
+            add(animPath, std::move(bytes));
     }
     return true;
 }
