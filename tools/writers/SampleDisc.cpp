@@ -845,12 +845,13 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         *error = "the animation files do not build: " + animError;
         return false;
     }
-    for (auto& [animPath, bytes] : anim) {
+    for (auto& entry : anim) {
+        const std::string& animPath = entry.first;
         auto same = std::find_if(files->begin(), files->end(), [&](const SampleDiscFile& f) { return f.path == animPath; });
         if (same != files->end())
-            same->bytes = std::move(bytes);
+            same->bytes = std::move(entry.second);
         else
-            add(animPath, std::move(bytes));
+            add(animPath, std::move(entry.second));
     }
     return true;
 }
