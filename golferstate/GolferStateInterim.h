@@ -163,8 +163,8 @@ void GSI_SetBackwards(PlayerNumber_t player, bool backwards);
 bool GSI_PlayingBackwards(PlayerNumber_t player);
 
 // ---- the stand-in camera layer -------------------------------------------------------------------------
-// INTERIM: the camera director's swing, replay-swing, ball-flight and post-shot modes are not built, and
-// the golfer states do not yet drive the director's built modes either. The golfer states set a view's mode through GSI_CamSetMode, which records it
+// INTERIM: the golfer states do not yet drive the camera director (its modes, the special-swing choice and
+// the replay cameras are built in camera/). The golfer states set a view's mode through GSI_CamSetMode, which records it
 // in the view's controller without running the mode's steps; fades are the controller's own, run through
 // their time by GSI_Frame (fading out, then faded out; fading in, then none); the camera's timers advance
 // with the frame time; readiness queries answer true, and the special-swing, three-shot and replay-camera
