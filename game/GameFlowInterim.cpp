@@ -180,6 +180,9 @@ bool GUI_IsAwardMessageQueued() {
 }
 bool GUI_CheckMessageQue() {
     FlowInterim_Note("GUI_CheckMessageQue");
+    // INTERIM: no post-shot UI is drawn, so one that was asked for is over at the next look at the
+    // queue (the states that wait for it, such as InTheHole, would otherwise wait for ever).
+    g_GuiIsPostShotUiRequested = 0;
     return gFlowInterim.messageQueueBusy != 0;
 }
 void GUI_Init() {}
