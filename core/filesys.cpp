@@ -592,6 +592,15 @@ int32_t FILESYS_waitop(int32_t op) {
         // The worker cannot wait for its own queue.
         return FILESYS_opstatus(op);
     }
+    // The main thread sleeps its millisecond before the first check too: whether the worker has already
+    // finished when the main thread first looks is a race between host threads, and a wait that sometimes
+    // slept and sometimes did not would make a headless run's virtual time differ between runs.
+    // (An operation that is not there is answered at once.)
+    if (FILESYS_opstatus(op) == FILESYS_NOSUCHOP) return FILESYS_NOSUCHOP;
+    if (onMain) {
+        SYNCTASK_run();
+        THREAD_yield(1);
+    }
     for (;;) {
         int32_t s = FILESYS_opstatus(op);
         if (s != FILESYS_PENDING) {

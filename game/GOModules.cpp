@@ -203,7 +203,10 @@ void GO_vInitModules() {
     GO_STEP(TI_vInitModule());
     if (gg.mode != GS_CLUBHOUSE_SETUP) GO_STEP(Character_InitModule());
     GO_STEP(GLOBALS_Init());
+    // The phase's seed is also gg's random seed: the streams that impact re-seeds from it (1 and 2 for
+    // a computer's shot, which captures no seed of its own) then start from it rather than from 0.
     gRoundSeed = Misc_CreateRandomSeed();
+    gg.shotSeed = gRoundSeed;
     GO_STEP(Misc_InitModule(gRoundSeed));
     GO_STEP(Wind_vInitModule());
     GO_STEP(Object3D_InitModule());

@@ -180,9 +180,26 @@ bool GUI_IsAwardMessageQueued() {
 }
 bool GUI_CheckMessageQue() {
     FlowInterim_Note("GUI_CheckMessageQue");
+    // INTERIM: no post-shot UI is drawn, so one that was asked for is over at the next look at the
+    // queue (the states that wait for it, such as InTheHole, would otherwise wait for ever).
+    g_GuiIsPostShotUiRequested = 0;
     return gFlowInterim.messageQueueBusy != 0;
 }
-void GUI_Init() {}
+// INTERIM: the HUD is not built; its start of a hole clears the flags and queue counts this stand-in
+// holds (a round after an ended one would otherwise start with the end-of-game display still showing).
+void GUI_Init() {
+    g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
+    g_GuiIsHoleLoadNeededAfterEndTurnUi = s_eQueueBetweenGameScorecard = 0;
+    g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing = 0;
+    bonusShotQued = bonusHoleQued = bonusGameQued = specialsQued = specialsCustomQued = 0;
+    miniGamePromptQued = playerInBetrayalQued = tiedQue = 0;
+    g_GuiNumEndGameMessagesQueued = g_GuiNumEndHoleMessagesQueued = 0;
+    queLeaderboard = queScorecard = g_GuiQueueEndGameLeaderboard = g_GuiQueueEndGameScorecard = 0;
+    queOpponentQuit = queDisconnect = 0;
+    fullVisible = 0;
+    DH_DelayHints_BitArray = 0;
+    caddieTipUp = 0;
+}
 void GUI_EndOfGameScorecard(int32_t) {
     FlowInterim_Note("GUI_EndOfGameScorecard");
 }

@@ -91,7 +91,7 @@ TEST_F(TgdTool, QueriesAnswerOneLinePerCommand) {
     EXPECT_EQ(r.out,
               "0.0000 2 0 0.0000 1.0000 0.0000\n"
               "0.0000 2 0 0.0000 1.0000 0.0000\n"
-              "1.0000 0 0 0.0000 1.0000 0.0000\n"
+              "1.0000 98 0 0.0000 1.0000 0.0000\n"  // the cup geometry is of the cup material
               "none\n"
               "hit 5.0000 0.0000 5.0000 0.0000 1.0000 0.0000 2 0\n"
               "hit 11.9741 1.5000 12.0100 -0.9329 0.0000 0.3600 90 0\n"

@@ -116,6 +116,7 @@ TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
         {"course/world.txt", "sky 11 FFFFFF 000000\n", "world.txt: line"},
         {"course/world.txt", "hours 1 2 3\n", "world.txt: line"},
         {"course/par3.txt", "camera 1 2 3\n", "par3.txt: line"},
+        {"course/card.txt", "hole 18 par4 8 90 4\n", "the wind direction is an eighth of a turn, 0 to 7"},
     };
     for (const Case& c : cases) {
         const fs::path data = root / "data";
@@ -200,28 +201,46 @@ TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
 
 // korvo headless on the sample disc: A held in the first second ends the strap notice, then no input;
 // with the idle time lowered to a second the demo starts, loads its hole and plays.
-int Boot(const fs::path& disc, const fs::path& dir, int frames, bool dump, std::string* out) {
+std::string BootCommand(const fs::path& disc, const fs::path& dir, int frames, bool dump) {
     fs::create_directories(dir / "frames");
     std::ofstream(dir / "input.txt") << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n";
     std::string cmd = "KORVO_DEMO_IDLE_SECONDS=1 " + std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " +
                       disc.string() + " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() +
                       " --frames " + std::to_string(frames);
     if (dump) cmd += " --dump-frames " + (dir / "frames").string();
-    return Shell(cmd, out);
+    return cmd;
+}
+
+int Boot(const fs::path& disc, const fs::path& dir, int frames, bool dump, std::string* out) {
+    return Shell(BootCommand(disc, dir, frames, dump), out);
+}
+
+// The run's own folders are named in a line or two; the rest of two runs' logs must match.
+void NameFoldersDir(std::string* log, const fs::path& dir, const fs::path& disc) {
+    for (const std::string& folder : {dir.string(), disc.string()})
+        for (size_t at; (at = log->find(folder)) != std::string::npos;) log->replace(at, folder.size(), "DIR");
+}
+
+// The run ends at the retrace after its last frame, while the frame dump may still be writing that
+// field: the last file is there or not. Every field both runs wrote must match.
+void ExpectSameFrames(const fs::path& a, const fs::path& b, size_t atLeast) {
+    const auto first = ReadTree(a), second = ReadTree(b);
+    ASSERT_GT(first.size(), atLeast);
+    EXPECT_LE(std::max(first.size(), second.size()) - std::min(first.size(), second.size()), 1u);
+    for (const auto& [name, bytes] : first) {
+        if (!second.count(name)) continue;
+        EXPECT_TRUE(bytes == second.at(name)) << name << " differs";
+    }
 }
 
 TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
     std::string logs[2];
-    std::map<std::string, std::vector<uint8_t>> frames[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path dir = root / ("run" + std::to_string(run));
         ASSERT_EQ(Boot(root / "disc", dir, 120, true, &logs[run]), 0) << logs[run];
-        frames[run] = ReadTree(dir / "frames");
-        // The run's own folders are named in a line or two; the rest must match.
-        for (const std::string& folder : {dir.string(), (root / "disc").string()})
-            for (size_t at; (at = logs[run].find(folder)) != std::string::npos;) logs[run].replace(at, folder.size(), "DIR");
+        NameFoldersDir(&logs[run], dir, root / "disc");
     }
     const std::string& log = logs[0];
     const size_t fe = log.find("top-level mode 3 ");
@@ -233,59 +252,65 @@ TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
         << log;
     EXPECT_EQ(log.find("disc: no file"), std::string::npos) << log;  // nothing the boot and demo read is missing
     EXPECT_EQ(logs[0], logs[1]);
-    // The run ends at the retrace after its last frame, while the frame dump may still be writing that
-    // field: the last file is there or not. Every field both runs wrote must match.
-    ASSERT_GT(frames[0].size(), 100u);
-    EXPECT_LE(std::max(frames[0].size(), frames[1].size()) - std::min(frames[0].size(), frames[1].size()), 1u);
-    for (const auto& [name, bytes] : frames[0]) {
-        if (!frames[1].count(name)) continue;
-        EXPECT_TRUE(bytes == frames[1][name]) << name << " differs";
-    }
+    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 100);
 }
 
 // The attract demo end to end: after the boot the demo plays its hole with computer golfers until every
-// ball is holed, the strokes are counted in the round log, and the game returns to the front end; the
-// same run twice gives the same log and the same frames.
-// DISABLED: the golfer states do not yet hand the shot to the computer golfer, so the demo's golfers
-// never hole out; enable once they finish a hole.
-TEST_F(SampleDisc, DISABLED_TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
-    constexpr int kFrames = 15000;
+// ball is holed, each stroke counted in the round log, and the game returns to the front end; the same
+// run twice gives the same log and the same frames. Thousands of fields take minutes even optimised, so
+// only an optimised build runs it (scripts/demo-check); the two runs go side by side.
+TEST_F(SampleDisc, TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "too slow unoptimised: scripts/demo-check runs it on the release build";
+#endif
+    // The demo starts near field 110 and its hole takes about 5,000 fields; the rest is a margin.
+    constexpr int kFrames = 6000;
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
-    std::string logs[2];
-    std::map<std::string, std::vector<uint8_t>> frames[2];
+    std::string both;
     for (int run = 0; run < 2; ++run) {
         const fs::path dir = root / ("run" + std::to_string(run));
-        ASSERT_EQ(Boot(root / "disc", dir, kFrames, true, &logs[run]), 0) << logs[run];
-        frames[run] = ReadTree(dir / "frames");
-        for (const std::string& folder : {dir.string(), (root / "disc").string()})
-            for (size_t at; (at = logs[run].find(folder)) != std::string::npos;) logs[run].replace(at, folder.size(), "DIR");
+        both += "(" + BootCommand(root / "disc", dir, kFrames, true) + " > " + (dir / "log.txt").string() +
+                " 2>&1; echo $? > " + (dir / "status.txt").string() + ") & ";
+    }
+    std::string out;
+    ASSERT_EQ(Shell(both + "wait", &out), 0) << out;
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path dir = root / ("run" + std::to_string(run));
+        std::ifstream status(dir / "status.txt");
+        int code = -1;
+        status >> code;
+        std::ifstream in(dir / "log.txt");
+        logs[run].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_EQ(code, 0) << logs[run];
+        NameFoldersDir(&logs[run], dir, root / "disc");
     }
     const std::string& log = logs[0];
     const size_t play = log.find("top-level mode 6 ");
     ASSERT_NE(play, std::string::npos) << log;
     EXPECT_NE(log.find("top-level mode 3 ", play), std::string::npos) << "the demo does not return to the front end\n" << log;
-    // Each golfer's last shot line: it ends in the cup (lie 12) after at least one stroke.
-    std::map<int, std::pair<int, int>> last;  // player: strokes, lie
-    std::istringstream in(log.substr(play));
+    // Each golfer's strokes rise with every shot line, and the last line has the ball in the cup (lie 12)
+    // within the stroke limit (a ball picked up at the limit is also put in lie 12, with 11 strokes).
+    std::map<int, std::vector<std::pair<int, int>>> shots;  // player: (strokes, lie) per shot
+    std::istringstream in(log.substr(play, log.find("top-level mode 3 ", play) - play));
     for (std::string line; std::getline(in, line);) {
         int player, hole, strokes, lie;
         const size_t at = line.find("shot player ");
         if (at != std::string::npos &&
             std::sscanf(line.c_str() + at, "shot player %d hole %d strokes %d lie %d", &player, &hole, &strokes, &lie) == 4)
-            last[player] = {strokes, lie};
+            shots[player].push_back({strokes, lie});
     }
-    ASSERT_FALSE(last.empty()) << "no shot was played\n" << log;
-    for (const auto& [player, s] : last) {
-        EXPECT_GE(s.first, 1) << "player " << player;
-        EXPECT_EQ(s.second, 12) << "player " << player << "'s ball is not holed";
+    ASSERT_FALSE(shots.empty()) << "no shot was played\n" << log;
+    for (const auto& [player, list] : shots) {
+        for (size_t i = 1; i < list.size(); ++i)
+            EXPECT_GT(list[i].first, list[i - 1].first) << "player " << player << "'s shot " << i + 1 << " was not counted";
+        EXPECT_GE(list.back().first, int(list.size())) << "player " << player;
+        EXPECT_EQ(list.back().second, 12) << "player " << player << "'s ball is not holed";
+        EXPECT_LE(list.back().first, 10) << "player " << player << "'s ball was picked up at the stroke limit";
     }
     EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_LE(std::max(frames[0].size(), frames[1].size()) - std::min(frames[0].size(), frames[1].size()), 1u);
-    for (const auto& [name, bytes] : frames[0]) {
-        if (!frames[1].count(name)) continue;
-        EXPECT_TRUE(bytes == frames[1][name]) << name << " differs";
-    }
+    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 5000);
 }
 
 TEST_F(SampleDisc, ABootWithAFileRemovedNamesIt) {

@@ -173,6 +173,24 @@ TEST_F(FileSysTest, CancelQueuedAtOnceAndRunningAfterItsPiece) {
     EXPECT_EQ(FILESYS_completeop64(running), 32768);  // the piece under way, no further
 }
 
+// Whether the worker has finished by the time the main thread first looks is a race between host
+// threads; the main thread's wait must cost the same virtual time either way, or a headless run would not
+// repeat itself: one millisecond, as for a read that is still going.
+TEST_F(FileSysTest, TheMainThreadsWaitTakesAMillisecondWhetherOrNotTheWorkerHasFinished) {
+    Aligned buf(64);
+    for (bool finishedFirst : {true, false}) {
+        const int32_t op = FILESYS_read(big, 0, buf.data, 32, 100, nullptr);
+        ASSERT_NE(op, 0);
+        if (finishedFirst)
+            for (int i = 0; i < 10000 && FILESYS_opstatus(op) == FILESYS_PENDING; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const OSTime before = OSGetTime();
+        EXPECT_EQ(FILESYS_waitop(op), FILESYS_DONE);
+        EXPECT_EQ(OSGetTime() - before, OSMillisecondsToTicks(1)) << (finishedFirst ? "finished first" : "waited for");
+        FILESYS_completeop64(op);
+    }
+}
+
 TEST_F(FileSysTest, CallbackOnACompletedOperationRunsAtOnce) {
     Aligned buf(64);
     int32_t op = FILESYS_read(big, 0, buf.data, 32, 100, nullptr);

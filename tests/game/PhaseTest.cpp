@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/GolfAllocator.h"
+#include "core/Misc.h"
 #include "game/GOentry.h"
 #include "game/GameState.h"
 #include "game/Main.h"
@@ -61,6 +62,21 @@ TEST_F(GameTest, EveryPhaseOpensAndClosesTheSharedModulesInTheirOrders) {
     gg.mode = GS_IG_SHUTDOWN;
     GO_vCloseModules();
     EXPECT_EQ(log.steps, kCloseModules);
+}
+
+// gg's random seed is the phase's: impact re-seeds streams 1 and 2 from it for a computer's shot, which
+// draws no seed of its own, so it must be the seed the streams were started from, not the 0 of start-up.
+TEST_F(GameTest, APhaseStartsTheStreamsFromTheSeedItStoresInGg) {
+    log.run = [](const std::string& step) { return step == "Misc_InitModule(gRoundSeed)"; };
+    gg.shotSeed = 0;
+    gg.mode = GS_IG_SETUP;
+    GO_vInitModules();
+    uint32_t first[3], again[3];
+    for (uint32_t& v : first) v = Misc_RandFunc(RANDOM_ANIM);
+    Misc_SetSeedFunc(RANDOM_ANIM, gg.shotSeed);
+    for (uint32_t& v : again) v = Misc_RandFunc(RANDOM_ANIM);
+    EXPECT_NE(gg.shotSeed, 0);
+    EXPECT_EQ(std::vector<uint32_t>(first, first + 3), std::vector<uint32_t>(again, again + 3));
 }
 
 TEST_F(GameTest, TheClubHouseKeepsTheCharacterModuleClosed) {

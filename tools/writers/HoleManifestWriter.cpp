@@ -11,6 +11,7 @@
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "platform/base/FourCC.h"
+#include "shot/MaterialTypes.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/NetworkWriter.h"
@@ -251,6 +252,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         grid.Vertices.insert(grid.Vertices.end(), {x0, c.y, z0, x0, c.y, z1, x1, c.y, z0, x1, c.y, z1});
         writers::TgdExtra e;
         e.ucVariant = uint8_t(1u << c.p);
+        e.ucMaterial = kMatCup0;  // the cup material: a ball that reaches the square is in the cup
         grid.Cells[size_t(cz) * columns + size_t(cx)].Strips.push_back(
             writers::AddStrip(grid, {base, base + 1, base + 2, base + 3}, {1, 1}, e));
     }

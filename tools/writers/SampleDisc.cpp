@@ -460,6 +460,9 @@ bool ReadCardHoles(const std::string& dataDir, CardHole holes[kHoles], std::stri
         if (l.words[0] != "hole" || l.words.size() != 6 || !Number(l.words[1], &slot) || !Number(l.words[3], &hcp) ||
             !Number(l.words[4], &dir) || !Number(l.words[5], &speed) || slot < 1 || slot > kHoles)
             return Bad(path, l.number, "want: hole SLOT DESIGN HANDICAP WIND-DIRECTION WIND-SPEED", error);
+        // The game's wind directions are eighths of a turn.
+        if (dir < 0 || dir > 7 || dir != double(int(dir)))
+            return Bad(path, l.number, "the wind direction is an eighth of a turn, 0 to 7", error);
         const int i = int(slot) - 1;
         if (seen[i]) return Bad(path, l.number, "slot given twice", error);
         seen[i] = true;
