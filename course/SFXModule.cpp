@@ -83,8 +83,8 @@ void Nothing() {}
 
 // ---- the effect-type table ------------------------------------------------------------------------------
 
-// INTERIM: rows 0 (particle system), 4 (visual object) and 12 (motion) keep their names and flags but no
-// operations until those effect types are built.
+// INTERIM: row 0 (particle system) keeps its name and flags but no operations until that effect type
+// is built.
 TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
     {0, "Particle System", (9u << 24) | 2u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -95,8 +95,10 @@ TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0, "UNUSED Explosive Force Effect", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {0, "Visual Object", (9u << 24) | 0u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {0, "Visual Object", (9u << 24) | 0u, SFXEffect_Object_GetInfo, Nothing, Nothing, nullptr, nullptr,
+     SFXEffect_Object_FilterEffectParams, SFXEffect_Object_GetEffectSize, SFXEffect_Object_MakeEffect, nullptr,
+     SFXEffect_Object_FreeEffect, SFXEffect_Object_ResetEffect, SFXEffect_Object_StopEffect,
+     SFXEffect_Object_SimulateEffect, SFXEffect_Object_RenderEffect, SFXEffect_Object_ReceiveMessage},
     {0, "UNUSED Trail", 2u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr},
     {0, "UNUSED Lightning", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -111,8 +113,10 @@ TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0, "UNUSED Router", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr},
-    {0, "Motion", (9u << 24) | 0u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {0, "Motion", (9u << 24) | 0u, SFXEffect_Motion_GetInfo, Nothing, Nothing, nullptr, nullptr,
+     SFXEffect_Motion_FilterEffectParams, SFXEffect_Motion_GetEffectSize, SFXEffect_Motion_MakeEffect, nullptr,
+     SFXEffect_Motion_FreeEffect, SFXEffect_Motion_ResetEffect, SFXEffect_Motion_StopEffect,
+     SFXEffect_Motion_SimulateEffect, nullptr, SFXEffect_Motion_ReceiveMessage},
 };
 
 // ---- 'sfx ' chunks --------------------------------------------------------------------------------------

@@ -134,8 +134,6 @@ void TalkyManager_MarkChannelUnused() {
 }
 void TalkyManager_RegisterStreamClients() {}
 void TalkyManager_UnregisterStreamClients() {}
-void WE_vInitModule() {}
-void WE_vCloseModule() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void SF_vDownloadZBufferData() {}

@@ -1,7 +1,9 @@
 #include "tools/writers/SfxWriter.h"
 
+#include <cctype>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/HashedString.h"
 
@@ -94,7 +96,8 @@ Bytes VisualEntityRecord(const VisualEntity& e) {
     return b;
 }
 
-bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error) {
+bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error,
+                  std::vector<Bytes>* sfxd) {
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -103,6 +106,7 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
     };
+    try {
     while (std::getline(in, line)) {
         ++lineNo;
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
@@ -113,6 +117,7 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
             out->emplace_back();
             def = &out->back();
             if (!(words >> def->name)) return fail("sfx needs a name");
+            if (def->name.size() > 24) return fail("a name has at most 24 characters");
             std::string key;
             while (words >> key) {
                 if (key == "old") {
@@ -149,6 +154,7 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
                 else if (key == "flags") c.flags = uint32_t(std::stoul(v, nullptr, 0));
                 else if (key == "detail") c.detailLimit = std::stof(v);
                 else if (key == "word5") c.word5 = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "offset") c.offsetOverride = int64_t(std::stoul(v, nullptr, 0));
                 else if (key == "words") {
                     c.words[0] = uint32_t(std::stoul(v, nullptr, 0));
                     for (int w = 1; w < 4; ++w) {
@@ -168,9 +174,42 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
             std::istringstream rest(line.substr(q1 + 1));
             if (!(rest >> duration)) return fail("template needs a duration");
             def->channels.back().params = TemplateParams(t, duration);
+        } else if (word == "bytes" || word == "u32" || word == "u16" || word == "f32") {
+            if (!def || def->channels.empty()) return fail(word + " before a channel");
+            Bytes& p = def->channels.back().params;
+            std::string v;
+            while (words >> v) {
+                const size_t at = p.size();
+                if (word == "bytes") {
+                    if (v.size() != 2 || !std::isxdigit(static_cast<unsigned char>(v[0])) ||
+                        !std::isxdigit(static_cast<unsigned char>(v[1])))
+                        return fail("bytes takes two hex digits each, not '" + v + "'");
+                    p.push_back(uint8_t(std::stoul(v, nullptr, 16)));
+                } else if (word == "u16") {
+                    Put16(p, at, uint16_t(std::stol(v, nullptr, 0)));
+                } else if (word == "u32") {
+                    Put32(p, at, uint32_t(std::stoll(v, nullptr, 0)));
+                } else {
+                    PutF(p, at, std::stof(v));
+                }
+            }
+        } else if (word == "sfxd") {
+            if (!sfxd) return fail("sfxd is not taken here");
+            std::vector<std::pair<std::string, std::string>> pairs;
+            std::string pair;
+            while (words >> pair) {
+                const size_t eq = pair.find('=');
+                if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size())
+                    return fail("sfxd takes NAME=TEXTURE, not '" + pair + "'");
+                pairs.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+            }
+            sfxd->push_back(SfxdText(pairs));
         } else {
             return fail("unknown line '" + word + "'");
         }
+    }
+    } catch (const std::exception&) {
+        return fail("a number could not be read");
     }
     return true;
 }

@@ -56,8 +56,18 @@ struct VisualEntity {
 };
 Bytes VisualEntityRecord(const VisualEntity& entity);
 
-// Reads the documented text form of a definition (see README.md, korvo-tool sfx build). False with a
-// message in `error` on a bad line.
-bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error);
+// Reads the documented text form of definitions (see README.md, korvo-tool sfx build); 'sfxd' lines go
+// to `sfxd` when it is given (else they are refused). False with a message in `error` on a bad line.
+//
+//   sfx NAME [old] [flags N] [duration S] [radius R] [group G] [containerradius R]
+//   channel [none] [type T] [version V] [start S] [variant M] [season M] [hour M] [flags N]
+//           [words A B C D] [detail L] [word5 N] [offset O]
+//   template "TEXT" DURATION           the channel's parameter block: a Template block
+//   bytes HEX...                       appends raw bytes (two hex digits each) to the channel's block
+//   u32 N...  |  f32 X...  |  u16 N...  appends big-endian words to the channel's block
+//   sfxd NAME=TEXTURE...               an 'sfxd' chunk naming the screen-wide textures
+// '#' starts a comment; numbers take C prefixes (0x...).
+bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error,
+                  std::vector<Bytes>* sfxd = nullptr);
 
 }  // namespace sfxwriter
