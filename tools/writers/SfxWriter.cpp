@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -77,6 +78,61 @@ Bytes TemplateParams(const std::string& text, float duration) {
     return b;
 }
 
+namespace {
+
+void PutSource(Bytes& b, size_t at, const ValueSource& v) {
+    switch (v.kind) {
+        case ValueSource::None: break;
+        case ValueSource::Constant:
+            Put32(b, at, 0x51E2E3E4u);
+            PutF(b, at + 4, v.value);
+            break;
+        case ValueSource::Channel:
+            Put32(b, at, 0x61F2F3F4u);
+            Put32(b, at + 4, uint32_t(v.channel));
+            break;
+        case ValueSource::Global: {
+            TUnion128 name{};
+            SH_boComputeHashedStringFromString(&name, v.name.c_str());
+            std::memcpy(b.data() + at, &name, 16);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+Bytes ObjectParams(const ObjectBlock& o) {
+    Bytes b(160, 0);
+    TUnion128 name{};
+    SH_boComputeHashedStringFromString(&name, o.object.c_str());
+    uint8_t bytes[16];
+    std::memcpy(bytes, &name, 16);
+    // Four 32-bit words, each in little-endian order.
+    for (int w = 0; w < 4; ++w)
+        for (int k = 0; k < 4; ++k) b[size_t(4 * w + k)] = bytes[4 * w + 3 - k];
+    Put32(b, 0x10, o.flags);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x14 + 4 * size_t(i), o.rotation[i]);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x20 + 4 * size_t(i), o.spin[i]);
+    PutF(b, 0x2c, o.scale);
+    PutF(b, 0x30, o.growth);
+    PutF(b, 0x34, o.alpha);
+    PutF(b, 0x38, o.life);
+    PutF(b, 0x3c, o.height);
+    PutF(b, 0x40, o.rise);
+    for (int i = 0; i < 5; ++i) PutSource(b, 0x50 + 16 * size_t(i), o.sources[i]);
+    return b;
+}
+
+Bytes MotionParams(const MotionBlock& m) {
+    Bytes b(60, 0);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x1c + 4 * size_t(i), m.amplitude[i]);
+    Put16(b, 0x2c, m.xzWave);
+    Put16(b, 0x2e, m.yWave);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x30 + 4 * size_t(i), m.period[i]);
+    return b;
+}
+
 Bytes SfxdText(const std::vector<std::pair<std::string, std::string>>& pairs, bool close) {
     std::string t = "{";
     for (const auto& p : pairs) t += " " + p.first + "=" + p.second;
@@ -102,6 +158,7 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
     std::string line;
     int lineNo = 0;
     Definition* def = nullptr;
+    std::map<size_t, ObjectBlock> objects;  // by channel, so that source lines can rewrite the block
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -174,6 +231,72 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
             std::istringstream rest(line.substr(q1 + 1));
             if (!(rest >> duration)) return fail("template needs a duration");
             def->channels.back().params = TemplateParams(t, duration);
+        } else if (word == "object") {
+            if (!def || def->channels.empty()) return fail("object before a channel");
+            ObjectBlock o;
+            if (!(words >> o.object)) return fail("object needs a name");
+            std::string key;
+            auto three = [&](float* v) -> bool {
+                for (int i = 0; i < 3; ++i) {
+                    std::string t;
+                    if (!(words >> t)) return false;
+                    v[i] = std::stof(t);
+                }
+                return true;
+            };
+            while (words >> key) {
+                if (key == "rotation" || key == "spin") {
+                    if (!three(key == "rotation" ? o.rotation : o.spin)) return fail(key + " needs three values");
+                    continue;
+                }
+                std::string v;
+                if (!(words >> v)) return fail("'" + key + "' needs a value");
+                if (key == "flags") o.flags = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "scale") o.scale = std::stof(v);
+                else if (key == "growth") o.growth = std::stof(v);
+                else if (key == "alpha") o.alpha = std::stof(v);
+                else if (key == "life") o.life = std::stof(v);
+                else if (key == "height") o.height = std::stof(v);
+                else if (key == "rise") o.rise = std::stof(v);
+                else return fail("unknown key '" + key + "'");
+            }
+            objects[def->channels.size() - 1 + 1000 * (out->size() - 1)] = o;
+            def->channels.back().params = ObjectParams(o);
+        } else if (word == "source") {
+            if (!def || def->channels.empty()) return fail("source before a channel");
+            auto it = objects.find(def->channels.size() - 1 + 1000 * (out->size() - 1));
+            if (it == objects.end()) return fail("source before an object block");
+            std::string index, kind, v;
+            if (!(words >> index >> kind >> v)) return fail("source needs an index, a kind and a value");
+            const int i = std::stoi(index);
+            if (i < 0 || i > 4) return fail("a source index is 0 to 4");
+            ValueSource& src = it->second.sources[i];
+            if (kind == "constant") src = {ValueSource::Constant, std::stof(v), 0, ""};
+            else if (kind == "channel") src = {ValueSource::Channel, 0.0f, std::stoi(v, nullptr, 0), ""};
+            else if (kind == "global") src = {ValueSource::Global, 0.0f, 0, v};
+            else return fail("unknown source kind '" + kind + "'");
+            def->channels.back().params = ObjectParams(it->second);
+        } else if (word == "motion") {
+            if (!def || def->channels.empty()) return fail("motion before a channel");
+            MotionBlock m;
+            std::string key;
+            while (words >> key) {
+                std::string a, b, c;
+                if (key == "amplitude" || key == "periods") {
+                    if (!(words >> a >> b >> c)) return fail(key + " needs three values");
+                    float* v = key == "amplitude" ? m.amplitude : m.period;
+                    v[0] = std::stof(a);
+                    v[1] = std::stof(b);
+                    v[2] = std::stof(c);
+                } else if (key == "waves") {
+                    if (!(words >> a >> b)) return fail("waves needs two values");
+                    m.xzWave = uint16_t(std::stoi(a, nullptr, 0));
+                    m.yWave = uint16_t(std::stoi(b, nullptr, 0));
+                } else {
+                    return fail("unknown key '" + key + "'");
+                }
+            }
+            def->channels.back().params = MotionParams(m);
         } else if (word == "bytes" || word == "u32" || word == "u16" || word == "f32") {
             if (!def || def->channels.empty()) return fail(word + " before a channel");
             Bytes& p = def->channels.back().params;

@@ -42,6 +42,34 @@ struct Definition {
 Bytes SfxChunk(const Definition& definition);
 // A Template parameter block: 32 bytes of text (cut, zero-filled) and the duration.
 Bytes TemplateParams(const std::string& text, float duration);
+// A value source of a Visual Object: none (16 zero bytes), a constant, a channel of the same sequence,
+// or a global effect variable by name.
+struct ValueSource {
+    enum Kind { None, Constant, Channel, Global } kind = None;
+    float value = 0.0f;
+    int32_t channel = 0;
+    std::string name;
+};
+
+// A Visual Object parameter block (160 bytes).
+struct ObjectBlock {
+    std::string object;  // hashed, written as four little-endian words
+    uint32_t flags = 0;
+    float rotation[3] = {};  // degrees
+    float spin[3] = {};      // degrees per second
+    float scale = 1.0f, growth = 0.0f, alpha = 1.0f, life = 0.0f, height = 0.0f, rise = 0.0f;
+    ValueSource sources[5];  // scale added, alpha, unused, texture animation, morph weight
+};
+Bytes ObjectParams(const ObjectBlock& block);
+
+// A Motion parameter block (60 bytes).
+struct MotionBlock {
+    float amplitude[3] = {};
+    uint16_t xzWave = 0, yWave = 0;
+    float period[3] = {1.0f, 1.0f, 1.0f};
+};
+Bytes MotionParams(const MotionBlock& block);
+
 // An 'sfxd' text: "{ name=value ... }" (without the closing brace when `close` is false).
 Bytes SfxdText(const std::vector<std::pair<std::string, std::string>>& pairs, bool close = true);
 
@@ -63,6 +91,10 @@ Bytes VisualEntityRecord(const VisualEntity& entity);
 //   channel [none] [type T] [version V] [start S] [variant M] [season M] [hour M] [flags N]
 //           [words A B C D] [detail L] [word5 N] [offset O]
 //   template "TEXT" DURATION           the channel's parameter block: a Template block
+//   object NAME [flags N] [rotation X Y Z] [spin X Y Z] [scale S] [growth G] [alpha A] [life L]
+//          [height H] [rise R]         a Visual Object block
+//   source I constant V | channel C | global NAME   value source I (0-4) of that Visual Object block
+//   motion [amplitude X Y Z] [waves XZ Y] [periods X Y Z]   a Motion block
 //   bytes HEX...                       appends raw bytes (two hex digits each) to the channel's block
 //   u32 N...  |  f32 X...  |  u16 N...  appends big-endian words to the channel's block
 //   sfxd NAME=TEXTURE...               an 'sfxd' chunk naming the screen-wide textures
