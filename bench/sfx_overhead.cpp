@@ -1,7 +1,8 @@
 // The effect framework's overhead: one update pass and one drawing pass over 200 running sequences of
-// four Template channels each, against calling the Template type's own simulate and render operations
-// on the same 800 instances directly. The ratio is what the sequencer, its time line and its visibility
-// tests add on top of the effects themselves.
+// four channels each, against calling the types' own simulate and render operations on the same 800
+// instances directly. The ratio is what the sequencer, its time line, placement and visibility tests add
+// on top of the effects themselves. Two of the channels are Template effects (whose drawing formats a
+// text line) and two are Motion effects with no amplitude (cheap, and never drawn).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "core/GolfAllocator.h"
 #include "core/Heap.h"
+#include "platform/base/Diag.h"
 #include "tests/support/SfxFixture.h"
 #include "tools/writers/SfxWriter.h"
 
@@ -30,20 +32,23 @@ struct Scene {
 Scene& Open() {
     static Scene scene = [] {
         Scene s;
-        gg.mode = 0;  // keeps the heap size set below
-        gsiMaxNumParticlePackets = 600;
         s.fx = new sfx_fixture::Module();
+        // Started again outside a round, where the module keeps the packet count it is given.
+        SX_vCloseModule();
+        gg.mode = 0;
+        gsiMaxNumParticlePackets = 600;
+        SX_vInitModule();
         // The in-game heap's 1,000 blocks hold 200 sequences but not their 800 instances as well.
         HE_vDeleteHeap(gpHeap);
         gpHeap = HE_spCreateHeap(Allocator::permAlloc, 600u * 1024u, AddrOf(gpHeapMem), 4000);
         sfxwriter::Definition d;
         d.name = "Overhead";
-        d.radius = 1.0f;
+        d.radius = 5.0f;  // 30 yards ahead: a projected size of 1/6, fully detailed
         for (int c = 0; c < kChannels; ++c) {
             sfxwriter::Channel ch;
-            ch.type = 1;
+            ch.type = c % 2 ? 12 : 1;
             ch.start = 0.0f;
-            ch.params = sfxwriter::TemplateParams("overhead", 1.0e9f);
+            ch.params = c % 2 ? sfxwriter::MotionParams({}) : sfxwriter::TemplateParams("overhead", 1.0e9f);
             d.channels.push_back(ch);
         }
         s.fx->Load(d);
@@ -54,6 +59,9 @@ Scene& Open() {
             if (SFXHub_CreateSFX_FromID(&name, SFX_NO_OWNER, p, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr))
                 ++s.made;
         }
+        if (!s.made)
+            std::fprintf(stderr, "no sequence made: heap %p, %d definitions, largest free %u\n", static_cast<void*>(gpHeap),
+                         int(gsSFXMgr.iCount), unsigned(SFX_HeapLargestFree()));
         gg.frameTime = 0.02f;
         SX_vSimulate();
         for (TSFXSequencer* q = gspFirstSequencer; q; q = q->spNext.get())
@@ -78,10 +86,10 @@ BENCHMARK(BM_FrameworkPasses)->Unit(benchmark::kMicrosecond);
 
 void BM_TypeOperations(benchmark::State& state) {
     Scene& s = Open();
-    const TSFXEffectTypeS& row = gsSFXEffectList[1];
     for (auto _ : state) {
-        for (TSFXEventS* e : s.events) row.SimulateEffect(e->spEffect.get(), 0.02f);
-        for (TSFXEventS* e : s.events) row.RenderEffect(e, 1);
+        for (TSFXEventS* e : s.events) gsSFXEffectList[e->iType].SimulateEffect(e->spEffect.get(), 0.02f);
+        for (TSFXEventS* e : s.events)
+            if (gsSFXEffectList[e->iType].RenderEffect) gsSFXEffectList[e->iType].RenderEffect(e, 1);
     }
     state.counters["instances_per_second"] =
         benchmark::Counter(double(s.events.size()), benchmark::Counter::kIsIterationInvariantRate);
@@ -92,6 +100,8 @@ BENCHMARK(BM_TypeOperations)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The Template type's text finds no font here; its refusals would be timed instead of the passes.
+    Diag_SetCapture([](const char*, void*) {}, nullptr);
     RatioReporter reporter("instances_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const Scene& s = Open();
@@ -99,7 +109,7 @@ int main(int argc, char** argv) {
     const double direct = reporter.rate("BM_TypeOperations");
     std::printf("\n%d sequences of %d channels made, %zu live instances\n", s.made, kChannels, s.events.size());
     if (framework > 0 && direct > 0)
-        std::printf("framework passes take %.2f times the type's own operations (overhead %.0f%%)\n",
+        std::printf("framework passes take %.2f times the types' own operations (overhead %.0f%%)\n",
                     direct / framework, (direct / framework - 1.0) * 100.0);
     benchmark::Shutdown();
     return 0;
