@@ -75,6 +75,28 @@ TEST_F(SfxTool, BuildThenListShowsTheParsedDefinitions) {
               "2 definitions\n");
 }
 
+TEST_F(SfxTool, PlayRunsTheTimeLineFrameByFrame) {
+    const std::string src = Text("p.txt",
+                                 "sfx Hello duration 1\n"
+                                 "channel type 1 start 0.1\n"
+                                 "template \"hello\" 0.5\n"
+                                 "channel type 12\n"
+                                 "motion amplitude 1 0 1 waves 2 0 periods 1 1 1\n");
+    const std::string gcb = (dir_ / "p.gcb").string();
+    std::string out;
+    ASSERT_EQ(Run("sfx build '" + src + "' '" + gcb + "'", &out), 0);
+    ASSERT_EQ(Run("sfx play --frames 40 --dt 0.02 --at 1,2,3 '" + gcb + "' Hello", &out), 0);
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(out.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 40u);
+    EXPECT_EQ(lines[0], "1 1 1 0") << "the motion starts at once";
+    EXPECT_EQ(lines[9], "10 1 2 0") << "the template joins after 0.1 seconds";
+    EXPECT_EQ(lines[39], "40 1 1 0") << "and leaves after its half second";
+    // An unknown name, or one too long to hash, fails.
+    EXPECT_EQ(Run("sfx play '" + gcb + "' Nope", &out), 1);
+    EXPECT_EQ(Run("sfx play '" + gcb + "' ABCDEFGHIJKLMNOPQRSTUVWXYZ", &out), 1);
+}
+
 TEST_F(SfxTool, ARefusedChunkFailsTheList) {
     // Three channels declared in a body with room for none.
     gcb::ClientChunk c;

@@ -1,6 +1,6 @@
 // korvo-tool sfx: effect definitions. `build` turns the text form into a data-stream file of 'sfx '
 // (and 'sfxd') chunks; `list` loads data-stream files into the effect module as a hole does and prints
-// the definitions it kept, after post-load.
+// the definitions it kept, after post-load; `play` creates one and runs it frame by frame.
 #include <CLI/CLI.hpp>
 
 #include <cctype>
@@ -15,6 +15,9 @@
 #include "core/Resources.h"
 #include "core/UStream.h"
 #include "course/SFX.h"
+#include "graphics/Camera.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "tools/cli/GcbLoad.h"
@@ -130,6 +133,92 @@ int RunList(const std::vector<std::string>& files) {
     return clean ? 0 : 1;
 }
 
+// View 0 for `play`: a camera 10 yards along -z from the point, looking down +z with a 90-degree field
+// of view, as the effect module's visibility tests read it.
+struct PlayView {
+    CA_SCamera camera{};
+    RC_SRenderCtx ctx{};
+    RC_SRenderCtx* savedView = nullptr;
+    RC_SRenderCtx* savedCurrent = nullptr;
+
+    explicit PlayView(const float* at) {
+        for (int i = 0; i < 4; ++i) camera.CameraMtx[i][i] = camera.ViewMtx[i][i] = 1.0f;
+        const float eye[3] = {at[0], at[1], at[2] - 10.0f};
+        for (int k = 0; k < 3; ++k) {
+            camera.CameraMtx[3][k] = eye[k];
+            camera.ViewMtx[3][k] = -eye[k];
+        }
+        ctx.spCamera = &camera;
+        ctx.fNearPlane = 0.1f;
+        ctx.fFarPlane = 10000.0f;
+        const float k = 0.70710678f;
+        ctx.CullNormalH[0] = ctx.CullNormalH[1] = k;
+        ctx.CullNormalV[0] = ctx.CullNormalV[1] = k;
+        ctx.CullWideH[0] = ctx.CullWideH[1] = k;
+        ctx.CullWideV[0] = ctx.CullWideV[1] = k;
+        ctx.fCotHalfFov = 1.0f;
+        savedView = gViewControllers[0].spRenderCtx;
+        gViewControllers[0].spRenderCtx = &ctx;
+        if (RC_spCurrentRenderCtxMgr_g) {
+            savedCurrent = RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx;
+            RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = &ctx;
+        }
+    }
+    ~PlayView() {
+        gViewControllers[0].spRenderCtx = savedView;
+        if (RC_spCurrentRenderCtxMgr_g) RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = savedCurrent;
+    }
+};
+
+int RunPlay(const std::vector<std::string>& files, const std::string& name, int frames, float dt, const float* at) {
+    std::vector<gcbload::LoadedChunk> chunks;
+    gcbload::LoadFiles(files, &chunks);
+    SH_vInitModule();
+    Stream_InitModule();
+    Resources_InitModule();
+    gg.mode = 6;
+    PlayView view(at);
+    SX_vInitModule();
+    for (const gcbload::LoadedChunk& c : chunks) {
+        if (c.id != FourCC("sfx ")) continue;
+        if (TStreamData* record = gcbload::ChunkRecord(c)) Golf_DownloadSFXInstanceCallback(record);
+    }
+    SX_vPostLoad();
+    int status = 0;
+    TUnion128 hashed{};
+    if (name.size() > 24 || !SH_boComputeHashedStringFromString(&hashed, name.c_str()) ||
+        !SFXHub_FindDefinition(&hashed)) {
+        std::fprintf(stderr, "korvo-tool sfx play: no definition named \"%s\"\n", name.c_str());
+        status = 1;
+    } else {
+        const float p[4] = {at[0], at[1], at[2], 1.0f};
+        TSFXContainerS* container = nullptr;
+        TSFXSequencer* s =
+            SFXHub_CreateSFX_FromID(&hashed, SFX_NO_OWNER, p, nullptr, nullptr, nullptr, 0, 0, nullptr, &container);
+        if (!s && !container) {
+            std::fprintf(stderr, "korvo-tool sfx play: \"%s\" was not created\n", name.c_str());
+            status = 1;
+        }
+        for (int f = 1; status == 0 && f <= frames; ++f) {
+            gg.frameTime = dt;
+            SX_vSimulate();
+            SX_vDisplay();
+            int sequences = 0, instances = 0;
+            for (TSFXSequencer* q = gspFirstSequencer; q; q = q->spNext.get()) {
+                ++sequences;
+                for (int e = 0; e < q->sNumEvents; ++e) instances += q->Events[e].spEffect ? 1 : 0;
+            }
+            // INTERIM: the particle systems are not built; no effect holds live particles.
+            const int particles = 0;
+            std::printf("%d %d %d %d\n", f, sequences, instances, particles);
+        }
+    }
+    SX_vCloseModule();
+    Resources_CloseModule();
+    Stream_CloseModule();
+    return status;
+}
+
 int RunSfx(int argc, char** argv) {
     CLI::App app{"Effect definitions"};
     app.require_subcommand(1);
@@ -145,12 +234,34 @@ int RunSfx(int argc, char** argv) {
         "  sfx \"NAME\" flags 0xXXXXXXXX duration D radius R group G channels N\n"
         "and per channel `  channel I type T start S flags 0xXXXXXXXX` or `  channel I dropped`, then\n"
         "`N definitions`. Exit 1 when a chunk was refused or a file did not load cleanly.");
+    CLI::App* play = app.add_subcommand("play", "Create one effect from data-stream files and run it frame by frame");
+    std::vector<std::string> playArgs;
+    int frames = 50;
+    float dt = 0.02f;
+    std::vector<float> at = {0.0f, 0.0f, 0.0f};
+    play->add_option("--frames", frames, "frames to run")->check(CLI::Range(0, 100000))->capture_default_str();
+    play->add_option("--dt", dt, "frame time in seconds")->check(CLI::Range(0.0f, 10.0f))->capture_default_str();
+    play->add_option("--at", at, "the point the effect is created at (X,Y,Z)")->delimiter(',')->expected(3);
+    play->add_option("ARGS", playArgs, "data-stream files (.gcb), then the definition's NAME")->required()->expected(2, -1);
+    play->footer(
+        "View 0 looks at the point from 10 yards along -z. Prints `F S I P` per frame: the frame (from 1), running\n"
+        "sequences, live effect instances and live particles. Exit 1 when NAME is unknown or was not created.");
     app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     if (build->parsed()) return RunBuild(source, out);
+    if (play->parsed()) {
+        const std::string name = playArgs.back();
+        playArgs.pop_back();
+        for (const std::string& f : playArgs)
+            if (!std::ifstream(f)) {
+                std::fprintf(stderr, "korvo-tool sfx play: cannot read %s\n", f.c_str());
+                return 1;
+            }
+        return RunPlay(playArgs, name, frames, dt, at.data());
+    }
     return RunList(files);
 }
 
-const SubcommandRegistration kRegistration{"sfx", "effect definitions: build, list", &RunSfx};
+const SubcommandRegistration kRegistration{"sfx", "effect definitions: build, list, play", &RunSfx};
 
 }  // namespace
