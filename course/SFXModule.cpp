@@ -11,6 +11,7 @@
 #include "core/UStream.h"
 #include "course/SFX.h"
 #include "course/SFXInternal.h"
+#include "course/SFXParticleSystem.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Font.h"
 #include "graphics/GoShaderObject.h"
@@ -83,11 +84,14 @@ void Nothing() {}
 
 // ---- the effect-type table ------------------------------------------------------------------------------
 
-// INTERIM: row 0 (particle system) keeps its name and flags but no operations until that effect type
-// is built.
+// INTERIM: row 0 (particle system) converts its parameters, sizes its instances and answers the
+// messages that steer its parameters, but makes no instance: the particle engine is not built.
 TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
-    {0, "Particle System", (9u << 24) | 2u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {0, "Particle System", (9u << 24) | 2u, SFXEffect_ParticleSystem_GetInfo, SFXEffect_ParticleSystem_InitModule,
+     SFXEffect_ParticleSystem_CloseModule, SFXEffect_ParticleSystem_PostLoad,
+     SFXEffect_ParticleSystem_CreateEffectInit, SFXEffect_ParticleSystem_FilterEffectParams,
+     SFXEffect_ParticleSystem_GetEffectSize, nullptr, SFXEffect_ParticleSystem_FreeEffectInit, nullptr, nullptr,
+     nullptr, nullptr, nullptr, SFXEffect_ParticleSystem_ReceiveMessage},
     {0, "Template", (9u << 24) | 0u, Template_GetInfo, Nothing, Nothing, nullptr, nullptr, Template_Filter,
      Template_GetEffectSize, Template_MakeEffect, nullptr, Template_FreeEffect, Template_ResetEffect,
      Template_StopEffect, Template_Simulate, Template_Render, nullptr},

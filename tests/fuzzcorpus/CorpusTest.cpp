@@ -718,7 +718,14 @@ Seeds SfxSeeds() {
     m.amplitude[0] = m.amplitude[2] = 1.0f;
     m.xzWave = 2;
     motion.params = sfxwriter::MotionParams(m);
-    live.channels = {object, motion};
+    sfxwriter::Channel particles;
+    particles.type = 0;
+    particles.version = 2;
+    sfxwriter::ParticleBlock pb;
+    pb.texture = "spark";
+    pb.maxParticles = 17;
+    particles.params = sfxwriter::ParticleParams(pb);
+    live.channels = {object, motion, particles};
     return {{"sfx_three_channels", Cat({{0}, sfxwriter::SfxChunk(d)})},
             {"sfx_object_motion", Cat({{0}, sfxwriter::SfxChunk(live)})},
             {"sfx_old_format", Cat({{0}, sfxwriter::SfxChunk(old)})},

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -130,6 +131,38 @@ Bytes MotionParams(const MotionBlock& m) {
     Put16(b, 0x2c, m.xzWave);
     Put16(b, 0x2e, m.yWave);
     for (int i = 0; i < 3; ++i) PutF(b, 0x30 + 4 * size_t(i), m.period[i]);
+    return b;
+}
+
+Bytes ParticleParams(const ParticleBlock& p) {
+    Bytes b(308, 0);
+    std::memcpy(b.data(), p.texture.data(), p.texture.size() < 12 ? p.texture.size() : 12);
+    b[0x0c] = uint8_t(p.type);
+    b[0x0d] = uint8_t(p.bounce);
+    b[0x0e] = uint8_t(p.friction);
+    b[0x0f] = uint8_t(p.rotationAxis);
+    b[0x10] = p.particleFlags;
+    b[0x11] = p.uvMirroring;
+    b[0x12] = p.randomFirstFrame;
+    b[0x13] = p.alphaTest;
+    Put32(b, 0x14, p.flags);
+    const float f1[] = {p.yaw, p.pitch, p.roll, p.yawRotSpd, p.pitchRotSpd, p.systSize[0], p.systSize[1],
+                        p.systSize[2], p.offset[0], p.offset[1], p.offset[2], p.systemLifetime, p.partLifetime,
+                        p.burstPeriod, p.burstPeriodRange};
+    for (size_t i = 0; i < std::size(f1); ++i) PutF(b, 0x18 + 4 * i, f1[i]);
+    Put16(b, 0x54, p.burstCount);
+    Put16(b, 0x56, uint16_t(p.maxParticles));
+    const float f2[] = {p.alphaInRate, p.alphaIn0, p.alpha0, p.alphaDelta, p.alphaMin, p.alphaMax,
+                        p.randomAlphaRange, p.minDisp, p.diffDisp, p.minRadius, p.diffRadius, p.initialSize,
+                        p.initSizeRange, p.sizeChangeRate, p.maxSize, p.initialAngle, p.angleLimit, p.rotSpeed,
+                        p.rotDrag, p.minVelocity, p.diffVelocity, p.drag, p.accel[0], p.accel[1], p.accel[2],
+                        p.wind[0], p.wind[1], p.wind[2], p.animU, p.animV, p.framesU, p.framesV};
+    for (size_t i = 0; i < std::size(f2); ++i) PutF(b, 0x58 + 4 * i, f2[i]);
+    const float* colours[] = {p.rgba0, p.rgbaDelta, p.mixBase, p.mixRange, p.rgbaMin, p.rgbaMax, p.centerBS};
+    for (size_t c = 0; c < std::size(colours); ++c)
+        for (size_t k = 0; k < 3; ++k) PutF(b, 0xd8 + 12 * c + 4 * k, colours[c][k]);
+    Put32(b, 0x12c, uint32_t(p.reservoir));
+    Put16(b, 0x130, uint16_t(p.arcAngle));
     return b;
 }
 
@@ -297,6 +330,27 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
                 }
             }
             def->channels.back().params = MotionParams(m);
+        } else if (word == "particles") {
+            if (!def || def->channels.empty()) return fail("particles before a channel");
+            ParticleBlock pb;
+            std::string key, v;
+            while (words >> key) {
+                if (!(words >> v)) return fail("'" + key + "' needs a value");
+                if (key == "texture") pb.texture = v;
+                else if (key == "type") pb.type = int8_t(std::stoi(v));
+                else if (key == "max") pb.maxParticles = int16_t(std::stoi(v));
+                else if (key == "count") pb.burstCount = uint16_t(std::stoi(v));
+                else if (key == "period") pb.burstPeriod = std::stof(v);
+                else if (key == "life") pb.partLifetime = std::stof(v);
+                else if (key == "system") pb.systemLifetime = std::stof(v);
+                else if (key == "reservoir") pb.reservoir = std::stoi(v);
+                else if (key == "size") pb.initialSize = pb.maxSize = std::stof(v);
+                else if (key == "velocity") pb.minVelocity = std::stof(v);
+                else if (key == "drag") pb.drag = std::stof(v);
+                else if (key == "flags") pb.flags = uint32_t(std::stoul(v, nullptr, 0));
+                else return fail("unknown key '" + key + "'");
+            }
+            def->channels.back().params = ParticleParams(pb);
         } else if (word == "bytes" || word == "u32" || word == "u16" || word == "f32") {
             if (!def || def->channels.empty()) return fail(word + " before a channel");
             Bytes& p = def->channels.back().params;

@@ -70,6 +70,31 @@ struct MotionBlock {
 };
 Bytes MotionParams(const MotionBlock& block);
 
+// A particle-system parameter block (308 bytes; angles in degrees, colours and alphas 0 to 255).
+struct ParticleBlock {
+    std::string texture;  // at most 12 bytes are written
+    int8_t type = 0, bounce = -1, friction = 0, rotationAxis = 0;
+    uint8_t particleFlags = 0, uvMirroring = 0, randomFirstFrame = 0, alphaTest = 0;
+    uint32_t flags = 0;
+    float yaw = 0, pitch = 0, roll = 0, yawRotSpd = 0, pitchRotSpd = 0;
+    float systSize[3] = {}, offset[3] = {};
+    float systemLifetime = -1.0f, partLifetime = 1.0f, burstPeriod = 0.1f, burstPeriodRange = 0.0f;
+    uint16_t burstCount = 1;
+    int16_t maxParticles = 16;
+    float alphaInRate = 0, alphaIn0 = 255, alpha0 = 255, alphaDelta = 0, alphaMin = 0, alphaMax = 255;
+    float randomAlphaRange = 0, minDisp = 0, diffDisp = 0, minRadius = 0, diffRadius = 0;
+    float initialSize = 1, initSizeRange = 0, sizeChangeRate = 0, maxSize = 1;
+    float initialAngle = 0, angleLimit = 0, rotSpeed = 0, rotDrag = 0;
+    float minVelocity = 0, diffVelocity = 0, drag = 0;
+    float accel[3] = {}, wind[3] = {};
+    float animU = 0, animV = 0, framesU = 1, framesV = 1;
+    float rgba0[3] = {255, 255, 255}, rgbaDelta[3] = {}, mixBase[3] = {}, mixRange[3] = {};
+    float rgbaMin[3] = {}, rgbaMax[3] = {255, 255, 255}, centerBS[3] = {};
+    int32_t reservoir = -1;
+    int16_t arcAngle = 360;
+};
+Bytes ParticleParams(const ParticleBlock& block);
+
 // An 'sfxd' text: "{ name=value ... }" (without the closing brace when `close` is false).
 Bytes SfxdText(const std::vector<std::pair<std::string, std::string>>& pairs, bool close = true);
 
@@ -95,6 +120,8 @@ Bytes VisualEntityRecord(const VisualEntity& entity);
 //          [height H] [rise R]         a Visual Object block
 //   source I constant V | channel C | global NAME   value source I (0-4) of that Visual Object block
 //   motion [amplitude X Y Z] [waves XZ Y] [periods X Y Z]   a Motion block
+//   particles [texture NAME] [type T] [max N] [count C] [period S] [life S] [system S] [reservoir R]
+//          [size S] [velocity V] [drag D] [flags N]   a particle-system block (other fields defaulted)
 //   bytes HEX...                       appends raw bytes (two hex digits each) to the channel's block
 //   u32 N...  |  f32 X...  |  u16 N...  appends big-endian words to the channel's block
 //   sfxd NAME=TEXTURE...               an 'sfxd' chunk naming the screen-wide textures
