@@ -7,6 +7,7 @@
 
 #include "course/PsBallFx.h"
 #include "game/GamePlayer.h"
+#include "graphics/GoShaderObject.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
 #include "tests/support/SfxFixture.h"
@@ -203,6 +204,29 @@ TEST_F(Trail, ARestartedIndexRingCarriesItsLastTwoEntries) {
     EXPECT_EQ(r.pIndices[0], last0);
     EXPECT_EQ(r.pIndices[1], last1);
     EXPECT_EQ(r.iWrite, 4);
+}
+
+TEST_F(Trail, TheDrawnStripFollowsTheRingAndSplitsWhenItWraps) {
+    PsBallFx_RenderTrails();  // nothing to draw yet
+    ASSERT_NE(r.spShader, nullptr);
+    auto* data = static_cast<SD_SShaderObjectData_Prelit_Dynamic*>(r.spShader->pTypeData[0]);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->pPrimitives[0], 0u);
+    int i = 0;
+    for (; i < 10; ++i) Add(1.0f + 0.05f * float(i), 0.0f, 1.0f, 0.0f);
+    PsBallFx_RenderTrails();
+    ASSERT_EQ(data->pPrimitives[0], 1u);
+    const auto* prim = reinterpret_cast<const SD_SPrelitPrimitive*>(data->pPrimitives + 1);
+    EXPECT_EQ(prim[0].uiCount, uint32_t(r.iWrite - r.iRead));
+    // Past the index ring's end: the read position lies beyond the write position, two ranges.
+    while (r.iRead <= r.iWrite && i < 2000) Add(1.0f + 0.05f * float(i++), 0.0f, 1.0f, 0.0f);
+    ASSERT_GT(r.iRead, r.iWrite);
+    PsBallFx_RenderTrails();
+    ASSERT_EQ(data->pPrimitives[0], 2u);
+    EXPECT_EQ(prim[0].uiCount, uint32_t(kTrailIndices - r.iRead));
+    EXPECT_EQ(prim[1].uiFirst, prim[0].uiCount);
+    EXPECT_EQ(prim[1].uiCount, uint32_t(r.iWrite));
+    for (uint32_t k = 0; k < data->uiIndicesUsed; ++k) EXPECT_LT(data->pIndices[k], uint16_t(kTrailVertices));
 }
 
 }  // namespace
