@@ -144,3 +144,9 @@ void WE_vDeInitWeatherForHole() {
     }
     m.uiFlags &= ~0x4u;
 }
+
+bool WE_GlowsAllowed() {
+    const WE_SWeatherMgr& m = *WE_gpWeatherMgr;
+    if (!(m.uiFlags & WE_FLAG_RAIN)) return true;
+    return gg.options.weather == 2 && m.iSpellLength == m.iSpellHole;
+}

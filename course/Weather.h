@@ -42,3 +42,7 @@ void WE_vDeInitWeatherForHole();
 // The temperature from the two daily values of the course at the time of day (minutes since midnight),
 // before the random offset and the wind chill: t1 at 05:00 rising to t0 at 16:00 and back by 05:00.
 int32_t WE_iTemperatureAt(int32_t t1, int32_t t0, int32_t minutes);
+
+// Glows (and the sun flare) are drawn unless it rains, except on the last hole of a rain spell of
+// changing weather (where the spell's hole has reached its length).
+bool WE_GlowsAllowed();

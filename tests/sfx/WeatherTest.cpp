@@ -159,4 +159,18 @@ TEST_F(Weather, EndingARainyHoleDriesTheCourse) {
     gCurWetScale = wet;
 }
 
+TEST_F(Weather, GlowsGiveWayToRainButOnTheSpellsLastHole) {
+    gg.options.weather = 2;
+    WE_gWeatherMgr.uiFlags = WE_FLAG_CLEAR;
+    EXPECT_TRUE(WE_GlowsAllowed());
+    WE_gWeatherMgr.uiFlags = WE_FLAG_RAIN;
+    WE_gWeatherMgr.iSpellLength = 3;
+    WE_gWeatherMgr.iSpellHole = 2;
+    EXPECT_FALSE(WE_GlowsAllowed());
+    WE_gWeatherMgr.iSpellHole = 3;
+    EXPECT_TRUE(WE_GlowsAllowed());
+    gg.options.weather = 1;
+    EXPECT_FALSE(WE_GlowsAllowed()) << "no spells outside changing weather";
+}
+
 }  // namespace
