@@ -15,6 +15,7 @@
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
+#include "course/Weather.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"

@@ -13,6 +13,9 @@
 #include "course/SFXInternal.h"
 #include "course/TerrainGameData.h"
 #include "game/GamePlayer.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/GoShaderObject.h"
+#include "graphics/RenderCtx.h"
 #include "graphics/TextureGroupManager.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
@@ -109,7 +112,15 @@ void PsBallFx_InitModule() {
     }
     PsBallFx_SRenderMgr& r = *PsBallFx_gpRenderMgr;
     std::memset(&r, 0, sizeof r);
-    // INTERIM: the trail's prelit shader object is not made; the ring is kept but not drawn.
+    // The trail's dynamic prelit textured object: 400 vertices, 2 primitives (a wrapped ring's two ranges).
+    r.spShader = static_cast<SD_SShaderObject_Dynamic*>(AllocClass1(sizeof(SD_SShaderObject_Dynamic)));
+    if (r.spShader) {
+        *r.spShader = SD_SShaderObject_Dynamic{};
+        r.spShader->eType = SD_PrelitTextured;
+        r.spShader->spInterface = &spShaderObjectInterfaces_g[SD_PrelitTextured].Dynamic;
+        SD_SInitData_Prelit_Dynamic init{400, 2};
+        if (r.spShader->spInterface->Dynamic_Init) r.spShader->spInterface->Dynamic_Init(r.spShader, &init);
+    }
     r.pTexCoords = static_cast<float(*)[2]>(AllocClass1(1600));
     r.pColours = static_cast<uint8_t(*)[4]>(AllocClass1(800));
     r.pPositions = static_cast<float(*)[3]>(AllocClass1(2400));
@@ -125,6 +136,12 @@ void PsBallFx_InitModule() {
 
 void PsBallFx_CloseModule() {
     PsBallFx_SRenderMgr& r = *PsBallFx_gpRenderMgr;
+    if (r.spShader) {
+        if (r.spShader->spInterface && r.spShader->spInterface->Dynamic_Close)
+            r.spShader->spInterface->Dynamic_Close(r.spShader);
+        gGolfAllocator.Free(r.spShader, 0);
+        r.spShader = nullptr;
+    }
     for (void* p : {static_cast<void*>(r.pTexCoords), static_cast<void*>(r.pColours), static_cast<void*>(r.pPositions),
                     static_cast<void*>(r.pIndices)})
         if (p) gGolfAllocator.Free(p, 0);
@@ -256,14 +273,16 @@ void PsBallFx_TriggerTrail(const float* position, int32_t player) {
 
 namespace {
 
-void AppendPair(PsBallFx_SRenderMgr& r, uint16_t a, uint16_t b) {
+void AppendPair(PsBallFx_SRenderMgr& r, uint16_t a, uint16_t b, bool isBreak) {
     if (r.iWrite + 2 > kTrailIndices) {
-        // The ring restarts with the last two entries, so the strip goes on without a gap.
+        // The ring restarts with the last two entries, so the strip goes on without a gap; a break then
+        // repeats the last entry. The read position stays: the strip is drawn in two ranges until it
+        // catches up.
         const uint16_t e598 = r.pIndices[598], e599 = r.pIndices[599];
         r.pIndices[0] = e598;
         r.pIndices[1] = e599;
         r.iWrite = 2;
-        r.iRead = 0;
+        if (isBreak) a = e599;
     }
     r.pIndices[r.iWrite++] = a;
     r.pIndices[r.iWrite++] = b;
@@ -306,8 +325,8 @@ void PsBallFx_AddTrailElement(int32_t trail, const float* p, const float* d) {
         joins = ex * ex + ey * ey + ez * ez <= 0.1f && dot >= 0.0f;
     }
     std::memcpy(r.LastDirection, d, sizeof r.LastDirection);
-    if (!joins) AppendPair(r, uint16_t(h + 1), uint16_t(g));
-    AppendPair(r, uint16_t(g), uint16_t(g + 1));
+    if (!joins) AppendPair(r, uint16_t(h + 1), uint16_t(g), true);
+    AppendPair(r, uint16_t(g), uint16_t(g + 1), false);
     r.iLive += 2;
     if (r.iLive > kTrailVertices) {
         r.iLive = kTrailVertices;
@@ -364,5 +383,61 @@ void PsBallFx_RenderTrails() {
         const float* ball = GetGamePlayerCoreShotInfo(p)->ball.position;
         for (int j = 0; j < 3; ++j) s->Local[3][j] = ball[j];
     }
-    // INTERIM: the trail ring is not drawn until the prelit shader object is made for it.
+    if (!r.spShader || !r.spShader->spInterface || r.iLive < 3 || !r.pIndices || !r.pPositions) return;
+    RC_SRenderCtx* ctx = RC_spCurrentRenderCtxMgr_g ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr;
+    if (!ctx) return;
+    // The ring's vertices are in world space.
+    std::memset(ctx->ModelMtx, 0, sizeof ctx->ModelMtx);
+    for (int i = 0; i < 4; ++i) ctx->ModelMtx[i][i] = 1.0f;
+    ctx->bModelIsIdentity = 1;
+    RC_vUpdateRenderCtxTransformationMatrices(ctx);
+    DS_SDisplayStates& ds = gDisplayStates;
+    RC_vModelViewForGX(ctx, ds.PositionMtx);
+    std::memcpy(ds.ProjectionMtx, ctx->ProjMtx, sizeof ds.ProjectionMtx);
+    // One strip from the read to the write position, or two when the index ring has wrapped.
+    static uint16_t indices[kTrailIndices];
+    SD_SRefreshPrimitive ranges[2];
+    uint16_t count = 0, n = 0;
+    auto range = [&](int32_t from, int32_t to) {
+        if (to <= from) return;
+        ranges[n++] = {0, count, uint16_t(to - from)};
+        for (int32_t i = from; i < to; ++i) indices[count++] = r.pIndices[i];
+    };
+    if (r.iRead <= r.iWrite) {
+        range(r.iRead, r.iWrite);
+    } else {
+        range(r.iRead, kTrailIndices);
+        range(0, r.iWrite);
+    }
+    if (n == 0) return;
+    const GXCompare zFunc = ds.eZFunc;
+    const uint8_t zUpdate = ds.bZUpdate;
+    const uint32_t material = ds.uiMaterialFlags;
+    ds.eZFunc = GX_LEQUAL;
+    ds.bZUpdate = 0;
+    ds.uiMaterialFlags = DS_MATERIAL_TEXTURED | DS_MATERIAL_BLEND;
+    ds.eBlendMode = GX_BM_BLEND;
+    ds.eBlendSrc = GX_BL_SRCALPHA;
+    ds.eBlendDst = GX_BL_INVSRCALPHA;
+    ds.spTextureGroup = r.spGroup;
+    ds.spTexture = r.spTexture;
+    ds.uiTextureStateChanges |= DS_CHANGED_TEXTURE;
+    ds.uiStateChanges |= DS_CHANGED_ZFUNC | DS_CHANGED_ZUPDATE | DS_CHANGED_BLEND | DS_CHANGED_TEV |
+                         DS_CHANGED_MATRICES | DS_CHANGED_VIEWPORT;
+    DS_vFlushStateChanges();
+    SD_SRefreshData_Prelit refresh{};
+    refresh.uiCount = n;
+    refresh.uiVertexCount = kTrailVertices;
+    refresh.spPrimitives = ranges;
+    refresh.pIndices = indices;
+    refresh.pPositions = &r.pPositions[0][0];
+    refresh.pColours = &r.pColours[0][0];
+    refresh.pTexCoords = &r.pTexCoords[0][0];
+    if (r.spShader->spInterface->Dynamic_Refresh) r.spShader->spInterface->Dynamic_Refresh(r.spShader, &refresh, 1);
+    if (r.spShader->spInterface->Dynamic_Render) r.spShader->spInterface->Dynamic_Render(r.spShader);
+    ds.eZFunc = zFunc;
+    ds.bZUpdate = zUpdate;
+    ds.uiMaterialFlags = material;
+    ds.uiStateChanges |= DS_CHANGED_ZFUNC | DS_CHANGED_ZUPDATE | DS_CHANGED_TEV;
+    DS_vFlushStateChanges();
 }

@@ -283,9 +283,13 @@ extern int32_t gsiTotalStandardInitSize;
 extern uint8_t gsbPostLoadCalled;
 extern uint8_t gsbSFXInitFinalized;
 extern int32_t gsiCurrSimulatedChannel;
-// The object resource list of the visual-object type; nothing fills it yet, the close empties it.
+// The object resource list of the visual-object type: display objects by hashed name. Nothing in the
+// game fills it; the close empties it.
+struct TObjectS;
 struct SFXObjectResourceS {
     SFXObjectResourceS* spNext;
+    TUnion128 name;
+    TObjectS* spObject;
 };
 extern SFXObjectResourceS* gsFXObjectResourceList;
 
@@ -465,3 +469,97 @@ struct SFXTemplateEffectS {
     char text[32];
 };
 static_assert(sizeof(SFXTemplateEffectS) == 188);
+
+// ---- the Visual Object and Motion types -----------------------------------------------------------------
+
+// Visual Object flags.
+constexpr uint32_t SFXOBJ_OWN_ORIGIN = 0x1;
+constexpr uint32_t SFXOBJ_ON_GROUND = 0x2;
+constexpr uint32_t SFXOBJ_UPRIGHT = 0x4;
+constexpr uint32_t SFXOBJ_FINISH_OFF_GROUND = 0x8;
+constexpr uint32_t SFXOBJ_BLEND = 0x10;
+constexpr uint32_t SFXOBJ_ADDITIVE = 0x20;
+constexpr uint32_t SFXOBJ_NO_ACTOR_OBJECT = 0xC0;
+
+// A value source: a constant, a global effect variable, or a channel of the same sequence (16 bytes).
+struct SFXValueSourceParamS {
+    uint8_t bytes[16];
+};
+static_assert(sizeof(SFXValueSourceParamS) == 16);
+
+struct SFXObjectParamsS {
+    uint8_t objectName[16];  // a hashed name, its four 32-bit words little-endian
+    be32 flags;
+    bef32 startRotation[3];  // degrees
+    bef32 rotationSpeed[3];  // degrees per second
+    bef32 scale;
+    bef32 scaleGrowth;
+    bef32 alpha;
+    bef32 life;  // 0 or less: endless
+    bef32 height;
+    bef32 riseSpeed;
+    uint8_t unused44[12];
+    SFXValueSourceParamS sources[5];  // scale added, alpha, (unused), texture animation, morph weight
+};
+static_assert(sizeof(SFXObjectParamsS) == 160);
+
+enum : int32_t { SFXSRC_SCALE = 0, SFXSRC_ALPHA = 1, SFXSRC_TEXANIM = 3, SFXSRC_MORPH = 4 };
+enum : uint8_t { SFXSRC_CONSTANT = 0, SFXSRC_GLOBAL = 1, SFXSRC_CHANNEL = 2, SFXSRC_NONE = 0xFF };
+
+struct SFXValueSourceS {
+    uint8_t ucKind;
+    uint8_t aucPad[3];
+    union {
+        float fValue;
+        ptr32<SFXGlobalS> spGlobal;
+        int32_t iChannel;
+    };
+};
+static_assert(sizeof(SFXValueSourceS) == 8);
+
+struct SFXObjectEffectS {
+    TEffectS header;
+    ptr32<SFXObjectParamsS> spParams;
+    ptr32<TObjectS> spObject;
+    uint32_t uiFlags;
+    float fElapsed;
+    float fLife;
+    float Orientation[4][4];
+    float Position[4];
+    float HitPoint[4];
+    float GroundNormal[4];
+    float fScale;
+    float fHeight;
+    float Rotation[3];       // radians
+    float RotationSpeed[3];  // radians per second
+    float fAlpha;
+    float fShownScale;
+    SFXValueSourceS Sources[5];
+    uint8_t bOnGround;
+    uint8_t bEndless;
+    uint8_t aucPad[10];
+};
+static_assert(sizeof(SFXObjectEffectS) == 376);
+
+struct SFXMotionParamsS {
+    uint8_t unused0[28];
+    bef32 amplitude[3];
+    uint8_t unused28[4];
+    be16 xzWave;
+    be16 yWave;
+    bef32 period[3];
+};
+static_assert(sizeof(SFXMotionParamsS) == 60);
+
+struct SFXMotionEffectS {
+    TEffectS header;
+    float Start[4];
+    ptr32<SFXMotionParamsS> spParams;
+    float fTime;
+};
+static_assert(sizeof(SFXMotionEffectS) == 176);
+
+// The value of a waveform (0, 1 a ramp, 2 a sine, 3 random stream 0, other 0) at a time.
+float SFXMotion_Wave(int32_t code, float period, float time);
+// The value of a source, or `fallback` when it is no source.
+float SFXValueSource_Value(const SFXValueSourceS& source, float fallback, bool* present);

@@ -348,7 +348,14 @@ void SFXHub_PostLoad() {
                     continue;
                 }
             }
-            if (row.CreateEffectInit) continue;  // no room was sized for it: it keeps the chunk's copy
+            if (row.CreateEffectInit) {
+                // An init that could not be made whole drops its channel: the chunk it lies in is
+                // released below, so it cannot keep pointing there.
+                Diag_Printf("effects: channel %d of a definition has no init of its type; the channel is dropped",
+                            int(c));
+                copy->channels[c].effect.setRaw(0);
+                continue;
+            }
             const int32_t info = row.GetInfo ? row.GetInfo(0, nullptr) : 0;
             at = AlignHeader(at);
             std::memcpy(block + at, header, 4 + uint32_t(info > 0 ? info : 0));

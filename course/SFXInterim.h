@@ -4,9 +4,5 @@
 
 #include <cstdint>
 
-// INTERIM: the weather set-up per hole is not built; only its manager's first word, whose bit 0x2 says
-// that it is raining (clear: no rain is driven or drawn).
-struct WE_SWeatherMgr {
-    uint32_t uiFlags;
-};
-extern WE_SWeatherMgr* WE_gpWeatherMgr;
+// INTERIM: the shadow manager is not built; the shadow colour look-up table is not made.
+void shadowDepBuildCLUT(int32_t entries);

@@ -19,3 +19,26 @@ void SFX_RemoveContainer(TSFXContainerS* container);
 
 // The weather manager says that it is raining.
 bool SFX_WeatherRaining();
+
+// The Visual Object type's operations (row 4).
+int32_t SFXEffect_Object_GetInfo(int32_t what, char** out);
+uint32_t SFXEffect_Object_FilterEffectParams(void* params);
+uint32_t SFXEffect_Object_GetEffectSize(char* params, int32_t* alignment);
+TEffectS* SFXEffect_Object_MakeEffect(char* params, TEffectS* effect);
+void SFXEffect_Object_FreeEffect(TEffectS* effect);
+void SFXEffect_Object_ResetEffect(TEffectS* effect);
+void SFXEffect_Object_StopEffect(TEffectS* effect);
+void SFXEffect_Object_SimulateEffect(TEffectS* effect, float seconds);
+void SFXEffect_Object_RenderEffect(TSFXEventS* event, uint8_t one);
+int32_t SFXEffect_Object_ReceiveMessage(void* target, uint32_t message, uintptr_t a, uintptr_t b);
+
+// The Motion type's operations (row 12).
+int32_t SFXEffect_Motion_GetInfo(int32_t what, char** out);
+uint32_t SFXEffect_Motion_FilterEffectParams(void* params);
+uint32_t SFXEffect_Motion_GetEffectSize(char* params, int32_t* alignment);
+TEffectS* SFXEffect_Motion_MakeEffect(char* params, TEffectS* effect);
+void SFXEffect_Motion_FreeEffect(TEffectS* effect);
+void SFXEffect_Motion_ResetEffect(TEffectS* effect);
+void SFXEffect_Motion_StopEffect(TEffectS* effect);
+void SFXEffect_Motion_SimulateEffect(TEffectS* effect, float seconds);
+int32_t SFXEffect_Motion_ReceiveMessage(void* target, uint32_t message, uintptr_t a, uintptr_t b);

@@ -11,6 +11,7 @@
 #include "core/UStream.h"
 #include "course/SFX.h"
 #include "course/SFXInternal.h"
+#include "course/SFXParticleSystem.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Font.h"
 #include "graphics/GoShaderObject.h"
@@ -83,11 +84,14 @@ void Nothing() {}
 
 // ---- the effect-type table ------------------------------------------------------------------------------
 
-// INTERIM: rows 0 (particle system), 4 (visual object) and 12 (motion) keep their names and flags but no
-// operations until those effect types are built.
+// INTERIM: row 0 (particle system) converts its parameters, sizes its instances and answers the
+// messages that steer its parameters, but makes no instance: the particle engine is not built.
 TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
-    {0, "Particle System", (9u << 24) | 2u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {0, "Particle System", (9u << 24) | 2u, SFXEffect_ParticleSystem_GetInfo, SFXEffect_ParticleSystem_InitModule,
+     SFXEffect_ParticleSystem_CloseModule, SFXEffect_ParticleSystem_PostLoad,
+     SFXEffect_ParticleSystem_CreateEffectInit, SFXEffect_ParticleSystem_FilterEffectParams,
+     SFXEffect_ParticleSystem_GetEffectSize, nullptr, SFXEffect_ParticleSystem_FreeEffectInit, nullptr, nullptr,
+     nullptr, nullptr, nullptr, SFXEffect_ParticleSystem_ReceiveMessage},
     {0, "Template", (9u << 24) | 0u, Template_GetInfo, Nothing, Nothing, nullptr, nullptr, Template_Filter,
      Template_GetEffectSize, Template_MakeEffect, nullptr, Template_FreeEffect, Template_ResetEffect,
      Template_StopEffect, Template_Simulate, Template_Render, nullptr},
@@ -95,8 +99,10 @@ TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0, "UNUSED Explosive Force Effect", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {0, "Visual Object", (9u << 24) | 0u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {0, "Visual Object", (9u << 24) | 0u, SFXEffect_Object_GetInfo, Nothing, Nothing, nullptr, nullptr,
+     SFXEffect_Object_FilterEffectParams, SFXEffect_Object_GetEffectSize, SFXEffect_Object_MakeEffect, nullptr,
+     SFXEffect_Object_FreeEffect, SFXEffect_Object_ResetEffect, SFXEffect_Object_StopEffect,
+     SFXEffect_Object_SimulateEffect, SFXEffect_Object_RenderEffect, SFXEffect_Object_ReceiveMessage},
     {0, "UNUSED Trail", 2u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr},
     {0, "UNUSED Lightning", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -111,8 +117,10 @@ TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0, "UNUSED Router", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr},
-    {0, "Motion", (9u << 24) | 0u, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {0, "Motion", (9u << 24) | 0u, SFXEffect_Motion_GetInfo, Nothing, Nothing, nullptr, nullptr,
+     SFXEffect_Motion_FilterEffectParams, SFXEffect_Motion_GetEffectSize, SFXEffect_Motion_MakeEffect, nullptr,
+     SFXEffect_Motion_FreeEffect, SFXEffect_Motion_ResetEffect, SFXEffect_Motion_StopEffect,
+     SFXEffect_Motion_SimulateEffect, nullptr, SFXEffect_Motion_ReceiveMessage},
 };
 
 // ---- 'sfx ' chunks --------------------------------------------------------------------------------------

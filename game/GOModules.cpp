@@ -18,6 +18,7 @@
 #include "core/UStream.h"
 #include "course/Grass.h"
 #include "course/TerTexComp.h"
+#include "course/Weather.h"
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"

@@ -6,6 +6,7 @@
 #include "core/HomeButton.h"
 #include "course/Grass.h"
 #include "game/GOentry.h"
+#include "course/Weather.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"

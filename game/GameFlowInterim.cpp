@@ -142,9 +142,6 @@ void Gaud_StopComment() {}
 void Gaud_StopTalky(int32_t) {}
 
 // ---- world and effects ------------------------------------------------------------------------------------
-void WE_vInitWeatherBeforeHoleLoad() {}
-void WE_vInitWeatherForHole() {}
-void WE_vDeInitWeatherForHole() {}
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
     return gFlowInterim.ballUpdatesThisFrame;

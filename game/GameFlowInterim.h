@@ -160,9 +160,6 @@ void Gaud_StopTalky(int32_t flag);
 
 // ---- world and effects (subsystems 2 and 4) --------------------------------------------------------------
 // INTERIM: not built.
-void WE_vInitWeatherBeforeHoleLoad();
-void WE_vInitWeatherForHole();
-void WE_vDeInitWeatherForHole();
 void GameEffects_ResetGameEffectSettings();
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t player);
 bool GameEffects_BallHeld();

@@ -45,7 +45,6 @@ bool FE_IsGolferRenderAllowed() { return gGameInterim.feGolferRenderAllowed != 0
 bool FEEraModeBall_Update() { return false; }
 int32_t FE_GetMusicChoice() { return 0; }
 uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
-bool WE_GlowsAllowed() { return true; }
 
 
 // ---- nothing done --------------------------------------------------------------------------------------
@@ -134,8 +133,6 @@ void TalkyManager_MarkChannelUnused() {
 }
 void TalkyManager_RegisterStreamClients() {}
 void TalkyManager_UnregisterStreamClients() {}
-void WE_vInitModule() {}
-void WE_vCloseModule() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void SF_vDownloadZBufferData() {}

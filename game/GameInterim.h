@@ -169,9 +169,6 @@ void TalkyManager_UnregisterStreamClients();
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
 // INTERIM: the course world's and effect system's modules are not built.
-void WE_vInitModule();
-void WE_vCloseModule();
-bool WE_GlowsAllowed();
 void BG_vInitModule();
 void BG_vCloseModule();
 void SF_vDownloadZBufferData();

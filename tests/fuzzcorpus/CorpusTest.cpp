@@ -702,7 +702,32 @@ Seeds SfxSeeds() {
     e.name = "Fx";
     e.rotation[0] = 400.0f;
     e.flags = 2;
+    sfxwriter::Definition live;
+    live.name = "Live";
+    sfxwriter::Channel object;
+    object.type = 4;
+    sfxwriter::ObjectBlock block;
+    block.flags = 0x2 | 0x10;
+    block.life = 1.0f;
+    block.sources[1] = {sfxwriter::ValueSource::Constant, 0.5f, 0, ""};
+    block.sources[4] = {sfxwriter::ValueSource::Global, 0.0f, 0, "wobble"};
+    object.params = sfxwriter::ObjectParams(block);
+    sfxwriter::Channel motion;
+    motion.type = 12;
+    sfxwriter::MotionBlock m;
+    m.amplitude[0] = m.amplitude[2] = 1.0f;
+    m.xzWave = 2;
+    motion.params = sfxwriter::MotionParams(m);
+    sfxwriter::Channel particles;
+    particles.type = 0;
+    particles.version = 2;
+    sfxwriter::ParticleBlock pb;
+    pb.texture = "spark";
+    pb.maxParticles = 17;
+    particles.params = sfxwriter::ParticleParams(pb);
+    live.channels = {object, motion, particles};
     return {{"sfx_three_channels", Cat({{0}, sfxwriter::SfxChunk(d)})},
+            {"sfx_object_motion", Cat({{0}, sfxwriter::SfxChunk(live)})},
             {"sfx_old_format", Cat({{0}, sfxwriter::SfxChunk(old)})},
             {"sfxd_two_names", Cat({{1}, sfxwriter::SfxdText({{"a", "tex1"}, {"b", "tex2"}})})},
             {"entity_fx", Cat({{2}, sfxwriter::VisualEntityRecord(e)})}};

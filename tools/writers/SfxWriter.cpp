@@ -1,7 +1,11 @@
 #include "tools/writers/SfxWriter.h"
 
+#include <cctype>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/HashedString.h"
 
@@ -75,6 +79,93 @@ Bytes TemplateParams(const std::string& text, float duration) {
     return b;
 }
 
+namespace {
+
+void PutSource(Bytes& b, size_t at, const ValueSource& v) {
+    switch (v.kind) {
+        case ValueSource::None: break;
+        case ValueSource::Constant:
+            Put32(b, at, 0x51E2E3E4u);
+            PutF(b, at + 4, v.value);
+            break;
+        case ValueSource::Channel:
+            Put32(b, at, 0x61F2F3F4u);
+            Put32(b, at + 4, uint32_t(v.channel));
+            break;
+        case ValueSource::Global: {
+            TUnion128 name{};
+            SH_boComputeHashedStringFromString(&name, v.name.c_str());
+            std::memcpy(b.data() + at, &name, 16);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+Bytes ObjectParams(const ObjectBlock& o) {
+    Bytes b(160, 0);
+    TUnion128 name{};
+    SH_boComputeHashedStringFromString(&name, o.object.c_str());
+    uint8_t bytes[16];
+    std::memcpy(bytes, &name, 16);
+    // Four 32-bit words, each in little-endian order.
+    for (int w = 0; w < 4; ++w)
+        for (int k = 0; k < 4; ++k) b[size_t(4 * w + k)] = bytes[4 * w + 3 - k];
+    Put32(b, 0x10, o.flags);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x14 + 4 * size_t(i), o.rotation[i]);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x20 + 4 * size_t(i), o.spin[i]);
+    PutF(b, 0x2c, o.scale);
+    PutF(b, 0x30, o.growth);
+    PutF(b, 0x34, o.alpha);
+    PutF(b, 0x38, o.life);
+    PutF(b, 0x3c, o.height);
+    PutF(b, 0x40, o.rise);
+    for (int i = 0; i < 5; ++i) PutSource(b, 0x50 + 16 * size_t(i), o.sources[i]);
+    return b;
+}
+
+Bytes MotionParams(const MotionBlock& m) {
+    Bytes b(60, 0);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x1c + 4 * size_t(i), m.amplitude[i]);
+    Put16(b, 0x2c, m.xzWave);
+    Put16(b, 0x2e, m.yWave);
+    for (int i = 0; i < 3; ++i) PutF(b, 0x30 + 4 * size_t(i), m.period[i]);
+    return b;
+}
+
+Bytes ParticleParams(const ParticleBlock& p) {
+    Bytes b(308, 0);
+    std::memcpy(b.data(), p.texture.data(), p.texture.size() < 12 ? p.texture.size() : 12);
+    b[0x0c] = uint8_t(p.type);
+    b[0x0d] = uint8_t(p.bounce);
+    b[0x0e] = uint8_t(p.friction);
+    b[0x0f] = uint8_t(p.rotationAxis);
+    b[0x10] = p.particleFlags;
+    b[0x11] = p.uvMirroring;
+    b[0x12] = p.randomFirstFrame;
+    b[0x13] = p.alphaTest;
+    Put32(b, 0x14, p.flags);
+    const float f1[] = {p.yaw, p.pitch, p.roll, p.yawRotSpd, p.pitchRotSpd, p.systSize[0], p.systSize[1],
+                        p.systSize[2], p.offset[0], p.offset[1], p.offset[2], p.systemLifetime, p.partLifetime,
+                        p.burstPeriod, p.burstPeriodRange};
+    for (size_t i = 0; i < std::size(f1); ++i) PutF(b, 0x18 + 4 * i, f1[i]);
+    Put16(b, 0x54, p.burstCount);
+    Put16(b, 0x56, uint16_t(p.maxParticles));
+    const float f2[] = {p.alphaInRate, p.alphaIn0, p.alpha0, p.alphaDelta, p.alphaMin, p.alphaMax,
+                        p.randomAlphaRange, p.minDisp, p.diffDisp, p.minRadius, p.diffRadius, p.initialSize,
+                        p.initSizeRange, p.sizeChangeRate, p.maxSize, p.initialAngle, p.angleLimit, p.rotSpeed,
+                        p.rotDrag, p.minVelocity, p.diffVelocity, p.drag, p.accel[0], p.accel[1], p.accel[2],
+                        p.wind[0], p.wind[1], p.wind[2], p.animU, p.animV, p.framesU, p.framesV};
+    for (size_t i = 0; i < std::size(f2); ++i) PutF(b, 0x58 + 4 * i, f2[i]);
+    const float* colours[] = {p.rgba0, p.rgbaDelta, p.mixBase, p.mixRange, p.rgbaMin, p.rgbaMax, p.centerBS};
+    for (size_t c = 0; c < std::size(colours); ++c)
+        for (size_t k = 0; k < 3; ++k) PutF(b, 0xd8 + 12 * c + 4 * k, colours[c][k]);
+    Put32(b, 0x12c, uint32_t(p.reservoir));
+    Put16(b, 0x130, uint16_t(p.arcAngle));
+    return b;
+}
+
 Bytes SfxdText(const std::vector<std::pair<std::string, std::string>>& pairs, bool close) {
     std::string t = "{";
     for (const auto& p : pairs) t += " " + p.first + "=" + p.second;
@@ -94,15 +185,18 @@ Bytes VisualEntityRecord(const VisualEntity& e) {
     return b;
 }
 
-bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error) {
+bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::string* error,
+                  std::vector<Bytes>* sfxd) {
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
     Definition* def = nullptr;
+    std::map<size_t, ObjectBlock> objects;  // by channel, so that source lines can rewrite the block
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
     };
+    try {
     while (std::getline(in, line)) {
         ++lineNo;
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
@@ -113,6 +207,7 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
             out->emplace_back();
             def = &out->back();
             if (!(words >> def->name)) return fail("sfx needs a name");
+            if (def->name.size() > 24) return fail("a name has at most 24 characters");
             std::string key;
             while (words >> key) {
                 if (key == "old") {
@@ -149,6 +244,7 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
                 else if (key == "flags") c.flags = uint32_t(std::stoul(v, nullptr, 0));
                 else if (key == "detail") c.detailLimit = std::stof(v);
                 else if (key == "word5") c.word5 = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "offset") c.offsetOverride = int64_t(std::stoul(v, nullptr, 0));
                 else if (key == "words") {
                     c.words[0] = uint32_t(std::stoul(v, nullptr, 0));
                     for (int w = 1; w < 4; ++w) {
@@ -168,9 +264,129 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
             std::istringstream rest(line.substr(q1 + 1));
             if (!(rest >> duration)) return fail("template needs a duration");
             def->channels.back().params = TemplateParams(t, duration);
+        } else if (word == "object") {
+            if (!def || def->channels.empty()) return fail("object before a channel");
+            ObjectBlock o;
+            if (!(words >> o.object)) return fail("object needs a name");
+            std::string key;
+            auto three = [&](float* v) -> bool {
+                for (int i = 0; i < 3; ++i) {
+                    std::string t;
+                    if (!(words >> t)) return false;
+                    v[i] = std::stof(t);
+                }
+                return true;
+            };
+            while (words >> key) {
+                if (key == "rotation" || key == "spin") {
+                    if (!three(key == "rotation" ? o.rotation : o.spin)) return fail(key + " needs three values");
+                    continue;
+                }
+                std::string v;
+                if (!(words >> v)) return fail("'" + key + "' needs a value");
+                if (key == "flags") o.flags = uint32_t(std::stoul(v, nullptr, 0));
+                else if (key == "scale") o.scale = std::stof(v);
+                else if (key == "growth") o.growth = std::stof(v);
+                else if (key == "alpha") o.alpha = std::stof(v);
+                else if (key == "life") o.life = std::stof(v);
+                else if (key == "height") o.height = std::stof(v);
+                else if (key == "rise") o.rise = std::stof(v);
+                else return fail("unknown key '" + key + "'");
+            }
+            objects[def->channels.size() - 1 + 1000 * (out->size() - 1)] = o;
+            def->channels.back().params = ObjectParams(o);
+        } else if (word == "source") {
+            if (!def || def->channels.empty()) return fail("source before a channel");
+            auto it = objects.find(def->channels.size() - 1 + 1000 * (out->size() - 1));
+            if (it == objects.end()) return fail("source before an object block");
+            std::string index, kind, v;
+            if (!(words >> index >> kind >> v)) return fail("source needs an index, a kind and a value");
+            const int i = std::stoi(index);
+            if (i < 0 || i > 4) return fail("a source index is 0 to 4");
+            ValueSource& src = it->second.sources[i];
+            if (kind == "constant") src = {ValueSource::Constant, std::stof(v), 0, ""};
+            else if (kind == "channel") src = {ValueSource::Channel, 0.0f, std::stoi(v, nullptr, 0), ""};
+            else if (kind == "global") src = {ValueSource::Global, 0.0f, 0, v};
+            else return fail("unknown source kind '" + kind + "'");
+            def->channels.back().params = ObjectParams(it->second);
+        } else if (word == "motion") {
+            if (!def || def->channels.empty()) return fail("motion before a channel");
+            MotionBlock m;
+            std::string key;
+            while (words >> key) {
+                std::string a, b, c;
+                if (key == "amplitude" || key == "periods") {
+                    if (!(words >> a >> b >> c)) return fail(key + " needs three values");
+                    float* v = key == "amplitude" ? m.amplitude : m.period;
+                    v[0] = std::stof(a);
+                    v[1] = std::stof(b);
+                    v[2] = std::stof(c);
+                } else if (key == "waves") {
+                    if (!(words >> a >> b)) return fail("waves needs two values");
+                    m.xzWave = uint16_t(std::stoi(a, nullptr, 0));
+                    m.yWave = uint16_t(std::stoi(b, nullptr, 0));
+                } else {
+                    return fail("unknown key '" + key + "'");
+                }
+            }
+            def->channels.back().params = MotionParams(m);
+        } else if (word == "particles") {
+            if (!def || def->channels.empty()) return fail("particles before a channel");
+            ParticleBlock pb;
+            std::string key, v;
+            while (words >> key) {
+                if (!(words >> v)) return fail("'" + key + "' needs a value");
+                if (key == "texture") pb.texture = v;
+                else if (key == "type") pb.type = int8_t(std::stoi(v));
+                else if (key == "max") pb.maxParticles = int16_t(std::stoi(v));
+                else if (key == "count") pb.burstCount = uint16_t(std::stoi(v));
+                else if (key == "period") pb.burstPeriod = std::stof(v);
+                else if (key == "life") pb.partLifetime = std::stof(v);
+                else if (key == "system") pb.systemLifetime = std::stof(v);
+                else if (key == "reservoir") pb.reservoir = std::stoi(v);
+                else if (key == "size") pb.initialSize = pb.maxSize = std::stof(v);
+                else if (key == "velocity") pb.minVelocity = std::stof(v);
+                else if (key == "drag") pb.drag = std::stof(v);
+                else if (key == "flags") pb.flags = uint32_t(std::stoul(v, nullptr, 0));
+                else return fail("unknown key '" + key + "'");
+            }
+            def->channels.back().params = ParticleParams(pb);
+        } else if (word == "bytes" || word == "u32" || word == "u16" || word == "f32") {
+            if (!def || def->channels.empty()) return fail(word + " before a channel");
+            Bytes& p = def->channels.back().params;
+            std::string v;
+            while (words >> v) {
+                const size_t at = p.size();
+                if (word == "bytes") {
+                    if (v.size() != 2 || !std::isxdigit(static_cast<unsigned char>(v[0])) ||
+                        !std::isxdigit(static_cast<unsigned char>(v[1])))
+                        return fail("bytes takes two hex digits each, not '" + v + "'");
+                    p.push_back(uint8_t(std::stoul(v, nullptr, 16)));
+                } else if (word == "u16") {
+                    Put16(p, at, uint16_t(std::stol(v, nullptr, 0)));
+                } else if (word == "u32") {
+                    Put32(p, at, uint32_t(std::stoll(v, nullptr, 0)));
+                } else {
+                    PutF(p, at, std::stof(v));
+                }
+            }
+        } else if (word == "sfxd") {
+            if (!sfxd) return fail("sfxd is not taken here");
+            std::vector<std::pair<std::string, std::string>> pairs;
+            std::string pair;
+            while (words >> pair) {
+                const size_t eq = pair.find('=');
+                if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size())
+                    return fail("sfxd takes NAME=TEXTURE, not '" + pair + "'");
+                pairs.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+            }
+            sfxd->push_back(SfxdText(pairs));
         } else {
             return fail("unknown line '" + word + "'");
         }
+    }
+    } catch (const std::exception&) {
+        return fail("a number could not be read");
     }
     return true;
 }
