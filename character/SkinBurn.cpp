@@ -523,6 +523,21 @@ bool sRemapWeightGroups(TSkin* skin) {
         std::memcpy(&mi, at, 2);
         if (mi >= 0 && static_cast<uint32_t>(mi) < matrices) SetBit(used, mi);
     });
+    // A kept group keeps the groups it blends (their matrices must stay and be renumbered too).
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (uint32_t i = bones; i < matrices; ++i) {
+            if (!BitOf(used, static_cast<int32_t>(i))) continue;
+            const TSKNWeightGroup& g = h->weightGroups[i];
+            for (int32_t k = 0; k < g.count && k < 3; ++k) {
+                const int32_t e = g.index[k];
+                if (e >= static_cast<int32_t>(bones) && static_cast<uint32_t>(e) < matrices && !BitOf(used, e)) {
+                    SetBit(used, e);
+                    grew = true;
+                }
+            }
+        }
+    }
     uint32_t next = bones;
     for (uint32_t i = 0; i < matrices; ++i) {
         if (i < bones) map[i] = static_cast<int32_t>(i);

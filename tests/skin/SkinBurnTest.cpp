@@ -232,6 +232,17 @@ TEST(SkinBurn, UnusedWeightGroupsLeaveAndVerticesAreRenumbered) {
     }
 }
 
+TEST(SkinBurn, AGroupBlendingAnotherGroupKeepsIt) {
+    skinw::Skin d = TwoGroups();
+    d.groups[1] = {2, {0, 2, 0}, {0.5f, 0.5f, 0}};  // matrix 3 blends bone 0 and group 2
+    LoadedSkin s(d);
+    ASSERT_NE(s.skin, nullptr);
+    const int32_t none[] = {-1};
+    ASSERT_TRUE(SkinBurn_BurnModel(s.skin, none, nullptr, none, 1));
+    EXPECT_EQ(s->header->numMatrices, 4u);
+    EXPECT_EQ(s->header->weightGroups[3].index[1], 2);
+}
+
 TEST(SkinBurn, AStateOfAHundredOrMoreKeepsEveryStateOfThePart) {
     LoadedSkin s(TwoGroups());
     ASSERT_NE(s.skin, nullptr);
