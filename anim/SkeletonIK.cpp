@@ -531,6 +531,25 @@ float SKEL_CalculateStartOfSwingToTopOfSwingWeight(TCharacter* character) {
     return w;
 }
 
+void SKEL_ApplyIKWeight(TIKSkeletonS* ik, float w) {
+    if (!ik) return;
+    ik->ikWeight = w;
+    if (w == 0.0f || w == 1.0f || !ik->fadedRot) {
+        ik->curRot = ik->ikRot;
+    } else {
+        for (int32_t c = 0; ik->chains && c < ik->numChains; ++c) {
+            const TIKChainS& chain = ik->chains[c];
+            for (int32_t i = 0; i < chain.numLinks; ++i) {
+                const int32_t b = chain.links[i].bone;
+                FadeFromIdentity(ik->ikRot[b], w, ik->fadedRot[b]);
+            }
+        }
+        ik->curRot = ik->fadedRot;
+    }
+    ik->hipSwitch = w;
+    for (int32_t k = 0; k < 4; ++k) ik->appliedHipOffset[k] = ik->targetHipOffset[k] * w;
+}
+
 void SKEL_PreTransformIKSkeleton(TSkeleton* skel) {
     if (!Usable(skel) || !(skel->ik->ikWeight > 0.0f)) return;
     TIKSkeletonS* ik = skel->ik;

@@ -123,4 +123,8 @@ void SKEL_CalculateGripIKParamsForRefPos(TSkeleton* skel, unsigned char leftHand
                                          float rotation[4], float position[4]);
 float SKEL_CalculateStartOfSwingToTopOfSwingWeight(TCharacter* character);
 void SKEL_PreTransformIKSkeleton(TSkeleton* skel);
+// Sets the IK weight w (0 to 1) with what follows from it: the working pose is the kept IK pose for a
+// weight of exactly 0 or 1, else every chain rotation slerped from identity by w; the hip switch is w and
+// the applied hip offset the target offset times w. Nothing for a null record.
+void SKEL_ApplyIKWeight(TIKSkeletonS* ik, float w);
 void SKEL_IKClubHeadToBall(TCharacter* character);

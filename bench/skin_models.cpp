@@ -1,6 +1,7 @@
 // Skinned models: per frame of the writers' golfer, the matrix update (bones copied from the
 // skeleton's palette, the used weight-group matrices blended) and the face morph (every face target
-// changed, the face geometry morphed in 16.16 fixed point); and loading the golfer's skin. Reports
+// changed, the face geometry morphed in 16.16 fixed point); loading the golfer's skin, and loading and
+// burning it (current states, two live eyelid targets, textures frozen). Reports
 // matrix-update vertices a second against four golfers at 50 frames a second.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "bench/RatioReporter.h"
 #include "character/Character.h"
 #include "character/Skin.h"
+#include "character/SkinBurn.h"
 #include "character/SkinMorph.h"
 #include "core/GCN_Mem_Alloc.h"
 #include "core/MemManager.h"
@@ -92,6 +94,19 @@ void BM_Load(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.bytes.size()));
 }
 BENCHMARK(BM_Load);
+
+void BM_LoadAndBurn(benchmark::State& state) {
+    Golfer& g = TheGolfer();
+    std::vector<uint8_t> copy = g.bytes;
+    const int32_t parts[] = {-1};
+    const int32_t live[] = {4, 5, -1};
+    for (auto _ : state) {
+        TSkin* s = SKN_LoadFromMem(reinterpret_cast<char*>(copy.data()), uint32_t(copy.size()), 0, 0);
+        benchmark::DoNotOptimize(SkinBurn_BurnModel(s, parts, nullptr, live, 0));
+        SKN_Release(s);
+    }
+}
+BENCHMARK(BM_LoadAndBurn);
 
 }  // namespace
 

@@ -112,6 +112,39 @@ void SwapChannelData(HWChannelT& c) {
     }
 }
 
+// Whether every vertex of a position stream names a matrix below `matrices` (0xFFFFFFFF: no check).
+bool VertexMatricesInside(const HWChannelT& c, uint32_t matrices) {
+    if (!(c.flags & (kChanPosition | kChanPosition2)) || matrices == 0xFFFFFFFFu) return true;
+    const uint8_t* d = c.data.get();
+    for (uint32_t v = 0; v < c.count; ++v)
+        if (static_cast<uint16_t>(LoadNative<int16_t>(d + v * 8 + 6)) >= matrices) return false;
+    return true;
+}
+
+// The first index channel of a geometry's `n` channels holding a value past the vertices of the
+// geometry's position streams, or -1. Channels without data yet are left to their arrival.
+int32_t BadIndexChannel(const HWDataHeaderT* m, const HWSGeomT& geom, int32_t n) {
+    int64_t vertices = -1;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t ci = m->channelIndices[geom.firstChannel + k];
+        if (ci < 0) continue;
+        const HWChannelT& c = m->channels[ci];
+        if (DataPresent(c) && (c.flags & kChanVertex) && (c.flags & kChanPosition))
+            vertices = vertices < 0 ? c.count : (c.count < vertices ? c.count : vertices);
+    }
+    if (vertices < 0) return -1;  // no positions yet: checked when they arrive
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t ci = m->channelIndices[geom.firstChannel + k];
+        if (ci < 0) continue;
+        const HWChannelT& c = m->channels[ci];
+        if (!DataPresent(c) || !(c.flags & kChanIndex) || (c.flags & kChanVertex)) continue;
+        const uint8_t* d = c.data.get();
+        for (uint32_t v = 0; v < c.count; ++v)
+            if (LoadNative<uint16_t>(d + v * 2) >= vertices) return ci;
+    }
+    return -1;
+}
+
 // Whether a section of `count` records of `recordSize` bytes at a relocated address lies inside the
 // image after its header.
 bool SectionInside(const HWDataHeaderT* image, uint32_t address, int64_t count, uint64_t recordSize) {
@@ -206,12 +239,7 @@ bool CheckModel(const HWDataHeaderT* m, uint32_t matrices) {
         if (!Inside(OffsetFrom(c.data.raw(), base), c.length, sizeof(HWDataHeaderT), m->size) ||
             ChannelDataNeeded(c) > c.length)
             return fail("channel data", i);
-        if ((c.flags & (kChanPosition | kChanPosition2)) && matrices != 0xFFFFFFFFu) {
-            const uint8_t* d = c.data.get();
-            for (uint32_t v = 0; v < c.count; ++v)
-                if (static_cast<uint16_t>(LoadNative<int16_t>(d + v * 8 + 6)) >= matrices)
-                    return fail("vertex matrix index", i);
-        }
+        if (!VertexMatricesInside(c, matrices)) return fail("vertex matrix index", i);
     }
     for (int32_t i = 0; i < m->numChannelIndices; ++i)
         if (m->channelIndices[i] >= m->numChannels) return fail("channel index", i);
@@ -239,24 +267,8 @@ bool CheckModel(const HWDataHeaderT* m, uint32_t matrices) {
                 if (!RangeInside(tg.firstChannel, tg.batches, m->numChannelIndices)) return fail("target channels", g);
             }
         }
-        // Index values must address vertices of every position stream of the geometry.
-        int64_t vertices = -1;
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t ci = m->channelIndices[geom.firstChannel + k];
-            if (ci < 0) continue;
-            const HWChannelT& c = m->channels[ci];
-            if (DataPresent(c) && (c.flags & kChanVertex) && (c.flags & kChanPosition))
-                vertices = vertices < 0 ? c.count : (c.count < vertices ? c.count : vertices);
-        }
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t ci = m->channelIndices[geom.firstChannel + k];
-            if (ci < 0) continue;
-            const HWChannelT& c = m->channels[ci];
-            if (!DataPresent(c) || !(c.flags & kChanIndex) || (c.flags & kChanVertex)) continue;
-            const uint8_t* d = c.data.get();
-            for (uint32_t v = 0; v < c.count; ++v)
-                if (LoadNative<uint16_t>(d + v * 2) >= vertices) return fail("index value", ci);
-        }
+        const int32_t bad = BadIndexChannel(m, geom, n);
+        if (bad >= 0) return fail("index value", bad);
     }
     for (int32_t i = 0; i < m->numParts; ++i)
         if (!RangeInside(m->parts[i].firstState, m->parts[i].numStates, m->numStates)) return fail("swap part states", i);
@@ -742,6 +754,47 @@ void FreeSkinMemory(TSkin* skin) {
 }  // namespace
 
 void SKN_Release(TSkin* skin) { FreeSkinMemory(skin); }
+
+bool SKN_StreamedChannelArrived(TSkin* skin, int32_t channel, uint8_t* data, uint32_t length) {
+    HWDataHeaderT* m = SKN_Model(skin);
+    if (!m || channel < 0 || channel >= m->numChannels) {
+        Diag_Printf("skin: streamed data for channel %d refused: the skin has no such channel", channel);
+        return false;
+    }
+    HWChannelT& c = m->channels[channel];
+    if (c.data.raw() != kChannelNotArrived) {
+        Diag_Printf("skin: streamed data for channel %d refused: the channel does not wait for data", channel);
+        return false;
+    }
+    if (!data || reinterpret_cast<uintptr_t>(data) + length > 0xFFFFFFFFu || length < c.length ||
+        ChannelDataNeeded(c) > length) {
+        Diag_Printf("skin: streamed data for channel %d refused: %u bytes where %u are needed", channel, length,
+                    static_cast<uint32_t>(ChannelDataNeeded(c) > c.length ? ChannelDataNeeded(c) : c.length));
+        return false;
+    }
+    c.data = data;
+    SwapChannelData(c);
+    bool ok = VertexMatricesInside(c, skin->header->numMatrices);
+    // Index values are checked in every geometry that uses the channel, against the position streams
+    // that have arrived.
+    for (int32_t g = 0; ok && g < m->numGeoms; ++g) {
+        const HWSGeomT& geom = m->geoms[g];
+        const int32_t n = HWModel_GeomChannelCount(m, &geom);
+        bool uses = false;
+        for (int32_t k = 0; k < n && !uses; ++k) uses = m->channelIndices[geom.firstChannel + k] == channel;
+        if (uses && BadIndexChannel(m, geom, n) >= 0) ok = false;
+    }
+    if (!ok) {
+        // Converted back, so that the caller's bytes are as they were handed over.
+        SwapChannelData(c);
+        c.data.setRaw(kChannelNotArrived);
+        Diag_Printf("skin: streamed data for channel %d refused: a vertex names a matrix or an index a vertex "
+                    "that does not exist",
+                    channel);
+        return false;
+    }
+    return true;
+}
 
 void SKN_InitFromSkin(TSkin*& out, TSkin* t) {
     out = nullptr;

@@ -96,6 +96,13 @@ TSkin* SKN_LoadFromMem(char* data, uint32_t size, int32_t flag, int32_t inPlace)
 // material bindings, its copies of the header and image unless loaded in place) and the skin.
 void SKN_Release(TSkin* skin);
 
+// Installs the data of a streamed channel that has arrived (`length` bytes at `data`, in game memory,
+// in the skin's stored order) in place of its not-arrived marker: the data is converted to host order
+// and checked like loaded data (its length, the vertices' matrix indices, the index values of every
+// geometry using it). False, with a diagnostic and the marker left, for data that fails, a channel that
+// does not wait for data, or no such channel.
+bool SKN_StreamedChannelArrived(TSkin* skin, int32_t channel, uint8_t* data, uint32_t length);
+
 void SKN_Relocate(TSKNHeaderS* header);
 void SKN_Relocate2(TSKNHeaderS* header, int32_t relocate);
 void SKN_SwapModelData(HWDataHeaderT* image);

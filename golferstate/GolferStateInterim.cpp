@@ -68,7 +68,7 @@ void SW_InterimRequestFidget(PlayerNumber_t p) {
 void SW_InterimSetClipRate(PlayerNumber_t p, float rate) {
     if (!Ok(p)) return;
     gGolferInterim.clipRate[p] = rate;
-    if (GolferInterimBody* g = GSI_Golfer(p)) g->rate = rate;
+    if (GolferInterimBody* g = GSI_Golfer(p)) g->clock.speed = rate;
 }
 uint8_t SW_InterimInCustomSwingEditor() {
     return gGolferInterim.customSwingEditor;
@@ -134,8 +134,8 @@ void StartClip(GolferInterimBody& g) {
     const bool swing = g.current == gsi::kAnimSwing || g.current == gsi::kAnimFollowThrough ||
                        g.current == gsi::kAnimSwingDone;
     g.swingTags = swing ? 1 : 0;
-    g.clipStart = 0.0f;
-    g.clipEnd = swing ? gsi::kSwingClipEnd : 1.0f;
+    g.clock.start = 0.0f;
+    g.clock.end = swing ? gsi::kSwingClipEnd : 1.0f;
     for (int i = 0; i < gsi::kClipTags; ++i) g.tagActive[i] = 0;
     if (swing) {
         g.tagActive[2] = 1;
@@ -144,11 +144,11 @@ void StartClip(GolferInterimBody& g) {
         g.tagActive[2] = 1;
         g.tagTime[2] = 0.5f;
     }
-    g.timeFlags &= ~(1u | 2u | 4u);
+    g.clock.flags &= ~(kSKATimePaused | kSKATimePaused2 | kSKATimeReachedEnd);
     // The follow-through plays the rest of the swing clip from where it is; every other clip restarts.
     if (g.current != gsi::kAnimFollowThrough && g.current != gsi::kAnimSwingDone) {
-        g.time = g.clipStart;
-        g.timeFlags &= ~0x40u;
+        g.clock.current = g.clock.start;
+        g.clock.flags &= ~kSKATimeBackwards;
     }
 }
 
@@ -162,7 +162,7 @@ GolferInterimBody* GSI_Golfer(PlayerNumber_t p) {
 void GSI_RequestAnim(PlayerNumber_t p, int32_t state) {
     GolferInterimBody* g = GSI_Golfer(p);
     if (!g || g->target == state) return;
-    if (g->current == gsi::kAnimFollowThrough || g->current == gsi::kAnimSwingDone) g->rate = 1.0f;
+    if (g->current == gsi::kAnimFollowThrough || g->current == gsi::kAnimSwingDone) g->clock.speed = 1.0f;
     g->target = state;
     g->current = state;
     g->changeFlag = 0;
@@ -173,7 +173,7 @@ void GSI_RequestAnim(PlayerNumber_t p, int32_t state) {
 void GSI_ResetAnim(PlayerNumber_t p) {
     GolferInterimBody* g = GSI_Golfer(p);
     if (!g) return;
-    g->rate = 1.0f;
+    g->clock.speed = 1.0f;
     g->current = g->target = 0;
     g->changeFlag = 0;
     StartClip(*g);
@@ -183,31 +183,31 @@ void GSI_SetClipTime(PlayerNumber_t p, float t) {
     GolferInterimBody* g = GSI_Golfer(p);
     if (!g) return;
     if (t == -10000.0f)
-        g->time = g->clipEnd;
+        g->clock.current = g->clock.end;
     else if (t == -30000.0f)
-        g->time = g->clipStart;
+        g->clock.current = g->clock.start;
     else if (t != -20000.0f)
-        g->time = std::fmin(std::fmax(t, g->clipStart), g->clipEnd);
+        g->clock.current = std::fmin(std::fmax(t, g->clock.start), g->clock.end);
 }
 
 float GSI_SwingProgress(PlayerNumber_t p) {
     GolferInterimBody* g = GSI_Golfer(p);
     if (!g || g->current != gsi::kAnimSwing) return 0.0f;
-    const float v = (g->time - gsi::kSwingTagStart) / (gsi::kSwingTagTop - gsi::kSwingTagStart);
+    const float v = (g->clock.current - gsi::kSwingTagStart) / (gsi::kSwingTagTop - gsi::kSwingTagStart);
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
 void GSI_SetBackwards(PlayerNumber_t p, bool backwards) {
     if (GolferInterimBody* g = GSI_Golfer(p)) {
         if (backwards)
-            g->timeFlags |= 0x40u;
+            g->clock.flags |= kSKATimeBackwards;
         else
-            g->timeFlags &= ~0x40u;
+            g->clock.flags &= ~kSKATimeBackwards;
     }
 }
 bool GSI_PlayingBackwards(PlayerNumber_t p) {
     GolferInterimBody* g = GSI_Golfer(p);
-    return g && (g->timeFlags & 0x40u);
+    return g && (g->clock.flags & kSKATimeBackwards);
 }
 
 // ---- the stand-in camera layer ----------------------------------------------------------------------------
@@ -254,15 +254,15 @@ void GSI_CamSetTint(PlayerNumber_t p) {
 
 void GSI_Frame(float dt) {
     for (GolferInterimBody& g : sGolfers) {
-        const float step = g.rate * dt * ((g.timeFlags & 0x40u) ? -1.0f : 1.0f);
-        g.time += step;
-        if (g.time <= g.clipStart) g.time = g.clipStart;
-        if (g.time >= g.clipEnd) {
-            g.time = g.clipEnd;
-            g.timeFlags |= 1u | 4u;
+        const float step = g.clock.speed * dt * ((g.clock.flags & kSKATimeBackwards) ? -1.0f : 1.0f);
+        g.clock.current += step;
+        if (g.clock.current <= g.clock.start) g.clock.current = g.clock.start;
+        if (g.clock.current >= g.clock.end) {
+            g.clock.current = g.clock.end;
+            g.clock.flags |= kSKATimePaused | kSKATimeReachedEnd;
             if (g.current == gsi::kAnimFollowThrough) g.current = g.target = gsi::kAnimSwingDone;
         }
-        if (g.current == gsi::kAnimFollowThrough && g.tagMarker == 2 && g.time >= gsi::kSwingTagImpact)
+        if (g.current == gsi::kAnimFollowThrough && g.tagMarker == 2 && g.clock.current >= gsi::kSwingTagImpact)
             g.tagMarker = -1;
     }
     for (int32_t v = 0; v < VC_NUM_VIEWS; ++v) {

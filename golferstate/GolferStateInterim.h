@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "anim/SKABlender.h"
+#include "anim/SkeletonIK.h"
 #include "game/PhysicsBall.h"
 
 using PlayerNumber_t = int32_t;
@@ -128,12 +130,20 @@ constexpr float kSwingTagStart = 0.0f, kSwingTagTop = 1.0f, kSwingTagImpact = 1.
 constexpr int32_t kClipTags = 18;
 }  // namespace gsi
 
+inline TSKATime StandInClock() {
+    TSKATime c{};
+    c.loops = 1;
+    c.speed = 1.0f;
+    c.end = 1.0f;
+    return c;
+}
+
 struct GolferInterimBody {
     int32_t current = 0, target = 0;
     uint8_t changeFlag = 0;
-    float time = 0.0f, rate = 1.0f;
-    uint32_t timeFlags = 0;  // bits 1, 2 and 4 (1 and 4 once the clip has reached its end); 0x40 backward
-    float clipStart = 0.0f, clipEnd = 1.0f;
+    // The body clock: current time, speed (the clip rate), start and end of the clip, and the paused,
+    // reached-end and backward flags (paused and reached-end once the clip has reached its end).
+    TSKATime clock = StandInClock();
     uint8_t swingTags = 0;  // the clip has its start, top and impact tags
     int32_t tagMarker = 0;
     uint8_t tagActive[gsi::kClipTags] = {};
@@ -141,8 +151,9 @@ struct GolferInterimBody {
     float progressRef = 0.0f;  // the backswing amount's reference and hold counter
     int32_t holdCounter = 0;
     int32_t faceState = 0;
-    int32_t ikCounter = 0;
-    float ikWeight = 1.0f;
+    // The golfer's IK skeleton: null until golfers have skeletons, so the swing's IK writes do nothing;
+    // tests attach one built on a writer-made skeleton.
+    TIKSkeletonS* ik = nullptr;
     uint32_t characterFlags = 0;
     int32_t club = 0, shotType = 0;
     int32_t requests = 0;

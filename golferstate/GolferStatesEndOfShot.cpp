@@ -37,7 +37,7 @@ bool HeadingFor(PlayerNumber_t p, int32_t state) {
 }
 bool ClipEnded(PlayerNumber_t p) {
     GolferInterimBody* g = GSI_Golfer(p);
-    return g && (g->timeFlags & 5u);
+    return g && (g->clock.flags & (kSKATimePaused | kSKATimeReachedEnd));
 }
 float TuningFadeTime() {
     return CameraTuning_Get().m_FadeInTime;
@@ -99,7 +99,7 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
         if (FadeOn(player)) return;
         GolferInterimBody* g = GSI_Golfer(player);
         if (cs && !cs->finalCutDone && AnimState(player) == gsi::kAnimShotReaction && g &&
-            g->clipEnd - g->time > 0.5f * TuningFadeTime()) {
+            g->clock.end - g->clock.current > 0.5f * TuningFadeTime()) {
             if (!(cs->cutTimer > 1.0f && AnyPadPressed(0))) return;
         }
         if (!sendTurnDone) {
@@ -260,7 +260,7 @@ void STATEFUNC_TapInInit(PlayerNumber_t player) {
     if (GolferInterimBody* g = GSI_Golfer(player)) {
         g->club = Shot(player)->club;
         g->shotType = Shot(player)->shotType;
-        g->timeFlags &= ~3u;
+        g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
         g->characterFlags |= 0x20cu;
     }
     gp->replayWord |= kReplayStateForbidden;
@@ -280,8 +280,8 @@ void STATEFUNC_TapInUpdate(PlayerNumber_t player) {
         const int32_t fade = GSI_CamFadeState(player);
         if (g && fade != CAMFADE_OUT && fade != CAMFADE_TINT && fade != CAMFADE_OUT_DONE) {
             // The impact tag counts only when it lies within the clip.
-            const bool usable = g->tagActive[2] && g->clipEnd - g->clipStart >= g->tagTime[2] - g->clipStart;
-            if (!usable || g->time >= g->tagTime[2]) {
+            const bool usable = g->tagActive[2] && g->clock.end - g->clock.start >= g->tagTime[2] - g->clock.start;
+            if (!usable || g->clock.current >= g->tagTime[2]) {
                 g->tagActive[2] = 0;
                 Ball(player).flags |= kBallBoundForCup;
                 GSI_Note("perfect shot");

@@ -51,7 +51,7 @@ void HandPoint(PlayerNumber_t p, float* out) {
     out[3] = 1.0f;
 }
 bool TagDue(const GolferInterimBody* g, int tag) {
-    return g && g->tagActive[tag] && g->time >= g->tagTime[tag];
+    return g && g->tagActive[tag] && g->clock.current >= g->tagTime[tag];
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     EVENT_Trigger(player, 3, nullptr, 0);
     if (gg.mode != 8 && Computer(player)) GSI_Note("GUI_ToggleUI");
     if (GM_DoPreshotAnimation(player) != 0) {
-        if (g) g->timeFlags &= ~3u;
+        if (g) g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
         // INTERIM: the animation manager's per-kind flag and the shot record's ball-handling byte are not
         // built: the golfer never handles the ball before the shot.
         GSI_RequestAnim(player, gsi::kAnimPreHit);
@@ -215,7 +215,7 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
         const GolferInterimCamera* cs = GSI_CamState(player);
         const bool timedOut = cs && cs->timeInMode >= kPreShotCameraTimeOut;
         const bool animating = now == gsi::kAnimBallDrop || now == gsi::kAnimPreHit;
-        const bool clipDone = animating && g && g->time > g->clipEnd - kPreShotFadeTime;
+        const bool clipDone = animating && g && g->clock.current > g->clock.end - kPreShotFadeTime;
         if (timedOut || (!animating && ready) || clipDone) GSI_CamFadeOut(player, kPreShotFadeTime);
     }
     (void)gp;

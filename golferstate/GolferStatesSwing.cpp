@@ -53,7 +53,7 @@ void PassClubToCharacter(PlayerNumber_t p) {
     if (GolferInterimBody* g = GSI_Golfer(p)) {
         g->club = Shot(p)->club;
         g->shotType = Shot(p)->shotType;
-        g->timeFlags &= ~3u;
+        g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
     }
 }
 // Restarts the swing clip for a replay: from its start when the camera asks for it, else from the top.
@@ -62,15 +62,15 @@ void RestartReplayClip(PlayerNumber_t p) {
     if (!g) return;
     g->current = g->target = gsi::kAnimFollowThrough;
     g->swingTags = 1;
-    g->clipStart = 0.0f;
-    g->clipEnd = gsi::kSwingClipEnd;
-    g->time = (gGolferInterim.replayAnimAtStart != 0) ? gsi::kSwingTagStart : gsi::kSwingTagTop;
-    g->timeFlags &= ~(0x40u | 7u);
-    g->rate = 1.0f;
+    g->clock.start = 0.0f;
+    g->clock.end = gsi::kSwingClipEnd;
+    g->clock.current = (gGolferInterim.replayAnimAtStart != 0) ? gsi::kSwingTagStart : gsi::kSwingTagTop;
+    g->clock.flags &= ~(kSKATimeBackwards | kSKATimePaused | kSKATimePaused2 | kSKATimeReachedEnd);
+    g->clock.speed = 1.0f;
     g->tagActive[2] = 1;
     g->tagTime[2] = gsi::kSwingTagImpact;
     g->tagMarker = 2;
-    if (gsIKEnabled) g->ikWeight = 1.0f;
+    if (gsIKEnabled && g->ik) g->ik->ikWeight = g->ik->hipSwitch = 1.0f;
 }
 
 }  // namespace
@@ -283,7 +283,7 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
 
 void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
     GolferInterimBody* g = GSI_Golfer(player);
-    if (g && g->tagActive[2] && g->time < g->tagTime[2]) return;
+    if (g && g->tagActive[2] && g->clock.current < g->tagTime[2]) return;
     GolferInterimCamera* cs = GSI_CamState(player);
     if (!gg.replaying && cs && cs->replaySwingsShown < gGolferInterim.replaySwings) {
         ++cs->replaySwingsShown;
@@ -292,7 +292,7 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
         return;
     }
     if (!gg.replaying) EVENT_Trigger(player, 10, nullptr, 1);
-    if (g && gsIKEnabled) g->ikWeight = 0.25f;
+    if (g && g->ik && gsIKEnabled && g->ik->ikWeight > 0.0f) g->ik->ikWeight = g->ik->hipSwitch = 0.25f;
     if (g) g->tagActive[2] = 0;
     SW_vImpact(player);
     GOLFERSTATE_Switch(GSTATE_SIMULATE, player);

@@ -120,13 +120,13 @@ void StartDownswing(PlayerNumber_t p, bool stickWork, int32_t x, int32_t y) {
         rate = std::max(std::min(rvlController.puttForce * 0.25f, 1.0f) * 4.0f, 0.3f);
     GSI_RequestAnim(p, gsi::kAnimFollowThrough);
     SW_InterimSetClipRate(p, rate);
-    const float now = g ? g->time : 0.0f;
+    const float now = g ? g->clock.current : 0.0f;
     sw->impactTime = now + (TagTime(p, 2) - ProfileTime(sw->swingStart + now - sw->swingStart));
     sw->endTime = sw->impactTime + 0.5f;
     if (!editor) GSI_Note("ShotClock_Hide");
     if (g) {
         g->tagMarker = 2;
-        g->timeFlags &= ~0x40u;
+        g->clock.flags &= ~kSKATimeBackwards;
     }
     sw->swingTop = now;
     sw->subState = SW_STATE_DOWNSWING;
@@ -227,7 +227,7 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
     if (PLR_IsAIPlayer(player) || SW_IsReplayGameMode()) {
         sw->subState = SW_STATE_BACKSWING;
         SW_vStateInitBackSwing(player);
-        if (GolferInterimBody* g = GSI_Golfer(player)) g->timeFlags &= ~1u;
+        if (GolferInterimBody* g = GSI_Golfer(player)) g->clock.flags &= ~kSKATimePaused;
         sw->trailCount = 0;
         return false;
     }
@@ -281,7 +281,7 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
         }
     }
     SW_gSwingMgr.downswingSpeed = 1.0f;
-    if (g) g->ikCounter = 4;
+    if (g && g->ik) g->ik->clavCount = 4;
 
     // The backswing amount: standing styles raise it at once and lower it only after it held within the
     // fudge of its reference for more than the reset frames.
@@ -300,7 +300,7 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
 
     const float top = sw->swingTop - kTopMargin;
     const float start = sw->swingStart + kTopMargin;
-    const float now = g ? g->time : 0.0f;
+    const float now = g ? g->clock.current : 0.0f;
 
     if (PLR_IsAIPlayer(player)) {
         // Computer swings: the downswing starts once the clip reaches 98 % of the backswing.
@@ -363,7 +363,7 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
 
     const bool high = HighPressure(true);
     if (std::fabs(gap) >= 0.05f || motion) {
-        if (g) g->timeFlags &= ~1u;
+        if (g) g->clock.flags &= ~kSKATimePaused;
         if (gap > 0.0f) {
             GSI_SetBackwards(player, false);
         } else if (gap < 0.0f && !GSI_PlayingBackwards(player)) {
@@ -391,11 +391,11 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
 bool SW_vStateBackSwingFigit(PlayerNumber_t player) {
     SW_sSwingData* sw = SW_GetSwingData(player);
     GolferInterimBody* g = GSI_Golfer(player);
-    if (g) g->ikCounter = 4;
+    if (g && g->ik) g->ik->clavCount = 4;
     sw->holdTime += gg.frameTime;
     int32_t x = 128, y = 128;
     ReadStick(player, &x, &y);
-    const float now = g ? g->time : 0.0f;
+    const float now = g ? g->clock.current : 0.0f;
     if (y == sw->figitStartY) {
         const bool backward = GSI_PlayingBackwards(player);
         if (backward && (now < sw->figitTargetTime || now < sw->swingStart + kTopMargin)) {
@@ -435,7 +435,7 @@ bool SW_vStateDownSwing(PlayerNumber_t player) {
     if (speed == 1.0f && 0.6f + 0.6f * a != 1.0f) speed = 0.6f + 0.6f * a + boost;
     speed += gg.frameTime * (0.75f + a * 0.95f + boost);
     if (shot->shotType == 1) SW_InterimSetClipRate(player, speed);
-    if (g) g->ikCounter = 4;
+    if (g && g->ik) g->ik->clavCount = 4;
     if (PLR_IsHumanPlayer(player) && !SW_IsReplayGameMode()) {
         int32_t x = 128, y = 128;
         ReadStick(player, &x, &y);
@@ -467,19 +467,17 @@ bool SW_vStatePostSwing(PlayerNumber_t player) {
         float w = 1.0f;
         if (!g->swingTags) {
             w = 0.0f;
-        } else if (g->time > gsi::kSwingTagImpact) {
-            const float span = g->clipEnd - gsi::kSwingTagImpact;
+        } else if (g->clock.current > gsi::kSwingTagImpact) {
+            const float span = g->clock.end - gsi::kSwingTagImpact;
             if (span <= 0.0f) {
                 Diag_Printf("swing: the clip ends at its impact tag; the club's IK fades out at once");
                 w = 0.0f;
             } else {
-                w = 1.0f - 2.0f * (g->time - gsi::kSwingTagImpact) / span;
+                w = 1.0f - 2.0f * (g->clock.current - gsi::kSwingTagImpact) / span;
             }
         }
         w = std::clamp(w, 0.0f, 1.0f);
-        // INTERIM: the skeleton's IK record is the stand-in golfer's weight (chains, hip switch and hip
-        // offset follow it once the skeleton is built).
-        if (gsIKEnabled) g->ikWeight = w;
+        if (gsIKEnabled) SKEL_ApplyIKWeight(g->ik, w);
     }
     if (PLR_IsAIPlayer(player) || Replaying()) return false;
     if (!Editor()) {

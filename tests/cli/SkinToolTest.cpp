@@ -1,5 +1,5 @@
 // korvo-tool skin: the listing of the writers' golfer, a refused image and an image emptied by its
-// version.
+// version; drawing the golfer posed, with its states, weights and burn.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/host/Png.h"
+#include "tools/writers/AnimWriter.h"
 #include "tools/writers/SkinWriter.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +78,50 @@ TEST_F(SkinTool, RefusedAndEmptiedImagesExitOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "skin 5 0 0 0\nmodel none\n");
     EXPECT_EQ(RunTool("skin show").status, 2);
+}
+
+TEST_F(SkinTool, RenderDrawsThePosedGolferTheSameEachTime) {
+    const std::string skin = Write("golfer.skn", skinw::WriteSkin(skinw::GolferSkin()));
+    const std::string skel = Write("golfer.skl", anim::WriteSkeleton(anim::GolferSkeleton()));
+    auto render = [&](const std::string& options, const std::string& name) {
+        const fs::path out = dir_ / name;
+        const Result r = RunTool("skin render " + skin + " --skeleton " + skel + " --size 96x128 " + options + " '" +
+                                 out.string() + "'");
+        std::vector<uint8_t> bytes;
+        if (r.status == 0) {
+            std::ifstream in(out, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return std::make_pair(r.status, bytes);
+    };
+    const auto plain = render("--state hat=cap --weight 0=1", "a.png");
+    ASSERT_EQ(plain.first, 0);
+    EXPECT_EQ(render("--state hat=cap --weight 0=1", "b.png"), plain);
+    // The burned skin draws the same pixels; a turned arm does not.
+    EXPECT_EQ(render("--state hat=cap --weight 0=1 --burn", "c.png"), plain);
+    const auto turned = render("--state hat=cap --weight 0=1 --rotate IG_RArm=0,0,-60", "d.png");
+    EXPECT_EQ(turned.first, 0);
+    EXPECT_NE(turned.second, plain.second);
+    // The golfer fills the middle of the frame; the corners stay black.
+    PngImage img;
+    std::string error;
+    ASSERT_TRUE(PngRead((dir_ / "a.png").string(), &img, &error)) << error;
+    ASSERT_EQ(img.width, 96u);
+    ASSERT_EQ(img.height, 128u);
+    auto lit = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+        return p[0] != 0 || p[1] != 0 || p[2] != 0;
+    };
+    EXPECT_FALSE(lit(0, 0));
+    EXPECT_FALSE(lit(95, 127));
+    int litCentre = 0;
+    for (uint32_t y = 0; y < 128; ++y) litCentre += lit(48, y) ? 1 : 0;
+    EXPECT_GT(litCentre, 40);
+    // Unknown parts, states, targets and bones are bad arguments; a refused skin exits 1.
+    for (const char* bad : {"--state hat=cap.7", "--weight 99=1", "--rotate NoBone=1,2,3"})
+        EXPECT_EQ(render(bad, "e.png").first, 2) << bad;
+    const std::string junk = Write("junk.skn", std::vector<uint8_t>(40, 0));
+    EXPECT_EQ(RunTool("skin render " + junk + " --skeleton " + skel + " '" + (dir_ / "f.png").string() + "'").status, 1);
 }
 
 }  // namespace

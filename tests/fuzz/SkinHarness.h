@@ -1,7 +1,7 @@
 // Runs of the skin loader over arbitrary bytes: shared by the libFuzzer target and the corpus replay in
 // the normal test suite. What loads is copied into an instance, its parts are switched through every
 // state, its matrices updated, its morph targets applied and burned, its texture list built, and
-// every part state drawn.
+// every part state drawn; the copy is then burned and exercised again.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "anim/BlendState.h"
 #include "character/Skin.h"
+#include "character/SkinBurn.h"
 #include "character/SkinMorph.h"
 #include "character/SkinPart.h"
 #include "character/SkinRender.h"
@@ -77,7 +78,12 @@ inline void Run(const uint8_t* in, size_t size) {
         TSkin* copy = nullptr;
         SKN_InitFromSkin(copy, s);
         Exercise(s);
-        if (copy) Exercise(copy);
+        if (copy) {
+            Exercise(copy);
+            const int32_t parts[] = {0, -1};
+            const int32_t live[] = {0, -1};
+            if (SkinBurn_BurnModel(copy, parts, nullptr, live, 0)) Exercise(copy);
+        }
         SKN_Release(copy);
         SKN_Release(s);
     }

@@ -1,5 +1,6 @@
 // The swing sub-states: the downswing trigger, the analog hold and cancel, the stick history, the
 // sit-down putt's slow-down, the dead-zone map and the base speeds with their zero divisors.
+#include "tests/anim/AnimFixture.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(SwingStatesTest, AnAnalogStickHeldAtTheCentreForATenthOfASecondCancelsAnd
         // Hold the waggle inside its window so that only the centred time counts.
         Sw().figitTargetTime = 0.0f;
         GSI_SetBackwards(0, false);
-        GSI_Golfer(0)->time = 0.5f;
+        GSI_Golfer(0)->clock.current = 0.5f;
         Sw().figitTargetTime = 1.0f;
         if (resume) {
             SW_vStateBackSwingFigit(0);
@@ -93,7 +94,7 @@ TEST_F(SwingStatesTest, TheTopOfTheBackswingIsTheFirstHistoryEntryWithTheLargest
     Sw().stickHistory[1][7] = 240;
     Sw().stickChoice = 1;
     gGolferInterim.backswingAmount[0] = 0.5f;
-    GSI_Golfer(0)->time = 0.5f;
+    GSI_Golfer(0)->clock.current = 0.5f;
     Stick(128, 60);  // pushed forward
     SW_vStateBackSwing(0);
     EXPECT_EQ(Sw().subState, SW_STATE_DOWNSWING);
@@ -114,7 +115,7 @@ TEST_F(SwingStatesTest, AStillSitDownPuttSlowsTheClipByAFifthOfATenthEachFrame) 
     for (float expected : {0.95f, 0.9f, 0.85f}) {
         SW_vStateBackSwing(0);
         EXPECT_NEAR(puttVelocitySlowdown, expected, 1e-6f);
-        EXPECT_NEAR(GSI_Golfer(0)->rate, SW_BackswingBaseSpeed(0, 0, 0) * expected, 1e-6f);
+        EXPECT_NEAR(GSI_Golfer(0)->clock.speed, SW_BackswingBaseSpeed(0, 0, 0) * expected, 1e-6f);
     }
 }
 
@@ -146,18 +147,48 @@ TEST_F(SwingStatesTest, ABaseSpeedWithoutADivisorIsOne) {
     }
 }
 
-TEST_F(SwingStatesTest, PostSwingFadesTheClubIKOutAfterImpact) {
+// The animation pools are made once, before the fixture counts the bytes in use.
+class SwingIKTest : public SwingStatesTest {
+protected:
+    void SetUp() override {
+        AnimSetUpOnce();
+        SwingStatesTest::SetUp();
+    }
+};
+
+TEST_F(SwingIKTest, PostSwingFadesTheClubIKOutAfterImpact) {
+    const unsigned char wasEnabled = gsIKEnabled;
+    gsIKEnabled = 1;
     GolferInterimBody* g = GSI_Golfer(0);
+    TSkeleton* skel = LoadGolfer(0, &gsIKInit);
+    ASSERT_NE(skel, nullptr);
+    ASSERT_NE(skel->ik, nullptr);
+    TIKSkeletonS* ik = skel->ik;
+    g->ik = ik;
+    const int hips = SKEL_BoneIndex(skel, IG_Hips);
+    ik->ikRot[hips][2] = std::sin(0.4f);  // a kept turn of 0.8 radians about z
+    ik->ikRot[hips][3] = std::cos(0.4f);
+    ik->targetHipOffset[1] = -0.1f;
     GSI_RequestAnim(0, gsi::kAnimSwing);
     const float cases[][2] = {{1.0f, 1.0f}, {1.3f, 1.0f}, {1.475f, 0.5f}, {1.65f, 0.0f}, {2.0f, 0.0f}};
     for (const auto& c : cases) {
-        g->time = c[0];
+        SCOPED_TRACE(c[0]);
+        g->clock.current = c[0];
         SW_vStatePostSwing(0);
-        EXPECT_NEAR(g->ikWeight, c[1], 1e-5f) << c[0];
+        EXPECT_NEAR(ik->ikWeight, c[1], 1e-5f);
+        EXPECT_NEAR(ik->hipSwitch, c[1], 1e-5f);
+        EXPECT_NEAR(ik->appliedHipOffset[1], -0.1f * c[1], 1e-6f);
+        // Between 0 and 1 the working pose is the kept turn scaled by the weight; at 0 and 1 the kept pose.
+        const float half = (c[1] == 0.0f || c[1] == 1.0f) ? 0.4f : 0.4f * c[1];
+        EXPECT_NEAR(ik->curRot[hips][2], std::sin(half), 1e-5f);
     }
     GSI_RequestAnim(0, gsi::kAnimFidget);  // a clip without swing tags
     SW_vStatePostSwing(0);
-    EXPECT_EQ(g->ikWeight, 0.0f);
+    EXPECT_EQ(ik->ikWeight, 0.0f);
+    g->ik = nullptr;  // without an IK skeleton the fade writes nothing
+    SW_vStatePostSwing(0);
+    SKEL_Free(skel);
+    gsIKEnabled = wasEnabled;
 }
 
 }  // namespace

@@ -289,3 +289,83 @@ TEST(SkinLoad, RenderBuffersComeAndGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// One bone, one box: channel 0 the matrices, 1 the positions (streamed), 2 the indices (streamed when
+// asked).
+skinw::Skin StreamedBox(bool indicesStreamed) {
+    skinw::Skin d;
+    d.pose.resize(1);
+    skinw::Model& m = d.model;
+    m.materials = {{"box", 1, 0, -1, 0, {1, 1, 0, 0}}};
+    m.passes = {{{3}, 0, 0}};
+    m.channels.push_back({0x300000u, 1, skinw::MatrixData(1), false, 0});
+    const int32_t g = skinw::AddBox(m, {{0, 0, 0}, {0, 0.5f, 0}, 0.1f, 0, {}, false}, 0, 0);
+    skinw::AddPart(m, "box", {{"on", {g}}});
+    d.bindings.push_back({0, {0}});
+    m.channels[1].streamed = true;
+    m.channels[2].streamed = indicesStreamed;
+    return d;
+}
+
+TEST(SkinLoad, StreamedDataIsCheckedWhenItArrives) {
+    const skinw::Skin source = StreamedBox(false);
+    const Bytes positions = source.model.channels[1].data;
+    struct Case {
+        const char* what;
+        int32_t channel;
+        int32_t damageAt;  // byte to set to 0x7F (-1 none)
+        int32_t shorter;   // bytes left off
+        bool ok;
+    } cases[] = {
+        {"the whole data", 1, -1, 0, true},
+        {"a vertex naming a matrix the skin lacks", 1, 6, 0, false},
+        {"one byte short", 1, -1, 1, false},
+        {"a channel that is not waiting", 0, -1, 0, false},
+        {"no such channel", 3, -1, 0, false},
+        {"a negative channel", -1, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedSkin s(source);
+        ASSERT_NE(s.skin, nullptr);
+        Bytes data = positions;
+        if (c.damageAt >= 0) data[size_t(c.damageAt)] = 0x7F;
+        data.resize(data.size() - size_t(c.shorter));
+        ArenaBytes arrived(data);
+        DiagCapture diag;
+        EXPECT_EQ(SKN_StreamedChannelArrived(s.skin, c.channel, reinterpret_cast<uint8_t*>(arrived.p), arrived.size), c.ok);
+        const HWChannelT& ch = s.model()->channels[1];
+        if (c.ok) {
+            EXPECT_EQ(ch.data.raw(), AddrOf(arrived.p));
+            EXPECT_TRUE(diag.lines().empty());
+            // Arrived once, it waits no more.
+            EXPECT_FALSE(SKN_StreamedChannelArrived(s.skin, 1, reinterpret_cast<uint8_t*>(arrived.p), arrived.size));
+        } else {
+            EXPECT_EQ(ch.data.raw(), kChannelNotArrived);
+            EXPECT_FALSE(diag.lines().empty());
+        }
+        s.model()->channels[1].data.setRaw(kChannelNotArrived);  // the bytes go before the skin
+    }
+}
+
+TEST(SkinLoad, ArrivingIndicesAreCheckedAgainstTheArrivedPositions) {
+    const skinw::Skin source = StreamedBox(true);
+    LoadedSkin s(source);
+    ASSERT_NE(s.skin, nullptr);
+    ArenaBytes positions(source.model.channels[1].data);
+    ASSERT_TRUE(SKN_StreamedChannelArrived(s.skin, 1, reinterpret_cast<uint8_t*>(positions.p), positions.size));
+    Bytes bad = source.model.channels[2].data;
+    Put16At(bad, 2, 8);  // the box has vertices 0 to 7
+    ArenaBytes badIndices(bad);
+    DiagCapture diag;
+    EXPECT_FALSE(SKN_StreamedChannelArrived(s.skin, 2, reinterpret_cast<uint8_t*>(badIndices.p), badIndices.size));
+    EXPECT_EQ(s.model()->channels[2].data.raw(), kChannelNotArrived);
+    ArenaBytes good(source.model.channels[2].data);
+    EXPECT_TRUE(SKN_StreamedChannelArrived(s.skin, 2, reinterpret_cast<uint8_t*>(good.p), good.size));
+    s.model()->channels[1].data.setRaw(kChannelNotArrived);
+    s.model()->channels[2].data.setRaw(kChannelNotArrived);
+}
+
+}  // namespace

@@ -516,6 +516,13 @@ std::array<int16_t, 8> Ends(int32_t from, int32_t to) {
 
 }  // namespace
 
+// A binding's array: the channel's matrix k is the skin's matrix k.
+static std::vector<uint32_t> Identity(uint32_t count) {
+    std::vector<uint32_t> v(count);
+    for (uint32_t k = 0; k < count; ++k) v[k] = k;
+    return v;
+}
+
 Skin GolferSkin() {
     const Rig r = GolferRig();
     Skin s;
@@ -540,7 +547,7 @@ Skin GolferSkin() {
     m.passes = {{{3}, 0, 0}};
     const int32_t matrixChannel = 0;
     m.channels.push_back({0x300000u, matrices, MatrixData(matrices), false, 0});
-    s.bindings.push_back({uint32_t(matrixChannel), {matrices}});
+    s.bindings.push_back({uint32_t(matrixChannel), Identity(matrices)});
     auto box = [&](const char* from, const char* to, float half, int32_t mat, std::array<int16_t, 8> mx, bool ov = false) {
         return AddBox(m, {r.P(from), r.P(to), half, mat, mx, ov}, matrixChannel, 0);
     };
@@ -631,7 +638,7 @@ Skin ClubSkin(int32_t club) {
     m.materials = {{"shaft", 0, 0, -1, 0, {1, 1, 0, 0}}, {"clubhead", 0, 0, -1, 0, {1, 1, 0, 0}}};
     m.passes = {{{3}, 0, 0}};
     m.channels.push_back({0x300000u, 3, MatrixData(3), false, 0});
-    s.bindings.push_back({0, {}});
+    s.bindings.push_back({0, Identity(3)});
     const float length = 0.9f - 0.06f * float(club);
     const float headSize = 0.03f + 0.004f * float(club);
     const int32_t shaft = AddBox(m, {{0, 0, 0}, {0, -length, 0}, 0.008f, 0, Ends(0, 1)}, 0, 0);
@@ -649,7 +656,7 @@ Skin FlagSkin() {
     m.materials = {{"pole", 0, 0, -1, 0, {1, 1, 0, 0}}, {"cloth", 0, 0, -1, 0, {1, 1, 0, 0}}, {"shadow", 1, 0, -1, 0, {1, 1, 0, 0}}};
     m.passes = {{{3}, 0, 0}};
     m.channels.push_back({0x300000u, 2, MatrixData(2), false, 0});
-    s.bindings.push_back({0, {}});
+    s.bindings.push_back({0, Identity(2)});
     const int32_t pole = AddBox(m, {{0, 0, 0}, {0, 2.4f, 0}, 0.01f, 0, Same(0)}, 0, 0);
     const int32_t cloth = AddBox(m, {{0, 2.1f, 0}, {0.4f, 2.1f, 0}, 0.13f, 1, Same(1)}, 0, 0);
     const int32_t shadow = AddBox(m, {{0, 0, 0}, {0.6f, 0, 0}, 0.05f, 2, Same(0)}, 0, 0);
