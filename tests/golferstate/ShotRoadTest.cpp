@@ -2,6 +2,7 @@
 // practice and idle handling, the replay swing, the simulate state's end and exit, the end of the turn,
 // the tap-in bail-out and the zoom overlay.
 #include "ai/AICore.h"
+#include "camera/GolfCamera.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 
 namespace {
@@ -154,7 +155,8 @@ TEST_F(ShotRoadTest, AMulliganInFlightIsRefusedUnderReplayStateBit3) {
 TEST_F(ShotRoadTest, TheTurnEndsAFrameAfterTheHandShakeAndOnlyOnceTheFadeOutIsDone) {
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GOLFERSTATE_Switch(GSTATE_SHOW_YARDAGE, 0);
-    Frame();  // the hand-shake is sent
+    // The golfer's reaction plays until the post-shot camera's final cut is near; then the hand-shake is sent.
+    for (int i = 0; i < 200 && !sendTurnDone; ++i) Frame();
     EXPECT_EQ(sendTurnDone, 1);
     EXPECT_EQ(FadeState(), CAMFADE_NONE);
     Frame();  // the next frame starts the fade-out (no tap-in here)
@@ -219,23 +221,29 @@ TEST_F(ShotRoadTest, ZoomReleasedOnItsFirstFramePopsAndSetsTheSwingCameraBack) {
     }
 }
 
-TEST_F(ShotRoadTest, WithTheThreeShotCameraTheBallIsLaunchedAtTheLastReplaysImpact) {
+TEST_F(ShotRoadTest, ASpecialSwingReplaysAsOftenAsItsCameraAsksAndLaunchesAtTheLastImpact) {
     REPLAY_InitModule();
-    P(0).shot.controller = kCtrlComputer;
-    gGolferInterim.choose3Shot = 1;
-    gGolferInterim.replaySwings = 3;
-    GOLFERSTATE_Set(GSTATE_SHOT_SETUP, 0);
-    ASSERT_GT(RunUntil(GSTATE_REPLAY_SWING), 0);
-    EXPECT_TRUE(Noted("Gaud_SwingBallHit 1"));
-    int impacts = 0;
-    for (int i = 0; i < 2000 && GOLFERSTATE_GetCurrentState(0) == GSTATE_REPLAY_SWING; ++i) {
-        const size_t before = gGolferInterim.calls.size();
-        Frame();
-        for (size_t c = before; c < gGolferInterim.calls.size(); ++c)
-            impacts += gGolferInterim.calls[c] == "GolfCamera_PickNextSwingReplayCam";
+    CameraController_t& cc = gViewControllers[0].sCameraController;
+    // Special kinds 6 and 1 ask for four and two more replays after the first; kind 3 for one.
+    for (int32_t kind : {6, 1, 3}) {
+        SCOPED_TRACE(kind);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        const float before[3] = {P(0).shot.ball.position[0], P(0).shot.ball.position[1], P(0).shot.ball.position[2]};
+        cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(kind);
+        const int32_t wanted = GolfCamera_HowManyReplaySwings(&cc);
+        GOLFERSTATE_Switch(GSTATE_REPLAY_SWING, 0);
+        EXPECT_EQ(cc.m_Mode, CAMMODE_REPLAYSWING);
+        int frames = 0;
+        for (; frames < 2000 && GOLFERSTATE_GetCurrentState(0) == GSTATE_REPLAY_SWING; ++frames) {
+            // The ball stays at address until the last replay reaches its impact.
+            EXPECT_EQ(P(0).shot.ball.position[0], before[0]);
+            EXPECT_EQ(P(0).shot.ball.position[2], before[2]);
+            Frame();
+        }
+        EXPECT_EQ(GolfCamera_NumCompletedReplayCams(&cc), wanted);
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SIMULATE);
+        EXPECT_GT(frames, wanted * 10);  // each replay plays the swing from the top to the impact
     }
-    EXPECT_EQ(impacts, 2);  // two more replays after the first, then the launch
-    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SIMULATE);
     REPLAY_CloseModule();
 }
 
