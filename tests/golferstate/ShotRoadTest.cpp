@@ -2,7 +2,9 @@
 // practice and idle handling, the replay swing, the simulate state's end and exit, the end of the turn,
 // the tap-in bail-out and the zoom overlay.
 #include "ai/AICore.h"
+#include "ai/Event.h"
 #include "camera/GolfCamera.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 
 namespace {
@@ -277,6 +279,110 @@ TEST_F(ShotRoadTest, TheInitialFlyByStandInPopsAtOnceAndGivesTheBallBack) {
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
     EXPECT_EQ(P(0).shot.ball.position[2], 12.0f);
     EXPECT_EQ(road_.log.back(), "InitialFlyByDone 0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShotRoadTest, AModeThatHidesTheHudDuringTheSwingShowsItAgainOnlyAtRestOutsidePractice) {
+    road_.m_hideUIOnSwing = 1;
+    struct Case {
+        uint8_t visible, practice;
+        uint8_t after;
+    };
+    // At rest (sub-state idle): a hidden HUD comes back unless the player practises; a shown one stays.
+    for (const Case& c : {Case{0, 0, 1}, Case{0, kPracticeOn, 0}, Case{1, 0, 1}}) {
+        SCOPED_TRACE(int(c.visible) * 10 + c.practice);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        gGolferInterim.practiceMode[0] = c.practice;
+        gGolferInterim.hudVisible = c.visible;
+        Frame();
+        ASSERT_EQ(P(0).swing.subState, SW_STATE_IDLE);
+        EXPECT_EQ(gGolferInterim.hudVisible, c.after);
+    }
+    // Without the rule the HUD is left as it is.
+    road_.m_hideUIOnSwing = 0;
+    gGolferInterim.practiceMode[0] = 0;
+    gGolferInterim.hudVisible = 0;
+    Frame();
+    EXPECT_EQ(gGolferInterim.hudVisible, 0);
+}
+
+TEST_F(ShotRoadTest, ATrainingEventsSubScreenIsServedBeforeTheSwingAndMayHoldIt) {
+    GameModeDriverManager* drivers = GMDriverMgr();
+    ASSERT_NE(drivers, nullptr);
+    GameModeDriver* before = drivers->GetGameModeDriver();
+    drivers->SetGameModeDriverForTest(&trainingEventModeDriver);
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    // Shown: hint 383 every frame.
+    gGolferInterim.trainingSubScreenShown = 1;
+    Frame();
+    EXPECT_EQ(Hints(383).size(), 1u);
+    // Not shown: button 8 advances it (383) or cannot (384).
+    for (uint8_t advances : {1, 0}) {
+        gGolferInterim.trainingSubScreenShown = 0;
+        gGolferInterim.trainingSubScreenAdvances = advances;
+        const size_t h383 = Hints(383).size(), h384 = Hints(384).size();
+        Buttons({8});
+        Frame();
+        Buttons({});
+        EXPECT_EQ(Hints(383).size(), h383 + advances);
+        EXPECT_EQ(Hints(384).size(), h384 + (advances ? 0 : 1));
+    }
+    // A held swing runs nothing else: the idle timer does not move.
+    gGolferInterim.trainingBlocksSwing = 1;
+    const float idle = gGolferStatePlayer[0].swingIdleTimer;
+    Frame(5);
+    EXPECT_EQ(gGolferStatePlayer[0].swingIdleTimer, idle);
+    gGolferInterim.trainingBlocksSwing = 0;
+    Frame();
+    EXPECT_GT(gGolferStatePlayer[0].swingIdleTimer, idle);
+    drivers->SetGameModeDriverForTest(before);
+}
+
+TEST_F(ShotRoadTest, PracticeByButtonNeedsThePopupFlag) {
+    for (uint8_t flag : {1, 0}) {
+        SCOPED_TRACE(flag);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        gGolferInterim.practiceMode[0] = 0;
+        gGolferInterim.popupFirstFlag = flag;
+        Buttons({87});
+        Frame();
+        Buttons({});
+        EXPECT_EQ(gGolferInterim.practiceMode[0] & kPracticeOn, flag ? kPracticeOn : 0);
+    }
+}
+
+TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimulateEndsIt) {
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+    practiceDelayCounter = 1000;
+    gGolferInterim.slowMotion = 1;
+    Buttons({}, {21});
+    Frame();
+    EXPECT_EQ(gGolferInterim.fastMotion, 1);
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
+    EXPECT_EQ(CountEvents(EVENTID_SlowMotionEnd), 1);  // a slow motion gives way
+    EXPECT_EQ(gGolferInterim.effectModeWord, 2);
+    Frame();
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
+    Buttons({});
+    Frame();
+    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 1);
+    // Disabled speed buttons ask for nothing; a fast motion still running ends when Simulate is left.
+    gGolferInterim.speedButtonsDisabled = 1;
+    Buttons({}, {21});
+    Frame();
+    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    gGolferInterim.speedButtonsDisabled = 0;
+    Frame();
+    ASSERT_EQ(gGolferInterim.fastMotion, 1);
+    Buttons({});
+    GOLFERSTATE_Switch(GSTATE_SWING, 0);
+    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 2);
 }
 
 }  // namespace
