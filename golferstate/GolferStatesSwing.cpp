@@ -161,6 +161,8 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
         SW_vInitSwing(player);
         gGolferInterim.swingInitialised[player] = 1;
     }
+    // INTERIM: the HUD's two option bytes and their copies in the shot record and the golfer's profile are
+    // not built, so nothing is loaded from the shot record here nor written back after a mulligan.
     // A human's strength comes from the swing about to start. A computer's swing never sets one: its
     // strength is the one its brain decided (and spoiled) in the shot set-up, so it is kept.
     if (!ReplayMode() && !Computer(player)) shot->strength = 0.0f;

@@ -6,6 +6,10 @@
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "tests/golferstate/ShotRoadFixture.h"
+#include "platform/base/FourCC.h"
+#include "shot/MaterialTypes.h"
+#include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/PhysicsGroundWriter.h"
 
 namespace {
 
@@ -383,6 +387,43 @@ TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimul
     GOLFERSTATE_Switch(GSTATE_SWING, 0);
     EXPECT_EQ(gGolferInterim.fastMotion, 0);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShotRoadTest, ABallStillMovingAtThePreShotIsBroughtToRestInTheFirstFrameWithoutEvents) {
+    // The project's material list and a flat fairway (material 45).
+    std::vector<MaterialListRecord> list;
+    std::string error;
+    ASSERT_TRUE(MaterialList_ReadFile(std::string(KORVO_SOURCE_DIR) + "/data/materials.txt", &list, &error)) << error;
+    LoadCourseMaterialsfromStream(terrain_fixture::MakeChunk(FourCC("COMA"), MaterialList_Bytes(list)));
+    TGD_MaterialInfo* const loaded = materials;
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(writers::MakeFlatGround(400.0f, 20, 45))), nullptr);
+    // A slow roll is run out silently; a ball that has already collided is dropped where it is.
+    for (uint8_t collisions : {0, 1}) {
+        SCOPED_TRACE(int(collisions));
+        PhysicsBall_t& ball = P(0).shot.ball;
+        const float at[4] = {50.0f, 0.0f, 0.0f, 1.0f};
+        ASSERT_EQ(Physics_InitBall(&ball, at, 0, 0), 0);
+        GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+        ball.motionState = kBallRolling;
+        ball.velocity[2] = 0.0f;
+        ball.collisionCount = collisions;
+        const size_t events = gFlowInterim.events.size();
+        const uint32_t flags = ball.flags;
+        Frame();
+        EXPECT_TRUE(Physics_BallIsStopped(&ball));
+        EXPECT_EQ(ball.flags & kBallPreview, flags & kBallPreview);  // the silent flag is taken off again
+        for (size_t e = events; e < gFlowInterim.events.size(); ++e) {
+            const int32_t id = gFlowInterim.events[e].event;
+            EXPECT_FALSE(id >= 29 && id <= 40) << "ball event " << id;
+        }
+    }
+    terrain_fixture::Release();
+    gGolfAllocator.Free(loaded, 0);
+    terrain_fixture::ClearMaterials();
 }
 
 }  // namespace
