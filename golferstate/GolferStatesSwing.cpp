@@ -448,7 +448,8 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
     GolferInterimCamera* cs = GSI_CamState(player);
     bool ended = false;
     if ((stopped || (cs && cs->shotFinished)) && cs && cs->shotFinishedTimer > 0.5f) {
-        // INTERIM: the stand-in camera has no current camera object.
+        // INTERIM: the camera timers are the stand-in's and the current camera's hold byte is not read:
+        // the delay always runs on the second timer.
         ended = cs->secondTimer > 2.0f && --practiceDelayCounter < 1;
     }
     if (ended) {
