@@ -109,10 +109,6 @@ void Character_GetEndOfAnimationPosition(TCharacter*, float* out) {
 void Shadow_InitForHole() {}
 
 // ---- cameras ---------------------------------------------------------------------------------------------
-void GolfCamera_vSwitchToDefaultSwingCamera(PlayerNumber_t) {}
-void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t) {
-    FlowInterim_Note("NextAlternateSwingCamera");
-}
 uint8_t gViewControllerMulliganFlag[4] = {};
 
 // ---- AI, events, emotion

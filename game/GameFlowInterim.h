@@ -130,9 +130,7 @@ void Character_GetEndOfAnimationPosition(TCharacter* character, float* out);
 void Shadow_InitForHole();
 
 // ---- cameras (subsystem 9) -----------------------------------------------------------------------------
-// INTERIM: the swing cameras are not built. The static cameras: camera/StaticCam.h.
-void GolfCamera_vSwitchToDefaultSwingCamera(PlayerNumber_t player);
-void GolfCamera_vSwitchToNextAlternateSwingCamera(PlayerNumber_t player);
+// The static cameras: camera/StaticCam.h.
 void StaticCam_ParseStaticCameras();
 void StaticCam_FreeForHole();
 // The mulligan's flag of each view controller, read by the cameras.

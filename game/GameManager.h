@@ -30,6 +30,9 @@ public:
     IGameData* GetGameData() { return &mGameData; }
     int32_t GetNumPlayers() const;
     Golfer_t GetGolfer(PlayerNumber_t p) const { return p >= 0 && p < 4 ? mGolfers[p] : 0; }
+    void SetGolfer(PlayerNumber_t p, Golfer_t g) {
+        if (p >= 0 && p < 4) mGolfers[p] = g;
+    }
     void SetSplitScreen(uint8_t on);
     // "HOLE_%02d" with hole + 1, in a buffer the next call overwrites.
     const char* GetHoleName(int32_t hole);

@@ -3,6 +3,7 @@
 // pad, by pointing at the screen or by dragging. Movements become aim and club events raised through the
 // event hub and the current driver; this file only sets the speed their handlers move the target at.
 #include "camera/CameraTuning.h"
+#include "camera/GolfCamera.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "game/GameFlow.h"
@@ -209,7 +210,7 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
                 pad &= ~Input_uiMap(static_cast<PadButtons_e>(kFnShotType), 0);
                 Input_SetControlPad(ch, pad);
                 if (Character_GetSwingCameraField(gp->character) == 2)
-                    GolfCamera_vSwitchToDefaultSwingCamera(player);
+                    GolfCamera_vSwitchToDefaultSwingCamera(ViewController_GetCameraControl(gp->viewIndex), player);
                 changed = true;
             }
         }
@@ -223,7 +224,8 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
             if (mode->PickTarget(player)) TargetPicked(player);
         } else if (!picksTargets && !Pressed(pad, kFnView) && !Held(pad, kFnView)) {
             int32_t& counter = ButtonCounter(player);
-            if (counter >= 2 && counter <= 19) GolfCamera_vSwitchToNextAlternateSwingCamera(player);
+            if (counter >= 2 && counter <= 19)
+                GolfCamera_vSwitchToNextAlternateSwingCamera(ViewController_GetCameraControl(gp->viewIndex), player);
             counter = 0;
         }
     }

@@ -184,8 +184,9 @@ void GOLFERSTATE_Update() {
         if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].update)
             sGolferStateEngineTable[s].update(p);
     }
-    // INTERIM: the character update and the camera director advance the golfers' clips and the views'
-    // fades and camera timers in the render pass; until they are built, the stand-ins advance here.
+    // INTERIM: the character update advances the golfers' clips in the render pass, and the golfer states'
+    // camera timers are not the director's yet; until then the stand-ins advance here (with the fades of
+    // views that are not drawn, which have no per-frame camera step).
     GSI_Frame(gg.frameTime);
 }
 

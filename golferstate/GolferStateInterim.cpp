@@ -93,6 +93,33 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t, float x, float y) {
     gGolferInterim.secondStickTarget[0] = x;
     gGolferInterim.secondStickTarget[1] = y;
 }
+void GUI_ToggleUI(PlayerNumber_t, uint8_t on) {
+    GSI_Note("GUI_ToggleUI");
+    gGolferInterim.hudVisible = on ? 1 : 0;
+}
+bool GUI_IsUIVisible(PlayerNumber_t) {
+    return gGolferInterim.hudVisible != 0;
+}
+bool GSI_PopupFirstFlag() {
+    return gGolferInterim.popupFirstFlag != 0;
+}
+bool GSI_TrainingSubScreenShown() {
+    return gGolferInterim.trainingSubScreenShown != 0;
+}
+bool GSI_TrainingAdvanceSubScreen() {
+    if (!gGolferInterim.trainingSubScreenAdvances) return false;
+    gGolferInterim.trainingSubScreenShown = 0;
+    return true;
+}
+bool GSI_TrainingBlocksSwing() {
+    return gGolferInterim.trainingBlocksSwing != 0;
+}
+bool GSI_SpeedButtonsUsable() {
+    return gGolferInterim.speedButtonsAllowed && !gGolferInterim.speedButtonsDisabled;
+}
+void GSI_SetFastMotion(bool on) {
+    gGolferInterim.fastMotion = on ? 1 : 0;
+}
 namespace {
 int32_t recordsQued, trophyQued, unlockQued, golferQued, golferWTQued, movieQued, trackingKorvoQued,
     scenariosQued, allTimeVkaRecordsQued, statsLeadersQued, realTimeEventsQued, trackingLegendsQued,
@@ -210,7 +237,7 @@ bool GSI_PlayingBackwards(PlayerNumber_t p) {
     return g && (g->clock.flags & kSKATimeBackwards);
 }
 
-// ---- the stand-in camera layer ----------------------------------------------------------------------------
+// ---- the camera layer ----------------------------------------------------------------------------
 
 CameraController_t* GSI_Camera(PlayerNumber_t p) {
     if (!Ok(p)) return nullptr;
@@ -226,8 +253,9 @@ void GSI_CamSetMode(PlayerNumber_t p, int32_t mode) {
     CameraController_t* cc = GSI_Camera(p);
     GolferInterimCamera* cs = GSI_CamState(p);
     if (!cc || !cs) return;
-    if (cc->m_Mode != mode) cs->timeInMode = 0.0f;
-    cc->m_Mode = static_cast<CameraMode_t>(mode);
+    const int32_t before = cc->m_Mode;
+    CameraController_SetCameraMode(cc, static_cast<CameraMode_t>(mode), p, GetGamePlayer(p)->viewIndex);
+    if (cc->m_Mode != before) cs->timeInMode = 0.0f;
     ++cs->modeChanges;
     if (mode == CAMMODE_POSTSHOT || mode == CAMMODE_INHOLE) cs->postShotTimer = cs->cutTimer = 0.0f;
 }
@@ -267,7 +295,8 @@ void GSI_Frame(float dt) {
     }
     for (int32_t v = 0; v < VC_NUM_VIEWS; ++v) {
         CameraScriptSettings_t& s = gViewControllers[v].sCameraController.m_Settings;
-        if (s.m_FadeState == CAMFADE_OUT || s.m_FadeState == CAMFADE_IN) {
+        const bool drawn = gViewControllers[v].spRenderCtx != nullptr;
+        if (!drawn && (s.m_FadeState == CAMFADE_OUT || s.m_FadeState == CAMFADE_IN)) {
             s.m_FadeTime += dt;
             if (s.m_FadeTime >= s.m_FadeDuration)
                 s.m_FadeState = s.m_FadeState == CAMFADE_OUT ? CAMFADE_OUT_DONE : CAMFADE_NONE;

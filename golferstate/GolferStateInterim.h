@@ -37,22 +37,20 @@ struct GolferInterimState {
     std::vector<std::string> calls;
     // Players without a golfer (no character: every character step is left out).
     uint8_t noGolfer[4] = {};
-    // Camera answers a test can force: the special swing chosen at impact, the three-shot camera family,
-    // the replay cameras, the ball-flight switch, time frozen, a post-pre-shot camera, the pre-shot
-    // camera's readiness for its fade and the set-up camera's end.
-    int32_t specialSwing = 0;
-    uint8_t choose3Shot = 0, choose3Screen = 0, chooseHeartBeat = 0, chooseShutter = 0;
-    int32_t replaySwings = 1;
-    uint8_t replayAnimAtStart = 0;
-    uint8_t switchToBallFlight = 1;
-    uint8_t freezeTime = 0;
-    uint8_t postPreShotCamera = 0;
-    uint8_t preShotReadyForFade = 1;
-    uint8_t setUpCameraDone = 1;
-    uint8_t zoomCamDone = 1;
     uint8_t hudAbleToZoom = 1;
     // HUD answers: the post-shot HUD still animating, the caddie-tip window open.
     uint8_t postShotUIAnimating = 0;
+    // The HUD shown (GUI_ToggleUI keeps it); the popup manager's first flag (practice mode by button).
+    uint8_t hudVisible = 1;
+    uint8_t popupFirstFlag = 1;
+    // The training event's sub-screen: shown, advanced by the next button 8, the swing held meanwhile.
+    uint8_t trainingSubScreenShown = 0;
+    uint8_t trainingSubScreenAdvances = 0;
+    uint8_t trainingBlocksSwing = 0;
+    // The game effects' speed record: fast and slow motion active, the speed buttons disabled, the mode
+    // word, and whether the game mode allows the speed buttons.
+    uint8_t fastMotion = 0, slowMotion = 0, speedButtonsDisabled = 0, speedButtonsAllowed = 1;
+    int32_t effectModeWord = 0;
 };
 extern GolferInterimState gGolferInterim;
 // INTERIM: back to the starting answers (tests).
@@ -78,6 +76,21 @@ void SW_InterimSetClipRate(PlayerNumber_t player, float rate);
 uint8_t SW_InterimInCustomSwingEditor();
 
 // ---- HUD ----
+// INTERIM: the HUD is not built: switching it on or off is recorded ("GUI_ToggleUI") and kept in
+// gGolferInterim.hudVisible; the popup manager's first flag is gGolferInterim.popupFirstFlag.
+void GUI_ToggleUI(PlayerNumber_t player, uint8_t on);
+bool GUI_IsUIVisible(PlayerNumber_t player);
+bool GSI_PopupFirstFlag();
+// INTERIM: the training event's sub-screens are not built: shown while trainingSubScreenShown is set;
+// an advance succeeds while trainingSubScreenAdvances is set (and closes the sub-screen); the swing is
+// held while trainingBlocksSwing is set.
+bool GSI_TrainingSubScreenShown();
+bool GSI_TrainingAdvanceSubScreen();
+bool GSI_TrainingBlocksSwing();
+// INTERIM: the game effects' speed record (fast and slow motion) is not built; its bytes are kept in
+// gGolferInterim. Asking for fast motion sets the byte; the speed buttons are refused while disabled.
+bool GSI_SpeedButtonsUsable();
+void GSI_SetFastMotion(bool on);
 // INTERIM: the HUD is not built; what the swing shows is kept.
 void SW_InterimShowPointDownIcon(PlayerNumber_t player, bool show);
 void SW_InterimShowPuttForce(PlayerNumber_t player, int32_t force);
@@ -173,13 +186,14 @@ float GSI_SwingProgress(PlayerNumber_t player);
 void GSI_SetBackwards(PlayerNumber_t player, bool backwards);
 bool GSI_PlayingBackwards(PlayerNumber_t player);
 
-// ---- the stand-in camera layer -------------------------------------------------------------------------
-// INTERIM: the golfer states do not yet drive the camera director (its modes, the special-swing choice and
-// the replay cameras are built in camera/). The golfer states set a view's mode through GSI_CamSetMode, which records it
-// in the view's controller without running the mode's steps; fades are the controller's own, run through
-// their time by GSI_Frame (fading out, then faded out; fading in, then none); the camera's timers advance
-// with the frame time; readiness queries answer true, and the special-swing, three-shot and replay-camera
-// choices false unless gGolferInterim forces them.
+// ---- the camera layer ------------------------------------------------------------------------------------
+// The golfer states drive the camera director of the player's view: GSI_CamSetMode switches the view's
+// mode through CameraController_SetCameraMode (which runs the mode's Init), and the special-swing,
+// three-shot, replay-camera, pre-shot, set-up, zoom and post-shot questions go to the director's own
+// queries. INTERIM: the director keeps no per-mode timers of the golfer states (time in the mode, the
+// post-shot and cut timers, the shot-finished flag and its timers): they are kept here per view and run
+// by GSI_Frame. A view that is not drawn has no per-frame camera step, so GSI_Frame runs its fades too
+// (fading out, then faded out; fading in, then none); a drawn view's fades are run by its camera step.
 struct CameraController_t;
 struct GolferInterimCamera {
     float timeInMode = 0.0f;
@@ -188,10 +202,6 @@ struct GolferInterimCamera {
     float secondTimer = 0.0f;
     uint8_t shotFinished = 0;
     float shotFinishedTimer = 0.0f;
-    uint8_t showPostShotAnimations = 0;
-    uint8_t showPostRemoveBall = 0;
-    uint8_t finalCutDone = 1;
-    int32_t replaySwingsShown = 0;
     int32_t modeChanges = 0;
 };
 // The camera controller of the player's view; null when the view is not 0-3.

@@ -62,12 +62,13 @@ void STATEFUNC_ShowYardageInit(PlayerNumber_t player) {
 
 void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
     GolferInterimCamera* cs = GSI_CamState(player);
+    CameraController_t* cc = GSI_Camera(player);
     const bool skip = Skipping(player);
     if (ShowYardageInitJustCalled) {
         sendTurnDone = 0;
-        if (cs) cs->showPostShotAnimations = GM_ShowPostShotAnimation(player) ? 1 : 0;
+        if (cc) GolfCamera_SetPostShowPostShotAnimations(cc, GM_ShowPostShotAnimation(player) ? 1 : 0);
         if (!skip) GSI_CamSetMode(player, CAMMODE_POSTSHOT);
-        if (cs && cs->showPostShotAnimations && !HeadingFor(player, gsi::kAnimShotReaction) && !skip)
+        if (cc && GolfCamera_ShowPostShotAnimations(cc) && !HeadingFor(player, gsi::kAnimShotReaction) && !skip)
             GSI_RequestAnim(player, gsi::kAnimShotReaction);
         GolferStates_RumbleStep(player);
         ShowYardageInitJustCalled = 0;
@@ -78,10 +79,8 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
     }
     if (AnimState(player) == gsi::kAnimShotReaction && GSI_CamMode(player) != CAMMODE_POSTSHOT && !Tutorial() && !skip)
         GSI_CamSetMode(player, CAMMODE_POSTSHOT);
-    if (cs && ClipEnded(player) && AnimState(player) == gsi::kAnimShotReaction && !cs->finalCutDone) {
-        GSI_Note("GolfCamera_CutToGolferDoneAnimatingCam");
-        cs->finalCutDone = 1;
-    }
+    if (cc && ClipEnded(player) && AnimState(player) == gsi::kAnimShotReaction && !GolfCamera_IsPostShotCamFinalCutDone(cc))
+        GolfCamera_CutToGolferDoneAnimatingCam(cc, player);
     if (GUI_CheckMessageQue()) return;
 
     const bool computer = Computer(player);
@@ -98,7 +97,7 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
         }
         if (FadeOn(player)) return;
         GolferInterimBody* g = GSI_Golfer(player);
-        if (cs && !cs->finalCutDone && AnimState(player) == gsi::kAnimShotReaction && g &&
+        if (cs && cc && !GolfCamera_IsPostShotCamFinalCutDone(cc) && AnimState(player) == gsi::kAnimShotReaction && g &&
             g->clock.end - g->clock.current > 0.5f * TuningFadeTime()) {
             if (!(cs->cutTimer > 1.0f && AnyPadPressed(0))) return;
         }
@@ -165,19 +164,18 @@ void STATEFUNC_InTheHoleInit(PlayerNumber_t player) {
 }
 
 void STATEFUNC_InTheHoleUpdate(PlayerNumber_t player) {
-    GolferInterimCamera* cs = GSI_CamState(player);
+    CameraController_t* cc = GSI_Camera(player);
     GameModeBase* mode = Mode();
     const int32_t fade = GSI_CamFadeState(player);
     if (InTheHoleInitJustCalled) {
         InTheHoleInitJustCalled = 0;
-        const bool removeBall = GM_ChooseRemoveBallState(player);
-        if (cs) cs->showPostRemoveBall = removeBall ? 1 : 0;
-        if (removeBall) {
-            if (cs) cs->showPostShotAnimations = 1;
+        if (cc) GolfCamera_SetPostShowRemoveBall(cc, GM_ChooseRemoveBallState(player) ? 1 : 0);
+        if (cc && GolfCamera_ShowPostRemoveBall(cc)) {
+            GolfCamera_SetPostShowPostShotAnimations(cc, 1);
             return;
         }
-        const bool show = GM_ShowPostShotAnimation(player);
-        if (cs) cs->showPostShotAnimations = show ? 1 : 0;
+        if (cc) GolfCamera_SetPostShowPostShotAnimations(cc, GM_ShowPostShotAnimation(player) ? 1 : 0);
+        const bool show = cc && GolfCamera_ShowPostShotAnimations(cc);
         if (mode && mode->GetPostShotAnimationMode() != 0 && fade != CAMFADE_OUT && fade != CAMFADE_OUT_DONE &&
             !(GP(player)->replayWord & kReplayStateForbidden)) {
             if (HeadingFor(player, gsi::kAnimShotReaction) || !show) {
@@ -195,16 +193,14 @@ void STATEFUNC_InTheHoleUpdate(PlayerNumber_t player) {
         GSI_CamFadeIn(player, kPreShotFadeTime);
     }
     const int32_t fadeNow = GSI_CamFadeState(player);
-    if (cs && cs->showPostRemoveBall && GSI_CamMode(player) != CAMMODE_INHOLE && fadeNow != CAMFADE_OUT &&
+    if (cc && GolfCamera_ShowPostRemoveBall(cc) && GSI_CamMode(player) != CAMMODE_INHOLE && fadeNow != CAMFADE_OUT &&
         fadeNow != CAMFADE_OUT_DONE) {
         GP(player)->replayWord |= 2;
         GOLFERSTATE_Switch(GSTATE_FADE_TO_REMOVE_BALL, player);
         return;
     }
-    if (cs && AnimState(player) == gsi::kAnimShotReaction && ClipEnded(player) && !cs->finalCutDone) {
-        GSI_Note("GolfCamera_CutToGolferDoneAnimatingCam");
-        cs->finalCutDone = 1;
-    }
+    if (cc && AnimState(player) == gsi::kAnimShotReaction && ClipEnded(player) && !GolfCamera_IsPostShotCamFinalCutDone(cc))
+        GolfCamera_CutToGolferDoneAnimatingCam(cc, player);
     GM_DoPostShotInHoleUI(player);
 }
 
@@ -348,7 +344,7 @@ void STATEFUNC_RemoveBallExit(PlayerNumber_t player) {
 // ---- Conceded and Wait ------------------------------------------------------------------------------------
 
 void STATEFUNC_ConcededInit(PlayerNumber_t player) {
-    GSI_Note("GolfCamera_AbortAllSpecialSwings");
+    if (CameraController_t* cc = GSI_Camera(player)) GolfCamera_AbortAllSpecialSwings(cc, player);
     GSI_CamSetMode(player, CAMMODE_HOLD);
     if (FadingOrFaded(player)) GSI_CamFadeIn(player, kPreShotFadeTime);
 }

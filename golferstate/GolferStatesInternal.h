@@ -3,6 +3,7 @@
 
 #include "ai/AICore.h"
 #include "camera/CameraController.h"
+#include "camera/GolfCamera.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "game/GameCoreInterim.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "course/DynObj.h"
+#include "course/PsBallFx.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "golferstate/GolferStatesInternal.h"
@@ -105,7 +106,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     gGolferStatePlayer[player].savedBall = ball;
     gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
     EVENT_Trigger(player, 3, nullptr, 0);
-    if (gg.mode != 8 && Computer(player)) GSI_Note("GUI_ToggleUI");
+    if (gg.mode != 8 && Computer(player)) GUI_ToggleUI(player, 1);
     if (GM_DoPreshotAnimation(player) != 0) {
         if (g) g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
         // INTERIM: the animation manager's per-kind flag and the shot record's ball-handling byte are not
@@ -148,7 +149,9 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
     } else if (g) {
         if (TagDue(g, 16)) {
             g->tagActive[16] = 0;
-            GSI_Note("PsBallFx_BeginGrassSprinkle");
+            float hand[4];
+            HandPoint(player, hand);
+            if (PsBallFx_gpRenderMgr) PsBallFx_BeginGrassSprinkle(hand, player);
         } else if (g->tagActive[17] && TagDue(g, 17)) {
             g->tagActive[17] = 0;
             GSI_Note("BallFx hand-held ball detached");
@@ -188,19 +191,19 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
     const bool press = Human(player) ? Pressed(player, 0) : AnyPadPressed(0);
     if (Computer(player) && ball.motionState == 0 && !inHand) AIThink(player, false, false);
     if (press && !Tutorial()) {
-        if (cc) cc->m_bSkipFancyPreshotCams = 1;
+        if (cc) GolfCamera_SetSkipFancyPreshotCams(cc, 1);
         if (!FadeOn(player)) {
             GSI_CamFadeOut(player, kPreShotFadeTime);
-            GSI_Note("GolfCamera_ForcePreShotEnding");
+            if (cc) GolfCamera_ForcePreShotEnding(cc);
         }
     }
     const int32_t now = AnimState(player);
-    if (now != gsi::kAnimBallDrop && now != gsi::kAnimPreHit && gGolferInterim.postPreShotCamera) {
+    if (now != gsi::kAnimBallDrop && now != gsi::kAnimPreHit && cc && GolfCamera_IsThereAPostPreShotCamera(cc, player)) {
         GSI_RequestAnim(player, gsi::kAnimFidget);
-        GSI_Note("camera event 23");
+        CameraController_PostEvent(cc, CAMEVENT_PRESHOTDONE, player);
     }
 
-    const bool ready = gGolferInterim.preShotReadyForFade != 0;
+    const bool ready = !cc || GolfCamera_IsPreShotCamReadyForFade(cc, player, kPreShotFadeTime);
     if (FadeOutDone(player) && ready) {
         if (inHand) {
             if (now == gsi::kAnimBallDrop)
@@ -287,7 +290,8 @@ void STATEFUNC_ShotSetupUpdate(PlayerNumber_t player) {
     timer += gg.frameTime;
     const bool done = AIThink(player, false, false);
     const float first = Tutorial() ? 3.0f : 1.0f;
-    if ((done && timer > first && gGolferInterim.setUpCameraDone) || timer > 4.0f) {
+    CameraController_t* cc = GSI_Camera(player);
+    if ((done && timer > first && (!cc || GolfCamera_IsSetUpCameraDone(cc))) || timer > 4.0f) {
         if (!done) AIThink(player, true, false);
         if (AIBrain* brain = Brain(player)) brain->ScrewItUp();
         GOLFERSTATE_Switch(GSTATE_SWING, player);
@@ -297,7 +301,7 @@ void STATEFUNC_ShotSetupUpdate(PlayerNumber_t player) {
 void STATEFUNC_ShotSetupExit(PlayerNumber_t player) {
     if (gg.mode == 8 || Ball(player).lie == 12) return;
     if (Human(player)) {
-        GSI_Note("GUI_ToggleUI");
+        GUI_ToggleUI(player, 1);
         if (GolferInterimBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
     }
 }

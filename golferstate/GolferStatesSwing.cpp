@@ -4,9 +4,12 @@
 // reaches impact; Simulate moves the ball every frame until it stops, then books the stroke.
 #include <cmath>
 
+#include "ai/Event.h"
+#include "career/GameModeDriver.h"
 #include "core/Misc.h"
 #include "core/Rumble.h"
 #include "course/DynObj.h"
+#include "course/SFX.h"
 #include "game/CourseTable.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
@@ -26,6 +29,9 @@ float sPinAlpha[2] = {1.0f, 1.0f};
 uint8_t replaySwingAtStart = 0;
 
 namespace {
+
+// The sound-effect sequences the swing states destroy (with their containers, at once).
+constexpr uint64_t kStateSequencers = 0x00000000FFFFFFFCull;
 
 void StopRumble(PlayerNumber_t p) {
     if (!LocalHuman(p)) return;
@@ -56,6 +62,11 @@ void PassClubToCharacter(PlayerNumber_t p) {
         g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
     }
 }
+// The camera asks for the replayed swing to start at the clip's beginning.
+bool ReplayFromStart(PlayerNumber_t p) {
+    CameraController_t* cc = GSI_Camera(p);
+    return cc && GolfCamera_StartReplayAnimAtStart(cc, p);
+}
 // Restarts the swing clip for a replay: from its start when the camera asks for it, else from the top.
 void RestartReplayClip(PlayerNumber_t p) {
     GolferInterimBody* g = GSI_Golfer(p);
@@ -64,7 +75,7 @@ void RestartReplayClip(PlayerNumber_t p) {
     g->swingTags = 1;
     g->clock.start = 0.0f;
     g->clock.end = gsi::kSwingClipEnd;
-    g->clock.current = (gGolferInterim.replayAnimAtStart != 0) ? gsi::kSwingTagStart : gsi::kSwingTagTop;
+    g->clock.current = ReplayFromStart(p) ? gsi::kSwingTagStart : gsi::kSwingTagTop;
     g->clock.flags &= ~(kSKATimeBackwards | kSKATimePaused | kSKATimePaused2 | kSKATimeReachedEnd);
     g->clock.speed = 1.0f;
     g->tagActive[2] = 1;
@@ -73,6 +84,46 @@ void RestartReplayClip(PlayerNumber_t p) {
     if (gsIKEnabled && g->ik) g->ik->ikWeight = g->ik->hipSwitch = 1.0f;
 }
 
+}  // namespace
+
+namespace {
+// A replay asked in flight and a mulligan switch the freeze-time cameras off.
+void SwitchOffFreezeCameras() {
+    if (GolfCamera_IsMatrixCamActive()) GolfCamera_DisableMatrixCam();
+    if (GolfCamera_IsSuperZoomCamActive()) GolfCamera_DisableSuperZoomCam();
+}
+}  // namespace
+
+namespace {
+void EndFastMotion(PlayerNumber_t p) {
+    if (!gGolferInterim.fastMotion) return;
+    GSI_SetFastMotion(false);
+    EVENT_Trigger(p, EVENTID_FastMotionEnd, nullptr, 0);
+}
+void EndSlowMotion(PlayerNumber_t p) {
+    if (!gGolferInterim.slowMotion) return;
+    gGolferInterim.slowMotion = 0;
+    EVENT_Trigger(p, EVENTID_SlowMotionEnd, nullptr, 0);
+}
+// The speed buttons in flight: a human holds button 21 for fast motion and presses 30 to cancel the ball
+// flight; for a computer player any pad does both.
+void SpeedButtons(PlayerNumber_t p) {
+    if (!GSI_SpeedButtonsUsable()) return;
+    const bool human = Human(p);
+    const bool fast = human ? Held(p, 21) : AnyPadPressed(0);
+    const bool cancel = human ? Pressed(p, 30) && !caddieTipUp : AnyPadPressed(0);
+    if (cancel)
+        if (CutawayMgr* cut = CutawayMgr::ms_Singleton) cut->CancelBallFlight(1, p);
+    if (fast == (gGolferInterim.fastMotion != 0)) return;
+    if (fast) {
+        GSI_SetFastMotion(true);
+        EVENT_Trigger(p, EVENTID_FastMotionStart, nullptr, 0);
+        EndSlowMotion(p);
+    } else {
+        EndFastMotion(p);
+    }
+    gGolferInterim.effectModeWord = 2;
+}
 }  // namespace
 
 void GolferStates_RumbleStep(PlayerNumber_t p) {
@@ -96,7 +147,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     if (InPracticeSwing(player)) GSI_CamSetMode(player, CAMMODE_HOLD);
     gUserCanOpenKeyboard = 1;
     if (GSI_CamMode(player) == CAMMODE_SHOTSETUP && Computer(player) && !Tutorial()) GSI_ResetAnim(player);
-    GSI_Note("SFXSequencer_DestroyAll");
+    SFXSequencer_DestroyAll(kStateSequencers, 1);
     const bool mulligan = gp->flagBytes[kFlagShotMulligan] != 0;
     if (mulligan && Human(player)) {
         EVENT_Trigger(player, 84, nullptr, 0);
@@ -110,6 +161,8 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
         SW_vInitSwing(player);
         gGolferInterim.swingInitialised[player] = 1;
     }
+    // INTERIM: the HUD's two option bytes and their copies in the shot record and the golfer's profile are
+    // not built, so nothing is loaded from the shot record here nor written back after a mulligan.
     // A human's strength comes from the swing about to start. A computer's swing never sets one: its
     // strength is the one its brain decided (and spoiled) in the shot set-up, so it is kept.
     if (!ReplayMode() && !Computer(player)) shot->strength = 0.0f;
@@ -148,6 +201,16 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
     CoreShotInfo_t* shot = Shot(player);
     SW_sSwingData* sw = SW_GetSwingData(player);
     GameModeBase* mode = Mode();
+    // The tutorial's training event shows its sub-screens over the swing and may hold it.
+    GameModeDriver* driver = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr;
+    void* training = nullptr;
+    if (driver && driver->QueryInterface(GM_DRIVER_TRAINING, training) && training) {
+        if (GSI_TrainingSubScreenShown())
+            Hint(383);
+        else if (AnyPadPressed(8))
+            Hint(GSI_TrainingAdvanceSubScreen() ? 383 : 384);
+        if (GSI_TrainingBlocksSwing()) return;
+    }
     GolferStates_RumbleStep(player);
     if (caddieTipUp || gIsReactiveKorvoProofingMessageUp) {
         if (mode) mode->HighPressureMoment();
@@ -165,6 +228,15 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
         const float dx = shot->ball.position[0] - Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0)[0];
         const float dz = shot->ball.position[2] - Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0)[2];
         if (dx * dx + dz * dz >= 0.25f) Hint(374);
+    }
+    // A mode that hides the HUD during the swing shows it again only at rest, outside practice.
+    if (mode && mode->HideUIOnSwing()) {
+        const bool idle = sw->subState == SW_STATE_IDLE;
+        if (GUI_IsUIVisible(player)) {
+            if (!idle) GUI_ToggleUI(player, 0);
+        } else if (idle && GSI_CamMode(player) != CAMMODE_ELLIPSEORBIT && !(Practice(player) & kPracticeOn)) {
+            GUI_ToggleUI(player, 1);
+        }
     }
     if (mode) mode->SwingUpdateGUI(player);
 
@@ -201,8 +273,9 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
                 Hint(231);
                 Hint(228);
                 ZeroAimMomentums(player);
+                if (CameraController_t* cc = GSI_Camera(player)) CameraController_ResetAimMarkerInSwingCamera(cc, player);
             }
-        } else if (mode && !ReplayMode() && ModeType() != 13 && Pressed(player, 87) &&
+        } else if (mode && GSI_PopupFirstFlag() && !ReplayMode() && ModeType() != 13 && Pressed(player, 87) &&
                    !(GLOBALS_GetVisualAidVal(8) != 0 && shot->shotType == 0)) {
             STATEFUNC_TogglePracticeMode(player, (Practice(player) & kPracticeOn) ? 0 : 1);
         } else {
@@ -215,10 +288,14 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
         GM_BallHit(player);
         Misc_SetSeedFunc(RANDOM_CORE, gg.shotSeed);
         Misc_SetSeedFunc(RANDOM_ANIM, gg.shotSeed);
-        if (!(Practice(player) & kPracticeOn) && gGolferInterim.specialSwing == 0) EVENT_Trigger(player, 60, nullptr, 0);
-        const bool threeShot = mode && mode->Allow3ShotCam() &&
-                               (gGolferInterim.choose3Shot || gGolferInterim.choose3Screen ||
-                                gGolferInterim.chooseHeartBeat || gGolferInterim.chooseShutter);
+        CameraController_t* cc = GSI_Camera(player);
+        if (!(Practice(player) & kPracticeOn)) {
+            if (cc) GolfCamera_ChooseSpecialSwing(cc, player);
+            if (!cc || cc->m_SpecialSwing == CAMSPECIAL_NONE) EVENT_Trigger(player, 60, nullptr, 0);
+        }
+        const bool threeShot = cc && mode && mode->Allow3ShotCam() &&
+                               (GolfCamera_Choose3ShotCam(cc, player) || GolfCamera_Choose3ScreenCam(cc, player) ||
+                                GolfCamera_ChooseHeartBeatCam(cc, player) || GolfCamera_ChooseShutterCam(cc, player));
         GOLFERSTATE_Switch(threeShot ? GSTATE_REPLAY_SWING : GSTATE_SIMULATE, player);
         GSI_Note(threeShot ? "Gaud_SwingBallHit 1" : "Gaud_SwingBallHit 0");
     }
@@ -256,21 +333,22 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
     if (g) g->characterFlags |= 0x20cu;
     GSI_ResetAnim(player);
     replaySwingAtStart = 0;
+    CameraController_t* cc = GSI_Camera(player);
     if (!(gp->replayWord & kReplayStateForbidden)) {
         RestartReplayClip(player);
-        if ((gGolferInterim.replayAnimAtStart != 0)) replaySwingAtStart = 1;
+        if (ReplayFromStart(player)) replaySwingAtStart = 1;
     } else if (g) {
         // A tap-in is not replayed: the golfer plays its putt result and the ball goes at once.
         g->current = g->target = gsi::kAnimSwingDone;
         g->tagActive[2] = 0;
     }
-    if (GolferInterimCamera* cs = GSI_CamState(player)) cs->replaySwingsShown = 1;
+    if (cc) GolfCamera_SetSpecialSwingAnimTimeScale(cc, player);
     if (!gg.replaying) {
-        GSI_Note("SFXSequencer_DestroyAll");
-        const int32_t camMode = gGolferInterim.choose3Screen     ? CAMMODE_THREESCREEN
-                                : gGolferInterim.chooseHeartBeat ? CAMMODE_HEARTBEAT
-                                : gGolferInterim.chooseShutter   ? CAMMODE_SHUTTER
-                                                                 : CAMMODE_REPLAYSWING;
+        SFXSequencer_DestroyAll(kStateSequencers, 1);
+        const int32_t camMode = cc && GolfCamera_Choose3ScreenCam(cc, player)     ? CAMMODE_THREESCREEN
+                                : cc && GolfCamera_ChooseHeartBeatCam(cc, player) ? CAMMODE_HEARTBEAT
+                                : cc && GolfCamera_ChooseShutterCam(cc, player)   ? CAMMODE_SHUTTER
+                                                                                  : CAMMODE_REPLAYSWING;
         GSI_CamSetMode(player, camMode);
     } else {
         GSI_CamSetMode(player, CAMMODE_SWING);
@@ -284,14 +362,17 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
 void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
     GolferInterimBody* g = GSI_Golfer(player);
     if (g && g->tagActive[2] && g->clock.current < g->tagTime[2]) return;
-    GolferInterimCamera* cs = GSI_CamState(player);
-    if (!gg.replaying && cs && cs->replaySwingsShown < gGolferInterim.replaySwings) {
-        ++cs->replaySwingsShown;
-        GSI_Note("GolfCamera_PickNextSwingReplayCam");
+    CameraController_t* cc = GSI_Camera(player);
+    if (!gg.replaying && cc && GolfCamera_NumCompletedReplayCams(cc) < GolfCamera_HowManyReplaySwings(cc)) {
+        GolfCamera_PickNextSwingReplayCam(cc, player);
         RestartReplayClip(player);
+        SFXSequencer_DestroyAll(kStateSequencers, 1);
         return;
     }
-    if (!gg.replaying) EVENT_Trigger(player, 10, nullptr, 1);
+    if (!gg.replaying) {
+        EVENT_Trigger(player, 10, nullptr, 1);
+        if (cc) GolfCamera_Choose3ScreenCam(cc, player);
+    }
     if (g && g->ik && gsIKEnabled && g->ik->ikWeight > 0.0f) g->ik->ikWeight = g->ik->hipSwitch = 0.25f;
     if (g) g->tagActive[2] = 0;
     SW_vImpact(player);
@@ -301,9 +382,13 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
 
 void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
     if (gg.mode == 7) return;
+    gGolferInterim.effectModeWord = 2;
+    EndSlowMotion(player);
     GSI_Note("GameEffects_SetSuperSlowMo 0");
+    GolfCamera_DisableSlowMoSingCam();
     SW_InterimSetClipRate(player, 1.0f);
-    if (gg.mode != 8 && gGolferInterim.specialSwing != 0) EVENT_Trigger(player, 60, nullptr, 1);
+    CameraController_t* cc = GSI_Camera(player);
+    if (gg.mode != 8 && cc && cc->m_SpecialSwing != CAMSPECIAL_NONE) EVENT_Trigger(player, 60, nullptr, 1);
 }
 
 // ---- Simulate ---------------------------------------------------------------------------------------------
@@ -316,7 +401,12 @@ void STATEFUNC_SimulateInit(PlayerNumber_t player) {
     else
         st.savedBall = ball;
     st.shotFlags |= 0x80u | 0x100u;
-    if (gGolferInterim.switchToBallFlight) GSI_CamSetMode(player, CAMMODE_BALLFLIGHT);
+    if (CameraController_t* cc = GSI_Camera(player)) {
+        if (GolfCamera_ShouldSwitchToBallFlight(cc, player))
+            GSI_CamSetMode(player, CAMMODE_BALLFLIGHT);
+        else if (GolfCamera_ChooseSwitchOnImpactReplayCam(cc))
+            GolfCamera_PickNextSwingReplayCam(cc, player);
+    }
     GSI_Note("GameEffects_ScriptedTorrexBallHitTrigger");
     st.playerByte = 0;
     GolferStates_RumbleStep(player);
@@ -342,7 +432,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
     PhysicsBall_t& ball = shot->ball;
     GolferStatePlayer& st = gGolferStatePlayer[player];
     GameModeBase* mode = Mode();
-    if (gGolferInterim.freezeTime) return;
+    if (GolfCamera_IsFreezeTimeActive()) return;
 
     bool moving = true;
     if (!InPracticeSwing(player)) moving = GM_SimulateBallMovement(player);
@@ -358,7 +448,8 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
     GolferInterimCamera* cs = GSI_CamState(player);
     bool ended = false;
     if ((stopped || (cs && cs->shotFinished)) && cs && cs->shotFinishedTimer > 0.5f) {
-        // INTERIM: the stand-in camera has no current camera object.
+        // INTERIM: the camera timers are the stand-in's and the current camera's hold byte is not read:
+        // the delay always runs on the second timer.
         ended = cs->secondTimer > 2.0f && --practiceDelayCounter < 1;
     }
     if (ended) {
@@ -399,20 +490,21 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
         }
         if (InPracticeSwing(player)) ball.motionState = 0;
     }
-    if (Human(player) && Pressed(player, 30) && !caddieTipUp)
-        if (CutawayMgr* cut = CutawayMgr::ms_Singleton) cut->CancelBallFlight(1, player);
+    SpeedButtons(player);
 
     if (Human(player) && !Tutorial() && !InPracticeSwing(player)) {
         if (gg.replaying && currentReplayMoment.valid && Pressed(player, 22) && !GM_ShotClockForbids(player) &&
             mode && mode->AllowReplays() && !(gp->replayWord & kReplayStateForbidden) &&
             GOLFERSTATE_GetCurrentState(player) != GSTATE_CONCEDED && !g_GuiIsAwardsShowing) {
             if (st.savedBall.motionState != 0) st.savedBall.motionState = 1;
+            SwitchOffFreezeCameras();
             REPLAY_Play(player);
             GOLFERSTATE_Switch(GSTATE_REPLAY_SWING, player);
         } else if (Pressed(player, 23) && !(gp->replayWord & kReplayStateForbidden) &&
                    GM_PlayerTakeMulligan(player)) {
             gg.replaying = 0;
             GSI_Note("BallTraceLine::RecordStop");
+            SwitchOffFreezeCameras();
             if (shot->shotType == 0) GSI_Note("EXPERT_Perfect");
         }
     }
@@ -420,6 +512,9 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
 
 void STATEFUNC_SimulateExit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
+    EndFastMotion(player);
+    EndSlowMotion(player);
+    gGolferInterim.effectModeWord = 2;
     if (!gg.replaying && gReplayMgr) gReplayMgr->pending = 0;
     GSI_Note("BallTraceLine::RecordStop");
     Hint(281, 0);
@@ -433,6 +528,7 @@ void STATEFUNC_SimulateExit(PlayerNumber_t player) {
         st.rumbleActive = 0;
         st.rumbleCountdown = 0;
     }
+    if (CameraController_t* cc = GSI_Camera(player)) GolfCamera_TurnOffComicCam(cc, player);
     if (GolferInterimCamera* cs = GSI_CamState(player)) cs->shotFinished = 0;
     DynObj_TeeHide(player, 1);
     sMinFloorOn = 0;

@@ -2,6 +2,7 @@
 // the aim point, Elevator raises it; in both the player can keep changing club and shot type and moving
 // the aim target, and releasing the button pops the overlay so that the swing resumes where it was. Also
 // the four green view states that no path enters.
+#include "camera/CameraTuning.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "shot/Physics.h"
 #include "shot/Swing.h"
@@ -71,7 +72,8 @@ void STATEFUNC_ZoomUpdate(PlayerNumber_t player) {
         GM_UpdateTargetUsingDpad(player, 1, 1);
     }
     TARGET_UpdateMomentums(player, 1);
-    if (zoomingToAim && gGolferInterim.zoomCamDone) {
+    CameraController_t* cc = GSI_Camera(player);
+    if (zoomingToAim && (!cc || GolfCamera_IsZoomCamDone(cc, player))) {
         zoomingToAim = 0;
         SendHintToZifScreen("mhud", 249, 0, 0.0f, player);
     }
@@ -86,8 +88,9 @@ void STATEFUNC_ZoomExit(PlayerNumber_t player) {
 // ---- Elevator ---------------------------------------------------------------------------------------------
 
 void STATEFUNC_ElevatorInit(PlayerNumber_t player) {
-    // INTERIM: the camera tuning's steep-slope camera is never needed with the stand-in cameras.
-    GSI_CamSetMode(player, CAMMODE_ELEVATOR);
+    CameraController_t* cc = GSI_Camera(player);
+    const bool steep = cc && CameraTuning_Get().m_bSteepSlopeCam && GolfCamera_NeedSteepSlopeCam(cc, player);
+    GSI_CamSetMode(player, steep ? CAMMODE_STEEPSLOPE : CAMMODE_ELEVATOR);
 }
 
 void STATEFUNC_ElevatorUpdate(PlayerNumber_t player) {
@@ -104,7 +107,7 @@ void STATEFUNC_ElevatorUpdate(PlayerNumber_t player) {
 
 void STATEFUNC_ElevatorExit(PlayerNumber_t player) {
     CameraBackToSwing(player);
-    GSI_Note("GUI_ToggleUI");
+    GUI_ToggleUI(player, 1);
 }
 
 // ---- the green view states (no path enters them; each pops itself) ----------------------------------------------

@@ -75,3 +75,4 @@ TEST_F(AiTool, OnlyTheClubsOfTheTypeAndBadArguments) {
 }
 
 }  // namespace
+

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,53 @@ TEST_F(ShotPlayTool, AnAnalogStickSwingPulledBackHeldAndPushedForwardStrikesTheB
         if (l.rfind("sub ", 0) == 0) subs.push_back(l.substr(0, 5));
     EXPECT_EQ(subs, (std::vector<std::string>{"sub 1", "sub 2", "sub 1", "sub 3", "sub 5"}));
     EXPECT_EQ(Road(first).back(), ">-< SET 0 20");
+}
+
+TEST_F(ShotPlayTool, StandingAndSitDownRemoteSwingsStrikeTheBallTheSameTwice) {
+    // Standing (style 1): B held with the remote pointing down, drawn back to the right, swung through to
+    // the left and up into the follow-through.
+    const std::string standing = Script("standing.txt",
+                                        "frame 100\nsample 0 buttons=b acc=0,0,1\n"
+                                        "frame 110\nsample 0 acc=0.6,0,1\n"
+                                        "frame 115\nsample 0 acc=1.0,0,1.1\n"
+                                        "frame 120\nsample 0 acc=1.4,0,1.2\n"
+                                        "frame 125\nsample 0 acc=1.6,0,1.2\n"
+                                        "frame 135\nsample 0 acc=-0.5,0,0.5\n"
+                                        "frame 137\nsample 0 acc=-2.5,0,-1.0\n"
+                                        "frame 140\nsample 0 acc=-1,0,-1.5\n"
+                                        "frame 141\nsample 0 acc=-1,0,2.5\n"
+                                        "frame 150\nsample 0 acc=0,0,1\n"
+                                        "frame 170\nsample 0 buttons=none acc=0,-1,0\n");
+    // Sit-down (style 0): B held at rest, a rising pull, an easing, then the flick.
+    const std::string sitting = Script("sitting.txt",
+                                       "frame 100\nsample 0 buttons=b acc=0,-1,0\n"
+                                       "frame 110\nsample 0 acc=0,-1.2,0.3\n"
+                                       "frame 114\nsample 0 acc=0,-1.4,0.5\n"
+                                       "frame 118\nsample 0 acc=0,-1.6,0.6\n"
+                                       "frame 122\nsample 0 acc=0,-1.8,0.7\n"
+                                       "frame 130\nsample 0 acc=0,-1.1,0.2\n"
+                                       "frame 140\nsample 0 acc=0,-3,1\n"
+                                       "frame 143\nsample 0 acc=0,-1,0\n"
+                                       "frame 170\nsample 0 buttons=none\n");
+    for (const auto& [style, script] : {std::pair<int, std::string>{1, standing}, {0, sitting}}) {
+        SCOPED_TRACE(style);
+        const std::string args = "shot play --style " + std::to_string(style) + " --input '" + script + "'";
+        std::vector<std::string> first, second;
+        ASSERT_EQ(Run(args, &first), 0);
+        ASSERT_EQ(Run(args, &second), 0);
+        EXPECT_EQ(first, second);
+        std::vector<std::string> subs;
+        for (const auto& l : first)
+            if (l.rfind("sub ", 0) == 0) subs.push_back(l.substr(0, 5));
+        EXPECT_EQ(subs, (std::vector<std::string>{"sub 1", "sub 3", "sub 5"}));
+        const std::vector<std::string> road = {">-< SET 0 1",      "<-> SWITCH 0 4",  "<-> SWITCH 0 11",
+                                               "<-> SWITCH 0 13", "<-> SWITCH 0 15", ">-< SET 0 20"};
+        EXPECT_EQ(Road(first), road);
+        float x = 0, y = 0, z = 0;
+        ASSERT_GE(first.size(), 2u);
+        ASSERT_EQ(std::sscanf(first[first.size() - 2].c_str(), "rest %f %f %f", &x, &y, &z), 3);
+        EXPECT_GT(z, 40.0f);  // struck down the hole
+    }
 }
 
 TEST_F(ShotPlayTool, AQuietRemoteRunsOutOfFramesAndBadArgumentsAreRefused) {

@@ -128,6 +128,8 @@ TEST_F(TargetTest, ViewButtonHeld19FramesSwitchesTheSwingCameraAnd20OpensTheElev
     for (int32_t frames : {19, 20}) {
         FlowInterim_Reset();
         mode_.m_playerWords[0][0] = 0;
+        CameraController_t& cc = gViewControllers[0].sCameraController;
+        cc.m_AltSwingCam = 0;
         GOLFERSTATE_Set(11, 0);
         Pad(54, true);
         GM_CheckForShotChanges(0);
@@ -137,7 +139,8 @@ TEST_F(TargetTest, ViewButtonHeld19FramesSwitchesTheSwingCameraAnd20OpensTheElev
         }
         NoPad();
         GM_CheckForShotChanges(0);
-        EXPECT_EQ(Called("NextAlternateSwingCamera"), frames == 19) << frames;
+        // The swing-camera cycle ran (with no camera data it goes once round to the default camera, 4).
+        EXPECT_EQ(cc.m_AltSwingCam, frames == 19 ? 4 : 0) << frames;
         EXPECT_EQ(GolferStateMachine[0].top, frames == 20 ? 1 : 0) << frames;  // pushed over the swing
         EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), frames == 20 ? 6 : 11) << frames;
     }

@@ -2,7 +2,14 @@
 // practice and idle handling, the replay swing, the simulate state's end and exit, the end of the turn,
 // the tap-in bail-out and the zoom overlay.
 #include "ai/AICore.h"
+#include "ai/Event.h"
+#include "camera/GolfCamera.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "tests/golferstate/ShotRoadFixture.h"
+#include "platform/base/FourCC.h"
+#include "shot/MaterialTypes.h"
+#include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/PhysicsGroundWriter.h"
 
 namespace {
 
@@ -154,7 +161,8 @@ TEST_F(ShotRoadTest, AMulliganInFlightIsRefusedUnderReplayStateBit3) {
 TEST_F(ShotRoadTest, TheTurnEndsAFrameAfterTheHandShakeAndOnlyOnceTheFadeOutIsDone) {
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GOLFERSTATE_Switch(GSTATE_SHOW_YARDAGE, 0);
-    Frame();  // the hand-shake is sent
+    // The golfer's reaction plays until the post-shot camera's final cut is near; then the hand-shake is sent.
+    for (int i = 0; i < 200 && !sendTurnDone; ++i) Frame();
     EXPECT_EQ(sendTurnDone, 1);
     EXPECT_EQ(FadeState(), CAMFADE_NONE);
     Frame();  // the next frame starts the fade-out (no tap-in here)
@@ -219,23 +227,29 @@ TEST_F(ShotRoadTest, ZoomReleasedOnItsFirstFramePopsAndSetsTheSwingCameraBack) {
     }
 }
 
-TEST_F(ShotRoadTest, WithTheThreeShotCameraTheBallIsLaunchedAtTheLastReplaysImpact) {
+TEST_F(ShotRoadTest, ASpecialSwingReplaysAsOftenAsItsCameraAsksAndLaunchesAtTheLastImpact) {
     REPLAY_InitModule();
-    P(0).shot.controller = kCtrlComputer;
-    gGolferInterim.choose3Shot = 1;
-    gGolferInterim.replaySwings = 3;
-    GOLFERSTATE_Set(GSTATE_SHOT_SETUP, 0);
-    ASSERT_GT(RunUntil(GSTATE_REPLAY_SWING), 0);
-    EXPECT_TRUE(Noted("Gaud_SwingBallHit 1"));
-    int impacts = 0;
-    for (int i = 0; i < 2000 && GOLFERSTATE_GetCurrentState(0) == GSTATE_REPLAY_SWING; ++i) {
-        const size_t before = gGolferInterim.calls.size();
-        Frame();
-        for (size_t c = before; c < gGolferInterim.calls.size(); ++c)
-            impacts += gGolferInterim.calls[c] == "GolfCamera_PickNextSwingReplayCam";
+    CameraController_t& cc = gViewControllers[0].sCameraController;
+    // Special kinds 6 and 1 ask for four and two more replays after the first; kind 3 for one.
+    for (int32_t kind : {6, 1, 3}) {
+        SCOPED_TRACE(kind);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        const float before[3] = {P(0).shot.ball.position[0], P(0).shot.ball.position[1], P(0).shot.ball.position[2]};
+        cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(kind);
+        const int32_t wanted = GolfCamera_HowManyReplaySwings(&cc);
+        GOLFERSTATE_Switch(GSTATE_REPLAY_SWING, 0);
+        EXPECT_EQ(cc.m_Mode, CAMMODE_REPLAYSWING);
+        int frames = 0;
+        for (; frames < 2000 && GOLFERSTATE_GetCurrentState(0) == GSTATE_REPLAY_SWING; ++frames) {
+            // The ball stays at address until the last replay reaches its impact.
+            EXPECT_EQ(P(0).shot.ball.position[0], before[0]);
+            EXPECT_EQ(P(0).shot.ball.position[2], before[2]);
+            Frame();
+        }
+        EXPECT_EQ(GolfCamera_NumCompletedReplayCams(&cc), wanted);
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SIMULATE);
+        EXPECT_GT(frames, wanted * 10);  // each replay plays the swing from the top to the impact
     }
-    EXPECT_EQ(impacts, 2);  // two more replays after the first, then the launch
-    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SIMULATE);
     REPLAY_CloseModule();
 }
 
@@ -269,6 +283,147 @@ TEST_F(ShotRoadTest, TheInitialFlyByStandInPopsAtOnceAndGivesTheBallBack) {
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
     EXPECT_EQ(P(0).shot.ball.position[2], 12.0f);
     EXPECT_EQ(road_.log.back(), "InitialFlyByDone 0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShotRoadTest, AModeThatHidesTheHudDuringTheSwingShowsItAgainOnlyAtRestOutsidePractice) {
+    road_.m_hideUIOnSwing = 1;
+    struct Case {
+        uint8_t visible, practice;
+        uint8_t after;
+    };
+    // At rest (sub-state idle): a hidden HUD comes back unless the player practises; a shown one stays.
+    for (const Case& c : {Case{0, 0, 1}, Case{0, kPracticeOn, 0}, Case{1, 0, 1}}) {
+        SCOPED_TRACE(int(c.visible) * 10 + c.practice);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        gGolferInterim.practiceMode[0] = c.practice;
+        gGolferInterim.hudVisible = c.visible;
+        Frame();
+        ASSERT_EQ(P(0).swing.subState, SW_STATE_IDLE);
+        EXPECT_EQ(gGolferInterim.hudVisible, c.after);
+    }
+    // Without the rule the HUD is left as it is.
+    road_.m_hideUIOnSwing = 0;
+    gGolferInterim.practiceMode[0] = 0;
+    gGolferInterim.hudVisible = 0;
+    Frame();
+    EXPECT_EQ(gGolferInterim.hudVisible, 0);
+}
+
+TEST_F(ShotRoadTest, ATrainingEventsSubScreenIsServedBeforeTheSwingAndMayHoldIt) {
+    GameModeDriverManager* drivers = GMDriverMgr();
+    ASSERT_NE(drivers, nullptr);
+    GameModeDriver* before = drivers->GetGameModeDriver();
+    drivers->SetGameModeDriverForTest(&trainingEventModeDriver);
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    // Shown: hint 383 every frame.
+    gGolferInterim.trainingSubScreenShown = 1;
+    Frame();
+    EXPECT_EQ(Hints(383).size(), 1u);
+    // Not shown: button 8 advances it (383) or cannot (384).
+    for (uint8_t advances : {1, 0}) {
+        gGolferInterim.trainingSubScreenShown = 0;
+        gGolferInterim.trainingSubScreenAdvances = advances;
+        const size_t h383 = Hints(383).size(), h384 = Hints(384).size();
+        Buttons({8});
+        Frame();
+        Buttons({});
+        EXPECT_EQ(Hints(383).size(), h383 + advances);
+        EXPECT_EQ(Hints(384).size(), h384 + (advances ? 0 : 1));
+    }
+    // A held swing runs nothing else: the idle timer does not move.
+    gGolferInterim.trainingBlocksSwing = 1;
+    const float idle = gGolferStatePlayer[0].swingIdleTimer;
+    Frame(5);
+    EXPECT_EQ(gGolferStatePlayer[0].swingIdleTimer, idle);
+    gGolferInterim.trainingBlocksSwing = 0;
+    Frame();
+    EXPECT_GT(gGolferStatePlayer[0].swingIdleTimer, idle);
+    drivers->SetGameModeDriverForTest(before);
+}
+
+TEST_F(ShotRoadTest, PracticeByButtonNeedsThePopupFlag) {
+    for (uint8_t flag : {1, 0}) {
+        SCOPED_TRACE(flag);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        gGolferInterim.practiceMode[0] = 0;
+        gGolferInterim.popupFirstFlag = flag;
+        Buttons({87});
+        Frame();
+        Buttons({});
+        EXPECT_EQ(gGolferInterim.practiceMode[0] & kPracticeOn, flag ? kPracticeOn : 0);
+    }
+}
+
+TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimulateEndsIt) {
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+    practiceDelayCounter = 1000;
+    gGolferInterim.slowMotion = 1;
+    Buttons({}, {21});
+    Frame();
+    EXPECT_EQ(gGolferInterim.fastMotion, 1);
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
+    EXPECT_EQ(CountEvents(EVENTID_SlowMotionEnd), 1);  // a slow motion gives way
+    EXPECT_EQ(gGolferInterim.effectModeWord, 2);
+    Frame();
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
+    Buttons({});
+    Frame();
+    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 1);
+    // Disabled speed buttons ask for nothing; a fast motion still running ends when Simulate is left.
+    gGolferInterim.speedButtonsDisabled = 1;
+    Buttons({}, {21});
+    Frame();
+    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    gGolferInterim.speedButtonsDisabled = 0;
+    Frame();
+    ASSERT_EQ(gGolferInterim.fastMotion, 1);
+    Buttons({});
+    GOLFERSTATE_Switch(GSTATE_SWING, 0);
+    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShotRoadTest, ABallStillMovingAtThePreShotIsBroughtToRestInTheFirstFrameWithoutEvents) {
+    // The project's material list and a flat fairway (material 45).
+    std::vector<MaterialListRecord> list;
+    std::string error;
+    ASSERT_TRUE(MaterialList_ReadFile(std::string(KORVO_SOURCE_DIR) + "/data/materials.txt", &list, &error)) << error;
+    LoadCourseMaterialsfromStream(terrain_fixture::MakeChunk(FourCC("COMA"), MaterialList_Bytes(list)));
+    TGD_MaterialInfo* const loaded = materials;
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(writers::MakeFlatGround(400.0f, 20, 45))), nullptr);
+    // A slow roll is run out silently; a ball that has already collided is dropped where it is.
+    for (uint8_t collisions : {0, 1}) {
+        SCOPED_TRACE(int(collisions));
+        PhysicsBall_t& ball = P(0).shot.ball;
+        const float at[4] = {50.0f, 0.0f, 0.0f, 1.0f};
+        ASSERT_EQ(Physics_InitBall(&ball, at, 0, 0), 0);
+        GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+        ball.motionState = kBallRolling;
+        ball.velocity[2] = 0.0f;
+        ball.collisionCount = collisions;
+        const size_t events = gFlowInterim.events.size();
+        const uint32_t flags = ball.flags;
+        Frame();
+        EXPECT_TRUE(Physics_BallIsStopped(&ball));
+        EXPECT_EQ(ball.flags & kBallPreview, flags & kBallPreview);  // the silent flag is taken off again
+        for (size_t e = events; e < gFlowInterim.events.size(); ++e) {
+            const int32_t id = gFlowInterim.events[e].event;
+            EXPECT_FALSE(id >= 29 && id <= 40) << "ball event " << id;
+        }
+    }
+    terrain_fixture::Release();
+    gGolfAllocator.Free(loaded, 0);
+    terrain_fixture::ClearMaterials();
 }
 
 }  // namespace
