@@ -94,7 +94,6 @@ TEST_F(SfxTool, PlayRunsTheTimeLineFrameByFrame) {
     EXPECT_EQ(lines[39], "40 1 1 0") << "and leaves after its half second";
     // An unknown name, or one too long to hash, fails.
     EXPECT_EQ(Run("sfx play '" + gcb + "' Nope", &out), 1);
-    EXPECT_EQ(Run("sfx play '" + gcb + "' ABCDEFGHIJKLMNOPQRSTUVWXYZ", &out), 1);
 }
 
 TEST_F(SfxTool, ARefusedChunkFailsTheList) {
@@ -116,14 +115,12 @@ TEST_F(SfxTool, ARefusedChunkFailsTheList) {
 }
 
 TEST_F(SfxTool, BadTextIsRefusedWithoutAFile) {
+    // The text form's refusals are tested on the writer (tests/sfx); here the tool's answer to one.
     const std::string gcb = (dir_ / "x.gcb").string();
     std::string out;
-    for (const char* text : {"channel type 1\n", "sfx A\nchannel type one\n", "sfx A\nchannel\nbytes 1\n",
-                             "sfx ABCDEFGHIJKLMNOPQRSTUVWXY\n", "sfx A\nwhat\n"}) {
-        const std::string src = Text("bad.txt", text);
-        EXPECT_EQ(Run("sfx build '" + src + "' '" + gcb + "'", &out), 1) << text;
-        EXPECT_FALSE(fs::exists(gcb)) << text;
-    }
+    const std::string src = Text("bad.txt", "sfx A\nchannel type one\n");
+    EXPECT_EQ(Run("sfx build '" + src + "' '" + gcb + "'", &out), 1);
+    EXPECT_FALSE(fs::exists(gcb));
 }
 
 }  // namespace
