@@ -91,6 +91,8 @@ struct GrassScene {
         rowBits.assign(16, 0xFFFFFFFFu);
         g_sCurrentGrassMgr.pVertexGrassBits = vertexBits.data();
         g_sCurrentGrassMgr.pRowStartBits = rowBits.data();
+        g_sCurrentGrassMgr.uiMatChangeBytes = uint32_t(vertexBits.size() * 4);
+        g_sCurrentGrassMgr.uiKickBytes = uint32_t(rowBits.size() * 4);
         Grass_vUpdate();  // arms the update
     }
     void Look(float x, float z) {

@@ -24,6 +24,7 @@
 #include "core/UKernel.h"
 #include "course/DynObj.h"
 #include "course/DynObjInterim.h"
+#include "course/Grass.h"
 #include "course/TerrainRenderer.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
@@ -289,6 +290,7 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
     Ter_Init();
     Ter_vInitModule();
     DynObj_InitModule();
+    Grass_vInitModule();
     Ter_InterimSetFlagPosition(pin);
     for (const std::string& w : widths) {
         int t = -1, l = 0;
@@ -309,6 +311,16 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
                 gcbload::LoadedChunk filed = c;
                 filed.id = h.chunkId.get();
                 if (TStreamData* r = gcbload::ChunkRecord(filed)) TEO_LoadDatfromStream(r);
+            }
+        } else if (c.id == FourCC("gras") || c.id == FourCC("gmcd") || c.id == FourCC("grkb")) {
+            // The grass chunks, as a one-player hole load registers their clients.
+            if (TStreamData* r = gcbload::ChunkRecord(c)) {
+                if (c.id == FourCC("gras"))
+                    GrassStream_vLoadDatafromStream(r);
+                else if (c.id == FourCC("gmcd"))
+                    GrassStream_vLoadMatChangeDataFromStream(r);
+                else
+                    GrassStream_vLoadRowDrawKickDataFromStream(r);
             }
         } else {
             gcbload::HandHoleChunk(c);
@@ -355,10 +367,14 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         ctx->ClearColour[0] = 1, ctx->ClearColour[1] = 0, ctx->ClearColour[2] = 1, ctx->ClearColour[3] = 1;
         RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
         DS_vFlushStateChanges();
+        // The first grass update after a load only arms it; the second builds the patches in view.
+        Grass_vUpdate();
+        Grass_vUpdate();
         DynObj_RenderDynamicObjectsPreTerrain(0);
         Ter_RenderHole(0);
         DynObj_RenderDynamicObjectsPostTerrain(0);
         if (!ballText.empty()) DynObj_RenderBalls(0);
+        Grass_vRender();
         Ter_AddPostDrawTerrainToDisplayList();
         Ter_AddNearbyObjectsToDisplayList();
         GXSetDispCopySrc(0, 0, 512, 496);
@@ -385,6 +401,8 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
     }
     DynObj_gInterimBalls[0] = savedBall;
+    Grass_vDeInitForHole();
+    Grass_vCloseModule();
     if (ctx) RC_vReleaseRenderCtx(ctx);
     if (vp) VM_vReleaseViewport(vp);
     if (fb) FB_vReleaseFrameBuffer(fb);

@@ -13,6 +13,7 @@
 #include "platform/base/FourCC.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
+#include "tools/writers/GrassWriter.h"
 #include "tools/writers/NetworkWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TerrainWriter.h"
@@ -49,6 +50,9 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     uint32_t networkSub = 100;
     std::vector<camwriter::FlybyActor> flyby;
     uint32_t colours[256] = {};  // 0: the default colour of the material
+    bool sawGrass = false;
+    int16_t grassLevel = 3, grassDensity = 1;
+    std::vector<bool> grassMaterials(256, false);
     std::string line;
     int n = 0;
     bool sawGrid = false;
@@ -200,6 +204,23 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             c.subId = a.key;
             c.data = cwwriter::ActorChunk(a, {{FourCC("TEO "), uint32_t(v[3])}, {kNetworkChunkId, path.subId}});
             later.push_back(c);
+        } else if (k == "grass" && v.size() >= 3 && v[1] >= 1 && v[1] <= 3) {
+            // The hole's grass: level, density, then the materials whose squares carry grass.
+            sawGrass = true;
+            grassLevel = int16_t(v[0]);
+            grassDensity = int16_t(v[1]);
+            for (size_t i = 2; i < v.size(); ++i) {
+                if (v[i] < 0 || v[i] > 255) return Fail(n, "a material lies outside 0 to 255", error);
+                grassMaterials[size_t(v[i])] = true;
+            }
+        } else if (k == "grassnet" && v.size() >= 8 && v.size() % 2 == 0 && v[0] >= 0 && v[0] <= 3) {
+            // A grass network: the blade texture and height inside a closed outline (x, z pairs).
+            gcb::ClientChunk c;
+            c.id = kNetworkChunkId;
+            c.subId = networkSub++;
+            c.data = writers::WriteNetworkData(6, writers::NetworkRing(std::vector<float>(v.begin() + 2, v.end())),
+                                               writers::GrassNetworkAttributes(int32_t(v[0]), v[1]));
+            later.push_back(c);
         } else if (k == "network" && v.size() >= 6 && v.size() % 2 == 0) {
             const int16_t type = kindName == "oob" ? 1 : kindName == "freedrop" ? 4 : kindName == "hazard" ? 24 : -1;
             if (type < 0) return Fail(n, "a network is oob, freedrop or hazard", error);
@@ -323,6 +344,31 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     tgd.id = kTerrainGameDataChunkId;
     tgd.data = writers::WriteTgd(grid);
     out->AddChunk(tgd);
+    if (sawGrass) {
+        // The grass over the ground grid, on the squares of the grass materials.
+        writers::GrassField field;
+        field.columns = columns;
+        field.rows = rows;
+        field.originX = ox;
+        field.originZ = oz;
+        field.size = size;
+        field.heights = heights;
+        field.mask.resize(size_t(columns) * rows);
+        for (size_t i = 0; i < field.mask.size(); ++i) field.mask[i] = grassMaterials[mats.empty() ? 0 : mats[i]] ? 1 : 0;
+        field.level = grassLevel;
+        field.density = grassDensity;
+        writers::GrassChunks grass;
+        std::string why;
+        if (!writers::BuildGrassField(field, &grass, &why)) return Fail(n, why, error);
+        const std::pair<uint32_t, const std::vector<uint8_t>*> chunks[] = {
+            {FourCC("gras"), &grass.gras}, {FourCC("gmcd"), &grass.gmcd}, {FourCC("grkb"), &grass.grkb}};
+        for (const auto& chunk : chunks) {
+            gcb::ClientChunk c;
+            c.id = chunk.first;
+            c.data = *chunk.second;
+            out->AddChunk(c);
+        }
+    }
     for (auto& c : later) out->AddChunk(c);
     return true;
 }
