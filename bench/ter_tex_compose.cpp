@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ std::vector<Rgba> Ramp(Rgba from, Rgba to, uint32_t seed) {
 // The platform, the heaps, a disc folder holding the course texture file, and the texture registry.
 struct Scene {
     ttcw::CourseTextures course;
-    std::vector<Rgba> summerPixels;  // the work texture of a summer composition (the decoded source)
+    std::vector<Rgba> seasonPixels[2];  // the work textures of a summer and a fall composition (decoded sources)
     fs::path root;
 
     static Scene& Get() {
@@ -94,10 +95,12 @@ private:
         DVDHostSetRoot(root.c_str());
         File_InitOnce();
         TG_vInitModule();
-        // The work texture a summer rule leaves: the source as the compositor decodes it.
-        summerPixels.resize(size_t(kSide) * kSide);
-        gxtex::DecodeLevel(gxtex::kCMPR, course.file.data() + course.textures[0].mips[0].offset, kSide, kSide, nullptr,
-                           summerPixels.data());
+        // The work texture each season's rule leaves: its source as the compositor decodes it.
+        for (int i = 0; i < 2; ++i) {
+            seasonPixels[i].resize(size_t(kSide) * kSide);
+            gxtex::DecodeLevel(gxtex::kCMPR, course.file.data() + course.textures[size_t(i)].mips[0].offset, kSide, kSide,
+                               nullptr, seasonPixels[i].data());
+        }
     }
     ~Scene() { fs::remove_all(root); }
 };
@@ -111,7 +114,8 @@ ttcw::Level Rules() {
         f.name = "ground" + std::to_string(i);
         txrw::TexRule v;
         v.name = "season";
-        v.choices = {{"summer", "summer"}, {"fall", "fall"}};
+        // A rule runs only when a state changes it: neither season is the variable's first choice.
+        v.choices = {{"none", "EMPTY"}, {"summer", "summer"}, {"fall", "fall"}};
         txrw::BlendRule b;
         b.name = "blend";
         b.layers = {txrw::Layer{1, 0, 0, 1, 1, "season"}};
@@ -153,11 +157,12 @@ void Compose(benchmark::State& state, uint32_t format) {
     const std::vector<uint8_t> fhfh = ttcw::FhfhChunk(scene.course.textures, scene.course.cluts);
     const std::vector<uint8_t> txrh = ttcw::TxrhChunk({Rules()});
     static bool fall = false;
-    GoTerrainTexComp_SetInitTextureStateCallback([](void*) { GoTerrainTexComp_SetTexState(fall ? "fall" : "summer", 1); },
-                                                 nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         fall = !fall;
+        // A composition ends by forgetting the callback, as a hole load does.
+        GoTerrainTexComp_SetInitTextureStateCallback(
+            [](void*) { GoTerrainTexComp_SetTexState(fall ? "fall" : "summer", 1); }, nullptr);
         TStreamData* header = terrain_fixture::MakeChunk(FourCC("fhfh"), fhfh);
         TStreamData* rules = terrain_fixture::MakeChunk(FourCC("txrh"), txrh);
         state.ResumeTiming();
@@ -166,6 +171,16 @@ void Compose(benchmark::State& state, uint32_t format) {
     }
     GoTerrainTexComp_SetInitTextureStateCallback(nullptr, nullptr);
     TerTexComp_vDeInitForHole();
+    // The last composition must have reached the targets: the first target's first texel is the
+    // season's work texture's, within the encoding's rounding.
+    const Rgba want = scene.seasonPixels[fall ? 1 : 0][0];
+    Rgba got{};
+    const TX_STextureGroupTexture& t = targets.group->textures[0];
+    std::vector<Rgba> px(size_t(kSide) * kSide);
+    gxtex::DecodeLevel(format, targets.group->texelData + uint32_t(t.mips[0].offset), kSide, kSide, nullptr, px.data());
+    got = px[0];
+    if (std::abs(int(got.r) - int(want.r)) > 12 || std::abs(int(got.g) - int(want.g)) > 12 || std::abs(int(got.b) - int(want.b)) > 12)
+        state.SkipWithError(("the targets do not hold the composed texture: " + std::to_string(got.r) + "," + std::to_string(got.g) + "," + std::to_string(got.b) + " for " + std::to_string(want.r) + "," + std::to_string(want.g) + "," + std::to_string(want.b)).c_str());
     state.counters["targets"] = kTargets;
 }
 
@@ -175,20 +190,28 @@ BENCHMARK(BM_ComposeDxt1Targets)->Unit(benchmark::kMillisecond);
 void BM_ComposeRgb5a3Targets(benchmark::State& state) { Compose(state, gxtex::kRGB5A3); }
 BENCHMARK(BM_ComposeRgb5a3Targets)->Unit(benchmark::kMillisecond);
 
-// Eight work textures holding what a summer composition leaves in the workspace.
+// Eight work textures of each season, holding what a composition leaves in the workspace; the runs
+// alternate between the seasons as the compositions do.
 struct WorkTextures {
-    std::vector<std::vector<RawTexture_PixelValue>> pixels;
+    std::vector<std::vector<RawTexture_PixelValue>> pixels[2];
     std::vector<uint8_t> out;
+    int season = 0;
 
     WorkTextures() {
         const Scene& scene = Scene::Get();
-        pixels.assign(kTargets, std::vector<RawTexture_PixelValue>(size_t(kSide) * kSide));
-        for (auto& p : pixels)
-            for (size_t i = 0; i < p.size(); ++i) {
-                const Rgba& c = scene.summerPixels[i];
-                p[i].red = c.r, p[i].green = c.g, p[i].blue = c.b, p[i].alpha = c.a;
-            }
+        for (int s = 0; s < 2; ++s) {
+            pixels[s].assign(kTargets, std::vector<RawTexture_PixelValue>(size_t(kSide) * kSide));
+            for (auto& p : pixels[s])
+                for (size_t i = 0; i < p.size(); ++i) {
+                    const Rgba& c = scene.seasonPixels[s][i];
+                    p[i].red = c.r, p[i].green = c.g, p[i].blue = c.b, p[i].alpha = c.a;
+                }
+        }
         out.resize(size_t(kSide) * kSide * 2);
+    }
+    std::vector<std::vector<RawTexture_PixelValue>>& Next() {
+        season ^= 1;
+        return pixels[season];
     }
 };
 
@@ -198,7 +221,7 @@ void BM_EncodeDxt1Alone(benchmark::State& state) {
     HashString id;
     id.Set("work");
     for (auto _ : state)
-        for (auto& p : w.pixels) {
+        for (auto& p : w.Next()) {
             Texture32b source(Allocator::currentAlloc, id, kSide, kSide, 1, p.data());
             TextureDXTn target(Allocator::currentAlloc, id, kSide, kSide, 1, w.out.data(), TextureDXTn_DXT1, 0);
             DXTnGen::Compress(source, target, 0, 50);
@@ -214,7 +237,7 @@ void BM_EncodeRgb5a3Alone(benchmark::State& state) {
     HashString id;
     id.Set("work");
     for (auto _ : state)
-        for (auto& p : w.pixels) {
+        for (auto& p : w.Next()) {
             Texture32b source(Allocator::currentAlloc, id, kSide, kSide, 1, p.data());
             TextureRGB5A3 target(Allocator::currentAlloc, id, kSide, kSide, 1, w.out.data());
             target.CreateFrom32Bit(&source);
