@@ -170,8 +170,14 @@ bool BuildGrassField(const GrassField& f, GrassChunks* out, std::string* error) 
                 std::vector<Edge> previous;
                 for (int32_t i = 0; i < rowsPerPatch; ++i) {
                     const float line = (o == 0 ? pz : px) + kCell * float(i) / float(rowsPerPatch);
-                    std::vector<Edge> edges;
-                    bool startsInGrass = false;
+                    // Every crossing of the squares the cell overlaps, in order along the row: per square
+                    // its near edge, its diagonal and its far edge, with the square's grass.
+                    struct Crossing {
+                        Edge edge;
+                        float along;
+                        bool grass;
+                    };
+                    std::vector<Crossing> all;
                     const int64_t across = o == 0 ? int64_t(std::floor((line - f.originZ) / f.size))
                                                   : int64_t(std::floor((line - f.originX) / f.size));
                     const int64_t acrossCount = o == 0 ? R : C;
@@ -180,13 +186,33 @@ bool BuildGrassField(const GrassField& f, GrassChunks* out, std::string* error) 
                         for (int64_t a = first; a <= last; ++a) {
                             const int64_t r = o == 0 ? across : a, c = o == 0 ? a : across;
                             const uint16_t b = base(r, c);
-                            if (a == first) startsInGrass = grass(r, c);
+                            const float near = (o == 0 ? f.originX : f.originZ) + float(a) * f.size;
+                            const float start = (o == 0 ? f.originZ : f.originX) + float(across) * f.size;
+                            // The diagonal runs from (x0, z1) to (x1, z0).
+                            const float diagonal = near + f.size - (line - start);
+                            const bool g = grass(r, c);
                             if (o == 0)
-                                edges.insert(edges.end(), {{b, 0}, {uint16_t(b + 1), 0}, {uint16_t(b + 2), 0}});
+                                all.insert(all.end(), {{{b, 0}, near, g}, {{uint16_t(b + 1), 0}, diagonal, g},
+                                                       {{uint16_t(b + 2), 0}, near + f.size, g}});
                             else
-                                edges.insert(edges.end(), {{b, 1}, {uint16_t(b + 1), 0}, {uint16_t(b + 1), 1}});
+                                all.insert(all.end(), {{{b, 1}, near, g}, {{uint16_t(b + 1), 0}, diagonal, g},
+                                                       {{uint16_t(b + 1), 1}, near + f.size, g}});
                         }
                     }
+                    // The build clips one crossing before the cell and one after it: keep the crossings
+                    // from the last at or before the cell's start to the first at or after its end.
+                    const float lo = o == 0 ? px : pz, hi = lo + kCell;
+                    size_t from = 0, to = all.size();
+                    for (size_t k = 0; k < all.size(); ++k)
+                        if (all[k].along <= lo) from = k;
+                    for (size_t k = from; k < all.size(); ++k)
+                        if (all[k].along >= hi) {
+                            to = k + 1;
+                            break;
+                        }
+                    std::vector<Edge> edges;
+                    for (size_t k = from; k < to; ++k) edges.push_back(all[k].edge);
+                    const bool startsInGrass = from < to && all[from].grass;
                     if (edges.size() > 120) return fail("grass: a patch row crosses more than 120 edges");
                     records += uint32_t(edges.size());
                     const uint64_t bit = ((uint64_t(patch) * 2 + uint64_t(o)) * uint64_t(rowsPerPatch) + uint64_t(i)) * 6;

@@ -17,6 +17,7 @@
 #include "tools/writers/NetworkWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TerrainWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     uint32_t networkSub = 100;
     std::vector<camwriter::FlybyActor> flyby;
     uint32_t colours[256] = {};  // 0: the default colour of the material
+    txgw::Group blades;  // the grass blade textures
     bool sawGrass = false;
     int16_t grassLevel = 3, grassDensity = 1;
     std::vector<bool> grassMaterials(256, false);
@@ -90,6 +92,22 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             else if (kindName == "pre") pre.push_back(t);
             else if (kindName == "post") post.push_back(t);
             else return Fail(n, "a panorama is pre or post", error);
+            continue;
+        }
+        if (k == "bladetexture") {
+            // A grass blade texture: its number 1-4 and its colour; blades taper towards their tips.
+            std::string number, hex;
+            if (!(s >> number >> hex) || number.size() != 1 || number[0] < '1' || number[0] > '4')
+                return Fail(n, "bladetexture: want 1-4 RRGGBB", error);
+            const uint32_t rgb = uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
+            std::vector<gxtex::Rgba> px(16 * 16);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const float u = float(x % 4) / 4.0f + 0.125f, tip = float(y) / 16.0f;  // t 0 at the tips
+                    const bool blade = std::fabs(u - 0.5f) < 0.5f * (0.3f + 0.7f * tip);
+                    px[size_t(y) * 16 + size_t(x)] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), uint8_t(blade ? 255 : 0)};
+                }
+            txgw::AddTexture(blades, std::string("akgras") + number, gxtex::kRGB5A3, 16, 16, {px});
             continue;
         }
         for (float f; s >> f;) v.push_back(f);
@@ -368,6 +386,12 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             c.data = *chunk.second;
             out->AddChunk(c);
         }
+    }
+    if (!blades.textures.empty()) {
+        gcb::ClientChunk c;
+        c.id = FourCC("txfg");
+        c.data = txgw::WriteBlock(blades);
+        out->AddChunk(c);
     }
     for (auto& c : later) out->AddChunk(c);
     return true;
