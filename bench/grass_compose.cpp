@@ -1,9 +1,6 @@
-// The course world's per-frame grass and its hole-load texture compositing, each against the work it
-// is made of:
-// - grass update per frame with the camera still (every cell kept) and after a 30-yard jump (every cell
-//   built again), against building the same number of patches through the grass type alone;
-// - composing eight 256 x 256 targets from changed rules, against encoding the same work textures with
-//   the DXT encoder and the RGB5A3 writer alone.
+// The course world's per-frame grass against the work it is made of: the grass update per frame with the
+// camera still (every cell kept) and after a 30-yard jump (every cell built again), against building the
+// same number of patches through the grass type alone. (Texture compositing: bench/ter_tex_compose.cpp.)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -91,6 +88,8 @@ struct GrassScene {
         rowBits.assign(16, 0xFFFFFFFFu);
         g_sCurrentGrassMgr.pVertexGrassBits = vertexBits.data();
         g_sCurrentGrassMgr.pRowStartBits = rowBits.data();
+        g_sCurrentGrassMgr.uiMatChangeBytes = uint32_t(vertexBits.size() * 4);
+        g_sCurrentGrassMgr.uiKickBytes = uint32_t(rowBits.size() * 4);
         Grass_vUpdate();  // arms the update
     }
     void Look(float x, float z) {

@@ -106,6 +106,8 @@ void BM_GrassPatchBuild(benchmark::State& state) {
     mgr.uiPatchCount = 1;
     mgr.pVertexGrassBits = vertexBits.data();
     mgr.pRowStartBits = rowBits.data();
+    mgr.uiMatChangeBytes = uint32_t(vertexBits.size() * 4);
+    mgr.uiKickBytes = uint32_t(rowBits.size() * 4);
     mgr.iRowsPerPatch = 40;
     g_spCurrentGrassMgr = &mgr;
     std::vector<SD_SRender_Format_POS_SHORT2> buffer(65536);

@@ -31,7 +31,14 @@ bool Near(float a, float b) { return std::fabs(a - b) <= kTie; }
 uint32_t ReadBE16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t ReadBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-bool Bit(const uint32_t* words, uint32_t k) { return (words[k / 32] >> (k % 32)) & 1u; }
+// A bit of a block the grass manager loaded whole from the hole's data: 32-bit words in the data's
+// big-endian order. A bit beyond the block (a short block, a vertex or row it does not describe) reads
+// as clear instead of reading past it.
+bool Bit(const uint32_t* words, uint32_t bytes, uint64_t k) {
+    const uint64_t at = (k / 32) * 4;
+    if (!words || at + 4 > bytes) return false;
+    return (ReadBE32(reinterpret_cast<const uint8_t*>(words) + at) >> (k % 32)) & 1u;
+}
 
 // A crossing of the current row: the edge it lies on and its point.
 struct Crossing {
@@ -105,9 +112,10 @@ bool PatchBuild::Point(int o, float c, uint16_t vertex, uint8_t dir, Crossing& o
     out.Point[k] = c;
     out.Point[along] = a[along] + t * (v[along] - a[along]);
     out.Point[1] = a[1] + t * (v[1] - a[1]);
-    const uint32_t base = uint32_t(vertex) * 20;
-    out.bBoundary = Bit(mMgr->pVertexGrassBits, base + uint32_t(4 * mS0) + dir) &&
-                    Bit(mMgr->pVertexGrassBits, base + uint32_t(4 * mS1 + 2) + dir);
+    const uint64_t base = uint64_t(vertex) * 20;
+    const uint32_t bytes = mMgr->uiMatChangeBytes;
+    out.bBoundary = Bit(mMgr->pVertexGrassBits, bytes, base + uint32_t(4 * mS0) + dir) &&
+                    Bit(mMgr->pVertexGrassBits, bytes, base + uint32_t(4 * mS1 + 2) + dir);
     return true;
 }
 
@@ -166,9 +174,10 @@ bool PatchBuild::Row(int o, int i) {
         return uint8_t((ReadBE32(mDirWords + (entry / 32) * 4) >> (entry % 32)) & 1u);
     };
 
-    const uint32_t rowBit = ((uint32_t(mInit.sPatchIndex) * 2 + uint32_t(o)) * uint32_t(mRows) + uint32_t(i)) * 6;
-    mGrass = Bit(mMgr->pRowStartBits, rowBit + 5) ? Bit(mMgr->pRowStartBits, rowBit + uint32_t(mS1))
-                                                   : Bit(mMgr->pRowStartBits, rowBit + uint32_t(mS0));
+    const uint64_t rowBit = ((uint64_t(mInit.sPatchIndex) * 2 + uint64_t(o)) * uint64_t(mRows) + uint64_t(i)) * 6;
+    const uint32_t kick = mMgr->uiKickBytes;
+    mGrass = Bit(mMgr->pRowStartBits, kick, rowBit + 5) ? Bit(mMgr->pRowStartBits, kick, rowBit + uint32_t(mS1))
+                                                         : Bit(mMgr->pRowStartBits, kick, rowBit + uint32_t(mS0));
     mFirst = true;
 
     const int previous = 1 - mCurrent;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,48 @@ TEST_F(GrassTool, AChunkOfAnotherVersionLeavesNoGrass) {
     std::string out;
     EXPECT_EQ(Run("grass info " + file, &out), 1);
     EXPECT_EQ(out, "no grass\n");
+}
+
+// A hole manifest's grass, built by hole build and drawn by hole render: a 20-yard square of flat
+// ground whose x < 10 half carries grass (material 1) and whose other half does not (material 2).
+TEST_F(GrassTool, AManifestsGrassStandsOnlyOnItsGrassMaterials) {
+    const std::string ground =
+        "grid 4 4 0 0 5\n"
+        "heights 0 0 0 0 0\nheights 0 0 0 0 0\nheights 0 0 0 0 0\nheights 0 0 0 0 0\nheights 0 0 0 0 0\n"
+        "materials 1 1 2 2\nmaterials 1 1 2 2\nmaterials 1 1 2 2\nmaterials 1 1 2 2\n"
+        "colour 1 206020\ncolour 2 206020\n";
+    std::ofstream(dir_ / "grass.txt") << ground << "grass 3 1 1\nbladetexture 1 40a030\n";
+    std::ofstream(dir_ / "bare.txt") << ground;
+    const std::string grass = (dir_ / "grass.gcb").string(), bare = (dir_ / "bare.gcb").string();
+    std::string out;
+    ASSERT_EQ(Run("hole build " + (dir_ / "grass.txt").string() + " " + grass, &out), 0);
+    ASSERT_EQ(Run("hole build " + (dir_ / "bare.txt").string() + " " + bare, &out), 0);
+
+    // 2.5-yard cells over 20 x 20 yards; the 4 x 8 cells over x 0 to 10 hold patches.
+    EXPECT_EQ(Run("grass info " + grass, &out), 0);
+    EXPECT_NE(out.find("grid 0 0 8 8\npatches 32 cells 32\n"), std::string::npos) << out;
+    EXPECT_EQ(Run("grass info " + bare, &out), 1);
+
+    // From x 10 looking along +z, low over the ground: x < 10 lies on the right of the picture.
+    const std::string view = "hole render --eye 10,1,-3 --at 10,0.3,8 --probe 150,250 --probe 150,300 "
+                             "--probe 380,250 --probe 380,300 --probe 256,20 ";
+    std::string withGrass, without;
+    ASSERT_EQ(Run(view + grass + " " + (dir_ / "grass.png").string(), &withGrass), 0);
+    ASSERT_EQ(Run(view + bare + " " + (dir_ / "bare.png").string(), &without), 0);
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> v;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    };
+    const auto g = lines(withGrass), b = lines(without);
+    ASSERT_EQ(g.size(), 5u) << withGrass;
+    ASSERT_EQ(b.size(), 5u) << without;
+    EXPECT_EQ(g[0], b[0]) << "no grass on material 2";
+    EXPECT_EQ(g[1], b[1]) << "no grass on material 2";
+    EXPECT_NE(g[2], b[2]) << "grass stands on material 1";
+    EXPECT_NE(g[3], b[3]) << "grass stands on material 1";
+    EXPECT_EQ(g[4], "256 20 ff00ff") << "the sky stays clear";
 }
 
 }  // namespace

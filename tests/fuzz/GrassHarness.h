@@ -40,6 +40,8 @@ inline void Run(const uint8_t* in, size_t size) {
     mgr.uiPatchCount = 1;
     mgr.pVertexGrassBits = vertexBits;
     mgr.pRowStartBits = rowBits;
+    mgr.uiMatChangeBytes = sizeof vertexBits;
+    mgr.uiKickBytes = sizeof rowBits;
     mgr.iRowsPerPatch = rowsPerPatch;
     g_spCurrentGrassMgr = &mgr;
     // Vertex 2m at (m, 0, -1), 2m + 1 at (m, 0, 1).

@@ -241,12 +241,15 @@ TEST_F(EffectsPixelTest, GrassBandRowStandsWhereItsCrossingsAre) {
     Ter_gTerrainRendererMgr.aiWidthLevel[1] = 0;
     uint8_t descriptor[12] = {};
     uint32_t vertexBits[512] = {};
-    uint32_t rowBits[16] = {1u};  // orientation 0, row 0 starts in grass
+    uint32_t rowBits[16] = {};
+    reinterpret_cast<uint8_t*>(rowBits)[3] = 1;  // orientation 0, row 0 starts in grass (big-endian words)
     Grass_SGrassMgr mgr{};
     mgr.pPatchDescriptors = descriptor;
     mgr.uiPatchCount = 1;
     mgr.pVertexGrassBits = vertexBits;
     mgr.pRowStartBits = rowBits;
+    mgr.uiMatChangeBytes = sizeof vertexBits;
+    mgr.uiKickBytes = sizeof rowBits;
     mgr.iRowsPerPatch = 1;
     g_spCurrentGrassMgr = &mgr;
     writers::GrassBand band = writers::MakeGrassBand(3, 0.25f, 1.0f, -0.5f, 3.0f, 1, nullptr);

@@ -32,6 +32,8 @@ public:
         mgr.uiPatchCount = 1;
         mgr.pVertexGrassBits = vertexBits;
         mgr.pRowStartBits = rowBits;
+        mgr.uiMatChangeBytes = sizeof vertexBits;
+        mgr.uiKickBytes = sizeof rowBits;
         mgr.iRowsPerPatch = 4;
         g_spCurrentGrassMgr = &mgr;
         terrain_fixture::Release();
@@ -59,13 +61,17 @@ public:
         terrain_fixture::Release();
         ASSERT_TRUE(terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdVertexTable(xyz))));
     }
+    // The bit blocks hold big-endian words, as the hole's data does.
+    static void SetBit(uint32_t* words, uint32_t k) {
+        reinterpret_cast<uint8_t*>(words)[(k / 32) * 4 + 3 - (k % 32) / 8] |= uint8_t(1u << (k % 8));
+    }
     void Boundary(uint16_t vertex, uint8_t dir = 0) {  // bits 4 s0 + b and 4 s1 + 2 + b, selectors 0
         for (uint32_t bit : {uint32_t(vertex) * 20 + dir, uint32_t(vertex) * 20 + 2 + dir})
-            vertexBits[bit / 32] |= 1u << (bit % 32);
+            SetBit(vertexBits, bit);
     }
     void StartsInGrass(int orientation, int row) {
         const uint32_t bit = (uint32_t(orientation) * uint32_t(mgr.iRowsPerPatch) + uint32_t(row)) * 6;
-        rowBits[bit / 32] |= 1u << (bit % 32);
+        SetBit(rowBits, bit);
     }
     // Orientation 0 from `rows`, orientation 1 empty.
     void Data(const std::vector<GrassRowData>& rows, int32_t n = -1) {

@@ -27,6 +27,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/GrassWriter.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -304,6 +305,149 @@ TEST_F(Grass, GrassNetworksSetTextureAndHeight) {
     EXPECT_FLOAT_EQ(m.fGrassHeight, 0.13f);
     Grass_SetHeight(0.2f);
     EXPECT_FLOAT_EQ(m.fGrassHeight, 0.2f);
+}
+
+// ---- grass made from a height field and a grass mask ----------------------------------------------------
+
+// A 4 x 2 grid of 2-yard squares from (0, 0), flat at height `h`, grass on the squares the mask names.
+writers::GrassField Field(std::vector<uint8_t> mask, float h = 0.0f) {
+    writers::GrassField f;
+    f.columns = 4;
+    f.rows = 2;
+    f.size = 2.0f;
+    f.heights.assign(5 * 3, h);
+    f.mask = std::move(mask);
+    f.level = 3;
+    f.density = 1;
+    return f;
+}
+
+class GrassField : public Grass {
+protected:
+    void TearDown() override {
+        Grass_vDeInitForHole();
+        terrain_fixture::Release();
+        Grass::TearDown();
+    }
+    // Installs the field's ground and its three grass chunks, then looks at the field from above.
+    void Install(const writers::GrassField& f) {
+        writers::TgdDesc ground = writers::MakeTgdGrid(f.columns, f.rows, f.originX, f.originZ, f.size, f.heights, {});
+        ASSERT_TRUE(terrain_fixture::Install(writers::WriteTgd(ground)));
+        writers::GrassChunks chunks;
+        std::string why;
+        ASSERT_TRUE(writers::BuildGrassField(f, &chunks, &why)) << why;
+        GrassStream_vLoadDatafromStream(terrain_fixture::MakeChunk(FourCC("gras"), chunks.gras));
+        GrassStream_vLoadMatChangeDataFromStream(terrain_fixture::MakeChunk(FourCC("gmcd"), chunks.gmcd));
+        GrassStream_vLoadRowDrawKickDataFromStream(terrain_fixture::MakeChunk(FourCC("grkb"), chunks.grkb));
+        LookAt(4.0f, 6.0f, -2.0f, 4.0f, 0.0f, 2.0f);
+        Grass_vUpdate();
+        Grass_vUpdate();
+    }
+    const Grass_SPatch* PatchAt(float x, float z) const {
+        const Grass_SGrassMgr& m = g_sCurrentGrassMgr;
+        for (int i = 0; i < m.aiVisibleCount[m.iCurrentList]; ++i) {
+            const Grass_SPatch* p = m.aspVisible[m.iCurrentList][i];
+            if (p->fX == x && p->fZ == z) return p;
+        }
+        return nullptr;
+    }
+    // The stretches along the rows of orientation 0 (forward) where ribbons stand: strips of two or more
+    // records, as [first x, last x].
+    static std::vector<std::pair<float, float>> Stretches(const Grass_SPatch* p) {
+        std::vector<std::pair<float, float>> out;
+        const SD_SGrassPatchGeometry* g = p->sObject.spGrass;
+        if (!g) return out;
+        const SD_SRender_Format_POS_SHORT2* r = g->spRecords[0][0];
+        for (int32_t i = 0; i < g->aiCount[0][0];) {
+            const int32_t n = std::max<int32_t>(1, r[i].cStripLength);
+            if (n >= 2) out.push_back({r[i].x, r[i + n - 1].x});
+            i += n;
+        }
+        return out;
+    }
+};
+
+TEST_F(GrassField, TheGridCoversTheFieldAndOnlyCellsOverGrassHoldPatches) {
+    // Grass on the left column of squares only: x 0 to 2. Cells of 2.5 yards: the first column of cells
+    // (x 0 to 2.5) overlaps it; the other two do not.
+    Install(Field({1, 0, 0, 0, 1, 0, 0, 0}));
+    const Grass_SGrassMgr& m = g_sCurrentGrassMgr;
+    ASSERT_NE(m.spGrasChunk, nullptr);
+    EXPECT_EQ(m.sGridWidth, 4);   // 8 yards from x 0
+    EXPECT_EQ(m.sGridHeight, 2);  // 4 yards from z 0
+    EXPECT_EQ(m.uiPatchCount, 2u);
+    EXPECT_NE(PatchAt(0.0f, 0.0f), nullptr);
+    EXPECT_NE(PatchAt(0.0f, 2.5f), nullptr);
+    EXPECT_EQ(PatchAt(2.5f, 0.0f), nullptr) << "a cell over no grass square has no record";
+    EXPECT_FALSE(diag_.contains("refused"));
+}
+
+TEST_F(GrassField, RibbonsStandOnlyOverGrassSquares) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> mask;
+        float from, to;  // where ribbons stand along the first cell's rows (x 0 to 2.5)
+    };
+    const Case cases[] = {
+        {"grass stops at x 2", {1, 0, 0, 0, 1, 0, 0, 0}, 0.0f, 2.0f},
+        {"grass starts at x 2", {0, 1, 0, 0, 0, 1, 0, 0}, 2.0f, 2.5f},
+        {"grass throughout", {1, 1, 1, 1, 1, 1, 1, 1}, 0.0f, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install(Field(c.mask, 0.5f));
+        const Grass_SPatch* p = PatchAt(0.0f, 0.0f);
+        ASSERT_NE(p, nullptr);
+        const auto stretches = Stretches(p);
+        ASSERT_FALSE(stretches.empty());
+        for (const auto& [a, b] : stretches) {
+            EXPECT_GE(a, c.from - 1e-4f);
+            EXPECT_LE(b, c.to + 1e-4f);
+        }
+        EXPECT_NEAR(stretches.front().first, c.from, 1e-4f);
+        EXPECT_NEAR(stretches.back().second, c.to, 1e-4f);
+        const SD_SRender_Format_POS_SHORT2& first = p->sObject.spGrass->spRecords[0][0][0];
+        EXPECT_FLOAT_EQ(first.y, 0.5f) << "the ribbons follow the ground";
+        Grass_vDeInitForHole();
+        terrain_fixture::Release();
+    }
+}
+
+TEST_F(GrassField, FieldsTheBuildCannotDescribeAreRefused) {
+    writers::GrassChunks chunks;
+    std::string why;
+    writers::GrassField bad = Field({1, 0, 0, 0, 1, 0, 0, 0});
+    bad.mask.pop_back();
+    EXPECT_FALSE(writers::BuildGrassField(bad, &chunks, &why));
+    bad = Field({1, 0, 0, 0, 1, 0, 0, 0});
+    bad.columns = 200;
+    bad.rows = 100;  // 80,000 vertex references
+    bad.heights.assign(201 * 101, 0.0f);
+    bad.mask.assign(200 * 100, 1);
+    EXPECT_FALSE(writers::BuildGrassField(bad, &chunks, &why));
+    EXPECT_NE(why.find("16-bit"), std::string::npos) << why;
+}
+
+TEST_F(GrassField, ShortBitBlocksReadAsNoGrassInsteadOfPastTheirEnd) {
+    // Everything grass, but the row-start block cut to one word: rows whose bits lie past it start
+    // without grass; the build reads nothing beyond the block.
+    writers::GrassField f = Field({1, 1, 1, 1, 1, 1, 1, 1});
+    writers::TgdDesc ground = writers::MakeTgdGrid(f.columns, f.rows, 0, 0, f.size, f.heights, {});
+    ASSERT_TRUE(terrain_fixture::Install(writers::WriteTgd(ground)));
+    writers::GrassChunks chunks;
+    std::string why;
+    ASSERT_TRUE(writers::BuildGrassField(f, &chunks, &why)) << why;
+    chunks.grkb.resize(4);
+    chunks.gmcd.resize(4);
+    GrassStream_vLoadDatafromStream(terrain_fixture::MakeChunk(FourCC("gras"), chunks.gras));
+    GrassStream_vLoadMatChangeDataFromStream(terrain_fixture::MakeChunk(FourCC("gmcd"), chunks.gmcd));
+    GrassStream_vLoadRowDrawKickDataFromStream(terrain_fixture::MakeChunk(FourCC("grkb"), chunks.grkb));
+    LookAt(4.0f, 6.0f, -2.0f, 4.0f, 0.0f, 2.0f);
+    Grass_vUpdate();
+    Grass_vUpdate();
+    const Grass_SPatch* p = PatchAt(2.5f, 2.5f);  // patch 5: its row bits start at bit 600
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(Stretches(p).empty());
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "core/UKernel.h"
 #include "course/DynObj.h"
 #include "course/DynObjInterim.h"
+#include "course/Grass.h"
+#include "game/GameState.h"
 #include "course/TerrainRenderer.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
@@ -35,6 +37,7 @@
 #include "graphics/Primitives.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ScreenMask.h"
+#include "graphics/TextureGroupManager.h"
 #include "graphics/Viewport.h"
 #include "platform/gx/GX.h"
 #include "platform/host/Png.h"
@@ -289,6 +292,9 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
     Ter_Init();
     Ter_vInitModule();
     DynObj_InitModule();
+    Grass_vInitModule();
+    GS_AllocPerHoleBuffers();  // the grass texture
+    TG_vInitModule();
     Ter_InterimSetFlagPosition(pin);
     for (const std::string& w : widths) {
         int t = -1, l = 0;
@@ -309,6 +315,19 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
                 gcbload::LoadedChunk filed = c;
                 filed.id = h.chunkId.get();
                 if (TStreamData* r = gcbload::ChunkRecord(filed)) TEO_LoadDatfromStream(r);
+            }
+        } else if (c.id == FourCC("txfg")) {
+            // Texture groups (the grass blades) go to the registry.
+            if (TStreamData* r = gcbload::ChunkRecord(c)) TG_vStreamCallback(r);
+        } else if (c.id == FourCC("gras") || c.id == FourCC("gmcd") || c.id == FourCC("grkb")) {
+            // The grass chunks, as a one-player hole load registers their clients.
+            if (TStreamData* r = gcbload::ChunkRecord(c)) {
+                if (c.id == FourCC("gras"))
+                    GrassStream_vLoadDatafromStream(r);
+                else if (c.id == FourCC("gmcd"))
+                    GrassStream_vLoadMatChangeDataFromStream(r);
+                else
+                    GrassStream_vLoadRowDrawKickDataFromStream(r);
             }
         } else {
             gcbload::HandHoleChunk(c);
@@ -351,6 +370,10 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         DS_vInitModule();
         gDisplayStates.uiStateChanges = ~0u & ~DS_CHANGED_SURFACE;
         RC_vPrepareRenderCtx(ctx);
+        // The first grass update after a load only arms it; the second builds the patches in view and
+        // draws the grass texture from above (into the frame, before the frame is cleared).
+        Grass_vUpdate();
+        Grass_vUpdate();
         PR_vSetCurrentViewport(vp->fX, vp->fY, vp->fWidth, vp->fHeight);
         ctx->ClearColour[0] = 1, ctx->ClearColour[1] = 0, ctx->ClearColour[2] = 1, ctx->ClearColour[3] = 1;
         RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
@@ -359,6 +382,7 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         Ter_RenderHole(0);
         DynObj_RenderDynamicObjectsPostTerrain(0);
         if (!ballText.empty()) DynObj_RenderBalls(0);
+        Grass_vRender();
         Ter_AddPostDrawTerrainToDisplayList();
         Ter_AddNearbyObjectsToDisplayList();
         GXSetDispCopySrc(0, 0, 512, 496);
@@ -385,6 +409,11 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
     }
     DynObj_gInterimBalls[0] = savedBall;
+    Grass_vDeInitForHole();
+    Grass_vCloseModule();
+    GS_FreePerHoleBuffers();
+    TG_vFreeAllTextureGroups();
+    TG_vCloseModule();
     if (ctx) RC_vReleaseRenderCtx(ctx);
     if (vp) VM_vReleaseViewport(vp);
     if (fb) FB_vReleaseFrameBuffer(fb);

@@ -14,9 +14,11 @@
 #include "shot/MaterialTypes.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
+#include "tools/writers/GrassWriter.h"
 #include "tools/writers/NetworkWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TerrainWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     uint32_t networkSub = 100;
     std::vector<camwriter::FlybyActor> flyby;
     uint32_t colours[256] = {};  // 0: the default colour of the material
+    txgw::Group blades;  // the grass blade textures
+    bool sawGrass = false;
+    int16_t grassLevel = 3, grassDensity = 1;
+    std::vector<bool> grassMaterials(256, false);
     std::string line;
     int n = 0;
     bool sawGrid = false;
@@ -87,6 +93,22 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             else if (kindName == "pre") pre.push_back(t);
             else if (kindName == "post") post.push_back(t);
             else return Fail(n, "a panorama is pre or post", error);
+            continue;
+        }
+        if (k == "bladetexture") {
+            // A grass blade texture: its number 1-4 and its colour; blades taper towards their tips.
+            std::string number, hex;
+            if (!(s >> number >> hex) || number.size() != 1 || number[0] < '1' || number[0] > '4')
+                return Fail(n, "bladetexture: want 1-4 RRGGBB", error);
+            const uint32_t rgb = uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
+            std::vector<gxtex::Rgba> px(16 * 16);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const float u = float(x % 4) / 4.0f + 0.125f, tip = float(y) / 16.0f;  // t 0 at the tips
+                    const bool blade = std::fabs(u - 0.5f) < 0.5f * (0.3f + 0.7f * tip);
+                    px[size_t(y) * 16 + size_t(x)] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), uint8_t(blade ? 255 : 0)};
+                }
+            txgw::AddTexture(blades, std::string("akgras") + number, gxtex::kRGB5A3, 16, 16, {px});
             continue;
         }
         for (float f; s >> f;) v.push_back(f);
@@ -200,6 +222,23 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             c.id = FourCC("Cact");
             c.subId = a.key;
             c.data = cwwriter::ActorChunk(a, {{FourCC("TEO "), uint32_t(v[3])}, {kNetworkChunkId, path.subId}});
+            later.push_back(c);
+        } else if (k == "grass" && v.size() >= 3 && v[1] >= 1 && v[1] <= 3) {
+            // The hole's grass: level, density, then the materials whose squares carry grass.
+            sawGrass = true;
+            grassLevel = int16_t(v[0]);
+            grassDensity = int16_t(v[1]);
+            for (size_t i = 2; i < v.size(); ++i) {
+                if (v[i] < 0 || v[i] > 255) return Fail(n, "a material lies outside 0 to 255", error);
+                grassMaterials[size_t(v[i])] = true;
+            }
+        } else if (k == "grassnet" && v.size() >= 8 && v.size() % 2 == 0 && v[0] >= 0 && v[0] <= 3) {
+            // A grass network: the blade texture and height inside a closed outline (x, z pairs).
+            gcb::ClientChunk c;
+            c.id = kNetworkChunkId;
+            c.subId = networkSub++;
+            c.data = writers::WriteNetworkData(6, writers::NetworkRing(std::vector<float>(v.begin() + 2, v.end())),
+                                               writers::GrassNetworkAttributes(int32_t(v[0]), v[1]));
             later.push_back(c);
         } else if (k == "network" && v.size() >= 6 && v.size() % 2 == 0) {
             const int16_t type = kindName == "oob" ? 1 : kindName == "freedrop" ? 4 : kindName == "hazard" ? 24 : -1;
@@ -325,6 +364,37 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     tgd.id = kTerrainGameDataChunkId;
     tgd.data = writers::WriteTgd(grid);
     out->AddChunk(tgd);
+    if (sawGrass) {
+        // The grass over the ground grid, on the squares of the grass materials.
+        writers::GrassField field;
+        field.columns = columns;
+        field.rows = rows;
+        field.originX = ox;
+        field.originZ = oz;
+        field.size = size;
+        field.heights = heights;
+        field.mask.resize(size_t(columns) * rows);
+        for (size_t i = 0; i < field.mask.size(); ++i) field.mask[i] = grassMaterials[mats.empty() ? 0 : mats[i]] ? 1 : 0;
+        field.level = grassLevel;
+        field.density = grassDensity;
+        writers::GrassChunks grass;
+        std::string why;
+        if (!writers::BuildGrassField(field, &grass, &why)) return Fail(n, why, error);
+        const std::pair<uint32_t, const std::vector<uint8_t>*> chunks[] = {
+            {FourCC("gras"), &grass.gras}, {FourCC("gmcd"), &grass.gmcd}, {FourCC("grkb"), &grass.grkb}};
+        for (const auto& chunk : chunks) {
+            gcb::ClientChunk c;
+            c.id = chunk.first;
+            c.data = *chunk.second;
+            out->AddChunk(c);
+        }
+    }
+    if (!blades.textures.empty()) {
+        gcb::ClientChunk c;
+        c.id = FourCC("txfg");
+        c.data = txgw::WriteBlock(blades);
+        out->AddChunk(c);
+    }
     for (auto& c : later) out->AddChunk(c);
     return true;
 }
