@@ -24,7 +24,6 @@ void Character_UpdateFeetTerrainInfo(TCharacter*) {}
 
 bool CrAS_UsingCrAS(int32_t) { return false; }
 
-void TalkyManager_AbortTalky() {}
 
 void Character_LoadAllSACs() {
     SKALibAnimationManager* m = SKALibMgr();

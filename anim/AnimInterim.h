@@ -15,8 +15,6 @@ void Character_PlaceFeetOnGround(TCharacter* character);
 void Character_UpdateFeetTerrainInfo(TCharacter* character);
 // INTERIM: the custom swing is not built here; no player uses it.
 bool CrAS_UsingCrAS(int32_t player);
-// INTERIM: the talk manager's abort is not built (audio); does nothing.
-void TalkyManager_AbortTalky();
 // INTERIM: the character data loading is not built; builds each player's merged animation library
 // (MarkSACIDAsDoneStreaming with the character's model id + 3) for the characters of the selection.
 void Character_LoadAllSACs();

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "anim/AnimInterim.h"
+#include "audio/GaudMusic.h"
 #include "anim/SKALib.h"
 #include "anim/Skeleton.h"
 #include "character/Character.h"

@@ -1,8 +1,7 @@
-// The game audio's per-frame service, called by loops that hold the game outside its main loop.
+// The game audio's per-frame service, called by the main loop and by every loop that holds the game
+// outside it (loading, saving, stream progress, movie playback), so that streams keep playing.
 #pragma once
 
-// Runs the audio driver's per-frame steps.
-// INTERIM: the game-audio state is not built, so the game audio is never "ready": only the stream
-// slots are serviced; emitters, performances and voices are not stepped, and queued commentary is not
-// started.
+// The stream slots' service; when the game audio is ready, every emitter's update, the performances and
+// the voices; then a queued commentary line whose delay has run out starts.
 void Gaud_Cycle();

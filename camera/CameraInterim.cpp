@@ -187,10 +187,6 @@ void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state) {
     if (CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player)) golfer->skaState = state;
 }
 
-void Gaud_InitSpecialShot(int32_t) {
-    CameraInterim_Note("Gaud_InitSpecialShot");
-}
-
 bool CamInterim_FlightSequenceByte(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p && p->flightSequenceByte;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "audio/Gaud.h"
 #include "camera/CameraController.h"
 #include "camera/DynamicCam.h"
 #include "core/GLOBALS.h"
@@ -186,8 +187,6 @@ float CamInterim_CrASReplaySwingStartTime(PlayerNumber_t player);
 // INTERIM: the character states are not built: sets the stand-in golfer's body-animation state
 // (CharacterState_SetSKAState).
 void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state);
-// INTERIM: the special-shot audio is not built; the call is only noted.
-void Gaud_InitSpecialShot(int32_t player);
 // INTERIM: the player record's byte that selects the flight sequences of shot state 145, and the copy of
 // the replayed shot's outcome ball that a shot replay keeps (null when none is kept).
 bool CamInterim_FlightSequenceByte(PlayerNumber_t player);

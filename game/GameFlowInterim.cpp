@@ -128,15 +128,6 @@ void Emotion_PostShotUpdate(PlayerNumber_t, int32_t) {}
 void Emotion_SetAnimationType(PlayerNumber_t, int32_t) {}
 void Emotion_UpdatePlayerEmotion(PlayerNumber_t) {}
 
-// ---- audio ------------------------------------------------------------------------------------------------
-void Gaud_InitHole() {}
-void Gaud_StopShotClock() {}
-void Gaud_StopAllStreams() {
-    FlowInterim_Note("Gaud_StopAllStreams");
-}
-void Gaud_StopComment() {}
-void Gaud_StopTalky(int32_t) {}
-
 // ---- world and effects ------------------------------------------------------------------------------------
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {

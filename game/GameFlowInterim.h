@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Gaud.h"
 #include "core/GolfAllocator.h"
 #include "game/IGameData.h"
 #include "game/PhysicsBall.h"
@@ -148,13 +149,6 @@ void Emotion_PostShotUpdate(PlayerNumber_t player, int32_t flag);
 void Emotion_SetAnimationType(PlayerNumber_t player, int32_t type);
 void Emotion_UpdatePlayerEmotion(PlayerNumber_t player);
 
-// ---- audio (subsystem 12) ------------------------------------------------------------------------------
-// INTERIM: the game-audio layer's per-hole calls.
-void Gaud_InitHole();
-void Gaud_StopShotClock();
-void Gaud_StopAllStreams();
-void Gaud_StopComment();
-void Gaud_StopTalky(int32_t flag);
 
 // ---- world and effects (subsystems 2 and 4) --------------------------------------------------------------
 // INTERIM: not built.

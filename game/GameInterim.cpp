@@ -119,20 +119,6 @@ void SitDev_ProcessEventQueue() {}
 void SitDev_SetFaceMoldEquipmentCondition() {}
 void SitDev_SetFaceMoldClothesCondition() {}
 void SitDev_LoadScripts(TStreamData*) {}
-void Gaud_ExitOnce() {}
-void Gaud_InitFE() {}
-void Gaud_StartFEMusic(int32_t) {}
-void Gaud_PreHoleLoad() {}
-void Gaud_ExitHole() {}
-void Gaud_InitInGameVideo() {}
-void Gaud_Monitor() {}
-void TalkyManager_Update(float) {}
-void TalkyManager_ResetIdle() {}
-void TalkyManager_MarkChannelUnused() {
-    if (TalkyManager* t = TalkyManager::ms_Singleton) t->channel = -1;
-}
-void TalkyManager_RegisterStreamClients() {}
-void TalkyManager_UnregisterStreamClients() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void SF_vDownloadZBufferData() {}

@@ -9,6 +9,8 @@
 #include "ai/Event.h"
 #include "ai/ShotRiskCalculator.h"
 #include "audio/Aud.h"
+#include "audio/Gaud.h"
+#include "audio/GaudMusic.h"
 #include "core/GLOBALS.h"
 #include "camera/CameraController.h"
 #include "camera/CameraTuning.h"
@@ -151,21 +153,6 @@ void SitDev_ProcessEventQueue();
 void SitDev_SetFaceMoldEquipmentCondition();
 void SitDev_SetFaceMoldClothesCondition();
 void SitDev_LoadScripts(TStreamData* chunk);
-
-// ---- audio (subsystem 12) ---------------------------------------------------------------------------
-// INTERIM: the game-audio layer's phase functions are not built here.
-void Gaud_ExitOnce();
-void Gaud_InitFE();
-void Gaud_StartFEMusic(int32_t choice);
-void Gaud_PreHoleLoad();
-void Gaud_ExitHole();
-void Gaud_InitInGameVideo();
-void Gaud_Monitor();
-void TalkyManager_Update(float frameTime);
-void TalkyManager_ResetIdle();
-void TalkyManager_MarkChannelUnused();
-void TalkyManager_RegisterStreamClients();
-void TalkyManager_UnregisterStreamClients();
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
 // INTERIM: the course world's and effect system's modules are not built.
@@ -323,17 +310,3 @@ public:
 struct BallLightData {
     uint8_t captured = 0;
 };
-class TalkyManager : public Singleton<TalkyManager> {
-public:
-    int32_t channel = -1;  // -1: the channel is unused
-    static const char* GetVoiceStyleName(int32_t index);
-};
-extern const char* sVoiceStyleNames[5];
-struct MusicTrackState {
-    int32_t mode = 3;
-    int32_t second = 0;
-    int32_t third = 0;
-    int32_t fourth = -1;
-    uint8_t flag = 0;
-};
-extern MusicTrackState musicTrackState;

@@ -81,4 +81,3 @@ GameModeMINI_PuttingChallenge puttingChallenge;
 
 MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB() { return MetaGame_KorvoChallenge_Data_base::ms_Singleton; }
 UserManager* USERMgr() { return UserManager::ms_Singleton; }
-const char* TalkyManager::GetVoiceStyleName(int32_t index) { return sVoiceStyleNames[index]; }

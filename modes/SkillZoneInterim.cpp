@@ -11,9 +11,6 @@ std::vector<Dimple::Data>& Events() {
     return events;
 }
 int32_t sCurrentEvent = -1;
-void Sound(const char* name) {
-    gSkillZoneInterim.sounds.emplace_back(name);
-}
 }  // namespace
 
 void SkillZoneInterim_Reset() {
@@ -21,13 +18,6 @@ void SkillZoneInterim_Reset() {
     gSkillZoneInterimPlacement = SkillZoneInterimPlacement{};
     Events().clear();
     sCurrentEvent = -1;
-}
-
-int32_t SkillZoneInterim_SoundCount(const char* name) {
-    int32_t n = 0;
-    for (const std::string& s : gSkillZoneInterim.sounds)
-        if (s == name) ++n;
-    return n;
 }
 
 int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t, int32_t, int32_t, int32_t, void*) {
@@ -40,37 +30,6 @@ int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t, voi
     return amount;
 }
 
-void Gaud_BonusBall() {
-    Sound("Gaud_BonusBall");
-}
-void Gaud_BullsEye() {
-    Sound("Gaud_BullsEye");
-}
-void Gaud_ScoreInRing() {
-    Sound("Gaud_ScoreInRing");
-}
-void Gaud_TargetClosedOut() {
-    Sound("Gaud_TargetClosedOut");
-}
-void Gaud_MoneyAward() {
-    Sound("Gaud_MoneyAward");
-}
-void Gaud_TimeTicking() {
-    Sound("Gaud_TimeTicking");
-}
-void Gaud_TimeTickingStop() {
-    Sound("Gaud_TimeTickingStop");
-}
-void Gaud_LetterGained() {
-    Sound("Gaud_LetterGained");
-}
-void Gaud_EndBuzzer() {
-    Sound("Gaud_EndBuzzer");
-}
-
-void SetStreamingContext() {
-    gSkillZoneInterim.streamingContexts += 1;
-}
 
 namespace UIHud {
 void SetSkillZoneHorseInformation(const char* text) {

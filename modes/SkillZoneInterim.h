@@ -1,6 +1,6 @@
 // Stand-ins for the calls the skill-zone games and the shot contests make into subsystems that are not
-// built yet: the earnings modifiers, the skill-game sound hooks, the ball particle effects, the letters
-// game's HUD text, the streamed-sound context and the star-challenge map's event records. Each records
+// built yet: the earnings modifiers, the ball particle effects, the letters game's HUD text and the
+// star-challenge map's event records. Each records
 // what it was asked in gSkillZoneInterim, so tests can see what a game did.
 #pragma once
 
@@ -8,23 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "audio/Gaud.h"
 #include "game/IGameData.h"
 #include "modes/ModesInterim.h"
 
 // INTERIM: what the stand-ins below were asked, in order.
 struct SkillZoneInterimState {
-    std::vector<std::string> sounds;      // the Gaud_* hooks by name
     std::vector<std::string> horseTexts;  // UIHud::SetSkillZoneHorseInformation
     int32_t bonusModifierCalls = 0;       // GM_Earnings_ComputeBonusModifiers
     int32_t tourCardModifierCalls = 0;    // GM_Earnings_ComputeTOURCardModifiers
-    int32_t streamingContexts = 0;        // SetStreamingContext
     int32_t bonusModifierPercent = 100;   // tests may set the bonus modifiers' effect
 };
 extern SkillZoneInterimState gSkillZoneInterim;
 // INTERIM: recordings cleared and the event records dropped (tests).
 void SkillZoneInterim_Reset();
-// Counts of one recorded sound hook.
-int32_t SkillZoneInterim_SoundCount(const char* name);
 
 // ---- earnings (career) ----------------------------------------------------------------------------------
 // INTERIM: the earnings modifiers are not built; each returns the amount scaled by bonusModifierPercent
@@ -33,19 +30,6 @@ int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t player,
                                           int32_t c, void* tracking);
 int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t player, void* tracking);
 
-// ---- audio ----------------------------------------------------------------------------------------------
-// INTERIM: the skill games' sound hooks (empty in the game audio) only record their names.
-void Gaud_BonusBall();
-void Gaud_BullsEye();
-void Gaud_ScoreInRing();
-void Gaud_TargetClosedOut();
-void Gaud_MoneyAward();
-void Gaud_TimeTicking();
-void Gaud_TimeTickingStop();
-void Gaud_LetterGained();
-void Gaud_EndBuzzer();
-// INTERIM: the streamed-sound emitters are not built; a rebuild is only counted.
-void SetStreamingContext();
 
 // ---- HUD ------------------------------------------------------------------------------------------------
 // INTERIM: the HUD is not built; the letters game's text is only recorded.

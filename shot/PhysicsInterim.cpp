@@ -8,9 +8,6 @@ void PhysicsInterim_Reset() { gPhysicsInterim = PhysicsInterimState{}; }
 int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t) { return 0; }
 
 void CameraBlur_SwitchOn(float, float) { gPhysicsInterim.cameraBlurs += 1; }
-void Gaud_Taunt(int32_t kind, int32_t, float) {
-    if (kind >= 0 && kind < 4) gPhysicsInterim.tauntSounds[kind] += 1;
-}
 void UIHud_UpdateWindTauntInfo(int32_t player, float angle, float length) {
     if (player < 0 || player >= 4) return;
     gPhysicsInterim.hudTauntAngle[player] = angle;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "audio/Gaud.h"
 #include "game/PhysicsBall.h"
 
 struct TBasicActorS;
@@ -24,10 +25,9 @@ struct PhysicsInterimState {
     uint8_t randomBouncesOff[4] = {};
     int32_t placementMode[4] = {};
     uint8_t tauntWindBlocked = 0;  // the global game record's flag that blocks the wind taunt
-    // Calls of the taunt's neighbours, recorded for tests: blurs switched on, taunt sounds and
-    // HUD wind-taunt updates.
+    // Calls of the taunt's neighbours, recorded for tests: blurs switched on and HUD wind-taunt
+    // updates.
     int32_t cameraBlurs = 0;
-    int32_t tauntSounds[4] = {};
     float hudTauntAngle[4] = {};
     float hudTauntLength[4] = {};
     // The taunted golfer's shake counter and flag (kept in the player records once they hold them).
@@ -37,8 +37,6 @@ struct PhysicsInterimState {
 extern PhysicsInterimState gPhysicsInterim;
 void PhysicsInterim_Reset();
 
-// INTERIM: the taunt's neighbours: the current view's camera blur, the taunt sounds of the game audio
-// and the HUD's wind-taunt display. Each records its call in gPhysicsInterim.
+// INTERIM: the taunt's neighbours: the current view's camera blur and the HUD's wind-taunt display. Each records its call in gPhysicsInterim.
 void CameraBlur_SwitchOn(float amount, float spread);
-void Gaud_Taunt(int32_t kind, int32_t player, float value);
 void UIHud_UpdateWindTauntInfo(int32_t player, float angle, float length);

@@ -17,6 +17,7 @@
 #include "tests/camera/CameraFixture.h"
 #include "shot/MaterialTypes.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/GaudLog.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -498,9 +499,9 @@ TEST_F(CameraTest, ShakeCuesRestartTheShakeAndJitterThePosition) {
     p.character.tags[5] = {1, 0.5f};
     p.character.tags[9] = {1, 1.0f};
     p.character.tags[14] = {1, 1.5f};  // not due yet
-    const int shakes = gGaudInterimLog.cameraShakeCalls;
+    GaudLog gaud;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gGaudInterimLog.cameraShakeCalls - shakes, 2) << "every due cue fires in the frame";
+    EXPECT_EQ(gaud.Count("Gaud_CameraShake"), 2) << "every due cue fires in the frame";
     EXPECT_EQ(p.character.tags[5].armed, 0);
     EXPECT_EQ(p.character.tags[14].armed, 1);
     EXPECT_FLOAT_EQ(cc.m_Settings.m_ShakeTime, 0.5f - 0.02f);

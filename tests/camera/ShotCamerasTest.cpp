@@ -166,15 +166,17 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
         GetGamePlayer(0)->swing.strengthBeforeAttributes = 1.2f;  // above 1.09: always drawn
         c.change(Shot());
         cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(5);
+        gSpecialShot = 0;
         GolfCamera_ChooseSpecialSwing(&cc, 0);
         if (c.chosen) {
             EXPECT_GE(cc.m_SpecialSwing, 1) << c.what;
             EXPECT_LE(cc.m_SpecialSwing, 20) << c.what;
             EXPECT_NE(cc.m_SpecialSwing, 1) << c.what << ": never the player's last kind";
             EXPECT_NE(CamInterim_SpecialCameraMask() & 0x10u, 0u) << c.what;
-            EXPECT_EQ(gCameraInterimLog.last, std::string("Gaud_InitSpecialShot")) << c.what;
+            EXPECT_EQ(gSpecialShot, 1) << c.what << ": the special swing's sounds started";
         } else {
             EXPECT_EQ(cc.m_SpecialSwing, 0) << c.what;
+            EXPECT_EQ(gSpecialShot, 0) << c.what;
         }
     }
     gg.demo = 0;

@@ -34,7 +34,6 @@ protected:
         gbTextGridModeOn = gbFixedWidthFont = gbWriteBlackPixel = 1;
         fgColor = 0;
         gg.pauseWord = 0;
-        gGaudInterimLog = {};
         gSesStates = 0;
         _shotClockOn = 1;
         _shotClockPaused = 0;

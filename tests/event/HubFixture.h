@@ -19,6 +19,7 @@
 #include "game/GameFlowInterim.h"
 #include "game/GamePlayerManager.h"
 #include "graphics/ViewController.h"
+#include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/TerrainFixture.h"
@@ -44,6 +45,11 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         HubInterim_Reset();
+        // The game audio's calls join the stand-ins' record in the order they are made, written as
+        // "Name(args)" like the stand-ins' own entries.
+        wasVerbose_ = Diag_IsVerbose();
+        Diag_SetVerbose(true);
+        Diag_SetCapture(&HubTest::GaudLine, &diag_);
         FlowInterim_Reset();
         EXPERT_Init();
         EVENT_InitForGame();
@@ -86,8 +92,31 @@ protected:
         if (Ter_gTerrainGameDataMgr.GetTGD()) terrain_fixture::Release();
         terrain_fixture::ClearMaterials();
         HubInterim_Reset();
+        Diag_SetCapture(nullptr, nullptr);
+        Diag_SetVerbose(wasVerbose_);
         GameCoreTest::TearDown();
     }
+    static void GaudLine(const char* line, void* ctx) {
+        std::string l(line);
+        if (l.rfind("gaud ", 0) != 0) {
+            static_cast<DiagCapture*>(ctx)->add(line);
+            return;
+        }
+        const size_t name = l.find(' ', 5);
+        if (name == std::string::npos) return;
+        std::string call = l.substr(name + 1);
+        if (call.rfind("Gaud_", 0) != 0) return;
+        const size_t args = call.find(' ');
+        std::string out = call.substr(0, args) + "(";
+        if (args != std::string::npos) {
+            std::string a = call.substr(args + 1);
+            for (char& c : a)
+                if (c == ' ') c = ',';
+            out += a;
+        }
+        HubInterim_Note("%s)", out.c_str());
+    }
+    bool wasVerbose_ = false;
 
     void Players(int n) {
         GamePlayerMgr()->mNumPlayers = static_cast<uint8_t>(n);

@@ -56,8 +56,8 @@ TEST(StaticObjects, StartingValues) {
     EXPECT_EQ(rvlController.state, FlickSwingController::Rest);
     EXPECT_EQ(rvlController.progress, 0.0f);
     EXPECT_EQ(rvlController.holdFrames, 1);
-    EXPECT_EQ(musicTrackState.mode, 3);
-    EXPECT_EQ(musicTrackState.fourth, -1);
+    EXPECT_EQ(musicTrackState.state, 3);
+    EXPECT_EQ(musicTrackState.lastTrack, -1);
     // The voice-style names were looked up before any string table existed: they are the keys.
     EXPECT_STREQ(TalkyManager::GetVoiceStyleName(0), "UI_FMVc1");
     EXPECT_STREQ(TalkyManager::GetVoiceStyleName(4), "UI_FMVc5");

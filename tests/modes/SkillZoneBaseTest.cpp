@@ -90,7 +90,7 @@ TEST_F(SkillZoneTest, BonusBallBandsOnSeededDraws) {
     EXPECT_GT(seen[3], 0);
     EXPECT_GT(seen[2], 0);
     EXPECT_GT(seen[1], 0);
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_BonusBall"), 600 - seen[1]);
+    EXPECT_EQ(SoundCount("Gaud_BonusBall"), 600 - seen[1]);
 
     // No draw and no bonus ball on a first shot.
     Misc_SetSeedFunc(RANDOM_GAME, 7);

@@ -14,6 +14,7 @@
 #include "modes/SkillZoneInterim.h"
 #include "platform/base/FourCC.h"
 #include "tests/modes/ModesFixture.h"
+#include "tests/support/GaudLog.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -96,6 +97,10 @@ protected:
     int32_t LastPaid() const {
         return gModesInterim.winnings.empty() ? 0 : gModesInterim.winnings.back().amount;
     }
+
+    // How many times the game made one of its sound hooks' calls.
+    int32_t SoundCount(const char* name) const { return gaud_.Count(name); }
+    GaudLog gaud_{&diag_};
 
 private:
     static void Ter_ParseCupActorOrTee(uint8_t kind, float x, float z, uint8_t index) {

@@ -54,7 +54,7 @@ TEST_F(GamesTest, TimedRepeatedBallsIntoACupEarnLessAndTheFifthNothing) {
     Shot(zone, 0, 134, 100.0f);
     EXPECT_EQ(gModesInterim.winnings.size(), payments);
     EXPECT_EQ(Z(0).m_SZCounterB, counts);
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_TargetClosedOut"), 1);
+    EXPECT_EQ(SoundCount("Gaud_TargetClosedOut"), 1);
     EXPECT_EQ(Z(0).m_SZAwardsCount[0], 4);
     EXPECT_EQ(Z(0).m_SZMoney, 1200);
     EXPECT_TRUE(popUps().empty()) << "the timed game shows no pop-up";
@@ -106,10 +106,10 @@ TEST_F(GamesTest, TimedClockHooksAroundTenSeconds) {
         Shot(zone, 0, 134, 100.0f);
         zone.SetTimer(0, c.clock);
         Z(0).m_SZTimeWarned = 1;
-        gSkillZoneInterim.sounds.clear();
+        gaud_.clear();
         Shot(zone, 0, 134, 100.0f);
-        EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_TimeTickingStop"), c.stops) << c.clock;
-        EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_TimeTicking"), c.ticks) << c.clock;
+        EXPECT_EQ(SoundCount("Gaud_TimeTickingStop"), c.stops) << c.clock;
+        EXPECT_EQ(SoundCount("Gaud_TimeTicking"), c.ticks) << c.clock;
         EXPECT_EQ(Z(0).m_SZTimeWarned, 0) << "earned time allows the warning again";
     }
 }
@@ -131,7 +131,7 @@ TEST_F(GamesTest, TimedTimeUpClosesTheBallOnAMulligan) {
     zone.EndGame();
     EXPECT_EQ(gInterimLastHint.hint, 232);
     zone.TenSecWarning();
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_TimeTicking"), 1);
+    EXPECT_EQ(SoundCount("Gaud_TimeTicking"), 1);
 }
 
 // ---- ring capture ----------------------------------------------------------------------------------------
@@ -158,7 +158,7 @@ TEST_F(GamesTest, CaptureStealNotExceededAndLocked) {
         EXPECT_EQ(Z(0).m_SZCounterE, s.stolen0) << s.material;
     }
     EXPECT_EQ(Z(1).m_SZBullsEyes, 1);
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_TargetClosedOut"), 1);
+    EXPECT_EQ(SoundCount("Gaud_TargetClosedOut"), 1);
     EXPECT_EQ(zone.GreenType(0, 0), 1);
     Shot(zone, 0, 144, 200.0f);
     EXPECT_EQ(zone.GreenType(0, 1), 2);
@@ -209,7 +209,7 @@ TEST_F(GamesTest, CaptureRunOutScoresNothingUntilTheNextTurn) {
     EXPECT_TRUE(zone.ShotClockRanOut());
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 13);
     EXPECT_EQ(gInterimLastHint.hint, 232);
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_TimeTickingStop"), 1);
+    EXPECT_EQ(SoundCount("Gaud_TimeTickingStop"), 1);
     Shot(zone, 0, 133, 100.0f);
     EXPECT_EQ(zone.GetRingOwnerFromIndex(0), 4);
     zone.SetupNextGolfer();
@@ -298,7 +298,7 @@ TEST_F(GamesTest, LettersFreeShotsTiesExceedsAndMisses) {
         EXPECT_EQ(gSkillZoneInterim.horseTexts.back(), s.hud);
         zone.HitBall(0);
     }
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_LetterGained"), 2);
+    EXPECT_EQ(SoundCount("Gaud_LetterGained"), 2);
     // A ball outside the rings with a ring to match costs a letter.
     Shot(zone, 1, 134, 100.0f);
     Shot(zone, 0, 16, 100.0f);
@@ -320,7 +320,7 @@ TEST_F(GamesTest, LettersTurnsRunOutsAndTheEnd) {
     // A run-out with a ring to match costs the non-leader a letter.
     zone.ShotClockOut();
     EXPECT_EQ(Z(1).m_SZLetters, 1);
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_EndBuzzer"), 1);
+    EXPECT_EQ(SoundCount("Gaud_EndBuzzer"), 1);
     Shot(zone, 1, 133, 200.0f);
     EXPECT_EQ(zone.m_Leader, 0) << "a run-out turn scores nothing";
     zone.SetupNextGolfer();

@@ -30,7 +30,7 @@ TEST_F(TargetTest, TheThirdHitScoresAndClosesAndAFourthBallEarnsNothing) {
     Shot(zone, 134, 100.0f);
     EXPECT_EQ(LastPaid(), 400) << "the closing shot still earns its ring";
     EXPECT_EQ(LastPopUp(), " $400\nUI_TargetClosed");
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_TargetClosedOut"), 1);
+    EXPECT_EQ(SoundCount("Gaud_TargetClosedOut"), 1);
     EXPECT_EQ(zone.GreenType(0, 0), 1);
     const size_t payments = gModesInterim.winnings.size();
     Shot(zone, 133, 100.0f);
@@ -132,7 +132,7 @@ TEST_F(TargetTest, ActorTargetAndBonusBallMultiplyTheRing) {
     Shot(zone, 133, 100.0f);
     EXPECT_EQ(LastPaid(), 7500);
     EXPECT_EQ(Z(0).m_SZBullsEyes, 1);
-    EXPECT_EQ(SkillZoneInterim_SoundCount("Gaud_BullsEye"), 2);
+    EXPECT_EQ(SoundCount("Gaud_BullsEye"), 2);
 }
 
 TEST_F(TargetTest, TurnsTakeBallsFromTheTeeUntilNoneAreLeft) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "audio/Gaud.h"
+#include "audio/GaudInternal.h"
+#include "tests/support/GaudLog.h"
 #include "audio/SndWrapper.h"
 #include "core/HomeButton.h"
 #include "core/Input.h"
@@ -45,7 +47,7 @@ inline void UpOnce() {
         File_InitOnce();
         VP6_VPInitLibrary();
         FO_vInitModule();
-        SND_WRAPPER_InitOnce();  // movie sound plays through the sound library's tap
+        Gaud_InitOnce();  // movie sound plays through the sound library's tap; music through the driver
         return true;
     }();
     (void)done;
@@ -100,15 +102,24 @@ protected:
         WPADHostReset();
         InputSource_Set(nullptr);
         VI_vInitModule();
-        gGaudInterimLog = {};
+        Gaud_Pause(0);
+        gaud::Delete(gMusicStmID);
+        gaud_.clear();
         base = Clock_RetraceCount();
     }
     void TearDown() override {
         InputSource_Set(nullptr);
         WPADHostReset();
-        gGaudInterimLog = {};
+        Gaud_Pause(0);
+        gaud::Delete(gMusicStmID);
         DisplayTest::TearDown();
     }
+    // The game's music plays: the music emitter with its track 0 on.
+    void MusicPlaying() {
+        gMusicStmID = Aud_EmiAdd(Aud_HashName("MUSIC"), -1, kAudPosTracked, kAudPosListener, nullptr);
+        Aud_EmiSetTrackStatus(gMusicStmID, 0, 1);
+    }
+    GaudLog gaud_;
     // Starts the controllers on the script as built so far.
     void StartInput() {
         InputSource_Set(&script);

@@ -131,15 +131,15 @@ TEST_F(Playback, MutedAndNotSkippableItPlaysToTheEndWithoutATapAndTheMusicComesB
     const std::string file = WriteFileBytes("mute", bytes);
     script.Sample(F(4), 0, Buttons(kA));
     StartInput();
-    gGaudInterimLog.musicPlaying = 1;
+    MusicPlaying();
     Timeline t;
     PlayTimed(file, t, /*skippable=*/0, /*mute=*/1);
     EXPECT_EQ(t.lastFrame, 19);
     EXPECT_FALSE(t.soundTapOpen);
-    EXPECT_EQ(gGaudInterimLog.pauseCalls[1], 1);
-    EXPECT_EQ(gGaudInterimLog.stopMusicCalls, 1);
-    EXPECT_EQ(gGaudInterimLog.restartMusicCalls, 1);
-    EXPECT_EQ(gGaudInterimLog.pauseCalls[0], 1);
+    EXPECT_EQ(gaud_.Count("Gaud_Pause 1"), 1);
+    EXPECT_EQ(gaud_.Count("Gaud_StopMusic 1"), 1);
+    EXPECT_EQ(gaud_.Count("Gaud_RestartMusic"), 1);
+    EXPECT_EQ(gaud_.Count("Gaud_Pause 0"), 1);
     EXPECT_EQ(g_MuteVideoGlobal, 0);
 }
 
@@ -195,15 +195,15 @@ TEST_F(Playback, APrefillThatGetsNoNewChunkForFiveSecondsStartsThePlay) {
 
 TEST_F(Playback, WithoutMemoryForTheStreamOnlyTheBlackFramesAreDrawnAndTheMusicComesBack) {
     const std::string file = WriteMovie("nomemory", 2);
-    gGaudInterimLog.musicPlaying = 1;
+    MusicPlaying();
     const uint32_t started = gDisplayFrameCounter;
     {
         arena_watch::Exhaust full({1, 3});
         Play(file, nullptr);
     }
     EXPECT_EQ(gDisplayFrameCounter - started, 2u) << "the two black frames";
-    EXPECT_EQ(gGaudInterimLog.restartMusicCalls, 1);
-    EXPECT_EQ(gGaudInterimLog.pauseCalls[0], 1);
+    EXPECT_EQ(gaud_.Count("Gaud_RestartMusic"), 1);
+    EXPECT_EQ(gaud_.Count("Gaud_Pause 0"), 1);
     EXPECT_EQ(sbPlayingMovie, 0);
     EXPECT_EQ(SND_WRAPPER_StreamTapIndex(), -1);
 }
@@ -251,11 +251,11 @@ TEST_F(Playback, AMovieWithASoundTrackPlaysItsSound) {
 }
 
 TEST_F(Playback, AnEmptyNameDoesNothing) {
-    gGaudInterimLog.musicPlaying = 1;
+    MusicPlaying();
     const uint32_t started = gDisplayFrameCounter;
     Play("", nullptr);
     EXPECT_EQ(gDisplayFrameCounter, started);
-    EXPECT_EQ(gGaudInterimLog.pauseCalls[1], 0);
+    EXPECT_EQ(gaud_.Count("Gaud_Pause 1"), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "savegame/SavegameInterim.h"
 #include "tests/savegame/SaveFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/GaudLog.h"
 
 namespace {
 
@@ -206,12 +207,12 @@ TEST_F(SaveSetTest, OptionsKeepTheLastProfileAndApplyChecked) {
         MC_WriteCheckBlock(v.data(), kMCSettingsCheckOffset);
         Put("Korvo08", v);
         gg.options.sfxVolume = 3;
-        DiagCapture diag;
+        GaudLog diag;
         EXPECT_EQ(MC_LoadOptions(&load), MC_RESULT_OK);
         EXPECT_EQ(gg.options.sfxVolume, c.applied ? 1 : 3);
         EXPECT_EQ(diag.contains("refused"), !c.applied);
         if (c.applied) {
-            EXPECT_FLOAT_EQ(gGaudInterimLog.musicLevel, 1.0f);  // level 5 of 5
+            EXPECT_EQ(diag.Count("Gaud_SetMusicLevel 1.00"), 1);  // level 5 of 5
         }
     }
     // The start-up load mounts by itself and notes that a settings file exists.

@@ -20,6 +20,8 @@ public:
         return false;
     }
     void clear() { lines_.clear(); }
+    // Takes a line from a hook that stands in front of this capture.
+    void add(const char* line) { lines_.emplace_back(line); }
 
 private:
     static void Hook(const char* line, void* ctx) { static_cast<DiagCapture*>(ctx)->lines_.emplace_back(line); }

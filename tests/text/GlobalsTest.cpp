@@ -19,6 +19,7 @@
 #include "savegame/SaveBanner.h"
 #include "shot/Physics.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/GaudLog.h"
 #include "tests/text/TextFixture.h"
 #include "uiruntime/ZIF.h"
 
@@ -261,7 +262,7 @@ TEST_F(GlobalsTest, PrepareShutdownDependsOnTheMode) {
     } cases[] = {{3, 1, 1.0f, 0}, {12, 0, 1.0f, 0}, {6, 0, 0.0f, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        gGaudInterimLog = {};
+        GaudLog gaud;
         for (InputChannel& c : gInput.channels) {
             c.vibrationAllowed = 1;
             c.motorOnCount = 7;  // a running rumble
@@ -269,9 +270,11 @@ TEST_F(GlobalsTest, PrepareShutdownDependsOnTheMode) {
         gg.mode = c.mode;
         GLOBALS_PrepareShutdown();
         EXPECT_EQ(gg.mode, 13);
-        EXPECT_EQ(gGaudInterimLog.stopMusicCalls, c.stopMusic);
-        EXPECT_FLOAT_EQ(gGaudInterimLog.musicLevel, c.level);
-        EXPECT_FLOAT_EQ(gGaudInterimLog.commentLevel, c.level);
+        EXPECT_EQ(gaud.Count("Gaud_StopMusic 0"), c.stopMusic);
+        const int zeroed = c.level == 0.0f ? 1 : 0;
+        EXPECT_EQ(gaud.Count("Gaud_SetMusicLevel 0.00"), zeroed);
+        EXPECT_EQ(gaud.Count("Gaud_SetSfxLevel 0.00"), zeroed);
+        EXPECT_EQ(gaud.Count("Gaud_SetCommentLevel 0.00"), zeroed);
         for (const InputChannel& ch : gInput.channels) {
             EXPECT_EQ(ch.motorOnCount, c.stopAll ? 0 : 7);
             EXPECT_EQ(ch.vibrationAllowed, c.stopAll ? 0 : 1);

@@ -20,6 +20,7 @@
 #include "graphics/ViewController.h"
 #include "tests/display/DisplayFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/GaudLog.h"
 
 namespace {
 
@@ -446,9 +447,9 @@ TEST_F(ViewsTest, ShakeSoundThreshold) {
         int sounds;
     } cases[] = {{0.0349f, 0}, {0.035f, 1}, {0.2f, 1}};
     for (const Case& c : cases) {
-        const int before = gGaudInterimLog.cameraShakeCalls;
+        GaudLog gaud;
         PostFx_SetBlur(1, c.shake, 0.5f, 0);
-        EXPECT_EQ(gGaudInterimLog.cameraShakeCalls - before, c.sounds) << c.shake;
+        EXPECT_EQ(gaud.Count("Gaud_CameraShake"), c.sounds) << c.shake;
         EXPECT_FLOAT_EQ(gCameraBlurs[0].fShake, c.shake);
     }
 }

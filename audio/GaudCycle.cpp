@@ -1,8 +1,0 @@
-#include "audio/GaudCycle.h"
-
-#include "audio/Aud.h"
-
-// INTERIM: see the header.
-void Gaud_Cycle() {
-    Aud_DriverCycle(0);
-}

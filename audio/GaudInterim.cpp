@@ -1,0 +1,48 @@
+// INTERIM: see the header.
+#include "audio/GaudInterim.h"
+
+#include "game/GamePlayer.h"
+
+GaudInterimState gGaudInterim;
+
+uint8_t SitDev_GetFlybySkippedOnInitFlag() { return gGaudInterim.flybySkipped; }
+void SitDev_ClearFlybySkippedOnInitFlag() { gGaudInterim.flybySkipped = 0; }
+
+int32_t Emotion_GetSuspenseMeter(int32_t, uint8_t* reactionDue) {
+    if (reactionDue) *reactionDue = gGaudInterim.suspenseReaction;
+    return gGaudInterim.suspenseLevel;
+}
+void Emotion_ResetSuspenseMeter(int32_t) { ++gGaudInterim.suspenseResets; }
+
+void Gaud_ClubBonePosition(int32_t player, float* out) {
+    out[0] = out[1] = out[2] = 0.0f;
+    if (const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player))
+        for (int k = 0; k < 3; ++k) out[k] = shot->startPosition[k];
+}
+
+uint8_t Gaud_WeatherRain(float* intensity) {
+    *intensity = gGaudInterim.rainIntensity;
+    return gGaudInterim.raining;
+}
+
+uint8_t GameEffects_IsRunning(float* timeScale) {
+    *timeScale = gGaudInterim.effectTimeScale;
+    return gGaudInterim.effectRunning;
+}
+void GameEffects_VibrateControllerForHeartbeat(int32_t) { ++gGaudInterim.heartbeatRumbles; }
+
+namespace UIChiron {
+void setStrings(const char* artist, const char* song, const char* album) {
+    gGaudInterim.chironArtist = artist ? artist : "";
+    gGaudInterim.chironSong = song ? song : "";
+    gGaudInterim.chironAlbum = album ? album : "";
+    ++gGaudInterim.chironSets;
+}
+void Show() { gGaudInterim.chironShown = 1; }
+void Hide() { gGaudInterim.chironShown = 0; }
+}  // namespace UIChiron
+
+int32_t Gaud_EquippedItemValue(int32_t player, int32_t slot) {
+    if (player < 0 || player > 3 || slot < 45 || slot > 49) return -1;
+    return gGaudInterim.itemValue[player][slot - 45];
+}

@@ -1,0 +1,52 @@
+// What the game audio needs of subsystems that are not built yet, each with the least behaviour that lets
+// the game audio run. Tests set the fields of gGaudInterim to stand in for those subsystems.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct GaudInterimState {
+    // INTERIM: the situational reactions do not record a skipped first fly-by yet (always false).
+    uint8_t flybySkipped = 0;
+    // INTERIM: the suspense meter is not built: level -1 (off), no reaction due.
+    int32_t suspenseLevel = -1;
+    uint8_t suspenseReaction = 0;
+    int32_t suspenseResets = 0;
+    // INTERIM: the weather manager reports no rain; tests may set rain and its intensity.
+    uint8_t raining = 0;
+    float rainIntensity = 0.0f;
+    // INTERIM: the game effects: no effect runs (time scale 1), the heartbeat rumble is counted.
+    uint8_t effectRunning = 0;
+    float effectTimeScale = 1.0f;
+    int32_t heartbeatRumbles = 0;
+    // INTERIM: the front end's title banner records its lines and whether it shows.
+    std::string chironArtist, chironSong, chironAlbum;
+    uint8_t chironShown = 0;
+    int32_t chironSets = 0;
+    // INTERIM: create-a-player items: none equipped (-1); tests may give a slot's item value.
+    int32_t itemValue[4][5] = {
+        {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
+};
+extern GaudInterimState gGaudInterim;
+
+// INTERIM: the situational reactions' record of a first fly-by skipped at hole start.
+uint8_t SitDev_GetFlybySkippedOnInitFlag();
+void SitDev_ClearFlybySkippedOnInitFlag();
+// INTERIM: the suspense meter of a golfer: its level (-1 off) and whether a crowd reaction is due.
+int32_t Emotion_GetSuspenseMeter(int32_t player, uint8_t* reactionDue);
+void Emotion_ResetSuspenseMeter(int32_t player);
+// INTERIM: the club bone of the golfer's skeleton: the golfer's position (the ball's start position).
+void Gaud_ClubBonePosition(int32_t player, float* out);
+// INTERIM: the weather manager: 1 while it rains, with the intensity 0..1.
+uint8_t Gaud_WeatherRain(float* intensity);
+// INTERIM: the game effects' settings: whether an effect runs and its time scale; the heartbeat rumble.
+uint8_t GameEffects_IsRunning(float* timeScale);
+void GameEffects_VibrateControllerForHeartbeat(int32_t player);
+// INTERIM: the front end's title banner.
+namespace UIChiron {
+void setStrings(const char* artist, const char* song, const char* album);
+void Show();
+void Hide();
+}  // namespace UIChiron
+// INTERIM: the item-specific value of the item equipped in a profile's slot (45..49); -1 when none.
+int32_t Gaud_EquippedItemValue(int32_t player, int32_t slot);
