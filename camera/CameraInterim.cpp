@@ -42,37 +42,17 @@ CAM_INTERIM_STEP(GolfCamera_ProcessGreenZoomToAimCamera)
 CAM_INTERIM_STEP(GolfCamera_InitGreenRollCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessGreenRollCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessPlaceBallCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessEllipseOrbitCamera)
 CAM_INTERIM_STEP(GolfCamera_InitFlyByCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessFlyByCamera)
-CAM_INTERIM_STEP(GolfCamera_InitPreShotCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessPreShotCamera)
-CAM_INTERIM_STEP(GolfCamera_InitHeartBeatCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessHeartBeatCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessShutterCamera)
-CAM_INTERIM_STEP(GolfCamera_InitCutsceneCam)
-CAM_INTERIM_STEP(GolfCamera_InitKorvoVisionCam)
-CAM_INTERIM_STEP(GolfCamera_InitMuseumNavCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessMuseumNavCamera)
 CAM_INTERIM_STEP(GolfCamera_InitInactivityCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessInactivityCamera)
 CAM_INTERIM_STEP(GolfCamera_InitFECamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessFECamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessClubHouseCamera)
 
 #undef CAM_INTERIM_STEP
 
 void GolfCamera_ProcessZoomToAimCamera(CameraController_t*, PlayerNumber_t, float (*)[4], float) {
     CameraInterim_Note("GolfCamera_ProcessZoomToAimCamera");
-}
-void GolfCamera_InitEllipseOrbitCamera(CameraController_t*, PlayerNumber_t, unsigned char) {
-    CameraInterim_Note("GolfCamera_InitEllipseOrbitCamera");
-}
-void GolfCamera_InitShotSelectCam(CameraController_t*, PlayerNumber_t, unsigned char flight) {
-    CameraInterim_Note(flight ? "GolfCamera_InitShotSelectCam(1)" : "GolfCamera_InitShotSelectCam(0)");
-}
-void GolfCamera_ProcessShotSelectCam(CameraController_t*, PlayerNumber_t, unsigned char flight) {
-    CameraInterim_Note(flight ? "GolfCamera_ProcessShotSelectCam(1)" : "GolfCamera_ProcessShotSelectCam(0)");
 }
 
 // ---- neighbours ---------------------------------------------------------------------------------------

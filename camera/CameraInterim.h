@@ -25,27 +25,12 @@ void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber
 void GolfCamera_InitGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player,
-                                       unsigned char resetAngle);
-void GolfCamera_ProcessEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessShutterCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitCutsceneCam(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitKorvoVisionCam(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
-void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
 void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessClubHouseCamera(CameraController_t* cc, PlayerNumber_t player);
 
 // INTERIM: what the stand-ins of this file were asked to do, for tests.
 struct CameraInterimLog {

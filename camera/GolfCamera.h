@@ -172,6 +172,47 @@ bool GolfCamera_ZoomCamGetStartAndEndVecs(CameraController_t* cc, PlayerNumber_t
 // side), which the mode's step restarts whenever it ends.
 void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
 
+// ---- the pre-shot, shot-select and cut-scene cameras -----------------------------------------------------
+// The pre-shot camera: a course-placed pre-shot camera on draws 0 to 50 of 100 (stream 1), else a camera
+// paired with the golfer's animation, else the pre-shot link of the shot's sequence; the step switches on
+// a new camera event once the golfer is ready or while its animation has a second or more left (an event
+// that may not switch is consumed).
+void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
+// The shot-select cameras (flight 0 while the screen is open, 1 while its shot flies): 10 yards behind
+// and 2 above the ball on the line to the cup, raised over ridges in half-yard steps; a ball out of
+// bounds is watched from 11 yards behind and 3 above the shot's origin.
+void GolfCamera_InitShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
+void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
+// The cut-scene camera: the cut-scene's own camera for the golfer's gender, else the pre-shot link.
+void GolfCamera_InitCutsceneCam(CameraController_t* cc, PlayerNumber_t player);
+
+// ---- the replay effect cameras ------------------------------------------------------------------------
+// The shutter camera's step: three cameras in super slow motion, switched behind a black shutter that
+// closes and opens with a radial blur at a third and two thirds of the time to impact.
+void GolfCamera_ProcessShutterCamera(CameraController_t* cc, PlayerNumber_t player);
+// The heart-beat camera: time slowed so that the swing reaches impact as the last of its beats ends; the
+// view pulses dark and cuts on each beat, the last cut back to the default swing camera.
+void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
+// The vision camera: a two-link chain in the director's links from the present view to 2.2 yards behind
+// the ball on the line from the cup, then down to the ball.
+void GolfCamera_InitKorvoVisionCam(CameraController_t* cc, PlayerNumber_t player);
+
+// ---- the club-house, museum and ellipse-orbit cameras -----------------------------------------------------
+// Holds the club house's fixed framing of its globe, with no fade over it.
+void GolfCamera_ProcessClubHouseCamera(CameraController_t* cc, PlayerNumber_t player);
+// The museum's free camera: starts 2 yards above and beside the shot's origin; the sticks move, turn and
+// tilt it (tilt short of 85 degrees), buttons 72 and 73 raise and lower it; it stays 0.2 to 8 yards over
+// the ground, and a frame whose moves leave the in-bounds area is undone whole.
+void GolfCamera_InitMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
+// The ellipse orbit of a putt (other shots leave it alone): the camera stands beyond the cup (or beyond the
+// putt's full distance) on the line from the ball, looks level at the middle of the putt and swings about
+// it with the stick, slower where it runs closer. A zero radius holds the camera still.
+void GolfCamera_InitEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player, unsigned char resetAngle);
+void GolfCamera_ProcessEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player);
+
 // ---- the swing, replay-swing, ball-flight and post-shot cameras ------------------------------------------
 void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player);

@@ -58,10 +58,10 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {static_cast<CameraMode_t>(8), "", ""},
         {CAMMODE_PLACEBALL, "", "GolfCamera_ProcessPlaceBallCamera"},
         {static_cast<CameraMode_t>(10), "", ""},
-        {CAMMODE_ELLIPSEORBIT, "GolfCamera_InitEllipseOrbitCamera", "GolfCamera_ProcessEllipseOrbitCamera"},
+        {CAMMODE_ELLIPSEORBIT, "", ""},
         {CAMMODE_IDEALSHOT, "", "runner"},
         {CAMMODE_FLYBY, "GolfCamera_InitFlyByCamera", "GolfCamera_ProcessFlyByCamera"},
-        {CAMMODE_PRESHOT, "GolfCamera_InitPreShotCamera", "GolfCamera_ProcessPreShotCamera"},
+        {CAMMODE_PRESHOT, "", "runner"},
         // Built cameras note nothing; their steps end in the runner.
         {CAMMODE_SWING, "", "runner"},
         {CAMMODE_REPLAYSWING, "", "runner"},
@@ -72,15 +72,15 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_TUTORIALWAIT, "", "runner"},
         {CAMMODE_STEEPSLOPE, "", "runner"},
         {CAMMODE_THREESCREEN, "", ""},
-        {CAMMODE_HEARTBEAT, "GolfCamera_InitHeartBeatCamera", "GolfCamera_ProcessHeartBeatCamera"},
-        {CAMMODE_SHUTTER, "", "GolfCamera_ProcessShutterCamera"},
-        {CAMMODE_CUTSCENE, "GolfCamera_InitCutsceneCam", "runner"},
-        {CAMMODE_VISIONCAM, "GolfCamera_InitKorvoVisionCam", "runner"},
+        {CAMMODE_HEARTBEAT, "", "runner"},
+        {CAMMODE_SHUTTER, "", "runner"},
+        {CAMMODE_CUTSCENE, "", "runner"},
+        {CAMMODE_VISIONCAM, "", "runner"},
         {static_cast<CameraMode_t>(28), "", ""},
-        {CAMMODE_MUSEUMNAV, "GolfCamera_InitMuseumNavCamera", "GolfCamera_ProcessMuseumNavCamera"},
+        {CAMMODE_MUSEUMNAV, "", ""},
         {CAMMODE_INACTIVITY, "GolfCamera_InitInactivityCamera", "GolfCamera_ProcessInactivityCamera"},
-        {CAMMODE_SHOTSELECT, "GolfCamera_InitShotSelectCam(0)", "GolfCamera_ProcessShotSelectCam(0)"},
-        {CAMMODE_SHOTSELECTFLIGHT, "GolfCamera_InitShotSelectCam(1)", "GolfCamera_ProcessShotSelectCam(1)"},
+        {CAMMODE_SHOTSELECT, "", ""},
+        {CAMMODE_SHOTSELECTFLIGHT, "", ""},
         {CAMMODE_FRONTEND, "GolfCamera_InitFECamera", "GolfCamera_ProcessFECamera"},
         {static_cast<CameraMode_t>(35), "", ""},
         {static_cast<CameraMode_t>(36), "", ""},
@@ -126,7 +126,7 @@ TEST_F(CameraTest, SwitchToTheRunningModeRunsNoInit) {
 
 TEST_F(CameraTest, InitRunsWithTheNamedViewCurrent) {
     ViewController_SetCurrentViewController(2);
-    CameraController_SetCameraMode(&cc, CAMMODE_PRESHOT, 0, 1);
+    CameraController_SetCameraMode(&cc, CAMMODE_INACTIVITY, 0, 1);
     EXPECT_EQ(gCameraInterimLog.viewAtLast, 1);
     EXPECT_EQ(xCurrentViewControllerID, 2) << "the previous view is current again";
 }
