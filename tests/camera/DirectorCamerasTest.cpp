@@ -1,0 +1,496 @@
+// The director's cameras around a shot and off the course: the shutter, heart-beat and vision cameras,
+// the pre-shot, shot-select and cut-scene cameras, the club house, the museum's free camera and the
+// ellipse orbit of a putt, on small hand-made camera tables and writer-made ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ai/Expert.h"
+#include "camera/CamVec.h"
+#include "camera/CameraScript.h"
+#include "camera/StaticCam.h"
+#include "core/Input.h"
+#include "core/Misc.h"
+#include "core/UNetwork.h"
+#include "course/TerrainGameData.h"
+#include "graphics/Camera.h"
+#include "shot/MaterialTypes.h"
+#include "shot/PlaceBall.h"
+#include "tests/camera/CameraFixture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
+
+namespace {
+
+class DirectorCamTest : public CameraTest {
+protected:
+    void SetUp() override {
+        CameraTest::SetUp();
+        links.reserve(64);
+        scripts.reserve(64);
+        data = DynamicCamManager_t{};
+        gDynamicCamManager = &data;
+        Ter_NumOOBNetworks = 0;
+        pbGuideNetPtr = nullptr;
+        CoreShotInfo_t* shot = Shot();
+        shot->ball = PhysicsBall_t{};
+        shot->controller = 0;
+        shot->shotType = 1;
+        std::memset(shot->startPosition, 0, 16);
+        std::memset(shot->secondPosition, 0, 16);
+        gInput.channels[0].stick = Controller_StickInfo{128, 128, 128, 128, 0, 0};
+        gInput.channels[0].padWord = 0;
+        Misc_InitModule(1234);
+        std::memset(gCameraFoci, 0, sizeof gCameraFoci);
+    }
+    void TearDown() override {
+        if (tgd) {
+            terrain_fixture::Release();
+            terrain_fixture::ClearMaterials();
+        }
+        Ter_NumOOBNetworks = 0;
+        gInput.channels[0].stick = Controller_StickInfo{128, 128, 128, 128, 0, 0};
+        CameraTest::TearDown();
+    }
+    CoreShotInfo_t* Shot() { return GetGamePlayerCoreShotInfo(0); }
+    CameraInterimCharacter& Golfer() {
+        gCameraInterimWorld.players[0].hasCharacter = 1;
+        return gCameraInterimWorld.players[0].character;
+    }
+
+    // Fairway over 500 x 500 yards around the origin, at the heights of an 11 x 11 grid of 50-yard cells
+    // (all `height` when none are given); the cup at (cx, cy, cz).
+    void Ground(float height, float cx, float cy, float cz, std::vector<float> heights = {}) {
+        terrain_fixture::SetMaterials(materials, {{kMatClassFairway, 1, 0.5f}});
+        Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+        if (heights.empty()) heights.assign(121, height);
+        tgd = terrain_fixture::Install(writers::WriteTgd(
+            writers::MakeTgdGrid(10, 10, -250.0f, -250.0f, 50.0f, heights, std::vector<uint8_t>(100, 0))));
+        SetCup(cx, cy, cz);
+    }
+    void SetCup(float x, float y, float z) {
+        for (auto& cup : tgd->Cups) {
+            cup[0] = x;
+            cup[1] = y;
+            cup[2] = z;
+            cup[3] = 1.0f;
+        }
+    }
+
+    // A chain head of a shot state: a still camera at (x, y, z) looking at the origin.
+    CameraChainLink* Chain(CameraShotState_e state, float x = 0.0f, float y = 5.0f, float z = -10.0f) {
+        scripts.push_back(CameraScript_t{});
+        CameraScript_t& sc = scripts.back();
+        camvec::Set(sc.m_Position, x, y, z);
+        sc.m_LookTracking = 24;
+        sc.m_MaxHeight = 1000.0f;
+        sc.m_FovStart = sc.m_FovEnd = 1.0f;
+        sc.m_Flags61 = 1;
+        links.push_back(CameraChainLink{});
+        CameraChainLink& l = links.back();
+        l.m_pScript = &sc;
+        l.m_ShotState = state;
+        l.m_Duration = 1.0f;
+        data.m_pLinks = links.data();
+        data.m_NumLinks = static_cast<int32_t>(links.size());
+        return &l;
+    }
+
+    // A square area outline from (x0, z0) to (x1, z1), kept by the fixture.
+    TNetwork* Square(float x0, float z0, float x1, float z1) {
+        auto& bytes = networks.emplace_back(sizeof(TNetwork) + 4 * sizeof(TNetworkNode), 0);
+        auto* n = reinterpret_cast<TNetwork*>(bytes.data());
+        n->type = 1;
+        n->count = 4;
+        const float xs[4] = {x0, x1, x1, x0};
+        const float zs[4] = {z0, z0, z1, z1};
+        for (int i = 0; i < 4; ++i) {
+            n->nodes()[i].pos[0] = xs[i];
+            n->nodes()[i].pos[1] = 0.0f;
+            n->nodes()[i].pos[2] = zs[i];
+            n->nodes()[i].neighbour[0] = static_cast<int16_t>((i + 3) % 4);
+            n->nodes()[i].neighbour[1] = static_cast<int16_t>((i + 1) % 4);
+        }
+        return n;
+    }
+
+    std::vector<CameraChainLink> links;
+    std::vector<CameraScript_t> scripts;
+    std::vector<std::vector<uint8_t>> networks;
+    std::vector<TGD_MaterialInfo> materials;
+    DynamicCamManager_t data;
+    TGD_TerrainInfo* tgd = nullptr;
+};
+
+// ---- shutter, heart-beat and vision ------------------------------------------------------------------
+
+TEST_F(DirectorCamTest, ShutterClosesOnASquaredCurveOpensLinearlyAndCutsAsItCloses) {
+    Golfer().tags[2].time = 0.3f;  // shutters start at 0.1 and 0.2 s
+    CameraChainLink* third = Chain(65);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    s.m_ModeCount1 = 1;
+    s.m_ModeValue2 = 0.15f;
+
+    struct Case {
+        float clock;  // the shutter clock before the frame
+        float focus, overlay;
+    } cases[] = {
+        {-0.15f, 0.0f, 0.0f},   // closing starts dark-free
+        {-0.03f, 0.4f, 0.32f},  // 0.5 x (2k)^2 while closing
+        {0.03f, 0.4f, 0.4f},    // k itself while opening
+        {0.0f, 0.5f, 0.5f},     // fully closed
+    };
+    for (const Case& c : cases) {
+        std::memset(gCameraFades, 0, sizeof gCameraFades);
+        s.m_ModeValue1 = c.clock;
+        GolfCamera_ProcessShutterCamera(&cc, 0);
+        EXPECT_EQ(gCameraFades[0].bOn, 1) << c.clock;
+        EXPECT_NEAR(gCameraFoci[0].Colour[3], c.focus, 1e-5f) << c.clock;
+        EXPECT_NEAR(gCameraFades[0].Colour[3], c.overlay, 1e-5f) << c.clock;
+        EXPECT_FLOAT_EQ(gCameraFoci[0].fCentreX, 0.5f);
+    }
+    std::memset(gCameraFades, 0, sizeof gCameraFades);
+    s.m_ModeValue1 = 0.2f;
+    GolfCamera_ProcessShutterCamera(&cc, 0);
+    EXPECT_EQ(gCameraFades[0].bOn, 0) << "no shutter outside its 0.15 s either side";
+
+    // The switch happens on the frame whose clock crosses from below zero to zero or above.
+    s.m_pCurLink = nullptr;
+    s.m_ModeCount1 = 2;
+    s.m_ModeValue1 = -0.0201f;
+    GolfCamera_ProcessShutterCamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, nullptr) << "still closing after this frame";
+    GolfCamera_ProcessShutterCamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, third) << "the third camera behind the closed shutter";
+}
+
+TEST_F(DirectorCamTest, ShutterCyclesAtThirdsOfTheImpactTime) {
+    Golfer().tags[2].time = 0.3f;
+    CameraScriptSettings_t& s = cc.m_Settings;
+    std::vector<int> closedAt;
+    for (int frame = 0; frame < 20; ++frame) {
+        const int before = s.m_ModeCount1;
+        GolfCamera_ProcessShutterCamera(&cc, 0);
+        if (s.m_ModeCount1 != before) closedAt.push_back(frame);
+    }
+    // 0.02 s a frame: the clock passes 0.1 on frame 5 and 0.2 on frame 10.
+    EXPECT_EQ(closedAt, (std::vector<int>{5, 10}));
+
+    // Without a golfer both start at once, the second restarting the first.
+    CameraController_InitOneCamera(&cc);
+    gCameraInterimWorld.players[0].hasCharacter = 0;
+    GolfCamera_ProcessShutterCamera(&cc, 0);
+    GolfCamera_ProcessShutterCamera(&cc, 0);
+    EXPECT_EQ(cc.m_Settings.m_ModeCount1, 2);
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_ModeValue1, -0.15f);
+}
+
+TEST_F(DirectorCamTest, HeartBeatLastsFourAndAHalfSecondsAndCutsOnEveryBeat) {
+    Golfer().tags[2].time = 0.9f;
+    CameraChainLink* beat[2] = {Chain(47, 1.0f), Chain(47, 2.0f)};
+    CameraChainLink swing = *Chain(200, 9.0f);
+    cc.m_pSwingLink = &swing;
+    CameraController_SetCameraMode(&cc, CAMMODE_HEARTBEAT, 0, 0);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    EXPECT_FLOAT_EQ(gGolfCamManager->m_HeartBeatSpeed, 0.2f) << "0.9 s to impact over 4.5 s";
+    EXPECT_EQ(gCameraInterimLog.superSlowMo, 1);
+    EXPECT_EQ(s.m_FadeState, CAMFADE_IN);
+    EXPECT_TRUE(s.m_pCurLink == beat[0] || s.m_pCurLink == beat[1]);
+
+    std::vector<CameraChainLink*> cuts;
+    CameraChainLink* last = s.m_pCurLink;
+    float seconds = 0.0f;
+    for (int frame = 0; frame < 1000 && gGolfCamManager->m_bHeartBeatCam; ++frame) {
+        CameraController_Idle(&cc, 0);
+        seconds += 0.02f;
+        if (s.m_pCurLink != last) cuts.push_back(last = s.m_pCurLink);
+    }
+    EXPECT_FALSE(gGolfCamManager->m_bHeartBeatCam);
+    EXPECT_NEAR(seconds, 4.5f, 0.2f) << "one sequence: 4 beats of 0.5 s and 10 pulses of 0.25 s";
+    ASSERT_EQ(cuts.size(), 4u) << "a cut on each beat";
+    for (int i = 0; i < 3; ++i) EXPECT_NE(cuts[i], &swing);
+    EXPECT_EQ(cuts[3], &swing) << "the last beat returns to the default swing camera";
+    EXPECT_EQ(s.m_ModeCount1, 8);
+
+    // Without a golfer the rate is 0.
+    gCameraInterimWorld.players[0].hasCharacter = 0;
+    GolfCamera_InitHeartBeatCamera(&cc, 0);
+    EXPECT_EQ(gGolfCamManager->m_HeartBeatSpeed, 0.0f);
+}
+
+TEST_F(DirectorCamTest, VisionFliesBehindTheBallOnTheCupLineThenDownToIt) {
+    Ground(0.0f, 0.0f, 0.0f, 10.0f);
+    camvec::Set(Shot()->ball.position, 0.0f, 0.0f, 0.0f);
+    camvec::Set(cc.m_Pos, 5.0f, 5.0f, 5.0f);
+    cc.m_Settings.m_pCurLink = Chain(1);  // the present camera, which the flight starts from
+    GolfCamera_InitKorvoVisionCam(&cc, 0);
+    CameraChainLink& first = gGolfCamManager->m_GenLink[0];
+    CameraChainLink& second = gGolfCamManager->m_GenLink[1];
+    EXPECT_STREQ(first.m_pName, "KORVO VISION CAM");
+    EXPECT_STREQ(second.m_pName, "KORVO VISION CAM");
+    EXPECT_EQ(first.m_pNext, &second);
+    EXPECT_EQ(second.m_pNext, nullptr);
+    const float* a = first.m_pScript->m_Position;
+    EXPECT_NEAR(a[0], 0.4f, 1e-5f) << "0.4 yards to the side";
+    EXPECT_NEAR(a[1], 1.5f, 1e-5f);
+    EXPECT_NEAR(a[2], -2.2f, 1e-5f) << "2.2 yards behind the ball";
+    const float* b = second.m_pScript->m_Position;
+    EXPECT_NEAR(b[1], 0.3f, 1e-5f);
+    EXPECT_EQ(first.m_pScript->m_LookTracking, 10);
+    EXPECT_FLOAT_EQ(first.m_Duration, 0.2f);
+    EXPECT_FLOAT_EQ(second.m_Duration, 0.5f);
+    EXPECT_EQ(cc.m_Settings.m_pNextLink, &first);
+    EXPECT_EQ(cc.m_Settings.m_InterpType, CAMINTERP_FIXEDTARGET);
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_InterpTime, 0.5f);
+}
+
+// ---- pre-shot, shot-select and cut-scene ---------------------------------------------------------------
+
+TEST_F(DirectorCamTest, PreShotTakesTheSequenceLinkAndConsumesEventsItMayNotSwitchOn) {
+    CameraChainLink* pre = Chain(1, 1.0f);
+    CameraChainLink* ready = Chain(1, 2.0f);
+    CameraEventTrigger_t triggers[2] = {};
+    triggers[0].m_Event = CAMEVENT_PRESHOT;
+    triggers[0].m_pLink = pre;
+    triggers[0].m_InterpType = CAMINTERP_CUT;
+    triggers[0].m_NextEvent = CAMEVENT_NONE;
+    triggers[1] = triggers[0];
+    triggers[1].m_Event = CAMEVENT_PRESHOTDONE;
+    triggers[1].m_pLink = ready;
+    CameraSequence_t seq = {};
+    seq.m_pName = "PRE";
+    seq.m_pAltSequence = &seq;
+    seq.m_MaxDist = 1000.0f;
+    seq.m_MaxPinHeight = 1000.0f;
+    seq.m_MinPinHeight = -1000.0f;
+    seq.m_Weight = 1.0f;
+    seq.m_NumTriggers = 2;
+    seq.m_CourseMask = 0x80000000u;
+    seq.m_ShotState = 1;
+    seq.m_ClubClass = 15;
+    seq.m_BallLieMask = 0xFF;
+    seq.m_LandLieMask = 0xFF;
+    seq.m_ParMask = -1;
+    seq.m_pTriggers = triggers;
+    data.m_pSequences = &seq;
+    data.m_NumSequences = 1;
+    data.m_pTriggers = triggers;
+    data.m_NumTriggers = 2;
+
+    // The pre-shot camera as its Init leaves it with this sequence.
+    CameraController_SetCameraMode(&cc, CAMMODE_PRESHOT, 0, 0);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    cc.m_pSequence = &seq;
+    CameraScript_InterpToNewScript(&s, pre, 0, cc.m_Pos, cc.m_LookAt, CAMINTERP_CUT, 0.0f, 0.0f, CAMEVENT_NONE,
+                                   0.0f);
+    s.m_Event = s.m_HandledEvent = CAMEVENT_PRESHOT;
+
+    // An event while the golfer's animation has under a second left is consumed without a switch.
+    CameraInterimCharacter& golfer = Golfer();
+    golfer.animLength = 2.0f;
+    golfer.animTime = 1.5f;
+    s.m_Event = CAMEVENT_SWING;
+    CameraController_Idle(&cc, 0);
+    EXPECT_EQ(s.m_HandledEvent, CAMEVENT_SWING);
+    EXPECT_EQ(s.m_pCurLink, pre);
+    // The ready event always switches.
+    s.m_Event = CAMEVENT_PRESHOTDONE;
+    s.m_FadeState = CAMFADE_OUT;
+    CameraController_Idle(&cc, 0);
+    EXPECT_EQ(s.m_ModeCount1, 1);
+    EXPECT_EQ(s.m_pCurLink, ready);
+    EXPECT_EQ(s.m_FadeState, CAMFADE_IN) << "a faded view fades in once the golfer is ready";
+}
+
+TEST_F(DirectorCamTest, PreShotTakesACoursePlacedCameraOnDrawsUpToFifty) {
+    StaticCam_Init();
+    ASSERT_NE(gStaticCamManager, nullptr);
+    CameraChainLink* placed = &gStaticCamManager->m_StaticLinks[0];
+    CameraScript_t& ps = gStaticCamManager->m_StaticScripts[0];
+    placed->m_pScript = &ps;
+    ps.m_Flags = kStaticCamHumanAllowed | 32u;
+    ps.m_LookTracking = 24;
+    ps.m_MaxHeight = 1000.0f;
+    gStaticCamManager->m_pRegion[0] = Square(-10.0f, -10.0f, 10.0f, 10.0f);
+    gStaticCamManager->m_NumStaticCams = 1;
+    int taken = 0;
+    const int tries = 400;
+    for (int i = 0; i < tries; ++i) {
+        CameraController_InitOneCamera(&cc);
+        gStaticCamManager->m_RollState[0] = STATICCAM_ACCEPTED;
+        GolfCamera_InitPreShotCamera(&cc, 0);
+        if (cc.m_Settings.m_pCurLink == placed) ++taken;
+    }
+    EXPECT_NEAR(static_cast<float>(taken) / tries, 0.51f, 0.08f);
+    StaticCam_DeInit();
+}
+
+TEST_F(DirectorCamTest, ShotSelectClimbsRidgesAndWatchesABallOutOfBoundsFromItsOrigin) {
+    // A ridge 6 yards high on the grid column at x = 0 ... the camera stands 10 yards behind the ball.
+    std::vector<float> h(121, 0.0f);
+    for (int row = 0; row < 11; ++row) h[row * 11 + 5] = 6.0f;  // x = 0
+    Ground(0.0f, 0.0f, 0.0f, 0.0f, h);
+    SetCup(20.0f, 0.0f, 0.0f);
+    camvec::Set(Shot()->ball.position, 10.0f, 0.0f, 0.0f);
+    GolfCamera_InitShotSelectCam(&cc, 0, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 0.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[1], 2.0f) << "the Init does not climb";
+    EXPECT_FLOAT_EQ(cc.m_LookAt[0], 20.0f);
+
+    GolfCamera_ProcessShotSelectCam(&cc, 0, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 0.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[1], 7.0f) << "2.0 raised in half-yard steps to a yard over the ridge";
+
+    // Out of bounds: 11 yards behind the origin on the line from the ball, 3 up, looking at the ball.
+    Ter_OOBNetworkList[0] = Square(-5.0f, -5.0f, 5.0f, 5.0f);
+    Ter_NumOOBNetworks = 1;
+    camvec::Set(Shot()->startPosition, 0.0f, 1.0f, 0.0f);
+    camvec::Set(Shot()->ball.position, 0.0f, 0.0f, 30.0f);
+    GolfCamera_ProcessShotSelectCam(&cc, 0, 1);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 0.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[1], 4.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[2], -11.0f);
+    EXPECT_FLOAT_EQ(cc.m_LookAt[2], 30.0f);
+
+    // A ball level with the cup's spot has no direction: the camera stands straight above it.
+    Ter_NumOOBNetworks = 0;
+    camvec::Set(Shot()->ball.position, 20.0f, 0.0f, 0.0f);
+    GolfCamera_ProcessShotSelectCam(&cc, 0, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 20.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[2], 0.0f);
+}
+
+// ---- club house, museum and ellipse orbit -------------------------------------------------------------
+
+TEST_F(DirectorCamTest, ClubHouseHoldsItsFramingWithNoFade) {
+    gCameraFades[0].Colour[3] = 0.7f;
+    GolfCamera_ProcessClubHouseCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 1.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[1], 2.8557f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[2], -1.1148f);
+    EXPECT_FLOAT_EQ(cc.m_LookAt[2], -5.1148f);
+    EXPECT_EQ(gCameraFades[0].bOn, 1);
+    EXPECT_EQ(gCameraFades[0].Colour[3], 0.0f);
+}
+
+TEST_F(DirectorCamTest, MuseumSticksHaveADeadZoneAndMoveByTheirStrength) {
+    struct Case {
+        uint8_t forward;  // byte 3
+        float dz;         // the camera's move along z (it looks down -z... see below)
+    } cases[] = {{128, 0.0f}, {80, 0.0f}, {176, 0.0f}, {79, 0.25f / 80.0f}, {0, 0.25f}, {255, -0.25f * 79 / 80}};
+    for (const Case& c : cases) {
+        camvec::Set(cc.m_Pos, 0.0f, 5.0f, 0.0f);
+        camvec::Set(cc.m_LookAt, 0.0f, 5.0f, 10.0f);  // looking level along +z
+        gInput.channels[0].stick.mainY = c.forward;
+        GolfCamera_ProcessMuseumNavCamera(&cc, 0);
+        EXPECT_NEAR(cc.m_Pos[2], c.dz, 1e-6f) << int(c.forward);
+        EXPECT_NEAR(cc.m_LookAt[2], 10.0f + c.dz, 1e-5f) << int(c.forward);
+    }
+}
+
+TEST_F(DirectorCamTest, MuseumTiltStopsShortOfEightyFiveDegreesAndOutOfBoundsMovesAreUndone) {
+    // A tilt up from 84.5 degrees would pass 85: it is not taken at all.
+    const float pitch = 84.5f * 3.14159265f / 180.0f;
+    camvec::Set(cc.m_Pos, 0.0f, 5.0f, 0.0f);
+    camvec::Set(cc.m_LookAt, 0.0f, 5.0f + std::sin(pitch), std::cos(pitch));
+    gInput.channels[0].stick.subY = 0;  // full strength: 0.015 radians
+    GolfCamera_ProcessMuseumNavCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_LookAt[1], 5.0f + std::sin(pitch), 1e-6f);
+    // From level it tilts 0.015 radians up, one yard from the camera.
+    camvec::Set(cc.m_LookAt, 0.0f, 5.0f, 3.0f);
+    GolfCamera_ProcessMuseumNavCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_LookAt[1], 5.0f + std::sin(0.015f), 1e-5f);
+    EXPECT_NEAR(cc.m_LookAt[2], std::cos(0.015f), 1e-5f);
+    gInput.channels[0].stick.subY = 128;
+
+    // Out of bounds: all of the frame's moves are undone, the height buttons too.
+    Ter_OOBNetworkList[0] = Square(-1.0f, -1.0f, 1.0f, 1.0f);
+    Ter_NumOOBNetworks = 1;
+    camvec::Set(cc.m_Pos, 0.0f, 5.0f, 0.9f);
+    camvec::Set(cc.m_LookAt, 0.0f, 5.0f, 10.0f);
+    gInput.channels[0].stick.mainY = 0;
+    gInput.channels[0].padWord = Input_uiMap(static_cast<PadButtons_e>(72), 1);
+    GolfCamera_ProcessMuseumNavCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[2], 0.9f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[1], 5.0f);
+    // Inside, the same frame moves forward and up.
+    camvec::Set(cc.m_Pos, 0.0f, 5.0f, 0.0f);
+    GolfCamera_ProcessMuseumNavCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[2], 0.25f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[1], 5.05f);
+}
+
+TEST_F(DirectorCamTest, MuseumStaysBetweenClearanceAndCeiling) {
+    Ground(2.0f, 0.0f, 0.0f, 0.0f);
+    struct Case {
+        float y, want;
+    } cases[] = {{1.0f, 2.2f}, {2.2f, 2.2f}, {10.0f, 10.0f}, {12.0f, 10.0f}, {5.0f, 5.0f}};
+    for (const Case& c : cases) {
+        camvec::Set(cc.m_Pos, 0.0f, c.y, 0.0f);
+        camvec::Set(cc.m_LookAt, 0.0f, c.y, 10.0f);
+        GolfCamera_ProcessMuseumNavCamera(&cc, 0);
+        EXPECT_FLOAT_EQ(cc.m_Pos[1], c.want) << c.y;
+        EXPECT_FLOAT_EQ(cc.m_LookAt[1], c.want) << "the look-at point moves with it";
+    }
+}
+
+TEST_F(DirectorCamTest, EllipseOrbitFramesAPuttFromBeyondTheCupAndCirclesAtAFixedRate) {
+    Ground(0.0f, 0.0f, 0.0f, 10.0f);
+    CoreShotInfo_t* shot = Shot();
+    shot->shotType = 0;
+    shot->putterClass = 0;
+    const float putt = EXPERT_GetPlrPuttDistanceInYards(0);
+    camvec::Set(shot->ball.position, 0.0f, 0.0f, 0.0f);
+
+    // A cup nearer than the putt's reach: the camera stands 4.75 yards beyond the reach.
+    SetCup(0.0f, 0.0f, putt * 0.5f);
+    GolfCamera_InitEllipseOrbitCamera(&cc, 0, 1);
+    EXPECT_NEAR(cc.m_Pos[2], putt + 4.75f, 1e-4f);
+    EXPECT_NEAR(cc.m_Pos[1], 1.15f, 1e-5f);
+    // A cup beyond the reach: 4.75 beyond the cup; the look-at point in the middle, level with the camera.
+    SetCup(0.0f, 0.0f, putt + 20.0f);
+    GolfCamera_InitEllipseOrbitCamera(&cc, 0, 1);
+    const float far = putt + 20.0f + 4.75f, nearZ = -4.75f;
+    EXPECT_NEAR(cc.m_Pos[2], far, 1e-4f);
+    EXPECT_NEAR(cc.m_LookAt[2], (far + nearZ) / 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(cc.m_LookAt[1], cc.m_Pos[1]);
+    const GolfCamEllipseOrbit_t& orbit = gGolfCamManager->m_EllipseOrbit;
+    EXPECT_NEAR(orbit.m_OrbitRadius, (far - nearZ) / 2.0f, 1e-4f);
+    EXPECT_NEAR(orbit.m_OrbitAxis[2], 1.0f, 1e-6f);
+
+    // With the stick held the camera circles at 0.7^3 x 0.1 radians a frame, on the circle.
+    gInput.channels[0].stick.mainX = 0;
+    for (int i = 0; i < 10; ++i) GolfCamera_ProcessEllipseOrbitCamera(&cc, 0);
+    EXPECT_NEAR(orbit.m_OrbitAngle, 10 * 0.0343f, 1e-4f);
+    const float dx = cc.m_Pos[0] - cc.m_LookAt[0], dz = cc.m_Pos[2] - cc.m_LookAt[2];
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), orbit.m_OrbitRadius, 1e-3f);
+    gInput.channels[0].stick.mainX = 255;
+    GolfCamera_ProcessEllipseOrbitCamera(&cc, 0);
+    EXPECT_NEAR(orbit.m_OrbitAngle, 9 * 0.0343f, 1e-4f);
+}
+
+TEST_F(DirectorCamTest, EllipseOrbitLeavesOtherShotsAndAZeroRadiusAlone) {
+    Ground(0.0f, 0.0f, 0.0f, 10.0f);
+    CoreShotInfo_t* shot = Shot();
+    shot->shotType = 1;
+    camvec::Set(cc.m_Pos, 7.0f, 7.0f, 7.0f);
+    gGolfCamManager->m_EllipseOrbit.m_OrbitAngle = 0.5f;
+    GolfCamera_InitEllipseOrbitCamera(&cc, 0, 1);
+    gInput.channels[0].stick.mainX = 0;
+    GolfCamera_ProcessEllipseOrbitCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 7.0f) << "not a putt: untouched";
+    EXPECT_FLOAT_EQ(gGolfCamManager->m_EllipseOrbit.m_OrbitAngle, 0.5f);
+
+    // A zero radius holds the camera still (no division by zero).
+    shot->shotType = 0;
+    gGolfCamManager->m_EllipseOrbit.m_OrbitRadius = 0.0f;
+    camvec::Set(cc.m_Pos, 1.0f, 2.0f, 3.0f);
+    GolfCamera_ProcessEllipseOrbitCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 1.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[2], 3.0f);
+    EXPECT_TRUE(std::isfinite(gGolfCamManager->m_EllipseOrbit.m_OrbitAngle));
+}
+
+}  // namespace
