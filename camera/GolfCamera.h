@@ -187,6 +187,20 @@ void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t play
 // The cut-scene camera: the cut-scene's own camera for the golfer's gender, else the pre-shot link.
 void GolfCamera_InitCutsceneCam(CameraController_t* cc, PlayerNumber_t player);
 
+// ---- the green-roll and place-ball cameras -----------------------------------------------------------------
+// Simulates the putt's whole roll with the putting aid's preview ball (at most 576 points stored, at most
+// 57,600 steps taken) and places the camera 7 yards behind and 2.33 above its start, looking ahead.
+void GolfCamera_InitGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
+// Rides the stored path 0.07 yards a frame, sinking towards it and looking ever further ahead.
+void GolfCamera_ProcessGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_GreenRollGetCamOrigin(CameraController_t* cc, float* out);
+// True within nearDistance of the cup (level distance) or at the last stored point.
+bool GolfCamera_GreenRollDone(CameraController_t* cc, float nearDistance);
+// True once the ride has started; before it, false while the view fades, else true for the pause.
+bool GolfCamera_GreenRollInitialPause(CameraController_t* cc);
+// Hangs the camera 10 yards behind the drop target at 20 degrees, turning with it and easing its height.
+void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t player);
+
 // ---- the replay effect cameras ------------------------------------------------------------------------
 // The shutter camera's step: three cameras in super slow motion, switched behind a black shutter that
 // closes and opens with a radial blur at a third and two thirds of the time to impact.
