@@ -267,9 +267,7 @@ void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t pl
         if (ground != target[1]) ground = std::max(target[1], g);
     } else {
         float tee[4] = {}, cup[4] = {};
-        const int32_t colour = gg.teeColour[player];
-        if (const float* t = Ter_GetCupLocation(4 + colour))
-            for (int k = 0; k < 4; ++k) tee[k] = t[k];
+        CamWorld_TeePosition(player, tee);
         Cup(cup);
         if (ground < target[1] && (ground < tee[1] + kPlaceBallCreep || ground < cup[1] + kPlaceBallCreep))
             ground = ground > g ? ground + kPlaceBallCreep : g;

@@ -18,7 +18,9 @@
 #include "graphics/Camera.h"
 #include "shot/MaterialTypes.h"
 #include "shot/PlaceBall.h"
+#include "platform/base/Diag.h"
 #include "tests/camera/CameraFixture.h"
+#include "tests/support/DiagCapture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -491,6 +493,172 @@ TEST_F(DirectorCamTest, EllipseOrbitLeavesOtherShotsAndAZeroRadiusAlone) {
     EXPECT_FLOAT_EQ(cc.m_Pos[0], 1.0f);
     EXPECT_FLOAT_EQ(cc.m_Pos[2], 3.0f);
     EXPECT_TRUE(std::isfinite(gGolfCamManager->m_EllipseOrbit.m_OrbitAngle));
+}
+
+// ---- green roll and place ball ------------------------------------------------------------------------
+
+class GreenRollTest : public DirectorCamTest {
+protected:
+    void SetUp() override {
+        DirectorCamTest::SetUp();
+        Ground(0.0f, 0.0f, 0.0f, 200.0f);
+        Shot()->shotType = 0;
+    }
+    // A putt's preview along +z from the origin, `spacing` yards a step, at rest after `steps` steps.
+    void Putt(int32_t steps, float spacing = 0.5f) {
+        path.assign(static_cast<size_t>(steps), {});
+        for (int32_t i = 0; i < steps; ++i) {
+            path[i][2] = spacing * static_cast<float>(i + 1);
+            path[i][3] = 1.0f;
+        }
+        gBreakLineInterim.scripted = reinterpret_cast<const float(*)[4]>(path.data());
+        gBreakLineInterim.scriptedCount = steps;
+    }
+    // Frames until the ride is done (at most `limit`).
+    int Ride(int limit) {
+        int frames = 0;
+        while (frames < limit && !GolfCamera_GreenRollDone(&cc, 2.0f)) {
+            GolfCamera_ProcessGreenRollCamera(&cc, 0);
+            ++frames;
+        }
+        return frames;
+    }
+    const GolfCamGreenRoll_t& Roll() { return gGolfCamManager->m_GreenRoll; }
+    struct Point {
+        float v[4];
+        float& operator[](int k) { return v[k]; }
+    };
+    std::vector<Point> path;
+};
+
+TEST_F(GreenRollTest, ATenStepPuttIsRiddenToItsLastPoint) {
+    Putt(10);
+    GolfCamera_InitGreenRollCamera(&cc, 0);
+    EXPECT_EQ(Roll().m_GreenRollFrameCount, 10);
+    EXPECT_EQ(Roll().m_GreenRollState, 2);
+    EXPECT_TRUE(gBreakLineInterim.complete);
+    // 7 yards behind the first point against the roll, 2.33 above; looking at the last point (the roll
+    // is shorter than the 24-point look-ahead).
+    EXPECT_NEAR(cc.m_Pos[2], 0.5f - 7.0f, 1e-5f);
+    EXPECT_NEAR(cc.m_Pos[1], 2.3333333f, 1e-5f);
+    EXPECT_NEAR(cc.m_LookAt[2], 5.0f, 1e-5f);
+    EXPECT_NEAR(Roll().m_GreenRollLookDist, 4.5f, 1e-5f);
+    EXPECT_TRUE(GolfCamera_GreenRollInitialPause(&cc));
+
+    const int frames = Ride(1000);
+    EXPECT_EQ(Roll().m_GreenRollIndex, 9);
+    EXPECT_NEAR(cc.m_Pos[2], 5.0f, 1e-4f);
+    // 11.5 yards at 0.07 a frame.
+    EXPECT_NEAR(frames, 11.5f / 0.07f, 2.0f);
+}
+
+TEST_F(GreenRollTest, LongRollsAreCutAndPreviewsThatNeverRestStop) {
+    Putt(600, 0.05f);
+    GolfCamera_InitGreenRollCamera(&cc, 0);
+    EXPECT_EQ(Roll().m_GreenRollFrameCount, 575);
+    Ride(5000);
+    EXPECT_EQ(Roll().m_GreenRollIndex, 574);
+
+    DiagCapture diag;
+    Putt(200000, 0.0f);
+    GolfCamera_InitGreenRollCamera(&cc, 0);
+    EXPECT_EQ(gBreakLineInterim.step, 57600);
+    EXPECT_TRUE(diag.contains("57600"));
+    EXPECT_EQ(Roll().m_GreenRollFrameCount, 575);
+}
+
+TEST_F(GreenRollTest, APuttThatDropsEndsAtTheCupAndTheRideEndsBesideIt) {
+    SetCup(0.0f, 0.0f, 2.5f);
+    Putt(10);
+    GolfCamera_InitGreenRollCamera(&cc, 0);
+    EXPECT_EQ(Roll().m_GreenRollFrameCount, 5) << "the fifth step reaches the cup";
+
+    // Done beside the cup whatever the camera's height, not before.
+    SetCup(0.0f, 0.0f, 100.0f);
+    Putt(300);
+    GolfCamera_InitGreenRollCamera(&cc, 0);
+    camvec::Set(cc.m_Pos, 0.0f, 50.0f, 98.01f);
+    EXPECT_TRUE(GolfCamera_GreenRollDone(&cc, 2.0f));
+    camvec::Set(cc.m_Pos, 0.0f, 0.0f, 97.99f);
+    EXPECT_FALSE(GolfCamera_GreenRollDone(&cc, 2.0f));
+}
+
+TEST_F(GreenRollTest, TheCameraSinksTowardsThePathAndLooksFurtherAhead) {
+    Putt(500, 0.05f);
+    camvec::Set(cc.m_LookAt, 0.0f, 30.0f, 0.0f);
+    GolfCamera_InitGreenRollCamera(&cc, 0);
+    EXPECT_LE(cc.m_LookAt[1], 0.0f) << "never above the ball";
+    float offset = Roll().m_GreenRollHeightOffset;
+    int fastFrames = 0;
+    for (int i = 0; i < 300; ++i) {
+        GolfCamera_ProcessGreenRollCamera(&cc, 0);
+        const float now = Roll().m_GreenRollHeightOffset;
+        if (offset >= 1.5f) {
+            EXPECT_NEAR(offset - now, 0.02f, 1e-5f) << "frame " << i;
+            ++fastFrames;
+        } else {
+            EXPECT_LT(offset - now, 0.02f) << "slower below 1.5";
+        }
+        EXPECT_GE(now, 0.0f);
+        EXPECT_GE(cc.m_Pos[1], 0.25f - 1e-4f) << "clear of the ground";
+        offset = now;
+    }
+    EXPECT_EQ(fastFrames, 42) << "2.3333 down to under 1.5 at 0.02 a frame";
+    EXPECT_EQ(Roll().m_GreenRollLookAhead, 48);
+}
+
+TEST_F(DirectorCamTest, PlaceBallHangsBehindTheTargetAndEasesOverTheGround) {
+    Ground(0.0f, 0.0f, 0.0f, 200.0f);
+    GamePlayer* gp = GetGamePlayer(0);
+    camvec::Set(gp->bpTarget, 10.0f, 0.0f, 20.0f);
+    gPlaceBall[0] = PlaceBallState{};
+    CameraController_SetCameraMode(&cc, CAMMODE_PLACEBALL, 0, 0);
+    GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_Pos[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(cc.m_Pos[1], 3.4202f, 1e-4f);
+    EXPECT_NEAR(cc.m_Pos[2], 20.0f + 9.3969f, 1e-4f);
+    EXPECT_EQ(cc.m_Settings.m_ModeCount1, 1);
+    // A quarter turn swings the camera about the target at once.
+    gPlaceBall[0].heading = 3.14159265f / 2.0f;
+    GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_Pos[0], 10.0f - 9.3969f, 1e-4f);
+    EXPECT_NEAR(cc.m_Pos[2], 20.0f, 1e-4f);
+
+    // A target up a step on a valid drop location raises the reference at once; elsewhere it creeps
+    // 0.1 a frame while under the tee or cup band.
+    gPlaceBall[0].heading = 0.0f;
+    gp->bpTarget[1] = 2.0f;
+    gPlaceBall[0].validDrop = 1;
+    GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_GroundHeight, 2.0f);
+    gPlaceBall[0].validDrop = 0;
+    SetCup(0.0f, 5.0f, 200.0f);
+    gp->bpTarget[1] = 4.0f;
+    GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_Settings.m_GroundHeight, 2.1f, 1e-5f);
+    GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_Settings.m_GroundHeight, 2.2f, 1e-5f);
+
+    // A camera under the ground jumps straight up to its wanted height.
+    cc.m_Settings.m_GroundHeight = 0.0f;
+    gp->bpTarget[1] = 0.0f;
+    SetCup(0.0f, 0.0f, 200.0f);
+    cc.m_Pos[1] = -1.0f;
+    GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_Pos[1], 3.4202f, 1e-4f);
+
+    // The look-at point follows a sunken target but never more than 5 yards under the camera.
+    gp->bpTarget[1] = -100.0f;
+    for (int i = 0; i < 20; ++i) GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_LookAt[1], cc.m_Pos[1] - 5.0f, 1e-4f);
+
+    // A frame of no time moves nothing.
+    const float x = cc.m_Pos[0];
+    gPlaceBall[0].heading = 1.0f;
+    gg.frameTime = 0.0f;
+    GolfCamera_ProcessPlaceBallCamera(&cc, 0);
+    EXPECT_EQ(cc.m_Pos[0], x);
+    gPlaceBall[0] = PlaceBallState{};
 }
 
 }  // namespace
