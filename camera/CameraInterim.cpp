@@ -83,8 +83,6 @@ CAM_INTERIM_STEP(GolfCamera_InitGreenZoomToAimCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessGreenZoomToAimCamera)
 CAM_INTERIM_STEP(GolfCamera_InitFlyByCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessFlyByCamera)
-CAM_INTERIM_STEP(GolfCamera_InitInactivityCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessInactivityCamera)
 CAM_INTERIM_STEP(GolfCamera_InitFECamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessFECamera)
 

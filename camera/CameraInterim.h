@@ -24,8 +24,6 @@ void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t 
 void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
 

@@ -167,6 +167,11 @@ bool GolfCamera_ZoomCamGetStartAndEndVecs(CameraController_t* cc, PlayerNumber_t
                                           float (*reference)[4], float* start, float* end);
 
 // ---- the waiting cameras ---------------------------------------------------------------------------------
+// The inactivity camera: a camera of the inactivity sequences for the shot; after 10 s on a link it may
+// move on (half the time to another link of the sequence, else to another sequence) once the golfer is
+// ready or while its idle animation has a second or more left.
+void GolfCamera_InitInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
 // Init of the tutorial-wait camera: fades a faded-out view in, clears the all-on-green flag and starts a
 // 40-second circle between the director's two built-in links ("TUTORIAL WAIT", scripts 15 yards to either
 // side), which the mode's step restarts whenever it ends.

@@ -661,4 +661,42 @@ TEST_F(DirectorCamTest, PlaceBallHangsBehindTheTargetAndEasesOverTheGround) {
     gPlaceBall[0] = PlaceBallState{};
 }
 
+TEST_F(DirectorCamTest, InactivityMovesOnOnlyAfterTenSecondsAndStaysWhenNothingElseIsThere) {
+    CameraChainLink* a = Chain(148, 1.0f);
+    CameraChainLink* b = Chain(148, 2.0f);
+    CameraEventTrigger_t triggers[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        triggers[i].m_Event = CAMEVENT_SWING;
+        triggers[i].m_pLink = i == 0 ? a : b;
+        triggers[i].m_InterpType = CAMINTERP_CUT;
+        triggers[i].m_NextEvent = CAMEVENT_NONE;
+    }
+    CameraSequence_t seq = {};
+    seq.m_pAltSequence = &seq;
+    seq.m_pTriggers = triggers;
+    seq.m_NumTriggers = 2;
+    CameraScriptSettings_t& s = cc.m_Settings;
+    const auto frameAt = [&](float time) {
+        cc.m_pSequence = &seq;
+        CameraScript_InterpToNewScript(&s, a, 0, cc.m_Pos, cc.m_LookAt, CAMINTERP_CUT, 0.0f, 0.0f, CAMEVENT_NONE,
+                                       0.0f);
+        s.m_Time = time;
+        s.m_ModeCount1 = 1;  // the golfer is ready: a change is allowed
+        GolfCamera_ProcessInactivityCamera(&cc, 0);
+        return s.m_pCurLink;
+    };
+    int moved = 0;
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(frameAt(9.9f), a) << "never before 10 s";
+        CameraChainLink* now = frameAt(10.5f);
+        EXPECT_TRUE(now == a || now == b);
+        if (now == b) ++moved;
+    }
+    EXPECT_GT(moved, 5) << "half the time it draws again from the sequence";
+
+    // With only the running link in the sequence and no other sequence, the camera stays.
+    seq.m_NumTriggers = 1;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(frameAt(11.0f), a);
+}
+
 }  // namespace
