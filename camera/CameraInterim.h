@@ -22,8 +22,6 @@ void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t pl
 void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
 

@@ -138,6 +138,21 @@ void GolfCamera_SetSpecialSwingAnimTimeScale(CameraController_t* cc, PlayerNumbe
 void GolfCamera_vSwitchToNextAlternateSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_vSwitchToDefaultSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 int32_t GolfCamera_GetCurrentFlybyRoute();
+// The fly-by camera's video-recorder state, shared by every view from one Init to the next.
+struct GolfCamFlybyVcr_t {
+    uint8_t paused;
+    float timeScalar;      // factor on the frame time the route runs by
+    float panAngle;        // extra yaw, radians, -pi to pi
+    float panAngleRate;    // per frame
+    float pitchAngle;      // extra pitch, radians, 0 to pi/3
+    float pitchAngleRate;  // per frame
+};
+const GolfCamFlybyVcr_t& GolfCamera_FlybyVcr();
+// The fly-by camera: starts on the current route's first point (linking the routes first if needed) and
+// flies it; a human player's buttons pause (the route then creeps at 0.001), fast forward (x 1.05 a frame
+// up to 50, easing back by x 0.8), restart, and turn and tilt the view.
+void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 // Links the loaded fly-by points into their routes (next and previous links, each route's first point,
 // segment and total lengths; an explicitly ended route's points do not show the golfer) and sets the
 // static-camera record's linked flag. Nothing without a static-camera record.

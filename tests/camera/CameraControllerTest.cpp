@@ -60,7 +60,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {static_cast<CameraMode_t>(10), "", ""},
         {CAMMODE_ELLIPSEORBIT, "", ""},
         {CAMMODE_IDEALSHOT, "", "runner"},
-        {CAMMODE_FLYBY, "GolfCamera_InitFlyByCamera", "GolfCamera_ProcessFlyByCamera"},
+        {CAMMODE_FLYBY, "", ""},
         {CAMMODE_PRESHOT, "", "runner"},
         // Built cameras note nothing; their steps end in the runner.
         {CAMMODE_SWING, "", "runner"},

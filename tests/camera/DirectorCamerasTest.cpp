@@ -699,4 +699,80 @@ TEST_F(DirectorCamTest, InactivityMovesOnOnlyAfterTenSecondsAndStaysWhenNothingE
     for (int i = 0; i < 20; ++i) EXPECT_EQ(frameAt(11.0f), a);
 }
 
+// ---- fly-by -------------------------------------------------------------------------------------------
+
+TEST_F(DirectorCamTest, FlybyStartsOnItsRouteAndTheRecorderSpeedsPausesAndEases) {
+    StaticCam_Init();
+    ASSERT_NE(gStaticCamManager, nullptr);
+    CameraChainLink* first = &gStaticCamManager->m_FlybyLinks[0];
+    first->m_pScript = &gStaticCamManager->m_FlybyScripts[0];
+    first->m_pNext = &gStaticCamManager->m_FlybyLinks[1];
+    first->m_Duration = 3.0f;
+    first->m_InterpType = CAMINTERP_SPLINE;
+    gStaticCamManager->m_pFlybyRouteStart[3] = first;
+    gStaticCamManager->m_FlybyRouteLength[3] = 42.0f;
+    gStaticCamManager->m_bStaticCamsLinked = 1;
+    gGolfCamManager->m_FlyByRoute = 3;
+    GolfCamera_InitFlyByCamera(&cc, 0);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    EXPECT_EQ(s.m_pCurLink, first);
+    EXPECT_EQ(s.m_pNextLink, first->m_pNext);
+    EXPECT_FLOAT_EQ(s.m_InterpTime, 3.0f);
+    EXPECT_FLOAT_EQ(s.m_FlybyInfo[2], 42.0f);
+    EXPECT_FLOAT_EQ(GolfCamera_FlybyVcr().timeScalar, 1.25f);
+    gGolfCamManager->m_FlyByRoute = 4;  // a route without a first point
+    GolfCamera_InitFlyByCamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, nullptr);
+    StaticCam_DeInit();
+
+    // The recorder, with no route running.
+    uint32_t& pad = gInput.channels[0].padWord;
+    pad = Input_uiMap(static_cast<PadButtons_e>(39), 1);
+    GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(GolfCamera_FlybyVcr().timeScalar, 1.25f * 1.05f);
+    for (int i = 0; i < 200; ++i) GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(GolfCamera_FlybyVcr().timeScalar, 50.0f);
+    pad = 0;
+    GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(GolfCamera_FlybyVcr().timeScalar, 40.0f) << "eases back by 20% a frame";
+    for (int i = 0; i < 30; ++i) GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(GolfCamera_FlybyVcr().timeScalar, 1.25f);
+
+    pad = Input_uiMap(static_cast<PadButtons_e>(38), 0);
+    GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_EQ(GolfCamera_FlybyVcr().paused, 1);
+    pad = 0;
+    GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(GolfCamera_FlybyVcr().timeScalar, 0.001f) << "a paused route creeps";
+    pad = Input_uiMap(static_cast<PadButtons_e>(38), 0);
+    GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_EQ(GolfCamera_FlybyVcr().paused, 0);
+}
+
+TEST_F(DirectorCamTest, FlybyYawWrapsAndPitchStaysInItsBand) {
+    GolfCamera_InitFlyByCamera(&cc, 0);
+    cc.m_Settings.m_FlybyInfo[0] = 0.5f;  // under way: the view may be turned
+    uint32_t& pad = gInput.channels[0].padWord;
+    pad = Input_uiMap(static_cast<PadButtons_e>(13), 1) | Input_uiMap(static_cast<PadButtons_e>(20), 1);
+    bool wrapped = false;
+    float lastPan = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        GolfCamera_ProcessFlyByCamera(&cc, 0);
+        cc.m_Settings.m_FlybyInfo[0] = 0.5f;
+        const GolfCamFlybyVcr_t& v = GolfCamera_FlybyVcr();
+        EXPECT_LE(std::fabs(v.panAngle), 3.14159266f);
+        EXPECT_GE(v.pitchAngle, 0.0f);
+        EXPECT_LE(v.pitchAngle, 1.0472f);
+        if (v.panAngle < lastPan) wrapped = true;
+        lastPan = v.panAngle;
+    }
+    EXPECT_TRUE(wrapped) << "turning left passes pi and wraps to -pi";
+    EXPECT_GT(GolfCamera_FlybyVcr().pitchAngle, 0.9f);
+    pad = Input_uiMap(static_cast<PadButtons_e>(19), 1);
+    for (int i = 0; i < 400; ++i) GolfCamera_ProcessFlyByCamera(&cc, 0);
+    EXPECT_GE(GolfCamera_FlybyVcr().pitchAngle, 0.0f);
+    EXPECT_LT(GolfCamera_FlybyVcr().pitchAngle, 0.2f);
+    pad = 0;
+}
+
 }  // namespace
