@@ -775,4 +775,50 @@ TEST_F(DirectorCamTest, FlybyYawWrapsAndPitchStaysInItsBand) {
     pad = 0;
 }
 
+// ---- a scripted run twice ------------------------------------------------------------------------------
+
+TEST_F(GreenRollTest, AScriptedRunTwiceGivesIdenticalCameraBytes) {
+    const auto run = [&] {
+        std::vector<uint8_t> bytes;
+        const auto keep = [&] {
+            const auto* p = reinterpret_cast<const uint8_t*>(cc.m_Pos);
+            bytes.insert(bytes.end(), p, p + sizeof cc.m_Pos);
+            p = reinterpret_cast<const uint8_t*>(cc.m_LookAt);
+            bytes.insert(bytes.end(), p, p + sizeof cc.m_LookAt);
+        };
+        Misc_InitModule(77);
+        CameraController_InitOneCamera(&cc);
+        Putt(200, 0.05f);
+        Shot()->shotType = 0;
+        CameraController_SetCameraMode(&cc, CAMMODE_GREENROLL, 0, 0);
+        for (int i = 0; i < 120; ++i, keep()) CameraController_Idle(&cc, 0);
+        CameraController_SetCameraMode(&cc, CAMMODE_ELLIPSEORBIT, 0, 0);
+        gInput.channels[0].stick.mainX = 20;
+        for (int i = 0; i < 60; ++i, keep()) CameraController_Idle(&cc, 0);
+        gInput.channels[0].stick.mainX = 128;
+        camvec::Set(GetGamePlayer(0)->bpTarget, 3.0f, 0.0f, 8.0f);
+        gPlaceBall[0] = PlaceBallState{};
+        CameraController_SetCameraMode(&cc, CAMMODE_PLACEBALL, 0, 0);
+        for (int i = 0; i < 60; ++i, keep()) {
+            gPlaceBall[0].heading += 0.02f;
+            CameraController_Idle(&cc, 0);
+        }
+        CameraController_SetCameraMode(&cc, CAMMODE_MUSEUMNAV, 0, 0);
+        gInput.channels[0].stick.mainY = 10;
+        gInput.channels[0].stick.subX = 240;
+        for (int i = 0; i < 60; ++i, keep()) CameraController_Idle(&cc, 0);
+        gInput.channels[0].stick = Controller_StickInfo{128, 128, 128, 128, 0, 0};
+        CameraController_SetCameraMode(&cc, CAMMODE_SHOTSELECT, 0, 0);
+        for (int i = 0; i < 10; ++i, keep()) CameraController_Idle(&cc, 0);
+        gPlaceBall[0] = PlaceBallState{};
+        return bytes;
+    };
+    const std::vector<uint8_t> first = run();
+    const std::vector<uint8_t> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second) << "the same inputs give the same camera, byte for byte";
+    // The run moved the camera: not a trivially equal pair.
+    EXPECT_NE(std::memcmp(first.data(), first.data() + 32 * 200, 32), 0);
+}
+
 }  // namespace
