@@ -81,8 +81,6 @@ CAM_INTERIM_STEP(GolfCamera_InitZoomToAimCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessTrueAimCamera)
 CAM_INTERIM_STEP(GolfCamera_InitGreenZoomToAimCamera)
 CAM_INTERIM_STEP(GolfCamera_ProcessGreenZoomToAimCamera)
-CAM_INTERIM_STEP(GolfCamera_InitFECamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessFECamera)
 
 #undef CAM_INTERIM_STEP
 

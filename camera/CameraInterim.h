@@ -22,8 +22,6 @@ void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t pl
 void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
 
 // INTERIM: what the stand-ins of this file were asked to do, for tests.
 struct CameraInterimLog {
@@ -109,6 +107,12 @@ struct CameraInterimWorld {
     int32_t timeRateMode = 0;
     int32_t slowMotionFrames = 0;
     int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
+    // The front end's character renderer: the current entry's ready byte, the character scene, and the
+    // gender (1 female) and left-handed skeleton of the character the entry shows.
+    uint8_t feEntryReady = 0;
+    int32_t feScene = -1;
+    int32_t feGender = 0;
+    uint8_t feLeftHanded = 0;
     // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
     uint8_t cameraFlagByte = 0;
     int32_t teeIndex[4] = {};

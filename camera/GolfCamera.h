@@ -221,6 +221,23 @@ bool GolfCamera_GreenRollInitialPause(CameraController_t* cc);
 // Hangs the camera 10 yards behind the drop target at 20 degrees, turning with it and easing its height.
 void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t player);
 
+// ---- the front-end cameras ---------------------------------------------------------------------------------
+// The create-a-player editor's camera state, 0 to 7.
+using FE_eCrAPCameraState = int32_t;
+// Starts the front-end view beside the address on the first chain of shot state 36; the first frame then
+// chooses by scene.
+void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
+// Chooses the scene's chain (never the last one while another exists) whenever the character entry or the
+// scene changes, and runs the front-end script while the entry is ready.
+void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
+// Forgets the entry and scene the camera was chosen for, so the next frame chooses again.
+void GolfCamera_ResetFECamera(CameraController_t* cc);
+// Moves the camera to the chain named `name` (for a female golfer also its 'f' form) or else to the
+// editor state's chain (states 0 and 2 act as 1 while zoomed), blending over the link's duration or
+// cutting; a link already current or next is left running.
+void GolfCamera_SwitchCrAPCamera(CameraController_t* cc, const char* name, FE_eCrAPCameraState state,
+                                 unsigned char blend, unsigned char zoomed, unsigned char unused);
+
 // ---- the replay effect cameras ------------------------------------------------------------------------
 // The shutter camera's step: three cameras in super slow motion, switched behind a black shutter that
 // closes and opens with a radial blur at a third and two thirds of the time to impact.

@@ -81,7 +81,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_INACTIVITY, "", "runner"},
         {CAMMODE_SHOTSELECT, "", ""},
         {CAMMODE_SHOTSELECTFLIGHT, "", ""},
-        {CAMMODE_FRONTEND, "GolfCamera_InitFECamera", "GolfCamera_ProcessFECamera"},
+        {CAMMODE_FRONTEND, "", ""},
         {static_cast<CameraMode_t>(35), "", ""},
         {static_cast<CameraMode_t>(36), "", ""},
     };
@@ -126,7 +126,7 @@ TEST_F(CameraTest, SwitchToTheRunningModeRunsNoInit) {
 
 TEST_F(CameraTest, InitRunsWithTheNamedViewCurrent) {
     ViewController_SetCurrentViewController(2);
-    CameraController_SetCameraMode(&cc, CAMMODE_FRONTEND, 0, 1);
+    CameraController_SetCameraMode(&cc, CAMMODE_ZOOMTOAIM, 0, 1);
     EXPECT_EQ(gCameraInterimLog.viewAtLast, 1);
     EXPECT_EQ(xCurrentViewControllerID, 2) << "the previous view is current again";
 }
