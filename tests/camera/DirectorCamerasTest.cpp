@@ -821,4 +821,120 @@ TEST_F(GreenRollTest, AScriptedRunTwiceGivesIdenticalCameraBytes) {
     EXPECT_NE(std::memcmp(first.data(), first.data() + 32 * 200, 32), 0);
 }
 
+// ---- front end ----------------------------------------------------------------------------------------
+
+class FrontEndCamTest : public DirectorCamTest {
+protected:
+    void SetUp() override {
+        DirectorCamTest::SetUp();
+        gg.mode = 3;  // the front end: chains are chosen by the entry's bit of their masks
+        gCameraInterimWorld.feCharacterViewEntry = 5;
+        gCameraInterimWorld.feEntryReady = 1;
+        gCameraInterimWorld.feScene = 0;
+    }
+    CameraChainLink* FEChain(CameraShotState_e state, const char* name = nullptr) {
+        CameraChainLink* l = Chain(state);
+        l->m_pScript->m_FEMask = ~0ull;
+        l->m_pName = name;
+        return l;
+    }
+};
+
+TEST_F(FrontEndCamTest, ScenesChooseTheirChainsWithoutRepeatingAndOnlyOnAChange) {
+    CameraChainLink* s0[2] = {FEChain(36), FEChain(36)};
+    CameraChainLink* right = FEChain(37);
+    CameraChainLink* left = FEChain(57);
+    CameraController_SetCameraMode(&cc, CAMMODE_FRONTEND, 0, 0);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    EXPECT_EQ(s.m_ModeCount1, -1);
+    EXPECT_EQ(s.m_ModeCount2, 36);
+    CameraChainLink* last = cc.m_pSwingLink;
+    for (int i = 0; i < 6; ++i) {
+        GolfCamera_ResetFECamera(&cc);
+        GolfCamera_ProcessFECamera(&cc, 0);
+        EXPECT_TRUE(s.m_pCurLink == s0[0] || s.m_pCurLink == s0[1]);
+        EXPECT_NE(s.m_pCurLink, last) << "two chains: never the last one again";
+        last = s.m_pCurLink;
+        EXPECT_EQ(s.m_ModeCount1, 5);
+    }
+    // Scene 1 by handedness.
+    gCameraInterimWorld.feScene = 1;
+    GolfCamera_ProcessFECamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, right);
+    gCameraInterimWorld.feLeftHanded = 1;
+    GolfCamera_ResetFECamera(&cc);
+    GolfCamera_ProcessFECamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, left);
+    GolfCamera_ResetFECamera(&cc);
+    GolfCamera_ProcessFECamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, left) << "one chain: chosen again";
+
+    // A scene without a chain: the camera keeps its chain and does not try again for the same scene.
+    gCameraInterimWorld.feScene = 2;
+    GolfCamera_ProcessFECamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, left);
+    EXPECT_EQ(s.m_ModeCount2, 2);
+    CameraChainLink* late = FEChain(38);
+    GolfCamera_ProcessFECamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, left) << "the scene alone has not changed again";
+    gCameraInterimWorld.feCharacterViewEntry = 6;
+    GolfCamera_ProcessFECamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, late) << "a new entry chooses again";
+
+    // No entry, or one not ready: nothing happens.
+    gCameraInterimWorld.feEntryReady = 0;
+    gCameraInterimWorld.feScene = 0;
+    GolfCamera_ProcessFECamera(&cc, 0);
+    EXPECT_EQ(s.m_pCurLink, late);
+}
+
+TEST_F(FrontEndCamTest, EditorSwitchByNameFemaleFormStateAndZoom) {
+    CameraChainLink* male = FEChain(200, "mSwingCam");
+    CameraChainLink* female = FEChain(200, "fSwingCam");
+    CameraChainLink* onlyFemale = FEChain(200, "fOnlyCam");
+    CameraChainLink* state0 = FEChain(48);
+    CameraChainLink* closeUp = FEChain(56);
+    CameraChainLink* state3 = FEChain(60);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    s.m_pRecordLink = &cc.m_ScratchLink;
+    (void)female;
+
+    GolfCamera_SwitchCrAPCamera(&cc, "MSWINGCAM", 0, 0, 0, 0);
+    EXPECT_EQ(s.m_pCurLink, male) << "names match without regard to case";
+    EXPECT_EQ(s.m_ModeCount1, 5);
+    GolfCamera_SwitchCrAPCamera(&cc, "mOnlyCam", 0, 0, 0, 0);
+    EXPECT_EQ(s.m_pCurLink, state0) << "a male golfer does not take the female form";
+    gCameraInterimWorld.feGender = 1;
+    GolfCamera_SwitchCrAPCamera(&cc, "mOnlyCam", 0, 0, 0, 0);
+    EXPECT_EQ(s.m_pCurLink, onlyFemale);
+    // An empty name has no female form: the state's chain.
+    GolfCamera_SwitchCrAPCamera(&cc, "", 3, 0, 0, 0);
+    EXPECT_EQ(s.m_pCurLink, state3);
+
+    struct Case {
+        int32_t state;
+        uint8_t zoomed;
+        CameraChainLink* want;
+    } cases[] = {{0, 1, closeUp}, {2, 1, closeUp}, {3, 1, state3}, {0, 0, state0}};
+    for (const Case& c : cases) {
+        GolfCamera_SwitchCrAPCamera(&cc, nullptr, 7, 0, 0, 0);  // no chain for 7 (shot state 132): stays
+        s.m_pCurLink = male;
+        GolfCamera_SwitchCrAPCamera(&cc, nullptr, c.state, 0, c.zoomed, 0);
+        EXPECT_EQ(s.m_pCurLink, c.want) << c.state << " zoomed " << int(c.zoomed);
+    }
+
+    // A blend starts from the recorded present camera over the link's duration; switching to the link
+    // being blended to does not restart it.
+    gCameraInterimWorld.feEntryReady = 0;
+    s.m_pCurLink = male;
+    GolfCamera_SwitchCrAPCamera(&cc, nullptr, 3, 1, 0, 0);
+    EXPECT_EQ(s.m_pNextLink, state3);
+    EXPECT_EQ(s.m_pCurLink, &cc.m_ScratchLink);
+    EXPECT_FLOAT_EQ(s.m_InterpTime, 1.0f);
+    s.m_Time = 0.4f;
+    GolfCamera_SwitchCrAPCamera(&cc, nullptr, 3, 1, 0, 0);
+    EXPECT_FLOAT_EQ(s.m_Time, 0.4f);
+    EXPECT_EQ(s.m_pNextLink, state3);
+}
+
 }  // namespace
