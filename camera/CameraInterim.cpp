@@ -71,23 +71,6 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
 
 }  // namespace
 
-// ---- the director's cameras ---------------------------------------------------------------------------
-#define CAM_INTERIM_STEP(name)                       \
-    void name(CameraController_t*, PlayerNumber_t) { \
-        CameraInterim_Note(#name);                   \
-    }
-
-CAM_INTERIM_STEP(GolfCamera_InitZoomToAimCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessTrueAimCamera)
-CAM_INTERIM_STEP(GolfCamera_InitGreenZoomToAimCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessGreenZoomToAimCamera)
-
-#undef CAM_INTERIM_STEP
-
-void GolfCamera_ProcessZoomToAimCamera(CameraController_t*, PlayerNumber_t, float (*)[4], float) {
-    CameraInterim_Note("GolfCamera_ProcessZoomToAimCamera");
-}
-
 // ---- neighbours ---------------------------------------------------------------------------------------
 bool CamInterim_SkillZoneTee() {
     return gCameraInterimWorld.skillZoneTee != 0;

@@ -1,6 +1,5 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
-// director's cameras not built yet,
-// and the neighbours' services and records (game core, player records, characters, skeleton and
+// neighbours' services and records (game core, player records, characters, skeleton and
 // animation, game effects, soft focus, HUD, the front-end character view). Each reads or records the small
 // world record below, which tests write.
 #pragma once
@@ -12,16 +11,6 @@
 #include "core/GLOBALS.h"
 #include "game/PhysicsBall.h"
 #include "game/GameFlowInterim.h"
-
-// ---- the director's cameras --------------------------------------------------------------------------
-// INTERIM: the director's cameras are not built. Every Init and per-frame step below does nothing but
-// note its name in gCameraInterimLog.
-void GolfCamera_InitZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4],
-                                       float height);
-void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
 
 // INTERIM: what the stand-ins of this file were asked to do, for tests.
 struct CameraInterimLog {

@@ -181,6 +181,24 @@ void GolfCamera_ClampLookAngle(float* pos, float* lookAt, float* out);
 bool GolfCamera_ZoomCamGetStartAndEndVecs(CameraController_t* cc, PlayerNumber_t player,
                                           float (*reference)[4], float* start, float* end);
 
+// ---- the aim cameras ---------------------------------------------------------------------------------------
+// Init of the zoom-to-aim and true-aim cameras: the held script's offsets, the height over the ground, the
+// look at the aim point's distance, and the start event (49).
+void GolfCamera_InitZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+// One frame of the zoom: a rise to the course camera height (0.25 a frame), a flight at base x the root of
+// the distance left (a putt ramps up over its first yard), the start height held for the first half and
+// the end height reached on arrival, the end event (50) once, then the camera follows a moving end point.
+// `end` (or null) replaces the end point; `height` (0: none) the rise and end heights.
+void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4], float height);
+// The true-aim camera: a local human pushes (to 10 yards short of the target), pulls (at most to above
+// the shot position) and turns (22.5 degrees either way) the end point about the shot's target; button 66
+// resets it; the point stays in bounds and at most 50 yards above the target, which the view looks at.
+void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
+// The green zoom: its floor never below the cup, the camera settling at the floor plus the height that
+// frames the cup, and an end point that runs away chased ever faster.
+void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+
 // ---- the waiting cameras ---------------------------------------------------------------------------------
 // The inactivity camera: a camera of the inactivity sequences for the shot; after 10 s on a link it may
 // move on (half the time to another link of the sequence, else to another sequence) once the golfer is

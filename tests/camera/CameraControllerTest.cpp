@@ -47,10 +47,9 @@ TEST_F(CameraTest, ModeTableDispatch) {
         const char* process;  // the last stand-in Idle reaches, "" for none, or "runner"
     } cases[] = {
         {CAMMODE_SHOTSETUP, "", "runner"},
-        {CAMMODE_ZOOMTOAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessZoomToAimCamera"},
-        {CAMMODE_TRUEAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessTrueAimCamera"},
-        {CAMMODE_GREENZOOMTOAIM, "GolfCamera_InitGreenZoomToAimCamera",
-         "GolfCamera_ProcessGreenZoomToAimCamera"},
+        {CAMMODE_ZOOMTOAIM, "", ""},
+        {CAMMODE_TRUEAIM, "", ""},
+        {CAMMODE_GREENZOOMTOAIM, "", ""},
         {CAMMODE_ELEVATOR, "", "runner"},
         {CAMMODE_GREEN, "", ""},
         {CAMMODE_GREENROLL, "", ""},
@@ -125,9 +124,27 @@ TEST_F(CameraTest, SwitchToTheRunningModeRunsNoInit) {
 }
 
 TEST_F(CameraTest, InitRunsWithTheNamedViewCurrent) {
+    // The ideal-shot Init runs a frame of the script, whose held tint is drawn into the current view's
+    // fade record.
+    CameraScript_t script = {};
+    script.m_LookTracking = 24;
+    script.m_MaxHeight = 1000.0f;
+    CameraChainLink link = {};
+    link.m_pScript = &script;
+    link.m_ShotState = 177;
+    link.m_Duration = 1.0f;
+    DynamicCamManager_t data = {};
+    data.m_pLinks = &link;
+    data.m_NumLinks = 1;
+    gDynamicCamManager = &data;
+    std::memset(gCameraFades, 0, sizeof gCameraFades);
     ViewController_SetCurrentViewController(2);
-    CameraController_SetCameraMode(&cc, CAMMODE_ZOOMTOAIM, 0, 1);
-    EXPECT_EQ(gCameraInterimLog.viewAtLast, 1);
+    cc.m_Settings.m_FadeState = CAMFADE_TINT;
+    cc.m_Settings.m_FadeColour[3] = 0.5f;
+    CameraController_SetCameraMode(&cc, CAMMODE_IDEALSHOT, 0, 1);
+    EXPECT_EQ(gCameraFades[1].bOn, 1);
+    EXPECT_EQ(gCameraFades[2].bOn, 0);
+    gDynamicCamManager = nullptr;
     EXPECT_EQ(xCurrentViewControllerID, 2) << "the previous view is current again";
 }
 
