@@ -937,4 +937,167 @@ TEST_F(FrontEndCamTest, EditorSwitchByNameFemaleFormStateAndZoom) {
     EXPECT_EQ(s.m_pNextLink, state3);
 }
 
+// ---- aim cameras --------------------------------------------------------------------------------------
+
+class AimCamTest : public DirectorCamTest {
+protected:
+    void SetUp() override {
+        DirectorCamTest::SetUp();
+        Ground(0.0f, 0.0f, 0.0f, 200.0f);
+        CoreShotInfo_t* shot = Shot();
+        shot->club = 0;
+        camvec::Set(shot->secondPosition, 0.0f, 0.0f, 100.0f);
+        camvec::Set(shot->target, 0.0f, 0.0f, 100.0f);
+        shot->distanceToTarget = 100.0f;
+        saved = *gCameraTuningVars;
+    }
+    void TearDown() override {
+        *gCameraTuningVars = saved;
+        DirectorCamTest::TearDown();
+    }
+    CameraTuningVars_t saved;
+};
+
+TEST_F(AimCamTest, ZoomRisesThirtyTwoFramesThenFliesByTheRootOfTheDistanceLeft) {
+    camvec::Set(cc.m_Pos, 0.0f, 2.0f, 0.0f);
+    camvec::Set(cc.m_LookAt, 0.0f, 2.0f, 10.0f);
+    GolfCamera_InitZoomToAimCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_ScratchScript.m_MinHeight, 2.0f);
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_ModeValue1, -1.0f);
+    EXPECT_NEAR(cc.m_LookAt[2], std::sqrt(100.0f * 100.0f + 4.0f), 1e-3f)
+        << "the same direction, the aim point's distance";
+    float end[4] = {0.0f, 0.0f, 100.0f, 1.0f};
+    int rising = 0;
+    for (int i = 0; i < 100 && cc.m_Settings.m_ModeValue1 < 0.0f; ++i) {
+        GolfCamera_ProcessZoomToAimCamera(&cc, 0, &end, 0.0f);
+        if (cc.m_Settings.m_ModeValue1 < 0.0f) ++rising;
+        EXPECT_EQ(cc.m_Pos[2], 0.0f) << "no flight while rising";
+    }
+    EXPECT_EQ(rising, 32) << "2 yards up to the course height 10 at 0.25 a frame";
+    EXPECT_NEAR(cc.m_Pos[1], 10.0f, 1e-4f);
+
+    // 16 yards short of the end: 10 x 4 = 40 yards a second; within a yard 10.
+    struct Case {
+        float z, step;
+    } cases[] = {{84.0f, 0.8f}, {99.5f, 0.2f}};
+    for (const Case& c : cases) {
+        cc.m_Settings.m_ModeValue1 = 0.5f;
+        cc.m_Pos[2] = c.z;
+        GolfCamera_ProcessZoomToAimCamera(&cc, 0, &end, 0.0f);
+        EXPECT_NEAR(cc.m_Pos[2], c.z + c.step, 1e-4f) << c.z;
+    }
+}
+
+TEST_F(AimCamTest, ZoomHoldsTheStartHeightForHalfTheFlightAndArrivesAtTheEndHeight) {
+    camvec::Set(cc.m_Pos, 0.0f, 10.0f, 0.0f);
+    GolfCamera_InitZoomToAimCamera(&cc, 0);
+    float end[4] = {0.0f, 0.0f, 100.0f, 1.0f};
+    bool sawEnd = false;
+    for (int i = 0; i < 500 && cc.m_Settings.m_ModeValue1 < 1.0f; ++i) {
+        const float before = cc.m_Pos[2];
+        GolfCamera_ProcessZoomToAimCamera(&cc, 0, &end, 0.0f);
+        const float left = 100.0f - cc.m_Pos[2];
+        if (cc.m_Settings.m_ModeValue1 >= 0.0f && 100.0f - before > 50.0f) {
+            EXPECT_NEAR(cc.m_Pos[1], 10.0f, 1e-4f) << "first half at " << before;
+        }
+        if (left <= 0.01f) sawEnd = true;
+    }
+    EXPECT_TRUE(sawEnd);
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_ModeValue1, 1.0f);
+    EXPECT_NEAR(cc.m_Pos[1], 5.0f, 0.05f) << "the end height: 5 over the ground under the aim point";
+}
+
+TEST_F(AimCamTest, PuttZoomRampsUpFromHalfAYardASecond) {
+    Shot()->shotType = 0;
+    camvec::Set(Shot()->startPosition, 0.0f, 0.0f, 90.0f);
+    camvec::Set(cc.m_Pos, 0.0f, 1.0f, 90.0f);
+    GolfCamera_InitZoomToAimCamera(&cc, 0);
+    cc.m_Settings.m_ModeValue1 = 0.0f;
+    float end[4] = {0.0f, 0.0f, 100.0f, 1.0f};
+    GolfCamera_ProcessZoomToAimCamera(&cc, 0, &end, 0.0f);
+    EXPECT_NEAR(cc.m_Pos[2], 90.0f + 0.5f * 0.02f, 1e-5f) << "0.5 yards a second at the start";
+}
+
+TEST_F(AimCamTest, TrueAimPushesPullsTurnsAndResets) {
+    gCameraTuningVars->m_TrueAimDistance = 30.0f;
+    gCameraTuningVars->m_TrueAimDistanceScale = 0.0f;
+    GolfCamManager_t* m = gGolfCamManager;
+    camvec::Set(cc.m_Pos, 0.0f, 5.0f, 0.0f);
+    CameraController_SetCameraMode(&cc, CAMMODE_TRUEAIM, 0, 0);
+    Controller_StickInfo& stick = gInput.channels[0].stick;
+
+    stick.mainY = 0;  // push at full stick
+    const float want[] = {5.0f, 10.0f, 10.0f};
+    for (float w : want) {
+        GolfCamera_ProcessTrueAimCamera(&cc, 0);
+        EXPECT_FLOAT_EQ(m->m_TrueAimTurnAndPush[1], w) << "5 a frame, no farther than 10";
+        EXPECT_FLOAT_EQ(cc.m_LookAt[2], 100.0f) << "always looks at the target";
+    }
+    stick.mainY = 255;  // pull back
+    m->m_TrueAimTurnAndPush[1] = 0.0f;
+    GolfCamera_ProcessTrueAimCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(m->m_TrueAimTurnAndPush[1], -79.0f / 80.0f * 5.0f);
+    for (int i = 0; i < 40; ++i) GolfCamera_ProcessTrueAimCamera(&cc, 0);
+    // At most to the point above the shot position: T (0, 30 t, 70) to Q (0, 100 t, 0).
+    const float tr = std::tan(20.0f * 3.14159265f / 180.0f);
+    const float tq = std::sqrt(70.0f * 70.0f + (70.0f * tr) * (70.0f * tr));
+    EXPECT_NEAR(m->m_TrueAimTurnAndPush[1], -tq, 1e-3f);
+
+    stick.mainY = 128;
+    stick.mainX = 0;
+    for (int i = 0; i < 20; ++i) GolfCamera_ProcessTrueAimCamera(&cc, 0);
+    EXPECT_NEAR(m->m_TrueAimTurnAndPush[0], 24.0f * 3.14159265f / 180.0f, 1e-4f)
+        << "2 degrees a frame, no more once 22.5 is reached";
+    gInput.channels[0].padWord = Input_uiMap(static_cast<PadButtons_e>(66), 1);
+    GolfCamera_ProcessTrueAimCamera(&cc, 0);
+    EXPECT_EQ(m->m_TrueAimTurnAndPush[0], 0.0f);
+    EXPECT_EQ(m->m_TrueAimTurnAndPush[1], 0.0f);
+    gInput.channels[0].padWord = 0;
+
+    // A target on the shot position: the base point is the target itself, with no direction to push.
+    camvec::Set(Shot()->secondPosition, 0.0f, 0.0f, 0.0f);
+    Shot()->distanceToTarget = 0.0f;
+    stick.mainY = 0;
+    for (int i = 0; i < 3; ++i) GolfCamera_ProcessTrueAimCamera(&cc, 0);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(cc.m_Pos[k]));
+    stick.mainY = 128;
+    stick.mainX = 128;
+}
+
+TEST_F(AimCamTest, GreenZoomKeepsOverTheCupAndChasesARunawayEnd) {
+    SetCup(0.0f, 3.0f, 100.0f);
+    camvec::Set(cc.m_Pos, 0.0f, 1.0f, 0.0f);
+    GolfCamera_InitGreenZoomToAimCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_ScratchScript.m_MinHeight, 3.2f, 1e-5f) << "the floor never below the cup";
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_ModeValue2, 100000000.0f);
+
+    // An end point farther than the least distance seen: the record falls 0.3 a frame.
+    cc.m_Settings.m_ModeValue1 = 0.0f;
+    cc.m_Settings.m_ModeValue2 = 5.0f;
+    GolfCamera_ProcessGreenZoomToAimCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_Settings.m_ModeValue2, 4.7f, 1e-5f);
+    GolfCamera_ProcessGreenZoomToAimCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_Settings.m_ModeValue2, 4.4f, 1e-5f);
+
+    // Without terrain the Init does nothing at all.
+    terrain_fixture::Release();
+    terrain_fixture::ClearMaterials();
+    tgd = nullptr;
+    cc.m_Settings.m_ModeValue1 = 0.25f;
+    GolfCamera_InitGreenZoomToAimCamera(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_ModeValue1, 0.25f);
+}
+
+TEST_F(AimCamTest, TheHeldScriptWalkEndsOnAChainThatNamesItself) {
+    // The tutorial-wait circle's first link names itself: zooming from it must end.
+    CameraController_SetCameraMode(&cc, CAMMODE_TUTORIALWAIT, 0, 0);
+    CameraChainLink& first = gGolfCamManager->m_GenLink[0];
+    first.m_pScript->m_LookParam2 = 1.25f;
+    first.m_pScript->m_TrackDist = 4.0f;
+    CameraController_SetCameraMode(&cc, CAMMODE_ZOOMTOAIM, 0, 0);
+    EXPECT_FLOAT_EQ(cc.m_ScratchScript.m_LookParam2, 1.25f);
+    EXPECT_FLOAT_EQ(cc.m_ScratchScript.m_TrackDist, 4.0f);
+    EXPECT_EQ(cc.m_Settings.m_pCurLink, nullptr);
+}
+
 }  // namespace
