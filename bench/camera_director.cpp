@@ -1,7 +1,8 @@
 // The director cameras' heavy steps: the green-roll start (a 576-step putt preview stored as the camera's
 // path and the camera placed on it) against the same preview steps alone, and the steep-slope search
-// (30 tries behind a ridge) against 30 bare ground-segment tests. Each is printed as a ratio to its
-// reference after the table.
+// (30 tries behind a ridge) against 30 bare ground-segment tests, and a zoom and a true-aim frame in
+// flight against a static script's runner frame. Each is printed as a ratio to its reference after the
+// table.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "bench/RatioReporter.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
+#include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "core/GolfAllocator.h"
@@ -121,12 +123,68 @@ void BM_SteepSlopeSearch30(benchmark::State& state) {
     Rate(state);
 }
 
+void BM_StaticScriptFrame(benchmark::State& state) {
+    World& w = TheWorld();
+    CameraScript_t script{};
+    script.m_LookTracking = 24;
+    script.m_MaxHeight = 1000.0f;
+    script.m_FovStart = script.m_FovEnd = 0.8f;
+    script.m_Position[1] = 5.0f;
+    script.m_Position[2] = -30.0f;
+    CameraChainLink link{};
+    link.m_pScript = &script;
+    link.m_Duration = 10.0f;
+    CameraScriptSettings_t& s = w.cc.m_Settings;
+    float pos[4] = {0, 5, -30, 1}, look[4] = {};
+    for (auto _ : state) {
+        s.m_pCurLink = &link;
+        s.m_pNextLink = nullptr;
+        s.m_pCurCopyLink = nullptr;
+        s.m_InterpType = CAMINTERP_CUT;
+        s.m_Time = s.m_ChainTime = s.m_TrackTime = 1.0f;
+        CamScript_RunScript(0, pos, look, &s, 0.02f, &w.cc.m_ScratchLink, 1);
+        benchmark::DoNotOptimize(pos[0]);
+    }
+    s.m_pCurLink = s.m_pNextLink = nullptr;  // the link lives on this frame only
+    s.m_pCurCopyLink = s.m_pNextCopyLink = nullptr;
+    Rate(state);
+}
+
+// One frame of a zoom (or true aim) half-way along its flight, from the same place each time.
+void AimFrame(benchmark::State& state, bool trueAim) {
+    World& w = TheWorld();
+    CameraController_t& cc = w.cc;
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(0);
+    shot->secondPosition[2] = 40.0f;
+    shot->distanceToTarget = 40.0f;
+    shot->controller = 0;
+    cc.m_Pos[0] = 0.0f, cc.m_Pos[1] = 5.0f, cc.m_Pos[2] = -30.0f;
+    GolfCamera_InitZoomToAimCamera(&cc, 0);
+    for (auto _ : state) {
+        cc.m_Pos[0] = 0.0f, cc.m_Pos[1] = 5.0f, cc.m_Pos[2] = -10.0f;
+        cc.m_Settings.m_ModeValue1 = 0.5f;
+        if (trueAim) GolfCamera_ProcessTrueAimCamera(&cc, 0);
+        else GolfCamera_ProcessZoomToAimCamera(&cc, 0, nullptr, 0.0f);
+        benchmark::DoNotOptimize(cc.m_Pos[2]);
+    }
+    Rate(state);
+}
+void BM_ZoomFrame(benchmark::State& state) {
+    AimFrame(state, false);
+}
+void BM_TrueAimFrame(benchmark::State& state) {
+    AimFrame(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PreviewSteps);
 BENCHMARK(BM_GreenRollStart);
 BENCHMARK(BM_GroundSegments30);
 BENCHMARK(BM_SteepSlopeSearch30);
+BENCHMARK(BM_StaticScriptFrame);
+BENCHMARK(BM_ZoomFrame);
+BENCHMARK(BM_TrueAimFrame);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -135,7 +193,10 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         const char* reference;
-    } pairs[] = {{"BM_GreenRollStart", "BM_PreviewSteps"}, {"BM_SteepSlopeSearch30", "BM_GroundSegments30"}};
+    } pairs[] = {{"BM_GreenRollStart", "BM_PreviewSteps"},
+                 {"BM_SteepSlopeSearch30", "BM_GroundSegments30"},
+                 {"BM_ZoomFrame", "BM_StaticScriptFrame"},
+                 {"BM_TrueAimFrame", "BM_StaticScriptFrame"}};
     std::printf("\n");
     for (const auto& p : pairs) {
         const double rate = reporter.rate(p.name), reference = reporter.rate(p.reference);
