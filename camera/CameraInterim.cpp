@@ -6,6 +6,7 @@
 #include "camera/CameraScript.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
+#include "shot/Physics.h"
 
 CameraInterimLog gCameraInterimLog;
 CameraInterimWorld gCameraInterimWorld;
@@ -19,6 +20,47 @@ void CameraInterim_Note(const char* name) {
 void CameraInterim_Reset() {
     gCameraInterimLog = CameraInterimLog{};
     gCameraInterimWorld = CameraInterimWorld{};
+    gBreakLineInterim = BreakLineInterimPreview{};
+}
+
+BreakLineInterimPreview gBreakLineInterim;
+
+// The player looking through a view (the first whose main view it is), or player 0.
+static PlayerNumber_t ViewPlayer(int32_t view) {
+    for (PlayerNumber_t p = 0; p < 4; ++p)
+        if (GetGamePlayer(p)->viewIndex == view) return p;
+    return 0;
+}
+
+void BreakLine::ResetForGreenRoll(int32_t view) {
+    BreakLineInterimPreview& b = gBreakLineInterim;
+    b.ball = GetGamePlayerCoreShotInfo(ViewPlayer(view))->ball;
+    b.ball.flags |= 0x80u;
+    b.step = 0;
+    b.complete = 0;
+}
+
+PhysicsBall_t* BreakLine::GreenRollSim(int32_t, float, float frames, uint8_t* finished) {
+    BreakLineInterimPreview& b = gBreakLineInterim;
+    if (b.scripted) {
+        const int32_t i = b.step < b.scriptedCount ? b.step : b.scriptedCount - 1;
+        if (i >= 0)
+            for (int k = 0; k < 4; ++k) b.ball.position[k] = b.scripted[i][k];
+        ++b.step;
+        const bool atEnd = b.step >= b.scriptedCount;
+        b.ball.motionState = atEnd ? 1 : kBallRolling;
+        if (finished) *finished = atEnd ? 1 : 0;
+        return &b.ball;
+    }
+    ++b.step;
+    const int32_t ticks = frames > 1.0f ? static_cast<int32_t>(frames * 20.0f) : 20;
+    const bool rest = Physics_Simulate(&b.ball, ticks) != 0 || Physics_BallIsStopped(&b.ball);
+    if (finished) *finished = rest ? 1 : 0;
+    return &b.ball;
+}
+
+void BreakLine::GreenRollComplete(int32_t, int32_t) {
+    gBreakLineInterim.complete = 1;
 }
 
 namespace {
@@ -28,52 +70,6 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
 }
 
 }  // namespace
-
-// ---- the director's cameras ---------------------------------------------------------------------------
-#define CAM_INTERIM_STEP(name)                       \
-    void name(CameraController_t*, PlayerNumber_t) { \
-        CameraInterim_Note(#name);                   \
-    }
-
-CAM_INTERIM_STEP(GolfCamera_InitZoomToAimCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessTrueAimCamera)
-CAM_INTERIM_STEP(GolfCamera_InitGreenZoomToAimCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessGreenZoomToAimCamera)
-CAM_INTERIM_STEP(GolfCamera_InitGreenRollCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessGreenRollCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessPlaceBallCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessEllipseOrbitCamera)
-CAM_INTERIM_STEP(GolfCamera_InitFlyByCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessFlyByCamera)
-CAM_INTERIM_STEP(GolfCamera_InitPreShotCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessPreShotCamera)
-CAM_INTERIM_STEP(GolfCamera_InitHeartBeatCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessHeartBeatCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessShutterCamera)
-CAM_INTERIM_STEP(GolfCamera_InitCutsceneCam)
-CAM_INTERIM_STEP(GolfCamera_InitKorvoVisionCam)
-CAM_INTERIM_STEP(GolfCamera_InitMuseumNavCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessMuseumNavCamera)
-CAM_INTERIM_STEP(GolfCamera_InitInactivityCamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessInactivityCamera)
-CAM_INTERIM_STEP(GolfCamera_InitFECamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessFECamera)
-CAM_INTERIM_STEP(GolfCamera_ProcessClubHouseCamera)
-
-#undef CAM_INTERIM_STEP
-
-void GolfCamera_ProcessZoomToAimCamera(CameraController_t*, PlayerNumber_t, float (*)[4], float) {
-    CameraInterim_Note("GolfCamera_ProcessZoomToAimCamera");
-}
-void GolfCamera_InitEllipseOrbitCamera(CameraController_t*, PlayerNumber_t, unsigned char) {
-    CameraInterim_Note("GolfCamera_InitEllipseOrbitCamera");
-}
-void GolfCamera_InitShotSelectCam(CameraController_t*, PlayerNumber_t, unsigned char flight) {
-    CameraInterim_Note(flight ? "GolfCamera_InitShotSelectCam(1)" : "GolfCamera_InitShotSelectCam(0)");
-}
-void GolfCamera_ProcessShotSelectCam(CameraController_t*, PlayerNumber_t, unsigned char flight) {
-    CameraInterim_Note(flight ? "GolfCamera_ProcessShotSelectCam(1)" : "GolfCamera_ProcessShotSelectCam(0)");
-}
 
 // ---- neighbours ---------------------------------------------------------------------------------------
 bool CamInterim_SkillZoneTee() {

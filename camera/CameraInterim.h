@@ -1,6 +1,5 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
-// director's cameras not built yet,
-// and the neighbours' services and records (game core, player records, characters, skeleton and
+// neighbours' services and records (game core, player records, characters, skeleton and
 // animation, game effects, soft focus, HUD, the front-end character view). Each reads or records the small
 // world record below, which tests write.
 #pragma once
@@ -13,40 +12,6 @@
 #include "core/GLOBALS.h"
 #include "game/PhysicsBall.h"
 #include "game/GameFlowInterim.h"
-
-// ---- the director's cameras --------------------------------------------------------------------------
-// INTERIM: the director's cameras are not built. Every Init and per-frame step below does nothing but
-// note its name in gCameraInterimLog.
-void GolfCamera_InitZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4],
-                                       float height);
-void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player,
-                                       unsigned char resetAngle);
-void GolfCamera_ProcessEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessShutterCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitCutsceneCam(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitKorvoVisionCam(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_InitShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
-void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
-void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
-void GolfCamera_ProcessClubHouseCamera(CameraController_t* cc, PlayerNumber_t player);
 
 // INTERIM: what the stand-ins of this file were asked to do, for tests.
 struct CameraInterimLog {
@@ -132,6 +97,12 @@ struct CameraInterimWorld {
     int32_t timeRateMode = 0;
     int32_t slowMotionFrames = 0;
     int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
+    // The front end's character renderer: the current entry's ready byte, the character scene, and the
+    // gender (1 female) and left-handed skeleton of the character the entry shows.
+    uint8_t feEntryReady = 0;
+    int32_t feScene = -1;
+    int32_t feGender = 0;
+    uint8_t feLeftHanded = 0;
     // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
     uint8_t cameraFlagByte = 0;
     int32_t teeIndex[4] = {};
@@ -191,6 +162,24 @@ void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state);
 // the replayed shot's outcome ball that a shot replay keeps (null when none is kept).
 bool CamInterim_FlightSequenceByte(PlayerNumber_t player);
 const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player);
+
+// ---- the putting aid's preview ball ------------------------------------------------------------------
+// INTERIM: the putting aid is not built. Its green-roll preview steps a copy of the player's ball (preview
+// flag 0x80) through the ball physics, one frame a step, finished when the copy rests. A test may give
+// the preview's positions instead (`scripted`: the ball is at rest after the last one).
+struct BreakLineInterimPreview {
+    PhysicsBall_t ball = {};
+    const float (*scripted)[4] = nullptr;
+    int32_t scriptedCount = 0;
+    int32_t step = 0;
+    uint8_t complete = 0;  // the camera has told the aid that the green-roll line is complete
+};
+extern BreakLineInterimPreview gBreakLineInterim;
+namespace BreakLine {
+void ResetForGreenRoll(int32_t view);
+PhysicsBall_t* GreenRollSim(int32_t view, float threshold, float frames, uint8_t* finished);
+void GreenRollComplete(int32_t view, int32_t count);
+}  // namespace BreakLine
 
 // ---- what later issues build of the camera-script engine ---------------------------------------------
 struct CameraScriptSettings_t;

@@ -138,6 +138,21 @@ void GolfCamera_SetSpecialSwingAnimTimeScale(CameraController_t* cc, PlayerNumbe
 void GolfCamera_vSwitchToNextAlternateSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_vSwitchToDefaultSwingCamera(CameraController_t* cc, PlayerNumber_t player);
 int32_t GolfCamera_GetCurrentFlybyRoute();
+// The fly-by camera's video-recorder state, shared by every view from one Init to the next.
+struct GolfCamFlybyVcr_t {
+    uint8_t paused;
+    float timeScalar;      // factor on the frame time the route runs by
+    float panAngle;        // extra yaw, radians, -pi to pi
+    float panAngleRate;    // per frame
+    float pitchAngle;      // extra pitch, radians, 0 to pi/3
+    float pitchAngleRate;  // per frame
+};
+const GolfCamFlybyVcr_t& GolfCamera_FlybyVcr();
+// The fly-by camera: starts on the current route's first point (linking the routes first if needed) and
+// flies it; a human player's buttons pause (the route then creeps at 0.001), fast forward (x 1.05 a frame
+// up to 50, easing back by x 0.8), restart, and turn and tilt the view.
+void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 // Links the loaded fly-by points into their routes (next and previous links, each route's first point,
 // segment and total lengths; an explicitly ended route's points do not show the golfer) and sets the
 // static-camera record's linked flag. Nothing without a static-camera record.
@@ -166,11 +181,106 @@ void GolfCamera_ClampLookAngle(float* pos, float* lookAt, float* out);
 bool GolfCamera_ZoomCamGetStartAndEndVecs(CameraController_t* cc, PlayerNumber_t player,
                                           float (*reference)[4], float* start, float* end);
 
+// ---- the aim cameras ---------------------------------------------------------------------------------------
+// Init of the zoom-to-aim and true-aim cameras: the held script's offsets, the height over the ground, the
+// look at the aim point's distance, and the start event (49).
+void GolfCamera_InitZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+// One frame of the zoom: a rise to the course camera height (0.25 a frame), a flight at base x the root of
+// the distance left (a putt ramps up over its first yard), the start height held for the first half and
+// the end height reached on arrival, the end event (50) once, then the camera follows a moving end point.
+// `end` (or null) replaces the end point; `height` (0: none) the rise and end heights.
+void GolfCamera_ProcessZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player, float (*end)[4], float height);
+// The true-aim camera: a local human pushes (to 10 yards short of the target), pulls (at most to above
+// the shot position) and turns (22.5 degrees either way) the end point about the shot's target; button 66
+// resets it; the point stays in bounds and at most 50 yards above the target, which the view looks at.
+void GolfCamera_ProcessTrueAimCamera(CameraController_t* cc, PlayerNumber_t player);
+// The green zoom: its floor never below the cup, the camera settling at the floor plus the height that
+// frames the cup, and an end point that runs away chased ever faster.
+void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t player);
+
 // ---- the waiting cameras ---------------------------------------------------------------------------------
+// The inactivity camera: a camera of the inactivity sequences for the shot; after 10 s on a link it may
+// move on (half the time to another link of the sequence, else to another sequence) once the golfer is
+// ready or while its idle animation has a second or more left.
+void GolfCamera_InitInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t player);
 // Init of the tutorial-wait camera: fades a faded-out view in, clears the all-on-green flag and starts a
 // 40-second circle between the director's two built-in links ("TUTORIAL WAIT", scripts 15 yards to either
 // side), which the mode's step restarts whenever it ends.
 void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player);
+
+// ---- the pre-shot, shot-select and cut-scene cameras -----------------------------------------------------
+// The pre-shot camera: a course-placed pre-shot camera on draws 0 to 50 of 100 (stream 1), else a camera
+// paired with the golfer's animation, else the pre-shot link of the shot's sequence; the step switches on
+// a new camera event once the golfer is ready or while its animation has a second or more left (an event
+// that may not switch is consumed).
+void GolfCamera_InitPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t player);
+// The shot-select cameras (flight 0 while the screen is open, 1 while its shot flies): 10 yards behind
+// and 2 above the ball on the line to the cup, raised over ridges in half-yard steps; a ball out of
+// bounds is watched from 11 yards behind and 3 above the shot's origin.
+void GolfCamera_InitShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
+void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight);
+// The cut-scene camera: the cut-scene's own camera for the golfer's gender, else the pre-shot link.
+void GolfCamera_InitCutsceneCam(CameraController_t* cc, PlayerNumber_t player);
+
+// ---- the green-roll and place-ball cameras -----------------------------------------------------------------
+// Simulates the putt's whole roll with the putting aid's preview ball (at most 576 points stored, at most
+// 57,600 steps taken) and places the camera 7 yards behind and 2.33 above its start, looking ahead.
+void GolfCamera_InitGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
+// Rides the stored path 0.07 yards a frame, sinking towards it and looking ever further ahead.
+void GolfCamera_ProcessGreenRollCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_GreenRollGetCamOrigin(CameraController_t* cc, float* out);
+// True within nearDistance of the cup (level distance) or at the last stored point.
+bool GolfCamera_GreenRollDone(CameraController_t* cc, float nearDistance);
+// True once the ride has started; before it, false while the view fades, else true for the pause.
+bool GolfCamera_GreenRollInitialPause(CameraController_t* cc);
+// Hangs the camera 10 yards behind the drop target at 20 degrees, turning with it and easing its height.
+void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t player);
+
+// ---- the front-end cameras ---------------------------------------------------------------------------------
+// The create-a-player editor's camera state, 0 to 7.
+using FE_eCrAPCameraState = int32_t;
+// Starts the front-end view beside the address on the first chain of shot state 36; the first frame then
+// chooses by scene.
+void GolfCamera_InitFECamera(CameraController_t* cc, PlayerNumber_t player);
+// Chooses the scene's chain (never the last one while another exists) whenever the character entry or the
+// scene changes, and runs the front-end script while the entry is ready.
+void GolfCamera_ProcessFECamera(CameraController_t* cc, PlayerNumber_t player);
+// Forgets the entry and scene the camera was chosen for, so the next frame chooses again.
+void GolfCamera_ResetFECamera(CameraController_t* cc);
+// Moves the camera to the chain named `name` (for a female golfer also its 'f' form) or else to the
+// editor state's chain (states 0 and 2 act as 1 while zoomed), blending over the link's duration or
+// cutting; a link already current or next is left running.
+void GolfCamera_SwitchCrAPCamera(CameraController_t* cc, const char* name, FE_eCrAPCameraState state,
+                                 unsigned char blend, unsigned char zoomed, unsigned char unused);
+
+// ---- the replay effect cameras ------------------------------------------------------------------------
+// The shutter camera's step: three cameras in super slow motion, switched behind a black shutter that
+// closes and opens with a radial blur at a third and two thirds of the time to impact.
+void GolfCamera_ProcessShutterCamera(CameraController_t* cc, PlayerNumber_t player);
+// The heart-beat camera: time slowed so that the swing reaches impact as the last of its beats ends; the
+// view pulses dark and cuts on each beat, the last cut back to the default swing camera.
+void GolfCamera_InitHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessHeartBeatCamera(CameraController_t* cc, PlayerNumber_t player);
+// The vision camera: a two-link chain in the director's links from the present view to 2.2 yards behind
+// the ball on the line from the cup, then down to the ball.
+void GolfCamera_InitKorvoVisionCam(CameraController_t* cc, PlayerNumber_t player);
+
+// ---- the club-house, museum and ellipse-orbit cameras -----------------------------------------------------
+// Holds the club house's fixed framing of its globe, with no fade over it.
+void GolfCamera_ProcessClubHouseCamera(CameraController_t* cc, PlayerNumber_t player);
+// The museum's free camera: starts 2 yards above and beside the shot's origin; the sticks move, turn and
+// tilt it (tilt short of 85 degrees), buttons 72 and 73 raise and lower it; it stays 0.2 to 8 yards over
+// the ground, and a frame whose moves leave the in-bounds area is undone whole.
+void GolfCamera_InitMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
+void GolfCamera_ProcessMuseumNavCamera(CameraController_t* cc, PlayerNumber_t player);
+// The ellipse orbit of a putt (other shots leave it alone): the camera stands beyond the cup (or beyond the
+// putt's full distance) on the line from the ball, looks level at the middle of the putt and swings about
+// it with the stick, slower where it runs closer. A zero radius holds the camera still.
+void GolfCamera_InitEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player, unsigned char resetAngle);
+void GolfCamera_ProcessEllipseOrbitCamera(CameraController_t* cc, PlayerNumber_t player);
 
 // ---- the swing, replay-swing, ball-flight and post-shot cameras ------------------------------------------
 void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player);

@@ -1,10 +1,18 @@
-// The fly-by routes: the linking of the loaded fly-by points into up to ten routes (next and previous
+// The fly-by camera, which flies a route of course-placed points with video-recorder controls (pause,
+// fast forward, restart, turn and tilt), and the fly-by routes: the linking of the loaded fly-by points into up to ten routes (next and previous
 // links from the points' own and next numbers, each route's first point, each segment's spline length
 // and each route's total), done the first time a route is needed after a hole's points are loaded.
+#include <algorithm>
+#include <cmath>
+
 #include "camera/CamUtils.h"
+#include "camera/CameraScript.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "core/Input.h"
+#include "game/GamePlayer.h"
 #include "platform/base/Diag.h"
+#include "uiruntime/ZifAPI.h"
 
 namespace {
 
@@ -88,4 +96,123 @@ void GolfCamera_LinkFlybyRoutes() {
         m->m_FlybyRouteLength[r] = total;
     }
     m->m_bFlyby = 1;
+}
+
+// ---- the fly-by camera and its video-recorder controls ---------------------------------------------------
+namespace {
+
+constexpr int32_t kButtonPause = 38;
+constexpr int32_t kButtonFastForward = 39;
+constexpr int32_t kButtonRestart = 40;
+constexpr int32_t kButtonTurnLeft = 13;
+constexpr int32_t kButtonTurnRight = 14;
+constexpr int32_t kButtonPitchUp = 20;
+constexpr int32_t kButtonPitchDown = 19;
+constexpr float kNormalScalar = 1.25f;
+constexpr float kPausedScalar = 0.001f;
+constexpr float kFastGrowth = 1.05f;
+constexpr float kFastLimit = 50.0f;
+constexpr float kFastDecay = 0.8f;
+constexpr float kRateStep = 0.002f;
+constexpr float kRateLimit = 0.16f;
+constexpr float kRateDamping = 0.9f;
+constexpr float kStartedProgress = 0.03f;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kPitchMax = kPi / 3.0f;
+constexpr float kPitchHigh = 0.9472f;
+constexpr float kPitchLow = 0.1f;
+
+GolfCamFlybyVcr_t s_vcr = {0, kNormalScalar, 0.0f, 0.0f, 0.0f, 0.0f};
+
+bool Held(uint32_t pad, int32_t button) {
+    return (pad & Input_uiMap(static_cast<PadButtons_e>(button), 1)) != 0;
+}
+bool Pressed(uint32_t pad, int32_t button) {
+    return (pad & Input_uiMap(static_cast<PadButtons_e>(button), 0)) != 0;
+}
+
+}  // namespace
+
+const GolfCamFlybyVcr_t& GolfCamera_FlybyVcr() {
+    return s_vcr;
+}
+
+void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t) {
+    s_vcr = GolfCamFlybyVcr_t{0, kNormalScalar, 0.0f, 0.0f, 0.0f, 0.0f};
+    if (!cc) return;
+    StaticCamManager_t* m = gStaticCamManager;
+    if (m && !m->m_bStaticCamsLinked) GolfCamera_LinkFlybyRoutes();
+    CameraScriptSettings_t& s = cc->m_Settings;
+    const int32_t route = GolfCamera_GetCurrentFlybyRoute();
+    CameraChainLink* first = m && route >= 0 && route < kMaxFlybyRoutes ? m->m_pFlybyRouteStart[route] : nullptr;
+    if (first) {
+        s.m_pCurLink = first;
+        s.m_pNextLink = first->m_pNext;
+        s.m_InterpTime = first->m_Duration;
+        s.m_InterpType = static_cast<CameraInterpType_e>(first->m_InterpType);
+        s.m_Time = 0.0f;
+        s.m_FlybyInfo[0] = s.m_FlybyInfo[1] = 0.0f;
+        s.m_FlybyInfo[2] = m->m_FlybyRouteLength[route];
+    } else {
+        s.m_pCurLink = nullptr;
+        s.m_Time = 0.0f;
+    }
+    s.m_bFairwayCam = 0;
+    cc->m_bFlyByHeld = 0;
+}
+
+void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player) {
+    if (!cc || gg.pauseWord != 0) return;
+    CameraScriptSettings_t& s = cc->m_Settings;
+    const bool human = player >= 0 && player < 4 && !PLR_IsAIPlayer(player);
+    const int32_t channel = human ? GetGamePlayerCoreShotInfo(player)->controller : -1;
+    const uint32_t pad = channel >= 0 && channel < kInputChannels ? Input_ReadControlPad(channel) : 0u;
+
+    if (Pressed(pad, kButtonPause)) {
+        // The HUD's pause button shows the other picture (only while the movie runtime runs).
+        char result[256] = {};
+        if (gZifRuntimeInitialised)
+            ZifCallFunction("gotoAndPlay", result, "iHud.flybyLayerClip.flybyControls.vcrControls.pauseButton.pauseButtonToggle",
+                            1, s_vcr.paused ? "pause" : "play");
+        s_vcr.paused = !s_vcr.paused;
+    } else if (Held(pad, kButtonFastForward)) {
+        s_vcr.paused = 0;
+        s_vcr.timeScalar = std::min(s_vcr.timeScalar * kFastGrowth, kFastLimit);
+    } else if (Held(pad, kButtonRestart)) {
+        GolfCamera_InitFlyByCamera(cc, player);
+        s_vcr.paused = 0;
+        return;
+    } else if (s_vcr.paused) {
+        s_vcr.timeScalar = kPausedScalar;
+    } else {
+        s_vcr.timeScalar = s_vcr.timeScalar > kNormalScalar ? s_vcr.timeScalar * kFastDecay : kNormalScalar;
+    }
+
+    if (!cc->m_bFlyByHeld)
+        CamScript_RunFlybyCamera(player, cc->m_Pos, cc->m_LookAt, &s, gg.frameTime * s_vcr.timeScalar,
+                                 &cc->m_ScratchLink, 0);
+
+    const bool started = s.m_FlybyInfo[0] > kStartedProgress;
+    if (std::fabs(s_vcr.panAngleRate) <= kRateLimit && started) {
+        if (Held(pad, kButtonTurnLeft)) s_vcr.panAngleRate += kRateStep;
+        else if (Held(pad, kButtonTurnRight)) s_vcr.panAngleRate -= kRateStep;
+    }
+    s_vcr.panAngle += s_vcr.panAngleRate;
+    s_vcr.panAngleRate *= kRateDamping;
+    if (s_vcr.panAngle > kPi) s_vcr.panAngle -= 2.0f * kPi;
+    else if (s_vcr.panAngle < -kPi) s_vcr.panAngle += 2.0f * kPi;
+    cc->m_LookAt[1] += s_vcr.panAngle;
+
+    if (std::fabs(s_vcr.pitchAngleRate) <= kRateLimit && started) {
+        if (s_vcr.pitchAngleRate > 0.0f && s_vcr.pitchAngle >= kPitchHigh) s_vcr.pitchAngleRate *= kRateDamping;
+        else if (Held(pad, kButtonPitchUp)) s_vcr.pitchAngleRate += kRateStep;
+        if (s_vcr.pitchAngleRate < 0.0f && s_vcr.pitchAngle <= kPitchLow) s_vcr.pitchAngleRate *= kRateDamping;
+        else if (Held(pad, kButtonPitchDown)) s_vcr.pitchAngleRate -= kRateStep;
+    }
+    s_vcr.pitchAngle += s_vcr.pitchAngleRate;
+    s_vcr.pitchAngleRate *= kRateDamping;
+    s_vcr.pitchAngle = std::clamp(s_vcr.pitchAngle, 0.0f, kPitchMax);
+    cc->m_LookAt[0] += s_vcr.pitchAngle;
+    // INTERIM: the text popups are not built: the initial fly-by's popup never shows, so the route is
+    // never held for it.
 }

@@ -1,10 +1,15 @@
-// The tutorial-wait camera: while a tutorial waits, the view circles the scene for ever between the
-// director's two built-in links, whose scripts stand on opposite sides of the scene.
+// The waiting cameras. The inactivity camera shows the inactivity sequences' cameras while the golfer
+// idles and may move on every ten seconds of script time. The tutorial-wait camera circles the scene for
+// ever between the director's two built-in links, whose scripts stand on opposite sides of the scene.
+#include "ai/Expert.h"
 #include "camera/CameraController.h"
+#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
+#include "core/Misc.h"
 #include "game/GamePlayer.h"
+#include "shot/Physics.h"
 
 namespace {
 
@@ -32,7 +37,93 @@ void FillCircleScript(CameraScript_t& s, float side) {
     s.m_HeightMode = 0;
 }
 
+constexpr CameraShotState_e kShotStateInactivity = 148;
+constexpr uint32_t kLandingLieClass = 2;
+constexpr float kInactivityHold = 10.0f;
+constexpr float kSwitchAnimLeft = 1.0f;
+constexpr int kDraws = 5;
+
+struct LinkChoice {
+    CameraChainLink* link = nullptr;
+    CameraInterpType_e type = CAMINTERP_CUT;
+    float time = 0.0f;
+    float maxSpeed = 0.0f;
+    CameraEvent_e nextEvent = CAMEVENT_NONE;
+    float nextEventTime = 0.0f;
+};
+
+LinkChoice SwingLinkOf(CameraSequence_t* sequence, PlayerNumber_t player) {
+    LinkChoice c;
+    if (sequence)
+        c.link = DynamicCam_ChooseScriptInSequence(sequence, CAMEVENT_SWING, &c.type, &c.time, &c.maxSpeed,
+                                                   &c.nextEvent, &c.nextEventTime, player);
+    return c;
+}
+
+CameraSequence_t* InactivitySequence(PlayerNumber_t player) {
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
+    const float length = EXPERT_PlrClubDistance(player, shot->shotType, shot->club, true) *
+                         Physics_GetLiePowerPercentage(&shot->ball);
+    return DynamicCam_ChooseSequence(player, length, shot->ball.lie, kLandingLieClass, kShotStateInactivity, 1);
+}
+
+void Start(CameraController_t* cc, const LinkChoice& c, PlayerNumber_t player) {
+    CameraScript_InterpToNewScript(&cc->m_Settings, c.link, player, cc->m_Pos, cc->m_LookAt, c.type, c.time,
+                                   c.maxSpeed, c.nextEvent, c.nextEventTime);
+}
+
 }  // namespace
+
+void GolfCamera_InitInactivityCamera(CameraController_t* cc, PlayerNumber_t player) {
+    if (!cc || player < 0 || player > 3) return;
+    CameraScriptSettings_t& s = cc->m_Settings;
+    if (gGolfCamManager) gGolfCamManager->m_bHeartBeatCam = gGolfCamManager->m_bShutterCam = 0;
+    cc->m_SpecialSwing = CAMSPECIAL_NONE;
+    s.m_bFairwayCam = 0;
+    cc->m_pSequence = InactivitySequence(player);
+    const LinkChoice c = SwingLinkOf(cc->m_pSequence, player);
+    s.m_Event = s.m_HandledEvent = CAMEVENT_SWING;
+    if (!c.link) return;
+    Start(cc, c, player);
+    s.m_ModeCount1 = 0;
+    s.m_ModeCount2 = 0;
+}
+
+void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t player) {
+    if (!cc) return;
+    CameraScriptSettings_t& s = cc->m_Settings;
+    if (s.m_Time > kInactivityHold) {
+        if (s.m_Event == CAMEVENT_PRESHOTDONE) {
+            s.m_ModeCount1 = 1;
+            if (CameraController_IsFadeOn(cc)) {
+                s.m_FadeTime = 0.0f;
+                s.m_FadeState = CAMFADE_IN;
+            }
+        }
+        const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+        const float left = golfer ? golfer->animLength - golfer->animTime : 0.0f;
+        const bool allowed = s.m_ModeCount1 >= 1 || left >= kSwitchAnimLeft;
+        s.m_HandledEvent = s.m_Event;
+        if (allowed) {
+            LinkChoice found;
+            if (Misc_RandFunc(RANDOM_CORE) % 100 < 50) {
+                for (int i = 0; i < kDraws && !found.link; ++i) {
+                    const LinkChoice c = SwingLinkOf(cc->m_pSequence, player);
+                    if (c.link && c.link != s.m_pCurLink) found = c;
+                }
+            }
+            for (int i = 0; i < kDraws && !found.link; ++i) {
+                CameraSequence_t* sequence = InactivitySequence(player);
+                if (!sequence || sequence == cc->m_pSequence) continue;
+                cc->m_pSequence = sequence;
+                found = SwingLinkOf(sequence, player);
+                break;
+            }
+            if (found.link) Start(cc, found, player);
+        }
+    }
+    CamScript_RunScript(player, cc->m_Pos, cc->m_LookAt, &s, gg.frameTime, &cc->m_ScratchLink, 0);
+}
 
 void GolfCamera_InitTutorialWaitCamera(CameraController_t* cc, PlayerNumber_t player) {
     if (!cc) return;

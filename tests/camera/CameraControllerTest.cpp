@@ -48,21 +48,20 @@ TEST_F(CameraTest, ModeTableDispatch) {
         const char* process;  // the last stand-in Idle reaches, "" for none, or "runner"
     } cases[] = {
         {CAMMODE_SHOTSETUP, "", "runner"},
-        {CAMMODE_ZOOMTOAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessZoomToAimCamera"},
-        {CAMMODE_TRUEAIM, "GolfCamera_InitZoomToAimCamera", "GolfCamera_ProcessTrueAimCamera"},
-        {CAMMODE_GREENZOOMTOAIM, "GolfCamera_InitGreenZoomToAimCamera",
-         "GolfCamera_ProcessGreenZoomToAimCamera"},
+        {CAMMODE_ZOOMTOAIM, "", ""},
+        {CAMMODE_TRUEAIM, "", ""},
+        {CAMMODE_GREENZOOMTOAIM, "", ""},
         {CAMMODE_ELEVATOR, "", "runner"},
         {CAMMODE_GREEN, "", ""},
-        {CAMMODE_GREENROLL, "GolfCamera_InitGreenRollCamera", "GolfCamera_ProcessGreenRollCamera"},
+        {CAMMODE_GREENROLL, "", ""},
         {CAMMODE_GREENREVERSEPUTT, "", ""},
         {static_cast<CameraMode_t>(8), "", ""},
-        {CAMMODE_PLACEBALL, "", "GolfCamera_ProcessPlaceBallCamera"},
+        {CAMMODE_PLACEBALL, "", ""},
         {static_cast<CameraMode_t>(10), "", ""},
-        {CAMMODE_ELLIPSEORBIT, "GolfCamera_InitEllipseOrbitCamera", "GolfCamera_ProcessEllipseOrbitCamera"},
+        {CAMMODE_ELLIPSEORBIT, "", ""},
         {CAMMODE_IDEALSHOT, "", "runner"},
-        {CAMMODE_FLYBY, "GolfCamera_InitFlyByCamera", "GolfCamera_ProcessFlyByCamera"},
-        {CAMMODE_PRESHOT, "GolfCamera_InitPreShotCamera", "GolfCamera_ProcessPreShotCamera"},
+        {CAMMODE_FLYBY, "", ""},
+        {CAMMODE_PRESHOT, "", "runner"},
         // Built cameras note nothing; their steps end in the runner.
         {CAMMODE_SWING, "", "runner"},
         {CAMMODE_REPLAYSWING, "", "runner"},
@@ -73,16 +72,16 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {CAMMODE_TUTORIALWAIT, "", "runner"},
         {CAMMODE_STEEPSLOPE, "", "runner"},
         {CAMMODE_THREESCREEN, "", ""},
-        {CAMMODE_HEARTBEAT, "GolfCamera_InitHeartBeatCamera", "GolfCamera_ProcessHeartBeatCamera"},
-        {CAMMODE_SHUTTER, "", "GolfCamera_ProcessShutterCamera"},
-        {CAMMODE_CUTSCENE, "GolfCamera_InitCutsceneCam", "runner"},
-        {CAMMODE_VISIONCAM, "GolfCamera_InitKorvoVisionCam", "runner"},
+        {CAMMODE_HEARTBEAT, "", "runner"},
+        {CAMMODE_SHUTTER, "", "runner"},
+        {CAMMODE_CUTSCENE, "", "runner"},
+        {CAMMODE_VISIONCAM, "", "runner"},
         {static_cast<CameraMode_t>(28), "", ""},
-        {CAMMODE_MUSEUMNAV, "GolfCamera_InitMuseumNavCamera", "GolfCamera_ProcessMuseumNavCamera"},
-        {CAMMODE_INACTIVITY, "GolfCamera_InitInactivityCamera", "GolfCamera_ProcessInactivityCamera"},
-        {CAMMODE_SHOTSELECT, "GolfCamera_InitShotSelectCam(0)", "GolfCamera_ProcessShotSelectCam(0)"},
-        {CAMMODE_SHOTSELECTFLIGHT, "GolfCamera_InitShotSelectCam(1)", "GolfCamera_ProcessShotSelectCam(1)"},
-        {CAMMODE_FRONTEND, "GolfCamera_InitFECamera", "GolfCamera_ProcessFECamera"},
+        {CAMMODE_MUSEUMNAV, "", ""},
+        {CAMMODE_INACTIVITY, "", "runner"},
+        {CAMMODE_SHOTSELECT, "", ""},
+        {CAMMODE_SHOTSELECTFLIGHT, "", ""},
+        {CAMMODE_FRONTEND, "", ""},
         {static_cast<CameraMode_t>(35), "", ""},
         {static_cast<CameraMode_t>(36), "", ""},
     };
@@ -126,9 +125,27 @@ TEST_F(CameraTest, SwitchToTheRunningModeRunsNoInit) {
 }
 
 TEST_F(CameraTest, InitRunsWithTheNamedViewCurrent) {
+    // The ideal-shot Init runs a frame of the script, whose held tint is drawn into the current view's
+    // fade record.
+    CameraScript_t script = {};
+    script.m_LookTracking = 24;
+    script.m_MaxHeight = 1000.0f;
+    CameraChainLink link = {};
+    link.m_pScript = &script;
+    link.m_ShotState = 177;
+    link.m_Duration = 1.0f;
+    DynamicCamManager_t data = {};
+    data.m_pLinks = &link;
+    data.m_NumLinks = 1;
+    gDynamicCamManager = &data;
+    std::memset(gCameraFades, 0, sizeof gCameraFades);
     ViewController_SetCurrentViewController(2);
-    CameraController_SetCameraMode(&cc, CAMMODE_PRESHOT, 0, 1);
-    EXPECT_EQ(gCameraInterimLog.viewAtLast, 1);
+    cc.m_Settings.m_FadeState = CAMFADE_TINT;
+    cc.m_Settings.m_FadeColour[3] = 0.5f;
+    CameraController_SetCameraMode(&cc, CAMMODE_IDEALSHOT, 0, 1);
+    EXPECT_EQ(gCameraFades[1].bOn, 1);
+    EXPECT_EQ(gCameraFades[2].bOn, 0);
+    gDynamicCamManager = nullptr;
     EXPECT_EQ(xCurrentViewControllerID, 2) << "the previous view is current again";
 }
 
