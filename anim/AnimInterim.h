@@ -6,9 +6,6 @@
 struct TCharacter;
 class TSkeletonState;
 
-// INTERIM: skins are not built; the rest pose is the skeleton's own bones (every rotation and
-// translation of the character's skeleton copied into the state, both present sets full).
-void Character_InitBoneState(TCharacter* character, TSkeletonState* state);
 // INTERIM: the feet placement on the terrain is not built; does nothing.
 void Character_PlaceFeetOnGround(TCharacter* character);
 // INTERIM: the feet terrain sampling is not built; does nothing.
@@ -17,6 +14,3 @@ void Character_UpdateFeetTerrainInfo(TCharacter* character);
 bool CrAS_UsingCrAS(int32_t player);
 // INTERIM: the talk manager's abort is not built (audio); does nothing.
 void TalkyManager_AbortTalky();
-// INTERIM: the character data loading is not built; builds each player's merged animation library
-// (MarkSACIDAsDoneStreaming with the character's model id + 3) for the characters of the selection.
-void Character_LoadAllSACs();

@@ -68,7 +68,6 @@ float PreShotObstructionDistance() {
 }
 
 // ---- characters ------------------------------------------------------------------------------------------
-void Character_Sleep(TCharacter*) {}
 void Character_PreHoleInit() {}
 void Character_AllignShotWithTarget(PlayerNumber_t, int32_t, int32_t, int32_t) {}
 void CharacterState_ResetSKAState(TCharacter*) {}

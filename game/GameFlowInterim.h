@@ -111,7 +111,6 @@ float PreShotObstructionDistance();
 
 // ---- characters and animation (subsystems 7 and 8) ---------------------------------------------------
 // INTERIM: not built.
-void Character_Sleep(TCharacter* character);
 void Character_PreHoleInit();
 void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t a, int32_t b, int32_t c);
 void CharacterState_ResetSKAState(TCharacter* character);
