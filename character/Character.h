@@ -325,6 +325,14 @@ void Character_SelectGameShotType(TCharacter* character, int32_t shotType);
 void Character_SelectClub(TCharacter* character, int32_t slot);
 bool Characer_SetClubParenting(TCharacter* character, const TSkeletonAnimation* clip);
 
+// ---- parts and texture states
+// A fresh record (its part and texture areas all cleared) takes the skins' states; any other record
+// gives its states to every skin's state buffers. States out of range are clamped to the last.
+void CharacterPart_InitFromCrapData(TCharacter* character, CrAPInfo_t* crap);
+// The main rule file's face-blend states and those of at most nine further files into the record.
+void Character_SaveTXRSettings(TCharacter* character, CrAPInfo_t* crap);
+void Character_FreeTXRInfo(TCharacter* character);
+
 // Blends the face states: out's changed bits are from's OR to's; each weight whose bit is set becomes
 // from + factor x (to - from); from's and to's bits are cleared.
 void SKN_BlendMTAStates(float factor, TMorphState* from, TMorphState* to, TMorphState* out);

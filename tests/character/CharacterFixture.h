@@ -14,6 +14,7 @@
 #include "character/CharacterLight.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
+#include "createplayer/CrAPInfo.h"
 #include "core/UStream.h"
 #include "game/GameManager.h"
 #include "tests/skin/SkinFixture.h"

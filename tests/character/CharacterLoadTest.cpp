@@ -330,3 +330,45 @@ TEST_F(CharacterTest, APendingHeadGoesToTheNextCharacterAndANewHeadReleasesTheOl
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterTest, AFreshRecordIsCapturedFromTheSkinAndAppliedAfterwards) {
+    TCharacter* c = Load(charw::WriteCharacter(charw::Golfer(0)));
+    ASSERT_NE(c, nullptr);
+    TSkin* body = c->skins[0];
+    ASSERT_NE(SKN_Model(body), nullptr);
+    ASSERT_GE(SKN_Model(body)->numParts, 1);
+    static CrAPInfo_t crap;
+    std::memset(crap.bodyPartStates, 0xFF, sizeof crap.bodyPartStates);
+    std::memset(crap.bodyTextureStates, 0xFF, sizeof crap.bodyTextureStates);
+    body->partStates[0][0].state = 1;
+    CharacterPart_InitFromCrapData(c, &crap);
+    EXPECT_EQ(crap.bodyPartStates[3], 1) << "the skin's state, as a big-endian word";
+    // Later the record wins over the skin; a state past the part's count becomes its last state.
+    body->partStates[0][0].state = 0;
+    crap.bodyPartStates[3] = 99;
+    CharacterPart_InitFromCrapData(c, &crap);
+    const int32_t last = SKN_Model(body)->parts[0].numStates - 1;
+    for (int32_t b = 0; b < kSkinStateBuffers; ++b) EXPECT_EQ(body->partStates[b][0].state, last) << b;
+}
+
+TEST_F(CharacterTest, AnInstanceThatFindsNoFixedMemoryIsRefusedAndTheTemplateStays) {
+    TCharacter* t = Load(charw::WriteCharacter(charw::Golfer(0)));
+    ASSERT_NE(t, nullptr);
+    TSkeleton* skeleton = t->skeleton;
+    // The player manager hands a raw block for the instance.
+    auto* copy = static_cast<TCharacter*>(SKN_Alloc(sizeof(TCharacter), 64, 1, 0));
+    ASSERT_NE(copy, nullptr);
+    std::memset(static_cast<void*>(copy), 0, sizeof *copy);
+    const int64_t withCopy = arena_watch::BytesInUse();
+    DiagCapture diag;
+    EXPECT_FALSE(copy->Init(t)) << "no fixed character block is current";
+    EXPECT_TRUE(diag.contains("refused"));
+    EXPECT_EQ(t->skeleton, skeleton);
+    EXPECT_NE(t->skins[0], nullptr);
+    EXPECT_EQ(arena_watch::BytesInUse(), withCopy) << "the failed copy kept nothing";
+    SKN_Free(copy);
+}
+
+}  // namespace
