@@ -331,7 +331,9 @@ void Character_ResetBlenders(TCharacter* c) {
 // ---- module life
 
 void Character_InitOnce() {
-    MouthAdjustmentTable.records = static_cast<MouthAdjustment_t*>(CharAlloc(kMouthRecords * sizeof(MouthAdjustment_t), 16));
+    // Once-only data: memory class 0, which no phase start wipes.
+    MouthAdjustmentTable.records = static_cast<MouthAdjustment_t*>(SKN_Alloc(kMouthRecords * sizeof(MouthAdjustment_t), 16, 0, 0));
+    if (MouthAdjustmentTable.records) std::memset(MouthAdjustmentTable.records, 0, kMouthRecords * sizeof(MouthAdjustment_t));
     MouthAdjustmentTable.count = 0;
 }
 
@@ -356,9 +358,11 @@ void Character_InitModule() {
 void Character_CloseModule() {
     CharLighting::Close();
     Character_FreeClubs(gpClubs[0]);
+    // The skeletal objects are the module's own; the golfers belong to the player manager, which frees
+    // them (some live in its fixed character blocks, which are not freed one by one).
     const int32_t n = std::clamp(gsiNumCharacters, 0, 5);
     for (int32_t i = 0; i < n; ++i) {
-        Character_Free(gspCharacter[i], 0);
+        if (gspCharacter[i] && gspCharacter[i]->playerNumber == kSkeletalObjectPlayer) Character_Free(gspCharacter[i], 0);
         gspCharacter[i] = nullptr;
     }
     gsiNumCharacters = 0;
