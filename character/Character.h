@@ -11,8 +11,8 @@ using PlayerNumber_t = int32_t;
 struct TStreamData;
 
 // The character record: one animated, skinned figure (a golfer, the flag, a skeletal prop), its members
-// in the record's order. Its creation and life (Character_Create, TCharacter::Init, freeing) belong to
-// the character module; the stand-ins below set what the animation code needs.
+// in the record's order. Made by Character_Create, given its initial values by TCharacter::Init and
+// filled by the character-file loader.
 struct TCharacterTag {
     uint32_t active;  // not 0: the tag is set
     float time;       // 2^30: not reached
@@ -124,50 +124,214 @@ struct TCharacter {
     int32_t burnField;
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
+    // Gives every member its initial value, takes the four decode buffers and fresh blend states, and
+    // claims the dynamic texture groups of the phase (2 in the front end, 1 in game). False when a buffer
+    // or state could not be had (what was taken is given back).
+    bool Init();
+    // Makes this record an instance of a loaded template: the record is copied, then the skeleton, the
+    // decode buffers, the lights and the skins are duplicated into fixed character memory
+    // (Character_DuplicateMemory) and the template's clip bank is taken over. False, with a diagnostic,
+    // when a copy fails; what was copied is given back and the template is left as it was.
+    bool Init(TCharacter* templ);
     // Drops every reference to a clip that is being unloaded: blenders holding it are reset, current-clip
     // pointers cleared and decode slots of the clip emptied. Null does nothing.
     void ReleaseReferencesTo(const TSkeletonAnimation* clip);
 };
 constexpr uint32_t kCharacterInitFlags = 0x4000;
-constexpr uint32_t kCharacterClubBlendBack = 0x4000;
+constexpr uint32_t kCharacterFlagHidden = 0x1;
+constexpr uint32_t kCharacterSetupForShot = 0x4;
+constexpr uint32_t kCharacterSetupIK = 0x8;
 constexpr uint32_t kCharacterAsleep = 0x40;
+constexpr uint32_t kCharacterClubChanged = 0x80;
+constexpr uint32_t kCharacterRefreshFeet = 0x200;
+constexpr uint32_t kCharacterGlove = 0x400;
+constexpr uint32_t kCharacterPreRender = 0x1000;
+constexpr uint32_t kCharacterBuffersMade = 0x2000;
+constexpr uint32_t kCharacterClubBlendBack = 0x4000;  // the club hangs from the root
+constexpr uint32_t kCharacterLateAddress = 0x10000;
+constexpr uint32_t kCharacterFreeBuffers = 0x20000;
+constexpr PlayerNumber_t kSkeletalObjectPlayer = 1000;
+constexpr float kCharacterFar = 1073741824.0f;  // 2^30
+
+// One club set: six club slots (0 driver, 1 fairway, 2 putter, 3 3-iron, 4 7-iron, 5 wedge), each with
+// its club word (a length in yards as a float's bits), skin, tip position and small record.
+struct TClubRecordS {
+    int32_t value;  // 8
+    TSkin* skin;
+};
+struct TClubsS {
+    int32_t word0;
+    int32_t word1;
+    int32_t count;
+    uint32_t clubWords[6];
+    TSkin* skins[6];
+    float tips[6][4];
+    TClubRecordS* records[6];
+};
+constexpr int32_t kClubSlots = 6;
 
 struct CharacterSelection_t {
     PlayerNumber_t player;
     TCharacter* character;
 };
 
-// Character of each player's selection, the characters by player + 1 and their count.
-extern CharacterSelection_t gsCharacterSelection[4];
+// The pending head: a head skin, its texture block, index and lighting, kept until the next character
+// takes it.
+struct TCharacterLightingS {
+    int32_t count;  // -1: none
+    TCharacterLightS* lights;
+};
+struct CharacterHeadInfo_t {
+    TSkin* skin;
+    void* textureData;
+    int32_t index;  // -1: none
+    TStreamData* record;
+    TCharacterLightingS lighting;
+};
+struct CharacterPropInfo_t {
+    TSkin* skin;
+    void* textureData;
+};
+
+// 28-byte mouth record of the 'CrMA' chunk: an id and two offsets in inches.
+struct MouthAdjustment_t {
+    int32_t id;
+    float first[3];
+    float second[3];
+};
+static_assert(sizeof(MouthAdjustment_t) == 28);
+struct MouthAdjustmentTable_t {
+    MouthAdjustment_t* records;  // a 896-byte buffer: at most 32 records
+    int32_t count;
+};
+constexpr int32_t kMouthRecords = 32;
+
+// Character of each player's selection (five slots), the live list of at most five characters and its
+// count.
+extern CharacterSelection_t gsCharacterSelection[5];
 extern TCharacter* gspCharacter[5];
 extern int32_t gsiNumCharacters;
+extern TCharacter* gpFECharacter;
+extern TClubsS* gpClubs[2];
+extern CharacterHeadInfo_t gsHeadInfo;
+extern CharacterPropInfo_t gsPropInfo[4];
+extern int32_t gnCurrentPropIndex;
+extern TStreamData* gspFESkinData;
+extern TStreamData* gspFEHeadSkinData;
+extern MouthAdjustmentTable_t MouthAdjustmentTable;
+extern HashString gClubBoneNameIDs[6];
+extern int32_t gCharacterUploadedInVRam;
+extern const float gsClubTips[6][4];
 // The loaded body-model chunk while characters are built.
 extern TStreamData* gCharModelData;
 
-// INTERIM: character creation, freeing and loading are not built. Load makes a zeroed record in the
-// game's memory from the body model (and the golfer's own chunk, when given); Free gives it back.
-TCharacter* Character_LoadFromStream(TStreamData* ownChunk, TStreamData* bodyModel);
-void Character_Free(TCharacter* character, int32_t flag);
+// ---- the record and its life
+// A new record (alignment 64, memory class 1) with its blenders made and TCharacter::Init run; null,
+// with a diagnostic, when the record or any of its buffers could not be had (nothing is kept).
+TCharacter* Character_Create();
+// Frees a character and everything it holds. keepShared leaves the texture rule files and the
+// front-end skin data alone (an instance made from a template shares them). Null does nothing. The
+// caller removes the character from the live list.
+void Character_Free(TCharacter* character, int32_t keepShared);
+// Gives back every buffer a skin holds and the skin; null does nothing.
+void Character_ReleaseSkin(TSkin* skin);
+void Character_FreeFESkin();
+void Character_Sleep(TCharacter* character);
+void Character_ResetBlenders(TCharacter* character);
 
-// INTERIM: the part of TCharacter::Init that gives the record's plain members their initial values
-// (live index, model, light count and texture-group id -1, colour modifiers 1.0, blend marker -1, both
-// clip results 2, both distances 2^30, detail fade 1.0, game club and shot type -1, feet terrain -1,
-// head index -1, head source 3); the rest stays as the caller cleared it.
+// Parts of TCharacter::Init, also used where a record is made without the module (benchmarks, the
+// player manager's copies): the plain members' initial values, and the animation members with or
+// without their buffers.
 void Character_InitRecord(TCharacter* character);
-// INTERIM: the part of TCharacter::Init that sets the animation members (player -1, flags 0x4000, the
-// three clocks, the three blenders, the decode channels, the tag records, the channel marker, the
-// club, grip and test points). With `claim` it also takes the four decode buffers and gives the
-// blenders fresh states (talky, then body, then face); without it the record owns no memory (the
-// stand-in records of the player manager are copied byte for byte). False when a claim fails (what it
-// took is given back).
 bool Character_InitAnimation(TCharacter* character, bool claim);
-// INTERIM: the animation part of Character_Free: the blenders shut down (body, face, talky), the
-// skeleton and the decode buffers freed.
 void Character_FreeAnimation(TCharacter* character);
-// INTERIM: the four animation pools of Character_InitModule (12 blocks each, alignment 16, memory
-// class 1) and their release at Character_CloseModule.
+// The four animation pools of the module (12 blocks each, alignment 16, memory class 1): made at the
+// module's start and deleted at its close. They belong to the blender code.
 void Character_MakeAnimPools();
 void Character_FreeAnimPools();
+
+// INTERIM: the player manager's golfer loading (head and body chunks, bake into fixed memory) still
+// uses its own protocol: this makes a record without a file or buffers (the manager copies it byte for
+// byte) until the player manager hands its chunks to the file loader.
+TCharacter* Character_LoadFromStream(TStreamData* ownChunk, TStreamData* bodyModel);
+
+// ---- module life
+void Character_InitOnce();
+void Character_CloseOnce();
+void Character_InitModule();
+void Character_CloseModule();
+
+// ---- queries and small setters
+TCharacter* Character_GetFlagCharacter();
+bool Character_IsHumanGender(int32_t gender);
+int32_t Character_GetPreSetGlobalScalingSliderValue(const TCharacter* character);
+void Character_SetNewBallInStance(TCharacter* character, float value, int32_t keep);
+void Character_SetLightingColorModifiers(TCharacter* character, float r, float g, float b);
+void Character_CalculateClipPoints(TCharacter* character);
+// The light record a character is lit with: (courses + 1) x set + course, where set is the lighting-set
+// byte of the owner's created golfer when the block holds at least 5 x courses records (0 otherwise);
+// record 0 in the front end and for any index outside the records.
+int32_t CharacterRender_GetLightIndex(const TCharacter* character, int32_t courses, int32_t course);
+
+// ---- loading
+// Builds a character from the character file of `size` bytes at `data` (refused, with a diagnostic,
+// when a block runs past the end). Null when refused; what was made is freed.
+TCharacter* Character_LoadFromMemory(char* data, uint32_t size, int32_t clubSet, int32_t modelID, PlayerNumber_t player,
+                                     uint8_t bake, CrAPInfo_t* crap);
+// Fills `ch` from the file; false when a block runs past the end (the caller frees the character).
+bool Character_LoadFromMemoryCore(TCharacter* ch, char* data, uint32_t size, int32_t clubSet, int32_t modelID,
+                                  PlayerNumber_t player, CrAPInfo_t* crap, uint8_t memoryFlag);
+// Keeps a head chunk as the pending head (sub-ids 23 and 24 are bodies); a new head releases the
+// pending one. False when the chunk is not a head or is refused.
+bool Character_HeadSetupInfo(TStreamData* head);
+void Character_HeadAssignToChar(TCharacter* character, int32_t headIndex);
+void Character_ClearPendingHead();
+// A club set from a 'CLB ' chunk of `size` bytes; an entry with a slot outside 0 to 5 or running past
+// the chunk is skipped; a repeated slot releases the earlier skin. Null without memory.
+TClubsS* Character_LoadClubsFromMemory(char* data, uint32_t size);
+void Character_FreeClubs(TClubsS* clubs);
+void Character_LoadCrMAFromStream(TStreamData* record);
+// Offsets of mouth record `id` less the gender's base record (100 male, 101 female), in yards. False,
+// outputs untouched, for an unknown id, a gender without base or no base record.
+bool Character_GetMouthAdjustmentValues(int32_t gender, int32_t id, float first[3], float second[3]);
+void Character_LoadSKA(TCharacter* character, TSkeletonAnimation* clip, int32_t reset, float startTime);
+void Character_LoadTalky(TCharacter* character, TSkeletonAnimation* clip);
+void Character_LoadAllSACs();
+
+// ---- stream clients and skeletal objects
+void SkeletalObject_vStreamCallback(TStreamData* record);
+TCharacter* SkeletalObject_FindObject(int32_t id);
+void Clubs_vStreamCallback(TStreamData* record);
+void Clubs_vStreamCallbackFE(TStreamData* record);
+void PropObjects_vStreamCallback(TStreamData* record);
+
+// ---- placement and attachment
+void Character_SetPosition(TCharacter* character, const float* position, uint8_t update);
+void Character_SetOrientation(TCharacter* character, float angle);
+void Character_SetOrientationVec(TCharacter* character, const float* direction, float angleOffset);
+void Character_SetSkin(TCharacter* character, TSkin* skin, int32_t slot);
+void Character_SetSkeleton(TCharacter* character, TSkeleton* skeleton);
+void Character_InitBoneState(TCharacter* character, TSkeletonState* state);
+TSkeletonAnimation* Character_GetAnimation(TCharacter* character, int32_t state, int32_t emotion, const char* name,
+                                           uint8_t* streamed);
+
+// ---- per-shot set-up and clubs
+extern const int32_t clubStyle[26];
+extern const int32_t giAiToCharShotType[8];
+extern const float gsIKClubInfo[6][3];
+void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, int32_t withIK, TCharacter* character);
+void Character_SelectGameClub(TCharacter* character, int32_t club);
+void Character_SelectGameShotType(TCharacter* character, int32_t shotType);
+void Character_SelectClub(TCharacter* character, int32_t slot);
+bool Characer_SetClubParenting(TCharacter* character, const TSkeletonAnimation* clip);
+
+// ---- parts and texture states
+// A fresh record (its part and texture areas all cleared) takes the skins' states; any other record
+// gives its states to every skin's state buffers. States out of range are clamped to the last.
+void CharacterPart_InitFromCrapData(TCharacter* character, CrAPInfo_t* crap);
+// The main rule file's face-blend states and those of at most nine further files into the record.
+void Character_SaveTXRSettings(TCharacter* character, CrAPInfo_t* crap);
+void Character_FreeTXRInfo(TCharacter* character);
 
 // Blends the face states: out's changed bits are from's OR to's; each weight whose bit is set becomes
 // from + factor x (to - from); from's and to's bits are cleared.

@@ -54,14 +54,11 @@ void SF_vLocalAddSunFlareToDisplayList(int32_t) {}
 // INTERIM: the shot records.
 Ter_SInterimShot Ter_gInterimShots[4];
 
-// INTERIM: the flag character.
-TCharacter* Ter_gpInterimFlagCharacter = nullptr;
+// INTERIM: the flag character's chosen animation.
 const char* Ter_gpInterimFlagAnimation = nullptr;
-TCharacter* SkeletalObject_FindObject(int32_t id) { return id == 100 ? Ter_gpInterimFlagCharacter : nullptr; }
 
 // INTERIM: the flag character's lighting.
 float Ter_gInterimFlagLighting[3] = {};
-TCharacter* Character_GetFlagCharacter() { return Ter_gpInterimFlagCharacter; }
 void Character_SetLightingColorModifiers(TCharacter*, const float* rgb) {
     for (int i = 0; i < 3; ++i) Ter_gInterimFlagLighting[i] = rgb[i];
 }

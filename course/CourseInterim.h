@@ -57,15 +57,15 @@ struct Ter_SInterimShot {
 };
 extern Ter_SInterimShot Ter_gInterimShots[4];
 
-// INTERIM: the skeletal characters are not built; no flag character is loaded (tests may set one), and the
-// last animation started on it is kept by name.
+// The flag character is the skeletal object of the live list (character/Character.h).
+// INTERIM: the character's clips (character motion) are not built; the last animation chosen for the flag
+// is kept by name.
 struct TCharacter;
 TCharacter* SkeletalObject_FindObject(int32_t id);
-extern TCharacter* Ter_gpInterimFlagCharacter;
 extern const char* Ter_gpInterimFlagAnimation;
 
-// INTERIM: the flag character's lighting (the skeletal characters are not built): the flag character is
-// the one tests set, and the last colour modifiers given to it are kept.
+// INTERIM: the flag character's lighting as the course customisation gives it: the last colour
+// modifiers are kept.
 TCharacter* Character_GetFlagCharacter();
 void Character_SetLightingColorModifiers(TCharacter* character, const float* rgb);
 extern float Ter_gInterimFlagLighting[3];

@@ -62,20 +62,6 @@ void BreakLine_CloseModule() {}
 void BreakLine_Render(int32_t) {}
 void BallTraceLine_Render() {}
 void DynChain_AddVarsToTuner() {}
-void Character_InitOnce() {}
-void Character_CloseOnce() {}
-// INTERIM: of the character module only the four animation pools, the animation library's tables and
-// the animation manager are made and given back.
-void Character_InitModule() {
-    Character_MakeAnimPools();
-    SKALIB_InitModuleTables();
-    if (SKALibAnimationManager* m = SKALibMgr()) m->Init();
-}
-void Character_CloseModule() {
-    if (SKALibAnimationManager* m = SKALibMgr()) m->Shutdown();
-    SKALIB_CloseModuleTables();
-    Character_FreeAnimPools();
-}
 void Character_InitFE() {}
 void Character_CloseFE() {}
 void Character_CloseModuleFE() {}
@@ -95,8 +81,6 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void CharacterTex_WaitEndOfTextureLoader() {}
 void CharacterTex_TextureLoader() {}
-void CharLighting_DrawCharacterIntoAuxBuffer() {}
-void CharLighting_ProcessCharacter() {}
 void SkeletalObject_ClipTestAll() {}
 void SkeletalObject_ShadowAll() {}
 void shadowInitModule(int32_t) {}
@@ -104,11 +88,7 @@ void shadowCloseModule() {}
 void shadowResetForNewFrame() {}
 void shadowGenerateTexture(Character_t*, int32_t, int32_t) {}
 void shadowRenderMapToGround(Character_t*, int32_t, int32_t) {}
-void LoadCharTimeOfDayTablefromStream(TStreamData*) {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}
-void Character_LoadCrMAFromStream(TStreamData*) {}
-void SkeletalObject_vStreamCallback(TStreamData*) {}
-void Clubs_vStreamCallbackFE(TStreamData*) {}
 void Character_vStreamCallbackFE(TStreamData*) {}
 void Character_vSkinCallbackFE(TStreamData*) {}
 void CharacterTex_vFaceCallback(TStreamData*) {}

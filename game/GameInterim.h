@@ -81,16 +81,16 @@ void BallTraceLine_Render();
 void DynChain_AddVarsToTuner();
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
+// The character module's life, loaders, stream clients and lighting probe: character/Character.h and
+// character/CharLighting.h.
+#include "character/CharLighting.h"
+#include "character/Character.h"
 // INTERIM: not built.
 struct Character_t {
     uint32_t* flags;
     int32_t* state;
 };
 Character_t* GamePlayer_GetCharacter(int32_t player);
-void Character_InitOnce();
-void Character_CloseOnce();
-void Character_InitModule();
-void Character_CloseModule();
 void Character_InitFE();
 void Character_CloseFE();
 void Character_CloseModuleFE();
@@ -110,8 +110,6 @@ void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
 void CharacterTex_WaitEndOfTextureLoader();
 void CharacterTex_TextureLoader();
-void CharLighting_DrawCharacterIntoAuxBuffer();
-void CharLighting_ProcessCharacter();
 void SkeletalObject_ClipTestAll();
 void SkeletalObject_ShadowAll();
 void shadowInitModule(int32_t mode);
@@ -119,11 +117,7 @@ void shadowCloseModule();
 void shadowResetForNewFrame();
 void shadowGenerateTexture(Character_t* character, int32_t a, int32_t b);
 void shadowRenderMapToGround(Character_t* character, int32_t a, int32_t b);
-void LoadCharTimeOfDayTablefromStream(TStreamData* chunk);
 void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
-void Character_LoadCrMAFromStream(TStreamData* chunk);
-void SkeletalObject_vStreamCallback(TStreamData* chunk);
-void Clubs_vStreamCallbackFE(TStreamData* chunk);
 void Character_vStreamCallbackFE(TStreamData* chunk);
 void Character_vSkinCallbackFE(TStreamData* chunk);
 void CharacterTex_vFaceCallback(TStreamData* chunk);

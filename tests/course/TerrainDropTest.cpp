@@ -1,6 +1,7 @@
 // The drop search from the ball's history and from where the ball entered a hazard area, and the flag's
 // animation by wind.
 #include "ai/AIFeatureNetworkMgr.h"
+#include "character/Character.h"
 #include "shot/Physics.h"
 #include "shot/Wind.h"
 #include "tests/course/TerrainTestFixture.h"
@@ -80,8 +81,12 @@ TEST_F(DropTest, HazardReliefDropsAtTheNearestTeeUnlessTheShotCameFromATypeSeven
 }
 
 TEST_F(DropTest, TheFlagAnimationFollowsTheWindSpeed) {
-    alignas(8) static uint8_t character[8];
-    Ter_gpInterimFlagCharacter = reinterpret_cast<TCharacter*>(character);
+    static TCharacter flag{};
+    flag.gender = 2;
+    flag.playerNumber = kSkeletalObjectPlayer;
+    flag.objectId = 100;
+    gspCharacter[0] = &flag;
+    gsiNumCharacters = 1;
     const struct {
         float speed;
         const char* clip;
@@ -91,7 +96,8 @@ TEST_F(DropTest, TheFlagAnimationFollowsTheWindSpeed) {
         Ter_OrientFlagForWindDirection();
         EXPECT_STREQ(Ter_gpInterimFlagAnimation, c.clip) << c.speed;
     }
-    Ter_gpInterimFlagCharacter = nullptr;
+    gspCharacter[0] = nullptr;
+    gsiNumCharacters = 0;
     Ter_gpInterimFlagAnimation = nullptr;
     Ter_OrientFlagForWindDirection();
     EXPECT_EQ(Ter_gpInterimFlagAnimation, nullptr) << "no flag character: nothing";

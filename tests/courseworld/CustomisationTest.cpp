@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "career/GameModeDriver.h"
+#include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "core/HashedString.h"
 #include "core/Misc.h"
@@ -176,11 +177,14 @@ TEST_F(Customisation, AssetStateIsArmedInOrderAndTheSeasonComesLast) {
     void* data = nullptr;
     auto* callback = GoTerrainTexComp_GetInitTextureStateCallback(&data);
     ASSERT_NE(callback, nullptr);
-    int flag = 0;
-    Ter_gpInterimFlagCharacter = reinterpret_cast<TCharacter*>(&flag);
+    static TCharacter flag{};
+    flag.gender = 2;
+    gspCharacter[0] = &flag;
+    gsiNumCharacters = 1;
     gg.options.season = 1;
     callback(data);
-    Ter_gpInterimFlagCharacter = nullptr;
+    gspCharacter[0] = nullptr;
+    gsiNumCharacters = 0;
     EXPECT_EQ(States(), (std::vector<std::string>{"cat15!", "cat3", "sixteen_chars_xy", "fair0", "rough", "cat15",
                                                    "_fall!"}));
     EXPECT_FLOAT_EQ(Ter_gInterimFlagLighting[1], 0.25f);

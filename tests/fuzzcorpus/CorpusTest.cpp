@@ -17,6 +17,7 @@
 #include "platform/gx/TexCodec.h"
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/CharacterWriter.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/CameraDataWriter.h"
@@ -733,7 +734,25 @@ Seeds SfxSeeds() {
             {"entity_fx", Cat({{2}, sfxwriter::VisualEntityRecord(e)})}};
 }
 
+// The writers' golfers, flag and prop files, a golfer with rule-less texture blocks, the club set,
+// mouth and time tables and the golfer's slider block.
+Seeds CharacterSeeds(const std::string& target) {
+    if (target == "char_file") {
+        charw::Character small = charw::Golfer(1, 2);
+        small.body.clear();
+        return {{"golfer", charw::WriteCharacter(charw::Golfer(0))},
+                {"flag", charw::WriteCharacter(charw::Flag())},
+                {"prop", charw::WriteCharacter(charw::Prop())},
+                {"no_body", charw::WriteCharacter(small)}};
+    }
+    if (target == "char_clubs") return {{"six_clubs", charw::WriteClubs(charw::ClubSet())}};
+    if (target == "char_mouth") return {{"three_mouths", charw::WriteMouths(charw::Mouths())}};
+    if (target == "char_times") return {{"four_times", charw::WriteTimesOfDay({600, 1200, 1700, 2000})}};
+    return {{"golfer_sliders", charw::WriteSliders(charw::Golfer(0).sliders)}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target.rfind("char_", 0) == 0) return CharacterSeeds(target);
     if (target == "grass_chunk") return GrassChunkSeeds();
     if (target == "ter_tex_comp") return TerTexCompSeeds();
     if (target == "sfx") return SfxSeeds();

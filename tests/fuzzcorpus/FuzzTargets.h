@@ -11,6 +11,7 @@
 #include "tests/fuzz/AnimHarness.h"
 #include "tests/fuzz/AnimLibHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
+#include "tests/fuzz/CharacterHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
@@ -64,6 +65,9 @@ inline constexpr Target kTargets[] = {
     {"grass_chunk", &fuzz_grass_chunk::Run},
     {"skin_load", &fuzz_skin::Run},
     {"sfx", &fuzz_sfx::Run},
+    {"char_file", &fuzz_character::File}, {"char_clubs", &fuzz_character::Clubs},
+    {"char_mouth", &fuzz_character::Mouth}, {"char_times", &fuzz_character::Times},
+    {"char_sliders", &fuzz_character::Sliders},
 };
 
 }  // namespace fuzz_targets

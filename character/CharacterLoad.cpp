@@ -1,0 +1,495 @@
+// Building a character from a character file: the core loader and the loaders of each block (body,
+// lights, skeleton, sliders, texture rule files, texture and face blocks), the pending head, club sets
+// and the mouth-adjustment table. Every block size and count is checked against the bytes the file has
+// left; a file that runs short is refused with a diagnostic and the character freed.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "anim/SKALib.h"
+#include "anim/Skeleton.h"
+#include "anim/SkeletonIK.h"
+#include "character/CharSlider.h"
+#include "character/Character.h"
+#include "character/CharacterLight.h"
+#include "character/Skin.h"
+#include "core/GLOBALS.h"
+#include "core/GolfAllocator.h"
+#include "core/UStream.h"
+#include "createplayer/CrAPInfo.h"
+#include "game/GameManager.h"
+#include "graphics/TXRFile.h"
+#include "platform/base/Diag.h"
+
+const float gsClubTips[6][4] = {
+    {0.065f, 1.117f, -0.013f, 1.0f}, {0.065f, 1.117f, -0.013f, 1.0f}, {0.115f, 0.87f, -0.015f, 1.0f},
+    {0.087f, 0.986f, 0.02f, 1.0f},   {0.089f, 0.926f, 0.017f, 1.0f},  {0.099f, 0.92f, 0.031f, 1.0f},
+};
+
+void Character_PoseSkins(TCharacter* c);
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 48;  // 40 bytes of fields and 8 skipped
+constexpr uint32_t kLightRecordSize = 48;
+
+uint32_t Word(const char* p) {
+    const auto* b = reinterpret_cast<const uint8_t*>(p);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+float Float(const char* p) {
+    const uint32_t w = Word(p);
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+
+bool FrontEnd() { return gg.mode == 3 || gg.mode == 10; }
+bool SplitScreen() {
+    GameManager* m = GameMgr();
+    return m && m->GetGameData()->usingSplitScreen;
+}
+
+// The bytes of a character file still to be read.
+struct Cursor {
+    char* p;
+    const char* end;
+    uint64_t Left() const { return end > p ? static_cast<uint64_t>(end - p) : 0; }
+    bool Skip(uint64_t n) {
+        if (n > Left()) return false;
+        p += n;
+        return true;
+    }
+    // A block head: a size or count word and 12 skipped bytes.
+    bool Head(uint32_t* value) {
+        if (Left() < 16) return false;
+        *value = Word(p);
+        p += 16;
+        return true;
+    }
+};
+
+void FreePendingLighting() {
+    SKN_Free(gsHeadInfo.lighting.lights);
+    gsHeadInfo.lighting = {-1, nullptr};
+}
+
+bool Refuse(const char* what) {
+    Diag_Printf("character: file refused: %s", what);
+    return false;
+}
+
+TCharacterLightS* ReadLights(Cursor& c, uint32_t count) {
+    auto* lights = static_cast<TCharacterLightS*>(SKN_Alloc(count * sizeof(TCharacterLightS), 64, 1, 0));
+    if (!lights) return nullptr;
+    for (uint32_t i = 0; i < count; ++i, c.p += kLightRecordSize) {
+        TCharacterLightS& l = lights[i];
+        l = TCharacterLightS{};
+        for (int32_t k = 0; k < 3; ++k) l.Tint[k] = Float(c.p + 4 * k);
+        l.fUnused = 1.0f;
+        float* six = &l.fAmbientScale;
+        for (int32_t k = 0; k < 6; ++k) six[k] = Float(c.p + 12 + 4 * k);
+    }
+    return lights;
+}
+
+bool LoadBody(Cursor& c, TCharacter* ch, uint8_t memoryFlag) {
+    uint32_t n = 0;
+    if (!c.Head(&n)) return Refuse("the body block head runs past the file");
+    if (n > c.Left()) return Refuse("the body skin runs past the file");
+    if (n == 0) {
+        if (FrontEnd() && gspFESkinData && gspFESkinData->data) {
+            ch->skins[0] = SKN_LoadFromMem(reinterpret_cast<char*>(gspFESkinData->data.get()), gspFESkinData->dataSize,
+                                           0, 1);
+        } else if (!FrontEnd()) {
+            for (TSkin*& s : ch->skins) {
+                Character_ReleaseSkin(s);
+                s = nullptr;
+            }
+        }
+    } else {
+        ch->skins[0] = SKN_LoadFromMem(c.p, n, memoryFlag, 0);
+        if (!ch->skins[0]) return Refuse("the body skin");
+        for (TSkin* s : ch->skins)
+            if (s) {
+                s->values[0] = ch->skinValue;
+                s->values[1] = 1.0f;
+            }
+        if (Character_IsHumanGender(ch->gender) && !FrontEnd())
+            for (TSkin* s : ch->skins) SKN_FreeRenderBuffers(s);
+    }
+    ch->bodyMemorySize = static_cast<int32_t>(n);
+    c.p += n;
+    return true;
+}
+
+bool LoadLights(Cursor& c, TCharacter* ch) {
+    uint32_t k = 0;
+    if (!c.Head(&k)) return Refuse("the lights block head runs past the file");
+    if (uint64_t(k) * kLightRecordSize > c.Left()) return Refuse("the light records run past the file");
+    if (gsHeadInfo.lighting.count >= 1 && gsHeadInfo.lighting.lights) {
+        // A pending head brings its own lighting; the file's records are stepped over.
+        const uint32_t bytes = gsHeadInfo.lighting.count * sizeof(TCharacterLightS);
+        ch->lights = static_cast<TCharacterLightS*>(SKN_Alloc(bytes, 64, 1, 0));
+        if (!ch->lights) return Refuse("no memory for the head's lights");
+        std::memcpy(ch->lights, gsHeadInfo.lighting.lights, bytes);
+        ch->lightCount = gsHeadInfo.lighting.count;
+        FreePendingLighting();
+        c.p += uint64_t(k) * kLightRecordSize;
+        return true;
+    }
+    ch->lightCount = static_cast<int32_t>(k);
+    if (k == 0) return true;
+    ch->lights = ReadLights(c, k);
+    if (!ch->lights) return Refuse("no memory for the lights");
+    return true;
+}
+
+bool LoadSkeleton(Cursor& c, TCharacter* ch, bool swapHandedness) {
+    uint32_t m = 0;
+    if (!c.Head(&m)) return Refuse("the skeleton block head runs past the file");
+    if (m > c.Left()) return Refuse("the skeleton runs past the file");
+    TIKInitS* ik = nullptr;
+    const bool human = Character_IsHumanGender(ch->gender);
+    if (human && !FrontEnd()) {
+        ik = SplitScreen() ? &gsIKInit_SplitScreen : &gsIKInit;
+    } else if (gg.mode == 3) {
+        if (ch->model == 23 || ch->model == 24) {
+            ik = &gsIKInit;
+            gsIKEnabled = 1;
+        } else {
+            gsIKEnabled = 0;
+        }
+    }
+    if (m > 0) {
+        TSkeleton* s = SKEL_LoadFromMem(c.p, m, 0, ik, swapHandedness ? 1 : 0, human ? 1 : 0);
+        if (!s) return Refuse("the skeleton");
+        Character_SetSkeleton(ch, s);
+    }
+    c.p += m;
+    return true;
+}
+
+template <typename File>
+bool LoadRuleFiles(Cursor& c, int32_t* count, File** files, const char* what) {
+    if (c.Left() < 4) return Refuse(what);
+    const uint32_t n = Word(c.p);
+    c.p += 4;
+    if (n == 0) return true;
+    // Every record takes at least its name: a count the bytes cannot hold is refused before allocating.
+    if (n > c.Left() / kTXRNameSize) return Refuse(what);
+    auto* list = static_cast<File*>(SKN_Alloc(n * sizeof(File), 16, 1, 0));
+    if (!list) return Refuse("no memory for the texture rule files");
+    for (uint32_t i = 0; i < n; ++i) new (&list[i]) File();
+    *files = list;
+    *count = static_cast<int32_t>(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        char* next = list[i].ReadFromStream(c.p, static_cast<uint32_t>(std::min<uint64_t>(c.Left(), 0xFFFFFFFFu)));
+        if (!next || next < c.p || next > c.end) return Refuse(what);
+        c.p = next;
+    }
+    return true;
+}
+
+// A texture block: u32 t, u32 c and their bytes. The block's start, or null for t = 0 when `empty`
+// is allowed.
+bool TextureBlock(Cursor& c, char** start, uint32_t* total) {
+    if (c.Left() < 8) return false;
+    const uint64_t bytes = 8 + uint64_t(Word(c.p)) + Word(c.p + 4);
+    if (bytes > c.Left()) return false;
+    *start = c.p;
+    *total = static_cast<uint32_t>(bytes);
+    c.p += bytes;
+    return true;
+}
+
+bool LoadTextures(Cursor& c, TCharacter* ch) {
+    char* block = nullptr;
+    uint32_t size = 0;
+    if (!TextureBlock(c, &block, &size)) return Refuse("the texture block runs past the file");
+    ch->textureData[0] = block;
+    // INTERIM: the per-gender shared texture copy of models 23 and 24 and the face texture information
+    // (character textures) are not built; the character points at the blocks inside its file.
+    char* face = nullptr;
+    uint32_t faceSize = 0;
+    if (!TextureBlock(c, &face, &faceSize)) return Refuse("the face texture block runs past the file");
+    ch->textures.slotRecords[0] = Word(face) == 0 ? nullptr : face;
+    return true;
+}
+
+
+}  // namespace
+
+// ---- heads
+
+void Character_ClearPendingHead() {
+    gsHeadInfo.index = -1;
+    Character_ReleaseSkin(gsHeadInfo.skin);
+    gsHeadInfo.skin = nullptr;
+    gsHeadInfo.textureData = nullptr;
+    FreePendingLighting();
+    gGolfAllocator.Free(gsHeadInfo.record, 0);
+    gsHeadInfo.record = nullptr;
+}
+
+bool Character_HeadSetupInfo(TStreamData* head) {
+    if (!head || head->subId == 23 || head->subId == 24 || !head->data) return false;
+    // A new head releases the one still pending.
+    Character_ClearPendingHead();
+    Cursor c{reinterpret_cast<char*>(head->data.get()), reinterpret_cast<char*>(head->data.get()) + head->dataSize};
+    uint32_t n = 0, k = 0, m = 0;
+    bool ok = c.Skip(kHeaderSize) && c.Head(&n) && n <= c.Left();
+    TSkin* skin = ok && n ? SKN_LoadFromMem(c.p, n, 0, 0) : nullptr;
+    ok = ok && (n == 0 || skin) && c.Skip(n) && c.Head(&k) && uint64_t(k) * kLightRecordSize <= c.Left();
+    TCharacterLightS* lights = ok && k ? ReadLights(c, k) : nullptr;
+    ok = ok && (k == 0 || lights) && c.Head(&m) && c.Skip(m);
+    if (ok) {
+        bool refused = false;
+        CharSlider_Free(CharSlider_CreateDefinitionsFromMem(&c.p, 0, kMemoryPoolDefault, c.end, &refused),
+                        kMemoryPoolDefault);
+        ok = !refused && c.Skip(8);
+    }
+    char* texture = nullptr;
+    uint32_t textureSize = 0;
+    ok = ok && TextureBlock(c, &texture, &textureSize);
+    if (!ok) {
+        Diag_Printf("character: head %u refused: a block runs past its %u bytes", head->subId, head->dataSize);
+        Character_ReleaseSkin(skin);
+        SKN_Free(lights);
+        return false;
+    }
+    SKN_FreeRenderBuffers(skin);
+    gsHeadInfo.skin = skin;
+    gsHeadInfo.index = static_cast<int32_t>(head->subId);
+    gsHeadInfo.textureData = texture;
+    gsHeadInfo.lighting = {static_cast<int32_t>(k), lights};
+    gsHeadInfo.record = head;
+    return true;
+}
+
+void Character_HeadAssignToChar(TCharacter* ch, int32_t index) {
+    if (!ch) return;
+    if (gsHeadInfo.index != -1) {
+        ch->skins[1] = gsHeadInfo.skin;
+        ch->textureData[1] = gsHeadInfo.textureData;
+        ch->headIndex = static_cast<int8_t>(gsHeadInfo.index);
+        gsHeadInfo.skin = nullptr;
+        gsHeadInfo.textureData = nullptr;
+        gsHeadInfo.index = -1;
+        // The lighting moves into the character when it reads its lights block.
+        return;
+    }
+    Character_ReleaseSkin(gsHeadInfo.skin);
+    gsHeadInfo.skin = nullptr;
+    ch->skins[1] = nullptr;
+    ch->textureData[1] = nullptr;
+    ch->headIndex = static_cast<int8_t>(index);
+    ch->headSource = 1;
+}
+
+// ---- the core loader
+
+bool Character_LoadFromMemoryCore(TCharacter* ch, char* data, uint32_t size, int32_t clubSet, int32_t modelID,
+                                  PlayerNumber_t player, CrAPInfo_t* crap, uint8_t memoryFlag) {
+    if (!ch || !data) return false;
+    Character_HeadAssignToChar(ch, modelID);
+    if ((modelID == 23 || modelID == 24) && !FrontEnd() && gnCurrentPropIndex >= 0 && gnCurrentPropIndex < 4 &&
+        gsPropInfo[gnCurrentPropIndex].skin) {
+        ch->skins[2] = gsPropInfo[gnCurrentPropIndex].skin;
+        ch->textureData[2] = gsPropInfo[gnCurrentPropIndex].textureData;
+        gsPropInfo[gnCurrentPropIndex] = {nullptr, nullptr};
+        ++gnCurrentPropIndex;
+    }
+    ch->model = modelID;
+    ch->crapInfo = crap;
+    ch->drawDistance = 100.0f;
+    ch->shadowDistance = 50.0f;
+    ch->clubBones[0] = 0;
+    for (float& v : ch->ballInStance) v = 0.0f;
+
+    Cursor c{data, data + size};
+    if (c.Left() < kHeaderSize) return Refuse("the header runs past the file");
+    ch->gender = static_cast<int32_t>(Word(c.p));
+    ch->skinValue = Float(c.p + 4);
+    int32_t leftHanded = static_cast<int32_t>(Word(c.p + 12));
+    const float paramC = Float(c.p + 16), paramD = Float(c.p + 20), paramE = Float(c.p + 24);
+    const float paramA = Float(c.p + 28), paramB = Float(c.p + 32);
+    ch->globalScale = Float(c.p + 36);
+    c.p += kHeaderSize;
+    const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : 0;
+    if (golfer < 61) {
+        // INTERIM: the roster presets' handedness is not built; the file's word stands.
+    } else if (crap) {
+        leftHanded = crap->leftHanded;
+    }
+    ch->leftHanded = leftHanded == 1;
+
+    if (!LoadBody(c, ch, memoryFlag) || !LoadLights(c, ch) || !LoadSkeleton(c, ch, leftHanded == 1)) return false;
+    bool refused = false;
+    ch->sliders = CharSlider_CreateDefinitionsFromMem(&c.p, FrontEnd() ? 1 : 0, kMemoryPoolDefault, c.end, &refused);
+    if (refused) return Refuse("the slider block");
+    char* const ruleStart = c.p;
+    if (!LoadRuleFiles(c, &ch->txuCount, &ch->txuFiles, "the TXU block")) return false;
+    if (!LoadRuleFiles(c, &ch->txrCount, &ch->txrFiles, "the TXR block")) return false;
+    if (!c.Skip((8 - static_cast<uint64_t>(c.p - ruleStart) % 8) % 8)) return Refuse("the padding runs past the file");
+    if (!LoadTextures(c, ch)) return false;
+
+    for (int32_t slot : {2, 1, 0}) Character_SetSkin(ch, ch->skins[slot], slot);
+    if (TSkeleton* s = ch->skeleton) {
+        s->chainSettings[0] = paramA;
+        s->chainSettings[1] = paramB;
+        s->chainSettings[3] = paramC;
+        s->chainSettings[4] = paramD;
+        s->chainSettings[5] = paramE;
+    }
+    Character_PoseSkins(ch);
+    if (Character_IsHumanGender(ch->gender)) {
+        ch->clubSet = clubSet >= 0 && clubSet < 2 ? gpClubs[clubSet] : nullptr;
+        ch->clubBones[0] = SKEL_BoneIndex(ch->skeleton, IG_driver_head);
+        ch->drawDistance = 200.0f;
+        ch->shadowDistance = 100.0f;
+        if (!FrontEnd()) Character_Sleep(ch);
+    }
+    // INTERIM: the front end's clip bank from its SAL data (the front-end golfer viewer) is not built;
+    // the clip bank stays empty.
+    return true;
+}
+
+TCharacter* Character_LoadFromMemory(char* data, uint32_t size, int32_t clubSet, int32_t modelID, PlayerNumber_t player,
+                                     uint8_t, CrAPInfo_t* crap) {
+    TCharacter* ch = Character_Create();
+    if (!ch) return nullptr;
+    if (!Character_LoadFromMemoryCore(ch, data, size, clubSet, modelID, player, crap, 0)) {
+        Diag_Printf("character: model %d refused (%u bytes)", modelID, size);
+        Character_Free(ch, 0);
+        return nullptr;
+    }
+    return ch;
+}
+
+// ---- club sets
+
+TClubsS* Character_LoadClubsFromMemory(char* data, uint32_t size) {
+    if (!data) return nullptr;
+    auto* set = static_cast<TClubsS*>(SKN_Alloc(sizeof(TClubsS), 64, 1, 0));
+    if (!set) {
+        Diag_Printf("character: no memory for a club set");
+        return nullptr;
+    }
+    std::memset(set, 0, sizeof *set);
+    Cursor c{data, data + size};
+    uint32_t count = 0;
+    if (!c.Head(&count)) {
+        Diag_Printf("character: club set of %u bytes has no count", size);
+        count = 0;
+    }
+    set->count = static_cast<int32_t>(count);
+    const int32_t memFlag = FrontEnd() ? 0 : 1;
+    for (uint32_t e = 0; e < count; ++e) {
+        if (c.Left() < 16) {
+            Diag_Printf("character: club entry %u of %u runs past the chunk; the rest are skipped", e, count);
+            break;
+        }
+        const uint32_t slot = Word(c.p), word = Word(c.p + 4), bytes = Word(c.p + 8);
+        c.p += 16;
+        if (bytes > c.Left()) {
+            Diag_Printf("character: club entry %u (%u bytes) runs past the chunk; the rest are skipped", e, bytes);
+            break;
+        }
+        char* image = c.p;
+        c.p += bytes;
+        if (slot >= kClubSlots) {
+            Diag_Printf("character: club entry %u names slot %u (0 to 5); skipped", e, slot);
+            continue;
+        }
+        TSkin* skin = SKN_LoadFromMem(image, bytes, memFlag, 0);
+        if (!skin) {
+            Diag_Printf("character: club entry %u (slot %u) has no loadable skin; skipped", e, slot);
+            continue;
+        }
+        // A repeated slot releases the earlier club.
+        Character_ReleaseSkin(set->skins[slot]);
+        SKN_Free(set->records[slot]);
+        set->records[slot] = nullptr;
+        set->skins[slot] = skin;
+        set->clubWords[slot] = word;
+        auto* rec = static_cast<TClubRecordS*>(SKN_Alloc(sizeof(TClubRecordS), 16, 1, 0));
+        if (rec) *rec = {8, skin};
+        set->records[slot] = rec;
+        std::memcpy(set->tips[slot], gsClubTips[slot], sizeof set->tips[slot]);
+    }
+    set->word0 = 0;
+    return set;
+}
+
+namespace {
+void FreeOneClubSet(TClubsS*& set) {
+    if (!set) return;
+    for (int32_t s = 0; s < kClubSlots; ++s) {
+        Character_ReleaseSkin(set->skins[s]);
+        SKN_Free(set->records[s]);
+    }
+    SKN_Free(set);
+    set = nullptr;
+}
+}  // namespace
+
+void Character_FreeClubs(TClubsS*) {
+    // Both sets go, whichever set is given.
+    FreeOneClubSet(gpClubs[0]);
+    FreeOneClubSet(gpClubs[1]);
+}
+
+// ---- mouth adjustments
+
+void Character_LoadCrMAFromStream(TStreamData* record) {
+    if (!record) return;
+    uint32_t size = record->data ? record->dataSize : 0;
+    if (size > kMouthRecords * sizeof(MouthAdjustment_t)) {
+        Diag_Printf("character: mouth table of %u bytes holds more than 32 records; the first 32 are kept", size);
+        size = kMouthRecords * sizeof(MouthAdjustment_t);
+    }
+    const uint32_t count = size / sizeof(MouthAdjustment_t);
+    if (MouthAdjustmentTable.records) {
+        const char* p = reinterpret_cast<const char*>(record->data.get());
+        for (uint32_t i = 0; i < count; ++i, p += sizeof(MouthAdjustment_t)) {
+            MouthAdjustment_t& r = MouthAdjustmentTable.records[i];
+            r.id = static_cast<int32_t>(Word(p));
+            for (int32_t k = 0; k < 3; ++k) {
+                r.first[k] = Float(p + 4 + 4 * k);
+                r.second[k] = Float(p + 16 + 4 * k);
+            }
+        }
+        MouthAdjustmentTable.count = static_cast<int32_t>(count);
+    } else {
+        Diag_Printf("character: the mouth table has no buffer; 'CrMA' ignored");
+    }
+    gGolfAllocator.Free(record, 0);
+}
+
+bool Character_GetMouthAdjustmentValues(int32_t gender, int32_t id, float first[3], float second[3]) {
+    if (gender != 0 && gender != 1) return false;
+    const MouthAdjustment_t* found = nullptr;
+    const MouthAdjustment_t* base = nullptr;
+    const int32_t baseId = gender == 0 ? 100 : 101;
+    const int32_t n = MouthAdjustmentTable.records ? std::clamp(MouthAdjustmentTable.count, 0, kMouthRecords) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const MouthAdjustment_t& r = MouthAdjustmentTable.records[i];
+        if (!found && r.id == id) found = &r;
+        if (!base && r.id == baseId) base = &r;
+    }
+    if (!found || !base) return false;
+    constexpr float kInchesToYards = 1.0f / 36.0f;
+    for (int32_t k = 0; k < 3; ++k) {
+        first[k] = (found->first[k] - base->first[k]) * kInchesToYards;
+        second[k] = (found->second[k] - base->second[k]) * kInchesToYards;
+    }
+    return true;
+}
+
+void Character_LoadAllSACs() {
+    SKALibAnimationManager* m = SKALibMgr();
+    if (!m) return;
+    for (const CharacterSelection_t& s : gsCharacterSelection)
+        if (s.character) m->MarkSACIDAsDoneStreaming(s.character->model + 3);
+}

@@ -1,0 +1,126 @@
+// Per-shot set-up requests and clubs: the club and shot-type tables, choosing the game club and shot
+// type, fitting the skeleton's club bones to the chosen club and parenting the club to the hand or the
+// root.
+#include <algorithm>
+#include <cstring>
+
+#include "anim/SKA.h"
+#include "anim/Skeleton.h"
+#include "character/Character.h"
+#include "character/Skin.h"
+#include "core/Quat.h"
+#include "core/mat44flt.h"
+#include "platform/base/Diag.h"
+
+// Club_t (0 to 25) to club slot: drivers, fairway clubs, long irons, short irons, wedges, the putter.
+const int32_t clubStyle[26] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 2};
+// ShotType_t (0 to 7) to the animation library's shot type.
+const int32_t giAiToCharShotType[8] = {8, 0, 6, 3, 2, 1, 10, 4};
+// Per club slot: sideways, height and forward offsets of the IK ball target (yards).
+const float gsIKClubInfo[6][3] = {
+    {0.058f, 0.0f, 0.025f}, {0.058f, 0.0f, 0.025f}, {0.045f, -0.024f, 0.05f},
+    {0.04f, 0.0f, 0.075f},  {0.04f, 0.0f, 0.075f},  {0.045f, -0.0f, 0.075f},
+};
+
+namespace {
+constexpr uint32_t kClipHoldsClub = 0x10;
+}  // namespace
+
+void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, int32_t withIK, TCharacter* c) {
+    if (!c && player >= 0 && player < 5) c = gsCharacterSelection[player].character;
+    if (!c) return;
+    c->flags |= kCharacterSetupForShot;
+    if (withIK) c->flags |= kCharacterSetupIK;
+    else c->flags &= ~kCharacterSetupIK;
+    if (refreshFeet) c->flags |= kCharacterRefreshFeet;
+}
+
+void Character_SelectGameShotType(TCharacter* c, int32_t shotType) {
+    if (!c) return;
+    // A shot type outside 0 to 7 reads as a full shot.
+    if (shotType < 0 || shotType > 7) {
+        Diag_Printf("character: shot type %d outside 0 to 7 reads as 1", shotType);
+        shotType = 1;
+    }
+    c->animShotType = giAiToCharShotType[shotType];
+    c->gameShotType = shotType;
+}
+
+void Character_SelectGameClub(TCharacter* c, int32_t club) {
+    if (!c) return;
+    if (club < 0 || club > 25) {
+        Diag_Printf("character: club %d outside 0 to 25 is clamped", club);
+        club = std::clamp(club, 0, 25);
+    }
+    // INTERIM: the situational-reaction state's club word is not built; it is not recorded.
+    c->gameClub = club;
+    Character_SelectClub(c, clubStyle[club]);
+}
+
+void Character_SelectClub(TCharacter* c, int32_t slot) {
+    if (!c || !c->skeleton || c->gender < 0 || c->gender > 2 || !c->clubSet || slot < 0 || slot >= kClubSlots) return;
+    c->club = slot;
+    TSkin* club = c->clubSet->skins[slot];
+    if (!club || !club->header) return;
+    TSkeleton* s = c->skeleton;
+    TSkin* target = c->skins[1] ? c->skins[1] : c->skins[0];
+    const int32_t clubBones = static_cast<int32_t>(club->header->numBones);
+    for (ReferencedBoneID id : {IG_driver, IG_driver_Break, IG_driver_head}) {
+        const int32_t b = SKEL_BoneIndex(s, id);
+        // A bone the skeleton or the club lacks is left alone.
+        if (b < 0 || b >= clubBones || b >= kModifierBones) continue;
+        const float len = s->boneLengthScale[b];
+        if (club->invPose && target && target->invPose && target->header &&
+            b < static_cast<int32_t>(target->header->numBones)) {
+            // The skin's inverse-bind matrix of the bone becomes scale x the club's bind matrix.
+            float bind[4][4];
+            mat44flt_InvertNormalized(club->invPose[b], bind);
+            for (int32_t r = 0; r < 3; ++r)
+                for (int32_t k = 0; k < 4; ++k) target->invPose[b][r][k] = len * bind[r][k];
+            for (int32_t k = 0; k < 4; ++k) target->invPose[b][3][k] = bind[3][k];
+        }
+        std::memcpy(s->bones[b].localRot, club->pose[b].rot, 16);
+        for (int32_t k = 0; k < 3; ++k) s->bones[b].localTrans[k] = club->pose[b].trans[k] * len;
+        s->bones[b].localTrans[3] = club->pose[b].trans[3];
+    }
+}
+
+bool Characer_SetClubParenting(TCharacter* c, const TSkeletonAnimation* clip) {
+    if (!c || !clip || !c->skeleton) return false;
+    TSkeleton* s = c->skeleton;
+    const int32_t driver = c->clubBones[1];
+    if (driver < 0 || driver >= s->numBones) return false;  // a skeleton without the club bone: nothing to do
+    if (clip->flags & kClipHoldsClub) {
+        if (!(c->flags & kCharacterClubBlendBack)) return false;
+        c->flags &= ~kCharacterClubBlendBack;
+        const int32_t hand = c->clubBones[2];
+        if (hand >= 0 && hand < driver) s->bones[driver].parent = static_cast<int16_t>(hand);
+        return true;
+    }
+    if (c->flags & kCharacterClubBlendBack) return false;
+    c->flags |= kCharacterClubBlendBack;
+    s->bones[driver].parent = 0;
+    // Keep the club where it is: its grip relative to the root.
+    if (!s->world) return true;
+    float rootInv[4] = {-s->world[0].rot[0], -s->world[0].rot[1], -s->world[0].rot[2], s->world[0].rot[3]};
+    float clubRot[4];
+    std::memcpy(clubRot, s->world[driver].rot, 16);
+    if (s->leftHanded && s->matrices) {
+        float m[4][4];
+        std::memcpy(m, s->matrices[driver], sizeof m);
+        for (int32_t r = 0; r < 3; ++r) m[r][0] = -m[r][0];
+        Quat_BuildFromMatrix(m, clubRot);
+    }
+    Quat_Multiply(rootInv, clubRot, c->clubGripRot);
+    float d[4] = {s->world[driver].pos[0] - s->world[0].pos[0], s->world[driver].pos[1] - s->world[0].pos[1],
+                  s->world[driver].pos[2] - s->world[0].pos[2], 0.0f};
+    Quat_RotateVector(rootInv, d, c->clubGripOffset);
+    c->clubGripOffset[3] = 0.0f;
+    if (s->leftHanded) {
+        c->clubGripOffset[2] = -c->clubGripOffset[2];
+        const float scale = driver < kModifierBones ? s->boneScale[driver][0] : 1.0f;
+        if (scale != 0.0f)
+            for (int32_t k = 0; k < 3; ++k) c->clubGripOffset[k] /= scale;
+    }
+    return true;
+}

@@ -1,0 +1,91 @@
+// korvo-tool char list: the listing of a flag, a club set, mouth and time tables, and a refused file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/writers/CharacterWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+Result RunTool(const std::string& args) {
+    const std::string cmd = "'" + std::string(KORVO_BINARY_DIR) + "/korvo-tool' " + args + " 2>/dev/null";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class CharTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+        dir_ = fs::temp_directory_path() / ("korvo-char-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void Write(const std::string& name, const std::vector<uint8_t>& b) {
+        std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    // A .gcb of the manifest's lines, built by korvo-tool gcb build.
+    std::string Gcb(const std::string& manifest) {
+        std::ofstream(dir_ / "m.txt") << manifest;
+        const std::string out = (dir_ / "c.gcb").string();
+        EXPECT_EQ(RunTool("gcb build '" + (dir_ / "m.txt").string() + "' '" + out + "'").status, 0);
+        return "'" + out + "'";
+    }
+    fs::path dir_;
+};
+
+TEST_F(CharTool, ListsAFlagClubsAndTables) {
+    charw::Character flag = charw::Flag();
+    flag.lights[0].tint = {0.5f, 0.25f, 1.0f};
+    Write("flag.bin", charw::WriteCharacter(flag));
+    Write("clubs.bin", charw::WriteClubs({charw::ClubSet()[1]}));
+    Write("mouth.bin", charw::WriteMouths({{100, {1, 2, 3}, {4, 5, 6}}}));
+    Write("times.bin", charw::WriteTimesOfDay({1, 2}));
+    const Result r = RunTool("char list " + Gcb("chunk SKLO 100 file=flag.bin\nchunk \"CLB \" 0 file=clubs.bin\n"
+                                                "chunk CrMA 0 file=mouth.bin\nchunk CHTI 0 file=times.bin\n"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "chr 'SKLO' 100 gender 2 value 0 scale 1 measures 0 0 0 0 0 distances 100 50\n"
+              "light 0 0.5 0.25 1 1 1 1 1 1 1 1\n"
+              "skeleton 3\n"
+              "skin 0 2 2 3\n"
+              "skin 1 none\n"
+              "skin 2 none\n"
+              "sliders 0 0\n"
+              "rules 0 0\n"
+              "textures 16 0 face 0\n"
+              "club 1 1066947052 0.0649999976 1.11699998 -0.0130000003\n"
+              "mouth 100 1 2 3 4 5 6\n"
+              "times 2\n"
+              "1 characters\n");
+}
+
+TEST_F(CharTool, ARefusedFileExitsWithOne) {
+    std::vector<uint8_t> b = charw::WriteCharacter(charw::Flag());
+    b.resize(60);
+    Write("cut.bin", b);
+    const Result r = RunTool("char list " + Gcb("chunk \"CHR \" 5 file=cut.bin\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0 characters\n");
+}
+
+}  // namespace
