@@ -20,6 +20,7 @@
 #include "core/UStream.h"
 #include "core/Resources.h"
 #include "course/TerrainGameData.h"
+#include "course/Weather.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
@@ -65,6 +66,13 @@ const GaudAmbStreamRow gAmbStreamMap[23] = {
 };
 
 namespace {
+
+// Whether it rains on this hole, with the rain's intensity (0..1).
+bool WeatherRain(float* intensity) {
+    const WE_SWeatherMgr* w = WE_gpWeatherMgr;
+    *intensity = w ? w->fRainIntensity : 0.0f;
+    return w && (w->uiFlags & WE_FLAG_RAIN);
+}
 
 constexpr float kCamDist = 2.0f;
 constexpr int32_t kDuckFrames = 27;
@@ -192,7 +200,7 @@ void FirstFrameInit() {
         });
     }
     float intensity = 0.0f;
-    if (Gaud_WeatherRain(&intensity)) {
+    if (WeatherRain(&intensity)) {
         const int32_t w = static_cast<int32_t>(intensity * 3.0f);
         const uint8_t rain = static_cast<uint8_t>(w <= 0 ? 0 : (w < 2 ? w : 2));
         if (env) {
@@ -235,7 +243,7 @@ void StartAmbientStreamer() {
     const uint32_t courseId = course >= 0 && course < 21 ? CourseTable::getCourseID(course) : 0;
     if (courseId != kGaudNoSecondBedCourse) gaud::On(gAmbStmID, 1);
     float intensity = 0.0f;
-    if (Gaud_WeatherRain(&intensity)) gaud::On(gAmbStmID, 2);
+    if (WeatherRain(&intensity)) gaud::On(gAmbStmID, 2);
     if (course >= 0 && course < 19) {
         gaud::Var(gAmbStmID, 3, static_cast<uint8_t>(course));
         gaud::On(gAmbStmID, 3);

@@ -20,10 +20,6 @@ void Gaud_ClubBonePosition(int32_t player, float* out) {
         for (int k = 0; k < 3; ++k) out[k] = shot->startPosition[k];
 }
 
-uint8_t Gaud_WeatherRain(float* intensity) {
-    *intensity = gGaudInterim.rainIntensity;
-    return gGaudInterim.raining;
-}
 
 uint8_t GameEffects_IsRunning(float* timeScale) {
     *timeScale = gGaudInterim.effectTimeScale;

@@ -12,9 +12,6 @@ struct GaudInterimState {
     int32_t suspenseLevel = -1;
     uint8_t suspenseReaction = 0;
     int32_t suspenseResets = 0;
-    // INTERIM: the weather manager reports no rain; tests may set rain and its intensity.
-    uint8_t raining = 0;
-    float rainIntensity = 0.0f;
     // INTERIM: the game effects: no effect runs (time scale 1), the heartbeat rumble is counted.
     uint8_t effectRunning = 0;
     float effectTimeScale = 1.0f;
@@ -37,8 +34,6 @@ int32_t Emotion_GetSuspenseMeter(int32_t player, uint8_t* reactionDue);
 void Emotion_ResetSuspenseMeter(int32_t player);
 // INTERIM: the club bone of the golfer's skeleton: the golfer's position (the ball's start position).
 void Gaud_ClubBonePosition(int32_t player, float* out);
-// INTERIM: the weather manager: 1 while it rains, with the intensity 0..1.
-uint8_t Gaud_WeatherRain(float* intensity);
 // INTERIM: the game effects' settings: whether an effect runs and its time scale; the heartbeat rumble.
 uint8_t GameEffects_IsRunning(float* timeScale);
 void GameEffects_VibrateControllerForHeartbeat(int32_t player);

@@ -1,5 +1,6 @@
 // Course customisation: sliders, the course-asset database and the streamer.
 #include "course/CrACSliderMgr.h"
+#include "course/Weather.h"
 
 #include <algorithm>
 #include <cstring>
@@ -289,7 +290,7 @@ void CrACDBManager::SetAndUpdateCurrentAsset(int32_t category, int32_t index, ui
         int32_t type;
         if (EnvironmentEffectManager::IgnoreCloudLayers()) type = -1;
         else if (gg.tournamentBytes[0]) type = m->chosenAssets[10];
-        else if ((CurrentHole() == 0 && GM_GetCurrentCourseID() == FourCC("ZOZI")) || (Ter_gInterimWeatherFlags & 0x2))
+        else if ((CurrentHole() == 0 && GM_GetCurrentCourseID() == FourCC("ZOZI")) || (WE_gWeatherMgr.uiFlags & 0x2))
             type = 6;
         else type = CourseTable::getDefaultCrACAsset(CurrentCourse(), 10);
         EnvironmentEffectManager::SetWeatherCloudType(type);

@@ -1,6 +1,7 @@
 // The per-course environment: environment records, cloud layers, sky domes, the course-times table, the
 // full-screen tint pulse and flash and the weather cloud type.
 #include "course/EnvironmentEffectManager.h"
+#include "course/Weather.h"
 
 #include <cstring>
 
@@ -243,7 +244,7 @@ void EnvironmentEffectManager::SkyDataStreamCallback(TStreamData* chunk) {
     // Loading a hole: only the sky of the hour and weather is built.
     const int32_t hour = CurrentHour();
     uint32_t wanted;
-    if ((Ter_gInterimWeatherFlags & 0x2) && hour < 21) {
+    if ((WE_gWeatherMgr.uiFlags & 0x2) && hour < 21) {
         wanted = 12001;
     } else {
         const int32_t id = GetCourseTimeToEnvFXID(m->courseTimes, m->courseTimeCount, hour);

@@ -1,6 +1,7 @@
 // Course objects of the terrain renderer (culling, levels of detail, draw lists, alpha state, animation
 // and applause), and the sky and panorama passes.
 #include <algorithm>
+#include "course/Weather.h"
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -560,7 +561,7 @@ void Ter_AddPanoramasToDisplayList(OL_SObject* object, uint32_t pass) {
     const int32_t n = Sons(child);
     if (n == 0) return;
     m.iPanoramaCount = 0;
-    const bool weather = Ter_gInterimWeatherFlags & 0x02;
+    const bool weather = WE_gWeatherMgr.uiFlags & 0x02;
     const float zoom = ctx->spCamera->fZoomFactor;
     for (int32_t i = 0; i < n; ++i) {
         if (pass == 0 && !weather && (i == 2 || i == 3)) continue;

@@ -3,9 +3,6 @@
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
 
-// INTERIM: the weather manager is not built; tests set its flags (0x02 selects the second panorama pair).
-uint32_t Ter_gInterimWeatherFlags = 0;
-
 // INTERIM: the game globals keep no tick counter yet; the update advances this one once a frame.
 int32_t Ter_giInterimTicks = 0;
 

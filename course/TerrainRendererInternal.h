@@ -50,8 +50,6 @@ bool PanoramaShapeOk(uint32_t pass, int32_t index);
 }  // namespace ter_render
 
 // INTERIM: what the renderer reads of neighbours that are not built (course/TerrainRendererInterim.cpp).
-// The weather manager's flags (0x02 selects the second pair of panoramas).
-extern uint32_t Ter_gInterimWeatherFlags;
 // The tick counter of the game globals that the sway reads.
 extern int32_t Ter_giInterimTicks;
 // The tick advance and the fog block of the time of day.

@@ -143,9 +143,6 @@ void SW_InterimClearSwingInitialised(PlayerNumber_t p) {
 int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t) {
     return 0;
 }
-float SW_InterimWeatherIntensity() {
-    return gGolferInterim.weatherIntensity;
-}
 float gInterimRingScale = 0.0f;
 void* SW_InterimCreateTrailShaderObject(int32_t) {
     return nullptr;

@@ -30,7 +30,6 @@ struct GolferInterimState {
     float clipRate[4] = {};
     uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
     uint8_t swingInitialised[4] = {};
-    float weatherIntensity = 0.0f;
     // The trace lines of the state engine's operations go here when set (OnlinePrintf prints nothing).
     void (*trace)(const char* line) = nullptr;
     // The named stand-ins that were called, in order (tests read them).
@@ -110,7 +109,6 @@ void SW_InterimClearSwingAward(PlayerNumber_t player);
 bool SW_InterimPracticeMode(PlayerNumber_t player);
 void SW_InterimClearSwingInitialised(PlayerNumber_t player);
 int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t player);
-float SW_InterimWeatherIntensity();
 extern float gInterimRingScale;
 // INTERIM: the trail's dynamic shader objects are not built; the calls are kept as no objects.
 void* SW_InterimCreateTrailShaderObject(int32_t vertices);

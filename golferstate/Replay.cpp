@@ -1,5 +1,6 @@
 // The shot replay: capture, play, restore, the saved-replay user choice and the moment check.
 #include "golferstate/Replay.h"
+#include "course/Weather.h"
 
 #include <cmath>
 #include <cstring>
@@ -120,7 +121,7 @@ void REPLAY_CaptureMoment(PlayerNumber_t player, REPLAY_MOMENT_t& m) {
     m.flag = static_cast<uint8_t>(mode ? mode->CurrentHoleFlagIndex() : 0);
     m.windDirection = static_cast<int16_t>(physicsWindDirection);
     m.windSpeed = physicsWindSpeed;
-    m.weather = static_cast<int16_t>(F2I32(100.0f * SW_InterimWeatherIntensity()));
+    m.weather = static_cast<int16_t>(F2I32(100.0f * WE_gWeatherMgr.fRainIntensity));
     m.greenSpeed = gCurGreenSpeed;
     m.fairwaySpeed = gCurFairwaySpeed;
     m.roughLength = gCurRoughLength;

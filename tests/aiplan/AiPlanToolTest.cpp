@@ -80,10 +80,10 @@ TEST_F(AiPlanTool, AShortPuttIsPlannedToTheCupTheSameWayForTheSameSeed) {
     EXPECT_EQ(a[0].rfind("calls ", 0), 0u) << a[0];
     EXPECT_EQ(Field(a[0], "type"), 0.0f);
     EXPECT_EQ(Field(a[0], "club"), 25.0f);
-    // The best attempt stops within half a yard of the cup, on the green.
+    // The best attempt drops into the cup (lie 12).
     const float dx = Field(a[0], "final", 0) - 3.1f, dz = Field(a[0], "final", 2) - 355.0f;
     EXPECT_LT(std::sqrt(dx * dx + dz * dz), 0.5f) << a[0];
-    EXPECT_EQ(Field(a[0], "lie"), 9.0f);
+    EXPECT_EQ(Field(a[0], "lie"), 12.0f);
     EXPECT_EQ(a[1].rfind("spoiled yaw ", 0), 0u) << a[1];
     // The course as a row of the course table, the same seed: the same bytes.
     ASSERT_EQ(Run("--course 0 --hole 1 --from-cup 5 --screw-it-up --seed 1", &b), 0);

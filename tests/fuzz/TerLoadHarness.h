@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstring>
+#include "course/Weather.h"
 
 #include "core/GLOBALS.h"
 #include "course/CourseInterim.h"
@@ -33,7 +34,7 @@ inline void Run(const uint8_t* in, size_t size) {
     OL_vInitModule();
     gg.numberOfPlayers = 1;
     gg.teeColour[0] = (control & 8) ? 3 : 0;
-    Ter_gInterimWeatherFlags = (control & 1) ? 2 : 0;
+    WE_gWeatherMgr.uiFlags = (control & 1) ? 2 : 0;
     Ter_InterimSetFlagPosition((control >> 1) & 3);
     CA_SCamera* cam = CA_spCreateCamera();
     FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();
@@ -68,7 +69,7 @@ inline void Run(const uint8_t* in, size_t size) {
     if (vp) VM_vReleaseViewport(vp);
     if (fb) FB_vReleaseFrameBuffer(fb);
     if (cam) CA_vReleaseCamera(cam);
-    Ter_gInterimWeatherFlags = 0;
+    WE_gWeatherMgr.uiFlags = 0;
     SD_vFreeOverflowBuffers();
     OL_vCloseModule();
     SD_vCloseModule();

@@ -2,6 +2,7 @@
 // with its taunt wind, the records a replay leaves alone, the saved-replay user choice and the check of
 // moments from storage.
 #include <cstring>
+#include "course/Weather.h"
 #include <vector>
 
 #include "tests/golfer/SwingFixture.h"
@@ -71,7 +72,7 @@ TEST_F(ReplayTest, CaptureFillsTheMomentAtItsOffsets) {
     physicsWindSpeed = 2.5f;
     gCurGreenSpeed = 1.0f;
     gCurGreenBounceOffset = -0.5f;
-    gGolferInterim.weatherIntensity = 0.257f;
+    WE_gWeatherMgr.fRainIntensity = 0.257f;
     gInterimRingScale = 0.75f;
     Shot().ball.flags = 0x11223344u;
     Misc_SetSeedFunc(static_cast<eRandomType>(0), 77);
@@ -107,6 +108,7 @@ TEST_F(ReplayTest, CaptureFillsTheMomentAtItsOffsets) {
     Player_MC_t image{};
     P().CopyToMemoryCardData(&image);
     EXPECT_EQ(std::memcmp(currentReplayMoment.player, image.bytes, sizeof image.bytes), 0);
+    WE_gWeatherMgr = {};
 }
 
 TEST_F(ReplayTest, OnlyHumanShotsThatAreNotTapInsGetAMoment) {

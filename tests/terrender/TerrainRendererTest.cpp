@@ -3,6 +3,7 @@
 // frame telling what was drawn; the 'tLOD' bins, the load-time checks, the object culling and levels of
 // detail, and the crowd's applause.
 #include <gtest/gtest.h>
+#include "course/Weather.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +55,7 @@ protected:
         gg.options.season = 0;
         std::memset(gg.teeColour, 0, sizeof gg.teeColour);
         Ter_InterimSetFlagPosition(0);
-        Ter_gInterimWeatherFlags = 0;
+        WE_gWeatherMgr.uiFlags = 0;
         SD_vInitModule();
         OL_vInitModule();
         Object3D_InitModule();
@@ -78,7 +79,7 @@ protected:
         DisplayTest::TearDown();
         Ter_CloseHole();
         Ter_vCloseModule();
-        Ter_gInterimWeatherFlags = 0;
+        WE_gWeatherMgr.uiFlags = 0;
         RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
         RC_vReleaseRenderCtx(ctx);
         VM_vReleaseViewport(vp);
@@ -274,7 +275,7 @@ TEST_F(TerrainRender, PanoramaPairsFollowTheWeatherFlag) {
         bool shown[5];
     } cases[] = {{0, {true, true, false, false, true}}, {2, {false, false, true, true, true}}};
     for (const Case& c : cases) {
-        Ter_gInterimWeatherFlags = c.flags;
+        WE_gWeatherMgr.uiFlags = c.flags;
         DrawFrame();
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Count(Rgb(colours[i])) > 0, c.shown[i]) << "flags " << c.flags << " panorama " << i;
