@@ -9,28 +9,11 @@
 #include <string>
 
 #include "tools/writers/CharacterWriter.h"
+#include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result RunTool(const std::string& args) {
-    const std::string cmd = "'" + std::string(KORVO_BINARY_DIR) + "/korvo-tool' " + args + " 2>/dev/null";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 class CharTool : public ::testing::Test {
 protected:
@@ -60,7 +43,7 @@ TEST_F(CharTool, ListsAFlagClubsAndTables) {
     Write("clubs.bin", charw::WriteClubs({charw::ClubSet()[1]}));
     Write("mouth.bin", charw::WriteMouths({{100, {1, 2, 3}, {4, 5, 6}}}));
     Write("times.bin", charw::WriteTimesOfDay({1, 2}));
-    const Result r = RunTool("char list " + Gcb("chunk SKLO 100 file=flag.bin\nchunk \"CLB \" 0 file=clubs.bin\n"
+    const ToolRun r = RunTool("char list " + Gcb("chunk SKLO 100 file=flag.bin\nchunk \"CLB \" 0 file=clubs.bin\n"
                                                 "chunk CrMA 0 file=mouth.bin\nchunk CHTI 0 file=times.bin\n"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
@@ -83,7 +66,7 @@ TEST_F(CharTool, ARefusedFileExitsWithOne) {
     std::vector<uint8_t> b = charw::WriteCharacter(charw::Flag());
     b.resize(60);
     Write("cut.bin", b);
-    const Result r = RunTool("char list " + Gcb("chunk \"CHR \" 5 file=cut.bin\n"));
+    const ToolRun r = RunTool("char list " + Gcb("chunk \"CHR \" 5 file=cut.bin\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "0 characters\n");
 }

@@ -12,28 +12,11 @@
 #include "platform/host/Png.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/SkinWriter.h"
+#include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result RunTool(const std::string& args) {
-    const std::string cmd = "'" + std::string(KORVO_BINARY_DIR) + "/korvo-tool' " + args + " 2>/dev/null";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 class SkinTool : public ::testing::Test {
 protected:
@@ -52,7 +35,7 @@ protected:
 };
 
 TEST_F(SkinTool, ShowListsTheFlag) {
-    const Result r = RunTool("skin show " + Write("flag.skn", skinw::WriteSkin(skinw::FlagSkin())));
+    const ToolRun r = RunTool("skin show " + Write("flag.skn", skinw::WriteSkin(skinw::FlagSkin())));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "skin 5 2 2 1\n"
@@ -74,7 +57,7 @@ TEST_F(SkinTool, RefusedAndEmptiedImagesExitOne) {
     EXPECT_EQ(RunTool("skin show " + Write("bad.skn", bad)).status, 1);
     skinw::Skin old = skinw::FlagSkin();
     old.major = 4;
-    const Result r = RunTool("skin show " + Write("old.skn", skinw::WriteSkin(old)));
+    const ToolRun r = RunTool("skin show " + Write("old.skn", skinw::WriteSkin(old)));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "skin 5 0 0 0\nmodel none\n");
     EXPECT_EQ(RunTool("skin show").status, 2);
@@ -85,7 +68,7 @@ TEST_F(SkinTool, RenderDrawsThePosedGolferTheSameEachTime) {
     const std::string skel = Write("golfer.skl", anim::WriteSkeleton(anim::GolferSkeleton()));
     auto render = [&](const std::string& options, const std::string& name) {
         const fs::path out = dir_ / name;
-        const Result r = RunTool("skin render " + skin + " --skeleton " + skel + " --size 96x128 " + options + " '" +
+        const ToolRun r = RunTool("skin render " + skin + " --skeleton " + skel + " --size 96x128 " + options + " '" +
                                  out.string() + "'");
         std::vector<uint8_t> bytes;
         if (r.status == 0) {

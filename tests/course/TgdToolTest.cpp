@@ -7,27 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "tests/support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun RunTool(const std::string& args) {
-    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
-    ToolRun r;
-    FILE* p = popen((tool + " " + args + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 class TgdTool : public ::testing::Test {
 protected:

@@ -10,27 +10,11 @@
 #include "golferstate/Replay.h"
 #include "savegame/SavegameInterim.h"
 #include "tests/savegame/SaveFixture.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
 using SaveToolTest = StorageTest;
-
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-ToolRun RunTool(const std::string& args) {
-    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
-    ToolRun r{-1, {}};
-    FILE* p = popen(("'" + tool + "' " + args + " 2>/dev/null").c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 TEST_F(SaveToolTest, ListsAFolderWithoutChangingIt) {
     if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";

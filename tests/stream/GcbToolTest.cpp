@@ -12,27 +12,11 @@
 
 #include "platform/base/FourCC.h"
 #include "tools/writers/GcbWriter.h"
+#include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun RunTool(const std::string& args) {
-    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
-    ToolRun r;
-    FILE* p = popen((tool + " " + args + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 std::string Crc(const std::vector<uint8_t>& d) {
     char s[16];
