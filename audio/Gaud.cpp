@@ -435,6 +435,16 @@ void CrowdOffAll() {
 void AmbienceOffAll() {
     for (uint8_t t = 0; t < 5; ++t) Off(gAmbStmID, t);
 }
+void StopStreamContext() {
+    StopSlot(2);
+    StopSlot(1);
+    if (gStmContext == kStmContextMusic) {
+        Off(gMusicStmID, 0);
+        gStmContext = kStmContextNone;
+    } else if (gStmContext == kStmContextAmbience) {
+        AmbienceOffAll();
+    }
+}
 void Flush() {
     TAudEmitter_S* next = nullptr;
     for (TAudEmitter_S* e = gAudEmitPool.activeHead; e; e = next) {
@@ -663,14 +673,7 @@ void Gaud_ExitHole() {
     gAmbdroneLoaded = 0;
     gaud::Off(gOneShotStmID, 0);
     StopComment15();
-    gaud::StopSlot(2);
-    gaud::StopSlot(1);
-    if (gStmContext == kStmContextMusic) {
-        gaud::Off(gMusicStmID, 0);
-        gStmContext = kStmContextNone;
-    } else if (gStmContext == kStmContextAmbience) {
-        gaud::AmbienceOffAll();
-    }
+    gaud::StopStreamContext();
     Diag_Verbose("Gaud_ExitHole: waiting for audio streams to fade out.");
     WaitForAllStreams();
     if (gStmContext == kStmContextAmbience) {

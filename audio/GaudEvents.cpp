@@ -468,14 +468,7 @@ void Gaud_StopAllStreams() {
         gaud::Off(gOneShotStmID, 0);
         gaud::Off(gCommentStmID, 0);
     }
-    gaud::StopSlot(2);
-    gaud::StopSlot(1);
-    if (gStmContext == kStmContextMusic) {
-        gaud::Off(gMusicStmID, 0);
-        gStmContext = kStmContextNone;
-    } else if (gStmContext == kStmContextAmbience) {
-        gaud::AmbienceOffAll();
-    }
+    gaud::StopStreamContext();
 }
 
 void Gaud_SetStreamTimeMult(int32_t slot, float mult) {

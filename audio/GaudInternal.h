@@ -37,6 +37,8 @@ void Delete(uint8_t& emitter);
 void StopSlot(int32_t slot);
 void CrowdOffAll();  // crowd tracks 2, 3, 4, 5, 0, 1 off
 void AmbienceOffAll();
+// Stops stream slots 2 and 1, then the music (leaving no stream context) or the ambience beds.
+void StopStreamContext();
 void Flush();
 void StartNextTrack();
 
