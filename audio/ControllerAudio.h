@@ -42,9 +42,9 @@ struct ControllerAudioShot {
     float directionError;
     int32_t controller;
 };
-// INTERIM: the game-audio layer that plays the club sound at a hit (Gaud_SwingBallHit) and reads the
-// swing record's state value, power and direction error for it is not built; this reports no record,
-// so a hit plays no club sound. Tests replace it through the pointer below.
+// INTERIM: the swing record's state value, power and direction error that the club sound at a hit reads
+// are not reachable from here yet; this reports no record, so a hit plays no club sound. Tests replace it
+// through the pointer below.
 bool ControllerAudio_ShotOfInterim(int32_t player, ControllerAudioShot* out);
 extern bool (*gControllerAudioShotOf)(int32_t player, ControllerAudioShot* out);
 

@@ -4,6 +4,7 @@
 // take a human's replay or mulligan request, and end the turn with GM_EndOfGolferTurn(player, 1).
 #include <cstring>
 
+#include "audio/Gaud.h"
 #include "camera/CameraTuning.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
@@ -282,7 +283,7 @@ void STATEFUNC_TapInUpdate(PlayerNumber_t player) {
                 Ball(player).flags |= kBallBoundForCup;
                 GSI_Note("perfect shot");
                 SW_vImpact(player);
-                GSI_Note("Gaud_SwingBallHit 0");
+                Gaud_SwingBallHit(player, 0);
                 GOLFERSTATE_Switch(GSTATE_SIMULATE, player);
                 return;
             }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ai/Event.h"
+#include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
 #include "core/Misc.h"
 #include "core/Rumble.h"
@@ -297,7 +298,7 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
                                (GolfCamera_Choose3ShotCam(cc, player) || GolfCamera_Choose3ScreenCam(cc, player) ||
                                 GolfCamera_ChooseHeartBeatCam(cc, player) || GolfCamera_ChooseShutterCam(cc, player));
         GOLFERSTATE_Switch(threeShot ? GSTATE_REPLAY_SWING : GSTATE_SIMULATE, player);
-        GSI_Note(threeShot ? "Gaud_SwingBallHit 1" : "Gaud_SwingBallHit 0");
+        Gaud_SwingBallHit(player, threeShot ? 1 : 0);
     }
     if (mode) mode->HighPressureMoment();
 }
@@ -377,7 +378,7 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
     if (g) g->tagActive[2] = 0;
     SW_vImpact(player);
     GOLFERSTATE_Switch(GSTATE_SIMULATE, player);
-    GSI_Note("Gaud_SwingBallHit 0");
+    Gaud_SwingBallHit(player, 0);
 }
 
 void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
