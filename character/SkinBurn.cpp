@@ -585,7 +585,10 @@ bool sRebuildSkinHeader(TSkin* skin) {
     add(static_cast<uint64_t>(h->numBones) * sizeof(TSKNPoseRecord));
     if (h->record80) add(80);
     add(static_cast<uint64_t>(h->numRecords80) * 80);
-    if (h->weightGroups) add(static_cast<uint64_t>(h->numMatrices) * sizeof(TSKNWeightGroup));
+    // Weight groups exist only above the bones; the loader checks them only then, so only then are they
+    // copied (a stray pointer with no groups above the bones would be read past its image).
+    const bool groups = h->weightGroups && h->numMatrices > h->numBones;
+    if (groups) add(static_cast<uint64_t>(h->numMatrices) * sizeof(TSKNWeightGroup));
     add(static_cast<uint64_t>(h->numBindings) * sizeof(TSKNChannelBinding));
     for (uint32_t i = 0; i < h->numBindings; ++i) size += static_cast<uint64_t>(h->bindings[i].count > 0 ? h->bindings[i].count : 0) * 4;
     size = Round(size, 16);
@@ -597,7 +600,7 @@ bool sRebuildSkinHeader(TSkin* skin) {
     n->pose = w.Copy(h->pose.get(), h->numBones);
     n->record80 = h->record80 ? w.Copy(h->record80.get(), 80) : nullptr;
     n->records80 = w.Copy(h->records80.get(), static_cast<int64_t>(h->numRecords80) * 80);
-    n->weightGroups = h->weightGroups ? w.Copy(h->weightGroups.get(), h->numMatrices) : nullptr;
+    n->weightGroups = groups ? w.Copy(h->weightGroups.get(), h->numMatrices) : nullptr;
     TSKNChannelBinding* bindings = w.Copy(h->bindings.get(), h->numBindings);
     n->bindings = bindings;
     w.at = Round(w.at, 16);
