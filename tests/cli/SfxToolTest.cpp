@@ -2,17 +2,16 @@
 // the effect module, the values after parsing, a dropped channel, a refused chunk, and bad text.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/base/FourCC.h"
+#include "tests/support/ToolRun.h"
 #include "tools/writers/GcbWriter.h"
 
 namespace fs = std::filesystem;
@@ -35,11 +34,9 @@ protected:
         return p.string();
     }
     int Run(const std::string& args, std::string* out) {
-        const fs::path o = dir_ / "out.txt";
-        const int status = std::system(("'" + tool_ + "' " + args + " >'" + o.string() + "' 2>/dev/null").c_str());
-        std::ifstream in(o);
-        *out = std::string(std::istreambuf_iterator<char>(in), {});
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ToolRun r = RunTool(args);
+        *out = std::move(r.out);
+        return r.status;
     }
 
     const std::string tool_ = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
