@@ -141,6 +141,13 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             desc.bSun = true;
             std::copy_n(v.begin(), 3, desc.SunPosition);
             if (v.size() == 4) desc.uiFlareType = uint32_t(v[3]);
+        } else if (k == "fog" && (v.size() == 4 || v.size() == 5) && v[3] >= 0.0f) {
+            // The fog: its colour (0 to 1 each) and distance, the same in all four viewing directions.
+            for (int key = 0; key < 4; ++key) {
+                std::copy_n(v.begin(), 3, desc.LightFog + 8 * key);
+                desc.LightFog[8 * key + 4] = v[3];
+            }
+            if (v.size() == 5) desc.LightFog[32] = v[4];  // heading offset, radians
         } else if (k == "override" && v.size() == 3) {
             std::copy_n(v.begin(), 3, desc.SunOverride);
         } else if (k == "statcam" && (v.size() == 6 || v.size() == 10)) {
@@ -283,6 +290,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     std::copy_n(desc.SunPosition, 3, grid.SunPosition);
     grid.uiFlareType = desc.uiFlareType;
     std::copy_n(desc.SunOverride, 3, grid.SunOverride);
+    std::copy_n(desc.LightFog, 33, grid.LightFog);
     for (const Cup& c : geometry) {
         const float cx = std::floor((c.x - ox) / size), cz = std::floor((c.z - oz) / size);
         if (cx < 0 || cz < 0 || cx >= float(columns) || cz >= float(rows)) return Fail(n, "cup geometry outside the grid", error);
