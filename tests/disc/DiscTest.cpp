@@ -140,7 +140,7 @@ TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
               0)
         << out;
     // Every sequence's triggers reach a link with a script.
-    EXPECT_NE(out.find("6 scripts 6 links 8 sequences 10 triggers 1 pairs"), std::string::npos) << out;
+    EXPECT_NE(out.find("6 scripts 6 links 12 sequences 12 triggers 1 pairs"), std::string::npos) << out;
     EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
 }
 
