@@ -278,7 +278,12 @@ int32_t EnvironmentEffectManager::GetCourseTimeToEnvFXID(const _TOD_CourseTimes*
     return rec->skyByHour[slot] - 1;
 }
 
-void EnvironmentEffectManager::InitForHole() { (void)CurrentHour(); }
+// The hole's dome, chosen while the hole loaded, is handed to the terrain's sky pass, which draws it
+// before the terrain; without one the sky pass draws the cloud layers alone.
+void EnvironmentEffectManager::InitForHole() {
+    (void)CurrentHour();
+    Ter_SetSkyDome(pCurSkyDome ? pCurSkyDome->object : nullptr);
+}
 
 void EnvironmentEffectManager::CloseAfterHole() {
     if (gg.mode != GS_CLUBHOUSE_EXIT_HOLE) {

@@ -1,9 +1,14 @@
 // INTERIM: see the header. The least bodies of the modules the game core calls that are not built yet.
 #include "game/GameInterim.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "character/Character.h"
+#include "course/DynObjInterim.h"
+#include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "game/GameFlowInterim.h"
@@ -198,3 +203,30 @@ void EarningsInfo_RegisterStreamClients() {}
 void EarningsInfo_UnRegisterStreamClients() {}
 void GM_VkaTourMode_RegisterStreamClients() {}
 void GM_VkaTourMode_UnRegisterStreamClients() {}
+
+// INTERIM: the dynamic objects draw the balls from their own mirror of the player records
+// (DynObj_gInterimBalls, not drawn until filled); until they read the records themselves, the in-game
+// render fills it each frame from every playing player's ball.
+void GO_InterimMirrorBallsForDrawing() {
+    const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
+    for (int32_t p = 0; p < 4; ++p) {
+        DynObj_SInterimBall& d = DynObj_gInterimBalls[p];
+        if (p >= players) {
+            d.flags |= 0x4000u;
+            continue;
+        }
+        const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(p);
+        const PhysicsBall_t& b = shot->ball;
+        std::memcpy(d.pos, b.position, sizeof d.pos);
+        std::memcpy(d.velocity, b.velocity, sizeof d.velocity);
+        std::memcpy(d.spin, b.spin, sizeof d.spin);
+        d.flags = 0;
+        d.lie = b.lie;
+        d.material = b.currentMaterial;
+        d.motionState = b.motionState;
+        d.altitude = b.altitude;
+        d.groundHeight = b.groundHeight;
+        d.golferState = GOLFERSTATE_GetCurrentState(p);
+        d.club = shot->club;
+    }
+}

@@ -304,3 +304,6 @@ public:
 struct BallLightData {
     uint8_t captured = 0;
 };
+
+// INTERIM: fills the dynamic objects' ball mirror from the player records (see GameInterim.cpp).
+void GO_InterimMirrorBallsForDrawing();

@@ -242,6 +242,8 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
     } else {
         cameraViewIndex = 0;
     }
+    if (!ViewController_IsActive(viewIndex))
+        ViewController_Init(viewIndex, VC_SINGLE.x, VC_SINGLE.y, VC_SINGLE.width, VC_SINGLE.height);
     ViewController_SetActivePlayerNumber(viewIndex, player);
     if (cameraViewIndex != viewIndex) ViewController_SetActivePlayerNumber(cameraViewIndex, player);
 

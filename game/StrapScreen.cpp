@@ -254,7 +254,14 @@ bool drawStrapScreen(int32_t image, uint8_t fill, uint8_t alpha, int16_t left, i
     GXTexCoord2s16(s1, s1);
     GXEnd();
 
-    // The caller's matrices, blend, depth and vertex set-up are reloaded by its next state flush.
+    // The caller's colour channel goes back to the set-up every other drawer assumes: unlit, its colour
+    // taken from the vertices. Left on the register's white, every primitive drawn after the notice or
+    // a loading picture (the round's clear, the screen dimming and tints) came out white. The texture
+    // generation goes back to its default too. The caller's matrices, blend, depth and vertex set-up are
+    // reloaded by its next state flush.
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
     gDisplayStates.uiStateChanges |= DS_CHANGED_MATRICES | DS_CHANGED_BLEND | DS_CHANGED_ZFUNC |
                                      DS_CHANGED_ZUPDATE | DS_CHANGED_TEV;
     return true;

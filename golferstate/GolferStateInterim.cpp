@@ -292,13 +292,19 @@ void GSI_Frame(float dt) {
     }
     for (int32_t v = 0; v < VC_NUM_VIEWS; ++v) {
         CameraScriptSettings_t& s = gViewControllers[v].sCameraController.m_Settings;
+        // A drawn view's fade runs with its camera. A view that is not drawn, or whose camera did not move
+        // the fade's clock since the last step (a camera mode that runs no script, or camera data without
+        // a chain for the moment), has its fade timed here, so a state waiting for the fade never waits
+        // for ever.
+        GolferInterimCamera& c = sCameras[v];
         const bool drawn = gViewControllers[v].spRenderCtx != nullptr;
-        if (!drawn && (s.m_FadeState == CAMFADE_OUT || s.m_FadeState == CAMFADE_IN)) {
+        const bool stalled = s.m_FadeTime == c.seenFadeTime;
+        if ((!drawn || stalled) && (s.m_FadeState == CAMFADE_OUT || s.m_FadeState == CAMFADE_IN)) {
             s.m_FadeTime += dt;
             if (s.m_FadeTime >= s.m_FadeDuration)
                 s.m_FadeState = s.m_FadeState == CAMFADE_OUT ? CAMFADE_OUT_DONE : CAMFADE_NONE;
         }
-        GolferInterimCamera& c = sCameras[v];
+        c.seenFadeTime = s.m_FadeTime;
         c.timeInMode += dt;
         c.postShotTimer += dt;
         c.cutTimer += dt;

@@ -201,6 +201,7 @@ struct GolferInterimCamera {
     uint8_t shotFinished = 0;
     float shotFinishedTimer = 0.0f;
     int32_t modeChanges = 0;
+    float seenFadeTime = -1.0f;  // the view's fade clock as the last frame step left it
 };
 // The camera controller of the player's view; null when the view is not 0-3.
 CameraController_t* GSI_Camera(PlayerNumber_t player);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/Png.h"
 #include "tools/writers/SampleDisc.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
               0)
         << out;
     // Every sequence's triggers reach a link with a script.
-    EXPECT_NE(out.find("6 scripts 6 links 8 sequences 10 triggers 1 pairs"), std::string::npos) << out;
+    EXPECT_NE(out.find("6 scripts 6 links 12 sequences 12 triggers 1 pairs"), std::string::npos) << out;
     EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
 }
 
@@ -233,13 +234,41 @@ void ExpectSameFrames(const fs::path& a, const fs::path& b, size_t atLeast) {
     }
 }
 
+// A frame of the round as drawn: sky above the course. Many colours (not a cleared or faded-out screen),
+// the top fifth mostly blue-dominated (sky) and the bottom fifth mostly green-dominated (terrain).
+bool ShowsSkyAboveTheCourse(const fs::path& png, std::string* why) {
+    PngImage img;
+    std::string error;
+    if (!PngRead(png.string(), &img, &error)) {
+        *why = error;
+        return false;
+    }
+    const uint32_t w = img.width, h = img.height;
+    std::vector<uint32_t> colours;
+    size_t sky = 0, ground = 0;
+    const uint32_t band = h / 5;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = &img.rgba[(size_t(y) * w + x) * 4];
+            colours.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            if (y < band && p[2] > p[1] && p[2] > p[0]) ++sky;
+            if (y >= h - band && p[1] > p[0] && p[1] > p[2]) ++ground;
+        }
+    std::sort(colours.begin(), colours.end());
+    const size_t distinct = size_t(std::unique(colours.begin(), colours.end()) - colours.begin());
+    const size_t area = size_t(band) * w;
+    *why = png.filename().string() + ": " + std::to_string(distinct) + " colours, sky " + std::to_string(sky) +
+           " and ground " + std::to_string(ground) + " of " + std::to_string(area) + " pixels in the bands";
+    return distinct >= 16 && sky * 10 >= area * 6 && ground * 10 >= area * 6;
+}
+
 TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
     std::string logs[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path dir = root / ("run" + std::to_string(run));
-        ASSERT_EQ(Boot(root / "disc", dir, 120, true, &logs[run]), 0) << logs[run];
+        ASSERT_EQ(Boot(root / "disc", dir, 240, true, &logs[run]), 0) << logs[run];
         NameFoldersDir(&logs[run], dir, root / "disc");
     }
     const std::string& log = logs[0];
@@ -252,7 +281,18 @@ TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
         << log;
     EXPECT_EQ(log.find("disc: no file"), std::string::npos) << log;  // nothing the boot and demo read is missing
     EXPECT_EQ(logs[0], logs[1]);
-    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 100);
+    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 200);
+    // Once the hole has loaded, the round is drawn: some frame shows the sky above the course.
+    std::vector<fs::path> frames;
+    for (const auto& e : fs::directory_iterator(root / "run0/frames")) frames.push_back(e.path());
+    std::sort(frames.begin(), frames.end());
+    std::string why, last;
+    bool drawn = false;
+    for (size_t i = 100; i < frames.size() && !drawn; i += 10) {
+        drawn = ShowsSkyAboveTheCourse(frames[i], &why);
+        last += why + "\n";
+    }
+    EXPECT_TRUE(drawn) << last;
 }
 
 // The attract demo end to end: after the boot the demo plays its hole with computer golfers until every

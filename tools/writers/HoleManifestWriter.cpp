@@ -141,6 +141,13 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             desc.bSun = true;
             std::copy_n(v.begin(), 3, desc.SunPosition);
             if (v.size() == 4) desc.uiFlareType = uint32_t(v[3]);
+        } else if (k == "fog" && (v.size() == 4 || v.size() == 5) && v[3] >= 0.0f) {
+            // The fog: its colour (0 to 1 each) and distance, the same in all four viewing directions.
+            for (int key = 0; key < 4; ++key) {
+                std::copy_n(v.begin(), 3, desc.LightFog + 8 * key);
+                desc.LightFog[8 * key + 4] = v[3];
+            }
+            if (v.size() == 5) desc.LightFog[32] = v[4];  // heading offset, radians
         } else if (k == "override" && v.size() == 3) {
             std::copy_n(v.begin(), 3, desc.SunOverride);
         } else if (k == "statcam" && (v.size() == 6 || v.size() == 10)) {
@@ -283,12 +290,28 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     std::copy_n(desc.SunPosition, 3, grid.SunPosition);
     grid.uiFlareType = desc.uiFlareType;
     std::copy_n(desc.SunOverride, 3, grid.SunOverride);
+    std::copy_n(desc.LightFog, 33, grid.LightFog);
     for (const Cup& c : geometry) {
         const float cx = std::floor((c.x - ox) / size), cz = std::floor((c.z - oz) / size);
         if (cx < 0 || cz < 0 || cx >= float(columns) || cz >= float(rows)) return Fail(n, "cup geometry outside the grid", error);
         const uint32_t base = uint32_t(grid.Vertices.size() / 3);
-        const float x0 = c.x - 0.05f, z0 = c.z - 0.05f, x1 = c.x + 0.05f, z1 = c.z + 0.05f;
-        grid.Vertices.insert(grid.Vertices.end(), {x0, c.y, z0, x0, c.y, z1, x1, c.y, z0, x1, c.y, z1});
+        // A golf cup is 4.25 inches across: a rolling ball is in once its centre reaches the square. Each
+        // corner stands at Y, but never less than a sixteenth of an inch above the cell's ground there
+        // (its two triangles split along the diagonal from (x0, z1) to (x1, z0)): a square level with or
+        // under the ground lost the ball's contact to the green, and putts rolled over the cup.
+        constexpr float kHalfCup = 4.25f / 36.0f / 2.0f;
+        constexpr float kAboveGround = 1.0f / 576.0f;
+        const size_t i00 = size_t(cz) * (columns + 1) + size_t(cx), i01 = i00 + columns + 1;
+        const float h00 = heights[i00], h10 = heights[i00 + 1], h01 = heights[i01], h11 = heights[i01 + 1];
+        const auto corner = [&](float x, float z) {
+            const float u = std::clamp((x - ox) / size - cx, 0.0f, 1.0f), w = std::clamp((z - oz) / size - cz, 0.0f, 1.0f);
+            const float ground = u + w <= 1.0f ? h00 + u * (h10 - h00) + w * (h01 - h00)
+                                               : h11 + (1.0f - u) * (h01 - h11) + (1.0f - w) * (h10 - h11);
+            return std::max(c.y, ground + kAboveGround);
+        };
+        const float x0 = c.x - kHalfCup, z0 = c.z - kHalfCup, x1 = c.x + kHalfCup, z1 = c.z + kHalfCup;
+        grid.Vertices.insert(grid.Vertices.end(), {x0, corner(x0, z0), z0, x0, corner(x0, z1), z1, x1, corner(x1, z0), z0,
+                                                   x1, corner(x1, z1), z1});
         writers::TgdExtra e;
         e.ucVariant = uint8_t(1u << c.p);
         e.ucMaterial = kMatCup0;  // the cup material: a ball that reaches the square is in the cup

@@ -201,6 +201,7 @@ struct Design {
     float tee[4][2] = {}, pin[4][2] = {};
     std::vector<std::string> networks;  // "hazard X Z ..." as the hole manifest writes them
     std::string sun = "0 100 0";
+    std::string fog;  // colour (0 to 1) and distance; none: no fog line
     // Static cameras (X Z HEIGHT YAW PITCH FOV and the X0 Z0 X1 Z1 of the region they watch), the fly-by route's points (the same and SECONDS) and
     // animals (X Z MODEL, then the X Z points of their loop).
     std::vector<std::vector<double>> cameras, flyby, animals;
@@ -291,6 +292,8 @@ bool ReadDesign(const std::string& path, Design* d, std::string* error) {
             d->animals.push_back(v);
         } else if (k == "sun" && v.size() == 3) {
             d->sun = l.words[1] + " " + l.words[2] + " " + l.words[3];
+        } else if (k == "fog" && v.size() == 4) {
+            d->fog = l.words[1] + " " + l.words[2] + " " + l.words[3] + " " + l.words[4];
         } else {
             return Bad(path, l.number, "not understood: " + k, error);
         }
@@ -416,6 +419,7 @@ std::string HoleManifestText(const Design& d, int slot) {
     }
     for (const auto& n : d.networks) m << "network " << n << "\n";
     m << "sun " << d.sun << "\n";
+    if (!d.fog.empty()) m << "fog " << d.fog << "\n";
     for (const auto& c : d.cameras) {
         std::snprintf(buf, sizeof buf, "statcam %g %g %g %g %g %g %g %g %g %g\n", c[0],
                       double(d.HeightAt(float(c[0]), float(c[1]))) + c[2], c[1], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);
