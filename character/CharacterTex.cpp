@@ -211,7 +211,9 @@ void CharacterTex_DataFileName(const TCharacter* ch, int32_t set, char* out, uin
 
 void CharacterTex_Init(int32_t budget) {
     gCharacterTextureBudgetSize = budget;
-    CharacterTex_Close();
+    // The groups of an earlier phase went with its memory and its texture manager: they are forgotten,
+    // not freed.
+    gCharTexLoader = {};
     gCharTexLoader.numSlots = 2;
     for (int32_t k = 0; k < gCharTexLoader.numSlots; ++k) {
         gCharTexLoader.slots[k].group =
