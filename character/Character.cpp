@@ -14,6 +14,7 @@
 #include "character/CharLighting.h"
 #include "character/CharSlider.h"
 #include "character/CharacterLight.h"
+#include "character/CharacterTex.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -107,6 +108,7 @@ void Character_InitRecord(TCharacter* c) {
     c->feetTerrain = -1;
     c->headIndex = -1;
     c->headSource = 3;
+    CharacterTex_InitRecord(c);
 }
 
 bool Character_InitAnimation(TCharacter* c, bool claim) {

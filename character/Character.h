@@ -5,6 +5,7 @@
 
 #include "anim/SKA.h"
 #include "anim/SKABlender.h"
+#include "graphics/DynTex.h"
 #include "graphics/TextureGroup.h"
 
 using PlayerNumber_t = int32_t;
@@ -34,13 +35,32 @@ class TXRFile;
 // The texture state of a character: the per-slot texture records, the dynamic texture groups it
 // claims (2 in the front end, 1 in game) and their count, a texture group per skin slot and a shared
 // one, the texture-set records and flags.
+// What character/CharacterTex keeps per skin set (and for the face): the records of the textures the
+// set can show (textures, their extras, CLUTs and CLUT extras in one block) and their counts, whether
+// the block came from the character's fixed memory, and the load record (data file, the group header
+// over the records, the two words of the texture-info block, the group loaded into).
+struct TCharacterTexSet {
+    TX_STextureGroupTexture* textures;
+    TX_STextureGroupCLUT* cluts;
+    int32_t textureCount;
+    int32_t clutCount;
+    uint8_t fixedMemory;
+    DynTexLoadInfoT load;
+};
 struct TCharacterTextureState {
     void* slotRecords[kCharacterSkins];
     DynTexGroupT* dynGroups[2];
     int32_t numDynGroups;
-    TX_STextureGroup groups[kCharacterSkins + 1];
+    TX_STextureGroup groups[kCharacterSkins + 1];  // a header per skin set; the last is the face group
     void* textureSets[kCharacterSkins];
     uint32_t flags;
+    TCharacterTexSet sets[kCharacterSkins + 1];  // the last is the face
+    uint32_t infoSize[kCharacterSkins + 1];      // bytes of each texture-info block; 0: as it announces
+    int32_t currentGroup;                        // front end: which of the two groups is shown
+    DynTexGroupT* compositeGroup;
+    int8_t sharedSlots[2];  // slots of gCharTexLoader held, -1 none
+    int32_t loadingSet;     // the skin set whose load is queued or running
+    uint8_t ready;          // textures loaded and bound
 };
 
 struct TCharacter {

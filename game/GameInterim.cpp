@@ -84,8 +84,6 @@ void CharacterRender_SetCurrentBuffer(int32_t) {}
 void Character_ManageGolfersStaticTexturesUpload() {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
-void CharacterTex_WaitEndOfTextureLoader() {}
-void CharacterTex_TextureLoader() {}
 void SkeletalObject_ClipTestAll() {}
 void SkeletalObject_ShadowAll() {}
 void shadowInitModule(int32_t) {}
@@ -96,7 +94,6 @@ void shadowRenderMapToGround(Character_t*, int32_t, int32_t) {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}
 void Character_vStreamCallbackFE(TStreamData*) {}
 void Character_vSkinCallbackFE(TStreamData*) {}
-void CharacterTex_vFaceCallback(TStreamData*) {}
 void SitDev_vInitModule() {}
 void SitDev_vCloseModule() {}
 void SitDev_ThrowBallHitDelayedEvent() {}
@@ -172,7 +169,6 @@ void FE_movieFade() {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}
 void FE_CharRenderMgr_SetNoModelLoaded() {}
-void FaceBlend_BlendUpdate() {}
 void FEtm_InitFETextureMgr() {}
 void FEtm_CloseFETextureMgr() {}
 void FEObj_InitModule() {}

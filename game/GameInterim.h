@@ -85,6 +85,8 @@ void DynChain_AddVarsToTuner();
 // character/CharLighting.h.
 #include "character/CharLighting.h"
 #include "character/Character.h"
+#include "character/CharacterTex.h"
+#include "character/FaceBlend.h"
 // INTERIM: not built.
 struct Character_t {
     uint32_t* flags;
@@ -108,8 +110,6 @@ void CharacterRender_SetCurrentBuffer(int32_t buffer);
 void Character_ManageGolfersStaticTexturesUpload();
 void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
-void CharacterTex_WaitEndOfTextureLoader();
-void CharacterTex_TextureLoader();
 void SkeletalObject_ClipTestAll();
 void SkeletalObject_ShadowAll();
 void shadowInitModule(int32_t mode);
@@ -120,7 +120,6 @@ void shadowRenderMapToGround(Character_t* character, int32_t a, int32_t b);
 void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
 void Character_vStreamCallbackFE(TStreamData* chunk);
 void Character_vSkinCallbackFE(TStreamData* chunk);
-void CharacterTex_vFaceCallback(TStreamData* chunk);
 
 class CutSceneDBManager : public Singleton<CutSceneDBManager> {
 public:
@@ -229,7 +228,6 @@ void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();
 uint8_t FE_LoadingScreenSuppressed();
 void FE_CharRenderMgr_SetNoModelLoaded();
-void FaceBlend_BlendUpdate();
 void FEtm_InitFETextureMgr();
 void FEtm_CloseFETextureMgr();
 void FEObj_InitModule();

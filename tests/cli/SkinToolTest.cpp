@@ -1,5 +1,5 @@
 // korvo-tool skin: the listing of the writers' golfer, a refused image and an image emptied by its
-// version; drawing the golfer posed, with its states, weights and burn.
+// version; drawing the golfer posed, with its states, weights and burn, and with its textures.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +105,40 @@ TEST_F(SkinTool, RenderDrawsThePosedGolferTheSameEachTime) {
         EXPECT_EQ(render(bad, "e.png").first, 2) << bad;
     const std::string junk = Write("junk.skn", std::vector<uint8_t>(40, 0));
     EXPECT_EQ(RunTool("skin render " + junk + " --skeleton " + skel + " '" + (dir_ / "f.png").string() + "'").status, 1);
+}
+
+TEST_F(SkinTool, RenderWithTexturesDrawsTheGolfersTextures) {
+    ASSERT_EQ(RunTool("skin golfer '" + dir_.string() + "'").status, 0);
+    const std::string skin = "'" + (dir_ / "golfer.skn").string() + "'";
+    const std::string skel = Write("golfer.skl", anim::WriteSkeleton(anim::GolferSkeleton()));
+    const std::string textures = "'" + (dir_ / "golfer_textures.gcb").string() + "'";
+    auto render = [&](const std::string& options, const std::string& name, PngImage* img) {
+        const fs::path out = dir_ / name;
+        const ToolRun r = RunTool("skin render " + skin + " --skeleton " + skel + " --size 96x128 " + options + " '" +
+                                 out.string() + "'");
+        std::string error;
+        if (r.status == 0) {
+            EXPECT_TRUE(PngRead(out.string(), img, &error)) << error;
+        }
+        return r.status;
+    };
+    // Red pixels: the shirt's texture (200, 40, 40) under the white light.
+    auto reds = [](const PngImage& img) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) n += img.rgba[i] > img.rgba[i + 1] + 60 ? 1 : 0;
+        return n;
+    };
+    PngImage plain, textured, again;
+    ASSERT_EQ(render("", "plain.png", &plain), 0);
+    ASSERT_EQ(render("--textures " + textures, "tex.png", &textured), 0);
+    ASSERT_EQ(render("--textures " + textures, "tex2.png", &again), 0);
+    EXPECT_EQ(reds(plain), 0);
+    EXPECT_GT(reds(textured), 50);
+    EXPECT_EQ(textured.rgba, again.rgba);
+    // A file that is not a data-stream file is refused.
+    const std::string junk = Write("junk.gcb", std::vector<uint8_t>(64, 7));
+    PngImage none;
+    EXPECT_EQ(render("--textures " + junk, "junk.png", &none), 1);
 }
 
 }  // namespace

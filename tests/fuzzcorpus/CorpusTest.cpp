@@ -760,6 +760,16 @@ Seeds SeedsOf(const std::string& target) {
     if (target.rfind("anim_", 0) == 0 && target != "anim_clip") return AnimLibSeeds(target);
     if (target == "ai_networks") return AINetworkSeeds();
     if (target == "skin_load") return SkinSeeds();
+    if (target == "skin_texinfo") {
+        // The golfer's block, and one whose last record asks for a follow-on record and whose CLUT index
+        // lies past its CLUT records.
+        std::vector<uint8_t> odd = skinw::GolferTextures().info;
+        const size_t last = 8 + (odd.size() - 8) / 88 * 88 - 88;
+        odd[last + 79] |= 1;
+        odd[last + 68] = 5;
+        odd[last + 69] = 0;
+        return {{"golfer", skinw::GolferTextures().info}, {"odd_records", odd}};
+    }
     if (target == "course_world") return CourseWorldSeeds();
     if (target == "audio_session") return AudioSessionSeeds();
     if (target == "coma_load") return ComaSeeds();

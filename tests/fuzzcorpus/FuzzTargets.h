@@ -30,6 +30,7 @@
 #include "tests/fuzz/SaveFilesHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
 #include "tests/fuzz/SkinHarness.h"
+#include "tests/fuzz/SkinTexInfoHarness.h"
 #include "tests/fuzz/SfxHarness.h"
 #include "tests/fuzz/TerLoadHarness.h"
 #include "tests/fuzz/TextHarness.h"
@@ -68,6 +69,7 @@ inline constexpr Target kTargets[] = {
     {"char_file", &fuzz_character::File}, {"char_clubs", &fuzz_character::Clubs},
     {"char_mouth", &fuzz_character::Mouth}, {"char_times", &fuzz_character::Times},
     {"char_sliders", &fuzz_character::Sliders},
+    {"skin_texinfo", &fuzz_skin_texinfo::Run},
 };
 
 }  // namespace fuzz_targets

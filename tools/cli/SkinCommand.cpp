@@ -27,8 +27,12 @@
 #include "platform/host/Png.h"
 #include "platform/mtx/MTX.h"
 #include "platform/os/OS.h"
+#include "platform/base/FourCC.h"
+#include "tools/cli/GcbLoad.h"
 #include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
+#include "core/UStream.h"
+#include "tools/writers/GcbWriter.h"
 #include "tools/writers/SkinWriter.h"
 
 namespace {
@@ -98,6 +102,20 @@ int Golfer(const std::string& dir) {
     for (int32_t c = 0; c < 6; ++c)
         if (!write("club" + std::to_string(c) + ".skn", skinw::WriteSkin(skinw::ClubSkin(c)))) return 1;
     if (!write("flag.skn", skinw::WriteSkin(skinw::FlagSkin()))) return 1;
+    // The golfer's textures as a data-stream file of one texture group, for `skin render --textures`.
+    gcb::GcbWriter writer;
+    gcb::ClientChunk chunk;
+    chunk.id = FourCC("txfc");
+    chunk.names[0] = "golfer_textures";
+    chunk.data = skinw::GolferTextures().block;
+    writer.AddChunk(chunk);
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!writer.Write(&file, &error)) {
+        std::fprintf(stderr, "skin: %s\n", error.c_str());
+        return 1;
+    }
+    if (!write("golfer_textures.gcb", file)) return 1;
     return 0;
 }
 
@@ -135,9 +153,47 @@ int32_t StateOf(const TSkin* skin, int32_t part, const std::string& text) {
     return SkinPart_GetStateByHash(skin, part, h);
 }
 
+bool IsTextureChunk(uint32_t id) {
+    return id == FourCC("txfh") || id == FourCC("txfu") || id == FourCC("txfc") || id == FourCC("txfg") ||
+           id == FourCC("txfd") || id == FourCC("txf2");
+}
+
+// The texture groups of a data-stream file, parsed in game memory (their data copied there, where the
+// graphics processor reads it). False, with a diagnostic, when the file or a group is refused.
+bool LoadTextureGroups(const std::vector<gcbload::LoadedChunk>& chunks, std::vector<TX_STextureGroup*>* groups) {
+    bool ok = true;
+    for (const gcbload::LoadedChunk& c : chunks) {
+        if (!IsTextureChunk(c.id)) continue;
+        TStreamData* record = gcbload::ChunkRecord(c);
+        TX_STextureGroup* g =
+            record ? TX_spDownloadDirectData(Allocator::currentAlloc, record->data.get(), record->dataSize, nullptr, 0)
+                   : nullptr;
+        if (g)
+            groups->push_back(g);
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+// Binds each material, as its texture states resolve it, to the first group holding its texture.
+void BindMaterials(TSkin* skin, const std::vector<TX_STextureGroup*>& groups) {
+    HWDataHeaderT* m = SKN_Model(skin);
+    hwsMaterialBuildList(m);
+    if (!m || !m->bindings) return;
+    for (int32_t i = 0; i < m->numMaterials; ++i) {
+        HWDataMaterialT copy = m->materials[i];
+        SkinPart_SwapTexture(skin, &copy, nullptr, nullptr, 0);
+        for (TX_STextureGroup* g : groups) {
+            hwsMaterialGetInfo(&copy, &m->bindings[i], g, 1);
+            if (m->bindings[i].texture) break;
+        }
+    }
+}
+
 int Render(const std::string& file, const std::string& skeletonFile, const std::vector<std::string>& rotations,
            const std::vector<std::string>& states, const std::vector<std::string>& weights, bool burn,
-           const std::string& size, const std::string& output) {
+           const std::string& size, const std::string& textures, const std::string& output) {
     int w = 256, h = 256;
     if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 1 || h < 1 || w > 640 || h > 528)) {
         std::fprintf(stderr, "skin render: --size takes WxH up to 640x528\n");
@@ -145,7 +201,16 @@ int Render(const std::string& file, const std::string& skeletonFile, const std::
     }
     std::vector<uint8_t> skinBytes, skelBytes;
     if (!ReadBytes(file, &skinBytes) || !ReadBytes(skeletonFile, &skelBytes)) return 1;
-    StartMemory();
+    std::vector<gcbload::LoadedChunk> chunks;
+    if (!textures.empty()) {
+        // The loader starts the platform and the memory itself.
+        if (!gcbload::LoadFiles({textures}, &chunks)) {
+            std::fprintf(stderr, "skin render: %s was refused\n", textures.c_str());
+            return 1;
+        }
+    } else {
+        StartMemory();
+    }
     Character_MakeAnimPools();
     TSkin* skin = SKN_LoadFromMem(reinterpret_cast<char*>(skinBytes.data()), uint32_t(skinBytes.size()), 0, 0);
     TSkeleton* skel = SKEL_LoadFromMem(reinterpret_cast<const char*>(skelBytes.data()), uint32_t(skelBytes.size()), 0,
@@ -219,6 +284,14 @@ int Render(const std::string& file, const std::string& skeletonFile, const std::
         const int32_t none[] = {-1};
         if (!SkinBurn_BurnModel(skin, none, nullptr, none, 0)) status = 1;
         m = SKN_Model(skin);
+    }
+    std::vector<TX_STextureGroup*> groups;
+    if (status == 0 && !textures.empty()) {
+        if (!LoadTextureGroups(chunks, &groups) || groups.empty()) {
+            std::fprintf(stderr, "skin render: %s holds no usable texture group\n", textures.c_str());
+            status = 1;
+        }
+        BindMaterials(skin, groups);
     }
     if (status != 0) {
         SKN_Release(skin);
@@ -334,7 +407,7 @@ int RunSkin(int argc, char** argv) {
     CLI::App* show = app.add_subcommand("show", "Load a skin image and list its parts, states and materials");
     show->add_option("FILE", file, "a skin image")->required();
     CLI::App* render = app.add_subcommand("render", "Draw a skin posed on a skeleton into a PNG");
-    std::string skeleton, size;
+    std::string skeleton, size, textures;
     std::vector<std::string> files, rotations, states, weights;
     bool burn = false;
     render->add_option("--skeleton", skeleton, "a skeleton image")->required();
@@ -342,6 +415,7 @@ int RunSkin(int argc, char** argv) {
     render->add_option("--state", states, "show a part's state: PART=STATE[.SUB] (repeatable)");
     render->add_option("--weight", weights, "a morph target's weight: T=W (repeatable)");
     render->add_flag("--burn", burn, "burn the skin (current states, every target baked, textures frozen) first");
+    render->add_option("--textures", textures, "draw with the textures of a data-stream file's texture groups");
     render->add_option("--size", size, "the picture's size WxH (default 256x256, at most 640x528)");
     render->add_option("FILES", files, "the skin image, then the PNG to write")->required()->expected(2);
     CLI::App* golfer = app.add_subcommand("golfer", "Write the writers' golfer, six clubs and a flag as skin images");
@@ -353,7 +427,7 @@ int RunSkin(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (show->parsed()) return Show(file);
-    if (render->parsed()) return Render(files[0], skeleton, rotations, states, weights, burn, size, files[1]);
+    if (render->parsed()) return Render(files[0], skeleton, rotations, states, weights, burn, size, textures, files[1]);
     return Golfer(dir);
 }
 

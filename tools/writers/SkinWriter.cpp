@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tools/writers/AnimWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 
 namespace skinw {
 
@@ -664,6 +665,30 @@ Skin FlagSkin() {
     AddPart(m, "cloth", {{"on", {cloth}}});
     AddPart(m, "shadow", {{"on", {shadow}}});
     return s;
+}
+
+TextureSet GolferTextures() {
+    struct Look {
+        const char* name;
+        gxtex::Rgba a, b;
+        int pattern;  // 0 flat, 1 horizontal stripes, 2 checks
+    };
+    const Look looks[] = {
+        {"skin", {224, 172, 140, 255}, {224, 172, 140, 255}, 0}, {"shirt", {200, 40, 40, 255}, {200, 40, 40, 255}, 0},
+        {"stripe", {240, 240, 240, 255}, {40, 60, 200, 255}, 1}, {"trousers", {60, 60, 70, 255}, {60, 60, 70, 255}, 0},
+        {"hair", {90, 60, 30, 255}, {70, 45, 20, 255}, 2},       {"glove", {250, 250, 250, 255}, {210, 210, 210, 255}, 2},
+    };
+    txgw::Group g;
+    for (const Look& l : looks) {
+        std::vector<gxtex::Rgba> px(32 * 32);
+        for (uint32_t y = 0; y < 32; ++y)
+            for (uint32_t x = 0; x < 32; ++x) {
+                const bool second = l.pattern == 1 ? (y / 4) % 2 == 1 : l.pattern == 2 ? ((x / 8) + (y / 8)) % 2 == 1 : false;
+                px[y * 32 + x] = second ? l.b : l.a;
+            }
+        txgw::AddTexture(g, l.name, gxtex::kCMPR, 32, 32, {px});
+    }
+    return {txgw::WriteFxgTable(g.textures, g.cluts), g.texels, txgw::WriteBlock(g)};
 }
 
 }  // namespace skinw

@@ -164,4 +164,16 @@ Skin GolferSkin();
 Skin ClubSkin(int32_t club);  // 0 to 5
 Skin FlagSkin();
 
+// The golfer's textures, made by code: a 32 x 32 CMPR texture for each texture name its materials and
+// texture states use ("skin", "shirt", "stripe", "trousers", "hair", "glove"), flat colours with a
+// pattern each, as a texture-info block (little-endian records whose level offsets are positions in the
+// data file) and the ".fxg" data file with their texels. A golfer's character takes the block as its
+// body set's texture information and its data file as "data\Char\CharStrm\CharTex\NNalltex.fxg".
+struct TextureSet {
+    std::vector<uint8_t> info;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> block;  // the same textures as a texture-group block (the data of a 'txfc' chunk)
+};
+TextureSet GolferTextures();
+
 }  // namespace skinw

@@ -1,0 +1,44 @@
+// INTERIM: see character/CharacterTexInterim.h.
+#include "character/CharacterTexInterim.h"
+
+#include "createplayer/CrAPInfo.h"
+
+CharacterTexInterim_t gCharacterTexInterim;
+
+void Character_SetTextureStates(TCharacter*, int32_t) {}
+
+bool FE_AreTexturesAvailable() { return gCharacterTexInterim.texturesAvailable; }
+void FE_SetTexturesAvailable(bool on) { gCharacterTexInterim.texturesAvailable = on; }
+void FE_SetTextureSwapState(int32_t state) { gCharacterTexInterim.swapState = state; }
+bool FE_DelayTextureSwap() { return gCharacterTexInterim.delaySwap; }
+void FE_CRAPEnableTextureSwapping(bool on) { gCharacterTexInterim.swappingEnabled = on; }
+
+void* FE_GetUserLogoTex_GC(CrAPLogoBlock_t* logo) { return logo ? logo->pixels : nullptr; }
+
+void* FE_LogoDesign_GetCustomClut() {
+    static uint8_t clut[512] = {};
+    static bool made = false;
+    if (!made) {
+        for (int i = 0; i < 256; ++i) {
+            // Opaque RGB5A3: the top bit set, five bits per channel.
+            const uint16_t v = uint16_t(i >> 3);
+            const uint16_t texel = uint16_t(0x8000 | v << 10 | v << 5 | v);
+            clut[2 * i] = uint8_t(texel >> 8);
+            clut[2 * i + 1] = uint8_t(texel);
+        }
+        made = true;
+    }
+    return clut;
+}
+
+FE_CrAPDefaults_t* FE_CrAP_GetDefaultSettings() { return &gCharacterTexInterim.defaults; }
+void FE_CrAP_SetUIToggle(const char* control, int32_t value) {
+    gCharacterTexInterim.editorCalls.emplace_back(control ? control : "", float(value));
+}
+void FE_CrAP_SetUIToggleSlider(const char* control, float value) {
+    gCharacterTexInterim.editorCalls.emplace_back(control ? control : "", value);
+}
+
+float Preset_GetSkinColorTone(int32_t, int32_t) { return 0.5f; }
+const char* Preset_GetBlendsID(int32_t, int32_t) { return ""; }
+float Preset_GetBlendsVal(int32_t, int32_t) { return 0.0f; }

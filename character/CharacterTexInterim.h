@@ -1,0 +1,56 @@
+// INTERIM: the create-a-player data and character viewer (subsystem 18) are not built. The calls the
+// character textures and the face blender make into it get the least bodies here: no presets, no logo
+// artwork, no default tables; the viewer's texture flags are plain variables and the editor's control
+// calls are recorded for tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CrAPLogoBlock_t;
+struct TCharacter;
+
+// INTERIM: the golfer's texture states (clubs, outfit, glove) are the character issue's; until then a
+// load keeps the states the skins hold.
+void Character_SetTextureStates(TCharacter* character, int32_t player);
+
+// The viewer's texture flags.
+bool FE_AreTexturesAvailable();
+void FE_SetTexturesAvailable(bool on);
+void FE_SetTextureSwapState(int32_t state);  // 0 none, 1 loading, 2 loaded
+bool FE_DelayTextureSwap();
+void FE_CRAPEnableTextureSwapping(bool on);
+
+// The logo's image: INTERIM: the block's own 8-bit pixels as they are stored.
+void* FE_GetUserLogoTex_GC(CrAPLogoBlock_t* logo);
+// INTERIM: the logo designer's palette is a 256-entry grey ramp (RGB5A3, big-endian).
+void* FE_LogoDesign_GetCustomClut();
+
+// The create-a-player default tables: an age table (count, 104-byte entries) and a build table (count,
+// 100-byte entries). INTERIM: there are none unless a test installs them.
+struct FE_CrAPDefaults_t {
+    int32_t ageCount;
+    uint8_t* age;
+    int32_t buildCount;
+    uint8_t* build;
+};
+FE_CrAPDefaults_t* FE_CrAP_GetDefaultSettings();
+void FE_CrAP_SetUIToggle(const char* control, int32_t value);
+void FE_CrAP_SetUIToggleSlider(const char* control, float value);
+
+// INTERIM: no presets: a skin tone of 0.5 and no blend entries.
+float Preset_GetSkinColorTone(int32_t golfer, int32_t which);
+const char* Preset_GetBlendsID(int32_t golfer, int32_t index);
+float Preset_GetBlendsVal(int32_t golfer, int32_t index);
+
+// What the stand-ins hold, for tests.
+struct CharacterTexInterim_t {
+    bool texturesAvailable = false;
+    int32_t swapState = 0;
+    bool delaySwap = false;
+    bool swappingEnabled = true;
+    FE_CrAPDefaults_t defaults{};
+    std::vector<std::pair<std::string, float>> editorCalls;  // control name and value, in order
+};
+extern CharacterTexInterim_t gCharacterTexInterim;
