@@ -250,10 +250,14 @@ void Character_FreeAnimation(TCharacter* character);
 void Character_MakeAnimPools();
 void Character_FreeAnimPools();
 
-// INTERIM: the player manager's golfer loading (head and body chunks, bake into fixed memory) still
-// uses its own protocol: this makes a record without a file or buffers (the manager copies it byte for
-// byte) until the player manager hands its chunks to the file loader.
-TCharacter* Character_LoadFromStream(TStreamData* ownChunk, TStreamData* bodyModel);
+// An in-game golfer from the body-model chunk and, when given, the golfer's own model chunk (its head),
+// for `player`: made, entered in the player's selection and the live list, loaded and baked. The head
+// record is the loader's (kept as the pending head or freed). Null, with a diagnostic, without a body
+// chunk or when the file is refused (nothing is kept).
+TCharacter* Character_LoadFromStream(TStreamData* head, TStreamData* body, PlayerNumber_t player);
+// Finishes an in-game golfer: the glove flag, the create-a-player part and face-blend states, the
+// handedness, the hidden head parts of roster golfers and the bake of the body skin.
+void Character_BurnModel(TCharacter* character, PlayerNumber_t player);
 
 // ---- module life
 void Character_InitOnce();
@@ -332,6 +336,26 @@ void CharacterPart_InitFromCrapData(TCharacter* character, CrAPInfo_t* crap);
 // The main rule file's face-blend states and those of at most nine further files into the record.
 void Character_SaveTXRSettings(TCharacter* character, CrAPInfo_t* crap);
 void Character_FreeTXRInfo(TCharacter* character);
+// Renames the rule files' skin names to the shared ones, copies the main file's slider rules into the
+// others and reads the record's states into the files (a fresh record takes the files' states), then
+// saves them back. Only min(record area, file count) bytes are read or written per file.
+void Character_LoadTXRSettings(TCharacter* character, CrAPInfo_t* crap);
+// Part and texture states by name across the three skins (a name not found sets nothing; a state name
+// its part lacks selects state 0 for textures), by index, and on the club skins (slots 0 to 5).
+void CharacterPart_SetPartStateByName(TCharacter* character, const char* partName, const char* stateName);
+void CharacterPart_SetTextureStateByName(TCharacter* character, const char* partName, const char* stateName,
+                                         const char* tintName);
+void CharacterPart_SetTextureStateByIndexNumbers(TCharacter* character, int32_t part, int32_t state, int32_t tint);
+void CharacterPart_SetClubTextureTintByHashAndIndex(TCharacter* character, int32_t slot, const char* partName,
+                                                    const char* stateName, int32_t tint);
+void CharacterPart_SetClubGeomStateByHash(TCharacter* character, int32_t slot, const char* partName,
+                                          const char* stateName);
+// Each club texture part with a "DefaultL" state takes it (left-handed) or state 0, keeping its tint.
+void CharacterPart_SetClubsForhand(TCharacter* character, int32_t leftHanded);
+// The club look: a record's 80-byte club blocks (ten pairs each) into every state buffer, then the hand.
+void Character_SetClubStatesForCharacter(TCharacter* character, PlayerNumber_t player, CrAPInfo_t* crap);
+// The golfer's club look, outfit and glove texture states.
+void Character_SetTextureStates(TCharacter* character, PlayerNumber_t player);
 
 // Blends the face states: out's changed bits are from's OR to's; each weight whose bit is set becomes
 // from + factor x (to - from); from's and to's bits are cleared.

@@ -3,18 +3,13 @@
 #include <initializer_list>
 
 #include "character/Character.h"
+#include "character/CharacterInterim.h"
 #include "core/GolfAllocator.h"
 #include "core/UMemPool.h"
 
-TCharacter* Character_LoadFromStream(TStreamData*, TStreamData*) {
-    auto* c = static_cast<TCharacter*>(
-        gGolfAllocator.Alloc(sizeof(TCharacter), QV::TagValuePair(QV::kTagAlignment, 64)));
-    if (!c) return nullptr;
-    std::memset(static_cast<void*>(c), 0, sizeof *c);
-    Character_InitRecord(c);
-    Character_InitAnimation(c, false);
-    return c;
-}
+void CharacterTex_LoadTextureInfo(TCharacter*, TSkin* const*, int32_t, int32_t, uint8_t, const uint8_t*, uint8_t) {}
+void CharacterTex_PrepareForRendering(PlayerNumber_t) {}
+void CharacterTex_PreHoleInit() {}
 
 namespace {
 UMemPoolS* MakePool(int32_t elementSize) {
