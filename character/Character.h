@@ -238,6 +238,29 @@ void Character_ReleaseSkin(TSkin* skin);
 void Character_FreeFESkin();
 void Character_Sleep(TCharacter* character);
 void Character_ResetBlenders(TCharacter* character);
+// Wakes player 0-3's golfer for drawing: with freeOthers, marks every other golfer holding skin render
+// buffers to give them back; resets its blenders; gives it render buffers (single view: the marked
+// golfers free theirs) and, outside split-screen play, makes its textures resident and asks for their
+// upload.
+void Character_PrepareForRendering(PlayerNumber_t player, int32_t freeOthers);
+void CharacterSkin_PrepareForRendering(PlayerNumber_t player);
+// Hole start: clears the upload requests and prepares the golfer who has the honour. Hole end (single
+// view): every golfer gives its skin render buffers back.
+void Character_PreHoleInit();
+void Character_ExitHole();
+// The per-frame passes over the live list: the animation update (not while the pause menu is open in
+// play), the pre-render of visible awake characters and the draw of each visible, awake, shown one
+// (non-human characters not with render flag 0x4; nothing in the star challenge).
+void Character_UpdateAll(float frameTime);
+void Character_PreRenderAll();
+void Character_RenderAll(int32_t renderFlags);
+// The golfers' texture-upload requests (players 0-3) and serving them once a frame.
+void Character_AskForGolferTexturesUpload(PlayerNumber_t player);
+void Character_AskForGolferTexturesUploadFE(PlayerNumber_t player);
+void Character_ManageGolfersStaticTexturesUpload();
+extern uint8_t gCharacterNumPlayersAwake;
+extern uint8_t gCharacterUploadRequest[4];
+extern uint8_t gCharacterUploadRequestFE[4];
 
 // Parts of TCharacter::Init, also used where a record is made without the module (benchmarks, the
 // player manager's copies): the plain members' initial values, and the animation members with or
@@ -324,6 +347,15 @@ extern const int32_t clubStyle[26];
 extern const int32_t giAiToCharShotType[8];
 extern const float gsIKClubInfo[6][3];
 void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, int32_t withIK, TCharacter* character);
+// The golfer at the player's ball, turned toward the aim point, stance and ball-in-stance applied;
+// nothing for a player outside 0 to 3 or a zero aim direction.
+void Character_SetShotPosition(TCharacter* character);
+// The requested set-up (flag 0x4), run by the next animation update: the shot position, blend states
+// made when missing, the request bits cleared and the bones transformed.
+void Character_SetupForShot(TCharacter* character);
+// The player's chosen club and shot type onto its golfer; when either changed, the fidget state is
+// requested and a set-up with IK and a feet refresh.
+void Character_InitNewClubAndShotType(PlayerNumber_t player);
 void Character_SelectGameClub(TCharacter* character, int32_t club);
 void Character_SelectGameShotType(TCharacter* character, int32_t shotType);
 void Character_SelectClub(TCharacter* character, int32_t slot);

@@ -250,8 +250,7 @@ void CharacterPart_SetClubsForhand(TCharacter* ch, int32_t leftHanded) {
     for (int32_t slot = 0; slot < kClubSlots; ++slot) {
         TSkin* skin = ClubSkin(ch, slot);
         if (!skin) continue;
-        // Skin part states are on in game (buffer 0 is the saved one) and off in the front end.
-        const int32_t saved = gg.mode == 3 || gg.mode == 10 ? 3 : 0;
+        const int32_t saved = SkinPart_gStateMgr.applyStateChanges ? 0 : 3;
         for (int32_t part = 0; part < SkinPart_GetNumTextures(skin); ++part) {
             const int32_t left = SkinPart_GetTextureNodeByName(skin, part, "DefaultL");
             if (left < 0) continue;
