@@ -169,6 +169,8 @@ TEST_F(PlayerManagerGolferTest, BurnedCharactersStayUntilTheirProfileChanges) {
     EXPECT_EQ(GamePlayerManager::mCurMemChar, -1);
     EXPECT_NE(GetGamePlayer(0)->character->skeleton, nullptr);
     EXPECT_TRUE(GamePlayerManager::IsFixedCharMem(GetGamePlayer(0)->character->skeleton));
+    // The baked golfer's texture sets are its own skins (the loaded golfer's are gone).
+    EXPECT_EQ(GetGamePlayer(0)->character->textures.textureSets[0], GetGamePlayer(0)->character->skins[0]);
     gGolfAllocator.Free(body, 0);
     EXPECT_EQ(gsiNumCharacters, 3);
 
