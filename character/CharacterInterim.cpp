@@ -1,4 +1,4 @@
-// INTERIM: see character/Character.h.
+// INTERIM: the stand-ins of character/CharacterInterim.h. The animation pools below are built.
 #include <cstring>
 #include <initializer_list>
 
