@@ -6,6 +6,7 @@
 #include "ai/AIBrainInternal.h"
 #include "ai/AIFeatureNetworkMgr.h"
 #include "ai/AIHubInterim.h"
+#include "character/Character.h"
 #include "camera/CamPlacement.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -28,9 +29,6 @@ namespace {
 constexpr AILieScore kLieScores[18] = {{12, 0},   {9, 10},   {1, 40},   {2, 40},   {10, 50},  {4, 100},
                                        {3, 120},  {5, 140},  {0, 140},  {6, 180},  {7, 190},  {8, 200},
                                        {11, 200}, {13, 200}, {14, 200}, {15, 200}, {17, 200}, {16, 600}};
-
-// The swing type of the character for each shot type (putt, full, chip, pitch, punch, flop).
-constexpr int32_t giAiToCharShotType[6] = {8, 0, 6, 3, 2, 1};
 
 int32_t BlockSize(TNetwork* n) {
     return Network_GetAttributeBlockSize(n);
@@ -241,7 +239,11 @@ void AICore::InitialSetup(PlayerNumber_t player, bool selectClub, uint8_t setupF
         int32_t swing = rec->shotType >= 0 && rec->shotType < 6 ? giAiToCharShotType[rec->shotType] : 0;
         if (rec->shotType == kShotFull && MaterialTypes::getLieID(rec->ball.currentMaterial) == kMatClassSand)
             swing = 4;
-        Character_SelectGameClub(player, rec->club, swing, rec->shotType);
+        if (TCharacter* ch = GetGamePlayer(player) ? GetGamePlayer(player)->character : nullptr) {
+            Character_SelectGameClub(ch, rec->club);
+            ch->animShotType = swing;
+            ch->gameShotType = rec->shotType;
+        }
     }
 }
 

@@ -16,7 +16,6 @@ void AIHubInterim_Reset() {
 bool GameModeDriver_CheckCharNodeFlag(uint32_t) {
     return false;
 }
-void Character_SelectGameClub(PlayerNumber_t, Club_t, int32_t, ShotType_t) {}
 
 int32_t AI_InterimTerrainSecondHoleIndex() {
     return GameMgr()->GetGameData()->GetCurrentHoleIndex();

@@ -41,8 +41,6 @@ extern AIHubInterimState gAIHubInterim;
 void AIHubInterim_Reset();
 // INTERIM: the career driver's character-node rule is false in every driver.
 bool GameModeDriver_CheckCharNodeFlag(uint32_t flags);
-// INTERIM: the character's club and swing type are not built; the last request is kept.
-void Character_SelectGameClub(PlayerNumber_t player, Club_t club, int32_t swingType, ShotType_t shotType);
 // INTERIM: the terrain's second hole index (the hole whose green outlines are loaded) is not kept yet;
 // the current hole index stands in.
 int32_t AI_InterimTerrainSecondHoleIndex();

@@ -2,6 +2,7 @@
 
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
+#include "character/Character.h"
 #include "ai/ShotType.h"
 #include "ai/SitDev.h"
 #include "audio/Gaud.h"

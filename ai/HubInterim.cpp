@@ -47,12 +47,6 @@ int32_t Emotion_GetEmotionStrength(PlayerNumber_t player) {
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state) {
     HubInterim_Note("CharacterState_SetMTAState(%d,%d)", player, state);
 }
-void Character_InitNewClubAndShotType(PlayerNumber_t player) {
-    HubInterim_Note("Character_InitNewClubAndShotType(%d)", player);
-}
-void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag) {
-    HubInterim_Note("Character_SetNewBallInStance(%d,%.1f,%d)", player, double(offset), flag);
-}
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show) {
     HubInterim_Note("SW_vSetDisplayBoostUI(%d,%d)", player, show);
 }

@@ -72,13 +72,11 @@ void HubInterim_Note(const char* format, ...);
 
 // INTERIM: the phantom brain is only recorded (the busy test reads gHubInterim.phantomBusy).
 void Hub_AICoreCreatePhantom(PlayerNumber_t player);
-// INTERIM: emotions, the character's facial animation and club/stance updates are not built.
+// INTERIM: emotions and the character's facial animation are not built.
 void Emotion_PostBallEvent(PlayerNumber_t player, int32_t kind);
 int32_t Emotion_GetEmotionType(PlayerNumber_t player);
 int32_t Emotion_GetEmotionStrength(PlayerNumber_t player);
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
-void Character_InitNewClubAndShotType(PlayerNumber_t player);
-void Character_SetNewBallInStance(PlayerNumber_t player, float offset, int32_t flag);
 // The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"

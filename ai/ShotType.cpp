@@ -2,6 +2,7 @@
 
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
+#include "character/Character.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
@@ -159,7 +160,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
     TARGET_SetupTarget(player);
     shot->ballInStance = 0.0f;
     x->stance = 0.0f;
-    Character_SetNewBallInStance(player, 0.0f, 0);
+    if (GamePlayer* gp = GetGamePlayer(player)) Character_SetNewBallInStance(gp->character, 0.0f, 0);
     EXPERT_AdjustTargetForClub(player);
     for (int i = 0; i < 4; ++i) shot->displayedTarget[i] = shot->target[i];
     shot->strength = EXPERT_ChooseStrength(player);

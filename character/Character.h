@@ -258,6 +258,29 @@ void Character_ReleaseSkin(TSkin* skin);
 void Character_FreeFESkin();
 void Character_Sleep(TCharacter* character);
 void Character_ResetBlenders(TCharacter* character);
+// Wakes player 0-3's golfer for drawing: with freeOthers, marks every other golfer holding skin render
+// buffers to give them back; resets its blenders; gives it render buffers (single view: the marked
+// golfers free theirs) and, outside split-screen play, makes its textures resident and asks for their
+// upload.
+void Character_PrepareForRendering(PlayerNumber_t player, int32_t freeOthers);
+void CharacterSkin_PrepareForRendering(PlayerNumber_t player);
+// Hole start: clears the upload requests and prepares the golfer who has the honour. Hole end (single
+// view): every golfer gives its skin render buffers back.
+void Character_PreHoleInit();
+void Character_ExitHole();
+// The per-frame passes over the live list: the animation update (not while the pause menu is open in
+// play), the pre-render of visible awake characters and the draw of each visible, awake, shown one
+// (non-human characters not with render flag 0x4; nothing in the star challenge).
+void Character_UpdateAll(float frameTime);
+void Character_PreRenderAll();
+void Character_RenderAll(int32_t renderFlags);
+// The golfers' texture-upload requests (players 0-3) and serving them once a frame.
+void Character_AskForGolferTexturesUpload(PlayerNumber_t player);
+void Character_AskForGolferTexturesUploadFE(PlayerNumber_t player);
+void Character_ManageGolfersStaticTexturesUpload();
+extern uint8_t gCharacterNumPlayersAwake;
+extern uint8_t gCharacterUploadRequest[4];
+extern uint8_t gCharacterUploadRequestFE[4];
 
 // Parts of TCharacter::Init, also used where a record is made without the module (benchmarks, the
 // player manager's copies): the plain members' initial values, and the animation members with or
@@ -270,10 +293,14 @@ void Character_FreeAnimation(TCharacter* character);
 void Character_MakeAnimPools();
 void Character_FreeAnimPools();
 
-// INTERIM: the player manager's golfer loading (head and body chunks, bake into fixed memory) still
-// uses its own protocol: this makes a record without a file or buffers (the manager copies it byte for
-// byte) until the player manager hands its chunks to the file loader.
-TCharacter* Character_LoadFromStream(TStreamData* ownChunk, TStreamData* bodyModel);
+// An in-game golfer from the body-model chunk and, when given, the golfer's own model chunk (its head),
+// for `player`: made, entered in the player's selection and the live list, loaded and baked. The head
+// record is the loader's (kept as the pending head or freed). Null, with a diagnostic, without a body
+// chunk or when the file is refused (nothing is kept).
+TCharacter* Character_LoadFromStream(TStreamData* head, TStreamData* body, PlayerNumber_t player);
+// Finishes an in-game golfer: the glove flag, the create-a-player part and face-blend states, the
+// handedness, the hidden head parts of roster golfers and the bake of the body skin.
+void Character_BurnModel(TCharacter* character, PlayerNumber_t player);
 
 // ---- module life
 void Character_InitOnce();
@@ -340,6 +367,15 @@ extern const int32_t clubStyle[26];
 extern const int32_t giAiToCharShotType[8];
 extern const float gsIKClubInfo[6][3];
 void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, int32_t withIK, TCharacter* character);
+// The golfer at the player's ball, turned toward the aim point, stance and ball-in-stance applied;
+// nothing for a player outside 0 to 3 or a zero aim direction.
+void Character_SetShotPosition(TCharacter* character);
+// The requested set-up (flag 0x4), run by the next animation update: the shot position, blend states
+// made when missing, the request bits cleared and the bones transformed.
+void Character_SetupForShot(TCharacter* character);
+// The player's chosen club and shot type onto its golfer; when either changed, the fidget state is
+// requested and a set-up with IK and a feet refresh.
+void Character_InitNewClubAndShotType(PlayerNumber_t player);
 void Character_SelectGameClub(TCharacter* character, int32_t club);
 void Character_SelectGameShotType(TCharacter* character, int32_t shotType);
 void Character_SelectClub(TCharacter* character, int32_t slot);
@@ -352,6 +388,26 @@ void CharacterPart_InitFromCrapData(TCharacter* character, CrAPInfo_t* crap);
 // The main rule file's face-blend states and those of at most nine further files into the record.
 void Character_SaveTXRSettings(TCharacter* character, CrAPInfo_t* crap);
 void Character_FreeTXRInfo(TCharacter* character);
+// Renames the rule files' skin names to the shared ones, copies the main file's slider rules into the
+// others and reads the record's states into the files (a fresh record takes the files' states), then
+// saves them back. Only min(record area, file count) bytes are read or written per file.
+void Character_LoadTXRSettings(TCharacter* character, CrAPInfo_t* crap);
+// Part and texture states by name across the three skins (a name not found sets nothing; a state name
+// its part lacks selects state 0 for textures), by index, and on the club skins (slots 0 to 5).
+void CharacterPart_SetPartStateByName(TCharacter* character, const char* partName, const char* stateName);
+void CharacterPart_SetTextureStateByName(TCharacter* character, const char* partName, const char* stateName,
+                                         const char* tintName);
+void CharacterPart_SetTextureStateByIndexNumbers(TCharacter* character, int32_t part, int32_t state, int32_t tint);
+void CharacterPart_SetClubTextureTintByHashAndIndex(TCharacter* character, int32_t slot, const char* partName,
+                                                    const char* stateName, int32_t tint);
+void CharacterPart_SetClubGeomStateByHash(TCharacter* character, int32_t slot, const char* partName,
+                                          const char* stateName);
+// Each club texture part with a "DefaultL" state takes it (left-handed) or state 0, keeping its tint.
+void CharacterPart_SetClubsForhand(TCharacter* character, int32_t leftHanded);
+// The club look: a record's 80-byte club blocks (ten pairs each) into every state buffer, then the hand.
+void Character_SetClubStatesForCharacter(TCharacter* character, PlayerNumber_t player, CrAPInfo_t* crap);
+// The golfer's club look, outfit and glove texture states.
+void Character_SetTextureStates(TCharacter* character, PlayerNumber_t player);
 
 // Blends the face states: out's changed bits are from's OR to's; each weight whose bit is set becomes
 // from + factor x (to - from); from's and to's bits are cleared.

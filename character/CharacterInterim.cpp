@@ -1,20 +1,28 @@
-// INTERIM: see character/Character.h.
+// INTERIM: the stand-ins of character/CharacterInterim.h. The animation pools below are built.
 #include <cstring>
 #include <initializer_list>
 
 #include "character/Character.h"
+#include "character/CharacterInterim.h"
+#include "anim/Skeleton.h"
 #include "core/GolfAllocator.h"
 #include "core/UMemPool.h"
 
-TCharacter* Character_LoadFromStream(TStreamData*, TStreamData*) {
-    auto* c = static_cast<TCharacter*>(
-        gGolfAllocator.Alloc(sizeof(TCharacter), QV::TagValuePair(QV::kTagAlignment, 64)));
-    if (!c) return nullptr;
-    std::memset(static_cast<void*>(c), 0, sizeof *c);
-    Character_InitRecord(c);
-    Character_InitAnimation(c, false);
-    return c;
+void CharacterTex_LoadTextureInfo(TCharacter*, TSkin* const*, int32_t, int32_t, uint8_t, const uint8_t*, uint8_t) {}
+void CharacterTex_PrepareForRendering(PlayerNumber_t) {}
+void CharacterTex_PreHoleInit() {}
+
+void Character_UpdateAnimation(TCharacter* c, float, int32_t) {
+    if (!c) return;
+    if (c->flags & kCharacterSetupForShot) Character_SetupForShot(c);
+    if (c->skeleton) {
+        uint32_t dirty[kMaskWords];
+        for (uint32_t& w : dirty) w = 0xFFFFFFFFu;
+        SKEL_TransformBones(c->skeleton, dirty, nullptr, 0);
+    }
 }
+void CharacterRender_PreRender(TCharacter*, int32_t) {}
+void CharacterRender_Render(TCharacter*, int32_t) {}
 
 namespace {
 UMemPoolS* MakePool(int32_t elementSize) {

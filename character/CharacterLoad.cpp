@@ -11,7 +11,11 @@
 #include "anim/SkeletonIK.h"
 #include "character/CharSlider.h"
 #include "character/Character.h"
+#include "character/CharacterInterim.h"
 #include "character/CharacterLight.h"
+#include "character/SkinBurn.h"
+#include "character/SkinPart.h"
+#include "career/UserInfo.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -365,6 +369,126 @@ TCharacter* Character_LoadFromMemory(char* data, uint32_t size, int32_t clubSet,
         return nullptr;
     }
     return ch;
+}
+
+// ---- in-game golfers
+
+namespace {
+
+// Body parts that stay swappable through the bake (the glove can still be taken off), and the morph
+// targets of the face that stay live.
+const char* const kPartNamesDoNotBurn[] = {"GloveR", "GloveL", "AccessGloveR", "AccessGloveL"};
+constexpr int32_t kTargetsDoNotBurn = 16;
+// Roster golfers below this index wear a separate head model: these body parts are hidden.
+const char* const kHeadPartNames[] = {"hat", "head", "Eyebrows", "Hair", "Beard", "Mustache", "Glasses", "ExtraHair"};
+constexpr int32_t kGloveSlotRight = 9;
+constexpr int32_t kGloveSlotLeft = 10;
+
+void TakeOutOfList(TCharacter* ch) {
+    for (int32_t i = 0; i < 5; ++i)
+        if (gspCharacter[i] == ch) {
+            gspCharacter[i] = nullptr;
+            if (i == gsiNumCharacters - 1) --gsiNumCharacters;
+        }
+    for (CharacterSelection_t& s : gsCharacterSelection)
+        if (s.character == ch) s.character = nullptr;
+}
+
+}  // namespace
+
+TCharacter* Character_LoadFromStream(TStreamData* head, TStreamData* body, PlayerNumber_t player) {
+    if (player < 0 || player >= 4) {
+        Diag_Printf("character: golfer of player %d refused: not one of players 0-3", static_cast<int>(player));
+        gGolfAllocator.Free(head, 0);
+        return nullptr;
+    }
+    if (!body || !body->data) {
+        Diag_Printf("character: player %d's golfer has no body model; none is made", static_cast<int>(player));
+        gGolfAllocator.Free(head, 0);
+        return nullptr;
+    }
+    // The head record is kept as the pending head, or freed when it is not one.
+    if (head && !Character_HeadSetupInfo(head)) gGolfAllocator.Free(head, 0);
+    TCharacter* ch = Character_Create();
+    if (!ch) {
+        Character_ClearPendingHead();
+        return nullptr;
+    }
+    gsCharacterSelection[player] = {player, ch};
+    if (gsiNumCharacters >= 0 && gsiNumCharacters < 5) {
+        ch->liveIndex = gsiNumCharacters;
+        gspCharacter[gsiNumCharacters++] = ch;
+    }
+    ch->textureGroupId = player;
+    UserInfo* user = GetUserInfo(static_cast<uint8_t>(player));
+    CrAPInfo_t* crap = user ? user->GetCrAPInfo() : nullptr;
+    if (!Character_LoadFromMemoryCore(ch, reinterpret_cast<char*>(body->data.get()), body->dataSize, 0,
+                                      static_cast<int32_t>(body->subId), player, crap, 1)) {
+        Diag_Printf("character: player %d's golfer refused (body model %u, %u bytes)", static_cast<int>(player),
+                    body->subId, body->dataSize);
+        TakeOutOfList(ch);
+        Character_Free(ch, 0);
+        Character_ClearPendingHead();
+        return nullptr;
+    }
+    Character_BurnModel(ch, player);
+    for (int32_t slot = 0; slot < kCharacterSkins; ++slot) ch->textures.textureSets[slot] = ch->skins[slot];
+    for (int32_t slot : {1, 2}) CharacterTex_LoadTextureInfo(ch, ch->skins, kCharacterSkins, slot, 1, nullptr, 0);
+    Character_ClearPendingHead();
+    return ch;
+}
+
+void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
+    if (!ch) return;
+    const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : 0;
+    CrAPInfo_t* crap = ch->crapInfo;
+    // INTERIM: the roster golfers' presets (body shape, skin tone, preset geometry) are not built.
+    const bool glove = crap && (crap->equipped[kGloveSlotRight] != -1 || crap->equipped[kGloveSlotLeft] != -1);
+    ch->flags = glove ? ch->flags | kCharacterGlove : ch->flags & ~kCharacterGlove;
+    CharacterPart_InitFromCrapData(ch, crap);
+    Character_LoadTXRSettings(ch, crap);
+    // INTERIM: the body sliders (preset bone modifiers, the created golfer's 72 slider values) are not
+    // applied: the skeleton keeps the file's shape.
+    if (golfer < 40)
+        for (const char* part : kHeadPartNames) {
+            if (!ch->skins[0]) break;
+            HashString name;
+            name.Set(part);
+            const int32_t index = SkinPart_GetPartByHash(ch->skins[0], name);
+            if (index >= 0) SkinPart_SetPartState(ch->skins[0], index, -1);
+        }
+    if (golfer >= 61) {
+        CharacterPart_SetPartStateByName(ch, "GloveR", "GloveOff");
+        CharacterPart_SetPartStateByName(ch, "GloveL", "GloveOff");
+        CharacterPart_SetPartStateByName(ch, "PocketGlove", "PktGlove");
+        // INTERIM: the create-a-player glove and club assets (subsystem 18) are not applied.
+    }
+    if (golfer < 52) Character_SetTextureStates(ch, player);
+    // INTERIM: the body model's streamed geometry (subsystem 18) is not loaded; a skin whose geometry
+    // has not arrived stays unburned with the burn's diagnostic.
+    if (TSkin* body = ch->skins[0]) {
+        int32_t parts[std::size(kPartNamesDoNotBurn) + 1];
+        int32_t n = 0;
+        for (const char* part : kPartNamesDoNotBurn) {
+            HashString name;
+            name.Set(part);
+            const int32_t index = SkinPart_GetPartByHash(body, name);
+            if (index >= 0) parts[n++] = index;
+        }
+        parts[n] = -1;
+        int32_t targets[kTargetsDoNotBurn + 1];
+        for (int32_t t = 0; t < kTargetsDoNotBurn; ++t) targets[t] = t;
+        targets[kTargetsDoNotBurn] = -1;
+        SkinBurn_BurnModel(body, parts, nullptr, targets, 0);
+    }
+    if (SplitScreen() && Character_IsHumanGender(ch->gender)) {
+        for (TSkin* s : ch->skins) SKN_AllocRenderBuffers(s, 1);
+        Character_PoseSkins(ch);
+    }
+    if (!FrontEnd()) {
+        CharSlider_Free(ch->sliders, kMemoryPoolDefault);
+        ch->sliders = nullptr;
+    }
 }
 
 // ---- club sets

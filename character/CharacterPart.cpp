@@ -2,11 +2,13 @@
 // settings. Copies between a skin and the record stop at the smaller side: the record holds 40 body
 // parts and 250 body textures, 10 parts and 10 textures per club, and nine further rule files.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "character/Character.h"
 #include "character/Skin.h"
 #include "character/SkinPart.h"
+#include "core/GLOBALS.h"
 #include "createplayer/CrAPInfo.h"
 #include "graphics/TXRFile.h"
 
@@ -15,6 +17,7 @@ namespace {
 constexpr int32_t kRecordParts = sizeof(CrAPInfo_t::bodyPartStates) / 8;         // 40
 constexpr int32_t kRecordTextures = sizeof(CrAPInfo_t::bodyTextureStates) / 8;   // 250
 constexpr int32_t kMoreRuleFiles = 9;
+constexpr int32_t kClubRecordEntries = 10;  // an 80-byte club block: ten pairs
 
 // The record keeps each pair as two big-endian words, as its save file does.
 void PutPair(uint8_t* at, const SkinPart_StatePair& p) {
@@ -91,19 +94,210 @@ void CharacterPart_InitFromCrapData(TCharacter* ch, CrAPInfo_t* crap) {
     }
 }
 
-void Character_SaveTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
-    if (!ch || !crap || ch->txuCount < 1 || !ch->txuFiles || !ch->txrFiles) return;
-    int32_t main = -1;
-    for (int32_t i = 0; i < ch->txrCount && main < 0; ++i)
-        if (TXR_NameEquals(ch->txrFiles[i].name, ch->txuFiles[0].name)) main = i;
-    if (main < 0) return;
-    ch->txrFiles[main].WriteTEXState(crap->faceBlendTextures, sizeof crap->faceBlendTextures);
-    ch->txrFiles[main].WriteSliderState(crap->faceBlendSliders, sizeof crap->faceBlendSliders);
+namespace {
+
+// A rule file's texture or slider state moved through a buffer of the file's own size, so that only
+// min(size, the file's count) bytes of the record are read or written whatever the file announces.
+constexpr int32_t kStateBytes = 256;
+int32_t TexCount(const TXRFile& f) { return f.texState.count; }
+int32_t SliderCount(const TXRFile& f) { return f.sliderCount; }
+
+template <typename Count, typename Write>
+void SaveBounded(TXRFile& f, uint8_t* out, int32_t size, Count count, Write write) {
+    const int32_t n = count(f);
+    if (n < 0 || n > kStateBytes) return;
+    uint8_t buffer[kStateBytes];
+    (f.*write)(buffer, n);
+    std::memcpy(out, buffer, static_cast<size_t>(std::min(n, size)));
+}
+template <typename Count, typename Write, typename Read>
+void LoadBounded(TXRFile& f, const uint8_t* in, int32_t size, Count count, Write write, Read read) {
+    const int32_t n = count(f);
+    if (n < 0 || n > kStateBytes) return;
+    uint8_t buffer[kStateBytes];
+    (f.*write)(buffer, n);  // the file's own values past the record's bytes
+    std::memcpy(buffer, in, static_cast<size_t>(std::min(n, size)));
+    (f.*read)(buffer);
+}
+
+void SaveFile(TXRFile& f, uint8_t* tex, int32_t texSize, uint8_t* sliders, int32_t sliderSize) {
+    SaveBounded(f, tex, texSize, TexCount, &TXRFile::WriteTEXState);
+    SaveBounded(f, sliders, sliderSize, SliderCount, &TXRFile::WriteSliderState);
+}
+void LoadFile(TXRFile& f, const uint8_t* tex, int32_t texSize, const uint8_t* sliders, int32_t sliderSize) {
+    LoadBounded(f, tex, texSize, TexCount, &TXRFile::WriteTEXState, &TXRFile::ReadTEXState);
+    LoadBounded(f, sliders, sliderSize, SliderCount, &TXRFile::WriteSliderState, &TXRFile::ReadSliderState);
+}
+
+int32_t MainRuleFile(const TCharacter* ch) {
+    if (ch->txuCount < 1 || !ch->txuFiles || !ch->txrFiles) return -1;
+    for (int32_t i = 0; i < ch->txrCount; ++i)
+        if (TXR_NameEquals(ch->txrFiles[i].name, ch->txuFiles[0].name)) return i;
+    return -1;
+}
+
+// Visits the main rule file's state areas, then those of at most nine further files in file order.
+template <typename Visit>
+void ForEachRuleFile(TCharacter* ch, CrAPInfo_t* crap, int32_t main, Visit visit) {
+    visit(ch->txrFiles[main], crap->faceBlendTextures, int32_t(sizeof crap->faceBlendTextures),
+          crap->faceBlendSliders, int32_t(sizeof crap->faceBlendSliders));
     int32_t more = 0;
     for (int32_t i = 0; i < ch->txrCount && more < kMoreRuleFiles; ++i) {
         if (i == main) continue;
-        ch->txrFiles[i].WriteTEXState(crap->faceBlendTexturesMore[more], 20);
-        ch->txrFiles[i].WriteSliderState(crap->faceBlendSlidersMore + 35 * more, 35);
+        visit(ch->txrFiles[i], crap->faceBlendTexturesMore[more], 20, crap->faceBlendSlidersMore + 35 * more, 35);
         ++more;
     }
+}
+
+HashString Name(const char* text) {
+    HashString h;
+    h.Set(text);
+    return h;
+}
+
+}  // namespace
+
+void Character_SaveTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
+    if (!ch || !crap) return;
+    const int32_t main = MainRuleFile(ch);
+    if (main < 0) return;
+    ForEachRuleFile(ch, crap, main, SaveFile);
+}
+
+void Character_LoadTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
+    if (!ch || !ch->txrFiles || ch->txrCount < 1) return;
+    static const char* const kRenames[][2] = {
+        {"frh", "mrh"},        {"mru", "mrh"},        {"fru", "mrh"},        {"mrl", "mrh"},        {"frl", "mrh"},
+        {"mrhHdFreck", "mrhFcFreck"}, {"frhHdFreck", "mrhFcFreck"}, {"mrhNkFreck", "mrhFcFreck"},
+        {"frhNkFreck", "mrhFcFreck"},
+    };
+    for (int32_t i = 0; i < ch->txrCount; ++i)
+        for (const auto& r : kRenames) ch->txrFiles[i].ChangeNamesByPattern(r[0], r[1]);
+    const int32_t main = MainRuleFile(ch);
+    if (main < 0 || !crap) return;
+    for (int32_t i = 0; i < ch->txrCount; ++i)
+        if (i != main) ch->txrFiles[i].CopySameNameSliderRulesFromOtherTXRFile(&ch->txrFiles[main]);
+    if (crap->faceBlendTextures[0] == 0xFF) {
+        // A fresh record: it takes the files' own states below.
+        crap->faceBlendTextures[0] = 0;
+    } else {
+        ForEachRuleFile(ch, crap, main, LoadFile);
+    }
+    // INTERIM: the front end's face blender (handing it the rule files, the skin tone choice) is not built.
+    Character_SaveTXRSettings(ch, crap);
+}
+
+// ---- parts and texture states by name
+
+void CharacterPart_SetPartStateByName(TCharacter* ch, const char* partName, const char* stateName) {
+    if (!ch || !partName || !stateName) return;
+    for (TSkin* skin : ch->skins) {
+        if (!skin) continue;
+        const int32_t part = SkinPart_GetPartByHash(skin, Name(partName));
+        if (part < 0) continue;
+        SkinPart_SetPartState(skin, part, SkinPart_GetStateByHash(skin, part, Name(stateName)));
+    }
+}
+
+void CharacterPart_SetTextureStateByIndexNumbers(TCharacter* ch, int32_t part, int32_t state, int32_t tint) {
+    if (!ch || part < 0) return;
+    for (TSkin* skin : ch->skins) {
+        if (!SKN_Model(skin)) break;
+        SkinPart_SetTextureState(skin, part, state, tint);
+    }
+}
+
+void CharacterPart_SetTextureStateByName(TCharacter* ch, const char* partName, const char* stateName,
+                                         const char* tintName) {
+    if (!ch || !partName || !stateName) return;
+    for (TSkin* skin : ch->skins) {
+        if (!SKN_Model(skin)) break;
+        const int32_t part = SkinPart_GetTextureByHash(skin, Name(partName));
+        if (part < 0) continue;
+        const int32_t state = SkinPart_GetTextureNodeByHash(skin, part, Name(stateName));
+        const int32_t tint = tintName ? SkinPart_GetTextureTintByHash(skin, part, state, Name(tintName)) : 0;
+        CharacterPart_SetTextureStateByIndexNumbers(ch, part, state, tint < 0 ? 0 : tint);
+    }
+}
+
+namespace {
+TSkin* ClubSkin(TCharacter* ch, int32_t slot) {
+    if (!ch || !ch->clubSet || slot < 0 || slot >= kClubSlots) return nullptr;
+    TSkin* skin = ch->clubSet->skins[slot];
+    return SKN_Model(skin) ? skin : nullptr;
+}
+}  // namespace
+
+void CharacterPart_SetClubTextureTintByHashAndIndex(TCharacter* ch, int32_t slot, const char* partName,
+                                                    const char* stateName, int32_t tint) {
+    TSkin* skin = ClubSkin(ch, slot);
+    if (!skin || !partName || !stateName) return;
+    const int32_t part = SkinPart_GetTextureByHash(skin, Name(partName));
+    if (part < 0) return;
+    SkinPart_SetTextureState(skin, part, SkinPart_GetTextureNodeByHash(skin, part, Name(stateName)), tint < 0 ? 0 : tint);
+}
+
+void CharacterPart_SetClubGeomStateByHash(TCharacter* ch, int32_t slot, const char* partName, const char* stateName) {
+    TSkin* skin = ClubSkin(ch, slot);
+    if (!skin || !partName || !stateName) return;
+    const int32_t part = SkinPart_GetPartByHash(skin, Name(partName));
+    if (part < 0) return;
+    const int32_t state = SkinPart_GetStateByHash(skin, part, Name(stateName));
+    SkinPart_SetPartState(skin, part, state < 0 ? 0 : state);
+}
+
+void CharacterPart_SetClubsForhand(TCharacter* ch, int32_t leftHanded) {
+    for (int32_t slot = 0; slot < kClubSlots; ++slot) {
+        TSkin* skin = ClubSkin(ch, slot);
+        if (!skin) continue;
+        const int32_t saved = SkinPart_gStateMgr.applyStateChanges ? 0 : 3;
+        for (int32_t part = 0; part < SkinPart_GetNumTextures(skin); ++part) {
+            const int32_t left = SkinPart_GetTextureNodeByName(skin, part, "DefaultL");
+            if (left < 0) continue;
+            const int32_t tint = skin->textureStates[saved] ? skin->textureStates[saved][part].sub : 0;
+            SkinPart_SetTextureState(skin, part, leftHanded ? left : 0, tint);
+        }
+    }
+}
+
+void Character_SetClubStatesForCharacter(TCharacter* ch, PlayerNumber_t, CrAPInfo_t* crap) {
+    if (!ch || !ch->clubSet) return;
+    if (crap) {
+        for (int32_t slot = 0; slot < kClubSlots; ++slot) {
+            TSkin* skin = ClubSkin(ch, slot);
+            if (!skin) continue;
+            const HWDataHeaderT* m = SKN_Model(skin);
+            const int32_t parts = std::min(m->numParts, kClubRecordEntries);
+            const int32_t textures = std::min(m->numTexParts, kClubRecordEntries);
+            for (int32_t b = 0; b < kSkinStateBuffers; ++b) {
+                if (skin->partStates[b])
+                    for (int32_t p = 0; p < parts; ++p) skin->partStates[b][p] = GetPair(crap->clubPartStates[slot] + 8 * p);
+                if (skin->textureStates[b])
+                    for (int32_t t = 0; t < textures; ++t)
+                        skin->textureStates[b][t] = GetPair(crap->clubTextureStates[slot] + 8 * t);
+            }
+        }
+    }
+    // INTERIM: the golfer stats' club looks (model state names, head, shaft and grip tints) are not kept
+    // by the stats record; a golfer without a record keeps the club skins' own looks.
+    CharacterPart_SetClubsForhand(ch, ch->skeleton ? ch->leftHanded : 0);
+}
+
+void Character_SetTextureStates(TCharacter* ch, PlayerNumber_t player) {
+    if (!ch) return;
+    const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : -1;
+    CrAPInfo_t* crap = nullptr;
+    if (gg.mode == 3) {
+        // INTERIM: the front end's current profile record is not reachable here; none is used.
+    } else if (golfer >= 61 && golfer <= 64) {
+        crap = ch->crapInfo;
+    }
+    Character_SetClubStatesForCharacter(ch, player, crap);
+    // INTERIM: the golfer stats' outfit entries (roster golfers 34 to 38) are not kept by the stats
+    // record; the outfit stays as loaded.
+    // INTERIM: the game record keeps no per-player glove number yet: every golfer wears glove 0.
+    const int32_t gloveNumber = 0;
+    char state[16] = "glove";
+    if (gloveNumber > 0) std::snprintf(state, sizeof state, "glove%d", static_cast<int>(gloveNumber));
+    CharacterPart_SetTextureStateByName(ch, "glove", state, nullptr);
 }

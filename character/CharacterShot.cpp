@@ -2,13 +2,17 @@
 // type, fitting the skeleton's club bones to the chosen club and parenting the club to the hand or the
 // root.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "anim/SKA.h"
 #include "anim/Skeleton.h"
+#include "anim/SkeletonIK.h"
 #include "character/Character.h"
 #include "character/Skin.h"
 #include "core/Quat.h"
+#include "game/GamePlayer.h"
 #include "core/mat44flt.h"
 #include "platform/base/Diag.h"
 
@@ -123,4 +127,75 @@ bool Characer_SetClubParenting(TCharacter* c, const TSkeletonAnimation* clip) {
             for (int32_t k = 0; k < 3; ++k) c->clubGripOffset[k] /= scale;
     }
     return true;
+}
+
+// ---- the shot's set-up
+
+namespace {
+constexpr uint32_t kCharacterAddressLate = 0x10000;
+constexpr int32_t kAnimStateNone = 0, kAnimStateFidget = 6, kAnimStateFollowThrough = 8, kAnimStateSwingDone = 9;
+constexpr float kBallInStanceStep = 0.27f;
+}  // namespace
+
+void Character_SetShotPosition(TCharacter* c) {
+    if (!c || c->playerNumber < 0 || c->playerNumber > 3) return;
+    const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(c->playerNumber);
+    if (!shot) return;
+    const float* ball = shot->ball.position;
+    float d[4] = {shot->target[0] - ball[0], 0.0f, shot->target[2] - ball[2], 0.0f};
+    const float len2 = std::min(d[0] * d[0] + d[2] * d[2], std::numeric_limits<float>::max());
+    if (!(len2 > 0.0f)) return;
+    const float len = std::sqrt(len2);
+    d[0] /= len;
+    d[2] /= len;
+    // side = -(d x up)
+    const float side[3] = {d[2], 0.0f, -d[0]};
+    // INTERIM: the custom swing's posture delta is not in use (custom swings are not built).
+    // The stance offset is the skeleton's third body measure, which the animation update keeps.
+    const float stance = c->skeleton ? c->skeleton->chainSettings[2] : 0.0f;
+    const float back = kBallInStanceStep * c->ballInStance[1];
+    const float position[4] = {ball[0] + side[0] * stance - d[0] * back, ball[1] + side[1] * stance,
+                               ball[2] + side[2] * stance - d[2] * back, 1.0f};
+    Character_SetPosition(c, position, 0);
+    Character_SetOrientationVec(c, d, 0.0f);
+}
+
+void Character_SetupForShot(TCharacter* c) {
+    if (!c) return;
+    const uint32_t requested = c->flags & (kCharacterRefreshFeet | kCharacterSetupIK | kCharacterAddressLate);
+    Character_SetShotPosition(c);
+    if (!c->bodyBlender.state || !c->faceBlender.state) Character_ResetBlenders(c);
+    c->flags &= ~(kCharacterAddressLate | kCharacterRefreshFeet | kCharacterSetupIK | kCharacterSetupForShot);
+    TSkeleton* s = c->skeleton;
+    if (!s) return;
+    uint32_t dirty[kMaskWords];
+    for (uint32_t& w : dirty) w = 0xFFFFFFFFu;
+    SKEL_TransformBones(s, dirty, nullptr, 0);
+    if (!(requested & kCharacterSetupIK) || !s->ik) {
+        if (s->ik) s->ik->fadeTimer = 0.0f;
+        return;
+    }
+    // INTERIM: the IK address pose (sampling the swing clip into the IK record, the club offsets, the
+    // feet planted on the ground and SKEL_InitIKSkeleton) lands with the character's per-frame motion;
+    // the golfer swings without IK.
+    s->ik->fadeTimer = 0.0f;
+}
+
+void Character_InitNewClubAndShotType(PlayerNumber_t player) {
+    if (player < 0 || player > 3) return;
+    TCharacter* c = gsCharacterSelection[player].character;
+    const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
+    if (!c || !shot) return;
+    const int32_t club = c->gameClub, shotType = c->gameShotType;
+    Character_SelectGameShotType(c, shot->shotType);
+    Character_SelectGameClub(c, shot->club);
+    if (c->gameClub == club && c->gameShotType == shotType) return;
+    c->animStateWords[1] = kAnimStateNone;
+    c->flags |= kCharacterClubChanged;
+    if (c->animStateWords[2] == kAnimStateFollowThrough || c->animStateWords[2] == kAnimStateSwingDone)
+        c->bodyTime.speed = 1.0f;
+    c->animStateWords[1] = kAnimStateFidget;
+    c->animStateWords[0] |= 1;
+    c->bodyTime.loops &= ~3;
+    c->flags |= kCharacterSetupForShot | kCharacterSetupIK | kCharacterRefreshFeet;
 }

@@ -262,7 +262,7 @@ void GM_EndOfGolferTurn(PlayerNumber_t player, uint8_t fromSpecial) {
     AICore_ReleasePhantom(player);
     AICore_ReleaseBrain(player);
     if (mode) mode->EndGolferTurn(player);
-    GameFlow_InterimSleep(gp->character);
+    Character_Sleep(gp->character);
     GM_RaiseEvent(player, kEventEndTurn);
     HideOptions();
 

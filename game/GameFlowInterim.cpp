@@ -68,8 +68,6 @@ float PreShotObstructionDistance() {
 }
 
 // ---- characters ------------------------------------------------------------------------------------------
-void Character_PreHoleInit() {}
-void GameFlow_InterimSleep(TCharacter*) {}
 void Character_AllignShotWithTarget(PlayerNumber_t, int32_t, int32_t, int32_t) {}
 void CharacterState_ResetSKAState(TCharacter*) {}
 void CharacterState_ResetMTAState(TCharacter*, int32_t) {}

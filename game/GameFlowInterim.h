@@ -111,11 +111,6 @@ uint32_t MaterialLieClass(int32_t material);
 float PreShotObstructionDistance();
 
 // ---- characters and animation (subsystems 7 and 8) ---------------------------------------------------
-// INTERIM: not built.
-void Character_PreHoleInit();
-// INTERIM: waking a golfer (Character_PrepareForRendering) is not built, so a golfer's turn does not put
-// its character to sleep (Character_Sleep) yet; does nothing.
-void GameFlow_InterimSleep(TCharacter* character);
 void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t a, int32_t b, int32_t c);
 void CharacterState_ResetSKAState(TCharacter* character);
 void CharacterState_ResetMTAState(TCharacter* character, int32_t flag);

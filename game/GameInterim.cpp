@@ -72,16 +72,11 @@ void Character_CloseFE() {}
 void Character_CloseModuleFE() {}
 void Character_InitIG() {}
 void Character_CloseIG() {}
-void Character_ExitHole() {}
 void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
-void Character_UpdateAll(float) {}
 void Character_ClipTest(Character_t*, int32_t) {}
-void Character_PreRenderAll() {}
-void Character_RenderAll(int32_t) {}
 void CharacterRender_RenderAllFlags(int32_t) {}
 void CharacterRender_SetCurrentBuffer(int32_t) {}
-void Character_ManageGolfersStaticTexturesUpload() {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void SkeletalObject_ClipTestAll() {}

@@ -275,7 +275,9 @@ void GamePlayerManager::DeleteAll() {
     for (int32_t p = 0; p < 4; ++p) {
         GamePlayer& player = mPlayers[p];
         if (!player.createdThisGame) continue;
-        if (player.character && !IsFixedCharMem(player.character)) Character_Free(player.character, 0);
+        // With the hook set, blocks in fixed character memory are left to the block's reset; what the
+        // golfer holds elsewhere (blend states, skins) goes back.
+        if (player.character) Character_Free(player.character, 0);
         GOLFERSTATE_Set(0, p);
         player.character = nullptr;
     }
@@ -367,11 +369,12 @@ void GamePlayerManager::BodyModelCallback(TStreamData* chunk) {
 void GamePlayerManager::CharacterStreamCallback(TStreamData* chunk) {
     if (!chunk) return;
     const int32_t p = mCurLoadCharIndex;
-    if (p >= 0 && p < 4) {
-        TCharacter* c = Character_LoadFromStream(chunk, gCharModelData);
-        GamePlayerMgr()->mPlayers[p].character = c;
+    if (p < 0 || p >= 4) {
+        gGolfAllocator.Free(chunk, 0);
+        return;
     }
-    gGolfAllocator.Free(chunk, 0);
+    // The golfer's own chunk is its head; the loader keeps or frees it.
+    GamePlayerMgr()->mPlayers[p].character = Character_LoadFromStream(chunk, gCharModelData, p);
 }
 
 void GamePlayerManager::ClubsStreamCallback(TStreamData* chunk) {
@@ -439,8 +442,10 @@ void GamePlayerManager::AddHoleCharacterStreamFiles() {
                 ReadBodyModel(bodyModel);
                 bodyRead = true;
             }
+            // The loader puts the golfer at this list position and in the player's selection.
+            gsiNumCharacters = p + 1;
             if (model == 23 || model == 24) {
-                player.character = Character_LoadFromStream(nullptr, gCharModelData);
+                player.character = Character_LoadFromStream(nullptr, gCharModelData, p);
             } else {
                 char name[kStreamFileNameSize];
                 GetModelFileName(model, name, sizeof name);
@@ -449,12 +454,7 @@ void GamePlayerManager::AddHoleCharacterStreamFiles() {
                 RunStream(files, 1);
                 Stream_UnregisterLoadChunkCallback(FourCC("CHR "));
             }
-            if (player.character) {
-                player.character->SetPlayerNumber(p);
-                gsCharacterSelection[p] = {p, player.character};
-                gspCharacter[p + 1] = player.character;
-            }
-            gsiNumCharacters = p + 1;
+            if (player.character) player.character->SetPlayerNumber(p);
             if (mLoadPlayersPerHole) BurnACharacter(p);
         }
         gg.mode = mode;
@@ -538,8 +538,15 @@ void GamePlayerManager::BurnACharacter(PlayerNumber_t p) {
         mCurMemChar = -1;
         return;
     }
-    // INTERIM: the character's parts (TCharacter::Init(new, old)) are not built; the record is copied.
-    std::memcpy(static_cast<void*>(copy), static_cast<const void*>(old), sizeof *copy);
+    // The instance takes its own skeleton, skins, lights and buffers in the block; the loaded golfer
+    // stays when they do not fit.
+    if (!copy->Init(old)) {
+        Diag_Printf("player manager: player %d's golfer could not be baked; the loaded one stays", p);
+        ResetFixedCharMem(p);
+        mCurMemChar = -1;
+        return;
+    }
+    copy->liveIndex = old->liveIndex;
     player.character = copy;
     Character_Free(old, 1);
     mCurMemChar = -1;
@@ -564,7 +571,7 @@ void GamePlayerManager::UnloadHoleCharacters() {
                                  : player.profileId;
         if (id == player.profileId && !(user && user->characterChanged)) continue;
         if (user) user->characterChanged = 0;
-        if (!IsFixedCharMem(player.character)) Character_Free(player.character, 0);
+        Character_Free(player.character, 0);
         player.character = nullptr;
         gspCharacter[p + 1] = nullptr;
         gsCharacterSelection[p].character = nullptr;

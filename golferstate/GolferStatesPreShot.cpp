@@ -4,6 +4,7 @@
 // that share their place in the table.
 #include <cmath>
 
+#include "character/Character.h"
 #include "course/DynObj.h"
 #include "course/PsBallFx.h"
 #include "course/Terrain.h"
@@ -89,6 +90,8 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     for (int32_t view : {gp->viewIndex, gp->cameraViewIndex})
         if (view >= 0 && view < VC_NUM_VIEWS) gViewControllers[view].eActivePlayer = player;
     EVENT_Trigger(player, 43, nullptr, 0);
+    Character_PrepareForRendering(player, 1);
+    if (gp->character) gp->character->flags |= 0x20cu;
     if (g) g->characterFlags |= 0x20cu;
     if (mode && mode->GetCharacterPreshotReset()) GSI_ResetAnim(player);
     GameEffects_ResetGameEffectSettings();

@@ -210,8 +210,6 @@ TEST_F(EventTest, ClubsStepWithWrapAndSkipWhatTheLieRefuses) {
     Raise(EVENTID_PrevClub);  // 25 is skipped, wraps to 0 .. 5 refused
     EXPECT_EQ(Shot()->club, 6);
     EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 228, 229, 228}));
-    const ::Calls c = Calls();
-    EXPECT_EQ(std::count(c.begin(), c.end(), "Character_InitNewClubAndShotType(0)"), 2);
 }
 
 TEST_F(EventTest, ThePutterThatDeclinesChangesNothingAndSendsNoHint) {

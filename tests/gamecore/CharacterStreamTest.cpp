@@ -10,6 +10,8 @@
 #include "core/Resources.h"
 #include "platform/dvd/DVD.h"
 #include "tests/gamecore/GameCoreFixture.h"
+#include "tests/anim/AnimFixture.h"
+#include "tools/writers/CharacterWriter.h"
 #include "tools/writers/GcbWriter.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +40,9 @@ protected:
         (void)up;
     }
     void SetUp() override {
+        AnimSetUpOnce();
         GameCoreTest::SetUp();
+        gg.mode = 6;
         root_ = Root();
         fs::create_directories(root_ / "data/Char/Chars");
         ASSERT_TRUE(DVDHostSetRoot(root_.c_str()));
@@ -53,9 +57,10 @@ protected:
         fs::remove_all(root_ / "data");
         GameCoreTest::TearDown();
     }
+    // A model file: a writer-made golfer of the gender as its 'CHR ' chunk and a face chunk.
     void WriteModelFile(const std::string& name, uint8_t marker) {
         gcb::GcbWriter w;
-        w.AddChunk(course::Chunk("CHR ", std::vector<uint8_t>(64, marker)));
+        w.AddChunk(course::Chunk("CHR ", charw::WriteCharacter(charw::Golfer(marker - 1))));
         w.AddChunk(course::Chunk("FXFF", std::vector<uint8_t>(16, marker)));
         std::vector<uint8_t> bytes;
         std::string error;
@@ -92,11 +97,13 @@ TEST_F(CharacterStreamTest, BodyModelGolfersAndOwnModelFilesGetCharacters) {
     EXPECT_EQ(GamePlayerManager::mCurLoadCharIndex, -1);
 
     GamePlayerMgr()->DeleteAll();
+    gsiNumCharacters = 0;
     for (int p = 0; p < 2; ++p) EXPECT_EQ(GetGamePlayer(p)->character, nullptr);
     for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
 }
 
 TEST_F(CharacterStreamTest, AMissingModelFileLeavesThePlayerWithoutACharacter) {
+    WriteModelFile("24char.gcb", 1);  // body model 23; golfer model 12 has no file
     std::vector<roster::Golfer> golfers(69);
     golfers[8].model = 12;
     golfers[7].model = 23;
@@ -110,7 +117,32 @@ TEST_F(CharacterStreamTest, AMissingModelFileLeavesThePlayerWithoutACharacter) {
     EXPECT_NE(GetGamePlayer(1)->character, nullptr);  // built from the body model alone
     EXPECT_TRUE(diag_.contains("13char.gcb"));
     EXPECT_EQ(gCharModelData, nullptr);
+    EXPECT_EQ(gspCharacter[1], nullptr);  // only the golfer that was made entered the list
+    EXPECT_EQ(gspCharacter[2], GetGamePlayer(1)->character);
     GamePlayerMgr()->DeleteAll();
+    gsiNumCharacters = 0;
+    for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
+}
+
+}  // namespace
+
+namespace {
+
+// Without a body model on the disc no golfer can be made: the players stay without characters and the
+// list holds none of them.
+TEST_F(CharacterStreamTest, NoBodyModelMakesNoGolfer) {
+    std::vector<roster::Golfer> golfers(69);
+    golfers[7].model = 23;
+    GolferStats::StreamCallback(MakeChunk(FourCC("stat"), roster::BuildRoster(golfers)));
+    gg.numberOfPlayers = 1;
+    gg.golfer[0] = 7;
+    GamePlayerMgr()->CreateAll();
+    GamePlayerMgr()->AddHoleCharacterStreamFiles();
+    EXPECT_EQ(GetGamePlayer(0)->character, nullptr);
+    EXPECT_EQ(gspCharacter[1], nullptr);
+    EXPECT_TRUE(diag_.contains("no body model"));
+    GamePlayerMgr()->DeleteAll();
+    gsiNumCharacters = 0;
     for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
 }
 

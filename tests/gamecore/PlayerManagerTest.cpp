@@ -3,6 +3,8 @@
 #include "career/UserInfo.h"
 #include "character/Character.h"
 #include "core/CircularBuffer.h"
+#include "tests/anim/AnimFixture.h"
+#include "tools/writers/CharacterWriter.h"
 #include "tests/gamecore/GameCoreFixture.h"
 
 namespace {
@@ -132,13 +134,30 @@ TEST_F(PlayerManagerTest, PerHoleLoadingOffDoesNothing) {
     for (uint8_t* block : GamePlayerManager::mMemBlocks) EXPECT_EQ(block, nullptr);
 }
 
-TEST_F(PlayerManagerTest, BurnedCharactersStayUntilTheirProfileChanges) {
+// The animation pools are made once, before the fixture measures the arenas.
+class PlayerManagerGolferTest : public GameCoreTest {
+protected:
+    void SetUp() override {
+        AnimSetUpOnce();
+        GameCoreTest::SetUp();
+    }
+};
+
+TEST_F(PlayerManagerGolferTest, BurnedCharactersStayUntilTheirProfileChanges) {
     gg.numberOfPlayers = 2;
+    gg.mode = 6;
     GamePlayerMgr()->CreateAll();
     GamePlayerManager::mLoadPlayersPerHole = 1;
+    // The body model: a writer-made golfer, as the stream loader hands it over.
+    TStreamData* body = MakeChunk(FourCC("CHR "), charw::WriteCharacter(charw::Golfer(0)));
+    body->subId = 23;
     for (int p = 0; p < 2; ++p) {
         GamePlayer& player = *GetGamePlayer(p);
-        player.character = Character_LoadFromStream(nullptr, nullptr);
+        gsiNumCharacters = p + 1;
+        player.character = Character_LoadFromStream(nullptr, body, p);
+        ASSERT_NE(player.character, nullptr);
+        EXPECT_EQ(gspCharacter[p + 1], player.character);
+        EXPECT_NE(player.character->flags & kCharacterAsleep, 0u);  // golfers sleep until prepared
         player.character->leftHanded = static_cast<uint8_t>(p + 1);
         player.newPlayer = 1;
         GamePlayerMgr()->BurnACharacter(p);
@@ -148,7 +167,12 @@ TEST_F(PlayerManagerTest, BurnedCharactersStayUntilTheirProfileChanges) {
         EXPECT_EQ(gsCharacterSelection[p].character, player.character);
     }
     EXPECT_EQ(GamePlayerManager::mCurMemChar, -1);
-    gsiNumCharacters = 3;
+    EXPECT_NE(GetGamePlayer(0)->character->skeleton, nullptr);
+    EXPECT_TRUE(GamePlayerManager::IsFixedCharMem(GetGamePlayer(0)->character->skeleton));
+    // The baked golfer's texture sets are its own skins (the loaded golfer's are gone).
+    EXPECT_EQ(GetGamePlayer(0)->character->textures.textureSets[0], GetGamePlayer(0)->character->skins[0]);
+    gGolfAllocator.Free(body, 0);
+    EXPECT_EQ(gsiNumCharacters, 3);
 
     // Profile 1's character changed: only that character goes when the hole closes.
     GetUserInfo(1)->characterChanged = 1;
@@ -163,6 +187,8 @@ TEST_F(PlayerManagerTest, BurnedCharactersStayUntilTheirProfileChanges) {
     GamePlayerMgr()->DeleteAll();
     EXPECT_EQ(GetGamePlayer(0)->character, nullptr);
     EXPECT_EQ(gspCharacter[1], nullptr);
+    gsiNumCharacters = 0;
+    gg.mode = 0;
 }
 
 }  // namespace

@@ -793,7 +793,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!sampledisc::FrontEndMovies(dataDir, &feStream, &feToc, error)) return false;
     add("data/StmFiles/FEStrm.gcb", std::move(feStream));
     if (!stream("data/StmFiles/startup.gcb", "startup", {feToc})) return false;
-    for (const char* name : {"GlbAnmFE", "FEChar", "GlbChar", "GlbAnm", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
+    if (!stream("data/StmFiles/GlbChar.gcb", "GlbChar", sampledisc::GlobalCharacters())) return false;
+    for (const char* name : {"GlbAnmFE", "FEChar", "GlbAnm", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
     // The in-game file of each language holds the round's objects and textures
     // with the camera tables.
@@ -814,7 +815,9 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
                                                  "data/Char/FEChars/%02dcharfe.gcb", "data/Char/FEChrSal/%02dsalfe.gcb"};
         for (const char* p : kPatterns) {
             std::snprintf(path, sizeof path, p, m);
-            if (!stream(path, fs::path(path).stem().string(), {})) return false;
+            std::vector<gcb::ClientChunk> chunks;
+            if (p == kPatterns[0]) chunks = sampledisc::GolferModel(m);
+            if (!stream(path, fs::path(path).stem().string(), std::move(chunks))) return false;
         }
     }
     for (int32_t f = 1; f <= kFanAnimations; ++f) {

@@ -12,6 +12,7 @@
 #include "graphics/GoShaderObject.h"
 #include "platform/base/FourCC.h"
 #include "tools/writers/CameraDataWriter.h"
+#include "tools/writers/CharacterWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/ObjectWriter.h"
@@ -554,6 +555,34 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
     toc->subId = 0;
     toc->data = std::move(fe.tocContainer);
     return true;
+}
+
+// ---- golfers ----------------------------------------------------------------------------------------
+
+namespace {
+gcb::ClientChunk CharacterChunk(const char (&id)[5], uint32_t subId, std::vector<uint8_t> data) {
+    gcb::ClientChunk c;
+    c.id = FourCC(id);
+    c.subId = subId;
+    c.data = std::move(data);
+    return c;
+}
+}  // namespace
+
+std::vector<gcb::ClientChunk> GolferModel(int32_t file) {
+    const int32_t model = file - 1;
+    if (model == 23 || model == 24)
+        return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(charw::Golfer(model - 23)))};
+    if (model >= 0 && model < 23) return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(charw::Prop()))};
+    return {};
+}
+
+std::vector<gcb::ClientChunk> GlobalCharacters() {
+    return {CharacterChunk("SKLO", 1, charw::WriteCharacter(charw::Flag())),
+            CharacterChunk("CLB ", 0, charw::WriteClubs(charw::ClubSet())),
+            CharacterChunk("PROP", 0, charw::WriteCharacter(charw::Prop())),
+            CharacterChunk("CrMA", 0, charw::WriteMouths(charw::Mouths())),
+            CharacterChunk("CHTI", 0, charw::WriteTimesOfDay({0, 6, 12, 18}))};
 }
 
 }  // namespace sampledisc

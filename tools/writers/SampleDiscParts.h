@@ -41,4 +41,12 @@ bool WorldHole(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, s
 bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
                     std::string* error);
 
+// The golfers made by code: a model file's chunks (file number `file` of "data/Char/Chars/%02dchar.gcb",
+// model file - 1): the male and female body models 23 and 24 as 'CHR ' chunks of those sub-ids, and for
+// a roster model (0 to 22) a small head model of its own; and the global character file's chunks: the
+// flag ('SKLO'), the club set ('CLB '), the prop ('PROP'), the mouth table ('CrMA') and the time-of-day
+// table ('CHTI').
+std::vector<gcb::ClientChunk> GolferModel(int32_t file);
+std::vector<gcb::ClientChunk> GlobalCharacters();
+
 }  // namespace sampledisc
