@@ -7,6 +7,7 @@
 #include "camera/CameraController.h"
 #include "character/Character.h"
 #include "character/CharacterInterim.h"
+#include "character/CharacterTex.h"
 #include "character/Skin.h"
 #include "character/SkinPart.h"
 #include "core/GLOBALS.h"

@@ -8,10 +8,6 @@
 #include "core/GolfAllocator.h"
 #include "core/UMemPool.h"
 
-void CharacterTex_LoadTextureInfo(TCharacter*, TSkin* const*, int32_t, int32_t, uint8_t, const uint8_t*, uint8_t) {}
-void CharacterTex_PrepareForRendering(PlayerNumber_t) {}
-void CharacterTex_PreHoleInit() {}
-
 void Character_UpdateAnimation(TCharacter* c, float, int32_t) {
     if (!c) return;
     if (c->flags & kCharacterSetupForShot) Character_SetupForShot(c);

@@ -12,6 +12,7 @@
 #include "character/CharSlider.h"
 #include "character/Character.h"
 #include "character/CharacterInterim.h"
+#include "character/CharacterTex.h"
 #include "character/CharacterLight.h"
 #include "character/SkinBurn.h"
 #include "character/SkinPart.h"

@@ -5,8 +5,6 @@
 
 CharacterTexInterim_t gCharacterTexInterim;
 
-void Character_SetTextureStates(TCharacter*, int32_t) {}
-
 bool FE_AreTexturesAvailable() { return gCharacterTexInterim.texturesAvailable; }
 void FE_SetTexturesAvailable(bool on) { gCharacterTexInterim.texturesAvailable = on; }
 void FE_SetTextureSwapState(int32_t state) { gCharacterTexInterim.swapState = state; }

@@ -11,10 +11,6 @@
 struct CrAPLogoBlock_t;
 struct TCharacter;
 
-// INTERIM: the golfer's texture states (clubs, outfit, glove) are the character issue's; until then a
-// load keeps the states the skins hold.
-void Character_SetTextureStates(TCharacter* character, int32_t player);
-
 // The viewer's texture flags.
 bool FE_AreTexturesAvailable();
 void FE_SetTexturesAvailable(bool on);
