@@ -561,6 +561,70 @@ void GrassRender_vAddPatchToRenderList(int x, int z, float distanceSquared, int3
 
 // ---- drawing -------------------------------------------------------------------------------------------
 
+namespace {
+
+// The blade combiner. Texture coordinates 0 to 2 come straight from the grass vertices (blade texture,
+// grass texture from above, shadow box). Stage 0: the blade texture's colour times the vertex colour
+// (128, so doubled it is 1) and its shape times the distance fade; stage 1: half the ground colour from
+// the grass texture, half the blade's; stage 2: the top colour (128, doubled 1) with a highlight of the
+// tip colour, which the camera-tilt fade takes to nothing when the camera looks steeply down. A patch
+// that crosses the shadow box adds stage 3 itself, with the constant alpha of konst colour 3.
+void SetUpGrassCombiner(bool haveBlade) {
+    const Grass_SGrassMgr& m = M();
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTexGens(3);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX1, GX_IDENTITY);
+    GXSetTexCoordGen(GX_TEXCOORD2, GX_TG_MTX2x4, GX_TG_TEX2, GX_IDENTITY);
+    auto byte = [](float f) { return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const uint8_t top = byte(m.afColourFactors[0]), tip = byte(m.afColourFactors[1] * 0.25f);
+    const uint8_t mix = byte(m.afColourFactors[2]);
+    GXSetTevKColor(GX_KCOLOR1, GXColor{top, top, top, mix});
+    GXSetTevColor(GX_TEVREG1, GXColor{tip, tip, tip, 0});
+    GXSetTevKColor(GX_KCOLOR3, GXColor{255, 255, 255, 255});
+    GXSetNumTevStages(3);
+    for (int i = 0; i < 4; ++i) GXSetTevSwapMode(GXTevStageID(i), GX_TEV_SWAP0, GX_TEV_SWAP0);
+    // Stage 0: the blade. Without its texture the blade is a plain ribbon of the vertex colour.
+    if (haveBlade) {
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+    } else {
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    }
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // Stage 1: the ground's colour under the blade, mixed half and half with the blade's.
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
+    GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K1_A);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_TEXC, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // Stage 2: the top colour and the tip highlight.
+    GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+    GXSetTevKColorSel(GX_TEVSTAGE2, GX_TEV_KCSEL_K1);
+    GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_C1);
+    GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // The shadow stage's constant alpha: the shadow darkens fully.
+    GXSetTevKAlphaSel(GX_TEVSTAGE3, GX_TEV_KASEL_K3_A);
+}
+
+// The display states own the combiner again after the grass: one textured stage, the global alpha.
+void RestoreCombiner() {
+    GXSetNumTexGens(1);
+    gDisplayStates.uiTextureStateChanges |= DS_CHANGED_TEXTUREHEADER;
+    gDisplayStates.uiStateChanges |= DS_CHANGED_GLOBALALPHA | DS_CHANGED_TEV;
+    DS_vFlushStateChanges();
+}
+
+}  // namespace
+
 void GrassRender_vBuildAndUploadOneTimeData() {
     Grass_SGrassMgr& m = M();
     HashString id;
@@ -568,7 +632,8 @@ void GrassRender_vBuildAndUploadOneTimeData() {
     TX_STextureGroup* group = nullptr;
     TX_STextureGroupTexture* blade = nullptr;
     TG_iFindTextureGroupAndTexture(id, &group, &blade, 0, 0);
-    if (group && blade && group->textureExtras) GXLoadTexObj(&group->textureExtras[uint16_t(blade->slotIndex)].texObj, GX_TEXMAP0);
+    const bool haveBlade = group && blade && group->textureExtras;
+    if (haveBlade) GXLoadTexObj(&group->textureExtras[uint16_t(blade->slotIndex)].texObj, GX_TEXMAP0);
     GXLoadTexObj(&gGameCubeGrassTextureObj, GX_TEXMAP1);
     // World x and z onto the grass texture's 20 x 20 yards, from the visible area's lowest corner.
     const float inv = 1.0f / kOrthoSize;
@@ -583,6 +648,7 @@ void GrassRender_vBuildAndUploadOneTimeData() {
     m.afColourFactors[1] = float(m.ucTipColour) * m.fTiltFade / 255.0f;
     m.afColourFactors[2] = 0.5f;
     m.afColourFactors[3] = 0.0f;
+    SetUpGrassCombiner(haveBlade);
     SD_vSetGrassParamsOnce_GC(m.afScroll, m.afColourFactors, m.afTextureMtx, m.afRandom, m.afFadeMtx, m.afScroll[0],
                               m.afScroll[1], m.afSway);
 }
@@ -646,6 +712,7 @@ void Grass_vRender() {
     ter_render::Flush();
     GrassRender_vBuildAndUploadOneTimeData();
     GrassRender_vDrawPatches();
+    RestoreCombiner();
     ter_render::SetAlphaTest(true, 255);
     ter_render::SetZUpdate(true);
     ter_render::Flush();

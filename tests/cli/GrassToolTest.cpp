@@ -134,6 +134,13 @@ TEST_F(GrassTool, AManifestsGrassStandsOnlyOnItsGrassMaterials) {
     EXPECT_EQ(g[1], b[1]) << "no grass on material 2";
     EXPECT_NE(g[2], b[2]) << "grass stands on material 1";
     EXPECT_NE(g[3], b[3]) << "grass stands on material 1";
+    // The blades take their colour from their texture and the ground under them: green, not grey.
+    for (int i : {2, 3}) {
+        const unsigned rgb = unsigned(std::stoul(g[size_t(i)].substr(g[size_t(i)].rfind(' ') + 1), nullptr, 16));
+        const unsigned r = rgb >> 16, gr = (rgb >> 8) & 0xFF, bl = rgb & 0xFF;
+        EXPECT_GT(gr, r + 16) << g[size_t(i)];
+        EXPECT_GT(gr, bl + 16) << g[size_t(i)];
+    }
     EXPECT_EQ(g[4], "256 20 ff00ff") << "the sky stays clear";
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -24,7 +25,13 @@
 #include "core/UKernel.h"
 #include "course/DynObj.h"
 #include "course/DynObjInterim.h"
+#include "course/CrACSliderMgr.h"
 #include "course/Grass.h"
+#include "course/TerTexComp.h"
+#include "game/CourseTable.h"
+#include "game/GameManager.h"
+#include "game/IGameData.h"
+#include "platform/dvd/DVD.h"
 #include "game/GameState.h"
 #include "course/TerrainRenderer.h"
 #include "graphics/Camera.h"
@@ -245,9 +252,32 @@ bool ParseVec(const std::string& text, float* out, int n) {
     return s.peek() == EOF;
 }
 
-int RenderHole(const std::vector<std::string>& files, const std::string& eyeText, const std::string& atText,
-               float fov, int pin, int tee, int season, const std::vector<std::string>& widths,
-               const std::string& ballText, const std::vector<std::string>& probes, const std::string& output) {
+struct RenderOptions {
+    std::string eye, at, ball, disc, course;
+    float fov = 60.0f;
+    int pin = 0, tee = 0, season = 0;
+    std::vector<std::string> widths, probes, sliders;
+};
+
+int RenderHole(const std::vector<std::string>& files, const RenderOptions& o, const std::string& output) {
+    const std::string &eyeText = o.eye, &atText = o.at, &ballText = o.ball;
+    const float fov = o.fov;
+    const int pin = o.pin, tee = o.tee, season = o.season;
+    const std::vector<std::string>&widths = o.widths, &probes = o.probes;
+    std::vector<std::pair<int, int>> sliders;
+    for (const std::string& text : o.sliders) {
+        int slider = -1, value = 0;
+        char end = 0;
+        if (std::sscanf(text.c_str(), "%d:%d%c", &slider, &value, &end) != 2) {
+            std::fprintf(stderr, "korvo-tool hole: --slider %s: want S:V\n", text.c_str());
+            return 2;
+        }
+        sliders.push_back({slider, value});
+    }
+    if (!o.course.empty() && o.course.size() != 4) {
+        std::fprintf(stderr, "korvo-tool hole: --course %s: want a four-character course code\n", o.course.c_str());
+        return 2;
+    }
     float eye[3] = {0, 10, -20}, at[3] = {0, 0, 0}, ball[3] = {0, 0, 0};
     if ((!eyeText.empty() && !ParseVec(eyeText, eye, 3)) || (!atText.empty() && !ParseVec(atText, at, 3)) ||
         (!ballText.empty() && !ParseVec(ballText, ball, 3))) {
@@ -266,6 +296,17 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
     std::vector<gcbload::LoadedChunk> chunks;
     if (!gcbload::LoadFiles(files, &chunks))
         std::fprintf(stderr, "korvo-tool hole: the files did not load cleanly (see above)\n");
+    // The course texture file is read as the game reads it: data\_CODE\course.fxg on the disc, here the
+    // folder given (by default the first file's), CODE the course's code (by default none: "____").
+    const std::string disc = !o.disc.empty() ? o.disc : std::filesystem::absolute(files.front()).parent_path().string();
+    DVDHostSetRoot(disc.c_str());
+    CourseTableRecord_t courseRow{};
+    if (!o.course.empty()) {
+        courseRow.id = FourCC(o.course[0], o.course[1], o.course[2], o.course[3]);
+        gCourseTable = &courseRow;
+        gNumTableRows = 1;
+        GameMgr()->GetGameData()->SetCurrentCourse(0);
+    }
     StandInMaterials();
     GXInit(gRenderFifo, sizeof gRenderFifo);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
@@ -304,6 +345,9 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         }
         Ter_SetTerrainWidthLevel(Ter_EWidthType(t), l);
     }
+    // As a hole's start does, the composition begins from the season's texture state.
+    GoTerrainTexComp_SetInitTextureStateCallback(
+        [](void*) { GoTerrainTexComp_SetTexState(CrAC_gSeasonTexStateNames[GLOBALS_GetSeason() & 3], 1); }, nullptr);
     for (const auto& c : chunks) {
         if (c.id == FourCC("tLOD")) {
             if (TStreamData* r = gcbload::ChunkRecord(c)) Ter_LoadTLODFromStream(r);
@@ -315,6 +359,17 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
                 gcbload::LoadedChunk filed = c;
                 filed.id = h.chunkId.get();
                 if (TStreamData* r = gcbload::ChunkRecord(filed)) TEO_LoadDatfromStream(r);
+            }
+        } else if (c.id == FourCC("fhfh") || c.id == FourCC("txrh") || c.id == FourCC("sync")) {
+            // The ground textures' composition: the header is kept until the rules arrive, whose callback
+            // composes the targets in place. The files are already read, so the pause marker is dropped.
+            if (TStreamData* r = gcbload::ChunkRecord(c)) {
+                if (c.id == FourCC("fhfh"))
+                    TerTexComp_vLoad_FHF_fromStream(r);
+                else if (c.id == FourCC("txrh"))
+                    TerTexComp_vLoadDatafromStream(r);
+                else
+                    TerTexComp_vSyncStream(r);
             }
         } else if (c.id == FourCC("txfg")) {
             // Texture groups (the grass blades) go to the registry.
@@ -332,6 +387,15 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         } else {
             gcbload::HandHoleChunk(c);
         }
+    }
+    TerTexComp_vDeInitForHole();
+    GoTerrainTexComp_SetInitTextureStateCallback(nullptr, nullptr);
+    // The course customisation's sliders, each set and applied in the order given.
+    CrACSliderMgr* sliderMgr = sliders.empty() ? nullptr : new (QV::golf) CrACSliderMgr();
+    if (sliderMgr) sliderMgr->active = 1;
+    for (const auto& [slider, value] : sliders) {
+        CrACSliderMgr::SetSliderValue(slider, value, 0);
+        CrACSliderMgr::UpdateSlider(slider);
     }
     int status = 0;
     if (!Ter_gTerrainRendererMgr.spTerrainObject) {
@@ -409,6 +473,11 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
         RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
     }
     DynObj_gInterimBalls[0] = savedBall;
+    if (sliderMgr) CrACSliderMgr::Close();
+    if (gCourseTable == &courseRow) {
+        gCourseTable = nullptr;
+        gNumTableRows = 0;
+    }
     Grass_vDeInitForHole();
     Grass_vCloseModule();
     GS_FreePerHoleBuffers();
@@ -438,24 +507,27 @@ int RenderHole(const std::vector<std::string>& files, const std::string& eyeText
 int RunHole(int argc, char** argv) {
     CLI::App app{"Hole data-stream files", "korvo-tool hole"};
     app.require_subcommand(1);
-    std::string manifest, output;
+    std::string manifest, output, fxg;
     CLI::App* build = app.add_subcommand("build", "Write a hole's .gcb (terrain, cups, tees, networks) from a manifest");
+    build->add_option("--fxg", fxg, "where the course texture file of composed ground textures goes (default: course.fxg beside OUT)");
     build->add_option("MANIFEST", manifest, "the hole manifest")->required();
     build->add_option("OUT", output, "the .gcb file to write")->required();
     CLI::App* render = app.add_subcommand("render", "Draw view 0 of a hole's files into a 512 x 496 PNG");
-    std::vector<std::string> files, widths, probes;
-    std::string eye, at, ballAt, png;
-    float fov = 60.0f;
-    int pin = 0, tee = 0, season = 0;
-    render->add_option("--eye", eye, "camera position X,Y,Z");
-    render->add_option("--at", at, "camera target X,Y,Z");
-    render->add_option("--fov", fov, "field of view in degrees (default 60)")->check(CLI::Range(1.0f, 170.0f));
-    render->add_option("--pin", pin, "pin placement 0 to 3")->check(CLI::Range(0, 3));
-    render->add_option("--tee", tee, "the viewing player's tee 0 to 3")->check(CLI::Range(0, 3));
-    render->add_option("--season", season, "season 0 to 3")->check(CLI::Range(0, 3));
-    render->add_option("--width", widths, "width level of a width type, T:L (repeatable)");
-    render->add_option("--ball", ballAt, "player 0's ball at rest at X,Y,Z");
-    render->add_option("--probe", probes, "print the colour at X,Y (repeatable)");
+    std::vector<std::string> files;
+    std::string png;
+    RenderOptions ro;
+    render->add_option("--eye", ro.eye, "camera position X,Y,Z");
+    render->add_option("--at", ro.at, "camera target X,Y,Z");
+    render->add_option("--fov", ro.fov, "field of view in degrees (default 60)")->check(CLI::Range(1.0f, 170.0f));
+    render->add_option("--pin", ro.pin, "pin placement 0 to 3")->check(CLI::Range(0, 3));
+    render->add_option("--tee", ro.tee, "the viewing player's tee 0 to 3")->check(CLI::Range(0, 3));
+    render->add_option("--season", ro.season, "season 0 to 3")->check(CLI::Range(0, 3));
+    render->add_option("--width", ro.widths, "width level of a width type, T:L (repeatable)");
+    render->add_option("--slider", ro.sliders, "course customisation slider S (0-11) at value V, S:V (repeatable)");
+    render->add_option("--ball", ro.ball, "player 0's ball at rest at X,Y,Z");
+    render->add_option("--probe", ro.probes, "print the colour at X,Y (repeatable)");
+    render->add_option("--disc", ro.disc, "the disc folder the course texture file is read from (default: the first file's)");
+    render->add_option("--course", ro.course, "the course code that names the course texture file's folder");
     render->add_option("FILES", files, "data-stream (.gcb) files, then the PNG to write")->required()->expected(2, -1);
     // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
     app.failure_message(CLI::FailureMessage::help);
@@ -463,7 +535,7 @@ int RunHole(int argc, char** argv) {
     if (app.got_subcommand("render")) {
         png = files.back();
         files.pop_back();
-        return RenderHole(files, eye, at, fov, pin, tee, season, widths, ballAt, probes, png);
+        return RenderHole(files, ro, png);
     }
     std::ifstream in(manifest);
     if (!in) {
@@ -472,9 +544,19 @@ int RunHole(int argc, char** argv) {
     }
     gcb::GcbWriter writer;
     std::string why;
-    if (!HoleManifest_Build(in, &writer, &why)) {
+    std::vector<uint8_t> courseTextures;
+    if (!HoleManifest_Build(in, &writer, &why, &courseTextures)) {
         std::fprintf(stderr, "korvo-tool hole: %s\n", why.c_str());
         return 1;
+    }
+    if (!courseTextures.empty()) {
+        const std::string path = !fxg.empty() ? fxg : (std::filesystem::path(output).parent_path() / "course.fxg").string();
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(courseTextures.data()), std::streamsize(courseTextures.size()));
+        if (!file) {
+            std::fprintf(stderr, "korvo-tool hole: cannot write %s\n", path.c_str());
+            return 1;
+        }
     }
     std::vector<uint8_t> bytes;
     std::string error;

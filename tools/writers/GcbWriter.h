@@ -53,6 +53,13 @@ public:
     // Closes the current block, so the next chunk starts a block of its own (nothing when the block is
     // still empty).
     void AddBlockBreak();
+    // The chunks added so far, in order.
+    std::vector<ClientChunk> Chunks() const {
+        std::vector<ClientChunk> out;
+        for (const Item& i : items_)
+            if (!i.isStreamName && !i.isBlockBreak) out.push_back(i.chunk);
+        return out;
+    }
     // Pads the last block out to a full 24,576 bytes instead of ending the file short.
     void SetPadLastBlock(bool pad) { padLastBlock_ = pad; }
 

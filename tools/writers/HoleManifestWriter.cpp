@@ -16,6 +16,7 @@
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/GrassWriter.h"
 #include "tools/writers/NetworkWriter.h"
+#include "tools/writers/TerTexCompWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TerrainWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
@@ -27,9 +28,29 @@ bool Fail(int line, const std::string& why, std::string* error) {
     return false;
 }
 
+// A colour word RRGGBB; false when it is not six hex digits.
+bool HexColour(const std::string& text, uint32_t* rgb) {
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    *rgb = uint32_t(std::strtoul(text.c_str(), nullptr, 16));
+    return true;
+}
+
+gxtex::Rgba Pixel(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
+
+// A texture or rule name: 1 to 15 characters, none of them '='.
+bool GoodName(const std::string& name) { return !name.empty() && name.size() <= 15 && name.find('=') == std::string::npos; }
+
+bool SquareSize(const std::string& text, uint32_t* size) {
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v < 4 || v > 256 || (v & (v - 1)) != 0) return false;
+    *size = uint32_t(v);
+    return true;
+}
+
 }  // namespace
 
-bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* error) {
+bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* error, std::vector<uint8_t>* courseTextures) {
+    if (courseTextures) courseTextures->clear();
     writers::TgdDesc desc;
     std::vector<float> heights;
     std::vector<uint8_t> mats;
@@ -52,7 +73,13 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     uint32_t networkSub = 100;
     std::vector<camwriter::FlybyActor> flyby;
     uint32_t colours[256] = {};  // 0: the default colour of the material
-    txgw::Group blades;  // the grass blade textures
+    txgw::Group blades;  // the grass blade textures and the ground textures
+    std::vector<std::string> groundTextures(256);  // per material: the texture its ground is drawn with
+    std::vector<float> groundRepeat(256, 0.0f);     // yards over which that texture repeats once
+    std::vector<std::string> textureNames, sourceNames;  // the ground textures, the course file's
+    txgw::Group sources;                            // the course texture file's textures
+    std::vector<txrw::File> rules;
+    ttcw::Level targetLevels[3];
     bool sawGrass = false;
     int16_t grassLevel = 3, grassDensity = 1;
     std::vector<bool> grassMaterials(256, false);
@@ -93,6 +120,88 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             else if (kindName == "pre") pre.push_back(t);
             else if (kindName == "post") post.push_back(t);
             else return Fail(n, "a panorama is pre or post", error);
+            continue;
+        }
+        if (k == "texture" || k == "source") {
+            // texture NAME cmpr|rgb5a3 SIZE RRGGBB: a ground texture (a composition's target), filled with
+            // the colour until composed. source NAME SIZE RRGGBB [RRGGBB]: a texture of the course texture
+            // file, in one colour or in bands of two (a quarter of its height each).
+            std::vector<std::string> w;
+            for (std::string x; s >> x;) w.push_back(x);
+            const bool target = k == "texture";
+            uint32_t size = 0, rgb = 0, rgb2 = 0, format = gxtex::kCMPR;
+            const size_t at = target ? 2 : 1;
+            if (w.size() < at + 2 || w.size() > at + 2 + (target ? 0 : 1) || !GoodName(w[0]))
+                return Fail(n, k + (target ? ": want NAME cmpr|rgb5a3 SIZE RRGGBB" : ": want NAME SIZE RRGGBB [RRGGBB]"), error);
+            if (target) {
+                if (w[1] == "rgb5a3") format = gxtex::kRGB5A3;
+                else if (w[1] != "cmpr") return Fail(n, "a ground texture is cmpr or rgb5a3", error);
+            }
+            if (!SquareSize(w[at], &size)) return Fail(n, k + ": the size is a power of two from 4 to 256", error);
+            if (!HexColour(w[at + 1], &rgb) || (w.size() > at + 2 && !HexColour(w[at + 2], &rgb2)))
+                return Fail(n, k + ": a colour is RRGGBB", error);
+            if (w.size() == at + 2) rgb2 = rgb;
+            std::vector<std::string>& names = target ? textureNames : sourceNames;
+            if (std::find(names.begin(), names.end(), w[0]) != names.end()) return Fail(n, k + " " + w[0] + " is named twice", error);
+            names.push_back(w[0]);
+            std::vector<gxtex::Rgba> px(size_t(size) * size);
+            for (uint32_t y = 0; y < size; ++y)
+                for (uint32_t x = 0; x < size; ++x) px[size_t(y) * size + x] = Pixel((y / std::max(1u, size / 4)) % 2 ? rgb2 : rgb);
+            txgw::AddTexture(target ? blades : sources, w[0], format, size, size, {px});
+            continue;
+        }
+        if (k == "groundtexture") {
+            // groundtexture M NAME [YARDS]: material M's ground is drawn with the texture, repeating
+            // every YARDS yards (default: one cell).
+            std::string m, name, yards;
+            if (!(s >> m >> name)) return Fail(n, "groundtexture: want MATERIAL NAME [YARDS]", error);
+            s >> yards;
+            const long index = std::strtol(m.c_str(), nullptr, 10);
+            if (index < 0 || index > 255) return Fail(n, "a material lies outside 0 to 255", error);
+            if (!GoodName(name)) return Fail(n, "groundtexture: a name has 1 to 15 characters", error);
+            const float repeat = yards.empty() ? 0.0f : std::strtof(yards.c_str(), nullptr);
+            if (!yards.empty() && !(repeat > 0.0f)) return Fail(n, "groundtexture: the repeat is above 0 yards", error);
+            groundTextures[size_t(index)] = name;
+            groundRepeat[size_t(index)] = repeat;
+            continue;
+        }
+        if (k == "rule") {
+            // rule NAME STATE=SOURCE...: a rule whose texture is the source of the state last set, composed
+            // whole into its targets.
+            std::string name;
+            if (!(s >> name) || !GoodName(name)) return Fail(n, "rule: want NAME STATE=SOURCE...", error);
+            txrw::TexRule var;
+            var.name = "pick";
+            // The first choice is the one no state names: a target keeps what it holds until the hole's
+            // load sets one of its rule's states.
+            var.choices.push_back({"-", "EMPTY"});
+            for (std::string x; s >> x;) {
+                const size_t eq = x.find('=');
+                if (eq == std::string::npos || eq == 0 || eq + 1 == x.size() || x.size() - eq - 1 > 15)
+                    return Fail(n, "rule: a choice is STATE=SOURCE", error);
+                var.choices.push_back({x.substr(0, eq), x.substr(eq + 1)});
+            }
+            if (var.choices.size() < 2) return Fail(n, "rule: want at least one STATE=SOURCE", error);
+            for (const auto& r : rules)
+                if (r.name == name) return Fail(n, "rule " + name + " is named twice", error);
+            txrw::BlendRule blend;
+            blend.name = "whole";
+            blend.layers = {txrw::Layer{1, 0, 0, 1, 1, "pick"}};
+            txrw::File f;
+            f.name = name;
+            f.records = {var, blend};
+            rules.push_back(f);
+            continue;
+        }
+        if (k == "target") {
+            // target LEVEL TEXTURE RULE: at rule level 0-2, the ground texture is composed by the rule.
+            std::string level, texture, rule;
+            if (!(s >> level >> texture >> rule) || level.size() != 1 || level[0] < '0' || level[0] > '2' ||
+                !GoodName(texture) || !GoodName(rule))
+                return Fail(n, "target: want LEVEL(0-2) TEXTURE RULE", error);
+            auto& lists = targetLevels[level[0] - '0'].targets;
+            if (lists.empty()) lists.push_back({"targets" + level, {}});
+            lists[0].second.push_back({texture, rule});
             continue;
         }
         if (k == "bladetexture") {
@@ -337,7 +446,21 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
                                          std::sqrt(size * size / 2 + (hi - lo) * (hi - lo) / 4)};
                 const uint8_t m = mats.empty() ? 0 : mats[size_t(r) * columns + c];
                 writers::TerNode mesh, ground;
-                mesh.sons = {writers::TerPiece(0x08, geo.Quad(corners, colours[m] ? colours[m] : kPalette[m % 8]), sphere)};
+                if (!groundTextures[m].empty()) {
+                    // The texture repeats over its yards from the grid's origin; each cell's coordinates
+                    // are taken back by whole repeats so that they stay small.
+                    const float repeat = groundRepeat[m] > 0.0f ? groundRepeat[m] : size;
+                    const float s0 = std::floor((x0 - ox) / repeat), t0 = std::floor((z0 - oz) / repeat);
+                    float st[4][2];
+                    for (int k = 0; k < 4; ++k) {
+                        st[k][0] = (corners[k][0] - ox) / repeat - s0;
+                        st[k][1] = (corners[k][2] - oz) / repeat - t0;
+                        if (st[k][0] > 63.0f || st[k][1] > 63.0f) return Fail(n, "groundtexture: a cell spans more than 63 repeats", error);
+                    }
+                    mesh.sons = {writers::TerPiece(0x08, geo.TexturedQuad(groundTextures[m], corners, st, 0x808080FF), sphere, true)};
+                } else {
+                    mesh.sons = {writers::TerPiece(0x08, geo.Quad(corners, colours[m] ? colours[m] : kPalette[m % 8]), sphere)};
+                }
                 ground.draw = 0x01;
                 ground.sons = {mesh};
                 uint8_t pins = 0;
@@ -378,6 +501,13 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             }
             return out;
         };
+        // The ground and blade textures come first: the drawn course binds them as it is built.
+        if (!blades.textures.empty()) {
+            gcb::ClientChunk c;
+            c.id = FourCC("txfg");
+            c.data = txgw::WriteBlock(blades);
+            out->AddChunk(c);
+        }
         gcb::ClientChunk ter;
         ter.id = kTerrainRendererChunkId;
         ter.data = writers::WriteTerObject(geo, writers::TerRoot(cards(pre), patches, cards(post)));
@@ -412,11 +542,36 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             out->AddChunk(c);
         }
     }
-    if (!blades.textures.empty()) {
-        gcb::ClientChunk c;
-        c.id = FourCC("txfg");
-        c.data = txgw::WriteBlock(blades);
-        out->AddChunk(c);
+    bool composes = false;
+    for (const auto& l : targetLevels) composes = composes || !l.targets.empty();
+    if (composes) {
+        // The composition: the course texture file's header, the rules, then the pause marker. The marker
+        // follows the rules so that a pause it makes is always ended by the rules' callback.
+        for (const auto& l : targetLevels)
+            for (const auto& list : l.targets)
+                for (const auto& [texture, rule] : list.second) {
+                    if (std::find(textureNames.begin(), textureNames.end(), texture) == textureNames.end())
+                        return Fail(n, "target: no ground texture " + texture, error);
+                    if (std::none_of(rules.begin(), rules.end(), [&](const txrw::File& f) { return f.name == rule; }))
+                        return Fail(n, "target: no rule " + rule, error);
+                }
+        for (const auto& f : rules)
+            for (const auto& choice : std::get<txrw::TexRule>(f.records[0]).choices)
+                if (choice.texture != "EMPTY" && std::find(sourceNames.begin(), sourceNames.end(), choice.texture) == sourceNames.end())
+                    return Fail(n, "rule " + f.name + ": no source " + choice.texture, error);
+        targetLevels[0].rules = rules;
+        const ttcw::CourseTextures file = ttcw::BuildCourseTextures(sources);
+        const std::pair<uint32_t, std::vector<uint8_t>> chunks[] = {
+            {FourCC("fhfh"), ttcw::FhfhChunk(file.textures, file.cluts)},
+            {FourCC("txrh"), ttcw::TxrhChunk({targetLevels[0], targetLevels[1], targetLevels[2]})},
+            {FourCC("sync"), std::vector<uint8_t>(4, 0)}};
+        for (const auto& chunk : chunks) {
+            gcb::ClientChunk c;
+            c.id = chunk.first;
+            c.data = chunk.second;
+            out->AddChunk(c);
+        }
+        if (courseTextures) *courseTextures = file.file;
     }
     for (auto& c : later) out->AddChunk(c);
     return true;

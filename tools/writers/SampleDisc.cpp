@@ -825,15 +825,19 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         if (!stream(path, fs::path(path).stem().string(), {})) return false;
     }
 
-    // The course: one file per hole slot, built from its design.
+    // The course: one file per hole slot, built from its design and the course's ground (its composed
+    // textures and its grass); the course texture file that the composition reads goes beside the holes.
+    std::string ground;
+    if (!ReadText(dataDir + "/course/ground.txt", &ground, error)) return false;
+    std::vector<uint8_t> courseTextures;
     for (int h = 0; h < kHoles; ++h) {
         const Design& d = designs.at(card[h].design);
-        std::istringstream manifest(HoleManifestText(d, h));
+        std::istringstream manifest(HoleManifestText(d, h) + ground);
         gcb::GcbWriter w;
         std::snprintf(path, sizeof path, "HOLE_%02d", h + 1);
         w.AddStreamName(path, false);
         std::string why;
-        if (!HoleManifest_Build(manifest, &w, &why)) {
+        if (!HoleManifest_Build(manifest, &w, &why, &courseTextures)) {
             *error = "data/course/" + card[h].design + ".txt: the hole does not build: " + why;
             return false;
         }
@@ -845,6 +849,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         if (!w.Write(&bytes, error)) return false;
         add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));
     }
+    if (!courseTextures.empty()) add(std::string(kCourseDir) + "/course.fxg", std::move(courseTextures));
     // The animation files: the global library file, both clip files and a character library per model,
     // in place of the empty stream files above.
     std::vector<int32_t> sets;

@@ -1,5 +1,6 @@
 #include "tools/writers/TerWriter.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "tools/writers/DrawingDataWriter.h"
@@ -9,6 +10,7 @@ namespace writers {
 namespace {
 
 constexpr uint16_t kTriangleStrip = 3;
+constexpr uint16_t kFormatPrelitTextured = 0;  // position, texture coordinate and colour indices
 constexpr uint16_t kFormatPrelitUntextured = 4;
 constexpr int kDisplayListRoomWords = 120;
 
@@ -67,6 +69,25 @@ std::vector<uint16_t> TerGeometry::Quad(const float corners[4][3], uint32_t rgba
     return Words(w);
 }
 
+std::vector<uint16_t> TerGeometry::TexturedQuad(const std::string& texture, const float corners[4][3],
+                                               const float st[4][2], uint32_t rgba) {
+    const uint16_t first = uint16_t(positions_.size() / 3);
+    const uint16_t tex = uint16_t(texCoords_.size() / 2);
+    for (int i = 0; i < 4; ++i) {
+        for (int c = 0; c < 3; ++c) positions_.push_back(corners[i][c]);
+        for (int c = 0; c < 2; ++c) texCoords_.push_back(int16_t(std::lround(st[i][c] * 512.0f)));
+    }
+    const uint16_t colour = uint16_t(colours_.size());
+    colours_.push_back(rgba);
+    DrawingDataWriter w;
+    w.Texture(texture);
+    std::vector<uint16_t> words;
+    for (uint16_t i = 0; i < 4; ++i) words.insert(words.end(), {uint16_t(first + i), uint16_t(tex + i), colour});
+    w.Primitive(kTriangleStrip, kFormatPrelitTextured, 4, words);
+    for (int i = 0; i < kDisplayListRoomWords; ++i) w.Nop();
+    return Words(w);
+}
+
 std::vector<uint16_t> TerGeometry::FlatQuad(float x0, float z0, float x1, float z1, float y, uint32_t rgba) {
     const float c[4][3] = {{x0, y, z0}, {x1, y, z0}, {x0, y, z1}, {x1, y, z1}};
     return Quad(c, rgba);
@@ -77,10 +98,10 @@ std::vector<uint16_t> TerGeometry::UprightQuad(float x0, float y0, float x1, flo
     return Quad(c, rgba);
 }
 
-TerNode TerPiece(uint8_t pieceFlags, std::vector<uint16_t> drawing, const float sphere[4]) {
+TerNode TerPiece(uint8_t pieceFlags, std::vector<uint16_t> drawing, const float sphere[4], bool textured) {
     TerNode n;
     n.draw = pieceFlags;
-    n.shaderType = 1;
+    n.shaderType = textured ? 0 : 1;
     n.drawing = std::move(drawing);
     std::memcpy(n.sphere, sphere, sizeof n.sphere);
     return n;
@@ -124,6 +145,14 @@ std::vector<uint8_t> WriteTerObject(const TerGeometry& geometry, const TerNode& 
         a.count = uint16_t(geometry.Colours().size());
         for (uint32_t c : geometry.Colours())
             for (int s = 24; s >= 0; s -= 8) a.data.push_back(uint8_t(c >> s));
+        arrays.push_back(a);
+    }
+    if (!geometry.TexCoords().empty()) {
+        objwriter::Array a;
+        a.kind = 1;
+        a.stride = 4;
+        a.count = uint16_t(geometry.TexCoords().size() / 2);
+        for (int16_t v : geometry.TexCoords()) a.data.insert(a.data.end(), {uint8_t(uint16_t(v) >> 8), uint8_t(v)});
         arrays.push_back(a);
     }
     return objwriter::WriteObjectBlock(arrays, elements);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace writers {
@@ -25,8 +26,8 @@ struct TerNode {
     std::vector<TerNode> sons;
 };
 
-// Builds the shared vertex arrays (positions of set 0 and colours) and the drawing data of flat,
-// untextured, prelit quads over them.
+// Builds the shared vertex arrays (positions of set 0, colours and texture coordinates) and the drawing
+// data of prelit quads over them, untextured or textured.
 class TerGeometry {
 public:
     // A quad in the plane y over x0..x1, z0..z1 in one colour (0xRRGGBBAA): drawing-data words.
@@ -35,16 +36,22 @@ public:
     std::vector<uint16_t> UprightQuad(float x0, float y0, float x1, float y1, float z, uint32_t rgba);
     // A quad over four corners (strip order: 0, 1, 2, 3).
     std::vector<uint16_t> Quad(const float corners[4][3], uint32_t rgba);
+    // A quad over four corners drawn with the named texture (a piece of shader type 0): `st` gives each
+    // corner's texture coordinates in repeats of the texture, each within -64 to 64.
+    std::vector<uint16_t> TexturedQuad(const std::string& texture, const float corners[4][3], const float st[4][2],
+                                       uint32_t rgba);
     const std::vector<float>& Positions() const { return positions_; }
     const std::vector<uint32_t>& Colours() const { return colours_; }
+    const std::vector<int16_t>& TexCoords() const { return texCoords_; }
 
 private:
     std::vector<float> positions_;
     std::vector<uint32_t> colours_;
+    std::vector<int16_t> texCoords_;  // s, t pairs with 9 fraction bits
 };
 
-// A piece (shader type 1, untextured prelit) drawing the given words.
-TerNode TerPiece(uint8_t pieceFlags, std::vector<uint16_t> drawing, const float sphere[4]);
+// A piece drawing the given words: shader type 1 (untextured prelit) or, with `textured`, 0.
+TerNode TerPiece(uint8_t pieceFlags, std::vector<uint16_t> drawing, const float sphere[4], bool textured = false);
 // The root: the panoramas before the terrain, the patches, the panoramas after it.
 TerNode TerRoot(std::vector<TerNode> pre, std::vector<TerNode> patches, std::vector<TerNode> post);
 // A patch over its ground element and, when `lists` is not empty, an objects element of those lists.
