@@ -106,7 +106,7 @@ std::vector<float> Shaped(const std::string& kind, float hz, float seconds, uint
         else if (kind == "insects") s = 0.3f * std::sin(2.0f * kPi * 4200.0f * t) * (0.5f + 0.5f * std::sin(2.0f * kPi * 31.0f * t));
         else if (kind == "cheer") s = (lp - lp2) * 3.0f * std::sin(kPi * u);
         else if (kind == "groan") s = lp2 * 3.0f * (1.0f - u) * (0.8f + 0.2f * std::sin(2.0f * kPi * 2.0f * t));
-        else if (kind == "swish") s = (w - lp) * 0.8f * std::sin(kPi * u) * std::sin(kPi * u);
+        else if (kind == "swish") s = (w - lp) * 2.0f * std::sin(kPi * u) * std::sin(kPi * u);
         else if (kind == "splash") s = (w - lp2 * 0.5f) * 0.8f * std::exp(-6.0f * u);
         else if (kind == "birds") {
             // Chirps: short upward sweeps, four a second with gaps.
@@ -342,7 +342,7 @@ bool GameTemplates(const Patches& p, std::vector<AudioTemplate>* out, std::strin
     swing0.instrument = I;
     swing0.slots = 2;
     swing0.subMix = 2;
-    swing0.commands = {Key(0, 0, 0, swish, 100), {0, 0, 1, 0, 3, swish, 0}};
+    swing0.commands = {Key(0, 0, 0, swish, 127), {0, 0, 1, 0, 3, swish, 0}};
     const std::vector<uint8_t> impacts = {driver, wood, iron, hybrid, iron, wedge, putter, wood};
     AudioTrack swing1 = ByGroup(I, 2, impacts, 14);
     AudioTrack swing2 = ByGroup(I, 0, {tap});
@@ -425,12 +425,14 @@ bool GameTemplates(const Patches& p, std::vector<AudioTemplate>* out, std::strin
         flag.commands.push_back({g, 0, 1, 90, 1, 0, 0});
     }
 
-    // AMBIENTSTREAMER: tracks 0 (wind, playlist 7, looping) and 1 (birds, playlist 8) play as soon as the
-    // emitter exists, their playlists and streams set by track 5's commands; tracks 2 to 4 are the rain,
-    // course and hole beds, started only when turned on with a request.
+    // AMBIENTSTREAMER: track 0 (the wind, playlist 7, looping) plays as soon as the emitter exists, its
+    // playlist and stream given by track 5 every half second (a stream track restarted after an end needs
+    // its stream chosen anew). The ambience plays in the music's stream slot, one stream at a time, so
+    // tracks 1 to 4 (birds, rain, course and hole beds) start only when turned on with a request.
     AudioTrack director;
+    director.flags = kTrkLooping;
     director.instrument = I;
-    director.commands = {{0, 0, 0, 0, 7, 0, 7}, {0, 0, 1, 0, 8, 0, 0}, {0, 0, 2, 0, 7, 1, 8}, {0, 0, 3, 0, 8, 1, 0}};
+    director.commands = {{0, 0, 0, 0, 7, 0, 7}, {0, 0, 1, 0, 8, 0, 0}, {0, 0, 2, 30, 1, 0, 0}};
     AudioTrack bed = StreamTrack(4, false);
     bed.flags = kTrkStream | kTrkReportEnd;
 
@@ -438,7 +440,7 @@ bool GameTemplates(const Patches& p, std::vector<AudioTemplate>* out, std::strin
         Tmpl("MUSIC", {StreamTrack(15)}),
         Tmpl("COMMENTARY", {StreamTrack(14)}),
         Tmpl("ONESHOT_STREAM", {StreamTrack(13)}),
-        Tmpl("AMBIENTSTREAMER", {bed, bed, StreamTrack(4), StreamTrack(4), StreamTrack(4), director}),
+        Tmpl("AMBIENTSTREAMER", {bed, StreamTrack(4), StreamTrack(4), StreamTrack(4), StreamTrack(4), director}),
         Tmpl("CROWDS", crowds),
         Tmpl("FLAG", {flag}, kTmpl3D | kTmplNoDoppler, -1, 150.0f),
         Tmpl("SWING", {swing0, swing1, swing2}, kTmpl3D | kTmplNoDoppler),
@@ -458,17 +460,21 @@ bool HoleTemplates(const Patches& p, std::vector<AudioTemplate>* out, std::strin
         return false;
     const uint32_t I = kHoleInstrument;
     AudioTrack crowd = ByGroup(I, 5, {c1, c1, c2, c3});
+    for (AudioCommand& c : crowd.commands) c.b = 30;
     crowd.commands[0].op = 0;  // a crowd factor of 0: no murmur
     AudioTrack rain = ByGroup(I, 4, {r1, r1, r2});
+    for (AudioCommand& c : rain.commands) c.b = 30;
+    AudioTrack bedTrack = ByGroup(I, 4, {bed});
+    bedTrack.commands[0].b = 20;  // a bed under the game's sounds
     AudioTrack birds;
     birds.flags = kTrkOnRequest | kTrkRetriggered | kTrkLooping;
     birds.instrument = I;
     birds.subMix = 4;
-    birds.commands = {Key(0, 0, 0, chirp, 70), Key(0, 0, 1, chirp, 50, 12), {0, 0, 2, 100, 1, 0, 0}};
+    birds.commands = {Key(0, 0, 0, chirp, 30), Key(0, 0, 1, chirp, 25, 12), {0, 0, 2, 100, 1, 0, 0}};
     AudioTrack quiet = ByGroup(I, 4, {chirp, chirp, chirp, chirp});
     for (AudioCommand& c : quiet.commands) c.op = 0;
     *out = {
-        Tmpl(kSoundBedEmitter, {ByGroup(I, 4, {bed}), crowd, rain}, 0, 0),
+        Tmpl(kSoundBedEmitter, {bedTrack, crowd, rain}, 0, 0),
         Tmpl(kSoundBirdsEmitter, {quiet, birds}, kTmpl3D | kTmplNoDoppler, 1, 300.0f),
     };
     return true;
@@ -563,7 +569,8 @@ bool SoundContentMake(const std::string& dataDir, SoundContent* out, std::string
                 static const char* const kKinds[] = {"wind", "birds", "rain", "crowd", "water", "insects"};
                 if (std::find(std::begin(kKinds), std::end(kKinds), w[3]) == std::end(kKinds))
                     return bad(l.line, "no noise of kind \"" + w[3] + "\"");
-                pl.streams.push_back(Stream(Shaped(w[3], 600.0f, float(c), kLineRate, rng), kLineRate));
+                // Ambience lies under the game's sounds.
+                pl.streams.push_back(Stream(Shaped(w[3], 600.0f, float(c), kLineRate, rng), kLineRate, 0.12f));
             } else {
                 std::vector<float> hz;
                 if (w.size() != 5 || !Chord(w[3], &hz) || hz.empty() || !Num(w[4], &c) || c <= 0 || c > 5)
