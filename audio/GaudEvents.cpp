@@ -19,6 +19,7 @@
 #include "platform/base/Endian.h"
 #include "platform/os/OS.h"
 #include "shot/MaterialTypes.h"
+#include "shot/SwingModel.h"
 
 namespace {
 
@@ -193,8 +194,10 @@ void Gaud_InitSwing(int32_t player) {
     for (int k = 0; k < 3; ++k) p.rec.clubPos[k] = club[k];
 }
 
-// `phase` is the swing's phase this frame (1 back swing, 3 down swing), read by the caller.
-void Gaud_UpdtSwingPhase(int32_t player, int32_t phase) {
+void Gaud_UpdtSwing(int32_t player) {
+    // The swing's phase this frame is the player's swing sub-state (1 back swing, 3 down swing).
+    const SW_sSwingData* sw = player >= 0 && player < 4 ? SW_GetSwingData(player) : nullptr;
+    const int32_t phase = sw ? sw->subState : 0;
     GaudPlrSnds& p = Snds(player);
     float club[3];
     Gaud_ClubBonePosition(player, club);
@@ -226,11 +229,6 @@ void Gaud_UpdtSwingPhase(int32_t player, int32_t phase) {
     float scale = 1.0f;
     p.rec.prevFrameTime = GameEffects_IsRunning(&scale) && scale > 0.0f ? gg.frameTime / scale : gg.frameTime;
     for (int k = 0; k < 3; ++k) p.rec.clubPos[k] = club[k];
-}
-
-void Gaud_UpdtSwing(int32_t player) {
-    // INTERIM: the swing record's phase is not reachable from here yet; the phase stays the last stored.
-    Gaud_UpdtSwingPhase(player, Snds(player).rec.phase);
 }
 
 void Gaud_SwingBallHit(int32_t player, uint8_t noSwing) {

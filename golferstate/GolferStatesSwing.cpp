@@ -178,6 +178,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
         if (GolferInterimBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
     }
     ZeroAimMomentums(player);
+    Gaud_InitSwing(player);
     EVENT_Trigger(player, 43, nullptr, 0);
     Emotion_UpdatePlayerEmotion(player);
     gGolferStatePlayer[player].swingIdleTimer = 0.0f;
@@ -230,6 +231,8 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
         const float dz = shot->ball.position[2] - Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0)[2];
         if (dx * dx + dz * dz >= 0.25f) Hint(374);
     }
+    // The swish follows the club through the swing; a putt makes none.
+    if (shot->club != kClubPutter) Gaud_UpdtSwing(player);
     // A mode that hides the HUD during the swing shows it again only at rest, outside practice.
     if (mode && mode->HideUIOnSwing()) {
         const bool idle = sw->subState == SW_STATE_IDLE;
@@ -361,6 +364,15 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
 }
 
 void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
+    // The replayed swing's swish, every frame (also while the impact tag is still ahead).
+    // INTERIM: the shot record's swing-speed value is not named yet; read as 0, so a replay plays no swish.
+    constexpr float kInterimShotSwingSpeed = 0.0f;
+    struct Swish {
+        PlayerNumber_t player;
+        ~Swish() {
+            if (Shot(player)->club != kClubPutter && kInterimShotSwingSpeed > 35.0f) Gaud_UpdtSwing(player);
+        }
+    } swish{player};
     GolferInterimBody* g = GSI_Golfer(player);
     if (g && g->tagActive[2] && g->clock.current < g->tagTime[2]) return;
     CameraController_t* cc = GSI_Camera(player);

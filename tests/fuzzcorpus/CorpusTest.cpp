@@ -18,6 +18,7 @@
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/CharacterWriter.h"
+#include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/CameraDataWriter.h"
@@ -189,7 +190,11 @@ Seeds ActorSeeds() {
         return r;
     };
     const Bytes arsl = Cat({Be32(0x6152534C), Be32(12 + 16), Be32(5), Be32(0x43544F20), Be32(77), Be32(0x43544F20), Be32(0)});
-    return {{"actor_with_resources", Cat({Be32(5), tact(5), arsl})}, {"actor_alone", Cat({Be32(9), tact(9)})}};
+    // A sound actor of the sample disc's holes: its record carries an emitter-template id.
+    const gcb::ClientChunk sound = sampledisc::SoundActors({1.0f, 2.0f, 3.0f}).back();
+    return {{"actor_with_resources", Cat({Be32(5), tact(5), arsl})},
+            {"actor_alone", Cat({Be32(9), tact(9)})},
+            {"sound_actor", Cat({Be32(sound.subId), sound.data})}};
 }
 
 Seeds NetworkSeeds() {
@@ -481,7 +486,18 @@ Seeds AudioSessionSeeds() {
     lists[3].streams = {Bytes(10, 1)};
     Bytes stm, file;
     AudioStmWrite(lists, &stm, &file);
-    return {{"templates_global", Cat({{0, 0}, hdr})},
+    // The sample disc's own levels: the round's emitters and a hole's course emitters.
+    sampledisc::SoundContent disc;
+    EXPECT_TRUE(sampledisc::SoundContentMake(std::string(KORVO_SOURCE_DIR) + "/data", &disc, &error)) << error;
+    auto level = [](const std::vector<gcb::ClientChunk>& chunks, uint8_t sub) {
+        Bytes b;
+        for (const gcb::ClientChunk& c : chunks)
+            if (c.id == FourCC("ahdr")) b = Cat({{0, sub}, c.data});
+        return b;
+    };
+    return {{"disc_templates_game", level(disc.inGame, 0)},
+            {"disc_templates_hole", level(disc.hole, 1)},
+            {"templates_global", Cat({{0, 0}, hdr})},
             {"templates_local", Cat({{0, 1}, hdr})},
             {"instruments_bank", Cat({{1, 0}, Be32(uint32_t(ins.size())), ins, bank})},
             {"stream_header", Cat({{2, 0}, stm})},

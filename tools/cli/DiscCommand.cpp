@@ -44,6 +44,7 @@
 #include "shot/MaterialTypes.h"
 #include "anim/SKALib.h"
 #include "tools/cli/AnimLoad.h"
+#include "tools/cli/DiscAudioCheck.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/HomeButtonWriter.h"
@@ -141,6 +142,8 @@ std::string CheckStream(const std::string& path, bool hole) {
     }
     std::vector<gcbload::LoadedChunk> chunks;
     if (!gcbload::LoadFiles({path}, &chunks)) return "the loader refused the file";
+    // The file's sound level goes to the audio driver's clients.
+    if (std::string why = discaudio::CheckLevel(chunks, hole); !why.empty()) return why;
     if (hole) {
         Stream_InitModule();
         Resources_InitModule();
@@ -279,7 +282,11 @@ std::string CheckFile(const fs::path& root, const std::string& rel) {
     const std::string path = (root / rel).string();
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (EndsWith(rel, ".gcb") || EndsWith(rel, ".hog")) return CheckStream(path, EndsWith(rel, ".hog"));
+    if (EndsWith(rel, ".gcb") || EndsWith(rel, ".hog")) {
+        std::string why = CheckStream(path, EndsWith(rel, ".hog"));
+        // A stream-file header that arrived with the file is checked against the stream file.
+        return why.empty() ? discaudio::CheckStreamFile(root.string()) : why;
+    }
     if (EndsWith(rel, ".tpl")) {
         std::vector<TplImageInfo> images;
         std::string error;
@@ -337,6 +344,8 @@ int RunDisc(int argc, char** argv) {
     Locale_Reset();
     Locale_SetLanguage(LOCALE_LANGUAGE_0);
     CourseTable::Reset();
+    // The audio driver runs, so the stream-file header finds the driver's memory when it arrives.
+    discaudio::Start();
     int failed = 0;
     for (const std::string& rel : files) {
         FirstLine first;

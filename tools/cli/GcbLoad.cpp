@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "audio/Aud.h"
 #include "core/GCN_Mem_Alloc.h"
 #include "core/GolfAllocator.h"
 #include "core/LLQuibFileIO.h"
@@ -61,6 +62,9 @@ void StartUp() {
         MemManager_InitAllMemory();
         File_InitOnce();
         Stream_InitOnce();
+        // The start-up file's stream-file header goes to the audio memory stack, as in the game, where
+        // the audio driver has made it before any file loads.
+        AudMemStack_Init();
         return true;
     }();
     (void)up;

@@ -24,6 +24,7 @@
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/MaterialListWriter.h"
 #include "tools/writers/SampleDiscParts.h"
+#include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/SoundStreamWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
@@ -164,7 +165,7 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, uint32_t accent, bool ball,
 // ---- strings ----------------------------------------------------------------------------------------
 
 bool StringTable(const std::string& dataDir, const char* file, int language, gcb::ClientChunk* out,
-                 std::string* error) {
+                 std::string* error, const std::vector<text::StringEntry>& extra = {}) {
     const std::string path = dataDir + "/strings/" + file;
     std::string text;
     if (!ReadText(path, &text, error)) return false;
@@ -183,6 +184,7 @@ bool StringTable(const std::string& dataDir, const char* file, int language, gcb
         if (!ToLatin1(raw.substr(tab + 1), &e.text)) return Bad(path, n, "a character beyond Latin-1", error);
         entries.push_back(e);
     }
+    entries.insert(entries.end(), extra.begin(), extra.end());
     out->id = text::StringTableChunkId(language);
     if (!text::BuildStringTable(entries, &out->data, error)) {
         *error = path + ": " + *error;
@@ -732,10 +734,15 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     // The run-long globals: strings of the four text languages, the roster, the course table, the course
     // information and the material list.
     std::vector<gcb::ClientChunk> globals;
+    // The sounds: the stream file and its header, the levels of the front end, the round and the holes,
+    // and the soundtrack and voice-style texts of every language.
+    sampledisc::SoundContent sound;
+    if (!sampledisc::SoundContentMake(dataDir, &sound, error)) return false;
+    add("data/Misc/AudioStm.ast", std::move(sound.streamFile));
     static const char* const kStringFiles[4] = {"en.txt", "fr.txt", "de.txt", "es.txt"};
     for (int lang = 0; lang < 4; ++lang) {
         gcb::ClientChunk c;
-        if (!StringTable(dataDir, kStringFiles[lang], lang, &c, error)) return false;
+        if (!StringTable(dataDir, kStringFiles[lang], lang, &c, error, sound.strings)) return false;
         globals.push_back(std::move(c));
     }
     std::vector<roster::Golfer> golfers;
@@ -783,6 +790,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     };
     if (!Fonts(dataDir, &globals, error)) return false;
     if (!sampledisc::WorldGlobals(dataDir, &globals, error)) return false;
+    globals.push_back(course::Chunk("astm", std::move(sound.stmHeader)));
     if (!stream("data/StmFiles/LoadOnce.gcb", "LoadOnce", std::move(globals))) return false;
 
     // The stream files of the phases: every language's front-end, in-game and club-house file, and the
@@ -802,8 +810,14 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!sampledisc::CameraTables(dataDir, false, &inGame, error) ||
         !sampledisc::CameraTables(dataDir, true, &frontEnd, error))
         return false;
-    for (const char* name : {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"})
-        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, inGame)) return false;
+    // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
+    inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
+    frontEnd.insert(frontEnd.end(), sound.frontEnd.begin(), sound.frontEnd.end());
+    for (const char* name : {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"}) {
+        std::vector<gcb::ClientChunk> chunks = inGame;
+        if (std::string(name) == "GlbDataF") chunks.push_back(sound.commentary);
+        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, std::move(chunks))) return false;
+    }
     // The front-end file of each language holds the front end's camera tables.
     for (const char* name : {"FEnd", "FEnd_FR", "FEnd_SW", "FEnd_GR"})
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, frontEnd)) return false;
@@ -845,6 +859,18 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         std::vector<gcb::ClientChunk> world;
         if (!sampledisc::WorldHole(dataDir, &world, error)) return false;
         for (auto& c : world) w.AddChunk(std::move(c));
+        // The hole's sound level and its sound actors: the ambience bed and birds on either side of the
+        // hole's middle, in the trees' height.
+        for (const gcb::ClientChunk& c : sound.hole) w.AddChunk(c);
+        const float mx = 0.5f * (d.tee[0][0] + d.pin[0][0]), mz = 0.5f * (d.tee[0][1] + d.pin[0][1]);
+        const float dx = d.pin[0][0] - d.tee[0][0], dz = d.pin[0][1] - d.tee[0][1];
+        const float len = std::max(1.0f, std::hypot(dx, dz));
+        std::vector<float> birds;
+        for (float side : {-20.0f, 20.0f}) {
+            const float bx = mx - dz / len * side, bz = mz + dx / len * side;
+            birds.insert(birds.end(), {bx, d.HeightAt(bx, bz) + 6.0f, bz});
+        }
+        for (gcb::ClientChunk& c : sampledisc::SoundActors(birds)) w.AddChunk(std::move(c));
         std::vector<uint8_t> bytes;
         if (!w.Write(&bytes, error)) return false;
         add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));
