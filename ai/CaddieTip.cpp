@@ -140,8 +140,10 @@ void CTIP_ShowCaddieTip(PlayerNumber_t p) {
         return;
     }
     if (!gHubInterim.caddie.tipsOption || gHubInterim.caddie.profileKind[p] != 1) return;
-    for (PlayerNumber_t q = 0; q < GetGamePlayerCount() && q < 4; ++q)
-        if (!gCaddiePadExists(q)) return;
+    for (PlayerNumber_t q = 0; q < gg.numberOfPlayers && q < 4; ++q) {
+        const PlayerCtrl_t ctrl = gg.controller[q];
+        if (ctrl >= 0 && ctrl < 4 && !gCaddiePadExists(ctrl)) return;
+    }
     if ((user->mUserFlags[0] >> 9) & 1) return;
     if (!gHubInterim.caddie.lineupTips[p]) return;
     gHubInterim.caddie.popupCaddieFlag = 1;

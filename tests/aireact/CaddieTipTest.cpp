@@ -23,9 +23,11 @@ bool Pads(int32_t ch) {
 class CaddieTipTest : public AITest {
 protected:
     void SetUp() override {
+        OpenProfilesOnce();  // before the fixture counts the arena's blocks: the profiles stay for the run
         AITest::SetUp();
-        OpenProfilesOnce();
+        ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
         HubInterim_Reset();
+        gg.controller[1] = 1;
         for (bool& p : sPads) p = true;
         gCaddiePadExists = Pads;
         gg.numberOfPlayers = 2;
@@ -38,7 +40,7 @@ protected:
             user->GetExtended()->mCaddieTipsGiven[0] = user->GetExtended()->mCaddieTipsGiven[1] = 0;
         }
         Wind_SetPhysicsWind(0.1f, 0);
-        Player(0, 0, kLieFairway, 0);
+        Player(0, -150, kLieFairway, 0);  // 270 yards from the cup: no pin-distance tip
         GetGamePlayerCoreShotInfo(0)->shotType = 1;
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 // score on a terrain hole, the overall value, the training events and the checks of a saved block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -164,7 +165,7 @@ TEST_F(ConfidenceTest, CommitKeepsTheBestAttemptsShotsAndTheBufferFollowsTheStro
     EXPECT_EQ(c->GetShotStatClub(0, 0), 3);
     EXPECT_EQ(c->GetShotStatPower(0, 0), 90);
     EXPECT_EQ(c->GetShotStatShotType(0, 0), 1);
-    EXPECT_EQ(c->GetHoleStatNumStrokes(0), GM_GetHolePar(2, 3) - 1);
+    EXPECT_EQ(c->GetHoleStatNumStrokes(0), std::max(GM_GetHolePar(2, 3) - 1, 0));
     // The end point is empty: the distance runs to the middle point (10, 40 yards away).
     EXPECT_EQ(c->GetShotStatDistance(0, 0), 41);
     EXPECT_EQ(c->GetShotStatDistance(5, 0), 0);
