@@ -19,6 +19,7 @@
 #include "core/UNetwork.h"
 #include "core/UStream.h"
 #include "game/CourseTable.h"
+#include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "golferstate/GolferStateInterim.h"
 #include "modes/ModesInterim.h"
@@ -477,6 +478,11 @@ void FillB(PlayerNumber_t p) {
     Set(84, golfer < 0 ? -1 : golfer > 60 ? 1 : 0);
     Set(61, golfer);
     if (GetGamePlayerCount() == 2) Set(45, gg.golfer[1 - p]);
+    static constexpr int32_t kStatSlots[9] = {68, 69, 70, 71, 72, 73, 74, 77, 78};
+    static constexpr int32_t kStats[9] = {0, 1, 3, 4, 9, 6, 7, 10, 11};
+    for (int i = 0; i < 9; ++i) Set(kStatSlots[i], PLR_GetStat(GetGamePlayerCoreShotInfo(p), kStats[i], 2));
+    // INTERIM: the previous round's total (14) is not kept by the player record yet: 0.
+    Set(14, 0);
     // INTERIM: battle golf's lost club is not answered; no battle interface, so 26.
     Set(93, 26);
     Set(112, Data()->GetCurrentGolfer());
@@ -496,6 +502,11 @@ void FillC(PlayerNumber_t p, int32_t situation) {
     Set(47, static_cast<int32_t>(GameAnalysis_IsShotForTrophyBall(p)));
     Set(94, SitDev_GetVKARank(p));
     Set(109, p >= 0 && p < 4 ? M().boughtClothing[p] : 0);
+    Set(37, GM_GetGolferRelativeCurrentScore(p, 0));
+    Set(55, GM_GetGolferRelativeCumulativeScore(p, 0));
+    // INTERIM: the golfer-bonus flags 12 and 13 (43, 44), the golfer-data value and flag word (80-82) and
+    // the player's state flags (104, 105) are not laid out in the records yet: 0.
+    for (int32_t slot : {43, 44, 80, 81, 82, 104, 105}) Set(slot, 0);
     Set(113, 0);
     (void)situation;
 }

@@ -9,7 +9,9 @@
 #include "ai/Confidence.h"
 #include "ai/ShotRiskCalculator.h"
 #include "game/CourseTable.h"
+#include "career/UserInfoImage.h"
 #include "tests/ai/AIFixture.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/support/DiagCapture.h"
 
 namespace {
@@ -348,6 +350,36 @@ TEST(ConfidenceImage, RefusesBlocksWithIndexesOutsideTheirRanges) {
         EXPECT_FALSE(diag.lines().empty()) << k.what;
     }
     EXPECT_FALSE(Confidence_CheckImage(Bytes(*c), sizeof *c - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A profile's saved extended block carries the confidence record as its bytes; a bad record refuses the
+// block, and the calculator word is neither written nor read.
+TEST(ConfidenceImage, TheProfileImageCarriesAndChecksTheRecord) {
+    OpenProfilesOnce();
+    UserInfo* user = GetUserInfo(0);
+    ASSERT_NE(user->GetExtended(), nullptr);
+    Confidence* c = reinterpret_cast<Confidence*>(user->GetExtended()->mConfidence);
+    c->Init();
+    c->holes[3][4].attempts = 9;
+    c->calculator = RISK_GetInstancePtr();
+    std::vector<uint8_t> image(UserInfoImage_Size(UserInfoBlock::Extended));
+    UserInfoImage_Write(*user, UserInfoBlock::Extended, image.data());
+    const size_t at = 42900;
+    EXPECT_EQ(image[at + 3 * 2088 + 4 * 116], 9);
+    EXPECT_EQ(LoadBig<uint32_t>(image.data() + at + 39860), 0u) << "no calculator in a save";
+    c->holes[3][4].attempts = 0;
+    ASSERT_TRUE(UserInfoImage_Read(*user, UserInfoBlock::Extended, image.data()));
+    EXPECT_EQ(c->holes[3][4].attempts, 9);
+    EXPECT_EQ(c->calculator.get(), RISK_GetInstancePtr()) << "the profile keeps its own calculator word";
+    image[at + 39832] = 6;  // a buffer count of 6
+    DiagCapture diag;
+    EXPECT_FALSE(UserInfoImage_Read(*user, UserInfoBlock::Extended, image.data()));
+    EXPECT_TRUE(diag.contains("buffer count 6"));
+    c->Init();
 }
 
 }  // namespace
