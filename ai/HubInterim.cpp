@@ -4,8 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "ai/SitDev.h"
 #include "audio/Gaud.h"
+#include "core/GLOBALS.h"
+#include "game/GameCoreInterim.h"
 
 HubInterimState gHubInterim;
 
@@ -54,14 +55,11 @@ void UISpudHud_ShowTorrex(int32_t stat) {
     HubInterim_Note("UISpudHud::ShowTorrex(%d)", stat);
 }
 
-// ---- situational reactions --------------------------------------------------------------------------------
-void SitDev_QueueEvent(int32_t player, int32_t kind, int32_t situation) {
-    HubInterim_Note("SitDev_QueueEvent(%d,%d,%d)", player, kind, situation);
+void GUI_ShowCaddieTipWindow(int32_t kind, int32_t text) {
+    HubInterim_Note("GUI_ShowCaddieTipWindow(%d,%d)", kind, text);
+    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK)) SendHintToZifScreen("mhud", 234, kind, static_cast<float>(text), 0);
 }
-void SitDev_SetBallHitTime(const PhysicsBall_t* ball) {
-    HubInterim_Note("SitDev_SetBallHitTime(%d)", ball ? ball->owner : -1);
+void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text) {
+    HubInterim_Note("GUI_ShowCaddieTipWindow(%d,%s)", kind, text);
+    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK)) SendHintToZifScreen("mhud", 234, kind, 0.0f, 0);
 }
-void SitDev_SetAnimationState(int32_t player, int32_t state) {
-    HubInterim_Note("SitDev_SetAnimationState(%d,%d)", player, state);
-}
-

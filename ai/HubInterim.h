@@ -43,8 +43,44 @@ struct RoundExtra_t {
     uint8_t cumulativeScoring;
 };
 
+// INTERIM: what the situational reactions ask of modules that are not built yet: the game effects'
+// special-meter moment, commentary skip and pending line or crowd reaction, the
+// real-time-event driver's away-from-tee start, the tour field's rank and the game record's clock word.
+struct SitDevInterim {
+    uint8_t specialMoment = 0;
+    uint8_t skipOtherCommentary = 0;
+    int32_t pendingComment = -1;
+    int32_t pendingCrowd = -1;
+    uint8_t nonTeeStart = 0;
+    int32_t tourRank = 0;
+    uint32_t clock = 0;
+    // Tests of the event hub: the reactions' entry points (queueing, ball hit, animation state) also note
+    // their calls in gHubInterim.calls.
+    uint8_t record = 0;
+};
+
+// INTERIM: what the caddie tips ask of modules that are not built yet: the global record's caddie-tips
+// option, the profile's kind byte, the line-up's per-player tip switch, the player's tee set, the
+// golfer-bonus flags and level bytes, the earnings rules' two award kinds and the shot record's distance
+// value; the HUD's pop-up flag, full-view flag and toggle time are kept here.
+struct CaddieInterim {
+    uint8_t tipsOption = 1;
+    uint8_t profileKind[4] = {1, 1, 1, 1};
+    uint8_t lineupTips[4] = {1, 1, 1, 1};
+    int32_t teeSet[4] = {};
+    uint32_t bonusFlags[4] = {};  // bit n: golfer-bonus flag n
+    uint8_t bonusLevel[4][16] = {};
+    int32_t awardKind[2] = {};
+    float shotDistanceValue[4] = {};
+    uint8_t popupCaddieFlag = 0;
+    uint8_t fullVisible = 1;
+    uint32_t lastUIToggleFull = 0;
+};
+
 // INTERIM: answers of the stand-ins and the recorded calls.
 struct HubInterimState {
+    CaddieInterim caddie;
+    SitDevInterim sitDev;
     PlayerExtra_t player[4] = {};
     RoundExtra_t round = {};
     ShotExtra_t shot[5] = {};
@@ -86,3 +122,7 @@ void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show);
 enum : uint8_t { kBonusHitPin = 1, kBonusHitObject = 2, kBonusHitTree = 4, kBonusHitPath = 8 };
 // INTERIM: the HUD's special-meter banner is not built.
 void UISpudHud_ShowTorrex(int32_t stat);
+// INTERIM: the HUD's caddie pop-up is not built: the call is recorded ("GUI_ShowCaddieTipWindow(kind,text)")
+// and hint 234 goes to 'mhud' while the offline shot clock is off.
+void GUI_ShowCaddieTipWindow(int32_t kind, int32_t text);
+void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text);

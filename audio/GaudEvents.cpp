@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/ControllerAudio.h"
+#include "ai/SitDev.h"
 #include "audio/Gaud.h"
 #include "audio/GaudInterim.h"
 #include "audio/GaudInternal.h"

@@ -5,8 +5,6 @@
 
 GaudInterimState gGaudInterim;
 
-uint8_t SitDev_GetFlybySkippedOnInitFlag() { return gGaudInterim.flybySkipped; }
-void SitDev_ClearFlybySkippedOnInitFlag() { gGaudInterim.flybySkipped = 0; }
 
 int32_t Emotion_GetSuspenseMeter(int32_t, uint8_t* reactionDue) {
     if (reactionDue) *reactionDue = gGaudInterim.suspenseReaction;

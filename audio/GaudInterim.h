@@ -6,8 +6,6 @@
 #include <string>
 
 struct GaudInterimState {
-    // INTERIM: the situational reactions do not record a skipped first fly-by yet (always false).
-    uint8_t flybySkipped = 0;
     // INTERIM: the suspense meter is not built: level -1 (off), no reaction due.
     int32_t suspenseLevel = -1;
     uint8_t suspenseReaction = 0;
@@ -26,9 +24,6 @@ struct GaudInterimState {
 };
 extern GaudInterimState gGaudInterim;
 
-// INTERIM: the situational reactions' record of a first fly-by skipped at hole start.
-uint8_t SitDev_GetFlybySkippedOnInitFlag();
-void SitDev_ClearFlybySkippedOnInitFlag();
 // INTERIM: the suspense meter of a golfer: its level (-1 off) and whether a crowd reaction is due.
 int32_t Emotion_GetSuspenseMeter(int32_t player, uint8_t* reactionDue);
 void Emotion_ResetSuspenseMeter(int32_t player);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "ai/Confidence.h"
 #include "career/CalDate.h"
 #include "career/CareerInterim.h"
 #include "career/PasswordManager.h"
@@ -119,8 +120,10 @@ void UserInfo::ResetUserInfo(long userNumber, unsigned char full) {
     baseGolfer = -1;
     // 4.
     if (full && ext) std::memset(ext->mDifficultyData, 0, sizeof ext->mDifficultyData);
-    // INTERIM: the confidence model is not built; its record is cleared in place of its Init.
-    if (ext) std::memset(ext->mConfidence, 0, sizeof ext->mConfidence);
+    if (ext) {
+        std::memset(ext->mConfidence, 0, sizeof ext->mConfidence);
+        reinterpret_cast<Confidence*>(ext->mConfidence)->Init();
+    }
     mSwitchSticksChoice1 = 1;
     mSwitchSticksChoice2 = 1;
     mSwingMechanic = 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "ai/Confidence.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 
@@ -40,7 +41,7 @@ constexpr Run kBase[] = {
 
 constexpr Run kExtended[] = {
     I4(0, 3),  B(12, 156), B(168, 42440), I4(42608, 2), B(42616, 64), I4(42680, 5),
-    P(42700, 2), I4(42708, 47), P(42896), B(42900, 39996),
+    P(42700, 2), I4(42708, 47), P(42896), B(42900, 39860), P(82760), B(82764, 132),
 };
 
 // The tour block: the award records, then the season record at 840.
@@ -201,6 +202,11 @@ bool Check(UserInfoBlock block, const uint8_t* in) {
         case UserInfoBlock::Extended: {
             const uint32_t at = offsetof(UserInfoExtended, mTourCardLevel);
             c.Range("tour-card level", at, c.I32(at), 0, 6);
+            // The confidence record (its calculator word is not read from a save).
+            if (c.ok && !Confidence_CheckImage(in + offsetof(UserInfoExtended, mConfidence), sizeof(Confidence))) {
+                Diag_Printf("profile image: extended block, confidence record refused");
+                c.ok = false;
+            }
             return c.ok;
         }
         case UserInfoBlock::TourBlock: return CheckTourBlock(c);

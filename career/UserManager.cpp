@@ -517,9 +517,8 @@ bool IsAnyUserProfileLoaded() {
 }
 
 Confidence* GetUserConfidence(PlayerNumber_t player) {
-    // INTERIM: the confidence record is not built; the game core's stand-in record lies in the profile's
-    // confidence area from its first 8-byte boundary (the stand-in holds a host pointer).
-    static_assert(sizeof(Confidence) + 8 <= sizeof(UserInfoExtended::mConfidence));
+    // The record is the profile's bytes at its confidence area (a big-endian record, alignment 1).
+    static_assert(sizeof(Confidence) <= sizeof(UserInfoExtended::mConfidence));
     static Confidence spare;
     const UserInfo* user = player >= 0 && player < 4 ? GetUserInfo(static_cast<unsigned char>(player)) : nullptr;
     UserInfoExtended* ext = user ? user->GetExtended() : nullptr;
@@ -527,8 +526,7 @@ Confidence* GetUserConfidence(PlayerNumber_t player) {
         Diag_Printf("user manager: player number %d has no profile; its confidence record is a spare", player);
         return &spare;
     }
-    const uintptr_t area = reinterpret_cast<uintptr_t>(ext->mConfidence);
-    return reinterpret_cast<Confidence*>((area + 7) & ~uintptr_t{7});
+    return reinterpret_cast<Confidence*>(ext->mConfidence);
 }
 
 int SwapPlayerToActiveUserInfoSlot(int32_t slot, int teamIndex) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <cstring>
 
+#include "ai/SitDev.h"
 #include "anim/SKA.h"
 #include "anim/Skeleton.h"
 #include "anim/SkeletonIK.h"
@@ -56,7 +57,8 @@ void Character_SelectGameClub(TCharacter* c, int32_t club) {
         Diag_Printf("character: club %d outside 0 to 25 is clamped", club);
         club = std::clamp(club, 0, 25);
     }
-    // INTERIM: the situational-reaction state's club word is not built; it is not recorded.
+    // The reactions' state vector keeps the club in hand (slot 5).
+    SitDev_gScriptMgr.state[5] = static_cast<uint16_t>(club);
     c->gameClub = club;
     Character_SelectClub(c, clubStyle[club]);
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ai/SitDev.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriver.h"
 #include "core/GLOBALS.h"

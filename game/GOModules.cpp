@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CircularBuffer.h"
+#include "ai/SitDev.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/HashedString.h"

@@ -2,6 +2,7 @@
 // the front-end and club-house scenes, the user-interface step, and the helpers of callers that run
 // their own frames.
 #include "audio/Gaud.h"
+#include "ai/SitDev.h"
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"
 #include "course/Grass.h"

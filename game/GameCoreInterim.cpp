@@ -9,20 +9,6 @@
 namespace {
 }  // namespace
 
-void Confidence::ComputeHoleHistoryConfidence(GM_CourseType_t, int32_t) {
-    ++interimHoleHistoryCalls;
-}
-void Confidence::UpdateShotConfidenceStats(Club_t, ShotType_t, uint8_t quality, PlayerNumber_t) {
-    ++interimShotStatsCalls;
-    interimLastQuality = quality;
-}
-void Confidence::CommitScoreConfidenceBuffer(int32_t strokes, GM_CourseType_t course, int32_t holeIndex) {
-    ++interimCommitCalls;
-    interimLastCommit[0] = strokes;
-    interimLastCommit[1] = course;
-    interimLastCommit[2] = holeIndex;
-}
-
 bool gInterimGamePaused = false;
 bool GM_IsGamePaused() {
     return gInterimGamePaused;

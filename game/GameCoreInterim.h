@@ -12,28 +12,8 @@ using Golfer_t = int32_t;
 
 #include "golferstate/GolferState.h"
 
-// ---- confidence and risk of the computer golfer ----
-// INTERIM: the confidence model is not built: the record holds what the game core writes, and the
-// overall confidence is a value tests set.
-struct Confidence {
-    uint8_t flag;
-    void* risk;
-    int32_t startConfidence;
-    int32_t secondWord;
-    uint8_t inUse;
-    int32_t interimHoleHistoryCalls;
-    float interimOverall;  // answered by ComputeOverallConfidence, 0-100
-    int32_t interimShotStatsCalls;
-    uint8_t interimLastQuality;
-    int32_t interimCommitCalls;
-    int32_t interimLastCommit[3];  // strokes, course, round-hole index of the last committed hole
-
-    void ComputeHoleHistoryConfidence(GM_CourseType_t course, int32_t holeIndex);
-    float ComputeOverallConfidence() const { return interimOverall; }
-    void UpdateShotConfidenceStats(Club_t club, ShotType_t type, uint8_t quality, PlayerNumber_t player);
-    // A finished hole's strokes for the score history.
-    void CommitScoreConfidenceBuffer(int32_t strokes, GM_CourseType_t course, int32_t holeIndex);
-};
+// ---- confidence ----
+#include "ai/Confidence.h"
 // The record of the profile bound to the player number (career/UserManager.h).
 Confidence* GetUserConfidence(PlayerNumber_t player);
 

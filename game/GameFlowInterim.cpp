@@ -111,14 +111,6 @@ uint8_t gViewControllerMulliganFlag[4] = {};
 
 // ---- AI, events, emotion
 // ------------------------------------------------------------------------------------
-void SitDev_vInitBeforeHole() {}
-void SitDev_OnMulligan(PlayerNumber_t) {}
-bool SitDev_PredictedEmotionAvailable(PlayerNumber_t) {
-    return gFlowInterim.predictedEmotionAvailable != 0;
-}
-bool SitDev_IsNonTeeStartingPointOrSkillsChallenge() {
-    return false;
-}
 int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t) {
     return gFlowInterim.predictedEmotion;
 }

@@ -54,7 +54,6 @@ struct FlowInterimState {
     uint8_t reactionForced = 0;        // a game-effect setting forces the reaction
     // Emotion and reactions.
     int32_t predictedEmotion = 0;
-    uint8_t predictedEmotionAvailable = 0;
     // Characters.
     int32_t animationState = 0;
     int32_t targetAnimationState = 0;
@@ -137,10 +136,6 @@ extern uint8_t gViewControllerMulliganFlag[4];
 // ---- AI, events, emotion (subsystem 11) ----------------------------------------------------------------
 #include "ai/AICore.h"
 // INTERIM: not built.
-void SitDev_vInitBeforeHole();
-void SitDev_OnMulligan(PlayerNumber_t player);
-bool SitDev_PredictedEmotionAvailable(PlayerNumber_t player);
-bool SitDev_IsNonTeeStartingPointOrSkillsChallenge();
 int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t player);
 void Emotion_PostShotUpdate(PlayerNumber_t player, int32_t flag);
 void Emotion_SetAnimationType(PlayerNumber_t player, int32_t type);

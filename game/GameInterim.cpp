@@ -32,7 +32,6 @@ Character_t* GamePlayer_GetCharacter(int32_t player) { return player >= 0 && pla
 bool CutSceneDBManager::InCutScene() const { return gGameInterim.cutSceneRunning != 0; }
 void CutSceneDBManager::DBStreamCallback(TStreamData*) {}
 void CutSceneDBManager::SymbolStreamCallback(TStreamData*) {}
-bool SitDev_AnyControllerInput() { return gGameInterim.anyControllerInput != 0; }
 float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
 bool UI_QueryInterfaceModalQuit() { return gGameInterim.modalQuit != 0; }
 int32_t GUI_GetQueuedBetweenHoleScorecard() { return gQueuedScorecard; }
@@ -89,13 +88,6 @@ void shadowRenderMapToGround(Character_t*, int32_t, int32_t) {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}
 void Character_vStreamCallbackFE(TStreamData*) {}
 void Character_vSkinCallbackFE(TStreamData*) {}
-void SitDev_vInitModule() {}
-void SitDev_vCloseModule() {}
-void SitDev_ThrowBallHitDelayedEvent() {}
-void SitDev_ProcessEventQueue() {}
-void SitDev_SetFaceMoldEquipmentCondition() {}
-void SitDev_SetFaceMoldClothesCondition() {}
-void SitDev_LoadScripts(TStreamData*) {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void SF_vDownloadZBufferData() {}

@@ -50,7 +50,6 @@ struct GameInterimState {
     float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
     uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
     int32_t scoreDisplayMode = 0;     // the career driver's GetScoreDisplayMode(1)
-    uint8_t anyControllerInput = 0;   // SitDev_AnyControllerInput
     uint8_t feGolferRenderAllowed = 0;
     uint32_t characterFlags[4] = {};  // each player's character flags word (bit 0 hidden, bit 6 no shadow)
     int32_t characterState[4] = {};   // each player's character state word
@@ -133,14 +132,6 @@ public:
 // ---- AI, events, reactions (subsystem 11) ----------------------------------------------------------
 #include "ai/AICore.h"
 // INTERIM: not built.
-void SitDev_vInitModule();
-void SitDev_vCloseModule();
-bool SitDev_AnyControllerInput();
-void SitDev_ThrowBallHitDelayedEvent();
-void SitDev_ProcessEventQueue();
-void SitDev_SetFaceMoldEquipmentCondition();
-void SitDev_SetFaceMoldClothesCondition();
-void SitDev_LoadScripts(TStreamData* chunk);
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
 // INTERIM: the course world's and effect system's modules are not built.

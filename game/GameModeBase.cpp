@@ -350,7 +350,7 @@ const char* GameModeBase::GetCourseName() {
 void GameModeBase::Shutdown() {
     if (!UsesConfidence()) return;
     for (int32_t p = 0; p < Players(); ++p)
-        if (IsCreatedGolfer(gg.golfer[p])) GetUserConfidence(p)->inUse = 0;
+        if (IsCreatedGolfer(gg.golfer[p])) GetUserConfidence(p)->overallEnabled = 0;
 }
 
 void GameModeBase::EndHole() {
@@ -371,16 +371,16 @@ void GameModeBase::InitConfidence() {
     for (int32_t p = 0; p < Players(); ++p) {
         if (!IsCreatedGolfer(gg.golfer[p])) continue;
         Confidence* c = GetUserConfidence(p);
-        c->flag = 0;
-        c->risk = RISK_GetInstancePtr();
+        c->newTrainingEvent = 0;
+        c->calculator = RISK_GetInstancePtr();
         c->ComputeHoleHistoryConfidence(m_gameData->currentCourse, m_gameData->currentHoleIndex);
         const UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
         int32_t sum = 0;
         if (user)
             for (int k : kSkills) sum += 10 * user->mStatDisplay[k];
-        c->startConfidence = sum / 8;
-        c->secondWord = 0;
-        c->inUse = 1;
+        c->skillConfidence = sum / 8;
+        c->unnamedWord = 0;
+        c->overallEnabled = 1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "camera/CameraController.h"
+#include "ai/SitDev.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriver.h"
 #include "core/GLOBALS.h"

@@ -2,6 +2,7 @@
 // the putting-preview line, and a look-ahead ball simulated in what is left of a small time budget, so
 // the outcome is known early and the golfer may react while the ball still moves.
 #include "core/GLOBALS.h"
+#include "ai/SitDev.h"
 #include "core/Misc.h"
 #include "core/Timer.h"
 #include "course/TerrainGameData.h"

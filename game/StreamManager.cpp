@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/SitDev.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/HomeButton.h"

@@ -122,7 +122,7 @@ void GameModeMatch::EndHole() {
         const int32_t n = NumPlayers();
         for (PlayerNumber_t p = 0; p < n; ++p)
             if (GM_bIsIndexOfCrapGolfer(p))
-                GetUserConfidence(p)->CommitScoreConfidenceBuffer(Strokes(p, i), m_gameData->currentCourse, i);
+                GetUserConfidence(p)->CommitScoreConfidenceBuffer(m_gameData->currentCourse, i, Strokes(p, i), p);
     }
 }
 

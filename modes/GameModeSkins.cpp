@@ -165,8 +165,8 @@ void GameModeSkins::EndHole() {
     const int32_t n = NumPlayers();
     for (PlayerNumber_t p = 0; p < n; ++p)
         if (GM_bIsIndexOfCrapGolfer(p))
-            GetUserConfidence(p)->CommitScoreConfidenceBuffer(Strokes(p, i) + (InCup(p) ? 0 : 1),
-                                                               m_gameData->currentCourse, i);
+            GetUserConfidence(p)->CommitScoreConfidenceBuffer(m_gameData->currentCourse, i,
+                                                               Strokes(p, i) + (InCup(p) ? 0 : 1), p);
     GameModeBase* current = GameMgr()->GetGameMode();
     const int32_t w = current ? current->GetHoleWinner() : GetHoleWinner();
     if (w < 0 || w >= 4) {

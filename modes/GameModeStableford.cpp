@@ -80,8 +80,8 @@ void GameModeStableford::EndHole() {
     for (PlayerNumber_t p = 0; p < n; ++p) {
         GamePlayer* gp = GetGamePlayer(p);
         if (GM_bIsIndexOfCrapGolfer(p))
-            GetUserConfidence(p)->CommitScoreConfidenceBuffer(gp->hole.strokes[i], m_gameData->currentCourse,
-                                                              i);
+            GetUserConfidence(p)->CommitScoreConfidenceBuffer(m_gameData->currentCourse, i, gp->hole.strokes[i],
+                                                              p);
         if (!InCup(p)) gp->hole.strokes[i] = par + 2;
         gp->hole.points[i] = PointsFor(gp->hole.strokes[i], par);
     }

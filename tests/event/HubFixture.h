@@ -45,6 +45,7 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         HubInterim_Reset();
+        gHubInterim.sitDev.record = 1;  // the reactions' entry points note their calls
         // The game audio's calls join the stand-ins' record in the order they are made, written as
         // "Name(args)" like the stand-ins' own entries.
         wasVerbose_ = Diag_IsVerbose();

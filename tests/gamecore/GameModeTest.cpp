@@ -331,30 +331,34 @@ TEST_F(GameModeTest, ConfidenceOfCreatedGolfers) {
     for (int k = 0; k < 12; ++k) user->mStatDisplay[k] = static_cast<int8_t>(k);
     Confidence* c0 = GetUserConfidence(0);
     Confidence* c1 = GetUserConfidence(1);
-    c0->inUse = c1->inUse = 0;
-    c0->flag = 1;
+    c0->Init();
+    c1->Init();
+    c0->newTrainingEvent = 1;
     m.InitConfidence();
-    // Ten times skills 0, 3, 4, 6, 7, 9, 10, 11, averaged: 500 / 8.
-    EXPECT_EQ(c0->startConfidence, 62);
-    EXPECT_EQ(c0->inUse, 1);
-    EXPECT_EQ(c0->flag, 0);
-    EXPECT_EQ(c0->risk, RISK_GetInstancePtr());
-    EXPECT_EQ(c1->inUse, 0);
+    // Ten times skills 0, 3, 4, 6, 7, 9, 10, 11, averaged: 500 / 8, as the skill confidence.
+    EXPECT_EQ(c0->skillConfidence, 62);
+    EXPECT_EQ(c0->overallEnabled, 1);
+    EXPECT_EQ(c0->newTrainingEvent, 0);
+    EXPECT_EQ(c0->calculator.get(), RISK_GetInstancePtr());
+    EXPECT_EQ(c1->overallEnabled, 0);
 
     GetGamePlayer(0)->shot.shotQuality = 0.755f;
-    const int32_t calls = c0->interimShotStatsCalls;
+    GetGamePlayer(0)->shot.shotType = 2;
+    GetGamePlayer(0)->shot.club = 9;
     m.EndGolferTurn(0);
     m.EndGolferTurn(1);
-    EXPECT_EQ(c0->interimShotStatsCalls, calls + 1);
-    EXPECT_EQ(c0->interimLastQuality, 75);
+    EXPECT_EQ(c0->shotTypes[2].count, 1) << "one chip recorded";
+    EXPECT_EQ(c0->buffer[0].Power(), 75);
+    EXPECT_EQ(c0->buffer[0].Club(), 9);
+    EXPECT_EQ(c1->shotTypes[2].count, 0) << "a roster golfer keeps no confidence";
     m.Shutdown();
-    EXPECT_EQ(c0->inUse, 0);
+    EXPECT_EQ(c0->overallEnabled, 0);
 
     // A mode without confidence leaves the records alone.
     GameModeBase base;
     base.SetGameData(&game());
     base.InitConfidence();
-    EXPECT_EQ(c0->inUse, 0);
+    EXPECT_EQ(c0->overallEnabled, 0);
     ResetProfile(0);
 }
 

@@ -60,14 +60,15 @@ TEST_F(StablefordTest, ParPlusOneEndsTheHoleAndScoresAsParPlusTwo) {
     Strokes(4, {5, 4});
     gg.golfer[0] = 61;
     Confidence* c0 = GetUserConfidence(0);
-    const int32_t calls = c0->interimCommitCalls;
+    c0->Init();
+    const int32_t course = GameMgr()->GetGameData()->GetCurrentCourse();
     stableford.EndHole();
     EXPECT_EQ(P(0).hole.strokes[4], 6);
     EXPECT_EQ(P(0).hole.points[4], -3);
     EXPECT_EQ(P(1).hole.strokes[4], 4);
     EXPECT_EQ(P(1).hole.points[4], 0);
-    EXPECT_EQ(c0->interimCommitCalls, calls + 1);
-    EXPECT_EQ(c0->interimLastCommit[0], 5) << "the strokes actually taken are committed";
+    EXPECT_EQ(c0->holes[course][4].attempts, 1);
+    EXPECT_EQ(ConfHoleWordStrokes(c0->bufferWord), 5) << "the strokes actually taken are committed";
 }
 
 TEST_F(StablefordTest, HoleWinnerNeedsTheLoneMostPointsAboveZero) {

@@ -230,15 +230,13 @@ TEST_F(StrokeTest, EndHoleCommitsTheCreatedGolfersStrokesToConfidence) {
     Strokes(3, {5, 4});
     Confidence* c0 = GetUserConfidence(0);
     Confidence* c1 = GetUserConfidence(1);
-    const int32_t calls0 = c0->interimCommitCalls;
-    const int32_t calls1 = c1->interimCommitCalls;
+    c0->Init();
+    c1->Init();
     P(0).hole.gameScore = 9;
     strokemode.EndHole();
-    EXPECT_EQ(c0->interimCommitCalls, calls0 + 1);
-    EXPECT_EQ(c0->interimLastCommit[0], 5);
-    EXPECT_EQ(c0->interimLastCommit[1], 6);
-    EXPECT_EQ(c0->interimLastCommit[2], 3);
-    EXPECT_EQ(c1->interimCommitCalls, calls1);
+    EXPECT_EQ(c0->holes[6][3].attempts, 1) << "course 6, hole 3";
+    EXPECT_EQ(ConfHoleWordStrokes(c0->bufferWord), 5);
+    EXPECT_EQ(c1->holes[6][3].attempts, 0) << "a roster golfer commits nothing";
     EXPECT_EQ(P(0).hole.scoreAfterHole[3], 0) << "the base's hole-score copy is not made";
 }
 

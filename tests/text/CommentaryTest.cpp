@@ -18,6 +18,12 @@
 
 namespace {
 
+// The reactions' stored fly-by (one entry; -1 leaves none).
+void SetDelayedFlyBy(int32_t id) {
+    sDelayedFlyBy[0].id = id;
+    sNumDelayedFlyBys = id < 0 ? 0 : 1;
+}
+
 class CommentaryTest : public TextTest {
 protected:
     void SetUp() override {
@@ -37,7 +43,7 @@ protected:
         gCourseTable = nullptr;
         gNumTableRows = 0;
         *GameMgr()->GetGameData() = IGameData{};
-        SitDev_InterimSetDelayedFlyByID(-1);
+        SetDelayedFlyBy(-1);
         GetUserInfo(0)->GetSeasonInfo()->SetEventID(0);
         TextTest::TearDown();
     }
@@ -75,7 +81,7 @@ TEST_F(CommentaryTest, KeepsTheLinesHeardInTheRound) {
     EXPECT_EQ(i, -1);
 
     // The texts were copied with the records.
-    SitDev_InterimSetDelayedFlyByID(2);
+    SetDelayedFlyBy(2);
     int lines = 0;
     EXPECT_STREQ(LocaleCommentary_GetPopupText(0, 40, &lines), "abcd hole 5");
     EXPECT_EQ(lines, 1);
@@ -105,7 +111,7 @@ TEST_F(CommentaryTest, WrapsThePopupText) {
     LocaleCommentary_vStreamCallback(MakeChunk(FourCC("LCIN"), text::BuildCommentaryChunk(sections_)));
 
     auto popup = [](int32_t id, int line, int width, int* count) {
-        SitDev_InterimSetDelayedFlyByID(id);
+        SetDelayedFlyBy(id);
         const char* t = LocaleCommentary_GetPopupText(line, width, count);
         return t ? std::string(t) : std::string("<null>");
     };

@@ -76,4 +76,13 @@ std::vector<uint8_t> WriteNetworkData(int16_t type, const std::vector<NetworkNod
     return b;
 }
 
+std::vector<uint8_t> CommentaryNetworkAttributes(uint32_t flags, uint8_t firstHole, uint8_t lastHole,
+                                                 uint8_t firstTee, uint8_t lastTee, uint32_t tag) {
+    std::vector<uint8_t> b;
+    Put32(b, flags);
+    b.insert(b.end(), {firstHole, lastHole, firstTee, lastTee});
+    Put32(b, tag);
+    return b;
+}
+
 }  // namespace writers

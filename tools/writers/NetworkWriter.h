@@ -32,6 +32,11 @@ std::vector<uint8_t> AINetworkAttributes(uint8_t hole, const std::vector<uint32_
 // The attribute block of a character network: one 8-byte entry per node.
 std::vector<uint8_t> CharacterNetworkAttributes(const std::vector<CharacterNodeEntry>& entries);
 
+// The attribute block of a commentary network (type 5): the flag word, the first and last hole and the
+// first and last tee (1-based, inclusive), and the tag word.
+std::vector<uint8_t> CommentaryNetworkAttributes(uint32_t flags, uint8_t firstHole, uint8_t lastHole,
+                                                 uint8_t firstTee, uint8_t lastTee, uint32_t tag);
+
 // The data of a 'Cnet' chunk: the 12-byte chunk-local header, the network (type, node count, nodes)
 // and the attribute block, all big-endian.
 std::vector<uint8_t> WriteNetworkData(int16_t type, const std::vector<NetworkNode>& nodes,

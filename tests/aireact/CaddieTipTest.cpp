@@ -1,0 +1,142 @@
+// Caddie tips: who gets one, exactly one shown and marked, the wind tests and the first-putt tips.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ai/CaddieTip.h"
+#include "ai/HubInterim.h"
+#include "career/UserInfo.h"
+#include "core/Input.h"
+#include "shot/Wind.h"
+#include "tests/ai/AIFixture.h"
+#include "tests/support/ProfileSetup.h"
+
+namespace {
+
+using ai_test::AITest;
+
+bool sPads[4];
+bool Pads(int32_t ch) {
+    return ch >= 0 && ch < 4 && sPads[ch];
+}
+
+class CaddieTipTest : public AITest {
+protected:
+    void SetUp() override {
+        OpenProfilesOnce();  // before the fixture counts the arena's blocks: the profiles stay for the run
+        AITest::SetUp();
+        ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+        HubInterim_Reset();
+        gg.controller[1] = 1;
+        for (bool& p : sPads) p = true;
+        gCaddiePadExists = Pads;
+        gg.numberOfPlayers = 2;
+        for (unsigned char p = 0; p < 2; ++p) {
+            UserInfo* user = GetUserInfo(p);
+            ASSERT_NE(user, nullptr);
+            ASSERT_NE(user->GetExtended(), nullptr);
+            saved_[p][0] = user->GetExtended()->mCaddieTipsGiven[0];
+            saved_[p][1] = user->GetExtended()->mCaddieTipsGiven[1];
+            user->GetExtended()->mCaddieTipsGiven[0] = user->GetExtended()->mCaddieTipsGiven[1] = 0;
+        }
+        Wind_SetPhysicsWind(0.1f, 0);
+        Player(0, -150, kLieFairway, 0);  // 270 yards from the cup: no pin-distance tip
+        GetGamePlayerCoreShotInfo(0)->shotType = 1;
+    }
+    void TearDown() override {
+        for (unsigned char p = 0; p < 2; ++p) {
+            GetUserInfo(p)->GetExtended()->mCaddieTipsGiven[0] = saved_[p][0];
+            GetUserInfo(p)->GetExtended()->mCaddieTipsGiven[1] = saved_[p][1];
+        }
+        gCaddiePadExists = Input_bDoesPadExist;
+        AITest::TearDown();
+    }
+    static uint64_t Given(unsigned char p) {
+        const uint32_t* w = GetUserInfo(p)->GetExtended()->mCaddieTipsGiven;
+        return w[0] | uint64_t{w[1]} << 32;
+    }
+    static std::vector<std::string> Shown() {
+        std::vector<std::string> shown;
+        for (const std::string& c : gHubInterim.calls)
+            if (c.rfind("GUI_ShowCaddieTipWindow", 0) == 0) shown.push_back(c);
+        return shown;
+    }
+    uint32_t saved_[2][2] = {};
+};
+
+TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2And3) {
+    Wind_SetPhysicsWind(10.0f, 0);
+    GetGamePlayerCoreShotInfo(0)->aimAngle = 1.5707963f;  // a cross wind: tip 0 alone applies
+    gHubInterim.caddie.tipsOption = 0;
+    CTIP_ShowCaddieTip(0);
+    gHubInterim.caddie.tipsOption = 1;
+    sPads[1] = false;  // player 1's controller is gone
+    CTIP_ShowCaddieTip(0);
+    sPads[1] = true;
+    CTIP_ShowCaddieTip(2);
+    CTIP_ShowCaddieTip(3);
+    gHubInterim.caddie.lineupTips[0] = 0;
+    CTIP_ShowCaddieTip(0);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(Given(0), 0u);
+    gHubInterim.caddie.lineupTips[0] = 1;
+    CTIP_ShowCaddieTip(0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"GUI_ShowCaddieTipWindow(1,0)"});
+    EXPECT_EQ(Given(0), 1u) << "tip 0 is marked";
+    EXPECT_EQ(gHubInterim.caddie.fullVisible, 0);
+}
+
+TEST_F(CaddieTipTest, OneOfSeveralNewTipsIsShownAndOnlyItIsMarked) {
+    Wind_SetPhysicsWind(10.0f, 0);
+    GetGamePlayerCoreShotInfo(0)->aimAngle = 0.0f;  // with the wind: tips 0 and 2 apply
+    CTIP_ShowCaddieTip(0);
+    const uint64_t first = Given(0);
+    EXPECT_TRUE(first == 1u || first == 4u) << first;
+    CTIP_ShowCaddieTip(0);
+    EXPECT_EQ(Given(0), 5u) << "the other one next time";
+    gHubInterim.calls.clear();
+    CTIP_ShowCaddieTip(0);
+    // Both given: a repeat text of tip 0 (0, 1) or tip 2 (6, 7), nothing marked.
+    ASSERT_EQ(Shown().size(), 1u);
+    const std::string s = Shown()[0];
+    EXPECT_TRUE(s == "GUI_ShowCaddieTipWindow(1,0)" || s == "GUI_ShowCaddieTipWindow(1,1)" ||
+                s == "GUI_ShowCaddieTipWindow(1,6)" || s == "GUI_ShowCaddieTipWindow(1,7)")
+        << s;
+    EXPECT_EQ(Given(0), 5u);
+}
+
+TEST_F(CaddieTipTest, WindFromBehindWithinTenDegreesIsWithFromAheadIsInto) {
+    Wind_SetPhysicsWind(10.0f, 0);
+    constexpr float kDeg = 3.14159265f / 180.0f;
+    struct Case {
+        float aim;
+        bool with, into;
+    } cases[] = {{0.0f, true, false}, {10 * kDeg, true, false}, {-10 * kDeg, true, false},
+                 {180 * kDeg, false, true}, {90 * kDeg, false, false}};
+    for (const Case& c : cases) {
+        GetGamePlayerCoreShotInfo(0)->aimAngle = c.aim;
+        EXPECT_EQ(CTIP_CheckWithWindTrigger(0), c.with) << c.aim;
+        EXPECT_EQ(CTIP_CheckIntoWindTrigger(0), c.into) << c.aim;
+    }
+    Wind_SetPhysicsWind(6.0f, 0);
+    GetGamePlayerCoreShotInfo(0)->aimAngle = 0.0f;
+    EXPECT_FALSE(CTIP_CheckWithWindTrigger(0)) << "a wind of 6 or less counts for nothing";
+    Wind_SetPhysicsWind(10.0f, 0);
+    GetGamePlayerCoreShotInfo(0)->shotType = 0;
+    EXPECT_FALSE(CTIP_CheckWithWindTrigger(0)) << "not when putting";
+}
+
+TEST_F(CaddieTipTest, FirstPuttTipsComeInOrderThenNothing) {
+    GetGamePlayerCoreShotInfo(0)->shotType = 0;
+    UserInfo* user = GetUserInfo(0);
+    user->SetCaddieTipGiven(14, 1);
+    user->SetCaddieTipGiven(15, 1);
+    CTIP_ShowCaddieTip(0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"GUI_ShowCaddieTipWindow(1,33)"});
+    EXPECT_TRUE(user->IsCaddieTipGiven(16));
+    gHubInterim.calls.clear();
+    CTIP_ShowCaddieTip(0);
+    EXPECT_TRUE(Shown().empty()) << "all three given: the putt adds nothing";
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The situational reactions: the script's checks, queueing, the state vector's groups, condition
+// matching, processing with its no-repeat choices, suppression and delayed fly-bys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ai/HubInterim.h"
+#include "ai/SitDev.h"
+#include "core/Locale.h"
+#include "tests/ai/AIFixture.h"
+#include "tests/support/DiagCapture.h"
+#include "tools/writers/SscrWriter.h"
+
+namespace {
+
+using ai_test::AITest;
+using writers::SscrAction;
+using writers::SscrCondition;
+using writers::SscrResponse;
+using writers::SscrScript;
+using writers::SscrSituation;
+
+// Records what the reactions do instead of doing it.
+struct Recorder : SitDevEffects {
+    std::vector<std::string> calls;
+    uint8_t commentStatus = 0;
+    bool talkyIdle = true;
+    void StartComment(uint8_t playlist, uint16_t id, int32_t mode) override {
+        calls.push_back("comment " + std::to_string(playlist) + " " + std::to_string(id) + " " + std::to_string(mode));
+    }
+    uint8_t CommentStatus() override { return commentStatus; }
+    void CrowdReaction(int32_t value, int32_t notBallHit) override {
+        calls.push_back("crowd " + std::to_string(value) + " " + std::to_string(notBallHit));
+    }
+    void OneShotStream(uint8_t playlist, uint16_t id, int32_t) override {
+        calls.push_back("stream " + std::to_string(playlist) + " " + std::to_string(id));
+    }
+    bool TalkyIdle() override { return talkyIdle; }
+    bool HasPrimedTalky(int32_t) override { return false; }
+    void StopStream(int32_t) override {}
+    bool CanTriggerTalky() override { return true; }
+    bool PlayTalky(int32_t index, const char* anim, PlayerNumber_t) override {
+        calls.push_back("talky " + std::to_string(index) + " " + anim);
+        return true;
+    }
+    void SetEmotion(PlayerNumber_t player, int32_t type) override {
+        calls.push_back("emotion " + std::to_string(player) + " " + std::to_string(type));
+    }
+    void SetPredictedEmotion(PlayerNumber_t, int32_t) override {}
+    void InFlightMoment(PlayerNumber_t) override {}
+    void ScriptedMoment(PlayerNumber_t, int32_t) override {}
+    int Count(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                              [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+};
+
+// One record of situation `situation` running one action.
+SscrScript OneRecord(uint8_t situation, SscrAction action, std::vector<SscrCondition> conditions = {}) {
+    SscrScript s;
+    SscrSituation r;
+    r.situation = situation;
+    r.conditions = std::move(conditions);
+    r.actions = {0};
+    s.situations.push_back(r);
+    s.actions.push_back(std::move(action));
+    s.announcers.assign(64, 0);
+    return s;
+}
+SscrAction Bank(std::vector<uint16_t> ids, uint8_t channel = 1) {
+    SscrAction a;
+    a.kind = static_cast<uint8_t>(0x80 | channel);
+    a.entries = std::move(ids);
+    return a;
+}
+SscrAction Responses(std::vector<uint16_t> indexes) {
+    SscrAction a;
+    a.kind = 3;
+    a.entries = std::move(indexes);
+    return a;
+}
+
+class SitDevTest : public AITest {
+protected:
+    void SetUp() override {
+        AITest::SetUp();
+        SitDev_vCloseModule();
+        SitDev_vInitModule();
+        SitDev_SetEffects(&rec);
+        HubInterim_Reset();
+        gg.numberOfPlayers = 1;
+        gg.options.commentaryTalk = 1;
+        GameMgr()->GetGameData()->currentHoleIndex = 0;
+    }
+    void TearDown() override {
+        SitDev_SetEffects(nullptr);
+        SitDev_vCloseModule();
+        SitDev_gScriptMgr.queueCount = 0;
+        currentLanguage = LOCALE_LANGUAGE_OS;
+        AITest::TearDown();
+    }
+    void Load(const SscrScript& s) { ASSERT_TRUE(SitDev_LoadScriptBlock(Block(s).data(), Block(s).size())); }
+    static std::vector<uint8_t> Block(const SscrScript& s) { return writers::SscrBlock(s); }
+    void Run(std::initializer_list<std::pair<int, int>> entries) {
+        for (auto [player, situation] : entries) SitDev_QueueEvent(player, 0, situation);
+        SitDev_ProcessEventQueue();
+    }
+    Recorder rec;
+};
+
+// ---- loading -----------------------------------------------------------------------------------------
+
+TEST_F(SitDevTest, TakesAWriterScriptAndAHandMadeBlock) {
+    SscrScript s = OneRecord(5, Responses({0}));
+    s.responses.push_back({7, 12, ""});
+    Load(s);
+    EXPECT_TRUE(SitDev_ScriptLoaded());
+    Run({{0, 5}});
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"crowd 12 0"});
+
+    // Taken from the tables: one situation record (any situation) with no conditions running action 0, a
+    // response action whose one entry is response 0: a type-1 comment 0x0102.
+    std::vector<uint8_t> b(44 + 52 + 8 + 4 + 8 + 4, 0);
+    auto put32 = [&](size_t at, uint32_t v) { StoreBig<uint32_t>(b.data() + at, v); };
+    put32(0, 1);
+    put32(4, 1);
+    put32(16, 1);
+    put32(24, 44);
+    put32(28, 96);
+    put32(32, 108);
+    put32(36, 116);
+    put32(40, 116);
+    std::memset(b.data() + 44 + 5, 0xF0, 8);
+    for (int k = 0; k < 4; ++k) StoreBig<uint16_t>(b.data() + 44 + 44 + 2 * k, k == 0 ? 0 : 0xFFF0);
+    b[96] = 2;  // channel 2, not a bank
+    b[97] = 100;
+    b[99] = 1;
+    put32(100, 104);
+    StoreBig<uint16_t>(b.data() + 104, 0);
+    b[108] = 1;
+    put32(112, 0x0102);
+    ASSERT_TRUE(SitDev_LoadScriptBlock(b.data(), b.size()));
+    rec.calls.clear();
+    Run({{0, 9}});
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"comment 0 258 1"});
+}
+
+TEST_F(SitDevTest, RefusesBlocksThatWouldBeReadOutsideThemselves) {
+    SscrScript s = OneRecord(5, Responses({0}), {{3, 1, 0}});
+    s.responses.push_back({15, 0x00030000, "swing"});
+    const std::vector<uint8_t> good = Block(s);
+    ASSERT_TRUE(SitDev_CheckScript(good.data(), good.size()));
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { StoreBig<uint32_t>(b.data() + at, v); };
+    struct Case {
+        const char* what;
+        void (*edit)(std::vector<uint8_t>&);
+    } cases[] = {
+        {"short header", [](std::vector<uint8_t>& b) { b.resize(40); }},
+        {"too many situations", [](std::vector<uint8_t>& b) { StoreBig<uint32_t>(b.data(), 500); }},
+        {"nine conditions", [](std::vector<uint8_t>& b) { b[44 + 4] = 9; }},
+        {"slot 121", [](std::vector<uint8_t>& b) { b[44 + 5] = 121; }},
+        {"no-repeat slot at the count", [](std::vector<uint8_t>& b) { b[44] = 8; }},
+        {"action index at the count", [](std::vector<uint8_t>& b) { StoreBig<uint16_t>(b.data() + 44 + 44, 1); }},
+        {"entry list outside", [](std::vector<uint8_t>& b) { StoreBig<uint32_t>(b.data() + 96 + 4, 0x10000); }},
+        {"response outside", [](std::vector<uint8_t>& b) { StoreBig<uint16_t>(b.data() + LoadBig<uint32_t>(b.data() + 100), 9); }},
+        {"talky name unterminated", [](std::vector<uint8_t>& b) { b.resize(LoadBig<uint32_t>(b.data() + 36) + 3); }},
+        {"announcer table outside", [](std::vector<uint8_t>& b) { StoreBig<uint32_t>(b.data() + 40, 0xFFFFFF); }},
+    };
+    (void)put32;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        c.edit(bad);
+        DiagCapture diag;
+        EXPECT_FALSE(SitDev_LoadScriptBlock(bad.data(), bad.size())) << c.what;
+        EXPECT_TRUE(diag.contains("'sscr' refused")) << c.what;
+    }
+    EXPECT_FALSE(SitDev_ScriptLoaded()) << "nothing was loaded";
+    // The 0xF0 end mark is no slot and passes.
+    std::vector<uint8_t> end = good;
+    end[44 + 6] = 0xF0;
+    EXPECT_TRUE(SitDev_CheckScript(end.data(), end.size()));
+    // A new block replaces a loaded one.
+    ASSERT_TRUE(SitDev_LoadScriptBlock(good.data(), good.size()));
+    ASSERT_TRUE(SitDev_LoadScriptBlock(good.data(), good.size()));
+    SitDev_vCloseModule();
+    EXPECT_FALSE(SitDev_ScriptLoaded());
+}
+
+// ---- queueing ----------------------------------------------------------------------------------------
+
+TEST_F(SitDevTest, QueueDropsAndResets) {
+    SitDevScriptMgr& m = SitDev_gScriptMgr;
+    DiagCapture diag;
+    for (int i = 0; i < 11; ++i) SitDev_QueueEvent(0, 0, 17);
+    EXPECT_EQ(m.queueCount, 10);
+    EXPECT_TRUE(diag.contains("SitDev event queue is full."));
+    m.queueCount = 0;
+
+    SitDev_QueueEvent(-1, 0, 5);
+    SitDev_QueueEvent(5, 0, 5);
+    EXPECT_EQ(m.queueCount, 0) << "negative players and players above 4 are dropped";
+    SitDev_QueueEvent(4, 0, 5);
+    ASSERT_EQ(m.queueCount, 1);
+    EXPECT_EQ(m.queue[0].player, 0u) << "player 4 counts as player 0";
+
+    GameMgr()->GetGameData()->SetCustomCourse(1);
+    SitDev_QueueEvent(0, 0, 30);
+    EXPECT_EQ(m.queueCount, 1) << "no fly-by on a custom course";
+    GameMgr()->GetGameData()->SetCustomCourse(0);
+
+    // Turn begun with a ball at rest already queued: the announcer state resets, the entry is dropped.
+    m.state[101] = 1;
+    m.state[114] = 3;
+    SitDev_QueueEvent(0, 0, 8);
+    SitDev_QueueEvent(0, 0, 2);
+    EXPECT_EQ(m.queueCount, 2);
+    EXPECT_EQ(m.state[101], 0);
+    EXPECT_EQ(m.state[114], 0);
+
+    // The break line is announced once until a new turn.
+    SitDev_QueueEvent(0, 0, 26);
+    SitDev_QueueEvent(0, 0, 26);
+    EXPECT_EQ(m.queueCount, 3);
+    m.queueCount = 0;
+    SitDev_QueueEvent(0, 0, 2);
+    SitDev_QueueEvent(0, 0, 26);
+    EXPECT_EQ(m.queueCount, 2);
+    m.queueCount = 0;
+}
+
+TEST_F(SitDevTest, EachSituationFillsItsGroupAndTheOnesAfter) {
+    // Slot 30 (group A), 112 (B), 95 (C) and 103 (D) each take a value other than the marker.
+    struct Case {
+        int situation;
+        bool a, b, c, d;
+    } cases[] = {
+        {1, true, true, true, true},    {30, true, true, true, true},  {2, false, true, true, true},
+        {3, false, false, true, true},  {33, false, false, true, true}, {5, false, false, false, true},
+        {29, false, false, false, true}, {10, false, false, false, false}, {14, false, false, false, false},
+    };
+    GameMgr()->GetGameData()->currentCourse = 7;
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.situation);
+        for (uint16_t& v : SitDev_gScriptMgr.state) v = 0x7777;
+        SitDev_FillState(0, k.situation);
+        EXPECT_EQ(SitDev_gScriptMgr.state[30] != 0x7777, k.a);
+        EXPECT_EQ(SitDev_gScriptMgr.state[112] != 0x7777, k.b);
+        EXPECT_EQ(SitDev_gScriptMgr.state[95] != 0x7777, k.c);
+        EXPECT_EQ(SitDev_gScriptMgr.state[103] != 0x7777, k.d);
+    }
+}
+
+// ---- conditions --------------------------------------------------------------------------------------
+
+TEST_F(SitDevTest, ConditionsCompareSignedAndUnsignedSlotsAndWrappingRanges) {
+    auto match = [](std::vector<SscrCondition> conditions, uint8_t modeOp = 0, uint32_t mask = 0) {
+        SscrScript s = OneRecord(0, Bank({1}), conditions);
+        s.situations[0].modeOperator = modeOp;
+        s.situations[0].modeMask = mask;
+        const std::vector<uint8_t> b = writers::SscrBlock(s);
+        SitDevSituation r;
+        std::memcpy(&r, b.data() + 44, sizeof r);
+        return SitDev_ConditionsMatch(&r, 0);
+    };
+    uint16_t* state = SitDev_gScriptMgr.state;
+    state[2] = static_cast<uint16_t>(-1);      // a lie of -1: slot 2 is signed
+    state[3] = 0xFFFF;                         // a distance: slot 3 is unsigned
+    EXPECT_TRUE(match({{2, 4, 0}}));
+    EXPECT_FALSE(match({{3, 4, 0}}));
+    EXPECT_TRUE(match({{3, 3, 100}}));
+    EXPECT_TRUE(match({{3, 5, 0x100}}));
+    EXPECT_FALSE(match({{3, 6, 0}})) << "an unknown operator never holds";
+    EXPECT_TRUE(match({{3, 0, 7}}));
+    // Slot 17 > 300 with partner 57 < 50 wraps: 320 and 10 match, 100 does not.
+    for (auto [v, expect] : {std::pair{320, true}, {10, true}, {100, false}}) {
+        state[17] = state[57] = static_cast<uint16_t>(v);
+        EXPECT_EQ(match({{17, 3, 300}, {57, 4, 50}}), expect) << v;
+    }
+    // Without the wrap both must hold.
+    state[17] = state[57] = 40;
+    EXPECT_TRUE(match({{17, 3, 30}, {57, 4, 50}}));
+    EXPECT_FALSE(match({{17, 3, 45}, {57, 4, 50}}));
+    // In single-player games slot 112 reads 0.
+    state[112] = 1;
+    gg.numberOfPlayers = 1;
+    EXPECT_TRUE(match({{112, 1, 0}}));
+    // Slot 114 sets its value; the next condition still takes the first pair.
+    EXPECT_TRUE(match({{114, 0, 9}, {3, 3, 100}}));
+    EXPECT_EQ(state[114], 9);
+    // The game-mode test on the mode bit, 32-bit unsigned.
+    SitDev_gScriptMgr.gameModeBit = 1u << 6;
+    EXPECT_TRUE(match({}, 5, 0x40));
+    EXPECT_FALSE(match({}, 5, 0x3F));
+}
+
+// ---- processing --------------------------------------------------------------------------------------
+
+TEST_F(SitDevTest, OnlyTheFirstPlayersEntriesMatch) {
+    SscrScript s = OneRecord(0, Responses({0}));
+    s.responses.push_back({7, 1, ""});
+    SscrSituation second = s.situations[0];
+    second.situation = 9;
+    s.situations.push_back(second);
+    Load(s);
+    gg.numberOfPlayers = 2;
+    // The any-situation record matches player 1's first entry; the hole record finds only player 0's.
+    Run({{1, 5}, {0, 9}, {1, 9}});
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"crowd 1 0"}) << "the channel is then busy for the frame";
+    EXPECT_EQ(SitDev_gScriptMgr.queueCount, 0);
+}
+
+TEST_F(SitDevTest, ANoRepeatRecordPlaysOncePerShotSetUp) {
+    SscrScript s = OneRecord(5, Responses({0}));
+    s.situations[0].noRepeatSlot = 5;
+    s.responses.push_back({11, 40, ""});
+    Load(s);
+    Run({{0, 5}});
+    Run({{0, 5}});
+    EXPECT_EQ(rec.Count("comment 2 40"), 1);
+    Run({{0, 3}});
+    Run({{0, 5}});
+    EXPECT_EQ(rec.Count("comment 2 40"), 2);
+}
+
+TEST_F(SitDevTest, TwoResponsesOfOneTypePlayAtMostOnceAndTakeTurns) {
+    SscrScript s = OneRecord(5, Responses({0, 1, 2}));
+    s.responses = {{7, 100, ""}, {7, 200, ""}, {14, 5, ""}};
+    Load(s);
+    std::vector<std::string> crowd;
+    for (int i = 0; i < 4; ++i) {
+        rec.calls.clear();
+        Run({{0, 5}});
+        EXPECT_EQ(rec.Count("crowd"), 1);
+        EXPECT_EQ(rec.Count("stream 23 5"), 1);
+        for (const std::string& c : rec.calls)
+            if (c.rfind("crowd", 0) == 0) crowd.push_back(c);
+    }
+    // Used marks: the two alternate in pairs.
+    EXPECT_NE(crowd[0], crowd[1]);
+    EXPECT_NE(crowd[2], crowd[3]);
+}
+
+TEST_F(SitDevTest, ABankStartsOverWithoutRepeatingItsLastComment) {
+    Load(OneRecord(5, Bank({10, 11, 12})));
+    std::vector<std::string> heard;
+    for (int i = 0; i < 12; ++i) {
+        rec.calls.clear();
+        Run({{0, 5}});
+        ASSERT_EQ(rec.calls.size(), 1u);
+        heard.push_back(rec.calls[0]);
+    }
+    for (size_t i = 1; i < heard.size(); ++i) EXPECT_NE(heard[i], heard[i - 1]) << i;
+    // Every comment comes round.
+    for (const char* c : {"comment 0 10 1", "comment 0 11 1", "comment 0 12 1"})
+        EXPECT_NE(std::find(heard.begin(), heard.end(), c), heard.end()) << c;
+    // An empty bank plays nothing.
+    Load(OneRecord(5, Bank({})));
+    rec.calls.clear();
+    Run({{0, 5}});
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(SitDevTest, SuppressionRulesApplyInOrder) {
+    SitDevAction commentary{0x81, 100, 0, 0, 0};
+    SitDevAction crowd{0x87, 100, 0, 0, 0};
+    struct Case {
+        int mode;
+        int category;
+        const SitDevAction* action;
+        int situation;
+        bool suppressed;
+    } cases[] = {
+        {17, 2, &crowd, 5, true},        // rule 1: every action
+        {9, 2, &commentary, 5, false},   // practice keeps category 2
+        {9, 3, &crowd, 5, true},         // and drops every other
+        {0, 4, &crowd, 5, false},        // rule 7: channels other than 1 and 2 are allowed
+        {22, 4, &crowd, 5, false},       // before rule 8
+        {22, 4, &commentary, 5, true},   // rule 8
+        {11, 4, &commentary, 5, true},   // rule 10: the tutorial
+        {11, 4, &crowd, 5, false},
+        {0, 4, &commentary, 5, false},
+    };
+    for (const Case& k : cases) {
+        GameMgr()->CreateGameMode(k.mode);
+        EXPECT_EQ(SitDev_SuppressAction(k.action, k.category, 0, k.situation), k.suppressed)
+            << "mode " << k.mode << " category " << k.category;
+    }
+    GameMgr()->CreateGameMode(0);
+    // Rule 2 on a random course, rule 6 during a special-meter moment.
+    GameMgr()->GetGameData()->SetCustomCourse(1);
+    EXPECT_TRUE(SitDev_SuppressAction(&crowd, 20, 0, 5));
+    GameMgr()->GetGameData()->SetCustomCourse(0);
+    gHubInterim.sitDev.specialMoment = 1;
+    EXPECT_TRUE(SitDev_SuppressAction(&crowd, 4, 0, 20));
+    EXPECT_FALSE(SitDev_SuppressAction(&crowd, 2, 0, 20));
+}
+
+TEST_F(SitDevTest, FlyByCommentsWaitInLanguage1AndPlayAtOnceOtherwise) {
+    SscrScript s = OneRecord(30, Bank({40}));
+    s.situations[0].category = 19;
+    Load(s);
+    currentLanguage = LOCALE_LANGUAGE_0;
+    Run({{0, 30}});
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"comment 0 40 0"});
+    EXPECT_EQ(SitDev_GetDelayedFlyByID(), -1);
+
+    // Language 1 without localised text for the bank drops the comment.
+    currentLanguage = LOCALE_LANGUAGE_1;
+    rec.calls.clear();
+    Run({{0, 30}});
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_EQ(SitDev_GetNumDelayedFlyBys(), 0);
+    // A stored fly-by plays with its own id, then the list is empty.
+    sDelayedFlyBy[0] = {nullptr, nullptr, 30, 40, 19};
+    sNumDelayedFlyBys = 1;
+    EXPECT_EQ(SitDev_GetDelayedFlyByID(), 40);
+    currentLanguage = LOCALE_LANGUAGE_0;
+    EXPECT_EQ(SitDev_GetDelayedFlyByID(), -1) << "only language 1 keeps fly-bys";
+    currentLanguage = LOCALE_LANGUAGE_1;
+    SitDev_PlayDelayedFlyBy();
+    EXPECT_EQ(SitDev_GetNumDelayedFlyBys(), 0);
+    EXPECT_EQ(sDelayedFlyBy[0].id, -1);
+}
+
+TEST_F(SitDevTest, TypeFiveNetworksLoadByHoleOrTeeRange) {
+    struct Case {
+        uint32_t flags;
+        uint8_t holes[2], tees[2];
+        int hole;
+        bool load;
+    } cases[] = {
+        {1, {2, 4}, {9, 9}, 3, true},  {2, {2, 4}, {1, 1}, 5, false}, {4, {9, 9}, {1, 2}, 7, true},
+        {0x20, {1, 1}, {2, 3}, 1, false}, {0, {9, 9}, {9, 9}, 1, true}, {0x40, {1, 18}, {1, 4}, 1, false},
+    };
+    for (const Case& k : cases) {
+        const std::vector<uint8_t> attributes =
+            writers::CommentaryNetworkAttributes(k.flags, k.holes[0], k.holes[1], k.tees[0], k.tees[1], 0);
+        std::vector<uint8_t> net = writers::WriteNetworkData(5, writers::NetworkRing(ai_test::Rect(0, 1, 0, 1)), attributes);
+        GameMgr()->GetGameData()->currentHole = k.hole - 1;
+        EXPECT_EQ(SitDev_ShouldLoadNetworkCallback(reinterpret_cast<TNetwork*>(net.data() + kNetworkChunkHeaderSize)), k.load)
+            << "flags " << k.flags;
+    }
+    SitDev_vInitBeforeHole();
+    for (int i = 0; i < 40; ++i) SitDev_NetworkLoadCallback(nullptr);
+    EXPECT_EQ(SitDev_NumCommentaryNetworks, 32);
+    SitDev_vInitBeforeHole();
+    EXPECT_EQ(SitDev_NumCommentaryNetworks, 0);
+}
+
+}  // namespace
