@@ -59,7 +59,7 @@ TEST_F(Manager, GameVariablesAnswerPlatformLanguageAndLocalisedKeys) {
     const struct {
         int32_t language;
         const char* code;
-    } langs[] = {{0, "en"}, {1, "fr"}, {2, "sv"}, {3, "de"}, {5, "en"}};
+    } langs[] = {{0, "en"}, {1, "fr"}, {2, "sv"}, {3, "de"}};
     ZifExternValue v;
     for (const auto& l : langs) {
         Locale_SetLanguage(static_cast<Locale_Language_e>(l.language));

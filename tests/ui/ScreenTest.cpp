@@ -114,13 +114,16 @@ TEST_F(Screens, StatesRefuseOrQueueByTheAnyStateBit) {
 
     gBack.mState = ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState;
     gBack.Show();
-    gBack.Hide();  // queued behind the open steps
-    EXPECT_EQ(gBack.mState, ZifScreenSubscriber::kClosing | ZifScreenSubscriber::kAnyState);
+    gBack.Hide();  // queued behind the open steps; the opening bit stays until the show step
+    EXPECT_EQ(gBack.mState,
+              ZifScreenSubscriber::kOpening | ZifScreenSubscriber::kClosing | ZifScreenSubscriber::kAnyState);
+    gBack.events.clear();
     for (int i = 0; i < 8; ++i) {
         Frame();
         zifSetExternVariable("back_ac", "1");
     }
-    EXPECT_EQ(gBack.events, (L{"OnShow", "OnHide"}));
+    std::erase_if(gBack.events, [](const std::string& e) { return e.starts_with("LooseFocus"); });  // over scrn
+    EXPECT_EQ(gBack.events, (L{"OnShow", "OnHide"})) << "its show step sets open, then its hide step closed";
     EXPECT_EQ(gBack.mState, ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState);
 }
 

@@ -225,10 +225,11 @@ TEST_F(ZifRouting, TheFirstFourCharactersChooseTheSubscriberWhichGetsTheRestFrom
     EXPECT_TRUE(sound.calls.empty());
 
     // A found subscriber swaps places with the first entry.
+    IZifSubscriber* front = m->GetAt(0);
     zifCommand("SND_:Play", "");
     EXPECT_EQ(sound.calls.back(), "cmd Play|");
     EXPECT_EQ(m->GetAt(0), &sound);
-    EXPECT_EQ(m->GetAt(m->GetCount() - 1), &game);
+    EXPECT_EQ(m->GetAt(m->GetCount() - 1), front);
 }
 
 TEST_F(ZifRouting, ExternVariablesRouteLikeCommands) {

@@ -28,6 +28,7 @@
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
 #include "tools/writers/TplWriter.h"
+#include "tools/writers/ZfxCompiler.h"
 
 namespace {
 
@@ -797,6 +798,17 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!sampledisc::CameraTables(dataDir, false, &inGame, error) ||
         !sampledisc::CameraTables(dataDir, true, &frontEnd, error))
         return false;
+    // The root movies (level 0) of the round and of the front end, with the screens' movie functions.
+    auto rootMovie = [&](const std::string& file, std::vector<gcb::ClientChunk>* into) {
+        std::string text;
+        if (!ReadText(dataDir + "/ui/" + file, &text, error)) return false;
+        gcb::ClientChunk c;
+        c.id = FourCC("zfxf");
+        if (!zfxw::CompileMovie(text, dataDir + "/ui/" + file, c.data, *error)) return false;
+        into->push_back(std::move(c));
+        return true;
+    };
+    if (!rootMovie("round_root.zfx", &inGame) || !rootMovie("fe_root.zfx", &frontEnd)) return false;
     for (const char* name : {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"})
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, inGame)) return false;
     // The front-end file of each language holds the front end's camera tables.
