@@ -7,6 +7,15 @@
 #include "platform/base/Diag.h"
 #include "ui/ZifSubscriberManager.h"
 
+// The buffer sizes the screens use.
+template class ZifStaticCharBuffer<8>;
+template class ZifStaticCharBuffer<9>;
+template class ZifStaticCharBuffer<16>;
+template class ZifStaticCharBuffer<20>;
+template class ZifStaticCharBuffer<32>;
+template class ZifStaticCharBuffer<64>;
+template class ZifStaticCharBuffer<256>;
+
 namespace {
 
 // "%d": leading spaces, a sign and digits; 0 when nothing parses; saturated to 32 bits.

@@ -10,6 +10,7 @@
 #include "platform/host/Clock.h"
 #include "platform/os/OS.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/GaudLog.h"
 #include "tests/ui/ScreenMovie.h"
 #include "ui/ZifScreenSubscriber.h"
 #include "ui/ZifSubscriberManager.h"
@@ -106,6 +107,11 @@ TEST_F(Manager, LoadMovieDropsTheExtensionAndSetsTheNotifierFromFieldFour) {
 }
 
 TEST_F(Manager, SoundCommandsTakeDecimalNumbersOnly) {
+    {
+        GaudLog gaud;
+        zifCommand("sond_s105", "");
+        EXPECT_EQ(gaud.Calls(), std::vector<std::string>{"Gaud_PlayUISound 105"});
+    }
     DiagCapture diag;
     gbEnableStreaming = 0;
     zifCommand("sond_x12", "");

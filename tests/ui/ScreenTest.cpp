@@ -77,6 +77,9 @@ protected:
 };
 
 TEST_F(Screens, ShowOpensThroughTheMovieAndHideClosesAgain) {
+    const bool wasVerbose = Diag_IsVerbose();
+    Diag_SetVerbose(true);
+    DiagCapture diag;
     EXPECT_EQ(gScrn.mState, ZifScreenSubscriber::kClosed);
     EXPECT_TRUE(gScrn.IsInputDisabled());
     gScrn.Show();
@@ -103,6 +106,8 @@ TEST_F(Screens, ShowOpensThroughTheMovieAndHideClosesAgain) {
     EXPECT_EQ(gScrn.mStackIndex, -1);
     EXPECT_EQ(gScrn.events, (L{"OnShow", "OnHide"}));
     EXPECT_EQ(ZifThreadManager::GetManager()->Count(), 0) << "the runner left";
+    EXPECT_EQ(diag.lines(), (L{"screen scrn open", "screen scrn closed"}));
+    Diag_SetVerbose(wasVerbose);
 }
 
 TEST_F(Screens, StatesRefuseOrQueueByTheAnyStateBit) {
