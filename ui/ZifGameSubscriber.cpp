@@ -122,9 +122,10 @@ void ZifGameSubscriber::WaitAndCallAS(float seconds, const char* function) {
         mDueTime = 0;
     }
     std::snprintf(mFunctionName, sizeof mFunctionName, "%s", function != nullptr ? function : "");
-    const double ticks = static_cast<double>(seconds) * static_cast<double>(OS_TIMER_CLOCK);
-    const OSTime now = OSGetTime();
-    const double due = static_cast<double>(now) + (ticks > 0.0 || ticks < 0.0 ? ticks : 0.0);
+    // The due time in time-base ticks; a NaN waits nothing, a huge wait saturates.
+    double ticks = static_cast<double>(seconds) * static_cast<double>(OS_TIMER_CLOCK);
+    if (ticks != ticks) ticks = 0.0;
+    const double due = static_cast<double>(OSGetTime()) + ticks;
     mDueTime = due <= 0.0 ? 0 : due >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(due);
     mSequence.AddToSequence(this, &WaitAndCall_func, nullptr);
 }
