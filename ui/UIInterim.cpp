@@ -1,16 +1,10 @@
 #include "ui/UI_ComponentManager.h"
 #include "ui/ZifControllerListener.h"
+#include "ui/ZifCustomRender.h"
 #include "ui/ZifEffectSubscriber.h"
-#include "ui/ZifThreadManager.h"
 
-int32_t ZifControllerListener::sGlobalDisableCount = 0;
-ZifControllerListener* ZifControllerListener::sListenerStack[15] = {};
-
-// INTERIM: the screens' per-frame callbacks are not built; there is no manager.
-ZifThreadManager* ZifThreadManager::GetManager() { return nullptr; }
-// INTERIM: no per-frame callback is registered yet, so there is nothing to run.
-void ZifThreadManager::UpdateThread(ZifThreadManager*) {}
-// INTERIM: the listener stack's input update is not built; the stack stays as it is.
+// INTERIM: the listener stack's input update (button events, auto-repeat, the pointer) is not built; the
+// stack stays as it is and no listener gets input.
 void ZifControllerListener::ZifUpdateController() {}
 // INTERIM: the visual-effect subscriber is not built; there are no entries to sweep.
 void ZifEffectSubscriber_SweepEntries() {}
@@ -18,3 +12,13 @@ void ZifEffectSubscriber_SweepEntries() {}
 void UI_ComponentManager::Init() {}
 // INTERIM: the front-end screens are not built; nothing is unbound.
 void UI_ComponentManager::Close() {}
+// INTERIM: effects inside movies are not drawn yet.
+void ZifSFXSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char*) {}
+// INTERIM: animated custom controls are not drawn yet.
+void ZifTxtAnimatedSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char*) {}
+// INTERIM: panels are not sized around their texts yet.
+void ZifAutoSizeSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char*) {}
+// INTERIM: gradients are not drawn yet (and the custom-render cache is never filled).
+void ZifGradientSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char*) {}
+// INTERIM: the logo-editor canvas is not drawn yet.
+void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char*) {}

@@ -1,9 +1,47 @@
-// The per-frame callbacks of the UI screens.
+// The per-frame callbacks of the UI ("threads"): a chain of {function, handle} pairs that one pass a
+// frame walks on the main thread. A one-shot thread runs once; a kept thread runs until it answers 1.
 #pragma once
+
+#include <cstdint>
+
+#include "ui/IZifSubscriber.h"
+
+// 1: finished; any other value: call again on the next pass.
+using ZifThreadReturnValue = int32_t;
+using ZifThreadFunc = ZifThreadReturnValue (*)(IZifSubscriberBase* handle);
+
+struct ZifThread {
+    ZifThreadFunc function;
+    IZifSubscriberBase* handle;
+    bool keep;
+    ZifThread* previous;
+    ZifThread* next;
+};
 
 class ZifThreadManager {
 public:
+    // The subscriber manager's chain (the manager is made on first use); null without runtime memory.
     static ZifThreadManager* GetManager();
-    // Runs every registered per-frame callback once.
+    // The chain of the existing manager, never making one.
+    static ZifThreadManager* Existing();
+    // One pass over the chain (nothing for a null manager).
     static void UpdateThread(ZifThreadManager* manager);
+    void UpdateThread();
+
+    // Removes the pair if present, then inserts a new node in front of the cursor.
+    void AddThread(IZifSubscriberBase* handle, ZifThreadFunc function, bool keep);
+    void RemoveThread(IZifSubscriberBase* handle, ZifThreadFunc function, bool unused = false);
+    ZifThread* Find(IZifSubscriberBase* handle, ZifThreadFunc function) const;
+    // Frees every node.
+    void FreeAll();
+    int32_t Count() const;
+
+    ZifThread* mHead = nullptr;
+    ZifThread* mCursor = nullptr;
+
+    // The most nodes one pass processes.
+    static constexpr int32_t kMaxNodesPerPass = 10001;
+
+private:
+    void Unlink(ZifThread* node);
 };

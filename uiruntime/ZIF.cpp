@@ -135,7 +135,7 @@ void ZIF_vInitModule() {
     if (ZIF::gZifFontFusion != nullptr) ZIF::gZifFontFusion->SetGameMode(kZifFontGameMode[row]);
     UI_ComponentManager::Init();
     UI_HUDComponentManager::Init();
-    ZifControllerListener::sGlobalDisableCount = 0;
+    ZifControllerListener::sGlobalDisableRefCount = 0;
 }
 
 void ZIF_vUpdate(uint32_t) {
@@ -201,7 +201,7 @@ void ZIF_vCloseModule() {
     ZifStreamSupport::Destroy(ZIF::gZifStreamSupport);
     ZIF::gZifStreamSupport = nullptr;
     ZifAnimations::CloseZifAnimationsManager();
-    for (auto& slot : ZifControllerListener::sListenerStack) slot = nullptr;
+    ZifControllerListener::ClearStack();
 
     ZifAllocator::Close();
 }
@@ -274,8 +274,9 @@ void zifSetExternVariable(const char* name, const char* value) {
     if (IZifSubscriber* s = RouteName(name, &rest)) s->SetExternVariable(rest, value);
 }
 
-int zifGetExternVariable(const char* name, ZifExternVariable* type, void** out) {
+int zifGetExternVariable(const char* name, ZifExternValue* value) {
     const char* rest = nullptr;
-    if (IZifSubscriber* s = RouteName(name, &rest)) return s->GetExternVariable(rest, type, out);
+    if (value == nullptr) return 0;
+    if (IZifSubscriber* s = RouteName(name, &rest)) return s->GetExternVariable(rest, *value) ? 1 : 0;
     return 0;
 }

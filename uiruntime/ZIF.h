@@ -22,8 +22,27 @@ struct TextureManager;
 class ZifFontFusion;
 class ZifStreamSupport;
 
-// What an extern-variable read gives back (set by the subscriber that answers it).
+// The kind of a value an extern-variable read hands to a movie: 1 text pointer, 2 float, 3 32-bit integer,
+// 4 one byte.
 using ZifExternVariable = int32_t;
+enum : ZifExternVariable {
+    kZifExternText = 1,
+    kZifExternFloat = 2,
+    kZifExternInteger = 3,
+    kZifExternByte = 4,
+};
+// The value of an extern-variable read, filled by the subscriber that answers it and read by the
+// runtime by its kind (never by byte position).
+struct ZifExternValue {
+    ZifExternVariable kind = 0;
+    union {
+        const char* text;
+        float f;
+        int32_t i;
+        uint8_t b;
+    };
+    ZifExternValue() : text(nullptr) {}
+};
 using ZifMaskRenderOperation = int32_t;
 
 namespace ZIF {
@@ -64,7 +83,7 @@ struct ZifFuncs {
     int (*loadVariables)(const char* url);                                           // 13
     void* slot14;                                                                    // 14: never called
     void (*setExternVariable)(const char* name, const char* value);                  // 15
-    int (*getExternVariable)(const char* name, ZifExternVariable* type, void** out); // 16
+    int (*getExternVariable)(const char* name, ZifExternValue* value);               // 16
     void* slot17;                                                                    // 17: never called
     ZifTextHandle* (*allocateString)(ZifAllocateStringParameters* parameters);               // 18
     void (*deallocateString)(ZifTextHandle* handle);                                 // 19
@@ -107,7 +126,7 @@ void zifFreeConstantTable(void* table);
 void zifCommand(const char* name, const char* args);
 int ZifLoadVariables(const char* url);
 void zifSetExternVariable(const char* name, const char* value);
-int zifGetExternVariable(const char* name, ZifExternVariable* type, void** out);
+int zifGetExternVariable(const char* name, ZifExternValue* value);
 void* zifLoadTexture(void* data, int index);
 void zifFreeTextureAsset(void* texture);
 void zifBindTexture(void* texture, int value, void* data);

@@ -363,17 +363,14 @@ const char* PropertyName(int32_t index) {
 }
 
 ZifValue* ExternRead(const char* name) {
-    ZifExternVariable type = 0;
-    void* out = nullptr;
-    if (gZifFuncs.getExternVariable == nullptr || gZifFuncs.getExternVariable(name, &type, &out) == 0)
+    ZifExternValue value;
+    if (gZifFuncs.getExternVariable == nullptr || gZifFuncs.getExternVariable(name, &value) == 0)
         return gpUndefinedValue;
-    // Numbers come back as the value of the answer slot (its low 32 bits).
-    const uint32_t bits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(out));
-    switch (type) {
-    case 1: return ZifString::create(out != nullptr ? static_cast<const char*>(out) : "");
-    case 2: return ZifFloat::create(std::bit_cast<float>(bits));
-    case 3: return ZifInteger::create(static_cast<int32_t>(bits));
-    case 4: return ZifBoolean::create((bits & 0xFF) != 0);
+    switch (value.kind) {
+    case kZifExternText: return ZifString::create(value.text != nullptr ? value.text : "");
+    case kZifExternFloat: return ZifFloat::create(value.f);
+    case kZifExternInteger: return ZifInteger::create(value.i);
+    case kZifExternByte: return ZifBoolean::create(value.b != 0);
     default: return gpUndefinedValue;
     }
 }

@@ -390,11 +390,10 @@ void ZifCIH::ensureStringAllocated(ZifCIH* parentInstance) {
         ZifValue* v = var != nullptr ? ReadBoundVariable(parentInstance, var) : gpUndefinedValue;
         if (!v->getIsDefined()) {
             if (var != nullptr && std::strncmp(var, "e.", 2) == 0) {
-                ZifExternVariable type = 0;
-                void* out = nullptr;
+                ZifExternValue value;
                 if (needNew && gZifFuncs.getExternVariable != nullptr &&
-                    gZifFuncs.getExternVariable(var + 2, &type, &out) != 0 && type == 1)
-                    take(out != nullptr ? static_cast<const char*>(out) : "");
+                    gZifFuncs.getExternVariable(var + 2, &value) != 0 && value.kind == kZifExternText)
+                    take(value.text != nullptr ? value.text : "");
             } else if (d->text.raw() != 0) {
                 take(d->text->c_str());
             } else {

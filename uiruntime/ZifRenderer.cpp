@@ -17,7 +17,7 @@
 
 int32_t ZIF::gLastMaskOperation = -2;
 uint8_t ZIF::gIsMasking = 0;
-// INTERIM: the screen framework that fills and clears the custom-render cache is not built; it stays empty.
+// INTERIM: the gradient subscriber that fills the custom-render cache is not built; screens only empty it.
 uint32_t ZIF::gCustomRenderCache[6][5] = {};
 ZifCIH* ZIF::gCurrentFirstChild = nullptr;
 

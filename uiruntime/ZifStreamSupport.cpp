@@ -89,6 +89,13 @@ void ZifLoadNotifier::SetScript(const char* path) {
     CopyBounded(function, path, sizeof function);
 }
 
+void ZifLoadNotifier::SetScriptWithText(const char* path, const char* text) {
+    Clear();
+    scriptFlag = 2;
+    CopyBounded(function, path != nullptr ? path : "", kZifNotifierTextAt);
+    CopyBounded(function + kZifNotifierTextAt, text != nullptr ? text : "", 64);
+}
+
 void ZifLoadNotifier::SetHost(ZifLoadNotifierFunction f, void* c) {
     Clear();
     const uintptr_t at = reinterpret_cast<uintptr_t>(f);
@@ -98,6 +105,14 @@ void ZifLoadNotifier::SetHost(ZifLoadNotifierFunction f, void* c) {
 }
 
 void ZifLoadNotifier::Call(const char* a, const char* b) const {
+    if (scriptFlag == 2) {
+        char path[kZifNotifierTextAt + 1];
+        char text[65];
+        CopyBounded(path, function, sizeof path);
+        CopyBounded(text, function + kZifNotifierTextAt, sizeof text);
+        ZifCallFunction(path, nullptr, nullptr, 1, text);
+        return;
+    }
     if (scriptFlag != 0) {
         char path[sizeof function + 1];
         CopyBounded(path, function, sizeof path);

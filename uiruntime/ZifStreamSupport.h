@@ -32,6 +32,9 @@ using ZifLoadNotifierFunction = void (*)(void* context, const char* a, const cha
 
 // Who is told when a request completes: a movie-script function (flag set) or a host function with its
 // context.
+// A script notifier set with a text (flag 2) keeps the function name in the first 32 bytes of `function`
+// and the text in the 64 bytes from kZifNotifierTextAt, and calls the function with that one text.
+inline constexpr int kZifNotifierTextAt = 32;
 struct ZifLoadNotifier {
     uint8_t scriptFlag;
     char function[99];      // zero-terminated script function path
@@ -40,6 +43,8 @@ struct ZifLoadNotifier {
 
     void Clear();
     void SetScript(const char* path);
+    // A script function (at most 31 characters) called with one text (at most 63 characters).
+    void SetScriptWithText(const char* path, const char* text);
     void SetHost(ZifLoadNotifierFunction function, void* context);
     // Calls the script function with the given texts (two, one or none) or the host function.
     void Call(const char* a, const char* b) const;

@@ -50,8 +50,9 @@ root
 end
 )";
 
-struct Knob : IZifSubscriber {
-    Knob() : IZifSubscriber(ZifSignature('K', 'n', 'o', 'b')) {}
+struct Knob : ZifSubscriberBasic {
+    uint32_t GetSignature() override { return ZifSignature('K', 'n', 'o', 'b'); }
+    bool NeedRenderSwitch() override { return false; }
     void CustomRender(const char* name, const char* target, ZifRUFile_t* unit, const char* parameters) override {
         calls.push_back(std::string(name) + "|" + (target ? target : "-") + "|" + (parameters ? "text" : "-"));
         units.push_back(unit);

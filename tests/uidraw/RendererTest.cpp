@@ -343,8 +343,8 @@ TEST_F(Renderer, StreamsAreReadOnlyInsideTheirRecords) {
 
 // ---- Custom controls -------------------------------------------------------------------------------------
 
-struct Recorder : IZifSubscriber {
-    Recorder() : IZifSubscriber(ZifSignature('R', 'e', 'c', '1')) {}
+struct Recorder : ZifSubscriberBasic {
+    uint32_t GetSignature() override { return ZifSignature('R', 'e', 'c', '1'); }
     bool NeedRenderSwitch() override { return renderSwitch; }
     void CustomRender(const char* name, const char* target, ZifRUFile_t* unit, const char* parameters) override {
         calls.push_back(std::string(name) + "|" + (target ? target : "-") + "|" + (parameters ? parameters : "-"));

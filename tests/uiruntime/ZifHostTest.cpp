@@ -168,18 +168,20 @@ TEST(ZifTransform, RenderingContextStartsAtIdentityAndMultipliesBFirst) {
 
 // ---- Routing --------------------------------------------------------------------------------------------
 
-class Recorder : public IZifSubscriber {
+class Recorder : public ZifSubscriberBasic {
 public:
-    explicit Recorder(uint32_t signature) : IZifSubscriber(signature) {}
+    explicit Recorder(uint32_t signature) : signature_(signature) {}
+    uint32_t GetSignature() override { return signature_; }
+    uint32_t signature_;
     void FSCommand(const char* command, const char* args) override { calls.push_back(std::string("cmd ") + command + "|" + args); }
     void SetExternVariable(const char* name, const char* value) override {
         calls.push_back(std::string("set ") + name + "|" + value);
     }
-    int GetExternVariable(const char* name, ZifExternVariable* type, void** value) override {
+    bool GetExternVariable(const char* name, ZifExternValue& value) override {
         calls.push_back(std::string("get ") + name);
-        *type = 7;
-        *value = this;
-        return 1;
+        value.kind = kZifExternInteger;
+        value.i = 7;
+        return true;
     }
     std::vector<std::string> calls;
 };
@@ -222,32 +224,32 @@ TEST_F(ZifRouting, TheFirstFourCharactersChooseTheSubscriberWhichGetsTheRestFrom
     zifCommand(nullptr, "arg");
     EXPECT_TRUE(sound.calls.empty());
 
-    // A found subscriber moves to the front of the list.
+    // A found subscriber swaps places with the first entry.
+    IZifSubscriber* front = m->GetAt(0);
     zifCommand("SND_:Play", "");
     EXPECT_EQ(sound.calls.back(), "cmd Play|");
     EXPECT_EQ(m->GetAt(0), &sound);
-    EXPECT_EQ(m->GetAt(1), &game);
+    EXPECT_EQ(m->GetAt(m->GetCount() - 1), front);
 }
 
 TEST_F(ZifRouting, ExternVariablesRouteLikeCommands) {
     Recorder game(ZifSignature('G', 'A', 'M', 'E'));
     ASSERT_TRUE(ZifSubscriberManager::GetManager()->AddZifSubscriber(&game));
     zifSetExternVariable("GAME:volume", "5");
-    ZifExternVariable type = 0;
-    void* value = nullptr;
-    EXPECT_EQ(zifGetExternVariable("GAME:volume", &type, &value), 1);
-    EXPECT_EQ(type, 7);
-    EXPECT_EQ(value, &game);
+    ZifExternValue value;
+    EXPECT_EQ(zifGetExternVariable("GAME:volume", &value), 1);
+    EXPECT_EQ(value.kind, kZifExternInteger);
+    EXPECT_EQ(value.i, 7);
     ASSERT_EQ(game.calls.size(), 2u);
     EXPECT_EQ(game.calls[0], "set volume|5");
     EXPECT_EQ(game.calls[1], "get volume");
 
-    type = 3;
-    value = &type;
-    EXPECT_EQ(zifGetExternVariable("NONE:volume", &type, &value), 0);
-    EXPECT_EQ(type, 3);  // untouched
-    EXPECT_EQ(value, &type);
-    EXPECT_EQ(zifGetExternVariable("GA", &type, &value), 0);
+    value.kind = 3;
+    value.i = 9;
+    EXPECT_EQ(zifGetExternVariable("NONE:volume", &value), 0);
+    EXPECT_EQ(value.kind, 3);  // untouched
+    EXPECT_EQ(value.i, 9);
+    EXPECT_EQ(zifGetExternVariable("GA", &value), 0);
 }
 
 TEST_F(ZifRouting, RenderLeavesTheFrameStateForTheRestOfTheFrame) {

@@ -45,6 +45,9 @@
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Endian.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "platform/base/Diag.h"
+#include "ui/ZifScreenSubscriber.h"
+#include "ui/ZifSubscriberManager.h"
 #include "uiruntime/LoadZFX.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifActionInterpreter.h"
@@ -61,7 +64,8 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "Usage: korvo-tool zfx value [--] TEXT...\n"
                  "       korvo-tool zfx list FILE\n"
-                 "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... [--font FONT]...\n"
+                 "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... [--subscribers] [--verbose]\n"
+                 "                          [--font FONT]...\n"
                  "                          [--dump-frames DIR [--tv-format F] [--widescreen]] FILE...\n"
                  "       korvo-tool zfx text FONT TEXT OUT.png [--size P] [--width W] [--height H] [--wrap]\n"
                  "                          [--align left|right|centre] [--first-line N]\n"
@@ -81,6 +85,11 @@ void Usage(FILE* out) {
                  "then per --var, in order, the value the path gives from level 0:\n"
                  "  U var PATH TYPE \"TEXT\"\n"
                  "TYPE undefined, string, boolean, float, integer, function, clip, array, object or type-N;\n"
+                 "with --subscribers, then one line per subscriber of the manager, in list order:\n"
+                 "  U subscriber \"SIGN\" STATE\n"
+                 "STATE a screen's state word in decimal (1 closed, 2 opening, 4 open, 8 closing, +16), else -;\n"
+                 "--verbose writes the diagnostics' verbose lines too (\"screen SIGN open\" and \"screen SIGN\n"
+                 "closed\" when a screen's open or close sequence ends);\n"
                  "and with --tree the display tree:\n"
                  "  DEPTH KIND NAME INDEX [FRAME/FRAMES playing|stopped] [\"MOVIE\"]\n"
                  "one line per alive instance, indented two spaces per nesting level.\n"
@@ -434,9 +443,25 @@ bool StreamIn(const char* path) {
     return true;
 }
 
+// One line per subscriber of the manager, in list order: the signature and a screen's state word.
+void PrintSubscribers(long update) {
+    ZifSubscriberManager* m = ZifSubscriberManager::GetManager();
+    for (int32_t i = 0; m != nullptr && i < m->GetCount(); ++i) {
+        IZifSubscriber* s = m->GetAt(i);
+        char sign[5];
+        ZifSignatureText(s->GetSignature(), sign);
+        const auto* screen = dynamic_cast<ZifScreenSubscriber*>(s);
+        if (screen != nullptr)
+            std::printf("%ld subscriber %s %u\n", update, quote::Name(sign).c_str(), screen->mState);
+        else
+            std::printf("%ld subscriber %s -\n", update, quote::Name(sign).c_str());
+    }
+}
+
 int RunMovies(int argc, char** argv, int first) {
     long frames = 1;
     bool tree = false;
+    bool subscribers = false;
     bool widescreen = false;
     const char* dumpDir = nullptr;
     uint32_t tvFormat = VI_PAL;
@@ -483,6 +508,10 @@ int RunMovies(int argc, char** argv, int first) {
             if (end == argv[i] || *end != 0 || frames < 0) return BadCommandLine("--frames takes a count of 0 or more");
         } else if (std::strcmp(argv[i], "--tree") == 0) {
             tree = true;
+        } else if (std::strcmp(argv[i], "--subscribers") == 0) {
+            subscribers = true;
+        } else if (std::strcmp(argv[i], "--verbose") == 0) {
+            Diag_SetVerbose(true);
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             return BadCommandLine("unknown option");
         } else {
@@ -591,6 +620,7 @@ int RunMovies(int argc, char** argv, int first) {
                         quote::Name(text.c_str()).c_str());
             ZifRelease(v);
         }
+        if (subscribers) PrintSubscribers(frames);
         gZifFuncs.debugPrint = gForwardPrint;
         gZifFuncs.command = gForwardCommand;
         if (tree && gpPool != nullptr) PrintTree(gpPool->root.state, 0);

@@ -29,6 +29,7 @@
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
 #include "tools/writers/TplWriter.h"
+#include "tools/writers/ZfxCompiler.h"
 
 namespace {
 
@@ -810,6 +811,17 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!sampledisc::CameraTables(dataDir, false, &inGame, error) ||
         !sampledisc::CameraTables(dataDir, true, &frontEnd, error))
         return false;
+    // The root movies (level 0) of the round and of the front end, with the screens' movie functions.
+    auto rootMovie = [&](const std::string& file, std::vector<gcb::ClientChunk>* into) {
+        std::string text;
+        if (!ReadText(dataDir + "/ui/" + file, &text, error)) return false;
+        gcb::ClientChunk c;
+        c.id = FourCC("zfxf");
+        if (!zfxw::CompileMovie(text, dataDir + "/ui/" + file, c.data, *error)) return false;
+        into->push_back(std::move(c));
+        return true;
+    };
+    if (!rootMovie("round_root.zfx", &inGame) || !rootMovie("fe_root.zfx", &frontEnd)) return false;
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
     frontEnd.insert(frontEnd.end(), sound.frontEnd.begin(), sound.frontEnd.end());

@@ -1,0 +1,70 @@
+// The sample disc's root movies drive a screen through its whole choreography, and `zfx run
+// --subscribers` shows the manager's list with the screens' states.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/ToolRun.h"
+#include "tests/uiruntime/ZifMovieFixture.h"
+#include "tools/writers/ZfxCompiler.h"
+#include "ui/ZifScreenSubscriber.h"
+#include "ui/ZifSubscriberManager.h"
+
+namespace {
+
+// A root movie of data/ui with actions of a test put in front of its first frame's stop.
+std::string RootWith(const std::string& file, const std::string& actions) {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    const size_t at = s.rfind("      stop\n");
+    if (at == std::string::npos) return "";
+    s.insert(at, actions);
+    return s;
+}
+
+class RootMovie : public ZifMovieTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RootMovie, OpensAndClosesAScreenWithoutAClipOfItsOwn) {
+    const std::string text = RootWith(GetParam(), "      geturl \"FSCommand:scre_AddScreen\" \"mine\"\n"
+                                                  "      geturl \"FSCommand:mine_Show\" \"\"\n");
+    ASSERT_FALSE(text.empty());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, GetParam(), bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    ZifSubscriberManager* m = ZifSubscriberManager::GetManager();
+    for (int i = 0; i < 4; ++i) ZIF_vUpdate(20);
+    ASSERT_EQ(m->mScreenManager.mScreens.count, 1);
+    ZifScreenSubscriber* mine = m->mScreenManager.mScreens[0];
+    EXPECT_EQ(mine->mState, ZifScreenSubscriber::kOpen) << "OpenScreen wrote mine_ac at once";
+    EXPECT_FALSE(mine->IsInputDisabled());
+    zifCommand("mine_Hide", "");
+    for (int i = 0; i < 4; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(m->mScreenManager.mScreens.count, 0) << "closed and destroyed by its own close sequence";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, RootMovie, ::testing::Values("fe_root.zfx", "round_root.zfx"));
+
+TEST(ZfxRunSubscribers, ListsTheManagerInOrderWithTheScreensStates) {
+    const std::string text = RootWith("fe_root.zfx", "      geturl \"FSCommand:scre_AddScreen\" \"mi\\\"n\"\n"
+                                                      "      geturl \"FSCommand:mi\\\"n_Show\" \"\"\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, "root.zfx", bytes, error)) << error;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvo_ui_subscribers.zfx";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const ToolRun r = RunTool("zfx run --frames 3 --subscribers '" + file.string() + "'");
+    std::filesystem::remove(file);
+    ASSERT_EQ(r.status, 0);
+    // The screen was found last (its Show), so it is first; the manager's own follow.
+    EXPECT_NE(r.out.find("3 subscriber \"mi\\\"n\" 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3 subscriber \"tick\" -\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("3 subscriber \"mi\\\"n\""), r.out.find("3 subscriber")) << r.out;
+}
+
+}  // namespace
