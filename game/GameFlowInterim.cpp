@@ -270,9 +270,6 @@ int32_t SeasonEventID() {
     return 0;
 }
 void VKATourSim_SetLiveScore(PlayerNumber_t, int32_t) {}
-int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t, PlayerNumber_t, uint8_t) {
-    return 0;
-}
 int32_t StarChallenge_CurrentMapEventKind() {
     return 0;
 }

@@ -221,7 +221,6 @@ int32_t GameModeDriverVKATour_GetRounds(int32_t eventId);
 bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);
 int32_t SeasonEventID();
 void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
-int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t a, PlayerNumber_t player, uint8_t flag);
 int32_t StarChallenge_CurrentMapEventKind();
 void EarningsManager_ClearSpecialSpecialsForHole();
 void EarningsManager_ClearSpecialSpecialsForGame();

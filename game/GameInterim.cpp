@@ -189,12 +189,8 @@ void GM_CrAP_UnRegisterStreamClients() {}
 void CrAP_InitOnce() {}
 void CrAP_CloseOnce() {}
 void SwapDisc_GoSwap() {}
-void VKATourSimulation_OpenONCE() {}
-void VKATourSimulation_CloseONCE() {}
 void KorvoChallenge_InitOnce() {
     if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
 }
 void EarningsInfo_RegisterStreamClients() {}
 void EarningsInfo_UnRegisterStreamClients() {}
-void GM_VkaTourMode_RegisterStreamClients() {}
-void GM_VkaTourMode_UnRegisterStreamClients() {}
