@@ -361,7 +361,9 @@ int32_t GameModeDriverVKATour::GetCourses(GM_VkaTour_EventSlot_t* event, GM_Cour
     return count;
 }
 
-const char* GameModeDriverVKATour::GetName(int32_t event) {
+const char* GameModeDriverVKATour::GetName(int32_t event) { return GetNameInSeason(event, GetCurrentSeason()); }
+
+const char* GameModeDriverVKATour::GetNameInSeason(int32_t event, int32_t season) {
     const GM_VkaTour_EventSlot_t* e = event == -1 ? &m_SpecialEvent : GetEventInfo(event);
     if (!e) return "";
     const int32_t alt = e->altName;
@@ -377,7 +379,7 @@ const char* GameModeDriverVKATour::GetName(int32_t event) {
                 SeasonInfo* season = VkaTour_Season(0);
                 useAlt = season && season->GetWon6TimeMajor() != 0;
             } else if (p != 0) {
-                useAlt = (GetCurrentSeason() / p) % 2 == 1;
+                useAlt = (season / p) % 2 == 1;
             }
         }
     }

@@ -46,6 +46,8 @@ public:
     int32_t GetEventOnOrAfter(int32_t event);
     uint32_t GetCourseByEventSeasonRound(const GM_VkaTour_EventSlot_t* event, int32_t season, int32_t round);
     const char* GetName(int32_t event);
+    // The name in a given season (GetName uses player 0's).
+    const char* GetNameInSeason(int32_t event, int32_t season);
     const char* GetEntryString(int32_t event);
     void GetChamp(int32_t event, char* buffer, int32_t size);
     int32_t ComputeBracket(PlayerNumber_t player, int32_t margin);
