@@ -18,6 +18,11 @@
 #include "tools/writers/TourDataWriter.h"
 
 class TourTest : public GameCoreTest {
+public:
+    // 174 golfers "G000" ... with scoring averages rising with the id; a tournament (1) of `rounds`
+    // rounds at course "C000", event 1 of level 2 held in every season on 10 March.
+    static tour::TourData SmallTour(int rounds = 4);
+
 protected:
     void SetUp() override {
         CoreSetUpOnce();
@@ -70,34 +75,32 @@ protected:
         Locale_vSetLanguageStrings();
     }
 
-    // 174 golfers "G000" ... with scoring averages rising with the id; a tournament (1) of `rounds`
-    // rounds at course "C000", event 1 of level 2 held in every season on `month`-`day`.
-    static tour::TourData SmallTour(int rounds = 4) {
-        tour::TourData d;
-        for (int g = 0; g < 174; ++g) {
-            tour::Golfer x;
-            char name[8];
-            std::snprintf(name, sizeof name, "G%03d", g);
-            x.name = name;
-            x.stats = {285.0f, 65.0f, 66.0f, 29.5f, 1.78f, 50.0f, 58.0f, 20.0f, 200.0f, 3.5f,
-                       12.0f,  18.0f, 33.0f, 29.0f, 69.0f + 0.02f * float(g), 20.0f, 3.05f, 4.03f, 4.7f, 360.0f};
-            d.golfers.push_back(x);
-        }
-        tour::Tournament t;
-        t.rounds = int16_t(rounds), t.rotation = 1, t.cutRank = 70, t.minField = 150, t.maxField = 150;
-        t.defaultLowScore = -5, t.anyRoundLowScore = -12;
-        d.tournaments.push_back(t);
-        tour::Rotation r;
-        r.count = 1;
-        r.choices[0].course = "C000";
-        d.rotations.push_back(r);
-        d.events.resize(61);
-        tour::Event& e = d.events[1];
-        e.tournament = 1, e.level = 2, e.purse = 1000000, e.firstPrize = 180000, e.devFirstPrize = 10;
-        e.name = {"First Open", "Premier Open", "Erstes Open", "Primer Abierto"};
-        for (int s = 0; s < 30; ++s) e.startDay[s] = tour::CalDay(2008 + s, 3, 10);
-        return d;
-    }
-
     SeasonInfo* season = nullptr;
 };
+
+inline tour::TourData TourTest::SmallTour(int rounds) {
+    tour::TourData d;
+    for (int g = 0; g < 174; ++g) {
+        tour::Golfer x;
+        char name[8];
+        std::snprintf(name, sizeof name, "G%03d", g);
+        x.name = name;
+        x.stats = {285.0f, 65.0f, 66.0f, 29.5f, 1.78f, 50.0f, 58.0f, 20.0f, 200.0f, 3.5f,
+                   12.0f,  18.0f, 33.0f, 29.0f, 69.0f + 0.02f * float(g), 20.0f, 3.05f, 4.03f, 4.7f, 360.0f};
+        d.golfers.push_back(x);
+    }
+    tour::Tournament t;
+    t.rounds = int16_t(rounds), t.rotation = 1, t.cutRank = 70, t.minField = 150, t.maxField = 150;
+    t.defaultLowScore = -5, t.anyRoundLowScore = -12;
+    d.tournaments.push_back(t);
+    tour::Rotation r;
+    r.count = 1;
+    r.choices[0].course = "C000";
+    d.rotations.push_back(r);
+    d.events.resize(61);
+    tour::Event& e = d.events[1];
+    e.tournament = 1, e.level = 2, e.purse = 1000000, e.firstPrize = 180000, e.devFirstPrize = 10;
+    e.name = {"First Open", "Premier Open", "Erstes Open", "Primer Abierto"};
+    for (int s = 0; s < 30; ++s) e.startDay[s] = tour::CalDay(2008 + s, 3, 10);
+    return d;
+}
