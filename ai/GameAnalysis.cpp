@@ -12,6 +12,7 @@
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
+#include "career/VkaTourSim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "shot/MaterialTypes.h"

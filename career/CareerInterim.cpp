@@ -104,11 +104,6 @@ uint32_t gInterimSponsorshipStartCashBonus = 0;
 uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t) {
     return gInterimSponsorshipStartCashBonus;
 }
-int32_t GM_VkaTourSim_GetObjectivesArrayIndexFromEnumeration(GM_VKATourObjectiveFlags_e flag) {
-    for (int32_t bit = 0; bit < 32; ++bit)
-        if (flag & (1u << bit)) return bit;
-    return -1;
-}
 
 uint32_t gInterimLastMoneyBalance = 0;
 void GUI_MoneyBalanceUpdated(uint32_t balance) {

@@ -25,7 +25,7 @@
 
 GameModeDriverManager s_GameModeDriverManager;
 KorvoProofDB s_KPDB;
-VkaData GameModeDriverVKATour::m_VkaData;
+
 GameModeDriverVKATour vkaModeDriver;
 GameModeDriverKorvoChallenge korvoChallengeModeDriver;
 GameModeDriverTrainingEvent trainingEventModeDriver;

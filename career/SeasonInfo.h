@@ -155,6 +155,6 @@ private:
 };
 static_assert(sizeof(SeasonInfo) == 8);
 
-// The index of an objective flag's progress value (0-29); -1 when the flag has none.
-// INTERIM: the tour simulation's enumeration table is not built: the index of the flag's lowest bit.
+// The index of an objective flag's progress value: one plus the position of its single set bit; -1 for
+// any value that is not a single bit.
 int32_t GM_VkaTourSim_GetObjectivesArrayIndexFromEnumeration(GM_VKATourObjectiveFlags_e flag);

@@ -192,6 +192,15 @@ bool CheckTourBlock(Checker& c) {
     c.Range("guest count", guests, c.I32(guests), 0, SeasonRecord::kNumGuests);
     const uint32_t entrants = season + offsetof(SeasonRecord, mCurrentTournament);
     c.Range("entrant count", entrants, c.I16(entrants), 0, SeasonRecord::kNumGolfers);
+    const uint32_t round = season + offsetof(SeasonRecord, mRound);
+    c.Range("season round", round, c.I32(round), 0, 4);
+    // The field indexes the season counters by golfer id and hole cards by the current hole.
+    const int32_t count = c.ok ? c.I16(entrants) : 0;
+    for (int32_t e = 0; c.ok && e < count; ++e) {
+        const uint32_t at = entrants + 4 + static_cast<uint32_t>(e) * SeasonRecord::kEntrantSize;
+        c.Range("entrant's current hole", at, c.I16(at), 0, 19);
+        c.Range("entrant's golfer id", at + 4, c.I32(at + 4) >> 23, 0, SeasonRecord::kNumGolfers - 1);
+    }
     return c.ok;
 }
 

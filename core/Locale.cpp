@@ -203,17 +203,22 @@ void VariableLoad(TStreamData* chunk, uint8_t** dst, uint32_t* dstSize) {
     *dst = static_cast<uint8_t*>(data);
     *dstSize = n;
 }
+void VariableLoad(TStreamData* chunk, ptr32<uint8_t>* dst, uint32_t* dstSize) {
+    uint8_t* block = *dst;
+    VariableLoad(chunk, &block, dstSize);
+    *dst = block;
+}
 
 // Hands a chunk to its owner; the chunk's block is given up here unless the owner keeps it.
 void HandOver(Locale_LanguageFile_e kind, TStreamData* chunk) {
     VkaData& vka = GameModeDriverVKATour::m_VkaData;
     switch (kind) {
-    case LOCALE_FILE_VKAC: FixedLoad(chunk, VkaData::kCoursesSize, vka.courses); break;
-    case LOCALE_FILE_VKAN: VariableLoad(chunk, &vka.names, &vka.namesSize); break;
-    case LOCALE_FILE_VKAE: FixedLoad(chunk, VkaData::kEventsSize, vka.events); break;
-    case LOCALE_FILE_VKAS: VariableLoad(chunk, &vka.strings, &vka.stringsSize); break;
-    case LOCALE_FILE_VKNL: FixedLoad(chunk, VkaData::kNamesListSize, vka.namesList); break;
-    case LOCALE_FILE_VKN2: VariableLoad(chunk, &vka.names2, &vka.names2Size); break;
+    case LOCALE_FILE_VKAC: FixedLoad(chunk, sizeof vka.events, vka.events); break;
+    case LOCALE_FILE_VKAN: VariableLoad(chunk, &vka.eventNames, &vka.eventNamesSize); break;
+    case LOCALE_FILE_VKAE: FixedLoad(chunk, sizeof vka.criteria, vka.criteria); break;
+    case LOCALE_FILE_VKAS: VariableLoad(chunk, &vka.entryTexts, &vka.entryTextsSize); break;
+    case LOCALE_FILE_VKNL: FixedLoad(chunk, sizeof vka.altNames, vka.altNames); break;
+    case LOCALE_FILE_VKN2: VariableLoad(chunk, &vka.altNameBlock, &vka.altNameBlockSize); break;
     case LOCALE_FILE_RTEC: LocaleFree(chunk); break;  // not used
     case LOCALE_FILE_RTEN:
         VariableLoad(chunk, &GameModeDriverRTE::m_RTEs.names, &GameModeDriverRTE::m_RTEs.namesSize);

@@ -23,6 +23,7 @@
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"
 #include "game/GameInterim.h"
+#include "career/VkaTourSim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GameState.h"

@@ -4,6 +4,8 @@
 #include "camera/CameraController.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverVKATour.h"
+#include "career/SeasonInfo.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
@@ -96,6 +98,12 @@ bool TourSeasonDriver() {
     GameModeDriver* drv = Driver();
     void* out = nullptr;
     return drv && drv->QueryInterface(GM_DRIVER_TOUR, out);
+}
+
+// The current event of player 0's season (0 without a profile).
+int32_t TourSeasonEventID() {
+    SeasonInfo* season = VkaTour_Season(0);
+    return season ? season->GetEventID() : 0;
 }
 
 }  // namespace
@@ -363,7 +371,7 @@ void GM_EndOfGolferTurn_HoleFinished(PlayerNumber_t player) {
 
     if (GM_CurrentlyOnLastHole() && !d->IsPlayoffMode() && !GM_SkillZoneTeeFlag()) {
         const bool fourRoundTour =
-            TourSeasonDriver() && GameModeDriverVKATour_GetRounds(SeasonEventID()) == 4;
+            TourSeasonDriver() && vkaModeDriver.GetRounds(TourSeasonEventID()) == 4;
         for (PlayerNumber_t p = 0; p < NumPlayersOfGame(); ++p) {
             if (fourRoundTour && GetGamePlayer(p)->flagBytes[kFlagTournament]) continue;
             EarningsManager_CheckEndOfGameAwards(p, 0);

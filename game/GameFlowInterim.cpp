@@ -250,19 +250,10 @@ bool UserInfo_AllowsSaving(UserInfo*) {
 bool GameModeDriver_KeepData(GameModeDriver*) {
     return gFlowInterim.keepData != 0;
 }
-int32_t GameModeDriverVKATour_GetRounds(int32_t) {
-    return gFlowInterim.tourRounds;
-}
 bool GameModeDriverVKATour_SaveBlocked(GameModeDriver*) {
     return false;
 }
-int32_t SeasonEventID() {
-    return 0;
-}
 void VKATourSim_SetLiveScore(PlayerNumber_t, int32_t) {}
-int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t, PlayerNumber_t, uint8_t) {
-    return 0;
-}
 int32_t StarChallenge_CurrentMapEventKind() {
     return 0;
 }

@@ -76,7 +76,6 @@ struct FlowInterimState {
     uint8_t onDisc = 1;
     uint8_t discTwo = 0;
     uint8_t keepData = 0;
-    int32_t tourRounds = 0;
     // Drops.
     uint8_t obstructed = 0;
 };
@@ -207,11 +206,8 @@ void FE_InterimMainMenuShown();
 int32_t UserInfo_EndOfGameAwardCounter(UserInfo* profile);
 bool UserInfo_AllowsSaving(UserInfo* profile);
 bool GameModeDriver_KeepData(GameModeDriver* driver);
-int32_t GameModeDriverVKATour_GetRounds(int32_t eventId);
 bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);
-int32_t SeasonEventID();
 void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
-int32_t GM_VkaTourSim_GetRelativeScoreFromEntrantID(int32_t a, PlayerNumber_t player, uint8_t flag);
 int32_t StarChallenge_CurrentMapEventKind();
 void EarningsManager_ClearSpecialSpecialsForHole();
 void EarningsManager_ClearSpecialSpecialsForGame();

@@ -238,13 +238,9 @@ void SwapDisc_GoSwap();
 
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
 // INTERIM: not built.
-void VKATourSimulation_OpenONCE();
-void VKATourSimulation_CloseONCE();
 void KorvoChallenge_InitOnce();
 void EarningsInfo_RegisterStreamClients();
 void EarningsInfo_UnRegisterStreamClients();
-void GM_VkaTourMode_RegisterStreamClients();
-void GM_VkaTourMode_UnRegisterStreamClients();
 
 // ---- the run-long objects of modules not built yet ----------------------------------------------------
 // INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the

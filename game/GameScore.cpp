@@ -12,6 +12,7 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
+#include "career/VkaTourSim.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"

@@ -11,6 +11,8 @@
 #include "course/Grass.h"
 #include "course/TerTexComp.h"
 #include "game/GameInterim.h"
+#include "career/VkaTourData.h"
+#include "career/VkaTourSim.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"

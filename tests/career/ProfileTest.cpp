@@ -233,6 +233,7 @@ TEST_F(ProfileTest, TheReaderRefusesValuesLaterCodeWouldIndexWith) {
         {UserInfoBlock::TourBlock, season + 4, 4, -2, "event id"},
         {UserInfoBlock::TourBlock, season + 23388, 4, 4, "guest count"},
         {UserInfoBlock::TourBlock, season + 20516, 2, 179, "entrant count"},
+        {UserInfoBlock::TourBlock, season + 8, 4, 5, "season round"},
         {UserInfoBlock::Sponsorships, 4 * 24 + 2, 2, 30, "sponsor"},
     };
     UserInfo* p = Slot(0);
@@ -248,6 +249,28 @@ TEST_F(ProfileTest, TheReaderRefusesValuesLaterCodeWouldIndexWith) {
         EXPECT_EQ(Image(*p, c.block), before) << c.field << ": the profile is unchanged";
         EXPECT_TRUE(diag_.contains(c.field)) << c.field;
         EXPECT_TRUE(diag_.contains(std::to_string(c.at))) << c.field << " at " << c.at;
+    }
+    // Entrants below the count: the current hole (0-19) and the golfer id (0-177) the field indexes with.
+    const size_t entrant = season + 20516 + 4 + 16;
+    const struct {
+        size_t at;
+        uint32_t word;
+        int size;
+        const char* field;
+    } entrants[] = {{entrant, 20, 2, "current hole"}, {entrant + 4, 178u << 23, 4, "golfer id"},
+                    {entrant + 4, 511u << 23, 4, "golfer id"}};
+    const Bytes original = Image(*p, UserInfoBlock::TourBlock);
+    for (const auto& e : entrants) {
+        Bytes image = original;
+        StoreBig<uint16_t>(&image[season + 20516], 2);
+        if (e.size == 2) StoreBig<uint16_t>(&image[e.at], static_cast<uint16_t>(e.word));
+        else StoreBig<uint32_t>(&image[e.at], e.word);
+        diag_.clear();
+        EXPECT_FALSE(UserInfoImage_Read(*p, UserInfoBlock::TourBlock, image.data())) << e.field;
+        EXPECT_TRUE(diag_.contains(e.field)) << e.field;
+        StoreBig<uint16_t>(&image[season + 20516], 1);  // the same entrant past the count is not read
+        EXPECT_TRUE(UserInfoImage_Read(*p, UserInfoBlock::TourBlock, image.data())) << e.field;
+        EXPECT_TRUE(UserInfoImage_Read(*p, UserInfoBlock::TourBlock, original.data()));
     }
     // A temporary profile without a logo refuses the logo block.
     const Bytes logo(UserInfoImage_Size(UserInfoBlock::Logo), 0);

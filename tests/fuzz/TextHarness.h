@@ -23,10 +23,8 @@ namespace fuzz_text {
 inline void GiveBack() {
     Locale_Reset();
     LocaleCommentary_Close();
-    for (uint8_t* data : {GameModeDriverVKATour::m_VkaData.names, GameModeDriverVKATour::m_VkaData.strings,
-                          GameModeDriverVKATour::m_VkaData.names2, GameModeDriverRTE::m_RTEs.names})
-        if (data) gGolfAllocator.Free(data - 64, 0);
-    GameModeDriverVKATour::m_VkaData = {};
+    VkaTour_ResetData();
+    if (uint8_t* data = GameModeDriverRTE::m_RTEs.names) gGolfAllocator.Free(data - 64, 0);
     GameModeDriverRTE::m_RTEs = {};
     for (uint8_t*& b : EarningsInfo::mBonusText) {
         gGolfAllocator.Free(b, 0);

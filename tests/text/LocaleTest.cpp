@@ -107,9 +107,9 @@ TEST_F(LocaleTableTest, InstallationHandsTheCurrentLanguagesChunksToTheirOwners)
     currentLanguage = 1;
     Locale_vSetLanguageStrings();
 
-    EXPECT_EQ(std::memcmp(GameModeDriverVKATour::m_VkaData.courses, courses.data(), VkaData::kCoursesSize), 0);
-    ASSERT_EQ(GameModeDriverVKATour::m_VkaData.namesSize, 5u);
-    EXPECT_EQ(std::memcmp(GameModeDriverVKATour::m_VkaData.names, "names", 5), 0);
+    EXPECT_EQ(std::memcmp(GameModeDriverVKATour::m_VkaData.events, courses.data(), VkaData::kCoursesSize), 0);
+    ASSERT_EQ(GameModeDriverVKATour::m_VkaData.eventNamesSize, 5u);
+    EXPECT_EQ(std::memcmp(GameModeDriverVKATour::m_VkaData.eventNames.get(), "names", 5), 0);
     EXPECT_EQ(GameModeDriverRTE::m_RTEs.names, nullptr);
     EXPECT_EQ(std::memcmp(gCompilationCourses, "cmps\0", 5), 0);  // a short chunk copies what it holds
     EXPECT_EQ(liveBlocks(), 1);  // the kept 'VKAn' block; everything else was released

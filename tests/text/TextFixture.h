@@ -56,11 +56,8 @@ protected:
         Locale_Reset();
         LocaleCommentary_Close();
         // The owners keep a chunk's data, which MakeChunk put 64 bytes into the chunk's block.
-        for (uint8_t* data :
-             {GameModeDriverVKATour::m_VkaData.names, GameModeDriverVKATour::m_VkaData.strings,
-              GameModeDriverVKATour::m_VkaData.names2, GameModeDriverRTE::m_RTEs.names})
-            if (data) gGolfAllocator.Free(data - 64, 0);
-        GameModeDriverVKATour::m_VkaData = {};
+        VkaTour_ResetData();
+        if (uint8_t* data = GameModeDriverRTE::m_RTEs.names) gGolfAllocator.Free(data - 64, 0);
         GameModeDriverRTE::m_RTEs = {};
         for (uint8_t*& b : EarningsInfo::mBonusText) {
             gGolfAllocator.Free(b, 0);
