@@ -848,6 +848,12 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
             if (!stream(path, fs::path(path).stem().string(), std::move(chunks))) return false;
         }
     }
+    // Each model's (and head's) texture data file, and the props' one.
+    for (int32_t m = 1; m <= kModels; ++m) {
+        std::snprintf(path, sizeof path, "data/Char/CharStrm/CharTex/%02dalltex.fxg", m);
+        add(path, sampledisc::GolferTextureData());
+    }
+    add("data/Char/CharStrm/PropTex/PropTex.fxg", sampledisc::GolferTextureData());
     for (int32_t f = 1; f <= kFanAnimations; ++f) {
         std::snprintf(path, sizeof path, "data/Char/FanSal/%02dsal.gcb", f);
         if (!stream(path, fs::path(path).stem().string(), {})) return false;

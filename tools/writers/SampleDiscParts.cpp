@@ -16,6 +16,7 @@
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/ObjectWriter.h"
+#include "tools/writers/SkinWriter.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "tools/writers/ZfxStreamWriter.h"
 #include "uiruntime/ZifStreamSupport.h"
@@ -567,14 +568,34 @@ gcb::ClientChunk CharacterChunk(const char (&id)[5], uint32_t subId, std::vector
     c.data = std::move(data);
     return c;
 }
+
+// The golfers' and heads' texture information is the writer golfer's textures (records and CLUT records,
+// little-endian); their texels are the model's texture data file.
+void GiveGolferTextures(charw::Character* c) {
+    const std::vector<uint8_t> info = skinw::GolferTextures().info;
+    const uint32_t t = uint32_t(info[0]) | uint32_t(info[1]) << 8 | uint32_t(info[2]) << 16 | uint32_t(info[3]) << 24;
+    c->texture.assign(info.begin() + 8, info.begin() + 8 + t);
+    c->palette.assign(info.begin() + 8 + t, info.end());
+}
 }  // namespace
 
 std::vector<gcb::ClientChunk> GolferModel(int32_t file) {
     const int32_t model = file - 1;
+    charw::Character c;
     if (model == 23 || model == 24)
-        return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(charw::Golfer(model - 23)))};
-    if (model >= 0 && model < 23) return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(charw::Prop()))};
-    return {};
+        c = charw::Golfer(model - 23);
+    else if (model >= 0 && model < 23)
+        c = charw::Prop();
+    else
+        return {};
+    GiveGolferTextures(&c);
+    return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(c))};
+}
+
+std::vector<uint8_t> GolferTextureData() {
+    std::vector<uint8_t> data = skinw::GolferTextures().data;
+    data.resize((data.size() + 2047) / 2048 * 2048, 0);  // the file is read in whole sectors
+    return data;
 }
 
 std::vector<gcb::ClientChunk> GlobalCharacters() {

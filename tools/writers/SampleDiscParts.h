@@ -48,5 +48,7 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
 // table ('CHTI').
 std::vector<gcb::ClientChunk> GolferModel(int32_t file);
 std::vector<gcb::ClientChunk> GlobalCharacters();
+// The texels of the golfers' and heads' textures: each model's and head's texture data file.
+std::vector<uint8_t> GolferTextureData();
 
 }  // namespace sampledisc
