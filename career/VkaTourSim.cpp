@@ -515,7 +515,7 @@ int32_t GM_VkaTourSim_ComputeAILowScoreForRound(PlayerNumber_t player, int32_t, 
     // The leader pick needs a simulated entrant that made the cut; without one the floors stay.
     if (!t || !AnySimulatedNotCut(player)) return defaultLowScore;
     const int32_t n = GM_VkaTourSim_GetNumEntrants(player);
-    int32_t rel[kVkaMaxEntrants];
+    int32_t rel[kVkaMaxEntrants] = {};  // an empty field reads 0 for the user's score
     for (int32_t e = 0; e < n; ++e) rel[e] = GM_VkaTourSim_GetRelativeScoreFromEntrantID(player, e, 0);
     int32_t best = kNoLowScoreFloor;
     for (int32_t e = 1; e < n; ++e)
