@@ -146,9 +146,9 @@ void CalcScoreRankings(PlayerNumber_t player) {
     Sim().mScoreSortPlayer = player;
     FillKeys(player, t, n, &sKeys);
     const Keys& k = sKeys;
-    std::stable_sort(Sim().mScoreRow, Sim().mScoreRow + n, [&k](int32_t a, int32_t b) {
-        if (k.key[a] != k.key[b]) return k.key[a] < k.key[b];
-        return std::strcmp(k.name[a], k.name[b]) < 0;
+    std::stable_sort(Sim().mScoreRow, Sim().mScoreRow + n, [](int32_t a, int32_t b) {
+        if (sKeys.key[a] != sKeys.key[b]) return sKeys.key[a] < sKeys.key[b];
+        return std::strcmp(sKeys.name[a], sKeys.name[b]) < 0;
     });
     Sim().mScoreSortPlayer = 0;
     RankRows(n, k);
@@ -167,9 +167,9 @@ void CalcScoreRankingsForCutEntrants(PlayerNumber_t player) {
     if (first == n) return;
     const Keys& k = sKeys;
     Sim().mScoreSortPlayer = player;
-    std::stable_sort(Sim().mScoreRow + first, Sim().mScoreRow + n, [&k](int32_t a, int32_t b) {
-        if (k.rel[a] != k.rel[b]) return k.rel[a] < k.rel[b];
-        return std::strcmp(k.name[a], k.name[b]) < 0;
+    std::stable_sort(Sim().mScoreRow + first, Sim().mScoreRow + n, [](int32_t a, int32_t b) {
+        if (sKeys.rel[a] != sKeys.rel[b]) return sKeys.rel[a] < sKeys.rel[b];
+        return std::strcmp(sKeys.name[a], sKeys.name[b]) < 0;
     });
     Sim().mScoreSortPlayer = 0;
     RankRows(n, k);
