@@ -549,7 +549,9 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         // follows the rules so that a pause it makes is always ended by the rules' callback.
         for (const auto& l : targetLevels)
             for (const auto& list : l.targets)
-                for (const auto& [texture, rule] : list.second) {
+                for (const auto& target : list.second) {
+                    const auto& texture = target.first;
+                    const auto& rule = target.second;
                     if (std::find(textureNames.begin(), textureNames.end(), texture) == textureNames.end())
                         return Fail(n, "target: no ground texture " + texture, error);
                     if (std::none_of(rules.begin(), rules.end(), [&](const txrw::File& f) { return f.name == rule; }))
