@@ -36,6 +36,8 @@ inline void Run(const uint8_t* in, size_t size) {
     (void)files;
     static std::vector<uint8_t> skinBytes = skinw::WriteSkin(skinw::GolferSkin());
     uint32_t t = 0, c = 0;
+    // A size of 0 tells the check to trust the block's own sizes; an input always has its length.
+    if (size == 0) return;
     const uint32_t n = uint32_t(size > 0x1000000 ? 0x1000000 : size);
     if (!CharacterTex_CheckTextureInfo(in, n, &t, &c)) return;
     fuzz::Run run;
