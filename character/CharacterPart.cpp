@@ -183,7 +183,8 @@ void Character_LoadTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
     } else {
         ForEachRuleFile(ch, crap, main, LoadFile);
     }
-    // INTERIM: the front end's face blender (handing it the rule files, the skin tone choice) is not built.
+    // INTERIM: the front end does not hand its face blender the rule files and the skin tone choice yet
+    // (the create-a-player screens that own that blender are not built).
     Character_SaveTXRSettings(ch, crap);
 }
 
