@@ -168,6 +168,28 @@ void ConvertRow(const TInitEntryS& row, const uint8_t* from, uint8_t* to) {
 }
 
 TFstPartInitInfoS* Info(void* target) { return reinterpret_cast<TFstPartInitInfoS*>(static_cast<uint8_t*>(target) - 4); }
+
+// A compact init lies in the post-load array or, taken from the effect heap, inside the heap. A
+// channel whose definition came after the post-load still holds its raw parameter block.
+bool IsCompactInit(const TFstPartInitInfoS* info) {
+    const auto* p = reinterpret_cast<const uint8_t*>(info);
+    const auto* first = reinterpret_cast<const uint8_t*>(gspFstPartInitInfo);
+    if (first && p >= first && p < first + size_t(gsiNextAvailableInitParamsIndex) * sizeof(TFstPartInitInfoS))
+        return (size_t(p - first) % sizeof(TFstPartInitInfoS)) == 0;
+    const size_t heapSize = size_t(gsiMaxNumParticlePackets > 0 ? gsiMaxNumParticlePackets : 0) * 1024u;
+    return gpHeapMem && (info->uiFlags & FSTPART_INIT_FROM_HEAP) && p >= gpHeapMem &&
+           p + sizeof *info <= gpHeapMem + heapSize;
+}
+
+// The compact init behind a channel's parameters, or null (with a diagnostic) when they are not one.
+TFstPartInitInfoS* CompactInit(void* params) {
+    if (!params) return nullptr;
+    TFstPartInitInfoS* info = Info(params);
+    if (IsCompactInit(info)) return info;
+    Diag_Printf("effects: a particle-system channel has no compact init (its definition came after the "
+                "post-load); refused");
+    return nullptr;
+}
 float Arg(uintptr_t p) { return *reinterpret_cast<const float*>(p); }
 float Clamp255(float v) { return v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v; }
 
@@ -368,7 +390,7 @@ uint32_t SFXEffect_ParticleSystem_FilterEffectParams(void* params) {
 
 uint32_t SFXEffect_ParticleSystem_GetEffectSize(char* init, int32_t* alignment) {
     if (alignment) *alignment = 16;
-    TFstPartInitInfoS* info = init ? Info(init) : nullptr;
+    TFstPartInitInfoS* info = CompactInit(init);
     const TEffect_FastParticleInitPartAS* a = info ? info->spPartA.get() : nullptr;
     if (!a || a->maxParticles <= 0) return 0;
     const uint32_t n = (uint32_t(a->maxParticles) + 15u) / 16u;
@@ -431,6 +453,7 @@ void ReInstanceParticles(TEffect_FastParticleSystemS* s, TSFXSequencerParamS* in
 }  // namespace
 
 TEffectS* SFXEffect_ParticleSystem_MakeEffect(char* params, TEffectS* effect) {
+    if (!CompactInit(params)) return nullptr;
     TEffect_FastParticleSystemS* s = FstPart_CreateSystem(params, effect);
     if (!s) {
         Diag_Printf("effects: a particle system without particles is not made");
@@ -557,6 +580,10 @@ int32_t SFXEffect_ParticleSystem_ReceiveMessage(void* target, uint32_t message, 
             auto* src = static_cast<TFstPartInitInfoS*>(target);
             auto* slot = reinterpret_cast<be_ptr32<uint8_t>*>(a);
             if (!slot) return 1;
+            if (!IsCompactInit(src)) {
+                slot->setRaw(0);
+                return 1;
+            }
             TFstPartInitInfoS* info;
             TEffect_FastParticleInitPartAS* pa;
             TEffect_FastParticleSystemVUdataS* vu;
@@ -573,10 +600,13 @@ int32_t SFXEffect_ParticleSystem_ReceiveMessage(void* target, uint32_t message, 
             slot->set(reinterpret_cast<uint8_t*>(info));
             return 1;
         }
-        case 0x14: SFXEffect_ParticleSystem_FreeEffectInit(target); return 1;
+        case 0x14:
+            if (IsCompactInit(static_cast<TFstPartInitInfoS*>(target))) SFXEffect_ParticleSystem_FreeEffectInit(target);
+            return 1;
         default: break;
     }
     TFstPartInitInfoS* info = Info(target);
+    if (!IsCompactInit(info)) return 0;
     TEffect_FastParticleInitPartAS* pa = info->spPartA.get();
     TEffect_FastParticleSystemVUdataS* vu = info->spVUdata.get();
     if (!pa || !vu) return 0;
