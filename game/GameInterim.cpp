@@ -90,7 +90,6 @@ void Character_vStreamCallbackFE(TStreamData*) {}
 void Character_vSkinCallbackFE(TStreamData*) {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void SF_vDownloadZBufferData() {}
 void GameEffects_InitGameEffectSettings() {}
 void GameEffects_Pause(uint8_t) {}
 void GameEffects_UpdateGameEffects(int32_t) {}

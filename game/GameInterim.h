@@ -137,7 +137,6 @@ public:
 // INTERIM: the course world's and effect system's modules are not built.
 void BG_vInitModule();
 void BG_vCloseModule();
-void SF_vDownloadZBufferData();
 void GameEffects_InitGameEffectSettings();
 void GameEffects_Pause(uint8_t pause);
 float GameEffects_AdjustTimeRate(float frameTime);
