@@ -80,11 +80,6 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void SkeletalObject_ClipTestAll() {}
 void SkeletalObject_ShadowAll() {}
-void shadowInitModule(int32_t) {}
-void shadowCloseModule() {}
-void shadowResetForNewFrame() {}
-void shadowGenerateTexture(Character_t*, int32_t, int32_t) {}
-void shadowRenderMapToGround(Character_t*, int32_t, int32_t) {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}
 void Character_vStreamCallbackFE(TStreamData*) {}
 void Character_vSkinCallbackFE(TStreamData*) {}
