@@ -97,10 +97,8 @@ void shadowInitModule(int32_t value) {
     const uint8_t wide = GLOBALS_IsWidescreenEnabled();
     if (wide) GLOBALS_SetWidescreen(0);
     m->pImage = AX_spCurrentAuxFrameBufferMgr_g ? static_cast<uint8_t*>(AX_spCurrentAuxFrameBufferMgr_g->pBuffer) : nullptr;
-    if (!m->pImage || !AX_spCurrentAuxFrameBufferMgr_g || AX_spCurrentAuxFrameBufferMgr_g->iSize < 256 * 256) {
-        Diag_Printf("shadows: no off-screen memory for the 256 x 256 shadow image; shadows are off");
-        m->pImage = nullptr;
-    }
+    // Without the off-screen memory of the phase there is no image: nothing is generated.
+    if (!m->pImage || AX_spCurrentAuxFrameBufferMgr_g->iSize < 256 * 256) m->pImage = nullptr;
     shad_pVtxs = static_cast<float*>(AllocClass1(SH_MAX_VERTICES * 12));
     shad_pColors = static_cast<uint8_t*>(AllocClass1(SH_MAX_VERTICES * 4));
     shad_pTexCoords = static_cast<float*>(AllocClass1(SH_MAX_VERTICES * 8));
