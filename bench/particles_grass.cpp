@@ -23,6 +23,7 @@
 #include "platform/host/Clock.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VIHost.h"
+#include "tests/support/ParticleRig.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/GrassRowWriter.h"
 #include "tools/writers/TerrainWriter.h"
@@ -50,33 +51,27 @@ RC_SRenderCtx* Open() {
 
 void BM_Particles(benchmark::State& state) {
     RC_SRenderCtx* ctx = Open();
-    TEffect_FastParticleTypeS type{};
-    type.bUntextured = 1;
-    TEffect_FastParticleSystemS system{};
-    system.spType = &type;
-    system.Emission.fMaxSize = 1.0f;
-    system.Emission.fSpinTimeLimit = 5.0f;
-    system.Emission.fFramesU = 4.0f;
-    system.Emission.fFrameRateU = 8.0f;
-    system.Emission.fFrameWidth = 0.25f;
-    system.Emission.fDrag = 0.5f;
-    system.Emission.fDragReach = 1.0f;
-    for (int i = 0; i < 4; ++i) system.Emission.ColourMax[i] = 255.0f;
-    std::vector<TEffect_FastParticleBlockS> blocks(16);
-    std::vector<TEffect_FastParticleBlockS*> pointers;
-    for (auto& b : blocks) {
-        std::memset(static_cast<void*>(&b), 0, sizeof b);
+    ParticleRig& rig = TheParticleRig();
+    TEffect_FastParticleSystemS& system = rig.Reset(16);
+    rig.vu.MaxSize = 1.0f;
+    rig.vu.Wind[2] = 5.0f;
+    rig.vu.nbFramesU = 4.0f;
+    rig.vu.animSpeedU = 8.0f;
+    rig.vu.RecipFramesU = 0.25f;
+    rig.vu.Drag = 0.5f;
+    rig.vu.InvDrag = 1.0f;
+    rig.vu.RGBA0_Alpha = 255.0f;
+    rig.vu.AlphaIn0 = 255.0f;
+    for (int p = 0; p < 16; ++p) {
+        TEffect_FastParticlePacketS& b = rig.packet(p);
         for (int i = 0; i < 16; ++i) {
-            b.Half[0].StartSize[i] = 0.1f;
-            b.Half[0].Age[i] = 0.01f * float(i);
-            b.Half[0].Motion[i][2] = -5.0f;
-            b.Half[0].Motion[i][7] = 1.0f;
+            b.Size[i] = 0.1f;
+            b.Age[i] = 0.01f * float(i);
+            b.State[i].Position[2] = -5.0f;
+            b.State[i].fRotSpeed = 1.0f;
         }
-        pointers.push_back(&b);
     }
-    system.spBlocks = pointers.data();
-    system.sCapacity = 256;
-    system.uiLiveCount[0] = 256;
+    system.usLiveCount = 256;
     for (auto _ : state) {
         XFstPart_ReallyRenderOneSystem(&system, ctx);
         GXDrawDone();

@@ -14,15 +14,6 @@
 namespace {
 int32_t sFlagPosition = 0;
 float sCupLocation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-SF_SSunFlareMgr sSunFlare = {{0.0f, 150.0f, -400.0f, 1.0f},
-                             {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
-                             {0.8f, 0.8f, 0.4f, 1.0f},
-                             1,
-                             0,
-                             -1,
-                             0,
-                             nullptr};
-SF_SViewportRecord sSunFlareViews[2];
 }  // namespace
 
 // INTERIM: the game settings are not reachable from here yet.
@@ -35,21 +26,6 @@ const float* Ter_InterimGetCupLocation() { return sCupLocation; }
 bool Character_GetPinDisplay() { return true; }
 void Character_PlaceFlag() {}
 
-// INTERIM: the sun flare is not built; one record with its defaults.
-SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g = &sSunFlare;
-// INTERIM: the sun flare's module: one record for each view it is started with (at most two), flare off.
-void SF_vInitModule(int32_t views) {
-    sSunFlare.iNumViews = views < 0 ? 0 : views > 2 ? 2 : views;
-    sSunFlare.spViews = sSunFlareViews;
-    std::memset(sSunFlareViews, 0, sizeof sSunFlareViews);
-}
-void SF_vCloseModule() {
-    sSunFlare.iNumViews = 0;
-    sSunFlare.spViews = nullptr;
-}
-float SF_fComputeZBufferCoverage(int32_t, SF_SViewportRecord*) { return 0.0f; }
-void SF_vSaveZBufferInformation(int32_t) {}
-void SF_vLocalAddSunFlareToDisplayList(int32_t) {}
 
 // INTERIM: the shot records.
 Ter_SInterimShot Ter_gInterimShots[4];

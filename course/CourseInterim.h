@@ -1,5 +1,5 @@
 // Stand-ins for the neighbours of the terrain collision model that are not built yet: the round's pin
-// placement and cup location in the game settings, the flag character and the sun flare. Tests and tools
+// placement and cup location in the game settings and the flag character. Tests and tools
 // set them directly.
 #pragma once
 
@@ -16,34 +16,8 @@ const float* Ter_InterimGetCupLocation();
 bool Character_GetPinDisplay();
 void Character_PlaceFlag();
 
-// INTERIM: the sun flare is not built; only the fields the terrain loader writes.
-// The per-view record the glow module writes: z-buffer coverage per frame parity, the sun's screen
-// position (0 to 1) and depth, and whether it is behind the camera.
-struct SF_SViewportRecord {
-    float fCoverage[2];
-    float fScreenX, fScreenY;
-    float fDepth;
-    uint8_t bBehind;
-};
-struct SF_SSunFlareMgr {
-    float SunPosition[4];
-    float SunMatrix[4][4];
-    float Tint[4];
-    int32_t iListSet;
-    // INTERIM: the fields of the sun flare that the glow module reads and writes; the flare stays off.
-    uint8_t bEnabled;
-    int32_t iState;  // -1: no sun
-    int32_t iNumViews;
-    SF_SViewportRecord* spViews;
-};
-// INTERIM: the sun flare's module start (one view record a view, flare off), its coverage and z-buffer
-// steps (nothing: coverage 0) and its display-list step (adds nothing).
-void SF_vInitModule(int32_t views);
-void SF_vCloseModule();
-float SF_fComputeZBufferCoverage(int32_t view, SF_SViewportRecord* record);
-void SF_vSaveZBufferInformation(int32_t view);
-void SF_vLocalAddSunFlareToDisplayList(int32_t view);
-extern SF_SSunFlareMgr* SF_spCurrentSunFlareMgr_g;
+// The sun flare lives in course/SunFlare.h.
+#include "course/SunFlare.h"
 
 // INTERIM: what the drop search reads of a player's shot record and player record (the game core's
 // records are not reachable from here yet): ball position, launch point, shot start, tee position and the

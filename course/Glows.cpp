@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/GolfAllocator.h"
-#include "course/CourseInterim.h"
+#include "course/SunFlare.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/GoShaderObject.h"
@@ -89,9 +89,9 @@ bool GLW_boAddGlow(const TGlowDefS* d) {
 void GLW_vUpdateGlows(int32_t view) {
     if (gCurrentGlowDefsThisFrame) gCurrentGlowDefsThisFrame->iCount = 0;
     SF_SSunFlareMgr* sf = SF_spCurrentSunFlareMgr_g;
-    if (!sf || !sf->bEnabled || sf->iState == -1) return;
+    if (!sf || !sf->bEnabled || sf->iListSet == -1) return;
     // Only views the flare made a record for: the others have nowhere to keep the sun.
-    if (view < 0 || view >= sf->iNumViews || !sf->spViews) return;
+    if (view < 0 || view >= sf->iNumViews) return;
     RC_SRenderCtx* ctx = ViewController_GetRenderContext(view);
     if (!ctx) return;
     const float p[4] = {sf->SunPosition[0], sf->SunPosition[1], sf->SunPosition[2], 1.0f};
@@ -105,7 +105,7 @@ void GLW_vUpdateGlows(int32_t view) {
         const float s = w < 0.0f ? -10000.0f : 10000.0f;
         for (float& v : q) v *= s;
     }
-    SF_SViewportRecord& r = sf->spViews[view];
+    SF_SSunFlareViewportInfo& r = sf->asViews[view];
     r.fScreenX = 0.5f * (1.0f + q[0]);
     r.fScreenY = 0.5f * (1.0f + q[1]);
     r.fDepth = q[2];
@@ -116,7 +116,7 @@ void GLW_vUpdateGlows(int32_t view) {
 
 void GLW_vRenderGlows(int32_t view) {
     SF_SSunFlareMgr* sf = SF_spCurrentSunFlareMgr_g;
-    if (sf && sf->bEnabled && sf->iState != -1 && sf->iState != 3 && view >= 0 && view < sf->iNumViews)
+    if (sf && sf->bEnabled && sf->iListSet != -1 && sf->iListSet != 3 && view >= 0 && view < sf->iNumViews)
         SF_vLocalAddSunFlareToDisplayList(view);
     ColGlow_RenderAllGlowInCurrentList();
     WorldIdentity(Current());

@@ -12,6 +12,7 @@
 #include "core/UKernel.h"
 #include "course/CourseInterim.h"
 #include "course/DynObj.h"
+#include "course/Shadow.h"
 #include "course/TerTexComp.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"

@@ -92,6 +92,7 @@ constexpr uint32_t SFXCH_DONE = 0x80000000;
 
 // Effect flags.
 constexpr uint32_t SFXFX_FINISHED = 0x1;
+constexpr uint32_t SFXFX_ENDLESS = 0x2;
 constexpr uint32_t SFXFX_CAMERA_SPACE = 0x4;
 constexpr uint32_t SFXFX_MASTER = 0x8;
 constexpr uint32_t SFXFX_SLAVE = 0x10;

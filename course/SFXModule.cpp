@@ -84,14 +84,15 @@ void Nothing() {}
 
 // ---- the effect-type table ------------------------------------------------------------------------------
 
-// INTERIM: row 0 (particle system) converts its parameters, sizes its instances and answers the
-// messages that steer its parameters, but makes no instance: the particle engine is not built.
 TSFXEffectTypeS gsSFXEffectList[kSFXNumTypes] = {
     {0, "Particle System", (9u << 24) | 2u, SFXEffect_ParticleSystem_GetInfo, SFXEffect_ParticleSystem_InitModule,
      SFXEffect_ParticleSystem_CloseModule, SFXEffect_ParticleSystem_PostLoad,
      SFXEffect_ParticleSystem_CreateEffectInit, SFXEffect_ParticleSystem_FilterEffectParams,
-     SFXEffect_ParticleSystem_GetEffectSize, nullptr, SFXEffect_ParticleSystem_FreeEffectInit, nullptr, nullptr,
-     nullptr, nullptr, nullptr, SFXEffect_ParticleSystem_ReceiveMessage},
+     SFXEffect_ParticleSystem_GetEffectSize, SFXEffect_ParticleSystem_MakeEffect,
+     SFXEffect_ParticleSystem_FreeEffectInit, SFXEffect_ParticleSystem_FreeEffect,
+     SFXEffect_ParticleSystem_ResetEffect, SFXEffect_ParticleSystem_StopEffect,
+     SFXEffect_ParticleSystem_SimulateEffect, SFXEffect_ParticleSystem_RenderEffect,
+     SFXEffect_ParticleSystem_ReceiveMessage},
     {0, "Template", (9u << 24) | 0u, Template_GetInfo, Nothing, Nothing, nullptr, nullptr, Template_Filter,
      Template_GetEffectSize, Template_MakeEffect, nullptr, Template_FreeEffect, Template_ResetEffect,
      Template_StopEffect, Template_Simulate, Template_Render, nullptr},

@@ -6,6 +6,8 @@
 
 #include "core/GolfAllocator.h"
 #include "course/SFXInternal.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/GoShaderObject.h"
 #include "platform/base/FloatConv.h"
 #include "platform/base/Diag.h"
 
@@ -166,6 +168,28 @@ void ConvertRow(const TInitEntryS& row, const uint8_t* from, uint8_t* to) {
 }
 
 TFstPartInitInfoS* Info(void* target) { return reinterpret_cast<TFstPartInitInfoS*>(static_cast<uint8_t*>(target) - 4); }
+
+// A compact init lies in the post-load array or, taken from the effect heap, inside the heap. A
+// channel whose definition came after the post-load still holds its raw parameter block.
+bool IsCompactInit(const TFstPartInitInfoS* info) {
+    const auto* p = reinterpret_cast<const uint8_t*>(info);
+    const auto* first = reinterpret_cast<const uint8_t*>(gspFstPartInitInfo);
+    if (first && p >= first && p < first + size_t(gsiNextAvailableInitParamsIndex) * sizeof(TFstPartInitInfoS))
+        return (size_t(p - first) % sizeof(TFstPartInitInfoS)) == 0;
+    const size_t heapSize = size_t(gsiMaxNumParticlePackets > 0 ? gsiMaxNumParticlePackets : 0) * 1024u;
+    return gpHeapMem && (info->uiFlags & FSTPART_INIT_FROM_HEAP) && p >= gpHeapMem &&
+           p + sizeof *info <= gpHeapMem + heapSize;
+}
+
+// The compact init behind a channel's parameters, or null (with a diagnostic) when they are not one.
+TFstPartInitInfoS* CompactInit(void* params) {
+    if (!params) return nullptr;
+    TFstPartInitInfoS* info = Info(params);
+    if (IsCompactInit(info)) return info;
+    Diag_Printf("effects: a particle-system channel has no compact init (its definition came after the "
+                "post-load); refused");
+    return nullptr;
+}
 float Arg(uintptr_t p) { return *reinterpret_cast<const float*>(p); }
 float Clamp255(float v) { return v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v; }
 
@@ -366,7 +390,7 @@ uint32_t SFXEffect_ParticleSystem_FilterEffectParams(void* params) {
 
 uint32_t SFXEffect_ParticleSystem_GetEffectSize(char* init, int32_t* alignment) {
     if (alignment) *alignment = 16;
-    TFstPartInitInfoS* info = init ? Info(init) : nullptr;
+    TFstPartInitInfoS* info = CompactInit(init);
     const TEffect_FastParticleInitPartAS* a = info ? info->spPartA.get() : nullptr;
     if (!a || a->maxParticles <= 0) return 0;
     const uint32_t n = (uint32_t(a->maxParticles) + 15u) / 16u;
@@ -391,14 +415,175 @@ void SFXEffect_ParticleSystem_FreeEffectInit(void* init) {
     SFX_HeapFree(info);
 }
 
+// ---- instances ------------------------------------------------------------------------------------------
+
+namespace {
+
+TEffect_FastParticleSystemS* Sys(TEffectS* e) { return reinterpret_cast<TEffect_FastParticleSystemS*>(e); }
+
+void ReInstanceParticles(TEffect_FastParticleSystemS* s, TSFXSequencerParamS* init) {
+    TEffect_FastParticleInitPartAS* pa = s->spPartA.get();
+    const int32_t slots = s->sSlotCount;
+    TSFXSequencer* owner = s->Effect.spSequencer.get();
+    for (int32_t n = 0; n < s->usLiveCount && slots > 0 && pa; ++n) {
+        const int32_t slot = (s->usFirstLive + n) % slots;
+        TEffect_FastParticlePacketS* p = s->aspPackets[slot / 16].get();
+        if (!p) continue;
+        TEffect_FastParticleStateS& st = p->State[slot % 16];
+        uint32_t word;
+        std::memcpy(&word, &st.fRotSpeed, 4);
+        if (!word) continue;
+        auto* old = reinterpret_cast<TSFXSequencer*>(uintptr_t(word));
+        SFXSequencer_Stop(old, 1);
+        word = 0;
+        if (init) {
+            const float pos[4] = {st.Position[0], st.Position[1], st.Position[2], 1.0f};
+            TSFXSequencer* child =
+                SFXHub_CreateSFX_FromInit(init, owner ? owner->ulOwner : SFX_NO_OWNER, pos, nullptr,
+                                          owner ? owner->spActor.get() : nullptr, nullptr, 0, 1, nullptr, nullptr);
+            ptr32<TSFXSequencer> c;
+            c = child;
+            word = uint32_t(reinterpret_cast<uintptr_t>(c.get()));
+        }
+        std::memcpy(&st.fRotSpeed, &word, 4);
+    }
+    s->spResource = init;
+}
+
+}  // namespace
+
+TEffectS* SFXEffect_ParticleSystem_MakeEffect(char* params, TEffectS* effect) {
+    if (!CompactInit(params)) return nullptr;
+    TEffect_FastParticleSystemS* s = FstPart_CreateSystem(params, effect);
+    if (!s) {
+        Diag_Printf("effects: a particle system without particles is not made");
+        return nullptr;
+    }
+    TEffect_FastParticleInitPartAS* a = s->spPartA.get();
+    if (a->flags & 0x8000) effect->uiFlags &= ~SFXFX_ENDLESS;
+    if (effect->pParent) s->usSystemFlags |= FSTPART_HAS_PARENT;
+    if (a->particleType == 1) {
+        TUnion128 name = a->textureName;
+        s->spResource = SFXHub_FindDefinition(&name);
+    } else if (a->particleType == 2) {
+        SFXObjectResourceS* found = nullptr;
+        for (SFXObjectResourceS* r = gsFXObjectResourceList; r; r = r->spNext)
+            if (std::memcmp(&r->name, &a->textureName, sizeof r->name) == 0) {
+                found = r;
+                break;
+            }
+        s->spResource = found;
+        if (!found) effect->uiFlags |= SFXFX_FINISHED;
+    }
+    return effect;
+}
+
+void SFXEffect_ParticleSystem_FreeEffect(TEffectS* effect) { FstPart_DeallocateSystem(Sys(effect)); }
+
+void SFXEffect_ParticleSystem_ResetEffect(TEffectS* effect) {
+    TEffect_FastParticleSystemS* s = Sys(effect);
+    const TEffect_FastParticleInitPartAS* a = s->spPartA.get();
+    s->uiEmitted = 0;
+    s->usSystemFlags &= uint16_t(~(FSTPART_DONE | 0x4000 | FSTPART_NO_AUTO_BURST | FSTPART_EMITTED));
+    effect->uiFlags &= ~SFXFX_FINISHED;
+    s->fBurstTimer = 0.0f;
+    if (a && a->systemLifetime > 0.0f) s->fRemainingLife = a->systemLifetime;
+    if (effect->uiFlags & SFXFX_SLAVE) s->usSystemFlags |= FSTPART_NO_AUTO_BURST;
+}
+
+void SFXEffect_ParticleSystem_StopEffect(TEffectS* effect) {
+    TEffect_FastParticleSystemS* s = Sys(effect);
+    const TEffect_FastParticleInitPartAS* a = s->spPartA.get();
+    s->usSystemFlags |= FSTPART_STOPPED | FSTPART_SINGLE_BURST;
+    effect->uiFlags &= ~SFXFX_ENDLESS;
+    if (!a) return;
+    if (a->particleReservoir >= 0) s->uiEmitted = uint32_t(a->particleReservoir);
+    if (a->partLifetime <= 0.0f || a->partLifetime > 60.0f) effect->uiFlags |= SFXFX_FINISHED;
+}
+
+void SFXEffect_ParticleSystem_SimulateEffect(TEffectS* effect, float dt) {
+    TEffect_FastParticleSystemS* s = Sys(effect);
+    if (FstPart_SimulateOneSystem(s, dt, s->fLastFrameTime)) {
+        s->usSystemFlags |= FSTPART_DONE;
+        effect->uiFlags |= SFXFX_FINISHED;
+    }
+    s->fLastFrameTime = dt;
+}
+
+void SFXEffect_ParticleSystem_RenderEffect(TSFXEventS* event, uint8_t) {
+    TEffectS* effect = event ? event->spEffect.get() : nullptr;
+    if (!effect) return;
+    TEffect_FastParticleSystemS* s = Sys(effect);
+    const TEffect_FastParticleInitPartAS* a = s->spPartA.get();
+    if (!a || s->usLiveCount == 0) return;
+    DS_vFlushStateChanges();
+    if (a->particleType == 0) {
+        auto* rec = reinterpret_cast<TFstPartShaderRecordS*>(s->spShaderRecord.get());
+        if (!rec) return;
+        SD_SShaderObject_Dynamic object{};
+        object.eType = SD_EShaderObjectType(rec->eType);
+        object.pTypeData[0] = rec->spSystem.get();
+        object.spInterface = &spShaderObjectInterfaces_g[SD_Particle2].Dynamic;
+        if (object.spInterface->Dynamic_Render) object.spInterface->Dynamic_Render(&object);
+    } else {
+        FstPart_RenderSpecialParticles(s);
+    }
+}
+
 int32_t SFXEffect_ParticleSystem_ReceiveMessage(void* target, uint32_t message, uintptr_t a, uintptr_t b) {
     if (!target) return 0;
+    switch (message) {
+        case 6: {
+            // target: the event; a and b: the old and the new detail level.
+            auto* event = static_cast<TSFXEventS*>(target);
+            TEffectS* effect = event->spEffect.get();
+            if (!effect || b > 9) return 1;
+            TEffect_FastParticleSystemS* s = Sys(effect);
+            const TEffect_FastParticleInitPartAS* pa = s->spPartA.get();
+            if (!pa) return 1;
+            const TParticleLODS& lod = gsParticleLOD[b];
+            if (s->fCurrentBurstPeriod >= 0.01f) s->fCurrentBurstPeriod = pa->burstPeriod * lod.fPeriodScale;
+            if (s->usCurrentBurstCount >= 1) {
+                int32_t count = int32_t(float(pa->burstParticleCount) * lod.fCountScale);
+                if (count < 1) count = 1;
+                if (count > s->sSlotCount && s->sSlotCount > 0) count = s->sSlotCount;
+                s->usCurrentBurstCount = uint16_t(count);
+            }
+            return 1;
+        }
+        case 7: {
+            TEffect_FastParticleSystemS* s = Sys(static_cast<TEffectS*>(target));
+            const TEffect_FastParticleInitPartAS* pa = s->spPartA.get();
+            if (pa && pa->particleType == 1 && a && s->spResource.get() == reinterpret_cast<void*>(a))
+                ReInstanceParticles(s, reinterpret_cast<TSFXSequencerParamS*>(b));
+            return 0;
+        }
+        case 8: {
+            TEffect_FastParticleSystemS* s = Sys(static_cast<TEffectS*>(target));
+            if (!a || !s->spPartA || (s->Effect.uiFlags & SFXFX_MASTER) || !(s->Effect.uiFlags & SFXFX_SLAVE)) return 0;
+            const auto* m = reinterpret_cast<const float*>(a);
+            s->usSystemFlags &= uint16_t(~FSTPART_NO_AUTO_BURST);
+            gspBurstPositionOverride = m;
+            gspBurstVelocityOverride = m + 3;
+            int32_t added = 0;
+            FstPart_UpdateBurst(s, s->usLiveCount, 0, m[6], &added);
+            gspBurstPositionOverride = nullptr;
+            gspBurstVelocityOverride = nullptr;
+            s->usSystemFlags |= FSTPART_NO_AUTO_BURST;
+            return 0;
+        }
+        default: break;
+    }
     switch (message) {
         case 0x13: {
             // target: the compact init; a: the backup channel's effect slot, which gets a heap copy.
             auto* src = static_cast<TFstPartInitInfoS*>(target);
             auto* slot = reinterpret_cast<be_ptr32<uint8_t>*>(a);
             if (!slot) return 1;
+            if (!IsCompactInit(src)) {
+                slot->setRaw(0);
+                return 1;
+            }
             TFstPartInitInfoS* info;
             TEffect_FastParticleInitPartAS* pa;
             TEffect_FastParticleSystemVUdataS* vu;
@@ -415,10 +600,13 @@ int32_t SFXEffect_ParticleSystem_ReceiveMessage(void* target, uint32_t message, 
             slot->set(reinterpret_cast<uint8_t*>(info));
             return 1;
         }
-        case 0x14: SFXEffect_ParticleSystem_FreeEffectInit(target); return 1;
+        case 0x14:
+            if (IsCompactInit(static_cast<TFstPartInitInfoS*>(target))) SFXEffect_ParticleSystem_FreeEffectInit(target);
+            return 1;
         default: break;
     }
     TFstPartInitInfoS* info = Info(target);
+    if (!IsCompactInit(info)) return 0;
     TEffect_FastParticleInitPartAS* pa = info->spPartA.get();
     TEffect_FastParticleSystemVUdataS* vu = info->spVUdata.get();
     if (!pa || !vu) return 0;

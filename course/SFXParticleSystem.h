@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/HashedString.h"
+#include "course/FastParticles.h"
 #include "course/SFX.h"
 #include "platform/base/Endian.h"
 #include "platform/base/Ptr32.h"
@@ -59,84 +60,6 @@ struct TParticleSystemParamS {
 };
 static_assert(sizeof(TParticleSystemParamS) == 308);
 
-// Init part A (200 bytes, aligned to 16; angles in radians).
-struct TEffect_FastParticleInitPartAS {
-    float partLifetime;
-    float rotSpeed;
-    float initialSize;
-    float initSizeRang;
-    float burstPeriod;
-    float systemLifetime;
-    float minVelocity;
-    float diffVelocity;
-    float minRadius;
-    float diffRadius;
-    float minDispAngl;
-    float diffDispAngl;
-    float yaw, pitch, roll, yawRotSpd, pitchRotSpd;
-    int32_t particleReservoir;
-    uint32_t flags;
-    uint16_t burstParticleCount;
-    int16_t maxParticles;
-    float systSize[4];
-    float centerBS[4];
-    TUnion128 textureName;
-    float RandomAlphaRange;
-    float initialAngle;
-    float offsetPosition[4];
-    float colorMixerBase[3];
-    float angleLimit;
-    float colorMixerRange[3];
-    float burstPeriodRange;
-    int8_t particleType, particleBounce, particleFriction, rotationAxis;
-    uint8_t particleFlags, iUVMirroring, uiRandomizeFirstFrameScale, uiAlphaTestValue;
-    float arcAngle;
-    float savedMinVelocity;
-};
-static_assert(sizeof(TEffect_FastParticleInitPartAS) == 200);
-
-// The simulation record (144 bytes, aligned to 64; colours and alphas 0 to 255). For fast particles
-// the finalising step gives some words derived meanings: Accel holds the terminal velocity and
-// AccelW 12582912.0, Wind y and z the first-frame scale and the rotation stop time, RotDrag 0.5 / RotDrag
-// and Drag a quarter of itself.
-struct TEffect_FastParticleSystemVUdataS {
-    float Accel[3];
-    float AccelW;
-    float RGBADelta[3];
-    float RGBADelta_Alpha;
-    float RGBAMin[3];
-    float RGBAMin_Alpha;
-    float RGBAMax[3];
-    float RGBAMax_Alpha;
-    float RGBA0[3];
-    float RGBA0_Alpha;
-    float Wind[3];
-    float RotDrag;
-    float Drag;
-    float MaxSize;
-    float sizeChangeRate;
-    float InvDrag;
-    float animSpeedU, animSpeedV;
-    float AlphaInRate, AlphaIn0;
-    float nbFramesU, nbFramesV;
-    float RecipFramesU, RecipFramesV;
-};
-static_assert(sizeof(TEffect_FastParticleSystemVUdataS) == 144);
-
-// The compact init that replaces a particle-system channel's parameter block after post-load (16
-// bytes). Its first four bytes read as an effect header of type 0; the framework hands the rest to the
-// type as the channel's parameters.
-struct TFstPartInitInfoS {
-    int16_t sZero0;
-    int16_t sZero1;
-    uint32_t uiFlags;  // bit 0: the records came from the effect heap; bit 1: instances hold their packets
-    ptr32<TEffect_FastParticleInitPartAS> spPartA;
-    ptr32<TEffect_FastParticleSystemVUdataS> spVUdata;
-};
-static_assert(sizeof(TFstPartInitInfoS) == 16);
-constexpr uint32_t FSTPART_INIT_FROM_HEAP = 0x1;
-constexpr uint32_t FSTPART_INIT_OWN_PACKETS = 0x2;
-
 // A row of the conversion tables.
 struct TInitEntryS {
     const char* pName;
@@ -155,7 +78,7 @@ struct TParticleLODS {
 };
 extern const TParticleLODS gsParticleLOD[10];
 
-constexpr uint32_t kFastParticlePacketSize = 736;
+constexpr uint32_t kFastParticlePacketSize = sizeof(TEffect_FastParticlePacketS);
 
 // The packet pool: fixed 736-byte blocks shared by every particle system.
 struct TFastParticlePacketPoolS {
@@ -190,4 +113,10 @@ void SFXEffect_ParticleSystem_CreateEffectInit(char* params, char** out, uint8_t
 uint32_t SFXEffect_ParticleSystem_FilterEffectParams(void* params);
 uint32_t SFXEffect_ParticleSystem_GetEffectSize(char* init, int32_t* alignment);
 void SFXEffect_ParticleSystem_FreeEffectInit(void* init);
+TEffectS* SFXEffect_ParticleSystem_MakeEffect(char* init, TEffectS* effect);
+void SFXEffect_ParticleSystem_FreeEffect(TEffectS* effect);
+void SFXEffect_ParticleSystem_ResetEffect(TEffectS* effect);
+void SFXEffect_ParticleSystem_StopEffect(TEffectS* effect);
+void SFXEffect_ParticleSystem_SimulateEffect(TEffectS* effect, float seconds);
+void SFXEffect_ParticleSystem_RenderEffect(TSFXEventS* event, uint8_t one);
 int32_t SFXEffect_ParticleSystem_ReceiveMessage(void* target, uint32_t message, uintptr_t a, uintptr_t b);

@@ -8,11 +8,6 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
 
-// INTERIM: the shadow manager is not built; only what the grass renderer reads.
-struct SH_SShadowMgr {
-    float fBoxCentreX, fBoxCentreZ;
-    float fHalfExtentX, fHalfExtentZ;
-    uint32_t uiShadowFlag;  // non-zero while the shadow texture is in use
-};
-extern SH_SShadowMgr* SH_gspCurrentShadowMgr;
+// The shadow manager, whose texture and rectangle the grass renderer reads.
+#include "course/Shadow.h"
 

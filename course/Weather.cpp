@@ -5,7 +5,7 @@
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "course/SFX.h"
-#include "course/SFXInterim.h"
+#include "course/Shadow.h"
 #include "course/SFXInternal.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"

@@ -18,6 +18,7 @@
 #include "core/UNetwork.h"
 #include "core/UStream.h"
 #include "course/Grass.h"
+#include "course/Shadow.h"
 #include "course/TerTexComp.h"
 #include "course/Weather.h"
 #include "game/AuxFrameBuffer.h"

@@ -8,6 +8,8 @@
 #include "course/Grass.h"
 #include "game/GOentry.h"
 #include "course/Weather.h"
+#include "course/Shadow.h"
+#include "course/SunFlare.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"

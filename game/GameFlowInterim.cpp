@@ -104,7 +104,6 @@ uint32_t Character_GetFlags(TCharacter*) {
 void Character_GetEndOfAnimationPosition(TCharacter*, float* out) {
     for (int k = 0; k < 4; ++k) out[k] = gFlowInterim.endOfAnimation[k];
 }
-void Shadow_InitForHole() {}
 
 // ---- cameras ---------------------------------------------------------------------------------------------
 uint8_t gViewControllerMulliganFlag[4] = {};

@@ -123,7 +123,6 @@ int32_t Character_GetSwingKind(TCharacter* character);
 int32_t Character_GetSwingCameraField(TCharacter* character);
 uint32_t Character_GetFlags(TCharacter* character);
 void Character_GetEndOfAnimationPosition(TCharacter* character, float* out);
-void Shadow_InitForHole();
 
 // ---- cameras (subsystem 9) -----------------------------------------------------------------------------
 // The static cameras: camera/StaticCam.h.

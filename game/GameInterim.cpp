@@ -80,17 +80,11 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void SkeletalObject_ClipTestAll() {}
 void SkeletalObject_ShadowAll() {}
-void shadowInitModule(int32_t) {}
-void shadowCloseModule() {}
-void shadowResetForNewFrame() {}
-void shadowGenerateTexture(Character_t*, int32_t, int32_t) {}
-void shadowRenderMapToGround(Character_t*, int32_t, int32_t) {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}
 void Character_vStreamCallbackFE(TStreamData*) {}
 void Character_vSkinCallbackFE(TStreamData*) {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void SF_vDownloadZBufferData() {}
 void GameEffects_InitGameEffectSettings() {}
 void GameEffects_Pause(uint8_t) {}
 void GameEffects_UpdateGameEffects(int32_t) {}

@@ -106,11 +106,6 @@ void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
 void SkeletalObject_ClipTestAll();
 void SkeletalObject_ShadowAll();
-void shadowInitModule(int32_t mode);
-void shadowCloseModule();
-void shadowResetForNewFrame();
-void shadowGenerateTexture(Character_t* character, int32_t a, int32_t b);
-void shadowRenderMapToGround(Character_t* character, int32_t a, int32_t b);
 void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
 void Character_vStreamCallbackFE(TStreamData* chunk);
 void Character_vSkinCallbackFE(TStreamData* chunk);
@@ -137,7 +132,6 @@ public:
 // INTERIM: the course world's and effect system's modules are not built.
 void BG_vInitModule();
 void BG_vCloseModule();
-void SF_vDownloadZBufferData();
 void GameEffects_InitGameEffectSettings();
 void GameEffects_Pause(uint8_t pause);
 float GameEffects_AdjustTimeRate(float frameTime);

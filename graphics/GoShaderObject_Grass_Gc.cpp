@@ -452,12 +452,17 @@ void SD_vShaderObject_Grass_Static_Render(SD_SShaderObject_Static* object) {
 
     float cx = 0, cz = 0, hx = 1, hz = 1;
     bool shadow = false;
-    if (const SH_SShadowMgr* sh = SH_gspCurrentShadowMgr) {
-        cx = sh->fBoxCentreX;
-        cz = sh->fBoxCentreZ;
-        hx = sh->fHalfExtentX;
-        hz = sh->fHalfExtentZ;
-        shadow = sh->uiShadowFlag != 0;
+    if (SH_SShadowMgr* sh = SH_gspCurrentShadowMgr) {
+        cx = sh->Centre[0];
+        cz = sh->Centre[2];
+        hx = sh->fHalfWidth;
+        hz = sh->fHalfDepth;
+        // The last shadow generated, its texture in map 3, while the switch is on and it has an area.
+        shadow = sh->iGrassShadow != 0 && sh->pImage && hx > 0.0f && hz > 0.0f;
+        if (shadow) {
+            GXLoadTlut(&sh->sTextureRecord.sTlut, GX_TLUT0);
+            GXLoadTexObj(&sh->sTextureRecord.sTexture, GX_TEXMAP3);
+        }
     }
     const float sx = hx != 0.0f ? 0.5f / hx : 0.0f;
     const float sz = hz != 0.0f ? 0.5f / hz : 0.0f;

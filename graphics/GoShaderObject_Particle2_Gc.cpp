@@ -27,7 +27,7 @@ void Identity(float m[4][4]) {
     for (int i = 0; i < 4; ++i) m[i][i] = 1.0f;
 }
 
-bool FramesAsFloats(const TEffect_FastParticleEmissionS& e) { return e.fFramesU > 1.0f || e.fFramesV > 1.0f; }
+bool FramesAsFloats(const TEffect_FastParticleSystemVUdataS& e) { return e.nbFramesU > 1.0f || e.nbFramesV > 1.0f; }
 
 // The first and last texture coordinate of the particle's current frame along one axis.
 void FrameRange(float frames, float rate, float width, float t, float offset, float& c0, float& c1) {
@@ -69,16 +69,16 @@ bool sSetAllDisplayStateBeforeRender(TEffect_FastParticleSystemS* system, RC_SRe
     TX_STextureGroup* group;
     TX_STextureGroupTexture* texture;
     if (!FstPart_GetTextureInfo(system, &group, &texture)) return false;
-    const uint32_t typeFlags = system->spType->uiFlags;
+    const uint32_t typeFlags = system->spPartA->flags;
     DS_SDisplayStates& ds = gDisplayStates;
 
     ds.eZFunc = GX_LEQUAL;
     ds.bZUpdate = (typeFlags & FSTPART_TYPE_Z_UPDATE) ? 1 : 0;
-    const uint32_t b = system->spType->ucAlphaThreshold;
+    const uint32_t b = system->spPartA->uiAlphaTestValue;
     ds.eAlphaFunc = GX_GEQUAL;
     ds.ucAlphaRef = uint8_t(2 * b + 1 > 255 ? 255 : 2 * b + 1);
     ds.bAlphaTest = b != 0 ? 1 : 0;
-    if (system->uiSystemFlags & FSTPART_SYSTEM_NO_DEPTH_TEST) {
+    if (system->Effect.uiFlags & FSTPART_SYSTEM_NO_DEPTH_TEST) {
         ds.bZUpdate = 0;
         ds.eZFunc = GX_ALWAYS;
     }
@@ -97,8 +97,8 @@ bool sSetAllDisplayStateBeforeRender(TEffect_FastParticleSystemS* system, RC_SRe
     TX_vSetupTexture(group, texture);
 
     gScaleFX = 1.0f;
-    if (system->uiSystemFlags & FSTPART_SYSTEM_LOCAL_SPACE) {
-        float (*m)[4] = system->pLocalMatrix;
+    if (system->Effect.uiFlags & FSTPART_SYSTEM_LOCAL_SPACE) {
+        float (*m)[4] = system->Effect.pDraw.get();
         if (m) {
             std::memcpy(context->ModelMtx, m, sizeof context->ModelMtx);
             context->bModelIsIdentity = 0;
@@ -127,7 +127,7 @@ bool sSetAllDisplayStateBeforeRender(TEffect_FastParticleSystemS* system, RC_SRe
     GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
     GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    if (FramesAsFloats(system->Emission))
+    if (FramesAsFloats(*system->spVU))
         GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     else
         GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_S8, 0);
@@ -138,17 +138,12 @@ bool sSetAllDisplayStateBeforeRender(TEffect_FastParticleSystemS* system, RC_SRe
 }
 
 void XFstPart_ReallyRenderOneSystem(TEffect_FastParticleSystemS* system, RC_SRenderCtx* context) {
-    if (!system || !system->spType || !context) return;
-    const int h = system->ucActiveHalf;
-    if (h > 1) {
-        Diag_Printf("particles: active half %d refused; the system is not drawn", h);
-        return;
-    }
-    const int32_t capacity = system->sCapacity;
-    int32_t index = system->uiOldest[h];
-    int32_t live = system->uiLiveCount[h];
+    if (!system || !system->spPartA || !system->spVU || !context) return;
+    const int32_t capacity = system->sSlotCount;
+    int32_t index = system->usFirstLive;
+    int32_t live = system->usLiveCount;
     if (live == 0) return;
-    if (capacity <= 0 || !system->spBlocks || index >= capacity) {
+    if (capacity <= 0 || capacity > 16 * system->sNumPackets || index >= capacity) {
         Diag_Printf("particles: ring of %d with oldest %d refused; the system is not drawn", int(capacity),
                     int(index));
         return;
@@ -156,8 +151,8 @@ void XFstPart_ReallyRenderOneSystem(TEffect_FastParticleSystemS* system, RC_SRen
     if (live > capacity) live = capacity;
     if (!sSetAllDisplayStateBeforeRender(system, context)) return;
 
-    const TEffect_FastParticleEmissionS& e = system->Emission;
-    const uint32_t typeFlags = system->spType->uiFlags;
+    const TEffect_FastParticleSystemVUdataS& e = *system->spVU;
+    const uint32_t typeFlags = system->spPartA->flags;
     const bool floats = FramesAsFloats(e);
     const bool tinted = (typeFlags & FSTPART_TYPE_TINT) != 0;
     float gxMv[4][4];
@@ -166,33 +161,34 @@ void XFstPart_ReallyRenderOneSystem(TEffect_FastParticleSystemS* system, RC_SRen
     const float* up = gxMv[1];
 
     for (int32_t n = 0; n < live; ++n, index = (index + 1 >= capacity) ? 0 : index + 1) {
-        TEffect_FastParticleBlockS* block = system->spBlocks[index / FSTPART_BLOCK_PARTICLES];
-        if (!block) continue;
-        const TEffect_FastParticleHalfS& p = block->Half[h];
+        // A type-0 packet may reserve a second copy after it; copy 0 is the one drawn.
+        const TEffect_FastParticlePacketS* packet = system->aspPackets[index / FSTPART_BLOCK_PARTICLES].get();
+        if (!packet) continue;
+        const TEffect_FastParticlePacketS& p = *packet;
         const int slot = index % FSTPART_BLOCK_PARTICLES;
         const float t = p.Age[slot];
 
-        float s = p.StartSize[slot] + e.fGrowth * t;
-        if (s > e.fMaxSize)
-            s = e.fMaxSize;
+        float s = p.Size[slot] + e.sizeChangeRate * t;
+        if (s > e.MaxSize)
+            s = e.MaxSize;
         else if (s <= 0.0f)
             continue;
         s *= gScaleFX;
 
-        const float* m = p.Motion[slot];
-        const float k = 1.0f + e.fDrag * t;
+        const float* m = &p.State[slot].Position[0];
+        const float k = 1.0f + e.Drag * t;
         const float d = 1.0f / (k * k * k * k);
         float pos[3];
-        for (int i = 0; i < 3; ++i) pos[i] = m[i] + e.Drift[i] * t + e.fDragReach * (m[4 + i] - e.Drift[i]) * (1.0f - d);
+        for (int i = 0; i < 3; ++i) pos[i] = m[i] + e.Accel[i] * t + e.InvDrag * (m[4 + i] - e.Accel[i]) * (1.0f - d);
 
         float c[4];
-        for (int i = 0; i < 3; ++i) c[i] = e.StartColour[i] + e.ColourRate[i] * t;
-        c[3] = e.StartColour[3] + p.AlphaRate[slot] * t;
-        const float ceiling = e.fFadeStart + e.fFadeSlope * t;
+        for (int i = 0; i < 3; ++i) c[i] = e.RGBA0[i] + e.RGBADelta[i] * t;
+        c[3] = e.RGBA0_Alpha + p.AlphaRate[slot] * t;
+        const float ceiling = e.AlphaIn0 + e.AlphaInRate * t;
         if (c[3] > ceiling) c[3] = ceiling;
         bool mirrored = false;
         if (tinted) {
-            const uint16_t tint = p.Tint[slot];
+            const uint16_t tint = p.ColourWord[slot];
             c[0] *= float(tint & 31) / 16.0f;
             c[1] *= float((tint >> 5) & 31) / 16.0f;
             c[2] *= float((tint >> 10) & 31) / 16.0f;
@@ -200,14 +196,16 @@ void XFstPart_ReallyRenderOneSystem(TEffect_FastParticleSystemS* system, RC_SRen
         }
         uint8_t rgba[4];
         for (int i = 0; i < 4; ++i) {
+            const float lo = i < 3 ? e.RGBAMin[i] : e.RGBAMin_Alpha;
+            const float hi = i < 3 ? e.RGBAMax[i] : e.RGBAMax_Alpha;
             float v = c[i];
-            if (v < e.ColourMin[i]) v = e.ColourMin[i];
-            if (v > e.ColourMax[i]) v = e.ColourMax[i];
+            if (v < lo) v = lo;
+            if (v > hi) v = hi;
             rgba[i] = Channel(v);
         }
 
-        const float tc = t < e.fSpinTimeLimit ? t : e.fSpinTimeLimit;
-        const float angle = m[3] + m[7] * tc * (1.0f - e.fSpinDecay * tc);
+        const float tc = t < e.Wind[2] ? t : e.Wind[2];
+        const float angle = m[3] + m[7] * tc * (1.0f - e.RotDrag * tc);
         const int32_t a = F2I32(angle * 256.0f * 0.15915494f);
         const int q = (a >> 8) & 3;
         const float f = float(a & 0xFF) / 256.0f;
@@ -238,10 +236,10 @@ void XFstPart_ReallyRenderOneSystem(TEffect_FastParticleSystemS* system, RC_SRen
             if (typeFlags & FSTPART_TYPE_RANDOM_FRAME) {
                 uint32_t bits;
                 std::memcpy(&bits, &m[0], 4);
-                offset = (1.0f + float(bits & 0x7FFFFF) / 8388608.0f) * e.fFrameOffsetScale;
+                offset = (1.0f + float(bits & 0x7FFFFF) / 8388608.0f) * e.Wind[1];
             }
-            FrameRange(e.fFramesU, e.fFrameRateU, e.fFrameWidth, t, offset, u0, u1);
-            FrameRange(e.fFramesV, e.fFrameRateV, e.fFrameHeight, t, offset, v0, v1);
+            FrameRange(e.nbFramesU, e.animSpeedU, e.RecipFramesU, t, offset, u0, u1);
+            FrameRange(e.nbFramesV, e.animSpeedV, e.RecipFramesV, t, offset, v0, v1);
             if (mirrored) {
                 u0 = -u0;
                 u1 = -u1;

@@ -743,9 +743,54 @@ Seeds SfxSeeds() {
     pb.maxParticles = 17;
     particles.params = sfxwriter::ParticleParams(pb);
     live.channels = {object, motion, particles};
+    // Particle systems with most flags: a pre-warmed master with its slave, an object-particle system
+    // and an effect-particle system that spawns the definition itself.
+    sfxwriter::Definition ps;
+    ps.name = "Parts";
+    ps.duration = 1.0f;
+    sfxwriter::ParticleBlock master;
+    master.texture = "spark";
+    master.maxParticles = 40;
+    master.burstCount = 6;
+    master.flags = 0x00100000 | 0x1 | 0x2 | 0x4 | 0x8 | 0x20 | 0x40 | 0x200 | 0x400 | 0x800 | 0x01000000 |
+                   0x00040000 | 0x00200000 | 0x40000000 | 0x4000;
+    master.uvMirroring = 2;
+    master.randomFirstFrame = 3;
+    master.systSize[0] = master.systSize[1] = master.systSize[2] = 1.0f;
+    master.angleLimit = 30.0f;
+    sfxwriter::Channel pm;
+    pm.type = 0;
+    pm.version = 2;
+    pm.flags = 0x10;
+    pm.params = sfxwriter::ParticleParams(master);
+    sfxwriter::ParticleBlock slaveBlock;
+    slaveBlock.flags = 0x00020000 | 0x200;
+    slaveBlock.burstCount = 3;
+    sfxwriter::Channel ps1 = pm;
+    ps1.flags = 0x20;
+    ps1.params = sfxwriter::ParticleParams(slaveBlock);
+    sfxwriter::ParticleBlock objects;
+    objects.type = 2;
+    objects.texture = "obj";
+    objects.bounce = 9;
+    objects.friction = 7;
+    sfxwriter::Channel po = pm;
+    po.flags = 0;
+    po.params = sfxwriter::ParticleParams(objects);
+    sfxwriter::ParticleBlock effects;
+    effects.type = 1;
+    effects.texture = "Parts";
+    effects.maxParticles = 2;
+    effects.burstPeriod = -1.0f;
+    effects.partLifetime = 0.5f;
+    effects.systemLifetime = 0.0f;
+    sfxwriter::Channel pe = po;
+    pe.params = sfxwriter::ParticleParams(effects);
+    ps.channels = {pm, ps1, po, pe};
     return {{"sfx_three_channels", Cat({{0}, sfxwriter::SfxChunk(d)})},
             {"sfx_object_motion", Cat({{0}, sfxwriter::SfxChunk(live)})},
             {"sfx_old_format", Cat({{0}, sfxwriter::SfxChunk(old)})},
+            {"sfx_particles", Cat({{0}, sfxwriter::SfxChunk(ps)})},
             {"sfxd_two_names", Cat({{1}, sfxwriter::SfxdText({{"a", "tex1"}, {"b", "tex2"}})})},
             {"entity_fx", Cat({{2}, sfxwriter::VisualEntityRecord(e)})}};
 }

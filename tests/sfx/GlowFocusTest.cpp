@@ -19,7 +19,7 @@ protected:
         SF_SSunFlareMgr* sf = SF_spCurrentSunFlareMgr_g;
         saved_ = *sf;
         sf->bEnabled = 1;
-        sf->iState = 0;
+        sf->iListSet = 0;
         // Clip space where w is the view depth z.
         std::memset(fx.ctx_.ModelViewProjMtx, 0, sizeof fx.ctx_.ModelViewProjMtx);
         fx.ctx_.ModelViewProjMtx[0][0] = fx.ctx_.ModelViewProjMtx[1][1] = fx.ctx_.ModelViewProjMtx[2][2] = 1.0f;
@@ -29,7 +29,7 @@ protected:
         SF_SSunFlareMgr* sf = SF_spCurrentSunFlareMgr_g;
         GLW_vCloseModule();
         sf->bEnabled = saved_.bEnabled;
-        sf->iState = saved_.iState;
+        sf->iListSet = saved_.iListSet;
         std::memcpy(sf->SunPosition, saved_.SunPosition, sizeof sf->SunPosition);
     }
     void Sun(float x, float y, float z) {
@@ -53,7 +53,7 @@ TEST_F(Glow, The161stDefinitionOfAFrameIsDropped) {
 }
 
 TEST_F(Glow, TheSunsScreenPositionSurvivesTheCameraPlaneAndBehind) {
-    SF_SViewportRecord& r = SF_spCurrentSunFlareMgr_g->spViews[0];
+    SF_SSunFlareViewportInfo& r = SF_spCurrentSunFlareMgr_g->asViews[0];
     Sun(0.5f, -0.5f, 2.0f);
     GLW_vUpdateGlows(0);
     EXPECT_FLOAT_EQ(r.fScreenX, 0.625f);

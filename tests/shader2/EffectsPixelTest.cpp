@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "course/FastParticles.h"
+#include "tests/support/ParticleRig.h"
 #include "course/Terrain.h"
 #include "graphics/Camera.h"
 #include "graphics/FrameBuffer.h"
@@ -115,52 +116,38 @@ protected:
 
 // Two particles of an untextured system; `fadeSlope` lowers the alpha ceiling with age.
 struct Particles {
-    TEffect_FastParticleTypeS type{};
-    TEffect_FastParticleSystemS system{};
-    std::unique_ptr<TEffect_FastParticleBlockS> block;
-    TEffect_FastParticleBlockS* blocks[1];
+    ParticleRig& rig = TheParticleRig();
+    TEffect_FastParticleSystemS& system;
     explicit Particles(float fadeSlope);
 };
 
-Particles::Particles(float fadeSlope) {
-    type.bUntextured = 1;
-    system.spType = &type;
-    block = std::make_unique<TEffect_FastParticleBlockS>();
-    std::memset(static_cast<void*>(block.get()), 0, sizeof *block);
-    blocks[0] = block.get();
-    system.spBlocks = blocks;
-    system.sCapacity = 16;
-    system.uiLiveCount[0] = 2;
-    TEffect_FastParticleEmissionS& e = system.Emission;
-    e.fMaxSize = 2.0f;
-    e.fSpinTimeLimit = 10.0f;
-    e.fGrowth = 0.1f;
-    e.fDrag = 1.0f;
-    e.fDragReach = 1.0f;
-    e.Drift[1] = -0.5f;
-    e.fFadeStart = 255.0f;
-    e.fFadeSlope = fadeSlope;
-    for (int i = 0; i < 4; ++i) e.ColourMax[i] = 255.0f;
-    e.ColourMax[2] = 150.0f;
-    e.StartColour[1] = 100.0f;
-    e.StartColour[3] = 255.0f;
-    e.ColourRate[0] = 255.0f;  // red rises with age
-    e.ColourRate[2] = 200.0f;
+Particles::Particles(float fadeSlope) : system(rig.Reset(1)) {
+    system.usLiveCount = 2;
+    TEffect_FastParticleSystemVUdataS& e = rig.vu;
+    e.sizeChangeRate = 0.1f;
+    e.Drag = 1.0f;
+    e.InvDrag = 1.0f;
+    e.Accel[1] = -0.5f;
+    e.AlphaIn0 = 255.0f;
+    e.AlphaInRate = fadeSlope;
+    e.RGBAMax[2] = 150.0f;
+    e.RGBA0[1] = 100.0f;
+    e.RGBA0_Alpha = 255.0f;
+    e.RGBADelta[0] = 255.0f;  // red rises with age
+    e.RGBADelta[2] = 200.0f;
 
     // Particle 0, newborn: at its start (1, 0.5, 5), unturned, half-size 0.25, colour and alpha as
     // emitted: (0, 100, 0) opaque.
-    TEffect_FastParticleHalfS& h = block->Half[0];
-    h.StartSize[0] = 0.25f;
-    const float start0[8] = {1, 0.5f, 5, 0, 0, 0, 0, 0};
-    std::memcpy(h.Motion[0], start0, sizeof start0);
+    TEffect_FastParticlePacketS& h = rig.packet(0);
+    h.Size[0] = 0.25f;
+    h.State[0] = {{1, 0.5f, 5}, 0, {0, 0, 0}, 0};
     // Particle 1, one second old: drift (0, -0.5, 0) plus the dragged share (1 - 1/2^4 = 15/16) of
     // velocity less drift, (-8/15, 16/15, 0): from (-1, 0, 5) to (-1.5, 0.5, 5). Its spin of pi turns it
     // into a diamond with half-diagonal 0.35 sqrt 2. Colour (255, 100, 200 held to 150), alpha
     // 255 + fadeSlope.
     h.Age[1] = 1.0f;
-    h.StartSize[1] = 0.25f;
-    const float start1[8] = {-1, 0, 5, 0, -8.0f / 15.0f, 16.0f / 15.0f - 0.5f, 0, 3.14159265f};
-    std::memcpy(h.Motion[1], start1, sizeof start1);
+    h.Size[1] = 0.25f;
+    h.State[1] = {{-1, 0, 5}, 0, {-8.0f / 15.0f, 16.0f / 15.0f - 0.5f, 0}, 3.14159265f};
 }
 
 TEST_F(EffectsPixelTest, ParticleCornersAndColoursFollowAgeAndSpin) {

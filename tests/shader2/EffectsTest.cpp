@@ -2,11 +2,13 @@
 #include <cstring>
 #include <memory>
 
+#include "core/HashedString.h"
 #include "course/FastParticles.h"
 #include "course/Terrain.h"
 #include "game/StrapScreen.h"
 #include "graphics/GoShaderObject_Effects.h"
 #include "tests/shader/ShaderFixture.h"
+#include "tests/support/ParticleRig.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -41,29 +43,17 @@ class ParticleTest : public EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        type = {};
-        type.bUntextured = 1;
-        system = {};
-        system.spType = &type;
-        system.Emission.fMaxSize = 2.0f;
-        system.Emission.fSpinTimeLimit = 10.0f;
-        for (int i = 0; i < 4; ++i) system.Emission.ColourMax[i] = 255.0f;
-        block = std::make_unique<TEffect_FastParticleBlockS>();
-        std::memset(static_cast<void*>(block.get()), 0, sizeof *block);
-        blocks[0] = block.get();
-        system.spBlocks = blocks;
-        system.sCapacity = 16;
+        rig.Reset(1);
     }
     int Quads() {
         GXRecorder_Start();
-        XFstPart_ReallyRenderOneSystem(&system, ctx);
+        XFstPart_ReallyRenderOneSystem(&system(), ctx);
         GXRecorder_Stop();
         return int(GXRecorder_Find("GXBegin").size());
     }
-    TEffect_FastParticleTypeS type;
-    TEffect_FastParticleSystemS system;
-    std::unique_ptr<TEffect_FastParticleBlockS> block;
-    TEffect_FastParticleBlockS* blocks[1];
+    TEffect_FastParticleSystemS& system() { return rig.sys(); }
+    TEffect_FastParticlePacketS& packet() { return rig.packet(0); }
+    ParticleRig& rig = TheParticleRig();
 };
 
 TEST_F(ParticleTest, AlphaReferenceAndBlendFollowTheType) {
@@ -80,47 +70,48 @@ TEST_F(ParticleTest, AlphaReferenceAndBlendFollowTheType) {
         {127, 0, 255, 1, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
     };
     for (const Case& c : cases) {
-        type.ucAlphaThreshold = c.b;
-        type.uiFlags = c.flags;
-        ASSERT_TRUE(sSetAllDisplayStateBeforeRender(&system, ctx));
+        rig.a.uiAlphaTestValue = c.b;
+        rig.a.flags = c.flags;
+        ASSERT_TRUE(sSetAllDisplayStateBeforeRender(&system(), ctx));
         EXPECT_EQ(gDisplayStates.ucAlphaRef, c.ref) << int(c.b);
         EXPECT_EQ(gDisplayStates.bAlphaTest, c.test) << int(c.b);
         EXPECT_EQ(gDisplayStates.eAlphaFunc, GX_GEQUAL);
         EXPECT_EQ(gDisplayStates.eBlendSrc, c.src);
         EXPECT_EQ(gDisplayStates.eBlendDst, c.dst);
     }
-    system.uiSystemFlags = FSTPART_SYSTEM_NO_DEPTH_TEST;
-    type.uiFlags = FSTPART_TYPE_Z_UPDATE;
-    sSetAllDisplayStateBeforeRender(&system, ctx);
+    system().Effect.uiFlags = FSTPART_SYSTEM_NO_DEPTH_TEST;
+    rig.a.flags = FSTPART_TYPE_Z_UPDATE;
+    sSetAllDisplayStateBeforeRender(&system(), ctx);
     EXPECT_EQ(gDisplayStates.eZFunc, GX_ALWAYS);
     EXPECT_EQ(gDisplayStates.bZUpdate, 0);
 }
 
 TEST_F(ParticleTest, AMissingTextureDrawsNothingAndMarksTheSystem) {
-    type.bUntextured = 0;
-    type.TextureName.Set("no such texture");
-    system.uiLiveCount[0] = 1;
-    block->Half[0].StartSize[0] = 1.0f;
+    rig.a.particleType = 0;
+    SH_vInitModule();
+    ASSERT_TRUE(SH_boComputeHashedStringFromString(&rig.a.textureName, "nosuchtexture"));
+    system().usLiveCount = 1;
+    packet().Size[0] = 1.0f;
     EXPECT_EQ(Quads(), 0);
-    EXPECT_TRUE(system.uiFlags & FSTPART_NO_TEXTURE);
+    EXPECT_TRUE(system().usSystemFlags & FSTPART_NO_TEXTURE);
 }
 
 TEST_F(ParticleTest, SizesAtOrBelowZeroAreSkippedAndTheRingWraps) {
     // Oldest at 14 of 16 with 4 live: particles 14, 15, 0, 1; particle 15 has size 0.
-    system.uiOldest[0] = 14;
-    system.uiLiveCount[0] = 4;
-    for (int i : {14, 0, 1}) block->Half[0].StartSize[i] = 0.5f;
+    system().usFirstLive = 14;
+    system().usLiveCount = 4;
+    for (int i : {14, 0, 1}) packet().Size[i] = 0.5f;
     EXPECT_EQ(Quads(), 3);
-    system.Emission.fGrowth = -1.0f;
-    block->Half[0].Age[0] = 0.5f;  // 0.5 - 0.5 = 0: skipped
+    rig.vu.sizeChangeRate = -1.0f;
+    packet().Age[0] = 0.5f;  // 0.5 - 0.5 = 0: skipped
     EXPECT_EQ(Quads(), 2);
 }
 
 TEST_F(ParticleTest, FramesChooseTheTextureCoordinateFormat) {
-    system.uiLiveCount[0] = 1;
-    block->Half[0].StartSize[0] = 1.0f;
+    system().usLiveCount = 1;
+    packet().Size[0] = 1.0f;
     for (float frames : {1.0f, 4.0f}) {
-        system.Emission.fFramesU = frames;
+        rig.vu.nbFramesU = frames;
         Quads();
         const auto fmts = GXRecorder_Find("GXSetVtxAttrFmt");
         ASSERT_EQ(fmts.size(), 3u);
@@ -131,28 +122,29 @@ TEST_F(ParticleTest, FramesChooseTheTextureCoordinateFormat) {
 
 TEST_F(ParticleTest, BadRingsAreRefused) {
     DiagCapture diag;
-    system.uiLiveCount[1] = 1;
-    system.ucActiveHalf = 2;
-    EXPECT_EQ(Quads(), 0);
-    system.ucActiveHalf = 1;
-    system.uiOldest[1] = 16;
+    system().usLiveCount = 1;
+    system().usFirstLive = 16;
     EXPECT_EQ(Quads(), 0);
     EXPECT_TRUE(diag.contains("oldest 16 refused"));
-    system.uiOldest[1] = 0;
-    system.uiLiveCount[1] = 500;  // more than the ring: at most the 16 slots
-    for (float& s : block->Half[1].StartSize) s = 1.0f;
+    system().usFirstLive = 0;
+    system().sSlotCount = 32;  // more slots than its one packet holds
+    EXPECT_EQ(Quads(), 0);
+    system().sSlotCount = 16;
+    system().usLiveCount = 500;  // more than the ring: at most the 16 slots
+    for (float& s : packet().Size) s = 1.0f;
     EXPECT_EQ(Quads(), 16);
 }
 
 TEST_F(ParticleTest, LocalSpaceScalesByTheMatrixRow) {
-    float m[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
-    system.uiSystemFlags = FSTPART_SYSTEM_LOCAL_SPACE;
-    system.pLocalMatrix = m;
-    sSetAllDisplayStateBeforeRender(&system, ctx);
+    const float m[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+    std::memcpy(rig.matrix, m, sizeof m);
+    system().Effect.uiFlags = FSTPART_SYSTEM_LOCAL_SPACE;
+    system().Effect.pDraw = rig.matrix;
+    sSetAllDisplayStateBeforeRender(&system(), ctx);
     EXPECT_FLOAT_EQ(gScaleFX, 1.0f / (2.0f * 1.4142135f));
     EXPECT_FLOAT_EQ(ctx->ModelMtx[0][0], 2.0f);
-    system.uiSystemFlags = 0;
-    sSetAllDisplayStateBeforeRender(&system, ctx);
+    system().Effect.uiFlags = 0;
+    sSetAllDisplayStateBeforeRender(&system(), ctx);
     EXPECT_FLOAT_EQ(gScaleFX, 1.0f);
     EXPECT_TRUE(ctx->bModelIsIdentity);
 }

@@ -308,7 +308,7 @@ protected:
         params.afAlphaScale[0] = params.afAlphaScale[1] = 1.0f;
         params.fGrassHeight = 0.5f;
         SD_vShaderObject_Grass_Type_SetParameters(&params);
-        shadow = {0, 0, 1, 1, 0};
+        Box(0.0f, 0.0f, 1.0f, 1.0f, 0);
         SH_gspCurrentShadowMgr = &shadow;
     }
     void TearDown() override {
@@ -319,6 +319,22 @@ protected:
         FB_vReleaseFrameBuffer(fb);
         CA_vReleaseCamera(cam);
         GrassTest::TearDown();
+    }
+    // The shadow record the grass reads: its rectangle, the grass switch and its texture over an image.
+    void Box(float cx, float cz, float hx, float hz, int32_t on) {
+        // Static storage: the texture and look-up-table objects hold 32-bit addresses.
+        alignas(32) static uint8_t image[256 * 256];
+        alignas(32) static uint8_t tlut[512];
+        std::memset(static_cast<void*>(&shadow), 0, sizeof shadow);
+        shadow.Centre[0] = cx;
+        shadow.Centre[2] = cz;
+        shadow.fHalfWidth = hx;
+        shadow.fHalfDepth = hz;
+        shadow.iGrassShadow = on;
+        shadow.pImage = image;
+        GXInitTexObjCI(&shadow.sTextureRecord.sTexture, image, 256, 256, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE,
+                       GX_TLUT0);
+        GXInitTlutObj(&shadow.sTextureRecord.sTlut, tlut, GX_TL_RGB5A3, 256);
     }
     std::vector<std::string> Begins(SD_SShaderObject_Static* o) {
         GXRecorder_Start();
@@ -349,8 +365,11 @@ TEST_F(GrassRenderTest, OnlyStripsOfTwoOrMoreAreDrawnWithTheShadowStageWhereThey
     for (const auto& c : GXRecorder_Find("GXSetNumTevStages")) EXPECT_EQ(c.args, "3") << "shadow flag clear";
 
     // The box covers x 0 to 1 only: the first strip takes the fourth stage, the second does not.
-    shadow = {0.5f, 0.0f, 0.5f, 0.5f, 1};
+    Box(0.5f, 0.0f, 0.5f, 0.5f, 1);
     Begins(o);
+    bool map3 = false;
+    for (const auto& c : GXRecorder_Find("GXLoadTexObj")) map3 = map3 || c.args.ends_with(", " + std::to_string(GX_TEXMAP3));
+    EXPECT_TRUE(map3) << "the shadow texture goes into map 3";
     const auto stages = GXRecorder_Find("GXSetNumTevStages");
     ASSERT_EQ(stages.size(), 2u);
     EXPECT_EQ(stages[0].args, "4");

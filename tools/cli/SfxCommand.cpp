@@ -14,6 +14,7 @@
 #include "core/HashedString.h"
 #include "core/Resources.h"
 #include "core/UStream.h"
+#include "course/FastParticles.h"
 #include "course/SFX.h"
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
@@ -208,8 +209,7 @@ int RunPlay(const std::vector<std::string>& files, const std::string& name, int 
                 ++sequences;
                 for (int e = 0; e < q->sNumEvents; ++e) instances += q->Events[e].spEffect ? 1 : 0;
             }
-            // INTERIM: the particle systems are not built; no effect holds live particles.
-            const int particles = 0;
+            const int particles = FstPart_CountLiveParticles();
             std::printf("%d %d %d %d\n", f, sequences, instances, particles);
         }
     }
