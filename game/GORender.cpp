@@ -15,6 +15,7 @@
 #include "game/GamePlayerManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
+#include "modes/GameModeSkillz18.h"
 #include "golferstate/GolferState.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Font.h"
@@ -211,7 +212,7 @@ void GO_vRenderInGame() {
             GO_STEP(PsBallFx_RenderTrails());
             GO_STEP(DF_vRender(p));
         }
-        GO_STEP(GameModeSkillz18_RenderCallback());
+        GO_STEP(GameModeSkillz18::RenderCallback());
         if (hide) *golfer->flags |= kCharacterHidden;
         for (int32_t i = 0; i < numPlayers; ++i) GO_STEP(Character_ClipTest(GamePlayer_GetCharacter(i), i));
         GO_STEP(SkeletalObject_ClipTestAll());

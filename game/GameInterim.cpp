@@ -89,7 +89,6 @@ void GameEffects_InitGameEffectSettings() {}
 void GameEffects_Pause(uint8_t) {}
 void GameEffects_UpdateGameEffects(int32_t) {}
 void GameEffects_RenderTorrexEffects() {}
-void GameModeSkillz18_RenderCallback() {}
 void UI_vInitModule() {}
 void UI_vCloseModule() {}
 void UI_OpenInterface() {

@@ -137,7 +137,6 @@ void GameEffects_Pause(uint8_t pause);
 float GameEffects_AdjustTimeRate(float frameTime);
 void GameEffects_UpdateGameEffects(int32_t player);
 void GameEffects_RenderTorrexEffects();
-void GameModeSkillz18_RenderCallback();
 // The course-customisation managers and the environment-effect manager, made per round and per
 // club-house visit.
 

@@ -2,7 +2,8 @@
 //
 // Stroke play and its variants, Stableford, mini golf, best ball, the two career-event modes and the
 // match-like modes (match play, skins, elimination, one ball, four-ball, battle golf and alternate shot)
-// are built in their own files. The other classes below are stand-ins.
+// are built in their own files, as are the hoops course, the skills challenge, replay, practice, the
+// tutorial and the training event.
 #pragma once
 
 #include <cstdint>
@@ -27,36 +28,15 @@
 #include "modes/GameModeSkillz18.h"
 #include "modes/GameModeSkins.h"
 #include "modes/GameModeStableford.h"
+#include "modes/GameModeReplay.h"
 #include "modes/GameModeStroke.h"
+#include "modes/GameModeTutorial.h"
+#include "modes/GameSkillsChallenge.h"
 
 // The one-shot request that the next game be played as one ball: getForceOneBallMode answers it and
 // clears it in the same call. Nothing in the game raises it.
 extern uint8_t gForceOneBall;
 bool getForceOneBallMode();
-
-// INTERIM: the modes below are not built. Each runs on the base behaviour of GameModeBase (its
-// constructor ends in ResetVars, Init does what every mode's Init does); the skills challenge keeps the
-// mode its setter is given. The mode issues replace the classes with their rules.
-class GameModeStandIn : public GameModeBase {
-public:
-    // What every mode's Init does: round hole 0 becomes the current hole (and its course, on a course
-    // whose round holes carry their own course).
-    void Init() override {
-        if (m_gameData) m_gameData->SetCurrentHole(0);
-    }
-};
-class GameModePractice : public GameModeStandIn {};
-class GameSkillsChallenge : public GameModeStandIn {
-public:
-    static void SetSkillsChallengeMode(int32_t mode) { sMode = mode; }
-    static int32_t GetSkillsChallengeMode() { return sMode; }
-
-private:
-    static inline int32_t sMode = 0;
-};
-class GameModeReplay : public GameModeStandIn {};
-class GameModeTrainingEvent : public GameModeStandIn {};
-class GameModeTutorial : public GameModeStandIn {};
 
 // The 29 mode objects, in order of construction.
 extern GameModeStroke strokemode;

@@ -18,6 +18,7 @@
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/CharacterWriter.h"
+#include "tools/writers/HoopWriter.h"
 #include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
@@ -195,6 +196,22 @@ Seeds ActorSeeds() {
     return {{"actor_with_resources", Cat({Be32(5), tact(5), arsl})},
             {"actor_alone", Cat({Be32(9), tact(9)})},
             {"sound_actor", Cat({Be32(sound.subId), sound.data})}};
+}
+
+// Hoop records: a whole one, one short of its 56 bytes, and one naming shot 7.
+Seeds HoopSeeds() {
+    hoopwriter::Hoop ring;
+    ring.key = 21;
+    ring.shot = 2;
+    ring.centre[1] = 5.0f;
+    ring.angles[1] = 45.0f;
+    hoopwriter::Hoop cut = ring;
+    cut.trim = 8;
+    hoopwriter::Hoop stray = ring;
+    stray.shot = 7;
+    return {{"hoop", Cat({Be32(21), hoopwriter::HoopActorChunk(ring)})},
+            {"hoop_short", Cat({Be32(21), hoopwriter::HoopActorChunk(cut)})},
+            {"hoop_stray_shot", Cat({Be32(21), hoopwriter::HoopActorChunk(stray)})}};
 }
 
 Seeds NetworkSeeds() {
@@ -841,6 +858,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "object") return ObjectSeeds();
     if (target == "shader") return ShaderSeeds();
     if (target == "actor") return ActorSeeds();
+    if (target == "hoop_actor") return HoopSeeds();
     if (target == "network") return NetworkSeeds();
     if (target == "text") return TextSeeds();
     if (target == "records") return RecordsSeeds();

@@ -37,6 +37,7 @@
 #include "tests/fuzz/TextureGroupHarness.h"
 #include "tests/fuzz/TplHarness.h"
 #include "tests/fuzz/TxrHarness.h"
+#include "tests/fuzz/HoopHarness.h"
 #include "tests/fuzz/Vp6Harness.h"
 
 namespace fuzz_targets {
@@ -70,6 +71,7 @@ inline constexpr Target kTargets[] = {
     {"char_mouth", &fuzz_character::Mouth}, {"char_times", &fuzz_character::Times},
     {"char_sliders", &fuzz_character::Sliders},
     {"skin_texinfo", &fuzz_skin_texinfo::Run},
+    {"hoop_actor", &fuzz_hoop::Run},
 };
 
 }  // namespace fuzz_targets

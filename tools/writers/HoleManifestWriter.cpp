@@ -15,6 +15,7 @@
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/GrassWriter.h"
+#include "tools/writers/HoopWriter.h"
 #include "tools/writers/NetworkWriter.h"
 #include "tools/writers/TerTexCompWriter.h"
 #include "tools/writers/TerWriter.h"
@@ -338,6 +339,22 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             c.id = FourCC("Cact");
             c.subId = a.key;
             c.data = cwwriter::ActorChunk(a, {{FourCC("TEO "), uint32_t(v[3])}, {kNetworkChunkId, path.subId}});
+            later.push_back(c);
+        } else if (k == "hoop" && (v.size() == 6 || v.size() == 9 || v.size() == 12)) {
+            // A hoops-course ring: shot, kind, centre, radius, then optionally its angles and colour.
+            hoopwriter::Hoop h;
+            h.key = actorKey++;
+            h.shot = uint8_t(std::clamp(v[0], 0.0f, 255.0f));
+            h.kind = int32_t(v[1]);
+            std::copy_n(v.begin() + 2, 3, h.centre);
+            h.radius = v[5];
+            if (v.size() >= 9) std::copy_n(v.begin() + 6, 3, h.angles);
+            if (v.size() == 12)
+                for (int i = 0; i < 3; ++i) h.colour[i] = uint8_t(std::clamp(v[size_t(9 + i)], 0.0f, 255.0f));
+            gcb::ClientChunk c;
+            c.id = FourCC("Cact");
+            c.subId = h.key;
+            c.data = hoopwriter::HoopActorChunk(h);
             later.push_back(c);
         } else if (k == "grass" && v.size() >= 3 && v[1] >= 1 && v[1] <= 3) {
             // The hole's grass: level, density, then the materials whose squares carry grass.

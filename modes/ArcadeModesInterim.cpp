@@ -1,0 +1,74 @@
+// INTERIM: see the header; each body records what it was asked.
+#include "modes/ArcadeModesInterim.h"
+
+ArcadeInterimState gArcadeInterim;
+
+void ArcadeInterim_Reset() {
+    gArcadeInterim = ArcadeInterimState{};
+}
+
+void UILowImpactMessages::AddMidShotMessage(int32_t a, int32_t style, int32_t points, PlayerNumber_t player) {
+    gArcadeInterim.midShotMessages.push_back({a, style, points, player});
+}
+
+uint32_t UIPopup_StateWord() { return gArcadeInterim.popupStateWord; }
+uint8_t GM_CameraSequenceHidesDistance() { return gArcadeInterim.cameraSequenceTextOff; }
+
+uint8_t GM_ShotFlagBit0(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? gArcadeInterim.shotFlagWord[player] & 1 : 0;
+}
+
+const char* GetFeedbackArrowFrame(PlayerNumber_t) {
+    return gArcadeInterim.feedbackArrow ? gArcadeInterim.feedbackArrow : "";
+}
+
+void GUI_PauseMenuClosed() { ++gArcadeInterim.pauseMenuClosed; }
+
+void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument) {
+    gArcadeInterim.movieCall = std::string(clip ? clip : "") + " " + (function ? function : "") + " " +
+                               (argument ? argument : "");
+}
+
+void UIMemCardConfirmPopup::ShowConfirmPopup(const char* text, void (*answer)()) {
+    gArcadeInterim.popupText = text ? text : "";
+    gArcadeInterim.popupAnswer = answer;
+    ++gArcadeInterim.popups;
+}
+
+int32_t& GolferBonus_WinningsTotal(PlayerNumber_t player) {
+    static int32_t none = 0;
+    if (player < 0 || player >= 4) {
+        none = 0;
+        return none;
+    }
+    return gArcadeInterim.bonusWinningsTotal[player];
+}
+
+bool GolferBonus_CourseFlag(PlayerNumber_t player, GM_CourseType_t course) {
+    if (player < 0 || player >= 4 || course < 0 || course >= 64) return false;
+    return (gArcadeInterim.bonusCourseFlags[player] >> course) & 1;
+}
+
+void GolferBonus_SetCourseFlag(PlayerNumber_t player, GM_CourseType_t course) {
+    if (player < 0 || player >= 4 || course < 0 || course >= 64) return;
+    gArcadeInterim.bonusCourseFlags[player] |= uint64_t{1} << course;
+}
+
+void ArcadeInterim_ResetGolferAnimation(PlayerNumber_t player, int32_t) {
+    if (player >= 0 && player < 4) ++gArcadeInterim.animationResets[player];
+}
+
+bool TrainingDriver_IsCurrent() { return gArcadeInterim.driverCurrent != 0; }
+
+TrainingDriverRecord* TrainingDriver_CurrentRecord() {
+    const int32_t i = gArcadeInterim.objectiveIndex;
+    if (!gArcadeInterim.driverCurrent || i < 0 || i >= gArcadeInterim.recordCount || i >= 8) return nullptr;
+    return &gArcadeInterim.records[i];
+}
+
+int32_t& TrainingDriver_ObjectiveIndex() { return gArcadeInterim.objectiveIndex; }
+uint8_t& TrainingDriver_ObjectiveChanged() { return gArcadeInterim.objectiveChanged; }
+int32_t TrainingDriver_IntroductionComment() { return gArcadeInterim.introComment; }
+void TrainingDriver_SetTrainingData() { ++gArcadeInterim.setTrainingData; }
+void TrainingDriver_PostHoleLoadInit() { ++gArcadeInterim.postHoleLoadInit; }
+void TrainingDriver_StartEvent() { ++gArcadeInterim.startEvent; }

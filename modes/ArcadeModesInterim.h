@@ -1,0 +1,108 @@
+// Stand-ins for the calls that the hoops course, the skills challenge, replay, practice, the tutorial and
+// the training event make into subsystems that are not built yet. Each records what it was asked in
+// gArcadeInterim, so tests can see what a mode showed, paid or asked for; the few answers the modes
+// branch on are fields there that tests set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/IGameData.h"
+
+// ---- the training-event driver's record ----------------------------------------------------------------
+// One training event or tutorial objective, as the training-event driver keeps it: course, round hole
+// (0-17), kind (0-5 a shot event of that shot type, 6 a hole event), target score, passed flag and, for
+// the tutorial, the objective kind (0-5).
+struct TrainingDriverRecord {
+    uint8_t course = 0;
+    uint8_t roundHole = 0;
+    uint8_t kind = 0;
+    int8_t targetScore = 0;
+    uint8_t passed = 0;
+    uint8_t objectiveKind = 0;
+};
+
+// INTERIM: what the stand-ins below were asked, and the answers tests set.
+struct ArcadeInterimState {
+    // The HUD.
+    uint32_t popupStateWord = 0;  // gUIPopup's state word (bit 0: the ideal-shot view may be asked for)
+    uint8_t cameraSequenceTextOff = 0;  // gg's byte that empties the shot-distance text
+    uint8_t shotFlagWord[4] = {};       // bit 0 of each player's shot flag word
+    const char* feedbackArrow = "";     // GetFeedbackArrowFrame's answer
+    struct MidShot {
+        int32_t a, style, points;
+        PlayerNumber_t player;
+    };
+    std::vector<MidShot> midShotMessages;  // UILowImpactMessages::AddMidShotMessage
+    int32_t pauseMenuClosed = 0;           // GUI_PauseMenuClosed calls
+    std::string movieCall;                 // the last movie-clip call: "clip function argument"
+    // The confirmation popup.
+    std::string popupText;
+    void (*popupAnswer)() = nullptr;
+    int32_t popups = 0;
+    // The golfer-bonus record of each player: the winnings total and one flag bit per course.
+    int32_t bonusWinningsTotal[4] = {};
+    uint64_t bonusCourseFlags[4] = {};
+    // Character animation (practice's LoadHole).
+    int32_t animationResets[4] = {};
+    // The training-event driver.
+    uint8_t driverCurrent = 0;  // the training-event driver is the current career driver
+    TrainingDriverRecord records[8];
+    int32_t recordCount = 0;
+    int32_t objectiveIndex = 0;
+    uint8_t objectiveChanged = 0;
+    int32_t introComment = 0;
+    int32_t setTrainingData = 0, postHoleLoadInit = 0, startEvent = 0;
+};
+extern ArcadeInterimState gArcadeInterim;
+// INTERIM: recordings cleared and the answers set back (tests).
+void ArcadeInterim_Reset();
+
+// ---- HUD ---------------------------------------------------------------------------------------------------
+// INTERIM: the HUD's low-impact messages are not built; a queued mid-shot message is recorded.
+namespace UILowImpactMessages {
+void AddMidShotMessage(int32_t a, int32_t style, int32_t points, PlayerNumber_t player);
+}
+// INTERIM: gUIPopup's state word is a field of gArcadeInterim.
+uint32_t UIPopup_StateWord();
+// INTERIM: the dynamic camera's byte that empties the shot-distance text is a field of gArcadeInterim.
+uint8_t GM_CameraSequenceHidesDistance();
+// INTERIM: the shot flag word of the player record is not named; its bit 0 is a field of gArcadeInterim.
+uint8_t GM_ShotFlagBit0(PlayerNumber_t player);
+// INTERIM: the swing feedback arrow's frame name is not built; the answer is a field of gArcadeInterim.
+const char* GetFeedbackArrowFrame(PlayerNumber_t player);
+// INTERIM: the pause menu is not built; the closing notice is counted.
+void GUI_PauseMenuClosed();
+// INTERIM: calling a movie clip's function from game code is not built; the call is recorded.
+void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument);
+// INTERIM: the memory-card confirmation popup is not built; the text and the answer are kept.
+namespace UIMemCardConfirmPopup {
+void ShowConfirmPopup(const char* text, void (*answer)());
+}
+
+// ---- the golfer-bonus record -------------------------------------------------------------------------------
+// INTERIM: the golfer-bonus record has no layout yet; the winnings total and the per-course flags are
+// fields of gArcadeInterim.
+int32_t& GolferBonus_WinningsTotal(PlayerNumber_t player);
+bool GolferBonus_CourseFlag(PlayerNumber_t player, GM_CourseType_t course);
+void GolferBonus_SetCourseFlag(PlayerNumber_t player, GM_CourseType_t course);
+
+// ---- character animation -----------------------------------------------------------------------------------
+// INTERIM: the characters' animation clocks and states are not built; resuming the clock, resetting the
+// state and setting and updating state `state` on the player's golfer are counted.
+void ArcadeInterim_ResetGolferAnimation(PlayerNumber_t player, int32_t state);
+
+// ---- the training-event driver -----------------------------------------------------------------------------
+// INTERIM: the training-event driver's events are not built. Whether it is the current driver, its
+// current record, objective index, objective-changed flag and introduction comment are fields of
+// gArcadeInterim; taking the next record, restarting on the hole and starting an event are counted
+// (taking the next record makes records[objectiveIndex] current).
+bool TrainingDriver_IsCurrent();
+TrainingDriverRecord* TrainingDriver_CurrentRecord();
+int32_t& TrainingDriver_ObjectiveIndex();
+uint8_t& TrainingDriver_ObjectiveChanged();
+int32_t TrainingDriver_IntroductionComment();
+void TrainingDriver_SetTrainingData();
+void TrainingDriver_PostHoleLoadInit();
+void TrainingDriver_StartEvent();
