@@ -1,11 +1,10 @@
-// INTERIM: the career subsystem's earnings are not built, nor are the neighbours the drivers and the
+// INTERIM: the neighbours the drivers and the
 // profiles call (course sliders, the HUD's message queue and money display, the elimination lineups, the
 // front end's controller accessors, starting money and game type, the asset database, the logo
 // templates, the custom swing, the tour simulation's season clearing, the auto-save record). These
 // bodies keep what they are handed, so that the hand-over can be checked.
 #include <cstring>
 
-#include "career/EarningsInfo.h"
 #include "career/CareerInterim.h"
 #include "career/SeasonInfo.h"
 #include "course/CrACSliderMgr.h"
@@ -13,43 +12,6 @@
 #include "hud/GUIMessages.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
-
-namespace {
-
-void KeepBlock(const TStreamData* chunk, uint8_t** block, uint32_t* size) {
-    gGolfAllocator.Free(*block, 0);
-    *block = nullptr;
-    *size = 0;
-    if (!chunk || chunk->dataSize == 0) return;
-    auto* copy =
-        static_cast<uint8_t*>(gGolfAllocator.Alloc(chunk->dataSize, QV::TagValuePair(QV::kTagAlignment, 16)));
-    if (!copy) return;
-    std::memcpy(copy, chunk->data.get(), chunk->dataSize);
-    *block = copy;
-    *size = chunk->dataSize;
-}
-
-}  // namespace
-
-uint8_t EarningsInfo::mEarnings[EarningsInfo::kEarningsSize];
-uint8_t* EarningsInfo::mBonusText[3];
-uint32_t EarningsInfo::mBonusTextSize[3];
-
-void EarningsInfo::Locale_Earnings_LoadERNFromStream(TStreamData* chunk) {
-    if (!chunk) return;
-    const uint32_t n = chunk->dataSize < kEarningsSize ? chunk->dataSize : kEarningsSize;
-    std::memcpy(mEarnings, chunk->data.get(), n);
-}
-void EarningsInfo::Locale_Earnings_LoadEBSnFromStream(TStreamData* chunk) {
-    KeepBlock(chunk, &mBonusText[0], &mBonusTextSize[0]);
-}
-void EarningsInfo::Locale_Earnings_LoadEBHnFromStream(TStreamData* chunk) {
-    KeepBlock(chunk, &mBonusText[1], &mBonusTextSize[1]);
-}
-void EarningsInfo::Locale_Earnings_LoadEBGnFromStream(TStreamData* chunk) {
-    KeepBlock(chunk, &mBonusText[2], &mBonusTextSize[2]);
-}
-
 
 InterimUIMessage gInterimLastUIMessage;
 void GUI_QueUIMessageMessage(int32_t message, int32_t a, int32_t b, int32_t c) {
@@ -120,3 +82,5 @@ int32_t FE_GetCurrentGameTypeCode() {
 }
 
 AutoSaveInfo_t gAutoSaveInfo = {};
+
+uint8_t gInterimBonusModifierSwitch = 0;

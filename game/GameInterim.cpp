@@ -173,8 +173,6 @@ void SwapDisc_GoSwap() {}
 void KorvoChallenge_InitOnce() {
     if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
 }
-void EarningsInfo_RegisterStreamClients() {}
-void EarningsInfo_UnRegisterStreamClients() {}
 // INTERIM: the dynamic objects draw the balls from their own mirror of the player records
 // (DynObj_gInterimBalls, not drawn until filled); until they read the records themselves, the in-game
 // render fills it each frame from every playing player's ball.

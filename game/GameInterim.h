@@ -232,8 +232,6 @@ void SwapDisc_GoSwap();
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
 // INTERIM: not built.
 void KorvoChallenge_InitOnce();
-void EarningsInfo_RegisterStreamClients();
-void EarningsInfo_UnRegisterStreamClients();
 
 // ---- the run-long objects of modules not built yet ----------------------------------------------------
 // INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the

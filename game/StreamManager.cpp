@@ -11,6 +11,7 @@
 #include "course/Grass.h"
 #include "course/TerTexComp.h"
 #include "game/GameInterim.h"
+#include "career/EarningsInfo.h"
 #include "career/VkaTourData.h"
 #include "career/VkaTourSim.h"
 #include "game/GameManager.h"

@@ -16,23 +16,17 @@
 using modes::NumPlayers;
 
 namespace {
-// The skill-zone rows of the earnings table: 26 rows of seven big-endian words from byte 1756; word 0 the
-// material, word 1 the money, word 5 the time in seconds.
-constexpr uint32_t kSurfaceRowsOffset = 1756;
-constexpr int32_t kSurfaceRows = 26;
-constexpr uint32_t kSurfaceRowSize = 28;
-static_assert(kSurfaceRowsOffset + kSurfaceRows * kSurfaceRowSize <= EarningsInfo::kEarningsSize);
 // The clock count below which the ticking runs (ten seconds).
 constexpr int32_t kTickingClock = 600;
 }  // namespace
 
 bool GameModeSkillZoneTimed::SurfaceEarnings(int32_t material, int32_t* money, int32_t* seconds) {
     bool found = false;
-    for (int32_t r = 0; r < kSurfaceRows; ++r) {
-        const uint8_t* row = EarningsInfo::mEarnings + kSurfaceRowsOffset + r * kSurfaceRowSize;
-        if (LoadBig<int32_t>(row) != material) continue;
-        *money = LoadBig<int32_t>(row + 4);
-        *seconds = LoadBig<int32_t>(row + 20);
+    for (int32_t r = 0; r < 26; ++r) {
+        const EarnTimedRow_t& row = EarningsInfo::mEarnings.timed[r];
+        if (row.key != material) continue;
+        *money = row.money;
+        *seconds = row.seconds;
         found = true;
     }
     if (!found) *money = *seconds = 0;

@@ -19,10 +19,8 @@ using namespace modes;
 
 namespace {
 
-// The skins section of the earnings table: one 20-byte row per computer golfer level, its first four
-// words the hole values of round holes 0-5, 6-11, 12-16 and 17.
-constexpr uint32_t kSkinsOffset = 0x023C;
-constexpr uint32_t kSkinsRowSize = 20;
+// The skins rows of the earnings table: one per computer golfer level, the hole values of round holes
+// 0-5, 6-11, 12-16 and 17.
 constexpr int32_t kSkinsLevels = 37;
 constexpr int32_t kNoStrokes = 999;
 // Where a player's skins money of each round hole is kept: a per-round-hole counter row.
@@ -52,8 +50,7 @@ int32_t GameModeSkins::BandValue(int32_t roundHole) {
                     kSkinsLevels - 1);
         return 0;
     }
-    const uint8_t* row = EarningsInfo::mEarnings + kSkinsOffset + kSkinsRowSize * static_cast<uint32_t>(level);
-    return LoadBig<int32_t>(row + 4 * Band(roundHole < 0 ? 0 : roundHole));
+    return EarningsInfo::mEarnings.skins[level].value[Band(roundHole < 0 ? 0 : roundHole)];
 }
 
 void GameModeSkins::Init() {

@@ -181,9 +181,9 @@ bool StrokeWinningsPair(int32_t level, int32_t* base, int32_t* perStroke) {
                     level, kStrokeWinningsLevels - 1);
         return false;
     }
-    const uint8_t* row = EarningsInfo::mEarnings + kStrokeWinningsOffset + 8 * static_cast<uint32_t>(level);
-    *base = LoadBig<int32_t>(row);
-    *perStroke = LoadBig<int32_t>(row + 4);
+    const EarnStrokeWinnings_t& row = EarningsInfo::mEarnings.strokeWinnings[level];
+    *base = row.base;
+    *perStroke = row.perStroke;
     return true;
 }
 

@@ -20,7 +20,6 @@ constexpr int32_t kLieInCup = 12;
 constexpr int32_t kHoleFlagCompleted = 2;
 // Rows of the stroke-winnings section of the earnings table: one per computer golfer level.
 constexpr int32_t kStrokeWinningsLevels = 37;
-constexpr uint32_t kStrokeWinningsOffset = 0x0114;
 // Margins above this many strokes are paid as this many.
 constexpr int32_t kMaxWinningsMargin = 5;
 // Games of fewer selected holes return the stakes instead of settling the wager.

@@ -26,10 +26,7 @@ inline void GiveBack() {
     VkaTour_ResetData();
     if (uint8_t* data = GameModeDriverRTE::m_RTEs.names) gGolfAllocator.Free(data - 64, 0);
     GameModeDriverRTE::m_RTEs = {};
-    for (uint8_t*& b : EarningsInfo::mBonusText) {
-        gGolfAllocator.Free(b, 0);
-        b = nullptr;
-    }
+    EarningsInfo::ResetForTests();
     for (void* block : gHomeButton.files) gGolfAllocator.Free(block, 0);
     gGolfAllocator.Free(gHomeButton.work, 0);
     gGolfAllocator.Free(gHomeButton.soundWork, 0);

@@ -32,10 +32,10 @@ protected:
             gg.golfer[p] = 0;
             GOLFERSTATE_Set(0, p);
         }
-        std::memset(EarningsInfo::mEarnings, 0, EarningsInfo::kEarningsSize);
+        EarningsInfo::ResetForTests();
     }
     void TearDown() override {
-        std::memset(EarningsInfo::mEarnings, 0, EarningsInfo::kEarningsSize);
+        EarningsInfo::ResetForTests();
         for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
         GameMgr()->CreateGameMode(0);
         GameCoreTest::TearDown();
@@ -67,7 +67,7 @@ protected:
         P(p).golfer.rating = level;
     }
     static void WinningsRow(int32_t level, int32_t base, int32_t perStroke) {
-        uint8_t* row = EarningsInfo::mEarnings + 0x114 + 8 * level;
+        uint8_t* row = reinterpret_cast<uint8_t*>(&EarningsInfo::mEarnings) + 0x114 + 8 * level;
         StoreBig<int32_t>(row, base);
         StoreBig<int32_t>(row + 4, perStroke);
     }

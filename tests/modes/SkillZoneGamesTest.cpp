@@ -22,7 +22,7 @@ protected:
     }
     // Row r of the skill-zone surface table of the earnings rules.
     static void SurfaceRow(int32_t r, int32_t material, int32_t money, int32_t seconds) {
-        uint8_t* row = EarningsInfo::mEarnings + 1756 + 28 * r;
+        uint8_t* row = reinterpret_cast<uint8_t*>(&EarningsInfo::mEarnings) + 1756 + 28 * r;
         StoreBig<int32_t>(row, material);
         StoreBig<int32_t>(row + 4, money);
         StoreBig<int32_t>(row + 20, seconds);

@@ -19,7 +19,7 @@ protected:
     }
     // The skins row of a level: the values of holes 1-6, 7-12, 13-17 and 18.
     static void SkinsRow(int32_t level, int32_t a, int32_t b, int32_t c, int32_t d) {
-        uint8_t* row = EarningsInfo::mEarnings + 0x023C + 20 * level;
+        uint8_t* row = reinterpret_cast<uint8_t*>(&EarningsInfo::mEarnings) + 0x023C + 20 * level;
         for (int32_t k = 0; k < 4; ++k) StoreBig<int32_t>(row + 4 * k, (int32_t[]){a, b, c, d}[k]);
     }
     static int32_t Money(PlayerNumber_t p) { return skins.m_MoneyTotal[p]; }

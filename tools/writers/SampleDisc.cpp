@@ -23,6 +23,7 @@
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/SampleDiscEarnings.h"
 #include "tools/writers/SampleDiscTour.h"
 #include "tools/writers/SampleDiscParts.h"
 #include "tools/writers/SampleDiscSound.h"
@@ -751,6 +752,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!ReadRoster(dataDir, &golfers, error)) return false;
     globals.push_back(course::Chunk("stat", roster::BuildRoster(golfers)));
     if (!sampledisc::TourGlobals(dataDir, &globals, error)) return false;
+    if (!sampledisc::EarningsGlobals(dataDir, &globals, error)) return false;
 
     CourseSource src;
     if (!ReadCourse(dataDir, &src, error)) return false;
