@@ -19,11 +19,6 @@ const CourseListEntry gCourseList[kCourseListSize] = {
     {"15_ZOZIMA", FourCC("ZOZI")},
 };
 
-const uint32_t courseIDmap[kCourseIDMapSize] = {
-    FourCC("ASHB"), FourCC("BRAC"), FourCC("CALD"), FourCC("DUNH"), FourCC("ELMS"), FourCC("FAIR"), FourCC("GLEN"),
-    FourCC("HARR"), FourCC("IVYB"), FourCC("KEST"), FourCC("MARS"), FourCC("NORT"), FourCC("SNDP"), FourCC("ZOZI"),
-};
-
 const uint32_t kRandom18SkippedCourse = FourCC("HARR");
 const uint32_t kSampleDiscCourse = FourCC("ASHB");
 

@@ -21,11 +21,5 @@ extern const uint32_t kRandom18SkippedCourse;
 // The sample disc's course.
 extern const uint32_t kSampleDiscCourse;
 
-// The course-code map of the per-course tables that hold 19 courses (the hoops-course target scores of
-// the earnings table): the course list's codes in order; the places after them are unused (0, which no
-// course has).
-constexpr int32_t kCourseIDMapSize = 19;
-extern const uint32_t courseIDmap[kCourseIDMapSize];
-
 // The driver-model table: seven 13-byte model names.
 extern const char gDriverModelNames[7][13];

@@ -35,25 +35,6 @@ void UIMemCardConfirmPopup::ShowConfirmPopup(const char* text, void (*answer)())
     ++gArcadeInterim.popups;
 }
 
-int32_t& GolferBonus_WinningsTotal(PlayerNumber_t player) {
-    static int32_t none = 0;
-    if (player < 0 || player >= 4) {
-        none = 0;
-        return none;
-    }
-    return gArcadeInterim.bonusWinningsTotal[player];
-}
-
-bool GolferBonus_CourseFlag(PlayerNumber_t player, GM_CourseType_t course) {
-    if (player < 0 || player >= 4 || course < 0 || course >= 64) return false;
-    return (gArcadeInterim.bonusCourseFlags[player] >> course) & 1;
-}
-
-void GolferBonus_SetCourseFlag(PlayerNumber_t player, GM_CourseType_t course) {
-    if (player < 0 || player >= 4 || course < 0 || course >= 64) return;
-    gArcadeInterim.bonusCourseFlags[player] |= uint64_t{1} << course;
-}
-
 void ArcadeInterim_ResetGolferAnimation(PlayerNumber_t player, int32_t) {
     if (player >= 0 && player < 4) ++gArcadeInterim.animationResets[player];
 }

@@ -41,9 +41,6 @@ struct ArcadeInterimState {
     std::string popupText;
     void (*popupAnswer)() = nullptr;
     int32_t popups = 0;
-    // The golfer-bonus record of each player: the winnings total and one flag bit per course.
-    int32_t bonusWinningsTotal[4] = {};
-    uint64_t bonusCourseFlags[4] = {};
     // Character animation (practice's LoadHole).
     int32_t animationResets[4] = {};
     // The training-event driver.
@@ -80,13 +77,6 @@ void UI_CallMovieClipFunction(const char* clip, const char* function, const char
 namespace UIMemCardConfirmPopup {
 void ShowConfirmPopup(const char* text, void (*answer)());
 }
-
-// ---- the golfer-bonus record -------------------------------------------------------------------------------
-// INTERIM: the golfer-bonus record has no layout yet; the winnings total and the per-course flags are
-// fields of gArcadeInterim.
-int32_t& GolferBonus_WinningsTotal(PlayerNumber_t player);
-bool GolferBonus_CourseFlag(PlayerNumber_t player, GM_CourseType_t course);
-void GolferBonus_SetCourseFlag(PlayerNumber_t player, GM_CourseType_t course);
 
 // ---- character animation -----------------------------------------------------------------------------------
 // INTERIM: the characters' animation clocks and states are not built; resuming the clock, resetting the

@@ -5,6 +5,8 @@
 
 #include "audio/Gaud.h"
 #include "career/EarningsInfo.h"
+#include "career/GameEarnings.h"
+#include "career/GolferBonus.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
@@ -52,7 +54,12 @@ constexpr int32_t kHoopsMode = 13;
 constexpr int32_t kIdealShotAction = 79;
 constexpr int32_t kRingSound = 105;
 // The hoops-course row of the earnings table: one target score per course of courseIDmap.
-constexpr uint32_t kHoopsTargetsOffset = 0x0B94;
+constexpr int32_t kSkills18Courses = 19;
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t s = int64_t{a} + b;
+    return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s);
+}
 // A pole never has more squares than this: a safety bound on the downward steps.
 constexpr int32_t kMaxPoleSquares = 1000;
 
@@ -454,7 +461,8 @@ bool GameModeSkillz18::BallInHole(PlayerNumber_t player) {
     const int32_t e = Strokes(player, i) - GM_GetHolePar(m_gameData->currentCourse, m_gameData->currentHole);
     const int32_t b = Skillz18_ParBonus(e);
     gp->hole.scoreAfterHole[i] = r + b;
-    GolferBonus_WinningsTotal(player) += r + b;
+    if (GolferBonus_t* bonus = GM_GetGolferBonus(player))
+        bonus->money[kMoneyTotals] = SaturatingAdd(bonus->money[kMoneyTotals], r + b);
     m_PlayerPoints[player].parBonusTotal += b;
     return false;
 }
@@ -462,16 +470,19 @@ bool GameModeSkillz18::BallInHole(PlayerNumber_t player) {
 void GameModeSkillz18::AwardWinnings() {
     if (NumPlayers() != 1) return;
     const GM_CourseType_t c = m_gameData->currentCourse;
-    if (GolferBonus_CourseFlag(0, c) || !USERMgr()->IsUserCreatedPlayer(0)) return;
+    GolferBonus_t* bonus = GM_GetGolferBonus(0);
+    // One flag per course: a course number past the record's flags has none to set.
+    if (!bonus || c < 0 || c >= kSkills18Courses) return;
+    if (bonus->skills18Records[c] || !USERMgr()->IsUserCreatedPlayer(0)) return;
     const int32_t course = gg.holeFileSet ? GLOBALS_GetHoleBinCourse() : c;
     const uint32_t id = CourseTable::getCourseID(course);
     int32_t target = 0;
-    for (int32_t k = 0; k < kCourseIDMapSize && id != 0; ++k)
+    for (int32_t k = 0; k < kSkills18Courses && id != 0; ++k)
         if (courseIDmap[k] == id) {
-            target = LoadBig<int32_t>(EarningsInfo::mEarnings + kHoopsTargetsOffset + 4 * k);
+            target = EarningsInfo::GetSkills18Target(k);
             break;
         }
-    if (GolferBonus_WinningsTotal(0) > target) GolferBonus_SetCourseFlag(0, c);
+    if (int32_t{bonus->money[kMoneyTotals]} > target) bonus->skills18Records[c] = 1;
 }
 
 // ---- drawing ----------------------------------------------------------------------------------------------

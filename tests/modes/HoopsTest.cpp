@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "career/EarningsInfo.h"
+#include "career/GameEarnings.h"
+#include "career/GolferBonus.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseList.h"
 #include "modes/ArcadeModesInterim.h"
@@ -241,22 +243,22 @@ TEST_F(HoopsTest, ParBonusesAndHolingWithoutCupGeometry) {
     P(0).hole.strokes[0] = 2;
     skillz18.BallInHole(0);
     EXPECT_EQ(P(0).hole.scoreAfterHole[0], 20 + 50);
-    EXPECT_EQ(gArcadeInterim.bonusWinningsTotal[0], 70);
+    EXPECT_EQ(int32_t{GM_GetGolferBonus(0)->money[kMoneyTotals]}, 70);
     EXPECT_EQ(skillz18.m_PlayerPoints[0].parBonusTotal, 50);
 }
 
 TEST_F(HoopsTest, TheCourseFlagIsSetForOneCreatedGolferAboveTheTarget) {
     // The sample course's code is the first of the course-code map; the table's course 0 is "C000".
-    StoreBig<int32_t>(EarningsInfo::mEarnings + 0x0B94, 100);
+    EarningsInfo::mEarnings.skills18Target[0] = 100;
     GetUserInfo(0)->mPresent = 1;
-    gArcadeInterim.bonusWinningsTotal[0] = 150;
+    GM_GetGolferBonus(0)->money[kMoneyTotals] = 150;
     Use(13, 2);
     skillz18.EndGame();
-    EXPECT_FALSE(GolferBonus_CourseFlag(0, 0)) << "two players: nothing awarded";
+    EXPECT_EQ(GM_GetGolferBonus(0)->skills18Records[0], 0) << "two players: nothing awarded";
     Use(13, 1);
-    gArcadeInterim.bonusWinningsTotal[0] = 150;
+    GM_GetGolferBonus(0)->money[kMoneyTotals] = 150;
     skillz18.EndGame();
-    EXPECT_TRUE(GolferBonus_CourseFlag(0, 0)) << "a course not in the map has the target 0";
+    EXPECT_NE(GM_GetGolferBonus(0)->skills18Records[0], 0) << "a course not in the map has the target 0";
     GetUserInfo(0)->mPresent = 0;
 }
 
