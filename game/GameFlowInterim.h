@@ -96,13 +96,6 @@ void BreakLine_InitForHole();
 void BreakLine_CloseAfterHole();
 void BreakLine_ResetRenderData(int32_t flag);
 void BreakLine_AddBreakLinePoint(const float* point, int32_t flag);
-void GR_vInitForHole();
-void GR_ClearViewOrientation(int32_t view);
-void GR_OrientGreenGrid(int32_t view, int32_t putter, const float* ball, const float* target);
-// The dynamic shader object of the trace line (type 5, prelit UV animation).
-void BallTraceLine_InitShaderObject(BallTraceLine* trace, int32_t type, const Allocator& alloc,
-                                    int32_t points);
-void BallTraceLine_CloseShaderObject(BallTraceLine* trace);
 // The lie class of a course material (0 none).
 uint32_t MaterialLieClass(int32_t material);
 // The distance the pre-shot obstruction test uses (a golfer-state tuning value).
