@@ -14,6 +14,7 @@
 #include "core/GolfAllocator.h"
 #include "game/IGameData.h"
 #include "game/PhysicsBall.h"
+#include "golferstate/BreakLine.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "shot/Swing.h"
@@ -91,11 +92,6 @@ void FlowInterim_Note(const char* name);
 // INTERIM: one frame of aiming (club and strength chosen again by the computer golfer's rules) is not
 // built; the target does not move.
 bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t flag);
-void BreakLine_Reset(int32_t view);
-void BreakLine_InitForHole();
-void BreakLine_CloseAfterHole();
-void BreakLine_ResetRenderData(int32_t flag);
-void BreakLine_AddBreakLinePoint(const float* point, int32_t flag);
 // The lie class of a course material (0 none).
 uint32_t MaterialLieClass(int32_t material);
 // The distance the pre-shot obstruction test uses (a golfer-state tuning value).

@@ -56,9 +56,6 @@ void SW_vUIUpdateIK(int32_t) {}
 void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
 void SW_vUIRender2D(int32_t) {}
-void BreakLine_InitModule() {}
-void BreakLine_CloseModule() {}
-void BreakLine_Render(int32_t) {}
 void DynChain_AddVarsToTuner() {}
 void Character_InitFE() {}
 void Character_CloseFE() {}

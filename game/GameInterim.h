@@ -17,6 +17,7 @@
 #include "camera/GolfCamera.h"
 #include "game/GameCoreInterim.h"
 #include "golferstate/BallTraceLine.h"
+#include "golferstate/BreakLine.h"
 #include "golferstate/GreenGrid.h"
 #include "golferstate/Replay.h"
 #include "shot/FlickSwing.h"
@@ -70,9 +71,6 @@ void SW_vUIUpdateIK(int32_t player);
 void SW_vUIUpdateBlurBuffer(int32_t player);
 void SW_vUIRender3D(int32_t player);
 void SW_vUIRender2D(int32_t player);
-void BreakLine_InitModule();
-void BreakLine_CloseModule();
-void BreakLine_Render(int32_t view);
 void DynChain_AddVarsToTuner();
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------

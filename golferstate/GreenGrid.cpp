@@ -443,7 +443,7 @@ void GR_OrientGreenGrid(int32_t view, uint8_t isPutt, const float* ballPos, cons
         ref = GR_GridLookupHeight(ballPos, &off);
     } else if (mode == 1) {
         float cup[4];
-        Cup(cup);
+        ShotAid_HoleCup(cup);
         ref = cup[1];
     } else if (mode == 2) {
         ref = aimPoint[1];

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/HashString.h"
+#include "course/TerrainGameData.h"
+#include "game/GameManager.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/ShaderTextureIterator.h"
@@ -36,6 +38,17 @@ void ShotAid_SetUVAnimation(SD_SShaderObject_Dynamic* object, float speedU, floa
     auto* m = static_cast<float(*)[4]>(object->pTypeData[1]);
     m[0][3] = float(F2I32(fu * steps)) * stepSize;
     m[1][3] = float(F2I32(fv * steps)) * stepSize;
+}
+
+void ShotAid_HoleCup(float* out) {
+    out[0] = out[1] = out[2] = 0.0f;
+    out[3] = 1.0f;
+    if (!Ter_gTerrainGameDataMgr.GetTGD()) return;
+    IGameData* d = GameMgr()->GetGameData();
+    const int32_t hole = d->GetCurrentHoleIndex();
+    const int32_t flag = hole >= 0 && hole < kRoundHoles ? d->GetFlagPositionIndex(hole) : 0;
+    const float* cup = Ter_GetCupLocation(flag);
+    for (int k = 0; k < 4; ++k) out[k] = cup[k];
 }
 
 void ShotAid_BindTexture(const char* name) {

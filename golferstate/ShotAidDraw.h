@@ -16,6 +16,9 @@ void ShotAid_CloseObject(SD_SShaderObject_Dynamic* object);
 void ShotAid_SetUVAnimation(SD_SShaderObject_Dynamic* object, float speedU, float speedV, float steps,
                             float stepSize);
 
+// The cup of the current hole's flag position in the terrain data (0, 0, 0, 1 without terrain).
+void ShotAid_HoleCup(float* out);
+
 // Binds the named texture of the resident groups (none when it is not loaded).
 void ShotAid_BindTexture(const char* name);
 
