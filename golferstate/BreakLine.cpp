@@ -334,8 +334,8 @@ void BreakLine::SetRendering(uint8_t on) {
 
 const BreakLineData* BreakLine::ShownLine(int32_t view) {
     const BreakLineMgr* m = gBreakLineMgr;
-    if (!m || view != 0 || m->view != 0 || !m->line.enabled || !sBreakLineReady) return nullptr;
-    return m->line.vertexCount > 0 ? &m->line : nullptr;
+    if (!m || view != 0 || m->view != 0 || !m->line.enabled) return nullptr;
+    return m->line.visible ? &m->line : nullptr;
 }
 
 // ---- ribbon ------------------------------------------------------------------------------------------

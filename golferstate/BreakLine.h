@@ -110,7 +110,7 @@ void GetCaddyTipInfo(int32_t view, float* along, float* o2, float* side, float* 
 uint8_t IdealLineCalculated();
 void GetIdealLineStatus(uint8_t* computing, uint8_t* failed);
 void SetRendering(uint8_t on);
-// The view's break line while it is shown (its preview has started and not been reset away), or null.
+// The view's break line while it is shown (the green-roll camera has played it), or null.
 const BreakLineData* ShownLine(int32_t view);
 }  // namespace BreakLine
 
