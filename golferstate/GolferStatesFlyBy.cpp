@@ -47,7 +47,18 @@ bool FlyByFinished(PlayerNumber_t p) {
     return !s.m_pNextLink && s.m_FadeState != CAMFADE_OUT;
 }
 
+// The HUD movie's calls, made only while the movie runtime runs.
+void HudPlay(const char* clip, const char* label) {
+    if (!gZifRuntimeInitialised) return;
+    char result[256] = {};
+    ZifCallFunction("gotoAndPlay", result, clip, 1, label);
+}
+void HudVisible(uint8_t on) {
+    if (gZifRuntimeInitialised) ZifSetInternalVariable("iHud.flyByLayerClip.holeHistoryClip._visible", int32_t(on));
+}
+
 void PanelText(const char* field, const char* text) {
+    if (!gZifRuntimeInitialised) return;
     char name[128];
     std::snprintf(name, sizeof name, "%s.text.%s", kPanel, field);
     ZifSetInternalVariable(name, text);
@@ -148,9 +159,8 @@ void STATEFUNC_InitialFlyByExit(PlayerNumber_t p) {
 
 void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    char result[256] = {};
-    ZifCallFunction("gotoAndPlay", result, "iHud.flyByLayerClip", 1, "show");
-    ZifSetInternalVariable("iHud.flyByLayerClip.holeHistoryClip._visible", int32_t(0));
+    HudPlay("iHud.flyByLayerClip", "show");
+    HudVisible(0);
     EVENT_Trigger(p, EVENTID_FlyByEvent, nullptr, -1);
     if (CameraController_t* cc = GSI_Camera(p)) cc->m_SavedMode = cc->m_Mode;
     GSI_CamSetMode(p, 13);
@@ -183,14 +193,13 @@ void STATEFUNC_MidHoleFlyByExit(PlayerNumber_t p) {
     if (!gg.demo) Hint(359, 0);
     GUI_ToggleUI(p, 1);
     GSI_Note("GameEffects_Pause 0");
-    char result[256] = {};
-    ZifCallFunction("gotoAndPlay", result, "iHud.flyByLayerClip", 1, "hide");
+    HudPlay("iHud.flyByLayerClip", "hide");
 }
 
 void STATEFUNC_HoleHistoryFlyByInit(PlayerNumber_t p) {
     if (BallTraceLine* t = BallTraceLine::GetSingletonPtr()) t->Init();
     STATEFUNC_MidHoleFlyByInit(p);
-    ZifSetInternalVariable("iHud.flyByLayerClip.holeHistoryClip._visible", int32_t(1));
+    HudVisible(1);
 }
 
 void STATEFUNC_HoleHistoryFlyByUpdate(PlayerNumber_t p) {
