@@ -8,6 +8,9 @@
 #include "golferstate/GreenGrid.h"
 #include "shot/Target.h"
 #include "tests/golferstate/ShotRoadFixture.h"
+#include "tests/support/DiagCapture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -198,6 +201,65 @@ TEST_F(GreenGridTest, TheGridIsOffInTargetModesAndWithoutTheOptionAndOnForAnyPut
     P(0).shot.shotType = 2;
     P(0).shot.targetMaterial = -1;
     EXPECT_FALSE(GR_IsActiveForView(0));
+}
+
+// A green of 3 x 3 ten-yard cells round the pin, in fringe, tilted up along x by 0.05 yards a yard.
+class GreenGridTerrainTest : public GreenGridTest {
+protected:
+    void SetUp() override {
+        GreenGridTest::SetUp();
+        terrain_fixture::SetMaterials(materials_, {{3, 0, 0.5f}, {4, 0, 0.5f}});
+        std::vector<float> heights(121, 0.0f);
+        for (int z = 0; z <= 10; ++z)
+            for (int x = 0; x <= 10; ++x) heights[z * 11 + x] = 0.5f * float(x);
+        std::vector<uint8_t> cells(100, 1);
+        for (int z = 4; z <= 6; ++z)
+            for (int x = 4; x <= 6; ++x) cells[z * 10 + x] = 0;
+        ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(
+                      writers::MakeTgdGrid(10, 10, -50.0f, -50.0f, 10.0f, heights, cells))),
+                  nullptr);
+    }
+    void TearDown() override {
+        terrain_fixture::Release();
+        terrain_fixture::ClearMaterials();
+        GreenGridTest::TearDown();
+    }
+    void Pin(float x, float z) {
+        float* cup = GameMgr()->GetGameData()->cupLocation;
+        cup[0] = x, cup[1] = 0.05f * (x + 50.0f), cup[2] = z, cup[3] = 1.0f;
+    }
+    std::vector<TGD_MaterialInfo> materials_;
+};
+
+TEST_F(GreenGridTerrainTest, WithoutAnOutlineTheWalkFindsTheGreensEdgesAndTheTableFollowsTheSlope) {
+    Pin(5.0f, 5.0f);
+    GR_vInitForHole();
+    const GR_SGridLookupTable& t = *GR_GridLookupTable;
+    const float minX = t.rows[0].samples[0][0], maxX = t.rows[0].samples[47][0];
+    EXPECT_NEAR(minX, -10.0f, 1.0f);
+    EXPECT_NEAR(maxX, 20.0f, 1.0f);
+    EXPECT_NEAR(t.rows[0].z, -10.0f, 1.0f);
+    EXPECT_NEAR(t.rows[47].z, 20.0f, 1.0f);
+    const float x = t.rows[20].samples[20][0];
+    EXPECT_NEAR(t.rows[20].samples[20][1], 0.05f * (x + 50.0f), 1e-3f);
+    // A putt reads the slope: points up the slope are redder than the ball's level.
+    Aim(0, 5, 10, 5);
+    GR_UpdateGreenGrid(0);
+    uint8_t off = 1;
+    const float at[4] = {10.0f, 0, 5.0f, 1};
+    EXPECT_NEAR(GR_GridLookupHeight(at, &off), 3.0f, 1e-3f);
+    EXPECT_EQ(off, 0);
+}
+
+TEST_F(GreenGridTerrainTest, APinWithoutGroundLeavesTheBoundsOnThePinNotAtTheOrigin) {
+    DiagCapture diag;
+    Pin(500.0f, 400.0f);
+    GR_vInitForHole();
+    const GR_SGridLookupTable& t = *GR_GridLookupTable;
+    EXPECT_FLOAT_EQ(t.xSpacing, 0.0f);
+    EXPECT_FLOAT_EQ(t.rows[0].samples[0][0], 500.0f);
+    EXPECT_FLOAT_EQ(t.rows[47].z, 400.0f);
+    EXPECT_TRUE(diag.contains("no ground under the pin"));
 }
 
 }  // namespace
