@@ -178,6 +178,8 @@ void AimRings_Render(int32_t view) {
     }
     s.bNewAimingLook = 0;
     if (++s.siCVDisplayFramecount >= 66) s.siCVDisplayFramecount = 0;
+    // INTERIM: the one-ball mode is not built: nothing flags its ring as changed or shown, so
+    // ResetOneBallRing and AnimateOneBallCircle are not called from here yet.
 }
 
 void ResetOneBallRing(float radius, float width) {

@@ -136,6 +136,8 @@ void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
         return;
     }
     // A press from the twelfth frame after the hole's loop began skips the fly-by: it pops this frame.
+    // INTERIM: the localized-text popups are not built: the language-1 popup is never up, so the delayed
+    // fly-by is never played from here.
     // INTERIM: the main loop's start frame is not recorded; the fly-by's own first frame stands for it.
     const bool press = Human(p) ? (Pressed(p, 0) || Held(p, 0)) : Input_AnyPadPressed(~0u);
     if (press && GM_FrameCounter() - sFlyByStartFrame > 11) {
@@ -166,6 +168,7 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
     GSI_CamSetMode(p, 13);
     GolfCamera_SetCameraMatrixMode(0);
     GUI_ToggleUI(p, 0);
+    // INTERIM: the putt-preview movie switch (UIHud) and the soft focus are not built.
     if (!gg.demo) {
         Hint(359, 1);
         showLOCpopup = 0;
