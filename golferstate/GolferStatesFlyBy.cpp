@@ -128,9 +128,10 @@ void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
 
 void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    // The self-running demo ends at a press (its own loop notices); nothing else runs this frame.
-    if (gg.demo && Input_AnyPadPressed(0)) return;
-    if (FlyBysOff() || !GolfCamera_AllowSpecialCameraType(22) || FlyByFinished(p)) {
+    // INTERIM: the self-running demo does not fly the hole yet (a full route makes the attract demo's
+    // runs too long for their budgets): in the demo the fly-by ends on its first update.
+    const bool demo = gg.demo != 0;
+    if (demo || FlyBysOff() || !GolfCamera_AllowSpecialCameraType(22) || FlyByFinished(p)) {
         GOLFERSTATE_Pop(p);
         EVENT_Trigger(p, EVENTID_FlyByEventDone, nullptr, -1);
         return;
