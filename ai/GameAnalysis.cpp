@@ -368,7 +368,8 @@ float GameAnalysis_GetPuttBreakAngle(PlayerNumber_t p) {
     const float* pin = EXPERT_CurrentCup();
     const float zero[4] = {};
     if (!pin) pin = zero;
-    const float* aim = gHubInterim.breakLineShown ? gHubInterim.breakLineAim : zero;
+    const BreakLineData* line = BreakLine::ShownLine(GetGamePlayer(p)->viewIndex);
+    const float* aim = line ? line->aimPoint : zero;
     float A[2] = {pin[0] - ball[0], pin[2] - ball[2]};
     float B[2] = {aim[0] - ball[0], aim[2] - ball[2]};
     for (float* v : {A, B}) {

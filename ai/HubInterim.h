@@ -88,8 +88,6 @@ struct HubInterimState {
     int32_t emotionType[4] = {};
     int32_t emotionStrength[4] = {};
     uint8_t phantomBusy = 0;         // the AI core holds a phantom brain that is busy
-    uint8_t breakLineShown = 0;      // the break line of the player's view is shown
-    float breakLineAim[4] = {};      // and its aim point
     uint32_t torrexTriggerBits = 0;  // the game effects' scripted trigger kind bits
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
     uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte

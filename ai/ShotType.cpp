@@ -47,7 +47,8 @@ void OnGreenFromChipOrFlop(PlayerNumber_t player, CoreShotInfo_t* shot, ShotType
     shot->shotType = t;
     if (t == 0) shot->club = kExpertPutter;
     EXPERT_AdjustTargetForClub(player);
-    if (!(t == 0 && gHubInterim.breakLineShown)) BreakLine_Reset(GetGamePlayer(player)->viewIndex);
+    const int32_t view = GetGamePlayer(player)->viewIndex;
+    if (!(t == 0 && BreakLine::ShownLine(view))) BreakLine_Reset(view);
 }
 
 }  // namespace

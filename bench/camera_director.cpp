@@ -21,6 +21,8 @@
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "golferstate/BreakLine.h"
+#include "graphics/ViewController.h"
 #include "platform/os/OS.h"
 #include "shot/MaterialTypes.h"
 #include "tests/support/TerrainFixture.h"
@@ -29,6 +31,20 @@
 namespace {
 
 constexpr int kPuttSteps = 576;
+
+std::vector<std::array<float, 4>>* gPuttPath = nullptr;
+int gPuttStep = 0;
+// The preview ball follows the scripted putt, a point a step, and rests after the last.
+void ScriptedStep(PhysicsBall_t* ball, float, float) {
+    const int n = gPuttPath ? int(gPuttPath->size()) : 0;
+    const int i = gPuttStep++ % (n + 1);
+    if (i < n) {
+        for (int k = 0; k < 4; ++k) ball->position[k] = (*gPuttPath)[size_t(i)][k];
+        ball->motionState = kBallRolling;
+    } else {
+        ball->motionState = kBallStopped;
+    }
+}
 
 struct World {
     std::vector<TGD_MaterialInfo> materials;
@@ -63,8 +79,11 @@ struct World {
             const float u = float(i) / float(kPuttSteps);
             putt[i] = {-40.0f + 0.1f * float(i), 0.0f, 5.0f + 8.0f * u * u, 1.0f};
         }
-        gBreakLineInterim.scripted = reinterpret_cast<const float(*)[4]>(putt.data());
-        gBreakLineInterim.scriptedCount = kPuttSteps;
+        gViewControllers[0].eActivePlayer = 0;
+        BreakLine::InitModule();
+        BreakLine::InitForHole();
+        gPuttPath = &putt;
+        gBreakLineStep = &ScriptedStep;
     }
 };
 

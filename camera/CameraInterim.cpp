@@ -20,47 +20,6 @@ void CameraInterim_Note(const char* name) {
 void CameraInterim_Reset() {
     gCameraInterimLog = CameraInterimLog{};
     gCameraInterimWorld = CameraInterimWorld{};
-    gBreakLineInterim = BreakLineInterimPreview{};
-}
-
-BreakLineInterimPreview gBreakLineInterim;
-
-// The player looking through a view (the first whose main view it is), or player 0.
-static PlayerNumber_t ViewPlayer(int32_t view) {
-    for (PlayerNumber_t p = 0; p < 4; ++p)
-        if (GetGamePlayer(p)->viewIndex == view) return p;
-    return 0;
-}
-
-void BreakLine::ResetForGreenRoll(int32_t view) {
-    BreakLineInterimPreview& b = gBreakLineInterim;
-    b.ball = GetGamePlayerCoreShotInfo(ViewPlayer(view))->ball;
-    b.ball.flags |= 0x80u;
-    b.step = 0;
-    b.complete = 0;
-}
-
-PhysicsBall_t* BreakLine::GreenRollSim(int32_t, float, float frames, uint8_t* finished) {
-    BreakLineInterimPreview& b = gBreakLineInterim;
-    if (b.scripted) {
-        const int32_t i = b.step < b.scriptedCount ? b.step : b.scriptedCount - 1;
-        if (i >= 0)
-            for (int k = 0; k < 4; ++k) b.ball.position[k] = b.scripted[i][k];
-        ++b.step;
-        const bool atEnd = b.step >= b.scriptedCount;
-        b.ball.motionState = atEnd ? 1 : kBallRolling;
-        if (finished) *finished = atEnd ? 1 : 0;
-        return &b.ball;
-    }
-    ++b.step;
-    const int32_t ticks = frames > 1.0f ? static_cast<int32_t>(frames * 20.0f) : 20;
-    const bool rest = Physics_Simulate(&b.ball, ticks) != 0 || Physics_BallIsStopped(&b.ball);
-    if (finished) *finished = rest ? 1 : 0;
-    return &b.ball;
-}
-
-void BreakLine::GreenRollComplete(int32_t, int32_t) {
-    gBreakLineInterim.complete = 1;
 }
 
 namespace {

@@ -163,24 +163,6 @@ void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state);
 bool CamInterim_FlightSequenceByte(PlayerNumber_t player);
 const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player);
 
-// ---- the putting aid's preview ball ------------------------------------------------------------------
-// INTERIM: the putting aid is not built. Its green-roll preview steps a copy of the player's ball (preview
-// flag 0x80) through the ball physics, one frame a step, finished when the copy rests. A test may give
-// the preview's positions instead (`scripted`: the ball is at rest after the last one).
-struct BreakLineInterimPreview {
-    PhysicsBall_t ball = {};
-    const float (*scripted)[4] = nullptr;
-    int32_t scriptedCount = 0;
-    int32_t step = 0;
-    uint8_t complete = 0;  // the camera has told the aid that the green-roll line is complete
-};
-extern BreakLineInterimPreview gBreakLineInterim;
-namespace BreakLine {
-void ResetForGreenRoll(int32_t view);
-PhysicsBall_t* GreenRollSim(int32_t view, float threshold, float frames, uint8_t* finished);
-void GreenRollComplete(int32_t view, int32_t count);
-}  // namespace BreakLine
-
 // ---- what later issues build of the camera-script engine ---------------------------------------------
 struct CameraScriptSettings_t;
 // INTERIM: the game effects are not built; the switch is only noted.

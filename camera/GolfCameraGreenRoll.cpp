@@ -12,6 +12,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
+#include "golferstate/BreakLine.h"
 #include "platform/base/Diag.h"
 #include "course/TerrainGameData.h"
 #include "game/GamePlayer.h"

@@ -15,6 +15,7 @@
 #include "course/DynObjInterim.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
+#include "golferstate/BreakLine.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
 #include "graphics/LightFogEnv.h"
@@ -328,7 +329,7 @@ void DynObj_DrawBallShadows(uint8_t* shadowFlags) {
         if (!shadowFlags || !shadowFlags[p] || (b.displayFlags & 3) == 1) continue;
         BS_vRender(b.pos, p, b.groundHeight);
     }
-    // INTERIM: the practice-putt preview's break line (display-flag bits 0 and 1) is not built.
+    RenderBreakLine(&puttPreviewData, BREAKLINE_PRACTICE);
 }
 
 void DynObj_RenderBalls(int32_t view) {

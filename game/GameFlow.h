@@ -96,12 +96,6 @@ extern uint8_t (*gGMSimulateStep)(PhysicsBall_t* ball, int32_t ticks);
 bool GM_AddPracticePoints(PlayerNumber_t player, uint8_t stopped);
 extern int32_t numPracticePuttPoints;
 extern int32_t gMaxPuttPoints;
-struct PuttPreviewData_t {
-    float value;
-    int32_t count;
-    uint8_t flag;
-};
-extern PuttPreviewData_t puttPreviewData;
 // The look-ahead budget of a call (milliseconds), the floor below which it stops, and the least one
 // look-ahead step is charged. Under the virtual clock the time base stands still within a frame, so every
 // step costs exactly that share and a call takes at most (0.78 - 0.1) / 0.005 = 136 steps, the same on

@@ -50,16 +50,6 @@ struct ResetAtStart {
 bool TARGET_UpdateMomentums(PlayerNumber_t, uint8_t) {
     return false;
 }
-void BreakLine_Reset(int32_t) {}
-void BreakLine_InitForHole() {}
-void BreakLine_CloseAfterHole() {}
-void BreakLine_ResetRenderData(int32_t) {}
-void BreakLine_AddBreakLinePoint(const float*, int32_t) {}
-void GR_vInitForHole() {}
-void GR_ClearViewOrientation(int32_t) {}
-void GR_OrientGreenGrid(int32_t, int32_t, const float*, const float*) {}
-void BallTraceLine_InitShaderObject(BallTraceLine*, int32_t, const Allocator&, int32_t) {}
-void BallTraceLine_CloseShaderObject(BallTraceLine*) {}
 uint32_t MaterialLieClass(int32_t material) {
     return MaterialTypes::getLieID(material);
 }

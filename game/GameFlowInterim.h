@@ -14,6 +14,7 @@
 #include "core/GolfAllocator.h"
 #include "game/IGameData.h"
 #include "game/PhysicsBall.h"
+#include "golferstate/BreakLine.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "shot/Swing.h"
@@ -91,18 +92,6 @@ void FlowInterim_Note(const char* name);
 // INTERIM: one frame of aiming (club and strength chosen again by the computer golfer's rules) is not
 // built; the target does not move.
 bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t flag);
-void BreakLine_Reset(int32_t view);
-void BreakLine_InitForHole();
-void BreakLine_CloseAfterHole();
-void BreakLine_ResetRenderData(int32_t flag);
-void BreakLine_AddBreakLinePoint(const float* point, int32_t flag);
-void GR_vInitForHole();
-void GR_ClearViewOrientation(int32_t view);
-void GR_OrientGreenGrid(int32_t view, int32_t putter, const float* ball, const float* target);
-// The dynamic shader object of the trace line (type 5, prelit UV animation).
-void BallTraceLine_InitShaderObject(BallTraceLine* trace, int32_t type, const Allocator& alloc,
-                                    int32_t points);
-void BallTraceLine_CloseShaderObject(BallTraceLine* trace);
 // The lie class of a course material (0 none).
 uint32_t MaterialLieClass(int32_t material);
 // The distance the pre-shot obstruction test uses (a golfer-state tuning value).

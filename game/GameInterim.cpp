@@ -56,15 +56,6 @@ void SW_vUIUpdateIK(int32_t) {}
 void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
 void SW_vUIRender2D(int32_t) {}
-void GR_vInit() {}
-void GR_vClose() {}
-void GR_UpdateGreenGrid(int32_t) {}
-void GR_DrawGreenGrid(int32_t) {}
-void GR_DrawGreenGridDots(int32_t) {}
-void BreakLine_InitModule() {}
-void BreakLine_CloseModule() {}
-void BreakLine_Render(int32_t) {}
-void BallTraceLine_Render() {}
 void DynChain_AddVarsToTuner() {}
 void Character_InitFE() {}
 void Character_CloseFE() {}

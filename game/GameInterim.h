@@ -16,6 +16,9 @@
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "game/GameCoreInterim.h"
+#include "golferstate/BallTraceLine.h"
+#include "golferstate/BreakLine.h"
+#include "golferstate/GreenGrid.h"
 #include "golferstate/Replay.h"
 #include "shot/FlickSwing.h"
 #include "shot/Swing.h"
@@ -68,15 +71,6 @@ void SW_vUIUpdateIK(int32_t player);
 void SW_vUIUpdateBlurBuffer(int32_t player);
 void SW_vUIRender3D(int32_t player);
 void SW_vUIRender2D(int32_t player);
-void GR_vInit();
-void GR_vClose();
-void GR_UpdateGreenGrid(int32_t view);
-void GR_DrawGreenGrid(int32_t view);
-void GR_DrawGreenGridDots(int32_t view);
-void BreakLine_InitModule();
-void BreakLine_CloseModule();
-void BreakLine_Render(int32_t view);
-void BallTraceLine_Render();
 void DynChain_AddVarsToTuner();
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
@@ -255,23 +249,6 @@ public:
     void InitOnce() {}
 };
 MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB();
-// INTERIM: the ball trace line of the golfer states is not built: its recording state, the buffers the
-// hole loader makes for it each hole, and the reset of hole set-up.
-class BallTraceLine : public Singleton<BallTraceLine> {
-public:
-    // Adds a trace point of a moving ball (does nothing until the trace line is built).
-    void AddTracePoint(const struct PhysicsBall_t*) {}
-    void Reset() {
-        numPoints = 0;
-        recording = 0;
-    }
-    int32_t numPoints = 0;
-    uint8_t recording = 0;
-    uint8_t ready = 0;
-    uint8_t allocated = 0;
-    void* shaderObject = nullptr;  // the dynamic shader object (type 5)
-    void* blocks[3] = {};          // 12, 4 and 8 bytes a point
-};
 struct BallLightData {
     uint8_t captured = 0;
 };

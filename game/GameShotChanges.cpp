@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
+#include "golferstate/GreenGrid.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "golferstate/GolferState.h"

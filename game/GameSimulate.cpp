@@ -16,7 +16,6 @@
 
 int32_t numPracticePuttPoints = 0;
 int32_t gMaxPuttPoints = 0;
-PuttPreviewData_t puttPreviewData = {};
 
 namespace {
 
@@ -65,7 +64,6 @@ bool GM_AddPracticePoints(PlayerNumber_t player, uint8_t) {
     if (same(b.position) || same(b.prevPosition)) {
         numPracticePuttPoints = 0;
         gMaxPuttPoints = 0;
-        puttPreviewData = {};
         BreakLine_ResetRenderData(1);
         return false;
     }
@@ -75,7 +73,7 @@ bool GM_AddPracticePoints(PlayerNumber_t player, uint8_t) {
     }
     ++numPracticePuttPoints;
     ++gMaxPuttPoints;
-    BreakLine_AddBreakLinePoint(b.position, 0);
+    BreakLine_AddBreakLinePoint(b.position, 1);
     return true;
 }
 

@@ -32,14 +32,16 @@ GolferStateEngineRow sGolferStateEngineTable[GSTATE_COUNT] = {
     ROW(FadeToRemoveBall),                                                 // 18
     ROW(RemoveBall),                                                       // 19
     {STATEFUNC_WaitInit, STATEFUNC_WaitUpdate, nullptr},                   // 20
-    // INTERIM: the fly-by states stand in until the fly-by cameras (see GolferStateInterim.cpp).
     ROW(InitialFlyBy),                                                     // 21
-    {nullptr, STATEFUNC_HoleHistoryFlyByUpdate, nullptr},                  // 22
-    {nullptr, STATEFUNC_MidHoleFlyByUpdate, nullptr},                      // 23
-    {nullptr, nullptr, nullptr},  // 24 Tabs. INTERIM: empty until the HUD's tab manager is built.
+    ROW(HoleHistoryFlyBy),                                                 // 22
+    ROW(MidHoleFlyBy),                                                     // 23
+    {STATEFUNC_TabsInit, nullptr, nullptr},                                // 24
     {nullptr, nullptr, nullptr},  // 25 PlaceBall. INTERIM: empty until the practice mode's placement.
     {STATEFUNC_ConcededInit, GM_DoPostShotInHoleUI, STATEFUNC_ConcededExit},  // 26
-    // INTERIM: 27 EllipseOrbit to 30 Skills18IdealShot stay empty until the special states are built.
+    {nullptr, nullptr, nullptr},  // 27 EllipseOrbit. INTERIM: entered by no path; not built.
+    ROW(Inactivity),                                                       // 28
+    {nullptr, nullptr, nullptr},  // 29 EndBoastChallenge. INTERIM: entered by no path; not built.
+    ROW(Skills18IdealShot),                                                // 30
 };
 #undef ROW
 MainStateEngineRow sMainStateEngineTable[2] = {

@@ -317,24 +317,3 @@ void GSI_Note(const char* name) {
     gGolferInterim.calls.emplace_back(name);
 }
 
-// ---- the fly-by states ----------------------------------------------------------------------------------
-// INTERIM: the fly-by cameras are not built: the three fly-by states pop on their first update, as they do
-// with fly-bys off; InitialFlyBy saves the ball on entry and on exit takes it back and tells the game mode
-// that the fly-by is done, so that a hole's fly-by never holds up a round.
-void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
-    if (Ok(p)) gGolferStatePlayer[p].savedBall = GetGamePlayerCoreShotInfo(p)->ball;
-}
-void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
-    GOLFERSTATE_Pop(p);
-}
-void STATEFUNC_InitialFlyByExit(PlayerNumber_t p) {
-    if (!Ok(p)) return;
-    GetGamePlayerCoreShotInfo(p)->ball = gGolferStatePlayer[p].savedBall;
-    if (GameModeBase* mode = GameMgr()->GetGameMode()) mode->InitialFlyByDone(p);
-}
-void STATEFUNC_HoleHistoryFlyByUpdate(PlayerNumber_t p) {
-    GOLFERSTATE_Pop(p);
-}
-void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
-    GOLFERSTATE_Pop(p);
-}

@@ -8,6 +8,7 @@
 #include "camera/CameraTuning.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
+#include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
@@ -295,7 +296,7 @@ void STATEFUNC_TapInUpdate(PlayerNumber_t player) {
         Ball(player).lie = 12;
         GM_PlayerTookShot(player);
         gg.replaying = 0;
-        GSI_Note("BallTraceLine::RecordStop");
+        if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStop(&Ball(player));
         GOLFERSTATE_Switch(GSTATE_IN_THE_HOLE, player);
     }
 }

@@ -12,6 +12,7 @@
 #include "course/DynObj.h"
 #include "course/SFX.h"
 #include "game/CourseTable.h"
+#include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
 #include "platform/base/Diag.h"
@@ -516,7 +517,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
         } else if (Pressed(player, 23) && !(gp->replayWord & kReplayStateForbidden) &&
                    GM_PlayerTakeMulligan(player)) {
             gg.replaying = 0;
-            GSI_Note("BallTraceLine::RecordStop");
+            if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStop(&Ball(player));
             SwitchOffFreezeCameras();
             if (shot->shotType == 0) GSI_Note("EXPERT_Perfect");
         }
@@ -529,7 +530,7 @@ void STATEFUNC_SimulateExit(PlayerNumber_t player) {
     EndSlowMotion(player);
     gGolferInterim.effectModeWord = 2;
     if (!gg.replaying && gReplayMgr) gReplayMgr->pending = 0;
-    GSI_Note("BallTraceLine::RecordStop");
+    if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStop(&Ball(player));
     Hint(281, 0);
     if ((Practice(player) & kPracticeOn) && (Practice(player) & kPracticePutt)) {
         const float left = std::trunc(st.practicePuttsLeft);

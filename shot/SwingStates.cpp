@@ -259,7 +259,7 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
         SW_vStateInitBackSwing(player);
         sw->trailCount = 0;
         if (!Replaying()) GSI_Note("REPLAY_Record");
-        GSI_Note("BallTraceLine::RecordStart");
+        if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStart();
     }
     SW_vCheckForSecondAnalogStick(player, nullptr);
     return false;

@@ -15,8 +15,10 @@
 #include "core/Misc.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
+#include "golferstate/BreakLine.h"
 #include "graphics/Camera.h"
 #include "shot/MaterialTypes.h"
+#include "shot/Physics.h"
 #include "shot/PlaceBall.h"
 #include "platform/base/Diag.h"
 #include "tests/camera/CameraFixture.h"
@@ -497,12 +499,43 @@ TEST_F(DirectorCamTest, EllipseOrbitLeavesOtherShotsAndAZeroRadiusAlone) {
 
 // ---- green roll and place ball ------------------------------------------------------------------------
 
+// The break line's preview ball follows a scripted path: one point a physics step, at rest after the last.
+struct ScriptedRoll {
+    const float (*path)[4] = nullptr;
+    int32_t count = 0;
+    int32_t step = 0;
+};
+ScriptedRoll gScriptedRoll;
+void ScriptedRollStep(PhysicsBall_t* ball, float, float) {
+    ScriptedRoll& s = gScriptedRoll;
+    std::memcpy(ball->prevPosition, ball->position, sizeof ball->position);
+    if (s.step < s.count) {
+        std::memcpy(ball->position, s.path[s.step], sizeof ball->position);
+        ball->motionState = kBallRolling;
+    } else {
+        ball->motionState = kBallStopped;
+    }
+    ++s.step;
+}
+
 class GreenRollTest : public DirectorCamTest {
 protected:
     void SetUp() override {
         DirectorCamTest::SetUp();
         Ground(0.0f, 0.0f, 0.0f, 200.0f);
         Shot()->shotType = 0;
+        camvec::Set(Shot()->target, 0.0f, 0.0f, 10.0f);
+        gViewControllers[0].eActivePlayer = 0;
+        BreakLine::InitModule();
+        BreakLine::InitForHole();
+        gBreakLineStep = &ScriptedRollStep;
+    }
+    void TearDown() override {
+        gBreakLineStep = &Physics_TimedSimulation;
+        BreakLine::CloseAfterHole();
+        BreakLine::CloseModule();
+        gScriptedRoll = ScriptedRoll{};
+        DirectorCamTest::TearDown();
     }
     // A putt's preview along +z from the origin, `spacing` yards a step, at rest after `steps` steps.
     void Putt(int32_t steps, float spacing = 0.5f) {
@@ -511,8 +544,9 @@ protected:
             path[i][2] = spacing * static_cast<float>(i + 1);
             path[i][3] = 1.0f;
         }
-        gBreakLineInterim.scripted = reinterpret_cast<const float(*)[4]>(path.data());
-        gBreakLineInterim.scriptedCount = steps;
+        gScriptedRoll.path = reinterpret_cast<const float(*)[4]>(path.data());
+        gScriptedRoll.count = steps;
+        gScriptedRoll.step = 0;
     }
     // Frames until the ride is done (at most `limit`).
     int Ride(int limit) {
@@ -534,9 +568,13 @@ protected:
 TEST_F(GreenRollTest, ATenStepPuttIsRiddenToItsLastPoint) {
     Putt(10);
     GolfCamera_InitGreenRollCamera(&cc, 0);
-    EXPECT_EQ(Roll().m_GreenRollFrameCount, 10);
+    // Ten moving steps, then the step at which the ball rests: it is put back on the last point.
+    EXPECT_EQ(Roll().m_GreenRollFrameCount, 11);
     EXPECT_EQ(Roll().m_GreenRollState, 2);
-    EXPECT_TRUE(gBreakLineInterim.complete);
+    ASSERT_NE(gBreakLineMgr, nullptr);
+    EXPECT_EQ(gBreakLineMgr->line.visible, 1);
+    EXPECT_EQ(gBreakLineMgr->drawCount, gBreakLineMgr->line.vertexCount);
+    EXPECT_GT(gBreakLineMgr->line.vertexCount, 2);
     // 7 yards behind the first point against the roll, 2.33 above; looking at the last point (the roll
     // is shorter than the 24-point look-ahead).
     EXPECT_NEAR(cc.m_Pos[2], 0.5f - 7.0f, 1e-5f);
@@ -546,7 +584,7 @@ TEST_F(GreenRollTest, ATenStepPuttIsRiddenToItsLastPoint) {
     EXPECT_TRUE(GolfCamera_GreenRollInitialPause(&cc));
 
     const int frames = Ride(1000);
-    EXPECT_EQ(Roll().m_GreenRollIndex, 9);
+    EXPECT_EQ(Roll().m_GreenRollIndex, 10);
     EXPECT_NEAR(cc.m_Pos[2], 5.0f, 1e-4f);
     // 11.5 yards at 0.07 a frame.
     EXPECT_NEAR(frames, 11.5f / 0.07f, 2.0f);
@@ -560,9 +598,10 @@ TEST_F(GreenRollTest, LongRollsAreCutAndPreviewsThatNeverRestStop) {
     EXPECT_EQ(Roll().m_GreenRollIndex, 574);
 
     DiagCapture diag;
-    Putt(200000, 0.0f);
+    SetCup(0.0f, 0.0f, 100.0f);
+    Putt(200000, 0.00001f);  // creeps towards the cup and never rests
     GolfCamera_InitGreenRollCamera(&cc, 0);
-    EXPECT_EQ(gBreakLineInterim.step, 57600);
+    EXPECT_EQ(gScriptedRoll.step, 57600);
     EXPECT_TRUE(diag.contains("57600"));
     EXPECT_EQ(Roll().m_GreenRollFrameCount, 575);
 }
