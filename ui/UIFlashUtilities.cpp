@@ -3,11 +3,13 @@
 #include "uiruntime/ZifDrawText.h"
 #include "uiruntime/ZifFontFusion.h"
 
-UIFlashUtilities gUIFlashUtilities;
-
 namespace {
+// Defined before the instance: its rows are filled by the instance's constructor, after their own
+// initialisation.
 ValueType gFlashAccessibleVariables_FlashUtilities[4];
 }  // namespace
+
+UIFlashUtilities gUIFlashUtilities;
 
 UIFlashUtilities::UIFlashUtilities() {
     // The one instance's table: its storage is that instance's fields.
