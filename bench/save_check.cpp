@@ -20,6 +20,7 @@
 #include "platform/os/OS.h"
 #include "savegame/MemCard.h"
 #include "savegame/MemCardActions.h"
+#include "savegame/SavedGameTask.h"
 #include "tools/writers/SaveWriter.h"
 
 namespace {
@@ -68,6 +69,12 @@ uint32_t CheckWordOnce() { return MC_CheckSum(S().image.data(), kImage); }
 uint32_t ZlibOnce() { return static_cast<uint32_t>(crc32(0L, S().image.data(), kImage)); }
 
 uint32_t SummaryOnce() {
+    // The summaries run inside a save action, on its record.
+    static MemCardMgr record;
+    if (gMemCardMgr == nullptr) {
+        MemCardMgr_Reset(&record, "bench");
+        gMemCardMgr = &record;
+    }
     card = MC_CardState{};
     MC_RefreshMCUserInfo(0, 0);
     MC_RefreshMCReplayInfo(0, 0);

@@ -224,7 +224,7 @@ void SwapDisc_ChangeDisc() {
 void FE_InterimMainMenuShown() {
     gg.demo = 0;
     gFlowInterim.feScreenNumber = 0;
-    gGameInterim.modalQuit = 0;
+    interfaceModalHasQuit = 0;
     DEMO_FrontendDemoMainMenu(1);
 }
 

@@ -33,7 +33,6 @@ bool CutSceneDBManager::InCutScene() const { return gGameInterim.cutSceneRunning
 void CutSceneDBManager::DBStreamCallback(TStreamData*) {}
 void CutSceneDBManager::SymbolStreamCallback(TStreamData*) {}
 float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
-bool UI_QueryInterfaceModalQuit() { return gGameInterim.modalQuit != 0; }
 int32_t GUI_GetQueuedBetweenHoleScorecard() { return gQueuedScorecard; }
 void GUI_ClearQueuedBetweenHoleScorecard() { gQueuedScorecard = 0; }
 uint8_t GUI_GetUIMessageQued() { return gGameInterim.messageQueued; }
@@ -80,12 +79,6 @@ void GameEffects_InitGameEffectSettings() {}
 void GameEffects_Pause(uint8_t) {}
 void GameEffects_UpdateGameEffects(int32_t) {}
 void GameEffects_RenderTorrexEffects() {}
-void UI_vInitModule() {}
-void UI_vCloseModule() {}
-void UI_OpenInterface() {
-    if (gg.mode == GAMEMODE_FERUN) FE_InterimMainMenuShown();
-}
-void UI_ExitFade() {}
 void UI_RefreshMCStatus() {}
 void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
@@ -100,7 +93,7 @@ void UI_RegisterStreamClients() {
 void UI_vQVTunzRegisterStreamClients() {}
 void UI_vQVTunzUnRegisterStreamClients() {}
 void UI_ShowLoadingScreen(int32_t kind) {
-    if (kind == -1) gGameInterim.modalQuit = 1;
+    if (kind == -1) interfaceModalHasQuit = 1;
 }
 void UIMainMenu_CheckStrapTimeOut() {}
 void SendHintToZifScreen(const char*, int32_t, int32_t) {}

@@ -39,6 +39,7 @@
 #include "savegame/MemCard.h"
 #include "savegame/SaveBanner.h"
 #include "savegame/StartupLegal.h"
+#include "ui/UIModule.h"
 #include "uiruntime/ZIF.h"
 
 struct TStreamData;
@@ -47,7 +48,6 @@ class UserInfo;
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
     uint8_t cutSceneRunning = 0;      // the cut-scene database's in-cut-scene flag
-    uint8_t modalQuit = 0;            // UI_QueryInterfaceModalQuit
     uint8_t messageQueued = 0;        // GUI_GetUIMessageQued
     uint8_t postShotAnimating = 0;    // GUI_IsPostShotUIAnimating
     float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
@@ -136,11 +136,6 @@ void GameEffects_RenderTorrexEffects();
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
 // INTERIM: not built.
-void UI_vInitModule();
-void UI_vCloseModule();
-void UI_OpenInterface();
-bool UI_QueryInterfaceModalQuit();
-void UI_ExitFade();
 void UI_RefreshMCStatus();
 void UI_InitLoadingBallsScreen();
 void UI_InitLoadingScoreScreen();

@@ -10,6 +10,7 @@
 #include "golferstate/GolferState.h"
 #include "modes/MatchRules.h"
 #include "modes/ModesInterim.h"
+#include "ui/UIModule.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"

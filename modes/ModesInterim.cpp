@@ -75,10 +75,6 @@ uint32_t GameEffects_TorrexTriggerMask() {
     return gMatchInterim.torrexTriggerMask;
 }
 
-void UI_GetMoneyString(int32_t amount, char* text, int32_t size, int32_t) {
-    if (text && size > 0) std::snprintf(text, static_cast<size_t>(size), "%d", static_cast<int>(amount));
-}
-
 int32_t GM_Earnings_GetStrokeWinningsTeam(int32_t winningTeam, int32_t losingTeam, int32_t margin, void*) {
     auto first = [](int32_t t) { return t == 0 ? 0 : 2; };
     if (winningTeam < 0 || winningTeam > 3 || losingTeam < 0 || losingTeam > 3) return 0;

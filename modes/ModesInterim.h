@@ -105,8 +105,6 @@ void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t player, int32_t kind);
 uint32_t GameEffects_TorrexTriggerMask();
 // INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
 extern uint8_t s_bGameAnalysis_FakingHoleOut;
-// INTERIM: the screen framework's money text is not built: the plain number.
-void UI_GetMoneyString(int32_t amount, char* text, int32_t size, int32_t flag);
 // INTERIM: the earnings services are not built. The team winnings: 0 unless the losing team (its first
 // player 0 or 2; 1 names team 1) is all computer golfers and the winning team is not, no mulligans (or
 // mode type 14) and no handicap; else half the sum over the two losers of base + margin (at most 5) x

@@ -12,6 +12,12 @@
 #include "savegame/SavegameInterim.h"
 
 namespace {
+// Save actions run on the save-action record; without one they are refused.
+bool NoSaveActionRecord(const char* what) {
+    if (gMemCardMgr != nullptr) return false;
+    Diag_Printf("save: there is no save-action record; %s is refused", what);
+    return true;
+}
 
 bool Mounted(int32_t m) { return m == MC_RESULT_OK || m == MC_RESULT_ALREADY_MOUNTED; }
 
@@ -88,9 +94,11 @@ int32_t MC_LoadReplay(MC_ArgsLoadT* args) {
 }
 
 void MC_RefreshMCReplayInfo(int32_t, int32_t) {
-    if (gMemCardMgr.m_nCacheFileInfo > 0) {
-        if (gMemCardMgr.m_bReplayInfoCached) return;
-        gMemCardMgr.m_bReplayInfoCached = 1;
+    if (NoSaveActionRecord("the replay summary")) return;
+
+    if (gMemCardMgr->m_nCacheFileInfo > 0) {
+        if (gMemCardMgr->m_bReplayInfoCached) return;
+        gMemCardMgr->m_bReplayInfoCached = 1;
     }
     card.replayMask = 0;
     if (!pTempSaveFileReplayData) return;
@@ -104,7 +112,7 @@ void MC_RefreshMCReplayInfo(int32_t, int32_t) {
             else card.replayCorruptMask &= ~bit;
             if (r != MC_RESULT_OK) continue;
             if (!ReplayValid()) {
-                gMemCardMgr.m_bCorruptFile[0] = 1;
+                gMemCardMgr->m_bCorruptFile[0] = 1;
                 card.replayCorruptMask |= bit;
             } else if (MC_GetImageWord(pTempSaveFileReplayData, kMCReplayFlags) & MC_ReplayFileFlag(n)) {
                 card.replayMask |= bit;

@@ -21,6 +21,12 @@
 uint8_t MC_AutoLoadCorrupt;
 
 namespace {
+// Save actions run on the save-action record; without one they are refused.
+bool NoSaveActionRecord(const char* what) {
+    if (gMemCardMgr != nullptr) return false;
+    Diag_Printf("save: there is no save-action record; %s is refused", what);
+    return true;
+}
 
 bool Mounted(int32_t m) { return m == MC_RESULT_OK || m == MC_RESULT_ALREADY_MOUNTED; }
 
@@ -101,8 +107,8 @@ int32_t SaveUserMounted(MC_ArgsSaveT* args, UserInfo* user) {
 
     // The file: the one the front end fixed, the one holding this profile's name, or the first free one.
     int32_t fileNo = MC_RESULT_NO_FREE_PROFILE;
-    if (gMemCardMgr.m_bReplacing) {
-        fileNo = gMemCardMgr.m_nReplaceUser;
+    if (gMemCardMgr->m_bReplacing) {
+        fileNo = gMemCardMgr->m_nReplaceUser;
         if (fileNo < 1 || fileNo > kMCNumUsers) {
             Diag_Printf("save: the profile file to replace (%d) is outside 1 to 4", static_cast<int>(fileNo));
             return MC_RESULT_NOT_ACCEPTED;
@@ -120,13 +126,13 @@ int32_t SaveUserMounted(MC_ArgsSaveT* args, UserInfo* user) {
                 }
         }
     }
-    const int32_t reserved = gMemCardMgr.m_nReservedFile;
+    const int32_t reserved = gMemCardMgr->m_nReservedFile;
     if (reserved != -1 && fileNo > 0 && reserved + 1 != fileNo && !args->overwriteConfirmed) return MC_RESULT_WRONG_FILE;
     if (fileNo < 0) {
         if (reserved == -1) return MC_RESULT_NO_FREE_PROFILE;
         fileNo = reserved + 1;
     }
-    gMemCardMgr.m_nReservedFile = -1;
+    gMemCardMgr->m_nReservedFile = -1;
 
     // The profile image.
     uint8_t* image = pTempSaveFileUserData;
@@ -163,6 +169,8 @@ int32_t SaveUserMounted(MC_ArgsSaveT* args, UserInfo* user) {
 }  // namespace
 
 int32_t MC_SaveUser(MC_ArgsSaveT* args) {
+    if (NoSaveActionRecord("the profile save")) return MC_RESULT_NOT_ACCEPTED;
+
     if (!args || !pTempSaveFileUserData || !pTempSaveFileSettingsData) return MC_RESULT_NOT_ACCEPTED;
     const int32_t item = args->itemIndex;
     if (item < 0 || item > 3) {
@@ -196,14 +204,16 @@ int32_t MC_SaveUser(MC_ArgsSaveT* args) {
 }
 
 int32_t MC_FindUserInSaveGame(int32_t device, int32_t slot, const char* name, int32_t) {
-    gMemCardMgr.m_nReservedFile = -1;
+    if (NoSaveActionRecord("the profile search")) return MC_RESULT_NOT_ACCEPTED;
+
+    gMemCardMgr->m_nReservedFile = -1;
     if (!name) return MC_RESULT_NO_PROFILE;
     int32_t match = 0;
     for (int32_t n = 1; n <= kMCNumUsers; ++n) {
         if (ReadUser(device, slot, n) != MC_RESULT_OK || !UserValid()) continue;
         MC_PrepareUserImage(pTempSaveFileUserData);
         const uint8_t* snap = Snapshot(pTempSaveFileUserData);
-        if (MC_IsSnapshotValid(snap) && snap[kMidRoundBound]) gMemCardMgr.m_nReservedFile = n - 1;
+        if (MC_IsSnapshotValid(snap) && snap[kMidRoundBound]) gMemCardMgr->m_nReservedFile = n - 1;
         char stored[33];
         MC_GetUserImageName(pTempSaveFileUserData, stored);
         if (strcasecmp(stored, name) == 0) match = n;
@@ -212,7 +222,9 @@ int32_t MC_FindUserInSaveGame(int32_t device, int32_t slot, const char* name, in
 }
 
 int32_t MC_LoadUser(MC_ArgsLoadT* args) {
-    gMemCardMgr.m_nLoadedSlot = 4;
+    if (NoSaveActionRecord("the profile load")) return MC_RESULT_NOT_ACCEPTED;
+
+    gMemCardMgr->m_nLoadedSlot = 4;
     if (!args || !pTempSaveFileUserData || !pTempSaveFileSettingsData) return MC_RESULT_NOT_ACCEPTED;
     const int32_t device = args->device, slot = args->slot, item = args->itemIndex;
     if (item < 0 || item > 3) {
@@ -271,7 +283,7 @@ int32_t MC_LoadUser(MC_ArgsLoadT* args) {
                 std::memcpy(&records, pTempSaveFileSettingsData + kMCSettingsRecords, sizeof records);
                 MC_MergeRecords(&records);
             }
-            gMemCardMgr.m_nLoadedSlot = item;
+            gMemCardMgr->m_nLoadedSlot = item;
         }
     }
     if (m == MC_RESULT_OK) MC_UnmountCard(device, slot);
@@ -279,6 +291,8 @@ int32_t MC_LoadUser(MC_ArgsLoadT* args) {
 }
 
 int32_t MC_LoadLastUser(int32_t device, int32_t slot, int32_t userNumber) {
+    if (NoSaveActionRecord("the last profile's load")) return MC_RESULT_NOT_ACCEPTED;
+
     if (userNumber < 0 || userNumber > 3 || !pTempSaveFileUserData || !pTempSaveFileSettingsData)
         return MC_RESULT_NOT_ACCEPTED;
     const int32_t m = MC_MountCard(device, slot);
@@ -289,7 +303,7 @@ int32_t MC_LoadLastUser(int32_t device, int32_t slot, int32_t userNumber) {
         r = MC_LoadFile(device, slot, kMCSettingsName, pTempSaveFileSettingsData, kMCSettingsSize, 0);
         if (r == MC_RESULT_DAMAGED ||
             (r == MC_RESULT_OK && !MC_IsCheckBlockValid(pTempSaveFileSettingsData, kMCSettingsCheckOffset))) {
-            gMemCardMgr.m_eFileType = MC_FILE_OPTIONS;
+            gMemCardMgr->m_eFileType = MC_FILE_OPTIONS;
             MC_geCurrentFileType = MC_FILE_OPTIONS;
             r = MC_RESULT_DAMAGED;
         } else if (r != MC_RESULT_OK) {
@@ -304,7 +318,7 @@ int32_t MC_LoadLastUser(int32_t device, int32_t slot, int32_t userNumber) {
     uint8_t snapshot[kMidRoundSize];
     if (r == MC_RESULT_OK) {
         const int32_t file = static_cast<int32_t>(MC_GetImageWord(pTempSaveFileSettingsData, kMCSettingsLastUser));
-        gMemCardMgr.m_nPickedItem = file;
+        gMemCardMgr->m_nPickedItem = file;
         r = ReadUser(device, slot, file + 1);
         if (r != MC_RESULT_OK && r != MC_RESULT_DAMAGED && r != MC_RESULT_NO_FILE) r = MC_RESULT_NO_PROFILE;
         else if (r == MC_RESULT_OK && (!UserValid() || !ImageAccepted())) r = MC_RESULT_DAMAGED;
@@ -317,7 +331,7 @@ int32_t MC_LoadLastUser(int32_t device, int32_t slot, int32_t userNumber) {
         AutoSaveEntry_t& info = gAutoSaveInfo.entries[0];
         info.nChannel = device;
         info.nSlot = slot;
-        info.nDevice = static_cast<uint8_t>(gMemCardMgr.m_nDevice);
+        info.nDevice = static_cast<uint8_t>(gMemCardMgr->m_nDevice);
         UserInfo* first = USERMgr()->GetUserInfoSlot(0, 0);
         std::snprintf(info.szName, sizeof info.szName, "%s", first ? first->GetUserName() : "");
     }
@@ -330,7 +344,7 @@ bool MC_LoadInitialUser() {
     const int32_t r = MC_LoadLastUser(0, 0, 0);
     if (r == MC_RESULT_OK) {
         if (UserInfo* u = USERMgr()->GetUserInfoSlot(0, 0)) u->mValid = u->mPresent = 1;
-        gMemCardMgr.m_nLoadedSlot = 0;
+        gMemCardMgr->m_nLoadedSlot = 0;
         return true;
     }
     if (r == MC_RESULT_DAMAGED) MC_AutoLoadCorrupt = 1;
@@ -338,9 +352,11 @@ bool MC_LoadInitialUser() {
 }
 
 void MC_RefreshMCUserInfo(int32_t, int32_t) {
-    if (gMemCardMgr.m_nCacheFileInfo > 0) {
-        if (gMemCardMgr.m_bUserInfoCached) return;
-        gMemCardMgr.m_bUserInfoCached = 1;
+    if (NoSaveActionRecord("the profile summary")) return;
+
+    if (gMemCardMgr->m_nCacheFileInfo > 0) {
+        if (gMemCardMgr->m_bUserInfoCached) return;
+        gMemCardMgr->m_bUserInfoCached = 1;
     }
     card.userMask = 0;
     std::memset(card.userNames, 0, sizeof card.userNames);
@@ -356,7 +372,7 @@ void MC_RefreshMCUserInfo(int32_t, int32_t) {
             else card.userCorruptMask &= ~bit;
             if (r != MC_RESULT_OK) continue;
             if (!UserValid() || !ImageAccepted()) {
-                gMemCardMgr.m_bCorruptFile[0] = 1;
+                gMemCardMgr->m_bCorruptFile[0] = 1;
                 card.userCorruptMask |= bit;
                 continue;
             }

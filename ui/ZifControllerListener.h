@@ -62,8 +62,15 @@ public:
     static int32_t GetActiveController() { return mActiveController; }
     static void ForceActiveCursor(bool force, PlayerCtrl_t controller);
     static void DoRollOverRumble();
-    // The per-frame input update of the listener stack.
+    // The per-frame input update of the listener stack: the pointer cursor, then each readable
+    // controller's button events offered down the stack (one controller's event consumed per frame).
     static void ZifUpdateController();
+    // The per-frame pointer cursor: its owner, its clips, the in-round display and the pointer dispatch.
+    static void ZifUpdateMouseCursor();
+    // Places a cursor clip (x, y in screen units, alpha in percent).
+    static void SetCursorState(int32_t clip, float x, float y, float alpha);
+    // Puts the auto-repeat, press states, clock, cursor owner and cursor timer back to their start.
+    static void ResetInputState();
     // The top listener, or null.
     static ZifControllerListener* Top();
     // Empties the stack (every listener's index becomes -1).
@@ -84,7 +91,23 @@ public:
     static int32_t mActiveController;
     static PlayerCtrl_t m_active_cursor;
     static bool m_forcing_active_cursor;
+    static bool m_cursor_visible;
+    static int32_t switchControllerTimer;
+    static int32_t s_pixel_to_adjustment;
+    static float fAutoRepeatDelayDuration;
+    static float fAutoRepeatIntervalDuration;
+    static uint32_t iAutoRepeatButtonsEnabled;
+    static float afAutoRepeatCountdown[kZifUiButtonCount];
+    static float afTotalTimeHeldDown[kZifUiButtonCount];
+    static int32_t button_press_state[4];
+    static uint64_t lastTime;
 
 private:
     static void RecomputeTop();
+    // One controller's button events; true when a listener consumed one.
+    static bool ZifUpdateSingleController(uint32_t word, int32_t controller, float dt);
+    // Offers an event to a listener: its grabbing item when it has all focus, else the listener.
+    int32_t Offer(int32_t value) {
+        return CurrentMenuItemHasAllFocus() ? CurrentMenuItemHandleInput(value) : HandleInput(value);
+    }
 };

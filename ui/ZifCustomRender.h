@@ -18,6 +18,8 @@ public:
     uint32_t GetSignature() override { return ZifSignature("sfx2"); }
     void CustomRender(const char* name, const char* target, ZifRUFile_t* unit, const char* parameters) override;
     bool NeedRenderSwitch() override { return false; }
+
+    uint64_t mPreviousTime = 0;  // time-base ticks of the previous call
 };
 
 // Panels sized around dynamic texts.
@@ -60,6 +62,16 @@ public:
     uint32_t GetSignature() override { return ZifSignature("tick"); }
     bool NeedRenderSwitch() override { return false; }
 };
+
+// Seconds of animation shared by every animated control.
+extern float gSFXcounter;
+
+// The text right behind the first occurrence of key in a control's parameters, or null.
+const char* ZifFindParameter(const char* parameters, const char* key);
+// Leading white space, an optional sign and decimal digits; stops at the first other character.
+int32_t Zif_atoi(const char* text);
+// As Zif_atoi, then an optional "." with digits and an optional exponent "e" with an optional "-".
+float Zif_atof(const char* text);
 
 // Empties the custom-render cache (screens do it at every transition: instances come and go with them).
 void ZIF_EmptyCustomRenderCache();

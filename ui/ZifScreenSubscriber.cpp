@@ -17,7 +17,6 @@
 
 int32_t gDummyValue = 0;
 
-void ZIF_EmptyCustomRenderCache() { std::memset(ZIF::gCustomRenderCache, 0, sizeof ZIF::gCustomRenderCache); }
 
 ZifScreenSubscriber::~ZifScreenSubscriber() = default;
 

@@ -299,6 +299,7 @@ void ZifCIH::render(ZifRenderingContext& context, int32_t maskOperation) {
     if (child != nullptr && child->getIsDefined() && child->getVtblIndex() == kZifTypeShape && child->inst.raw() != 0)
         unit = PtrOf<ZifRUFile_t>(Word(child->inst->character.get() + 24));
     if (gZifFuncs.customControlRender == nullptr) return;
+    ZIF::gCustomRenderCacheTemp = child != nullptr ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(child)) : 0;
     bool cached = false;
     for (const auto& entry : ZIF::gCustomRenderCache)
         if (child != nullptr && entry[0] == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(child))) cached = true;

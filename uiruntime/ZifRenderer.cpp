@@ -17,8 +17,9 @@
 
 int32_t ZIF::gLastMaskOperation = -2;
 uint8_t ZIF::gIsMasking = 0;
-// INTERIM: the gradient subscriber that fills the custom-render cache is not built; screens only empty it.
 uint32_t ZIF::gCustomRenderCache[6][5] = {};
+int32_t ZIF::gCustomRenderCacheIndex = 0;
+uint32_t ZIF::gCustomRenderCacheTemp = 0;
 ZifCIH* ZIF::gCurrentFirstChild = nullptr;
 
 namespace {

@@ -23,6 +23,9 @@ extern uint8_t gIsMasking;
 // Custom controls the screen framework draws itself: six entries of five words, the first an instance's
 // address.
 extern uint32_t gCustomRenderCache[6][5];
+// The entry the next new instance takes (0 to 5), and the instance being drawn (set before each call).
+extern int32_t gCustomRenderCacheIndex;
+extern uint32_t gCustomRenderCacheTemp;
 extern ZifCIH* gCurrentFirstChild;
 }  // namespace ZIF
 

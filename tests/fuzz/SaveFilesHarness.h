@@ -72,7 +72,9 @@ inline void Run(const uint8_t* in, size_t size) {
     NANDHostReset();
     MC_Init();
     card = MC_CardState{};
-    gMemCardMgr = MemCardMgr{};
+    static MemCardMgr record;
+    MemCardMgr_Reset(&record, "test");
+    gMemCardMgr = &record;
     MC_MountCard(0, 0);
     MC_ArgsLoadT load{0, 0, 0, 0, 0, 0, nullptr, nullptr, 0};
     MC_ArgsNumFilesOnCardT num{0, 0};

@@ -110,7 +110,7 @@ TEST_P(LeaveTest, DecidesWhetherToLeave) {
     gg.resetRequest = c.exitRequest;
     GO_LeaveLoopRequest() = c.leaveRequest;
     HoleLoader_sHoleLoaderMgr_g.bLoadNextHole = c.nextHole;
-    gGameInterim.modalQuit = c.modalQuit;
+    interfaceModalHasQuit = c.modalQuit;
     gg.pauseWord = c.pause;
     gg.demo = 0;
     EXPECT_EQ(GO_vSwitchGameMode(), c.leaves);

@@ -54,7 +54,9 @@ protected:
         std::memset(pSaveFileReplayData, 0, kMCReplaySize);
         card = MC_CardState{};
         sCardIsDead[0] = sCardIsDead[1] = 0;
-        gMemCardMgr = MemCardMgr{};
+        static MemCardMgr record;
+        MemCardMgr_Reset(&record, "test");
+        gMemCardMgr = &record;
         MC_geCurrentFileType = MC_FILE_OPTIONS;
     }
     void TearDown() override {

@@ -301,7 +301,7 @@ TEST_F(SaveSetTest, ProfileSaveFindAndLoad) {
     MC_ArgsLoadT load{0, 0, 0, 2, 0, 0, "ann", nullptr, 0};
     EXPECT_EQ(MC_LoadUser(&load), MC_RESULT_OK);
     EXPECT_STREQ(USERMgr()->GetUserInfoSlot(2, 0)->GetUserName(), "Ann");
-    EXPECT_EQ(gMemCardMgr.m_nLoadedSlot, 2);
+    EXPECT_EQ(gMemCardMgr->m_nLoadedSlot, 2);
     EXPECT_EQ(MC_GetImageWord(pTempSaveFileUserData, 0x14404),
               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pTempSaveFileUserData)) + kMCUserCrAP);
     pTempSaveFileUserData = home;
@@ -354,7 +354,7 @@ TEST_F(SaveSetTest, LoadFailuresLeaveTheProfileAndSnapshotAlone) {
     EXPECT_EQ(MC_LoadUser(&load), MC_RESULT_NO_FILE);
     EXPECT_STREQ(USERMgr()->GetUserInfoSlot(3, 0)->GetUserName(), "Keep");
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&live)[100], 0x11);
-    EXPECT_EQ(gMemCardMgr.m_nLoadedSlot, 4);
+    EXPECT_EQ(gMemCardMgr->m_nLoadedSlot, 4);
     USERMgr()->mMidRoundSave = nullptr;
 
     // The settings file names a file outside 0 to 3, or a record other than 0.
@@ -403,8 +403,8 @@ TEST_F(SaveSetTest, ACrashAtAnyStepOfAProfileSaveKeepsAWholeProfile) {
     MC_ArgsSaveT args{0, 0, 0, 0, 0, -1, 0};
     ASSERT_EQ(MC_SaveUser(&args), MC_RESULT_OK);
     const uint32_t before = NANDHostStepCount();
-    gMemCardMgr.m_bReplacing = 1;
-    gMemCardMgr.m_nReplaceUser = 1;
+    gMemCardMgr->m_bReplacing = 1;
+    gMemCardMgr->m_nReplaceUser = 1;
     SetName(0, "New");
     ASSERT_EQ(MC_SaveUser(&args), MC_RESULT_OK);
     const uint32_t steps = NANDHostStepCount() - before;

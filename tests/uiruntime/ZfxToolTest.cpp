@@ -208,3 +208,50 @@ TEST(ZfxTool, PackWritesTheStreamAndTocWalksItsTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZfxTool, RunWithAnInputScriptPlacesTheOwnersCursor) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "not built";
+    const std::string source = WriteText("cursor.zfx", R"(
+movie "c"
+shape 1 rect 0 0 4 4
+sprite 2
+  frame
+    place 1 1
+    actions
+      stop
+    end
+end
+sprite 3
+  frame
+    place 1 2 name "cursor0" at 0 0
+    place 2 2 name "cursor1" at 0 0
+    actions
+      stop
+    end
+end
+root
+  frame
+    place 1 3 name "icurs" at 0 0
+    actions
+      stop
+    end
+end
+)");
+    const std::string movie = std::string(KORVO_BINARY_DIR) + "/zfxtool_cursor.bin";
+    std::string text;
+    ASSERT_EQ(RunTool("zfx build " + source + " " + movie, &text), 0);
+    // The remote points at the centre, then at the right half: x = 306 + X * 306 - 50.
+    const std::string script = WriteText("cursor.input", "frame 1\nsample 0 pointer=0,0\nframe 4\nsample 0 pointer=0.5,0\n");
+    text.clear();
+    ASSERT_EQ(RunTool("zfx run --frames 2 --input " + script + " --listeners --var icurs.cursor0._x " + movie, &text), 0);
+    EXPECT_EQ(text, "2 var icurs.cursor0._x float \"256\"\n");
+    text.clear();
+    ASSERT_EQ(RunTool("zfx run --frames 6 --input " + script + " --var icurs.cursor0._x " + movie, &text), 0);
+    EXPECT_EQ(text, "6 var icurs.cursor0._x float \"409\"\n");
+    const std::string bad = WriteText("bad.input", "frame 1\nsample 9 pointer=0,0\n");
+    EXPECT_EQ(RunTool("zfx run --input " + bad + " " + movie, &text), 1);
+}
+
+}  // namespace

@@ -41,6 +41,10 @@
 #include "uiruntime/ZifFontFusion.h"
 #include "platform/os/OS.h"
 #include "tools/cli/Quote.h"
+#include "core/Input.h"
+#include "platform/host/InputScript.h"
+#include "platform/host/InputSource.h"
+#include "ui/ZifControllerListener.h"
 #include "tools/cli/Subcommand.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Endian.h"
@@ -65,7 +69,7 @@ void Usage(FILE* out) {
                  "Usage: korvo-tool zfx value [--] TEXT...\n"
                  "       korvo-tool zfx list FILE\n"
                  "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... [--subscribers] [--verbose]\n"
-                 "                          [--font FONT]...\n"
+                 "                          [--font FONT]... [--input FILE] [--listeners]\n"
                  "                          [--dump-frames DIR [--tv-format F] [--widescreen]] FILE...\n"
                  "       korvo-tool zfx text FONT TEXT OUT.png [--size P] [--width W] [--height H] [--wrap]\n"
                  "                          [--align left|right|centre] [--first-line N]\n"
@@ -88,6 +92,11 @@ void Usage(FILE* out) {
                  "with --subscribers, then one line per subscriber of the manager, in list order:\n"
                  "  U subscriber \"SIGN\" STATE\n"
                  "STATE a screen's state word in decimal (1 closed, 2 opening, 4 open, 8 closing, +16), else -;\n"
+                 "with --listeners, then one line per occupied slot of the listener stack, bottom first:\n"
+                 "  U listener SLOT \"SIGN\" PRIORITY on|off\n"
+                 "SIGN a screen's signature (- for a listener that is not a screen), on when its input is enabled;\n"
+                 "--input FILE starts the controllers on a script in korvo --input's format: each update then\n"
+                 "advances the virtual clock one field and reads the controllers before the UI's update;\n"
                  "--verbose writes the diagnostics' verbose lines too (\"screen SIGN open\" and \"screen SIGN\n"
                  "closed\" when a screen's open or close sequence ends);\n"
                  "and with --tree the display tree:\n"
@@ -458,10 +467,28 @@ void PrintSubscribers(long update) {
     }
 }
 
+// One line per occupied slot of the listener stack, bottom first: its slot, a screen's signature (else
+// -), its priority and whether its input is enabled.
+void PrintListeners(long update) {
+    for (int32_t i = 0; i < ZifControllerListener::kStackSlots; ++i) {
+        ZifControllerListener* l = ZifControllerListener::sZifControllerListenerStack[i];
+        if (l == nullptr) continue;
+        const auto* screen = dynamic_cast<ZifScreenSubscriber*>(l);
+        char sign[5];
+        const std::string name = screen != nullptr
+                                     ? quote::Name(ZifSignatureText(const_cast<ZifScreenSubscriber*>(screen)->GetSignature(), sign))
+                                     : std::string("-");
+        std::printf("%ld listener %d %s %d %s\n", update, i, name.c_str(), l->mPriority,
+                    l->IsInputDisabled() ? "off" : "on");
+    }
+}
+
 int RunMovies(int argc, char** argv, int first) {
     long frames = 1;
     bool tree = false;
     bool subscribers = false;
+    bool listeners = false;
+    const char* inputPath = nullptr;
     bool widescreen = false;
     const char* dumpDir = nullptr;
     uint32_t tvFormat = VI_PAL;
@@ -489,6 +516,15 @@ int RunMovies(int argc, char** argv, int first) {
             bool ok = false;
             if (i + 1 < argc) tvFormat = TvFormatOf(argv[++i], &ok);
             if (!ok) return BadCommandLine("--tv-format takes ntsc, pal, mpal or eurgb60");
+            continue;
+        }
+        if (std::strcmp(argv[i], "--input") == 0) {
+            if (i + 1 >= argc) return BadCommandLine("--input takes a FILE");
+            inputPath = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--listeners") == 0) {
+            listeners = true;
             continue;
         }
         if (std::strcmp(argv[i], "--widescreen") == 0) {
@@ -533,6 +569,12 @@ int RunMovies(int argc, char** argv, int first) {
             return 1;
         }
     }
+    // The controllers' script, read before anything starts: a bad one is refused with its line.
+    InputScript script;
+    if (inputPath != nullptr && !script.Load(inputPath)) {
+        std::fprintf(stderr, "korvo-tool zfx: the input script %s was refused\n", inputPath);
+        return 1;
+    }
     HeadlessDisplay display;
     if (dumpDir != nullptr) {
         if (!display.Open(tvFormat, dumpDir)) return 1;
@@ -548,6 +590,11 @@ int RunMovies(int argc, char** argv, int first) {
     if (language >= 0) currentLanguage = static_cast<int32_t>(language);
     TG_vInitModule();
     ZIF_vInitModule();
+    if (inputPath != nullptr) {
+        InputSource_Set(&script);
+        Input_iInitModule();
+        ZifControllerListener::ResetInputState();
+    }
     bool streams = false;
     for (const char* f : files) streams = streams || IsStreamFile(f);
     if (streams) OpenStreams();
@@ -603,6 +650,13 @@ int RunMovies(int argc, char** argv, int first) {
         gZifFuncs.debugPrint = &PrintTrace;
         gZifFuncs.command = &PrintCommand;
         for (gUpdate = 1; gUpdate <= frames; ++gUpdate) {
+            if (inputPath != nullptr) {
+                // One field of the virtual clock (the dumped display paces its own frames), then the
+                // controllers as the main loop reads them.
+                if (dumpDir == nullptr) Clock_WaitForRetrace();
+                ++gDisplayFrameCounter;
+                Input_vUpdate();
+            }
             ZIF_vUpdate(20);
             if (dumpDir != nullptr && !display.Frame()) {
                 status = 1;
@@ -621,6 +675,7 @@ int RunMovies(int argc, char** argv, int first) {
             ZifRelease(v);
         }
         if (subscribers) PrintSubscribers(frames);
+        if (listeners) PrintListeners(frames);
         gZifFuncs.debugPrint = gForwardPrint;
         gZifFuncs.command = gForwardCommand;
         if (tree && gpPool != nullptr) PrintTree(gpPool->root.state, 0);
@@ -629,6 +684,7 @@ int RunMovies(int argc, char** argv, int first) {
     if (streams) CloseStreams();
     ZIF_vCloseModule();
     TG_vCloseModule();
+    if (inputPath != nullptr) InputSource_Set(nullptr);
     if (dumpDir != nullptr) display.Close();
     for (uint8_t* b : blocks) delete[] b;
     return status;
