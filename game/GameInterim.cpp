@@ -65,7 +65,6 @@ void BreakLine_InitModule() {}
 void BreakLine_CloseModule() {}
 void BreakLine_Render(int32_t) {}
 void BallTraceLine_Render() {}
-void DynChain_AddVarsToTuner() {}
 void Character_InitFE() {}
 void Character_CloseFE() {}
 void Character_CloseModuleFE() {}

@@ -77,7 +77,6 @@ void BreakLine_InitModule();
 void BreakLine_CloseModule();
 void BreakLine_Render(int32_t view);
 void BallTraceLine_Render();
-void DynChain_AddVarsToTuner();
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
 // The character module's life, loaders, stream clients and lighting probe: character/Character.h and

@@ -14,6 +14,7 @@
 #include "tests/fuzz/CharacterHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
+#include "tests/fuzz/CurveHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
@@ -70,6 +71,7 @@ inline constexpr Target kTargets[] = {
     {"char_mouth", &fuzz_character::Mouth}, {"char_times", &fuzz_character::Times},
     {"char_sliders", &fuzz_character::Sliders},
     {"skin_texinfo", &fuzz_skin_texinfo::Run},
+    {"curve_channel", &fuzz_curve::Channel}, {"text_tokens", &fuzz_curve::Text},
 };
 
 }  // namespace fuzz_targets
