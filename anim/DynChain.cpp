@@ -2,6 +2,7 @@
 #include "anim/DynChain.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "anim/Skeleton.h"
@@ -10,6 +11,7 @@
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
 #include "game/GamePlayerManager.h"
+#include "platform/base/FloatConv.h"
 #include "shot/Wind.h"
 
 TDynamicChainS* DynChain_Create(TSkeleton* skel, int32_t firstBone, int32_t type, int32_t param) {
@@ -269,8 +271,8 @@ float Flutter(TDynamicChainS* c, float w, float q, float dt) {
     float f = std::sin(2 + 3 * p + q) + std::sin(p + q) + std::sin(4 + 5 * p + q) + std::sin(6 + 7 * p + q) +
               (DynChain_Var(37) + w * (DynChain_Var(38) - DynChain_Var(37)) / 35.0f);
     f = f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
-    ++c->frameCounter;
-    const int32_t m = int32_t(60.0f * dt * GLOBALS_GetFramesPerSec());
+    c->frameCounter = int32_t(uint32_t(c->frameCounter) + 1u);
+    const int32_t m = F2I32(60.0f * dt * GLOBALS_GetFramesPerSec());
     c->phase += std::trunc(float(m) * (1.0f - DynChain_Var(36) * (1.0f - f)));
     return f;
 }
@@ -289,9 +291,11 @@ void WindWeights(float w, float* a, float* b) {
 
 // sin(2 pi (phase mod period) / period + offset), the modulo on whole numbers; 0 for a period of 0.
 float Wave(float phase, float period, float offset) {
-    const int64_t per = int64_t(period);
+    const int64_t per = FloatToInt<int64_t>(period);
     if (per == 0) return 0.0f;
-    const int64_t ph = int64_t(phase) % per;
+    int64_t ph = FloatToInt<int64_t>(phase);
+    if (ph == INT64_MIN) ph = 0;
+    ph %= per;
     return std::sin(2.0f * kPi * float(ph) / float(per) + offset);
 }
 

@@ -1,5 +1,5 @@
-// korvo-tool anim curve on writer-made channels: values printed per time, the cache checked against
-// the direct walk, and refusals.
+// korvo-tool anim curve on writer-made channels (values printed per time, the cache checked against
+// the direct walk, refusals) and anim play on the sample disc.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -45,6 +45,25 @@ TEST(AnimCurveTool, PrintsValuesAndRefusesBadChannels) {
     EXPECT_EQ(RunTool("anim curve '" + ok + "'").status, 2);
     fs::remove(ok);
     fs::remove(bad);
+}
+
+}  // namespace
+
+namespace {
+
+// korvo-tool anim play on the sample disc: a state change per line, the club head at the end, equal
+// bytes for equal arguments.
+TEST(AnimPlayTool, RunsRepeatablyOnTheSampleDisc) {
+    const std::string args = "anim play --frames 240 --seed 3 --wind 20,2 --request 2@0 --request 7@60 --request 8@90";
+    const ToolRun a = RunTool(args), b = RunTool(args);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out.rfind("0 body 2 \"", 0), 0u);
+    EXPECT_NE(a.out.find(" body 3 -\n"), std::string::npos);  // the pre-hit's follow-up
+    EXPECT_NE(a.out.find(" body 9 -\n"), std::string::npos);  // the follow-through's
+    EXPECT_NE(a.out.find("\nend "), std::string::npos);
+    EXPECT_EQ(RunTool("anim play --request 6").status, 2);
+    EXPECT_EQ(RunTool("anim play --wind 5,9").status, 2);
 }
 
 }  // namespace
