@@ -772,7 +772,7 @@ Seeds CharacterSeeds(const std::string& target) {
 // brackets, quotes and braces.
 Seeds CurveSeeds(const std::string& target) {
     if (target == "text_tokens") {
-        const std::string t = "Red 1.0 # a comment # Green [2] \"Blue\" { Ambient 0.5 } KeySpec";
+        const std::string t = "Red 1.0 # a comment # Green [2] \"Blue\" { Ambient 0.5 } Key 2";
         return {{"light_text", Bytes(t.begin(), t.end())}};
     }
     std::vector<curve::Segment> segs;
