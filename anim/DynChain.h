@@ -1,5 +1,5 @@
 // Secondary-motion chains: runs of bones with motion of their own (pony tail, chest, trouser legs,
-// sleeves, belly). Only the records, their creation and the bone set-up live here.
+// sleeves, belly), simulated once a frame after the pose, the sleeves and trouser legs in the wind.
 #pragma once
 
 #include <cstdint>
@@ -44,3 +44,32 @@ void DynBone_Init(TDynamicBoneS* bone, TSkeleton* skel, int32_t boneIndex, int32
 void DynChain_Free(TDynamicChainS* chain);
 // A deep copy in the current character's memory, or null.
 TDynamicChainS* DynChain_Copy(const TDynamicChainS* chain);
+
+// The tuning block: 48 words, 0 to 38 floats and 39 to 47 integers (read through the accessors).
+constexpr int32_t kDynChainVars = 48;
+extern uint32_t* gDynChainVars;
+float DynChain_Var(int32_t word);
+int32_t DynChain_IntVar(int32_t word);
+void DynChain_SetVar(int32_t word, float value);
+void DynChain_SetIntVar(int32_t word, int32_t value);
+// Allocates and fills the tuning block (the character module's start); the close frees it.
+void DynChain_InitModule();
+void DynChain_CloseModule();
+void DynChain_AddVarsToTuner();
+
+// Rest angle per sleeve chain (degrees) and the direction of each trouser leg in the character's frame.
+extern const float gDynChain_SleeveBoneAngles[6];
+extern const float gDynChain_PantBoneDirs[6][4];
+
+// The skeleton's strength factor of each kind (its secondary-motion settings): chest, pony tail, belly,
+// trouser legs, sleeves.
+float DynChain_Strength(const TSkeleton* skel, int32_t type);
+
+// One step of `count` chains: nothing for a time step of 0. Chains flagged for it are re-initialised
+// first; a chain whose first bone is -1 or 255 ends the list.
+void DynChain_Simulate(TSkeleton* skel, TDynamicChainS** chains, int32_t count, float timeStep);
+void DynChain_DoPonyTailSimulation(TSkeleton* skel, TDynamicChainS* chain, float timeStep);
+void DynChain_DoBoobSimulation(TSkeleton* skel, TDynamicChainS* chain, float timeStep);
+void DynChain_DoBellySimulation(TSkeleton* skel, TDynamicChainS* chain, float timeStep);
+void DynChain_DoPantsSimulation(TSkeleton* skel, TDynamicChainS* chain, float timeStep, uint32_t* boneMask);
+void DynChain_DoSleeveSimulation(TSkeleton* skel, TDynamicChainS* chain, float timeStep);

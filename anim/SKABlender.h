@@ -21,8 +21,11 @@ enum : int32_t {
     kBlendType_Blender = 1,
 };
 
+// Where a clip plays: its start and end in clip time, the hold time, its window in the tree's timeline and
+// the blend duration it fades in over.
 struct TSKABlendInfo {
-    float clipStart, clipEnd, unused, windowStart, windowEnd;
+    float clipStart, clipEnd, holdTime, windowStart, windowEnd;
+    float blendDuration = 0.0f;
 };
 
 class TSKABlendData {

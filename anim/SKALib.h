@@ -370,6 +370,8 @@ class SKALibAnimationManager : public Singleton<SKALibAnimationManager> {
 public:
     uint8_t buffersExist = 0;
     uint8_t mixedGenders = 0;
+    // Per animation gender: set, the golfer plays only ambient fidgets and plain pre-hits and reactions.
+    uint8_t genderOverride[3] = {};
     TSKALibPatchList patchLists[3]{};
     TSKABank* banks[3]{};
     TSKALibrary* libraries[3]{};

@@ -336,6 +336,7 @@ void SKAStreamer::Abort() {
 void SKALibAnimationManager::Init() {
     buffersExist = 0;
     mixedGenders = 0;
+    for (uint8_t& g : genderOverride) g = 0;
     for (TSKALibPatchList& l : patchLists) {
         l = TSKALibPatchList{};
         for (TSKALibPatch& p : l.patches) {

@@ -142,6 +142,15 @@ struct TCharacter {
     // character is burned into its fixed block.
     uint8_t leftHanded;
     int32_t burnField;
+    // The animation states' own members: the library emotion index of lookups (-1: no clip is added),
+    // the library state of the last body clip added, the reaction and tap-in clips kept for reuse, the
+    // newest body clip with a swing profile and the name of the last body clip.
+    int32_t animEmotion;
+    int32_t lastBodyLibState;
+    TSkeletonAnimation* reactionClip;
+    TSkeletonAnimation* tapInClip;
+    TSkeletonAnimation* swingClip;
+    char lastBodyClipName[16];
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
     // Gives every member its initial value, takes the four decode buffers and fresh blend states, and

@@ -23,6 +23,7 @@
 #include "course/Weather.h"
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"
+#include "anim/DynChain.h"
 #include "game/GameInterim.h"
 #include "career/VkaTourSim.h"
 #include "game/GameManager.h"

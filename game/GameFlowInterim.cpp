@@ -59,11 +59,6 @@ float PreShotObstructionDistance() {
 
 // ---- characters ------------------------------------------------------------------------------------------
 void Character_AllignShotWithTarget(PlayerNumber_t, int32_t, int32_t, int32_t) {}
-void CharacterState_ResetSKAState(TCharacter*) {}
-void CharacterState_ResetMTAState(TCharacter*, int32_t) {}
-void CharacterState_SetSKAState(TCharacter*, int32_t state) {
-    gFlowInterim.animationState = state;
-}
 int32_t Character_GetAnimationState(TCharacter*) {
     return gFlowInterim.animationState;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/CharacterState.h"
 #include "audio/Gaud.h"
 #include "core/GolfAllocator.h"
 #include "game/IGameData.h"
@@ -99,9 +100,6 @@ float PreShotObstructionDistance();
 
 // ---- characters and animation (subsystems 7 and 8) ---------------------------------------------------
 void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t a, int32_t b, int32_t c);
-void CharacterState_ResetSKAState(TCharacter* character);
-void CharacterState_ResetMTAState(TCharacter* character, int32_t flag);
-void CharacterState_SetSKAState(TCharacter* character, int32_t state);
 int32_t Character_GetAnimationState(TCharacter* character);
 int32_t Character_GetTargetAnimationState(TCharacter* character);
 uint32_t Character_GetAnimationFlags(TCharacter* character);

@@ -19,6 +19,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/HoopWriter.h"
+#include "tools/writers/CurveWriter.h"
 #include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
@@ -829,7 +830,34 @@ Seeds CharacterSeeds(const std::string& target) {
     return {{"golfer_sliders", charw::WriteSliders(charw::Golfer(0).sliders)}};
 }
 
+// A channel with a segment of every type, one polynomial segment, and a short text with a comment,
+// brackets, quotes and braces.
+Seeds CurveSeeds(const std::string& target) {
+    if (target == "text_tokens") {
+        const std::string t = "Red 1.0 # a comment # Green [2] \"Blue\" { Ambient 0.5 } Key 2";
+        return {{"light_text", Bytes(t.begin(), t.end())}};
+    }
+    std::vector<curve::Segment> segs;
+    for (int32_t type = 0; type <= 15; ++type) {
+        curve::Segment s;
+        s.type = type;
+        s.n = 5 + type;
+        s.coeffs = {0.5f, -1.0f, 0.25f, 2.0f};
+        s.offset = 1.0f;
+        s.scale = 0.125f;
+        s.samples = {0, 40, 80, 120, 160, 200, 240};
+        s.raw = {1.0f, 2.0f, 3.0f};
+        segs.push_back(s);
+    }
+    curve::Segment cubic;
+    cubic.type = 4;
+    cubic.n = 30;
+    cubic.coeffs = {1.0f, 0.5f, -0.25f, 0.125f};
+    return {{"every_type", curve::WriteChannel(segs)}, {"cubic", curve::WriteSegment(cubic)}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "curve_channel" || target == "text_tokens") return CurveSeeds(target);
     if (target.rfind("char_", 0) == 0) return CharacterSeeds(target);
     if (target == "grass_chunk") return GrassChunkSeeds();
     if (target == "ter_tex_comp") return TerTexCompSeeds();

@@ -14,6 +14,7 @@
 #include "tests/fuzz/CharacterHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
+#include "tests/fuzz/CurveHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
@@ -72,6 +73,7 @@ inline constexpr Target kTargets[] = {
     {"char_sliders", &fuzz_character::Sliders},
     {"skin_texinfo", &fuzz_skin_texinfo::Run},
     {"hoop_actor", &fuzz_hoop::Run},
+    {"curve_channel", &fuzz_curve::Channel}, {"text_tokens", &fuzz_curve::Text},
 };
 
 }  // namespace fuzz_targets

@@ -31,6 +31,10 @@
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/AnimWriter.h"
 
+// anim curve and anim play live in their own files.
+int RunAnimCurve(int argc, char** argv);
+int RunAnimPlay(int argc, char** argv);
+
 namespace {
 
 void StartMemory() {
@@ -306,6 +310,8 @@ TSkeletonAnimation* ClipFrom(const std::vector<std::string>& files, const std::s
 }
 
 int RunAnim(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "curve") == 0) return RunAnimCurve(argc - 1, argv + 1);
+    if (argc >= 2 && std::strcmp(argv[1], "play") == 0) return RunAnimPlay(argc - 1, argv + 1);
     CLI::App app{"Skeleton and clip images", "korvo-tool anim"};
     app.require_subcommand(1);
     std::string file, dir, skeleton, clip;

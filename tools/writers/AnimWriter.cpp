@@ -414,6 +414,46 @@ Skeleton GolferSkeleton() {
     return s;
 }
 
+Skeleton GolferSkeletonWithChains(int pantBones, bool armTwist) {
+    Skeleton s = GolferSkeleton();
+    auto index = [&](const std::string& name) {
+        for (size_t i = 0; i < s.bones.size(); ++i)
+            if (s.bones[i].name == name) return uint16_t(i);
+        return uint16_t(0);
+    };
+    auto add = [&](const std::string& name, const std::string& parent, float x, float y, float z) {
+        Bone b;
+        b.name = name;
+        b.parent = index(parent);
+        b.trans = {x, y, z, 1.0f};
+        s.bones.push_back(b);
+    };
+    add("IG_RBreast", "IG_UpSpine", -0.08f, 0.0f, 0.1f);
+    add("IG_LBreast", "IG_UpSpine", 0.08f, 0.0f, 0.1f);
+    if (armTwist) {
+        add("IG_RArmTwst", "IG_RArm", -0.15f, -0.02f, 0.0f);
+        add("IG_LArmTwst", "IG_LArm", 0.15f, -0.02f, 0.0f);
+    }
+    const char* sleeves[6] = {"IG_RSlvB", "IG_RSlvF", "IG_RSlvH", "IG_LSlvB", "IG_LSvF", "IG_LSlvH"};
+    for (int k = 0; k < 6; ++k) {
+        const float side = k < 3 ? -1.0f : 1.0f;
+        add(sleeves[k], k < 3 ? "IG_RArm" : "IG_LArm", side * 0.05f, -0.03f, 0.04f * float(k % 3 - 1));
+    }
+    const char* pants[6][3] = {{"IG_RPntH1", "IG_RPntH2", "IG_RHPntH3"}, {"IG_RPntF1", "IG_RPntF2", "IG_RPntF3"},
+                               {"IG_RPntO1", "IG_RPntO2", "IG_RPntO3"}, {"IG_LPntH1", "IG_LPntH2", "IG_LPntH3"},
+                               {"IG_LPntF1", "IG_LPntF2", "IG_LPntF3"}, {"IG_LPntO1", "IG_LPntO2", "IG_LPntO3"}};
+    for (int k = 0; k < 6; ++k) {
+        const int n = k == 0 ? (pantBones < 1 ? 1 : pantBones) : 3;
+        std::string parent = k < 3 ? "IG_RLeg" : "IG_LLeg";
+        for (int j = 0; j < n; ++j) {
+            const std::string name = j < 3 ? pants[k][j] : std::string("IG_RPntX") + char('0' + j);
+            add(name, parent, 0.02f * float(k % 3 - 1), -0.12f, j == 0 ? -0.05f : 0.0f);
+            parent = name;
+        }
+    }
+    return s;
+}
+
 std::vector<std::pair<std::string, Clip>> GolferClips() {
     std::vector<std::pair<std::string, Clip>> out;
     const Pose* addressKeys[] = {kAddress, kAddress};

@@ -85,6 +85,10 @@ Bytes WriteMorphClip(const MorphClip& m);
 // "swing", "idle"). The swing runs through address, top, impact and finish, lists its start, top and
 // impact tags (types 0, 1, 2) first, and carries a swing profile measured along the club head's path.
 Skeleton GolferSkeleton();
+// The same golfer with the bones of every secondary-motion chain added after its own: both chest bones,
+// the two arm-twist bones, six sleeve bones on the upper arms and six trouser chains of three bones on
+// the legs (`pantBones` bones for the right hip chain, at least 1).
+Skeleton GolferSkeletonWithChains(int pantBones = 3, bool armTwist = true);
 std::vector<std::pair<std::string, Clip>> GolferClips();
 
 }  // namespace anim
