@@ -19,16 +19,9 @@ GameInterimState gGameInterim;
 
 namespace {
 int32_t gQueuedScorecard = 0;
-Character_t gCharacters[4] = {
-    {&gGameInterim.characterFlags[0], &gGameInterim.characterState[0]},
-    {&gGameInterim.characterFlags[1], &gGameInterim.characterState[1]},
-    {&gGameInterim.characterFlags[2], &gGameInterim.characterState[2]},
-    {&gGameInterim.characterFlags[3], &gGameInterim.characterState[3]},
-};
 }  // namespace
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
-Character_t* GamePlayer_GetCharacter(int32_t player) { return player >= 0 && player < 4 ? &gCharacters[player] : nullptr; }
 bool CutSceneDBManager::InCutScene() const { return gGameInterim.cutSceneRunning != 0; }
 void CutSceneDBManager::DBStreamCallback(TStreamData*) {}
 void CutSceneDBManager::SymbolStreamCallback(TStreamData*) {}
@@ -66,28 +59,18 @@ void BreakLine_CloseModule() {}
 void BreakLine_Render(int32_t) {}
 void BallTraceLine_Render() {}
 void DynChain_AddVarsToTuner() {}
-void Character_InitFE() {}
-void Character_CloseFE() {}
-void Character_CloseModuleFE() {}
-void Character_InitIG() {}
-void Character_CloseIG() {}
 void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
-void Character_ClipTest(Character_t*, int32_t) {}
 void CharacterRender_RenderAllFlags(int32_t) {}
 void CharacterRender_SetCurrentBuffer(int32_t) {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
-void SkeletalObject_ClipTestAll() {}
-void SkeletalObject_ShadowAll() {}
 void shadowInitModule(int32_t) {}
 void shadowCloseModule() {}
 void shadowResetForNewFrame() {}
-void shadowGenerateTexture(Character_t*, int32_t, int32_t) {}
-void shadowRenderMapToGround(Character_t*, int32_t, int32_t) {}
+void shadowGenerateTexture(TCharacter*, int32_t, int32_t) {}
+void shadowRenderMapToGround(TCharacter*, int32_t, int32_t) {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}
-void Character_vStreamCallbackFE(TStreamData*) {}
-void Character_vSkinCallbackFE(TStreamData*) {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void SF_vDownloadZBufferData() {}
