@@ -332,7 +332,7 @@ int32_t Character_GetPreSetGlobalScalingSliderValue(const TCharacter* character)
 void Character_SetNewBallInStance(TCharacter* character, float value, int32_t keep);
 void Character_SetLightingColorModifiers(TCharacter* character, float r, float g, float b);
 void Character_CalculateClipPoints(TCharacter* character);
-// Whether the character is seen in the current view: the clip sphere (moved by the root) and a 3-yard
+// Whether the character is seen in the current view: the clip sphere (world space) and a 3-yard
 // shadow sphere against the current render context, the draw and shadow distances (halved in split-screen
 // play), the detail fade by depth. Another player's golfer is outside unless that player is in a cut
 // scene. The test keeps the nearest camera distance of the frame.
@@ -427,6 +427,17 @@ void Character_SelectGameClub(TCharacter* character, int32_t club);
 void Character_SelectGameShotType(TCharacter* character, int32_t shotType);
 void Character_SelectClub(TCharacter* character, int32_t slot);
 bool Characer_SetClubParenting(TCharacter* character, const TSkeletonAnimation* clip);
+// The IK chains rebuilt for the other hand, the club bones cached again, the skins re-attached and the
+// character moved to the origin.
+void Character_ResetIKForHandedness(TCharacter* character);
+// Where the current body clip ends (the hips, bone 1 for other genders, moved by the clip's end offset);
+// the hips' position without a clip. Nothing without a skeleton.
+void Character_GetEndOfAnimationPosition(TCharacter* character, float* out);
+// The tee in the golfer's right hand: the hand's Euler angles (the third plus a quarter turn) and a point
+// one ball diameter along the hand's x axis from the player's ball. Players 0 to 3 only.
+void Character_GetTeeInHandPositionAndRot(TCharacter* character, float pos[4], float rot[3]);
+// Halfway from the swing profile's start to the newest body clip's first tag of type 2, in seconds.
+float Character_GetCrASReplaySwingStartTime(TCharacter* character);
 
 // ---- parts and texture states
 // A fresh record (its part and texture areas all cleared) takes the skins' states; any other record

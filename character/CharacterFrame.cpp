@@ -197,11 +197,9 @@ void Character_ClipTest(TCharacter* c, PlayerNumber_t player) {
     if (!ctx || !ctx->spCamera || !s || !s->matrices || s->numBones < 1) return;
     int32_t bone = Character_IsHumanGender(c->gender) ? SKEL_BoneIndex(s, IG_Hips) : 1;
     if (bone < 0 || bone >= s->numBones) bone = 0;
-    const float(*root)[4] = s->matrices[0];
-    float world[3];
-    for (int32_t k = 0; k < 3; ++k)
-        world[k] = c->clipSphere[0] * root[0][k] + c->clipSphere[1] * root[1][k] + c->clipSphere[2] * root[2][k] +
-                   root[3][k];
+    // The clip points are taken from the bones' world matrices, which already carry the root's placement:
+    // the sphere's centre is used as it stands (moving it by the root again would count the position twice).
+    const float* world = c->clipSphere;
     const float(*mv)[4] = ctx->ModelViewMtx;
     OL_SSphere sphere;
     sphere.x = world[0] * mv[0][0] + world[1] * mv[1][0] + world[2] * mv[2][0] + mv[3][0];
