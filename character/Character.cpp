@@ -15,6 +15,11 @@
 #include "character/CharSlider.h"
 #include "character/CharacterLight.h"
 #include "character/CharacterTex.h"
+#include "character/FaceBlend.h"
+#include "character/SkinPart.h"
+#include "character/SkinRender.h"
+#include "anim/SkeletonIK.h"
+#include "game/GOentry.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -363,6 +368,7 @@ void Character_InitModule() {
 void Character_CloseModule() {
     CharLighting::Close();
     Character_FreeClubs(gpClubs[0]);
+    Character_FreeSharedTextureInfo();
     // The skeletal objects are the module's own; the golfers belong to the player manager, which frees
     // them (some live in its fixed character blocks, which are not freed one by one).
     const int32_t n = std::clamp(gsiNumCharacters, 0, 5);
@@ -374,6 +380,49 @@ void Character_CloseModule() {
     if (SKALibAnimationManager* m = SKALibMgr()) m->Shutdown();
     SKALIB_CloseModuleTables();
     Character_FreeAnimPools();
+}
+
+// The front end's and the round's set-up and tear-down: the shared texture groups, the face blender
+// and the skins' render buffer of the front end (IK off, selection changes into buffer 3 only), IK and
+// applied selection changes in play.
+void Character_InitFE() {
+    CharacterTex_Init(kCharacterTextureBudget);
+    delete FaceBlend::sFaceBlender;
+    FaceBlend::sFaceBlender = new (QV::golf) FaceBlend(gCharDynTex, nullptr);
+    if (!FaceBlend::sFaceBlender) Diag_Printf("character: no memory for the front end's face blender");
+    gsIKEnabled = 0;
+    SkinPart_EnableApplyStateChanges(0);
+    HW_GC_AllocRenderBuffer(1);
+}
+
+void Character_CloseFE() {
+    CharacterTex_Close();
+    delete FaceBlend::sFaceBlender;
+    FaceBlend::sFaceBlender = nullptr;
+    HW_GC_FreeRenderBuffer();
+    // INTERIM: the roster presets (subsystem 18) are not built; there are none to free.
+}
+
+void Character_CloseModuleFE() {
+    if (gpFECharacter) {
+        for (TCharacter*& c : gspCharacter)
+            if (c == gpFECharacter) c = nullptr;
+        Character_Free(gpFECharacter, 0);
+    }
+    gpFECharacter = nullptr;
+    gGolfAllocator.Free(gpFESalData, 0);
+    gpFESalData = nullptr;
+}
+
+void Character_InitIG() {
+    CharacterTex_Init(kCharacterTextureBudget);
+    gsIKEnabled = 1;
+    SkinPart_EnableApplyStateChanges(1);
+    // INTERIM: the flag pole's two shader objects belong to the flag character's renderer (not built).
+}
+
+void Character_CloseIG() {
+    CharacterTex_Close();
 }
 
 // ---- queries

@@ -253,6 +253,14 @@ extern int32_t gCharacterUploadedInVRam;
 extern const float gsClubTips[6][4];
 // The loaded body-model chunk while characters are built.
 extern TStreamData* gCharModelData;
+// The texture-information block of body models 23 and 24, copied once per gender while golfers load.
+struct TStreamTextureCopy {
+    void* data;
+    uint32_t size;
+};
+extern TStreamTextureCopy gsTextureInfoMemPerGender[2];
+// Frees both copies; golfers pointing at them forget them.
+void Character_FreeSharedTextureInfo();
 
 // ---- the record and its life
 // A new record (alignment 64, memory class 1) with its blenders made and TCharacter::Init run; null,
@@ -316,6 +324,15 @@ void Character_InitOnce();
 void Character_CloseOnce();
 void Character_InitModule();
 void Character_CloseModule();
+// The front end's and the round's phases: the shared texture groups (budget 0xA0000), the front end's
+// face blender and skin render buffer with IK off, IK on in play.
+constexpr int32_t kCharacterTextureBudget = 0xA0000;
+void Character_InitFE();
+void Character_CloseFE();
+// Frees the front end's golfer and its pending clip data.
+void Character_CloseModuleFE();
+void Character_InitIG();
+void Character_CloseIG();
 
 // ---- queries and small setters
 TCharacter* Character_GetFlagCharacter();
@@ -324,6 +341,11 @@ int32_t Character_GetPreSetGlobalScalingSliderValue(const TCharacter* character)
 void Character_SetNewBallInStance(TCharacter* character, float value, int32_t keep);
 void Character_SetLightingColorModifiers(TCharacter* character, float r, float g, float b);
 void Character_CalculateClipPoints(TCharacter* character);
+// Whether the character is seen in the current view: the clip sphere (world space) and a 3-yard
+// shadow sphere against the current render context, the draw and shadow distances (halved in split-screen
+// play), the detail fade by depth. Another player's golfer is outside unless that player is in a cut
+// scene. The test keeps the nearest camera distance of the frame.
+void Character_ClipTest(TCharacter* character, PlayerNumber_t player);
 // The light record a character is lit with: (courses + 1) x set + course, where set is the lighting-set
 // byte of the owner's created golfer when the block holds at least 5 x courses records (0 otherwise);
 // record 0 in the front end and for any index outside the records.
@@ -353,13 +375,38 @@ bool Character_GetMouthAdjustmentValues(int32_t gender, int32_t id, float first[
 void Character_LoadSKA(TCharacter* character, TSkeletonAnimation* clip, int32_t reset, float startTime);
 void Character_LoadTalky(TCharacter* character, TSkeletonAnimation* clip);
 void Character_LoadAllSACs();
+// Once all golfers and clubs of a hole are in: the prop skins left are released, the club skins posed on
+// each golfer and baked with every state the hole's golfers use, the golfers' body texture information
+// loaded, the shared texture copies and the rule files freed, the composited textures made.
+void Character_PostInit_2();
 
 // ---- stream clients and skeletal objects
+void Character_vRegisterStreamClientsFE();
+void SkeletalObject_vRegisterStreamClients();
+void SkeletalObject_vUnregisterStreamClients();
+void PropObjects_UnRegisterStreamClients();
+void Clubs_vUnregisterStreamClients();
 void SkeletalObject_vStreamCallback(TStreamData* record);
 TCharacter* SkeletalObject_FindObject(int32_t id);
+// Clip test of every skeletal object; the shadows of those seen, awake and shown (none in the star
+// challenge).
+void SkeletalObject_ClipTestAll();
+void SkeletalObject_ShadowAll();
 void Clubs_vStreamCallback(TStreamData* record);
 void Clubs_vStreamCallbackFE(TStreamData* record);
+// One prop skin per player (at most four); held skins are released first.
 void PropObjects_vStreamCallback(TStreamData* record);
+// The front end: a 'SKNF' chunk is the head's (sub-id 0) or the body's skin data, replacing one of its
+// kind; a 'CHR ' chunk is a head (kept pending) or the golfer the front end shows.
+void Character_vSkinCallbackFE(TStreamData* record);
+void Character_vStreamCallbackFE(TStreamData* record);
+// True when the front end's chunk is a head and is now pending (sub-ids 23 and 24 are bodies).
+bool Character_HeadSetupInfoFE(TStreamData* head);
+// In a head or prop file of `size` bytes: with skinOnly the body skin image (its size through
+// skinSize); otherwise the texture block, reading the lights into `lighting` when wantLighting (a new
+// array) and the slider block (freed at once). Null, with a diagnostic, when a block runs past the file.
+char* Character_LoadHeadskinAndTexture(char* data, uint32_t size, uint8_t skinOnly, TCharacterLightingS* lighting,
+                                       uint8_t wantLighting, uint32_t* skinSize = nullptr);
 
 // ---- placement and attachment
 void Character_SetPosition(TCharacter* character, const float* position, uint8_t update);
@@ -389,11 +436,25 @@ void Character_SelectGameClub(TCharacter* character, int32_t club);
 void Character_SelectGameShotType(TCharacter* character, int32_t shotType);
 void Character_SelectClub(TCharacter* character, int32_t slot);
 bool Characer_SetClubParenting(TCharacter* character, const TSkeletonAnimation* clip);
+// The IK chains rebuilt for the other hand, the club bones cached again, the skins re-attached and the
+// character moved to the origin.
+void Character_ResetIKForHandedness(TCharacter* character);
+// Where the current body clip ends (the hips, bone 1 for other genders, moved by the clip's end offset);
+// the hips' position without a clip. Nothing without a skeleton.
+void Character_GetEndOfAnimationPosition(TCharacter* character, float* out);
+// The tee in the golfer's right hand: the hand's Euler angles (the third plus a quarter turn) and a point
+// one ball diameter along the hand's x axis from the player's ball. Players 0 to 3 only.
+void Character_GetTeeInHandPositionAndRot(TCharacter* character, float pos[4], float rot[3]);
+// Halfway from the swing profile's start to the newest body clip's first tag of type 2, in seconds.
+float Character_GetCrASReplaySwingStartTime(TCharacter* character);
 
 // ---- parts and texture states
 // A fresh record (its part and texture areas all cleared) takes the skins' states; any other record
 // gives its states to every skin's state buffers. States out of range are clamped to the last.
 void CharacterPart_InitFromCrapData(TCharacter* character, CrAPInfo_t* crap);
+// Bakes the club skins of the first character's club set (the set the golfers share), keeping for each
+// part every state any of the `count` characters selects. A club skin already baked is left alone.
+void CharacterPart_BurnClubs(int32_t count, TCharacter** characters);
 // The main rule file's face-blend states and those of at most nine further files into the record.
 void Character_SaveTXRSettings(TCharacter* character, CrAPInfo_t* crap);
 void Character_FreeTXRInfo(TCharacter* character);

@@ -1,7 +1,9 @@
 // The characters' per-frame passes (update, pre-render, render), waking a golfer for drawing with its
 // skin render buffers, the hole's start and end, and the golfers' texture-upload requests.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "anim/Skeleton.h"
 #include "camera/CameraController.h"
@@ -15,7 +17,11 @@
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayerManager.h"
+#include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
+#include "graphics/ObjectLib.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/ViewController.h"
 
 uint8_t gCharacterNumPlayersAwake = 0;
 uint8_t gCharacterUploadRequest[4] = {};
@@ -166,6 +172,66 @@ void Character_RenderAll(int32_t renderFlags) {
         if (!Character_IsHumanGender(c->gender) && (renderFlags & 0x4)) continue;
         CharacterRender_Render(c, renderFlags);
     }
+}
+
+// ---- visibility
+
+void Character_ClipTest(TCharacter* c, PlayerNumber_t player) {
+    if (!c) return;
+    RC_SRenderCtx* ctx = RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx;
+    if (ctx) {
+        // The test works in world space: the context's world matrices become identity.
+        std::memset(ctx->ModelMtx, 0, sizeof ctx->ModelMtx);
+        for (int32_t k = 0; k < 4; ++k) ctx->ModelMtx[k][k] = 1.0f;
+        ctx->bModelIsIdentity = 1;
+        RC_vUpdateRenderCtxTransformationMatrices(ctx);
+    }
+    // Another player's golfer is drawn in this view only while its player is in a cut scene.
+    if (player != kSkeletalObjectPlayer &&
+        player != ViewController_GetActivePlayerNumber(ViewController_GetCurrentViewControllerID()) &&
+        GOLFERSTATE_GetCurrentState(player) != GSTATE_CUT_SCENE_NIS) {
+        c->clipResult = c->shadowClipResult = 2;
+        return;
+    }
+    TSkeleton* s = c->skeleton;
+    if (!ctx || !ctx->spCamera || !s || !s->matrices || s->numBones < 1) return;
+    int32_t bone = Character_IsHumanGender(c->gender) ? SKEL_BoneIndex(s, IG_Hips) : 1;
+    if (bone < 0 || bone >= s->numBones) bone = 0;
+    // The clip points are taken from the bones' world matrices, which already carry the root's placement:
+    // the sphere's centre is used as it stands (moving it by the root again would count the position twice).
+    const float* world = c->clipSphere;
+    const float(*mv)[4] = ctx->ModelViewMtx;
+    OL_SSphere sphere;
+    sphere.x = world[0] * mv[0][0] + world[1] * mv[1][0] + world[2] * mv[2][0] + mv[3][0];
+    sphere.y = world[0] * mv[0][1] + world[1] * mv[1][1] + world[2] * mv[2][1] + mv[3][1];
+    sphere.z = world[0] * mv[0][2] + world[1] * mv[1][2] + world[2] * mv[2][2] + mv[3][2];
+    sphere.r = c->clipSphere[3];
+    c->clipResult = OL_eTestBoundingSphere(&sphere, ctx, OL_BV_NORMAL);
+    OL_SSphere shadow = sphere;
+    shadow.r = 3.0f;
+    c->shadowClipResult = OL_eTestBoundingSphere(&shadow, ctx, OL_BV_NORMAL);
+
+    const CA_SCamera* cam = ctx->spCamera;
+    float off[3], len2 = 0.0f, depth = 0.0f;
+    for (int32_t k = 0; k < 3; ++k) {
+        off[k] = s->matrices[bone][3][k] - cam->CameraMtx[3][k];
+        len2 += off[k] * off[k];
+        depth += off[k] * cam->CameraMtx[2][k];
+    }
+    c->nearestCameraDistance =
+        std::min(c->nearestCameraDistance, std::sqrt(std::min(len2, std::numeric_limits<float>::max())));
+    const float fov = cam->fFieldOfView;
+    const float f = SplitScreen() ? 0.5f : 1.0f;
+    if (fov > 0.0f) {
+        if (depth > c->drawDistance * (f / fov)) c->clipResult = 2;
+        if (depth > c->shadowDistance * (f / fov)) c->shadowClipResult = 2;
+    }
+    if (c->clipResult == 2) {
+        c->detailFade = 0.0f;
+        return;
+    }
+    const float fade = fov * sphere.z;
+    c->detailFade = fade > 15.0f ? 0.0f : fade < 6.0f ? 1.0f : 1.0f - (fade - 6.0f) / 9.0f;
 }
 
 // ---- texture uploads

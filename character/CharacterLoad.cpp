@@ -23,6 +23,7 @@
 #include "core/UStream.h"
 #include "createplayer/CrAPInfo.h"
 #include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
 #include "graphics/TXRFile.h"
 #include "platform/base/Diag.h"
 
@@ -32,6 +33,22 @@ const float gsClubTips[6][4] = {
 };
 
 void Character_PoseSkins(TCharacter* c);
+
+TStreamTextureCopy gsTextureInfoMemPerGender[2] = {};
+
+void Character_FreeSharedTextureInfo() {
+    for (TStreamTextureCopy& copy : gsTextureInfoMemPerGender) {
+        const void* data = copy.data;
+        if (!data) continue;
+        // Golfers drop their pointers to the copy before it goes.
+        for (const CharacterSelection_t& sel : gsCharacterSelection)
+            if (sel.character && sel.character->textureData[0] == data) sel.character->textureData[0] = nullptr;
+        for (TCharacter* c : gspCharacter)
+            if (c && c->textureData[0] == data) c->textureData[0] = nullptr;
+        SKN_Free(copy.data);
+        copy = {nullptr, 0};
+    }
+}
 
 namespace {
 
@@ -208,20 +225,36 @@ bool TextureBlock(Cursor& c, char** start, uint32_t* total) {
     return true;
 }
 
-bool LoadTextures(Cursor& c, TCharacter* ch) {
+bool LoadTextures(Cursor& c, TCharacter* ch, int32_t modelID, uint8_t share) {
     char* block = nullptr;
     uint32_t size = 0;
     if (!TextureBlock(c, &block, &size)) return Refuse("the texture block runs past the file");
     ch->textureData[0] = block;
-    // INTERIM: the per-gender shared texture copy of models 23 and 24 and the face texture information
-    // (character textures) are not built; the character points at the blocks inside its file.
+    ch->textures.infoSize[0] = size;
+    // The body models' texture blocks outlive their chunk: one copy per gender, shared by every golfer of
+    // that body, kept until the post-initialisation has loaded the golfers' texture information.
+    if (share && (modelID == 23 || modelID == 24)) {
+        TStreamTextureCopy& copy = gsTextureInfoMemPerGender[modelID - 23];
+        if (!copy.data) {
+            copy.data = SKN_Alloc(size, 32, 1, 0);
+            if (copy.data) {
+                std::memcpy(copy.data, block, size);
+                copy.size = size;
+            } else {
+                Diag_Printf("character: no memory for body model %d's shared texture information", modelID);
+            }
+        }
+        ch->textureData[0] = copy.data;
+        ch->textures.infoSize[0] = copy.data ? copy.size : 0;
+    }
     char* face = nullptr;
     uint32_t faceSize = 0;
     if (!TextureBlock(c, &face, &faceSize)) return Refuse("the face texture block runs past the file");
+    // INTERIM: the face texture information of the front end's face blender (character textures) is not
+    // handed over; the character keeps the face block of its file.
     ch->textures.slotRecords[0] = Word(face) == 0 ? nullptr : face;
     return true;
 }
-
 
 }  // namespace
 
@@ -237,37 +270,72 @@ void Character_ClearPendingHead() {
     gsHeadInfo.record = nullptr;
 }
 
-bool Character_HeadSetupInfo(TStreamData* head) {
-    if (!head || head->subId == 23 || head->subId == 24 || !head->data) return false;
-    // A new head releases the one still pending.
-    Character_ClearPendingHead();
-    Cursor c{reinterpret_cast<char*>(head->data.get()), reinterpret_cast<char*>(head->data.get()) + head->dataSize};
+char* Character_LoadHeadskinAndTexture(char* data, uint32_t size, uint8_t skinOnly, TCharacterLightingS* lighting,
+                                       uint8_t wantLighting, uint32_t* skinSize) {
+    if (!data) return nullptr;
+    Cursor c{data, data + size};
     uint32_t n = 0, k = 0, m = 0;
-    bool ok = c.Skip(kHeaderSize) && c.Head(&n) && n <= c.Left();
-    TSkin* skin = ok && n ? SKN_LoadFromMem(c.p, n, 0, 0) : nullptr;
-    ok = ok && (n == 0 || skin) && c.Skip(n) && c.Head(&k) && uint64_t(k) * kLightRecordSize <= c.Left();
-    TCharacterLightS* lights = ok && k ? ReadLights(c, k) : nullptr;
-    ok = ok && (k == 0 || lights) && c.Head(&m) && c.Skip(m);
+    if (!c.Skip(kHeaderSize) || !c.Head(&n) || n > c.Left()) {
+        Diag_Printf("character: head or prop file of %u bytes: the body block runs past it", size);
+        return nullptr;
+    }
+    if (skinOnly) {
+        if (skinSize) *skinSize = n;
+        return c.p;
+    }
+    c.p += n;
+    if (!c.Head(&k) || uint64_t(k) * kLightRecordSize > c.Left()) {
+        Diag_Printf("character: head or prop file of %u bytes: the lights run past it", size);
+        return nullptr;
+    }
+    char* const lightRecords = c.p;
+    c.p += uint64_t(k) * kLightRecordSize;
+    bool ok = c.Head(&m) && c.Skip(m);
     if (ok) {
         bool refused = false;
         CharSlider_Free(CharSlider_CreateDefinitionsFromMem(&c.p, 0, kMemoryPoolDefault, c.end, &refused),
                         kMemoryPoolDefault);
+        // The two counts of the empty TXU and TXR blocks.
         ok = !refused && c.Skip(8);
     }
     char* texture = nullptr;
     uint32_t textureSize = 0;
-    ok = ok && TextureBlock(c, &texture, &textureSize);
-    if (!ok) {
-        Diag_Printf("character: head %u refused: a block runs past its %u bytes", head->subId, head->dataSize);
-        Character_ReleaseSkin(skin);
-        SKN_Free(lights);
+    if (!ok || !TextureBlock(c, &texture, &textureSize)) {
+        Diag_Printf("character: head or prop file of %u bytes: a block runs past it", size);
+        return nullptr;
+    }
+    if (wantLighting && lighting) {
+        Cursor lc{lightRecords, c.end};
+        TCharacterLightS* lights = k ? ReadLights(lc, k) : nullptr;
+        if (k && !lights) {
+            Diag_Printf("character: no memory for a head's lights");
+            return nullptr;
+        }
+        *lighting = {static_cast<int32_t>(k), lights};
+    }
+    return texture;
+}
+
+bool Character_HeadSetupInfo(TStreamData* head) {
+    if (!head || head->subId == 23 || head->subId == 24 || !head->data) return false;
+    // A new head releases the one still pending.
+    Character_ClearPendingHead();
+    char* data = reinterpret_cast<char*>(head->data.get());
+    uint32_t n = 0;
+    char* image = Character_LoadHeadskinAndTexture(data, head->dataSize, 1, nullptr, 0, &n);
+    TCharacterLightingS lighting{-1, nullptr};
+    char* texture = image ? Character_LoadHeadskinAndTexture(data, head->dataSize, 0, &lighting, 1) : nullptr;
+    TSkin* skin = texture && n ? SKN_LoadFromMem(image, n, 0, 0) : nullptr;
+    if (!texture || (n && !skin)) {
+        Diag_Printf("character: head %u refused (%u bytes)", head->subId, head->dataSize);
+        SKN_Free(lighting.lights);
         return false;
     }
     SKN_FreeRenderBuffers(skin);
     gsHeadInfo.skin = skin;
     gsHeadInfo.index = static_cast<int32_t>(head->subId);
     gsHeadInfo.textureData = texture;
-    gsHeadInfo.lighting = {static_cast<int32_t>(k), lights};
+    gsHeadInfo.lighting = lighting;
     gsHeadInfo.record = head;
     return true;
 }
@@ -337,7 +405,7 @@ bool Character_LoadFromMemoryCore(TCharacter* ch, char* data, uint32_t size, int
     if (!LoadRuleFiles(c, &ch->txuCount, &ch->txuFiles, "the TXU block")) return false;
     if (!LoadRuleFiles(c, &ch->txrCount, &ch->txrFiles, "the TXR block")) return false;
     if (!c.Skip((8 - static_cast<uint64_t>(c.p - ruleStart) % 8) % 8)) return Refuse("the padding runs past the file");
-    if (!LoadTextures(c, ch)) return false;
+    if (!LoadTextures(c, ch, modelID, memoryFlag)) return false;
 
     for (int32_t slot : {2, 1, 0}) Character_SetSkin(ch, ch->skins[slot], slot);
     if (TSkeleton* s = ch->skeleton) {
@@ -355,8 +423,12 @@ bool Character_LoadFromMemoryCore(TCharacter* ch, char* data, uint32_t size, int
         ch->shadowDistance = 100.0f;
         if (!FrontEnd()) Character_Sleep(ch);
     }
-    // INTERIM: the front end's clip bank from its SAL data (the front-end golfer viewer) is not built;
-    // the clip bank stays empty.
+    // The front end's golfer takes its clip bank from the front end's clip data, which it consumes.
+    if (gg.mode == 3 && ch->gender >= 0 && ch->gender <= 2) {
+        // INTERIM: without clip data the front end's golfer cache (subsystem 18) would be cleared; it is
+        // not built.
+        if (gpFESalData) ch->animLibrary = SALLOAD_AssignSalToCharacter(ch->gender);
+    }
     return true;
 }
 
@@ -617,4 +689,47 @@ void Character_LoadAllSACs() {
     if (!m) return;
     for (const CharacterSelection_t& s : gsCharacterSelection)
         if (s.character) m->MarkSACIDAsDoneStreaming(s.character->model + 3);
+}
+
+// ---- after all golfers and clubs of a hole
+
+void Character_PostInit_2() {
+    for (CharacterPropInfo_t& p : gsPropInfo) {
+        Character_ReleaseSkin(p.skin);
+        p = {nullptr, nullptr};
+    }
+    gnCurrentPropIndex = 0;
+    const int32_t players = std::clamp(GLOBALS_getNumberOfPlayers(), 0, 4);
+    TCharacter* golfers[4] = {};
+    int32_t count = 0;
+    for (int32_t p = 0; p < players; ++p) {
+        TCharacter* c = gsCharacterSelection[p].character;
+        golfers[count++] = c;
+        if (!c || !c->clubSet || !c->skeleton) continue;
+        // INTERIM: the create-a-player club assets (subsystem 18) are not applied to the clubs.
+        const int32_t driver = SKEL_BoneIndex(c->skeleton, IG_driver);
+        if (driver < 0) continue;
+        for (TSkin* club : c->clubSet->skins)
+            if (SKN_Model(club)) SKN_InitDefaultPose(club, c->skeleton, 0, driver);
+    }
+    // Only leading players with golfers are baked together (the bake needs each golfer's states).
+    int32_t withGolfers = 0;
+    while (withGolfers < count && golfers[withGolfers]) ++withGolfers;
+    CharacterPart_BurnClubs(withGolfers, golfers);
+    for (int32_t p = 0; p < players; ++p) {
+        TCharacter* c = gsCharacterSelection[p].character;
+        if (!c || c->textures.sets[0].textures) continue;
+        Character_SetTextureStates(c, p);
+        GamePlayerManager::SetCurFixedCharIndex(p);
+        CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, 0, 1, nullptr, 0);
+        GamePlayerManager::SetCurFixedCharIndex(-1);
+    }
+    Character_FreeSharedTextureInfo();
+    // INTERIM: the face blend of two or fewer golfers before play (their textures loaded, the presets'
+    // skin tone and blends or the saved settings, the blends run) needs the presets of subsystem 18; the
+    // rule files are freed without blending, as for more players.
+    for (int32_t p = 0; p < players; ++p)
+        if (TCharacter* c = gsCharacterSelection[p].character) Character_FreeTXRInfo(c);
+    CharacterTex_CreateCompositedTextures();
+    // INTERIM: the roster presets and bone blends (subsystem 18) are not built; none is freed.
 }

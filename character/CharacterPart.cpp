@@ -7,10 +7,12 @@
 
 #include "character/Character.h"
 #include "character/Skin.h"
+#include "character/SkinBurn.h"
 #include "character/SkinPart.h"
 #include "core/GLOBALS.h"
 #include "createplayer/CrAPInfo.h"
 #include "graphics/TXRFile.h"
+#include "platform/base/Diag.h"
 
 namespace {
 
@@ -301,4 +303,45 @@ void Character_SetTextureStates(TCharacter* ch, PlayerNumber_t player) {
     char state[16] = "glove";
     if (gloveNumber > 0) std::snprintf(state, sizeof state, "glove%d", static_cast<int>(gloveNumber));
     CharacterPart_SetTextureStateByName(ch, "glove", state, nullptr);
+}
+
+void CharacterPart_BurnClubs(int32_t count, TCharacter** characters) {
+    if (count <= 0 || !characters || !characters[0] || !characters[0]->clubSet) return;
+    TClubsS* set = characters[0]->clubSet;
+    for (int32_t slot = 0; slot < kClubSlots; ++slot) {
+        TSkin* skin = set->skins[slot];
+        const HWDataHeaderT* m = SKN_Model(skin);
+        if (!m || m->numParts <= 0 || (skin->flags & kSkinRebuildUsed) || !skin->partStates[0]) continue;
+        const int32_t parts = m->numParts;
+        auto* list = static_cast<int32_t*>(SKN_Alloc(static_cast<uint32_t>(parts + 1) * 4, 16));
+        auto* bits = static_cast<uint32_t*>(SKN_Alloc(static_cast<uint32_t>(parts) * 16, 16));
+        auto* masks = static_cast<const uint32_t**>(SKN_Alloc(static_cast<uint32_t>(parts) * sizeof(uint32_t*), 16));
+        if (!list || !bits || !masks) {
+            Diag_Printf("character: no memory to bake club slot %d; it stays unbaked", slot);
+            SKN_Free(list);
+            SKN_Free(bits);
+            SKN_Free(masks);
+            continue;
+        }
+        std::memset(bits, 0, static_cast<size_t>(parts) * 16);
+        for (int32_t p = 0; p < parts; ++p) {
+            list[p] = p;
+            masks[p] = bits + 4 * p;
+        }
+        list[parts] = -1;
+        // Each golfer's look selects its states on the shared club; every state selected is kept.
+        for (int32_t i = 0; i < count; ++i) {
+            Character_SetTextureStates(characters[i], i);
+            for (int32_t p = 0; p < parts; ++p) {
+                const int32_t state = skin->partStates[0][p].state;
+                // A state the mask cannot hold (128 and above) is left to the bake's current state.
+                if (state >= 0 && state < 128) bits[4 * p + state / 32] |= 1u << (state % 32);
+            }
+        }
+        const int32_t noTargets[1] = {-1};
+        SkinBurn_BurnModel(skin, list, masks, noTargets, 0);
+        SKN_Free(list);
+        SKN_Free(bits);
+        SKN_Free(masks);
+    }
 }

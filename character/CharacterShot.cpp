@@ -201,3 +201,81 @@ void Character_InitNewClubAndShotType(PlayerNumber_t player) {
     c->bodyTime.loops &= ~3;
     c->flags |= kCharacterSetupForShot | kCharacterSetupIK | kCharacterRefreshFeet;
 }
+
+// ---- handedness and position queries
+
+void Character_ResetIKForHandedness(TCharacter* c) {
+    if (!c || !c->skeleton) return;
+    TSkeleton* s = c->skeleton;
+    SKEL_CreateIKSkeletonSwapHandedness(s, &gsIKInit);
+    uint32_t dirty[kMaskWords];
+    for (uint32_t& w : dirty) w = 0xFFFFFFFFu;
+    SKEL_TransformBones(s, dirty, nullptr, 0);
+    // The club bones again (the hand bone follows the mirror table), then the skins re-attached and posed.
+    Character_SetSkeleton(c, s);
+    for (int32_t slot : {2, 1, 0}) Character_SetSkin(c, c->skins[slot], slot);
+    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    Character_SetPosition(c, origin, 1);
+}
+
+namespace {
+// The hips for the human genders, bone 1 for the others; -1 without a usable bone.
+int32_t HipsBone(const TCharacter* c) {
+    const TSkeleton* s = c->skeleton;
+    if (!s || !s->matrices) return -1;
+    const int32_t b = Character_IsHumanGender(c->gender) ? SKEL_BoneIndex(s, IG_Hips) : 1;
+    return b >= 0 && b < s->numBones ? b : -1;
+}
+}  // namespace
+
+void Character_GetEndOfAnimationPosition(TCharacter* c, float* out) {
+    if (!c || !out) return;
+    const int32_t b = HipsBone(c);
+    if (b < 0) return;
+    const float(*m)[4] = c->skeleton->matrices[b];
+    const auto* clip = static_cast<const TSkeletonAnimation*>(c->currentClips[0]);
+    if (!clip) {
+        for (int32_t k = 0; k < 3; ++k) out[k] = m[3][k];
+        out[3] = 1.0f;
+        return;
+    }
+    // The clip's end offset: three floats of its header (w = 1).
+    float e[3];
+    std::memcpy(e, clip->unused148, sizeof e);
+    for (int32_t k = 0; k < 3; ++k) out[k] = e[0] * m[0][k] + e[1] * m[1][k] + e[2] * m[2][k] + m[3][k];
+    out[3] = 1.0f;
+}
+
+void Character_GetTeeInHandPositionAndRot(TCharacter* c, float pos[4], float rot[3]) {
+    if (!c || !c->skeleton || !c->skeleton->matrices || c->playerNumber < 0 || c->playerNumber > 3) return;
+    const TSkeleton* s = c->skeleton;
+    int32_t hand = Character_IsHumanGender(c->gender) ? c->clubBones[2] : 1;
+    if (hand < 0 || hand >= s->numBones) return;
+    const float(*m)[4] = s->matrices[hand];
+    mat44flt_ExtractEulerAngles(m, &rot[0], &rot[1], &rot[2]);
+    rot[2] += 1.5707964f;
+    const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(c->playerNumber);
+    if (!shot) return;
+    // One ball diameter (1.68 inches) along the hand's x axis from the ball.
+    constexpr float kBallDiameter = 0.046666667f;
+    for (int32_t k = 0; k < 3; ++k) pos[k] = shot->ball.position[k] + m[0][k] * kBallDiameter;
+    pos[3] = 1.0f;
+}
+
+float Character_GetCrASReplaySwingStartTime(TCharacter* c) {
+    if (!c) return 0.0f;
+    // INTERIM: custom swings are not built: no player uses one, so the newest body clip decides.
+    const TSkeletonAnimation* clip = c->newestBodyClip;
+    if (!clip) return 0.0f;
+    float t = 0.0f;
+    if (clip->tags)
+        for (int32_t i = 0; i < clip->numTags; ++i)
+            if (clip->tags.get()[i].type == 2) {
+                t = clip->tags.get()[i].time;
+                break;
+            }
+    // The swing profile's start time (its third word).
+    float s = 0.0f;
+    if ((clip->flags & kSKAFlagSwingProfile) && clip->profile) std::memcpy(&s, clip->profile.get() + 8, 4);
+    return s + (t - s) * 0.5f;
+}

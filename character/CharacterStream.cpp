@@ -1,13 +1,18 @@
-// The character module's stream clients: skeletal objects ('SKLO'), club sets ('CLB ') and prop skins
-// ('PROP'), and the skeletal-object queries.
+// The character module's stream clients: skeletal objects ('SKLO'), club sets ('CLB '), prop skins
+// ('PROP'), the front end's golfer ('CHR ') and skins ('SKNF'), their registration, and the
+// skeletal-object queries and passes.
 #include <algorithm>
+#include <cstring>
 
 #include "character/Character.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
+#include "character/CharacterTex.h"
+#include "game/GameInterim.h"
 #include "game/GameManager.h"
+#include "platform/base/FourCC.h"
 #include "platform/base/Diag.h"
 
 namespace {
@@ -78,25 +83,134 @@ void PropObjects_vStreamCallback(TStreamData* record) {
     }
     gnCurrentPropIndex = 0;
     char* data = Data(record);
-    // INTERIM: the prop's texture block (character textures) is not kept; only the skins are made.
-    // The prop file's body block: the skin image after the 48-byte header and the block head.
-    const uint32_t size = record->dataSize;
     uint32_t n = 0;
-    if (data && size >= 64) {
-        const auto* b = reinterpret_cast<const uint8_t*>(data + 48);
-        n = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    }
-    if (!data || size < 64 || n > size - 64 || n == 0) {
-        Diag_Printf("character: prop file of %u bytes has no skin inside it; refused", size);
+    char* image = Character_LoadHeadskinAndTexture(data, record->dataSize, 1, nullptr, 0, &n);
+    if (!image || n == 0) {
+        Diag_Printf("character: prop file of %u bytes has no skin inside it; refused", record->dataSize);
         gGolfAllocator.Free(record, 0);
         return;
     }
+    // The prop's texture block lies in this chunk, which is freed below: the prop skins are handed out
+    // without it (a pointer into the freed chunk would be read after the free).
     const int32_t copies = std::clamp(GLOBALS_getNumberOfPlayers(), 0, 4);
     for (int32_t p = 0; p < copies; ++p) {
-        TSkin* s = SKN_LoadFromMem(data + 64, n, 0, 0);
+        TSkin* s = SKN_LoadFromMem(image, n, 0, 0);
         if (!s) break;
         SKN_FreeRenderBuffers(s);
         gsPropInfo[p].skin = s;
     }
     gGolfAllocator.Free(record, 0);
+}
+
+// ---- registration
+
+void Character_vRegisterStreamClientsFE() {
+    Stream_RegisterLoadChunkCallback(FourCC("CHR "), &Character_vStreamCallbackFE, nullptr);
+    Stream_RegisterLoadChunkCallback(FourCC("SKNF"), &Character_vSkinCallbackFE, nullptr);
+    Stream_RegisterLoadChunkCallback(FourCC("FXFF"), &CharacterTex_vFaceCallback, nullptr);
+}
+
+void SkeletalObject_vRegisterStreamClients() {
+    Stream_RegisterLoadChunkCallback(FourCC("SKLO"), &SkeletalObject_vStreamCallback, nullptr);
+}
+
+void SkeletalObject_vUnregisterStreamClients() { Stream_UnregisterLoadChunkCallback(FourCC("SKLO")); }
+
+void PropObjects_UnRegisterStreamClients() { Stream_UnregisterLoadChunkCallback(FourCC("PROP")); }
+
+void Clubs_vUnregisterStreamClients() { Stream_UnregisterLoadChunkCallback(FourCC("CLB ")); }
+
+// ---- skeletal objects' passes
+
+void SkeletalObject_ClipTestAll() {
+    const int32_t n = std::clamp(gsiNumCharacters, 0, 5);
+    for (int32_t i = 0; i < n; ++i) {
+        TCharacter* c = gspCharacter[i];
+        if (c && c->playerNumber == kSkeletalObjectPlayer) Character_ClipTest(c, kSkeletalObjectPlayer);
+    }
+}
+
+void SkeletalObject_ShadowAll() {
+    GameManager* m = GameMgr();
+    if (m && m->DEPRECATED_GetGameModeID() == 28) return;  // the star challenge
+    const int32_t n = std::clamp(gsiNumCharacters, 0, 5);
+    for (int32_t i = 0; i < n; ++i) {
+        TCharacter* c = gspCharacter[i];
+        if (!c || c->playerNumber != kSkeletalObjectPlayer || c->shadowClipResult == 2) continue;
+        if (c->flags & (kCharacterFlagHidden | kCharacterAsleep)) continue;
+        shadowGenerateTexture(c, 1, 0);
+        shadowRenderMapToGround(c, 1, 0);
+    }
+}
+
+// ---- the front end's golfer
+
+void Character_vSkinCallbackFE(TStreamData* record) {
+    if (!record) return;
+    // Sub-id 0 is the head's skin, any other the body's; a second one of a kind replaces the first.
+    TStreamData*& slot = record->subId == 0 ? gspFEHeadSkinData : gspFESkinData;
+    if (slot && slot != record) gGolfAllocator.Free(slot, 0);
+    slot = record;
+}
+
+bool Character_HeadSetupInfoFE(TStreamData* head) {
+    if (!head) return false;
+    if (head->subId == 23 || head->subId == 24) {
+        if (gsHeadInfo.index == -1 && !gsHeadInfo.skin) gsHeadInfo.index = static_cast<int32_t>(head->subId);
+        return false;
+    }
+    // A head: its skin comes from the front end's head skin data, its texture block from the chunk.
+    Character_ClearPendingHead();
+    if (gspFEHeadSkinData && gspFEHeadSkinData->data) {
+        gsHeadInfo.skin = SKN_LoadFromMem(Data(gspFEHeadSkinData), gspFEHeadSkinData->dataSize, 0, 1);
+        if (!gsHeadInfo.skin) Diag_Printf("character: the front end's head skin was refused");
+        gsHeadInfo.index = static_cast<int32_t>(head->subId);
+    }
+    gsHeadInfo.textureData = Character_LoadHeadskinAndTexture(Data(head), head->dataSize, 0, nullptr, 0);
+    gsHeadInfo.record = head;
+    return true;
+}
+
+void Character_vStreamCallbackFE(TStreamData* record) {
+    if (!record) return;
+    // The record and its data in one block of their own.
+    const uint32_t size = record->data ? record->dataSize : 0;
+    const QV::TagValuePair tags(QV::kTagAlignment, 32);
+    auto* copy = static_cast<TStreamData*>(gGolfAllocator.Alloc(static_cast<uint32_t>(sizeof(TStreamData)) + size, tags));
+    if (!copy) {
+        Diag_Printf("character: no memory for the front end's golfer chunk %u", record->subId);
+        gGolfAllocator.Free(record, 0);
+        return;
+    }
+    std::memcpy(static_cast<void*>(copy), static_cast<const void*>(record), sizeof(TStreamData));
+    auto* payload = reinterpret_cast<uint8_t*>(copy + 1);
+    if (size) std::memcpy(payload, record->data.get(), size);
+    copy->data = payload;
+    gGolfAllocator.Free(record, 0);
+    if (Character_HeadSetupInfoFE(copy)) return;
+
+    TCharacter* c = Character_LoadFromMemory(Data(copy), size, 0, static_cast<int32_t>(copy->subId), 0, 0, nullptr);
+    // INTERIM: the front end's character renderer (subsystem 18) is not built: its current character slot
+    // is gpFECharacter, which keeps one golfer.
+    if (c) {
+        if (gpFECharacter) Character_Free(gpFECharacter, 1);
+        gpFECharacter = c;
+        for (int32_t set = 0; set < kCharacterSkins; ++set)
+            CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, set, 1, nullptr, 0);
+    } else {
+        Diag_Printf("character: the front end's golfer %u was refused", copy->subId);
+    }
+    Character_ClearPendingHead();
+    gGolfAllocator.Free(copy, 0);
+    if (!c) return;
+    // The texture blocks lay in the chunks just freed; their information is loaded.
+    for (void*& t : c->textureData) t = nullptr;
+    c->channelMarker = -1;
+    // INTERIM: the renderer's golfer position and yaw (subsystem 18) are not built: the origin, yaw 0.
+    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    Character_SetPosition(c, origin, 1);
+    Character_SetOrientation(c, 0.0f);
+    // INTERIM: the created golfer being edited (models 23 and 24) takes nothing from the front end's
+    // current profile, which subsystem 18 keeps (not built).
+    Character_SelectClub(c, 5);
 }

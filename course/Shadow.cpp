@@ -232,7 +232,7 @@ void SH_vClearShadowFrameBuffer() {
     PR_vAddPrimsToDisplayList(PR_SPRITES, corners, colours, nullptr, 2);
 }
 
-void shadowGenerateTexture(Character_t* character, int32_t, int32_t) {
+void shadowGenerateTexture(TCharacter* character, int32_t, int32_t) {
     SH_SShadowMgr* m = SH_gspCurrentShadowMgr;
     if (ShadowsOff() || !m->spRenderCtx || !m->pImage) return;
     // INTERIM: the character's bones, box and shadow drawing come from its registered caster.
@@ -366,7 +366,7 @@ int32_t SH_iGatherGround(int32_t n, int32_t* verticesOut) {
     return elements;
 }
 
-void shadowRenderMapToGround(Character_t*, int32_t type, int32_t) {
+void shadowRenderMapToGround(TCharacter*, int32_t type, int32_t) {
     SH_SShadowMgr* m = SH_gspCurrentShadowMgr;
     const float hx = m->fHalfWidth, hz = m->fHalfDepth;
     if (hx > 10.0f || hz > 10.0f || ShadowsOff()) return;

@@ -10,7 +10,7 @@
 #include "graphics/GoShaderObject.h"
 #include "platform/gx/GX.h"
 
-struct Character_t;
+struct TCharacter;
 struct CA_SCamera;
 struct VM_SViewport;
 struct FB_SFrameBuffer;
@@ -65,9 +65,9 @@ void shadowCloseModule();
 void Shadow_InitForHole();
 void shadowDepBuildCLUT(int32_t value);
 void shadowResetForNewFrame();
-void shadowGenerateTexture(Character_t* character, int32_t type, int32_t zero);
+void shadowGenerateTexture(TCharacter* character, int32_t type, int32_t zero);
 void SH_vClearShadowFrameBuffer();
-void shadowRenderMapToGround(Character_t* character, int32_t type, int32_t zero);
+void shadowRenderMapToGround(TCharacter* character, int32_t type, int32_t zero);
 
 // The steps of a generation, each on its own.
 // The height of the ground the shadow falls on under a reference point (0 without terrain data).

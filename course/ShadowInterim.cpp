@@ -4,14 +4,14 @@
 #include <map>
 
 namespace {
-std::map<Character_t*, SH_SInterimCaster>& Casters() {
-    static std::map<Character_t*, SH_SInterimCaster> casters;
+std::map<TCharacter*, SH_SInterimCaster>& Casters() {
+    static std::map<TCharacter*, SH_SInterimCaster> casters;
     return casters;
 }
 }  // namespace
 
 // INTERIM: registers a stand-in caster.
-void SH_InterimSetCaster(Character_t* character, const SH_SInterimCaster* caster) {
+void SH_InterimSetCaster(TCharacter* character, const SH_SInterimCaster* caster) {
     if (caster)
         Casters()[character] = *caster;
     else
@@ -19,7 +19,7 @@ void SH_InterimSetCaster(Character_t* character, const SH_SInterimCaster* caster
 }
 
 // INTERIM: the registered stand-in, or null.
-const SH_SInterimCaster* SH_InterimGetCaster(Character_t* character) {
+const SH_SInterimCaster* SH_InterimGetCaster(TCharacter* character) {
     auto it = Casters().find(character);
     return (character && it != Casters().end()) ? &it->second : nullptr;
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct Character_t;
+struct TCharacter;
 
 struct SH_SInterimCaster {
     float Reference[3];
@@ -17,6 +17,6 @@ struct SH_SInterimCaster {
 };
 
 // INTERIM: registers (or with null clears) the caster of a character.
-void SH_InterimSetCaster(Character_t* character, const SH_SInterimCaster* caster);
+void SH_InterimSetCaster(TCharacter* character, const SH_SInterimCaster* caster);
 // INTERIM: the caster of a character, or null.
-const SH_SInterimCaster* SH_InterimGetCaster(Character_t* character);
+const SH_SInterimCaster* SH_InterimGetCaster(TCharacter* character);

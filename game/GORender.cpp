@@ -33,8 +33,6 @@ uint8_t _InFrontend = 0;
 
 namespace {
 
-constexpr uint32_t kCharacterHidden = 0x1;
-constexpr uint32_t kCharacterNoShadow = 0x40;
 
 void MakeCurrent(RC_SRenderCtx* ctx) { RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx; }
 
@@ -71,12 +69,16 @@ bool CutSceneRunning() {
     return db && db->InCutScene();
 }
 
-// A player's character passes the shadow test: not in state 2, not the camera's clipped shadow, not
-// hidden and not marked shadowless.
-bool CastsShadow(int32_t player, Character_t* c) {
+// A player's character passes the shadow test: its shadow not clipped away, not the camera's clipped
+// shadow, not hidden and not asleep.
+bool CastsShadow(int32_t player, TCharacter* c) {
     if (!c) return false;
-    if (*c->state == 2 || player == CameraController_GetClippedShadow()) return false;
-    return (*c->flags & (kCharacterHidden | kCharacterNoShadow)) == 0;
+    if (c->shadowClipResult == 2 || player == CameraController_GetClippedShadow()) return false;
+    return (c->flags & (kCharacterFlagHidden | kCharacterAsleep)) == 0;
+}
+
+TCharacter* PlayerCharacter(int32_t player) {
+    return player >= 0 && player < 5 ? gsCharacterSelection[player].character : nullptr;
 }
 
 void RenderGlows(int32_t view) {
@@ -184,7 +186,7 @@ void GO_vRenderInGame() {
         const bool full = v < 2;
         const int32_t p = ViewController_GetActivePlayerNumber(v);
         const int32_t s = GOLFERSTATE_GetCurrentState(p);
-        Character_t* golfer = GamePlayer_GetCharacter(p);
+        TCharacter* golfer = PlayerCharacter(p);
         const bool hide = GolferHidden(s) && golfer;
 
         GO_STEP(SD_vBeginViewport());
@@ -213,8 +215,8 @@ void GO_vRenderInGame() {
             GO_STEP(DF_vRender(p));
         }
         GO_STEP(GameModeSkillz18::RenderCallback());
-        if (hide) *golfer->flags |= kCharacterHidden;
-        for (int32_t i = 0; i < numPlayers; ++i) GO_STEP(Character_ClipTest(GamePlayer_GetCharacter(i), i));
+        if (hide) golfer->flags |= kCharacterFlagHidden;
+        for (int32_t i = 0; i < numPlayers; ++i) GO_STEP(Character_ClipTest(PlayerCharacter(i), i));
         GO_STEP(SkeletalObject_ClipTestAll());
         if (full) GO_STEP(SW_vUIUpdateIK(p));
         GO_STEP(Character_PreRenderAll());
@@ -224,7 +226,7 @@ void GO_vRenderInGame() {
         bool casts[4] = {};
         if (shadows) {
             for (int32_t i = 0; i < numPlayers && i < 4; ++i) {
-                Character_t* c = GamePlayer_GetCharacter(i);
+                TCharacter* c = PlayerCharacter(i);
                 GO_STEP(Character_ClipTest(c, i));
                 casts[i] = CastsShadow(i, c);
                 if (casts[i]) GO_STEP(shadowGenerateTexture(c, 0, 0));
@@ -236,7 +238,7 @@ void GO_vRenderInGame() {
             GO_STEP(Character_RenderAll(4));
         if (shadows) {
             for (int32_t i = 0; i < numPlayers && i < 4; ++i)
-                if (casts[i]) GO_STEP(shadowRenderMapToGround(GamePlayer_GetCharacter(i), 0, 0));
+                if (casts[i]) GO_STEP(shadowRenderMapToGround(PlayerCharacter(i), 0, 0));
             GO_STEP(SkeletalObject_ShadowAll());
         }
         GO_STEP(PS_vRenderAll(v));
@@ -244,7 +246,7 @@ void GO_vRenderInGame() {
             GO_STEP(SW_vUIUpdateBlurBuffer(p));
             GO_STEP(SW_vUIRender3D(p));
         }
-        if (hide) *golfer->flags &= ~kCharacterHidden;
+        if (hide) golfer->flags &= ~kCharacterFlagHidden;
         if (full) {
             GO_STEP(Grass_vRender());
             if (!CutSceneRunning()) GO_STEP(SkeletalObject_ShadowAll());

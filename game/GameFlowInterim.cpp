@@ -86,9 +86,6 @@ int32_t Character_GetSwingCameraField(TCharacter*) {
 uint32_t Character_GetFlags(TCharacter*) {
     return gFlowInterim.characterFlags;
 }
-void Character_GetEndOfAnimationPosition(TCharacter*, float* out) {
-    for (int k = 0; k < 4; ++k) out[k] = gFlowInterim.endOfAnimation[k];
-}
 
 // ---- cameras ---------------------------------------------------------------------------------------------
 uint8_t gViewControllerMulliganFlag[4] = {};

@@ -65,7 +65,6 @@ struct FlowInterimState {
     uint8_t storedReaction = 0;
     int32_t swingKind = 0;
     uint32_t characterFlags = 0;
-    float endOfAnimation[4] = {};
     // HUD.
     uint8_t messageQueueBusy = 0;  // GUI_CheckMessageQue reports a message
     uint8_t awardMessageQueued = 0;
@@ -109,7 +108,6 @@ bool Character_GetStoredReaction(TCharacter* character);
 int32_t Character_GetSwingKind(TCharacter* character);
 int32_t Character_GetSwingCameraField(TCharacter* character);
 uint32_t Character_GetFlags(TCharacter* character);
-void Character_GetEndOfAnimationPosition(TCharacter* character, float* out);
 
 // ---- cameras (subsystem 9) -----------------------------------------------------------------------------
 // The static cameras: camera/StaticCam.h.

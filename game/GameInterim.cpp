@@ -19,16 +19,9 @@ GameInterimState gGameInterim;
 
 namespace {
 int32_t gQueuedScorecard = 0;
-Character_t gCharacters[4] = {
-    {&gGameInterim.characterFlags[0], &gGameInterim.characterState[0]},
-    {&gGameInterim.characterFlags[1], &gGameInterim.characterState[1]},
-    {&gGameInterim.characterFlags[2], &gGameInterim.characterState[2]},
-    {&gGameInterim.characterFlags[3], &gGameInterim.characterState[3]},
-};
 }  // namespace
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
-Character_t* GamePlayer_GetCharacter(int32_t player) { return player >= 0 && player < 4 ? &gCharacters[player] : nullptr; }
 bool CutSceneDBManager::InCutScene() const { return gGameInterim.cutSceneRunning != 0; }
 void CutSceneDBManager::DBStreamCallback(TStreamData*) {}
 void CutSceneDBManager::SymbolStreamCallback(TStreamData*) {}
@@ -56,23 +49,13 @@ void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
 void SW_vUIRender2D(int32_t) {}
 void DynChain_AddVarsToTuner() {}
-void Character_InitFE() {}
-void Character_CloseFE() {}
-void Character_CloseModuleFE() {}
-void Character_InitIG() {}
-void Character_CloseIG() {}
 void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
-void Character_ClipTest(Character_t*, int32_t) {}
 void CharacterRender_RenderAllFlags(int32_t) {}
 void CharacterRender_SetCurrentBuffer(int32_t) {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
-void SkeletalObject_ClipTestAll() {}
-void SkeletalObject_ShadowAll() {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}
-void Character_vStreamCallbackFE(TStreamData*) {}
-void Character_vSkinCallbackFE(TStreamData*) {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void GameEffects_InitGameEffectSettings() {}

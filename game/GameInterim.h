@@ -54,8 +54,6 @@ struct GameInterimState {
     uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
     int32_t scoreDisplayMode = 0;     // the career driver's GetScoreDisplayMode(1)
     uint8_t feGolferRenderAllowed = 0;
-    uint32_t characterFlags[4] = {};  // each player's character flags word (bit 0 hidden, bit 6 no shadow)
-    int32_t characterState[4] = {};   // each player's character state word
 };
 extern GameInterimState gGameInterim;
 
@@ -81,28 +79,13 @@ void DynChain_AddVarsToTuner();
 #include "character/CharacterTex.h"
 #include "character/FaceBlend.h"
 // INTERIM: not built.
-struct Character_t {
-    uint32_t* flags;
-    int32_t* state;
-};
-Character_t* GamePlayer_GetCharacter(int32_t player);
-void Character_InitFE();
-void Character_CloseFE();
-void Character_CloseModuleFE();
-void Character_InitIG();
-void Character_CloseIG();
 void Character_LoadNewAnimations();
 void Character_ResetSKATimeScale();
-void Character_ClipTest(Character_t* character, int32_t player);
 void CharacterRender_RenderAllFlags(int32_t view);
 void CharacterRender_SetCurrentBuffer(int32_t buffer);
 void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
-void SkeletalObject_ClipTestAll();
-void SkeletalObject_ShadowAll();
 void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
-void Character_vStreamCallbackFE(TStreamData* chunk);
-void Character_vSkinCallbackFE(TStreamData* chunk);
 
 class CutSceneDBManager : public Singleton<CutSceneDBManager> {
 public:

@@ -282,6 +282,8 @@ void GamePlayerManager::DeleteAll() {
         player.character = nullptr;
     }
     SetFreeOverrideFunc(previous);
+    // Shared texture copies left by a load that never reached the post-initialisation go too.
+    Character_FreeSharedTextureInfo();
     mNumPlayers = 0;
     FreeBlocks();
     for (int32_t p = 1; p <= 4; ++p) gspCharacter[p] = nullptr;
@@ -378,20 +380,25 @@ void GamePlayerManager::CharacterStreamCallback(TStreamData* chunk) {
 }
 
 void GamePlayerManager::ClubsStreamCallback(TStreamData* chunk) {
-    // INTERIM: the club loader is not built; the chunk is given back.
-    gGolfAllocator.Free(chunk, 0);
+    ::MemTypeOverrideFunc previous = SetMemTypeOverrideFunc(&GamePlayerManager::MemTypeOverrideFunc);
+    Clubs_vStreamCallback(chunk);
+    SetMemTypeOverrideFunc(previous);
 }
 
 void GamePlayerManager::PropsStreamCallback(TStreamData* chunk) {
-    // INTERIM: the prop loader is not built; the chunk is given back.
-    gGolfAllocator.Free(chunk, 0);
+    ::MemTypeOverrideFunc previous = SetMemTypeOverrideFunc(&GamePlayerManager::MemTypeOverrideFunc);
+    PropObjects_vStreamCallback(chunk);
+    SetMemTypeOverrideFunc(previous);
 }
 
 void GamePlayerManager::StreamGlobalCharFiles() {
-    // INTERIM: the animation-flag, skeletal-object, dynamic-object and texture-group clients are not
-    // built; the two files are streamed without them.
+    // The global character data brings the flag character, which takes live-list position 0.
+    // INTERIM: the animation-flag, dynamic-object and texture-group clients are not built; the two files
+    // are streamed without them.
     static const char* const kFiles[] = {"data/StmFiles/GlbChar.gcb", "data/StmFiles/GlbAnm.gcb"};
+    SkeletalObject_vRegisterStreamClients();
     RunStream(kFiles, 2);
+    SkeletalObject_vUnregisterStreamClients();
     CreateAll();
     for (int32_t b = 0; b < kCharBlocks; ++b) ResetFixedCharMem(b);
     mCurMemChar = -1;
@@ -502,9 +509,15 @@ void GamePlayerManager::LoadAndCreateAllHole() {
     AddHoleCharacterStreamFiles();
     ResetFixedCharMem(kClubsBlock);
     StreamClubs();
+    // Every golfer holds the first club set. The golfers of the first hole are loaded before the clubs
+    // arrive, so the set is handed over before the post-initialisation poses and bakes the clubs. The
+    // loaded sets stay where they are (no copy into the clubs block) until the module closes frees them;
+    // a later hole's club chunk is ignored while they are loaded.
+    for (int32_t p = 0; p < mNumPlayers && p < 4; ++p)
+        if (TCharacter* c = mPlayers[p].character; c && Character_IsHumanGender(c->gender)) c->clubSet = gpClubs[0];
+    Character_PostInit_2();
+    // INTERIM: the create-a-player database and the presets (subsystem 18) are not built; none is freed.
     ResetFixedCharMem(kClubsBlock);
-    // INTERIM: the club sets, character post-initialisation and create-a-player data are not built; no
-    // club set is copied into the clubs block.
     LoadAnimData();
     for (int32_t p = 0; p < 4; ++p) {
         mPlayers[p].newPlayer = 0;

@@ -3,6 +3,10 @@
 #include "character/Character.h"
 #include "character/Skin.h"
 #include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
+#include "graphics/Camera.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/ViewController.h"
 #include "tests/character/CharacterFixture.h"
 
 namespace {
@@ -130,3 +134,87 @@ TEST_F(CharacterFrameTest, ANewClubOrShotTypeRequestsASetUpAndAnUnchangedOneNoth
 }
 
 }  // namespace
+
+// The clip test against a real render context: a camera at the origin looking along +z.
+class CharacterClipTest : public CharacterFrameTest {
+protected:
+    void SetUp() override {
+        CharacterFrameTest::SetUp();
+        cam = CA_spCreateCamera();
+        fb = FB_spCreateFrameBuffer();
+        vp = VM_spCreateViewport();
+        ASSERT_TRUE(cam && fb && vp);
+        float eye[3] = {0, 0, 0}, at[3] = {0, 0, 10};
+        Camera_SetCameraPositionAndTarget(cam, eye, at);
+        ctx = RC_spCreateRenderCtx(cam, fb, vp);
+        ASSERT_TRUE(ctx);
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+        ViewController_SetCurrentViewController(0);
+        savedActive = gViewControllers[0].eActivePlayer;
+        gViewControllers[0].eActivePlayer = 0;
+        TwoGolfers();
+    }
+    void TearDown() override {
+        gViewControllers[0].eActivePlayer = savedActive;
+        for (PlayerNumber_t p = 0; p < 2; ++p) GOLFERSTATE_Set(0, p);
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
+        RC_vReleaseRenderCtx(ctx);
+        VM_vReleaseViewport(vp);
+        FB_vReleaseFrameBuffer(fb);
+        CA_vReleaseCamera(cam);
+        CharacterFrameTest::TearDown();
+    }
+    // The golfer stands `depth` yards in front of the camera with fresh clip points.
+    TCharacter* Placed(PlayerNumber_t p, float depth) {
+        TCharacter* c = gsCharacterSelection[p].character;
+        const float at[4] = {0.0f, -1.0f, depth, 1.0f};
+        Character_SetPosition(c, at, 1);
+        Character_CalculateClipPoints(c);
+        c->clipResult = c->shadowClipResult = 0;
+        c->nearestCameraDistance = 1e9f;
+        return c;
+    }
+    CA_SCamera* cam = nullptr;
+    FB_SFrameBuffer* fb = nullptr;
+    VM_SViewport* vp = nullptr;
+    RC_SRenderCtx* ctx = nullptr;
+    PlayerNumber_t savedActive = 0;
+};
+
+TEST_F(CharacterClipTest, DistancesHalveInSplitScreenAndTheDetailFadesWithDepth) {
+    // Draw limit 200 x (1 / fov) = 191 yards, shadow 95 yards; halved in split-screen play.
+    struct Case {
+        float depth;
+        bool split;
+        bool drawn, shadowed;
+        float fade;
+    } cases[] = {{5.0f, false, true, true, 1.0f},
+                 {120.0f, false, true, false, 0.0f},
+                 {120.0f, true, false, false, 0.0f},
+                 {60.0f, true, true, false, 0.0f}};
+    for (const Case& k : cases) {
+        GameMgr()->GetGameData()->usingSplitScreen = k.split ? 1 : 0;
+        TCharacter* c = Placed(0, k.depth);
+        Character_ClipTest(c, 0);
+        EXPECT_EQ(c->clipResult != 2, k.drawn) << k.depth << " split " << k.split;
+        EXPECT_EQ(c->shadowClipResult != 2, k.shadowed) << k.depth << " split " << k.split;
+        EXPECT_FLOAT_EQ(c->detailFade, k.fade) << k.depth;
+        EXPECT_LT(c->nearestCameraDistance, k.depth + 1.0f);
+    }
+}
+
+TEST_F(CharacterClipTest, AnotherPlayersGolferIsSeenOnlyInACutScene) {
+    TCharacter* other = Placed(1, 5.0f);
+    Character_ClipTest(other, 1);
+    EXPECT_EQ(other->clipResult, 2);
+    EXPECT_EQ(other->shadowClipResult, 2);
+    GOLFERSTATE_Set(GSTATE_CUT_SCENE_NIS, 1);
+    other = Placed(1, 5.0f);
+    Character_ClipTest(other, 1);
+    EXPECT_NE(other->clipResult, 2);
+    // A skeletal object is tested in every view.
+    other = Placed(1, 5.0f);
+    GOLFERSTATE_Set(0, 1);
+    Character_ClipTest(other, kSkeletalObjectPlayer);
+    EXPECT_NE(other->clipResult, 2);
+}

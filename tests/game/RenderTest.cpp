@@ -22,8 +22,15 @@ protected:
         gg.mode = GS_IG_PLAY_HOLE;
         gg.pauseWord = 0;
         SetNumPlayers(1);
+        // Each player's golfer is awake, shown and inside the view with its shadow.
+        for (int p = 0; p < 4; ++p) {
+            golfers[p].flags = 0;
+            golfers[p].clipResult = golfers[p].shadowClipResult = 0;
+            gsCharacterSelection[p].character = &golfers[p];
+        }
     }
     void TearDown() override {
+        for (int p = 0; p < 4; ++p) gsCharacterSelection[p].character = nullptr;
         for (int v = 0; v < 4; ++v) gViewControllers[v] = saved[v];
         GameTest::TearDown();
     }
@@ -55,12 +62,13 @@ protected:
     void WatchHidden() {
         log.run = [this](const std::string& s) {
             if (s.rfind("Character_RenderAll(", 0) == 0)
-                hiddenWhileDrawn.push_back((gGameInterim.characterFlags[0] & 1u) != 0);
+                hiddenWhileDrawn.push_back((golfers[0].flags & 1u) != 0);
             return false;
         };
     }
 
     xViewControllerData saved[4];
+    TCharacter golfers[4];
     std::vector<bool> hiddenWhileDrawn;
 };
 
@@ -98,7 +106,7 @@ TEST_F(Render, GreenMorphDrawsNoGridNoBreakLineNoBallsAndHidesTheGolfer) {
                           "DynObj_RenderBalls(v)"})
         EXPECT_FALSE(Has(v, s)) << s;
     EXPECT_EQ(hiddenWhileDrawn, std::vector<bool>{true});
-    EXPECT_EQ(gGameInterim.characterFlags[0] & 1u, 0u);  // shown again after the view
+    EXPECT_EQ(golfers[0].flags & 1u, 0u);  // shown again after the view
 
     log.steps.clear();
     hiddenWhileDrawn.clear();
@@ -140,14 +148,14 @@ TEST_F(Render, ACutSceneDrawsNoShadowsAndNoInterface) {
     SetNumPlayers(2);
     GO_vRenderInGame();
     EXPECT_EQ(log.Count("shadowGenerateTexture(c, 0, 0)"), 2);
-    EXPECT_EQ(log.Count("shadowRenderMapToGround(GamePlayer_GetCharacter(i), 0, 0)"), 2);
+    EXPECT_EQ(log.Count("shadowRenderMapToGround(PlayerCharacter(i), 0, 0)"), 2);
     EXPECT_TRUE(log.Has("GO_vRenderZifTest()"));
 
     log.steps.clear();
     gGameInterim.cutSceneRunning = 1;
     GO_vRenderInGame();
     EXPECT_FALSE(log.Has("shadowGenerateTexture(c, 0, 0)"));
-    EXPECT_FALSE(log.Has("shadowRenderMapToGround(GamePlayer_GetCharacter(i), 0, 0)"));
+    EXPECT_FALSE(log.Has("shadowRenderMapToGround(PlayerCharacter(i), 0, 0)"));
     EXPECT_FALSE(log.Has("SkeletalObject_ShadowAll()"));
     EXPECT_FALSE(log.Has("GO_vRenderZifTest()"));
 }
@@ -155,7 +163,7 @@ TEST_F(Render, ACutSceneDrawsNoShadowsAndNoInterface) {
 TEST_F(Render, ShadowlessAndClippedCharactersCastNone) {
     Activate({0});
     SetNumPlayers(3);
-    gGameInterim.characterFlags[1] = 0x40;
+    golfers[1].flags = kCharacterAsleep;
     // Player 2 is the one view 0 follows, and the green camera hides the golfer it follows.
     gg.numberOfPlayers = 3;
     const int32_t view = GetGamePlayer(2)->viewIndex;
@@ -165,7 +173,6 @@ TEST_F(Render, ShadowlessAndClippedCharactersCastNone) {
     gViewControllers[0].sCameraController.m_Settings.m_pCurLink = nullptr;
     GO_vRenderInGame();
     EXPECT_EQ(log.Count("shadowGenerateTexture(c, 0, 0)"), 1);
-    gGameInterim.characterFlags[1] = 0;
     GetGamePlayer(2)->viewIndex = view;
 }
 
