@@ -10,6 +10,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/StaticCam.h"
+#include "course/Grass.h"
 #include "course/TerrainGameData.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
@@ -107,8 +108,9 @@ void CamScript_SmoothTerrainHeight(CameraScriptSettings_t* s, float* pos, unsign
     if (CamScript_JustCut(s) && cur && cur->m_bDynamic) return;
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     if (!tgd) return;
-    // INTERIM: the grass manager's area outlines (ground + 1.0 inside them) are not built.
+    // Inside the grass areas the camera keeps a yard above the ground.
     float h = Ter_GetSupportingGroundTriangle(tgd, pos, nullptr, nullptr, nullptr, nullptr);
+    if (Grass_IsInsideAreaOutline(pos)) h += 1.0f;
     float& m = s->m_GroundHeight;
     if (h < kNoGround) {
         h = Ter_GetLowestGroundTriangle(tgd, pos, nullptr, nullptr, nullptr, nullptr);

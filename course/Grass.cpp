@@ -666,6 +666,15 @@ int32_t NetworkAt(float x, float z) {
 
 }  // namespace
 
+bool Grass_IsInsideAreaOutline(const float* pos) {
+    const Grass_SGrassMgr* m = g_spCurrentGrassMgr;
+    if (!pos || !m) return false;
+    const float point[4] = {pos[0], 0.0f, pos[2], 1.0f};
+    for (int32_t i = 0; i < m->iNumNetworks && i < kGrassMaxNetworks; ++i)
+        if (m->apNetworks[i] && wn_PnPoly(point, m->apNetworks[i], m->apNetworks[i]->count.get()) != 0) return true;
+    return false;
+}
+
 void GrassRender_vDrawPatches() {
     Grass_SGrassMgr& m = M();
     RC_SRenderCtx* ctx = RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx;

@@ -123,6 +123,9 @@ void Grass_vInitModule();
 void Grass_vCloseModule();
 void Grass_vDeInitForHole();
 void Grass_SetHeight(float height);
+// Whether the point (its x and z) lies inside one of the current grass manager's area outlines, its grass
+// networks; false with no manager or no networks. Cameras keep a yard higher over those areas.
+bool Grass_IsInsideAreaOutline(const float* pos);
 void Grass_vUpdate();
 void Grass_vRender();
 

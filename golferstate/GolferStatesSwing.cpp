@@ -10,6 +10,7 @@
 #include "core/Misc.h"
 #include "core/Rumble.h"
 #include "course/DynObj.h"
+#include "course/EnvironmentEffectManager.h"
 #include "course/SFX.h"
 #include "game/CourseTable.h"
 #include "golferstate/BallTraceLine.h"
@@ -547,5 +548,6 @@ void STATEFUNC_SimulateExit(PlayerNumber_t player) {
     DynObj_TeeHide(player, 1);
     sMinFloorOn = 0;
     sMinFloorHeight = 0.0f;
+    EnvironmentEffectManager::StopFullScreenTintPulse();
     TauntManager::EndOfShotCleanup();
 }

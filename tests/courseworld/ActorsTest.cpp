@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/GLOBALS.h"
@@ -19,6 +21,8 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/CourseWorldWriter.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/ObjectWriter.h"
 
 namespace {
@@ -99,6 +103,29 @@ TEST_F(Actors, GroundTurnsAFixedStepPerFrame) {
     Step(b, 0.1f);
     EXPECT_FLOAT_EQ(b->Object.WorldMtx[0][0], 1.0f);
     EXPECT_TRUE(diag.contains("too short"));
+}
+
+TEST_F(Actors, AManifestsGroundPieceIsMadeWithItsModelFlagsAndSpin) {
+    FileModel(77, 0.5f);
+    std::istringstream manifest("grid 1 1 0 0 1\nheights 0 0 0 0\ngroundpiece 0.5 0.25 0.75 77 120 0x8\n");
+    gcb::GcbWriter w;
+    std::string error;
+    ASSERT_TRUE(HoleManifest_Build(manifest, &w, &error)) << error;
+    TBasicActorS* made = nullptr;
+    for (const gcb::ClientChunk& c : w.Chunks()) {
+        if (c.id != kCact) continue;
+        Kernel_DownloadInstance(terrain_fixture::MakeChunk(kCact, c.data, c.subId));
+        for (TBasicActorS* x = Kernel_ReturnActorList(); x; x = x->spNext) made = x;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ucKind, 2);
+    EXPECT_NE(made->Object.spObject3D, nullptr) << "the model named by the manifest";
+    EXPECT_TRUE(made->uiFlags & 0x8) << "collides with balls";
+    EXPECT_FLOAT_EQ(made->Object.WorldMtx[3][0], 0.5f);
+    EXPECT_FLOAT_EQ(made->Object.WorldMtx[3][2], 0.75f);
+    Step(made, 0.02f);  // 120 degrees a second: two degrees a frame
+    const float angle = std::atan2(made->Object.WorldMtx[0][2], made->Object.WorldMtx[0][0]);
+    EXPECT_NEAR(std::fabs(angle), 2.0f * 3.14159265f / 180.0f, 1e-4f);
 }
 
 TEST_F(Actors, AnAnimalWithoutPathOrModelStaysAndFreezesAtZeroTime) {

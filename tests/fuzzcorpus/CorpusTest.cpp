@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/HomeButton.h"
 #include "platform/base/Endian.h"
+#include "platform/base/FourCC.h"
 #include "savegame/SaveBanner.h"
 #include "platform/gx/TexCodec.h"
 #include "tests/fuzzcorpus/FuzzTargets.h"
@@ -20,6 +22,8 @@
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/CurveWriter.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
@@ -193,7 +197,14 @@ Seeds ActorSeeds() {
     };
     const Bytes arsl = Cat({Be32(0x6152534C), Be32(12 + 16), Be32(5), Be32(0x43544F20), Be32(77), Be32(0x43544F20), Be32(0)});
     // A sound actor of the sample disc's holes: its record carries an emitter-template id.
-    const gcb::ClientChunk sound = sampledisc::SoundActors({1.0f, 2.0f, 3.0f}).back();
+    std::istringstream manifest("grid 1 1 0 0 1\nheights 0 0 0 0\n" + sampledisc::SoundActorStatements({1.0f, 2.0f, 3.0f}));
+    gcb::GcbWriter hole;
+    std::string error;
+    gcb::ClientChunk sound;
+    if (HoleManifest_Build(manifest, &hole, &error))
+        for (const gcb::ClientChunk& c : hole.Chunks())
+            if (c.id == FourCC("Cact")) sound = c;
+    EXPECT_FALSE(sound.data.empty()) << error;
     return {{"actor_with_resources", Cat({Be32(5), tact(5), arsl})},
             {"actor_alone", Cat({Be32(9), tact(9)})},
             {"sound_actor", Cat({Be32(sound.subId), sound.data})}};

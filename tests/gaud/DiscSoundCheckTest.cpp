@@ -11,6 +11,7 @@
 #include "tests/support/ToolRun.h"
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/GcbWriter.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/SoundBankWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
@@ -81,7 +82,11 @@ TEST(DiscSoundCheck, NamesALevelTheDriverCannotUseAnActorWithoutItsTemplateAndAS
     // A hole whose sound actor names a template its level does not hold.
     gcb::GcbWriter hole;
     hole.AddStreamName("HOLE_01", false);
-    for (gcb::ClientChunk& c : sampledisc::SoundActors({1.0f, 2.0f, 3.0f})) hole.AddChunk(std::move(c));
+    std::istringstream manifest("grid 1 1 0 0 1\nheights 0 0 0 0\n" + sampledisc::SoundActorStatements({1.0f, 2.0f, 3.0f}));
+    gcb::GcbWriter actors;
+    ASSERT_TRUE(HoleManifest_Build(manifest, &actors, &error)) << error;
+    for (const gcb::ClientChunk& c : actors.Chunks())
+        if (c.id == FourCC("Cact")) hole.AddChunk(c);
     ASSERT_TRUE(hole.Write(&bytes, &error)) << error;
     WriteFile(root / "data/_ASHB/HOLE_01/hole.hog", bytes);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "audio/Gaud.h"
 #include "audio/GaudInterim.h"
@@ -19,6 +20,7 @@
 #include "shot/SwingModel.h"
 #include "tests/auddrv/DriverFixture.h"
 #include "tests/support/GaudLog.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
 
 namespace {
@@ -77,9 +79,14 @@ protected:
         shot->club = 0;
         shot->shotType = 0;
         Gaud_PreHoleLoad();
-        // The hole's sound actors arrive with its file.
-        const std::vector<gcb::ClientChunk> actors = sampledisc::SoundActors({10.0f, 5.0f, 20.0f});
-        for (const gcb::ClientChunk& c : actors) {
+        // The hole's sound actors arrive with its file, written from its manifest as the sample disc's are.
+        std::istringstream manifest("grid 1 1 0 0 1\nheights 0 0 0 0\n" +
+                                    sampledisc::SoundActorStatements({10.0f, 5.0f, 20.0f}));
+        gcb::GcbWriter hole;
+        std::string why;
+        ASSERT_TRUE(HoleManifest_Build(manifest, &hole, &why)) << why;
+        for (const gcb::ClientChunk& c : hole.Chunks()) {
+            if (c.id != FourCC("Cact")) continue;
             TStreamData* r = MakeChunk("Cact", c.subId, c.data);
             Gaud_ActorDownloadCallback(r, kAudPosTracked);
             SM_FreeChunk(r);

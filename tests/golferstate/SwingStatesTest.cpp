@@ -1,5 +1,8 @@
 // The swing sub-states: the downswing trigger, the analog hold and cancel, the stick history, the
-// sit-down putt's slow-down, the dead-zone map and the base speeds with their zero divisors.
+// sit-down putt's slow-down, the dead-zone map, the base speeds with their zero divisors and the tint
+// stop when the flight ends.
+#include "course/EnvironmentEffectManager.h"
+#include "golferstate/GolferStates.h"
 #include "tests/anim/AnimFixture.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 
@@ -122,6 +125,16 @@ TEST_F(SwingStatesTest, AStillSitDownPuttSlowsTheClipByAFifthOfATenthEachFrame) 
 TEST_F(SwingStatesTest, TheDeadZoneMapKeepsItsJumpAt161) {
     const int32_t cases[][2] = {{0, 1}, {95, 127}, {96, 128}, {128, 128}, {160, 128}, {161, 179}, {255, 255}};
     for (const auto& c : cases) EXPECT_EQ(SW_DeadZoneAxis(c[0]), c[1]) << c[0];
+}
+
+TEST_F(SwingStatesTest, LeavingTheFlightStopsAFullScreenTintPulse) {
+    float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    EnvironmentEffectManager::StartFullScreenTintPulse(red, 10);
+    ASSERT_EQ(gFullScreenTintPulse, 1);
+    STATEFUNC_SimulateExit(0);
+    EXPECT_EQ(gFullScreenTintPulse, 0);
+    EXPECT_EQ(gFullScreenTintColor[0], 0.0f);
+    EXPECT_EQ(gFullScreenTintColor[3], 1.0f);
 }
 
 TEST_F(SwingStatesTest, ABaseSpeedWithoutADivisorIsOne) {

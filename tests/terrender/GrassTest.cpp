@@ -26,7 +26,9 @@
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/TerrainFixture.h"
+#include "core/UNetwork.h"
 #include "tools/writers/GrassWriter.h"
+#include "tools/writers/NetworkWriter.h"
 #include "tools/writers/TerrainWriter.h"
 
 namespace {
@@ -305,6 +307,19 @@ TEST_F(Grass, GrassNetworksSetTextureAndHeight) {
     EXPECT_FLOAT_EQ(m.fGrassHeight, 0.13f);
     Grass_SetHeight(0.2f);
     EXPECT_FLOAT_EQ(m.fGrassHeight, 0.2f);
+}
+
+TEST_F(Grass, AreaOutlinesAreTheGrassNetworks) {
+    const float inside[3] = {5.0f, 40.0f, 5.0f}, outside[3] = {15.0f, 0.0f, 5.0f};
+    EXPECT_FALSE(Grass_IsInsideAreaOutline(inside)) << "no networks: no outlines";
+    // A grass network lies in place after its chunk's header: a square from (0, 0) to (10, 10).
+    std::vector<uint8_t> square = writers::WriteNetworkData(
+        6, writers::NetworkRing({0.0f, 0.0f, 10.0f, 0.0f, 10.0f, 10.0f, 0.0f, 10.0f}), writers::GrassNetworkAttributes(2, 0.3f));
+    GrassStream_vNetworkLoadCallback(reinterpret_cast<TNetwork*>(square.data() + kNetworkChunkHeaderSize));
+    ASSERT_EQ(g_sCurrentGrassMgr.iNumNetworks, 1);
+    EXPECT_TRUE(Grass_IsInsideAreaOutline(inside)) << "the height does not matter";
+    EXPECT_FALSE(Grass_IsInsideAreaOutline(outside));
+    g_sCurrentGrassMgr.iNumNetworks = 0;  // the network's bytes are the test's
 }
 
 // ---- grass made from a height field and a grass mask ----------------------------------------------------

@@ -12,11 +12,13 @@
 #include "course/TerrainGameData.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
+#include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/GrassWriter.h"
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/NetworkWriter.h"
+#include "tools/writers/SampleDiscParts.h"
 #include "tools/writers/TerTexCompWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TerrainWriter.h"
@@ -45,6 +47,31 @@ bool SquareSize(const std::string& text, uint32_t* size) {
     const long v = std::strtol(text.c_str(), nullptr, 10);
     if (v < 4 || v > 256 || (v & (v - 1)) != 0) return false;
     *size = uint32_t(v);
+    return true;
+}
+
+// A finite decimal number, the whole word.
+bool Number(const std::string& text, float* out) {
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+// A whole number from `lo` to `hi`, the whole word (decimal, or hexadecimal after 0x).
+bool Whole(const std::string& text, long lo, long hi, long* out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 0);
+    if (text.empty() || *end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+// A course code: four characters, as the course table spells it.
+bool CourseCode(const std::string& text, uint32_t* id) {
+    if (text.size() != 4) return false;
+    *id = FourCC(text[0], text[1], text[2], text[3]);
     return true;
 }
 
@@ -81,6 +108,14 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     txgw::Group sources;                            // the course texture file's textures
     std::vector<txrw::File> rules;
     ttcw::Level targetLevels[3];
+    // The course world: environment records by course, cloud layers, course times, sky domes and
+    // course assets. A manifest of these alone needs no ground.
+    std::vector<cwwriter::EnvRecord> envRecords;
+    long cloudLayers = -1;  // none given
+    std::vector<cwwriter::CourseTimes> courseTimes;
+    std::vector<gcb::ClientChunk> skies;
+    std::vector<cwwriter::Asset> assets;
+    bool sawHole = false, sawWorld = false;
     bool sawGrass = false;
     int16_t grassLevel = 3, grassDensity = 1;
     std::vector<bool> grassMaterials(256, false);
@@ -93,6 +128,115 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         std::istringstream s(line);
         std::string k;
         if (!(s >> k)) continue;
+        const bool world = k == "env" || k == "clouds" || k == "skytimes" || k == "sky" || k == "rainsky" || k == "asset";
+        (world ? sawWorld : sawHole) = true;
+        if (world || k == "groundpiece" || k == "sound") {
+            std::vector<std::string> w;
+            for (std::string x; s >> x;) w.push_back(x);
+            if (k == "env") {
+                // env COURSE OFFSET VALUE...: floats of the course's environment record.
+                uint32_t course = 0;
+                if (w.size() < 3 || w.size() % 2 == 0 || !CourseCode(w[0], &course))
+                    return Fail(n, "env: want COURSE OFFSET VALUE [OFFSET VALUE...]", error);
+                auto record = std::find_if(envRecords.begin(), envRecords.end(),
+                                           [&](const cwwriter::EnvRecord& r) { return r.courseId == course; });
+                if (record == envRecords.end()) record = envRecords.insert(envRecords.end(), {course, {}});
+                for (size_t i = 1; i + 1 < w.size(); i += 2) {
+                    long offset = 0;
+                    float value = 0;
+                    if (!Whole(w[i], 4, 4492, &offset) || offset % 4)
+                        return Fail(n, "env: an offset is 4 to 4492, a multiple of 4", error);
+                    if (!Number(w[i + 1], &value)) return Fail(n, "env: a value is not a number", error);
+                    record->floats.push_back({uint32_t(offset), value});
+                }
+            } else if (k == "clouds") {
+                // clouds COUNT: the cloud-layer records (their fields are not read by the game).
+                if (cloudLayers >= 0) return Fail(n, "clouds is given twice", error);
+                if (w.size() != 1 || !Whole(w[0], 1, 1000, &cloudLayers)) return Fail(n, "clouds: want a COUNT of 1 to 1000", error);
+            } else if (k == "skytimes") {
+                // skytimes COURSE SEASON S1..S10: the sky of each hour slot for a course and season.
+                cwwriter::CourseTimes t;
+                long season = 0;
+                if (w.size() != 12 || !CourseCode(w[0], &t.courseId) || !Whole(w[1], 0, 3, &season))
+                    return Fail(n, "skytimes: want COURSE SEASON(0-3) and ten skies", error);
+                t.season = uint32_t(season);
+                for (int i = 0; i < 10; ++i) {
+                    long sky = 0;
+                    if (!Whole(w[size_t(2 + i)], 1, 10, &sky)) return Fail(n, "skytimes: a sky is 1 to 10", error);
+                    t.sky[i] = int8_t(sky);
+                }
+                courseTimes.push_back(t);
+            } else if (k == "sky" || k == "rainsky") {
+                // sky N HORIZON ZENITH (time-of-day sky 1-10), rainsky N HORIZON ZENITH (weather sky 1-3).
+                const bool rain = k == "rainsky";
+                long number = 0;
+                uint32_t horizon = 0, zenith = 0;
+                if (w.size() != 3 || !Whole(w[0], 1, rain ? 3 : 10, &number))
+                    return Fail(n, k + (rain ? ": want N(1-3) HORIZON ZENITH" : ": want N(1-10) HORIZON ZENITH"), error);
+                if (!HexColour(w[1], &horizon) || !HexColour(w[2], &zenith)) return Fail(n, k + ": a colour is RRGGBB", error);
+                const uint32_t subId = uint32_t((rain ? 12000 : 11000) + number);
+                for (const gcb::ClientChunk& c : skies)
+                    if (c.subId == subId) return Fail(n, k + " " + w[0] + " is given twice", error);
+                gcb::ClientChunk c;
+                c.id = FourCC("SKYD");
+                c.subId = subId;
+                c.data = sampledisc::SkyDomeObject(horizon, zenith);
+                skies.push_back(std::move(c));
+            } else if (k == "asset") {
+                // asset CATEGORY BOUNCE STATE R G B: a course-asset record; "-" names no texture state.
+                cwwriter::Asset a;
+                long category = 0;
+                if (w.size() != 6 || !Whole(w[0], 0, 17, &category)) return Fail(n, "asset: want CATEGORY(0-17) BOUNCE STATE R G B", error);
+                if (!Number(w[1], &a.bounce) || !Number(w[3], &a.colour[0]) || !Number(w[4], &a.colour[1]) ||
+                    !Number(w[5], &a.colour[2]))
+                    return Fail(n, "asset: the bounce factor and colour are numbers", error);
+                if (w[2].size() > 16) return Fail(n, "asset: a texture state has at most 16 characters", error);
+                a.category = int8_t(category);
+                a.state = w[2] == "-" ? "" : w[2];
+                assets.push_back(a);
+            } else {
+                // groundpiece X Y Z MODEL DEGREES [FLAGS]: a simple ground actor (kind 2) turning about the
+                // vertical; sound X Y Z TEMPLATE: a sound emitter (kind 9) handed to the game audio.
+                const bool ground = k == "groundpiece";
+                float at[3];
+                if (w.size() < 4 || !Number(w[0], &at[0]) || !Number(w[1], &at[1]) || !Number(w[2], &at[2]))
+                    return Fail(n, k + (ground ? ": want X Y Z MODEL DEGREES [FLAGS]" : ": want X Y Z TEMPLATE"), error);
+                gcb::ClientChunk c;
+                c.id = FourCC("Cact");
+                c.subId = actorKey;
+                if (ground) {
+                    long model = 0, flags = 0;
+                    float spin = 0;
+                    if (w.size() > 6 || w.size() < 5 || !Whole(w[3], 0, 0x7FFFFFFF, &model) || !Number(w[4], &spin) ||
+                        (w.size() == 6 && !Whole(w[5], 0, 0x7FFFFFFF, &flags)))
+                        return Fail(n, "groundpiece: want X Y Z MODEL DEGREES [FLAGS]", error);
+                    cwwriter::Actor a;
+                    a.key = actorKey++;
+                    a.kind = 2;
+                    std::copy_n(at, 3, a.position);
+                    a.flags = uint32_t(flags);
+                    a.kindFloats = {spin};
+                    std::vector<std::pair<uint32_t, uint32_t>> resources;
+                    if (model) resources.push_back({FourCC("TEO "), uint32_t(model)});
+                    c.data = cwwriter::ActorChunk(a, resources);
+                } else {
+                    if (w.size() != 4) return Fail(n, "sound: want X Y Z TEMPLATE", error);
+                    // A template is named as the sound data names it, or given as its id (0x, hex digits).
+                    const bool isId = w[3].rfind("0x", 0) == 0;
+                    const uint32_t id = isId ? uint32_t(std::strtoul(w[3].c_str(), nullptr, 16)) : AudioNameHash(w[3]);
+                    if (isId && (w[3].size() < 3 || w[3].size() > 10 ||
+                                 w[3].find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos || id == 0))
+                        return Fail(n, "sound: a template id is 0x and one to eight hex digits, not 0", error);
+                    // The record grows by the emitter-template id (big-endian) after its 25 bytes.
+                    std::vector<uint8_t> d = writers::WriteActorChunkData(actorKey++, 9, at[0], at[1], at[2], 0);
+                    for (int sh = 24; sh >= 0; sh -= 8) d.push_back(uint8_t(id >> sh));
+                    d[4] = 0, d[5] = 0, d[6] = 0, d[7] = uint8_t(8 + 25 + 4);
+                    c.data = std::move(d);
+                }
+                later.push_back(std::move(c));
+            }
+            continue;
+        }
         std::vector<float> v;
         std::string word;
         std::string kindName;
@@ -385,6 +529,25 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             return Fail(n, "not understood: " + k, error);
         }
     }
+    // The world's chunks follow the hole's: the course times before the sky domes, since a loading hole
+    // keeps only the dome its course times name for the hour.
+    auto addWorld = [&]() {
+        auto add = [&](const char (&id)[5], std::vector<uint8_t> data) {
+            gcb::ClientChunk c;
+            c.id = FourCC(id);
+            c.data = std::move(data);
+            out->AddChunk(c);
+        };
+        if (!envRecords.empty()) add("ENV ", cwwriter::EnvChunk(envRecords));
+        if (cloudLayers > 0) add("WCL ", cwwriter::WclChunk(uint32_t(cloudLayers)));
+        if (!courseTimes.empty()) add("CTOD", cwwriter::CtodChunk(courseTimes));
+        for (const gcb::ClientChunk& c : skies) out->AddChunk(c);
+        if (!assets.empty()) add("CRC ", cwwriter::CrcChunk(assets));
+    };
+    if (!sawGrid && sawWorld && !sawHole) {
+        addWorld();
+        return true;
+    }
     if (!sawGrid) return Fail(n, "no grid line", error);
     if (!flyby.empty()) {
         // The fly-by route's points in order, each linked to its neighbours, and the route's timing curve.
@@ -593,6 +756,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         if (courseTextures) *courseTextures = file.file;
     }
     for (auto& c : later) out->AddChunk(c);
+    addWorld();
     return true;
 }
 

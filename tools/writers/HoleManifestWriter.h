@@ -1,6 +1,9 @@
 // The hole manifest (korvo-tool hole build, the sample disc's holes): a text description of a small hole
-// turned into its data-stream chunks: the drawn course 'ter ', the terrain game data 'tgd ', the cup and
-// tee actors, the course networks, the grass and the ground textures with the rules that compose them. The statements are listed in README.md ("The hole manifest").
+// turned into its data-stream chunks: the drawn course 'ter ', the terrain game data 'tgd ', the world
+// actors (cups, tees, turning ground pieces, animals, sound emitters), the course networks, the grass, the
+// ground textures with the rules that compose them and the course world (environment records, cloud
+// layers, course times, sky domes, course assets). A manifest of course-world statements alone needs no
+// ground and builds only those chunks. The statements are listed in README.md ("The hole manifest").
 #pragma once
 
 #include <istream>

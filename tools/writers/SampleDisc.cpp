@@ -794,7 +794,21 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         return true;
     };
     if (!Fonts(dataDir, &globals, error)) return false;
-    if (!sampledisc::WorldGlobals(dataDir, &globals, error)) return false;
+    // The course world (course/world.txt, hole-manifest statements): its course assets go to the globals,
+    // the rest (environment record, course times, sky domes) into every hole.
+    std::vector<gcb::ClientChunk> worldHole;
+    {
+        const std::string path = dataDir + "/course/world.txt";
+        std::string text, why;
+        if (!ReadText(path, &text, error)) return false;
+        std::istringstream in(text);
+        gcb::GcbWriter world;
+        if (!HoleManifest_Build(in, &world, &why)) {
+            *error = path + ": " + why;
+            return false;
+        }
+        for (const gcb::ClientChunk& c : world.Chunks()) (c.id == FourCC("CRC ") ? globals : worldHole).push_back(c);
+    }
     globals.push_back(course::Chunk("astm", std::move(sound.stmHeader)));
     if (!stream("data/StmFiles/LoadOnce.gcb", "LoadOnce", std::move(globals))) return false;
 
@@ -868,22 +882,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     std::vector<uint8_t> courseTextures;
     for (int h = 0; h < kHoles; ++h) {
         const Design& d = designs.at(card[h].design);
-        std::istringstream manifest(HoleManifestText(d, h) + ground);
-        gcb::GcbWriter w;
-        std::snprintf(path, sizeof path, "HOLE_%02d", h + 1);
-        w.AddStreamName(path, false);
-        std::string why;
-        if (!HoleManifest_Build(manifest, &w, &why, &courseTextures)) {
-            *error = "data/course/" + card[h].design + ".txt: the hole does not build: " + why;
-            return false;
-        }
-        // The hole's environment, course times and skies.
-        std::vector<gcb::ClientChunk> world;
-        if (!sampledisc::WorldHole(dataDir, &world, error)) return false;
-        for (auto& c : world) w.AddChunk(std::move(c));
-        // The hole's sound level and its sound actors: the ambience bed and birds on either side of the
-        // hole's middle, in the trees' height.
-        for (const gcb::ClientChunk& c : sound.hole) w.AddChunk(c);
+        // The hole's sound actors: the ambience bed and birds on either side of the hole's middle, in the
+        // trees' height.
         const float mx = 0.5f * (d.tee[0][0] + d.pin[0][0]), mz = 0.5f * (d.tee[0][1] + d.pin[0][1]);
         const float dx = d.pin[0][0] - d.tee[0][0], dz = d.pin[0][1] - d.tee[0][1];
         const float len = std::max(1.0f, std::hypot(dx, dz));
@@ -892,7 +892,19 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
             const float bx = mx - dz / len * side, bz = mz + dx / len * side;
             birds.insert(birds.end(), {bx, d.HeightAt(bx, bz) + 6.0f, bz});
         }
-        for (gcb::ClientChunk& c : sampledisc::SoundActors(birds)) w.AddChunk(std::move(c));
+        std::istringstream manifest(HoleManifestText(d, h) + ground + sampledisc::SoundActorStatements(birds));
+        gcb::GcbWriter w;
+        std::snprintf(path, sizeof path, "HOLE_%02d", h + 1);
+        w.AddStreamName(path, false);
+        // The hole's sound level comes first: its sound actors name the level's emitter templates.
+        for (const gcb::ClientChunk& c : sound.hole) w.AddChunk(c);
+        std::string why;
+        if (!HoleManifest_Build(manifest, &w, &why, &courseTextures)) {
+            *error = "data/course/" + card[h].design + ".txt: the hole does not build: " + why;
+            return false;
+        }
+        // The hole's environment, course times and skies.
+        for (const gcb::ClientChunk& c : worldHole) w.AddChunk(c);
         std::vector<uint8_t> bytes;
         if (!w.Write(&bytes, error)) return false;
         add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));

@@ -13,7 +13,6 @@
 #include "platform/base/FourCC.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CharacterWriter.h"
-#include "tools/writers/CourseWorldWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
 #include "tools/writers/ObjectWriter.h"
 #include "tools/writers/SkinWriter.h"
@@ -178,13 +177,6 @@ bool Pairs(const Line& l, size_t first, std::map<std::string, std::string>* out,
     return true;
 }
 
-uint32_t Hex(const std::string& w, bool* ok) {
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(w.c_str(), &end, 16);
-    *ok = w.size() == 6 && end && !*end;
-    return uint32_t(v);
-}
-
 }  // namespace
 
 uint16_t Mesh::Add(float x, float y, float z, uint32_t colour) {
@@ -230,6 +222,10 @@ std::vector<uint8_t> MeshObject(const Mesh& mesh) {
         for (int s = 24; s >= 0; s -= 8) colours.data.push_back(uint8_t(c >> s));
     return objwriter::WriteObjectBlock({objwriter::PositionArray(0, mesh.xyz), colours},
                                        {root, detail, leaf});
+}
+
+std::vector<uint8_t> SkyDomeObject(uint32_t horizon, uint32_t zenith) {
+    return MeshObject(Dome(1500.0f, horizon, zenith));
 }
 
 std::vector<gcb::ClientChunk> RoundObjects() {
@@ -426,104 +422,6 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
     chunk(FourCC("CAMS"), camwriter::WriteCams(sequences));
     chunk(FourCC("CAMA"), camwriter::WriteCama(pairs));
     chunk(FourCC("CAMT"), camwriter::WriteCamt(overrides));
-    return true;
-}
-
-namespace {
-
-struct World {
-    cwwriter::CourseTimes times;
-    uint32_t horizon[10] = {}, zenith[10] = {};
-    bool sawSky[10] = {}, sawHours = false;
-    cwwriter::EnvRecord env;
-    std::vector<cwwriter::Asset> assets;
-};
-
-bool ReadWorld(const std::string& dataDir, World* w, std::string* error) {
-    const std::string path = dataDir + "/course/world.txt";
-    std::string text;
-    if (!ReadText(path, &text, error)) return false;
-    w->times.courseId = w->env.courseId = FourCC("ASHB");
-    w->times.season = 1;
-    for (const Line& l : Lines(text)) {
-        auto bad = [&](const std::string& why) {
-            *error = path + ": line " + std::to_string(l.number) + ": " + why;
-            return false;
-        };
-        const std::string& k = l.words[0];
-        if (k == "hours" && l.words.size() == 11) {
-            for (int i = 0; i < 10; ++i) {
-                const int s = std::atoi(l.words[size_t(i + 1)].c_str());
-                if (s < 1 || s > 10) return bad("a sky number is 1 to 10");
-                w->times.sky[i] = int8_t(s);
-            }
-            w->sawHours = true;
-        } else if (k == "sky" && l.words.size() == 4) {
-            const int n = std::atoi(l.words[1].c_str());
-            bool ok1, ok2;
-            if (n < 1 || n > 10) return bad("a sky number is 1 to 10");
-            w->horizon[n - 1] = Hex(l.words[2], &ok1);
-            w->zenith[n - 1] = Hex(l.words[3], &ok2);
-            if (!ok1 || !ok2) return bad("a colour is RRGGBB");
-            w->sawSky[n - 1] = true;
-        } else if (k == "env" && l.words.size() == 3) {
-            const long off = std::atol(l.words[1].c_str());
-            if (off < 4 || off > 4492 || off % 4)
-                return bad("an environment offset is 4 to 4492, a multiple of 4");
-            w->env.floats.push_back({uint32_t(off), std::strtof(l.words[2].c_str(), nullptr)});
-        } else if (k == "asset" && l.words.size() == 7) {
-            cwwriter::Asset a;
-            a.category = int8_t(std::atoi(l.words[1].c_str()));
-            a.bounce = std::strtof(l.words[2].c_str(), nullptr);
-            a.state = l.words[3];
-            for (int c = 0; c < 3; ++c) a.colour[c] = std::strtof(l.words[size_t(4 + c)].c_str(), nullptr);
-            w->assets.push_back(a);
-        } else {
-            return bad("not understood: " + k);
-        }
-    }
-    if (!w->sawHours) {
-        *error = path + ": no hours line";
-        return false;
-    }
-    for (int i = 0; i < 10; ++i)
-        if (!w->sawSky[i]) {
-            *error = path + ": sky " + std::to_string(i + 1) + " is missing";
-            return false;
-        }
-    return true;
-}
-
-}  // namespace
-
-bool WorldGlobals(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error) {
-    World w;
-    if (!ReadWorld(dataDir, &w, error)) return false;
-    gcb::ClientChunk c;
-    c.id = FourCC("CRC ");
-    c.data = cwwriter::CrcChunk(w.assets);
-    out->push_back(std::move(c));
-    return true;
-}
-
-bool WorldHole(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error) {
-    World w;
-    if (!ReadWorld(dataDir, &w, error)) return false;
-    gcb::ClientChunk env, ctod;
-    env.id = FourCC("ENV ");
-    env.data = cwwriter::EnvChunk({w.env});
-    ctod.id = FourCC("CTOD");
-    ctod.data = cwwriter::CtodChunk({w.times});
-    out->push_back(std::move(env));
-    out->push_back(std::move(ctod));
-    // The hole keeps only the sky of its hour, so every sky follows the course times.
-    for (int i = 0; i < 10; ++i) {
-        gcb::ClientChunk sky;
-        sky.id = FourCC("SKYD");
-        sky.subId = uint32_t(11001 + i);
-        sky.data = MeshObject(Dome(1500.0f, w.horizon[i], w.zenith[i]));
-        out->push_back(std::move(sky));
-    }
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The parts of the sample disc made apart from its file layout: the drawn objects (ball, tee, divots,
-// pitch mark, animal, sky domes), the camera tables and the course world's tables.
+// pitch mark, animal, sky domes) and the camera tables.
 #pragma once
 
 #include <cstdint>
@@ -24,16 +24,14 @@ std::vector<uint8_t> MeshObject(const Mesh& mesh);
 // the divot hole (10001), the pitch mark (10005) and the course's animal (10100), as "TEO " chunks.
 std::vector<gcb::ClientChunk> RoundObjects();
 
+// A sky dome ("SKYD" data) over the course, seen from inside: its colour rising from `horizon` to
+// `zenith` (0xRRGGBB), not fogged, in both windings.
+std::vector<uint8_t> SkyDomeObject(uint32_t horizon, uint32_t zenith);
+
 // The camera tables of data/cameras.txt: the in-game chunks ("CAMV", "CAML", "CAMS", "CAMA", "CAMT"), or
 // with `frontEnd` the front end's ("CAMV", "CAML", "CAMN").
 bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out,
                   std::string* error);
-
-// The course world of data/course/world.txt: the course assets ("CRC ") for the run-long globals, and
-// per hole the environment record ("ENV "), the course times ("CTOD") and the ten sky domes ("SKYD"
-// 11001 to 11010).
-bool WorldGlobals(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error);
-bool WorldHole(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error);
 
 // The front end's movie stream: the movies of data/movies/*.zfx (in name order) packed one to a block
 // into "FEStrm.gcb", and its table of contents as a container titled "fetoc" (a 'zfxf' chunk for an

@@ -12,7 +12,6 @@
 #include "tools/writers/AudioSessionWriter.h"
 #include "tools/writers/SoundBankWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
-#include "tools/writers/TerrainWriter.h"
 
 namespace sampledisc {
 
@@ -505,23 +504,16 @@ std::vector<gcb::ClientChunk> LevelChunks(uint32_t subId, const std::vector<Audi
 
 }  // namespace
 
-std::vector<gcb::ClientChunk> SoundActors(const std::vector<float>& birds) {
-    std::vector<gcb::ClientChunk> out;
-    auto actor = [&](uint32_t key, const char* name, float x, float y, float z) {
-        std::vector<uint8_t> d = writers::WriteActorChunkData(key, 9, x, y, z, 0);
-        // The record grows by the emitter-template id (big-endian) after its 25 bytes.
-        const uint32_t id = AudioNameHash(name);
-        for (int s = 24; s >= 0; s -= 8) d.push_back(uint8_t(id >> s));
-        d[4] = 0, d[5] = 0, d[6] = 0, d[7] = uint8_t(8 + 25 + 4);
-        gcb::ClientChunk c;
-        c.id = FourCC("Cact");
-        c.subId = key;
-        c.data = std::move(d);
-        out.push_back(std::move(c));
-    };
-    actor(0x9000, kSoundBedEmitter, 0, 0, 0);
-    for (size_t i = 0; i + 2 < birds.size(); i += 3)
-        actor(0x9001 + uint32_t(i / 3), kSoundBirdsEmitter, birds[i], birds[i + 1], birds[i + 2]);
+std::string SoundActorStatements(const std::vector<float>& birds) {
+    std::string out;
+    char line[160];
+    std::snprintf(line, sizeof line, "sound 0 0 0 %s\n", kSoundBedEmitter);
+    out += line;
+    for (size_t i = 0; i + 2 < birds.size(); i += 3) {
+        std::snprintf(line, sizeof line, "sound %.9g %.9g %.9g %s\n", double(birds[i]), double(birds[i + 1]),
+                      double(birds[i + 2]), kSoundBirdsEmitter);
+        out += line;
+    }
     return out;
 }
 

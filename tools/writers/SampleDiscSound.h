@@ -25,9 +25,9 @@ struct SoundContent {
 // The sound content of `dataDir`; false with "FILE: line N: reason" in `error`.
 bool SoundContentMake(const std::string& dataDir, SoundContent* out, std::string* error);
 
-// A hole's sound actors ('Cact', kind 9): the ambience bed (placed by the game beside the listener) and
-// birds at the given points (x, y, z triples, yards).
-std::vector<gcb::ClientChunk> SoundActors(const std::vector<float>& birds);
+// A hole's sound actors as hole-manifest statements (`sound`, kind 9): the ambience bed (placed by the
+// game beside the listener) and birds at the given points (x, y, z triples, yards).
+std::string SoundActorStatements(const std::vector<float>& birds);
 
 // The emitter-template names of the course emitters (the ambience bed, kind 0; the birds, kind 1).
 extern const char* const kSoundBedEmitter;
