@@ -9,6 +9,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
+#include "course/Shadow.h"
 #include "character/CharacterTex.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"

@@ -48,7 +48,6 @@ void SW_vUIUpdateIK(int32_t) {}
 void SW_vUIUpdateBlurBuffer(int32_t) {}
 void SW_vUIRender3D(int32_t) {}
 void SW_vUIRender2D(int32_t) {}
-void DynChain_AddVarsToTuner() {}
 void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
 void CharacterRender_RenderAllFlags(int32_t) {}

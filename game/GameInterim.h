@@ -69,7 +69,6 @@ void SW_vUIUpdateIK(int32_t player);
 void SW_vUIUpdateBlurBuffer(int32_t player);
 void SW_vUIRender3D(int32_t player);
 void SW_vUIRender2D(int32_t player);
-void DynChain_AddVarsToTuner();
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
 // The character module's life, loaders, stream clients and lighting probe: character/Character.h and
