@@ -13,6 +13,10 @@ void TCharacter::ReleaseReferencesTo(const TSkeletonAnimation* clip) {
         if (target && currentClips[i] == target) currentClips[i] = nullptr;
     }
     if (newestBodyClip == clip) newestBodyClip = nullptr;
+    // The clips the animation states keep for reuse go with it too.
+    if (reactionClip == clip) reactionClip = nullptr;
+    if (tapInClip == clip) tapInClip = nullptr;
+    if (swingClip == clip) swingClip = nullptr;
     for (TSKADecodeChannel& d : decode) {
         if (d.clip != clip) continue;
         d.frame = -1;

@@ -187,6 +187,12 @@ TEST_F(CharacterStateTest, TapInEndsInSwingDoneAndItsFaceClipHandsOver) {
     Go(kCharAnimState_ShotReaction);
     EXPECT_EQ(c->reactionClip, swing.clip);
     EXPECT_EQ(std::strncmp(c->lastBodyClipName, swing.clip->name, 16), 0);
+    // A clip being unloaded leaves no kept pointer behind.
+    c->swingClip = swing.clip;
+    c->ReleaseReferencesTo(swing.clip);
+    EXPECT_EQ(c->reactionClip, nullptr);
+    EXPECT_EQ(c->tapInClip, nullptr);
+    EXPECT_EQ(c->swingClip, nullptr);
 }
 
 TEST_F(CharacterStateTest, BlendInfoOfEachTimingCode) {

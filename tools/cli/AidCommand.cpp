@@ -1,5 +1,7 @@
 // korvo-tool aid trace: the ball trace of one shot from a list of positions: what the trace keeps, the
 // nine tenths stored for the hole history, and the ribbon vertices the stored shot builds.
+#include <CLI/CLI.hpp>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -98,19 +100,25 @@ int RunTrace(std::istream& in) {
 }
 
 int RunAid(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "trace") != 0 || argc > 3) {
-        std::fprintf(stderr, "usage: korvo-tool aid trace [FILE]\n");
+    CLI::App app{"Shot aids", "korvo-tool aid"};
+    app.require_subcommand(1);
+    std::string file;
+    CLI::App* trace = app.add_subcommand("trace", "Record a ball trace from positions (X Y Z a line; standard input "
+                                                  "without FILE) and print the trace line's points and ribbon");
+    trace->add_option("FILE", file, "a text file of positions");
+    app.failure_message(CLI::FailureMessage::help);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (file.empty()) return RunTrace(std::cin);
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "aid trace: cannot read %s\n", file.c_str());
         return 2;
     }
-    if (argc == 3) {
-        std::ifstream file(argv[2]);
-        if (!file) {
-            std::fprintf(stderr, "aid trace: cannot read %s\n", argv[2]);
-            return 2;
-        }
-        return RunTrace(file);
-    }
-    return RunTrace(std::cin);
+    return RunTrace(in);
 }
 
 const SubcommandRegistration kReg{"aid", "shot aids: trace (a ball trace from positions)", &RunAid};
