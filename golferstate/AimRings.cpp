@@ -34,7 +34,8 @@ constexpr float kAlphaSteps[3][12] = {{15, 10, 5, 0, 0, 1, 4, 5, 7, 9, 13, 14},
                                       {8, 10, 12, 14, 14, 8, 6, 0, 1, 3, 7, 8}};
 constexpr float sfCVDisplay_HoverHeights[2] = {0.25f, 1.0f};
 constexpr float sfCircleHeightDeltaLimit = 0.035f;
-constexpr float sfUtility_NumHighlightsMultiplier = 0.0468f;
+// The one-ball mode sizes its highlight count by this: max(1, trunc(ring radius x 0.0468)).
+[[maybe_unused]] constexpr float sfUtility_NumHighlightsMultiplier = 0.0468f;
 constexpr uint8_t kOrange[4] = {255, 150, 0, 128};
 
 // The value of a key-frame table at frame f (linear between key frames; the last key holds after it).

@@ -218,7 +218,7 @@ void ZifAutoSizeSubscriber::CustomRender(const char*, const char* target, ZifRUF
         height = 1.0f;
         maxY = minY + 1.0f;
     }
-    char property[200];
+    char property[300];
     for (const FrameClip& clip : kFrameClips) {
         std::snprintf(property, sizeof property, "%s%s._x", base, clip.name);
         ZifSetInternalVariable(property, clip.right ? maxX : minX);
