@@ -27,14 +27,6 @@ const float P2WagerBreakdown[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 const float P3WagerBreakdown[4] = {0.8f, 0.2f, 0.0f, 0.0f};
 const float P4WagerBreakdown[4] = {0.7f, 0.2f, 0.1f, 0.0f};
 
-// The skills courses by position: the game's course list in its order, then the putting course and
-// four numbers no course table holds.
-const uint32_t courseIDmap[19] = {
-    FourCC("ASHB"), FourCC("BRAC"), FourCC("CALD"), FourCC("DUNH"), FourCC("ELMS"), FourCC("FAIR"), FourCC("GLEN"),
-    FourCC("HARR"), FourCC("IVYB"), FourCC("KEST"), FourCC("MARS"), FourCC("NORT"), FourCC("SNDP"), FourCC("ZOZI"),
-    FourCC("PUTT"), FourCC("RS15"), FourCC("RS16"), FourCC("RS17"), FourCC("RS18"),
-};
-
 namespace {
 
 constexpr int32_t kModeSkillZoneFirst = 14;

@@ -44,8 +44,6 @@ bool GM_Earnings_Skillz18CourseRecordBeaten(int32_t courseIndex);
 
 // The course-modifier slot (0-19) of a course code, or -1; the putting course is slot 18.
 int32_t GM_Earnings_CourseModifierSlot(uint32_t courseCode);
-// The skills courses by position (the create-a-player lock check passes positions 0-18).
-extern const uint32_t courseIDmap[19];
 
 // Wager breakdowns: fractions of the pot by effective finishing position.
 extern const float P2WagerBreakdown[4];

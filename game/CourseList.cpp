@@ -19,6 +19,14 @@ const CourseListEntry gCourseList[kCourseListSize] = {
     {"15_ZOZIMA", FourCC("ZOZI")},
 };
 
+// The skills courses by position: the game's course list in its order, then the putting course and
+// four numbers no course table holds.
+const uint32_t courseIDmap[kCourseIDMapSize] = {
+    FourCC("ASHB"), FourCC("BRAC"), FourCC("CALD"), FourCC("DUNH"), FourCC("ELMS"), FourCC("FAIR"), FourCC("GLEN"),
+    FourCC("HARR"), FourCC("IVYB"), FourCC("KEST"), FourCC("MARS"), FourCC("NORT"), FourCC("SNDP"), FourCC("ZOZI"),
+    FourCC("PUTT"), FourCC("RS15"), FourCC("RS16"), FourCC("RS17"), FourCC("RS18"),
+};
+
 const uint32_t kRandom18SkippedCourse = FourCC("HARR");
 const uint32_t kSampleDiscCourse = FourCC("ASHB");
 

@@ -21,5 +21,10 @@ extern const uint32_t kRandom18SkippedCourse;
 // The sample disc's course.
 extern const uint32_t kSampleDiscCourse;
 
+// The skills courses by position: the per-course tables of 19 courses (the hoops-course targets of the
+// earnings table, the golfer-bonus record's beaten-course flags) are indexed through it.
+constexpr int32_t kCourseIDMapSize = 19;
+extern const uint32_t courseIDmap[kCourseIDMapSize];
+
 // The driver-model table: seven 13-byte model names.
 extern const char gDriverModelNames[7][13];

@@ -54,7 +54,7 @@ constexpr int32_t kHoopsMode = 13;
 constexpr int32_t kIdealShotAction = 79;
 constexpr int32_t kRingSound = 105;
 // The hoops-course row of the earnings table: one target score per course of courseIDmap.
-constexpr int32_t kSkills18Courses = 19;
+constexpr int32_t kSkills18Courses = kCourseIDMapSize;
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
     const int64_t s = int64_t{a} + b;
