@@ -11,26 +11,15 @@
 #include <cstring>
 
 #include "career/EarningsInfo.h"
-#include "core/GolfAllocator.h"
 #include "core/Locale.h"
 #include "core/UStream.h"
 #include "platform/base/FourCC.h"
 #include "tests/core/CoreSetup.h"
+#include "tests/fuzz/HeapChunk.h"
 
 namespace earnings_fuzz {
 
-inline TStreamData* Chunk(uint32_t id, const uint8_t* data, size_t size) {
-    auto* block =
-        static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size + 1, QV::TagValuePair(QV::kTagAlignment, 16)));
-    if (!block) std::abort();
-    auto* r = reinterpret_cast<TStreamData*>(block);
-    std::memset(r, 0, sizeof *r);
-    r->data = block + 64;
-    r->chunkId = id;
-    r->dataSize = static_cast<uint32_t>(size);
-    if (size) std::memcpy(block + 64, data, size);
-    return r;
-}
+inline constexpr auto* Chunk = &fuzz_support::HeapChunk;
 
 inline void Earnings(const uint8_t* in, size_t size) {
     CoreSetUpOnce();
@@ -44,15 +33,10 @@ inline void Earnings(const uint8_t* in, size_t size) {
         {"EBHn", &EarningsInfo::LoadEBHnFromStream},
         {"EBGn", &EarningsInfo::LoadEBGnFromStream},
     };
-    size_t at = 0;
-    while (at + 3 <= size) {
-        const auto& c = kChunks[in[at] % 4];
-        size_t n = (static_cast<size_t>(in[at + 1]) << 8) | in[at + 2];
-        at += 3;
-        if (n > size - at) n = size - at;
-        c.load(Chunk(FourCC(c.id[0], c.id[1], c.id[2], c.id[3]), in + at, n));
-        at += n;
-    }
+    fuzz_support::ForEachFrame(in, size, [](uint8_t which, const uint8_t* bytes, size_t n) {
+        const auto& c = kChunks[which % 4];
+        c.load(Chunk(FourCC(c.id[0], c.id[1], c.id[2], c.id[3]), bytes, n));
+    });
     currentLanguage = 0;
     Locale_vSetLanguageStrings();
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/GLOBALS.h"
-#include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
@@ -24,21 +23,11 @@
 #include "game/GolferStats.h"
 #include "platform/base/FourCC.h"
 #include "tests/core/CoreSetup.h"
+#include "tests/fuzz/HeapChunk.h"
 
 namespace gamecore_fuzz {
 
-inline TStreamData* Chunk(uint32_t id, const uint8_t* data, size_t size) {
-    auto* block =
-        static_cast<uint8_t*>(gGolfAllocator.Alloc(64 + size + 1, QV::TagValuePair(QV::kTagAlignment, 16)));
-    if (!block) std::abort();
-    auto* r = reinterpret_cast<TStreamData*>(block);
-    std::memset(r, 0, sizeof *r);
-    r->data = block + 64;
-    r->chunkId = id;
-    r->dataSize = static_cast<uint32_t>(size);
-    if (size) std::memcpy(block + 64, data, size);
-    return r;
-}
+inline constexpr auto* Chunk = &fuzz_support::HeapChunk;
 
 inline void CourseChunks(const uint8_t* in, size_t size) {
     CoreSetUpOnce();
