@@ -1,5 +1,6 @@
 // Starting clips on a character's blenders: a body clip (with the club's parenting, the tag times and
 // the secondary-motion chains restarted) and a lip-sync clip.
+#include "anim/CharacterState.h"
 #include "anim/DynChain.h"
 #include "anim/SKA.h"
 #include "anim/SKABlender.h"
@@ -83,7 +84,8 @@ void Character_LoadSKA(TCharacter* c, TSkeletonAnimation* clip, int32_t reset, f
     if (const SKATag* tags = Tags(clip))
         for (int32_t i = 0; i < clip->numTags; ++i)
             if (tags[i].type < 5 || tags[i].type > 14 || tags[i].time > 0.0f) RecordTag(c, tags[i], windowStart);
-    CharacterState_TriggerTiedMTA(c, clip);
+    // The face clip starts with the body clip's window.
+    CharacterState_TriggerTiedMTA(c, clip->morph.get(), reset, startTime);
     c->currentClips[0] = clip;
     if (TSkeleton* s = c->skeleton)
         for (TDynamicChainS* chain : s->chains) {

@@ -19,7 +19,6 @@ void Character_UpdateAnimation(TCharacter* c, float, int32_t) {
 }
 void CharacterRender_PreRender(TCharacter*, int32_t) {}
 void CharacterRender_Render(TCharacter*, int32_t) {}
-void CharacterState_TriggerTiedMTA(TCharacter*, TSkeletonAnimation*) {}
 
 namespace {
 UMemPoolS* MakePool(int32_t elementSize) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 struct TCharacter;
-struct TSkeletonAnimation;
 
 // INTERIM: the per-frame animation of a character (clip timelines, blending, feet, sliders) is not
 // built: the update runs a requested shot set-up (flag 0x4) and transforms the bones.
@@ -13,5 +12,3 @@ void Character_UpdateAnimation(TCharacter* character, float frameTime, int32_t f
 // INTERIM: the character renderer is not built: the pre-render and the draw of one character do nothing.
 void CharacterRender_PreRender(TCharacter* character, int32_t flags);
 void CharacterRender_Render(TCharacter* character, int32_t renderFlags);
-// INTERIM: the character animation states are not built: a body clip's tied face clip is not started.
-void CharacterState_TriggerTiedMTA(TCharacter* character, TSkeletonAnimation* clip);

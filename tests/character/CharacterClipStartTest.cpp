@@ -1,6 +1,7 @@
 // Starting clips on a character's blenders: the tag times of a body clip, the window of a clip added
 // without a reset, and lip-sync clips taken only when flagged as speech.
 #include "anim/SKA.h"
+#include "character/SkinMorph.h"
 #include "tests/character/CharacterFixture.h"
 #include "tools/writers/AnimWriter.h"
 
@@ -26,8 +27,10 @@ TEST_F(CharacterClipStart, ABodyClipRecordsItsTagsFromItsWindowStart) {
     // A camera tag (5 to 14) at time 0 is left out; a tag type past the 26 records is ignored.
     TSkeletonAnimation* clip = Clip(0, {{2, 0.5f}, {6, 0.0f}, {7, 0.3f}, {30, 0.2f}});
     ASSERT_NE(clip, nullptr);
+    SKN_sUseEyeLidDefaultOverride = 0;
     Character_LoadSKA(c, clip, 1, 0.0f);
     EXPECT_EQ(c->currentClips[0], clip);
+    EXPECT_EQ(SKN_sUseEyeLidDefaultOverride, 1) << "a clip without a face clip gives the eyelids back";
     EXPECT_EQ(c->tags[2].active, 1u);
     EXPECT_FLOAT_EQ(c->tags[2].time, 0.5f);
     EXPECT_EQ(c->tags[6].active, 0u);
