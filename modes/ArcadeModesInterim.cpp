@@ -35,10 +35,6 @@ void UIMemCardConfirmPopup::ShowConfirmPopup(const char* text, void (*answer)())
     ++gArcadeInterim.popups;
 }
 
-void ArcadeInterim_ResetGolferAnimation(PlayerNumber_t player, int32_t) {
-    if (player >= 0 && player < 4) ++gArcadeInterim.animationResets[player];
-}
-
 bool TrainingDriver_IsCurrent() { return gArcadeInterim.driverCurrent != 0; }
 
 TrainingDriverRecord* TrainingDriver_CurrentRecord() {

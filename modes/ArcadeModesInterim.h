@@ -41,8 +41,6 @@ struct ArcadeInterimState {
     std::string popupText;
     void (*popupAnswer)() = nullptr;
     int32_t popups = 0;
-    // Character animation (practice's LoadHole).
-    int32_t animationResets[4] = {};
     // The training-event driver.
     uint8_t driverCurrent = 0;  // the training-event driver is the current career driver
     TrainingDriverRecord records[8];
@@ -77,11 +75,6 @@ void UI_CallMovieClipFunction(const char* clip, const char* function, const char
 namespace UIMemCardConfirmPopup {
 void ShowConfirmPopup(const char* text, void (*answer)());
 }
-
-// ---- character animation -----------------------------------------------------------------------------------
-// INTERIM: the characters' animation clocks and states are not built; resuming the clock, resetting the
-// state and setting and updating state `state` on the player's golfer are counted.
-void ArcadeInterim_ResetGolferAnimation(PlayerNumber_t player, int32_t state);
 
 // ---- the training-event driver -----------------------------------------------------------------------------
 // INTERIM: the training-event driver's events are not built. Whether it is the current driver, its

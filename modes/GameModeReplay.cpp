@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "anim/CharacterState.h"
+#include "anim/SKABlender.h"
 #include "camera/CameraScript.h"
 #include "career/UserManager.h"
 #include "character/Character.h"
@@ -247,7 +249,13 @@ void GameModePractice::RestartHole() {
 void GameModePractice::LoadHole() {
     HideFullScreenHud();
     for (PlayerNumber_t p = 0; p < 4; ++p)
-        if (GetGamePlayer(p)->character) ArcadeInterim_ResetGolferAnimation(p, 3);
+        if (TCharacter* c = GetGamePlayer(p)->character) {
+            // The golfer stands ready: its body clock runs again and state 3 is taken at once.
+            SKATime_UnPause(&c->bodyTime);
+            CharacterState_ResetSKAState(c);
+            CharacterState_SetSKAState(c, 3);
+            CharacterState_UpdateSKAState(c);
+        }
 }
 
 bool GameModePractice::HoleFinished(PlayerNumber_t, uint8_t) {
