@@ -381,7 +381,14 @@ TEffect_FastParticleSystemS* FstPart_CreateSystem(char* params, TEffectS* memory
             // A burst count of 0 runs no burst (the number of bursts would divide by it).
             if (a->particleReservoir > 0 && count > 0) {
                 const int32_t bursts = (a->particleReservoir + count - 1) / count;
-                for (int32_t b = 0; b < bursts; ++b) FstPart_AddBurst(s, count, 0.0f);
+                for (int32_t b = 0; b < bursts; ++b) {
+                    if (FstPart_AddBurst(s, count, 0.0f) != 0) continue;
+                    // A burst that placed nothing leaves the system as it was, so every later one
+                    // would too: count them as emitted at once (a reservoir of millions would
+                    // otherwise spin here).
+                    s->uiEmitted += uint32_t(count) * uint32_t(bursts - b - 1);
+                    break;
+                }
             }
         } else {
             float t = 0.0f;

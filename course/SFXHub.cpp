@@ -300,6 +300,22 @@ uint32_t AlignHeader(uint32_t v) {
     return v;
 }
 
+// The channel's effect type as post-load copies it, or -1 when the channel is to be dropped. The type
+// is read again here because parameters patched in place after parsing may have rewritten a header that
+// shares bytes with another channel's parameters; a header whose block no longer fits its chunk is
+// dropped rather than copied past the chunk's end.
+int32_t PostLoadChannelType(const TSFXSequencerParamS* def, int32_t c) {
+    const int32_t type = SFX_ChannelType(def, c);
+    if (type < 0) return -1;
+    const TStreamData* chunk = def->chunk.get();
+    if (!chunk || gsSFXEffectList[type].CreateEffectInit) return type;
+    const int32_t info = gsSFXEffectList[type].GetInfo ? gsSFXEffectList[type].GetInfo(0, nullptr) : 0;
+    const uint8_t* start = chunk->data.get();
+    const uint8_t* header = def->channels[c].effect.get();
+    if (header < start || uint64_t(header - start) + 4 + uint64_t(info > 0 ? info : 0) > chunk->dataSize) return -1;
+    return type;
+}
+
 }  // namespace
 
 void SFXHub_PostLoad() {
@@ -311,7 +327,7 @@ void SFXHub_PostLoad() {
         const int32_t n = int32_t(def->numChannels.get());
         total = Align(total, 8) + SFX_DefinitionSize(n);
         for (int32_t c = 0; c < n; ++c) {
-            const int32_t type = SFX_ChannelType(def, c);
+            const int32_t type = PostLoadChannelType(def, c);
             if (type < 0 || gsSFXEffectList[type].CreateEffectInit) continue;
             const int32_t info = gsSFXEffectList[type].GetInfo ? gsSFXEffectList[type].GetInfo(0, nullptr) : 0;
             total = AlignHeader(total) + 4 + uint32_t(info > 0 ? info : 0);
@@ -336,8 +352,12 @@ void SFXHub_PostLoad() {
         at += SFX_DefinitionSize(n);
         gsSFXMgr.apDefinitions[d] = copy;
         for (int32_t c = 0; c < n; ++c) {
-            const int32_t type = SFX_ChannelType(def, c);
-            if (type < 0) continue;
+            const int32_t type = PostLoadChannelType(def, c);
+            if (type < 0) {
+                // The copy must not keep pointing into the chunk released below.
+                copy->channels[c].effect.setRaw(0);
+                continue;
+            }
             const TSFXEffectTypeS& row = gsSFXEffectList[type];
             uint8_t* header = def->channels[c].effect.get();
             if (row.CreateEffectInit) {

@@ -158,6 +158,14 @@ bool SX_boParseDefinition(TSFXSequencerParamS* def, uint32_t size, TStreamData* 
             ch.effect.setRaw(0);
             continue;
         }
+        // A header inside the definition's own header or channel table would let its parameters, which
+        // are patched in place, overwrite the channel table.
+        if (uint64_t(off) < uint64_t(kSFXDefinitionHeaderSize) + 48u * uint64_t(n)) {
+            Diag_Printf("effects: channel %d's effect header overlaps the channel table; the channel is dropped",
+                        int(c));
+            ch.effect.setRaw(0);
+            continue;
+        }
         if (uint64_t(off) + 4 > size) {
             Diag_Printf("effects: channel %d's effect header lies outside its chunk; the channel is dropped", int(c));
             ch.effect.setRaw(0);
