@@ -115,8 +115,6 @@ void SetUp() {
             r.partialAllowed = 1;
             r.minHoles[0] = 5;
             r.minRuns[1] = 1;
-            r.specialKind = 8;
-            r.comebackDivisor = 4;
             r.amount = 500;
             r.devPoints[3] = 4;
             r.trophyBall = kTrophyBallNone;
@@ -131,15 +129,16 @@ void BM_TrophyBallHintQuery(benchmark::State& state) {
     EarningsManager* m = EarningsMgr();
     int32_t entries = 0;
     for (auto _ : state) {
+        entries = 0;
         m->GetEndOfShotBonus(0, nullptr, 1);
         entries += m->live.moneyCount;
         m->GetEndOfHoleBonus(0, 1);
         entries += m->live.moneyCount;
         m->GetEndOfGameBonus(0, 1, 0, 1);
         entries += m->live.moneyCount;
+        benchmark::DoNotOptimize(entries);
     }
-    benchmark::DoNotOptimize(entries);
-    state.counters["entries"] = static_cast<double>(m->live.moneyCount);
+    state.counters["entries"] = static_cast<double>(entries);  // money entries of the three lists
 }
 BENCHMARK(BM_TrophyBallHintQuery)->Unit(benchmark::kMicrosecond);
 
