@@ -5,6 +5,8 @@
 
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
+#include "career/EarningsInfo.h"
+#include "career/EarningsManager.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverKorvoChallenge.h"
 #include "core/GLOBALS.h"
@@ -508,14 +510,39 @@ uint32_t GameAnalysis_IsShotForRecord(PlayerNumber_t p) {
     return bits;
 }
 
-// INTERIM: the earnings manager's trophy-ball awards and the record book's shot records are not built;
-// no shot earns a trophy ball or sets a predicted record yet.
-uint32_t GameAnalysis_IsShotForTrophyBall(PlayerNumber_t) {
-    return 0;
+// The trophy balls 0-22 that the shot being played would earn: a query of the shot and hole rules, and
+// in a cumulative game of the game rules, reading each evaluation's live trophy row.
+uint32_t GameAnalysis_IsShotForTrophyBall(PlayerNumber_t p) {
+    EarningsManager* m = EarningsMgr();
+    if (!m) return 0;
+    uint32_t bits = 0;
+    auto collect = [&](int32_t kind) {
+        for (int32_t n = 0; n < m->live.trophyCount && n < kEarningsListSize; ++n) {
+            const int32_t t = m->live.trophyBall[kind][n];
+            if (t >= 0 && t <= kTrophyBallDisabled) bits |= 1u << t;
+        }
+    };
+    m->GetEndOfShotBonus(p, nullptr, 1);
+    collect(kEarnKindShot);
+    m->GetEndOfHoleBonus(p, 1);
+    collect(kEarnKindHole);
+    if (Cumulative()) {
+        m->GetEndOfGameBonus(p, 1, 0, 1);
+        collect(kEarnKindGame);
+    }
+    return bits;
 }
-int32_t GameAnalysis_IsPredictedBallTrophy(PlayerNumber_t) {
-    return 0;
+
+// Whether the predicted ball earns a shot trophy ball or, ending in the cup, a hole one.
+int32_t GameAnalysis_IsPredictedBallTrophy(PlayerNumber_t p) {
+    EarningsManager* m = EarningsMgr();
+    if (!m || PLR_IsAIPlayer(p)) return 0;
+    PhysicsBall_t* ball = &GetGamePlayer(p)->predictedBall;
+    if (m->GetEndOfShotTrophyBall(p, ball, 1) > 0) return 1;
+    return ball->lie == kLieInCup && m->GetEndOfHoleTrophyBall(p, ball, 1) > 0 ? 1 : 0;
 }
+
+// INTERIM: the record book's shot records are not built; no predicted ball sets a record yet.
 int32_t GameAnalysis_IsPredictedBallRecord(PlayerNumber_t) {
     return 0;
 }

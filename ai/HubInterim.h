@@ -29,6 +29,7 @@ struct PlayerExtra_t {
     int8_t shapeControl;      // the golfer's signed shot-shape control byte
     uint8_t fairwayHit[18];
     uint8_t greenInReg[18];
+    uint8_t holeRecorded[18];  // the hole's result is recorded (the player has finished it)
     uint8_t girCounted[18];
     int32_t holeWon[2][18];  // match play (scoring 1) and skins (scoring 3)
     uint8_t outOfPlay;

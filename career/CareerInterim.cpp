@@ -83,4 +83,3 @@ int32_t FE_GetCurrentGameTypeCode() {
 
 AutoSaveInfo_t gAutoSaveInfo = {};
 
-uint8_t gInterimBonusModifierSwitch = 0;

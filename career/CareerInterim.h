@@ -62,6 +62,3 @@ struct AutoSaveInfo_t {
 };
 extern AutoSaveInfo_t gAutoSaveInfo;
 
-// INTERIM: the global game record's bonus-modifier switch (a byte of gg) has no field yet; while set,
-// the bonus and tour-card modifiers return the amount unchanged. Tests may set it.
-extern uint8_t gInterimBonusModifierSwitch;

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "ai/GameAnalysis.h"
-#include "career/CareerInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"
 #include "career/UserInfo.h"
@@ -112,7 +111,11 @@ bool GM_Earnings_IgnoreEarningsDueToMulligans() {
     return Data()->GetMulliganType() != 0 && ModeType() != kModeSkillZoneFirst;
 }
 
-void GM_Earnings_AwardWinnings(PlayerNumber_t p, int32_t amount, CourseMoneyTracking_t* t, int32_t) {
+EarningsObserver* gEarningsObserver = nullptr;
+
+namespace {
+
+void AwardWinnings(PlayerNumber_t p, int32_t amount, CourseMoneyTracking_t* t) {
     if (p < 0 || p >= 4 || PLR_IsAIPlayer(p)) return;
     if (GM_Earnings_IgnoreEarningsDueToMulligans()) return;
     if (Handicapped() && t && t->c[kMoneyWager] == 0) return;
@@ -141,6 +144,19 @@ void GM_Earnings_AwardWinnings(PlayerNumber_t p, int32_t amount, CourseMoneyTrac
         profile->AddUserMoney(static_cast<unsigned long>(amount));
     else
         profile->DeductUserMoney(static_cast<unsigned long>(-int64_t{amount}));
+}
+
+}  // namespace
+
+void GM_Earnings_AwardWinnings(PlayerNumber_t p, int32_t amount, CourseMoneyTracking_t* t, int32_t) {
+    if (gEarningsObserver) gEarningsObserver->OnAwardWinnings(p, amount);
+    AwardWinnings(p, amount, t);
+}
+
+void GolferBonus_AddGameWinnings(PlayerNumber_t p, int32_t amount) {
+    if (gEarningsObserver) gEarningsObserver->OnAddGameWinnings(p, amount);
+    if (GolferBonus_t* b = GM_GetGolferBonus(p))
+        b->money[kMoneyGameWinnings] = Clamp32(int64_t{b->money[kMoneyGameWinnings]} + amount);
 }
 
 void GM_Earnings_AwardSpecialsWinnings(PlayerNumber_t p, int32_t amount) {
@@ -173,7 +189,7 @@ float GM_Earnings_GetCourseModifier() {
 int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t p, bool course, bool tee, bool pin,
                                           CourseMoneyTracking_t* t) {
     if (Blocked()) return 0;
-    if (gInterimBonusModifierSwitch) return amount;
+    if (gg.bonusModifierSwitch) return amount;
     const float courseFactor = course ? GM_Earnings_GetCourseModifier() : 1.0f;
     float teeFactor = 1.0f;
     if (tee && p >= 0 && p < 4) {
@@ -212,7 +228,7 @@ int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t p, bool
 
 int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t p, CourseMoneyTracking_t* t) {
     if (Blocked()) return 0;
-    if (gInterimBonusModifierSwitch) return amount;
+    if (gg.bonusModifierSwitch) return amount;
     float factor = 1.0f;
     if (UserInfo* profile = LoadedProfile(p); profile && profile->GetExtended()) {
         const int32_t level = profile->GetExtended()->mTourCardLevel;
@@ -247,11 +263,12 @@ int32_t GM_Earnings_ComputeExpertModeModifiers(int32_t amount, PlayerNumber_t p,
 
 void GM_Earnings_ProcessGameWager(bool winnerTakesAll, uint8_t place0, uint8_t place1, uint8_t place2,
                                   uint8_t place3) {
+    const uint8_t place[4] = {place0, place1, place2, place3};
+    if (gEarningsObserver) gEarningsObserver->OnProcessGameWager(winnerTakesAll, place);
     GameModeBase* mode = GameMgr()->GetGameMode();
     if (!mode) return;
     const int32_t w = static_cast<int32_t>(mode->m_wager);
     if (w == 0) return;
-    const uint8_t place[4] = {place0, place1, place2, place3};
     int32_t effective[4] = {0, 0, 0, 0};
     int32_t sharing[5] = {};  // by effective position 1-4
     int32_t n = 0;
@@ -290,7 +307,7 @@ void GM_Earnings_ProcessGameWager(bool winnerTakesAll, uint8_t place0, uint8_t p
         const int32_t net = Clamp32(int64_t{amount} - w);
         t.c[kMoneyTotals] = net;
         t.c[kMoneyWager] = net;
-        GM_Earnings_AwardWinnings(p, net, &t, 0);
+        AwardWinnings(p, net, &t);
     }
 }
 

@@ -42,6 +42,21 @@ bool GM_Earnings_CheckWinAllTournaments(PlayerNumber_t p, bool query);
 bool GM_Earnings_CheckEagleEveryPar5(PlayerNumber_t p, bool query);
 bool GM_Earnings_Skillz18CourseRecordBeaten(int32_t courseIndex);
 
+// Adds a game mode's own winnings to the player's golfer bonus record (its game-winnings sum).
+void GolferBonus_AddGameWinnings(PlayerNumber_t p, int32_t amount);
+
+// What the game modes ask of this interface, told to one observer before each payment, settlement and
+// game-winnings addition runs (not the payments a settlement makes itself); the modes' tests watch
+// the modes through it; none is set in play.
+class EarningsObserver {
+public:
+    virtual ~EarningsObserver() = default;
+    virtual void OnAwardWinnings(PlayerNumber_t p, int32_t amount) = 0;
+    virtual void OnProcessGameWager(bool winnerTakesAll, const uint8_t places[4]) = 0;
+    virtual void OnAddGameWinnings(PlayerNumber_t p, int32_t amount) = 0;
+};
+extern EarningsObserver* gEarningsObserver;
+
 // The course-modifier slot (0-19) of a course code, or -1; the putting course is slot 18.
 int32_t GM_Earnings_CourseModifierSlot(uint32_t courseCode);
 

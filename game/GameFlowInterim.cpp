@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "career/GolferBonus.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "course/Terrain.h"
@@ -260,9 +261,19 @@ void GM_RecordBonusShotStats(PlayerNumber_t) {}
 void GM_ClearTeamHoleBonusStats(PlayerNumber_t) {}
 void GM_ClearGameBonusStats(PlayerNumber_t) {}
 void GM_ClearHoleBonusFlags(PlayerNumber_t player) {
-    if (player < 0 || player >= 4) return;
-    uint8_t* bonus = const_cast<uint8_t*>(GetGamePlayer(player)->GetGolferBonus());
-    std::memset(bonus + kBonusHoleFlags, 0, 11);
+    GolferBonus_t* b = GM_GetGolferBonus(player);
+    if (!b) return;
+    b->waterLandings = 0;
+    b->sandLandings = 0;
+    b->treeHits = 0;
+    b->outOfBoundsShots = 0;
+    b->greenArrivals = 0;
+    b->fairwayFlag = 0;
+    b->objectHits = 0;
+    b->pathFlag = 0;
+    b->landedInWater = 0;
+    b->hitTree = 0;
+    b->outOfBounds = 0;
 }
 
 // ---- save games

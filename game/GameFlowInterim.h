@@ -208,12 +208,9 @@ void GM_RecordIndividualHoleStats(PlayerNumber_t player);
 void GM_RecordBonusShotStats(PlayerNumber_t player);
 void GM_ClearTeamHoleBonusStats(PlayerNumber_t player);
 void GM_ClearGameBonusStats(PlayerNumber_t player);
-// Clears the eleven per-hole flags of the player's golfer bonus record.
+// Clears the eleven per-hole flags of the player's active golfer bonus record: every per-hole field but
+// the lie kinds seen, and the per-shot water, tree and out-of-bounds flags.
 void GM_ClearHoleBonusFlags(PlayerNumber_t player);
-// Where the golfer bonus record keeps its per-hole flags.
-constexpr int32_t kBonusHoleFlags = 184;  // eleven bytes
-constexpr int32_t kBonusOOBThisShot = 184;
-constexpr int32_t kBonusSplash = 195;
 
 // ---- save games (subsystem 20) ----------------------------------------------------------------------------
 // INTERIM: not built.

@@ -8,6 +8,7 @@
 #include "ai/SitDev.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriver.h"
+#include "career/GolferBonus.h"
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
 #include "game/GameCoreInterim.h"
@@ -74,8 +75,9 @@ void PostPenaltyCameraEvent(GamePlayer* gp, PlayerNumber_t player) {
                                    static_cast<CameraEvent_e>(kCameraEventPenalty), player);
 }
 
-uint8_t* BonusBytes(GamePlayer* gp) {
-    return const_cast<uint8_t*>(gp->GetGolferBonus());
+// The player's active golfer bonus record, laid out over its bytes.
+GolferBonus_t& Bonus(GamePlayer* gp) {
+    return *reinterpret_cast<GolferBonus_t*>(const_cast<uint8_t*>(gp->GetGolferBonus()));
 }
 
 // Sets the ball up at the tee as hole set-up does.
@@ -268,7 +270,7 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
 
     bool onToOneBall = false;
     if (GM_CheckForBallOOB(player)) {
-        BonusBytes(gp)[kBonusOOBThisShot] = 1;
+        Bonus(gp).outOfBounds = 1;
         if (mode) mode->BallOOB(player);
         onToOneBall = true;
     }
@@ -323,7 +325,7 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
     if (ModeType() == kModeOneBall && gp->shot.ball.lie != kGMLieInCup && mode) {
         const float dist = GM_DistanceToCupAlways(gp->shot.ball.position);
         const float t = oneball.m_fCircleRadius;
-        const bool oobThisShot = BonusBytes(gp)[kBonusOOBThisShot] != 0;
+        const bool oobThisShot = Bonus(gp).outOfBounds != 0;
         if (oobThisShot || dist > 100.0f + 2.0f * t)
             GM_PostShotMessage(player, 36, 0.0f);
         else if (dist > t)
@@ -350,7 +352,7 @@ void GM_ReplaceOOBBall(PlayerNumber_t player) {
     GamePlayer* gp = GetGamePlayer(player);
     PhysicsBall_t& ball = gp->shot.ball;
     bool search;
-    if (BonusBytes(gp)[kBonusSplash])
+    if (Bonus(gp).landedInWater)
         search = true;
     else if (Ter_NumOOBNetworks > 0 && !Ter_PointInOOBNetwork(ball.position))
         search = false;

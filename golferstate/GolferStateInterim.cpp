@@ -133,7 +133,6 @@ int32_t* const gReplayMessageCounters[20] = {
     &specialsQued,     &specialsCustomQued, &miniGameQued,        &miniGamePromptQued,
 };
 
-void SW_InterimClearSwingAward(PlayerNumber_t) {}
 bool SW_InterimPracticeMode(PlayerNumber_t p) {
     return Ok(p) && (gGolferInterim.practiceMode[p] & 1u) != 0;
 }

@@ -20,3 +20,7 @@ void ShotClock_UnPause() {
     _shotClockStartTime += now - _shotClockLastUpdate;
     _shotClockLastUpdate = now;
 }
+
+bool ShotClock_bExceededAllowableViolations(PlayerNumber_t) {
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"

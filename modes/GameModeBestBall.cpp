@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "career/GameEarnings.h"
 #include "career/UserInfo.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"

@@ -3,6 +3,7 @@
 #include "ai/Expert.h"
 #include "ai/GameAnalysis.h"
 #include "camera/GolfCamera.h"
+#include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
 #include "core/GLOBALS.h"
 #include "game/GameFlow.h"

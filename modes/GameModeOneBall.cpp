@@ -1,6 +1,8 @@
 #include "modes/GameModeOneBall.h"
 
+#include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
+#include "career/GolferBonus.h"
 #include "core/Locale.h"
 #include "core/sfstring.h"
 #include "game/GameCoreInterim.h"
@@ -156,7 +158,7 @@ void GameModeOneBall::EndGolferTurn(PlayerNumber_t player) {
     if (!InCup(player)) {
         const float d = DistanceToPin(*this, player);
         int32_t lost = 0;
-        if (gp->GetGolferBonus()[kBonusOOBThisShot] || d > 100.0f + 2.0f * m_fCircleRadius)
+        if (GM_GetGolferBonus(player)->outOfBounds || d > 100.0f + 2.0f * m_fCircleRadius)
             lost = 2;
         else if (d > m_fCircleRadius)
             lost = 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ai/AICore.h"
+#include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "core/Misc.h"

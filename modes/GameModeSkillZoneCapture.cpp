@@ -1,5 +1,6 @@
 #include "modes/GameModeSkillZoneCapture.h"
 
+#include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "core/Misc.h"

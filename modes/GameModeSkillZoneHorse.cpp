@@ -1,5 +1,6 @@
 #include "modes/GameModeSkillZoneHorse.h"
 
+#include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "game/GameFlowInterim.h"

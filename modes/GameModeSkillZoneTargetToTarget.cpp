@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ai/AICore.h"
+#include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "modes/ModesInterim.h"

@@ -1,6 +1,7 @@
 #include "modes/GameModeSkillZoneTimed.h"
 
 #include "career/EarningsInfo.h"
+#include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
 #include "game/GameCoreInterim.h"

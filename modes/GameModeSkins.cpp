@@ -1,6 +1,7 @@
 #include "modes/GameModeSkins.h"
 
 #include "career/EarningsInfo.h"
+#include "career/GameEarnings.h"
 #include "career/UserInfo.h"
 #include "core/sfstring.h"
 #include "game/GameFlow.h"

@@ -1,5 +1,6 @@
 #include "modes/GameModeStroke.h"
 
+#include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
 #include "career/UserInfo.h"
 #include "core/Misc.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"

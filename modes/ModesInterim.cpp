@@ -9,25 +9,6 @@
 #include "game/GamePlayerManager.h"
 #include "modes/StrokeRules.h"
 
-ModesInterimState gModesInterim;
-
-void ModesInterim_Reset() {
-    gModesInterim = ModesInterimState{};
-}
-
-void GM_Earnings_ProcessGameWager(int32_t teamForm, int32_t place0, int32_t place1, int32_t place2,
-                                  int32_t place3) {
-    gModesInterim.wagers.push_back({teamForm, {place0, place1, place2, place3}});
-}
-
-void GM_Earnings_AwardWinnings(PlayerNumber_t player, int32_t amount, void*, int32_t) {
-    gModesInterim.winnings.push_back({player, amount});
-}
-
-void GolferBonus_AddGameWinnings(PlayerNumber_t player, int32_t amount) {
-    gModesInterim.bonusWinnings.push_back({player, amount});
-}
-
 PlayerNumber_t GM_vGetCurrentGolferIndex() {
     return GameMgr()->GetGameData()->GetCurrentGolfer();
 }
@@ -73,23 +54,6 @@ void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t, int32_t kind) {
 
 uint32_t GameEffects_TorrexTriggerMask() {
     return gMatchInterim.torrexTriggerMask;
-}
-
-int32_t GM_Earnings_GetStrokeWinningsTeam(int32_t winningTeam, int32_t losingTeam, int32_t margin, void*) {
-    auto first = [](int32_t t) { return t == 0 ? 0 : 2; };
-    if (winningTeam < 0 || winningTeam > 3 || losingTeam < 0 || losingTeam > 3) return 0;
-    const PlayerNumber_t w = first(winningTeam);
-    const PlayerNumber_t l = first(losingTeam);
-    const IGameData* g = GameMgr()->GetGameData();
-    if (!GamePlayerMgr()->IsAITeam(l) || GamePlayerMgr()->IsAITeam(w)) return 0;
-    if (g->mulliganType != 0 && GameMgr()->DEPRECATED_GetGameModeID() != 14) return 0;
-    if (g->handicapped) return 0;
-    if (margin > modes::kMaxWinningsMargin) margin = modes::kMaxWinningsMargin;
-    int32_t b1 = 0, s1 = 0, b2 = 0, s2 = 0;
-    if (!modes::StrokeWinningsPair(modes::GolferLevel(l), &b1, &s1) ||
-        !modes::StrokeWinningsPair(modes::GolferLevel(l + 1), &b2, &s2))
-        return 0;
-    return modes::ClampAmount((int64_t{b1} + int64_t{margin} * s1 + int64_t{b2} + int64_t{margin} * s2) / 2);
 }
 
 void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size) {

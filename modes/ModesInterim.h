@@ -1,7 +1,5 @@
-// Stand-ins for the calls the game modes make into subsystems that are not built yet: the earnings
-// services, the golfer-bonus record's winnings total, the HUD's current-golfer answer, the created-golfer
-// test and the star-challenge event record. Each records what it was asked in gModesInterim, so tests can
-// see what a mode paid and set.
+// Stand-ins for the calls the game modes make into subsystems that are not built yet: the HUD's
+// current-golfer answer, the created-golfer test and the star-challenge event record.
 //
 // The confidence record is the game core's stand-in
 // (game/GameCoreInterim.h): the modes use it, and tests read the record.
@@ -12,34 +10,6 @@
 
 #include "game/GameCoreInterim.h"
 #include "game/IGameData.h"
-
-// INTERIM: what the stand-ins below were asked, in order.
-struct ModesInterimState {
-    struct Wager {
-        int32_t teamForm;
-        int32_t places[4];
-    };
-    struct Award {
-        PlayerNumber_t player;
-        int32_t amount;
-    };
-    std::vector<Wager> wagers;         // GM_Earnings_ProcessGameWager
-    std::vector<Award> winnings;       // GM_Earnings_AwardWinnings
-    std::vector<Award> bonusWinnings;  // GolferBonus_AddGameWinnings
-};
-extern ModesInterimState gModesInterim;
-// INTERIM: recordings cleared (tests).
-void ModesInterim_Reset();
-
-// ---- earnings (career) ----------------------------------------------------------------------------------
-// INTERIM: the earnings services are not built. Settling a wager by finishing places (1 first, 0 for an
-// absent player; teamForm splits the pot between two sides) and paying a player are only recorded.
-void GM_Earnings_ProcessGameWager(int32_t teamForm, int32_t place0, int32_t place1, int32_t place2,
-                                  int32_t place3);
-void GM_Earnings_AwardWinnings(PlayerNumber_t player, int32_t amount, void* tracking, int32_t flag);
-// INTERIM: the golfer-bonus record has no layout yet; money a mode adds to the player's game-winnings
-// total is only recorded.
-void GolferBonus_AddGameWinnings(PlayerNumber_t player, int32_t amount);
 
 // ---- HUD and created golfers ------------------------------------------------------------------------------
 // INTERIM: the HUD is not built; the player whose turn it is is the current golfer of the game settings.
@@ -105,11 +75,6 @@ void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t player, int32_t kind);
 uint32_t GameEffects_TorrexTriggerMask();
 // INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
 extern uint8_t s_bGameAnalysis_FakingHoleOut;
-// INTERIM: the earnings services are not built. The team winnings: 0 unless the losing team (its first
-// player 0 or 2; 1 names team 1) is all computer golfers and the winning team is not, no mulligans (or
-// mode type 14) and no handicap; else half the sum over the two losers of base + margin (at most 5) x
-// per-stroke of the loser's level. A level without a row pays nothing.
-int32_t GM_Earnings_GetStrokeWinningsTeam(int32_t winningTeam, int32_t losingTeam, int32_t margin, void* out);
 // INTERIM: the HUD's names of players and golfers are not built: "Player n".
 void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size);
 void GM_vGetGolferName(PlayerNumber_t player, char* name, int32_t size);

@@ -20,17 +20,6 @@ void SkillZoneInterim_Reset() {
     sCurrentEvent = -1;
 }
 
-int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t, int32_t, int32_t, int32_t, void*) {
-    gSkillZoneInterim.bonusModifierCalls += 1;
-    return static_cast<int32_t>(int64_t{amount} * gSkillZoneInterim.bonusModifierPercent / 100);
-}
-
-int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t, void*) {
-    gSkillZoneInterim.tourCardModifierCalls += 1;
-    return amount;
-}
-
-
 namespace UIHud {
 void SetSkillZoneHorseInformation(const char* text) {
     gSkillZoneInterim.horseTexts.emplace_back(text ? text : "");

@@ -1,5 +1,5 @@
 // Stand-ins for the calls the skill-zone games and the shot contests make into subsystems that are not
-// built yet: the earnings modifiers, the ball particle effects, the letters game's HUD text and the
+// built yet: the ball particle effects, the letters game's HUD text and the
 // star-challenge map's event records. Each records
 // what it was asked in gSkillZoneInterim, so tests can see what a game did.
 #pragma once
@@ -15,21 +15,10 @@
 // INTERIM: what the stand-ins below were asked, in order.
 struct SkillZoneInterimState {
     std::vector<std::string> horseTexts;  // UIHud::SetSkillZoneHorseInformation
-    int32_t bonusModifierCalls = 0;       // GM_Earnings_ComputeBonusModifiers
-    int32_t tourCardModifierCalls = 0;    // GM_Earnings_ComputeTOURCardModifiers
-    int32_t bonusModifierPercent = 100;   // tests may set the bonus modifiers' effect
 };
 extern SkillZoneInterimState gSkillZoneInterim;
 // INTERIM: recordings cleared and the event records dropped (tests).
 void SkillZoneInterim_Reset();
-
-// ---- earnings (career) ----------------------------------------------------------------------------------
-// INTERIM: the earnings modifiers are not built; each returns the amount scaled by bonusModifierPercent
-// (the bonus modifiers) or unchanged (the tour-card modifiers), and counts the call.
-int32_t GM_Earnings_ComputeBonusModifiers(int32_t amount, PlayerNumber_t player, int32_t a, int32_t b,
-                                          int32_t c, void* tracking);
-int32_t GM_Earnings_ComputeTOURCardModifiers(int32_t amount, PlayerNumber_t player, void* tracking);
-
 
 // ---- HUD ------------------------------------------------------------------------------------------------
 // INTERIM: the HUD is not built; the letters game's text is only recorded.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "career/EarningsManager.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/HashString.h"
@@ -126,7 +127,7 @@ void SW_vInitSwing(PlayerNumber_t player) {
     SW_sSwingData* sw = SW_GetSwingData(player);
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     const bool editor = SW_InterimInCustomSwingEditor() != 0;
-    SW_InterimClearSwingAward(player);
+    if (EarningsManager* earnings = EarningsMgr()) earnings->shotAwardsDone = 0;  // a new stroke's awards
     sw->subState = SW_STATE_IDLE;
     if (PLR_IsLocalHumanPlayer(player)) KPADSetAccParam(shot->controller, play_radius, sensitivity);
     sw->stickChoice = shot->stickChoice;

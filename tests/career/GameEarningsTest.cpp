@@ -45,7 +45,7 @@ protected:
         d->mulliganType = 0;
         d->handicapped = 0;
         gg.expertMode = 0;
-        gInterimBonusModifierSwitch = 0;
+        gg.bonusModifierSwitch = 0;
         mode_.SetGameData(d);
         mode_.m_wager = 0;
         std::memset(mode_.m_playerWagered, 0, sizeof mode_.m_playerWagered);
@@ -107,7 +107,7 @@ TEST_F(GameEarningsTest, ModifiersPayNothingWithMulligansOrHandicapAndAllWithThe
     GameMgr()->GetGameData()->handicapped = 1;
     EXPECT_EQ(GM_Earnings_ComputeBonusModifiers(100, 0, true, true, true, nullptr), 0);
     GameMgr()->GetGameData()->handicapped = 0;
-    gInterimBonusModifierSwitch = 1;
+    gg.bonusModifierSwitch = 1;
     EarningsInfo::mEarnings.modifiers[22] = 500;
     EXPECT_EQ(GM_Earnings_ComputeBonusModifiers(37, 0, true, true, true, nullptr), 37);
 }

@@ -181,7 +181,7 @@ TEST_F(BestBallTest, WagerIsSettledByResultOnSixHolesOrInAPlayoffAndReturnedOthe
         {5, 0, {3, 4, 5, 5}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         SelectFirst(c.selected);
         game().playoffMode = c.playoff;
         Strokes(0, {c.s[0], c.s[1], c.s[2], c.s[3]});
@@ -189,15 +189,15 @@ TEST_F(BestBallTest, WagerIsSettledByResultOnSixHolesOrInAPlayoffAndReturnedOthe
         for (uint8_t p = 0; p < 4; ++p) before[p] = GetUserInfo(p)->GetUserMoney();
         bestball.EndGame();
         if (c.places[0] == 0) {
-            EXPECT_TRUE(gModesInterim.wagers.empty());
+            EXPECT_TRUE(gEarningsLog.wagers.empty());
             for (uint8_t p = 0; p < 4; ++p)
                 EXPECT_EQ(GetUserInfo(p)->GetUserMoney(), before[p] + (p == 1 || p == 2 ? 300u : 0u))
                     << int(p);
             continue;
         }
-        ASSERT_EQ(gModesInterim.wagers.size(), 1u) << c.selected;
-        EXPECT_EQ(gModesInterim.wagers[0].teamForm, 1);
-        for (int p = 0; p < 4; ++p) EXPECT_EQ(gModesInterim.wagers[0].places[p], c.places[p]) << p;
+        ASSERT_EQ(gEarningsLog.wagers.size(), 1u) << c.selected;
+        EXPECT_EQ(gEarningsLog.wagers[0].winnerTakesAll, 1);
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(gEarningsLog.wagers[0].places[p], c.places[p]) << p;
         for (uint8_t p = 0; p < 4; ++p) EXPECT_EQ(GetUserInfo(p)->GetUserMoney(), before[p]);
     }
 }
@@ -214,34 +214,34 @@ TEST_F(BestBallTest, PrizeForBeatingAComputerTeamIsTheMeanOfBothOpponentsRows) {
     Strokes(0, {3, 5, 6, 9});
     bestball.EndGame();
     const int32_t prize = (102 + 200 + 5 * 10 + 5 * 21) / 2;  // 457 / 2, toward zero
-    ASSERT_EQ(gModesInterim.winnings.size(), 2u);
-    EXPECT_EQ(gModesInterim.winnings[0].player, 0);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, prize);
-    EXPECT_EQ(gModesInterim.winnings[1].player, 1);
-    EXPECT_EQ(gModesInterim.winnings[1].amount, 228);
-    EXPECT_EQ(gModesInterim.bonusWinnings.size(), 2u);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 2u);
+    EXPECT_EQ(gEarningsLog.winnings[0].player, 0);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, prize);
+    EXPECT_EQ(gEarningsLog.winnings[1].player, 1);
+    EXPECT_EQ(gEarningsLog.winnings[1].amount, 228);
+    EXPECT_EQ(gEarningsLog.bonusWinnings.size(), 2u);
 
     // A smaller margin, a partner without a valid profile.
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     GetUserInfo(1)->mValid = 0;
     Strokes(0, {5, 5, 6, 9});  // totals 10 against 12
     bestball.EndGame();
-    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, (102 + 200 + 2 * 10 + 2 * 21) / 2);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, (102 + 200 + 2 * 10 + 2 * 21) / 2);
 
     // No prize when the winners include a computer golfer, the round is short or the team lost.
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     Computer(1, 1);
     bestball.EndGame();
-    EXPECT_TRUE(gModesInterim.winnings.empty());
+    EXPECT_TRUE(gEarningsLog.winnings.empty());
     P(1).shot.controller = 1;
     SelectFirst(17);
     bestball.EndGame();
-    EXPECT_TRUE(gModesInterim.winnings.empty());
+    EXPECT_TRUE(gEarningsLog.winnings.empty());
     SelectFirst(18);
     Strokes(0, {7, 7, 6, 9});
     bestball.EndGame();
-    EXPECT_TRUE(gModesInterim.winnings.empty());
+    EXPECT_TRUE(gEarningsLog.winnings.empty());
 }
 
 TEST_F(BestBallTest, ComputerTeamBeatingHumansOrAnOutOfRangeLevelPaysNothing) {
@@ -254,15 +254,15 @@ TEST_F(BestBallTest, ComputerTeamBeatingHumansOrAnOutOfRangeLevelPaysNothing) {
     Strokes(0, {6, 6, 4, 5});
     diag_.clear();
     bestball.EndGame();
-    EXPECT_TRUE(gModesInterim.winnings.empty());
+    EXPECT_TRUE(gEarningsLog.winnings.empty());
     EXPECT_TRUE(diag_.contains("has no stroke-winnings row"));
     // In range, team 1 is paid.
     Computer(1, 4);
     WinningsRow(4, 60, 3);
     bestball.EndGame();
-    ASSERT_EQ(gModesInterim.winnings.size(), 2u);
-    EXPECT_EQ(gModesInterim.winnings[0].player, 2);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, (60 + 60 + 4 * 3 + 4 * 3) / 2);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 2u);
+    EXPECT_EQ(gEarningsLog.winnings[0].player, 2);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, (60 + 60 + 4 * 3 + 4 * 3) / 2);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(MatchTest, WagerAndWinningsOfTheMatchModes) {
         {1, 18, 0, 4, 4, true, -1},    // level: player 1 takes place 1
     };
     for (const Case& c : cases) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         Use(c.type, 2);
         matchmode.SetWager(100);
         matchmode.SetPlayerWagered(0, 1);
@@ -168,18 +168,18 @@ TEST_F(MatchTest, WagerAndWinningsOfTheMatchModes) {
         const uint32_t before = GetUserInfo(0)->GetUserMoney();
         matchmode.EndGame();
         if (c.settled) {
-            ASSERT_EQ(gModesInterim.wagers.size(), 1u);
-            EXPECT_EQ(gModesInterim.wagers[0].places[0], c.won0 > c.won1 ? 1 : 2);
-            EXPECT_EQ(gModesInterim.wagers[0].places[1], c.won0 > c.won1 ? 2 : 1);
+            ASSERT_EQ(gEarningsLog.wagers.size(), 1u);
+            EXPECT_EQ(gEarningsLog.wagers[0].places[0], c.won0 > c.won1 ? 1 : 2);
+            EXPECT_EQ(gEarningsLog.wagers[0].places[1], c.won0 > c.won1 ? 2 : 1);
         } else {
-            EXPECT_TRUE(gModesInterim.wagers.empty());
+            EXPECT_TRUE(gEarningsLog.wagers.empty());
             EXPECT_EQ(GetUserInfo(0)->GetUserMoney(), before + 100);
         }
         if (c.paid >= 0) {
-            ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-            EXPECT_EQ(gModesInterim.winnings[0].amount, c.paid);
+            ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+            EXPECT_EQ(gEarningsLog.winnings[0].amount, c.paid);
         } else {
-            EXPECT_TRUE(gModesInterim.winnings.empty());
+            EXPECT_TRUE(gEarningsLog.winnings.empty());
         }
     }
 }
@@ -190,22 +190,22 @@ TEST_F(MatchTest, OutOfRangeLevelsAndNoDriverPayNothing) {
     SelectFirst(18);
     Won(0, 3);
     for (int8_t level : {int8_t{-1}, int8_t{37}, int8_t{100}}) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         Computer(1, level);
         DiagCapture diag;
         matchmode.EndGame();
-        EXPECT_TRUE(gModesInterim.winnings.empty()) << int(level);
+        EXPECT_TRUE(gEarningsLog.winnings.empty()) << int(level);
         EXPECT_TRUE(diag.contains("no stroke-winnings row"));
     }
     // Without a driver: no winnings and no winner message; the wager is still settled.
     GMDriverMgr()->SetGameModeDriverForTest(nullptr);
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     Computer(1, 3);
     WinningsRow(3, 500, 50);
     const int32_t messages = gInterimLastUIMessage.count;
     matchmode.EndGame();
-    EXPECT_EQ(gModesInterim.wagers.size(), 1u);
-    EXPECT_TRUE(gModesInterim.winnings.empty());
+    EXPECT_EQ(gEarningsLog.wagers.size(), 1u);
+    EXPECT_TRUE(gEarningsLog.winnings.empty());
     EXPECT_EQ(gInterimLastUIMessage.count, messages);
 }
 
@@ -372,17 +372,17 @@ TEST_F(EliminationTest, HolesRunOutIntoAPlayoffAndTwoAgainstEightPaysTheSurvivor
     GetUserInfo(1)->mValid = 1;
     P(0).shot.controller = kCtrlComputer;
     WinningsRow(0, 700, 10);
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     game().fullRoundBeforePlayoff = 1;
     elimination.EndGame();
-    ASSERT_EQ(gModesInterim.wagers.size(), 1u);
-    EXPECT_EQ(gModesInterim.wagers[0].places[0], 2);
-    EXPECT_EQ(gModesInterim.wagers[0].places[1], 1);
+    ASSERT_EQ(gEarningsLog.wagers.size(), 1u);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[0], 2);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[1], 1);
     EXPECT_EQ(gInterimLastUIMessage.message, 18);
     EXPECT_EQ(gInterimLastUIMessage.a, 1);
-    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-    EXPECT_EQ(gModesInterim.winnings[0].player, 1);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, 700) << "the margin is not below 0";
+    ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+    EXPECT_EQ(gEarningsLog.winnings[0].player, 1);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, 700) << "the margin is not below 0";
 }
 
 // ---- battle golf --------------------------------------------------------------------------------------

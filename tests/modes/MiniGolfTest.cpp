@@ -49,8 +49,8 @@ TEST_F(MiniGolfTest, AllEighteenPuttingHolesWithoutComputersSavesOrPay) {
     const uint32_t before = GetUserInfo(0)->GetUserMoney();
     m.EndGame();
     m.AwardWinnings();
-    EXPECT_TRUE(gModesInterim.wagers.empty());
-    EXPECT_TRUE(gModesInterim.winnings.empty());
+    EXPECT_TRUE(gEarningsLog.wagers.empty());
+    EXPECT_TRUE(gEarningsLog.winnings.empty());
     EXPECT_EQ(GetUserInfo(0)->GetUserMoney(), before);
 }
 

@@ -12,6 +12,7 @@
 #include "golferstate/GolferState.h"
 #include "modes/GameModes.h"
 #include "modes/ModesInterim.h"
+#include "tests/support/EarningsLog.h"
 #include "platform/base/Endian.h"
 #include "tests/gamecore/GameCoreFixture.h"
 
@@ -19,7 +20,7 @@ class ModesTest : public GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
         for (PlayerNumber_t p = 0; p < 4; ++p) {
@@ -35,6 +36,7 @@ protected:
         EarningsInfo::ResetForTests();
     }
     void TearDown() override {
+        gEarningsObserver = nullptr;
         EarningsInfo::ResetForTests();
         for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
         GameMgr()->CreateGameMode(0);

@@ -181,19 +181,19 @@ TEST_F(OneBallTest, PlacesWithPlayersTiedForSecond) {
     EXPECT_EQ(oneball.GetWinner(4), 1);
     EXPECT_EQ(oneball.GetWinner(5), 4) << "no place above the player count";
     SelectFirst(6);
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     oneball.EndGame();
-    ASSERT_EQ(gModesInterim.wagers.size(), 1u);
+    ASSERT_EQ(gEarningsLog.wagers.size(), 1u);
     const int32_t want[4] = {1, 2, 2, 2};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(gModesInterim.wagers[0].places[k], want[k]) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(gEarningsLog.wagers[0].places[k], want[k]) << k;
     // Five holes return the stakes, in or out of a playoff... only a playoff settles.
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     SelectFirst(5);
     oneball.EndGame();
-    EXPECT_TRUE(gModesInterim.wagers.empty());
+    EXPECT_TRUE(gEarningsLog.wagers.empty());
     game().playoffMode = 1;
     oneball.EndGame();
-    EXPECT_EQ(gModesInterim.wagers.size(), 1u);
+    EXPECT_EQ(gEarningsLog.wagers.size(), 1u);
     // The points text stays within its 4 bytes.
     game().currentHoleIndex = 1;
     game().currentGolfer = 0;

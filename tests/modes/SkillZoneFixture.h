@@ -23,6 +23,9 @@ protected:
     void SetUp() override {
         ModesTest::SetUp();
         SkillZoneInterim_Reset();
+        // Every percent modifier at 100: the bonus and tour-card modifiers only round to fives.
+        for (int i = 0; i < 38; ++i) EarningsInfo::mEarnings.modifiers[i] = 100;
+        gg.expertMode = 0;
         popUps().clear();
         GameModeSkillZone::ms_PopUpSink = [](const char* text) { popUps().emplace_back(text); };
         terrain_fixture::SetMaterials(materials_, std::vector<terrain_fixture::Material>(200, {2, 1, 0.5f}));
@@ -91,11 +94,11 @@ protected:
     GamePlayerSkillZone& Z(PlayerNumber_t p) { return P(p).skillZone; }
     int32_t Paid() const {
         int32_t total = 0;
-        for (const auto& w : gModesInterim.winnings) total += w.amount;
+        for (const auto& w : gEarningsLog.winnings) total += w.amount;
         return total;
     }
     int32_t LastPaid() const {
-        return gModesInterim.winnings.empty() ? 0 : gModesInterim.winnings.back().amount;
+        return gEarningsLog.winnings.empty() ? 0 : gEarningsLog.winnings.back().amount;
     }
 
     // How many times the game made one of its sound hooks' calls.

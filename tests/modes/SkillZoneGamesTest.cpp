@@ -49,10 +49,10 @@ TEST_F(GamesTest, TimedRepeatedBallsIntoACupEarnLessAndTheFifthNothing) {
         EXPECT_EQ(Z(0).m_SZCounterB - before, b.counts);
     }
     EXPECT_EQ(zone.GreenType(0, 0), 1);
-    const size_t payments = gModesInterim.winnings.size();
+    const size_t payments = gEarningsLog.winnings.size();
     const int32_t counts = Z(0).m_SZCounterB;
     Shot(zone, 0, 134, 100.0f);
-    EXPECT_EQ(gModesInterim.winnings.size(), payments);
+    EXPECT_EQ(gEarningsLog.winnings.size(), payments);
     EXPECT_EQ(Z(0).m_SZCounterB, counts);
     EXPECT_EQ(SoundCount("Gaud_TargetClosedOut"), 1);
     EXPECT_EQ(Z(0).m_SZAwardsCount[0], 4);
@@ -167,7 +167,7 @@ TEST_F(GamesTest, CaptureStealNotExceededAndLocked) {
     EXPECT_EQ(Z(0).m_SZMoney, 100);
     EXPECT_EQ(zone.GetMadeMoneyFromIndex(0), 500);
     EXPECT_EQ(LastPopUp(), " $100");
-    EXPECT_TRUE(gModesInterim.winnings.empty()) << "no money during the hole";
+    EXPECT_TRUE(gEarningsLog.winnings.empty()) << "no money during the hole";
     // The HUD's view of the ball's point.
     EXPECT_EQ(zone.GetTargetOwner(0), 0);
     EXPECT_EQ(zone.GetBestRingOwned(0), 4);
@@ -188,7 +188,7 @@ TEST_F(GamesTest, CaptureFiveCupsArePaidAndFourAreNot) {
     Shot(zone, 1, 134, 300.0f);
     EXPECT_FALSE(zone.HoleFinished(0, 0));
     zone.EndGame();
-    EXPECT_TRUE(gModesInterim.winnings.empty()) << "four cups pay nothing";
+    EXPECT_TRUE(gEarningsLog.winnings.empty()) << "four cups pay nothing";
     EXPECT_EQ(Z(0).m_SZMoney, 0);
 
     auto& again = Hole<GameModeSkillZoneCapture>(15, 2, 6, 50.0f);
@@ -198,9 +198,9 @@ TEST_F(GamesTest, CaptureFiveCupsArePaidAndFourAreNot) {
     again.EndGame();
     // 100 by cups 0-4 of hole 0 (modifiers 1.0, 1.0, 1.3, 1.1, 1.0): 100 + 100 + 125 + 100 + 100, the fifth
     // capture included.
-    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-    EXPECT_EQ(gModesInterim.winnings[0].player, 0);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, 525);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+    EXPECT_EQ(gEarningsLog.winnings[0].player, 0);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, 525);
 }
 
 TEST_F(GamesTest, CaptureRunOutScoresNothingUntilTheNextTurn) {
@@ -335,9 +335,9 @@ TEST_F(GamesTest, LettersTurnsRunOutsAndTheEnd) {
     Z(1).m_SZLetters = 5;
     EXPECT_TRUE(zone.HoleFinished(0, 0));
     zone.EndGame();
-    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-    EXPECT_EQ(gModesInterim.winnings[0].player, 0);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, 300);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+    EXPECT_EQ(gEarningsLog.winnings[0].player, 0);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, 300);
     EXPECT_EQ(Z(1).m_SZMoney, 0);
 }
 

@@ -32,9 +32,9 @@ TEST_F(TargetTest, TheThirdHitScoresAndClosesAndAFourthBallEarnsNothing) {
     EXPECT_EQ(LastPopUp(), " $400\nUI_TargetClosed");
     EXPECT_EQ(SoundCount("Gaud_TargetClosedOut"), 1);
     EXPECT_EQ(zone.GreenType(0, 0), 1);
-    const size_t payments = gModesInterim.winnings.size();
+    const size_t payments = gEarningsLog.winnings.size();
     Shot(zone, 133, 100.0f);
-    EXPECT_EQ(gModesInterim.winnings.size(), payments) << "a closed cup pays nothing";
+    EXPECT_EQ(gEarningsLog.winnings.size(), payments) << "a closed cup pays nothing";
     EXPECT_EQ(LastPopUp(), "UI_TargetClosed");
     EXPECT_EQ(Z(0).m_SZRingsHit, 3);
     EXPECT_EQ(Z(0).m_SZBullsEyes, 0);
@@ -44,21 +44,21 @@ TEST_F(TargetTest, TheThirdHitScoresAndClosesAndAFourthBallEarnsNothing) {
 
 TEST_F(TargetTest, EveryCupHitPaysTheAllTargetsBonusAndCountsIt) {
     auto& zone = Hole(0, 2);
+    EarningsInfo::mEarnings.modifiers[22] = 200;  // the tee's modifier doubles a modified amount
     Shot(zone, 134, 100.0f);
     EXPECT_EQ(Z(0).m_SZAllTargetsShown, 0);
     Shot(zone, 134, 200.0f);
-    EXPECT_EQ(LastPaid(), 3000) << "the bonus instead of the ring money";
-    EXPECT_EQ(Paid(), 3400);
-    EXPECT_EQ(Z(0).m_SZMoney, 3400);
+    EXPECT_EQ(LastPaid(), 6000) << "the bonus, through the modifiers, instead of the ring money";
+    EXPECT_EQ(Paid(), 6400);
+    EXPECT_EQ(Z(0).m_SZMoney, 6400);
     EXPECT_EQ(Z(0).m_SZAwardsCount[0], 1);
     EXPECT_EQ(Z(0).m_SZAllTargetsShown, 1);
-    EXPECT_EQ(gSkillZoneInterim.bonusModifierCalls, 1);
     ASSERT_EQ(popUps().size(), 2u);
-    EXPECT_EQ(popUps()[1], " $3000");
+    EXPECT_EQ(popUps()[1], " $6000");
     // Every later ring shot pays it again while every cup has a hit.
     Shot(zone, 144, 200.0f);
     EXPECT_EQ(Z(0).m_SZAwardsCount[0], 2);
-    EXPECT_EQ(Paid(), 6400);
+    EXPECT_EQ(Paid(), 12400);
 }
 
 TEST_F(TargetTest, LongDrivesByTeeThreshold) {
@@ -72,7 +72,7 @@ TEST_F(TargetTest, LongDrivesByTeeThreshold) {
     for (const Case& c : cases) {
         gg.teeColour[0] = c.tee;
         auto& zone = Hole();
-        gModesInterim.winnings.clear();
+        gEarningsLog.winnings.clear();
         Shot(zone, 140, c.distance);
         EXPECT_EQ(Z(0).m_SZBestDrive, c.longDrive ? static_cast<int32_t>(c.distance) : 0) << c.tee;
         EXPECT_EQ(zone.CountGreensHit(0), c.longDrive ? 0 : 1) << "a long drive is not a ring shot " << c.tee;
@@ -88,9 +88,9 @@ TEST_F(TargetTest, AShorterLongDriveIsNotFarEnough) {
     auto& zone = Hole();
     Shot(zone, 141, 320.0f);
     EXPECT_EQ(LastPaid(), 1000);
-    const size_t payments = gModesInterim.winnings.size();
+    const size_t payments = gEarningsLog.winnings.size();
     Shot(zone, 141, 315.0f);
-    EXPECT_EQ(gModesInterim.winnings.size(), payments);
+    EXPECT_EQ(gEarningsLog.winnings.size(), payments);
     EXPECT_EQ(LastPopUp(), "UI_NotFarEnough\nUI_LongestDrive = 320_UI_Yards");
     gg.options.metric = 1;
     Shot(zone, 141, 316.0f);
@@ -187,10 +187,10 @@ TEST_F(TargetToTargetTest, AnotherCupEarnsNothingAndBreaksTheStreak) {
     auto& zone = Sequence();
     Shot(zone, 134, 100.0f);
     EXPECT_EQ(Z(0).m_SZStreak, 1);
-    const size_t payments = gModesInterim.winnings.size();
+    const size_t payments = gEarningsLog.winnings.size();
     const int32_t balls = Z(0).m_SZShotCount;
     Shot(zone, 133, 300.0f);
-    EXPECT_EQ(gModesInterim.winnings.size(), payments);
+    EXPECT_EQ(gEarningsLog.winnings.size(), payments);
     EXPECT_EQ(Z(0).m_SZShotCount, balls);
     EXPECT_EQ(Z(0).m_SZStreak, 0);
     EXPECT_EQ(Z(0).m_SZSequenceIndex, 1);
@@ -200,7 +200,7 @@ TEST_F(TargetToTargetTest, AnotherCupEarnsNothingAndBreaksTheStreak) {
 
 TEST_F(TargetToTargetTest, TheLastCupWrapsAndPaysTheBonusWithoutModifiers) {
     auto& zone = Sequence(2);
-    gSkillZoneInterim.bonusModifierPercent = 200;
+    EarningsInfo::mEarnings.modifiers[22] = 200;  // the tee's modifier doubles a modified amount
     Shot(zone, 134, 100.0f);
     EXPECT_EQ(LastPaid(), 800) << "ring money passes through the modifiers";
     EXPECT_FALSE(zone.HoleFinished(0, 0));

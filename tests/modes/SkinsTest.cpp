@@ -150,20 +150,20 @@ TEST_F(SkinsTest, WagerPlacesByMoneyAndEveryValidHumanIsPaidHisTotal) {
         bool settled;
     } cases[] = {{5, 0, false}, {6, 0, true}, {5, 1, true}};
     for (const Case& c : cases) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         SelectFirst(c.selected);
         game().playoffMode = c.playoff;
         skins.EndGame();
         if (c.settled) {
-            ASSERT_EQ(gModesInterim.wagers.size(), 1u);
+            ASSERT_EQ(gEarningsLog.wagers.size(), 1u);
             const int32_t want[4] = {2, 1, 2, 3};
-            for (int k = 0; k < 4; ++k) EXPECT_EQ(gModesInterim.wagers[0].places[k], want[k]) << k;
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(gEarningsLog.wagers[0].places[k], want[k]) << k;
         } else {
-            EXPECT_TRUE(gModesInterim.wagers.empty());
+            EXPECT_TRUE(gEarningsLog.wagers.empty());
         }
-        ASSERT_EQ(gModesInterim.winnings.size(), 3u) << "the computer golfer is not paid";
-        EXPECT_EQ(gModesInterim.winnings[1].amount, 500);
-        EXPECT_EQ(gModesInterim.bonusWinnings.size(), 3u);
+        ASSERT_EQ(gEarningsLog.winnings.size(), 3u) << "the computer golfer is not paid";
+        EXPECT_EQ(gEarningsLog.winnings[1].amount, 500);
+        EXPECT_EQ(gEarningsLog.bonusWinnings.size(), 3u);
     }
 }
 

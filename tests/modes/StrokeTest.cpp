@@ -252,40 +252,40 @@ TEST_F(StrokeTest, ShortGamesReturnStakesAndLongerOrPlayoffGamesSettleByDensePla
         bool settled;
     } cases[] = {{5, 0, false}, {6, 0, true}, {5, 1, true}, {0, 0, false}};
     for (const Case& c : cases) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         SelectFirst(c.selected);
         game().playoffMode = c.playoff;
         uint32_t before[3];
         for (uint8_t p = 0; p < 3; ++p) before[p] = GetUserInfo(p)->GetUserMoney();
         strokemode.EndGame();
         if (c.settled) {
-            ASSERT_EQ(gModesInterim.wagers.size(), 1u) << c.selected;
-            const auto& w = gModesInterim.wagers[0];
-            EXPECT_EQ(w.teamForm, 0);
+            ASSERT_EQ(gEarningsLog.wagers.size(), 1u) << c.selected;
+            const auto& w = gEarningsLog.wagers[0];
+            EXPECT_EQ(w.winnerTakesAll, 0);
             EXPECT_EQ(w.places[0], 2);
             EXPECT_EQ(w.places[1], 1);
             EXPECT_EQ(w.places[2], 2);
             EXPECT_EQ(w.places[3], 0) << "an absent player has no place";
             for (uint8_t p = 0; p < 3; ++p) EXPECT_EQ(GetUserInfo(p)->GetUserMoney(), before[p]);
         } else {
-            EXPECT_TRUE(gModesInterim.wagers.empty()) << c.selected;
+            EXPECT_TRUE(gEarningsLog.wagers.empty()) << c.selected;
             EXPECT_EQ(GetUserInfo(0)->GetUserMoney(), before[0] + 250);
             EXPECT_EQ(GetUserInfo(1)->GetUserMoney(), before[1]);
             EXPECT_EQ(GetUserInfo(2)->GetUserMoney(), before[2] + 250);
         }
     }
     // Dense places: equal scores share a place and the next score takes the next one.
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     game().playoffMode = 0;
     SelectFirst(6);
     gg.numberOfPlayers = 4;
     Strokes(0, {72, 70, 70, 75});
     strokemode.EndGame();
-    ASSERT_EQ(gModesInterim.wagers.size(), 1u);
-    EXPECT_EQ(gModesInterim.wagers[0].places[0], 2);
-    EXPECT_EQ(gModesInterim.wagers[0].places[1], 1);
-    EXPECT_EQ(gModesInterim.wagers[0].places[2], 1);
-    EXPECT_EQ(gModesInterim.wagers[0].places[3], 3);
+    ASSERT_EQ(gEarningsLog.wagers.size(), 1u);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[0], 2);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[1], 1);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[2], 1);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[3], 3);
 }
 
 TEST_F(StrokeTest, WinningsForBeatingTheStrongestBeatenComputerGolferOnAFullRound) {
@@ -303,32 +303,32 @@ TEST_F(StrokeTest, WinningsForBeatingTheStrongestBeatenComputerGolferOnAFullRoun
         bool paid;
     } cases[] = {{9, 0, 0, false}, {18, 0, 0, true}, {9, 1, 1, true}, {18, 1, 0, false}};
     for (const Case& c : cases) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         SelectFirst(c.selected);
         game().playoffMode = c.playoff;
         game().fullRoundBeforePlayoff = c.fullRoundBeforePlayoff;
         strokemode.EndGame();
         if (c.paid) {
-            ASSERT_EQ(gModesInterim.winnings.size(), 1u) << c.selected;
-            EXPECT_EQ(gModesInterim.winnings[0].player, 0);
-            EXPECT_EQ(gModesInterim.winnings[0].amount, 2000 + 5 * 300);
-            ASSERT_EQ(gModesInterim.bonusWinnings.size(), 1u);
-            EXPECT_EQ(gModesInterim.bonusWinnings[0].amount, 3500);
+            ASSERT_EQ(gEarningsLog.winnings.size(), 1u) << c.selected;
+            EXPECT_EQ(gEarningsLog.winnings[0].player, 0);
+            EXPECT_EQ(gEarningsLog.winnings[0].amount, 2000 + 5 * 300);
+            ASSERT_EQ(gEarningsLog.bonusWinnings.size(), 1u);
+            EXPECT_EQ(gEarningsLog.bonusWinnings[0].amount, 3500);
         } else {
-            EXPECT_TRUE(gModesInterim.winnings.empty()) << c.selected;
+            EXPECT_TRUE(gEarningsLog.winnings.empty()) << c.selected;
         }
     }
     // Equal levels: the first computer golfer in player order.
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     Computer(1, 5);
     strokemode.AwardWinnings();
-    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, 2000 + 2 * 300);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, 2000 + 2 * 300);
     // Only under the quick-play driver.
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
     strokemode.AwardWinnings();
-    EXPECT_TRUE(gModesInterim.winnings.empty());
+    EXPECT_TRUE(gEarningsLog.winnings.empty());
 }
 
 TEST_F(StrokeTest, AComputerLevelOutsideTheWinningsRowsPaysNothing) {
@@ -336,25 +336,25 @@ TEST_F(StrokeTest, AComputerLevelOutsideTheWinningsRowsPaysNothing) {
     GetUserInfo(0)->mValid = 1;
     Strokes(0, {70, 74});
     for (int8_t level : {int8_t{37}, int8_t{-1}, int8_t{127}}) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         Computer(1, level);
         diag_.clear();
         strokemode.AwardWinnings();
-        EXPECT_TRUE(gModesInterim.winnings.empty()) << int(level);
+        EXPECT_TRUE(gEarningsLog.winnings.empty()) << int(level);
         EXPECT_TRUE(diag_.contains("has no stroke-winnings row")) << int(level);
     }
     // The last row is still read.
     Computer(1, 36);
     WinningsRow(36, 40, 1);
     strokemode.AwardWinnings();
-    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, 44);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, 44);
     // Words that would overflow are held to the 32-bit range.
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     WinningsRow(36, INT32_MAX, INT32_MAX);
     strokemode.AwardWinnings();
-    ASSERT_EQ(gModesInterim.winnings.size(), 1u);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, INT32_MAX);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, INT32_MAX);
 }
 
 TEST_F(StrokeTest, StarChallengeTrophyByStrokesUnderParAndTheTwoPlayerRule) {

@@ -111,7 +111,7 @@ TEST_F(TeamMatchTest, FourBallPlayoffsAndWagers) {
     fourball.SetPlayerWagered(1, 1);
     const uint32_t before = GetUserInfo(1)->GetUserMoney();
     fourball.EndGame();
-    EXPECT_TRUE(gModesInterim.wagers.empty());
+    EXPECT_TRUE(gEarningsLog.wagers.empty());
     EXPECT_EQ(GetUserInfo(1)->GetUserMoney(), before + 40);
     // A full round won by the human team over two computer golfers pays both members half the sum.
     SelectFirst(18);
@@ -121,14 +121,14 @@ TEST_F(TeamMatchTest, FourBallPlayoffsAndWagers) {
     Computer(3, 2);
     WinningsRow(1, 1000, 100);
     WinningsRow(2, 2000, 300);
-    ModesInterim_Reset();
+    EarningsLog_Reset();
     fourball.EndGame();
-    ASSERT_EQ(gModesInterim.wagers.size(), 1u);
-    EXPECT_EQ(gModesInterim.wagers[0].teamForm, 1);
-    EXPECT_EQ(gModesInterim.wagers[0].places[0], 1);
-    EXPECT_EQ(gModesInterim.wagers[0].places[2], 3);
-    ASSERT_EQ(gModesInterim.winnings.size(), 2u);
-    EXPECT_EQ(gModesInterim.winnings[0].amount, (1000 + 500 + 2000 + 1500) / 2) << "margin 7 paid as 5";
+    ASSERT_EQ(gEarningsLog.wagers.size(), 1u);
+    EXPECT_EQ(gEarningsLog.wagers[0].winnerTakesAll, 1);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[0], 1);
+    EXPECT_EQ(gEarningsLog.wagers[0].places[2], 3);
+    ASSERT_EQ(gEarningsLog.winnings.size(), 2u);
+    EXPECT_EQ(gEarningsLog.winnings[0].amount, (1000 + 500 + 2000 + 1500) / 2) << "margin 7 paid as 5";
 }
 
 // ---- alternate shot -----------------------------------------------------------------------------------
@@ -255,14 +255,14 @@ TEST_F(TeamMatchTest, AlternateShotWagerSettlesAsBestBall) {
     } cases[] = {{5, 0, false}, {6, 0, true}, {5, 1, true}};
     P(2).hole.gameScore = 2;
     for (const Case& c : cases) {
-        ModesInterim_Reset();
+        EarningsLog_Reset();
         SelectFirst(c.selected);
         game().playoffMode = c.playoff;
         const uint32_t before = GetUserInfo(0)->GetUserMoney();
         alternateshot.EndGame();
-        EXPECT_EQ(gModesInterim.wagers.size(), c.settled ? 1u : 0u) << c.selected;
+        EXPECT_EQ(gEarningsLog.wagers.size(), c.settled ? 1u : 0u) << c.selected;
         if (c.settled) {
-            EXPECT_EQ(gModesInterim.wagers[0].places[2], 1);
+            EXPECT_EQ(gEarningsLog.wagers[0].places[2], 1);
         }
         EXPECT_EQ(GetUserInfo(0)->GetUserMoney(), before + (c.settled ? 0 : 10));
     }
