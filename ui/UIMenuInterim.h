@@ -14,7 +14,6 @@ struct UIMenuInterimState {
     MemCarMgrActionParam memCardParam = {};
     void (*memCardDone)(int32_t result) = nullptr;
     int32_t memCardActions = 0;
-    uint8_t autoSavePending = 0;       // the save flow's auto-save-pending mark
     int32_t facemoldCleanups = 0;      // FE_CleanupFacemold calls
     float logoAngle = 0.0f;            // the main menu's rotating logo
     float logoKick = -5.0f;
