@@ -193,7 +193,7 @@ void UIExternScrollMenuIterator::ScrollBarUpdate() {
     if (mVisibleRows == -1 || mScrollBar == 0 || mTarget == nullptr) return;
     int32_t largest = Rows() - mVisibleRows + (mLoopingKind == 3 ? 1 : 0);
     if (largest < 0) largest = 0;
-    char first[8], last[8], rows[8];
+    char first[12], last[12], rows[12];
     std::snprintf(first, sizeof first, "%d", mFirstRow);
     std::snprintf(last, sizeof last, "%d", largest);
     std::snprintf(rows, sizeof rows, "%d", mVisibleRows);

@@ -57,6 +57,9 @@ void UIMenuBase::Init() {
 void UIMenuBase::Close() {
     for (UIExternCircleMenuIterator::MenuLevelStruct& l : mCursor.mMenuLevels) l.Clear();
     mCursor.Close();
+    // The stored array too when the cursor walked the computed one: its block is the runtime's, which
+    // closes with the module.
+    if (IExternArray* stored = GetExternArray()) stored->vFlush();
     mCurrentHandler = nullptr;
     mDepth = 0;
     ZifScreenSubscriber::Close();
