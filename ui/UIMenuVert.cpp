@@ -16,7 +16,7 @@ constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kCr
 
 // Rows are filled by each menu's constructor, after their own initialisation (defined first).
 ValueType gMenuVertVars[7];
-ValueType gMenuVertTglVars[35];
+ValueType gMenuVertTglVars[30];
 
 }  // namespace
 
@@ -168,6 +168,7 @@ UIMenuToggle::UIMenuToggle() {
     t[n++] = ValueType{"ar", &mArrowText, kZifVarTextPointer, {}, {}, 1};
     t[n++] = ValueType{"gt", &mMode, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"ct", &mSetText, kZifVarInt32, &NotifySetText_func, {}, 1};
+    if (n != static_cast<int>(sizeof gMenuVertTglVars / sizeof gMenuVertTglVars[0])) Diag_Printf("menu mtgl: %d rows", n);
 }
 
 void UIMenuToggle::ResetOptions() {

@@ -13,6 +13,8 @@
 #include "ui/UIExternArray.h"
 #include "ui/UIExternIterator.h"
 #include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifAnimationPoolData.h"
+#include "uiruntime/ZifCIH.h"
 
 namespace {
 
@@ -234,6 +236,15 @@ protected:
         ZifGetInternalVariable(path.c_str(), &v);
         return v;
     }
+    // A clip's alpha as scripts last set it (the runtime reads "_alpha" back as 0).
+    static float Alpha(const std::string& clip) {
+        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, clip.c_str(), true, true);
+        ZifHold(v);
+        float a = -1.0f;
+        if (v->isCIH(0) && v->c_cih()->procedural.raw() != 0) a = v->c_cih()->procedural.get()[7];
+        ZifRelease(v);
+        return a;
+    }
     TExternArray<UiMenuItemDefaultDst> items;
     UIExternScrollMenuIterator c;
 };
@@ -251,16 +262,16 @@ TEST_F(CursorClips, RowsFadeOverOneSpacingBeyondTheWindow) {
     c.WindowToFirstRow(0);
     c.mCurrentPosition = 90.0f;  // row 0 half a spacing above the top
     c.ScrollMenu();
-    EXPECT_NEAR(Get("iVMenu.menu.m0._alpha"), 50.0f, 0.5f);
-    EXPECT_NEAR(Get("iVMenu.menu.m1._alpha"), 100.0f, 0.5f);
-    EXPECT_NEAR(Get("iVMenu.menu.m3._alpha"), 50.0f, 0.5f) << "half a spacing into the lower fade";
+    EXPECT_NEAR(Alpha("iVMenu.menu.m0"), 50.0f, 0.5f);
+    EXPECT_NEAR(Alpha("iVMenu.menu.m1"), 100.0f, 0.5f);
+    EXPECT_NEAR(Alpha("iVMenu.menu.m3"), 50.0f, 0.5f) << "half a spacing into the lower fade";
     EXPECT_NEAR(Get("iVMenu.menu.m0._y"), 90.0f, 0.1f);
     EXPECT_NEAR(Get("iVMenu.menu.m2._y"), 130.0f, 0.1f);
 
     c.mCurrentPosition = 80.0f;  // row 0 on the upper fade edge
     c.mDisplayedFirst = c.mDisplayedLast = -1;
     c.ScrollMenu();
-    EXPECT_NEAR(Get("iVMenu.menu.m0._alpha"), 0.0f, 0.5f);
+    EXPECT_NEAR(Alpha("iVMenu.menu.m0"), 0.0f, 0.5f);
 }
 
 }  // namespace
