@@ -168,7 +168,6 @@ UIMenuToggle::UIMenuToggle() {
     t[n++] = ValueType{"ar", &mArrowText, kZifVarTextPointer, {}, {}, 1};
     t[n++] = ValueType{"gt", &mMode, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"ct", &mSetText, kZifVarInt32, &NotifySetText_func, {}, 1};
-    if (n != static_cast<int>(sizeof gMenuVertTglVars / sizeof gMenuVertTglVars[0])) Diag_Printf("menu mtgl: %d rows", n);
 }
 
 void UIMenuToggle::ResetOptions() {
@@ -208,6 +207,7 @@ void UIMenuToggle::SetItemEnabled(int32_t index, bool on) {
 
 void UIMenuToggle::ShowMenu(UIResponseHandler* handler, const UIOptionRow* rows, int32_t count, int32_t,
                             eMenuAllocType alloc) {
+    if (count > 64) Diag_Printf("menu mtgl: %d rows; rows 64 and above have no enable bit and stay disabled", count);
     for (int32_t i = 0; rows != nullptr && i < count; ++i)
         if (Selectable(rows[i].kind) && IsItemEnabled(i)) {
             mInitialItem = i;
@@ -242,6 +242,18 @@ UIMenuToggleItem* UIMenuToggle::ActiveItem(int32_t* index) {
     const int32_t i = ((mCursor.mActiveIndex % count) + count) % count;
     if (index != nullptr) *index = i;
     return mItems.At(i);
+}
+
+bool UIMenuToggle::ValueCanMove(const UIMenuToggleItem& item) {
+    if (!Selectable(item.kind)) {
+        Diag_Printf("menu mtgl: item %d is a heading (kind %d); its value does not move", item.index, item.kind);
+        return false;
+    }
+    if (item.optionCount <= 0) {
+        Diag_Printf("menu mtgl: item %d has %d options; its value does not move", item.index, item.optionCount);
+        return false;
+    }
+    return true;
 }
 
 void UIMenuToggle::ToggleItemNoCallback(int32_t delta) {
@@ -296,7 +308,7 @@ int32_t UIMenuToggle::HandleInput(int32_t code) {
         case kLeft:
         case kRight:
             // Headings the pointer can activate (kinds 2 and 12) and items without options never move.
-            if (item == nullptr || !IsItemEnabled(active) || !Selectable(item->kind) || item->optionCount <= 0) break;
+            if (item == nullptr || !IsItemEnabled(active) || !ValueCanMove(*item)) break;
             ToggleItemNoCallback(code == kLeft ? -1 : 1);
             ApplyChange();
             break;
@@ -363,7 +375,7 @@ int32_t UIMenuToggle::LocalCurrentMenuItemHandleInput(int32_t code) {
     UIMenuToggleItem* item = ActiveItem(&active);
     if (item == nullptr) return 0;
     if (code == kLeft || code == kRight) {
-        if (IsItemEnabled(active) && Selectable(item->kind) && item->optionCount > 0) {
+        if (IsItemEnabled(active) && ValueCanMove(*item)) {
             ToggleItemNoCallback(code == kLeft ? -1 : 1);
             ApplyChange();
             mCursor.UpdateItem(mCursor.mActiveIndex, 0);
@@ -385,8 +397,8 @@ int32_t UIMenuToggle::LocalCurrentMenuItemHandleMouseInput(float x, float y) {
     if (item == nullptr) return 0;
     const int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
     const int32_t n = item->optionCount;
-    if (n <= 0 || !Selectable(item->kind)) return 0;
     if (mSliderAnchorX == -1) {
+        if (!ValueCanMove(*item)) return 0;
         mSliderAnchorX = xi;
         mSliderAnchorY = yi;
         const double step = n > 30 ? 512.0 / (1.2 * n) : 512.0 / (2.0 * n);
@@ -394,6 +406,7 @@ int32_t UIMenuToggle::LocalCurrentMenuItemHandleMouseInput(float x, float y) {
         if (mDragStep < 1) mDragStep = 1;
         return 0;
     }
+    if (!Selectable(item->kind) || n <= 0) return 0;
     int32_t count = 0;
     if (xi > mSliderAnchorX + mDragStep) {
         count = (xi - mSliderAnchorX - mDragStep + mDragStep - 1) / mDragStep;
@@ -417,7 +430,8 @@ int32_t UIMenuToggle::LocalCurrentMenuItemHandleMouseInput(float x, float y) {
 void UIMenuToggle::LocalCurrentMenuItemHandleMouseInputOnButtonRelease(float, float) {
     int32_t active = 0;
     UIMenuToggleItem* item = ActiveItem(&active);
-    if (mDeferChange != 0 && item != nullptr && IsItemEnabled(active) && item->optionCount > 0) {
+    if (mDeferChange != 0 && item != nullptr && IsItemEnabled(active) && Selectable(item->kind) &&
+        item->optionCount > 0) {
         ToggleItemNoCallback(0);
         ApplyChange();
     }

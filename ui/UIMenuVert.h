@@ -124,6 +124,10 @@ public:
     void ToggleItemNoCallback(int32_t delta);
     // The active row's change callback with the item's id and value, then the item redrawn.
     void ApplyChange();
+    // Headings (kinds 2 and 12) and items without options never change value; false (with a diagnostic)
+    // for them.
+    static bool ValueCanMove(const UIMenuToggleItem& item);
+    // Bit `index` of the enable mask; items 64 and above have none and count as disabled.
     bool IsItemEnabled(int32_t index) const;
     void SetItemEnabled(int32_t index, bool on);
     static bool Selectable(int32_t kind) { return kind != 2 && kind != 12; }

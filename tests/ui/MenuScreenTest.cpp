@@ -9,6 +9,17 @@
 #include <vector>
 
 #include "career/CareerInterim.h"
+#include "core/GLOBALS.h"
+#include "core/HomeButton.h"
+#include "core/Input.h"
+#include "game/GameManager.h"
+#include "graphics/LLDisp_Gc.h"
+#include "platform/host/Clock.h"
+#include "platform/host/InputScript.h"
+#include "platform/host/InputSource.h"
+#include "platform/os/OS.h"
+#include "platform/wpad/WPAD.h"
+#include "ui/UIInterim.h"
 #include "career/PasswordManager.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/support/DiagCapture.h"
@@ -154,6 +165,84 @@ TEST_F(Menus, AnItemTextSplitsAtItsLineBreak) {
     EXPECT_STREQ(item.line2, "");
     EXPECT_EQ(item.hasSecondLine, 0);
     EXPECT_STREQ(item.stateLabel, "a");
+}
+
+// A movie-opened menu driven by a scripted remote through the listener stack, as the main loop runs it.
+class ScriptedMenus : public Menus {
+protected:
+    void SetUp() override {
+        Menus::SetUp();
+        Clock_SetMode(ClockMode::Virtual);
+        Clock_SetFieldRate(50);
+        WPADHostReset();
+        InputSource_Set(nullptr);
+        gHomeButton = HomeButtonState{};
+        gHomeButton.disabled = 1;
+        gHomeButtonPressedThisFrame = -1;
+        gg.widescreen = 0;
+        gg.pauseWord = 0;
+        gUIInterim = UIInterimState{};
+        GameMgr()->SetGameModeForTest(nullptr);
+        ZifControllerListener::ClearStack();
+    }
+    void TearDown() override {
+        ZifControllerListener::ClearStack();
+        ZifControllerListener::ResetInputState();
+        Clock_Step(OSSecondsToTicks(2));
+        WPADHostReset();
+        InputSource_Set(nullptr);
+        gHomeButton = HomeButtonState{};
+        gHomeButtonPressedThisFrame = -1;
+        Menus::TearDown();
+    }
+    // Presses a button for two fields, `at` fields from now, and lets it go for two.
+    void Press(uint32_t at, uint32_t button) {
+        InputState down;
+        down.buttons = button;
+        script.Sample(base + at, 0, down);
+        script.Sample(base + at + 2, 0, InputState{});
+    }
+    // Frames as the main loop runs them: the next field, the controllers, then the UI's update.
+    L Run(int n) {
+        L all;
+        for (int i = 0; i < n; ++i) {
+            Clock_WaitForRetrace();
+            ++gDisplayFrameCounter;
+            Input_vUpdate();
+            for (const std::string& t : Frame()) all.push_back(t);
+        }
+        return all;
+    }
+    InputScript script;
+    uint32_t base = 0;
+};
+
+TEST_F(ScriptedMenus, TheRemoteMovesTheHighlightAndAcceptsOrBacksOut) {
+    struct Case {
+        uint32_t last;
+        const char* answer;
+    };
+    for (const Case& k : {Case{WPAD_BUTTON_A, "OnClose 2"}, Case{WPAD_BUTTON_MINUS, "OnClose -1"}}) {
+        zifCommand("mvnu_ShowMenu", "ans");
+        Settle(gUIMenuVert);
+        ASSERT_EQ(ZifControllerListener::Top(), &gUIMenuVert);
+        ASSERT_FALSE(gUIMenuVert.IsInputDisabled());
+        script = InputScript{};
+        base = Clock_RetraceCount();
+        Press(2, WPAD_BUTTON_DOWN);
+        Press(6, WPAD_BUTTON_DOWN);
+        Press(10, k.last);
+        InputSource_Set(&script);
+        Input_iInitModule();
+        ZifControllerListener::ResetInputState();
+        const L seen = Run(16);
+        EXPECT_TRUE(Has(seen, k.answer)) << k.answer;
+        EXPECT_EQ(gUIMenuVert.mCursor.mActiveIndex, 2);
+        InputSource_Set(nullptr);
+        zifCommand("mvnu_Hide", "");
+        Settle(gUIMenuVert);
+        ASSERT_EQ(gUIMenuVert.mDepth, 0);
+    }
 }
 
 // ---- The vertical menu opened by game code ----------------------------------------------------------------
@@ -317,6 +406,7 @@ TEST_F(Toggle, TheFirstSelectableEnabledRowIsHighlightedFirst) {
 TEST_F(Toggle, HeadingsItemsWithoutOptionsAndItemsPast63NeverMove) {
     const UIOptionRow rows[] = {Row(3, 1, 0), Row(3, 1, 2), Row(0, 0, 0)};
     Open(rows, 3);
+    DiagCapture diag;
     gUIMenuToggle.mCursor.ActivateItem(1, 1);  // a heading the pointer can reach
     gUIMenuToggle.HandleInput(2);
     gUIMenuToggle.HandleInput(1);
@@ -328,6 +418,10 @@ TEST_F(Toggle, HeadingsItemsWithoutOptionsAndItemsPast63NeverMove) {
     gUIMenuToggle.LocalCurrentMenuItemHandleMouseInput(300, 0);
     EXPECT_EQ(Value(2), 0);
     EXPECT_EQ(gChanges, 0);
+    EXPECT_EQ(diag.lines(), (L{"menu mtgl: item 1 is a heading (kind 2); its value does not move",
+                               "menu mtgl: item 1 is a heading (kind 2); its value does not move",
+                               "menu mtgl: item 2 has 0 options; its value does not move",
+                               "menu mtgl: item 2 has 0 options; its value does not move"}));
 
     gUIMenuToggle.mEnableMask[1] = 0xFFFFFFFFu;
     EXPECT_TRUE(gUIMenuToggle.IsItemEnabled(63));
