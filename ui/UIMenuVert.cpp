@@ -398,9 +398,10 @@ int32_t UIMenuToggle::LocalCurrentMenuItemHandleMouseInput(float x, float y) {
     const int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
     const int32_t n = item->optionCount;
     if (mSliderAnchorX == -1) {
-        if (!ValueCanMove(*item)) return 0;
+        // The anchor is taken even for an item that cannot move, so a refused drag reports once.
         mSliderAnchorX = xi;
         mSliderAnchorY = yi;
+        if (!ValueCanMove(*item)) return 0;
         const double step = n > 30 ? 512.0 / (1.2 * n) : 512.0 / (2.0 * n);
         mDragStep = static_cast<int32_t>(step);
         if (mDragStep < 1) mDragStep = 1;
