@@ -87,14 +87,14 @@ TEST_F(MenuRootMovie, TheVerticalMenuShowsItsItemsAndMovesItsHighlight) {
     EXPECT_EQ(Text("iVMenu.menu.m0.t"), "Item 0");
     EXPECT_EQ(Text("iVMenu.menu.m0.t2"), "more");
     EXPECT_EQ(Text("iVMenu.menu.m2.t"), "Item 2");
-    EXPECT_EQ(Number("iVMenu.menu.m0._currentframe"), 2) << "highlighted";
-    EXPECT_EQ(Number("iVMenu.menu.m1._currentframe"), 1);
+    EXPECT_EQ(Number("iVMenu.menu.m0.lit"), 1) << "highlighted";
+    EXPECT_EQ(Number("iVMenu.menu.m1.lit"), 0);
     EXPECT_FLOAT_EQ(gUIMenuVert.mCursor.mSpacing, 30.0f);
 
     gUIMenuVert.HandleInput(4);
     Frames(2);
-    EXPECT_EQ(Number("iVMenu.menu.m0._currentframe"), 1);
-    EXPECT_EQ(Number("iVMenu.menu.m1._currentframe"), 2);
+    EXPECT_EQ(Number("iVMenu.menu.m0.lit"), 0);
+    EXPECT_EQ(Number("iVMenu.menu.m1.lit"), 1);
     traces.clear();
     gUIMenuVert.HandleInput(256);
     EXPECT_EQ(traces, std::vector<std::string>{"OnClose 1"});
