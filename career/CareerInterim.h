@@ -59,6 +59,7 @@ struct AutoSaveInfo_t {
     bool bAutoSaveProfile;
     int32_t nIdenticalNameState;  // 0 normal, 1 two loaded profiles share a name, 2 warned
     AutoSaveEntry_t entries[4];
+    uint8_t bAutoSavePending;  // set by the circular menu before its save on back, cleared by its completion
 };
 extern AutoSaveInfo_t gAutoSaveInfo;
 

@@ -4,6 +4,8 @@
 #include "ui/ZifEffectSubscriber.h"
 #include "ui/UIFlashUtilities.h"
 #include "ui/UIInterim.h"
+#include "ui/UIMenuCirc.h"
+#include "ui/UIMenuVert.h"
 
 UIInterimState gUIInterim;
 UICursorInterim gUICursor;
@@ -20,9 +22,19 @@ void UICursorInterim::Show() {
 }
 // INTERIM: the visual-effect subscriber is not built; there are no entries to sweep.
 void ZifEffectSubscriber_SweepEntries() {}
-// INTERIM: the front-end screens are not built; only the text-measuring subscriber is bound.
-void UI_ComponentManager::Init() { gUIFlashUtilities.Init(); }
-// INTERIM: the front-end screens are not built; only the text-measuring subscriber is unbound.
-void UI_ComponentManager::Close() { gUIFlashUtilities.Close(); }
+// INTERIM: the front-end screens are not built; only the menus and the text-measuring subscriber are bound.
+void UI_ComponentManager::Init() {
+    gUIMenuVert.Init();
+    gUIMenuCirc.Init();
+    gUIMenuToggle.Init();
+    gUIFlashUtilities.Init();
+}
+// INTERIM: the front-end screens are not built; only the text-measuring subscriber and the menus are unbound.
+void UI_ComponentManager::Close() {
+    gUIFlashUtilities.Close();
+    gUIMenuToggle.Close();
+    gUIMenuCirc.Close();
+    gUIMenuVert.Close();
+}
 // INTERIM: effects inside movies are not drawn yet.
 void ZifSFXSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char*) {}

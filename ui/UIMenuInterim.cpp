@@ -1,0 +1,19 @@
+#include "ui/UIMenuInterim.h"
+
+UIMenuInterimState gUIMenuInterim;
+
+void UI_SetMemCardAction(int32_t action, MemCarMgrActionParam param, void (*done)(int32_t result)) {
+    gUIMenuInterim.memCardAction = action;
+    gUIMenuInterim.memCardParam = param;
+    gUIMenuInterim.memCardDone = done;
+    ++gUIMenuInterim.memCardActions;
+}
+void FE_CleanupFacemold() { ++gUIMenuInterim.facemoldCleanups; }
+void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::UpdateCurrentGraphingToggle() { ++gUIMenuInterim.faceMoldCalls; }
+void UIMainMenu_HideTopTextIfNeeded() { ++gUIMenuInterim.hideTopTextCalls; }
+bool UIVirtualKeyboard_Accepted() { return gUIMenuInterim.keyboardAccepted != 0; }
+const char* UIVirtualKeyboard_Text() { return gUIMenuInterim.keyboardText; }
+bool UIMenuInterim_LoadingScreenUp() { return gUIMenuInterim.loadingScreenUp != 0; }

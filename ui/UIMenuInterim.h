@@ -1,0 +1,50 @@
+// Stand-ins for what the menus ask of parts that are not built yet. Tests read and set them through
+// gUIMenuInterim.
+#pragma once
+
+#include <cstdint>
+
+#include "savegame/SavedGameTask.h"
+
+struct UIMenuToggleItem;
+
+struct UIMenuInterimState {
+    // The last save action started, its parameters and its completion (tests call it with a result).
+    int32_t memCardAction = 0;
+    MemCarMgrActionParam memCardParam = {};
+    void (*memCardDone)(int32_t result) = nullptr;
+    int32_t memCardActions = 0;
+    int32_t facemoldCleanups = 0;      // FE_CleanupFacemold calls
+    float logoAngle = 0.0f;            // the main menu's rotating logo
+    float logoKick = -5.0f;
+    uint8_t keyboardFromOptions = 0;   // the main menu's keyboard-from-options flag
+    uint8_t keyboardAccepted = 0;      // the virtual keyboard ended with its accept result
+    char keyboardText[64] = {};        // the text typed on it
+    int32_t hideTopTextCalls = 0;      // "HideTopTextIfNeeded" asked of the main menu's movie
+    uint8_t loadingScreenUp = 0;       // the front end's loading screen is up
+    int32_t faceMoldCalls = 0;         // the face editor's toggle refreshes
+};
+extern UIMenuInterimState gUIMenuInterim;
+
+// INTERIM: the memory-card manager's actions are not built; the action, its parameters and its
+// completion are kept for tests, which call the completion with a result.
+void UI_SetMemCardAction(int32_t action, MemCarMgrActionParam param, void (*done)(int32_t result));
+// INTERIM: the face editor's characters are not built; the call is counted.
+void FE_CleanupFacemold();
+// INTERIM: the face editor is not built; its toggle-menu refreshes are counted and fill nothing.
+namespace UIFaceMold {
+void SetSliderHelpText();
+void UpdateGraphingToggle(UIMenuToggleItem* item);
+void UpdateAdjustmentGroupCountDisplay();
+void UpdateCurrentGraphingToggle();
+}  // namespace UIFaceMold
+// INTERIM: the main menu is not built; its logo angle and kick and its keyboard-from-options flag live
+// in gUIMenuInterim, and "HideTopTextIfNeeded" on its movie "iMainMenu" is counted, not called.
+void UIMainMenu_HideTopTextIfNeeded();
+// INTERIM: the virtual keyboard is not built; whether it ended with its accept result and the typed text
+// come from gUIMenuInterim.
+bool UIVirtualKeyboard_Accepted();
+const char* UIVirtualKeyboard_Text();
+// INTERIM: the loading-screen record is not built; whether the loading screen is up comes from
+// gUIMenuInterim.
+bool UIMenuInterim_LoadingScreenUp();

@@ -1,0 +1,485 @@
+#include "ui/UIMenuVert.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "audio/Gaud.h"
+#include "core/Locale.h"
+#include "platform/base/Diag.h"
+#include "ui/UIMenuInterim.h"
+#include "uiruntime/ZifAPI.h"
+
+namespace {
+
+constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kCross = 256, kCircle = 1024,
+                  kPointerSelect = 2048, kStart = 4096;
+
+// Rows are filled by each menu's constructor, after their own initialisation (defined first).
+ValueType gMenuVertVars[7];
+ValueType gMenuVertTglVars[30];
+
+}  // namespace
+
+UIMenuVert gUIMenuVert;
+UIMenuToggle gUIMenuToggle;
+const UIMenuFlashUpdateList gUIMenuVertFlashUpdateList = {"iVMenu", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gUIMenuVertTglFlashUpdateList = {"iTglMenu", "UpdateMenuItem", "UpdateMenuItems"};
+
+// ---- The vertical base ------------------------------------------------------------------------------------
+
+int32_t UIMenuVertBase::HandleInput(int32_t code) {
+    if (mDepth == 0) return 0;
+    switch (code) {
+        case kUp: mCursor.ActivatePrevItem(1); break;
+        case kDown: mCursor.ActivateNextItem(1); break;
+        case kStart:
+            if (mCurrentHandler != nullptr && (mCurrentHandler->getUIResponseHandlerOptions() & 1) != 0) {
+                SelectItemInMenu(kSelectBack);
+                break;
+            }
+            [[fallthrough]];
+        case kCross:
+            SelectItemInMenu(kSelectAccept);
+            Gaud_PlayUISound(1);
+            break;
+        case kTriangle: SelectItemInMenu(kSelectBack); break;
+        default: break;
+    }
+    return 0;
+}
+
+int32_t UIMenuVertBase::HandleMouseInput(float x, float y) {
+    if (mCursor.ActivateItemFromCursorPosition(x, y) != 0) return 0;
+    return (mState & kOpen) != 0 ? 0 : 1;
+}
+
+void UIMenuVertBase::BuildCustomOpenScreenSequence() {
+    AppendStep(&ShowBasicMenuSequence_func);
+    mSequence.AddWaitForAnim();
+    AppendStep(&InitMenuSequence_func);
+}
+
+void UIMenuVertBase::BuildCustomCloseScreenSequence() {
+    AppendStep(&HideBasicMenuSequence_func);
+    mSequence.AddWaitForAnim();
+}
+
+TZifSequenceStatus UIMenuVertBase::ShowBasicMenuSequence_func(IZifSubscriberBase* handle, bool, void*) {
+    static_cast<UIMenuVertBase*>(MenuOf(handle))->ShowBasicMenuSequence();
+    return kZifSequenceNextPass;
+}
+
+void UIMenuVertBase::ShowBasicMenuSequence() {
+    SetLevelItems();
+    const char* target = mCursor.mTarget != nullptr ? mCursor.mTarget : "";
+    ZifCallFunction("ShowBasicMenu", nullptr, target, 0);
+    float y0 = 0.0f, y1 = 0.0f;
+    std::snprintf(mClipPrefix, sizeof mClipPrefix, "%s.menu.m0._y", target);
+    ZifGetInternalVariable(mClipPrefix, &y0);
+    std::snprintf(mClipPrefix, sizeof mClipPrefix, "%s.menu.m1._y", target);
+    ZifGetInternalVariable(mClipPrefix, &y1);
+    std::snprintf(mClipPrefix, sizeof mClipPrefix, "%s.menu.m", target);
+    UIExternCircleMenuIterator& c = mCursor;
+    c.FreeHitBoxes();
+    c.mVisibleRows = mVisibleRows;
+    c.mClipPrefix = mClipPrefix;
+    c.mPositionProperty = "_y";
+    c.mTop = std::floor(10.0f * y0) / 10.0f;
+    c.mSpacing = std::floor(10.0f * (y1 - y0)) / 10.0f;
+    c.WindowToFirstRow(0);
+    c.mCurrentPosition = c.mTargetPosition;
+    c.mFocusedItem = -9999;
+    c.mRestCheck = 1;
+    c.mLoopingKind = 0;
+    c.mTopMargin = 0;
+    c.mBottomMargin = 0;
+    c.mDeferredRedraw = 20;
+    c.mUpdateMode = 1;
+    c.ActivateItem(mInitialItem, 1);
+    ZifSubscriberVariable::AddThread(Handle(), &MenuControlThread_func, true);
+}
+
+TZifSequenceStatus UIMenuVertBase::InitMenuSequence_func(IZifSubscriberBase* handle, bool, void*) {
+    static_cast<UIMenuVertBase*>(MenuOf(handle))->InitMenuParams();
+    return kZifSequenceAtOnce;
+}
+
+TZifSequenceStatus UIMenuVertBase::HideBasicMenuSequence_func(IZifSubscriberBase* handle, bool, void*) {
+    UIMenuBase* m = MenuOf(handle);
+    ZifCallFunction("HideBasicMenu", nullptr, m->mCursor.mTarget != nullptr ? m->mCursor.mTarget : "", 0);
+    return kZifSequenceNextPass;
+}
+
+// ---- The general vertical menu --------------------------------------------------------------------------
+
+UIMenuVert::UIMenuVert() {
+    if (this != &gUIMenuVert) return;
+    ValueType* t = gMenuVertVars;
+    FillMenuRows(t);
+    t[3] = ValueType{"md", &mItems.current.line1, kZifVarTextPointer, {}, {}, 1};
+    t[4] = ValueType{"m2", &mItems.current.line2, kZifVarTextPointer, {}, {}, 1};
+    t[5] = ValueType{"ml", &mItems.current.stateLabel, kZifVarTextPointer, {}, {}, 1};
+    t[6] = ValueType{"mc", &mItemCount, kZifVarInt32, {}, {}, 1};
+}
+
+void UIMenuVert::Init() {
+    mCursor.mTarget = gUIMenuVertFlashUpdateList.target;
+    mCursor.mItemFunction = gUIMenuVertFlashUpdateList.itemFunction;
+    mCursor.mAllItemsFunction = gUIMenuVertFlashUpdateList.allItemsFunction;
+    if (this == &gUIMenuVert) {
+        mStaticTable = gMenuVertVars;
+        mStaticCount = 7;
+    }
+    UIMenuBase::Init();
+    mState = kClosed | kAnyState;
+    mInitialItem = 0;
+}
+
+void UIMenuVert::ShowMenu(UIResponseHandler* handler, const UIMenuItemBaseSrc* items, int32_t count, int32_t,
+                          eMenuAllocType alloc) {
+    mItemCount = count;
+    if ((mState & (kClosed | kAnyState)) == 0) return;
+    PushLevel(handler, items, count, alloc != kMenuAllocCopy);
+}
+
+// ---- The toggle menu ---------------------------------------------------------------------------------------
+
+UIMenuToggle::UIMenuToggle() {
+    mVisibleRows = 7;
+    if (this != &gUIMenuToggle) return;
+    ValueType* t = gMenuVertTglVars;
+    FillMenuRows(t);
+    UIMenuToggleItem& e = mItems.current;
+    int n = 3;
+    t[n++] = ValueType{"id", &e.index, kZifVarInt32, {}, {}, 1};
+    t[n++] = ValueType{"no", &e.optionCount, kZifVarInt32, {}, {}, 1};
+    t[n++] = ValueType{"ao", &e.value, kZifVarInt32, {}, {}, 1};
+    t[n++] = ValueType{"tt", &e.kind, kZifVarInt32, {}, {}, 1};
+    t[n++] = ValueType{"en", &e.enabled, kZifVarBool, {}, {}, 1};
+    t[n++] = ValueType{"nm", &e.name, kZifVarTextPointer, {}, {}, 1};
+    t[n++] = ValueType{"ml", &e.stateLabel, kZifVarTextPointer, {}, {}, 1};
+    static const char* const kGraphTexts[6] = {"n1", "n2", "p1", "p2", "p3", "p4"};
+    for (int i = 0; i < 6; ++i) t[n++] = ValueType{kGraphTexts[i], &e.graphTexts[i], kZifVarTextPointer, {}, {}, 1};
+    static const char* const kGraphValues[8] = {"s1", "s3", "s5", "s7", "s2", "s4", "s6", "s8"};
+    for (int i = 0; i < 8; ++i) t[n++] = ValueType{kGraphValues[i], &e.graphValues[i], kZifVarInt32, {}, {}, 1};
+    t[n++] = ValueType{"fg", &e.textFunction.raw, kZifVarInt32, {}, {}, 1};
+    t[n++] = ValueType{"cur", &mCurrent, kZifVarBool, {}, {}, 1};
+    t[n++] = ValueType{"tl", &mTitle, kZifVarTextPointer, {}, {}, 1};
+    t[n++] = ValueType{"ar", &mArrowText, kZifVarTextPointer, {}, {}, 1};
+    t[n++] = ValueType{"gt", &mMode, kZifVarInt32, {}, {}, 1};
+    t[n++] = ValueType{"ct", &mSetText, kZifVarInt32, &NotifySetText_func, {}, 1};
+}
+
+void UIMenuToggle::ResetOptions() {
+    mTitle = Locale_GetString("");
+    mMode = 0;
+    mArrowText = "onOff";
+    mSaveOnAccept = 0;
+    mChanged = 0;
+    mVisibleRows = 7;
+    mEnableMask[0] = 0xFFFFFFFFu;
+}
+
+void UIMenuToggle::Init() {
+    mCursor.mTarget = gUIMenuVertTglFlashUpdateList.target;
+    mCursor.mItemFunction = gUIMenuVertTglFlashUpdateList.itemFunction;
+    mCursor.mAllItemsFunction = gUIMenuVertTglFlashUpdateList.allItemsFunction;
+    if (this == &gUIMenuToggle) {
+        mStaticTable = gMenuVertTglVars;
+        mStaticCount = static_cast<int32_t>(sizeof gMenuVertTglVars / sizeof gMenuVertTglVars[0]);
+    }
+    UIMenuBase::Init();
+    mState = kClosed | kAnyState;
+    ResetOptions();
+}
+
+bool UIMenuToggle::IsItemEnabled(int32_t index) const {
+    if (index < 0 || index >= 64) return false;
+    return ((mEnableMask[index / 32] >> (index % 32)) & 1u) != 0;
+}
+
+void UIMenuToggle::SetItemEnabled(int32_t index, bool on) {
+    if (index < 0 || index >= 64) return;
+    const uint32_t bit = 1u << (index % 32);
+    if (on) mEnableMask[index / 32] |= bit;
+    else mEnableMask[index / 32] &= ~bit;
+}
+
+void UIMenuToggle::ShowMenu(UIResponseHandler* handler, const UIOptionRow* rows, int32_t count, int32_t,
+                            eMenuAllocType alloc) {
+    if (count > 64) Diag_Printf("menu mtgl: %d rows; rows 64 and above have no enable bit and stay disabled", count);
+    for (int32_t i = 0; rows != nullptr && i < count; ++i)
+        if (Selectable(rows[i].kind) && IsItemEnabled(i)) {
+            mInitialItem = i;
+            break;
+        }
+    if ((mState & (kClosed | kAnyState)) == 0) return;
+    PushLevel(handler, reinterpret_cast<const UIMenuItemBaseSrc*>(rows), count, alloc != kMenuAllocCopy);
+}
+
+void UIMenuToggle::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc* src, int32_t index,
+                                      const char* label) {
+    if (dst == nullptr || src == nullptr) return;
+    auto* item = reinterpret_cast<UIMenuToggleItem*>(dst);
+    const auto* row = reinterpret_cast<const UIOptionRow*>(src);
+    item->index = index;
+    item->optionCount = row->valueCount;
+    item->kind = row->kind;
+    item->optionId = row->id;
+    item->enabled = IsItemEnabled(index) ? 1 : 0;
+    item->name = Locale_GetString(row->labelKey.get());
+    item->stateLabel = label;
+    item->textFunction = row->textGetter;
+    UIFaceMold::UpdateGraphingToggle(item);
+    UIFaceMold::UpdateAdjustmentGroupCountDisplay();
+    item->value = row->getter ? row->getter.get()() : row->initialValue;
+    item->apply = row->setter;
+}
+
+UIMenuToggleItem* UIMenuToggle::ActiveItem(int32_t* index) {
+    const int32_t count = mItems.count;
+    if (count <= 0 || mCursor.mNoActivation != 0) return nullptr;
+    const int32_t i = ((mCursor.mActiveIndex % count) + count) % count;
+    if (index != nullptr) *index = i;
+    return mItems.At(i);
+}
+
+bool UIMenuToggle::ValueCanMove(const UIMenuToggleItem& item) {
+    if (!Selectable(item.kind)) {
+        Diag_Printf("menu mtgl: item %d is a heading (kind %d); its value does not move", item.index, item.kind);
+        return false;
+    }
+    if (item.optionCount <= 0) {
+        Diag_Printf("menu mtgl: item %d has %d options; its value does not move", item.index, item.optionCount);
+        return false;
+    }
+    return true;
+}
+
+void UIMenuToggle::ToggleItemNoCallback(int32_t delta) {
+    UIMenuToggleItem* item = ActiveItem();
+    if (item == nullptr) return;
+    const int32_t n = item->optionCount;
+    if (n <= 0) {
+        Diag_Printf("menu mtgl: item %d has %d options; its value does not move", item->index, n);
+        Gaud_PlayUISound(2);
+        return;
+    }
+    const bool stops = item->kind == 4 || item->kind == 8;
+    int64_t v = int64_t{item->value} + delta;
+    bool blocked = false;
+    if (v < 0) {
+        if (stops) {
+            v = 0;
+            blocked = true;
+        } else {
+            v = ((v % n) + n) % n;
+        }
+    } else if (v >= n) {
+        if (stops) {
+            v = n - 1;
+            blocked = true;
+        } else {
+            v %= n;
+        }
+    }
+    item->value = static_cast<int32_t>(v);
+    Gaud_PlayUISound(blocked ? 2 : 4);
+    if (!blocked) mChanged = 1;
+}
+
+void UIMenuToggle::ApplyChange() {
+    int32_t index = 0;
+    UIMenuToggleItem* item = ActiveItem(&index);
+    if (item == nullptr) return;
+    if (mDepth >= 1) {
+        const UIMenuLevel& l = mLevels[mDepth - 1];
+        const auto* rows = reinterpret_cast<const UIOptionRow*>(l.items);
+        if (rows != nullptr && index < l.count && rows[index].change) rows[index].change.get()(item->optionId, item->value);
+    }
+    mCursor.UpdateItem(mCursor.mActiveIndex, 0);
+}
+
+int32_t UIMenuToggle::HandleInput(int32_t code) {
+    if (code == kCircle && mMode == 4) return 1;
+    int32_t active = 0;
+    UIMenuToggleItem* item = ActiveItem(&active);
+    switch (code) {
+        case kLeft:
+        case kRight:
+            // Headings the pointer can activate (kinds 2 and 12) and items without options never move.
+            if (item == nullptr || !IsItemEnabled(active) || !ValueCanMove(*item)) break;
+            ToggleItemNoCallback(code == kLeft ? -1 : 1);
+            ApplyChange();
+            break;
+        case kDown:
+        case kUp: {
+            if (item == nullptr) break;
+            const int32_t step = code == kDown ? 1 : -1;
+            int32_t found = -1;
+            for (int32_t i = active + step; i >= 0 && i < mItems.count; i += step)
+                if (Selectable(mItems.data[i].kind) && IsItemEnabled(i)) {
+                    found = i;
+                    break;
+                }
+            if (found < 0) Gaud_PlayUISound(2);
+            else if (code == kDown) mCursor.ActivateNextItem(found - active);
+            else mCursor.ActivatePrevItem(active - found);
+            break;
+        }
+        case kCross:
+        case kStart: {
+            if (mDepth == 0) break;
+            for (int32_t i = 0; i < mItems.count; ++i)
+                if (mItems.data[i].apply) mItems.data[i].apply.get()(mItems.data[i].value);
+            Gaud_PlayUISound(1);
+            if (mCurrentHandler != nullptr) mCurrentHandler->onClose(&mItems);
+            if (mChanged != 0 && mSaveOnAccept != 0) {
+                MemCarMgrActionParam param = {};
+                param.word[0] = 1;
+                param.word[1] = 0;
+                UI_SetMemCardAction(kSaveOptionsAction, param, &_MenuToggleSaveCB);
+            } else {
+                Hide();
+            }
+            mAccepted = 1;
+            break;
+        }
+        case kTriangle:
+            if (mDepth == 0) break;
+            Hide();
+            Gaud_PlayUISound(1);
+            if (mCurrentHandler != nullptr) mCurrentHandler->onClose(nullptr);
+            mAccepted = 0;
+            break;
+        case kPointerSelect:
+            if (item == nullptr || !IsItemEnabled(active) || !Selectable(item->kind)) break;
+            if (item->optionCount >= 3) {
+                SetCurrentMenuItemGetsAllFocus(true);
+            } else if (item->optionCount == 2) {
+                ToggleItemNoCallback(1);
+                ApplyChange();
+            }
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+void UIMenuToggle::_MenuToggleSaveCB(int32_t result) {
+    if (result != -1) gUIMenuToggle.Hide();
+}
+
+int32_t UIMenuToggle::LocalCurrentMenuItemHandleInput(int32_t code) {
+    int32_t active = 0;
+    UIMenuToggleItem* item = ActiveItem(&active);
+    if (item == nullptr) return 0;
+    if (code == kLeft || code == kRight) {
+        if (IsItemEnabled(active) && ValueCanMove(*item)) {
+            ToggleItemNoCallback(code == kLeft ? -1 : 1);
+            ApplyChange();
+            mCursor.UpdateItem(mCursor.mActiveIndex, 0);
+        }
+    } else if (code == kPointerSelect) {
+        mCursor.UpdateItem(mCursor.mActiveIndex, 0);
+        if (mCursor.mActiveIndex != mCursor.mFocusedItem) {
+            if (mCursor.mFocusedItem != -9999) mCursor.mScale -= 0.15f;
+            mCursor.mFocusedItem = mCursor.mActiveIndex;
+            mCursor.mScale += 0.15f;
+        }
+    }
+    return 0;
+}
+
+int32_t UIMenuToggle::LocalCurrentMenuItemHandleMouseInput(float x, float y) {
+    int32_t active = 0;
+    UIMenuToggleItem* item = ActiveItem(&active);
+    if (item == nullptr) return 0;
+    const int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
+    const int32_t n = item->optionCount;
+    if (mSliderAnchorX == -1) {
+        // The anchor is taken even for an item that cannot move, so a refused drag reports once.
+        mSliderAnchorX = xi;
+        mSliderAnchorY = yi;
+        if (!ValueCanMove(*item)) return 0;
+        const double step = n > 30 ? 512.0 / (1.2 * n) : 512.0 / (2.0 * n);
+        mDragStep = static_cast<int32_t>(step);
+        if (mDragStep < 1) mDragStep = 1;
+        return 0;
+    }
+    if (!Selectable(item->kind) || n <= 0) return 0;
+    int32_t count = 0;
+    if (xi > mSliderAnchorX + mDragStep) {
+        count = (xi - mSliderAnchorX - mDragStep + mDragStep - 1) / mDragStep;
+        mSliderAnchorX = xi;
+    } else if (xi < mSliderAnchorX - mDragStep) {
+        count = -((mSliderAnchorX - xi - mDragStep + mDragStep - 1) / mDragStep);
+        mSliderAnchorX = xi;
+    }
+    if (count != 0) {
+        if (mDeferChange != 0) {
+            ToggleItemNoCallback(count);
+        } else if (IsItemEnabled(active)) {
+            ToggleItemNoCallback(count);
+            ApplyChange();
+        }
+    }
+    mCursor.UpdateItem(mCursor.mActiveIndex, 0);
+    return 0;
+}
+
+void UIMenuToggle::LocalCurrentMenuItemHandleMouseInputOnButtonRelease(float, float) {
+    int32_t active = 0;
+    UIMenuToggleItem* item = ActiveItem(&active);
+    if (mDeferChange != 0 && item != nullptr && IsItemEnabled(active) && Selectable(item->kind) &&
+        item->optionCount > 0) {
+        ToggleItemNoCallback(0);
+        ApplyChange();
+    }
+    if (mCursor.mFocusedItem != -9999) {
+        mCursor.mScale -= 0.15f;
+        mCursor.mFocusedItem = -9999;
+    }
+}
+
+int32_t UIMenuToggle::HandleMouseInput(float x, float y) {
+    const int32_t item = mCursor.GetItemFromCursorPosition(x, y, 0, 0.0f, 0.0f);
+    int32_t active = -1;
+    ActiveItem(&active);
+    if (item >= 0 && item < mItems.count && item != active) {
+        if (Selectable(mItems.data[item].kind) && IsItemEnabled(item))
+            UIExternScrollMenuIterator::DoActivationFeedback(mCursor.ActivateItem(item, 1));
+        else mCursor.ActivateItem(item, 1);
+    }
+    UIFaceMold::SetSliderHelpText();
+    return 0;
+}
+
+void UIMenuToggle::OnShow() {
+    const int32_t count = mItems.count;
+    for (int32_t i = 0; i < mCursor.mVisibleRows && i < count; ++i) {
+        const int32_t kind = mItems.data[i].kind;
+        if (kind == 4 || kind == 8 || kind == 13) mCursor.UpdateItem(i, 0);
+    }
+    if (const UIMenuToggleItem* item = ActiveItem(); item != nullptr && item->kind == 13)
+        UIFaceMold::UpdateCurrentGraphingToggle();
+}
+
+void UIMenuToggle::OnHide() {
+    if (mCurrentHandler != nullptr) mCurrentHandler->onHide();
+}
+
+void UIMenuToggle::Hide() {
+    if (UIMenuInterim_LoadingScreenUp()) {
+        DisableInput();
+        return;
+    }
+    ResetOptions();
+    ZifSubscriberVariable::RemoveThread(Handle(), &MenuControlThread_func, true);
+    HideMenuAssets();
+}
+
+void UIMenuToggle::NotifySetText_func(IZifSubscriber*) {
+    const UIMenuToggleItem& e = gUIMenuToggle.mItems.current;
+    if (e.textFunction) e.textFunction.get()(e.index, e.value);
+}
