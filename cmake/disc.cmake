@@ -15,8 +15,8 @@ add_custom_command(
 add_custom_target(sample-disc ALL DEPENDS ${KORVO_DISC_STAMP})
 
 # The README's picture: korvo boots headless from the sample disc into the attract demo (idle time
-# lowered by its test hook) and its last frame, field 300 (the first golfer at address on the demo's
-# hole), is kept as sample-frame.png. Not part of the default build.
+# lowered by its test hook) and its last frame, field 300 (the opening fly-by over the demo's hole), is
+# kept as sample-frame.png. Not part of the default build.
 add_custom_target(sample-frame
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/sample-frame
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sample-frame/save

@@ -36,11 +36,11 @@ GolferStateEngineRow sGolferStateEngineTable[GSTATE_COUNT] = {
     ROW(HoleHistoryFlyBy),                                                 // 22
     ROW(MidHoleFlyBy),                                                     // 23
     {STATEFUNC_TabsInit, nullptr, nullptr},                                // 24
-    {nullptr, nullptr, nullptr},  // 25 PlaceBall. INTERIM: empty until the practice mode's placement.
+    ROW(PlaceBall),                                                        // 25
     {STATEFUNC_ConcededInit, GM_DoPostShotInHoleUI, STATEFUNC_ConcededExit},  // 26
-    {nullptr, nullptr, nullptr},  // 27 EllipseOrbit. INTERIM: entered by no path; not built.
+    ROW(EllipseOrbit),                                                     // 27
     ROW(Inactivity),                                                       // 28
-    {nullptr, nullptr, nullptr},  // 29 EndBoastChallenge. INTERIM: entered by no path; not built.
+    ROW(EndBoastChallenge),                                                // 29
     ROW(Skills18IdealShot),                                                // 30
 };
 #undef ROW

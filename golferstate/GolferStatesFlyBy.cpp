@@ -1,6 +1,7 @@
 // The fly-by and special states: the hole's opening fly-by, the fly-bys at the player's request (one
 // with the hole-history panel and the ball trace of the shots so far), the tab and shot-select holds and
-// the 18-skills ideal trajectory.
+// the 18-skills ideal trajectory, the practice player's ball placement, and the two states no path enters
+// (the orbit view and the end of the boast challenge).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,14 +10,25 @@
 #include "ai/Confidence.h"
 #include "ai/Event.h"
 #include "ai/SitDev.h"
+#include "anim/CharacterState.h"
+#include "audio/Gaud.h"
+#include "camera/CamPlacement.h"
 #include "camera/StaticCam.h"
 #include "career/UserManager.h"
+#include "character/Character.h"
 #include "core/Locale.h"
+#include "course/TerrainGameData.h"
+#include "course/TerrainRenderer.h"
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesFlyBy.h"
 #include "golferstate/GolferStatesInternal.h"
+#include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
+#include "graphics/Viewport.h"
+#include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
+#include "shot/PlaceBall.h"
+#include "shot/SwingModel.h"
 #include "uiruntime/ZifAPI.h"
 
 using namespace gs;
@@ -32,6 +44,7 @@ namespace {
 
 constexpr const char* kPanel = "iHud.flyByLayerClip.holeHistoryClip";
 int32_t sFlyByStartFrame = 0;
+uint32_t sViewsTurnedOff = 0;  // the other players' views the opening fly-by turned off
 
 bool Ok(PlayerNumber_t p) { return p >= 0 && p < 4; }
 
@@ -109,29 +122,57 @@ void HoleHistory_ComputeMarks(int32_t n, const int32_t* totals, int32_t* marks) 
 
 void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
     if (!Ok(p)) return;
+    GamePlayer* gp = GP(p);
+    const int32_t view = gp->viewIndex;
+    const bool viewOk = view >= 0 && view < VC_NUM_VIEWS;
     SitDev_ResetDelayedFlyBy();
     EVENT_Trigger(p, EVENTID_FlyByEvent, nullptr, -1);
+    if (viewOk) ViewController_TurnOnViewController(view, 1);
     GSI_CamSetMode(p, 13);
     GSI_CamFadeIn(p, 0.5f);
     GolfCamera_SetCameraMatrixMode(0);
-    // INTERIM: the view manager's size saving and full-screen viewport, the soft focus, the characters'
-    // rendering preparation, the crowd applause and the game effects' reset are recorded only.
-    GSI_Note("ViewController_SaveCurrentSize");
+    // The fly-by fills the screen: this view is kept at its size for the exit and spread over the whole
+    // screen, every other view is turned off, and both of the player's views follow the player.
+    if (viewOk) {
+        ViewController_SaveCurrentSize(view);
+        sViewsTurnedOff = 0;
+        if (RC_SRenderCtx* rc = gViewControllers[view].spRenderCtx; rc && rc->spViewport) {
+            VM_SViewport* vp = rc->spViewport;
+            vp->fX = vp->fY = 0.0f;
+            vp->fWidth = vp->fHeight = 1.0f;
+            VM_vUpdateInternalViewportRectData(vp);
+        }
+        for (int32_t v = 0; v < VC_NUM_VIEWS; ++v)
+            if (v != view && v != gp->cameraViewIndex && ViewController_IsActive(v)) {
+                ViewController_TurnOnViewController(v, 0);
+                sViewsTurnedOff |= 1u << v;
+            }
+        for (int32_t v : {view, gp->cameraViewIndex})
+            if (v >= 0 && v < VC_NUM_VIEWS) ViewController_SetActivePlayerNumber(v, p);
+    }
+    // INTERIM: the soft-focus record is not built; nothing to clear.
+    GM_MovePlayerToBall(p);
     gGolferStatePlayer[p].savedBall = Ball(p);
     AIInitialSetup(p, true, 0);
+    Character_PrepareForRendering(p, 1);
+    if (gp->character) gp->character->flags |= 0x20cu;
+    if (GolferInterimBody* g = GSI_Golfer(p)) g->characterFlags |= 0x20cu;
     GSI_ResetAnim(p);
     GSI_RequestAnim(p, 2);
-    GSI_Note("Gaud_InitFlyBy");
-    if (!gg.demo) Hint(359, 1);
+    Ter_StartCrowdApplauseAnimation(1.0f, 12.0f, 0.1f);
+    GameEffects_ResetGameEffectSettings();
+    for (xViewControllerData& vc : gViewControllers) vc.bAllPlayersOnGreen = 0;
+    Gaud_InitFlyBy();
+    if (!Locale_PopupDelay() && !gg.demo) Hint(359, 1);
     sFlyByStartFrame = GM_FrameCounter();
 }
 
 void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    // INTERIM: the self-running demo does not fly the hole yet (a full route makes the attract demo's
-    // runs too long for their budgets): in the demo the fly-by ends on its first update.
-    const bool demo = gg.demo != 0;
-    if (demo || FlyBysOff() || !GolfCamera_AllowSpecialCameraType(22) || FlyByFinished(p)) {
+    // In the self-running demo a press on any pad is the demo's own (it ends the demo): the fly-by
+    // neither tests anything else nor ends in that frame. (No localized-text popup is ever up yet.)
+    if (gg.demo && Input_AnyPadPressed(0)) return;
+    if (FlyBysOff() || !GolfCamera_AllowSpecialCameraType(22) || FlyByFinished(p)) {
         GOLFERSTATE_Pop(p);
         EVENT_Trigger(p, EVENTID_FlyByEventDone, nullptr, -1);
         return;
@@ -151,10 +192,26 @@ void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
 
 void STATEFUNC_InitialFlyByExit(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    GSI_Note("ViewController_RestoreSize");
+    const int32_t view = GP(p)->viewIndex;
+    if (view >= 0 && view < VC_NUM_VIEWS) {
+        ViewController_RestoreSize(view);
+        // The players' views come back on (those the fly-by turned off and its own) with this view's fade,
+        // so they share the fly-by's ending; from a skill-zone tee they all fade out.
+        const CameraScriptSettings_t own = gViewControllers[view].sCameraController.m_Settings;
+        for (int32_t v = 0; v < VC_NUM_VIEWS; ++v) {
+            if (v != view && !(sViewsTurnedOff & (1u << v))) continue;
+            ViewController_TurnOnViewController(v, 1);
+            CameraScriptSettings_t& s = gViewControllers[v].sCameraController.m_Settings;
+            s.m_FadeState = GM_SkillZoneTeeFlag() ? CAMFADE_OUT : own.m_FadeState;
+            std::memcpy(s.m_FadeColour, own.m_FadeColour, sizeof s.m_FadeColour);
+            s.m_FadeTime = own.m_FadeTime;
+            s.m_FadeDuration = own.m_FadeDuration;
+        }
+        sViewsTurnedOff = 0;
+    }
     if (!gg.demo) Hint(359, 0);
     if (GameModeBase* mode = Mode()) mode->InitialFlyByDone(p);
-    GSI_Note("Gaud_ExitFlyBy");
+    Gaud_ExitFlyBy();
     Ball(p) = gGolferStatePlayer[p].savedBall;
 }
 
@@ -170,23 +227,24 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
     GolfCamera_SetCameraMatrixMode(0);
     GUI_ToggleUI(p, 0);
     // INTERIM: the putt-preview movie switch (UIHud) and the soft focus are not built.
-    if (!gg.demo) {
+    if (!Locale_PopupDelay() && !gg.demo) {
         Hint(359, 1);
         showLOCpopup = 0;
     } else {
         showLOCpopup = 1;
+        SitDev_ResetDelayedFlyBy();
     }
     gHoleHistoryShot = 0;
     g_bShouldSetOriginalCamLocation = 1;
     if (CameraController_t* cc = GSI_Camera(p)) std::memcpy(g_v4OriginalCamLocation, cc->m_Pos, sizeof(float) * 4);
-    GSI_Note("GameEffects_Pause 1");
+    GameEffects_Pause(1);
 }
 
 void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
     const bool button = Human(p) ? Pressed(p, 37) : Input_AnyPadPressed(~0u);
     if (FlyBysOff() || FlyByFinished(p) || button) {
-        if (button) GSI_Note("Gaud_StopComment");
+        if (button) Gaud_StopComment();
         GOLFERSTATE_Pop(p);
     }
 }
@@ -196,7 +254,7 @@ void STATEFUNC_MidHoleFlyByExit(PlayerNumber_t p) {
     if (CameraController_t* cc = GSI_Camera(p)) GSI_CamSetMode(p, cc->m_SavedMode);
     if (!gg.demo) Hint(359, 0);
     GUI_ToggleUI(p, 1);
-    GSI_Note("GameEffects_Pause 0");
+    GameEffects_Pause(0);
     HudPlay("iHud.flyByLayerClip", "hide");
 }
 
@@ -282,7 +340,8 @@ void STATEFUNC_InactivityExit(PlayerNumber_t p) {
         gShotSelectClosing = 0;
         return;
     }
-    GSI_CamSetMode(p, GOLFERSTATE_GetCurrentState(p) == GSTATE_SWING ? 15 : 0);
+    // The state being left is still the top of the stack here: the one below decides the camera.
+    CameraBackToSwing(p);
     GUI_ToggleUI(p, 1);
 }
 
@@ -316,3 +375,134 @@ void STATEFUNC_Skills18IdealShotExit(PlayerNumber_t p) {
     Ball(p) = gGolferStatePlayer[p].savedBall;
     GSI_Note("UIHud::EndSkills18TrajectoryHud");
 }
+
+// ---- PlaceBall -----------------------------------------------------------------------------------------
+
+namespace {
+
+enum : int32_t {
+    kEventPlaceBallRotateLeft = 23,
+    kEventPlaceBallRotateRight = 24,
+    kEventPlaceBallForward = 25,
+    kEventPlaceBallBack = 26,
+};
+constexpr int32_t kStarChallengeMode = 28;
+
+void SetCharacterFlags(PlayerNumber_t p, uint32_t flags) {
+    if (TCharacter* c = GP(p)->character) c->flags |= flags;
+    if (GolferInterimBody* g = GSI_Golfer(p)) g->characterFlags |= flags;
+}
+
+}  // namespace
+
+void STATEFUNC_PlaceBallInit(PlayerNumber_t p) {
+    if (!Ok(p)) return;
+    GamePlayer* gp = GP(p);
+    CoreShotInfo_t* shot = Shot(p);
+    PhysicsBall_t& ball = Ball(p);
+    gg.replaying = 0;
+    std::memcpy(shot->startPosition, ball.position, sizeof(float) * 4);
+    // The shot position sits on the ground that supports it, unless that ground lies more than a quarter
+    // yard above (the ball is under a bridge or a ledge): then on the ground that covers it.
+    if (TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD()) {
+        float support = Ter_kNoGround, cover = Ter_kNoGround;
+        Ter_GetEnclosingGroundHeight(tgd, shot->startPosition, &support, &cover);
+        if (support != Ter_kNoGround && support <= shot->startPosition[1] + 0.25f)
+            shot->startPosition[1] = support;
+        else if (cover != Ter_kNoGround)
+            shot->startPosition[1] = cover;
+    }
+    AIInitialSetup(p, true, 0);
+    gGolferStatePlayer[p].aiSetupTimer = 0.0f;
+    SetCharacterFlags(p, 0x20cu);
+    GSI_ResetAnim(p);
+    GameEffects_ResetGameEffectSettings();
+    // INTERIM: the shot bonus statistics are not built; their clearing is recorded.
+    GSI_Note("GM_ClearShotBonusStats");
+    ZeroAimMomentums(p);
+    gPlaceBall[p].validDrop = PlaceBall_IsValidDropLocation(gp->bpTarget);
+    Emotion_UpdatePlayerEmotion(p);
+    gp->SetAllPlayersOnGreen(1);
+    if (ball.lie != 9 && ball.lie != 10 && ball.lie != 12) gp->SetAllPlayersOnGreen(0);
+    const bool star = ModeType() == kStarChallengeMode;
+    GSI_CamSetMode(p, star ? CAMMODE_MUSEUMNAV : CAMMODE_PLACEBALL);
+    gp->bpTarget[0] = shot->startPosition[0];
+    gp->bpTarget[2] = shot->startPosition[2];
+    const float best = CamScript_GuessBestPlayableHeight(gp->bpTarget, nullptr);
+    if (best >= kPhysLowGround) gp->bpTarget[1] = best + (star ? 1.5f : 0.001f);
+    PlaceBall_SetupTarget(p);
+    SW_vClearBoosts(p);
+}
+
+void STATEFUNC_PlaceBallUpdate(PlayerNumber_t p) {
+    if (!Ok(p)) return;
+    if (GameModeBase* mode = Mode()) mode->UpdateAnalogueControlllers(p);
+    if (gg.pauseWord != 0) return;
+    GamePlayer* gp = GP(p);
+    PhysicsBall_t& ball = Ball(p);
+    if (Pressed(p, 42) && gPlaceBall[p].validDrop) {
+        if (Physics_DropBall(&ball, gp->bpTarget)) {
+            TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
+            const TGD_MaterialInfo* m = tgd ? Ter_GetSupportingGroundMaterial(tgd, ball.position) : nullptr;
+            if (m && m->uiLieID.get() == kMatClassTeebox) {
+                const float here[4] = {ball.position[0], ball.position[1], ball.position[2], 1.0f};
+                Physics_InitBall(&ball, here, p, 0);
+            }
+            std::memcpy(Shot(p)->startPosition, ball.position, sizeof(float) * 4);
+            GOLFERSTATE_Switch(GSTATE_PRE_SHOT, p);
+            return;
+        }
+    } else if (Pressed(p, 23) && ball.lie != 0 && GM_PlayerTakeMulligan(p)) {
+        SetCharacterFlags(p, 0x20cu);
+        Character_PrepareForRendering(p, 1);
+        PlaceBall_ResetMarker(p);
+        GSI_ResetAnim(p);
+        GSI_RequestAnim(p, gsi::kAnimFidget);
+        CharacterState_UpdateSKAState(gp->character);
+    }
+    if (Held(p, 24))
+        EVENT_Trigger(p, kEventPlaceBallRotateLeft, nullptr, -1);
+    else if (Held(p, 25))
+        EVENT_Trigger(p, kEventPlaceBallRotateRight, nullptr, -1);
+    if (Held(p, 26))
+        EVENT_Trigger(p, kEventPlaceBallForward, nullptr, -1);
+    else if (Held(p, 27))
+        EVENT_Trigger(p, kEventPlaceBallBack, nullptr, -1);
+    PlaceBall_UpdateMomentums(p, 1.0f);
+}
+
+void STATEFUNC_PlaceBallExit(PlayerNumber_t) {
+    // INTERIM: the HUD's full-screen toggle is not built; showing it is recorded.
+    GSI_Note("GUI_ShowToggleFullScreenUI 1");
+}
+
+// ---- EllipseOrbit and EndBoastChallenge (in the table; no path enters them) -------------------------------
+
+void STATEFUNC_EllipseOrbitInit(PlayerNumber_t p) {
+    if (Ok(p)) GSI_CamSetMode(p, CAMMODE_ELLIPSEORBIT);
+}
+
+void STATEFUNC_EllipseOrbitUpdate(PlayerNumber_t p) {
+    if (!Ok(p)) return;
+    AIPhantomThink();
+    if (Pressed(p, 68)) {
+        GOLFERSTATE_Pop(p);
+        return;
+    }
+    ZoomShotChanges(p);
+    TARGET_UpdateMomentums(p, 1);
+}
+
+void STATEFUNC_EllipseOrbitExit(PlayerNumber_t p) {
+    if (Ok(p)) CameraBackToSwing(p);
+}
+
+void STATEFUNC_EndBoastChallengeInit(PlayerNumber_t p) {
+    STATEFUNC_ConcededInit(p);
+}
+
+void STATEFUNC_EndBoastChallengeUpdate(PlayerNumber_t p) {
+    GM_DoPostShotInHoleUI(p);
+}
+
+void STATEFUNC_EndBoastChallengeExit(PlayerNumber_t) {}

@@ -115,5 +115,10 @@ inline void AIPhantomThink() {
 void BallBookkeeping(PlayerNumber_t p);
 // The straight distance from the ball to the cup of the current flag position.
 float DistanceToPin(PlayerNumber_t p);
+// Camera mode 15 when the state below the top of the stack is Swing, else 0.
+void CameraBackToSwing(PlayerNumber_t p);
+// While a camera overlay is up: club and shot-type changes, the caddie tip (75 with 10), the aim target
+// dragged by the pointer and moved by the cross.
+void ZoomShotChanges(PlayerNumber_t player);
 
 }  // namespace gs

@@ -15,12 +15,6 @@ namespace {
 
 enum : int32_t { kEventNextClub = 13, kEventPrevClub = 14, kEventNextShotType = 15, kEventPrevShotType = 16 };
 
-// Camera mode 15 when the state below the overlay is Swing, else 0.
-void CameraBackToSwing(PlayerNumber_t p) {
-    const GolferStateStack& st = GolferStateMachine[p];
-    const bool swingBelow = st.top >= 1 && st.slots[st.top - 1] == GSTATE_SWING;
-    GSI_CamSetMode(p, swingBelow ? CAMMODE_SWING : CAMMODE_SHOTSETUP);
-}
 void ClubButtons(PlayerNumber_t p) {
     if (Pressed(p, 9)) GM_RaiseEvent(p, kEventNextClub);
     if (Pressed(p, 10) && !Held(p, 75)) GM_RaiseEvent(p, kEventPrevClub);
@@ -31,6 +25,34 @@ void CountDownPuttPreview(PlayerNumber_t p) {
 }
 
 }  // namespace
+
+void gs::CameraBackToSwing(PlayerNumber_t p) {
+    const GolferStateStack& st = GolferStateMachine[p];
+    const bool swingBelow = st.top >= 1 && st.slots[st.top - 1] == GSTATE_SWING;
+    GSI_CamSetMode(p, swingBelow ? CAMMODE_SWING : CAMMODE_SHOTSETUP);
+}
+
+void gs::ZoomShotChanges(PlayerNumber_t player) {
+    if (Pressed(player, 9)) GM_RaiseEvent(player, kEventNextClub);
+    if (Pressed(player, 10) && !Held(player, 75)) GM_RaiseEvent(player, kEventPrevClub);
+    if (Pressed(player, 28)) {
+        if (Practice(player) & kPracticePutt) STATEFUNC_TogglePracticeMode(player, 0);
+        GM_RaiseEvent(player, kEventNextShotType);
+    }
+    if (Pressed(player, 29)) GM_RaiseEvent(player, kEventPrevShotType);
+    if (Held(player, 75) && Pressed(player, 10)) {
+        if (!caddieTipUp && !gIsReactiveKorvoProofingMessageUp) GSI_Note("GUI_ShowCaddieTipWindow 4");
+    } else {
+        float x = 0.0f, y = 0.0f;
+        if (GM_IsTargetDraggable(&x, &y)) {
+            if (!Held(player, 83)) GM_SetTargetDraggable(0, 0.0f, 0.0f);
+        } else if (Pressed(player, 83) && Shot(player)->shotType != 0 && GM_IsCursorInTargetZone(player, &x, &y)) {
+            GM_SetTargetDraggable(1, x, y);
+        }
+        if (GM_IsTargetDraggable(&x, &y)) GM_DragTargetUsingCursor(player);
+    }
+    GM_UpdateTargetUsingDpad(player, 1, 1);
+}
 
 // ---- Zoom -------------------------------------------------------------------------------------------------
 
@@ -51,25 +73,7 @@ void STATEFUNC_ZoomUpdate(PlayerNumber_t player) {
         GSI_Note("UIHud::TargetSize 0");
         GOLFERSTATE_Pop(player);
     } else {
-        if (Pressed(player, 9)) GM_RaiseEvent(player, kEventNextClub);
-        if (Pressed(player, 10) && !Held(player, 75)) GM_RaiseEvent(player, kEventPrevClub);
-        if (Pressed(player, 28)) {
-            if (Practice(player) & kPracticePutt) STATEFUNC_TogglePracticeMode(player, 0);
-            GM_RaiseEvent(player, kEventNextShotType);
-        }
-        if (Pressed(player, 29)) GM_RaiseEvent(player, kEventPrevShotType);
-        if (Held(player, 75) && Pressed(player, 10)) {
-            if (!caddieTipUp && !gIsReactiveKorvoProofingMessageUp) GSI_Note("GUI_ShowCaddieTipWindow 4");
-        } else {
-            float x = 0.0f, y = 0.0f;
-            if (GM_IsTargetDraggable(&x, &y)) {
-                if (!Held(player, 83)) GM_SetTargetDraggable(0, 0.0f, 0.0f);
-            } else if (Pressed(player, 83) && Shot(player)->shotType != 0 && GM_IsCursorInTargetZone(player, &x, &y)) {
-                GM_SetTargetDraggable(1, x, y);
-            }
-            if (GM_IsTargetDraggable(&x, &y)) GM_DragTargetUsingCursor(player);
-        }
-        GM_UpdateTargetUsingDpad(player, 1, 1);
+        ZoomShotChanges(player);
     }
     TARGET_UpdateMomentums(player, 1);
     CameraController_t* cc = GSI_Camera(player);

@@ -1,10 +1,17 @@
-// The fly-by and special states: the opening fly-by's skip and its end with fly-bys off, the hole-history
-// marks, Inactivity leaving the state below it running, and the panel's first texts.
+// The fly-by and special states: the opening fly-by's skip, its run in the self-running demo and its end
+// with fly-bys off, the hole-history marks, Inactivity leaving the state below it running, the practice
+// player's ball placement and the orbit view.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "ai/Event.h"
 #include "golferstate/GolferStatesFlyBy.h"
+#include "shot/Physics.h"
+#include "shot/PlaceBall.h"
 #include "tests/golferstate/ShotRoadFixture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -45,6 +52,53 @@ TEST_F(FlyByStatesTest, ASkipPressCountsFromTheTwelfthFrameOfTheFlyBy) {
     EXPECT_EQ(road_.log.back(), "InitialFlyByDone 0");
 }
 
+TEST_F(FlyByStatesTest, TheDemoFliesTheWholeRouteAndLeavesItsPressesToTheDemo) {
+    gg.demo = 1;
+    GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
+    FlyingRoute();
+    gFlowInterim.events.clear();
+    // A press in the demo belongs to the demo: even after the twelfth frame it neither skips nor ends the
+    // fly-by, nor does the fly-by end while its route has a further segment.
+    Buttons({0}, {0});
+    Frame(30);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_INITIAL_FLY_BY);
+    EXPECT_EQ(sFlybySkippedOnInit, 0);
+    Buttons({});
+    Frame(30);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_INITIAL_FLY_BY);
+    EXPECT_EQ(Count(EVENTID_FlyByEventDone), 0);
+    // The last segment flown: the fly-by ends by itself.
+    gViewControllers[0].sCameraController.m_Settings.m_pNextLink = nullptr;
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
+    EXPECT_EQ(Count(EVENTID_FlyByEventDone), 1);
+    EXPECT_EQ(road_.log.back(), "InitialFlyByDone 0");
+    gg.demo = 0;
+}
+
+TEST_F(FlyByStatesTest, TheOpeningFlyByTurnsTheOtherViewOffAndGivesItTheFlyBysFadeBack) {
+    ASSERT_EQ(P(0).viewIndex, 0);
+    xViewControllerData& mine = gViewControllers[0];
+    xViewControllerData& other = gViewControllers[1];
+    const uint8_t wasOn[2] = {mine.bActive, other.bActive};
+    mine.bActive = other.bActive = 1;
+    other.sCameraController.m_Settings.m_FadeColour[0] = 0.75f;
+    other.eActivePlayer = 1;
+    GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
+    EXPECT_EQ(other.bActive, 0);
+    EXPECT_EQ(mine.bActive, 1);
+    FlyingRoute();
+    Frame(3);
+    mine.sCameraController.m_Settings.m_pNextLink = nullptr;
+    Frame();
+    ASSERT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
+    EXPECT_EQ(other.bActive, 1);
+    EXPECT_EQ(other.sCameraController.m_Settings.m_FadeColour[0], mine.sCameraController.m_Settings.m_FadeColour[0]);
+    mine.bActive = wasOn[0];
+    other.bActive = wasOn[1];
+    other.eActivePlayer = 0;
+}
+
 TEST_F(FlyByStatesTest, WithFlyBysOffBothFlyBysPopOnTheirFirstUpdate) {
     gg.options.optionFlags |= 2u;
     for (int state : {GSTATE_INITIAL_FLY_BY, GSTATE_MID_HOLE_FLY_BY}) {
@@ -70,7 +124,76 @@ TEST_F(FlyByStatesTest, InactivityEndsOnAPressOrAStickAndLeavesTheStateBelowRunn
     Frame();
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SWING);
     EXPECT_EQ(GolferStateMachine[0].top, 0);
+    EXPECT_EQ(GSI_CamMode(0), CAMMODE_SWING);  // the swing below gets its camera back
     stick->mainX = stick->mainY = 128;
+}
+
+TEST_F(FlyByStatesTest, TheOrbitViewChangesClubsAndGivesTheSwingBelowItsCameraBack) {
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GOLFERSTATE_Push(GSTATE_ELLIPSE_ORBIT, 0);
+    EXPECT_EQ(GSI_CamMode(0), CAMMODE_ELLIPSEORBIT);
+    gFlowInterim.events.clear();
+    Buttons({9});
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_ELLIPSE_ORBIT);
+    EXPECT_EQ(Count(13), 1);  // NextClub
+    // Its own button has no pad bit in the control set, so it is left the way every overlay is.
+    GOLFERSTATE_Pop(0);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SWING);
+    EXPECT_EQ(GSI_CamMode(0), CAMMODE_SWING);
+}
+
+// Ball placement on a flat tee box of 100 x 100 yards round the origin.
+class PlaceBallTest : public FlyByStatesTest {
+protected:
+    void SetUp() override {
+        FlyByStatesTest::SetUp();
+        terrain_fixture::SetMaterials(materials_, {{kMatClassTeebox, 1, 0.5f}});
+        ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdGrid(
+                      10, 10, -50.0f, -50.0f, 10.0f, std::vector<float>(121, 0.0f), std::vector<uint8_t>(100, 0)))),
+                  nullptr);
+        const float at[4] = {5.0f, 0.0f, 5.0f, 1.0f};
+        ASSERT_EQ(Physics_InitBall(&P(0).shot.ball, at, 0, 0), 0);
+        gPlaceBall[0] = PlaceBallState{};
+        PlaceBall_ResetPBNetwork();
+        gg.pauseWord = 0;
+    }
+    void TearDown() override {
+        gg.pauseWord = 0;
+        gPlaceBall[0] = PlaceBallState{};
+        terrain_fixture::Release();
+        terrain_fixture::ClearMaterials();
+        FlyByStatesTest::TearDown();
+    }
+    std::vector<TGD_MaterialInfo> materials_;
+};
+
+TEST_F(PlaceBallTest, ADropOnlyWhereTheTargetIsLegalAndThenThePreShot) {
+    // The target starts far outside the ground: the drop bit comes from where it was, so the first
+    // request is refused and the player stays.
+    P(0).bpTarget[0] = 900.0f;
+    P(0).bpTarget[2] = 900.0f;
+    GOLFERSTATE_Set(GSTATE_PLACE_BALL, 0);
+    EXPECT_EQ(GSI_CamMode(0), CAMMODE_PLACEBALL);
+    EXPECT_FLOAT_EQ(P(0).bpTarget[0], 5.0f);  // the target moved onto the ball
+    EXPECT_FLOAT_EQ(P(0).bpTarget[2], 5.0f);
+    EXPECT_EQ(gPlaceBall[0].validDrop, 0);
+    Buttons({42});
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_PLACE_BALL);
+    // That frame's steering found the target on the tee box; while the game is paused a request still
+    // does nothing, and then it drops the ball there.
+    EXPECT_EQ(gPlaceBall[0].validDrop, 1);
+    gg.pauseWord = 1;
+    Buttons({42});
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_PLACE_BALL);
+    gg.pauseWord = 0;
+    Buttons({42});
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_PRE_SHOT);
+    EXPECT_NEAR(P(0).shot.ball.position[0], P(0).bpTarget[0], 1e-4f);
+    EXPECT_NEAR(P(0).shot.startPosition[2], P(0).bpTarget[2], 1e-4f);
 }
 
 TEST(HoleHistoryMarks, MarksRiseInTensAndTheLastStopsAtNinety) {
