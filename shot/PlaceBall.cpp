@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "camera/CamPlacement.h"
 #include "core/GLOBALS.h"
 #include "core/UNetwork.h"
 #include "course/CourseInterim.h"
@@ -186,8 +187,7 @@ uint8_t PlaceBall_UpdateMomentums(PlayerNumber_t player, float speed) {
     } else {
         gp->bpTarget[0] = c[0];
         gp->bpTarget[2] = c[2];
-        // INTERIM: the camera script's best playable height is not built; the highest playable ground.
-        const float h = tgd ? Ter_GetHighestPlayableGroundHeight(tgd, c) : Ter_kNoGround;
+        const float h = tgd ? CamScript_GuessBestPlayableHeight(c, nullptr) : Ter_kNoGround;
         if (h >= kPhysLowGround) gp->bpTarget[1] = h + (GameMgr()->DEPRECATED_GetGameModeID() == 28 ? 1.5f : 0.001f);
     }
     st.validDrop = PlaceBall_IsValidDropLocation(gp->bpTarget);
