@@ -155,7 +155,8 @@ void ZifSFXSubscriber::CustomRender(const char* name, const char* target, ZifRUF
 void ZifSFXSubscriber::DrawEffect(TSFXSequencer* effect) {
     RC_SRenderCtx* ctx =
         RC_spCurrentRenderCtxMgr_g != nullptr ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr;
-    if (ctx == nullptr || mCamera == nullptr) return;
+    // A context without a viewport or frame buffer has nowhere to draw.
+    if (ctx == nullptr || ctx->spViewport == nullptr || ctx->spFrameBuffer == nullptr || mCamera == nullptr) return;
     CA_SCamera* camera = mCamera;
     camera->fFieldOfView = 1.0472f;
     camera->fNear = 0.1f;
