@@ -2,6 +2,7 @@
 // --subscribers` shows the manager's list with the screens' states.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "ui/ZifControllerListener.h"
 #include "ui/ZifScreenSubscriber.h"
 #include "ui/ZifSubscriberManager.h"
 
@@ -46,6 +48,65 @@ TEST_P(RootMovie, OpensAndClosesAScreenWithoutAClipOfItsOwn) {
     zifCommand("mine_Hide", "");
     for (int i = 0; i < 4; ++i) ZIF_vUpdate(20);
     EXPECT_EQ(m->mScreenManager.mScreens.count, 0) << "closed and destroyed by its own close sequence";
+}
+
+TEST_P(RootMovie, HoldsTheSevenPointerCursorsWithTheirTwoLabels) {
+    const std::string text = RootWith(GetParam(), "");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, GetParam(), bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    ZIF_vUpdate(20);
+    char path[48];
+    for (int32_t clip = 0; clip < 7; ++clip) {
+        int32_t frames = 0;
+        std::snprintf(path, sizeof path, "_root.icurs.cursor%d._totalframes", clip);
+        ZifGetInternalVariable(path, &frames);
+        EXPECT_EQ(frames, 2) << "\"pointer\" and \"arrows\": " << clip;
+    }
+    ZifControllerListener::SetCursorState(6, 100.0f, 50.0f, 50.0f);
+    float x = 0.0f, y = 0.0f, alpha = 0.0f;
+    ZifGetInternalVariable("_root.icurs.cursor6._x", &x);
+    ZifGetInternalVariable("_root.icurs.cursor6._y", &y);
+    ZifGetInternalVariable("_root.icurs.cursor6._alpha", &alpha);
+    EXPECT_EQ(x, 100.0f);
+    EXPECT_EQ(y, 50.0f);
+    EXPECT_EQ(alpha, 50.0f);
+    int32_t frame = 0;
+    ZifCallFunction("gotoAndPlay", nullptr, "_root.icurs.cursor2", 1, "arrows");
+    ZIF_vUpdate(20);
+    ZifGetInternalVariable("_root.icurs.cursor2._currentframe", &frame);
+    EXPECT_EQ(frame, 2);
+    ZifCallFunction("gotoAndPlay", nullptr, "_root.icurs.cursor2", 1, "pointer");
+    ZIF_vUpdate(20);
+    ZifGetInternalVariable("_root.icurs.cursor2._currentframe", &frame);
+    EXPECT_EQ(frame, 1);
+}
+
+TEST_P(RootMovie, HelpBoxShowsAHelpTextAndClearsIt) {
+    // A test function that answers the help box's text.
+    const std::string text = RootWith(GetParam(), "      function peek\n"
+                                                  "        push \"iTbox\"\n"
+                                                  "        getvariable\n"
+                                                  "        push \"helpText\"\n"
+                                                  "        getmember\n"
+                                                  "        push \"msg\"\n"
+                                                  "        getmember\n"
+                                                  "        return\n"
+                                                  "      end\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, GetParam(), bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    ZIF_vUpdate(20);
+    char shown[256];
+    ZifCallFunction("ShowControllerHelpText", nullptr, "_root.iTbox", 1, "virKey");
+    ZifCallFunction("peek", shown, "_root", 0);
+    EXPECT_STRNE(shown, "");
+    EXPECT_STRNE(shown, "undefined");
+    ZifCallFunction("ClearHelpText", nullptr, "_root.iTbox", 0);
+    ZifCallFunction("peek", shown, "_root", 0);
+    EXPECT_STREQ(shown, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, RootMovie, ::testing::Values("fe_root.zfx", "round_root.zfx"));
