@@ -55,11 +55,13 @@ TEST_F(EffectControl, AControlKeepsOneEffectWhileDrawnAndEndsItAfterTheSecondWal
     EXPECT_EQ(isfx->mEffects[0].effect, effect);
     EXPECT_EQ(Module::CountSequencers(), 1);
 
-    // Not drawn: the first walk only notes it, the second ends the effect and drops the entry.
-    Frame("spark", "_level0.menu.fx", "", false);
+    // Drawn for a last time: the walk of that frame only notes it, the walk of the next frame (the
+    // control no longer drawn) ends the effect and drops the entry.
+    isfx->CustomRender("spark", "_level0.menu.fx", nullptr, "");
+    isfx->AgeEffects();
     ASSERT_EQ(isfx->mEffects.count, 1);
     EXPECT_EQ(effect->uiFlags & SFX_FINISHED, 0u);
-    Frame("spark", "_level0.menu.fx", "", false);
+    isfx->AgeEffects();
     EXPECT_EQ(isfx->mEffects.count, 0);
     EXPECT_NE(effect->uiFlags & SFX_FINISHED, 0u);  // an effect without a length is finished at once
     SX_vSimulate();
@@ -69,7 +71,6 @@ TEST_F(EffectControl, AControlKeepsOneEffectWhileDrawnAndEndsItAfterTheSecondWal
 TEST_F(EffectControl, AnEffectWithALengthIsStoppedAndRunsItOut) {
     Frame("flash", "_level0.fx");
     TSFXSequencer* effect = isfx->mEffects[0].effect;
-    Frame("flash", "_level0.fx", "", false);
     Frame("flash", "_level0.fx", "", false);
     EXPECT_EQ(isfx->mEffects.count, 0);
     EXPECT_NE(effect->uiFlags & SFX_STOPPED, 0u);
