@@ -1,5 +1,5 @@
-// Stand-ins for what the listener update and the pointer cursor ask of parts that are not built yet.
-// Tests set the answers in gUIInterim.
+// Stand-ins for what the listener update, the pointer cursor and the logo canvas ask of parts that are not
+// built yet. Tests set the answers in gUIInterim and gUILogoEditorInterim.
 #pragma once
 
 #include <cstdint>
