@@ -12,6 +12,7 @@
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "game/GameFlowInterim.h"
+#include "ui/UIModule.h"
 #include "uiruntime/ZifFontFusion.h"
 #include "uiruntime/ZifStreamSupport.h"
 
@@ -66,9 +67,10 @@ void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}
 void UI_Obj_CloseModule() {}
-// INTERIM: the UI loader instance and the course display rows ("CD_P", "CD_S") are not built; the UI
-// runtime's movie containers and outline fonts are registered.
+// INTERIM: the course display rows ("CD_P", "CD_S") are not built; the UI runtime's movie containers
+// and outline fonts are registered under the UI's loader instance.
 void UI_RegisterStreamClients() {
+    if (UI_CreateLoaderInstance() == nullptr) return;
     Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
     Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
 }

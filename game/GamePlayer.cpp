@@ -190,6 +190,10 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
                               uint8_t leftSwingStick, uint8_t rightSliceSwingStick, ViewPlacement_t) {
     newPlayer = 1;
     presentationFlags = 0;
+    swingPhase = 0;
+    displayHoldFlags = 0;
+    aimTargetWord = 0;
+    inShotSetupWord = 0;
     GameModeBase* mode = GameMgr()->GetGameMode();
     float preview = static_cast<float>((mode ? mode->GetNumberHolesToPlay() : 18) * 500);
     if (GameMgr()->DEPRECATED_GetGameModeID() == 36) preview *= 0.25f;

@@ -1,7 +1,6 @@
 #include "ui/UI_ComponentManager.h"
 #include "ui/ZifControllerListener.h"
 #include "ui/ZifCustomRender.h"
-#include "ui/ZifEffectSubscriber.h"
 #include "ui/UIFlashUtilities.h"
 #include "ui/UIInterim.h"
 #include "ui/UIMenuCirc.h"
@@ -9,19 +8,14 @@
 
 UIInterimState gUIInterim;
 UICursorInterim gUICursor;
+UILogoEditorInterim gUILogoEditorInterim;
 
-bool GM_vGetPlayerShotSetup(PlayerNumber_t) { return gUIInterim.shotSetup != 0; }
 bool UIInterim_TutorialHidesCursor() { return gUIInterim.tutorialHidesCursor != 0; }
 bool UIErrorPopup_IsControllerRemovedShown() { return gUIInterim.controllerRemovedShown != 0; }
-int32_t UIInterim_SwingWord(PlayerNumber_t p) { return p >= 0 && p < 4 ? gUIInterim.swingWord[p] : 0; }
-uint32_t UIInterim_DisplayFlags(PlayerNumber_t p) { return p >= 0 && p < 4 ? gUIInterim.displayFlags[p] : 0; }
-int32_t UIInterim_AimTargetWord(PlayerNumber_t p) { return p >= 0 && p < 4 ? gUIInterim.aimTargetWord[p] : 0; }
 void UICursorInterim::Show() {
     ++gUIInterim.cursorShows;
     ZifScreenSubscriber::Show();
 }
-// INTERIM: the visual-effect subscriber is not built; there are no entries to sweep.
-void ZifEffectSubscriber_SweepEntries() {}
 // INTERIM: the front-end screens are not built; only the menus and the text-measuring subscriber are bound.
 void UI_ComponentManager::Init() {
     gUIMenuVert.Init();
@@ -36,5 +30,3 @@ void UI_ComponentManager::Close() {
     gUIMenuCirc.Close();
     gUIMenuVert.Close();
 }
-// INTERIM: effects inside movies are not drawn yet.
-void ZifSFXSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char*) {}

@@ -6,6 +6,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
+#include "core/UStream.h"
 #include "core/sfstring.h"
 #include "game/AuxFrameBuffer.h"
 #include "game/GameFlowInterim.h"
@@ -13,11 +14,13 @@
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/PostFx.h"
 #include "platform/base/Diag.h"
+#include "platform/base/FourCC.h"
 #include "platform/gx/GX.h"
 #include "savegame/SavedGameTask.h"
 #include "ui/UI_Manager.h"
 
 UI_Manager gUIManager;
+UILoader* sUILoaderInstance = nullptr;
 uint8_t interfaceQuit = 0;
 uint8_t interfaceModalHasQuit = 0;
 int32_t gameHintButtonHeldCounts[8] = {};
@@ -30,6 +33,10 @@ static_assert(sizeof(MemCardMgr) <= kMemCardMgrBlock, "the save-action record mu
 constexpr int32_t kModeStartUp = 1;
 constexpr int32_t kModeFrontEnd = 3;
 constexpr char kProductTitle[] = "Korvo Golf";
+
+// The one loader object: it only marks that the clients are registered, so a static byte serves every
+// phase and nothing is allocated that an arena wipe could take away.
+UILoader sUILoader;
 
 // The leave request of the main loop.
 uint8_t& LeaveRequest() { return gg.stateBytes[1]; }
@@ -60,6 +67,12 @@ void UI_SetupFrameBufferTextures() {
                 aux != nullptr && aux->iSize > 0 ? static_cast<uint32_t>(aux->iSize) : 0, "auxiliary frame buffer");
 }
 
+UILoader* UI_CreateLoaderInstance() {
+    sUILoader.registered = 1;
+    sUILoaderInstance = &sUILoader;
+    return sUILoaderInstance;
+}
+
 void UI_vInitModule() {
     if (gMemCardMgr == nullptr) {
         void* block = gGolfAllocator.Alloc(kMemCardMgrBlock, QV::TagValuePair(QV::kTagAlignment, 32));
@@ -81,7 +94,12 @@ void UI_vInitModule() {
 }
 
 void UI_vCloseModule() {
-    // INTERIM: the UI loader instance is not built: the UI's stream clients stay registered.
+    if (sUILoaderInstance != nullptr) {
+        for (const uint32_t tag : {FourCC("CD_P"), FourCC("CD_S"), FourCC("zfxf"), FourCC("fuse")})
+            Stream_UnregisterLoadChunkCallback(tag);
+        sUILoaderInstance->registered = 0;
+        sUILoaderInstance = nullptr;
+    }
     if (gMemCardMgr != nullptr) {
         gMemCardMgr->~MemCardMgr();
         QV::Allocator::GolfAllocator::FreeBlock(gMemCardMgr);

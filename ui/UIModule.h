@@ -16,6 +16,14 @@ struct UIFrameBufferTextureHeader {
 extern UIFrameBufferTextureHeader gFEFrameBufferTextureHeader[2];
 extern UIFrameBufferTextureHeader gFEAuxBufferTextureHeader;
 
+// Marks that the UI's stream-chunk clients are registered; null when they are not.
+struct UILoader {
+    uint8_t registered;
+};
+extern UILoader* sUILoaderInstance;
+// Makes the loader instance (the UI's stream clients are then registered by the caller).
+UILoader* UI_CreateLoaderInstance();
+
 extern uint8_t interfaceQuit;          // the exit fade has finished
 extern uint8_t interfaceModalHasQuit;  // the front end's exit fade has finished: its main loop ends
 extern int32_t gameHintButtonHeldCounts[8];

@@ -9,6 +9,7 @@
 #include "game/GameModeBase.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
+#include "frontend/GameExits.h"
 #include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
@@ -67,6 +68,19 @@ PlayerNumber_t CurrentGolfer() { return GameMgr()->GetGameData()->GetCurrentGolf
 PlayerCtrl_t ControllerOf(PlayerNumber_t p) {
     GamePlayer* player = p >= 0 && p < 4 ? GetGamePlayer(p) : nullptr;
     return player != nullptr ? player->shot.controller : kNoController;
+}
+GamePlayer* Record(PlayerNumber_t p) { return p >= 0 && p < 4 ? GetGamePlayer(p) : nullptr; }
+int32_t SwingPhase(PlayerNumber_t p) {
+    const GamePlayer* r = Record(p);
+    return r != nullptr ? r->swingPhase : 0;
+}
+uint32_t DisplayHoldFlags(PlayerNumber_t p) {
+    const GamePlayer* r = Record(p);
+    return r != nullptr ? r->displayHoldFlags : 0;
+}
+int32_t AimTargetWord(PlayerNumber_t p) {
+    const GamePlayer* r = Record(p);
+    return r != nullptr ? r->aimTargetWord : 0;
 }
 int32_t PlayerCount() {
     const int32_t n = GetGamePlayerCount();
@@ -253,12 +267,12 @@ void ZifControllerListener::ZifUpdateMouseCursor() {
     bool show = false;
     const bool paused = GUI_IsPauseMenuOpen();
     if (gg.mode != kModeFrontEnd && golferCtrl != kNoController &&
-        (GM_vGetPlayerShotSetup(golfer) || UIInterim_SwingWord(golfer) == 1)) {
-        if (UIInterim_SwingWord(golfer) != 0) {
+        (GM_vGetPlayerShotSetup(golfer) || SwingPhase(golfer) == 1)) {
+        if (SwingPhase(golfer) != 0) {
             GameModeBase* mode = GameMgr()->GetGameMode();
             if (mode != nullptr && mode->HideUIOnSwing() && GUI_IsUIVisible(golfer) && !paused)
                 GUI_ToggleUI(golfer, 0);
-        } else if (!GUI_IsUIVisible(golfer) && (UIInterim_DisplayFlags(golfer) & 3) != 3) {
+        } else if (!GUI_IsUIVisible(golfer) && (DisplayHoldFlags(golfer) & 3) != 3) {
             GUI_ToggleUI(golfer, 1);
         }
         show = (Input_ReadControlPad(golferCtrl) & Input_uiMap(static_cast<PadButtons_e>(8), 1)) != 0;
@@ -278,7 +292,7 @@ void ZifControllerListener::ZifUpdateMouseCursor() {
     SetCursorState(6, kOffScreenX, kOffScreenY, ALPHA_INACTIVE);
     bool draw = true;
     // 9: the aim-target cursors.
-    if (gg.mode != kModeFrontEnd && show && !paused && UIInterim_AimTargetWord(golfer) != 0) {
+    if (gg.mode != kModeFrontEnd && show && !paused && AimTargetWord(golfer) != 0) {
         float tx = 0.0f;
         float ty = 0.0f;
         if (GM_IsTargetDraggable(&tx, &ty)) {

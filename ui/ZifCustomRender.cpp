@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/DisplayStates.h"
+#include "graphics/Primitives.h"
+#include "graphics/TextureGroup.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 #include "ui/UIInterim.h"
@@ -373,10 +376,70 @@ void ZifTxtAnimatedSubscriber::CustomRender(const char*, const char*, ZifRUFile_
 
 // ---- "tlgo" -------------------------------------------------------------------------------------------
 
-void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t*, const char* parameters) {
+float ZifTatLogoSubscriber::gridColor = 0.0f;
+
+void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t* unit, const char* parameters) {
     // Character 17 asks for the editor's zoomed view; it is read only when the text reaches it.
     const bool zoom = parameters != nullptr && strnlen(parameters, 18) > 17 && parameters[17] == '1';
-    (void)zoom;
-    // INTERIM: the logo editor and its current texture are not built; with no logo texture the canvas
-    // draws nothing.
+    const UILogoEditorInterim& editor = gUILogoEditorInterim;
+    TX_STextureGroup* group = editor.ptgCurTattooTexGroup;
+    if (group == nullptr || group->textureCount <= 0 || group->textures == nullptr || unit == nullptr) return;
+    const float w = editor.wideLogo ? 128.0f : 64.0f;
+    const float h = editor.wideLogo ? 32.0f : 64.0f;
+    // The canvas's border texel is never shown.
+    float u0 = 1.0f / w, u1 = (w - 1.0f) / w, v0 = 1.0f / h, v1 = (h - 1.0f) / h;
+    if (zoom) {
+        u0 = (1.0f + editor.viewX) / w;
+        u1 = (1.0f + editor.viewX + editor.viewWidth) / w;
+        v0 = (1.0f + editor.viewY) / h;
+        v1 = (1.0f + editor.viewY + editor.viewHeight) / h;
+    }
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+    Zif_GetRectFromRenderingUnit(unit, &left, &bottom, &right, &top);
+
+    DS_SDisplayStates& ds = gDisplayStates;
+    PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
+    pr->bUseCurrentTransform = 0;
+    ds.spTextureGroup = group;
+    ds.spTexture = &group->textures[0];
+    ds.uiTextureStateChanges |= DS_CHANGED_TEXTURE;
+    ds.uiMaterialFlags = DS_MATERIAL_TEXTURED | DS_MATERIAL_BLEND;
+    ds.uiStateChanges |= DS_CHANGED_TEV;
+    DS_vFlushStateChanges();
+    const float positions[4][4] = {
+        {left, top, 0.0f, 1.0f}, {right, top, 0.0f, 1.0f}, {left, bottom, 0.0f, 1.0f}, {right, bottom, 0.0f, 1.0f}};
+    const float uvs[4][4] = {{u0, v0, 0.0f, 1.0f}, {u1, v0, 0.0f, 1.0f}, {u0, v1, 0.0f, 1.0f}, {u1, v1, 0.0f, 1.0f}};
+    float colours[4][4];
+    for (auto& c : colours) c[0] = c[1] = c[2] = c[3] = 0.5f;
+    PR_vAddPrimsToDisplayList(PR_TRIANGLESTRIP, positions, colours, uvs, 4);
+
+    if (!zoom || !(editor.viewWidth > 0.0f) || !(3.0f * editor.viewWidth < w - 2.0f)) return;
+    gridColor += 0.005f;
+    if (gridColor > 1.0f) gridColor = 0.0f;
+    const float grey = gridColor <= 0.5f ? gridColor : 1.0f - gridColor;
+    ds.uiMaterialFlags = 0;
+    ds.uiStateChanges |= DS_CHANGED_TEV;
+    DS_vFlushStateChanges();
+    float line[2][4];
+    float lineColours[2][4];
+    for (auto& c : lineColours) c[0] = c[1] = c[2] = grey, c[3] = 0.5f;
+    // Lines every texel of the view, the first one where the next whole texel starts.
+    const float height = bottom - top;
+    const float width = right - left;
+    if (editor.viewHeight > 0.0f) {
+        const float step = height / editor.viewHeight;
+        const float fraction = editor.viewY - std::floor(editor.viewY);
+        for (float y = top + step * (1.0f - fraction); step > 0.0f && y < bottom; y += step) {
+            const float l[2][4] = {{left, y, 0.0f, 1.0f}, {right, y, 0.0f, 1.0f}};
+            std::memcpy(line, l, sizeof line);
+            PR_vAddPrimsToDisplayList(PR_LINES, line, lineColours, nullptr, 2);
+        }
+    }
+    const float step = width / editor.viewWidth;
+    const float fraction = editor.viewX - std::floor(editor.viewX);
+    for (float x = left + step * (1.0f - fraction); step > 0.0f && x < right; x += step) {
+        const float l[2][4] = {{x, top, 0.0f, 1.0f}, {x, bottom, 0.0f, 1.0f}};
+        std::memcpy(line, l, sizeof line);
+        PR_vAddPrimsToDisplayList(PR_LINES, line, lineColours, nullptr, 2);
+    }
 }

@@ -1,5 +1,5 @@
-// The visual-effect subscriber's entries (an effect instance and a state word each).
+// The per-frame ageing walk of the effects that movies show through "isfx" controls.
 #pragma once
 
-// Ends every entry whose clip was not drawn since the previous sweep (state 2), marks state 1 as 2.
+// Ends every effect whose control was not drawn since the previous walk; the others wait for the next.
 void ZifEffectSubscriber_SweepEntries();

@@ -2,6 +2,7 @@
 // --subscribers` shows the manager's list with the screens' states.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,7 +11,10 @@
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "ui/ZifControllerListener.h"
 #include "ui/ZifScreenSubscriber.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifCIH.h"
 #include "ui/ZifSubscriberManager.h"
 
 namespace {
@@ -46,6 +50,58 @@ TEST_P(RootMovie, OpensAndClosesAScreenWithoutAClipOfItsOwn) {
     zifCommand("mine_Hide", "");
     for (int i = 0; i < 4; ++i) ZIF_vUpdate(20);
     EXPECT_EQ(m->mScreenManager.mScreens.count, 0) << "closed and destroyed by its own close sequence";
+}
+
+TEST_P(RootMovie, HoldsTheSevenPointerCursors) {
+    const std::string text = RootWith(GetParam(), "");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, GetParam(), bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    ZIF_vUpdate(20);
+    char path[48];
+    for (int32_t clip = 0; clip < 7; ++clip) {
+        std::snprintf(path, sizeof path, "_root.icurs.cursor%d", clip);
+        auto* h = static_cast<ZifCIH*>(
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true));
+        ASSERT_NE(h, nullptr) << path;
+        char name[64];
+        EXPECT_STRNE(h->toString(name, sizeof name), "undefined") << path;
+        // Placed at their start and moved by the cursor update.
+        ZifControllerListener::SetCursorState(clip, 10.0f * float(clip), 50.0f, 50.0f);
+        float x = -1.0f;
+        std::snprintf(path, sizeof path, "_root.icurs.cursor%d._x", clip);
+        ZifGetInternalVariable(path, &x);
+        EXPECT_EQ(x, 10.0f * float(clip));
+        ASSERT_NE(h->procedural.raw(), 0u) << "the alpha lies in the clip's own record";
+        EXPECT_EQ(h->procedural.get()[7], 50.0f);
+    }
+}
+
+TEST_P(RootMovie, HelpBoxShowsAHelpTextAndClearsIt) {
+    // A test function that answers the help box's text.
+    const std::string text = RootWith(GetParam(), "      function peek\n"
+                                                  "        push \"iTbox\"\n"
+                                                  "        getvariable\n"
+                                                  "        push \"helpText\"\n"
+                                                  "        getmember\n"
+                                                  "        push \"msg\"\n"
+                                                  "        getmember\n"
+                                                  "        return\n"
+                                                  "      end\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, GetParam(), bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    ZIF_vUpdate(20);
+    char shown[256];
+    ZifCallFunction("ShowControllerHelpText", nullptr, "_root.iTbox", 1, "virKey");
+    ZifCallFunction("peek", shown, "_root", 0);
+    EXPECT_STRNE(shown, "");
+    EXPECT_STRNE(shown, "undefined");
+    ZifCallFunction("ClearHelpText", nullptr, "_root.iTbox", 0);
+    ZifCallFunction("peek", shown, "_root", 0);
+    EXPECT_STREQ(shown, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, RootMovie, ::testing::Values("fe_root.zfx", "round_root.zfx"));

@@ -7,6 +7,9 @@
 
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
+#include "core/UStream.h"
+#include "game/GameInterim.h"
+#include "platform/base/FourCC.h"
 #include "game/AuxFrameBuffer.h"
 #include "graphics/PostFx.h"
 #include "savegame/SavedGameTask.h"
@@ -125,6 +128,29 @@ TEST_F(UIModule, InitMakesAFreshSaveActionRecordAndCloseFreesIt) {
     UI_vCloseModule();
     EXPECT_EQ(gMemCardMgr, nullptr);
     gUIManager.exitWithFade = 0;
+}
+
+TEST_F(UIModule, CloseUnregistersTheStreamClientsOnlyWhileTheLoaderInstanceStandsForThem) {
+    auto registered = [](const char* tag) {
+        for (int32_t i = 0; i < gNumLoadChunkCallbacks; ++i)
+            if (gLoadChunkCallbackList[i].chunkId == FourCC(tag[0], tag[1], tag[2], tag[3])) return true;
+        return false;
+    };
+    Stream_InitModule();
+    UI_RegisterStreamClients();
+    ASSERT_NE(sUILoaderInstance, nullptr);
+    EXPECT_TRUE(registered("zfxf"));
+    EXPECT_TRUE(registered("fuse"));
+    UI_vCloseModule();
+    EXPECT_EQ(sUILoaderInstance, nullptr);
+    EXPECT_FALSE(registered("zfxf"));
+    EXPECT_FALSE(registered("fuse"));
+    // Without the instance the close leaves a client registered by someone else alone.
+    UI_RegisterStreamClients();
+    sUILoaderInstance = nullptr;
+    UI_vCloseModule();
+    EXPECT_TRUE(registered("zfxf"));
+    Stream_CloseModule();
 }
 
 TEST_F(UIModule, WithoutASaveActionRecordSaveStepsAreRefused) {

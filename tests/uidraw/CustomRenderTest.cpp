@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "graphics/Camera.h"
+#include "graphics/TextureGroup.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/Viewport.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/DrawProbe.h"
 #include "tests/uidraw/UiDrawFixture.h"
+#include "ui/UIInterim.h"
 #include "ui/ZifCustomRender.h"
 #include "uiruntime/ZifAnimations.h"
 #include "uiruntime/ZifRenderer.h"
@@ -38,6 +40,39 @@ ZifRUFile_t WhiteRect(float x0, float y0, float x1, float y1) {
     unit.cursor = 0;
     return unit;
 }
+
+// A 64 x 64 RGBA8 logo, its left half red and its right half green, as a one-texture group.
+alignas(32) uint8_t gLogoTexels[64 * 64 * 4];
+struct LogoGroup {
+    LogoGroup() {
+        // RGBA8 tiles of 4 x 4 texels: 32 bytes of alpha-red pairs, then 32 of green-blue pairs.
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* tile = gLogoTexels + ((y / 4) * 16 + x / 4) * 64;
+                const int i = (y % 4) * 4 + x % 4;
+                const bool left = x < 32;
+                tile[2 * i] = 0xFF;
+                tile[2 * i + 1] = left ? 0xFF : 0;
+                tile[32 + 2 * i] = left ? 0 : 0xFF;
+                tile[32 + 2 * i + 1] = 0;
+            }
+        std::memset(&texture, 0, sizeof texture);
+        texture.width = 64;
+        texture.height = 64;
+        texture.clutIndex = -1;
+        texture.slotIndex = 0;
+        texture.format = GX_TF_RGBA8;
+        texture.mipCount = 1;
+        std::memset(&extra, 0, sizeof extra);
+        GXInitTexObj(&extra.texObj, gLogoTexels, 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+        group.textureCount = 1;
+        group.textures = &texture;
+        group.textureExtras = &extra;
+    }
+    TX_STextureGroup group{};
+    TX_STextureGroupTexture texture;
+    TX_STextureGroupTextureExtra extra;
+};
 
 int PixY(float y) { return int(y * 496.0f / 448.0f); }
 
@@ -161,6 +196,44 @@ TEST_F(CustomRender, AnimatedColoursSetTheMultipliersForTheDrawOnlyAndAdvanceThe
     // The record's terms are put back.
     EXPECT_EQ(std::memcmp(gCustomUnitBytes + 12, "\x3F\x80\x00\x00", 4), 0);
     EXPECT_EQ(gSFXcounter, before);  // the first call has no previous time
+}
+
+TEST_F(CustomRender, LogoCanvasShowsTheWholeLogoOrTheEditorsZoomedViewWithAGrid) {
+    LogoGroup logo;
+    UILogoEditorInterim& editor = gUILogoEditorInterim;
+    editor = UILogoEditorInterim{};
+    ZifTatLogoSubscriber tlgo;
+    ZifRUFile_t unit = WhiteRect(100, 100, 300, 200);
+    const std::string zoomed = std::string(17, '.') + "1";
+
+    // No logo texture: nothing is drawn.
+    tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
+    EXPECT_EQ(At(120, 150), 0u);
+
+    // The whole logo: red on the left half of the rectangle, green on the right, nothing outside.
+    editor.ptgCurTattooTexGroup = &logo.group;
+    tlgo.CustomRender("", "/l", &unit, std::string(17, '.').c_str());  // too short to ask for the zoom
+    EXPECT_GT((At(120, 150) >> 16) & 0xFF, 60u);
+    EXPECT_LT((At(120, 150) >> 8) & 0xFF, 20u);
+    EXPECT_GT((At(280, 150) >> 8) & 0xFF, 60u);
+    EXPECT_LT((At(280, 150) >> 16) & 0xFF, 20u);
+    EXPECT_EQ(At(50, 150), 0u);
+
+    // Zoomed on ten texels of the green half: green across, and the grid's grey level moves on.
+    editor.viewX = 40.0f, editor.viewY = 0.0f, editor.viewWidth = 10.0f, editor.viewHeight = 10.0f;
+    ZifTatLogoSubscriber::gridColor = 0.998f;
+    ClearRenderCtxTo(ctx, 0, 0, 0);
+    tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
+    EXPECT_LT((At(112, 113) >> 16) & 0xFF, 20u);
+    EXPECT_GT((At(112, 113) >> 8) & 0xFF, 60u);
+    EXPECT_FLOAT_EQ(ZifTatLogoSubscriber::gridColor, 0.0f);  // 1.003 wraps to 0
+    tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
+    EXPECT_FLOAT_EQ(ZifTatLogoSubscriber::gridColor, 0.005f);
+    // A view wider than a third of the logo has no grid.
+    editor.viewWidth = 30.0f;
+    tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
+    EXPECT_FLOAT_EQ(ZifTatLogoSubscriber::gridColor, 0.005f);
+    editor = UILogoEditorInterim{};
 }
 
 TEST(ZifNumbers, ReadAsTheParametersWriteThem) {
