@@ -46,6 +46,8 @@ constexpr int32_t kModeStarChallengeType = 28;
 constexpr uint32_t kFlagPoleVertices = 16;
 
 SD_SShaderObject_Dynamic sFlagPoles[2];
+// Set during the shadow pass: the course's shadow effect has loaded its light-view matrices already.
+bool sKeepMatrices = false;
 
 bool SkeletalObject(const TCharacter* c) { return c->playerNumber == kSkeletalObjectPlayer; }
 int32_t SkinSlots(const TCharacter* c) { return SkeletalObject(c) ? 1 : kCharacterSkins; }
@@ -97,6 +99,10 @@ void PrepareSkin(TSkin* skin, TSkeleton* skel, int32_t boneOffset, int32_t b) {
 
 // Loads the current render context's world and view matrices into the display state.
 void LoadContextMatrices() {
+    if (sKeepMatrices) {
+        DS_vFlushStateChanges();
+        return;
+    }
     RC_SRenderCtx* ctx = RC_spCurrentRenderCtxMgr_g ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr;
     if (ctx) {
         RC_vModelViewForGX(ctx, gDisplayStates.PositionMtx);
@@ -258,7 +264,9 @@ void CharacterRender_Render(TCharacter* c, uint32_t flags) {
         GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
         GXSetChanMatColor(GX_COLOR0A0, GXColor{F2U8(xShadowColor[0]), F2U8(xShadowColor[1]), F2U8(xShadowColor[2]),
                                                F2U8(xShadowColor[3])});
+        sKeepMatrices = true;
         CharacterRender_DrawShadow(c);
+        sKeepMatrices = false;
         GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
     } else if (c->gender == kFlagGender) {
         CharacterRender_DrawFlagSkin(c, flags);
