@@ -118,6 +118,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
         GSI_CamSetMode(player, CAMMODE_PRESHOT);
     }
     Gaud_StopTalky(0);
+    CharacterRender_InitPinDisplay(player);
     Hint(374);
 }
 
