@@ -423,6 +423,7 @@ void CharacterRender_RenderAllFlags(int32_t view) {
 }
 
 void CharacterRender_CreateFlagPoles() {
+    CharacterRender_DestroyFlagPoles();
     for (int32_t i = 0; i < 2; ++i) {
         SD_SShaderObject_Dynamic* o = &sFlagPoles[i];
         *o = {};
