@@ -2,6 +2,7 @@
 // place, clubs, gloves and handedness of the scene, everything given back at the exit, and the fade at
 // the longest clip's end).
 #include <cstring>
+#include <memory>
 
 #include "anim/CharacterState.h"
 #include "camera/CameraController.h"
@@ -25,9 +26,14 @@ constexpr uint32_t kCSD = 0x43535F44, kCSS = 0x43535F53;
 
 class CutSceneTest : public CharacterTest {
 protected:
+    void SetUp() override {
+        CharacterTest::SetUp();
+        program_ = CutSceneDBManager::ms_Singleton;
+        own_ = std::make_unique<CutSceneDBManager>();  // the test's own database becomes the current one
+    }
     void TearDown() override {
-        db_.Shutdown();
-        db_.SetRunning(0);
+        own_.reset();
+        CutSceneDBManager::ms_Singleton = program_;
         for (int32_t p = 0; p < 4; ++p) GetGamePlayer(p)->character = nullptr;
         for (CharacterSelection_t& s : gsCharacterSelection) s = {0, nullptr};
         if (Ter_gTerrainGameDataMgr.GetTGD()) terrain_fixture::Release();
@@ -76,7 +82,9 @@ protected:
     }
     const float* Root(PlayerNumber_t p) { return GetGamePlayer(p)->character->skeleton->bones[0].localTrans; }
 
-    CutSceneDBManager db_;
+    CutSceneDBManager* program_ = nullptr;
+    std::unique_ptr<CutSceneDBManager> own_;
+    CutSceneDBManager& db() { return *own_; }
     std::vector<std::unique_ptr<ArenaBytes>> clubFiles_;
 };
 
@@ -88,40 +96,40 @@ TEST_F(CutSceneTest, TheChunksGiveRecordsOfSixteenBytesAndNamesByOffset) {
     d.records.resize(40, 0xEE);  // two records and 8 bytes over
     d.names = {'o', 'n', 'e', 0, 'c', 'l', 'i', 'p', 0, 'x', 'y'};
     Load(d);
-    EXPECT_EQ(db_.GetRecordCount(), 2);
-    EXPECT_EQ(db_.GetNameTableSize(), 11);
-    EXPECT_EQ(db_.GetCameraType(0), 5);
-    EXPECT_EQ(db_.GetCameraType(1), -2);
-    EXPECT_EQ(db_.GetLocation(1), 0);
+    EXPECT_EQ(db().GetRecordCount(), 2);
+    EXPECT_EQ(db().GetNameTableSize(), 11);
+    EXPECT_EQ(db().GetCameraType(0), 5);
+    EXPECT_EQ(db().GetCameraType(1), -2);
+    EXPECT_EQ(db().GetLocation(1), 0);
     for (int32_t outside : {-1, 2, 1000}) {
-        EXPECT_EQ(db_.GetCameraType(outside), -1);
-        EXPECT_EQ(db_.GetLocation(outside), -1);
-        EXPECT_FALSE(db_.IsUsingFemaleAnim(outside, 1));
+        EXPECT_EQ(db().GetCameraType(outside), -1);
+        EXPECT_EQ(db().GetLocation(outside), -1);
+        EXPECT_FALSE(db().IsUsingFemaleAnim(outside, 1));
     }
-    EXPECT_FALSE(db_.IsUsingFemaleAnim(0, 1)) << "no female clip";
-    EXPECT_TRUE(db_.IsUsingFemaleAnim(1, 1));
-    EXPECT_FALSE(db_.IsUsingFemaleAnim(1, 0));
-    EXPECT_STREQ(db_.GetName(0), "one");
-    EXPECT_STREQ(db_.GetName(4), "clip");
+    EXPECT_FALSE(db().IsUsingFemaleAnim(0, 1)) << "no female clip";
+    EXPECT_TRUE(db().IsUsingFemaleAnim(1, 1));
+    EXPECT_FALSE(db().IsUsingFemaleAnim(1, 0));
+    EXPECT_STREQ(db().GetName(0), "one");
+    EXPECT_STREQ(db().GetName(4), "clip");
     {
         DiagCapture diag;
-        EXPECT_STREQ(db_.GetName(9), "") << "no terminator inside the table";
+        EXPECT_STREQ(db().GetName(9), "") << "no terminator inside the table";
         EXPECT_TRUE(diag.contains("terminator"));
     }
-    EXPECT_STREQ(db_.GetName(11), "");
-    EXPECT_STREQ(db_.GetName(-3), "");
+    EXPECT_STREQ(db().GetName(11), "");
+    EXPECT_STREQ(db().GetName(-3), "");
 
-    db_.SetCurrentCutScene(0);
+    db().SetCurrentCutScene(0);
     CutsceneAnimRecord r;
-    ASSERT_TRUE(db_.GetAnimRecord(&r));
+    ASSERT_TRUE(db().GetAnimRecord(&r));
     EXPECT_STREQ(r.names[0], "clip");
     EXPECT_STREQ(r.names[1], "");
     EXPECT_EQ(r.talk[0], 1);
     EXPECT_EQ(r.talk[3], 4);
-    EXPECT_STREQ(db_.GetCurrentName(), "one");
-    db_.SetCurrentCutScene(7);
-    EXPECT_FALSE(db_.GetAnimRecord(&r));
-    EXPECT_STREQ(db_.GetCurrentName(), "");
+    EXPECT_STREQ(db().GetCurrentName(), "one");
+    db().SetCurrentCutScene(7);
+    EXPECT_FALSE(db().GetAnimRecord(&r));
+    EXPECT_STREQ(db().GetCurrentName(), "");
 
     // A second table replaces the first and frees it; a null chunk changes nothing.
     const int64_t held = arena_watch::BytesInUse();
@@ -133,10 +141,10 @@ TEST_F(CutSceneTest, TheChunksGiveRecordsOfSixteenBytesAndNamesByOffset) {
         CutSceneDBManager::SymbolStreamCallback(nullptr);
         EXPECT_TRUE(diag.contains("NULL Stream pointer, cannot load cutscene nis db"));
     }
-    EXPECT_EQ(db_.GetRecordCount(), 2);
-    db_.Shutdown();
-    EXPECT_EQ(db_.GetRecordCount(), 0);
-    EXPECT_EQ(db_.GetNameTableSize(), 0);
+    EXPECT_EQ(db().GetRecordCount(), 2);
+    db().Shutdown();
+    EXPECT_EQ(db().GetRecordCount(), 0);
+    EXPECT_EQ(db().GetNameTableSize(), 0);
 }
 
 TEST_F(CutSceneTest, TwoGolfersPlayTheSceneAndGetEverythingBackExactly) {
@@ -167,9 +175,9 @@ TEST_F(CutSceneTest, TwoGolfersPlayTheSceneAndGetEverythingBackExactly) {
     const float golfer0[3] = {Root(0)[0], Root(0)[1], Root(0)[2]};
 
     // The tee: tee location 2, the irons by player, handedness cleared.
-    db_.SetCurrentCutScene(0);
-    for (int32_t p = 0; p < 2; ++p) db_.InitCutscene(p);
-    EXPECT_TRUE(db_.InCutScene());
+    db().SetCurrentCutScene(0);
+    for (int32_t p = 0; p < 2; ++p) db().InitCutscene(p);
+    EXPECT_TRUE(db().InCutScene());
     EXPECT_EQ(gsIKEnabled, 0);
     for (int32_t p = 0; p < 2; ++p) {
         EXPECT_FLOAT_EQ(Root(p)[0], 20.0f) << p;
@@ -180,10 +188,10 @@ TEST_F(CutSceneTest, TwoGolfersPlayTheSceneAndGetEverythingBackExactly) {
     }
     EXPECT_EQ(GetGamePlayer(0)->character->club, 3);
     EXPECT_EQ(GetGamePlayer(1)->character->club, 4);
-    EXPECT_EQ(db_.GetSavedState(1).leftHanded, 1);
+    EXPECT_EQ(db().GetSavedState(1).leftHanded, 1);
 
-    for (int32_t p = 0; p < 2; ++p) db_.ExitCutscene(p);
-    EXPECT_FALSE(db_.InCutScene());
+    for (int32_t p = 0; p < 2; ++p) db().ExitCutscene(p);
+    EXPECT_FALSE(db().InCutScene());
     EXPECT_EQ(gsIKEnabled, 1);
     for (int32_t p = 0; p < 2; ++p) {
         const CoreShotInfo_t& s = GetGamePlayer(p)->shot;
@@ -198,31 +206,31 @@ TEST_F(CutSceneTest, TwoGolfersPlayTheSceneAndGetEverythingBackExactly) {
     EXPECT_NE(GetGamePlayer(1)->character->flags & kCharacterAsleep, 0u) << "the other golfer sleeps";
 
     // Beside the pin: 3 yards off the cup in x and z, the putter for player 0, the driver for player 1.
-    db_.SetCurrentCutScene(1);
-    for (int32_t p = 0; p < 2; ++p) db_.InitCutscene(p);
+    db().SetCurrentCutScene(1);
+    for (int32_t p = 0; p < 2; ++p) db().InitCutscene(p);
     for (int32_t p = 0; p < 2; ++p) {
         EXPECT_FLOAT_EQ(Root(p)[0], 8.0f);
         EXPECT_FLOAT_EQ(Root(p)[2], -4.0f);
     }
     EXPECT_EQ(GetGamePlayer(0)->character->club, 2);
     EXPECT_EQ(GetGamePlayer(1)->character->club, 0);
-    for (int32_t p = 0; p < 2; ++p) db_.ExitCutscene(p);
+    for (int32_t p = 0; p < 2; ++p) db().ExitCutscene(p);
 }
 
 TEST_F(CutSceneTest, TheGloveFollowsTheClubAndTheHand) {
     TwoGolfers();
     TCharacter* c = GetGamePlayer(0)->character;
     c->club = 2;
-    db_.ToggleGlove(0);  // right-handed with the putter: the left glove off
+    db().ToggleGlove(0);  // right-handed with the putter: the left glove off
     c->club = 3;
-    db_.ToggleGlove(0);
+    db().ToggleGlove(0);
     c->flags &= ~kCharacterGlove;
-    db_.ToggleGlove(0);
+    db().ToggleGlove(0);
     // A player without a character is skipped.
     GetGamePlayer(2)->character = nullptr;
-    db_.ToggleGlove(2);
-    db_.ResetAnimationState(2);
-    db_.ForceClubSelection(2, 1);
+    db().ToggleGlove(2);
+    db().ResetAnimationState(2);
+    db().ForceClubSelection(2, 1);
     SUCCEED();
 }
 
@@ -239,13 +247,13 @@ TEST_F(CutSceneTest, DoneGolfersAndTheFadeAtTheLongestClipEnd) {
     a->bodyTime.end = 4.0f;
     b->bodyTime.end = 6.0f;
     a->bodyTime.current = 3.5f;
-    db_.UpdateCutscene(1);
-    EXPECT_TRUE(db_.IsDone(1));
-    db_.UpdateCutscene(0);
-    EXPECT_FALSE(db_.IsDone(0));
+    db().UpdateCutscene(1);
+    EXPECT_TRUE(db().IsDone(1));
+    db().UpdateCutscene(0);
+    EXPECT_FALSE(db().IsDone(0));
     EXPECT_FALSE(CameraController_IsFadeOn(cc)) << "the longest remaining end is player 0's 4 s";
     a->bodyTime.current = 3.75f;
-    db_.UpdateCutscene(0);
-    EXPECT_TRUE(db_.IsDone(0));
+    db().UpdateCutscene(0);
+    EXPECT_TRUE(db().IsDone(0));
     EXPECT_TRUE(CameraController_IsFadeOn(cc)) << "3.75 = 4 - 0.25";
 }

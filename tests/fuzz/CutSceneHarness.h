@@ -18,6 +18,8 @@ namespace fuzz_cutscene {
 inline void Run(const uint8_t* in, size_t size) {
     fuzz::SetUpOnce();
     fuzz::Run run;
+    // A database of the run's own; the program's one comes back afterwards.
+    CutSceneDBManager* const program = CutSceneDBManager::ms_Singleton;
     CutSceneDBManager db;
     size_t n = 0;
     if (size >= 4) n = (size_t(in[0]) << 24) | (size_t(in[1]) << 16) | (size_t(in[2]) << 8) | in[3];
@@ -38,6 +40,7 @@ inline void Run(const uint8_t* in, size_t size) {
     }
     (void)sum;
     db.Shutdown();
+    CutSceneDBManager::ms_Singleton = program;
 }
 
 }  // namespace fuzz_cutscene
