@@ -36,15 +36,6 @@ void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
     HubInterim_Note("AICore::CreatePhantom(%d)", player);
 }
 
-void Emotion_PostBallEvent(PlayerNumber_t player, int32_t kind) {
-    HubInterim_Note("Emotion_PostBallEvent(%d,%d)", player, kind);
-}
-int32_t Emotion_GetEmotionType(PlayerNumber_t player) {
-    return player >= 0 && player < 4 ? gHubInterim.emotionType[player] : -1;
-}
-int32_t Emotion_GetEmotionStrength(PlayerNumber_t player) {
-    return player >= 0 && player < 4 ? gHubInterim.emotionStrength[player] : -1;
-}
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state) {
     HubInterim_Note("CharacterState_SetMTAState(%d,%d)", player, state);
 }

@@ -86,8 +86,6 @@ struct HubInterimState {
     RoundExtra_t round = {};
     ShotExtra_t shot[5] = {};
     std::vector<std::string> calls;
-    int32_t emotionType[4] = {};
-    int32_t emotionStrength[4] = {};
     uint8_t phantomBusy = 0;         // the AI core holds a phantom brain that is busy
     uint32_t torrexTriggerBits = 0;  // the game effects' scripted trigger kind bits
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
@@ -107,10 +105,9 @@ void HubInterim_Note(const char* format, ...);
 
 // INTERIM: the phantom brain is only recorded (the busy test reads gHubInterim.phantomBusy).
 void Hub_AICoreCreatePhantom(PlayerNumber_t player);
-// INTERIM: emotions and the character's facial animation are not built.
-void Emotion_PostBallEvent(PlayerNumber_t player, int32_t kind);
-int32_t Emotion_GetEmotionType(PlayerNumber_t player);
-int32_t Emotion_GetEmotionStrength(PlayerNumber_t player);
+// The players' emotions: character/Emotion.h.
+#include "character/Emotion.h"
+// INTERIM: the character's facial animation is not reached from the hub; the call is recorded.
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 // The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);

@@ -211,8 +211,7 @@ void SitDevEffects::SetEmotion(PlayerNumber_t player, int32_t type) {
     Emotion_SetAnimationType(player, type);
 }
 void SitDevEffects::SetPredictedEmotion(PlayerNumber_t player, int32_t type) {
-    // INTERIM: the emotions' predicted post-shot emotion (gEmotions) is not built; only recorded.
-    HubInterim_Note("Emotion_SetPredicted(%d,%d)", player, type);
+    Emotion_SetPredictedAnimationType(player, type);
 }
 void SitDevEffects::InFlightMoment(PlayerNumber_t player) {
     // INTERIM: the game effects' in-flight special-meter trigger is not built; only recorded.

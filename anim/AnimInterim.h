@@ -12,17 +12,9 @@ void Character_PlaceFeetOnGround(TCharacter* character);
 void Character_UpdateFeetTerrainInfo(TCharacter* character);
 // INTERIM: the custom swing is not built here; no player uses it.
 bool CrAS_UsingCrAS(int32_t player);
-struct CutsceneDatabase;
-struct CutsceneAnimRecord;
-// INTERIM: the player's game emotion is not built; every golfer reads 5 (neutral).
-int32_t Character_GameEmotion(const TCharacter* character);
 // INTERIM: the front end's custom-swing editor is not built; it is never open.
 bool Character_InCustomSwingEditor();
 // INTERIM: the swing time and custom-swing end time that the swing code and the character motion store
 // on the character are not built; both read 0.
 float Character_SwingTime(const TCharacter* character);
 float Character_CustomSwingEnd(const TCharacter* character);
-// INTERIM: the cut-scene database is not built: there is no database, no current record and no owner.
-CutsceneDatabase* Cutscene_Database();
-const CutsceneAnimRecord* Cutscene_CurrentRecord(CutsceneDatabase* database);
-int32_t Cutscene_OwnerPlayer(CutsceneDatabase* database);

@@ -15,6 +15,8 @@
 #include "audio/Gaud.h"
 #include "audio/GaudCycle.h"
 #include "character/Character.h"
+#include "character/CutSceneDB.h"
+#include "character/Emotion.h"
 #include "character/SkinMorph.h"
 #include "core/GLOBALS.h"
 #include "core/LLQuibFileIO.h"
@@ -68,7 +70,7 @@ bool Putter(const TCharacter* c) {
 
 // The library emotion of the player's current game emotion; a game emotion outside 0..9 reads as neutral.
 int32_t LibEmotionFromGame(const TCharacter* c) {
-    int32_t e = Character_GameEmotion(c);
+    int32_t e = Emotion_GetAnimationType(c->playerNumber);
     if (e < 0 || e > 9) {
         Diag_Printf("character states: game emotion %d is outside 0-9; read as 5 (neutral)\n", e);
         e = 5;
@@ -275,7 +277,7 @@ void CharacterState_UpdateSKAState(TCharacter* c) {
         break;
     case kCharAnimState_ShotReaction: {
         c->animEmotion = LibEmotionFromGame(c);
-        const int32_t e = Character_GameEmotion(c);
+        const int32_t e = Emotion_GetAnimationType(c->playerNumber);
         const int32_t lib = !GenderOverride(c) && (e == 8 || e == 9) ? kSKAState_PuttTimed : kSKAState_ShotReaction;
         if (Putter(c) && (current == 8 || current == 9 || current == 15)) {
             c->bodyBlender.ClampT1(&t, t.current);

@@ -83,7 +83,8 @@ struct CutsceneAnimRecord {
     char names[3][16];
     int32_t talk[4];
 };
-struct CutsceneDatabase;
+class CutSceneDBManager;
+using CutsceneDatabase = CutSceneDBManager;
 void CutscenePrefetchAnimations(CutsceneDatabase* database);
 void CutscenePrimeAudio(CutsceneDatabase* database, int32_t gender);
 void CutsceneAudioStreamCallback(int32_t channel, int32_t reason, int32_t value);

@@ -273,8 +273,8 @@ void UpdateCrowdBuildup() {
     if (!gaud::CrowdsOn() || !gMonitorBuildup || gCrowdMissDone || gTXOn || gSpecialShot ||
         gQueuedCrowdReaction != -1)
         return;
-    uint8_t due = 0;
-    const int32_t level = Emotion_GetSuspenseMeter(GameMgr()->GetGameData()->GetCurrentGolfer(), &due);
+    int32_t level = -1;
+    const bool due = Emotion_GetSuspenseMeter(GameMgr()->GetGameData()->GetCurrentGolfer(), &level);
     if (due) {
         Gaud_InitCrowdReactionSound(level + 4, 1);
         gCrowdMissDone = 1;

@@ -6,11 +6,6 @@
 GaudInterimState gGaudInterim;
 
 
-int32_t Emotion_GetSuspenseMeter(int32_t, uint8_t* reactionDue) {
-    if (reactionDue) *reactionDue = gGaudInterim.suspenseReaction;
-    return gGaudInterim.suspenseLevel;
-}
-void Emotion_ResetSuspenseMeter(int32_t) { ++gGaudInterim.suspenseResets; }
 
 void Gaud_ClubBonePosition(int32_t player, float* out) {
     out[0] = out[1] = out[2] = 0.0f;

@@ -6,10 +6,6 @@
 #include <string>
 
 struct GaudInterimState {
-    // INTERIM: the suspense meter is not built: level -1 (off), no reaction due.
-    int32_t suspenseLevel = -1;
-    uint8_t suspenseReaction = 0;
-    int32_t suspenseResets = 0;
     // INTERIM: the game effects: no effect runs (time scale 1), the heartbeat rumble is counted.
     uint8_t effectRunning = 0;
     float effectTimeScale = 1.0f;
@@ -24,9 +20,8 @@ struct GaudInterimState {
 };
 extern GaudInterimState gGaudInterim;
 
-// INTERIM: the suspense meter of a golfer: its level (-1 off) and whether a crowd reaction is due.
-int32_t Emotion_GetSuspenseMeter(int32_t player, uint8_t* reactionDue);
-void Emotion_ResetSuspenseMeter(int32_t player);
+// The suspense meter of a golfer: character/Emotion.h.
+#include "character/Emotion.h"
 // INTERIM: the club bone of the golfer's skeleton: the golfer's position (the ball's start position).
 void Gaud_ClubBonePosition(int32_t player, float* out);
 // INTERIM: the game effects' settings: whether an effect runs and its time scale; the heartbeat rumble.

@@ -10,6 +10,7 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/CutSceneDB.h"
 #include "core/Misc.h"
 #include "core/UNetwork.h"
 #include "core/UVecFltGC.h"
@@ -195,8 +196,8 @@ void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t play
 void GolfCamera_InitCutsceneCam(CameraController_t* cc, PlayerNumber_t player) {
     if (!cc) return;
     CameraScriptSettings_t& s = cc->m_Settings;
-    // INTERIM: the cut-scene database is not built: its camera type is always -1 (no camera of its own).
-    const int32_t type = -1;
+    const CutSceneDBManager* db = CutSceneDBManager::ms_Singleton;
+    const int32_t type = db ? db->GetCameraType(db->GetCurrentCutScene()) : -1;
     LinkChoice choice;
     if (type != -1) {
         choice.link = DynamicCam_ChooseScript(player, static_cast<CameraShotState_e>(kShotStateCutSceneFemale + type),

@@ -14,6 +14,7 @@
 #include "character/CharLighting.h"
 #include "character/CharSlider.h"
 #include "character/CharacterLight.h"
+#include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
 #include "character/FaceBlend.h"
 #include "character/SkinPart.h"
@@ -418,10 +419,11 @@ void Character_InitIG() {
     CharacterTex_Init(kCharacterTextureBudget);
     gsIKEnabled = 1;
     SkinPart_EnableApplyStateChanges(1);
-    // INTERIM: the flag pole's two shader objects belong to the flag character's renderer (not built).
+    CharacterRender_CreateFlagPoles();
 }
 
 void Character_CloseIG() {
+    CharacterRender_DestroyFlagPoles();
     CharacterTex_Close();
 }
 

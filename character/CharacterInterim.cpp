@@ -17,8 +17,6 @@ void Character_UpdateAnimation(TCharacter* c, float, int32_t) {
         SKEL_TransformBones(c->skeleton, dirty, nullptr, 0);
     }
 }
-void CharacterRender_PreRender(TCharacter*, int32_t) {}
-void CharacterRender_Render(TCharacter*, int32_t) {}
 
 namespace {
 UMemPoolS* MakePool(int32_t elementSize) {

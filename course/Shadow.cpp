@@ -6,7 +6,9 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/mat44flt.h"
-#include "course/ShadowInterim.h"
+#include "anim/Skeleton.h"
+#include "character/Character.h"
+#include "character/CharacterRender.h"
 #include "game/AuxFrameBuffer.h"
 #include "game/GameManager.h"
 #include "graphics/Camera.h"
@@ -232,17 +234,30 @@ void SH_vClearShadowFrameBuffer() {
     PR_vAddPrimsToDisplayList(PR_SPRITES, corners, colours, nullptr, 2);
 }
 
+bool SH_bShadowReference(const TCharacter* character, float* out) {
+    const TSkeleton* s = character ? character->skeleton : nullptr;
+    if (!s || !s->matrices) return false;
+    if (Character_IsHumanGender(character->gender)) {
+        const int32_t l = SKEL_BoneIndex(s, IG_LFoot), r = SKEL_BoneIndex(s, IG_RFoot);
+        if (l < 0 || r < 0 || l >= s->numBones || r >= s->numBones) return false;
+        for (int k = 0; k < 3; ++k) out[k] = 0.5f * (s->matrices[l][3][k] + s->matrices[r][3][k]);
+        return true;
+    }
+    if (s->numBones < 2) return false;
+    for (int k = 0; k < 3; ++k) out[k] = s->matrices[1][3][k];
+    return true;
+}
+
 void shadowGenerateTexture(TCharacter* character, int32_t, int32_t) {
     SH_SShadowMgr* m = SH_gspCurrentShadowMgr;
     if (ShadowsOff() || !m->spRenderCtx || !m->pImage) return;
-    // INTERIM: the character's bones, box and shadow drawing come from its registered caster.
-    const SH_SInterimCaster* caster = SH_InterimGetCaster(character);
-    if (!caster) return;  // a character without the bones its kind uses casts no shadow
-    const float h = SH_fShadowGroundHeight(caster->Reference);
+    float reference[3];
+    if (!SH_bShadowReference(character, reference)) return;  // without the bones its kind uses: no shadow
+    const float h = SH_fShadowGroundHeight(reference);
     float S[4][4];
     SH_vBuildProjection(gg.sunPosition, h, S);
     float centre[4], hx, hz;
-    if (!SH_bFitRectangle(S, caster->BoxMin, caster->BoxMax, h, centre, &hx, &hz)) return;
+    if (!SH_bFitRectangle(S, character->clipBox[0], character->clipBox[1], h, centre, &hx, &hz)) return;
     std::memcpy(m->Centre, centre, sizeof centre);
     m->fHalfWidth = hx;
     m->fHalfDepth = hz;
@@ -306,7 +321,7 @@ void shadowGenerateTexture(TCharacter* character, int32_t, int32_t) {
     ds.eBlendDst = GX_BL_INVSRCALPHA;
     ds.uiStateChanges |= DS_CHANGED_BLEND;
     DS_vFlushStateChanges();
-    if (caster->pfnDraw) caster->pfnDraw(caster->pUser);
+    CharacterRender_Render(character, kCharacterRenderShadow);
 
     GXSetTexCopySrc(0, 0, 256, 256);
     GXSetTexCopyDst(256, 256, GX_CTF_A8, GX_FALSE);

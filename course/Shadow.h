@@ -72,6 +72,9 @@ void shadowRenderMapToGround(TCharacter* character, int32_t type, int32_t zero);
 // The steps of a generation, each on its own.
 // The height of the ground the shadow falls on under a reference point (0 without terrain data).
 float SH_fShadowGroundHeight(const float* reference);
+// The point a character's shadow is laid from: the mean of the two foot bones for a golfer, bone 1 for
+// any other kind (the flag); false when the skeleton lacks them or has no world matrices.
+bool SH_bShadowReference(const TCharacter* character, float* out);
 // The planar projection from the light onto the plane y = h (row vectors).
 void SH_vBuildProjection(const float* light, float h, float out[4][4]);
 // The rectangle of a world box's shadow: centre (x, h, z, 1) and half extents; false (nothing stored)

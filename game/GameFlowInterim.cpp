@@ -91,15 +91,6 @@ uint32_t Character_GetFlags(TCharacter*) {
 // ---- cameras ---------------------------------------------------------------------------------------------
 uint8_t gViewControllerMulliganFlag[4] = {};
 
-// ---- AI, events, emotion
-// ------------------------------------------------------------------------------------
-int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t) {
-    return gFlowInterim.predictedEmotion;
-}
-void Emotion_PostShotUpdate(PlayerNumber_t, int32_t) {}
-void Emotion_SetAnimationType(PlayerNumber_t, int32_t) {}
-void Emotion_UpdatePlayerEmotion(PlayerNumber_t) {}
-
 // ---- world and effects ------------------------------------------------------------------------------------
 void GameEffects_ResetGameEffectSettings() {}
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {

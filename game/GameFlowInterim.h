@@ -54,8 +54,6 @@ struct FlowInterimState {
     int32_t ballUpdatesThisFrame = 1;  // GameEffects_BallUpdatesThisFrame
     uint8_t ballHeld = 0;              // the game effects hold the ball
     uint8_t reactionForced = 0;        // a game-effect setting forces the reaction
-    // Emotion and reactions.
-    int32_t predictedEmotion = 0;
     // Characters.
     int32_t animationState = 0;
     int32_t targetAnimationState = 0;
@@ -118,11 +116,8 @@ extern uint8_t gViewControllerMulliganFlag[4];
 
 // ---- AI, events, emotion (subsystem 11) ----------------------------------------------------------------
 #include "ai/AICore.h"
-// INTERIM: not built.
-int32_t Emotion_GetPredictedEmotionAnimationType(PlayerNumber_t player);
-void Emotion_PostShotUpdate(PlayerNumber_t player, int32_t flag);
-void Emotion_SetAnimationType(PlayerNumber_t player, int32_t type);
-void Emotion_UpdatePlayerEmotion(PlayerNumber_t player);
+// The players' emotions: character/Emotion.h.
+#include "character/Emotion.h"
 
 
 // ---- world and effects (subsystems 2 and 4) --------------------------------------------------------------

@@ -23,9 +23,6 @@ int32_t gQueuedScorecard = 0;
 }  // namespace
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
-bool CutSceneDBManager::InCutScene() const { return gGameInterim.cutSceneRunning != 0; }
-void CutSceneDBManager::DBStreamCallback(TStreamData*) {}
-void CutSceneDBManager::SymbolStreamCallback(TStreamData*) {}
 float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
 int32_t GUI_GetQueuedBetweenHoleScorecard() { return gQueuedScorecard; }
 void GUI_ClearQueuedBetweenHoleScorecard() { gQueuedScorecard = 0; }
@@ -51,8 +48,6 @@ void SW_vUIRender3D(int32_t) {}
 void SW_vUIRender2D(int32_t) {}
 void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
-void CharacterRender_RenderAllFlags(int32_t) {}
-void CharacterRender_SetCurrentBuffer(int32_t) {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void LoadCharSkyConditionTablefromStream(TStreamData*) {}

@@ -47,7 +47,6 @@ class UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
-    uint8_t cutSceneRunning = 0;      // the cut-scene database's in-cut-scene flag
     uint8_t messageQueued = 0;        // GUI_GetUIMessageQued
     uint8_t postShotAnimating = 0;    // GUI_IsPostShotUIAnimating
     float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
@@ -80,20 +79,14 @@ void SW_vUIRender2D(int32_t player);
 // INTERIM: not built.
 void Character_LoadNewAnimations();
 void Character_ResetSKATimeScale();
-void CharacterRender_RenderAllFlags(int32_t view);
-void CharacterRender_SetCurrentBuffer(int32_t buffer);
 void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
 void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
 
-class CutSceneDBManager : public Singleton<CutSceneDBManager> {
-public:
-    void Init() {}
-    void Shutdown() {}
-    bool InCutScene() const;
-    static void DBStreamCallback(TStreamData* chunk);
-    static void SymbolStreamCallback(TStreamData* chunk);
-};
+// The character renderer: character/CharacterRender.h.
+#include "character/CharacterRender.h"
+// The cut-scene database: character/CutSceneDB.h.
+#include "character/CutSceneDB.h"
 
 // ---- cameras (subsystem 9) -------------------------------------------------------------------------
 // The camera data's life and stream clients: camera/DynamicCam.h and camera/StaticCam.h.

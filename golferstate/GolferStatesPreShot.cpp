@@ -118,6 +118,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
         GSI_CamSetMode(player, CAMMODE_PRESHOT);
     }
     Gaud_StopTalky(0);
+    CharacterRender_InitPinDisplay(player);
     Hint(374);
 }
 
@@ -238,15 +239,15 @@ void STATEFUNC_PreShotExit(PlayerNumber_t player) {
 void STATEFUNC_TrinityCutSceneNISInit(PlayerNumber_t) {}
 void STATEFUNC_TrinityCutSceneNISUpdate(PlayerNumber_t) {}
 void STATEFUNC_TrinityCutSceneNISExit(PlayerNumber_t) {}
-// INTERIM: the cut-scene database is not built; its Init, Update and Exit are recorded.
-void STATEFUNC_CutSceneNISInit(PlayerNumber_t) {
-    GSI_Note("CutSceneDBManager::InitCutscene");
+// The cut-scene state hands its three phases to the cut-scene database.
+void STATEFUNC_CutSceneNISInit(PlayerNumber_t player) {
+    if (CutSceneDBManager* db = CutSceneDBManager::ms_Singleton) db->InitCutscene(player);
 }
-void STATEFUNC_CutSceneNISUpdate(PlayerNumber_t) {
-    GSI_Note("CutSceneDBManager::UpdateCutscene");
+void STATEFUNC_CutSceneNISUpdate(PlayerNumber_t player) {
+    if (CutSceneDBManager* db = CutSceneDBManager::ms_Singleton) db->UpdateCutscene(player);
 }
-void STATEFUNC_CutSceneNISExit(PlayerNumber_t) {
-    GSI_Note("CutSceneDBManager::ExitCutscene");
+void STATEFUNC_CutSceneNISExit(PlayerNumber_t player) {
+    if (CutSceneDBManager* db = CutSceneDBManager::ms_Singleton) db->ExitCutscene(player);
 }
 
 // ---- ShotSetup --------------------------------------------------------------------------------------------

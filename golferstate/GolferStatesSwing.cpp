@@ -181,8 +181,10 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     }
     ZeroAimMomentums(player);
     Gaud_InitSwing(player);
+    Emotion_ResetSuspenseMeter(player);
     EVENT_Trigger(player, 43, nullptr, 0);
     Emotion_UpdatePlayerEmotion(player);
+    Emotion_BeginSwing(player);
     gGolferStatePlayer[player].swingIdleTimer = 0.0f;
     if (AICore::ms_Singleton) AICore::ms_Singleton->CreatePhantom(player);
     Hint(231);
@@ -422,6 +424,7 @@ void STATEFUNC_SimulateInit(PlayerNumber_t player) {
         else if (GolfCamera_ChooseSwitchOnImpactReplayCam(cc))
             GolfCamera_PickNextSwingReplayCam(cc, player);
     }
+    Emotion_BeginFlight(player);
     GSI_Note("GameEffects_ScriptedTorrexBallHitTrigger");
     st.playerByte = 0;
     GolferStates_RumbleStep(player);
@@ -505,6 +508,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
         }
         if (InPracticeSwing(player)) ball.motionState = 0;
     }
+    Emotion_UpdateSuspenseMeter(player);
     SpeedButtons(player);
 
     if (Human(player) && !Tutorial() && !InPracticeSwing(player)) {

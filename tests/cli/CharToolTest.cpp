@@ -1,4 +1,6 @@
 // korvo-tool char list: the listing of a flag, a club set, mouth and time tables, and a refused file.
+// korvo-tool char render: a golfer drawn over the grey background, the same bytes for the same
+// arguments, and a missing chunk.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/writers/CharacterWriter.h"
@@ -69,6 +72,24 @@ TEST_F(CharTool, ARefusedFileExitsWithOne) {
     const ToolRun r = RunTool("char list " + Gcb("chunk \"CHR \" 5 file=cut.bin\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "0 characters\n");
+}
+
+TEST_F(CharTool, RenderDrawsTheGolferTheSameWayTwice) {
+    Write("golfer.bin", charw::WriteCharacter(charw::Golfer(0)));
+    Write("clubs.bin", charw::WriteClubs(charw::ClubSet()));
+    const std::string gcb = Gcb("chunk \"CHR \" 23 file=golfer.bin\nchunk \"CLB \" 0 file=clubs.bin\n");
+    const std::string a = (dir_ / "a.png").string(), b = (dir_ / "b.png").string();
+    const std::string args = "char render --club 2 --size 64x64 " + gcb + " ";
+    ASSERT_EQ(RunTool(args + "'" + a + "'").status, 0);
+    ASSERT_EQ(RunTool(args + "'" + b + "'").status, 0);
+    auto bytes = [](const std::string& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_FALSE(bytes(a).empty());
+    EXPECT_EQ(bytes(a), bytes(b));
+
+    EXPECT_EQ(RunTool("char render --chunk 3 " + gcb + " '" + a + "'").status, 1) << "no fourth golfer";
 }
 
 }  // namespace

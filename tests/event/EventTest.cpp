@@ -2,6 +2,7 @@
 // counting, club cycling, the collision flags, the applause, the prediction restart and the banner.
 #include <algorithm>
 
+#include "character/Emotion.h"
 #include "course/TerrainRenderer.h"
 #include "golferstate/GolferStateInterim.h"
 #include "tests/event/HubFixture.h"
@@ -12,7 +13,7 @@ using Calls = std::vector<std::string>;
 std::string Q(int kind, int situation) {
     return "SitDev_QueueEvent(0," + std::to_string(kind) + "," + std::to_string(situation) + ")";
 }
-const Calls kBounce = {"Gaud_BallBounce(0)", "Emotion_PostBallEvent(0,1)"};
+const Calls kBounce = {"Gaud_BallBounce(0)"};
 Calls Plus(Calls a, const Calls& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -23,6 +24,7 @@ struct IdCase {
     Calls calls;
     int32_t camera = CAMEVENT_NONE;  // the camera event the player's view receives
     int32_t driverCalls = 1;
+    int32_t ballEvent = -1;  // the ball event the player's emotion record stores (-1: left as it was)
 };
 
 // Club and shot-type cycling (13 to 16) have tests of their own below.
@@ -52,17 +54,17 @@ const IdCase kIds[] = {
     {26, {}},
     {27, {Q(5, 17)}},
     {28, {Q(2, 7)}},
-    {29, {"Emotion_PostBallEvent(0,3)", Q(2, 7)}, CAMEVENT_TOPOFARC},
-    {30, {Q(2, 28), "Emotion_PostBallEvent(0,2)"}, CAMEVENT_FIRSTBOUNCE},
+    {29, {Q(2, 7)}, CAMEVENT_TOPOFARC, 1, 3},
+    {30, {Q(2, 28)}, CAMEVENT_FIRSTBOUNCE, 1, 2},
     {31, {}},
     {32, {"SW_vSetDisplayBoostUI(0,0)"}},
     {33, {"Gaud_BallStopped(0)", Q(2, 8)}},
-    {34, {"Emotion_PostBallEvent(0,4)", "Gaud_BallInCup(0)", Q(2, 9)}, CAMEVENT_INHOLE},
+    {34, {"Gaud_BallInCup(0)", Q(2, 9)}, CAMEVENT_INHOLE, 1, 4},
     {35, {Q(2, 8)}},
-    {36, kBounce, CAMEVENT_COLLISION},
-    {37, Plus(kBounce, {Q(2, 16)}), CAMEVENT_COLLISION},
-    {38, Plus(kBounce, {Q(2, 27), Q(2, 16)}), CAMEVENT_COLLISION},
-    {39, Plus(kBounce, {"Gaud_BallHitPole(0)", Q(2, 21)}), CAMEVENT_COLLISION},
+    {36, kBounce, CAMEVENT_COLLISION, 1, 1},
+    {37, Plus(kBounce, {Q(2, 16)}), CAMEVENT_COLLISION, 1, 1},
+    {38, Plus(kBounce, {Q(2, 27), Q(2, 16)}), CAMEVENT_COLLISION, 1, 1},
+    {39, Plus(kBounce, {"Gaud_BallHitPole(0)", Q(2, 21)}), CAMEVENT_COLLISION, 1, 1},
     {40, {}},
     {41, {Q(2, 26)}},
     {42, {}},
@@ -138,8 +140,11 @@ TEST_F(EventTest, EveryIdRunsItsHandlerThenReachesTheDriver) {
         gViewControllers[0].sCameraController.m_Settings.m_Event = CAMEVENT_NONE;
         driver_.seen.clear();
         EVENT_InitForGame();
+        Emotion_ResetAll();
+        gEmotions[0].lastBallEvent = -1;
         Raise(c.id, 1);
         EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(gEmotions[0].lastBallEvent, c.ballEvent);
         EXPECT_EQ(gViewControllers[0].sCameraController.m_Settings.m_Event, c.camera);
         EXPECT_EQ(driver_.Count(c.id), c.driverCalls);
         EXPECT_EQ(int32_t(driver_.seen.size()), c.driverCalls);
@@ -309,20 +314,20 @@ TEST_F(EventTest, ApplauseFollowsTheEmotionStrength) {
     } cases[] = {{0, 3.0f}, {1, 6.0f}, {2, 8.0f}, {-1, 10.0f}, {7, 10.0f}};
     for (const auto& c : cases) {
         Ter_gTerrainRendererMgr.fApplauseStopTimer = 0.0f;
-        gHubInterim.emotionType[0] = 0;
-        gHubInterim.emotionStrength[0] = c.strength;
+        gEmotions[0].type = 0;
+        gEmotions[0].strength = c.strength;
         Raise(EVENTID_PlayerEmotionUpdated);
         EXPECT_EQ(Ter_gTerrainRendererMgr.fApplauseStopTimer, c.seconds) << c.strength;
     }
     // Another emotion type gets the face but no applause; the tutorial gets nothing.
     Ter_gTerrainRendererMgr.fApplauseStopTimer = 0.0f;
-    gHubInterim.emotionType[0] = 3;
+    gEmotions[0].type = 3;
     Calls();
     Raise(EVENTID_PlayerEmotionUpdated);
     EXPECT_EQ(Ter_gTerrainRendererMgr.fApplauseStopTimer, 0.0f);
     EXPECT_EQ(Calls(), (::Calls{"CharacterState_SetMTAState(0,1)"}));
     ASSERT_TRUE(GameMgr()->CreateGameMode(11));
-    gHubInterim.emotionType[0] = 0;
+    gEmotions[0].type = 0;
     Raise(EVENTID_PlayerEmotionUpdated);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(Ter_gTerrainRendererMgr.fApplauseStopTimer, 0.0f);

@@ -208,7 +208,7 @@ TEST_F(FlowTest, CutawayRunsTwoHundredStepsAndAnswersZeroWhenTheBallStops) {
 
 TEST_F(FlowTest, NoPostShotModeMeansNoReactionAndNoBallRemoval) {
     mode_.m_postShotAnimationMode = 0;
-    gFlowInterim.predictedEmotion = 2;
+    gEmotions[0].predictedAnimationType = 2;
     EXPECT_FALSE(GM_ShowPostShotAnimation(0));
     EXPECT_FALSE(GM_ChooseRemoveBallState(0));
     mode_.m_postShotAnimationMode = 1;

@@ -22,6 +22,7 @@
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/CurveWriter.h"
+#include "tools/writers/CutSceneWriter.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
@@ -867,7 +868,29 @@ Seeds CurveSeeds(const std::string& target) {
     return {{"every_type", curve::WriteChannel(segs)}, {"cubic", curve::WriteSegment(cubic)}};
 }
 
+Seeds CutSceneSeeds() {
+    cutscenewriter::CutScene tee;
+    tee.name = "TeeTalk";
+    tee.clip = "cs_tee_m";
+    tee.femaleClip = "cs_tee_f";
+    tee.player1Clip = "cs_tee_p1";
+    tee.talk[0] = 3;
+    tee.talk[2] = 4;
+    cutscenewriter::CutScene pin;
+    pin.name = "PinTalk";
+    pin.location = 0;
+    pin.cameraType = 2;
+    pin.clip = "cs_tee_m";
+    const cutscenewriter::Database db = cutscenewriter::Write({tee, pin});
+    // Offsets outside the table and a name without its terminator.
+    cutscenewriter::Database odd;
+    odd.records = cutscenewriter::Record(100, 1, 1, 2, -1, 0, 0, 32767, 0, 0);
+    odd.names = {'a', 'b', 'c'};
+    return {{"two_scenes", cutscenewriter::FuzzInput(db)}, {"stray_offsets", cutscenewriter::FuzzInput(odd)}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "cutscene_db") return CutSceneSeeds();
     if (target == "curve_channel" || target == "text_tokens") return CurveSeeds(target);
     if (target.rfind("char_", 0) == 0) return CharacterSeeds(target);
     if (target == "grass_chunk") return GrassChunkSeeds();

@@ -15,6 +15,7 @@
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
 #include "tests/fuzz/CurveHarness.h"
+#include "tests/fuzz/CutSceneHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
@@ -74,6 +75,7 @@ inline constexpr Target kTargets[] = {
     {"skin_texinfo", &fuzz_skin_texinfo::Run},
     {"hoop_actor", &fuzz_hoop::Run},
     {"curve_channel", &fuzz_curve::Channel}, {"text_tokens", &fuzz_curve::Text},
+    {"cutscene_db", &fuzz_cutscene::Run},
 };
 
 }  // namespace fuzz_targets

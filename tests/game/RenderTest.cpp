@@ -152,12 +152,13 @@ TEST_F(Render, ACutSceneDrawsNoShadowsAndNoInterface) {
     EXPECT_TRUE(log.Has("GO_vRenderZifTest()"));
 
     log.steps.clear();
-    gGameInterim.cutSceneRunning = 1;
+    CutSceneDBManager::ms_Singleton->SetRunning(1);
     GO_vRenderInGame();
     EXPECT_FALSE(log.Has("shadowGenerateTexture(c, 0, 0)"));
     EXPECT_FALSE(log.Has("shadowRenderMapToGround(PlayerCharacter(i), 0, 0)"));
     EXPECT_FALSE(log.Has("SkeletalObject_ShadowAll()"));
     EXPECT_FALSE(log.Has("GO_vRenderZifTest()"));
+    CutSceneDBManager::ms_Singleton->SetRunning(0);
 }
 
 TEST_F(Render, ShadowlessAndClippedCharactersCastNone) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "course/Shadow.h"
-#include "course/ShadowInterim.h"
 #include "platform/gx/GXRecorder.h"
 #include "shot/MaterialTypes.h"
 #include "tests/support/DiagCapture.h"
@@ -197,7 +196,7 @@ TEST_F(Shadows, LongShadowsAreNotDrawn) {
     }
 }
 
-TEST_F(Shadows, ACharacterWithoutACasterCastsNoShadow) {
+TEST_F(Shadows, ACharacterWithoutItsBonesCastsNoShadow) {
     Rectangle(1.0f, 2.0f, 3.0f, 4.0f);
     shadowGenerateTexture(nullptr, SH_SHADOW_GOLFER, 0);
     EXPECT_FLOAT_EQ(SH_gspCurrentShadowMgr->fHalfWidth, 3.0f) << "the last rectangle stays";

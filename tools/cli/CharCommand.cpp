@@ -3,14 +3,30 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "anim/SKA.h"
 #include "anim/Skeleton.h"
 #include "character/CharLighting.h"
 #include "character/Character.h"
 #include "character/CharacterLight.h"
 #include "character/CharSlider.h"
+#include "character/CharacterInterim.h"
+#include "character/CharacterRender.h"
+#include "character/SkinRender.h"
+#include "game/GamePlayer.h"
+#include "graphics/Camera.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/LightFogEnv.h"
+#include "graphics/Lighting.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/Viewport.h"
+#include "platform/gx/GX.h"
+#include "platform/host/Png.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -132,21 +148,197 @@ int List(const std::vector<std::string>& files) {
     return ok ? 0 : 1;
 }
 
+// ---- char render ----
+
+alignas(32) uint8_t gCharFifo[256 * 1024];
+alignas(32) uint8_t gCharXfb[512 * 496 * 2];
+
+struct RenderOptions {
+    uint32_t chunk = 0;
+    std::string clip;
+    float time = 0.0f;
+    int32_t club = -1;
+    std::vector<std::string> parts;
+    std::string size = "256x256";
+};
+
+int Render(const std::string& file, const RenderOptions& o, const std::string& output) {
+    int w = 0, h = 0;
+    if (std::sscanf(o.size.c_str(), "%dx%d", &w, &h) != 2 || w < 1 || h < 1 || w > 512 || h > 496) {
+        std::fprintf(stderr, "char render: --size takes WxH up to 512x496\n");
+        return 2;
+    }
+    gcbload::StartUp();
+    std::vector<gcbload::LoadedChunk> chunks;
+    gcbload::LoadFiles({file}, &chunks);
+    gg.mode = 6;
+    Character_MakeAnimPools();
+    Character_InitOnce();
+    const gcbload::LoadedChunk* body = nullptr;
+    uint32_t seen = 0;
+    for (const gcbload::LoadedChunk& k : chunks) {
+        if (k.id == FourCC("CLB ") && !gpClubs[0]) {
+            if (TStreamData* r = gcbload::ChunkRecord(k)) {
+                gpClubs[0] = Character_LoadClubsFromMemory(reinterpret_cast<char*>(r->data.get()), r->dataSize);
+                gGolfAllocator.Free(r, 0);
+            }
+        }
+        if (k.id == FourCC("CHR ") && seen++ == o.chunk) body = &k;
+    }
+    if (!body) {
+        std::fprintf(stderr, "char render: %s holds no 'CHR ' chunk %u\n", file.c_str(), o.chunk);
+        return 1;
+    }
+    TStreamData* record = gcbload::ChunkRecord(*body);
+    TCharacter* c = record ? Character_LoadFromMemory(reinterpret_cast<char*>(record->data.get()), record->dataSize, 0,
+                                                      static_cast<int32_t>(body->subId), 0, 0, nullptr)
+                           : nullptr;
+    if (!c) {
+        std::fprintf(stderr, "char render: the character was refused\n");
+        if (record) gGolfAllocator.Free(record, 0);
+        return 1;
+    }
+    // Player 0's golfer in a round.
+    c->playerNumber = 0;
+    c->clubSet = gpClubs[0];
+    gspCharacter[0] = c;
+    gsiNumCharacters = 1;
+    gsCharacterSelection[0] = {0, c};
+    GetGamePlayer(0)->character = c;
+    Character_PrepareForRendering(0, 0);
+    if (o.club >= 0) Character_SelectClub(c, o.club);
+    for (const std::string& p : o.parts) {
+        const size_t eq = p.find('=');
+        if (eq == std::string::npos) {
+            std::fprintf(stderr, "char render: --part %s: not NAME=STATE\n", p.c_str());
+            continue;
+        }
+        CharacterPart_SetPartStateByName(c, p.substr(0, eq).c_str(), p.substr(eq + 1).c_str());
+    }
+    int status = 0;
+    TSkeletonAnimation* clip = nullptr;
+    void* clipBytes = nullptr;
+    if (!o.clip.empty()) {
+        std::ifstream in(o.clip, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        clipBytes = bytes.empty() ? nullptr : gGolfAllocator.Alloc(bytes.size(), QV::TagValuePair(QV::kTagAlignment, 32));
+        if (clipBytes) {
+            std::memcpy(clipBytes, bytes.data(), bytes.size());
+            int32_t used = 0;
+            clip = SKA_LoadFromMem(static_cast<char*>(clipBytes), uint32_t(bytes.size()), &used, 32);
+        }
+        if (!clip) {
+            std::fprintf(stderr, "char render: the clip %s was refused\n", o.clip.c_str());
+            status = 1;
+        } else {
+            Character_LoadSKA(c, clip, 1, 0.0f);
+        }
+    }
+    Character_UpdateAnimation(c, o.time, 1);
+    Character_CalculateClipPoints(c);
+
+    GXInit(gCharFifo, sizeof gCharFifo);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    DS_vInitModule();
+    RC_vInitModule();
+    LI_vInitModule();
+    LF_vInitModule();
+    HW_GC_AllocRenderBuffer(1);
+    CA_SCamera* cam = CA_spCreateCamera();
+    FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();
+    VM_SViewport* vp = VM_spCreateViewport();
+    RC_SRenderCtx* ctx = nullptr;
+    if (cam && fb && vp) {
+        fb->fWidth = float(w);
+        fb->fHeight = float(h);
+        FB_vUpdateInternalFrameBufferData(fb);
+        cam->fFieldOfView = 45.0f * 0.017453292f;
+        CA_vUpdateInternalFieldOfViewData(cam);
+        float eye[4] = {0.0f, 1.0f, 4.0f, 1.0f}, at[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        const int32_t hips = c->skeleton ? SKEL_BoneIndex(c->skeleton, IG_Hips) : -1;
+        if (hips >= 0 && hips < c->skeleton->numBones && c->skeleton->matrices)
+            std::memcpy(at, c->skeleton->matrices[hips][3], 12);
+        Camera_SetCameraPositionAndTarget(cam, eye, at);
+        ctx = RC_spCreateRenderCtx(cam, fb, vp);
+    }
+    if (ctx) {
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+        GXSetNumChans(1);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetColorUpdate(GX_TRUE);
+        gDisplayStates.uiStateChanges = ~0u & ~DS_CHANGED_SURFACE;
+        RC_vPrepareRenderCtx(ctx);
+        for (int k = 0; k < 3; ++k) ctx->ClearColour[k] = 0.5f;
+        ctx->ClearColour[3] = 1.0f;
+        RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
+        DS_vFlushStateChanges();
+        CharacterRender_PreRender(c, 0);
+        CharacterRender_Render(c, 0);
+        GXSetDispCopySrc(0, 0, uint16_t(w), uint16_t(h));
+        GXSetDispCopyDst(uint16_t(w), uint16_t(h));
+        GXCopyDisp(gCharXfb, GX_FALSE);
+        GXDrawDone();
+        std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t px = 0;
+                GXPeekARGB(uint16_t(x), uint16_t(y), &px);
+                uint8_t* d = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+                d[0] = uint8_t(px >> 16), d[1] = uint8_t(px >> 8), d[2] = uint8_t(px);
+            }
+        std::string error;
+        if (!PngWriteRgb(output, rgb.data(), uint32_t(w), uint32_t(h), &error)) {
+            std::fprintf(stderr, "char render: %s\n", error.c_str());
+            status = 1;
+        }
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
+    } else {
+        status = 1;
+    }
+    if (ctx) RC_vReleaseRenderCtx(ctx);
+    if (vp) VM_vReleaseViewport(vp);
+    if (fb) FB_vReleaseFrameBuffer(fb);
+    if (cam) CA_vReleaseCamera(cam);
+    HW_GC_FreeRenderBuffer();
+    LF_vCloseModule();
+    LI_vCloseModule();
+    GetGamePlayer(0)->character = nullptr;
+    gsCharacterSelection[0] = {0, nullptr};
+    gspCharacter[0] = nullptr;
+    gsiNumCharacters = 0;
+    Character_Free(c, 0);
+    gGolfAllocator.Free(record, 0);
+    if (clipBytes) gGolfAllocator.Free(clipBytes, 0);
+    Character_FreeClubs(nullptr);
+    return status;
+}
+
 int RunChar(int argc, char** argv) {
     CLI::App app{"Characters", "korvo-tool char"};
     app.require_subcommand(1);
     std::vector<std::string> files;
     CLI::App* list = app.add_subcommand("list", "Build every character, club set and table of .gcb files and list them");
     list->add_option("FILE", files, "data-stream files")->required();
+    RenderOptions o;
+    std::vector<std::string> renderFiles;
+    CLI::App* render = app.add_subcommand("render", "Draw a file's golfer, posed by a clip, into a PNG");
+    render->add_option("--chunk", o.chunk, "the 'CHR ' chunk to draw (default 0)");
+    render->add_option("--clip", o.clip, "a clip file that poses the golfer");
+    render->add_option("--time", o.time, "the clip time in seconds (default 0)");
+    render->add_option("--club", o.club, "the club slot 0-5 to hold")->check(CLI::Range(0, 5));
+    render->add_option("--part", o.parts, "a part's state: NAME=STATE (repeatable)");
+    render->add_option("--size", o.size, "the picture's size WxH (default 256x256, at most 512x496)");
+    render->add_option("FILES", renderFiles, "the data-stream file, then the PNG to write")->required()->expected(2);
     app.failure_message(CLI::FailureMessage::help);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
+    if (render->parsed()) return Render(renderFiles[0], o, renderFiles[1]);
     return List(files);
 }
 
-const SubcommandRegistration kReg{"char", "characters: list", &RunChar};
+const SubcommandRegistration kReg{"char", "characters: list, render", &RunChar};
 
 }  // namespace
