@@ -6,6 +6,7 @@
 #include "ai/Event.h"
 #include "ai/GameAnalysis.h"
 #include "anim/AnimInterim.h"
+#include "character/CharacterMotion.h"
 #include "anim/DynChain.h"
 #include "anim/MTA.h"
 #include "anim/SKA.h"

@@ -8,15 +8,6 @@
 #include "core/GolfAllocator.h"
 #include "core/UMemPool.h"
 
-void Character_UpdateAnimation(TCharacter* c, float, int32_t) {
-    if (!c) return;
-    if (c->flags & kCharacterSetupForShot) Character_SetupForShot(c);
-    if (c->skeleton) {
-        uint32_t dirty[kMaskWords];
-        for (uint32_t& w : dirty) w = 0xFFFFFFFFu;
-        SKEL_TransformBones(c->skeleton, dirty, nullptr, 0);
-    }
-}
 void CharacterRender_PreRender(TCharacter*, int32_t) {}
 void CharacterRender_Render(TCharacter*, int32_t) {}
 
