@@ -54,7 +54,6 @@ void CharacterRender_RenderAllFlags(int32_t) {}
 void CharacterRender_SetCurrentBuffer(int32_t) {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
-void LoadCharSkyConditionTablefromStream(TStreamData*) {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void GameEffects_InitGameEffectSettings() {}

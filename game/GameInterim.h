@@ -84,7 +84,6 @@ void CharacterRender_RenderAllFlags(int32_t view);
 void CharacterRender_SetCurrentBuffer(int32_t buffer);
 void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
-void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
 
 class CutSceneDBManager : public Singleton<CutSceneDBManager> {
 public:

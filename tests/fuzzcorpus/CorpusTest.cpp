@@ -838,6 +838,7 @@ Seeds CharacterSeeds(const std::string& target) {
     if (target == "char_clubs") return {{"six_clubs", charw::WriteClubs(charw::ClubSet())}};
     if (target == "char_mouth") return {{"three_mouths", charw::WriteMouths(charw::Mouths())}};
     if (target == "char_times") return {{"four_times", charw::WriteTimesOfDay({600, 1200, 1700, 2000})}};
+    if (target == "char_sky") return {{"three_conditions", charw::WriteSkyConditions({0, 1, 2})}};
     return {{"golfer_sliders", charw::WriteSliders(charw::Golfer(0).sliders)}};
 }
 
