@@ -8,6 +8,7 @@
 //   char_sliders: a slider block, read, run as the writers' golfer's sliders over values from its first
 //   bytes, and freed.
 //   char_sky: a 'CHSK' sky-condition table.
+//   char_light_text, char_image_text: the light-block and character-image text readers.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "character/CharLighting.h"
 #include "character/CharSlider.h"
+#include "character/CharacterTextFiles.h"
 #include "character/Character.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
@@ -121,6 +123,21 @@ inline void Sky(const uint8_t* in, size_t size) {
     if (skyTable) gGolfAllocator.Free(skyTable, 0);
     skyTable = nullptr;
     numConditions = 0;
+}
+
+inline void LightText(const uint8_t* in, size_t size) {
+    // The text in a buffer of its own size, so a read past it is seen.
+    std::vector<char> text(in, in + size);
+    text.shrink_to_fit();
+    static TCharacterLightS lights[kCharacterTextLights];
+    Character_LoadLightingFromFile(text.data(), static_cast<uint32_t>(text.size()), lights, kCharacterTextLights);
+}
+
+inline void ImageText(const uint8_t* in, size_t size) {
+    std::vector<char> text(in, in + size);
+    text.shrink_to_fit();
+    CharacterImage_t image{};
+    Character_LoadCharacterImage(text.data(), static_cast<uint32_t>(text.size()), &image);
 }
 
 }  // namespace fuzz_character

@@ -71,6 +71,7 @@ inline constexpr Target kTargets[] = {
     {"char_file", &fuzz_character::File}, {"char_clubs", &fuzz_character::Clubs},
     {"char_mouth", &fuzz_character::Mouth}, {"char_times", &fuzz_character::Times},
     {"char_sliders", &fuzz_character::Sliders}, {"char_sky", &fuzz_character::Sky},
+    {"char_light_text", &fuzz_character::LightText}, {"char_image_text", &fuzz_character::ImageText},
     {"skin_texinfo", &fuzz_skin_texinfo::Run},
     {"hoop_actor", &fuzz_hoop::Run},
     {"curve_channel", &fuzz_curve::Channel}, {"text_tokens", &fuzz_curve::Text},
