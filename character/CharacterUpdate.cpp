@@ -21,6 +21,7 @@
 #include "core/GLOBALS.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
+#include "course/DynObj.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -440,7 +441,67 @@ void Character_KeepClubAboveGround(TCharacter* c) {
     }
 }
 
-void Character_UpdateBallAnimation(TCharacter*) {
-    // INTERIM: the ball in the golfer's hand and its toss (the ball bone, tags 3 and 4, the tee in hand)
-    // are not built yet; the ball stays where the game put it.
+namespace {
+// The point a held ball sits at: 0.05 along the index finger's y axis from its joint.
+void HandPoint(const TCharacter* c, float out[4]) {
+    const int32_t b = Character_Bone(c, IG_RIndex2);
+    if (b < 0) return;
+    const float(*m)[4] = c->skeleton->matrices[b];
+    const float len = std::sqrt(m[1][0] * m[1][0] + m[1][1] * m[1][1] + m[1][2] * m[1][2]);
+    const float f = len > 0.0f ? 0.05f / len : 0.0f;
+    for (int32_t k = 0; k < 3; ++k) out[k] = m[3][k] + m[1][k] * f;
+    out[3] = 1.0f;
+}
+
+void BallInHand(TCharacter* c, CoreShotInfo_t* shot) { HandPoint(c, shot->ball.position); }
+
+void TeeInHand(TCharacter* c) {
+    if (!DynObj_gpCurDynObjMgr) return;
+    DynObjTee& tee = DynObj_gpCurDynObjMgr->tee[c->playerNumber];
+    Character_GetTeeInHandPositionAndRot(c, tee.pos, tee.angles);
+}
+}  // namespace
+
+void Character_UpdateBallAnimation(TCharacter* c) {
+    if (!c || !c->skeleton || !c->skeleton->matrices || c->playerNumber < 0 || c->playerNumber > 3) return;
+    if (gg.mode == 1 || gg.mode == 3) return;
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(c->playerNumber);
+    if (!shot) return;
+    TSkeleton* s = c->skeleton;
+    // 1. Does the newest body clip move the ball bone?
+    const int32_t ballBone = SKEL_BoneIndex(s, IG_Golfball);
+    TSkeletonAnimation* newest = nullptr;
+    c->bodyBlender.FindNewestSKA(&newest, -1.0f);
+    const bool animated = newest && newest->channels && ballBone >= 0 && ballBone < s->numBones &&
+                          ballBone < static_cast<int32_t>(newest->numChannels) &&
+                          (newest->channels.get()[ballBone].flags & (kSKAChannelAnimated | kSKAChannelTrans));
+    const int32_t state = c->animStateWords[2];
+    const bool tossPending = c->tags[3].active && !(c->bodyTime.current >= c->tags[3].time);
+    if (animated) {
+        // 2. The ball follows its bone, kept above the ground.
+        float* ball = shot->ball.position;
+        for (int32_t k = 0; k < 3; ++k) ball[k] = s->matrices[ballBone][3][k];
+        ball[3] = 1.0f;
+        if (TGD_TerrainInfo* tgd = Character_TerrainData()) {
+            const float probe[4] = {ball[0], ball[1] + 1.0f / 18.0f, ball[2], 1.0f};
+            float ground = Ter_GetSupportingGroundHeight(tgd, probe);
+            if (ground < -60000.0f) ground = Ter_GetCoveringGroundHeight(tgd, probe);
+            const float rest = ground + 0.025666667f + 0.0013888889f;
+            if (ground >= -60000.0f && ball[1] < rest) ball[1] = rest;
+        }
+        if (shot->ball.lie == 0 && tossPending) {
+            if (state == kCharAnimState_CutScene) BallInHand(c, shot);
+            if (state == kCharAnimState_CutScene || state == kCharAnimState_PreHit) TeeInHand(c);
+        }
+    } else if (gg.frameTime > 0.0f) {
+        // 3. INTERIM: the ball toss of the remove-ball state (tags 4 and 3: the ball in the hand, then
+        // thrown and simulated on the player's toss ball) is not built: the ball stays where it is.
+        if ((state == kCharAnimState_CutScene || state == kCharAnimState_PreHit) && shot->ball.lie == 0 &&
+            tossPending) {
+            BallInHand(c, shot);
+            TeeInHand(c);
+        }
+    }
+    // 4.
+    c->ballAnimation = animated ? 1 : 0;
 }
