@@ -433,7 +433,9 @@ void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, 
 // nothing for a player outside 0 to 3 or a zero aim direction.
 void Character_SetShotPosition(TCharacter* character);
 // The requested set-up (flag 0x4), run by the next animation update: the shot position, blend states
-// made when missing, the request bits cleared and the bones transformed.
+// made when missing, the request bits cleared and the bones transformed; with flag 0x8 also the IK
+// address pose: the swing clip sampled into the IK record, the club's offsets, the golfer on the ground
+// and the main chain solved for the club head at the ball.
 void Character_SetupForShot(TCharacter* character);
 // The player's chosen club and shot type onto its golfer; when either changed, the fidget state is
 // requested and a set-up with IK and a feet refresh.

@@ -49,7 +49,7 @@ protected:
         c->playerNumber = 0;
         animlib::Library lib;
         lib.lists = {{-1, 0, 0, 0, {"idle"}}, {0, 0, 0, 0, {clip}}};
-        for (const char* n : {"idle", "swing"}) lib.embedded[n] = ClipNamed(n);
+        for (const std::string& n : {std::string("idle"), std::string(clip)}) lib.embedded[n] = ClipNamed(n);
         const Bytes image = animlib::WriteSAL(lib);
         auto* block = static_cast<char*>(Anim_Alloc(uint32_t(image.size())));
         std::memcpy(block, image.data(), image.size());
@@ -135,7 +135,7 @@ TEST_F(CharacterMotionTest, TheSetUpPosesTheGolferFromTheSwingClipAndSolvesTheIK
 }
 
 TEST_F(CharacterMotionTest, WithoutASwingClipTheGolferSwingsWithoutIK) {
-    TCharacter* c = Golfer("idle");
+    TCharacter* c = Golfer("address");
     ASSERT_NE(c, nullptr);
     TIKSkeletonS* ik = c->skeleton->ik;
     ASSERT_NE(ik, nullptr);
@@ -231,7 +231,7 @@ TEST_F(CharacterMotionTest, ALegBendsOnlyForGroundAboveTheHeel) {
     ASSERT_GE(knee, 0);
     ASSERT_GE(foot, 0);
     // A bent knee gives the solve its axis.
-    Quat_BuildFromPitch(0.4f, s->bones[knee].localRot);
+    Quat_BuildFromRoll(0.4f, s->bones[knee].localRot);
     uint32_t all[kMaskWords];
     std::memset(all, 0xFF, sizeof all);
     SKEL_TransformBones(s, all, nullptr, 0);
