@@ -3,10 +3,6 @@
 
 #include "character/Character.h"
 
-void Character_PlaceFeetOnGround(TCharacter*) {}
-
-void Character_UpdateFeetTerrainInfo(TCharacter*) {}
-
 bool CrAS_UsingCrAS(int32_t) { return false; }
 
 bool Character_InCustomSwingEditor() { return false; }

@@ -6,10 +6,6 @@
 struct TCharacter;
 class TSkeletonState;
 
-// INTERIM: the feet placement on the terrain is not built; does nothing.
-void Character_PlaceFeetOnGround(TCharacter* character);
-// INTERIM: the feet terrain sampling is not built; does nothing.
-void Character_UpdateFeetTerrainInfo(TCharacter* character);
 // INTERIM: the custom swing is not built here; no player uses it.
 bool CrAS_UsingCrAS(int32_t player);
 // INTERIM: the front end's custom-swing editor is not built; it is never open.

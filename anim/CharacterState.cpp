@@ -6,6 +6,7 @@
 #include "ai/Event.h"
 #include "ai/GameAnalysis.h"
 #include "anim/AnimInterim.h"
+#include "character/CharacterMotion.h"
 #include "anim/DynChain.h"
 #include "anim/MTA.h"
 #include "anim/SKA.h"
@@ -544,8 +545,8 @@ void CharacterState_ResetMTAState(TCharacter* c, int32_t reset) {
     c->morphAnimState[0] = c->morphAnimState[1] = c->morphAnimState[2] = 0;
     c->faceTime.ownerWord = 0;
     if (reset) c->faceBlender.ResetBlender(kAnimType_Morph, &SKABlend_Linear, 1);
-    // INTERIM: the front end's re-application of the create-a-player slider values waits for the body
-    // sliders.
+    // INTERIM: the front end's presets (their reset flag and the preset global scaling, subsystem 18) are
+    // not built: the created player's slider values are not applied again here.
 }
 
 void CharacterState_AddMTABlendData(TCharacter* c, TMTAnimation* clip, int32_t reset, float now, float startSel,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "anim/AnimInterim.h"
+#include "character/CharacterMotion.h"
 #include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "core/Quat.h"
@@ -419,7 +420,7 @@ float SKEL_AdjustHipPosition(TSkeleton* skel, TIKChainS* chain, float* ball, int
             gpCharacter->testPoints[p][0] += ox;
             gpCharacter->testPoints[p][2] += oz;
         }
-    if (sampleFeet) Character_UpdateFeetTerrainInfo(gpCharacter);
+    if (sampleFeet) Character_UpdateFeetTerrainInfo(gpCharacter, 1);
     const float y0 = skel->bones[0].localTrans[1];
     Character_PlaceFeetOnGround(gpCharacter);
     const float dy = skel->bones[0].localTrans[1] - y0;

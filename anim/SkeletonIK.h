@@ -84,6 +84,11 @@ struct TIKSkeletonS {
     uint8_t spineArmCount, handCount, spareCount;
     int32_t spare4;
     float ikWeight;
+    // What the shot set-up posed the golfer from: the swing clip sampled into the two poses (the
+    // reference pose at address, the bind pose at the swing's start), the library shot type and club slot.
+    const struct TSkeletonAnimation* addressClip;
+    int32_t shotType;
+    int32_t clubSlot;
 };
 
 extern unsigned char gsIKEnabled;

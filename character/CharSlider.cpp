@@ -1,10 +1,16 @@
 // The slider-block reader and its release.
 #include "character/CharSlider.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "anim/BlendState.h"
+#include "anim/SKABlender.h"
+#include "anim/Skeleton.h"
+#include "character/Skin.h"
 #include "core/ByteSwap.h"
+#include "core/UStream.h"
 #include "platform/base/Diag.h"
 
 namespace {
@@ -216,4 +222,231 @@ CharSlider_SliderDefinitions_t* CharSlider_CreateDefinitionsFromMem(char** curso
     FreeBlock(c);
     *cursor = const_cast<char*>(r.p);
     return defs;
+}
+
+// ---- the slider pass
+
+namespace {
+constexpr float kLargestValue = 0.9999899864196777f;
+
+// A range applies for low <= value < high; then the value between the two ends.
+bool InRange(float value, float low, float high) { return low <= value && value < high; }
+float Lerp(float value, float low, float high, float a, float b) { return a + (value - low) / (high - low) * (b - a); }
+
+CharSlider_SliderState_t* StateOf(CharSlider_SliderDefinitions_t* d, int32_t id) {
+    for (int32_t i = 0; i < d->numSliders; ++i)
+        if (d->sliders[i].id == id) return &d->states[i];
+    return nullptr;
+}
+
+bool IsEmptyRotation(const CharSlider_BoneScaleRange_t& r) {
+    if (r.count != 3 || !r.defs) return false;
+    const uint32_t order[3] = {0x8, 0x20, 0x10};
+    for (int32_t i = 0; i < 3; ++i)
+        if (r.defs[i].flags != order[i] || r.defs[i].low != 0.0f || r.defs[i].high != 0.0f) return false;
+    return true;
+}
+
+// The skin's bind pose as a pose state (the rotation a turn is measured from).
+void BindPoseOf(const TSkin* skin, const TSkeleton* s, TSkeletonState* out) {
+    out->Init();
+    const int32_t n = std::min({s->numBones, kStateBones, kSkinMaxBones});
+    for (int32_t i = 0; i < n; ++i) {
+        std::memcpy(out->bones[i].rot, skin->pose[i].rot, 16);
+        std::memcpy(out->bones[i].trans, skin->pose[i].trans, 16);
+    }
+}
+
+void ApplyToBone(TSkeleton* s, const TSkin* body, TSkeletonState* bind, int32_t b, uint32_t flags, float v) {
+    if (b < 0 || b >= s->numBones || b >= kModifierBones) return;
+    for (int32_t k = 0; k < 3; ++k)
+        if (flags & (1u << k)) s->boneScale[b][k] *= v;
+    if (flags & 0x38) SKEL_ApplyBoneRotate(s, bind, b, v, flags);
+    static const uint32_t kMove[3] = {0x40, 0x100, 0x80};
+    for (int32_t k = 0; k < 3; ++k) {
+        if (!(flags & kMove[k])) continue;
+        const float rest = b < kSkinMaxBones ? body->pose[b].trans[k] : 0.0f;
+        s->boneOffset[b][k] += v - rest;
+        Bit_Set(s->transMask, b);
+    }
+    if (flags & 0x200) s->boneLengthScale[b] *= v;
+}
+}  // namespace
+
+void CharSlider_NormalizePairs(CharSlider_SliderDefinitions_t* d) {
+    if (!d) return;
+    for (int32_t i = 0; i < d->numSliders; ++i) {
+        CharSlider_SliderState_t& own = d->states[i];
+        if (own.lock == 1) continue;
+        const CharSlider_SliderGroup_t& g = d->sliders[i];
+        for (int32_t p = 0; p < g.numPairs && g.pairs; ++p) {
+            CharSlider_SliderState_t* partner = StateOf(d, g.pairs[p].partner);
+            if (!partner || partner->lock != 0) continue;
+            const float sum = own.value + partner->value;
+            if (sum > g.pairs[p].largestSum && sum != 0.0f) {
+                const float f = g.pairs[p].largestSum / sum;
+                own.value *= f;
+                partner->value *= f;
+            }
+        }
+    }
+}
+
+void CharSlider_PropogateEffects(CharSlider_SliderDefinitions_t* d) {
+    if (!d) return;
+    for (int32_t i = 0; i < d->numSliders; ++i) {
+        const CharSlider_SliderGroup_t& g = d->sliders[i];
+        for (int32_t e = 0; e < g.numEffects && g.effects; ++e) {
+            const CharSlider_RangeEffect_t& fx = g.effects[e];
+            CharSlider_SliderState_t* t = StateOf(d, fx.target);
+            if (!t) continue;
+            const float v = d->states[i].value;
+            float m;
+            if (fx.from < fx.to) {
+                if (v < fx.from) continue;
+                m = v > fx.to ? 1.0f : (v - fx.from) / (fx.to - fx.from);
+            } else if (fx.from > fx.to) {
+                if (v > fx.from) continue;
+                m = v < fx.to ? 1.0f : 1.0f - (v - fx.to) / (fx.from - fx.to);
+            } else {
+                continue;
+            }
+            const float u = t->minimum == t->maximum ? t->value : (t->value - t->minimum) / (t->maximum - t->minimum);
+            if (fx.flags & 0x1) t->minimum = std::clamp(t->minimum + m * fx.amount, 0.0f, 1.0f);
+            else if (fx.flags & 0x2) t->maximum = std::clamp(t->maximum - m * fx.amount, 0.0f, 1.0f);
+            t->value = t->minimum + u * (t->maximum - t->minimum);
+        }
+    }
+}
+
+void CharSlider_SetBoneModifiers(CharSlider_SliderDefinitions_t* d, TSkeleton* s, TSkin* body) {
+    if (!d || !s || !body) return;
+    TSkeletonState bind;
+    BindPoseOf(body, s, &bind);
+    HashString all;
+    all.Set("ALL_BONES");
+    for (int32_t i = 0; i < d->numSliders; ++i) {
+        const CharSlider_SliderGroup_t& g = d->sliders[i];
+        const float v = d->states[i].value;
+        for (int32_t r = 0; r < g.numBoneRanges && g.boneRanges; ++r) {
+            const CharSlider_BoneScaleRange_t& range = g.boneRanges[r];
+            if (!InRange(v, range.low, range.high) || IsEmptyRotation(range)) continue;
+            for (int32_t k = 0; k < range.count && range.defs; ++k) {
+                const CharSlider_BoneScaleDef_t& def = range.defs[k];
+                if (!(def.flags & 0x3FF)) continue;
+                const float value = Lerp(v, range.low, range.high, def.low, def.high);
+                if (def.name.IsEquals(all)) {
+                    for (int32_t b = 0; b < s->numBones; ++b) ApplyToBone(s, body, &bind, b, def.flags, value);
+                    continue;
+                }
+                int32_t bone = -1;
+                for (int32_t b = 0; b < s->numBones && bone < 0; ++b)
+                    if (s->bones[b].name.IsEquals(def.name)) bone = b;
+                if (bone < 0) {
+                    char name[HashString::kSize + 1];
+                    def.name.ToString(name, sizeof name);
+                    Diag_Printf("ART ERROR: Bone Name \"%s\" in slider.txt was not found in the skeleton!", name);
+                    continue;
+                }
+                ApplyToBone(s, body, &bind, bone, def.flags, value);
+            }
+        }
+    }
+}
+
+void CharSlider_SetAnimModifiers(CharSlider_SliderDefinitions_t* d, TSkeleton* s, TSkin*) {
+    if (!d || !s) return;
+    for (int32_t i = 0; i < d->numSliders; ++i) {
+        const CharSlider_SliderGroup_t& g = d->sliders[i];
+        const float v = d->states[i].value;
+        for (int32_t r = 0; r < g.numBoneRanges && g.boneRanges; ++r) {
+            const CharSlider_BoneScaleRange_t& range = g.boneRanges[r];
+            if (!InRange(v, range.low, range.high)) continue;
+            for (int32_t k = 0; k < range.count && range.defs; ++k) {
+                const CharSlider_BoneScaleDef_t& def = range.defs[k];
+                const float value = Lerp(v, range.low, range.high, def.low, def.high);
+                if (def.flags & 0x400) s->hunchTarget = value;
+                if (def.flags & 0x800) s->elbowsOut = value;
+            }
+        }
+    }
+}
+
+void CharSlider_SetMorphTargets(CharSlider_SliderDefinitions_t* d, TSkin* body, TSKABlender* face) {
+    if (!d || !body) return;
+    TSkinMorphWeights* morph = body->morph;
+    for (int32_t i = 0; i < d->numSliders; ++i) {
+        const CharSlider_SliderGroup_t& g = d->sliders[i];
+        const float v = d->states[i].value;
+        for (int32_t r = 0; r < g.numMorphRanges && g.morphRanges; ++r) {
+            const CharSlider_MorphScaleRange_t& range = g.morphRanges[r];
+            if (!InRange(v, range.low, range.high)) continue;
+            for (int32_t k = 0; k < range.count && range.defs; ++k) {
+                const CharSlider_MorphScaleDef_t& def = range.defs[k];
+                const float w = Lerp(v, range.low, range.high, def.low, def.high);
+                for (int32_t m = 0; m < d->numMorphNames && d->morphNames; ++m) {
+                    if (!d->morphNames[m].IsEquals(def.name)) continue;
+                    if (morph && morph->weights && m < morph->count && morph->weights.get()[m] != w) {
+                        morph->weights.get()[m] = w;
+                        for (const auto& bits : morph->changed)
+                            if (bits) Bit_Set(bits.get(), m);
+                    }
+                    if (m < 28 && face) face->ClearChangedFlagForAllCurrentMTAs(m);
+                }
+            }
+        }
+    }
+}
+
+void CharSlider_UpdateCharacterBasedOnSliderValues(CharSlider_SliderDefinitions_t* d, TSkeleton* s, TSkin** skins,
+                                                   int32_t count, const int8_t* values, TSKABlender* face) {
+    if (!d || !s || !skins || !values) return;
+    // 1. The skeleton's modifiers back to rest.
+    for (int32_t b = 0; b < kModifierBones; ++b) {
+        for (int32_t k = 0; k < 3; ++k) s->boneScale[b][k] = 1.0f, s->boneOffset[b][k] = 0.0f;
+        s->boneLengthScale[b] = 1.0f;
+        s->boneRotMod[b][0] = s->boneRotMod[b][1] = s->boneRotMod[b][2] = 0.0f;
+        s->boneRotMod[b][3] = 1.0f;
+    }
+    s->hunchTarget = s->hunchAmount = 0.0f;
+    for (float& f : s->spare) f = 0.0f;
+    s->elbowsOut = 0.0f;
+    s->modifiersChanged = 1;
+    // 2, 3. The values, in hundredths.
+    for (int32_t i = 0; i < d->numSliders; ++i) d->states[i] = {0.0f, 1.0f, 0.0f, 0};
+    for (int32_t k = 0; k < count; ++k)
+        if (CharSlider_SliderState_t* st = StateOf(d, k)) st->value = static_cast<float>(values[k]) / 100.0f;
+    // 4, 5.
+    CharSlider_NormalizePairs(d);
+    CharSlider_PropogateEffects(d);
+    for (int32_t i = 0; i < d->numSliders; ++i) d->states[i].value = std::clamp(d->states[i].value, 0.0f, kLargestValue);
+    // 6.
+    if (TSkin* body = skins[0]) {
+        CharSlider_SetBoneModifiers(d, s, body);
+        CharSlider_SetAnimModifiers(d, s, body);
+        CharSlider_SetMorphTargets(d, body, face);
+    }
+}
+
+// ---- the sky-condition table
+
+uint32_t* skyTable = nullptr;
+int32_t numConditions = 0;
+
+void LoadCharSkyConditionTablefromStream(TStreamData* record) {
+    if (!record) return;
+    const uint32_t size = record->dataSize;
+    if (skyTable) gGolfAllocator.Free(skyTable, 0);
+    skyTable = nullptr;
+    numConditions = 0;
+    if (size >= 4 && record->data) {
+        skyTable = static_cast<uint32_t*>(gGolfAllocator.Alloc(size, QV::TagValuePair(QV::kTagAlignment, 16)));
+        if (skyTable) {
+            std::memcpy(skyTable, record->data.get(), size);
+            numConditions = static_cast<int32_t>(size / 4);
+        } else {
+            Diag_Printf("character: no memory for the sky-condition table (%u bytes)", size);
+        }
+    }
+    gGolfAllocator.Free(record, 0);
 }

@@ -77,3 +77,32 @@ CharSlider_SliderDefinitions_t* CharSlider_CreateDefinitionsFromMem(char** curso
                                                                     const char* end, bool* refused);
 // Frees definitions made by the reader; null does nothing.
 void CharSlider_Free(CharSlider_SliderDefinitions_t* defs, eMemoryPools pool);
+
+struct TSkeleton;
+struct TSkin;
+class TSKABlender;
+
+// The whole slider pass: the skeleton's modifiers reset, the `count` values (hundredths, signed) given to
+// the sliders of those ids, pairs and effects applied, the values kept below 1, then the bone, animation
+// and morph modifiers from the body skin (slot 0). Nothing unless every input is given.
+void CharSlider_UpdateCharacterBasedOnSliderValues(CharSlider_SliderDefinitions_t* defs, TSkeleton* skeleton,
+                                                   TSkin** skins, int32_t count, const int8_t* values,
+                                                   TSKABlender* faceBlender);
+// Two unlocked partners whose values sum past their limit are both scaled down to it.
+void CharSlider_NormalizePairs(CharSlider_SliderDefinitions_t* defs);
+// Each slider narrows its targets' ranges by how far its value lies into each effect, keeping each
+// target's relative position in its range.
+void CharSlider_PropogateEffects(CharSlider_SliderDefinitions_t* defs);
+// Bone scales, turns, moves and length scales of the ranges the values fall in (low <= value < high).
+void CharSlider_SetBoneModifiers(CharSlider_SliderDefinitions_t* defs, TSkeleton* skeleton, TSkin* body);
+// The hunch-over target and elbows-out amount of the ranges the values fall in.
+void CharSlider_SetAnimModifiers(CharSlider_SliderDefinitions_t* defs, TSkeleton* skeleton, TSkin* body);
+// The body skin's morph weights named by the ranges the values fall in (changed bits set).
+void CharSlider_SetMorphTargets(CharSlider_SliderDefinitions_t* defs, TSkin* body, TSKABlender* faceBlender);
+
+struct TStreamData;
+// The sky-condition table of the 'CHSK' chunk, kept as stored (one 4-byte word per condition), and its
+// loader, which frees the record; a second table frees the one it replaces.
+extern uint32_t* skyTable;
+extern int32_t numConditions;
+void LoadCharSkyConditionTablefromStream(TStreamData* record);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 
+#include "anim/DynChain.h"
 #include "anim/SKALib.h"
 #include "anim/Skeleton.h"
 #include "character/CharLighting.h"
@@ -356,6 +357,7 @@ void Character_CloseOnce() {
 void Character_InitModule() {
     SKALIB_InitModuleTables();
     if (SKALibAnimationManager* m = SKALibMgr()) m->Init();
+    DynChain_InitModule();
     Character_MakeAnimPools();
     gpClubs[0] = gpClubs[1] = nullptr;
     static const char* const names[6] = {"IG_driver", "", "IG_putter", "IG_iron3", "IG_iron7", "IG_wedge"};
@@ -380,6 +382,7 @@ void Character_CloseModule() {
     gsiNumCharacters = 0;
     if (SKALibAnimationManager* m = SKALibMgr()) m->Shutdown();
     SKALIB_CloseModuleTables();
+    DynChain_CloseModule();
     Character_FreeAnimPools();
 }
 

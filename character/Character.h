@@ -85,7 +85,7 @@ struct TCharacter {
     void* textureData[kCharacterSkins];
     TCharacterTextureState textures;
     char textureFileName[128];
-    void (*talkyCallback)(void*);
+    void (*talkyCallback)(uint32_t tag, void* user);
     void* talkyUser;
     float lightingColour[3];
     TSKATime bodyTime, talkyTime, faceTime;
@@ -153,6 +153,8 @@ struct TCharacter {
     char lastBodyClipName[16];
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
+    // The callback told of the lip-sync voice tag (once per tag) and its user data.
+    void SetTalkyCallback(void (*fn)(uint32_t tag, void* user), void* user);
     // Gives every member its initial value, takes the four decode buffers and fresh blend states, and
     // claims the dynamic texture groups of the phase (2 in the front end, 1 in game). False when a buffer
     // or state could not be had (what was taken is given back).
@@ -289,6 +291,10 @@ void Character_ExitHole();
 // play), the pre-render of visible awake characters and the draw of each visible, awake, shown one
 // (non-human characters not with render flag 0x4; nothing in the star challenge).
 void Character_UpdateAll(float frameTime);
+// One frame of a character's animation: clocks, blends, skeleton, then feet, legs, elbows, eyes, club,
+// ball, secondary motion, voice tag and clip streamer. A paused, hidden, waiting (unless forced) or
+// far character keeps its last pose.
+void Character_UpdateAnimation(TCharacter* character, float frameTime, int32_t force);
 void Character_PreRenderAll();
 void Character_RenderAll(int32_t renderFlags);
 // The golfers' texture-upload requests (players 0-3) and serving them once a frame.
@@ -427,7 +433,9 @@ void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, 
 // nothing for a player outside 0 to 3 or a zero aim direction.
 void Character_SetShotPosition(TCharacter* character);
 // The requested set-up (flag 0x4), run by the next animation update: the shot position, blend states
-// made when missing, the request bits cleared and the bones transformed.
+// made when missing, the request bits cleared and the bones transformed; with flag 0x8 also the IK
+// address pose: the swing clip sampled into the IK record, the club's offsets, the golfer on the ground
+// and the main chain solved for the club head at the ball.
 void Character_SetupForShot(TCharacter* character);
 // The player's chosen club and shot type onto its golfer; when either changed, the fidget state is
 // requested and a set-up with IK and a feet refresh.

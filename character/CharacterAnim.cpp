@@ -1,12 +1,16 @@
 // Starting clips on a character's blenders: a body clip (with the club's parenting, the tag times and
-// the secondary-motion chains restarted) and a lip-sync clip.
+// the secondary-motion chains restarted) and a lip-sync clip; the pools the animation states draw from.
+#include <initializer_list>
+
 #include "anim/CharacterState.h"
 #include "anim/DynChain.h"
 #include "anim/SKA.h"
 #include "anim/SKABlender.h"
 #include "anim/Skeleton.h"
 #include "character/Character.h"
-#include "character/CharacterInterim.h"
+#include "character/CharacterRender.h"
+#include "core/GolfAllocator.h"
+#include "core/UMemPool.h"
 #include "platform/base/Diag.h"
 
 namespace {
@@ -112,4 +116,29 @@ void Character_LoadTalky(TCharacter* c, TSkeletonAnimation* clip) {
     if (const SKATag* tags = Tags(clip))
         for (int32_t i = 0; i < clip->numTags; ++i)
             if (tags[i].type == kTagSpeech) RecordTag(c, tags[i], from);
+}
+
+// ---- the animation pools ----------------------------------------------------------------------------------
+
+namespace {
+UMemPoolS* MakeAnimPool(int32_t elementSize) {
+    Allocator a(0, kMemoryPoolDefault, 1, 16);
+    return CreateMemPoolFunc(a, 12, elementSize, 1, 16, __FILE__, __LINE__);
+}
+}  // namespace
+
+void Character_MakeAnimPools() {
+    Character_FreeAnimPools();
+    gAnimMemPool_SKAChannel = MakeAnimPool(sizeof(TSKAChannel));
+    gAnimMemPool_SKABlender = MakeAnimPool(sizeof(TSKABlender));
+    gAnimMemPool_SkeletonState = MakeAnimPool(sizeof(TSkeletonState));
+    gAnimMemPool_MorphState = MakeAnimPool(sizeof(TMorphState));
+}
+
+void Character_FreeAnimPools() {
+    for (UMemPoolS** p : {&gAnimMemPool_SKAChannel, &gAnimMemPool_SKABlender, &gAnimMemPool_SkeletonState,
+                          &gAnimMemPool_MorphState}) {
+        if (*p) DeleteMemPool(*p);
+        *p = nullptr;
+    }
 }

@@ -8,7 +8,7 @@
 #include "anim/Skeleton.h"
 #include "camera/CameraController.h"
 #include "character/Character.h"
-#include "character/CharacterInterim.h"
+#include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
 #include "character/Skin.h"
 #include "character/SkinPart.h"

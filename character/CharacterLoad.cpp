@@ -11,7 +11,7 @@
 #include "anim/SkeletonIK.h"
 #include "character/CharSlider.h"
 #include "character/Character.h"
-#include "character/CharacterInterim.h"
+#include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
 #include "character/CharacterLight.h"
 #include "character/SkinBurn.h"
@@ -520,8 +520,12 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
     ch->flags = glove ? ch->flags | kCharacterGlove : ch->flags & ~kCharacterGlove;
     CharacterPart_InitFromCrapData(ch, crap);
     Character_LoadTXRSettings(ch, crap);
-    // INTERIM: the body sliders (preset bone modifiers, the created golfer's 72 slider values) are not
-    // applied: the skeleton keeps the file's shape.
+    // Body shape: a created golfer takes its record's 72 slider values.
+    // INTERIM: the roster golfers' preset bone modifiers and morph weights (subsystem 18) are not built: a
+    // roster golfer keeps the file's shape.
+    if (golfer >= 61 && crap && ch->sliders)
+        CharSlider_UpdateCharacterBasedOnSliderValues(ch->sliders, ch->skeleton, ch->skins, CrAPInfo_t::kNumSliders,
+                                                      crap->sliders, &ch->faceBlender);
     if (golfer < 40)
         for (const char* part : kHeadPartNames) {
             if (!ch->skins[0]) break;

@@ -7,6 +7,7 @@
 #include "anim/SKALib.h"
 #include "anim/Skeleton.h"
 #include "character/Character.h"
+#include "character/CharacterMotion.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/Quat.h"
@@ -41,9 +42,12 @@ void Character_SetPosition(TCharacter* c, const float* p, uint8_t update) {
     std::memcpy(c->skeleton->bones[0].localTrans, p, 16);
     if (!update) return;
     TransformAll(c->skeleton);
-    // INTERIM: the ground test points, the feet terrain and planting the feet (character motion) are not
-    // built; the position is taken as given.
-    if (Character_IsHumanGender(c->gender)) c->feetTerrain = -1;
+    if (Character_IsHumanGender(c->gender)) {
+        Character_UpdateTestPoints(c);
+        c->feetTerrain = -1;
+        Character_UpdateFeetTerrainInfo(c, 1);
+    }
+    Character_PlaceFeetOnGround(c);
 }
 
 void Character_SetOrientation(TCharacter* c, float angle) {

@@ -1,5 +1,7 @@
 // A character letting go of a clip that is being unloaded.
 #include "anim/SKABlender.h"
+#include "anim/Skeleton.h"
+#include "anim/SkeletonIK.h"
 #include "character/Character.h"
 
 void TCharacter::ReleaseReferencesTo(const TSkeletonAnimation* clip) {
@@ -13,6 +15,7 @@ void TCharacter::ReleaseReferencesTo(const TSkeletonAnimation* clip) {
         if (target && currentClips[i] == target) currentClips[i] = nullptr;
     }
     if (newestBodyClip == clip) newestBodyClip = nullptr;
+    if (skeleton && skeleton->ik && skeleton->ik->addressClip == clip) skeleton->ik->addressClip = nullptr;
     // The clips the animation states keep for reuse go with it too.
     if (reactionClip == clip) reactionClip = nullptr;
     if (tapInClip == clip) tapInClip = nullptr;

@@ -8,9 +8,12 @@
 
 #include "ai/SitDev.h"
 #include "anim/SKA.h"
+#include "anim/SKALib.h"
+#include "audio/GaudMusic.h"
 #include "anim/Skeleton.h"
 #include "anim/SkeletonIK.h"
 #include "character/Character.h"
+#include "character/CharacterMotion.h"
 #include "character/Skin.h"
 #include "core/Quat.h"
 #include "game/GamePlayer.h"
@@ -162,6 +165,47 @@ void Character_SetShotPosition(TCharacter* c) {
     Character_SetOrientationVec(c, d, 0.0f);
 }
 
+void Character_ClearIKTargets(TIKSkeletonS* ik) {
+    if (!ik) return;
+    std::memset(ik->ikBones, 0, sizeof ik->ikBones);
+    static const float kIdentity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int32_t i = 0; i < ik->numChains && ik->chains; ++i) {
+        TIKChainS& chain = ik->chains[i];
+        for (int32_t l = 0; l < chain.numLinks && chain.links; ++l) {
+            TIKLinkS& link = chain.links[l];
+            std::memset(link.accum, 0, sizeof link.accum);
+            if (ik->ikRot && link.bone >= 0) std::memcpy(ik->ikRot[link.bone], kIdentity, 16);
+        }
+    }
+}
+
+void Character_PoseClubHeadFromClub(TCharacter* c, TSkeletonState* state) {
+    if (!c || !state || !c->skeleton || !c->clubSet || !Character_IsHumanGender(c->gender)) return;
+    if (c->club < 0 || c->club >= kClubSlots) return;
+    const int32_t head = SKEL_BoneIndex(c->skeleton, IG_driver_head);
+    if (head < 0 || head >= kStateBones || head >= kSkinMaxBones) return;
+    TSkeletonAnimation* newest = nullptr;
+    c->bodyBlender.FindNewestSKA(&newest, -1.0f);
+    // A clip that animates the club head poses it itself.
+    if (newest && newest->channels && head < static_cast<int32_t>(newest->numChannels) &&
+        (newest->channels.get()[head].flags & (kSKAChannelAnimated | kSKAChannelTrans)))
+        return;
+    const TSkin* club = c->clubSet->skins[c->club];
+    if (!club || !club->header || head >= static_cast<int32_t>(club->header->numBones)) return;
+    std::memcpy(state->bones[head].rot, club->pose[head].rot, 16);
+    std::memcpy(state->bones[head].trans, club->pose[head].trans, 16);
+}
+
+namespace {
+bool HasSwingProfile(const TSkeletonAnimation* clip) { return clip && (clip->flags & kSKAFlagSwingProfile) && clip->profile; }
+
+// The swing profile's start and end times (its third and fourth words).
+void ProfileTimes(const TSkeletonAnimation* clip, float* start, float* end) {
+    std::memcpy(start, clip->profile.get() + 8, 4);
+    std::memcpy(end, clip->profile.get() + 12, 4);
+}
+}  // namespace
+
 void Character_SetupForShot(TCharacter* c) {
     if (!c) return;
     const uint32_t requested = c->flags & (kCharacterRefreshFeet | kCharacterSetupIK | kCharacterAddressLate);
@@ -173,14 +217,92 @@ void Character_SetupForShot(TCharacter* c) {
     uint32_t dirty[kMaskWords];
     for (uint32_t& w : dirty) w = 0xFFFFFFFFu;
     SKEL_TransformBones(s, dirty, nullptr, 0);
-    if (!(requested & kCharacterSetupIK) || !s->ik) {
-        if (s->ik) s->ik->fadeTimer = 0.0f;
+    TIKSkeletonS* ik = s->ik;
+    if (!(requested & kCharacterSetupIK) || !ik) {
+        if (ik) ik->fadeTimer = 0.0f;
         return;
     }
-    // INTERIM: the IK address pose (sampling the swing clip into the IK record, the club offsets, the
-    // feet planted on the ground and SKEL_InitIKSkeleton) lands with the character's per-frame motion;
-    // the golfer swings without IK.
-    s->ik->fadeTimer = 0.0f;
+    // The address clip: the swing clip of the golfer's situation.
+    TSkeletonAnimation* clip = Character_GetAnimation(c, kSKAState_Swing, c->tapIn, nullptr, nullptr);
+    if (!clip) return;
+    if (!HasSwingProfile(clip)) {
+        // Not a swing: start over from the library with fresh streamed clips.
+        c->bodyBlender.ResetBlender(SKABlend_Linear, 0);
+        TalkyManager_AbortTalky();
+        if (SKALibAnimationManager* m = SKALibMgr())
+            for (int32_t gender : {0, 1}) m->ClearStreamedSkaCache(gender);
+        clip = Character_GetAnimation(c, kSKAState_Swing, c->tapIn, nullptr, nullptr);
+        if (!HasSwingProfile(clip)) {
+            // The golfer swings without IK.
+            Character_ClearIKTargets(ik);
+            if (gsIKEnabled) ik->ikWeight = 0.0f;
+            ik->fadeTimer = 0.0f;
+            return;
+        }
+    }
+    // The address pose and the swing's start pose, sampled once per clip.
+    if (clip != ik->addressClip) {
+        ik->addressClip = clip;
+        float start = 0.0f, end = 0.0f;
+        ProfileTimes(clip, &start, &end);
+        const int32_t saved = gInvertYZSKAData;
+        gInvertYZSKAData = s->leftHanded ? 1 : 0;
+        SKA_Update(c, clip, &ik->refPose, (requested & kCharacterAddressLate) ? end : 0.0f, nullptr);
+        SKA_Update(c, clip, &ik->bindPose, start, nullptr);
+        gInvertYZSKAData = saved;
+    }
+    Characer_SetClubParenting(c, clip);
+    // The club's offsets of the ball target, along the root's x and z axes; the golfer steps by them too.
+    const int32_t slot = c->club >= 0 && c->club < kClubSlots ? c->club : 0;
+    const float* info = gsIKClubInfo[slot];
+    float side[3] = {0.0f, 0.0f, 0.0f}, forward[3] = {0.0f, 0.0f, 0.0f};
+    if (s->matrices) {
+        for (int32_t k = 0; k < 3; ++k) {
+            side[k] = -info[0] * s->matrices[0][0][k];
+            forward[k] = -info[2] * s->matrices[0][2][k];
+        }
+        if (s->leftHanded) forward[0] = -forward[0], forward[2] = -forward[2];
+    }
+    for (int32_t k = 0; k < 3; ++k) s->bones[0].localTrans[k] += side[k] + forward[k];
+    SKEL_TransformBones(s, dirty, nullptr, 0);
+    Character_ClearIKTargets(ik);
+    if (auto* state = static_cast<TSkeletonState*>(c->bodyBlender.state);
+        state && BlendState_Type(state) == kAnimType_Skeleton)
+        Character_PoseClubHeadFromClub(c, state);
+    // The golfer in its address pose, standing on the ground.
+    SKEL_UpdateState(s, &ik->refPose, 1, 1, -1, -1, 1.0f, nullptr);
+    Character_UpdateTestPoints(c);
+    if (requested & kCharacterRefreshFeet) {
+        c->feetTerrain = -1;
+        Character_UpdateFeetTerrainInfo(c, 1);
+    }
+    const float rootY = s->bones[0].localTrans[1];
+    Character_PlaceFeetOnGround(c);
+    const float dy = s->bones[0].localTrans[1] - rootY;
+    if (s->world)
+        for (int32_t i = 0; i < ik->numChains && i < 2 && ik->chains; ++i)
+            for (int32_t l = 0; l < ik->chains[i].numLinks && ik->chains[i].links; ++l) {
+                const int32_t b = ik->chains[i].links[l].bone;
+                if (b >= 0 && b < s->numBones) s->world[b].pos[1] += dy;
+            }
+    // The main chain solved for the club head at the ball.
+    const CoreShotInfo_t* shot = c->playerNumber >= 0 && c->playerNumber <= 3 ? GetGamePlayerCoreShotInfo(c->playerNumber)
+                                                                                  : nullptr;
+    float target[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (shot)
+        for (int32_t k = 0; k < 3; ++k) target[k] = shot->ball.position[k];
+    for (int32_t k = 0; k < 3; ++k) target[k] += side[k] + forward[k];
+    target[1] += info[1];
+    SKEL_InitIKSkeleton(c, target, (requested & kCharacterRefreshFeet) ? 1 : 0);
+    ik->shotType = c->animShotType;
+    ik->clubSlot = c->club;
+    if (gsIKEnabled) {
+        const int32_t current = c->animStateWords[2], wanted = c->animStateWords[1];
+        const bool fidget = (current == kAnimStateFidget || wanted == kAnimStateFidget) && c->fidgetBytes[1] != 1;
+        ik->ikWeight = fidget || current == kAnimStateFollowThrough ? 1.0f : 0.0f;
+    }
+    c->currentClips[0] = nullptr;
+    ik->fadeTimer = 0.0f;
 }
 
 void Character_InitNewClubAndShotType(PlayerNumber_t player) {

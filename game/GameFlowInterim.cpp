@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "anim/CharacterState.h"
 #include "career/GolferBonus.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
@@ -59,12 +60,11 @@ float PreShotObstructionDistance() {
 }
 
 // ---- characters ------------------------------------------------------------------------------------------
-void Character_AllignShotWithTarget(PlayerNumber_t, int32_t, int32_t, int32_t) {}
-int32_t Character_GetAnimationState(TCharacter*) {
-    return gFlowInterim.animationState;
+int32_t Character_GetAnimationState(TCharacter* character) {
+    return character ? CharacterState_GetCurrentSKAState(character) : 0;
 }
-int32_t Character_GetTargetAnimationState(TCharacter*) {
-    return gFlowInterim.targetAnimationState;
+int32_t Character_GetTargetAnimationState(TCharacter* character) {
+    return character ? CharacterState_GetTargetSKAState(character) : 0;
 }
 uint32_t Character_GetAnimationFlags(TCharacter*) {
     return gFlowInterim.animationFlags;

@@ -55,8 +55,6 @@ struct FlowInterimState {
     uint8_t ballHeld = 0;              // the game effects hold the ball
     uint8_t reactionForced = 0;        // a game-effect setting forces the reaction
     // Characters.
-    int32_t animationState = 0;
-    int32_t targetAnimationState = 0;
     uint32_t animationFlags = 0;
     float animationTimeLeft = 0.0f;
     uint8_t animationSetAvailable = 1;
@@ -96,7 +94,9 @@ uint32_t MaterialLieClass(int32_t material);
 float PreShotObstructionDistance();
 
 // ---- characters and animation (subsystems 7 and 8) ---------------------------------------------------
-void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t a, int32_t b, int32_t c);
+// The shot set-up request (character/Character.h).
+void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, int32_t withIK, TCharacter* character);
+// The character's current and target body animation states (0 for none).
 int32_t Character_GetAnimationState(TCharacter* character);
 int32_t Character_GetTargetAnimationState(TCharacter* character);
 uint32_t Character_GetAnimationFlags(TCharacter* character);

@@ -50,7 +50,6 @@ void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
-void LoadCharSkyConditionTablefromStream(TStreamData*) {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void GameEffects_InitGameEffectSettings() {}

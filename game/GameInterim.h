@@ -81,7 +81,6 @@ void Character_LoadNewAnimations();
 void Character_ResetSKATimeScale();
 void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
-void LoadCharSkyConditionTablefromStream(TStreamData* chunk);
 
 // The character renderer: character/CharacterRender.h.
 #include "character/CharacterRender.h"

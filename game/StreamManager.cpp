@@ -10,6 +10,7 @@
 #include "core/Locale.h"
 #include "course/Grass.h"
 #include "course/TerTexComp.h"
+#include "character/CharSlider.h"
 #include "game/GameInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/VkaTourData.h"

@@ -92,4 +92,30 @@ TEST_F(CharTool, RenderDrawsTheGolferTheSameWayTwice) {
     EXPECT_EQ(RunTool("char render --chunk 3 " + gcb + " '" + a + "'").status, 1) << "no fourth golfer";
 }
 
+TEST_F(CharTool, TheSliderPassPrintsSlidersChangedBonesAndModifiers) {
+    charw::Character golfer = charw::Golfer(0);
+    charw::Slider only;
+    only.id = 5;
+    only.boneRanges.push_back({0.0f, 1.0f, {{"IG_Hips", 1.0f, 2.0f, 0x1}, {"IG_Hips", 0.0f, 0.4f, 0x400}}});
+    golfer.sliders.sliders = {only};
+    Write("golfer.bin", charw::WriteCharacter(golfer));
+    const std::string gcb = Gcb("chunk \"CHR \" 23 file=golfer.bin\n");
+    ToolRun r = RunTool("char sliders " + gcb + " 5=50 7=20");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "slider 5 0 1 0.5\n"
+              "bone \"IG_Hips\" 1.5 1 1 1 0 0 0 0 0 0 1\n"
+              "hunch 0.200000003\n"
+              "elbows 0\n");
+    // Unlisted values are 0: nothing changes.
+    r = RunTool("char sliders " + gcb);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "slider 5 0 1 0\nhunch 0\nelbows 0\n");
+    EXPECT_NE(RunTool("char sliders " + gcb + " 80=1").status, 0) << "an id past the 72 values";
+    std::vector<uint8_t> cut = charw::WriteCharacter(golfer);
+    cut.resize(60);
+    Write("cut.bin", cut);
+    EXPECT_EQ(RunTool("char sliders " + Gcb("chunk \"CHR \" 23 file=cut.bin\n")).status, 1);
+}
+
 }  // namespace

@@ -839,6 +839,17 @@ Seeds CharacterSeeds(const std::string& target) {
     if (target == "char_clubs") return {{"six_clubs", charw::WriteClubs(charw::ClubSet())}};
     if (target == "char_mouth") return {{"three_mouths", charw::WriteMouths(charw::Mouths())}};
     if (target == "char_times") return {{"four_times", charw::WriteTimesOfDay({600, 1200, 1700, 2000})}};
+    if (target == "char_sky") return {{"three_conditions", charw::WriteSkyConditions({0, 1, 2})}};
+    if (target == "char_light_text") {
+        const std::string t = "# two courses # { Red 1.0 Green 0.9 Blue 0.8 Ambient 0.5 Bounce 0.1 FillRight 0.2 "
+                              "FillLeft 0.3 Key 1.0 KeySpec 0.25 } { Red 0.5 }";
+        return {{"two_blocks", Bytes(t.begin(), t.end())}};
+    }
+    if (target == "char_image_text") {
+        const std::string t = "EyeScale 1.1 GloveSwap 1 Hand 0 PantsFlap 0.5 SleeveFlap 0.4 SleeveDrop 0.2 "
+                              "BreastAnimRate 1.0 HairAnimRate 0.8 HeightScale 1.05";
+        return {{"every_value", Bytes(t.begin(), t.end())}};
+    }
     return {{"golfer_sliders", charw::WriteSliders(charw::Golfer(0).sliders)}};
 }
 

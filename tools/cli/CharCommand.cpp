@@ -14,7 +14,7 @@
 #include "character/Character.h"
 #include "character/CharacterLight.h"
 #include "character/CharSlider.h"
-#include "character/CharacterInterim.h"
+#include "character/CharacterRender.h"
 #include "character/CharacterRender.h"
 #include "character/SkinRender.h"
 #include "game/GamePlayer.h"
@@ -313,6 +313,74 @@ int Render(const std::string& file, const RenderOptions& o, const std::string& o
     return status;
 }
 
+// The slider pass on the first 'CHR ' chunk with the given values (id=value, unlisted ones 0): the
+// sliders, the bones whose modifiers left their rest values, the animation modifiers and the body skin's
+// morph weights the pass changed.
+int Sliders(const std::string& file, const std::vector<std::string>& assignments) {
+    int8_t values[72] = {};
+    for (const std::string& a : assignments) {
+        int id = -1, value = 0;
+        char end = 0;
+        if (std::sscanf(a.c_str(), "%d=%d%c", &id, &value, &end) != 2 || id < 0 || id >= 72 || value < -128 ||
+            value > 127) {
+            std::fprintf(stderr, "korvo-tool char sliders: '%s' is not ID=VALUE (ID 0 to 71, VALUE -128 to 127)\n",
+                         a.c_str());
+            return 2;
+        }
+        values[id] = static_cast<int8_t>(value);
+    }
+    gcbload::StartUp();
+    std::vector<gcbload::LoadedChunk> chunks;
+    if (!gcbload::LoadFiles({file}, &chunks)) return 1;
+    gg.mode = 6;
+    Character_MakeAnimPools();
+    Character_InitOnce();
+    for (const gcbload::LoadedChunk& k : chunks) {
+        if (k.id != FourCC("CHR ")) continue;
+        TStreamData* r = gcbload::ChunkRecord(k);
+        if (!r) return 1;
+        TCharacter* c = Character_LoadFromMemory(reinterpret_cast<char*>(r->data.get()), r->dataSize, 0,
+                                                 static_cast<int32_t>(k.subId), 0, 0, nullptr);
+        if (!c) {
+            gGolfAllocator.Free(r, 0);
+            return 1;
+        }
+        TSkin* body = c->skins[0];
+        TSkinMorphWeights* morph = body ? body->morph.get() : nullptr;
+        std::vector<float> before;
+        if (morph && morph->weights) before.assign(morph->weights.get(), morph->weights.get() + morph->count);
+        CharSlider_UpdateCharacterBasedOnSliderValues(c->sliders, c->skeleton, c->skins, 72, values, &c->faceBlender);
+        if (CharSlider_SliderDefinitions_t* d = c->sliders)
+            for (int32_t i = 0; i < d->numSliders; ++i)
+                std::printf("slider %d %.9g %.9g %.9g\n", d->sliders[i].id, double(d->states[i].minimum),
+                            double(d->states[i].maximum), double(d->states[i].value));
+        if (TSkeleton* s = c->skeleton) {
+            for (int32_t b = 0; b < s->numBones && b < kModifierBones; ++b) {
+                const float* sc = s->boneScale[b];
+                const float* o = s->boneOffset[b];
+                const float* q = s->boneRotMod[b];
+                if (sc[0] == 1.0f && sc[1] == 1.0f && sc[2] == 1.0f && s->boneLengthScale[b] == 1.0f && o[0] == 0.0f &&
+                    o[1] == 0.0f && o[2] == 0.0f && q[0] == 0.0f && q[1] == 0.0f && q[2] == 0.0f && q[3] == 1.0f)
+                    continue;
+                char name[HashString::kSize + 1];
+                s->bones[b].name.ToString(name, sizeof name);
+                std::printf("bone %s %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", quote::Name(name).c_str(),
+                            double(sc[0]), double(sc[1]), double(sc[2]), double(s->boneLengthScale[b]), double(o[0]),
+                            double(o[1]), double(o[2]), double(q[0]), double(q[1]), double(q[2]), double(q[3]));
+            }
+            std::printf("hunch %.9g\nelbows %.9g\n", double(s->hunchTarget), double(s->elbowsOut));
+        }
+        for (int32_t i = 0; morph && morph->weights && i < morph->count; ++i)
+            if (static_cast<size_t>(i) >= before.size() || before[i] != morph->weights.get()[i])
+                std::printf("morph %d %.9g\n", i, double(morph->weights.get()[i]));
+        Character_Free(c, 0);
+        gGolfAllocator.Free(r, 0);
+        return 0;
+    }
+    std::fprintf(stderr, "korvo-tool char sliders: %s holds no 'CHR ' chunk\n", file.c_str());
+    return 1;
+}
+
 int RunChar(int argc, char** argv) {
     CLI::App app{"Characters", "korvo-tool char"};
     app.require_subcommand(1);
@@ -329,6 +397,11 @@ int RunChar(int argc, char** argv) {
     render->add_option("--part", o.parts, "a part's state: NAME=STATE (repeatable)");
     render->add_option("--size", o.size, "the picture's size WxH (default 256x256, at most 512x496)");
     render->add_option("FILES", renderFiles, "the data-stream file, then the PNG to write")->required()->expected(2);
+    std::string sliderFile;
+    std::vector<std::string> assignments;
+    CLI::App* sliders = app.add_subcommand("sliders", "Run the body-slider pass on the first character of a .gcb file");
+    sliders->add_option("FILE", sliderFile, "data-stream file")->required();
+    sliders->add_option("VALUES", assignments, "slider values as ID=VALUE (hundredths; unlisted ones 0)");
     app.failure_message(CLI::FailureMessage::help);
     try {
         app.parse(argc, argv);
@@ -336,9 +409,10 @@ int RunChar(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (render->parsed()) return Render(renderFiles[0], o, renderFiles[1]);
+    if (sliders->parsed()) return Sliders(sliderFile, assignments);
     return List(files);
 }
 
-const SubcommandRegistration kReg{"char", "characters: list, render", &RunChar};
+const SubcommandRegistration kReg{"char", "characters: list, render, sliders", &RunChar};
 
 }  // namespace

@@ -381,6 +381,8 @@ Clip PoseClip(const char* name, const Pose* const* keys, int numKeys, float span
         bool animated = false;
         for (int b = 0; b < kPoseBones; ++b)
             if (Index(keys[0][b].bone) == i) animated = true;
+        // The rig bone is where the game stands and turns the golfer: no clip writes it.
+        if (i == 0) continue;
         if (!animated) {
             ch.kind = Kind::Const;
             ch.angles = {{0, 0, 0}};

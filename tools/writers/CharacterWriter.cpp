@@ -167,6 +167,12 @@ Bytes WriteTimesOfDay(const std::vector<uint32_t>& times) {
     return b;
 }
 
+Bytes WriteSkyConditions(const std::vector<uint32_t>& conditions) {
+    Bytes b;
+    for (uint32_t c : conditions) U32(b, c);
+    return b;
+}
+
 Character Golfer(int32_t gender, int32_t courses) {
     Character c;
     c.gender = gender;

@@ -86,6 +86,8 @@ struct Mouth {
 };
 Bytes WriteMouths(const std::vector<Mouth>& mouths);
 Bytes WriteTimesOfDay(const std::vector<uint32_t>& times);
+// A sky-condition table ('CHSK'): one little-endian word per condition.
+Bytes WriteSkyConditions(const std::vector<uint32_t>& conditions);
 
 uint32_t FloatBits(float f);
 
