@@ -658,8 +658,12 @@ void TerTexComp_vLoadDatafromStream(TStreamData* chunk) {
             }
             File_Update();
             RepErr_ValidateDriveStatus();
-            DynTex* b = t->Compositor()->Buffer();
-            if (b && b->ReadInFlight()) THREAD_yield(1);
+            // While the source textures load, every step sleeps a millisecond, whether or not the read it
+            // started has ended by now: the drive and the file layer's worker keep virtual time still
+            // until the read is done, so each step then finds its read ended. Sleeping only when the read
+            // was still in flight would follow the race between the host's threads, and a headless
+            // run's virtual clock with it.
+            if (t->LoadState() == TerTexComp::kLoading) THREAD_yield(1);
         }
     }
     TerTexComp_vDeInitForHole();

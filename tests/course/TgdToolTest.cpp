@@ -108,4 +108,33 @@ TEST_F(TgdTool, RenderDrawsTheBuiltGroundUnderTheClearColour) {
     EXPECT_EQ(RunTool("hole render " + (dir / "hole.txt").string() + " " + png).status, 1) << "no terrain object";
 }
 
+TEST_F(TgdTool, RenderKeepsTheFarGroundInItsColoursWithOrWithoutAFogLine) {
+    // A flat green square of 100 yards seen from its near edge: the probe falls on the ground about 90
+    // yards away. Without a fog line the hole carries the game's standard fog (grey-blue, from about 47
+    // yards); with one, its own. Neither turns the far ground black.
+    std::string flat = "grid 10 10 0 0 10\n";
+    for (int i = 0; i <= 10; ++i) flat += "heights 0 0 0 0 0 0 0 0 0 0 0\n";
+    for (int i = 0; i < 10; ++i) flat += "materials 1 1 1 1 1 1 1 1 1 1\n";
+    flat += "colour 1 40a030\n";
+    const struct {
+        const char* fog;
+        bool (*expected)(int r, int g, int b);
+    } kCases[] = {
+        {"", [](int r, int g, int b) { return g > 80 && g > r + 20 && g > b + 20; }},
+        {"fog 0.9 0.2 0.2 5\n", [](int r, int g, int b) { return r > 150 && r > g + 60 && r > b + 60; }},
+    };
+    for (const auto& c : kCases) {
+        std::ofstream(dir / "flat.txt") << flat << c.fog;
+        const std::string flatGcb = (dir / "flat.gcb").string();
+        ASSERT_EQ(RunTool("hole build " + (dir / "flat.txt").string() + " " + flatGcb).status, 0) << c.fog;
+        const ToolRun r = RunTool("hole render --eye 50,10,-5 --at 50,0,60 --probe 256,230 " + flatGcb + " " +
+                                  (dir / "flat.png").string());
+        ASSERT_EQ(r.status, 0) << r.out;
+        unsigned rgb = 0;
+        ASSERT_EQ(std::sscanf(r.out.c_str(), "256 230 %x", &rgb), 1) << r.out;
+        EXPECT_TRUE(c.expected(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)))
+            << "fog line \"" << c.fog << "\": " << r.out;
+    }
+}
+
 }  // namespace

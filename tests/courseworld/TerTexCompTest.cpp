@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/threads.h"
 #include "course/TerTexComp.h"
+#include "graphics/DynTex.h"
 #include "graphics/TXRFile.h"
+#include "graphics/TexComp.h"
 #include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/FourCC.h"
+#include "platform/dvd/DVD.h"
 #include "platform/gx/GX.h"
+#include "platform/host/Clock.h"
 #include "platform/gx/TexCodec.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/TerrainFixture.h"
@@ -285,6 +290,51 @@ TEST_F(TerTexCompTest, ASyncChunkPausesOnlyWhileAHeaderWaitsForItsRules) {
     TerTexComp_vLoad_FHF_fromStream(terrain_fixture::MakeChunk(FourCC("fhfh"), ttcw::FhfhChunk(course_.textures, course_.cluts)));
     EXPECT_FALSE(TerTexComp_vSyncStreamCheck(nullptr));
     // A hole closing with the header still kept releases it (the arena check in TearDown).
+}
+
+// Set while a test wants each source read of a composition ended before the composition looks at it
+// again, as when the file layer's worker outruns the main thread.
+bool sEndReadsAtOnce = false;
+
+// A task of the file layer's update, which the composition runs between its steps: with the flag set,
+// spins until the compositor's read has ended (a spin keeps virtual time still).
+void EndTheReadInFlight(void*, int) {
+    if (!sEndReadsAtOnce || !gTerTexComp) return;
+    DynTex* b = gTerTexComp->Compositor()->Buffer();
+    while (b && b->ReadInFlight()) THREAD_yield(0);
+}
+
+TEST_F(TerTexCompTest, TheCompositionTakesTheSameVirtualTimeHoweverSoonItsReadsEnd) {
+    // A headless run repeats itself only if the composition's waits do not follow the race between the
+    // host's threads: once with every read ended before the composition looks, once with every read
+    // still in flight then (a drive latency shorter than a wait), the composition takes the same
+    // virtual time.
+    static const bool added = [] {
+        SYNCTASK_add(&EndTheReadInFlight, -1, 0, nullptr);
+        return true;
+    }();
+    (void)added;
+    // Each time "fall" picks another source, so that both compositions show in the target.
+    struct Case {
+        bool readsEndAtOnce;
+        const char* fallSource;
+        Rgba composed;
+    } cases[] = {{true, "srcB", kBlue}, {false, "srcA", kRed}};
+    OSTime took[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ttcw::Level l0;
+        l0.targets = {{"t0", {{"fair", "ground"}}}};
+        l0.rules = {GroundRule("ground", "srcA", cases[i].fallSource)};
+        sEndReadsAtOnce = cases[i].readsEndAtOnce;
+        DVDHostSetLatency(cases[i].readsEndAtOnce ? 0 : OSMillisecondsToTicks(1) / 2);
+        const OSTime start = Clock_Now();
+        Compose({l0}, {{"fall", 1}});
+        took[i] = Clock_Now() - start;
+        sEndReadsAtOnce = false;
+        DVDHostSetLatency(0);
+        EXPECT_EQ(Pixel("fair"), cases[i].composed) << "reads ended at once: " << cases[i].readsEndAtOnce;
+    }
+    EXPECT_EQ(took[0], took[1]) << "virtual time followed how soon the reads ended";
 }
 
 }  // namespace

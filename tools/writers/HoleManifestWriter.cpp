@@ -10,6 +10,7 @@
 
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
+#include "graphics/Fog.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
 #include "tools/writers/AudioSessionWriter.h"
@@ -80,6 +81,18 @@ bool CourseCode(const std::string& text, uint32_t* id) {
 bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* error, std::vector<uint8_t>* courseTextures) {
     if (courseTextures) courseTextures->clear();
     writers::TgdDesc desc;
+    {
+        // Without a fog line the hole carries the game's standard fog, the one its loader gives the
+        // standard environment: a block of zeros would be a black fog at distance 0, which fades the
+        // whole course to black within about forty yards.
+        FG_SFogEnvironment standard{};
+        FG_vBuildStandardFogEnvironment(&standard);
+        for (int key = 0; key < 4; ++key) {
+            std::copy_n(standard.Keys[key], 3, desc.LightFog + 8 * key);
+            desc.LightFog[8 * key + 4] = standard.Keys[key][3];
+        }
+        desc.LightFog[32] = standard.fHeadingOffset;
+    }
     std::vector<float> heights;
     std::vector<uint8_t> mats;
     uint32_t columns = 0, rows = 0;
