@@ -585,7 +585,10 @@ void DynTex::WaitEndOfTextureLoad() {
         RepErr_ValidateDriveStatus();
         ProgressAsyncLoading();
         SYNCTASK_run();
-        if (ReadInFlight()) THREAD_yield(1);
+        // Sleep at every step, not only while a read is in flight: the drive keeps virtual time still
+        // until its read is done, so each step then finds its read ended, and a headless run's clock does
+        // not follow the race between the host's threads.
+        THREAD_yield(1);
     }
 }
 
