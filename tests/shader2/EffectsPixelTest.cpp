@@ -1,10 +1,15 @@
-// Particles, glows and grass drawn in a display frame into a quarter-size viewport and read back from
-// the embedded frame buffer.
+// Particles, glows, grass and a box's projected shadow drawn in a display frame into a quarter-size
+// viewport and read back from the embedded frame buffer.
 #include <array>
 #include <cstring>
 #include <memory>
 
+#include "core/GLOBALS.h"
 #include "course/FastParticles.h"
+#include "course/Shadow.h"
+#include "course/ShadowInterim.h"
+#include "game/AuxFrameBuffer.h"
+#include "shot/MaterialTypes.h"
 #include "tests/support/ParticleRig.h"
 #include "course/Terrain.h"
 #include "graphics/Camera.h"
@@ -301,6 +306,75 @@ TEST_F(EffectsPixelTest, GrassBandRowStandsWhereItsCrossingsAre) {
     terrain_fixture::Release();
     Grass_SCompressedPatchData::pCompressedData_m = nullptr;
     Grass_SCompressedPatchData::uiCompressedSize_m = 0;
+}
+
+// ---- projected shadows ------------------------------------------------------------------------------
+
+// The stand-in silhouette of a character: a square of 0.6 yards at height 1, from x 0.2 to 0.8 and z
+// 4.7 to 5.3, drawn opaque into whatever the shadow pass has made current.
+void DrawSilhouette(void*) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetCullMode(GX_CULL_NONE);
+    const float corners[4][2] = {{0.2f, 4.7f}, {0.8f, 4.7f}, {0.8f, 5.3f}, {0.2f, 5.3f}};
+    GXBegin(GX_QUADS, GX_VTXFMT7, 4);
+    for (const auto& c : corners) {
+        GXPosition3f32(c[0], 1.0f, c[1]);
+        GXColor1u32(0xFFFFFFFF);
+    }
+    GXEnd();
+}
+
+TEST_F(EffectsPixelTest, ABoxsShadowDarkensTheGroundUnderItsSilhouetteOnly) {
+    // Flat ground at y 0 from (-4, 1) to (4, 9); a caster standing at (0, 0, 5) in a box of 2 x 2 x 2
+    // whose silhouette fills only the square on its +x side; the sun straight above.
+    std::vector<TGD_MaterialInfo> materials;
+    terrain_fixture::SetMaterials(materials, {{kMatClassFairway, 0, 0.5f}});
+    ASSERT_TRUE(terrain_fixture::Install(writers::WriteTgd(
+        writers::MakeTgdGrid(8, 8, -4.0f, 1.0f, 1.0f, std::vector<float>(81, 0.0f), std::vector<uint8_t>(64, 0)))));
+    AX_SAuxFrameBufferMgr aux{Arena(std::vector<uint8_t>(256 * 256, 0)), 256 * 256, 256, 256, 2};
+    AX_SAuxFrameBufferMgr* savedAux = AX_spCurrentAuxFrameBufferMgr_g;
+    AX_spCurrentAuxFrameBufferMgr_g = &aux;
+    shadowInitModule(0);
+    AX_spCurrentAuxFrameBufferMgr_g = savedAux;
+    ASSERT_NE(SH_gspCurrentShadowMgr->pImage, nullptr);
+    float savedSun[4];
+    std::memcpy(savedSun, gg.sunPosition, sizeof savedSun);
+    const float sun[4] = {0.0f, 2000.0f, 5.0f, 1.0f};
+    std::memcpy(gg.sunPosition, sun, sizeof sun);
+    static int character;
+    TCharacter* who = reinterpret_cast<TCharacter*>(&character);
+    const SH_SInterimCaster caster{{0, 0, 5}, {-1, 0, 4}, {1, 2, 6}, &DrawSilhouette, nullptr};
+    SH_InterimSetCaster(who, &caster);
+
+    // Looking down at 45 degrees onto (0, 0, 5) from 7.07 away: a ground point (x, 0, 5) lies on the
+    // view's middle row, x world units left of the middle at about 31 pixels a unit.
+    Look({0, 5, 0}, {0, 0, 5});
+    BeginFrame();
+    Clear(ctx, 0.5f, 0.5f, 0.5f);
+    shadowResetForNewFrame();
+    shadowGenerateTexture(who, SH_SHADOW_GOLFER, 0);
+    EXPECT_NEAR(SH_gspCurrentShadowMgr->fHalfWidth, 1.0f, 0.01f);
+    EXPECT_NEAR(SH_gspCurrentShadowMgr->Centre[2], 5.0f, 0.01f);
+    RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+    shadowRenderMapToGround(who, SH_SHADOW_GOLFER, 0);
+    GXDrawDone();
+    auto at = [](float x) { return int(256.0f - 31.3f * x + 0.5f); };
+    const uint32_t ground = Pixel(at(-2.0f), kCY);  // outside the shadow's rectangle
+    auto green = [](uint32_t c) { return int((c >> 8) & 0xFF); };
+    EXPECT_LT(green(Pixel(at(0.5f), kCY)), green(ground) - 8) << "under the silhouette";
+    EXPECT_LT(green(Pixel(at(0.5f), kCY + 4)), green(ground) - 8) << "under the silhouette, nearer";
+    for (float x : {-0.5f, 0.0f, 0.95f, 2.0f})
+        EXPECT_NEAR(green(Pixel(at(x), kCY)), green(ground), 3) << "no shadow at x " << x << " (mirrored image?)";
+
+    SH_InterimSetCaster(who, nullptr);
+    std::memcpy(gg.sunPosition, savedSun, sizeof savedSun);
+    shadowCloseModule();
+    terrain_fixture::Release();
+    terrain_fixture::ClearMaterials();
 }
 
 }  // namespace
