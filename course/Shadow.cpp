@@ -72,8 +72,8 @@ void WorldIdentity(RC_SRenderCtx* ctx) {
 
 void InitTextureRecord(SH_SShadowMgr* m) {
     SH_STextureRecord& r = m->sTextureRecord;
-    GXInitTexObjCI(&r.sTexture, m->pImage, 256, 256, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
-    GXInitTlutObj(&r.sTlut, m->aucTlut, GX_TL_RGB5A3, 256);
+    GXInitTexObjCI(&r.TexObj, m->pImage, 256, 256, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+    GXInitTlutObj(&r.TlutObj, m->aucTlut, GX_TL_RGB5A3, 256);
     r.bHasTlut = 1;
 }
 
@@ -289,10 +289,6 @@ void shadowGenerateTexture(TCharacter* character, int32_t, int32_t) {
     ds.fViewportNear = 0.0f;
     ds.fViewportFar = 1.0f;
     LoadMatrices(ctx);
-    for (int c = 0; c < 4; ++c) {
-        ds.PositionMtx[0][c] = -ds.PositionMtx[0][c];
-        ds.PositionMtx[2][c] = -ds.PositionMtx[2][c];
-    }
     ds.uiMaterialFlags = 0;
     ds.eZFunc = GX_ALWAYS;
     ds.bZUpdate = 0;
@@ -312,10 +308,6 @@ void shadowGenerateTexture(TCharacter* character, int32_t, int32_t) {
     DS_vFlushStateChanges();
     WorldIdentity(ctx);
     LoadMatrices(ctx);
-    for (int c = 0; c < 4; ++c) {
-        ds.PositionMtx[0][c] = -ds.PositionMtx[0][c];
-        ds.PositionMtx[2][c] = -ds.PositionMtx[2][c];
-    }
     ds.eBlendMode = GX_BM_BLEND;
     ds.eBlendSrc = GX_BL_SRCALPHA;
     ds.eBlendDst = GX_BL_INVSRCALPHA;
@@ -421,12 +413,12 @@ void shadowRenderMapToGround(TCharacter*, int32_t type, int32_t) {
     ds.bAlphaTest = 0;
     ds.eClipMode = GX_CLIP_ENABLE;
     RestoreFrameSurface();
+    // The texture record with its look-up table, through the display state's texture path.
+    ds.spTextureHeader = &m->sTextureRecord;
+    ds.uiTextureStateChanges |= DS_CHANGED_TEXTUREHEADER;
     ds.uiStateChanges |= DS_CHANGED_VIEWPORT | DS_CHANGED_SCISSOR | DS_CHANGED_TEV | DS_CHANGED_BLEND |
                          DS_CHANGED_ZFUNC | DS_CHANGED_ALPHATEST | DS_CHANGED_CLIPMODE;
     DS_vFlushStateChanges();
-    // The texture record with its look-up table.
-    GXLoadTlut(&m->sTextureRecord.sTlut, GX_TLUT0);
-    GXLoadTexObj(&m->sTextureRecord.sTexture, GX_TEXMAP0);
 
     int32_t vertices = 0;
     const int32_t elements = SH_iGatherGround(n, &vertices);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "course/TerrainGameData.h"
+#include "graphics/DisplayStates.h"
 #include "graphics/GoShaderObject.h"
 #include "platform/gx/GX.h"
 
@@ -18,11 +19,9 @@ struct RC_SRenderCtx;
 
 enum SH_eShadowType : int32_t { SH_SHADOW_GOLFER = 0, SH_SHADOW_SKELETAL = 1 };
 
-struct SH_STextureRecord {
-    GXTexObj sTexture;
-    GXTlutObj sTlut;
-    uint8_t bHasTlut;
-};
+// The shadow's texture record is a display-state texture header: the projection hands it to the display
+// state, whose texture path loads the look-up table with it and multiplies the texel by the vertex colour.
+using SH_STextureRecord = TX_STextureHeader;
 
 struct SH_SShadowMgr {
     alignas(32) uint8_t aucTlut[1024];  // the first 512 bytes: 256 RGB5A3 entries

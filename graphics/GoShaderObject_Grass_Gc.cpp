@@ -460,8 +460,8 @@ void SD_vShaderObject_Grass_Static_Render(SD_SShaderObject_Static* object) {
         // The last shadow generated, its texture in map 3, while the switch is on and it has an area.
         shadow = sh->iGrassShadow != 0 && sh->pImage && hx > 0.0f && hz > 0.0f;
         if (shadow) {
-            GXLoadTlut(&sh->sTextureRecord.sTlut, GX_TLUT0);
-            GXLoadTexObj(&sh->sTextureRecord.sTexture, GX_TEXMAP3);
+            GXLoadTlut(&sh->sTextureRecord.TlutObj, GX_TLUT0);
+            GXLoadTexObj(&sh->sTextureRecord.TexObj, GX_TEXMAP3);
         }
     }
     const float sx = hx != 0.0f ? 0.5f / hx : 0.0f;

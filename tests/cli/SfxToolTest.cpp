@@ -1,5 +1,6 @@
-// korvo-tool sfx build and list: the text form written into a data-stream file and read back through
-// the effect module, the values after parsing, a dropped channel, a refused chunk, and bad text.
+// korvo-tool sfx build, list and play: the text form written into a data-stream file and read back
+// through the effect module, the values after parsing, a dropped channel, a refused chunk, bad text, and
+// the frames of a played effect, drawn into a PNG.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/HashedString.h"
 #include "platform/base/FourCC.h"
+#include "platform/host/Png.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/GcbWriter.h"
+#include "tools/writers/SfxWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +96,71 @@ TEST_F(SfxTool, PlayRunsTheTimeLineFrameByFrame) {
     EXPECT_EQ(lines[39], "40 1 1 0") << "and leaves after its half second";
     // An unknown name, or one too long to hash, fails.
     EXPECT_EQ(Run("sfx play '" + gcb + "' Nope", &out), 1);
+}
+
+TEST_F(SfxTool, PlayDrawsTheLastFrameIntoAPng) {
+    // One red particle of a yard at the point, textured by the effect texture group (reference 20000);
+    // a second system names a texture the group lacks and is not drawn.
+    SH_vInitModule();
+    std::vector<sfxwriter::Definition> defs;
+    std::string error;
+    ASSERT_TRUE(sfxwriter::ParseSfxText("sfx Dot\nchannel type 0 version 2\n"
+                                        "particles texture dot max 16 count 1 period -1 life 5 system 0 size 1 "
+                                        "colour 255 0 0\n"
+                                        "sfx Nothing\nchannel type 0 version 2\n"
+                                        "particles texture nope max 16 count 1 period -1 life 5 system 0 size 1\n",
+                                        &defs, &error))
+        << error;
+    gcb::GcbWriter w;
+    for (const sfxwriter::Definition& d : defs) {
+        gcb::ClientChunk c;
+        c.id = FourCC("sfx ");
+        c.names[0] = d.name;
+        c.data = sfxwriter::SfxChunk(d);
+        w.AddChunk(c);
+    }
+    txgw::Group group;
+    txgw::AddTexture(group, "dot", gxtex::kRGBA8, 8, 8, {std::vector<gxtex::Rgba>(64, gxtex::Rgba{255, 255, 255, 255})});
+    gcb::ClientChunk t;
+    t.id = FourCC("txfg");
+    t.subId = 20000;
+    t.data = txgw::WriteBlock(group);
+    w.AddChunk(t);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(w.Write(&bytes, &error)) << error;
+    const std::string gcb = (dir_ / "dot.gcb").string();
+    std::ofstream(gcb, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    auto pixel = [](const PngImage& img, int x, int y) {
+        const uint8_t* p = &img.rgba[(size_t(y) * img.width + size_t(x)) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    const uint32_t sky = 0x597299;  // the cleared view (0.35, 0.45, 0.6)
+    struct Case {
+        const char* name;
+        bool drawn;
+    } cases[] = {{"Dot", true}, {"Nothing", false}};
+    for (const Case& c : cases) {
+        const std::string png = (dir_ / (std::string(c.name) + ".png")).string();
+        std::string out;
+        ASSERT_EQ(Run("sfx play --frames 2 --at 5,1,20 --png '" + png + "' '" + gcb + "' " + c.name, &out), 0) << c.name;
+        EXPECT_EQ(out, "1 1 1 1\n2 1 1 1\n") << c.name;
+        PngImage img;
+        ASSERT_TRUE(PngRead(png, &img, &error)) << error;
+        ASSERT_EQ(img.width, 512u);
+        ASSERT_EQ(img.height, 496u);
+        // The point lies at the picture's centre; a yard at 10 yards with a 90-degree view is about 25
+        // pixels across.
+        EXPECT_EQ(pixel(img, 20, 20), sky) << c.name;
+        EXPECT_EQ(pixel(img, 256 + 40, 248), sky) << c.name;
+        if (c.drawn)
+            EXPECT_EQ(pixel(img, 256, 248), 0xFF0000u);
+        else
+            EXPECT_EQ(pixel(img, 256, 248), sky);
+    }
+    // A PNG that cannot be written fails the run.
+    std::string out;
+    EXPECT_EQ(Run("sfx play --frames 1 --png '" + (dir_ / "no/such/dir/x.png").string() + "' '" + gcb + "' Dot", &out), 1);
 }
 
 TEST_F(SfxTool, ARefusedChunkFailsTheList) {

@@ -1,5 +1,5 @@
 // The environment-effect manager over writer-made chunks: the course's record and its halved floats,
-// sky choice by hour, sky domes by slot and for the hole, and the tint pulse and flash.
+// sky choice by hour and by the rain bit, sky domes by slot and for the hole, and the tint pulse and flash.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "course/EnvironmentEffectManager.h"
+#include "course/Weather.h"
 #include "game/GameState.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FourCC.h"
@@ -128,6 +129,33 @@ TEST_F(Environment, SkyDomesFillTheirSlotsOnceAndTheHoleTakesOnlyItsSky) {
     envEffInstance->CloseAfterHole();
     EXPECT_EQ(pCurSkyDome, nullptr);
     EXPECT_EQ(envEffInstance->courseTimes, nullptr);
+}
+
+TEST_F(Environment, ARainyHoleTakesTheFirstRainSkyInsteadOfTheHoursSky) {
+    const auto sky = SkyObject();
+    cwwriter::CourseTimes times{0, uint32_t(GLOBALS_GetSeason()), {1, 1, 1, 1, 7, 1, 1, 1, 1, 1}};
+    Load(&EnvironmentEffectManager::CourseTimesStreamCallback, cwwriter::CtodChunk({times}));
+    const uint32_t saved = WE_gWeatherMgr.uiFlags;
+    gg.mode = GS_IG_LOAD_HOLE;
+    // Rain (bit 1) at noon: the hour's sky 7 is passed over, rain skies 2 and 3 too.
+    WE_gWeatherMgr.uiFlags = 0x2;
+    for (uint32_t sub : {11007u, 12002u, 12003u}) {
+        Load(&EnvironmentEffectManager::SkyDataStreamCallback, sky, sub);
+        EXPECT_EQ(pCurSkyDome, nullptr) << sub;
+    }
+    Load(&EnvironmentEffectManager::SkyDataStreamCallback, sky, 12001);
+    EXPECT_NE(pCurSkyDome, nullptr);
+    gg.mode = arena_watch::kRoundMode;
+    envEffInstance->CloseAfterHole();
+    // Other weather bits are not rain: the hour's sky again.
+    Load(&EnvironmentEffectManager::CourseTimesStreamCallback, cwwriter::CtodChunk({times}));
+    gg.mode = GS_IG_LOAD_HOLE;
+    WE_gWeatherMgr.uiFlags = 0x1 | 0x4;
+    Load(&EnvironmentEffectManager::SkyDataStreamCallback, sky, 12001);
+    EXPECT_EQ(pCurSkyDome, nullptr);
+    Load(&EnvironmentEffectManager::SkyDataStreamCallback, sky, 11007);
+    EXPECT_NE(pCurSkyDome, nullptr);
+    WE_gWeatherMgr.uiFlags = saved;
 }
 
 TEST_F(Environment, AFlashHoldsThenFallsByThirdsAndEnds) {

@@ -144,6 +144,35 @@ TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
     EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
 }
 
+TEST_F(SampleDisc, EveryHoleCarriesTheBallEffectsAndTheirTextures) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool ";
+    for (const char* hole : {"HOLE_01", "HOLE_18"}) {
+        const std::string file = (root / "data/_ASHB" / hole / "hole.hog").string();
+        std::string out;
+        ASSERT_EQ(Shell(tool + "sfx list " + file, &out), 0) << out;
+        for (const char* name : {"sandspray", "sandsplash", "watersplash", "ballexplosion1", "balltrailspecial"})
+            EXPECT_NE(out.find(std::string("sfx \"") + name + "\""), std::string::npos) << hole << " " << name << "\n" << out;
+    }
+    // A splash played from a hole's file is drawn with the file's own particle texture: the picture
+    // round the point is not the cleared view alone.
+    const std::string png = (root / "splash.png").string();
+    std::string out;
+    ASSERT_EQ(Shell(tool + "sfx play --frames 10 --png " + png + " " + (root / "data/_ASHB/HOLE_01/hole.hog").string() +
+                        " WaterSplash",
+                    &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("\n10 1 1 36\n"), std::string::npos) << out;
+    PngImage img;
+    ASSERT_TRUE(PngRead(png, &img, &error)) << error;
+    int changed = 0;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        changed += img.rgba[i] != 0x59 || img.rgba[i + 1] != 0x72 || img.rgba[i + 2] != 0x99;
+    EXPECT_GT(changed, 100);
+}
+
 TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks) {
     // Each hole's networks name their hole: the file of hole 1 in slot 2 leaves the computer golfer
     // without target nodes, green or route.

@@ -332,9 +332,9 @@ protected:
         shadow.fHalfDepth = hz;
         shadow.iGrassShadow = on;
         shadow.pImage = image;
-        GXInitTexObjCI(&shadow.sTextureRecord.sTexture, image, 256, 256, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE,
+        GXInitTexObjCI(&shadow.sTextureRecord.TexObj, image, 256, 256, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE,
                        GX_TLUT0);
-        GXInitTlutObj(&shadow.sTextureRecord.sTlut, tlut, GX_TL_RGB5A3, 256);
+        GXInitTlutObj(&shadow.sTextureRecord.TlutObj, tlut, GX_TL_RGB5A3, 256);
     }
     std::vector<std::string> Begins(SD_SShaderObject_Static* o) {
         GXRecorder_Start();

@@ -1,26 +1,39 @@
 // korvo-tool sfx: effect definitions. `build` turns the text form into a data-stream file of 'sfx '
 // (and 'sfxd') chunks; `list` loads data-stream files into the effect module as a hole does and prints
-// the definitions it kept, after post-load; `play` creates one and runs it frame by frame.
+// the definitions it kept, after post-load; `play` creates one and runs it frame by frame, and with --png
+// draws each frame through the software graphics processor and writes the last one.
 #include <CLI/CLI.hpp>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/GLOBALS.h"
 #include "core/HashedString.h"
+#include "core/Misc.h"
 #include "core/Resources.h"
 #include "core/UStream.h"
 #include "course/FastParticles.h"
 #include "course/SFX.h"
 #include "graphics/Camera.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/GoShaderObject.h"
+#include "graphics/Primitives.h"
 #include "graphics/RenderCtx.h"
+#include "graphics/ScreenMask.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureGroupManager.h"
 #include "graphics/ViewController.h"
+#include "graphics/Viewport.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
+#include "platform/gx/GX.h"
+#include "platform/host/Png.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/GcbWriter.h"
@@ -171,18 +184,122 @@ struct PlayView {
     }
 };
 
-int RunPlay(const std::vector<std::string>& files, const std::string& name, int frames, float dt, const float* at) {
+// With --png: the graphics modules, and view 0 as a real camera, frame buffer, viewport and render context
+// with the same placement and field of view as PlayView, which the particle shader draws through.
+alignas(32) uint8_t gPlayFifo[256 * 1024];
+alignas(32) uint8_t gPlayXfb[512 * 496 * 2];
+
+struct DrawnView {
+    CA_SCamera* camera = nullptr;
+    FB_SFrameBuffer* frameBuffer = nullptr;
+    VM_SViewport* viewport = nullptr;
+    RC_SRenderCtx* ctx = nullptr;
+    RC_SRenderCtx* savedView = nullptr;
+
+    explicit DrawnView(const float* at) {
+        GXInit(gPlayFifo, sizeof gPlayFifo);
+        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+        DS_vInitModule();
+        PR_vInitModule();
+        RC_vInitModule();
+        MS_vInitModule();
+        SD_vInitModule();
+        TX_vInitModule();
+        camera = CA_spCreateCamera();
+        frameBuffer = FB_spCreateFrameBuffer();
+        viewport = VM_spCreateViewport();
+        if (!camera || !frameBuffer || !viewport) return;
+        camera->fFieldOfView = 1.5707964f;
+        CA_vUpdateInternalFieldOfViewData(camera);
+        float eye[3] = {at[0], at[1], at[2] - 10.0f};
+        float target[3] = {at[0], at[1], at[2]};
+        Camera_SetCameraPositionAndTarget(camera, eye, target);
+        ctx = RC_spCreateRenderCtx(camera, frameBuffer, viewport);
+        if (!ctx) return;
+        savedView = gViewControllers[0].spRenderCtx;
+        gViewControllers[0].spRenderCtx = ctx;
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+    }
+    ~DrawnView() {
+        if (ctx) {
+            gViewControllers[0].spRenderCtx = savedView;
+            RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
+            RC_vReleaseRenderCtx(ctx);
+        }
+        if (viewport) VM_vReleaseViewport(viewport);
+        if (frameBuffer) FB_vReleaseFrameBuffer(frameBuffer);
+        if (camera) CA_vReleaseCamera(camera);
+        SD_vFreeOverflowBuffers();
+        SD_vCloseModule();
+    }
+
+    // A new frame: a grey-blue sky cleared over the whole view, every display state sent again.
+    void Begin() {
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(0);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetColorUpdate(GX_TRUE);
+        DS_vInitModule();
+        gDisplayStates.uiStateChanges = ~0u & ~DS_CHANGED_SURFACE;
+        RC_vPrepareRenderCtx(ctx);
+        PR_vSetCurrentViewport(viewport->fX, viewport->fY, viewport->fWidth, viewport->fHeight);
+        ctx->ClearColour[0] = 0.35f, ctx->ClearColour[1] = 0.45f, ctx->ClearColour[2] = 0.6f, ctx->ClearColour[3] = 1;
+        RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
+        DS_vFlushStateChanges();
+    }
+
+    bool WritePng(const std::string& path) {
+        GXSetDispCopySrc(0, 0, 512, 496);
+        GXSetDispCopyDst(512, 496);
+        GXCopyDisp(gPlayXfb, GX_FALSE);
+        GXDrawDone();
+        std::vector<uint8_t> rgb(512 * 496 * 3);
+        for (uint32_t y = 0; y < 496; ++y)
+            for (uint32_t x = 0; x < 512; ++x) {
+                uint32_t c = 0;
+                GXPeekARGB(uint16_t(x), uint16_t(y), &c);
+                uint8_t* d = &rgb[(size_t(y) * 512 + x) * 3];
+                d[0] = uint8_t(c >> 16), d[1] = uint8_t(c >> 8), d[2] = uint8_t(c);
+            }
+        std::string error;
+        if (PngWriteRgb(path, rgb.data(), 512, 496, &error)) return true;
+        std::fprintf(stderr, "korvo-tool sfx play: %s\n", error.c_str());
+        return false;
+    }
+};
+
+int RunPlay(const std::vector<std::string>& files, const std::string& name, int frames, float dt, const float* at,
+            const std::string& png) {
     std::vector<gcbload::LoadedChunk> chunks;
     gcbload::LoadFiles(files, &chunks);
     SH_vInitModule();
     Stream_InitModule();
     Resources_InitModule();
+    Misc_InitModule(1);  // the random streams from a fixed seed, so a run repeats
     gg.mode = 6;
-    PlayView view(at);
+    std::unique_ptr<DrawnView> drawn;
+    std::unique_ptr<PlayView> view;
+    if (!png.empty()) {
+        drawn = std::make_unique<DrawnView>(at);
+        if (!drawn->ctx) {
+            std::fprintf(stderr, "korvo-tool sfx play: no room for the view\n");
+            Resources_CloseModule();
+            Stream_CloseModule();
+            return 1;
+        }
+        // The effect module's texture groups (reference 20000 and 20001) load through its table.
+        TG_vInitModule();
+    } else {
+        view = std::make_unique<PlayView>(at);
+    }
     SX_vInitModule();
     for (const gcbload::LoadedChunk& c : chunks) {
-        if (c.id != FourCC("sfx ")) continue;
-        if (TStreamData* record = gcbload::ChunkRecord(c)) Golf_DownloadSFXInstanceCallback(record);
+        if (c.id == FourCC("sfx ")) {
+            if (TStreamData* record = gcbload::ChunkRecord(c)) Golf_DownloadSFXInstanceCallback(record);
+        } else if (drawn && c.id == FourCC("txfg")) {
+            if (TStreamData* record = gcbload::ChunkRecord(c)) TG_vStreamCallback(record);
+        }
     }
     SX_vPostLoad();
     int status = 0;
@@ -203,6 +320,7 @@ int RunPlay(const std::vector<std::string>& files, const std::string& name, int 
         for (int f = 1; status == 0 && f <= frames; ++f) {
             gg.frameTime = dt;
             SX_vSimulate();
+            if (drawn) drawn->Begin();
             SX_vDisplay();
             int sequences = 0, instances = 0;
             for (TSFXSequencer* q = gspFirstSequencer; q; q = q->spNext.get()) {
@@ -212,8 +330,19 @@ int RunPlay(const std::vector<std::string>& files, const std::string& name, int 
             const int particles = FstPart_CountLiveParticles();
             std::printf("%d %d %d %d\n", f, sequences, instances, particles);
         }
+        // With no frame run the picture is the cleared view.
+        if (status == 0 && drawn) {
+            if (frames == 0) drawn->Begin();
+            if (!drawn->WritePng(png)) status = 1;
+        }
     }
     SX_vCloseModule();
+    if (drawn) {
+        TG_vFreeAllTextureGroups();
+        TG_vCloseModule();
+    }
+    drawn.reset();
+    view.reset();
     Resources_CloseModule();
     Stream_CloseModule();
     return status;
@@ -242,10 +371,14 @@ int RunSfx(int argc, char** argv) {
     play->add_option("--frames", frames, "frames to run")->check(CLI::Range(0, 100000))->capture_default_str();
     play->add_option("--dt", dt, "frame time in seconds")->check(CLI::Range(0.0f, 10.0f))->capture_default_str();
     play->add_option("--at", at, "the point the effect is created at (X,Y,Z)")->delimiter(',')->expected(3);
+    std::string png;
+    play->add_option("--png", png, "draw every frame and write the last one to this PNG (512 x 496)");
     play->add_option("ARGS", playArgs, "data-stream files (.gcb), then the definition's NAME")->required()->expected(2, -1);
     play->footer(
-        "View 0 looks at the point from 10 yards along -z. Prints `F S I P` per frame: the frame (from 1), running\n"
-        "sequences, live effect instances and live particles. Exit 1 when NAME is unknown or was not created.");
+        "View 0 looks at the point from 10 yards along -z; the random streams start from seed 1. Prints `F S I P` per frame: the frame (from 1), running\n"
+        "sequences, live effect instances and live particles. With --png each frame is drawn (the files' texture\n"
+        "groups loaded as the effect module asks for them) and the last is written. Exit 1 when NAME is unknown\n"
+        "or was not created, or the PNG cannot be written.");
     app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
     if (build->parsed()) return RunBuild(source, out);
@@ -257,7 +390,7 @@ int RunSfx(int argc, char** argv) {
                 std::fprintf(stderr, "korvo-tool sfx play: cannot read %s\n", f.c_str());
                 return 1;
             }
-        return RunPlay(playArgs, name, frames, dt, at.data());
+        return RunPlay(playArgs, name, frames, dt, at.data(), png);
     }
     return RunList(files);
 }

@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "core/HashedString.h"
 #include "course/DynObj.h"
 #include "platform/base/FourCC.h"
 #include "graphics/Font.h"
@@ -27,6 +28,7 @@
 #include "tools/writers/SampleDiscTour.h"
 #include "tools/writers/SampleDiscParts.h"
 #include "tools/writers/SampleDiscSound.h"
+#include "tools/writers/SfxWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
@@ -391,7 +393,7 @@ std::string ComputerGolferNetworks(const Design& d, int hole) {
 }
 
 // The hole manifest of a design: the ground, the materials, the cups with their cup geometry, the tees,
-// the networks and the sun.
+// the networks and the sun (with flare set 1).
 std::string HoleManifestText(const Design& d, int slot) {
     std::ostringstream m;
     char buf[256];
@@ -423,7 +425,7 @@ std::string HoleManifestText(const Design& d, int slot) {
         m << buf;
     }
     for (const auto& n : d.networks) m << "network " << n << "\n";
-    m << "sun " << d.sun << "\n";
+    m << "sun " << d.sun << " 1\n";  // the sun flare's list set 1: sun disc, halo with rays and the rings
     if (!d.fog.empty()) m << "fog " << d.fog << "\n";
     for (const auto& c : d.cameras) {
         std::snprintf(buf, sizeof buf, "statcam %g %g %g %g %g %g %g %g %g %g\n", c[0],
@@ -692,6 +694,48 @@ std::vector<gcb::ClientChunk> InGameObjects() {
     return out;
 }
 
+// The hole's effects (effects/effects.txt, the effect text form): one 'sfx ' chunk per definition, and
+// the effect texture group (reference 20000, which the effect module asks for at every hole) with the
+// particles' soft dots: sand grains, water spray and sparks.
+bool Effects(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std::string* error) {
+    const std::string path = dataDir + "/effects/effects.txt";
+    std::string text, why;
+    if (!ReadText(path, &text, error)) return false;
+    SH_vInitModule();  // definition names are hashed
+    std::vector<sfxwriter::Definition> defs;
+    if (!sfxwriter::ParseSfxText(text, &defs, &why)) {
+        *error = path + ": " + why;
+        return false;
+    }
+    for (const sfxwriter::Definition& d : defs) {
+        gcb::ClientChunk c;
+        c.id = FourCC("sfx ");
+        c.names[0] = d.name;
+        c.data = sfxwriter::SfxChunk(d);
+        out->push_back(std::move(c));
+    }
+    txgw::Group fx;
+    txgw::AddTexture(fx, "fxsand", gxtex::kRGB5A3, 16, 16, Drawn(16, [](float u, float v) {
+        const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
+        return gxtex::Rgba{255, 255, 255, uint8_t(255.0f * std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f))};
+    }));
+    txgw::AddTexture(fx, "fxwater", gxtex::kRGB5A3, 16, 16, Drawn(16, [](float u, float v) {
+        const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
+        return gxtex::Rgba{255, 255, 255, uint8_t(255.0f * (1.0f - d * d))};
+    }));
+    txgw::AddTexture(fx, "fxspark", gxtex::kRGB5A3, 16, 16, Drawn(16, [](float u, float v) {
+        const float d = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
+        const float core = std::clamp(1.0f - 2.0f * d, 0.0f, 1.0f);
+        return gxtex::Rgba{255, 255, uint8_t(255.0f * core), uint8_t(255.0f * (1.0f - d) * (1.0f - d))};
+    }));
+    gcb::ClientChunk group;
+    group.id = FourCC("txfg");
+    group.subId = 20000;
+    group.data = txgw::WriteBlock(fx);
+    out->push_back(std::move(group));
+    return true;
+}
+
 }  // namespace
 
 bool SampleDisc_ReadCard(const std::string& dataDir, int32_t pars[18], std::string* error) {
@@ -879,6 +923,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     // textures and its grass); the course texture file that the composition reads goes beside the holes.
     std::string ground;
     if (!ReadText(dataDir + "/course/ground.txt", &ground, error)) return false;
+    std::vector<gcb::ClientChunk> effects;
+    if (!Effects(dataDir, &effects, error)) return false;
     std::vector<uint8_t> courseTextures;
     for (int h = 0; h < kHoles; ++h) {
         const Design& d = designs.at(card[h].design);
@@ -903,8 +949,9 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
             *error = "data/course/" + card[h].design + ".txt: the hole does not build: " + why;
             return false;
         }
-        // The hole's environment, course times and skies.
+        // The hole's environment, course times and skies, and its effects.
         for (const gcb::ClientChunk& c : worldHole) w.AddChunk(c);
+        for (const gcb::ClientChunk& c : effects) w.AddChunk(c);
         std::vector<uint8_t> bytes;
         if (!w.Write(&bytes, error)) return false;
         add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));

@@ -333,21 +333,39 @@ bool ParseSfxText(const std::string& text, std::vector<Definition>* out, std::st
         } else if (word == "particles") {
             if (!def || def->channels.empty()) return fail("particles before a channel");
             ParticleBlock pb;
-            std::string key, v;
+            std::string key;
             while (words >> key) {
-                if (!(words >> v)) return fail("'" + key + "' needs a value");
-                if (key == "texture") pb.texture = v;
-                else if (key == "type") pb.type = int8_t(std::stoi(v));
-                else if (key == "max") pb.maxParticles = int16_t(std::stoi(v));
-                else if (key == "count") pb.burstCount = uint16_t(std::stoi(v));
-                else if (key == "period") pb.burstPeriod = std::stof(v);
-                else if (key == "life") pb.partLifetime = std::stof(v);
-                else if (key == "system") pb.systemLifetime = std::stof(v);
-                else if (key == "reservoir") pb.reservoir = std::stoi(v);
-                else if (key == "size") pb.initialSize = pb.maxSize = std::stof(v);
-                else if (key == "velocity") pb.minVelocity = std::stof(v);
-                else if (key == "drag") pb.drag = std::stof(v);
-                else if (key == "flags") pb.flags = uint32_t(std::stoul(v, nullptr, 0));
+                // Keys of one, two or three values.
+                const bool two = key == "spread" || key == "radius" || key == "speed" || key == "grow";
+                const bool three = key == "colour" || key == "accel";
+                std::string v[3];
+                const int n = three ? 3 : two ? 2 : 1;
+                for (int i = 0; i < n; ++i)
+                    if (!(words >> v[i])) return fail("'" + key + "' needs " + std::to_string(n) + " value(s)");
+                if (key == "texture") pb.texture = v[0];
+                else if (key == "type") pb.type = int8_t(std::stoi(v[0]));
+                else if (key == "max") pb.maxParticles = int16_t(std::stoi(v[0]));
+                else if (key == "count") pb.burstCount = uint16_t(std::stoi(v[0]));
+                else if (key == "period") pb.burstPeriod = std::stof(v[0]);
+                else if (key == "life") pb.partLifetime = std::stof(v[0]);
+                else if (key == "system") pb.systemLifetime = std::stof(v[0]);
+                else if (key == "reservoir") pb.reservoir = std::stoi(v[0]);
+                else if (key == "size") pb.initialSize = pb.maxSize = std::stof(v[0]);
+                else if (key == "sizerange") pb.initSizeRange = std::stof(v[0]);
+                else if (key == "velocity") pb.minVelocity = std::stof(v[0]);
+                else if (key == "drag") pb.drag = std::stof(v[0]);
+                else if (key == "flags") pb.flags = uint32_t(std::stoul(v[0], nullptr, 0));
+                else if (key == "alpha") pb.alpha0 = pb.alphaIn0 = std::stof(v[0]);
+                else if (key == "fade") pb.alphaDelta = std::stof(v[0]);
+                else if (key == "bounce") pb.bounce = int8_t(std::stoi(v[0]));
+                else if (key == "arc") pb.arcAngle = int16_t(std::stoi(v[0]));
+                else if (key == "spin") pb.rotSpeed = std::stof(v[0]);
+                else if (key == "spread") pb.minDisp = std::stof(v[0]), pb.diffDisp = std::stof(v[1]);
+                else if (key == "radius") pb.minRadius = std::stof(v[0]), pb.diffRadius = std::stof(v[1]);
+                else if (key == "speed") pb.minVelocity = std::stof(v[0]), pb.diffVelocity = std::stof(v[1]);
+                else if (key == "grow") pb.sizeChangeRate = std::stof(v[0]), pb.maxSize = std::stof(v[1]);
+                else if (key == "colour") for (int i = 0; i < 3; ++i) pb.rgba0[i] = std::stof(v[i]);
+                else if (key == "accel") for (int i = 0; i < 3; ++i) pb.accel[i] = std::stof(v[i]);
                 else return fail("unknown key '" + key + "'");
             }
             def->channels.back().params = ParticleParams(pb);

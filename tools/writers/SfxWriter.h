@@ -121,7 +121,9 @@ Bytes VisualEntityRecord(const VisualEntity& entity);
 //   source I constant V | channel C | global NAME   value source I (0-4) of that Visual Object block
 //   motion [amplitude X Y Z] [waves XZ Y] [periods X Y Z]   a Motion block
 //   particles [texture NAME] [type T] [max N] [count C] [period S] [life S] [system S] [reservoir R]
-//          [size S] [velocity V] [drag D] [flags N]   a particle-system block (other fields defaulted)
+//          [size S] [sizerange R] [velocity V] [speed MIN DIFF] [drag D] [flags N] [alpha A] [fade F]
+//          [colour R G B] [accel X Y Z] [spread MIN DIFF] [radius MIN DIFF] [grow RATE MAX] [bounce B]
+//          [arc DEG] [spin S]   a particle-system block (other fields defaulted)
 //   bytes HEX...                       appends raw bytes (two hex digits each) to the channel's block
 //   u32 N...  |  f32 X...  |  u16 N...  appends big-endian words to the channel's block
 //   sfxd NAME=TEXTURE...               an 'sfxd' chunk naming the screen-wide textures
