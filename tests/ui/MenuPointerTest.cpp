@@ -439,6 +439,11 @@ TEST_F(PointerMovieTest, LoadingAnItemCopiesItsTextBuffers) {
     EXPECT_STREQ(a.current.price.c_str(), "    ");
     EXPECT_STREQ(a.current.logo.c_str(), "LOGO1234") << "a copy, not the stored characters";
     a.vFlush();
+
+    TExternArray<UIMenuItemBaseDst> keys;  // a record of nothing but its label
+    keys.vSetNbrElems(3);
+    EXPECT_STREQ(keys.UpdateElementAndLabel(2, "a")->stateLabel, "a");
+    keys.vFlush();
 }
 
 }  // namespace

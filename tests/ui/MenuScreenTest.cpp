@@ -245,6 +245,36 @@ TEST_F(ScriptedMenus, TheRemoteMovesTheHighlightAndAcceptsOrBacksOut) {
     }
 }
 
+// The pointer hovers item 2's clip (at (0, 140), aimed 27 units into it), then A accepts: hovering
+// highlights the item with the move sound, and the choice is the hovered item.
+TEST_F(ScriptedMenus, TheRemotesPointerHighlightsTheItemUnderItAndAAcceptsIt) {
+    zifCommand("mvnu_ShowMenu", "ans");
+    Settle(gUIMenuVert);
+    ASSERT_EQ(ZifControllerListener::Top(), &gUIMenuVert);
+    script = InputScript{};
+    base = Clock_RetraceCount();
+    InputState pointing;
+    pointing.pointerValidity = 2;
+    pointing.pointerX = (27.0f - 256.0f) / 306.0f;  // screen x = 256 + 306 X
+    pointing.pointerY = (167.0f - 248.0f) / 298.0f;  // screen y = 248 + 298 Y
+    script.Sample(base + 2, 0, pointing);
+    InputState press = pointing;
+    press.buttons = WPAD_BUTTON_A;
+    script.Sample(base + 8, 0, press);
+    script.Sample(base + 10, 0, pointing);
+    InputSource_Set(&script);
+    Input_iInitModule();
+    ZifControllerListener::ResetInputState();
+    GaudLog gaud;
+    const L seen = Run(6);
+    EXPECT_EQ(gUIMenuVert.mCursor.mActiveIndex, 2);
+    EXPECT_EQ(gaud.Count("Gaud_PlayUISound 0"), 1) << "one move, however long the pointer stays";
+    EXPECT_TRUE(Has(Run(8), "OnClose 2"));
+    InputSource_Set(nullptr);
+    zifCommand("mvnu_Hide", "");
+    Settle(gUIMenuVert);
+}
+
 // ---- The vertical menu opened by game code ----------------------------------------------------------------
 
 TEST_F(Menus, StartAcceptsOrBacksOutByTheHandlersOptionBit) {
