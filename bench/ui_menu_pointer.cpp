@@ -20,6 +20,7 @@
 #include "ui/UIExternIterator.h"
 #include "uiruntime/LoadZFX.h"
 #include "uiruntime/ZIF.h"
+#include "uiruntime/ZifAPI.h"
 
 namespace {
 
