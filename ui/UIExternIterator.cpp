@@ -788,7 +788,7 @@ void UIExternCircleMenuIterator::SetIsCircleMenu(int32_t level, eCircleMenuType 
 // Entry 0 is extrapolated before clip 0, entries 1 ... V x columns + 1 are the clips' positions.
 void UIExternCircleMenuIterator::ReadFreePath(MenuLevelStruct& l) {
     const int32_t clips = (mVisibleRows > 0 ? mVisibleRows : 0) * Columns() + 1;
-    const int32_t entries = clips + 1 < 3 ? 3 : clips + 1;
+    const int32_t entries = clips + 1;
     if (entries > 4096) {
         Diag_Printf("menu: a free path of %d clips is refused", clips);
         return;
@@ -806,8 +806,9 @@ void UIExternCircleMenuIterator::ReadFreePath(MenuLevelStruct& l) {
         if (MakePath(path, sizeof path, "%s%d.%s", mClipPrefix, k, "_x")) xs[k + 1] = ReadClip(path);
         if (MakePath(path, sizeof path, "%s%d.%s", mClipPrefix, k, "_y")) ys[k + 1] = ReadClip(path);
     }
-    xs[0] = xs[1] - (xs[2] - xs[1]);
-    ys[0] = ys[1] - (ys[2] - ys[1]);
+    // With one clip there is no direction to extend the path in: entry 0 is the clip itself.
+    xs[0] = entries > 2 ? xs[1] - (xs[2] - xs[1]) : xs[1];
+    ys[0] = entries > 2 ? ys[1] - (ys[2] - ys[1]) : ys[1];
     l.positions = table;
     l.entries = entries;
 }
@@ -834,8 +835,12 @@ void UIExternCircleMenuIterator::SetItemPos(int32_t index, float pos) {
         t += 1.0f;
         --k;
     }
+    if (k > l.entries - 2) {
+        t += static_cast<float>(k - (l.entries - 2));
+        k = l.entries - 2;
+    }
     float x = xs[k] + t * (xs[k + 1] - xs[k]);
-    if (mGridMode != 0) x = (index % 2 == 0) ? xs[1] : xs[2];
+    if (mGridMode != 0) x = (index % 2 == 0) ? xs[1] : xs[l.entries > 2 ? 2 : 1];
     float y = ys[k] + t * (ys[k + 1] - ys[k]);
     y = AdjustPositionForActiveItemScaling(index, ys[1] - ys[0], y);
     char path[kClipPathSize];

@@ -264,6 +264,17 @@ TEST_F(PointerMovieTest, TheActiveItemGrowsAndTheOthersShrinkToKeepTheColumnsLen
     EXPECT_FLOAT_EQ(c.mHitBoxes[2].scale, before + (0.875f - before) * 0.08f) << "active item above the rows drawn";
 }
 
+TEST_F(PointerMovieTest, AWindowSlotWithoutAClipSettlesToo) {
+    List(12, 8);  // nine slots over eight clips
+    c.mScale = 1.5f;
+    c.mDisplayedFirst = 0;
+    c.ActivateItem(0, 0);
+    int frames = 0;
+    while (c.UpdateActiveItemScaling() && frames < 500) ++frames;
+    EXPECT_LT(frames, 500) << "the scaling comes to rest";
+    EXPECT_NEAR(c.mHitBoxes[0].scale, 1.5f, 0.0041f);
+}
+
 TEST_F(PointerMovieTest, RowLayoutIsMeasuredFromTheFirstTwoClips) {
     List(8, 4);
     ZifSetInternalVariable("vl.menu.m0._y", 100.37f);
@@ -321,6 +332,16 @@ TEST_F(PointerMovieTest, FreePathLayoutFollowsTheClipsAndZigZagsInGridMode) {
         c.SetItemPos(index, 70.0f);
         EXPECT_NEAR(Get("vl.menu.m" + std::to_string(index) + "._x"), index % 2 == 0 ? 10.0f : 30.0f, 0.06f);
     }
+    List(8, 0);  // a window of no rows: one clip read, the path a single point
+    c.mTop = 50.0f;
+    c.mSpacing = 40.0f;
+    const float x0 = Get("vl.menu.m0._x"), y0 = Get("vl.menu.m0._y");
+    c.SetIsCircleMenu(2, kCircleMenuFreePath);
+    EXPECT_EQ(c.mMenuLevels[2].entries, 2);
+    c.SetItemPos(0, 130.0f);
+    EXPECT_NEAR(Get("vl.menu.m0._x"), x0, 0.06f);
+    EXPECT_NEAR(Get("vl.menu.m0._y"), y0, 0.06f);
+
     c.SetIsCircleMenu(0, kCircleMenuNoPlacement);
     ZifSetInternalVariable("vl.menu.m0._y", 5.0f);
     c.SetItemPos(0, 90.0f);
