@@ -16,6 +16,7 @@
 #include "ui/UIExternIterator.h"
 #include "ui/UIHelpers.h"
 #include "ui/UIKeyboardBG.h"
+#include "ui/UIMenuItems.h"
 #include "ui/ZifControllerListener.h"
 #include "ui/ZifSubscriberVariable.h"
 #include "uiruntime/ZifAPI.h"
@@ -438,28 +439,31 @@ TEST_F(PointerMovieTest, TheKeyboardBackdropOpensOnlyInTheFrontEnd) {
     ZifControllerListener::ClearStack();
 }
 
-// A record with text buffers of its own: loading it copies the characters; the label goes to its field.
-struct BufferedItem {
-    int32_t number;
-    const char* label;
-    ZifStaticCharBuffer<64> price;
-    ZifStaticCharBuffer<9> logo;
-    static constexpr const char* BufferedItem::* kStateLabel = &BufferedItem::label;
-};
-
+// A course item holds text buffers of its own: loading it copies their characters, and the label goes
+// to its own field.
 TEST_F(PointerMovieTest, LoadingAnItemCopiesItsTextBuffers) {
-    TExternArray<BufferedItem> a;
+    TExternArray<UICourseItem> a;
     a.vSetNbrElems(2);
-    a.data[1].number = 7;
+    a.data[1].courseNumber = 7;
+    a.data[1].status = 1;
     a.data[1].price.Set("    ");
-    a.data[1].logo.Set("LOGO1234");
+    a.data[1].logoBuffer.Set("LOGO1234");
     a.UpdateElementAndLabel(1, "a");
-    a.data[1].logo.Set("changed");
-    EXPECT_EQ(a.current.number, 7);
-    EXPECT_STREQ(a.current.label, "a");
+    a.data[1].logoBuffer.Set("changed");
+    EXPECT_EQ(a.current.courseNumber, 7);
+    EXPECT_EQ(a.current.status, 1);
+    EXPECT_STREQ(a.current.stateLabel, "a");
+    EXPECT_EQ(a.current.name, nullptr);
     EXPECT_STREQ(a.current.price.c_str(), "    ");
-    EXPECT_STREQ(a.current.logo.c_str(), "LOGO1234") << "a copy, not the stored characters";
+    EXPECT_STREQ(a.current.logoBuffer.c_str(), "LOGO1234") << "a copy, not the stored characters";
     a.vFlush();
+
+    TExternArray<FMMenuItem> ring;
+    ring.vSetNbrElems(1);
+    ring.data[0].lineCount = 2;
+    EXPECT_STREQ(ring.UpdateElementAndLabel(0, "ia")->stateLabel, "ia") << "the frame name is the first field";
+    EXPECT_EQ(ring.current.lineCount, 2);
+    ring.vFlush();
 
     TExternArray<UIMenuItemBaseDst> keys;  // a record of nothing but its label
     keys.vSetNbrElems(3);
