@@ -462,7 +462,7 @@ void UIExternScrollMenuIterator::InitHitBoxArray(const char* prefix) {
     // Without a window there are no clip slots to box: the pointer hits nothing in such a menu.
     if (prefix == nullptr || mVisibleRows < 0) return;
     const int32_t columns = Columns();
-    const int64_t wanted = int64_t{mVisibleRows + 1} * columns;
+    const int64_t wanted = (int64_t{mVisibleRows} + 1) * columns;
     if (wanted > 0x100000) {
         Diag_Printf("menu: %lld hit boxes are refused", static_cast<long long>(wanted));
         return;

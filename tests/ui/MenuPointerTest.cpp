@@ -210,6 +210,7 @@ TEST_F(PointerMovieTest, HoveringTheFadedRowBelowScrollsTheWindowWithFeedback) {
     EXPECT_EQ(c.mActiveIndex, 4);
     EXPECT_EQ(c.mFirstRow, 2) << "the window scrolled to keep a row below the active one";
     EXPECT_EQ(gaud.Calls(), (std::vector<std::string>{"Gaud_PlayUISound 0"}));
+    EXPECT_EQ(c.GetItemFromCursorPosition(200, 170, 0, 0, 0), 1) << "the row above: item 2's box one row up";
     Fill(0);
     EXPECT_EQ(c.ActivateItemFromCursorPosition(200, 170), 0) << "no items";
 }
