@@ -34,7 +34,8 @@ std::string KeyboardMovie() {
     std::string keys;
     for (int k = 0; k < kKeys; ++k)
         keys += "    place " + std::to_string(k + 1) + " 2 name \"k" + std::to_string(k) + "\" at " +
-                std::to_string(40 + 36 * (k % kColumns)) + " " + std::to_string(120 + 40 * (k / kColumns)) + "\n";
+                std::to_string(40 + 36 * (k % kColumns)) + " " + std::to_string(120 + 40 * (k / kColumns)) +
+                "\n";
     return "movie \"keys\"\nperiod 20\nshape 1 rect 0 0 30 30\n"
            "sprite 2\n  frame\n    place 1 1\n    actions\n      stop\n    end\nend\n"
            "sprite 3\n  frame\n" +
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (gMeanSeconds > 0)
-        std::printf("keyboard pointer frame: %.1f us a frame, %.3f%% of the 20 ms frame\n", gMeanSeconds * 1e6,
-                    gMeanSeconds / 0.020 * 100.0);
+        std::printf("keyboard pointer frame: %.1f us a frame, %.3f%% of the 20 ms frame\n",
+                    gMeanSeconds * 1e6, gMeanSeconds / 0.020 * 100.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -446,7 +446,6 @@ void UIExternScrollMenuIterator::Close() {
     FreeHitBoxes();
 }
 
-
 // ---- Pointer hit boxes and active-item scaling -----------------------------------------------------------
 
 void UIExternScrollMenuIterator::FreeHitBoxes() {
@@ -477,7 +476,8 @@ void UIExternScrollMenuIterator::InitHitBoxArray(const char* prefix) {
         if (!MakePath(path, sizeof path, "%s%d.%s%s", prefix, 0, up, "_y")) return;
         oy += ReadClip(path);
     }
-    auto* boxes = static_cast<UIMenuHitBox*>(ZifAllocator::aAlloc(sizeof(UIMenuHitBox) * static_cast<size_t>(count)));
+    auto* boxes =
+        static_cast<UIMenuHitBox*>(ZifAllocator::aAlloc(sizeof(UIMenuHitBox) * static_cast<size_t>(count)));
     if (boxes == nullptr) {
         Diag_Printf("menu: no room for %d hit boxes; the pointer hits nothing until they can be had", count);
         return;
@@ -512,7 +512,8 @@ void UIExternScrollMenuIterator::InitHitBoxArray(const char* prefix) {
         mHitBoxHeight = dy(1, 0);
     } else {
         const int32_t f = mFirstRow < 0 ? 0 : mFirstRow;
-        const int32_t pairs[3][2] = {{(f + 1) * columns + 1, f * columns + 1}, {(f + 1) * columns, f * columns}, {f + 1, f}};
+        const int32_t pairs[3][2] = {
+            {(f + 1) * columns + 1, f * columns + 1}, {(f + 1) * columns, f * columns}, {f + 1, f}};
         mHitBoxHeight = 0.0f;
         for (const auto& p : pairs) {
             const int32_t a = SlotOf(p[0]);
@@ -526,7 +527,8 @@ void UIExternScrollMenuIterator::InitHitBoxArray(const char* prefix) {
 }
 
 void UIExternScrollMenuIterator::UpdateHitBoxArray(const char* prefix, int32_t slot) {
-    if (slot < 0 || slot >= mHitBoxCount || mVisibleRows == 0 || mHitBoxes == nullptr || prefix == nullptr) return;
+    if (slot < 0 || slot >= mHitBoxCount || mVisibleRows == 0 || mHitBoxes == nullptr || prefix == nullptr)
+        return;
     char path[kClipPathSize];
     if (!MakePath(path, sizeof path, "%s%d.%s", prefix, slot, "_y")) return;
     mHitBoxes[slot].y = mHitOriginY + ReadClip(path);
@@ -537,7 +539,8 @@ void UIExternScrollMenuIterator::UpdateHitBoxArray(const char* prefix, int32_t s
 }
 
 bool UIExternScrollMenuIterator::GetItemRectUsingCustomPrefix(const char* prefix, int32_t index, float* left,
-                                                              float* top, float* right, float* bottom, uint8_t exact) {
+                                                              float* top, float* right, float* bottom,
+                                                              uint8_t exact) {
     if (mVisibleRows == 0) return false;
     if (mHitBoxes == nullptr) InitHitBoxArray(prefix);
     if (mHitBoxes == nullptr) return false;
@@ -594,14 +597,14 @@ bool UIExternScrollMenuIterator::TryScrollingUpOrDown(int32_t index, float* left
     return true;
 }
 
-int32_t UIExternScrollMenuIterator::GetItemFromCursorPosition(float x, float y, uint8_t nearest, float offsetX,
-                                                              float offsetY) {
+int32_t UIExternScrollMenuIterator::GetItemFromCursorPosition(float x, float y, uint8_t nearest,
+                                                              float offsetX, float offsetY) {
     return GetItemFromCursorPositionUsingCustomPrefix(mClipPrefix, x, y, nearest, offsetX, offsetY);
 }
 
-int32_t UIExternScrollMenuIterator::GetItemFromCursorPositionUsingCustomPrefix(const char* prefix, float x, float y,
-                                                                              uint8_t nearest, float offsetX,
-                                                                              float offsetY) {
+int32_t UIExternScrollMenuIterator::GetItemFromCursorPositionUsingCustomPrefix(const char* prefix, float x,
+                                                                               float y, uint8_t nearest,
+                                                                               float offsetX, float offsetY) {
     if (nearest != 0 && (x < mScreenLeft || x > mScreenRight)) return -1;
     const int32_t count = Count();
     if (count <= 0 || prefix == nullptr) return -1;
@@ -673,8 +676,8 @@ int32_t UIExternScrollMenuIterator::ActivateItemFromCursorPosition(float x, floa
     return ActivateItemFromCursorPositionUsingCustomPrefix(mClipPrefix, x, y);
 }
 
-int32_t UIExternScrollMenuIterator::ActivateItemFromCursorPositionUsingCustomPrefix(const char* prefix, float x,
-                                                                                   float y) {
+int32_t UIExternScrollMenuIterator::ActivateItemFromCursorPositionUsingCustomPrefix(const char* prefix,
+                                                                                    float x, float y) {
     if (Count() <= 0) return 0;
     const int32_t item = GetItemFromCursorPositionUsingCustomPrefix(prefix, x, y, mGridMode, 27.0f, 27.0f);
     if (item < 0) return 0;
@@ -692,8 +695,10 @@ bool UIExternScrollMenuIterator::UpdateActiveItemScaling() {
     const int32_t v = mVisibleRows;
     const float rate = RowOf(mActiveIndex) < mDisplayedFirst ? 0.08f : 0.25f;
     float others = 1.0f;
-    if (v > 1) others = 1.0f - (mScale - 1.0f) / static_cast<float>(v - 1);
-    else if (v == 1 && count > 1) others = 1.0f - (mScale - 1.0f) / static_cast<float>(count - 1);
+    if (v > 1)
+        others = 1.0f - (mScale - 1.0f) / static_cast<float>(v - 1);
+    else if (v == 1 && count > 1)
+        others = 1.0f - (mScale - 1.0f) / static_cast<float>(count - 1);
     const bool looping = GetIsLooping();
     const int32_t active = looping ? Mod(mActiveIndex, count) : mActiveIndex;
     bool changed = false;
@@ -708,8 +713,10 @@ bool UIExternScrollMenuIterator::UpdateActiveItemScaling() {
         if (std::fabs(target - box.scale) <= 0.001f) continue;
         box.scale += (target - box.scale) * rate;
         const int32_t percent = F2I32(100.0f * box.scale);
-        if (MakePath(path, sizeof path, "%s%d._xscale", mClipPrefix, slot)) ZifSetInternalVariable(path, percent);
-        if (MakePath(path, sizeof path, "%s%d._yscale", mClipPrefix, slot)) ZifSetInternalVariable(path, percent);
+        if (MakePath(path, sizeof path, "%s%d._xscale", mClipPrefix, slot))
+            ZifSetInternalVariable(path, percent);
+        if (MakePath(path, sizeof path, "%s%d._yscale", mClipPrefix, slot))
+            ZifSetInternalVariable(path, percent);
         changed = true;
     }
     return changed;
@@ -781,7 +788,9 @@ void UIExternCircleMenuIterator::SetIsCircleMenu(int32_t level, eCircleMenuType 
         case kCircleMenuFreePath:
             if (l.positions == nullptr) ReadFreePath(l);
             break;
-        default: l.FreePositions(); break;
+        default:
+            l.FreePositions();
+            break;
     }
 }
 
@@ -817,9 +826,13 @@ void UIExternCircleMenuIterator::SetItemPos(int32_t index, float pos) {
     const MenuLevelStruct& l = mMenuLevels[mCurrentLevel];
     switch (l.kind) {
         case kCircleMenuPlain:
-        case kCircleMenuRows: UIExternScrollMenuIterator::SetItemPos(index, pos); return;
-        case kCircleMenuFreePath: break;
-        default: return;
+        case kCircleMenuRows:
+            UIExternScrollMenuIterator::SetItemPos(index, pos);
+            return;
+        case kCircleMenuFreePath:
+            break;
+        default:
+            return;
     }
     if (l.positions == nullptr || l.entries < 2 || mClipPrefix == nullptr) return;
     const float* xs = l.positions;
@@ -851,11 +864,14 @@ void UIExternCircleMenuIterator::SetItemPos(int32_t index, float pos) {
 
 void UIExternCircleMenuIterator::SetItemPos(int32_t row, int32_t column, float pos) {
     switch (mMenuLevels[mCurrentLevel].kind) {
-        case kCircleMenuNoPlacement: return;
+        case kCircleMenuNoPlacement:
+            return;
         case kCircleMenuFreePath:
             SetItemPos(column + row * Columns(), pos + static_cast<float>(column));
             return;
-        default: UIExternScrollMenuIterator::SetItemPos(row, column, pos); return;
+        default:
+            UIExternScrollMenuIterator::SetItemPos(row, column, pos);
+            return;
     }
 }
 
@@ -919,19 +935,23 @@ void UIExternHexMenuIterator::SetPanelPosition(float x, float y) {
     mPanelOffsetY = y;
     char path[kClipPathSize];
     if (mClipPrefix != nullptr) {
-        if (MakePath(path, sizeof path, "%s/%s", mClipPrefix, "_x")) ZifSetInternalVariable(path, x + mPanelBaseX);
-        if (MakePath(path, sizeof path, "%s/%s", mClipPrefix, "_y")) ZifSetInternalVariable(path, y + mPanelBaseY);
+        if (MakePath(path, sizeof path, "%s/%s", mClipPrefix, "_x"))
+            ZifSetInternalVariable(path, x + mPanelBaseX);
+        if (MakePath(path, sizeof path, "%s/%s", mClipPrefix, "_y"))
+            ZifSetInternalVariable(path, y + mPanelBaseY);
     }
     if (mNodeClipPrefix == nullptr || mNodePositions == nullptr) return;
     for (int32_t i = 0; i < mNodeCount; ++i) {
         const float d = std::hypot(NodeX(0) - NodeX(i) - x, NodeY(0) - NodeY(i) - y);
         float alpha = 0.0f;
-        if (d < mFullAlphaDistance) alpha = 100.0f;
+        if (d < mFullAlphaDistance)
+            alpha = 100.0f;
         else if (d < mZeroAlphaDistance)
             alpha = 100.0f - 100.0f * (d - mFullAlphaDistance) / (mZeroAlphaDistance - mFullAlphaDistance);
         if (alpha < 10.0f) alpha = 10.0f;
         alpha *= mAlphaFactor;
-        if (MakePath(path, sizeof path, "%s%d._alpha", mNodeClipPrefix, i)) ZifSetInternalVariable(path, alpha);
+        if (MakePath(path, sizeof path, "%s%d._alpha", mNodeClipPrefix, i))
+            ZifSetInternalVariable(path, alpha);
     }
 }
 
@@ -940,11 +960,12 @@ void UIExternHexMenuIterator::SetItemPos(int32_t, int32_t, float) {
     const int32_t c = CurrentNode();
     const float tx = NodeX(0) - NodeX(c);
     const float ty = NodeY(0) - NodeY(c);
-    SetPanelPosition(mPanelOffsetX + (tx - mPanelOffsetX) * 0.25f, mPanelOffsetY + (ty - mPanelOffsetY) * 0.25f);
+    SetPanelPosition(mPanelOffsetX + (tx - mPanelOffsetX) * 0.25f,
+                     mPanelOffsetY + (ty - mPanelOffsetY) * 0.25f);
 }
 
-int32_t UIExternHexMenuIterator::GetItemFromCursorPositionUsingCustomPrefix(const char*, float x, float y, uint8_t,
-                                                                           float, float) {
+int32_t UIExternHexMenuIterator::GetItemFromCursorPositionUsingCustomPrefix(const char*, float x, float y,
+                                                                            uint8_t, float, float) {
     if (mSetUp == 0 || mNodeCount <= 0) return -1;
     const float px = x - mPanelBaseX - mPanelOffsetX;
     const float py = y - mPanelBaseY - mPanelOffsetY;
@@ -966,7 +987,7 @@ int32_t UIExternHexMenuIterator::ActivateItemFromCursorPosition(float x, float y
 }
 
 int32_t UIExternHexMenuIterator::ActivateItemFromCursorPositionUsingCustomPrefix(const char* prefix, float x,
-                                                                                float y) {
+                                                                                 float y) {
     if (mSetUp == 0) return 0;
     const int32_t node = GetItemFromCursorPositionUsingCustomPrefix(prefix, x, y, 0, 0.0f, 0.0f);
     if (node < 0) return 0;

@@ -9,7 +9,9 @@
 char gTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 char gSecondaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 
-char* UIGetTemporaryStringBuffer() { return gTemporaryStringBuffer_UIHelpers; }
+char* UIGetTemporaryStringBuffer() {
+    return gTemporaryStringBuffer_UIHelpers;
+}
 
 namespace {
 
@@ -25,7 +27,8 @@ float ReadClipValue(const char* clip, const char* property) {
 
 }  // namespace
 
-void UIGetXYWidthHeight(const char* clipPath, float* x, float* y, float* width, float* height, uint8_t absolute) {
+void UIGetXYWidthHeight(const char* clipPath, float* x, float* y, float* width, float* height,
+                        uint8_t absolute) {
     if (clipPath == nullptr) return;
     char path[kClipPathSize];
     if (std::strlen(clipPath) >= sizeof path) {

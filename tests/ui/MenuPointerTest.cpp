@@ -39,7 +39,8 @@ std::string PointerMovieText() {
         board += "    place " + std::to_string(k + 1) + " 2 name \"n" + std::to_string(k) + "\" at " +
                  std::to_string(nodes[k][0]) + " " + std::to_string(nodes[k][1]) + "\n";
     auto sprite = [](int id, const std::string& body) {
-        return "sprite " + std::to_string(id) + "\n  frame\n" + body + "    actions\n      stop\n    end\nend\n";
+        return "sprite " + std::to_string(id) + "\n  frame\n" + body +
+               "    actions\n      stop\n    end\nend\n";
     };
     return "movie \"pointer\"\nperiod 20\nshape 1 rect 0 0 10 10\n" + sprite(2, "    place 1 1\n") +
            sprite(3, list) + sprite(4, "    place 1 3 name \"menu\" at 5 7\n") + sprite(5, grid) +
@@ -74,7 +75,8 @@ protected:
     // A clip property as scripts last set it (0 "_x", 1 "_y", 2 "_xscale", 3 "_yscale", 7 "_alpha"): the
     // runtime reads some of them back as 0.
     static float Scripted(const std::string& clip, int property) {
-        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, clip.c_str(), true, true);
+        ZifValue* v =
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, clip.c_str(), true, true);
         ZifHold(v);
         float a = -1.0f;
         if (v->isCIH(0) && v->c_cih()->procedural.raw() != 0) a = v->c_cih()->procedural.get()[property];
@@ -171,7 +173,8 @@ TEST_F(PointerMovieTest, BoxSizesByLayout) {
         EXPECT_EQ(c.mHitBoxCount, k.boxes) << "V " << k.v;
         if (k.boxes == 0) {
             EXPECT_EQ(c.mHitBoxes, nullptr);
-            EXPECT_EQ(c.GetItemFromCursorPosition(105, 55, 0, 0, 0), -1) << "no window: the pointer hits nothing";
+            EXPECT_EQ(c.GetItemFromCursorPosition(105, 55, 0, 0, 0), -1)
+                << "no window: the pointer hits nothing";
             continue;
         }
         EXPECT_FLOAT_EQ(c.mHitBoxWidth, k.width) << "V " << k.v << " column-major " << int{k.columnMajor};
@@ -222,13 +225,14 @@ TEST_F(PointerMovieTest, NearestModeFindsTheClosestClipWithinItsLimit) {
         float x, y;
         int item;
     } cases[] = {
-        {130, 80, 0},  {250, 80, 1},  {250, 121, 3},  // visible rows 0 and 1
-        {130, 150, 4},                                  // below the window: clip 2 moved down a box
-        {130, 1000, 4}, {130, 1200, -1},                // within 1024 units, and beyond
-        {-1, 80, -1},  {513, 80, -1},                   // off the screen's sides
+        {130, 80, 0},   {250, 80, 1},    {250, 121, 3},  // visible rows 0 and 1
+        {130, 150, 4},                                   // below the window: clip 2 moved down a box
+        {130, 1000, 4}, {130, 1200, -1},                 // within 1024 units, and beyond
+        {-1, 80, -1},   {513, 80, -1},                   // off the screen's sides
     };
     for (const Case& k : cases)
-        EXPECT_EQ(c.GetItemFromCursorPosition(k.x, k.y, 1, 27, 27), k.item) << "(" << k.x << ", " << k.y << ")";
+        EXPECT_EQ(c.GetItemFromCursorPosition(k.x, k.y, 1, 27, 27), k.item)
+            << "(" << k.x << ", " << k.y << ")";
 }
 
 TEST_F(PointerMovieTest, TheActiveItemGrowsAndTheOthersShrinkToKeepTheColumnsLength) {
@@ -263,7 +267,8 @@ TEST_F(PointerMovieTest, TheActiveItemGrowsAndTheOthersShrinkToKeepTheColumnsLen
     c.ActivateItem(0, 0);
     const float before = Get("vl.menu.m2._xscale") / 100.0f;  // rebuilt boxes start from the clips' scales
     c.UpdateActiveItemScaling();
-    EXPECT_FLOAT_EQ(c.mHitBoxes[2].scale, before + (0.875f - before) * 0.08f) << "active item above the rows drawn";
+    EXPECT_FLOAT_EQ(c.mHitBoxes[2].scale, before + (0.875f - before) * 0.08f)
+        << "active item above the rows drawn";
 }
 
 TEST_F(PointerMovieTest, AWindowSlotWithoutAClipSettlesToo) {
@@ -318,9 +323,9 @@ TEST_F(PointerMovieTest, FreePathLayoutFollowsTheClipsAndZigZagsInGridMode) {
         float pos;
         float x, y;
     } cases[] = {
-        {0, 30.0f, 0.0f, 30.0f},    // half a spacing above the top
-        {1, 70.0f, 20.0f, 70.0f},   // half-way between clips 0 and 1
-        {2, 130.0f, 60.0f, 100.0f},  // on clip 2
+        {0, 30.0f, 0.0f, 30.0f},      // half a spacing above the top
+        {1, 70.0f, 20.0f, 70.0f},     // half-way between clips 0 and 1
+        {2, 130.0f, 60.0f, 100.0f},   // on clip 2
         {2, 250.0f, 150.0f, 130.0f},  // far past the last clip: the last segment extended
     };
     for (const Case& k : cases) {
@@ -462,7 +467,8 @@ TEST_F(PointerMovieTest, LoadingAnItemCopiesItsTextBuffers) {
     TExternArray<FMMenuItem> ring;
     ring.vSetNbrElems(1);
     ring.data[0].lineCount = 2;
-    EXPECT_STREQ(ring.UpdateElementAndLabel(0, "ia")->stateLabel, "ia") << "the frame name is the first field";
+    EXPECT_STREQ(ring.UpdateElementAndLabel(0, "ia")->stateLabel, "ia")
+        << "the frame name is the first field";
     EXPECT_EQ(ring.current.lineCount, 2);
     ring.vFlush();
 
