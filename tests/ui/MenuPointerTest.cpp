@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "career/UserInfo.h"
+#include "career/UserManager.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/GaudLog.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
@@ -180,6 +183,33 @@ TEST_F(PointerMovieTest, BoxSizesByLayout) {
         EXPECT_FLOAT_EQ(c.mHitBoxWidth, k.width) << "V " << k.v << " column-major " << int{k.columnMajor};
         EXPECT_FLOAT_EQ(c.mHitBoxHeight, k.height) << "V " << k.v << " column-major " << int{k.columnMajor};
     }
+}
+
+// A clip path that does not fit its buffer is refused, never cut into another clip's name.
+TEST_F(PointerMovieTest, APrefixTooLongForItsPathsIsRefused) {
+    List(8, 4);
+    const std::string longPrefix = "vl.menu." + std::string(120, 'q') + ".m";
+    c.mClipPrefix = longPrefix.c_str();
+    DiagCapture diag;
+    EXPECT_EQ(c.GetItemFromCursorPosition(200, 170, 0, 0, 0), -1);
+    EXPECT_EQ(c.mHitBoxes, nullptr);
+    EXPECT_FALSE(diag.lines().empty());
+
+    // The scale writes have 40 characters: a 35-character prefix builds its boxes but writes no scale.
+    const std::string mid = "vl.menu.m";
+    List(8, 5);
+    c.mClipPrefix = mid.c_str();
+    c.InitHitBoxArray(c.mClipPrefix);
+    ASSERT_NE(c.mHitBoxes, nullptr);
+    const std::string padded = std::string(26, 'z') + mid;  // no such clip: only the path length matters
+    c.mClipPrefix = padded.c_str();
+    c.mScale = 1.5f;
+    c.mDisplayedFirst = 0;
+    c.ActivateItem(0, 0);
+    const size_t before = diag.lines().size();
+    EXPECT_TRUE(c.UpdateActiveItemScaling()) << "the boxes still scale";
+    EXPECT_GT(diag.lines().size(), before) << "but the paths are refused";
+    c.mClipPrefix = mid.c_str();
 }
 
 TEST_F(PointerMovieTest, ExactHitsAreStrictAndOneColumnSpansTheScreen) {
@@ -412,6 +442,31 @@ TEST_F(HexBoard, ThePanelEasesTowardTheCurrentNodeAndThePointerPrefersIt) {
     EXPECT_EQ(hex.ActivateItemFromCursorPosition(236, 150), 1) << "the same node again";
     EXPECT_EQ(hex.ActivateItemFromCursorPosition(275, 150), 0);
     EXPECT_EQ(hex.mActiveIndex, 0) << "the board activates nothing itself";
+}
+
+// The current node is the first word of the current profile's star-challenge data; a node off the board
+// (never set, or from a damaged profile) is node 0.
+TEST_F(HexBoard, TheCurrentNodeComesFromTheProfile) {
+    hex.SetHexMenuNodeParams("board.n", 5, 0.5f, 2.0f);
+    UserManager* saved = UserManager::ms_Singleton;
+    UserManager users;
+    auto profile = std::make_unique<UserInfo>();
+    users.mActiveUserInfo[0] = profile.get();
+    UserManager::ms_Singleton = &users;
+    struct Case {
+        int32_t stored;
+        int32_t node;
+    } cases[] = {{2, 2}, {4, 4}, {-1, 0}, {5, 0}, {123456, 0}};
+    for (const Case& k : cases) {
+        profile->GetKorvoChallengeData()[0] = k.stored;
+        EXPECT_EQ(hex.CurrentNode(), k.node) << k.stored;
+    }
+    profile->GetKorvoChallengeData()[0] = 2;
+    hex.SetPanelPosition(0.0f, 0.0f);
+    hex.SetItemPos(0, 0, 0.0f);
+    EXPECT_FLOAT_EQ(hex.mPanelOffsetX, -25.0f) << "a quarter of the way to the offset that centres node 2";
+    EXPECT_EQ(hex.GetItemFromCursorPosition(200 - 25 + 100 + 29, 150, 0, 0, 0), 2) << "within half a radius";
+    UserManager::ms_Singleton = saved;
 }
 
 TEST_F(HexBoard, OversizedAndTinyBoardsAreMended) {
