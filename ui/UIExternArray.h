@@ -15,6 +15,8 @@
 // place of their own; the base holds only the label.
 struct UIMenuItemBaseDst {
     const char* stateLabel;
+
+    static constexpr const char* UIMenuItemBaseDst::* kStateLabel = &UIMenuItemBaseDst::stateLabel;
 };
 
 // A static item definition: its first field is the label's localisation key.

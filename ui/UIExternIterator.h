@@ -8,6 +8,15 @@
 
 class IExternArray;
 
+// One item clip's box for the pointer: its position with the clip's ancestors' offset added, and the
+// clip's current scale (1.0 = 100 %).
+struct UIMenuHitBox {
+    float x;
+    float y;
+    float scale;
+};
+static_assert(sizeof(UIMenuHitBox) == 12);
+
 enum eMenuNoise : int32_t { kMenuNoiseMoved = 0, kMenuNoiseRefused = 1 };
 enum eCircleMenuType : int32_t {
     kCircleMenuPlain = 0,
@@ -59,7 +68,9 @@ public:
 class UIExternScrollMenuIterator : public UIExternMenuIterator {
 public:
     UIExternScrollMenuIterator();
-    ~UIExternScrollMenuIterator() override = default;
+    ~UIExternScrollMenuIterator() override { FreeHitBoxes(); }
+    UIExternScrollMenuIterator(const UIExternScrollMenuIterator&) = delete;
+    UIExternScrollMenuIterator& operator=(const UIExternScrollMenuIterator&) = delete;
 
     const char* GetLabelByIndex(int32_t index) override;
     void StartUpdate() override;
@@ -85,12 +96,19 @@ public:
     void ScrollMenu();
     void Close();
 
-    int32_t GetItemFromCursorPosition(float x, float y, uint8_t nearest, float offsetX, float offsetY) {
-        return GetItemFromCursorPositionUsingCustomPrefix(mClipPrefix, x, y, nearest, offsetX, offsetY);
-    }
+    int32_t GetItemFromCursorPosition(float x, float y, uint8_t nearest, float offsetX, float offsetY);
     bool UpdateActiveItemScaling();
     float AdjustPositionForActiveItemScaling(int32_t slot, float spacing, float pos);
+    // Boxes for the (V + 1) x columns clip slots of the window, read from the movie.
+    void InitHitBoxArray(const char* prefix);
+    // Re-reads one clip's position into its box.
     void UpdateHitBoxArray(const char* prefix, int32_t slot);
+    // An item's pointer rectangle; false when there is none. An index below 0 answers true and leaves the
+    // rectangle alone.
+    bool GetItemRectUsingCustomPrefix(const char* prefix, int32_t index, float* left, float* top, float* right,
+                                      float* bottom, uint8_t exact);
+    // The rectangle of an item in the row just above or just below the window; false for any other row.
+    bool TryScrollingUpOrDown(int32_t index, float* left, float* top, float* right, float* bottom);
     void FreeHitBoxes();
 
     // The window's first row F (grid mode keeps it even), with the fade edges and the scroll target.
@@ -140,7 +158,7 @@ public:
     float mScreenRight = 512.0f;
     uint8_t mGridMode = 1;
     uint8_t mArrowOwner = 0;
-    void* mHitBoxes = nullptr;
+    UIMenuHitBox* mHitBoxes = nullptr;
     int32_t mHitBoxCount = 0;
     float mHitOriginX = 0.0f;
     float mHitOriginY = 0.0f;
@@ -159,11 +177,65 @@ public:
         void FreePositions();
         int32_t kind = 0;
         float* positions = nullptr;
+        // Entries of each free-path table (x values, then as many y values).
+        int32_t entries = 0;
     };
 
     ~UIExternCircleMenuIterator() override = default;
+    // Chooses a level's layout: 0 the scroll cursor's, 1 none (the movie places the clips), 2 evenly spaced
+    // rows measured from the first two clips, 3 a path through every clip's position.
     void SetIsCircleMenu(int32_t level, eCircleMenuType type);
+    void SetItemPos(int32_t index, float pos) override;
+    void SetItemPos(int32_t row, int32_t column, float pos) override;
 
     MenuLevelStruct mMenuLevels[5];
     int32_t mCurrentLevel = 0;
+
+private:
+    void ReadFreePath(MenuLevelStruct& level);
+};
+
+// The cursor of a board of hexagonal cells: the items are nodes whose positions it reads once from the
+// movie; it keeps the board panel eased toward the player's current node, fades the cells by their
+// distance from the panel centre and finds the cell under the pointer.
+class UIExternHexMenuIterator : public UIExternScrollMenuIterator {
+public:
+    static constexpr int32_t kMaxNodes = 86;
+
+    UIExternHexMenuIterator() { mColumns = 2; }
+    ~UIExternHexMenuIterator() override = default;
+    int32_t GetItemFromCursorPositionUsingCustomPrefix(const char* prefix, float x, float y, uint8_t nearest,
+                                                       float offsetX, float offsetY) override;
+    int32_t ActivateItemFromCursorPosition(float x, float y) override;
+    int32_t ActivateItemFromCursorPositionUsingCustomPrefix(const char* prefix, float x, float y) override;
+    using UIExternScrollMenuIterator::SetItemPos;
+    void SetItemPos(int32_t row, int32_t column, float pos) override;
+
+    // Reads the board (node clips prefix + k, the panel, offset limits, fade distances) the first time only.
+    void SetHexMenuNodeParams(const char* prefix, int32_t count, float nearFactor, float farFactor);
+    void SetPanelPosition(float x, float y);
+    // The player's current node from the profile; one outside the board is node 0.
+    int32_t CurrentNode() const;
+    float NodeX(int32_t i) const { return mNodePositions[i]; }
+    float NodeY(int32_t i) const { return mNodePositions[mNodeCount + i]; }
+
+    float mPanelBaseX = 0.0f;
+    float mPanelBaseY = 0.0f;
+    float mPanelOffsetX = 0.0f;
+    float mPanelOffsetY = 0.0f;
+    float* mNodePositions = nullptr;
+    int32_t mNodeCount = 0;
+    float mCellRadius = 60.0f;
+    float mFullAlphaDistance = 0.0f;
+    float mZeroAlphaDistance = 0.1f;
+    const char* mNodeClipPrefix = nullptr;
+    float mAlphaFactor = 1.0f;
+    int32_t mLastPointedNode = -1;
+    uint8_t mSetUp = 0;
+    float mOffsetMinX = 0.0f;
+    float mOffsetMaxX = 0.0f;
+    float mOffsetMinY = 0.0f;
+    float mOffsetMaxY = 0.0f;
+
+    static float sNodeTable[2 * kMaxNodes];
 };

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Input.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "ui/UIMenuVert.h"
+#include "ui/ZifControllerListener.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifAnimationPoolData.h"
@@ -48,6 +50,18 @@ protected:
         ASSERT_GE(Load(Keep(bytes)), 0);
         gZifFuncs.debugPrint = &Trace;
         ZifUpdate(20);
+        // The tests press the menu's buttons themselves. Without a pointer owner the controller update
+        // puts the pointer at (0, 0), on the screen, where a menu in nearest mode finds its first item
+        // every frame: controller 0, which points nowhere (no channel keeps an earlier test's pointer),
+        // owns the pointer.
+        Input_iInitModule();
+        ZifControllerListener::ResetInputState();
+        ZifControllerListener::ForceActiveCursor(true, 0);
+    }
+    void TearDown() override {
+        ZifControllerListener::ForceActiveCursor(false, 0);
+        ZifControllerListener::ResetInputState();
+        ZifMovieTest::TearDown();
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) ZIF_vUpdate(20);

@@ -184,6 +184,11 @@ protected:
         gUIInterim = UIInterimState{};
         GameMgr()->SetGameModeForTest(nullptr);
         ZifControllerListener::ClearStack();
+        // Until a test starts its remote, controller 0, pointing nowhere, owns the pointer: without an
+        // owner the pointer would sit at (0, 0) on the screen, where the menu finds its nearest item.
+        Input_iInitModule();
+        ZifControllerListener::ResetInputState();
+        ZifControllerListener::ForceActiveCursor(true, 0);
     }
     void TearDown() override {
         ZifControllerListener::ClearStack();
@@ -243,6 +248,48 @@ TEST_F(ScriptedMenus, TheRemoteMovesTheHighlightAndAcceptsOrBacksOut) {
         Settle(gUIMenuVert);
         ASSERT_EQ(gUIMenuVert.mDepth, 0);
     }
+}
+
+// The pointer hovers item 2's clip (at (0, 140), aimed 27 units into it), then A accepts: hovering
+// highlights the item with the move sound, and the choice is the hovered item.
+TEST_F(ScriptedMenus, TheRemotesPointerHighlightsTheItemUnderItAndAAcceptsIt) {
+    gUICursor.mState = 0;
+    gUICursor.Init();
+    zifCommand("mvnu_ShowMenu", "ans");
+    Settle(gUIMenuVert);
+    ASSERT_EQ(ZifControllerListener::Top(), &gUIMenuVert);
+    script = InputScript{};
+    base = Clock_RetraceCount();
+    InputState pointing;
+    pointing.pointerValidity = 2;
+    pointing.pointerX = (27.0f - 256.0f) / 306.0f;  // screen x = 256 + 306 X
+    pointing.pointerY = (167.0f - 248.0f) / 298.0f;  // screen y = 248 + 298 Y
+    script.Sample(base + 2, 0, pointing);
+    InputState press = pointing;
+    press.buttons = WPAD_BUTTON_A;
+    script.Sample(base + 8, 0, press);
+    script.Sample(base + 10, 0, pointing);
+    InputSource_Set(&script);
+    Input_iInitModule();
+    ZifControllerListener::ResetInputState();
+    GaudLog gaud;
+    // Taking the pointer shows the cursor screen; its movie answers at once.
+    auto run = [&](int n) {
+        L all;
+        for (int i = 0; i < n; ++i) {
+            zifSetExternVariable("curs_ac", "1");
+            for (const std::string& t : Run(1)) all.push_back(t);
+        }
+        return all;
+    };
+    run(6);
+    EXPECT_EQ(gUIMenuVert.mCursor.mActiveIndex, 2);
+    EXPECT_EQ(gaud.Count("Gaud_PlayUISound 0"), 1) << "one move, however long the pointer stays";
+    EXPECT_TRUE(Has(run(8), "OnClose 2"));
+    InputSource_Set(nullptr);
+    zifCommand("mvnu_Hide", "");
+    Settle(gUIMenuVert);
+    gUICursor.Close();
 }
 
 // ---- The vertical menu opened by game code ----------------------------------------------------------------
