@@ -319,7 +319,10 @@ void ZifControllerListener::ZifUpdateMouseCursor() {
     const float pad = DEFAULT_PAD + (512.0f * GLOBALS_GetWidescreenWidthRatio() - 512.0f) / 2.0f;
     const bool directionHeld =
         owner >= 0 && owner <= 7 && ((Input_ReadControlPad(owner) >> 16) & kDirections) != 0;
-    const bool onScreen = -50.0f < y && y < 546.0f && -pad < x && x < 512.0f + pad;
+    // Without an owner there is no pointer at all: the (0, 0) it is left at would count as on the screen and
+    // pull every grid-mode menu to its nearest item each frame, so it is handled as off the screen.
+    const bool onScreen =
+        owner != kNoController && -50.0f < y && y < 546.0f && -pad < x && x < 512.0f + pad;
     auto takePointer = [] {
         if (!m_cursor_visible) {
             SetAllClipsVisible(true);

@@ -365,6 +365,20 @@ TEST_F(ListenerInput, PointerJustOutsideTheEdgeStillCountsAsOnTheScreen) {
     EXPECT_EQ(p.offScreen, 2);
 }
 
+// With no controller at all there is no pointer: the listeners hear it as off the screen, never as a
+// pointer resting at (0, 0), where a grid menu would find its nearest item every frame.
+TEST_F(ListenerInput, WithoutAnyControllerThePointerIsOffTheScreen) {
+    script.Disconnect(F(0), 0);
+    Start();
+    Probe p("p");
+    p.EnableInput();
+    p.ControllerListen();
+    Frame(3);
+    ASSERT_EQ(ZifControllerListener::m_active_cursor, 9);  // no owner
+    EXPECT_TRUE(p.mouse.empty());
+    EXPECT_EQ(p.offScreen, 3);
+}
+
 TEST_F(ListenerInput, TakingThePointerShowsTheCursorScreenAndClips) {
     script.Sample(F(1), 0, Pointer(0.0f, 0.0f));
     Start();

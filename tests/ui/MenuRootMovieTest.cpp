@@ -50,10 +50,8 @@ protected:
         ASSERT_GE(Load(Keep(bytes)), 0);
         gZifFuncs.debugPrint = &Trace;
         ZifUpdate(20);
-        // The tests press the menu's buttons themselves. Without a pointer owner the controller update
-        // puts the pointer at (0, 0), on the screen, where a menu in nearest mode finds its first item
-        // every frame: controller 0, which points nowhere (no channel keeps an earlier test's pointer),
-        // owns the pointer.
+        // The tests press the menu's buttons themselves: controller 0, which points nowhere (no channel
+        // keeps an earlier test's pointer), owns the pointer.
         Input_iInitModule();
         ZifControllerListener::ResetInputState();
         ZifControllerListener::ForceActiveCursor(true, 0);

@@ -184,8 +184,8 @@ protected:
         gUIInterim = UIInterimState{};
         GameMgr()->SetGameModeForTest(nullptr);
         ZifControllerListener::ClearStack();
-        // Until a test starts its remote, controller 0, pointing nowhere, owns the pointer: without an
-        // owner the pointer would sit at (0, 0) on the screen, where the menu finds its nearest item.
+        // Until a test starts its remote, controller 0, pointing nowhere (no channel keeps an earlier
+        // test's pointer), owns the pointer.
         Input_iInitModule();
         ZifControllerListener::ResetInputState();
         ZifControllerListener::ForceActiveCursor(true, 0);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
@@ -112,7 +113,8 @@ TEST(ZfxRunSubscribers, ListsTheManagerInOrderWithTheScreensStates) {
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(zfxw::CompileMovie(text, "root.zfx", bytes, error)) << error;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvo_ui_subscribers.zfx";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                            ("korvo_ui_subscribers_" + std::to_string(getpid()) + ".zfx");
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const ToolRun r = RunTool("zfx run --frames 3 --subscribers '" + file.string() + "'");
     std::filesystem::remove(file);
