@@ -205,7 +205,7 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     out.clear();
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
-    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 2 \"fe_title\"\n2 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 3 \"fe_title\"\n3 3 3 \"menuc\"\n3 movies"), std::string::npos) << out;
 }
 
 TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
