@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "ui/UIMenuCirc.h"
@@ -301,6 +303,44 @@ TEST_F(MenuRootMovie, TheKeyboardBackdropOpensAndClosesAsAScreen) {
     zifCommand("kbBG_Hide", "");
     Frames(8);
     EXPECT_EQ(Number("kbBG._visible"), 0);
+}
+
+// `zfx run` with scripted controllers over the front end's root movie: the movie opens the vertical menu
+// with its own answering clip, the remote moves down twice and accepts or backs out, and the clip hears
+// the choice.
+TEST(MenuRootMovieRun, TheRemoteChoosesFromAMenuTheRootMovieOpened) {
+    const std::string text = FrontEndRootWith(
+        "      function GetElemCount\n        push \"5\"\n        return\n      end\n"
+        "      function GetElem i\n        push \"Item \"\n        push \"i\"\n        getvariable\n"
+        "        add2\n        return\n      end\n"
+        "      function OnClose r\n        push \"OnClose \"\n        push \"r\"\n        getvariable\n"
+        "        add2\n        trace\n      end\n"
+        "      function PopMi\n      end\n"
+        "      geturl \"FSCommand:mvnu_ShowMenu\" \"_root\"\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, "fe_root.zfx", bytes, error)) << error;
+    namespace fs = std::filesystem;
+    const fs::path movie = fs::temp_directory_path() / "korvo_ui_menu_run.zfx";
+    const fs::path input = fs::temp_directory_path() / "korvo_ui_menu_run.input";
+    std::ofstream(movie, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    struct Case {
+        const char* last;
+        const char* answer;
+    };
+    for (const Case& k : {Case{"a", "OnClose 2"}, Case{"minus", "OnClose -1"}}) {
+        std::ofstream(input) << "frame 20\nsample 0 buttons=down\nframe +2\nsample 0 buttons=none\n"
+                                "frame +4\nsample 0 buttons=down\nframe +2\nsample 0 buttons=none\n"
+                                "frame +4\nsample 0 buttons="
+                             << k.last << "\nframe +2\nsample 0 buttons=none\n";
+        const ToolRun r = RunTool("zfx run --frames 45 --input '" + input.string() + "' --var iVMenu.menu.m2.lit '" +
+                                  movie.string() + "'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(std::string(" trace \"") + k.answer + "\"\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("45 var iVMenu.menu.m2.lit integer \"1\"\n"), std::string::npos) << r.out;
+    }
+    fs::remove(movie);
+    fs::remove(input);
 }
 
 }  // namespace
