@@ -161,8 +161,8 @@ TEST_F(MenuRootMovie, AFrameMidScrollFadesTheRowsAtBothEdges) {
 }
 
 // The toggle menu's rows: the option's name, its value text from the option's text function (or its
-// number without one), arrows except on headings, a cover on disabled options; LEFT and RIGHT redraw the
-// value; accepting hides the menu.
+// number without one), arrows except on headings, a cover on disabled options; a changed value is redrawn;
+// DOWN skips the heading and the disabled option; accepting hides the menu.
 void ValueText(int32_t, int32_t value) {
     ZifSetInternalVariable("iTglMenu.ct", ("Level " + std::to_string(value)).c_str());
 }
