@@ -205,7 +205,32 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     out.clear();
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
-    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 2 \"fe_title\"\n2 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 3 \"fe_title\"\n3 3 3 \"menuc\"\n3 movies"), std::string::npos) << out;
+}
+
+// The circular menu's movie streams on demand from the front end's movie stream into the clip a movie
+// loads it into, as the front end's root movie holds it.
+TEST_F(SampleDisc, TheCircularMenuStreamsIntoItsPlace) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    // zfx run takes the folder of a stream file as the disc root: the start-up file (the stream's table
+    // of contents) beside the disc's folders.
+    fs::copy_file(root / "data/StmFiles/startup.gcb", root / "startup.gcb");
+    const fs::path source = root / "place.zfx";
+    std::ofstream(source) << "movie \"place\"\nsprite 1\n  frame\n    actions\n      stop\n    end\nend\n"
+                             "root\n  frame\n    place 1 1 name \"iCMenu\"\n    actions\n"
+                             "      geturl \"FSCommand:game_loadMovie\" \"iCMenu,menuc.swf\"\n      stop\n    end\nend\n";
+    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool ";
+    std::string out;
+    ASSERT_EQ(Shell(tool + "zfx build " + source.string() + " " + (root / "place.bin").string(), &out), 0) << out;
+    out.clear();
+    ASSERT_EQ(Shell(tool + "zfx run --frames 40 --var iCMenu.level1 --var iCMenu.level5.menu.m9 " +
+                        (root / "place.bin").string() + " " + (root / "startup.gcb").string(),
+                    &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("40 var iCMenu.level1 clip \"/iCMenu/level1\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("40 var iCMenu.level5.menu.m9 clip \"/iCMenu/level5/menu/m9\"\n"), std::string::npos) << out;
 }
 
 TEST_F(SampleDisc, TheCheckNamesABrokenFile) {

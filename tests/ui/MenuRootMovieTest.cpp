@@ -1,21 +1,29 @@
-// The front end's root movie draws the general vertical menu: a movie opens it with its own answering
-// clip, and the menu clips show the items' texts and the highlight as the menu protocol fills them.
+// The front end's root movie draws the menus: a movie opens the vertical menu with its own answering clip
+// and the menu clips show the items' texts and the highlight as the menu protocol fills them; the toggle
+// menu shows option rows with their value texts; the circular menu's own movie, loaded into the root's
+// clip, shows its levels; the keyboard's backdrop opens and closes as a screen.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/Input.h"
+#include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "ui/UIMenuCirc.h"
 #include "ui/UIMenuVert.h"
 #include "ui/ZifControllerListener.h"
+#include "ui/ZifSubscriberManager.h"
+#include "uiruntime/ZifStreamSupport.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifAnimationPoolData.h"
+#include "uiruntime/ZifCIH.h"
 
 namespace {
 
@@ -37,7 +45,8 @@ protected:
         ZifMovieTest::SetUp();
         traces.clear();
         const std::string text = FrontEndRootWith(
-            "      function GetElemCount\n        push \"3\"\n        return\n      end\n"
+            "      push \"count\" \"3\"\n      setvariable\n"
+            "      function GetElemCount\n        push \"count\"\n        getvariable\n        return\n      end\n"
             "      function GetElem i\n        push \"Item \"\n        push \"i\"\n        getvariable\n"
             "        add2\n        push \"<br>more\"\n        add2\n        return\n      end\n"
             "      function OnClose r\n        push \"OnClose \"\n        push \"r\"\n        getvariable\n"
@@ -72,6 +81,14 @@ protected:
         ZifRelease(v);
         return s;
     }
+    // A clip's alpha in per cent (scripts read it as 0; it lies in the clip's own record once set).
+    static float Alpha(int k, const char* menu = "iVMenu.menu.m") {
+        const std::string path = menu + std::to_string(k);
+        auto* h = static_cast<ZifCIH*>(
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true));
+        if (h == nullptr || h->isUndefined()) return -1.0f;
+        return h->procedural.raw() != 0 ? h->procedural.get()[7] : 100.0f;
+    }
     static int32_t Number(const char* path) {
         int32_t v = -1;
         ZifGetInternalVariable(path, &v);
@@ -101,7 +118,8 @@ TEST_F(MenuRootMovie, TheVerticalMenuShowsItsItemsAndMovesItsHighlight) {
     EXPECT_EQ(Text("iVMenu.menu.m2.t"), "Item 2");
     EXPECT_EQ(Number("iVMenu.menu.m0.lit"), 1) << "highlighted";
     EXPECT_EQ(Number("iVMenu.menu.m1.lit"), 0);
-    EXPECT_FLOAT_EQ(gUIMenuVert.mCursor.mSpacing, 30.0f);
+    EXPECT_FLOAT_EQ(gUIMenuVert.mCursor.mSpacing, 36.0f);
+    EXPECT_FLOAT_EQ(gUIMenuVert.mCursor.mScale, 1.1f) << "the movie asks for the active item's growth";
 
     gUIMenuVert.HandleInput(4);
     Frames(2);
@@ -115,6 +133,226 @@ TEST_F(MenuRootMovie, TheVerticalMenuShowsItsItemsAndMovesItsHighlight) {
     Frames(12);
     EXPECT_EQ(gUIMenuVert.mState, ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState);
     EXPECT_EQ(Number("iVMenu._visible"), 0);
+}
+
+// A frame of the vertical menu while its window scrolls: the rows keep their spacing as they move, the row
+// leaving at the top fades as it passes the top row's place, the row coming in at the bottom fades in by
+// the same amount, and the window comes to rest two rows further down (the first row stays even).
+TEST_F(MenuRootMovie, AFrameMidScrollFadesTheRowsAtBothEdges) {
+    ZifSetInternalVariable("count", "20");
+    ZifSetInternalVariable("iVMenu.growth", 1.0f);  // no growth: rows sit at their path positions
+    zifCommand("mvnu_ShowMenu", "_root");
+    Frames(12);
+    ASSERT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kOpen, 0u);
+    auto y = [](int k) {
+        float v = -1000.0f;
+        ZifGetInternalVariable(("iVMenu.menu.m" + std::to_string(k) + "._y").c_str(), &v);
+        return v;
+    };
+    EXPECT_FLOAT_EQ(y(0), 0.0f);
+    EXPECT_FLOAT_EQ(y(8), 288.0f);
+    EXPECT_FLOAT_EQ(Alpha(8), 0.0f) << "the ninth clip waits below the eight rows";
+    // Down to the tenth item: the window moves two rows.
+    for (int i = 0; i < 9; ++i) gUIMenuVert.HandleInput(4);
+    Frames(2);
+    EXPECT_FLOAT_EQ(y(0), -18.0f) << "a quarter of the way after one step";
+    for (int k = 1; k < 9; ++k) EXPECT_FLOAT_EQ(y(k), -18.0f + 36.0f * float(k)) << k;
+    EXPECT_FLOAT_EQ(Alpha(0), 50.0f);
+    EXPECT_FLOAT_EQ(Alpha(8), 50.0f) << "one row fades out as the next fades in";
+    EXPECT_FLOAT_EQ(Alpha(4), 100.0f);
+    EXPECT_EQ(Text("iVMenu.menu.m8.t"), "Item 8");
+    Frames(40);
+    // At rest (the last draw came within the snap distance of the target): rows 2 to 9 show, row 9 in
+    // the clip that row 0 left, highlighted.
+    EXPECT_NEAR(y(1), -36.0f, 0.01f);
+    EXPECT_NEAR(Alpha(1), 0.0f, 0.05f);
+    EXPECT_NEAR(y(0), 252.0f, 0.01f);
+    EXPECT_NEAR(Alpha(0), 100.0f, 0.01f);
+    EXPECT_EQ(Text("iVMenu.menu.m0.t"), "Item 9");
+    EXPECT_EQ(Number("iVMenu.menu.m0.lit"), 1);
+}
+
+// The toggle menu's rows: the option's name, its value text from the option's text function (or its
+// number without one), arrows except on headings, a cover on disabled options; a changed value is redrawn;
+// DOWN skips the heading and the disabled option; accepting hides the menu.
+void ValueText(int32_t, int32_t value) {
+    ZifSetInternalVariable("iTglMenu.ct", ("Level " + std::to_string(value)).c_str());
+}
+
+struct Answer : UIResponseHandler {
+    void onClose(void*) override { ++closes; }
+    int closes = 0;
+};
+
+TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
+    const UIOptionRow rows[] = {
+        {0, "UI_Sound", 3, 1, 0, {}, {}, &ValueText, {}},
+        {1, "UI_Heading", 0, 0, 2, {}, {}, {}, {}},
+        {2, "UI_Plain", 2, 1, 0, {}, {}, {}, {}},
+        {3, "UI_Stop", 3, 2, 4, {}, {}, &ValueText, {}},
+    };
+    EXPECT_EQ(Number("iTglMenu._visible"), 0) << "hidden until a menu opens";
+    Answer answer;
+    gUIMenuToggle.mTitle = "Options";
+    gUIMenuToggle.SetItemEnabled(2, false);
+    gUIMenuToggle.ShowMenu(&answer, rows, 4, 0, kMenuAllocCopy);
+    Frames(12);
+    ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_EQ(Number("iTglMenu._visible"), 1);
+    EXPECT_EQ(Text("iTglMenu.title"), "Options");
+    EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mScale, 1.1f);
+    struct Row {
+        int k;
+        const char* name;
+        const char* value;
+        int arrows, dim, lit;
+    };
+    for (const Row& r : {Row{0, "UI_Sound", "Level 1", 1, 0, 1}, Row{1, "UI_Heading", "", 0, 0, 0},
+                         Row{2, "UI_Plain", "1", 1, 1, 0}, Row{3, "UI_Stop", "Level 2", 1, 0, 0}}) {
+        const std::string clip = "iTglMenu.menu.m" + std::to_string(r.k);
+        EXPECT_EQ(Text((clip + ".t").c_str()), r.name) << r.k;
+        EXPECT_EQ(Text((clip + ".v").c_str()), r.value) << r.k;
+        EXPECT_EQ(Number((clip + ".arr._visible").c_str()), r.arrows) << r.k;
+        EXPECT_EQ(Number((clip + ".dim._visible").c_str()), r.dim) << r.k;
+        EXPECT_EQ(Number((clip + ".lit").c_str()), r.lit) << r.k;
+    }
+    gUIMenuToggle.HandleInput(2);
+    Frames(1);
+    EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 2");
+    gUIMenuToggle.HandleInput(2);
+    Frames(1);
+    EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 0") << "wrapped";
+    gUIMenuToggle.HandleInput(4);  // over the heading and the disabled option
+    Frames(2);
+    EXPECT_EQ(gUIMenuToggle.mCursor.mActiveIndex, 3);
+    EXPECT_EQ(Number("iTglMenu.menu.m3.lit"), 1);
+    EXPECT_EQ(Number("iTglMenu.menu.m0.lit"), 0);
+    gUIMenuToggle.HandleInput(256);
+    Frames(12);
+    EXPECT_EQ(answer.closes, 1);
+    EXPECT_EQ(Number("iTglMenu._visible"), 0);
+    gUIMenuToggle.SetItemEnabled(2, true);
+}
+
+// The circular menu's own movie, loaded into the root's clip "iCMenu" as the front end loads it: each level
+// shows over a dimmed level below, items are drawn into the level shown, the more-information panel and
+// the pictures follow the active item.
+TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/movies/menuc.zfx");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text.str(), "menuc.zfx", bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    zifCommand("game_loadMovie", "iCMenu,menuc.swf");
+    Frames(4);
+    ASSERT_EQ(Number("iCMenu.level1._visible"), 0) << "loaded, every level hidden";
+
+    ZifSetInternalVariable("count", "12");
+    zifCommand("mcnu_ShowMenu", "_root");
+    Frames(12);
+    ASSERT_EQ(gUIMenuCirc.mLevel, 1);
+    ASSERT_NE(gUIMenuCirc.mState & ZifScreenSubscriber::kOpen, 0u) << "the movie answered every wait";
+    EXPECT_EQ(Number("iCMenu.level1._visible"), 1);
+    EXPECT_EQ(Number("iCMenu.level2._visible"), 0);
+    EXPECT_EQ(Text("iCMenu.level1.menu.m0.t"), "Item 0");
+    EXPECT_EQ(Text("iCMenu.level1.menu.m0.t2"), "more");
+    EXPECT_EQ(Text("iCMenu.level1.menu.m9.t"), "Item 9") << "ten clips: nine rows and the one coming in";
+    EXPECT_EQ(Number("iCMenu.level1.menu.m0.lit"), 1);
+    EXPECT_EQ(Number("iCMenu.level1.menu.m3.id"), 3);
+
+    // More information shows the active item's text; moving on clears it and turns the picture.
+    gUIMenuCirc.HandleInput(512);
+    EXPECT_EQ(Number("iCMenu.moreInfo._visible"), 1);
+    EXPECT_EQ(Text("iCMenu.moreInfo.info"), "Item 0");
+    EXPECT_NE(Text("iCMenu.moreInfo.head"), "");
+    gUIMenuCirc.HandleInput(4);
+    Frames(2);
+    EXPECT_EQ(Number("iCMenu.moreInfo._visible"), 0);
+    EXPECT_EQ(Number("iCMenu.pics.pic"), 1) << "asked for before the move";
+    gUIMenuCirc.HandleInput(4);
+    Frames(1);
+    EXPECT_EQ(Number("iCMenu.pics.pic"), 2) << "item 1's picture";
+
+    // A second level over the first, then back.
+    zifCommand("mcnu_ShowMenu", "_root");
+    Frames(12);
+    ASSERT_EQ(gUIMenuCirc.mLevel, 2);
+    EXPECT_EQ(Number("iCMenu.level2._visible"), 1);
+    EXPECT_FLOAT_EQ(Alpha(1, "iCMenu.level"), 40.0f);
+    EXPECT_EQ(Text("iCMenu.level2.menu.m1.t"), "Item 1");
+    traces.clear();
+    gUIMenuCirc.HandleInput(16);
+    EXPECT_EQ(traces, std::vector<std::string>{"OnClose -1"});
+    zifCommand("mcnu_Hide", "");  // the answering clip pops the level
+    Frames(12);
+    EXPECT_EQ(gUIMenuCirc.mLevel, 1);
+    EXPECT_EQ(Number("iCMenu.level2._visible"), 0);
+    EXPECT_FLOAT_EQ(Alpha(1, "iCMenu.level"), 100.0f);
+    zifCommand("mcnu_Hide", "");
+    Frames(12);
+    EXPECT_EQ(gUIMenuCirc.mLevel, 0);
+    EXPECT_EQ(Number("iCMenu.level1._visible"), 0);
+}
+
+// The keyboard's backdrop is a screen clip of the root: it fades in, tells the screen it is open, fades out
+// and is hidden when the screen closes.
+TEST_F(MenuRootMovie, TheKeyboardBackdropOpensAndClosesAsAScreen) {
+    EXPECT_EQ(Number("kbBG._visible"), 0);
+    zifCommand("scre_AddScreen", "kbBG");
+    zifCommand("kbBG_Show", "");
+    ZifSubscriberManager* m = ZifSubscriberManager::GetManager();
+    ZifScreenSubscriber* bg = nullptr;
+    for (int i = 0; i < m->mScreenManager.mScreens.count; ++i)
+        if (m->mScreenManager.mScreens[i]->GetSignature() == ZifSignature("kbBG")) bg = m->mScreenManager.mScreens[i];
+    ASSERT_NE(bg, nullptr);
+    Frames(1);
+    EXPECT_EQ(Number("kbBG._visible"), 1);
+    EXPECT_NE(bg->mState & ZifScreenSubscriber::kOpening, 0u) << "fading in";
+    Frames(6);
+    EXPECT_EQ(bg->mState, ZifScreenSubscriber::kOpen);
+    zifCommand("kbBG_Hide", "");
+    Frames(8);
+    EXPECT_EQ(Number("kbBG._visible"), 0);
+}
+
+// `zfx run` with scripted controllers over the front end's root movie: the movie opens the vertical menu
+// with its own answering clip, the remote moves down twice and accepts or backs out, and the clip hears
+// the choice.
+TEST(MenuRootMovieRun, TheRemoteChoosesFromAMenuTheRootMovieOpened) {
+    const std::string text = FrontEndRootWith(
+        "      function GetElemCount\n        push \"5\"\n        return\n      end\n"
+        "      function GetElem i\n        push \"Item \"\n        push \"i\"\n        getvariable\n"
+        "        add2\n        return\n      end\n"
+        "      function OnClose r\n        push \"OnClose \"\n        push \"r\"\n        getvariable\n"
+        "        add2\n        trace\n      end\n"
+        "      function PopMi\n      end\n"
+        "      geturl \"FSCommand:mvnu_ShowMenu\" \"_root\"\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, "fe_root.zfx", bytes, error)) << error;
+    namespace fs = std::filesystem;
+    const fs::path movie = fs::temp_directory_path() / "korvo_ui_menu_run.zfx";
+    const fs::path input = fs::temp_directory_path() / "korvo_ui_menu_run.input";
+    std::ofstream(movie, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    struct Case {
+        const char* last;
+        const char* answer;
+    };
+    for (const Case& k : {Case{"a", "OnClose 2"}, Case{"minus", "OnClose -1"}}) {
+        std::ofstream(input) << "frame 20\nsample 0 buttons=down\nframe +2\nsample 0 buttons=none\n"
+                                "frame +4\nsample 0 buttons=down\nframe +2\nsample 0 buttons=none\n"
+                                "frame +4\nsample 0 buttons="
+                             << k.last << "\nframe +2\nsample 0 buttons=none\n";
+        const ToolRun r = RunTool("zfx run --frames 45 --input '" + input.string() + "' --var iVMenu.menu.m2.lit '" +
+                                  movie.string() + "'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(std::string(" trace \"") + k.answer + "\"\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("45 var iVMenu.menu.m2.lit integer \"1\"\n"), std::string::npos) << r.out;
+    }
+    fs::remove(movie);
+    fs::remove(input);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// A frame of the front end's vertical menu drawn while its window scrolls: the rows have moved part of the
+// way, the row leaving at the top is drawn faded, the rows below it at full strength with clear gaps
+// between the bars, and the row coming in at the bottom is drawn too.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/Camera.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/TextureGroupManager.h"
+#include "graphics/Viewport.h"
+#include "tests/support/DrawProbe.h"
+#include "tests/uidraw/UiDrawFixture.h"
+#include "tools/writers/ZfxCompiler.h"
+#include "ui/UIMenuVert.h"
+#include "uiruntime/LoadZFX.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifRenderer.h"
+
+namespace {
+
+// The front end's root movie with a clip of its own that answers the menu: 20 items.
+std::string FrontEndRootWithAnswers() {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/fe_root.zfx");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    const size_t at = s.rfind("      stop\n");
+    if (at == std::string::npos) return "";
+    s.insert(at,
+             "      function GetElemCount\n        push \"20\"\n        return\n      end\n"
+             "      function GetElem i\n        push \"\"\n        return\n      end\n"
+             "      function OnClose r\n      end\n"
+             "      function PopMi\n      end\n");
+    return s;
+}
+
+class MenuFrame : public UiDrawTest {
+protected:
+    void SetUp() override {
+        DisplaySetUpOnce();
+        TG_vInitModule();
+        UiDrawTest::SetUp();
+        cam = CA_spCreateCamera();
+        fb = FB_spCreateFrameBuffer();
+        vp = VM_spCreateViewport();
+        ctx = RC_spCreateRenderCtx(cam, fb, vp);
+        ASSERT_NE(ctx, nullptr);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(zfxw::CompileMovie(FrontEndRootWithAnswers(), "fe_root.zfx", bytes, error)) << error;
+        block = new (QV::golf) uint8_t[bytes.size() + 4];
+        std::memcpy(block, bytes.data(), bytes.size());
+        int32_t slot = -1;
+        ASSERT_TRUE(LoadZFXFromBinary(block, int32_t(bytes.size()), slot, true));
+        ZIF_vUpdate(20);
+    }
+    void TearDown() override {
+        RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
+        RC_vReleaseRenderCtx(ctx);
+        VM_vReleaseViewport(vp);
+        FB_vReleaseFrameBuffer(fb);
+        CA_vReleaseCamera(cam);
+        UiDrawTest::TearDown();
+        delete[] block;
+        TG_vCloseModule();
+    }
+    void Draw() {
+        Displ_FrameStart();
+        ClearRenderCtxTo(ctx, 0, 0, 0);
+        PR_vSetCurrentViewportToBeFullScreen();
+        ZIF_Render();
+        GXDrawDone();
+    }
+    void EndFrame() {
+        Displ_FrameEnd();
+        Displ_WaitTilLastFrameFinished();
+    }
+    // A pixel at movie coordinates (the stage is 448 units high on 496 lines).
+    static uint32_t At(float x, float y) { return PeekRgb(int(x), int(y * 496.0f / 448.0f)); }
+
+    CA_SCamera* cam = nullptr;
+    FB_SFrameBuffer* fb = nullptr;
+    VM_SViewport* vp = nullptr;
+    RC_SRenderCtx* ctx = nullptr;
+    uint8_t* block = nullptr;
+};
+
+// Each channel of a within `tolerance` of b's.
+::testing::AssertionResult Near(uint32_t a, uint32_t b, int tolerance = 3) {
+    for (int shift : {16, 8, 0}) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return ::testing::AssertionFailure() << a << " is not near " << b;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Each channel of a strictly between black and b's.
+::testing::AssertionResult Dimmer(uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0}) {
+        const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        if (ca == 0 || ca >= cb) return ::testing::AssertionFailure() << a << " is not dimmer than " << b;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MenuFrame, AVerticalMenuMidScrollDrawsTheLeavingRowFaded) {
+    ZifSetInternalVariable("iVMenu.growth", 1.0f);  // no growth: every row its own height
+    zifCommand("mvnu_ShowMenu", "_root");
+    for (int i = 0; i < 12; ++i) ZIF_vUpdate(20);
+    ASSERT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kOpen, 0u);
+    // Down to the tenth item: the window moves two rows (72 units), a quarter of the rest a frame; the
+    // third frame draws the rows 31.5 units up, the first row at 12.5 % alpha.
+    for (int i = 0; i < 9; ++i) gUIMenuVert.HandleInput(4);
+    for (int i = 0; i < 3; ++i) ZIF_vUpdate(20);
+    Draw();
+    // The menu's clip sits at (96, 60). A column right of the texts.
+    const float x = 96.0f + 316.0f, top = 60.0f - 31.5f;
+    const uint32_t bar = At(x, top + 4 * 36.0f + 17.0f);
+    EXPECT_TRUE(Near(bar, 0x203A5C)) << "row 4 at full strength: " << bar;
+    EXPECT_TRUE(Dimmer(At(x, top + 17.0f), bar)) << "row 0, leaving";
+    EXPECT_TRUE(Near(At(x, top + 8 * 36.0f + 17.0f), bar)) << "row 8, coming in";
+    EXPECT_EQ(At(x, top + 4 * 36.0f + 35.0f), 0u) << "the gap below row 4";
+    EXPECT_EQ(At(x, top - 6.0f), 0u) << "above the first row";
+    EXPECT_EQ(At(x, top + 9 * 36.0f + 4.0f), 0u) << "nothing below the ninth row";
+    EndFrame();
+}
+
+}  // namespace
