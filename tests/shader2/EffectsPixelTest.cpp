@@ -1,5 +1,5 @@
-// Particles, glows, grass and a box's projected shadow drawn in a display frame into a quarter-size
-// viewport and read back from the embedded frame buffer.
+// Particles, glows and grass drawn in a display frame into a quarter-size viewport and read back from the
+// embedded frame buffer.
 #include <array>
 #include <cstring>
 #include <memory>
