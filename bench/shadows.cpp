@@ -38,6 +38,7 @@
 #include "platform/vi/VIHost.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/CharacterWriter.h"
+#include "tools/writers/SkinWriter.h"
 #include "tools/writers/TerrainWriter.h"
 
 namespace {
@@ -73,10 +74,16 @@ const Scene& Open() {
         Character_InitOnce();
         HW_GC_AllocRenderBuffer(1);
 
-        const std::vector<uint8_t> bytes = charw::WriteCharacter(charw::Golfer(0));
+        // The writers' golfer with every sub-node's stream group marked as arrived, as a golfer streamed
+        // from the disc is once its data is in (the renderer draws only parts whose data is present).
+        charw::Character golfer = charw::Golfer(0);
+        skinw::Skin skin = skinw::GolferSkin();
+        skin.model.streamGroups.assign(skin.model.subNodes.size(), skinw::StreamGroup{0, 1, {}});
+        golfer.body = skinw::WriteSkin(skin);
+        const std::vector<uint8_t> bytes = charw::WriteCharacter(golfer);
         char* image = static_cast<char*>(Anim_Alloc(uint32_t(bytes.size())));
         std::memcpy(image, bytes.data(), bytes.size());
-        s.golfer = Character_LoadFromMemory(image, uint32_t(bytes.size()), 0, 0, 0, 0, nullptr);
+        s.golfer = Character_LoadFromMemory(image, uint32_t(bytes.size()), 0, 23, 0, 0, nullptr);
         if (!s.golfer) return s;
         s.golfer->playerNumber = 0;
         gspCharacter[0] = s.golfer;
@@ -134,6 +141,10 @@ void BM_GolferShadow(benchmark::State& state) {
         GXDrawDone();
     }
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The texels the silhouette covered (0 would mean an empty pass was measured).
+    int covered = 0;
+    for (int i = 0; i < 256 * 256; ++i) covered += SH_gspCurrentShadowMgr->pImage[i] >= 2;
+    state.counters["shadow_texels"] = double(covered);
 }
 BENCHMARK(BM_GolferShadow)->Unit(benchmark::kMicrosecond);
 
