@@ -18,6 +18,7 @@
 #include "core/GLOBALS.h"
 #include "course/Shadow.h"
 #include "game/AuxFrameBuffer.h"
+#include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "graphics/Camera.h"
 #include "graphics/FrameBuffer.h"
@@ -26,6 +27,7 @@
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
 #include "graphics/Viewport.h"
+#include "platform/os/OS.h"
 #include "shot/MaterialTypes.h"
 #include "tests/anim/AnimFixture.h"
 #include "tests/display/DisplayFixture.h"
@@ -245,6 +247,44 @@ TEST_F(ShadowPixelTest, AGolfersShadowFallsAwayFromTheSunInTheShadowColour) {
     for (const auto& p : std::vector<std::array<float, 2>>{
              {0.0f, 5.0f}, {0.6f, 5.0f}, {-1.0f, 4.4f}, {-1.0f, 5.6f}, {-1.9f, 5.0f}, {-3.0f, 7.0f}, {2.0f, 4.0f}})
         expectGrey(GroundPixel(p[0], p[1]), grey, "clear ground");
+}
+
+TEST_F(ShadowPixelTest, TheStarChallengeCastsNoShadow) {
+    // Game mode 28: the generation keeps the last rectangle and draws no silhouette, and the projection
+    // leaves the ground as it was.
+    TCharacter* golfer = Golfer({0.0f, 1.0f, 5.0f});
+    ASSERT_NE(golfer, nullptr);
+    GroundAndShadows();
+    const float sun[4] = {2000.0f, 2000.0f, 5.0f, 1.0f};
+    std::memcpy(gg.sunPosition, sun, sizeof sun);
+    SH_SShadowMgr* m = SH_gspCurrentShadowMgr;
+    // A rectangle of an earlier generation, and an image that would show where it lies.
+    m->Centre[0] = -1.0f, m->Centre[1] = 0.0f, m->Centre[2] = 5.0f, m->Centre[3] = 1.0f;
+    m->fHalfWidth = m->fHalfDepth = 1.0f;
+    std::memset(m->pImage, 0, 256 * 256);
+    DCFlushRange(m->pImage, 256 * 256);
+    ASSERT_TRUE(GameMgr()->CreateGameMode(28));
+    View({0.0f, 6.0f, 1.0f}, {-1.0f, 0.0f, 5.0f});
+    BeginFrame();
+    CharacterRender_PreRender(golfer, 0);
+    shadowGenerateTexture(golfer, SH_SHADOW_GOLFER, 0);
+    int covered = 0;
+    for (int i = 0; i < 256 * 256; ++i) covered += m->pImage[i] != 0;
+    EXPECT_EQ(covered, 0);
+    EXPECT_FLOAT_EQ(m->fHalfWidth, 1.0f) << "the rectangle stays";
+    RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx_;
+    GXRecorder_Start();
+    shadowRenderMapToGround(golfer, SH_SHADOW_GOLFER, 0);
+    GXRecorder_Stop();
+    EXPECT_TRUE(GXRecorder_Find("GXBegin").empty());
+    GameMgr()->CreateGameMode(0);
+    // Drawn in stroke play, the same rectangle darkens the ground: the image (now the golfer's) shows.
+    shadowGenerateTexture(golfer, SH_SHADOW_GOLFER, 0);
+    RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx_;
+    GXRecorder_Start();
+    shadowRenderMapToGround(golfer, SH_SHADOW_GOLFER, 0);
+    GXRecorder_Stop();
+    EXPECT_FALSE(GXRecorder_Find("GXBegin").empty());
 }
 
 }  // namespace
