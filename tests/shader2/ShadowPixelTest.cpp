@@ -1,8 +1,9 @@
-// A real character's projected shadow drawn into a frame: the writers' golfer, lifted a yard off flat
+// Real characters' projected shadows drawn into a frame: the writers' golfer, lifted a yard off flat
 // ground with the sun low on its +x side, casts its shadow pass through the shadow camera; the ground
 // runs under the shadow's rectangle are drawn over a grey view and read back from the embedded frame
 // buffer. The shadow shows beside the feet, on the side away from the sun, in the shadow colour, and
-// nowhere else.
+// nowhere else; none in the star challenge; the writers' flag casts its own through the skeletal
+// objects' pass, from its bone 1, unless hidden.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -285,6 +286,58 @@ TEST_F(ShadowPixelTest, TheStarChallengeCastsNoShadow) {
     shadowRenderMapToGround(golfer, SH_SHADOW_GOLFER, 0);
     GXRecorder_Stop();
     EXPECT_FALSE(GXRecorder_Find("GXBegin").empty());
+}
+
+TEST_F(ShadowPixelTest, AFlagOfTheSkeletalObjectsCastsItsShadowFromBoneOne) {
+    // The writers' flag standing at (0, 0, 5), drawn through the skeletal objects' shadow pass with the
+    // second shader object: its shadow part, a bar 0.6 yards along +x and 0.1 thick at its foot, darkens
+    // the ground along the bar and nowhere else. The sun stands 45 degrees up on the -x side, so the
+    // rectangle (the clip box of pole and cloth thrown towards +x) holds the whole bar.
+    charw::Character flag = charw::Flag();
+    skinw::Skin skin = skinw::FlagSkin();
+    skin.model.streamGroups.assign(skin.model.subNodes.size(), skinw::StreamGroup{0, 1, {}});
+    flag.body = skinw::WriteSkin(skin);
+    file_ = std::make_unique<ArenaBytes>(charw::WriteCharacter(flag));
+    TCharacter* f = Character_LoadFromMemory(file_->p, file_->size, 0, 1, 0, 0, nullptr);
+    ASSERT_NE(f, nullptr);
+    f->playerNumber = kSkeletalObjectPlayer;
+    gspCharacter[0] = f;
+    gsiNumCharacters = 1;
+    if (f->skins[0] && !(f->skins[0]->flags & kSkinBuffersAllocated)) SKN_AllocRenderBuffers(f->skins[0], 1);
+    const float at[4] = {0.0f, 0.0f, 5.0f, 1.0f};
+    Character_SetPosition(f, at, 0);
+    Character_UpdateAnimation(f, 0.0f, 1);
+    Character_CalculateClipPoints(f);
+    float foot[3];
+    ASSERT_TRUE(SH_bShadowReference(f, foot));
+    EXPECT_NEAR(foot[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(foot[2], 5.0f, 1e-4f);
+    GroundAndShadows();
+    const float sun[4] = {-2000.0f, 2000.0f, 5.0f, 1.0f};
+    std::memcpy(gg.sunPosition, sun, sizeof sun);
+
+    View({0.0f, 6.0f, 1.0f}, {0.3f, 0.0f, 5.0f});
+    BeginFrame();
+    shadowResetForNewFrame();
+    CharacterRender_PreRender(f, 0);
+    SkeletalObject_ClipTestAll();  // as the render dispatch does before the shadows
+    ASSERT_NE(f->shadowClipResult, 2) << "the flag is in view";
+    SkeletalObject_ShadowAll();
+    GXDrawDone();
+    const SH_SShadowMgr* m = SH_gspCurrentShadowMgr;
+    EXPECT_GT(m->Centre[0], 0.5f) << "the rectangle lies towards +x";
+    const int grey = int(GroundPixel(-2.0f, 4.0f) & 0xFF);
+    const int shadowed = Shadowed(grey);
+    for (float x : {0.1f, 0.3f, 0.5f})
+        EXPECT_NEAR(int(GroundPixel(x, 5.0f) & 0xFF), shadowed, 2) << "along the bar at x " << x;
+    for (const auto& p : std::vector<std::array<float, 2>>{{-0.3f, 5.0f}, {0.9f, 5.0f}, {0.3f, 5.3f}, {0.3f, 4.7f}, {1.5f, 6.0f}})
+        EXPECT_NEAR(int(GroundPixel(p[0], p[1]) & 0xFF), grey, 2) << "clear ground at " << p[0] << " " << p[1];
+    // A hidden flag casts nothing.
+    f->flags |= kCharacterFlagHidden;
+    BeginFrame();
+    SkeletalObject_ShadowAll();
+    GXDrawDone();
+    EXPECT_NEAR(int(GroundPixel(0.3f, 5.0f) & 0xFF), grey, 2);
 }
 
 }  // namespace
