@@ -4,11 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/GLOBALS.h"
 #include "course/FastParticles.h"
-#include "course/Shadow.h"
-#include "game/AuxFrameBuffer.h"
-#include "shot/MaterialTypes.h"
 #include "tests/support/ParticleRig.h"
 #include "course/Terrain.h"
 #include "graphics/Camera.h"
