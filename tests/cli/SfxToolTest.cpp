@@ -1,6 +1,6 @@
 // korvo-tool sfx build, list and play: the text form written into a data-stream file and read back
 // through the effect module, the values after parsing, a dropped channel, a refused chunk, bad text, and
-// the frames of a played effect, drawn into a PNG.
+// the frames of a played effect, drawn into a PNG; and disc check handing each file's effects to the module.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -179,6 +179,47 @@ TEST_F(SfxTool, ARefusedChunkFailsTheList) {
     std::string out;
     EXPECT_EQ(Run("sfx list '" + p.string() + "'", &out), 1);
     EXPECT_EQ(out, "0 definitions\n");
+}
+
+TEST_F(SfxTool, DiscCheckRunsEachFilesEffectsThroughTheEffectModule) {
+    // A file of one good definition passes; a hole whose second definition declares three channels in a
+    // body with room for none is refused, and the check names the chunk and the module's reason.
+    SH_vInitModule();  // the writer hashes the names
+    std::vector<sfxwriter::Definition> defs;
+    std::string error;
+    ASSERT_TRUE(sfxwriter::ParseSfxText("sfx Good duration 1\n", &defs, &error)) << error;
+    ASSERT_EQ(defs.size(), 1u);
+    gcb::ClientChunk good;
+    good.id = FourCC("sfx ");
+    good.names[0] = defs[0].name;
+    good.data = sfxwriter::SfxChunk(defs[0]);
+    gcb::ClientChunk bad;
+    bad.id = FourCC("sfx ");
+    bad.data.assign(88, 0);
+    bad.data[75] = 3;
+    auto write = [&](const fs::path& path, bool hole, const std::vector<gcb::ClientChunk>& chunks) {
+        gcb::GcbWriter w;
+        if (hole) w.AddStreamName("HOLE_01", false);
+        for (const gcb::ClientChunk& c : chunks) w.AddChunk(c);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(w.Write(&bytes, &error)) << error;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    const fs::path disc = dir_ / "disc";
+    write(disc / "data/StmFiles/Effects.gcb", false, {good});
+    write(disc / "data/_ASHB/HOLE_01/hole.hog", true, {good, bad});
+    std::string out;
+    EXPECT_EQ(Run("disc check '" + disc.string() + "'", &out), 1) << out;
+    EXPECT_NE(out.find("data/StmFiles/Effects.gcb " + std::to_string(fs::file_size(disc / "data/StmFiles/Effects.gcb")) +
+                       " ok\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" the effect definition of 'sfx ' chunk 1 was refused (effects: an 'sfx ' chunk of 88 bytes "
+                       "cannot hold its 3 channels; refused)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("2 files, 1 refused"), std::string::npos) << out;
 }
 
 TEST_F(SfxTool, BadTextIsRefusedWithoutAFile) {

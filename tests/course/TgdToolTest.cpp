@@ -42,7 +42,7 @@ protected:
     std::string gcb;
 };
 
-TEST_F(TgdTool, InfoPrintsTheGridCupsTeesAndSun) {
+TEST_F(TgdTool, InfoPrintsTheGridCupsTeesSunAndFlareSet) {
     const ToolRun r = RunTool("tgd info " + gcb);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
@@ -57,7 +57,30 @@ TEST_F(TgdTool, InfoPrintsTheGridCupsTeesAndSun) {
               "tee 1 0.0000 0.0000 0.0000 0.0000\n"
               "tee 2 15.0000 0.0000 3.0000 1.0000\n"
               "tee 3 0.0000 0.0000 0.0000 0.0000\n"
-              "sun 848.5281 1414.2135 1131.3708 1.0000\n");
+              "sun 848.5281 1414.2135 1131.3708 1.0000\n"
+              "flare 2\n");
+}
+
+TEST_F(TgdTool, InfoPrintsTheFlareSetTheSunAsksFor) {
+    // Sets 0 to 4 are kept as the sun statement gives them (3 and 4 draw no flare); any other set, and a
+    // hole without a sun, falls back to set 1.
+    const struct {
+        const char* sun;
+        const char* flare;
+    } cases[] = {{"sun 300 100 400 0\n", "flare 0\n"},
+                 {"sun 300 100 400 4\n", "flare 4\n"},
+                 {"sun 300 100 400 7\n", "flare 1\n"},
+                 {"", "flare 1\n"}};
+    for (const auto& c : cases) {
+        std::ofstream(dir / "flare.txt") << "grid 1 1 0 0 10\nheights 0 0\nheights 0 0\nmaterials 2\n" << c.sun;
+        const std::string file = (dir / "flare.gcb").string();
+        ASSERT_EQ(RunTool("hole build " + (dir / "flare.txt").string() + " " + file).status, 0) << c.sun;
+        const ToolRun r = RunTool("tgd info " + file);
+        EXPECT_EQ(r.status, 0) << c.sun;
+        const size_t at = r.out.find("flare ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(at), c.flare) << c.sun;
+    }
 }
 
 TEST_F(TgdTool, QueriesAnswerOneLinePerCommand) {

@@ -1,8 +1,9 @@
-// Projected shadows: the look-up table, the planar projection and the rectangle it fits, the refusal of
-// rectangles without area, and the ground runs gathered under the rectangle (texture coordinates,
-// material 47, the vertex and element caps, the 10-yard limit).
+// Projected shadows: the look-up table, the ground height the shadow falls on, the planar projection and
+// the rectangle it fits, the refusal of rectangles without area, and the ground runs gathered under the
+// rectangle (texture coordinates, material 47, the vertex and element caps, the 10-yard limit).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -193,6 +194,26 @@ TEST_F(Shadows, LongShadowsAreNotDrawn) {
         shadowRenderMapToGround(nullptr, SH_SHADOW_GOLFER, 0);
         GXRecorder_Stop();
         EXPECT_EQ(!GXRecorder_Find("GXLoadTlut").empty(), c.drawn) << c.half;
+    }
+}
+
+TEST_F(Shadows, TheShadowFallsOnALedgeJustAboveTheFeetAndOtherwiseOnTheGroundBelow) {
+    // Ground at 0 and a ledge at 3 over the same 10-yard cell: a covering surface within 0.25 above the
+    // feet takes the shadow, one farther above does not; below every surface the lowest ground answers.
+    EXPECT_FLOAT_EQ(SH_fShadowGroundHeight(std::array<float, 3>{5.0f, 2.0f, 5.0f}.data()), 0.0f) << "no terrain";
+    std::vector<terrain_fixture::Material> list(48, {kMatClassFairway, 0, 0.5f});
+    terrain_fixture::SetMaterials(materials_, list);
+    writers::TgdDesc d = writers::MakeTgdGrid(1, 1, 0.0f, 0.0f, 10.0f, std::vector<float>(4, 0.0f), {0});
+    const uint32_t base = uint32_t(d.Vertices.size() / 3);
+    d.Vertices.insert(d.Vertices.end(), {0, 3, 0, 0, 3, 10, 10, 3, 0, 10, 3, 10});
+    d.Cells[0].Strips.push_back(writers::AddStrip(d, {base, base + 1, base + 2, base + 3}, {1, 1}, {0, 0, 0}));
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(d)), nullptr);
+    const struct {
+        float y, h;
+    } cases[] = {{2.8f, 3.0f}, {2.75f, 3.0f}, {2.7f, 0.0f}, {1.0f, 0.0f}, {3.5f, 3.0f}, {-0.5f, 0.0f}};
+    for (const auto& c : cases) {
+        const float feet[3] = {5.0f, c.y, 5.0f};
+        EXPECT_FLOAT_EQ(SH_fShadowGroundHeight(feet), c.h) << c.y;
     }
 }
 

@@ -1,14 +1,10 @@
-// Particles, glows, grass and a box's projected shadow drawn in a display frame into a quarter-size
-// viewport and read back from the embedded frame buffer.
+// Particles, glows and grass drawn in a display frame into a quarter-size viewport and read back from the
+// embedded frame buffer.
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "core/GLOBALS.h"
 #include "course/FastParticles.h"
-#include "course/Shadow.h"
-#include "game/AuxFrameBuffer.h"
-#include "shot/MaterialTypes.h"
 #include "tests/support/ParticleRig.h"
 #include "course/Terrain.h"
 #include "graphics/Camera.h"

@@ -18,7 +18,9 @@
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"
 #include "camera/StaticCam.h"
+#include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
+#include "core/HashedString.h"
 #include "core/Locale.h"
 #include "core/Resources.h"
 #include "core/UNetwork.h"
@@ -26,6 +28,7 @@
 #include "core/UKernel.h"
 #include "course/Actors.h"
 #include "course/EnvironmentEffectManager.h"
+#include "course/SFX.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
@@ -130,6 +133,39 @@ bool EndsWith(const std::string& s, const char* tail) {
            });
 }
 
+// Runs a file's effect definitions through the effect module as a hole load does: each 'sfx ' chunk is
+// handed to the module's client, then the module post-loads them. Returns the first definition the
+// module refused (it writes why), or an empty string.
+std::string CheckEffects(const std::vector<gcbload::LoadedChunk>& chunks) {
+    std::vector<const gcbload::LoadedChunk*> effects;
+    for (const gcbload::LoadedChunk& c : chunks)
+        if (c.id == FourCC("sfx ")) effects.push_back(&c);
+    if (effects.empty()) return {};
+    const int32_t mode = gg.mode;
+    gg.mode = 6;  // in a round, as a hole's effects are loaded
+    SH_vInitModule();
+    Stream_InitModule();
+    Resources_InitModule();
+    SX_vInitModule();
+    std::string why;
+    for (size_t i = 0; i < effects.size() && why.empty(); ++i) {
+        TStreamData* r = gcbload::ChunkRecord(*effects[i]);
+        if (!r) {
+            why = "out of game memory";
+            break;
+        }
+        const int32_t before = gsSFXMgr.iCount;
+        Golf_DownloadSFXInstanceCallback(r);
+        if (gsSFXMgr.iCount == before) why = "the effect definition of 'sfx ' chunk " + std::to_string(i) + " was refused";
+    }
+    if (why.empty()) SX_vPostLoad();
+    SX_vCloseModule();
+    Resources_CloseModule();
+    Stream_CloseModule();
+    gg.mode = mode;
+    return why;
+}
+
 // Checks one data-stream file: the loader reads it whole, then each table and hole chunk goes to its
 // client. Returns the first refusal, or an empty string.
 std::string CheckStream(const std::string& path, bool hole) {
@@ -144,6 +180,7 @@ std::string CheckStream(const std::string& path, bool hole) {
     if (!gcbload::LoadFiles({path}, &chunks)) return "the loader refused the file";
     // The file's sound level goes to the audio driver's clients.
     if (std::string why = discaudio::CheckLevel(chunks, hole); !why.empty()) return why;
+    if (std::string why = CheckEffects(chunks); !why.empty()) return why;
     if (hole) {
         Stream_InitModule();
         Resources_InitModule();

@@ -26,6 +26,7 @@
 #include "course/DynObj.h"
 #include "course/DynObjInterim.h"
 #include "course/CrACSliderMgr.h"
+#include "course/SunFlare.h"
 #include "course/Grass.h"
 #include "course/TerTexComp.h"
 #include "game/CourseTable.h"
@@ -161,7 +162,7 @@ int RunTgd(int argc, char** argv) {
     std::vector<std::string> widths, files;
     for (const char* name : {"info", "query"}) {
         CLI::App* s = app.add_subcommand(
-            name, std::strcmp(name, "info") == 0 ? "Print the grid, lowest height, cups, tees and sun"
+            name, std::strcmp(name, "info") == 0 ? "Print the grid, lowest height, cups, tees, sun and flare set"
                                                  : "Answer query lines from standard input");
         s->add_option("--pin", pin, "the hole's pin placement 0 to 3 (default 0)")->check(CLI::Range(0, 3));
         s->add_flag("--tee3", tee3, "viewing player 0 stands on tee 3");
@@ -216,6 +217,8 @@ int RunTgd(int argc, char** argv) {
         }
         const float* s = gg.sunPosition;
         std::printf("sun %s %s %s %s\n", F(s[0]).c_str(), F(s[1]).c_str(), F(s[2]).c_str(), F(s[3]).c_str());
+        // The flare set the hole's sun asks for, as the loader left it in the sun-flare manager.
+        std::printf("flare %d\n", SF_spCurrentSunFlareMgr_g ? int(SF_spCurrentSunFlareMgr_g->iListSet) : -1);
     } else {
         std::string line;
         while (std::getline(std::cin, line)) {
