@@ -265,6 +265,24 @@ TEST_F(SwingOverlayTest, TheFollowThroughFadesItsTrailOverTheSecondAfterImpact) 
     }
 }
 
+TEST_F(SwingOverlayTest, OnTheWayBackOnlyPuttsTwistTheClubAndOnTheWayDownTheStickAtTheTopDoes) {
+    Clip(0.5f);
+    Stick(255);
+    Shot().shotType = 1;
+    SW_vUIUpdateIK(0);
+    EXPECT_EQ(Sw().clubTwistInput, 0.0f) << "a full swing's backswing leaves the club";
+    Shot().shotType = 0;
+    SW_vUIUpdateIK(0);
+    EXPECT_NEAR(Sw().clubTwistInput, 0.5f, 1e-6f) << "a putt takes the stick's x";
+    Shot().shotType = 1;
+    SetState(kCharAnimState_FollowThrough);
+    Clip(1.1f);
+    Sw().topStickX = 0;
+    SW_vUIUpdateIK(0);
+    EXPECT_NEAR(Sw().clubTwistInput, -0.5f, 1e-6f) << "the follow-through takes the stick at the top";
+    EXPECT_NE(skel_->ik->clavCorrection[1], 0.0f);
+}
+
 TEST_F(SwingOverlayTest, TheTwistWeightRisesToTheTopAndFallsToImpact) {
     constexpr int32_t S = kCharAnimState_Swing, F = kCharAnimState_FollowThrough;
     struct Case {
