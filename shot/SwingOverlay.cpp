@@ -95,9 +95,11 @@ float SW_UISidewaysValue(PlayerNumber_t player) {
     if (SW_IsMotionScheme()) {
         float min = 0.0f, max = 0.0f;
         SW_vGetMinMaxControllerMishit(player, shot->shotType, min, max);
-        const float error = SW_vGetContollerError(player, sw->subState == SW_STATE_DOWNSWING ? 0 : numSamples);
+        const float error =
+            SW_vGetContollerError(player, sw->subState == SW_STATE_DOWNSWING ? 0 : numSamples);
         if (max - min == 0.0f) {
-            Diag_Printf("swing overlay: player %d's mishit range is empty; the sideways value is centred", player);
+            Diag_Printf("swing overlay: player %d's mishit range is empty; the sideways value is centred",
+                        player);
             return 128.0f;
         }
         return 128.0f + 127.0f * error / (max - min);
@@ -112,7 +114,8 @@ float SW_UIBackswingIntensity(float x, int32_t restX, float scale) {
     const float room = x < rest ? rest : 255.0f - rest;
     if (room == 0.0f) {
         if (x != rest)
-            Diag_Printf("swing overlay: no room beside the stick's rest x %d; the trail intensity is 0", restX);
+            Diag_Printf("swing overlay: no room beside the stick's rest x %d; the trail intensity is 0",
+                        restX);
         return 0.0f;
     }
     return scale * std::fabs(x - rest) / room;
@@ -121,7 +124,8 @@ float SW_UIBackswingIntensity(float x, int32_t restX, float scale) {
 float SW_UITwistWeight(int32_t animState, float t, float start, float top, float impact) {
     if (animState == kCharAnimState_Swing) {
         if (top - start == 0.0f) {
-            Diag_Printf("swing overlay: the swing clip has no span from start to top; the club twist is full");
+            Diag_Printf(
+                "swing overlay: the swing clip has no span from start to top; the club twist is full");
             return 1.0f;
         }
         const float f = (t - start) / (top - start);
@@ -129,7 +133,8 @@ float SW_UITwistWeight(int32_t animState, float t, float start, float top, float
     }
     if (animState == kCharAnimState_FollowThrough) {
         if (impact - top == 0.0f) {
-            Diag_Printf("swing overlay: the swing clip has no span from top to impact; the club twist is off");
+            Diag_Printf(
+                "swing overlay: the swing clip has no span from top to impact; the club twist is off");
             return 0.0f;
         }
         const float f = (t - top) / (impact - top);
@@ -141,7 +146,8 @@ float SW_UITwistWeight(int32_t animState, float t, float start, float top, float
 void SW_vUIAdjustClub(TCharacter* character, SW_sSwingData* sw, int value) {
     if (!character || !sw) return;
     const int32_t state = CharacterState_GetCurrentSKAState(character);
-    const float w = SW_UITwistWeight(state, ClipTime(character), sw->swingStart, sw->swingTop, sw->impactTime);
+    const float w =
+        SW_UITwistWeight(state, ClipTime(character), sw->swingStart, sw->swingTop, sw->impactTime);
     const float v = static_cast<float>(value) / 255.0f - 0.5f;
     sw->clubTwistInput = v;
     const float d = v - sw->clubTwist;
@@ -227,7 +233,8 @@ void SW_vUIRender3D(PlayerNumber_t player) {
     if (count < 2 || GLOBALS_GetVisualAidVal(1) == 2) return;
     const int32_t view = GetGamePlayer(player)->viewIndex;
     if (view < 0 || view > 1) {
-        Diag_Printf("swing overlay: player %d's view %d has no trail buffers; no trail is drawn", player, view);
+        Diag_Printf("swing overlay: player %d's view %d has no trail buffers; no trail is drawn", player,
+                    view);
         return;
     }
     SW_SwingTrailBuffers& b = SW_gSwingMgr.trail[view];
@@ -258,7 +265,8 @@ void SW_vUIRender3D(PlayerNumber_t player) {
     for (int32_t i = 0; i <= count; ++i) indices[i] = static_cast<uint16_t>(i);
     SD_SRefreshPrimitive fan{1u, 0u, static_cast<uint16_t>(count + 1)};  // type 1: a triangle fan
     auto* object = static_cast<SD_SShaderObject_Dynamic*>(b.shaderObject);
-    RC_SRenderCtx* ctx = RC_spCurrentRenderCtxMgr_g ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr;
+    RC_SRenderCtx* ctx =
+        RC_spCurrentRenderCtxMgr_g ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr;
     if (!object || !object->spInterface || !ctx) return;
 
     // The trail's points are world positions: the scene's view and projection with no model transform.
@@ -281,8 +289,8 @@ void SW_vUIRender3D(PlayerNumber_t player) {
     ds.spTextureGroup = SW_gSwingMgr.textureGroup;
     ds.spTexture = texture;
     ds.uiTextureStateChanges |= DS_CHANGED_TEXTURE;
-    ds.uiStateChanges |= DS_CHANGED_BLEND | DS_CHANGED_ZUPDATE | DS_CHANGED_ZFUNC | DS_CHANGED_TEV |
-                         DS_CHANGED_MATRICES;
+    ds.uiStateChanges |=
+        DS_CHANGED_BLEND | DS_CHANGED_ZUPDATE | DS_CHANGED_ZFUNC | DS_CHANGED_TEV | DS_CHANGED_MATRICES;
     DS_vFlushStateChanges();
 
     SD_SRefreshData_Prelit r{};
@@ -307,8 +315,8 @@ void SW_vUIRender3D(PlayerNumber_t player) {
     std::memcpy(ds.PositionMtx, saved.PositionMtx, sizeof ds.PositionMtx);
     std::memcpy(ds.ProjectionMtx, saved.ProjectionMtx, sizeof ds.ProjectionMtx);
     ds.uiTextureStateChanges |= DS_CHANGED_TEXTURE;
-    ds.uiStateChanges |= DS_CHANGED_BLEND | DS_CHANGED_ZUPDATE | DS_CHANGED_ZFUNC | DS_CHANGED_TEV |
-                         DS_CHANGED_MATRICES;
+    ds.uiStateChanges |=
+        DS_CHANGED_BLEND | DS_CHANGED_ZUPDATE | DS_CHANGED_ZFUNC | DS_CHANGED_TEV | DS_CHANGED_MATRICES;
     DS_vFlushStateChanges();
 }
 
@@ -317,12 +325,11 @@ void SW_vUIRender2D(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
     SW_sSwingData* sw = SW_GetSwingData(player);
     const GolferState gs = GOLFERSTATE_GetCurrentState(player);
-    const bool hidden = !Golfer(player) || gs == GSTATE_PRE_SHOT || gs == GSTATE_TRINITY_CUT_SCENE_NIS ||
-                        GOLFERSTATE_IsFlybyState(gs) || gg.replaying || gg.pauseWord != GLO_PAUSE_NONE ||
-                        GUI_IsCaddieTipWindowOpen() ||
-                        (sw->subState == SW_STATE_IDLE && !sw->secondStickShown) ||
-                        CameraController_bDontClearFrameBuffer() || PLR_IsAIPlayer(player) ||
-                        PLR_IsOnlinePlayer(player);
+    const bool hidden =
+        !Golfer(player) || gs == GSTATE_PRE_SHOT || gs == GSTATE_TRINITY_CUT_SCENE_NIS ||
+        GOLFERSTATE_IsFlybyState(gs) || gg.replaying || gg.pauseWord != GLO_PAUSE_NONE ||
+        GUI_IsCaddieTipWindowOpen() || (sw->subState == SW_STATE_IDLE && !sw->secondStickShown) ||
+        CameraController_bDontClearFrameBuffer() || PLR_IsAIPlayer(player) || PLR_IsOnlinePlayer(player);
     if (hidden) {
         SW_InterimHideSecondStick(player);
         return;
@@ -331,7 +338,8 @@ void SW_vUIRender2D(PlayerNumber_t player) {
     const bool putt = shot->shotType == 0;
     const int32_t sub = sw->subState;
     const bool underWay = sub >= SW_STATE_BACKSWING && sub <= SW_STATE_THROUGHSWING;
-    if ((SW_InterimIsSpinBallVisible() && underWay) || (sub == SW_STATE_IDLE && putt && sw->secondStickShown) ||
+    if ((SW_InterimIsSpinBallVisible() && underWay) ||
+        (sub == SW_STATE_IDLE && putt && sw->secondStickShown) ||
         (sub == SW_STATE_POSTSWING && !putt && sw->boostDisplay))
         UI_Obj_RenderBoostUI(player);
     if (sub == SW_STATE_POSTSWING) {

@@ -25,19 +25,41 @@ void Note(const char* format, ...) {
 
 }  // namespace
 
-void SwingOverlayInterim_Reset() { gSwingOverlayInterim = SwingOverlayInterimState{}; }
+void SwingOverlayInterim_Reset() {
+    gSwingOverlayInterim = SwingOverlayInterimState{};
+}
 
-void UI_Obj_RenderBoostUI(int32_t player) { Note("UI_Obj_RenderBoostUI(%d)", player); }
-bool GUI_IsCaddieTipWindowOpen() { return caddieTipUp != 0; }
-void SW_InterimRenderRiskFeedbackUI() { Note("RenderRiskFeedbackUI"); }
-void SW_InterimRenderPostSwingFeedbackUI(float carry) { Note("RenderPostSwingFeedbackUI(%.3f)", carry); }
-bool SW_InterimIsSpinBallVisible() { return gSwingOverlayInterim.spinBallVisible != 0; }
-bool SW_InterimIsSecondStickVisible() { return gSwingOverlayInterim.secondStickVisible != 0; }
+void UI_Obj_RenderBoostUI(int32_t player) {
+    Note("UI_Obj_RenderBoostUI(%d)", player);
+}
+bool GUI_IsCaddieTipWindowOpen() {
+    return caddieTipUp != 0;
+}
+void SW_InterimRenderRiskFeedbackUI() {
+    Note("RenderRiskFeedbackUI");
+}
+void SW_InterimRenderPostSwingFeedbackUI(float carry) {
+    Note("RenderPostSwingFeedbackUI(%.3f)", carry);
+}
+bool SW_InterimIsSpinBallVisible() {
+    return gSwingOverlayInterim.spinBallVisible != 0;
+}
+bool SW_InterimIsSecondStickVisible() {
+    return gSwingOverlayInterim.secondStickVisible != 0;
+}
 void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y) {
     Note("ShowSecondStick(%d,%d,%d)", player, x, y);
 }
-void SW_InterimHideSecondStick(PlayerNumber_t player) { Note("HideSecondStick(%d)", player); }
+void SW_InterimHideSecondStick(PlayerNumber_t player) {
+    Note("HideSecondStick(%d)", player);
+}
 
-void CrAS_AdjustBackSwing(PlayerNumber_t player) { Note("CrAS_AdjustBackSwing(%d)", player); }
-void CrAS_AdjustForwardSwing(PlayerNumber_t player) { Note("CrAS_AdjustForwardSwing(%d)", player); }
-void CrAS_AdjustFollowThrough(PlayerNumber_t player) { Note("CrAS_AdjustFollowThrough(%d)", player); }
+void CrAS_AdjustBackSwing(PlayerNumber_t player) {
+    Note("CrAS_AdjustBackSwing(%d)", player);
+}
+void CrAS_AdjustForwardSwing(PlayerNumber_t player) {
+    Note("CrAS_AdjustForwardSwing(%d)", player);
+}
+void CrAS_AdjustFollowThrough(PlayerNumber_t player) {
+    Note("CrAS_AdjustFollowThrough(%d)", player);
+}

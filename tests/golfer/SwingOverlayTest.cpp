@@ -75,6 +75,7 @@ protected:
         SW_vCloseModule();
         SwingTest::TearDown();
     }
+
 public:
     // Reached from the case tables' arrangers.
     using SwingTest::P;
@@ -172,7 +173,8 @@ TEST_F(SwingOverlayTest, TheFanIsTheClubBoneThenEveryHeadFadingTowardTheOldest) 
         ExpectPoint(positions_[i + 1], 0.75f - 0.25f * float(i), 0, 0);
         EXPECT_EQ(uvs_[i + 1][0], 0.0f);
         EXPECT_NEAR(uvs_[i + 1][1], 1.0f - 0.05f * float(i), 1e-6f);
-        EXPECT_EQ((std::vector<int>{colours_[i + 1][0], colours_[i + 1][1], colours_[i + 1][2], colours_[i + 1][3]}),
+        EXPECT_EQ((std::vector<int>{colours_[i + 1][0], colours_[i + 1][1], colours_[i + 1][2],
+                                    colours_[i + 1][3]}),
                   (std::vector<int>{255, 127, 0, alpha[i]}));
     }
 }
@@ -223,11 +225,11 @@ TEST_F(SwingOverlayTest, TheBackswingColourAndIntensityFollowTheStickAroundRest)
         int colourIndex;
         float intensity;
     } cases[] = {
-        {128, 128, 1, 0.0f},             // exactly at rest
-        {128, 255, 1, 0.5f * 127 / 127}, // all the way right
-        {128, 64, 0, 0.5f * 64 / 128},   // half way left
+        {128, 128, 1, 0.0f},              // exactly at rest
+        {128, 255, 1, 0.5f * 127 / 127},  // all the way right
+        {128, 64, 0, 0.5f * 64 / 128},    // half way left
         {100, 0, 0, 0.5f},
-        {255, 255, 1, 0.0f},             // no room right of rest
+        {255, 255, 1, 0.0f},  // no room right of rest
         {0, 0, 1, 0.0f},
     };
     for (const Case& c : cases) {
@@ -249,10 +251,8 @@ TEST_F(SwingOverlayTest, TheFollowThroughFadesItsTrailOverTheSecondAfterImpact) 
         float t, intensity;
         const char* custom;
     } cases[] = {
-        {1.1f, 0.05f, "CrAS_AdjustForwardSwing(0)"},
-        {1.3f, 0.05f, "CrAS_AdjustFollowThrough(0)"},
-        {1.8f, 0.025f, "CrAS_AdjustFollowThrough(0)"},
-        {2.3f, 0.0f, "CrAS_AdjustFollowThrough(0)"},
+        {1.1f, 0.05f, "CrAS_AdjustForwardSwing(0)"},   {1.3f, 0.05f, "CrAS_AdjustFollowThrough(0)"},
+        {1.8f, 0.025f, "CrAS_AdjustFollowThrough(0)"}, {2.3f, 0.0f, "CrAS_AdjustFollowThrough(0)"},
         {3.0f, 0.0f, "CrAS_AdjustFollowThrough(0)"},
     };
     for (const Case& c : cases) {
@@ -289,11 +289,17 @@ TEST_F(SwingOverlayTest, TheTwistWeightRisesToTheTopAndFallsToImpact) {
         int32_t state;
         float t, start, top, impact, w;
     } cases[] = {
-        {S, 0.0f, 0, 1, 1.3f, 0.0f},    {S, 0.5f, 0, 1, 1.3f, 0.25f},   {S, 1.0f, 0, 1, 1.3f, 1.0f},
-        {F, 1.0f, 0, 1, 1.3f, 1.0f},    {F, 1.15f, 0, 1, 1.3f, 0.75f},  {F, 1.3f, 0, 1, 1.3f, 0.0f},
-        {F, 2.0f, 0, 1, 1.3f, 0.0f},    {kCharAnimState_Fidget, 0.5f, 0, 1, 1.3f, 0.0f},
+        {S, 0.0f, 0, 1, 1.3f, 0.0f},
+        {S, 0.5f, 0, 1, 1.3f, 0.25f},
+        {S, 1.0f, 0, 1, 1.3f, 1.0f},
+        {F, 1.0f, 0, 1, 1.3f, 1.0f},
+        {F, 1.15f, 0, 1, 1.3f, 0.75f},
+        {F, 1.3f, 0, 1, 1.3f, 0.0f},
+        {F, 2.0f, 0, 1, 1.3f, 0.0f},
+        {kCharAnimState_Fidget, 0.5f, 0, 1, 1.3f, 0.0f},
         // A clip without swing tags: every tag at 0.
-        {S, 0.4f, 0, 0, 0, 1.0f},       {F, 0.4f, 0, 0, 0, 0.0f},
+        {S, 0.4f, 0, 0, 0, 1.0f},
+        {F, 0.4f, 0, 0, 0, 0.0f},
     };
     DiagCapture diag;
     for (const Case& c : cases) {
@@ -358,9 +364,18 @@ TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheS
         void (*arrange)(SwingOverlay2DTest&);
     } cases[] = {
         {"no golfer", [](SwingOverlay2DTest& t) { t.P().character = nullptr; }},
-        {"pre-shot", [](SwingOverlay2DTest&) { GolferStateMachine[0] = {{GSTATE_PRE_SHOT}, 0}; }},
-        {"cut-scene state", [](SwingOverlay2DTest&) { GolferStateMachine[0] = {{GSTATE_TRINITY_CUT_SCENE_NIS}, 0}; }},
-        {"fly-by", [](SwingOverlay2DTest&) { GolferStateMachine[0] = {{GSTATE_MID_HOLE_FLY_BY}, 0}; }},
+        {"pre-shot",
+         [](SwingOverlay2DTest&) {
+             GolferStateMachine[0] = {{GSTATE_PRE_SHOT}, 0};
+         }},
+        {"cut-scene state",
+         [](SwingOverlay2DTest&) {
+             GolferStateMachine[0] = {{GSTATE_TRINITY_CUT_SCENE_NIS}, 0};
+         }},
+        {"fly-by",
+         [](SwingOverlay2DTest&) {
+             GolferStateMachine[0] = {{GSTATE_MID_HOLE_FLY_BY}, 0};
+         }},
         {"shot replay", [](SwingOverlay2DTest&) { gg.replaying = 1; }},
         {"paused", [](SwingOverlay2DTest&) { gg.pauseWord = 1; }},
         {"caddie tip", [](SwingOverlay2DTest&) { caddieTipUp = 1; }},
@@ -381,13 +396,15 @@ TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheS
         Sw().subState = SW_STATE_BACKSWING;
         Shot().controller = 0;
     }
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,40,200)"}));
+    EXPECT_EQ(Render(),
+              (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,40,200)"}));
 }
 
 TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     // The stick option mirrors the second stick's x.
     gGolferInterim.stickOption[0] = 1;
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,215,200)"}));
+    EXPECT_EQ(Render(),
+              (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,215,200)"}));
     gGolferInterim.stickOption[0] = 0;
     // A hidden spin ball takes the rings away; a hidden HUD stick keeps the player's stick hidden.
     gSwingOverlayInterim.spinBallVisible = 0;
@@ -411,10 +428,11 @@ TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     Shot().ball.position[1] = 9.0f;
     Shot().ball.position[2] = 4.0f;
     SW_vSetDisplayBoostUI(0, 0);
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "RenderPostSwingFeedbackUI(5.000)", "HideSecondStick(0)"}));
+    EXPECT_EQ(Render(),
+              (Calls{"RenderRiskFeedbackUI", "RenderPostSwingFeedbackUI(5.000)", "HideSecondStick(0)"}));
     SW_vSetDisplayBoostUI(0, 1);
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "RenderPostSwingFeedbackUI(5.000)",
-                               "HideSecondStick(0)"}));
+    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)",
+                               "RenderPostSwingFeedbackUI(5.000)", "HideSecondStick(0)"}));
 }
 
 }  // namespace
