@@ -39,9 +39,6 @@ void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state) {
     HubInterim_Note("CharacterState_SetMTAState(%d,%d)", player, state);
 }
-void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show) {
-    HubInterim_Note("SW_vSetDisplayBoostUI(%d,%d)", player, show);
-}
 void UISpudHud_ShowTorrex(int32_t stat) {
     HubInterim_Note("UISpudHud::ShowTorrex(%d)", stat);
 }

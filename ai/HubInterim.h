@@ -112,8 +112,7 @@ void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 // The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"
-// INTERIM: the swing's boost display is not built.
-void SW_vSetDisplayBoostUI(PlayerNumber_t player, int32_t show);
+#include "shot/SwingOverlay.h"
 // INTERIM: the golfer-bonus record's hit flags are not laid out yet.
 enum : uint8_t { kBonusHitPin = 1, kBonusHitObject = 2, kBonusHitTree = 4, kBonusHitPath = 8 };
 // INTERIM: the HUD's special-meter banner is not built.

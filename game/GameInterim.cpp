@@ -42,10 +42,6 @@ uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScre
 
 
 // ---- nothing done --------------------------------------------------------------------------------------
-void SW_vUIUpdateIK(int32_t) {}
-void SW_vUIUpdateBlurBuffer(int32_t) {}
-void SW_vUIRender3D(int32_t) {}
-void SW_vUIRender2D(int32_t) {}
 void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
 void Character_ManageGolfersStaticTexturesUploadFE() {}

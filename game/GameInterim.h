@@ -63,11 +63,7 @@ extern GameInterimState gGameInterim;
 #include "ai/Expert.h"
 
 // ---- golfer state machine, swing, physics, aids (subsystems 5 and 6) --------------------------------
-// INTERIM: not built.
-void SW_vUIUpdateIK(int32_t player);
-void SW_vUIUpdateBlurBuffer(int32_t player);
-void SW_vUIRender3D(int32_t player);
-void SW_vUIRender2D(int32_t player);
+#include "shot/SwingOverlay.h"
 
 // ---- characters, skeletons, animation (subsystems 7 and 8) -------------------------------------------
 // The character module's life, loaders, stream clients and lighting probe: character/Character.h and

@@ -2,6 +2,7 @@
 #include "shot/Swing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "career/EarningsManager.h"
 #include "core/GLOBALS.h"
@@ -9,6 +10,7 @@
 #include "core/HashString.h"
 #include "core/Rumble.h"
 #include "game/GamePlayer.h"
+#include "graphics/GoShaderObject.h"
 #include "graphics/TextureGroupManager.h"
 #include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
@@ -33,6 +35,23 @@ void* Take(unsigned long size) {
 }
 void Give(void* p) {
     if (p) gGolfAllocator.Free(p, 0);
+}
+
+// A view's trail object: a dynamic prelit-textured shader object with room for the 50 trail vertices.
+SD_SShaderObject_Dynamic* OpenTrailObject() {
+    auto* object = static_cast<SD_SShaderObject_Dynamic*>(Take(sizeof(SD_SShaderObject_Dynamic)));
+    if (!object) return nullptr;
+    std::memset(static_cast<void*>(object), 0, sizeof *object);
+    object->eType = SD_PrelitTextured;
+    object->spInterface = &spShaderObjectInterfaces_g[SD_PrelitTextured].Dynamic;
+    SD_SInitData_Prelit_Dynamic init{kSwingTrailVertices, 1};
+    if (object->spInterface->Dynamic_Init) object->spInterface->Dynamic_Init(object, &init);
+    return object;
+}
+void CloseTrailObject(SD_SShaderObject_Dynamic* object) {
+    if (!object) return;
+    if (object->spInterface && object->spInterface->Dynamic_Close) object->spInterface->Dynamic_Close(object);
+    Give(object);
 }
 
 }  // namespace
@@ -86,7 +105,7 @@ void SW_vInitModule() {
         t.positions = static_cast<float*>(Take(kSwingTrailVertices * 3 * sizeof(float)));
         t.colours = static_cast<uint8_t*>(Take(kSwingTrailVertices * 4));
         t.uvs = static_cast<float*>(Take(kSwingTrailVertices * 2 * sizeof(float)));
-        t.shaderObject = SW_InterimCreateTrailShaderObject(kSwingTrailVertices);
+        t.shaderObject = OpenTrailObject();
     }
     m.secondStick.inPenaltyZone = 0;
     m.secondStick.fade = 1.0f;
@@ -95,7 +114,7 @@ void SW_vInitModule() {
 
 void SW_vCloseModule() {
     for (SW_SwingTrailBuffers& t : SW_gSwingMgr.trail) {
-        SW_InterimCloseTrailShaderObject(t.shaderObject);
+        CloseTrailObject(static_cast<SD_SShaderObject_Dynamic*>(t.shaderObject));
         t.shaderObject = nullptr;
     }
     for (SW_SwingTrailBuffers& t : SW_gSwingMgr.trail) {

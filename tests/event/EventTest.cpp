@@ -57,7 +57,7 @@ const IdCase kIds[] = {
     {29, {Q(2, 7)}, CAMEVENT_TOPOFARC, 1, 3},
     {30, {Q(2, 28)}, CAMEVENT_FIRSTBOUNCE, 1, 2},
     {31, {}},
-    {32, {"SW_vSetDisplayBoostUI(0,0)"}},
+    {32, {}},  // the boost display goes off (below)
     {33, {"Gaud_BallStopped(0)", Q(2, 8)}},
     {34, {"Gaud_BallInCup(0)", Q(2, 9)}, CAMEVENT_INHOLE, 1, 4},
     {35, {Q(2, 8)}},
@@ -162,6 +162,14 @@ TEST_F(EventTest, ABallEventOfAPredictionDoesNothingYetReachesTheDriver) {
         EXPECT_EQ(driver_.Count(id), 1);
     }
     EXPECT_EQ(gHubInterim.bonusFlags[0], 0);
+}
+
+TEST_F(EventTest, TheSpinsLastBounceTurnsTheBoostDisplayOff) {
+    GetGamePlayer(0)->swing.boostDisplay = 1;
+    Raise(32, 0);  // a prediction's bounce leaves it
+    EXPECT_EQ(GetGamePlayer(0)->swing.boostDisplay, 1);
+    Raise(32, 1);
+    EXPECT_EQ(GetGamePlayer(0)->swing.boostDisplay, 0);
 }
 
 TEST_F(EventTest, AnIdOutsideTheTableIsRefused) {

@@ -1,0 +1,65 @@
+// Recording stand-ins for the swing overlay's unbuilt neighbours.
+#include "shot/SwingOverlayInterim.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "game/GameFlowInterim.h"
+
+SwingOverlayInterimState gSwingOverlayInterim;
+
+namespace {
+
+void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Note(const char* format, ...) {
+    char line[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    // The overlay runs every frame of play: keep only the newest calls.
+    std::vector<std::string>& calls = gSwingOverlayInterim.calls;
+    if (calls.size() >= 256) calls.erase(calls.begin(), calls.begin() + 128);
+    calls.emplace_back(line);
+}
+
+}  // namespace
+
+void SwingOverlayInterim_Reset() {
+    gSwingOverlayInterim = SwingOverlayInterimState{};
+}
+
+void UI_Obj_RenderBoostUI(int32_t player) {
+    Note("UI_Obj_RenderBoostUI(%d)", player);
+}
+bool GUI_IsCaddieTipWindowOpen() {
+    return caddieTipUp != 0;
+}
+void SW_InterimRenderRiskFeedbackUI() {
+    Note("RenderRiskFeedbackUI");
+}
+void SW_InterimRenderPostSwingFeedbackUI(float carry) {
+    Note("RenderPostSwingFeedbackUI(%.3f)", carry);
+}
+bool SW_InterimIsSpinBallVisible() {
+    return gSwingOverlayInterim.spinBallVisible != 0;
+}
+bool SW_InterimIsSecondStickVisible() {
+    return gSwingOverlayInterim.secondStickVisible != 0;
+}
+void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y) {
+    Note("ShowSecondStick(%d,%d,%d)", player, x, y);
+}
+void SW_InterimHideSecondStick(PlayerNumber_t player) {
+    Note("HideSecondStick(%d)", player);
+}
+
+void CrAS_AdjustBackSwing(PlayerNumber_t player) {
+    Note("CrAS_AdjustBackSwing(%d)", player);
+}
+void CrAS_AdjustForwardSwing(PlayerNumber_t player) {
+    Note("CrAS_AdjustForwardSwing(%d)", player);
+}
+void CrAS_AdjustFollowThrough(PlayerNumber_t player) {
+    Note("CrAS_AdjustFollowThrough(%d)", player);
+}
