@@ -64,9 +64,10 @@ struct Scene {
         std::vector<float> h;
         for (int row = 0; row < 3; ++row)
             for (float v : {-2.0f, 0.0f, 2.0f}) h.push_back(v);
-        terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdGrid(2, 2, -20, -20, 20, h, {0, 0, 0, 0})));
+        terrain_fixture::Install(
+            writers::WriteTgd(writers::MakeTgdGrid(2, 2, -20, -20, 20, h, {0, 0, 0, 0})));
         gpClubs[0] = Character_LoadClubsFromMemory(ToArena(charw::WriteClubs(charw::ClubSet())),
-                                                    uint32_t(charw::WriteClubs(charw::ClubSet()).size()));
+                                                   uint32_t(charw::WriteClubs(charw::ClubSet()).size()));
         TSkeletonAnimation* swing = nullptr;
         for (const auto& [name, clip] : anim::GolferClips())
             if (name == "swing") {
@@ -76,7 +77,8 @@ struct Scene {
             }
         // The flag first: in the game it comes with the global character data and takes position 0.
         const std::vector<uint8_t> flag = charw::WriteCharacter(charw::Flag());
-        if (TCharacter* f = Character_LoadFromMemory(ToArena(flag), uint32_t(flag.size()), 0, 1, 0, 0, nullptr)) {
+        if (TCharacter* f =
+                Character_LoadFromMemory(ToArena(flag), uint32_t(flag.size()), 0, 1, 0, 0, nullptr)) {
             f->playerNumber = kSkeletalObjectPlayer;
             gspCharacter[gsiNumCharacters++] = f;
             const float at[4] = {2.0f, 0.2f, 6.0f, 1.0f};
@@ -85,7 +87,8 @@ struct Scene {
         }
         const std::vector<uint8_t> golfer = charw::WriteCharacter(charw::Golfer(0));
         for (int32_t p = 0; p < 4; ++p) {
-            TCharacter* c = Character_LoadFromMemory(ToArena(golfer), uint32_t(golfer.size()), 0, 23, 0, 0, nullptr);
+            TCharacter* c =
+                Character_LoadFromMemory(ToArena(golfer), uint32_t(golfer.size()), 0, 23, 0, 0, nullptr);
             if (!c) continue;
             c->playerNumber = p;
             c->clubSet = gpClubs[0];

@@ -178,7 +178,9 @@ protected:
     CoreShotInfo_t savedShot_;
 };
 
-uint32_t Channel(uint32_t rgb, int k) { return (rgb >> (16 - 8 * k)) & 0xFF; }
+uint32_t Channel(uint32_t rgb, int k) {
+    return (rgb >> (16 - 8 * k)) & 0xFF;
+}
 
 // A channel of p lies between those of a and b (a few steps of rounding either side).
 bool Between(uint32_t p, uint32_t a, uint32_t b) {
@@ -256,7 +258,8 @@ TEST_F(CharacterDraw, AFadedPinBlendsItsClothAndPoleWithWhatLiesBehind) {
         for (int x = 0; x < kSize; ++x) {
             const size_t i = size_t(y) * kSize + x;
             if (opaque[i] == blue) continue;
-            const bool blended = faded[i] != opaque[i] && faded[i] != blue && Between(faded[i], opaque[i], blue);
+            const bool blended =
+                faded[i] != opaque[i] && faded[i] != blue && Between(faded[i], opaque[i], blue);
             if (y < kSize / 2) {
                 ++cloth;
                 clothBlended += blended;
@@ -328,7 +331,8 @@ TEST_F(CharacterDraw, TheLightingProbeDrawsTheGolferAndChoosesTheIndexOfItsMean)
         }
     EXPECT_GT(lit, 100) << "the golfer covers part of the buffer";
     EXPECT_LT(lit, CharLighting::kWidth * CharLighting::kHeight / 2) << "the background stays unlit";
-    const int32_t expected = CharLighting::DetermineCharacterLightingIndex(float(sum / std::max(lit, 1)), 0, 0);
+    const int32_t expected =
+        CharLighting::DetermineCharacterLightingIndex(float(sum / std::max(lit, 1)), 0, 0);
     CharLighting::ProcessCharacter();
     EXPECT_EQ(index, 0xEE) << "the copy is read a frame later";
     CharLighting::ProcessCharacter();
