@@ -4,10 +4,30 @@
 #include <algorithm>
 #include <cstring>
 
+#include "anim/Skeleton.h"
+#include "character/Character.h"
+#include "character/CharacterLight.h"
+#include "character/CharacterRender.h"
 #include "character/Skin.h"
+#include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
+#include "course/TerrainGameData.h"
+#include "game/CourseTable.h"
+#include "game/GameManager.h"
+#include "graphics/Camera.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/GoShaderObject.h"
+#include "graphics/LightFogEnv.h"
+#include "graphics/Lighting.h"
+#include "graphics/Primitives.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/RenderSurface.h"
+#include "graphics/Viewport.h"
 #include "platform/base/Diag.h"
+#include "platform/gx/GX.h"
+#include "platform/os/OS.h"
 
 uint8_t CharLighting::m_sbProcessingChar = 0;
 TCharacter* CharLighting::m_spCharacter = nullptr;
@@ -15,10 +35,17 @@ uint8_t* CharLighting::m_spLightingIndex = nullptr;
 int8_t CharLighting::m_sProcessCharacterCounter = -1;
 float* CharLighting::m_spTuningData = nullptr;
 uint8_t* CharLighting::sGameCubeCharLightingBuffer = nullptr;
+CA_SCamera* CharLighting::m_spCamera = nullptr;
+FB_SFrameBuffer* CharLighting::m_spFrameBuffer = nullptr;
+VM_SViewport* CharLighting::m_spViewport = nullptr;
+RC_SRenderCtx* CharLighting::m_spRenderCtx = nullptr;
 uint32_t* timeTable = nullptr;
 int32_t numTimesOfDay = 0;
 
 namespace {
+
+constexpr float kProbeFieldOfView = 0.78539816f;  // pi/4 while the character is drawn
+constexpr float kProbeDistance = 3.5f;            // yards in front of the character along z
 constexpr float kTuning[4][5] = {
     {0.0f, 50.0f, 0.0f, 25.0f, 0.0f},
     {255.0f, 255.0f, 100.0f, 255.0f, 150.0f},
@@ -36,15 +63,35 @@ void EndRequest() {
 
 void CharLighting::Init() {
     Close();
+    // The probe's own view: a camera (near 0.1, far 4096, pi/3, identity view), a 128 x 64 frame buffer
+    // at the origin and a full viewport over it.
+    m_spCamera = CA_spCreateCamera();
+    m_spFrameBuffer = FB_spCreateFrameBuffer();
+    m_spViewport = VM_spCreateViewport();
+    if (m_spCamera && m_spFrameBuffer && m_spViewport) {
+        m_spFrameBuffer->fX = m_spFrameBuffer->fY = 0.0f;
+        m_spFrameBuffer->fWidth = static_cast<float>(kWidth);
+        m_spFrameBuffer->fHeight = static_cast<float>(kHeight);
+        FB_vUpdateInternalFrameBufferData(m_spFrameBuffer);
+        m_spRenderCtx = RC_spCreateRenderCtx(m_spCamera, m_spFrameBuffer, m_spViewport);
+    }
     m_spTuningData = static_cast<float*>(SKN_Alloc(sizeof kTuning, 16, 1, 0));
     if (m_spTuningData) std::memcpy(m_spTuningData, kTuning, sizeof kTuning);
     sGameCubeCharLightingBuffer = static_cast<uint8_t*>(SKN_Alloc(kBufferSize, 32, 1, 0));
     if (sGameCubeCharLightingBuffer) std::memset(sGameCubeCharLightingBuffer, 0, kBufferSize);
-    if (!m_spTuningData || !sGameCubeCharLightingBuffer)
+    if (!m_spTuningData || !sGameCubeCharLightingBuffer || !m_spRenderCtx)
         Diag_Printf("character lighting: no memory for the probe; it stays idle");
 }
 
 void CharLighting::Close() {
+    if (m_spRenderCtx) RC_vReleaseRenderCtx(m_spRenderCtx);
+    if (m_spViewport) VM_vReleaseViewport(m_spViewport);
+    if (m_spFrameBuffer) FB_vReleaseFrameBuffer(m_spFrameBuffer);
+    if (m_spCamera) CA_vReleaseCamera(m_spCamera);
+    m_spRenderCtx = nullptr;
+    m_spViewport = nullptr;
+    m_spFrameBuffer = nullptr;
+    m_spCamera = nullptr;
     SKN_Free(m_spTuningData);
     SKN_Free(sGameCubeCharLightingBuffer);
     m_spTuningData = nullptr;
@@ -63,8 +110,101 @@ int32_t CharLighting::DetermineCharacterLightingIndex(float mean, float, float) 
 
 void CharLighting::DrawCharacterIntoAuxBuffer() {
     if (!m_sbProcessingChar) return;
-    // INTERIM: drawing one character (the character renderer) is not built; the read-back buffer keeps
-    // what it holds and the request goes on to be processed.
+    TCharacter* c = m_spCharacter;
+    RC_SRenderCtx* ctx = m_spRenderCtx;
+    if (!ctx || !sGameCubeCharLightingBuffer || !RC_spCurrentRenderCtxMgr_g) return;
+    RC_SRenderCtx* previous = RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx;
+    DS_SDisplayStates& ds = gDisplayStates;
+
+    // 1. The probe's context, its 128 x 64 buffer and a viewport over all of it.
+    RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
+    SD_vBeginFrame();
+    SD_vBeginViewport();
+    DS_vFlushStateChanges();
+    RC_vPrepareRenderCtx(ctx);
+    PR_vSetCurrentViewport(0.0f, 0.0f, static_cast<float>(kWidth) / 512.0f, static_cast<float>(kHeight) / 496.0f);
+
+    // 2. Background: black with alpha 0, so only the character's texels count as lit. The probe's
+    // neutral light record (white tint, ambient scale 4, the directional lights off).
+    for (float& k : ctx->ClearColour) k = 0.0f;
+    RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
+    TCharacterLightS neutral{};
+    neutral.Tint[0] = neutral.Tint[1] = neutral.Tint[2] = 1.0f;
+    neutral.fUnused = 1.0f;
+    neutral.fAmbientScale = 4.0f;
+    LF_vSetLightModifiers(&neutral);
+    LF_SLightFogEnv* lf = LF_sCurrentLightFogEnvMgr_g ? LF_sCurrentLightFogEnvMgr_g->spCurrent : nullptr;
+    LI_SLightingEnvironment* env = lf ? &lf->sLighting : nullptr;
+    if (env) {
+        LI_vBuildLightingData(env);
+        LI_vSetLightingEnvironmentStates(nullptr);
+    }
+
+    // 3. The camera 3.5 yards along z from the skeleton's bone 2, looking at it.
+    TSkeleton* s = c ? c->skeleton : nullptr;
+    if (s && s->matrices && s->numBones > 2) {
+        float at[4] = {s->matrices[2][3][0], s->matrices[2][3][1], s->matrices[2][3][2], 1.0f};
+        float eye[4] = {at[0], at[1], at[2] + kProbeDistance, 1.0f};
+        m_spCamera->fFieldOfView = kProbeFieldOfView;
+        CA_vUpdateInternalFieldOfViewData(m_spCamera);
+        Camera_SetCameraPositionAndTarget(m_spCamera, eye, at);
+        RC_vUpdateRenderCtxScreenMatricesAndInfo(ctx);
+        RC_vUpdateRenderCtxTransformationMatrices(ctx);
+
+        // 4. The character, its texels written with their alpha.
+        ds.uiSurfaceWriteMask = RS_WRITE_COLOUR_ALPHA;
+        ds.uiStateChanges |= DS_CHANGED_SURFACE;
+        DS_vFlushStateChanges();
+        CharacterRender_PreRender(c, 0);
+        CharacterRender_DrawSkin(c, 0);
+        ds.uiSurfaceWriteMask = RS_WRITE_COLOUR;
+        ds.uiStateChanges |= DS_CHANGED_SURFACE;
+        DS_vFlushStateChanges();
+    }
+
+    // 5. The course's lighting for the character: its light record for the course and the terrain's
+    // ambient light at half strength, applied and switched off again.
+    if (c && c->lights && c->lightCount > 0) {
+        const bool frontEnd = gg.mode == 3 || gg.mode == 10;
+        const int32_t index = frontEnd ? 0
+                                       : CharacterRender_GetLightIndex(c, CourseTable::numCourses(),
+                                                                       GameMgr()->GetGameData()->GetCurrentCourse());
+        if (index >= 0 && index < c->lightCount) LF_vSetLightModifiers(&c->lights[index]);
+    }
+    if (env) {
+        const float brightness = env->fBrightness;
+        float root[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        if (s && s->matrices && s->numBones > 0) std::memcpy(root, s->matrices[0][3], 12);
+        if (TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD()) env->fBrightness = 0.5f * Ter_GetAmbientLight(tgd, root);
+        LI_vBuildLightingData(env);
+        LI_vSetLightingEnvironmentStates(nullptr);
+        LI_vDisableLightingEnvironmentStates();
+        env->fBrightness = brightness;
+    }
+
+    // 6. The region read back once drawing ends.
+    GXDrawDone();
+    GXSetTexCopySrc(0, 0, kWidth, kHeight);
+    GXSetTexCopyDst(kWidth, kHeight, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(sGameCubeCharLightingBuffer, GX_FALSE);
+    GXPixModeSync();
+    DCFlushRange(sGameCubeCharLightingBuffer, kBufferSize);
+    GXInvalidateTexAll();
+
+    // 7. The frame's own context, viewport and matrices back.
+    RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = previous;
+    SD_vEndViewport();
+    if (previous) {
+        RC_vPrepareRenderCtx(previous);
+        const VM_SViewport& v = *previous->spViewport;
+        PR_vSetCurrentViewport(v.fX, v.fY, v.fWidth, v.fHeight);
+        RC_vModelViewForGX(previous, ds.PositionMtx);
+        std::memcpy(ds.ProjectionMtx, previous->ProjMtxT, sizeof ds.ProjectionMtx);
+        ds.uiStateChanges |= DS_CHANGED_MATRICES;
+    } else {
+        PR_vSetCurrentViewportToBeFullScreen();
+    }
+    DS_vFlushStateChanges();
 }
 
 void CharLighting::ProcessCharacter() {

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+struct CA_SCamera;
+struct FB_SFrameBuffer;
+struct RC_SRenderCtx;
 struct TCharacter;
 struct TStreamData;
+struct VM_SViewport;
 
 class CharLighting {
 public:
@@ -20,9 +24,14 @@ public:
     static int8_t m_sProcessCharacterCounter;  // -1 idle
     static float* m_spTuningData;              // 4 rows of 5: two unused rows, reference, tolerance
     static uint8_t* sGameCubeCharLightingBuffer;
+    // The probe's view: its camera, 128 x 64 frame buffer, full viewport and render context.
+    static CA_SCamera* m_spCamera;
+    static FB_SFrameBuffer* m_spFrameBuffer;
+    static VM_SViewport* m_spViewport;
+    static RC_SRenderCtx* m_spRenderCtx;
 
     static void Init();
-    // Frees the tuning table and the read-back buffer; ends any request.
+    // Frees the probe's view, the tuning table and the read-back buffer; ends any request.
     static void Close();
     static void DrawCharacterIntoAuxBuffer();
     static void ProcessCharacter();

@@ -19,6 +19,7 @@
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
+#include "graphics/DisplayStates.h"
 #include "graphics/ObjectLib.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
@@ -160,8 +161,18 @@ void Character_PreRenderAll() {
 
 void Character_RenderAll(int32_t renderFlags) {
     if (gsiNumCharacters <= 0) return;
-    // INTERIM: the identity world matrices and the display-state words of the character renderer's
-    // set-up are the character renderer's (not built).
+    // The skins' own matrices place every vertex in the world: the context's world matrix becomes the
+    // identity and the display state takes its view (rows 0 and 2 negated for GX) and projection.
+    if (RC_SRenderCtx* ctx = RC_spCurrentRenderCtxMgr_g ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr) {
+        std::memset(ctx->ModelMtx, 0, sizeof ctx->ModelMtx);
+        for (int32_t k = 0; k < 4; ++k) ctx->ModelMtx[k][k] = 1.0f;
+        ctx->bModelIsIdentity = 1;
+        RC_vUpdateRenderCtxTransformationMatrices(ctx);
+        RC_vModelViewForGX(ctx, gDisplayStates.PositionMtx);
+        std::memcpy(gDisplayStates.ProjectionMtx, ctx->ProjMtxT, sizeof gDisplayStates.ProjectionMtx);
+        gDisplayStates.uiStateChanges |= DS_CHANGED_MATRICES;
+        DS_vFlushStateChanges();
+    }
     GameManager* m = GameMgr();
     if (m && m->DEPRECATED_GetGameModeID() == kModeStarChallenge) return;
     const int32_t clipped = CameraController_GetClippedGolfer();

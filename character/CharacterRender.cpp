@@ -134,6 +134,18 @@ bool PartPasses(const HWDataHeaderT* m, int32_t part, PartFilter filter) {
 // The constant alpha of translucent parts (the channel's material alpha; 255 opaque).
 void ConstantAlpha(uint8_t alpha) { GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, alpha}); }
 
+// A part whose data streams in is drawn once all of it has arrived; a part whose data the image holds
+// itself (no stream group, or a group with nothing streamed) is always there. The streamed-data check
+// answers 0 for the second kind too, so it decides only for the first.
+bool PartDataPresent(TSkin* skin, int32_t part, int32_t state, int32_t sub) {
+    HWDataHeaderT* m = SKN_Model(skin);
+    const int32_t node = HWModel_GetSwapSubNodeIndex(m, part, state, sub);
+    if (node < 0) return false;
+    const HWStreamChannelGroupT* g = HWModel_GetStreamChannelGroup(m, node);
+    if (!g || g->streamed == 0) return true;
+    return SkinPart_ValidateStreamedPartData(skin, part, state, sub) != 0;
+}
+
 // Draws the parts of one skin that pass the filter, each in its current state; translucent parts get
 // the override and the constant alpha for their draw only.
 void DrawParts(TSkin* skin, int32_t buffer, int32_t gender, PartFilter filter, bool translucent, float alpha) {
@@ -151,7 +163,7 @@ void DrawParts(TSkin* skin, int32_t buffer, int32_t gender, PartFilter filter, b
         const SkinPart_StatePair sel = states[p];
         if (sel.state < 0 || sel.sub < 0) continue;
         if (HWModel_GetSwapSubNodeIndex(m, p, sel.state, sel.sub) < 0) continue;
-        if (!SkinPart_ValidateStreamedPartData(skin, p, sel.state, sel.sub)) continue;
+        if (!PartDataPresent(skin, p, sel.state, sel.sub)) continue;
         if (translucent) {
             HW_GC_SetTranslucentOverride(1);
             ConstantAlpha(F2U8(255.0f * alpha));
@@ -184,7 +196,7 @@ void DrawClubShadow(TCharacter* c) {
         if (p < 0 || p >= m->numParts) continue;
         const SkinPart_StatePair sel = states[p];
         if (sel.state == -1 || sel.sub < 0) continue;
-        if (!SkinPart_ValidateStreamedPartData(club, p, sel.state, sel.sub)) continue;
+        if (!PartDataPresent(club, p, sel.state, sel.sub)) continue;
         HWSRenderPart(p, sel.state, sel.sub);
     }
     HWSRenderEnd();

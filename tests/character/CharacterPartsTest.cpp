@@ -180,7 +180,6 @@ TEST_F(CharacterTest, TheProbeScansLitTexelsOfTheTiledBufferOnTheSecondFrame) {
     CharLighting::m_spCharacter = &c;
     CharLighting::m_spLightingIndex = &index;
     CharLighting::m_sbProcessingChar = 1;
-    CharLighting::DrawCharacterIntoAuxBuffer();
     CharLighting::ProcessCharacter();
     EXPECT_EQ(index, 0xEE) << "the first frame waits for the copy";
     CharLighting::ProcessCharacter();

@@ -15,13 +15,13 @@
 #include "character/CharacterLight.h"
 #include "character/CharSlider.h"
 #include "character/CharacterRender.h"
-#include "character/CharacterRender.h"
 #include "character/SkinRender.h"
 #include "game/GamePlayer.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/LightFogEnv.h"
+#include "graphics/Primitives.h"
 #include "graphics/Lighting.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/Viewport.h"
@@ -240,6 +240,7 @@ int Render(const std::string& file, const RenderOptions& o, const std::string& o
     GXInit(gCharFifo, sizeof gCharFifo);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     DS_vInitModule();
+    PR_vInitModule();  // the background clear draws through the primitive drawer
     RC_vInitModule();
     LI_vInitModule();
     LF_vInitModule();
