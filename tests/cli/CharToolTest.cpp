@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/writers/CharacterWriter.h"
+#include "platform/host/Png.h"
 #include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +89,17 @@ TEST_F(CharTool, RenderDrawsTheGolferTheSameWayTwice) {
     };
     EXPECT_FALSE(bytes(a).empty());
     EXPECT_EQ(bytes(a), bytes(b));
+    // The background is the clear's grey and the golfer stands on it: both must show.
+    PngImage img;
+    std::string error;
+    ASSERT_TRUE(PngRead(a, &img, &error)) << error;
+    size_t background = 0, other = 0;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
+        const bool grey = img.rgba[i] == 127 || img.rgba[i] == 128;
+        (grey && img.rgba[i + 1] == img.rgba[i] && img.rgba[i + 2] == img.rgba[i] ? background : other)++;
+    }
+    EXPECT_GT(background, img.rgba.size() / 8) << "no grey background";
+    EXPECT_GT(other, 20u) << "no golfer drawn";
 
     EXPECT_EQ(RunTool("char render --chunk 3 " + gcb + " '" + a + "'").status, 1) << "no fourth golfer";
 }

@@ -261,6 +261,10 @@ int Render(const std::string& file, const RenderOptions& o, const std::string& o
             std::memcpy(at, c->skeleton->matrices[hips][3], 12);
         Camera_SetCameraPositionAndTarget(cam, eye, at);
         ctx = RC_spCreateRenderCtx(cam, fb, vp);
+        if (ctx) {
+            RC_vUpdateRenderCtxScreenMatricesAndInfo(ctx);
+            RC_vUpdateRenderCtxTransformationMatrices(ctx);
+        }
     }
     if (ctx) {
         RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx;
@@ -269,6 +273,8 @@ int Render(const std::string& file, const RenderOptions& o, const std::string& o
         GXSetColorUpdate(GX_TRUE);
         gDisplayStates.uiStateChanges = ~0u & ~DS_CHANGED_SURFACE;
         RC_vPrepareRenderCtx(ctx);
+        // The clear is a quad of the primitive drawer, which draws into its own viewport.
+        PR_vSetCurrentViewport(vp->fX, vp->fY, vp->fWidth, vp->fHeight);
         for (int k = 0; k < 3; ++k) ctx->ClearColour[k] = 0.5f;
         ctx->ClearColour[3] = 1.0f;
         RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
