@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "anim/AnimInterim.h"
+#include "shot/CustomSwing.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
