@@ -188,6 +188,7 @@ void CrAS_FE_Init(int keepCopy) {
     if (g && g->skeleton && g->skeleton->ik) g->skeleton->ik->ikWeight = 1.0f;
     CrAS_AdjustPosture(g, 0.0f);
     FE_gCharRenderMgr.turnAngles[0] = kTurnAngle + (left && gg.mode == GS_FE_RUN ? kPi : 0.0f);
+    if (g) Character_SetOrientation(g, FE_gCharRenderMgr.turnAngles[0]);
     CrAS_FE_ResetAnim();
     FE_gCharRenderMgr.fadeValue = kFadeHigh;
     // Every stored percentage again, which rebuilds every correction.
@@ -439,9 +440,13 @@ void CrAS_FE_Update() {
         return;
     }
     // The in-game swing for the front-end user's player.
-    if (g && PLR_IsHumanPlayer(kFEPlayer))
-        rvlController.Update(kFEPlayer, FE_CrAS_TestSwingController, 0.0f, 1);
     const int32_t sub = GetGamePlayer(kFEPlayer)->swing.subState;
+    if (g && PLR_IsHumanPlayer(kFEPlayer)) {
+        // The detector is fed the golfer's share of the backswing while a swing is under way.
+        const float span = FE_CrAS_time_swingTop - FE_CrAS_time_swingStart;
+        const float amount = span > 0.0f ? std::clamp((Now(g) - FE_CrAS_time_swingStart) / span, 0.0f, 1.0f) : 0.0f;
+        rvlController.Update(kFEPlayer, FE_CrAS_TestSwingController, amount, sub >= 1 && sub <= 5 ? 1 : 0);
+    }
     if (sub >= 0 && sub < 7) SW_gfSwingFxns[sub](kFEPlayer);
     SW_vUIUpdateIK(kFEPlayer);
     if (g && Now(g) > FE_CrAS_time_followEnd && FE_CrAS_FadeType == 0)

@@ -285,6 +285,9 @@ TEST_F(CustomSwingEditorTest, LeavingWithoutKeepingRestoresEveryChangedPercentag
     CrAS_FE_Init(1);
     ASSERT_NE(pPrevCrasInfo, nullptr);
     EXPECT_EQ(gInterimCrAPCameraIdleState, 5);
+    EXPECT_FLOAT_EQ(FE_gCharRenderMgr.turnAngles[0], 5.883f);
+    EXPECT_EQ(gp->shot.shotType, 1);
+    EXPECT_FLOAT_EQ(FE_gCharRenderMgr.fadeValue, 0.5f);
     EXPECT_EQ(FE_CrAS_CurrSwingPos, -1);
     EXPECT_EQ(fTargetTime, -1.0f);
     for (unsigned long pos = 0; pos < 5; ++pos)
