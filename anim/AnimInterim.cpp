@@ -3,10 +3,6 @@
 
 #include "character/Character.h"
 
-bool CrAS_UsingCrAS(int32_t) { return false; }
-
-bool Character_InCustomSwingEditor() { return false; }
-
 float Character_SwingTime(const TCharacter*) { return 0.0f; }
 
 float Character_CustomSwingEnd(const TCharacter*) { return 0.0f; }

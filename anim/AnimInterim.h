@@ -6,10 +6,6 @@
 struct TCharacter;
 class TSkeletonState;
 
-// INTERIM: the custom swing is not built here; no player uses it.
-bool CrAS_UsingCrAS(int32_t player);
-// INTERIM: the front end's custom-swing editor is not built; it is never open.
-bool Character_InCustomSwingEditor();
 // INTERIM: the swing time and custom-swing end time that the swing code and the character motion store
 // on the character are not built; both read 0.
 float Character_SwingTime(const TCharacter* character);

@@ -7,6 +7,8 @@
 #include "ai/GameAnalysis.h"
 #include "anim/AnimInterim.h"
 #include "character/CharacterMotion.h"
+#include "shot/CustomSwing.h"
+#include "shot/CustomSwingFE.h"
 #include "anim/DynChain.h"
 #include "anim/MTA.h"
 #include "anim/SKA.h"
@@ -250,7 +252,7 @@ void CharacterState_UpdateSKAState(TCharacter* c) {
     }
     case kCharAnimState_Swing:
         if (current == kCharAnimState_Fidget) c->bodyBlender.ClampT1(&t, t.current + 0.25f);
-        if (current == kCharAnimState_FollowThrough && Character_InCustomSwingEditor()) {
+        if (current == kCharAnimState_FollowThrough && CrAS_FE_InCrAS()) {
             CharacterState_AddSKABlendData(c, 0, kSKAState_PreHit, 0.0f, kSKATime_ProfileStart, kSKATime_SwingRelease,
                                            0.0f, &SKABlend_Linear, 1, 0, kSKATime_AfterChannels, nullptr);
         } else {
@@ -265,7 +267,7 @@ void CharacterState_UpdateSKAState(TCharacter* c) {
         t.flags &= ~kSKATimeBackwards;
         c->bodyBlender.ClampT1(&t, t.current);
         CharacterState_AddSKABlendData(c, current != kCharAnimState_Swing,
-                                       Character_InCustomSwingEditor() ? kSKAState_PreHit : kSKAState_Swing,
+                                       CrAS_FE_InCrAS() ? kSKAState_PreHit : kSKAState_Swing,
                                        kSKATime_Current, kSKATime_SwingClip, kSKATime_AfterChannels, 0.0f,
                                        &SKABlend_Linear, 1, kCharAnimState_SwingDone, kSKATime_AfterChannels, nullptr);
         break;
@@ -436,7 +438,7 @@ void CharacterState_AddSKABlendData(TCharacter* c, int32_t reset, int32_t libSta
     else if (libState == kSKAState_PuttTap && c->tapInClip) clip = c->tapInClip;
     else {
         const char* lookup = name;
-        if (!lookup && Character_InCustomSwingEditor()) lookup = c->gender == 1 ? "fdlcswng100" : "gdlcswng100";
+        if (!lookup && CrAS_FE_InCrAS()) lookup = c->gender == 1 ? "fdlcswng100" : "gdlcswng100";
         uint8_t streamed = 0;
         if (lookup) clip = Character_GetAnimation(c, libState, c->animEmotion, lookup, &streamed);
         if (!clip) clip = Character_GetAnimation(c, libState, c->animEmotion, nullptr, &streamed);

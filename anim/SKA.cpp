@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "anim/AnimInterim.h"
+#include "shot/CustomSwing.h"
 #include "anim/MTA.h"
 #include "anim/Skeleton.h"
 #include "character/Character.h"

@@ -129,10 +129,6 @@ void CamInterim_SetSpecialCameraMask(uint32_t mask) {
     gCameraInterimWorld.specialCameraMask = mask;
 }
 
-float CamInterim_AdjustSwingTop(float top, float, PlayerNumber_t) {
-    return top;
-}
-
 float CamInterim_CrASReplaySwingStartTime(PlayerNumber_t player) {
     const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
     return golfer ? golfer->crasReplayStart : 0.0f;

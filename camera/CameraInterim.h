@@ -151,9 +151,8 @@ bool CamInterim_GolferLeftHanded(PlayerNumber_t player);
 // INTERIM: the special-camera mask of gg, which the globals record does not hold yet.
 uint32_t CamInterim_SpecialCameraMask();
 void CamInterim_SetSpecialCameraMask(uint32_t mask);
-// INTERIM: the custom swing is not built: the top of the swing is not moved (CrAS_AdjustSwingTop), and
-// the replay start is the stand-in character's value (Character_GetCrASReplaySwingStartTime).
-float CamInterim_AdjustSwingTop(float top, float start, PlayerNumber_t player);
+// INTERIM: the cameras' golfer is a stand-in: the custom swing's replay start is its value
+// (Character_GetCrASReplaySwingStartTime).
 float CamInterim_CrASReplaySwingStartTime(PlayerNumber_t player);
 // INTERIM: the character states are not built: sets the stand-in golfer's body-animation state
 // (CharacterState_SetSKAState).

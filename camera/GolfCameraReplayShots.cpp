@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "anim/AnimInterim.h"
+#include "shot/CustomSwing.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -93,7 +94,7 @@ bool HoldKind(int32_t type) {
 void CreateTimeSlicedCamera(CameraController_t* cc, float* pos, float* lookAt, PlayerNumber_t player,
                             int32_t n) {
     const float t1 = TagTime(player, 1), t2 = TagTime(player, 2);
-    const float top = CamInterim_AdjustSwingTop(t1, TagTime(player, 0), player);
+    const float top = CrAS_AdjustSwingTop(t1, TagTime(player, 0), player);
     const float down = (t2 - top) - 2.0f * (t1 - top);
     CameraShotState_e state = 114;
     float d = 0.0f;

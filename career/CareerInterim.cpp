@@ -1,7 +1,7 @@
 // INTERIM: the neighbours the drivers and the
 // profiles call (course sliders, the HUD's message queue and money display, the elimination lineups, the
 // front end's controller accessors, starting money and game type, the asset database, the logo
-// templates, the custom swing, the tour simulation's season clearing, the auto-save record). These
+// templates, the tour simulation's season clearing, the auto-save record). These
 // bodies keep what they are handed, so that the hand-over can be checked.
 #include <cstring>
 
@@ -26,9 +26,6 @@ void FE_SetController(int32_t player, int32_t controller) {
 int32_t FE_GetActiveController() {
     return 0;
 }
-
-void CrAS_InitCrASInfo(CrASInfo_t&) {}
-void CrAS_InitCrASVars() {}
 
 int32_t gInterimEquippedAssets[54] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,

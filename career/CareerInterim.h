@@ -5,12 +5,7 @@
 #include <cstdint>
 
 class UserInfo;
-struct CrASInfo_t;
 class SeasonInfo;
-
-// INTERIM: the custom-swing set-up is not built; the profile reset has already cleared the block.
-void CrAS_InitCrASInfo(CrASInfo_t& info);
-void CrAS_InitCrASVars();
 
 // INTERIM: the create-a-player asset database is not built: it is never loaded, and the equipped asset
 // of a category comes from gInterimEquippedAssets (-1 none).

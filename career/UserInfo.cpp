@@ -8,6 +8,7 @@
 #include "ai/Confidence.h"
 #include "career/CalDate.h"
 #include "career/CareerInterim.h"
+#include "shot/CustomSwing.h"
 #include "career/PasswordManager.h"
 #include "career/UserManager.h"
 #include "core/Locale.h"
@@ -98,7 +99,7 @@ bool UserInfo::TestUnlockBit(int bit) const {
 
 void UserInfo::ResetUserInfo(long userNumber, unsigned char full) {
     uint8_t* base = Bytes(this);
-    CrASInfo_t* swing = mCrASInfo;
+    CrASInfo_tS* swing = mCrASInfo;
     CrAPInfo_t* crap = mCrAPInfo;
     CrAPLogoBlock_t* logo = crap ? crap->logo.get() : nullptr;
     UserInfoExtended* ext = mExtended;
@@ -275,7 +276,7 @@ void UserInfo::CopyUserInfo(UserInfo& source, unsigned char baseOnly) {
     if (&source == this) return;
     uint8_t* dst = Bytes(this);
     const uint8_t* src = reinterpret_cast<const uint8_t*>(&source);
-    CrASInfo_t* swing = mCrASInfo;
+    CrASInfo_tS* swing = mCrASInfo;
     CrAPInfo_t* crap = mCrAPInfo;
     CrAPLogoBlock_t* logo = crap ? crap->logo.get() : nullptr;
     UserInfoExtended* ext = mExtended;

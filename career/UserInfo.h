@@ -16,6 +16,7 @@
 #include "createplayer/CrAPInfo.h"
 #include "game/GolferStats.h"
 #include "platform/base/Ptr32.h"
+#include "shot/CustomSwingInfo.h"
 
 using Golfer_t = int32_t;
 using GM_CourseType_t = int32_t;
@@ -33,11 +34,6 @@ enum UserFlag : int32_t {
 // Bit index into `mCaddieTipsGiven` (0-63).
 using CaddieTip = int32_t;
 
-// The custom-swing block; its fields belong to the swing code and are not built yet.
-struct CrASInfo_t {
-    uint8_t bytes[496];
-};
-static_assert(sizeof(CrASInfo_t) == 496);
 
 // One of the player's created courses.
 struct CreatedCourseInfo_t {
@@ -222,7 +218,7 @@ public:
 
     // ---- other ----
     CrAPInfo_t* GetCrAPInfo() const { return mCrAPInfo; }
-    CrASInfo_t* GetCrASInfo() const { return mCrASInfo; }
+    CrASInfo_tS* GetCrASInfo() const { return mCrASInfo; }
     UserInfoExtended* GetExtended() const { return mExtended; }
     SeasonInfo* GetSeasonInfo() const { return mSeasonInfo; }
     bool OwnsMidRoundSave() const;
@@ -245,7 +241,7 @@ public:
     uint8_t mIsGuest;           // 11
     int32_t mReserved12;        // 12
     int32_t mReserved16[2];     // 16: cleared and copied with the fields up to the voice pitch
-    ptr32<CrASInfo_t> mCrASInfo;  // 24
+    ptr32<CrASInfo_tS> mCrASInfo;  // 24
     ptr32<CrAPInfo_t> mCrAPInfo;  // 28
     uint32_t mUserFlags[2];     // 32
     uint64_t mCreationDate;     // 40: seconds, from CalDate_SetMDYHMS

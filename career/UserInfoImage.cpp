@@ -6,6 +6,7 @@
 #include "ai/Confidence.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
+#include "shot/CustomSwing.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ constexpr Run kSponsorships[] = {
 constexpr Run kLogo[] = {B(0, 4130)};
 // The created golfer is held in file form; only its logo word is not copied.
 constexpr Run kCrAPInfo[] = {B(0, 4336), P(4336), B(4340, 2920)};
-constexpr Run kCrASInfo[] = {B(0, 496)};
+// The custom swing: mode and swing type, then the top fraction and the six key positions as words
+// (percentages, quaternions, knee flex, key time), then the zero tail.
+constexpr Run kCrASInfo[] = {B(0, 4), I4(4, 1 + kCrASNumKeyPositions * 19), B(464, 32)};
 
 struct Layout {
     const char* name;
@@ -83,7 +86,7 @@ constexpr Layout kLayouts[] = {
     {"sponsorships", sizeof(UserInfoSponsorships), kSponsorships, std::size(kSponsorships)},
     {"logo", sizeof(CrAPLogoBlock_t), kLogo, std::size(kLogo)},
     {"created golfer", sizeof(CrAPInfo_t), kCrAPInfo, std::size(kCrAPInfo)},
-    {"custom swing", sizeof(CrASInfo_t), kCrASInfo, std::size(kCrASInfo)},
+    {"custom swing", sizeof(CrASInfo_tS), kCrASInfo, std::size(kCrASInfo)},
 };
 
 constexpr bool RunsCover(const Layout& l) {
@@ -237,12 +240,18 @@ uint32_t UserInfoImage_Size(UserInfoBlock block) {
 
 void UserInfoImage_Write(const UserInfo& profile, UserInfoBlock block, uint8_t* out) {
     if (!out) return;
-    const Layout& l = LayoutOf(block);
     const uint8_t* rec = Record(profile, block);
     if (!rec) {
-        std::memset(out, 0, l.size);
+        std::memset(out, 0, LayoutOf(block).size);
         return;
     }
+    UserInfoImage_WriteRecord(block, rec, out);
+}
+
+void UserInfoImage_WriteRecord(UserInfoBlock block, const void* record, uint8_t* out) {
+    if (!out || !record) return;
+    const Layout& l = LayoutOf(block);
+    const auto* rec = static_cast<const uint8_t*>(record);
     for (size_t r = 0; r < l.numRuns; ++r) {
         const Run& run = l.runs[r];
         if (run.kind == Kind::Bytes) {
@@ -259,14 +268,10 @@ void UserInfoImage_Write(const UserInfo& profile, UserInfoBlock block, uint8_t* 
     }
 }
 
-bool UserInfoImage_Read(UserInfo& profile, UserInfoBlock block, const uint8_t* in) {
+void UserInfoImage_LoadRecord(UserInfoBlock block, void* record, const uint8_t* in) {
+    if (!in || !record) return;
     const Layout& l = LayoutOf(block);
-    uint8_t* rec = Record(profile, block);
-    if (!in || !rec) {
-        Diag_Printf("profile image: the profile has no %s block%s; refused", l.name, in ? "" : " (no image)");
-        return false;
-    }
-    if (!Check(block, in)) return false;
+    auto* rec = static_cast<uint8_t*>(record);
     for (size_t r = 0; r < l.numRuns; ++r) {
         const Run& run = l.runs[r];
         if (run.kind == Kind::Pointer) continue;
@@ -277,6 +282,26 @@ bool UserInfoImage_Read(UserInfo& profile, UserInfoBlock block, const uint8_t* i
         for (uint32_t e = 0; e < run.count; ++e) {
             const uint32_t at = run.offset + e * run.size;
             LoadElement(rec + at, in + at, run.size);
+        }
+    }
+}
+
+bool UserInfoImage_Read(UserInfo& profile, UserInfoBlock block, const uint8_t* in) {
+    const Layout& l = LayoutOf(block);
+    uint8_t* rec = Record(profile, block);
+    if (!in || !rec) {
+        Diag_Printf("profile image: the profile has no %s block%s; refused", l.name, in ? "" : " (no image)");
+        return false;
+    }
+    if (!Check(block, in)) return false;
+    UserInfoImage_LoadRecord(block, rec, in);
+    // A custom swing with a float that is not a number would bend the golfer's bones by it: the block
+    // goes back to its defaults and the rest of the profile loads.
+    if (block == UserInfoBlock::CrASInfo) {
+        auto* info = reinterpret_cast<CrASInfo_tS*>(rec);
+        if (!CrAS_IsInfoFinite(*info)) {
+            Diag_Printf("profile image: custom swing block holds a float that is not finite; reset to the defaults");
+            CrAS_InitCrASInfo(*info);
         }
     }
     return true;

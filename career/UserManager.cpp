@@ -396,7 +396,7 @@ void UserManager::SetUpSeasonHandle(UserInfo* profile) {
 
 void UserManager::AllocUserInfoMemory(UserInfo* profile, unsigned char withExtended, unsigned char withLogo) {
     if (!profile) return;
-    profile->mCrASInfo = static_cast<CrASInfo_t*>(AllocBlock(sizeof(CrASInfo_t), "custom swing"));
+    profile->mCrASInfo = static_cast<CrASInfo_tS*>(AllocBlock(sizeof(CrASInfo_tS), "custom swing"));
     CrAPInfo_t* crap = static_cast<CrAPInfo_t*>(AllocBlock(sizeof(CrAPInfo_t), "created golfer"));
     profile->mCrAPInfo = crap;
     crap->logo =

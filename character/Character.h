@@ -437,6 +437,9 @@ void Character_SetShotPosition(TCharacter* character);
 // address pose: the swing clip sampled into the IK record, the club's offsets, the golfer on the ground
 // and the main chain solved for the club head at the ball.
 void Character_SetupForShot(TCharacter* character);
+// The custom swing's address pose: its own swing clip at time 0, the IK target at ballPoint (plus the club
+// offsets) moved forwardOffset in depth, the IK fully blended in.
+void Character_SetupFor_CrAS(TCharacter* character, float* ballPoint, float forwardOffset);
 // The player's chosen club and shot type onto its golfer; when either changed, the fidget state is
 // requested and a set-up with IK and a feet refresh.
 void Character_InitNewClubAndShotType(PlayerNumber_t player);

@@ -10,6 +10,7 @@
 #include "anim/SkeletonIK.h"
 #include "character/Character.h"
 #include "character/CharacterMotion.h"
+#include "shot/CustomSwing.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/Quat.h"
@@ -46,16 +47,6 @@ int32_t Character_CurrentTeeSetting() {
     // INTERIM: the game record keeps no current tee setting yet (the game manager's tee choice is not
     // built); it reads 0, so the teebox rule for tee setting 3 never applies.
     return 0;
-}
-
-float CrAS_AdjustKneeFlex(PlayerNumber_t) {
-    // INTERIM: the custom swing's knee flex is not built (no player uses a custom swing): no offset.
-    return 0.0f;
-}
-
-bool CrAS_KneeFlexOn(PlayerNumber_t) {
-    // INTERIM: the custom swing's knee flex is not built: never on.
-    return false;
 }
 
 void Character_UpdateTestPoints(TCharacter* c) {

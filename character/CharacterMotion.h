@@ -12,9 +12,6 @@ struct TGD_TerrainInfo;
 TGD_TerrainInfo* Character_TerrainData();
 // The game's current tee setting (0 to 3).
 int32_t Character_CurrentTeeSetting();
-// The custom swing's knee flex: an offset of the root height and whether it bends the legs.
-float CrAS_AdjustKneeFlex(PlayerNumber_t player);
-bool CrAS_KneeFlexOn(PlayerNumber_t player);
 
 // Human golfers: the toe and heel test points in world space (from the body skin's foot points, else
 // from the toes' axes and the foot reaches), and the club head's when the golfer has clubs.

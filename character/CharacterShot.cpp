@@ -15,6 +15,9 @@
 #include "character/Character.h"
 #include "character/CharacterMotion.h"
 #include "character/Skin.h"
+#include "anim/AnimInterim.h"
+#include "career/UserInfo.h"
+#include "shot/CustomSwing.h"
 #include "core/Quat.h"
 #include "game/GamePlayer.h"
 #include "core/mat44flt.h"
@@ -155,8 +158,14 @@ void Character_SetShotPosition(TCharacter* c) {
     d[2] /= len;
     // side = -(d x up)
     const float side[3] = {d[2], 0.0f, -d[0]};
-    // INTERIM: the custom swing's posture delta is not in use (custom swings are not built).
-    // The stance offset is the skeleton's third body measure, which the animation update keeps.
+    // A custom swing's posture moves the golfer sideways from the ball (mirrored for left-handers); the
+    // stance offset is the skeleton's third body measure.
+    if (c->skeleton && CrAS_UsingCrAS(c->playerNumber))
+        if (UserInfo* profile = GetUserInfo(static_cast<unsigned char>(c->playerNumber)))
+            if (const CrASInfo_tS* info = profile->GetCrASInfo()) {
+                const float delta = CrAS_GetPostureDelta(static_cast<float>(info->keys[0].percentages[1]));
+                if (delta != 0.0f) c->skeleton->chainSettings[2] = c->skeleton->leftHanded ? -delta : delta;
+            }
     const float stance = c->skeleton ? c->skeleton->chainSettings[2] : 0.0f;
     const float back = kBallInStanceStep * c->ballInStance[1];
     const float position[4] = {ball[0] + side[0] * stance - d[0] * back, ball[1] + side[1] * stance,
@@ -206,12 +215,13 @@ void ProfileTimes(const TSkeletonAnimation* clip, float* start, float* end) {
 }
 }  // namespace
 
-void Character_SetupForShot(TCharacter* c) {
-    if (!c) return;
-    const uint32_t requested = c->flags & (kCharacterRefreshFeet | kCharacterSetupIK | kCharacterAddressLate);
-    Character_SetShotPosition(c);
-    if (!c->bodyBlender.state || !c->faceBlender.state) Character_ResetBlenders(c);
-    c->flags &= ~(kCharacterAddressLate | kCharacterRefreshFeet | kCharacterSetupIK | kCharacterSetupForShot);
+namespace {
+
+// Steps shared by the shot set-up and the custom swing's: the address clip sampled into the IK record,
+// the club's offsets, the golfer in its address pose on the ground and the main chain solved for the club
+// head at the ball. The custom swing takes its own clip at time 0, adds a forward offset to the target's
+// depth and always blends the IK in fully.
+void PoseAtAddress(TCharacter* c, uint32_t requested, const float* ballPoint, float forwardOffset, bool custom) {
     TSkeleton* s = c->skeleton;
     if (!s) return;
     uint32_t dirty[kMaskWords];
@@ -222,8 +232,10 @@ void Character_SetupForShot(TCharacter* c) {
         if (ik) ik->fadeTimer = 0.0f;
         return;
     }
+    const int32_t state = custom ? kSKAState_SuperSwing : kSKAState_Swing;
+    const char* name = custom ? CrAS_AnimNameFor(c->gender) : nullptr;
     // The address clip: the swing clip of the golfer's situation.
-    TSkeletonAnimation* clip = Character_GetAnimation(c, kSKAState_Swing, c->tapIn, nullptr, nullptr);
+    TSkeletonAnimation* clip = Character_GetAnimation(c, state, c->tapIn, name, nullptr);
     if (!clip) return;
     if (!HasSwingProfile(clip)) {
         // Not a swing: start over from the library with fresh streamed clips.
@@ -231,7 +243,7 @@ void Character_SetupForShot(TCharacter* c) {
         TalkyManager_AbortTalky();
         if (SKALibAnimationManager* m = SKALibMgr())
             for (int32_t gender : {0, 1}) m->ClearStreamedSkaCache(gender);
-        clip = Character_GetAnimation(c, kSKAState_Swing, c->tapIn, nullptr, nullptr);
+        clip = Character_GetAnimation(c, state, c->tapIn, name, nullptr);
         if (!HasSwingProfile(clip)) {
             // The golfer swings without IK.
             Character_ClearIKTargets(ik);
@@ -241,14 +253,14 @@ void Character_SetupForShot(TCharacter* c) {
         }
     }
     // The address pose and the swing's start pose, sampled once per clip.
-    if (clip != ik->addressClip) {
+    if (clip != ik->addressClip || custom) {
         ik->addressClip = clip;
         float start = 0.0f, end = 0.0f;
         ProfileTimes(clip, &start, &end);
         const int32_t saved = gInvertYZSKAData;
         gInvertYZSKAData = s->leftHanded ? 1 : 0;
-        SKA_Update(c, clip, &ik->refPose, (requested & kCharacterAddressLate) ? end : 0.0f, nullptr);
-        SKA_Update(c, clip, &ik->bindPose, start, nullptr);
+        SKA_Update(c, clip, &ik->refPose, (!custom && (requested & kCharacterAddressLate)) ? end : 0.0f, nullptr);
+        SKA_Update(c, clip, &ik->bindPose, custom ? 0.0f : start, nullptr);
         gInvertYZSKAData = saved;
     }
     Characer_SetClubParenting(c, clip);
@@ -266,9 +278,9 @@ void Character_SetupForShot(TCharacter* c) {
     for (int32_t k = 0; k < 3; ++k) s->bones[0].localTrans[k] += side[k] + forward[k];
     SKEL_TransformBones(s, dirty, nullptr, 0);
     Character_ClearIKTargets(ik);
-    if (auto* state = static_cast<TSkeletonState*>(c->bodyBlender.state);
-        state && BlendState_Type(state) == kAnimType_Skeleton)
-        Character_PoseClubHeadFromClub(c, state);
+    if (auto* blend = static_cast<TSkeletonState*>(c->bodyBlender.state);
+        blend && BlendState_Type(blend) == kAnimType_Skeleton)
+        Character_PoseClubHeadFromClub(c, blend);
     // The golfer in its address pose, standing on the ground.
     SKEL_UpdateState(s, &ik->refPose, 1, 1, -1, -1, 1.0f, nullptr);
     Character_UpdateTestPoints(c);
@@ -286,23 +298,49 @@ void Character_SetupForShot(TCharacter* c) {
                 if (b >= 0 && b < s->numBones) s->world[b].pos[1] += dy;
             }
     // The main chain solved for the club head at the ball.
-    const CoreShotInfo_t* shot = c->playerNumber >= 0 && c->playerNumber <= 3 ? GetGamePlayerCoreShotInfo(c->playerNumber)
-                                                                                  : nullptr;
     float target[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (shot)
-        for (int32_t k = 0; k < 3; ++k) target[k] = shot->ball.position[k];
+    if (ballPoint) {
+        for (int32_t k = 0; k < 3; ++k) target[k] = ballPoint[k];
+    } else if (c->playerNumber >= 0 && c->playerNumber <= 3) {
+        if (const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(c->playerNumber))
+            for (int32_t k = 0; k < 3; ++k) target[k] = shot->ball.position[k];
+    }
     for (int32_t k = 0; k < 3; ++k) target[k] += side[k] + forward[k];
     target[1] += info[1];
+    target[2] += forwardOffset;
     SKEL_InitIKSkeleton(c, target, (requested & kCharacterRefreshFeet) ? 1 : 0);
     ik->shotType = c->animShotType;
     ik->clubSlot = c->club;
     if (gsIKEnabled) {
         const int32_t current = c->animStateWords[2], wanted = c->animStateWords[1];
         const bool fidget = (current == kAnimStateFidget || wanted == kAnimStateFidget) && c->fidgetBytes[1] != 1;
-        ik->ikWeight = fidget || current == kAnimStateFollowThrough ? 1.0f : 0.0f;
+        ik->ikWeight = custom || fidget || current == kAnimStateFollowThrough ? 1.0f : 0.0f;
+    }
+    if (custom) {
+        TSkeletonAnimation* newest = nullptr;
+        c->bodyBlender.FindNewestSKA(&newest, -1.0f);
+        if (newest) Characer_SetClubParenting(c, newest);
+        return;
     }
     c->currentClips[0] = nullptr;
     ik->fadeTimer = 0.0f;
+}
+
+}  // namespace
+
+void Character_SetupForShot(TCharacter* c) {
+    if (!c) return;
+    const uint32_t requested = c->flags & (kCharacterRefreshFeet | kCharacterSetupIK | kCharacterAddressLate);
+    Character_SetShotPosition(c);
+    if (!c->bodyBlender.state || !c->faceBlender.state) Character_ResetBlenders(c);
+    c->flags &= ~(kCharacterAddressLate | kCharacterRefreshFeet | kCharacterSetupIK | kCharacterSetupForShot);
+    PoseAtAddress(c, requested, nullptr, 0.0f, false);
+}
+
+void Character_SetupFor_CrAS(TCharacter* c, float* ballPoint, float forwardOffset) {
+    if (!c) return;
+    c->flags &= ~(kCharacterAddressLate | kCharacterRefreshFeet | kCharacterSetupIK | kCharacterSetupForShot);
+    PoseAtAddress(c, kCharacterSetupIK, ballPoint, forwardOffset, true);
 }
 
 void Character_InitNewClubAndShotType(PlayerNumber_t player) {
@@ -386,7 +424,8 @@ void Character_GetTeeInHandPositionAndRot(TCharacter* c, float pos[4], float rot
 
 float Character_GetCrASReplaySwingStartTime(TCharacter* c) {
     if (!c) return 0.0f;
-    // INTERIM: custom swings are not built: no player uses one, so the newest body clip decides.
+    // A custom swing keeps its replay start as the swing time stored on the character.
+    if (c->playerNumber >= 0 && c->playerNumber <= 3 && CrAS_UsingCrAS(c->playerNumber)) return Character_SwingTime(c);
     const TSkeletonAnimation* clip = c->newestBodyClip;
     if (!clip) return 0.0f;
     float t = 0.0f;

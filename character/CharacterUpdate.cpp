@@ -16,6 +16,8 @@
 #include "camera/CameraController.h"
 #include "character/Character.h"
 #include "character/CharacterMotion.h"
+#include "shot/CustomSwing.h"
+#include "shot/CustomSwingFE.h"
 #include "character/Skin.h"
 #include "character/SkinMorph.h"
 #include "core/GLOBALS.h"
@@ -115,7 +117,7 @@ void Character_UpdateAnimation(TCharacter* c, float t, int32_t force) {
         stance[3] += t;
     }
     // 3. A paused body clock keeps the last pose (the front end's custom-swing view still runs).
-    if (!(gg.mode == 3 && Character_InCustomSwingEditor()) && (c->bodyTime.flags & kSKATimePaused)) {
+    if (!(gg.mode == 3 && CrAS_FE_InCrAS()) && (c->bodyTime.flags & kSKATimePaused)) {
         c->preRendered = 0;
         return;
     }

@@ -18,6 +18,7 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "shot/CustomSwingFE.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GameState.h"

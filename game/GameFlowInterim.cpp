@@ -193,9 +193,6 @@ int32_t ZifControllerListener_GetActiveController() {
 const char* ZifControllerListener_ActiveScreenSignature() {
     return gFlowInterim.activeScreen;
 }
-bool CrAS_InTestSwing() {
-    return gFlowInterim.inTestSwing != 0;
-}
 bool SwapDisc_IsOnDisc() {
     return gFlowInterim.onDisc != 0;
 }

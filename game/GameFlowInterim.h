@@ -68,7 +68,6 @@ struct FlowInterimState {
     int32_t activeController = 0;
     int32_t feScreenNumber = 0;
     const char* activeScreen = "titl";
-    uint8_t inTestSwing = 0;
     // Disc, mode driver and tour.
     uint8_t onDisc = 1;
     uint8_t discTwo = 0;
@@ -171,7 +170,6 @@ int32_t FE_CurrentScreenNumber();
 void FE_SetMainMenuState(int32_t state);
 int32_t ZifControllerListener_GetActiveController();
 const char* ZifControllerListener_ActiveScreenSignature();
-bool CrAS_InTestSwing();
 bool SwapDisc_IsOnDisc();
 bool SwapDisc_IsDiscTwo();
 void SwapDisc_ChangeDisc();

@@ -70,9 +70,6 @@ void SW_InterimSetClipRate(PlayerNumber_t p, float rate) {
     gGolferInterim.clipRate[p] = rate;
     if (GolferInterimBody* g = GSI_Golfer(p)) g->clock.speed = rate;
 }
-uint8_t SW_InterimInCustomSwingEditor() {
-    return gGolferInterim.customSwingEditor;
-}
 
 void SW_InterimShowPointDownIcon(PlayerNumber_t p, bool show) {
     if (Ok(p)) gGolferInterim.pointDownIcon[p] = show ? 1 : 0;

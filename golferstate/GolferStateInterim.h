@@ -19,7 +19,6 @@ struct GolferInterimState {
     uint8_t pauseMenuOpen = 0;        // GUI_IsPauseMenuOpen
     int32_t mulligan = -1;            // the last GM_vSetMulligan
     float backswingAmount[4] = {};    // each golfer's backswing amount (its swing clip's progress)
-    uint8_t customSwingEditor = 0;    // the custom-swing editor is running
     uint8_t pointDownIcon[4] = {};    // the HUD's point-the-remote-down icon shown
     int32_t puttForce = 0;            // the HUD's putt-force read-out
     uint8_t stickOption[4] = {};      // the stick-switch screen's option
@@ -71,8 +70,6 @@ float SW_InterimBackswingAmount(PlayerNumber_t player);
 void SW_InterimResetBackswingAmount(PlayerNumber_t player);
 void SW_InterimRequestFidget(PlayerNumber_t player);
 void SW_InterimSetClipRate(PlayerNumber_t player, float rate);
-// INTERIM: the custom-swing editor is not built: running while gGolferInterim.customSwingEditor is set.
-uint8_t SW_InterimInCustomSwingEditor();
 
 // ---- HUD ----
 // INTERIM: the HUD is not built: switching it on or off is recorded ("GUI_ToggleUI") and kept in

@@ -147,7 +147,7 @@ UserInfo* MC_ScratchUserInfo() {
         UserInfoSponsorships sponsorships;
         CrAPInfo_t crap;
         CrAPLogoBlock_t logo;
-        CrASInfo_t cras;
+        CrASInfo_tS cras;
         SeasonInfo season;
     };
     alignas(UserInfo) static uint8_t storage[sizeof(UserInfo)];

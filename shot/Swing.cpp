@@ -1,6 +1,8 @@
 // The swing module's set-up and tear-down and the per-shot swing set-up.
 #include "shot/Swing.h"
 
+#include "shot/CustomSwingFE.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -145,7 +147,7 @@ void SW_KillVibration(PlayerNumber_t player) {
 void SW_vInitSwing(PlayerNumber_t player) {
     SW_sSwingData* sw = SW_GetSwingData(player);
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    const bool editor = SW_InterimInCustomSwingEditor() != 0;
+    const bool editor = CrAS_FE_InCrAS();
     if (EarningsManager* earnings = EarningsMgr()) earnings->shotAwardsDone = 0;  // a new stroke's awards
     sw->subState = SW_STATE_IDLE;
     if (PLR_IsLocalHumanPlayer(player)) KPADSetAccParam(shot->controller, play_radius, sensitivity);

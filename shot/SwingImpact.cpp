@@ -5,6 +5,7 @@
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "game/GamePlayer.h"
+#include "shot/CustomSwingFE.h"
 #include "shot/Physics.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
@@ -19,7 +20,7 @@ SwingShotImpactFn gSwingShotImpact = &Physics_ShotImpact;
 void SW_vImpact(PlayerNumber_t player) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     SW_sSwingData* sw = SW_GetSwingData(player);
-    const bool editor = SW_InterimInCustomSwingEditor() != 0;
+    const bool editor = CrAS_FE_InCrAS();
     const bool replayMode = SW_IsReplayGameMode();
 
     if (replayMode) {

@@ -1,6 +1,8 @@
 // The swing model for power, direction, accuracy and spin.
 #include "shot/SwingModel.h"
 
+#include "shot/CustomSwingFE.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -188,7 +190,7 @@ float SW_vSetSwingStrengthCore(PlayerNumber_t player, float f) {
 }
 
 void SW_vSetSwingStrength(PlayerNumber_t player) {
-    if (SW_InterimInCustomSwingEditor()) return;
+    if (CrAS_FE_InCrAS()) return;
     CoreShotInfo_t* shot = Shot(player);
     const bool putt = shot->shotType == 0;
     float b = SW_InterimBackswingAmount(player);
@@ -528,7 +530,7 @@ bool Held(PlayerNumber_t player, int32_t action) {
 }  // namespace
 
 void SW_vCheckForSwingBoost(PlayerNumber_t player) {
-    if (PLR_IsAIPlayer(player) || Shot(player)->shotType == 0 || SW_InterimInCustomSwingEditor() ||
+    if (PLR_IsAIPlayer(player) || Shot(player)->shotType == 0 || CrAS_FE_InCrAS() ||
         GLOBALS_GetVisualAidVal(7) == 2)
         return;
     SW_sSwingData* sw = SW_GetSwingData(player);
@@ -561,7 +563,7 @@ void SW_vClearBoosts(PlayerNumber_t player) {
         sw->boostWindow = 0.0f;
         sw->tauntEffect[2] = sw->tauntEffect[3] = 0.0f;
     }
-    if (!SW_InterimInCustomSwingEditor()) {
+    if (!CrAS_FE_InCrAS()) {
         SW_GetSwingData(player)->boostDisplay = 1;
         SW_InterimResetBoostRings(player);
     }

@@ -23,6 +23,7 @@
 #include "graphics/RenderCtx.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
+#include "shot/CustomSwing.h"
 #include "shot/FlickSwing.h"
 #include "shot/Swing.h"
 #include "shot/SwingData.h"

@@ -53,13 +53,3 @@ void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y) {
 void SW_InterimHideSecondStick(PlayerNumber_t player) {
     Note("HideSecondStick(%d)", player);
 }
-
-void CrAS_AdjustBackSwing(PlayerNumber_t player) {
-    Note("CrAS_AdjustBackSwing(%d)", player);
-}
-void CrAS_AdjustForwardSwing(PlayerNumber_t player) {
-    Note("CrAS_AdjustForwardSwing(%d)", player);
-}
-void CrAS_AdjustFollowThrough(PlayerNumber_t player) {
-    Note("CrAS_AdjustFollowThrough(%d)", player);
-}

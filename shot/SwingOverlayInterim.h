@@ -1,5 +1,4 @@
-// Neighbours of the swing overlay that are not built yet: the HUD's swing read-outs and the custom
-// swing's per-frame pose corrections.
+// Neighbours of the swing overlay that are not built yet: the HUD's swing read-outs.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +26,3 @@ bool SW_InterimIsSpinBallVisible();
 bool SW_InterimIsSecondStickVisible();
 void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y);
 void SW_InterimHideSecondStick(PlayerNumber_t player);
-
-// INTERIM: the custom swing is not built here; its three pose corrections are recorded and do nothing.
-void CrAS_AdjustBackSwing(PlayerNumber_t player);
-void CrAS_AdjustForwardSwing(PlayerNumber_t player);
-void CrAS_AdjustFollowThrough(PlayerNumber_t player);

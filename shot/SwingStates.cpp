@@ -17,6 +17,8 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
+#include "shot/CustomSwingFE.h"
+#include "shot/CustomSwing.h"
 #include "shot/FlickSwing.h"
 #include "shot/Swing.h"
 #include "shot/SwingData.h"
@@ -40,7 +42,7 @@ bool Standing(PlayerNumber_t p) {
     return s == 1 || s == 2;
 }
 bool Editor() {
-    return SW_InterimInCustomSwingEditor() != 0;
+    return CrAS_FE_InCrAS();
 }
 bool Replaying() {
     return gg.replaying != 0;
@@ -177,7 +179,14 @@ void SW_vUpdateSwingTagTimes(PlayerNumber_t player) {
     sw->impactTime = TagTime(player, 2);
     sw->swingStart = TagTime(player, 0);
     sw->swingTop = TagTime(player, 1);
-    // INTERIM: the custom swing does not move the top yet (CrAS_AdjustSwingTop).
+    // A custom swing moves the top; the impact keeps its distance from the profile's time at the new top.
+    if (sw->swingTop > 0.0f) {
+        const float top = CrAS_AdjustSwingTop(sw->swingTop, sw->swingStart, player);
+        if (top != sw->swingTop) {
+            sw->impactTime = top + (TagTime(player, 2) - ProfileTime(top));
+            sw->swingTop = top;
+        }
+    }
     sw->endTime = sw->impactTime + 0.5f;
 }
 

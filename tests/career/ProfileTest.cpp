@@ -187,7 +187,7 @@ TEST_F(ProfileTest, EveryBlockRoundTripsAndReadsKeepTheProfilesOwnPointers) {
     a->GetRealTimeEventAwardInfo(455)->bytes[0] = 9;
     a->GetSponsorshipInfo(7)->sponsor = 12;
     a->GetCrAPInfo()->age = 41;
-    a->GetCrASInfo()->bytes[10] = 0x5A;
+    a->GetCrASInfo()->keys[1].percentages[2] = 0x5A;
     a->GetCrAPInfo()->logo->pixels[3] = 7;
     a->mVoicePitch = 0.75f;
 
@@ -290,7 +290,7 @@ TEST_F(ProfileTest, APartialResetKeepsTheCareerAndResetsTheGolfer) {
     p->GetSponsorshipInfo(2)->held = 1;
     p->mGolferData.displayAttr[0] = 77;
     p->GetCrAPInfo()->age = 50;
-    p->GetCrASInfo()->bytes[0] = 1;
+    p->GetCrASInfo()->mode = 1;
     p->SetLast10HandicapDifferentials(4, 12);
     p->mKorvoTrophies[7] = 2;
     p->mValid = p->mPresent = 1;
@@ -305,7 +305,8 @@ TEST_F(ProfileTest, APartialResetKeepsTheCareerAndResetsTheGolfer) {
     EXPECT_EQ(p->GetSponsorshipInfo(2)->held, 1);
     EXPECT_EQ(p->mGolferData.displayAttr[0], 10);
     EXPECT_EQ(static_cast<int16_t>(p->GetCrAPInfo()->age), 23);
-    EXPECT_EQ(p->GetCrASInfo()->bytes[0], 0);
+    EXPECT_EQ(p->GetCrASInfo()->mode, 0);
+    EXPECT_FLOAT_EQ(p->GetCrASInfo()->topFraction, 0.85f) << "the reset gives the custom swing its defaults";
     EXPECT_EQ(p->GetLast10HandicapDifferentials(4), 199);
     EXPECT_EQ(p->GetKorvoTrophy(7), -1);
     EXPECT_EQ(p->mValid, 0);
@@ -343,7 +344,7 @@ TEST_F(ProfileTest, ACopyMovesContentsAndKeepsEveryDestinationPointer) {
     UserInfoRealTimeAwards* rte = ext->mRealTimeEventAwards;
     UserInfoSponsorships* sp = ext->mSponsorships;
     CrAPInfo_t* crap = dst->GetCrAPInfo();
-    CrASInfo_t* swing = dst->GetCrASInfo();
+    CrASInfo_tS* swing = dst->GetCrASInfo();
     CrAPLogoBlock_t* logo = crap->logo;
     SeasonInfo* season = dst->GetSeasonInfo();
 

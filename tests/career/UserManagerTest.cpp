@@ -13,6 +13,7 @@
 #include "career/CareerInterim.h"
 #include "career/UserInfoImage.h"
 #include "career/UserManager.h"
+#include "shot/CustomSwing.h"
 #include "tests/fuzz/ProfileImageHarness.h"
 #include "tests/gamecore/GameCoreFixture.h"
 
@@ -288,6 +289,12 @@ TEST_F(UserManagerTest, TheImageReadersCorpusReplays) {
         UserInfo* p = Own(1);
         p->AddNewToken(3, 9);
         p->GetSeasonInfo()->SetNumGuests(2);
+        CrASInfo_tS* swing = p->GetCrASInfo();
+        swing->mode = 2;
+        CrAS_ApplyAdjustPercentage(*swing, 2, CrAS_AdjSwingTop, 70);
+        CrAS_ApplyAdjustPercentage(*swing, 1, CrAS_AdjArmSpine, 20);
+        CrAS_ApplyAdjustPercentage(*swing, 4, CrAS_AdjHand, 90);
+        CrAS_ApplyAdjustPercentage(*swing, 3, CrAS_AdjKneeFlex, 40);
         for (int k = 0; k < 8; ++k) {
             const auto block = static_cast<UserInfoBlock>(k);
             std::vector<uint8_t> bytes(1 + UserInfoImage_Size(block));

@@ -12,6 +12,7 @@
 
 #include "career/UserInfoImage.h"
 #include "career/UserManager.h"
+#include "shot/CustomSwing.h"
 #include "tests/core/CoreSetup.h"
 
 namespace fuzz_profile {
@@ -43,6 +44,14 @@ inline void Run(const uint8_t* in, size_t size) {
     if (SeasonInfo* season = profile->GetSeasonInfo()) {
         season->GetEventData(season->GetEventID());
         for (int g = 0; g < season->GetNumGuests(); ++g) season->GetGuestName(g);
+    }
+    // The custom swing's stored percentages go through the editor's changes again, as entering it does.
+    if (CrASInfo_tS* swing = profile->GetCrASInfo()) {
+        CrASInfo_tS copy = *swing;
+        for (uint32_t pos = 0; pos < 5; ++pos)
+            for (int32_t kind = 0; kind < kCrASNumAdjTypes; ++kind)
+                CrAS_ApplyAdjustPercentage(copy, pos, kind, swing->keys[pos == 4 ? 5 : pos].percentages[kind]);
+        CrAS_GetPostureDelta(static_cast<float>(swing->keys[0].percentages[CrAS_AdjPosture]));
     }
     profile->ResetUserInfo(0, 1);
 }

@@ -242,18 +242,14 @@ TEST_F(SwingOverlayTest, TheBackswingColourAndIntensityFollowTheStickAroundRest)
         EXPECT_NEAR(Sw().trailIntensity, c.intensity, 1e-6f);
         EXPECT_FALSE(std::isnan(Sw().trailIntensity));
     }
-    EXPECT_EQ(gSwingOverlayInterim.calls.back(), "CrAS_AdjustBackSwing(0)");
 }
 
 TEST_F(SwingOverlayTest, TheFollowThroughFadesItsTrailOverTheSecondAfterImpact) {
     SetState(kCharAnimState_FollowThrough);
     struct Case {
         float t, intensity;
-        const char* custom;
     } cases[] = {
-        {1.1f, 0.05f, "CrAS_AdjustForwardSwing(0)"},   {1.3f, 0.05f, "CrAS_AdjustFollowThrough(0)"},
-        {1.8f, 0.025f, "CrAS_AdjustFollowThrough(0)"}, {2.3f, 0.0f, "CrAS_AdjustFollowThrough(0)"},
-        {3.0f, 0.0f, "CrAS_AdjustFollowThrough(0)"},
+        {1.1f, 0.05f}, {1.3f, 0.05f}, {1.8f, 0.025f}, {2.3f, 0.0f}, {3.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -261,7 +257,6 @@ TEST_F(SwingOverlayTest, TheFollowThroughFadesItsTrailOverTheSecondAfterImpact) 
         SW_vUIUpdateIK(0);
         EXPECT_NEAR(Sw().trailIntensity, c.intensity, 1e-6f);
         for (float v : Sw().swingAidColour) EXPECT_EQ(v, 0.5f);
-        EXPECT_EQ(gSwingOverlayInterim.calls.back(), c.custom);
     }
 }
 
