@@ -156,6 +156,7 @@ TEST_F(EventTest, EveryIdRunsItsHandlerThenReachesTheDriver) {
 }
 
 TEST_F(EventTest, ABallEventOfAPredictionDoesNothingYetReachesTheDriver) {
+    std::memset(GM_GetGolferBonus(0), 0, sizeof(GolferBonus_t));
     for (EVENTID_e id : {10, 28, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 61}) {
         SCOPED_TRACE(id);
         driver_.seen.clear();
