@@ -2,6 +2,7 @@
 
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
+#include "career/GolferBonus.h"
 #include "character/Character.h"
 #include "ai/ShotType.h"
 #include "ai/SitDev.h"
@@ -544,26 +545,26 @@ void Collision(PlayerNumber_t player, EVENTID_e id, float* values, EVENTVALUE_e 
     Emotion_PostBallEvent(player, 1);
     if (!ValidPlayer(player)) return;
     const PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(player)->ball;
-    uint8_t& bonus = gHubInterim.bonusFlags[player];
+    GolferBonus_t& bonus = *GM_GetGolferBonus(player);
     switch (id) {
         case EVENTID_CollisionObject:
             if (ball.lastObject.get() && (gHubInterim.objectFlags & 1)) gHubInterim.objectHitMarker = 1;
-            bonus |= kBonusHitObject;
+            bonus.hitObject = 1;
             Queue(player, 2, 16);
             break;
         case EVENTID_CollisionTree:
-            bonus |= kBonusHitTree;
+            bonus.hitTree = 1;
             Queue(player, 2, 27);
             Queue(player, 2, 16);
             break;
         case EVENTID_CollisionPin:
-            bonus |= kBonusHitPin;
+            bonus.hitPin = 1;
             Gaud_BallHitPole(player);
             Queue(player, 2, 21);
             break;
         default: {
             const TGD_MaterialInfo* m = ball.lastMaterial.get();
-            if (m && m->uiLieID.get() == kMatClassPath) bonus |= kBonusHitPath;
+            if (m && m->uiLieID.get() == kMatClassPath) bonus.hitPath = 1;
             break;
         }
     }

@@ -215,24 +215,24 @@ int32_t GameAnalysis_CountTotalPutts(PlayerNumber_t p) {
 
 int32_t GameAnalysis_CountTotalFairways(PlayerNumber_t p) {
     int32_t n = 0;
-    for (int32_t i = 0; i < kRoundHoles; ++i) n += Selected(i) && X(p).fairwayHit[i];
+    for (int32_t i = 0; i < kRoundHoles; ++i) n += Selected(i) && GetGamePlayer(p)->holeFairwayHit[i];
     return n;
 }
 
 int32_t GameAnalysis_CountTotalGIRs(PlayerNumber_t p, int32_t onlyCounted) {
     int32_t n = 0;
     for (int32_t i = 0; i < kRoundHoles; ++i)
-        n += Selected(i) && X(p).greenInReg[i] && (!onlyCounted || X(p).girCounted[i]);
+        n += Selected(i) && GetGamePlayer(p)->holeGreenInReg[i] && (!onlyCounted || X(p).girCounted[i]);
     return n;
 }
 
 int32_t GameAnalysis_CountStreakFairways(PlayerNumber_t p) {
-    return LongestRun([&](int32_t i) { return X(p).fairwayHit[i] != 0; },
-                      [&](int32_t i) { return Par(i) == 3 && !X(p).fairwayHit[i]; });
+    return LongestRun([&](int32_t i) { return GetGamePlayer(p)->holeFairwayHit[i] != 0; },
+                      [&](int32_t i) { return Par(i) == 3 && !GetGamePlayer(p)->holeFairwayHit[i]; });
 }
 
 int32_t GameAnalysis_CountStreakGIRs(PlayerNumber_t p) {
-    return LongestRun([&](int32_t i) { return X(p).greenInReg[i] != 0; }, [](int32_t) { return false; });
+    return LongestRun([&](int32_t i) { return GetGamePlayer(p)->holeGreenInReg[i] != 0; }, [](int32_t) { return false; });
 }
 
 int32_t GameAnalysis_CountTotalHoleScores(PlayerNumber_t p, int32_t toPar) {

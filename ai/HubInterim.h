@@ -27,9 +27,6 @@ ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot);
 struct PlayerExtra_t {
     uint8_t naturalShape[4];  // the golfer's natural shot shape per club class
     int8_t shapeControl;      // the golfer's signed shot-shape control byte
-    uint8_t fairwayHit[18];
-    uint8_t greenInReg[18];
-    uint8_t holeRecorded[18];  // the hole's result is recorded (the player has finished it)
     uint8_t girCounted[18];
     int32_t holeWon[2][18];  // match play (scoring 1) and skins (scoring 3)
     uint8_t outOfPlay;
@@ -91,7 +88,6 @@ struct HubInterimState {
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
     uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte
     uint8_t objectHitMarker = 0;     // and its hit-marker byte
-    uint8_t bonusFlags[4] = {};      // golfer-bonus hit flags: 1 pin, 2 object, 4 tree, 8 path
     int32_t specialEquipmentMods = 0;
     uint8_t tourDriverAnswers = 0;  // the current driver answers driver interface 0
     uint8_t challengeEventFlag = 0;    // the selected star-challenge map event's flag byte
@@ -113,8 +109,6 @@ void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"
 #include "shot/SwingOverlay.h"
-// INTERIM: the golfer-bonus record's hit flags are not laid out yet.
-enum : uint8_t { kBonusHitPin = 1, kBonusHitObject = 2, kBonusHitTree = 4, kBonusHitPath = 8 };
 // INTERIM: the HUD's special-meter banner is not built.
 void UISpudHud_ShowTorrex(int32_t stat);
 // INTERIM: the HUD's caddie pop-up is not built: the call is recorded ("GUI_ShowCaddieTipWindow(kind,text)")

@@ -6,6 +6,10 @@
 #include <cstring>
 
 #include "career/CareerInterim.h"
+#include "career/GameModeDriverVKATour.h"
+#include "career/HighScoreRecords.h"
+#include "career/VkaTourSim.h"
+#include "hud/UIHud.h"
 #include "career/SeasonInfo.h"
 #include "course/CrACSliderMgr.h"
 #include "frontend/FE_Options.h"
@@ -14,8 +18,10 @@
 #include "core/UStream.h"
 
 InterimUIMessage gInterimLastUIMessage;
+std::vector<InterimUIMessage> gInterimUIMessages;
 void GUI_QueUIMessageMessage(int32_t message, int32_t a, int32_t b, int32_t c) {
     gInterimLastUIMessage = {gInterimLastUIMessage.count + 1, message, a, b, c};
+    gInterimUIMessages.push_back(gInterimLastUIMessage);
 }
 
 
@@ -65,8 +71,10 @@ uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t) {
 }
 
 uint32_t gInterimLastMoneyBalance = 0;
+int32_t gInterimMoneyBalanceCalls = 0;
 void GUI_MoneyBalanceUpdated(uint32_t balance) {
     gInterimLastMoneyBalance = balance;
+    ++gInterimMoneyBalanceCalls;
 }
 
 uint32_t gInterimStartingMoney = 0;
@@ -80,3 +88,44 @@ int32_t FE_GetCurrentGameTypeCode() {
 
 AutoSaveInfo_t gAutoSaveInfo = {};
 
+
+// INTERIM: the record book's end-of-shot, end-of-hole and end-of-game checks are not built; each copies
+// the results a test set (none in play) into its kind and code arrays.
+InterimRecordResults gInterimRecordResults;
+namespace {
+int32_t InterimRecordAnswer(HighScoreRecords* book, int32_t* kinds, int32_t* codes) {
+    const int32_t n = gInterimRecordResults.count < 0 ? 0 : gInterimRecordResults.count > 80 ? 80 : gInterimRecordResults.count;
+    for (int32_t i = 0; i < n; ++i) {
+        kinds[i] = gInterimRecordResults.kind[i];
+        codes[i] = gInterimRecordResults.code[i];
+    }
+    ++gInterimRecordResults.calls;
+    book->mNumResults = n;
+    return n;
+}
+}  // namespace
+int32_t HighScoreRecords::GetEndOfShotRecord(PlayerNumber_t, PhysicsBall_t*, unsigned char, unsigned char, unsigned char) {
+    return InterimRecordAnswer(this, mShotKinds, mShotCodes);
+}
+int32_t HighScoreRecords::GetEndOfHoleRecord(PlayerNumber_t, PhysicsBall_t*, unsigned char, unsigned char, unsigned char) {
+    return InterimRecordAnswer(this, mHoleKinds, mHoleCodes);
+}
+int32_t HighScoreRecords::GetEndOfGameRecord(PlayerNumber_t, unsigned char, unsigned char, unsigned char) {
+    return InterimRecordAnswer(this, mGameKinds, mGameCodes);
+}
+
+// INTERIM: the tour's event game modes and the driver's round counters of the user are not built:
+// every event is stroke play and there are no round counters (null).
+int32_t GM_VkaTourMode_GetEventGameMode(int32_t) {
+    return 0;
+}
+GM_Vka_StatCounts* gInterimUserRoundStatCounts = nullptr;
+GM_Vka_StatCounts* GM_VkaTour_GetUserRoundStatCounts() {
+    return gInterimUserRoundStatCounts;
+}
+
+// INTERIM: the HUD's development-point icon is not built; the calls are kept in order.
+std::vector<InterimDevAward> gInterimDevAwards;
+void UIHud::ShowDevAward(long type, long level) {
+    gInterimDevAwards.push_back({static_cast<int32_t>(type), static_cast<int32_t>(level)});
+}

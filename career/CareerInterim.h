@@ -32,9 +32,10 @@ void GM_VkaTourSim_ClearAllSeasons(SeasonInfo* season);
 uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t sponsor);
 extern uint32_t gInterimSponsorshipStartCashBonus;
 
-// INTERIM: the HUD's money display is not built; the last balance is kept.
+// INTERIM: the HUD's money display is not built; the last balance and the number of calls are kept.
 void GUI_MoneyBalanceUpdated(uint32_t balance);
 extern uint32_t gInterimLastMoneyBalance;
+extern int32_t gInterimMoneyBalanceCalls;
 
 // INTERIM: the front end's starting-money amount (0) and current game-type code are not built.
 uint32_t FE_GetStartingMoney();

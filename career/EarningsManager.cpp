@@ -410,11 +410,6 @@ int32_t EarningsManager::ConvertLieType(Lie_t lie) {
     }
 }
 
-// INTERIM: the star golfer's career marks are not tracked yet; no tracked star trophy is earned.
-bool EarningsManager::CheckTrackingKorvoStats(PlayerNumber_t, TrophyBall_t) {
-    return false;
-}
-
 void EarningsManager::GetEndOfShotBonus(PlayerNumber_t p, PhysicsBall_t* ball, unsigned char query) {
     Evaluation ev(live, kEarnKindShot, p);
     if (p < 0 || p >= 4 || PLR_IsAIPlayer(p) || GM_Currently_TutorialMode() || EarningsBlocked(p)) return;
@@ -516,7 +511,6 @@ void EarningsManager::GetEndOfHoleBonus(PlayerNumber_t p, unsigned char query) {
     const int32_t par = GM_GetCurrentHolePar();
     const int32_t putts = ValidHole(cur) ? GM_Putts(gp, cur) : 0;
     const bool mayGainPoints = s <= par && CreatedGolfer(gp);
-    const PlayerExtra_t& extra = gHubInterim.player[p];
 
     for (int32_t i = 0; i < kNumBonusHoleRules; ++i) {
         const BonusHoleRule& r = EarningsInfo::mEarnings.hole[i];
@@ -538,7 +532,7 @@ void EarningsManager::GetEndOfHoleBonus(PlayerNumber_t p, unsigned char query) {
             const int32_t players = GetGamePlayerCount();
             bool fewer = false, same = false;
             for (PlayerNumber_t o = 0; o < players && o < 4 && ValidHole(cur); ++o) {
-                if (o == p || !gHubInterim.player[o].holeRecorded[cur]) continue;
+                if (o == p || !GetGamePlayer(o)->holeRecorded[cur]) continue;
                 const int32_t so = GetGamePlayer(o)->hole.strokes[cur];
                 fewer = fewer || so < s;
                 same = same || so == s;
@@ -555,7 +549,7 @@ void EarningsManager::GetEndOfHoleBonus(PlayerNumber_t p, unsigned char query) {
         if (r.minTree != 0 && (!bonus || bonus->treeHits < r.minTree)) continue;
         if (r.minObject != 0 && (!bonus || bonus->objectHits < r.minObject)) continue;
         if (r.minOutOfBounds != 0 && (!bonus || bonus->outOfBoundsShots < r.minOutOfBounds)) continue;
-        if (r.scramble != 0 && !(ValidHole(cur) && !extra.greenInReg[cur] && s <= par)) continue;
+        if (r.scramble != 0 && !(ValidHole(cur) && !gp->holeGreenInReg[cur] && s <= par)) continue;
         if (r.maxPutts != 0 && putts > r.maxPutts) continue;
         if (!ScoreKindMet(r.scoreKind, s, par)) continue;
 

@@ -62,13 +62,48 @@ public:
     // atHoleEnd marks an evaluation after a hole (partial unless the last hole of a full round).
     void GetEndOfGameBonus(PlayerNumber_t p, unsigned char query, unsigned char endOfGame, unsigned char atHoleEnd);
 
-    // Whether the tracked star trophy t (23-38) is earned now.
+    // Whether the tracked star trophy t (23-38) is earned now, against the star golfer's career marks.
+    // Trophies read from the tour season (24-28, 30, 31, 33-37) hold only under the tour-season driver.
     static bool CheckTrackingKorvoStats(PlayerNumber_t p, TrophyBall_t t);
+
+    // Awards: the record book, bonus money, development points, trophy balls, hole specials and the tour
+    // card, paid from the awarded copy of each evaluation.
+    void CheckShotAwards(PlayerNumber_t p);              // after each stroke, once per stroke
+    void CheckEndOfHoleAwards(PlayerNumber_t p);         // when p holes out
+    void CheckEndOfGameAwards(PlayerNumber_t p, unsigned char final);  // final 0: a round that does not end the game
+
+    // Specials: side bets between the players of one game. All but the clears do nothing while the
+    // game's specials are off.
+    void ClearSpecialSpecialsForGame();
+    void ClearSpecialSpecialsForHole();
+    void CheckSpecialSpecialsShot(PlayerNumber_t p);
+    void CheckSpecialSpecialsHoleOut(PlayerNumber_t p);
+    void AwardSpecialSpecialsGame();
+    bool BongoSpecialsWon() const;
+    // p collects amount from each other player (or pays, for a negative amount); debits stop at the
+    // payer's balance while the winner receives the full amount.
+    void AwardPlayerCashFromOtherPlayers(PlayerNumber_t p, int32_t amount);
+    // Players 0 and 1 against 2 and 3: p's team is credited, the other debited (or the reverse).
+    void AwardPlayerCashFromOtherTeam(PlayerNumber_t p, int32_t amount);
 
     EarningsLists_t live;     // the latest evaluations
     EarningsLists_t awarded;  // the copy the award code pays from
     uint8_t shotAwardsDone;   // set when a stroke's shot awards have run
-    int16_t usefulDevTypes;   // development types the profile can still use
+    int16_t usefulDevTypes;   // distinct useful development types given by the stroke's shot and hole
+    uint8_t usefulDevSeen[6] = {};  // which types counted
+
+    // Specials state (player fields hold a player number, 4 = none).
+    int32_t threePuttHolder = 4;        // game: the last player who took more than two putts on a hole
+    int32_t closestToPinHolder = 4;     // hole: the par-3 tee shot nearest the pin
+    uint8_t closestToPinCarry = 1;      // game: the closest-to-pin payout multiplier, 1 at the start
+    int32_t longestDriveHolder = 4;     // hole
+    int32_t firstOnGreenHolder = 4;     // hole
+    int32_t closestApproachHolder = 4;  // hole
+    int32_t bongoHolder = 4;            // hole: the first player to hole out
+    float longestDrive = 0.0f;             // hole, yards
+    float closestDistance = 0.0f;          // hole, feet: shared by closest to the pin and closest approach
+    uint8_t longestDrivePaid = 0;       // hole
+    uint8_t closestApproachPaid = 0;    // hole
 };
 
 EarningsManager* EarningsMgr();

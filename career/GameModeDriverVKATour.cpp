@@ -507,3 +507,18 @@ const VkaSponsorship_t* GameModeDriverVKATour::GetSponsorship(int32_t sponsor) {
     if (sponsor < 0 || sponsor >= VkaData::kNumSponsors) return nullptr;
     return &m_VkaData.sponsors[sponsor];
 }
+
+namespace {
+bool TourDriverCurrent() {
+    GameModeDriverManager* m = GMDriverMgr();
+    return m && m->GetGameModeDriverType() == GM_DRIVER_TOUR;
+}
+}  // namespace
+
+int32_t GM_VkaTourMode_GetNextEvent() {
+    return TourDriverCurrent() ? vkaModeDriver.GetNextEvent() : 0;
+}
+
+int32_t GM_VkaTourMode_GetRounds(int32_t event) {
+    return TourDriverCurrent() ? vkaModeDriver.GetRounds(event) : 0;
+}

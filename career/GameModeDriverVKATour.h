@@ -75,3 +75,13 @@ extern GameModeDriverVKATour vkaModeDriver;
 
 // The season record of a player's profile; null when no profile carries the player number.
 SeasonInfo* VkaTour_Season(PlayerNumber_t player);
+
+// The tour's flat interface: the driver's answers while the tour driver is current, else 0.
+int32_t GM_VkaTourMode_GetNextEvent();
+int32_t GM_VkaTourMode_GetRounds(int32_t event);
+// INTERIM: the tour data's event game modes are not built: 0 (stroke play) for every event.
+int32_t GM_VkaTourMode_GetEventGameMode(int32_t event);
+// INTERIM: the driver's round counters of the user are not built: gInterimUserRoundStatCounts (null).
+struct GM_Vka_StatCounts;
+GM_Vka_StatCounts* GM_VkaTour_GetUserRoundStatCounts();
+extern GM_Vka_StatCounts* gInterimUserRoundStatCounts;

@@ -103,3 +103,33 @@ static_assert(sizeof(CourseMoneyTracking_t) == 76);
 // The active golfer bonus record of a player (the team record of the bound profile's team member index
 // 1-3, else the default record); null for a player number outside 0-3.
 GolferBonus_t* GM_GetGolferBonus(PlayerNumber_t p);
+
+struct PhysicsBall_t;
+
+// Recording. Statistics are off while mulligans are allowed (except in the first skill-zone mode) or the
+// game is handicapped.
+// After each stroke: the round's and the profile's drive, fairway, green and putt statistics.
+void GM_RecordIndividualShotStats(PlayerNumber_t p);
+// When the hole ends for p (holed or picked up): the hole's result and the profile's hole statistics.
+void GM_RecordIndividualHoleStats(PlayerNumber_t p);
+// At the end of a round: the profile's round statistics.
+void GM_RecordIndividualRoundStats(PlayerNumber_t p);
+// The last step of each stroke: the stroke's lie kind and the hole's counts in the golfer bonus record.
+void GM_RecordBonusShotStats(PlayerNumber_t p);
+
+// Clears. The shot clear keeps the water, tree and out-of-bounds flags as the previous shot's.
+void GM_ClearShotBonusStats(PlayerNumber_t p);
+void GM_ClearTeamShotBonusStats(PlayerNumber_t p);
+// Clears the hole fields of the three team records (the lie kinds seen included: each hole asks about
+// its own shots).
+void GM_ClearTeamHoleBonusStats(PlayerNumber_t p);
+// The same hole clear on the active record.
+void GM_ClearHoleBonusFlags(PlayerNumber_t p);
+void GM_ClearGameBonusStats(PlayerNumber_t p);
+void GM_ClearTeamGameBonusStats(PlayerNumber_t p);
+
+// Whether a ball rests (placed) on a material of the fairway lie class.
+bool IsBallStoppedOnFairway(PhysicsBall_t* ball);
+
+// -1 after the game clear.
+extern int32_t gDesignSecretUnlocked;

@@ -176,6 +176,7 @@ struct GLOBALS_t {
     int32_t ballFxSurfaceVariant;  // the ball effects' surface variant (1: dry course), tested by effect channels
     uint8_t ballTrailBlocked;      // set: a rolling ball leaves no sand trail
     uint8_t bonusModifierSwitch;   // set: bonus amounts are paid without modifiers
+    uint8_t awardSuppression;      // set: no end-of-hole awards
 };
 
 extern GLOBALS_t gg;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "career/GolferBonus.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
@@ -210,7 +211,12 @@ void PsBallFx_TriggerSplash(const float* position, PlayerNumber_t player) {
         return;
     }
     if (!EffectSurface(m)) return;
-    // INTERIM: the golfer-bonus record's sand and water landing flags are not laid out; not set.
+    // A splash into water or sand counts as this shot's landing there.
+    if (GolferBonus_t* b = GM_GetGolferBonus(player)) {
+        const uint32_t lieClass = m->uiLieID.get();
+        if (lieClass == 7 || lieClass == 16) b->landedInWater = 1;
+        if (lieClass == 6) b->landedInSand = 1;
+    }
     gg.ballFxSurfaceVariant = PsBallFx_SurfaceVariant();
     const float* v = GetGamePlayerCoreShotInfo(player)->ball.velocity;
     const float intensity = std::fabs(normal[0] * v[0] + normal[1] * v[1] + normal[2] * v[2]);

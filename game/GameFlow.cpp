@@ -2,6 +2,8 @@
 #include "game/GameFlow.h"
 
 #include "camera/CameraController.h"
+#include "career/EarningsManager.h"
+#include "career/GolferBonus.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverVKATour.h"
@@ -235,7 +237,7 @@ void GM_InitForHole() {
         GM_ClearTeamHoleBonusStats(p);
         GM_ClearHoleBonusFlags(p);
     }
-    EarningsManager_ClearSpecialSpecialsForHole();
+    EarningsMgr()->ClearSpecialSpecialsForHole();
     d->eventStartPending = 0;
 
     if (mode) d->currentGolfer = mode->GetHonors(4, 0);
@@ -375,7 +377,7 @@ void GM_EndOfGolferTurn_HoleFinished(PlayerNumber_t player) {
             TourSeasonDriver() && vkaModeDriver.GetRounds(TourSeasonEventID()) == 4;
         for (PlayerNumber_t p = 0; p < NumPlayersOfGame(); ++p) {
             if (fourRoundTour && GetGamePlayer(p)->flagBytes[kFlagTournament]) continue;
-            EarningsManager_CheckEndOfGameAwards(p, 0);
+            EarningsMgr()->CheckEndOfGameAwards(p, 0);
             GM_RecordIndividualRoundStats(p);
         }
     }
@@ -407,8 +409,8 @@ void GM_EndOfGolferTurn_GameFinished(PlayerNumber_t player) {
     }
 
     const int32_t n = NumPlayersOfGame();
-    for (PlayerNumber_t p = 0; p < n; ++p) EarningsManager_CheckEndOfGameAwards(p, 1);
-    EarningsManager_AwardSpecialSpecialsGame();
+    for (PlayerNumber_t p = 0; p < n; ++p) EarningsMgr()->CheckEndOfGameAwards(p, 1);
+    EarningsMgr()->AwardSpecialSpecialsGame();
     for (PlayerNumber_t p = 0; p < n; ++p)
         if (PLR_IsLocalHumanController(GetGamePlayer(p)->shot.controller)) GM_UpdateHandicaps(p);
 

@@ -227,42 +227,6 @@ void VKATourSim_SetLiveScore(PlayerNumber_t, int32_t) {}
 int32_t StarChallenge_CurrentMapEventKind() {
     return 0;
 }
-void EarningsManager_ClearSpecialSpecialsForHole() {}
-void EarningsManager_ClearSpecialSpecialsForGame() {}
-void EarningsManager_CheckEndOfGameAwards(PlayerNumber_t, int32_t flag) {
-    FlowInterim_Note(flag ? "CheckEndOfGameAwards(1)" : "CheckEndOfGameAwards(0)");
-}
-void EarningsManager_AwardSpecialSpecialsGame() {}
-void EarningsManager_CheckShotAwards(PlayerNumber_t) {}
-void EarningsManager_CheckSpecialSpecialsShot(PlayerNumber_t) {}
-void EarningsManager_CheckEndOfHoleAwards(PlayerNumber_t) {}
-void EarningsManager_CheckSpecialSpecialsHoleOut(PlayerNumber_t) {}
-bool EarningsManager_BongoSpecialsWon() {
-    return false;
-}
-void GM_RecordIndividualRoundStats(PlayerNumber_t) {
-    FlowInterim_Note("GM_RecordIndividualRoundStats");
-}
-void GM_RecordIndividualShotStats(PlayerNumber_t) {}
-void GM_RecordIndividualHoleStats(PlayerNumber_t) {}
-void GM_RecordBonusShotStats(PlayerNumber_t) {}
-void GM_ClearTeamHoleBonusStats(PlayerNumber_t) {}
-void GM_ClearGameBonusStats(PlayerNumber_t) {}
-void GM_ClearHoleBonusFlags(PlayerNumber_t player) {
-    GolferBonus_t* b = GM_GetGolferBonus(player);
-    if (!b) return;
-    b->waterLandings = 0;
-    b->sandLandings = 0;
-    b->treeHits = 0;
-    b->outOfBoundsShots = 0;
-    b->greenArrivals = 0;
-    b->fairwayFlag = 0;
-    b->objectHits = 0;
-    b->pathFlag = 0;
-    b->landedInWater = 0;
-    b->hitTree = 0;
-    b->outOfBounds = 0;
-}
 
 // ---- save games
 // ---------------------------------------------------------------------------------------------------

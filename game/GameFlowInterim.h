@@ -177,7 +177,7 @@ void SwapDisc_ChangeDisc();
 void FE_InterimMainMenuShown();
 
 // ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------
-// INTERIM: the tour's own operations, earnings and statistics, and the two profile answers below.
+// INTERIM: the tour's own operations and the two profile answers below.
 // The profile's end-of-game award counter (kept by the end-of-game awards) and its allow-saving flag have
 // no place in the profile record yet.
 int32_t UserInfo_EndOfGameAwardCounter(UserInfo* profile);
@@ -186,24 +186,6 @@ bool GameModeDriver_KeepData(GameModeDriver* driver);
 bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);
 void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
 int32_t StarChallenge_CurrentMapEventKind();
-void EarningsManager_ClearSpecialSpecialsForHole();
-void EarningsManager_ClearSpecialSpecialsForGame();
-void EarningsManager_CheckEndOfGameAwards(PlayerNumber_t player, int32_t flag);
-void EarningsManager_AwardSpecialSpecialsGame();
-void EarningsManager_CheckShotAwards(PlayerNumber_t player);
-void EarningsManager_CheckSpecialSpecialsShot(PlayerNumber_t player);
-void EarningsManager_CheckEndOfHoleAwards(PlayerNumber_t player);
-void EarningsManager_CheckSpecialSpecialsHoleOut(PlayerNumber_t player);
-bool EarningsManager_BongoSpecialsWon();
-void GM_RecordIndividualRoundStats(PlayerNumber_t player);
-void GM_RecordIndividualShotStats(PlayerNumber_t player);
-void GM_RecordIndividualHoleStats(PlayerNumber_t player);
-void GM_RecordBonusShotStats(PlayerNumber_t player);
-void GM_ClearTeamHoleBonusStats(PlayerNumber_t player);
-void GM_ClearGameBonusStats(PlayerNumber_t player);
-// Clears the eleven per-hole flags of the player's active golfer bonus record: every per-hole field but
-// the lie kinds seen, and the per-shot water, tree and out-of-bounds flags.
-void GM_ClearHoleBonusFlags(PlayerNumber_t player);
 
 // ---- save games (subsystem 20) ----------------------------------------------------------------------------
 // INTERIM: not built.

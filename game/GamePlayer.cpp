@@ -310,6 +310,12 @@ void GamePlayer::ClearHoleData() {
     const int32_t gameScore = hole.gameScore;
     std::memset(&hole, 0, sizeof hole);
     hole.gameScore = gameScore;
+    roundLongestDrive = 0;
+    roundLongestPutt = 0;
+    std::memset(holeFairwayHit, 0, sizeof holeFairwayHit);
+    std::memset(holeGreenInReg, 0, sizeof holeGreenInReg);
+    std::memset(holeRecorded, 0, sizeof holeRecorded);
+    std::memset(holedPuttLength, 0, sizeof holedPuttLength);
 }
 
 void GamePlayer::CopyToMemoryCardData(Player_MC_t* image) const {

@@ -212,6 +212,18 @@ public:
     uint32_t displayHoldFlags;  // bits 1 and 2 both set: the display stays hidden after a swing
     int32_t aimTargetWord;      // not 0: the aim-target cursors may show
     int32_t inShotSetupWord;    // 0: the golfer states of the shot set-up count as set-up
+    // The round's statistics that the shot and hole recording writes and the round analysis reads. Live
+    // fields only: the replay image does not carry them; ClearHoleData clears them with the scores.
+    int32_t roundLongestDrive;       // yards
+    int32_t roundLongestPutt;        // feet
+    uint8_t holeFairwayHit[18];      // per round hole: the tee shot of a par 4 or 5 found the fairway or green
+    uint8_t holeGreenInReg[18];      // per round hole: the green was reached in regulation
+    uint8_t holeRecorded[18];        // per round hole: the hole's result is recorded (the player finished it)
+    int32_t holedPuttLength[18];     // per round hole: the length of the holed putt, feet
+    float firstStrokeDistance;       // yards, of the current hole's first stroke
+    uint8_t lastStrokeLongDrive;     // the last stroke was a tee shot of 300 yards or more that stopped on the fairway
+    uint8_t lastStrokeAheadOfReg;    // the last stroke reached the green ahead of regulation
+    uint32_t bonusFlagWord;          // 1: a par 4 or 5 tee shot reached the green; 2: a ball landed in water
 
 private:
     static void Copy4(float* d, const float* s) {

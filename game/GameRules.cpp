@@ -11,6 +11,7 @@
 #include "career/GolferBonus.h"
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
+#include "career/EarningsManager.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
@@ -176,7 +177,7 @@ bool GM_CanPlayerTapIn(PlayerNumber_t player) {
     if (gp->replayWord & 1) return false;
     if (!mode || !mode->m_tapIns) return false;
     if (mode->HoleFinished(player, 1)) return false;
-    if (Data()->GetSpecials() && !EarningsManager_BongoSpecialsWon()) return false;
+    if (Data()->GetSpecials() && !EarningsMgr()->BongoSpecialsWon()) return false;
     if (GM_DistanceToCup(gp->shot.ball.position) >= kGMHoledDistance) return false;
     return gp->shot.club == kGMPutter || GetGamePlayerCount() == 1;
 }
@@ -277,12 +278,12 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
 
     if (!onToOneBall) {
         GM_RecordIndividualShotStats(player);
-        EarningsManager_CheckShotAwards(player);
-        EarningsManager_CheckSpecialSpecialsShot(player);
+        EarningsMgr()->CheckShotAwards(player);
+        EarningsMgr()->CheckSpecialSpecialsShot(player);
         if (HoleOut(gp)) {
             GM_RecordIndividualHoleStats(player);
-            EarningsManager_CheckEndOfHoleAwards(player);
-            EarningsManager_CheckSpecialSpecialsHoleOut(player);
+            EarningsMgr()->CheckEndOfHoleAwards(player);
+            EarningsMgr()->CheckSpecialSpecialsHoleOut(player);
             if (mode) mode->BallInHole(player);
             GM_CheckBallForUIHints(player);
             onToOneBall = true;  // on to the one-ball step

@@ -8,6 +8,8 @@
 #include "career/UnlockInfo.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
+#include "career/EarningsManager.h"
+#include "career/GolferBonus.h"
 #include "game/CourseTable.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
@@ -231,7 +233,7 @@ void GM_ClearDataForNewGame() {
         for (int32_t& w : gp->hole.roundTotals) w = 0;
         GM_ClearGameBonusStats(p);
     }
-    EarningsManager_ClearSpecialSpecialsForGame();
+    EarningsMgr()->ClearSpecialSpecialsForGame();
 
     for (int32_t i = 0; i < kRoundHoles; ++i) d->flagPosition[i] = gg.pin == -1 ? 0 : gg.pin;
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "career/GolferBonus.h"
 #include "ai/Confidence.h"
 #include "ai/Event.h"
 #include "ai/SitDev.h"
@@ -417,8 +418,7 @@ void STATEFUNC_PlaceBallInit(PlayerNumber_t p) {
     SetCharacterFlags(p, 0x20cu);
     GSI_ResetAnim(p);
     GameEffects_ResetGameEffectSettings();
-    // INTERIM: the shot bonus statistics are not built; their clearing is recorded.
-    GSI_Note("GM_ClearShotBonusStats");
+    GM_ClearShotBonusStats(p);
     ZeroAimMomentums(p);
     gPlaceBall[p].validDrop = PlaceBall_IsValidDropLocation(gp->bpTarget);
     Emotion_UpdatePlayerEmotion(p);

@@ -4,6 +4,7 @@
 // that share their place in the table.
 #include <cmath>
 
+#include "career/GolferBonus.h"
 #include "character/Character.h"
 #include "course/DynObj.h"
 #include "course/PsBallFx.h"
@@ -95,6 +96,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     if (g) g->characterFlags |= 0x20cu;
     if (mode && mode->GetCharacterPreshotReset()) GSI_ResetAnim(player);
     GameEffects_ResetGameEffectSettings();
+    GM_ClearShotBonusStats(player);
     ZeroAimMomentums(player);
     CharacterState_ResetMTAState(gp->character, 1);
     Emotion_UpdatePlayerEmotion(player);

@@ -423,7 +423,7 @@ TEST_F(EarningsEvalTest, HoleConditionFlags) {
     } kTies[] = {{3, 1, true}, {2, 1, false}, {3, 0, false}, {4, 1, false}};
     for (const auto& c : kTies) {
         Strokes(1, 0, c.other);
-        gHubInterim.player[1].holeRecorded[0] = c.recorded;
+        GetGamePlayer(1)->holeRecorded[0] = c.recorded;
         m().GetEndOfHoleBonus(0, 0);
         EXPECT_EQ(L().moneyCount, c.fires ? 1 : 0) << c.other << " " << int(c.recorded);
     }
@@ -442,7 +442,7 @@ TEST_F(EarningsEvalTest, ScrambleNeedsParWithoutTheGreenInRegulation) {
     } kCases[] = {{4, 0, true}, {5, 0, false}, {4, 1, false}, {3, 0, true}};
     for (const auto& c : kCases) {
         Strokes(0, 0, c.strokes);
-        gHubInterim.player[0].greenInReg[0] = c.gir;
+        GetGamePlayer(0)->holeGreenInReg[0] = c.gir;
         m().GetEndOfHoleBonus(0, 0);
         EXPECT_EQ(L().moneyCount, c.fires ? 1 : 0) << c.strokes << " " << int(c.gir);
     }
@@ -547,7 +547,7 @@ TEST_F(EarningsEvalTest, FairwayCountsAndPercentages) {
         bool fires;
     } kCases[] = {{14, 12, true}, {14, 11, false}, {75, 9, true}, {75, 8, false}, {5, 5, true}, {5, 4, false}};
     for (const auto& c : kCases) {
-        for (int h = 0; h < 18; ++h) gHubInterim.player[0].fairwayHit[h] = h < c.hit;
+        for (int h = 0; h < 18; ++h) GetGamePlayer(0)->holeFairwayHit[h] = h < c.hit;
         GameRule(0, 100).fairways = c.rule;
         m().GetEndOfGameBonus(0, 0, 1, 0);
         EXPECT_EQ(L().moneyCount, c.fires ? 1 : 0) << int(c.rule) << " with " << c.hit;
@@ -555,7 +555,7 @@ TEST_F(EarningsEvalTest, FairwayCountsAndPercentages) {
     CourseTable::Reset();
     LoadPlainCourses(1);
     GameRule(0, 100).fairways = 1;
-    for (int h = 0; h < 18; ++h) gHubInterim.player[0].fairwayHit[h] = 1;
+    for (int h = 0; h < 18; ++h) GetGamePlayer(0)->holeFairwayHit[h] = 1;
     for (int h = 0; h < 18; ++h) Strokes(0, h, 4);
     m().GetEndOfGameBonus(0, 0, 1, 0);
     EXPECT_EQ(L().moneyCount, 1) << "14 par-4 and par-5 holes";

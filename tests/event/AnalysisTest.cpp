@@ -18,8 +18,8 @@ protected:
 
 TEST_F(AnalysisTest, UnselectedHolesNeitherCountNorBreakAStreak) {
     // Pars of the plain course: 4 4 3 5 4 4 3 4 5 ...
-    for (int i : {0, 1, 3, 4}) X(0).fairwayHit[i] = 1;
-    X(0).greenInReg[0] = X(0).greenInReg[1] = X(0).greenInReg[3] = 1;
+    for (int i : {0, 1, 3, 4}) GetGamePlayer(0)->holeFairwayHit[i] = 1;
+    GetGamePlayer(0)->holeGreenInReg[0] = GetGamePlayer(0)->holeGreenInReg[1] = GetGamePlayer(0)->holeGreenInReg[3] = 1;
     game().holeSelected[2] = 0;
     EXPECT_EQ(GameAnalysis_CountStreakGIRs(0), 3);
     EXPECT_EQ(GameAnalysis_CountTotalGIRs(0, 0), 3);
@@ -30,7 +30,7 @@ TEST_F(AnalysisTest, UnselectedHolesNeitherCountNorBreakAStreak) {
     // A par 3 missed in the middle does not break a fairway streak, a par 4 does.
     game().holeSelected[2] = 1;
     EXPECT_EQ(GameAnalysis_CountStreakFairways(0), 4);
-    X(0).fairwayHit[1] = 0;
+    GetGamePlayer(0)->holeFairwayHit[1] = 0;
     EXPECT_EQ(GameAnalysis_CountStreakFairways(0), 2);
     game().holeSelected[1] = 0;
     EXPECT_EQ(GameAnalysis_CountStreakFairways(0), 3);

@@ -1,6 +1,9 @@
 // The event hub: the handler of every id with its calls in order, the driver after the handler, idle
 // counting, club cycling, the collision flags, the applause, the prediction restart and the banner.
 #include <algorithm>
+#include <cstring>
+
+#include "career/GolferBonus.h"
 
 #include "character/Emotion.h"
 #include "course/TerrainRenderer.h"
@@ -153,6 +156,7 @@ TEST_F(EventTest, EveryIdRunsItsHandlerThenReachesTheDriver) {
 }
 
 TEST_F(EventTest, ABallEventOfAPredictionDoesNothingYetReachesTheDriver) {
+    std::memset(GM_GetGolferBonus(0), 0, sizeof(GolferBonus_t));
     for (EVENTID_e id : {10, 28, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 61}) {
         SCOPED_TRACE(id);
         driver_.seen.clear();
@@ -161,7 +165,8 @@ TEST_F(EventTest, ABallEventOfAPredictionDoesNothingYetReachesTheDriver) {
         EXPECT_EQ(gViewControllers[0].sCameraController.m_Settings.m_Event, CAMEVENT_NONE);
         EXPECT_EQ(driver_.Count(id), 1);
     }
-    EXPECT_EQ(gHubInterim.bonusFlags[0], 0);
+    const GolferBonus_t* b = GM_GetGolferBonus(0);
+    EXPECT_EQ(b->hitPin + b->hitObject + b->hitTree + b->hitPath, 0);
 }
 
 TEST_F(EventTest, TheSpinsLastBounceTurnsTheBoostDisplayOff) {
@@ -298,20 +303,24 @@ TEST_F(EventTest, ShotTypeEventsLeavePracticeModeAndSendTheirHint) {
 // ---------------------------------------------------------------
 
 TEST_F(EventTest, CollisionsSetTheirHitFlags) {
+    GolferBonus_t* b = GM_GetGolferBonus(0);
+    std::memset(b, 0, sizeof *b);
     Raise(EVENTID_CollisionPin, 1);
     Raise(EVENTID_CollisionTree, 1);
-    EXPECT_EQ(gHubInterim.bonusFlags[0], kBonusHitPin | kBonusHitTree);
+    EXPECT_EQ(b->hitPin, 1);
+    EXPECT_EQ(b->hitTree, 1);
+    EXPECT_EQ(b->hitObject + b->hitPath, 0);
     // A plain collision sets the path flag only on a path material.
     static TGD_MaterialInfo struck;  // a global: the ball keeps a 32-bit address
     struck.uiLieID = kMatClassPath;
     Shot()->ball.lastMaterial = &struck;
-    gHubInterim.bonusFlags[0] = 0;
+    std::memset(b, 0, sizeof *b);
     Raise(EVENTID_Collision, 1);
-    EXPECT_EQ(gHubInterim.bonusFlags[0], kBonusHitPath);
+    EXPECT_EQ(b->hitPath, 1);
     struck.uiLieID = kMatClassFairway;
-    gHubInterim.bonusFlags[0] = 0;
+    std::memset(b, 0, sizeof *b);
     Raise(EVENTID_Collision, 1);
-    EXPECT_EQ(gHubInterim.bonusFlags[0], 0);
+    EXPECT_EQ(b->hitPath, 0);
     Shot()->ball.lastMaterial = nullptr;
 }
 

@@ -1,6 +1,9 @@
 // The round and hole flow driven hole by hole with the recording mode, the recording golfer states and a
 // stepping ball: hole set-up, turns, concessions, the end of a hole and of the game, the next and the
 // playoff hole, and the per-frame update with its controller watch.
+#include "career/HighScoreRecords.h"
+#include "career/UserManager.h"
+#include "career/UserInfo.h"
 #include "tests/flow/FlowFixture.h"
 
 namespace {
@@ -71,11 +74,16 @@ TEST_F(FlowTest, LastHoleEndsTheGameWithAwardsStatisticsAndTheScorecard) {
     game().currentHoleIndex = 17;
     mode_.holeFinished = mode_.gameFinished = true;
     mode_.m_scorecardAtEnd = 1;
+    USERMgr()->GetUserInfo(0)->mValid = 1;
+    gInterimRecordResults = {};
+    mode_.m_userLevelledUp = 7;
     GM_EndOfGolferTurn(0, 0);
     EXPECT_EQ(CountEvents(85), 1);
     EXPECT_EQ(CountEvents(5), 1);
-    EXPECT_TRUE(Called("GM_RecordIndividualRoundStats"));
-    EXPECT_TRUE(Called("CheckEndOfGameAwards(1)"));
+    // The round's awards asked the record book once; the game's awards ran the tour-card step.
+    EXPECT_EQ(gInterimRecordResults.calls, 1);
+    EXPECT_EQ(mode_.m_userLevelledUp, 0);
+    USERMgr()->GetUserInfo(0)->mValid = 0;
     EXPECT_TRUE(Called("GUI_EndOfGameScorecard"));
     EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, CAMMODE_FADEIN);
 }
@@ -84,9 +92,11 @@ TEST_F(FlowTest, SkillZoneTeeRoundRecordsNoRoundStatisticsAtItsLastHole) {
     for (int i = 0; i < 18; ++i) game().holeSelected[i] = i == 0;
     mode_.holeFinished = true;
     GM_SkillZoneTeeFlag() = 1;
+    USERMgr()->GetUserInfo(0)->mValid = 1;
+    gInterimRecordResults = {};
     GM_EndOfGolferTurn(0, 0);
-    EXPECT_FALSE(Called("GM_RecordIndividualRoundStats"));
-    EXPECT_FALSE(Called("CheckEndOfGameAwards(0)"));
+    EXPECT_EQ(gInterimRecordResults.calls, 0);
+    USERMgr()->GetUserInfo(0)->mValid = 0;
 }
 
 TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreenWhichClosesTheRound) {
