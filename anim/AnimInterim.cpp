@@ -7,7 +7,4 @@ bool CrAS_UsingCrAS(int32_t) { return false; }
 
 bool Character_InCustomSwingEditor() { return false; }
 
-float Character_SwingTime(const TCharacter*) { return 0.0f; }
-
-float Character_CustomSwingEnd(const TCharacter*) { return 0.0f; }
 

@@ -10,7 +10,3 @@ class TSkeletonState;
 bool CrAS_UsingCrAS(int32_t player);
 // INTERIM: the front end's custom-swing editor is not built; it is never open.
 bool Character_InCustomSwingEditor();
-// INTERIM: the swing time and custom-swing end time that the swing code and the character motion store
-// on the character are not built; both read 0.
-float Character_SwingTime(const TCharacter* character);
-float Character_CustomSwingEnd(const TCharacter* character);

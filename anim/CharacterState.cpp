@@ -378,6 +378,13 @@ void CharacterState_SetTapInState(TCharacter* c) {
     Play(c, 1, kSKAState_PuttTap, kCharAnimState_SwingDone);
 }
 
+float Character_SwingTime(const TCharacter* c) {
+    return c ? c->swingTime : 0.0f;
+}
+float Character_CustomSwingEnd(const TCharacter* c) {
+    return c ? c->customSwingEnd : 0.0f;
+}
+
 // ---- blend data -------------------------------------------------------------------------------------
 
 float SKABlend_CalculateBlendInfo(TCharacter* c, TSkeletonAnimation* clip, float startSel, float endSel, float now,

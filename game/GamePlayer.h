@@ -212,6 +212,9 @@ public:
     uint32_t displayHoldFlags;  // bits 1 and 2 both set: the display stays hidden after a swing
     int32_t aimTargetWord;      // not 0: the aim-target cursors may show
     int32_t inShotSetupWord;    // 0: the golfer states of the shot set-up count as set-up
+    // The ball the golfer tosses out of the cup (its flags and motion state are the toss's flag and
+    // state words); the character update flies it and the shot record's ball follows. Live only.
+    PhysicsBall_t tossBall;
 
 private:
     static void Copy4(float* d, const float* s) {
