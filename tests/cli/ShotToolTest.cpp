@@ -133,8 +133,8 @@ TEST_F(ShotPlayTool, AComputerWithTheWritersGolferSwingsOnItsClipTheSameTwice) {
     const std::vector<std::string> road = {">-< SET 0 1",      "<-> SWITCH 0 4",  "<-> SWITCH 0 11",
                                            "<-> SWITCH 0 13", "<-> SWITCH 0 15", ">-< SET 0 20"};
     EXPECT_EQ(Road(first), road);
-    // The swing clip plays from the backswing, the follow-through starts with the downswing and the
-    // strike comes while it plays.
+    // The character takes the swing state with the backswing and the follow-through with the downswing,
+    // before the strike.
     auto at = [&](const std::string& prefix) {
         for (size_t i = 0; i < first.size(); ++i)
             if (first[i].rfind(prefix, 0) == 0) return static_cast<long>(i);

@@ -415,6 +415,9 @@ int RunPlay(const PlayOptions& o) {
     std::vector<char*> blocks;
     TCharacter* golfer = o.golfer ? LoadWritersGolfer(&library, &blocks) : nullptr;
     if (o.golfer && (!golfer || !library)) return bad("no golfer");
+    // INTERIM: without the golfers' clip files the clip streamer drops the library's embedded clips
+    // once the shot set-up asks it to stream ("clip swing is not streamed"), so the animation states
+    // change with no clip to play and the swing strikes at once; the sample disc's golfers are needed.
     gp->character = golfer;
 
     gGolferInterim.trace = &PrintTrace;
