@@ -15,7 +15,6 @@
 #include "character/Character.h"
 #include "character/CharacterMotion.h"
 #include "character/Skin.h"
-#include "anim/AnimInterim.h"
 #include "career/UserInfo.h"
 #include "shot/CustomSwing.h"
 #include "core/Quat.h"
