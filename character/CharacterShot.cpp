@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ai/SitDev.h"
+#include "anim/CharacterState.h"
 #include "anim/SKA.h"
 #include "anim/SKALib.h"
 #include "audio/GaudMusic.h"

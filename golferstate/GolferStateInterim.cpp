@@ -51,8 +51,6 @@ bool Ok(PlayerNumber_t p) {
 }
 }  // namespace
 
-}
-
 void SW_InterimShowPointDownIcon(PlayerNumber_t p, bool show) {
     if (Ok(p)) gGolferInterim.pointDownIcon[p] = show ? 1 : 0;
 }
