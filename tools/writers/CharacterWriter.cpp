@@ -214,10 +214,12 @@ Character Flag() {
     c.body = skinw::WriteSkin(skinw::FlagSkin());
     c.lights.push_back(Light{});
     anim::Skeleton s;
-    // The skin's matrix 1 (the cloth, bound 2 yards up) follows bone 1; the pole's top is the highest bone.
+    // Bone 1, the pole's foot, carries the skin's matrix 1 (bound at the foot, so the cloth hangs where
+    // the skin puts it) and is where the flag's shadow starts; the cloth bone at the pole's top is the
+    // highest bone, up to which the pole is drawn.
     s.bones.push_back({"IG_rig", 0, {0, 0, 0, 1}});
-    s.bones.push_back({"flag_cloth", 0, {0, 2.0f, 0, 1}});
-    s.bones.push_back({"flag_pole", 0, {0, 2.4f, 0, 1}});
+    s.bones.push_back({"flag_pole", 0, {0, 0, 0, 1}});
+    s.bones.push_back({"flag_cloth", 1, {0, 2.4f, 0, 1}});
     c.skeleton = anim::WriteSkeleton(s);
     c.texture = Bytes(16, 0x30);
     return c;

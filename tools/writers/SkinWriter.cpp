@@ -651,7 +651,6 @@ Skin ClubSkin(int32_t club) {
 Skin FlagSkin() {
     Skin s;
     s.pose.resize(2);
-    s.pose[1].trans = {0.0f, 2.0f, 0.0f, 0.0f};
     Model& m = s.model;
     m.positionScale = 4.0f;
     m.materials = {{"pole", 0, 0, -1, 0, {1, 1, 0, 0}}, {"cloth", 0, 0, -1, 0, {1, 1, 0, 0}}, {"shadow", 1, 0, -1, 0, {1, 1, 0, 0}}};
