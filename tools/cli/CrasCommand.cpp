@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "career/UserInfoImage.h"
 #include "shot/CustomSwing.h"
 #include "tools/cli/Subcommand.h"
@@ -75,65 +77,78 @@ bool ParseInt(const char* s, long* out) {
     return end != s && *end == '\0';
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: korvo-tool cras init FILE\n"
-                 "       korvo-tool cras show FILE\n"
-                 "       korvo-tool cras set FILE POSITION KIND VALUE [POSITION KIND VALUE]...\n");
-    return 2;
+int Init(const std::string& path) {
+    CrASInfo_tS info;
+    CrAS_InitCrASInfo(info);
+    if (!WriteFile(path, info)) {
+        std::fprintf(stderr, "korvo-tool cras: %s: cannot be written\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Show(const std::string& path) {
+    CrASInfo_tS info;
+    if (const int rc = ReadFile(path, &info)) return rc;
+    Print(info);
+    return 0;
+}
+
+int Set(const std::string& path, const std::vector<std::string>& words) {
+    if (words.empty() || words.size() % 3 != 0) {
+        std::fprintf(stderr, "korvo-tool cras set: the changes come as POSITION KIND VALUE triples\n");
+        return 2;
+    }
+    std::vector<long> values;
+    for (const std::string& w : words) {
+        long v = 0;
+        if (!ParseInt(w.c_str(), &v)) {
+            std::fprintf(stderr, "korvo-tool cras: '%s' is not a whole number\n", w.c_str());
+            return 2;
+        }
+        values.push_back(v);
+    }
+    CrASInfo_tS info;
+    if (const int rc = ReadFile(path, &info)) return rc;
+    for (size_t i = 0; i < values.size(); i += 3) {
+        const long pos = values[i], kind = values[i + 1], value = values[i + 2];
+        const bool inRange = pos >= 0 && pos <= 4 && kind >= 0 && kind <= 4;
+        if (!inRange || !CrAS_ApplyAdjustPercentage(info, static_cast<uint32_t>(pos), static_cast<int32_t>(kind),
+                                                    static_cast<int32_t>(std::max(-1000L, std::min(value, 1000L))))) {
+            std::fprintf(stderr, "korvo-tool cras: triple %zu (position %ld, kind %ld): refused; nothing written\n",
+                         i / 3 + 1, pos, kind);
+            return 1;
+        }
+    }
+    if (!WriteFile(path, info)) {
+        std::fprintf(stderr, "korvo-tool cras: %s: cannot be written\n", path.c_str());
+        return 1;
+    }
+    Print(info);
+    return 0;
 }
 
 int RunCras(int argc, char** argv) {
-    if (argc < 3) return Usage();
-    const std::string verb = argv[1], path = argv[2];
-    if (verb == "init") {
-        if (argc != 3) return Usage();
-        CrASInfo_tS info;
-        CrAS_InitCrASInfo(info);
-        if (!WriteFile(path, info)) {
-            std::fprintf(stderr, "korvo-tool cras: %s: cannot be written\n", path.c_str());
-            return 1;
-        }
-        return 0;
+    CLI::App app{"Custom-swing records as their 496-byte image", "korvo-tool cras"};
+    app.require_subcommand(1);
+    std::string initFile, showFile, setFile;
+    std::vector<std::string> changes;
+    CLI::App* init = app.add_subcommand("init", "Write the default record");
+    init->add_option("FILE", initFile, "the record file to write")->required();
+    CLI::App* show = app.add_subcommand("show", "Print a record");
+    show->add_option("FILE", showFile, "the record file")->required();
+    CLI::App* set = app.add_subcommand("set", "Change a record as the custom-swing editor does, write it and print it");
+    set->add_option("FILE", setFile, "the record file")->required();
+    set->add_option("CHANGES", changes, "POSITION KIND VALUE triples, applied in order")->required();
+    app.failure_message(CLI::FailureMessage::help);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
     }
-    if (verb == "show") {
-        if (argc != 3) return Usage();
-        CrASInfo_tS info;
-        if (const int rc = ReadFile(path, &info)) return rc;
-        Print(info);
-        return 0;
-    }
-    if (verb == "set") {
-        if (argc < 6 || (argc - 3) % 3 != 0) return Usage();
-        std::vector<long> values;
-        for (int i = 3; i < argc; ++i) {
-            long v = 0;
-            if (!ParseInt(argv[i], &v)) {
-                std::fprintf(stderr, "korvo-tool cras: '%s' is not a whole number\n", argv[i]);
-                return 2;
-            }
-            values.push_back(v);
-        }
-        CrASInfo_tS info;
-        if (const int rc = ReadFile(path, &info)) return rc;
-        for (size_t i = 0; i < values.size(); i += 3) {
-            const long pos = values[i], kind = values[i + 1], value = values[i + 2];
-            const bool inRange = pos >= 0 && pos <= 4 && kind >= 0 && kind <= 4;
-            if (!inRange || !CrAS_ApplyAdjustPercentage(info, static_cast<uint32_t>(pos), static_cast<int32_t>(kind),
-                                                        static_cast<int32_t>(std::max(-1000L, std::min(value, 1000L))))) {
-                std::fprintf(stderr, "korvo-tool cras: triple %zu (position %ld, kind %ld): refused; nothing written\n",
-                             i / 3 + 1, pos, kind);
-                return 1;
-            }
-        }
-        if (!WriteFile(path, info)) {
-            std::fprintf(stderr, "korvo-tool cras: %s: cannot be written\n", path.c_str());
-            return 1;
-        }
-        Print(info);
-        return 0;
-    }
-    return Usage();
+    if (init->parsed()) return Init(initFile);
+    if (show->parsed()) return Show(showFile);
+    return Set(setFile, changes);
 }
 
 const SubcommandRegistration kReg{"cras", "custom-swing records: cras init|show FILE, cras set FILE POS KIND VALUE...",
