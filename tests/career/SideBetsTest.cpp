@@ -5,11 +5,11 @@
 
 namespace {
 
-using SpecialsTest = AwardsTest;
+using SideBetsTest = AwardsTest;
 
 constexpr int32_t kPar4 = 0, kPar3 = 2, kPar5 = 3;
 
-TEST_F(SpecialsTest, AParThreeTeeShotOnTheGreenHoldsBothPinSpecialsUntilAnApproachBeatsIt) {
+TEST_F(SideBetsTest, AParThreeTeeShotOnTheGreenHoldsBothPinSpecialsUntilAnApproachBeatsIt) {
     SpecialsBase(0, 1, 0, 3, 4, 0);
     Hole(kPar3);
     Stroke(0, 10.0f, 120.0f, kLieGreen, kLieNone);  // 5 yards: 15 feet
@@ -34,7 +34,7 @@ TEST_F(SpecialsTest, AParThreeTeeShotOnTheGreenHoldsBothPinSpecialsUntilAnApproa
     EXPECT_EQ(m().closestApproachPaid, 1);
 }
 
-TEST_F(SpecialsTest, AnApproachNearerThanTheTeeShotTakesTheApproachAndIsPaidWhenAllAreOn) {
+TEST_F(SideBetsTest, AnApproachNearerThanTheTeeShotTakesTheApproachAndIsPaidWhenAllAreOn) {
     SpecialsBase(0, 1, 0, 0, 4, 0);
     Hole(kPar3);
     Stroke(0, 10.0f, 115.0f, kLieGreen, kLieNone);  // 10 yards: 30 feet
@@ -50,7 +50,7 @@ TEST_F(SpecialsTest, AnApproachNearerThanTheTeeShotTakesTheApproachAndIsPaidWhen
     EXPECT_EQ(m().closestApproachPaid, 1);
 }
 
-TEST_F(SpecialsTest, TheClosestToPinCarryRisesAfterABogeyAndStaysAfterAPayout) {
+TEST_F(SideBetsTest, TheClosestToPinCarryRisesAfterABogeyAndStaysAfterAPayout) {
     SpecialsBase(0, 1, 0, 0, 0, 0);
     Players(2);
     struct Step {
@@ -78,7 +78,7 @@ TEST_F(SpecialsTest, TheClosestToPinCarryRisesAfterABogeyAndStaysAfterAPayout) {
     }
 }
 
-TEST_F(SpecialsTest, AnAceOnAParFourTakesTheApproachButNotThePin) {
+TEST_F(SideBetsTest, AnAceOnAParFourTakesTheApproachButNotThePin) {
     Hole(kPar4);
     GetGamePlayer(0)->shot.club = 0;
     Stroke(0, 10.0f, 125.0f, kLieInCup, kLieNone);
@@ -88,7 +88,7 @@ TEST_F(SpecialsTest, AnAceOnAParFourTakesTheApproachButNotThePin) {
     EXPECT_FLOAT_EQ(m().closestDistance, 0.0f);
 }
 
-TEST_F(SpecialsTest, TheLongestDriveIsPaidAtTheLastTeeShotAndNotAgain) {
+TEST_F(SideBetsTest, TheLongestDriveIsPaidAtTheLastTeeShotAndNotAgain) {
     SpecialsBase(0, 0, 2, 0, 0, 0);
     Players(3);
     Hole(kPar5);
@@ -113,7 +113,7 @@ TEST_F(SpecialsTest, TheLongestDriveIsPaidAtTheLastTeeShotAndNotAgain) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(SpecialsTest, SettlementsCollectFromEachOtherPlayerAndCapDebitsAtTheBalance) {
+TEST_F(SideBetsTest, SettlementsCollectFromEachOtherPlayerAndCapDebitsAtTheBalance) {
     struct Case {
         const char* name;
         int players;
@@ -149,7 +149,7 @@ TEST_F(SpecialsTest, SettlementsCollectFromEachOtherPlayerAndCapDebitsAtTheBalan
     }
 }
 
-TEST_F(SpecialsTest, TheLastThreePuttHolderIsPaidAtTheGameEnd) {
+TEST_F(SideBetsTest, TheLastThreePuttHolderIsPaidAtTheGameEnd) {
     struct Case {
         int32_t base;
         uint32_t after0, after1;
@@ -176,7 +176,7 @@ TEST_F(SpecialsTest, TheLastThreePuttHolderIsPaidAtTheGameEnd) {
     }
 }
 
-TEST_F(SpecialsTest, NoTapInBeforeTheBongoAndNothingWhileSpecialsAreOff) {
+TEST_F(SideBetsTest, NoTapInBeforeTheBongoAndNothingWhileSpecialsAreOff) {
     gg.options.optionFlags |= 1u << OPTION_TAPINS;
     mode_.m_tapIns = 1;
     Hole(kPar4);
@@ -199,7 +199,7 @@ TEST_F(SpecialsTest, NoTapInBeforeTheBongoAndNothingWhileSpecialsAreOff) {
     gg.options.optionFlags = 0;
 }
 
-TEST_F(SpecialsTest, ProductsOfTheStakeSaturate) {
+TEST_F(SideBetsTest, ProductsOfTheStakeSaturate) {
     SpecialsBase(0, 0, 0, 0x40000000, 0, 0);
     game().specialsValue = 4;
     SetMoney(0, 0);
@@ -213,7 +213,7 @@ TEST_F(SpecialsTest, ProductsOfTheStakeSaturate) {
 // One par 3 for two human players through the round flow's stroke bookkeeping: the tee shot on the green
 // leads closest to the pin and is first on; the other player's approach beats it and is paid once both
 // are on; the first to hole out wins the pin and the bongo.
-TEST_F(SpecialsTest, AScriptedHoleThroughTheStrokeBookkeeping) {
+TEST_F(SideBetsTest, AScriptedHoleThroughTheStrokeBookkeeping) {
     SpecialsBase(1, 2, 3, 4, 5, 6);
     Ter_NumOOBNetworks = Ter_NumFreeDropNetworks = Ter_NumHazardNetworks = 0;
     const bool savedCup = Ter_bFoundCupGeometry;
