@@ -131,7 +131,7 @@ void UIVirtualKeyboard::Init() {
     t[6] = ValueType{"tb", static_cast<IZifStaticCharBuffer*>(&mText), kZifVarCharBuffer, {}, {}, 1};
     t[7] = ValueType{"rl", &mRingState, kZifVarTextPointer, {}, {}, 1};
     t[8] = ValueType{"xtnd", &mExtended, kZifVarInt32, {}, {}, 1};
-    t[9] = ValueType{"update", &mUpdateRequest, kZifVarInt32, &UpdateMenuItems_func, {}, 0};
+    t[9] = ValueType{"update", &mUpdateRequest, kZifVarInt32, &UpdateMenuItems_func, {}, 1};  // every write
     mStaticTable = t;
     mStaticCount = 10;
     mCircleType = kCircleMenuNoPlacement;

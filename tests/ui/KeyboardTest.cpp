@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "ui/UIVirtualKeyboard.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifCIH.h"
+#include "uiruntime/ZifStreamSupport.h"
 
 namespace {
 
@@ -568,6 +572,107 @@ TEST_F(Keyboard, DirectionsLetTheMovieMoveTheHighlight) {
     Choose(17);
     EXPECT_EQ(Text(), "e");
     EXPECT_EQ(gUIVirtualKeyboard.mKeyIndex, 17);
+}
+
+// ---- The sample disc's keyboard movie ----------------------------------------------------------------------
+
+std::string ReadSource(const char* path) {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The front end's root movie with the keyboard's own movie loaded into its clip "ikbrd", as the front end
+// loads it, and the sample disc's English captions.
+class KeyboardMovie : public Keyboard {
+protected:
+    void SetUp() override {
+        ZifMovieTest::SetUp();
+        traces.clear();
+        for (const char* path : {"data/ui/fe_root.zfx", "data/movies/virtualkeyboard.zfx"}) {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            const std::string name = std::string(path).substr(std::string(path).rfind('/') + 1);
+            ASSERT_TRUE(zfxw::CompileMovie(ReadSource(path), name, bytes, error)) << path << ": " << error;
+            ASSERT_GE(Load(Keep(bytes)), 0) << path;
+        }
+        gZifFuncs.debugPrint = &TraceLine;
+        ZifUpdate(20);
+        zifCommand("game_loadMovie", "ikbrd,virtualkeyboard.swf");
+        for (int i = 0; i < 4; ++i) ZIF_vUpdate(20);
+        savedLanguage_ = currentLanguage;
+        Locale_Reset();
+        uitest::KeepSampleStrings();
+        uitest::UseLanguage(0);
+        gUIVirtualKeyboard.Init();
+        accepts = cancels = 0;
+    }
+    // Frames with no waits answered by the test: the movie answers them.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) ZIF_vUpdate(20);
+    }
+    static float Number(const char* path) {
+        float v = 0;
+        ZifGetInternalVariable(path, &v);
+        return v;
+    }
+    static std::string TextOf(const char* path) {
+        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);
+        ZifHold(v);
+        char buffer[256];
+        const std::string s = v->toString(buffer, sizeof buffer);
+        ZifRelease(v);
+        return s;
+    }
+};
+
+TEST_F(KeyboardMovie, TheKeyboardShowsItsCaptionsMovesItsHighlightAndTypes) {
+    ASSERT_EQ(Number("ikbrd._visible"), 0) << "loaded hidden";
+    gUIVirtualKeyboard.ShowVirtualKeyboard("Tom", -1, -1, "on", UIVirtualKeyboard::kQuickMessageKeysShown, 0);
+    gUIVirtualKeyboard.mAcceptCallback = &OnAccept;
+    Frames(30);
+    ASSERT_NE(gUIVirtualKeyboard.mState & ZifScreenSubscriber::kOpen, 0u) << "the movies answered every wait";
+    EXPECT_EQ(Number("ikbrd._visible"), 1);
+    EXPECT_EQ(Number("ikbrd.level1.menu.m75._visible"), 1) << "the quick-message row";
+    EXPECT_EQ(TextOf("ikbrd.level1.menu.m15.c"), "q");
+    EXPECT_EQ(TextOf("ikbrd.level1.menu.m71.c"), "Nice shot!");
+    EXPECT_EQ(Number("ikbrd.level1.menu.m0.lit"), 1) << "key 0 highlighted";
+
+    // Directions: the root's screen clip moves the highlight and stops at the grid's edges.
+    gUIVirtualKeyboard.HandleInput(2);
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 1);
+    gUIVirtualKeyboard.HandleInput(8);
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 1) << "the top row";
+    gUIVirtualKeyboard.HandleInput(4);
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 15);
+    Frames(1);
+    EXPECT_EQ(Number("ikbrd.level1.menu.m15.lit"), 1);
+    EXPECT_EQ(Number("ikbrd.level1.menu.m1.lit"), 0);
+
+    // Caps lock asks for every caption again.
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonCaps);
+    Frames(25);
+    EXPECT_EQ(TextOf("ikbrd.level1.menu.m15.c"), "Q");
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonChoose);
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "Q");
+    EXPECT_EQ(Number("ikbrd.pressed"), 15);
+
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonAccept);
+    EXPECT_EQ(accepts, 1);
+    Frames(30);
+    EXPECT_EQ(Number("ikbrd._visible"), 0);
+    EXPECT_EQ(Text(), "Q");
+}
+
+TEST_F(KeyboardMovie, TheNormalLayoutHidesTheSixthRow) {
+    gUIVirtualKeyboard.ShowVirtualKeyboard(nullptr, -1, -1, "on", UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
+    Frames(30);
+    EXPECT_EQ(Number("ikbrd.level1.menu.m58._visible"), 1);
+    EXPECT_EQ(Number("ikbrd.level1.menu.m59._visible"), 0);
+    EXPECT_EQ(Number("ikbrd.level1.menu.m80._visible"), 0);
+    for (int i = 0; i < 6; ++i) gUIVirtualKeyboard.HandleInput(4);
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 56) << "the last row of 59 keys";
 }
 
 }  // namespace
