@@ -248,7 +248,10 @@ protected:
 };
 
 TEST_F(Keyboard, OpeningShowsTheGridTheHelpTextAndTheFirstKey) {
+    EXPECT_EQ(gUIVirtualKeyboard.mState, ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState);
+    gUIVirtualKeyboard.mOpenerWord = 5;
     const L opened = Open("Name");
+    EXPECT_EQ(gUIVirtualKeyboard.mOpenerWord, 0);
     EXPECT_TRUE(Has(opened, "ShowControllerHelpText virKey"));
     EXPECT_TRUE(Has(opened, "ShowMenu1"));
     EXPECT_TRUE(Has(opened, "UpdateMenuItems"));
@@ -265,7 +268,23 @@ TEST_F(Keyboard, OpeningShowsTheGridTheHelpTextAndTheFirstKey) {
     ZifGetInternalVariable("ikbrd.crs._x", &caret);
     EXPECT_EQ(caret, 46.0f) << "the text field's x, the width before the caret (0), less 4";
 
+    // The movie reads the keyboard's variables through the extern object.
+    auto read = [](const char* name) {
+        ZifExternValue v;
+        zifGetExternVariable(name, &v);
+        return v;
+    };
+    EXPECT_STREQ(read("kbrd_rl").text, "on");
+    EXPECT_STREQ(read("kbrd_tb").text, "Name");
+    EXPECT_EQ(read("kbrd_xtnd").i, 0);
+    for (const char* name : {"kbrd_mai", "kbrd_mi", "kbrd_mn", "kbrd_ks", "kbrd_ml", "kbrd_ki", "kbrd_update"}) {
+        ZifExternValue v;
+        EXPECT_TRUE(zifGetExternVariable(name, &v)) << name;
+    }
+
+    gUIVirtualKeyboard.mOpenerWord = 7;
     gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonCancel);
+    EXPECT_EQ(gUIVirtualKeyboard.mOpenerWord, 0) << "hiding clears the opener's word";
     Settle();
     Open("", -1, -1, UIVirtualKeyboard::kQuickMessageKeysShown);
     EXPECT_EQ(gUIVirtualKeyboard.mCursor.Count(), 81);
