@@ -676,6 +676,7 @@ TEST_F(KeyboardMovie, TheKeyboardShowsItsCaptionsMovesItsHighlightAndTypes) {
     gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonChoose);
     EXPECT_EQ(TextOf("ikbrd.tbv"), "Q");
     EXPECT_EQ(Number("ikbrd.pressed"), 15);
+    EXPECT_EQ(Number("ikbrd.crs._x"), Number("ikbrd.tb._x") - 4.0f) << "the caret follows the text field (no fonts here)";
 
     gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonAccept);
     EXPECT_EQ(accepts, 1);
