@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "ui/UICheckedFormat.h"
@@ -22,7 +23,7 @@ inline void Run(const uint8_t* in, size_t size) {
     if (size == 0) return;
     const std::string kinds = kKinds[in[0] % kKindCount];
     std::string text(reinterpret_cast<const char*>(in + 1), size - 1);
-    text = text.c_str();  // a localised text ends at its first zero byte
+    text.resize(std::strlen(text.c_str()));  // a localised text ends at its first zero byte
     char out[96];
     const char* t = text.c_str();
     if (kinds.empty()) UICheckedFormat(out, sizeof out, t, "");
