@@ -1,19 +1,22 @@
-// The shared 256-character text buffers of the UI: each user overwrites what the last one left, so a
-// text is handed to the movie before anyone else can run.
+// What several screens share: the 256-character text buffers, a clip's position and size, the distance
+// texts and the pointer boxes of movie clips.
 #pragma once
+
+#include <cstdint>
+
+#include "core/GLOBALS.h"
+#include "uiruntime/ZifRenderingContext.h"  // ZifRect: left, top, right, bottom; y grows downwards
 
 inline constexpr int kUITemporaryStringBufferSize = 256;
 extern char gTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 extern char gSecondaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
+// The shared text buffers: each user overwrites what the last one left, so a text is handed to the movie
+// before anyone else can run.
 char* UIGetTemporaryStringBuffer();
-
-#include <cstdint>
 
 // A clip's position and its own size. With absolute set the positions of every ancestor clip (the root
 // included) are added; a path longer than 520 characters is refused and nothing is written.
 void UIGetXYWidthHeight(const char* clipPath, float* x, float* y, float* width, float* height, uint8_t absolute);
-
-#include "core/GLOBALS.h"
 
 // Yards as metres (0.9144 metres a yard).
 float UIConvert_YardsToMeters(float yards);
@@ -36,9 +39,6 @@ enum : int32_t {
 };
 // Any distance with the given number of decimals (held to 0 ... 9) and its unit word.
 void UIFormat_GenericDistanceString(float yards, char* out, int32_t size, int32_t decimals, int32_t flags);
-
-// ZifRect: left, top, right, bottom in movie units, y growing downwards.
-#include "uiruntime/ZifRenderingContext.h"
 
 // Which point of a clip its position gives; any other value counts as the top-left corner.
 enum eFlashItemOrigin : int32_t {
