@@ -669,6 +669,18 @@ TEST_F(KeyboardMovie, TheKeyboardShowsItsCaptionsMovesItsHighlightAndTypes) {
     EXPECT_EQ(Number("ikbrd.level1.menu.m15.lit"), 1);
     EXPECT_EQ(Number("ikbrd.level1.menu.m1.lit"), 0);
 
+    // The pointer over a key highlights it (key 20: row 1, column 6 of the grid at 6, 240 on the screen).
+    gUIVirtualKeyboard.HandleMouseInput(6 + 6 + 36 * 6 + 17, 200 + 40 + 32 + 15);
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 20);
+    gUIVirtualKeyboard.HandleInput(8);
+    gUIVirtualKeyboard.HandleInput(1);
+    gUIVirtualKeyboard.HandleInput(1);
+    gUIVirtualKeyboard.HandleInput(1);
+    gUIVirtualKeyboard.HandleInput(1);
+    gUIVirtualKeyboard.HandleInput(1);
+    gUIVirtualKeyboard.HandleInput(4);
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 15);
+
     // Caps lock asks for every caption again.
     gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonCaps);
     Frames(25);
