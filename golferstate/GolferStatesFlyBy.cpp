@@ -30,6 +30,7 @@
 #include "shot/Physics.h"
 #include "shot/PlaceBall.h"
 #include "shot/SwingModel.h"
+#include "ui/UIHelpers.h"
 #include "uiruntime/ZifAPI.h"
 
 using namespace gs;
@@ -95,8 +96,9 @@ void ShowPanelShot(PlayerNumber_t p, int32_t shot, const char* titleKey) {
     char value[64];
     std::snprintf(value, sizeof value, "%i", conf->GetShotStatPower(shot, 0));
     PanelText("value1", value);
-    // INTERIM: the screens' distance format is not built: the distance shows in whole yards.
-    std::snprintf(value, sizeof value, "%i", conf->GetShotStatDistance(shot, 0));
+    // The whole yards of the statistics in the large unit with its word, as the post-shot read-out shows them.
+    UIFormat_GenericDistanceString(static_cast<float>(conf->GetShotStatDistance(shot, 0)), value, sizeof value, 0,
+                                   kUIDistanceLargeUnit);
     PanelText("value3", value);
     std::snprintf(key, sizeof key, "UI_Club%02d", conf->GetShotStatClub(shot, 0));
     PanelText("value2", Locale_GetString(key));

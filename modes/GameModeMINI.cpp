@@ -17,6 +17,7 @@
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "shot/Physics.h"
+#include "ui/UICheckedFormat.h"
 
 using modes::NumPlayers;
 
@@ -189,7 +190,7 @@ void GameModeBase_MINI::ScoreText(char* out, int32_t size, int32_t score) const 
         return;
     }
     const char* key = score > 0 ? "UI_UP_HUD" : "UI_DN_HUD";
-    skillzone::Text(out, size, modes::IntegerFormat(Locale_GetString(key), key), score);
+    UICheckedFormatLocalised(out, size, key, "i", static_cast<int>(score));
 }
 
 void GameModeBase_MINI::GetCurrentScoreString(char* buffer, int32_t size) {
@@ -219,7 +220,7 @@ const char* GameModeBase_MINI::GetMiniScorecardString() {
     const int32_t s0 = CalculateScore(0), s1 = CalculateScore(1);
     char t0[64], t1[64];
     auto format = [](char* out, int32_t size, const char* key, int32_t value) {
-        skillzone::Text(out, size, modes::IntegerFormat(Locale_GetString(key), key), value);
+        UICheckedFormatLocalised(out, size, key, "i", static_cast<int>(value));
     };
     if (s0 == s1) {
         skillzone::Text(t0, sizeof t0, "%s", Locale_GetString("UI_AS"));

@@ -17,6 +17,7 @@
 #include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
+#include "ui/UICheckedFormat.h"
 
 using namespace modes;
 
@@ -379,9 +380,8 @@ void GameModeOneBall::GetCurrentScoreString(char* buffer, int32_t size) {
     if (!buffer || size <= 0 || g < 0 || g >= 4) return;
     const int32_t n = NumPlayers();
     if (!m_bTeams && n > 2) {
-        sfsnprintf(buffer, static_cast<uint32_t>(size < 4 ? size : 4),
-                   IntegerFormat(Locale_GetString("UI_Pts"), "UI_Pts"),
-                   static_cast<int>(Points(g, m_gameData->currentHoleIndex - 1)));
+        UICheckedFormatLocalised(buffer, size < 4 ? size : 4, "UI_Pts", "i",
+                                 static_cast<int>(Points(g, m_gameData->currentHoleIndex - 1)));
         return;
     }
     if (m_bTeams) {

@@ -10,6 +10,7 @@
 #include "modes/ModesInterim.h"
 #include "modes/SkillZoneInterim.h"
 #include "modes/StrokeRules.h"
+#include "ui/UICheckedFormat.h"
 
 namespace {
 constexpr const char* kRingNames[5] = {"UI_Bullseye", "UI_RedRing", "UI_BlueRing", "UI_BlackRing",
@@ -144,10 +145,7 @@ void GameModeSkillZoneTargetToTarget::CheckShotAwards(PlayerNumber_t player) {
             if (CountGreensHit(player) == m_CupCount) {
                 const int32_t bonus = PayAllTargetsBonus(player, false);
                 char text[kPartSize];
-                skillzone::Text(
-                    text, sizeof text,
-                    modes::IntegerFormat(Locale_GetString("UI_AllTargetsHitBonus"), "UI_AllTargetsHitBonus"),
-                    bonus);
+                UICheckedFormatLocalised(text, sizeof text, "UI_AllTargetsHitBonus", "i", static_cast<int>(bonus));
                 ShowPopUp(text);
                 m_ShotEarned = 0;
             }

@@ -32,6 +32,7 @@
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 #include "shot/Physics.h"
+#include "ui/UICheckedFormat.h"
 
 using namespace modes;
 
@@ -158,8 +159,7 @@ void GameModeSkillz18::GetCurrentScoreString(char* buffer, int32_t size) {
     if (!buffer || size <= 0) return;
     const PlayerNumber_t c = m_gameData->currentGolfer;
     const int32_t points = c >= 0 && c < 4 ? m_PlayerPoints[c].ringTotal + m_PlayerPoints[c].parBonusTotal : 0;
-    sfsnprintf(buffer, static_cast<uint32_t>(size), IntegerFormat(Locale_GetString("UI_Pts"), "UI_Pts"),
-               static_cast<int>(points));
+    UICheckedFormatLocalised(buffer, size, "UI_Pts", "i", static_cast<int>(points));
 }
 
 void GameModeSkillz18::LoadHole() {

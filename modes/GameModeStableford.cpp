@@ -8,6 +8,7 @@
 #include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
+#include "ui/UICheckedFormat.h"
 
 using namespace modes;
 
@@ -49,8 +50,8 @@ void GameModeStableford::GetCurrentScoreString(char* buffer, int32_t size) {
     if (!buffer || size <= 0) return;
     const int32_t points =
         GM_GetPlayerRoundScoreThroughHole(GM_vGetCurrentGolferIndex(), m_gameData->currentHoleIndex);
-    sfsnprintf(buffer, static_cast<uint32_t>(size < kScoreTextSize ? size : kScoreTextSize),
-               IntegerFormat(Locale_GetString("UI_Pts"), "UI_Pts"), static_cast<int>(points));
+    UICheckedFormatLocalised(buffer, size < kScoreTextSize ? size : kScoreTextSize, "UI_Pts", "i",
+                             static_cast<int>(points));
 }
 
 bool GameModeStableford::BallInHole(PlayerNumber_t player) {

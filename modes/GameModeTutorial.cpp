@@ -21,6 +21,7 @@
 #include "hud/GUIMessages.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
+#include "ui/UICheckedFormat.h"
 
 using namespace modes;
 
@@ -40,36 +41,6 @@ float Horizontal(const float* a, const float* b) {
     const float dx = a[0] - b[0];
     const float dz = a[2] - b[2];
     return std::sqrt(dx * dx + dz * dz);
-}
-
-// The conversions of a localised format, as letters ('i' read as 'd'); false for a malformed one.
-bool Conversions(const char* text, char* out, size_t size) {
-    size_t n = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c != '%') continue;
-        ++c;
-        if (*c == '%') continue;
-        while (*c && std::strchr("-+ #0", *c)) ++c;
-        while (*c >= '0' && *c <= '9') ++c;
-        if (*c == '.') {
-            ++c;
-            while (*c >= '0' && *c <= '9') ++c;
-        }
-        if (!*c || n + 1 >= size) return false;
-        out[n++] = *c == 'i' ? 'd' : *c;
-    }
-    out[n] = 0;
-    return true;
-}
-
-// A localised text used as a format: the text when its conversions are exactly `expected`, else
-// `fallback`, with a diagnostic, so language data never drives a conversion without its argument.
-const char* CheckedFormat(const char* key, const char* expected, const char* fallback) {
-    const char* text = Locale_GetString(key);
-    char found[16];
-    if (text && Conversions(text, found, sizeof found) && std::strcmp(found, expected) == 0) return text;
-    Diag_Printf("game mode: the text of \"%s\" is not a format of \"%s\"; a plain one is used", key, expected);
-    return fallback;
 }
 
 void UnpauseAnswer() { GO_vUnPauseGame(); }
@@ -314,13 +285,12 @@ void GameModeTrainingEvent::LoadHole() {
     if (!m_record) return;
     if (m_record->kind == kHoleEvent) {
         const char* name = CourseTable::getCourseLongName(m_record->course);
-        sfsnprintf(m_instructions, sizeof m_instructions, CheckedFormat("UI_TEStartTemplateHole", "sd", "%s %d"),
-                   name ? name : "", m_record->roundHole + 1);
+        UICheckedFormatLocalised(m_instructions, sizeof m_instructions, "UI_TEStartTemplateHole", "si",
+                                 name ? name : "", static_cast<int>(m_record->roundHole + 1));
     } else {
         OverrideShotReset(0);
         const char* word = ShotTypeWord(m_record->kind);
-        sfsnprintf(m_instructions, sizeof m_instructions, CheckedFormat("UI_TEStartTemplateShot", "ss", "%s %s"),
-                   word, word);
+        UICheckedFormatLocalised(m_instructions, sizeof m_instructions, "UI_TEStartTemplateShot", "ss", word, word);
     }
     m_startDistanceToPin = EXPERT_GetDistanceToPin(GetGamePlayerCoreShotInfo(0));
 }
@@ -424,8 +394,8 @@ const char* GameModeTrainingEvent::GetHighImpactShotMessage(int32_t kind) {
         _sfstrcpy(nullptr, 0, m_feedback, Locale_GetString("UI_HdBadShot"), sizeof m_feedback);
     } else if (kind == GameModeTutorial::kHintGreatShot) {
         const int32_t recordKind = m_record ? m_record->kind : kHoleEvent;
-        sfsnprintf(m_feedback, sizeof m_feedback, CheckedFormat("UI_HdGoodShot", "ds", "%d %s"),
-                   kPassesNeeded - m_passingShots, ShotTypeWord(recordKind));
+        UICheckedFormatLocalised(m_feedback, sizeof m_feedback, "UI_HdGoodShot", "is",
+                                 static_cast<int>(kPassesNeeded - m_passingShots), ShotTypeWord(recordKind));
     } else {
         _sfstrcpy(nullptr, 0, m_feedback, "Good Shot String Not Valid", sizeof m_feedback);
     }

@@ -12,6 +12,7 @@
 #include "game/GamePlayer.h"
 #include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
+#include "ui/UICheckedFormat.h"
 
 namespace modes {
 
@@ -86,11 +87,9 @@ void StandingString(char* buffer, int32_t size, int32_t mine, int32_t theirs) {
     if (mine == theirs) {
         _sfstrcpy(nullptr, 0, buffer, Locale_GetString("UI_AS"), n);
     } else if (mine > theirs) {
-        sfsnprintf(buffer, n, IntegerFormat(Locale_GetString("UI_UP_HUD"), "UI_UP_HUD"),
-                   static_cast<int>(mine - theirs));
+        UICheckedFormatLocalised(buffer, size, "UI_UP_HUD", "i", static_cast<int>(mine - theirs));
     } else {
-        sfsnprintf(buffer, n, IntegerFormat(Locale_GetString("UI_DN_HUD"), "UI_DN_HUD"),
-                   static_cast<int>(theirs - mine));
+        UICheckedFormatLocalised(buffer, size, "UI_DN_HUD", "i", static_cast<int>(theirs - mine));
     }
 }
 

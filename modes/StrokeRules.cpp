@@ -119,21 +119,6 @@ void ScoreAgainstParString(char* buffer, int32_t size, int32_t score) {
                    static_cast<int>(score));
 }
 
-const char* IntegerFormat(const char* text, const char* key) {
-    int32_t conversions = 0;
-    bool ok = text != nullptr;
-    for (const char* c = text; ok && *c; ++c) {
-        if (*c != '%') continue;
-        ++c;
-        if (*c == '%') continue;
-        while (*c == '-' || *c == '+' || *c == ' ' || *c == '0' || *c == '#' || (*c >= '1' && *c <= '9')) ++c;
-        ok = (*c == 'd' || *c == 'i') && ++conversions == 1;
-    }
-    if (ok) return text;
-    Diag_Printf("game mode: text \"%s\" is not a format of one integer; \"%%d\" is used", key);
-    return "%d";
-}
-
 void ReturnStakes(const GameModeBase& mode) {
     const int32_t n = NumPlayers();
     for (PlayerNumber_t p = 0; p < n; ++p) {

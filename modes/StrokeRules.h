@@ -59,11 +59,6 @@ void SetupNextGolfer(GameModeBase& mode, bool allAtOnce);
 // "E" for 0, else "+n" or "-n", written within `size` bytes.
 void ScoreAgainstParString(char* buffer, int32_t size, int32_t score);
 
-// A localised text used as a format for one integer: the text itself when its only conversion is one
-// %d (or %i, with flags and width), else "%d" with a diagnostic, so language data never drives a
-// conversion without its argument.
-const char* IntegerFormat(const char* text, const char* key);
-
 // Every player whose wagered flag is set gets the stake back into the profile bound to it.
 void ReturnStakes(const GameModeBase& mode);
 // Dense finishing places by round score, lowest first (1); absent players 0.

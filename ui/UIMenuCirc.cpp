@@ -10,6 +10,7 @@
 #include "core/HomeButton.h"
 #include "savegame/SavedGameTask.h"
 #include "ui/UIMenuInterim.h"
+#include "ui/UIVirtualKeyboard.h"
 #include "uiruntime/ZifAPI.h"
 
 namespace {
@@ -265,9 +266,9 @@ void UIMenuCirc::RegainFocus(uint32_t signature) {
     UnGhostScreen();
     if (signature == ZifSignature("kbrd") && gUIMenuInterim.keyboardFromOptions != 0) {
         gUIMenuInterim.keyboardFromOptions = 0;
-        if (UIVirtualKeyboard_Accepted()) {
+        if (gUIVirtualKeyboard.mAccepted != 0) {
             char text[32];
-            std::snprintf(text, sizeof text, "%s", UIVirtualKeyboard_Text());
+            std::snprintf(text, sizeof text, "%s", gUIVirtualKeyboard.mText.c_str());
             Gaud_PlayUISound(PasswordManager::TestPassword(text) ? 9 : 10);
         }
     }

@@ -14,6 +14,4 @@ void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.face
 void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateCurrentGraphingToggle() { ++gUIMenuInterim.faceMoldCalls; }
 void UIMainMenu_HideTopTextIfNeeded() { ++gUIMenuInterim.hideTopTextCalls; }
-bool UIVirtualKeyboard_Accepted() { return gUIMenuInterim.keyboardAccepted != 0; }
-const char* UIVirtualKeyboard_Text() { return gUIMenuInterim.keyboardText; }
 bool UIMenuInterim_LoadingScreenUp() { return gUIMenuInterim.loadingScreenUp != 0; }

@@ -900,7 +900,23 @@ Seeds CutSceneSeeds() {
     return {{"two_scenes", cutscenewriter::FuzzInput(db)}, {"stray_offsets", cutscenewriter::FuzzInput(odd)}};
 }
 
+// The sample disc's kinds of localised formats, a text of the wrong kind, "%n" and a bare "%", and
+// malformed UTF-8 with the single byte 133.
+Seeds LocalisedFormatSeeds() {
+    auto seed = [](uint8_t kinds, const std::string& text) {
+        const std::string s = fuzz_localised_format::Input(kinds, text);
+        return Bytes(s.begin(), s.end());
+    };
+    return {{"yards", seed(1, "%d yards from the pin")},
+            {"metres", seed(2, "\xC3\x80 %.1f m\xC3\xA8tres du drapeau")},
+            {"text_and_integer", seed(6, "%s: %05d%%")},
+            {"wrong_kind", seed(1, "%s yards %n")},
+            {"bare_percent", seed(0, "100%")},
+            {"malformed_utf8", seed(3, "a\x85" "b\xC3x\xE2\x82")}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "localised_format") return LocalisedFormatSeeds();
     if (target == "cutscene_db") return CutSceneSeeds();
     if (target == "curve_channel" || target == "text_tokens") return CurveSeeds(target);
     if (target.rfind("char_", 0) == 0) return CharacterSeeds(target);

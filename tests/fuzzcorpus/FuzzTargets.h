@@ -25,6 +25,7 @@
 #include "tests/fuzz/GameListHarness.h"
 #include "tests/fuzz/GrassHarness.h"
 #include "tests/fuzz/HomeButtonHarness.h"
+#include "tests/fuzz/LocalisedFormatHarness.h"
 #include "tests/fuzz/MovieHarness.h"
 #include "tests/fuzz/NetworkHarness.h"
 #include "tests/fuzz/ObjectHarness.h"
@@ -77,6 +78,7 @@ inline constexpr Target kTargets[] = {
     {"hoop_actor", &fuzz_hoop::Run},
     {"curve_channel", &fuzz_curve::Channel}, {"text_tokens", &fuzz_curve::Text},
     {"cutscene_db", &fuzz_cutscene::Run},
+    {"localised_format", &fuzz_localised_format::Run},
 };
 
 }  // namespace fuzz_targets

@@ -110,18 +110,15 @@ TEST_F(StablefordTest, ScoreTextStaysWithinThreeCharactersAndTheGivenSize) {
     }
 }
 
-TEST_F(StablefordTest, TheLocalisedPointsTextIsUsedOnlyAsAFormatOfOneInteger) {
-    struct Case {
-        const char* text;
-        bool kept;
-    } cases[] = {{"%d", true},    {"Pts", true}, {"%-3d", true}, {"%i%%", true},  {"%s", false},
-                 {"%d%d", false}, {"%", false},  {"%n", false},  {"%5.2f", false}};
-    for (const Case& c : cases) {
-        diag_.clear();
-        const char* format = modes::IntegerFormat(c.text, "UI_Pts");
-        EXPECT_STREQ(format, c.kept ? c.text : "%d") << c.text;
-        EXPECT_EQ(diag_.contains("UI_Pts"), !c.kept) << c.text;
-    }
+TEST_F(StablefordTest, APointsTextThatIsNotAFormatOfOneIntegerIsShownAsItStands) {
+    // Without a string table the text of "UI_Pts" is its key, which has no conversion.
+    game().currentGolfer = 0;
+    P(0).hole.points[0] = 5;
+    diag_.clear();
+    char text[16];
+    stableford.GetCurrentScoreString(text, sizeof text);
+    EXPECT_STREQ(text, "UI_");
+    EXPECT_TRUE(diag_.contains("UI_Pts"));
 }
 
 }  // namespace

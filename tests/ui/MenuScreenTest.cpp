@@ -29,6 +29,7 @@
 #include "ui/UIMenuCirc.h"
 #include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
+#include "ui/UIVirtualKeyboard.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
 
@@ -645,8 +646,8 @@ TEST_F(Circ, FocusWaitsForTheSaveTaskAndTheKeyboardTestsItsPassword) {
     };
     for (const Case& k : {Case{PasswordCodes::kGeneral[11], "Gaud_PlayUISound 9"}, Case{"NOTACODE", "Gaud_PlayUISound 10"}}) {
         gUIMenuInterim.keyboardFromOptions = 1;
-        gUIMenuInterim.keyboardAccepted = 1;
-        std::snprintf(gUIMenuInterim.keyboardText, sizeof gUIMenuInterim.keyboardText, "%s", k.text);
+        gUIVirtualKeyboard.mAccepted = 1;
+        gUIVirtualKeyboard.mText.Set(k.text);
         GaudLog gaud;
         gUIMenuCirc.RegainFocus(ZifSignature("kbrd"));
         EXPECT_EQ(gaud.Count(k.sound), 1) << k.text;
