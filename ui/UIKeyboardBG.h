@@ -14,3 +14,4 @@ public:
     void Show() override;
     uint32_t GetSignature() override { return ZifSignature("kbBG"); }
 };
+extern UIKeyboardBG gUIKeyboardBG;
