@@ -31,6 +31,7 @@
 #include "ui/ZifSubscriberManager.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifCIH.h"
+#include "uiruntime/ZifStreamSupport.h"
 
 namespace {
 
@@ -155,6 +156,14 @@ TEST(ZfxRunRoster, AMovieOpensAStandInScreenByItsSignature) {
 
 // ---- The loading picture ---------------------------------------------------------------------------------
 
+// The movie and slot releases waiting in the stream queue.
+int32_t QueuedReleases() {
+    int32_t n = 0;
+    for (ZifStreamAction* a = ZIF::gZifStreamSupport->mFirst.get(); a != nullptr; a = a->next.get())
+        n += a->kind == kZifActionReleaseName || a->kind == kZifActionReleaseSlot ? 1 : 0;
+    return n;
+}
+
 // A root movie whose "ShowLoadScreen" traces the picture it is given.
 class LoadingPicture : public ZifMovieTest {
 protected:
@@ -230,10 +239,13 @@ TEST_F(LoadingPicture, TheFirstIsPictureOneThenTheDeckGoesRoundEveryPictureOnceA
 }
 
 TEST_F(LoadingPicture, ASecondRequestBeforeTheRuntimeRestartsOnlyHidesTheCursor) {
+    const int32_t queued = QueuedReleases();
     ASSERT_EQ(Next(), "001");
+    EXPECT_EQ(QueuedReleases() - queued, 3 + 8) << "three front-end movies and the slots 8 to 15";
     const int32_t position = gLoadingSCreen.position;
     gUICursor.mState = ZifScreenSubscriber::kOpen;
     EXPECT_EQ(Request(-1), "");
+    EXPECT_EQ(QueuedReleases() - queued, 3 + 8) << "nothing released again";
     EXPECT_EQ(Request(19), "") << "not even a specific picture";
     EXPECT_EQ(gLoadingSCreen.position, position);
     EXPECT_FALSE(kSpecificLoadingScreens[0].shown);
@@ -274,6 +286,13 @@ TEST_F(LoadingPicture, TheTutorialShowsPictureFiveWhateverWasAsked) {
     EXPECT_TRUE(kSpecificLoadingScreens[0].shown) << "which is still used up";
     GameMgr()->CreateGameMode(0);
     EXPECT_NE(Next(-1), "005");
+}
+
+TEST_F(LoadingPicture, OutsideTheFrontEndNoMovieIsReleased) {
+    gg.mode = 6;
+    const int32_t queued = QueuedReleases();
+    EXPECT_EQ(Next(), "001");
+    EXPECT_EQ(QueuedReleases(), queued);
 }
 
 TEST_F(LoadingPicture, FrenchTextSwapsThePicturesWithEnglishTextByMode) {
