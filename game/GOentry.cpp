@@ -15,6 +15,7 @@
 #include "game/GameState.h"
 #include "graphics/LLDisp_Gc.h"
 #include "platform/os/OS.h"
+#include "ui/UI_ComponentManager.h"
 
 float demoElapsedTime = 0.0f;
 uint8_t FrontEndDemoTimer = 0;
@@ -133,7 +134,7 @@ void GO_vRunMainLoop() {
                 FE_SetReturnFromDemo();
                 gg.demo = 1;
                 FE_ClearMusicChoice();
-                UI_ShowLoadingScreen(-1);
+                UI_ComponentManager::ShowLoadingScreen(-1);
             }
             UIMainMenu_CheckStrapTimeOut();
         }

@@ -15,6 +15,9 @@
 #include "game/GameInterim.h"
 #include "game/GamePlayer.h"
 #include "shot/MaterialTypes.h"
+#include "ui/UI_ComponentManager.h"
+#include "ui/UI_Manager.h"
+#include "ui/UIModule.h"
 
 FlowInterimState gFlowInterim;
 
@@ -120,7 +123,7 @@ int32_t guiLastUIToggleFull;
 uint32_t DH_DelayHints_BitArray;
 int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 uint8_t gUserCanOpenKeyboard;
-uint8_t gUISecondAnalogStick[2];
+uint8_t gUISecondAnalogStickDot[2];
 uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
 bool GUI_IsAwardMessageQueued() {
     return gFlowInterim.awardMessageQueued != 0;
@@ -207,6 +210,12 @@ void FE_InterimMainMenuShown() {
     gFlowInterim.feScreenNumber = 0;
     interfaceModalHasQuit = 0;
     DEMO_FrontendDemoMainMenu(1);
+}
+// INTERIM: the main menu is not built. Its per-frame check stands in for its "exit" in the attract demo:
+// once the demo start has put up its loading picture, the front end leaves with the exit fade, and the
+// fade's end (UI_ExitFade) ends the front end.
+void UIMainMenu_CheckStrapTimeOut() {
+    if (gg.demo && UI_ComponentManager::LoadingScreenIsVisible()) gUIManager.exitWithFade = 1;
 }
 
 // ---- profiles, tours, earnings, statistics

@@ -66,10 +66,6 @@ void UI_RegisterStreamClients() {
 }
 void UI_vQVTunzRegisterStreamClients() {}
 void UI_vQVTunzUnRegisterStreamClients() {}
-void UI_ShowLoadingScreen(int32_t kind) {
-    if (kind == -1) interfaceModalHasQuit = 1;
-}
-void UIMainMenu_CheckStrapTimeOut() {}
 void SendHintToZifScreen(const char*, int32_t, int32_t) {}
 void GUI_ResetRemovedControllers() {}
 void UILoadingScreen_InitLoadingScreenSection() {}

@@ -114,7 +114,6 @@ void UI_Obj_CloseModule();
 void UI_RegisterStreamClients();
 void UI_vQVTunzRegisterStreamClients();
 void UI_vQVTunzUnRegisterStreamClients();
-void UI_ShowLoadingScreen(int32_t kind);
 void UIMainMenu_CheckStrapTimeOut();
 void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value);
 int32_t GUI_GetQueuedBetweenHoleScorecard();

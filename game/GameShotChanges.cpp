@@ -232,8 +232,8 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
     }
 
     if (gg.options.playerSwingStyle[player] == 3 && Pressed(pad, kFnStickCentre)) {
-        gUISecondAnalogStick[0] = 128;
-        gUISecondAnalogStick[1] = 128;
+        gUISecondAnalogStickDot[0] = 128;
+        gUISecondAnalogStickDot[1] = 128;
     }
 
     if (g_AllowTargetingMarkerMovement) {

@@ -4,12 +4,11 @@
 #include "uiruntime/ZifFontFusion.h"
 
 namespace {
-// Defined before the instance: its rows are filled by the instance's constructor, after their own
-// initialisation.
-ValueType gFlashAccessibleVariables_FlashUtilities[4];
+// Its rows are filled by the instance's constructor (the instance is in the screen roster); the table is
+// plain zeroed data that needs no construction of its own.
+constinit ValueType gFlashAccessibleVariables_FlashUtilities[4] = {};
 }  // namespace
 
-UIFlashUtilities gUIFlashUtilities;
 
 UIFlashUtilities::UIFlashUtilities() {
     // The one instance's table: its storage is that instance's fields.
@@ -21,6 +20,17 @@ UIFlashUtilities::UIFlashUtilities() {
     t[3] = ValueType{"snl", &mLines, kZifVarInt32, {}, {}, 1};
     mStaticTable = t;
     mStaticCount = 4;
+}
+
+void UIFlashUtilities::Init() {
+    mStaticTable = gFlashAccessibleVariables_FlashUtilities;
+    mStaticCount = 4;
+    ZifSubscriberVariable::Init();
+}
+
+void UIFlashUtilities::Close() {
+    RemoveVariableList();
+    ZifSubscriberVariable::Close();
 }
 
 void UIFlashUtilities::CalculateStringDimensions_func(IZifSubscriber*) {

@@ -10,6 +10,9 @@ class UIFlashUtilities : public ZifSubscriberVariableGrp {
 public:
     UIFlashUtilities();
     uint32_t GetSignature() override { return ZifSignature("futl"); }
+    // Binds the four-row table and registers with the manager; Close detaches the table and leaves it.
+    void Init();
+    void Close();
     // The set-notify of "ss": measures the single instance's text, whatever it is given.
     static void CalculateStringDimensions_func(IZifSubscriber* subscriber);
 

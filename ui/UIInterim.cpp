@@ -1,32 +1,18 @@
-#include "ui/UI_ComponentManager.h"
-#include "ui/ZifControllerListener.h"
-#include "ui/ZifCustomRender.h"
-#include "ui/UIFlashUtilities.h"
 #include "ui/UIInterim.h"
-#include "ui/UIMenuCirc.h"
-#include "ui/UIMenuVert.h"
 
 UIInterimState gUIInterim;
-UICursorInterim gUICursor;
 UILogoEditorInterim gUILogoEditorInterim;
 
 bool UIInterim_TutorialHidesCursor() { return gUIInterim.tutorialHidesCursor != 0; }
 bool UIErrorPopup_IsControllerRemovedShown() { return gUIInterim.controllerRemovedShown != 0; }
-void UICursorInterim::Show() {
-    ++gUIInterim.cursorShows;
-    ZifScreenSubscriber::Show();
+
+void UIScreenInterim::Init() {
+    ZifScreenSubscriber::Init();
+    if ((mBinding & kAnyStateFlag) != 0) mState |= kAnyState;
+    if (mFixedPriority != kFramework) mPriority = mFixedPriority;
 }
-// INTERIM: the front-end screens are not built; only the menus and the text-measuring subscriber are bound.
-void UI_ComponentManager::Init() {
-    gUIMenuVert.Init();
-    gUIMenuCirc.Init();
-    gUIMenuToggle.Init();
-    gUIFlashUtilities.Init();
-}
-// INTERIM: the front-end screens are not built; only the text-measuring subscriber and the menus are unbound.
-void UI_ComponentManager::Close() {
-    gUIFlashUtilities.Close();
-    gUIMenuToggle.Close();
-    gUIMenuCirc.Close();
-    gUIMenuVert.Close();
+
+void UIScreenInterim::Show() {
+    ++mShows;
+    if ((mBinding & kShowDoesNothing) == 0) ZifScreenSubscriber::Show();
 }

@@ -18,13 +18,12 @@ namespace {
 constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kCross = 256, kMoreInfo = 512,
                   kStart = 4096;
 
-ValueType gMenuCircVars[10];
+constinit ValueType gMenuCircVars[10] = {};
 
 UIMenuCircBase* CircOf(IZifSubscriberBase* handle) { return static_cast<UIMenuCircBase*>(UIMenuBase::MenuOf(handle)); }
 
 }  // namespace
 
-UIMenuCirc gUIMenuCirc;
 const UIMenuFlashUpdateList gUIMenuCircFlashUpdateList = {"iCMenu", "UpdateMenuItem", "UpdateMenuItems"};
 
 // ---- The circular base ------------------------------------------------------------------------------------

@@ -14,14 +14,13 @@ namespace {
 constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kCross = 256, kCircle = 1024,
                   kPointerSelect = 2048, kStart = 4096;
 
-// Rows are filled by each menu's constructor, after their own initialisation (defined first).
-ValueType gMenuVertVars[7];
-ValueType gMenuVertTglVars[30];
+// Rows are filled by each menu's constructor (the objects are in the screen roster); the tables are
+// plain zeroed data that need no construction of their own.
+constinit ValueType gMenuVertVars[7] = {};
+constinit ValueType gMenuVertTglVars[30] = {};
 
 }  // namespace
 
-UIMenuVert gUIMenuVert;
-UIMenuToggle gUIMenuToggle;
 const UIMenuFlashUpdateList gUIMenuVertFlashUpdateList = {"iVMenu", "UpdateMenuItem", "UpdateMenuItems"};
 const UIMenuFlashUpdateList gUIMenuVertTglFlashUpdateList = {"iTglMenu", "UpdateMenuItem", "UpdateMenuItems"};
 

@@ -386,8 +386,9 @@ TEST_F(ListenerInput, TakingThePointerShowsTheCursorScreenAndClips) {
     p.EnableInput();
     p.mouseAnswer = 0;
     p.ControllerListen();
+    const int32_t cursorShowsBefore = gUICursor.mShows;
     Frame(1);
-    EXPECT_EQ(gUIInterim.cursorShows, 1);
+    EXPECT_EQ(gUICursor.mShows - cursorShowsBefore, 1);
     EXPECT_FLOAT_EQ(Clip(3, "_visible"), 1.0f);
     p.mouseAnswer = 1;
     Frame(1);

@@ -35,14 +35,19 @@ using Manager = ZifRuntimeTest;
 
 TEST_F(Manager, RegistersTheElevenInOrderAndSwapsAFoundOneToTheFront) {
     ZifSubscriberManager* m = ZifSubscriberManager::GetManager();
-    // The eleven built-in subscribers, then what the component manager binds (the menus, the text measurer).
-    EXPECT_EQ(Signatures(m), (L{"game", "sond", "scre", "isfx", "sfx2", "size", "grad", "tlgo", "thmb", "sreg", "tick",
-                                "mvnu", "mcnu", "mtgl", "futl"}));
+    // The eleven built-in subscribers, then the screens the component manager binds, in its order.
+    const auto firstFourteen = [&] {
+        const L all = Signatures(m);
+        return all.size() < 14 ? all : L(all.begin(), all.begin() + 14);
+    };
+    EXPECT_EQ(firstFourteen(), (L{"game", "sond", "scre", "isfx", "sfx2", "size", "grad", "tlgo", "thmb", "sreg", "tick",
+                                "titl", "MMnu", "hsel"}));
+    EXPECT_EQ(Signatures(m).back(), "numG");
     EXPECT_EQ(m->GetZifSubscriber("gra"), nullptr);
     EXPECT_EQ(m->GetZifSubscriber(""), nullptr);
     ASSERT_NE(m->GetZifSubscriber("grad_x"), nullptr);
-    EXPECT_EQ(Signatures(m), (L{"grad", "sond", "scre", "isfx", "sfx2", "size", "game", "tlgo", "thmb", "sreg", "tick",
-                                "mvnu", "mcnu", "mtgl", "futl"}));
+    EXPECT_EQ(firstFourteen(), (L{"grad", "sond", "scre", "isfx", "sfx2", "size", "game", "tlgo", "thmb", "sreg", "tick",
+                                "titl", "MMnu", "hsel"}));
     // Of two subscribers with one signature the earlier answers.
     ZifSoundSubscriber second;
     m->AddZifSubscriber(&second);

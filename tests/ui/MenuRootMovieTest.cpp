@@ -15,6 +15,7 @@
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "ui/UIKeyboardBG.h"
 #include "ui/UIMenuCirc.h"
 #include "ui/UIMenuVert.h"
 #include "ui/ZifControllerListener.h"
@@ -300,13 +301,11 @@ TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
 // and is hidden when the screen closes.
 TEST_F(MenuRootMovie, TheKeyboardBackdropOpensAndClosesAsAScreen) {
     EXPECT_EQ(Number("kbBG._visible"), 0);
-    zifCommand("scre_AddScreen", "kbBG");
+    // The roster's backdrop screen, bound with the runtime's start.
+    ZifScreenSubscriber* bg = &gUIKeyboardBG;
+    ASSERT_EQ(ZifSubscriberManager::GetManager()->GetZifSubscriber("kbBG"), static_cast<IZifSubscriber*>(bg));
+    EXPECT_EQ(bg->mPriority, 0);
     zifCommand("kbBG_Show", "");
-    ZifSubscriberManager* m = ZifSubscriberManager::GetManager();
-    ZifScreenSubscriber* bg = nullptr;
-    for (int i = 0; i < m->mScreenManager.mScreens.count; ++i)
-        if (m->mScreenManager.mScreens[i]->GetSignature() == ZifSignature("kbBG")) bg = m->mScreenManager.mScreens[i];
-    ASSERT_NE(bg, nullptr);
     Frames(1);
     EXPECT_EQ(Number("kbBG._visible"), 1);
     EXPECT_NE(bg->mState & ZifScreenSubscriber::kOpening, 0u) << "fading in";

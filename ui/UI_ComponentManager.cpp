@@ -1,0 +1,271 @@
+// The screen roster: every screen of the game is one of the static objects below, constructed before the
+// program's main entry in the order they are defined here (C++ orders static construction only within
+// one file, so every roster object lives in this file). UI_ComponentManager binds the front-end,
+// customisation and save screens each time the UI runtime starts and releases them when it stops; the
+// in-round screens at the end are bound by the HUD's manager.
+//
+// A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
+#include "ui/UI_ComponentManager.h"
+
+#include "ui/LoadingScreen.h"
+#include "ui/UIFlashUtilities.h"
+#include "ui/UIInterim.h"
+#include "ui/UIKeyboardBG.h"
+#include "ui/UIMenuCirc.h"
+#include "ui/UIMenuVert.h"
+
+namespace {
+// Bindings of the stand-in rows.
+constexpr uint32_t kFlag16 = UIScreenInterim::kAnyStateFlag;
+constexpr uint32_t kNoShow = UIScreenInterim::kShowDoesNothing;  // opened only by its own operation
+constexpr uint32_t kMenu = UIScreenInterim::kShowDoesNothing;    // menus open through a pushed level
+constexpr int32_t kStd = UIScreenInterim::kFramework;             // the framework's priority or answer
+}  // namespace
+
+// ---- Made first -----------------------------------------------------------------------------------------
+// The create-a-player asset database and era-mode ball singletons, the round's two loading screens
+// (score and balls) and the 24 save-game task objects take their places here as they are built.
+
+LoadingScreen gLoadingSCreen;
+
+// ---- The front-end, customisation and save screens, in binding order -----------------------------------
+// The face editor's stand-in takes no work block; the face editor's own Init takes it.
+UIScreenInterim gUITitleScreen("titl");  // INTERIM: UITitleScreen
+UIScreenInterim gUIMainMenu("MMnu");  // INTERIM: UIMainMenu
+UIScreenInterim gUIHoleSelect("hsel", kMenu | kFlag16);  // INTERIM: UIHoleSelect
+UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
+UIScreenInterim gUIPopup("popu", 0, 3, 2);  // INTERIM: UIPopupDef
+UIScreenInterim gUIErrorPopup("popE", kFlag16, 6, 2);  // INTERIM: UIErrorPopup
+UIMenuVert gUIMenuVert;
+UIMenuCirc gUIMenuCirc;
+UIScreenInterim gUIPlayerDev("pdev", kMenu);  // INTERIM: UIPlayerDev
+UIScreenInterim gUICalendar("cldr");  // INTERIM: UICalendar
+UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
+UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
+UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
+UIScreenInterim gUICourseSelect("csel");  // INTERIM: UICourseSelect
+UIScreenInterim gUILoadProfile("prof", kMenu | kFlag16);  // INTERIM: UILoadProfile
+UIScreenInterim gUICharacterSel("char");  // INTERIM: UICharacterSel
+UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
+UIScreenInterim gUICharBio("cbio", 0, kStd, 0);  // INTERIM: UICharBio
+UIMenuToggle gUIMenuToggle;
+UIScreenInterim gUIVirtualKeyboard("kbrd", kMenu | kFlag16);  // INTERIM: UIVirtualKeyboard
+UIKeyboardBG gUIKeyboardBG;
+UIScreenInterim gUIVantuWelcomePopup("vnwp", 0, kStd, 2);  // INTERIM: UIVantuWelcomePopup
+UIFlashUtilities gUIFlashUtilities;
+UIScreenInterim gUIVkaTourLeaderboard("vtlb", kMenu);  // INTERIM: UIVkaTourLeaderboard
+UIScreenInterim gUIVkaTourStats_Category("vtsc", kMenu);  // INTERIM: UIVkaTourStats_Category
+UIScreenInterim gUIVkaTourStats_Player("vtsp", kMenu);  // INTERIM: UIVkaTourStats_Player
+UIScreenInterim gUIVkaTournament_TourWins("vktw", kMenu);  // INTERIM: UIVkaTournament_TourWins
+UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
+UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
+UIScreenInterim gUITrainingEvents("trne", kMenu | kFlag16);  // INTERIM: UITrainingEvents
+UIScreenInterim gUIOptions("optn", 0, 2, 2);  // INTERIM: UIOptions
+UIScreenInterim gUIFaceMold("fmac", kMenu | kFlag16);  // INTERIM: UIFaceMold
+UIScreenInterim gUIFaceMoldHelpPopup("fmhp", 0, kStd, 0);  // INTERIM: UIFaceMoldHelpPopup
+UIScreenInterim gUIFMGolfer("glfr");  // INTERIM: UIFMGolfer
+UIScreenInterim gUIFMLoading("fmld", kFlag16, kStd, 2);  // INTERIM: UIFMLoading
+UIScreenInterim gUIInTheBag("nbag", 0, kStd, 2);  // INTERIM: UIInTheBag
+UIScreenInterim gUIProShopMenu("psmu", kMenu | kFlag16);  // INTERIM: UIProShopMenu
+UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
+UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
+UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
+UIScreenInterim gUIPopupMenuVert("pumv", kMenu);  // INTERIM: UIPopupMenuVert
+UIScreenInterim gUICredits("cred", kMenu, kStd, 2);  // INTERIM: UICredits
+UIScreenInterim gUIMemCardPopup("mcpu", kNoShow | kFlag16, 5, 2);  // INTERIM: UIMemCardPopup
+UIScreenInterim gUIMemCardMenuPopup("mcmu", kMenu | kFlag16, 5);  // INTERIM: UIMemCardMenuPopup
+UIScreenInterim gUIMemCardConfirmPopup("mcys", kNoShow | kFlag16, 5, 2);  // INTERIM: UIMemCardConfirmPopup
+UIScreenInterim gUIMemCardConfirmPopupLarge("mcyl", kNoShow | kFlag16, 5, 2);  // INTERIM: UIMemCardConfirmPopupLarge
+UIScreenInterim gUIMemCardBrowsePopup("mcbw", kMenu | kFlag16, 5);  // INTERIM: UIMemCardBrowsePopup
+UIScreenInterim gUIMemCardAction("mcaa", kFlag16, 5, 2, 0);  // INTERIM: UIMemCardAction
+UIScreenInterim gUIMyTour_UserRecords("mtur", 0, kStd, 2);  // INTERIM: UIMyTour_UserRecords
+UIScreenInterim gUIMyTour_Sponsorships("mtss", kMenu);  // INTERIM: UIMyTour_Sponsorships
+UIScreenInterim gUIMyTour_Resume("mtpr", 0, kStd, 2);  // INTERIM: UIMyTour_Resume
+UIScreenInterim gUICreateACourse("crac", kMenu | kFlag16);  // INTERIM: UICreateACourse
+UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeRecords
+UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
+UIScreenInterim gUISponsorPopup("spon", 0, kStd, 2);  // INTERIM: UISponsorPopup
+UIScreenInterim gUIWager("wage", 0, kStd, 0);  // INTERIM: UIWager
+UIScreenInterim gUIChiron("chry", 0, 0);  // INTERIM: UIChiron
+UIScreenInterim gUIBracketedTier("brak", 0, kStd, 2);  // INTERIM: UIBracketedTier
+UIScreenInterim gUICursor("curs", 0, kStd, kStd, 1);  // INTERIM: UICursor
+UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: UICharSelectNumGolfers
+
+// The pro-shop behaviour objects (psmProShopDef, psmMySkillsDef, psmHeadStartDef) follow here when built.
+
+// ---- The in-round screens (bound by the HUD's manager) --------------------------------------------------
+UIScreenInterim gUIHud("mhud");  // INTERIM: UIHud
+UIScreenInterim gUIScoreCard("scor", 0, kStd, 2);  // INTERIM: UIScoreCard
+UIScreenInterim gUIEliminationScoreCard("escr");  // INTERIM: UIEliminationScoreCard
+UIScreenInterim gUIEndGame("endg", kMenu, kStd, 2);  // INTERIM: UIEndGame
+UIScreenInterim gUISecondAnalogStick("snlg", 0, kStd, kStd, 1);  // INTERIM: UISecondAnalogStick
+UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
+UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGolf_ChooseClub
+UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud
+UIScreenInterim gUIHighImpactMessages("hhim", kNoShow, kStd, 2);  // INTERIM: UIHighImpactMessages
+UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
+UIScreenInterim gUISwitchSticks("stik", 0, kStd, 2);  // INTERIM: UISwitchSticks
+UIScreenInterim gUIShotSelect("shts", kMenu);  // INTERIM: UIShotSelect
+
+// The play-now and tour player-count option response handlers follow here when the options are built.
+
+// ---- The menu update lists of the screens that pull their items by name ---------------------------------
+const UIMenuFlashUpdateList gFlashUpdateList_UIBattleGolf_ChooseAddRemove =
+    {"ibgar", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIBattleGolf_ChooseClub =
+    {"ibgcc", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UICharacterSel =
+    {"iCharSel", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UICreateACourse = {"icrac", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UICredits = {"icred", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIQVSportsTunz = {"itunz", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIEliminationTeamSelect =
+    {"ielts", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UILoadProfile =
+    {"iProfile", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIMemCardMenuPopup =
+    {"imcmu", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIMemCardBrowsePopup =
+    {"imcbw", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIMyTour_Sponsorships =
+    {"imtss", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIMyTour_SponsorshipItems =
+    {"imtsi", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIVkaTourLeaderboard =
+    {"ivtlb", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIVkaTournament_TourWins =
+    {"ivktw", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UITrainingEvents =
+    {"itrne", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIPopupMenuVert = {"ipumv", "UpdateMenuItem", "UpdateMenuItems"};
+const UIMenuFlashUpdateList gFlashUpdateList_UIShotSelect = {"ishts", "UpdateMenuItem", "UpdateMenuItems"};
+
+// ---- Binding and release ---------------------------------------------------------------------------------
+
+void UI_ComponentManager::Init() {
+    gUITitleScreen.Init();
+    gLoadingSCreen.visible = false;
+    gUIMainMenu.Init();
+    gUIHoleSelect.Init();
+    gUIQVSportsTunz.Init();
+    gUIPopup.Init();
+    gUIErrorPopup.Init();
+    gUIMenuVert.Init();
+    gUIMenuCirc.Init();
+    gUIPlayerDev.Init();
+    gUICalendar.Init();
+    gUIKorvoChallenge.Init();
+    gUITrophyList.Init();
+    gUIEventInfo.Init();
+    gUICourseSelect.Init();
+    gUILoadProfile.Init();
+    gUICharacterSel.Init();
+    gUIEliminationTeamSelect.Init();
+    gUICharBio.Init();
+    gUIMenuToggle.Init();
+    gUIVirtualKeyboard.Init();
+    gUIKeyboardBG.Init();
+    gUIKeyboardBG.mPriority = 0;
+    gUIVantuWelcomePopup.Init();
+    gUIFlashUtilities.Init();
+    gUIVkaTourLeaderboard.Init();
+    gUIVkaTourStats_Category.Init();
+    gUIVkaTourStats_Player.Init();
+    gUIVkaTournament_TourWins.Init();
+    gUIVkaTourApartment.Init();
+    gUIVkaTourObjectives.Init();
+    gUITrainingEvents.Init();
+    gUIOptions.Init();
+    gUIFaceMold.Init();
+    gUIFaceMoldHelpPopup.Init();
+    gUIFMGolfer.Init();
+    gUIFMLoading.Init();
+    gUIInTheBag.Init();
+    gUIProShopMenu.Init();
+    gUIProShopPopup.Init();
+    gUISkills.Init();
+    gUILogoEditor.Init();
+    gUIPopupMenuVert.Init();
+    gUICredits.Init();
+    gUIMemCardPopup.Init();
+    gUIMemCardMenuPopup.Init();
+    gUIMemCardConfirmPopup.Init();
+    gUIMemCardConfirmPopupLarge.Init();
+    gUIMemCardBrowsePopup.Init();
+    gUIMemCardAction.Init();
+    gUIMyTour_UserRecords.Init();
+    gUIMyTour_Sponsorships.Init();
+    gUIMyTour_Resume.Init();
+    gUICreateACourse.Init();
+    gUIMyTour_AllTimeRecords.Init();
+    gUIMyTour_SponsorshipItems.Init();
+    gUISponsorPopup.Init();
+    gUIWager.Init();
+    gUIChiron.Init();
+    gUIBracketedTier.Init();
+    gUICursor.Init();
+    gUICharSelectNumGolfers.Init();
+}
+
+void UI_ComponentManager::Close() {
+    gUITitleScreen.Close();
+    gUICharSelectNumGolfers.Close();
+    gUICursor.Close();
+    gUIBracketedTier.Close();
+    gUIChiron.Close();
+    gUIWager.Close();
+    gUISponsorPopup.Close();
+    gUIMyTour_SponsorshipItems.Close();
+    gUIMyTour_AllTimeRecords.Close();
+    gUICreateACourse.Close();
+    gUIMyTour_Resume.Close();
+    gUIMyTour_Sponsorships.Close();
+    gUIMyTour_UserRecords.Close();
+    gUIMemCardBrowsePopup.Close();
+    gUIMemCardConfirmPopup.Close();
+    gUIMemCardConfirmPopupLarge.Close();
+    gUIMemCardMenuPopup.Close();
+    gUIMemCardPopup.Close();
+    gUIMemCardAction.Close();
+    gUICredits.Close();
+    gUIPopupMenuVert.Close();
+    gUIProShopPopup.Close();
+    gUILogoEditor.Close();
+    gUISkills.Close();
+    gUIProShopMenu.Close();
+    gUIInTheBag.Close();
+    gUIFMLoading.Close();
+    gUIFMGolfer.Close();
+    gUIFaceMold.Close();
+    gUIFaceMoldHelpPopup.Close();
+    gUIOptions.Close();
+    gUIVkaTournament_TourWins.Close();
+    gUIVkaTourStats_Player.Close();
+    gUIVkaTourStats_Category.Close();
+    gUIVkaTourLeaderboard.Close();
+    gUIVkaTourApartment.Close();
+    gUIVkaTourObjectives.Close();
+    gUITrainingEvents.Close();
+    gUIFlashUtilities.Close();
+    gUIKeyboardBG.Close();
+    gUIVirtualKeyboard.Close();
+    gUIMenuToggle.Close();
+    gUICharBio.Close();
+    gUIEliminationTeamSelect.Close();
+    gUICharacterSel.Close();
+    gUILoadProfile.Close();
+    gUICourseSelect.Close();
+    gUIEventInfo.Close();
+    gUITrophyList.Close();
+    gUIKorvoChallenge.Close();
+    gUICalendar.Close();
+    gUIPlayerDev.Close();
+    gUIMenuCirc.Close();
+    gUIMenuVert.Close();
+    gUIErrorPopup.Close();
+    gUIPopup.Close();
+    gUIQVSportsTunz.Close();
+    gUIHoleSelect.Close();
+    gUIMainMenu.Close();
+    gUIVantuWelcomePopup.Close();
+}
