@@ -85,7 +85,7 @@ bool GO_vSwitchGameMode() {
             gg.pauseWord != GLO_PAUSE_CONTROLLER_REMOVED && gg.pauseWord != GLO_PAUSE_CONTROLLER_REMOVED2)
             return true;
     }
-    if (mode == GS_IG_PLAY_HOLE && gg.demo && !UILoadingScreen_IsVisible()) {
+    if (mode == GS_IG_PLAY_HOLE && gg.demo && !UI_ComponentManager::LoadingScreenIsVisible()) {
         sfDemoAbortElapsedTime += gg.frameTime;
         if (sfDemoAbortElapsedTime > kDemoAbortGuardSeconds) sfDemoAbortElapsedTime = kDemoAbortGuardSeconds;
         if (sfDemoAbortElapsedTime >= kDemoAbortGuardSeconds && Input_AnyPadPressed(0)) {

@@ -28,7 +28,6 @@ int32_t GUI_GetQueuedBetweenHoleScorecard() { return gQueuedScorecard; }
 void GUI_ClearQueuedBetweenHoleScorecard() { gQueuedScorecard = 0; }
 uint8_t GUI_GetUIMessageQued() { return gGameInterim.messageQueued; }
 bool GUI_IsPostShotUIAnimating(int32_t) { return gGameInterim.postShotAnimating != 0; }
-bool UILoadingScreen_IsVisible() { return false; }
 bool UIScoreCard_IsLoadingScreenDone() { return true; }
 bool UIEliminationScoreCard_IsLoadingScreenDone() { return true; }
 bool UI_ErrorPopupShowing() { return false; }

@@ -128,7 +128,6 @@ void UILoadingScreen_SetLoading();
 void UILoadingScreen_SetState(int32_t state);
 void UILoadingScreen_ProcessFrame();
 void UILoadingScreen_CloseHandle();
-bool UILoadingScreen_IsVisible();
 void UILoadingScreenSetup();
 void UILoadingScreenProcessFrame();
 void UILoadingScreenEnd();

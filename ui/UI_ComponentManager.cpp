@@ -13,6 +13,7 @@
 #include "ui/UIKeyboardBG.h"
 #include "ui/UIMenuCirc.h"
 #include "ui/UIMenuVert.h"
+#include "ui/UIVirtualKeyboard.h"
 
 namespace {
 // Bindings of the stand-in rows.
@@ -49,7 +50,7 @@ UIScreenInterim gUICharacterSel("char");  // INTERIM: UICharacterSel
 UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
 UIScreenInterim gUICharBio("cbio", 0, kStd, 0);  // INTERIM: UICharBio
 UIMenuToggle gUIMenuToggle;
-UIScreenInterim gUIVirtualKeyboard("kbrd", kMenu | kFlag16);  // INTERIM: UIVirtualKeyboard
+UIVirtualKeyboard gUIVirtualKeyboard;
 UIKeyboardBG gUIKeyboardBG;
 UIScreenInterim gUIVantuWelcomePopup("vnwp", 0, kStd, 2);  // INTERIM: UIVantuWelcomePopup
 UIFlashUtilities gUIFlashUtilities;
