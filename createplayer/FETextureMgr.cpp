@@ -57,6 +57,8 @@ TX_STextureGroup* ReadGroup(TStreamData* chunk, int32_t loadParameter) {
     Allocator::tempAlloc = Allocator(1, kMemoryPoolDefault, 1, 16);
     TX_STextureGroup* g = TX_spDownloadData(Allocator::tempAlloc, chunk, nullptr, loadParameter);
     Allocator::tempAlloc = saved;
+    // A view's texels and palettes stay in the chunk: freeing the group must leave them.
+    if (g && loadParameter == kTXLoadTemporaryView) g->dataNotOwned = 1;
     return g;
 }
 
