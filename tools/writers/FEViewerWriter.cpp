@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/writers/AnimWriter.h"
+
 namespace fev {
 
 namespace {
@@ -72,6 +74,46 @@ std::vector<std::string> SampleTunzTitles() {
             "Rolling Hills",  "Pin High",      "Links Wind",     "Eagle Eye",     "Birdie Run",
             "Water Hazard",   "The Turn",      "Sunset Round",   "Chip and Run",  "Putting Green",
             "Caddie Blues",   "Last Hole",     "Nineteenth"};
+}
+
+Bytes SampleBank(bool female) {
+    const auto golfer = anim::GolferClips();
+    const anim::Clip* idle = nullptr;
+    const anim::Clip* swing = nullptr;
+    for (const auto& [name, clip] : golfer) {
+        if (name == "idle") idle = &clip;
+        if (name == "swing") swing = &clip;
+    }
+    std::vector<BankClip> clips;
+    auto add = [&](const std::string& male, anim::Clip c) {
+        std::string name = male;
+        if (female) name[0] = 'f';
+        c.name = name;
+        clips.push_back({name, anim::WriteClip(c)});
+    };
+    for (const auto& [name, clip] : golfer) add(name, clip);
+    if (idle) {
+        for (const char* n : {"tryon", "tryon_i", "tryon_o", "talk_hello"}) add(n, *idle);
+        // The ball bounce: the idle with the ball bone (7) animated.
+        anim::Clip bounce = *idle;
+        size_t keys = 0;
+        for (const anim::Channel& ch : bounce.channels)
+            if (ch.trans) keys = ch.keys.size();
+        if (bounce.channels.size() > 7 && keys > 0 && !bounce.channels[7].trans) {
+            anim::Channel& ball = bounce.channels[7];
+            ball.trans = true;
+            ball.range = {-0.1f, 0.1f, 0.5f, 1.0f, -0.1f, 0.1f};
+            ball.keys.clear();
+            for (size_t k = 0; k < keys; ++k) {
+                const uint16_t up = uint16_t(k % 2 ? 65535 : 0);
+                ball.keys.push_back({32768, up, 32768});
+            }
+        }
+        add("ballbounce", bounce);
+    }
+    if (swing)
+        for (const char* n : {"IG_driver", "IG_putter", "IG_iron3", "IG_iron7", "IG_wedge"}) add(n, *swing);
+    return WriteBank(clips);
 }
 
 std::vector<Light> SampleLights() {

@@ -38,6 +38,10 @@ Bytes WriteTunz(const std::vector<std::string>& titles);
 
 // The sample disc's 23 soundtrack titles.
 std::vector<std::string> SampleTunzTitles();
+// The sample disc's clip banks: the writers' golfer's clips, a try-on clip with its lead-in and lead-out
+// forms ("tryon_i", "tryon_o"), swings named after the club bones, a ball bounce that moves the ball bone
+// and a lip-sync clip; the female bank holds the same clips under their "f" forms.
+Bytes SampleBank(bool female);
 // The sample disc's lights: a warm key light, a cool fill, a rim light and the ambient.
 std::vector<Light> SampleLights();
 
