@@ -63,9 +63,7 @@ void Untextured() {
     ds.eBlendMode = GX_BM_NONE;
     ds.bGlobalAlpha = 0;
     ds.uiMaterialFlags = 0;
-    ds.spTextureHeader = nullptr;
     ds.uiStateChanges |= DS_CHANGED_ALPHATEST | DS_CHANGED_BLEND | DS_CHANGED_GLOBALALPHA | DS_CHANGED_TEV;
-    ds.uiTextureStateChanges |= DS_CHANGED_TEXTUREHEADER;
 }
 
 void Sprite(float z, float r, float g, float b, float a, bool textured) {
@@ -73,6 +71,9 @@ void Sprite(float z, float r, float g, float b, float a, bool textured) {
     const float col[2][4] = {{r, g, b, a}, {r, g, b, a}};
     const float tex[2][4] = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
     DS_vFlushStateChanges();
+    // The sprite's colour and alpha come from its vertices, whatever lighting the golfer's draw left on.
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
     PR_vAddPrimsToDisplayList(PR_SPRITES, pos, col, textured ? tex : nullptr, 2);
 }
 
@@ -129,6 +130,8 @@ void FE_vBlitOffscreenBuf() {
     ds.spTextureHeader = &sAuxHeader;
     ds.uiTextureStateChanges |= DS_CHANGED_TEXTUREHEADER;
     PR_vSetCurrentViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    // The sprite's own texture coordinates, whatever the golfer's draw left in the generators.
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
     Sprite(0.0f, 0.5f, 0.5f, 0.5f, m ? m->golferAlpha : 0.0f, true);
     PR_vSetCurrentFrameBuffer(512, 496, 1.0f, 1.0f);
 }
