@@ -14,6 +14,7 @@
 
 #include "core/LLQuibFileIO.h"
 #include "createplayer/FEAnimManager.h"
+#include "createplayer/FECleanup.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FERender.h"
 #include "createplayer/FEStream.h"
@@ -335,6 +336,22 @@ TEST_F(FEViewerTest, TheGolferIsNotFreedInAFrameInWhichItWasDrawn) {
     EXPECT_EQ(m->slot.character, nullptr);
     EXPECT_EQ(m->slot.freePending, 0);
     golfer = nullptr;  // freed by the viewer
+}
+
+TEST_F(FEViewerTest, LeavingTheEditorFreesTheGolferAndTheClipBuffers) {
+    ASSERT_NE(q().GrabAnimation("wave"), nullptr);
+    m->slot.ready = 1;
+    m->slot.requestedModel = 23;
+    displayFEGolfer = 0;
+    FE_CleanupFacemold();
+    EXPECT_EQ(m->slot.character, nullptr);
+    EXPECT_EQ(m->slot.ready, 0);
+    EXPECT_EQ(m->slot.requestedModel, -1);
+    EXPECT_EQ(m->releaseRequested, 1);
+    EXPECT_EQ(displayFEGolfer, 1);
+    for (const FEAnimStreamer::ClipBuffer& b : q().streamer.buffers) EXPECT_EQ(b.entry, nullptr);
+    EXPECT_EQ(ResetFantasyPresets(), 0) << "no preset on the viewer's golfer";
+    golfer = nullptr;  // freed by the clean-up
 }
 
 TEST_F(FEViewerTest, PassTwoRunsOnceAFrameAndMarksItselfEvenWithTheGolferHidden) {
