@@ -540,7 +540,9 @@ void FE_vUpdateGolferAll() {
                              h->state != FEAnimManager::kFadingIn && h->state != FEAnimManager::kFadingOut;
         if (playing && h->turnable) m->turnBlocked = 0;
         else if (!CrAS_FE_InCrAS()) m->turnBlocked = 1;
-        if (playing && m->textureSwapState == 2 && !m->showFade) {
+        const bool fading = h && (h->state == FEAnimManager::kWaitFadeIn || h->state == FEAnimManager::kFadingIn ||
+                                  h->state == FEAnimManager::kFadingOut);
+        if (!fading && m->textureSwapState == 2 && !m->showFade) {
             if (g) Character_ExecuteTextureSwapFE(g);
             m->appearanceChanged = 0;
         }
