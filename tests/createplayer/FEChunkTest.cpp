@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "course/DynObj.h"
 #include "course/TerrainLighting.h"
 #include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEEraModeBall.h"
+#include "createplayer/FEObj.h"
 #include "createplayer/FETextureMgr.h"
+#include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/FourCC.h"
 #include "platform/gx/TexCodec.h"
@@ -171,6 +175,83 @@ TEST(FELightingTest, LittleEndianLightsFillTheRecordAndShortChunksAreRefused) {
     EXPECT_EQ(gFELiteCount, 2) << "the refused chunk changes nothing";
     FE_lite_vStreamCallback(Chunk(FourCC("LITE"), 0, Bytes(8, 0)));
     EXPECT_EQ(gFELiteCount, 2);
+}
+
+}  // namespace
+
+// ---- the front-end ball's logos -----------------------------------------------------------------------
+
+namespace {
+
+class FEBallLogoTest : public FEChunkTest {
+protected:
+    void SetUp() override {
+        FEChunkTest::SetUp();
+        FEObj_InitModule();
+        // The ball-logo group: the two era logos and an ordinary logo, 8 x 8 I8 of one level.
+        txgw::Group balls;
+        for (int32_t row : {79, 81, 3})
+            txgw::AddTexture(balls, gDynObj_BallTexNames[row], gxtex::kI8, 8, 8,
+                             {std::vector<gxtex::Rgba>(64, {uint8_t(row), uint8_t(row), uint8_t(row), 255})});
+        ballBlock = txgw::WriteBlock(balls);
+        gFEObj_BallTexGroup = TX_spDownloadDirectData(Allocator::currentAlloc, ballBlock.data(),
+                                                      uint32_t(ballBlock.size()), nullptr, 0);
+        ASSERT_NE(gFEObj_BallTexGroup, nullptr);
+        // The ball model's "logoqv": 16 x 16 with two levels, so only the logo's one level of 64 bytes
+        // may be copied over it.
+        txgw::Group model;
+        txgw::AddTexture(model, "logoqv", gxtex::kI8, 16, 16,
+                         {std::vector<gxtex::Rgba>(256, {200, 200, 200, 255}),
+                          std::vector<gxtex::Rgba>(64, {200, 200, 200, 255})});
+        modelBlock = txgw::WriteBlock(model);
+        TX_STextureGroup* g = TX_spDownloadDirectData(Allocator::currentAlloc, modelBlock.data(),
+                                                      uint32_t(modelBlock.size()), nullptr, 0);
+        ASSERT_NE(g, nullptr);
+        modelSlot = TG_iAddTextureGroup(g);
+        ASSERT_GE(modelSlot, 0);
+    }
+    void TearDown() override {
+        FEEraModeBallMgr()->loadRequested = 0;
+        FEObj_CloseModule();
+        FEChunkTest::TearDown();
+    }
+    std::string NameAt(uint32_t i) const {
+        char n[17] = {};
+        gFEObj_BallTexGroup->textures[i].id.ToString(n, sizeof n);
+        return n;
+    }
+    Bytes ballBlock, modelBlock;
+    int32_t modelSlot = -1;
+};
+
+TEST_F(FEBallLogoTest, TheEraLogosSwapTheirNamesOncePerChange) {
+    const std::string n79 = gDynObj_BallTexNames[79], n81 = gDynObj_BallTexNames[81];
+    FEObj_UploadBallLogoTexture(n81.c_str());
+    EXPECT_EQ(NameAt(0), n81) << "the ball model's reference now shows the other logo";
+    EXPECT_EQ(NameAt(1), n79);
+    EXPECT_EQ(bBrownStichedTexture, 0);
+    EXPECT_EQ(FEEraModeBallMgr()->wantedId, uint32_t(DynObj_GetEraGolfBallId(81) + 20100));
+    FEObj_UploadBallLogoTexture(n81.c_str());
+    EXPECT_EQ(NameAt(0), n81) << "asking for logo 81 again swaps nothing";
+    FEObj_UploadBallLogoTexture(n79.c_str());
+    EXPECT_EQ(NameAt(0), n79);
+    EXPECT_EQ(bBrownStichedTexture, 1);
+}
+
+TEST_F(FEBallLogoTest, AnOrdinaryLogoIsCopiedOnlyAsFarAsBothTexturesReach) {
+    TX_STextureGroup* model = TG_spGetTextureGroup(modelSlot);
+    ASSERT_NE(model, nullptr);
+    const uint8_t* level0 = model->texelData + uint32_t(model->textures[0].mips[0].offset);
+    const uint8_t* level1 = model->texelData + uint32_t(model->textures[0].mips[1].offset);
+    const uint8_t before0 = level0[255], before1 = level1[0];
+    FEObj_UploadBallLogoTexture(gDynObj_BallTexNames[3]);
+    EXPECT_EQ(gFEObjDrawLogo, 1);
+    EXPECT_EQ(level0[0], gFEObj_BallTexGroup->texelData[uint32_t(gFEObj_BallTexGroup->textures[2].mips[0].offset)]);
+    EXPECT_NE(level0[0], before0) << "the logo's level went over the model's";
+    EXPECT_EQ(level0[255], before0) << "no more than the logo's 64 bytes";
+    EXPECT_EQ(level1[0], before1) << "a level the logo lacks is left alone";
+    FEObj_UploadBallLogoTexture("");
+    EXPECT_EQ(gFEObjDrawLogo, 0) << "an empty name hides the logo";
 }
 
 }  // namespace
