@@ -59,9 +59,6 @@ bool FE_CrAP_IsItemLocked(int, UserInfo&) {
     return false;
 }
 
-const uint8_t* FEtm_GetTattooTemplateData(int32_t, int32_t) {
-    return nullptr;
-}
 void FE_LogoDesign_FixEdgeInTempData(int32_t, uint8_t*) {}
 
 void GM_VkaTourSim_ClearAllSeasons(SeasonInfo*) {}

@@ -23,8 +23,8 @@ extern int32_t gInterimEquippedAssets[54];
 // INTERIM: the item locks are not built: nothing is locked.
 bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
 
-// INTERIM: the logo templates are not loaded: no template (null), so a fresh logo is all 0xFF.
-const uint8_t* FEtm_GetTattooTemplateData(int32_t kind, int32_t index);
+// The logo templates: createplayer/FETextureMgr.h. INTERIM: the logo designer's edge fix is not built.
+#include "createplayer/FETextureMgr.h"
 void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
 
 // INTERIM: the tour simulation's season clearing and the sponsorship bonus table are not built.

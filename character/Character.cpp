@@ -2,6 +2,7 @@
 // template, freeing, sleep, the blenders' reset, the module's globals and its once-only and per-phase
 // set-up, and the small queries.
 #include "character/Character.h"
+#include "createplayer/FEStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,6 +410,7 @@ void Character_CloseFE() {
 
 void Character_CloseModuleFE() {
     if (gpFECharacter) {
+        FE_ForgetLoadedGolfer(gpFECharacter);
         for (TCharacter*& c : gspCharacter)
             if (c == gpFECharacter) c = nullptr;
         Character_Free(gpFECharacter, 0);

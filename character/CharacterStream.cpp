@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "character/Character.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -191,10 +192,12 @@ void Character_vStreamCallbackFE(TStreamData* record) {
     if (Character_HeadSetupInfoFE(copy)) return;
 
     TCharacter* c = Character_LoadFromMemory(Data(copy), size, 0, static_cast<int32_t>(copy->subId), 0, 0, nullptr);
-    // INTERIM: the front end's character renderer (subsystem 18) is not built: its current character slot
-    // is gpFECharacter, which keeps one golfer.
+    // The front end keeps one golfer: it goes to the viewer's slot (the one it replaces is freed).
     if (c) {
-        if (gpFECharacter) Character_Free(gpFECharacter, 1);
+        if (gpFECharacter) {
+            FE_ForgetLoadedGolfer(gpFECharacter);
+            Character_Free(gpFECharacter, 1);
+        }
         gpFECharacter = c;
         for (int32_t set = 0; set < kCharacterSkins; ++set)
             CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, set, 1, nullptr, 0);
@@ -207,10 +210,13 @@ void Character_vStreamCallbackFE(TStreamData* record) {
     // The texture blocks lay in the chunks just freed; their information is loaded.
     for (void*& t : c->textureData) t = nullptr;
     c->channelMarker = -1;
-    // INTERIM: the renderer's golfer position and yaw (subsystem 18) are not built: the origin, yaw 0.
-    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    Character_SetPosition(c, origin, 1);
-    Character_SetOrientation(c, 0.0f);
+    // The viewer's golfer position and turn.
+    float at[4];
+    FE_vGetGolferPosition(at);
+    at[3] = 1.0f;
+    Character_SetPosition(c, at, 1);
+    Character_SetOrientation(c, FE_gCharRenderMgr ? FE_gCharRenderMgr->currentTurn : 0.0f);
+    FE_SetLoadedGolfer(c);
     // INTERIM: the created golfer being edited (models 23 and 24) takes nothing from the front end's
     // current profile, which subsystem 18 keeps (not built).
     Character_SelectClub(c, 5);

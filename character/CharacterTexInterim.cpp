@@ -5,11 +5,6 @@
 
 CharacterTexInterim_t gCharacterTexInterim;
 
-bool FE_AreTexturesAvailable() { return gCharacterTexInterim.texturesAvailable; }
-void FE_SetTexturesAvailable(bool on) { gCharacterTexInterim.texturesAvailable = on; }
-void FE_SetTextureSwapState(int32_t state) { gCharacterTexInterim.swapState = state; }
-bool FE_DelayTextureSwap() { return gCharacterTexInterim.delaySwap; }
-void FE_CRAPEnableTextureSwapping(bool on) { gCharacterTexInterim.swappingEnabled = on; }
 
 void* FE_GetUserLogoTex_GC(CrAPLogoBlock_t* logo) { return logo ? logo->pixels : nullptr; }
 

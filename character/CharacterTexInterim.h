@@ -1,7 +1,6 @@
 // INTERIM: the create-a-player data and character viewer (subsystem 18) are not built. The calls the
 // character textures and the face blender make into it get the least bodies here: no presets, no logo
-// artwork, no default tables; the viewer's texture flags are plain variables and the editor's control
-// calls are recorded for tests.
+// artwork, no default tables; the editor's control calls are recorded for tests.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +10,8 @@
 struct CrAPLogoBlock_t;
 struct TCharacter;
 
-// The viewer's texture flags.
-bool FE_AreTexturesAvailable();
-void FE_SetTexturesAvailable(bool on);
-void FE_SetTextureSwapState(int32_t state);  // 0 none, 1 loading, 2 loaded
-bool FE_DelayTextureSwap();
-void FE_CRAPEnableTextureSwapping(bool on);
+// The viewer's texture flags: createplayer/FECharRenderMgr.h.
+#include "createplayer/FECharRenderMgr.h"
 
 // The logo's image: INTERIM: the block's own 8-bit pixels as they are stored.
 void* FE_GetUserLogoTex_GC(CrAPLogoBlock_t* logo);
@@ -42,10 +37,6 @@ float Preset_GetBlendsVal(int32_t golfer, int32_t index);
 
 // What the stand-ins hold, for tests.
 struct CharacterTexInterim_t {
-    bool texturesAvailable = false;
-    int32_t swapState = 0;
-    bool delaySwap = false;
-    bool swappingEnabled = true;
     FE_CrAPDefaults_t defaults{};
     std::vector<std::pair<std::string, float>> editorCalls;  // control name and value, in order
 };

@@ -34,8 +34,6 @@ bool UI_ErrorPopupShowing() { return false; }
 void FE_MakeMoviePath(char* out, const char* name, uint32_t size) {
     if (size) snprintf(out, size, "data/%s/%s.%s", "moviesp", name, "NGC");
 }
-bool FE_IsGolferRenderAllowed() { return gGameInterim.feGolferRenderAllowed != 0; }
-bool FEEraModeBall_Update() { return false; }
 int32_t FE_GetMusicChoice() { return 0; }
 uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
 
@@ -63,8 +61,6 @@ void UI_RegisterStreamClients() {
     Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
     Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
 }
-void UI_vQVTunzRegisterStreamClients() {}
-void UI_vQVTunzUnRegisterStreamClients() {}
 void SendHintToZifScreen(const char*, int32_t, int32_t) {}
 void GUI_ResetRemovedControllers() {}
 void UILoadingScreen_InitLoadingScreenSection() {}
@@ -78,46 +74,24 @@ void UILoadingScreenSetup() {}
 void UILoadingScreenProcessFrame() {}
 void UILoadingScreenEnd() {}
 void BattleGolf_HideChoiceScreens() {}
-void LS_vInitOnce() {}
 void LS_InitLoadingBallTexture() {}
 void LS_CloseLoadingBall() {}
 void FE_vOpenONCE() {}
-void FE_vInitModule() {}
-void FE_vCloseModule() {}
-void FE_StreamStopAllStreaming() {}
-void FE_StreamUpdateState() {}
-void FE_ClearGolfersDrawn() {}
-void FE_vFreeUnusedCharacters() {}
 void FE_LogoDesign_OpenOnce() {}
 void FE_LogoDesign_CloseOnce() {}
 void FE_LogoDesign_InitModule(int32_t) {}
 void FE_LogoDesign_CloseModule() {}
 void FE_LogoDesign_UploadCustomLogo() {}
 void FE_BuildFantasyCharAssetTable(int32_t) {}
-void FE_vUpdateGolferAll() {}
-void FE_SetupCamera() {}
-void FE_vRenderGolferAllPhase1() {}
-void FE_vRenderGolferAllPhase2() {}
 void FE_movieFade() {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}
-void FE_CharRenderMgr_SetNoModelLoaded() {}
-void FEtm_InitFETextureMgr() {}
-void FEtm_CloseFETextureMgr() {}
-void FEObj_InitModule() {}
-void FEObj_CloseModule() {}
-void FEObj_InitForRender() {}
 void FE_CrAPDB_InitModule() {}
 void FE_CrAPDB_CloseModule() {}
-void FE_lite_vRegisterStreamClients() {}
-void FEObj_RegisterStreamClients() {}
-void FEObj_UnRegisterStreamClients() {}
 void FE_CharBios_RegisterStreamClients() {}
 void FE_CharBios_UnRegisterStreamClients() {}
 void FE_CrAP_RegisterStreamClients() {}
 void FE_CrAPDB_UnRegisterStreamClients() {}
-void FEtm_vRegisterStreamClients() {}
-void FEtm_vUnregisterStreamClients() {}
 void GM_CrAP_RegisterStreamClients() {}
 void GM_CrAP_UnRegisterStreamClients() {}
 void CrAP_InitOnce() {}

@@ -52,7 +52,6 @@ struct GameInterimState {
     float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
     uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
     int32_t scoreDisplayMode = 0;     // the career driver's GetScoreDisplayMode(1)
-    uint8_t feGolferRenderAllowed = 0;
 };
 extern GameInterimState gGameInterim;
 
@@ -112,8 +111,6 @@ void UI_InitLoadingScoreScreen();
 void UI_Obj_InitModule();
 void UI_Obj_CloseModule();
 void UI_RegisterStreamClients();
-void UI_vQVTunzRegisterStreamClients();
-void UI_vQVTunzUnRegisterStreamClients();
 void UIMainMenu_CheckStrapTimeOut();
 void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value);
 int32_t GUI_GetQueuedBetweenHoleScorecard();
@@ -135,16 +132,9 @@ bool UIScoreCard_IsLoadingScreenDone();
 bool UIEliminationScoreCard_IsLoadingScreenDone();
 void BattleGolf_HideChoiceScreens();
 bool UI_ErrorPopupShowing();
-void LS_vInitOnce();
 void LS_InitLoadingBallTexture();
 void LS_CloseLoadingBall();
 void FE_vOpenONCE();
-void FE_vInitModule();
-void FE_vCloseModule();
-void FE_StreamStopAllStreaming();
-void FE_StreamUpdateState();
-void FE_ClearGolfersDrawn();
-void FE_vFreeUnusedCharacters();
 void FE_LogoDesign_OpenOnce();
 void FE_LogoDesign_CloseOnce();
 void FE_LogoDesign_InitModule(int32_t kind);
@@ -152,39 +142,31 @@ void FE_LogoDesign_CloseModule();
 void FE_LogoDesign_UploadCustomLogo();
 void FE_BuildFantasyCharAssetTable(int32_t build);
 void FE_MakeMoviePath(char* out, const char* name, uint32_t size);
-bool FE_IsGolferRenderAllowed();
-void FE_vUpdateGolferAll();
-void FE_SetupCamera();
-void FE_vRenderGolferAllPhase1();
-void FE_vRenderGolferAllPhase2();
 void FE_movieFade();
-bool FEEraModeBall_Update();
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();
 uint8_t FE_LoadingScreenSuppressed();
-void FE_CharRenderMgr_SetNoModelLoaded();
-void FEtm_InitFETextureMgr();
-void FEtm_CloseFETextureMgr();
-void FEObj_InitModule();
-void FEObj_CloseModule();
-void FEObj_InitForRender();
 void FE_CrAPDB_InitModule();
 void FE_CrAPDB_CloseModule();
-void FE_lite_vRegisterStreamClients();
-void FEObj_RegisterStreamClients();
-void FEObj_UnRegisterStreamClients();
 void FE_CharBios_RegisterStreamClients();
 void FE_CharBios_UnRegisterStreamClients();
 void FE_CrAP_RegisterStreamClients();
 void FE_CrAPDB_UnRegisterStreamClients();
-void FEtm_vRegisterStreamClients();
-void FEtm_vUnregisterStreamClients();
 void GM_CrAP_RegisterStreamClients();
 void GM_CrAP_UnRegisterStreamClients();
 void CrAP_InitOnce();
 void CrAP_CloseOnce();
 void SwapDisc_GoSwap();
+
+// The front-end golfer viewer, its animations, textures, objects and drawing.
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEEraModeBall.h"
+#include "createplayer/FEModule.h"
+#include "createplayer/FEObj.h"
+#include "createplayer/FERender.h"
+#include "createplayer/FEStream.h"
+#include "createplayer/FETextureMgr.h"
 
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
 // INTERIM: not built.

@@ -9,6 +9,7 @@
 #include "anim/SkeletonIK.h"
 #include "career/UserInfo.h"
 #include "character/Character.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "core/Quat.h"
 #include "core/GLOBALS.h"
 #include "game/GamePlayer.h"
@@ -55,7 +56,7 @@ bool FrontEnd() {
 }
 
 TCharacter* GolferOf(PlayerNumber_t p) {
-    if (FrontEnd() && CrAS_FE_InCrAS()) return FE_gCharRenderMgr.golfer;
+    if (FrontEnd() && CrAS_FE_InCrAS()) return FE_gCharRenderMgr ? FE_gCharRenderMgr->slot.character : nullptr;
     GamePlayer* gp = GetGamePlayer(p);
     return gp ? gp->character : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "game/GameInterim.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
@@ -55,7 +56,13 @@ constexpr float kTopNudge = 0.00001f;
 constexpr int32_t kAnimStateIdle = 15;
 
 TCharacter* Golfer() {
-    return FE_gCharRenderMgr.golfer;
+    return FE_gCharRenderMgr ? FE_gCharRenderMgr->slot.character : nullptr;
+}
+
+// The viewer's golfer alpha (a scratch value while the viewer is closed).
+float& Alpha() {
+    static float scratch = 0.0f;
+    return FE_gCharRenderMgr ? FE_gCharRenderMgr->golferAlpha : scratch;
 }
 
 CrASInfo_tS* Record() {
@@ -147,7 +154,8 @@ void HoldKeyPosition(TCharacter* g) {
 }  // namespace
 
 bool CrAS_FE_InCrAS() {
-    return gg.mode == GS_FE_RUN && FE_gCharRenderMgr.mode == 3 && FE_gCharRenderMgr.subMode == 5;
+    const FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    return gg.mode == GS_FE_RUN && m && m->viewerMode == 3 && m->idleCameraState == 5;
 }
 
 bool CrAS_InTestSwing() {
@@ -184,13 +192,14 @@ void CrAS_FE_Init(int keepCopy) {
     if (GamePlayer* gp = GetGamePlayer(kFEPlayer)) gp->shot.shotType = kFullShot;
     FE_CrAS_clubTargetPos[0] = FE_CrAS_clubTargetPos[1] = FE_CrAS_clubTargetPos[3] = 0.0f;
     FE_CrAS_clubTargetPos[2] = left ? -0.75f : 0.75f;
-    FEAnimManager::ClearQueue();
+    if (FE_gCharRenderMgr) FE_gCharRenderMgr->animManager.ClearQueue();
     if (g && g->skeleton && g->skeleton->ik) g->skeleton->ik->ikWeight = 1.0f;
     CrAS_AdjustPosture(g, 0.0f);
-    FE_gCharRenderMgr.turnAngles[0] = kTurnAngle + (left && gg.mode == GS_FE_RUN ? kPi : 0.0f);
-    if (g) Character_SetOrientation(g, FE_gCharRenderMgr.turnAngles[0]);
+    const float turn = kTurnAngle + (left && gg.mode == GS_FE_RUN ? kPi : 0.0f);
+    if (FE_gCharRenderMgr) FE_gCharRenderMgr->currentTurn = turn;
+    if (g) Character_SetOrientation(g, turn);
     CrAS_FE_ResetAnim();
-    FE_gCharRenderMgr.fadeValue = kFadeHigh;
+    Alpha() = kFadeHigh;
     // Every stored percentage again, which rebuilds every correction.
     if (info)
         for (uint32_t pos = 0; pos < 5; ++pos)
@@ -355,10 +364,10 @@ void CrAS_FE_SetTestSwingAnimState() {
 
 void CrAS_FE_HandleFade(TCharacter* g) {
     if (FE_CrAS_FadeType == 2) {
-        FE_gCharRenderMgr.fadeValue -= FE_CrAS_FadeTimeDelta;
+        Alpha() -= FE_CrAS_FadeTimeDelta;
         FE_CrAS_FadeTimeTotal -= 1.0f;
-        if (FE_gCharRenderMgr.fadeValue > 0.0f && FE_CrAS_FadeTimeTotal > 0.0f) return;
-        FE_gCharRenderMgr.fadeValue = 0.0f;
+        if (Alpha() > 0.0f && FE_CrAS_FadeTimeTotal > 0.0f) return;
+        Alpha() = 0.0f;
         if (FE_CrAS_TestSwingMode == 1 || FE_CrAS_TestSwingMode == 2) {
             BeginTestSwing(g);
         } else if (FE_CrAS_TestSwingMode == 3) {
@@ -371,10 +380,10 @@ void CrAS_FE_HandleFade(TCharacter* g) {
         }
         StartFade(1);
     } else if (FE_CrAS_FadeType == 1) {
-        FE_gCharRenderMgr.fadeValue += FE_CrAS_FadeTimeDelta;
+        Alpha() += FE_CrAS_FadeTimeDelta;
         FE_CrAS_FadeTimeTotal -= 1.0f;
-        if (FE_gCharRenderMgr.fadeValue < kFadeHigh && FE_CrAS_FadeTimeTotal > 0.0f) return;
-        FE_gCharRenderMgr.fadeValue = kFadeHigh;
+        if (Alpha() < kFadeHigh && FE_CrAS_FadeTimeTotal > 0.0f) return;
+        Alpha() = kFadeHigh;
         FE_CrAS_FadeType = 0;
         if (FE_CrAS_TestSwingMode == 3) FE_CrAS_TestSwingMode = 0;
     }

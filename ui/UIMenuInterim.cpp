@@ -8,7 +8,6 @@ void UI_SetMemCardAction(int32_t action, MemCarMgrActionParam param, void (*done
     gUIMenuInterim.memCardDone = done;
     ++gUIMenuInterim.memCardActions;
 }
-void FE_CleanupFacemold() { ++gUIMenuInterim.facemoldCleanups; }
 void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }

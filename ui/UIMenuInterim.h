@@ -14,7 +14,6 @@ struct UIMenuInterimState {
     MemCarMgrActionParam memCardParam = {};
     void (*memCardDone)(int32_t result) = nullptr;
     int32_t memCardActions = 0;
-    int32_t facemoldCleanups = 0;      // FE_CleanupFacemold calls
     float logoAngle = 0.0f;            // the main menu's rotating logo
     float logoKick = -5.0f;
     uint8_t keyboardFromOptions = 0;   // the main menu's keyboard-from-options flag
@@ -27,8 +26,8 @@ extern UIMenuInterimState gUIMenuInterim;
 // INTERIM: the memory-card manager's actions are not built; the action, its parameters and its
 // completion are kept for tests, which call the completion with a result.
 void UI_SetMemCardAction(int32_t action, MemCarMgrActionParam param, void (*done)(int32_t result));
-// INTERIM: the face editor's characters are not built; the call is counted.
-void FE_CleanupFacemold();
+// Leaving the face editor: createplayer/FECleanup.h.
+#include "createplayer/FECleanup.h"
 // INTERIM: the face editor is not built; its toggle-menu refreshes are counted and fill nothing.
 namespace UIFaceMold {
 void SetSliderHelpText();

@@ -9,6 +9,7 @@
 #include "anim/SKALib.h"
 #include "anim/SkeletonIK.h"
 #include "core/Quat.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "game/GamePlayer.h"
 #include "game/GameState.h"
 #include "golferstate/GolferState.h"
@@ -66,7 +67,8 @@ protected:
         gp->swing = savedSwing;
         gp->character = savedCharacter;
         GolferStateMachine[0] = savedStack;
-        FE_gCharRenderMgr = {};
+        if (FE_gCharRenderMgr) FE_gCharRenderMgr->slot.character = nullptr;  // the test frees its golfers
+        FE_CharRenderMgr_Delete();
         delete pPrevCrasInfo;
         pPrevCrasInfo = nullptr;
         FE_CrAS_InTestSwing = 0;
@@ -272,9 +274,10 @@ protected:
         CustomSwingTest::SetUp();
         if (HasFatalFailure()) return;
         gg.mode = GS_FE_RUN;
-        FE_gCharRenderMgr.mode = 3;
-        FE_gCharRenderMgr.subMode = 5;
-        FE_gCharRenderMgr.golfer = golfer;
+        ASSERT_NE(FE_CharRenderMgr_Create(), nullptr);
+        FE_gCharRenderMgr->viewerMode = 3;
+        FE_gCharRenderMgr->idleCameraState = 5;
+        FE_gCharRenderMgr->slot.character = golfer;
         ASSERT_EQ(GetCurrentUserInfo(), GetUserInfo(0));
     }
 };
@@ -284,10 +287,10 @@ TEST_F(CustomSwingEditorTest, LeavingWithoutKeepingRestoresEveryChangedPercentag
     const CrASInfo_tS before = *info;
     CrAS_FE_Init(1);
     ASSERT_NE(pPrevCrasInfo, nullptr);
-    EXPECT_EQ(gInterimCrAPCameraIdleState, 5);
-    EXPECT_FLOAT_EQ(FE_gCharRenderMgr.turnAngles[0], 5.883f);
+    EXPECT_EQ(FE_gCharRenderMgr->idleCameraState, 5);
+    EXPECT_FLOAT_EQ(FE_gCharRenderMgr->currentTurn, 5.883f);
     EXPECT_EQ(gp->shot.shotType, 1);
-    EXPECT_FLOAT_EQ(FE_gCharRenderMgr.fadeValue, 0.5f);
+    EXPECT_FLOAT_EQ(FE_gCharRenderMgr->golferAlpha, 0.5f);
     EXPECT_EQ(FE_CrAS_CurrSwingPos, -1);
     EXPECT_EQ(fTargetTime, -1.0f);
     for (unsigned long pos = 0; pos < 5; ++pos)
@@ -308,7 +311,7 @@ TEST_F(CustomSwingEditorTest, LeavingWithoutKeepingRestoresEveryChangedPercentag
     want.mode = 1;
     want.swingType = 3;
     EXPECT_EQ(std::memcmp(info, &want, sizeof want), 0);
-    EXPECT_EQ(gInterimCrAPCameraIdleState, 0);
+    EXPECT_EQ(FE_gCharRenderMgr->idleCameraState, 0);
 
     // A second exit holds no copy: the record keeps what was changed since.
     ASSERT_TRUE(CrAS_FE_SetAdjustPercentages(1, CrAS_AdjArmSpine, 90));
@@ -389,7 +392,7 @@ TEST_F(CustomSwingEditorTest, TheTestSwingFadesOutStartsAndFadesBackIn) {
     EXPECT_EQ(gp->swing.subState, SW_STATE_BACKSWING);
     for (int i = 0; i < 61; ++i) CrAS_FE_HandleFade(golfer);
     EXPECT_EQ(FE_CrAS_FadeType, 0);
-    EXPECT_FLOAT_EQ(FE_gCharRenderMgr.fadeValue, 0.5f);
+    EXPECT_FLOAT_EQ(FE_gCharRenderMgr->golferAlpha, 0.5f);
 
     // Leaving the test swing: mode 3, back at position 0 after the fade-out.
     ASSERT_TRUE(CrAS_FE_SetTestSwingMode(0, 0, 2));

@@ -23,6 +23,7 @@
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/CurveWriter.h"
 #include "tools/writers/CutSceneWriter.h"
+#include "tools/writers/FEViewerWriter.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
@@ -915,8 +916,41 @@ Seeds LocalisedFormatSeeds() {
             {"malformed_utf8", seed(3, "a\x85" "b\xC3x\xE2\x82")}};
 }
 
+Seeds FEViewerSeeds(const std::string& target) {
+    if (target == "fe_bank") {
+        const auto clips = anim::GolferClips();
+        std::vector<fev::BankClip> bank;
+        for (const auto& [name, clip] : clips) bank.push_back({name, anim::WriteClip(clip)});
+        Bytes cut = fev::WriteBank(bank);
+        cut.resize(cut.size() - 64);  // the last clip passes the file's end
+        return {{"golfer_clips", fev::WriteBank(bank)}, {"empty", fev::WriteBank({})}, {"cut_short", cut}};
+    }
+    if (target == "fe_lite") {
+        Bytes three = fev::WriteLite(fev::SampleLights());
+        three.resize(16 + 48 * 3);
+        return {{"four_lights", fev::WriteLite(fev::SampleLights())}, {"count_past_end", three}};
+    }
+    if (target == "fe_tunz") {
+        return {{"titles", fev::WriteTunz(fev::SampleTunzTitles())},
+                {"short", fev::WriteTunz({"One", "Two"})}};
+    }
+    // txf2: the sub-id, then a texture-group block.
+    txgw::Group g;
+    txgw::AddTexture(g, "logo01", gxtex::kI8, 8, 8, {Solid(64, {200, 200, 200, 255})});
+    txgw::AddTexture(g, "logo02", gxtex::kI8, 8, 8, {Solid(64, {50, 50, 50, 255})});
+    txgw::Group p;
+    txgw::AddTexture(p, "pal", gxtex::kC8, 8, 4, {Solid(32, {1, 0, 0, 255})}, 0,
+                     {{255, 0, 0, 255}, {0, 0, 255, 255}}, gxtex::kTlutRGB5A3);
+    const Bytes logos = txgw::WriteBlock(g), palette = txgw::WriteBlock(p);
+    return {{"templates", Cat({Le32(10005), logos})},  {"templates_mod", Cat({Le32(210005), logos})},
+            {"palette", Cat({Le32(10006), palette})},   {"logo1", Cat({Le32(10002), logos})},
+            {"ball", Cat({Le32(10000), logos})},        {"slot1", Cat({Le32(1), logos})},
+            {"no_slot", Cat({Le32(7), logos})}};
+}
+
 Seeds SeedsOf(const std::string& target) {
     if (target == "localised_format") return LocalisedFormatSeeds();
+    if (target.rfind("fe_", 0) == 0) return FEViewerSeeds(target);
     if (target == "cutscene_db") return CutSceneSeeds();
     if (target == "curve_channel" || target == "text_tokens") return CurveSeeds(target);
     if (target.rfind("char_", 0) == 0) return CharacterSeeds(target);

@@ -21,6 +21,7 @@
 #include "tests/fuzz/GrassChunkHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
+#include "tests/fuzz/FEViewerHarness.h"
 #include "tests/fuzz/FontHarness.h"
 #include "tests/fuzz/GameListHarness.h"
 #include "tests/fuzz/GrassHarness.h"
@@ -79,6 +80,7 @@ inline constexpr Target kTargets[] = {
     {"curve_channel", &fuzz_curve::Channel}, {"text_tokens", &fuzz_curve::Text},
     {"cutscene_db", &fuzz_cutscene::Run},
     {"localised_format", &fuzz_localised_format::Run},
+    {"fe_bank", &fuzz_fe::Bank}, {"fe_lite", &fuzz_fe::Lite}, {"fe_txf2", &fuzz_fe::Txf2}, {"fe_tunz", &fuzz_fe::Tunz},
 };
 
 }  // namespace fuzz_targets

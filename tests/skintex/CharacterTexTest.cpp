@@ -95,6 +95,7 @@ protected:
         static GamePlayerManager* own = GamePlayerMgr() ? nullptr : new GamePlayerManager();
         (void)own;
         gCharacterTexInterim = CharacterTexInterim_t{};
+        FE_CharRenderMgr_Create();
         WriteDataFile("data/Char/CharStrm/CharTex/01alltex.fxg", textures.file);
     }
     void TearDown() override {
@@ -106,6 +107,7 @@ protected:
         gg.mode = savedMode;
         gg.numberOfPlayers = savedPlayers;
         gCharacterTexInterim = CharacterTexInterim_t{};
+        FE_CharRenderMgr_Delete();
         TexCompTest::TearDown();
     }
     // A golfer of model 0 with its own copy of the block as its body set's texture information.
@@ -283,7 +285,7 @@ TEST_F(CharacterTexTest, AFrontEndSwapReloadsOnlyThePartThatChanged) {
     Dress(ch.c, skin, block, 0);
     Character_AddTextureLoadRequest(ch.c, &Character_BeginLoadTexturesCallbackFE, &Character_EndLoadTexturesCallbackFE);
     Drain();
-    EXPECT_TRUE(gCharacterTexInterim.swappingEnabled);
+    EXPECT_TRUE(FE_gCharRenderMgr->appearanceChanged);
     EXPECT_TRUE(gCharDynTex->Has(g0, Id("shirt")));
     EXPECT_TRUE(gCharDynTex->Has(g0, Id("hair")));
 
@@ -302,8 +304,8 @@ TEST_F(CharacterTexTest, AFrontEndSwapReloadsOnlyThePartThatChanged) {
     EXPECT_EQ(skin->textureStates[0][shirt].state, 2);
     EXPECT_EQ(skin->refresh[0], 1);
     EXPECT_EQ(skin->refresh[1], 1);
-    EXPECT_EQ(gCharacterTexInterim.swapState, 0);
-    EXPECT_FALSE(gCharacterTexInterim.texturesAvailable);
+    EXPECT_EQ(FE_gCharRenderMgr->textureSwapState, 0);
+    EXPECT_FALSE(FE_gCharRenderMgr->texturesAvailable);
     CharacterTex_FreeTextureInfo(ch.c, 0);
     gCharDynTex->Free(g0);
     gCharDynTex->Free(g1);
@@ -320,15 +322,15 @@ TEST_F(CharacterTexTest, AFrontEndSwapTheViewerDelaysWaitsForItsExecution) {
     ch->textures.dynGroups[0] = g0;
     ch->textures.dynGroups[1] = g1;
     Dress(ch.c, skin, block, 0);
-    gCharacterTexInterim.delaySwap = true;
+    FE_gCharRenderMgr->showFade = 1;
     Character_AddTextureLoadRequest(ch.c, &Character_BeginSwapTexturesCallbackFE, &Character_EndSwapTexturesCallbackFE);
     Drain();
     EXPECT_EQ(ch->textures.currentGroup, 0);
-    EXPECT_EQ(gCharacterTexInterim.swapState, 2);
-    EXPECT_TRUE(gCharacterTexInterim.texturesAvailable);
+    EXPECT_EQ(FE_gCharRenderMgr->textureSwapState, 2);
+    EXPECT_TRUE(FE_gCharRenderMgr->texturesAvailable);
     Character_ExecuteTextureSwapFE(ch.c);
     EXPECT_EQ(ch->textures.currentGroup, 1);
-    EXPECT_EQ(gCharacterTexInterim.swapState, 0);
+    EXPECT_EQ(FE_gCharRenderMgr->textureSwapState, 0);
     Character_ExecuteTextureSwapFE(ch.c);  // nothing available: nothing flips
     EXPECT_EQ(ch->textures.currentGroup, 1);
     CharacterTex_FreeTextureInfo(ch.c, 0);

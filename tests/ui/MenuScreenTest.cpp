@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "career/CareerInterim.h"
+#include "createplayer/FEStream.h"
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"
 #include "core/Input.h"
@@ -603,8 +604,11 @@ TEST_F(Circ, BackingOutOfLevelTwoFreesTheFaceEditorFirst) {
     Push();
     Push();
     traces.clear();
+    displayFEGolfer = 0;
+    currentGolfer = 2;
     gUIMenuCirc.HandleInput(16);
-    EXPECT_EQ(gUIMenuInterim.facemoldCleanups, 1);
+    EXPECT_EQ(displayFEGolfer, 1) << "the editor's clean-up shows the golfer again";
+    EXPECT_EQ(currentGolfer, 0);
     EXPECT_TRUE(Has(traces, "OnClose -1"));
 }
 

@@ -18,7 +18,10 @@
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"
 #include "camera/StaticCam.h"
+#include "anim/SKA.h"
 #include "core/GLOBALS.h"
+#include "createplayer/FEAnimManager.h"
+#include "platform/dvd/DVD.h"
 #include "core/GolfAllocator.h"
 #include "core/HashedString.h"
 #include "core/Locale.h"
@@ -315,10 +318,34 @@ std::string CheckStream(const std::string& path, bool hole) {
     return {};
 }
 
+// The front-end viewer's clip banks: the header as the viewer reads it, then every clip made from its
+// bytes (three buffers at a time).
+std::string CheckBank(const fs::path& root, const std::string& rel) {
+    if (!DVDHostSetRoot(root.string().c_str())) return "the disc folder cannot be used";
+    auto* s = new (QV::golf) FEAnimStreamer();
+    if (!s) return "no memory for the bank's streamer";
+    s->LoadStreamableFilesHeader(FEAnimStreamer::kMale, rel.c_str());
+    std::string why;
+    const int32_t n = s->groups[0].count;
+    if (n == 0) why = "the bank lists no clip";
+    for (int32_t i = 0; i < n && why.empty(); ++i) {
+        TSkeletonAnimation* clip = s->LoadSKA(FEAnimStreamer::kMale, i);
+        if (!clip) why = "clip " + std::to_string(i) + " was refused";
+        else if (std::strncmp(clip->name, s->groups[0].entries[i].name, 16) != 0)
+            why = "clip " + std::to_string(i) + " is not named as the table names it";
+        s->FreeAllBuffers();
+    }
+    s->FreeGroups();
+    s->~FEAnimStreamer();
+    gGolfAllocator.Free(s, 0);
+    return why;
+}
+
 std::string CheckFile(const fs::path& root, const std::string& rel) {
     const std::string path = (root / rel).string();
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (EndsWith(rel, kFEMaleBankPath) || EndsWith(rel, kFEFemaleBankPath)) return CheckBank(root, rel);
     if (EndsWith(rel, ".gcb") || EndsWith(rel, ".hog")) {
         std::string why = CheckStream(path, EndsWith(rel, ".hog"));
         // A stream-file header that arrived with the file is checked against the stream file.

@@ -19,6 +19,7 @@
 #include "graphics/Font.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/CourseWriter.h"
+#include "tools/writers/FEViewerWriter.h"
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/HoleManifestWriter.h"
@@ -854,6 +855,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         for (const gcb::ClientChunk& c : world.Chunks()) (c.id == FourCC("CRC ") ? globals : worldHole).push_back(c);
     }
     globals.push_back(course::Chunk("astm", std::move(sound.stmHeader)));
+    // The soundtrack screen's 23 titles.
+    globals.push_back(course::Chunk("TUNZ", fev::WriteTunz(fev::SampleTunzTitles())));
     if (!stream("data/StmFiles/LoadOnce.gcb", "LoadOnce", std::move(globals))) return false;
 
     // The stream files of the phases: every language's front-end, in-game and club-house file, and the
@@ -865,6 +868,9 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     add("data/StmFiles/FEStrm.gcb", std::move(feStream));
     if (!stream("data/StmFiles/startup.gcb", "startup", {feToc})) return false;
     if (!stream("data/StmFiles/GlbChar.gcb", "GlbChar", sampledisc::GlobalCharacters())) return false;
+    // The front-end viewer's clip banks, male and female.
+    add("data/StmFiles/FEStMBnk.gcb", fev::SampleBank(false));
+    add("data/StmFiles/FFStMBnk.gcb", fev::SampleBank(true));
     for (const char* name : {"GlbAnmFE", "FEChar", "GlbAnm", "Crac", "Crac_FR", "Crac_SW", "Crac_GR"})
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
     // The in-game file of each language holds the round's objects and textures
@@ -884,6 +890,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         return true;
     };
     if (!rootMovie("round_root.zfx", &inGame) || !rootMovie("fe_root.zfx", &frontEnd)) return false;
+    // The front-end golfer's lights.
+    frontEnd.push_back(course::Chunk("LITE", fev::WriteLite(fev::SampleLights())));
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
     frontEnd.insert(frontEnd.end(), sound.frontEnd.begin(), sound.frontEnd.end());

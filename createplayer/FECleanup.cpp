@@ -1,0 +1,39 @@
+// Leaving the create-a-golfer editor.
+#include "createplayer/FECleanup.h"
+
+#include "character/Character.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEStream.h"
+
+void FE_CleanupFacemold() {
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    // INTERIM: the part loader, the asset database's change flag and the geometry streamer are not
+    // built: there is no part loader state to reset, no flag to raise and no geometry file to close.
+    displayFEGolfer = 1;
+    currentGolfer = 0;
+    FE_StreamInterrupt();
+    if (!m) return;
+    m->requestSlot->requestedModel = -1;
+    if (TCharacter* c = m->slot.character) {
+        FE_WaitForDrawing();
+        if (gpFECharacter == c) gpFECharacter = nullptr;
+        Character_Free(c, 0);
+        m->slot.character = nullptr;
+        m->slot.ready = 0;
+        m->slot.freePending = 0;
+        m->animManager.golfer = nullptr;
+        m->animManager.ClearQueue();
+        m->releaseRequested = 1;
+        FE_StreamInterrupt();
+        m->loadCounter = 0;
+        m->requestSlot->ready = 0;
+    }
+    m->animManager.streamer.FreeAllBuffers();
+}
+
+uint8_t ResetFantasyPresets() {
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (!m || !m->requestSlot) return 0;
+    // INTERIM: the golfer presets are not built: the viewer's golfer never carries one.
+    return 0;
+}

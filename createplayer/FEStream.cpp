@@ -1,0 +1,69 @@
+// The viewer's stream machine.
+#include "createplayer/FEStream.h"
+
+#include "character/Character.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "platform/gx/GX.h"
+
+uint8_t displayFEGolfer = 1;
+int32_t currentGolfer = 0;
+
+// INTERIM: the viewer's stream machine is not built. A request is served at once from the golfer the
+// front end's character files load (the character loader hands it over): the slot is ready as soon as a
+// golfer is in it, and the machine always reads Idle.
+void FE_setupStreaming(int32_t model) {
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (!m) return;
+    m->requestSlot->requestedModel = model;
+    m->newRequest = 1;
+    ++m->loadCounter;
+    if (m->slot.character) {
+        m->slot.ready = 1;
+        m->slot.loadedModel = m->slot.character->model;
+    }
+}
+
+void FE_StreamUpdateState() {
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (!m || m->releaseRequested || m->slot.freePending) return;
+    if (m->slot.character && m->slot.requestedModel >= 0 && !m->slot.ready) {
+        m->slot.ready = 1;
+        m->slot.loadedModel = m->slot.character->model;
+    }
+}
+
+void FE_StreamStopAllStreaming() {}
+bool FE_StreamIsIdle() { return true; }
+void FE_StreamInterrupt() {}
+
+void FE_WaitForDrawing() { GXDrawDone(); }
+
+void FE_ClearGolfersDrawn() {
+    if (FE_gCharRenderMgr) FE_gCharRenderMgr->drawnThisFrame = 0;
+}
+
+void FE_CharRenderMgr_SetNoModelLoaded() {
+    if (FE_gCharRenderMgr) FE_gCharRenderMgr->loadedModel = -1;
+}
+
+void FE_SetLoadedGolfer(TCharacter* golfer) {
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (!m || !golfer) return;
+    m->slot.character = golfer;
+    m->slot.loadedModel = golfer->model;
+    m->slot.setupMode = -1;
+    m->slot.freePending = 0;
+    m->releaseRequested = 0;
+    m->animManager.golfer = golfer;
+    if (m->slot.requestedModel < 0) m->slot.requestedModel = golfer->model;
+    m->slot.ready = 1;
+}
+
+void FE_ForgetLoadedGolfer(TCharacter* golfer) {
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (!m || !golfer || m->slot.character != golfer) return;
+    m->slot.character = nullptr;
+    m->slot.ready = 0;
+    m->animManager.golfer = nullptr;
+    m->animManager.ClearQueue();
+}

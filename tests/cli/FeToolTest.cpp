@@ -1,0 +1,64 @@
+// korvo-tool fe bank: a bank's header listed as the viewer reads it, and refused headers.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ToolRun.h"
+#include "tools/writers/AnimWriter.h"
+#include "tools/writers/FEViewerWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FeTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+        dir_ = fs::temp_directory_path() / ("korvo-fe-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return "'" + p.string() + "'";
+    }
+    fs::path dir_;
+};
+
+TEST_F(FeTool, BankListsEveryClipWithItsFileOffsetAndSize) {
+    anim::Clip idle = anim::GolferClips().back().second;
+    idle.name = "wave \"hi\"";
+    const std::vector<uint8_t> a = anim::WriteClip(anim::GolferClips()[0].second), b = anim::WriteClip(idle);
+    const ToolRun r = RunTool("fe bank " + Write("bank.gcb", fev::WriteBank({{"address", a}, {"wave \"hi\"", b}})));
+    EXPECT_EQ(r.status, 0);
+    const uint32_t second = 8192 + uint32_t((a.size() + 15) / 16 * 16);
+    EXPECT_EQ(r.out, "2 clips\n0 \"address\" 8192 " + std::to_string((a.size() + 15) / 16 * 16) + "\n1 \"wave \\\"hi\\\"\" " +
+                         std::to_string(second) + " " + std::to_string((b.size() + 15) / 16 * 16) + "\n");
+}
+
+TEST_F(FeTool, RefusedHeadersPrintNoClipsAndFail) {
+    std::vector<uint8_t> tooMany = fev::WriteBank({});
+    tooMany[8] = 0xF4;
+    tooMany[9] = 0x01;  // 500 clips
+    for (const auto& [name, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>>>{
+             {"short.gcb", std::vector<uint8_t>(100, 0)}, {"many.gcb", tooMany}}) {
+        SCOPED_TRACE(name);
+        const ToolRun r = RunTool("fe bank " + Write(name, bytes));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "0 clips\n");
+    }
+    const ToolRun empty = RunTool("fe bank " + Write("empty.gcb", fev::WriteBank({})));
+    EXPECT_EQ(empty.status, 0) << "a bank of no clips is a bank";
+    EXPECT_EQ(empty.out, "0 clips\n");
+    EXPECT_EQ(RunTool("fe bank").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "tools/writers/FEViewerWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/writers/AnimWriter.h"
+
+namespace fev {
+
+namespace {
+
+void Le32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+void Put32(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+void PutF(Bytes& b, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    Put32(b, v);
+}
+
+}  // namespace
+
+uint32_t BankNameTableStart(uint32_t n) { return 32 + 4 * ((n + 1 + 3) / 4 * 4); }
+
+Bytes WriteBank(const std::vector<BankClip>& clips) {
+    const auto n = uint32_t(clips.size());
+    Bytes out(8192, 0);
+    Le32(out, 8, n);
+    const uint32_t names = BankNameTableStart(n);
+    // Offsets count from the start of the name table; the clips follow the 8,192-byte header.
+    uint32_t at = 8192 - names;
+    for (uint32_t i = 0; i < n; ++i) {
+        Le32(out, 32 + 4 * i, at);
+        const std::string& name = clips[i].name;
+        if (names + 16 * i + 16 <= out.size())
+            std::memcpy(out.data() + names + 16 * i, name.data(), std::min<size_t>(name.size(), 16));
+        at += uint32_t((clips[i].image.size() + 15) / 16 * 16);
+    }
+    Le32(out, 32 + 4 * n, at);
+    for (const BankClip& c : clips) {
+        out.insert(out.end(), c.image.begin(), c.image.end());
+        out.resize((out.size() + 15) / 16 * 16, 0);
+    }
+    // The last clip's padding is counted in its size; the file holds it too.
+    return out;
+}
+
+Bytes WriteLite(const std::vector<Light>& lights, std::array<uint32_t, 3> header) {
+    Bytes out;
+    Put32(out, uint32_t(lights.size()));
+    for (uint32_t w : header) Put32(out, w);
+    for (const Light& l : lights) {
+        out.push_back(l.type);
+        out.insert(out.end(), 15, 0);
+        for (float f : l.colour) PutF(out, f);
+        for (float f : l.direction) PutF(out, f);
+    }
+    return out;
+}
+
+Bytes WriteTunz(const std::vector<std::string>& titles) {
+    Bytes out(32 * titles.size(), 0);
+    for (size_t i = 0; i < titles.size(); ++i)
+        std::memcpy(out.data() + 32 * i, titles[i].data(), std::min<size_t>(titles[i].size(), 31));
+    return out;
+}
+
+std::vector<std::string> SampleTunzTitles() {
+    return {"Fairway Breeze", "Morning Dew",   "Long Drive",     "Back Nine",     "Sand Trap Shuffle",
+            "Greenside",      "Par Three",     "Dogleg Left",    "Clubhouse",     "Tee Time",
+            "Rolling Hills",  "Pin High",      "Links Wind",     "Eagle Eye",     "Birdie Run",
+            "Water Hazard",   "The Turn",      "Sunset Round",   "Chip and Run",  "Putting Green",
+            "Caddie Blues",   "Last Hole",     "Nineteenth"};
+}
+
+Bytes SampleBank(bool female) {
+    const auto golfer = anim::GolferClips();
+    const anim::Clip* idle = nullptr;
+    const anim::Clip* swing = nullptr;
+    for (const auto& [name, clip] : golfer) {
+        if (name == "idle") idle = &clip;
+        if (name == "swing") swing = &clip;
+    }
+    std::vector<BankClip> clips;
+    auto add = [&](const std::string& male, anim::Clip c) {
+        std::string name = male;
+        if (female) name[0] = 'f';
+        c.name = name;
+        clips.push_back({name, anim::WriteClip(c)});
+    };
+    for (const auto& [name, clip] : golfer) add(name, clip);
+    if (idle) {
+        for (const char* n : {"tryon", "tryon_i", "tryon_o", "talk_hello"}) add(n, *idle);
+        // The ball bounce: the idle with the ball bone (7) animated.
+        anim::Clip bounce = *idle;
+        size_t keys = 0;
+        for (const anim::Channel& ch : bounce.channels)
+            if (ch.trans) keys = ch.keys.size();
+        if (bounce.channels.size() > 7 && keys > 0 && !bounce.channels[7].trans) {
+            anim::Channel& ball = bounce.channels[7];
+            ball.trans = true;
+            ball.range = {-0.1f, 0.1f, 0.5f, 1.0f, -0.1f, 0.1f};
+            ball.keys.clear();
+            for (size_t k = 0; k < keys; ++k) {
+                const uint16_t up = uint16_t(k % 2 ? 65535 : 0);
+                ball.keys.push_back({32768, up, 32768});
+            }
+        }
+        add("ballbounce", bounce);
+    }
+    if (swing)
+        for (const char* n : {"IG_driver", "IG_putter", "IG_iron3", "IG_iron7", "IG_wedge"}) add(n, *swing);
+    return WriteBank(clips);
+}
+
+std::vector<Light> SampleLights() {
+    return {{2, {0.9f, 0.85f, 0.75f, 1.0f}, {-0.5f, -0.7f, -0.5f, 0.0f}},
+            {2, {0.35f, 0.4f, 0.5f, 1.0f}, {0.6f, -0.3f, 0.7f, 0.0f}},
+            {2, {0.3f, 0.3f, 0.3f, 1.0f}, {0.0f, -0.2f, 1.0f, 0.0f}},
+            {1, {0.45f, 0.45f, 0.5f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}};
+}
+
+}  // namespace fev
