@@ -7,6 +7,7 @@
 
 #include "character/Character.h"
 #include "course/DynObjInterim.h"
+#include "frontend/SwapDisc.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 #include "core/GLOBALS.h"
@@ -86,7 +87,10 @@ void BattleGolf_HideChoiceScreens() {}
 void LS_vInitOnce() {}
 void LS_InitLoadingBallTexture() {}
 void LS_CloseLoadingBall() {}
-void FE_vOpenONCE() {}
+// The front end's one-time opening: of its steps only the disc layout is read yet.
+void FE_vOpenONCE() {
+    SwapDisc_ReadDiscLayoutFile();
+}
 void FE_vInitModule() {}
 void FE_vCloseModule() {}
 void FE_StreamStopAllStreaming() {}
@@ -127,7 +131,6 @@ void GM_CrAP_RegisterStreamClients() {}
 void GM_CrAP_UnRegisterStreamClients() {}
 void CrAP_InitOnce() {}
 void CrAP_CloseOnce() {}
-void SwapDisc_GoSwap() {}
 void KorvoChallenge_InitOnce() {
     if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
 }

@@ -186,7 +186,6 @@ void GM_CrAP_RegisterStreamClients();
 void GM_CrAP_UnRegisterStreamClients();
 void CrAP_InitOnce();
 void CrAP_CloseOnce();
-void SwapDisc_GoSwap();
 
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
 // INTERIM: not built.

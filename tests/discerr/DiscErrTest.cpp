@@ -23,6 +23,15 @@
 
 namespace {
 
+// The disc in the drive: the current identifier with the disc number given (the disc swap reports it
+// while no layout has been read).
+void SetDisc(int32_t disc) {
+    SwapDisc_Reset();
+    DVDDiskID id = *DVDGetCurrentDiskID();
+    id.diskNumber = static_cast<uint8_t>(disc);
+    DVDHostSetDiskID(&id);
+}
+
 constexpr uint8_t kSentinel = 0x5A;
 
 class DiscErr : public DisplayTest {
@@ -45,7 +54,7 @@ protected:
     }
     void TearDown() override {
         DVDHostClearDriveStatus();
-        SwapDisc_InterimSetCurrentDisc(0);
+        SetDisc(0);
         SavedGameTask::s_pActiveTask = SavedGameTask::s_pIdleTask;
         _shotClockOn = 0;
         DisplayTest::TearDown();
@@ -201,7 +210,7 @@ class DiscErrStates : public DiscErr, public ::testing::WithParamInterface<State
 TEST_P(DiscErrStates, DrawsTheStatesLinesAtTheirRows) {
     const StateCase& c = GetParam();
     Locale_SetLanguage(static_cast<Locale_Language_e>(c.language));
-    SwapDisc_InterimSetCurrentDisc(c.disc);
+    SetDisc(c.disc);
     RepErr_ReportDvdError(c.state);
     const std::vector<uint8_t> got = Snapshot();
 

@@ -72,19 +72,16 @@ protected:
 };
 
 TEST_F(DemoTest, DemosAlternateBetweenTheTwoIndicesOfTheInsertedDisc) {
-    for (uint8_t discTwo : {0, 1}) {
-        gFlowInterim.discTwo = discTwo;
-        demoCount = 0;
-        std::vector<int32_t> pins;
-        for (int run = 0; run < 3; ++run) {
-            DEMO_Start();
-            FreeCopy();
-            pins.push_back(gg.pin);
-        }
-        // The pin settings of demos 0, 1, 0 and of 2, 3, 2 (0, 1, 0 and 0, 0, 0).
-        EXPECT_EQ(pins, discTwo ? std::vector<int32_t>({0, 0, 0}) : std::vector<int32_t>({0, 1, 0}));
-        EXPECT_EQ(demoCount, discTwo ? 3 : 1);
+    // The game never runs from disc two, so the demos are 0, 1, 0 with their pin settings 0, 1, 0.
+    demoCount = 0;
+    std::vector<int32_t> pins;
+    for (int run = 0; run < 3; ++run) {
+        DEMO_Start();
+        FreeCopy();
+        pins.push_back(gg.pin);
     }
+    EXPECT_EQ(pins, std::vector<int32_t>({0, 1, 0}));
+    EXPECT_EQ(demoCount, 1);
 }
 
 TEST_F(DemoTest, EveryProfileInUseGivesOneComputerPlayerWithTheFirstCreatedGolferOnTheDemoCourse) {

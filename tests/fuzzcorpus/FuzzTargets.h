@@ -19,6 +19,7 @@
 #include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
+#include "tests/fuzz/DiscLayoutHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FontHarness.h"
@@ -77,6 +78,7 @@ inline constexpr Target kTargets[] = {
     {"hoop_actor", &fuzz_hoop::Run},
     {"curve_channel", &fuzz_curve::Channel}, {"text_tokens", &fuzz_curve::Text},
     {"cutscene_db", &fuzz_cutscene::Run},
+    {"disc_layout", &fuzz_disc_layout::Run},
 };
 
 }  // namespace fuzz_targets
