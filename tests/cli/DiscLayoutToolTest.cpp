@@ -36,7 +36,7 @@ protected:
 TEST_F(DiscLayoutTool, PrintsEachEntryStrippedAndQuotedThenTheCounts) {
     const std::string file = Write(disclayout::Build({"data\\_ASHB\\*", "say \"hi\"!"}, {"data\\two\\?"}));
     const ToolRun r = RunTool("disc layout " + file);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "1 0 \"data\\\\_ASHB\"\n1 1 \"say \\\"hi\\\"\"\n2 0 \"data\\\\two\"\n2 1 entries\n");
 }
 

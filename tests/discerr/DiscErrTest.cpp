@@ -14,7 +14,9 @@
 #include "core/RepErr.h"
 #include "core/Timer.h"
 #include "core/xfont.h"
+#include "frontend/FrontEndInterim.h"
 #include "frontend/SwapDisc.h"
+#include "game/GameState.h"
 #include "hud/ShotClock.h"
 #include "platform/dvd/DVD.h"
 #include "savegame/SavedGameTask.h"
@@ -370,5 +372,29 @@ INSTANTIATE_TEST_SUITE_P(Buttons, DiscErrButtons,
                          ::testing::Values(ButtonCase{"ResetRestarts", false, OSExitKind::Restart},
                                            ButtonCase{"PowerShutsDown", true, OSExitKind::Shutdown}),
                          [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A disc change outside the club house draws frames until the drive is idle again; in the front end it
+// first interrupts the golfer streaming and forgets the viewer's golfer.
+TEST_F(DiscErr, AChangeInTheFrontEndWaitsForTheDriveAndInterruptsTheStreaming) {
+    SetDisc(0);
+    gg.mode = GS_FE_RUN;
+    FE_gInterimStream = {};
+    FE_gInterimStream.renderGolferSlot = 2;
+    Displ_FrameStart();
+    SwapDisc_ChangeDisc();
+    EXPECT_EQ(FE_gInterimStream.interrupts, 1);
+    EXPECT_EQ(FE_gInterimStream.renderGolferSlot, -1);
+    EXPECT_EQ(FE_gInterimStream.restartByte, 1);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    EXPECT_TRUE(SwapDisc_IsDone());
+    EXPECT_EQ(DVDGetCurrentDiskID()->diskNumber, 1);
+    gg.mode = 0;
+    FE_gInterimStream = {};
+    SetDisc(0);
+}
 
 }  // namespace

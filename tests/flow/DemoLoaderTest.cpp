@@ -153,8 +153,10 @@ TEST_F(DemoTest, WithoutMemoryForTheCopyTheDemoChangesNothingAndEndsAtOnce) {
     for (uint32_t size : {1u << 20, 1u << 16, 1u << 12, 1u << 8})
         while (void* b = gGolfAllocator.Alloc(size, cls)) blocks.push_back(b);
     gg.numberOfPlayers = 3;
+    gg.mode = 4;  // the demo starts as the round is set up
     HoleLoader_QueueNextHole();
     DEMO_Start();
+    gg.mode = 0;
     for (void* b : blocks) gGolfAllocator.Free(b, 0);
     EXPECT_EQ(pSavedGG, nullptr);
     EXPECT_EQ(gg.numberOfPlayers, 3);

@@ -193,10 +193,9 @@ TEST_F(OptionsTest, ControllersComputerPlayersAndBags) {
     // A created golfer whose profile is not bound plays the default bag.
     USERMgr()->mSlotPlayerNumber[1] = -1;
     gg.golfer[1] = 61;
-    if (GetUserInfo(1) == nullptr) {
-        FE_SetDefaultClubs(1);
-        EXPECT_EQ(gg.clubBag[1], kDefaultClubBag);
-    }
+    ASSERT_EQ(GetUserInfo(1), nullptr);
+    FE_SetDefaultClubs(1);
+    EXPECT_EQ(gg.clubBag[1], kDefaultClubBag);
     ResetProfile(1);
     GetUserInfo(1)->mGolferData.clubBag = 0x5u;
     FE_SetDefaultClubs(1);
