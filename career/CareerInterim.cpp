@@ -25,13 +25,6 @@ void GUI_QueUIMessageMessage(int32_t message, int32_t a, int32_t b, int32_t c) {
 }
 
 
-int32_t gInterimFEController[4];
-void FE_SetController(int32_t player, int32_t controller) {
-    if (player >= 0 && player < 4) gInterimFEController[player] = controller;
-}
-int32_t FE_GetActiveController() {
-    return 0;
-}
 
 int32_t gInterimEquippedAssets[54] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,

@@ -2,6 +2,7 @@
 
 #include "career/GameModeDriverElimination.h"
 #include "frontend/FE_Options.h"
+#include "frontend/FrontEndInterim.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"

@@ -16,6 +16,7 @@
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "frontend/SwapDisc.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"

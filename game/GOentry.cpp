@@ -11,6 +11,7 @@
 #include "core/Timer.h"
 #include "core/threads.h"
 #include "game/GameInterim.h"
+#include "frontend/SwapDisc.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "graphics/LLDisp_Gc.h"

@@ -1,4 +1,5 @@
 // The round and hole flow, and the per-frame game update with its controller watch.
+#include "frontend/FE_Options.h"
 #include "game/GameFlow.h"
 
 #include "camera/CameraController.h"
@@ -20,6 +21,7 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "frontend/SwapDisc.h"
 #include "shot/CustomSwingFE.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
@@ -175,16 +177,6 @@ void GM_ShowEndGameScreen() {
     g_GuiIsEndGameUiShowing = 1;
     GameEffects_ResetGameEffectSettings();
     SendHintToZifScreen("mhud", 385, 0, 0.0f, 0);
-}
-
-void GM_vExitGame() {
-    HoleLoader_ResetQueueNextHole();
-    GO_LeaveLoopRequest() = 1;
-}
-
-void GM_vEndOfGameExit() {
-    HoleLoader_ResetQueueNextHole();
-    GO_LeaveLoopRequest() = 1;
 }
 
 // ---- hole set-up ----------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "frontend/GameExits.h"
 #include "game/GamePlayer.h"
 #include "game/GameModeBase.h"
 #include "game/IGameData.h"
@@ -37,10 +38,6 @@ void GM_vInitModuleONCE();
 void GM_vCloseModuleONCE();
 void GM_SetModeType(GM_ModeType_t type);
 void GM_CheckCurrentSettings();
-// Ends the game at once: no next hole, and the play loop is asked to leave.
-void GM_vExitGame();
-// The end of a game whose end-game screen is done: no next hole, and the play loop is asked to leave.
-void GM_vEndOfGameExit();
 // Shows the end-game screen, or queues it while the HUD still has messages to show.
 void GM_ShowEndGameScreen();
 // Raises game event `event` for the player through the event hub (its handler, then the current career

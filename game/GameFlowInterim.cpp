@@ -163,9 +163,6 @@ void GUI_ControllerPulled(int32_t controller, int32_t) {
 bool GUI_ScorecardShowing() {
     return gFlowInterim.scorecardShowing != 0;
 }
-bool GM_vGetOffLineShotClock() {
-    return GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK);
-}
 void ShotClock_Update() {}
 void UI_UpdateMemCardModule() {}
 void UI_SetMovieVariable(const char*, const char*) {}
@@ -195,15 +192,6 @@ int32_t ZifControllerListener_GetActiveController() {
 }
 const char* ZifControllerListener_ActiveScreenSignature() {
     return gFlowInterim.activeScreen;
-}
-bool SwapDisc_IsOnDisc() {
-    return gFlowInterim.onDisc != 0;
-}
-bool SwapDisc_IsDiscTwo() {
-    return gFlowInterim.discTwo != 0;
-}
-void SwapDisc_ChangeDisc() {
-    FlowInterim_Note("SwapDisc_ChangeDisc");
 }
 void FE_InterimMainMenuShown() {
     gg.demo = 0;

@@ -68,9 +68,7 @@ struct FlowInterimState {
     int32_t activeController = 0;
     int32_t feScreenNumber = 0;
     const char* activeScreen = "titl";
-    // Disc, mode driver and tour.
-    uint8_t onDisc = 1;
-    uint8_t discTwo = 0;
+    // Mode driver and tour.
     uint8_t keepData = 0;
     // Drops.
     uint8_t obstructed = 0;
@@ -155,7 +153,6 @@ void GUI_EndOfGameScorecard(int32_t flag);
 void GUI_IsControllerPulled();
 void GUI_ControllerPulled(int32_t controller, int32_t flag);
 bool GUI_ScorecardShowing();
-bool GM_vGetOffLineShotClock();
 void ShotClock_Update();
 void UI_UpdateMemCardModule();
 void UI_SetMovieVariable(const char* name, const char* value);
@@ -171,9 +168,6 @@ int32_t FE_CurrentScreenNumber();
 void FE_SetMainMenuState(int32_t state);
 int32_t ZifControllerListener_GetActiveController();
 const char* ZifControllerListener_ActiveScreenSignature();
-bool SwapDisc_IsOnDisc();
-bool SwapDisc_IsDiscTwo();
-void SwapDisc_ChangeDisc();
 // The title screen's main menu shown: the demo byte cleared and the idle timer armed.
 void FE_InterimMainMenuShown();
 

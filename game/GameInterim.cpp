@@ -7,6 +7,7 @@
 
 #include "character/Character.h"
 #include "course/DynObjInterim.h"
+#include "frontend/SwapDisc.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 #include "core/GLOBALS.h"
@@ -76,7 +77,10 @@ void UILoadingScreenEnd() {}
 void BattleGolf_HideChoiceScreens() {}
 void LS_InitLoadingBallTexture() {}
 void LS_CloseLoadingBall() {}
-void FE_vOpenONCE() {}
+// The front end's one-time opening: of its steps only the disc layout is read yet.
+void FE_vOpenONCE() {
+    SwapDisc_ReadDiscLayoutFile();
+}
 void FE_LogoDesign_OpenOnce() {}
 void FE_LogoDesign_CloseOnce() {}
 void FE_LogoDesign_InitModule(int32_t) {}
@@ -96,7 +100,6 @@ void GM_CrAP_RegisterStreamClients() {}
 void GM_CrAP_UnRegisterStreamClients() {}
 void CrAP_InitOnce() {}
 void CrAP_CloseOnce() {}
-void SwapDisc_GoSwap() {}
 void KorvoChallenge_InitOnce() {
     if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
 }

@@ -157,7 +157,6 @@ void GM_CrAP_RegisterStreamClients();
 void GM_CrAP_UnRegisterStreamClients();
 void CrAP_InitOnce();
 void CrAP_CloseOnce();
-void SwapDisc_GoSwap();
 
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"

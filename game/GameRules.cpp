@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frontend/FE_Options.h"
 #include "camera/CameraController.h"
 #include "ai/SitDev.h"
 #include "camera/GolfCamera.h"

@@ -2,6 +2,7 @@
 // zoom and elevator views, target picking, alternate swing cameras, and the aim target moved with the
 // pad, by pointing at the screen or by dragging. Movements become aim and club events raised through the
 // event hub and the current driver; this file only sets the speed their handlers move the target at.
+#include "frontend/FE_Options.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "core/GLOBALS.h"

@@ -5,6 +5,7 @@
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"
 #include "game/GameFlow.h"
+#include "frontend/FE_Options.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "platform/base/Diag.h"

@@ -41,9 +41,6 @@ void OnlinePrintf(const char* format, ...) {
 bool GUI_IsPauseMenuOpen() {
     return gGolferInterim.pauseMenuOpen != 0;
 }
-void GM_vSetMulligan(int32_t rule) {
-    gGolferInterim.mulligan = rule;
-}
 uint8_t playWiiTutorial = 0;
 
 namespace {

@@ -17,7 +17,6 @@ struct CoreShotInfo_t;
 // INTERIM: the answers of the stand-ins below; tests set them.
 struct GolferInterimState {
     uint8_t pauseMenuOpen = 0;        // GUI_IsPauseMenuOpen
-    int32_t mulligan = -1;            // the last GM_vSetMulligan
     float backswingAmount[4] = {};    // each golfer's backswing amount (its swing clip's progress)
     uint8_t pointDownIcon[4] = {};    // the HUD's point-the-remote-down icon shown
     int32_t puttForce = 0;            // the HUD's putt-force read-out
@@ -58,8 +57,6 @@ void GolferInterim_Reset();
 void OnlinePrintf(const char* format, ...);
 // INTERIM: the HUD's pause menu is not built; open while gGolferInterim.pauseMenuOpen is set.
 bool GUI_IsPauseMenuOpen();
-// INTERIM: the front end's game settings are not built; the mulligan rule is only kept.
-void GM_vSetMulligan(int32_t rule);
 // INTERIM: the front end's remote-tutorial request flag is not built here.
 extern uint8_t playWiiTutorial;
 

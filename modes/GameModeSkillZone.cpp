@@ -1,3 +1,4 @@
+#include "frontend/FE_Options.h"
 #include "modes/GameModeSkillZone.h"
 
 #include <cmath>

@@ -9,10 +9,6 @@
 #include "game/GamePlayerManager.h"
 #include "modes/StrokeRules.h"
 
-PlayerNumber_t GM_vGetCurrentGolferIndex() {
-    return GameMgr()->GetGameData()->GetCurrentGolfer();
-}
-
 bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player) {
     return player >= 0 && player < 4 && gg.golfer[player] >= 61 && gg.golfer[player] <= 64;
 }
@@ -60,20 +56,3 @@ void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size) {
     if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "Player %d", static_cast<int>(player));
 }
 
-void GM_vGetGolferName(PlayerNumber_t player, char* name, int32_t size) {
-    GM_vGetPlayerName(player, name, size);
-}
-
-void FE_SetNumPlayers(int32_t n) {
-    gMatchInterim.feNumPlayers = n;
-}
-
-void FE_SetPlayer(int32_t player, int32_t golfer) {
-    if (player < 0 || player >= 2) return;
-    gMatchInterim.fePlayer[player] = golfer;
-    gg.golfer[player] = golfer;
-}
-
-void FE_SetCPUPlayer(int32_t player, uint8_t cpu) {
-    if (player >= 0 && player < 2) gMatchInterim.feCPU[player] = cpu;
-}

@@ -1,5 +1,5 @@
-// Stand-ins for the calls the game modes make into subsystems that are not built yet: the HUD's
-// current-golfer answer, the created-golfer test and the star-challenge event record.
+// Stand-ins for the calls the game modes make into subsystems that are not built yet: the
+// created-golfer test and the star-challenge event record.
 //
 // The confidence record is the game core's stand-in
 // (game/GameCoreInterim.h): the modes use it, and tests read the record.
@@ -11,9 +11,10 @@
 #include "game/GameCoreInterim.h"
 #include "game/IGameData.h"
 
-// ---- HUD and created golfers ------------------------------------------------------------------------------
-// INTERIM: the HUD is not built; the player whose turn it is is the current golfer of the game settings.
-PlayerNumber_t GM_vGetCurrentGolferIndex();
+#include "frontend/FE_Options.h"
+#include "frontend/GameExits.h"
+
+// ---- created golfers --------------------------------------------------------------------------------------
 // INTERIM: the create-a-player data is not built; a created golfer is roster golfer 61-64.
 bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player);
 
@@ -57,9 +58,6 @@ struct MatchInterimState {
     int32_t torrexTriggers = 0;        // how many moments were started
     uint8_t starEventStandardMatch = 0;  // the selected star-challenge event's standard-match flag
     int32_t starThresholds[3] = {};    // the selected event's trophy thresholds (levels 0-2)
-    int32_t feNumPlayers = 0;          // FE_SetNumPlayers
-    int32_t fePlayer[2] = {65, 65};    // FE_SetPlayer
-    uint8_t feCPU[2] = {};             // FE_SetCPUPlayer
     uint8_t golferChanged[2] = {};     // the team profile's golfer-changed byte
     uint8_t createdGolferMark[2] = {};  // 23 or 24 for a created golfer
     uint8_t teamByte[2] = {1, 1};      // the lineup manager's per-team bytes' profile counterpart
@@ -75,11 +73,5 @@ void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t player, int32_t kind);
 uint32_t GameEffects_TorrexTriggerMask();
 // INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
 extern uint8_t s_bGameAnalysis_FakingHoleOut;
-// INTERIM: the HUD's names of players and golfers are not built: "Player n".
+// INTERIM: the HUD's names of players are not built: "Player n".
 void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size);
-void GM_vGetGolferName(PlayerNumber_t player, char* name, int32_t size);
-// INTERIM: the front end's player set-up is not built; the calls are recorded in gMatchInterim, and
-// FE_SetPlayer also makes the golfer the player's golfer of the game record.
-void FE_SetNumPlayers(int32_t n);
-void FE_SetPlayer(int32_t player, int32_t golfer);
-void FE_SetCPUPlayer(int32_t player, uint8_t cpu);

@@ -40,6 +40,8 @@ void ZifCallFunction(const char* function, char* result, const char* path, int32
                     count, kMaxArguments);
         return;
     }
+    // Before the runtime has started (or after it has stopped) there is no movie to call into.
+    if (gpUndefinedValue == nullptr) return;
     const char* texts[kMaxArguments];
     va_list args;
     va_start(args, count);

@@ -14,7 +14,9 @@
 #include "core/RepErr.h"
 #include "core/Timer.h"
 #include "core/xfont.h"
+#include "frontend/FrontEndInterim.h"
 #include "frontend/SwapDisc.h"
+#include "game/GameState.h"
 #include "hud/ShotClock.h"
 #include "platform/dvd/DVD.h"
 #include "savegame/SavedGameTask.h"
@@ -22,6 +24,15 @@
 #include "tests/support/DiagCapture.h"
 
 namespace {
+
+// The disc in the drive: the current identifier with the disc number given (the disc swap reports it
+// while no layout has been read).
+void SetDisc(int32_t disc) {
+    SwapDisc_Reset();
+    DVDDiskID id = *DVDGetCurrentDiskID();
+    id.diskNumber = static_cast<uint8_t>(disc);
+    DVDHostSetDiskID(&id);
+}
 
 constexpr uint8_t kSentinel = 0x5A;
 
@@ -45,7 +56,7 @@ protected:
     }
     void TearDown() override {
         DVDHostClearDriveStatus();
-        SwapDisc_InterimSetCurrentDisc(0);
+        SetDisc(0);
         SavedGameTask::s_pActiveTask = SavedGameTask::s_pIdleTask;
         _shotClockOn = 0;
         DisplayTest::TearDown();
@@ -201,7 +212,7 @@ class DiscErrStates : public DiscErr, public ::testing::WithParamInterface<State
 TEST_P(DiscErrStates, DrawsTheStatesLinesAtTheirRows) {
     const StateCase& c = GetParam();
     Locale_SetLanguage(static_cast<Locale_Language_e>(c.language));
-    SwapDisc_InterimSetCurrentDisc(c.disc);
+    SetDisc(c.disc);
     RepErr_ReportDvdError(c.state);
     const std::vector<uint8_t> got = Snapshot();
 
@@ -361,5 +372,29 @@ INSTANTIATE_TEST_SUITE_P(Buttons, DiscErrButtons,
                          ::testing::Values(ButtonCase{"ResetRestarts", false, OSExitKind::Restart},
                                            ButtonCase{"PowerShutsDown", true, OSExitKind::Shutdown}),
                          [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A disc change outside the club house draws frames until the drive is idle again; in the front end it
+// first interrupts the golfer streaming and forgets the viewer's golfer.
+TEST_F(DiscErr, AChangeInTheFrontEndWaitsForTheDriveAndInterruptsTheStreaming) {
+    SetDisc(0);
+    gg.mode = GS_FE_RUN;
+    FE_gInterimStream = {};
+    FE_gInterimStream.renderGolferSlot = 2;
+    Displ_FrameStart();
+    SwapDisc_ChangeDisc();
+    EXPECT_EQ(FE_gInterimStream.interrupts, 1);
+    EXPECT_EQ(FE_gInterimStream.renderGolferSlot, -1);
+    EXPECT_EQ(FE_gInterimStream.restartByte, 1);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    EXPECT_TRUE(SwapDisc_IsDone());
+    EXPECT_EQ(DVDGetCurrentDiskID()->diskNumber, 1);
+    gg.mode = 0;
+    FE_gInterimStream = {};
+    SetDisc(0);
+}
 
 }  // namespace

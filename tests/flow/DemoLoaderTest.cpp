@@ -72,19 +72,16 @@ protected:
 };
 
 TEST_F(DemoTest, DemosAlternateBetweenTheTwoIndicesOfTheInsertedDisc) {
-    for (uint8_t discTwo : {0, 1}) {
-        gFlowInterim.discTwo = discTwo;
-        demoCount = 0;
-        std::vector<int32_t> pins;
-        for (int run = 0; run < 3; ++run) {
-            DEMO_Start();
-            FreeCopy();
-            pins.push_back(gg.pin);
-        }
-        // The pin settings of demos 0, 1, 0 and of 2, 3, 2 (0, 1, 0 and 0, 0, 0).
-        EXPECT_EQ(pins, discTwo ? std::vector<int32_t>({0, 0, 0}) : std::vector<int32_t>({0, 1, 0}));
-        EXPECT_EQ(demoCount, discTwo ? 3 : 1);
+    // The game never runs from disc two, so the demos are 0, 1, 0 with their pin settings 0, 1, 0.
+    demoCount = 0;
+    std::vector<int32_t> pins;
+    for (int run = 0; run < 3; ++run) {
+        DEMO_Start();
+        FreeCopy();
+        pins.push_back(gg.pin);
     }
+    EXPECT_EQ(pins, std::vector<int32_t>({0, 1, 0}));
+    EXPECT_EQ(demoCount, 1);
 }
 
 TEST_F(DemoTest, EveryProfileInUseGivesOneComputerPlayerWithTheFirstCreatedGolferOnTheDemoCourse) {
@@ -156,8 +153,10 @@ TEST_F(DemoTest, WithoutMemoryForTheCopyTheDemoChangesNothingAndEndsAtOnce) {
     for (uint32_t size : {1u << 20, 1u << 16, 1u << 12, 1u << 8})
         while (void* b = gGolfAllocator.Alloc(size, cls)) blocks.push_back(b);
     gg.numberOfPlayers = 3;
+    gg.mode = 4;  // the demo starts as the round is set up
     HoleLoader_QueueNextHole();
     DEMO_Start();
+    gg.mode = 0;
     for (void* b : blocks) gGolfAllocator.Free(b, 0);
     EXPECT_EQ(pSavedGG, nullptr);
     EXPECT_EQ(gg.numberOfPlayers, 3);

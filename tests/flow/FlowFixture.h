@@ -18,6 +18,7 @@
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/support/TerrainFixture.h"
+#include "ui/LoadingScreen.h"
 
 // A game mode that records what the flow asks of it and answers what the test sets.
 class RecordingMode : public GameModeBase {
@@ -68,6 +69,7 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         FlowInterim_Reset();
+        gLoadingSCreen.visible = false;  // no loading picture requested yet
         gEventWatcher = &FlowInterim_WatchEvent;
         gGMSimulateStep = &ScriptedStep;
         // Every slot's profile fully reset (no handicap, empty differentials, no money, not present) and

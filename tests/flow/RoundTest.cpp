@@ -194,12 +194,10 @@ TEST_F(FlowTest, NextSelectedHoleOnTheLastHoleChangesNothing) {
     EXPECT_FALSE(GM_GotoNextSelectedHole());
     EXPECT_EQ(game().currentHoleIndex, 3);
     EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
-    // Off the disc: the other disc is asked for instead of a load.
+    // The data is always on the disc in the drive: the next hole is queued, no disc change.
     game().currentHoleIndex = 0;
-    gFlowInterim.onDisc = 0;
     EXPECT_TRUE(GM_GotoNextSelectedHole());
-    EXPECT_TRUE(Called("SwapDisc_ChangeDisc"));
-    EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
+    EXPECT_TRUE(HoleLoader_IsNextHoleQueued());
 }
 
 TEST_F(FlowTest, QueuedMessagesGoBeforeTheNextGolfer) {

@@ -24,6 +24,7 @@
 #include "tools/writers/CurveWriter.h"
 #include "tools/writers/CutSceneWriter.h"
 #include "tools/writers/FEViewerWriter.h"
+#include "tools/writers/DiscLayoutWriter.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
@@ -369,6 +370,15 @@ Seeds SaveFileSeeds() {
             {"profile_with_round", Trimmed(1, profile, 0x2BF28)},
             {"profile_cut", Cat({{1}, Bytes(profile.begin(), profile.begin() + 5000)})},
             {"replay", Trimmed(2, savew::WriteReplay(0x80, 0xAB), 0x2130)}};
+}
+
+// Disc layouts: the sample disc's, one with a path on each disc, and one whose counts name more entries
+// than it holds.
+Seeds DiscLayoutSeeds() {
+    Bytes both = disclayout::Build({"data\\_ASHB\\*"}, {"data\\_BRAC\\*"});
+    Bytes shortened = disclayout::Build({"a\\b", "cd"}, {"ef"});
+    shortened.resize(shortened.size() - 130);
+    return {{"sample", disclayout::SampleLayout()}, {"two_discs", both}, {"short", shortened}};
 }
 
 Seeds GameListSeeds() {
@@ -992,6 +1002,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "vp6") return Vp6Seeds();
     if (target == "save_files") return SaveFileSeeds();
     if (target == "game_list") return GameListSeeds();
+    if (target == "disc_layout") return DiscLayoutSeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
     if (target == "cam_data") return CamDataSeeds();

@@ -19,6 +19,7 @@
 #include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
+#include "tests/fuzz/DiscLayoutHarness.h"
 #include "tests/fuzz/DynObjLoadHarness.h"
 #include "tests/fuzz/DynTexHarness.h"
 #include "tests/fuzz/FEViewerHarness.h"
@@ -81,6 +82,7 @@ inline constexpr Target kTargets[] = {
     {"cutscene_db", &fuzz_cutscene::Run},
     {"localised_format", &fuzz_localised_format::Run},
     {"fe_bank", &fuzz_fe::Bank}, {"fe_lite", &fuzz_fe::Lite}, {"fe_txf2", &fuzz_fe::Txf2}, {"fe_tunz", &fuzz_fe::Tunz},
+    {"disc_layout", &fuzz_disc_layout::Run},
 };
 
 }  // namespace fuzz_targets

@@ -8,6 +8,7 @@
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"
+#include "game/GameManager.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "tests/core/CoreSetup.h"
@@ -191,8 +192,9 @@ TEST_F(GolferStateTest, EndTutorialModeLeavesTheTutorial) {
     const SWING_STYLE_e before = GLOBALS_GetGlobalSwingStyle();
     GLOBALS_SetGlobalSwingStyle(3);
     for (PlayerNumber_t p = 0; p < 4; ++p) GLOBALS_SetSwingStyleOfPlayer(1, p);
+    GameMgr()->GetGameData()->SetMulliganType(2);
     EndTutorialMode();
-    EXPECT_EQ(gGolferInterim.mulligan, 0);
+    EXPECT_EQ(GameMgr()->GetGameData()->GetMulliganType(), 0);
     EXPECT_EQ(playWiiTutorial, 0);
     for (PlayerNumber_t p = 0; p < 4; ++p) EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(p), 3);
     GLOBALS_SetGlobalSwingStyle(before);

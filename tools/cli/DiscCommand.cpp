@@ -41,6 +41,7 @@
 #include "graphics/ObjectLib.h"
 #include "graphics/TextureGroup.h"
 #include "game/GolferStats.h"
+#include "frontend/SwapDisc.h"
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
 #include "platform/base/Diag.h"
@@ -52,6 +53,7 @@
 #include "tools/cli/AnimLoad.h"
 #include "tools/cli/DiscAudioCheck.h"
 #include "tools/cli/GcbLoad.h"
+#include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/SampleDisc.h"
@@ -351,6 +353,11 @@ std::string CheckFile(const fs::path& root, const std::string& rel) {
         // A stream-file header that arrived with the file is checked against the stream file.
         return why.empty() ? discaudio::CheckStreamFile(root.string()) : why;
     }
+    if (EndsWith(rel, "d_layout.bin")) {
+        static SwapDiscLayout layout;
+        return SwapDisc_ParseLayout(bytes.data(), uint32_t(bytes.size()), &layout) ? std::string()
+                                                                                    : "the disc layout is short";
+    }
     if (EndsWith(rel, ".tpl")) {
         std::vector<TplImageInfo> images;
         std::string error;
@@ -370,6 +377,33 @@ std::string CheckFile(const fs::path& root, const std::string& rel) {
     return {};
 }
 
+// `disc layout FILE`: every entry of a layout file, disc one first, as the game keeps it.
+int RunLayout(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "korvo-tool disc layout: %s cannot be read\n", file.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static SwapDiscLayout layout;
+    // The reader's own diagnostic is kept quiet: the tool says what is wrong itself.
+    FirstLine diag;
+    Diag_SetCapture(&FirstLine::Hook, &diag);
+    const bool whole = SwapDisc_ParseLayout(bytes.data(), uint32_t(bytes.size()), &layout);
+    Diag_SetCapture(nullptr, nullptr);
+    for (int disc = 0; disc < 2; ++disc) {
+        const int32_t n = disc == 0 ? layout.discOneItems : layout.discTwoItems;
+        for (int32_t i = 0; i < n; ++i)
+            std::printf("%d %d %s\n", disc + 1, i, quote::Name(disc == 0 ? layout.discOne[i] : layout.discTwo[i]).c_str());
+    }
+    std::printf("%d %d entries\n", layout.discOneItems, layout.discTwoItems);
+    if (!whole) {
+        std::fprintf(stderr, "korvo-tool disc layout: %s is shorter than its header or its counts\n", file.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int RunDisc(int argc, char** argv) {
     CLI::App app{"The sample disc: build it from data sources, check a disc folder", "korvo-tool disc"};
     app.require_subcommand(1);
@@ -380,10 +414,19 @@ int RunDisc(int argc, char** argv) {
     CLI::App* check = app.add_subcommand(
         "check", "load every file of a disc through the game's loaders: a line per file with its size and ok or the refusal");
     check->add_option("DIR", discDir, "the disc folder")->required();
+    std::string layoutFile;
+    CLI::App* layout = app.add_subcommand(
+        "layout", "print a disc layout file's entries (D I \"PATH\", disc one first) and the count of each disc");
+    layout->add_option("FILE", layoutFile, "the layout file (data/stmfiles/d_layout.bin)")->required();
     // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
     app.failure_message(CLI::FailureMessage::help);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
+    if (app.got_subcommand("layout")) return RunLayout(layoutFile);
     if (app.got_subcommand("build")) {
         std::string error;
         if (!SampleDisc_Build(dataDir, outDir, &error)) {
@@ -426,6 +469,6 @@ int RunDisc(int argc, char** argv) {
     return failed ? 1 : 0;
 }
 
-const SubcommandRegistration kReg{"disc", "the sample disc: build, check", &RunDisc};
+const SubcommandRegistration kReg{"disc", "the sample disc: build, check, layout", &RunDisc};
 
 }  // namespace

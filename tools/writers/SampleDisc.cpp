@@ -19,6 +19,7 @@
 #include "graphics/Font.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/CourseWriter.h"
+#include "tools/writers/DiscLayoutWriter.h"
 #include "tools/writers/FEViewerWriter.h"
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/GcbWriter.h"
@@ -866,6 +867,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     gcb::ClientChunk feToc;
     if (!sampledisc::FrontEndMovies(dataDir, &feStream, &feToc, error)) return false;
     add("data/StmFiles/FEStrm.gcb", std::move(feStream));
+    add(disclayout::kPath, disclayout::SampleLayout());
     if (!stream("data/StmFiles/startup.gcb", "startup", {feToc})) return false;
     if (!stream("data/StmFiles/GlbChar.gcb", "GlbChar", sampledisc::GlobalCharacters())) return false;
     // The front-end viewer's clip banks, male and female.

@@ -1,0 +1,70 @@
+// INTERIM: the front end's neighbours that the option accessors, the game exits and the disc swap call
+// and that are not built yet: the front-end manager and its global record, the front-end character
+// streaming and its stream state, the HUD calls not yet declared by the HUD, and the tour queries of the
+// career code. Each keeps what it is handed and answers what a test sets, so the calls can be checked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// INTERIM: the front end's global record: the computer-player and controller bytes of each slot.
+struct FE_GlobalData_t {
+    uint8_t cpuPlayer[4];
+    int8_t controller[4];
+};
+extern FE_GlobalData_t FE_GlobalData;
+
+// INTERIM: the front-end manager's two flags; null while no front-end manager exists.
+struct FE_Manager_t {
+    uint8_t controllerOverride = 0;
+    uint8_t mode5Setup = 0;
+};
+extern FE_Manager_t* FE_manager;
+
+// INTERIM: the front end's closing (counts its calls).
+void FE_vExitUI();
+extern int32_t gInterimFEExitUICalls;
+
+// INTERIM: the front-end character streaming and its stream manager: the stream is always idle (state
+// 1), an interrupt is counted; the render manager's current golfer slot and the set of the last
+// streaming start are kept.
+struct FE_InterimStream_t {
+    int32_t requestWord = 0;
+    uint8_t interruptByte = 0;
+    int32_t state = 1;  // 1: idle
+    uint8_t restartByte = 0;
+    int32_t interrupts = 0;
+    int32_t renderGolferSlot = -1;
+    uint8_t renderFlag = 1;  // the render manager's byte flag that a streaming start clears
+};
+extern FE_InterimStream_t FE_gInterimStream;
+void FE_gStreamState_Interrupt();
+
+// INTERIM: HUD calls not declared by the HUD yet; each call is recorded by name ("Name value").
+void GUI_ShowToggleFullScreenUI(int32_t on);
+void GUI_ForcePracticeEOH();
+extern std::vector<std::string> gInterimFrontEndCalls;
+
+// INTERIM: the tour queries of the career code not built yet. Calls are recorded in
+// gInterimFrontEndCalls; the sponsorship table answers from gInterimSponsorLevels (by level: the game
+// completion threshold and the bonus per round; levels past the table answer a threshold of 1000).
+void GM_VkaTourSim_SetUserQuit(int32_t player, int32_t quit);
+void GM_VkaTourSim_ResetGuests(int32_t player);
+bool GM_Currently_VkaTourMode();
+int32_t GM_VkaTourMode_GetCurrentGameMode();
+struct InterimSponsorLevel {
+    float completion;
+    int32_t perRound;
+};
+extern std::vector<InterimSponsorLevel> gInterimSponsorLevels;
+float GM_VkaTour_GetSponsorshipGameCompletion(int32_t level);
+int32_t GM_VkaTour_GetSponsorshipCashBonusPerRound(int32_t level);
+extern uint8_t gInterimVkaTourMode;
+extern int32_t gInterimVkaTourModeGameMode;
+
+// Back to the starting state (tests).
+void FrontEndInterim_Reset();
+
+// INTERIM: the active controller of the front end is not tracked yet; controller 0.
+int32_t FE_GetActiveController();
