@@ -373,15 +373,18 @@ TEST_F(Popups, R2FromAnotherControllerQuitsTheRoundOnlyWithTwoControllersAndNoAt
         int players;         // players 0.. on controllers 0..
         int channel;         // who presses R2
         uint8_t attachment;  // the popup asks for the attachment
+        uint32_t choosing;   // the shot-select screen is open with these choosing controllers (bits)
         bool quits;
     };
     const Case cases[] = {
-        {1, 1, 0, false},  // one controller in use
-        {2, 1, 0, true},
-        {2, 0, 0, false},  // the golfer's own controller
-        {2, 1, 1, false},  // waiting for the attachment
+        {1, 1, 0, 0, false},                          // one controller in use
+        {2, 1, 0, 0, true},     {2, 0, 0, 0, false},  // the golfer's own controller
+        {2, 1, 1, 0, false},                          // waiting for the attachment
+        {2, 1, 0, 0b10, false},  // shot select: a choosing player's controller counts as the golfer's
+        {2, 2, 0, 0b10, true},   // shot select: anyone else quits
     };
     script.Connect(F(1), 1);
+    script.Connect(F(1), 2);
     Start();
     Frame(2);
     gg.mode = 6;
@@ -389,13 +392,15 @@ TEST_F(Popups, R2FromAnotherControllerQuitsTheRoundOnlyWithTwoControllersAndNoAt
     for (const Case& c : cases) {
         GamePlayerMgr()->mNumPlayers = c.players;
         gg.numberOfPlayers = c.players;
+        gPopupInterim.shotSelectOpen = c.choosing != 0;
+        gPopupInterim.bloodsomeControllers = c.choosing;
         GO_LeaveLoopRequest() = 0;
         gUIErrorPopup.ShowControllerPullPopup(nullptr, "UI_CntrlPl-Wiimotenum", 0, c.attachment);
         ASSERT_GT(FramesUntil(gUIErrorPopup, kOpen), 0);
         Press(c.channel, WPAD_BUTTON_1);
         Frame(4);
         EXPECT_EQ(GO_LeaveLoopRequest() != 0, c.quits)
-            << c.players << " " << c.channel << " " << int(c.attachment);
+            << c.players << " " << c.channel << " " << int(c.attachment) << " " << c.choosing;
         gUIErrorPopup.HideControllerPullPopup();
         ASSERT_GT(FramesUntil(gUIErrorPopup, kClosed), 0);
     }
