@@ -31,8 +31,8 @@
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
-#include "ui/UIPopupDef.h"
 #include "shot/Physics.h"
+#include "ui/UIPopupDef.h"
 
 using namespace modes;
 
