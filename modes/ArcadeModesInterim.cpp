@@ -11,7 +11,6 @@ void UILowImpactMessages::AddMidShotMessage(int32_t a, int32_t style, int32_t po
     gArcadeInterim.midShotMessages.push_back({a, style, points, player});
 }
 
-uint32_t UIPopup_StateWord() { return gArcadeInterim.popupStateWord; }
 uint8_t GM_CameraSequenceHidesDistance() { return gArcadeInterim.cameraSequenceTextOff; }
 
 uint8_t GM_ShotFlagBit0(PlayerNumber_t player) {

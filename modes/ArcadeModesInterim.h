@@ -26,7 +26,6 @@ struct TrainingDriverRecord {
 // INTERIM: what the stand-ins below were asked, and the answers tests set.
 struct ArcadeInterimState {
     // The HUD.
-    uint32_t popupStateWord = 0;  // gUIPopup's state word (bit 0: the ideal-shot view may be asked for)
     uint8_t cameraSequenceTextOff = 0;  // gg's byte that empties the shot-distance text
     uint8_t shotFlagWord[4] = {};       // bit 0 of each player's shot flag word
     const char* feedbackArrow = "";     // GetFeedbackArrowFrame's answer
@@ -59,8 +58,6 @@ void ArcadeInterim_Reset();
 namespace UILowImpactMessages {
 void AddMidShotMessage(int32_t a, int32_t style, int32_t points, PlayerNumber_t player);
 }
-// INTERIM: gUIPopup's state word is a field of gArcadeInterim.
-uint32_t UIPopup_StateWord();
 // INTERIM: the dynamic camera's byte that empties the shot-distance text is a field of gArcadeInterim.
 uint8_t GM_CameraSequenceHidesDistance();
 // INTERIM: the shot flag word of the player record is not named; its bit 0 is a field of gArcadeInterim.

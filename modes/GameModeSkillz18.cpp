@@ -33,6 +33,7 @@
 #include "platform/base/Endian.h"
 #include "shot/Physics.h"
 #include "ui/UICheckedFormat.h"
+#include "ui/UIPopupDef.h"
 
 using namespace modes;
 
@@ -350,7 +351,8 @@ void GameModeSkillz18::Update() {
     const int32_t n = RingsOfShot(m_currentShotNumber);
 
     // The ideal-shot view, toggled by its button while the golfer swings.
-    if (n > 0 && !GUI_GamePaused && !PLR_IsAIPlayer(c) && (UIPopup_StateWord() & 1)) {
+    const bool popupClosed = (gUIPopup.mState & ZifScreenSubscriber::kClosed) != 0;
+    if (n > 0 && !GUI_GamePaused && !PLR_IsAIPlayer(c) && popupClosed) {
         const int32_t ch = gp->shot.controller;
         const uint32_t pad = ch >= 0 && ch < kInputChannels ? Input_ReadControlPad(ch) : 0u;
         if (pad & Input_uiMap(static_cast<PadButtons_e>(kIdealShotAction), 0)) {

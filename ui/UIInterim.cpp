@@ -4,7 +4,6 @@ UIInterimState gUIInterim;
 UILogoEditorInterim gUILogoEditorInterim;
 
 bool UIInterim_TutorialHidesCursor() { return gUIInterim.tutorialHidesCursor != 0; }
-bool UIErrorPopup_IsControllerRemovedShown() { return gUIInterim.controllerRemovedShown != 0; }
 
 void UIScreenInterim::Init() {
     ZifScreenSubscriber::Init();

@@ -11,14 +11,11 @@ struct TX_STextureGroup;
 
 struct UIInterimState {
     uint8_t tutorialHidesCursor = 0;        // the tutorial driver's cursor flag
-    uint8_t controllerRemovedShown = 0;     // the error popup shows its controller-removed message
 };
 extern UIInterimState gUIInterim;
 
 // INTERIM: the tutorial driver is not built; its flag that hides the cursor is clear.
 bool UIInterim_TutorialHidesCursor();
-// INTERIM: the error popup is not built; its controller-removed message is never up.
-bool UIErrorPopup_IsControllerRemovedShown();
 
 // INTERIM: the logo editor is not built: its design manager's wide-logo flag (a 128 x 32 logo instead of
 // 64 x 64), the texture group of the logo being edited and the editor screen's zoom view (texels) are this

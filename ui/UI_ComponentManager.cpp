@@ -13,6 +13,9 @@
 #include "ui/UIKeyboardBG.h"
 #include "ui/UIMenuCirc.h"
 #include "ui/UIMenuVert.h"
+#include "ui/UIErrorPopup.h"
+#include "ui/UIPopupDef.h"
+#include "ui/UIPopupMenuVert.h"
 #include "ui/UIVirtualKeyboard.h"
 
 namespace {
@@ -35,8 +38,8 @@ UIScreenInterim gUITitleScreen("titl");  // INTERIM: UITitleScreen
 UIScreenInterim gUIMainMenu("MMnu");  // INTERIM: UIMainMenu
 UIScreenInterim gUIHoleSelect("hsel", kMenu | kFlag16);  // INTERIM: UIHoleSelect
 UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
-UIScreenInterim gUIPopup("popu", 0, 3, 2);  // INTERIM: UIPopupDef
-UIScreenInterim gUIErrorPopup("popE", kFlag16, 6, 2);  // INTERIM: UIErrorPopup
+UIPopupDef gUIPopup;
+UIErrorPopup gUIErrorPopup;
 UIMenuVert gUIMenuVert;
 UIMenuCirc gUIMenuCirc;
 UIScreenInterim gUIPlayerDev("pdev", kMenu);  // INTERIM: UIPlayerDev
@@ -71,7 +74,7 @@ UIScreenInterim gUIProShopMenu("psmu", kMenu | kFlag16);  // INTERIM: UIProShopM
 UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
 UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
 UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
-UIScreenInterim gUIPopupMenuVert("pumv", kMenu);  // INTERIM: UIPopupMenuVert
+UIPopupMenuVert gUIPopupMenuVert;
 UIScreenInterim gUICredits("cred", kMenu, kStd, 2);  // INTERIM: UICredits
 UIScreenInterim gUIMemCardPopup("mcpu", kNoShow | kFlag16, 5, 2);  // INTERIM: UIMemCardPopup
 UIScreenInterim gUIMemCardMenuPopup("mcmu", kMenu | kFlag16, 5);  // INTERIM: UIMemCardMenuPopup

@@ -13,6 +13,7 @@
 #include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
+#include "ui/UIErrorPopup.h"
 #include "ui/UIInterim.h"
 #include "uiruntime/ZifAPI.h"
 
@@ -113,7 +114,7 @@ bool ControllerReadable(int32_t c) {
         for (PlayerNumber_t p = 0; p < players; ++p)
             if (ControllerOf(p) <= 7) anyLocal = true;
         if (!anyLocal && !gg.demo) return true;
-        return gg.mode == kModePlayHole && UIErrorPopup_IsControllerRemovedShown();
+        return gg.mode == kModePlayHole && gUIErrorPopup.mShowing;
     }
     return true;
 }
