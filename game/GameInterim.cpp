@@ -8,6 +8,7 @@
 #include "character/Character.h"
 #include "course/DynObjInterim.h"
 #include "game/GamePlayer.h"
+#include "hud/UIHud.h"
 #include "golferstate/GolferState.h"
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
@@ -70,7 +71,10 @@ void UI_ShowLoadingScreen(int32_t kind) {
     if (kind == -1) interfaceModalHasQuit = 1;
 }
 void UIMainMenu_CheckStrapTimeOut() {}
-void SendHintToZifScreen(const char*, int32_t, int32_t) {}
+void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value) {
+    SendHintToZifScreen(signature, static_cast<unsigned long>(hint), reinterpret_cast<void*>(static_cast<intptr_t>(value)),
+                        nullptr, nullptr, nullptr, nullptr);
+}
 void GUI_ResetRemovedControllers() {}
 void UILoadingScreen_InitLoadingScreenSection() {}
 void UILoadingScreen_CloseLoadingScreenSection() {}

@@ -116,6 +116,7 @@ void UI_vQVTunzRegisterStreamClients();
 void UI_vQVTunzUnRegisterStreamClients();
 void UI_ShowLoadingScreen(int32_t kind);
 void UIMainMenu_CheckStrapTimeOut();
+// Hands the hint with one value on to the screen (hud/UIHud.h's form).
 void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value);
 int32_t GUI_GetQueuedBetweenHoleScorecard();
 void GUI_ClearQueuedBetweenHoleScorecard();

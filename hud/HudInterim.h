@@ -65,7 +65,6 @@ struct HudInterimState {
     uint8_t shotClockUsable = 0;
     uint8_t caddieTipOpen = 0;
     uint8_t proofingMessageUp = 0;
-    int32_t swingStyle = 0;  // INTERIM: the golfer's swing style has no field yet
 };
 extern HudInterimState gHudInterim;
 void HudInterim_Reset();

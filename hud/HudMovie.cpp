@@ -10,8 +10,10 @@ float HudMovie::GetFloat(const char* path) {
     ZifGetInternalVariable(path, &value);
     return value;
 }
-void HudMovie::Call(const char* function, const char* target, const char* argument) {
-    if (argument != nullptr)
+void HudMovie::Call(const char* function, const char* target, const char* argument, const char* second) {
+    if (argument != nullptr && second != nullptr)
+        ZifCallFunction(function, nullptr, target, 2, argument, second);
+    else if (argument != nullptr)
         ZifCallFunction(function, nullptr, target, 1, argument);
     else
         ZifCallFunction(function, nullptr, target, 0);

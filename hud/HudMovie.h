@@ -11,8 +11,9 @@ public:
     virtual void SetInt(const char* path, int32_t value);
     virtual void SetFloat(const char* path, float value);
     virtual float GetFloat(const char* path);
-    // Calls a movie function on a target with no argument (argument null) or one argument text.
-    virtual void Call(const char* function, const char* target, const char* argument = nullptr);
+    // Calls a movie function on a target with no argument (argument null), one or two argument texts.
+    virtual void Call(const char* function, const char* target, const char* argument = nullptr,
+                      const char* second = nullptr);
 };
 
 // The movie the HUD talks to (never null; the runtime's by default).

@@ -129,7 +129,8 @@ void UIHud::ExternSet() {
             v = left ? mLeftStickMirror : mRightStickMirror;
         // INTERIM: the current profile's swing-stick settings are the two mirror bytes outside a game.
         if (left) {
-            if (gHudInterim.swingStyle == 3) v += 2;
+            const PlayerNumber_t p = Golfer();
+            if (p >= 0 && p < 4 && gg.options.playerSwingStyle[p] == 3) v += 2;
             mLeftStickForMovie = v;
         } else {
             mRightStickForMovie = v;
@@ -427,13 +428,8 @@ void UIHud::RetireSpudHud(bool onlyWhenVisible) {
 
 // ---- stand-ins for the panels ----------------------------------------------------------------------------
 
-// INTERIM: the info panels, the golfer texts and the shot details are not built; each call is recorded.
+// INTERIM: the golfer texts and the shot details are not built; each call is recorded.
 void UIHud::UpdateGolferInfo() { HudInterim_Note("hud UpdateGolferInfo"); }
-void UIHud::UpdateClubShotData(uint8_t force) { HudInterim_Note(force ? "hud UpdateClubShotData 1" : "hud UpdateClubShotData 0"); }
-void UIHud::UpdateWindInfo() { HudInterim_Note("hud UpdateWindInfo"); }
-void UIHud::UpdateLieInfo() { HudInterim_Note("hud UpdateLieInfo"); }
-void UIHud::UpdatePuttInfo() { HudInterim_Note("hud UpdatePuttInfo"); }
-void UIHud::UpdateTargetData(float, float, float, float, int32_t) { HudInterim_Note("hud UpdateTargetData"); }
 void UIHud::UpdateShotDetails() { HudInterim_Note("hud UpdateShotDetails"); }
 // INTERIM: the pause menu and the button and pointer input are not built: buttons pass on, the menu's
 // answer does nothing.

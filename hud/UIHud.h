@@ -110,7 +110,10 @@ public:
     void UpdateWindInfo();
     void UpdateLieInfo();
     void UpdatePuttInfo();
-    void UpdateTargetData(float a, float b, float c, float d, int32_t e);
+    void UpdateTargetData(float distance, float elevationFeet, float elevationInches, float percent, int32_t inHazard);
+    void UpdateWindTauntInfo(int32_t player, float rotation, float strength);
+    // The golfer's club's short name; the empty text for a club outside the bag.
+    const char* GetClubString();
     void UpdateShotDetails();
     // Shows the development-point icon of a type (0 the general pool, 1-5) at a level.
     static void ShowDevAward(long type, long level);

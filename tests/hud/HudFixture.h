@@ -33,8 +33,9 @@ public:
         floats[path] = value;
     }
     float GetFloat(const char* path) override { return floats.count(path) ? floats[path] : 0.0f; }
-    void Call(const char* function, const char* target, const char* argument) override {
-        lines.push_back(std::string(function) + " " + target + (argument ? std::string(" ") + argument : ""));
+    void Call(const char* function, const char* target, const char* argument, const char* second) override {
+        lines.push_back(std::string(function) + " " + target + (argument ? std::string(" ") + argument : "") +
+                        (second ? std::string(" ") + second : ""));
     }
     void Write(const char* path, const std::string& v) {
         lines.push_back(std::string(path) + "=" + v);

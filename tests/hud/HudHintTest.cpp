@@ -175,13 +175,14 @@ TEST_F(HintEdges, ExternCommandsFromTheMovie) {
     gUIHud.ExternSet();
     EXPECT_EQ(g->shot.leftSwingStick, 1);
     EXPECT_EQ(gUIHud.mLeftStickMirror, 1);
-    gHudInterim.swingStyle = 3;
+    gg.options.playerSwingStyle[0] = static_cast<SWING_STYLE_e>(3);
     gUIHud.mExternCommand = 3;
     gUIHud.ExternSet();
     EXPECT_EQ(gUIHud.mLeftStickForMovie, 3);
+    gg.options.playerSwingStyle[0] = static_cast<SWING_STYLE_e>(0);
     gUIHud.mExternCommand = 8;
     gUIHud.ExternSet();
-    EXPECT_TRUE(Called("hud UpdateClubShotData 1"));
+    EXPECT_TRUE(Wrote("clubMotion iHUD 3 1"));
 }
 
 TEST_F(HintEdges, MovieWritesReachTheExternCommand) {
