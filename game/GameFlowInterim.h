@@ -145,7 +145,6 @@ extern int32_t guiLastUIToggleFull;
 extern uint32_t DH_DelayHints_BitArray;
 extern int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 extern uint8_t gUserCanOpenKeyboard;
-extern uint8_t gUISecondAnalogStick[2];
 extern uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
 bool GUI_IsAwardMessageQueued();
 bool GUI_CheckMessageQue();

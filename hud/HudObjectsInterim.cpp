@@ -1,5 +1,7 @@
-// INTERIM: the screen roster is not merged with the HUD yet; the HUD's static screen object lives here
-// until the roster defines it.
+// INTERIM: the screen roster is not merged with the HUD yet; the HUD's static screen objects live here
+// until the roster defines them.
 #include "hud/UIHud.h"
+#include "hud/UISecondAnalogStick.h"
 
 UIHud gUIHud;
+UISecondAnalogStick gUISecondAnalogStick;

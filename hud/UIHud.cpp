@@ -59,7 +59,7 @@ void UIHud::Show() {
     mLastClub = -1;
     for (int32_t& s : mGolferInfoSet) s = kGolferNameAndScore;
     UpdateGolferInfo();
-    gHudInterim.secondStick.Show();
+    gUISecondAnalogStick.Show();
     gHudInterim.spud.Show();
     gHudInterim.lowImpact.Show();
     mViewLevel = 0;
@@ -70,7 +70,7 @@ void UIHud::Show() {
 void UIHud::Hide() {
     gHudInterim.lowImpact.Hide();
     gHudInterim.spud.Hide();
-    gHudInterim.secondStick.Hide();
+    gUISecondAnalogStick.Hide();
     mLastClub = -1;
     ZifScreenSubscriber::Hide();
     gUICursor.Hide();
@@ -255,7 +255,7 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         GUI_ShowPracticeModeIcon(0);
         HideArrows();
         SetVisible("icfmt._visible", false);
-        gHudInterim.secondStick.Ghost();
+        gUISecondAnalogStick.GhostScreen();
         RetireSpudHud(false);
         SetHudState(kHudZoomingIn);
         SetVisible(kTargetPanel, aim);

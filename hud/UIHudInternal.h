@@ -13,6 +13,7 @@
 #include "hud/HudInterim.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
+#include "hud/UISecondAnalogStick.h"
 #include "modes/ArcadeModesInterim.h"
 #include "platform/base/FloatConv.h"
 #include "shot/Physics.h"

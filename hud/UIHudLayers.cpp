@@ -168,7 +168,7 @@ void UIHud::TransitionZoomingInHudToGolferIdleHud() {
     UpdateWindInfo();
     UpdatePuttInfo();
     SetVisible("icfmt._visible", true);
-    gHudInterim.secondStick.UnGhost();
+    gUISecondAnalogStick.UnGhostScreen();
     gHudInterim.spud.ShowSpudHud();
     SetVisible(kTargetPanel, GLOBALS_GetOptionFlag(OPTION_AIMING_MARKER_INFO));
 }
@@ -177,7 +177,7 @@ void UIHud::ShowSkills18TrajectoryHud() {
     if (GetHudState() == kHudGolferIdle) {
         ShowFullScreenHUD(0);
         SetVisible("icfmt._visible", false);
-        gHudInterim.secondStick.Ghost();
+        gUISecondAnalogStick.GhostScreen();
         RetireSpudHud(false);
     }
     mViewLevel = mViewLevel + 1 > 1 ? 1 : mViewLevel + 1;
@@ -189,7 +189,7 @@ void UIHud::HideSkills18TrajectoryHud() {
     if (GetHudState() == kHudGolferIdle) {
         ShowFullScreenHUD(1);
         SetVisible("icfmt._visible", true);
-        gHudInterim.secondStick.UnGhost();
+        gUISecondAnalogStick.UnGhostScreen();
         gHudInterim.spud.ShowSpudHud();
     }
 }

@@ -18,6 +18,7 @@
 #include "hud/HudInterim.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
+#include "hud/UISecondAnalogStick.h"
 #include "modes/ArcadeModesInterim.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
 #include "ui/ZifThreadManager.h"

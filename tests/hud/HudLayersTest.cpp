@@ -13,13 +13,13 @@ TEST_F(Layers, TheTrajectoryViewPushesOneLevelAndPopsNeverGoBelowZero) {
     EXPECT_EQ(gUIHud.GetViewLevel(), 1);
     EXPECT_EQ(gUIHud.GetHudState(), 6);
     EXPECT_FALSE(gUIHud.IsSecondAnalogStickVisible());
-    EXPECT_TRUE(Called("snlg Ghost"));
+    EXPECT_TRUE(Wrote("icfmt._visible=0"));
     movie.lines.clear();
     gUIHud.HideSkills18TrajectoryHud();
     EXPECT_EQ(gUIHud.GetViewLevel(), 0);
     EXPECT_EQ(gUIHud.GetHudState(), 1);
     EXPECT_TRUE(Wrote("iHud.fullScreenLayerClip._visible=1"));
-    EXPECT_TRUE(Called("snlg UnGhost"));
+    EXPECT_TRUE(Wrote("icfmt._visible=1"));
     gUIHud.HideSkills18TrajectoryHud();
     EXPECT_EQ(gUIHud.GetViewLevel(), 0);
     EXPECT_EQ(gUIHud.GetHudState(), 1);
@@ -103,9 +103,10 @@ TEST_F(Layers, ShowResetsTheLevelAndTheSiblingsEvenWhenOpen) {
     EXPECT_EQ(gUIHud.GetViewLevel(), 0);
     EXPECT_EQ(gUIHud.mLastClub, -1);
     EXPECT_EQ(gUIHud.mGolferInfoSet[2], 0);
-    for (const char* c : {"snlg Show", "spud Show", "lim Show"}) EXPECT_TRUE(Called(c)) << c;
+    for (const char* c : {"spud Show", "lim Show"}) EXPECT_TRUE(Called(c)) << c;
+    EXPECT_EQ(gUISecondAnalogStick.mState, ZifScreenSubscriber::kOpening);
     gUIHud.Hide();
-    for (const char* c : {"snlg Hide", "spud Hide", "lim Hide"}) EXPECT_TRUE(Called(c)) << c;
+    for (const char* c : {"spud Hide", "lim Hide"}) EXPECT_TRUE(Called(c)) << c;
 }
 
 }  // namespace

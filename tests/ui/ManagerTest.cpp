@@ -36,14 +36,14 @@ using Manager = ZifRuntimeTest;
 TEST_F(Manager, RegistersTheElevenInOrderAndSwapsAFoundOneToTheFront) {
     ZifSubscriberManager* m = ZifSubscriberManager::GetManager();
     // The eleven built-in subscribers, then what the component manager binds (the menus, the text measurer),
-    // then the in-round screens (the HUD).
+    // then the in-round screens (the HUD, the second stick).
     EXPECT_EQ(Signatures(m), (L{"game", "sond", "scre", "isfx", "sfx2", "size", "grad", "tlgo", "thmb", "sreg", "tick",
-                                "mvnu", "mcnu", "mtgl", "futl", "mhud"}));
+                                "mvnu", "mcnu", "mtgl", "futl", "mhud", "snlg"}));
     EXPECT_EQ(m->GetZifSubscriber("gra"), nullptr);
     EXPECT_EQ(m->GetZifSubscriber(""), nullptr);
     ASSERT_NE(m->GetZifSubscriber("grad_x"), nullptr);
     EXPECT_EQ(Signatures(m), (L{"grad", "sond", "scre", "isfx", "sfx2", "size", "game", "tlgo", "thmb", "sreg", "tick",
-                                "mvnu", "mcnu", "mtgl", "futl", "mhud"}));
+                                "mvnu", "mcnu", "mtgl", "futl", "mhud", "snlg"}));
     // Of two subscribers with one signature the earlier answers.
     ZifSoundSubscriber second;
     m->AddZifSubscriber(&second);
