@@ -24,7 +24,8 @@ extern bool gInterimGamePaused;
 // INTERIM: the game-effect settings are not built; the high-pressure blur setting is this flag (on).
 bool GameEffects_HighPressureBlurOn();
 extern bool gInterimHighPressureBlurOn;
-// INTERIM: the HUD screens are not built; the last hint is kept (and every hint recorded in gFlowInterim).
+// INTERIM: the callers still send hints in this recording form: the last hint is kept (and every hint
+// recorded in gFlowInterim), then it goes on to the screen (hud/UIHud.h's form).
 void SendHintToZifScreen(const char* screen, int32_t hint, int32_t a, float b, int32_t c);
 void GM_RequestPostShotPanel();
 struct InterimHint {

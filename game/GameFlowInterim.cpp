@@ -123,7 +123,6 @@ int32_t guiLastUIToggleFull;
 uint32_t DH_DelayHints_BitArray;
 int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 uint8_t gUserCanOpenKeyboard;
-uint8_t gUISecondAnalogStickDot[2];
 uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
 bool GUI_IsAwardMessageQueued() {
     return gFlowInterim.awardMessageQueued != 0;

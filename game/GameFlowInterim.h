@@ -143,8 +143,6 @@ extern int32_t guiLastUIToggleFull;
 extern uint32_t DH_DelayHints_BitArray;
 extern int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 extern uint8_t gUserCanOpenKeyboard;
-// The second-stick screen's two dot values (the screen object "snlg" itself is in the screen roster).
-extern uint8_t gUISecondAnalogStickDot[2];
 extern uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
 bool GUI_IsAwardMessageQueued();
 bool GUI_CheckMessageQue();

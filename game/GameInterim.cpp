@@ -9,6 +9,7 @@
 #include "course/DynObjInterim.h"
 #include "frontend/SwapDisc.h"
 #include "game/GamePlayer.h"
+#include "hud/UIHud.h"
 #include "golferstate/GolferState.h"
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
@@ -62,7 +63,10 @@ void UI_RegisterStreamClients() {
     Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
     Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
 }
-void SendHintToZifScreen(const char*, int32_t, int32_t) {}
+void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value) {
+    SendHintToZifScreen(signature, static_cast<unsigned long>(hint), reinterpret_cast<void*>(static_cast<intptr_t>(value)),
+                        nullptr, nullptr, nullptr, nullptr);
+}
 void GUI_ResetRemovedControllers() {}
 void UILoadingScreen_InitLoadingScreenSection() {}
 void UILoadingScreen_CloseLoadingScreenSection() {}

@@ -112,6 +112,7 @@ void UI_Obj_InitModule();
 void UI_Obj_CloseModule();
 void UI_RegisterStreamClients();
 void UIMainMenu_CheckStrapTimeOut();
+// Hands the hint with one value on to the screen (hud/UIHud.h's form).
 void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value);
 int32_t GUI_GetQueuedBetweenHoleScorecard();
 void GUI_ClearQueuedBetweenHoleScorecard();

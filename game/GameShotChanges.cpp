@@ -3,6 +3,7 @@
 // pad, by pointing at the screen or by dragging. Movements become aim and club events raised through the
 // event hub and the current driver; this file only sets the speed their handlers move the target at.
 #include "frontend/FE_Options.h"
+#include "hud/UISecondAnalogStick.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "core/GLOBALS.h"
@@ -233,8 +234,8 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
     }
 
     if (gg.options.playerSwingStyle[player] == 3 && Pressed(pad, kFnStickCentre)) {
-        gUISecondAnalogStickDot[0] = 128;
-        gUISecondAnalogStickDot[1] = 128;
+        gUISecondAnalogStick.mX = 128.0f;
+        gUISecondAnalogStick.mY = 128.0f;
     }
 
     if (g_AllowTargetingMarkerMovement) {

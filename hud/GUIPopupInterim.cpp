@@ -1,4 +1,4 @@
-// INTERIM: see hud/GUIMessages.h and hud/UIHud.h; each body does the least the popups need.
+// INTERIM: see hud/GUIMessages.h; each body does the least the popups need.
 #include "game/GameFlowInterim.h"
 #include "hud/GUIMessages.h"
 #include "hud/UIHud.h"
@@ -6,7 +6,6 @@
 
 uint8_t gInterimControllerRemoved[9] = {};
 std::vector<int32_t> gInterimControllersInserted;
-int32_t gInterimHudUnGhosts = 0;
 
 void GUI_CaddieTipWindowClosed() {
     caddieTipUp = 0;
@@ -25,8 +24,4 @@ void GUI_ControllerInserted(int32_t controller) {
 
 bool GUI_IsControllerRemoved(int32_t controller) {
     return controller >= 0 && controller <= 8 && gInterimControllerRemoved[controller] != 0;
-}
-
-void UIHud::UnGhostFullScreenHud() {
-    ++gInterimHudUnGhosts;
 }

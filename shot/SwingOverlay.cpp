@@ -28,6 +28,7 @@
 #include "shot/Swing.h"
 #include "shot/SwingData.h"
 #include "shot/SwingModel.h"
+#include "hud/UIHud.h"
 #include "shot/SwingOverlayInterim.h"
 
 namespace {
@@ -322,7 +323,7 @@ void SW_vUIRender3D(PlayerNumber_t player) {
 }
 
 void SW_vUIRender2D(PlayerNumber_t player) {
-    SW_InterimRenderRiskFeedbackUI();
+    gUIHud.RenderRiskFeedbackUI();
     if (!ValidPlayer(player)) return;
     SW_sSwingData* sw = SW_GetSwingData(player);
     const GolferState gs = GOLFERSTATE_GetCurrentState(player);
@@ -339,16 +340,16 @@ void SW_vUIRender2D(PlayerNumber_t player) {
     const bool putt = shot->shotType == 0;
     const int32_t sub = sw->subState;
     const bool underWay = sub >= SW_STATE_BACKSWING && sub <= SW_STATE_THROUGHSWING;
-    if ((SW_InterimIsSpinBallVisible() && underWay) ||
+    if ((gUIHud.IsTappaSpinnaBallVisible() && underWay) ||
         (sub == SW_STATE_IDLE && putt && sw->secondStickShown) ||
         (sub == SW_STATE_POSTSWING && !putt && sw->boostDisplay))
         UI_Obj_RenderBoostUI(player);
     if (sub == SW_STATE_POSTSWING) {
         const float dx = shot->ball.position[0] - shot->startPosition[0];
         const float dz = shot->ball.position[2] - shot->startPosition[2];
-        SW_InterimRenderPostSwingFeedbackUI(std::sqrt(dx * dx + dz * dz));
+        gUIHud.RenderPostSwingFeedbackUI(std::sqrt(dx * dx + dz * dz));
     }
-    if (underWay && !putt && SW_InterimIsSecondStickVisible() && PLR_IsHumanPlayer(player)) {
+    if (underWay && !putt && gUIHud.IsSecondAnalogStickVisible() && PLR_IsHumanPlayer(player)) {
         const int32_t x = SW_InterimStickOption(player) ? 255 - sw->secondStickX : sw->secondStickX;
         SW_InterimShowSecondStick(player, x, sw->secondStickY);
     } else {

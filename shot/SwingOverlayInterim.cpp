@@ -35,18 +35,6 @@ void UI_Obj_RenderBoostUI(int32_t player) {
 bool GUI_IsCaddieTipWindowOpen() {
     return caddieTipUp != 0;
 }
-void SW_InterimRenderRiskFeedbackUI() {
-    Note("RenderRiskFeedbackUI");
-}
-void SW_InterimRenderPostSwingFeedbackUI(float carry) {
-    Note("RenderPostSwingFeedbackUI(%.3f)", carry);
-}
-bool SW_InterimIsSpinBallVisible() {
-    return gSwingOverlayInterim.spinBallVisible != 0;
-}
-bool SW_InterimIsSecondStickVisible() {
-    return gSwingOverlayInterim.secondStickVisible != 0;
-}
 void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y) {
     Note("ShowSecondStick(%d,%d,%d)", player, x, y);
 }

@@ -135,7 +135,7 @@ int32_t UIPopupDef::HandleInput(int32_t button) {
             if (closed && GUI_IsPauseMenuOpen()) {
                 Gaud_Pause(0);
                 GUI_PauseMenuClosed();
-                UIHud::UnGhostFullScreenHud();
+                gUIHud.UnGhostFullScreenHud();
             }
             break;
         }

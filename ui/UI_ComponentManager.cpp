@@ -7,6 +7,8 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "hud/UIHud.h"
+#include "hud/UISecondAnalogStick.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
 #include "ui/UIInterim.h"
@@ -98,11 +100,11 @@ UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: U
 // The pro-shop behaviour objects (psmProShopDef, psmMySkillsDef, psmHeadStartDef) follow here when built.
 
 // ---- The in-round screens (bound by the HUD's manager) --------------------------------------------------
-UIScreenInterim gUIHud("mhud");  // INTERIM: UIHud
+UIHud gUIHud;
 UIScreenInterim gUIScoreCard("scor", 0, kStd, 2);  // INTERIM: UIScoreCard
 UIScreenInterim gUIEliminationScoreCard("escr");  // INTERIM: UIEliminationScoreCard
 UIScreenInterim gUIEndGame("endg", kMenu, kStd, 2);  // INTERIM: UIEndGame
-UIScreenInterim gUISecondAnalogStick("snlg", 0, kStd, kStd, 1);  // INTERIM: UISecondAnalogStick
+UISecondAnalogStick gUISecondAnalogStick;
 UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
 UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGolf_ChooseClub
 UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud

@@ -9,6 +9,8 @@
 #include "core/Quat.h"
 #include "game/GameFlowInterim.h"
 #include "golferstate/GolferState.h"
+#include "hud/HudMovie.h"
+#include "hud/UIHud.h"
 #include "shot/SwingOverlay.h"
 #include "shot/SwingOverlayInterim.h"
 #include "tests/golfer/SwingFixture.h"
@@ -344,16 +346,39 @@ protected:
         Shot().shotType = 1;
         Sw().secondStickX = 40;
         Sw().secondStickY = 200;
+        HudInFlight();
     }
+    void TearDown() override {
+        gHudMovie = HudMovie_Default();
+        gUIHud.mState = ZifScreenSubscriber::kClosed;
+        gUIHud.SetHudState(UIHud::kHudNone);
+        SwingOverlayTest::TearDown();
+    }
+    // The overlay's calls, with the HUD's text writes among them as "path=text".
     Calls Render() {
         gSwingOverlayInterim.calls.clear();
         SW_vUIRender2D(0);
         return gSwingOverlayInterim.calls;
     }
+    // The HUD is open with the ball in flight, so its spin ball and second stick show.
+    void HudInFlight() {
+        gHudMovie = &movie_;
+        gUIHud.mState = ZifScreenSubscriber::kOpen;
+        gUIHud.SetHudState(UIHud::kHudBallInFlight);
+    }
+    struct NotingMovie : HudMovie {
+        void SetText(const char* path, const char* text) override {
+            gSwingOverlayInterim.calls.push_back(std::string(path) + "=" + text);
+        }
+        void SetInt(const char*, int32_t) override {}
+        void SetFloat(const char*, float) override {}
+        float GetFloat(const char*) override { return 0.0f; }
+        void Call(const char*, const char*, const char*, const char*) override {}
+    } movie_;
 };
 
 TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheStick) {
-    const Calls hidden = {"RenderRiskFeedbackUI", "HideSecondStick(0)"};
+    const Calls hidden = {"HideSecondStick(0)"};
     struct Case {
         const char* what;
         void (*arrange)(SwingOverlay2DTest&);
@@ -392,28 +417,28 @@ TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheS
         Shot().controller = 0;
     }
     EXPECT_EQ(Render(),
-              (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,40,200)"}));
+              (Calls{"UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,40,200)"}));
 }
 
 TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     // The stick option mirrors the second stick's x.
     gGolferInterim.stickOption[0] = 1;
     EXPECT_EQ(Render(),
-              (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,215,200)"}));
+              (Calls{"UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,215,200)"}));
     gGolferInterim.stickOption[0] = 0;
-    // A hidden spin ball takes the rings away; a hidden HUD stick keeps the player's stick hidden.
-    gSwingOverlayInterim.spinBallVisible = 0;
-    gSwingOverlayInterim.secondStickVisible = 0;
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "HideSecondStick(0)"}));
-    gSwingOverlayInterim.spinBallVisible = 1;
-    gSwingOverlayInterim.secondStickVisible = 1;
+    // The HUD's trajectory view hides its spin ball (no rings) and its second stick (the player's stays
+    // hidden).
+    gUIHud.ShowSkills18TrajectoryHud();
+    EXPECT_EQ(Render(), (Calls{"HideSecondStick(0)"}));
+    gUIHud.HideSkills18TrajectoryHud();
+    gUIHud.SetHudState(UIHud::kHudBallInFlight);
     // A putt's swing shows no second stick.
     Shot().shotType = 0;
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "HideSecondStick(0)"}));
+    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "HideSecondStick(0)"}));
     // An idle putt with the second stick shown shows the rings.
     Sw().subState = SW_STATE_IDLE;
     Sw().secondStickShown = 1;
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)", "HideSecondStick(0)"}));
+    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "HideSecondStick(0)"}));
     // After the swing: the carry from the launch point (3-4-5 across the ground), rings only for a
     // non-putt with the boost display on.
     Sw().subState = SW_STATE_POSTSWING;
@@ -424,10 +449,10 @@ TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     Shot().ball.position[2] = 4.0f;
     SW_vSetDisplayBoostUI(0, 0);
     EXPECT_EQ(Render(),
-              (Calls{"RenderRiskFeedbackUI", "RenderPostSwingFeedbackUI(5.000)", "HideSecondStick(0)"}));
+              (Calls{"iHud.swingAnalyzer.shotDistance=5", "HideSecondStick(0)"}));
     SW_vSetDisplayBoostUI(0, 1);
-    EXPECT_EQ(Render(), (Calls{"RenderRiskFeedbackUI", "UI_Obj_RenderBoostUI(0)",
-                               "RenderPostSwingFeedbackUI(5.000)", "HideSecondStick(0)"}));
+    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)",
+                               "iHud.swingAnalyzer.shotDistance=5", "HideSecondStick(0)"}));
 }
 
 }  // namespace

@@ -103,7 +103,11 @@ TEST_F(ComponentManager, InitBindsEveryFrontEndScreenClosedUnderItsSignatureAndL
     }
     EXPECT_EQ(ZifSubscriberManager::GetManager()->GetZifSubscriber("futl"), &gUIFlashUtilities);
     EXPECT_NE(gUIFlashUtilities.FindVariable("snl"), nullptr);
-    for (const char* signature : kInRoundScreens) EXPECT_EQ(Entries(signature), 0) << signature;
+    // Of the in-round screens only those the HUD's manager binds at the same start are registered.
+    for (const char* signature : kInRoundScreens) {
+        const bool hudBinds = std::string(signature) == "mhud" || std::string(signature) == "snlg";
+        EXPECT_EQ(Entries(signature), hudBinds ? 1 : 0) << signature;
+    }
 }
 
 TEST_F(ComponentManager, AMovieReachesAScreenOfBindingNone) {

@@ -123,7 +123,6 @@ protected:
         gPopupInterim = PopupInterimState{};
         std::memset(gInterimControllerRemoved, 0, sizeof gInterimControllerRemoved);
         gInterimControllersInserted.clear();
-        gInterimHudUnGhosts = 0;
         ArcadeInterim_Reset();
         gGolferInterim.pauseMenuOpen = 0;
         caddieTipUp = 0;
@@ -342,7 +341,6 @@ TEST_F(Popups, ACaddieTipAnswersOnlyTheCurrentGolfersController) {
     EXPECT_TRUE(GetUserInfo(0)->GetUserFlag(USERFLAG_NO_CADDIE_TIPS));
     EXPECT_EQ(caddieTipUp, 0);
     EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
-    EXPECT_EQ(gInterimHudUnGhosts, 1);
     ASSERT_GT(FramesUntil(gUIPopup, kClosed), 0);
 }
 

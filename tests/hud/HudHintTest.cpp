@@ -1,0 +1,218 @@
+// The HUD's hints: what each changes in the HUD state, the movie and the screens around it; the
+// bonus-ball step after every hint; the movie's extern commands.
+#include <cctype>
+#include <tuple>
+
+#include "tests/hud/HudFixture.h"
+
+namespace {
+
+struct HintCase {
+    const char* name;
+    int32_t state;      // HUD state before
+    uint32_t id;
+    intptr_t a1;
+    int32_t stateAfter;
+    const char* write;  // a movie line that must appear ("" none)
+    const char* absent; // a movie line that must not appear ("" none)
+    const char* call;   // a stand-in call that must appear ("" none)
+};
+
+const HintCase kHintCases[] = {
+    {"232 in flight keeps the state", 3, 232, 1, 3, "", "iHud.swingAnalyzer.puttMeter._visible=0", ""},
+    {"232 with 1 clears the idle HUD", 1, 232, 1, 0, "iHud.swingAnalyzer.puttMeter._visible=0", "", ""},
+    {"232 with 0 keeps the state", 1, 232, 0, 1, "", "iHud.swingAnalyzer.puttMeter._visible=0", ""},
+    {"233 with 1 enters golfer idle", 0, 233, 1, 1, "gotoAndPlay iHud.swingAnalyzer.downSwing reset", "", ""},
+    {"233 with 2 does nothing", 0, 233, 2, 0, "", "gotoAndPlay iHud.swingAnalyzer.downSwing reset", ""},
+    {"235 zooms in", 1, 235, 1, 5, "iHud.fullScreenLayerClip.westArrow._visible=0", "", "GUI_ShowPracticeModeIcon 0"},
+    {"249 back to golfer idle", 5, 249, 0, 1, "icfmt._visible=1", "", "spud ShowSpudHud"},
+    {"264 ball in flight", 1, 264, 0, 3, "", "", "spud ResetScreen"},
+    {"244 hides the post-shot HUD", 4, 244, 1, 0, "gotoAndPlay iHud.postShotLayerClip.skillsPop off", "",
+     "GUI_PostShotUIFinished"},
+    {"289 with 0 and no button", 1, 289, 0, 1, "", "HideReplay iHud", ""},
+    {"290 with 0 and no button", 1, 290, 0, 1, "", "HideMulligan iHud", ""},
+    {"381 with 0 and no icon", 1, 381, 0, 1, "", "HidePractice iHud", ""},
+    {"289 with 1 shows the replay button", 1, 289, 1, 1, "ShowReplay iHud", "", ""},
+    {"225 below the range", 4, 225, 1, 4, "", "", ""},
+    {"386 above the range", 4, 386, 1, 4, "", "", ""},
+    {"385 shows the end of round", 0, 385, 0, 0, "", "", "endgame Show"},
+};
+
+class Hints : public HudTest, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(Hints, StateMovieAndCalls) {
+    const HintCase& c = GetParam();
+    gUIHud.SetHudState(c.state);
+    Hint(c.id, V(c.a1));
+    EXPECT_EQ(gUIHud.GetHudState(), c.stateAfter);
+    if (*c.write) {
+        EXPECT_TRUE(Wrote(c.write)) << c.write;
+    }
+    if (*c.absent) {
+        EXPECT_FALSE(Wrote(c.absent)) << c.absent;
+    }
+    if (*c.call) {
+        EXPECT_TRUE(Called(c.call)) << c.call;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Hints, ::testing::ValuesIn(kHintCases), [](const auto& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
+
+using HintEdges = HudTest;
+
+TEST_F(HintEdges, Hint232ClearsTheLastClubEvenInFlight) {
+    gUIHud.SetHudState(3);
+    Hint(232, V(1));
+    EXPECT_EQ(gUIHud.mLastClub, -1);
+    EXPECT_TRUE(movie.lines.empty());
+}
+
+TEST_F(HintEdges, ButtonsHideOnlyWhenShown) {
+    for (auto [id, show, hide] : {std::tuple{289u, "ShowReplay iHud", "HideReplay iHud"},
+                                  std::tuple{290u, "ShowMulligan iHud", "HideMulligan iHud"},
+                                  std::tuple{381u, "ShowPractice iHud", "HidePractice iHud"}}) {
+        movie.lines.clear();
+        Hint(id, V(1));
+        Hint(id, V(0));
+        Hint(id, V(0));
+        EXPECT_EQ(std::count(movie.lines.begin(), movie.lines.end(), show), 1) << id;
+        EXPECT_EQ(std::count(movie.lines.begin(), movie.lines.end(), hide), 1) << id;
+    }
+}
+
+TEST_F(HintEdges, ScorecardByHintShowsOnceAndHidesOnlyWhatItShowed) {
+    Hint(248, V(-1));
+    EXPECT_TRUE(gHudInterim.calls.empty());
+    Hint(248, V(0));
+    Hint(248, V(0));
+    EXPECT_EQ(std::count(gHudInterim.calls.begin(), gHudInterim.calls.end(), "scorecard Show"), 1);
+    Hint(248, V(-1));
+    EXPECT_TRUE(Called("scorecard Hide"));
+    EXPECT_EQ(gUIHud.mScorecardShownByHint, 0);
+    gHudInterim.calls.clear();
+    Hint(248, V(-1));
+    EXPECT_TRUE(gHudInterim.calls.empty());
+}
+
+TEST_F(HintEdges, SpecialsPopupOnlyForTheSixKnownKinds) {
+    Hint(378, V(6));
+    Hint(378, V(-1));
+    EXPECT_EQ(gHudInterim.popup.shows, 0);
+    Hint(378, V(5));
+    EXPECT_EQ(gHudInterim.popup.shows, 1);
+    EXPECT_EQ(gHudInterim.popup.message, "UI_BongSpec");  // no string table: the key
+    EXPECT_EQ(gHudInterim.popup.kind, 0);
+}
+
+TEST_F(HintEdges, CaddieTipModesAndLongTexts) {
+    const std::string longText(400, 'x');
+    int32_t five = 5;
+    Hint(234, &five, const_cast<char*>(longText.c_str()));
+    EXPECT_EQ(gHudInterim.popup.message.size(), 254u);
+    EXPECT_EQ(gHudInterim.popup.kind, 1);
+    int32_t mode = 1, number = 41;
+    Hint(234, &mode, &number);
+    EXPECT_EQ(gHudInterim.popup.message, "PopUp_Hint_042");
+    mode = 3;
+    Hint(234, &mode, &number);
+    EXPECT_EQ(gHudInterim.popup.shows, 2);
+}
+
+TEST_F(HintEdges, BonusBallStepRunsAfterEveryHintOnASkillZoneTee) {
+    GM_SkillZoneTeeFlag() = 1;
+    for (auto [multiplier, label] : {std::pair{2, "2x"}, {3, "3x"}, {5, "5x"}, {4, "off"}, {1, "off"}}) {
+        GamePlayerMgr()->GetPlayer(0)->skillZone.m_SZBallMultiplier = multiplier;
+        for (uint32_t id : {225u, 227u, 386u}) {
+            movie.lines.clear();
+            Hint(id);
+            EXPECT_TRUE(Wrote(std::string("gotoAndPlay iHud.fullScreenLayerClip.bonusBall ") + label)) << id;
+            EXPECT_TRUE(Wrote("iHud.fullScreenLayerClip.windInfoClip._visible=0")) << id;
+        }
+    }
+    GM_SkillZoneTeeFlag() = 0;
+    movie.lines.clear();
+    Hint(225);
+    EXPECT_TRUE(movie.lines.empty());
+}
+
+TEST_F(HintEdges, NothingBecomesVisibleInTheAttractDemo) {
+    gg.demo = 1;
+    Hint(281, V(1));
+    EXPECT_TRUE(Wrote("iHud.demoButtonClip._visible=0"));
+    EXPECT_EQ(gUIHud.mReplayLogoShown, 1);
+    gUIHud.SetHudState(5);
+    Hint(249);
+    for (const std::string& l : movie.lines) EXPECT_EQ(l.find("._visible=1"), std::string::npos) << l;
+    // No sequenced show of the golfer-idle layer is queued in the demo.
+    EXPECT_FALSE(Wrote("iHud.fullScreenLayerClip.clubInfoClip._visible=1"));
+}
+
+TEST_F(HintEdges, ExternCommandsFromTheMovie) {
+    // 1 closes the shot details: the HUD comes back and the pause menu is closed.
+    gUIHud.SetHudState(5);
+    gUIHud.mShotDetailsOpen = 1;
+    gUIHud.mExternCommand = 1;
+    gUIHud.ExternSet();
+    EXPECT_EQ(gUIHud.mShotDetailsOpen, 0);
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_TRUE(Wrote("iHud.fullScreenLayerClip._visible=1"));
+    // With the caddie tip open the flag still clears, nothing else happens.
+    movie.lines.clear();
+    gHudInterim.caddieTipOpen = 1;
+    gUIHud.mShotDetailsOpen = 1;
+    gUIHud.ExternSet();
+    EXPECT_EQ(gUIHud.mShotDetailsOpen, 0);
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_TRUE(movie.lines.empty());
+    // 4 toggles the left stick in the shot record and its mirror; 3 reports it, +2 for swing style 3.
+    GamePlayer* g = GamePlayerMgr()->GetPlayer(0);
+    g->shot.leftSwingStick = 0;
+    gUIHud.mExternCommand = 4;
+    gUIHud.ExternSet();
+    EXPECT_EQ(g->shot.leftSwingStick, 1);
+    EXPECT_EQ(gUIHud.mLeftStickMirror, 1);
+    gg.options.playerSwingStyle[0] = static_cast<SWING_STYLE_e>(3);
+    gUIHud.mExternCommand = 3;
+    gUIHud.ExternSet();
+    EXPECT_EQ(gUIHud.mLeftStickForMovie, 3);
+    gg.options.playerSwingStyle[0] = static_cast<SWING_STYLE_e>(0);
+    gUIHud.mExternCommand = 8;
+    gUIHud.ExternSet();
+    EXPECT_TRUE(Wrote("clubMotion iHUD 3 1"));
+}
+
+TEST_F(HintEdges, MovieWritesReachTheExternCommand) {
+    gUIHud.mShotDetailsOpen = 1;
+    ASSERT_NE(gUIHud.FindVariable("ex"), nullptr);
+    gUIHud.SetExternVariable("ex", "1");
+    EXPECT_EQ(gUIHud.mShotDetailsOpen, 0);
+    ui_obj_needToSetupTappaSpinnaData = 0;
+    gUIHud.SetExternVariable("hts", "1");
+    EXPECT_EQ(ui_obj_needToSetupTappaSpinnaData, 1);
+    ASSERT_NE(gUIHud.FindVariable("son"), nullptr);
+    EXPECT_EQ(gUIHud.FindVariable("tsh")->type, kZifVarFloat);
+}
+
+}  // namespace
+
+namespace {
+
+using SendHint = HudTest;
+
+TEST_F(SendHint, ReachesTheRegisteredHudAndNothingElse) {
+    gUIHud.SetHudState(1);
+    SendHintToZifScreen("mhud", 264, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(gUIHud.GetHudState(), 3);
+    // Unknown signatures, short names and built-in subscribers that are not screens hear nothing.
+    for (const char* name : {"mhux", "mhu", "game", "sond"})
+        SendHintToZifScreen(name, 233, V(1), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(gUIHud.GetHudState(), 3);
+    SendHintToZifScreen("mhud_anything", 233, V(1), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(gUIHud.GetHudState(), 1);
+}
+
+}  // namespace

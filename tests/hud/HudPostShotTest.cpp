@@ -1,0 +1,134 @@
+// The post-shot phase: its start lines, the 4-second timer, waiting for the spoken comment, the award
+// queue, the alternate-shot chooser's timer and the texts that go through the format check.
+#include <vector>
+
+#include "core/Locale.h"
+#include "tests/hud/HudFixture.h"
+#include "tests/support/DiagCapture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TextWriter.h"
+
+namespace {
+
+class PostShot : public HudTest {
+protected:
+    void TearDown() override {
+        Locale_Reset();
+        HudTest::TearDown();
+    }
+    void Strings(const std::vector<text::StringEntry>& entries) {
+        std::vector<uint8_t> table;
+        std::string error;
+        ASSERT_TRUE(text::BuildStringTable(entries, &table, &error)) << error;
+        currentLanguage = 0;
+        Locale_vStringTableCallback(terrain_fixture::MakeChunk(text::StringTableChunkId(0), table));
+        Locale_vSetLanguageStrings();
+    }
+    void Start(int32_t kind, float value) {
+        int32_t extra = 1;
+        Hint(242, &kind, &value, &extra);
+    }
+};
+
+TEST_F(PostShot, WithNothingQueuedTheFirstExpiryFinishesThePhase) {
+    Start(1, 150.0f);
+    EXPECT_EQ(gUIHud.GetHudState(), 4);
+    EXPECT_TRUE(Wrote("ShowYardage iHud"));
+    EXPECT_TRUE(Called("GUI_PostShotUIStart"));
+    EXPECT_TRUE(PostShotThreadOn());
+    EXPECT_EQ(gUIHud.mPostShotTimerEnd, 1200u);  // now 1000 + 4 s at 50 frames
+    while (gg.sixteenthFrames[1] < 1199) Frame();
+    EXPECT_FALSE(Called("GUI_PostShotUIFinished"));
+    Frame();
+    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+    EXPECT_TRUE(Wrote("HideYardage iHud"));
+    EXPECT_EQ(gUIHud.mYardageShown, 0);
+    Frame();
+    EXPECT_FALSE(PostShotThreadOn());
+}
+
+TEST_F(PostShot, ATimerOfZeroNeverAdvancesOnItsOwn) {
+    Start(0, 0.0f);
+    gUIHud.mPostShotTimerEnd = 0;
+    for (int i = 0; i < 400; ++i) Frame();
+    EXPECT_FALSE(Called("GUI_PostShotUIFinished"));
+    Hint(380);
+    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+}
+
+TEST_F(PostShot, TheCommentWaitAdvancesSixteenFramesAfterTheStampOnASilentChannel) {
+    Start(0, 0.0f);
+    gUIHud.mPostShotTimerEnd = UIHud::kPostShotWaitForComment;
+    gUIHud.mPostShotAudioStamp = static_cast<uint32_t>(gg.sixteenthFrames[1]);
+    for (int i = 0; i < 15; ++i) Frame();
+    EXPECT_FALSE(Called("GUI_PostShotUIFinished"));
+    Frame();
+    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+}
+
+TEST_F(PostShot, QueuedAwardsKeepThePhaseGoing) {
+    Start(0, 0.0f);
+    gFlowInterim.awardMessageQueued = 1;
+    gHudInterim.awardQueuedAfterStart = 1;
+    EXPECT_TRUE(gUIHud.AdvancePostShotUI());
+    EXPECT_TRUE(Called("GUI_StartAwardUI"));
+    EXPECT_TRUE(Called("him Show"));
+    // The high-impact screen is up and may advance: its message is taken down.
+    gHudInterim.highImpact.advanceAllowed = 1;
+    gHudInterim.highImpact.messageType = 1;
+    EXPECT_TRUE(gUIHud.AdvancePostShotUI());
+    EXPECT_EQ(gHudInterim.highImpact.messageState, 2);
+    EXPECT_TRUE(Called("him RemoveTimeOut"));
+    // Queue empty: the screen goes and the phase ends.
+    gFlowInterim.awardMessageQueued = 0;
+    EXPECT_FALSE(gUIHud.AdvancePostShotUI());
+    EXPECT_TRUE(Called("him Hide"));
+    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+}
+
+TEST_F(PostShot, ResultKindsInTheDemoShowNoYardageOrSummary) {
+    gg.demo = 1;
+    Start(1, 150.0f);
+    EXPECT_FALSE(Wrote("ShowYardage iHud"));
+    EXPECT_FALSE(Wrote("ShowHoleOutSummary iHud"));
+    gg.demo = 0;
+    Start(7, 0.0f);
+    EXPECT_TRUE(Wrote("ShowHoleOutSummary iHud"));
+    EXPECT_EQ(movie.values["iHud.postShotLayerClip.fader.slider.text.txtHoleOut"], "\"UI_HdBrd\"");
+    EXPECT_TRUE(Wrote("gotoAndPlay iHud.postShotLayerClip.fader.slider.text lNormal"));
+    for (int32_t kind : {0, 1, 16, 19, 40, -3}) EXPECT_FALSE(gUIHud.SetHoleOutText(kind, 0.0f)) << kind;
+}
+
+TEST_F(PostShot, FormattedLinesTakeTheirValueAndRefuseForeignFormats) {
+    Strings({{"UI_HdOvrPr", "%.1f over par"}, {"UI_HdNet", "Net"}, {"UI_HdBrd2", "%s%s%n"},
+             {"UI_HdEagl2", "%d eagles"}});
+    ASSERT_TRUE(gUIHud.SetHoleOutText(12, 2.0f));
+    EXPECT_EQ(movie.values["iHud.postShotLayerClip.fader.slider.text.txtHoleOut"], "\"2.0 over par\"");
+    ASSERT_TRUE(gUIHud.SetHoleOutText(28, 3.0f));
+    EXPECT_EQ(movie.values["iHud.postShotLayerClip.fader.slider.text.txtHoleOut"], "\"Net 3.0 over par\"");
+    ASSERT_TRUE(gUIHud.SetHoleOutText(22, 2.0f));
+    EXPECT_EQ(movie.values["iHud.postShotLayerClip.fader.slider.text.txtHoleOut"], "\"2 eagles\"");
+    DiagCapture diag;
+    ASSERT_TRUE(gUIHud.SetHoleOutText(23, 2.0f));
+    EXPECT_EQ(movie.values["iHud.postShotLayerClip.fader.slider.text.txtHoleOut"], "\"%s%s%n\"");
+    EXPECT_TRUE(diag.contains("not a format"));
+}
+
+TEST_F(PostShot, TrainingKindsWithoutATrainingModeSayTheStringIsNotValid) {
+    ASSERT_TRUE(gUIHud.SetHoleOutText(38, 0.0f));
+    EXPECT_EQ(movie.values["iHud.postShotLayerClip.fader.slider.text.txtHoleOut"], "\"Good Shot String Not Valid\"");
+}
+
+TEST_F(PostShot, HintsOfThePhase) {
+    Start(0, 0.0f);
+    Hint(243, V(1));
+    EXPECT_EQ(gUIHud.GetHudState(), 0);
+    EXPECT_FALSE(PostShotThreadOn());
+    Hint(379);
+    EXPECT_EQ(gUIHud.GetHudState(), 0);
+    EXPECT_TRUE(PostShotThreadOn());
+    Hint(244, V(1));
+    EXPECT_FALSE(PostShotThreadOn());
+}
+
+}  // namespace
