@@ -5,7 +5,6 @@
 
 #include "ai/Event.h"
 #include "ai/GameAnalysis.h"
-#include "anim/AnimInterim.h"
 #include "character/CharacterMotion.h"
 #include "shot/CustomSwing.h"
 #include "shot/CustomSwingFE.h"
@@ -378,6 +377,13 @@ void CharacterState_SetTapInState(TCharacter* c) {
     c->animEmotion = putt < 0 ? kLibEmotionGreat : putt == 0 ? kLibEmotionPositive : putt == 1 ? kLibEmotionNeutral
                                                                                               : kLibEmotionNegative;
     Play(c, 1, kSKAState_PuttTap, kCharAnimState_SwingDone);
+}
+
+float Character_SwingTime(const TCharacter* c) {
+    return c ? c->swingTime : 0.0f;
+}
+float Character_CustomSwingEnd(const TCharacter* c) {
+    return c ? c->customSwingEnd : 0.0f;
 }
 
 // ---- blend data -------------------------------------------------------------------------------------
