@@ -184,9 +184,15 @@ void CharacterState_ResetSKAState(TCharacter* c) {
 void CharacterState_UpdateSKAState(TCharacter* c) {
     if (!c) return;
     TSKATime& t = c->bodyTime;
+    // A due follow-up hands its state on, unless a state was asked for since: the request is the newer
+    // intent and wins, and the follow-up is dropped. (A follow-up can be due the moment its clip starts,
+    // as a fidget's is for a clip shorter than its 0.6 s lead; taking it over a pending request would
+    // lose every request made in between, the swing included.)
     if (t.ownerWord != 0 && t.current >= t.ownerValue) {
-        c->animStateWords[1] = t.ownerWord;
-        c->animStateWords[0] |= kPending;
+        if (!(c->animStateWords[0] & kPending)) {
+            c->animStateWords[1] = t.ownerWord;
+            c->animStateWords[0] |= kPending;
+        }
         t.ownerWord = 0;
     }
     if (!(c->animStateWords[0] & kPending)) return;
