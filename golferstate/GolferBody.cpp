@@ -36,6 +36,11 @@ GolferOwnBody FreshBody() {
 GolferOwnBody sOwn[4] = {FreshBody(), FreshBody(), FreshBody(), FreshBody()};
 float sProgressRef[4];
 int32_t sHoldCounter[4];
+// A character's swing waits on its clip: the last state asked for and how long ago, and how long the
+// strike has waited for its impact tag.
+int32_t sAsked[4];
+float sAskedAge[4];
+float sStrikeWait[4];
 TIKSkeletonS* sNoIK[4];
 alignas(GolferBody) unsigned char sViews[4][sizeof(GolferBody)];
 
@@ -93,6 +98,8 @@ void GSI_RequestAnim(PlayerNumber_t p, int32_t state) {
     if (!GSI_Golfer(p)) return;
     if (TCharacter* c = CharacterOf(p)) {
         if (CharacterState_GetTargetSKAState(c) == state) return;
+        sAsked[p] = state;
+        sAskedAge[p] = 0.0f;
         // The downswing: the follow-through plays the swing clip on from the clip time reached, which
         // the golfer keeps as its swing time.
         const TSkeletonAnimation* clip = c->swingClip;
@@ -117,6 +124,7 @@ void GSI_ResetAnim(PlayerNumber_t p) {
     if (!GSI_Golfer(p)) return;
     if (TCharacter* c = CharacterOf(p)) {
         CharacterState_ResetSKAState(c);
+        sAsked[p] = 0;
         return;
     }
     GolferOwnBody& g = sOwn[p];
@@ -205,14 +213,23 @@ void SW_InterimSetClipRate(PlayerNumber_t p, float rate) {
 void GSI_BodiesFrame(float dt) {
     for (PlayerNumber_t p = 0; p < 4; ++p) {
         if (TCharacter* c = CharacterOf(p)) {
+            sAskedAge[p] += dt;
             // A follow-through whose clip lacks the tag the marker waits for would never strike: the
-            // marker is passed at once.
+            // marker is passed at once. One whose clip does not reach the tag in time (a clip that
+            // stopped or never started) strikes when the wait runs out.
             const TSkeletonAnimation* clip = c->swingClip;
-            if (c->channelMarker >= 0 && CharacterState_GetCurrentSKAState(c) == gsi::kAnimFollowThrough &&
-                (!clip || !clip->tags || c->channelMarker >= clip->numTags)) {
+            if (c->channelMarker < 0) {
+                sStrikeWait[p] = 0.0f;
+            } else if (CharacterState_GetCurrentSKAState(c) == gsi::kAnimFollowThrough &&
+                       (!clip || !clip->tags || c->channelMarker >= clip->numTags)) {
                 Diag_Printf("golfer %d: the swing clip has no tag %d to strike at; striking now", p,
                             c->channelMarker);
                 c->channelMarker = -1;
+            } else if ((sStrikeWait[p] += dt) > gsi::kSwingOverdue) {
+                Diag_Printf("golfer %d: the swing clip has not reached its impact tag in %.1f s; striking now", p,
+                            double(gsi::kSwingOverdue));
+                c->channelMarker = -1;
+                sStrikeWait[p] = 0.0f;
             }
             continue;
         }
@@ -230,10 +247,17 @@ void GSI_BodiesFrame(float dt) {
     }
 }
 
+bool GSI_BackswingOverdue(PlayerNumber_t p) {
+    if (!Ok(p) || !GSI_Golfer(p) || !CharacterOf(p)) return false;
+    return sAsked[p] == gsi::kAnimSwing && sAskedAge[p] > gsi::kSwingOverdue;
+}
+
 void GSI_ResetBodies() {
     for (PlayerNumber_t p = 0; p < 4; ++p) {
         sOwn[p] = FreshBody();
         sProgressRef[p] = 0.0f;
         sHoldCounter[p] = 0;
+        sAsked[p] = 0;
+        sAskedAge[p] = sStrikeWait[p] = 0.0f;
     }
 }

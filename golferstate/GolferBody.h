@@ -33,6 +33,12 @@ enum : int32_t {
 };
 // The timeline of a golfer without a character.
 constexpr float kSwingTagStart = 0.0f, kSwingTagTop = 1.0f, kSwingTagImpact = 1.3f, kSwingClipEnd = 2.0f;
+// How long a character's swing may wait on its clip, in seconds of game time: a computer golfer's
+// backswing that has not reached its top since the swing was asked for, and a strike that has not
+// reached its impact tag, go on when this passes (twice the fixed timeline's whole swing). The sounds
+// take no part in it: the swish follows the club bone, so a held clip makes none, and a late strike
+// plays the ball's hit as every strike does.
+constexpr float kSwingOverdue = 2.0f * kSwingClipEnd;
 constexpr int32_t kClipTags = kCharacterTags;
 }  // namespace gsi
 
@@ -92,7 +98,10 @@ float SW_InterimBackswingAmount(PlayerNumber_t player);
 void SW_InterimResetBackswingAmount(PlayerNumber_t player);
 void SW_InterimRequestFidget(PlayerNumber_t player);
 void SW_InterimSetClipRate(PlayerNumber_t player, float rate);
-// One frame of the bodies of golfers without a character (a character's clock runs in its update).
+// One frame of the bodies of golfers without a character (a character's clock runs in its update); for
+// a character, the strike's wait on its impact tag (see kSwingOverdue).
 void GSI_BodiesFrame(float dt);
+// A character asked for the swing state longer ago than kSwingOverdue (and for nothing since).
+bool GSI_BackswingOverdue(PlayerNumber_t player);
 // Every own body back to its start.
 void GSI_ResetBodies();

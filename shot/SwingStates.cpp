@@ -316,7 +316,14 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
         // The computer's backswing consults its distance with the club (the swing does not use it).
         if (!editor) (void)EXPERT_PlrClubDistance(player, shot->shotType, shot->club, true);
         const float f = editor ? 1.0f : 0.98f;
-        if (now >= start + f * (top - start)) StartDownswing(player, false, 128, 128);
+        if (now >= start + f * (top - start)) {
+            StartDownswing(player, false, 128, 128);
+        } else if (GSI_BackswingOverdue(player)) {
+            // A clip that stopped or never started would hold the swing (and the round) for ever.
+            Diag_Printf("swing: player %d's backswing has not reached its top in %.1f s; the downswing starts",
+                        static_cast<int>(player), double(gsi::kSwingOverdue));
+            StartDownswing(player, false, 128, 128);
+        }
         return false;
     }
 

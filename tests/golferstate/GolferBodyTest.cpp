@@ -36,15 +36,15 @@ protected:
         ShotRoadTest::TearDown();
     }
     // The writers' golfer as player 0's character, its library listing the swing for the swing state
-    // and the idle clip for every other.
-    TCharacter* Golfer(const std::string& swing = "swing") {
+    // and another clip (the address by default) for every other.
+    TCharacter* Golfer(const std::string& swing = "swing", const std::string& other = "address") {
         files.emplace_back(new ArenaBytes(charw::WriteCharacter(charw::Golfer(0))));
         golfer = Character_LoadFromMemory(files.back()->p, files.back()->size, 0, 23, 0, 0, nullptr);
         if (!golfer) return nullptr;
         animlib::Library lib;
-        lib.lists = {{-1, 0, 0, 0, {"address"}}, {0, 0, 0, 0, {swing}}};
+        lib.lists = {{-1, 0, 0, 0, {other}}, {0, 0, 0, 0, {swing}}};
         for (auto [n, image] : animlib::GolferClipImages())
-            if (n == "address" || n == swing) lib.embedded[n] = image;
+            if (n == other || n == swing) lib.embedded[n] = image;
         const Bytes image = animlib::WriteSAL(lib);
         // The library owns its image once loaded.
         auto* block = static_cast<char*>(Anim_Alloc(uint32_t(image.size())));
@@ -133,6 +133,49 @@ TEST_F(GolferBodyTest, ASwingClipWithoutTagsStillStrikes) {
     }
     EXPECT_TRUE(struck);
     EXPECT_TRUE(diag.contains("no tag 2 to strike at"));
+}
+
+// The idle clip is shorter than the fidget's 0.6 s follow-up lead, so the fidget's follow-up is due
+// whenever the swing is asked for; the swing still plays and strikes at its impact tag.
+TEST_F(GolferBodyTest, AShortFidgetClipDoesNotSwallowTheSwing) {
+    TCharacter* c = Golfer("swing", "idle");
+    ASSERT_NE(c, nullptr);
+    GSI_RequestAnim(0, gsi::kAnimFidget);
+    for (int i = 0; i < 30; ++i) Character_UpdateAnimation(c, gg.frameTime, 1);
+    ASSERT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_Fidget);
+    SW_vInitSwing(0);
+    DiagCapture diag;
+    bool struck = false;
+    bool swung = false;
+    for (int i = 0; i < 300 && !struck; ++i) {
+        struck = SwingFrame();
+        GSI_BodiesFrame(gg.frameTime);
+        swung = swung || CharacterState_GetCurrentSKAState(c) == kCharAnimState_Swing;
+    }
+    EXPECT_TRUE(swung);
+    ASSERT_TRUE(struck);
+    EXPECT_FALSE(diag.contains("striking now"));
+    EXPECT_FALSE(diag.contains("downswing starts"));
+}
+
+// A clip that stops (here its clock is held) cannot hold the round: the computer's backswing goes on
+// to the downswing, and the strike comes, each after the overdue time.
+TEST_F(GolferBodyTest, ASwingWhoseClipStopsStillStrikesWhenOverdue) {
+    TCharacter* c = Golfer();
+    ASSERT_NE(c, nullptr);
+    SW_vInitSwing(0);
+    DiagCapture diag;
+    bool struck = false;
+    int frames = 0;
+    for (; frames < 1000 && !struck; ++frames) {
+        c->bodyTime.speed = 0.0f;
+        struck = SwingFrame();
+        GSI_BodiesFrame(gg.frameTime);
+    }
+    ASSERT_TRUE(struck);
+    EXPECT_TRUE(diag.contains("has not reached its top"));
+    EXPECT_TRUE(diag.contains("has not reached its impact tag"));
+    EXPECT_NEAR(frames * gg.frameTime, 2.0f * gsi::kSwingOverdue, 0.1f);
 }
 
 TEST_F(GolferBodyTest, AGolferWithoutACharacterStillSwingsToImpactOnItsOwnTimeline) {
