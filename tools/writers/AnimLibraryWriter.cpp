@@ -284,11 +284,12 @@ std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets
     files["data/StmFiles/malesac.sas"] = sac.bytes;
     files["data/StmFiles/femsac.sas"] = sac.bytes;
     // The base library of each human gender: every state's default list names the idle clip, the swing
-    // state's full shot names the swing, reactions have a positive and a negative list.
+    // state's full shot and its default (every other club and shot) name the swing, reactions have a
+    // positive and a negative list.
     Library base;
     base.lists = {{-1, 0, 0, 0, {"idle"}},
                   {0, 0, 0, 0, {"swing"}},
-                  {0, -1, 0, 0, {"address"}},
+                  {0, -1, 0, 0, {"swing"}},
                   {5, 5, 0, -1, {"react_good", "idle"}},
                   {5, 2, 0, -1, {"react_bad"}},
                   {2, -1, 0, 0, {"fidget", "idle"}}};
