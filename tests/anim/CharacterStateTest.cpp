@@ -63,6 +63,8 @@ protected:
             if (e.first == id) return true;
         return false;
     }
+    // The arenas come first: the test character below is made before SetUp runs.
+    bool arenas = (AnimSetUpOnce(), true);
     TestCharacter ch;
     CoreShotInfo_t* shot = nullptr;
     int32_t savedMode = 0;

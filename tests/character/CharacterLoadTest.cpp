@@ -163,6 +163,8 @@ TEST_F(CharacterTest, TheFlagAndFourGolfersMidBlendFitTheAnimationPools) {
         TCharacter* c = Load(charw::WriteCharacter(charw::Golfer(0)), 23);
         ASSERT_NE(c, nullptr) << "golfer " << p;
         gspCharacter[gsiNumCharacters++] = c;
+        // A golfer loads asleep; the animation states wake its blenders before they play.
+        Character_ResetBlenders(c);
         Character_LoadSKA(c, swing, 1, 0.0f);
         Character_LoadSKA(c, swing, 0, 0.1f);
         Character_LoadSKA(c, swing, 0, 0.2f);
