@@ -135,8 +135,9 @@ TEST_F(GolferBodyTest, ASwingClipWithoutTagsStillStrikes) {
     EXPECT_TRUE(diag.contains("no tag 2 to strike at"));
 }
 
-// The idle clip is shorter than the fidget's 0.6 s follow-up lead, so the fidget's follow-up is due
-// whenever the swing is asked for; the swing still plays and strikes at its impact tag.
+// The idle clip is shorter than the fidget's 0.6 s follow-up lead, so each fidget's follow-up falls at
+// (or, by rounding, just after) the time the fidget starts. Where it is due when the swing and then the
+// follow-through are asked for, the swing still plays and strikes at its impact tag.
 TEST_F(GolferBodyTest, AShortFidgetClipDoesNotSwallowTheSwing) {
     TCharacter* c = Golfer("swing", "idle");
     ASSERT_NE(c, nullptr);
@@ -148,7 +149,10 @@ TEST_F(GolferBodyTest, AShortFidgetClipDoesNotSwallowTheSwing) {
     bool struck = false;
     bool swung = false;
     for (int i = 0; i < 300 && !struck; ++i) {
-        struck = SwingFrame();
+        Character_UpdateAnimation(c, gg.frameTime, 1);
+        TSKATime& t = c->bodyTime;
+        if (t.ownerWord == kCharAnimState_Fidget && t.ownerValue > t.current) t.ownerValue = t.current;
+        struck = SW_gfSwingFxns[P(0).swing.subState](0);
         GSI_BodiesFrame(gg.frameTime);
         swung = swung || CharacterState_GetCurrentSKAState(c) == kCharAnimState_Swing;
     }
