@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "anim/BlendState.h"
 #include "anim/SKALib.h"
 #include "anim/Skeleton.h"
 #include "anim/SkeletonIK.h"
@@ -13,8 +14,10 @@
 #include "character/Character.h"
 #include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
+#include "character/CharacterTexInterim.h"
 #include "character/CharacterLight.h"
 #include "character/SkinBurn.h"
+#include "character/SkinMorph.h"
 #include "character/SkinPart.h"
 #include "career/UserInfo.h"
 #include "character/Skin.h"
@@ -520,12 +523,27 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
     ch->flags = glove ? ch->flags | kCharacterGlove : ch->flags & ~kCharacterGlove;
     CharacterPart_InitFromCrapData(ch, crap);
     Character_LoadTXRSettings(ch, crap);
-    // Body shape: a created golfer takes its record's 72 slider values.
-    // INTERIM: the roster golfers' preset bone modifiers and morph weights (subsystem 18) are not built: a
-    // roster golfer keeps the file's shape.
-    if (golfer >= 61 && crap && ch->sliders)
+    // Body shape: a roster golfer takes its preset's bone modifiers and morph weights, a created golfer
+    // its record's 72 slider values.
+    if (golfer < 61 && ch->skeleton) {
+        TSkeleton* s = ch->skeleton;
+        for (int32_t b = 0; b < kModifierBones; ++b) s->boneScale[b][0] = s->boneScale[b][1] = s->boneScale[b][2] = 1.0f;
+        CharSlider_SetBoneModifiersFromPresets(golfer, s, ch->skins[0], ch->gender);
+        TSkinMorphWeights* morph = ch->skins[0] ? ch->skins[0]->morph : nullptr;
+        for (int32_t m = 0; m < 66; ++m) {
+            const float w = CrAP_GetPresetData(golfer, 0, m, 0, 0);
+            if (w < 0.0f) continue;  // unset
+            if (morph && morph->weights && m < morph->count) {
+                morph->weights.get()[m] = w;
+                for (const auto& bits : morph->changed)
+                    if (bits) Bit_Set(bits.get(), m);
+            }
+            if (m < 28) ch->faceBlender.ClearChangedFlagForAllCurrentMTAs(m);
+        }
+    } else if (golfer >= 61 && crap && ch->sliders) {
         CharSlider_UpdateCharacterBasedOnSliderValues(ch->sliders, ch->skeleton, ch->skins, CrAPInfo_t::kNumSliders,
                                                       crap->sliders, &ch->faceBlender);
+    }
     if (golfer < 40)
         for (const char* part : kHeadPartNames) {
             if (!ch->skins[0]) break;

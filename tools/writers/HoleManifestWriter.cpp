@@ -601,6 +601,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     grid.uiFlareType = desc.uiFlareType;
     std::copy_n(desc.SunOverride, 3, grid.SunOverride);
     std::copy_n(desc.LightFog, 33, grid.LightFog);
+    grid.Lights = desc.Lights;
     for (const Cup& c : geometry) {
         const float cx = std::floor((c.x - ox) / size), cz = std::floor((c.z - oz) / size);
         if (cx < 0 || cz < 0 || cx >= float(columns) || cz >= float(rows)) return Fail(n, "cup geometry outside the grid", error);
