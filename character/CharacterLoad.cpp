@@ -25,8 +25,10 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPInfo.h"
+#include "game/GOentry.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
+#include "graphics/DynTex.h"
 #include "graphics/TXRFile.h"
 #include "platform/base/Diag.h"
 
@@ -743,13 +745,27 @@ void Character_PostInit_2() {
         if (!c || c->textures.sets[0].textures) continue;
         Character_SetTextureStates(c, p);
         GamePlayerManager::SetCurFixedCharIndex(p);
-        CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, 0, 1, nullptr, 0);
+        // The file's records are little-endian; the swap marks them, so a second load leaves them be.
+        CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, 0, 1, nullptr, 1);
         GamePlayerManager::SetCurFixedCharIndex(-1);
     }
     Character_FreeSharedTextureInfo();
-    // INTERIM: the face blend of two or fewer golfers before play (their textures loaded, the presets'
-    // skin tone and blends or the saved settings, the blends run) needs the presets of subsystem 18; the
-    // rule files are freed without blending, as for more players.
+    // With two players or fewer each golfer's textures load now, into a shared group of its own (with
+    // more, the golfer about to play takes the shared groups turn by turn).
+    if (players <= 2 && gCharDynTex)
+        for (int32_t p = 0; p < players; ++p) {
+            TCharacter* c = gsCharacterSelection[p].character;
+            if (!c) continue;
+            CharacterTex_GiveFreeSlots(c);
+            DynTexGroupT* g = CharacterTex_CurrentGroup(c);
+            if (!g) continue;
+            gCharDynTex->Reset(g);
+            Character_AddTextureLoadRequest(c, &Character_BeginLoadTexturesCallbackIG, &Character_EndLoadTexturesCallbackIG);
+            CharacterTex_WaitEndOfTextureLoader();
+        }
+    // INTERIM: the face blend of two or fewer golfers before play (the presets' skin tone and blends or
+    // the saved settings, the blends run) needs the presets of subsystem 18; the rule files are freed
+    // without blending, as for more players.
     for (int32_t p = 0; p < players; ++p)
         if (TCharacter* c = gsCharacterSelection[p].character) Character_FreeTXRInfo(c);
     CharacterTex_CreateCompositedTextures();
