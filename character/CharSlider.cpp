@@ -8,7 +8,10 @@
 #include "anim/BlendState.h"
 #include "anim/SKABlender.h"
 #include "anim/Skeleton.h"
+#include "character/Character.h"
+#include "character/CharacterTexInterim.h"
 #include "character/Skin.h"
+#include "core/Quat.h"
 #include "core/ByteSwap.h"
 #include "core/UStream.h"
 #include "platform/base/Diag.h"
@@ -426,6 +429,43 @@ void CharSlider_UpdateCharacterBasedOnSliderValues(CharSlider_SliderDefinitions_
         CharSlider_SetAnimModifiers(d, s, body);
         CharSlider_SetMorphTargets(d, body, face);
     }
+}
+
+void CharSlider_SetBoneModifiersFromPresets(int32_t preset, TSkeleton* s, TSkin*, int32_t gender) {
+    if (!s) return;
+    constexpr float kInches = 0.02777777f;  // yards per inch, as the presets store it
+    constexpr float kTurn = 0.017453292f * kInches;
+    const float* design = CrAP_GetCharDesign(preset);
+    const float global = design ? design[0] : 1.0f;
+    for (int32_t id = 0; id < kNumReferencedBones; ++id) {
+        const int32_t b = SKEL_BoneIndex(s, id);
+        if (b < 0 || b >= s->numBones || b >= kModifierBones) continue;
+        auto d = [&](int32_t kind, int32_t axis) { return CrAP_GetPresetData(preset, 2, id, kind, axis); };
+        for (int32_t k = 0; k < 3; ++k) s->boneScale[b][k] *= d(2, k);
+        // The turn's quaternion is used as built, not normalised.
+        const float turn[4] = {kTurn * d(1, 0), kTurn * d(1, 1), kTurn * d(1, 2), 1.0f};
+        float rotation[4];
+        Quat_Multiply(turn, s->boneRotMod[b], rotation);
+        std::memcpy(s->boneRotMod[b], rotation, sizeof rotation);
+        Bit_Set(s->rotMask, b);
+        for (int32_t k = 0; k < 3; ++k) s->boneOffset[b][k] = kInches * d(0, k);
+        Bit_Set(s->transMask, b);
+        for (int32_t k = 0; k < 3; ++k) s->boneScale[b][k] *= global;
+    }
+    float first[3], second[3];
+    if (Character_GetMouthAdjustmentValues(gender, preset, first, second)) {
+        const struct {
+            int32_t id;
+            const float* offset;
+        } mouth[2] = {{IG_Mouth, first}, {IG_Mouth_BM, second}};
+        for (const auto& m : mouth) {
+            const int32_t b = SKEL_BoneIndex(s, m.id);
+            if (b < 0 || b >= s->numBones || b >= kModifierBones) continue;
+            std::memcpy(s->boneOffset[b], m.offset, 3 * sizeof(float));
+            Bit_Set(s->transMask, b);
+        }
+    }
+    s->modifiersChanged = 1;
 }
 
 // ---- the sky-condition table

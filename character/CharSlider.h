@@ -100,6 +100,12 @@ void CharSlider_SetAnimModifiers(CharSlider_SliderDefinitions_t* defs, TSkeleton
 // The body skin's morph weights named by the ranges the values fall in (changed bits set).
 void CharSlider_SetMorphTargets(CharSlider_SliderDefinitions_t* defs, TSkin* body, TSKABlender* faceBlender);
 
+// The preset path of a roster golfer (its bone scales reset by the caller): each referenced bone the
+// skeleton has takes the preset's scale, turn (added to its rotation modifier) and move (in inches) and
+// the design's global scale; the mouth bones then take the preset's mouth offsets when the mouth table
+// holds the preset.
+void CharSlider_SetBoneModifiersFromPresets(int32_t preset, TSkeleton* skeleton, TSkin* skin, int32_t gender);
+
 struct TStreamData;
 // The sky-condition table of the 'CHSK' chunk, kept as stored (one 4-byte word per condition), and its
 // loader, which frees the record; a second table frees the one it replaces.

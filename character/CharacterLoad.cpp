@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "anim/BlendState.h"
 #include "anim/SKALib.h"
 #include "anim/Skeleton.h"
 #include "anim/SkeletonIK.h"
@@ -13,8 +14,10 @@
 #include "character/Character.h"
 #include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
+#include "character/CharacterTexInterim.h"
 #include "character/CharacterLight.h"
 #include "character/SkinBurn.h"
+#include "character/SkinMorph.h"
 #include "character/SkinPart.h"
 #include "career/UserInfo.h"
 #include "character/Skin.h"
@@ -22,8 +25,10 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPInfo.h"
+#include "game/GOentry.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
+#include "graphics/DynTex.h"
 #include "graphics/TXRFile.h"
 #include "platform/base/Diag.h"
 
@@ -520,12 +525,27 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
     ch->flags = glove ? ch->flags | kCharacterGlove : ch->flags & ~kCharacterGlove;
     CharacterPart_InitFromCrapData(ch, crap);
     Character_LoadTXRSettings(ch, crap);
-    // Body shape: a created golfer takes its record's 72 slider values.
-    // INTERIM: the roster golfers' preset bone modifiers and morph weights (subsystem 18) are not built: a
-    // roster golfer keeps the file's shape.
-    if (golfer >= 61 && crap && ch->sliders)
+    // Body shape: a roster golfer takes its preset's bone modifiers and morph weights, a created golfer
+    // its record's 72 slider values.
+    if (golfer < 61 && ch->skeleton) {
+        TSkeleton* s = ch->skeleton;
+        for (int32_t b = 0; b < kModifierBones; ++b) s->boneScale[b][0] = s->boneScale[b][1] = s->boneScale[b][2] = 1.0f;
+        CharSlider_SetBoneModifiersFromPresets(golfer, s, ch->skins[0], ch->gender);
+        TSkinMorphWeights* morph = ch->skins[0] ? ch->skins[0]->morph : nullptr;
+        for (int32_t m = 0; m < 66; ++m) {
+            const float w = CrAP_GetPresetData(golfer, 0, m, 0, 0);
+            if (w < 0.0f) continue;  // unset
+            if (morph && morph->weights && m < morph->count) {
+                morph->weights.get()[m] = w;
+                for (const auto& bits : morph->changed)
+                    if (bits) Bit_Set(bits.get(), m);
+            }
+            if (m < 28) ch->faceBlender.ClearChangedFlagForAllCurrentMTAs(m);
+        }
+    } else if (golfer >= 61 && crap && ch->sliders) {
         CharSlider_UpdateCharacterBasedOnSliderValues(ch->sliders, ch->skeleton, ch->skins, CrAPInfo_t::kNumSliders,
                                                       crap->sliders, &ch->faceBlender);
+    }
     if (golfer < 40)
         for (const char* part : kHeadPartNames) {
             if (!ch->skins[0]) break;
@@ -725,13 +745,27 @@ void Character_PostInit_2() {
         if (!c || c->textures.sets[0].textures) continue;
         Character_SetTextureStates(c, p);
         GamePlayerManager::SetCurFixedCharIndex(p);
-        CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, 0, 1, nullptr, 0);
+        // The file's records are little-endian; the swap marks them, so a second load leaves them be.
+        CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, 0, 1, nullptr, 1);
         GamePlayerManager::SetCurFixedCharIndex(-1);
     }
     Character_FreeSharedTextureInfo();
-    // INTERIM: the face blend of two or fewer golfers before play (their textures loaded, the presets'
-    // skin tone and blends or the saved settings, the blends run) needs the presets of subsystem 18; the
-    // rule files are freed without blending, as for more players.
+    // With two players or fewer each golfer's textures load now, into a shared group of its own (with
+    // more, the golfer about to play takes the shared groups turn by turn).
+    if (players <= 2 && gCharDynTex)
+        for (int32_t p = 0; p < players; ++p) {
+            TCharacter* c = gsCharacterSelection[p].character;
+            if (!c) continue;
+            CharacterTex_GiveFreeSlots(c);
+            DynTexGroupT* g = CharacterTex_CurrentGroup(c);
+            if (!g) continue;
+            gCharDynTex->Reset(g);
+            Character_AddTextureLoadRequest(c, &Character_BeginLoadTexturesCallbackIG, &Character_EndLoadTexturesCallbackIG);
+            CharacterTex_WaitEndOfTextureLoader();
+        }
+    // INTERIM: the face blend of two or fewer golfers before play (the presets' skin tone and blends or
+    // the saved settings, the blends run) needs the presets of subsystem 18; the rule files are freed
+    // without blending, as for more players.
     for (int32_t p = 0; p < players; ++p)
         if (TCharacter* c = gsCharacterSelection[p].character) Character_FreeTXRInfo(c);
     CharacterTex_CreateCompositedTextures();

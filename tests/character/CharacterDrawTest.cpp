@@ -1,7 +1,8 @@
-// The character renderer's pixels: the writers' golfer posed by two clips, the shadow pass in its own
-// colour, the flag's translucent cloth and pole, the pin hidden close to the cup and drawn one step
-// farther, and the lighting probe's reading of a drawn golfer. Everything is drawn by the software
-// graphics processor into a 128 x 128 corner of the embedded frame buffer and read back.
+// The character renderer's pixels: the writers' golfer posed by two clips, its texture colours under a
+// hole's scene lights, the shadow pass in its own colour, the flag's translucent cloth and pole, the pin
+// hidden close to the cup and drawn one step farther, and the lighting probe's reading of a drawn
+// golfer. Everything is drawn by the software graphics processor into a 128 x 128 corner of the
+// embedded frame buffer and read back.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -20,12 +21,16 @@
 #include "graphics/Primitives.h"
 #include "graphics/Lighting.h"
 #include "graphics/RenderCtx.h"
+#include "graphics/TextureGroup.h"
 #include "graphics/Viewport.h"
+#include "course/TerrainLighting.h"
 #include "character/SkinRender.h"
 #include "platform/gx/GX.h"
 #include "tests/character/CharacterFixture.h"
 #include "tests/support/DrawProbe.h"
 #include "tools/writers/AnimWriter.h"
+#include "tools/writers/SkinWriter.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -340,6 +345,73 @@ TEST_F(CharacterDraw, TheLightingProbeDrawsTheGolferAndChoosesTheIndexOfItsMean)
     EXPECT_EQ(CharLighting::m_sbProcessingChar, 0);
     CharLighting::Close();
     EXPECT_EQ(CharLighting::m_spRenderCtx, nullptr);
+}
+
+// A hole's scene lights as the writers put them into its terrain game data (an ambient light and a
+// sun in front of the golfer, above), loaded into the current light environment as a hole load does.
+void LightTheScene() {
+    writers::TgdDesc desc;
+    writers::TgdLight ambient, sun;
+    ambient.ucType = 1;
+    ambient.Colour[0] = ambient.Colour[1] = 0.9f;
+    ambient.Colour[2] = 1.0f;
+    sun.Colour[0] = 1.3f;
+    sun.Colour[1] = 1.25f;
+    sun.Colour[2] = 1.1f;
+    sun.Direction[1] = 0.6f;
+    sun.Direction[2] = 0.8f;
+    desc.Lights = {ambient, sun};
+    const std::vector<uint8_t> tgd = writers::WriteTgd(desc);
+    TGD_LightingData lights;
+    std::memcpy(&lights, tgd.data() + 0x110, sizeof lights);
+    LF_vSetLightingEnvironment(&lights);
+}
+
+// A pixel lit from its texel: every channel a like share of the texel's (the lights are near white),
+// neither dark nor brighter than the texel.
+bool LitFrom(uint32_t p, const uint8_t texel[3]) {
+    float lo = 2.0f, hi = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float share = float(Channel(p, k)) / float(texel[k]);
+        lo = std::min(lo, share);
+        hi = std::max(hi, share);
+    }
+    return lo >= 0.4f && hi <= 1.05f && hi - lo <= 0.15f;
+}
+
+TEST_F(CharacterDraw, UnderAHolesSceneLightsTheGolferShowsItsTextureColours) {
+    TCharacter* c = Golfer();
+    ASSERT_NE(c, nullptr);
+    // The golfer's textures as their group, bound to its materials by name.
+    ArenaBytes block(skinw::GolferTextures().block);
+    TX_STextureGroup* group = TX_spDownloadDirectData(Allocator::currentAlloc, block.p, block.size, nullptr, 0);
+    ASSERT_NE(group, nullptr);
+    HWDataHeaderT* m = SKN_Model(c->skins[0]);
+    for (int32_t i = 0; i < m->numMaterials; ++i) {
+        HWDataMaterialT copy = m->materials[i];
+        SkinPart_SwapTexture(c->skins[0], &copy, nullptr, nullptr, 0);
+        hwsMaterialGetInfo(&copy, &m->bindings[i], group, 1);
+    }
+    const float eye[3] = {0.0f, 1.0f, 4.0f}, at[3] = {0.0f, 1.0f, 0.0f};
+    Look(eye, at);
+    Pose(c, "address", 0.0f);
+    LightTheScene();
+    const Image img = DrawOne(c, 0);
+    const struct {
+        const char* what;
+        int x, y;
+        uint8_t texel[3];
+    } cases[] = {
+        {"the face (skin)", 64, 28, {224, 172, 140}},
+        {"the chest (shirt)", 64, 40, {200, 40, 40}},
+        {"the belly (shirt)", 64, 48, {200, 40, 40}},
+    };
+    for (const auto& k : cases) {
+        const uint32_t p = img[size_t(k.y) * kSize + size_t(k.x)];
+        EXPECT_TRUE(LitFrom(p, k.texel)) << k.what << std::hex << ": " << p;
+    }
+    for (int32_t i = 0; i < m->numMaterials; ++i) m->bindings[i].texture = nullptr, m->bindings[i].group = nullptr;
+    TX_vFreeTextureGroup(group);
 }
 
 }  // namespace

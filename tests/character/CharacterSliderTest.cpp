@@ -1,7 +1,9 @@
 // The body-slider pass: values in hundredths, pairs sharing a limit, effects narrowing ranges, bone,
-// animation and morph modifiers of the ranges the values fall in, and the sky-condition table.
+// animation and morph modifiers of the ranges the values fall in, the preset path of roster golfers, and
+// the sky-condition table.
 #include "anim/Skeleton.h"
 #include "character/CharSlider.h"
+#include "character/CharacterTexInterim.h"
 #include "tests/character/CharacterFixture.h"
 
 namespace {
@@ -180,6 +182,42 @@ TEST_F(CharacterSliderTest, MorphRangesSetTheBodySkinsWeightsByName) {
     EXPECT_EQ(bits[0] | bits[1], 0u);
     for (void* p : {static_cast<void*>(skin), static_cast<void*>(morph), static_cast<void*>(weights), static_cast<void*>(bits)})
         Anim_Free(p);
+}
+
+// A preset table: the hips' bone entry scales x by 1.5, turns about x by 36 units and moves up 36
+// inches; every other bone keeps its shape.
+float HipsPreset(int32_t kind, int32_t index, int32_t component, int32_t axis) {
+    if (kind != 2) return -1.0f;
+    if (index != IG_Hips) return component == 2 ? 1.0f : 0.0f;
+    const float entry[3][3] = {{0.0f, 36.0f, 0.0f}, {36.0f, 0.0f, 0.0f}, {1.5f, 1.0f, 1.0f}};
+    return entry[component][axis];
+}
+
+TEST_F(CharacterSliderTest, ThePresetPathScalesTurnsAndMovesTheBonesItNames) {
+    TCharacter* c = Load(charw::WriteCharacter(charw::Golfer(0)), 23);
+    ASSERT_NE(c, nullptr);
+    TSkeleton* s = c->skeleton;
+    const int32_t hips = SKEL_BoneIndex(s, IG_Hips), spine = SKEL_BoneIndex(s, IG_BsSpine);
+    ASSERT_GE(hips, 0);
+    ASSERT_GE(spine, 0);
+    s->boneOffset[spine][0] = 0.5f;  // replaced by the preset's move (none)
+    gCharacterTexInterim.presetData = HipsPreset;
+    gCharacterTexInterim.designScale = 2.0f;
+    CharSlider_SetBoneModifiersFromPresets(40, s, c->skins[0], 0);
+    gCharacterTexInterim.presetData = nullptr;
+    gCharacterTexInterim.designScale = 0.0f;
+    // Scales by the entry, then by the design's global scale.
+    EXPECT_EQ(s->boneScale[hips][0], 3.0f);
+    EXPECT_EQ(s->boneScale[hips][1], 2.0f);
+    EXPECT_EQ(s->boneScale[spine][2], 2.0f);
+    // The turn's quaternion as built (not normalised) times the identity modifier.
+    EXPECT_FLOAT_EQ(s->boneRotMod[hips][0], 0.017453292f * 0.02777777f * 36.0f);
+    EXPECT_EQ(s->boneRotMod[hips][3], 1.0f);
+    // Moves are inches, replacing the old offset.
+    EXPECT_FLOAT_EQ(s->boneOffset[hips][1], 0.02777777f * 36.0f);
+    EXPECT_EQ(s->boneOffset[spine][0], 0.0f);
+    EXPECT_EQ(s->modifiersChanged, 1);
+    Character_Free(c, 0);
 }
 
 TEST_F(CharacterSliderTest, TheSkyConditionTableIsKeptAsStored) {

@@ -1,10 +1,11 @@
 // korvo-tool char list: the listing of a flag, a club set, mouth and time tables, and a refused file.
-// korvo-tool char render: a golfer drawn over the grey background, the same bytes for the same
+// korvo-tool char render: a lit golfer drawn over the grey background, the same bytes for the same
 // arguments, and a missing chunk.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,12 +95,20 @@ TEST_F(CharTool, RenderDrawsTheGolferTheSameWayTwice) {
     std::string error;
     ASSERT_TRUE(PngRead(a, &img, &error)) << error;
     size_t background = 0, other = 0;
+    double level = 0;
     for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
         const bool grey = img.rgba[i] == 127 || img.rgba[i] == 128;
-        (grey && img.rgba[i + 1] == img.rgba[i] && img.rgba[i + 2] == img.rgba[i] ? background : other)++;
+        if (grey && img.rgba[i + 1] == img.rgba[i] && img.rgba[i + 2] == img.rgba[i]) {
+            ++background;
+        } else {
+            ++other;
+            level += (img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2]) / 3.0;
+        }
     }
     EXPECT_GT(background, img.rgba.size() / 8) << "no grey background";
     EXPECT_GT(other, 20u) << "no golfer drawn";
+    // Its untextured parts are white under the scene lights and its light record: lit, not dark.
+    EXPECT_GT(level / double(std::max<size_t>(other, 1)), 150.0) << "the golfer is drawn dark";
 
     EXPECT_EQ(RunTool("char render --chunk 3 " + gcb + " '" + a + "'").status, 1) << "no fourth golfer";
 }

@@ -1,6 +1,6 @@
-// The hole manifest's ground textures and their composition, its course world and its sound emitters:
-// the chunks a hole gets, their bytes where the game reads them, their order, and the statements the
-// manifest refuses.
+// The hole manifest's ground textures and their composition, its course world, its scene lights and its
+// sound emitters: the chunks a hole gets, their bytes where the game reads them, their order, and the
+// statements the manifest refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,6 +177,42 @@ TEST(HoleManifest, CourseWorldStatementsWriteTheRecordsWhereTheGameReadsThem) {
         if (all[i].id == FourCC("CTOD")) ctodAt = i;
     }
     EXPECT_LT(cact, ctodAt);
+}
+
+// The scene lights go into the terrain game data's lighting block, where the hole load hands them to
+// the light environments: the count, then 48-byte records of type, colour and direction.
+TEST(HoleManifest, LightStatementsFillTheTerrainDataLightingBlock) {
+    std::istringstream in(std::string(kGround) + "light 1 0.9 0.9 1\nlight 0 1.3 1.25 1.1 0.6 0.8 0\n");
+    gcb::GcbWriter w;
+    std::string error;
+    ASSERT_TRUE(HoleManifest_Build(in, &w, &error)) << error;
+    const std::vector<gcb::ClientChunk> chunks = w.Chunks();
+    const gcb::ClientChunk* tgd = Find(chunks, "tgd ");
+    ASSERT_NE(tgd, nullptr);
+    ASSERT_GE(tgd->data.size(), 0x110u + 208u);
+    const uint8_t* block = tgd->data.data() + 0x110;
+    EXPECT_EQ(LoadBig<uint32_t>(block), 2u);
+    const struct {
+        uint8_t type;
+        float colour[4], direction[4];
+    } want[4] = {{1, {0.9f, 0.9f, 1.0f, 1.0f}, {0, 0, 0, 0}},
+                 {0, {1.3f, 1.25f, 1.1f, 1.0f}, {0.6f, 0.8f, 0.0f, 0.0f}},
+                 {0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+                 {0, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+    for (int r = 0; r < 4; ++r) {
+        const uint8_t* record = block + 16 + 48 * r;
+        EXPECT_EQ(record[0], want[r].type) << r;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(LoadBig<float>(record + 16 + 4 * k), want[r].colour[k]) << r << " " << k;
+            EXPECT_EQ(LoadBig<float>(record + 32 + 4 * k), want[r].direction[k]) << r << " " << k;
+        }
+    }
+    // A light is its type and colour, with or without a direction.
+    for (const char* bad : {"light 1 0.9 0.9\n", "light 0 1 1 1 0 1\n", "light 256 1 1 1\n"}) {
+        std::istringstream b(std::string(kGround) + bad);
+        gcb::GcbWriter bw;
+        EXPECT_FALSE(HoleManifest_Build(b, &bw, &error)) << bad;
+    }
 }
 
 TEST(HoleManifest, ASoundEmitterCarriesItsTemplateIdAfterTheActorRecord) {

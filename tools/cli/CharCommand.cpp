@@ -244,6 +244,9 @@ int Render(const std::string& file, const RenderOptions& o, const std::string& o
     RC_vInitModule();
     LI_vInitModule();
     LF_vInitModule();
+    // No course is loaded: the scene lights are the game's standard lighting environment, which the
+    // character's light record then modifies as a course's lights would be.
+    LI_vBuildStandardLightingEnvironment(&LF_sCurrentLightFogEnvMgr_g->spCurrent->sLighting);
     HW_GC_AllocRenderBuffer(1);
     CA_SCamera* cam = CA_spCreateCamera();
     FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();

@@ -415,6 +415,14 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
                 desc.LightFog[8 * key + 4] = v[3];
             }
             if (v.size() == 5) desc.LightFog[32] = v[4];  // heading offset, radians
+        } else if (k == "light" && (v.size() == 4 || v.size() == 7) && v[0] >= 0 && v[0] <= 255 && desc.Lights.size() < 4) {
+            // A record of the scene lighting block: type (1 ambient), colour and, for a directional
+            // light, the direction toward it.
+            writers::TgdLight light;
+            light.ucType = uint8_t(v[0]);
+            std::copy_n(v.begin() + 1, 3, light.Colour);
+            if (v.size() == 7) std::copy_n(v.begin() + 4, 3, light.Direction);
+            desc.Lights.push_back(light);
         } else if (k == "override" && v.size() == 3) {
             std::copy_n(v.begin(), 3, desc.SunOverride);
         } else if (k == "statcam" && (v.size() == 6 || v.size() == 10)) {
@@ -593,6 +601,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     grid.uiFlareType = desc.uiFlareType;
     std::copy_n(desc.SunOverride, 3, grid.SunOverride);
     std::copy_n(desc.LightFog, 33, grid.LightFog);
+    grid.Lights = desc.Lights;
     for (const Cup& c : geometry) {
         const float cx = std::floor((c.x - ox) / size), cz = std::floor((c.z - oz) / size);
         if (cx < 0 || cz < 0 || cx >= float(columns) || cz >= float(rows)) return Fail(n, "cup geometry outside the grid", error);

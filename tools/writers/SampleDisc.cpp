@@ -211,6 +211,9 @@ struct Design {
     std::vector<std::string> networks;  // "hazard X Z ..." as the hole manifest writes them
     std::string sun = "0 100 0";
     std::string fog;  // colour (0 to 1) and distance; none: no fog line
+    // The scene lights: the ambient light's colour and the sunlight's, which shines from the sun's
+    // position; none: the hole's lighting block stays empty (lit objects draw black).
+    std::vector<double> ambient, sunlight;
     // Static cameras (X Z HEIGHT YAW PITCH FOV and the X0 Z0 X1 Z1 of the region they watch), the fly-by route's points (the same and SECONDS) and
     // animals (X Z MODEL, then the X Z points of their loop).
     std::vector<std::vector<double>> cameras, flyby, animals;
@@ -303,6 +306,8 @@ bool ReadDesign(const std::string& path, Design* d, std::string* error) {
             d->sun = l.words[1] + " " + l.words[2] + " " + l.words[3];
         } else if (k == "fog" && v.size() == 4) {
             d->fog = l.words[1] + " " + l.words[2] + " " + l.words[3] + " " + l.words[4];
+        } else if ((k == "ambient" || k == "sunlight") && v.size() == 3 && v[0] >= 0 && v[1] >= 0 && v[2] >= 0) {
+            (k == "ambient" ? d->ambient : d->sunlight) = v;
         } else {
             return Bad(path, l.number, "not understood: " + k, error);
         }
@@ -429,6 +434,21 @@ std::string HoleManifestText(const Design& d, int slot) {
     for (const auto& n : d.networks) m << "network " << n << "\n";
     m << "sun " << d.sun << " 1\n";  // the sun flare's list set 1: sun disc, halo with rays and the rings
     if (!d.fog.empty()) m << "fog " << d.fog << "\n";
+    if (!d.ambient.empty()) {
+        std::snprintf(buf, sizeof buf, "light 1 %g %g %g\n", d.ambient[0], d.ambient[1], d.ambient[2]);
+        m << buf;
+    }
+    if (!d.sunlight.empty()) {
+        // Toward the sun from the ground.
+        double at[3] = {0, 1, 0};
+        std::istringstream(d.sun) >> at[0] >> at[1] >> at[2];
+        const double length = std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]);
+        if (length > 0)
+            for (double& a : at) a /= length;
+        std::snprintf(buf, sizeof buf, "light 0 %g %g %g %g %g %g\n", d.sunlight[0], d.sunlight[1], d.sunlight[2],
+                      at[0], at[1], at[2]);
+        m << buf;
+    }
     for (const auto& c : d.cameras) {
         std::snprintf(buf, sizeof buf, "statcam %g %g %g %g %g %g %g %g %g %g\n", c[0],
                       double(d.HeightAt(float(c[0]), float(c[1]))) + c[2], c[1], c[3], c[4], c[5], c[6], c[7], c[8], c[9]);

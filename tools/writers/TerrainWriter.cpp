@@ -126,6 +126,18 @@ std::vector<uint8_t> WriteTgd(const TgdDesc& d) {
     o.Put16(0x2c, uint32_t(d.Cells.size()));
     o.Put16(0x2e, d.Remap.empty() ? 0 : 1);
     for (int i = 0; i < 3; ++i) o.PutF(0x70 + 4 * i, d.SunOverride[i]);
+    // The lighting block: its record count, then 48-byte records (type byte, 15 spare bytes, colour,
+    // direction).
+    const size_t lights = std::min<size_t>(d.Lights.size(), 4);
+    o.Put32(0x110, uint32_t(lights));
+    for (size_t i = 0; i < lights; ++i) {
+        const size_t at = 0x120 + 48 * i;
+        o.b[at] = d.Lights[i].ucType;
+        for (int k = 0; k < 4; ++k) {
+            o.PutF(at + 16 + 4 * k, d.Lights[i].Colour[k]);
+            o.PutF(at + 32 + 4 * k, d.Lights[i].Direction[k]);
+        }
+    }
 
     o.Put32(0x30, uint32_t(o.b.size()));
     for (float f : d.Vertices) o.F(f);

@@ -44,6 +44,15 @@ struct TgdCell {
     int16_t sTop = 0, sBottom = 0;
 };
 
+// A scene light of the lighting block (at 0x110): type 1 is the ambient light, any other a directional
+// one. Colours are twice the light's strength (the lighting environment halves them); a directional
+// light's direction points from the lit surface toward the light.
+struct TgdLight {
+    uint8_t ucType = 0;
+    float Colour[4] = {0, 0, 0, 1};
+    float Direction[4] = {0, 0, 0, 0};
+};
+
 struct TgdDesc {
     uint32_t uiColumns = 1, uiRows = 1;
     float fOriginX = 0, fOriginZ = 0, fSizeX = 1, fSizeZ = 1;
@@ -63,6 +72,7 @@ struct TgdDesc {
     float SunColour[4] = {1, 1, 1, 1};
     float SunMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float SunOverride[3] = {0, 0, 0};
+    std::vector<TgdLight> Lights;  // at most 4 (records 0 to 3 of the lighting block); none: all zero
 };
 
 // Appends a strip over the given vertex indices (n + 2 of them) whose triangles have the given kinds (n of
