@@ -1,22 +1,35 @@
 // The viewer's stream machine.
 #include "createplayer/FEStream.h"
 
+#include "anim/SKALib.h"
 #include "character/Character.h"
+#include "core/UStream.h"
 #include "createplayer/FECharRenderMgr.h"
+#include "game/StreamManager.h"
+#include "platform/base/FourCC.h"
 #include "platform/gx/GX.h"
 
 uint8_t displayFEGolfer = 1;
 int32_t currentGolfer = 0;
 
-// INTERIM: the viewer's stream machine is not built. A request is served at once from the golfer the
-// front end's character files load (the character loader hands it over): the slot is ready as soon as a
-// golfer is in it, and the machine always reads Idle.
+// INTERIM: the viewer's stream machine is not built. A request is served at once: the model's front-end
+// files (its idle library, then its body) are streamed to their end with the front end's golfer clients,
+// and the golfer the character loader hands over is the slot's (ready as soon as it is in); the machine
+// always reads Idle.
 void FE_setupStreaming(int32_t model) {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m) return;
     m->requestSlot->requestedModel = model;
     m->newRequest = 1;
     ++m->loadCounter;
+    if (model >= 0 && StreamManager::GetManager(STREAMFILE_FECHAR)) {
+        StreamManagerFEChar::mModelID = model;
+        StreamManager::SetupFileStream(STREAMFILE_FECHAR);
+        Character_vRegisterStreamClientsFE();
+        SALLOAD_RegisterStreamClientsFE();
+        StreamManager::StreamFiles(STREAMFILE_FECHAR);
+        for (const char* id : {"CHR ", "SKNF", "FXFF", "CSAL"}) Stream_UnregisterLoadChunkCallback(FourCC(id[0], id[1], id[2], id[3]));
+    }
     if (m->slot.character) {
         m->slot.ready = 1;
         m->slot.loadedModel = m->slot.character->model;

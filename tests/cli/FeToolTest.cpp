@@ -1,16 +1,19 @@
-// korvo-tool fe bank: a bank's header listed as the viewer reads it, and refused headers.
+// korvo-tool fe bank: a bank's header listed as the viewer reads it, and refused headers; korvo-tool fe
+// render: the front end's picture of the requested golfer, repeatable, and a golfer that never arrives.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/ToolRun.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/FEViewerWriter.h"
+#include "tools/writers/SampleDisc.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +62,36 @@ TEST_F(FeTool, RefusedHeadersPrintNoClipsAndFail) {
     EXPECT_EQ(empty.status, 0) << "a bank of no clips is a bank";
     EXPECT_EQ(empty.out, "0 clips\n");
     EXPECT_EQ(RunTool("fe bank").status, 2);
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FeTool, RenderWritesTheSamePictureForTheSameArgumentsAndFailsWithoutTheGolfer) {
+    const fs::path root = dir_ / "sample";
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", root.string(), &error)) << error;
+    const std::string disc = " --disc '" + root.string() + "' ";
+    for (const char* args : {"--model 23 --frames 4", "--model 24 --frames 3 --display clubs"}) {
+        SCOPED_TRACE(args);
+        const fs::path a = dir_ / "a.png", b = dir_ / "b.png";
+        EXPECT_EQ(RunTool("fe render" + disc + args + " '" + a.string() + "'").status, 0);
+        EXPECT_EQ(RunTool("fe render" + disc + args + " '" + b.string() + "'").status, 0);
+        const std::vector<uint8_t> pa = ReadBytes(a), pb = ReadBytes(b);
+        ASSERT_GT(pa.size(), 24u);
+        EXPECT_EQ(pa, pb);
+        // The PNG header's width and height: the front end's 512 x 496 frame.
+        EXPECT_EQ(pa[16] << 24 | pa[17] << 16 | pa[18] << 8 | pa[19], 512);
+        EXPECT_EQ(pa[20] << 24 | pa[21] << 16 | pa[22] << 8 | pa[23], 496);
+    }
+    // A disc without the model's front-end body: the golfer never becomes ready.
+    const fs::path lacking = dir_ / "disc";
+    fs::copy(root, lacking, fs::copy_options::recursive);
+    fs::remove(lacking / "data/Char/FEChars/24charfe.gcb");
+    EXPECT_EQ(RunTool("fe render --disc '" + lacking.string() + "' --frames 2 '" + (dir_ / "c.png").string() + "'").status, 1);
+    EXPECT_EQ(RunTool("fe render --model 22 x.png").status, 2) << "only the created golfers can be asked for";
 }
 
 }  // namespace

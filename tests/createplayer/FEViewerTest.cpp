@@ -25,6 +25,8 @@
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/FEViewerWriter.h"
+#include "platform/base/FourCC.h"
+#include "tools/writers/SampleDiscParts.h"
 
 namespace {
 
@@ -317,6 +319,54 @@ TEST_F(FEViewerTest, AnIdleLookUpWithoutAnyIdleClipEndsWithNoName) {
     golfer->animLibrary = nullptr;
     EXPECT_EQ(FE_CrapGetIdleSKA(8), nullptr);
     EXPECT_EQ(FE_ChooseAnimationToPlay(golfer, 1, 0, nullptr, -1), nullptr);
+}
+
+TEST_F(FEViewerTest, TheSampleDiscsCreatedGolfersLoadAndHaveAnIdleForEveryLookUpTheViewerMakes) {
+    for (int32_t file : {24, 25}) {
+        SCOPED_TRACE(file);
+        const auto body = sampledisc::FrontEndGolferModel(file);
+        const auto idles = sampledisc::FrontEndGolferIdles(file);
+        ASSERT_EQ(body.size(), 1u);
+        ASSERT_EQ(idles.size(), 1u);
+        EXPECT_EQ(body[0].id, FourCC("CHR "));
+        EXPECT_EQ(body[0].subId, uint32_t(file - 1)) << "the chunk's sub-id is the model the front end asked for";
+        EXPECT_EQ(idles[0].id, FourCC("CSAL"));
+        TCharacter* loaded = Load(body[0].data, file - 1);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->gender, file - 24);
+        Character_Free(loaded, 0);
+
+        const Bytes& image = idles[0].data;
+        auto* block = static_cast<char*>(Anim_Alloc(uint32_t(image.size())));
+        std::memcpy(block, image.data(), image.size());
+        TSKALibrary* own = SKALIB_LoadSALFromMem(block, nullptr, uint32_t(image.size()));
+        ASSERT_NE(own, nullptr);
+        golfer->animLibrary = own;
+        struct Case {
+            int32_t displayMode, cameraState;
+            const char* idle;
+        };
+        for (const Case c : {Case{0, 0, "idle"}, Case{0, 1, "idle_close"}, Case{0, 7, "idle_close"},
+                             Case{0, 2, "idle_turned"}, Case{0, 3, "idle"}, Case{1, 0, "address"},
+                             Case{2, 2, "address"}}) {
+            SCOPED_TRACE(testing::Message() << c.displayMode << " " << c.cameraState);
+            m->displayMode = c.displayMode;
+            m->idleCameraState = c.cameraState;
+            // Four look-ups: the fourth ordinary idle is asked for with the other club.
+            m->idleCount = 0;
+            for (int i = 0; i < 4; ++i) {
+                const char* name = FE_CrapGetIdleSKA(8);
+                ASSERT_NE(name, nullptr) << "look-up " << i;
+                EXPECT_STREQ(name, c.idle) << "look-up " << i;
+            }
+        }
+        m->displayMode = 0;
+        golfer->animLibrary = lib;
+        SKALIB_Free(own);
+    }
+    // Only the created golfers' files carry a golfer.
+    EXPECT_TRUE(sampledisc::FrontEndGolferModel(1).empty());
+    EXPECT_TRUE(sampledisc::FrontEndGolferIdles(23).empty());
 }
 
 // ---- letting go and drawing --------------------------------------------------------------------------

@@ -1,9 +1,14 @@
 // korvo-tool fe bank FILE: loads a front-end clip bank's header as the viewer does and prints
 // `N clips`, then per clip `I "NAME" OFFSET SIZE` (file offset and bytes); exit 1 when the header is
 // refused (0 clips printed).
+// korvo-tool fe render [--disc DIR] [--model 23|24] [--frames N] [--display golfer|clubs|ball] OUT.png:
+// opens the front end headless on the virtual clock, asks the viewer for the golfer, draws N frames
+// through the front end's renderer over a grey view and writes the last 512 x 496 picture; exit 1 when
+// the golfer never became ready.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +20,19 @@
 #include "core/MemManager.h"
 #include "core/threads.h"
 #include "createplayer/FEAnimManager.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FERender.h"
+#include "createplayer/FEStream.h"
+#include "game/GOentry.h"
+#include "game/Main.h"
+#include "graphics/LLDisp_Gc.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/ViewController.h"
+#include "platform/gx/GX.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Png.h"
+#include "platform/vi/VI.h"
+#include "platform/vi/VIHost.h"
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OS.h"
@@ -56,12 +74,84 @@ int Bank(const std::string& file) {
     return refused || !readable ? 1 : 0;
 }
 
+int Render(const std::string& disc, int32_t model, int32_t frames, const std::string& display, const std::string& out) {
+    const int32_t mode = display == "clubs" ? 1 : display == "ball" ? 2 : 0;
+    Clock_SetMode(ClockMode::Virtual);
+    VIHost_SetTvFormat(VI_PAL);
+    OSInit();
+    if (!DVDHostSetRoot(disc.c_str())) {
+        std::fprintf(stderr, "korvo-tool fe render: %s: the disc folder cannot be used\n", disc.c_str());
+        return 1;
+    }
+    // The game's run-long start-up, its global data, then the front end as the game opens it.
+    MA_vOnceInit(0, nullptr);
+    GO_vOpenONCE();
+    GO_vLoadGlobals();
+    GO_vInitFE();
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (!m) {
+        std::fprintf(stderr, "korvo-tool fe render: the front end has no golfer viewer\n");
+        return 1;
+    }
+    FE_setupStreaming(model);
+    // The grey view stands where the front end's movie layer would draw between the two passes; with no
+    // movie layer the golfer is drawn straight over it.
+    FE_bUseOffscreenBuffer = 0;
+    m->requestedDisplayMode = mode;
+    std::vector<uint8_t> rgb(size_t(512) * 496 * 3, 0);
+    bool ready = false;
+    for (int32_t f = 0; f < frames; ++f) {
+        Displ_FrameStart();
+        // The grey view behind the golfer (the front end's movies would draw there).
+        if (RC_SRenderCtx* ctx = ViewController_IsActive(0) ? ViewController_GetRenderContext(0) : nullptr) {
+            ctx->ClearColour[0] = ctx->ClearColour[1] = ctx->ClearColour[2] = 0.5f;
+            ctx->ClearColour[3] = 1.0f;
+            RC_vPrepareRenderCtx(ctx);
+            RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
+        }
+        GO_vRenderFE();
+        GXDrawDone();
+        ready = ready || (m->slot.ready && m->slot.character);
+        if (f + 1 == frames)
+            for (uint32_t y = 0; y < 496; ++y)
+                for (uint32_t x = 0; x < 512; ++x) {
+                    uint32_t c = 0;
+                    GXPeekARGB(uint16_t(x), uint16_t(y), &c);
+                    uint8_t* p = &rgb[(size_t(y) * 512 + x) * 3];
+                    p[0] = uint8_t(c >> 16);
+                    p[1] = uint8_t(c >> 8);
+                    p[2] = uint8_t(c);
+                }
+        Displ_FrameEnd();
+        Displ_WaitTilLastFrameFinished();
+        VIWaitForRetrace();
+    }
+    std::string error;
+    if (!PngWriteRgb(out, rgb.data(), 512, 496, &error)) {
+        std::fprintf(stderr, "korvo-tool fe render: %s\n", error.c_str());
+        return 1;
+    }
+    if (!ready) {
+        std::fprintf(stderr, "korvo-tool fe render: the golfer of model %d never became ready\n", model);
+        return 1;
+    }
+    return 0;
+}
+
 int RunFe(int argc, char** argv) {
     CLI::App app{"korvo-tool fe: the front-end viewer's data", "korvo-tool fe"};
     app.require_subcommand(1);
     std::string file;
     CLI::App* bank = app.add_subcommand("bank", "list a clip bank's header");
     bank->add_option("FILE", file, "the bank file")->required();
+    std::string disc = KORVO_SAMPLE_DISC_DIR, display = "golfer", out;
+    int32_t model = 23, frames = 200;
+    CLI::App* render = app.add_subcommand("render", "draw the front end's golfer and write the last picture");
+    render->add_option("--disc", disc, "the disc folder");
+    render->add_option("--model", model, "the created golfer: 23 or 24")->check(CLI::IsMember({23, 24}));
+    render->add_option("--frames", frames, "frames drawn")->check(CLI::Range(1, 100000));
+    render->add_option("--display", display, "what the viewer shows")->check(CLI::IsMember({"golfer", "clubs", "ball"}));
+    render->add_option("OUT", out, "the picture (PNG)")->required();
     app.failure_message(CLI::FailureMessage::help);
     try {
         app.parse(argc, argv);
@@ -69,9 +159,10 @@ int RunFe(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (bank->parsed()) return Bank(file);
+    if (render->parsed()) return Render(disc, model, frames, display, out);
     return 2;
 }
 
-const SubcommandRegistration kReg{"fe", "the front-end viewer's clip banks: fe bank FILE", &RunFe};
+const SubcommandRegistration kReg{"fe", "the front-end viewer: fe bank FILE, fe render [--disc DIR] [--model 23|24] [--frames N] [--display golfer|clubs|ball] OUT.png", &RunFe};
 
 }  // namespace

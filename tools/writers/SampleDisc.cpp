@@ -935,6 +935,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
             std::snprintf(path, sizeof path, p, m);
             std::vector<gcb::ClientChunk> chunks;
             if (p == kPatterns[0]) chunks = sampledisc::GolferModel(m);
+            if (p == kPatterns[2]) chunks = sampledisc::FrontEndGolferModel(m);
+            if (p == kPatterns[3]) chunks = sampledisc::FrontEndGolferIdles(m);
             if (!stream(path, fs::path(path).stem().string(), std::move(chunks))) return false;
         }
     }

@@ -11,6 +11,8 @@
 #include "course/DynObj.h"
 #include "graphics/GoShaderObject.h"
 #include "platform/base/FourCC.h"
+#include "tools/writers/AnimLibraryWriter.h"
+#include "tools/writers/AnimWriter.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
@@ -488,6 +490,37 @@ std::vector<gcb::ClientChunk> GolferModel(int32_t file) {
         return {};
     GiveGolferTextures(&c);
     return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(c))};
+}
+
+std::vector<gcb::ClientChunk> FrontEndGolferModel(int32_t file) {
+    const int32_t model = file - 1;
+    if (model != 23 && model != 24) return {};
+    charw::Character c = charw::Golfer(model - 23);
+    GiveGolferTextures(&c);
+    return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(c))};
+}
+
+std::vector<gcb::ClientChunk> FrontEndGolferIdles(int32_t file) {
+    const int32_t model = file - 1;
+    if (model != 23 && model != 24) return {};
+    // The viewer asks for kind 1, 7 or 11 by its camera state and for kind 8 while it shows the clubs or
+    // the ball, with club 0 or 2 selected; each kind has a clip of its own, the idle is the fall-back.
+    animlib::Library lib;
+    lib.recordFlags = 0x20;
+    lib.lists.push_back({-1, 0, 0, 0, {"idle"}});
+    const std::pair<int32_t, const char*> kinds[] = {{1, "idle"}, {7, "idle_turned"}, {8, "address"}, {11, "idle_close"}};
+    for (const auto& [kind, name] : kinds)
+        for (int32_t club : {0, 2}) lib.lists.push_back({kind, 0, club, 0, {name}});
+    const auto clips = anim::GolferClips();
+    for (const auto& [kind, name] : kinds) {
+        if (lib.embedded.count(name)) continue;
+        anim::Clip c = clips.back().second;  // the idle
+        for (const auto& [n, clip] : clips)
+            if (n == name) c = clip;
+        c.name = name;
+        lib.embedded[name] = anim::WriteClip(c);
+    }
+    return {CharacterChunk("CSAL", 0, animlib::WriteSAL(lib))};
 }
 
 std::vector<uint8_t> GolferTextureData() {

@@ -46,6 +46,12 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
 // table ('CHTI').
 std::vector<gcb::ClientChunk> GolferModel(int32_t file);
 std::vector<gcb::ClientChunk> GlobalCharacters();
+// The front end's golfer files (file number `file` of "data/Char/FEChars/%02dcharfe.gcb" and
+// "data/Char/FEChrSal/%02dsalfe.gcb", model file - 1): for the created golfers 23 and 24 the writers'
+// male or female golfer as a 'CHR ' chunk of that sub-id, and its idle library ('CSAL': the idles of
+// kinds 1, 7, 8 and 11, clips embedded, for the clubs the viewer holds); any other file is empty.
+std::vector<gcb::ClientChunk> FrontEndGolferModel(int32_t file);
+std::vector<gcb::ClientChunk> FrontEndGolferIdles(int32_t file);
 // The texels of the golfers' and heads' textures: each model's and head's texture data file.
 std::vector<uint8_t> GolferTextureData();
 
