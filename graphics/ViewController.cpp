@@ -92,6 +92,8 @@ void ViewController_Update(int32_t view) {
     if (!vc || !vc->spRenderCtx) return;
     CameraController_t& k = vc->sCameraController;
     RC_SRenderCtx* ctx = vc->spRenderCtx;
+    // A context still being put together (no camera, viewport or frame buffer yet) has nothing to update.
+    if (!ctx->spCamera || !ctx->spViewport || !ctx->spFrameBuffer) return;
     CA_SCamera* c = ctx->spCamera;
 
     CameraController_Idle(&k, vc->eActivePlayer);

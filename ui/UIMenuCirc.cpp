@@ -267,7 +267,7 @@ void UIMenuCirc::RegainFocus(uint32_t signature) {
         gUIMenuInterim.keyboardFromOptions = 0;
         if (gUIVirtualKeyboard.mAccepted != 0) {
             char text[32];
-            std::snprintf(text, sizeof text, "%s", gUIVirtualKeyboard.mText.c_str());
+            std::snprintf(text, sizeof text, "%.*s", static_cast<int>(sizeof text - 1), gUIVirtualKeyboard.mText.c_str());
             Gaud_PlayUISound(PasswordManager::TestPassword(text) ? 9 : 10);
         }
     }
