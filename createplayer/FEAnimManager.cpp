@@ -367,8 +367,9 @@ bool FEAnimManager::PlayAnimation(const char* name, const char* camera, unsigned
     const bool started = sFE_PlayAnimAndCamera(clip, camera && camera[0] ? camera : nullptr, w);
     if (started && streamed && !SameName(full, streamedInUse)) {
         if (!Blank(streamedInUse)) AddToKillList(streamedInUse);
-        CopyName(streamedInUse, full, sizeof streamedInUse);
-        std::strncpy(streamedInUse, full, 16);
+        // The name fills the 16-byte field, unterminated when it is 16 characters long.
+        std::memset(streamedInUse, 0, sizeof streamedInUse);
+        std::memcpy(streamedInUse, full, strnlen(full, sizeof streamedInUse));
     }
     if (clip && golfer && FE_gCharRenderMgr && FE_gCharRenderMgr->displayMode == 0) {
         HashString clipName;
