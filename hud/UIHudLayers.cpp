@@ -218,7 +218,8 @@ void UIHud::TargetSize(uint8_t big) { Goto("iHud.fullScreenLayerClip.targetInfoC
 
 void UIHud::RenderPostSwingFeedbackUI(float carry, float, float, float, float) {
     char text[64];
-    // INTERIM: the distance formatters of the UI texts are not on this branch; the carry in whole yards.
+    // INTERIM: not yet routed through the UI's distance formatters (ui/UIHelpers.h); the carry in whole
+    // yards.
     std::snprintf(text, sizeof text, "%d", F2I32(carry));
     Movie().SetText("iHud.swingAnalyzer.shotDistance", text);
 }

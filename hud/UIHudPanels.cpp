@@ -14,10 +14,10 @@
 #include "golferstate/BreakLine.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/GreenGrid.h"
-#include "hud/HudText.h"
 #include "hud/UIHudInternal.h"
 #include "platform/base/Diag.h"
 #include "shot/Wind.h"
+#include "ui/UICheckedFormat.h"
 
 using namespace hud_internal;
 
@@ -25,7 +25,8 @@ namespace {
 
 bool Metric() { return gg.options.metric != 0; }
 
-// INTERIM: the UI's distance formatters are not on this branch; a distance shows as whole units.
+// INTERIM: not yet routed through the UI's distance formatters (ui/UIHelpers.h); a distance shows as
+// whole units.
 std::string DistanceText(float distance) {
     char t[32];
     std::snprintf(t, sizeof t, "%d", F2I32(distance));
@@ -134,9 +135,9 @@ void UIHud::UpdateWindInfo() {
         text[0] = 0;
     } else if (Metric()) {
         const float factor = Locale_GetLanguage() == 2 ? 0.44704f : 1.60934f;
-        HudFormatInt(text, sizeof text, Locale_GetString("UI_WindSpeedMet"), F2I32(speed * factor));
+        UICheckedFormatLocalised(text, sizeof text, "UI_WindSpeedMet", "i", F2I32(speed * factor));
     } else {
-        HudFormatInt(text, sizeof text, Locale_GetString("UI_WindSpeedStd"), F2I32(speed));
+        UICheckedFormatLocalised(text, sizeof text, "UI_WindSpeedStd", "i", F2I32(speed));
     }
     Movie().SetText("iHud.fullScreenLayerClip.windInfoClip.txtSpeed", text);
 }

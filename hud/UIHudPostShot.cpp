@@ -8,12 +8,12 @@
 #include "audio/SndWrapper.h"
 #include "career/GameModeDriver.h"
 #include "core/Locale.h"
-#include "hud/HudText.h"
 #include "hud/UIHudInternal.h"
 #include "modes/GameModeAlternateShot.h"
 #include "modes/GameModeTutorial.h"
 #include "modes/ModesInterim.h"
 #include "shot/SwingModel.h"
+#include "ui/UICheckedFormat.h"
 
 using namespace hud_internal;
 
@@ -69,6 +69,15 @@ void StopComment() { SND_WRAPPER_StopStream(1, 0); }
 
 }  // namespace
 
+// A localised text of one value: a text of a whole number shows the value truncated, any other the value
+// as a floating one (a text of neither kind shows as it stands).
+static void FormatValue(char* out, int32_t size, const char* text, float value) {
+    if (UIFormatMatches(text, "i"))
+        UICheckedFormat(out, size, text, "i", F2I32(value));
+    else
+        UICheckedFormat(out, size, text, "f", static_cast<double>(value));
+}
+
 bool UIHud::SetHoleOutText(int32_t kind, float value) {
     const int32_t mode = ModeId();
     if (GM_SkillZoneTeeFlag() && kind != 2 && kind != 13 && kind != 34) {
@@ -83,17 +92,17 @@ bool UIHud::SetHoleOutText(int32_t kind, float value) {
     char text[64];
     switch (line->arg) {
     case 'v':
-        HudFormatFloat(text, sizeof text, Locale_GetString(line->key), value);
+        FormatValue(text, sizeof text, Locale_GetString(line->key), value);
         break;
     case 'n': {
         char name[32];
         GM_vGetGolferName(Golfer(), name, sizeof name);
-        HudFormatText(text, sizeof text, Locale_GetString(line->key), name);
+        UICheckedFormat(text, sizeof text, Locale_GetString(line->key), "s", name);
         break;
     }
     case 'c': {
         char over[64];
-        HudFormatFloat(over, sizeof over, Locale_GetString("UI_HdOvrPr"), value);
+        FormatValue(over, sizeof over, Locale_GetString("UI_HdOvrPr"), value);
         // The two texts together are cut to 49 characters.
         std::string both = std::string(Locale_GetString("UI_HdNet")) + " " + over;
         if (both.size() > 49) both.resize(49);
@@ -117,7 +126,7 @@ void UIHud::SetPostShotYardage(int32_t player, float distance) {
     const float toPin = player == -1 ? SW_vGetShotPower(Golfer()) : GameAnalysis_GetCurrentDistanceToPin(player);
     const char* distancePath = "iHud.postShotLayerClip.yardageClip.text.txtDistance";
     const char* toPinPath = "iHud.postShotLayerClip.yardageClip.text.txtYardsToPin";
-    // INTERIM: the distance formatters of the UI texts are not on this branch; distances show in whole
+    // INTERIM: not yet routed through the UI's distance formatters (ui/UIHelpers.h); distances show in whole
     // yards and the to-pin text fills "UI_FormatToPin"'s "<distance>" or is the number alone.
     char number[32], line[64];
     const int32_t mode = ModeId();
@@ -160,7 +169,7 @@ void UIHud::InitPostShotUI(int32_t kind, float value, int32_t) {
         GameModeDriver* driver = GMDriverMgr()->GetGameModeDriver();
         if (!PlainKind(kind) && (scoreType == 4 || scoreType == 8)) {
             char text[128];
-            HudFormatInt(text, sizeof text, Locale_GetString("UI_Pts"), holeOk ? g->hole.points[hole] : 0);
+            UICheckedFormatLocalised(text, sizeof text, "UI_Pts", "i", static_cast<int>(holeOk ? g->hole.points[hole] : 0));
             Movie().SetText(kWinnerLine, text);
             Goto(kScoreText, "lNormal");
         } else if (!PlainKind(kind) && driver != nullptr && driver->GetScoreDisplayMode(0) == 8) {
