@@ -1849,7 +1849,15 @@ unsigned Threads() {
     if (gThreads == 0) {
         gThreads = gRequested ? gRequested : DefaultThreads();
         if (gThreads > 1) {
-            if (!gPool) gPool = new Pool;
+            if (!gPool) {
+                gPool = new Pool;
+                // A program may exit while a batch is still being drawn (nothing flushes at exit);
+                // the threads must be done with it before the batches' storage is destroyed. This
+                // runs before the destructors of everything constructed ahead of it.
+                std::atexit([] {
+                    if (gInFlight) gPool->Wait();
+                });
+            }
             gPool->Start(gThreads);
         }
     }

@@ -300,3 +300,27 @@ TEST_F(GXThreads, PrimitivesKeepTheArraysAndMatricesTheyWereDrawnWith) {
 }
 
 }  // namespace
+
+// A program that exits with a batch still being drawn (no draw-done, no copy) exits cleanly: the
+// threads finish with the batch before its storage goes.
+TEST_F(GXThreads, ExitingWhileABatchIsDrawnIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GXHost_SetThreads(4);
+            GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
+            GXSetViewport(0, 0, kW, kH, 0, 1);
+            GXSetScissor(0, 0, kW, kH);
+            gxtest::PixelProjection(kW, kH);
+            VertexFormat();
+            GXSetNumChans(1);
+            GXSetNumTexGens(0);
+            GXSetNumTevStages(1);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+            Rng r;
+            for (int i = 0; i < 60; ++i) Triangles(r, 500, 200.0f, 0.0f, 1.0f);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
