@@ -118,6 +118,7 @@ int RunRecords(int argc, char** argv) {
     build->add_option("OUT", out)->required();
     CLI::App* list = app.add_subcommand("list", "one line per entry of a raw book or of a data-stream file's 'rcrd'");
     list->add_option("FILE", file)->required();
+    app.failure_message(CLI::FailureMessage::help);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
