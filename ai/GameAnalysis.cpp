@@ -7,6 +7,7 @@
 #include "ai/HubInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/EarningsManager.h"
+#include "career/HighScoreRecords.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverKorvoChallenge.h"
 #include "core/GLOBALS.h"
@@ -542,7 +543,12 @@ int32_t GameAnalysis_IsPredictedBallTrophy(PlayerNumber_t p) {
     return ball->lie == kLieInCup && m->GetEndOfHoleTrophyBall(p, ball, 1) > 0 ? 1 : 0;
 }
 
-// INTERIM: the record book's shot records are not built; no predicted ball sets a record yet.
-int32_t GameAnalysis_IsPredictedBallRecord(PlayerNumber_t) {
-    return 0;
+// Whether the predicted ball sets a shot record or, ending in the cup, a hole record (checked as if the
+// stroke were already counted; nothing is entered).
+int32_t GameAnalysis_IsPredictedBallRecord(PlayerNumber_t p) {
+    HighScoreRecords* book = HSRMgr();
+    if (!book || PLR_IsAIPlayer(p)) return 0;
+    PhysicsBall_t* ball = &GetGamePlayer(p)->predictedBall;
+    if (book->GetEndOfShotRecord(p, ball, 0, 1, 0) > 0) return 1;
+    return ball->lie == kLieInCup && book->GetEndOfHoleRecord(p, ball, 0, 1, 0) > 0 ? 1 : 0;
 }

@@ -79,31 +79,6 @@ int32_t FE_GetCurrentGameTypeCode() {
 AutoSaveInfo_t gAutoSaveInfo = {};
 
 
-// INTERIM: the record book's end-of-shot, end-of-hole and end-of-game checks are not built; each copies
-// the results a test set (none in play) into its kind and code arrays.
-InterimRecordResults gInterimRecordResults;
-namespace {
-int32_t InterimRecordAnswer(HighScoreRecords* book, int32_t* kinds, int32_t* codes) {
-    const int32_t n = gInterimRecordResults.count < 0 ? 0 : gInterimRecordResults.count > 80 ? 80 : gInterimRecordResults.count;
-    for (int32_t i = 0; i < n; ++i) {
-        kinds[i] = gInterimRecordResults.kind[i];
-        codes[i] = gInterimRecordResults.code[i];
-    }
-    ++gInterimRecordResults.calls;
-    book->mNumResults = n;
-    return n;
-}
-}  // namespace
-int32_t HighScoreRecords::GetEndOfShotRecord(PlayerNumber_t, PhysicsBall_t*, unsigned char, unsigned char, unsigned char) {
-    return InterimRecordAnswer(this, mShotKinds, mShotCodes);
-}
-int32_t HighScoreRecords::GetEndOfHoleRecord(PlayerNumber_t, PhysicsBall_t*, unsigned char, unsigned char, unsigned char) {
-    return InterimRecordAnswer(this, mHoleKinds, mHoleCodes);
-}
-int32_t HighScoreRecords::GetEndOfGameRecord(PlayerNumber_t, unsigned char, unsigned char, unsigned char) {
-    return InterimRecordAnswer(this, mGameKinds, mGameCodes);
-}
-
 // INTERIM: the tour's event game modes and the driver's round counters of the user are not built:
 // every event is stroke play and there are no round counters (null).
 int32_t GM_VkaTourMode_GetEventGameMode(int32_t) {

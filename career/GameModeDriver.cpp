@@ -268,12 +268,6 @@ bool GameModeDriverKorvoChallenge::QueryInterface(GM_DriverType_t type, void*& o
     return true;
 }
 
-bool GameModeDriverTrainingEvent::QueryInterface(GM_DriverType_t type, void*& out) {
-    if (type != GM_DRIVER_TRAINING) return false;
-    out = this;
-    return true;
-}
-
 // ---- the course-toughening records
 // -------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "core/GLOBALS.h"
 #include "career/EarningsManager.h"
 #include "career/GolferBonus.h"
+#include "career/HighScoreRecords.h"
 #include "game/CourseTable.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
@@ -18,6 +19,7 @@
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
+#include "savegame/SaveImages.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 
@@ -417,43 +419,34 @@ float GM_GetGameProgress(UserInfo* profile) {
     return progress + GM_GetBonusProgress(profile);
 }
 
-namespace {
-// The record book at the front of gg's record bytes, big-endian: eight categories of five entries, then
-// three categories of three tables of five; an entry is a 32-bit score and a 16-byte name.
-constexpr uint32_t kRecordEntrySize = 20;
-int32_t RecordScore(uint32_t entry) {
-    const uint8_t* b = gg.records + entry * kRecordEntrySize;
-    return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
-                                b[3]);
-}
-// Names are compared within their 16 bytes: a full-length name has no terminator.
-bool RecordNameIs(uint32_t entry, const char* name) {
-    const char* stored = reinterpret_cast<const char*>(gg.records + entry * kRecordEntrySize + 4);
-    return std::strncmp(stored, name, 16) == 0;
-}
-}  // namespace
-
+// A category of the all-course table counts when an entry with the profile's name has its top score; a
+// skill-zone hole counts when such an entry in any of its three games reaches the top score of at least
+// one of the three. Names are compared within their 16 bytes: a full-length name has no terminator.
 int32_t GM_vGetAllTimeRecordsHeld(UserInfo* profile) {
     if (!profile) return 0;
     const char* name = profile->GetUserName();
     if (!name) return 0;
+    const GAME_RECORDS_t* book = HSR_Book();
+    auto named = [&](const HSR_Entry_t& e) { return std::strncmp(e.name, name, 16) == 0; };
     int32_t held = 0;
-    for (uint32_t c = 0; c < 8; ++c) {
-        const uint32_t first = c * 5;
-        const int32_t top = RecordScore(first);
-        for (uint32_t e = 0; e < 5; ++e)
-            if (RecordNameIs(first + e, name) && RecordScore(first + e) == top) {
+    for (int32_t kind = 0; kind < kHSRTypes; ++kind) {
+        const HSR_Entry_t* table = book->courses[kHSRAllCourseTable][kind];
+        const int32_t top = table[0].value;
+        for (int32_t e = 0; e < kHSREntries; ++e)
+            if (named(table[e]) && table[e].value == top) {
                 ++held;
                 break;
             }
     }
-    for (uint32_t c = 0; c < 3; ++c) {
-        const uint32_t base = 40 + c * 15;
+    for (int32_t hole = 0; hole < kHSRSkillZoneHoles; ++hole) {
         bool counts = false;
-        for (uint32_t t = 0; t < 3 && !counts; ++t)
-            for (uint32_t e = 0; e < 15 && !counts; ++e)
-                if (RecordNameIs(base + e, name) && RecordScore(base + e) >= RecordScore(base + t * 5))
-                    counts = true;
+        for (int32_t game = 0; game < kHSRSkillZoneKinds && !counts; ++game)
+            for (int32_t e = 0; e < kHSREntries && !counts; ++e) {
+                const HSR_Entry_t& entry = book->skillZone[hole][game][e];
+                if (!named(entry)) continue;
+                for (int32_t t = 0; t < kHSRSkillZoneKinds && !counts; ++t)
+                    if (entry.value >= book->skillZone[hole][t][0].value) counts = true;
+            }
         if (counts) ++held;
     }
     return held;

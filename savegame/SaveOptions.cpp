@@ -129,38 +129,35 @@ int32_t MC_LoadOptionsFromFirstCardFound() {
     return r;
 }
 
+// Every stored entry the book lacks is entered through the book's entry steps, which name the course or
+// the skill-zone game and hole: the stored course tables 0-18 (each also offers its entries to the
+// all-course table, so the stored all-course table is not read) and the nine skill-zone tables.
 void MC_MergeRecords(GAME_RECORDS_t* records) {
     if (!records) return;
-    IGameData* game = GameMgr()->GetGameData();
-    const IGameData kept = *game;
     HighScoreRecords* book = HSRMgr();
-    char name[17];
+    if (!book) return;
+    char name[16];
     auto nameOf = [&](const HSR_Entry_t& e) {
-        std::memcpy(name, e.name, 16);  // a name fills at most its 16 bytes
-        name[16] = 0;
+        // Looked up as the book would keep it: at most 15 characters.
+        std::memcpy(name, e.name, 15);
+        name[15] = 0;
         return name;
     };
-    int32_t courses = CourseTable::numRealCourses();
-    if (courses > kHSRCourses) courses = kHSRCourses;
-    for (int32_t c = 0; c < courses; ++c) {
-        game->SetCurrentCourse(c);
+    for (int32_t c = 0; c < kHSRAllCourseTable; ++c)
         for (int32_t t = 0; t < kHSRTypes; ++t)
             for (int32_t e = 0; e < kHSREntries; ++e) {
                 const HSR_Entry_t& entry = records->courses[c][t][e];
                 const int32_t value = entry.value;
-                if (!book->RecordExist(t, value, nameOf(entry), c)) book->CheckRecord(t, value, 1, name, 4);
+                if (!book->RecordExist(t, value, nameOf(entry), c)) book->EnterCourseRecord(c, t, value, 1, name);
             }
-    }
-    for (int32_t h = 0; h < kHSRSkillZoneHoles; ++h) {
-        game->SetCurrentHole(static_cast<uint32_t>(h));
+    for (int32_t h = 0; h < kHSRSkillZoneHoles; ++h)
         for (int32_t k = 0; k < kHSRSkillZoneKinds; ++k)
             for (int32_t e = 0; e < kHSREntries; ++e) {
                 const HSR_Entry_t& entry = records->skillZone[h][k][e];
                 const int32_t value = entry.value;
-                if (!book->SkillZoneRecordExist(k, value, nameOf(entry), h)) book->CheckRecord(8, value, 1, name, 4);
+                if (!book->SkillZoneRecordExist(k, value, nameOf(entry), h))
+                    book->EnterSkillZoneRecord(k, h, value, 1, name);
             }
-    }
-    *game = kept;
 }
 
 int32_t MC_GetNumOptions(MC_ArgsNumFilesOnCardT* args) {

@@ -9,7 +9,6 @@
 #include "savegame/SaveImages.h"
 #include "savegame/SavedGameTask.h"
 #include "golferstate/Replay.h"
-#include "savegame/SavegameInterim.h"
 
 namespace {
 // Save actions run on the save-action record; without one they are refused.

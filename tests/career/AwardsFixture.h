@@ -17,6 +17,7 @@
 #include "career/GameModeDriver.h"
 #include "career/GolferBonus.h"
 #include "career/HighScoreRecords.h"
+#include "savegame/SaveImages.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
@@ -109,7 +110,7 @@ protected:
         EarningsMgr()->shotAwardsDone = 0;
         gInterimUIMessages.clear();
         gInterimDevAwards.clear();
-        gInterimRecordResults = {};
+        std::memset(gg.records, 0, sizeof gg.records);
     }
     void TearDown() override {
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
@@ -120,7 +121,7 @@ protected:
         for (uint8_t slot = 0; slot < 4; ++slot) USERMgr()->GetUserInfo(slot)->mValid = 0;
         EarningsInfo::ResetForTests();
         HubInterim_Reset();
-        gInterimRecordResults = {};
+        std::memset(gg.records, 0, sizeof gg.records);
         GameCoreTest::TearDown();
     }
 

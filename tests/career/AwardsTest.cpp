@@ -137,27 +137,50 @@ TEST_F(ShotAwardsTest, ATrophyBallPaysItsAmountWithoutModifiersAndAddsTheTrophyM
     EXPECT_EQ(Bonus(0).money[kMoneyTrophyBall], 500);
 }
 
-TEST_F(ShotAwardsTest, RecordBookBestsAreQueuedAndTheGamesListKeepsEight) {
-    gInterimRecordResults.count = 10;
-    for (int i = 0; i < 10; ++i) {
-        gInterimRecordResults.kind[i] = i;
-        gInterimRecordResults.code[i] = i == 1 ? 1 : (i % 2 ? 4 : 2);  // kind 1 only entered the table
+// Only new bests of a table are announced: a holed putt that beats the empty book's all-course best is
+// queued with code 4; one that only enters the course table below a longer putt (code 1) is not.
+TEST_F(ShotAwardsTest, RecordBookBestsAreQueuedAndEntriesBelowTheBestAreNot) {
+    struct Case {
+        int32_t allCourseBest;  // feet, in every entry of the all-course table
+        std::vector<QueuedMessage> want;
+    };
+    for (const Case& c : {Case{0, {{3, 2, 4, 0}}}, Case{500, {}}}) {
+        SCOPED_TRACE(c.allCourseBest);
+        std::memset(gg.records, 0, sizeof gg.records);
+        for (HSR_Entry_t& e : HSR_Book()->courses[kHSRAllCourseTable][2]) e.value = c.allCourseBest;
+        HSR_Book()->courses[GameMgr()->GetGameData()->GetCurrentCourse()][2][0].value = 500;
+        gInterimUIMessages.clear();
+        GetGamePlayer(0)->shot.club = 25;
+        GetGamePlayer(0)->shot.ball.terrain = Ter_gTerrainGameDataMgr.GetTGD();
+        Stroke(0, 10.0f, 30.0f, kLieInCup, kLieGreen);  // 20 yards: 60 feet
+        m().CheckEndOfHoleAwards(0);
+        std::vector<QueuedMessage> records;
+        for (const QueuedMessage& q : Messages())
+            if (q.kind == 3) records.push_back(q);
+        EXPECT_EQ(records, c.want);
+        EXPECT_EQ(HSR_Book()->courses[kHSRAllCourseTable][2][0].value, c.allCourseBest == 0 ? 60 : 500);
     }
-    Stroke(0, 10.0f, 60.0f, kLieFairway, kLieNone);
-    m().CheckShotAwards(0);
-    const std::vector<QueuedMessage> got = Messages();
-    ASSERT_EQ(got.size(), 9u);
-    EXPECT_EQ(got[0], (QueuedMessage{3, 0, 2, 0}));
-    EXPECT_EQ(got[1], (QueuedMessage{3, 2, 2, 0}));
+}
 
+// The game's bests join the bonus record's list, which keeps eight (the ninth is dropped with a
+// diagnostic).
+TEST_F(ShotAwardsTest, TheGamesRecordListKeepsEight) {
+    for (int i = 0; i < 18; ++i) {
+        game().holeSelected[i] = 1;
+        GetGamePlayer(0)->hole.strokes[i] = 4;  // a round of 72 beats no lowest round of 1
+    }
+    for (HSR_Entry_t& e : HSR_Book()->courses[kHSRAllCourseTable][0]) e.value = 1;
+    for (HSR_Entry_t& e : HSR_Book()->courses[GameMgr()->GetGameData()->GetCurrentCourse()][0]) e.value = 1;
+    Bonus(0).recordCount = 7;
     std::vector<std::string> diag;
     Diag_SetCapture([](const char* line, void* ctx) { static_cast<std::vector<std::string>*>(ctx)->push_back(line); },
                     &diag);
     m().CheckEndOfGameAwards(0, 0);
     Diag_SetCapture(nullptr, nullptr);
+    ASSERT_GE(HSRMgr()->mNumResults, 2);
     EXPECT_EQ(Bonus(0).recordCount, 8);
-    EXPECT_EQ(Bonus(0).recordIds[7], 8);
-    EXPECT_EQ(diag.size(), 1u) << "the ninth best is dropped with a diagnostic";
+    EXPECT_EQ(Bonus(0).recordIds[7], 3) << "greens in regulation are checked first after the round";
+    EXPECT_EQ(diag.size(), static_cast<size_t>(HSRMgr()->mNumResults - 1));
 }
 
 // ---- hole and game awards ---------------------------------------------------------------------------

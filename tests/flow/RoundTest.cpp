@@ -75,13 +75,13 @@ TEST_F(FlowTest, LastHoleEndsTheGameWithAwardsStatisticsAndTheScorecard) {
     mode_.holeFinished = mode_.gameFinished = true;
     mode_.m_scorecardAtEnd = 1;
     USERMgr()->GetUserInfo(0)->mValid = 1;
-    gInterimRecordResults = {};
+    HSRMgr()->mNumResults = -1;
     mode_.m_userLevelledUp = 7;
     GM_EndOfGolferTurn(0, 0);
     EXPECT_EQ(CountEvents(85), 1);
     EXPECT_EQ(CountEvents(5), 1);
     // The round's awards asked the record book once; the game's awards ran the tour-card step.
-    EXPECT_EQ(gInterimRecordResults.calls, 1);
+    EXPECT_NE(HSRMgr()->mNumResults, -1);
     EXPECT_EQ(mode_.m_userLevelledUp, 0);
     USERMgr()->GetUserInfo(0)->mValid = 0;
     EXPECT_TRUE(Called("GUI_EndOfGameScorecard"));
@@ -93,9 +93,9 @@ TEST_F(FlowTest, SkillZoneTeeRoundRecordsNoRoundStatisticsAtItsLastHole) {
     mode_.holeFinished = true;
     GM_SkillZoneTeeFlag() = 1;
     USERMgr()->GetUserInfo(0)->mValid = 1;
-    gInterimRecordResults = {};
+    HSRMgr()->mNumResults = -1;
     GM_EndOfGolferTurn(0, 0);
-    EXPECT_EQ(gInterimRecordResults.calls, 0);
+    EXPECT_EQ(HSRMgr()->mNumResults, -1);
     USERMgr()->GetUserInfo(0)->mValid = 0;
 }
 

@@ -119,11 +119,12 @@ TEST_F(FlowTest, EagleTableGivesEachIndexOnceInRunsPerCourse) {
 
 TEST_F(FlowTest, RecordBookNamesAreComparedWithinTheirSixteenBytes) {
     std::memset(gg.records, 0, sizeof gg.records);
-    // Category 0, entry 0: the top score, a full 16-byte name with no terminator, then a score byte.
-    uint8_t* e = gg.records;
+    // The all-course table's lowest round, entry 0 (byte 15,200): the top score, a full 16-byte name with
+    // no terminator, then entry 1's score.
+    uint8_t* e = gg.records + 15200;
     e[3] = 50;
     std::memcpy(e + 4, "ABCDEFGHIJKLMNOP", 16);
-    gg.records[20 + 3] = 40;  // entry 1's score follows directly
+    e[20 + 3] = 40;  // entry 1's score follows directly
     GetUserInfo(0)->SetUserName("ABCDEFGHIJKLMNOP");
     EXPECT_EQ(GM_vGetAllTimeRecordsHeld(GetUserInfo(0)), 1);
     GetUserInfo(0)->SetUserName("ABCDEFGHIJKLMNOQ");

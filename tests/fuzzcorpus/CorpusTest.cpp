@@ -25,6 +25,7 @@
 #include "tools/writers/CutSceneWriter.h"
 #include "tools/writers/FEViewerWriter.h"
 #include "tools/writers/DiscLayoutWriter.h"
+#include "tools/writers/RecordBookWriter.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
@@ -379,6 +380,15 @@ Seeds DiscLayoutSeeds() {
     Bytes shortened = disclayout::Build({"a\\b", "cd"}, {"ef"});
     shortened.resize(shortened.size() - 130);
     return {{"sample", disclayout::SampleLayout()}, {"two_discs", both}, {"short", shortened}};
+}
+
+// Record books: the sample disc's base with two entries over a stored book of another name, and a book cut
+// short.
+Seeds RecordBookSeeds() {
+    records::BuildResult mine, theirs;
+    records::BuildBook("course 0 0 70 Ann\nzone 1 2 300 Ann\n", records::SampleBase(), &mine);
+    records::BuildBook("course 3 1 280 Bob\ncourse 0 0 68 Bob\nzone 1 2 320 Bob\n", records::SampleBase(), &theirs);
+    return {{"merge", Cat({mine.book, theirs.book})}, {"short", Bytes(mine.book.begin(), mine.book.begin() + 900)}};
 }
 
 Seeds GameListSeeds() {
@@ -1003,6 +1013,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "save_files") return SaveFileSeeds();
     if (target == "game_list") return GameListSeeds();
     if (target == "disc_layout") return DiscLayoutSeeds();
+    if (target == "record_book") return RecordBookSeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
     if (target == "cam_data") return CamDataSeeds();

@@ -31,6 +31,7 @@
 #include "tests/fuzz/MovieHarness.h"
 #include "tests/fuzz/NetworkHarness.h"
 #include "tests/fuzz/ObjectHarness.h"
+#include "tests/fuzz/RecordBookHarness.h"
 #include "tests/fuzz/RecordsHarness.h"
 #include "tests/fuzz/SaveFilesHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
@@ -82,7 +83,7 @@ inline constexpr Target kTargets[] = {
     {"cutscene_db", &fuzz_cutscene::Run},
     {"localised_format", &fuzz_localised_format::Run},
     {"fe_bank", &fuzz_fe::Bank}, {"fe_lite", &fuzz_fe::Lite}, {"fe_txf2", &fuzz_fe::Txf2}, {"fe_tunz", &fuzz_fe::Tunz},
-    {"disc_layout", &fuzz_disc_layout::Run},
+    {"disc_layout", &fuzz_disc_layout::Run}, {"record_book", &fuzz_record_book::Run},
 };
 
 }  // namespace fuzz_targets

@@ -15,7 +15,6 @@
 #include "savegame/SaveBanner.h"
 #include "savegame/SaveImages.h"
 #include "golferstate/Replay.h"
-#include "savegame/SavegameInterim.h"
 #include "tests/savegame/SaveFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/GaudLog.h"
@@ -234,22 +233,37 @@ TEST_F(SaveSetTest, OptionsKeepTheLastProfileAndApplyChecked) {
     EXPECT_EQ(MC_SaveOptions(&args), MC_RESULT_DAMAGED);
 }
 
-TEST_F(SaveSetTest, MergeOffersOnlyRecordsTheBookLacks) {
+// A stored book holding records of all three skill-zone games on one hole merges each into its own
+// game's table (the merge names game and hole rather than following the front end's game mode); an entry
+// the book already holds, under its name as the book keeps it, is not entered twice, and the stored all-course table is not read.
+TEST_F(SaveSetTest, MergeEntersStoredRecordsIntoTheirOwnTables) {
     GAME_RECORDS_t stored;
     std::memset(&stored, 0, sizeof stored);
-    for (auto& hole : stored.skillZone)
-        for (auto& kind : hole)
-            for (auto& e : kind) e.value = -1;
+    std::memset(gg.records, 0, sizeof gg.records);
+    stored.skillZone[1][0][0].value = 100;
+    stored.skillZone[1][1][0].value = 200;
     stored.skillZone[1][2][0].value = 250;
     std::memcpy(stored.skillZone[1][2][0].name, "SIXTEEN_CHARS_XX", 16);  // no terminator
-    std::memcpy(gg.records, &stored, sizeof stored);
+    // Both books started from the disc's book, whose lowest rounds of course 3 are 80.
+    for (HSR_Entry_t& e : stored.courses[3][0]) e.value = 80;
+    stored.courses[3][0][0].value = 70;
+    std::memcpy(stored.courses[3][0][0].name, "Ann", 3);
+    stored.courses[kHSRAllCourseTable][1][0].value = 999;  // not a course's: ignored
+    GAME_RECORDS_t* book = HSR_Book();
+    for (HSR_Entry_t& e : book->courses[3][0]) e.value = 80;
     const IGameData before = *GameMgr()->GetGameData();
-    HSRMgr()->interimOffers = 0;
     MC_MergeRecords(&stored);
-    EXPECT_EQ(HSRMgr()->interimOffers, 0);
-    stored.skillZone[1][2][1].value = 240;
     MC_MergeRecords(&stored);
-    EXPECT_EQ(HSRMgr()->interimOffers, 1);
+    EXPECT_EQ(book->skillZone[1][0][0].value, 100);
+    EXPECT_EQ(book->skillZone[1][1][0].value, 200);
+    EXPECT_EQ(book->skillZone[1][2][0].value, 250);
+    EXPECT_EQ(std::string(book->skillZone[1][2][0].name, 16), std::string("SIXTEEN_CHARS_X\0", 16))
+        << "names are entered as text of at most 15 characters";
+    EXPECT_EQ(book->skillZone[1][2][1].value, 0) << "the second merge finds the entry under its shortened name";
+    EXPECT_EQ(book->courses[3][0][0].value, 70);
+    EXPECT_EQ(book->courses[3][0][1].value, 80);
+    EXPECT_EQ(book->courses[3][0][4].value, 80);
+    EXPECT_EQ(book->courses[kHSRAllCourseTable][1][0].value, 0);
     EXPECT_EQ(GameMgr()->GetGameData()->GetCurrentHoleIndex(), before.GetCurrentHoleIndex());
     std::memset(gg.records, 0, sizeof gg.records);
 }

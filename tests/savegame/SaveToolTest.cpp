@@ -8,7 +8,6 @@
 #include "game/GameInterim.h"
 #include "savegame/SaveImages.h"
 #include "golferstate/Replay.h"
-#include "savegame/SavegameInterim.h"
 #include "tests/savegame/SaveFixture.h"
 #include "tests/support/ToolRun.h"
 

@@ -32,6 +32,7 @@
 #include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/SfxWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
+#include "tools/writers/RecordBookWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
 #include "tools/writers/TplWriter.h"
@@ -819,6 +820,9 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     globals.push_back(course::Chunk("stat", roster::BuildRoster(golfers)));
     if (!sampledisc::TourGlobals(dataDir, &globals, error)) return false;
     if (!sampledisc::EarningsGlobals(dataDir, &globals, error)) return false;
+    std::vector<uint8_t> book;
+    if (!records::SampleBook(dataDir, &book, error)) return false;
+    globals.push_back(text::RecordsChunk(std::move(book)));
 
     CourseSource src;
     if (!ReadCourse(dataDir, &src, error)) return false;
