@@ -31,6 +31,8 @@
 #include "shot/Physics.h"
 #include "ui/UIModule.h"
 
+GameModeDriverVKATour::SeasonObserver GameModeDriverVKATour::s_seasonObserver = nullptr;
+
 namespace {
 
 SeasonInfo* Season0() { return VkaTour_Season(0); }
@@ -518,6 +520,7 @@ void GameModeDriverVKATour::AdvanceEvent(PlayerNumber_t player) {
     if (state == 2 && finish == 1) wins |= uint64_t{1} << e;
     else wins &= ~(uint64_t{1} << e);
     StoreBig<uint64_t>(prev + kPrevStatEventWins, wins);
+    if (s_seasonObserver) s_seasonObserver(e);
     const int32_t slot = e + 61 * (season->GetSeason() % 2);
     GM_VkaTourSim_UpdateRankPointsForAllEntrants(player, slot);
     GM_VkaTourSim_VKARankKorvoCheat(player, slot);
@@ -636,6 +639,7 @@ void GameModeDriverVKATour::AdvanceSeason() {
         m_justWon = 1;
         SkipToEvent(GetFinalEventOfSeason(), 0, 1);
     }
+    if (s_seasonObserver) s_seasonObserver(-1);
     season->IncrementSeason();
     if (season->GetSeason() < 30) {
         if (VkaTourSim_CurrentTournament_t* t = VkaTour_CurrentTournament(season)) {
