@@ -208,7 +208,16 @@ void PrintAdvancedEvent(int32_t event) {
     }
     const VkaTourSim_CurrentTournament_t* t = VkaTour_CurrentTournament(s);
     const int32_t n = GM_VkaTourSim_GetNumEntrants(0);
-    const int32_t winner = t ? t->winningEntrant.get() : -1;
+    int32_t winner = t ? t->winningEntrant.get() : -1;
+    // A bracket event names its winner through the bracket word: the entrant of the winner's golfer id.
+    const VKATourSeason_EventData* ed = VkaTour_EventData(s, event);
+    const VkaTournament_t* tm = vkaModeDriver.GetTournament(event);
+    if (winner < 0 && tm && tm->mode == 1 && ed) {
+        const Golfer_t golfer = ed->bracketGolfers[GM_VkaTourSim_GetBracketWinnerPosition(ed->bracketBits.get())];
+        const int32_t id = golfer >= 61 ? kVkaGolferUser : GM_VkaTourSim_GetGolferIDFromGolferEnum(golfer);
+        for (int32_t e = 0; e < n && winner < 0; ++e)
+            if (id > 0 && t->entrants[e].GetGolferID() == id) winner = e;
+    }
     const int32_t g = winner >= 0 && winner < n ? t->entrants[winner].GetGolferID() : -1;
     const int32_t w = winner >= 0 && winner < n ? static_cast<int32_t>(t->entrants[winner].winnings.get()) : 0;
     int64_t paid = 0;
