@@ -507,6 +507,159 @@ TEST_F(TourSeason, TheThirdMajorsMovieIsQueuedInLanguageZeroOnly) {
     }
 }
 
+
+// ---- a live stroke event ---------------------------------------------------------------------------------------------
+
+VKATourSeason_EventData gAdvancedRecord;
+int gAdvancedEvent = -2;
+void RecordAdvance(int32_t event) {
+    if (event < 0) return;
+    gAdvancedEvent = event;
+    gAdvancedRecord = *VkaTour_EventData(VkaTour_Season(0), event);
+}
+
+class LiveEvent : public TourSeason {
+protected:
+    // Plays the current round with `strokes` on every hole, the field moving on as each hole loads and
+    // the strokes set as the game's scoring would (the player's card and the user's hole card), then the end of the round and the return to
+    // the front end.
+    void PlayRound(int strokes) {
+        for (int h = 0; h < 18; ++h) {
+            game().currentHoleIndex = h;
+            vkaModeDriver.PostHoleLoadInit();
+            GetGamePlayer(0)->hole.strokes[h] = strokes;
+            gVKA_Simulation->mHoleCards[0].holeScore[h] = strokes;
+            vkaModeDriver.EndHole();
+        }
+        finished = vkaModeDriver.GameFinished(0);
+        vkaModeDriver.EndGame();
+        vkaModeDriver.CheckAdvanceTournament(0);
+    }
+    void Start(int day) {
+        vkaModeDriver.SetEventDate(static_cast<CalDate>(tour::CalDay(2008, 3, 10) + day));
+        vkaModeDriver.StartEvent();
+    }
+    bool finished = false;
+};
+
+TEST_F(LiveEvent, AFourRoundEventWithTheCutTheWinAndTheAdvance) {
+    tour::TourData d = SmallTour(4);
+    d.events[1].level = 1;
+    Install(d);
+    season->SetCurrentVKALevel(1);
+    season->SetEventID(1);
+    season->SetRound(0);
+    Misc_InitModule(21);
+    GameModeDriverVKATour::s_seasonObserver = RecordAdvance;
+    gAdvancedEvent = -2;
+
+    Start(0);
+    const VkaTourSim_CurrentTournament_t* t = VkaTour_CurrentTournament(season);
+    ASSERT_GE(t->entrantCount.get(), 150);
+    EXPECT_EQ(t->entrants[0].GetGolferID(), 174);
+    EXPECT_EQ(game().roundsInEvent, 4);
+    EXPECT_EQ(vkaModeDriver.m_userRoundCounts.events.get(), 1);
+    PlayRound(3);
+    EXPECT_TRUE(finished) << "a round before the last finishes the game";
+    EXPECT_EQ(season->GetRound(), 1);
+    EXPECT_EQ(t->entrants[0].GetRoundScore(0), 54);
+    EXPECT_EQ(VkaTour_UserStat(season, kUserStatEventsEntered), 1);
+    EXPECT_FALSE(Queued(25)) << "no cut after the first round";
+
+    Start(1);
+    PlayRound(3);
+    EXPECT_TRUE(Queued(25, 1)) << "the user made the cut";
+    int cut = 0;
+    for (int e = 0; e < t->entrantCount.get(); ++e) cut += t->entrants[e].IsCut();
+    EXPECT_GT(cut, 0);
+    EXPECT_FALSE(t->entrants[0].IsCut());
+
+    for (int day : {2, 3}) {
+        Start(day);
+        PlayRound(3);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(Queued(20)) << "the end of the tournament";
+    ASSERT_EQ(gAdvancedEvent, 1);
+    EXPECT_EQ(gAdvancedRecord.resultState.get(), 2);
+    EXPECT_EQ(gAdvancedRecord.userFinish.get(), 1);
+    EXPECT_EQ(gAdvancedRecord.champScore.get(), 4 * 54);
+    EXPECT_EQ(VkaTour_StatCounts(season, 174)->careerWins.get(), 1);
+    EXPECT_EQ(GetUserInfo(0)->GetVKAEventAwardInfo(1)->bytes[0], 1);
+    EXPECT_EQ(LoadBig<uint64_t>(season->GetPreviousUserStats() + kPrevStatEventWins), uint64_t{1} << 1);
+    // The only event of the season has been played: the season advanced.
+    EXPECT_EQ(season->GetSeason(), 1);
+    EXPECT_EQ(season->GetEventID(), 1);
+    EXPECT_EQ(VkaTour_EventData(season, 1)->resultState.get(), 0);
+}
+
+TEST_F(LiveEvent, TheCutIsMadeOnlyAtLevelsAboveZeroOutsideThePlayoffsWithFourRounds) {
+    struct Case {
+        int level, event, rounds;
+        bool cut;
+    } cases[] = {{1, 1, 4, true}, {0, 1, 4, false}, {1, 1, 3, false}, {2, 44, 4, false}, {2, 1, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " event " << c.event << " rounds " << c.rounds);
+        tour::TourData d = SmallTour(c.rounds);
+        d.events[1].level = c.level;
+        d.events[44] = d.events[1];
+        Install(d);
+        season->SetCurrentVKALevel(c.level);
+        season->SetEventID(c.event);
+        Field({{{174, 140}}, {{11, 150}}, {{12, 160}}});
+        season->SetRound(1);
+        gInterimUIMessages.clear();
+        vkaModeDriver.EndGame();
+        EXPECT_EQ(Queued(25), c.cut);
+        VkaTour_ResetData();
+    }
+}
+
+TEST_F(LiveEvent, APlayoffCyclesThroughTheLastThreeHoles) {
+    InstallTour();
+    GameMgr()->CreateGameMode(0);
+    Field({{{174, 270}}, {{11, 270}}});
+    GM_VkaTourSim_InitPlayoff(0);
+    vkaModeDriver.m_playoffHole = 14;
+    std::vector<int> holes;
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(vkaModeDriver.GoToPlayoff(0));
+        holes.push_back(game().currentHoleIndex);
+        int selected = 0;
+        for (int h = 0; h < 18; ++h) selected += game().IsHoleSelected(h);
+        EXPECT_EQ(selected, 1);
+    }
+    EXPECT_EQ(holes, (std::vector<int>{15, 16, 17, 15, 16}));
+    EXPECT_TRUE(Queued(14));
+    game().playoffMode = 0;
+    // Only simulated golfers tied: the user plays no playoff.
+    Field({{{174, 280}}, {{11, 270}}, {{12, 270}}});
+    GM_VkaTourSim_InitPlayoff(0);
+    EXPECT_FALSE(vkaModeDriver.GoToPlayoff(0));
+    GetGamePlayer(0)->flagBytes[kFlagTournament] = 0;
+}
+
+TEST_F(LiveEvent, AMatchPlayEventDrawsItsBracketAndRecordsTheUsersMatches) {
+    tour::TourData d = SmallTour(4);
+    d.tournaments[0].mode = 1;
+    Install(d);
+    season->SetEventID(1);
+    season->SetRound(0);
+    Misc_InitModule(5);
+    Start(0);
+    VKATourSeason_EventData* ed = VkaTour_EventData(season, 1);
+    EXPECT_NE(ed->bracketBits.get() & 0x8000u, 0u) << "the bracket is drawn";
+    const int p = vkaModeDriver.GetGolferTierPosition(1, 0, 61);
+    if (p < 0) GTEST_SKIP() << "the user's golfer is not among the sixteen best";
+    EXPECT_EQ(((ed->bracketBits.get() >> (p / 2)) & 1u), static_cast<uint32_t>(p & 1)) << "provisionally the user's side";
+    GetGamePlayer(0)->hole.gameScore = 1;
+    GetGamePlayer(1)->hole.gameScore = 2;
+    vkaModeDriver.EndGame();
+    EXPECT_EQ(((ed->bracketBits.get() >> (p / 2)) & 1u), static_cast<uint32_t>((p & 1) ^ 1)) << "lost";
+    EXPECT_TRUE(VkaTour_CurrentTournament(season)->entrants[0].IsCut());
+    EXPECT_TRUE(Queued(19));
+}
+
 // ---- guests and mends ---------------------------------------------------------------------------------------------
 
 TEST_F(TourSeason, GuestsAreNamedAndRemovedMidEvent) {
