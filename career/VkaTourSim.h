@@ -257,7 +257,7 @@ float VkaTourSim_WorldRankingValue(SeasonInfo* season, int32_t golfer);
 // The statistic comparators over two golfer ids (the statistic being sorted is mSortStat).
 int StatRankIncreasing(const void* a, const void* b);
 int StatRankDecreasing(const void* a, const void* b);
-// INTERIM: the option accessors are not built; the metric option is read straight from gg's byte.
+// The metric option: the saved options' metric byte.
 uint8_t GM_vGetMetricOption();
 
 using StatCalcFn = bool (*)(const GM_Vka_StatCounts* counts, float* value);
