@@ -21,6 +21,7 @@
 #include "frontend/FE_Options.h"
 #include "frontend/StatsRows.h"
 #include "game/CourseTable.h"
+#include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
@@ -803,7 +804,7 @@ void GameModeDriverVKATour::CommitUserOrGuestRoundStatCounts(PlayerNumber_t play
 namespace {
 // Score to par of a player as the HUD shows it; with `current` the hole in play counts.
 int32_t PlayerScoreToPar(PlayerNumber_t golfer, uint8_t current) {
-    if (GM_Currently_VkaTourMode() && gVKA_Simulation && !GM_QuitGameFlag())
+    if (GM_Currently_VkaTourMode() && gVKA_Simulation && !GM_IsGamePaused())
         return GM_VkaTourSim_GetRelativeScoreFromEntrantID(0, golfer, current);
     if (GameMgr()->GetGameData()->IsPlayoffMode()) return GM_PlayoffScore(golfer);
     return GM_GetGolferRelativeCurrentScore(golfer, current);

@@ -355,6 +355,9 @@ void GameModeDriverVKATour::CheckForLevelAdvancement() {
             m_levelAdvanceShown = 1;
         }
         season->SetCurrentVKALevel(level + 1);
+        // The new season's first event was looked up before the level rose, and the season's clear has
+        // emptied the user's event count the look-up tests: take the new level's first event.
+        if (level < 2 && season->GetSeason() < 30) season->SetEventID(GetEventOnOrAfter(0));
         return;
     }
     if (IsFinishedCurrentSeason() && !m_justWon) AdvanceSeason();

@@ -472,6 +472,30 @@ TEST_F(TourSeason, TheSeasonStopsAtThirtyAndANewSeasonKeepsEventSixty) {
     EXPECT_EQ(season->GetSeason(), 30);
 }
 
+TEST_F(TourSeason, CompletingALevelMidSeasonStartsTheNextSeasonOnTheNextLevel) {
+    tour::TourData d = SmallTour(4);
+    d.events[1].level = 0;
+    d.events[2] = d.events[1];
+    d.events[3] = d.events[1];
+    d.events[3].level = 1;
+    for (int s = 0; s < 30; ++s) {
+        d.events[2].startDay[s] = static_cast<uint16_t>(tour::CalDay(2008 + s, 5, 10));
+        d.events[3].startDay[s] = static_cast<uint16_t>(tour::CalDay(2008 + s, 3, 20));
+    }
+    Install(d);
+    season->SetCurrentVKALevel(0);
+    season->SetEventID(1);
+    season->SetRound(0);
+    for (uint32_t o : {1u, 2u, 8u}) season->CompleteVKAObjective(o);
+    Misc_InitModule(8);
+    vkaModeDriver.SimCurrentTournament(0, 0);
+    vkaModeDriver.AdvanceEvent(0);
+    EXPECT_EQ(season->GetSeason(), 1) << "the rest of the season was simulated";
+    EXPECT_EQ(season->GetCurrentVKALevel(), 1);
+    EXPECT_EQ(season->GetEventID(), 3) << "the new season starts on the new level's first event";
+    EXPECT_EQ(vkaModeDriver.m_levelAdvanceShown, 1);
+}
+
 TEST_F(TourSeason, SkippingToAnEventNotHeldLaterStops) {
     InstallTour();
     season->SetEventID(1);
