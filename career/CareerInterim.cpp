@@ -1,7 +1,7 @@
 // INTERIM: the neighbours the drivers and the
 // profiles call (course sliders, the HUD's message queue and money display, the elimination lineups, the
 // front end's controller accessors, starting money and game type, the asset database, the logo
-// templates, the tour simulation's season clearing, the auto-save record). These
+// templates, the calendar's event popup, the auto-save record). These
 // bodies keep what they are handed, so that the hand-over can be checked.
 #include <cstring>
 
@@ -54,10 +54,12 @@ bool FE_CrAP_IsItemLocked(int, UserInfo&) {
 
 void FE_LogoDesign_FixEdgeInTempData(int32_t, uint8_t*) {}
 
-void GM_VkaTourSim_ClearAllSeasons(SeasonInfo*) {}
-uint32_t gInterimSponsorshipStartCashBonus = 0;
-uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t) {
-    return gInterimSponsorshipStartCashBonus;
+int16_t FE_CrAPDB::GetSponsorFromAssetID(int32_t) {
+    return 16;
+}
+std::vector<InterimCalendarLine> gInterimCalendarLines;
+void UICalendar::SetEventInfoPopupText(int32_t line, const char* label, const char* value) {
+    gInterimCalendarLines.push_back({line, label ? label : "", value ? value : ""});
 }
 
 uint32_t gInterimLastMoneyBalance = 0;
@@ -79,15 +81,6 @@ int32_t FE_GetCurrentGameTypeCode() {
 AutoSaveInfo_t gAutoSaveInfo = {};
 
 
-// INTERIM: the tour's event game modes and the driver's round counters of the user are not built:
-// every event is stroke play and there are no round counters (null).
-int32_t GM_VkaTourMode_GetEventGameMode(int32_t) {
-    return 0;
-}
-GM_Vka_StatCounts* gInterimUserRoundStatCounts = nullptr;
-GM_Vka_StatCounts* GM_VkaTour_GetUserRoundStatCounts() {
-    return gInterimUserRoundStatCounts;
-}
 
 // INTERIM: the HUD's development-point icon is not built; the calls are kept in order.
 std::vector<InterimDevAward> gInterimDevAwards;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class UserInfo;
 class SeasonInfo;
@@ -18,6 +20,8 @@ public:
     static int32_t GetCurrentGender();
     static void SetCurrentGender(int32_t gender);
     static int32_t GetEquippedAsset(int32_t category);
+    // The sponsor whose logo an asset carries: 16 (no sponsor) for every asset.
+    static int16_t GetSponsorFromAssetID(int32_t asset);
 };
 extern int32_t gInterimEquippedAssets[54];
 // INTERIM: the item locks are not built: nothing is locked.
@@ -27,10 +31,16 @@ bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
 #include "createplayer/FETextureMgr.h"
 void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
 
-// INTERIM: the tour simulation's season clearing and the sponsorship bonus table are not built.
-void GM_VkaTourSim_ClearAllSeasons(SeasonInfo* season);
-uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t sponsor);
-extern uint32_t gInterimSponsorshipStartCashBonus;
+// INTERIM: the calendar screen is not built; the lines of its event-information popup are recorded.
+class UICalendar {
+public:
+    static void SetEventInfoPopupText(int32_t line, const char* label, const char* value);
+};
+struct InterimCalendarLine {
+    int32_t line;
+    std::string label, value;
+};
+extern std::vector<InterimCalendarLine> gInterimCalendarLines;
 
 // INTERIM: the HUD's money display is not built; the last balance and the number of calls are kept.
 void GUI_MoneyBalanceUpdated(uint32_t balance);

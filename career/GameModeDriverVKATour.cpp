@@ -508,17 +508,4 @@ const VkaSponsorship_t* GameModeDriverVKATour::GetSponsorship(int32_t sponsor) {
     return &m_VkaData.sponsors[sponsor];
 }
 
-namespace {
-bool TourDriverCurrent() {
-    GameModeDriverManager* m = GMDriverMgr();
-    return m && m->GetGameModeDriverType() == GM_DRIVER_TOUR;
-}
-}  // namespace
 
-int32_t GM_VkaTourMode_GetNextEvent() {
-    return TourDriverCurrent() ? vkaModeDriver.GetNextEvent() : 0;
-}
-
-int32_t GM_VkaTourMode_GetRounds(int32_t event) {
-    return TourDriverCurrent() ? vkaModeDriver.GetRounds(event) : 0;
-}

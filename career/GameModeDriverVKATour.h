@@ -5,6 +5,8 @@
 
 #include "career/GameModeDriver.h"
 #include "career/VkaTourData.h"
+#include "career/VkaTourFlat.h"
+#include "career/VkaTourSim.h"
 
 class SeasonInfo;
 
@@ -13,8 +15,65 @@ public:
     // Clears the just-won flag and the level-advance shown flag as well as the base fields.
     GameModeDriverVKATour();
     bool QueryInterface(GM_DriverType_t type, void*& out) override;
-    // INTERIM: the tour season's own flow, points-race and flat-interface overrides are not built; the
-    // driver answers those slots with the base behaviour until they are.
+
+    // ---- the season flow: overrides of the driver's slots ----
+    // Selecting an event simulates every event before it.
+    void SelectEvent(int32_t event) override;
+    void StartEvent() override;
+    void StartGamePreData() override;
+    void PostHoleLoadInit() override;
+    void EndHole() override;
+    bool GameFinished(uint8_t flag) override;
+    bool GoToPlayoff(uint8_t flag) override;
+    void EndGame() override;
+    void AwardMoney(PlayerNumber_t player, int32_t amount) override;
+    int32_t GetScoreDisplayMode(uint8_t flag) override;
+    bool IsSpudHudUsed() override;
+    void GetCurrentScoreString(char* buffer, int32_t size) override;
+    int32_t GetCurrentLead(PlayerNumber_t player) override;
+    int32_t GetPotentialLead(PlayerNumber_t player) override;
+    bool IsPuttForLead(PlayerNumber_t player) override;
+    bool IsPuttForWin(PlayerNumber_t player) override;
+    bool UI_CanPlayEventOnDate(CalDate date) override;
+    CalDate UI_GetCalendarInitialDate() override;
+    void UI_SetEventInfoText(CalDate date) override;
+    bool IsSpudLeaderBoardShownCommonly() override { return true; }
+
+    // ---- the season flow: the driver's own operations ----
+    void PrepareForTeeOff();
+    void SetTournament(int32_t tournamentIndex);
+    void EndTournament(PlayerNumber_t player);
+    void AdvanceEvent(PlayerNumber_t player);
+    void CheckAdvanceTournament(PlayerNumber_t player);
+    void SimCurrentTournament(PlayerNumber_t player, uint8_t simUser);
+    // Simulates every event up to the target (and the target itself with finishLast). Stops when the
+    // season's event stops moving forward, so a target that is not held later cannot loop.
+    void SkipToEvent(int32_t target, uint8_t simUser, uint8_t finishLast);
+    void AdvanceSeason();
+    void SetupGuestAndAIPlayers();
+    void UpdateUserOrGuestStats(PlayerNumber_t player, int32_t which);
+    void CommitUserOrGuestRoundStatCounts(PlayerNumber_t player, int32_t which);
+    void PlayEndOfGameMovies();
+    bool IsFinishedCurrentSeason();
+    void SetUpCachedGuests();
+    bool AreGuestsCached() const { return m_guestsCached != 0; }
+    // The user's finish in the current event: the bracket result in match play, else the leaderboard rank.
+    int32_t UserFinish(PlayerNumber_t player);
+    bool IsMatchPlayEvent(int32_t event);
+
+    // ---- points race, objectives and tour levels ----
+    float GetVantuCupPointsFromRankAndEventType(int32_t rank, int32_t type);
+    static bool IsEventInVantuCupPlayoffs(int32_t event);
+    static int32_t NumberOfPlayersForVantuCupEvent(int32_t event);
+    static int32_t GetNumVantuCupPlayoffSeasonPlayers() { return 144; }
+    void SetFantasyVantuMode(uint8_t on) { m_fantasyPointsRace = on; }
+    void UpdateVantuCupPointsForAllPlayers(PlayerNumber_t player, uint8_t simulated);
+    void ReAssignVantuCupPointsForPlayoffs(PlayerNumber_t player);
+    bool CheckVantuCupEventCriteria(int32_t event);
+    bool CheckCriteria(int32_t event);
+    bool CriteriaSatisfied(int32_t criterion, int32_t value, int32_t event);
+    void CheckForLevelObjectives(PlayerNumber_t player);
+    void CheckForLevelAdvancement();
 
     // ---- the data look-ups that override the base's slots ----
     int32_t GetNextEvent() override;
@@ -57,18 +116,30 @@ public:
     const VkaEntryCriteria_t* GetEntryCriteria(int32_t event);
 
     // ---- appended operations ----
-    // INTERIM: starting a fresh season and the tour rankings are not built; both do nothing.
-    virtual void StartingFresh() {}
-    virtual void InitVKARankings() {}
+    // Player 0's season is 0 and the user has entered no event yet.
+    virtual bool StartingFresh();
+    // The initial world ranking: a shuffled order of the tour golfers given falling ranking points.
+    virtual void InitVKARankings();
     virtual bool GiveExperience() { return true; }
     virtual bool IsCurrentlyVkaSeasonMode() { return true; }
 
     static VkaData m_VkaData;
     // Event -1: a record of its own beside the table, all zero, without a name.
     static GM_VkaTour_EventSlot_t m_SpecialEvent;
-    uint8_t m_guestsCached = 0;
-    uint8_t m_fantasyPointsRace = 0;
+    GM_VkaTour_WinInfo_t m_winInfo = {};
+    GM_Vka_StatCounts m_guestRoundCounts[3] = {};
+    uint8_t m_unused64[64] = {};
+    GM_Vka_StatCounts m_userRoundCounts = {};
     uint8_t m_levelAdvanceShown = 0;
+    uint8_t m_guestsCached = 0;
+    int32_t m_playoffHole = 0;
+    int16_t m_wornSponsors[54] = {};
+    uint8_t m_fantasyPointsRace = 0;
+
+    // Told of each event the season advances past (its records written, before the season moves on)
+    // and, with -1, of a season's end before its counters are cleared. For the season tool and tests.
+    using SeasonObserver = void (*)(int32_t event);
+    static SeasonObserver s_seasonObserver;
 };
 
 extern GameModeDriverVKATour vkaModeDriver;
@@ -76,12 +147,3 @@ extern GameModeDriverVKATour vkaModeDriver;
 // The season record of a player's profile; null when no profile carries the player number.
 SeasonInfo* VkaTour_Season(PlayerNumber_t player);
 
-// The tour's flat interface: the driver's answers while the tour driver is current, else 0.
-int32_t GM_VkaTourMode_GetNextEvent();
-int32_t GM_VkaTourMode_GetRounds(int32_t event);
-// INTERIM: the tour data's event game modes are not built: 0 (stroke play) for every event.
-int32_t GM_VkaTourMode_GetEventGameMode(int32_t event);
-// INTERIM: the driver's round counters of the user are not built: gInterimUserRoundStatCounts (null).
-struct GM_Vka_StatCounts;
-GM_Vka_StatCounts* GM_VkaTour_GetUserRoundStatCounts();
-extern GM_Vka_StatCounts* gInterimUserRoundStatCounts;

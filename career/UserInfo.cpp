@@ -11,6 +11,8 @@
 #include "shot/CustomSwing.h"
 #include "career/PasswordManager.h"
 #include "career/UserManager.h"
+#include "career/VkaTourFlat.h"
+#include "career/VkaTourSim.h"
 #include "core/Locale.h"
 #include "core/RTClock.h"
 #include "game/CourseTable.h"

@@ -138,7 +138,6 @@ void VKATourSimulation_CloseONCE() {
     gVKA_Simulation = nullptr;
 }
 
-void GM_VkaTourSim_UpdateFromMidRoundSave(PlayerNumber_t) {}
 
 // ---- entrants ----------------------------------------------------------------------------------------------
 
@@ -631,7 +630,7 @@ void GM_VkaTourSim_SimRound(PlayerNumber_t player, VKATourSeason_EventData* even
             if (GM_VkaTourSim_IsEntrantUserOrGuest(player, e)) sim.mHoleCards[e].holesPlayed = 0;
             else if (!resuming) sim.mHoleCards[e].holesPlayed = static_cast<int32_t>(Rand() % 18);
         }
-    if (resuming) GM_VkaTourSim_UpdateFromMidRoundSave(player);
+    if (resuming) GM_VkaTourSim_UpdateFromMidRoundSave(save);
 }
 
 void GM_VkaTourSim_AdvanceField(PlayerNumber_t player) {

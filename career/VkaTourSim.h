@@ -222,8 +222,6 @@ int HistoricalScoreRankCompareIncreasing(const void* a, const void* b);
 int IntCompareIncreasing(const void* a, const void* b);
 // The course par of the round's holes (the first four with gE3_use4HoleCard).
 int32_t VkaTourSim_RoundPar();
-// INTERIM: restoring the saved round state over a resumed round is not built; it restores nothing.
-void GM_VkaTourSim_UpdateFromMidRoundSave(PlayerNumber_t player);
 
 // ---- the leaderboard ----
 int32_t GM_VkaTourSim_GetRoundScoreFromEntrantID(PlayerNumber_t player, int32_t entrant, int32_t round);
@@ -259,7 +257,7 @@ float VkaTourSim_WorldRankingValue(SeasonInfo* season, int32_t golfer);
 // The statistic comparators over two golfer ids (the statistic being sorted is mSortStat).
 int StatRankIncreasing(const void* a, const void* b);
 int StatRankDecreasing(const void* a, const void* b);
-// INTERIM: the option accessors are not built; the metric option is read straight from gg's byte.
+// The metric option: the saved options' metric byte.
 uint8_t GM_vGetMetricOption();
 
 using StatCalcFn = bool (*)(const GM_Vka_StatCounts* counts, float* value);
@@ -277,3 +275,65 @@ int32_t GM_VkaTourSim_GetGolferIDFromGolferEnum(Golfer_t golfer);
 extern const char* const kVkaLicensedNames[23];
 extern const char* const kVkaFantasyNames[28];
 extern const char* const kVkaAliasPairs[22][2];
+
+// ---- purses, ranking points and awards ----
+struct MIDROUND_SAVE_t;
+// The share of the purse of finishing places 1 to 70.
+extern const float gTournamentPayoutRatios[70];
+// The prize of 0-based place k (0-69) of a purse with its first prize; 0 outside and for a purse of 0.
+int32_t GM_VkaTourSim_GetPlacePrize(int32_t purse, int32_t firstPrize, int32_t place);
+void GM_VkaTourSim_DistributeWinnings(PlayerNumber_t player, int32_t purse, int32_t firstPrize);
+void SplitWinnings(PlayerNumber_t player, int32_t pool, int32_t firstRow, int32_t rowCount);
+int32_t GM_VkaTourSim_GetLeaderboardWinningsFromEntrantID(PlayerNumber_t player, int32_t entrant);
+// A bracket golfer's finishing position: 1 the winner, else 5 - the last bracket round it reached (6 not
+// in the bracket).
+int32_t GM_VkaTourSim_GetBracketFinish(int32_t event, int32_t golfer);
+void GM_VkaTourSim_UpdateRankPointsForAllEntrants(PlayerNumber_t player, int32_t slot);
+float GM_VkaTourSim_GetNewRankPointToMakeAverage(int32_t golfer, int32_t slot, float average);
+void GM_VkaTourSim_VKARankKorvoCheat(PlayerNumber_t player, int32_t slot);
+void GM_VkaTourSim_CountConsecutiveNumberOneVKARank(PlayerNumber_t player);
+void GM_VkaTourSim_SetVantuCupPoints(PlayerNumber_t player, int32_t golfer, float points);
+float GM_VkaTourSim_GetVantuCupPoints(PlayerNumber_t player, int32_t golfer);
+void GM_VkaTourSim_SetVantuCupQualifier(PlayerNumber_t player, int32_t golfer, uint8_t qualified);
+// Whether award `flag` of player p may be given; when it may, the flag is set.
+bool GM_VkaTourSim_AwardGuard(PlayerNumber_t player, uint8_t* flag);
+void GM_VkaTourSim_CheckEndOfTournamentAward(PlayerNumber_t player, uint8_t userTookPart, uint8_t userWon);
+void GM_VkaTourSim_SetCareerMajorWin(int32_t event);
+void PlayVKAAwardVideo(int32_t movie, int32_t variants);
+void GM_VkaTourSim_ClearSeason(SeasonInfo* season);
+void GM_VkaTourSim_ClearAllSeasons(SeasonInfo* season);
+void GM_VkaTourSim_CaptureDataForMidRoundSave(MIDROUND_SAVE_t* save, const GM_Vka_StatCounts* userRoundCounts,
+                                              const GM_Vka_StatCounts* guestRoundCounts);
+// Puts a saved round back over the round just simulated; refuses a saved hole outside 1-18.
+void GM_VkaTourSim_UpdateFromMidRoundSave(const MIDROUND_SAVE_t* save);
+
+// The user's season statistics (big-endian fields at these offsets of SeasonInfo::GetUserStats).
+enum : int32_t {
+    kUserStatEventsEntered = 0,
+    kUserStatConsecutiveNumberOne = 2,
+    kUserStatConsecutiveWins = 4,
+    kUserStatRoundsAtOrUnderPar = 6,
+    kUserStatCareerMajorWins = 8,
+    kUserStatSeasonMajorWins = 10,
+    kUserStatMajorFlags = 12,  // four bytes
+    kUserStatLostNumberOne = 16,
+};
+// The previous season's record (SeasonInfo::GetPreviousUserStats): wins, money rank, a cleared word and
+// the 64-bit set of events won (bit e for event e).
+enum : int32_t { kPrevStatWins = 0, kPrevStatMoneyRank = 2, kPrevStatWord = 4, kPrevStatEventWins = 8 };
+uint16_t VkaTour_UserStat(SeasonInfo* season, int32_t offset);
+void VkaTour_SetUserStat(SeasonInfo* season, int32_t offset, uint16_t value);
+
+// ---- playoffs, the winner and guests ----
+void GM_VkaTourSim_InitPlayoff(PlayerNumber_t player);
+void GM_VkaTourSim_UpdatePlayoffs(PlayerNumber_t player, int32_t playoffHole);
+int32_t GM_VkaTourSim_GetBestOpponentPlayoffHoleScore(PlayerNumber_t player, int32_t playoffHole);
+void GM_VkaTourSim_SimTournamentWinner(PlayerNumber_t player);
+// The winning bracket position of a bracket word.
+int32_t GM_VkaTourSim_GetBracketWinnerPosition(uint16_t bits);
+void GM_VkaTourSim_ChangeGuests(const char* const* removedNames, int32_t removedCount, int32_t newCount,
+                                uint8_t midEvent);
+void GM_VkaTourSim_ResetGuests(PlayerNumber_t player);
+int32_t GM_VkaTourSim_GetNumGuests(PlayerNumber_t player);
+void GM_VkaTourSim_SetUserQuit(PlayerNumber_t player, int32_t quit);
+bool GM_VkaTourSim_DidUserQuit(PlayerNumber_t player);

@@ -298,7 +298,7 @@ const int32_t gStatView[kVkaNumStats] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 
 const int32_t gStatDecimalPrecision[kVkaNumStats] = {1, 1, 1, 2, 3, 1, 1, 1, 1, 2, 1, 1, 1, 1, 2, 1, 2,
                                                      2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// INTERIM: the option accessors are not built (declared beside the statistics until they land).
+// The tour statistics' own accessor of the metric option (the front end's accessors leave it here).
 uint8_t GM_vGetMetricOption() { return gg.options.metric; }
 
 void GM_VkaTourSim_GetStatValString(int32_t stat, float value, char* buffer, int32_t size) {

@@ -17,6 +17,8 @@
 #include "course/HoleLoader.h"
 #include "createplayer/FEStream.h"
 #include "frontend/FrontEndInterim.h"
+#include "career/VkaTourFlat.h"
+#include "career/VkaTourSim.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"

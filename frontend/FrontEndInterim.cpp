@@ -8,9 +8,6 @@ FE_Manager_t* FE_manager = nullptr;
 int32_t gInterimFEExitUICalls = 0;
 FE_InterimStream_t FE_gInterimStream;
 std::vector<std::string> gInterimFrontEndCalls;
-std::vector<InterimSponsorLevel> gInterimSponsorLevels;
-uint8_t gInterimVkaTourMode = 0;
-int32_t gInterimVkaTourModeGameMode = 0;
 
 namespace {
 void Note(const char* name, int32_t value) {
@@ -27,19 +24,6 @@ void FE_gStreamState_Interrupt() { ++FE_gInterimStream.interrupts; }
 void GUI_ShowToggleFullScreenUI(int32_t on) { Note("GUI_ShowToggleFullScreenUI", on); }
 void GUI_ForcePracticeEOH() { Note("GUI_ForcePracticeEOH", 0); }
 
-void GM_VkaTourSim_SetUserQuit(int32_t player, int32_t quit) { Note("GM_VkaTourSim_SetUserQuit", player * 10 + quit); }
-void GM_VkaTourSim_ResetGuests(int32_t player) { Note("GM_VkaTourSim_ResetGuests", player); }
-bool GM_Currently_VkaTourMode() { return gInterimVkaTourMode != 0; }
-int32_t GM_VkaTourMode_GetCurrentGameMode() { return gInterimVkaTourModeGameMode; }
-
-float GM_VkaTour_GetSponsorshipGameCompletion(int32_t level) {
-    if (level < 0 || level >= static_cast<int32_t>(gInterimSponsorLevels.size())) return 1000.0f;
-    return gInterimSponsorLevels[level].completion;
-}
-int32_t GM_VkaTour_GetSponsorshipCashBonusPerRound(int32_t level) {
-    if (level < 0 || level >= static_cast<int32_t>(gInterimSponsorLevels.size())) return 0;
-    return gInterimSponsorLevels[level].perRound;
-}
 
 int32_t FE_GetActiveController() { return 0; }
 
@@ -49,7 +33,4 @@ void FrontEndInterim_Reset() {
     gInterimFEExitUICalls = 0;
     FE_gInterimStream = {};
     gInterimFrontEndCalls.clear();
-    gInterimSponsorLevels.clear();
-    gInterimVkaTourMode = 0;
-    gInterimVkaTourModeGameMode = 0;
 }

@@ -46,23 +46,6 @@ void GUI_ShowToggleFullScreenUI(int32_t on);
 void GUI_ForcePracticeEOH();
 extern std::vector<std::string> gInterimFrontEndCalls;
 
-// INTERIM: the tour queries of the career code not built yet. Calls are recorded in
-// gInterimFrontEndCalls; the sponsorship table answers from gInterimSponsorLevels (by level: the game
-// completion threshold and the bonus per round; levels past the table answer a threshold of 1000).
-void GM_VkaTourSim_SetUserQuit(int32_t player, int32_t quit);
-void GM_VkaTourSim_ResetGuests(int32_t player);
-bool GM_Currently_VkaTourMode();
-int32_t GM_VkaTourMode_GetCurrentGameMode();
-struct InterimSponsorLevel {
-    float completion;
-    int32_t perRound;
-};
-extern std::vector<InterimSponsorLevel> gInterimSponsorLevels;
-float GM_VkaTour_GetSponsorshipGameCompletion(int32_t level);
-int32_t GM_VkaTour_GetSponsorshipCashBonusPerRound(int32_t level);
-extern uint8_t gInterimVkaTourMode;
-extern int32_t gInterimVkaTourModeGameMode;
-
 // Back to the starting state (tests).
 void FrontEndInterim_Reset();
 

@@ -21,6 +21,8 @@
 #include "course/HoleLoader.h"
 #include "createplayer/CrAPInfo.h"
 #include "frontend/FrontEndInterim.h"
+#include "career/VkaTourFlat.h"
+#include "career/VkaTourSim.h"
 #include "game/CourseTable.h"
 #include "game/GOentry.h"
 #include "game/GameFlow.h"

@@ -63,7 +63,7 @@ protected:
         UserInfo::mOldUserLoaded = 0;
         gAutoSaveInfo = {};
         gInterimStartingMoney = 0;
-        gInterimSponsorshipStartCashBonus = 0;
+        for (auto& sp : GameModeDriverVKATour::m_VkaData.sponsors) sp = VkaSponsorship_t{};
         gInterimGameTypeCode = 0;
         for (int32_t& a : gInterimEquippedAssets) a = -1;
         mgr->SetAllUserInfoDefaults();
@@ -314,7 +314,9 @@ TEST_F(ProfileTest, APartialResetKeepsTheCareerAndResetsTheGolfer) {
 }
 
 TEST_F(ProfileTest, APendingRewardSponsorshipAndAnOldSaveMarkTheNextFullReset) {
-    gInterimSponsorshipStartCashBonus = 1000;
+    // Sponsor 0's starting cash bonus, from the tour data under the tour driver.
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
+    GameModeDriverVKATour::m_VkaData.sponsors[0].startCashBonus = 1000;
     gInterimStartingMoney = 50;
     UserInfo::SetupRewardSponsorship(12);
     EXPECT_EQ(UserInfo::GetRewardSponsorshipSponsor(), 12);

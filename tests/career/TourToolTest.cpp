@@ -81,4 +81,39 @@ TEST(TourTool, SimulatesTheSampleDiscsField) {
     EXPECT_EQ(RunTool("tour field --disc '" + disc.string() + "' --event 0").status, 1) << "no tournament";
 }
 
+TEST(TourTool, PrizesOfAPurse) {
+    const ToolRun r = RunTool("tour prizes 1000000 180000");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("place 1 180000\nplace 2 108000\nplace 3 68000\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\nplace 70 2000\ntotal 1000000\n"), std::string::npos) << r.out;
+    EXPECT_NE(RunTool("tour prizes 0 5000").out.find("place 2 0\n"), std::string::npos);
+}
+
+TEST(TourTool, AdvancesSeasonsOfTheSampleDisc) {
+    const fs::path disc = fs::path(KORVO_BINARY_DIR) / "disc";
+    if (!fs::is_regular_file(disc / "data/StmFiles/LoadOnce.gcb")) GTEST_SKIP() << "no sample disc at " << disc;
+    const std::string cmd = "tour season --disc '" + disc.string() + "' --seed 4 --seasons 2";
+    const ToolRun a = RunTool(cmd);
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(RunTool(cmd).out, a.out) << "repeatable";
+    ASSERT_EQ(a.out.rfind("season 0 event ", 0), 0u) << a.out;
+    EXPECT_NE(a.out.find("\nseason 1 event "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("\nmoney 0 "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("\nmoney 9 "), std::string::npos) << a.out;
+    // Each season's money list ranks its money highest first.
+    size_t at = a.out.find("\nmoney 0 ");
+    long previous = -1;
+    for (int row = 0; row < 10; ++row) {
+        at = a.out.find("\nmoney " + std::to_string(row) + " ", at);
+        ASSERT_NE(at, std::string::npos);
+        const size_t amount = a.out.find(' ', a.out.find(' ', at + 8) + 1) + 1;
+        const long money = std::atol(a.out.c_str() + amount);
+        if (previous >= 0) {
+            EXPECT_LE(money, previous) << row;
+        }
+        previous = money;
+    }
+    EXPECT_EQ(RunTool("tour season --level 3").status, 2);
+}
+
 }  // namespace

@@ -16,10 +16,10 @@ protected:
         TourTest::SetUp();
         USERMgr()->GetUserInfo(0)->mValid = 1;
         USERMgr()->SetCurrentPlayer(0);
-        gInterimUserRoundStatCounts = nullptr;
+        vkaModeDriver.m_userRoundCounts = GM_Vka_StatCounts{};
     }
     void TearDown() override {
-        gInterimUserRoundStatCounts = nullptr;
+        vkaModeDriver.m_userRoundCounts = GM_Vka_StatCounts{};
         USERMgr()->GetUserInfo(0)->mValid = 0;
         TourTest::TearDown();
     }
@@ -52,11 +52,9 @@ TEST_F(TrackedTrophyTest, SeasonCountersAndMergedCounts) {
     EXPECT_FALSE(Earned(34));
 
     // Season wins: the season's 8 and the round in progress's 2 make 10.
-    static GM_Vka_StatCounts round{};
-    round.wins = 2;
     Star().wins = 8;
     EXPECT_FALSE(Earned(37));
-    gInterimUserRoundStatCounts = &round;
+    vkaModeDriver.m_userRoundCounts.wins = 2;
     EXPECT_TRUE(Earned(37));
 
     // Outside the tour season none of these holds, whatever an earlier refresh merged.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "career/CareerInterim.h"
+#include "career/GameModeDriverVKATour.h"
 #include "career/GolferBonus.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
@@ -50,7 +51,8 @@ protected:
         GO_LeaveLoopRequest() = 0;
         HoleLoader_ResetQueueNextHole();
         gGameExitReleaseMovie = saved_;
-        gInterimSponsorshipStartCashBonus = 0;
+        for (auto& sp : GameModeDriverVKATour::m_VkaData.sponsors) sp = VkaSponsorship_t{};
+        GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
         for (uint8_t slot = 0; slot < 4; ++slot) GetUserInfo(slot)->mPresent = 0;
         FrontEndInterim_Reset();
         GameCoreTest::TearDown();
@@ -195,9 +197,17 @@ protected:
         profile = GetUserInfo(0);
         profile->mPresent = 1;
         profile->GetExtended()->mMoney = 0;
-        gInterimSponsorLevels.assign(25, {0.0f, 250});
-        gInterimSponsorshipStartCashBonus = 1000;
+        Levels(0, 1000, 250);
         Misc_InitModule(75);
+    }
+    // Every sponsor of the tour data with these values, under the tour driver.
+    static void Levels(int32_t completion, int32_t start, int32_t perRound) {
+        GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
+        for (auto& sp : GameModeDriverVKATour::m_VkaData.sponsors) {
+            sp.completionBonus = completion;
+            sp.startCashBonus = start;
+            sp.roundBonus = perRound;
+        }
     }
     // Slots 0 to n-1 held by the sponsors given (in order; others from the allowed list not 5 or 17).
     void Hold(int32_t n, std::vector<int16_t> ids = {}) {
@@ -234,12 +244,12 @@ TEST_F(SponsorshipTest, NinthAndTenthSlotsTakeTheirSponsorsUnlessHeld) {
 }
 
 TEST_F(SponsorshipTest, NoFreeSlotOrNoLevelChangesNothing) {
-    gInterimSponsorLevels.assign(25, {5.0f, 250});  // progress 0 never reaches them
+    Levels(5, 1000, 250);  // progress 0 never reaches them
     int sponsor = -1;
     EXPECT_EQ(GM_vVKATour_DisplaySponsorshipsPopup(&sponsor, nullptr, nullptr), 0);
     EXPECT_EQ(sponsor, -1);
     EXPECT_EQ(profile->GetSponsorshipInfo(0)->held, 0);
-    gInterimSponsorLevels.assign(25, {0.0f, 250});
+    Levels(0, 1000, 250);
     Hold(25);
     EXPECT_EQ(GM_vVKATour_DisplaySponsorshipsPopup(&sponsor, nullptr, nullptr), 0);
     EXPECT_EQ(profile->GetExtended()->mMoney, 0u);

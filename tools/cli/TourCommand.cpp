@@ -1,4 +1,5 @@
-// korvo-tool tour: the tour data of data-stream files (list) and a simulated tour field (field).
+// korvo-tool tour: the tour data of data-stream files (list), a simulated tour field (field), whole
+// simulated seasons of a new career (season) and the prize table of a purse (prizes).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -186,6 +187,92 @@ int RunField(const std::string& disc, const std::vector<std::string>& files, uin
     return loaded && VkaTour_Problems() == 0 ? 0 : 1;
 }
 
+bool LoadWithDisc(const std::string& disc, const std::vector<std::string>& files) {
+    std::vector<std::string> all{(fs::path(disc) / "data" / "StmFiles" / "LoadOnce.gcb").string()};
+    all.insert(all.end(), files.begin(), files.end());
+    return LoadTour(all, 0, true);
+}
+
+void PrintAdvancedEvent(int32_t event) {
+    SeasonInfo* s = VkaTour_Season(0);
+    if (event < 0) {
+        // The season's end: the money list before its counters are cleared.
+        GM_VkaTourSim_SetStatsDirty(1);
+        for (int32_t row = 0; row < 10; ++row) {
+            const int32_t g = GM_VkaTourSim_GetGolferIDFromStatRow(0, kStat_SeasonMoney, row);
+            const GM_Vka_StatCounts* c = VkaTour_StatCounts(s, g);
+            std::printf("money %d %d %u %s\n", row, g, c ? c->seasonWinnings.get() : 0u,
+                        quote::Name(GM_VkaTourSim_GetNameFromGolferID(0, g)).c_str());
+        }
+        return;
+    }
+    const VkaTourSim_CurrentTournament_t* t = VkaTour_CurrentTournament(s);
+    const int32_t n = GM_VkaTourSim_GetNumEntrants(0);
+    int32_t winner = t ? t->winningEntrant.get() : -1;
+    // A bracket event names its winner through the bracket word: the entrant of the winner's golfer id.
+    const VKATourSeason_EventData* ed = VkaTour_EventData(s, event);
+    const VkaTournament_t* tm = vkaModeDriver.GetTournament(event);
+    if (winner < 0 && tm && tm->mode == 1 && ed) {
+        const Golfer_t golfer = ed->bracketGolfers[GM_VkaTourSim_GetBracketWinnerPosition(ed->bracketBits.get())];
+        const int32_t id = golfer >= 61 ? kVkaGolferUser : GM_VkaTourSim_GetGolferIDFromGolferEnum(golfer);
+        for (int32_t e = 0; e < n && winner < 0; ++e)
+            if (id > 0 && t->entrants[e].GetGolferID() == id) winner = e;
+    }
+    const int32_t g = winner >= 0 && winner < n ? t->entrants[winner].GetGolferID() : -1;
+    const int32_t w = winner >= 0 && winner < n ? static_cast<int32_t>(t->entrants[winner].winnings.get()) : 0;
+    int64_t paid = 0;
+    for (int32_t e = 0; e < n; ++e) paid += t->entrants[e].winnings.get();
+    GameModeDriverVKATour& d = vkaModeDriver;
+    std::printf("season %d event %d winner %d winnings %d first %d paid %lld %s\n", s->GetSeason(), event, g, w,
+                d.GetFirstPrizeForBracket(event, d.GetCurrentBracket(0)), static_cast<long long>(paid),
+                quote::Name(g >= 0 ? GM_VkaTourSim_GetNameFromGolferID(0, g) : "").c_str());
+}
+
+int RunSeason(const std::string& disc, const std::vector<std::string>& files, uint32_t seed, int seasons, int level,
+              int rounds) {
+    const bool loaded = LoadWithDisc(disc, files);
+    static bool open = [] {
+        USERMgr()->OpenOnce();
+        VKATourSimulation_OpenONCE();
+        return true;
+    }();
+    (void)open;
+    USERMgr()->SetAllUserInfoDefaults();
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
+    SeasonInfo* s = VkaTour_Season(0);
+    if (!s) {
+        std::fprintf(stderr, "korvo-tool tour: no profile for player 0\n");
+        return 1;
+    }
+    GameModeDriverVKATour& d = vkaModeDriver;
+    s->Clear();
+    s->SetSeason(0);
+    s->SetCurrentVKALevel(level);
+    s->SetMaximumUserEvents(static_cast<unsigned short>(rounds));
+    s->SetMaximumMajorEvents(static_cast<unsigned short>(rounds));
+    s->SetVantuCupEnabled(0);
+    Misc_InitModule(static_cast<int32_t>(seed));
+    d.InitVKARankings();
+    s->SetRound(0);
+    s->SetEventID(d.GetEventOnOrAfter(0));
+    VkaTour_CurrentTournament(s)->winningEntrant = -1;
+    GameModeDriverVKATour::s_seasonObserver = PrintAdvancedEvent;
+    for (int k = 0; k < seasons; ++k) GM_VkaTourMode_AdvanceSeason();
+    GameModeDriverVKATour::s_seasonObserver = nullptr;
+    return loaded && VkaTour_Problems() == 0 ? 0 : 1;
+}
+
+int RunPrizes(int32_t purse, int32_t first) {
+    int64_t total = 0;
+    for (int32_t k = 0; k < 70; ++k) {
+        const int32_t prize = GM_VkaTourSim_GetPlacePrize(purse, first, k);
+        total += prize;
+        std::printf("place %d %d\n", k + 1, prize);
+    }
+    std::printf("total %lld\n", static_cast<long long>(total));
+    return 0;
+}
+
 int RunTour(int argc, char** argv) {
     CLI::App app{"The tour data of data-stream files and a simulated tour field", "korvo-tool tour"};
     app.require_subcommand(1);
@@ -203,6 +290,18 @@ int RunTour(int argc, char** argv) {
     field->add_option("--season", season, "season 0 to 29 (default 0)")->check(CLI::Range(0, 29));
     field->add_option("--event", event, "event id 0 to 60")->required()->check(CLI::Range(0, 60));
     field->add_option("FILE", files, "further data-stream files loaded after the disc's globals");
+    int seasons = 1, level = 0, rounds = 4;
+    CLI::App* seasonCmd = app.add_subcommand("season", "start a new career and advance whole seasons");
+    seasonCmd->add_option("--disc", disc, "the disc root (default: the sample disc)");
+    seasonCmd->add_option("--seed", seed, "seed of the random streams (default 1)");
+    seasonCmd->add_option("--seasons", seasons, "seasons to advance (default 1)")->check(CLI::Range(1, 31));
+    seasonCmd->add_option("--level", level, "tour level 0 to 2 (default 0)")->check(CLI::Range(0, 2));
+    seasonCmd->add_option("--rounds", rounds, "round limit of events and majors (default 4)")->check(CLI::Range(1, 4));
+    seasonCmd->add_option("FILE", files, "further data-stream files loaded after the disc's globals");
+    int32_t purse = 0, first = 0;
+    CLI::App* prizes = app.add_subcommand("prizes", "the prize of places 1 to 70 of a purse");
+    prizes->add_option("PURSE", purse, "the purse")->required();
+    prizes->add_option("FIRST", first, "the first prize")->required();
     app.failure_message(CLI::FailureMessage::help);
     try {
         app.parse(argc, argv);
@@ -211,9 +310,11 @@ int RunTour(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (list->parsed()) return RunList(files, language, season);
+    if (seasonCmd->parsed()) return RunSeason(disc, files, seed, seasons, level, rounds);
+    if (prizes->parsed()) return RunPrizes(purse, first);
     return RunField(disc, files, seed, season, event);
 }
 
-const SubcommandRegistration kRegistration{"tour", "tour data and a simulated tour field: list, field", &RunTour};
+const SubcommandRegistration kRegistration{"tour", "tour data, a simulated tour field and seasons: list, field, season, prizes", &RunTour};
 
 }  // namespace
