@@ -32,6 +32,7 @@ protected:
         for (int h = 0; h < 18; ++h) G().hole.strokes[h] = 0;
     }
     void TearDown() override {
+        for (int32_t& set : gUIHud.mGolferInfoSet) set = UIHud::kGolferNameAndScore;
         GameMgr()->SetGameModeForTest(nullptr);
         Wind_SetPhysicsWind(0.0f, 0);
         WE_gWeatherMgr.uiFlags = 0;
@@ -72,6 +73,25 @@ TEST_F(Texts, ShotOrdinalsInEnglishAndTheShotWordElsewhere) {
     Language(1);
     G().hole.strokes[0] = 11;
     EXPECT_EQ(Lines(UIHud::kShotNumberAndDistance).first, "Coup 12");
+}
+
+TEST_F(Texts, TheCourseTabShowsThePlayersChosenLines) {
+    Language(0);
+    gUIHud.SetDefaultShotSetupDisplay(UIHud::kHoleAndPar, 0);
+    EXPECT_EQ(gUIHud.mGolferInfoSet[0], UIHud::kHoleAndPar);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"Hole 1\"");
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtBallsLeft"), "\" \"") << "one space outside target games";
+    EXPECT_TRUE(Called("tabs 0 0 0")) << "no confidence tabs for a professional, normal shot-setup items";
+    G().hole.strokes[0] = 2;
+    gUIHud.SetDefaultShotSetupDisplay(UIHud::kShotNumberAndDistance, 0);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"3RD SHOT\"");
+    // Another player's choice leaves the current golfer's lines alone.
+    gUIHud.SetDefaultShotSetupDisplay(UIHud::kHoleAndPar, 1);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"3RD SHOT\"");
+    // In the attract demo the fly-by button stays hidden.
+    gg.demo = 1;
+    gUIHud.UpdateGolferInfo();
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.flyByButton._visible"), "0");
 }
 
 TEST_F(Texts, TheLettersGameSpellsTheLettersEarned) {
