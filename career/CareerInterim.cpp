@@ -82,8 +82,3 @@ AutoSaveInfo_t gAutoSaveInfo = {};
 
 
 
-// INTERIM: the HUD's development-point icon is not built; the calls are kept in order.
-std::vector<InterimDevAward> gInterimDevAwards;
-void UIHud::ShowDevAward(long type, long level) {
-    gInterimDevAwards.push_back({static_cast<int32_t>(type), static_cast<int32_t>(level)});
-}

@@ -428,9 +428,6 @@ void UIHud::RetireSpudHud(bool onlyWhenVisible) {
 
 // ---- stand-ins for the panels ----------------------------------------------------------------------------
 
-// INTERIM: the golfer texts and the shot details are not built; each call is recorded.
-void UIHud::UpdateGolferInfo() { HudInterim_Note("hud UpdateGolferInfo"); }
-void UIHud::UpdateShotDetails() { HudInterim_Note("hud UpdateShotDetails"); }
 // INTERIM: the pause menu and the button and pointer input are not built: buttons pass on, the menu's
 // answer does nothing.
 int32_t UIHud::HandleInput(int32_t) { return 1; }

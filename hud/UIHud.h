@@ -114,9 +114,19 @@ public:
     void UpdateWindTauntInfo(int32_t player, float rotation, float strength);
     // The golfer's club's short name; the empty text for a club outside the bag.
     const char* GetClubString();
+    // The golfer texts: the course tab's two lines by the player's info set, the score line, the
+    // distance to the pin, the team line of elimination games.
+    void SetDefaultShotSetupDisplay(GolferInfoSetType type, int32_t player);
+    void GetGolferShotInfoText(GolferInfoSetType type, char* line1, char* line2, int32_t size);
+    void GetExtraGolferShotInfoText(char* line1, char* line2, int32_t size);
+    void GetGolferScore(char* text, int32_t size);
+    void GetDistToPinString(char* text, int32_t size);
+    // Fills the shot-details screen ("iShotInfo").
     void UpdateShotDetails();
     // Shows the development-point icon of a type (0 the general pool, 1-5) at a level.
     static void ShowDevAward(long type, long level);
+    // Shows the caddie line of the letters game with a text.
+    static void SetSkillZoneHorseInformation(const char* text);
 
     // Writes a clip's "_visible": a 1 becomes 0 while the attract demo runs.
     static void SetVisible(const char* path, bool visible);
@@ -174,12 +184,6 @@ extern UIHud gUIHud;
 extern const ValueType gHudVariables[11];
 // Set when the movie has laid out the spin-control ball ("hts"); the 3-D UI objects read the area then.
 extern uint8_t ui_obj_needToSetupTappaSpinnaData;
-
-// INTERIM: the development-point icon is not drawn; ShowDevAward keeps its calls in gInterimDevAwards.
-struct InterimDevAward {
-    int32_t type, level;
-};
-extern std::vector<InterimDevAward> gInterimDevAwards;
 
 // Hands a numbered hint to the screen whose signature is the first four characters of the name (its
 // DoMessage); a signature that no screen has does nothing. A value travels as (void*)(intptr_t)v.

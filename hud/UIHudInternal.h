@@ -58,6 +58,11 @@ inline constexpr const char* kArrows[4] = {
     "iHud.fullScreenLayerClip.northArrow._visible", "iHud.fullScreenLayerClip.southArrow._visible",
     "iHud.fullScreenLayerClip.eastArrow._visible", "iHud.fullScreenLayerClip.westArrow._visible"};
 
+// The wind arrow's angle in degrees (0 to 360) for a wind vector against the aim heading (radians).
+float WindArrowDegrees(const float* wind, float aimHeading);
+// The wind speed text (miles an hour in, 32 bytes out): calm up to 1.0, else in the player's units.
+void WindSpeedText(float speed, char* out, int32_t size);
+
 inline void HideArrows() {
     for (const char* a : kArrows) UIHud::SetVisible(a, false);
 }

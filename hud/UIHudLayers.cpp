@@ -2,6 +2,7 @@
 // the skills-18 trajectory view and the putt preview; ghosting for overlays and the sequenced show and
 // hide of the golfer-idle layer.
 #include "hud/UIHudInternal.h"
+#include "ui/UIHelpers.h"
 
 using namespace hud_internal;
 
@@ -218,9 +219,7 @@ void UIHud::TargetSize(uint8_t big) { Goto("iHud.fullScreenLayerClip.targetInfoC
 
 void UIHud::RenderPostSwingFeedbackUI(float carry, float, float, float, float) {
     char text[64];
-    // INTERIM: not yet routed through the UI's distance formatters (ui/UIHelpers.h); the carry in whole
-    // yards.
-    std::snprintf(text, sizeof text, "%d", F2I32(carry));
+    UIFormat_DistanceHitString(Golfer(), carry, text, sizeof text);
     Movie().SetText("iHud.swingAnalyzer.shotDistance", text);
 }
 

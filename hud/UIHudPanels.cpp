@@ -18,6 +18,7 @@
 #include "platform/base/Diag.h"
 #include "shot/Wind.h"
 #include "ui/UICheckedFormat.h"
+#include "ui/UIHelpers.h"
 
 using namespace hud_internal;
 
@@ -25,11 +26,9 @@ namespace {
 
 bool Metric() { return gg.options.metric != 0; }
 
-// INTERIM: not yet routed through the UI's distance formatters (ui/UIHelpers.h); a distance shows as
-// whole units.
-std::string DistanceText(float distance) {
+std::string DistanceText(float yards, int32_t flags) {
     char t[32];
-    std::snprintf(t, sizeof t, "%d", F2I32(distance));
+    UIFormat_GenericDistanceString(yards, t, sizeof t, 0, flags);
     return t;
 }
 
@@ -50,6 +49,26 @@ std::string Printf(const char* format, ...) {
 
 }  // namespace
 
+float hud_internal::WindArrowDegrees(const float* wind, float aimHeading) {
+    constexpr float kTwoPi = 6.28318530718f;
+    float angle = std::atan2(-wind[0], wind[2]) - aimHeading;
+    angle = std::fmod(angle, kTwoPi);
+    if (angle < 0.0f) angle += kTwoPi;
+    if (!(angle >= 0.0f && angle < kTwoPi)) angle = 0.0f;  // a non-finite heading points the arrow ahead
+    return angle * 360.0f / kTwoPi;
+}
+
+void hud_internal::WindSpeedText(float speed, char* out, int32_t size) {
+    if (speed <= 1.0f) {
+        std::snprintf(out, static_cast<size_t>(size), "%s", Locale_GetString("UI_WindCalm"));
+    } else if (Metric()) {
+        const float factor = Locale_GetLanguage() == 2 ? 0.44704f : 1.60934f;
+        UICheckedFormatLocalised(out, size, "UI_WindSpeedMet", "i", F2I32(speed * factor));
+    } else {
+        UICheckedFormatLocalised(out, size, "UI_WindSpeedStd", "i", F2I32(speed));
+    }
+}
+
 void UIHud::UpdateClubShotData(uint8_t force) {
     GamePlayer* g = GolferRecord();
     if (g == nullptr) return;
@@ -68,7 +87,8 @@ void UIHud::UpdateClubShotData(uint8_t force) {
     }
     Goto("iHud.swingAnalyzer.clubPic", club <= 8 ? "Driver" : club <= 17 ? "Iron" : club <= 24 ? "Wedge" : "Putter");
     std::string text;
-    if (GLOBALS_GetVisualAidVal(2) == 0) text = DistanceText(type == 0 ? distance / 3.0f : distance);
+    if (GLOBALS_GetVisualAidVal(2) == 0)
+        text = type == 0 ? DistanceText(distance / 3.0f, Metric() ? 2 : 3) : DistanceText(distance, 2);
     const PlayerNumber_t p = Golfer();
     const bool classicPutt = p >= 0 && p < 4 && gg.options.playerSwingStyle[p] == 0 && type == 0;
     Movie().SetText("iHud.fullScreenLayerClip.clubInfoClip.txtDist", classicPutt ? "" : text.c_str());
@@ -119,26 +139,15 @@ void UIHud::UpdateWindInfo() {
         }
         SetVisible(panel, false);
     } else {
-        constexpr float kTwoPi = 6.28318530718f;
-        float angle = std::atan2(-wind[0], wind[2]) - g->shot.aimAngle;
-        angle = std::fmod(angle, kTwoPi);
-        if (angle < 0.0f) angle += kTwoPi;
-        if (!(angle >= 0.0f && angle < kTwoPi)) angle = 0.0f;  // a non-finite heading points the arrow ahead
         Movie().SetFloat("iHud.fullScreenLayerClip.windInfoClip.windarrowparent.windArrowClip._rotation",
-                         angle * 360.0f / kTwoPi);
+                         WindArrowDegrees(wind, g->shot.aimAngle));
         SetVisible(panel, true);
     }
     char text[32];
-    if (speed <= 1.0f) {
-        std::snprintf(text, sizeof text, "%s", Locale_GetString("UI_WindCalm"));
-    } else if (GLOBALS_GetVisualAidVal(3) == 1) {
+    if (speed > 1.0f && GLOBALS_GetVisualAidVal(3) == 1)
         text[0] = 0;
-    } else if (Metric()) {
-        const float factor = Locale_GetLanguage() == 2 ? 0.44704f : 1.60934f;
-        UICheckedFormatLocalised(text, sizeof text, "UI_WindSpeedMet", "i", F2I32(speed * factor));
-    } else {
-        UICheckedFormatLocalised(text, sizeof text, "UI_WindSpeedStd", "i", F2I32(speed));
-    }
+    else
+        WindSpeedText(speed, text, sizeof text);
     Movie().SetText("iHud.fullScreenLayerClip.windInfoClip.txtSpeed", text);
 }
 
@@ -183,9 +192,13 @@ void UIHud::UpdateTargetData(float distance, float elevationFeet, float elevatio
     const GamePlayer* g = GolferRecord();
     const ShotType_t type = g != nullptr ? g->shot.shotType : 1;
     const bool shortShot = type == 0 || type == 2;
-    if (shortShot) distance /= 3.0f;
+    int32_t flags = 0;
+    if (shortShot) {
+        distance /= 3.0f;
+        flags = Metric() ? 0 : 1;
+    }
     Movie().SetText("iHud.fullScreenLayerClip.targetInfoClip.txtDist",
-                    inHazard ? Locale_GetString("UI_HdHzrd") : DistanceText(distance).c_str());
+                    inHazard ? Locale_GetString("UI_HdHzrd") : DistanceText(distance, flags).c_str());
     char elevation[32];
     if (Metric()) {
         const int32_t m = F2I32(0.9144f * elevationFeet / 3.0f);

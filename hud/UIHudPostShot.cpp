@@ -14,6 +14,7 @@
 #include "modes/ModesInterim.h"
 #include "shot/SwingModel.h"
 #include "ui/UICheckedFormat.h"
+#include "ui/UIHelpers.h"
 
 using namespace hud_internal;
 
@@ -126,23 +127,24 @@ void UIHud::SetPostShotYardage(int32_t player, float distance) {
     const float toPin = player == -1 ? SW_vGetShotPower(Golfer()) : GameAnalysis_GetCurrentDistanceToPin(player);
     const char* distancePath = "iHud.postShotLayerClip.yardageClip.text.txtDistance";
     const char* toPinPath = "iHud.postShotLayerClip.yardageClip.text.txtYardsToPin";
-    // INTERIM: not yet routed through the UI's distance formatters (ui/UIHelpers.h); distances show in whole
-    // yards and the to-pin text fills "UI_FormatToPin"'s "<distance>" or is the number alone.
+    const GamePlayer* g = GolferRecord();
+    const int32_t lie = g == nullptr ? 0 : g->shot.ball.currentMaterial == 151 ? 99 : g->shot.ball.motionState;
     char number[32], line[64];
     const int32_t mode = ModeId();
     if (mode == 4) {
-        std::snprintf(number, sizeof number, "%d", F2I32(distance));
+        UIFormat_GenericDistanceString(distance, number, sizeof number, 0, kUIDistanceLargeUnit);
         Movie().SetText(distancePath, number);
         Movie().SetText(toPinPath, "");
     } else if (mode >= 6 && mode <= 8) {
         Movie().SetText(distancePath, "");
+        UIFormat_GenericDistanceString(toPin, number, sizeof number, 1, kUIDistanceLargeUnit);
         std::snprintf(line, sizeof line, "%s", Locale_GetString("UI_FormatToPin"));
-        Locale_SubstToken(line, sizeof line, "<distance>", "%d", F2I32(toPin));
+        Locale_SubstToken(line, sizeof line, "<distance>", "%s", number);
         Movie().SetText(toPinPath, line);
     } else {
-        std::snprintf(number, sizeof number, "%d", F2I32(toPin));
+        UIFormat_DistanceToPinString(player, toPin, number, sizeof number, lie);
         Movie().SetText(toPinPath, number);
-        std::snprintf(number, sizeof number, "%d", F2I32(distance));
+        UIFormat_DistanceHitString(player, distance, number, sizeof number);
         Movie().SetText(distancePath, number);
     }
     if (gg.demo) {

@@ -4,6 +4,7 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "game/GameFlowInterim.h"
+#include "hud/UIHud.h"
 #include "modes/ModesInterim.h"
 #include "modes/SkillZoneInterim.h"
 

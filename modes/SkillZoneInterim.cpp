@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-SkillZoneInterimState gSkillZoneInterim;
-
 namespace {
 std::vector<Dimple::Data>& Events() {
     static std::vector<Dimple::Data> events;
@@ -14,17 +12,10 @@ int32_t sCurrentEvent = -1;
 }  // namespace
 
 void SkillZoneInterim_Reset() {
-    gSkillZoneInterim = SkillZoneInterimState{};
     gSkillZoneInterimPlacement = SkillZoneInterimPlacement{};
     Events().clear();
     sCurrentEvent = -1;
 }
-
-namespace UIHud {
-void SetSkillZoneHorseInformation(const char* text) {
-    gSkillZoneInterim.horseTexts.emplace_back(text ? text : "");
-}
-}  // namespace UIHud
 
 const Dimple::Data& Dimple_GetEventData(int32_t id) {
     static const Dimple::Data empty;

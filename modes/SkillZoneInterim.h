@@ -1,7 +1,6 @@
 // Stand-ins for the calls the skill-zone games and the shot contests make into subsystems that are not
-// built yet: the ball particle effects, the letters game's HUD text and the
-// star-challenge map's event records. Each records
-// what it was asked in gSkillZoneInterim, so tests can see what a game did.
+// built yet: the star-challenge map's event records and the characters' placement. Each keeps
+// what tests need to see of what a game did.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +11,8 @@
 #include "game/IGameData.h"
 #include "modes/ModesInterim.h"
 
-// INTERIM: what the stand-ins below were asked, in order.
-struct SkillZoneInterimState {
-    std::vector<std::string> horseTexts;  // UIHud::SetSkillZoneHorseInformation
-};
-extern SkillZoneInterimState gSkillZoneInterim;
 // INTERIM: recordings cleared and the event records dropped (tests).
 void SkillZoneInterim_Reset();
-
-// ---- HUD ------------------------------------------------------------------------------------------------
-// INTERIM: the HUD is not built; the letters game's text is only recorded.
-namespace UIHud {
-void SetSkillZoneHorseInformation(const char* text);
-}
 
 // ---- the star-challenge map -------------------------------------------------------------------------------
 // INTERIM: the star-challenge map's 86 event records are not built. An id that tests have not added

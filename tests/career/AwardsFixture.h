@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "hud/GUIMessages.h"
+#include "hud/HudMovie.h"
 #include "hud/UIHud.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -45,6 +47,21 @@ public:
         m_roundStats = 1;
     }
 };
+
+// The HUD's movie for the award tests: only the development-point icons it is asked to show are kept,
+// as (type, level).
+struct DevIconMovie : HudMovie {
+    void SetText(const char*, const char*) override {}
+    void SetInt(const char*, int32_t) override {}
+    void SetFloat(const char*, float) override {}
+    float GetFloat(const char*) override { return 0.0f; }
+    void Call(const char* function, const char*, const char* argument, const char* second) override {
+        if (std::strcmp(function, "ShowDevIcon") == 0 && argument != nullptr && second != nullptr)
+            icons.push_back({std::atoi(argument), std::atoi(second)});
+    }
+    std::vector<std::pair<int32_t, int32_t>> icons;
+};
+inline DevIconMovie gDevIcons;
 
 struct QueuedMessage {
     int32_t kind, a, b, c;
@@ -109,10 +126,12 @@ protected:
         EarningsMgr()->ClearSpecialSpecialsForHole();
         EarningsMgr()->shotAwardsDone = 0;
         gInterimUIMessages.clear();
-        gInterimDevAwards.clear();
         std::memset(gg.records, 0, sizeof gg.records);
+        gDevIcons.icons.clear();
+        gHudMovie = &gDevIcons;
     }
     void TearDown() override {
+        gHudMovie = HudMovie_Default();
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
         GameMgr()->SetGameModeForTest(nullptr);
         GameMgr()->CreateGameMode(0);

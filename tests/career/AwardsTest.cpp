@@ -54,8 +54,7 @@ void Dev(bes16* points, std::initializer_list<int16_t> v) {
 }
 std::vector<std::pair<int32_t, int32_t>> Icons() {
     std::vector<std::pair<int32_t, int32_t>> out;
-    for (const InterimDevAward& a : gInterimDevAwards) out.push_back({a.type, a.level});
-    gInterimDevAwards.clear();
+    out.swap(gDevIcons.icons);
     return out;
 }
 

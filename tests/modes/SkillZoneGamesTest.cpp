@@ -1,4 +1,8 @@
 // The timed, ring-capture and letters games.
+#include <cstring>
+#include <string>
+
+#include "hud/HudMovie.h"
 #include "tests/modes/SkillZoneFixture.h"
 
 namespace {
@@ -286,6 +290,21 @@ TEST_F(GamesTest, LettersFreeShotsTiesExceedsAndMisses) {
         {1, 135, 300, 1, 2, 1, 0, false, "UI_MpGreenRing"},  // free shot: blue in cup 2
         {0, 144, 300, 4, 2, 2, 0, false, "UI_FreeShot"},     // a worse ring: a letter
     };
+    // The HUD's caddie line, as the letters game writes it.
+    struct TipMovie : HudMovie {
+        void SetText(const char* path, const char* text) override {
+            if (std::strcmp(path, "iHud.fullScreenLayerClip.caddyClip.tip") == 0) tip = text;
+        }
+        void SetInt(const char*, int32_t) override {}
+        void SetFloat(const char*, float) override {}
+        float GetFloat(const char*) override { return 0.0f; }
+        void Call(const char*, const char*, const char*, const char*) override {}
+        std::string tip;
+    } movie;
+    struct Install {
+        explicit Install(HudMovie* m) { gHudMovie = m; }
+        ~Install() { gHudMovie = HudMovie_Default(); }
+    } install(&movie);
     for (const Step& s : steps) {
         Shot(zone, s.player, s.material, s.z);
         EXPECT_EQ(zone.m_Leader, s.leader) << s.material << " " << s.z;
@@ -295,7 +314,7 @@ TEST_F(GamesTest, LettersFreeShotsTiesExceedsAndMisses) {
         EXPECT_EQ(Z(0).m_SZLetters, s.letters0);
         EXPECT_EQ(Z(1).m_SZLetters, s.letters1);
         EXPECT_EQ(zone.GetLastShotExceeded(), s.exceeded);
-        EXPECT_EQ(gSkillZoneInterim.horseTexts.back(), s.hud);
+        EXPECT_EQ(movie.tip, s.hud);
         zone.HitBall(0);
     }
     EXPECT_EQ(SoundCount("Gaud_LetterGained"), 2);

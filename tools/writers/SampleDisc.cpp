@@ -916,6 +916,9 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         return true;
     };
     if (!rootMovie("round_root.zfx", &inGame) || !rootMovie("fe_root.zfx", &frontEnd)) return false;
+    // The in-round movies of their own (the HUD, the shot details, the second-stick overlay), after the
+    // root movie so that the root takes level 0; the root movie loads each into its place.
+    if (!sampledisc::RoundMovies(dataDir, &inGame, error)) return false;
     // The front-end golfer's lights.
     frontEnd.push_back(course::Chunk("LITE", fev::WriteLite(fev::SampleLights())));
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.

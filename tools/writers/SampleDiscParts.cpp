@@ -427,6 +427,28 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
     return true;
 }
 
+bool RoundMovies(const std::string& dataDir, std::vector<gcb::ClientChunk>* into, std::string* error) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> sources;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dataDir + "/movies/round", ec))
+        if (e.is_regular_file() && e.path().extension() == ".zfx") sources.push_back(e.path().generic_string());
+    if (ec) {
+        *error = dataDir + "/movies/round: " + ec.message();
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    for (const std::string& path : sources) {
+        std::string text;
+        if (!ReadText(path, &text, error)) return false;
+        gcb::ClientChunk c;
+        c.id = FourCC("zfxf");
+        if (!zfxw::CompileMovie(text, path, c.data, *error)) return false;
+        into->push_back(std::move(c));
+    }
+    return true;
+}
+
 bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
                     std::string* error) {
     namespace fs = std::filesystem;

@@ -33,6 +33,9 @@ std::vector<uint8_t> SkyDomeObject(uint32_t horizon, uint32_t zenith);
 bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out,
                   std::string* error);
 
+// The in-round movies (data/movies/round/*.zfx, in name order), each compiled into a movie container chunk
+// for the in-round stream files.
+bool RoundMovies(const std::string& dataDir, std::vector<gcb::ClientChunk>* into, std::string* error);
 // The front end's movie stream: the movies of data/movies/*.zfx (in name order) packed one to a block
 // into "FEStrm.gcb", and its table of contents as a container titled "fetoc" (a 'zfxf' chunk for an
 // early stream).

@@ -1,0 +1,149 @@
+// The sample disc's in-round movies: the round's root movie loads the HUD, the shot details and the
+// second-stick overlay into its clips; every clip the HUD reaches is there, the movies' writes reach the
+// screens' variables, and the movie functions act on their clips.
+#include <fstream>
+#include <sstream>
+
+#include "tests/hud/HudFixture.h"
+#include "tools/writers/ZfxCompiler.h"
+#include "uiruntime/ZIF.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifCIH.h"
+#include "uiruntime/ZifStreamSupport.h"
+#include "tests/uiruntime/ZifMovieFixture.h"
+
+namespace {
+
+std::string Source(const std::string& path) {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Movies : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        TG_vInitModule();
+        gHudMovie = HudMovie_Default();
+        for (const char* path : {"data/ui/round_root.zfx", "data/movies/round/HUD.zfx", "data/movies/round/shotinfo.zfx",
+                                 "data/movies/round/secondstick.zfx"}) {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(zfxw::CompileMovie(Source(path), path, bytes, error)) << error;
+            kept_.push_back(std::make_unique<GameBlock>(bytes));
+            int32_t slot = -1;
+            ASSERT_TRUE(LoadZFXFromBinary(kept_.back()->data(), kept_.back()->size(), slot, true)) << path;
+        }
+        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    }
+    void TearDown() override {
+        HudTest::TearDown();
+        TG_vCloseModule();
+    }
+    static bool IsClip(const std::string& path) {
+        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
+        ZifHold(v);
+        const bool clip = v != nullptr && v->isCIH(0);
+        ZifRelease(v);
+        return clip;
+    }
+    static std::string TextOf(const char* path) {
+        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);
+        ZifHold(v);
+        char buffer[256];
+        const std::string s = v != nullptr ? v->toString(buffer, sizeof buffer) : "";
+        ZifRelease(v);
+        return s;
+    }
+    static float Number(const char* path) {
+        float v = -1.0f;
+        ZifGetInternalVariable(path, &v);
+        return v;
+    }
+    std::vector<std::unique_ptr<GameBlock>> kept_;
+};
+
+TEST_F(Movies, EveryClipTheHudReachesIsThere) {
+    std::vector<std::string> clips = {
+        "iHud.fullScreenLayerClip.clubInfoClip", "iHud.fullScreenLayerClip.windInfoClip.windarrowparent.windArrowClip",
+        "iHud.fullScreenLayerClip.lieInfoClip.liePics", "iHud.fullScreenLayerClip.targetInfoClip",
+        "iHud.fullScreenLayerClip.puttInfoClip.slope", "iHud.fullScreenLayerClip.puttCamClip",
+        "iHud.fullScreenLayerClip.caddyClip", "iHud.fullScreenLayerClip.bonusBall",
+        "iHud.fullScreenLayerClip.northArrow", "iHud.fullScreenLayerClip.southArrow",
+        "iHud.fullScreenLayerClip.eastArrow", "iHud.fullScreenLayerClip.westArrow",
+        "iHud.fullScreenLayerClip.flyByButton", "iHud.fullScreenLayerClip.pointDownClip",
+        "iHud.fullScreenLayerClip.confidenceBox.holeDialogSlider.slider", "iHud.fullScreenLayerClip.confidenceBox.hs4",
+        "iHud.fullScreenLayerClip.confidenceBox.sks8", "iHud.fullScreenLayerClip.confidenceBox.r2",
+        "iHud.fullScreenLayerClip.tabs.courseTab.m3", "iHud.fullScreenLayerClip.tabs.confidenceTab.m3.slider",
+        "iHud.fullScreenLayerClip.tabs.historyTab.m0", "iHud.postShotLayerClip.yardageClip.text",
+        "iHud.postShotLayerClip.fader.slider.text", "iHud.postShotLayerClip.skillsPop",
+        "iHud.postShotLayerClip.KorvoBox_postShot", "iHud.swingAnalyzer.clubPic",
+        "iHud.SwingAnalyzer.powerBricks", "iHud.SwingAnalyzer.mainBall", "iHud.SwingAnalyzer.powerMeterBack",
+        "iHud.swingAnalyzer.backswingMeter.fillRotate", "iHud.swingAnalyzer.feedbackArrows",
+        "iHud.swingAnalyzer.downSwing", "iHud.swingAnalyzer.backSwing", "iHud.swingAnalyzer.swingMeter",
+        "iHud.swingAnalyzer.puttMeter.backSwingMeter.backswingSlider",
+        "iHud.swingAnalyzer.puttMeter.clubSpeedMeter.backswingSlider", "iHud.puttPreviewClip.slider",
+        "iHud.puttPreviewClip.pointDownClip", "iHud.rpm", "iHud.devAlerts", "iHud.instruction",
+        "iHud.tutorialObjectiveButton", "iHud.demoButtonClip", "iHud.demoIcon", "iShotInfo.shotClip.weather",
+        "iShotInfo.shotClip.windarrowparent.windArrowClip", "isnlg", "hdsi"};
+    for (int p = 0; p < 4; ++p) {
+        const std::string tw = "iHud.tauntHudClip.tw" + std::to_string(p);
+        clips.push_back(tw + ".windarrowparent.windArrowClip");
+        clips.push_back(tw + ".tauntWindHex");
+    }
+    for (const std::string& c : clips) EXPECT_TRUE(IsClip(c)) << c;
+    // The layers start hidden; the game shows them.
+    EXPECT_EQ(Number("iHud.fullScreenLayerClip._visible"), 0);
+    EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 0);
+    EXPECT_EQ(Number("iShotInfo._visible"), 0);
+}
+
+TEST_F(Movies, LoadingReportsTheSpinBallAndTheOverlaysBox) {
+    EXPECT_FLOAT_EQ(gUIHud.mTsx, 430.0f);
+    EXPECT_FLOAT_EQ(gUIHud.mTsh, 40.0f);
+    EXPECT_EQ(ui_obj_needToSetupTappaSpinnaData, 1) << "hts came after the area";
+    UISecondAnalogStick& s = gUISecondAnalogStick;
+    EXPECT_EQ(s.mCw, 64);
+    EXPECT_EQ(s.mTdd, 8);
+    // The box write laid the rings out from the component manager's fractions (0.3 and 0.1).
+    EXPECT_EQ(s.mR2d, 44);
+    EXPECT_EQ(s.mR1d, 38);
+    EXPECT_EQ(s.mR2x, 400 + (64 - 44) / 2);
+}
+
+TEST_F(Movies, ClosingTheShotDetailsTellsTheHud) {
+    gUIHud.mShotDetailsOpen = 1;
+    gHudMovie->Call("gotoAndPlay", "hdsi", "open");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iShotInfo._visible"), 1);
+    EXPECT_FALSE(TextOf("iShotInfo.shotClip.txtPar").empty()) << "ex 0 filled the details";
+    gHudMovie->Call("gotoAndPlay", "hdsi", "close");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iShotInfo._visible"), 0);
+    EXPECT_EQ(gUIHud.mShotDetailsOpen, 0) << "ex 1 closes the details";
+}
+
+TEST_F(Movies, TheHudsTextsAndFunctionsReachTheirClips) {
+    UIHud::SetSkillZoneHorseInformation("Free shot");
+    EXPECT_EQ(TextOf("iHud.fullScreenLayerClip.caddyClip.tip"), "Free shot");
+    EXPECT_EQ(Number("iHud.fullScreenLayerClip.caddyClip._visible"), 1);
+    UIHud::ShowDevAward(4, 2);
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iHud.devAlerts._visible"), 1);
+    EXPECT_EQ(TextOf("iHud.devAlerts.kind"), "4");
+    gHudMovie->Call("clubMotion", "iHUD", "2", "1");
+    EXPECT_EQ(TextOf("iHud.clubClass"), "2") << "the upper-case name reaches the HUD";
+    gHudMovie->Call("gotoAndPlay", "iHud.fullScreenLayerClip.lieInfoClip.liePics", "l5");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(TextOf("iHud.fullScreenLayerClip.lieInfoClip.liePics.at"), "l5");
+    const float fairway = gg.options.fairwaySpeed;
+    gg.options.fairwaySpeed = 0.0f;
+    gUIHud.UpdateShotDetails();
+    gg.options.fairwaySpeed = fairway;
+    ZIF_vUpdate(20);
+    EXPECT_EQ(TextOf("iShotInfo.shotClip.txtFSpeed"), "UI_SpdSlw");
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The golfer texts (shot ordinals, the letters game's word, the line-up line and its fallback), the
+// shot-details screen (condition words, weather picture), the development icon and the caddie line, and
+// the distance read-outs in the sample disc's English texts.
+#include <cmath>
+
+#include "core/Locale.h"
+#include "course/Weather.h"
+#include "modes/ElimLineupManager.h"
+#include "modes/GameModeElimination.h"
+#include "modes/GameModeSkillZoneHorse.h"
+#include "shot/Wind.h"
+#include "tests/hud/HudFixture.h"
+#include "tests/support/DiagCapture.h"
+#include "tests/ui/StringTables.h"
+
+namespace {
+
+class Texts : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        savedLanguage_ = currentLanguage;
+        savedOptions_ = gg.options;
+        Locale_Reset();
+        for (int i = 0; i < 10; ++i) GLOBALS_SetVisualAidVal(i, 0);
+        gg.options.metric = 0;
+        Wind_SetPhysicsWind(0.0f, 0);
+        GameMgr()->GetGameData()->currentHoleIndex = 0;
+        G().shot.shotType = 1;
+        G().shot.ball.motionState = 1;
+        G().shot.ball.currentMaterial = 0;
+        for (int h = 0; h < 18; ++h) G().hole.strokes[h] = 0;
+    }
+    void TearDown() override {
+        for (int32_t& set : gUIHud.mGolferInfoSet) set = UIHud::kGolferNameAndScore;
+        GameMgr()->SetGameModeForTest(nullptr);
+        Wind_SetPhysicsWind(0.0f, 0);
+        WE_gWeatherMgr.uiFlags = 0;
+        gg.options = savedOptions_;
+        Locale_Reset();
+        currentLanguage = savedLanguage_;
+        HudTest::TearDown();
+    }
+    // Installing a language releases the others' tables, so each switch keeps all four again.
+    static void Language(int language) {
+        uitest::KeepSampleStrings();
+        uitest::UseLanguage(language);
+    }
+    static GamePlayer& G() { return *GamePlayerMgr()->GetPlayer(0); }
+    static std::pair<std::string, std::string> Lines(UIHud::GolferInfoSetType type) {
+        char a[128], b[128];
+        gUIHud.GetGolferShotInfoText(type, a, b, sizeof a);
+        return {a, b};
+    }
+    std::string Value(const std::string& path) { return movie.values[path]; }
+
+    int32_t savedLanguage_ = 0;
+    GAME_OPTIONS_t savedOptions_{};
+};
+
+TEST_F(Texts, ShotOrdinalsInEnglishAndTheShotWordElsewhere) {
+    Language(0);
+    const struct {
+        int32_t shot;
+        const char* text;
+    } cases[] = {{1, "1ST SHOT"},   {2, "2ND SHOT"},   {3, "3RD SHOT"},   {4, "4TH SHOT"},   {11, "11TH SHOT"},
+                 {12, "12TH SHOT"}, {13, "13TH SHOT"}, {21, "21ST SHOT"}, {22, "22ND SHOT"}, {23, "23RD SHOT"},
+                 {111, "111TH SHOT"}, {112, "112TH SHOT"}};
+    for (const auto& c : cases) {
+        G().hole.strokes[0] = c.shot - 1;
+        EXPECT_EQ(Lines(UIHud::kShotNumberAndDistance).first, c.text) << c.shot;
+    }
+    Language(1);
+    G().hole.strokes[0] = 11;
+    EXPECT_EQ(Lines(UIHud::kShotNumberAndDistance).first, "Coup 12");
+}
+
+TEST_F(Texts, TheCourseTabShowsThePlayersChosenLines) {
+    Language(0);
+    gUIHud.SetDefaultShotSetupDisplay(UIHud::kHoleAndPar, 0);
+    EXPECT_EQ(gUIHud.mGolferInfoSet[0], UIHud::kHoleAndPar);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"Hole 1\"");
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtBallsLeft"), "\" \"") << "one space outside target games";
+    EXPECT_TRUE(Called("tabs 0 0 0")) << "no confidence tabs for a professional, normal shot-setup items";
+    G().hole.strokes[0] = 2;
+    gUIHud.SetDefaultShotSetupDisplay(UIHud::kShotNumberAndDistance, 0);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"3RD SHOT\"");
+    // Another player's choice leaves the current golfer's lines alone.
+    gUIHud.SetDefaultShotSetupDisplay(UIHud::kHoleAndPar, 1);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"3RD SHOT\"");
+    // In the attract demo the fly-by button stays hidden.
+    gg.demo = 1;
+    gUIHud.UpdateGolferInfo();
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.flyByButton._visible"), "0");
+}
+
+TEST_F(Texts, TheLettersGameSpellsTheLettersEarned) {
+    GameModeSkillZoneHorse horse;
+    GameMgr()->SetGameModeForTest(&horse);
+    const struct {
+        int32_t letters;
+        const char* word;
+    } cases[] = {{0, "-----"}, {2, "KO---"}, {5, "KORVO"}, {7, "KORVO"}, {-1, "-----"}};
+    for (const auto& c : cases) {
+        G().skillZone.m_SZLetters = c.letters;
+        EXPECT_EQ(Lines(UIHud::kGolferNameAndScore).second, c.word) << c.letters;
+    }
+}
+
+TEST_F(Texts, TheLineupLineFallsBackToItsOwnTemplateWithoutATranslation) {
+    GameModeElimination elimination;
+    GameMgr()->SetGameModeForTest(&elimination);
+    ElimLineupManager* lineups = ElimLineupManager::GetSingletonPtr();
+    ASSERT_NE(lineups, nullptr);
+    lineups->ResetLineup();
+    lineups->m_Lineup[0][0].golfer = 3;
+    lineups->m_Lineup[0][0].knockedOutHole = 2;
+    lineups->m_Lineup[0][1].golfer = 5;
+    lineups->m_Lineup[0][1].knockedOutHole = ElimLineupManager::kStillIn;
+    lineups->m_Lineup[0][2].golfer = 7;
+    lineups->m_Lineup[0][2].knockedOutHole = ElimLineupManager::kStillIn;
+    // No string table: the look-up answers the key itself.
+    auto lines = Lines(UIHud::kExtraTeamText);
+    EXPECT_EQ(lines.first, "UI_Team");
+    EXPECT_EQ(lines.second, "2 of 3");
+    Language(0);
+    lines = Lines(UIHud::kExtraTeamText);
+    EXPECT_EQ(lines.first, "Team 1");
+    EXPECT_EQ(lines.second, "Golfer 2 of 3");
+    // Outside elimination games there is no team text.
+    GameMgr()->SetGameModeForTest(nullptr);
+    lines = Lines(UIHud::kExtraTeamText);
+    EXPECT_EQ(lines.first, "");
+    EXPECT_EQ(lines.second, "");
+    lineups->ResetLineup();
+}
+
+TEST_F(Texts, TheDevelopmentIconTakesOneDigitOfItsKind) {
+    UIHud::ShowDevAward(3, 250);
+    UIHud::ShowDevAward(12, 1);
+    EXPECT_TRUE(Wrote("ShowDevIcon iHud 3 250"));
+    EXPECT_TRUE(Wrote("ShowDevIcon iHud 1 1")) << "a 2-byte buffer holds one digit";
+    UIHud::SetSkillZoneHorseInformation("UI_FreeShot");
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.caddyClip._visible"), "1");
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.caddyClip.tip"), "\"UI_FreeShot\"");
+}
+
+TEST_F(Texts, ShotDetailsConditionWordsHaveNoWordOutsideTheirFour) {
+    const struct {
+        float fairway, green, firmness;
+        const char *f, *g, *h;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, "UI_SpdSlw", "UI_SpdSlw", "UI_Sfts"},
+        {0.33f, 0.66f, 0.66f, "UI_SpdAvg", "UI_SpdFst", "UI_Hards"},
+        {1.0f, 1.0f, 1.0f, "UI_SpdVFst", "UI_SpdLFst", "UI_VHards"},  // 1.0 is index 3
+        {1.5f, 2.0f, 1.4f, "", "", ""},                                // above the four words
+        {-0.5f, -1.0f, -0.5f, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        gg.options.fairwaySpeed = c.fairway;
+        gg.options.greenSpeed = c.green;
+        gg.options.greenHardness = c.firmness;
+        DiagCapture diag;
+        gUIHud.UpdateShotDetails();
+        EXPECT_EQ(Value("iShotInfo.shotClip.txtFSpeed"), std::string("\"") + c.f + "\"") << c.fairway;
+        EXPECT_EQ(Value("iShotInfo.shotClip.txtGSpeed"), std::string("\"") + c.g + "\"") << c.green;
+        EXPECT_EQ(Value("iShotInfo.shotClip.txtGHard"), std::string("\"") + c.h + "\"") << c.firmness;
+        EXPECT_EQ(diag.contains("has no word"), c.f[0] == 0) << c.fairway;
+    }
+}
+
+TEST_F(Texts, ShotDetailsWeatherPictureAndWind) {
+    const char* weather = "gotoAndPlay iShotInfo.shotClip.weather ";
+    Wind_SetPhysicsWind(10.0f, 0);
+    gUIHud.UpdateShotDetails();
+    EXPECT_TRUE(Wrote(std::string(weather) + "l0"));
+    EXPECT_EQ(Value("iShotInfo.shotClip.txtWind"), "\"UI_WindSpeedStd\"");
+    Wind_SetPhysicsWind(16.0f, 0);
+    movie.lines.clear();
+    gUIHud.UpdateShotDetails();
+    EXPECT_TRUE(Wrote(std::string(weather) + "l3")) << "windier than 15";
+    WE_gWeatherMgr.uiFlags = 2;
+    movie.lines.clear();
+    gUIHud.UpdateShotDetails();
+    EXPECT_TRUE(Wrote(std::string(weather) + "l2")) << "the weather flag wins";
+    GLOBALS_SetVisualAidVal(3, 2);
+    gUIHud.UpdateShotDetails();
+    EXPECT_EQ(Value("iShotInfo.shotClip.txtWind"), "\"\"");
+    EXPECT_EQ(Value("iShotInfo.shotClip.windarrowparent._visible"), "0");
+}
+
+TEST_F(Texts, DistanceReadOutsUseTheUnitsOfTheLanguage) {
+    Language(0);
+    Wind_SetPhysicsWind(1.0f, 0);
+    gUIHud.UpdateWindInfo();
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.windInfoClip.txtSpeed"), "\"Calm\"") << "1.0 mph is calm";
+    Wind_SetPhysicsWind(12.7f, 0);
+    gUIHud.UpdateWindInfo();
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.windInfoClip.txtSpeed"), "\"12 mph\"");
+    gUIHud.UpdateTargetData(151.6f, 0.0f, 0.0f, 80.0f, 0);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.targetInfoClip.txtDist"), "\"152 yards\"");
+    gUIHud.RenderPostSwingFeedbackUI(250.4f);
+    EXPECT_EQ(Value("iHud.swingAnalyzer.shotDistance"), "\"250 yards\"");
+    gg.options.metric = 1;
+    gUIHud.UpdateTargetData(151.6f, 0.0f, 0.0f, 80.0f, 0);
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.targetInfoClip.txtDist"), "\"139 metres\"");
+    Language(1);
+    gUIHud.UpdateWindInfo();
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.windInfoClip.txtSpeed"), "\"20 km/h\"");
+    Language(2);
+    gUIHud.UpdateWindInfo();
+    EXPECT_EQ(Value("iHud.fullScreenLayerClip.windInfoClip.txtSpeed"), "\"5 m/s\"");
+}
+
+}  // namespace
