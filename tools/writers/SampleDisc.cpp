@@ -912,6 +912,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         return true;
     };
     if (!rootMovie("round_root.zfx", &inGame) || !rootMovie("fe_root.zfx", &frontEnd)) return false;
+    // The in-round screens' own movies, resident with the round's root movie.
+    if (!rootMovie("switchsticks.zfx", &inGame)) return false;
     // The front-end golfer's lights.
     frontEnd.push_back(course::Chunk("LITE", fev::WriteLite(fev::SampleLights())));
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
