@@ -1,5 +1,6 @@
-// The sample disc's switch-sticks popup: the round's root movie opens the screen on "ShowScreen" and
-// loads the popup's movie, which reads both settings through the HUD's "ex" commands and toggles them.
+// The sample disc's round root movie with the HUD's pause UI: the pause menu shows its entries and title
+// in the round's vertical menu clip; the switch-sticks popup opens on "ShowScreen", and its own movie
+// reads both settings through the HUD's "ex" commands and toggles them.
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,8 @@
 #include "game/GamePlayerManager.h"
 #include "game/GameManager.h"
 #include "hud/UIHud.h"
+#include "hud/UIHudPause.h"
+#include "ui/UIMenuVert.h"
 #include "hud/UISwitchSticks.h"
 #include "tests/ui/StringTables.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
@@ -101,6 +104,20 @@ TEST_F(SwitchSticksMovie, ShowScreenOpensThePopupWhoseMovieReadsAndTogglesTheSet
     ZifCallFunction("HideScreen", nullptr, nullptr, 1, "stik");
     Frames(20);
     EXPECT_NE(gUISwitchSticks.mState & ZifScreenSubscriber::kClosed, 0u) << "the root sent stik_Hide";
+}
+
+TEST_F(SwitchSticksMovie, ThePauseMenuShowsItsEntriesAndTitleInTheRound) {
+    GamePlayerMgr()->GetPlayer(0)->shot.controller = 0;
+    ZifControllerListener::mActiveController = 0;
+    gUIHud.ShowPauseMenu();
+    Frames(12);
+    ASSERT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kOpen, 0u) << "the round's menu clip answered every wait";
+    EXPECT_EQ(TextOf("iVMenu.menu.m0.t"), "Resume");
+    EXPECT_EQ(TextOf("iVMenu.menu.m1.t"), "Switch Sticks");
+    EXPECT_EQ(TextOf("iVMenu.titleHolder.title"), "Paused");
+    gUIHud.onClose(reinterpret_cast<void*>(intptr_t{0}));
+    Frames(12);
+    EXPECT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kClosed, 0u);
 }
 
 }  // namespace
