@@ -34,3 +34,7 @@ void GUI_ShowPracticeModeIcon(uint8_t show) { HudInterim_Note(show ? "GUI_ShowPr
 void GUI_ShowToggleFullScreenUI(uint8_t show) { HudInterim_Note(show ? "GUI_ShowToggleFullScreenUI 1" : "GUI_ShowToggleFullScreenUI 0"); }
 void GUI_CaddieTipWindowIsOpen() { HudInterim_Note("GUI_CaddieTipWindowIsOpen"); }
 bool ShotClock_IsUsable() { return gHudInterim.shotClockUsable != 0; }
+void GUI_OpenPauseMenu() { HudInterim_Note("GUI_OpenPauseMenu"); }
+void GUI_SavedGameUIClosed() { HudInterim_Note("GUI_SavedGameUIClosed"); }
+void GUI_AdvancePostShotUI(PlayerNumber_t player) { HudInterim_Note("GUI_AdvancePostShotUI " + std::to_string(player)); }
+bool GUI_IsReactiveKorvoProofingMessageOpen() { return gIsReactiveKorvoProofingMessageUp != 0; }

@@ -77,3 +77,10 @@ void GUI_ShowPracticeModeIcon(uint8_t show);
 void GUI_ShowToggleFullScreenUI(uint8_t show);
 void GUI_CaddieTipWindowIsOpen();
 bool ShotClock_IsUsable();
+// INTERIM: the HUD glue's pause and saved-game notices are not built; each is recorded in gHudInterim.calls
+// ("GUI_OpenPauseMenu", "GUI_SavedGameUIClosed", "GUI_AdvancePostShotUI P"); the reactive difficulty-proofing
+// message answers from the game flow's gIsReactiveKorvoProofingMessageUp.
+void GUI_OpenPauseMenu();
+void GUI_SavedGameUIClosed();
+void GUI_AdvancePostShotUI(PlayerNumber_t player);
+bool GUI_IsReactiveKorvoProofingMessageOpen();

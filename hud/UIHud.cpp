@@ -6,6 +6,7 @@
 #include "ai/ShotRiskCalculator.h"
 #include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"
+#include "career/UserInfo.h"
 #include "core/Locale.h"
 #include "hud/UIHudInternal.h"
 #include "platform/base/Diag.h"
@@ -122,12 +123,12 @@ void UIHud::ExternSet() {
     case 3:
     case 5: {
         const bool left = mExternCommand == 3;
-        int32_t v;
+        int32_t v = 0;
+        const UserInfo* profile = GetCurrentUserInfo();
         if (InGame() && g != nullptr)
             v = left ? g->shot.leftSwingStick : g->shot.rightSliceSwingStick;
-        else
-            v = left ? mLeftStickMirror : mRightStickMirror;
-        // INTERIM: the current profile's swing-stick settings are the two mirror bytes outside a game.
+        else if (profile != nullptr)
+            v = left ? profile->mSwitchSticksChoice1 : profile->mSwitchSticksChoice2;
         if (left) {
             const PlayerNumber_t p = Golfer();
             if (p >= 0 && p < 4 && gg.options.playerSwingStyle[p] == 3) v += 2;
@@ -141,12 +142,17 @@ void UIHud::ExternSet() {
     case 6: {
         const bool left = mExternCommand == 4;
         uint8_t& mirror = left ? mLeftStickMirror : mRightStickMirror;
+        UserInfo* profile = GetCurrentUserInfo();
+        uint8_t* own = profile == nullptr ? nullptr : left ? &profile->mSwitchSticksChoice1 : &profile->mSwitchSticksChoice2;
         if (InGame() && g != nullptr) {
+            // The golfer's setting is inverted and copied to the profile and the movie's mirror.
             uint8_t& shot = left ? g->shot.leftSwingStick : g->shot.rightSliceSwingStick;
             shot = shot ? 0 : 1;
+            if (own != nullptr) *own = shot;
             mirror = shot;
-        } else {
-            mirror = mirror ? 0 : 1;
+        } else if (own != nullptr) {
+            *own = *own ? 0 : 1;
+            mirror = *own;
         }
         break;
     }
@@ -428,11 +434,6 @@ void UIHud::RetireSpudHud(bool onlyWhenVisible) {
 
 // ---- stand-ins for the panels ----------------------------------------------------------------------------
 
-// INTERIM: the pause menu and the button and pointer input are not built: buttons pass on, the menu's
-// answer does nothing.
-int32_t UIHud::HandleInput(int32_t) { return 1; }
-int32_t UIHud::HandleMouseInput(float, float) { return 1; }
-void UIHud::onClose(void*) {}
 
 void SendHintToZifScreen(const char* signature, unsigned long id, void* a1, void* a2, void* a3, void* a4, void* a5) {
     ZifSubscriberManager* manager = ZifSubscriberManager::GetManager();

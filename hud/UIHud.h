@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hud/TabManager.h"
 #include "ui/UIResponseHandler.h"
 #include "ui/ZifScreenSubscriber.h"
 
@@ -40,8 +41,8 @@ public:
     // Controller-listener operations.
     int32_t HandleInput(int32_t button) override;
     int32_t HandleMouseInput(float x, float y) override;
-    int32_t HandleMouseOffScreen() override { return 1; }
-    bool DPadShouldHideCursor() override { return true; }
+    int32_t HandleMouseOffScreen() override;
+    bool DPadShouldHideCursor() override { return false; }
     // Screen operations.
     void Show() override;
     void Hide() override;
@@ -104,6 +105,17 @@ public:
     static int32_t DoHideGolferIdleHudSequence_func(IZifSubscriberBase* handle, bool firstCall, void* data);
     static int32_t DoShowGolferIdleHudSequence_func(IZifSubscriberBase* handle, bool firstCall, void* data);
 
+    // ---- the pause menu (its state word is mOnlinePauseMenuState, hud/UIHudPause.h) ----
+    void ShowPauseMenu();
+    void DoOnCloseSequence(uint8_t, void* result);
+    // Takes down whatever pause UI is up (the shot clock's time ran out).
+    void HideOnlinePauseMenu();
+    bool IsPassivePauseMenuOpen();
+    static void CancelQuit();
+    static void ConfirmQuit();
+    static void ConfirmConcedeCB();
+    static int32_t DoShowTitleSequence_func(IZifSubscriberBase* handle, bool firstCall, void* data);
+
     // ---- info panels and golfer texts ----
     void UpdateGolferInfo();
     void UpdateClubShotData(uint8_t force);
@@ -152,12 +164,7 @@ public:
     int32_t mGolferInfoSet[4] = {};
     int32_t mLastClub = -1;
     ShotRiskCalculator* mRisk = nullptr;
-    // The tab panel's bytes that the layers read and write.
-    uint8_t mTabsEnabled = 0;
-    uint8_t mTabPopupShowing = 0;
-    uint8_t mConfidenceTabs = 1;
-    int32_t mTabCurrent = 4;
-    int32_t mTabExpanded = 4;
+    TabManager mTabManager;
     // Movie-bound values.
     int32_t mTappaSpinnaSet = 0;  // "hts"
     int32_t mLeftStickForMovie = 0;   // "st"

@@ -8,17 +8,14 @@ using namespace hud_internal;
 
 void UIHud::ShowFullScreenHUD(uint8_t show) {
     if (!show) {
-        if (mTabPopupShowing) {
-            Goto("iHud.fullScreenLayerClip.confidenceBox", "hide");
-            Movie().SetInt("iHud.fullScreenLayerClip.confidenceBox._visible", 0);
-            mTabPopupShowing = 0;
+        if (TabManager::m_popup_is_showing) {
+            TabManager::HideConfidenceDialog();
         } else {
-            // INTERIM: the tab panel is not built; closing it is its current and expanded tab (4, none).
-            mTabCurrent = 4;
-            mTabExpanded = 4;
+            mTabManager.SetCurrTab(TabManager::kNoTab);
+            mTabManager.mExpandedTab = TabManager::kNoTab;
         }
     }
-    mTabsEnabled = show;
+    mTabManager.mEnabled = show;
     UpdateGolferInfo();
     mPointerInputEnabled = show;
     SetVisible("iHud.fullScreenLayerClip._visible", show != 0);

@@ -41,14 +41,6 @@ void Copy(char* out, int32_t size, const char* text) {
     std::snprintf(out, static_cast<size_t>(size), "%s", text != nullptr ? text : "");
 }
 
-// INTERIM: the shot-setup tab panel is not built; what the golfer texts ask of it (the confidence tabs
-// shown, tutorial mode, the shot-setup option) is recorded as "tabs C T O".
-void InterimTabs(bool confidenceTabs, bool tutorial, int32_t option) {
-    char line[64];
-    std::snprintf(line, sizeof line, "tabs %d %d %d", confidenceTabs ? 1 : 0, tutorial ? 1 : 0, static_cast<int>(option));
-    HudInterim_Note(line);
-}
-
 }  // namespace
 
 void UIHud::UpdateGolferInfo() {
@@ -65,7 +57,8 @@ void UIHud::UpdateGolferInfo() {
     const PlayerNumber_t p = Golfer();
     const Golfer_t roster = GameMgr()->GetGolfer(p);
     const bool confidence = roster >= 61 && roster <= 64 && mode != nullptr && mode->UsesConfidence();
-    InterimTabs(confidence, id == 11, option);
+    mTabManager.ShowConfidenceRelatedTabs(confidence ? 1 : 0, id == 11 ? 1 : 0);
+    mTabManager.SetShotSetupOptions(static_cast<TabManager::ShotSetupOptions>(option));
 
     char line1[128], line2[128];
     GetDistToPinString(line1, sizeof line1);

@@ -2,6 +2,7 @@
 
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
+#include "hud/UISwitchSticks.h"
 
 // Binds the in-round screens when the UI runtime starts, in the order their steps depend on.
 void UI_HUDComponentManager::Init() {
@@ -12,14 +13,16 @@ void UI_HUDComponentManager::Init() {
     gUISecondAnalogStick.mStaticTable = gFlashAccessibleVariables_SecondAnalogStick;
     gUISecondAnalogStick.mStaticCount = 15;
     gUISecondAnalogStick.ZifScreenSubscriber::Init();
-    // INTERIM: the battle-golf screens, special-stat strip, message screens, switch-sticks popup and shot
-    // select are not built.
+    // INTERIM: the battle-golf screens, special-stat strip and message screens are not built (they come
+    // between the second stick and the switch-sticks popup), nor is shot select (after it).
+    gUISwitchSticks.ZifScreenSubscriber::Init();
 }
 
 // Closes the in-round screens when the UI runtime stops.
 void UI_HUDComponentManager::Close() {
-    // INTERIM: of the twelve screens only the HUD and the second stick are built; the others close here,
-    // in their places around these two, when they are.
+    // INTERIM: of the twelve screens only the HUD, the second stick and the switch-sticks popup are built;
+    // the others close here, in their places around these, when they are.
+    gUISwitchSticks.Close();
     gUISecondAnalogStick.Close();
     gUIHud.Close();
 }

@@ -9,6 +9,7 @@
 
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
+#include "hud/UISwitchSticks.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
 #include "ui/UIInterim.h"
@@ -110,7 +111,7 @@ UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGo
 UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud
 UIScreenInterim gUIHighImpactMessages("hhim", kNoShow, kStd, 2);  // INTERIM: UIHighImpactMessages
 UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
-UIScreenInterim gUISwitchSticks("stik", 0, kStd, 2);  // INTERIM: UISwitchSticks
+UISwitchSticks gUISwitchSticks;
 UIScreenInterim gUIShotSelect("shts", kMenu);  // INTERIM: UIShotSelect
 
 // The play-now and tour player-count option response handlers follow here when the options are built.

@@ -35,7 +35,7 @@ public:
     }
     float GetFloat(const char* path) override { return floats.count(path) ? floats[path] : 0.0f; }
     void Call(const char* function, const char* target, const char* argument, const char* second) override {
-        lines.push_back(std::string(function) + " " + target + (argument ? std::string(" ") + argument : "") +
+        lines.push_back(std::string(function) + " " + (target ? target : "-") + (argument ? std::string(" ") + argument : "") +
                         (second ? std::string(" ") + second : ""));
     }
     void Write(const char* path, const std::string& v) {
@@ -74,7 +74,7 @@ protected:
         h.mPostShotTimerEnd = h.mPostShotAudioStamp = 0;
         h.mHoleOutSummaryShown = h.mYardageShown = h.mMulliganShown = h.mReplayShown = h.mPracticeShown = 0;
         h.mShotDetailsOpen = h.mScorecardShownByHint = 0;
-        h.mTabPopupShowing = 0;
+        TabManager::m_popup_is_showing = 0;
         h.mSliderBaseScale = 0.0f;
         h.mLastClub = 7;
         h.mReplayLogoShown = 0;

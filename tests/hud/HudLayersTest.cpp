@@ -49,14 +49,14 @@ TEST_F(Layers, GhostFollowsTheStateAndTheReplayLogoBlocksIt) {
 }
 
 TEST_F(Layers, HidingWithTheConfidencePopupOpenClosesOnlyThePopup) {
-    gUIHud.mTabPopupShowing = 1;
-    gUIHud.mTabCurrent = 2;
+    TabManager::m_popup_is_showing = 1;
+    gUIHud.mTabManager.mCurrTab = 2;
     gUIHud.ShowFullScreenHUD(0);
     EXPECT_TRUE(Wrote("gotoAndPlay iHud.fullScreenLayerClip.confidenceBox hide"));
-    EXPECT_EQ(gUIHud.mTabPopupShowing, 0);
-    EXPECT_EQ(gUIHud.mTabCurrent, 2);
+    EXPECT_EQ(TabManager::m_popup_is_showing, 0);
+    EXPECT_EQ(gUIHud.mTabManager.mCurrTab, 2);
     gUIHud.ShowFullScreenHUD(0);
-    EXPECT_EQ(gUIHud.mTabCurrent, 4);
+    EXPECT_EQ(gUIHud.mTabManager.mCurrTab, 4);
     EXPECT_EQ(gUIHud.mPointerInputEnabled, 0);
 }
 

@@ -81,7 +81,8 @@ TEST_F(Texts, TheCourseTabShowsThePlayersChosenLines) {
     EXPECT_EQ(gUIHud.mGolferInfoSet[0], UIHud::kHoleAndPar);
     EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"Hole 1\"");
     EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtBallsLeft"), "\" \"") << "one space outside target games";
-    EXPECT_TRUE(Called("tabs 0 0 0")) << "no confidence tabs for a professional, normal shot-setup items";
+    EXPECT_EQ(gUIHud.mTabManager.mConfidenceTabsShown, 0) << "no confidence tabs for a professional";
+    EXPECT_EQ(gUIHud.mTabManager.mShotSetupTab.mItemCount, 3) << "the normal shot-setup items";
     G().hole.strokes[0] = 2;
     gUIHud.SetDefaultShotSetupDisplay(UIHud::kShotNumberAndDistance, 0);
     EXPECT_EQ(Value("iHud.fullScreenLayerClip.tabs.courseTab.txtShot"), "\"3RD SHOT\"");

@@ -105,7 +105,8 @@ TEST_F(ComponentManager, InitBindsEveryFrontEndScreenClosedUnderItsSignatureAndL
     EXPECT_NE(gUIFlashUtilities.FindVariable("snl"), nullptr);
     // Of the in-round screens only those the HUD's manager binds at the same start are registered.
     for (const char* signature : kInRoundScreens) {
-        const bool hudBinds = std::string(signature) == "mhud" || std::string(signature) == "snlg";
+        const std::string sig = signature;
+        const bool hudBinds = sig == "mhud" || sig == "snlg" || sig == "stik";
         EXPECT_EQ(Entries(signature), hudBinds ? 1 : 0) << signature;
     }
 }

@@ -919,6 +919,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     // The in-round movies of their own (the HUD, the shot details, the second-stick overlay), after the
     // root movie so that the root takes level 0; the root movie loads each into its place.
     if (!sampledisc::RoundMovies(dataDir, &inGame, error)) return false;
+    // The in-round screens' own movies, resident with the round's root movie.
+    if (!rootMovie("switchsticks.zfx", &inGame)) return false;
     // The front-end golfer's lights.
     frontEnd.push_back(course::Chunk("LITE", fev::WriteLite(fev::SampleLights())));
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.

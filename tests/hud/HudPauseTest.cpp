@@ -1,0 +1,269 @@
+// The pause menu: its entries by game situation, each action, the confirm and completion callbacks and
+// the outside take-down by state.
+#include "tests/hud/HudPauseFixture.h"
+
+#include "career/MidRoundSave.h"
+#include "core/Locale.h"
+#include "career/UserManager.h"
+
+namespace {
+
+using Pause = HudPauseTest;
+
+struct EntryCase {
+    const char* name;
+    int32_t mode;
+    uint8_t replay;       // the replay-playing flag
+    uint8_t lastHole;     // no later hole is selected
+    int32_t subState;     // the golfer's swing sub-state
+    uint8_t stored;       // a replay moment is stored
+    int32_t strokes;      // strokes on the current hole
+    uint8_t concede;      // the mode allows conceding
+    uint8_t practiceBit;  // bit 0 of the practice flags
+    int32_t active;       // the active controller
+    std::vector<std::string> entries;
+};
+
+const EntryCase kEntryCases[] = {
+    {"stroke play", 0, 0, 0, 0, 0, 0, 0, 0, 0, {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdScrCrd", "UI_HdQt"}},
+    {"another controller has no sticks", 0, 0, 0, 0, 0, 0, 0, 0, 1, {"UI_HdRsm", "UI_HdOptns", "UI_HdScrCrd", "UI_HdQt"}},
+    {"replay: neither sticks nor options", 0, 1, 0, 0, 0, 0, 0, 0, 0, {"UI_HdRsm", "UI_HdScrCrd", "UI_HdQt"}},
+    {"practice before the last hole", 9, 0, 0, 0, 0, 0, 0, 0, 0,
+     {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_RstHl", "UI_NxtHl", "UI_HdQt"}},
+    {"practice on the last hole", 9, 0, 1, 0, 0, 0, 0, 0, 0, {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_RstHl", "UI_HdQt"}},
+    {"mode 11: no options, no scorecard", 11, 0, 0, 0, 0, 0, 1, 0, 0, {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdQt"}},
+    {"mode 40 has no scorecard", 40, 0, 0, 0, 0, 0, 0, 0, 0, {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdQt"}},
+    {"post swing with a stored moment saves the replay", 0, 0, 0, 5, 1, 1, 0, 0, 0,
+     {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdScrCrd", "UI_SvRply", "UI_HdQt"}},
+    {"idle with a stroke saves the previous shot", 0, 0, 0, 0, 1, 1, 0, 0, 0,
+     {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdScrCrd", "UI_SvPrvSht", "UI_HdQt"}},
+    {"idle without a stroke saves nothing", 0, 0, 0, 0, 1, 0, 0, 0, 0,
+     {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdScrCrd", "UI_HdQt"}},
+    {"mode 3 saves no replay", 3, 0, 0, 5, 1, 1, 0, 0, 0, {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdScrCrd", "UI_HdQt"}},
+    {"concede allowed", 0, 0, 0, 0, 0, 0, 1, 0, 0,
+     {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdScrCrd", "UI_CncdHl", "UI_HdQt"}},
+    {"practice bit 0 blocks conceding", 0, 0, 0, 0, 0, 0, 1, 1, 0, {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_HdScrCrd", "UI_HdQt"}},
+    {"the fullest menu: nine entries", 9, 0, 0, 5, 1, 1, 1, 0, 0,
+     {"UI_HdRsm", "UI_HdSwtchStck-Wii", "UI_HdOptns", "UI_RstHl", "UI_NxtHl", "UI_SvRply", "UI_CncdHl", "UI_HdQt"}},
+};
+
+class PauseEntries : public HudPauseTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(PauseEntries, FollowTheSituation) {
+    const EntryCase& c = GetParam();
+    SetMode(c.mode);
+    GM_ReplayPlayingFlag() = c.replay;
+    if (!c.lastHole) GameMgr()->GetGameData()->SetHoleAsSelected(3, 1);
+    GamePlayer* g = GamePlayerMgr()->GetPlayer(0);
+    g->swing.subState = c.subState;
+    currentReplayMoment.valid = c.stored;
+    g->hole.strokes[0] = c.strokes;
+    testMode.concede = c.concede;
+    gGolferInterim.practiceMode[0] = c.practiceBit;
+    ZifControllerListener::mActiveController = c.active;
+    gUIHud.ShowPauseMenu();
+    EXPECT_EQ(Entries(), c.entries);
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
+    for (int32_t i = 0; i < gUIMenuVert.mItemCount; ++i) EXPECT_GE(gPauseMenuDispatchMap[i], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PauseEntries, ::testing::ValuesIn(kEntryCases), [](const auto& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
+
+TEST_F(Pause, TheTitleWaitsForTheMenuToOpen) {
+    gUIHud.ShowPauseMenu();
+    EXPECT_EQ(UIHud::DoShowTitleSequence_func(nullptr, true, nullptr), kZifSequenceNotFinished);
+    EXPECT_FALSE(Wrote("iVMenu.titleHolder.title=\"ui_paused\""));
+    gUIMenuVert.mState = ZifScreenSubscriber::kOpen;
+    EXPECT_EQ(UIHud::DoShowTitleSequence_func(nullptr, true, nullptr), kZifSequenceAtOnce);
+    EXPECT_TRUE(movie.values.count("iVMenu.titleHolder.title"));
+}
+
+TEST_F(Pause, ResumeCancelAndOutOfRangeAnswersCloseAndUnGhost) {
+    for (intptr_t answer : {intptr_t{0}, intptr_t{-1}, intptr_t{5}, intptr_t{9}}) {
+        gUIHud.SetHudState(1);
+        gUIHud.ShowPauseMenu();  // resume, sticks, options, scorecard, quit
+        gArcadeInterim.pauseMenuClosed = 0;
+        movie.lines.clear();
+        gUIHud.onClose(V(answer));
+        EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1) << answer;
+        EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing) << answer;
+        EXPECT_TRUE(Wrote("iHud.fullScreenLayerClip._visible=1")) << answer;  // un-ghosted
+        EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, 0) << answer;
+    }
+}
+
+TEST_F(Pause, QuitAsksAndEachAnswerEndsTheRightWay) {
+    gUIHud.ShowPauseMenu();
+    gUIHud.onClose(V(IndexOf(kPauseQuit)));
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseQuitQuestion);
+    ASSERT_EQ(gHudPauseInterim.answers, (std::vector<std::string>{"UI_No", "UI_Yes"}));
+    EXPECT_EQ(gHudPauseInterim.question, "UI_MRS_ConfirmQuit");
+    gArcadeInterim.pauseMenuClosed = 0;
+    gHudPauseInterim.callbacks[0]();  // no
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+
+    // Yes inside the tutorials marks them done and ends the tutorial instead of leaving the game.
+    inTutorials = 1;
+    gHudPauseInterim.callbacks[1]();
+    EXPECT_EQ(inTutorials, 0);
+    EXPECT_EQ(doneSwingTutorial + doneAimingTutorial + donePartialShotTutorial + donePuttTutorial, 4);
+    EXPECT_TRUE(Called("GUI_ShowToggleFullScreenUI 0"));
+}
+
+TEST_F(Pause, ConcedeAsksThenConcedesAndAdvances) {
+    testMode.concede = true;
+    gUIHud.ShowPauseMenu();
+    ASSERT_GE(IndexOf(kPauseConcede), 0);
+    gUIHud.onClose(V(IndexOf(kPauseConcede)));
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseConcedeQuestion);
+    EXPECT_EQ(gHudPauseInterim.question, "IG_COMMON_Pause_1");
+    gHudPauseInterim.callbacks[1]();
+    EXPECT_TRUE(Called("GUI_AdvancePostShotUI 0"));
+    EXPECT_TRUE(Wrote("iHud.swingAnalyzer._visible=0"));
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
+}
+
+TEST_F(Pause, ScorecardSticksAndOptionsStayPaused) {
+    gUIHud.ShowPauseMenu();
+    gUIHud.onClose(V(IndexOf(kPauseScorecard)));
+    EXPECT_TRUE(Called("scorecard Show"));
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
+
+    gUIHud.ShowPauseMenu();
+    gUIHud.onClose(V(IndexOf(kPauseSwitchSticksAction)));
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseSwitchSticks);
+    EXPECT_TRUE(Wrote("ShowScreen - stik"));
+}
+
+TEST_F(Pause, OptionsDisableTheSwingRowsByIdInEitherLanguage) {
+    for (int32_t language : {0, 1}) {
+        Locale_SetLanguage(static_cast<Locale_Language_e>(language));
+        gUIMenuToggle.mEnableMask[0] = 0xFFFFFFFFu;
+        gg.options.playerSwingStyle[0] = static_cast<SWING_STYLE_e>(3);
+        GamePlayerMgr()->GetPlayer(0)->shot.controller = kCtrlComputer;
+        ZifControllerListener::mActiveController = kCtrlComputer;
+        gUIHud.ShowPauseMenu();
+        gUIHud.onClose(V(IndexOf(kPauseOptions)));
+        EXPECT_FALSE(gUIMenuToggle.IsItemEnabled(0)) << language;  // swing style (33), a computer golfer
+        EXPECT_FALSE(gUIMenuToggle.IsItemEnabled(1)) << language;  // putt meter (74), swing style 3
+        EXPECT_TRUE(gUIMenuToggle.IsItemEnabled(2)) << language;
+        EXPECT_EQ(gUIMenuToggle.mVisibleRows, 10);
+        EXPECT_STREQ(gUIMenuToggle.mArrowText, "inGameOptionsWii");
+        EXPECT_EQ(gUIMenuToggle.mLevels[gUIMenuToggle.mDepth - 1].count, language == 1 ? 6 : 7) << language;
+        EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
+        gUIMenuToggle.Close();
+        gUIMenuToggle.Init();
+    }
+    Locale_SetLanguage(static_cast<Locale_Language_e>(0));
+}
+
+TEST_F(Pause, RestartAndNextHoleCloseWithoutUnGhosting) {
+    SetMode(9);
+    GameMgr()->GetGameData()->SetHoleAsSelected(4, 1);
+    GM_ReplayPlayingFlag() = 0;
+    gUIHud.ShowPauseMenu();
+    gg.replaying = 1;
+    gUIHud.onClose(V(IndexOf(kPauseRestartHole)));
+    EXPECT_EQ(gg.replaying, 0);
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+
+    gUIHud.ShowPauseMenu();
+    gUIHud.onClose(V(IndexOf(kPauseNextHole)));
+    EXPECT_EQ(testMode.finishes, 1);
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 2);
+}
+
+TEST_F(Pause, SaveReplayCancelReopensTheMenu) {
+    currentReplayMoment.valid = 1;
+    GamePlayerMgr()->GetPlayer(0)->swing.subState = 5;
+    gUIHud.ShowPauseMenu();
+    gUIHud.onClose(V(IndexOf(kPauseSaveReplay)));
+    EXPECT_EQ(gUIMenuInterim.memCardAction, kSaveReplayAction);
+    EXPECT_EQ(gUIMenuInterim.memCardParam.word[0], 0);
+    ASSERT_NE(gUIMenuInterim.memCardDone, nullptr);
+    gUIMenuVert.mItemCount = 0;
+    mOnlinePauseMenuState = kPauseNothing;
+    gUIMenuInterim.memCardDone(-1);
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
+    EXPECT_GT(gUIMenuVert.mItemCount, 0);
+    gUIMenuInterim.memCardDone(1);
+    EXPECT_TRUE(Called("GUI_SavedGameUIClosed"));
+}
+
+struct MidRoundCase {
+    int32_t result;
+    bool record;     // the user manager has a record
+    bool leaves;     // the round is left (the HUD hidden, the record stored)
+    bool declined;   // un-ghosted and the saved-game UI closed
+};
+
+TEST_F(Pause, MidRoundSaveCompletionByResult) {
+    gUIHud.ShowPauseMenu();
+    // Start it from the menu when the game allows it; otherwise the completion is the same callback.
+    UserManager* users = USERMgr();
+    MIDROUND_SAVE_t record;
+    MIDROUND_SAVE_t* saved = users->mMidRoundSave;
+    const MidRoundCase cases[] = {
+        {1, true, true, false}, {1, false, false, true}, {0, true, false, true},
+        {-1, true, false, true}, {2, true, false, false}, {7, true, false, false},
+    };
+    for (const MidRoundCase& c : cases) {
+        std::memset(static_cast<void*>(&record), 0xAB, sizeof record);
+        users->mMidRoundSave = c.record ? &record : nullptr;
+        HudInterim_Reset();
+        HudPauseInterim_Reset();
+        gUIHud.mState = ZifScreenSubscriber::kOpen;
+        UIHud_MidRoundPrepCompletedCB(c.result);
+        EXPECT_EQ(gHudPauseInterim.captures.size(), c.leaves ? 1u : 0u) << c.result << c.record;
+        EXPECT_EQ(record.store, c.leaves ? 1 : 0xAB) << c.result << c.record;
+        EXPECT_EQ(Called("GUI_SavedGameUIClosed"), c.declined) << c.result << c.record;
+        if (c.leaves) {
+            EXPECT_EQ(static_cast<int32_t>(record.userSlot), users->LookUpPlayerSlot(0));
+            EXPECT_EQ(gHudPauseInterim.captures[0].second, &record);
+            EXPECT_EQ(record.hole, 0);  // the rest was cleared
+        }
+    }
+    users->mMidRoundSave = saved;
+    gUIHud.mState = ZifScreenSubscriber::kClosed;
+}
+
+TEST_F(Pause, HideOnlinePauseMenuByState) {
+    // 0: nothing at all.
+    gUIHud.HideOnlinePauseMenu();
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 0);
+
+    gUIHud.ShowPauseMenu();
+    ASSERT_EQ(mOnlinePauseMenuState, kPauseMenu);
+    gUIHud.HideOnlinePauseMenu();
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+
+    for (int32_t state : {kPauseQuitQuestion, kPauseConcedeQuestion}) {
+        const char* const answers[1] = {"UI_No"};
+        void (*const callbacks[1])() = {&UIHud::CancelQuit};
+        HudInterim_ShowQueryPopup("q", 1, answers, callbacks);
+        mOnlinePauseMenuState = state;
+        gUIHud.HideOnlinePauseMenu();
+        EXPECT_FALSE(HudInterim_QueryPopupUp()) << state;
+        EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
+    }
+    EXPECT_EQ(gHudPauseInterim.queryHides, 2);
+    // A question already taken down is not hidden again, but the pause still closes.
+    mOnlinePauseMenuState = kPauseQuitQuestion;
+    gUIHud.HideOnlinePauseMenu();
+    EXPECT_EQ(gHudPauseInterim.queryHides, 2);
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 4);
+
+    mOnlinePauseMenuState = kPauseSwitchSticks;
+    gUIHud.HideOnlinePauseMenu();
+    EXPECT_TRUE(Wrote("HideScreen - stik"));
+    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 5);
+}
+
+}  // namespace
