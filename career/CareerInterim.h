@@ -25,6 +25,7 @@ bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
 
 // The logo templates: createplayer/FETextureMgr.h. INTERIM: the logo designer's edge fix is not built.
 #include "createplayer/FETextureMgr.h"
+#include "hud/GUI.h"
 void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
 
 // INTERIM: the tour simulation's season clearing and the sponsorship bonus table are not built.
@@ -32,10 +33,6 @@ void GM_VkaTourSim_ClearAllSeasons(SeasonInfo* season);
 uint32_t GM_VkaTour_GetSponsorshipStartCashBonus(int32_t sponsor);
 extern uint32_t gInterimSponsorshipStartCashBonus;
 
-// INTERIM: the HUD's money display is not built; the last balance and the number of calls are kept.
-void GUI_MoneyBalanceUpdated(uint32_t balance);
-extern uint32_t gInterimLastMoneyBalance;
-extern int32_t gInterimMoneyBalanceCalls;
 
 // INTERIM: the front end's starting-money amount (0) and current game-type code are not built.
 uint32_t FE_GetStartingMoney();

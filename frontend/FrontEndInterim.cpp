@@ -24,8 +24,6 @@ void FE_vExitUI() { ++gInterimFEExitUICalls; }
 
 void FE_gStreamState_Interrupt() { ++FE_gInterimStream.interrupts; }
 
-void GUI_ShowToggleFullScreenUI(int32_t on) { Note("GUI_ShowToggleFullScreenUI", on); }
-void GUI_ForcePracticeEOH() { Note("GUI_ForcePracticeEOH", 0); }
 
 void GM_VkaTourSim_SetUserQuit(int32_t player, int32_t quit) { Note("GM_VkaTourSim_SetUserQuit", player * 10 + quit); }
 void GM_VkaTourSim_ResetGuests(int32_t player) { Note("GM_VkaTourSim_ResetGuests", player); }

@@ -1,7 +1,7 @@
 // INTERIM: see the header.
 #include "hud/HudInterim.h"
 
-#include "game/GameFlowInterim.h"
+#include "hud/GUI.h"
 
 HudInterimState gHudInterim;
 
@@ -24,13 +24,12 @@ void HudScreenInterim::UnGhost() { HudInterim_Note(std::string(name) + " UnGhost
 void HudSpudInterim::ResetScreen() { HudInterim_Note("spud ResetScreen"); }
 void HudSpudInterim::ShowSpudHud() { HudInterim_Note("spud ShowSpudHud"); }
 
-void GUI_PostShotUIStart() { HudInterim_Note("GUI_PostShotUIStart"); }
-void GUI_PostShotUIFinished() { HudInterim_Note("GUI_PostShotUIFinished"); }
-void GUI_StartAwardUI() {
-    HudInterim_Note("GUI_StartAwardUI");
-    gFlowInterim.awardMessageQueued = gHudInterim.awardQueuedAfterStart;
+void UIHighImpactMessages_ShowEndTurnMessages() {
+    if (!GUI_IsEndTurnMessageQueued()) return;
+    HudHighImpactInterim& h = gHudInterim.highImpact;
+    h.mode = 1;
+    h.messageState = 0;
+    h.vis = 0;
+    h.Show();
+    h.advanceAllowed = 0;
 }
-void GUI_ShowPracticeModeIcon(uint8_t show) { HudInterim_Note(show ? "GUI_ShowPracticeModeIcon 1" : "GUI_ShowPracticeModeIcon 0"); }
-void GUI_ShowToggleFullScreenUI(uint8_t show) { HudInterim_Note(show ? "GUI_ShowToggleFullScreenUI 1" : "GUI_ShowToggleFullScreenUI 0"); }
-void GUI_CaddieTipWindowIsOpen() { HudInterim_Note("GUI_CaddieTipWindowIsOpen"); }
-bool ShotClock_IsUsable() { return gHudInterim.shotClockUsable != 0; }

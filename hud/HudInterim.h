@@ -59,21 +59,15 @@ struct HudInterimState {
     HudScreenInterim endGame{"endgame"};
     HudShotSelectInterim shotSelect{{"shotselect"}};
     HudPopupInterim popup;
-    uint8_t awardQueuedAfterStart = 0;  // GUI_StartAwardUI leaves the queue's flag (gFlowInterim) at this
-    uint8_t shotClockUsable = 0;
-    uint8_t caddieTipOpen = 0;
-    uint8_t proofingMessageUp = 0;
 };
 extern HudInterimState gHudInterim;
 void HudInterim_Reset();
 void HudInterim_Note(const std::string& line);
 
-// INTERIM: the HUD glue's calls are not built; each is recorded in gHudInterim.calls by name (and its
-// argument where it has one).
-void GUI_PostShotUIStart();
-void GUI_PostShotUIFinished();
-void GUI_StartAwardUI();
-void GUI_ShowPracticeModeIcon(uint8_t show);
-void GUI_ShowToggleFullScreenUI(uint8_t show);
-void GUI_CaddieTipWindowIsOpen();
-bool ShotClock_IsUsable();
+// INTERIM: the full-screen message screen is not built; the end-of-turn messages open its record in
+// end-of-turn mode (mode 1, nothing showing, advance not allowed).
+void UIHighImpactMessages_ShowEndTurnMessages();
+// INTERIM: the battle-golf club screens are the roster's stand-in rows (ui/UI_ComponentManager.cpp).
+class UIScreenInterim;
+extern UIScreenInterim gUIBattleGolf_ChooseAddRemove;
+extern UIScreenInterim gUIBattleGolf_ChooseClub;

@@ -107,7 +107,7 @@ void UIHud::ExternSet() {
         UpdateShotDetails();
         break;
     case 1:
-        if (!gHudInterim.caddieTipOpen && !gHudInterim.proofingMessageUp && mShotDetailsOpen) {
+        if (!GUI_IsCaddieTipWindowOpen() && !GUI_IsReactiveKorvoProofingMessageOpen() && mShotDetailsOpen) {
             if (ShotDetailsCameraAllows()) UnGhostFullScreenHud();
             GUI_PauseMenuClosed();
         }
