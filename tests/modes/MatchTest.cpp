@@ -5,6 +5,7 @@
 #include "camera/CameraInterim.h"
 #include "game/GameFlowInterim.h"
 #include "hud/GUI.h"
+#include "tests/support/GuiQueue.h"
 #include "modes/MatchRules.h"
 #include "tests/modes/ModesFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -336,6 +337,7 @@ TEST_F(EliminationTest, ThreeLossesEndALineupOfThree) {
     Lineup(1, {4, 5, 6, 7});
     Use(12, 2);
     SelectFirst(18);
+    TakeQueuedUIMessages();
     for (int32_t hole = 0; hole < 3; ++hole) {
         game().currentHoleIndex = hole;
         EXPECT_FALSE(elimination.GameFinished(1)) << hole;
@@ -344,8 +346,10 @@ TEST_F(EliminationTest, ThreeLossesEndALineupOfThree) {
         elimination.EndHole();
         EXPECT_EQ(s_ElimLineupManager.m_Lineup[0][hole].knockedOutHole, hole);
         EXPECT_EQ(s_ElimLineupManager.m_Lineup[1][0].playedHoles[hole], 1);
-        EXPECT_EQ(TakeLastQueuedUIMessage().message, 22);
     }
+    const std::vector<QueuedUIMessage> won = TakeQueuedUIMessages();
+    ASSERT_FALSE(won.empty());
+    for (const QueuedUIMessage& m : won) EXPECT_EQ(m.message, 22);
     EXPECT_EQ(s_ElimLineupManager.GetTeammatesLeft(0), 0);
     EXPECT_EQ(s_ElimLineupManager.GetTeammatesLeft(1), 4);
     EXPECT_TRUE(elimination.GameFinished(1));

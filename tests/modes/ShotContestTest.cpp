@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hud/GUI.h"
+#include "tests/support/GuiQueue.h"
 #include "tests/modes/SkillZoneFixture.h"
 
 namespace {

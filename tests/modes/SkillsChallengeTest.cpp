@@ -5,6 +5,7 @@
 
 #include "game/GameFlowInterim.h"
 #include "hud/GUI.h"
+#include "tests/support/GuiQueue.h"
 #include "tests/modes/ModesFixture.h"
 #include "ui/UITruncate.h"
 
