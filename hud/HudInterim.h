@@ -64,9 +64,14 @@ extern HudInterimState gHudInterim;
 void HudInterim_Reset();
 void HudInterim_Note(const std::string& line);
 
-// INTERIM: the full-screen message screen is not built; the end-of-turn messages open its record in
-// end-of-turn mode (mode 1, nothing showing, advance not allowed).
+// INTERIM: the full-screen message screen is not built. The end-of-turn messages open its record in
+// end-of-turn mode (mode 1, advance not allowed); showing it (Show) takes every message of its mode's group
+// at once (the award or the end-of-turn messages) into its line count, and in end-of-turn mode it counts
+// as hidden again at once, so a round never waits for a message nobody can see.
 void UIHighImpactMessages_ShowEndTurnMessages();
+// INTERIM: the low-impact strip's per-frame check is not built: when the post-shot UI starts, every queued
+// low-impact message is taken into the strip's line count (at most six lines; the rest are dropped).
+void HudInterim_LowImpactCheck();
 // INTERIM: the battle-golf club screens are the roster's stand-in rows (ui/UI_ComponentManager.cpp).
 class UIScreenInterim;
 extern UIScreenInterim gUIBattleGolf_ChooseAddRemove;

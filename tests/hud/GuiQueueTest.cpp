@@ -211,7 +211,8 @@ TEST_F(GuiDrain, LowImpactFirstThenTheAwardsOnceThePostShotUiHasFinished) {
     EXPECT_EQ(trophyQued, 1) << "the award waits for the post-shot UI to finish";
     GUI_PostShotUIFinished();
     EXPECT_TRUE(GUI_CheckMessageQue()) << "hint 379: the award messages";
-    EXPECT_EQ(trophyQued, 1);
+    EXPECT_EQ(trophyQued, 0) << "the HUD's answer opened the message screen, which took the award";
+    EXPECT_EQ(g_GuiIsAwardsShowing, 1);
 }
 
 TEST_F(GuiDrain, EndOfTurnMessagesThenTheNextHoleAndTheWaitingScorecard) {
@@ -221,16 +222,10 @@ TEST_F(GuiDrain, EndOfTurnMessagesThenTheNextHoleAndTheWaitingScorecard) {
     EXPECT_EQ(queScorecard, 1) << "a message is pending: the scorecard waits";
     EXPECT_EQ(g_GuiIsHoleLoadingUiShowing, 0);
     EXPECT_TRUE(GUI_CheckMessageQue());
-    EXPECT_EQ(g_GuiIsEndTurnUiShowing, 1);
-    EXPECT_EQ(gHudInterim.highImpact.mode, 1);
-    EXPECT_EQ(gHudInterim.highImpact.open, 1);
-    // The screen takes the message and hides.
-    int32_t kind;
-    long a, b, c;
-    GUI_GetNextEndTurnMessage(&kind, &a, &b, &c);
-    EXPECT_EQ(kind, 22);
-    EXPECT_TRUE(GUI_CheckMessageQue()) << "busy while the end-of-turn UI shows";
-    GUI_RegisterEndTurnUiHidden();
+    EXPECT_EQ(gHudInterim.highImpact.mode, 1) << "the message screen in end-of-turn mode";
+    EXPECT_EQ(gHudInterim.highImpact.messageType, 22);
+    EXPECT_FALSE(GUI_IsEndTurnMessageQueued());
+    EXPECT_EQ(g_GuiIsEndTurnUiShowing, 0) << "the screen has hidden again";
     EXPECT_TRUE(GUI_CheckMessageQue()) << "the next hole is started and the scorecard shown";
     EXPECT_EQ(g_GuiIsHoleLoadNeededAfterEndTurnUi, 0);
     EXPECT_EQ(queScorecard, 0);

@@ -73,6 +73,7 @@ TEST_F(PostShot, QueuedAwardsKeepThePhaseGoing) {
     EXPECT_TRUE(gUIHud.AdvancePostShotUI());
     EXPECT_EQ(g_GuiIsAwardsShowing, 1);
     EXPECT_TRUE(Called("him Show"));
+    GUI_QueUIMessageMessage(kGuiMsgTrophy, 7, 0, 0);  // another award while the screen shows
     // The high-impact screen is up and may advance: its message is taken down.
     gHudInterim.highImpact.advanceAllowed = 1;
     gHudInterim.highImpact.messageType = 1;
