@@ -13,16 +13,10 @@
 #include "career/SeasonInfo.h"
 #include "course/CrACSliderMgr.h"
 #include "frontend/FE_Options.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 
-InterimUIMessage gInterimLastUIMessage;
-std::vector<InterimUIMessage> gInterimUIMessages;
-void GUI_QueUIMessageMessage(int32_t message, int32_t a, int32_t b, int32_t c) {
-    gInterimLastUIMessage = {gInterimLastUIMessage.count + 1, message, a, b, c};
-    gInterimUIMessages.push_back(gInterimLastUIMessage);
-}
 
 
 
@@ -62,12 +56,6 @@ void UICalendar::SetEventInfoPopupText(int32_t line, const char* label, const ch
     gInterimCalendarLines.push_back({line, label ? label : "", value ? value : ""});
 }
 
-uint32_t gInterimLastMoneyBalance = 0;
-int32_t gInterimMoneyBalanceCalls = 0;
-void GUI_MoneyBalanceUpdated(uint32_t balance) {
-    gInterimLastMoneyBalance = balance;
-    ++gInterimMoneyBalanceCalls;
-}
 
 uint32_t gInterimStartingMoney = 0;
 int32_t gInterimGameTypeCode = 0;

@@ -29,6 +29,7 @@ bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
 
 // The logo templates: createplayer/FETextureMgr.h. INTERIM: the logo designer's edge fix is not built.
 #include "createplayer/FETextureMgr.h"
+#include "hud/GUI.h"
 void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
 
 // INTERIM: the calendar screen is not built; the lines of its event-information popup are recorded.
@@ -42,10 +43,6 @@ struct InterimCalendarLine {
 };
 extern std::vector<InterimCalendarLine> gInterimCalendarLines;
 
-// INTERIM: the HUD's money display is not built; the last balance and the number of calls are kept.
-void GUI_MoneyBalanceUpdated(uint32_t balance);
-extern uint32_t gInterimLastMoneyBalance;
-extern int32_t gInterimMoneyBalanceCalls;
 
 // INTERIM: the front end's starting-money amount (0) and current game-type code are not built.
 uint32_t FE_GetStartingMoney();

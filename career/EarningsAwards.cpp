@@ -20,7 +20,7 @@
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "hud/ShotClock.h"
 #include "hud/UIHud.h"
 #include "platform/base/Diag.h"

@@ -14,7 +14,7 @@
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 

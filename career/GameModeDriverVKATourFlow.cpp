@@ -26,7 +26,7 @@
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
 #include "shot/Physics.h"

@@ -7,7 +7,7 @@
 #include "career/SeasonInfo.h"
 #include "career/UserInfo.h"
 #include "core/Misc.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
 

@@ -16,7 +16,7 @@
 #include "game/GamePlayer.h"
 #include "game/GameState.h"
 #include "core/GLOBALS.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
 

@@ -9,21 +9,9 @@ int32_t gInterimFEExitUICalls = 0;
 FE_InterimStream_t FE_gInterimStream;
 std::vector<std::string> gInterimFrontEndCalls;
 
-namespace {
-void Note(const char* name, int32_t value) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %d", name, value);
-    gInterimFrontEndCalls.emplace_back(line);
-}
-}  // namespace
-
 void FE_vExitUI() { ++gInterimFEExitUICalls; }
 
 void FE_gStreamState_Interrupt() { ++FE_gInterimStream.interrupts; }
-
-void GUI_ShowToggleFullScreenUI(int32_t on) { Note("GUI_ShowToggleFullScreenUI", on); }
-void GUI_ForcePracticeEOH() { Note("GUI_ForcePracticeEOH", 0); }
-
 
 int32_t FE_GetActiveController() { return 0; }
 

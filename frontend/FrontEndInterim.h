@@ -41,9 +41,8 @@ struct FE_InterimStream_t {
 extern FE_InterimStream_t FE_gInterimStream;
 void FE_gStreamState_Interrupt();
 
-// INTERIM: HUD calls not declared by the HUD yet; each call is recorded by name ("Name value").
-void GUI_ShowToggleFullScreenUI(int32_t on);
-void GUI_ForcePracticeEOH();
+// The in-round UI glue: hud/GUI.h.
+#include "hud/GUI.h"
 extern std::vector<std::string> gInterimFrontEndCalls;
 
 // Back to the starting state (tests).

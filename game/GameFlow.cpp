@@ -384,7 +384,6 @@ void GM_EndOfGolferTurn_HoleFinished(PlayerNumber_t player) {
     g_GuiIsHoleLoadNeededAfterEndTurnUi = 1;
     s_eQueueBetweenGameScorecard =
         mode && mode->m_scorecardAtEnd && !g_GuiIsEndGameUiShowing && !g_GuiIsHoleLoadingUiShowing ? 1 : 0;
-    HUD_InterimEndTurnScreen();
 }
 
 void GM_EndOfGolferTurn_GameFinished(PlayerNumber_t player) {

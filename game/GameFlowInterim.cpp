@@ -106,71 +106,17 @@ bool GameEffects_ReactionForced() {
     return gFlowInterim.reactionForced != 0;
 }
 
-// ---- HUD
-// ---------------------------------------------------------------------------------------------------
-uint8_t g_GuiIsEndGameUiShowing, g_GuiIsHoleLoadingUiShowing, g_GuiQueueEndGameUI;
-uint8_t g_GuiIsHoleLoadNeededAfterEndTurnUi, s_eQueueBetweenGameScorecard;
-uint8_t g_GuiIsPostShotUiShowing, g_GuiIsEndTurnUiShowing, g_GuiIsPostShotUiRequested;
-uint8_t g_GuiIsAwardsShowing;
-uint8_t _shotClockActive;
-int32_t bonusShotQued, bonusHoleQued, bonusGameQued, specialsQued, specialsCustomQued;
-int32_t miniGamePromptQued, playerInBetrayalQued, skillsChallengeSummaryQued, tiedQue;
-int32_t g_GuiNumEndGameMessagesQueued, g_GuiNumEndHoleMessagesQueued;
-uint8_t queLeaderboard, queScorecard, g_GuiQueueEndGameLeaderboard, g_GuiQueueEndGameScorecard;
+// ---- HUD -------------------------------------------------------------------------------------------------
 uint8_t queOpponentQuit, queDisconnect;
-uint8_t fullVisible;
-int32_t guiLastUIToggleFull;
 uint32_t DH_DelayHints_BitArray;
 int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 uint8_t gUserCanOpenKeyboard;
-uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
-bool GUI_IsAwardMessageQueued() {
-    return gFlowInterim.awardMessageQueued != 0;
-}
-bool GUI_CheckMessageQue() {
-    FlowInterim_Note("GUI_CheckMessageQue");
-    // INTERIM: no post-shot UI is drawn, so one that was asked for is over at the next look at the
-    // queue (the states that wait for it, such as InTheHole, would otherwise wait for ever).
-    g_GuiIsPostShotUiRequested = 0;
-    return gFlowInterim.messageQueueBusy != 0;
-}
-// INTERIM: the HUD is not built; its start of a hole clears the flags and queue counts this stand-in
-// holds (a round after an ended one would otherwise start with the end-of-game display still showing).
-void GUI_Init() {
-    g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
-    g_GuiIsHoleLoadNeededAfterEndTurnUi = s_eQueueBetweenGameScorecard = 0;
-    g_GuiIsPostShotUiShowing = g_GuiIsEndTurnUiShowing = g_GuiIsPostShotUiRequested = g_GuiIsAwardsShowing = 0;
-    bonusShotQued = bonusHoleQued = bonusGameQued = specialsQued = specialsCustomQued = 0;
-    miniGamePromptQued = playerInBetrayalQued = tiedQue = 0;
-    g_GuiNumEndGameMessagesQueued = g_GuiNumEndHoleMessagesQueued = 0;
-    queLeaderboard = queScorecard = g_GuiQueueEndGameLeaderboard = g_GuiQueueEndGameScorecard = 0;
-    queOpponentQuit = queDisconnect = 0;
-    fullVisible = 0;
-    DH_DelayHints_BitArray = 0;
-    caddieTipUp = 0;
-}
-void GUI_EndOfGameScorecard(int32_t) {
-    FlowInterim_Note("GUI_EndOfGameScorecard");
-}
-void GUI_IsControllerPulled() {
-    FlowInterim_Note("GUI_IsControllerPulled");
-}
-void GUI_ControllerPulled(int32_t controller, int32_t) {
-    gFlowInterim.events.push_back({controller, -1, 0, 0});
-    FlowInterim_Note("GUI_ControllerPulled");
-}
 bool GUI_ScorecardShowing() {
     return gFlowInterim.scorecardShowing != 0;
 }
-void ShotClock_Update() {}
 void UI_UpdateMemCardModule() {}
 void UI_SetMovieVariable(const char*, const char*) {}
 void UI_ClearLoadingScreen() {}
-void HUD_InterimEndTurnScreen() {
-    if (!g_GuiIsHoleLoadNeededAfterEndTurnUi) return;
-    g_GuiIsHoleLoadNeededAfterEndTurnUi = 0;
-    GM_GotoNextSelectedHole();
-}
 void HUD_InterimOnHint(int32_t hint) {
     if (hint != 385) return;
     // The end-game screen closes at once, as its exit fade would.

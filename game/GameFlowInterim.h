@@ -62,8 +62,6 @@ struct FlowInterimState {
     int32_t swingKind = 0;
     uint32_t characterFlags = 0;
     // HUD.
-    uint8_t messageQueueBusy = 0;  // GUI_CheckMessageQue reports a message
-    uint8_t awardMessageQueued = 0;
     uint8_t scorecardShowing = 0;
     int32_t activeController = 0;
     int32_t feScreenNumber = 0;
@@ -125,38 +123,19 @@ bool GameEffects_BallHeld();
 bool GameEffects_ReactionForced();
 
 // ---- the HUD (subsystem 15) ---------------------------------------------------------------------------
-// INTERIM: the HUD is not built. Its flow flags and queue words, by their own names; nothing sets them
-// but tests. Hint 385 (the end-game screen) closes at once as its exit fade would, and a hole that needs
-// a load after the end-turn screen moves on to the next selected hole.
-extern uint8_t g_GuiIsEndGameUiShowing, g_GuiIsHoleLoadingUiShowing, g_GuiQueueEndGameUI;
-extern uint8_t g_GuiIsHoleLoadNeededAfterEndTurnUi, s_eQueueBetweenGameScorecard;
-extern uint8_t g_GuiIsPostShotUiShowing, g_GuiIsEndTurnUiShowing, g_GuiIsPostShotUiRequested;
-extern uint8_t g_GuiIsAwardsShowing;
-extern uint8_t _shotClockActive;
-extern int32_t bonusShotQued, bonusHoleQued, bonusGameQued, specialsQued, specialsCustomQued;
-extern int32_t miniGamePromptQued, playerInBetrayalQued, skillsChallengeSummaryQued, tiedQue;
-extern int32_t g_GuiNumEndGameMessagesQueued, g_GuiNumEndHoleMessagesQueued;
-extern uint8_t queLeaderboard, queScorecard, g_GuiQueueEndGameLeaderboard, g_GuiQueueEndGameScorecard;
+// The in-round UI glue and the shot clock: hud/GUI.h and hud/ShotClock.h.
+#include "hud/GUI.h"
+#include "hud/ShotClock.h"
+// INTERIM: the online session's queue words and delayed hints are not built; nothing sets them but the
+// flow and tests.
 extern uint8_t queOpponentQuit, queDisconnect;
-extern uint8_t fullVisible;
-extern int32_t guiLastUIToggleFull;
 extern uint32_t DH_DelayHints_BitArray;
 extern int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 extern uint8_t gUserCanOpenKeyboard;
-extern uint8_t caddieTipUp, gIsReactiveKorvoProofingMessageUp;
-bool GUI_IsAwardMessageQueued();
-bool GUI_CheckMessageQue();
-void GUI_Init();
-void GUI_EndOfGameScorecard(int32_t flag);
-void GUI_IsControllerPulled();
-void GUI_ControllerPulled(int32_t controller, int32_t flag);
 bool GUI_ScorecardShowing();
-void ShotClock_Update();
 void UI_UpdateMemCardModule();
 void UI_SetMovieVariable(const char* name, const char* value);
 void UI_ClearLoadingScreen();
-// The HUD's end-turn screen: with a hole load needed after it, the next selected hole.
-void HUD_InterimEndTurnScreen();
 // A hint sent to the in-round HUD screen (the stand-in's reaction to hints it acts on).
 void HUD_InterimOnHint(int32_t hint);
 

@@ -20,16 +20,8 @@
 
 GameInterimState gGameInterim;
 
-namespace {
-int32_t gQueuedScorecard = 0;
-}  // namespace
-
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
 float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
-int32_t GUI_GetQueuedBetweenHoleScorecard() { return gQueuedScorecard; }
-void GUI_ClearQueuedBetweenHoleScorecard() { gQueuedScorecard = 0; }
-uint8_t GUI_GetUIMessageQued() { return gGameInterim.messageQueued; }
-bool GUI_IsPostShotUIAnimating(int32_t) { return gGameInterim.postShotAnimating != 0; }
 bool UIScoreCard_IsLoadingScreenDone() { return true; }
 bool UIEliminationScoreCard_IsLoadingScreenDone() { return true; }
 bool UI_ErrorPopupShowing() { return false; }
@@ -67,7 +59,6 @@ void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value) {
     SendHintToZifScreen(signature, static_cast<unsigned long>(hint), reinterpret_cast<void*>(static_cast<intptr_t>(value)),
                         nullptr, nullptr, nullptr, nullptr);
 }
-void GUI_ResetRemovedControllers() {}
 void UILoadingScreen_InitLoadingScreenSection() {}
 void UILoadingScreen_CloseLoadingScreenSection() {}
 void UILoadingScreen_OpenHandle(int32_t, uint8_t) {}

@@ -47,8 +47,6 @@ class UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
-    uint8_t messageQueued = 0;        // GUI_GetUIMessageQued
-    uint8_t postShotAnimating = 0;    // GUI_IsPostShotUIAnimating
     float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
     uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
     int32_t scoreDisplayMode = 0;     // the career driver's GetScoreDisplayMode(1)
@@ -114,11 +112,8 @@ void UI_RegisterStreamClients();
 void UIMainMenu_CheckStrapTimeOut();
 // Hands the hint with one value on to the screen (hud/UIHud.h's form).
 void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value);
-int32_t GUI_GetQueuedBetweenHoleScorecard();
-void GUI_ClearQueuedBetweenHoleScorecard();
-uint8_t GUI_GetUIMessageQued();
-bool GUI_IsPostShotUIAnimating(int32_t player);
-void GUI_ResetRemovedControllers();
+// The in-round UI glue: hud/GUI.h.
+#include "hud/GUI.h"
 void UILoadingScreen_InitLoadingScreenSection();
 void UILoadingScreen_CloseLoadingScreenSection();
 void UILoadingScreen_OpenHandle(int32_t kind, uint8_t forced);

@@ -57,6 +57,9 @@ public:
     void SetSpecialsValue(int32_t v) { specialsValue = v; }
     uint8_t GetTeamPlay() const { return teamPlay; }
     void SetUsingSplitScreen(uint8_t on) { usingSplitScreen = on; }
+    uint8_t IsUsingSplitScreen() const { return usingSplitScreen; }
+    // Set by the challenge and real-time-event drivers when an event starts; cleared at every hole start.
+    uint8_t IsEventStartPending() const { return eventStartPending; }
     void SetCustomIndex(uint32_t i) { customIndex = i; }
     uint32_t GetKorvoProofingLevel() const { return proofingLevel; }
     // Does nothing: the proofing level stays 0.

@@ -1,5 +1,6 @@
 // INTERIM: see the header; each body is the least its caller needs.
 #include "golferstate/GolferStateInterim.h"
+#include "game/GameState.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -37,9 +38,6 @@ void OnlinePrintf(const char* format, ...) {
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     gGolferInterim.trace(line);
-}
-bool GUI_IsPauseMenuOpen() {
-    return gGolferInterim.pauseMenuOpen != 0;
 }
 uint8_t playWiiTutorial = 0;
 
@@ -87,13 +85,6 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t, float x, float y) {
     gGolferInterim.secondStickTarget[0] = x;
     gGolferInterim.secondStickTarget[1] = y;
 }
-void GUI_ToggleUI(PlayerNumber_t, uint8_t on) {
-    GSI_Note("GUI_ToggleUI");
-    gGolferInterim.hudVisible = on ? 1 : 0;
-}
-bool GUI_IsUIVisible(PlayerNumber_t) {
-    return gGolferInterim.hudVisible != 0;
-}
 bool GSI_PopupFirstFlag() {
     return gGolferInterim.popupFirstFlag != 0;
 }
@@ -115,13 +106,12 @@ void GSI_SetFastMotion(bool on) {
     gGolferInterim.fastMotion = on ? 1 : 0;
 }
 namespace {
-int32_t recordsQued, trophyQued, unlockQued, golferQued, golferWTQued, movieQued, trackingKorvoQued,
-    scenariosQued, allTimeVkaRecordsQued, statsLeadersQued, realTimeEventsQued, trackingLegendsQued,
-    caddieTipQued, miniGameQued;
+// Two slots of the replay moment's record name no message queue; they are kept here.
+int32_t trackingLegendsQued, caddieTipQued;
 }  // namespace
 int32_t* const gReplayMessageCounters[20] = {
     &recordsQued,      &bonusShotQued,      &bonusHoleQued,       &bonusGameQued,
-    &trophyQued,       &unlockQued,         &golferQued,          &golferWTQued,
+    &trophyQued,       &unlockQued,         &golferQued,          &golferZQQued,
     &movieQued,        &trackingKorvoQued,  &scenariosQued,       &allTimeVkaRecordsQued,
     &statsLeadersQued, &realTimeEventsQued, &trackingLegendsQued, &caddieTipQued,
     &specialsQued,     &specialsCustomQued, &miniGameQued,        &miniGamePromptQued,

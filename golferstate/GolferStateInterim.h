@@ -16,7 +16,6 @@ struct CoreShotInfo_t;
 
 // INTERIM: the answers of the stand-ins below; tests set them.
 struct GolferInterimState {
-    uint8_t pauseMenuOpen = 0;        // GUI_IsPauseMenuOpen
     float backswingAmount[4] = {};    // each golfer's backswing amount (its swing clip's progress)
     uint8_t pointDownIcon[4] = {};    // the HUD's point-the-remote-down icon shown
     int32_t puttForce = 0;            // the HUD's putt-force read-out
@@ -37,8 +36,7 @@ struct GolferInterimState {
     uint8_t hudAbleToZoom = 1;
     // HUD answers: the post-shot HUD still animating, the caddie-tip window open.
     uint8_t postShotUIAnimating = 0;
-    // The HUD shown (GUI_ToggleUI keeps it); the popup manager's first flag (practice mode by button).
-    uint8_t hudVisible = 1;
+    // The popup manager's first flag (practice mode by button).
     uint8_t popupFirstFlag = 1;
     // The training event's sub-screen: shown, advanced by the next button 8, the swing held meanwhile.
     uint8_t trainingSubScreenShown = 0;
@@ -55,8 +53,8 @@ void GolferInterim_Reset();
 
 // INTERIM: the HUD's online debug print is not built (it prints nothing).
 void OnlinePrintf(const char* format, ...);
-// INTERIM: the HUD's pause menu is not built; open while gGolferInterim.pauseMenuOpen is set.
-bool GUI_IsPauseMenuOpen();
+// The pause and the HUD's visibility: hud/GUI.h.
+#include "hud/GUI.h"
 // INTERIM: the front end's remote-tutorial request flag is not built here.
 extern uint8_t playWiiTutorial;
 
@@ -69,10 +67,7 @@ void SW_InterimRequestFidget(PlayerNumber_t player);
 void SW_InterimSetClipRate(PlayerNumber_t player, float rate);
 
 // ---- HUD ----
-// INTERIM: the HUD is not built: switching it on or off is recorded ("GUI_ToggleUI") and kept in
-// gGolferInterim.hudVisible; the popup manager's first flag is gGolferInterim.popupFirstFlag.
-void GUI_ToggleUI(PlayerNumber_t player, uint8_t on);
-bool GUI_IsUIVisible(PlayerNumber_t player);
+// INTERIM: the popup manager's first flag is gGolferInterim.popupFirstFlag.
 bool GSI_PopupFirstFlag();
 // INTERIM: the training event's sub-screens are not built: shown while trainingSubScreenShown is set;
 // an advance succeeds while trainingSubScreenAdvances is set (and closes the sub-screen); the swing is
@@ -91,8 +86,8 @@ void SW_InterimResetBoostRings(PlayerNumber_t player);
 bool SW_InterimStickOption(PlayerNumber_t player);
 bool SW_InterimTargetInPenaltyZone(PlayerNumber_t player);
 void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
-// INTERIM: the 20 counters of queued in-round messages, in the replay manager's order; the 14 that the
-// game flow's stand-ins do not hold yet are kept by this file until the HUD has them.
+// The 20 counters of queued in-round messages a replay moment keeps, in its record's order: the message
+// queues' counts of kinds 0-14, 26, 27 and 28, and two slots that name no queue.
 extern int32_t* const gReplayMessageCounters[20];
 
 // ---- game core, career, world ----

@@ -240,7 +240,7 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
     // A mode that hides the HUD during the swing shows it again only at rest, outside practice.
     if (mode && mode->HideUIOnSwing()) {
         const bool idle = sw->subState == SW_STATE_IDLE;
-        if (GUI_IsUIVisible(player)) {
+        if (GUI_UIVisible(player)) {
             if (!idle) GUI_ToggleUI(player, 0);
         } else if (idle && GSI_CamMode(player) != CAMMODE_ELLIPSEORBIT && !(Practice(player) & kPracticeOn)) {
             GUI_ToggleUI(player, 1);

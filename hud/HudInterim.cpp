@@ -1,7 +1,7 @@
 // INTERIM: see the header.
 #include "hud/HudInterim.h"
 
-#include "game/GameFlowInterim.h"
+#include "hud/GUI.h"
 
 HudInterimState gHudInterim;
 
@@ -14,6 +14,24 @@ void HudInterim_Note(const std::string& line) {
 void HudScreenInterim::Show() {
     open = 1;
     HudInterim_Note(std::string(name) + " Show");
+    if (this != &gHudInterim.highImpact) return;
+    HudHighImpactInterim& h = gHudInterim.highImpact;
+    long a, b, c;
+    if (h.mode == 0) {
+        // The specials count as awards but only the strip takes them: stop once nothing more is taken.
+        auto pending = [] {
+            int32_t n = 0;
+            for (int32_t k : {3, 4, 5, 6, 8, 9, 10, 11, 12, 26, 28, 30}) {
+                int32_t* count = nullptr;
+                GUI_QueueOfKind(k, &count, nullptr);
+                if (count) n += *count;
+            }
+            return n;
+        };
+        while (pending() > 0) GUI_GetNextAwardMessage(&h.messageType, &a, &b, &c);
+    } else {
+        while (GUI_IsEndTurnMessageQueued()) GUI_GetNextEndTurnMessage(&h.messageType, &a, &b, &c);
+    }
 }
 void HudScreenInterim::Hide() {
     open = 0;
@@ -24,17 +42,25 @@ void HudScreenInterim::UnGhost() { HudInterim_Note(std::string(name) + " UnGhost
 void HudSpudInterim::ResetScreen() { HudInterim_Note("spud ResetScreen"); }
 void HudSpudInterim::ShowSpudHud() { HudInterim_Note("spud ShowSpudHud"); }
 
-void GUI_PostShotUIStart() { HudInterim_Note("GUI_PostShotUIStart"); }
-void GUI_PostShotUIFinished() { HudInterim_Note("GUI_PostShotUIFinished"); }
-void GUI_StartAwardUI() {
-    HudInterim_Note("GUI_StartAwardUI");
-    gFlowInterim.awardMessageQueued = gHudInterim.awardQueuedAfterStart;
+void UIHighImpactMessages_ShowEndTurnMessages() {
+    if (!GUI_IsEndTurnMessageQueued()) return;
+    HudHighImpactInterim& h = gHudInterim.highImpact;
+    h.mode = 1;
+    h.messageState = 0;
+    h.vis = 0;
+    h.Show();
+    h.advanceAllowed = 0;
+    h.open = 0;
+    GUI_RegisterEndTurnUiHidden();
 }
-void GUI_ShowPracticeModeIcon(uint8_t show) { HudInterim_Note(show ? "GUI_ShowPracticeModeIcon 1" : "GUI_ShowPracticeModeIcon 0"); }
-void GUI_ShowToggleFullScreenUI(uint8_t show) { HudInterim_Note(show ? "GUI_ShowToggleFullScreenUI 1" : "GUI_ShowToggleFullScreenUI 0"); }
-void GUI_CaddieTipWindowIsOpen() { HudInterim_Note("GUI_CaddieTipWindowIsOpen"); }
-bool ShotClock_IsUsable() { return gHudInterim.shotClockUsable != 0; }
-void GUI_OpenPauseMenu() { HudInterim_Note("GUI_OpenPauseMenu"); }
-void GUI_SavedGameUIClosed() { HudInterim_Note("GUI_SavedGameUIClosed"); }
-void GUI_AdvancePostShotUI(PlayerNumber_t player) { HudInterim_Note("GUI_AdvancePostShotUI " + std::to_string(player)); }
-bool GUI_IsReactiveKorvoProofingMessageOpen() { return gIsReactiveKorvoProofingMessageUp != 0; }
+
+void HudInterim_LowImpactCheck() {
+    HudLowImpactInterim& l = gHudInterim.lowImpact;
+    int32_t kind;
+    long a, b, c;
+    while (GUI_IsLowImpactMessageQueued()) {
+        GUI_GetNextLowImpactMessage(&kind, &a, &b, &c);
+        l.imv = 1;
+        if (l.lineCount < 6) ++l.lineCount;
+    }
+}

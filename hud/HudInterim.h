@@ -59,28 +59,20 @@ struct HudInterimState {
     HudScreenInterim endGame{"endgame"};
     HudShotSelectInterim shotSelect{{"shotselect"}};
     HudPopupInterim popup;
-    uint8_t awardQueuedAfterStart = 0;  // GUI_StartAwardUI leaves the queue's flag (gFlowInterim) at this
-    uint8_t shotClockUsable = 0;
-    uint8_t caddieTipOpen = 0;
-    uint8_t proofingMessageUp = 0;
 };
 extern HudInterimState gHudInterim;
 void HudInterim_Reset();
 void HudInterim_Note(const std::string& line);
 
-// INTERIM: the HUD glue's calls are not built; each is recorded in gHudInterim.calls by name (and its
-// argument where it has one).
-void GUI_PostShotUIStart();
-void GUI_PostShotUIFinished();
-void GUI_StartAwardUI();
-void GUI_ShowPracticeModeIcon(uint8_t show);
-void GUI_ShowToggleFullScreenUI(uint8_t show);
-void GUI_CaddieTipWindowIsOpen();
-bool ShotClock_IsUsable();
-// INTERIM: the HUD glue's pause and saved-game notices are not built; each is recorded in gHudInterim.calls
-// ("GUI_OpenPauseMenu", "GUI_SavedGameUIClosed", "GUI_AdvancePostShotUI P"); the reactive difficulty-proofing
-// message answers from the game flow's gIsReactiveKorvoProofingMessageUp.
-void GUI_OpenPauseMenu();
-void GUI_SavedGameUIClosed();
-void GUI_AdvancePostShotUI(PlayerNumber_t player);
-bool GUI_IsReactiveKorvoProofingMessageOpen();
+// INTERIM: the full-screen message screen is not built. The end-of-turn messages open its record in
+// end-of-turn mode (mode 1, advance not allowed); showing it (Show) takes every message of its mode's group
+// at once (the award or the end-of-turn messages) into its line count, and in end-of-turn mode it counts
+// as hidden again at once, so a round never waits for a message nobody can see.
+void UIHighImpactMessages_ShowEndTurnMessages();
+// INTERIM: the low-impact strip's per-frame check is not built: when the post-shot UI starts, every queued
+// low-impact message is taken into the strip's line count (at most six lines; the rest are dropped).
+void HudInterim_LowImpactCheck();
+// INTERIM: the battle-golf club screens are the roster's stand-in rows (ui/UI_ComponentManager.cpp).
+class UIScreenInterim;
+extern UIScreenInterim gUIBattleGolf_ChooseAddRemove;
+extern UIScreenInterim gUIBattleGolf_ChooseClub;

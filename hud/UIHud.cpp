@@ -108,7 +108,7 @@ void UIHud::ExternSet() {
         UpdateShotDetails();
         break;
     case 1:
-        if (!gHudInterim.caddieTipOpen && !gHudInterim.proofingMessageUp && mShotDetailsOpen) {
+        if (!GUI_IsCaddieTipWindowOpen() && !GUI_IsReactiveKorvoProofingMessageOpen() && mShotDetailsOpen) {
             if (ShotDetailsCameraAllows()) UnGhostFullScreenHud();
             GUI_PauseMenuClosed();
         }
@@ -285,6 +285,7 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         AddThread(Handle(), &PostShotManager_ZifThread_func, true);
         gHudInterim.lowImpact.mode = 1;
         gHudInterim.lowImpact.threadOn = 1;
+        HudInterim_LowImpactCheck();
         SetHudState(kHudPostShot);
         mLastClub = -1;
         break;

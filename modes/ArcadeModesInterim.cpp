@@ -21,7 +21,6 @@ const char* GetFeedbackArrowFrame(PlayerNumber_t) {
     return gArcadeInterim.feedbackArrow ? gArcadeInterim.feedbackArrow : "";
 }
 
-void GUI_PauseMenuClosed() { ++gArcadeInterim.pauseMenuClosed; }
 
 void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument) {
     gArcadeInterim.movieCall = std::string(clip ? clip : "") + " " + (function ? function : "") + " " +

@@ -34,7 +34,6 @@ struct ArcadeInterimState {
         PlayerNumber_t player;
     };
     std::vector<MidShot> midShotMessages;  // UILowImpactMessages::AddMidShotMessage
-    int32_t pauseMenuClosed = 0;           // GUI_PauseMenuClosed calls
     std::string movieCall;                 // the last movie-clip call: "clip function argument"
     // The confirmation popup.
     std::string popupText;
@@ -64,8 +63,8 @@ uint8_t GM_CameraSequenceHidesDistance();
 uint8_t GM_ShotFlagBit0(PlayerNumber_t player);
 // INTERIM: the swing feedback arrow's frame name is not built; the answer is a field of gArcadeInterim.
 const char* GetFeedbackArrowFrame(PlayerNumber_t player);
-// INTERIM: the pause menu is not built; the closing notice is counted.
-void GUI_PauseMenuClosed();
+// The pause menu's close: hud/GUI.h.
+#include "hud/GUI.h"
 // INTERIM: calling a movie clip's function from game code is not built; the call is recorded.
 void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument);
 // INTERIM: the memory-card confirmation popup is not built; the text and the answer are kept.

@@ -9,7 +9,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/MatchRules.h"
 #include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"

@@ -26,6 +26,8 @@ public:
     void StartGamePostData() override;
     void EndGame() override;
     int32_t GetHoleWinner() override { return m_HoleWinner; }
+    // A player won the last hole outright and the game goes on: the clubs are exchanged before the next hole.
+    bool IsClubChangeDue() const { return m_ExchangeDue != 0; }
     bool IsArcadeMode() override { return true; }
     bool IsCPUPlayerDisabled() override { return true; }
 

@@ -5,7 +5,7 @@
 #include "career/GameModeDriver.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/ElimLineupManager.h"
 #include "modes/MatchRules.h"
 #include "modes/ModesInterim.h"

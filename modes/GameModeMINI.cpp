@@ -10,7 +10,7 @@
 #include "core/Locale.h"
 #include "course/TerrainGameData.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/GameModeSkillZone.h"
 #include "modes/ModesInterim.h"
 #include "modes/SkillZoneInterim.h"

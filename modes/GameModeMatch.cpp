@@ -10,7 +10,7 @@
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/MatchRules.h"
 #include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"

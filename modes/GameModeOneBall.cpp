@@ -12,7 +12,7 @@
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferState.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/MatchRules.h"
 #include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"

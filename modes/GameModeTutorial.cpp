@@ -18,7 +18,7 @@
 #include "game/GamePlayer.h"
 #include "game/GOentry.h"
 #include "golferstate/GolferState.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "ui/UICheckedFormat.h"

@@ -8,7 +8,7 @@
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/GameModes.h"
 #include "modes/MatchRules.h"
 #include "modes/StrokeRules.h"

@@ -32,9 +32,6 @@ void SwingOverlayInterim_Reset() {
 void UI_Obj_RenderBoostUI(int32_t player) {
     Note("UI_Obj_RenderBoostUI(%d)", player);
 }
-bool GUI_IsCaddieTipWindowOpen() {
-    return caddieTipUp != 0;
-}
 void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y) {
     Note("ShowSecondStick(%d,%d,%d)", player, x, y);
 }

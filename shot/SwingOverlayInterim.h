@@ -16,6 +16,5 @@ struct SwingOverlayInterimState {
 extern SwingOverlayInterimState gSwingOverlayInterim;
 void SwingOverlayInterim_Reset();
 void UI_Obj_RenderBoostUI(int32_t player);
-bool GUI_IsCaddieTipWindowOpen();
 void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y);
 void SW_InterimHideSecondStick(PlayerNumber_t player);

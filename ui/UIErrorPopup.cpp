@@ -6,7 +6,7 @@
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/GameModeAlternateShot.h"
 #include "shot/CustomSwingFE.h"
 #include "ui/PopupInterim.h"

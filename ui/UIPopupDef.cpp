@@ -11,7 +11,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferStateInterim.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "hud/UIHud.h"
 #include "modes/ArcadeModesInterim.h"
 #include "platform/os/OS.h"

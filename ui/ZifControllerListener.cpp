@@ -271,9 +271,9 @@ void ZifControllerListener::ZifUpdateMouseCursor() {
         (GM_vGetPlayerShotSetup(golfer) || SwingPhase(golfer) == 1)) {
         if (SwingPhase(golfer) != 0) {
             GameModeBase* mode = GameMgr()->GetGameMode();
-            if (mode != nullptr && mode->HideUIOnSwing() && GUI_IsUIVisible(golfer) && !paused)
+            if (mode != nullptr && mode->HideUIOnSwing() && GUI_UIVisible(golfer) && !paused)
                 GUI_ToggleUI(golfer, 0);
-        } else if (!GUI_IsUIVisible(golfer) && (DisplayHoldFlags(golfer) & 3) != 3) {
+        } else if (!GUI_UIVisible(golfer) && (DisplayHoldFlags(golfer) & 3) != 3) {
             GUI_ToggleUI(golfer, 1);
         }
         show = (Input_ReadControlPad(golferCtrl) & Input_uiMap(static_cast<PadButtons_e>(8), 1)) != 0;

@@ -28,8 +28,9 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "hud/HudMovie.h"
+#include "tests/support/GuiQueue.h"
 #include "hud/UIHud.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -125,7 +126,7 @@ protected:
         EarningsMgr()->ClearSpecialSpecialsForGame();
         EarningsMgr()->ClearSpecialSpecialsForHole();
         EarningsMgr()->shotAwardsDone = 0;
-        gInterimUIMessages.clear();
+        TakeQueuedUIMessages();
         std::memset(gg.records, 0, sizeof gg.records);
         gDevIcons.icons.clear();
         gHudMovie = &gDevIcons;
@@ -192,8 +193,7 @@ protected:
     }
     static std::vector<QueuedMessage> Messages() {
         std::vector<QueuedMessage> out;
-        for (const InterimUIMessage& m : gInterimUIMessages) out.push_back({m.message, m.a, m.b, m.c});
-        gInterimUIMessages.clear();
+        for (const QueuedUIMessage& m : TakeQueuedUIMessages()) out.push_back({m.message, m.a, m.b, m.c});
         return out;
     }
     static void SpecialsBase(int32_t threePutt, int32_t pin, int32_t drive, int32_t firstOn, int32_t approach,

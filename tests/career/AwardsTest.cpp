@@ -148,7 +148,7 @@ TEST_F(ShotAwardsTest, RecordBookBestsAreQueuedAndEntriesBelowTheBestAreNot) {
         std::memset(gg.records, 0, sizeof gg.records);
         for (HSR_Entry_t& e : HSR_Book()->courses[kHSRAllCourseTable][2]) e.value = c.allCourseBest;
         HSR_Book()->courses[GameMgr()->GetGameData()->GetCurrentCourse()][2][0].value = 500;
-        gInterimUIMessages.clear();
+        TakeQueuedUIMessages();
         GetGamePlayer(0)->shot.club = 25;
         GetGamePlayer(0)->shot.ball.terrain = Ter_gTerrainGameDataMgr.GetTGD();
         Stroke(0, 10.0f, 30.0f, kLieInCup, kLieGreen);  // 20 yards: 60 feet

@@ -2,6 +2,8 @@
 // proofing records.
 #include <gtest/gtest.h>
 
+#include "tests/support/GuiQueue.h"
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -17,7 +19,7 @@
 #include "core/Misc.h"
 #include "course/CrACSliderMgr.h"
 #include "frontend/FE_Options.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "modes/ElimLineupManager.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tools/writers/KorvoProofWriter.h"
@@ -55,7 +57,7 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         if (!CrACSliderMgr::ms_Singleton) sliders_ = new (QV::golf) CrACSliderMgr();
-        gInterimLastUIMessage = {};
+        TakeQueuedUIMessages();
     }
     void TearDown() override {
         GameMgr()->SetGameModeForTest(nullptr);
@@ -298,15 +300,13 @@ TEST_F(ProofingTest, TheFieldAgainstParProposesALevelStep) {
         GamePlayerMgr()->DeleteAll();
         Play(static_cast<int>(c.deltas.size()), c.deltas);
         game().proofingLevel = c.level;
-        gInterimLastUIMessage = {};
+        TakeQueuedUIMessages();
         traditionalModeDriver.UpdateKorvoProofingLevel();
+        const std::vector<QueuedUIMessage> got = TakeQueuedUIMessages();
         if (c.step == 99) {
-            EXPECT_EQ(gInterimLastUIMessage.count, 0);
+            EXPECT_TRUE(got.empty());
         } else {
-            EXPECT_EQ(gInterimLastUIMessage.count, 1);
-            EXPECT_EQ(gInterimLastUIMessage.message, 15);
-            EXPECT_EQ(gInterimLastUIMessage.a, c.step);
-            EXPECT_EQ(gInterimLastUIMessage.b, c.proposed);
+            EXPECT_EQ(got, (std::vector<QueuedUIMessage>{{15, c.step, c.proposed, 0}}));
         }
     }
 }
@@ -318,8 +318,9 @@ TEST_F(ProofingTest, OnlyEveryThirdSelectedHoleOfAPlayedRoundCounts) {
     game().holeSelected[0] = 0;
     game().holeSelected[1] = 0;
     traditionalModeDriver.EndHole();
-    EXPECT_EQ(gInterimLastUIMessage.a, 1);
-    gInterimLastUIMessage = {};
+    const std::vector<QueuedUIMessage> got = TakeQueuedUIMessages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].a, 1);
     // Off, not a third hole, or a round hole outside 0-17: nothing.
     game().currentHoleIndex = 1;
     traditionalModeDriver.UpdateKorvoProofingLevel();
@@ -330,13 +331,13 @@ TEST_F(ProofingTest, OnlyEveryThirdSelectedHoleOfAPlayedRoundCounts) {
     game().currentHoleIndex = 2;
     game().reactiveProofing = 0;
     traditionalModeDriver.UpdateKorvoProofingLevel();
-    EXPECT_EQ(gInterimLastUIMessage.count, 0);
+    EXPECT_TRUE(TakeQueuedUIMessages().empty());
     // No players: nothing, and no division by zero.
     game().reactiveProofing = 1;
     GamePlayerMgr()->DeleteAll();
     diag_.clear();
     traditionalModeDriver.UpdateKorvoProofingLevel();
-    EXPECT_EQ(gInterimLastUIMessage.count, 0);
+    EXPECT_TRUE(TakeQueuedUIMessages().empty());
     EXPECT_TRUE(diag_.contains("0 players"));
 }
 

@@ -531,7 +531,7 @@ TEST_F(ProfileTest, ThePointsRaceCountsOnlyAtTheCurrentUsersLevelTwo) {
 TEST_F(ProfileTest, MoneyClubsAndTheMendedBounds) {
     UserInfo* p = Slot(0);
     p->AddUserMoney(100);
-    EXPECT_EQ(gInterimLastMoneyBalance, 2600u);
+    EXPECT_EQ(p->GetUserMoney(), 2600u);
     EXPECT_EQ(p->mBaseEarnings, 100u);
     EXPECT_EQ(p->GetExtended()->mTotalEarned, 100u);
     p->DeductUserMoney(3000);

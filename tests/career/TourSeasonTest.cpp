@@ -15,7 +15,8 @@
 #include "career/UserManager.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
+#include "tests/support/GuiQueue.h"
 #include "tests/career/TourFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
         TourTest::SetUp();
         LoadPlainCourses(1);
         game().SetCurrentCourse(0);
-        gInterimUIMessages.clear();
+        ClearQueued();
         gInterimCalendarLines.clear();
         USERMgr()->GetUserInfo(0)->mValid = 1;
         USERMgr()->SetCurrentPlayer(0);
@@ -63,11 +64,18 @@ protected:
         return t;
     }
     int Winnings(int entrant) { return GM_VkaTourSim_GetLeaderboardWinningsFromEntrantID(0, entrant); }
-    bool Queued(int message, int a = -1) const {
-        for (const auto& m : gInterimUIMessages)
+    // Whether `message` (with first argument `a`, or any) was queued since the last ClearQueued.
+    bool Queued(int message, int a = -1) {
+        for (const QueuedUIMessage& m : TakeQueuedUIMessages()) mQueued.push_back(m);
+        for (const QueuedUIMessage& m : mQueued)
             if (m.message == message && (a < 0 || m.a == a)) return true;
         return false;
     }
+    void ClearQueued() {
+        TakeQueuedUIMessages();
+        mQueued.clear();
+    }
+    std::vector<QueuedUIMessage> mQueued;
 };
 
 // ---- purses -------------------------------------------------------------------------------------------------------
@@ -275,7 +283,7 @@ TEST_F(TourSeason, PlayoffEntryAndElimination) {
     EXPECT_TRUE(VkaTour_CurrentTournament(season)->entrants[0].IsCut());
     EXPECT_EQ(VkaTour_EventData(season, 44)->resultState.get(), 1);
     EXPECT_TRUE(Queued(25, 0));
-    gInterimUIMessages.clear();
+    ClearQueued();
     Field({{{174, 270}}});
     rankUser(120);
     d.UpdateVantuCupPointsForAllPlayers(0, 1);
@@ -525,7 +533,7 @@ TEST_F(TourSeason, TheThirdMajorsMovieIsQueuedInLanguageZeroOnly) {
     vkaModeDriver.m_winInfo = {1, 1, 1000};
     for (int language : {0, 1}) {
         currentLanguage = language;
-        gInterimUIMessages.clear();
+        ClearQueued();
         vkaModeDriver.PlayEndOfGameMovies();
         EXPECT_EQ(Queued(7), language == 0) << language;
     }
@@ -632,7 +640,7 @@ TEST_F(LiveEvent, TheCutIsMadeOnlyAtLevelsAboveZeroOutsideThePlayoffsWithFourRou
         season->SetEventID(c.event);
         Field({{{174, 140}}, {{11, 150}}, {{12, 160}}});
         season->SetRound(1);
-        gInterimUIMessages.clear();
+        ClearQueued();
         vkaModeDriver.EndGame();
         EXPECT_EQ(Queued(25), c.cut);
         VkaTour_ResetData();

@@ -145,14 +145,14 @@ TEST_F(DiscLayoutTest, ADeferredChangeWaitsForADriveThatCanTakeIt) {
 TEST_F(DiscLayoutTest, ARestartInAHoleChangesDiscsAndLeavesTheHole) {
     gg.mode = GS_IG_PLAY_HOLE;
     gg.resetRequest = 3;
-    const int32_t closedBefore = gArcadeInterim.pauseMenuClosed;
+    gg.pauseWord = 1;  // the pause menu is open
     SwapDisc_ChangeDisc();
     EXPECT_TRUE(SwapDisc_SwappingActive());
     DVDHostHoldDrive(true);
     SwapDisc_GoSwap();
     EXPECT_TRUE(DVDHostStepDrive());
     DVDHostHoldDrive(false);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, closedBefore + 1);
+    EXPECT_EQ(gg.pauseWord, 0) << "the pause menu closed";
     EXPECT_EQ(GO_LeaveLoopRequest(), 1);
     EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
     // Without the restart the completion queues the next hole instead.

@@ -62,7 +62,11 @@ TEST_F(FlowTest, TwoPlayersPlayAHoleAndTheFlowMovesToTheNextSelectedHole) {
     EXPECT_EQ(CountEvents(1), 1);   // end of hole
     EXPECT_EQ(CountEvents(86), 1);  // ... not of the game
     EXPECT_EQ(mode_.log.back(), "EndTurnEndHoleNotGame 0");
-    // The between-hole screen moved on: hole 2 is queued.
+    // The HUD's post-shot UI (asked for at the ball's rest) runs and finishes; the message drain, run each
+    // frame by the states that wait for it, then starts the next hole: hole 2 is queued.
+    GUI_PostShotUIStart();
+    GUI_PostShotUIFinished();
+    GUI_CheckMessageQue();
     EXPECT_EQ(game().currentHoleIndex, 1);
     EXPECT_TRUE(HoleLoader_IsNextHoleQueued());
     EXPECT_EQ(P(0).hole.strokes[0], 1);
@@ -84,7 +88,8 @@ TEST_F(FlowTest, LastHoleEndsTheGameWithAwardsStatisticsAndTheScorecard) {
     EXPECT_NE(HSRMgr()->mNumResults, -1);
     EXPECT_EQ(mode_.m_userLevelledUp, 0);
     USERMgr()->GetUserInfo(0)->mValid = 0;
-    EXPECT_TRUE(Called("GUI_EndOfGameScorecard"));
+    EXPECT_TRUE(g_GuiIsEndGameUiShowing || g_GuiQueueEndGameScorecard || g_GuiQueueEndGameLeaderboard)
+        << "the end-of-game scorecard shows or waits for the messages";
     EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, CAMMODE_FADEIN);
 }
 
@@ -204,17 +209,19 @@ TEST_F(FlowTest, QueuedMessagesGoBeforeTheNextGolfer) {
     mode_.m_waitForAllGolfers = 1;
     queLeaderboard = 1;
     GM_Update();
-    EXPECT_TRUE(Called("GUI_CheckMessageQue"));
+    EXPECT_EQ(queLeaderboard, 0) << "the drain showed the waiting leaderboard";
+    EXPECT_EQ(g_GuiIsHoleLoadingUiShowing, 1);
     EXPECT_EQ(std::count(mode_.log.begin(), mode_.log.end(), "SetupNextGolfer"), 0);
-    queLeaderboard = 0;
+    g_GuiIsHoleLoadingUiShowing = 0;
     GM_Update();
     EXPECT_EQ(std::count(mode_.log.begin(), mode_.log.end(), "SetupNextGolfer"), 1);
     // The end-game screen of a paused game still runs the queue every frame.
     gFlowInterim.calls.clear();
     g_GuiIsEndGameUiShowing = 1;
     GUI_GamePaused = 1;
+    g_GuiIsHoleLoadNeededAfterEndTurnUi = 1;
     GM_Update();
-    EXPECT_TRUE(Called("GUI_CheckMessageQue"));
+    EXPECT_EQ(g_GuiIsHoleLoadNeededAfterEndTurnUi, 0) << "the drain ran";
     g_GuiIsEndGameUiShowing = 0;
     GUI_GamePaused = 0;
     // In the club house only the mode's update runs; the last update frame is not written.
@@ -231,10 +238,10 @@ TEST_F(FlowTest, ControllerWatchRaisesTheMessageOnThe31stFrameWithoutAController
     gFlowInterim.activeController = 9;  // the computer value names controller 0
     ctrlPullDelay = 0;
     for (int f = 0; f < 30; ++f) GM_CheckControllerPulled();
-    EXPECT_FALSE(Called("GUI_ControllerPulled"));
+    EXPECT_FALSE(GUI_IsControllerRemoved(0));
     GM_CheckControllerPulled();
-    ASSERT_TRUE(Called("GUI_ControllerPulled"));
-    EXPECT_EQ(gFlowInterim.events.back().player, 0);
+    EXPECT_TRUE(GUI_IsControllerRemoved(0));
+    GUI_ResetRemovedControllers();
     EXPECT_EQ(ctrlPullDelay, 0);
 }
 

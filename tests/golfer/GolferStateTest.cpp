@@ -146,9 +146,9 @@ TEST_F(GolferStateTest, UpdateRunsPlayersInOrderAndNothingWhileAMenuIsOpen) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"U1:0", "U11:1", "U20:3"}));
 
     gCalls.clear();
-    gGolferInterim.pauseMenuOpen = 1;
+    GUI_GamePaused = 1;
     for (int i = 0; i < 5; ++i) GOLFERSTATE_Update();
-    gGolferInterim.pauseMenuOpen = 0;
+    GUI_GamePaused = 0;
     gHomeButton.inMenu = 1;
     GOLFERSTATE_Update();
     EXPECT_TRUE(gCalls.empty());

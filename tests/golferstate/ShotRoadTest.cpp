@@ -300,17 +300,17 @@ TEST_F(ShotRoadTest, AModeThatHidesTheHudDuringTheSwingShowsItAgainOnlyAtRestOut
         SCOPED_TRACE(int(c.visible) * 10 + c.practice);
         GOLFERSTATE_Set(GSTATE_SWING, 0);
         gGolferInterim.practiceMode[0] = c.practice;
-        gGolferInterim.hudVisible = c.visible;
+        fullVisible = c.visible;
         Frame();
         ASSERT_EQ(P(0).swing.subState, SW_STATE_IDLE);
-        EXPECT_EQ(gGolferInterim.hudVisible, c.after);
+        EXPECT_EQ(fullVisible, c.after);
     }
     // Without the rule the HUD is left as it is.
     road_.m_hideUIOnSwing = 0;
     gGolferInterim.practiceMode[0] = 0;
-    gGolferInterim.hudVisible = 0;
+    fullVisible = 0;
     Frame();
-    EXPECT_EQ(gGolferInterim.hudVisible, 0);
+    EXPECT_EQ(fullVisible, 0);
 }
 
 TEST_F(ShotRoadTest, ATrainingEventsSubScreenIsServedBeforeTheSwingAndMayHoldIt) {

@@ -54,8 +54,8 @@ protected:
         ZifRuntimeTest::SetUp();
         gHudMovie = &movie;
         HudInterim_Reset();
-        gFlowInterim.awardMessageQueued = 0;
-        gArcadeInterim.pauseMenuClosed = 0;
+        GUI_Init();
+        gg.pauseWord = 0;
         gg.demo = 0;
         gg.framesPerSec = 50.0f;
         gg.sixteenthFrames[1] = 1000;

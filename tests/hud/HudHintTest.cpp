@@ -24,11 +24,10 @@ const HintCase kHintCases[] = {
     {"232 with 0 keeps the state", 1, 232, 0, 1, "", "iHud.swingAnalyzer.puttMeter._visible=0", ""},
     {"233 with 1 enters golfer idle", 0, 233, 1, 1, "gotoAndPlay iHud.swingAnalyzer.downSwing reset", "", ""},
     {"233 with 2 does nothing", 0, 233, 2, 0, "", "gotoAndPlay iHud.swingAnalyzer.downSwing reset", ""},
-    {"235 zooms in", 1, 235, 1, 5, "iHud.fullScreenLayerClip.westArrow._visible=0", "", "GUI_ShowPracticeModeIcon 0"},
+    {"235 zooms in", 1, 235, 1, 5, "iHud.fullScreenLayerClip.westArrow._visible=0", "", ""},
     {"249 back to golfer idle", 5, 249, 0, 1, "icfmt._visible=1", "", "spud ShowSpudHud"},
     {"264 ball in flight", 1, 264, 0, 3, "", "", "spud ResetScreen"},
-    {"244 hides the post-shot HUD", 4, 244, 1, 0, "gotoAndPlay iHud.postShotLayerClip.skillsPop off", "",
-     "GUI_PostShotUIFinished"},
+    {"244 hides the post-shot HUD", 4, 244, 1, 0, "gotoAndPlay iHud.postShotLayerClip.skillsPop off", "", ""},
     {"289 with 0 and no button", 1, 289, 0, 1, "", "HideReplay iHud", ""},
     {"290 with 0 and no button", 1, 290, 0, 1, "", "HideMulligan iHud", ""},
     {"381 with 0 and no icon", 1, 381, 0, 1, "", "HidePractice iHud", ""},
@@ -156,17 +155,20 @@ TEST_F(HintEdges, ExternCommandsFromTheMovie) {
     gUIHud.SetHudState(5);
     gUIHud.mShotDetailsOpen = 1;
     gUIHud.mExternCommand = 1;
+    gg.pauseWord = 1;
     gUIHud.ExternSet();
     EXPECT_EQ(gUIHud.mShotDetailsOpen, 0);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_EQ(gg.pauseWord, 0) << "the pause menu closed";
     EXPECT_TRUE(Wrote("iHud.fullScreenLayerClip._visible=1"));
     // With the caddie tip open the flag still clears, nothing else happens.
     movie.lines.clear();
-    gHudInterim.caddieTipOpen = 1;
+    caddieTipUp = 1;
+    gg.pauseWord = 1;
     gUIHud.mShotDetailsOpen = 1;
     gUIHud.ExternSet();
+    caddieTipUp = 0;
     EXPECT_EQ(gUIHud.mShotDetailsOpen, 0);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_EQ(gg.pauseWord, 1) << "the pause menu stays";
     EXPECT_TRUE(movie.lines.empty());
     // 4 toggles the left stick in the shot record and its mirror; 3 reports it, +2 for swing style 3.
     GamePlayer* g = GamePlayerMgr()->GetPlayer(0);

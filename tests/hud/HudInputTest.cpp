@@ -34,7 +34,7 @@ TEST_F(Input, StartOpensThePauseMenuUnlessZoomingOrATipIsUp) {
     GamePlayerMgr()->GetPlayer(0)->shot.controller = kCtrlComputer;
     gUIHud.HandleInput(kStart);
     EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
-    EXPECT_TRUE(Called("GUI_OpenPauseMenu"));
+    EXPECT_EQ(gg.pauseWord, kGuiPauseMenu);
     EXPECT_TRUE(Wrote("iHud.fullScreenLayerClip._visible=0"));  // ghosted
 }
 
@@ -50,7 +50,7 @@ TEST_F(Input, TwoCirclesWithin16FramesOpenTheDetailsAnd17DoNot) {
     gUIHud.HandleInput(kCircle);
     EXPECT_EQ(gUIHud.mShotDetailsOpen, 1);
     EXPECT_EQ(gUIHud.mBonusOn, 0);
-    EXPECT_TRUE(Called("GUI_OpenPauseMenu"));
+    EXPECT_EQ(gg.pauseWord, kGuiPauseMenu);
     ASSERT_NE(ShotDetailsScreen(), nullptr);  // added by the screen manager
     EXPECT_EQ(ShotDetailsScreen()->mState & ZifScreenSubscriber::kClosed, 0u);
 

@@ -9,6 +9,7 @@
 #include "game/IGameData.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
+#include "hud/GUI.h"
 #include "hud/HudPauseInterim.h"
 #include "hud/UIHudPause.h"
 #include "tests/hud/HudFixture.h"
@@ -79,6 +80,13 @@ protected:
         GameMgr()->SetGameModeForTest(nullptr);
         GameMgr()->CreateGameMode(0);
         HudTest::TearDown();
+    }
+    // Whether the pause closed: the game's pause word is back to none. The word is set to the pause
+    // menu again for the next check.
+    static bool PauseClosed() {
+        const bool closed = gg.pauseWord == kGuiPauseNone;
+        gg.pauseWord = kGuiPauseMenu;
+        return closed;
     }
     // The game-mode id, with the test's mode object answering for it.
     void SetMode(int32_t id) {

@@ -86,10 +86,10 @@ TEST_F(Pause, ResumeCancelAndOutOfRangeAnswersCloseAndUnGhost) {
     for (intptr_t answer : {intptr_t{0}, intptr_t{-1}, intptr_t{5}, intptr_t{9}}) {
         gUIHud.SetHudState(1);
         gUIHud.ShowPauseMenu();  // resume, sticks, options, scorecard, quit
-        gArcadeInterim.pauseMenuClosed = 0;
+        gg.pauseWord = kGuiPauseMenu;
         movie.lines.clear();
         gUIHud.onClose(V(answer));
-        EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1) << answer;
+        EXPECT_TRUE(PauseClosed()) << answer;
         EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing) << answer;
         EXPECT_TRUE(Wrote("iHud.fullScreenLayerClip._visible=1")) << answer;  // un-ghosted
         EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, 0) << answer;
@@ -102,17 +102,18 @@ TEST_F(Pause, QuitAsksAndEachAnswerEndsTheRightWay) {
     EXPECT_EQ(mOnlinePauseMenuState, kPauseQuitQuestion);
     ASSERT_EQ(gHudPauseInterim.answers, (std::vector<std::string>{"UI_No", "UI_Yes"}));
     EXPECT_EQ(gHudPauseInterim.question, "UI_MRS_ConfirmQuit");
-    gArcadeInterim.pauseMenuClosed = 0;
+    gg.pauseWord = kGuiPauseMenu;
     gHudPauseInterim.callbacks[0]();  // no
     EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_TRUE(PauseClosed());
 
     // Yes inside the tutorials marks them done and ends the tutorial instead of leaving the game.
     inTutorials = 1;
+    fullVisible = 1;
     gHudPauseInterim.callbacks[1]();
     EXPECT_EQ(inTutorials, 0);
     EXPECT_EQ(doneSwingTutorial + doneAimingTutorial + donePartialShotTutorial + donePuttTutorial, 4);
-    EXPECT_TRUE(Called("GUI_ShowToggleFullScreenUI 0"));
+    EXPECT_EQ(fullVisible, 0);
 }
 
 TEST_F(Pause, ConcedeAsksThenConcedesAndAdvances) {
@@ -122,8 +123,9 @@ TEST_F(Pause, ConcedeAsksThenConcedesAndAdvances) {
     gUIHud.onClose(V(IndexOf(kPauseConcede)));
     EXPECT_EQ(mOnlinePauseMenuState, kPauseConcedeQuestion);
     EXPECT_EQ(gHudPauseInterim.question, "IG_COMMON_Pause_1");
+    gUIHud.SetHudState(UIHud::kHudGolferIdle);
     gHudPauseInterim.callbacks[1]();
-    EXPECT_TRUE(Called("GUI_AdvancePostShotUI 0"));
+    EXPECT_EQ(gUIHud.GetHudState(), UIHud::kHudNone) << "the post-shot UI advanced";
     EXPECT_TRUE(Wrote("iHud.swingAnalyzer._visible=0"));
     EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
 }
@@ -168,15 +170,16 @@ TEST_F(Pause, RestartAndNextHoleCloseWithoutUnGhosting) {
     GM_ReplayPlayingFlag() = 0;
     gUIHud.ShowPauseMenu();
     gg.replaying = 1;
+    gg.pauseWord = kGuiPauseMenu;
     gUIHud.onClose(V(IndexOf(kPauseRestartHole)));
     EXPECT_EQ(gg.replaying, 0);
     EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_TRUE(PauseClosed());
 
     gUIHud.ShowPauseMenu();
     gUIHud.onClose(V(IndexOf(kPauseNextHole)));
     EXPECT_EQ(testMode.finishes, 1);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 2);
+    EXPECT_TRUE(PauseClosed());
 }
 
 TEST_F(Pause, SaveReplayCancelReopensTheMenu) {
@@ -192,8 +195,9 @@ TEST_F(Pause, SaveReplayCancelReopensTheMenu) {
     gUIMenuInterim.memCardDone(-1);
     EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
     EXPECT_GT(gUIMenuVert.mItemCount, 0);
+    gg.pauseWord = kGuiPauseMenu;
     gUIMenuInterim.memCardDone(1);
-    EXPECT_TRUE(Called("GUI_SavedGameUIClosed"));
+    EXPECT_EQ(gg.pauseWord, kGuiPauseNone) << "the saved-game UI closed";
 }
 
 struct MidRoundCase {
@@ -219,10 +223,11 @@ TEST_F(Pause, MidRoundSaveCompletionByResult) {
         HudInterim_Reset();
         HudPauseInterim_Reset();
         gUIHud.mState = ZifScreenSubscriber::kOpen;
+        gg.pauseWord = kGuiPauseMenu;
         UIHud_MidRoundPrepCompletedCB(c.result);
         EXPECT_EQ(gHudPauseInterim.captures.size(), c.leaves ? 1u : 0u) << c.result << c.record;
         EXPECT_EQ(record.store, c.leaves ? 1 : 0xAB) << c.result << c.record;
-        EXPECT_EQ(Called("GUI_SavedGameUIClosed"), c.declined) << c.result << c.record;
+        EXPECT_EQ(gg.pauseWord == kGuiPauseNone, c.declined) << c.result << c.record;
         if (c.leaves) {
             EXPECT_EQ(static_cast<int32_t>(record.userSlot), users->LookUpPlayerSlot(0));
             EXPECT_EQ(gHudPauseInterim.captures[0].second, &record);
@@ -235,14 +240,15 @@ TEST_F(Pause, MidRoundSaveCompletionByResult) {
 
 TEST_F(Pause, HideOnlinePauseMenuByState) {
     // 0: nothing at all.
+    gg.pauseWord = kGuiPauseMenu;
     gUIHud.HideOnlinePauseMenu();
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 0);
+    EXPECT_FALSE(PauseClosed());
 
     gUIHud.ShowPauseMenu();
     ASSERT_EQ(mOnlinePauseMenuState, kPauseMenu);
     gUIHud.HideOnlinePauseMenu();
     EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_TRUE(PauseClosed());
 
     for (int32_t state : {kPauseQuitQuestion, kPauseConcedeQuestion}) {
         const char* const answers[1] = {"UI_No"};
@@ -252,18 +258,19 @@ TEST_F(Pause, HideOnlinePauseMenuByState) {
         gUIHud.HideOnlinePauseMenu();
         EXPECT_FALSE(HudInterim_QueryPopupUp()) << state;
         EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
+        EXPECT_TRUE(PauseClosed()) << state;
     }
     EXPECT_EQ(gHudPauseInterim.queryHides, 2);
     // A question already taken down is not hidden again, but the pause still closes.
     mOnlinePauseMenuState = kPauseQuitQuestion;
     gUIHud.HideOnlinePauseMenu();
     EXPECT_EQ(gHudPauseInterim.queryHides, 2);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 4);
+    EXPECT_TRUE(PauseClosed());
 
     mOnlinePauseMenuState = kPauseSwitchSticks;
     gUIHud.HideOnlinePauseMenu();
     EXPECT_TRUE(Wrote("HideScreen - stik"));
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 5);
+    EXPECT_TRUE(PauseClosed());
 }
 
 }  // namespace

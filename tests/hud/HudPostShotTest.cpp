@@ -34,13 +34,13 @@ TEST_F(PostShot, WithNothingQueuedTheFirstExpiryFinishesThePhase) {
     Start(1, 150.0f);
     EXPECT_EQ(gUIHud.GetHudState(), 4);
     EXPECT_TRUE(Wrote("ShowYardage iHud"));
-    EXPECT_TRUE(Called("GUI_PostShotUIStart"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 1);
     EXPECT_TRUE(PostShotThreadOn());
     EXPECT_EQ(gUIHud.mPostShotTimerEnd, 1200u);  // now 1000 + 4 s at 50 frames
     while (gg.sixteenthFrames[1] < 1199) Frame();
-    EXPECT_FALSE(Called("GUI_PostShotUIFinished"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 1);
     Frame();
-    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 0);
     EXPECT_TRUE(Wrote("HideYardage iHud"));
     EXPECT_EQ(gUIHud.mYardageShown, 0);
     Frame();
@@ -51,9 +51,9 @@ TEST_F(PostShot, ATimerOfZeroNeverAdvancesOnItsOwn) {
     Start(0, 0.0f);
     gUIHud.mPostShotTimerEnd = 0;
     for (int i = 0; i < 400; ++i) Frame();
-    EXPECT_FALSE(Called("GUI_PostShotUIFinished"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 1);
     Hint(380);
-    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 0);
 }
 
 TEST_F(PostShot, TheCommentWaitAdvancesSixteenFramesAfterTheStampOnASilentChannel) {
@@ -61,18 +61,19 @@ TEST_F(PostShot, TheCommentWaitAdvancesSixteenFramesAfterTheStampOnASilentChanne
     gUIHud.mPostShotTimerEnd = UIHud::kPostShotWaitForComment;
     gUIHud.mPostShotAudioStamp = static_cast<uint32_t>(gg.sixteenthFrames[1]);
     for (int i = 0; i < 15; ++i) Frame();
-    EXPECT_FALSE(Called("GUI_PostShotUIFinished"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 1);
     Frame();
-    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 0);
 }
 
 TEST_F(PostShot, QueuedAwardsKeepThePhaseGoing) {
     Start(0, 0.0f);
-    gFlowInterim.awardMessageQueued = 1;
-    gHudInterim.awardQueuedAfterStart = 1;
+    GUI_QueUIMessageMessage(kGuiMsgTrophy, 5, 0, 0);
+    GUI_QueUIMessageMessage(kGuiMsgTrophy, 6, 0, 0);
     EXPECT_TRUE(gUIHud.AdvancePostShotUI());
-    EXPECT_TRUE(Called("GUI_StartAwardUI"));
+    EXPECT_EQ(g_GuiIsAwardsShowing, 1);
     EXPECT_TRUE(Called("him Show"));
+    GUI_QueUIMessageMessage(kGuiMsgTrophy, 7, 0, 0);  // another award while the screen shows
     // The high-impact screen is up and may advance: its message is taken down.
     gHudInterim.highImpact.advanceAllowed = 1;
     gHudInterim.highImpact.messageType = 1;
@@ -80,10 +81,10 @@ TEST_F(PostShot, QueuedAwardsKeepThePhaseGoing) {
     EXPECT_EQ(gHudInterim.highImpact.messageState, 2);
     EXPECT_TRUE(Called("him RemoveTimeOut"));
     // Queue empty: the screen goes and the phase ends.
-    gFlowInterim.awardMessageQueued = 0;
+    trophyQued = 0;
     EXPECT_FALSE(gUIHud.AdvancePostShotUI());
     EXPECT_TRUE(Called("him Hide"));
-    EXPECT_TRUE(Called("GUI_PostShotUIFinished"));
+    EXPECT_EQ(g_GuiIsPostShotUiShowing, 0);
 }
 
 TEST_F(PostShot, ResultKindsInTheDemoShowNoYardageOrSummary) {

@@ -109,7 +109,7 @@ TEST_F(CoachedModesTest, PracticeHasNoLimitsAndFinishesAHoleOnRequest) {
     mode.EndTurnEndHoleNotGame(0);
     EXPECT_EQ(g_GuiIsHoleLoadingUiShowing, 1);
     EXPECT_EQ(mode.m_finishHoleRequested, 0);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_EQ(gg.pauseWord, 0) << "closing the pause menu of a round not paused changes nothing";
     mode.SetupNextGolfer();
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_PLACE_BALL);
 }

@@ -4,7 +4,8 @@
 
 #include "camera/CameraInterim.h"
 #include "game/GameFlowInterim.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
+#include "tests/support/GuiQueue.h"
 #include "modes/MatchRules.h"
 #include "tests/modes/ModesFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -84,17 +85,15 @@ TEST_F(MatchTest, EndHoleMarksTheWinnerAndQueuesTheMessage) {
     Won(0, 1);
     Strokes(2, {3, 4});
     Lies({12, 12});
-    const int32_t count = gInterimLastUIMessage.count;
+    TakeQueuedUIMessages();
     matchmode.EndHole();
     EXPECT_EQ(P(0).hole.points[2], 1);
     EXPECT_EQ(P(0).hole.gameScore, 2);
     EXPECT_EQ(P(0).hole.scoreAfterHole[2], 1) << "the standing before the hole's result";
-    EXPECT_EQ(gInterimLastUIMessage.count, count + 1);
-    EXPECT_EQ(gInterimLastUIMessage.message, 22);
-    EXPECT_EQ(gInterimLastUIMessage.a, 0);
+    EXPECT_EQ(TakeQueuedUIMessages(), (std::vector<QueuedUIMessage>{{22, 0, 0, 0}}));
     Strokes(2, {4, 4});
     matchmode.EndHole();
-    EXPECT_EQ(gInterimLastUIMessage.message, 23);
+    EXPECT_EQ(TakeLastQueuedUIMessage().message, 23);
     // Tee honours go to the last hole's winner; player 0 on a first or halved hole.
     game().currentHoleIndex = 3;
     Lies({0, 0});
@@ -202,11 +201,11 @@ TEST_F(MatchTest, OutOfRangeLevelsAndNoDriverPayNothing) {
     EarningsLog_Reset();
     Computer(1, 3);
     WinningsRow(3, 500, 50);
-    const int32_t messages = gInterimLastUIMessage.count;
+    TakeQueuedUIMessages();
     matchmode.EndGame();
     EXPECT_EQ(gEarningsLog.wagers.size(), 1u);
     EXPECT_TRUE(gEarningsLog.winnings.empty());
-    EXPECT_EQ(gInterimLastUIMessage.count, messages);
+    EXPECT_TRUE(TakeQueuedUIMessages().empty());
 }
 
 TEST_F(MatchTest, HighPressureKindsAndWhetherTheMomentSucceeded) {
@@ -338,6 +337,7 @@ TEST_F(EliminationTest, ThreeLossesEndALineupOfThree) {
     Lineup(1, {4, 5, 6, 7});
     Use(12, 2);
     SelectFirst(18);
+    TakeQueuedUIMessages();
     for (int32_t hole = 0; hole < 3; ++hole) {
         game().currentHoleIndex = hole;
         EXPECT_FALSE(elimination.GameFinished(1)) << hole;
@@ -346,8 +346,10 @@ TEST_F(EliminationTest, ThreeLossesEndALineupOfThree) {
         elimination.EndHole();
         EXPECT_EQ(s_ElimLineupManager.m_Lineup[0][hole].knockedOutHole, hole);
         EXPECT_EQ(s_ElimLineupManager.m_Lineup[1][0].playedHoles[hole], 1);
-        EXPECT_EQ(gInterimLastUIMessage.message, 22);
     }
+    const std::vector<QueuedUIMessage> won = TakeQueuedUIMessages();
+    ASSERT_FALSE(won.empty());
+    for (const QueuedUIMessage& m : won) EXPECT_EQ(m.message, 22);
     EXPECT_EQ(s_ElimLineupManager.GetTeammatesLeft(0), 0);
     EXPECT_EQ(s_ElimLineupManager.GetTeammatesLeft(1), 4);
     EXPECT_TRUE(elimination.GameFinished(1));
@@ -378,8 +380,9 @@ TEST_F(EliminationTest, HolesRunOutIntoAPlayoffAndTwoAgainstEightPaysTheSurvivor
     ASSERT_EQ(gEarningsLog.wagers.size(), 1u);
     EXPECT_EQ(gEarningsLog.wagers[0].places[0], 2);
     EXPECT_EQ(gEarningsLog.wagers[0].places[1], 1);
-    EXPECT_EQ(gInterimLastUIMessage.message, 18);
-    EXPECT_EQ(gInterimLastUIMessage.a, 1);
+    const QueuedUIMessage last = TakeLastQueuedUIMessage();
+    EXPECT_EQ(last.message, 18);
+    EXPECT_EQ(last.a, 1);
     ASSERT_EQ(gEarningsLog.winnings.size(), 1u);
     EXPECT_EQ(gEarningsLog.winnings[0].player, 1);
     EXPECT_EQ(gEarningsLog.winnings[0].amount, 700) << "the margin is not below 0";

@@ -2,7 +2,8 @@
 #include <cfloat>
 #include <cstring>
 
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
+#include "tests/support/GuiQueue.h"
 #include "tests/modes/SkillZoneFixture.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(ContestTest, AHoledPuttBeatsANearMissAndTwoHoledPuttsTie) {
     EXPECT_EQ(mode.GetHonors(4, 0), 1);
     Play(mode, 1, kLieGreen, 0.5f, 100.0f);
     EXPECT_EQ(mode.m_ShotIndex, 1);
-    EXPECT_EQ(gInterimLastUIMessage.message, 22);
+    EXPECT_EQ(TakeLastQueuedUIMessage().message, 22);
     EXPECT_EQ(mode.m_Results[0][0], 0.0f);
     EXPECT_EQ(mode.m_Results[1][0], 0.5f);
     EXPECT_EQ(mode.GetShotWinner(0), 0);

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "game/GameFlowInterim.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
+#include "tests/support/GuiQueue.h"
 #include "tests/modes/ModesFixture.h"
 #include "ui/UITruncate.h"
 
@@ -92,16 +93,16 @@ TEST_F(SkillsChallengeTest, AHalvedHoleQueuesTheHalvedMessage) {
     GameSkillsChallenge& sc = Start(4, 2);
     SelectFirst(3);
     for (int32_t r = 0; r < 3; ++r) sc.m_DistanceScores[0][r] = sc.m_DistanceScores[1][r] = -1.0f;
-    const int32_t before = gInterimLastUIMessage.count;
+    TakeQueuedUIMessages();
     sc.EndHole();
-    EXPECT_EQ(gInterimLastUIMessage.count, before + 1);
-    EXPECT_EQ(gInterimLastUIMessage.message, 23);
+    EXPECT_EQ(TakeQueuedUIMessages(), (std::vector<QueuedUIMessage>{{23, 0, 0, 0}}));
     EXPECT_EQ(P(0).hole.gameScore + P(1).hole.gameScore, 0);
 
     sc.m_DistanceScores[1][0] = 200.0f;
     sc.EndHole();
-    EXPECT_EQ(gInterimLastUIMessage.message, 22);
-    EXPECT_EQ(gInterimLastUIMessage.a, 1);
+    const QueuedUIMessage won = TakeLastQueuedUIMessage();
+    EXPECT_EQ(won.message, 22);
+    EXPECT_EQ(won.a, 1);
     EXPECT_EQ(P(1).hole.points[0], 1);
     EXPECT_EQ(P(0).hole.points[0], 0);
 }
@@ -196,12 +197,13 @@ TEST_F(SkillsChallengeTest, OnlyASoleLeaderIsAnnounced) {
     for (const Case& k : cases) {
         GameSkillsChallenge& sc = Start(4, 3);
         HolesWon({k.a, k.b, k.c});
-        const int32_t before = gInterimLastUIMessage.count;
+        TakeQueuedUIMessages();
         sc.EndGame();
-        EXPECT_EQ(gInterimLastUIMessage.count, before + (k.announced ? 1 : 0));
-        if (k.announced) {
-            EXPECT_EQ(gInterimLastUIMessage.message, 16);
-            EXPECT_EQ(gInterimLastUIMessage.c, 0);
+        const std::vector<QueuedUIMessage> got = TakeQueuedUIMessages();
+        EXPECT_EQ(got.size(), k.announced ? 1u : 0u);
+        if (k.announced && !got.empty()) {
+            EXPECT_EQ(got.back().message, 16);
+            EXPECT_EQ(got.back().c, 0);
         }
     }
 }

@@ -24,7 +24,7 @@
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferStateInterim.h"
 #include "graphics/LLDisp_Gc.h"
-#include "hud/GUIMessages.h"
+#include "hud/GUI.h"
 #include "hud/UIHud.h"
 #include "modes/ArcadeModesInterim.h"
 #include "platform/host/Clock.h"
@@ -121,10 +121,10 @@ protected:
             GLOBALS_SetSwingStyleOfPlayer(0, p);
         }
         gPopupInterim = PopupInterimState{};
-        std::memset(gInterimControllerRemoved, 0, sizeof gInterimControllerRemoved);
-        gInterimControllersInserted.clear();
+        GUI_ResetRemovedControllers();
+        gg.pauseWord = 0;
         ArcadeInterim_Reset();
-        gGolferInterim.pauseMenuOpen = 0;
+        GUI_GamePaused = 0;
         caddieTipUp = 0;
         gIsReactiveKorvoProofingMessageUp = 0;
         GO_LeaveLoopRequest() = 0;
@@ -159,7 +159,7 @@ protected:
         gHomeButton = HomeButtonState{};
         gHomeButtonPressedThisFrame = -1;
         gUIErrorPopup.mShowing = false;
-        gGolferInterim.pauseMenuOpen = 0;
+        GUI_GamePaused = 0;
         FE_CrAS_InTestSwing = 0;
         GamePlayerMgr()->mNumPlayers = 0;
         gg.numberOfPlayers = 0;
@@ -318,7 +318,8 @@ TEST_F(Popups, ACaddieTipAnswersOnlyTheCurrentGolfersController) {
     GamePlayerMgr()->mNumPlayers = 2;
     GameMgr()->GetGameData()->currentGolfer = 0;
     caddieTipUp = 1;
-    gGolferInterim.pauseMenuOpen = 1;
+    GUI_GamePaused = 1;
+    gg.pauseWord = 1;
     GetUserInfo(0)->SetUserFlag(USERFLAG_NO_CADDIE_TIPS, 0);
     gUIPopup.mMessage.Set("Aim left of the bunker.");
     gUIPopup.mKindName = POPUP_Caddy;
@@ -340,7 +341,7 @@ TEST_F(Popups, ACaddieTipAnswersOnlyTheCurrentGolfersController) {
     Frame(2);
     EXPECT_TRUE(GetUserInfo(0)->GetUserFlag(USERFLAG_NO_CADDIE_TIPS));
     EXPECT_EQ(caddieTipUp, 0);
-    EXPECT_EQ(gArcadeInterim.pauseMenuClosed, 1);
+    EXPECT_EQ(gg.pauseWord, 0) << "the pause menu closed";
     ASSERT_GT(FramesUntil(gUIPopup, kClosed), 0);
 }
 
@@ -410,7 +411,7 @@ TEST_F(Popups, TheGolfersControllerWithoutTheAttachmentItsSwingNeedsTurnsThePopu
     gg.pauseWord = 2;
     GamePlayerMgr()->mNumPlayers = 1;
     GLOBALS_SetSwingStyleOfPlayer(3, 0);
-    gInterimControllerRemoved[0] = 1;
+    controllerRemoved[0] = 1;
     gUIErrorPopup.ShowControllerPullPopup(nullptr, "UI_CntrlPl-Wiimotenum", 0, 0);
     EXPECT_EQ(std::string(gUIErrorPopup.mMessage.c_str()).rfind("Controller 1 was disconnected.", 0), 0u);
     EXPECT_TRUE(gUIErrorPopup.mShowing);
@@ -423,7 +424,7 @@ TEST_F(Popups, TheGolfersControllerWithoutTheAttachmentItsSwingNeedsTurnsThePopu
     EXPECT_TRUE(gUIErrorPopup.mAttachmentPopup);
     EXPECT_EQ(std::string(gUIErrorPopup.mMessage.c_str()).rfind("Controller 1 needs its attachment", 0), 0u);
     EXPECT_EQ(Text("popE.t"), gUIErrorPopup.mMessage.c_str());
-    EXPECT_TRUE(gInterimControllersInserted.empty());
+    EXPECT_EQ(controllerRemoved[0], 1) << "not put back yet";
     EXPECT_NE(gUIErrorPopup.mState & kOpen, 0u);
 
     // With the attachment a press puts the controller back and the popup closes.
@@ -431,20 +432,22 @@ TEST_F(Popups, TheGolfersControllerWithoutTheAttachmentItsSwingNeedsTurnsThePopu
     Frame(2);
     Press(0, WPAD_BUTTON_A);
     Frame(2);
-    EXPECT_EQ(gInterimControllersInserted, std::vector<int32_t>{0});
+    EXPECT_EQ(controllerRemoved[0], 0);
+    EXPECT_EQ(gg.pauseWord, 0) << "the round resumes";
     EXPECT_FALSE(gUIErrorPopup.mShowing);
     ASSERT_GT(FramesUntil(gUIErrorPopup, kClosed), 0);
 }
 
 TEST_F(Popups, AnyPressInTheFrontEndPutsEveryRemovedControllerBack) {
     Start();
-    gInterimControllerRemoved[1] = 1;
-    gInterimControllerRemoved[3] = 1;
+    controllerRemoved[1] = 1;
+    controllerRemoved[3] = 1;
     gUIErrorPopup.ShowControllerPullPopup(nullptr, "UI_CntrlPl-Wii", 1, 0);
     ASSERT_GT(FramesUntil(gUIErrorPopup, kOpen), 0);
     Press(0, WPAD_BUTTON_PLUS);
     Frame(2);
-    EXPECT_EQ(gInterimControllersInserted, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(controllerRemoved[1], 0);
+    EXPECT_EQ(controllerRemoved[3], 0);
     ASSERT_GT(FramesUntil(gUIErrorPopup, kClosed), 0);
     EXPECT_EQ(Number("popE._visible"), 0);
 }

@@ -1,0 +1,230 @@
+// Pausing and resuming the round: the pause menu, the mid-round save, and motion controllers that a local
+// human needs being gone or wrongly fitted (the removed-controller popup).
+#include <cstdio>
+
+#include "ai/Event.h"
+#include "platform/base/Diag.h"
+#include "audio/Gaud.h"
+#include "core/GLOBALS.h"
+#include "core/Input.h"
+#include "core/Rumble.h"
+#include "core/Timer.h"
+#include "course/HoleLoader.h"
+#include "game/GOentry.h"
+#include "game/GameFlow.h"
+#include "game/GameFlowInterim.h"
+#include "game/GameInterim.h"
+#include "game/GameManager.h"
+#include "game/GameModeBase.h"
+#include "game/GamePlayer.h"
+#include "game/GameState.h"
+#include "golferstate/GolferState.h"
+#include "hud/HudInterim.h"
+#include "hud/GUI.h"
+#include "hud/UIHud.h"
+#include "shot/CustomSwingFE.h"
+#include "ui/PopupInterim.h"
+#include "ui/UIErrorPopup.h"
+#include "ui/UIInterim.h"
+#include "ui/UIModule.h"
+#include "ui/ZifControllerListener.h"
+
+uint8_t controllerRemoved[9];
+int32_t checkTimer;
+
+namespace {
+
+constexpr int32_t kGameClock = 1;
+constexpr int32_t kProblemMissing = 1;
+constexpr int32_t kProblemWrongAttachment = 2;
+
+int32_t lastPull;
+
+void StopGameClock() {
+    if (TI_bCounterIsRunning(kGameClock)) TI_sStopCounter(kGameClock);
+}
+void StartGameClock() {
+    if (!TI_bCounterIsRunning(kGameClock)) TI_vStartCounter(kGameClock);
+}
+
+// A running special-meter moment is paused or resumed; the toggle does not look at which.
+void ToggleMoment() { GameEffects_Pause(1); }
+
+void Hint(unsigned long id) { SendHintToZifScreen("mhud", id, nullptr, nullptr, nullptr, nullptr, nullptr); }
+
+int32_t ModeType() { return GameMgr() ? GameMgr()->DEPRECATED_GetGameModeID() : 0; }
+
+bool SkillZoneMode(int32_t m) { return m == 14 || m == 15 || m == 16 || m == 22 || m == 26; }
+
+// A waiting golfer's missing controller only counts while one of these screens wants input from it.
+bool WaitingPlayerNeedsController(PlayerCtrl_t ctrl) {
+    return gUIBattleGolf_ChooseAddRemove.mState != ZifScreenSubscriber::kClosed ||
+           gUIBattleGolf_ChooseClub.mState != ZifScreenSubscriber::kClosed || g_GuiIsEndGameUiShowing ||
+           g_GuiIsHoleLoadingUiShowing || (UIShotSelect_IsOpen() && UIShotSelect_IsBloodsomeShotSelectController(ctrl));
+}
+
+}  // namespace
+
+void GUI_OpenPauseMenu() {
+    if (gg.pauseWord != kGuiPauseNone) return;
+    Gaud_Pause(1);
+    Gaud_PlayUISound(1);
+    Input_vStopAllVibration();
+    StopGameClock();
+    GUI_GamePaused = 1;
+    gg.pauseWord = kGuiPauseMenu;
+    ToggleMoment();
+}
+
+void GUI_PauseMenuClosed() {
+    if (gg.pauseWord == kGuiPauseNone) return;
+    StartGameClock();
+    GUI_GamePaused = 0;
+    gg.pauseWord = kGuiPauseNone;
+    ToggleMoment();
+    Gaud_Pause(0);
+    Hint(229);
+    Hint(228);
+    if (SkillZoneMode(ModeType()) && !g_GuiIsEndGameUiShowing) Gaud_OnScoreCard(0, 1);
+    if (g_GuiIsEndGameUiShowing) {
+        // The round is being left.
+        Gaud_OnScoreCard(0, 0);
+        GO_LeaveLoopRequest() = 1;
+        g_GuiIsEndGameUiShowing = 0;
+        Gaud_StopComment();
+        Gaud_StopTalky(0);
+    }
+    if (g_GuiIsHoleLoadingUiShowing) {
+        Gaud_OnScoreCard(0, 0);
+        EVENT_Trigger(0, 72, nullptr, -1);
+        GameModeBase* mode = GameMgr()->GetGameMode();
+        if (mode != nullptr) mode->ScorecardClosed();
+        IGameData* d = GameMgr()->GetGameData();
+        if (d != nullptr && (d->IsPlayoffMode() || d->IsEventStartPending()))
+            HoleLoader_QueueNextHole();
+        else
+            GM_GotoNextSelectedHole();
+        g_GuiIsHoleLoadingUiShowing = 0;
+        for (PlayerNumber_t p = 0; p < 4; ++p) {
+            CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(p);
+            if (shot != nullptr) shot->ball.lie = 0;
+        }
+        Gaud_StopComment();
+        Gaud_StopTalky(0);
+    }
+    if (gg.options.commentaryVolume == 0) Gaud_StopComment();
+    if (gg.options.commentaryTalk == 0) Gaud_StopTalky(1);
+    UI_ClearGameHintButtonHeldDown();
+}
+
+void GUI_SavedGameUIClosed() {
+    Gaud_Pause(0);
+    GUI_PauseMenuClosed();
+    gUIHud.UnGhostFullScreenHud();
+}
+
+bool GUI_IsPauseMenuOpen() { return GUI_GamePaused != 0; }
+
+void GUI_IsControllerPulled() {
+    // INTERIM: the cut-scene manager does not say whether a cut-scene plays; the check always runs.
+    int32_t offender = -1;
+    bool wrong = false;
+    const int32_t players = GetGamePlayerCount();
+    bool anyLocalHuman = false;
+    for (PlayerNumber_t p = 0; p < players && p < 4; ++p)
+        if (PLR_IsLocalHumanController(gg.controller[p])) anyLocalHuman = true;
+    if (!anyLocalHuman) {
+        bool any = false;
+        for (int32_t c = 0; c < 4; ++c)
+            if (Input_bDoesPadExist(c)) any = true;
+        if (!any) {
+            offender = ZifControllerListener::GetActiveController();
+            if (offender == 9) offender = 0;
+        }
+    } else {
+        for (PlayerNumber_t p = 0; p < players && p < 4 && offender < 0; ++p) {
+            const PlayerCtrl_t ctrl = gg.controller[p];
+            if (!PLR_IsLocalHumanController(ctrl)) continue;
+            if (CrAS_InTestSwing() && ctrl != CrAS_FE_GetController()) continue;
+            const bool exists = Input_bDoesPadExist(ctrl);
+            const bool wrongFit = exists && GLOBALS_GetSwingStyleOfPlayer(p) == 3 && ModeType() != 10 &&
+                                  Input_GetControllerType(ctrl) != 1;
+            if (exists && !wrongFit) continue;
+            const int32_t state = static_cast<int32_t>(GOLFERSTATE_GetCurrentState(p));
+            if ((state == 20 || state == 28) && !WaitingPlayerNeedsController(ctrl)) continue;
+            offender = ctrl;
+            wrong = exists;
+        }
+    }
+    if (offender < 0) {
+        checkTimer = 0;
+        // INTERIM: the face editor is not built and counts as closed, so nothing is put back here.
+        return;
+    }
+    const int32_t kind = wrong ? kProblemWrongAttachment : kProblemMissing;
+    if (kind != lastPull) checkTimer = 0;
+    lastPull = kind;
+    ++checkTimer;
+    if (checkTimer > 30) {
+        // A wrong attachment waits until the between-holes scorecard has gone.
+        if (wrong && g_GuiIsHoleLoadingUiShowing) return;
+        checkTimer = 0;
+        GUI_ControllerPulled(offender, wrong ? 1 : 0);
+    }
+}
+
+void GUI_ControllerPulled(PlayerCtrl_t ctrl, uint8_t wrong) {
+    if (ctrl < 0 || ctrl > 8) {
+        Diag_Printf("GUI_ControllerPulled: controller %d outside 0-8 refused", ctrl);
+        return;
+    }
+    controllerRemoved[ctrl] = 1;
+    // INTERIM: the front end's return target and the save message box are not built; only the attract
+    // demo keeps the popup down.
+    if (gg.demo) return;
+    const char* key;
+    if (wrong)
+        key = "UI_CntrlPlnunchuck";
+    else if (gg.mode == GS_IG_PLAY_HOLE)
+        key = PLR_GetUniqueControllerCount() > 1 ? "UI_CntrlPl-Wiimotenum" : "UI_CntrlPl-WiimoteSingle";
+    else
+        key = "UI_CntrlPl-Wii";
+    if (gg.pauseWord == kGuiPauseControllerRemoved || gg.pauseWord == kGuiPauseControllerRemovedOverMenu) {
+        // INTERIM: the error popup keeps no refresh-text flag; its text stays as first shown.
+        return;
+    }
+    if (gUIErrorPopup.mState == ZifScreenSubscriber::kClosed) {
+        gUIErrorPopup.ShowControllerPullPopup(nullptr, key, ctrl, wrong);
+        GUI_GamePaused = 1;
+    }
+    if (gg.pauseWord == kGuiPauseNone) {
+        StopGameClock();
+        Input_vStopAllVibration();
+        Gaud_Pause(1);
+        ToggleMoment();
+        gg.pauseWord = kGuiPauseControllerRemoved;
+    } else {
+        gg.pauseWord = kGuiPauseControllerRemovedOverMenu;
+    }
+}
+
+void GUI_ControllerInserted(int32_t ctrl) {
+    if (ctrl < 0 || ctrl > 8 || controllerRemoved[ctrl] == 0) return;
+    controllerRemoved[ctrl] = 0;
+    gUIErrorPopup.HideControllerPullPopup();
+    if (gg.pauseWord == kGuiPauseControllerRemoved) {
+        StartGameClock();
+        GUI_GamePaused = 0;
+        Gaud_Pause(0);
+        ToggleMoment();
+        gg.pauseWord = kGuiPauseNone;
+    } else {
+        gg.pauseWord = kGuiPauseMenu;
+    }
+}
+
+bool GUI_IsControllerRemoved(int32_t ctrl) { return ctrl >= 0 && ctrl <= 8 && controllerRemoved[ctrl] != 0; }
+
+void GUI_ResetRemovedControllers() {
+    for (uint8_t& f : controllerRemoved) f = 0;
+}

@@ -1,0 +1,189 @@
+// Pause states, removed controllers and the shot clock on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/GLOBALS.h"
+#include "core/Input.h"
+#include "game/GOentry.h"
+#include "core/Timer.h"
+#include "game/GameFlow.h"
+#include "game/GamePlayer.h"
+#include "game/GamePlayerManager.h"
+#include "golferstate/GolferState.h"
+#include "hud/GUI.h"
+#include "hud/ShotClock.h"
+#include "platform/host/Clock.h"
+#include "tests/hud/HudFixture.h"
+#include "tests/support/DiagCapture.h"
+#include "tests/support/GaudLog.h"
+#include "ui/UIErrorPopup.h"
+
+namespace {
+
+class GuiPause : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        gg.pauseWord = 0;
+        GUI_GamePaused = 0;
+        GUI_ResetRemovedControllers();
+        gg.mode = 6;
+    }
+    void TearDown() override {
+        gg.pauseWord = 0;
+        GUI_GamePaused = 0;
+        GUI_ResetRemovedControllers();
+        HudTest::TearDown();
+    }
+};
+
+TEST_F(GuiPause, TheFourPauseStatesMoveAsTheMenuAndTheControllersDo) {
+    GUI_OpenPauseMenu();
+    EXPECT_EQ(gg.pauseWord, 1);
+    EXPECT_TRUE(GUI_IsPauseMenuOpen());
+    GUI_PauseMenuClosed();
+    EXPECT_EQ(gg.pauseWord, 0);
+    EXPECT_FALSE(GUI_IsPauseMenuOpen());
+
+    GUI_ControllerPulled(1, 0);
+    EXPECT_EQ(gg.pauseWord, 2);
+    EXPECT_TRUE(GUI_IsControllerRemoved(1));
+    GUI_OpenPauseMenu();
+    EXPECT_EQ(gg.pauseWord, 2) << "the menu does not open over the removed-controller popup";
+    GUI_ControllerInserted(1);
+    EXPECT_EQ(gg.pauseWord, 0);
+    EXPECT_FALSE(GUI_GamePaused);
+
+    GUI_OpenPauseMenu();
+    GUI_ControllerPulled(2, 0);
+    EXPECT_EQ(gg.pauseWord, 3);
+    GUI_ControllerInserted(2);
+    EXPECT_EQ(gg.pauseWord, 1) << "back to the pause menu";
+    GUI_PauseMenuClosed();
+    EXPECT_EQ(gg.pauseWord, 0);
+    GUI_PauseMenuClosed();
+    EXPECT_EQ(gg.pauseWord, 0) << "closing a menu that is not open changes nothing";
+}
+
+TEST_F(GuiPause, ClosingThePauseMenuOverTheEndOfGameLeavesTheRound) {
+    GUI_OpenPauseMenu();
+    g_GuiIsEndGameUiShowing = 1;
+    GO_LeaveLoopRequest() = 0;
+    GUI_PauseMenuClosed();
+    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    EXPECT_EQ(g_GuiIsEndGameUiShowing, 0);
+    GO_LeaveLoopRequest() = 0;
+}
+
+TEST_F(GuiPause, ControllerNumbersOutsideZeroToEightAreRefused) {
+    DiagCapture diag;
+    for (int32_t c : {-1, 9, 200}) {
+        GUI_ControllerPulled(c, 0);
+        EXPECT_FALSE(GUI_IsControllerRemoved(c)) << c;
+        GUI_ControllerInserted(c);
+    }
+    EXPECT_EQ(gg.pauseWord, 0);
+    EXPECT_TRUE(diag.contains("outside 0-8"));
+    GUI_ControllerPulled(8, 0);
+    EXPECT_TRUE(GUI_IsControllerRemoved(8));
+    GUI_ControllerInserted(8);
+    EXPECT_FALSE(GUI_IsControllerRemoved(8));
+}
+
+TEST_F(GuiPause, TheThirtyFirstFailingCheckRaisesThePopupAndAChangeOfKindRestartsTheCount) {
+    // One local human on controller 0, whose remote does not exist in the test.
+    GamePlayerMgr()->mNumPlayers = 1;
+    gg.controller[0] = 0;
+    GetGamePlayer(0)->shot.controller = 0;
+    GLOBALS_SetSwingStyleOfPlayer(0, 0);
+    if (Input_bDoesPadExist(0)) GTEST_SKIP() << "a remote is connected";
+    for (int i = 0; i < 30; ++i) GUI_IsControllerPulled();
+    EXPECT_EQ(checkTimer, 30);
+    EXPECT_FALSE(GUI_IsControllerRemoved(0));
+    GUI_IsControllerPulled();
+    EXPECT_TRUE(GUI_IsControllerRemoved(0));
+    EXPECT_EQ(gg.pauseWord, 2);
+    EXPECT_EQ(checkTimer, 0);
+}
+
+// ---- the shot clock ------------------------------------------------------------------------------------
+
+class ShotClock : public GuiPause {
+protected:
+    void SetUp() override {
+        GuiPause::SetUp();
+        GLOBALS_SetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK, 1);
+        gg.options.shotClockSeconds = 30;
+        GamePlayerMgr()->mNumPlayers = 2;
+        for (int p = 0; p < 2; ++p) GetGamePlayer(p)->shot.controller = p;
+        _shotClockActive = 1;
+        caddieTipUp = 0;
+        TI_vStartCounter(0);
+    }
+    void TearDown() override {
+        GLOBALS_SetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK, 0);
+        _shotClockActive = _shotClockOn = 0;
+        GamePlayerMgr()->mNumPlayers = 0;
+        GuiPause::TearDown();
+    }
+    static void Wait(int32_t ms) { Clock_Step(OSMillisecondsToTicks(ms)); }
+    std::string Shown() const {
+        std::string last;
+        for (const std::string& l : movie.lines)
+            if (l.rfind("iHud.shotClockText=\"", 0) == 0) last = l.substr(20, l.size() - 21);
+        return last;
+    }
+};
+
+TEST_F(ShotClock, ShowsThirtyThenTwentyNineAfterNinetyNineHundredths) {
+    ShotClock_Start();
+    ASSERT_EQ(_shotClockOn, 1);
+    EXPECT_EQ(Shown(), "30");
+    Wait(980);
+    ShotClock_Update();
+    EXPECT_EQ(Shown(), "30");
+    Wait(20);
+    ShotClock_Update();
+    EXPECT_EQ(Shown(), "29");
+}
+
+TEST_F(ShotClock, TicksOnFiveToOneAndNeverOnSeven) {
+    gg.options.shotClockSeconds = 8;
+    ShotClock_Start();
+    GaudLog log;
+    std::vector<std::string> ticks;
+    for (int s = 0; s < 7; ++s) {
+        Wait(1000);
+        log.clear();
+        ShotClock_Update();
+        if (log.Count("Gaud_PlayUISound 4") > 0) ticks.push_back(Shown());
+    }
+    // The change to 7 comes with 7 s left: no tick; 6 (with 6.0 s left) to 1 tick.
+    EXPECT_EQ(ticks, (std::vector<std::string>{"6", "5", "4", "3", "2", "1"}));
+}
+
+TEST_F(ShotClock, ACaddieTipOpenForTenSecondsCostsNoTime) {
+    ShotClock_Start();
+    Wait(2000);
+    ShotClock_Update();
+    EXPECT_EQ(Shown(), "28");
+    caddieTipUp = 1;
+    for (int i = 0; i < 10; ++i) {
+        Wait(1000);
+        ShotClock_Update();
+    }
+    caddieTipUp = 0;
+    Wait(10);
+    ShotClock_Update();
+    EXPECT_EQ(Shown(), "28");
+}
+
+TEST_F(ShotClock, OneHumanPlayerNeverStartsTheClock) {
+    GetGamePlayer(1)->shot.controller = kCtrlComputer;
+    EXPECT_FALSE(ShotClock_IsUsable());
+    ShotClock_Start();
+    EXPECT_EQ(_shotClockOn, 0);
+}
+
+}  // namespace
