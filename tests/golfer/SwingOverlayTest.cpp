@@ -14,6 +14,7 @@
 #include "shot/SwingOverlay.h"
 #include "shot/SwingOverlayInterim.h"
 #include "tests/golfer/SwingFixture.h"
+#include "tests/ui/StringTables.h"
 
 namespace {
 
@@ -447,12 +448,18 @@ TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     Shot().ball.position[0] = 3.0f;
     Shot().ball.position[1] = 9.0f;
     Shot().ball.position[2] = 4.0f;
+    // The carry is written in the language's yards.
+    const int32_t language = currentLanguage;
+    uitest::KeepStringTable(0, {{"UI_HdYrds", "%d yards"}});
+    uitest::UseLanguage(0);
     SW_vSetDisplayBoostUI(0, 0);
     EXPECT_EQ(Render(),
-              (Calls{"iHud.swingAnalyzer.shotDistance=5", "HideSecondStick(0)"}));
+              (Calls{"iHud.swingAnalyzer.shotDistance=5 yards", "HideSecondStick(0)"}));
     SW_vSetDisplayBoostUI(0, 1);
     EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)",
-                               "iHud.swingAnalyzer.shotDistance=5", "HideSecondStick(0)"}));
+                               "iHud.swingAnalyzer.shotDistance=5 yards", "HideSecondStick(0)"}));
+    Locale_Reset();
+    currentLanguage = language;
 }
 
 }  // namespace

@@ -115,9 +115,11 @@ TEST_F(Input, AnOpenTabSwallowsEveryButtonButCrossAndTriangle) {
     EXPECT_EQ(t.mCurrTab, TabManager::kNoTab);
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SHOT_SETUP);
 
-    // L1 opens the first visible tab; with a tab open it is swallowed like any other button.
+    // L1 opens the first visible tab; with a tab open it is swallowed like any other button. (Choosing
+    // the course line hid the confidence tabs, as for any golfer but a created one: show the last again.)
     t.mTabs[0]->mVisible = 0;
     t.mTabs[1]->mVisible = 0;
+    t.mTabs[2]->mVisible = 1;
     gUIHud.HandleInput(kL1);
     EXPECT_EQ(t.mCurrTab, 2);
     gUIHud.HandleInput(kL1);

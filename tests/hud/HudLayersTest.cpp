@@ -49,12 +49,14 @@ TEST_F(Layers, GhostFollowsTheStateAndTheReplayLogoBlocksIt) {
 }
 
 TEST_F(Layers, HidingWithTheConfidencePopupOpenClosesOnlyThePopup) {
+    // (The course tab: the golfer here is no created golfer, so the confidence tabs are hidden again
+    // when the HUD redraws its golfer texts.)
     TabManager::m_popup_is_showing = 1;
-    gUIHud.mTabManager.mCurrTab = 2;
+    gUIHud.mTabManager.mCurrTab = 0;
     gUIHud.ShowFullScreenHUD(0);
     EXPECT_TRUE(Wrote("gotoAndPlay iHud.fullScreenLayerClip.confidenceBox hide"));
     EXPECT_EQ(TabManager::m_popup_is_showing, 0);
-    EXPECT_EQ(gUIHud.mTabManager.mCurrTab, 2);
+    EXPECT_EQ(gUIHud.mTabManager.mCurrTab, 0);
     gUIHud.ShowFullScreenHUD(0);
     EXPECT_EQ(gUIHud.mTabManager.mCurrTab, 4);
     EXPECT_EQ(gUIHud.mPointerInputEnabled, 0);

@@ -20,8 +20,10 @@
 class PauseTestMode : public GameModeBase {
 public:
     bool AllowConcedeOption() override { return concede; }
+    bool UsesConfidence() override { return confidence; }
     void FinishHole() override { ++finishes; }
     bool concede = false;
+    bool confidence = false;
     int32_t finishes = 0;
 };
 

@@ -119,6 +119,11 @@ TEST_F(Tabs, HistoryWithoutStrokesOnlyLeavesTheTabsState) {
 
 TEST_F(Tabs, HidingTheHudClosesOnlyTheDialogWhenItIsUp) {
     TabManager& t = gUIHud.mTabManager;
+    // A created golfer in a game with confidence keeps the confidence tabs when the HUD redraws.
+    SetMode(0);
+    testMode.confidence = true;
+    const Golfer_t golfer = GameMgr()->GetGolfer(0);
+    GameMgr()->SetGolfer(0, 61);
     t.SetCurrTab(1);
     t.mExpandedTab = 1;
     t.mTabs[1]->ActivateCurrItem();
@@ -129,6 +134,7 @@ TEST_F(Tabs, HidingTheHudClosesOnlyTheDialogWhenItIsUp) {
     EXPECT_EQ(t.mCurrTab, TabManager::kNoTab);
     EXPECT_EQ(t.mExpandedTab, TabManager::kNoTab);
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SHOT_SETUP);
+    GameMgr()->SetGolfer(0, golfer);
 }
 
 }  // namespace
