@@ -163,7 +163,6 @@ bool GUI_ScorecardShowing() {
     return gFlowInterim.scorecardShowing != 0;
 }
 void ShotClock_Update() {}
-void UI_UpdateMemCardModule() {}
 void UI_SetMovieVariable(const char*, const char*) {}
 void UI_ClearLoadingScreen() {}
 void HUD_InterimEndTurnScreen() {

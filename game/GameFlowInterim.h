@@ -152,7 +152,6 @@ void GUI_IsControllerPulled();
 void GUI_ControllerPulled(int32_t controller, int32_t flag);
 bool GUI_ScorecardShowing();
 void ShotClock_Update();
-void UI_UpdateMemCardModule();
 void UI_SetMovieVariable(const char* name, const char* value);
 void UI_ClearLoadingScreen();
 // The HUD's end-turn screen: with a hole load needed after it, the next selected hole.

@@ -36,6 +36,14 @@
 
 namespace {
 
+// Ends the running save action with a completion value, as the save-game machine does when it finishes.
+void FinishSaveAction(int32_t value) {
+    void (*done)(int32_t) = gMemCardMgr->m_pfnCompletion;
+    SavedGameTask::ResetMachine();
+    if (done != nullptr) done(value);
+}
+
+
 using L = std::vector<std::string>;
 
 struct Handler : UIResponseHandler {
@@ -530,21 +538,21 @@ TEST_F(Toggle, AcceptAppliesEveryValueAndSavesWhenAskedUntilTheSaveAnswers) {
     EXPECT_EQ(gApplied, 1);
     ASSERT_EQ(h.raw.size(), 1u);
     EXPECT_EQ(h.raw[0], &gUIMenuToggle.mItems);
-    EXPECT_EQ(gUIMenuInterim.memCardAction, 0x10004);
-    EXPECT_EQ(gUIMenuInterim.memCardParam.word[0], 1);
-    EXPECT_EQ(gUIMenuInterim.memCardParam.word[1], 0);
+    EXPECT_EQ(gMemCardMgr->m_eAction, 0x10004);
+    EXPECT_EQ(gMemCardMgr->m_Param.word[0], 1);
+    EXPECT_EQ(gMemCardMgr->m_Param.word[1], 0);
     EXPECT_EQ(gUIMenuToggle.mAccepted, 1);
     EXPECT_EQ(gUIMenuToggle.mDepth, 1) << "open while the save runs";
-    gUIMenuInterim.memCardDone(-1);
+    FinishSaveAction(-1);
     EXPECT_EQ(gUIMenuToggle.mDepth, 1);
-    gUIMenuInterim.memCardDone(1);
+    FinishSaveAction(1);
     EXPECT_EQ(gUIMenuToggle.mDepth, 0);
     EXPECT_EQ(gUIMenuToggle.mSaveOnAccept, 0) << "reset by the close";
 
     Open(rows, 1);
     gUIMenuToggle.mSaveOnAccept = 1;
     gUIMenuToggle.HandleInput(256);
-    EXPECT_EQ(gUIMenuInterim.memCardActions, 1) << "nothing changed: no save";
+    EXPECT_EQ(SavedGameTask::s_pActiveTask, SavedGameTask::s_pIdleTask) << "nothing changed: no save";
     EXPECT_EQ(gUIMenuToggle.mDepth, 0);
 }
 
@@ -617,15 +625,15 @@ TEST_F(Circ, SaveOnBackStaysUntilTheSaveSucceeds) {
     gUIMenuCirc.mSaveOnBack = 1;
     traces.clear();
     gUIMenuCirc.HandleInput(16);
-    EXPECT_EQ(gUIMenuInterim.memCardAction, 0x10001);
+    EXPECT_EQ(gMemCardMgr->m_eAction, 0x10001);
     EXPECT_EQ(gAutoSaveInfo.bAutoSavePending, 1);
     EXPECT_FALSE(Has(traces, "OnClose -1"));
-    gUIMenuInterim.memCardDone(-1);
+    FinishSaveAction(-1);
     EXPECT_EQ(gAutoSaveInfo.bAutoSavePending, 0);
     EXPECT_EQ(gUIMenuCirc.mSaveOnBack, 1);
     EXPECT_FALSE(Has(traces, "OnClose -1"));
     gUIMenuCirc.HandleInput(16);
-    gUIMenuInterim.memCardDone(1);
+    FinishSaveAction(1);
     EXPECT_EQ(gUIMenuCirc.mSaveOnBack, 0);
     EXPECT_TRUE(Has(traces, "OnClose -1"));
 }
