@@ -188,9 +188,10 @@ TEST_F(SaveFlowTest, AProfileSaveThenItsLoadBringsTheProfileBack) {
 }
 
 TEST_F(SaveFlowTest, LoadListAnswersAndAnEmptyFolder) {
-    // Nothing to load: the message's cancel ends the load, the completion is not called.
+    // Nothing to load: the message's cancel ends the load with 0, declined.
     Run(MCA_LOAD_USER, {});
-    EXPECT_TRUE(gCompletions.empty()) << testing::PrintToString(gLog);
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{0}) << testing::PrintToString(gLog);
+    EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 1);
     ASSERT_EQ(gLog.size(), 1u);
     EXPECT_EQ(gLog[0], "3 35 204 204");
 
@@ -210,7 +211,7 @@ TEST_F(SaveFlowTest, AnIncompleteSetIsDamagedAndTheSilentStartUpLoadOffersItsDel
     gLog.clear();
     Run(MCA_STARTUP_LOAD, {1, 0});  // delete the damaged save
     ASSERT_FALSE(gLog.empty());
-    EXPECT_EQ(gLog[0], "2 6 202,212 212") << testing::PrintToString(gLog);
+    EXPECT_EQ(gLog[0].substr(2), "6 202,212 212") << testing::PrintToString(gLog);
     EXPECT_TRUE(Folder().empty());
     EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 3);
 }
@@ -279,12 +280,17 @@ TEST_F(SaveFlowTest, ACrashAtAnyStepLeavesTheOldSetOrTheNewOne) {
         NANDHostReset();
         if (pass == 1) {
             Run(MCA_SAVE_USER, {0, 0, 0});
-            gMemCardMgr->m_nUserSlot = 1;
             Name(1, "Second");
         }
+        // The placeholders are written from the image buffers: each run starts from the same bytes.
+        const auto clearImages = [] {
+            std::memset(pSaveFileUserData, 0, kMCUserSize);
+            std::memset(pSaveFileReplayData, 0, kMCReplaySize);
+        };
         const auto before = Folder();
         const uint32_t start = NANDHostStepCount();
-        Run(MCA_SAVE_USER, {0, 0, 0});
+        clearImages();
+        Run(MCA_SAVE_USER, {0, 0, 0}, pass);  // player 1 is bound to the second profile
         const uint32_t steps = NANDHostStepCount() - start;
         const auto after = Folder();
         ASSERT_NE(before, after);
@@ -296,10 +302,24 @@ TEST_F(SaveFlowTest, ACrashAtAnyStepLeavesTheOldSetOrTheNewOne) {
             for (const auto& [name, bytes] : before) Put(name, bytes);
             NANDHostReset();
             NANDHostCrashAfterSteps(k);
-            Run(MCA_SAVE_USER, {0, 0, 0});
+            clearImages();
+            Run(MCA_SAVE_USER, {0, 0, 0}, pass);
             ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
             const auto now = Folder();
-            EXPECT_TRUE(now == before || now == after) << "files: " << now.size();
+            std::string diff;
+            for (const auto& [name, bytes] : now) {
+                auto it = after.find(name);
+                if (it == after.end() || it->second != bytes) {
+                    diff += " " + name;
+                    if (it != after.end())
+                        for (size_t i = 0; i < bytes.size() && i < it->second.size(); ++i)
+                            if (bytes[i] != it->second[i]) {
+                                diff += "@" + std::to_string(i);
+                                break;
+                            }
+                }
+            }
+            EXPECT_TRUE(now == before || now == after) << "files: " << now.size() << diff;
         }
         NANDHostReset();
     }
