@@ -225,5 +225,3 @@ int32_t StarChallenge_CurrentMapEventKind() {
 
 // ---- save games
 // ---------------------------------------------------------------------------------------------------
-void MC_MidRoundSaveApplyPreShotOverrides_1() {}
-void MC_MidRoundSaveOverrideStartingHole() {}

@@ -179,7 +179,3 @@ bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);
 void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
 int32_t StarChallenge_CurrentMapEventKind();
 
-// ---- save games (subsystem 20) ----------------------------------------------------------------------------
-// INTERIM: not built.
-void MC_MidRoundSaveApplyPreShotOverrides_1();
-void MC_MidRoundSaveOverrideStartingHole();

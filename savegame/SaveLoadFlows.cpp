@@ -528,7 +528,10 @@ bool SaveGameSM_Save_WriteToCard(SavedGameTask* t) {
 void LoadFile() {
     MemCardMgr* m = M();
     const int32_t item = m->m_nPickedItem >= 0 && m->m_nPickedItem < 5 ? m->m_nPickedItem : 0;
-    const char* name = m->m_szItemName[item];
+    // The list item's name is cut to its field; the profile is matched by the whole stored name.
+    char name[kMCUserNameSize + 1];
+    std::snprintf(name, sizeof name, "%.*s", static_cast<int>(kMCUserNameSize),
+                  item < kMCNumUsers && card.userNames[item][0] != 0 ? card.userNames[item] : m->m_szItemName[item]);
     bool already = false;
     int32_t target = 4;
     UserManager* users = USERMgr();

@@ -35,3 +35,5 @@ HighScoreRecords* HSRMgr() {
     static HighScoreRecords book;
     return &book;
 }
+
+void GM_VkaTourSim_CaptureDataForMidRoundSave(MIDROUND_SAVE_t*) {}

@@ -3,3 +3,8 @@
 
 #include <cstdint>
 
+
+struct MIDROUND_SAVE_t;
+// INTERIM: the tour season's simulation is not built; its capture for a stored round (seed, statistics
+// counters, simulation words) stores nothing.
+void GM_VkaTourSim_CaptureDataForMidRoundSave(MIDROUND_SAVE_t* record);
