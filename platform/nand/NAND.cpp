@@ -897,6 +897,11 @@ NANDHostRecovery NANDHostLastRecovery() {
     return S().recovery;
 }
 
+bool NANDHostCrashed() {
+    std::lock_guard<std::mutex> lk(S().m);
+    return S().crashed;
+}
+
 uint32_t NANDHostStepCount() {
     std::lock_guard<std::mutex> lk(S().m);
     return S().steps;

@@ -175,6 +175,8 @@ bool NANDHostSetIsOpen();
 enum class NANDHostRecovery { Clean, Committed, Discarded };
 NANDHostRecovery NANDHostLastRecovery();
 
+// True once the crash test stopped the library (until NANDInit).
+bool NANDHostCrashed();
 // The durable steps taken since the last reset (writes, and each step of a set's commit, count too).
 uint32_t NANDHostStepCount();
 // Clears every fault, the quota, the counters and the crash; drops any open file.
