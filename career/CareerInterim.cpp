@@ -76,7 +76,6 @@ int32_t FE_GetCurrentGameTypeCode() {
     return gInterimGameTypeCode;
 }
 
-AutoSaveInfo_t gAutoSaveInfo = {};
 
 
 // INTERIM: the record book's end-of-shot, end-of-hole and end-of-game checks are not built; each copies

@@ -6,7 +6,7 @@
 
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
-#include "career/CareerInterim.h"
+#include "savegame/AutoSaveInfo.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "platform/base/Diag.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "career/CareerInterim.h"
+#include "savegame/AutoSaveInfo.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"

@@ -16,6 +16,7 @@
 #include "graphics/LLDisp_Gc.h"
 #include "hud/GUIMessages.h"
 #include "platform/base/Diag.h"
+#include "savegame/AutoSaveInfo.h"
 #include "savegame/MemCard.h"
 #include "savegame/MemCardActions.h"
 #include "savegame/MemCardDialogs.h"
@@ -52,6 +53,7 @@ SavedGameTask::PendingNotification SavedGameTask::s_PendingNotification = {false
 bool SavedGameTask::s_bSaveOrLoadOperationCompleted = false;
 
 MemCardMgr* gMemCardMgr = nullptr;
+AutoSaveInfo_t gAutoSaveInfo = {};
 uint8_t gAttemptedToLoadOptions = 0;
 
 void MemCardMgr_Reset(MemCardMgr* record, const char* title) {
