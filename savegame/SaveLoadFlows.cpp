@@ -349,8 +349,6 @@ bool SaveStep(SavedGameTask* t) {
         return Go(t, -1);
     case 10:
     case 12:
-        if (t->m_nResult == SGR_YES) r = SGR_YES;  // back from a cancelled replace confirmation
-        t->m_nResult = SGR_NONE;
         if (r == SGR_NO || r == SGR_CANCEL) return Go(t, 1);
         if (r == SGR_YES || r == SGR_OK) {
             SetReplace();
