@@ -36,6 +36,21 @@
 
 namespace {
 
+// A save-action record for the menus' saves while the test runs (the UI module's own block is not made
+// by these tests); the machine is idle again at the end.
+struct SaveRecordForTest {
+    MemCardMgr record;
+    MemCardMgr* before = gMemCardMgr;
+    SaveRecordForTest() {
+        MemCardMgr_Reset(&record, "test");
+        gMemCardMgr = &record;
+    }
+    ~SaveRecordForTest() {
+        SavedGameTask::ResetMachine();
+        gMemCardMgr = before;
+    }
+};
+
 // Ends the running save action with a completion value, as the save-game machine does when it finishes.
 void FinishSaveAction(int32_t value) {
     void (*done)(int32_t) = gMemCardMgr->m_pfnCompletion;
@@ -530,6 +545,7 @@ TEST_F(Toggle, ADeferredDragRunsTheChangeOnceOnRelease) {
 }
 
 TEST_F(Toggle, AcceptAppliesEveryValueAndSavesWhenAskedUntilTheSaveAnswers) {
+    SaveRecordForTest saveRecord;
     const UIOptionRow rows[] = {Row(3, 0, 0)};
     Open(rows, 1);
     gUIMenuToggle.mSaveOnAccept = 1;
@@ -621,6 +637,7 @@ TEST_F(Circ, BackingOutOfLevelTwoFreesTheFaceEditorFirst) {
 }
 
 TEST_F(Circ, SaveOnBackStaysUntilTheSaveSucceeds) {
+    SaveRecordForTest saveRecord;
     Push();
     gUIMenuCirc.mSaveOnBack = 1;
     traces.clear();
