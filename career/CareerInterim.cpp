@@ -66,7 +66,6 @@ int32_t FE_GetCurrentGameTypeCode() {
     return gInterimGameTypeCode;
 }
 
-AutoSaveInfo_t gAutoSaveInfo = {};
 
 
 

@@ -50,19 +50,6 @@ int32_t FE_GetCurrentGameTypeCode();
 extern uint32_t gInterimStartingMoney;
 extern int32_t gInterimGameTypeCode;
 
-// INTERIM: the save flow's auto-save record is not built; these are the fields the user manager uses.
-struct AutoSaveEntry_t {
-    int32_t nChannel;
-    int32_t nSlot;
-    char szName[29];
-    uint8_t nDevice;
-};
-struct AutoSaveInfo_t {
-    bool bDeviceRemovedDuringAutoSave;
-    bool bAutoSaveProfile;
-    int32_t nIdenticalNameState;  // 0 normal, 1 two loaded profiles share a name, 2 warned
-    AutoSaveEntry_t entries[4];
-    uint8_t bAutoSavePending;  // set by the circular menu before its save on back, cleared by its completion
-};
-extern AutoSaveInfo_t gAutoSaveInfo;
+// The auto-save record: savegame/AutoSaveInfo.h.
+#include "savegame/AutoSaveInfo.h"
 

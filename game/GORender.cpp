@@ -11,6 +11,7 @@
 #include "course/Shadow.h"
 #include "course/SunFlare.h"
 #include "game/GameInterim.h"
+#include "savegame/SavedGameTask.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GameState.h"

@@ -21,6 +21,8 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "savegame/MidRoundSave.h"
+#include "savegame/SavedGameTask.h"
 #include "frontend/SwapDisc.h"
 #include "shot/CustomSwingFE.h"
 #include "game/GameManager.h"

@@ -114,7 +114,6 @@ uint8_t gUserCanOpenKeyboard;
 bool GUI_ScorecardShowing() {
     return gFlowInterim.scorecardShowing != 0;
 }
-void UI_UpdateMemCardModule() {}
 void UI_SetMovieVariable(const char*, const char*) {}
 void UI_ClearLoadingScreen() {}
 void HUD_InterimOnHint(int32_t hint) {
@@ -172,5 +171,3 @@ int32_t StarChallenge_CurrentMapEventKind() {
 
 // ---- save games
 // ---------------------------------------------------------------------------------------------------
-void MC_MidRoundSaveApplyPreShotOverrides_1() {}
-void MC_MidRoundSaveOverrideStartingHole() {}

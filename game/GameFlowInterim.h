@@ -133,7 +133,6 @@ extern uint32_t DH_DelayHints_BitArray;
 extern int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 extern uint8_t gUserCanOpenKeyboard;
 bool GUI_ScorecardShowing();
-void UI_UpdateMemCardModule();
 void UI_SetMovieVariable(const char* name, const char* value);
 void UI_ClearLoadingScreen();
 // A hint sent to the in-round HUD screen (the stand-in's reaction to hints it acts on).
@@ -159,7 +158,3 @@ bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);
 void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
 int32_t StarChallenge_CurrentMapEventKind();
 
-// ---- save games (subsystem 20) ----------------------------------------------------------------------------
-// INTERIM: not built.
-void MC_MidRoundSaveApplyPreShotOverrides_1();
-void MC_MidRoundSaveOverrideStartingHole();

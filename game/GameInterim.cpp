@@ -43,7 +43,6 @@ void GameEffects_InitGameEffectSettings() {}
 void GameEffects_Pause(uint8_t) {}
 void GameEffects_UpdateGameEffects(int32_t) {}
 void GameEffects_RenderTorrexEffects() {}
-void UI_RefreshMCStatus() {}
 void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}

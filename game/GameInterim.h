@@ -103,7 +103,6 @@ void GameEffects_RenderTorrexEffects();
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
 // INTERIM: not built.
-void UI_RefreshMCStatus();
 void UI_InitLoadingBallsScreen();
 void UI_InitLoadingScoreScreen();
 void UI_Obj_InitModule();

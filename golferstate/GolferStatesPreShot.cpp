@@ -14,6 +14,7 @@
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
 #include "shot/Physics.h"
+#include "savegame/MidRoundSave.h"
 #include "shot/PlaceBall.h"
 #include "shot/Swing.h"
 #include "shot/SwingModel.h"
@@ -80,7 +81,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     GolferInterimBody* g = GSI_Golfer(player);
     GameModeBase* mode = Mode();
     GSI_Note("CharacterPart glove names");
-    GSI_Note("MC_MidRoundSaveApplyPreShotOverrides_2");
+    MC_MidRoundSaveApplyPreShotOverrides_2();
     if (CameraController_t* cc = GSI_Camera(player)) CameraController_ResetCameraState(cc);
     GSI_CamSetMode(player, CAMMODE_HOLD);
     if (mode) mode->PreShotInit(player);

@@ -27,9 +27,6 @@ void HudInterim_HideQueryPopup() {
     ++gHudPauseInterim.queryHides;
 }
 
-void MC_MidRoundSaveCaptureState(PlayerNumber_t player, MIDROUND_SAVE_t* record) {
-    gHudPauseInterim.captures.emplace_back(player, record);
-}
 
 // Option ids of the rows the pause menu's rules look for: the swing style (33) and the putt meter (74).
 const UIOptionRow gIngameOptArray[7] = {

@@ -1,6 +1,5 @@
 // Stand-ins for what the pause menu, the tab panel and the switch-sticks popup ask of parts built
-// elsewhere: the yes/no query popup, the mid-round save capture, the in-game options screen and its
-// rows. Tests read and set them through gHudPauseInterim.
+// elsewhere: the yes/no query popup and the in-game options screen and its rows. Tests read and set them through gHudPauseInterim.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include "ui/UIResponseHandler.h"
 
 using PlayerNumber_t = int32_t;
-struct MIDROUND_SAVE_t;
 
 struct HudPauseInterimState {
     // The query popup: its question, answers and their callbacks, and whether it is up.
@@ -21,8 +19,6 @@ struct HudPauseInterimState {
     uint8_t queryUp = 0;
     int32_t queryShows = 0;
     int32_t queryHides = 0;
-    // The mid-round save captures: the player and the record handed over.
-    std::vector<std::pair<PlayerNumber_t, MIDROUND_SAVE_t*>> captures;
     // The in-game options screen's answers.
     int32_t optionsCloses = 0;
     int32_t optionsHides = 0;
@@ -38,8 +34,6 @@ void HudInterim_ShowQueryPopup(const char* question, int32_t count, const char* 
 bool HudInterim_QueryPopupUp();
 void HudInterim_HideQueryPopup();
 
-// INTERIM: the mid-round save's capture of the round is not built; the call is recorded.
-void MC_MidRoundSaveCaptureState(PlayerNumber_t player, MIDROUND_SAVE_t* record);
 
 // INTERIM: the in-game options screen (UIOptions) is not built: its response handler records its onClose
 // and onHide; the rows are the seven in-game options (six for the French console, without the commentary

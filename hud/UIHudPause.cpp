@@ -18,6 +18,7 @@
 #include "hud/HudPauseInterim.h"
 #include "hud/UIHudInternal.h"
 #include "platform/base/Diag.h"
+#include "savegame/MidRoundSave.h"
 #include "ui/UIInterim.h"
 #include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"

@@ -73,3 +73,7 @@ bool UICheckedFormatLocalised(char* out, int32_t size, const char* key, const ch
     va_end(args);
     return used;
 }
+
+bool UICheckedFormatLocalisedV(char* out, int32_t size, const char* key, const char* kinds, va_list args) {
+    return Format(out, size, Locale_GetString(key), kinds, key != nullptr ? key : "(none)", args);
+}

@@ -3,6 +3,7 @@
 // the same kind; otherwise it is shown as it stands.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 // The kinds a caller lists, one letter per value it supplies, in order:
@@ -18,3 +19,4 @@ bool UICheckedFormat(char* out, int32_t size, const char* text, const char* kind
 
 // The same with the localised text of key; the diagnostic names the key.
 bool UICheckedFormatLocalised(char* out, int32_t size, const char* key, const char* kinds, ...);
+bool UICheckedFormatLocalisedV(char* out, int32_t size, const char* key, const char* kinds, va_list args);

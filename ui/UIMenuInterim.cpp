@@ -2,12 +2,6 @@
 
 UIMenuInterimState gUIMenuInterim;
 
-void UI_SetMemCardAction(int32_t action, MemCarMgrActionParam param, void (*done)(int32_t result)) {
-    gUIMenuInterim.memCardAction = action;
-    gUIMenuInterim.memCardParam = param;
-    gUIMenuInterim.memCardDone = done;
-    ++gUIMenuInterim.memCardActions;
-}
 void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }

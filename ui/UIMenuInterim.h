@@ -9,11 +9,6 @@
 struct UIMenuToggleItem;
 
 struct UIMenuInterimState {
-    // The last save action started, its parameters and its completion (tests call it with a result).
-    int32_t memCardAction = 0;
-    MemCarMgrActionParam memCardParam = {};
-    void (*memCardDone)(int32_t result) = nullptr;
-    int32_t memCardActions = 0;
     float logoAngle = 0.0f;            // the main menu's rotating logo
     float logoKick = -5.0f;
     uint8_t keyboardFromOptions = 0;   // the main menu's keyboard-from-options flag
@@ -23,9 +18,6 @@ struct UIMenuInterimState {
 };
 extern UIMenuInterimState gUIMenuInterim;
 
-// INTERIM: the memory-card manager's actions are not built; the action, its parameters and its
-// completion are kept for tests, which call the completion with a result.
-void UI_SetMemCardAction(int32_t action, MemCarMgrActionParam param, void (*done)(int32_t result));
 // Leaving the face editor: createplayer/FECleanup.h.
 #include "createplayer/FECleanup.h"
 // INTERIM: the face editor is not built; its toggle-menu refreshes are counted and fill nothing.

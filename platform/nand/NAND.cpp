@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,6 +40,17 @@ constexpr uint32_t kDefaultQuotaBlocks = 2048;
 constexpr uint32_t kDefaultQuotaFiles = 64;
 constexpr uint32_t kMaxOpenFiles = 8;
 constexpr const char* kTempPrefix = ".tmp-";
+// The set transaction's journal: a folder of the staged files and a list of what to do with them. The
+// folder is written as ".journal-new" and renamed to ".journal" (the commit point).
+constexpr const char* kJournalNew = ".journal-new";
+constexpr const char* kJournal = ".journal";
+constexpr const char* kJournalList = "list";
+
+// One name's staged state while a set is open: deleted, or these bytes.
+struct Staged {
+    bool deleted = false;
+    std::vector<uint8_t> data;
+};
 
 struct Fault {
     bool on = false;
@@ -63,6 +75,10 @@ struct State {
     uint32_t openCount = 0;
     // Files opened since the last NANDInit or reset; dropped (not committed) by either.
     std::vector<NANDHostFile*> open;
+    // The open set: staged files by name (absent: as stored).
+    bool setOpen = false;
+    std::map<std::string, Staged> staged;
+    NANDHostRecovery recovery = NANDHostRecovery::Clean;
 };
 
 State& S() {
@@ -114,11 +130,46 @@ bool ValidName(const char* name) {
     return true;
 }
 
-bool Exists(const std::string& name, off_t* size = nullptr) {
+bool StoredExists(const std::string& name, off_t* size = nullptr) {
     struct stat st {};
     if (stat(PathOf(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (size) *size = st.st_size;
     return true;
+}
+
+const Staged* StagedOf(const std::string& name) {
+    State& s = S();
+    if (!s.setOpen) return nullptr;
+    auto it = s.staged.find(name);
+    return it == s.staged.end() ? nullptr : &it->second;
+}
+
+// Whether a game file exists as the caller sees it: the staged view while a set is open.
+bool Exists(const std::string& name, off_t* size = nullptr) {
+    if (const Staged* st = StagedOf(name)) {
+        if (st->deleted) return false;
+        if (size) *size = static_cast<off_t>(st->data.size());
+        return true;
+    }
+    return StoredExists(name, size);
+}
+
+// The game files as the caller sees them (stored names, then staged ones, without the deleted).
+std::vector<std::string> ViewNames() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(RootLocked().c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (NANDHostIsOwnEntry(e->d_name) || std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            if (StagedOf(e->d_name) == nullptr && StoredExists(e->d_name)) names.emplace_back(e->d_name);
+        }
+        closedir(d);
+    }
+    State& s = S();
+    if (s.setOpen)
+        for (const auto& [name, st] : s.staged)
+            if (!st.deleted) names.push_back(name);
+    return names;
 }
 
 uint32_t BlocksOf(uint64_t bytes) { return static_cast<uint32_t>((bytes + NAND_BLOCK_SIZE - 1) / NAND_BLOCK_SIZE); }
@@ -127,18 +178,13 @@ uint32_t BlocksOf(uint64_t bytes) { return static_cast<uint32_t>((bytes + NAND_B
 void Usage(uint32_t* blocks, uint32_t* files, const std::string& except = std::string()) {
     *blocks = 0;
     *files = 0;
-    DIR* d = opendir(RootLocked().c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        if (NANDHostIsOwnEntry(e->d_name) || std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
+    for (const std::string& name : ViewNames()) {
         off_t size = 0;
-        if (!Exists(e->d_name, &size)) continue;
+        if (!Exists(name, &size)) continue;
         ++*files;
-        if (except == e->d_name) continue;
+        if (except == name) continue;
         *blocks += BlocksOf(static_cast<uint64_t>(size));
     }
-    closedir(d);
 }
 
 void SyncFolder() {
@@ -179,48 +225,6 @@ bool TakeFault(NANDHostOp op, int32_t* result) {
 
 // ---- operations, each under the lock ----------------------------------------------------------------------
 
-int32_t DoCreate(const std::string& name) {
-    State& s = S();
-    if (s.crashed) return NAND_RESULT_FATAL_ERROR;
-    int32_t fault;
-    if (TakeFault(NANDHostOp::Create, &fault)) return fault;
-    if (!ValidName(name.c_str())) return NAND_RESULT_INVALID;
-    if (Exists(name)) return NAND_RESULT_EXISTS;
-    uint32_t blocks, files;
-    Usage(&blocks, &files);
-    if (files >= s.quotaFiles) return NAND_RESULT_ALLOC_FAILED;
-    int fd = open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return NAND_RESULT_FATAL_ERROR;
-    close(fd);
-    SyncFolder();
-    return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
-}
-
-int32_t DoDelete(const std::string& name) {
-    State& s = S();
-    if (s.crashed) return NAND_RESULT_FATAL_ERROR;
-    int32_t fault;
-    if (TakeFault(NANDHostOp::Delete, &fault)) return fault;
-    if (!ValidName(name.c_str())) return NAND_RESULT_INVALID;
-    if (!Exists(name)) return NAND_RESULT_NOEXISTS;
-    if (unlink(PathOf(name).c_str()) != 0) return NAND_RESULT_FATAL_ERROR;
-    SyncFolder();
-    return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
-}
-
-int32_t DoMove(const std::string& from, const std::string& to) {
-    State& s = S();
-    if (s.crashed) return NAND_RESULT_FATAL_ERROR;
-    int32_t fault;
-    if (TakeFault(NANDHostOp::Move, &fault)) return fault;
-    if (!ValidName(from.c_str()) || !ValidName(to.c_str())) return NAND_RESULT_INVALID;
-    if (!Exists(from)) return NAND_RESULT_NOEXISTS;
-    if (Exists(to)) return NAND_RESULT_EXISTS;
-    if (rename(PathOf(from).c_str(), PathOf(to).c_str()) != 0) return NAND_RESULT_FATAL_ERROR;
-    SyncFolder();
-    return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
-}
-
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
     int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) return false;
@@ -238,6 +242,65 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
     }
     close(fd);
     return true;
+}
+
+
+int32_t DoCreate(const std::string& name) {
+    State& s = S();
+    if (s.crashed) return NAND_RESULT_FATAL_ERROR;
+    int32_t fault;
+    if (TakeFault(NANDHostOp::Create, &fault)) return fault;
+    if (!ValidName(name.c_str())) return NAND_RESULT_INVALID;
+    if (Exists(name)) return NAND_RESULT_EXISTS;
+    uint32_t blocks, files;
+    Usage(&blocks, &files);
+    if (files >= s.quotaFiles) return NAND_RESULT_ALLOC_FAILED;
+    if (s.setOpen) {
+        s.staged[name] = Staged{};
+        return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+    }
+    int fd = open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return NAND_RESULT_FATAL_ERROR;
+    close(fd);
+    SyncFolder();
+    return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+}
+
+int32_t DoDelete(const std::string& name) {
+    State& s = S();
+    if (s.crashed) return NAND_RESULT_FATAL_ERROR;
+    int32_t fault;
+    if (TakeFault(NANDHostOp::Delete, &fault)) return fault;
+    if (!ValidName(name.c_str())) return NAND_RESULT_INVALID;
+    if (!Exists(name)) return NAND_RESULT_NOEXISTS;
+    if (s.setOpen) {
+        s.staged[name] = Staged{true, {}};
+        return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+    }
+    if (unlink(PathOf(name).c_str()) != 0) return NAND_RESULT_FATAL_ERROR;
+    SyncFolder();
+    return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+}
+
+int32_t DoMove(const std::string& from, const std::string& to) {
+    State& s = S();
+    if (s.crashed) return NAND_RESULT_FATAL_ERROR;
+    int32_t fault;
+    if (TakeFault(NANDHostOp::Move, &fault)) return fault;
+    if (!ValidName(from.c_str()) || !ValidName(to.c_str())) return NAND_RESULT_INVALID;
+    if (!Exists(from)) return NAND_RESULT_NOEXISTS;
+    if (Exists(to)) return NAND_RESULT_EXISTS;
+    if (s.setOpen) {
+        Staged moved;
+        if (const Staged* st = StagedOf(from)) moved = *st;
+        else if (!ReadWhole(PathOf(from), &moved.data)) return NAND_RESULT_FATAL_ERROR;
+        s.staged[to] = std::move(moved);
+        s.staged[from] = Staged{true, {}};
+        return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+    }
+    if (rename(PathOf(from).c_str(), PathOf(to).c_str()) != 0) return NAND_RESULT_FATAL_ERROR;
+    SyncFolder();
+    return Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
 }
 
 int32_t DoOpen(const std::string& name, NANDFileInfo* info, uint8_t access) {
@@ -269,7 +332,12 @@ bool IsOpen(const NANDFileInfo* info) {
 // closing a file only to see that it exists reads nothing).
 bool Load(NANDHostFile* f) {
     if (f->loaded) return true;
-    if (!ReadWhole(PathOf(f->name), &f->data)) return false;
+    if (const Staged* st = StagedOf(f->name)) {
+        if (st->deleted) return false;
+        f->data = st->data;
+    } else if (!ReadWhole(PathOf(f->name), &f->data)) {
+        return false;
+    }
     f->loaded = true;
     return true;
 }
@@ -337,7 +405,14 @@ int32_t DoClose(NANDFileInfo* info) {
         return fault;
     }
     int32_t r = NAND_RESULT_OK;
-    if (f->dirty) r = Commit(f);
+    if (f->dirty) {
+        if (s.setOpen) {
+            s.staged[f->name] = Staged{false, std::move(f->data)};
+            r = Step() ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+        } else {
+            r = Commit(f);
+        }
+    }
     Forget(f);
     return r;
 }
@@ -380,6 +455,7 @@ int32_t DoWrite(NANDFileInfo* info, const void* buf, uint32_t length) {
     if (length) std::memcpy(f->data.data() + f->pos, buf, length);
     f->pos = static_cast<uint32_t>(end);
     f->dirty = true;
+    if (!Step()) return NAND_RESULT_FATAL_ERROR;
     return static_cast<int32_t>(length);
 }
 
@@ -393,6 +469,96 @@ int32_t DoFreeBlocks(uint32_t* bytes, uint32_t* inodes) {
     if (bytes) *bytes = (blocks < s.quotaBlocks ? s.quotaBlocks - blocks : 0) * NAND_BLOCK_SIZE;
     if (inodes) *inodes = files < s.quotaFiles ? s.quotaFiles - files : 0;
     return NAND_RESULT_OK;
+}
+
+// ---- the set transaction -------------------------------------------------------------------------------------
+
+void RemoveTree(const std::string& dir) {
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                unlink((dir + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+    rmdir(dir.c_str());
+}
+
+bool WriteFileSynced(const std::string& path, const uint8_t* bytes, size_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool ok = WriteAll(fd, bytes, size);
+    fsync(fd);
+    close(fd);
+    return ok;
+}
+
+// Carries out a committed journal: each listed file is moved into place or deleted. Every line can be
+// carried out again after an interruption (a moved file is no longer in the journal, a deleted one is
+// gone), so a restart simply runs the list again. Each step counts; false when the crash stops here.
+bool ApplyJournal(const std::string& journal, bool count) {
+    std::vector<uint8_t> list;
+    if (!ReadWhole(journal + "/" + kJournalList, &list)) return true;  // nothing to carry out
+    const std::string root = RootLocked();
+    size_t i = 0;
+    while (i < list.size()) {
+        size_t j = i;
+        while (j < list.size() && list[j] != '\n') ++j;
+        const std::string line(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(j));
+        i = j + 1;
+        if (line.size() < 3 || line[1] != ' ') continue;
+        const std::string name = line.substr(2);
+        if (!ValidName(name.c_str())) continue;
+        if (line[0] == 'P') {
+            const std::string from = journal + "/" + name;
+            if (access(from.c_str(), F_OK) == 0) rename(from.c_str(), (root + "/" + name).c_str());
+        } else if (line[0] == 'D') {
+            unlink((root + "/" + name).c_str());
+        }
+        SyncFolder();
+        if (count && !Step()) return false;
+    }
+    RemoveTree(journal);
+    SyncFolder();
+    return !count || Step();
+}
+
+int32_t DoCommitSet() {
+    State& s = S();
+    if (s.crashed) return NAND_RESULT_FATAL_ERROR;
+    if (!s.setOpen) return NAND_RESULT_INVALID;
+    const std::string root = RootLocked();
+    const std::string fresh = root + "/" + kJournalNew;
+    const std::string journal = root + "/" + kJournal;
+    RemoveTree(fresh);
+    if (mkdir(fresh.c_str(), 0755) != 0) return NAND_RESULT_FATAL_ERROR;
+    std::string list;
+    for (const auto& [name, st] : s.staged) {
+        if (st.deleted) {
+            if (StoredExists(name)) list += "D " + name + "\n";
+            continue;
+        }
+        if (!WriteFileSynced(fresh + "/" + name, st.data.data(), st.data.size())) {
+            RemoveTree(fresh);
+            return NAND_RESULT_FATAL_ERROR;
+        }
+        list += "P " + name + "\n";
+        if (!Step()) return NAND_RESULT_FATAL_ERROR;
+    }
+    if (!WriteFileSynced(fresh + "/" + kJournalList, reinterpret_cast<const uint8_t*>(list.data()), list.size())) {
+        RemoveTree(fresh);
+        return NAND_RESULT_FATAL_ERROR;
+    }
+    if (!Step()) return NAND_RESULT_FATAL_ERROR;
+    // The commit point: once the journal has its final name, a restart completes it.
+    if (rename(fresh.c_str(), journal.c_str()) != 0) {
+        RemoveTree(fresh);
+        return NAND_RESULT_FATAL_ERROR;
+    }
+    SyncFolder();
+    s.setOpen = false;
+    s.staged.clear();
+    if (!Step()) return NAND_RESULT_FATAL_ERROR;
+    return ApplyJournal(journal, true) ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
 }
 
 // ---- the storage thread ---------------------------------------------------------------------------------
@@ -485,6 +651,22 @@ int32_t NANDInit() {
         while (!s.open.empty()) Forget(s.open.back());
         s.crashed = false;
         s.crashLeft = 0;
+        // An interrupted set: a committed journal is completed, an uncommitted one and any staging dropped.
+        s.recovery = NANDHostRecovery::Clean;
+        if (s.setOpen) s.recovery = NANDHostRecovery::Discarded;
+        s.setOpen = false;
+        s.staged.clear();
+        struct stat st {};
+        if (stat((root + "/" + kJournalNew).c_str(), &st) == 0) {
+            RemoveTree(root + "/" + kJournalNew);
+            s.recovery = NANDHostRecovery::Discarded;
+            Diag_Verbose("NAND: dropped an uncommitted save set");
+        }
+        if (stat((root + "/" + kJournal).c_str(), &st) == 0) {
+            ApplyJournal(root + "/" + kJournal, false);
+            s.recovery = NANDHostRecovery::Committed;
+            Diag_Verbose("NAND: completed a committed save set");
+        }
         if (DIR* d = opendir(root.c_str())) {
             while (dirent* e = readdir(d))
                 if (std::strncmp(e->d_name, kTempPrefix, std::strlen(kTempPrefix)) == 0) {
@@ -591,16 +773,20 @@ int32_t NANDReadDir(const char* path, char* nameBuf, uint32_t* num) {
         } else {
             return NAND_RESULT_INVALID;  // no path leaves the storage folder
         }
-        DIR* d = opendir(folder.c_str());
-        if (!d) return NAND_RESULT_NOEXISTS;
         std::vector<std::string> names;
-        while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            if (!titles && NANDHostIsOwnEntry(e->d_name)) continue;
-            if (std::strlen(e->d_name) > NAND_MAX_NAME) continue;
-            names.emplace_back(e->d_name);
+        if (titles) {
+            DIR* d = opendir(folder.c_str());
+            if (!d) return NAND_RESULT_NOEXISTS;
+            while (dirent* e = readdir(d)) {
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+                if (std::strlen(e->d_name) > NAND_MAX_NAME) continue;
+                names.emplace_back(e->d_name);
+            }
+            closedir(d);
+        } else {
+            for (std::string& n : ViewNames())
+                if (n.size() <= NAND_MAX_NAME) names.push_back(std::move(n));
         }
-        closedir(d);
         if (!nameBuf) {
             *num = static_cast<uint32_t>(names.size());
             return NAND_RESULT_OK;
@@ -681,6 +867,41 @@ void NANDHostCrashAfterSteps(uint32_t steps) {
     S().crashLeft = steps;
 }
 
+bool NANDHostBeginSet() {
+    std::lock_guard<std::mutex> lk(S().m);
+    State& s = S();
+    if (s.setOpen || s.crashed) return false;
+    s.setOpen = true;
+    s.staged.clear();
+    return true;
+}
+
+int32_t NANDHostCommitSet() {
+    std::lock_guard<std::mutex> lk(S().m);
+    return DoCommitSet();
+}
+
+void NANDHostAbortSet() {
+    std::lock_guard<std::mutex> lk(S().m);
+    S().setOpen = false;
+    S().staged.clear();
+}
+
+bool NANDHostSetIsOpen() {
+    std::lock_guard<std::mutex> lk(S().m);
+    return S().setOpen;
+}
+
+NANDHostRecovery NANDHostLastRecovery() {
+    std::lock_guard<std::mutex> lk(S().m);
+    return S().recovery;
+}
+
+bool NANDHostCrashed() {
+    std::lock_guard<std::mutex> lk(S().m);
+    return S().crashed;
+}
+
 uint32_t NANDHostStepCount() {
     std::lock_guard<std::mutex> lk(S().m);
     return S().steps;
@@ -698,4 +919,6 @@ void NANDHostReset() {
     s.crashLeft = 0;
     s.crashed = false;
     s.steps = 0;
+    s.setOpen = false;
+    s.staged.clear();
 }

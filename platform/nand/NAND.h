@@ -151,11 +151,33 @@ void NANDHostInjectFault(NANDHostOp op, uint32_t skip, int32_t result);
 void NANDHostRefuseCalls(NANDHostOp op, uint32_t count);
 // Reads of the file `name` answer NAND_RESULT_CORRUPT until cleared (null clears).
 void NANDHostDamageReads(const char* name);
-// The crash test: after `steps` more durable steps (a create, a delete, a rename, and the four steps of a
-// commit: temporary file written, synced, renamed, folder synced) the library stops: the operation in
+// The crash test: after `steps` more durable steps (a create, a write, a delete, a rename, and the four
+// steps of a commit: temporary file written, synced, renamed, folder synced; inside a set, a staged
+// close and each step of the set's commit) the library stops: the operation in
 // progress answers NAND_RESULT_FATAL_ERROR and every later call does too, until NANDInit. 0 turns it off.
 void NANDHostCrashAfterSteps(uint32_t steps);
-// The durable steps taken since the last reset.
+// ---- Host side: save sets -------------------------------------------------------------------------------
+
+// A set of changes that lands whole or not at all. While a set is open, creates, writes (at the close),
+// moves and deletes are staged in memory and every call sees the staged view. The commit writes the
+// staged files and a list of the changes into a journal folder, whose rename is the commit point, then
+// carries the list out and removes the journal. NANDInit completes a committed journal and drops an
+// uncommitted one and any open staging.
+// False when a set is already open (or the library is stopped by the crash test).
+bool NANDHostBeginSet();
+// NAND_RESULT_OK, NAND_RESULT_INVALID without an open set, or NAND_RESULT_FATAL_ERROR. Closes the set
+// once the commit point is passed.
+int32_t NANDHostCommitSet();
+// Drops the staged changes: the stored files stay as they were.
+void NANDHostAbortSet();
+bool NANDHostSetIsOpen();
+// What the last NANDInit found: a set it completed, one it dropped, or nothing.
+enum class NANDHostRecovery { Clean, Committed, Discarded };
+NANDHostRecovery NANDHostLastRecovery();
+
+// True once the crash test stopped the library (until NANDInit).
+bool NANDHostCrashed();
+// The durable steps taken since the last reset (writes, and each step of a set's commit, count too).
 uint32_t NANDHostStepCount();
 // Clears every fault, the quota, the counters and the crash; drops any open file.
 void NANDHostReset();

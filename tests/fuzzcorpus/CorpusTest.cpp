@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -371,6 +372,15 @@ Seeds SaveFileSeeds() {
             {"profile_with_round", Trimmed(1, profile, 0x2BF28)},
             {"profile_cut", Cat({{1}, Bytes(profile.begin(), profile.begin() + 5000)})},
             {"replay", Trimmed(2, savew::WriteReplay(0x80, 0xAB), 0x2130)}};
+}
+
+// Save-set journals as the commit writes them: files to put in place and to delete, one line each; one
+// cut mid-line and one naming a path outside the folder.
+Seeds SaveJournalSeeds() {
+    auto text = [](const char* s) { return Bytes(s, s + std::strlen(s)); };
+    return {{"commit", text("P User1\nP banner.bin\nD User2\n")},
+            {"cut", text("P User1\nD Us")},
+            {"outside", text("P ../x\nD /etc\nP .journal\n")}};
 }
 
 // Disc layouts: the sample disc's, one with a path on each disc, and one whose counts name more entries
@@ -1011,6 +1021,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "movie") return MovieSeeds();
     if (target == "vp6") return Vp6Seeds();
     if (target == "save_files") return SaveFileSeeds();
+    if (target == "save_journal") return SaveJournalSeeds();
     if (target == "game_list") return GameListSeeds();
     if (target == "disc_layout") return DiscLayoutSeeds();
     if (target == "record_book") return RecordBookSeeds();

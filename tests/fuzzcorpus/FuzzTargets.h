@@ -34,6 +34,7 @@
 #include "tests/fuzz/RecordBookHarness.h"
 #include "tests/fuzz/RecordsHarness.h"
 #include "tests/fuzz/SaveFilesHarness.h"
+#include "tests/fuzz/SaveJournalHarness.h"
 #include "tests/fuzz/ShaderHarness.h"
 #include "tests/fuzz/SkinHarness.h"
 #include "tests/fuzz/SkinTexInfoHarness.h"
@@ -59,7 +60,8 @@ inline constexpr Target kTargets[] = {
     {"network", &fuzz_network::Run}, {"text", &fuzz_text::Run},       {"records", &fuzz_records::Run},
     {"txr", &fuzz_txr::Run},       {"grass", &fuzz_grass::Run},       {"hbm", &fuzz_hbm::Run},
     {"movie", &fuzz_movie::Run},   {"vp6", &fuzz_vp6::Run},           {"dyntex", &fuzz_dyntex::Run},
-    {"save_files", &fuzz_save_files::Run}, {"game_list", &fuzz_game_list::Run},
+    {"save_files", &fuzz_save_files::Run}, {"save_journal", &fuzz_save_journal::Run},
+    {"game_list", &fuzz_game_list::Run},
     {"ter_load", &fuzz_ter::Run},   {"dynobj_load", &fuzz_dynobj::Run},
     {"cam_data", &fuzz_camdata::Run},
     {"audio_session", &fuzz_audio_session::Run},

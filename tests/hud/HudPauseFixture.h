@@ -12,6 +12,7 @@
 #include "hud/GUI.h"
 #include "hud/HudPauseInterim.h"
 #include "hud/UIHudPause.h"
+#include "savegame/SavedGameTask.h"
 #include "tests/hud/HudFixture.h"
 #include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
@@ -36,9 +37,10 @@ protected:
         for (GolferStateStack& s : GolferStateMachine) s.top = -1;
         GOLFERSTATE_Push(GSTATE_SHOT_SETUP, 0);
         HudPauseInterim_Reset();
-        gUIMenuInterim.memCardAction = 0;
-        gUIMenuInterim.memCardDone = nullptr;
-        gUIMenuInterim.memCardActions = 0;
+        // A save-action record of the test's own (the UI module's block is not made here).
+        savedMemCardMgr_ = gMemCardMgr;
+        MemCardMgr_Reset(&memCardRecord_, "test");
+        gMemCardMgr = &memCardRecord_;
         mOnlinePauseMenuState = kPauseNothing;
         inTutorials = doneSwingTutorial = doneAimingTutorial = donePartialShotTutorial = donePuttTutorial = 0;
         lastExtraInfoPressTime = 0;
@@ -77,6 +79,8 @@ protected:
         SetMode(0);
     }
     void TearDown() override {
+        SavedGameTask::ResetMachine();
+        gMemCardMgr = savedMemCardMgr_;
         std::memcpy(sGolferStateEngineTable, savedStates_, sizeof savedStates_);
         for (GolferStateStack& s : GolferStateMachine) s.top = -1;
         GameMgr()->SetGameModeForTest(nullptr);
@@ -108,6 +112,14 @@ protected:
     }
 
     PauseTestMode testMode;
+    MemCardMgr memCardRecord_;
+    MemCardMgr* savedMemCardMgr_ = nullptr;
+    // The running save action's completion; the machine is idle again, as when an action finishes.
+    static void (*TakeSaveCompletion())(int32_t) {
+        void (*done)(int32_t) = gMemCardMgr->m_pfnCompletion;
+        SavedGameTask::ResetMachine();
+        return done;
+    }
 
 private:
     GolferStateEngineRow savedStates_[GSTATE_COUNT];

@@ -187,16 +187,17 @@ TEST_F(Pause, SaveReplayCancelReopensTheMenu) {
     GamePlayerMgr()->GetPlayer(0)->swing.subState = 5;
     gUIHud.ShowPauseMenu();
     gUIHud.onClose(V(IndexOf(kPauseSaveReplay)));
-    EXPECT_EQ(gUIMenuInterim.memCardAction, kSaveReplayAction);
-    EXPECT_EQ(gUIMenuInterim.memCardParam.word[0], 0);
-    ASSERT_NE(gUIMenuInterim.memCardDone, nullptr);
+    EXPECT_EQ(gMemCardMgr->m_eAction, kSaveReplayAction);
+    EXPECT_EQ(gMemCardMgr->m_Param.word[0], 0);
+    void (*done)(int32_t) = TakeSaveCompletion();
+    ASSERT_NE(done, nullptr);
     gUIMenuVert.mItemCount = 0;
     mOnlinePauseMenuState = kPauseNothing;
-    gUIMenuInterim.memCardDone(-1);
+    done(-1);
     EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
     EXPECT_GT(gUIMenuVert.mItemCount, 0);
     gg.pauseWord = kGuiPauseMenu;
-    gUIMenuInterim.memCardDone(1);
+    done(1);
     EXPECT_EQ(gg.pauseWord, kGuiPauseNone) << "the saved-game UI closed";
 }
 
@@ -225,13 +226,14 @@ TEST_F(Pause, MidRoundSaveCompletionByResult) {
         gUIHud.mState = ZifScreenSubscriber::kOpen;
         gg.pauseWord = kGuiPauseMenu;
         UIHud_MidRoundPrepCompletedCB(c.result);
-        EXPECT_EQ(gHudPauseInterim.captures.size(), c.leaves ? 1u : 0u) << c.result << c.record;
         EXPECT_EQ(record.store, c.leaves ? 1 : 0xAB) << c.result << c.record;
         EXPECT_EQ(gg.pauseWord == kGuiPauseNone, c.declined) << c.result << c.record;
         if (c.leaves) {
+            // The round was captured into the record: its slot and the hole being played.
             EXPECT_EQ(static_cast<int32_t>(record.userSlot), users->LookUpPlayerSlot(0));
-            EXPECT_EQ(gHudPauseInterim.captures[0].second, &record);
-            EXPECT_EQ(record.hole, 0);  // the rest was cleared
+            EXPECT_EQ(record.hole, GameMgr()->GetGameData()->GetCurrentHoleIndex() + 1);
+        } else {
+            EXPECT_EQ(static_cast<uint8_t>(record.hole), 0xAB) << c.result << c.record;
         }
     }
     users->mMidRoundSave = saved;

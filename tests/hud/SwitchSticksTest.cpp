@@ -61,7 +61,7 @@ TEST_F(SwitchSticks, OpeningAndClosingWithoutAChangeHidesAtOnceInGameAndFrontEnd
         Open();
         gUISwitchSticks.Hide();
         EXPECT_TRUE(Closing()) << mode;
-        EXPECT_EQ(gUIMenuInterim.memCardActions, 0) << mode;
+        EXPECT_EQ(gMemCardMgr->m_eAction, 0) << mode;
         gUISwitchSticks.mState = ZifScreenSubscriber::kClosed;
     }
     gg.mode = 4;
@@ -107,12 +107,13 @@ TEST_F(SwitchSticks, AFrontEndChangeIsSavedAndAFailedSaveKeepsThePopupOpen) {
     EXPECT_EQ(profile_->mSwitchSticksChoice1, 0);
     gUISwitchSticks.Hide();
     EXPECT_FALSE(Closing());
-    EXPECT_EQ(gUIMenuInterim.memCardAction, UISwitchSticks::kProfileSaveAction);
-    EXPECT_EQ(gUIMenuInterim.memCardParam.word[0], 1);
-    ASSERT_NE(gUIMenuInterim.memCardDone, nullptr);
-    gUIMenuInterim.memCardDone(-1);
+    EXPECT_EQ(gMemCardMgr->m_eAction, UISwitchSticks::kProfileSaveAction);
+    EXPECT_EQ(gMemCardMgr->m_Param.word[0], 1);
+    void (*done)(int32_t) = TakeSaveCompletion();
+    ASSERT_NE(done, nullptr);
+    done(-1);
     EXPECT_FALSE(Closing());
-    gUIMenuInterim.memCardDone(0);
+    done(0);
     EXPECT_TRUE(Closing());
     EXPECT_EQ(profile_->mSwitchSticksChoice1, 0);  // kept
     gg.mode = 4;
@@ -123,7 +124,7 @@ TEST_F(SwitchSticks, AChangeInGameClosesWithoutSaving) {
     Extern(4);
     gUISwitchSticks.Hide();
     EXPECT_TRUE(Closing());
-    EXPECT_EQ(gUIMenuInterim.memCardActions, 0);
+    EXPECT_EQ(gMemCardMgr->m_eAction, 0);
     EXPECT_EQ(GamePlayerMgr()->GetPlayer(0)->shot.leftSwingStick, 0);
 }
 

@@ -63,4 +63,39 @@ TEST_F(SaveToolTest, ListsAFolderWithoutChangingIt) {
     EXPECT_EQ(RunTool("save").status, 2);
 }
 
+TEST_F(SaveToolTest, RunsActionsWithScriptedAnswersAndCrashesAtAStep) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+    const std::string d = "'" + dir_ + "'";
+    ToolRun r = RunTool("save run " + d + " 10001 --answers 0,0,0");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "dialog 2 0 201,203,204 201\ndialog 4 1 201,203,204 201\ndialog 2 20 202 202\ndone 1 outcome=0\n");
+    r = RunTool("save run " + d + " 20001 --user 1");
+    EXPECT_EQ(r.out, "dialog 4 1 221,200,200,200,204 221\ndialog 2 20 202 202\ndone 1 outcome=3\n");
+    const auto before = Get("User2_");
+
+    // A second profile's save stopped at each step: recovery keeps the old set or completes the new one.
+    bool committed = false, discarded = false;
+    for (int k = 3; k < 60; k += 4) {  // every fourth step keeps the run short
+        SCOPED_TRACE(k);
+        r = RunTool("save run " + d + " 10001 --user 1 --name Two --answers 0,0,0 --crash-after " + std::to_string(k));
+        if (r.status == 0) {
+            EXPECT_TRUE(Has("User2"));
+            break;
+        }
+        ASSERT_EQ(r.status, 3);
+        EXPECT_EQ(r.out.substr(r.out.rfind("crash")), "crash " + std::to_string(k) + "\n");
+        const ToolRun rec = RunTool("save recover " + d);
+        committed = committed || rec.out == "committed\n";
+        discarded = discarded || rec.out == "discarded\n";
+        EXPECT_NE(Has("User2"), Has("User2_")) << "one of the profile file and its placeholder";
+        if (Has("User2")) {
+            std::filesystem::remove(Path("User2"));  // back to the old set for the next step
+            Put("User2_", before);
+        }
+    }
+    EXPECT_TRUE(committed);
+    EXPECT_TRUE(discarded);
+    EXPECT_EQ(RunTool("save run " + d + " zz").status, 2);
+}
+
 }  // namespace

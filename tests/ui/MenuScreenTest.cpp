@@ -36,6 +36,29 @@
 
 namespace {
 
+// A save-action record for the menus' saves while the test runs (the UI module's own block is not made
+// by these tests); the machine is idle again at the end.
+struct SaveRecordForTest {
+    MemCardMgr record;
+    MemCardMgr* before = gMemCardMgr;
+    SaveRecordForTest() {
+        MemCardMgr_Reset(&record, "test");
+        gMemCardMgr = &record;
+    }
+    ~SaveRecordForTest() {
+        SavedGameTask::ResetMachine();
+        gMemCardMgr = before;
+    }
+};
+
+// Ends the running save action with a completion value, as the save-game machine does when it finishes.
+void FinishSaveAction(int32_t value) {
+    void (*done)(int32_t) = gMemCardMgr->m_pfnCompletion;
+    SavedGameTask::ResetMachine();
+    if (done != nullptr) done(value);
+}
+
+
 using L = std::vector<std::string>;
 
 struct Handler : UIResponseHandler {
@@ -522,6 +545,7 @@ TEST_F(Toggle, ADeferredDragRunsTheChangeOnceOnRelease) {
 }
 
 TEST_F(Toggle, AcceptAppliesEveryValueAndSavesWhenAskedUntilTheSaveAnswers) {
+    SaveRecordForTest saveRecord;
     const UIOptionRow rows[] = {Row(3, 0, 0)};
     Open(rows, 1);
     gUIMenuToggle.mSaveOnAccept = 1;
@@ -530,21 +554,21 @@ TEST_F(Toggle, AcceptAppliesEveryValueAndSavesWhenAskedUntilTheSaveAnswers) {
     EXPECT_EQ(gApplied, 1);
     ASSERT_EQ(h.raw.size(), 1u);
     EXPECT_EQ(h.raw[0], &gUIMenuToggle.mItems);
-    EXPECT_EQ(gUIMenuInterim.memCardAction, 0x10004);
-    EXPECT_EQ(gUIMenuInterim.memCardParam.word[0], 1);
-    EXPECT_EQ(gUIMenuInterim.memCardParam.word[1], 0);
+    EXPECT_EQ(gMemCardMgr->m_eAction, 0x10004);
+    EXPECT_EQ(gMemCardMgr->m_Param.word[0], 1);
+    EXPECT_EQ(gMemCardMgr->m_Param.word[1], 0);
     EXPECT_EQ(gUIMenuToggle.mAccepted, 1);
     EXPECT_EQ(gUIMenuToggle.mDepth, 1) << "open while the save runs";
-    gUIMenuInterim.memCardDone(-1);
+    FinishSaveAction(-1);
     EXPECT_EQ(gUIMenuToggle.mDepth, 1);
-    gUIMenuInterim.memCardDone(1);
+    FinishSaveAction(1);
     EXPECT_EQ(gUIMenuToggle.mDepth, 0);
     EXPECT_EQ(gUIMenuToggle.mSaveOnAccept, 0) << "reset by the close";
 
     Open(rows, 1);
     gUIMenuToggle.mSaveOnAccept = 1;
     gUIMenuToggle.HandleInput(256);
-    EXPECT_EQ(gUIMenuInterim.memCardActions, 1) << "nothing changed: no save";
+    EXPECT_EQ(SavedGameTask::s_pActiveTask, SavedGameTask::s_pIdleTask) << "nothing changed: no save";
     EXPECT_EQ(gUIMenuToggle.mDepth, 0);
 }
 
@@ -613,19 +637,20 @@ TEST_F(Circ, BackingOutOfLevelTwoFreesTheFaceEditorFirst) {
 }
 
 TEST_F(Circ, SaveOnBackStaysUntilTheSaveSucceeds) {
+    SaveRecordForTest saveRecord;
     Push();
     gUIMenuCirc.mSaveOnBack = 1;
     traces.clear();
     gUIMenuCirc.HandleInput(16);
-    EXPECT_EQ(gUIMenuInterim.memCardAction, 0x10001);
+    EXPECT_EQ(gMemCardMgr->m_eAction, 0x10001);
     EXPECT_EQ(gAutoSaveInfo.bAutoSavePending, 1);
     EXPECT_FALSE(Has(traces, "OnClose -1"));
-    gUIMenuInterim.memCardDone(-1);
+    FinishSaveAction(-1);
     EXPECT_EQ(gAutoSaveInfo.bAutoSavePending, 0);
     EXPECT_EQ(gUIMenuCirc.mSaveOnBack, 1);
     EXPECT_FALSE(Has(traces, "OnClose -1"));
     gUIMenuCirc.HandleInput(16);
-    gUIMenuInterim.memCardDone(1);
+    FinishSaveAction(1);
     EXPECT_EQ(gUIMenuCirc.mSaveOnBack, 0);
     EXPECT_TRUE(Has(traces, "OnClose -1"));
 }

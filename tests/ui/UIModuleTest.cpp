@@ -117,7 +117,7 @@ TEST_F(UIModule, InitMakesAFreshSaveActionRecordAndCloseFreesIt) {
     EXPECT_EQ(gMemCardMgr->m_nReservedFile, -1);
     EXPECT_EQ(gMemCardMgr->m_nUserSlot, 0);
     EXPECT_STREQ(gMemCardMgr->m_szTitle, "Korvo Golf");
-    EXPECT_EQ(gMemCardMgr->m_pfnCompletion.raw(), 0u);
+    EXPECT_EQ(gMemCardMgr->m_pfnCompletion, nullptr);
     // The front end's start values; the fade is left alone.
     EXPECT_EQ(gUIManager.controllerInUse[2], 0);
     EXPECT_EQ(gUIManager.controllerInUse[5], 1);

@@ -1,6 +1,7 @@
 // korvo-tool save: the console storage folder. `list DIR` reads the folder without changing it and
 // judges every file with the game's own checks: the check word, the image readers and the rule that
-// tells a complete save set.
+// tells a complete save set. `run DIR CODE` runs one action of the save-game machine headless over the
+// folder, answering its dialogs from a list; `recover DIR` runs the start-up recovery of save sets.
 #include <CLI/CLI.hpp>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -19,7 +20,16 @@
 #include "tools/cli/Subcommand.h"
 
 #include "career/UserInfo.h"
+#include "career/UserManager.h"
+#include "core/GCN_Mem_Alloc.h"
+#include "core/MemManager.h"
+#include "core/threads.h"
+#include "platform/host/Clock.h"
 #include "platform/nand/NAND.h"
+#include "platform/os/OS.h"
+#include "savegame/MemCardActions.h"
+#include "savegame/MemCardDialogs.h"
+#include "savegame/SavedGameTask.h"
 
 namespace {
 
@@ -203,6 +213,103 @@ int RunList(const std::string& dir) {
     return damaged ? 1 : 0;
 }
 
+// ---- run and recover --------------------------------------------------------------------------------------
+
+std::vector<int32_t> sAnswers;
+size_t sNextAnswer = 0;
+int32_t sCompletion = 0;
+bool sCompleted = false;
+
+void YieldPump(bool) {}
+
+// Answers a dialog as its screen would: the next listed index, else the default (or the first) choice.
+void AnswerDialog() {
+    const MemCardDialogsInterim& d = gMemCardDialogs;
+    const int32_t index = sNextAnswer < sAnswers.size() ? sAnswers[sNextAnswer++]
+                                                        : (d.open == MemCardDialogsInterim::List ? 0 : d.defaultChoice);
+    std::string codes;
+    for (int32_t i = 0; i < d.numChoices && i < 6; ++i)
+        codes += (i ? "," : "") + std::to_string(gMemCardMgr->m_nChoiceResult[i]);
+    const int32_t answered = index >= 0 && index < d.numChoices && index < 6 ? gMemCardMgr->m_nChoiceResult[index] : index;
+    std::printf("dialog %d %d %s %d\n", static_cast<int>(gMemCardMgr->m_ePopupKind),
+                static_cast<int>(gMemCardMgr->m_eCondition), codes.empty() ? "-" : codes.c_str(), static_cast<int>(answered));
+    MC_AnswerOpenDialog(index);
+}
+
+void Completed(int32_t value) {
+    sCompleted = true;
+    sCompletion = value;
+}
+
+void StartGame(const std::string& dir) {
+    Clock_SetMode(ClockMode::Virtual);
+    OSInit();
+    THREAD_init();
+    Mem_InitOnce();
+    MemManager_InitAllMemory();
+    NANDHostSetRoot(dir.c_str());
+}
+
+int RunAction(const std::string& dir, const std::string& codeText, int32_t user, const std::string& name,
+              const std::vector<int32_t>& answers, int64_t crashAfter) {
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(codeText.c_str(), &end, 16);
+    if (codeText.empty() || end == nullptr || *end != 0 || user < 0 || user > 3 || crashAfter < 0 ||
+        crashAfter > 0xFFFFFFFFll) {
+        std::fprintf(stderr, "korvo-tool save run: bad arguments (CODE in hex, --user 0 to 3)\n");
+        return 2;
+    }
+    StartGame(dir);
+    USERMgr()->OpenOnce();
+    MC_SetWaitPump(YieldPump);
+    MC_OpenONCE();
+    NANDInit();
+    MC_Init();
+    static MemCardMgr record;
+    MemCardMgr_Reset(&record, "Korvo");
+    gMemCardMgr = &record;
+    record.m_nUserSlot = user;
+    UserManager* users = USERMgr();
+    for (int32_t s = 0; s < 4; ++s) users->mSlotPlayerNumber[s] = s;
+    UserInfo* profile = users->GetUserInfoSlot(user, 0);
+    profile->ResetUserInfo(user, 1);
+    profile->SetUserName(name.c_str());
+    profile->mValid = profile->mPresent = 1;
+    sAnswers = answers;
+    gMemCardDialogs.onOpen = AnswerDialog;
+    NANDHostReset();
+    if (crashAfter > 0) NANDHostCrashAfterSteps(static_cast<uint32_t>(crashAfter));
+    MemCarMgrActionParam param{{0, user, 0, 0}};
+    UI_SetMemCardAction(static_cast<int32_t>(code), param, Completed);
+    if (SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask) {
+        std::fprintf(stderr, "korvo-tool save run: action %s was refused\n", codeText.c_str());
+        return 2;
+    }
+    for (int frame = 0; frame < 100000; ++frame) {
+        SavedGameTask::Update();
+        if (NANDHostCrashed()) {
+            std::printf("crash %lld\n", static_cast<long long>(crashAfter));
+            std::fflush(stdout);
+            return 3;
+        }
+        if (SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask && SavedGameTask::s_bMachineInIdleState) break;
+    }
+    if (sCompleted) std::printf("done %d outcome=%d\n", static_cast<int>(sCompletion), static_cast<int>(record.m_nLoadOutcome));
+    else std::printf("done none outcome=%d\n", static_cast<int>(record.m_nLoadOutcome));
+    return 0;
+}
+
+int RunRecover(const std::string& dir) {
+    StartGame(dir);
+    NANDInit();
+    switch (NANDHostLastRecovery()) {
+    case NANDHostRecovery::Committed: std::printf("committed\n"); break;
+    case NANDHostRecovery::Discarded: std::printf("discarded\n"); break;
+    default: std::printf("clean\n"); break;
+    }
+    return 0;
+}
+
 int RunSave(int argc, char** argv) {
     CLI::App app{"Console storage folders", "korvo-tool save"};
     app.require_subcommand(1);
@@ -210,6 +317,20 @@ int RunSave(int argc, char** argv) {
     CLI::App* list = app.add_subcommand(
         "list", "List the save files of a storage folder, judged by the game's own checks (the folder is not changed)");
     list->add_option("DIR", dir, "the storage folder")->required();
+    CLI::App* run = app.add_subcommand("run", "Run one action of the save-game machine over a storage folder");
+    std::string code;
+    int32_t user = 0;
+    std::string name = "Player";
+    std::vector<int32_t> answers;
+    int64_t crashAfter = 0;
+    run->add_option("DIR", dir, "the storage folder")->required();
+    run->add_option("CODE", code, "the action code in hex (10001 save a profile, 20001 load one, ...)")->required();
+    run->add_option("--user", user, "the profile slot 0 to 3, bound to that player number");
+    run->add_option("--name", name, "the profile's name");
+    run->add_option("--answers", answers, "the index answered to each dialog in turn")->delimiter(',');
+    run->add_option("--crash-after", crashAfter, "stop after that many mutating storage steps (exit 3)");
+    CLI::App* recover = app.add_subcommand("recover", "Complete or drop an interrupted save set in a storage folder");
+    recover->add_option("DIR", dir, "the storage folder")->required();
     // A missing, unknown or bad argument is answered with the reason and the usage (exit status 2).
     app.failure_message(CLI::FailureMessage::help);
     try {
@@ -217,9 +338,11 @@ int RunSave(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
+    if (run->parsed()) return RunAction(dir, code, user, name, answers, crashAfter);
+    if (recover->parsed()) return RunRecover(dir);
     return RunList(dir);
 }
 
-const SubcommandRegistration kReg{"save", "console storage folders: list", &RunSave};
+const SubcommandRegistration kReg{"save", "console storage folders: list, run, recover", &RunSave};
 
 }  // namespace

@@ -1,0 +1,328 @@
+// The save-game machine and its save and load flows over the host storage, with scripted answers.
+#include <dirent.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "career/CareerInterim.h"
+#include "career/UserInfo.h"
+#include "career/UserManager.h"
+#include "core/GLOBALS.h"
+#include "savegame/MemCardDialogs.h"
+#include "tests/savegame/SaveFixture.h"
+#include "ui/ZifControllerListener.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+std::vector<int32_t> gAnswers;
+size_t gNextAnswer = 0;
+std::vector<int32_t> gCompletions;
+
+void OnDialog() {
+    const MemCardDialogsInterim& d = gMemCardDialogs;
+    int32_t index = gNextAnswer < gAnswers.size() ? gAnswers[gNextAnswer++] : (d.open == d.List ? 0 : d.defaultChoice);
+    std::string codes;
+    for (int32_t i = 0; i < d.numChoices; ++i) codes += (i ? "," : "") + std::to_string(gMemCardMgr->m_nChoiceResult[i]);
+    const int32_t code = index >= 0 && index < 6 ? gMemCardMgr->m_nChoiceResult[index] : -1;
+    gLog.push_back(std::to_string(gMemCardMgr->m_ePopupKind) + " " + std::to_string(gMemCardMgr->m_eCondition) + " " +
+                   codes + " " + std::to_string(code));
+    MC_AnswerOpenDialog(index);
+}
+
+void Completed(int32_t v) { gCompletions.push_back(v); }
+
+class SaveFlowTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        SavedGameTask::ResetMachine();
+        gMemCardDialogs = MemCardDialogsInterim{};
+        gMemCardDialogs.onOpen = OnDialog;
+        gLog.clear();
+        gAnswers.clear();
+        gNextAnswer = 0;
+        gCompletions.clear();
+        gAutoSaveInfo = AutoSaveInfo_t{};
+        GLOBALS_SetOptionFlag(OPTION_AUTO_SAVE, 0);
+        gMemCardMgr->m_nUserSlot = 0;
+        Name(0, "Player");
+    }
+    void TearDown() override {
+        SavedGameTask::ResetMachine();
+        StorageTest::TearDown();
+    }
+    static void Name(int slot, const char* name) {
+        UserInfo* u = USERMgr()->GetUserInfoSlot(slot, 0);
+        u->SetUserName(name);
+        u->mValid = u->mPresent = 1;
+    }
+    // Runs one action to its end (at most 400 frames); the answers are choice or item indices.
+    void Run(int32_t code, std::vector<int32_t> answers, int32_t word1 = 0) {
+        gAnswers = std::move(answers);
+        gNextAnswer = 0;
+        MemCarMgrActionParam p{{0, word1, 0, 0}};
+        UI_SetMemCardAction(code, p, Completed);
+        for (int i = 0; i < 400; ++i) {
+            SavedGameTask::Update();
+            if (SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask && SavedGameTask::s_bMachineInIdleState) break;
+        }
+        ASSERT_EQ(SavedGameTask::s_pActiveTask, SavedGameTask::s_pIdleTask) << "the action did not end";
+    }
+    std::map<std::string, std::vector<uint8_t>> Folder() const {
+        std::map<std::string, std::vector<uint8_t>> files;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') files[e->d_name] = Get(e->d_name);
+            closedir(d);
+        }
+        return files;
+    }
+};
+
+// A step that pushes a child once and ends with the child's result; the child ends at its second step.
+bool ChildStep(SavedGameTask* t) {
+    if (t->m_nState == -1) {
+        t->m_nState = 0;
+        return true;
+    }
+    t->m_nResult = SGR_YES;
+    return false;
+}
+SavedGameTask gChild(ChildStep);
+bool ParentStep(SavedGameTask* t) {
+    if (t->m_nState == -1) {
+        t->Push(&gChild, 7);
+        return true;
+    }
+    EXPECT_EQ(t->m_nState, 7);
+    SavedGameTask::Notify(t->ChildResult());
+    return false;
+}
+SavedGameTask gParent(ParentStep);
+
+TEST_F(SaveFlowTest, TasksResumeWhereTheyAskedAndTheCompletionComesOnceAsInputIsReleased) {
+    const int32_t holdsBefore = ZifControllerListener::sGlobalDisableRefCount;
+    gMemCardMgr->m_pfnCompletion = Completed;
+    SavedGameTask::s_pIdleTask->Push(&gParent, -1);
+    SavedGameTask::Update();  // the parent pushes the child; the machine becomes busy
+    EXPECT_EQ(SavedGameTask::s_pActiveTask, &gChild);
+    EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, holdsBefore + 1);
+    EXPECT_TRUE(gMemCardDialogs.actionScreenUp);
+    SavedGameTask::Update();  // child steps
+    SavedGameTask::Update();  // child ends
+    EXPECT_EQ(SavedGameTask::s_pActiveTask, &gParent);
+    SavedGameTask::Update();  // parent resumes at 7 and ends
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{SGR_YES});
+    EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, holdsBefore);
+    EXPECT_FALSE(gMemCardDialogs.actionScreenUp);
+    SavedGameTask::Update();
+    EXPECT_EQ(gCompletions.size(), 1u) << "one completion per action";
+
+    // A second hold calls nothing; the release back to exactly 0 releases the screens.
+    SavedGameTask::TakeInputHold();
+    SavedGameTask::TakeInputHold();
+    EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, holdsBefore + 1);
+    SavedGameTask::ReleaseInputHold();
+    EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, holdsBefore + 1);
+    SavedGameTask::ReleaseInputHold();
+    EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, holdsBefore);
+}
+
+TEST_F(SaveFlowTest, AnActionWhileAnotherRunsOrWithoutTheRecordIsRefused) {
+    MemCarMgrActionParam p{};
+    UI_SetMemCardAction(MCA_QUERY_STORE_MRS, p, Completed);
+    EXPECT_EQ(SavedGameTask::s_pActiveTask, &gSaveGameSM_QueryStoreMidRoundSave);
+    UI_SetMemCardAction(MCA_SAVE_USER, p, Completed);
+    EXPECT_EQ(gMemCardMgr->m_eAction, MCA_QUERY_STORE_MRS);
+    SavedGameTask::ResetMachine();
+    MemCardMgr* record = gMemCardMgr;
+    gMemCardMgr = nullptr;
+    UI_SetMemCardAction(MCA_SAVE_USER, p, Completed);
+    gMemCardMgr = record;
+    EXPECT_EQ(SavedGameTask::s_pActiveTask, SavedGameTask::s_pIdleTask);
+}
+
+TEST_F(SaveFlowTest, ProfileSaveAnswersEndAsTheFlowSays) {
+    struct Row {
+        std::vector<int32_t> answers;
+        int32_t value;
+        bool written;
+        size_t dialogs;
+    } rows[] = {
+        {{0, 0, 0}, 1, true, 3},  // yes, save, continue
+        {{1}, 0, false, 1},       // no
+        {{2}, -1, false, 1},      // cancel
+        {{0, 1}, 0, false, 2},    // yes, don't save
+        {{0, 2}, -1, false, 2},   // yes, cancel
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.answers));
+        RemoveFolder(dir_);
+        ASSERT_TRUE(NANDHostSetRoot(dir_.c_str()));
+        gLog.clear();
+        gCompletions.clear();
+        Run(MCA_SAVE_USER, row.answers);
+        EXPECT_EQ(gCompletions, std::vector<int32_t>{row.value});
+        EXPECT_EQ(gLog.size(), row.dialogs) << testing::PrintToString(gLog);
+        EXPECT_EQ(Has("User1"), row.written);
+        EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 0);
+    }
+    ASSERT_FALSE(gLog.empty());
+    EXPECT_EQ(gLog[0], "2 0 201,203,204 201");
+}
+
+TEST_F(SaveFlowTest, AProfileSaveThenItsLoadBringsTheProfileBack) {
+    Run(MCA_SAVE_USER, {0, 0, 0});
+    ASSERT_EQ(gCompletions, std::vector<int32_t>{1});
+    Name(0, "");
+    USERMgr()->GetUserInfoSlot(0, 0)->mPresent = 0;
+    gCompletions.clear();
+    gLog.clear();
+    Run(MCA_LOAD_USER, {0, 0});  // the first profile of the list, then continue
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{1}) << testing::PrintToString(gLog);
+    EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 3);
+    ASSERT_GE(gLog.size(), 1u);
+    EXPECT_EQ(gLog[0].substr(0, 4), "4 1 ") << "the profile list";
+}
+
+TEST_F(SaveFlowTest, LoadListAnswersAndAnEmptyFolder) {
+    // Nothing to load: the message's cancel ends the load with 0, declined.
+    Run(MCA_LOAD_USER, {});
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{0}) << testing::PrintToString(gLog);
+    EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 1);
+    ASSERT_EQ(gLog.size(), 1u);
+    EXPECT_EQ(gLog[0], "3 35 204 204");
+
+    Run(MCA_SAVE_USER, {0, 0, 0});
+    gCompletions.clear();
+    gLog.clear();
+    Run(MCA_LOAD_USER, {4});  // the closing entry
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{0});
+    EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 1);
+}
+
+TEST_F(SaveFlowTest, AnIncompleteSetIsDamagedAndTheSilentStartUpLoadOffersItsDeletion) {
+    Run(MCA_SAVE_USER, {0, 0, 0});
+    ASSERT_TRUE(Has("banner.bin"));
+    ASSERT_EQ(unlink(Path("banner.bin").c_str()), 0);
+    gCompletions.clear();
+    gLog.clear();
+    Run(MCA_STARTUP_LOAD, {1, 0});  // delete the damaged save
+    ASSERT_FALSE(gLog.empty());
+    EXPECT_EQ(gLog[0].substr(2), "6 202,212 212") << testing::PrintToString(gLog);
+    EXPECT_TRUE(Folder().empty());
+    EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 3);
+}
+
+TEST_F(SaveFlowTest, MidRoundQuestions) {
+    Run(MCA_QUERY_STORE_MRS, {0});
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{1});
+    EXPECT_EQ(gLog, std::vector<std::string>{"2 0 207,203 207"});
+    gCompletions.clear();
+    Run(MCA_QUERY_STORE_MRS, {1});
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{0});
+
+    MIDROUND_SAVE_t* round = USERMgr()->GetMidRoundSave();
+    struct Row {
+        uint8_t bound;
+        std::vector<int32_t> answers;
+        int32_t value;
+        bool kept;
+    } rows[] = {
+        {0, {2}, 0, true},     // cancel
+        {0, {1, 1}, 0, true},  // lose progress, then no
+        {0, {1, 0}, 1, false}, // lose progress, then yes
+        {1, {0}, 0, true},     // profile-bound: only cancel
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.answers));
+        round->userSlot = 0;
+        round->hole = 3;
+        round->gameModeId = 1;
+        round->driverType = 0;
+        round->profileBound = row.bound;
+        gCompletions.clear();
+        gLog.clear();
+        // Callers store whole words 1 and 4 in the fourth parameter: the allow-anyway byte reads 0.
+        MemCarMgrActionParam p{{0, 8, 0, 4}};
+        UI_SetMemCardAction(MCA_QUERY_USE_MRS, p, Completed);
+        gAnswers = row.answers;
+        gNextAnswer = 0;
+        for (int i = 0; i < 50 && SavedGameTask::s_pActiveTask != SavedGameTask::s_pIdleTask; ++i) SavedGameTask::Update();
+        SavedGameTask::Update();
+        EXPECT_EQ(gCompletions, std::vector<int32_t>{row.value}) << testing::PrintToString(gLog);
+        EXPECT_EQ(round->IsValid(), row.kept);
+        if (row.bound) {
+            EXPECT_EQ(gLog, std::vector<std::string>{"2 49 204 204"});
+        }
+    }
+    // A round whose owner profile is not loaded is dropped without a question.
+    round->hole = 3;
+    round->gameModeId = 1;
+    USERMgr()->GetUserInfoSlot(0, 1)->mPresent = 0;
+    gCompletions.clear();
+    gLog.clear();
+    Run(MCA_QUERY_USE_MRS, {});
+    EXPECT_EQ(gCompletions, std::vector<int32_t>{1});
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_FALSE(round->IsValid());
+}
+
+// A crash after every mutating storage step of a first save into an empty folder, then of a second
+// profile's save: after the restart's recovery the folder is the old set or the new one, never a mix.
+TEST_F(SaveFlowTest, ACrashAtAnyStepLeavesTheOldSetOrTheNewOne) {
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        RemoveFolder(dir_);
+        ASSERT_TRUE(NANDHostSetRoot(dir_.c_str()));
+        NANDHostReset();
+        if (pass == 1) {
+            Run(MCA_SAVE_USER, {0, 0, 0});
+            Name(1, "Second");
+        }
+        // The placeholders are written from the image buffers: each run starts from the same bytes.
+        const auto clearImages = [] {
+            std::memset(pSaveFileUserData, 0, kMCUserSize);
+            std::memset(pSaveFileReplayData, 0, kMCReplaySize);
+        };
+        const auto before = Folder();
+        const uint32_t start = NANDHostStepCount();
+        clearImages();
+        Run(MCA_SAVE_USER, {0, 0, 0}, pass);  // player 1 is bound to the second profile
+        const uint32_t steps = NANDHostStepCount() - start;
+        const auto after = Folder();
+        ASSERT_NE(before, after);
+        ASSERT_GT(steps, 3u);
+        for (uint32_t k = 1; k <= steps; ++k) {
+            SCOPED_TRACE(k);
+            RemoveFolder(dir_);
+            ASSERT_TRUE(NANDHostSetRoot(dir_.c_str()));
+            for (const auto& [name, bytes] : before) Put(name, bytes);
+            NANDHostReset();
+            NANDHostCrashAfterSteps(k);
+            clearImages();
+            Run(MCA_SAVE_USER, {0, 0, 0}, pass);
+            ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
+            const auto now = Folder();
+            std::string diff;
+            for (const auto& [name, bytes] : now) {
+                auto it = after.find(name);
+                if (it == after.end() || it->second != bytes) {
+                    diff += " " + name;
+                    if (it != after.end())
+                        for (size_t i = 0; i < bytes.size() && i < it->second.size(); ++i)
+                            if (bytes[i] != it->second[i]) {
+                                diff += "@" + std::to_string(i);
+                                break;
+                            }
+                }
+            }
+            EXPECT_TRUE(now == before || now == after) << "files: " << now.size() << diff;
+        }
+        NANDHostReset();
+    }
+}
+
+}  // namespace
