@@ -1,6 +1,6 @@
 // Stand-ins for the calls the skill-zone games and the shot contests make into subsystems that are not
-// built yet: the ball particle effects, the letters game's HUD text and the
-// star-challenge map's event records. Each records
+// built yet: the ball particle effects, the letters game's HUD text and the characters' placement.
+// Each records
 // what it was asked in gSkillZoneInterim, so tests can see what a game did.
 #pragma once
 
@@ -17,7 +17,7 @@ struct SkillZoneInterimState {
     std::vector<std::string> horseTexts;  // UIHud::SetSkillZoneHorseInformation
 };
 extern SkillZoneInterimState gSkillZoneInterim;
-// INTERIM: recordings cleared and the event records dropped (tests).
+// INTERIM: recordings cleared (tests).
 void SkillZoneInterim_Reset();
 
 // ---- HUD ------------------------------------------------------------------------------------------------
@@ -25,14 +25,6 @@ void SkillZoneInterim_Reset();
 namespace UIHud {
 void SetSkillZoneHorseInformation(const char* text);
 }
-
-// ---- the star-challenge map -------------------------------------------------------------------------------
-// INTERIM: the star-challenge map's 86 event records are not built. An id that tests have not added
-// gives the empty record; SkillZoneInterim_CurrentEvent is the star-challenge driver's current event.
-const Dimple::Data& Dimple_GetEventData(int32_t id);
-void SkillZoneInterim_AddEvent(const Dimple::Data& event);
-const Dimple::Data& SkillZoneInterim_CurrentEvent();
-void SkillZoneInterim_SetCurrentEvent(int32_t id);
 
 // ---- characters -------------------------------------------------------------------------------------------
 // INTERIM: the characters' placement is not built; the last position given to a character is recorded
