@@ -251,6 +251,11 @@ bool Truncatable(float v) {
 }
 
 bool ReadClip(int32_t id, float* x, float* y) {
+    // Without a running UI runtime there is no board movie to read.
+    if (!gZifRuntimeInitialised) {
+        *x = *y = NAN;
+        return false;
+    }
     char path[30];
     std::snprintf(path, sizeof path, "/mgkv/mgkv/menu/m%d/_x", static_cast<int>(id));
     ZifGetInternalVariable(path, x);

@@ -109,6 +109,16 @@ TEST(ChallengeTable, EmptyRecordAndBoundedTextCopy) {
     EXPECT_STREQ(copy.m_medalText[0], "UI_SkinsMatchOne_Gold");
 }
 
+TEST(ChallengeTable, WithoutABoardMovieEveryEventStaysOffTheGrid) {
+    Map* map = MG_KorvoChallengeDB();
+    ASSERT_FALSE(gZifRuntimeInitialised);
+    map->BuildDimpleGrid();
+    EXPECT_EQ(map->FindNearestDimple(0, 1), -1);
+    for (int32_t id : {0, 1, 85}) EXPECT_EQ(map->GetDimple(id)->m_gridX, -1) << id;
+    for (const auto& column : map->m_grid)
+        for (int32_t cell : column) EXPECT_EQ(cell, -1);
+}
+
 // ---- the grid from a board movie ------------------------------------------------------------------------
 
 using challenge_board::ClipPosition;
