@@ -10,7 +10,8 @@ public:
     // behaviour until they are.
 
     // ---- appended operation ----
-    // INTERIM: the star-challenge map is not built; the selected event index stands for its event id.
+    // INTERIM: the driver's own selection (the profile's current event) is not built; the base's selected
+    // event index stands for the event id.
     virtual int32_t GetSelectedEventID() { return m_selectedEvent; }
 };
 

@@ -94,9 +94,6 @@ void GM_CrAP_RegisterStreamClients() {}
 void GM_CrAP_UnRegisterStreamClients() {}
 void CrAP_InitOnce() {}
 void CrAP_CloseOnce() {}
-void KorvoChallenge_InitOnce() {
-    if (MetaGame_KorvoChallenge_Data_base* db = MG_KorvoChallengeDB()) db->InitOnce();
-}
 // INTERIM: the dynamic objects draw the balls from their own mirror of the player records
 // (DynObj_gInterimBalls, not drawn until filled); until they read the records themselves, the in-game
 // render fills it each frame from every playing player's ball.

@@ -163,8 +163,7 @@ void CrAP_CloseOnce();
 #include "createplayer/FETextureMgr.h"
 
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
-// INTERIM: not built.
-void KorvoChallenge_InitOnce();
+#include "career/MetaGameKorvoChallenge.h"
 
 // ---- the run-long objects of modules not built yet ----------------------------------------------------
 // INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the
@@ -175,19 +174,6 @@ extern float gCurTreeDensity;
 extern float gTreeDensityMax;
 
 
-class MetaGame_KorvoChallenge_Data_base : public Singleton<MetaGame_KorvoChallenge_Data_base> {
-public:
-    static constexpr int32_t kGridSize = 20;
-    int32_t cursorRow = 8;
-    int32_t cursorColumn = 5;
-    int32_t grid[kGridSize][kGridSize];
-    MetaGame_KorvoChallenge_Data_base() {
-        for (auto& row : grid)
-            for (int32_t& cell : row) cell = -1;
-    }
-    void InitOnce() {}
-};
-MetaGame_KorvoChallenge_Data_base* MG_KorvoChallengeDB();
 struct BallLightData {
     uint8_t captured = 0;
 };

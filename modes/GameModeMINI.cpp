@@ -6,6 +6,8 @@
 
 #include "ai/Expert.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverKorvoChallenge.h"
+#include "career/MetaGameKorvoChallenge.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "course/TerrainGameData.h"
@@ -73,11 +75,12 @@ void GameModeBase_MINI::Init() {
 const Dimple::Data& GameModeBase_MINI::Event() const {
     if (m_ChallengeData) return *m_ChallengeData;
     Diag_Printf("shot contest: no star-challenge event is set; the empty event is read");
-    return Dimple_GetEventData(-1);
+    return MetaGame_KorvoChallenge_Data_base::emptyDimple;
 }
 
 void GameModeBase_MINI::SetKorvoChallengeData(int32_t eventId) {
-    m_ChallengeData = &Dimple_GetEventData(eventId);
+    MetaGame_KorvoChallenge_Data_base* map = MG_KorvoChallengeDB();
+    m_ChallengeData = map ? map->GetDimple(eventId) : &MetaGame_KorvoChallenge_Data_base::emptyDimple;
 }
 
 PlayerNumber_t GameModeBase_MINI::GetHonors(PlayerNumber_t, uint8_t) {
@@ -98,7 +101,9 @@ void GameModeBase_MINI::PreShotInit(PlayerNumber_t player) {
         return;
     }
     const Dimple::Data& event = Event();
-    float point[4] = {event.m_ballPosition[0], event.m_ballPosition[1], event.m_ballPosition[2], 1.0f};
+    // Opponent words 2 to 4 of a shot contest's event hold the ball's starting spot.
+    float point[4] = {static_cast<float>(event.m_opponents[1]), static_cast<float>(event.m_opponents[2]),
+                      static_cast<float>(event.m_opponents[3]), 1.0f};
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     const float ground =
         tgd ? Ter_GetHighestPlayableGroundTriangle(tgd, point, nullptr, nullptr, nullptr, nullptr)
@@ -145,7 +150,9 @@ void GameModeBase_MINI::UpdateAfterShotTaken(PlayerNumber_t player) {
     GameModeDriver* driver = GMDriverMgr()->GetGameModeDriver();
     void* out = nullptr;
     if (!driver || !driver->QueryInterface(GM_DRIVER_CHALLENGE, out)) return;
-    const int32_t bronze = SkillZoneInterim_CurrentEvent().m_medalThreshold[0];
+    MetaGame_KorvoChallenge_Data_base* map = MG_KorvoChallengeDB();
+    const int32_t selected = static_cast<GameModeDriverKorvoChallenge*>(driver)->GetSelectedEventID();
+    const int32_t bronze = map ? map->GetDimple(selected)->m_medalThreshold[0] : 0;
     GUI_QueUIMessageMessage(CalculateScore(0) < bronze ? kMessageNoTrophy : kMessageTrophyWon, 0, 0, 0);
 }
 

@@ -4,6 +4,9 @@
 
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverKorvoChallenge.h"
+#include "career/MetaGameKorvoChallenge.h"
+#include "career/UserManager.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"
 #include "core/sfstring.h"
@@ -73,12 +76,31 @@ int32_t PlayingGolfers() {
     return n < 0 ? 0 : n > 4 ? 4 : n;
 }
 
+namespace {
+// The star-challenge driver when it is the current driver, else null.
+GameModeDriverKorvoChallenge* ChallengeDriver() {
+    GameModeDriver* driver = GMDriverMgr()->GetGameModeDriver();
+    void* out = nullptr;
+    if (!driver || !driver->QueryInterface(GM_DRIVER_CHALLENGE, out)) return nullptr;
+    return static_cast<GameModeDriverKorvoChallenge*>(driver);
+}
+}  // namespace
+
 bool StarMatch() {
-    return DriverIs(GM_DRIVER_CHALLENGE) && !gMatchInterim.starEventStandardMatch;
+    GameModeDriverKorvoChallenge* driver = ChallengeDriver();
+    MetaGame_KorvoChallenge_Data_base* map = MG_KorvoChallengeDB();
+    if (!driver || !map) return false;
+    // The byte after the event id marks a standard match (a boss event): then the match is not a star match.
+    return !map->GetDimple(driver->GetSelectedEventID())->m_isBoss;
 }
 
 int32_t StarMatchExtra() {
-    return StarMatch() ? gMatchInterim.starThresholds[2] - 1 : 0;
+    if (!StarMatch()) return 0;
+    // The margin a star match asks beyond winning: one less than the bronze threshold of the profile's
+    // current event.
+    UserInfo* profile = USERMgr() ? USERMgr()->GetCurrentUserInfo() : nullptr;
+    const int32_t id = profile ? *profile->GetKorvoChallengeData() : -1;
+    return MG_KorvoChallengeDB()->GetDimple(id)->m_medalThreshold[0] - 1;
 }
 
 void StandingString(char* buffer, int32_t size, int32_t mine, int32_t theirs) {

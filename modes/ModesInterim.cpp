@@ -13,30 +13,6 @@ bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player) {
     return player >= 0 && player < 4 && gg.golfer[player] >= 61 && gg.golfer[player] <= 64;
 }
 
-Dimple::Data::Data()
-    : m_id(-1),
-      m_isBoss(0),
-      m_numOpponents(-1),
-      m_opponents{65, 65, 65, 65},
-      m_course(0),
-      m_gridX(-1),
-      m_gridY(-1),
-      m_locked(0),
-      m_valid(0),
-      m_devPoints{},
-      m_money(0),
-      m_spare(0),
-      m_medalThreshold{},
-      m_tee(0),
-      m_pin(0),
-      m_holeSelect(0),
-      m_gameMode(0),
-      m_ballPosition{0.0f, 0.0f, 0.0f, 1.0f} {
-    std::strcpy(m_title, ".");
-    std::strcpy(m_description, ".");
-    for (auto& text : m_medalText) std::strcpy(text, ".");
-}
-
 // ---- match-like modes ------------------------------------------------------------------------------------
 
 

@@ -1,5 +1,5 @@
 // Stand-ins for the calls the game modes make into subsystems that are not built yet: the
-// created-golfer test and the star-challenge event record.
+// created-golfer test and the match-like modes' HUD, camera, effects and round-analysis calls.
 //
 // The confidence record is the game core's stand-in
 // (game/GameCoreInterim.h): the modes use it, and tests read the record.
@@ -19,45 +19,13 @@
 bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player);
 
 // ---- the star-challenge event record ------------------------------------------------------------------
-// INTERIM: the star-challenge map is not built; only the event record's fields, in order, with the
-// values its constructor gives. The modes read the three medal thresholds (bronze, silver, gold) and the
-// contests' ball position.
-namespace Dimple {
-struct Data {
-    Data();
-    int32_t m_id;
-    uint8_t m_isBoss;
-    int32_t m_numOpponents;
-    int32_t m_opponents[4];
-    int32_t m_course;
-    int32_t m_gridX, m_gridY;
-    uint8_t m_locked;
-    uint8_t m_valid;
-    int32_t m_devPoints[6];
-    int32_t m_money;
-    int32_t m_spare;
-    int32_t m_medalThreshold[3];
-    int32_t m_tee;
-    int32_t m_pin;
-    int32_t m_holeSelect;
-    int32_t m_gameMode;
-    char m_title[24];
-    char m_description[24];
-    char m_medalText[3][24];
-    // Where the shot contests place the ball (yards; w 1).
-    float m_ballPosition[4];
-};
-}  // namespace Dimple
+#include "career/MetaGameKorvoChallenge.h"
 
 // ---- match-like modes: HUD, camera, effects, round analysis, star events, front end -------------------
 // INTERIM: what the match-like modes' stand-ins below were asked or answer; tests set the answers.
-// INTERIM: the star-challenge event look-up (the selected event among the event records, and the
-// profile's current event) is not built; its standard-match flag and trophy thresholds are fields here.
 struct MatchInterimState {
     uint32_t torrexTriggerMask = 0;    // GameEffects_ScriptedTorrexTrigger sets bit `kind`
     int32_t torrexTriggers = 0;        // how many moments were started
-    uint8_t starEventStandardMatch = 0;  // the selected star-challenge event's standard-match flag
-    int32_t starThresholds[3] = {};    // the selected event's trophy thresholds (levels 0-2)
     uint8_t golferChanged[2] = {};     // the team profile's golfer-changed byte
     uint8_t createdGolferMark[2] = {};  // 23 or 24 for a created golfer
     uint8_t teamByte[2] = {1, 1};      // the lineup manager's per-team bytes' profile counterpart

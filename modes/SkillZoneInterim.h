@@ -1,6 +1,5 @@
 // Stand-ins for the calls the skill-zone games and the shot contests make into subsystems that are not
-// built yet: the star-challenge map's event records and the characters' placement. Each keeps
-// what tests need to see of what a game did.
+// built yet: the characters' placement. Each keeps what tests need to see of what a game did.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +10,8 @@
 #include "game/IGameData.h"
 #include "modes/ModesInterim.h"
 
-// INTERIM: recordings cleared and the event records dropped (tests).
+// INTERIM: recordings cleared (tests).
 void SkillZoneInterim_Reset();
-
-// ---- the star-challenge map -------------------------------------------------------------------------------
-// INTERIM: the star-challenge map's 86 event records are not built. An id that tests have not added
-// gives the empty record; SkillZoneInterim_CurrentEvent is the star-challenge driver's current event.
-const Dimple::Data& Dimple_GetEventData(int32_t id);
-void SkillZoneInterim_AddEvent(const Dimple::Data& event);
-const Dimple::Data& SkillZoneInterim_CurrentEvent();
-void SkillZoneInterim_SetCurrentEvent(int32_t id);
 
 // ---- characters -------------------------------------------------------------------------------------------
 // INTERIM: the characters' placement is not built; the last position given to a character is recorded

@@ -21,9 +21,9 @@ TEST(StaticObjects, SingletonsAreReadyBeforeAnyModuleStarts) {
     EXPECT_EQ(USERMgr()->mSlotBeforeNewUser, 4);
     EXPECT_EQ(USERMgr()->mReserved1, -1);
     ASSERT_NE(MG_KorvoChallengeDB(), nullptr);
-    EXPECT_EQ(MG_KorvoChallengeDB()->cursorRow, 8);
-    EXPECT_EQ(MG_KorvoChallengeDB()->cursorColumn, 5);
-    for (const auto& row : MG_KorvoChallengeDB()->grid)
+    EXPECT_EQ(MG_KorvoChallengeDB()->m_cursorX, 8);
+    EXPECT_EQ(MG_KorvoChallengeDB()->m_cursorY, 5);
+    for (const auto& row : MG_KorvoChallengeDB()->m_grid)
         for (int32_t cell : row) EXPECT_EQ(cell, -1);
     ASSERT_NE(AIFeatureNetworkMgr::ms_Singleton, nullptr);
     EXPECT_EQ(AIFeatureNetworkMgr::ms_Singleton->m_crossingPenalty, 20.0f);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "career/MetaGameKorvoChallenge.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -72,6 +73,8 @@ protected:
     void SetUp() override {
         CoreSetUpOnce();
         OpenProfilesOnce();
+        // The star-challenge map's pristine events live for the run, like the profiles.
+        MG_KorvoChallengeDB()->InitOnce();
         CourseTable::Reset();
         bytesBefore_ = arena_watch::BytesInUse();
         gg.numberOfPlayers = 1;

@@ -74,7 +74,7 @@ TEST_F(MatchTest, DormieEndsTheHoleExceptInAStarMatch) {
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_CHALLENGE);
     Strokes(16, {4, 3});
     EXPECT_FALSE(matchmode.HoleFinished(0, 0));
-    gMatchInterim.starEventStandardMatch = 1;
+    GMDriverMgr()->GetGameModeDriver()->SelectEvent(6);  // a boss event: a standard match
     EXPECT_TRUE(matchmode.HoleFinished(0, 1));
 }
 

@@ -7,6 +7,7 @@
 
 #include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"
+#include "career/MetaGameKorvoChallenge.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
@@ -23,6 +24,9 @@ protected:
         EarningsLog_Reset();
         for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
+        // The star-challenge map's working events as the table has them.
+        MG_KorvoChallengeDB()->InitOnce();
+        MG_KorvoChallengeDB()->Reset();
         for (PlayerNumber_t p = 0; p < 4; ++p) {
             GamePlayer* gp = GetGamePlayer(p);
             std::memset(static_cast<void*>(&gp->hole), 0, sizeof gp->hole);

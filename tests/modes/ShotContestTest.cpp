@@ -95,12 +95,10 @@ TEST_F(ContestTest, ADriveOffTheFairwayCountsNothing) {
     EXPECT_EQ(mode.CalculateScore(1), 1);
     EXPECT_STREQ(mode.GetMiniScorecardString(), "UI_MINI_Tie\nAnn   UI_DN_HUD\nBob   UI_UP_HUD");
     // Below bronze the longest drive keeps its end screen.
-    Dimple::Data event;
-    event.m_id = 12;
+    Dimple::Data& event = *MG_KorvoChallengeDB()->GetDimple(12);
     event.m_medalThreshold[0] = 2;
     event.m_medalThreshold[1] = 3;
     event.m_medalThreshold[2] = 4;
-    SkillZoneInterim_AddEvent(event);
     mode.SetKorvoChallengeData(12);
     EXPECT_EQ(mode.GetKorvoChallengeTrophy(1, event), -1);
     EXPECT_TRUE(mode.ShowEndGameUIWithoutScorecard());
@@ -120,19 +118,14 @@ TEST_F(ContestTest, TrophiesByThresholdWithTheEmptyEventWhenNoneIsSet) {
     Play(mode, 0, kLieGreen, 3.0f, 100.0f);  // score 2
     // No event set: the empty record's thresholds (all 0).
     EXPECT_EQ(mode.GetKorvoChallengeTrophy(0, Dimple::Data{}), 2);
-    Dimple::Data event;
-    event.m_id = 7;
-    event.m_medalThreshold[0] = 1;
-    event.m_medalThreshold[1] = 2;
-    event.m_medalThreshold[2] = 3;
-    SkillZoneInterim_AddEvent(event);
-    mode.SetKorvoChallengeData(7);
+    // Event 11 (closest to the pin) has the table's thresholds 1, 2, 3.
+    const Dimple::Data& event = *MG_KorvoChallengeDB()->GetDimple(11);
+    mode.SetKorvoChallengeData(11);
     EXPECT_EQ(mode.GetKorvoChallengeTrophy(0, event), 1) << "exactly the silver threshold";
-    event.m_medalThreshold[0] = 3;
-    event.m_medalThreshold[1] = 4;
-    event.m_medalThreshold[2] = 5;
-    event.m_id = 8;
-    SkillZoneInterim_AddEvent(event);
+    Dimple::Data& harder = *MG_KorvoChallengeDB()->GetDimple(8);
+    harder.m_medalThreshold[0] = 3;
+    harder.m_medalThreshold[1] = 4;
+    harder.m_medalThreshold[2] = 5;
     mode.SetKorvoChallengeData(8);
     EXPECT_EQ(mode.GetKorvoChallengeTrophy(0, event), -1);
     EXPECT_FALSE(mode.ShowEndGameUIWithoutScorecard());
@@ -142,11 +135,11 @@ TEST_F(ContestTest, TrophiesByThresholdWithTheEmptyEventWhenNoneIsSet) {
 
 TEST_F(ContestTest, TheBallIsPlacedAtTheEventSpotOrOnTheTee) {
     auto& mode = Contest(39, 1);
-    Dimple::Data event;
-    event.m_id = 3;
-    event.m_ballPosition[0] = 10.0f;
-    event.m_ballPosition[2] = 20.0f;
-    SkillZoneInterim_AddEvent(event);
+    // A shot contest's spot is in opponent words 2 to 4.
+    Dimple::Data& event = *MG_KorvoChallengeDB()->GetDimple(3);
+    event.m_opponents[1] = 10;
+    event.m_opponents[2] = 0;
+    event.m_opponents[3] = 20;
     mode.SetKorvoChallengeData(3);
     mode.PreShotInit(0);
     EXPECT_EQ(P(0).shot.ball.position[0], 10.0f);

@@ -1,0 +1,51 @@
+// korvo-tool challenge grid: the cells of a compiled hexagonal board, and a board with a shared cell.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/career/ChallengeBoard.h"
+#include "tests/support/ToolRun.h"
+#include "tools/writers/ZfxCompiler.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WriteBoard(const std::string& name, const challenge_board::ClipPosition (&at)[kNumDimples]) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(zfxw::CompileMovie(challenge_board::BoardSource(at).Movie(), name, bytes, error)) << error;
+    const fs::path d = fs::temp_directory_path() / ("korvo_challenge_" + std::to_string(getpid()));
+    fs::create_directories(d);
+    const fs::path file = d / name;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+}
+
+TEST(ChallengeTool, GridPrintsEveryEventsCellAndRefusesASharedCell) {
+    challenge_board::ClipPosition at[kNumDimples];
+    challenge_board::HexBoard(at);
+    ToolRun r = RunTool("challenge grid '" + WriteBoard("hex.zfx", at) + "'");
+    EXPECT_EQ(r.status, 0);
+    for (const char* line : {"event 0 column 0 row 9\n", "event 10 column 1 row 7\n", "event 85 column 9 row 4\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    EXPECT_NE(r.out.find("\n86 placed\n"), std::string::npos) << r.out;
+
+    at[60] = at[59];
+    r = RunTool("challenge grid '" + WriteBoard("shared.zfx", at) + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("event 59 column 6 row 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("event 60 column -1 row -1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n85 placed\n"), std::string::npos) << r.out;
+
+    EXPECT_EQ(RunTool("challenge grid").status, 2);
+    EXPECT_EQ(RunTool("challenge grid /no/such/board.zfx").status, 1);
+}
+
+}  // namespace
