@@ -249,6 +249,10 @@ void FEObj_ObjectRender(unsigned char) {
     ds.eBlendDst = GX_BL_INVSRCALPHA;
     ds.uiStateChanges |= DS_CHANGED_ALPHATEST | DS_CHANGED_ZUPDATE | DS_CHANGED_BLEND;
     DS_vFlushStateChanges();
+    // Prelit objects take their colours from their vertices, whatever the golfer's lighting left on (lit
+    // ones set their own lighting).
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
     DynObj_PushLightingColor();
 
     // Places an object at the hand (the bone's turn, scale 1, the bone's position, then the viewer's

@@ -94,13 +94,16 @@ Bytes SampleBank(bool female) {
     for (const auto& [name, clip] : golfer) add(name, clip);
     if (idle) {
         for (const char* n : {"tryon", "tryon_i", "tryon_o", "talk_hello"}) add(n, *idle);
-        // The ball bounce: the idle with the ball bone (7) animated.
+        // The ball bounce: the idle with the ball bone animated (its channel is the bone's index in the
+        // writers' golfer skeleton).
         anim::Clip bounce = *idle;
-        size_t keys = 0;
+        size_t keys = 0, bone = 0;
         for (const anim::Channel& ch : bounce.channels)
             if (ch.trans) keys = ch.keys.size();
-        if (bounce.channels.size() > 7 && keys > 0 && !bounce.channels[7].trans) {
-            anim::Channel& ball = bounce.channels[7];
+        const anim::Skeleton skeleton = anim::GolferSkeleton();
+        while (bone < skeleton.bones.size() && skeleton.bones[bone].name != "IG_Golfball") ++bone;
+        if (bone < bounce.channels.size() && keys > 0 && !bounce.channels[bone].trans) {
+            anim::Channel& ball = bounce.channels[bone];
             ball.trans = true;
             ball.range = {-0.1f, 0.1f, 0.5f, 1.0f, -0.1f, 0.1f};
             ball.keys.clear();
