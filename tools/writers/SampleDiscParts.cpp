@@ -539,12 +539,6 @@ std::vector<gcb::ClientChunk> GlobalCharacters() {
                                          CharacterChunk("PROP", 0, charw::WriteCharacter(charw::Prop())),
                                          CharacterChunk("CrMA", 0, charw::WriteMouths(charw::Mouths())),
                                          CharacterChunk("CHTI", 0, charw::WriteTimesOfDay({0, 6, 12, 18}))};
-    // The era balls (20100 to 20105), each a ball of its own colours.
-    constexpr float kBall = 0.0233f;
-    static constexpr uint32_t kEra[6][2] = {{0x5A7A3AFF, 0x3A5A2AFF}, {0xD8D0B0FF, 0xA89A70FF},
-                                            {0xE0E0E0FF, 0x9090A0FF}, {0xC8B8A0FF, 0x887860FF},
-                                            {0x8A5A30FF, 0x5A3A1AFF}, {0xF0E8D8FF, 0xB8B0A0FF}};
-    for (uint32_t i = 0; i < 6; ++i) out.push_back(Teo(20100 + i, Sphere(kBall, kEra[i][0], kEra[i][1], 4, 8)));
     return out;
 }
 
