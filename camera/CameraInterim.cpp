@@ -70,10 +70,6 @@ bool CamInterim_TorrexMomentActive() {
     return gCameraInterimWorld.torrexMoment != 0;
 }
 
-int32_t CamInterim_FECharacterViewEntry() {
-    return gCameraInterimWorld.feCharacterViewEntry;
-}
-
 float GameEffects_FieldOfViewChange() {
     return gCameraInterimWorld.fovChange;
 }

@@ -1,6 +1,6 @@
 // Stand-ins for what the camera controller and the director record call and that is not built yet: the
 // neighbours' services and records (game core, player records, characters, skeleton and
-// animation, game effects, soft focus, HUD, the front-end character view). Each reads or records the small
+// animation, game effects, soft focus, HUD). Each reads or records the small
 // world record below, which tests write.
 #pragma once
 
@@ -96,13 +96,6 @@ struct CameraInterimWorld {
     uint8_t slowMotion = 0;
     int32_t timeRateMode = 0;
     int32_t slowMotionFrames = 0;
-    int32_t feCharacterViewEntry = -1;  // the front-end character view's current entry (-1: none)
-    // The front end's character renderer: the current entry's ready byte, the character scene, and the
-    // gender (1 female) and left-handed skeleton of the character the entry shows.
-    uint8_t feEntryReady = 0;
-    int32_t feScene = -1;
-    int32_t feGender = 0;
-    uint8_t feLeftHanded = 0;
     // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
     uint8_t cameraFlagByte = 0;
     int32_t teeIndex[4] = {};
@@ -126,8 +119,6 @@ CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
 const char* CamInterim_GolferClipName(PlayerNumber_t player, bool blend);
 // INTERIM: the game-effect settings' torrex moment (active flag with effect word or kind 1).
 bool CamInterim_TorrexMomentActive();
-// INTERIM: the front-end character view's current entry, or -1 when it has none.
-int32_t CamInterim_FECharacterViewEntry();
 
 // INTERIM: the bone's world matrix of the player's golfer (false when the golfer has no skeleton).
 bool CamInterim_GolferBone(PlayerNumber_t player, CamBone_e bone, float (*matrix)[3]);

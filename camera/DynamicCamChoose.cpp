@@ -10,6 +10,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"
 #include "core/Misc.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
@@ -398,7 +399,8 @@ CameraChainLink* DynamicCam_ChooseScript(PlayerNumber_t player, CameraShotState_
     DynamicCamManager_t* m = gDynamicCamManager;
     if (!m || !m->m_pLinks) return nullptr;
     const bool frontEnd = gg.mode == kTopModeFrontEnd;
-    const int32_t entry = frontEnd ? CamInterim_FECharacterViewEntry() : -1;
+    FE_CharacterEntry feEntry{};
+    const int32_t entry = frontEnd && FE_GetCurrentCharacterEntry(&feEntry) ? feEntry.index : -1;
     if (frontEnd && (entry < 0 || entry > 63)) return nullptr;
     CameraChainLink* candidates[kCameraMaxCandidates];
     int32_t count = 0;

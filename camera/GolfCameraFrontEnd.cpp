@@ -5,15 +5,42 @@
 #include <strings.h>
 
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/GolfCamera.h"
+#include "anim/Skeleton.h"
+#include "character/Character.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "game/GamePlayer.h"
 
 namespace {
 
 constexpr CameraShotState_e kShotStateFEStart = 36;
 constexpr int32_t kNoShotState = -1;
+
+// The front end's character viewer: its current entry (index, ready byte, character shown) and scene.
+int32_t Entry() {
+    FE_CharacterEntry e{};
+    return FE_GetCurrentCharacterEntry(&e) ? e.index : -1;
+}
+bool EntryReady() {
+    FE_CharacterEntry e{};
+    return FE_GetCurrentCharacterEntry(&e) && e.ready != 0;
+}
+TCharacter* EntryCharacter() {
+    FE_CharacterEntry e{};
+    return FE_GetCurrentCharacterEntry(&e) ? e.character : nullptr;
+}
+int32_t Scene() {
+    return FE_GetCurrentCharacterScene();
+}
+bool EntryLeftHanded() {
+    const TCharacter* c = EntryCharacter();
+    return c && c->skeleton && c->skeleton->leftHanded;
+}
+bool EntryFemale() {
+    const TCharacter* c = EntryCharacter();
+    return c && c->gender == 1;
+}
 
 int32_t CrAPShotState(int32_t state) {
     static constexpr int32_t kStates[8] = {48, 56, 58, 60, 61, 48, 133, 132};
@@ -23,24 +50,12 @@ int32_t CrAPShotState(int32_t state) {
 int32_t SceneShotState(int32_t scene) {
     switch (scene) {
         case 0: return 36;
-        case 1: return gCameraInterimWorld.feLeftHanded ? 57 : 37;
+        case 1: return EntryLeftHanded() ? 57 : 37;
         case 2: return 38;
         case 3: return 48;
         case 4: return 62;
         default: return kNoShotState;
     }
-}
-
-// INTERIM: the front end's character renderer is not built; its current entry, ready byte, scene and the
-// shown character's gender and handedness come from the camera stand-ins' world record.
-int32_t Entry() {
-    return CamInterim_FECharacterViewEntry();
-}
-bool EntryReady() {
-    return gCameraInterimWorld.feEntryReady != 0;
-}
-int32_t Scene() {
-    return gCameraInterimWorld.feScene;
 }
 
 CameraChainLink* LinkByName(const char* name) {
@@ -120,7 +135,7 @@ void GolfCamera_SwitchCrAPCamera(CameraController_t* cc, const char* name, FE_eC
     if (zoomed && (state == 0 || state == 2)) state = 1;
     CameraChainLink* link = LinkByName(name);
     // A female golfer's camera may be named with 'f' for the first letter. An empty name has no such form.
-    if (!link && name && name[0] && Entry() >= 0 && gCameraInterimWorld.feGender == 1) {
+    if (!link && name && name[0] && Entry() >= 0 && EntryFemale()) {
         char female[33];
         std::strncpy(female, name, 32);
         female[32] = '\0';

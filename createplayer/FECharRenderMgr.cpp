@@ -586,6 +586,15 @@ void FE_SetupCamera() {
     }
 }
 
+bool FE_GetCurrentCharacterEntry(FE_CharacterEntry* out) {
+    FE_sCharRenderMgr* m = M();
+    if (!m || !m->currentSlot) return false;
+    if (out) *out = FE_CharacterEntry{m->golferIndex, m->currentSlot->ready, m->currentSlot->character};
+    return true;
+}
+
+int32_t FE_GetCurrentCharacterScene() { return M() ? M()->viewerMode : -1; }
+
 // ---- letting the golfer go ---------------------------------------------------------------------------
 
 void FE_vFreeUnusedCharacters() {

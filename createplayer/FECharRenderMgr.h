@@ -113,6 +113,17 @@ int32_t FE_GetClubTypeFromAnimName(const char* name);
 void FE_vFreeUnusedCharacters();
 void FE_vClearGolferCache();
 void FE_SetupCamera();
+// The viewer as the front-end cameras follow it. The current character entry is the current golfer
+// slot: its index (the manager's golfer index, 0 for the created golfer), its ready byte and the
+// character shown; false when there is no viewer. The character scene is the viewer mode (3 for the
+// created golfer), -1 without a viewer.
+struct FE_CharacterEntry {
+    int32_t index;
+    uint8_t ready;
+    TCharacter* character;
+};
+bool FE_GetCurrentCharacterEntry(FE_CharacterEntry* out);
+int32_t FE_GetCurrentCharacterScene();
 void FE_CharPositionOverwrite();
 void sFE_PreFadeinHandleTempStates();
 // The female fall-back: the name with "f" first for a female golfer asking for a clip that exists only

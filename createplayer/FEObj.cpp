@@ -9,14 +9,20 @@
 #include "anim/SKABlender.h"
 #include "anim/Skeleton.h"
 #include "character/Character.h"
+#include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/HashString.h"
 #include "core/Resources.h"
 #include "core/UStream.h"
 #include "course/DynObj.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEEraModeBall.h"
+#include "createplayer/FERender.h"
+#include "graphics/DisplayStates.h"
 #include "graphics/Object3D.h"
 #include "graphics/ObjectLib.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/RenderSurface.h"
 #include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
@@ -219,5 +225,84 @@ const char* FEObj_ProfileBallLogoName(TCharacter*) {
 }
 
 void FEObj_ObjectRender(unsigned char) {
-    // INTERIM: the front-end ball is not drawn yet (its halves, logo and era ball at the ball bone).
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    TCharacter* g = m ? m->slot.character : nullptr;
+    if (!g || !g->skeleton || !g->skeleton->matrices || !FEObj_BallShown(g)) return;
+    FEEraModeBall* era = FEEraModeBallMgr();
+    const bool eraBall = DynObj_IsPlayerUsingEraGolfBall(0);
+    if (eraBall && !(era && era->object)) return;
+    // The ball sits at the hand bone that holds it: the ball bone of a human golfer, else bone 1.
+    const TSkeleton* s = g->skeleton;
+    const int32_t bone = Character_IsHumanGender(g->gender) ? SKEL_BoneIndex(s, IG_Golfball) : 1;
+    if (bone < 0 || bone >= s->numBones) return;
+    const float(*hand)[4] = s->matrices[bone];
+
+    DS_SDisplayStates& ds = gDisplayStates;
+    FE_vSetRenderSurface(RS_WRITE_COLOUR_ALPHA);
+    FE_vContextViewport();
+    ds.bAlphaTest = 0;
+    ds.eAlphaFunc = GX_GEQUAL;
+    ds.ucAlphaRef = 255;
+    ds.bZUpdate = 1;
+    ds.eBlendMode = GX_BM_BLEND;
+    ds.eBlendSrc = GX_BL_SRCALPHA;
+    ds.eBlendDst = GX_BL_INVSRCALPHA;
+    ds.uiStateChanges |= DS_CHANGED_ALPHATEST | DS_CHANGED_ZUPDATE | DS_CHANGED_BLEND;
+    DS_vFlushStateChanges();
+    // Prelit objects take their colours from their vertices, whatever the golfer's lighting left on (lit
+    // ones set their own lighting).
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    DynObj_PushLightingColor();
+
+    // Places an object at the hand (the bone's turn, scale 1, the bone's position, then the viewer's
+    // view matrix), optionally turned by pi about x first, and draws it; its matrix is kept as it was.
+    auto draw = [&](TObjectS* o, bool turned) {
+        if (!o) return;
+        float saved[4][4], w[4][4];
+        std::memcpy(saved, o->WorldMtx, sizeof saved);
+        for (int r = 0; r < 3; ++r) {
+            const float sign = turned && r > 0 ? -1.0f : 1.0f;
+            for (int c = 0; c < 3; ++c) w[r][c] = sign * hand[r][c];
+            w[r][3] = 0.0f;
+        }
+        for (int c = 0; c < 3; ++c) w[3][c] = hand[3][c];
+        w[3][3] = 1.0f;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                float v = 0.0f;
+                for (int k = 0; k < 4; ++k) v += w[r][k] * m->viewMatrix[k][c];
+                o->WorldMtx[r][c] = v;
+            }
+        Object_vAddObjectToDisplayList(o);
+        std::memcpy(o->WorldMtx, saved, sizeof saved);
+    };
+    if (eraBall) {
+        draw(era->object, false);
+    } else {
+        float colour[2][3];
+        for (int h = 0; h < 2; ++h)
+            for (int c = 0; c < 3; ++c) colour[h][c] = float(gg.characterStyle[0].ballStripeColours[h][c]);
+        for (int turned = 0; turned < 2; ++turned)
+            for (int h = 0; h < 2; ++h) {
+                if (!gFEBallObject[h]) continue;
+                DynObj_ApplyLightingColorForBalls_FE(colour[turned ? 1 - h : h], 0);
+                draw(gFEBallObject[h], turned != 0);
+            }
+        if (gFEObjDrawLogo && gFEBallLogoObject) {
+            draw(gFEBallLogoObject, false);
+            draw(gFEBallLogoObject, true);
+        }
+    }
+
+    DynObj_PopLightingColor();
+    if (RC_SRenderCtx* ctx = RC_spCurrentRenderCtxMgr_g ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr) {
+        std::memset(ctx->ModelMtx, 0, sizeof ctx->ModelMtx);
+        for (int i = 0; i < 4; ++i) ctx->ModelMtx[i][i] = 1.0f;
+        ctx->bModelIsIdentity = 1;
+        RC_vUpdateRenderCtxTransformationMatrices(ctx);
+    }
+    FE_vSetRenderSurface(RS_WRITE_COLOUR);
+    FE_vContextViewport();
+    DS_vFlushStateChanges();
 }

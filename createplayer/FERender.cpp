@@ -81,6 +81,9 @@ TX_STextureHeader sAuxHeader;
 
 }  // namespace
 
+void FE_vSetRenderSurface(uint32_t writeMask) { Surface(writeMask); }
+void FE_vContextViewport() { ContextViewport(); }
+
 bool FE_IsGolferRenderAllowed() {
     FE_sCharRenderMgr* m = M();
     // The UI manager keeps no busy bytes of its own yet; only the exit counts.

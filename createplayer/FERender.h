@@ -15,3 +15,9 @@ void FE_RenderGolfer(unsigned char unused);
 void FE_vClearMainScreenBuf();
 void FE_vSetFBAlphaForCopyToAux();
 void FE_vBlitOffscreenBuf();
+
+// The render surface of the front-end passes (surface 0, 512 x 496, this frame's buffer, the write mask
+// given, RGBA8) and the current render context's viewport and scissor; shared by the golfer's and the
+// front-end ball's drawing.
+void FE_vSetRenderSurface(uint32_t writeMask);
+void FE_vContextViewport();

@@ -14,12 +14,13 @@ int32_t currentGolfer = 0;
 
 // INTERIM: the viewer's stream machine is not built. A request is served at once: the model's front-end
 // files (its idle library, then its body) are streamed to their end with the front end's golfer clients,
-// and the golfer the character loader hands over is the slot's (ready as soon as it is in); the machine
-// always reads Idle.
+// and the golfer the character loader hands over is the slot's (ready as soon as it is in); a texture
+// swap asked for is done at the next tick; the machine always reads Idle.
 void FE_setupStreaming(int32_t model) {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m) return;
     m->requestSlot->requestedModel = model;
+    m->currentSlot = m->requestSlot;
     m->newRequest = 1;
     ++m->loadCounter;
     if (model >= 0 && StreamManager::GetManager(STREAMFILE_FECHAR)) {
@@ -39,6 +40,7 @@ void FE_setupStreaming(int32_t model) {
 void FE_StreamUpdateState() {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m || m->releaseRequested || m->slot.freePending) return;
+    if (m->requestSlot->ready) m->requestSlot->textureSwapPending = 0;
     if (m->slot.character && m->slot.requestedModel >= 0 && !m->slot.ready) {
         m->slot.ready = 1;
         m->slot.loadedModel = m->slot.character->model;
@@ -63,6 +65,7 @@ void FE_SetLoadedGolfer(TCharacter* golfer) {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m || !golfer) return;
     m->slot.character = golfer;
+    m->currentSlot = &m->slot;
     m->slot.loadedModel = golfer->model;
     m->slot.setupMode = -1;
     m->slot.freePending = 0;

@@ -15,6 +15,7 @@
 #include "core/Locale.h"
 #include "core/sfstring.h"
 #include "course/HoleLoader.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEStream.h"
 #include "frontend/FrontEndInterim.h"
 #include "career/VkaTourFlat.h"
@@ -509,9 +510,13 @@ void GM_vGetGolferName(int32_t who, char* buffer, int32_t size) {
 
 // ---- front-end character streaming --------------------------------------------------------------------
 void GM_vCharStream(int32_t set, int32_t a, int32_t b) {
-    if (set != -1 || a != -1 || b != -1) FE_gInterimStream.renderFlag = 0;
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (m && (set != -1 || a != -1 || b != -1)) m->holdInPlace = 0;
     FE_setupStreaming(set);
-    if (FE_gInterimStream.renderGolferSlot >= 0 && FE_gInterimStream.renderGolferSlot < 4)
-        Character_AskForGolferTexturesUploadFE(FE_gInterimStream.renderGolferSlot);
+    // The viewer's current golfer (its one slot, number 0) has its textures uploaded again.
+    if (m && m->currentSlot && m->currentSlot->character) {
+        Character_AskForGolferTexturesUploadFE(0);
+        m->currentSlot->textureSwapPending = 1;
+    }
     GLOBALS_SetCharacterStyle();
 }

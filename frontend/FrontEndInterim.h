@@ -1,6 +1,6 @@
 // INTERIM: the front end's neighbours that the option accessors, the game exits and the disc swap call
 // and that are not built yet: the front-end manager and its global record, the front-end character
-// streaming and its stream state, the HUD calls not yet declared by the HUD, and the tour queries of the
+// stream manager's state, the HUD calls not yet declared by the HUD, and the tour queries of the
 // career code. Each keeps what it is handed and answers what a test sets, so the calls can be checked.
 #pragma once
 
@@ -26,17 +26,14 @@ extern FE_Manager_t* FE_manager;
 void FE_vExitUI();
 extern int32_t gInterimFEExitUICalls;
 
-// INTERIM: the front-end character streaming and its stream manager: the stream is always idle (state
-// 1), an interrupt is counted; the render manager's current golfer slot and the set of the last
-// streaming start are kept.
+// INTERIM: the front-end character stream manager's state, as the disc change reads it: the stream is
+// always idle (state 1), an interrupt is counted.
 struct FE_InterimStream_t {
     int32_t requestWord = 0;
     uint8_t interruptByte = 0;
     int32_t state = 1;  // 1: idle
     uint8_t restartByte = 0;
     int32_t interrupts = 0;
-    int32_t renderGolferSlot = -1;
-    uint8_t renderFlag = 1;  // the render manager's byte flag that a streaming start clears
 };
 extern FE_InterimStream_t FE_gInterimStream;
 void FE_gStreamState_Interrupt();

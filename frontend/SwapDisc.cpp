@@ -9,6 +9,7 @@
 #include "core/LLQuibFileIO.h"
 #include "core/RepErr.h"
 #include "course/HoleLoader.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "frontend/FrontEndInterim.h"
 #include "game/GOentry.h"
 #include "game/GameCoreInterim.h"
@@ -121,7 +122,8 @@ void SwapDisc_ChangeDisc() {
             FE_StreamUpdateState();
             Displ_WaitVBL();
         }
-        FE_gInterimStream.renderGolferSlot = -1;
+        // The viewer forgets its current golfer until the next golfer is streamed.
+        if (FE_gCharRenderMgr) FE_gCharRenderMgr->currentSlot = nullptr;
         FE_gInterimStream.restartByte = 1;
         break;
     case GS_CLUBHOUSE:

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "camera/CameraScript.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "tests/camdata/CamDataFixture.h"
 
 namespace {
@@ -302,13 +303,16 @@ TEST_F(ChooseTest, FrontEndChainsNeedTheCharacterViewEntry) {
     links[1].script = 1;
     LoadLinks(links);
     gg.mode = 3;
+    EXPECT_EQ(DynamicCam_ChooseScript(0, 36, nullptr), nullptr) << "no viewer: no entry";
+    FE_sCharRenderMgr viewer;
+    FE_gCharRenderMgr = &viewer;
     for (int32_t entry : {-1, 3, 63, 64, 5}) {
-        gCameraInterimWorld.feCharacterViewEntry = entry;
+        viewer.golferIndex = entry;
         CameraChainLink* want = entry == 3 ? L(0) : entry == 63 ? L(1) : nullptr;
         EXPECT_EQ(DynamicCam_ChooseScript(0, 36, nullptr), want) << entry;
     }
+    FE_gCharRenderMgr = nullptr;
     gg.mode = 6;
-    gCameraInterimWorld.feCharacterViewEntry = -1;
     EXPECT_NE(DynamicCam_ChooseScript(0, 36, nullptr), nullptr) << "in game the mask is not read";
 }
 

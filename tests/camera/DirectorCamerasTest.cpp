@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "ai/Expert.h"
+#include "anim/Skeleton.h"
 #include "camera/CamVec.h"
 #include "camera/CameraScript.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "core/Input.h"
 #include "core/Misc.h"
 #include "core/UNetwork.h"
@@ -867,10 +870,23 @@ protected:
     void SetUp() override {
         DirectorCamTest::SetUp();
         gg.mode = 3;  // the front end: chains are chosen by the entry's bit of their masks
-        gCameraInterimWorld.feCharacterViewEntry = 5;
-        gCameraInterimWorld.feEntryReady = 1;
-        gCameraInterimWorld.feScene = 0;
+        // The viewer whose current entry the cameras follow: entry 5, ready, scene 0, a right-handed
+        // male golfer.
+        skeleton.leftHanded = 0;
+        golfer.skeleton = &skeleton;
+        viewer.slot.character = &golfer;
+        viewer.golferIndex = 5;
+        viewer.slot.ready = 1;
+        viewer.viewerMode = 0;
+        FE_gCharRenderMgr = &viewer;
     }
+    void TearDown() override {
+        FE_gCharRenderMgr = nullptr;
+        DirectorCamTest::TearDown();
+    }
+    FE_sCharRenderMgr viewer;
+    TCharacter golfer{};
+    TSkeleton skeleton{};
     CameraChainLink* FEChain(CameraShotState_e state, const char* name = nullptr) {
         CameraChainLink* l = Chain(state);
         l->m_pScript->m_FEMask = ~0ull;
@@ -897,10 +913,10 @@ TEST_F(FrontEndCamTest, ScenesChooseTheirChainsWithoutRepeatingAndOnlyOnAChange)
         EXPECT_EQ(s.m_ModeCount1, 5);
     }
     // Scene 1 by handedness.
-    gCameraInterimWorld.feScene = 1;
+    viewer.viewerMode = 1;
     GolfCamera_ProcessFECamera(&cc, 0);
     EXPECT_EQ(s.m_pCurLink, right);
-    gCameraInterimWorld.feLeftHanded = 1;
+    skeleton.leftHanded = 1;
     GolfCamera_ResetFECamera(&cc);
     GolfCamera_ProcessFECamera(&cc, 0);
     EXPECT_EQ(s.m_pCurLink, left);
@@ -909,20 +925,20 @@ TEST_F(FrontEndCamTest, ScenesChooseTheirChainsWithoutRepeatingAndOnlyOnAChange)
     EXPECT_EQ(s.m_pCurLink, left) << "one chain: chosen again";
 
     // A scene without a chain: the camera keeps its chain and does not try again for the same scene.
-    gCameraInterimWorld.feScene = 2;
+    viewer.viewerMode = 2;
     GolfCamera_ProcessFECamera(&cc, 0);
     EXPECT_EQ(s.m_pCurLink, left);
     EXPECT_EQ(s.m_ModeCount2, 2);
     CameraChainLink* late = FEChain(38);
     GolfCamera_ProcessFECamera(&cc, 0);
     EXPECT_EQ(s.m_pCurLink, left) << "the scene alone has not changed again";
-    gCameraInterimWorld.feCharacterViewEntry = 6;
+    viewer.golferIndex = 6;
     GolfCamera_ProcessFECamera(&cc, 0);
     EXPECT_EQ(s.m_pCurLink, late) << "a new entry chooses again";
 
     // No entry, or one not ready: nothing happens.
-    gCameraInterimWorld.feEntryReady = 0;
-    gCameraInterimWorld.feScene = 0;
+    viewer.slot.ready = 0;
+    viewer.viewerMode = 0;
     GolfCamera_ProcessFECamera(&cc, 0);
     EXPECT_EQ(s.m_pCurLink, late);
 }
@@ -943,7 +959,7 @@ TEST_F(FrontEndCamTest, EditorSwitchByNameFemaleFormStateAndZoom) {
     EXPECT_EQ(s.m_ModeCount1, 5);
     GolfCamera_SwitchCrAPCamera(&cc, "mOnlyCam", 0, 0, 0, 0);
     EXPECT_EQ(s.m_pCurLink, state0) << "a male golfer does not take the female form";
-    gCameraInterimWorld.feGender = 1;
+    golfer.gender = 1;
     GolfCamera_SwitchCrAPCamera(&cc, "mOnlyCam", 0, 0, 0, 0);
     EXPECT_EQ(s.m_pCurLink, onlyFemale);
     // An empty name has no female form: the state's chain.
@@ -964,7 +980,7 @@ TEST_F(FrontEndCamTest, EditorSwitchByNameFemaleFormStateAndZoom) {
 
     // A blend starts from the recorded present camera over the link's duration; switching to the link
     // being blended to does not restart it.
-    gCameraInterimWorld.feEntryReady = 0;
+    viewer.slot.ready = 0;
     s.m_pCurLink = male;
     GolfCamera_SwitchCrAPCamera(&cc, nullptr, 3, 1, 0, 0);
     EXPECT_EQ(s.m_pNextLink, state3);

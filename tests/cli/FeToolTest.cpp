@@ -4,12 +4,14 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/host/Png.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/FEViewerWriter.h"
@@ -86,6 +88,24 @@ TEST_F(FeTool, RenderWritesTheSamePictureForTheSameArgumentsAndFailsWithoutTheGo
         EXPECT_EQ(pa[16] << 24 | pa[17] << 16 | pa[18] << 8 | pa[19], 512);
         EXPECT_EQ(pa[20] << 24 | pa[21] << 16 | pa[22] << 8 | pa[23], 496);
     }
+    // The front end's camera looks at the golfer: after it has been set up and faded in, its pixels
+    // stand out of the grey view above row 447 (the menus' strip stays grey).
+    const fs::path shot = dir_ / "golfer.png";
+    ASSERT_EQ(RunTool("fe render" + disc + "--frames 40 '" + shot.string() + "'").status, 0);
+    PngImage img;
+    ASSERT_TRUE(PngRead(shot.string(), &img, &error)) << error;
+    ASSERT_EQ(img.width, 512u);
+    const auto at = [&](uint32_t x, uint32_t y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; };
+    const uint8_t* grey = at(0, 0);
+    size_t golfer = 0, below = 0;
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const bool differs = std::memcmp(at(x, y), grey, 3) != 0;
+            (y < 447 ? golfer : below) += differs;
+        }
+    EXPECT_GT(golfer, 5000u) << "the golfer fills a good part of the view";
+    EXPECT_EQ(below, 0u);
+    EXPECT_EQ(std::memcmp(at(8, 8), grey, 3), 0) << "a corner shows the grey view";
     // A disc without the model's front-end body: the golfer never becomes ready.
     const fs::path lacking = dir_ / "disc";
     fs::copy(root, lacking, fs::copy_options::recursive);

@@ -3,20 +3,26 @@
 // drawn between the passes, hidden, and never below row 447.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "anim/SKA.h"
+#include "anim/Skeleton.h"
 #include "camera/CameraTuning.h"
 #include "character/CharacterRender.h"
 #include "character/SkinRender.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FERender.h"
+#include "createplayer/FEObj.h"
 #include "createplayer/FEStream.h"
 #include "game/AuxFrameBuffer.h"
 #include "game/GamePlayer.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/FrameBuffer.h"
+#include "graphics/GoShaderObject.h"
+#include "graphics/Object3D.h"
+#include "graphics/ObjectLib.h"
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
@@ -25,9 +31,11 @@
 #include "graphics/RenderSurface.h"
 #include "graphics/Viewport.h"
 #include "platform/gx/GX.h"
+#include "tests/anim/AnimFixture.h"
 #include "tests/character/CharacterFixture.h"
 #include "tests/support/DrawProbe.h"
 #include "tools/writers/AnimWriter.h"
+#include "tools/writers/SampleDiscParts.h"
 #include "ui/UIModule.h"
 
 namespace {
@@ -144,6 +152,7 @@ protected:
     RC_SRenderCtx* ctx = nullptr;
     CameraTuningVars_t tuning_;
     CameraTuningVars_t* savedTuning_ = nullptr;
+    std::vector<std::unique_ptr<ArenaBytes>> blocks_;  // data the test's objects and clips are read from
 };
 
 TEST_F(FERenderPixel, DrawnDirectlyTheGolferCoversPixelsAboveRow447Only) {
@@ -194,6 +203,72 @@ TEST_F(FERenderPixel, AHiddenGolferDrawsNothingInEitherPass) {
         EXPECT_EQ(CountNot(img, kGrey), 0u) << way;
         EXPECT_EQ(gFEGolferPhase2Complete, 1);
     }
+}
+
+// The front-end ball: with the ball shown (display mode 2) the golfer itself is not drawn, and the ball's
+// halves are drawn at the hand only while the golfer's clip moves the ball bone.
+TEST_F(FERenderPixel, TheBallIsDrawnAtTheHandOnlyWhileTheClipMovesTheBallBone) {
+    // The round's two ball halves as the viewer's ball objects.
+    SD_vInitModule();
+    OL_vInitModule();
+    Object3D_InitModule();
+    std::vector<TObject3DS*> templates;
+    for (const gcb::ClientChunk& c : sampledisc::RoundObjects()) {
+        if (c.subId != 20000 && c.subId != 20001) continue;
+        blocks_.emplace_back(new ArenaBytes(c.data));
+        TObject3DS* o3d = Object3D_CreateFromStream(Allocator::currentAlloc, blocks_.back()->p, nullptr, blocks_.back()->size);
+        ASSERT_NE(o3d, nullptr);
+        templates.push_back(o3d);
+        gFEBallObject[c.subId - 20000] = Object_Create(o3d);
+        ASSERT_NE(gFEBallObject[c.subId - 20000], nullptr);
+    }
+    gg.characterStyle[0].ballStripeColours[0][0] = 255;
+    m->displayMode = 2;
+    FE_bUseOffscreenBuffer = 0;
+    EXPECT_EQ(CountNot(Frame(), kGrey), 0u) << "no clip shows the ball: nothing is drawn";
+
+    // The idle with the ball bone bouncing.
+    anim::Clip bounce;
+    for (const auto& [name, clip] : anim::GolferClips())
+        if (name == "idle") bounce = clip;
+    const int32_t bone = SKEL_BoneIndex(golfer->skeleton, IG_Golfball);
+    ASSERT_GE(bone, 0);
+    ASSERT_GT(bounce.channels.size(), size_t(bone));
+    size_t keys = 0;
+    for (const anim::Channel& ch : bounce.channels)
+        if (ch.trans) keys = ch.keys.size();
+    ASSERT_GT(keys, 0u);
+    anim::Channel& ball = bounce.channels[size_t(bone)];
+    ball.trans = true;
+    ball.range = {-0.1f, 0.1f, 0.5f, 1.0f, -0.1f, 0.1f};
+    ball.keys.clear();
+    for (size_t k = 0; k < keys; ++k) ball.keys.push_back({32768, uint16_t(k % 2 ? 65535 : 0), 32768});
+    blocks_.emplace_back(new ArenaBytes(anim::WriteClip(bounce)));
+    TSkeletonAnimation* clip = SKA_LoadFromMem(blocks_.back()->p, blocks_.back()->size, nullptr, 16);
+    ASSERT_NE(clip, nullptr);
+    Character_LoadSKA(golfer, clip, 1, 0.0f);
+    Character_UpdateAnimation(golfer, 0.0f, 1);
+    Character_CalculateClipPoints(golfer);
+    ASSERT_TRUE(FEObj_BallShown(golfer));
+    const Image img = Frame();
+    const size_t ballPixels = CountNot(img, kGrey);
+    EXPECT_GT(ballPixels, 10u) << "the ball shows";
+    EXPECT_LT(ballPixels, 2000u) << "only the ball: the golfer is not drawn in the ball display";
+
+    // With the golfer shown instead, the ball is drawn over it as well: more pixels than the golfer alone.
+    m->displayMode = 0;
+    const size_t both = CountNot(Frame(), kGrey);
+    Object_Destroy(gFEBallObject[0]);
+    Object_Destroy(gFEBallObject[1]);
+    gFEBallObject[0] = gFEBallObject[1] = nullptr;
+    EXPECT_GT(both, CountNot(Frame(), kGrey)) << "the golfer with its ball covers more than the golfer alone";
+    for (TObject3DS* o3d : templates) {
+        OL_vFreeObject(o3d->spOLObject);
+        gGolfAllocator.Free(o3d, 0);
+    }
+    SD_vFreeOverflowBuffers();
+    Object3D_CloseModule();
+    SD_vCloseModule();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/RepErr.h"
 #include "core/Timer.h"
 #include "core/xfont.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/SwapDisc.h"
 #include "game/GameState.h"
@@ -383,11 +384,13 @@ TEST_F(DiscErr, AChangeInTheFrontEndWaitsForTheDriveAndInterruptsTheStreaming) {
     SetDisc(0);
     gg.mode = GS_FE_RUN;
     FE_gInterimStream = {};
-    FE_gInterimStream.renderGolferSlot = 2;
+    FE_sCharRenderMgr viewer;
+    FE_gCharRenderMgr = &viewer;
     Displ_FrameStart();
     SwapDisc_ChangeDisc();
+    FE_gCharRenderMgr = nullptr;
     EXPECT_EQ(FE_gInterimStream.interrupts, 1);
-    EXPECT_EQ(FE_gInterimStream.renderGolferSlot, -1);
+    EXPECT_EQ(viewer.currentSlot, nullptr) << "the viewer forgets its current golfer";
     EXPECT_EQ(FE_gInterimStream.restartByte, 1);
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
     EXPECT_TRUE(SwapDisc_IsDone());

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/GCN_Mem_Alloc.h"
+#include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/LLQuibFileIO.h"
 #include "core/MemManager.h"
@@ -24,6 +25,7 @@
 #include "createplayer/FERender.h"
 #include "createplayer/FEStream.h"
 #include "game/GOentry.h"
+#include "game/GameState.h"
 #include "game/Main.h"
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/RenderCtx.h"
@@ -87,7 +89,9 @@ int Render(const std::string& disc, int32_t model, int32_t frames, const std::st
     MA_vOnceInit(0, nullptr);
     GO_vOpenONCE();
     GO_vLoadGlobals();
+    gg.mode = GS_FE_STREAMING;
     GO_vInitFE();
+    gg.mode = GS_FE_RUN;
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m) {
         std::fprintf(stderr, "korvo-tool fe render: the front end has no golfer viewer\n");
@@ -97,9 +101,8 @@ int Render(const std::string& disc, int32_t model, int32_t frames, const std::st
     // The grey view stands where the front end's movie layer would draw between the two passes; with no
     // movie layer the golfer is drawn straight over it.
     FE_bUseOffscreenBuffer = 0;
-    m->requestedDisplayMode = mode;
     std::vector<uint8_t> rgb(size_t(512) * 496 * 3, 0);
-    bool ready = false;
+    bool ready = false, asked = false;
     for (int32_t f = 0; f < frames; ++f) {
         Displ_FrameStart();
         // The grey view behind the golfer (the front end's movies would draw there).
@@ -108,6 +111,11 @@ int Render(const std::string& disc, int32_t model, int32_t frames, const std::st
             ctx->ClearColour[3] = 1.0f;
             RC_vPrepareRenderCtx(ctx);
             RC_vClearRenderCtx(ctx, RC_CLEAR_DEPTH | RC_CLEAR_COLOUR);
+        }
+        // The display asked for once the golfer is set up (the set-up shows the golfer itself).
+        if (mode != 0 && !asked && m->slot.ready && m->slot.setupMode == m->viewerMode) {
+            m->requestedDisplayMode = mode;
+            asked = true;
         }
         GO_vRenderFE();
         GXDrawDone();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/writers/AnimWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
 
 namespace fev {
 
@@ -21,7 +22,64 @@ void PutF(Bytes& b, float f) {
     Put32(b, v);
 }
 
+// A w x h picture: a ring of `ink` on `paper` (the indexed formats read the red channel as the index).
+std::vector<gxtex::Rgba> Ring(uint32_t w, uint32_t h, gxtex::Rgba ink, gxtex::Rgba paper) {
+    std::vector<gxtex::Rgba> px(size_t(w) * h, paper);
+    const float cx = (float(w) - 1) / 2, cy = (float(h) - 1) / 2, r = float(std::min(w, h)) * 0.35f;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const float dx = float(x) - cx, dy = float(y) - cy, d2 = dx * dx + dy * dy;
+            if (d2 < r * r && d2 > r * r * 0.4f) px[size_t(y) * w + x] = ink;
+        }
+    return px;
+}
+
 }  // namespace
+
+std::vector<Txf2Chunk> SampleTxf2() {
+    std::vector<Txf2Chunk> out;
+    {
+        txgw::Group g;
+        txgw::AddTexture(g, "lsball", gxtex::kRGB5A3, 16, 16, {Ring(16, 16, {240, 240, 240, 255}, {0, 0, 0, 0})});
+        out.push_back({10000, txgw::WriteBlock(g)});
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        txgw::Group g;
+        txgw::AddTexture(g, i ? "logodes2" : "logodes1", gxtex::kI8, 32, 32,
+                         {Ring(32, 32, {uint8_t(i ? 90 : 200), 0, 0, 255}, {30, 30, 30, 255})});
+        out.push_back({10002 + i, txgw::WriteBlock(g)});
+    }
+    {
+        txgw::Group g;
+        for (uint8_t i = 0; i < 6; ++i) {
+            const std::string id = "tmpl0" + std::to_string(i);
+            txgw::AddTexture(g, id, gxtex::kI4, 64, 64,
+                             {Ring(64, 64, {uint8_t(255 - 30 * i), 0, 0, 255}, {uint8_t(20 * i), 0, 0, 255})});
+        }
+        out.push_back({10005, txgw::WriteBlock(g)});
+    }
+    {
+        txgw::Group g;
+        std::vector<gxtex::Rgba> palette;
+        for (uint8_t i = 0; i < 16; ++i) palette.push_back({uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(64 + i * 8), 255});
+        std::vector<gxtex::Rgba> indices(8 * 4);
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = {uint8_t(i % 16), 0, 0, 255};
+        txgw::AddTexture(g, "logopal", gxtex::kC8, 8, 4, {indices}, 0, palette, gxtex::kTlutRGB5A3);
+        out.push_back({10006, txgw::WriteBlock(g)});
+    }
+    return out;
+}
+
+Bytes SampleBallLogos() {
+    txgw::Group g;
+    const std::pair<const char*, gxtex::Rgba> logos[] = {{"LogoAlfa01", {200, 30, 30, 255}},
+                                                         {"LogoAlfa02", {30, 30, 200, 255}},
+                                                         {"LogoAlfa03", {30, 150, 30, 255}},
+                                                         {"EraStichedBrn", {120, 70, 30, 255}},
+                                                         {"EraStichedWt", {235, 230, 220, 255}}};
+    for (const auto& [name, ink] : logos) txgw::AddTexture(g, name, gxtex::kRGB5A3, 16, 16, {Ring(16, 16, ink, {255, 255, 255, 0})});
+    return txgw::WriteBlock(g);
+}
 
 uint32_t BankNameTableStart(uint32_t n) { return 32 + 4 * ((n + 1 + 3) / 4 * 4); }
 
@@ -94,13 +152,16 @@ Bytes SampleBank(bool female) {
     for (const auto& [name, clip] : golfer) add(name, clip);
     if (idle) {
         for (const char* n : {"tryon", "tryon_i", "tryon_o", "talk_hello"}) add(n, *idle);
-        // The ball bounce: the idle with the ball bone (7) animated.
+        // The ball bounce: the idle with the ball bone animated (its channel is the bone's index in the
+        // writers' golfer skeleton).
         anim::Clip bounce = *idle;
-        size_t keys = 0;
+        size_t keys = 0, bone = 0;
         for (const anim::Channel& ch : bounce.channels)
             if (ch.trans) keys = ch.keys.size();
-        if (bounce.channels.size() > 7 && keys > 0 && !bounce.channels[7].trans) {
-            anim::Channel& ball = bounce.channels[7];
+        const anim::Skeleton skeleton = anim::GolferSkeleton();
+        while (bone < skeleton.bones.size() && skeleton.bones[bone].name != "IG_Golfball") ++bone;
+        if (bone < bounce.channels.size() && keys > 0 && !bounce.channels[bone].trans) {
+            anim::Channel& ball = bounce.channels[bone];
             ball.trans = true;
             ball.range = {-0.1f, 0.1f, 0.5f, 1.0f, -0.1f, 0.1f};
             ball.keys.clear();

@@ -45,4 +45,16 @@ Bytes SampleBank(bool female);
 // The sample disc's lights: a warm key light, a cool fill, a rim light and the ambient.
 std::vector<Light> SampleLights();
 
+// The sample disc's front-end texture chunks ('txf2', texture-group blocks by sub-id): the loading
+// screen's ball (10000), the logo designer's two textures (10002, 10003), the logo templates (10005: six
+// 64 x 64 4-bit images) and the logo palette (10006: one colour-indexed texture with a 16-colour palette).
+struct Txf2Chunk {
+    uint32_t subId;
+    Bytes data;
+};
+std::vector<Txf2Chunk> SampleTxf2();
+// The ball logos ('BALF' data): a texture group holding the logo textures "LogoAlfa01" to "LogoAlfa03"
+// and the two stitched era textures "EraStichedBrn" and "EraStichedWt".
+Bytes SampleBallLogos();
+
 }  // namespace fev

@@ -921,8 +921,17 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!sampledisc::RoundMovies(dataDir, &inGame, error)) return false;
     // The in-round screens' own movies, resident with the round's root movie.
     if (!rootMovie("switchsticks.zfx", &inGame)) return false;
-    // The front-end golfer's lights.
+    // The front-end golfer's lights, its ball with its logos, and the front end's textures.
     frontEnd.push_back(course::Chunk("LITE", fev::WriteLite(fev::SampleLights())));
+    for (gcb::ClientChunk& c : sampledisc::FrontEndObjects()) frontEnd.push_back(std::move(c));
+    frontEnd.push_back(course::Chunk("BALF", fev::SampleBallLogos()));
+    for (fev::Txf2Chunk& t : fev::SampleTxf2()) {
+        gcb::ClientChunk c;
+        c.id = FourCC("txf2");
+        c.subId = t.subId;
+        c.data = std::move(t.data);
+        frontEnd.push_back(std::move(c));
+    }
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
     frontEnd.insert(frontEnd.end(), sound.frontEnd.begin(), sound.frontEnd.end());

@@ -246,7 +246,8 @@ std::vector<gcb::ClientChunk> RoundObjects() {
 
 bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::ClientChunk>* out,
                   std::string* error) {
-    const std::string path = dataDir + "/cameras.txt";
+    // The front end has its own cameras (the golfer viewer's), the rounds theirs.
+    const std::string path = dataDir + (frontEnd ? "/fecameras.txt" : "/cameras.txt");
     std::string text;
     if (!ReadText(path, &text, error)) return false;
     std::vector<camwriter::Script> scripts;
@@ -298,8 +299,9 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
         };
         if (k == "script") {
             camwriter::Script s;
-            float track[2] = {0, 0}, number = 0, flags = 0;
+            float track[2] = {0, 0}, number = 0, flags = 0, feMask = -1;
             if (!num("pos", 3, s.position) || !num("look", 3, s.lookAt) ||
+                !two("lookparam", &s.lookParam, &s.lookParam2) || !num("femask", 1, &feMask) ||
                 !two("fov", &s.fovStart, &s.fovEnd) || !two("height", &s.minHeight, &s.maxHeight) ||
                 !num("track", 2, track) || !two("dist", &s.trackDist, &s.trackDist2) ||
                 !num("number", 1, &number) || !num("flags", 1, &flags))
@@ -308,6 +310,8 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
             s.lookTracking = uint8_t(track[1]);
             s.cameraNumber = int32_t(number);
             s.flags = uint32_t(flags);
+            if (feMask != -1 && (feMask < 0 || feMask > 63)) return bad("femask wants an entry's bit, 0 to 63");
+            if (feMask >= 0) s.feMask = 1ull << uint32_t(feMask);
             scriptIds[name] = int32_t(scripts.size());
             scripts.push_back(s);
         } else if (k == "link") {
@@ -552,11 +556,25 @@ std::vector<uint8_t> GolferTextureData() {
 }
 
 std::vector<gcb::ClientChunk> GlobalCharacters() {
-    return {CharacterChunk("SKLO", 1, charw::WriteCharacter(charw::Flag())),
-            CharacterChunk("CLB ", 0, charw::WriteClubs(charw::ClubSet())),
-            CharacterChunk("PROP", 0, charw::WriteCharacter(charw::Prop())),
-            CharacterChunk("CrMA", 0, charw::WriteMouths(charw::Mouths())),
-            CharacterChunk("CHTI", 0, charw::WriteTimesOfDay({0, 6, 12, 18}))};
+    std::vector<gcb::ClientChunk> out = {CharacterChunk("SKLO", 1, charw::WriteCharacter(charw::Flag())),
+                                         CharacterChunk("CLB ", 0, charw::WriteClubs(charw::ClubSet())),
+                                         CharacterChunk("PROP", 0, charw::WriteCharacter(charw::Prop())),
+                                         CharacterChunk("CrMA", 0, charw::WriteMouths(charw::Mouths())),
+                                         CharacterChunk("CHTI", 0, charw::WriteTimesOfDay({0, 6, 12, 18}))};
+    return out;
+}
+
+std::vector<gcb::ClientChunk> FrontEndObjects() {
+    constexpr float kBall = 0.0233f;
+    // The logo decal: a small square just off the top of the ball.
+    Mesh logo;
+    const float h = 0.009f, y = kBall * 1.04f;
+    const uint16_t a = logo.Add(-h, y, -h, 0x2040C0FF), b = logo.Add(h, y, -h, 0x2040C0FF);
+    const uint16_t c = logo.Add(-h, y, h, 0x2040C0FF), d = logo.Add(h, y, h, 0x2040C0FF);
+    logo.strips.push_back({a, b, c, d});
+    logo.strips.push_back({d, c, b, a});
+    return {Teo(20000, Sphere(kBall, 0xFFFFFFFF, 0xC8C8C8FF)), Teo(20001, Sphere(kBall * 1.02f, 0xF4F4F4FF, 0xBEBEBEFF, 4, 8)),
+            Teo(10030, logo)};
 }
 
 }  // namespace sampledisc

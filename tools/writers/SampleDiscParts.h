@@ -49,6 +49,8 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
 // table ('CHTI').
 std::vector<gcb::ClientChunk> GolferModel(int32_t file);
 std::vector<gcb::ClientChunk> GlobalCharacters();
+// The front end's ball objects: the ball's two halves ("TEO " 20000, 20001) and its logo decal (10030).
+std::vector<gcb::ClientChunk> FrontEndObjects();
 // The front end's golfer files (file number `file` of "data/Char/FEChars/%02dcharfe.gcb" and
 // "data/Char/FEChrSal/%02dsalfe.gcb", model file - 1): for the created golfers 23 and 24 the writers'
 // male or female golfer as a 'CHR ' chunk of that sub-id, and its idle library ('CSAL': the idles of
