@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "anim/AnimInterim.h"
 #include "audio/GaudMusic.h"
 #include "anim/SKALib.h"
 #include "anim/Skeleton.h"

@@ -4,6 +4,7 @@
 // before a shot.
 #include <cmath>
 
+#include "anim/AnimInterim.h"
 #include "shot/CustomSwing.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
