@@ -60,12 +60,32 @@ struct Scene {
         Character_MakeAnimPools();
         Character_InitOnce();
         gg.mode = 6;
-        // Ground rising 1 in 10 along x over 40 yards.
+        // The light environment first: the hole's load below puts its scene lights into it (starting the
+        // module afterwards would wipe them).
+        GXInit(gFifo, sizeof gFifo);
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        DS_vInitModule();
+        PR_vInitModule();
+        RC_vInitModule();
+        LI_vInitModule();
+        LF_vInitModule();
+        // Ground rising 1 in 10 along x over 40 yards, lit by an ambient light and a sun above and in
+        // front of the golfers.
         std::vector<float> h;
         for (int row = 0; row < 3; ++row)
             for (float v : {-2.0f, 0.0f, 2.0f}) h.push_back(v);
-        terrain_fixture::Install(
-            writers::WriteTgd(writers::MakeTgdGrid(2, 2, -20, -20, 20, h, {0, 0, 0, 0})));
+        writers::TgdDesc ground = writers::MakeTgdGrid(2, 2, -20, -20, 20, h, {0, 0, 0, 0});
+        writers::TgdLight ambient, sun;
+        ambient.ucType = 1;
+        ambient.Colour[0] = ambient.Colour[1] = 0.9f;
+        ambient.Colour[2] = 1.0f;
+        sun.Colour[0] = 1.3f;
+        sun.Colour[1] = 1.25f;
+        sun.Colour[2] = 1.1f;
+        sun.Direction[1] = 0.6f;
+        sun.Direction[2] = 0.8f;
+        ground.Lights = {ambient, sun};
+        terrain_fixture::Install(writers::WriteTgd(ground));
         gpClubs[0] = Character_LoadClubsFromMemory(ToArena(charw::WriteClubs(charw::ClubSet())),
                                                    uint32_t(charw::WriteClubs(charw::ClubSet()).size()));
         TSkeletonAnimation* swing = nullptr;
@@ -102,13 +122,6 @@ struct Scene {
             if (swing) Character_LoadSKA(c, swing, 1, 0.1f * float(p));
             all.push_back(c);
         }
-        GXInit(gFifo, sizeof gFifo);
-        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-        DS_vInitModule();
-        PR_vInitModule();
-        RC_vInitModule();
-        LI_vInitModule();
-        LF_vInitModule();
         HW_GC_AllocRenderBuffer(1);
         CA_SCamera* cam = CA_spCreateCamera();
         FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();

@@ -25,6 +25,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPInfo.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "game/GOentry.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
@@ -430,9 +431,11 @@ bool Character_LoadFromMemoryCore(TCharacter* ch, char* data, uint32_t size, int
     }
     // The front end's golfer takes its clip bank from the front end's clip data, which it consumes.
     if (gg.mode == 3 && ch->gender >= 0 && ch->gender <= 2) {
-        // INTERIM: without clip data the front end's golfer cache (subsystem 18) would be cleared; it is
-        // not built.
-        if (gpFESalData) ch->animLibrary = SALLOAD_AssignSalToCharacter(ch->gender);
+        // Without clip data the front end's golfer cache is cleared and the clip bank stays empty.
+        if (gpFESalData)
+            ch->animLibrary = SALLOAD_AssignSalToCharacter(ch->gender);
+        else
+            FE_vClearGolferCache();
     }
     return true;
 }
@@ -511,7 +514,8 @@ TCharacter* Character_LoadFromStream(TStreamData* head, TStreamData* body, Playe
     }
     Character_BurnModel(ch, player);
     for (int32_t slot = 0; slot < kCharacterSkins; ++slot) ch->textures.textureSets[slot] = ch->skins[slot];
-    for (int32_t slot : {1, 2}) CharacterTex_LoadTextureInfo(ch, ch->skins, kCharacterSkins, slot, 1, nullptr, 0);
+    // The file's records are little-endian: they are converted as their information loads.
+    for (int32_t slot : {1, 2}) CharacterTex_LoadTextureInfo(ch, ch->skins, kCharacterSkins, slot, 1, nullptr, 1);
     Character_ClearPendingHead();
     return ch;
 }

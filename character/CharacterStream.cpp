@@ -199,8 +199,9 @@ void Character_vStreamCallbackFE(TStreamData* record) {
             Character_Free(gpFECharacter, 1);
         }
         gpFECharacter = c;
+        // The file's records are little-endian: they are converted as their information loads.
         for (int32_t set = 0; set < kCharacterSkins; ++set)
-            CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, set, 1, nullptr, 0);
+            CharacterTex_LoadTextureInfo(c, c->skins, kCharacterSkins, set, 1, nullptr, 1);
     } else {
         Diag_Printf("character: the front end's golfer %u was refused", copy->subId);
     }

@@ -276,8 +276,12 @@ void CharacterTex_LoadTextureInfo(TCharacter* ch, TSkin* const* skins, int32_t s
     auto* records = reinterpret_cast<TX_STextureGroupTexture*>(block + 8);
     auto* cluts = reinterpret_cast<TX_STextureGroupCLUT*>(block + 8 + t);
     if (swap) {
+        // A block that golfers of one body share is converted by the first golfer's load: the texture
+        // records carry the mark of it, and the CLUT records, which carry none, are left as they are then
+        // (a second swap would turn them back into the file's order).
+        const bool converted = t >= kTextureRecordBytes && (records[0].flags & kTXFlagSwapped);
         TX_vByteSwapTextureData(records, int32_t(t));
-        TX_vByteSwapCLUTData(reinterpret_cast<char*>(cluts), int32_t(c));
+        if (!converted) TX_vByteSwapCLUTData(reinterpret_cast<char*>(cluts), int32_t(c));
     }
     const int32_t count = int32_t(t / kTextureRecordBytes), clutCount = int32_t(c / kClutRecordBytes);
 

@@ -23,6 +23,7 @@
 #include "core/GLOBALS.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "course/DynObj.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
@@ -205,8 +206,17 @@ void Character_UpdateAnimation(TCharacter* c, float t, int32_t force) {
                 talkyCopied = true;
             }
             if (clock.current >= clock.end) {
-                // INTERIM: the front end's animation manager (its kill list of finished speech clips) is
-                // not built; the clip is only let go of here.
+                // In the front end the finished speech clip is handed to the animation manager, which
+                // unloads it.
+                if ((gg.mode == 1 || gg.mode == 3) && FE_gCharRenderMgr) {
+                    TSkeletonAnimation* spoken = nullptr;
+                    c->talkyBlender.FindNewestSKA(&spoken, -1.0f);
+                    if (spoken) {
+                        char name[sizeof spoken->name + 1] = {};
+                        std::memcpy(name, spoken->name, sizeof spoken->name);
+                        FE_gCharRenderMgr->animManager.AddToKillList(name);
+                    }
+                }
                 c->talkyBlender.ResetBlender(2, SKABlend_Linear, 0);
             }
         }

@@ -54,6 +54,20 @@ TEST_F(AnimTool, LibraryPrintsIndicesAndListsInWalkOrder) {
     EXPECT_EQ(lines[4], "  \"idle\"");
 }
 
+// Both genders' base libraries give every putt (the putter's default list) the putting stroke, not the
+// full swing, which would play a putt through a full backswing.
+TEST_F(AnimTool, TheDiscsPutterPlaysThePuttingStroke) {
+    std::vector<std::string> lines;
+    ASSERT_EQ(Run("anim library " + Glb(), &lines), 0);
+    int putterDefaults = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].rfind("list 0 0 2 -1 count 1 ", 0) == 0) {
+            EXPECT_EQ(lines[i + 1], "  \"putt\"");
+            ++putterDefaults;
+        }
+    EXPECT_EQ(putterDefaults, 2);
+}
+
 TEST_F(AnimTool, PicksRepeatUnderOneSeedAndBadArgumentsExitTwo) {
     std::vector<std::string> a, b;
     ASSERT_EQ(Run("anim pick " + Glb() + " 5 5 0 3 --times 4 --seed 9", &a), 0);

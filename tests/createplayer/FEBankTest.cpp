@@ -42,8 +42,10 @@ void WriteBankFile(const char* name, const Bytes& bytes) {
 
 std::vector<fev::BankClip> GolferBank() {
     std::vector<fev::BankClip> out;
-    for (const auto& [name, clip] : anim::GolferClips()) out.push_back({name, anim::WriteClip(clip)});
-    // A fourth clip, the idle again under another name.
+    // The address, the swing and the idle (not the putting stroke), and a fourth clip, the idle again
+    // under another name.
+    for (const auto& [name, clip] : anim::GolferClips())
+        if (name != "putt") out.push_back({name, anim::WriteClip(clip)});
     anim::Clip wave = anim::GolferClips().back().second;
     wave.name = "wave";
     out.push_back({"wave", anim::WriteClip(wave)});

@@ -199,6 +199,38 @@ TEST_F(CharacterTexTest, InPlayOnlyTheTexturesTheStatesNameAreKeptWithTheirPairs
     EXPECT_EQ(Names(ch->textures.groups[0]), names);
 }
 
+// Golfers of one body share its texture-information block: each load converts it from the file's order,
+// and the second golfer's must not turn the CLUT records (which carry no mark) back.
+TEST_F(CharacterTexTest, TwoGolfersSharingABlockBothReadItsCLUTInHostOrder) {
+    std::vector<txgw::Texture> records = textures.records;
+    records[1].clutIndex = 0;  // "shirt" takes the one CLUT
+    txgw::Clut clut;
+    clut.offset = 0x1234;
+    clut.entryCount = 16;
+    clut.format = 1;
+    std::vector<uint8_t> shared = txgw::WriteFxgTable(records, {clut});
+    LoadedSkin s0(skinw::GolferSkin()), s1(skinw::GolferSkin());
+    HostCharacter a, b;
+    for (auto [c, skin] : {std::pair{a.c, &s0}, std::pair{b.c, &s1}}) {
+        c->skins[0] = skin->skin;
+        c->textureData[0] = shared.data();
+        c->textures.infoSize[0] = uint32_t(shared.size());
+        CharacterTex_LoadTextureInfo(c, c->skins, 1, 0, 0, nullptr, 1);
+    }
+    for (TCharacter* c : {a.c, b.c}) {
+        const TX_STextureGroup& g = c->textures.groups[0];
+        const std::vector<std::string> names = Names(g);
+        const auto shirt = std::find(names.begin(), names.end(), std::string("shirt"));
+        ASSERT_NE(shirt, names.end());
+        const int16_t ci = int16_t(g.textures[shirt - names.begin()].clutIndex);
+        ASSERT_GE(ci, 0);
+        EXPECT_EQ(uint32_t(g.cluts[ci].offset), 0x1234u);
+        EXPECT_EQ(uint32_t(g.cluts[ci].entryCount), 16u);
+        EXPECT_EQ(int32_t(g.cluts[ci].format), 1);
+        EXPECT_EQ(uint32_t(g.textures[ci].width), 8u);  // the texture records too
+    }
+}
+
 TEST_F(CharacterTexTest, ALoadMovesTheRequestedSelectionThroughEveryBufferIntoForce) {
     LoadedSkin skin(skinw::GolferSkin());
     HostCharacter ch;

@@ -262,7 +262,7 @@ std::vector<std::pair<std::string, Bytes>> GolferClipImages() {
     }
     // Renamed copies give the libraries more distinct clips to pick from.
     const auto base = anim::GolferClips();
-    for (const char* extra : {"react_good", "react_bad", "fidget", "putt"}) {
+    for (const char* extra : {"react_good", "react_bad", "fidget"}) {
         anim::Clip c = base.back().second;
         c.name = extra;
         out.push_back({extra, anim::WriteClip(c)});
@@ -277,10 +277,12 @@ std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets
     files["data/StmFiles/malesac.sas"] = sac.bytes;
     files["data/StmFiles/femsac.sas"] = sac.bytes;
     // The base library of each human gender: every state's default list names the idle clip, the swing
-    // state's full shot names the swing, reactions have a positive and a negative list.
+    // state's full shot names the swing, the putter's default (every putt) the putting stroke, reactions
+    // have a positive and a negative list.
     Library base;
     base.lists = {{-1, 0, 0, 0, {"idle"}},
                   {0, 0, 0, 0, {"swing"}},
+                  {0, 0, 2, -1, {"putt"}},
                   {0, -1, 0, 0, {"address"}},
                   {5, 5, 0, -1, {"react_good", "idle"}},
                   {5, 2, 0, -1, {"react_bad"}},

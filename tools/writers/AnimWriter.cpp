@@ -310,6 +310,11 @@ const Pose kImpact[] = {{"IG_Hips", 0, -20, 0},   {"IG_UpSpine", 0, -10, 25}, {"
                         {"IG_LArm", 10, 0, -20},  {"IG_RHand", 0, 0, 0},      {"IG_LHand", 0, 0, 0}};
 const Pose kFinish[] = {{"IG_Hips", 0, -70, 0},   {"IG_UpSpine", 0, -90, 10}, {"IG_RArm", 40, -30, -100},
                         {"IG_LArm", 60, -40, -90}, {"IG_RHand", 0, 0, -60},   {"IG_LHand", 0, 0, -60}};
+// The putting stroke rocks the shoulders and arms a little either way of address; the hips stay still.
+const Pose kPuttBack[] = {{"IG_Hips", 0, 0, 0},       {"IG_UpSpine", 0, 12, 25},  {"IG_RArm", -10, 6, -24},
+                          {"IG_LArm", 10, 6, -24},    {"IG_RHand", 0, 0, 0},      {"IG_LHand", 0, 0, 0}};
+const Pose kPuttThrough[] = {{"IG_Hips", 0, 0, 0},    {"IG_UpSpine", 0, -14, 25}, {"IG_RArm", -10, -8, -24},
+                             {"IG_LArm", 10, -8, -24}, {"IG_RHand", 0, 0, 0},     {"IG_LHand", 0, 0, 0}};
 constexpr int kPoseBones = 6;
 
 void AxisQuat(int axis, float degrees, float* q) {
@@ -400,6 +405,28 @@ Clip PoseClip(const char* name, const Pose* const* keys, int numKeys, float span
     return c;
 }
 
+// A stroke through four keys `span` seconds apart (address, top, impact, finish) with its start, top
+// and impact tags (types 0, 1, 2) and a swing profile sampled along the club head's path.
+Clip StrokeClip(const char* name, const Pose* const* keys, float span) {
+    Clip c = PoseClip(name, keys, 4, span, int(std::lround(3.0f * span * 30.0f)));
+    c.tags = {{0, 0.0f}, {1, span}, {2, 2.0f * span}};
+    c.profile = true;
+    c.profileStart = 0.0f;
+    c.profileEnd = 3.0f * span;
+    c.profileInterval = c.profileEnd / 19.0f;
+    float arc = 0.0f;
+    std::array<float, 3> prev = ClubHead(PoseAt(keys, 4, span, 0.0f));
+    for (int i = 0; i < 20; ++i) {
+        const float t = c.profileInterval * float(i);
+        const std::array<float, 3> p = ClubHead(PoseAt(keys, 4, span, t));
+        const float d[3] = {p[0] - prev[0], p[1] - prev[1], p[2] - prev[2]};
+        arc += std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        prev = p;
+        c.samples[i].v = {p[0], p[1], p[2], t, float(i) / 19.0f, arc};
+    }
+    return c;
+}
+
 }  // namespace
 
 Skeleton GolferSkeleton() {
@@ -463,28 +490,18 @@ std::vector<std::pair<std::string, Clip>> GolferClips() {
 
     // The swing: address 0 s, top 0.6 s, impact 1.2 s, finish 1.8 s, at 30 frames a second.
     const Pose* swingKeys[] = {kAddress, kTop, kImpact, kFinish};
-    Clip swing = PoseClip("swing", swingKeys, 4, 0.6f, 54);
-    swing.tags = {{0, 0.0f}, {1, 0.6f}, {2, 1.2f}, {21, 1.5f}};
-    swing.profile = true;
-    swing.profileStart = 0.0f;
-    swing.profileEnd = 1.8f;
-    swing.profileInterval = 1.8f / 19.0f;
-    float arc = 0.0f;
-    std::array<float, 3> prev = ClubHead(PoseAt(swingKeys, 4, 0.6f, 0.0f));
-    for (int i = 0; i < 20; ++i) {
-        const float t = swing.profileInterval * float(i);
-        const std::array<float, 3> p = ClubHead(PoseAt(swingKeys, 4, 0.6f, t));
-        const float d[3] = {p[0] - prev[0], p[1] - prev[1], p[2] - prev[2]};
-        arc += std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        prev = p;
-        swing.samples[i].v = {p[0], p[1], p[2], t, float(i) / 19.0f, arc};
-    }
+    Clip swing = StrokeClip("swing", swingKeys, 0.6f);
+    swing.tags.push_back({21, 1.5f});
     MorphClip face;
     face.name = "swingface";
     face.length = 1.8f;
     face.targets = {{"brows", {{"up", 0.1f, 0.0f, 1.0f, {0, 64, 128, 255}}, {"down", 0.1f, 0.0f, 0.5f, {255, 0}}}}};
     swing.morph = WriteMorphClip(face);
     out.emplace_back("swing", swing);
+
+    // The putt: address 0 s, back 0.4 s, impact (address again) 0.8 s, through 1.2 s.
+    const Pose* puttKeys[] = {kAddress, kPuttBack, kAddress, kPuttThrough};
+    out.emplace_back("putt", StrokeClip("putt", puttKeys, 0.4f));
 
     const Pose* idleKeys[] = {kAddress, kAddress};
     Clip idle = PoseClip("idle", idleKeys, 2, 1.0f, 15);

@@ -82,8 +82,9 @@ struct MorphClip {
 Bytes WriteMorphClip(const MorphClip& m);
 
 // The golfer of our own: its skeleton description and image, and its clips by name ("address",
-// "swing", "idle"). The swing runs through address, top, impact and finish, lists its start, top and
-// impact tags (types 0, 1, 2) first, and carries a swing profile measured along the club head's path.
+// "swing", "putt", "idle"; idle last). The swing and the putt run through address, top, impact and
+// finish, list their start, top and impact tags (types 0, 1, 2) first, and carry a swing profile measured
+// along the club head's path.
 Skeleton GolferSkeleton();
 // The same golfer with the bones of every secondary-motion chain added after its own: both chest bones,
 // the two arm-twist bones, six sleeve bones on the upper arms and six trouser chains of three bones on
