@@ -67,7 +67,7 @@ void CutEntrant(SeasonInfo* season, int32_t entrant) {
 void WinnerName(const VKATourSeason_EventData* d, char* out16) {
     const Golfer_t golfer = d->bracketGolfers[GM_VkaTourSim_GetBracketWinnerPosition(d->bracketBits.get())];
     std::memset(out16, 0, 16);
-    if (const GolferData_t* g = FE_spGetGolfer(golfer)) std::strncpy(out16, g->lastName, 16);
+    if (const GolferData_t* g = FE_spGetGolfer(golfer)) std::memcpy(out16, g->lastName, strnlen(g->lastName, 16));
 }
 
 // Bracket position of the user (Golfer_t 61) in a bracket round; -1 when not in it.
@@ -500,7 +500,7 @@ void GameModeDriverVKATour::AdvanceEvent(PlayerNumber_t player) {
         if (leader >= 0 && leader < GM_VkaTourSim_GetNumEntrants(player)) {
             const char* name = GM_VkaTourSim_GetNameFromGolferID(player, t->entrants[leader].GetGolferID());
             std::memset(d->champName, 0, sizeof d->champName);
-            if (name) std::strncpy(d->champName, name, sizeof d->champName);
+            if (name) std::memcpy(d->champName, name, strnlen(name, sizeof d->champName));
             d->champScore = GM_VkaTourSim_GetTotalScoreFromEntrantID(player, leader, 1);
         }
         if (t->entrants[0].GetGolferID() == kVkaGolferUser) {

@@ -15,8 +15,8 @@ namespace Dimple {
 
 namespace {
 void CopyText(char* to, const char* from) {
-    std::strncpy(to, from, kTextSize - 1);
-    to[kTextSize - 1] = 0;
+    std::memset(to, 0, kTextSize);
+    std::memcpy(to, from, strnlen(from, kTextSize - 1));
 }
 }  // namespace
 
@@ -211,10 +211,15 @@ void SetMedalTexts(Dimple::Data& d) {
     case kClosest: prefix = "UI_Closest"; break;
     default: break;
     }
-    std::snprintf(d.m_medalText[0], Dimple::kTextSize, "%s_Gold", prefix);
-    std::snprintf(d.m_medalText[1], Dimple::kTextSize, "%s_Silver", prefix);
+    // Each key is made whole, then kept as the field holds it.
+    char key[64];
+    std::snprintf(key, sizeof key, "%s_Gold", prefix);
+    std::snprintf(d.m_medalText[0], Dimple::kTextSize, "%.*s", Dimple::kTextSize - 1, key);
+    std::snprintf(key, sizeof key, "%s_Silver", prefix);
+    std::snprintf(d.m_medalText[1], Dimple::kTextSize, "%.*s", Dimple::kTextSize - 1, key);
     const bool par = d.m_gameMode == kStroke && d.m_medalThreshold[0] == 0;
-    std::snprintf(d.m_medalText[2], Dimple::kTextSize, "%s_Bronze%s", prefix, par ? "_Par" : "");
+    std::snprintf(key, sizeof key, "%s_Bronze%s", prefix, par ? "_Par" : "");
+    std::snprintf(d.m_medalText[2], Dimple::kTextSize, "%.*s", Dimple::kTextSize - 1, key);
 }
 
 struct EventTable {
@@ -256,7 +261,7 @@ bool ReadClip(int32_t id, float* x, float* y) {
         *x = *y = NAN;
         return false;
     }
-    char path[30];
+    char path[48];
     std::snprintf(path, sizeof path, "/mgkv/mgkv/menu/m%d/_x", static_cast<int>(id));
     ZifGetInternalVariable(path, x);
     std::snprintf(path, sizeof path, "/mgkv/mgkv/menu/m%d/_y", static_cast<int>(id));

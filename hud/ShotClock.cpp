@@ -19,6 +19,7 @@
 #include "modes/GameModeSkillZone.h"
 #include "platform/os/OS.h"
 #include "ui/UIPopupDef.h"
+#include "ui/ZifSubscriberManager.h"
 
 uint8_t _shotClockOn;
 uint8_t _shotClockActive;
@@ -55,7 +56,14 @@ int32_t StrokesOnHole(PlayerNumber_t p) {
 
 // The clock ran out: the stroke counts and the golfer moves on.
 void TimeUp(PlayerNumber_t p) {
-    // INTERIM: the HUD's passive and online pause menus are not built; nothing is closed here.
+    // A pause menu open when time runs out goes: the shot details first when they are up.
+    if (GUI_GamePaused || gUIHud.IsPassivePauseMenuOpen()) {
+        if (gUIHud.mShotDetailsOpen) {
+            if (ZifSubscriberManager* manager = ZifSubscriberManager::GetManager())
+                if (IZifSubscriber* details = manager->GetZifSubscriber("hdsi")) details->FSCommand("Hide", "");
+        }
+        gUIHud.HideOnlinePauseMenu();
+    }
     Gaud_PlayUISound(115);
     Gaud_PlayUISound(105);
     GM_ShotClockViolations(p) += 1;

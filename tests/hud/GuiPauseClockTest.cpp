@@ -13,6 +13,7 @@
 #include "golferstate/GolferState.h"
 #include "hud/GUI.h"
 #include "hud/ShotClock.h"
+#include "hud/UIHudPause.h"
 #include "platform/host/Clock.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -148,7 +149,7 @@ TEST_F(ShotClock, ShowsThirtyThenTwentyNineAfterNinetyNineHundredths) {
     EXPECT_EQ(Shown(), "29");
 }
 
-TEST_F(ShotClock, TicksOnFiveToOneAndNeverOnSeven) {
+TEST_F(ShotClock, TicksOnSixToOneAndNeverOnSeven) {
     gg.options.shotClockSeconds = 8;
     ShotClock_Start();
     GaudLog log;
@@ -177,6 +178,18 @@ TEST_F(ShotClock, ACaddieTipOpenForTenSecondsCostsNoTime) {
     Wait(10);
     ShotClock_Update();
     EXPECT_EQ(Shown(), "28");
+}
+
+TEST_F(ShotClock, TimeRunningOutTakesDownAnOpenPauseMenu) {
+    gg.options.shotClockSeconds = 2;
+    ShotClock_Start();
+    gUIHud.ShowPauseMenu();
+    ASSERT_EQ(mOnlinePauseMenuState, kPauseMenu);
+    ASSERT_TRUE(gUIHud.IsPassivePauseMenuOpen());
+    Wait(2500);
+    ShotClock_Update();
+    EXPECT_EQ(_shotClockOn, 0);
+    EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
 }
 
 TEST_F(ShotClock, OneHumanPlayerNeverStartsTheClock) {
