@@ -252,7 +252,7 @@ void FormatDay(CalDate date, char* out, size_t size) {
     Locale_SubstToken(text, sizeof text, "<DD>", "%02d", static_cast<int>(day));
     Locale_SubstToken(text, sizeof text, "<MM>", "%02d", static_cast<int>(month));
     Locale_SubstToken(text, sizeof text, "<YYYY>", "%04d", static_cast<int>(year));
-    std::snprintf(out, size, "%s", text);
+    _sfstrcpy(nullptr, 0, out, text, size);
 }
 
 }  // namespace

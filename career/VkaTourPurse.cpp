@@ -448,7 +448,7 @@ void GM_VkaTourSim_ClearAllSeasons(SeasonInfo* season) {
         VKATourSeason_EventData* d = VkaTour_EventData(season, e);
         if (!name || !d) continue;
         std::memset(d->champName, 0, sizeof d->champName);
-        std::strncpy(d->champName, name, sizeof d->champName);
+        std::memcpy(d->champName, name, strnlen(name, sizeof d->champName));
         d->champScore = Tour().GetInitialChampScore(e);
     }
     for (int32_t g = 0; g < kVkaNumTourGolfers; ++g)

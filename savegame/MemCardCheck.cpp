@@ -1,6 +1,8 @@
 // Storage condition checks and their messages, the storage check task and its two repairs.
 // Messages and labels are cut to their fixed fields on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
 #include <cstdio>
 #include <cstring>
 

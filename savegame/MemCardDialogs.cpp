@@ -1,6 +1,8 @@
 // The storage dialogs as the save-game machine opens and answers them.
 // Messages and labels are cut to their fixed fields on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
 #include "savegame/MemCardDialogs.h"
 
 #include <cstdio>

@@ -1,6 +1,8 @@
 // The save and load flows of the save-game machine and the two stored-round questions.
 // Messages and labels are cut to their fixed fields on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
 #include <cstdio>
 #include <cstring>
 #include <strings.h>

@@ -1,6 +1,8 @@
 // The save-game task machine: the task stack, the per-frame driver, the action start and the popup tasks.
 // Messages and labels are cut to their fixed fields on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
 #include "savegame/SavedGameTask.h"
 
 #include <cstdarg>
