@@ -31,6 +31,17 @@ ValueType gMemCardConfirmLargeVars[1];
 ValueType gMemCardMenuPopupVars[6];
 ValueType gMemCardBrowsePopupVars[8];
 
+// The choice and list texts are copied into the program's own buffers: the item records hold 32-bit text
+// pointers, and a caller's text may lie anywhere (a formatted label on the stack, say).
+constexpr int32_t kLabelSize = 128;
+char sOptionTexts[4][kLabelSize];
+char sBrowseTexts[UIMemCardBrowsePopup::kMaxItems][kLabelSize];
+
+const char* Keep(char* buffer, const char* text) {
+    std::snprintf(buffer, kLabelSize, "%s", text != nullptr ? text : "");
+    return buffer;
+}
+
 void ShowHelpText() { ZifCallFunction("ShowControllerHelpText", nullptr, "_root.iTbox", 1, ""); }
 void ClearHelpText() { ZifCallFunction("ClearHelpText", nullptr, "_root.iTbox", 0); }
 
@@ -225,7 +236,7 @@ void UIMemCardMenuPopup::ShowQueryPopup(const char* question, const char* label1
     const int32_t count = label4 != nullptr ? 4 : label3 != nullptr ? 3 : label2 != nullptr ? 2 : 1;
     mQuestion = Locale_GetString(Text(question));
     const char* const labels[4] = {label1, label2, label3, label4};
-    for (int32_t i = 0; i < 4; ++i) gMemCardOptionsArray[i].labelKey = Text(labels[i]);
+    for (int32_t i = 0; i < 4; ++i) gMemCardOptionsArray[i].labelKey = Keep(sOptionTexts[i], labels[i]);
     mCallbacks[0] = callback1;
     mCallbacks[1] = callback2;
     mCallbacks[2] = callback3;
@@ -294,7 +305,8 @@ void UIMemCardBrowsePopup::ShowBrowsePopup(const char* message, const char* titl
     // The list on screen closes first; the new one opens after it.
     if (mDepth > 0) Hide();
     for (int32_t i = 0; i < kMaxItems; ++i)
-        gMemcardBrowseListOptionsArray[i].labelKey = i < count && options != nullptr ? Text(options[i]) : "";
+        gMemcardBrowseListOptionsArray[i].labelKey =
+            Keep(sBrowseTexts[i], i < count && options != nullptr ? options[i] : "");
     mMessage = Text(message);
     mTitle = Text(title);
     mHandler = handler;
