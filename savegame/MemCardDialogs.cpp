@@ -42,11 +42,17 @@ const char* Keep(char* buffer, const char* text) {
     return buffer;
 }
 
-void ShowHelpText() { ZifCallFunction("ShowControllerHelpText", nullptr, "_root.iTbox", 1, ""); }
-void ClearHelpText() { ZifCallFunction("ClearHelpText", nullptr, "_root.iTbox", 0); }
+void ShowHelpText() {
+    ZifCallFunction("ShowControllerHelpText", nullptr, "_root.iTbox", 1, "");
+}
+void ClearHelpText() {
+    ZifCallFunction("ClearHelpText", nullptr, "_root.iTbox", 0);
+}
 
 // A text that is never null (a missing text shows empty).
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
+const char* Text(const char* text) {
+    return text != nullptr ? text : "";
+}
 
 // Writes the answer into the active task.
 void Answer(int32_t code, int32_t data) {
@@ -75,8 +81,12 @@ void FileListAnswer(int32_t item, int32_t items) {
     gUIMemCardBrowsePopup.Hide();
 }
 
-bool Opening(const ZifScreenSubscriber& s) { return (s.mState & ZifScreenSubscriber::kOpening) != 0; }
-bool Closing(const ZifScreenSubscriber& s) { return (s.mState & ZifScreenSubscriber::kClosing) != 0; }
+bool Opening(const ZifScreenSubscriber& s) {
+    return (s.mState & ZifScreenSubscriber::kOpening) != 0;
+}
+bool Closing(const ZifScreenSubscriber& s) {
+    return (s.mState & ZifScreenSubscriber::kClosing) != 0;
+}
 
 }  // namespace
 
@@ -181,12 +191,13 @@ void UIMemCardConfirmPopup::ShowConfirmPopup(const char* text, MC_ChoiceCallback
     mSequence.AddToSequence(Handle(), &CountDownAndShowPopup_func, nullptr);
 }
 
-TZifSequenceStatus UIMemCardConfirmPopup::CountDownAndShowPopup_func(IZifSubscriberBase* handle, bool firstCall,
-                                                                      void*) {
+TZifSequenceStatus UIMemCardConfirmPopup::CountDownAndShowPopup_func(IZifSubscriberBase* handle,
+                                                                     bool firstCall, void*) {
     auto* popup = static_cast<UIMemCardConfirmPopup*>(ScreenOf(handle));
     const uint64_t now = TI_sReadCounter(0);
     if (firstCall) popup->mDelayStart = now;
-    const float elapsed = static_cast<float>(static_cast<double>(now - popup->mDelayStart) * 1.0 / OS_TIMER_CLOCK);
+    const float elapsed =
+        static_cast<float>(static_cast<double>(now - popup->mDelayStart) * 1.0 / OS_TIMER_CLOCK);
     if (popup->mDelaySeconds - elapsed > 0.0f) return kZifSequenceNotFinished;
     if (!gUIMemCardConfirmPopup.mOpen) gUIMemCardConfirmPopup.OpenNow();
     return kZifSequenceAtOnce;
@@ -296,7 +307,8 @@ void UIMemCardBrowsePopup::Init() {
 }
 
 void UIMemCardBrowsePopup::ShowBrowsePopup(const char* message, const char* title, int32_t defaultItem,
-                                           const char* const* options, int32_t count, MC_ListHandler handler) {
+                                           const char* const* options, int32_t count,
+                                           MC_ListHandler handler) {
     if (count < 0) count = 0;
     if (count > kMaxItems) {
         Diag_Printf("storage list: %d items, only the first %d are shown", count, kMaxItems);
@@ -329,7 +341,8 @@ void UIMemCardBrowsePopup::Hide() {
 }
 
 void UIMemCardBrowsePopup::LooseFocus(uint32_t signature) {
-    if (signature != ZifSignature("mcmu") && signature != ZifSignature("mcpu") && signature != ZifSignature("mcys"))
+    if (signature != ZifSignature("mcmu") && signature != ZifSignature("mcpu") &&
+        signature != ZifSignature("mcys"))
         return;
     if (MC_ScreenUp(*this)) Hide();
 }
@@ -340,25 +353,28 @@ void UI_Memcard_ShowUI_SimplePopup() {
     MemCardMgr* m = gMemCardMgr;
     m->m_ePopupKind = 2;
     switch (m->m_nNumChoices) {
-    case 1: gUIMemCardConfirmPopup.ShowConfirmPopup(m->m_szMessage, sUIMemCard_HandleMCChoice01, 1, 0); break;
-    case 2:
-        gUIMemCardMenuPopup.ShowQueryPopup(m->m_szMessage, m->m_szChoiceLabel[0], sUIMemCard_HandleMCChoice01,
-                                           m->m_szChoiceLabel[1], sUIMemCard_HandleMCChoice02, nullptr, nullptr,
-                                           nullptr, nullptr, m->m_nDefaultChoice);
-        break;
-    case 3:
-        gUIMemCardMenuPopup.ShowQueryPopup(m->m_szMessage, m->m_szChoiceLabel[0], sUIMemCard_HandleMCChoice01,
-                                           m->m_szChoiceLabel[1], sUIMemCard_HandleMCChoice02,
-                                           m->m_szChoiceLabel[2], sUIMemCard_HandleMCChoice03, nullptr, nullptr,
-                                           m->m_nDefaultChoice);
-        break;
-    case 4:
-        gUIMemCardMenuPopup.ShowQueryPopup(m->m_szMessage, m->m_szChoiceLabel[0], sUIMemCard_HandleMCChoice01,
-                                           m->m_szChoiceLabel[1], sUIMemCard_HandleMCChoice02,
-                                           m->m_szChoiceLabel[2], sUIMemCard_HandleMCChoice03,
-                                           m->m_szChoiceLabel[3], sUIMemCard_HandleMCChoice04, m->m_nDefaultChoice);
-        break;
-    default: break;
+        case 1:
+            gUIMemCardConfirmPopup.ShowConfirmPopup(m->m_szMessage, sUIMemCard_HandleMCChoice01, 1, 0);
+            break;
+        case 2:
+            gUIMemCardMenuPopup.ShowQueryPopup(
+                m->m_szMessage, m->m_szChoiceLabel[0], sUIMemCard_HandleMCChoice01, m->m_szChoiceLabel[1],
+                sUIMemCard_HandleMCChoice02, nullptr, nullptr, nullptr, nullptr, m->m_nDefaultChoice);
+            break;
+        case 3:
+            gUIMemCardMenuPopup.ShowQueryPopup(
+                m->m_szMessage, m->m_szChoiceLabel[0], sUIMemCard_HandleMCChoice01, m->m_szChoiceLabel[1],
+                sUIMemCard_HandleMCChoice02, m->m_szChoiceLabel[2], sUIMemCard_HandleMCChoice03, nullptr,
+                nullptr, m->m_nDefaultChoice);
+            break;
+        case 4:
+            gUIMemCardMenuPopup.ShowQueryPopup(
+                m->m_szMessage, m->m_szChoiceLabel[0], sUIMemCard_HandleMCChoice01, m->m_szChoiceLabel[1],
+                sUIMemCard_HandleMCChoice02, m->m_szChoiceLabel[2], sUIMemCard_HandleMCChoice03,
+                m->m_szChoiceLabel[3], sUIMemCard_HandleMCChoice04, m->m_nDefaultChoice);
+            break;
+        default:
+            break;
     }
     m->m_nNumChoices = 0;
 }
@@ -368,16 +384,21 @@ bool UI_Memcard_ShowUI_IsBusy() {
     if (m == nullptr) return false;
     const ZifScreenSubscriber* popup = nullptr;
     switch (m->m_ePopupKind) {
-    case 1: popup = &gUIMemCardPopup; break;
-    case 2:
-        popup = m->m_nNumChoices == 1 ? static_cast<const ZifScreenSubscriber*>(&gUIMemCardConfirmPopup)
-                                      : &gUIMemCardMenuPopup;
-        break;
-    case 3:
-    case 4:
-    case 5:
-    case 6: popup = &gUIMemCardBrowsePopup; break;
-    default: return false;
+        case 1:
+            popup = &gUIMemCardPopup;
+            break;
+        case 2:
+            popup = m->m_nNumChoices == 1 ? static_cast<const ZifScreenSubscriber*>(&gUIMemCardConfirmPopup)
+                                          : &gUIMemCardMenuPopup;
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            popup = &gUIMemCardBrowsePopup;
+            break;
+        default:
+            return false;
     }
     return Opening(*popup) || Closing(*popup);
 }
@@ -389,17 +410,31 @@ bool UI_Memcard_ShowUI_MessageBoxIsVisibleAndInteractive() {
     return up && gMemCardMgr != nullptr && gMemCardMgr->m_nNumChoices > 0;
 }
 
-void sUIMemCard_HandleMCChoice01() { HandleChoice(0); }
-void sUIMemCard_HandleMCChoice02() { HandleChoice(1); }
-void sUIMemCard_HandleMCChoice03() { HandleChoice(2); }
-void sUIMemCard_HandleMCChoice04() { HandleChoice(3); }
+void sUIMemCard_HandleMCChoice01() {
+    HandleChoice(0);
+}
+void sUIMemCard_HandleMCChoice02() {
+    HandleChoice(1);
+}
+void sUIMemCard_HandleMCChoice03() {
+    HandleChoice(2);
+}
+void sUIMemCard_HandleMCChoice04() {
+    HandleChoice(3);
+}
 
-void UI_Memcard_UserList_ResponseHandler(int32_t item) { FileListAnswer(item, 4); }
-void UI_Memcard_ReplaysList_ResponseHandler(int32_t item) { FileListAnswer(item, 5); }
+void UI_Memcard_UserList_ResponseHandler(int32_t item) {
+    FileListAnswer(item, 4);
+}
+void UI_Memcard_ReplaysList_ResponseHandler(int32_t item) {
+    FileListAnswer(item, 5);
+}
 
 void UI_Memcard_SimplePickMC_ResponseHandler(int32_t item) {
     if (item == -1 || item == -99 || item == -100) return;
-    if (item < 0 || item >= UIMemCardBrowsePopup::kMaxItems || gMemCardMgr == nullptr) Answer(SGR_CANCEL, 0);
-    else Answer(gMemCardMgr->m_nChoiceResult[item], 0);
+    if (item < 0 || item >= UIMemCardBrowsePopup::kMaxItems || gMemCardMgr == nullptr)
+        Answer(SGR_CANCEL, 0);
+    else
+        Answer(gMemCardMgr->m_nChoiceResult[item], 0);
     gUIMemCardBrowsePopup.Hide();
 }

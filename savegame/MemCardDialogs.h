@@ -76,7 +76,8 @@ public:
 
     // The message (the text of key `text` when `localise` is set) cut to 255 characters. When the popup
     // is open only the message and callback change; otherwise it opens now, or after `delaySeconds`.
-    void ShowConfirmPopup(const char* text, MC_ChoiceCallback callback, uint8_t localise, int32_t delaySeconds);
+    void ShowConfirmPopup(const char* text, MC_ChoiceCallback callback, uint8_t localise,
+                          int32_t delaySeconds);
     // The delayed opening: waits the delay out, then opens the popup unless it is already open.
     static TZifSequenceStatus CountDownAndShowPopup_func(IZifSubscriberBase* handle, bool firstCall, void*);
 
@@ -84,7 +85,7 @@ public:
     uint8_t mOpen = 0;
     float mDelaySeconds = 0.0f;
     uint64_t mDelayStart = 0;
-    const char* mMessage;  // "md": always the shared message buffer
+    const char* mMessage = sMessage;  // "md": always the shared message buffer
 
     static char sMessage[kMessageSize];
 
@@ -114,9 +115,10 @@ public:
 
     // Labels may be missing: the number of choices is that of the last label given (a missing one in
     // between shows as empty text). A second show while shown only replaces texts and callbacks.
-    void ShowQueryPopup(const char* question, const char* label1, MC_ChoiceCallback callback1, const char* label2,
-                        MC_ChoiceCallback callback2, const char* label3, MC_ChoiceCallback callback3,
-                        const char* label4, MC_ChoiceCallback callback4, int32_t defaultChoice);
+    void ShowQueryPopup(const char* question, const char* label1, MC_ChoiceCallback callback1,
+                        const char* label2, MC_ChoiceCallback callback2, const char* label3,
+                        MC_ChoiceCallback callback3, const char* label4, MC_ChoiceCallback callback4,
+                        int32_t defaultChoice);
 
     MC_ChoiceCallback mCallbacks[4] = {};
     const char* mQuestion = "";  // "md"
@@ -143,12 +145,12 @@ public:
     void onClose(void* result) override;
 
     // Opens the list (after the close of the list on screen, when there is one).
-    void ShowBrowsePopup(const char* message, const char* title, int32_t defaultItem, const char* const* options,
-                         int32_t count, MC_ListHandler handler);
+    void ShowBrowsePopup(const char* message, const char* title, int32_t defaultItem,
+                         const char* const* options, int32_t count, MC_ListHandler handler);
 
-    const char* mMessage = "";     // "md"
-    const char* mTitle = "";       // "m2"
-    int32_t mListStyle = 1;        // "mcbs"
+    const char* mMessage = "";  // "md"
+    const char* mTitle = "";    // "m2"
+    int32_t mListStyle = 1;     // "mcbs"
     MC_ListHandler mHandler = nullptr;
     int32_t mNumItems = 0;
 };

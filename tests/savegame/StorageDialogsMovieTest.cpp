@@ -32,7 +32,9 @@ namespace {
 constexpr int32_t kUp = 8, kCross = 256;
 
 std::vector<int32_t> gDone;
-void Done(int32_t v) { gDone.push_back(v); }
+void Done(int32_t v) {
+    gDone.push_back(v);
+}
 
 class StorageDialogsMovie : public ZifMovieTest {
 protected:
@@ -97,10 +99,12 @@ protected:
         return t != SavedGameTask::s_pIdleTask && t->m_nState == 0 && t->m_nResult == SGR_NONE;
     }
     static bool Open(const ZifScreenSubscriber& s) {
-        return (s.mState & (ZifScreenSubscriber::kOpen | ZifScreenSubscriber::kClosing)) == ZifScreenSubscriber::kOpen;
+        return (s.mState & (ZifScreenSubscriber::kOpen | ZifScreenSubscriber::kClosing)) ==
+               ZifScreenSubscriber::kOpen;
     }
     static bool Idle() {
-        return SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask && SavedGameTask::s_bMachineInIdleState;
+        return SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask &&
+               SavedGameTask::s_bMachineInIdleState;
     }
     static std::string Text(const char* path) {
         ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);

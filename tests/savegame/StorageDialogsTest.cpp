@@ -16,12 +16,22 @@
 namespace {
 
 int32_t gCalled[4];
-void Choice1() { ++gCalled[0]; }
-void Choice2() { ++gCalled[1]; }
-void Choice3() { ++gCalled[2]; }
+void Choice1() {
+    ++gCalled[0];
+}
+void Choice2() {
+    ++gCalled[1];
+}
+void Choice3() {
+    ++gCalled[2];
+}
 
-bool IsOpen(const ZifScreenSubscriber& s) { return savedialogs::IsOpen(s); }
-bool IsClosed(const ZifScreenSubscriber& s) { return (s.mState & ZifScreenSubscriber::kClosed) != 0; }
+bool IsOpen(const ZifScreenSubscriber& s) {
+    return savedialogs::IsOpen(s);
+}
+bool IsClosed(const ZifScreenSubscriber& s) {
+    return (s.mState & ZifScreenSubscriber::kClosed) != 0;
+}
 
 class StorageDialogsTest : public ZifRuntimeTest {
 protected:

@@ -69,13 +69,15 @@ inline void Frame() {
 }
 
 inline bool IsOpen(const ZifScreenSubscriber& s) {
-    return (s.mState & (ZifScreenSubscriber::kOpen | ZifScreenSubscriber::kClosing)) == ZifScreenSubscriber::kOpen;
+    return (s.mState & (ZifScreenSubscriber::kOpen | ZifScreenSubscriber::kClosing)) ==
+           ZifScreenSubscriber::kOpen;
 }
 
 // The dialog that is open and waits for the player's answer.
 inline Kind Waiting() {
     const SavedGameTask* t = SavedGameTask::s_pActiveTask;
-    if (t == nullptr || t == SavedGameTask::s_pIdleTask || t->m_nState != 0 || t->m_nResult != SGR_NONE) return Kind::None;
+    if (t == nullptr || t == SavedGameTask::s_pIdleTask || t->m_nState != 0 || t->m_nResult != SGR_NONE)
+        return Kind::None;
     if (gUIMemCardConfirmPopup.mOpen && IsOpen(gUIMemCardConfirmPopup)) return Kind::Confirm;
     if (gUIMemCardMenuPopup.mShown && IsOpen(gUIMemCardMenuPopup)) return Kind::Question;
     if (gUIMemCardBrowsePopup.mDepth > 0 && IsOpen(gUIMemCardBrowsePopup)) return Kind::List;
@@ -85,10 +87,14 @@ inline Kind Waiting() {
 // The number of choices (list items) of the waiting dialog.
 inline int32_t Choices(Kind k) {
     switch (k) {
-    case Kind::Confirm: return 1;
-    case Kind::Question: return gUIMemCardMenuPopup.mNumChoices;
-    case Kind::List: return gUIMemCardBrowsePopup.mNumItems;
-    default: return 0;
+        case Kind::Confirm:
+            return 1;
+        case Kind::Question:
+            return gUIMemCardMenuPopup.mNumChoices;
+        case Kind::List:
+            return gUIMemCardBrowsePopup.mNumItems;
+        default:
+            return 0;
     }
 }
 
@@ -99,10 +105,17 @@ inline int32_t DefaultChoice(Kind k) {
 // Answers the waiting dialog with choice or item `index`.
 inline void Answer(Kind k, int32_t index) {
     switch (k) {
-    case Kind::Confirm: gUIMemCardConfirmPopup.HandleInput(256); break;
-    case Kind::Question: gUIMemCardMenuPopup.onClose(UIResponseValue(index)); break;
-    case Kind::List: gUIMemCardBrowsePopup.onClose(UIResponseValue(index)); break;
-    default: break;
+        case Kind::Confirm:
+            gUIMemCardConfirmPopup.HandleInput(256);
+            break;
+        case Kind::Question:
+            gUIMemCardMenuPopup.onClose(UIResponseValue(index));
+            break;
+        case Kind::List:
+            gUIMemCardBrowsePopup.onClose(UIResponseValue(index));
+            break;
+        default:
+            break;
     }
 }
 
