@@ -38,14 +38,15 @@ void Done(int32_t v) {
 
 class StorageDialogsMovie : public ZifMovieTest {
 protected:
+    virtual const char* RootFile() const { return "fe_root.zfx"; }
     void SetUp() override {
         ZifMovieTest::SetUp();
-        std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/fe_root.zfx");
+        std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/" + RootFile());
         std::stringstream text;
         text << in.rdbuf();
         std::vector<uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(zfxw::CompileMovie(text.str(), "fe_root.zfx", bytes, error)) << error;
+        ASSERT_TRUE(zfxw::CompileMovie(text.str(), RootFile(), bytes, error)) << error;
         ASSERT_GE(Load(Keep(bytes)), 0);
         ZifUpdate(20);
         Input_iInitModule();
@@ -187,6 +188,38 @@ TEST_F(StorageDialogsMovie, AProfileSaveAndItsLoadByButtonsAndPointer) {
     EXPECT_EQ(gDone, std::vector<int32_t>{1});
     EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 3);
     EXPECT_STREQ(USERMgr()->GetUserInfoSlot(0, 0)->GetUserName(), "Player");
+}
+
+// The round's root movie draws the same question popup: the pause menu's quit question, answered by the
+// pointer on its second row.
+class StorageDialogsRoundMovie : public StorageDialogsMovie {
+protected:
+    const char* RootFile() const override { return "round_root.zfx"; }
+};
+
+int32_t gYes = 0;
+void No() {}
+void Yes() {
+    ++gYes;
+}
+
+TEST_F(StorageDialogsRoundMovie, TheQuestionPopupDrawsItsChoicesAndTakesThePointer) {
+    gYes = 0;
+    gUIMemCardMenuPopup.ShowQueryPopup("UI_MRS_ConfirmQuit", "UI_No", No, "UI_Yes", Yes, nullptr, nullptr,
+                                       nullptr, nullptr, 0);
+    ASSERT_TRUE(FramesUntil([] { return Open(gUIMemCardMenuPopup); }));
+    EXPECT_EQ(Number("imcmu._visible"), 1);
+    EXPECT_EQ(Text("imcmu.q"), Locale_GetString("UI_MRS_ConfirmQuit"));
+    EXPECT_EQ(Text("imcmu.menu.m0.t"), Locale_GetString("UI_No"));
+    EXPECT_EQ(Text("imcmu.menu.m1.t"), Locale_GetString("UI_Yes"));
+    EXPECT_EQ(Number("imcmu.menu.m0.lit"), 1);
+    PointAt(gUIMemCardMenuPopup, 96.0f, 200.0f, 1);
+    for (int i = 0; i < 3; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Number("imcmu.menu.m1.lit"), 1) << "the pointer moved the highlight";
+    gUIMemCardMenuPopup.HandleInput(kCross);
+    EXPECT_EQ(gYes, 1);
+    ASSERT_TRUE(FramesUntil([] { return (gUIMemCardMenuPopup.mState & ZifScreenSubscriber::kClosed) != 0; }));
+    EXPECT_EQ(Number("imcmu._visible"), 0);
 }
 
 }  // namespace
