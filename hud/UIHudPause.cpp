@@ -18,6 +18,7 @@
 #include "hud/HudPauseInterim.h"
 #include "hud/UIHudInternal.h"
 #include "platform/base/Diag.h"
+#include "savegame/MemCardDialogs.h"
 #include "savegame/MidRoundSave.h"
 #include "ui/UIInterim.h"
 #include "ui/UIMenuInterim.h"
@@ -62,9 +63,8 @@ void ClosePauseUI(bool unghost) {
 }
 
 void AskQuery(const char* question, void (*yes)()) {
-    static const char* const kAnswers[2] = {"UI_No", "UI_Yes"};
-    void (*const callbacks[2])() = {&UIHud::CancelQuit, yes};
-    HudInterim_ShowQueryPopup(question, 2, kAnswers, callbacks);
+    gUIMemCardMenuPopup.ShowQueryPopup(question, "UI_No", &UIHud::CancelQuit, "UI_Yes", yes, nullptr, nullptr, nullptr,
+                                       nullptr, 0);
 }
 
 // Clears the enable bit of the in-game option row with that id.
@@ -275,7 +275,7 @@ void UIHud::HideOnlinePauseMenu() {
         break;
     case kPauseQuitQuestion:
     case kPauseConcedeQuestion:
-        if (HudInterim_QueryPopupUp()) HudInterim_HideQueryPopup();
+        if (MC_ScreenUp(gUIMemCardMenuPopup)) gUIMemCardMenuPopup.Hide();
         break;
     case kPauseSwitchSticks:
         Movie().Call("HideScreen", nullptr, "stik");

@@ -27,12 +27,6 @@ void UI_CallMovieClipFunction(const char* clip, const char* function, const char
                                (argument ? argument : "");
 }
 
-void UIMemCardConfirmPopup::ShowConfirmPopup(const char* text, void (*answer)()) {
-    gArcadeInterim.popupText = text ? text : "";
-    gArcadeInterim.popupAnswer = answer;
-    ++gArcadeInterim.popups;
-}
-
 bool TrainingDriver_IsCurrent() { return gArcadeInterim.driverCurrent != 0; }
 
 TrainingDriverRecord* TrainingDriver_CurrentRecord() {

@@ -35,10 +35,6 @@ struct ArcadeInterimState {
     };
     std::vector<MidShot> midShotMessages;  // UILowImpactMessages::AddMidShotMessage
     std::string movieCall;                 // the last movie-clip call: "clip function argument"
-    // The confirmation popup.
-    std::string popupText;
-    void (*popupAnswer)() = nullptr;
-    int32_t popups = 0;
     // The training-event driver.
     uint8_t driverCurrent = 0;  // the training-event driver is the current career driver
     TrainingDriverRecord records[8];
@@ -67,10 +63,6 @@ const char* GetFeedbackArrowFrame(PlayerNumber_t player);
 #include "hud/GUI.h"
 // INTERIM: calling a movie clip's function from game code is not built; the call is recorded.
 void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument);
-// INTERIM: the memory-card confirmation popup is not built; the text and the answer are kept.
-namespace UIMemCardConfirmPopup {
-void ShowConfirmPopup(const char* text, void (*answer)());
-}
 
 // ---- the training-event driver -----------------------------------------------------------------------------
 // INTERIM: the training-event driver's events are not built. Whether it is the current driver, its

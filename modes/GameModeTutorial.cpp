@@ -21,6 +21,7 @@
 #include "hud/GUI.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
+#include "savegame/MemCardDialogs.h"
 #include "ui/UICheckedFormat.h"
 
 using namespace modes;
@@ -174,7 +175,7 @@ void GameModeTutorial::UpdateAfterShotTaken(PlayerNumber_t player) {
     }
     if (m_doneObjectives == kAllObjectives) {
         m_pendingHint = -1;
-        UIMemCardConfirmPopup::ShowConfirmPopup(Locale_GetString("UI_TutorialComplete"), ExitTutorial);
+        gUIMemCardConfirmPopup.ShowConfirmPopup(Locale_GetString("UI_TutorialComplete"), ExitTutorial, 0, 0);
         Go_vPauseGame(GLO_PAUSE_NO_AUDIO);
     }
 }
@@ -321,7 +322,7 @@ void GameModeTrainingEvent::ShowResultPopup(const char* key) {
     Locale_SubstToken(text, sizeof text, "<event>", "%s",
                       Locale_GetString(m_record && m_record->kind == kHoleEvent ? "UI_HoleTypeEvent" : "UI_ShotTypeEvent"));
     Locale_SubstToken(text, sizeof text, "<score>", "%d", m_record ? m_record->targetScore : 0);
-    UIMemCardConfirmPopup::ShowConfirmPopup(text, UnpauseAnswer);
+    gUIMemCardConfirmPopup.ShowConfirmPopup(text, UnpauseAnswer, 0, 0);
     Go_vPauseGame(GLO_PAUSE_HOMEBUTTON);
 }
 

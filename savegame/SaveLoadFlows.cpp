@@ -360,7 +360,7 @@ bool SaveStep(SavedGameTask* t) {
             return true;
         }
         if (r == SGR_DEVICE_REMOVED) {
-            if (t->m_nState == 10 && MC_MenuPopupUp()) MC_HideMenuPopup();
+            if (t->m_nState == 10 && MC_ScreenUp(gUIMemCardMenuPopup)) gUIMemCardMenuPopup.Hide();
             t->Push(&gSaveGameSM_ShowUI_SimplePopup, 16);
             return true;
         }

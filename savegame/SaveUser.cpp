@@ -108,9 +108,12 @@ int32_t SaveUserMounted(MC_ArgsSaveT* args, UserInfo* user) {
     // The file: the one the front end fixed, the one holding this profile's name, or the first free one.
     int32_t fileNo = MC_RESULT_NO_FREE_PROFILE;
     if (gMemCardMgr->m_bReplacing) {
-        fileNo = gMemCardMgr->m_nReplaceUser;
+        // The replacement list's item 0 to 3 is the profile file 1 to 4 (the item itself would overwrite
+        // the profile listed after the one the player picked, and item 0 none).
+        fileNo = gMemCardMgr->m_nReplaceUser + 1;
         if (fileNo < 1 || fileNo > kMCNumUsers) {
-            Diag_Printf("save: the profile file to replace (%d) is outside 1 to 4", static_cast<int>(fileNo));
+            Diag_Printf("save: the profile to replace (item %d) is outside 0 to 3",
+                        static_cast<int>(gMemCardMgr->m_nReplaceUser));
             return MC_RESULT_NOT_ACCEPTED;
         }
     } else {

@@ -98,7 +98,7 @@ void SavedGameTask::ResetMachine() {
     s_nCurrentContext = -1;
     if (!s_bMachineInIdleState) {
         while (s_nZifInputDisabledRefCount > 0) ReleaseInputHold();
-        MC_HideActionScreen();
+        gUIMemCardAction.Hide();
     }
     s_nZifInputDisabledRefCount = 0;
     s_bMachineInIdleState = true;
@@ -149,11 +149,11 @@ void SavedGameTask::Update() {
         }
         if (!s_bMachineInIdleState) {
             ReleaseInputHold();
-            MC_HideActionScreen();
+            gUIMemCardAction.Hide();
             s_bMachineInIdleState = true;
         }
     } else if (s_bMachineInIdleState) {
-        MC_ShowActionScreen();
+        gUIMemCardAction.Show();
         TakeInputHold();
         s_bMachineInIdleState = false;
     }
@@ -330,8 +330,8 @@ bool DeviceGone(SavedGameTask* task, PopupForm form) {
     if (present && !recheck) return false;
     m->m_bDeviceChanged = 0;
     if (form == PopupForm::PickList) m->m_bRecheckOnChange = 0;
-    if (form == PopupForm::Question && MC_MenuPopupUp()) MC_HideMenuPopup();
-    if (form == PopupForm::PickList && MC_BrowsePopupUp()) MC_HideBrowsePopup();
+    if (form == PopupForm::Question && MC_ScreenUp(gUIMemCardMenuPopup)) gUIMemCardMenuPopup.Hide();
+    if (form == PopupForm::PickList && MC_ScreenUp(gUIMemCardBrowsePopup)) gUIMemCardBrowsePopup.Hide();
     UIMemCard_SetCardText();
     task->m_nResult = SGR_DEVICE_REMOVED;
     task->m_nResultData = 0;
@@ -348,14 +348,16 @@ void ShowList(PopupForm form) {
                                              ? "UI_spc"
                                              : "UI_MmCrd");
     MC_ListHandler handler = UI_Memcard_SimplePickMC_ResponseHandler;
-    int32_t style = 0;
+    int32_t style = 0;  // the list's own
     if (form == PopupForm::UserList || form == PopupForm::UserListNoArrows) {
         handler = UI_Memcard_UserList_ResponseHandler;
         style = 2;
     } else if (form == PopupForm::ReplayList || form == PopupForm::ReplayListNoArrows) {
         handler = UI_Memcard_ReplaysList_ResponseHandler;
     }
-    MC_ShowBrowsePopup(m->m_szMessage, title, m->m_nDefaultChoice, sMemcardBrowseListOptions, n, handler, style);
+    gUIMemCardBrowsePopup.ShowBrowsePopup(m->m_szMessage, title, m->m_nDefaultChoice, sMemcardBrowseListOptions, n,
+                                          handler);
+    if (style != 0) gUIMemCardBrowsePopup.mListStyle = style;
 }
 
 bool PopupStep(SavedGameTask* task, PopupForm form) {
@@ -400,18 +402,19 @@ bool SaveGameSM_ShowUI_MemcardWarningBoxON(SavedGameTask* task) {
         Displ_DisableResetButton(1);
         bPrevHomebuttonEnableState = HOMEBUTTON_EnableHomebutton(0) ? 1 : 0;
         std::snprintf(messageBoxStr, sizeof messageBoxStr, "%s", gMemCardMgr->m_szMessage);
-        MC_ShowBusyPopup(messageBoxStr);
+        gUIMemCardPopup.ShowMCPopup(messageBoxStr);
         task->m_nState = 0;
     }
-    return MC_BusyPopupOpening();
+    return (gUIMemCardPopup.mState & ZifScreenSubscriber::kOpening) != 0;
 }
 
 bool SaveGameSM_ShowUI_MemcardWarningBoxOFF(SavedGameTask* task) {
     if (task->m_nState == -1) {
-        if (!MC_BusyPopupClosed()) MC_HideBusyPopup();
+        if ((gUIMemCardPopup.mState & (ZifScreenSubscriber::kOpening | ZifScreenSubscriber::kOpen)) != 0)
+            gUIMemCardPopup.Hide();
         task->m_nState = 0;
     }
-    if (!MC_BusyPopupClosed() && !MC_BusyPopupOpening()) return true;
+    if ((gUIMemCardPopup.mState & (ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kOpening)) == 0) return true;
     Displ_DisableResetButton(0);
     HOMEBUTTON_EnableHomebutton(bPrevHomebuttonEnableState);
     return false;

@@ -10,6 +10,7 @@
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
+#include "savegame/MemCardDialogs.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
 #include "ui/UIInterim.h"
@@ -79,12 +80,12 @@ UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
 UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
 UIPopupMenuVert gUIPopupMenuVert;
 UIScreenInterim gUICredits("cred", kMenu, kStd, 2);  // INTERIM: UICredits
-UIScreenInterim gUIMemCardPopup("mcpu", kNoShow | kFlag16, 5, 2);  // INTERIM: UIMemCardPopup
-UIScreenInterim gUIMemCardMenuPopup("mcmu", kMenu | kFlag16, 5);  // INTERIM: UIMemCardMenuPopup
-UIScreenInterim gUIMemCardConfirmPopup("mcys", kNoShow | kFlag16, 5, 2);  // INTERIM: UIMemCardConfirmPopup
-UIScreenInterim gUIMemCardConfirmPopupLarge("mcyl", kNoShow | kFlag16, 5, 2);  // INTERIM: UIMemCardConfirmPopupLarge
-UIScreenInterim gUIMemCardBrowsePopup("mcbw", kMenu | kFlag16, 5);  // INTERIM: UIMemCardBrowsePopup
-UIScreenInterim gUIMemCardAction("mcaa", kFlag16, 5, 2, 0);  // INTERIM: UIMemCardAction
+UIMemCardPopup gUIMemCardPopup;
+UIMemCardMenuPopup gUIMemCardMenuPopup;
+UIMemCardConfirmPopup gUIMemCardConfirmPopup;
+UIMemCardConfirmPopupLarge gUIMemCardConfirmPopupLarge;
+UIMemCardBrowsePopup gUIMemCardBrowsePopup;
+UIMemCardAction gUIMemCardAction;
 UIScreenInterim gUIMyTour_UserRecords("mtur", 0, kStd, 2);  // INTERIM: UIMyTour_UserRecords
 UIScreenInterim gUIMyTour_Sponsorships("mtss", kMenu);  // INTERIM: UIMyTour_Sponsorships
 UIScreenInterim gUIMyTour_Resume("mtpr", 0, kStd, 2);  // INTERIM: UIMyTour_Resume
@@ -230,7 +231,9 @@ void UI_ComponentManager::Close() {
     gUIMyTour_UserRecords.Close();
     gUIMemCardBrowsePopup.Close();
     gUIMemCardConfirmPopup.Close();
+    gUIMemCardConfirmPopup.mCallback = nullptr;
     gUIMemCardConfirmPopupLarge.Close();
+    gUIMemCardConfirmPopupLarge.mCallback = nullptr;
     gUIMemCardMenuPopup.Close();
     gUIMemCardPopup.Close();
     gUIMemCardAction.Close();

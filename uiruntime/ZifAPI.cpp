@@ -76,13 +76,14 @@ void ZifCallFunction(const char* function, char* result, const char* path, int32
 
 void ZifGetInternalVariable(const char* name, int32_t* out) {
     ZifValue* v = ReadHeld(name);
-    if (out != nullptr) *out = v->toInteger();
+    // Before the runtime has started (or after it has stopped) there is no movie to read: 0.
+    if (out != nullptr) *out = v != nullptr ? v->toInteger() : 0;
     ZifRelease(v);
 }
 
 void ZifGetInternalVariable(const char* name, float* out) {
     ZifValue* v = ReadHeld(name);
-    if (out != nullptr) *out = v->toFloat();
+    if (out != nullptr) *out = v != nullptr ? v->toFloat() : 0.0f;
     ZifRelease(v);
 }
 

@@ -1,5 +1,6 @@
 // The pause menu: its entries by game situation, each action, the confirm and completion callbacks and
 // the outside take-down by state.
+#include "savegame/MemCardDialogs.h"
 #include "tests/hud/HudPauseFixture.h"
 
 #include "career/MidRoundSave.h"
@@ -100,17 +101,19 @@ TEST_F(Pause, QuitAsksAndEachAnswerEndsTheRightWay) {
     gUIHud.ShowPauseMenu();
     gUIHud.onClose(V(IndexOf(kPauseQuit)));
     EXPECT_EQ(mOnlinePauseMenuState, kPauseQuitQuestion);
-    ASSERT_EQ(gHudPauseInterim.answers, (std::vector<std::string>{"UI_No", "UI_Yes"}));
-    EXPECT_EQ(gHudPauseInterim.question, "UI_MRS_ConfirmQuit");
+    ASSERT_EQ(gUIMemCardMenuPopup.mNumChoices, 2);
+    EXPECT_STREQ(gMemCardOptionsArray[0].labelKey.get(), "UI_No");
+    EXPECT_STREQ(gMemCardOptionsArray[1].labelKey.get(), "UI_Yes");
+    EXPECT_STREQ(gUIMemCardMenuPopup.mQuestion, Locale_GetString("UI_MRS_ConfirmQuit"));
     gg.pauseWord = kGuiPauseMenu;
-    gHudPauseInterim.callbacks[0]();  // no
+    gUIMemCardMenuPopup.onClose(UIResponseValue(0));  // no
     EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
     EXPECT_TRUE(PauseClosed());
 
     // Yes inside the tutorials marks them done and ends the tutorial instead of leaving the game.
     inTutorials = 1;
     fullVisible = 1;
-    gHudPauseInterim.callbacks[1]();
+    gUIMemCardMenuPopup.onClose(UIResponseValue(1));
     EXPECT_EQ(inTutorials, 0);
     EXPECT_EQ(doneSwingTutorial + doneAimingTutorial + donePartialShotTutorial + donePuttTutorial, 4);
     EXPECT_EQ(fullVisible, 0);
@@ -122,9 +125,9 @@ TEST_F(Pause, ConcedeAsksThenConcedesAndAdvances) {
     ASSERT_GE(IndexOf(kPauseConcede), 0);
     gUIHud.onClose(V(IndexOf(kPauseConcede)));
     EXPECT_EQ(mOnlinePauseMenuState, kPauseConcedeQuestion);
-    EXPECT_EQ(gHudPauseInterim.question, "IG_COMMON_Pause_1");
+    EXPECT_STREQ(gUIMemCardMenuPopup.mQuestion, Locale_GetString("IG_COMMON_Pause_1"));
     gUIHud.SetHudState(UIHud::kHudGolferIdle);
-    gHudPauseInterim.callbacks[1]();
+    gUIMemCardMenuPopup.onClose(UIResponseValue(1));
     EXPECT_EQ(gUIHud.GetHudState(), UIHud::kHudNone) << "the post-shot UI advanced";
     EXPECT_TRUE(Wrote("iHud.swingAnalyzer._visible=0"));
     EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
@@ -253,20 +256,25 @@ TEST_F(Pause, HideOnlinePauseMenuByState) {
     EXPECT_TRUE(PauseClosed());
 
     for (int32_t state : {kPauseQuitQuestion, kPauseConcedeQuestion}) {
-        const char* const answers[1] = {"UI_No"};
-        void (*const callbacks[1])() = {&UIHud::CancelQuit};
-        HudInterim_ShowQueryPopup("q", 1, answers, callbacks);
+        gUIMemCardMenuPopup.ShowQueryPopup("q", "UI_No", &UIHud::CancelQuit, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, 0);
+        ASSERT_TRUE(MC_ScreenUp(gUIMemCardMenuPopup));
         mOnlinePauseMenuState = state;
         gUIHud.HideOnlinePauseMenu();
-        EXPECT_FALSE(HudInterim_QueryPopupUp()) << state;
+        EXPECT_FALSE(MC_ScreenUp(gUIMemCardMenuPopup)) << state;
+        EXPECT_EQ(gUIMemCardMenuPopup.mShown, 0) << state;
         EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
         EXPECT_TRUE(PauseClosed()) << state;
+        for (int i = 0; i < 10; ++i) {
+            gUIMemCardMenuPopup.mSequence.ac = 1;
+            ZifThreadManager::UpdateThread(ZifThreadManager::GetManager());
+        }
     }
-    EXPECT_EQ(gHudPauseInterim.queryHides, 2);
     // A question already taken down is not hidden again, but the pause still closes.
+    const uint32_t closed = gUIMemCardMenuPopup.mState;
     mOnlinePauseMenuState = kPauseQuitQuestion;
     gUIHud.HideOnlinePauseMenu();
-    EXPECT_EQ(gHudPauseInterim.queryHides, 2);
+    EXPECT_EQ(gUIMemCardMenuPopup.mState, closed);
     EXPECT_TRUE(PauseClosed());
 
     mOnlinePauseMenuState = kPauseSwitchSticks;

@@ -2,6 +2,7 @@
 // nothing), the hoops state a replay leaves behind, practice's rules and finishing a hole, the tutorial's
 // objectives and restored options, and the training event's passing shots and hole target.
 #include <cstring>
+#include <string>
 
 #include "ai/Confidence.h"
 #include "core/GLOBALS.h"
@@ -10,6 +11,7 @@
 #include "game/GameFlowInterim.h"
 #include "golferstate/Replay.h"
 #include "modes/ArcadeModesInterim.h"
+#include "savegame/MemCardDialogs.h"
 #include "tests/modes/ModesFixture.h"
 
 namespace {
@@ -19,6 +21,7 @@ protected:
     void SetUp() override {
         ModesTest::SetUp();
         ArcadeInterim_Reset();
+        ClosePopup();
         LoadPlainCourses(1);
         game().SetCurrentCourse(0);
         gg.replaying = 0;
@@ -34,6 +37,13 @@ protected:
         WE_gWeatherMgr.bIntensityFixedByReplay = 0;
         ArcadeInterim_Reset();
         ModesTest::TearDown();
+    }
+    // The confirm popup back at rest (no UI runs here, so it never finishes opening).
+    static void ClosePopup() {
+        gUIMemCardConfirmPopup.mOpen = 0;
+        gUIMemCardConfirmPopup.mCallback = nullptr;
+        gUIMemCardConfirmPopup.mState = ZifScreenSubscriber::kClosed;
+        UIMemCardConfirmPopup::sMessage[0] = 0;
     }
     // A moment that passes the shot replay's checks: the current player record, hole 0, valid.
     void ValidMoment(int32_t mode, int16_t strokes, int16_t courseSetting) {
@@ -156,7 +166,8 @@ TEST_F(CoachedModesTest, TutorialObjectivesAreJudgedPerShot) {
     tutorialEvent.m_doneObjectives = 31;
     tutorialEvent.UpdateAfterShotTaken(0);
     EXPECT_EQ(tutorialEvent.m_doneObjectives, 63);
-    EXPECT_EQ(gArcadeInterim.popupAnswer, &ExitTutorial);
+    EXPECT_EQ(gUIMemCardConfirmPopup.mCallback, &ExitTutorial);
+    EXPECT_EQ(gUIMemCardConfirmPopup.mOpen, 1);
     EXPECT_TRUE(tutorialEvent.GameFinished(0));
 }
 
@@ -201,7 +212,7 @@ TEST_F(CoachedModesTest, ATrainingShotEventPassesAfterThreePassingShots) {
     EXPECT_EQ(trainingEvent.m_eventPassed, 1);
     EXPECT_EQ(gArcadeInterim.records[0].passed, 1);
     EXPECT_EQ(trainingEvent.SpecialBeforeEndTurnHudHint(), -1);
-    EXPECT_EQ(gArcadeInterim.popups, 1);
+    EXPECT_EQ(gUIMemCardConfirmPopup.mOpen, 1) << "the success popup";
     EXPECT_TRUE(trainingEvent.GameFinished(0));
 
     // A chip does not count in a pitch event, whatever its score; a kind above 6 reads no table.
@@ -230,14 +241,17 @@ TEST_F(CoachedModesTest, HolingOutAboveParFailsAndRestarts) {
     Lies({kLieInCup});
     trainingEvent.UpdateAfterShotTaken(0);
     EXPECT_EQ(trainingEvent.m_eventPassed, 0);
-    EXPECT_EQ(gArcadeInterim.popups, 1) << "the failure popup";
+    EXPECT_EQ(gUIMemCardConfirmPopup.mOpen, 1) << "the failure popup";
+    const std::string failure = UIMemCardConfirmPopup::sMessage;
+    ClosePopup();
     EXPECT_EQ(trainingEvent.m_instructions[0], 0);
 
     Strokes(0, {4});
     trainingEvent.UpdateAfterShotTaken(0);
     EXPECT_EQ(trainingEvent.m_eventPassed, 1);
     EXPECT_EQ(trainingEvent.m_holeTargetMet, 1);
-    EXPECT_EQ(gArcadeInterim.popups, 2) << "the success popup";
+    EXPECT_EQ(gUIMemCardConfirmPopup.mOpen, 1) << "the success popup";
+    EXPECT_NE(UIMemCardConfirmPopup::sMessage, failure);
 }
 
 }  // namespace

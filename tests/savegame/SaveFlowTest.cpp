@@ -1,6 +1,7 @@
 // The save-game machine and its save and load flows over the host storage, with scripted answers.
 #include <dirent.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/GLOBALS.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/savegame/SaveFixture.h"
+#include "tools/cli/SaveDialogDriver.h"
 #include "ui/ZifControllerListener.h"
 
 namespace {
@@ -19,16 +21,33 @@ std::vector<std::string> gLog;
 std::vector<int32_t> gAnswers;
 size_t gNextAnswer = 0;
 std::vector<int32_t> gCompletions;
+std::vector<std::string> gTexts;  // each dialog's message as shown
 
-void OnDialog() {
-    const MemCardDialogsInterim& d = gMemCardDialogs;
-    int32_t index = gNextAnswer < gAnswers.size() ? gAnswers[gNextAnswer++] : (d.open == d.List ? 0 : d.defaultChoice);
+// In a list of answers: the device is pulled out while the dialog waits (instead of an answer).
+constexpr int32_t kPull = -217;
+
+// Answers the dialog that waits through the screen's own answer path and logs "KIND COND CODES ANSWER".
+void OnDialog(savedialogs::Kind kind) {
+    const int32_t index =
+        gNextAnswer < gAnswers.size() ? gAnswers[gNextAnswer++] : savedialogs::DefaultChoice(kind);
+    if (index == kPull) {
+        // What the device poll finds when the device is gone.
+        MemCardMgr* m = gMemCardMgr;
+        if (m->m_nDevice >= 0 && m->m_nDevice < MemCardMgr::kDevices) m->m_bPresent[m->m_nDevice] = 0;
+        m->m_bDeviceChanged = 1;
+        gLog.push_back("pull");
+        return;
+    }
     std::string codes;
-    for (int32_t i = 0; i < d.numChoices; ++i) codes += (i ? "," : "") + std::to_string(gMemCardMgr->m_nChoiceResult[i]);
+    for (int32_t i = 0; i < savedialogs::Choices(kind); ++i)
+        codes += (i ? "," : "") + std::to_string(gMemCardMgr->m_nChoiceResult[i]);
     const int32_t code = index >= 0 && index < 6 ? gMemCardMgr->m_nChoiceResult[index] : -1;
-    gLog.push_back(std::to_string(gMemCardMgr->m_ePopupKind) + " " + std::to_string(gMemCardMgr->m_eCondition) + " " +
-                   codes + " " + std::to_string(code));
-    MC_AnswerOpenDialog(index);
+    gLog.push_back(std::to_string(savedialogs::gOpened.kind) + " " + std::to_string(savedialogs::gOpened.condition) +
+                   " " + codes + " " + std::to_string(code));
+    gTexts.push_back(kind == savedialogs::Kind::Confirm ? gUIMemCardConfirmPopup.mMessage
+                     : kind == savedialogs::Kind::Question ? gUIMemCardMenuPopup.mQuestion
+                                                           : gUIMemCardBrowsePopup.mMessage);
+    savedialogs::Answer(kind, index);
 }
 
 void Completed(int32_t v) { gCompletions.push_back(v); }
@@ -38,9 +57,9 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         SavedGameTask::ResetMachine();
-        gMemCardDialogs = MemCardDialogsInterim{};
-        gMemCardDialogs.onOpen = OnDialog;
+        savedialogs::Start();
         gLog.clear();
+        gTexts.clear();
         gAnswers.clear();
         gNextAnswer = 0;
         gCompletions.clear();
@@ -51,6 +70,7 @@ protected:
     }
     void TearDown() override {
         SavedGameTask::ResetMachine();
+        savedialogs::Stop();
         StorageTest::TearDown();
     }
     static void Name(int slot, const char* name) {
@@ -65,10 +85,17 @@ protected:
         MemCarMgrActionParam p{{0, word1, 0, 0}};
         UI_SetMemCardAction(code, p, Completed);
         for (int i = 0; i < 400; ++i) {
-            SavedGameTask::Update();
+            Frame();
             if (SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask && SavedGameTask::s_bMachineInIdleState) break;
         }
         ASSERT_EQ(SavedGameTask::s_pActiveTask, SavedGameTask::s_pIdleTask) << "the action did not end";
+    }
+    // One frame: the machine, the screens, then an answer to a dialog that waits.
+    static void Frame() {
+        SavedGameTask::Update();
+        savedialogs::Frame();
+        const savedialogs::Kind waiting = savedialogs::Waiting();
+        if (waiting != savedialogs::Kind::None) OnDialog(waiting);
     }
     std::map<std::string, std::vector<uint8_t>> Folder() const {
         std::map<std::string, std::vector<uint8_t>> files;
@@ -109,14 +136,14 @@ TEST_F(SaveFlowTest, TasksResumeWhereTheyAskedAndTheCompletionComesOnceAsInputIs
     SavedGameTask::Update();  // the parent pushes the child; the machine becomes busy
     EXPECT_EQ(SavedGameTask::s_pActiveTask, &gChild);
     EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, holdsBefore + 1);
-    EXPECT_TRUE(gMemCardDialogs.actionScreenUp);
+    EXPECT_TRUE(gUIMemCardAction.mState & (ZifScreenSubscriber::kOpening | ZifScreenSubscriber::kOpen));
     SavedGameTask::Update();  // child steps
     SavedGameTask::Update();  // child ends
     EXPECT_EQ(SavedGameTask::s_pActiveTask, &gParent);
     SavedGameTask::Update();  // parent resumes at 7 and ends
     EXPECT_EQ(gCompletions, std::vector<int32_t>{SGR_YES});
     EXPECT_EQ(ZifControllerListener::sGlobalDisableRefCount, holdsBefore);
-    EXPECT_FALSE(gMemCardDialogs.actionScreenUp);
+    EXPECT_TRUE(gUIMemCardAction.mState & ZifScreenSubscriber::kClosing) << "the action screen closes";
     SavedGameTask::Update();
     EXPECT_EQ(gCompletions.size(), 1u) << "one completion per action";
 
@@ -250,8 +277,10 @@ TEST_F(SaveFlowTest, MidRoundQuestions) {
         UI_SetMemCardAction(MCA_QUERY_USE_MRS, p, Completed);
         gAnswers = row.answers;
         gNextAnswer = 0;
-        for (int i = 0; i < 50 && SavedGameTask::s_pActiveTask != SavedGameTask::s_pIdleTask; ++i) SavedGameTask::Update();
-        SavedGameTask::Update();
+        for (int i = 0; i < 400 && !(SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask &&
+                                     SavedGameTask::s_bMachineInIdleState);
+             ++i)
+            Frame();
         EXPECT_EQ(gCompletions, std::vector<int32_t>{row.value}) << testing::PrintToString(gLog);
         EXPECT_EQ(round->IsValid(), row.kept);
         if (row.bound) {
@@ -326,3 +355,133 @@ TEST_F(SaveFlowTest, ACrashAtAnyStepLeavesTheOldSetOrTheNewOne) {
 }
 
 }  // namespace
+
+// The flows' edge cases as rows of set-up, scripted answers and expected dialogs ("KIND COND CODES ANSWER"),
+// completion value, load outcome and folder.
+TEST_F(SaveFlowTest, FlowRowsOfAnswersAndFaults) {
+    const auto saveAs = [this](int slot, const char* name) {
+        Name(slot, name);
+        Run(MCA_SAVE_USER, {0, 0, 0}, slot);
+    };
+    // Another profile saved with a stored round of its own (player 0's profile, renamed after): its file
+    // is kept for the round.
+    const auto storedRoundOfAnother = [&] {
+        MIDROUND_SAVE_t* round = USERMgr()->GetMidRoundSave();
+        Name(0, "Other");
+        round->userSlot = 0;
+        round->profileBound = 1;
+        round->store = 1;
+        round->gameModeId = 1;
+        round->hole = 3;
+        round->numPlayers = 1;
+        round->driverType = 0;
+        USERMgr()->GetUserInfoSlot(0, 0)->mPresent = 0;  // saved while not marked loaded: bound to the round
+        gCompletions.clear();
+        Run(MCA_SAVE_USER_MRS, {0, 0, 0});
+        ASSERT_EQ(gCompletions, std::vector<int32_t>{1}) << testing::PrintToString(gLog);
+        round->store = round->profileBound = 0;
+        round->hole = 0;
+        round->gameModeId = -1;
+        Name(0, "Player");
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> setUp;
+        int32_t code;
+        int32_t player;
+        std::vector<int32_t> answers;
+        std::vector<std::string> dialogs;
+        int32_t value;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"four profiles: a fifth replaces the picked third one",
+         [&] {
+             for (int i = 0; i < 4; ++i) saveAs(i, ("P" + std::to_string(i)).c_str());
+             Name(0, "Fifth");
+         },
+         MCA_SAVE_USER, 0, {0, 0, 1, 2, 0},
+         {"2 0 201,203,204 201", "4 1 201,203,204 201", "2 1 204,202 202", "5 1 221,221,221,221,204 221",
+          "2 1 201,203,204 201", "2 20 202 202"},
+         1,
+         [&] {
+             const std::vector<uint8_t> third = Get("User3");
+             const std::string text(third.begin(), third.end());
+             EXPECT_NE(text.find("Fifth"), std::string::npos) << "the picked profile was replaced";
+             const std::vector<uint8_t> second = Get("User2");
+             EXPECT_NE(std::string(second.begin(), second.end()).find("P1"), std::string::npos) << "the others stay";
+         }},
+        {"four profiles: an empty answer outside the list and then no keep every file",
+         [&] {
+             for (int i = 0; i < 4; ++i) saveAs(i, ("P" + std::to_string(i)).c_str());
+             Name(0, "Fifth");
+         },
+         MCA_SAVE_USER, 0, {0, 0, 1, 4, 2},
+         {"2 0 201,203,204 201", "4 1 201,203,204 201", "2 1 204,202 202", "5 1 221,221,221,221,204 204",
+          "4 1 201,203,204 204"},
+         -1, [&] { EXPECT_EQ(Get("User1").size(), kMCUserSize); }},
+        {"five replays: no on the replace confirmation writes nothing",
+         [&] {
+             for (int i = 0; i < 5; ++i) Run(MCA_SAVE_REPLAY, {0, 0});
+         },
+         MCA_SAVE_REPLAY, 0, {0, 1, 2, 1},
+         {"4 1 201,204 201", "2 1 204,202 202", "6 1 221,221,221,221,221,204 221", "2 1 201,203,204 203"}, 1,
+         nullptr},
+        {"five replays: yes replaces the picked one",
+         [&] {
+             for (int i = 0; i < 5; ++i) Run(MCA_SAVE_REPLAY, {0, 0});
+         },
+         MCA_SAVE_REPLAY, 0, {0, 1, 2, 0},
+         {"4 1 201,204 201", "2 1 204,202 202", "6 1 221,221,221,221,221,204 221", "2 1 201,203,204 201",
+          "2 20 202 202"},
+         1, nullptr},
+        {"auto-save: a profile already on the device is saved without a question",
+         [&] {
+             saveAs(0, "Player");
+             GLOBALS_SetOptionFlag(OPTION_AUTO_SAVE, 1);
+         },
+         MCA_SAVE_USER, 0, {}, {}, 1, [&] { EXPECT_TRUE(gAutoSaveInfo.bAutoSaveProfile); }},
+        {"identical names: the warning once, then the usual question",
+         [&] {
+             GLOBALS_SetOptionFlag(OPTION_AUTO_SAVE, 1);
+             gAutoSaveInfo.nIdenticalNameState = 1;
+         },
+         MCA_SAVE_USER, 0, {0, 2}, {"2 0 202 202", "2 0 201,203,204 204"}, -1,
+         [&] {
+             EXPECT_EQ(gAutoSaveInfo.nIdenticalNameState, 2);
+             EXPECT_FALSE(Has("User1"));
+         }},
+        {"-46: the stored round's file is in the way; yes writes again",
+         storedRoundOfAnother, MCA_SAVE_USER, 0, {0, 0, 0, 0},
+         {"2 0 201,203,204 201", "4 1 201,203,204 201", "2 20 201,203 201", "2 20 202 202"}, 1,
+         [&] { EXPECT_TRUE(Has("User2")); }},
+        {"-46: no goes back to the save prompt",
+         storedRoundOfAnother, MCA_SAVE_USER, 0, {0, 0, 1, 2},
+         {"2 0 201,203,204 201", "4 1 201,203,204 201", "2 20 201,203 203", "4 1 201,203,204 204"}, -1,
+         [&] { EXPECT_FALSE(Has("User2")); }},
+        {"full storage: the no-room list, continue without saving ends with 0",
+         [&] { NANDHostSetQuota(8, 4); }, MCA_SAVE_USER, 0, {0, 0}, {"2 0 201,203,204 201", "1 2 202,220 202"}, 0,
+         [&] { EXPECT_FALSE(Has("User1")); }},
+        {"removal during the overwrite question: continue without saving ends with 1",
+         [&] { saveAs(0, "Player"); }, MCA_SAVE_USER, 0, {0, 0, kPull, 0},
+         {"2 0 201,203,204 201", "4 1 201,203,204 201", "pull", "2 4 204 204"}, 1, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RemoveFolder(dir_);
+        ASSERT_TRUE(NANDHostSetRoot(dir_.c_str()));
+        NANDHostReset();
+        GLOBALS_SetOptionFlag(OPTION_AUTO_SAVE, 0);
+        gAutoSaveInfo = AutoSaveInfo_t{};
+        gMemCardMgr->m_nReservedFile = -1;
+        for (int i = 0; i < 4; ++i) Name(i, i == 0 ? "Player" : "");
+        if (row.setUp) row.setUp();
+        gLog.clear();
+        gCompletions.clear();
+        Run(row.code, row.answers, row.player);
+        EXPECT_EQ(gLog, row.dialogs);
+        EXPECT_EQ(gCompletions, std::vector<int32_t>{row.value});
+        if (row.check) row.check();
+    }
+    GLOBALS_SetOptionFlag(OPTION_AUTO_SAVE, 0);
+}

@@ -418,7 +418,7 @@ TEST_F(SaveSetTest, ACrashAtAnyStepOfAProfileSaveKeepsAWholeProfile) {
     ASSERT_EQ(MC_SaveUser(&args), MC_RESULT_OK);
     const uint32_t before = NANDHostStepCount();
     gMemCardMgr->m_bReplacing = 1;
-    gMemCardMgr->m_nReplaceUser = 1;
+    gMemCardMgr->m_nReplaceUser = 0;  // the replacement list's first item: the first profile file
     SetName(0, "New");
     ASSERT_EQ(MC_SaveUser(&args), MC_RESULT_OK);
     const uint32_t steps = NANDHostStepCount() - before;

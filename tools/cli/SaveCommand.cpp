@@ -28,8 +28,8 @@
 #include "platform/nand/NAND.h"
 #include "platform/os/OS.h"
 #include "savegame/MemCardActions.h"
-#include "savegame/MemCardDialogs.h"
 #include "savegame/SavedGameTask.h"
+#include "tools/cli/SaveDialogDriver.h"
 
 namespace {
 
@@ -222,18 +222,17 @@ bool sCompleted = false;
 
 void YieldPump(bool) {}
 
-// Answers a dialog as its screen would: the next listed index, else the default (or the first) choice.
-void AnswerDialog() {
-    const MemCardDialogsInterim& d = gMemCardDialogs;
-    const int32_t index = sNextAnswer < sAnswers.size() ? sAnswers[sNextAnswer++]
-                                                        : (d.open == MemCardDialogsInterim::List ? 0 : d.defaultChoice);
+// Answers a waiting dialog as the player would: the next listed index, else the default (or the first)
+// choice; prints what was shown and answered.
+void AnswerDialog(savedialogs::Kind kind) {
+    const int32_t n = savedialogs::Choices(kind);
+    const int32_t index = sNextAnswer < sAnswers.size() ? sAnswers[sNextAnswer++] : savedialogs::DefaultChoice(kind);
     std::string codes;
-    for (int32_t i = 0; i < d.numChoices && i < 6; ++i)
-        codes += (i ? "," : "") + std::to_string(gMemCardMgr->m_nChoiceResult[i]);
-    const int32_t answered = index >= 0 && index < d.numChoices && index < 6 ? gMemCardMgr->m_nChoiceResult[index] : index;
-    std::printf("dialog %d %d %s %d\n", static_cast<int>(gMemCardMgr->m_ePopupKind),
-                static_cast<int>(gMemCardMgr->m_eCondition), codes.empty() ? "-" : codes.c_str(), static_cast<int>(answered));
-    MC_AnswerOpenDialog(index);
+    for (int32_t i = 0; i < n && i < 6; ++i) codes += (i ? "," : "") + std::to_string(gMemCardMgr->m_nChoiceResult[i]);
+    const int32_t answered = index >= 0 && index < n && index < 6 ? gMemCardMgr->m_nChoiceResult[index] : index;
+    std::printf("dialog %d %d %s %d\n", static_cast<int>(savedialogs::gOpened.kind),
+                static_cast<int>(savedialogs::gOpened.condition), codes.empty() ? "-" : codes.c_str(), static_cast<int>(answered));
+    savedialogs::Answer(kind, index);
 }
 
 void Completed(int32_t value) {
@@ -276,7 +275,7 @@ int RunAction(const std::string& dir, const std::string& codeText, int32_t user,
     profile->SetUserName(name.c_str());
     profile->mValid = profile->mPresent = 1;
     sAnswers = answers;
-    gMemCardDialogs.onOpen = AnswerDialog;
+    savedialogs::Start();
     NANDHostReset();
     if (crashAfter > 0) NANDHostCrashAfterSteps(static_cast<uint32_t>(crashAfter));
     MemCarMgrActionParam param{{0, user, 0, 0}};
@@ -287,6 +286,9 @@ int RunAction(const std::string& dir, const std::string& codeText, int32_t user,
     }
     for (int frame = 0; frame < 100000; ++frame) {
         SavedGameTask::Update();
+        savedialogs::Frame();
+        const savedialogs::Kind waiting = savedialogs::Waiting();
+        if (waiting != savedialogs::Kind::None) AnswerDialog(waiting);
         if (NANDHostCrashed()) {
             std::printf("crash %lld\n", static_cast<long long>(crashAfter));
             std::fflush(stdout);
@@ -294,6 +296,7 @@ int RunAction(const std::string& dir, const std::string& codeText, int32_t user,
         }
         if (SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask && SavedGameTask::s_bMachineInIdleState) break;
     }
+    savedialogs::Stop();
     if (sCompleted) std::printf("done %d outcome=%d\n", static_cast<int>(sCompletion), static_cast<int>(record.m_nLoadOutcome));
     else std::printf("done none outcome=%d\n", static_cast<int>(record.m_nLoadOutcome));
     return 0;
