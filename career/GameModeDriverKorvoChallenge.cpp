@@ -73,10 +73,7 @@ int32_t Prize(int32_t money, int32_t medal) {
 }  // namespace
 
 bool GameModeDriverKorvoChallenge::QueryInterface(GM_DriverType_t type, void*& out) {
-    if (type != GM_DRIVER_CHALLENGE) {
-        out = nullptr;
-        return false;
-    }
+    if (type != GM_DRIVER_CHALLENGE) return false;
     out = this;
     return true;
 }
