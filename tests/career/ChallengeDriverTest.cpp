@@ -291,6 +291,29 @@ TEST_F(ChallengeDriverTest, PlayersTeesAndPins) {
     for (int32_t h : {0, 17}) EXPECT_EQ(game().GetFlagPositionIndex(h), 2) << h;
 }
 
+// Starting the selected event: its game mode (a match without torrex moments), the new-event flag, no
+// reactive proofing, specials or handicaps, the just-won flag cleared, the players seated.
+TEST_F(ChallengeDriverTest, StartingAnEventSetsUpItsGame) {
+    game().SetReactiveKorvoProofing(1);
+    game().SetHandicapped(1);
+    game().eventStartPending = 0;
+    d().m_justWon = 1;
+    d().m_flag = 0;
+    d().SelectEvent(0);
+    d().StartEvent();
+    EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 1);
+    ASSERT_NE(GameMgr()->GetGameMode(), nullptr);
+    EXPECT_EQ(GameMgr()->GetGameMode()->m_specialMeterMoments, 0);
+    EXPECT_EQ(game().eventStartPending, 1);
+    EXPECT_EQ(game().ReactiveKorvoProofingOn(), 0);
+    EXPECT_EQ(game().GetSpecials(), 0);
+    EXPECT_EQ(game().IsHandicapped(), 0);
+    EXPECT_EQ(d().m_flag, 1);
+    EXPECT_EQ(d().JustWonGame(), 0);
+    EXPECT_EQ(gg.numberOfPlayers, 2);
+    EXPECT_EQ(gg.golfer[1], 30);
+}
+
 TEST_F(ChallengeDriverTest, AnEliminationEventBuildsBothLineups) {
     ElimLineupManager* lineups = ElimLineupManager::GetSingletonPtr();
     ASSERT_NE(lineups, nullptr);

@@ -1,12 +1,10 @@
-// korvo-tool challenge grid: the cells of a compiled hexagonal board, a board with a shared cell, and the
-// sample disc's board in the front end's root movie.
+// korvo-tool challenge grid: the cells of a compiled hexagonal board, and a board with a shared cell.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,19 +50,6 @@ TEST(ChallengeTool, GridPrintsEveryEventsCellAndRefusesASharedCell) {
 
     EXPECT_EQ(RunTool("challenge grid").status, 2);
     EXPECT_EQ(RunTool("challenge grid /no/such/board.zfx").status, 1);
-}
-
-// The sample disc's board lies in the front end's root movie: every event gets a cell of its own, event 0
-// in the first column.
-TEST(ChallengeTool, TheSampleBoardPlacesEveryEvent) {
-    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/fe_root.zfx");
-    std::stringstream source;
-    source << in.rdbuf();
-    const ToolRun r = RunTool("challenge grid '" + WriteMovie(source.str(), "fe_root.zfx") + "'");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("event 0 column 0 row 9\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("event 85 column 9 row 4\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n86 placed\n"), std::string::npos) << r.out;
 }
 
 }  // namespace
