@@ -190,10 +190,10 @@ void GameModeDriverKorvoChallenge::SetupEliminationGame(int32_t event) {
     lineups->ResetLineup();
     const int32_t opponents = e.m_numOpponents < 0 ? 0 : (e.m_numOpponents > kMaxOpponents ? kMaxOpponents : e.m_numOpponents);
     for (int32_t k = 0; k < opponents; ++k) {
-        const UserInfo* member = GetTeamUserInfo(0, m_teamMembers[k]);
+        UserInfo* member = GetTeamUserInfo(0, m_teamMembers[k]);
         if (member && member->GetGolferType() == kCreatedGolferType) {
             CrapGolferDescriptor d{};
-            std::snprintf(d.name, sizeof d.name, "%s", const_cast<UserInfo*>(member)->GetUserName());
+            std::snprintf(d.name, sizeof d.name, "%s", member->GetUserName());
             d.index = m_teamMembers[k];
             lineups->AddGolferToLineup(0, kCreatedGolferType, 0, gg.controller[0], &d,
                                        static_cast<SWING_STYLE_e>(member->mSwingMechanic),
