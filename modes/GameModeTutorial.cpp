@@ -217,10 +217,11 @@ void GameModeTutorial::EndGolferTurn(PlayerNumber_t player) {
     const int32_t course = before ? before->course : -1;
     driver->m_subScreen = 0;
     ++driver->m_lesson;
-    if (const GameModeDriverTrainingEvent::TutorialEvent* next = CurrentLesson(*driver)) {
-        GameModeDriverTrainingEvent::TutorialEvent* lesson = &driver->m_lessons[driver->m_lesson];
-        driver->SetTrainingData(lesson);
-        if (next->course == course)
+    // After the last lesson nothing follows.
+    if (CurrentLesson(*driver)) {
+        GameModeDriverTrainingEvent::TutorialEvent& next = driver->m_lessons[driver->m_lesson];
+        driver->SetTrainingData(&next);
+        if (next.course == course)
             driver->PostHoleLoadInit();
         else
             driver->StartEvent();
