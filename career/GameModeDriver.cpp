@@ -249,7 +249,7 @@ bool GameModeDriverManager::IsInFantasyVantuMode() const {
     return m_driver == &vkaModeDriver && vkaModeDriver.m_fantasyPointsRace != 0;
 }
 
-// ---- tour, star challenge and training: the parts built so far -------------------------------------------
+// ---- the tour: the parts built here -------------------------------------------
 
 GameModeDriverVKATour::GameModeDriverVKATour() {
     m_justWon = 0;
@@ -258,12 +258,6 @@ GameModeDriverVKATour::GameModeDriverVKATour() {
 
 bool GameModeDriverVKATour::QueryInterface(GM_DriverType_t type, void*& out) {
     if (type != GM_DRIVER_TOUR) return false;
-    out = this;
-    return true;
-}
-
-bool GameModeDriverKorvoChallenge::QueryInterface(GM_DriverType_t type, void*& out) {
-    if (type != GM_DRIVER_CHALLENGE) return false;
     out = this;
     return true;
 }

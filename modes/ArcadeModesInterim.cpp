@@ -27,17 +27,3 @@ void UI_CallMovieClipFunction(const char* clip, const char* function, const char
                                (argument ? argument : "");
 }
 
-bool TrainingDriver_IsCurrent() { return gArcadeInterim.driverCurrent != 0; }
-
-TrainingDriverRecord* TrainingDriver_CurrentRecord() {
-    const int32_t i = gArcadeInterim.objectiveIndex;
-    if (!gArcadeInterim.driverCurrent || i < 0 || i >= gArcadeInterim.recordCount || i >= 8) return nullptr;
-    return &gArcadeInterim.records[i];
-}
-
-int32_t& TrainingDriver_ObjectiveIndex() { return gArcadeInterim.objectiveIndex; }
-uint8_t& TrainingDriver_ObjectiveChanged() { return gArcadeInterim.objectiveChanged; }
-int32_t TrainingDriver_IntroductionComment() { return gArcadeInterim.introComment; }
-void TrainingDriver_SetTrainingData() { ++gArcadeInterim.setTrainingData; }
-void TrainingDriver_PostHoleLoadInit() { ++gArcadeInterim.postHoleLoadInit; }
-void TrainingDriver_StartEvent() { ++gArcadeInterim.startEvent; }

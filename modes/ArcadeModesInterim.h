@@ -10,19 +10,6 @@
 
 #include "game/IGameData.h"
 
-// ---- the training-event driver's record ----------------------------------------------------------------
-// One training event or tutorial objective, as the training-event driver keeps it: course, round hole
-// (0-17), kind (0-5 a shot event of that shot type, 6 a hole event), target score, passed flag and, for
-// the tutorial, the objective kind (0-5).
-struct TrainingDriverRecord {
-    uint8_t course = 0;
-    uint8_t roundHole = 0;
-    uint8_t kind = 0;
-    int8_t targetScore = 0;
-    uint8_t passed = 0;
-    uint8_t objectiveKind = 0;
-};
-
 // INTERIM: what the stand-ins below were asked, and the answers tests set.
 struct ArcadeInterimState {
     // The HUD.
@@ -35,14 +22,6 @@ struct ArcadeInterimState {
     };
     std::vector<MidShot> midShotMessages;  // UILowImpactMessages::AddMidShotMessage
     std::string movieCall;                 // the last movie-clip call: "clip function argument"
-    // The training-event driver.
-    uint8_t driverCurrent = 0;  // the training-event driver is the current career driver
-    TrainingDriverRecord records[8];
-    int32_t recordCount = 0;
-    int32_t objectiveIndex = 0;
-    uint8_t objectiveChanged = 0;
-    int32_t introComment = 0;
-    int32_t setTrainingData = 0, postHoleLoadInit = 0, startEvent = 0;
 };
 extern ArcadeInterimState gArcadeInterim;
 // INTERIM: recordings cleared and the answers set back (tests).
@@ -63,17 +42,3 @@ const char* GetFeedbackArrowFrame(PlayerNumber_t player);
 #include "hud/GUI.h"
 // INTERIM: calling a movie clip's function from game code is not built; the call is recorded.
 void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument);
-
-// ---- the training-event driver -----------------------------------------------------------------------------
-// INTERIM: the training-event driver's events are not built. Whether it is the current driver, its
-// current record, objective index, objective-changed flag and introduction comment are fields of
-// gArcadeInterim; taking the next record, restarting on the hole and starting an event are counted
-// (taking the next record makes records[objectiveIndex] current).
-bool TrainingDriver_IsCurrent();
-TrainingDriverRecord* TrainingDriver_CurrentRecord();
-int32_t& TrainingDriver_ObjectiveIndex();
-uint8_t& TrainingDriver_ObjectiveChanged();
-int32_t TrainingDriver_IntroductionComment();
-void TrainingDriver_SetTrainingData();
-void TrainingDriver_PostHoleLoadInit();
-void TrainingDriver_StartEvent();

@@ -6,6 +6,7 @@
 #include "ai/Confidence.h"
 #include "ai/Expert.h"
 #include "audio/Gaud.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
@@ -45,6 +46,20 @@ float Horizontal(const float* a, const float* b) {
 }
 
 void UnpauseAnswer() { GO_vUnPauseGame(); }
+
+// The training-event driver when it is the current driver, else null.
+GameModeDriverTrainingEvent* TrainingDriver() {
+    GameModeDriverManager* mgr = GMDriverMgr();
+    GameModeDriver* driver = mgr ? mgr->GetGameModeDriver() : nullptr;
+    void* out = nullptr;
+    if (driver && driver->QueryInterface(GM_DRIVER_TRAINING, out)) return static_cast<GameModeDriverTrainingEvent*>(out);
+    return nullptr;
+}
+
+// The lesson the tutorial is on, null past the last one.
+const GameModeDriverTrainingEvent::TutorialEvent* CurrentLesson(const GameModeDriverTrainingEvent& d) {
+    return d.m_lesson >= 0 && d.m_lesson < 6 ? &d.m_lessons[d.m_lesson] : nullptr;
+}
 
 }  // namespace
 
@@ -92,10 +107,13 @@ bool GameModeTutorial::QueryInterface(GM_ModeType_t type, void*& out) {
 }
 
 void GameModeTutorial::Update() {
-    if (!m_introStarted && TrainingDriver_IsCurrent()) {
+    const GameModeDriverTrainingEvent* driver = TrainingDriver();
+    if (!m_introStarted && driver) {
         m_introStarted = 1;
-        const int32_t id = TrainingDriver_IntroductionComment() +
-                           (static_cast<int32_t>(Locale_GetLanguage()) == 1 ? kSecondLanguageOffset : 0);
+        // The introduction is the spoken line of the lesson's current sub-screen.
+        const GameModeDriverTrainingEvent::TutorialEvent* lesson = CurrentLesson(*driver);
+        const int32_t line = lesson ? lesson->m_firstSubScreen + driver->m_subScreen : 0;
+        const int32_t id = line + (static_cast<int32_t>(Locale_GetLanguage()) == 1 ? kSecondLanguageOffset : 0);
         Gaud_StartComment(kIntroPlaylist, static_cast<uint16_t>(id), kCommentAfterCurrent);
     }
     if (!m_objectivesShown && !GOLFERSTATE_IsFlybyState(GOLFERSTATE_GetCurrentState(0))) {
@@ -107,11 +125,11 @@ void GameModeTutorial::Update() {
 }
 
 bool GameModeTutorial::HoleFinished(PlayerNumber_t, uint8_t) {
-    return TrainingDriver_IsCurrent() && m_doneObjectives == kAllObjectives;
+    return TrainingDriver() && m_doneObjectives == kAllObjectives;
 }
 
 bool GameModeTutorial::GameFinished(uint8_t) {
-    return TrainingDriver_IsCurrent() && m_doneObjectives == kAllObjectives;
+    return TrainingDriver() && m_doneObjectives == kAllObjectives;
 }
 
 void GameModeTutorial::UpdateAfterShotTaken(PlayerNumber_t player) {
@@ -119,8 +137,11 @@ void GameModeTutorial::UpdateAfterShotTaken(PlayerNumber_t player) {
         m_pendingHint = -1;
         return;
     }
-    const TrainingDriverRecord* record = TrainingDriver_CurrentRecord();
-    if (!record || player < 0 || player >= 4) return;
+    const GameModeDriverTrainingEvent* driver = TrainingDriver();
+    const GameModeDriverTrainingEvent::TutorialEvent* lesson = driver ? CurrentLesson(*driver) : nullptr;
+    if (!lesson || !driver->m_trainingEvent || player < 0 || player >= 4) return;
+    // The objective of the lesson is its number.
+    const int32_t objective = lesson->m_index;
     const PhysicsBall_t& ball = GetGamePlayer(player)->shot.ball;
     const int32_t lie = ball.lie;
     const float toPin = GM_DistanceToCup(ball.position);
@@ -129,7 +150,7 @@ void GameModeTutorial::UpdateAfterShotTaken(PlayerNumber_t player) {
     bool met = false;
     int32_t bit = 0;
     m_forcedTarget = 0;
-    switch (record->objectiveKind) {
+    switch (objective) {
         case 0:
             met = Horizontal(ball.launchPoint, ball.position) > kLongDrive && lie == ::kLieFairway;
             bit = 1;
@@ -156,13 +177,13 @@ void GameModeTutorial::UpdateAfterShotTaken(PlayerNumber_t player) {
             break;
         default:
             // An objective kind outside 0-5 is never met.
-            Diag_Printf("tutorial: objective kind %d is outside 0-5; the shot does not meet it", record->objectiveKind);
+            Diag_Printf("tutorial: objective kind %d is outside 0-5; the shot does not meet it", objective);
             break;
     }
     static constexpr float kForced[2][4] = {{-154.6f, 20.0f, -65.5f, 1.0f}, {-194.1f, 20.0f, 42.3f, 1.0f}};
-    if (record->objectiveKind == 1 || record->objectiveKind == 2) {
+    if (objective == 1 || objective == 2) {
         m_forcedTarget = 1;
-        std::memcpy(m_forcedTargetPosition, kForced[record->objectiveKind - 1], sizeof m_forcedTargetPosition);
+        std::memcpy(m_forcedTargetPosition, kForced[objective - 1], sizeof m_forcedTargetPosition);
     }
     m_objectiveMet = met ? 1 : 0;
     if (met) {
@@ -187,24 +208,26 @@ void GameModeTutorial::OverrideTarget(float* target) {
 
 void GameModeTutorial::EndGolferTurn(PlayerNumber_t player) {
     GameModeBase::EndGolferTurn(player);
-    if (!TrainingDriver_IsCurrent()) return;
+    GameModeDriverTrainingEvent* driver = TrainingDriver();
+    if (!driver) return;
     if (!m_objectiveMet) {
-        TrainingDriver_PostHoleLoadInit();
+        driver->PostHoleLoadInit();
         return;
     }
-    const TrainingDriverRecord* before = TrainingDriver_CurrentRecord();
+    const TrainingEvent* before = driver->m_trainingEvent;
     const int32_t course = before ? before->course : -1;
-    int32_t& index = TrainingDriver_ObjectiveIndex();
-    ++index;
-    if (index < 6) {
-        TrainingDriver_SetTrainingData();
-        const TrainingDriverRecord* next = TrainingDriver_CurrentRecord();
-        if (next && next->course == course)
-            TrainingDriver_PostHoleLoadInit();
+    driver->m_subScreen = 0;
+    ++driver->m_lesson;
+    // After the last lesson nothing follows.
+    if (CurrentLesson(*driver)) {
+        GameModeDriverTrainingEvent::TutorialEvent& next = driver->m_lessons[driver->m_lesson];
+        driver->SetTrainingData(&next);
+        if (next.course == course)
+            driver->PostHoleLoadInit();
         else
-            TrainingDriver_StartEvent();
+            driver->StartEvent();
     }
-    TrainingDriver_ObjectiveChanged() = 1;
+    driver->m_textShowing = 1;
 }
 
 const char* GameModeTutorial::GetHighImpactShotMessage() {
@@ -282,15 +305,15 @@ bool GameModeTrainingEvent::QueryInterface(GM_ModeType_t type, void*& out) {
 }
 
 void GameModeTrainingEvent::LoadHole() {
-    if (TrainingDriver_IsCurrent()) m_record = TrainingDriver_CurrentRecord();
+    if (const GameModeDriverTrainingEvent* driver = TrainingDriver()) m_record = driver->m_trainingEvent;
     if (!m_record) return;
-    if (m_record->kind == kHoleEvent) {
+    if (m_record->type == kHoleEvent) {
         const char* name = CourseTable::getCourseLongName(m_record->course);
         UICheckedFormatLocalised(m_instructions, sizeof m_instructions, "UI_TEStartTemplateHole", "si",
-                                 name ? name : "", static_cast<int>(m_record->roundHole + 1));
+                                 name ? name : "", static_cast<int>(m_record->hole + 1));
     } else {
         OverrideShotReset(0);
-        const char* word = ShotTypeWord(m_record->kind);
+        const char* word = ShotTypeWord(m_record->type);
         UICheckedFormatLocalised(m_instructions, sizeof m_instructions, "UI_TEStartTemplateShot", "ss", word, word);
     }
     m_startDistanceToPin = EXPERT_GetDistanceToPin(GetGamePlayerCoreShotInfo(0));
@@ -302,7 +325,7 @@ void GameModeTrainingEvent::InitConfidence() {
 
 void GameModeTrainingEvent::OverrideShotReset(PlayerNumber_t player) {
     if (!m_record || player < 0 || player >= 4) return;
-    const int32_t kind = m_record->kind;
+    const int32_t kind = m_record->type;
     if (kind < 0 || kind >= kConfShotTypes) return;
     CoreShotInfo_t& shot = GetGamePlayer(player)->shot;
     shot.shotType = kind;
@@ -318,28 +341,28 @@ void GameModeTrainingEvent::ShowResultPopup(const char* key) {
     const char* course = m_record ? CourseTable::getCourseLongName(m_record->course) : nullptr;
     Locale_SubstToken(text, sizeof text, "<name>", "%s", name ? name : "");
     Locale_SubstToken(text, sizeof text, "<course>", "%s", course ? course : "");
-    Locale_SubstToken(text, sizeof text, "<hole>", "%d", m_record ? m_record->roundHole + 1 : 0);
+    Locale_SubstToken(text, sizeof text, "<hole>", "%d", m_record ? m_record->hole + 1 : 0);
     Locale_SubstToken(text, sizeof text, "<event>", "%s",
-                      Locale_GetString(m_record && m_record->kind == kHoleEvent ? "UI_HoleTypeEvent" : "UI_ShotTypeEvent"));
-    Locale_SubstToken(text, sizeof text, "<score>", "%d", m_record ? m_record->targetScore : 0);
+                      Locale_GetString(m_record && m_record->type == kHoleEvent ? "UI_HoleTypeEvent" : "UI_ShotTypeEvent"));
+    Locale_SubstToken(text, sizeof text, "<score>", "%d", m_record ? m_record->value : 0);
     gUIMemCardConfirmPopup.ShowConfirmPopup(text, UnpauseAnswer, 0, 0);
     Go_vPauseGame(GLO_PAUSE_HOMEBUTTON);
 }
 
 void GameModeTrainingEvent::UpdateAfterShotTaken(PlayerNumber_t player) {
     m_pendingHint = -1;
-    if (gg.replaying || !TrainingDriver_IsCurrent() || !m_record || player < 0 || player >= 4) return;
+    if (gg.replaying || !TrainingDriver() || !m_record || player < 0 || player >= 4) return;
     GamePlayer* gp = GetGamePlayer(player);
     const CoreShotInfo_t& shot = gp->shot;
     Confidence* confidence = GetUserConfidence(player);
-    const int32_t kind = m_record->kind;
+    const int32_t kind = m_record->type;
     if (kind > kHoleEvent) {
         Diag_Printf("training event: record kind %d is outside 0-6; the shot is not judged", kind);
         return;
     }
     const int32_t score = confidence ? confidence->CalculateShotScore(player, shot.shotType, shot.club) : 0;
     const int32_t roundScore = GM_GetPlayerRoundScoreThroughHole(player, kRoundHoles);
-    const int32_t par = GM_GetHolePar(m_record->course, m_record->roundHole);
+    const int32_t par = GM_GetHolePar(m_record->course, m_record->hole);
     const float toPin = GM_DistanceToCup(shot.ball.position);
     const uint8_t wasPassed = m_eventPassed;
     if (kind == kHoleEvent) {
@@ -385,7 +408,8 @@ void GameModeTrainingEvent::UpdateAfterShotTaken(PlayerNumber_t player) {
     }
     if (m_eventPassed && !wasPassed) {
         m_pendingHint = -1;
-        m_record->passed = 1;
+        // A passed event's state byte frees its slot: it leaves the player's list of training events.
+        m_record->state = 1;
         ShowResultPopup("UI_TrainingEventSuccessful_000");
     }
 }
@@ -394,7 +418,7 @@ const char* GameModeTrainingEvent::GetHighImpactShotMessage(int32_t kind) {
     if (kind == GameModeTutorial::kHintBadShot) {
         _sfstrcpy(nullptr, 0, m_feedback, Locale_GetString("UI_HdBadShot"), sizeof m_feedback);
     } else if (kind == GameModeTutorial::kHintGreatShot) {
-        const int32_t recordKind = m_record ? m_record->kind : kHoleEvent;
+        const int32_t recordKind = m_record ? m_record->type : kHoleEvent;
         UICheckedFormatLocalised(m_feedback, sizeof m_feedback, "UI_HdGoodShot", "is",
                                  static_cast<int>(kPassesNeeded - m_passingShots), ShotTypeWord(recordKind));
     } else {
@@ -407,7 +431,7 @@ void GameModeTrainingEvent::EndGolferTurn(PlayerNumber_t player) {
     GameModeBase::EndGolferTurn(player);
     m_instructions[0] = 0;
     if (!m_record || player < 0 || player >= 4) return;
-    const int32_t kind = m_record->kind;
+    const int32_t kind = m_record->type;
     if (kind >= 0 && kind < kHoleEvent && !m_eventPassed) {
         m_gameData->mulliganType = 1;
         GM_PlayerTakeMulligan(player);

@@ -8,6 +8,7 @@
 
 #include "game/GameModeBase.h"
 #include "game/PhysicsBall.h"
+#include "ai/Confidence.h"
 #include "modes/ArcadeModesInterim.h"
 
 class GameModeTutorial : public GameModeBase {
@@ -81,7 +82,7 @@ public:
     // The localised word of shot event kind 0-5 (empty for a hole event or any other kind).
     static const char* ShotTypeWord(int32_t kind);
 
-    TrainingDriverRecord* m_record = nullptr;
+    TrainingEvent* m_record = nullptr;  // the training driver's current event
     int16_t m_passingShots = 0;
     uint8_t m_eventPassed = 0;
     uint8_t m_holeTargetMet = 0;

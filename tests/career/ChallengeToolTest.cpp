@@ -16,16 +16,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WriteBoard(const std::string& name, const challenge_board::ClipPosition (&at)[kNumDimples]) {
+std::string WriteMovie(const std::string& source, const std::string& name) {
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(zfxw::CompileMovie(challenge_board::BoardSource(at).Movie(), name, bytes, error)) << error;
+    EXPECT_TRUE(zfxw::CompileMovie(source, name, bytes, error)) << error;
     const fs::path d = fs::temp_directory_path() / ("korvo_challenge_" + std::to_string(getpid()));
     fs::create_directories(d);
     const fs::path file = d / name;
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return file.string();
+}
+
+std::string WriteBoard(const std::string& name, const challenge_board::ClipPosition (&at)[kNumDimples]) {
+    return WriteMovie(challenge_board::BoardSource(at).Movie(), name);
 }
 
 TEST(ChallengeTool, GridPrintsEveryEventsCellAndRefusesASharedCell) {

@@ -136,8 +136,9 @@ TEST_F(DriverTest, CreatingTheTourClearsItsFlagsAndFantasyModeFollowsThem) {
 TEST_F(DriverTest, TheBaseForwardsToTheGameModeAndAnswersDefaultsWithoutOne) {
     RecordingMode mode;
     GameMgr()->SetGameModeForTest(&mode);
-    // The star-challenge driver keeps the base's forwarding.
-    GameModeDriver& d = korvoChallengeModeDriver;
+    // A driver that keeps the base's operations.
+    GameModeDriver base;
+    GameModeDriver& d = base;
     EXPECT_TRUE(d.GameFinished(1));
     EXPECT_TRUE(d.GoToPlayoff(2));
     d.StartGamePreData();
@@ -175,12 +176,13 @@ TEST_F(DriverTest, TheBaseForwardsToTheGameModeAndAnswersDefaultsWithoutOne) {
     EXPECT_FALSE(d.IsSpudHudUsed());
 }
 
-TEST_F(DriverTest, QuickPlayAndEliminationForwardTheScoreStringOrLeaveTheBuffer) {
+TEST_F(DriverTest, QuickPlayEliminationAndChallengeForwardTheScoreStringOrLeaveTheBuffer) {
     RecordingMode mode;
     for (GameModeDriver* d : {static_cast<GameModeDriver*>(&traditionalModeDriver),
                               static_cast<GameModeDriver*>(&vkaGrudgeMatchModeDriver),
                               static_cast<GameModeDriver*>(&eliminationModeDriver),
-                              static_cast<GameModeDriver*>(&rteModeDriver)}) {
+                              static_cast<GameModeDriver*>(&rteModeDriver),
+                              static_cast<GameModeDriver*>(&korvoChallengeModeDriver)}) {
         char text[16] = "untouched";
         GameMgr()->SetGameModeForTest(&mode);
         d->GetCurrentScoreString(text, sizeof text);

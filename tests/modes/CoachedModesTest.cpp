@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ai/Confidence.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
 #include "course/Weather.h"
@@ -36,6 +37,8 @@ protected:
         GameModeSkillz18::m_ringScale = 1.0f;
         WE_gWeatherMgr.bIntensityFixedByReplay = 0;
         ArcadeInterim_Reset();
+        GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
+        trainingEventModeDriver.Reset();
         ModesTest::TearDown();
     }
     // The confirm popup back at rest (no UI runs here, so it never finishes opening).
@@ -62,13 +65,22 @@ protected:
         m.weather = 40;
         m.seed = 1234u;
     }
-    void Driver(std::initializer_list<TrainingDriverRecord> records) {
-        gArcadeInterim.driverCurrent = 1;
-        int32_t n = 0;
-        for (const TrainingDriverRecord& r : records) gArcadeInterim.records[n++] = r;
-        gArcadeInterim.recordCount = n;
-        gArcadeInterim.objectiveIndex = 0;
+    static GameModeDriverTrainingEvent& D() { return trainingEventModeDriver; }
+    // The training driver current, playing a training event of this type (6 a hole event) on round hole 0.
+    void Training(uint8_t type) {
+        GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TRAINING);
+        event_ = TrainingEvent{};
+        event_.type = type;
+        D().m_trainingEvent = &event_;
     }
+    // The training driver current, running the tutorial on lesson 0 with this objective.
+    void Tutorial(int32_t objective) {
+        GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TRAINING);
+        D().m_lesson = 0;
+        D().m_lessons[0].m_index = objective;
+        D().m_trainingEvent = &D().m_lessons[0];
+    }
+    TrainingEvent event_{};
 };
 
 TEST_F(CoachedModesTest, AnInvalidMomentChangesNothingAndTheReplayEnds) {
@@ -142,7 +154,7 @@ TEST_F(CoachedModesTest, TutorialObjectivesAreJudgedPerShot) {
     };
     for (const Case& c : cases) {
         Use(11, 1);
-        Driver({{0, 0, 0, 0, 0, c.objective}});
+        Tutorial(c.objective);
         PhysicsBall_t& ball = P(0).shot.ball;
         std::memset(ball.launchPoint, 0, sizeof ball.launchPoint);
         BallAt(0, 0.0f, c.travel);
@@ -155,7 +167,7 @@ TEST_F(CoachedModesTest, TutorialObjectivesAreJudgedPerShot) {
     }
     // While a replay runs nothing is judged and no hint is set.
     Use(11, 1);
-    Driver({{0, 0, 0, 0, 0, 5}});
+    Tutorial(5);
     Lies({kLieInCup});
     gg.replaying = 1;
     tutorialEvent.UpdateAfterShotTaken(0);
@@ -169,6 +181,36 @@ TEST_F(CoachedModesTest, TutorialObjectivesAreJudgedPerShot) {
     EXPECT_EQ(gUIMemCardConfirmPopup.mCallback, &ExitTutorial);
     EXPECT_EQ(gUIMemCardConfirmPopup.mOpen, 1);
     EXPECT_TRUE(tutorialEvent.GameFinished(0));
+}
+
+// A met objective moves the training driver to the next lesson (its first sub-screen, its event current,
+// the text flag set); a missed one keeps the lesson; after the sixth lesson nothing follows.
+TEST_F(CoachedModesTest, AMetObjectiveMovesTheTrainingDriverToTheNextLesson) {
+    Use(11, 1);
+    Tutorial(0);
+    D().m_subScreen = 3;
+    tutorialEvent.m_objectiveMet = 0;
+    tutorialEvent.EndGolferTurn(0);
+    EXPECT_EQ(D().m_lesson, 0);
+    EXPECT_EQ(D().m_subScreen, 3);
+    EXPECT_EQ(D().m_textShowing, 0);
+
+    tutorialEvent.m_objectiveMet = 1;
+    tutorialEvent.EndGolferTurn(0);
+    EXPECT_EQ(D().m_lesson, 1);
+    EXPECT_EQ(D().m_subScreen, 0);
+    EXPECT_EQ(D().m_trainingEvent, &D().m_lessons[1]);
+    EXPECT_EQ(D().m_textShowing, 1);
+
+    D().m_lesson = 5;
+    D().m_trainingEvent = &D().m_lessons[5];
+    tutorialEvent.EndGolferTurn(0);
+    EXPECT_EQ(D().m_lesson, 6);
+    EXPECT_EQ(D().m_trainingEvent, &D().m_lessons[5]);
+    // Past the last lesson no shot is judged.
+    Lies({kLieInCup});
+    tutorialEvent.UpdateAfterShotTaken(0);
+    EXPECT_EQ(tutorialEvent.m_objectiveMet, 1) << "unchanged";
 }
 
 TEST_F(CoachedModesTest, LeavingTheTutorialRestoresTheOptions) {
@@ -199,7 +241,7 @@ TEST_F(CoachedModesTest, ATrainingShotEventPassesAfterThreePassingShots) {
     // The shot score comes from the confidence model; a created golfer's empty history scores what the
     // model gives, so the passing decision is checked on the putt rule and on the shot type.
     Use(35, 1);
-    Driver({{0, 0, 0, 0, 0, 0}});  // a putt event
+    Training(0);  // a putt event
     trainingEvent.LoadHole();
     trainingEvent.m_startDistanceToPin = 10.0f;
     P(0).shot.shotType = 0;
@@ -210,14 +252,14 @@ TEST_F(CoachedModesTest, ATrainingShotEventPassesAfterThreePassingShots) {
     }
     EXPECT_EQ(trainingEvent.m_passingShots, 3);
     EXPECT_EQ(trainingEvent.m_eventPassed, 1);
-    EXPECT_EQ(gArcadeInterim.records[0].passed, 1);
+    EXPECT_EQ(event_.state, 1) << "a passed event frees its slot";
     EXPECT_EQ(trainingEvent.SpecialBeforeEndTurnHudHint(), -1);
     EXPECT_EQ(gUIMemCardConfirmPopup.mOpen, 1) << "the success popup";
     EXPECT_TRUE(trainingEvent.GameFinished(0));
 
     // A chip does not count in a pitch event, whatever its score; a kind above 6 reads no table.
     Use(35, 1);
-    Driver({{0, 0, 3, 0, 0, 0}});
+    Training(3);
     trainingEvent.LoadHole();
     EXPECT_EQ(P(0).shot.shotType, 3) << "the event forces its shot type";
     P(0).shot.shotType = 2;
@@ -225,7 +267,7 @@ TEST_F(CoachedModesTest, ATrainingShotEventPassesAfterThreePassingShots) {
     EXPECT_EQ(trainingEvent.m_passingShots, 0);
     EXPECT_EQ(trainingEvent.SpecialBeforeEndTurnHudHint(), 39);
     Use(35, 1);
-    Driver({{0, 0, 9, 0, 0, 0}});
+    Training(9);
     trainingEvent.LoadHole();
     trainingEvent.UpdateAfterShotTaken(0);
     EXPECT_EQ(trainingEvent.m_passingShots, 0);
@@ -235,7 +277,7 @@ TEST_F(CoachedModesTest, ATrainingShotEventPassesAfterThreePassingShots) {
 
 TEST_F(CoachedModesTest, HolingOutAboveParFailsAndRestarts) {
     Use(35, 1);
-    Driver({{0, 0, 6, 0, 0, 0}});  // a hole event on the par-4 first hole
+    Training(6);  // a hole event on the par-4 first hole
     trainingEvent.LoadHole();
     Strokes(0, {5});
     Lies({kLieInCup});
