@@ -15,6 +15,7 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/Wind.h"
 
@@ -62,10 +63,10 @@ int32_t HoleLength(PlayerNumber_t p) {
 // Shows text t in the caddie pop-up, then opens the pop-up over a hidden full view.
 void ShowText(int32_t t) {
     GUI_ShowCaddieTipWindow(1, t);
-    SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+    SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     gHubInterim.caddie.fullVisible = 0;
     gHubInterim.caddie.lastUIToggleFull = kClockTicks;
-    SendHintToZifScreen("mhud", 237, 0, 0.0f, 0);
+    SendHintToZifScreen("mhud", 237, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 struct Candidate {
@@ -128,8 +129,8 @@ void CTIP_ShowCaddieTip(PlayerNumber_t p) {
             gHubInterim.caddie.popupCaddieFlag = 0;
             GUI_ShowCaddieTipWindowText(5, text);
         }
-        SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
-        SendHintToZifScreen("mhud", 237, 0, 0.0f, 0);
+        SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
+        SendHintToZifScreen("mhud", 237, nullptr, nullptr, nullptr, nullptr, nullptr);
         return;
     }
     // 2. Who may get a tip. A player with no profile gets none.

@@ -20,6 +20,7 @@
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
@@ -47,7 +48,8 @@ void Queue(PlayerNumber_t player, int32_t kind, int32_t situation) {
     SitDev_QueueEvent(player, kind, situation);
 }
 void Hint(int32_t hint) {
-    SendHintToZifScreen("mhud", hint, 0, 0.0f, 0);
+    SendHintToZifScreen("mhud", static_cast<unsigned long>(hint), nullptr, nullptr, nullptr, nullptr,
+                        nullptr);
 }
 
 // Posts a camera event to the camera controller of the player's view.

@@ -7,6 +7,7 @@
 #include "audio/Gaud.h"
 #include "core/GLOBALS.h"
 #include "game/GameCoreInterim.h"
+#include "hud/UIHud.h"
 
 HubInterimState gHubInterim;
 
@@ -45,9 +46,11 @@ void UISpudHud_ShowTorrex(int32_t stat) {
 
 void GUI_ShowCaddieTipWindow(int32_t kind, int32_t text) {
     HubInterim_Note("GUI_ShowCaddieTipWindow(%d,%d)", kind, text);
-    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK)) SendHintToZifScreen("mhud", 234, kind, static_cast<float>(text), 0);
+    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK))
+        SendHintToZifScreen("mhud", 234, &kind, &text, nullptr, nullptr, nullptr);
 }
 void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text) {
     HubInterim_Note("GUI_ShowCaddieTipWindow(%d,%s)", kind, text);
-    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK)) SendHintToZifScreen("mhud", 234, kind, 0.0f, 0);
+    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK))
+        SendHintToZifScreen("mhud", 234, &kind, const_cast<char*>(text), nullptr, nullptr, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/Target.h"
 
@@ -165,7 +166,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
     EXPERT_AdjustTargetForClub(player);
     for (int i = 0; i < 4; ++i) shot->displayedTarget[i] = shot->target[i];
     shot->strength = EXPERT_ChooseStrength(player);
-    SendHintToZifScreen("mhud", 229, 0, 0.0f, 0);
-    SendHintToZifScreen("mhud", 231, 0, 0.0f, 0);
+    SendHintToZifScreen("mhud", 229, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SendHintToZifScreen("mhud", 231, nullptr, nullptr, nullptr, nullptr, nullptr);
     Character_InitNewClubAndShotType(player);
 }

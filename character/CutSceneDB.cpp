@@ -25,6 +25,7 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "graphics/ViewController.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
 
@@ -306,7 +307,7 @@ void CutSceneDBManager::InitCutscene(PlayerNumber_t p) {
     Copy4(s.targetCopy, gp->shot.secondPosition);
     Copy4(s.aimPoint, gp->shot.target);
     s.leftHanded = c && c->skeleton ? c->skeleton->leftHanded : 0;
-    if (owner) SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+    if (owner) SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     gsIKEnabled = 0;
     Character_PrepareForRendering(p, 0);
     const int32_t location = GetLocation(m_current);
@@ -381,7 +382,7 @@ void CutSceneDBManager::ExitCutscene(PlayerNumber_t p) {
     gsIKEnabled = 1;
     RestoreState(p);
     if (owner) {
-        SendHintToZifScreen("mhud", 233, 1, 0.0f, 0);
+        SendHintToZifScreen("mhud", 233, HintValue(1), nullptr, nullptr, nullptr, nullptr);
         GamePlayer* gp = GetGamePlayer(p);
         gp->shot.ball = gp->predictedBall;
         if (CameraController_t* cc = ViewCamera(p)) {

@@ -18,6 +18,7 @@
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/ScreenMask.h"
 #include "graphics/ViewController.h"
+#include "hud/UIHud.h"
 #include "modes/ArcadeModesInterim.h"
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
@@ -127,7 +128,7 @@ void SwapDisc_ChangeDisc() {
         FE_gInterimStream.restartByte = 1;
         break;
     case GS_CLUBHOUSE:
-        SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+        SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
         sSwappingActive = 1;
         return;
     case GS_IG_PLAY_HOLE: {
@@ -136,7 +137,7 @@ void SwapDisc_ChangeDisc() {
             float colour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
             CameraController_FadeIn(cc, colour, 0.25f);
         }
-        SendHintToZifScreen("mhud", 342, 0, 0.0f, 0);
+        SendHintToZifScreen("mhud", 342, nullptr, nullptr, nullptr, nullptr, nullptr);
         if (gg.resetRequest == kRestartGame) {
             sSwappingActive = 1;
             return;
@@ -184,7 +185,7 @@ void SwapDisc_GoSwap() {
 void SwapDiscCallback(int32_t, DVDCommandBlock*) {
     switch (gg.mode) {
     case GS_CLUBHOUSE:
-        SendHintToZifScreen("mhud", 232, 0, 0.0f, 0);
+        SendHintToZifScreen("mhud", 232, nullptr, nullptr, nullptr, nullptr, nullptr);
         HoleLoader_QueueNextHole();
         break;
     case GS_IG_PLAY_HOLE:

@@ -24,15 +24,7 @@ extern bool gInterimGamePaused;
 // INTERIM: the game-effect settings are not built; the high-pressure blur setting is this flag (on).
 bool GameEffects_HighPressureBlurOn();
 extern bool gInterimHighPressureBlurOn;
-// INTERIM: the callers still send hints in this recording form: the last hint is kept (and every hint
-// recorded in gFlowInterim), then it goes on to the screen (hud/UIHud.h's form).
-void SendHintToZifScreen(const char* screen, int32_t hint, int32_t a, float b, int32_t c);
 void GM_RequestPostShotPanel();
-struct InterimHint {
-    int32_t count, hint;
-    float values[3];
-};
-extern InterimHint gInterimLastHint;
 
 // ---- the game modes' side settings ----
 // INTERIM: the main menu is not built; its one-ball team switch is a plain variable.

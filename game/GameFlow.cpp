@@ -21,6 +21,7 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "hud/UIHud.h"
 #include "savegame/MidRoundSave.h"
 #include "savegame/SavedGameTask.h"
 #include "frontend/SwapDisc.h"
@@ -68,9 +69,9 @@ int32_t NumPlayersOfGG() {
 }
 
 void HideOptions() {
-    SendHintToZifScreen("mhud", 290, 0, 0.0f, 0);
-    SendHintToZifScreen("mhud", 289, 0, 0.0f, 0);
-    SendHintToZifScreen("mhud", 288, 0, 0.0f, 0);
+    SendHintToZifScreen("mhud", 290, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SendHintToZifScreen("mhud", 289, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SendHintToZifScreen("mhud", 288, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 CameraController_t* ViewCamera(GamePlayer* gp) {
@@ -178,7 +179,7 @@ void GM_ShowEndGameScreen() {
     Aud_ExitSession(1);
     g_GuiIsEndGameUiShowing = 1;
     GameEffects_ResetGameEffectSettings();
-    SendHintToZifScreen("mhud", 385, 0, 0.0f, 0);
+    SendHintToZifScreen("mhud", 385, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 // ---- hole set-up ----------------------------------------------------------------------------------------
@@ -279,7 +280,7 @@ void GM_EndOfGolferTurn(PlayerNumber_t player, uint8_t fromSpecial) {
     bool toWait = true;
     if (mode && mode->m_aiConcede && GM_CheckForAIConcede(player)) {
         GM_GolferConcede_Hole(player);
-        SendHintToZifScreen("mhud", 243, player + 1, 0.0f, 0);
+        SendHintToZifScreen("mhud", 243, HintValue(player + 1), nullptr, nullptr, nullptr, nullptr);
         HideOptions();
         toWait = false;
     }
@@ -310,7 +311,7 @@ bool GM_CheckForAIConcede(PlayerNumber_t player) {
 void GM_GolferConcede_Hole(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
     GameMgr()->SetGolferConceding(1);
-    SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+    SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 0;
     guiLastUIToggleFull = GM_FrameCounter();
 

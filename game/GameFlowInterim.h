@@ -3,7 +3,7 @@
 // the HUD and its queue flags, the front end, two profile answers, earnings and statistics, weather,
 // effects, shadows, course customisation and the swing cameras. Each body is the least its caller needs;
 // the few answers the flow branches on are held in gFlowInterim, which tests set, and the calls a
-// whole-hole test follows (hints, physics steps) are recorded there.
+// whole-hole test follows (events, physics steps) are recorded there.
 #pragma once
 
 #include <cstdint>
@@ -34,18 +34,12 @@ class BallTraceLine;
 
 // INTERIM: the answers and recordings of the stand-ins below.
 struct FlowInterimState {
-    // Recorded calls: HUD hints (hint, first value, float, third value); the game events (player, id,
-    // value) are kept here by the event watcher of the tests and tools that follow them (FlowInterim_WatchEvent).
+    // Recorded calls: the game events (player, id, value) are kept here by the event watcher of the tests
+    // and tools that follow them (FlowInterim_WatchEvent).
     struct Event {
         int32_t player, event, value, kind;
     };
-    struct Hint {
-        int32_t hint, a;
-        float b;
-        int32_t c;
-    };
     std::vector<Event> events;
-    std::vector<Hint> hints;
     std::vector<std::string> calls;  // the named stand-ins that were called, in order
     // The flow tests' scripted ball (see gGMSimulateStep): its stepper, without which a step stops the
     // ball at once, and the steps taken.
@@ -135,8 +129,6 @@ extern uint8_t gUserCanOpenKeyboard;
 bool GUI_ScorecardShowing();
 void UI_SetMovieVariable(const char* name, const char* value);
 void UI_ClearLoadingScreen();
-// A hint sent to the in-round HUD screen (the stand-in's reaction to hints it acts on).
-void HUD_InterimOnHint(int32_t hint);
 
 // ---- front end (subsystem 16) ---------------------------------------------------------------------------
 // INTERIM: not built.

@@ -9,7 +9,6 @@
 #include "course/DynObjInterim.h"
 #include "frontend/SwapDisc.h"
 #include "game/GamePlayer.h"
-#include "hud/UIHud.h"
 #include "golferstate/GolferState.h"
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
@@ -53,10 +52,6 @@ void UI_RegisterStreamClients() {
     if (UI_CreateLoaderInstance() == nullptr) return;
     Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
     Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
-}
-void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value) {
-    SendHintToZifScreen(signature, static_cast<unsigned long>(hint), reinterpret_cast<void*>(static_cast<intptr_t>(value)),
-                        nullptr, nullptr, nullptr, nullptr);
 }
 void UILoadingScreen_InitLoadingScreenSection() {}
 void UILoadingScreen_CloseLoadingScreenSection() {}

@@ -109,8 +109,6 @@ void UI_Obj_InitModule();
 void UI_Obj_CloseModule();
 void UI_RegisterStreamClients();
 void UIMainMenu_CheckStrapTimeOut();
-// Hands the hint with one value on to the screen (hud/UIHud.h's form).
-void SendHintToZifScreen(const char* signature, int32_t hint, int32_t value);
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"
 void UILoadingScreen_InitLoadingScreenSection();

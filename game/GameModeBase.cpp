@@ -15,6 +15,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 
 namespace {
@@ -420,8 +421,9 @@ void GameModeBase::ShowYardage(PlayerNumber_t player) {
     const CoreShotInfo_t& shot = GetGamePlayer(player)->shot;
     const float dx = shot.ball.position[0] - shot.startPosition[0];
     const float dz = shot.ball.position[2] - shot.startPosition[2];
-    const float distance = std::sqrt(dx * dx + dz * dz);
-    SendHintToZifScreen("mhud", 242, 1, distance, player + 1);
+    float distance = std::sqrt(dx * dx + dz * dz);
+    int32_t kind = 1, who = player + 1;
+    SendHintToZifScreen("mhud", 242, &kind, &distance, &who, nullptr, nullptr);
     GM_RequestPostShotPanel();
 }
 

@@ -18,6 +18,7 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
+#include "hud/UIHud.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
 
@@ -264,7 +265,7 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
 
     if (tapIn && fade == CAMFADE_OUT_DONE) {
         GM_EndOfGolferTurn(player, 1);
-        SendHintToZifScreen("mhud", 244, player + 1, 0.0f, 0);
+        SendHintToZifScreen("mhud", 244, HintValue(player + 1), nullptr, nullptr, nullptr, nullptr);
         return;
     }
     if (GUI_CheckMessageQue()) return;
@@ -283,23 +284,24 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
         auto pressed = [&](int32_t fn) { return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 0)) != 0; };
         auto held = [&](int32_t fn) { return (pad & Input_uiMap(static_cast<PadButtons_e>(fn), 1)) != 0; };
         if (pressed(23) && !(gp->replayWord & 1) && !tapIn) {
-            if (GM_PlayerTakeMulligan(player)) SendHintToZifScreen("mhud", 244, player + 1, 0.0f, 0);
+            if (GM_PlayerTakeMulligan(player))
+                SendHintToZifScreen("mhud", 244, HintValue(player + 1), nullptr, nullptr, nullptr, nullptr);
             return;
         }
         if (pressed(22) && currentReplayMoment.valid && mode && mode->AllowReplays()) {
             if (!GM_ShotClockForbids(player) && !GM_IsGolferConceding() && !g_GuiIsAwardsShowing &&
                 !(Character_GetFlags(gp->character) & 0x40u)) {
-                SendHintToZifScreen("mhud", 244, player + 1, 0.0f, 0);
+                SendHintToZifScreen("mhud", 244, HintValue(player + 1), nullptr, nullptr, nullptr, nullptr);
                 REPLAY_Play(player);
                 GOLFERSTATE_Set(GSTATE_REPLAY_SWING, player);
             }
             return;
         }
         if (pressed(0) && !held(74)) {
-            SendHintToZifScreen("mhud", 243, player + 1, 0.0f, 0);
-            SendHintToZifScreen("mhud", 290, 0, 0.0f, 0);
-            SendHintToZifScreen("mhud", 289, 0, 0.0f, 0);
-            SendHintToZifScreen("mhud", 288, 0, 0.0f, 0);
+            SendHintToZifScreen("mhud", 243, HintValue(player + 1), nullptr, nullptr, nullptr, nullptr);
+            SendHintToZifScreen("mhud", 290, nullptr, nullptr, nullptr, nullptr, nullptr);
+            SendHintToZifScreen("mhud", 289, nullptr, nullptr, nullptr, nullptr, nullptr);
+            SendHintToZifScreen("mhud", 288, nullptr, nullptr, nullptr, nullptr, nullptr);
         }
         return;
     }

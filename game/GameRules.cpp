@@ -22,6 +22,7 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
 #include "modes/GameModes.h"
@@ -116,7 +117,8 @@ void UpdateTourLiveScore(PlayerNumber_t player, int32_t strokes) {
 }  // namespace
 
 void GM_PostShotMessage(PlayerNumber_t player, int32_t message, float value) {
-    SendHintToZifScreen("mhud", 242, message, value, player + 1);
+    int32_t kind = message, who = player + 1;
+    SendHintToZifScreen("mhud", 242, &kind, &value, &who, nullptr, nullptr);
     g_GuiIsPostShotUiRequested = 1;
 }
 
@@ -259,9 +261,9 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
 
     if (human && d->GetMulliganType() != 0 && !forbids &&
         !(d->GetMulliganType() == 2 && gp->flagBytes[kFlagMulliganUsed]) && !(gp->replayWord & 8))
-        SendHintToZifScreen("mhud", 290, 1, 0.0f, 0);
+        SendHintToZifScreen("mhud", 290, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     if (human && mode && mode->AllowReplays() && currentReplayMoment.valid && !forbids)
-        SendHintToZifScreen("mhud", 289, 1, 0.0f, 0);
+        SendHintToZifScreen("mhud", 289, HintValue(1), nullptr, nullptr, nullptr, nullptr);
 
     const int32_t hole = HoleIndex();
     if (hole >= 0) {
@@ -404,9 +406,9 @@ bool GM_PlayerTakeMulligan(PlayerNumber_t player) {
 
     gp->flagBytes[kFlagMulliganUsed] = 1;
     SitDev_OnMulligan(player);
-    SendHintToZifScreen("mhud", 290, 0, 0.0f, 0);
-    SendHintToZifScreen("mhud", 289, 0, 0.0f, 0);
-    SendHintToZifScreen("mhud", 288, 0, 0.0f, 0);
+    SendHintToZifScreen("mhud", 290, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SendHintToZifScreen("mhud", 289, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SendHintToZifScreen("mhud", 288, nullptr, nullptr, nullptr, nullptr, nullptr);
     Gaud_StopComment();
     Gaud_StopTalky(0);
 
@@ -424,8 +426,9 @@ bool GM_PlayerTakeMulligan(PlayerNumber_t player) {
     gp->shot.ball.flags &= ~(0x800u | 0x2000u);
 
     GOLFERSTATE_Set(GSTATE_SWING, player);
-    for (int32_t hint : {227, 226, 229, 231, 230}) SendHintToZifScreen("mhud", hint, 0, 0.0f, 0);
-    SendHintToZifScreen("mhud", 233, 1, 0.0f, 0);
+    for (int32_t hint : {227, 226, 229, 231, 230})
+        SendHintToZifScreen("mhud", hint, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SendHintToZifScreen("mhud", 233, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 1;
     guiLastUIToggleFull = GM_FrameCounter();
 
@@ -448,7 +451,7 @@ void GM_RestartHole() {
     const int32_t hole = HoleIndex();
     for (PlayerNumber_t p = 0; p < 4; ++p) {
         PlaceBall_SetDrawTargetOn(p, 0);
-        SendHintToZifScreen("mhud", 237, 0, 0.0f, 0);
+        SendHintToZifScreen("mhud", 237, nullptr, nullptr, nullptr, nullptr, nullptr);
         if (hole >= 0) GM_ClearPlayerHoleData(p, hole);
     }
     const int32_t n = GetGamePlayerCount() < 4 ? GetGamePlayerCount() : 4;
@@ -460,7 +463,7 @@ void GM_RestartHole() {
 
     DH_DelayHints_BitArray |= 0x100u;
     DH_DelayHints_Param2 = 0;
-    SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+    SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 0;
     guiLastUIToggleFull = GM_FrameCounter();
 
@@ -487,10 +490,10 @@ void GM_RestartHole() {
 void GM_BallHit(PlayerNumber_t player) {
     if (!ValidPlayer(player)) return;
     GetGamePlayer(player)->shot.dropPending = 0;
-    SendHintToZifScreen("mhud", 264, player, 0.0f, 0);
+    SendHintToZifScreen("mhud", 264, HintValue(player), nullptr, nullptr, nullptr, nullptr);
     GameModeBase* mode = Mode();
     if (mode && mode->m_ballHitHudHint) {
-        SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+        SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
         fullVisible = 0;
         guiLastUIToggleFull = GM_FrameCounter();
     }

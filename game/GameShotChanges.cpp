@@ -3,6 +3,7 @@
 // pad, by pointing at the screen or by dragging. Movements become aim and club events raised through the
 // event hub and the current driver; this file only sets the speed their handlers move the target at.
 #include "frontend/FE_Options.h"
+#include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
@@ -114,8 +115,9 @@ void TargetPicked(PlayerNumber_t player) {
     CharacterState_ResetSKAState(gp->character);
     CharacterState_SetSKAState(gp->character, 6);
     TARGET_SetupTarget(player);
-    for (int32_t hint : {229, 227, 226, 229, 231, 230}) SendHintToZifScreen("mhud", hint, 0, 0.0f, 0);
-    SendHintToZifScreen("mhud", 233, 1, 0.0f, 0);
+    for (int32_t hint : {229, 227, 226, 229, 231, 230})
+        SendHintToZifScreen("mhud", hint, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SendHintToZifScreen("mhud", 233, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 1;
     guiLastUIToggleFull = GM_FrameCounter();
 }
@@ -240,8 +242,10 @@ void GM_CheckForShotChanges(PlayerNumber_t player) {
 
     if (g_AllowTargetingMarkerMovement) {
         if (Held(pad, kFnCaddieModifier) && Pressed(pad, kFnPrevClub) && !caddieTipUp &&
-            !gIsReactiveKorvoProofingMessageUp && !GM_vGetOffLineShotClock())
-            SendHintToZifScreen("mhud", 234, 4, -1.0f, 0);
+            !gIsReactiveKorvoProofingMessageUp && !GM_vGetOffLineShotClock()) {
+            int32_t mode = 4, number = -1;
+            SendHintToZifScreen("mhud", 234, &mode, &number, nullptr, nullptr, nullptr);
+        }
         if (!changed) {
             GM_UpdateTargetUsingCursor(player, 0, 0, 0);
             changed = GM_UpdateTargetUsingDpad(player, 1, 0);

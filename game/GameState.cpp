@@ -14,6 +14,7 @@
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/PostFx.h"
 #include "graphics/VideoSequence.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 #include "modes/GameModes.h"
@@ -229,7 +230,7 @@ void GameState::IGLoadHole(GameState*) {
     GO_STEP(Gaud_PreHoleLoad());
     GO_STEP(HoleLoader_vLoadQueuedHole());
     GO_STEP(UILoadingScreen_CloseLoadingScreenSection());
-    GO_STEP(SendHintToZifScreen("mhud", 0xF8, -1));
+    GO_STEP(SendHintToZifScreen("mhud", 0xF8, HintValue(-1), nullptr, nullptr, nullptr, nullptr));
     GUI_ClearQueuedBetweenHoleScorecard();
     GO_STEP(GS_AllocPerHoleBuffers());
     bTranslucent_Override = 0;
@@ -292,7 +293,7 @@ void GameState::ClubHouseLoadHole(GameState*) {
     GO_STEP(UILoadingScreen_CloseHandle());
     GO_STEP(HoleLoader_vLoadQueuedHole());
     GO_STEP(UILoadingScreen_CloseLoadingScreenSection());
-    GO_STEP(SendHintToZifScreen("mhud", 0xF8, -1));
+    GO_STEP(SendHintToZifScreen("mhud", 0xF8, HintValue(-1), nullptr, nullptr, nullptr, nullptr));
     GUI_ClearQueuedBetweenHoleScorecard();
     // Storing 37 first keeps the request for 34 from being dropped as the mode already set.
     GO_STEP(CameraController_ForceCameraModeOfView(0, 37, 34));

@@ -15,6 +15,7 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
+#include "hud/UIHud.h"
 
 namespace gs {
 
@@ -60,7 +61,8 @@ inline bool AnyPadPressed(int32_t id) {
     return Input_AnyPadPressed(Input_uiMap(static_cast<PadButtons_e>(id), 0));
 }
 inline void Hint(int32_t hint, int32_t a = 0) {
-    SendHintToZifScreen("mhud", hint, a, 0.0f, 0);
+    SendHintToZifScreen("mhud", static_cast<unsigned long>(hint), HintValue(a), nullptr, nullptr, nullptr,
+                        nullptr);
 }
 inline uint8_t& Practice(PlayerNumber_t p) {
     return gGolferInterim.practiceMode[p];

@@ -4,6 +4,7 @@
 // the four green view states that no path enters.
 #include "camera/CameraTuning.h"
 #include "golferstate/GolferStatesInternal.h"
+#include "hud/UIHud.h"
 #include "shot/Physics.h"
 #include "shot/Swing.h"
 
@@ -62,7 +63,7 @@ void STATEFUNC_ZoomInit(PlayerNumber_t player) {
     const bool putt = Shot(player)->shotType == 0;
     GSI_CamSetMode(player, putt ? CAMMODE_ZOOMTOAIM : CAMMODE_TRUEAIM);
     zoomingToAim = 1;
-    SendHintToZifScreen("mhud", 235, 1, 0.0f, player);
+    SendHintToZifScreen("mhud", 235, HintValue(1), &player, nullptr, nullptr, nullptr);
     if (!putt) GSI_Note("UIHud::TargetSize 1");
 }
 
@@ -79,7 +80,7 @@ void STATEFUNC_ZoomUpdate(PlayerNumber_t player) {
     CameraController_t* cc = GSI_Camera(player);
     if (zoomingToAim && (!cc || GolfCamera_IsZoomCamDone(cc, player))) {
         zoomingToAim = 0;
-        SendHintToZifScreen("mhud", 249, 0, 0.0f, player);
+        SendHintToZifScreen("mhud", 249, nullptr, &player, nullptr, nullptr, nullptr);
     }
 }
 

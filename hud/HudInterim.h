@@ -61,6 +61,9 @@ struct HudInterimState {
     HudPopupInterim popup;
 };
 extern HudInterimState gHudInterim;
+// INTERIM: the end-of-round screen is not built: showing its record (hint 385) ends the round at once, as
+// the screen's exit fade would (the end-of-game exit, then the play loop leaves).
+void HudInterim_EndOfRoundShown();
 void HudInterim_Reset();
 void HudInterim_Note(const std::string& line);
 

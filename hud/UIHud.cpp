@@ -436,7 +436,10 @@ void UIHud::RetireSpudHud(bool onlyWhenVisible) {
 // ---- stand-ins for the panels ----------------------------------------------------------------------------
 
 
+HintWatcher gHintWatcher = nullptr;
+
 void SendHintToZifScreen(const char* signature, unsigned long id, void* a1, void* a2, void* a3, void* a4, void* a5) {
+    if (gHintWatcher != nullptr) gHintWatcher(signature, id, a1, a2, a3, a4, a5);
     ZifSubscriberManager* manager = ZifSubscriberManager::GetManager();
     if (manager == nullptr) return;
     // Only screens take hints: a built-in subscriber of that signature is not a screen and hears nothing.

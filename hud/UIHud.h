@@ -193,5 +193,11 @@ extern const ValueType gHudVariables[11];
 extern uint8_t ui_obj_needToSetupTappaSpinnaData;
 
 // Hands a numbered hint to the screen whose signature is the first four characters of the name (its
-// DoMessage); a signature that no screen has does nothing. A value travels as (void*)(intptr_t)v.
+// DoMessage); a signature that no screen has does nothing. A value travels as (void*)(intptr_t)v
+// (HintValue); an argument the hint reads through points at the sender's value.
 void SendHintToZifScreen(const char* signature, unsigned long id, void* a1, void* a2, void* a3, void* a4, void* a5);
+inline void* HintValue(intptr_t value) { return reinterpret_cast<void*>(value); }
+// Called with every hint before it is handed on (null: none); tests follow the game's hints through it.
+using HintWatcher = void (*)(const char* signature, unsigned long id, void* a1, void* a2, void* a3, void* a4,
+                             void* a5);
+extern HintWatcher gHintWatcher;

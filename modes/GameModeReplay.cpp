@@ -17,6 +17,7 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
+#include "hud/UIHud.h"
 #include "modes/ArcadeModesInterim.h"
 #include "modes/GameModeSkillz18.h"
 #include "modes/StrokeRules.h"
@@ -41,7 +42,7 @@ WE_SWeatherMgr& Weather() {
 }
 
 void HideFullScreenHud() {
-    SendHintToZifScreen("mhud", kHudHideHint, 1, 0.0f, 0);
+    SendHintToZifScreen("mhud", kHudHideHint, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 0;
     guiLastUIToggleFull = GM_FrameCounter();
 }

@@ -1,4 +1,5 @@
 #include "frontend/FE_Options.h"
+#include "hud/UIHud.h"
 #include "modes/GameModeSkillZone.h"
 
 #include <cmath>
@@ -413,7 +414,7 @@ void GameModeSkillZone::TurnGolferToTarget(PlayerNumber_t player) {
     TCharacter* character = GetGamePlayer(player)->character;
     CharacterState_ResetSKAState(character);
     CharacterState_SetSKAState(character, 6);
-    SendHintToZifScreen("mhud", 229, 0, 0.0f, 0);
+    SendHintToZifScreen("mhud", 229, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 PlayerNumber_t GameModeSkillZone::SetGolferStates() {

@@ -8,6 +8,7 @@
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "golferstate/GolferState.h"
+#include "hud/UIHud.h"
 #include "modes/ModesInterim.h"
 #include "modes/SkillZoneInterim.h"
 #include "platform/base/Diag.h"
@@ -27,7 +28,7 @@ void CopyShotPoint(PlayerNumber_t player) {
 // The end of a turn under the shot clock: the turn is closed and the HUD told.
 void ShotClockRunOut(PlayerNumber_t current) {
     if (current >= 0 && current < 4) GOLFERSTATE_Switch(13, current);
-    SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+    SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 0;
     guiLastUIToggleFull = GM_FrameCounter();
     Gaud_TimeTickingStop();

@@ -8,6 +8,7 @@
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "golferstate/GolferState.h"
+#include "hud/UIHud.h"
 #include "modes/ModesInterim.h"
 #include "modes/SkillZoneInterim.h"
 #include "modes/StrokeRules.h"
@@ -142,7 +143,7 @@ void GameModeSkillZoneTimed::TenSecWarning() {
 }
 
 void GameModeSkillZoneTimed::EndGame() {
-    SendHintToZifScreen("mhud", 232, 1, 0.0f, 0);
+    SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 0;
     guiLastUIToggleFull = GM_FrameCounter();
 }

@@ -20,6 +20,7 @@
 #include "game/GOentry.h"
 #include "golferstate/GolferState.h"
 #include "hud/GUI.h"
+#include "hud/UIHud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "savegame/MemCardDialogs.h"
@@ -118,7 +119,7 @@ void GameModeTutorial::Update() {
     }
     if (!m_objectivesShown && !GOLFERSTATE_IsFlybyState(GOLFERSTATE_GetCurrentState(0))) {
         m_objectivesShown = 1;
-        SendHintToZifScreen("mhud", kObjectivesHint, 0, 0.0f, 0);
+        SendHintToZifScreen("mhud", kObjectivesHint, nullptr, nullptr, nullptr, nullptr, nullptr);
         UI_CallMovieClipFunction("iHud.tutorialObjectiveButton", "gotoAndPlay", "normal");
         if (GOLFERSTATE_GetCurrentState(0) != GSTATE_SWING) GOLFERSTATE_Switch(GSTATE_SWING, 0);
     }

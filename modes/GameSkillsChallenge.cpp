@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
+#include "hud/UIHud.h"
 #include "modes/GameModes.h"
 #include "modes/MatchRules.h"
 #include "modes/StrokeRules.h"
@@ -261,7 +262,9 @@ void GameSkillsChallenge::EndGolferTurn(PlayerNumber_t player) {
 void GameSkillsChallenge::ShowYardage(PlayerNumber_t player) {
     if (player < 0 || player >= 4) return;
     if (m_SCMode == 0 && !CountingLie(GetGamePlayer(player)->shot.ball.lie)) {
-        SendHintToZifScreen("mhud", 242, 32, 0.0f, player + 1);
+        int32_t kind = 32, who = player + 1;
+        float value = 0.0f;
+        SendHintToZifScreen("mhud", 242, &kind, &value, &who, nullptr, nullptr);
         GM_RequestPostShotPanel();
         return;
     }

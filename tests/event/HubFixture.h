@@ -22,6 +22,7 @@
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "tests/gamecore/GameCoreFixture.h"
+#include "tests/support/HintLog.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
 
@@ -169,9 +170,8 @@ protected:
         return out;
     }
     std::vector<int32_t> Hints() {
-        std::vector<int32_t> out;
-        for (const auto& h : gFlowInterim.hints) out.push_back(h.hint);
-        gFlowInterim.hints.clear();
+        std::vector<int32_t> out = hints_.Ids();
+        hints_.hints.clear();
         return out;
     }
     CoreShotInfo_t* Shot(PlayerNumber_t p = 0) { return GetGamePlayerCoreShotInfo(p); }
@@ -179,4 +179,5 @@ protected:
 
     std::vector<TGD_MaterialInfo> materials_;
     TGD_TerrainInfo* tgd_ = nullptr;
+    HintLog hints_;  // the hints sent to the HUD
 };

@@ -16,6 +16,7 @@
 #include "game/GOentry.h"
 #include "graphics/ViewController.h"
 #include "tests/gamecore/GameCoreFixture.h"
+#include "tests/support/HintLog.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/support/TerrainFixture.h"
 #include "ui/LoadingScreen.h"
@@ -138,13 +139,8 @@ protected:
         gg.numberOfPlayers = n;
     }
     GamePlayer& P(int p) { return *GetGamePlayer(p); }
-    // Hints of a number, in order.
-    std::vector<FlowInterimState::Hint> Hints(int32_t hint) const {
-        std::vector<FlowInterimState::Hint> out;
-        for (const auto& h : gFlowInterim.hints)
-            if (h.hint == hint) out.push_back(h);
-        return out;
-    }
+    // Hints of a number sent to the HUD, in order.
+    std::vector<HintLog::Hint> Hints(int32_t hint) const { return hints_.Of(hint); }
     // The post-shot messages shown (hint 242), as message numbers.
     std::vector<int32_t> Messages() const {
         std::vector<int32_t> out;
@@ -182,6 +178,7 @@ protected:
 
     int32_t modeType_ = 0;
     RecordingMode mode_;
+    HintLog hints_;
     std::vector<TGD_MaterialInfo> materials_;
     std::vector<std::vector<uint8_t>> networks_;
 };

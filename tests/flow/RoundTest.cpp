@@ -104,7 +104,8 @@ TEST_F(FlowTest, SkillZoneTeeRoundRecordsNoRoundStatisticsAtItsLastHole) {
     USERMgr()->GetUserInfo(0)->mValid = 0;
 }
 
-TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreenWhichClosesTheRound) {
+// The HUD's end-of-round screen closes the round (tests/hud's hint table).
+TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreen) {
     gg.demo = 1;
     mode_.holeFinished = mode_.gameFinished = true;
     mode_.m_scorecardAtEnd = 1;
@@ -112,13 +113,12 @@ TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreenWhichClosesTheRound) {
     GOLFERSTATE_Set(11, 0);
     GM_EndOfGolferTurn(0, 0);
     EXPECT_FALSE(Called("GUI_EndOfGameScorecard"));
-    EXPECT_EQ(Hints(385).size(), 1u);
+    ASSERT_EQ(Hints(385).size(), 1u);
+    EXPECT_EQ(Hints(385)[0].a, 0) << "no values";
     EXPECT_EQ(g_GuiIsEndGameUiShowing, 1);
-    EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
-    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
     g_GuiIsEndGameUiShowing = 0;
     // A HUD with messages still to show gets the screen queued instead.
-    gFlowInterim.hints.clear();
+    hints_.hints.clear();
     g_GuiIsPostShotUiShowing = 1;
     GM_EndOfGolferTurn_GameFinished(0);
     EXPECT_TRUE(Hints(385).empty());

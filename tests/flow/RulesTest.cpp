@@ -102,7 +102,7 @@ TEST_F(FlowTest, ShotClockViolationsGiveTheirMessagesAndTheThirdAPointToTheOppon
         float value;
     } cases[] = {{1, 17, 1.0f}, {2, 18, 2.0f}, {3, 19, 3.0f}};
     for (const Case& c : cases) {
-        gFlowInterim.hints.clear();
+        hints_.hints.clear();
         P(0).flagBytes[kFlagShotClockViolation] = 1;
         GM_ShotClockViolations(0) = c.count;
         P(0).shot.ball.position[0] = 40.0f;

@@ -73,7 +73,7 @@ TEST_F(FlowTest, ScoreMessagesOfAHoledBall) {
         float value;
     } cases[] = {{1, 0, 4, 0.0f}, {3, 0, 7, 0.0f}, {7, 0, 11, 0.0f}, {8, 0, 12, 4.0f}, {4, 0, 8, 0.0f}};
     for (const Case& c : cases) {
-        gFlowInterim.hints.clear();
+        hints_.hints.clear();
         P(0).hole.strokes[0] = c.strokes;
         GM_CheckBallForUIHints(0);
         ASSERT_EQ(Hints(242).size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(FlowTest, ScoreMessagesOfAHoledBall) {
     game().scoreType = 1;
     game().holeHandicap[0] = 1;
     mode_.SetMatchHandicaps(0, 1);
-    gFlowInterim.hints.clear();
+    hints_.hints.clear();
     P(0).hole.strokes[0] = 0;  // the stroke entry carries minus the allowance
     GM_CheckBallForUIHints(0);
     EXPECT_EQ(Hints(242)[0].a, 20);

@@ -8,6 +8,7 @@
 #include "graphics/PostFx.h"
 #include "modes/GameModes.h"
 #include "tests/gamecore/GameCoreFixture.h"
+#include "tests/support/HintLog.h"
 
 namespace {
 
@@ -295,15 +296,16 @@ TEST_F(GameModeTest, TurnOrderYardageAndHoleScores) {
     shot.ball.position[0] = 4.0f;
     shot.ball.position[1] = 50.0f;  // height does not count
     shot.ball.position[2] = 5.0f;
-    const int32_t before = gInterimLastHint.count;
+    HintLog hints;
     base.ShowYardage(2);
-    EXPECT_EQ(gInterimLastHint.count, before + 1);
-    EXPECT_EQ(gInterimLastHint.hint, 242);
-    EXPECT_FLOAT_EQ(gInterimLastHint.values[1], 5.0f);
-    EXPECT_FLOAT_EQ(gInterimLastHint.values[2], 3.0f);
+    ASSERT_EQ(hints.hints.size(), 1u);
+    EXPECT_EQ(hints.hints[0].hint, 242);
+    EXPECT_EQ(hints.hints[0].a, 1);
+    EXPECT_FLOAT_EQ(hints.hints[0].b, 5.0f);
+    EXPECT_EQ(hints.hints[0].c, 3);
     base.m_showShotYardage = 0;
     base.ShowYardage(2);
-    EXPECT_EQ(gInterimLastHint.count, before + 1);
+    EXPECT_EQ(hints.hints.size(), 1u);
     base.m_showShotYardage = 1;
 
     GetGamePlayer(1)->hole.gameScore = -2;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/GLOBALS.h"
+#include "game/GOentry.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
@@ -84,6 +85,7 @@ protected:
         gUIHud.mState = ZifScreenSubscriber::kClosed;
         gHudMovie = HudMovie_Default();
         gg.demo = 0;
+        GO_LeaveLoopRequest() = 0;  // a test that showed the end-of-round screen ended the round
         ZifRuntimeTest::TearDown();
     }
     static void* V(intptr_t v) { return reinterpret_cast<void*>(v); }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <tuple>
 
+#include "course/HoleLoader.h"
+#include "game/GOentry.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -62,6 +64,16 @@ INSTANTIATE_TEST_SUITE_P(Table, Hints, ::testing::ValuesIn(kHintCases), [](const
 });
 
 using HintEdges = HudTest;
+
+TEST_F(HintEdges, TheEndOfRoundScreenClosesTheRound) {
+    GO_LeaveLoopRequest() = 0;
+    HoleLoader_QueueNextHole();
+    Hint(385, nullptr);
+    EXPECT_TRUE(Called("endgame Show"));
+    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
+    GO_LeaveLoopRequest() = 0;
+}
 
 TEST_F(HintEdges, Hint232ClearsTheLastClubEvenInFlight) {
     gUIHud.SetHudState(3);

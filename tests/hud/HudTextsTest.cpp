@@ -213,4 +213,24 @@ TEST_F(Texts, DistanceReadOutsUseTheUnitsOfTheLanguage) {
     EXPECT_EQ(Value("iHud.fullScreenLayerClip.windInfoClip.txtSpeed"), "\"5 m/s\"");
 }
 
+// Every caddie tip the game can show (the tips' texts, the special-rules and one-time texts, and the shot
+// details' random 38) has its text in each of the four languages: the popup never shows a bare key.
+TEST_F(Texts, EveryCaddieTipHasItsTextInEachLanguage) {
+    std::vector<int32_t> numbers;
+    for (int32_t n = 0; n < 38; ++n) numbers.push_back(n);
+    for (int32_t n : {43, 44, 45, 46, 48, 49, 50, 52, 58, 59, 60, 61, 62, 63, 68, 69, 71, 72})
+        numbers.push_back(n);
+    for (int language = 0; language < 4; ++language) {
+        Language(language);
+        for (int32_t n : numbers) {
+            int32_t mode = 1, number = n;
+            Hint(234, &mode, &number);
+            char key[32];
+            std::snprintf(key, sizeof key, "PopUp_Hint_%03d", static_cast<int>(n + 1));
+            EXPECT_FALSE(gHudInterim.popup.message.empty()) << language << " " << key;
+            EXPECT_NE(gHudInterim.popup.message, key) << language;
+        }
+    }
+}
+
 }  // namespace

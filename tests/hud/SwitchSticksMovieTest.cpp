@@ -10,6 +10,7 @@
 #include "game/GamePlayerManager.h"
 #include "game/GameManager.h"
 #include "hud/UIHud.h"
+#include "hud/HudPauseInterim.h"
 #include "hud/UIHudPause.h"
 #include "ui/UIMenuVert.h"
 #include "hud/UISwitchSticks.h"
@@ -74,6 +75,12 @@ protected:
         return s;
     }
 
+    static float Number(const char* path) {
+        float v = -1.0f;
+        ZifGetInternalVariable(path, &v);
+        return v;
+    }
+
     static inline UserInfo profile_{0};
     int32_t slot_ = 0;
     UserInfo* savedActive_ = nullptr;
@@ -118,6 +125,47 @@ TEST_F(SwitchSticksMovie, ThePauseMenuShowsItsEntriesAndTitleInTheRound) {
     gUIHud.onClose(reinterpret_cast<void*>(intptr_t{0}));
     Frames(12);
     EXPECT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kClosed, 0u);
+}
+
+// The pause menu's in-game options open the toggle menu over the round: the seven option rows (six in
+// French, without the commentary) with their arrows; accepting hides it and answers the options' handler.
+TEST_F(SwitchSticksMovie, TheInGameOptionsShowTheirRowsInTheRound) {
+    GamePlayerMgr()->GetPlayer(0)->shot.controller = 0;
+    ZifControllerListener::mActiveController = 0;
+    EXPECT_EQ(Number("iTglMenu._visible"), 0) << "hidden until the options open";
+    for (int32_t language : {0, 1}) {
+        uitest::KeepSampleStrings();  // installing a language releases the others' tables
+        uitest::UseLanguage(language);
+        gHudPauseInterim.optionsCloses = 0;
+        gUIHud.ShowPauseMenu();
+        Frames(12);
+        int32_t options = -1;
+        for (int32_t i = 0; i < gUIMenuVert.mItemCount; ++i)
+            if (gPauseMenuDispatchMap[i] == kPauseOptions) options = i;
+        ASSERT_GE(options, 0);
+        gUIHud.onClose(reinterpret_cast<void*>(intptr_t{options}));
+        Frames(12);
+        ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u) << "the round's clip answered";
+        EXPECT_EQ(Number("iTglMenu._visible"), 1);
+        EXPECT_EQ(TextOf("iTglMenu.title"), language == 1 ? "Options de jeu" : "In-Game Options");
+        using Rows = std::vector<std::string>;
+        const Rows rows = language == 1 ? Rows{"Style de swing", "Jauge de putt", "Effets sonores", "Musique",
+                                               "Vibration", "Golf rapide"}
+                                        : Rows{"Swing Style", "Putt Meter", "Sound Effects", "Commentary",
+                                               "Music", "Vibration", "Speed Golf"};
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const std::string clip = "iTglMenu.menu.m" + std::to_string(k);
+            EXPECT_EQ(TextOf((clip + ".t").c_str()), rows[k]) << language << " " << k;
+            EXPECT_EQ(Number((clip + ".arr._visible").c_str()), 1) << language << " " << k;
+        }
+        EXPECT_EQ(Number("iTglMenu.menu.m0.lit"), 1);
+        gUIMenuToggle.HandleInput(256);
+        Frames(12);
+        EXPECT_EQ(gHudPauseInterim.optionsCloses, 1) << language;
+        EXPECT_EQ(Number("iTglMenu._visible"), 0) << language;
+    }
+    uitest::KeepSampleStrings();
+    uitest::UseLanguage(0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "hud/HudMovie.h"
 #include "tests/modes/SkillZoneFixture.h"
+#include "tests/support/HintLog.h"
 
 namespace {
 
@@ -132,8 +133,11 @@ TEST_F(GamesTest, TimedTimeUpClosesTheBallOnAMulligan) {
     zone.Mulligan(0);
     EXPECT_EQ(P(0).shot.ball.lie, kLieInCup);
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 14);
+    HintLog hints;
     zone.EndGame();
-    EXPECT_EQ(gInterimLastHint.hint, 232);
+    ASSERT_NE(hints.Last(), nullptr);
+    EXPECT_EQ(hints.Last()->hint, 232);
+    EXPECT_EQ(hints.Last()->a, 1);
     zone.TenSecWarning();
     EXPECT_EQ(SoundCount("Gaud_TimeTicking"), 1);
 }
@@ -209,10 +213,13 @@ TEST_F(GamesTest, CaptureFiveCupsArePaidAndFourAreNot) {
 
 TEST_F(GamesTest, CaptureRunOutScoresNothingUntilTheNextTurn) {
     auto& zone = Hole<GameModeSkillZoneCapture>(15, 2, 3);
+    HintLog hints;
     zone.ShotClockOut();
     EXPECT_TRUE(zone.ShotClockRanOut());
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 13);
-    EXPECT_EQ(gInterimLastHint.hint, 232);
+    ASSERT_NE(hints.Last(), nullptr);
+    EXPECT_EQ(hints.Last()->hint, 232);
+    EXPECT_EQ(hints.Last()->a, 1);
     EXPECT_EQ(SoundCount("Gaud_TimeTickingStop"), 1);
     Shot(zone, 0, 133, 100.0f);
     EXPECT_EQ(zone.GetRingOwnerFromIndex(0), 4);

@@ -1,5 +1,6 @@
 // The target game and the target-to-target game.
 #include "tests/modes/SkillZoneFixture.h"
+#include "tests/support/HintLog.h"
 
 namespace {
 
@@ -138,9 +139,11 @@ TEST_F(TargetTest, ActorTargetAndBonusBallMultiplyTheRing) {
 TEST_F(TargetTest, TurnsTakeBallsFromTheTeeUntilNoneAreLeft) {
     auto& zone = Hole();
     EXPECT_EQ(zone.GetHonors(4, 0), 0);
+    HintLog hints;
     zone.SetupNextGolfer();
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), 1);
-    EXPECT_EQ(gInterimLastHint.hint, 229) << "the first ball turns the golfer to the target";
+    ASSERT_NE(hints.Last(), nullptr);
+    EXPECT_EQ(hints.Last()->hint, 229) << "the first ball turns the golfer to the target";
     EXPECT_EQ(zone.m_DriveMultiplier, 1);
     Z(0).m_SZShotCount = 1;
     EXPECT_FALSE(zone.HoleFinished(0, 0));
