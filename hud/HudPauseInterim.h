@@ -1,5 +1,5 @@
 // Stand-ins for what the pause menu, the tab panel and the switch-sticks popup ask of parts built
-// elsewhere: the yes/no query popup and the in-game options screen and its rows. Tests read and set them through gHudPauseInterim.
+// elsewhere: the yes/no query popup. Tests read and set them through gHudPauseInterim.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,6 @@ struct HudPauseInterimState {
     uint8_t queryUp = 0;
     int32_t queryShows = 0;
     int32_t queryHides = 0;
-    // The in-game options screen's answers.
-    int32_t optionsCloses = 0;
-    int32_t optionsHides = 0;
 };
 extern HudPauseInterimState gHudPauseInterim;
 void HudPauseInterim_Reset();
@@ -33,16 +30,3 @@ void HudInterim_ShowQueryPopup(const char* question, int32_t count, const char* 
 // Up: opening or open, and neither closed nor closing.
 bool HudInterim_QueryPopupUp();
 void HudInterim_HideQueryPopup();
-
-
-// INTERIM: the in-game options screen (UIOptions) is not built: its response handler records its onClose
-// and onHide; the rows are the seven in-game options (six for the French console, without the commentary
-// level) with their ids and labels and no value functions.
-class UIOptionsResponseInterim : public UIResponseHandler {
-public:
-    void onClose(void*) override { ++gHudPauseInterim.optionsCloses; }
-    void onHide() override { ++gHudPauseInterim.optionsHides; }
-};
-extern UIOptionsResponseInterim gUIOptionsResponseInterim;
-extern const UIOptionRow gIngameOptArray[7];
-extern const UIOptionRow gIngameOptArrayFrench[6];

@@ -7,6 +7,7 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "frontend/UIOptions.h"
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
@@ -67,7 +68,7 @@ UIScreenInterim gUIVkaTournament_TourWins("vktw", kMenu);  // INTERIM: UIVkaTour
 UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
 UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
 UIScreenInterim gUITrainingEvents("trne", kMenu | kFlag16);  // INTERIM: UITrainingEvents
-UIScreenInterim gUIOptions("optn", 0, 2, 2);  // INTERIM: UIOptions
+UIOptions gUIOptions;
 UIScreenInterim gUIFaceMold("fmac", kMenu | kFlag16);  // INTERIM: UIFaceMold
 UIScreenInterim gUIFaceMoldHelpPopup("fmhp", 0, kStd, 0);  // INTERIM: UIFaceMoldHelpPopup
 UIScreenInterim gUIFMGolfer("glfr");  // INTERIM: UIFMGolfer
@@ -114,7 +115,9 @@ UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
 UISwitchSticks gUISwitchSticks;
 UIScreenInterim gUIShotSelect("shts", kMenu);  // INTERIM: UIShotSelect
 
-// The play-now and tour player-count option response handlers follow here when the options are built.
+// The play-now and tour player-count option response handlers.
+UIOptions::NumPlayersOptResponseHandler gPlayNow_NumPlayersOptResponseHandler;
+UIOptions::NumPlayersOptResponseHandler UIOptions::mNumVKAPlrsOptResponseHandler;
 
 // ---- The menu update lists of the screens that pull their items by name ---------------------------------
 const UIMenuFlashUpdateList gFlashUpdateList_UIBattleGolf_ChooseAddRemove =
