@@ -8,6 +8,8 @@
 #include "ui/UI_ComponentManager.h"
 
 #include "frontend/UIOptions.h"
+#include "frontend/UITitleScreen.h"
+#include "frontend/UIWager.h"
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
@@ -38,7 +40,7 @@ LoadingScreen gLoadingSCreen;
 
 // ---- The front-end, customisation and save screens, in binding order -----------------------------------
 // The face editor's stand-in takes no work block; the face editor's own Init takes it.
-UIScreenInterim gUITitleScreen("titl");  // INTERIM: UITitleScreen
+UITitleScreen gUITitleScreen;
 UIScreenInterim gUIMainMenu("MMnu");  // INTERIM: UIMainMenu
 UIScreenInterim gUIHoleSelect("hsel", kMenu | kFlag16);  // INTERIM: UIHoleSelect
 UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
@@ -59,7 +61,7 @@ UIScreenInterim gUICharBio("cbio", 0, kStd, 0);  // INTERIM: UICharBio
 UIMenuToggle gUIMenuToggle;
 UIVirtualKeyboard gUIVirtualKeyboard;
 UIKeyboardBG gUIKeyboardBG;
-UIScreenInterim gUIVantuWelcomePopup("vnwp", 0, kStd, 2);  // INTERIM: UIVantuWelcomePopup
+UIVantuWelcomePopup gUIVantuWelcomePopup;
 UIFlashUtilities gUIFlashUtilities;
 UIScreenInterim gUIVkaTourLeaderboard("vtlb", kMenu);  // INTERIM: UIVkaTourLeaderboard
 UIScreenInterim gUIVkaTourStats_Category("vtsc", kMenu);  // INTERIM: UIVkaTourStats_Category
@@ -93,7 +95,7 @@ UIScreenInterim gUICreateACourse("crac", kMenu | kFlag16);  // INTERIM: UICreate
 UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeRecords
 UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
 UIScreenInterim gUISponsorPopup("spon", 0, kStd, 2);  // INTERIM: UISponsorPopup
-UIScreenInterim gUIWager("wage", 0, kStd, 0);  // INTERIM: UIWager
+UIWager gUIWager;
 UIScreenInterim gUIChiron("chry", 0, 0);  // INTERIM: UIChiron
 UIScreenInterim gUIBracketedTier("brak", 0, kStd, 2);  // INTERIM: UIBracketedTier
 UIScreenInterim gUICursor("curs", 0, kStd, kStd, 1);  // INTERIM: UICursor
