@@ -12,6 +12,7 @@
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
+#include "frontend/UIMainMenu.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -366,7 +367,7 @@ void UIOptions::QuickPlayOptResponseHandler::onHide() {
     HelpText("ClearHelpText", "vtsp");
     if (gUIMenuToggle.mAccepted == 0) return;
     gUIOptions.mStartRequested = 1;
-    FE_MainMenuNotifyPlayNow();
+    gUIMainMenu.NotifyPlayNow();
     gUIOptions.mStartRequested = 0;
 }
 
@@ -375,7 +376,7 @@ void UIOptions::VKAOptResponseHandler::onClose(void*) {
     const uint32_t mapped = Input_uiMap(static_cast<PadButtons_e>(3), 0) | Input_uiMap(static_cast<PadButtons_e>(74), 0);
     if ((pad & mapped) != 0) {
         static const char* const kAnswers[2] = {"UI_Yes", "UI_No"};
-        void (*const callbacks[2])() = {&FE_ShowVKATourApartment, nullptr};
+        void (*const callbacks[2])() = {&ShowVKATourApartment, nullptr};
         FE_ShowQueryPopup("UI_VKASettingsAreYouSure", 2, kAnswers, callbacks);
     }
     HelpText("ClearHelpText", "vtsp");

@@ -23,8 +23,6 @@ namespace {
 constexpr int32_t kLeft = 1, kRight = 2, kTriangle = 16, kCross = 256;
 constexpr int32_t kNoController = 9;
 
-ValueType gUIWagerVars[12];
-
 // A money text with separators and the language's currency, in a buffer of 20.
 void MoneyText(int32_t amount, const char* suffix, ZifStaticCharBuffer<20>& out) {
     char digits[20];
@@ -54,8 +52,7 @@ int32_t UIWager_LadderValue(int32_t n, int32_t maximum) {
 }
 
 UIWager::UIWager() {
-    if (this != &gUIWager) return;
-    ValueType* t = gUIWagerVars;
+    ValueType* t = mVars;
     int n = 0;
     t[n++] = ValueType{"ci", &mChoiceIndex, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"nc", &mChoiceCount, kZifVarInt32, {}, {}, 1};
@@ -70,7 +67,7 @@ UIWager::UIWager() {
 
 void UIWager::Init() {
     ZifScreenSubscriber::Init();
-    mStaticTable = gUIWagerVars;
+    mStaticTable = mVars;
     mStaticCount = 12;
     std::memset(mConfirmed, 0, sizeof mConfirmed);
 }

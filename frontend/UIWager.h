@@ -33,6 +33,7 @@ public:
     const char* mPlayerNames[4] = {"", "", "", ""};  // "p0" to "p3"
     int32_t mMaxWager = 0;
     uint8_t mConfirmed[4] = {};
+    ValueType mVars[12];
 
 private:
     void UpdateChoiceText();

@@ -7,6 +7,7 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UITitleScreen.h"
 #include "frontend/UIWager.h"
@@ -41,7 +42,7 @@ LoadingScreen gLoadingSCreen;
 // ---- The front-end, customisation and save screens, in binding order -----------------------------------
 // The face editor's stand-in takes no work block; the face editor's own Init takes it.
 UITitleScreen gUITitleScreen;
-UIScreenInterim gUIMainMenu("MMnu");  // INTERIM: UIMainMenu
+UIMainMenu gUIMainMenu;
 UIScreenInterim gUIHoleSelect("hsel", kMenu | kFlag16);  // INTERIM: UIHoleSelect
 UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
 UIPopupDef gUIPopup;
