@@ -61,15 +61,5 @@ void FE_HideSoundtrack() { Note("soundtrack hide"); }
 
 void FE_ImplementMidRoundSaveOpts() { Note("midroundsave apply"); }
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
-namespace {
-int32_t sSponsorSavedTarget = 0;
-}
-void FE_ShowSponsorPopup(int32_t sponsor, int32_t startBonus, int32_t perRoundBonus, uint8_t reward, uint8_t menuWaits) {
-    Note("sponsor show " + std::to_string(sponsor) + " " + std::to_string(startBonus) + " " +
-         std::to_string(perRoundBonus) + " " + std::to_string(reward) + " " + std::to_string(menuWaits));
-}
-void FE_HideSponsorPopup() { Note("sponsor hide"); }
-void FE_SetSponsorSavedTarget(int32_t target) { sSponsorSavedTarget = target; }
-int32_t FE_SponsorSavedTarget() { return sSponsorSavedTarget; }
 uint8_t gAltProshopEntry = 0;
 int32_t gInterimCreatedSkinTone = 0;

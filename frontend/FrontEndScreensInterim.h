@@ -50,12 +50,6 @@ void FE_HideSoundtrack();
 void FE_ImplementMidRoundSaveOpts();
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();
-// INTERIM: the sponsor popup (UISponsorPopup) is not built: its show and hide, and the saved return
-// target the main menu copies into it, are recorded.
-void FE_ShowSponsorPopup(int32_t sponsor, int32_t startBonus, int32_t perRoundBonus, uint8_t reward, uint8_t menuWaits);
-void FE_HideSponsorPopup();
-void FE_SetSponsorSavedTarget(int32_t target);
-int32_t FE_SponsorSavedTarget();
 // INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) and the created golfer's
 // skin-tone index belong to the face editor, which is not built.
 extern uint8_t gAltProshopEntry;

@@ -23,6 +23,7 @@
 #include "frontend/GameExits.h"
 #include "frontend/OptionTables.h"
 #include "frontend/UIOptions.h"
+#include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "game/CourseTable.h"
 #include "game/Demo.h"
@@ -354,7 +355,7 @@ void UIMainMenu::NotifyFrontEnd() {
         case 23:
         case 24:
         case 28:
-            FE_SetSponsorSavedTarget(target);
+            gUISponsorPopup.mSavedTarget = target;
             mWm = 0;
             Show();
             MusicOnWhenQuiet();
@@ -907,7 +908,7 @@ TZifSequenceStatus UIMainMenu::SavedGameSponsorship_func(IZifSubscriberBase*, bo
                 u->SetUserFlag(USERFLAG_OLD_USER, 1);
                 u->AddUserMoney(static_cast<unsigned long>(startBonus));
             }
-            FE_ShowSponsorPopup(sponsor, startBonus, perRound, 1, 1);
+            gUISponsorPopup.ShowVkaSponsorPopup(sponsor, startBonus, perRound, 1, 1);
             return kZifSequenceNotFinished;
         }
         m.mSponsorPopupClosed = 1;
@@ -958,11 +959,11 @@ TZifSequenceStatus UIMainMenu::CheckForNewSponsors_func(IZifSubscriberBase*, boo
     int sponsor = 0, startBonus = 0, perRound = 0;
     if (GM_vVKATour_DisplaySponsorshipsPopup(&sponsor, &startBonus, &perRound) != 0) {
         m.mSponsorSavePending = 1;
-        FE_ShowSponsorPopup(sponsor, startBonus, perRound, 0, 0);
+        gUISponsorPopup.ShowVkaSponsorPopup(sponsor, startBonus, perRound, 0, 0);
         return kZifSequenceAtOnce;
     }
-    FE_HideSponsorPopup();
-    if (FE_SponsorSavedTarget() == 23) {
+    gUISponsorPopup.Hide();
+    if (gUISponsorPopup.mSavedTarget == 23) {
         m.mCalendarUserSlot = USERMgr()->LookUpPlayerSlot(USERMgr()->GetCurrentPlayer());
         m.mPlayersSaved = 0;
         m.mSequence.AddSequenceFunc(m.Handle(), &CheckForSaveAndNewPlayer_func, nullptr);
@@ -972,7 +973,7 @@ TZifSequenceStatus UIMainMenu::CheckForNewSponsors_func(IZifSubscriberBase*, boo
     }
     GMDriverMgr()->Init();
     const int32_t remembered = FE_GlobalData.returnTarget;
-    FE_GlobalData.returnTarget = FE_SponsorSavedTarget();
+    FE_GlobalData.returnTarget = gUISponsorPopup.mSavedTarget;
     m.CheckToSeeIfGameSaveNeeded();
     FE_GlobalData.returnTarget = remembered;
     m.mWm = 1;

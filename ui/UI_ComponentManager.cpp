@@ -9,6 +9,7 @@
 
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
+#include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "frontend/UIWager.h"
 #include "hud/UIHud.h"
@@ -95,7 +96,7 @@ UIScreenInterim gUIMyTour_Resume("mtpr", 0, kStd, 2);  // INTERIM: UIMyTour_Resu
 UIScreenInterim gUICreateACourse("crac", kMenu | kFlag16);  // INTERIM: UICreateACourse
 UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeRecords
 UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
-UIScreenInterim gUISponsorPopup("spon", 0, kStd, 2);  // INTERIM: UISponsorPopup
+UISponsorPopup gUISponsorPopup;
 UIWager gUIWager;
 UIScreenInterim gUIChiron("chry", 0, 0);  // INTERIM: UIChiron
 UIScreenInterim gUIBracketedTier("brak", 0, kStd, 2);  // INTERIM: UIBracketedTier

@@ -19,6 +19,7 @@
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
+#include "frontend/UISponsorPopup.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "platform/base/Endian.h"
@@ -281,6 +282,28 @@ TEST_F(MainMenu, SaveCheckSkipsTheTargetsThatOfferNoSave) {
     FE_GlobalData.returnTarget = 11;
     gUIMainMenu.CheckToSeeIfGameSaveNeeded();
     EXPECT_EQ(FE_GlobalData.returnTarget, 0);
+}
+
+TEST_F(MainMenu, SponsorPopupClosingByKind) {
+    UISponsorPopup& p = gUISponsorPopup;
+    // A new offer after a round: START queues the next check and leaves the popup up.
+    p.ShowVkaSponsorPopup(3, 5000, 250, 0, 0);
+    EXPECT_TRUE(movie.Has("InitLabels ispon"));
+    const uint32_t state = p.mState;
+    const int32_t steps = gUIMainMenu.mSequence.steps.count;
+    EXPECT_EQ(p.HandleInput(4096), 0);
+    EXPECT_EQ(p.mState, state);
+    EXPECT_EQ(gUIMainMenu.mSequence.steps.count, steps + 1);
+    // The reward popup of the first entry: the waiting step hears it closed.
+    p.ShowVkaSponsorPopup(3, 5000, 250, 1, 1);
+    gUIMainMenu.mSponsorPopupClosed = 0;
+    p.HandleInput(256);
+    EXPECT_EQ(gUIMainMenu.mSponsorPopupClosed, 1);
+    // Other buttons do nothing.
+    gUIMainMenu.mSponsorPopupClosed = 0;
+    p.HandleInput(16);
+    EXPECT_EQ(gUIMainMenu.mSponsorPopupClosed, 0);
+    p.mState = ZifScreenSubscriber::kClosed;
 }
 
 }  // namespace
