@@ -12,6 +12,7 @@
 #include "career/UserManager.h"
 #include "career/VkaTourFlat.h"
 #include "career/VkaTourSim.h"
+#include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"
 #include "core/Locale.h"
@@ -1097,15 +1098,77 @@ void ShowVKATourSettings() {
     Movie().Call("ShowControllerHelpText", "_root.iTbox", "vtsp");
 }
 void ShowVKATourApartment() {
-    // INTERIM: the season's settings-chosen mark, the created-golfer viewer switch and the tour apartment
-    // screen are recorded.
+    if (UserInfo* u = USERMgr()->GetCurrentUserInfo())
+        if (SeasonInfo* season = u->GetSeasonInfo()) season->SetHaveUserSettingsBeenChosen(1);
+    // INTERIM: the created-golfer viewer switch belongs to the character viewer, which is not built.
     CreateDriver(GM_DRIVER_TOUR);
     FE_ShowScreenInterim("vkaa");
 }
 void StartVKATourLevelVantu() {
-    // INTERIM: the points-race playoff set-up (the season copy, the objectives and the 173 swaps) is not
-    // built; the tour driver and the calendar only.
+    UserInfo* user = USERMgr()->GetCurrentUserInfo();
+    SeasonInfo* own = user != nullptr ? user->GetSeasonInfo() : nullptr;
+    UserInfo* temp = USERMgr()->GetTempUserInfoSlot(0);
+    // The playoffs run on the temporary profile's season: the profile's season with its points-race data.
+    SeasonInfo* season = temp != nullptr ? temp->GetSeasonInfo() : nullptr;
+    if (own == nullptr || season == nullptr) {
+        Diag_Printf("main menu: the points-race playoffs need a profile with a season; nothing starts");
+        return;
+    }
+    season->CopySeasonInfo(*own);
     CreateDriver(GM_DRIVER_TOUR);
+    void* out = nullptr;
+    GameModeDriver* d = GMDriverMgr()->GetGameModeDriver();
+    auto* tour = d != nullptr && d->QueryInterface(GM_DRIVER_TOUR, out) ? static_cast<GameModeDriverVKATour*>(out) : nullptr;
+    if (tour != nullptr) tour->SetFantasyVantuMode(1);
+    user->MoveVantuFantasyDataToTempUserInfoOne();
+
+    const int32_t event = season->GetEventID();
+    const int32_t number = season->GetSeason();
+    season->ClearVKAObjectives();
+    season->SetMaximumUserEvents(4);
+    season->SetMaximumMajorEvents(4);
+    season->SetHaveUserSettingsBeenChosen(1);
+    season->SetVantuCupEnabled(1);
+    season->SetCurrentVKALevel(2);
+    for (uint32_t flag : {0x1u, 0x2u, 0x8u, 0x10u, 0x20u, 0x40u, 0x100u, 0x200u}) season->CompleteVKAObjective(flag);
+
+    const bool running = event >= 44 && event <= 50 && number == 0 && !season->IsVKAObjectiveComplete(0x400u);
+    if (running) {
+        if (event == 45 || event == 47 || event == 49) {
+            season->SetEventID(event + 1);
+            season->SetRound(0);
+        }
+    } else {
+        GM_VkaTourSim_ClearSeason(season);
+        season->SetSeason(0);
+        season->SetEventID(44);
+        season->SetRound(0);
+        auto* ranking = reinterpret_cast<VkaTourRankingInfo_t*>(season->GetTourRankingInfo());
+        for (int32_t id = 177; id >= 0; --id) {
+            if (id < 174) {
+                GM_VkaTourSim_SetVantuCupPoints(0, id, static_cast<float>(id));
+                GM_VkaTourSim_SetVantuCupQualifier(0, id, 0);
+                if (ranking != nullptr) ranking->lead = 178 - id;
+            } else if (id == 174) {
+                GM_VkaTourSim_SetVantuCupPoints(0, id,
+                                                GameModeDriverVKATour::GetNumVantuCupPlayoffSeasonPlayers() / 2 - 1.0f);
+            } else {
+                GM_VkaTourSim_SetVantuCupPoints(0, id, 0.0f);
+            }
+        }
+        for (int32_t i = 0; i < 173; ++i) {
+            const int32_t r = static_cast<int32_t>(Misc_RandFunc(RANDOM_COSMETIC) % 173u);
+            const float a = GM_VkaTourSim_GetVantuCupPoints(0, r);
+            GM_VkaTourSim_SetVantuCupPoints(0, r, GM_VkaTourSim_GetVantuCupPoints(0, i));
+            GM_VkaTourSim_SetVantuCupPoints(0, i, a);
+        }
+        if (tour != nullptr) tour->ReAssignVantuCupPointsForPlayoffs(0);
+    }
+    if (season->GetVisitedVantuWelcomePopup() == 0) {
+        season->SetVisitedVantuWelcomePopup(1);
+        GUI_QueUIMessageMessage(7, 3, 0, 0);
+        EV_vManageEndOfHoleVideos();
+    }
     FE_ShowScreenInterim("cldr");
 }
 

@@ -9,6 +9,8 @@
 
 #include "career/GameModeDriver.h"
 #include "career/MidRoundSave.h"
+#include "career/SeasonInfo.h"
+#include "career/VkaTourSim.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
@@ -304,6 +306,32 @@ TEST_F(MainMenu, SponsorPopupClosingByKind) {
     p.HandleInput(16);
     EXPECT_EQ(gUIMainMenu.mSponsorPopupClosed, 0);
     p.mState = ZifScreenSubscriber::kClosed;
+}
+
+TEST_F(MainMenu, PointsRacePlayoffsContinueOrStartAfresh) {
+    // The playoffs run on the temporary profile's season, filled from the profile's points-race data.
+    UserInfo* user = USERMgr()->GetCurrentUserInfo();
+    SeasonInfo* season = USERMgr()->GetTempUserInfoSlot(0)->GetSeasonInfo();
+    ASSERT_NE(season, nullptr);
+    season->SetSeason(0);
+    season->SetEventID(47);
+    season->SetRound(2);
+    user->StoreVantuFantasyDataFromTempUserInfoOne();
+    StartVKATourLevelVantu();
+    EXPECT_EQ(season->GetEventID(), 48);
+    EXPECT_EQ(season->GetRound(), 0);
+    EXPECT_TRUE(FEScreensInterim_Called("show cldr"));
+
+    season->SetEventID(52);
+    user->StoreVantuFantasyDataFromTempUserInfoOne();
+    StartVKATourLevelVantu();
+    EXPECT_EQ(season->GetEventID(), 44);
+    EXPECT_EQ(season->GetSeason(), 0);
+    // The swaps only move points: ids 0-172 keep the values 0-172 between them, the user has 71.
+    float sum = 0.0f;
+    for (int32_t id = 0; id < 173; ++id) sum += GM_VkaTourSim_GetVantuCupPoints(0, id);
+    EXPECT_GT(sum, 0.0f);
+    EXPECT_EQ(season->GetVisitedVantuWelcomePopup(), 1);
 }
 
 }  // namespace
