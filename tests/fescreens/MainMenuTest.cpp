@@ -29,6 +29,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
+#include "ui/UI_Manager.h"
 #include "ui/UIMenuVert.h"
 
 namespace {
@@ -306,6 +307,73 @@ TEST_F(MainMenu, SponsorPopupClosingByKind) {
     p.HandleInput(16);
     EXPECT_EQ(gUIMainMenu.mSponsorPopupClosed, 0);
     p.mState = ZifScreenSubscriber::kClosed;
+}
+
+TEST_F(MainMenu, ReturnsFromCareerEventsAndTheProShop) {
+    Entry(UIMainMenu::kFe, 1);
+    for (int32_t target : {23, 24, 28}) {
+        FE_GlobalData.returnTarget = target;
+        gUIMainMenu.mWm = 1;
+        const int32_t steps = gUIMainMenu.mSequence.steps.count;
+        gUIMainMenu.NotifyFrontEnd();
+        EXPECT_EQ(gUISponsorPopup.mSavedTarget, target);
+        EXPECT_EQ(gUIMainMenu.mWm, 0);
+        EXPECT_GT(gUIMainMenu.mSequence.steps.count, steps) << target;
+    }
+    // An unstored round in progress is written before anything else.
+    PutMidRoundSaveOn(0);
+    USERMgr()->GetMidRoundSave()->store = 1;
+    FE_GlobalData.returnTarget = 10;
+    gUIMainMenu.mSequence.ClearSequence();
+    gUIMainMenu.NotifyFrontEnd();
+    ASSERT_EQ(gUIMainMenu.mSequence.steps.count, 1);
+    EXPECT_EQ(gUIMainMenu.mSequence.steps.data[0].function, &UIMainMenu::CheckForMidRoundSaveToStore_func);
+    // Opening after a return to the pro shop keeps the alternative entry; the target is spent.
+    FE_GlobalData.returnTarget = 41;
+    gUIMainMenu.OnShow();
+    EXPECT_EQ(gAltProshopEntry, 1);
+    EXPECT_EQ(FE_GlobalData.returnTarget, 0);
+    gUIMainMenu.OnShow();
+    EXPECT_EQ(gAltProshopEntry, 0);
+}
+
+TEST_F(MainMenu, FirstEntryWaitsForTheRewardsAndTheBrowsePopupBeforeTheTitle) {
+    UIMainMenu& m = gUIMainMenu;
+    m.mRewardsChecked = 0;
+    gFEScreensInterim.browsePopupClosed = 1;
+    EXPECT_EQ(UIMainMenu::CheckForOldSaveGames_func(m.Handle(), true, nullptr), 0);
+    m.mRewardsChecked = 1;
+    gFEScreensInterim.browsePopupClosed = 0;
+    EXPECT_EQ(UIMainMenu::CheckForOldSaveGames_func(m.Handle(), false, nullptr), 0);
+    EXPECT_FALSE(movie.Has("ShowScreen - titl"));
+    gFEScreensInterim.browsePopupClosed = 1;
+    FE_GlobalData.introVideo = 1;
+    EXPECT_EQ(UIMainMenu::CheckForOldSaveGames_func(m.Handle(), false, nullptr), 2);
+    EXPECT_TRUE(movie.Has("ShowScreen - titl"));
+    ASSERT_EQ(movie.videos.size(), 1u);
+    EXPECT_EQ(movie.videos[0], "data/moviesp/qvs.NGC");
+}
+
+TEST_F(MainMenu, DemoEntryAndExitByState) {
+    const ValueType* dm = gUIMainMenu.FindVariable("dm");
+    ASSERT_NE(dm, nullptr);
+    FE_GlobalData.returnTarget = 49;
+    gg.demo = 1;
+    Entry(UIMainMenu::kDm, 0);
+    dm->setNotify.get()(&gUIMainMenu);
+    EXPECT_EQ(FE_GlobalData.returnTarget, 0);
+    EXPECT_EQ(gg.demo, 0);
+    // Leaving: in the demo with the fade; in the front end through the game's exit.
+    gUIManager.exitWithFade = 0;
+    gg.demo = 1;
+    gUIMainMenu.NotifyExit();
+    EXPECT_EQ(gUIManager.exitWithFade, 1);
+    gUIManager.exitWithFade = 0;
+    gg.demo = 0;
+    gg.mode = 5;
+    gUIMainMenu.NotifyExit();
+    EXPECT_EQ(gUIManager.exitWithFade, 1);
+    gg.mode = 3;
 }
 
 TEST_F(MainMenu, PointsRacePlayoffsContinueOrStartAfresh) {
