@@ -118,4 +118,13 @@ TEST_F(Wager, NoEligiblePlayerStopsTheCountAtTheLadderEnd) {
     EXPECT_EQ(gUIWager.mChoiceCount, UIWager::kLadderValues);
 }
 
+TEST_F(TitleAndWager, WelcomePopupGoesToTheCalendarOnCrossOnly) {
+    gUIVantuWelcomePopup.Show();
+    EXPECT_EQ(gUIVantuWelcomePopup.HandleInput(16), 0);
+    EXPECT_FALSE(FEScreensInterim_Called("show cldr"));
+    EXPECT_EQ(gUIVantuWelcomePopup.HandleInput(256), 0);
+    EXPECT_TRUE(FEScreensInterim_Called("show cldr"));
+    gUIVantuWelcomePopup.mState = ZifScreenSubscriber::kClosed;
+}
+
 }  // namespace
