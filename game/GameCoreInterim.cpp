@@ -53,7 +53,6 @@ void SendHintToZifScreen(const char* screen, int32_t hint, int32_t a, float b, i
 void GM_RequestPostShotPanel() {}
 
 
-uint8_t gMainMenuFourGolferOneBall = 0;
 
 uint32_t gInterimLockedCourses = 0;
 bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t, GM_CourseType_t course) {
