@@ -177,6 +177,7 @@ struct GLOBALS_t {
     uint8_t ballTrailBlocked;      // set: a rolling ball leaves no sand trail
     uint8_t bonusModifierSwitch;   // set: bonus amounts are paid without modifiers
     uint8_t awardSuppression;      // set: no end-of-hole awards
+    uint8_t quickPlayVisited;      // set once the quick-play options have been shown
 };
 
 extern GLOBALS_t gg;

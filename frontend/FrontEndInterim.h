@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
-// INTERIM: the front end's global record: the computer-player and controller bytes of each slot.
+// INTERIM: the front end's global record: the computer-player and controller bytes of each slot, and the
+// main menu's return target (-1 the first entry after start-up), intro-video and no-save bytes and the
+// saved-game sponsorship's start bonus.
 struct FE_GlobalData_t {
     uint8_t cpuPlayer[4];
     int8_t controller[4];
+    int32_t returnTarget = -1;
+    uint8_t introVideo = 0;
+    uint8_t noSave = 0;
+    int32_t startBonus = 0;
 };
 extern FE_GlobalData_t FE_GlobalData;
 

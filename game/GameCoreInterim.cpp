@@ -15,7 +15,6 @@ bool GameEffects_HighPressureBlurOn() {
 void GM_RequestPostShotPanel() {}
 
 
-uint8_t gMainMenuFourGolferOneBall = 0;
 
 uint32_t gInterimLockedCourses = 0;
 bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t, GM_CourseType_t course) {

@@ -27,8 +27,7 @@ extern bool gInterimHighPressureBlurOn;
 void GM_RequestPostShotPanel();
 
 // ---- the game modes' side settings ----
-// INTERIM: the main menu is not built; its one-ball team switch is a plain variable.
-extern uint8_t gMainMenuFourGolferOneBall;
+// (the one-ball team switch is the main menu's "to" word: frontend/UIMainMenu.h)
 
 // ---- career: unlocks and passwords ----
 // INTERIM: profile unlocks and passwords are not built: every course is unlocked for every player unless

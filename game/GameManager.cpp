@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/GLOBALS.h"
+#include "frontend/UIMainMenu.h"
 #include "game/GameCoreInterim.h"
 #include "modes/GameModeAlternateShot.h"
 #include "game/GameFlow.h"
@@ -93,7 +94,7 @@ uint8_t GameManager::CreateGameMode(GM_ModeType_t type) {
             break;
         case 17:
             mode = &oneball;
-            gMainMenuFourGolferOneBall = 0;
+            gUIMainMenu.mTo = 0;
             break;
         case 18:
             mode = &stableford;
@@ -136,7 +137,7 @@ uint8_t GameManager::CreateGameMode(GM_ModeType_t type) {
             break;
         case 33:
             mode = &oneball;
-            gMainMenuFourGolferOneBall = 1;
+            gUIMainMenu.mTo = 1;
             stored = 17;
             break;
         case 35:

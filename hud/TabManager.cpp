@@ -7,7 +7,6 @@
 #include "career/UserManager.h"
 #include "core/Locale.h"
 #include "golferstate/GolferState.h"
-#include "hud/HudPauseInterim.h"
 #include "hud/UIHudInternal.h"
 #include "ui/ZifControllerListener.h"
 

@@ -11,7 +11,6 @@
 #include "core/Misc.h"
 #include "core/Rumble.h"
 #include "golferstate/GolferState.h"
-#include "hud/HudPauseInterim.h"
 #include "hud/UIHudInternal.h"
 #include "hud/UIHudPause.h"
 #include "ai/HubInterim.h"

@@ -13,9 +13,10 @@
 #include "career/UserManager.h"
 #include "core/Locale.h"
 #include "frontend/GameExits.h"
+#include "frontend/OptionTables.h"
+#include "frontend/UIOptions.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
-#include "hud/HudPauseInterim.h"
 #include "hud/UIHudInternal.h"
 #include "platform/base/Diag.h"
 #include "savegame/MemCardDialogs.h"
@@ -161,7 +162,7 @@ void UIHud::DoOnCloseSequence(uint8_t, void* result) {
         if (golfer >= 0 && golfer < 4 && gg.options.playerSwingStyle[golfer] == 3) DisableOptionRow(74);
         if (PLR_IsAIPlayer(golfer)) DisableOptionRow(33);
         const bool french = static_cast<int32_t>(Locale_GetLanguage()) == 1;
-        t.ShowMenu(&gUIOptionsResponseInterim, french ? gIngameOptArrayFrench : gIngameOptArray, french ? 6 : 7, 36,
+        t.ShowMenu(static_cast<UIResponseHandler*>(&gUIOptions), french ? gIngameOptArrayFrench : gIngameOptArray, french ? 6 : 7, 36,
                    kMenuAllocCopy);
         break;
     }

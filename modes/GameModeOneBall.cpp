@@ -5,6 +5,7 @@
 #include "career/GolferBonus.h"
 #include "core/Locale.h"
 #include "core/sfstring.h"
+#include "frontend/UIMainMenu.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
@@ -52,7 +53,7 @@ int32_t GameModeOneBall::Points(PlayerNumber_t player, int32_t lastHole) {
 void GameModeOneBall::Init() {
     IGameData& g = *m_gameData;
     m_strokeLimit = 0;
-    m_bTeams = gMainMenuFourGolferOneBall == 1 ? 1 : 0;
+    m_bTeams = gUIMainMenu.mTo == 1 ? 1 : 0;
     m_bUseOneBallAI = 0;
     g.maxGolfers = 4;
     g.minGolfers = m_bTeams ? 4 : 2;

@@ -1,5 +1,8 @@
 #include "ui/UIMenuCirc.h"
 
+#include "frontend/FrontEndMovie.h"
+#include "frontend/UIMainMenu.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -263,15 +266,15 @@ void UIMenuCirc::RegainFocus(uint32_t signature) {
     }
     mScreenUpdate = nullptr;
     UnGhostScreen();
-    if (signature == ZifSignature("kbrd") && gUIMenuInterim.keyboardFromOptions != 0) {
-        gUIMenuInterim.keyboardFromOptions = 0;
+    if (signature == ZifSignature("kbrd") && gUIMainMenu.mKeyboardFromOptions != 0) {
+        gUIMainMenu.mKeyboardFromOptions = 0;
         if (gUIVirtualKeyboard.mAccepted != 0) {
             char text[32];
             std::snprintf(text, sizeof text, "%.*s", static_cast<int>(sizeof text - 1), gUIVirtualKeyboard.mText.c_str());
             Gaud_PlayUISound(PasswordManager::TestPassword(text) ? 9 : 10);
         }
     }
-    if (signature != ZifSignature("chry")) UIMainMenu_HideTopTextIfNeeded();
+    if (signature != ZifSignature("chry")) gFrontEndMovie->Call("HideTopTextIfNeeded", "iMainMenu");
     TakeOrDropArrows();
 }
 
@@ -286,8 +289,8 @@ int32_t UIMenuCirc::HandleInput(int32_t code) {
             const bool atEnd = code == kUp ? active == 0 : active == count - 1;
             if (!atEnd) ZifCallFunction("ClearMorInfoClip", nullptr, "iCMenu", 0);
             // The main menu's rotating logo gets a nudge in the direction it turns.
-            if (gUIMenuInterim.logoAngle > 0.0f) gUIMenuInterim.logoKick += 1.0f;
-            else if (gUIMenuInterim.logoAngle < 0.0f) gUIMenuInterim.logoKick -= 1.0f;
+            if (gUIMainMenu.mLogoAngle > 0.0f) gUIMainMenu.mLogoKick += 1.0f;
+            else if (gUIMainMenu.mLogoAngle < 0.0f) gUIMainMenu.mLogoKick -= 1.0f;
             break;
         }
         case kCross:

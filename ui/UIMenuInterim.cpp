@@ -6,5 +6,4 @@ void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateCurrentGraphingToggle() { ++gUIMenuInterim.faceMoldCalls; }
-void UIMainMenu_HideTopTextIfNeeded() { ++gUIMenuInterim.hideTopTextCalls; }
 bool UIMenuInterim_LoadingScreenUp() { return gUIMenuInterim.loadingScreenUp != 0; }

@@ -7,6 +7,11 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "frontend/UIMainMenu.h"
+#include "frontend/UIOptions.h"
+#include "frontend/UISponsorPopup.h"
+#include "frontend/UITitleScreen.h"
+#include "frontend/UIWager.h"
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
@@ -38,8 +43,8 @@ LoadingScreen gLoadingSCreen;
 
 // ---- The front-end, customisation and save screens, in binding order -----------------------------------
 // The face editor's stand-in takes no work block; the face editor's own Init takes it.
-UIScreenInterim gUITitleScreen("titl");  // INTERIM: UITitleScreen
-UIScreenInterim gUIMainMenu("MMnu");  // INTERIM: UIMainMenu
+UITitleScreen gUITitleScreen;
+UIMainMenu gUIMainMenu;
 UIScreenInterim gUIHoleSelect("hsel", kMenu | kFlag16);  // INTERIM: UIHoleSelect
 UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
 UIPopupDef gUIPopup;
@@ -59,7 +64,7 @@ UIScreenInterim gUICharBio("cbio", 0, kStd, 0);  // INTERIM: UICharBio
 UIMenuToggle gUIMenuToggle;
 UIVirtualKeyboard gUIVirtualKeyboard;
 UIKeyboardBG gUIKeyboardBG;
-UIScreenInterim gUIVantuWelcomePopup("vnwp", 0, kStd, 2);  // INTERIM: UIVantuWelcomePopup
+UIVantuWelcomePopup gUIVantuWelcomePopup;
 UIFlashUtilities gUIFlashUtilities;
 UIScreenInterim gUIVkaTourLeaderboard("vtlb", kMenu);  // INTERIM: UIVkaTourLeaderboard
 UIScreenInterim gUIVkaTourStats_Category("vtsc", kMenu);  // INTERIM: UIVkaTourStats_Category
@@ -68,7 +73,7 @@ UIScreenInterim gUIVkaTournament_TourWins("vktw", kMenu);  // INTERIM: UIVkaTour
 UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
 UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
 UIScreenInterim gUITrainingEvents("trne", kMenu | kFlag16);  // INTERIM: UITrainingEvents
-UIScreenInterim gUIOptions("optn", 0, 2, 2);  // INTERIM: UIOptions
+UIOptions gUIOptions;
 UIScreenInterim gUIFaceMold("fmac", kMenu | kFlag16);  // INTERIM: UIFaceMold
 UIScreenInterim gUIFaceMoldHelpPopup("fmhp", 0, kStd, 0);  // INTERIM: UIFaceMoldHelpPopup
 UIScreenInterim gUIFMGolfer("glfr");  // INTERIM: UIFMGolfer
@@ -92,8 +97,8 @@ UIScreenInterim gUIMyTour_Resume("mtpr", 0, kStd, 2);  // INTERIM: UIMyTour_Resu
 UIScreenInterim gUICreateACourse("crac", kMenu | kFlag16);  // INTERIM: UICreateACourse
 UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeRecords
 UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
-UIScreenInterim gUISponsorPopup("spon", 0, kStd, 2);  // INTERIM: UISponsorPopup
-UIScreenInterim gUIWager("wage", 0, kStd, 0);  // INTERIM: UIWager
+UISponsorPopup gUISponsorPopup;
+UIWager gUIWager;
 UIScreenInterim gUIChiron("chry", 0, 0);  // INTERIM: UIChiron
 UIScreenInterim gUIBracketedTier("brak", 0, kStd, 2);  // INTERIM: UIBracketedTier
 UIScreenInterim gUICursor("curs", 0, kStd, kStd, 1);  // INTERIM: UICursor
@@ -115,7 +120,9 @@ UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
 UISwitchSticks gUISwitchSticks;
 UIScreenInterim gUIShotSelect("shts", kMenu);  // INTERIM: UIShotSelect
 
-// The play-now and tour player-count option response handlers follow here when the options are built.
+// The play-now and tour player-count option response handlers.
+UIOptions::NumPlayersOptResponseHandler gPlayNow_NumPlayersOptResponseHandler;
+UIOptions::NumPlayersOptResponseHandler UIOptions::mNumVKAPlrsOptResponseHandler;
 
 // ---- The menu update lists of the screens that pull their items by name ---------------------------------
 const UIMenuFlashUpdateList gFlashUpdateList_UIBattleGolf_ChooseAddRemove =

@@ -5,6 +5,7 @@
 #include "ai/ShotRiskCalculator.h"
 #include "core/Input.h"
 #include "core/Misc.h"
+#include "frontend/UIMainMenu.h"
 #include "graphics/PostFx.h"
 #include "modes/GameModes.h"
 #include "tests/gamecore/GameCoreFixture.h"
@@ -61,9 +62,9 @@ TEST_F(GameModeTest, CreateGameModeMapsTypesToModeObjects) {
     GameMgr()->CreateGameMode(21);
     EXPECT_EQ(BloodGreenSome::m_ModeActive, 0);
     GameMgr()->CreateGameMode(33);
-    EXPECT_EQ(gMainMenuFourGolferOneBall, 1);
+    EXPECT_EQ(gUIMainMenu.mTo, 1);
     GameMgr()->CreateGameMode(17);
-    EXPECT_EQ(gMainMenuFourGolferOneBall, 0);
+    EXPECT_EQ(gUIMainMenu.mTo, 0);
 }
 
 TEST_F(GameModeTest, Type24KeepsTheModeAndAForcedOneBallIsUsedOnce) {

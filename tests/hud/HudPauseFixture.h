@@ -10,7 +10,6 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "hud/GUI.h"
-#include "hud/HudPauseInterim.h"
 #include "hud/UIHudPause.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/hud/HudFixture.h"
@@ -36,7 +35,6 @@ protected:
         for (GolferStateEngineRow& r : sGolferStateEngineTable) r = {};
         for (GolferStateStack& s : GolferStateMachine) s.top = -1;
         GOLFERSTATE_Push(GSTATE_SHOT_SETUP, 0);
-        HudPauseInterim_Reset();
         // A save-action record of the test's own (the UI module's block is not made here).
         savedMemCardMgr_ = gMemCardMgr;
         MemCardMgr_Reset(&memCardRecord_, "test");

@@ -225,7 +225,6 @@ TEST_F(Pause, MidRoundSaveCompletionByResult) {
         std::memset(static_cast<void*>(&record), 0xAB, sizeof record);
         users->mMidRoundSave = c.record ? &record : nullptr;
         HudInterim_Reset();
-        HudPauseInterim_Reset();
         gUIHud.mState = ZifScreenSubscriber::kOpen;
         gg.pauseWord = kGuiPauseMenu;
         UIHud_MidRoundPrepCompletedCB(c.result);

@@ -10,7 +10,6 @@
 #include "game/GamePlayerManager.h"
 #include "game/GameManager.h"
 #include "hud/UIHud.h"
-#include "hud/HudPauseInterim.h"
 #include "hud/UIHudPause.h"
 #include "ui/UIMenuVert.h"
 #include "hud/UISwitchSticks.h"
@@ -128,7 +127,7 @@ TEST_F(SwitchSticksMovie, ThePauseMenuShowsItsEntriesAndTitleInTheRound) {
 }
 
 // The pause menu's in-game options open the toggle menu over the round: the seven option rows (six in
-// French, without the commentary) with their arrows; accepting hides it and answers the options' handler.
+// French, without the commentary) with their arrows; accepting hides it.
 TEST_F(SwitchSticksMovie, TheInGameOptionsShowTheirRowsInTheRound) {
     GamePlayerMgr()->GetPlayer(0)->shot.controller = 0;
     ZifControllerListener::mActiveController = 0;
@@ -136,7 +135,6 @@ TEST_F(SwitchSticksMovie, TheInGameOptionsShowTheirRowsInTheRound) {
     for (int32_t language : {0, 1}) {
         uitest::KeepSampleStrings();  // installing a language releases the others' tables
         uitest::UseLanguage(language);
-        gHudPauseInterim.optionsCloses = 0;
         gUIHud.ShowPauseMenu();
         Frames(12);
         int32_t options = -1;
@@ -161,7 +159,6 @@ TEST_F(SwitchSticksMovie, TheInGameOptionsShowTheirRowsInTheRound) {
         EXPECT_EQ(Number("iTglMenu.menu.m0.lit"), 1);
         gUIMenuToggle.HandleInput(256);
         Frames(12);
-        EXPECT_EQ(gHudPauseInterim.optionsCloses, 1) << language;
         EXPECT_EQ(Number("iTglMenu._visible"), 0) << language;
     }
     uitest::KeepSampleStrings();

@@ -2,6 +2,7 @@
 // among the leaders and the finishing places.
 #include <cstring>
 
+#include "frontend/UIMainMenu.h"
 #include "game/GameCoreInterim.h"
 #include "course/TerrainGameData.h"
 #include "game/GameFlowInterim.h"
@@ -13,7 +14,7 @@ class OneBallTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        gMainMenuFourGolferOneBall = 0;
+        gUIMainMenu.mTo = 0;
         tiedQue = 0;
         // Every pin at the origin: balls are placed by their distance to it.
         for (int32_t placement = 0; placement < 4; ++placement)
@@ -24,7 +25,7 @@ protected:
         }
     }
     void TearDown() override {
-        gMainMenuFourGolferOneBall = 0;
+        gUIMainMenu.mTo = 0;
         ModesTest::TearDown();
     }
     // The cup is at the origin unless a terrain places one: balls are put at a distance along x.

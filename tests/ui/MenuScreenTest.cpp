@@ -26,6 +26,8 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/GaudLog.h"
 #include "tests/ui/MenuMovie.h"
+#include "frontend/FrontEndMovie.h"
+#include "frontend/UIMainMenu.h"
 #include "ui/UIHelpers.h"
 #include "ui/UIMenuCirc.h"
 #include "ui/UIMenuInterim.h"
@@ -655,18 +657,28 @@ TEST_F(Circ, SaveOnBackStaysUntilTheSaveSucceeds) {
     EXPECT_TRUE(Has(traces, "OnClose -1"));
 }
 
+// Counts the main menu's "HideTopTextIfNeeded" calls.
+struct TopTextCounter : FrontEndMovie {
+    void Call(const char* function, const char* target, const char*) override {
+        if (std::strcmp(function, "HideTopTextIfNeeded") == 0 && std::strcmp(target, "iMainMenu") == 0) ++calls;
+    }
+    int32_t calls = 0;
+};
+
 TEST_F(Circ, FocusWaitsForTheSaveTaskAndTheKeyboardTestsItsPassword) {
+    TopTextCounter topText;
+    gFrontEndMovie = &topText;
     SavedGameTask running;
     SavedGameTask::s_pActiveTask = &running;
     gUIMenuCirc.RegainFocus(0);
     EXPECT_EQ(gUIMenuCirc.mScreenUpdate, &UIMenuCirc_WatchForSavedGameIdle);
-    EXPECT_EQ(gUIMenuInterim.hideTopTextCalls, 0);
+    EXPECT_EQ(topText.calls, 0);
     gUIMenuCirc.mScreenUpdate();
-    EXPECT_EQ(gUIMenuInterim.hideTopTextCalls, 0) << "still running";
+    EXPECT_EQ(topText.calls, 0) << "still running";
     SavedGameTask::s_pActiveTask = SavedGameTask::s_pIdleTask;
     gUIMenuCirc.mScreenUpdate();
     EXPECT_EQ(gUIMenuCirc.mScreenUpdate, nullptr);
-    EXPECT_EQ(gUIMenuInterim.hideTopTextCalls, 1);
+    EXPECT_EQ(topText.calls, 1);
 
     const uint32_t savedBits = PasswordManager::mPasswordBitArray;
     struct Case {
@@ -674,18 +686,19 @@ TEST_F(Circ, FocusWaitsForTheSaveTaskAndTheKeyboardTestsItsPassword) {
         const char* sound;
     };
     for (const Case& k : {Case{PasswordCodes::kGeneral[11], "Gaud_PlayUISound 9"}, Case{"NOTACODE", "Gaud_PlayUISound 10"}}) {
-        gUIMenuInterim.keyboardFromOptions = 1;
+        gUIMainMenu.mKeyboardFromOptions = 1;
         gUIVirtualKeyboard.mAccepted = 1;
         gUIVirtualKeyboard.mText.Set(k.text);
         GaudLog gaud;
         gUIMenuCirc.RegainFocus(ZifSignature("kbrd"));
         EXPECT_EQ(gaud.Count(k.sound), 1) << k.text;
-        EXPECT_EQ(gUIMenuInterim.keyboardFromOptions, 0);
+        EXPECT_EQ(gUIMainMenu.mKeyboardFromOptions, 0);
     }
     PasswordManager::mPasswordBitArray = savedBits;
-    const int32_t before = gUIMenuInterim.hideTopTextCalls;
+    const int32_t before = topText.calls;
     gUIMenuCirc.RegainFocus(ZifSignature("chry"));
-    EXPECT_EQ(gUIMenuInterim.hideTopTextCalls, before) << "not after the title banner";
+    EXPECT_EQ(topText.calls, before) << "not after the title banner";
+    gFrontEndMovie = FrontEndMovie_Default();
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The main menu's one path to its movies and full-screen videos: movie-function calls, variable writes and
+// video starts. The default goes to the UI runtime and the video player; tests install a recorder through
+// gFrontEndMovie.
+#pragma once
+
+#include <cstdint>
+
+class FrontEndMovie {
+public:
+    virtual ~FrontEndMovie() = default;
+    // Calls a movie function on a target (null: the root) with no argument or one argument text.
+    virtual void Call(const char* function, const char* target, const char* argument = nullptr);
+    virtual void SetFloat(const char* path, float value);
+    // Fades to black and streams a full-screen video.
+    virtual void PlayVideo(const char* path, uint8_t skippable);
+};
+
+extern FrontEndMovie* gFrontEndMovie;
+FrontEndMovie* FrontEndMovie_Default();

@@ -1,0 +1,56 @@
+// INTERIM: the screens and back-ends the main menu, the options screen and the title screen call that are
+// not built yet. Each records its call in gFEScreensInterim.calls ("Name arg ...") and answers what a test
+// sets, so the callers can be checked; the screens that take a done-callback keep it for tests to run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FEScreensInterimState {
+    std::vector<std::string> calls;
+    // The query and confirm popups: the question, the answer keys and their callbacks.
+    std::string question;
+    std::vector<std::string> answers;
+    std::vector<void (*)()> answerCallbacks;
+    // The last done-callback handed to a screen that takes one (profile, golfer select, team select).
+    void (*doneCallback)() = nullptr;
+    // Answers of the back-ends.
+    uint8_t browsePopupClosed = 1;       // the storage browse popup's screen state has its closed bit
+};
+extern FEScreensInterimState gFEScreensInterim;
+void FEScreensInterim_Reset();
+// Whether a recorded call starts with the text.
+bool FEScreensInterim_Called(const char* prefix);
+
+// INTERIM: the storage query popup (UIMemCardMenuPopup::ShowQueryPopup) and confirm popup
+// (UIMemCardConfirmPopup::ShowConfirmPopup) are not built; the question, answers and callbacks are kept.
+void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* answers, void (*const* callbacks)());
+void FE_ShowConfirmPopup(const char* text);
+
+// INTERIM: screens not built yet; each records its opening.
+void FE_ShowLoadProfile(void (*done)(), int32_t player, int32_t flags);  // UILoadProfile::ShowLoadProfile
+void FE_ShowCharacterSelOutOfFlow(int32_t count, int32_t a, void (*done)());  // UICharacterSel::ShowOutOfFlow
+void FE_ShowEliminationTeamSelect(void (*done)());                     // UIEliminationTeamSelect::Show
+void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices);    // UICharSelectNumGolfers, pushed menu
+void FE_SetCharSelPlayerCount(int32_t count);                          // the golfer selection's count
+void FE_SetCharSelPlayNow(uint8_t on);                                 // the golfer selection's play-now flag
+void FE_ShowScreenInterim(const char* name);                           // calendar, credits, bracket, ...
+void FE_ShowHoleSelect(int32_t a, int32_t b);                          // UIHoleSelect::ShowHoleSelect
+void FE_HideScreenInterim(const char* name);
+void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show
+void FE_ShowInTheBag();                                                // gUIInTheBag
+void FE_SetFaceMoldEntry(const char* what, int32_t value);             // the editor's entry fields
+void FE_SelectCourseBuilderHole(int32_t hole);                         // UICreateACourse::SelectHole
+// The soundtrack screen's opening from the options (arrows, save flag, pushed level, help text).
+void FE_ShowSoundtrack(uint8_t saveOnAccept);
+void FE_HideSoundtrack();
+
+// INTERIM: the front end's mid-round-save resume (FE_ImplementMidRoundSaveOpts).
+void FE_ImplementMidRoundSaveOpts();
+// INTERIM: the storage browse popup's closed bit, read by the first-entry step.
+bool FE_BrowsePopupClosed();
+// INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) and the created golfer's
+// skin-tone index belong to the face editor, which is not built.
+extern uint8_t gAltProshopEntry;
+extern int32_t gInterimCreatedSkinTone;

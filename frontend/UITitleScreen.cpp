@@ -1,0 +1,74 @@
+#include "frontend/UITitleScreen.h"
+
+#include "career/GameModeDriver.h"
+#include "career/GameModeDriverTrainingEvent.h"
+#include "core/GLOBALS.h"
+#include "frontend/FrontEndScreensInterim.h"
+#include "game/GameManager.h"
+#include "savegame/MemCardActions.h"
+#include "uiruntime/ZifAPI.h"
+
+uint8_t g_QueryForHandedness = 1;
+
+namespace {
+constexpr int32_t kTrainingDriver = 7;
+constexpr int32_t kTutorialMode = 11;
+
+void AskHandedness(bool withCancel) {
+    static const char* const kAnswers[3] = {"UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_Cancel"};
+    void (*const callbacks[3])() = {&sHandleRightHandedTutorial, &sHandleLeftHandedTutorial, &sCancelTutorial};
+    FE_ShowQueryPopup("UI_WhichHandednessForTutorial", withCancel ? 3 : 2, kAnswers, callbacks);
+    g_QueryForHandedness = 0;
+}
+// The training driver in its tutorial mode, started; nothing when the driver does not answer for its type.
+void StartTrainingTutorial() {
+    GameModeDriverManager* m = GMDriverMgr();
+    m->CreateGameModeDriver(static_cast<GM_DriverType_t>(kTrainingDriver));
+    void* out = nullptr;
+    GameModeDriver* d = m->GetGameModeDriver();
+    if (d == nullptr || !d->QueryInterface(static_cast<GM_DriverType_t>(kTrainingDriver), out) || out == nullptr) return;
+    auto* training = static_cast<GameModeDriverTrainingEvent*>(out);
+    training->SetMode(1);
+    training->StartEvent();
+}
+}  // namespace
+
+void UIMainMenu_StartTutorial() {
+    if (g_QueryForHandedness != 0) {
+        AskHandedness(true);
+        return;
+    }
+    g_QueryForHandedness = 1;
+    StartTrainingTutorial();
+}
+
+void sHandleRightHandedTutorial() {
+    GLOBALS_SetSwingStyleOfPlayer(static_cast<SWING_STYLE_e>(1), 0);
+    UIMainMenu_StartTutorial();
+}
+void sHandleLeftHandedTutorial() {
+    GLOBALS_SetSwingStyleOfPlayer(static_cast<SWING_STYLE_e>(2), 0);
+    UIMainMenu_StartTutorial();
+}
+void sCancelTutorial() {
+    FE_ShowScreenInterim("MMnu");
+    g_QueryForHandedness = 1;
+}
+
+void UITitleScreen::Init() {
+    ZifScreenSubscriber::Init();
+    AddVariable("Closing", &mClosing, &TitleScreenClosing_func);
+}
+
+void UITitleScreen::TitleScreenClosing_func(IZifSubscriber*) {
+    if (saveGameExists != 0) {
+        ZifCallFunction("GotoMainMenu", nullptr, "_root.iTitle", 0);
+        return;
+    }
+    GameMgr()->CreateGameMode(kTutorialMode);
+    if (g_QueryForHandedness != 0) {
+        AskHandedness(false);
+        return;
+    }
+    StartTrainingTutorial();
+}
