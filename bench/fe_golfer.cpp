@@ -99,9 +99,11 @@ struct Scene {
         RC_vUpdateRenderCtxScreenMatricesAndInfo(ctx);
         RC_vUpdateRenderCtxTransformationMatrices(ctx);
 
-        m = FE_CharRenderMgr_Create();
+        // The golfer is loaded before the viewer exists: a front-end golfer that arrives without the front
+        // end's clip data clears the viewer's golfer cache, which would let the golfer go.
         const std::vector<uint8_t> body = charw::WriteCharacter(charw::Golfer(0));
         golfer = Character_LoadFromMemory(ToArena(body), uint32_t(body.size()), 0, 23, 0, 0, nullptr);
+        m = FE_CharRenderMgr_Create();
         if (!m || !golfer) return;
         golfer->playerNumber = 0;
         // The golfer's own library: the idle for every kind the viewer asks for.

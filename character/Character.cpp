@@ -242,9 +242,11 @@ bool TCharacter::Init(TCharacter* t) {
         SKN_InitFromSkin(skins[i], t->skins[i]);
         if (!skins[i]) return fail("no room for a skin");
     }
-    // The texture-set records point at the instance's own skins, never at the template's.
+    // The texture-set records point at the instance's own skins, never at the template's; the sets' texture
+    // records and group headers are the instance's own too.
     for (int32_t i = 0; i < kCharacterSkins; ++i)
         if (textures.textureSets[i]) textures.textureSets[i] = skins[i];
+    if (!CharacterTex_InstanceSets(this, t)) return fail("no room for the texture records");
     // The instance has blend states of its own: the template's go back to their pools when it is freed.
     FreeBlendersFresh(this);
     if (!bodyBlender.state || !faceBlender.state || !talkyBlender.state) return fail("no blend states");

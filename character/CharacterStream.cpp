@@ -196,6 +196,8 @@ void Character_vStreamCallbackFE(TStreamData* record) {
     if (c) {
         if (gpFECharacter) {
             FE_ForgetLoadedGolfer(gpFECharacter);
+            // The replaced golfer gives its texture-loader groups back for the new one.
+            CharacterTex_TakeSlotsBack(gpFECharacter);
             Character_Free(gpFECharacter, 1);
         }
         gpFECharacter = c;
@@ -218,6 +220,10 @@ void Character_vStreamCallbackFE(TStreamData* record) {
     Character_SetPosition(c, at, 1);
     Character_SetOrientation(c, FE_gCharRenderMgr ? FE_gCharRenderMgr->currentTurn : 0.0f);
     FE_SetLoadedGolfer(c);
+    // The viewer's golfer: its texture sets are its skins, and it takes free groups of the texture loader
+    // (two in the front end: the one shown and the one a texture swap loads into).
+    for (int32_t slot = 0; slot < kCharacterSkins; ++slot) c->textures.textureSets[slot] = c->skins[slot];
+    CharacterTex_GiveFreeSlots(c);
     // INTERIM: the created golfer being edited (models 23 and 24) takes nothing from the front end's
     // current profile, which subsystem 18 keeps (not built).
     Character_SelectClub(c, 5);

@@ -364,6 +364,47 @@ void CharacterTex_LoadFaceTextureInfo(TCharacter* ch) {
     out.load.source = &ch->textures.groups[kCharTexFaceSet];
 }
 
+bool CharacterTex_InstanceSets(TCharacter* ch, const TCharacter* templ) {
+    if (!ch || !templ || ch == templ) return false;
+    bool whole = true;
+    for (int32_t s = 0; s < kCharacterSkins + 1; ++s) {
+        TCharacterTexSet& set = ch->textures.sets[s];
+        const TCharacterTexSet& from = templ->textures.sets[s];
+        const TX_STextureGroup& group = templ->textures.groups[s];
+        // A set whose source is not the template's own group (none, or one it does not hold) stays as it is.
+        if (!from.textures || from.load.source != &group) continue;
+        const int32_t n = std::max(0, int32_t(group.textureCount));
+        set.textures = nullptr;
+        set.cluts = nullptr;
+        set.load.source = nullptr;
+        if (!AllocRecords(set, n, true)) {
+            set.textureCount = set.clutCount = 0;
+            ch->textures.groups[s].textureCount = ch->textures.groups[s].clutCount = 0;
+            ch->textures.groups[s].textures = nullptr;
+            ch->textures.groups[s].cluts = nullptr;
+            whole = false;
+            continue;
+        }
+        if (n > 0) {
+            std::memcpy(static_cast<void*>(set.textures), group.textures, size_t(n) * sizeof(TX_STextureGroupTexture));
+            if (group.cluts) std::memcpy(static_cast<void*>(set.cluts), group.cluts, size_t(n) * sizeof(TX_STextureGroupCLUT));
+            if (group.textureExtras)
+                std::memcpy(static_cast<void*>(TextureExtras(set, n)), group.textureExtras,
+                            size_t(n) * sizeof(TX_STextureGroupTextureExtra));
+            if (group.clutExtras)
+                std::memcpy(static_cast<void*>(ClutExtras(set, n)), group.clutExtras,
+                            size_t(n) * sizeof(TX_STextureGroupCLUTExtra));
+        }
+        TX_STextureGroup& own = ch->textures.groups[s];
+        own.textures = set.textures;
+        own.cluts = set.cluts;
+        own.textureExtras = TextureExtras(set, n);
+        own.clutExtras = ClutExtras(set, n);
+        set.load.source = &own;
+    }
+    return whole;
+}
+
 void CharacterTex_CheckFaceRecords(TCharacter* ch, uint32_t dataSize) {
     if (!ch) return;
     TCharacterTexSet& set = ch->textures.sets[kCharTexFaceSet];

@@ -61,6 +61,12 @@ void CharacterTex_Close();
 void CharacterTex_LoadTextureInfo(TCharacter* character, TSkin* const* skins, int32_t skinCount, int32_t set,
                                   uint8_t currentSelection, const uint8_t* allStates, uint8_t swap);
 void CharacterTex_LoadFaceTextureInfo(TCharacter* character);
+// Gives an instance made from a loaded template (a copy of its record) texture sets of its own: each set's
+// records are copied into the current fixed character block and the set's group header, and its load
+// source, become the instance's own. The template's records may lie in a block that is reset once the
+// golfers are loaded, and its group headers go with the template. False (with a diagnostic, the set
+// left empty) when the block has no room.
+bool CharacterTex_InstanceSets(TCharacter* instance, const TCharacter* templ);
 void CharacterTex_FreeTextureInfo(TCharacter* character, int32_t flag);
 // Drops (with a diagnostic) every face record whose data would lie past the face chunk's `dataSize` bytes.
 void CharacterTex_CheckFaceRecords(TCharacter* character, uint32_t dataSize);

@@ -14,8 +14,13 @@
 #include "anim/Skeleton.h"
 #include "camera/GolfCamera.h"
 #include "character/Character.h"
+#include "character/CharacterLight.h"
 #include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
+#include "character/SkinPart.h"
+#include "game/GOentry.h"
+#include "graphics/DynTex.h"
+#include "graphics/ScreenMask.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
@@ -23,7 +28,9 @@
 #include "createplayer/CrAPInfo.h"
 #include "createplayer/FEObj.h"
 #include "createplayer/FEStream.h"
+#include "graphics/Fog.h"
 #include "graphics/LightFogEnv.h"
+#include "graphics/Lighting.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
@@ -502,12 +509,28 @@ void UpdateRenderGolfer(FE_sCharRenderMgr* m, TCharacter* g) {
         if (g->crapInfo) FEObj_UploadBallLogoTexture(FEObj_ProfileBallLogoName(g));
         m->newRequest = 0;
         Character_ExecuteTextureSwapFE(g);
+        // Every part's materials take their textures from the golfer's current group, which is uploaded.
+        if (DynTexGroupT* group = CharacterTex_CurrentGroup(g); group && gCharDynTex) {
+            DL_vWaitForEndOfDrawing();
+            for (TSkin* skin : g->skins)
+                if (skin) SkinPart_BindMaterialsToModel(skin, group);
+            gCharDynTex->VRAMUpload(group);
+        }
     }
     if (shown) {
         CharacterRender_StartNewFrame();
         Character_UpdateAnimation(g, gg.frameTime, 1);
         if (!(g->flags & kCharacterPreRender)) CharacterRender_PreRender(g, 0);
+        // The golfer is lit by the front end's light-and-fog environment (its 'LITE' lights), tinted by its
+        // own light record; the working lighting data the draw loads is built from it here, once a frame.
+        LF_SLightFogEnv* env = LF_sCurrentLightFogEnvMgr_g ? LF_sCurrentLightFogEnvMgr_g->spCurrent : nullptr;
+        if (g->lightCount > 0 && g->lights && env) LF_vSetLightModifiers(&g->lights[CharacterRender_GetLightIndex(g, 0, 0)]);
+        if (env) LI_vBuildLightingData(&env->sLighting);
     }
+    // The environment's fog block becomes the renderer's current one.
+    if (LF_SLightFogEnv* env = LF_sCurrentLightFogEnvMgr_g ? LF_sCurrentLightFogEnvMgr_g->spCurrent : nullptr;
+        env && FG_spCurrentFogMgr_g)
+        *FG_spCurrentFogMgr_g = env->sFog;
 }
 
 }  // namespace

@@ -168,11 +168,12 @@ void FE_RenderGolfer(unsigned char) {
     Surface(RS_WRITE_COLOUR_ALPHA);
     ContextViewport();
     Depth(GX_LEQUAL, 1);
-    // The bottom of the area (the menus' strip) stays clear: rows from 447 on are never drawn.
+    // The bottom of the area (the menus' strip) stays clear: rows from 447 on are never drawn (the
+    // display state's scissor names its last column and row).
     ds.iScissorX0 = 0;
-    ds.iScissorX1 = 512;
+    ds.iScissorX1 = 511;
     ds.iScissorY0 = 0;
-    ds.iScissorY1 = 447;
+    ds.iScissorY1 = 446;
     ds.uiStateChanges |= DS_CHANGED_SCISSOR;
     DS_vFlushStateChanges();
     if (m->displayMode == 0) CharacterRender_DrawSkin(g, 0);

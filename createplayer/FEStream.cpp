@@ -3,6 +3,11 @@
 
 #include "anim/SKALib.h"
 #include "character/Character.h"
+#include "character/CharacterTex.h"
+#include "character/SkinPart.h"
+#include "graphics/DynTex.h"
+#include "game/GOentry.h"
+#include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "game/StreamManager.h"
@@ -15,7 +20,8 @@ int32_t currentGolfer = 0;
 // INTERIM: the viewer's stream machine is not built. A request is served at once: the model's front-end
 // files (its idle library, then its body) are streamed to their end with the front end's golfer clients,
 // and the golfer the character loader hands over is the slot's (ready as soon as it is in); a texture
-// swap asked for is done at the next tick; the machine always reads Idle.
+// swap asked for is done at the next tick; the machine always reads Idle. The golfer's textures load at
+// once into its current group (the face blends are not run).
 void FE_setupStreaming(int32_t model) {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m) return;
@@ -31,9 +37,21 @@ void FE_setupStreaming(int32_t model) {
         StreamManager::StreamFiles(STREAMFILE_FECHAR);
         for (const char* id : {"CHR ", "SKNF", "FXFF", "CSAL"}) Stream_UnregisterLoadChunkCallback(FourCC(id[0], id[1], id[2], id[3]));
     }
-    if (m->slot.character) {
+    if (TCharacter* c = m->slot.character) {
+        if (gCharDynTex) {
+            GLOBALS_SetCharacterStyle();
+            SkinPart_EnableApplyStateChanges(1);
+            Character_SetTextureStates(c, 0);
+            SkinPart_EnableApplyStateChanges(0);
+            if (DynTexGroupT* g = CharacterTex_CurrentGroup(c)) gCharDynTex->Reset(g);
+            Character_AddTextureLoadRequest(c, &Character_BeginLoadTexturesCallbackFE, &Character_EndLoadTexturesCallbackFE);
+            CharacterTex_WaitEndOfTextureLoader();
+        }
+        // The golfer is set up again and its textures bound at its next update.
+        lastPlayer = lastModel = -1;
+        m->slot.setupMode = -1;
         m->slot.ready = 1;
-        m->slot.loadedModel = m->slot.character->model;
+        m->slot.loadedModel = c->model;
     }
 }
 

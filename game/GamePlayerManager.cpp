@@ -451,6 +451,11 @@ void GamePlayerManager::AddHoleCharacterStreamFiles() {
             }
             // The loader puts the golfer at this list position and in the player's selection.
             gsiNumCharacters = p + 1;
+            // The loaded golfer's fixed allocations (its texture records) go to the clubs block, which the
+            // hole's loading made current for the first golfer; a golfer baked before this one left no
+            // block current, and its records would have had nowhere to go. The bake copies them into the
+            // player's own block before the clubs block is reset.
+            SetCurFixedCharIndex(kClubsBlock);
             if (model == 23 || model == 24) {
                 player.character = Character_LoadFromStream(nullptr, gCharModelData, p);
             } else {

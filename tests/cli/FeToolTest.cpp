@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,41 @@ TEST_F(FeTool, RenderWritesTheSamePictureForTheSameArgumentsAndFailsWithoutTheGo
     EXPECT_GT(golfer, 5000u) << "the golfer fills a good part of the view";
     EXPECT_EQ(below, 0u);
     EXPECT_EQ(std::memcmp(at(8, 8), grey, 3), 0) << "a corner shows the grey view";
+    // The golfer is lit by the front end's lights and shows its textures: its face's skin tone (reddish,
+    // from the writers' skin texture) and many shades, not one flat colour.
+    std::set<uint32_t> shades;
+    size_t skin = 0;
+    for (uint32_t y = 0; y < 447; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const uint8_t* p = at(x, y);
+            if (std::memcmp(p, grey, 3) == 0) continue;
+            shades.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            skin += p[0] > p[1] + 20 && p[1] > p[2];
+        }
+    EXPECT_GT(shades.size(), 50u) << "the golfer is drawn in one flat colour";
+    EXPECT_GT(skin, 200u) << "the golfer's skin texture does not show";
+    // The clubs and the ball: the front end's club set and the ball bounce that shows the ball in the
+    // hand (the ball's halves are white and light grey).
+    for (const char* display : {"clubs", "ball"}) {
+        SCOPED_TRACE(display);
+        const fs::path pic = dir_ / (std::string(display) + ".png");
+        ASSERT_EQ(RunTool("fe render" + disc + "--frames 40 --display " + display + " '" + pic.string() + "'").status, 0);
+        PngImage shown;
+        ASSERT_TRUE(PngRead(pic.string(), &shown, &error)) << error;
+        size_t drawn = 0, light = 0;
+        for (uint32_t y = 0; y < 447; ++y)
+            for (uint32_t x = 0; x < shown.width; ++x) {
+                const uint8_t* p = &shown.rgba[(size_t(y) * shown.width + x) * 4];
+                drawn += std::memcmp(p, grey, 3) != 0;
+                light += p[0] > 180 && p[1] > 180 && p[2] > 180;
+            }
+        EXPECT_GT(drawn, 20u) << "nothing is drawn";
+        if (std::string(display) == "ball") {
+            EXPECT_GT(light, 10u) << "no white ball";
+        } else {
+            EXPECT_EQ(light, 0u) << "the ball is shown with the clubs";
+        }
+    }
     // A disc without the model's front-end body: the golfer never becomes ready.
     const fs::path lacking = dir_ / "disc";
     fs::copy(root, lacking, fs::copy_options::recursive);

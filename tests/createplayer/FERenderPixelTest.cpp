@@ -160,7 +160,7 @@ TEST_F(FERenderPixel, DrawnDirectlyTheGolferCoversPixelsAboveRow447Only) {
     const Image img = Frame();
     const size_t drawn = CountNot(img, kGrey);
     EXPECT_GT(drawn, 200u) << "the golfer shows";
-    EXPECT_EQ(CountNot(img, kGrey, 448), 0u) << "rows from 448 on stay as the scene left them";
+    EXPECT_EQ(CountNot(img, kGrey, 447), 0u) << "rows from 447 on stay as the scene left them";
     EXPECT_EQ(m->drawnThisFrame, 1);
     // The same frame again draws the same pixels.
     EXPECT_EQ(Frame(), img);
@@ -185,7 +185,7 @@ TEST_F(FERenderPixel, ThroughTheCopyTheGolferFadesOverTheSceneAndLeavesTheRestAs
             else diff += img[i] != kGrey;
         }
         EXPECT_EQ(outside, 0u) << "outside the golfer the copy is transparent";
-        EXPECT_EQ(CountNot(img, kGrey, 448), 0u);
+        EXPECT_EQ(CountNot(img, kGrey, 447), 0u);
         if (c.shows) {
             EXPECT_GT(diff, lastDiff / 2) << "the golfer shows";
         } else {

@@ -4,7 +4,9 @@
 #include "character/Character.h"
 #include "core/CircularBuffer.h"
 #include "tests/anim/AnimFixture.h"
+#include "character/CharacterTex.h"
 #include "tools/writers/CharacterWriter.h"
+#include "tools/writers/SkinWriter.h"
 #include "tests/gamecore/GameCoreFixture.h"
 
 namespace {
@@ -187,6 +189,70 @@ TEST_F(PlayerManagerGolferTest, BurnedCharactersStayUntilTheirProfileChanges) {
     GamePlayerMgr()->DeleteAll();
     EXPECT_EQ(GetGamePlayer(0)->character, nullptr);
     EXPECT_EQ(gspCharacter[1], nullptr);
+    gsiNumCharacters = 0;
+    gg.mode = 0;
+}
+
+// A baked golfer's texture sets are its own: records copied into its block and its own group headers as
+// their load sources. The loaded golfer's records lie in the clubs block, which the hole's loading resets
+// and fills with clubs, and its group headers are freed with it; a set still reading them loaded garbage.
+TEST_F(PlayerManagerGolferTest, ABakedGolfersTextureSetsAreItsOwn) {
+    gg.numberOfPlayers = 1;
+    gg.mode = 6;
+    GamePlayerMgr()->CreateAll();
+    GamePlayerManager::mLoadPlayersPerHole = 1;
+    charw::Character golfer = charw::Golfer(0);
+    const std::vector<uint8_t> info = skinw::GolferTextures().info;
+    const uint32_t t = uint32_t(info[0]) | uint32_t(info[1]) << 8 | uint32_t(info[2]) << 16 | uint32_t(info[3]) << 24;
+    golfer.texture.assign(info.begin() + 8, info.begin() + 8 + t);
+    golfer.palette.assign(info.begin() + 8 + t, info.end());
+    TStreamData* body = MakeChunk(FourCC("CHR "), charw::WriteCharacter(golfer));
+    body->subId = 23;
+    GamePlayerManager::ResetFixedCharMem(kClubsBlock);  // as the hole's loading does before the golfers
+    GamePlayer& player = *GetGamePlayer(0);
+    gsiNumCharacters = 1;
+    player.character = Character_LoadFromStream(nullptr, body, 0);
+    ASSERT_NE(player.character, nullptr);
+    // The writer's golfer is a body without a head: its body set's information loads here as a head's
+    // does while a golfer with a head model loads.
+    CharacterTex_LoadTextureInfo(player.character, player.character->skins, kCharacterSkins, 0, 1, nullptr, 1);
+    // The sets whose texture information loaded, with their texture names.
+    std::vector<std::pair<int, std::vector<std::string>>> loaded;
+    for (int s = 0; s < kCharTexSets; ++s) {
+        const TCharacterTexSet& set = player.character->textures.sets[s];
+        if (!set.load.source) continue;
+        std::vector<std::string> names;
+        for (int i = 0; i < set.load.source->textureCount; ++i) {
+            char n[17];
+            set.load.source->textures[i].id.ToString(n, 17);
+            names.push_back(n);
+        }
+        loaded.push_back({s, names});
+    }
+    ASSERT_FALSE(loaded.empty()) << "the writer's golfer has no texture records";
+    player.newPlayer = 1;
+    GamePlayerMgr()->BurnACharacter(0);
+    TCharacter* baked = player.character;
+    ASSERT_TRUE(GamePlayerManager::IsFixedCharMem(baked));
+    // The clubs block is reset and filled, as the clubs stream does next.
+    std::memset(GamePlayerManager::mMemBlocks[kClubsBlock], 0x11, kClubsBlockSize);
+    const uint8_t* own = GamePlayerManager::mMemBlocks[0];
+    for (const auto& [s, names] : loaded) {
+        const TCharacterTexSet& set = baked->textures.sets[s];
+        ASSERT_EQ(set.load.source, &baked->textures.groups[s]) << s;
+        ASSERT_EQ(set.load.source->textureCount, int(names.size())) << s;
+        const auto* rec = reinterpret_cast<const uint8_t*>(set.load.source->textures);
+        EXPECT_TRUE(rec >= own && rec < own + kPlayerBlockSize) << "set " << s << "'s records are not in the golfer's block";
+        for (size_t i = 0; i < names.size(); ++i) {
+            char n[17];
+            set.load.source->textures[i].id.ToString(n, 17);
+            EXPECT_EQ(n, names[i]) << s;
+        }
+    }
+    gGolfAllocator.Free(body, 0);
+    CharacterTex_FreeTextureInfo(baked, 0);
+    GamePlayerManager::mLoadPlayersPerHole = 0;
+    GamePlayerMgr()->DeleteAll();
     gsiNumCharacters = 0;
     gg.mode = 0;
 }

@@ -134,6 +134,28 @@ std::vector<std::string> SampleTunzTitles() {
             "Caddie Blues",   "Last Hole",     "Nineteenth"};
 }
 
+anim::Clip BallBounceClip(const anim::Clip& idle) {
+    // The idle with the ball bone animated (its channel is the bone's index in the writers' golfer
+    // skeleton), the ball up and down at every key.
+    anim::Clip bounce = idle;
+    size_t keys = 0, bone = 0;
+    for (const anim::Channel& ch : bounce.channels)
+        if (ch.trans) keys = ch.keys.size();
+    const anim::Skeleton skeleton = anim::GolferSkeleton();
+    while (bone < skeleton.bones.size() && skeleton.bones[bone].name != "IG_Golfball") ++bone;
+    if (bone < bounce.channels.size() && keys > 0 && !bounce.channels[bone].trans) {
+        anim::Channel& ball = bounce.channels[bone];
+        ball.trans = true;
+        ball.range = {-0.1f, 0.1f, 0.5f, 1.0f, -0.1f, 0.1f};
+        ball.keys.clear();
+        for (size_t k = 0; k < keys; ++k) {
+            const uint16_t up = uint16_t(k % 2 ? 65535 : 0);
+            ball.keys.push_back({32768, up, 32768});
+        }
+    }
+    return bounce;
+}
+
 Bytes SampleBank(bool female) {
     const auto golfer = anim::GolferClips();
     const anim::Clip* idle = nullptr;
@@ -152,25 +174,7 @@ Bytes SampleBank(bool female) {
     for (const auto& [name, clip] : golfer) add(name, clip);
     if (idle) {
         for (const char* n : {"tryon", "tryon_i", "tryon_o", "talk_hello"}) add(n, *idle);
-        // The ball bounce: the idle with the ball bone animated (its channel is the bone's index in the
-        // writers' golfer skeleton).
-        anim::Clip bounce = *idle;
-        size_t keys = 0, bone = 0;
-        for (const anim::Channel& ch : bounce.channels)
-            if (ch.trans) keys = ch.keys.size();
-        const anim::Skeleton skeleton = anim::GolferSkeleton();
-        while (bone < skeleton.bones.size() && skeleton.bones[bone].name != "IG_Golfball") ++bone;
-        if (bone < bounce.channels.size() && keys > 0 && !bounce.channels[bone].trans) {
-            anim::Channel& ball = bounce.channels[bone];
-            ball.trans = true;
-            ball.range = {-0.1f, 0.1f, 0.5f, 1.0f, -0.1f, 0.1f};
-            ball.keys.clear();
-            for (size_t k = 0; k < keys; ++k) {
-                const uint16_t up = uint16_t(k % 2 ? 65535 : 0);
-                ball.keys.push_back({32768, up, 32768});
-            }
-        }
-        add("ballbounce", bounce);
+        add("ballbounce", BallBounceClip(*idle));
     }
     if (swing)
         for (const char* n : {"IG_driver", "IG_putter", "IG_iron3", "IG_iron7", "IG_wedge"}) add(n, *swing);

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/writers/AnimWriter.h"
+
 namespace fev {
 
 using Bytes = std::vector<uint8_t>;
@@ -38,6 +40,8 @@ Bytes WriteTunz(const std::vector<std::string>& titles);
 
 // The sample disc's 23 soundtrack titles.
 std::vector<std::string> SampleTunzTitles();
+// A ball bounce made from an idle of the writers' golfer: the ball bone moves up and down at every key.
+anim::Clip BallBounceClip(const anim::Clip& idle);
 // The sample disc's clip banks: the writers' golfer's clips, a try-on clip with its lead-in and lead-out
 // forms ("tryon_i", "tryon_o"), swings named after the club bones, a ball bounce that moves the ball bone
 // and a lip-sync clip; the female bank holds the same clips under their "f" forms.

@@ -921,7 +921,9 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!sampledisc::RoundMovies(dataDir, &inGame, error)) return false;
     // The in-round screens' own movies, resident with the round's root movie.
     if (!rootMovie("switchsticks.zfx", &inGame)) return false;
-    // The front-end golfer's lights, its ball with its logos, and the front end's textures.
+    // The front-end golfer's club set (the front end loads one set of its own from its file), its lights,
+    // its ball with its logos, and the front end's textures.
+    frontEnd.push_back(sampledisc::FrontEndClubs());
     frontEnd.push_back(course::Chunk("LITE", fev::WriteLite(fev::SampleLights())));
     for (gcb::ClientChunk& c : sampledisc::FrontEndObjects()) frontEnd.push_back(std::move(c));
     frontEnd.push_back(course::Chunk("BALF", fev::SampleBallLogos()));

@@ -13,6 +13,7 @@
 #include "platform/base/FourCC.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
+#include "tools/writers/FEViewerWriter.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
@@ -529,23 +530,28 @@ std::vector<gcb::ClientChunk> FrontEndGolferModel(int32_t file) {
 std::vector<gcb::ClientChunk> FrontEndGolferIdles(int32_t file) {
     const int32_t model = file - 1;
     if (model != 23 && model != 24) return {};
-    // The viewer asks for kind 1, 7 or 11 by its camera state and for kind 8 while it shows the clubs or
-    // the ball, with club 0 or 2 selected; each kind has a clip of its own, the idle is the fall-back.
+    // The viewer asks for kind 1, 7 or 11 by its camera state and for kind 8 while it shows the clubs
+    // (club 0 selected) or the ball (club 2): each kind has a clip of its own, the idle is the fall-back;
+    // the ball's is a ball bounce, which shows the ball in the hand.
     animlib::Library lib;
     lib.recordFlags = 0x20;
     lib.lists.push_back({-1, 0, 0, 0, {"idle"}});
     const std::pair<int32_t, const char*> kinds[] = {{1, "idle"}, {7, "idle_turned"}, {8, "address"}, {11, "idle_close"}};
     for (const auto& [kind, name] : kinds)
-        for (int32_t club : {0, 2}) lib.lists.push_back({kind, 0, club, 0, {name}});
+        for (int32_t club : {0, 2}) lib.lists.push_back({kind, 0, club, 0, {kind == 8 && club == 2 ? "ballbounce" : name}});
     const auto clips = anim::GolferClips();
+    const anim::Clip idle = clips.back().second;
     for (const auto& [kind, name] : kinds) {
         if (lib.embedded.count(name)) continue;
-        anim::Clip c = clips.back().second;  // the idle
+        anim::Clip c = idle;
         for (const auto& [n, clip] : clips)
             if (n == name) c = clip;
         c.name = name;
         lib.embedded[name] = anim::WriteClip(c);
     }
+    anim::Clip bounce = fev::BallBounceClip(idle);
+    bounce.name = "ballbounce";
+    lib.embedded["ballbounce"] = anim::WriteClip(bounce);
     return {CharacterChunk("CSAL", 0, animlib::WriteSAL(lib))};
 }
 
@@ -561,8 +567,16 @@ std::vector<gcb::ClientChunk> GlobalCharacters() {
                                          CharacterChunk("PROP", 0, charw::WriteCharacter(charw::Prop())),
                                          CharacterChunk("CrMA", 0, charw::WriteMouths(charw::Mouths())),
                                          CharacterChunk("CHTI", 0, charw::WriteTimesOfDay({0, 6, 12, 18}))};
+    // The era balls (20100 to 20105), each a ball of its own colours.
+    constexpr float kBall = 0.0233f;
+    static constexpr uint32_t kEra[6][2] = {{0x5A7A3AFF, 0x3A5A2AFF}, {0xD8D0B0FF, 0xA89A70FF},
+                                            {0xE0E0E0FF, 0x9090A0FF}, {0xC8B8A0FF, 0x887860FF},
+                                            {0x8A5A30FF, 0x5A3A1AFF}, {0xF0E8D8FF, 0xB8B0A0FF}};
+    for (uint32_t i = 0; i < 6; ++i) out.push_back(Teo(20100 + i, Sphere(kBall, kEra[i][0], kEra[i][1], 4, 8)));
     return out;
 }
+
+gcb::ClientChunk FrontEndClubs() { return CharacterChunk("CLB ", 0, charw::WriteClubs(charw::ClubSet())); }
 
 std::vector<gcb::ClientChunk> FrontEndObjects() {
     constexpr float kBall = 0.0233f;

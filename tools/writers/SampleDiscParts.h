@@ -47,8 +47,12 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
 // a roster model (0 to 22) a small head model of its own; and the global character file's chunks: the
 // flag ('SKLO'), the club set ('CLB '), the prop ('PROP'), the mouth table ('CrMA') and the time-of-day
 // table ('CHTI').
+// The global file also holds the era balls ("TEO " 20100 to 20105).
 std::vector<gcb::ClientChunk> GolferModel(int32_t file);
 std::vector<gcb::ClientChunk> GlobalCharacters();
+// The front end's club set ('CLB ', the set of the global character file), held by its front-end file:
+// the front-end golfer takes it as it loads.
+gcb::ClientChunk FrontEndClubs();
 // The front end's ball objects: the ball's two halves ("TEO " 20000, 20001) and its logo decal (10030).
 std::vector<gcb::ClientChunk> FrontEndObjects();
 // The front end's golfer files (file number `file` of "data/Char/FEChars/%02dcharfe.gcb" and
