@@ -123,7 +123,6 @@ void UILoadingScreen_CloseHandle();
 void UILoadingScreenSetup();
 void UILoadingScreenProcessFrame();
 void UILoadingScreenEnd();
-bool UIScoreCard_IsLoadingScreenDone();
 bool UIEliminationScoreCard_IsLoadingScreenDone();
 void BattleGolf_HideChoiceScreens();
 bool UI_ErrorPopupShowing();

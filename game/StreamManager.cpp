@@ -19,6 +19,7 @@
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "game/StreamClients.h"
+#include "hud/UIScoreCard.h"
 #include "shot/MaterialTypes.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
@@ -432,7 +433,7 @@ void StreamManagerHole::StreamFiles() {
             }
             const bool elimination = gGameInterim.scoreDisplayMode == 10;
             const bool cardDone =
-                elimination ? UIEliminationScoreCard_IsLoadingScreenDone() : UIScoreCard_IsLoadingScreenDone();
+                elimination ? UIEliminationScoreCard_IsLoadingScreenDone() : gUIScoreCard.IsLoadingScreenDone();
             if (!cardDone) {
                 if (!elimination) GO_STEP(UILoadingScreen_SetState(2));
                 continue;

@@ -9,6 +9,7 @@
 #include "career/UserInfo.h"
 #include "core/Locale.h"
 #include "hud/UIHudInternal.h"
+#include "hud/UIScoreCard.h"
 #include "platform/base/Diag.h"
 #include "ui/UIInterim.h"
 #include "ui/ZifSubscriberManager.h"
@@ -307,11 +308,11 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
             if (d != nullptr && d->GetScoreDisplayMode(0) == 10)
                 gHudInterim.eliminationScoreCard.Show();
             else
-                gHudInterim.scoreCard.Show();
+                gUIScoreCard.Show(0);
             mScorecardShownByHint = 1;
         } else if (Value(a1) == -1 && mScorecardShownByHint) {
-            if (!gHudInterim.scoreCard.IsClosed())
-                gHudInterim.scoreCard.Hide();
+            if ((gUIScoreCard.mState & kClosed) == 0)
+                gUIScoreCard.Hide();
             else if (!gHudInterim.eliminationScoreCard.IsClosed())
                 gHudInterim.eliminationScoreCard.Hide();
             mScorecardShownByHint = 0;

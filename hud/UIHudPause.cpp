@@ -17,6 +17,7 @@
 #include "golferstate/Replay.h"
 #include "hud/HudPauseInterim.h"
 #include "hud/UIHudInternal.h"
+#include "hud/UIScoreCard.h"
 #include "platform/base/Diag.h"
 #include "savegame/MidRoundSave.h"
 #include "ui/UIInterim.h"
@@ -141,7 +142,7 @@ void UIHud::DoOnCloseSequence(uint8_t, void* result) {
         if (d != nullptr && d->GetScoreDisplayMode(0) == 10)
             gHudInterim.eliminationScoreCard.Show();
         else
-            gHudInterim.scoreCard.Show();
+            gUIScoreCard.Show(1);
         break;
     }
     case kPauseSaveGame: {

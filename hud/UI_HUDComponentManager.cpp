@@ -1,14 +1,16 @@
 #include "hud/UI_HUDComponentManager.h"
 
 #include "hud/UIHud.h"
+#include "hud/UIScoreCard.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
 
 // Binds the in-round screens when the UI runtime starts, in the order their steps depend on.
 void UI_HUDComponentManager::Init() {
     gUIHud.Init();
-    // INTERIM: the scorecards and the end of round are not built (they come between the HUD and the
-    // second stick).
+    gUIScoreCard.Init();
+    // INTERIM: the elimination scorecard and the end of round are not built (they come between the
+    // scorecard and the second stick).
     gUISecondAnalogStick.ResetForBinding();
     gUISecondAnalogStick.mStaticTable = gFlashAccessibleVariables_SecondAnalogStick;
     gUISecondAnalogStick.mStaticCount = 15;
@@ -24,5 +26,6 @@ void UI_HUDComponentManager::Close() {
     // the others close here, in their places around these, when they are.
     gUISwitchSticks.Close();
     gUISecondAnalogStick.Close();
+    gUIScoreCard.Close();
     gUIHud.Close();
 }

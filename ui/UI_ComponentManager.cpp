@@ -8,6 +8,7 @@
 #include "ui/UI_ComponentManager.h"
 
 #include "hud/UIHud.h"
+#include "hud/UIScoreCard.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
 #include "ui/LoadingScreen.h"
@@ -102,7 +103,7 @@ UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: U
 
 // ---- The in-round screens (bound by the HUD's manager) --------------------------------------------------
 UIHud gUIHud;
-UIScreenInterim gUIScoreCard("scor", 0, kStd, 2);  // INTERIM: UIScoreCard
+UIScoreCard gUIScoreCard;
 UIScreenInterim gUIEliminationScoreCard("escr");  // INTERIM: UIEliminationScoreCard
 UIScreenInterim gUIEndGame("endg", kMenu, kStd, 2);  // INTERIM: UIEndGame
 UISecondAnalogStick gUISecondAnalogStick;

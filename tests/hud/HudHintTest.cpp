@@ -3,9 +3,13 @@
 #include <cctype>
 #include <tuple>
 
+#include "career/GameModeDriver.h"
+#include "hud/UIScoreCard.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
+
+constexpr int32_t kStrokeModeForCard = 0;
 
 struct HintCase {
     const char* name;
@@ -84,17 +88,26 @@ TEST_F(HintEdges, ButtonsHideOnlyWhenShown) {
 }
 
 TEST_F(HintEdges, ScorecardByHintShowsOnceAndHidesOnlyWhatItShowed) {
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
+    GameMgr()->CreateGameMode(kStrokeModeForCard);  // a game type whose scorecard has a view
+    auto shows = [&] { return std::count_if(movie.lines.begin(), movie.lines.end(), [](const std::string& l) {
+                           return l.rfind("iScoreCard.scoreCardClip.txtHoleSet=", 0) == 0;
+                       }); };
+    gUIScoreCard.mState = ZifScreenSubscriber::kClosed;
     Hint(248, V(-1));
-    EXPECT_TRUE(gHudInterim.calls.empty());
+    EXPECT_EQ(shows(), 0);
     Hint(248, V(0));
     Hint(248, V(0));
-    EXPECT_EQ(std::count(gHudInterim.calls.begin(), gHudInterim.calls.end(), "scorecard Show"), 1);
+    EXPECT_EQ(shows(), 1);
+    EXPECT_EQ(gUIScoreCard.mState & ZifScreenSubscriber::kClosed, 0u);
     Hint(248, V(-1));
-    EXPECT_TRUE(Called("scorecard Hide"));
+    EXPECT_EQ(gUIScoreCard.mDismissed, 1) << "hidden";
     EXPECT_EQ(gUIHud.mScorecardShownByHint, 0);
-    gHudInterim.calls.clear();
+    gUIScoreCard.mDismissed = 0;
     Hint(248, V(-1));
-    EXPECT_TRUE(gHudInterim.calls.empty());
+    EXPECT_EQ(gUIScoreCard.mDismissed, 0) << "not hidden again";
+    gUIScoreCard.mState = ZifScreenSubscriber::kClosed;
+    GameMgr()->CreateGameMode(0);
 }
 
 TEST_F(HintEdges, SpecialsPopupOnlyForTheSixKnownKinds) {
