@@ -50,6 +50,12 @@ constexpr int32_t kStatMoneyWon = 24;
 
 void Text(const char* path, const char* text) { Movie().SetText(path, text); }
 void Int(const char* path, int32_t value) { Movie().SetInt(path, value); }
+// A variable of the screen's own clip (the path the screen's formatted texts go to).
+void Own(const char* variable, const char* text) {
+    char path[96];
+    std::snprintf(path, sizeof path, "/scor/scor/%s", variable);
+    Text(path, text);
+}
 void Number(const char* path, int32_t value) {
     char t[16];
     std::snprintf(t, sizeof t, "%d", static_cast<int>(value));
@@ -209,15 +215,15 @@ void UIScoreCard::UpdateChallenge() {
     auto* sc = ModeAs<GameSkillsChallenge>(4);
     if (GameModeDriverRTE* rte = RTEDPtr(); rte != nullptr && GMDriverMgr()->GetGameModeDriver() == rte) {
         const char* name = GM_RealtimeMode_GetCurrentName();
-        SetFlashString("challengeClip.txtMini", "%s", name != nullptr ? name : "");
+        Own("challengeClip.txtMini", name != nullptr ? name : "");
     } else {
         const char* name = sc != nullptr ? sc->GetModeName() : "";
-        SetFlashString("challengeClip.txtMini", "%s", name != nullptr ? name : "");
+        Own("challengeClip.txtMini", name != nullptr ? name : "");
     }
     char names[2][32] = {};
     for (PlayerNumber_t p = 0; p < 2; ++p) GM_vGetGolferName(p, names[p], sizeof names[p]);
-    SetFlashString("challengeClip.txtP1", "%s", names[0]);
-    SetFlashString("challengeClip.txtP2", "%s", names[1]);
+    Own("challengeClip.txtP1", names[0]);
+    Own("challengeClip.txtP2", names[1]);
     if (sc == nullptr) return;
 
     const int32_t round = sc->GetCurrentRound();
@@ -230,7 +236,9 @@ void UIScoreCard::UpdateChallenge() {
             char variable[32];
             std::snprintf(variable, sizeof variable, "challengeClip.dist%d%d", static_cast<int>(p), static_cast<int>(s));
             if (!has) {
-                SetFlashString(variable, "%s:", label);
+                char text[64];
+                sfsnprintf(text, sizeof text, "%s:", label);
+                Own(variable, text);
                 continue;
             }
             const float score = sc->GetPlayerScore(p, s);
@@ -247,7 +255,9 @@ void UIScoreCard::UpdateChallenge() {
                 sfsnprintf(text, sizeof text, "%s", Locale_GetString("UI_FormatToPin"));
                 Locale_SubstToken(text, sizeof text, "<distance>", "%s", distance);
             }
-            SetFlashString(variable, "%s: %s", label, text);
+            char line[256];
+            sfsnprintf(line, sizeof line, "%s: %s", label, text);
+            Own(variable, line);
         }
 
     char lead[256] = "";
@@ -271,7 +281,7 @@ void UIScoreCard::UpdateChallenge() {
             Locale_SubstToken(lead, sizeof lead, "<loserScore>", "%d", static_cast<int>(leader == 0 ? t1 : t0));
         }
     }
-    SetFlashString("challengeClip.txtLead", "%s", lead);
+    Own("challengeClip.txtLead", lead);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "hud/GUI.h"
 #include "hud/UIScoreCard.h"
 #include "modes/GameModeSkins.h"
+#include "modes/GameSkillsChallenge.h"
 #include "tests/hud/HudFixture.h"
 #include "ui/UIErrorPopup.h"
 
@@ -296,6 +297,44 @@ TEST_F(ScoreCard, SkinsStandingsKeepPlayerOrderOnTiesAndListTheLastTwoPlayedHole
     // The flip shows the plain stroke form.
     gUIScoreCard.HandleInput(512);
     EXPECT_EQ(gUIScoreCard.mMovieDispMode, 1);
+}
+
+TEST_F(ScoreCard, SkillsChallengeShotsReadAsFoulHoledOrDistance) {
+    GameMgr()->CreateGameMode(6);  // a skills challenge that shows distances to the pin
+    auto* sc = static_cast<GameSkillsChallenge*>(GameMgr()->GetGameMode());
+    sc->SetGameData(GameMgr()->GetGameData());
+    sc->m_SCMode = 1;
+    sc->m_CurrentRound = 1;
+    sc->m_NumRounds = 3;
+    sc->m_PinScores[0][0] = -1.0f;
+    sc->m_PinScores[1][0] = 0.0f;
+    gUIScoreCard.UpdateChallenge();
+    const std::string shot0 = Locale_GetStringIndexed("UI_ShotNum0", 0);
+    const std::string shot1 = Locale_GetStringIndexed("UI_ShotNum0", 1);
+    EXPECT_EQ(Value("/scor/scor/challengeClip.dist00"), Q((shot0 + ": " + Locale_GetString("UI_HdFoul")).c_str()));
+    EXPECT_EQ(Value("/scor/scor/challengeClip.dist10"), Q((shot0 + ": " + Locale_GetString("UI_HdInCup")).c_str()));
+    EXPECT_EQ(Value("/scor/scor/challengeClip.dist01"), Q((shot1 + ":").c_str())) << "not played yet";
+    EXPECT_EQ(Value("/scor/scor/challengeClip.txtLead"), Q(""));
+}
+
+TEST_F(ScoreCard, LettersOutsideTheWordLeaveThePreviousText) {
+    GameMgr()->CreateGameMode(16);
+    GameMgr()->GetGameMode()->SetGameData(GameMgr()->GetGameData());
+    const char* path = "iScoreCard.skillsClip.player1A";
+    for (int32_t letters : {0, 3, 5}) {
+        GetGamePlayer(0)->skillZone.m_SZLetters = letters;
+        gUIScoreCard.UpdateSkillZone();
+    }
+    EXPECT_EQ(Value(path), Q("K-O-R-V-O"));
+    EXPECT_EQ(Value("iScoreCard.skillsClip.txtSkills"), Q(Locale_GetString("UI_KORVO")));
+    for (int32_t letters : {6, -1}) {
+        GetGamePlayer(0)->skillZone.m_SZLetters = letters;
+        gUIScoreCard.UpdateSkillZone();
+        EXPECT_EQ(Value(path), Q("K-O-R-V-O")) << letters;
+    }
+    GetGamePlayer(0)->skillZone.m_SZLetters = 0;
+    gUIScoreCard.UpdateSkillZone();
+    EXPECT_EQ(Value(path), Q(Locale_GetString("UI_NOLETTERS")));
 }
 
 TEST(ScoreCardSort, TheExchangeSortPutsTheLargestFirstAndKeepsTiesInItsOwnOrder) {
