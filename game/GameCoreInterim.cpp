@@ -28,7 +28,6 @@ void SendHintToZifScreen(const char* screen, int32_t hint, int32_t a, float b, i
     gInterimLastHint.values[1] = b;
     gInterimLastHint.values[2] = static_cast<float>(c);
     gFlowInterim.hints.push_back({hint, a, b, c});
-    HUD_InterimOnHint(hint);
     // The hint goes on to the screen in its own form: the hints that read their arguments through
     // pointers get the addresses of copies, the others the first value.
     int32_t first = a, second = F2I32(b), third = c;

@@ -116,12 +116,6 @@ bool GUI_ScorecardShowing() {
 }
 void UI_SetMovieVariable(const char*, const char*) {}
 void UI_ClearLoadingScreen() {}
-void HUD_InterimOnHint(int32_t hint) {
-    if (hint != 385) return;
-    // The end-game screen closes at once, as its exit fade would.
-    GM_vEndOfGameExit();
-    GO_LeaveLoopRequest() = 1;
-}
 
 // ---- front end
 // ------------------------------------------------------------------------------------------------

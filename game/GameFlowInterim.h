@@ -135,8 +135,6 @@ extern uint8_t gUserCanOpenKeyboard;
 bool GUI_ScorecardShowing();
 void UI_SetMovieVariable(const char* name, const char* value);
 void UI_ClearLoadingScreen();
-// A hint sent to the in-round HUD screen (the stand-in's reaction to hints it acts on).
-void HUD_InterimOnHint(int32_t hint);
 
 // ---- front end (subsystem 16) ---------------------------------------------------------------------------
 // INTERIM: not built.

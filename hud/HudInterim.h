@@ -7,7 +7,7 @@
 
 using PlayerNumber_t = int32_t;
 
-// INTERIM: the HUD's sibling screens (special-stat strip, message strips, elimination scorecard, end of round, shot select, shared popup) are not built. Each is a record of the fields the
+// INTERIM: the HUD's sibling screens (special-stat strip, message strips, elimination scorecard, shot select, shared popup) are not built. Each is a record of the fields the
 // HUD reads and writes; every call on them is kept as a line in gHudInterim.calls ("spud Show", ...).
 struct HudScreenInterim {
     const char* name;
@@ -55,7 +55,6 @@ struct HudInterimState {
     HudLowImpactInterim lowImpact{{"lim"}};
     HudHighImpactInterim highImpact{{"him"}};
     HudScreenInterim eliminationScoreCard{"elimscorecard"};
-    HudScreenInterim endGame{"endgame"};
     HudShotSelectInterim shotSelect{{"shotselect"}};
     HudPopupInterim popup;
 };

@@ -8,6 +8,7 @@
 #include "career/GameModeDriver.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"
+#include "hud/UIEndGame.h"
 #include "hud/UIHudInternal.h"
 #include "hud/UIScoreCard.h"
 #include "platform/base/Diag.h"
@@ -385,7 +386,7 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         // INTERIM: the training-event driver is not asked; no driver is a training event here.
         break;
     case 385:
-        gHudInterim.endGame.Show();
+        gUIEndGame.Show();
         break;
     default:
         break;

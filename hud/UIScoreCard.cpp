@@ -18,7 +18,7 @@
 #include "game/CourseTable.h"
 #include "game/GameModeBase.h"
 #include "hud/GUI.h"
-#include "ui/UIInterim.h"
+#include "hud/UIEndGame.h"
 #include "hud/UIHudInternal.h"
 #include "modes/GameModeBestBall.h"
 #include "modes/GameModeSkins.h"
@@ -29,9 +29,6 @@
 #include "ui/UIModule.h"
 
 using namespace hud_internal;
-
-// INTERIM: the end-of-round screen is the roster's stand-in row until it is built.
-extern UIScreenInterim gUIEndGame;
 
 const ValueType gScoreCardVariables[2] = {
     {"ud", &gUIScoreCard.mUpdateRequest, kZifVarInt32, &UIScoreCard::UpdateData_func, nullptr, 1},

@@ -1,5 +1,6 @@
 #include "hud/UI_HUDComponentManager.h"
 
+#include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
 #include "hud/UIScoreCard.h"
 #include "hud/UISecondAnalogStick.h"
@@ -9,8 +10,9 @@
 void UI_HUDComponentManager::Init() {
     gUIHud.Init();
     gUIScoreCard.Init();
-    // INTERIM: the elimination scorecard and the end of round are not built (they come between the
-    // scorecard and the second stick).
+    // INTERIM: the elimination scorecard is not built (it comes between the scorecard and the end of
+    // round).
+    gUIEndGame.Init();
     gUISecondAnalogStick.ResetForBinding();
     gUISecondAnalogStick.mStaticTable = gFlashAccessibleVariables_SecondAnalogStick;
     gUISecondAnalogStick.mStaticCount = 15;
@@ -26,6 +28,7 @@ void UI_HUDComponentManager::Close() {
     // the others close here, in their places around these, when they are.
     gUISwitchSticks.Close();
     gUISecondAnalogStick.Close();
+    gUIEndGame.Close();
     gUIScoreCard.Close();
     gUIHud.Close();
 }

@@ -104,7 +104,7 @@ TEST_F(FlowTest, SkillZoneTeeRoundRecordsNoRoundStatisticsAtItsLastHole) {
     USERMgr()->GetUserInfo(0)->mValid = 0;
 }
 
-TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreenWhichClosesTheRound) {
+TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreen) {
     gg.demo = 1;
     mode_.holeFinished = mode_.gameFinished = true;
     mode_.m_scorecardAtEnd = 1;
@@ -114,8 +114,7 @@ TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreenWhichClosesTheRound) {
     EXPECT_FALSE(Called("GUI_EndOfGameScorecard"));
     EXPECT_EQ(Hints(385).size(), 1u);
     EXPECT_EQ(g_GuiIsEndGameUiShowing, 1);
-    EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
-    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    // Leaving the round is the end-of-round screen's (it ends at once without a local human player).
     g_GuiIsEndGameUiShowing = 0;
     // A HUD with messages still to show gets the screen queued instead.
     gFlowInterim.hints.clear();

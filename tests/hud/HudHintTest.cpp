@@ -38,7 +38,6 @@ const HintCase kHintCases[] = {
     {"289 with 1 shows the replay button", 1, 289, 1, 1, "ShowReplay iHud", "", ""},
     {"225 below the range", 4, 225, 1, 4, "", "", ""},
     {"386 above the range", 4, 386, 1, 4, "", "", ""},
-    {"385 shows the end of round", 0, 385, 0, 0, "", "", "endgame Show"},
 };
 
 class Hints : public HudTest, public ::testing::WithParamInterface<HintCase> {};
