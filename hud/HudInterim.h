@@ -7,7 +7,7 @@
 
 using PlayerNumber_t = int32_t;
 
-// INTERIM: the HUD's sibling screens (special-stat strip, message strips, elimination scorecard, shot select, shared popup) are not built. Each is a record of the fields the
+// INTERIM: the HUD's sibling screens (special-stat strip, message strips, shot select, shared popup) are not built. Each is a record of the fields the
 // HUD reads and writes; every call on them is kept as a line in gHudInterim.calls ("spud Show", ...).
 struct HudScreenInterim {
     const char* name;
@@ -54,7 +54,6 @@ struct HudInterimState {
     HudSpudInterim spud{{"spud"}};
     HudLowImpactInterim lowImpact{{"lim"}};
     HudHighImpactInterim highImpact{{"him"}};
-    HudScreenInterim eliminationScoreCard{"elimscorecard"};
     HudShotSelectInterim shotSelect{{"shotselect"}};
     HudPopupInterim popup;
 };

@@ -8,6 +8,7 @@
 #include "career/GameModeDriver.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"
+#include "hud/UIEliminationScoreCard.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIHudInternal.h"
 #include "hud/UIScoreCard.h"
@@ -307,15 +308,15 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         if (Value(a1) != -1 && !mScorecardShownByHint) {
             GameModeDriver* d = GMDriverMgr()->GetGameModeDriver();
             if (d != nullptr && d->GetScoreDisplayMode(0) == 10)
-                gHudInterim.eliminationScoreCard.Show();
+                gUIEliminationScoreCard.Show(0);
             else
                 gUIScoreCard.Show(0);
             mScorecardShownByHint = 1;
         } else if (Value(a1) == -1 && mScorecardShownByHint) {
             if ((gUIScoreCard.mState & kClosed) == 0)
                 gUIScoreCard.Hide();
-            else if (!gHudInterim.eliminationScoreCard.IsClosed())
-                gHudInterim.eliminationScoreCard.Hide();
+            else if ((gUIEliminationScoreCard.mState & kClosed) == 0)
+                gUIEliminationScoreCard.Hide();
             mScorecardShownByHint = 0;
         }
         break;

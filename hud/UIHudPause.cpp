@@ -17,6 +17,7 @@
 #include "golferstate/Replay.h"
 #include "hud/HudPauseInterim.h"
 #include "hud/UIHudInternal.h"
+#include "hud/UIEliminationScoreCard.h"
 #include "hud/UIScoreCard.h"
 #include "platform/base/Diag.h"
 #include "savegame/MidRoundSave.h"
@@ -140,7 +141,7 @@ void UIHud::DoOnCloseSequence(uint8_t, void* result) {
     case kPauseScorecard: {
         GameModeDriver* d = GMDriverMgr()->GetGameModeDriver();
         if (d != nullptr && d->GetScoreDisplayMode(0) == 10)
-            gHudInterim.eliminationScoreCard.Show();
+            gUIEliminationScoreCard.Show(1);
         else
             gUIScoreCard.Show(1);
         break;

@@ -1,5 +1,6 @@
 #include "hud/UI_HUDComponentManager.h"
 
+#include "hud/UIEliminationScoreCard.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
 #include "hud/UIScoreCard.h"
@@ -10,8 +11,7 @@
 void UI_HUDComponentManager::Init() {
     gUIHud.Init();
     gUIScoreCard.Init();
-    // INTERIM: the elimination scorecard is not built (it comes between the scorecard and the end of
-    // round).
+    gUIEliminationScoreCard.Init();
     gUIEndGame.Init();
     gUISecondAnalogStick.ResetForBinding();
     gUISecondAnalogStick.mStaticTable = gFlashAccessibleVariables_SecondAnalogStick;
@@ -30,5 +30,6 @@ void UI_HUDComponentManager::Close() {
     gUISecondAnalogStick.Close();
     gUIEndGame.Close();
     gUIScoreCard.Close();
+    gUIEliminationScoreCard.Close();
     gUIHud.Close();
 }

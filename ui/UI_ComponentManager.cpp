@@ -7,6 +7,7 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "hud/UIEliminationScoreCard.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
 #include "hud/UIScoreCard.h"
@@ -105,7 +106,7 @@ UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: U
 // ---- The in-round screens (bound by the HUD's manager) --------------------------------------------------
 UIHud gUIHud;
 UIScoreCard gUIScoreCard;
-UIScreenInterim gUIEliminationScoreCard("escr");  // INTERIM: UIEliminationScoreCard
+UIEliminationScoreCard gUIEliminationScoreCard;
 UIEndGame gUIEndGame;
 UISecondAnalogStick gUISecondAnalogStick;
 UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
