@@ -3,6 +3,7 @@
 #include "hud/UIEliminationScoreCard.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
+#include "hud/UIShotSelect.h"
 #include "hud/UIScoreCard.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
@@ -18,8 +19,9 @@ void UI_HUDComponentManager::Init() {
     gUISecondAnalogStick.mStaticCount = 15;
     gUISecondAnalogStick.ZifScreenSubscriber::Init();
     // INTERIM: the battle-golf screens, special-stat strip and message screens are not built (they come
-    // between the second stick and the switch-sticks popup), nor is shot select (after it).
+    // between the second stick and the switch-sticks popup).
     gUISwitchSticks.ZifScreenSubscriber::Init();
+    gUIShotSelect.Init();
 }
 
 // Closes the in-round screens when the UI runtime stops.
@@ -32,4 +34,5 @@ void UI_HUDComponentManager::Close() {
     gUIScoreCard.Close();
     gUIEliminationScoreCard.Close();
     gUIHud.Close();
+    gUIShotSelect.Close();
 }

@@ -11,6 +11,7 @@
 #include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
 #include "hud/UIScoreCard.h"
+#include "hud/UIShotSelect.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
 #include "ui/LoadingScreen.h"
@@ -115,7 +116,7 @@ UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud
 UIScreenInterim gUIHighImpactMessages("hhim", kNoShow, kStd, 2);  // INTERIM: UIHighImpactMessages
 UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
 UISwitchSticks gUISwitchSticks;
-UIScreenInterim gUIShotSelect("shts", kMenu);  // INTERIM: UIShotSelect
+UIShotSelect gUIShotSelect;
 
 // The play-now and tour player-count option response handlers follow here when the options are built.
 
