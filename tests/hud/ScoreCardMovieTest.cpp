@@ -1,12 +1,13 @@
 // The sample disc's scorecard and end-of-round movies: the round's root movie loads them into their
 // clips; the scorecard's absolute texts and the screen's own ("/scor/scor/...") reach the same clip, and
-// the end-of-round menus show their levels and answer the screen.
+// the end-of-round menus show their levels and answer the screen; the ball choice shows its two balls.
 #include <fstream>
 #include <sstream>
 
 #include "course/HoleLoader.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIScoreCard.h"
+#include "hud/UIShotSelect.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
@@ -31,7 +32,7 @@ protected:
         TG_vInitModule();
         gHudMovie = HudMovie_Default();
         for (const char* path : {"data/ui/round_root.zfx", "data/movies/round/scorecard.zfx",
-                                 "data/movies/round/endgame.zfx"}) {
+                                 "data/movies/round/endgame.zfx", "data/movies/round/shotselect.zfx"}) {
             std::vector<uint8_t> bytes;
             std::string error;
             ASSERT_TRUE(zfxw::CompileMovie(Source(path), path, bytes, error)) << error;
@@ -102,6 +103,22 @@ TEST_F(CardMovies, TheEndOfRoundMenusShowTheirLevelsAndAnswerTheScreen) {
     EXPECT_EQ(Number("iEndGame.level1._visible"), 0);
     gHudMovie->Call("HideSkillsButtons", "iEndGame");
     EXPECT_EQ(Number("iEndGame.skills._visible"), 0);
+}
+
+TEST_F(CardMovies, TheBallChoiceShowsBothBallsFromAPull) {
+    std::snprintf(gUIShotSelect.mFirstName, sizeof gUIShotSelect.mFirstName, "Ann");
+    std::snprintf(gUIShotSelect.mSecondName, sizeof gUIShotSelect.mSecondName, "Bea");
+    gUIShotSelect.mCursor.mItems = gUIShotSelect.ComputedArray();
+    gUIShotSelect.mNbrElems = 2;
+    gUIShotSelect.mLevels[0] = {nullptr, reinterpret_cast<const UIMenuItemBaseSrc*>(&gUIShotSelect), 2, 0, 0};
+    gUIShotSelect.mDepth = 1;
+    gHudMovie->Call("ShowBasicMenu", "ishts");
+    gHudMovie->Call("UpdateMenuItems", "ishts");
+    EXPECT_EQ(Number("ishts.menu._visible"), 1);
+    EXPECT_EQ(TextOf("ishts.menu.m0.n"), "Bea") << "item 0 is the partner's ball";
+    EXPECT_EQ(TextOf("ishts.menu.m1.n"), "Ann");
+    gUIShotSelect.mDepth = 0;
+    gUIShotSelect.mNbrElems = 0;
 }
 
 }  // namespace
