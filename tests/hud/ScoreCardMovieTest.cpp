@@ -97,6 +97,18 @@ TEST_F(CardMovies, TheScreensOwnTextsAndTheAbsoluteOnesMeetInTheCard) {
     GetGamePlayer(0)->hole.strokes[0] = 0;
 }
 
+TEST_F(CardMovies, OpeningTheCardFillsItAndShowsTheViewsLayout) {
+    gUIScoreCard.mViews[0] = 4;
+    gUIScoreCard.mMovieDispMode = 4;
+    gUIScoreCard.mDismissed = 1;
+    gHudMovie->Call("gotoAndPlay", "scor", "open");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(gUIScoreCard.mDismissed, 0) << "the movie's ud refilled the card";
+    EXPECT_EQ(Number("iScoreCard.skinLeaderClip._visible"), 1);
+    EXPECT_EQ(Number("iScoreCard.leaderClip._visible"), 0);
+    gUIScoreCard.mViews[0] = 0;
+}
+
 TEST_F(CardMovies, TheEndOfRoundMenusShowTheirLevelsAndAnswerTheScreen) {
     gHudMovie->Call("ShowMenu2", "iEndGame");
     EXPECT_EQ(Number("iEndGame.level2._visible"), 1);
