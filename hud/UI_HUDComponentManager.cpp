@@ -26,8 +26,8 @@ void UI_HUDComponentManager::Init() {
 
 // Closes the in-round screens when the UI runtime stops.
 void UI_HUDComponentManager::Close() {
-    // INTERIM: of the twelve screens only the HUD, the second stick and the switch-sticks popup are built;
-    // the others close here, in their places around these, when they are.
+    // INTERIM: the battle-golf screens, the special-stat strip and the message screens are not built; they
+    // close here, in their places around these, when they are.
     gUISwitchSticks.Close();
     gUISecondAnalogStick.Close();
     gUIEndGame.Close();
