@@ -135,6 +135,9 @@ public:
     int32_t m_playoffHole = 0;
     int16_t m_wornSponsors[54] = {};
     uint8_t m_fantasyPointsRace = 0;
+    // Which season leaderboard the end-of-round scorecard shows next: 0 none yet, 2 the points race
+    // shown, 1 the money leaderboard shown.
+    int32_t m_leaderboardStep = 0;
 
     // Told of each event the season advances past (its records written, before the season moves on)
     // and, with -1, of a season's end before its counters are cleared. For the season tool and tests.

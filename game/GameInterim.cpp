@@ -21,8 +21,6 @@ GameInterimState gGameInterim;
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
 float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
-bool UIScoreCard_IsLoadingScreenDone() { return true; }
-bool UIEliminationScoreCard_IsLoadingScreenDone() { return true; }
 bool UI_ErrorPopupShowing() { return false; }
 void FE_MakeMoviePath(char* out, const char* name, uint32_t size) {
     if (size) snprintf(out, size, "data/%s/%s.%s", "moviesp", name, "NGC");

@@ -49,7 +49,6 @@ class UserInfo;
 struct GameInterimState {
     float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
     uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
-    int32_t scoreDisplayMode = 0;     // the career driver's GetScoreDisplayMode(1)
 };
 extern GameInterimState gGameInterim;
 
@@ -121,8 +120,6 @@ void UILoadingScreen_CloseHandle();
 void UILoadingScreenSetup();
 void UILoadingScreenProcessFrame();
 void UILoadingScreenEnd();
-bool UIScoreCard_IsLoadingScreenDone();
-bool UIEliminationScoreCard_IsLoadingScreenDone();
 void BattleGolf_HideChoiceScreens();
 bool UI_ErrorPopupShowing();
 void LS_InitLoadingBallTexture();

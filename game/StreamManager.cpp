@@ -13,12 +13,15 @@
 #include "character/CharSlider.h"
 #include "game/GameInterim.h"
 #include "career/EarningsInfo.h"
+#include "career/GameModeDriver.h"
 #include "career/VkaTourData.h"
 #include "career/VkaTourSim.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"
 #include "game/StreamClients.h"
+#include "hud/UIEliminationScoreCard.h"
+#include "hud/UIScoreCard.h"
 #include "shot/MaterialTypes.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
@@ -430,9 +433,10 @@ void StreamManagerHole::StreamFiles() {
                 working = Stream_Progress();
                 continue;
             }
-            const bool elimination = gGameInterim.scoreDisplayMode == 10;
+            GameModeDriver* driver = GMDriverMgr()->GetGameModeDriver();
+            const bool elimination = driver != nullptr && driver->GetScoreDisplayMode(0) == 10;
             const bool cardDone =
-                elimination ? UIEliminationScoreCard_IsLoadingScreenDone() : UIScoreCard_IsLoadingScreenDone();
+                elimination ? gUIEliminationScoreCard.IsLoadingScreenDone() : gUIScoreCard.IsLoadingScreenDone();
             if (!cardDone) {
                 if (!elimination) GO_STEP(UILoadingScreen_SetState(2));
                 continue;

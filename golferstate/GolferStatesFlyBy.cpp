@@ -29,6 +29,7 @@
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
 #include "shot/PlaceBall.h"
+#include "hud/UIShotSelect.h"
 #include "shot/SwingModel.h"
 #include "ui/UIHelpers.h"
 #include "uiruntime/ZifAPI.h"
@@ -40,7 +41,6 @@ uint8_t showLOCpopup = 0;
 float g_v4OriginalCamLocation[4] = {};
 uint8_t g_bShouldSetOriginalCamLocation = 0;
 int32_t gHoleHistoryShot = 0;
-uint8_t gShotSelectClosing = 0;
 
 namespace {
 
@@ -324,7 +324,8 @@ void STATEFUNC_InactivityInit(PlayerNumber_t p) {
 
 void STATEFUNC_InactivityUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    if (gShotSelectClosing) return;
+    // While the ball choice is up, its own input decides; no button ends the inactivity state.
+    if (gUIShotSelect.mSkipInactivityExit) return;
     bool leave = (Pad(p) & 0xFFFFu) != 0;
     const int32_t ch = Shot(p)->controller;
     if (!leave && ch >= 0 && ch < kInputChannels) {
@@ -339,8 +340,9 @@ void STATEFUNC_InactivityUpdate(PlayerNumber_t p) {
 
 void STATEFUNC_InactivityExit(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    if (gShotSelectClosing) {
-        gShotSelectClosing = 0;
+    // Leaving after the ball choice: the screen has set the cameras itself.
+    if (gUIShotSelect.mSkipInactivityExit) {
+        gUIShotSelect.mSkipInactivityExit = 0;
         return;
     }
     // The state being left is still the top of the stack here: the one below decides the camera.

@@ -10,9 +10,6 @@ extern uint8_t g_bShouldSetOriginalCamLocation;
 // The shot the hole-history panel shows (0-4).
 extern int32_t gHoleHistoryShot;
 
-// INTERIM: the shot-select screen is not built: its closing byte lives here.
-extern uint8_t gShotSelectClosing;
-
 // The progress marks (percent of the fly-by) at which the hole-history panel moves on to each of the first
 // n shots: each shot's share of the final total distance, in tens, kept so that every later shot still
 // fits below 100 and each mark lies at least 10 above the one before.

@@ -1,8 +1,6 @@
 // INTERIM: see the header.
 #include "hud/HudInterim.h"
 
-#include "frontend/GameExits.h"
-#include "game/GOentry.h"
 #include "hud/GUI.h"
 
 HudInterimState gHudInterim;
@@ -13,15 +11,9 @@ void HudInterim_Note(const std::string& line) {
     gHudInterim.calls.push_back(line);
 }
 
-void HudInterim_EndOfRoundShown() {
-    GM_vEndOfGameExit();
-    GO_LeaveLoopRequest() = 1;
-}
-
 void HudScreenInterim::Show() {
     open = 1;
     HudInterim_Note(std::string(name) + " Show");
-    if (this == &gHudInterim.endGame) HudInterim_EndOfRoundShown();
     if (this != &gHudInterim.highImpact) return;
     HudHighImpactInterim& h = gHudInterim.highImpact;
     long a, b, c;

@@ -7,7 +7,7 @@
 
 using PlayerNumber_t = int32_t;
 
-// INTERIM: the HUD's sibling screens (special-stat strip, message strips, scorecards, end of round, shot select, shared popup) are not built. Each is a record of the fields the
+// INTERIM: the HUD's sibling screens (special-stat strip, message strips, shared popup) are not built. Each is a record of the fields the
 // HUD reads and writes; every call on them is kept as a line in gHudInterim.calls ("spud Show", ...).
 struct HudScreenInterim {
     const char* name;
@@ -40,9 +40,6 @@ struct HudHighImpactInterim : HudScreenInterim {
     uint8_t advanceAllowed = 0;
     int32_t messageType = 0;  // "mt"
 };
-struct HudShotSelectInterim : HudScreenInterim {
-    uint8_t done = 0;
-};
 struct HudPopupInterim {
     int32_t kind = -1;  // 0 POPUP_Normal, 1 POPUP_Caddy
     int32_t mode = -1;
@@ -54,16 +51,9 @@ struct HudInterimState {
     HudSpudInterim spud{{"spud"}};
     HudLowImpactInterim lowImpact{{"lim"}};
     HudHighImpactInterim highImpact{{"him"}};
-    HudScreenInterim scoreCard{"scorecard"};
-    HudScreenInterim eliminationScoreCard{"elimscorecard"};
-    HudScreenInterim endGame{"endgame"};
-    HudShotSelectInterim shotSelect{{"shotselect"}};
     HudPopupInterim popup;
 };
 extern HudInterimState gHudInterim;
-// INTERIM: the end-of-round screen is not built: showing its record (hint 385) ends the round at once, as
-// the screen's exit fade would (the end-of-game exit, then the play loop leaves).
-void HudInterim_EndOfRoundShown();
 void HudInterim_Reset();
 void HudInterim_Note(const std::string& line);
 

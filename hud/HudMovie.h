@@ -14,6 +14,8 @@ public:
     // Calls a movie function on a target with no argument (argument null), one or two argument texts.
     virtual void Call(const char* function, const char* target, const char* argument = nullptr,
                       const char* second = nullptr);
+    // Calls a movie function with count (0 to 4) argument texts.
+    virtual void CallN(const char* function, const char* target, int32_t count, const char* const* args);
 };
 
 // The movie the HUD talks to (never null; the runtime's by default).

@@ -8,7 +8,10 @@
 #include "career/GameModeDriver.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"
+#include "hud/UIEliminationScoreCard.h"
+#include "hud/UIEndGame.h"
 #include "hud/UIHudInternal.h"
+#include "hud/UIScoreCard.h"
 #include "platform/base/Diag.h"
 #include "ui/UIInterim.h"
 #include "ui/ZifSubscriberManager.h"
@@ -305,15 +308,15 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         if (Value(a1) != -1 && !mScorecardShownByHint) {
             GameModeDriver* d = GMDriverMgr()->GetGameModeDriver();
             if (d != nullptr && d->GetScoreDisplayMode(0) == 10)
-                gHudInterim.eliminationScoreCard.Show();
+                gUIEliminationScoreCard.Show(0);
             else
-                gHudInterim.scoreCard.Show();
+                gUIScoreCard.Show(0);
             mScorecardShownByHint = 1;
         } else if (Value(a1) == -1 && mScorecardShownByHint) {
-            if (!gHudInterim.scoreCard.IsClosed())
-                gHudInterim.scoreCard.Hide();
-            else if (!gHudInterim.eliminationScoreCard.IsClosed())
-                gHudInterim.eliminationScoreCard.Hide();
+            if ((gUIScoreCard.mState & kClosed) == 0)
+                gUIScoreCard.Hide();
+            else if ((gUIEliminationScoreCard.mState & kClosed) == 0)
+                gUIEliminationScoreCard.Hide();
             mScorecardShownByHint = 0;
         }
         break;
@@ -384,7 +387,7 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         // INTERIM: the training-event driver is not asked; no driver is a training event here.
         break;
     case 385:
-        gHudInterim.endGame.Show();
+        gUIEndGame.Show();
         break;
     default:
         break;

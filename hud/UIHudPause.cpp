@@ -18,6 +18,8 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "hud/UIHudInternal.h"
+#include "hud/UIEliminationScoreCard.h"
+#include "hud/UIScoreCard.h"
 #include "platform/base/Diag.h"
 #include "savegame/MemCardDialogs.h"
 #include "savegame/MidRoundSave.h"
@@ -140,9 +142,9 @@ void UIHud::DoOnCloseSequence(uint8_t, void* result) {
     case kPauseScorecard: {
         GameModeDriver* d = GMDriverMgr()->GetGameModeDriver();
         if (d != nullptr && d->GetScoreDisplayMode(0) == 10)
-            gHudInterim.eliminationScoreCard.Show();
+            gUIEliminationScoreCard.Show(1);
         else
-            gHudInterim.scoreCard.Show();
+            gUIScoreCard.Show(1);
         break;
     }
     case kPauseSaveGame: {

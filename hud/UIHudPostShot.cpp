@@ -9,6 +9,7 @@
 #include "career/GameModeDriver.h"
 #include "core/Locale.h"
 #include "hud/UIHudInternal.h"
+#include "hud/UIShotSelect.h"
 #include "modes/GameModeAlternateShot.h"
 #include "modes/GameModeTutorial.h"
 #include "modes/ModesInterim.h"
@@ -252,7 +253,7 @@ bool UIHud::AdvancePostShotUI() {
     ClearPostShotElements(*this);
     ClearLowImpact();
     HudHighImpactInterim& high = gHudInterim.highImpact;
-    HudShotSelectInterim& select = gHudInterim.shotSelect;
+    UIShotSelect& select = gUIShotSelect;
     if (GUI_IsAwardMessageQueued()) {
         if (high.IsClosed()) {
             GUI_StartAwardUI();
@@ -274,9 +275,9 @@ bool UIHud::AdvancePostShotUI() {
         }
         return true;
     }
-    if (choiceDue && select.IsClosed()) {
+    if (choiceDue && (select.mState & kClosed) != 0) {
         if (!high.IsClosed()) high.Hide();
-        if (select.done == 0) {
+        if (select.mDone == 0) {
             mPostShotTimerEnd = 0;
             select.Show();
         }
@@ -284,7 +285,7 @@ bool UIHud::AdvancePostShotUI() {
     }
     if (choiceDue) {
         mPostShotTimerEnd = 0;
-        if (!select.done) return true;
+        if (!select.mDone) return true;
         mPostShotTimerEnd = Now();
         select.Hide();
         GUI_PostShotUIFinished();

@@ -12,7 +12,11 @@
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "frontend/UIWager.h"
+#include "hud/UIEliminationScoreCard.h"
+#include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
+#include "hud/UIScoreCard.h"
+#include "hud/UIShotSelect.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
 #include "savegame/MemCardDialogs.h"
@@ -108,9 +112,9 @@ UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: U
 
 // ---- The in-round screens (bound by the HUD's manager) --------------------------------------------------
 UIHud gUIHud;
-UIScreenInterim gUIScoreCard("scor", 0, kStd, 2);  // INTERIM: UIScoreCard
-UIScreenInterim gUIEliminationScoreCard("escr");  // INTERIM: UIEliminationScoreCard
-UIScreenInterim gUIEndGame("endg", kMenu, kStd, 2);  // INTERIM: UIEndGame
+UIScoreCard gUIScoreCard;
+UIEliminationScoreCard gUIEliminationScoreCard;
+UIEndGame gUIEndGame;
 UISecondAnalogStick gUISecondAnalogStick;
 UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
 UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGolf_ChooseClub
@@ -118,7 +122,7 @@ UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud
 UIScreenInterim gUIHighImpactMessages("hhim", kNoShow, kStd, 2);  // INTERIM: UIHighImpactMessages
 UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
 UISwitchSticks gUISwitchSticks;
-UIScreenInterim gUIShotSelect("shts", kMenu);  // INTERIM: UIShotSelect
+UIShotSelect gUIShotSelect;
 
 // The play-now and tour player-count option response handlers.
 UIOptions::NumPlayersOptResponseHandler gPlayNow_NumPlayersOptResponseHandler;

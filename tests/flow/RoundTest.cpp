@@ -116,6 +116,7 @@ TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreen) {
     ASSERT_EQ(Hints(385).size(), 1u);
     EXPECT_EQ(Hints(385)[0].a, 0) << "no values";
     EXPECT_EQ(g_GuiIsEndGameUiShowing, 1);
+    // Leaving the round is the end-of-round screen's (it ends at once without a local human player).
     g_GuiIsEndGameUiShowing = 0;
     // A HUD with messages still to show gets the screen queued instead.
     hints_.hints.clear();

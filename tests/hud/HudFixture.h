@@ -39,6 +39,11 @@ public:
         lines.push_back(std::string(function) + " " + (target ? target : "-") + (argument ? std::string(" ") + argument : "") +
                         (second ? std::string(" ") + second : ""));
     }
+    void CallN(const char* function, const char* target, int32_t count, const char* const* args) override {
+        std::string line = std::string(function) + " " + (target ? target : "-");
+        for (int32_t i = 0; i < count; ++i) line += std::string(" ") + (args[i] ? args[i] : "");
+        lines.push_back(line);
+    }
     void Write(const char* path, const std::string& v) {
         lines.push_back(std::string(path) + "=" + v);
         values[path] = v;

@@ -3,6 +3,8 @@
 #include "savegame/MemCardDialogs.h"
 #include "tests/hud/HudPauseFixture.h"
 
+#include "hud/UIScoreCard.h"
+
 #include "career/MidRoundSave.h"
 #include "core/Locale.h"
 #include "career/UserManager.h"
@@ -134,9 +136,10 @@ TEST_F(Pause, ConcedeAsksThenConcedesAndAdvances) {
 }
 
 TEST_F(Pause, ScorecardSticksAndOptionsStayPaused) {
+    gUIScoreCard.mInteractive = 0;
     gUIHud.ShowPauseMenu();
     gUIHud.onClose(V(IndexOf(kPauseScorecard)));
-    EXPECT_TRUE(Called("scorecard Show"));
+    EXPECT_EQ(gUIScoreCard.mInteractive, 1) << "the card opened from the pause menu";
     EXPECT_EQ(mOnlinePauseMenuState, kPauseMenu);
 
     gUIHud.ShowPauseMenu();

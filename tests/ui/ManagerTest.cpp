@@ -42,7 +42,7 @@ TEST_F(Manager, RegistersTheElevenInOrderAndSwapsAFoundOneToTheFront) {
     };
     EXPECT_EQ(firstFourteen(), (L{"game", "sond", "scre", "isfx", "sfx2", "size", "grad", "tlgo", "thmb", "sreg", "tick",
                                 "titl", "MMnu", "hsel"}));
-    EXPECT_EQ(Signatures(m).back(), "stik");  // the HUD's manager binds the in-round screens after
+    EXPECT_EQ(Signatures(m).back(), "shts");  // the HUD's manager binds the in-round screens after
     EXPECT_EQ(m->GetZifSubscriber("gra"), nullptr);
     EXPECT_EQ(m->GetZifSubscriber(""), nullptr);
     ASSERT_NE(m->GetZifSubscriber("grad_x"), nullptr);
