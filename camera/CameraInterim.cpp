@@ -70,18 +70,12 @@ bool CamInterim_TorrexMomentActive() {
     return gCameraInterimWorld.torrexMoment != 0;
 }
 
-float GameEffects_FieldOfViewChange() {
-    return gCameraInterimWorld.fovChange;
-}
 
 bool CamInterim_GolferLeftHanded(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p && p->leftHanded;
 }
 
-void GameEffects_SetSuperSlowMo(uint8_t on, float, PlayerNumber_t) {
-    gCameraInterimLog.superSlowMo = on;
-}
 
 bool CamInterim_GolferBone(PlayerNumber_t player, CamBone_e bone, float (*matrix)[3]) {
     const CameraInterimPlayer* p = Player(player);

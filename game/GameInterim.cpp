@@ -21,7 +21,6 @@
 GameInterimState gGameInterim;
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
-float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
 bool UIScoreCard_IsLoadingScreenDone() { return true; }
 bool UIEliminationScoreCard_IsLoadingScreenDone() { return true; }
 bool UI_ErrorPopupShowing() { return false; }
@@ -39,10 +38,6 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void GameEffects_InitGameEffectSettings() {}
-void GameEffects_Pause(uint8_t) {}
-void GameEffects_UpdateGameEffects(int32_t) {}
-void GameEffects_RenderTorrexEffects() {}
 void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}

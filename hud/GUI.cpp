@@ -21,6 +21,7 @@
 #include "game/GameModeBase.h"
 #include "game/GameState.h"
 #include "hud/HudInterim.h"
+#include "hud/UIHighImpactMessages.h"
 #include "hud/UIHud.h"
 #include "modes/GameModeBattle.h"
 #include "ui/UIErrorPopup.h"
@@ -319,7 +320,7 @@ bool GUI_CheckMessageQue() {
         }
         if (GUI_IsEndTurnMessageQueued()) {
             g_GuiIsEndTurnUiShowing = 1;
-            UIHighImpactMessages_ShowEndTurnMessages();
+            UIHighImpactMessages::ShowEndTurnMessages();
             return true;
         }
         if (GUI_IsAwardMessageQueued()) {

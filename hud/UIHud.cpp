@@ -1,4 +1,5 @@
 #include "hud/UIHud.h"
+#include "hud/UILowImpactMessages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,14 +63,14 @@ void UIHud::Show() {
     UpdateGolferInfo();
     gUISecondAnalogStick.Show();
     gHudInterim.spud.Show();
-    gHudInterim.lowImpact.Show();
+    gUILowImpactMessages.Show();
     mViewLevel = 0;
     gUICursor.Show();
     mSequence.AddToSequence(Handle(), &CheckEntry_func, nullptr);
 }
 
 void UIHud::Hide() {
-    gHudInterim.lowImpact.Hide();
+    gUILowImpactMessages.Hide();
     gHudInterim.spud.Hide();
     gUISecondAnalogStick.Hide();
     mLastClub = -1;
@@ -283,9 +284,8 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         gHudInterim.spud.ResetScreen();
         mPostShotTimerEnd = Now() + FourSeconds();
         AddThread(Handle(), &PostShotManager_ZifThread_func, true);
-        gHudInterim.lowImpact.mode = 1;
-        gHudInterim.lowImpact.threadOn = 1;
-        HudInterim_LowImpactCheck();
+        gUILowImpactMessages.mMode = 1;
+        AddThread(gUILowImpactMessages.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func, true);
         SetHudState(kHudPostShot);
         mLastClub = -1;
         break;
@@ -323,7 +323,7 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         break;
     case 264:
         gHudInterim.spud.visible = 0;
-        gHudInterim.lowImpact.mode = 0;
+        gUILowImpactMessages.mMode = 0;
         gHudInterim.spud.ResetScreen();
         SetHudState(kHudBallInFlight);
         break;

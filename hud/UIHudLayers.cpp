@@ -2,6 +2,7 @@
 // the skills-18 trajectory view and the putt preview; ghosting for overlays and the sequenced show and
 // hide of the golfer-idle layer.
 #include "hud/UIHudInternal.h"
+#include "hud/UILowImpactMessages.h"
 #include "ui/UIHelpers.h"
 
 using namespace hud_internal;
@@ -27,14 +28,15 @@ void UIHud::ShowFullScreenHUD(uint8_t show) {
 
 namespace {
 void GhostLowImpact() {
-    HudLowImpactInterim& l = gHudInterim.lowImpact;
-    l.Ghost();
-    if (l.mode == 1) l.threadOn = 0;
+    UILowImpactMessages& l = gUILowImpactMessages;
+    l.GhostScreen();
+    if (l.mMode == 1) ZifSubscriberVariable::RemoveThread(l.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func);
 }
 void UnGhostLowImpact() {
-    HudLowImpactInterim& l = gHudInterim.lowImpact;
-    l.UnGhost();
-    if (l.mode == 1) l.threadOn = 1;
+    UILowImpactMessages& l = gUILowImpactMessages;
+    l.UnGhostScreen();
+    if (l.mMode == 1)
+        ZifSubscriberVariable::AddThread(l.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func, true);
 }
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "hud/UI_HUDComponentManager.h"
 
 #include "hud/UIHud.h"
+#include "hud/UIHighImpactMessages.h"
+#include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
 
@@ -13,16 +15,24 @@ void UI_HUDComponentManager::Init() {
     gUISecondAnalogStick.mStaticTable = gFlashAccessibleVariables_SecondAnalogStick;
     gUISecondAnalogStick.mStaticCount = 15;
     gUISecondAnalogStick.ZifScreenSubscriber::Init();
-    // INTERIM: the battle-golf screens, special-stat strip and message screens are not built (they come
-    // between the second stick and the switch-sticks popup), nor is shot select (after it).
+    // INTERIM: the battle-golf screens and the special-stat strip are not built (they come between the
+    // second stick and the message screens), nor is shot select (after the switch-sticks popup).
+    gUIHighImpactMessages.mStaticTable = gFlashAccessibleVariables_UIHighImpactMessages;
+    gUIHighImpactMessages.mStaticCount = 20;
+    gUIHighImpactMessages.ZifScreenSubscriber::Init();
+    gUILowImpactMessages.mStaticTable = gFlashAccessibleVariables_UILowImpactMessages;
+    gUILowImpactMessages.mStaticCount = 7;
+    gUILowImpactMessages.ZifScreenSubscriber::Init();
     gUISwitchSticks.ZifScreenSubscriber::Init();
 }
 
 // Closes the in-round screens when the UI runtime stops.
 void UI_HUDComponentManager::Close() {
-    // INTERIM: of the twelve screens only the HUD, the second stick and the switch-sticks popup are built;
-    // the others close here, in their places around these, when they are.
+    // INTERIM: of the twelve screens only the HUD, the second stick, the two message screens and the
+    // switch-sticks popup are built; the others close here, in their places around these, when they are.
     gUISwitchSticks.Close();
+    gUILowImpactMessages.Close();
+    gUIHighImpactMessages.Close();
     gUISecondAnalogStick.Close();
     gUIHud.Close();
 }

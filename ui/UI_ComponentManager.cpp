@@ -8,6 +8,8 @@
 #include "ui/UI_ComponentManager.h"
 
 #include "hud/UIHud.h"
+#include "hud/UIHighImpactMessages.h"
+#include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
 #include "hud/UISwitchSticks.h"
 #include "ui/LoadingScreen.h"
@@ -109,8 +111,8 @@ UISecondAnalogStick gUISecondAnalogStick;
 UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
 UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGolf_ChooseClub
 UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud
-UIScreenInterim gUIHighImpactMessages("hhim", kNoShow, kStd, 2);  // INTERIM: UIHighImpactMessages
-UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
+UIHighImpactMessages gUIHighImpactMessages;
+UILowImpactMessages gUILowImpactMessages;
 UISwitchSticks gUISwitchSticks;
 UIScreenInterim gUIShotSelect("shts", kMenu);  // INTERIM: UIShotSelect
 

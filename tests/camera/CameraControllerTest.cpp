@@ -238,7 +238,7 @@ TEST_F(CameraTest, ReplaySwingAndShutterStartTheirCounters) {
     EXPECT_EQ(cc.m_Settings.m_ModeCount1, 0);
     EXPECT_EQ(cc.m_Settings.m_ModeValue2, 0.0f);
     EXPECT_EQ(gGolfCamManager->m_bShutterCam, 1);
-    EXPECT_EQ(gCameraInterimLog.superSlowMo, 1);
+    EXPECT_EQ(gGameEffectSettings.slowMoOn, 1);
     EXPECT_EQ(cc.m_Settings.m_pCurLink, nullptr) << "no shutter chain found: no script is started";
 }
 

@@ -28,13 +28,20 @@ TEST_F(Layers, TheTrajectoryViewPushesOneLevelAndPopsNeverGoBelowZero) {
 TEST_F(Layers, GhostFollowsTheStateAndTheReplayLogoBlocksIt) {
     gUIHud.SetHudState(4);
     AddThreadForTest();
+    // The low-impact strip's check pauses with the ghosting while the post-shot UI runs.
+    gUILowImpactMessages.mMode = 1;
+    ZifSubscriberVariable::AddThread(gUILowImpactMessages.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func,
+                                     true);
     gUIHud.GhostFullScreenHud();
     EXPECT_TRUE(Wrote("iHud.postShotLayerClip._visible=0"));
     EXPECT_FALSE(PostShotThreadOn());
-    EXPECT_TRUE(Called("lim Ghost"));
+    EXPECT_FALSE(LowImpactCheckOn());
     gUIHud.UnGhostFullScreenHud();
     EXPECT_TRUE(Wrote("iHud.rpm._visible=1"));
     EXPECT_TRUE(PostShotThreadOn());
+    EXPECT_TRUE(LowImpactCheckOn());
+    gUILowImpactMessages.Hide();
+    EXPECT_FALSE(LowImpactCheckOn());
 
     movie.lines.clear();
     gHudInterim.calls.clear();
@@ -105,10 +112,16 @@ TEST_F(Layers, ShowResetsTheLevelAndTheSiblingsEvenWhenOpen) {
     EXPECT_EQ(gUIHud.GetViewLevel(), 0);
     EXPECT_EQ(gUIHud.mLastClub, -1);
     EXPECT_EQ(gUIHud.mGolferInfoSet[2], 0);
-    for (const char* c : {"spud Show", "lim Show"}) EXPECT_TRUE(Called(c)) << c;
+    EXPECT_TRUE(Called("spud Show"));
+    EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kOpening);
+    EXPECT_EQ(gUILowImpactMessages.mMode, 2);
     EXPECT_EQ(gUISecondAnalogStick.mState, ZifScreenSubscriber::kOpening);
+    FramesOf(gUILowImpactMessages, 3);
+    EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kOpen);
     gUIHud.Hide();
-    for (const char* c : {"spud Hide", "lim Hide"}) EXPECT_TRUE(Called(c)) << c;
+    EXPECT_TRUE(Called("spud Hide"));
+    FramesOf(gUILowImpactMessages, 3);
+    EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kClosed);
 }
 
 }  // namespace
