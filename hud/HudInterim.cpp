@@ -21,5 +21,3 @@ void HudScreenInterim::Hide() {
 }
 void HudScreenInterim::Ghost() { HudInterim_Note(std::string(name) + " Ghost"); }
 void HudScreenInterim::UnGhost() { HudInterim_Note(std::string(name) + " UnGhost"); }
-void HudSpudInterim::ResetScreen() { HudInterim_Note("spud ResetScreen"); }
-void HudSpudInterim::ShowSpudHud() { HudInterim_Note("spud ShowSpudHud"); }

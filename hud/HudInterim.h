@@ -7,7 +7,7 @@
 
 using PlayerNumber_t = int32_t;
 
-// INTERIM: the HUD's sibling screens (special-stat strip, scorecards, end of round, shot select, shared popup) are not built. Each is a record of the fields the
+// INTERIM: the HUD's sibling screens (scorecards, end of round, shot select, shared popup) are not built. Each is a record of the fields the
 // HUD reads and writes; every call on them is kept as a line in gHudInterim.calls ("spud Show", ...).
 struct HudScreenInterim {
     const char* name;
@@ -17,15 +17,6 @@ struct HudScreenInterim {
     void Ghost();
     void UnGhost();
     bool IsClosed() const { return open == 0; }
-};
-struct HudSpudInterim : HudScreenInterim {
-    uint8_t visible = 0;   // the strip's visible flag
-    uint8_t showing = 0;   // its banner is showing
-    int32_t mode = 0;
-    int32_t timer = 0;
-    uint8_t ghosted = 0;
-    void ResetScreen();
-    void ShowSpudHud();
 };
 struct HudShotSelectInterim : HudScreenInterim {
     uint8_t done = 0;
@@ -38,7 +29,6 @@ struct HudPopupInterim {
 };
 struct HudInterimState {
     std::vector<std::string> calls;
-    HudSpudInterim spud{{"spud"}};
     HudScreenInterim scoreCard{"scorecard"};
     HudScreenInterim eliminationScoreCard{"elimscorecard"};
     HudScreenInterim endGame{"endgame"};

@@ -3,6 +3,7 @@
 // hide of the golfer-idle layer.
 #include "hud/UIHudInternal.h"
 #include "hud/UILowImpactMessages.h"
+#include "hud/UISpudHud.h"
 #include "ui/UIHelpers.h"
 
 using namespace hud_internal;
@@ -102,7 +103,7 @@ void UIHud::UnGhostGolferIdleHud() {
     if (ShotClock_IsUsable() && Human()) Movie().Call("SetShockClockVis", "iHUD");
     UnGhostLowImpact();
     ShowFullScreenHUD(1);
-    if (gHudInterim.spud.visible) gHudInterim.spud.ShowSpudHud();
+    if (gUISpudHud.mBannerShown) gUISpudHud.ShowSpudHud();
 }
 
 void UIHud::HideShotClock() { Movie().Call("SetShockClockVisOff", "iHUD"); }
@@ -140,7 +141,7 @@ void UIHud::SequencedShowGolferIdleHud() {
         ShowFullScreenHUD(1);
         ShowPuttPreview(0);
     }
-    gHudInterim.spud.ShowSpudHud();
+    gUISpudHud.ShowSpudHud();
     UpdateWindInfo();
     UpdateLieInfo();
 }
@@ -169,7 +170,7 @@ void UIHud::TransitionZoomingInHudToGolferIdleHud() {
     UpdatePuttInfo();
     SetVisible("icfmt._visible", true);
     gUISecondAnalogStick.UnGhostScreen();
-    gHudInterim.spud.ShowSpudHud();
+    gUISpudHud.ShowSpudHud();
     SetVisible(kTargetPanel, GLOBALS_GetOptionFlag(OPTION_AIMING_MARKER_INFO));
 }
 
@@ -190,7 +191,7 @@ void UIHud::HideSkills18TrajectoryHud() {
         ShowFullScreenHUD(1);
         SetVisible("icfmt._visible", true);
         gUISecondAnalogStick.UnGhostScreen();
-        gHudInterim.spud.ShowSpudHud();
+        gUISpudHud.ShowSpudHud();
     }
 }
 

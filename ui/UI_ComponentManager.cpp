@@ -11,6 +11,7 @@
 #include "hud/UIHighImpactMessages.h"
 #include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
+#include "hud/UISpudHud.h"
 #include "hud/UISwitchSticks.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
@@ -110,7 +111,7 @@ UIScreenInterim gUIEndGame("endg", kMenu, kStd, 2);  // INTERIM: UIEndGame
 UISecondAnalogStick gUISecondAnalogStick;
 UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
 UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGolf_ChooseClub
-UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud
+UISpudHud gUISpudHud;
 UIHighImpactMessages gUIHighImpactMessages;
 UILowImpactMessages gUILowImpactMessages;
 UISwitchSticks gUISwitchSticks;

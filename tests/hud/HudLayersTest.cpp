@@ -1,5 +1,6 @@
 // The HUD's layers: the trajectory view's stack, ghosting per state and under the replay logo, the
 // confidence popup, the putt preview's slider and the screen's Show and Hide around its siblings.
+#include "hud/UISpudHud.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -112,16 +113,19 @@ TEST_F(Layers, ShowResetsTheLevelAndTheSiblingsEvenWhenOpen) {
     EXPECT_EQ(gUIHud.GetViewLevel(), 0);
     EXPECT_EQ(gUIHud.mLastClub, -1);
     EXPECT_EQ(gUIHud.mGolferInfoSet[2], 0);
-    EXPECT_TRUE(Called("spud Show"));
+    EXPECT_EQ(gUISpudHud.mState, ZifScreenSubscriber::kOpening);
+    EXPECT_EQ(gUISpudHud.mWaitingForFirst, 1);
     EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kOpening);
     EXPECT_EQ(gUILowImpactMessages.mMode, 2);
     EXPECT_EQ(gUISecondAnalogStick.mState, ZifScreenSubscriber::kOpening);
     FramesOf(gUILowImpactMessages, 3);
+    FramesOf(gUISpudHud, 3);
     EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kOpen);
     gUIHud.Hide();
-    EXPECT_TRUE(Called("spud Hide"));
     FramesOf(gUILowImpactMessages, 3);
     EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kClosed);
+    FramesOf(gUISpudHud, 3);
+    EXPECT_EQ(gUISpudHud.mState, ZifScreenSubscriber::kClosed);
 }
 
 }  // namespace
