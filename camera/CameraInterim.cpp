@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "camera/CameraScript.h"
+#include "hud/UICommentaryPopup.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
 #include "shot/Physics.h"
@@ -41,7 +42,7 @@ bool CamInterim_BetweenGameScorecardQueued() {
     return gCameraInterimWorld.betweenGameScorecard != 0;
 }
 bool CamInterim_CommentaryPopupActive() {
-    return gCameraInterimWorld.commentaryPopupActive != 0;
+    return UICommentaryPopup::Inst().IsPopupActive();
 }
 
 int32_t CamInterim_GolferState(PlayerNumber_t player) {

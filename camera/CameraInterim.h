@@ -86,7 +86,6 @@ struct CameraInterimWorld {
     uint8_t skillZoneTee = 0;           // the skill-zone-tee flag of gg
     uint8_t replayPlaying = 0;          // the replay flag of gg
     uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
-    uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
     CameraInterimPlayer players[4];
     uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
     // The game-effect settings' time-rate switches.
