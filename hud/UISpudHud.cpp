@@ -274,8 +274,11 @@ void UISpudHud::LeaderboardLines() {
         UICheckedFormatLocalised(left, sizeof left, GM_VkaTourSim_IsEntrantTied(golfer, entrant) ? "UI_lb_Tied_f" : "UI_lb_NotTied_f",
                                  "is", rank, name);
         const int32_t rel = GM_VkaTourSim_GetRelativeScoreFromEntrantID(golfer, entrant, 0);
-        UICheckedFormatLocalised(right, sizeof right, rel == 0 ? "UI_rs_Even_f" : rel > 0 ? "UI_rs_Positive_f" : "UI_rs_Negative_f",
-                                 "i", rel);
+        // An even score's text carries no number.
+        if (rel == 0)
+            UICheckedFormatLocalised(right, sizeof right, "UI_rs_Even_f", "");
+        else
+            UICheckedFormatLocalised(right, sizeof right, rel > 0 ? "UI_rs_Positive_f" : "UI_rs_Negative_f", "i", rel);
         Line(row, left, right);
     }
 }
