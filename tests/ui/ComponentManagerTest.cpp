@@ -107,7 +107,7 @@ TEST_F(ComponentManager, InitBindsEveryFrontEndScreenClosedUnderItsSignatureAndL
     for (const char* signature : kInRoundScreens) {
         const std::string sig = signature;
         const bool hudBinds =
-            sig == "mhud" || sig == "snlg" || sig == "stik" || sig == "hhim" || sig == "hlim";
+            sig == "mhud" || sig == "snlg" || sig == "stik" || sig == "hhim" || sig == "hlim" || sig == "spud";
         EXPECT_EQ(Entries(signature), hudBinds ? 1 : 0) << signature;
     }
 }
