@@ -52,8 +52,8 @@ const ValueType gFlashAccessibleVariables_UIHighImpactMessages[20] = {
 
 namespace {
 
-constexpr int32_t kStart = 8;
-constexpr int32_t kCross = 2;
+constexpr int32_t kStart = 4096;
+constexpr int32_t kCross = 256;
 constexpr int32_t kNameSize = 32;
 
 char* const kBuf1 = gTemporaryStringBuffer_UIHelpers;

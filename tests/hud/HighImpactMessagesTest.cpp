@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kCross = 2;
-constexpr int32_t kStart = 8;
+constexpr int32_t kCross = 256;
+constexpr int32_t kStart = 4096;
 
 class HighImpact : public HudTest {
 protected:
@@ -48,7 +48,9 @@ TEST_F(HighImpact, AnEndOfTurnMessageAdvancesAfterHalfASecondOrGoesByItselfAfter
     EXPECT_NE(S().mMessageState, UIHighImpactMessages::kStateHiding);
     FramesOf(S(), 25);
     EXPECT_TRUE(S().mAdvanceAllowed);
-    EXPECT_EQ(S().HandleInput(kStart), 0) << "every input is consumed";
+    EXPECT_EQ(S().HandleInput(8), 0) << "every input is consumed";
+    EXPECT_NE(S().mMessageState, UIHighImpactMessages::kStateHiding) << "UP advances nothing";
+    S().HandleInput(kStart);
     EXPECT_EQ(S().mMessageState, UIHighImpactMessages::kStateHiding);
     EXPECT_TRUE(Wrote("HideMessage ihhim"));
     FramesOf(S(), 2);
