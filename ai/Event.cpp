@@ -2,6 +2,8 @@
 
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
+#include "hud/GameEffects.h"
+#include "hud/UISpudHud.h"
 #include "career/GolferBonus.h"
 #include "character/Character.h"
 #include "ai/ShotType.h"
@@ -388,10 +390,10 @@ HANDLER(BallPredictionDone) {
 HANDLER(ScriptedTorrexStarted) {
     UNUSED_ARGS;
     Gaud_InitTorrex(player, 0);
-    const uint32_t bits = gHubInterim.torrexTriggerBits;
+    const uint32_t bits = gGameEffectSettings.triggerBits;
     for (int32_t index = 0; index < 28; ++index) {
         if (!(bits & (1u << index))) continue;
-        if (index >= 1) UISpudHud_ShowTorrex(16 + index);
+        if (index >= 1) gUISpudHud.ShowTorrex(16 + index);
         break;
     }
 }

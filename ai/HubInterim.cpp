@@ -40,10 +40,6 @@ void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state) {
     HubInterim_Note("CharacterState_SetMTAState(%d,%d)", player, state);
 }
-void UISpudHud_ShowTorrex(int32_t stat) {
-    HubInterim_Note("UISpudHud::ShowTorrex(%d)", stat);
-}
-
 void GUI_ShowCaddieTipWindow(int32_t kind, int32_t text) {
     HubInterim_Note("GUI_ShowCaddieTipWindow(%d,%d)", kind, text);
     if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK))

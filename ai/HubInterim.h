@@ -84,7 +84,6 @@ struct HubInterimState {
     ShotExtra_t shot[5] = {};
     std::vector<std::string> calls;
     uint8_t phantomBusy = 0;         // the AI core holds a phantom brain that is busy
-    uint32_t torrexTriggerBits = 0;  // the game effects' scripted trigger kind bits
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
     uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte
     uint8_t objectHitMarker = 0;     // and its hit-marker byte
@@ -109,8 +108,6 @@ void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"
 #include "shot/SwingOverlay.h"
-// INTERIM: the HUD's special-meter banner is not built.
-void UISpudHud_ShowTorrex(int32_t stat);
 // INTERIM: the HUD's caddie pop-up is not built: the call is recorded ("GUI_ShowCaddieTipWindow(kind,text)")
 // and hint 234 goes to 'mhud' while the offline shot clock is off.
 void GUI_ShowCaddieTipWindow(int32_t kind, int32_t text);

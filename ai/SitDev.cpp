@@ -214,8 +214,7 @@ void SitDevEffects::SetPredictedEmotion(PlayerNumber_t player, int32_t type) {
     Emotion_SetPredictedAnimationType(player, type);
 }
 void SitDevEffects::InFlightMoment(PlayerNumber_t player) {
-    // INTERIM: the game effects' in-flight special-meter trigger is not built; only recorded.
-    HubInterim_Note("GameEffects_InFlightTorrexTrigger(%d)", player);
+    GameEffects_InFlightTorrexTrigger(player);
 }
 void SitDevEffects::ScriptedMoment(PlayerNumber_t player, int32_t value) {
     GameEffects_ScriptedTorrexTrigger(player, value);

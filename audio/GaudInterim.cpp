@@ -14,11 +14,6 @@ void Gaud_ClubBonePosition(int32_t player, float* out) {
 }
 
 
-uint8_t GameEffects_IsRunning(float* timeScale) {
-    *timeScale = gGaudInterim.effectTimeScale;
-    return gGaudInterim.effectRunning;
-}
-void GameEffects_VibrateControllerForHeartbeat(int32_t) { ++gGaudInterim.heartbeatRumbles; }
 
 namespace UIChiron {
 void setStrings(const char* artist, const char* song, const char* album) {

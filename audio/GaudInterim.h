@@ -6,10 +6,6 @@
 #include <string>
 
 struct GaudInterimState {
-    // INTERIM: the game effects: no effect runs (time scale 1), the heartbeat rumble is counted.
-    uint8_t effectRunning = 0;
-    float effectTimeScale = 1.0f;
-    int32_t heartbeatRumbles = 0;
     // INTERIM: the front end's title banner records its lines and whether it shows.
     std::string chironArtist, chironSong, chironAlbum;
     uint8_t chironShown = 0;
@@ -24,9 +20,8 @@ extern GaudInterimState gGaudInterim;
 #include "character/Emotion.h"
 // INTERIM: the club bone of the golfer's skeleton: the golfer's position (the ball's start position).
 void Gaud_ClubBonePosition(int32_t player, float* out);
-// INTERIM: the game effects' settings: whether an effect runs and its time scale; the heartbeat rumble.
-uint8_t GameEffects_IsRunning(float* timeScale);
-void GameEffects_VibrateControllerForHeartbeat(int32_t player);
+// The game effects (whether a time effect runs and its scale; the heartbeat rumble): hud/GameEffects.h.
+#include "hud/GameEffects.h"
 // INTERIM: the front end's title banner.
 namespace UIChiron {
 void setStrings(const char* artist, const char* song, const char* album);

@@ -420,7 +420,7 @@ bool CamScript_SkipLookBackCam(CameraScriptSettings_t* s, CameraScript_t* script
         const uint8_t k = cur ? cur->m_LookTracking : 0;
         if (k != 0 && k != 13 && k != 14 && k != 15 && k != 23) return true;
     }
-    if (gCameraInterimLog.superSlowMo) return true;
+    if (gGameEffectSettings.slowMoOn) return true;
     if (ball.altitude < 5.0f && ball.velocity[1] < 0.0f) return true;
     if (ball.lastObject.get() != nullptr) return true;  // the ball has hit an object
     if (ball.groundBounceCount > 0) return true;

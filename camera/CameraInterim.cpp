@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "camera/CameraScript.h"
+#include "hud/UICommentaryPopup.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
 #include "shot/Physics.h"
@@ -41,7 +42,7 @@ bool CamInterim_BetweenGameScorecardQueued() {
     return gCameraInterimWorld.betweenGameScorecard != 0;
 }
 bool CamInterim_CommentaryPopupActive() {
-    return gCameraInterimWorld.commentaryPopupActive != 0;
+    return UICommentaryPopup::Inst().IsPopupActive();
 }
 
 int32_t CamInterim_GolferState(PlayerNumber_t player) {
@@ -70,18 +71,12 @@ bool CamInterim_TorrexMomentActive() {
     return gCameraInterimWorld.torrexMoment != 0;
 }
 
-float GameEffects_FieldOfViewChange() {
-    return gCameraInterimWorld.fovChange;
-}
 
 bool CamInterim_GolferLeftHanded(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p && p->leftHanded;
 }
 
-void GameEffects_SetSuperSlowMo(uint8_t on, float, PlayerNumber_t) {
-    gCameraInterimLog.superSlowMo = on;
-}
 
 bool CamInterim_GolferBone(PlayerNumber_t player, CamBone_e bone, float (*matrix)[3]) {
     const CameraInterimPlayer* p = Player(player);

@@ -24,7 +24,6 @@ struct CameraInterimLog {
     int32_t goToCalls = 0;  // CameraScript_GoToNewScript
     CameraChainLink* lastGoToLink = nullptr;
     int32_t recordCalls = 0;        // CameraScript_RecordCurrentCam
-    uint8_t superSlowMo = 0;        // GameEffects_SetSuperSlowMo's last switch
 };
 extern CameraInterimLog gCameraInterimLog;
 // INTERIM: notes one call in the log.
@@ -87,10 +86,8 @@ struct CameraInterimWorld {
     uint8_t skillZoneTee = 0;           // the skill-zone-tee flag of gg
     uint8_t replayPlaying = 0;          // the replay flag of gg
     uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
-    uint8_t commentaryPopupActive = 0;  // UICommentaryPopup::Inst()->IsPopupActive()
     CameraInterimPlayer players[4];
     uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
-    float fovChange = 0.0f;          // GameEffects_FieldOfViewChange
     // The game-effect settings' time-rate switches.
     uint8_t fastMotion = 0;
     uint8_t slowMotion = 0;
@@ -134,9 +131,8 @@ void CamInterim_SetCameraFlagByte(uint8_t value);
 int32_t CamInterim_TeeIndex(PlayerNumber_t player);
 
 // INTERIM: soft focus is not built; the call is only noted.
-// INTERIM: the game-effect settings are not built: the field-of-view change comes from the world
-// record (ball updates per frame: game/GameFlowInterim.h).
-float GameEffects_FieldOfViewChange();
+// The field-of-view change and the slow-motion switch: hud/GameEffects.h.
+#include "hud/GameEffects.h"
 bool CamInterim_GolferLeftHanded(PlayerNumber_t player);
 
 // INTERIM: the special-camera mask of gg, which the globals record does not hold yet.
@@ -155,5 +151,3 @@ const PhysicsBall_t* CamInterim_ReplayOutcomeBall(PlayerNumber_t player);
 
 // ---- what later issues build of the camera-script engine ---------------------------------------------
 struct CameraScriptSettings_t;
-// INTERIM: the game effects are not built; the switch is only noted.
-void GameEffects_SetSuperSlowMo(uint8_t on, float rate, PlayerNumber_t player);

@@ -222,7 +222,7 @@ void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player
         }
     }
     if (HoldKind(s.m_InterpType)) s.m_pNextLink = nullptr;
-    if (gCameraInterimLog.superSlowMo && gg.pauseWord == 0) {
+    if (gGameEffectSettings.slowMoOn && gg.pauseWord == 0) {
         const float fps = GLOBALS_GetFramesPerSec();
         dt = fps > 0.0f ? 1.0f / fps : 0.0f;
     }

@@ -16,7 +16,6 @@
 #include "shot/MaterialTypes.h"
 
 PlayerEmotion_t gEmotions[4];
-EmotionEffectsInterim gEmotionEffectsInterim;
 
 namespace {
 
@@ -227,7 +226,7 @@ void Emotion_PostShotUpdate(PlayerNumber_t p, int32_t predicted) {
         strength = 3;
         anim = 4;
     } else if (GameEffects_IsTorrexActive() &&
-               ((GameEffects_IsScriptedTorrex(p) && GameEffects_ScriptedTXDidIt(p)) ||
+               ((GameEffects_IsScriptedTorrex(p) && GameEffects_ScriptedTXDidIt(ball, p, false)) ||
                 (mode && mode->HighPressureMomentDidIt(ball, p)))) {
         type = kEmotionPositive;
         strength = 3;
@@ -367,9 +366,3 @@ struct EmotionStart {
 } sEmotionStart;
 }  // namespace
 
-// INTERIM: the game effects' answers (see the header).
-// ---- stand-ins --------------------------------------------------------------------------------------------
-
-bool GameEffects_IsScriptedTorrex(PlayerNumber_t p) { return Valid(p) && gEmotionEffectsInterim.scripted[p]; }
-bool GameEffects_IsTorrexActive() { return gEmotionEffectsInterim.effectActive != 0; }
-bool GameEffects_ScriptedTXDidIt(PlayerNumber_t) { return gEmotionEffectsInterim.scriptedDidIt != 0; }

@@ -72,15 +72,5 @@ void Emotion_BallTopOfArcUpdate(PlayerNumber_t player);
 // All four records neutral, the meters reset (start of a run, tests).
 void Emotion_ResetAll();
 
-// INTERIM: the HUD's game effects (game-changing moments) are not built: whether a scripted moment is
-// set for the player, whether a moment effect is active, and whether the scripted one did it. Tests set
-// the answers.
-struct EmotionEffectsInterim {
-    uint8_t scripted[4] = {};
-    uint8_t effectActive = 0;
-    uint8_t scriptedDidIt = 0;
-};
-extern EmotionEffectsInterim gEmotionEffectsInterim;
-bool GameEffects_IsScriptedTorrex(PlayerNumber_t player);
-bool GameEffects_IsTorrexActive();
-bool GameEffects_ScriptedTXDidIt(PlayerNumber_t player);
+// The special-meter moments the emotions ask about: hud/GameEffects.h.
+#include "hud/GameEffects.h"

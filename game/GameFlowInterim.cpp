@@ -95,10 +95,6 @@ uint32_t Character_GetFlags(TCharacter*) {
 uint8_t gViewControllerMulliganFlag[4] = {};
 
 // ---- world and effects ------------------------------------------------------------------------------------
-void GameEffects_ResetGameEffectSettings() {}
-int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t) {
-    return gFlowInterim.ballUpdatesThisFrame;
-}
 bool GameEffects_BallHeld() {
     return gFlowInterim.ballHeld != 0;
 }

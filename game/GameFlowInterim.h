@@ -45,7 +45,6 @@ struct FlowInterimState {
     // ball at once, and the steps taken.
     int32_t (*simulate)(PhysicsBall_t* ball, int32_t ticks) = nullptr;
     int32_t simulateSteps = 0;
-    int32_t ballUpdatesThisFrame = 1;  // GameEffects_BallUpdatesThisFrame
     uint8_t ballHeld = 0;              // the game effects hold the ball
     uint8_t reactionForced = 0;        // a game-effect setting forces the reaction
     // Characters.
@@ -110,9 +109,9 @@ extern uint8_t gViewControllerMulliganFlag[4];
 
 
 // ---- world and effects (subsystems 2 and 4) --------------------------------------------------------------
+// The in-round presentation effects: hud/GameEffects.h.
+#include "hud/GameEffects.h"
 // INTERIM: not built.
-void GameEffects_ResetGameEffectSettings();
-int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t player);
 bool GameEffects_BallHeld();
 bool GameEffects_ReactionForced();
 

@@ -20,7 +20,6 @@
 GameInterimState gGameInterim;
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
-float GameEffects_AdjustTimeRate(float frameTime) { return frameTime * gGameInterim.timeRate; }
 bool UI_ErrorPopupShowing() { return false; }
 void FE_MakeMoviePath(char* out, const char* name, uint32_t size) {
     if (size) snprintf(out, size, "data/%s/%s.%s", "moviesp", name, "NGC");
@@ -36,10 +35,6 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void GameEffects_InitGameEffectSettings() {}
-void GameEffects_Pause(uint8_t) {}
-void GameEffects_UpdateGameEffects(int32_t) {}
-void GameEffects_RenderTorrexEffects() {}
 void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}

@@ -47,7 +47,6 @@ class UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
-    float timeRate = 1.0f;            // GameEffects_AdjustTimeRate multiplies by this
     uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
 };
 extern GameInterimState gGameInterim;
@@ -92,11 +91,8 @@ void CharacterSkin_WaitEndOfSkinLoader();
 // INTERIM: the course world's and effect system's modules are not built.
 void BG_vInitModule();
 void BG_vCloseModule();
-void GameEffects_InitGameEffectSettings();
-void GameEffects_Pause(uint8_t pause);
-float GameEffects_AdjustTimeRate(float frameTime);
-void GameEffects_UpdateGameEffects(int32_t player);
-void GameEffects_RenderTorrexEffects();
+// The in-round presentation effects: hud/GameEffects.h.
+#include "hud/GameEffects.h"
 // The course-customisation managers and the environment-effect manager, made per round and per
 // club-house visit.
 

@@ -11,6 +11,8 @@
 #include "audio/Aud.h"
 #include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
+#include "ai/SitDev.h"
+#include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "course/HoleLoader.h"
 #include "frontend/FE_Options.h"
@@ -21,6 +23,8 @@
 #include "game/GameModeBase.h"
 #include "game/GameState.h"
 #include "hud/HudInterim.h"
+#include "hud/UICommentaryPopup.h"
+#include "hud/UIHighImpactMessages.h"
 #include "hud/UIHud.h"
 #include "modes/GameModeBattle.h"
 #include "ui/UIErrorPopup.h"
@@ -319,7 +323,7 @@ bool GUI_CheckMessageQue() {
         }
         if (GUI_IsEndTurnMessageQueued()) {
             g_GuiIsEndTurnUiShowing = 1;
-            UIHighImpactMessages_ShowEndTurnMessages();
+            UIHighImpactMessages::ShowEndTurnMessages();
             return true;
         }
         if (GUI_IsAwardMessageQueued()) {
@@ -538,4 +542,26 @@ void GUI_Init() {
     s_eQueueBetweenGameScorecard = 0;
     checkTimer = 0;
     gUIErrorPopup.HideControllerPullPopup();
+}
+
+// ---- the written commentary during fly-bys -------------------------------------------------------------------
+
+bool GUI_ShowLocalizedTextPopup() {
+    if (SitDev_GetFlybySkippedOnInitFlag()) {
+        SitDev_ResetDelayedFlyBy();
+        return false;
+    }
+    if (Locale_GetLanguage() != 1 || gg.demo) return false;
+    if (GameMgr() && GameMgr()->DEPRECATED_GetGameModeID() == 11) return false;
+    if (SitDev_GetNumDelayedFlyBys() < 1) return false;
+    UICommentaryPopup::Inst().ShowCommentaryPopup();
+    return true;
+}
+
+void GUI_UpdateLocalizedTextPopup() { UICommentaryPopup::Inst().Update(); }
+
+bool GUI_IsLocalizedTextPopupActive() { return UICommentaryPopup::Inst().IsPopupActive(); }
+
+void GUI_HideLocalizedTextPopup() {
+    if (Locale_GetLanguage() == 1) UICommentaryPopup::Inst().HideCommentaryPopup();
 }

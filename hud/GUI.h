@@ -150,6 +150,13 @@ bool GUI_IsReactiveKorvoProofingMessageOpen();
 void GUI_RegisterReactiveKorvoProofingMessageClosed();
 void GUI_ShowPreSwingHud(PlayerNumber_t player);
 
+// ---- the written commentary during fly-bys (language 1) ----------------------------------------------------
+// Shows the popup when a delayed fly-by is pending; whether it did.
+bool GUI_ShowLocalizedTextPopup();
+void GUI_UpdateLocalizedTextPopup();
+bool GUI_IsLocalizedTextPopupActive();
+void GUI_HideLocalizedTextPopup();
+
 void GUI_Init();
 
 // ---- pause and removed controllers -------------------------------------------------------------------------

@@ -19,3 +19,10 @@ int32_t GetForceFrame(PlayerNumber_t player);
 // (shot types 1, 0, 4) use the seven slice/hook labels, the others the three simple ones; swing style 3
 // turns a full or punch shot's value round. With min equal to max the arrows show "straight".
 const char* GUI_FeedbackArrowLabel(int32_t shotType, int32_t swingStyle, float v, float min, float max);
+// The feedback-arrow label of the player's last swing.
+const char* GetFeedbackArrowFrame(PlayerNumber_t player);
+// The percentage text and the power-brick frame label last pushed to the meter.
+extern char pcntText[64];
+extern char whichPowerFrame[64];
+// Recomputes the swing analyser and pushes it to the HUD movie (every frame of the swing).
+void GUI_UpdateSwingAnalyzer(PlayerNumber_t player);

@@ -13,6 +13,8 @@
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferState.h"
+#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStates.h"
 #include "hud/GUI.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
@@ -88,8 +90,7 @@ void TimeUp(PlayerNumber_t p) {
     } else {
         gp->flagBytes[kFlagShotClockViolation] = 0;
     }
-    // INTERIM: the player's practice flag word lives with the golfer states' stand-in; practice mode is
-    // not switched off here.
+    if (p >= 0 && p < 4 && (gGolferInterim.practiceMode[p] & 1)) STATEFUNC_TogglePracticeMode(p, 0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "hud/UIHud.h"
+#include "hud/UILowImpactMessages.h"
+#include "hud/UISpudHud.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,16 +66,16 @@ void UIHud::Show() {
     for (int32_t& s : mGolferInfoSet) s = kGolferNameAndScore;
     UpdateGolferInfo();
     gUISecondAnalogStick.Show();
-    gHudInterim.spud.Show();
-    gHudInterim.lowImpact.Show();
+    gUISpudHud.Show();
+    gUILowImpactMessages.Show();
     mViewLevel = 0;
     gUICursor.Show();
     mSequence.AddToSequence(Handle(), &CheckEntry_func, nullptr);
 }
 
 void UIHud::Hide() {
-    gHudInterim.lowImpact.Hide();
-    gHudInterim.spud.Hide();
+    gUILowImpactMessages.Hide();
+    gUISpudHud.Hide();
     gUISecondAnalogStick.Hide();
     mLastClub = -1;
     ZifScreenSubscriber::Hide();
@@ -282,13 +284,12 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         break;
     case 242:
         InitPostShotUI(IntAt(a1), FloatAt(a2), IntAt(a3));
-        gHudInterim.spud.visible = 0;
-        gHudInterim.spud.ResetScreen();
+        gUISpudHud.mBannerShown = 0;
+        gUISpudHud.ResetScreen();
         mPostShotTimerEnd = Now() + FourSeconds();
         AddThread(Handle(), &PostShotManager_ZifThread_func, true);
-        gHudInterim.lowImpact.mode = 1;
-        gHudInterim.lowImpact.threadOn = 1;
-        HudInterim_LowImpactCheck();
+        gUILowImpactMessages.mMode = 1;
+        AddThread(gUILowImpactMessages.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func, true);
         SetHudState(kHudPostShot);
         mLastClub = -1;
         break;
@@ -325,9 +326,9 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         SetHudState(kHudGolferIdle);
         break;
     case 264:
-        gHudInterim.spud.visible = 0;
-        gHudInterim.lowImpact.mode = 0;
-        gHudInterim.spud.ResetScreen();
+        gUISpudHud.mBannerShown = 0;
+        gUILowImpactMessages.mMode = 0;
+        gUISpudHud.ResetScreen();
         SetHudState(kHudBallInFlight);
         break;
     case 281:
@@ -417,21 +418,21 @@ void UIHud::RunPracticeIconRule(bool wish) {
 }
 
 void UIHud::RetireSpudHud(bool onlyWhenVisible) {
-    HudSpudInterim& s = gHudInterim.spud;
-    if (onlyWhenVisible && !s.visible) return;
-    if (s.mode == 0) {
-        s.showing = 0;
-        s.timer = 0;
-        HudInterim_Note("spud RemoveVisibilityTimer");
-        HudInterim_Note("spud JumpOff");
+    UISpudHud& s = gUISpudHud;
+    if (onlyWhenVisible && !s.mBannerShown) return;
+    if (s.mMode == UISpudHud::kModeStats) {
+        s.mShown = 0;
+        s.mFrameCounter = 0;
+        RemoveThread(s.Handle(), &UISpudHud::VisibilityTimerThread_func);
+        Movie().Call("JumpOff", "ispud");
     }
-    if (s.mode == 1 || s.mode == 2) {
-        if (s.showing) {
-            HudInterim_Note("spud RemoveTimeOut");
-            s.ghosted = 1;
-            s.Ghost();
+    if (s.mMode == UISpudHud::kModeBanner || s.mMode == UISpudHud::kModeTurn) {
+        if (s.mShown) {
+            RemoveThread(s.Handle(), &UISpudHud::TorrexAndShotNumberTimeOut_Thread_func);
+            s.mGhosted = 1;
+            s.GhostScreen();
         } else {
-            HudInterim_Note("spud JumpOff");
+            Movie().Call("JumpOff", "ispud");
         }
     }
 }

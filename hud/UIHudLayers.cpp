@@ -2,6 +2,8 @@
 // the skills-18 trajectory view and the putt preview; ghosting for overlays and the sequenced show and
 // hide of the golfer-idle layer.
 #include "hud/UIHudInternal.h"
+#include "hud/UILowImpactMessages.h"
+#include "hud/UISpudHud.h"
 #include "ui/UIHelpers.h"
 
 using namespace hud_internal;
@@ -27,14 +29,15 @@ void UIHud::ShowFullScreenHUD(uint8_t show) {
 
 namespace {
 void GhostLowImpact() {
-    HudLowImpactInterim& l = gHudInterim.lowImpact;
-    l.Ghost();
-    if (l.mode == 1) l.threadOn = 0;
+    UILowImpactMessages& l = gUILowImpactMessages;
+    l.GhostScreen();
+    if (l.mMode == 1) ZifSubscriberVariable::RemoveThread(l.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func);
 }
 void UnGhostLowImpact() {
-    HudLowImpactInterim& l = gHudInterim.lowImpact;
-    l.UnGhost();
-    if (l.mode == 1) l.threadOn = 1;
+    UILowImpactMessages& l = gUILowImpactMessages;
+    l.UnGhostScreen();
+    if (l.mMode == 1)
+        ZifSubscriberVariable::AddThread(l.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func, true);
 }
 }  // namespace
 
@@ -100,7 +103,7 @@ void UIHud::UnGhostGolferIdleHud() {
     if (ShotClock_IsUsable() && Human()) Movie().Call("SetShockClockVis", "iHUD");
     UnGhostLowImpact();
     ShowFullScreenHUD(1);
-    if (gHudInterim.spud.visible) gHudInterim.spud.ShowSpudHud();
+    if (gUISpudHud.mBannerShown) gUISpudHud.ShowSpudHud();
 }
 
 void UIHud::HideShotClock() { Movie().Call("SetShockClockVisOff", "iHUD"); }
@@ -138,7 +141,7 @@ void UIHud::SequencedShowGolferIdleHud() {
         ShowFullScreenHUD(1);
         ShowPuttPreview(0);
     }
-    gHudInterim.spud.ShowSpudHud();
+    gUISpudHud.ShowSpudHud();
     UpdateWindInfo();
     UpdateLieInfo();
 }
@@ -167,7 +170,7 @@ void UIHud::TransitionZoomingInHudToGolferIdleHud() {
     UpdatePuttInfo();
     SetVisible("icfmt._visible", true);
     gUISecondAnalogStick.UnGhostScreen();
-    gHudInterim.spud.ShowSpudHud();
+    gUISpudHud.ShowSpudHud();
     SetVisible(kTargetPanel, GLOBALS_GetOptionFlag(OPTION_AIMING_MARKER_INFO));
 }
 
@@ -188,7 +191,7 @@ void UIHud::HideSkills18TrajectoryHud() {
         ShowFullScreenHUD(1);
         SetVisible("icfmt._visible", true);
         gUISecondAnalogStick.UnGhostScreen();
-        gHudInterim.spud.ShowSpudHud();
+        gUISpudHud.ShowSpudHud();
     }
 }
 

@@ -10,6 +10,8 @@
 #include "core/Locale.h"
 #include "hud/UIHudInternal.h"
 #include "hud/UIShotSelect.h"
+#include "hud/UIHighImpactMessages.h"
+#include "hud/UILowImpactMessages.h"
 #include "modes/GameModeAlternateShot.h"
 #include "modes/GameModeTutorial.h"
 #include "modes/ModesInterim.h"
@@ -219,14 +221,16 @@ void ClearPostShotElements(UIHud& hud) {
 }
 
 void ClearLowImpact() {
-    HudLowImpactInterim& l = gHudInterim.lowImpact;
-    if (!l.imv) return;
-    l.mode = 2;
-    l.threadOn = 0;
-    if (l.lineCount != 0 && l.imv == 1) {
-        HudInterim_Note("lim HideMessages " + std::to_string(l.lineCount));
-        l.imv = 0;
-        l.lineCount = 0;
+    UILowImpactMessages& l = gUILowImpactMessages;
+    if (!l.mImv) return;
+    l.mMode = 2;
+    ZifSubscriberVariable::RemoveThread(l.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func);
+    if (l.mLineCount != 0 && l.mImv == 1) {
+        char count[8];
+        std::snprintf(count, sizeof count, "%d", static_cast<int>(l.mLineCount));
+        gHudMovie->Call("HideMessages", "ihlim", count);
+        l.mImv = 0;
+        l.mLineCount = 0;
     }
 }
 
@@ -252,31 +256,25 @@ bool UIHud::AdvancePostShotUI() {
     const bool choiceDue = BallChoiceDue();
     ClearPostShotElements(*this);
     ClearLowImpact();
-    HudHighImpactInterim& high = gHudInterim.highImpact;
+    UIHighImpactMessages& high = gUIHighImpactMessages;
+    const bool highClosed = (high.mState & ZifScreenSubscriber::kClosed) != 0;
     UIShotSelect& select = gUIShotSelect;
     if (GUI_IsAwardMessageQueued()) {
-        if (high.IsClosed()) {
+        if (highClosed) {
             GUI_StartAwardUI();
-            if (GUI_IsAwardMessageQueued()) {
-                high.mode = 0;
-                high.messageState = 0;
-                high.vis = 0;
-                high.Show();
-                high.advanceAllowed = 0;
-            }
-        } else if (high.advanceAllowed) {
+            if (GUI_IsAwardMessageQueued()) high.ShowAwardMessages();
+        } else if (high.mAdvanceAllowed) {
             StopComment();
-            if (high.messageState != 2) {
-                if (high.messageType == 1) HudInterim_Note("him RemoveTimeOut");
-                high.messageState = 2;
-                HudInterim_Note("him HideMessage");
-                HudInterim_Note("him AddWaitForFlashHide");
+            if (high.mMessageState != UIHighImpactMessages::kStateHiding) {
+                if (high.mMt == 1)
+                    RemoveThread(high.Handle(), &UIHighImpactMessages::MessageTimeOutThread_func);
+                high.HideCurrentMessage();
             }
         }
         return true;
     }
     if (choiceDue && (select.mState & kClosed) != 0) {
-        if (!high.IsClosed()) high.Hide();
+        if (!highClosed) high.Hide();
         if (select.mDone == 0) {
             mPostShotTimerEnd = 0;
             select.Show();
@@ -292,7 +290,7 @@ bool UIHud::AdvancePostShotUI() {
         StopComment();
         return false;
     }
-    if (!high.IsClosed()) {
+    if (!highClosed) {
         high.Hide();
         GUI_PostShotUIFinished();
         StopComment();
@@ -306,7 +304,7 @@ void UIHud::HidePostShotHud() {
     ClearPostShotElements(*this);
     RemoveThread(Handle(), &PostShotManager_ZifThread_func);
     ClearLowImpact();
-    if (!gHudInterim.highImpact.IsClosed()) gHudInterim.highImpact.Hide();
+    if (!(gUIHighImpactMessages.mState & ZifScreenSubscriber::kClosed)) gUIHighImpactMessages.Hide();
     GUI_PostShotUIFinished();
 }
 

@@ -5,7 +5,10 @@
 #include "hud/UIHud.h"
 #include "hud/UIShotSelect.h"
 #include "hud/UIScoreCard.h"
+#include "hud/UIHighImpactMessages.h"
+#include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
+#include "hud/UISpudHud.h"
 #include "hud/UISwitchSticks.h"
 
 // Binds the in-round screens when the UI runtime starts, in the order their steps depend on.
@@ -18,17 +21,30 @@ void UI_HUDComponentManager::Init() {
     gUISecondAnalogStick.mStaticTable = gFlashAccessibleVariables_SecondAnalogStick;
     gUISecondAnalogStick.mStaticCount = 15;
     gUISecondAnalogStick.ZifScreenSubscriber::Init();
-    // INTERIM: the battle-golf screens, special-stat strip and message screens are not built (they come
-    // between the second stick and the switch-sticks popup).
+    // INTERIM: the battle-golf screens are not built (they come between the second stick and the
+    // special-stat strip).
+    gUISpudHud.mStaticTable = gFlashAccessibleVariables_UISpudHud;
+    gUISpudHud.mStaticCount = 3;
+    gUISpudHud.ZifScreenSubscriber::Init();
+    gUISpudHud.SetFrameCounts();
+    gUIHighImpactMessages.mStaticTable = gFlashAccessibleVariables_UIHighImpactMessages;
+    gUIHighImpactMessages.mStaticCount = 20;
+    gUIHighImpactMessages.ZifScreenSubscriber::Init();
+    gUILowImpactMessages.mStaticTable = gFlashAccessibleVariables_UILowImpactMessages;
+    gUILowImpactMessages.mStaticCount = 7;
+    gUILowImpactMessages.ZifScreenSubscriber::Init();
     gUISwitchSticks.ZifScreenSubscriber::Init();
     gUIShotSelect.Init();
 }
 
 // Closes the in-round screens when the UI runtime stops.
 void UI_HUDComponentManager::Close() {
-    // INTERIM: the battle-golf screens, the special-stat strip and the message screens are not built; they
-    // close here, in their places around these, when they are.
+    // INTERIM: the battle-golf screens are not built; they close here, in their places around these, when
+    // they are.
     gUISwitchSticks.Close();
+    gUILowImpactMessages.Close();
+    gUIHighImpactMessages.Close();
+    gUISpudHud.Close();
     gUISecondAnalogStick.Close();
     gUIEndGame.Close();
     gUIScoreCard.Close();

@@ -15,12 +15,6 @@ struct ArcadeInterimState {
     // The HUD.
     uint8_t cameraSequenceTextOff = 0;  // gg's byte that empties the shot-distance text
     uint8_t shotFlagWord[4] = {};       // bit 0 of each player's shot flag word
-    const char* feedbackArrow = "";     // GetFeedbackArrowFrame's answer
-    struct MidShot {
-        int32_t a, style, points;
-        PlayerNumber_t player;
-    };
-    std::vector<MidShot> midShotMessages;  // UILowImpactMessages::AddMidShotMessage
     std::string movieCall;                 // the last movie-clip call: "clip function argument"
 };
 extern ArcadeInterimState gArcadeInterim;
@@ -28,16 +22,14 @@ extern ArcadeInterimState gArcadeInterim;
 void ArcadeInterim_Reset();
 
 // ---- HUD ---------------------------------------------------------------------------------------------------
-// INTERIM: the HUD's low-impact messages are not built; a queued mid-shot message is recorded.
-namespace UILowImpactMessages {
-void AddMidShotMessage(int32_t a, int32_t style, int32_t points, PlayerNumber_t player);
-}
+// The HUD's low-impact strip, which shows the mid-shot hoop points: hud/UILowImpactMessages.h.
+#include "hud/UILowImpactMessages.h"
 // INTERIM: the dynamic camera's byte that empties the shot-distance text is a field of gArcadeInterim.
 uint8_t GM_CameraSequenceHidesDistance();
 // INTERIM: the shot flag word of the player record is not named; its bit 0 is a field of gArcadeInterim.
 uint8_t GM_ShotFlagBit0(PlayerNumber_t player);
-// INTERIM: the swing feedback arrow's frame name is not built; the answer is a field of gArcadeInterim.
-const char* GetFeedbackArrowFrame(PlayerNumber_t player);
+// The swing feedback arrow's frame name: hud/GUISwingAnalyzer.h.
+#include "hud/GUISwingAnalyzer.h"
 // The pause menu's close: hud/GUI.h.
 #include "hud/GUI.h"
 // INTERIM: calling a movie clip's function from game code is not built; the call is recorded.

@@ -416,7 +416,7 @@ void GameModeSkillz18::OnThroughTheHoop(const SkillzTarget* slot, PlayerNumber_t
     EnvironmentEffectManager::FullScreenTintFlash(rgba);
     if (m_NoRingMessage) return;
     const int32_t style = slot->points == 20 ? 1 : slot->points == 50 ? 2 : 0;
-    UILowImpactMessages::AddMidShotMessage(0, style, slot->points, player);
+    gUILowImpactMessages.AddMidShotMessage(0, style, slot->points, player);
 }
 
 void GameModeSkillz18::ScoreUpdate_ShotEnd() {

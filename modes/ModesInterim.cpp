@@ -19,14 +19,6 @@ bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player) {
 MatchInterimState gMatchInterim;
 uint8_t s_bGameAnalysis_FakingHoleOut = 0;
 
-void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t, int32_t kind) {
-    if (kind >= 0 && kind < 32) gMatchInterim.torrexTriggerMask |= 1u << kind;
-    ++gMatchInterim.torrexTriggers;
-}
-
-uint32_t GameEffects_TorrexTriggerMask() {
-    return gMatchInterim.torrexTriggerMask;
-}
 
 void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size) {
     if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "Player %d", static_cast<int>(player));

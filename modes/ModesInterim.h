@@ -24,8 +24,6 @@ bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player);
 // ---- match-like modes: HUD, camera, effects, round analysis, star events, front end -------------------
 // INTERIM: what the match-like modes' stand-ins below were asked or answer; tests set the answers.
 struct MatchInterimState {
-    uint32_t torrexTriggerMask = 0;    // GameEffects_ScriptedTorrexTrigger sets bit `kind`
-    int32_t torrexTriggers = 0;        // how many moments were started
     uint8_t golferChanged[2] = {};     // the team profile's golfer-changed byte
     uint8_t createdGolferMark[2] = {};  // 23 or 24 for a created golfer
     uint8_t teamByte[2] = {1, 1};      // the lineup manager's per-team bytes' profile counterpart
@@ -35,10 +33,8 @@ struct MatchInterimState {
     int8_t golferVariant[2] = {};      // the players' outfit variants (no place in the game record yet)        // the shot-select screen's flag that a choice was made
 };
 extern MatchInterimState gMatchInterim;
-// INTERIM: the game-effect trigger for a scripted high-pressure moment is not built; it records the kind
-// as bit `kind` of the trigger mask.
-void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t player, int32_t kind);
-uint32_t GameEffects_TorrexTriggerMask();
+// The scripted moment's trigger and its trigger bits: hud/GameEffects.h.
+#include "hud/GameEffects.h"
 // INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
 extern uint8_t s_bGameAnalysis_FakingHoleOut;
 // INTERIM: the HUD's names of players are not built: "Player n".

@@ -15,6 +15,7 @@
 
 char gTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 char gSecondaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
+char gTertiaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 
 char* UIGetTemporaryStringBuffer() {
     return gTemporaryStringBuffer_UIHelpers;

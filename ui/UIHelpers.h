@@ -10,6 +10,7 @@
 inline constexpr int kUITemporaryStringBufferSize = 256;
 extern char gTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 extern char gSecondaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
+extern char gTertiaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 // The shared text buffers: each user overwrites what the last one left, so a text is handed to the movie
 // before anyone else can run.
 char* UIGetTemporaryStringBuffer();

@@ -17,7 +17,10 @@
 #include "hud/UIHud.h"
 #include "hud/UIScoreCard.h"
 #include "hud/UIShotSelect.h"
+#include "hud/UIHighImpactMessages.h"
+#include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
+#include "hud/UISpudHud.h"
 #include "hud/UISwitchSticks.h"
 #include "savegame/MemCardDialogs.h"
 #include "ui/LoadingScreen.h"
@@ -118,9 +121,9 @@ UIEndGame gUIEndGame;
 UISecondAnalogStick gUISecondAnalogStick;
 UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
 UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGolf_ChooseClub
-UIScreenInterim gUISpudHud("spud");  // INTERIM: UISpudHud
-UIScreenInterim gUIHighImpactMessages("hhim", kNoShow, kStd, 2);  // INTERIM: UIHighImpactMessages
-UIScreenInterim gUILowImpactMessages("hlim");  // INTERIM: UILowImpactMessages
+UISpudHud gUISpudHud;
+UIHighImpactMessages gUIHighImpactMessages;
+UILowImpactMessages gUILowImpactMessages;
 UISwitchSticks gUISwitchSticks;
 UIShotSelect gUIShotSelect;
 

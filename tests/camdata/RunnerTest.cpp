@@ -12,6 +12,7 @@
 #include "tests/camdata/CamDataFixture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
+#include "tests/support/BallUpdates.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
         gg.pauseWord = 0;
         gg.frameTime = 0.02f;
         gg.framesPerSec = 50.0f;
-        gFlowInterim.ballUpdatesThisFrame = 1;
+        SetBallUpdatesThisFrame(true);
         GetGamePlayer(0)->viewIndex = 0;
         camera.fFieldOfView = 1.0f;
         ctx.spCamera = &camera;
@@ -132,10 +133,10 @@ TEST_F(RunnerTest, HoldsWhilePausedOrStillAndForAFollowedBall) {
     gg.frameTime = 0.02f;
     // A ball-following script stands still on frames without a ball update.
     S().m_CurScriptCopy.m_LookTracking = 13;
-    gFlowInterim.ballUpdatesThisFrame = 0;
+    SetBallUpdatesThisFrame(false);
     Run(0.02f);
     EXPECT_EQ(S().m_Time, 0.52f);
-    gFlowInterim.ballUpdatesThisFrame = 1;
+    SetBallUpdatesThisFrame(true);
     Run(0.02f);
     EXPECT_NEAR(S().m_Time, 0.54f, 1e-6f);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hud/UICommentaryPopup.h"
 #include "audio/Gaud.h"
 #include "camera/CameraWorld.h"
 #include "camera/StaticCam.h"
@@ -238,7 +239,7 @@ TEST_F(CameraTest, ReplaySwingAndShutterStartTheirCounters) {
     EXPECT_EQ(cc.m_Settings.m_ModeCount1, 0);
     EXPECT_EQ(cc.m_Settings.m_ModeValue2, 0.0f);
     EXPECT_EQ(gGolfCamManager->m_bShutterCam, 1);
-    EXPECT_EQ(gCameraInterimLog.superSlowMo, 1);
+    EXPECT_EQ(gGameEffectSettings.slowMoOn, 1);
     EXPECT_EQ(cc.m_Settings.m_pCurLink, nullptr) << "no shutter chain found: no script is started";
 }
 
@@ -385,9 +386,10 @@ TEST_F(CameraTest, TutorialWaitLoopsBetweenTheDirectorsLinks) {
 
 TEST_F(CameraTest, FlyByWaitsForTheCommentaryPopup) {
     cc.m_Mode = CAMMODE_FLYBY;
-    gCameraInterimWorld.commentaryPopupActive = 1;
+    UICommentaryPopup::Inst().active = 1;
     CameraController_Idle(&cc, 0);
     EXPECT_EQ(gCameraInterimLog.calls, 0);
+    UICommentaryPopup::Inst().active = 0;
 }
 
 // Three 10-yard squares of flat ground at height 0 along x: fairway, water, ocean.

@@ -15,6 +15,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 #include "tests/core/CoreSetup.h"
 
 class CameraTest : public ::testing::Test {
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         CoreSetUpOnce();
         CameraInterim_Reset();
+        gGameEffectSettings = GameEffectSettings_t{};
         // Each player looks through the view numbered as the player, holds club 0 and has its ball at
         // rest at the origin; the game mode keeps its camera-collision rule on.
         for (PlayerNumber_t p = 0; p < 4; ++p) {
@@ -52,6 +54,7 @@ protected:
         CameraTuning_Close();
         gDynamicCamManager = nullptr;
         CameraInterim_Reset();
+        gGameEffectSettings = GameEffectSettings_t{};
     }
 
     CameraController_t cc;

@@ -202,7 +202,7 @@ TEST_F(DirectorCamTest, HeartBeatLastsFourAndAHalfSecondsAndCutsOnEveryBeat) {
     CameraController_SetCameraMode(&cc, CAMMODE_HEARTBEAT, 0, 0);
     CameraScriptSettings_t& s = cc.m_Settings;
     EXPECT_FLOAT_EQ(gGolfCamManager->m_HeartBeatSpeed, 0.2f) << "0.9 s to impact over 4.5 s";
-    EXPECT_EQ(gCameraInterimLog.superSlowMo, 1);
+    EXPECT_EQ(gGameEffectSettings.slowMoOn, 1);
     EXPECT_EQ(s.m_FadeState, CAMFADE_IN);
     EXPECT_TRUE(s.m_pCurLink == beat[0] || s.m_pCurLink == beat[1]);
 

@@ -15,6 +15,7 @@
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
+#include "tests/support/BallUpdates.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class PlacementTest : public CameraTest {
 protected:
     void SetUp() override {
         CameraTest::SetUp();
-        gFlowInterim.ballUpdatesThisFrame = 1;
+        SetBallUpdatesThisFrame(true);
         script = CameraScript_t{};
         script.m_LookTracking = 24;
         script.m_MaxHeight = 1000.0f;

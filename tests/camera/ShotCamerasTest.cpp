@@ -26,6 +26,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
+#include "tests/support/BallUpdates.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class ShotCamTest : public CameraTest {
 protected:
     void SetUp() override {
         CameraTest::SetUp();
-        gFlowInterim.ballUpdatesThisFrame = 1;
+        SetBallUpdatesThisFrame(true);
         links.reserve(64);
         scripts.reserve(64);
         data = DynamicCamManager_t{};

@@ -16,6 +16,7 @@
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/TerrainWriter.h"
+#include "tests/support/BallUpdates.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class TrackingTest : public CameraTest {
 protected:
     void SetUp() override {
         CameraTest::SetUp();
-        gFlowInterim.ballUpdatesThisFrame = 1;
+        SetBallUpdatesThisFrame(true);
         script = CameraScript_t{};
         script.m_bDynamic = 1;
         script.m_LookTracking = 24;
@@ -211,12 +212,12 @@ TEST_F(TrackingTest, HeightModeSevenWithoutABallUpdateKeepsThePreviousHeight) {
     script.m_HeightMode = 7;
     s.m_Time = 0.5f;
     Shot()->ball.position[1] = 30.0f;
-    gFlowInterim.ballUpdatesThisFrame = 0;
+    SetBallUpdatesThisFrame(false);
     float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     DynamicCam_AddHeightOffset(pos, &s, &link, 0, 4.25f);
     EXPECT_EQ(pos[1], 4.25f);
     // With an update the height moves a quarter of the way while the ball climbs (past the snap).
-    gFlowInterim.ballUpdatesThisFrame = 1;
+    SetBallUpdatesThisFrame(true);
     s.m_ChainTime = 1.0f;
     s.m_SmoothBallPos[1] = 30.0f;
     DynamicCam_AddHeightOffset(pos, &s, &link, 0, 4.0f);
@@ -394,7 +395,7 @@ TEST_F(TrackingTest, SideOffsetsMirrorOnlyForGolferKinds) {
 TEST_F(TrackingTest, BallLagKindWithoutABallUpdateOnlyRenewsTheShake) {
     script.m_LookTracking = 13;
     s.m_Time = 0.5f;
-    gFlowInterim.ballUpdatesThisFrame = 0;
+    SetBallUpdatesThisFrame(false);
     Shot()->ball.position[0] = 30.0f;
     float cam[4] = {0, 5, 0, 1}, at[4] = {1, 2, 3, 1};
     CamScript_GetLookAtPoint(&link, 0, at, cam, &s, 0.02f, cam);

@@ -6,6 +6,8 @@
 
 #include "ai/Expert.h"
 #include "character/Emotion.h"
+#include "game/CourseTable.h"
+#include "hud/GUI.h"
 #include "golferstate/GolferState.h"
 #include "tests/flow/FlowFixture.h"
 #include "tools/writers/TerrainWriter.h"
@@ -36,14 +38,27 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         Emotion_ResetAll();
-        gEmotionEffectsInterim = {};
+        gGameEffectSettings = GameEffectSettings_t{};
         gFlowInterim.events.clear();
     }
     void TearDown() override {
         Emotion_ResetAll();
-        gEmotionEffectsInterim = {};
+        gGameEffectSettings = GameEffectSettings_t{};
+        trophyQued = 0;
         if (Ter_gTerrainGameDataMgr.GetTGD()) terrain_fixture::Release();
         FlowTest::TearDown();
+    }
+    // Player 0 stands on a known green material with a putt that qualifies for a scripted moment (putting
+    // for eagle on the first stroke of the hole) in a mode that allows moments; off: no terrain.
+    void QualifyingPutt(bool on) {
+        if (Ter_gTerrainGameDataMgr.GetTGD()) terrain_fixture::Release();
+        if (!on) return;
+        ASSERT_TRUE(terrain_fixture::Install(
+            writers::WriteTgd(writers::MakeTgdGrid(2, 1, -50, -50, 100, std::vector<float>(6, 0.0f), {0, 1}))));
+        GameMgr()->GetGameMode()->m_specialMeterMoments = 1;
+        P(0).shot.ball.lie = kLieGreen;
+        P(0).shot.ball.currentMaterial = 0;
+        ASSERT_GE(GM_GetCurrentHolePar() - (P(0).hole.strokes[GameMgr()->GetGameData()->GetCurrentHoleIndex()] + 1), 2);
     }
     int32_t Raised43() const {
         int32_t n = 0;
@@ -94,7 +109,7 @@ TEST_F(EmotionTest, TheSwingsTensionFollowsTheShotAndItsLength) {
         s.target[0] = 10.0f + c.distance * 0.6f;
         s.target[1] = 40.0f;
         s.target[2] = 5.0f + c.distance * 0.8f;
-        gEmotionEffectsInterim.scripted[0] = c.scripted;
+        QualifyingPutt(c.scripted);
         Emotion_SwingEmotionUpdate(0);
         Expect(kEmotionTension, c.strength, "type " + std::to_string(c.shotType) + " " + std::to_string(c.distance));
     }
@@ -224,9 +239,10 @@ TEST_F(EmotionTest, ThePostShotResultNamesLossesAndIsNeutralInTheTutorial) {
     P(0).flagBytes[kFlagPickedUp] = 0;
 
     // A scripted game-changing moment that did it.
-    gEmotionEffectsInterim.effectActive = 1;
-    gEmotionEffectsInterim.scripted[0] = 1;
-    gEmotionEffectsInterim.scriptedDidIt = 1;
+    // (a trophy queued by the shot makes it a success)
+    gGameEffectSettings.momentActive = 1;
+    QualifyingPutt(true);
+    trophyQued = 1;
     Emotion_PostShotUpdate(0, 0);
     EXPECT_EQ(gEmotions[0].type, kEmotionPositive);
     EXPECT_EQ(gEmotions[0].strength, 3);

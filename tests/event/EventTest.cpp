@@ -7,7 +7,12 @@
 
 #include "character/Emotion.h"
 #include "course/TerrainRenderer.h"
+#include "core/Locale.h"
+#include "game/GameManager.h"
+#include "game/GameModeBase.h"
 #include "golferstate/GolferStateInterim.h"
+#include "hud/GameEffects.h"
+#include "hud/HudMovie.h"
 #include "tests/event/HubFixture.h"
 
 namespace {
@@ -366,16 +371,32 @@ TEST_F(EventTest, SpinWindowFinishedCopiesTheLiveBallUnlessAReplayHasNotStarted)
 }
 
 TEST_F(EventTest, TheScriptedBannerShowsTheLowestTriggerKindAboveZero) {
+    // The strip shows the banner's line through its movie.
+    struct Lines : HudMovie {
+        void Call(const char* function, const char* target, const char* argument, const char*) override {
+            if (std::string(function) == "UpdateLine" && std::string(target) == "ispud" && argument && !first.size())
+                first = argument;
+        }
+        std::string first;
+    } lines;
+    HudMovie* const saved = gHudMovie;
+    gHudMovie = &lines;
+    GameModeBase mode;
+    mode.m_specialMeterMoments = 1;
+    GameModeBase* const savedMode = GameMgr()->GetGameMode();
+    GameMgr()->SetGameModeForTest(&mode);
     const struct {
         uint32_t bits;
-        ::Calls banner;
-    } cases[] = {{0, {}},
-                 {1u << 0, {}},
-                 {1u << 3, {"UISpudHud::ShowTorrex(19)"}},
-                 {(1u << 27) | (1u << 5), {"UISpudHud::ShowTorrex(21)"}}};
+        int32_t banner;  // -1 none
+    } cases[] = {{0, -1}, {1u << 0, -1}, {1u << 3, 19}, {(1u << 27) | (1u << 5), 21}};
     for (const auto& c : cases) {
-        gHubInterim.torrexTriggerBits = c.bits;
+        gGameEffectSettings.triggerBits = c.bits;
+        lines.first.clear();
         Raise(EVENTID_ScriptedTorrexStarted);
-        EXPECT_EQ(Calls(), Plus({"Gaud_InitTorrex(0,0)"}, c.banner)) << c.bits;
+        EXPECT_EQ(Calls(), ::Calls({"Gaud_InitTorrex(0,0)"})) << c.bits;
+        EXPECT_EQ(lines.first, c.banner < 0 ? "" : Locale_GetStringIndexed("UI_tx_type_000", c.banner - 17)) << c.bits;
     }
+    GameMgr()->SetGameModeForTest(savedMode);
+    gHudMovie = saved;
+    gGameEffectSettings.triggerBits = 0;
 }

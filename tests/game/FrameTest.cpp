@@ -6,6 +6,7 @@
 #include "core/Timer.h"
 #include "game/GOentry.h"
 #include "game/GameState.h"
+#include "hud/GameEffects.h"
 #include "platform/os/OS.h"
 #include "tests/game/GameFixture.h"
 
@@ -19,6 +20,7 @@ protected:
         gg.mode = GS_IG_PLAY_HOLE;
         gg.sixteenthFrames[0] = gg.sixteenthFrames[1] = 0;
         gg.idleAccumulator = 0.0f;
+        gGameEffectSettings = GameEffectSettings_t{};
     }
     // One frame whose timer moved by `ticks` (negative: the counter went back by that much).
     void Step(int64_t ticks) {
@@ -43,7 +45,9 @@ class FrameTimes : public Frame, public ::testing::WithParamInterface<FrameCase>
 
 TEST_P(FrameTimes, FromTheTimerDifference) {
     const FrameCase& c = GetParam();
-    gGameInterim.timeRate = c.timeRate;
+    gGameEffectSettings = GameEffectSettings_t{};
+    gGameEffectSettings.slowMoOn = c.timeRate != 1.0f;
+    gGameEffectSettings.slowMoRate = c.timeRate;
     // A freeze-time camera link stops game time.
     auto director = std::make_unique<GolfCamManager_t>();
     GolfCamManager_t* const savedDirector = gGolfCamManager;
@@ -67,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"a reversed counter gives four frames", -1000, 1.0f, 0, 4.0f / 60, 4.0f / 60, 4, 64},
                       FrameCase{"a camera freeze", kTicksPerSecond / 60, 1.0f, 1, 0.0f, 1.0f / 60, 0, 0},
                       FrameCase{"slow motion", kTicksPerSecond / 30, 0.5f, 0, 1.0f / 60, 2.0f / 60, 1, 16},
-                      FrameCase{"a half frame rounds down", kTicksPerSecond / 120, 1.0f, 0, 0.5f / 60, 0.5f / 60, 0, 8},
+                      FrameCase{"0.4 of a frame is no frame", kTicksPerSecond / 150, 1.0f, 0, 0.0f, 0.4f / 60, 0, 0},
+                      FrameCase{"1.6 frames are two", kTicksPerSecond * 16 / 600, 1.0f, 0, 2.0f / 60, 1.6f / 60, 2, 32},
+                      FrameCase{"3.7 frames are four", kTicksPerSecond * 37 / 600, 1.0f, 0, 4.0f / 60, 3.7f / 60, 4, 64},
                       FrameCase{"no time", 0, 1.0f, 0, 0.0f, 0.0f, 0, 0}));
 
 TEST_F(Frame, IdleEventOncePerSecondNeverTwiceAFrameNeverInTheClubHouse) {
@@ -80,7 +86,8 @@ TEST_F(Frame, IdleEventOncePerSecondNeverTwiceAFrameNeverInTheClubHouse) {
 
     // A stall worth many seconds of scaled time still raises one event, and the excess is dropped.
     EVENT_InitForGame();
-    gGameInterim.timeRate = 100.0f;
+    gGameEffectSettings.slowMoOn = 1;
+    gGameEffectSettings.slowMoRate = 100.0f;
     Step(kTicksPerSecond * 5);
     EXPECT_EQ(EVENT_GetIdleSeconds(), 1);
     EXPECT_EQ(gg.idleAccumulator, 0.0f);

@@ -6,6 +6,7 @@
 #include "career/GameModeDriver.h"
 #include "game/GameState.h"
 #include "hud/GUI.h"
+#include "hud/UIHighImpactMessages.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/GuiQueue.h"
@@ -211,7 +212,9 @@ TEST_F(GuiDrain, LowImpactFirstThenTheAwardsOnceThePostShotUiHasFinished) {
     EXPECT_EQ(trophyQued, 1) << "the award waits for the post-shot UI to finish";
     GUI_PostShotUIFinished();
     EXPECT_TRUE(GUI_CheckMessageQue()) << "hint 379: the award messages";
+    FramesOf(gUIHighImpactMessages, 3);
     EXPECT_EQ(trophyQued, 0) << "the HUD's answer opened the message screen, which took the award";
+    EXPECT_EQ(gUIHighImpactMessages.mMt, 0) << "a trophy";
     EXPECT_EQ(g_GuiIsAwardsShowing, 1);
 }
 
@@ -222,10 +225,13 @@ TEST_F(GuiDrain, EndOfTurnMessagesThenTheNextHoleAndTheWaitingScorecard) {
     EXPECT_EQ(queScorecard, 1) << "a message is pending: the scorecard waits";
     EXPECT_EQ(g_GuiIsHoleLoadingUiShowing, 0);
     EXPECT_TRUE(GUI_CheckMessageQue());
-    EXPECT_EQ(gHudInterim.highImpact.mode, 1) << "the message screen in end-of-turn mode";
-    EXPECT_EQ(gHudInterim.highImpact.messageType, 22);
+    FramesOf(gUIHighImpactMessages, 3);
+    EXPECT_EQ(gUIHighImpactMessages.mMode, 1) << "the message screen in end-of-turn mode";
+    EXPECT_EQ(gUIHighImpactMessages.mMt, 16) << "hole won";
     EXPECT_FALSE(GUI_IsEndTurnMessageQueued());
-    EXPECT_EQ(g_GuiIsEndTurnUiShowing, 0) << "the screen has hidden again";
+    EXPECT_EQ(g_GuiIsEndTurnUiShowing, 1);
+    FramesOf(gUIHighImpactMessages, 5 * 50 + 10);
+    EXPECT_EQ(g_GuiIsEndTurnUiShowing, 0) << "the message timed out after 5 s and the screen hid";
     EXPECT_TRUE(GUI_CheckMessageQue()) << "the next hole is started and the scorecard shown";
     EXPECT_EQ(g_GuiIsHoleLoadNeededAfterEndTurnUi, 0);
     EXPECT_EQ(queScorecard, 0);

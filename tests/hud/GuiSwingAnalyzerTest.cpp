@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "core/GLOBALS.h"
+#include "golferstate/GolferStateInterim.h"
 #include "hud/GUISwingAnalyzer.h"
+#include "tests/hud/HudFixture.h"
 
 namespace {
 
@@ -36,6 +39,62 @@ TEST(GuiSwingAnalyzer, ArrowLabelsAtBothEndsAndForSwingStyleThree) {
 TEST(GuiSwingAnalyzer, AnEmptyMishitRangeShowsStraight) {
     EXPECT_EQ(std::string(GUI_FeedbackArrowLabel(1, 0, 0.3f, 0.5f, 0.5f)), "straight");
     EXPECT_EQ(std::string(GUI_FeedbackArrowLabel(3, 0, 0.3f, 0.5f, 0.5f)), "straight");
+}
+
+class SwingMeter : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        GamePlayer* gp = GetGamePlayer(0);
+        gp->shot.shotType = 1;
+        gp->shot.controller = 0;
+        gp->swing.subState = 2;
+        GLOBALS_SetSwingStyleOfPlayer(static_cast<SWING_STYLE_e>(0), 0);
+    }
+    void TearDown() override {
+        gGolferInterim.backswingAmount[0] = 0.0f;
+        GetGamePlayer(0)->swing = SW_sSwingData{};
+        HudTest::TearDown();
+    }
+    std::string LastBricks() const {
+        std::string last;
+        for (const std::string& l : movie.lines)
+            if (l.rfind("gotoAndPlay iHud.SwingAnalyzer.powerBricks ", 0) == 0) last = l.substr(l.rfind(' ') + 1);
+        return last;
+    }
+};
+
+TEST_F(SwingMeter, AStruckShotShowsItsPowerBricksPercentageAndAtMostAHalfTurn) {
+    struct Case {
+        float power;
+        const char* bricks;
+        const char* percent;
+    };
+    gGolferInterim.backswingAmount[0] = 2.0f;  // beyond full power
+    for (const Case c : {Case{0.30f, "p0", "\"30%\""}, Case{1.0f, "p4", "\"100%\""}, Case{1.2f, "p5", "\"120%\""}}) {
+        movie.lines.clear();
+        GetGamePlayer(0)->swing.strengthBeforeAttributes = c.power;
+        GUI_UpdateSwingAnalyzer(0);
+        EXPECT_EQ(LastBricks(), c.bricks) << c.power;
+        EXPECT_EQ(movie.values["iHud.swingAnalyzer.Percentage"], c.percent) << c.power;
+        EXPECT_EQ(movie.values["iHud.swingAnalyzer.backswingMeter.fillRotate._rotation"], "180") << c.power;
+        EXPECT_EQ(movie.values["iHud.swingAnalyzer.feedbackArrows._visible"], "1");
+        EXPECT_EQ(movie.values["iHud.SwingAnalyzer.mainBall._visible"], "0");
+    }
+}
+
+TEST_F(SwingMeter, BeforeTheSwingOnlyTheBallShowsAndTheArrowsFollowTheLastSwing) {
+    GetGamePlayer(0)->swing.subState = 0;
+    GUI_UpdateSwingAnalyzer(0);
+    EXPECT_EQ(movie.values["iHud.SwingAnalyzer.mainBall._visible"], "1");
+    EXPECT_EQ(movie.values["iHud.swingAnalyzer.Percentage._visible"], "0");
+    EXPECT_EQ(movie.values["iHud.swingAnalyzer.feedbackArrows._visible"], "0");
+    GetGamePlayer(0)->swing.controllerError = -1.0f;
+    EXPECT_STREQ(GetFeedbackArrowFrame(0), "hookRed");
+    GetGamePlayer(0)->swing.controllerError = 1.0f;
+    EXPECT_STREQ(GetFeedbackArrowFrame(0), "sliceRed");
+    GetGamePlayer(0)->shot.shotType = 2;
+    EXPECT_STREQ(GetFeedbackArrowFrame(0), "pull");
 }
 
 }  // namespace

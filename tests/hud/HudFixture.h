@@ -19,6 +19,7 @@
 #include "hud/HudInterim.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
+#include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
 #include "modes/ArcadeModesInterim.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
@@ -107,6 +108,19 @@ protected:
     static bool PostShotThreadOn() {
         ZifThreadManager* t = ZifThreadManager::GetManager();
         return t != nullptr && t->Find(gUIHud.Handle(), &UIHud::PostShotManager_ZifThread_func) != nullptr;
+    }
+    // Frames in which the movie ends every open and close animation of the screen at once (no root movie
+    // runs in these tests).
+    static void FramesOf(ZifScreenSubscriber& screen, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            screen.mSequence.ac = 1;
+            Frame();
+        }
+    }
+    static bool LowImpactCheckOn() {
+        ZifThreadManager* t = ZifThreadManager::GetManager();
+        return t != nullptr &&
+               t->Find(gUILowImpactMessages.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func) != nullptr;
     }
     static void AddThreadForTest() {
         ZifSubscriberVariable::AddThread(gUIHud.Handle(), &UIHud::PostShotManager_ZifThread_func, true);

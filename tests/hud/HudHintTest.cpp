@@ -7,6 +7,7 @@
 #include "game/GOentry.h"
 #include "career/GameModeDriver.h"
 #include "hud/UIScoreCard.h"
+#include "hud/UISpudHud.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -31,8 +32,8 @@ const HintCase kHintCases[] = {
     {"233 with 1 enters golfer idle", 0, 233, 1, 1, "gotoAndPlay iHud.swingAnalyzer.downSwing reset", "", ""},
     {"233 with 2 does nothing", 0, 233, 2, 0, "", "gotoAndPlay iHud.swingAnalyzer.downSwing reset", ""},
     {"235 zooms in", 1, 235, 1, 5, "iHud.fullScreenLayerClip.westArrow._visible=0", "", ""},
-    {"249 back to golfer idle", 5, 249, 0, 1, "icfmt._visible=1", "", "spud ShowSpudHud"},
-    {"264 ball in flight", 1, 264, 0, 3, "", "", "spud ResetScreen"},
+    {"249 back to golfer idle", 5, 249, 0, 1, "icfmt._visible=1", "", ""},
+    {"264 ball in flight", 1, 264, 0, 3, "", "", ""},
     {"244 hides the post-shot HUD", 4, 244, 1, 0, "gotoAndPlay iHud.postShotLayerClip.skillsPop off", "", ""},
     {"289 with 0 and no button", 1, 289, 0, 1, "", "HideReplay iHud", ""},
     {"290 with 0 and no button", 1, 290, 0, 1, "", "HideMulligan iHud", ""},
@@ -79,6 +80,23 @@ TEST_F(HintEdges, TheEndOfRoundScreenClosesTheRound) {
     EXPECT_EQ(GO_LeaveLoopRequest(), 1);
     EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
     GO_LeaveLoopRequest() = 0;
+}
+
+TEST_F(HintEdges, TheStatStripComesWithTheIdleHudAndGoesWithTheBall) {
+    auto timerOn = [] {
+        ZifThreadManager* t = ZifThreadManager::GetManager();
+        return t != nullptr && t->Find(gUISpudHud.Handle(), &UISpudHud::VisibilityTimerThread_func) != nullptr;
+    };
+    gUISpudHud.mBannerShown = 0;
+    gUISpudHud.mMode = UISpudHud::kModeStats;
+    gUIHud.SetHudState(5);
+    Hint(249);
+    EXPECT_EQ(gUISpudHud.mBannerShown, 1);
+    EXPECT_TRUE(timerOn());
+    Hint(264);
+    EXPECT_EQ(gUISpudHud.mBannerShown, 0);
+    EXPECT_EQ(gUISpudHud.mWaitingForFirst, 1);
+    EXPECT_FALSE(timerOn());
 }
 
 TEST_F(HintEdges, Hint232ClearsTheLastClubEvenInFlight) {

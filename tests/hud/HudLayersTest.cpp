@@ -1,5 +1,6 @@
 // The HUD's layers: the trajectory view's stack, ghosting per state and under the replay logo, the
 // confidence popup, the putt preview's slider and the screen's Show and Hide around its siblings.
+#include "hud/UISpudHud.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -28,13 +29,20 @@ TEST_F(Layers, TheTrajectoryViewPushesOneLevelAndPopsNeverGoBelowZero) {
 TEST_F(Layers, GhostFollowsTheStateAndTheReplayLogoBlocksIt) {
     gUIHud.SetHudState(4);
     AddThreadForTest();
+    // The low-impact strip's check pauses with the ghosting while the post-shot UI runs.
+    gUILowImpactMessages.mMode = 1;
+    ZifSubscriberVariable::AddThread(gUILowImpactMessages.Handle(), &UILowImpactMessages::CheckForNewMessagesThread_func,
+                                     true);
     gUIHud.GhostFullScreenHud();
     EXPECT_TRUE(Wrote("iHud.postShotLayerClip._visible=0"));
     EXPECT_FALSE(PostShotThreadOn());
-    EXPECT_TRUE(Called("lim Ghost"));
+    EXPECT_FALSE(LowImpactCheckOn());
     gUIHud.UnGhostFullScreenHud();
     EXPECT_TRUE(Wrote("iHud.rpm._visible=1"));
     EXPECT_TRUE(PostShotThreadOn());
+    EXPECT_TRUE(LowImpactCheckOn());
+    gUILowImpactMessages.Hide();
+    EXPECT_FALSE(LowImpactCheckOn());
 
     movie.lines.clear();
     gHudInterim.calls.clear();
@@ -105,10 +113,19 @@ TEST_F(Layers, ShowResetsTheLevelAndTheSiblingsEvenWhenOpen) {
     EXPECT_EQ(gUIHud.GetViewLevel(), 0);
     EXPECT_EQ(gUIHud.mLastClub, -1);
     EXPECT_EQ(gUIHud.mGolferInfoSet[2], 0);
-    for (const char* c : {"spud Show", "lim Show"}) EXPECT_TRUE(Called(c)) << c;
+    EXPECT_EQ(gUISpudHud.mState, ZifScreenSubscriber::kOpening);
+    EXPECT_EQ(gUISpudHud.mWaitingForFirst, 1);
+    EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kOpening);
+    EXPECT_EQ(gUILowImpactMessages.mMode, 2);
     EXPECT_EQ(gUISecondAnalogStick.mState, ZifScreenSubscriber::kOpening);
+    FramesOf(gUILowImpactMessages, 3);
+    FramesOf(gUISpudHud, 3);
+    EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kOpen);
     gUIHud.Hide();
-    for (const char* c : {"spud Hide", "lim Hide"}) EXPECT_TRUE(Called(c)) << c;
+    FramesOf(gUILowImpactMessages, 3);
+    EXPECT_EQ(gUILowImpactMessages.mState, ZifScreenSubscriber::kClosed);
+    FramesOf(gUISpudHud, 3);
+    EXPECT_EQ(gUISpudHud.mState, ZifScreenSubscriber::kClosed);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Locale.h"
+#include "hud/UIHighImpactMessages.h"
+#include "hud/UILowImpactMessages.h"
+#include "hud/UISpudHud.h"
 #include "tests/hud/HudFixture.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "uiruntime/ZIF.h"
@@ -28,7 +32,9 @@ protected:
         TG_vInitModule();
         gHudMovie = HudMovie_Default();
         for (const char* path : {"data/ui/round_root.zfx", "data/movies/round/HUD.zfx", "data/movies/round/shotinfo.zfx",
-                                 "data/movies/round/secondstick.zfx"}) {
+                                 "data/movies/round/secondstick.zfx", "data/movies/round/spudhud.zfx",
+                                 "data/movies/round/lowimpactmessages.zfx",
+                                 "data/movies/round/highimpactmessages.zfx"}) {
             std::vector<uint8_t> bytes;
             std::string error;
             ASSERT_TRUE(zfxw::CompileMovie(Source(path), path, bytes, error)) << error;
@@ -98,6 +104,35 @@ TEST_F(Movies, EveryClipTheHudReachesIsThere) {
     EXPECT_EQ(Number("iHud.fullScreenLayerClip._visible"), 0);
     EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 0);
     EXPECT_EQ(Number("iShotInfo._visible"), 0);
+}
+
+TEST_F(Movies, TheMessageScreensAndTheStripShowTheirTexts) {
+    // The low-impact strip takes a line's text when it is shown and empties its lines on HideMessages.
+    gUILowImpactMessages.mLineCount = 0;
+    gUILowImpactMessages.ShowMessage(UILowImpactMessages::kMiniGamePrompt, 0, 0, 0);
+    const std::string line = TextOf("ihlim.t0");
+    EXPECT_EQ(line, Locale_GetString("UI_LongDriveMiniHole"));
+    gHudMovie->Call("HideMessages", "ihlim", "1");
+    EXPECT_EQ(TextOf("ihlim.t0"), "");
+    gUILowImpactMessages.mLineCount = 0;
+    // The full-screen message: shown with its lines, and its hide ends with "vis" 0.
+    UIHighImpactMessages& high = gUIHighImpactMessages;
+    high.SetupMessageData(5, 0, 0, 1);
+    gHudMovie->Call("ShowMessage", "ihhim");
+    EXPECT_EQ(TextOf("ihhim.panel.as2"), Locale_GetString("UI_StatsLeader"));
+    EXPECT_EQ(Number("ihhim.panel._visible"), 1);
+    EXPECT_EQ(high.mVis, 1);
+    gHudMovie->Call("HideMessage", "ihhim");
+    EXPECT_EQ(high.mVis, 0);
+    EXPECT_EQ(Number("ihhim.panel._visible"), 0);
+    // The strip: a moment's banner on line 0, slid on and jumped off.
+    gUISpudHud.SetupStatData(19);
+    EXPECT_EQ(TextOf("ispud.strip.a0"), Locale_GetStringIndexed("UI_tx_type_000", 2));
+    EXPECT_EQ(TextOf("ispud.strip.a2"), Locale_GetString("UI_trophy_ball"));
+    gHudMovie->Call("SlideOn", "ispud");
+    EXPECT_EQ(Number("ispud.strip._visible"), 1);
+    gHudMovie->Call("JumpOff", "ispud");
+    EXPECT_EQ(Number("ispud.strip._visible"), 0);
 }
 
 TEST_F(Movies, LoadingReportsTheSpinBallAndTheOverlaysBox) {

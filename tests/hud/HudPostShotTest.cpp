@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Locale.h"
+#include "hud/UIHighImpactMessages.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/TerrainFixture.h"
@@ -72,18 +73,24 @@ TEST_F(PostShot, QueuedAwardsKeepThePhaseGoing) {
     GUI_QueUIMessageMessage(kGuiMsgTrophy, 6, 0, 0);
     EXPECT_TRUE(gUIHud.AdvancePostShotUI());
     EXPECT_EQ(g_GuiIsAwardsShowing, 1);
-    EXPECT_TRUE(Called("him Show"));
+    EXPECT_FALSE(gUIHighImpactMessages.mState & ZifScreenSubscriber::kClosed) << "the message screen opens";
+    FramesOf(gUIHighImpactMessages, 3);
+    EXPECT_EQ(trophyQued, 1) << "the newest trophy is shown";
     GUI_QueUIMessageMessage(kGuiMsgTrophy, 7, 0, 0);  // another award while the screen shows
-    // The high-impact screen is up and may advance: its message is taken down.
-    gHudInterim.highImpact.advanceAllowed = 1;
-    gHudInterim.highImpact.messageType = 1;
     EXPECT_TRUE(gUIHud.AdvancePostShotUI());
-    EXPECT_EQ(gHudInterim.highImpact.messageState, 2);
-    EXPECT_TRUE(Called("him RemoveTimeOut"));
+    EXPECT_NE(gUIHighImpactMessages.mMessageState, 2) << "within the first half second nothing advances";
+    FramesOf(gUIHighImpactMessages, 30);
+    // The high-impact screen is up and may advance: its message is taken down.
+    EXPECT_TRUE(gUIHighImpactMessages.mAdvanceAllowed);
+    EXPECT_TRUE(gUIHud.AdvancePostShotUI());
+    EXPECT_EQ(gUIHighImpactMessages.mMessageState, 2);
+    EXPECT_TRUE(Wrote("HideMessage ihhim"));
     // Queue empty: the screen goes and the phase ends.
     trophyQued = 0;
     EXPECT_FALSE(gUIHud.AdvancePostShotUI());
-    EXPECT_TRUE(Called("him Hide"));
+    EXPECT_TRUE(gUIHighImpactMessages.mState & (ZifScreenSubscriber::kClosing | ZifScreenSubscriber::kClosed));
+    FramesOf(gUIHighImpactMessages, 3);
+    EXPECT_TRUE(gUIHighImpactMessages.mState & ZifScreenSubscriber::kClosed);
     EXPECT_EQ(g_GuiIsPostShotUiShowing, 0);
 }
 

@@ -160,7 +160,10 @@ TEST_F(CoachedModesTest, TutorialObjectivesAreJudgedPerShot) {
         BallAt(0, 0.0f, c.travel);
         ball.position[1] = 0.0f;
         ball.lie = c.lie;
-        gArcadeInterim.feedbackArrow = c.arrow;
+        // The swing's sideways error at one end of its range: a hooked full swing, or a sliced one.
+        P(0).shot.shotType = 1;
+        GLOBALS_SetSwingStyleOfPlayer(static_cast<SWING_STYLE_e>(0), 0);
+        P(0).swing.controllerError = *c.arrow ? -1000.0f : 1000.0f;
         tutorialEvent.UpdateAfterShotTaken(0);
         EXPECT_EQ(tutorialEvent.m_objectiveMet, c.met ? 1 : 0) << int(c.objective) << " " << c.travel;
         EXPECT_EQ(tutorialEvent.SpecialBeforeEndTurnHudHint(), c.met ? 38 : 39);

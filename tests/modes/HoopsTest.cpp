@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "career/EarningsInfo.h"
@@ -180,6 +181,7 @@ TEST_F(HoopsTest, AShotScoresItsRingsDoubledForTwoOrMore) {
         std::vector<int> passes;  // ring indices passed in order, frame by frame
         int32_t points;
     } cases[] = {{{0, 1}, 80}, {{0}, 20}, {{0, 0}, 20}, {{}, 0}};
+    gUILowImpactMessages.mLineCount = 0;
     for (const Case& c : cases) {
         GameModeSkillz18::ClearTargets();
         Register(Ring(1, 2, 0.0f, 5.0f, 0.0f));
@@ -197,8 +199,10 @@ TEST_F(HoopsTest, AShotScoresItsRingsDoubledForTwoOrMore) {
         EXPECT_EQ(P(0).hole.points[0], c.points);
     }
     // Each pass is announced (20-point rings: style 1), even a ring passed again: 2 + 1 + 2.
-    EXPECT_EQ(gArcadeInterim.midShotMessages.size(), 5u);
-    EXPECT_EQ(gArcadeInterim.midShotMessages[0].style, 1);
+    EXPECT_EQ(gUILowImpactMessages.mLineCount, 5);
+    const std::string last = gUILowImpactMessages.mLines[4];
+    EXPECT_EQ(last.substr(last.size() - 3), " 20") << last;
+    gUILowImpactMessages.mLineCount = 0;
 }
 
 TEST_F(HoopsTest, OnlyTheCurrentShotsGroupIsDrawnOutsideAFlyby) {

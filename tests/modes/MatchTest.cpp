@@ -19,6 +19,7 @@ protected:
         gMatchInterim = MatchInterimState{};
         s_ElimLineupManager.ResetLineup();
         tiedQue = 0;
+        gGameEffectSettings = GameEffectSettings_t{};
     }
     void TearDown() override {
         s_ElimLineupManager.ResetLineup();
@@ -26,6 +27,12 @@ protected:
         ModesTest::TearDown();
     }
     void Won(PlayerNumber_t p, int32_t holes) { P(p).hole.gameScore = holes; }
+    // A scripted moment in force with these trigger bits.
+    static void SetMoment(uint32_t bits) {
+        gGameEffectSettings.momentActive = bits != 0;
+        gGameEffectSettings.momentKind = kTorrexScripted;
+        gGameEffectSettings.triggerBits = bits;
+    }
 };
 
 TEST_F(MatchTest, HoledAgainstTheGreenWithAndWithoutKeepScores) {
@@ -222,7 +229,7 @@ TEST_F(MatchTest, HighPressureKindsAndWhetherTheMomentSucceeded) {
     EXPECT_EQ(matchmode.IsHighPressureMoment(), 1);
     EXPECT_EQ(GameEffects_TorrexTriggerMask(), 1u << 25);
     // Not for a computer golfer, with mulligans or without the option or the camera.
-    gMatchInterim.torrexTriggerMask = 0;
+    GameEffects_ResetGameEffectSettings();
     game().mulliganType = 1;
     matchmode.TriggerHighPressureMoment(0);
     EXPECT_EQ(matchmode.IsHighPressureMoment(), 0);
@@ -249,13 +256,13 @@ TEST_F(MatchTest, HighPressureKindsAndWhetherTheMomentSucceeded) {
     };
     matchmode.SetHighPressureMoment(1);
     for (const Case& c : cases) {
-        gMatchInterim.torrexTriggerMask = c.mask;
+        SetMoment(c.mask);
         ball.lie = c.lie;
         P(0).hole.holeFlags[1][16] = c.drove300;
         EXPECT_EQ(matchmode.HighPressureMomentDidIt(&ball, 0), c.success) << std::hex << c.mask;
     }
     matchmode.SetHighPressureMoment(0);
-    gMatchInterim.torrexTriggerMask = 1u << 1;
+    SetMoment(1u << 1);
     ball.lie = 12;
     EXPECT_FALSE(matchmode.HighPressureMomentDidIt(&ball, 0)) << "no moment in force";
 }

@@ -106,7 +106,8 @@ TEST_F(ComponentManager, InitBindsEveryFrontEndScreenClosedUnderItsSignatureAndL
     // Of the in-round screens only those the HUD's manager binds at the same start are registered.
     for (const char* signature : kInRoundScreens) {
         const std::string sig = signature;
-        const bool hudBinds = sig == "mhud" || sig == "scor" || sig == "escr" || sig == "endg" || sig == "snlg" || sig == "stik" || sig == "shts";
+        const bool hudBinds = sig == "mhud" || sig == "scor" || sig == "escr" || sig == "endg" || sig == "snlg" ||
+                              sig == "stik" || sig == "shts" || sig == "hhim" || sig == "hlim" || sig == "spud";
         EXPECT_EQ(Entries(signature), hudBinds ? 1 : 0) << signature;
     }
 }
