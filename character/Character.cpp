@@ -136,6 +136,7 @@ bool Character_InitAnimation(TCharacter* c, bool claim) {
     c->newestBodyClip = nullptr;
     for (void*& clip : c->currentClips) clip = nullptr;
     c->newestBlendInfo[0] = c->newestBlendInfo[1] = 0.0f;
+    c->swingTime = c->customSwingEnd = 0.0f;
     c->club = 0;
     std::memset(c->clubGripRot, 0, sizeof c->clubGripRot);
     std::memset(c->clubGripOffset, 0, sizeof c->clubGripOffset);
