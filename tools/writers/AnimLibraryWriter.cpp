@@ -277,7 +277,7 @@ std::vector<std::pair<std::string, Bytes>> GolferClipImages() {
     return out;
 }
 
-std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error) {
+std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error, int32_t fans) {
     std::map<std::string, Bytes> files;
     const auto clips = GolferClipImages();
     const ClipFile sac = WriteClipFile(clips);
@@ -314,19 +314,24 @@ std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets
     Bytes bytes;
     if (!glb.Write(&bytes, error)) return {};
     files["data/StmFiles/GlbAnm.gcb"] = bytes;
-    for (int32_t set : sets) {
-        // Each golfer replaces the swing with its own pick of the two swings and adds a long-putt list.
+    // Each golfer replaces the swing with its own pick of the two swings and adds a long-putt list.
+    auto patchFile = [&](const char* pattern, int32_t number, bool firstSwing) {
         Library patch;
-        patch.lists = {{0, 0, 0, 0, {set % 2 ? "swing" : "swing_b"}}, {0, 0, 2, 7, {"putt"}}};
+        patch.lists = {{0, 0, 0, 0, {firstSwing ? "swing" : "swing_b"}}, {0, 0, 2, 7, {"putt"}}};
         patch.recordFlags = 0x20;
         gcb::GcbWriter w;
         w.AddChunk(course::Chunk("CSAL", WriteSAL(patch)));
         Bytes b;
-        if (!w.Write(&b, error)) return {};
+        if (!w.Write(&b, error)) return false;
         char name[64];
-        std::snprintf(name, sizeof name, "data/Char/ChrSal/%02dsal.gcb", set + 1);
+        std::snprintf(name, sizeof name, pattern, number);
         files[name] = b;
-    }
+        return true;
+    };
+    for (int32_t set : sets)
+        if (!patchFile("data/Char/ChrSal/%02dsal.gcb", set + 1, set % 2)) return {};
+    for (int32_t fan = 1; fan <= fans; ++fan)
+        if (!patchFile("data/Char/FanSal/%02dsal.gcb", fan, fan % 2)) return {};
     return files;
 }
 
