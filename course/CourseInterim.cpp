@@ -22,10 +22,6 @@ void Ter_InterimSetFlagPosition(int32_t placement) { sFlagPosition = placement; 
 void Ter_InterimSetCupLocation(const float* cup) { std::memcpy(sCupLocation, cup, sizeof sCupLocation); }
 const float* Ter_InterimGetCupLocation() { return sCupLocation; }
 
-// INTERIM: the flag character is not built.
-bool Character_GetPinDisplay() { return true; }
-void Character_PlaceFlag() {}
-
 
 // INTERIM: the shot records.
 Ter_SInterimShot Ter_gInterimShots[4];

@@ -12,7 +12,7 @@ void Ter_InterimSetFlagPosition(int32_t placement);
 void Ter_InterimSetCupLocation(const float* cup);
 const float* Ter_InterimGetCupLocation();
 
-// INTERIM: the flag character is not built; the flagstick counts as shown and placing it does nothing.
+// The flag character's pin display and placement (character/Character.cpp).
 bool Character_GetPinDisplay();
 void Character_PlaceFlag();
 
