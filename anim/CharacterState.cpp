@@ -5,7 +5,6 @@
 
 #include "ai/Event.h"
 #include "ai/GameAnalysis.h"
-#include "anim/AnimInterim.h"
 #include "character/CharacterMotion.h"
 #include "shot/CustomSwing.h"
 #include "shot/CustomSwingFE.h"
@@ -185,9 +184,15 @@ void CharacterState_ResetSKAState(TCharacter* c) {
 void CharacterState_UpdateSKAState(TCharacter* c) {
     if (!c) return;
     TSKATime& t = c->bodyTime;
+    // A due follow-up hands its state on, unless a state was asked for since: the request is the newer
+    // intent and wins, and the follow-up is dropped. (A follow-up can be due the moment its clip starts,
+    // as a fidget's is for a clip shorter than its 0.6 s lead; taking it over a pending request would
+    // lose every request made in between, the swing included.)
     if (t.ownerWord != 0 && t.current >= t.ownerValue) {
-        c->animStateWords[1] = t.ownerWord;
-        c->animStateWords[0] |= kPending;
+        if (!(c->animStateWords[0] & kPending)) {
+            c->animStateWords[1] = t.ownerWord;
+            c->animStateWords[0] |= kPending;
+        }
         t.ownerWord = 0;
     }
     if (!(c->animStateWords[0] & kPending)) return;
@@ -378,6 +383,13 @@ void CharacterState_SetTapInState(TCharacter* c) {
     c->animEmotion = putt < 0 ? kLibEmotionGreat : putt == 0 ? kLibEmotionPositive : putt == 1 ? kLibEmotionNeutral
                                                                                               : kLibEmotionNegative;
     Play(c, 1, kSKAState_PuttTap, kCharAnimState_SwingDone);
+}
+
+float Character_SwingTime(const TCharacter* c) {
+    return c ? c->swingTime : 0.0f;
+}
+float Character_CustomSwingEnd(const TCharacter* c) {
+    return c ? c->customSwingEnd : 0.0f;
 }
 
 // ---- blend data -------------------------------------------------------------------------------------

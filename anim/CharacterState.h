@@ -48,6 +48,10 @@ constexpr float kSKATime_ProfileStart = -50000.0f;
 constexpr float kSKATime_SwingClip = -70000.0f;
 constexpr float kSKATime_SwingRelease = -90000.0f;
 
+// The swing clip times kept on the character (see TCharacter::swingTime and customSwingEnd); 0 for null.
+float Character_SwingTime(const TCharacter* character);
+float Character_CustomSwingEnd(const TCharacter* character);
+
 // Library emotion index of each game emotion (0..9).
 extern const int32_t gGameEmotionToLibEmotion[10];
 

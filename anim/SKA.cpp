@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "anim/AnimInterim.h"
 #include "shot/CustomSwing.h"
 #include "anim/MTA.h"
 #include "anim/Skeleton.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "anim/AnimInterim.h"
 #include "anim/MTA.h"
 #include "anim/SKA.h"
 #include "anim/Skeleton.h"

@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "anim/AnimInterim.h"
 #include "audio/GaudMusic.h"
 #include "anim/SKALib.h"
 #include "anim/Skeleton.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "anim/AnimInterim.h"
 #include "character/CharacterMotion.h"
 #include "character/Character.h"
 #include "core/GLOBALS.h"

@@ -4,7 +4,6 @@
 // before a shot.
 #include <cmath>
 
-#include "anim/AnimInterim.h"
 #include "shot/CustomSwing.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"

@@ -27,6 +27,8 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
+#include "course/CourseInterim.h"
+#include "course/TerrainGameData.h"
 #include "createplayer/CrAPInfo.h"
 #include "game/GamePlayerManager.h"
 #include "graphics/TXRFile.h"
@@ -136,6 +138,7 @@ bool Character_InitAnimation(TCharacter* c, bool claim) {
     c->newestBodyClip = nullptr;
     for (void*& clip : c->currentClips) clip = nullptr;
     c->newestBlendInfo[0] = c->newestBlendInfo[1] = 0.0f;
+    c->swingTime = c->customSwingEnd = 0.0f;
     c->club = 0;
     std::memset(c->clubGripRot, 0, sizeof c->clubGripRot);
     std::memset(c->clubGripOffset, 0, sizeof c->clubGripOffset);
@@ -441,6 +444,20 @@ TCharacter* Character_GetFlagCharacter() {
     for (int32_t i = 0; i < n; ++i)
         if (gspCharacter[i] && gspCharacter[i]->gender == 2) return gspCharacter[i];
     return nullptr;
+}
+
+// The flagstick is shown (and the ball can hit it) while the flag character exists and is not hidden: the
+// pin display hides it for a putt close to the hole.
+bool Character_GetPinDisplay() {
+    const TCharacter* f = Character_GetFlagCharacter();
+    return f && !(f->flags & kCharacterFlagHidden);
+}
+
+void Character_PlaceFlag() {
+    TCharacter* f = Character_GetFlagCharacter();
+    if (!f || !Ter_gTerrainGameDataMgr.GetTGD()) return;
+    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+    Character_SetPosition(f, cup, 1);
 }
 
 bool Character_IsHumanGender(int32_t gender) { return gender == 0 || gender == 1; }

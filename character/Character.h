@@ -151,6 +151,10 @@ struct TCharacter {
     TSkeletonAnimation* tapInClip;
     TSkeletonAnimation* swingClip;
     char lastBodyClipName[16];
+    // The swing's clip times kept on the golfer: the swing clip's time where the downswing began (the
+    // follow-through plays on from it) and the end of the custom swing's follow-through.
+    float swingTime;
+    float customSwingEnd;
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
     // The callback told of the lip-sync voice tag (once per tag) and its user data.

@@ -121,9 +121,18 @@ void Character_LoadTalky(TCharacter* c, TSkeletonAnimation* clip) {
 // ---- the animation pools ----------------------------------------------------------------------------------
 
 namespace {
+// Twelve blocks of each pool for every live character. A tree holds at most three clips, so a character
+// at its fullest holds about ten skeleton states (the body and speech roots, and the channels and
+// sub-blenders of those two trees), five morph states, nine channels and a few blender nodes: within
+// its twelve, so a growing tree does not find a pool empty. (Twelve blocks in all held the flag and
+// three golfers and refused the fourth golfer its blend states.)
+constexpr int32_t kAnimPoolBlocksPerCharacter = 12;
+constexpr int32_t kAnimPoolBlocks =
+    kAnimPoolBlocksPerCharacter * int32_t(sizeof gspCharacter / sizeof gspCharacter[0]);
+
 UMemPoolS* MakeAnimPool(int32_t elementSize) {
     Allocator a(0, kMemoryPoolDefault, 1, 16);
-    return CreateMemPoolFunc(a, 12, elementSize, 1, 16, __FILE__, __LINE__);
+    return CreateMemPoolFunc(a, kAnimPoolBlocks, elementSize, 1, 16, __FILE__, __LINE__);
 }
 }  // namespace
 

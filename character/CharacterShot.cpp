@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ai/SitDev.h"
+#include "anim/CharacterState.h"
 #include "anim/SKA.h"
 #include "anim/SKALib.h"
 #include "audio/GaudMusic.h"
@@ -15,7 +16,6 @@
 #include "character/Character.h"
 #include "character/CharacterMotion.h"
 #include "character/Skin.h"
-#include "anim/AnimInterim.h"
 #include "career/UserInfo.h"
 #include "shot/CustomSwing.h"
 #include "core/Quat.h"

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 
-#include "anim/AnimInterim.h"
 #include "anim/CharacterState.h"
 #include "anim/DynChain.h"
 #include "anim/SKALib.h"
@@ -29,6 +28,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
+#include "shot/Physics.h"
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
@@ -506,8 +506,36 @@ void Character_UpdateBallAnimation(TCharacter* c) {
             if (state == kCharAnimState_CutScene || state == kCharAnimState_PreHit) TeeInHand(c);
         }
     } else if (gg.frameTime > 0.0f) {
-        // 3. INTERIM: the ball toss of the remove-ball state (tags 4 and 3: the ball in the hand, then
-        // thrown and simulated on the player's toss ball) is not built: the ball stays where it is.
+        // 3. The remove-ball toss: tag 4 puts the ball in the hand, tag 3 (later) throws it with the
+        // hand's speed of the last frame; the thrown ball flies on the player's toss ball until it rests.
+        GamePlayer* gp = GetGamePlayer(c->playerNumber);
+        TCharacterTag& hold = c->tags[4];
+        TCharacterTag& toss = c->tags[3];
+        const auto due = [c](const TCharacterTag& t) { return t.active && c->bodyTime.current >= t.time; };
+        const bool tossDue = due(toss) && toss.time > hold.time;
+        if (state == kCharAnimState_RemoveBall && due(hold)) {
+            float* ball = shot->ball.position;
+            std::memcpy(shot->ball.prevPosition, ball, sizeof shot->ball.prevPosition);
+            BallInHand(c, shot);
+            if (tossDue) {
+                float v[4] = {ball[0] - shot->ball.prevPosition[0], ball[1] - shot->ball.prevPosition[1],
+                              ball[2] - shot->ball.prevPosition[2], 0.0f};
+                const float fps = gg.framesPerSec > 0.0f ? gg.framesPerSec : 60.0f;
+                const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                // A hand that did not move throws at speed 0 with no direction (not a normalised zero).
+                const float speed = len / 1760.0f * fps * 60.0f * 60.0f * 0.5f;
+                for (float& k : v) k = len > 0.0f ? k / len : 0.0f;
+                hold.active = 0;
+                gp->tossBall.flags = (gp->tossBall.flags & ~kBallHeld) | 0x80u;
+                Physics_ThrowBall(&gp->tossBall, speed, v, ball);
+            }
+        }
+        if (tossDue && gp->tossBall.motionState != kBallPlaced && gp->tossBall.motionState != kBallStopped &&
+            gp->tossBall.motionState != kBallLost) {
+            const float fps = gg.framesPerSec > 0.0f ? gg.framesPerSec : 60.0f;
+            Physics_Simulate(&gp->tossBall, static_cast<int32_t>(1200.0f / fps));
+            std::memcpy(shot->ball.position, gp->tossBall.position, sizeof shot->ball.position);
+        }
         if ((state == kCharAnimState_CutScene || state == kCharAnimState_PreHit) && shot->ball.lie == 0 &&
             tossPending) {
             BallInHand(c, shot);

@@ -10,21 +10,24 @@
 #include "core/UStream.h"
 #include "core/UNetwork.h"
 #include "course/Terrain.h"
+#include "game/GameManager.h"
 
 namespace {
 int32_t sFlagPosition = 0;
 float sCupLocation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
-// INTERIM: the game settings are not reachable from here yet.
+// INTERIM: the game settings' flag position is not reachable from here yet.
 int32_t Ter_InterimGetFlagPosition() { return sFlagPosition; }
 void Ter_InterimSetFlagPosition(int32_t placement) { sFlagPosition = placement; }
-void Ter_InterimSetCupLocation(const float* cup) { std::memcpy(sCupLocation, cup, sizeof sCupLocation); }
-const float* Ter_InterimGetCupLocation() { return sCupLocation; }
 
-// INTERIM: the flag character is not built.
-bool Character_GetPinDisplay() { return true; }
-void Character_PlaceFlag() {}
+// The cup of the current placement goes into the game settings, where the pin display, the aiming aids,
+// the cameras and the audio read it; the terrain keeps its own copy for a run without a game manager.
+void Ter_InterimSetCupLocation(const float* cup) {
+    std::memcpy(sCupLocation, cup, sizeof sCupLocation);
+    if (GameManager* gm = GameMgr()) std::memcpy(gm->GetGameData()->cupLocation, cup, sizeof sCupLocation);
+}
+const float* Ter_InterimGetCupLocation() { return sCupLocation; }
 
 
 // INTERIM: the shot records.

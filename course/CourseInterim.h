@@ -8,11 +8,11 @@
 // INTERIM: the game settings' flag position of the current round hole (a pin placement 0-3).
 int32_t Ter_InterimGetFlagPosition();
 void Ter_InterimSetFlagPosition(int32_t placement);
-// INTERIM: the game settings' cup location (four floats).
+// The cup location of the current placement (four floats), published into the game settings.
 void Ter_InterimSetCupLocation(const float* cup);
 const float* Ter_InterimGetCupLocation();
 
-// INTERIM: the flag character is not built; the flagstick counts as shown and placing it does nothing.
+// The flag character's pin display and placement (character/Character.cpp).
 bool Character_GetPinDisplay();
 void Character_PlaceFlag();
 

@@ -224,6 +224,9 @@ public:
     uint8_t lastStrokeLongDrive;     // the last stroke was a tee shot of 300 yards or more that stopped on the fairway
     uint8_t lastStrokeAheadOfReg;    // the last stroke reached the green ahead of regulation
     uint32_t bonusFlagWord;          // 1: a par 4 or 5 tee shot reached the green; 2: a ball landed in water
+    // The ball the golfer tosses out of the cup (its flags and motion state are the toss's flag and
+    // state words); the character update flies it and the shot record's ball follows. Live only.
+    PhysicsBall_t tossBall;
 
 private:
     static void Copy4(float* d, const float* s) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "anim/AnimInterim.h"
 #include "anim/SKALib.h"
 #include "career/UserInfo.h"
 #include "character/Character.h"

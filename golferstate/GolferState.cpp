@@ -187,9 +187,10 @@ void GOLFERSTATE_Update() {
         if (s >= 0 && s < GSTATE_COUNT && sGolferStateEngineTable[s].update)
             sGolferStateEngineTable[s].update(p);
     }
-    // INTERIM: the character update advances the golfers' clips in the render pass, and the golfer states'
-    // camera timers are not the director's yet; until then the stand-ins advance here (with the fades of
-    // views that are not drawn, which have no per-frame camera step).
+    // The bodies of golfers without a character advance here (a character's clip runs in its update).
+    GSI_BodiesFrame(gg.frameTime);
+    // INTERIM: the golfer states' camera timers are not the director's yet; they advance here (with the
+    // fades of views that are not drawn, which have no per-frame camera step).
     GSI_Frame(gg.frameTime);
 }
 

@@ -19,14 +19,13 @@
 
 GolferInterimState gGolferInterim;
 namespace {
-GolferInterimBody sGolfers[4];
 GolferInterimCamera sCameras[4];
 }  // namespace
 
 void GolferInterim_Reset() {
     gGolferInterim = GolferInterimState{};
     gInterimRingScale = 0.0f;
-    for (GolferInterimBody& g : sGolfers) g = GolferInterimBody{};
+    GSI_ResetBodies();
     for (GolferInterimCamera& c : sCameras) c = GolferInterimCamera{};
 }
 
@@ -46,25 +45,6 @@ bool Ok(PlayerNumber_t p) {
     return p >= 0 && p < 4;
 }
 }  // namespace
-
-float SW_InterimBackswingAmount(PlayerNumber_t p) {
-    return Ok(p) ? gGolferInterim.backswingAmount[p] : 0.0f;
-}
-void SW_InterimResetBackswingAmount(PlayerNumber_t p) {
-    if (!Ok(p)) return;
-    gGolferInterim.backswingAmount[p] = 0.0f;
-    sGolfers[p].progressRef = 0.0f;
-    sGolfers[p].holdCounter = 0;
-}
-void SW_InterimRequestFidget(PlayerNumber_t p) {
-    ++gGolferInterim.fidgetRequests;
-    GSI_RequestAnim(p, gsi::kAnimFidget);
-}
-void SW_InterimSetClipRate(PlayerNumber_t p, float rate) {
-    if (!Ok(p)) return;
-    gGolferInterim.clipRate[p] = rate;
-    if (GolferInterimBody* g = GSI_Golfer(p)) g->clock.speed = rate;
-}
 
 void SW_InterimShowPointDownIcon(PlayerNumber_t p, bool show) {
     if (Ok(p)) gGolferInterim.pointDownIcon[p] = show ? 1 : 0;
@@ -129,90 +109,6 @@ int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t) {
 float gInterimRingScale = 0.0f;
 
 
-// ---- the stand-in golfer ----------------------------------------------------------------------------------
-
-namespace {
-
-void StartClip(GolferInterimBody& g) {
-    const bool swing = g.current == gsi::kAnimSwing || g.current == gsi::kAnimFollowThrough ||
-                       g.current == gsi::kAnimSwingDone;
-    g.swingTags = swing ? 1 : 0;
-    g.clock.start = 0.0f;
-    g.clock.end = swing ? gsi::kSwingClipEnd : 1.0f;
-    for (int i = 0; i < gsi::kClipTags; ++i) g.tagActive[i] = 0;
-    if (swing) {
-        g.tagActive[2] = 1;
-        g.tagTime[2] = gsi::kSwingTagImpact;
-    } else if (g.current == gsi::kAnimTapIn) {
-        g.tagActive[2] = 1;
-        g.tagTime[2] = 0.5f;
-    }
-    g.clock.flags &= ~(kSKATimePaused | kSKATimePaused2 | kSKATimeReachedEnd);
-    // The follow-through plays the rest of the swing clip from where it is; every other clip restarts.
-    if (g.current != gsi::kAnimFollowThrough && g.current != gsi::kAnimSwingDone) {
-        g.clock.current = g.clock.start;
-        g.clock.flags &= ~kSKATimeBackwards;
-    }
-}
-
-}  // namespace
-
-GolferInterimBody* GSI_Golfer(PlayerNumber_t p) {
-    if (!Ok(p) || gGolferInterim.noGolfer[p]) return nullptr;
-    return &sGolfers[p];
-}
-
-void GSI_RequestAnim(PlayerNumber_t p, int32_t state) {
-    GolferInterimBody* g = GSI_Golfer(p);
-    if (!g || g->target == state) return;
-    if (g->current == gsi::kAnimFollowThrough || g->current == gsi::kAnimSwingDone) g->clock.speed = 1.0f;
-    g->target = state;
-    g->current = state;
-    g->changeFlag = 0;
-    ++g->requests;
-    StartClip(*g);
-}
-
-void GSI_ResetAnim(PlayerNumber_t p) {
-    GolferInterimBody* g = GSI_Golfer(p);
-    if (!g) return;
-    g->clock.speed = 1.0f;
-    g->current = g->target = 0;
-    g->changeFlag = 0;
-    StartClip(*g);
-}
-
-void GSI_SetClipTime(PlayerNumber_t p, float t) {
-    GolferInterimBody* g = GSI_Golfer(p);
-    if (!g) return;
-    if (t == -10000.0f)
-        g->clock.current = g->clock.end;
-    else if (t == -30000.0f)
-        g->clock.current = g->clock.start;
-    else if (t != -20000.0f)
-        g->clock.current = std::fmin(std::fmax(t, g->clock.start), g->clock.end);
-}
-
-float GSI_SwingProgress(PlayerNumber_t p) {
-    GolferInterimBody* g = GSI_Golfer(p);
-    if (!g || g->current != gsi::kAnimSwing) return 0.0f;
-    const float v = (g->clock.current - gsi::kSwingTagStart) / (gsi::kSwingTagTop - gsi::kSwingTagStart);
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-}
-
-void GSI_SetBackwards(PlayerNumber_t p, bool backwards) {
-    if (GolferInterimBody* g = GSI_Golfer(p)) {
-        if (backwards)
-            g->clock.flags |= kSKATimeBackwards;
-        else
-            g->clock.flags &= ~kSKATimeBackwards;
-    }
-}
-bool GSI_PlayingBackwards(PlayerNumber_t p) {
-    GolferInterimBody* g = GSI_Golfer(p);
-    return g && (g->clock.flags & kSKATimeBackwards);
-}
-
 // ---- the camera layer ----------------------------------------------------------------------------
 
 CameraController_t* GSI_Camera(PlayerNumber_t p) {
@@ -257,18 +153,6 @@ void GSI_CamSetTint(PlayerNumber_t p) {
 }
 
 void GSI_Frame(float dt) {
-    for (GolferInterimBody& g : sGolfers) {
-        const float step = g.clock.speed * dt * ((g.clock.flags & kSKATimeBackwards) ? -1.0f : 1.0f);
-        g.clock.current += step;
-        if (g.clock.current <= g.clock.start) g.clock.current = g.clock.start;
-        if (g.clock.current >= g.clock.end) {
-            g.clock.current = g.clock.end;
-            g.clock.flags |= kSKATimePaused | kSKATimeReachedEnd;
-            if (g.current == gsi::kAnimFollowThrough) g.current = g.target = gsi::kAnimSwingDone;
-        }
-        if (g.current == gsi::kAnimFollowThrough && g.tagMarker == 2 && g.clock.current >= gsi::kSwingTagImpact)
-            g.tagMarker = -1;
-    }
     for (int32_t v = 0; v < VC_NUM_VIEWS; ++v) {
         CameraScriptSettings_t& s = gViewControllers[v].sCameraController.m_Settings;
         // A drawn view's fade runs with its camera. A view that is not drawn, or whose camera did not move

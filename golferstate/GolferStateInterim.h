@@ -1,5 +1,5 @@
 // Stand-ins for what the golfer states, the swing and the replay call in subsystems that are not built
-// yet (HUD, front end, characters and animation, game modes, weather). Each is the
+// yet (HUD, front end, game modes, weather). Each is the
 // least body its caller needs; tests set the few answers through gGolferInterim.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "anim/SKABlender.h"
 #include "anim/SkeletonIK.h"
 #include "game/PhysicsBall.h"
+#include "golferstate/GolferBody.h"
 
 using PlayerNumber_t = int32_t;
 struct CoreShotInfo_t;
@@ -59,12 +60,6 @@ void OnlinePrintf(const char* format, ...);
 extern uint8_t playWiiTutorial;
 
 // ---- characters and animation ----
-// INTERIM: the golfer's swing clip is not built: its backswing amount, the fidget request, the clip rate
-// and the reset of the backswing amount with its reference and hold counter are these stand-ins.
-float SW_InterimBackswingAmount(PlayerNumber_t player);
-void SW_InterimResetBackswingAmount(PlayerNumber_t player);
-void SW_InterimRequestFidget(PlayerNumber_t player);
-void SW_InterimSetClipRate(PlayerNumber_t player, float rate);
 
 // ---- HUD ----
 // INTERIM: the popup manager's first flag is gGolferInterim.popupFirstFlag.
@@ -99,75 +94,6 @@ int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t player);
 extern float gInterimRingScale;
 
 
-// ---- the stand-in golfer -------------------------------------------------------------------------------
-// INTERIM: characters and animation are not built. Each player has a stand-in golfer: its body clip is a
-// fixed timeline (the swing clip: start 0.0, top 1.0, impact 1.3, end 2.0 seconds; every other state's
-// clip 0.0 to 1.0), played forward or backward at the rate the states set; a requested animation state is
-// taken at once (CharacterState_SetSKAState and CharacterState_UpdateSKAState in one step). The swing
-// progress (the backswing amount) rises from the start tag to the top tag; once the follow-through passes
-// the impact tag the tag marker turns negative.
-namespace gsi {
-// The character animation states the golfer states request.
-enum : int32_t {
-    kAnimNone = 0,
-    kAnimPreHit = 2,
-    kAnimAddressHold = 3,
-    kAnimFidget = 6,
-    kAnimSwing = 7,
-    kAnimFollowThrough = 8,
-    kAnimSwingDone = 9,
-    kAnimShotReaction = 10,
-    kAnimBallDrop = 11,
-    kAnimTapIn = 12,
-    kAnimRemoveBall = 13,
-};
-constexpr float kSwingTagStart = 0.0f, kSwingTagTop = 1.0f, kSwingTagImpact = 1.3f, kSwingClipEnd = 2.0f;
-constexpr int32_t kClipTags = 18;
-}  // namespace gsi
-
-inline TSKATime StandInClock() {
-    TSKATime c{};
-    c.loops = 1;
-    c.speed = 1.0f;
-    c.end = 1.0f;
-    return c;
-}
-
-struct GolferInterimBody {
-    int32_t current = 0, target = 0;
-    uint8_t changeFlag = 0;
-    // The body clock: current time, speed (the clip rate), start and end of the clip, and the paused,
-    // reached-end and backward flags (paused and reached-end once the clip has reached its end).
-    TSKATime clock = StandInClock();
-    uint8_t swingTags = 0;  // the clip has its start, top and impact tags
-    int32_t tagMarker = 0;
-    uint8_t tagActive[gsi::kClipTags] = {};
-    float tagTime[gsi::kClipTags] = {};
-    float progressRef = 0.0f;  // the backswing amount's reference and hold counter
-    int32_t holdCounter = 0;
-    int32_t faceState = 0;
-    // The golfer's IK skeleton: null until golfers have skeletons, so the swing's IK writes do nothing;
-    // tests attach one built on a writer-made skeleton.
-    TIKSkeletonS* ik = nullptr;
-    uint32_t characterFlags = 0;
-    int32_t club = 0, shotType = 0;
-    int32_t requests = 0;
-};
-// The player's stand-in golfer; null for a player outside 0-3 or one without a golfer.
-GolferInterimBody* GSI_Golfer(PlayerNumber_t player);
-// The animation request: nothing when the target is already the state; from FollowThrough or SwingDone
-// the clip rate goes back to 1.0; the state is taken at once (the follow-through keeps the swing clip's
-// time, every other state starts its clip).
-void GSI_RequestAnim(PlayerNumber_t player, int32_t state);
-// Animation reset to state 0: rate 1.0, current and target 0, state-change flag cleared.
-void GSI_ResetAnim(PlayerNumber_t player);
-// Moves the clip time (-10000 end, -20000 current, -30000 start).
-void GSI_SetClipTime(PlayerNumber_t player, float time);
-// The swing clip's progress: 0 at the start tag to 1 at the top tag (0 outside the swing clip).
-float GSI_SwingProgress(PlayerNumber_t player);
-void GSI_SetBackwards(PlayerNumber_t player, bool backwards);
-bool GSI_PlayingBackwards(PlayerNumber_t player);
-
 // ---- the camera layer ------------------------------------------------------------------------------------
 // The golfer states drive the camera director of the player's view: GSI_CamSetMode switches the view's
 // mode through CameraController_SetCameraMode (which runs the mode's Init), and the special-swing,
@@ -198,8 +124,8 @@ void GSI_CamFadeOut(PlayerNumber_t player, float seconds);
 void GSI_CamFadeIn(PlayerNumber_t player, float seconds);
 void GSI_CamSetTint(PlayerNumber_t player);
 
-// INTERIM: one frame of the neighbours that are not built: the stand-in golfers' clips advance and the
-// camera fades and timers run, by the frame time (called at the end of each golfer-state update).
+// INTERIM: one frame of the neighbours that are not built: the camera fades and timers run, by the frame
+// time (called at the end of each golfer-state update, with the bodies of golfers without a character).
 void GSI_Frame(float dt);
 // INTERIM: records a call of a stand-in that has nothing to answer.
 void GSI_Note(const char* name);

@@ -38,7 +38,7 @@ bool HeadingFor(PlayerNumber_t p, int32_t state) {
     return AnimState(p) == state || AnimTarget(p) == state;
 }
 bool ClipEnded(PlayerNumber_t p) {
-    GolferInterimBody* g = GSI_Golfer(p);
+    GolferBody* g = GSI_Golfer(p);
     return g && (g->clock.flags & (kSKATimePaused | kSKATimeReachedEnd));
 }
 float TuningFadeTime() {
@@ -98,7 +98,7 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
             return;
         }
         if (FadeOn(player)) return;
-        GolferInterimBody* g = GSI_Golfer(player);
+        GolferBody* g = GSI_Golfer(player);
         if (cs && cc && !GolfCamera_IsPostShotCamFinalCutDone(cc) && AnimState(player) == gsi::kAnimShotReaction && g &&
             g->clock.end - g->clock.current > 0.5f * TuningFadeTime()) {
             if (!(cs->cutTimer > 1.0f && AnyPadPressed(0))) return;
@@ -255,7 +255,7 @@ void STATEFUNC_TapInInit(PlayerNumber_t player) {
     GamePlayer* gp = GP(player);
     GM_MovePlayerToBall(player);
     GSI_RequestAnim(player, gsi::kAnimTapIn);
-    if (GolferInterimBody* g = GSI_Golfer(player)) {
+    if (GolferBody* g = GSI_Golfer(player)) {
         g->club = Shot(player)->club;
         g->shotType = Shot(player)->shotType;
         g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
@@ -269,7 +269,7 @@ void STATEFUNC_TapInInit(PlayerNumber_t player) {
 }
 
 void STATEFUNC_TapInUpdate(PlayerNumber_t player) {
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     if (AnimState(player) == gsi::kAnimTapIn) {
         if (GSI_CamMode(player) != CAMMODE_SWING) {
             GSI_CamSetMode(player, CAMMODE_SWING);
@@ -278,9 +278,9 @@ void STATEFUNC_TapInUpdate(PlayerNumber_t player) {
         const int32_t fade = GSI_CamFadeState(player);
         if (g && fade != CAMFADE_OUT && fade != CAMFADE_TINT && fade != CAMFADE_OUT_DONE) {
             // The impact tag counts only when it lies within the clip.
-            const bool usable = g->tagActive[2] && g->clock.end - g->clock.start >= g->tagTime[2] - g->clock.start;
-            if (!usable || g->clock.current >= g->tagTime[2]) {
-                g->tagActive[2] = 0;
+            const bool usable = g->tags[2].active && g->clock.end - g->clock.start >= g->tags[2].time - g->clock.start;
+            if (!usable || g->clock.current >= g->tags[2].time) {
+                g->tags[2].active = 0;
                 Ball(player).flags |= kBallBoundForCup;
                 GSI_Note("perfect shot");
                 SW_vImpact(player);

@@ -159,7 +159,7 @@ void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
     AIInitialSetup(p, true, 0);
     Character_PrepareForRendering(p, 1);
     if (gp->character) gp->character->flags |= 0x20cu;
-    if (GolferInterimBody* g = GSI_Golfer(p)) g->characterFlags |= 0x20cu;
+    if (GolferBody* g = GSI_Golfer(p)) g->characterFlags |= 0x20cu;
     GSI_ResetAnim(p);
     GSI_RequestAnim(p, 2);
     Ter_StartCrowdApplauseAnimation(1.0f, 12.0f, 0.1f);
@@ -395,7 +395,7 @@ constexpr int32_t kStarChallengeMode = 28;
 
 void SetCharacterFlags(PlayerNumber_t p, uint32_t flags) {
     if (TCharacter* c = GP(p)->character) c->flags |= flags;
-    if (GolferInterimBody* g = GSI_Golfer(p)) g->characterFlags |= flags;
+    if (GolferBody* g = GSI_Golfer(p)) g->characterFlags |= flags;
 }
 
 }  // namespace

@@ -83,11 +83,11 @@ inline bool FadeOutDone(PlayerNumber_t p) {
     return cc && CameraController_IsFadeOutDone(cc);
 }
 inline int32_t AnimState(PlayerNumber_t p) {
-    GolferInterimBody* g = GSI_Golfer(p);
+    GolferBody* g = GSI_Golfer(p);
     return g ? g->current : -1;
 }
 inline int32_t AnimTarget(PlayerNumber_t p) {
-    GolferInterimBody* g = GSI_Golfer(p);
+    GolferBody* g = GSI_Golfer(p);
     return g ? g->target : -1;
 }
 inline void ZeroAimMomentums(PlayerNumber_t p) {

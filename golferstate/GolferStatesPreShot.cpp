@@ -4,8 +4,11 @@
 // that share their place in the table.
 #include <cmath>
 
+#include "anim/SKA.h"
+#include "anim/Skeleton.h"
 #include "career/GolferBonus.h"
 #include "character/Character.h"
+#include "character/CharacterMotion.h"
 #include "course/DynObj.h"
 #include "course/PsBallFx.h"
 #include "course/Terrain.h"
@@ -46,16 +49,39 @@ void BallBookkeeping(PlayerNumber_t p) {
 
 namespace {
 
-// INTERIM: the golfer's character (and so its hand bone) is not built; the hand point is a yard above the shot position.
+// The hand point: 0.05 yards along the hand bone's second axis from its origin (the bone mirrored for a
+// left-handed golfer). A golfer without a character (whose body never holds the ball) holds it a yard
+// above the shot position.
 void HandPoint(PlayerNumber_t p, float* out) {
+    const TCharacter* c = GP(p)->character;
+    const int32_t b = Character_Bone(c, IG_RIndex2);
+    if (b >= 0 && c->skeleton->matrices) {
+        const float(*m)[4] = c->skeleton->matrices[b];
+        const float len = std::sqrt(m[1][0] * m[1][0] + m[1][1] * m[1][1] + m[1][2] * m[1][2]);
+        const float f = len > 0.0f ? 0.05f / len : 0.0f;
+        for (int32_t k = 0; k < 3; ++k) out[k] = m[3][k] + m[1][k] * f;
+        out[3] = 1.0f;
+        return;
+    }
     const CoreShotInfo_t* s = Shot(p);
     out[0] = s->startPosition[0];
     out[1] = s->startPosition[1] + 1.0f;
     out[2] = s->startPosition[2];
     out[3] = 1.0f;
 }
-bool TagDue(const GolferInterimBody* g, int tag) {
-    return g && g->tagActive[tag] && g->clock.current >= g->tagTime[tag];
+// Whether the newest clip of the golfer's body blender animates the ball bone (the clip tees the ball).
+bool NewestClipMovesBall(PlayerNumber_t p) {
+    TCharacter* c = GP(p)->character;
+    if (!c || !c->skeleton) return false;
+    TSkeletonAnimation* newest = nullptr;
+    c->bodyBlender.FindNewestSKA(&newest, -1.0f);
+    const int32_t b = SKEL_BoneIndex(c->skeleton, IG_Golfball);
+    return newest && newest->channels && b >= 0 && b < c->skeleton->numBones &&
+           b < static_cast<int32_t>(newest->numChannels) &&
+           (newest->channels.get()[b].flags & (kSKAChannelAnimated | kSKAChannelTrans));
+}
+bool TagDue(const GolferBody* g, int tag) {
+    return g && g->tags[tag].active && g->clock.current >= g->tags[tag].time;
 }
 
 }  // namespace
@@ -78,7 +104,7 @@ void GolferStates_Reset() {
 void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     GamePlayer* gp = GP(player);
     PhysicsBall_t& ball = Ball(player);
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     GameModeBase* mode = Mode();
     GSI_Note("CharacterPart glove names");
     MC_MidRoundSaveApplyPreShotOverrides_2();
@@ -101,7 +127,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     ZeroAimMomentums(player);
     CharacterState_ResetMTAState(gp->character, 1);
     Emotion_UpdatePlayerEmotion(player);
-    if (g && g->faceState == 0) g->faceState = 1;
+    if (g && GSI_FaceState(player) == 0) GSI_SetFaceState(player, 1);
     SW_vClearBoosts(player);
     BreakLine_Reset(gp->viewIndex);
     if (ball.lie == 0) DynObj_TeeAdd(ball.position, player, 1);
@@ -128,7 +154,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
 void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
     GamePlayer* gp = GP(player);
     PhysicsBall_t& ball = Ball(player);
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     CameraController_t* cc = GSI_Camera(player);
     GameModeBase* mode = Mode();
     if (cc) CameraController_ResetCameraState(cc);
@@ -144,38 +170,37 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
     bool inHand = false;
     const int32_t anim = AnimState(player);
     if (anim == gsi::kAnimBallDrop) {
-        if (g && g->tagActive[3]) {
+        if (g && g->tags[3].active) {
             if (!TagDue(g, 3)) {
                 HandPoint(player, ball.position);
                 inHand = true;
             } else {
-                g->tagActive[3] = 0;
+                g->tags[3].active = 0;
                 if (!Physics_SetBallPosition(&ball, ball.position)) Physics_DropBall(&ball, ball.position);
             }
         }
     } else if (g) {
         if (TagDue(g, 16)) {
-            g->tagActive[16] = 0;
+            g->tags[16].active = 0;
             float hand[4];
             HandPoint(player, hand);
             if (PsBallFx_gpRenderMgr) PsBallFx_BeginGrassSprinkle(hand, player);
-        } else if (g->tagActive[17] && TagDue(g, 17)) {
-            g->tagActive[17] = 0;
+        } else if (g->tags[17].active && TagDue(g, 17)) {
+            g->tags[17].active = 0;
             GSI_Note("BallFx hand-held ball detached");
         }
     }
     if (ball.lie == 0) {
-        if (g && g->tagActive[3]) {
+        if (g && g->tags[3].active) {
             if (TagDue(g, 3)) {
-                g->tagActive[3] = 0;
+                g->tags[3].active = 0;
                 float p[4] = {ball.position[0], ball.position[1] + 2.0f, ball.position[2], 1.0f};
                 Physics_InitBall(&ball, p, player, 0);
                 DynObj_TeeAdd(ball.position, player, 0);
             } else {
                 inHand = true;
             }
-        } else {
-            // INTERIM: the body blender's newest clip never animates the tee bone in the stand-in golfer.
+        } else if (!NewestClipMovesBall(player)) {
             DynObj_TeeAdd(ball.position, player, 0);
         }
     }
@@ -257,7 +282,7 @@ void STATEFUNC_CutSceneNISExit(PlayerNumber_t player) {
 
 void STATEFUNC_ShotSetupInit(PlayerNumber_t player) {
     GameModeBase* mode = Mode();
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     PhysicsBall_t& ball = Ball(player);
     const bool preShotAnims = mode && mode->GetPreShotAnimationsMode() != 0;
     if (Computer(player)) {
@@ -278,9 +303,9 @@ void STATEFUNC_ShotSetupInit(PlayerNumber_t player) {
     gGolferInterim.swingInitialised[player] = 1;
     ZeroAimMomentums(player);
     if (mode && mode->GetAIPreshotSetup()) PlaceBall_ResetMarker(player);
-    if (g && (g->faceState == 4 || g->faceState == 5)) {
+    if (GSI_FaceState(player) == 4 || GSI_FaceState(player) == 5) {
         CharacterState_ResetMTAState(GP(player)->character, 1);
-        g->faceState = 1;
+        GSI_SetFaceState(player, 1);
     }
     BallBookkeeping(player);
     gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
@@ -309,6 +334,6 @@ void STATEFUNC_ShotSetupExit(PlayerNumber_t player) {
     if (gg.mode == 8 || Ball(player).lie == 12) return;
     if (Human(player)) {
         GUI_ToggleUI(player, 1);
-        if (GolferInterimBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
+        if (GolferBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
     }
 }

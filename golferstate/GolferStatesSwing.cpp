@@ -13,6 +13,8 @@
 #include "course/EnvironmentEffectManager.h"
 #include "course/SFX.h"
 #include "game/CourseTable.h"
+#include "anim/CharacterState.h"
+#include "anim/SKALib.h"
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
@@ -59,7 +61,7 @@ void FeedDetector(PlayerNumber_t p) {
     rvlController.Update(p, Shot(p)->controller, SW_InterimBackswingAmount(p), active);
 }
 void PassClubToCharacter(PlayerNumber_t p) {
-    if (GolferInterimBody* g = GSI_Golfer(p)) {
+    if (GolferBody* g = GSI_Golfer(p)) {
         g->club = Shot(p)->club;
         g->shotType = Shot(p)->shotType;
         g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
@@ -70,20 +72,30 @@ bool ReplayFromStart(PlayerNumber_t p) {
     CameraController_t* cc = GSI_Camera(p);
     return cc && GolfCamera_StartReplayAnimAtStart(cc, p);
 }
-// Restarts the swing clip for a replay: from its start when the camera asks for it, else from the top.
+// Restarts the swing clip for a replay: from its start when the camera asks for it, else from halfway
+// between the swing profile's end and the impact tag; follow-through, then swing done. A golfer without
+// a character restarts its timeline from the start or the top.
 void RestartReplayClip(PlayerNumber_t p) {
-    GolferInterimBody* g = GSI_Golfer(p);
+    GolferBody* g = GSI_Golfer(p);
     if (!g) return;
     g->current = g->target = gsi::kAnimFollowThrough;
-    g->swingTags = 1;
-    g->clock.start = 0.0f;
-    g->clock.end = gsi::kSwingClipEnd;
-    g->clock.current = ReplayFromStart(p) ? gsi::kSwingTagStart : gsi::kSwingTagTop;
-    g->clock.flags &= ~(kSKATimeBackwards | kSKATimePaused | kSKATimePaused2 | kSKATimeReachedEnd);
+    if (TCharacter* c = g->character) {
+        CharacterState_AddSKABlendData(c, 1, kSKAState_Swing, kSKATime_Current,
+                                       ReplayFromStart(p) ? kSKATime_ClipStart : kSKATime_SwingRelease,
+                                       kSKATime_AfterChannels, 0.0f, SKABlend_Linear, 1,
+                                       kCharAnimState_SwingDone, kSKATime_AfterChannels, nullptr);
+        c->channelMarker = 2;
+    } else {
+        g->clock.start = 0.0f;
+        g->clock.end = gsi::kSwingClipEnd;
+        g->clock.current = ReplayFromStart(p) ? gsi::kSwingTagStart : gsi::kSwingTagTop;
+        g->clock.flags &= ~(kSKATimeBackwards | kSKATimePaused | kSKATimePaused2 | kSKATimeReachedEnd);
+        g->tags[0] = TCharacterTag{1, gsi::kSwingTagStart, {0, 0}};
+        g->tags[1] = TCharacterTag{1, gsi::kSwingTagTop, {0, 0}};
+        g->tags[2] = TCharacterTag{1, gsi::kSwingTagImpact, {0, 0}};
+        g->tagMarker = 2;
+    }
     g->clock.speed = 1.0f;
-    g->tagActive[2] = 1;
-    g->tagTime[2] = gsi::kSwingTagImpact;
-    g->tagMarker = 2;
     if (gsIKEnabled && g->ik) g->ik->ikWeight = g->ik->hipSwitch = 1.0f;
 }
 
@@ -177,7 +189,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     GSI_CamSetMode(player, CAMMODE_SWING);
     GameEffects_ResetGameEffectSettings();
     if (Computer(player)) {
-        if (GolferInterimBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
+        if (GolferBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
     }
     ZeroAimMomentums(player);
     Gaud_InitSwing(player);
@@ -337,7 +349,7 @@ void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, unsigned char on) {
 
 void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
     GamePlayer* gp = GP(player);
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     if (g) g->characterFlags |= 0x20cu;
     GSI_ResetAnim(player);
     replaySwingAtStart = 0;
@@ -348,7 +360,7 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
     } else if (g) {
         // A tap-in is not replayed: the golfer plays its putt result and the ball goes at once.
         g->current = g->target = gsi::kAnimSwingDone;
-        g->tagActive[2] = 0;
+        g->tags[2].active = 0;
     }
     if (cc) GolfCamera_SetSpecialSwingAnimTimeScale(cc, player);
     if (!gg.replaying) {
@@ -377,8 +389,8 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
             if (Shot(player)->club != kClubPutter && kInterimShotSwingSpeed > 35.0f) Gaud_UpdtSwing(player);
         }
     } swish{player};
-    GolferInterimBody* g = GSI_Golfer(player);
-    if (g && g->tagActive[2] && g->clock.current < g->tagTime[2]) return;
+    GolferBody* g = GSI_Golfer(player);
+    if (g && g->tags[2].active && g->clock.current < g->tags[2].time) return;
     CameraController_t* cc = GSI_Camera(player);
     if (!gg.replaying && cc && GolfCamera_NumCompletedReplayCams(cc) < GolfCamera_HowManyReplaySwings(cc)) {
         GolfCamera_PickNextSwingReplayCam(cc, player);
@@ -391,7 +403,7 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
         if (cc) GolfCamera_Choose3ScreenCam(cc, player);
     }
     if (g && g->ik && gsIKEnabled && g->ik->ikWeight > 0.0f) g->ik->ikWeight = g->ik->hipSwitch = 0.25f;
-    if (g) g->tagActive[2] = 0;
+    if (g) g->tags[2].active = 0;
     SW_vImpact(player);
     GOLFERSTATE_Switch(GSTATE_SIMULATE, player);
     Gaud_SwingBallHit(player, 0);

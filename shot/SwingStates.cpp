@@ -77,11 +77,11 @@ void ReadStick(PlayerNumber_t p, int32_t* x, int32_t* y) {
     *x = first ? s->subX : s->mainX;
     *y = first ? s->subY : s->mainY;
 }
+// The golfer's swing tag times (0 start, 1 top, 2 impact).
 float TagTime(PlayerNumber_t p, int which) {
-    (void)p;
-    return which == 0 ? gsi::kSwingTagStart : which == 1 ? gsi::kSwingTagTop : gsi::kSwingTagImpact;
+    return GSI_SwingTagTime(p, which);
 }
-// The swing profile's time at a clip time: the stand-in golfer's swing clip is its own profile.
+// The swing profile's time at a clip time: the profile is sampled on the clip's own time.
 float ProfileTime(float t) {
     return t;
 }
@@ -104,7 +104,7 @@ void StoreHistory(SW_sSwingData* sw, int32_t x, int32_t y) {
 // Starts the downswing: the follow-through is requested and the impact time taken from the clip.
 void StartDownswing(PlayerNumber_t p, bool stickWork, int32_t x, int32_t y) {
     SW_sSwingData* sw = SW_GetSwingData(p);
-    GolferInterimBody* g = GSI_Golfer(p);
+    GolferBody* g = GSI_Golfer(p);
     const bool editor = Editor();
     if (stickWork) {
         // The stick at the top is the first history entry with the largest y, starting from the rest y.
@@ -236,7 +236,7 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
     if (PLR_IsAIPlayer(player) || SW_IsReplayGameMode()) {
         sw->subState = SW_STATE_BACKSWING;
         SW_vStateInitBackSwing(player);
-        if (GolferInterimBody* g = GSI_Golfer(player)) g->clock.flags &= ~kSKATimePaused;
+        if (GolferBody* g = GSI_Golfer(player)) g->clock.flags &= ~kSKATimePaused;
         sw->trailCount = 0;
         return false;
     }
@@ -277,7 +277,7 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
 bool SW_vStateBackSwing(PlayerNumber_t player) {
     SW_sSwingData* sw = SW_GetSwingData(player);
     CoreShotInfo_t* shot = Shot(player);
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     const bool editor = Editor();
     const bool motion = SW_IsMotionScheme();
     CountDownPuttPreview(player);
@@ -316,7 +316,14 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
         // The computer's backswing consults its distance with the club (the swing does not use it).
         if (!editor) (void)EXPERT_PlrClubDistance(player, shot->shotType, shot->club, true);
         const float f = editor ? 1.0f : 0.98f;
-        if (now >= start + f * (top - start)) StartDownswing(player, false, 128, 128);
+        if (now >= start + f * (top - start)) {
+            StartDownswing(player, false, 128, 128);
+        } else if (GSI_BackswingOverdue(player)) {
+            // A clip that stopped or never started would hold the swing (and the round) for ever.
+            Diag_Printf("swing: player %d's backswing has not reached its top in %.1f s; the downswing starts",
+                        static_cast<int>(player), double(gsi::kSwingOverdue));
+            StartDownswing(player, false, 128, 128);
+        }
         return false;
     }
 
@@ -399,7 +406,7 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
 
 bool SW_vStateBackSwingFigit(PlayerNumber_t player) {
     SW_sSwingData* sw = SW_GetSwingData(player);
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     if (g && g->ik) g->ik->clavCount = 4;
     sw->holdTime += gg.frameTime;
     int32_t x = 128, y = 128;
@@ -436,7 +443,7 @@ bool SW_vStateBackSwingFigit(PlayerNumber_t player) {
 bool SW_vStateDownSwing(PlayerNumber_t player) {
     SW_sSwingData* sw = SW_GetSwingData(player);
     CoreShotInfo_t* shot = Shot(player);
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     const bool editor = Editor();
     const float a = editor ? 0.5f : static_cast<float>(shot->playingAttr[0]) / 110.0f;
     const float boost = 0.1f * static_cast<float>(sw->boostLevel);
@@ -471,18 +478,18 @@ bool SW_vStateThroughSwing(PlayerNumber_t) {
 
 bool SW_vStatePostSwing(PlayerNumber_t player) {
     SW_sSwingData* sw = SW_GetSwingData(player);
-    GolferInterimBody* g = GSI_Golfer(player);
+    GolferBody* g = GSI_Golfer(player);
     if (g) {
         float w = 1.0f;
         if (!g->swingTags) {
             w = 0.0f;
-        } else if (g->clock.current > gsi::kSwingTagImpact) {
-            const float span = g->clock.end - gsi::kSwingTagImpact;
+        } else if (g->clock.current > TagTime(player, 2)) {
+            const float span = g->clock.end - TagTime(player, 2);
             if (span <= 0.0f) {
                 Diag_Printf("swing: the clip ends at its impact tag; the club's IK fades out at once");
                 w = 0.0f;
             } else {
-                w = 1.0f - 2.0f * (g->clock.current - gsi::kSwingTagImpact) / span;
+                w = 1.0f - 2.0f * (g->clock.current - TagTime(player, 2)) / span;
             }
         }
         w = std::clamp(w, 0.0f, 1.0f);

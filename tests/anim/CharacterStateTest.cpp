@@ -63,6 +63,8 @@ protected:
             if (e.first == id) return true;
         return false;
     }
+    // The arenas come first: the test character below is made before SetUp runs.
+    bool arenas = (AnimSetUpOnce(), true);
     TestCharacter ch;
     CoreShotInfo_t* shot = nullptr;
     int32_t savedMode = 0;
@@ -92,6 +94,39 @@ TEST_F(CharacterStateTest, RequestsBecomeCurrentOnUpdate) {
     EXPECT_EQ(CharacterState_GetTargetSKAState(c), 0);
     CharacterState_ResetSKAState(nullptr);
     CharacterState_SetSKAState(nullptr, 2);
+}
+
+// A fidget clip shorter than the fidget's 0.6 s lead has its follow-up due as soon as it starts: the
+// follow-up still restarts the fidget on its own, but a state asked for meanwhile wins over it.
+TEST_F(CharacterStateTest, ARequestWinsOverADueFollowUp) {
+    LoadedClip idle(GolferClip("idle"));
+    ASSERT_NE(idle.clip, nullptr);
+    ASSERT_LT(idle.clip->length, 0.6f);
+    TCharacter* c = ch.c;
+    // The clip plays as a fidget does: from now, with the fidget follow-up 0.6 s before its end.
+    c->reactionClip = idle.clip;
+    auto playFidget = [&] {
+        CharacterState_ResetSKAState(c);
+        CharacterState_AddSKABlendData(c, 1, kSKAState_ShotReaction, kSKATime_Current, kSKATime_ClipStart,
+                                       kSKATime_AfterChannels, 0.0f, &SKABlend_Linear, 1, kCharAnimState_Fidget,
+                                       kSKATime_AfterChannels, nullptr);
+        c->bodyTime.ownerValue -= 0.6f;
+        c->animStateWords[1] = c->animStateWords[2] = kCharAnimState_Fidget;
+    };
+    playFidget();
+    ASSERT_EQ(c->bodyTime.ownerWord, kCharAnimState_Fidget);
+    ASSERT_GE(c->bodyTime.current, c->bodyTime.ownerValue);
+    // Alone, the due follow-up is taken.
+    c->animStateWords[2] = kCharAnimState_PreHit;
+    CharacterState_UpdateSKAState(c);
+    EXPECT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_Fidget);
+    // With a request pending, the request is taken and the follow-up dropped.
+    playFidget();
+    Go(kCharAnimState_Swing);
+    EXPECT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_Swing);
+    EXPECT_EQ(CharacterState_GetTargetSKAState(c), kCharAnimState_Swing);
+    CharacterState_UpdateSKAState(c);
+    EXPECT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_Swing);
 }
 
 TEST_F(CharacterStateTest, PreHitTurnsIntoAWindCheckAboutOneTimeInTen) {

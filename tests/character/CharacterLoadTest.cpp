@@ -1,7 +1,11 @@
 // The character file loader, heads, club sets, the mouth table and the time-of-day table.
 #include <cmath>
 
+#include "anim/BlendState.h"
+#include "anim/SKA.h"
+#include "core/UMemPool.h"
 #include "tests/character/CharacterFixture.h"
+#include "tools/writers/AnimWriter.h"
 
 namespace {
 
@@ -139,6 +143,40 @@ TEST_F(CharacterTest, ALoadedGolferFreesEverythingItTook) {
         files.clear();
         EXPECT_EQ(arena_watch::BytesInUse(), before) << "round " << round;
     }
+}
+
+// The flag and four golfers, each golfer blending three clips in its body tree (with their face clips):
+// every character gets its blend states and the pools keep the few free blocks below which a growing
+// tree would be reset.
+TEST_F(CharacterTest, TheFlagAndFourGolfersMidBlendFitTheAnimationPools) {
+    anim::Clip swingClip;
+    for (const auto& [name, clip] : anim::GolferClips())
+        if (name == "swing") swingClip = clip;
+    files.emplace_back(new ArenaBytes(anim::WriteClip(swingClip)));
+    TSkeletonAnimation* swing = SKA_LoadFromMem(files.back()->p, files.back()->size, nullptr, 16);
+    ASSERT_NE(swing, nullptr);
+    ASSERT_NE(swing->morph.get(), nullptr);
+    TCharacter* flag = Load(charw::WriteCharacter(charw::Flag()), 1);
+    ASSERT_NE(flag, nullptr);
+    gspCharacter[gsiNumCharacters++] = flag;
+    for (int32_t p = 0; p < 4; ++p) {
+        TCharacter* c = Load(charw::WriteCharacter(charw::Golfer(0)), 23);
+        ASSERT_NE(c, nullptr) << "golfer " << p;
+        gspCharacter[gsiNumCharacters++] = c;
+        // A golfer loads asleep; the animation states wake its blenders before they play.
+        Character_ResetBlenders(c);
+        Character_LoadSKA(c, swing, 1, 0.0f);
+        Character_LoadSKA(c, swing, 0, 0.1f);
+        Character_LoadSKA(c, swing, 0, 0.2f);
+        EXPECT_EQ(c->bodyBlender.NumSKAsInBlender(), 3) << "golfer " << p;
+    }
+    for (int32_t i = 0; i < gsiNumCharacters; ++i) {
+        const TCharacter* c = gspCharacter[i];
+        EXPECT_TRUE(c->bodyBlender.state && c->talkyBlender.state && c->faceBlender.state) << "character " << i;
+    }
+    for (const UMemPoolS* pool :
+         {gAnimMemPool_SKAChannel, gAnimMemPool_SKABlender, gAnimMemPool_SkeletonState, gAnimMemPool_MorphState})
+        EXPECT_GE(pool->freeCount, 3);
 }
 
 // ---- club sets

@@ -308,6 +308,53 @@ TEST_F(CharacterMotionTest, TheBallInStanceBlendsOverAThirdOfASecondAndSetsTheGo
     EXPECT_EQ(Character_GetAnimationState(nullptr), 0);
 }
 
+// The remove-ball toss: tag 4 puts the ball in the hand, the later tag 3 throws it with the distance the
+// hand moved in the last frame; a hand that did not move throws at speed 0 in no direction.
+TEST_F(CharacterMotionTest, TheRemoveBallTossThrowsWithTheHandsSpeedAndAStillHandThrowsNothing) {
+    TCharacter* c = Golfer("swing");
+    ASSERT_NE(c, nullptr);
+    Character_UpdateAnimation(c, 0.0f, 1);
+    const float savedFrame = gg.frameTime, savedFps = gg.framesPerSec;
+    gg.frameTime = 0.02f;
+    gg.framesPerSec = 50.0f;
+    GamePlayer* gp = GetGamePlayer(0);
+    struct Case {
+        float moved;  // yards the hand moved along x in the last frame
+    } cases[] = {{0.01f}, {0.0f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.moved);
+        c->animStateWords[2] = kCharAnimState_RemoveBall;
+        c->bodyTime.current = 1.0f;
+        c->tags[4] = TCharacterTag{1, 0.5f, {0, 0}};
+        c->tags[3] = TCharacterTag{0, kCharacterFar, {0, 0}};
+        BallAt(0.0f, 0.0f, 0.0f);
+        Character_UpdateBallAnimation(c);  // held: the ball is in the hand
+        float hand[4];
+        std::memcpy(hand, shot->ball.position, sizeof hand);
+        EXPECT_EQ(c->tags[4].active, 1u) << "held until the toss";
+        shot->ball.position[0] = hand[0] - k.moved;
+        c->tags[3] = TCharacterTag{1, 0.75f, {0, 0}};
+        gp->tossBall = PhysicsBall_t{};
+        gp->tossBall.flags = kBallHeld;
+        Character_UpdateBallAnimation(c);
+        EXPECT_EQ(c->tags[4].active, 0u);
+        EXPECT_EQ(gp->tossBall.flags & (kBallHeld | 0x80u), 0x80u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(gp->tossBall.launchPoint[i], hand[i]);
+        // The thrown ball took one frame of flight, which moves it by no more than a trace across.
+        const float speed = k.moved / 1760.0f * 50.0f * 60.0f * 60.0f * 0.5f;
+        for (float v : gp->tossBall.velocity) EXPECT_TRUE(std::isfinite(v));
+        EXPECT_NEAR(gp->tossBall.velocity[0], speed * 0.48888889f, speed * 0.48888889f * 0.05f);
+        EXPECT_NEAR(gp->tossBall.velocity[2], 0.0f, 1e-5f);
+        if (k.moved == 0.0f) {
+            EXPECT_NEAR(gp->tossBall.velocity[0], 0.0f, 1e-5f);
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(shot->ball.position[i], gp->tossBall.position[i]);
+    }
+    gp->tossBall = PhysicsBall_t{};
+    gg.frameTime = savedFrame;
+    gg.framesPerSec = savedFps;
+}
+
 int gVoiceCalls = 0;
 void OnVoice(uint32_t tag, void* user) {
     EXPECT_EQ(tag, 21u);

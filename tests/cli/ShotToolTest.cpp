@@ -125,6 +125,28 @@ TEST_F(ShotPlayTool, AComputerShotRunsFromPreShotToTheEndOfTheTurnTheSameTwice) 
     EXPECT_LT(std::hypot(x, z - 200.0f), 15.0f);
 }
 
+TEST_F(ShotPlayTool, AComputerWithTheWritersGolferSwingsOnItsClipTheSameTwice) {
+    std::vector<std::string> first, second;
+    ASSERT_EQ(Run("shot play --computer --golfer", &first), 0);
+    ASSERT_EQ(Run("shot play --computer --golfer", &second), 0);
+    EXPECT_EQ(first, second);
+    const std::vector<std::string> road = {">-< SET 0 1",      "<-> SWITCH 0 4",  "<-> SWITCH 0 11",
+                                           "<-> SWITCH 0 13", "<-> SWITCH 0 15", ">-< SET 0 20"};
+    EXPECT_EQ(Road(first), road);
+    // The character takes the swing state with the backswing and the follow-through with the downswing,
+    // before the strike.
+    auto at = [&](const std::string& prefix) {
+        for (size_t i = 0; i < first.size(); ++i)
+            if (first[i].rfind(prefix, 0) == 0) return static_cast<long>(i);
+        return -1L;
+    };
+    ASSERT_GE(at("anim 7 "), 0);
+    ASSERT_GE(at("anim 8 "), 0);
+    EXPECT_LT(at("anim 7 "), at("sub 3 @"));
+    EXPECT_LT(at("anim 8 "), at("sub 5 @"));
+    EXPECT_EQ(first.back().rfind("turn-end @ ", 0), 0u);
+}
+
 TEST_F(ShotPlayTool, AnAnalogStickSwingPulledBackHeldAndPushedForwardStrikesTheBall) {
     const std::string script = Script("analog.txt",
                                       "connect 0 nunchuk\n"

@@ -1,6 +1,10 @@
 // Segment collision tests, the flagstick, object masks, networks, the obstruction and drop tests.
 #include "tests/course/TerrainTestFixture.h"
 
+#include <cstdlib>
+
+#include "character/Character.h"
+
 using namespace terrain_test;
 
 namespace {
@@ -86,6 +90,26 @@ TEST_F(TerrainTest, NonFiniteSegmentsAreRefusedAndSaidOncePerHole) {
     EXPECT_EQ(diag.lines().size(), 1u);
 }
 
+// The flag character of the live list (gender 2); the pin display hides it with flag bit 0x1.
+struct LiveFlag {
+    TCharacter* c;
+    TCharacter* saved[5];
+    int32_t savedCount;
+    LiveFlag() : savedCount(gsiNumCharacters) {
+        std::memcpy(saved, gspCharacter, sizeof saved);
+        c = static_cast<TCharacter*>(std::aligned_alloc(64, (sizeof(TCharacter) + 63) / 64 * 64));
+        std::memset(static_cast<void*>(c), 0, sizeof(TCharacter));
+        c->gender = 2;
+        gspCharacter[0] = c;
+        gsiNumCharacters = 1;
+    }
+    ~LiveFlag() {
+        std::memcpy(gspCharacter, saved, sizeof saved);
+        gsiNumCharacters = savedCount;
+        std::free(c);
+    }
+};
+
 TEST_F(TerrainTest, TheFlagstickIsHitBelowTwoYardsAndNotFromInside) {
     TGD_TerrainInfo* tgd = Load(Flat(2, 2, 10, 0));
     CupActor(10, 0, 10, 0);
@@ -93,6 +117,12 @@ TEST_F(TerrainTest, TheFlagstickIsHitBelowTwoYardsAndNotFromInside) {
     TGD_MaterialInfo* m = nullptr;
     P(from, 9, 1.9f, 10.02f);
     P(to, 11, 1.9f, 10.02f);
+    // Without a flag character, or with the flag hidden (a putt close to the hole), there is no pin to hit.
+    EXPECT_FALSE(Ter_CheckForPinCollision(tgd, 0, from, to, hit, n, &m, nullptr)) << "no flag";
+    LiveFlag flag;
+    flag.c->flags = kCharacterFlagHidden;
+    EXPECT_FALSE(Ter_CheckForPinCollision(tgd, 0, from, to, hit, n, &m, nullptr)) << "hidden";
+    flag.c->flags = 0;
     ASSERT_TRUE(Ter_CheckForPinCollision(tgd, 0, from, to, hit, n, &m, nullptr));
     EXPECT_EQ(m, &materials[kPin]);
     EXPECT_EQ(n[1], 0.0f);

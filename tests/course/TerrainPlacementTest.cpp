@@ -1,4 +1,6 @@
 // Cup and tee placement, the pin moved by width, and the collision morph.
+#include <memory>
+
 #include "game/GameManager.h"
 #include "modes/GameModes.h"
 #include "tests/course/TerrainTestFixture.h"
@@ -47,6 +49,23 @@ TEST_F(TerrainTest, CupGeometryPlacesTheCupsAndMissingPlacementsTakeTheFirstFoun
     // A cup actor for a placement with geometry gives way to the geometry's cup.
     Actor(6, 9, 9, 9, 2);
     EXPECT_EQ(Ter_GetCupLocation(2)[0], 15.5f);
+}
+
+// The game's readers of the cup (the pin display, the aiming aids, the cameras) take it from the game
+// settings: a hole whose cup stayed at the origin there hid no pin for a putt beside the hole.
+TEST_F(TerrainTest, TheCurrentPlacementsCupGoesIntoTheGameSettings) {
+    std::unique_ptr<GameManager> own;
+    if (!GameMgr()) own = std::make_unique<GameManager>();
+    writers::TgdDesc d = Flat(2, 2, 10, 0, kGreen);
+    AddCup(d, 0, 0x1, 2, 2);
+    AddCup(d, 3, 0x4, 15, 16);
+    Ter_InterimSetFlagPosition(2);
+    ASSERT_TRUE(Load(d));
+    float cup[4];
+    GameMgr()->GetGameData()->GetCupLocation(cup);
+    EXPECT_EQ(cup[0], 15.5f);
+    EXPECT_EQ(cup[2], 16.5f);
+    EXPECT_EQ(cup[3], 1.0f);
 }
 
 TEST_F(TerrainTest, CupAndTeeActorsFillRecordsAndRefuseIndicesAboveThree) {

@@ -101,16 +101,16 @@ TEST_F(TgdTool, QueriesAnswerOneLinePerCommand) {
               "1.0000 98 0 0.0000 1.0000 0.0000\n"  // the cup geometry is of the cup material
               "none\n"
               "hit 5.0000 0.0000 5.0000 0.0000 1.0000 0.0000 2 0\n"
-              "hit 11.9741 1.5000 12.0100 -0.9329 0.0000 0.3600 90 0\n"
+              "miss\n"  // the tool stands no flag character in the cup: no pin to hit
               "miss\n"
               "1 0 1\n"
               "0 0 0\n");
     r = Query("", "high 12 12\nseg world 11.9 1.5 12.01 12.1 1.5 12.01\nhigh\n");
     EXPECT_EQ(r.status, 1);
-    // Placement 0 shows no cup geometry; the pin stands on cup 0 all the same.
+    // Placement 0 shows no cup geometry; without a flag character there is no pin there either.
     EXPECT_EQ(r.out,
               "0.6000 1 0 0.0990 0.9901 0.0990\n"
-              "hit 11.9741 1.5000 12.0100 -0.9329 0.0000 0.3600 90 0\n"
+              "miss\n"
               "error\n");
 }
 

@@ -82,6 +82,30 @@ TEST_F(SampleDisc, BuildsTheSameBytesTwiceAndChecksClean) {
     EXPECT_NE(out.find(std::to_string(a.size()) + " files, 0 refused"), std::string::npos) << out;
 }
 
+// A golfer streams one animation file by its model (ChrSal) or, for the fantasy golfers 40 to 60, by
+// its number (FanSal); a file without a character library leaves the golfer with no clip to play, so
+// its swing never strikes at a tag.
+TEST_F(SampleDisc, EveryGolfersAnimationFileHoldsItsCharacterLibrary) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    std::vector<std::string> files;
+    char path[64];
+    for (int model = 1; model <= 25; ++model) {
+        std::snprintf(path, sizeof path, "data/Char/ChrSal/%02dsal.gcb", model);
+        files.push_back(path);
+    }
+    for (int fan = 1; fan <= 21; ++fan) {
+        std::snprintf(path, sizeof path, "data/Char/FanSal/%02dsal.gcb", fan);
+        files.push_back(path);
+    }
+    for (const std::string& file : files) {
+        std::string out;
+        ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool gcb list " + (root / file).string(), &out), 0)
+            << file << "\n" << out;
+        EXPECT_NE(out.find("'CSAL'"), std::string::npos) << file << "\n" << out;
+    }
+}
+
 TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
     // One ordinary course, a par-72 card of four par 3s, ten par 4s and four par 5s.
     int32_t pars[18];

@@ -172,7 +172,7 @@ protected:
 TEST_F(SwingIKTest, PostSwingFadesTheClubIKOutAfterImpact) {
     const unsigned char wasEnabled = gsIKEnabled;
     gsIKEnabled = 1;
-    GolferInterimBody* g = GSI_Golfer(0);
+    GolferBody* g = GSI_Golfer(0);
     TSkeleton* skel = LoadGolfer(0, &gsIKInit);
     ASSERT_NE(skel, nullptr);
     ASSERT_NE(skel->ik, nullptr);

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "ai/AICore.h"
+#include "anim/CharacterState.h"
+#include "anim/SKALib.h"
+#include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/LLMotionInput.h"
@@ -49,6 +52,8 @@
 #include "tools/cli/ComaLoad.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/cli/Subcommand.h"
+#include "tools/writers/AnimLibraryWriter.h"
+#include "tools/writers/CharacterWriter.h"
 #include "tools/writers/PhysicsGroundWriter.h"
 
 namespace {
@@ -261,11 +266,50 @@ void PrintTrace(const char* line) {
 }
 
 struct PlayOptions {
-    bool computer = false;
+    bool computer = false, golfer = false;
     std::string input;
     int style = 1, difficulty = 1, club = 0, type = 1, frames = 3000;
     std::string target = "0,200", pos = "0,0", ground = "flat", materials;
 };
+
+// A copy of bytes in game memory (loaded images keep 32-bit addresses of their parts).
+char* GameCopy(const std::vector<uint8_t>& bytes) {
+    auto* p = static_cast<char*>(gGolfAllocator.Alloc(bytes.size(), QV::TagValuePair(QV::kTagAlignment, 32)));
+    if (p) std::memcpy(p, bytes.data(), bytes.size());
+    return p;
+}
+
+// The writers' golfer as player 0's character, with a clip library that plays the writers' swing for the
+// swing states and their address clip for every other state. Null, with a message, when either is refused.
+TCharacter* LoadWritersGolfer(TSKALibrary** library, std::vector<char*>* blocks) {
+    Character_MakeAnimPools();
+    SKALIB_InitModuleTables();
+    Character_InitOnce();
+    const std::vector<uint8_t> body = charw::WriteCharacter(charw::Golfer(0));
+    char* bodyCopy = GameCopy(body);
+    if (bodyCopy) blocks->push_back(bodyCopy);
+    TCharacter* c = bodyCopy ? Character_LoadFromMemory(bodyCopy, uint32_t(body.size()), 0, 23, 0, 0, nullptr) : nullptr;
+    animlib::Library lib;
+    lib.lists = {{-1, 0, 0, 0, {"address"}}, {0, 0, 0, 0, {"swing"}}};
+    for (auto [name, image] : animlib::GolferClipImages())
+        if (name == "address" || name == "swing") lib.embedded[name] = image;
+    const std::vector<uint8_t> sal = animlib::WriteSAL(lib);
+    // The library owns its image once loaded (SKALIB_Free gives it back).
+    char* salCopy = GameCopy(sal);
+    *library = salCopy ? SKALIB_LoadSALFromMem(salCopy, nullptr, uint32_t(sal.size())) : nullptr;
+    if (salCopy && !*library) blocks->push_back(salCopy);
+    if (!c || !*library) {
+        std::fprintf(stderr, "korvo-tool shot play: the writers' golfer was refused\n");
+        return c;
+    }
+    c->animLibrary = *library;
+    c->playerNumber = 0;
+    c->club = c->animShotType = c->tapIn = 0;
+    gspCharacter[0] = c;
+    gsiNumCharacters = 1;
+    gsCharacterSelection[0] = {0, c};
+    return c;
+}
 
 int RunPlay(const PlayOptions& o) {
     auto bad = [](const std::string& why) {
@@ -367,11 +411,21 @@ int RunPlay(const PlayOptions& o) {
     gViewControllers[0].sCameraController.m_Mode = CAMMODE_HOLD;
     gViewControllers[0].sCameraController.m_Settings.m_FadeState = 0;
 
+    TSKALibrary* library = nullptr;
+    std::vector<char*> blocks;
+    TCharacter* golfer = o.golfer ? LoadWritersGolfer(&library, &blocks) : nullptr;
+    if (o.golfer && (!golfer || !library)) return bad("no golfer");
+    // INTERIM: without the golfers' clip files the clip streamer drops the library's embedded clips
+    // once the shot set-up asks it to stream ("clip swing is not streamed"), so the animation states
+    // change with no clip to play and the swing strikes at once; the sample disc's golfers are needed.
+    gp->character = golfer;
+
     gGolferInterim.trace = &PrintTrace;
     GOLFERSTATE_OpenONCE();
     gg.sixteenthFrames[1] = 0;
     GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
     int32_t sub = gp->swing.subState;
+    int32_t anim = golfer ? CharacterState_GetCurrentSKAState(golfer) : -1;
     int32_t frame = 0;
     for (; frame < o.frames && !mode.ended; ++frame) {
         gg.sixteenthFrames[1] = frame;
@@ -379,6 +433,15 @@ int RunPlay(const PlayOptions& o) {
         ++gDisplayFrameCounter;
         Input_vUpdate();
         GOLFERSTATE_Update();
+        // The render pass's character update: the golfer's clips advance after the golfer states ran.
+        if (golfer) {
+            Character_UpdateAnimation(golfer, gg.frameTime, 1);
+            const int32_t state = CharacterState_GetCurrentSKAState(golfer);
+            if (state != anim) {
+                anim = state;
+                std::printf("anim %d %.9g @ %d\n", state, double(golfer->bodyTime.current), frame);
+            }
+        }
         if (gp->swing.subState != sub) {
             sub = gp->swing.subState;
             std::printf("sub %d @ %d\n", sub, frame);
@@ -389,6 +452,16 @@ int RunPlay(const PlayOptions& o) {
                 double(ball.position[2]), ball.lie, ball.currentMaterial);
     const bool ended = mode.ended;
     if (ended) std::printf("turn-end @ %d\n", frame - 1);
+    if (golfer) {
+        gp->character = nullptr;
+        gspCharacter[0] = nullptr;
+        gsiNumCharacters = 0;
+        gsCharacterSelection[0] = {0, nullptr};
+        Character_Free(golfer, 0);
+        if (library) SKALIB_Free(library);
+        Character_CloseOnce();
+    }
+    for (char* b : blocks) gGolfAllocator.Free(b, 0);
     AICore_Close();
     SW_vCloseModule();
     REPLAY_CloseModule();
@@ -431,6 +504,7 @@ int RunShot(int argc, char** argv) {
     PlayOptions po;
     CLI::App* play = app.add_subcommand("play", "play one shot of player 0 through the golfer states");
     play->add_flag("--computer", po.computer, "player 0 is a computer golfer");
+    play->add_flag("--golfer", po.golfer, "player 0 has the writers' golfer as its character (its swing clip)");
     play->add_option("--input", po.input, "controller script of a human player (the launcher's --input format)");
     play->add_option("--style", po.style, "swing style 0 sit-down, 1 stand-up right, 2 stand-up left, 3 stick (default 1)");
     play->add_option("--difficulty", po.difficulty, "swing difficulty 0-3 (default 1)");

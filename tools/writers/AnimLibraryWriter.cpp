@@ -267,23 +267,30 @@ std::vector<std::pair<std::string, Bytes>> GolferClipImages() {
         c.name = extra;
         out.push_back({extra, anim::WriteClip(c)});
     }
+    // A second swing, so that golfers pick different swing clips and every one of them swings.
+    for (const auto& [name, clip] : base)
+        if (name == "swing") {
+            anim::Clip c = clip;
+            c.name = "swing_b";
+            out.push_back({"swing_b", anim::WriteClip(c)});
+        }
     return out;
 }
 
-std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error) {
+std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error, int32_t fans) {
     std::map<std::string, Bytes> files;
     const auto clips = GolferClipImages();
     const ClipFile sac = WriteClipFile(clips);
     files["data/StmFiles/malesac.sas"] = sac.bytes;
     files["data/StmFiles/femsac.sas"] = sac.bytes;
     // The base library of each human gender: every state's default list names the idle clip, the swing
-    // state's full shot names the swing, the putter's default (every putt) the putting stroke, reactions
-    // have a positive and a negative list.
+    // state's full shot and its default (every other club and shot) name the swing, the putter's default
+    // (every putt) the putting stroke, reactions have a positive and a negative list.
     Library base;
     base.lists = {{-1, 0, 0, 0, {"idle"}},
                   {0, 0, 0, 0, {"swing"}},
                   {0, 0, 2, -1, {"putt"}},
-                  {0, -1, 0, 0, {"address"}},
+                  {0, -1, 0, 0, {"swing"}},
                   {5, 5, 0, -1, {"react_good", "idle"}},
                   {5, 2, 0, -1, {"react_bad"}},
                   {2, -1, 0, 0, {"fidget", "idle"}}};
@@ -307,19 +314,24 @@ std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets
     Bytes bytes;
     if (!glb.Write(&bytes, error)) return {};
     files["data/StmFiles/GlbAnm.gcb"] = bytes;
-    for (int32_t set : sets) {
-        // Each golfer replaces the swing with its own pick and adds a putt list.
+    // Each golfer replaces the swing with its own pick of the two swings and adds a long-putt list.
+    auto patchFile = [&](const char* pattern, int32_t number, bool firstSwing) {
         Library patch;
-        patch.lists = {{0, 0, 0, 0, {set % 2 ? "swing" : "address"}}, {0, 0, 2, 7, {"putt"}}};
+        patch.lists = {{0, 0, 0, 0, {firstSwing ? "swing" : "swing_b"}}, {0, 0, 2, 7, {"putt"}}};
         patch.recordFlags = 0x20;
         gcb::GcbWriter w;
         w.AddChunk(course::Chunk("CSAL", WriteSAL(patch)));
         Bytes b;
-        if (!w.Write(&b, error)) return {};
+        if (!w.Write(&b, error)) return false;
         char name[64];
-        std::snprintf(name, sizeof name, "data/Char/ChrSal/%02dsal.gcb", set + 1);
+        std::snprintf(name, sizeof name, pattern, number);
         files[name] = b;
-    }
+        return true;
+    };
+    for (int32_t set : sets)
+        if (!patchFile("data/Char/ChrSal/%02dsal.gcb", set + 1, set % 2)) return {};
+    for (int32_t fan = 1; fan <= fans; ++fan)
+        if (!patchFile("data/Char/FanSal/%02dsal.gcb", fan, fan % 2)) return {};
     return files;
 }
 

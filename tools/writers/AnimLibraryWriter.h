@@ -74,7 +74,10 @@ std::vector<std::pair<std::string, Bytes>> GolferClipImages();
 //   data/StmFiles/GlbAnm.gcb: 'SASH' for both genders, a base library per human gender ('SAL ' 0/1);
 //   data/StmFiles/malesac.sas and femsac.sas: the clip files (the game names them with a capital D;
 //   the disc finds names without regard to case);
-//   data/Char/ChrSal/NNsal.gcb for each animation set in `sets`: a patch library ('CSAL').
-std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error);
+//   data/Char/ChrSal/NNsal.gcb for each animation set in `sets`, and data/Char/FanSal/NNsal.gcb for each
+//   of the first `fans` fantasy golfers (01 to `fans`): a patch library ('CSAL'). A golfer whose file
+//   holds no library has no clip to play at all.
+std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error,
+                                                int32_t fans = 0);
 
 }  // namespace animlib

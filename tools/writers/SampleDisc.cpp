@@ -1009,12 +1009,12 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));
     }
     if (!courseTextures.empty()) add(std::string(kCourseDir) + "/course.fxg", std::move(courseTextures));
-    // The animation files: the global library file, both clip files and a character library per model,
-    // in place of the empty stream files above.
+    // The animation files: the global library file, both clip files, a character library per model and one
+    // per fantasy golfer, in place of the empty stream files above.
     std::vector<int32_t> sets;
     for (int32_t m = 0; m < kModels; ++m) sets.push_back(m);
     std::string animError;
-    std::map<std::string, std::vector<uint8_t>> anim = animlib::DiscAnimationFiles(sets, &animError);
+    std::map<std::string, std::vector<uint8_t>> anim = animlib::DiscAnimationFiles(sets, &animError, kFanAnimations);
     if (anim.empty()) {
         *error = "the animation files do not build: " + animError;
         return false;

@@ -1,0 +1,199 @@
+// The golfer the swing drives: with a character, the swing reads the body clip the animation states play
+// (its tags, clock and swing progress) and reaches impact at the clip's impact tag; without one, the
+// golfer's own timeline carries the swing to impact.
+#include <cstring>
+#include <memory>
+
+#include "anim/CharacterState.h"
+#include "anim/SKALib.h"
+#include "character/Character.h"
+#include "tests/character/CharacterFixture.h"
+#include "tests/golferstate/ShotRoadFixture.h"
+#include "tools/writers/AnimLibraryWriter.h"
+
+namespace {
+
+class GolferBodyTest : public ShotRoadTest {
+protected:
+    void SetUp() override {
+        // The animation pools and tables are made once, before the fixture counts the blocks in use.
+        AnimSetUpOnce();
+        SKALIB_InitModuleTables();
+        ShotRoadTest::SetUp();
+        savedMode = gg.mode;
+        gg.mode = 6;
+        Character_InitOnce();
+        P(0).shot.controller = kCtrlComputer;
+        P(0).shot.clubBag = (1u << kNumClubs) - 1;
+    }
+    void TearDown() override {
+        P(0).character = nullptr;
+        if (golfer) Character_Free(golfer, 0);
+        if (library) SKALIB_Free(library);
+        files.clear();
+        Character_CloseOnce();
+        gg.mode = savedMode;
+        ShotRoadTest::TearDown();
+    }
+    // The writers' golfer as player 0's character, its library listing the swing for the swing state
+    // and another clip (the address by default) for every other.
+    TCharacter* Golfer(const std::string& swing = "swing", const std::string& other = "address") {
+        files.emplace_back(new ArenaBytes(charw::WriteCharacter(charw::Golfer(0))));
+        golfer = Character_LoadFromMemory(files.back()->p, files.back()->size, 0, 23, 0, 0, nullptr);
+        if (!golfer) return nullptr;
+        animlib::Library lib;
+        lib.lists = {{-1, 0, 0, 0, {other}}, {0, 0, 0, 0, {swing}}};
+        for (auto [n, image] : animlib::GolferClipImages())
+            if (n == other || n == swing) lib.embedded[n] = image;
+        const Bytes image = animlib::WriteSAL(lib);
+        // The library owns its image once loaded.
+        auto* block = static_cast<char*>(Anim_Alloc(uint32_t(image.size())));
+        std::memcpy(block, image.data(), image.size());
+        library = SKALIB_LoadSALFromMem(block, nullptr, uint32_t(image.size()));
+        if (!library) {
+            Anim_Free(block);
+            return nullptr;
+        }
+        golfer->animLibrary = library;
+        golfer->playerNumber = 0;
+        golfer->club = golfer->animShotType = golfer->tapIn = 0;
+        P(0).character = golfer;
+        return golfer;
+    }
+    // One frame of the swing: the character's clock (the render pass's update) and the current
+    // sub-state; true at impact.
+    bool SwingFrame() {
+        if (golfer) Character_UpdateAnimation(golfer, gg.frameTime, 1);
+        return SW_gfSwingFxns[P(0).swing.subState](0);
+    }
+    TCharacter* golfer = nullptr;
+    TSKALibrary* library = nullptr;
+    std::vector<std::unique_ptr<ArenaBytes>> files;
+    int32_t savedMode = 0;
+};
+
+TEST_F(GolferBodyTest, AComputerSwingsOnItsCharactersClipAndStrikesAtTheImpactTag) {
+    TCharacter* c = Golfer();
+    ASSERT_NE(c, nullptr);
+    SW_vInitSwing(0);
+    EXPECT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_Fidget);
+    ASSERT_FALSE(SwingFrame());  // idle: the computer starts its backswing at once
+    ASSERT_EQ(P(0).swing.subState, SW_STATE_BACKSWING);
+    EXPECT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_Swing);
+    // The swing's tag times are the clip's start, top and impact tags in the body clock.
+    const float start = c->tags[0].time, top = c->tags[1].time;
+    ASSERT_TRUE(c->tags[0].active && c->tags[1].active && c->tags[2].active);
+    EXPECT_FLOAT_EQ(P(0).swing.swingStart, start);
+    EXPECT_FLOAT_EQ(P(0).swing.swingTop, top);
+    EXPECT_FLOAT_EQ(top - start, 0.6f);
+
+    int frames = 0;
+    float lastProgress = 0.0f;
+    while (P(0).swing.subState == SW_STATE_BACKSWING && frames < 200) {
+        ASSERT_FALSE(SwingFrame());
+        ++frames;
+        if (P(0).swing.subState == SW_STATE_BACKSWING) {
+            EXPECT_GE(gGolferInterim.backswingAmount[0], lastProgress) << "the clip's progress only rises";
+            lastProgress = gGolferInterim.backswingAmount[0];
+        }
+    }
+    ASSERT_EQ(P(0).swing.subState, SW_STATE_DOWNSWING);
+    EXPECT_GT(lastProgress, 0.0f);
+    EXPECT_LE(lastProgress, 1.0f);
+    // The follow-through plays on from the clip time the backswing reached (98 % of the way to the top).
+    EXPECT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_FollowThrough);
+    EXPECT_NEAR(c->swingTime, 0.98f * 0.6f, 0.03f);
+    EXPECT_EQ(c->channelMarker, 2);
+    const float impact = c->tags[2].time;
+    ASSERT_TRUE(c->tags[2].active);
+
+    bool struck = false;
+    for (int i = 0; i < 200 && !struck; ++i) {
+        const float before = c->bodyTime.current;
+        struck = SwingFrame();
+        if (struck) {
+            EXPECT_LT(before, impact) << "struck on the frame that passed the impact tag";
+            EXPECT_GE(c->bodyTime.current, impact);
+        }
+    }
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(P(0).swing.subState, SW_STATE_POSTSWING);
+    EXPECT_LT(c->channelMarker, 0);
+}
+
+TEST_F(GolferBodyTest, ASwingClipWithoutTagsStillStrikes) {
+    TCharacter* c = Golfer("address");  // no swing profile, no tags
+    ASSERT_NE(c, nullptr);
+    SW_vInitSwing(0);
+    bool struck = false;
+    DiagCapture diag;
+    for (int i = 0; i < 100 && !struck; ++i) {
+        struck = SwingFrame();
+        GSI_BodiesFrame(gg.frameTime);
+    }
+    EXPECT_TRUE(struck);
+    EXPECT_TRUE(diag.contains("no tag 2 to strike at"));
+}
+
+// The idle clip is shorter than the fidget's 0.6 s follow-up lead, so each fidget's follow-up falls at
+// (or, by rounding, just after) the time the fidget starts. Where it is due when the swing and then the
+// follow-through are asked for, the swing still plays and strikes at its impact tag.
+TEST_F(GolferBodyTest, AShortFidgetClipDoesNotSwallowTheSwing) {
+    TCharacter* c = Golfer("swing", "idle");
+    ASSERT_NE(c, nullptr);
+    GSI_RequestAnim(0, gsi::kAnimFidget);
+    for (int i = 0; i < 30; ++i) Character_UpdateAnimation(c, gg.frameTime, 1);
+    ASSERT_EQ(CharacterState_GetCurrentSKAState(c), kCharAnimState_Fidget);
+    SW_vInitSwing(0);
+    DiagCapture diag;
+    bool struck = false;
+    bool swung = false;
+    for (int i = 0; i < 300 && !struck; ++i) {
+        Character_UpdateAnimation(c, gg.frameTime, 1);
+        TSKATime& t = c->bodyTime;
+        if (t.ownerWord == kCharAnimState_Fidget && t.ownerValue > t.current) t.ownerValue = t.current;
+        struck = SW_gfSwingFxns[P(0).swing.subState](0);
+        GSI_BodiesFrame(gg.frameTime);
+        swung = swung || CharacterState_GetCurrentSKAState(c) == kCharAnimState_Swing;
+    }
+    EXPECT_TRUE(swung);
+    ASSERT_TRUE(struck);
+    EXPECT_FALSE(diag.contains("striking now"));
+    EXPECT_FALSE(diag.contains("downswing starts"));
+}
+
+// A clip that stops (here its clock is held) cannot hold the round: the computer's backswing goes on
+// to the downswing, and the strike comes, each after the overdue time.
+TEST_F(GolferBodyTest, ASwingWhoseClipStopsStillStrikesWhenOverdue) {
+    TCharacter* c = Golfer();
+    ASSERT_NE(c, nullptr);
+    SW_vInitSwing(0);
+    DiagCapture diag;
+    bool struck = false;
+    int frames = 0;
+    for (; frames < 1000 && !struck; ++frames) {
+        c->bodyTime.speed = 0.0f;
+        struck = SwingFrame();
+        GSI_BodiesFrame(gg.frameTime);
+    }
+    ASSERT_TRUE(struck);
+    EXPECT_TRUE(diag.contains("has not reached its top"));
+    EXPECT_TRUE(diag.contains("has not reached its impact tag"));
+    EXPECT_NEAR(frames * gg.frameTime, 2.0f * gsi::kSwingOverdue, 0.1f);
+}
+
+TEST_F(GolferBodyTest, AGolferWithoutACharacterStillSwingsToImpactOnItsOwnTimeline) {
+    SW_vInitSwing(0);
+    bool struck = false;
+    int frames = 0;
+    for (; frames < 500 && !struck; ++frames) {
+        struck = SwingFrame();
+        GSI_BodiesFrame(gg.frameTime);
+    }
+    ASSERT_TRUE(struck);
+    // The downswing starts at 98 % of the way to the top (1.0 s) and impact comes at 1.3 s.
+    EXPECT_NEAR(frames * gg.frameTime, 1.3f, 0.1f);
+    EXPECT_FLOAT_EQ(GSI_SwingTagTime(0, 2), gsi::kSwingTagImpact);
+}
+
+}  // namespace
