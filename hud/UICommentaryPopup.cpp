@@ -5,14 +5,7 @@
 #include "core/Input.h"
 #include "core/Locale.h"
 #include "hud/HudMovie.h"
-
-MemCardPopupInterim gMemCardPopupInterim;
-
-void MemCardPopupInterim::ShowMCPopup(const char* message) {
-    text = message ? message : "";
-    ++openCount;
-}
-void MemCardPopupInterim::Hide() { openCount = 0; }
+#include "savegame/MemCardDialogs.h"
 
 namespace {
 constexpr int32_t kPageWidth = 95;
@@ -36,11 +29,11 @@ void UICommentaryPopup::ShowCommentaryPopup() {
     pageCount = lines;
     std::snprintf(pageLabel, sizeof pageLabel, "%d/%d", 1, static_cast<int>(pageCount));
     if (!text) return;
-    gMemCardPopupInterim.ShowMCPopup(text);
+    gUIMemCardPopup.ShowMCPopup(text);
     gHudMovie->Call("ClearHelpText", "_root.iTbox", "");
     gHudMovie->Call("ShowControllerHelpText", "_root.iTbox", "acctinfo");
-    gMemCardPopupInterim.dd = pageLabel;
-    gMemCardPopupInterim.bi = 1;
+    gUIMemCardPopup.mDetail = pageLabel;
+    gUIMemCardPopup.mFlags[0] = 1;
 }
 
 void UICommentaryPopup::Refresh() {
@@ -48,9 +41,9 @@ void UICommentaryPopup::Refresh() {
     const char* text = LocaleCommentary_GetPopupText(page, kPageWidth, &lines);
     pageCount = lines;
     std::snprintf(pageLabel, sizeof pageLabel, "%d/%d", static_cast<int>(page + 1), static_cast<int>(pageCount));
-    gMemCardPopupInterim.md = text ? Locale_GetString(text) : "";
+    gUIMemCardPopup.mMessage = text ? Locale_GetString(text) : "";
     gHudMovie->Call("UpdateLiteText", "imcpu");
-    gMemCardPopupInterim.dd = pageLabel;
+    gUIMemCardPopup.mDetail = pageLabel;
     gHudMovie->Call("UpdateDpadText", "imcpu");
 }
 
@@ -72,6 +65,6 @@ void UICommentaryPopup::Update() {
 
 void UICommentaryPopup::HideCommentaryPopup() {
     if (!active) return;
-    if (gMemCardPopupInterim.openCount != 0) gMemCardPopupInterim.Hide();
+    if (gUIMemCardPopup.mOpenCount != 0) gUIMemCardPopup.Hide();
     active = 0;
 }

@@ -25,14 +25,3 @@ private:
     void Refresh();
 };
 
-// INTERIM: the memory-card popup screen (UIMemCardPopup, "imcpu") is built with the storage dialogs; this
-// record stands for it: the text it shows, its second text ("dd"), message text ("md"), first option flag
-// ("bi") and open count, and the movie calls made on it.
-struct MemCardPopupInterim {
-    std::string text, dd, md;
-    int32_t bi = 0;
-    int32_t openCount = 0;
-    void ShowMCPopup(const char* message);
-    void Hide();
-};
-extern MemCardPopupInterim gMemCardPopupInterim;

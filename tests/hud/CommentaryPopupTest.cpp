@@ -7,6 +7,7 @@
 #include "core/Locale.h"
 #include "hud/GUI.h"
 #include "hud/UICommentaryPopup.h"
+#include "savegame/MemCardDialogs.h"
 #include "tests/hud/HudFixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ class CommentaryPopup : public HudTest {
 protected:
     void TearDown() override {
         UICommentaryPopup::Inst() = UICommentaryPopup{};
-        gMemCardPopupInterim = MemCardPopupInterim{};
+        gUIMemCardPopup.mOpenCount = 0;
         HudTest::TearDown();
     }
 };
@@ -24,7 +25,7 @@ TEST_F(CommentaryPopup, WithoutATextNoPopupOpensButTheFlagReadsActiveUntilClosed
     UICommentaryPopup& p = UICommentaryPopup::Inst();
     p.ShowCommentaryPopup();
     EXPECT_TRUE(p.IsPopupActive());
-    EXPECT_EQ(gMemCardPopupInterim.openCount, 0);
+    EXPECT_EQ(gUIMemCardPopup.mOpenCount, 0);
     EXPECT_STREQ(p.pageLabel, "1/0");
     p.HideCommentaryPopup();
     EXPECT_FALSE(p.IsPopupActive());
@@ -39,9 +40,9 @@ TEST_F(CommentaryPopup, PagingStopsAtBothEnds) {
     p.Update();
     EXPECT_EQ(p.page, 0);
     EXPECT_TRUE(p.IsPopupActive());
-    gMemCardPopupInterim.openCount = 1;
+    gUIMemCardPopup.mOpenCount = 1;
     p.HideCommentaryPopup();
-    EXPECT_EQ(gMemCardPopupInterim.openCount, 0) << "the shared popup is taken down with it";
+    EXPECT_EQ(gUIMemCardPopup.mOpenCount, 0) << "the shared popup is taken down with it";
     EXPECT_FALSE(p.IsPopupActive());
     p.HideCommentaryPopup();
     EXPECT_FALSE(p.IsPopupActive());
