@@ -6,6 +6,7 @@
 #include "audio/Gaud.h"
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverKorvoChallenge.h"
 #include "career/GolferBonus.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
@@ -69,10 +70,19 @@ char sNameLine[256];
 GameModeDriver* Driver() { return GMDriverMgr()->GetGameModeDriver(); }
 bool ChallengeRound() { return GMDriverMgr()->GetGameModeDriverType() == GM_DRIVER_CHALLENGE; }
 
-// INTERIM: the star-challenge driver's own operations are not built: it just won when the base driver's
-// just-won flag is set, and its event descriptions are empty.
-bool KorvoChallenge_JustWonGame() { return Driver() != nullptr && Driver()->m_justWon != 0; }
-const char* KorvoChallenge_UI_GetEventDescription(int32_t) { return ""; }
+// The star-challenge driver, when it runs the round.
+GameModeDriverKorvoChallenge* ChallengeDriver() {
+    return ChallengeRound() ? static_cast<GameModeDriverKorvoChallenge*>(Driver()) : nullptr;
+}
+bool KorvoChallenge_JustWonGame() {
+    GameModeDriverKorvoChallenge* d = ChallengeDriver();
+    return d != nullptr && d->JustWonGame() != 0;
+}
+const char* KorvoChallenge_UI_GetEventDescription(int32_t event) {
+    GameModeDriverKorvoChallenge* d = ChallengeDriver();
+    const char* text = d != nullptr ? d->UI_GetEventDescription(event) : nullptr;
+    return text != nullptr ? text : "";
+}
 
 void MoneyText(int32_t amount, char* out, uint32_t size) {
     char digits[16];
