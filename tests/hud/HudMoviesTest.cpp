@@ -1,74 +1,22 @@
 // The sample disc's in-round movies: the round's root movie loads the HUD, the shot details and the
 // second-stick overlay into its clips; every clip the HUD reaches is there, the movies' writes reach the
 // screens' variables, and the movie functions act on their clips.
-#include <fstream>
-#include <sstream>
 
 #include "core/Locale.h"
 #include "hud/UIHighImpactMessages.h"
 #include "hud/UILowImpactMessages.h"
 #include "hud/UISpudHud.h"
-#include "tests/hud/HudFixture.h"
-#include "tools/writers/ZfxCompiler.h"
-#include "uiruntime/ZIF.h"
-#include "uiruntime/ZifAPI.h"
-#include "uiruntime/ZifCIH.h"
-#include "uiruntime/ZifStreamSupport.h"
-#include "tests/uiruntime/ZifMovieFixture.h"
+#include "tests/hud/RoundMoviesFixture.h"
 
 namespace {
 
-std::string Source(const std::string& path) {
-    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class Movies : public HudTest {
+class Movies : public RoundMoviesTest {
 protected:
-    void SetUp() override {
-        HudTest::SetUp();
-        TG_vInitModule();
-        gHudMovie = HudMovie_Default();
-        for (const char* path : {"data/ui/round_root.zfx", "data/movies/round/HUD.zfx", "data/movies/round/shotinfo.zfx",
-                                 "data/movies/round/secondstick.zfx", "data/movies/round/spudhud.zfx",
-                                 "data/movies/round/lowimpactmessages.zfx",
-                                 "data/movies/round/highimpactmessages.zfx"}) {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(zfxw::CompileMovie(Source(path), path, bytes, error)) << error;
-            kept_.push_back(std::make_unique<GameBlock>(bytes));
-            int32_t slot = -1;
-            ASSERT_TRUE(LoadZFXFromBinary(kept_.back()->data(), kept_.back()->size(), slot, true)) << path;
-        }
-        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    std::vector<const char*> MoviePaths() const override {
+        return {"data/ui/round_root.zfx", "data/movies/round/HUD.zfx", "data/movies/round/shotinfo.zfx",
+                "data/movies/round/secondstick.zfx", "data/movies/round/spudhud.zfx",
+                "data/movies/round/lowimpactmessages.zfx", "data/movies/round/highimpactmessages.zfx"};
     }
-    void TearDown() override {
-        HudTest::TearDown();
-        TG_vCloseModule();
-    }
-    static bool IsClip(const std::string& path) {
-        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
-        ZifHold(v);
-        const bool clip = v != nullptr && v->isCIH(0);
-        ZifRelease(v);
-        return clip;
-    }
-    static std::string TextOf(const char* path) {
-        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);
-        ZifHold(v);
-        char buffer[256];
-        const std::string s = v != nullptr ? v->toString(buffer, sizeof buffer) : "";
-        ZifRelease(v);
-        return s;
-    }
-    static float Number(const char* path) {
-        float v = -1.0f;
-        ZifGetInternalVariable(path, &v);
-        return v;
-    }
-    std::vector<std::unique_ptr<GameBlock>> kept_;
 };
 
 TEST_F(Movies, EveryClipTheHudReachesIsThere) {

@@ -1,74 +1,29 @@
 // The sample disc's scorecard and end-of-round movies: the round's root movie loads them into their
 // clips; the scorecard's absolute texts and the screen's own ("/scor/scor/...") reach the same clip, and
 // the end-of-round menus show their levels and answer the screen; the ball choice shows its two balls.
-#include <fstream>
-#include <sstream>
 
 #include "course/HoleLoader.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIScoreCard.h"
 #include "hud/UIShotSelect.h"
-#include "tests/hud/HudFixture.h"
-#include "tests/uiruntime/ZifMovieFixture.h"
-#include "tools/writers/ZfxCompiler.h"
-#include "uiruntime/ZIF.h"
-#include "uiruntime/ZifAPI.h"
-#include "uiruntime/ZifCIH.h"
-#include "uiruntime/ZifStreamSupport.h"
+#include "tests/hud/RoundMoviesFixture.h"
 
 namespace {
 
-std::string Source(const std::string& path) {
-    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class CardMovies : public HudTest {
+class CardMovies : public RoundMoviesTest {
 protected:
+    std::vector<const char*> MoviePaths() const override {
+        return {"data/ui/round_root.zfx", "data/movies/round/scorecard.zfx", "data/movies/round/endgame.zfx",
+                "data/movies/round/shotselect.zfx"};
+    }
     void SetUp() override {
-        HudTest::SetUp();
-        TG_vInitModule();
-        gHudMovie = HudMovie_Default();
-        for (const char* path : {"data/ui/round_root.zfx", "data/movies/round/scorecard.zfx",
-                                 "data/movies/round/endgame.zfx", "data/movies/round/shotselect.zfx"}) {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(zfxw::CompileMovie(Source(path), path, bytes, error)) << error;
-            kept_.push_back(std::make_unique<GameBlock>(bytes));
-            int32_t slot = -1;
-            ASSERT_TRUE(LoadZFXFromBinary(kept_.back()->data(), kept_.back()->size(), slot, true)) << path;
-        }
-        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+        RoundMoviesTest::SetUp();
         HoleLoader_ResetQueueNextHole();
     }
     void TearDown() override {
         gUIScoreCard.mState = ZifScreenSubscriber::kClosed;
-        HudTest::TearDown();
-        TG_vCloseModule();
+        RoundMoviesTest::TearDown();
     }
-    static bool IsClip(const std::string& path) {
-        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
-        ZifHold(v);
-        const bool clip = v != nullptr && v->isCIH(0);
-        ZifRelease(v);
-        return clip;
-    }
-    static std::string TextOf(const char* path) {
-        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);
-        ZifHold(v);
-        char buffer[256];
-        const std::string s = v != nullptr ? v->toString(buffer, sizeof buffer) : "";
-        ZifRelease(v);
-        return s;
-    }
-    static float Number(const char* path) {
-        float v = -1.0f;
-        ZifGetInternalVariable(path, &v);
-        return v;
-    }
-    std::vector<std::unique_ptr<GameBlock>> kept_;
 };
 
 TEST_F(CardMovies, TheCardsClipsAreThereAndHiddenUntilTheScreensOpen) {
