@@ -22,8 +22,8 @@ namespace {
 
 constexpr int32_t kHeading = 2;
 constexpr int32_t kIdSwingStyle = 33, kIdSwingDiff = 34, kIdPuttMeter = 74, kIdMulligans = 32, kIdTee = 21;
-constexpr int32_t kIdProfile = 42, kIdGolfer = 43, kIdSpecials = 35, kIdWager = 36, kIdHandicaps = 44;
-constexpr int32_t kIdFirstHandicap = 45, kIdFirstGameMode = 38, kIdNumGolfers = 37;
+constexpr int32_t kIdProfile = 42, kIdGolfer = 43, kIdSpecials = 35, kIdWager = 36;
+constexpr int32_t kIdFirstHandicap = 45, kIdFirstGameMode = 38;
 constexpr int32_t kIdGlobalMaster = 50, kIdEnviroMaster = 56, kIdAIMaster = 62;
 constexpr int32_t kNunchuk = 1;
 

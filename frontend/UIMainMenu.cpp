@@ -51,10 +51,8 @@
 
 namespace {
 
-constexpr int32_t kModeFrontEnd = 3;
 constexpr int32_t kNoController = 9;
 constexpr int32_t kCreatedGolfer = 61;
-constexpr int32_t kStyleWordOfRosterGolfer = 44563524;
 constexpr float kStrapListenAfter = 2.0f, kStrapFadeAfter = 15.0f;
 
 FrontEndMovie& Movie() { return *gFrontEndMovie; }
