@@ -36,6 +36,16 @@ bool Format(char* out, int32_t size, const char* text, const char* kinds, const 
     return false;
 }
 
+// Steps over a run of digits; false when it is longer than three.
+bool SkipDigits(const char*& c) {
+    int32_t digits = 0;
+    while (*c >= '0' && *c <= '9') {
+        ++c;
+        if (++digits > 3) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool UIFormatMatches(const char* text, const char* kinds) {
@@ -46,10 +56,12 @@ bool UIFormatMatches(const char* text, const char* kinds) {
         ++c;
         if (*c == '%') continue;
         while (*c != 0 && std::strchr("-+ #0", *c) != nullptr) ++c;
-        while (*c >= '0' && *c <= '9') ++c;
+        // A width or precision of more than three digits never matches: the formatter would otherwise
+        // build the whole (possibly gigabytes long) field before cutting it to the buffer.
+        if (!SkipDigits(c)) return false;
         if (*c == '.') {
             ++c;
-            while (*c >= '0' && *c <= '9') ++c;
+            if (!SkipDigits(c)) return false;
         }
         const char kind = KindOf(*c);
         if (kind == 0 || *want != kind) return false;

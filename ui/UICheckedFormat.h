@@ -8,7 +8,8 @@
 
 // The kinds a caller lists, one letter per value it supplies, in order:
 //   'i' an integer (int), 'f' a floating value (double), 's' a text (const char*).
-// A matching conversion may carry the flags "-+ #0", a numeric width and a numeric precision; "%%" may
+// A matching conversion may carry the flags "-+ #0", a numeric width and a numeric precision of at most
+// three digits each; "%%" may
 // stand anywhere. Integer conversions are d i u o x X, floating ones f F e E g G a A, text s. Length
 // modifiers, "*", positional arguments, "%n", "%p", "%c" and a bare "%" at the end never match.
 bool UIFormatMatches(const char* text, const char* kinds);

@@ -74,13 +74,20 @@ TEST(CheckedFormat, ALocalisedTextIsAFormatOnlyForExactlyTheSuppliedConversions)
         {"%1$d", "i", false, "%1$d"},
         {"%c", "i", false, "%c"},
         {"%p", "i", false, "%p"},
+        // A width or precision of four digits or more would build the whole field first.
+        {"%999d", "i", true, nullptr},
+        {"%1000d", "i", false, "%1000d"},
+        {"%.1636489970f", "f", false, "%.1636489970f"},
+        {"%5.0001f", "f", false, "%5.0001f"},
     };
     for (const Case& c : cases) {
         DiagCapture diag;
         char out[32];
         std::memset(out, 'z', sizeof out);
         EXPECT_EQ(FormatWith(c.text, c.kinds, out, sizeof out), c.used) << c.text;
-        EXPECT_STREQ(out, c.out) << c.text;
+        if (c.out != nullptr) {
+            EXPECT_STREQ(out, c.out) << c.text;
+        }
         EXPECT_EQ(diag.contains("not a format"), !c.used) << c.text;
     }
 }
