@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/GLOBALS.h"
+#include "core/UStream.h"
+#include "tests/support/ArenaWatch.h"
 #include "tests/crapdb/CrAPFixture.h"
 #include "tests/support/DiagCapture.h"
 
@@ -570,4 +572,89 @@ TEST(CreatedGolfers, OnlyGolferIds61To64) {
         EXPECT_EQ(GM_bIsIndexOfCrapGolfer(c.player), c.want) << c.player << " " << c.golfer;
     }
     gg.golfer[1] = saved;
+}
+
+TEST_F(Lookups, SwapNodeSearchPrefersARecordWhoseTintAlsoMatches) {
+    Load(Parse("item A cat=12 sub=Drivers textures=\"QV_Driver:Defaults:steel\" parts=\"head:big\"\n"
+               "item B cat=12 sub=Drivers parts=\"x:small,head:big\" textures=\"t:n:gold\"\n"
+               "item C cat=12 sub=Drivers parts=\"head:BIG\"\n"
+               "item D cat=13 sub=Celebrations parts=\"head:big\" textures=\"t:n:gold\"\n"));
+    HashString node, gold, none;
+    node.Set("big");
+    gold.Set("GOLD");
+    none.Set("silver");
+    EXPECT_EQ(db().GetAssetIndexFromCatAndSwapNode(12, node, gold), 1);
+    EXPECT_EQ(db().GetAssetIndexFromCatAndSwapNode(12, node, none), 2);  // the last name match
+    EXPECT_EQ(db().GetAssetIndexFromCatAndSwapNode(-1, node, gold), 1);
+    HashString other;
+    other.Set("tiny");
+    EXPECT_EQ(db().GetAssetIndexFromCatAndSwapNode(12, other, gold), -1);
+}
+
+TEST_F(Lookups, OwnedUnlockedItemsAboveLevelZero) {
+    Load(Parse("item Free cat=7 level=0\nitem Paid cat=7 level=2\nitem Other cat=8 level=1\n"));
+    EXPECT_FALSE(db().UserOwnsNonFreeCategoryItem(0, 7));
+    SetBit(crap().ownedBits, 0);
+    EXPECT_FALSE(db().UserOwnsNonFreeCategoryItem(0, 7));
+    SetBit(crap().ownedBits, 1);
+    EXPECT_TRUE(db().UserOwnsNonFreeCategoryItem(0, 7));
+    SetBit(crap().lockedBits, 1);
+    EXPECT_FALSE(db().UserOwnsNonFreeCategoryItem(0, 7));
+    EXPECT_FALSE(db().UserOwnsNonFreeCategoryItem(9, 7));
+}
+
+TEST_F(Lookups, TheHeadStartPresetsAreUsedInPlace) {
+    crapw::Source s = Parse("headstart 1 2 3 9,8,7\n");
+    const crapw::Chunks c = crapw::Build(s, 0);
+    ASSERT_EQ(c.headStart.size(), 120u * 100u);
+    Feed("CR_H", c.headStart);
+    ASSERT_NE(gpFE_CrAP_HeadStart_Data, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(gpFE_CrAP_HeadStart_Data), gFE_CrAP_HeadStart_StreamData->data.get());
+    const FE_CrAP_Head_Start_Asset_t& p = gpFE_CrAP_HeadStart_Data[60 + 2 * 12 + 3];
+    EXPECT_EQ(p.rows[0], 9);
+    EXPECT_EQ(p.rows[2], 7);
+    FE_CrAP_LoadHeadStartFromStream(nullptr);  // ignored
+    EXPECT_NE(gpFE_CrAP_HeadStart_Data, nullptr);
+}
+
+TEST_F(Lookups, TheModuleGivesBackEveryBlockItTookAndEveryChunkItHeld) {
+    db().CloseModule();
+    const int64_t before = arena_watch::BytesInUse();
+    db().InitModule();
+    db().InitModule();  // a second start without a close
+    crapw::Source s = Parse("item A cat=0\nball 1,2,3 1,2,3 1,2,3 1,2,3\ncolour RED 2\nicon 0 5\n");
+    Load(s);
+    Load(s);  // a second catalogue replaces the first
+    Feed("CR_H", Bytes(100, 1));
+    db().CloseModule();
+    EXPECT_EQ(arena_watch::BytesInUse(), before);
+    EXPECT_EQ(FE_CrAPDB::gFE_CrAPDB, nullptr);
+    EXPECT_EQ(gFE_Group_CurrentAssetIndexTable, nullptr);
+    EXPECT_EQ(gpFE_CrAP_HeadStart_Data, nullptr);
+    db().InitModule();
+    EXPECT_EQ(FE_CrAPDB::gFE_CrAPDB->changeFlag, 1);
+    EXPECT_EQ(gFE_CrAP_Filter.resetMark, 50);
+    EXPECT_STREQ(gFE_SpecialAllCategoryText[12], "LOC_CRAP_ALL_EQUIPMENT");  // no texts loaded: the key
+    EXPECT_EQ(gFE_SpecialAllCategoryText[3][0], 0);
+}
+
+TEST_F(Lookups, RegistrationAndWhatStaysRegistered) {
+    Stream_InitModule();
+    FE_CrAP_RegisterStreamClients();
+    std::vector<std::string> ids;
+    for (int32_t e = 0; e < gNumLoadChunkCallbacks; ++e) {
+        char s[5];
+        FourCCToString(gLoadChunkCallbackList[e].chunkId, s);
+        ids.push_back(s);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"CR_A", "CRAB", "CR_S", "CR_V", "CR_B", "CR_H", "CR_C", "CR_M"}));
+    db().UnRegisterStreamClients();
+    ids.clear();
+    for (int32_t e = 0; e < gNumLoadChunkCallbacks; ++e) {
+        char s[5];
+        FourCCToString(gLoadChunkCallbackList[e].chunkId, s);
+        ids.push_back(s);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"CR_B", "CR_C"}));
+    Stream_CloseModule();
 }
