@@ -12,6 +12,7 @@
 #include "core/UStream.h"
 #include "createplayer/CrAPDBNeighboursInterim.h"
 #include "createplayer/CrAPInfo.h"
+#include "game/GameState.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 
@@ -292,7 +293,7 @@ void FE_CrAPDB::LoadDBfromStream(TStreamData* chunk) {
     firstBallAssetIndex = -1;
     sReportedBadGroup = false;
     FE_CrAP_SetupFirstAssetIDs();
-    if (gg.mode != 4) {
+    if (gg.mode != GS_IG_SETUP) {
         for (int kind : {-2, -3, -4}) {
             FE_CrAP_UpdateSaleInfo(kind, 0);
             FE_CrAP_UpdateSaleInfo(kind, 1);
