@@ -55,8 +55,10 @@ FE_CrAPDB s_FE_CrAPDB;
 
 // Whether the symbol blob's missing terminator has been reported since it arrived.
 bool sReportedUnterminated = false;
-// Whether an out-of-range group id has been reported since the records arrived.
+// Whether an out-of-range group id, or an era look-up without a mapping, has been reported since the
+// records arrived.
 bool sReportedBadGroup = false;
+bool sReportedNoEraMapping = false;
 
 constexpr const char* kAllItemsKeys[kFE_CrAP_NumCategories] = {
     "LOC_CRAP_ALL_HEADWEAR", "LOC_CRAP_ALL_SHIRTS", "LOC_CRAP_ALL_PANTS", nullptr, nullptr, nullptr, nullptr,
@@ -232,7 +234,7 @@ void FE_CrAPDB::InitModule() {
     gpFE_CrAP_HeadStart_Data = nullptr;
     gFE_Group_CurrentAssetIndexTable = nullptr;
     firstBallAssetIndex = -1;
-    sReportedUnterminated = sReportedBadGroup = false;
+    sReportedUnterminated = sReportedBadGroup = sReportedNoEraMapping = false;
     FE_CrAP_VitalsModuleInit();
     ResetAllSearchFilters();
     InitSpecialAllCategories();
@@ -291,7 +293,9 @@ void FE_CrAPDB::LoadDBfromStream(TStreamData* chunk) {
     for (int32_t i = 0; i < h->count; ++i)
         if (h->records[i].lockMode == 41) h->records[i].category = kFE_CrAP_HiddenCategory;
     firstBallAssetIndex = -1;
-    sReportedBadGroup = false;
+    sReportedBadGroup = sReportedNoEraMapping = false;
+    // The cached subcategory lists were gathered from the records this table replaces.
+    EmptySubcategoryCache();
     FE_CrAP_SetupFirstAssetIDs();
     if (gg.mode != GS_IG_SETUP) {
         for (int kind : {-2, -3, -4}) {
@@ -543,9 +547,12 @@ void FE_CrAPDB::GetEraItemCategory(short category, long subIndex, short* outCate
     const int8_t gender = GetCurrentGender();
     if (category >= 26 && category <= 29) {
         if (gender < 0 || gender > 1 || subIndex < 0 || subIndex > 11) {
-            Diag_Printf("create-a-player catalogue: no era mapping for gender %d, category %d, subcategory index "
-                        "%ld",
-                        gender, category, subIndex);
+            if (!sReportedNoEraMapping) {
+                sReportedNoEraMapping = true;
+                Diag_Printf("create-a-player catalogue: no era mapping for gender %d, category %d, subcategory "
+                            "index %ld",
+                            gender, category, subIndex);
+            }
         } else {
             const int32_t code = sEraModeCategoryLookup[gender][category - 26][subIndex];
             if (code == 0) c = -1;

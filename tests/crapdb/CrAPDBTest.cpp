@@ -658,3 +658,11 @@ TEST_F(Lookups, RegistrationAndWhatStaysRegistered) {
     EXPECT_EQ(ids, (std::vector<std::string>{"CR_B", "CR_C"}));
     Stream_CloseModule();
 }
+
+TEST_F(Entries, ANewCatalogueIsNotAnsweredFromTheOldOnesSubcategoryLists) {
+    Load(Parse("item A cat=4 sub=Short\nitem B cat=4 sub=Long\n"));
+    EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(1L)->subCategory), 1);
+    Load(Parse("item X cat=4 sub=Braids\nitem Y cat=4 sub=Goatee\nitem Z cat=4 sub=Long\n"));
+    EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(2L)->subCategory), 2);
+    EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(0L)->subCategory), 0);
+}
