@@ -4,6 +4,7 @@
 
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
+#include "createplayer/CrAPApply.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/crapdb/CrAPFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -665,4 +666,23 @@ TEST_F(Entries, ANewCatalogueIsNotAnsweredFromTheOldOnesSubcategoryLists) {
     Load(Parse("item X cat=4 sub=Braids\nitem Y cat=4 sub=Goatee\nitem Z cat=4 sub=Long\n"));
     EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(2L)->subCategory), 2);
     EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(0L)->subCategory), 0);
+}
+
+// INTERIM: the part loader and the item application are stand-ins that record their calls.
+TEST_F(Lookups, TheStandInPartLoadersGroupTakesLinkedRecordsUpToSixteen) {
+    Load(Parse("item A cat=0 sub=Caps\nitem B cat=0 sub=Caps lock=28:0\n"));
+    FECrAPLoader& loader = *FECrAPLoader::GetInstance();
+    loader.Reset();
+    gCrAPApplyInterimCalls.clear();
+    EXPECT_EQ(loader.AddToRequestGroup(0, 1, 1), 0);
+    EXPECT_EQ(loader.group[0], 0);  // the linked record
+    EXPECT_EQ(loader.AddToRequestGroup(0, 1, 7), 6);
+    for (int i = 1; i < FECrAPLoader::kMaxGroup; ++i) EXPECT_EQ(loader.AddToRequestGroup(0, 1, 0), 0);
+    EXPECT_EQ(loader.AddToRequestGroup(0, 1, 0), 9);
+    EXPECT_TRUE(loader.IsIdle());
+    FE_CrAP_TurnOnFacialFeature(24, "Freckles");
+    ASSERT_FALSE(gCrAPApplyInterimCalls.empty());
+    EXPECT_EQ(gCrAPApplyInterimCalls.back().function, "TurnOnFacialFeature");
+    EXPECT_EQ(gCrAPApplyInterimCalls.back().name, "Freckles");
+    loader.Reset();
 }
