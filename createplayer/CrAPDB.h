@@ -24,7 +24,7 @@ class UserInfo;
 // One catalogue item, as it lies in the "CR_A" chunk. Name fields are symbol references: reference r
 // names the zero-terminated text at byte 2 x r of the symbol blob; 0xFFFF is no name.
 struct FE_CrAP_Asset_t {
-    bes16 assetId;         // 0: the record's own index; era records name their ordinary record here
+    bes16 assetId;         // 0: the record's own index; era look-ups follow it as a record index
     be16 name;             // 2
     int8_t wearSlot;       // 4: 0-53 (9 and 10 the gloves), -1 never worn
     uint8_t category;      // 5: 0-29; 31 for hidden records (lock mode 41)

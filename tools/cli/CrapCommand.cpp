@@ -30,10 +30,11 @@ int RunCrap(int argc, char** argv) {
         for (const auto& [name, a] : Actions()) std::fprintf(stderr, "  crap %s %s\n", name.c_str(), a.help);
         return 2;
     }
+    const Action& action = Actions()[argv[1]];
     static std::string name;
     name = std::string("korvo-tool crap ") + argv[1];
     argv[1] = name.data();
-    return Actions()[argv[1] + std::strlen("korvo-tool crap ")].run(argc - 1, argv + 1);
+    return action.run(argc - 1, argv + 1);
 }
 
 const SubcommandRegistration kReg{"crap", "the create-a-player catalogue: list, entries, ...", &RunCrap};
