@@ -1,0 +1,73 @@
+// The sample disc's catalogue: what the shop and the editor need of it is there, in each language.
+#include <set>
+
+#include "tests/crapdb/CrAPFixture.h"
+#include "tools/writers/SampleDiscCrAP.h"
+
+namespace {
+
+class SampleCatalogue : public CrAPFixture {
+protected:
+    void LoadLanguage(int language) {
+        std::vector<gcb::ClientChunk> chunks;
+        std::string error;
+        ASSERT_TRUE(sampledisc::CrAPCatalogue(std::string(KORVO_SOURCE_DIR) + "/data", language, &chunks, &error))
+            << error;
+        for (const gcb::ClientChunk& c : chunks) {
+            char id[5];
+            FourCCToString(c.id, id);
+            Feed(id, c.data);
+        }
+    }
+};
+
+TEST_F(SampleCatalogue, EveryCategoryHasItemsForBothGendersAndTheListedLockModes) {
+    LoadLanguage(0);
+    const long n = FE_CrAP_GetNumEntriesInCrAPDB();
+    std::set<int> locks;
+    for (long i = 0; i < n; ++i) locks.insert(db().GetAsset(i)->lockMode);
+    for (int mode : {0, 4, 6, 7, 9, 10, 12, 20, 28, 40, 41}) EXPECT_TRUE(locks.count(mode)) << "lock mode " << mode;
+    // Two or more items per category for each gender (women's facial hair: the one "none" item).
+    for (uint8_t g = 0; g <= 1; ++g)
+        for (int c = 0; c < kFE_CrAP_NumCategories; ++c) {
+            int items = 0;
+            for (long i = 0; i < n; ++i) {
+                const FE_CrAP_Asset_t* r = db().GetAsset(i);
+                if (r->category == c && (r->gender == g || r->gender == 2)) ++items;
+            }
+            const bool facialHair = g == 1 && (c == 4 || c == 5 || c == 15);
+            EXPECT_GE(items, facialHair ? 1 : 2) << "gender " << int(g) << " category " << c;
+        }
+    db().SetCurrentGender(0);
+    // Equipment's subcategory index 7 is balls (each ordinary ball with its colours), 9 gloves; category 13's
+    // subcategory index 2, entry 0 is the created swing.
+    FE_CrAP_Asset_p ball(db().GetAsset(12, 7, 0));
+    ASSERT_NE(ball.get(), nullptr);
+    EXPECT_TRUE(ball.isBall());
+    EXPECT_EQ(ball.getIconColorRGB(1, FE_CrAP_Asset_p::kRed), 255);
+    const FE_CrAP_Asset_t* glove = db().GetAsset(12, 9, 0);
+    ASSERT_NE(glove, nullptr);
+    EXPECT_EQ(glove->wearSlot, 9);
+    FE_CrAP_Asset_p swing(db().GetAsset(13, 2, 0));
+    HashString cras;
+    cras.Set("CRAS");
+    EXPECT_TRUE(swing.getSwapNode(0).IsEquals(cras));
+    EXPECT_EQ(swing.get()->wearSlot, 53);
+}
+
+TEST_F(SampleCatalogue, ClubSubcategoriesAreNamedInTheFilesLanguage) {
+    struct Case {
+        int language;
+        const char* woods;
+    } cases[] = {{0, "Woods"}, {1, "Bois"}, {2, "H\xF6lzer"}, {3, "Maderas"}};
+    for (const Case& k : cases) {
+        LoadLanguage(k.language);
+        const long id = db().GetSubCategoryIDForCategoryAndSubcategoryIndex(12, 2);
+        ASSERT_GE(id, 0);
+        const char* name = FE_CrAPDB::Symbol(static_cast<uint16_t>(id));
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, k.woods) << k.language;
+    }
+}
+
+}  // namespace
