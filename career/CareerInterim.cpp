@@ -46,7 +46,6 @@ bool FE_CrAP_IsItemLocked(int, UserInfo&) {
     return false;
 }
 
-void FE_LogoDesign_FixEdgeInTempData(int32_t, uint8_t*) {}
 
 int16_t FE_CrAPDB::GetSponsorFromAssetID(int32_t) {
     return 16;
@@ -57,14 +56,6 @@ void UICalendar::SetEventInfoPopupText(int32_t line, const char* label, const ch
 }
 
 
-uint32_t gInterimStartingMoney = 0;
-int32_t gInterimGameTypeCode = 0;
-uint32_t FE_GetStartingMoney() {
-    return gInterimStartingMoney;
-}
-int32_t FE_GetCurrentGameTypeCode() {
-    return gInterimGameTypeCode;
-}
 
 
 

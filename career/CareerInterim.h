@@ -27,10 +27,10 @@ extern int32_t gInterimEquippedAssets[54];
 // INTERIM: the item locks are not built: nothing is locked.
 bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
 
-// The logo templates: createplayer/FETextureMgr.h. INTERIM: the logo designer's edge fix is not built.
+// The logo templates: createplayer/FETextureMgr.h; the logo designer's edge fix: createplayer/LogoDesign.h.
 #include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
 #include "hud/GUI.h"
-void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
 
 // INTERIM: the calendar screen is not built; the lines of its event-information popup are recorded.
 class UICalendar {
@@ -44,11 +44,8 @@ struct InterimCalendarLine {
 extern std::vector<InterimCalendarLine> gInterimCalendarLines;
 
 
-// INTERIM: the front end's starting-money amount (0) and current game-type code are not built.
-uint32_t FE_GetStartingMoney();
-int32_t FE_GetCurrentGameTypeCode();
-extern uint32_t gInterimStartingMoney;
-extern int32_t gInterimGameTypeCode;
+// The front end's starting money and current game-type code: createplayer/FEManager.h.
+#include "createplayer/FEManager.h"
 
 // The auto-save record: savegame/AutoSaveInfo.h.
 #include "savegame/AutoSaveInfo.h"

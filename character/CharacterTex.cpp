@@ -756,8 +756,12 @@ void sApplyUserLogos(TCharacter*, DynTexGroupT* group, CrAPInfo_t* crap) {
             Diag_Printf("character textures: \"%s\" is larger than a logo (%u bytes); it takes none", name, bytes);
             continue;
         }
-        gCharDynTex->PatchTextureDataForAddedTexture(group, s, FE_GetUserLogoTex_GC(crap->logo.get()), nullptr, 0);
-        if (group->entries[s].clutSize)
+        CrAPLogoBlock_t* block = crap->logo.get();
+        long w, h;
+        FE_LogoDesign_Size(block->shape, &w, &h);
+        gCharDynTex->PatchTextureDataForAddedTexture(group, s, FE_GetUserLogoTex_GC(reinterpret_cast<char*>(block->pixels), w, h),
+                                                    nullptr, 0);
+        if (group->entries[s].clutSize && FE_LogoDesign_GetCustomClut())
             gCharDynTex->PatchClutDataForAddedTexture(group, s, FE_LogoDesign_GetCustomClut(), nullptr, 0);
     }
 }

@@ -6,23 +6,6 @@
 CharacterTexInterim_t gCharacterTexInterim;
 
 
-void* FE_GetUserLogoTex_GC(CrAPLogoBlock_t* logo) { return logo ? logo->pixels : nullptr; }
-
-void* FE_LogoDesign_GetCustomClut() {
-    static uint8_t clut[512] = {};
-    static bool made = false;
-    if (!made) {
-        for (int i = 0; i < 256; ++i) {
-            // Opaque RGB5A3: the top bit set, five bits per channel.
-            const uint16_t v = uint16_t(i >> 3);
-            const uint16_t texel = uint16_t(0x8000 | v << 10 | v << 5 | v);
-            clut[2 * i] = uint8_t(texel >> 8);
-            clut[2 * i + 1] = uint8_t(texel);
-        }
-        made = true;
-    }
-    return clut;
-}
 
 FE_CrAPDefaults_t* FE_CrAP_GetDefaultSettings() { return &gCharacterTexInterim.defaults; }
 void FE_CrAP_SetUIToggle(const char* control, int32_t value) {

@@ -13,10 +13,8 @@ struct TCharacter;
 // The viewer's texture flags: createplayer/FECharRenderMgr.h.
 #include "createplayer/FECharRenderMgr.h"
 
-// The logo's image: INTERIM: the block's own 8-bit pixels as they are stored.
-void* FE_GetUserLogoTex_GC(CrAPLogoBlock_t* logo);
-// INTERIM: the logo designer's palette is a 256-entry grey ramp (RGB5A3, big-endian).
-void* FE_LogoDesign_GetCustomClut();
+// The logo's tiled image and the designer's palette: createplayer/LogoDesign.h.
+#include "createplayer/LogoDesign.h"
 
 // The create-a-player default tables: an age table (count, 104-byte entries) and a build table (count,
 // 100-byte entries). INTERIM: there are none unless a test installs them.

@@ -46,8 +46,6 @@ void FE_SelectCourseBuilderHole(int32_t hole);                         // UICrea
 void FE_ShowSoundtrack(uint8_t saveOnAccept);
 void FE_HideSoundtrack();
 
-// INTERIM: the front end's mid-round-save resume (FE_ImplementMidRoundSaveOpts).
-void FE_ImplementMidRoundSaveOpts();
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();
 // INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) and the created golfer's

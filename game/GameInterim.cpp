@@ -21,9 +21,6 @@ GameInterimState gGameInterim;
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
 bool UI_ErrorPopupShowing() { return false; }
-void FE_MakeMoviePath(char* out, const char* name, uint32_t size) {
-    if (size) snprintf(out, size, "data/%s/%s.%s", "moviesp", name, "NGC");
-}
 int32_t FE_GetMusicChoice() { return 0; }
 uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
 
@@ -59,23 +56,11 @@ void UILoadingScreenEnd() {}
 void BattleGolf_HideChoiceScreens() {}
 void LS_InitLoadingBallTexture() {}
 void LS_CloseLoadingBall() {}
-// The front end's one-time opening: of its steps only the disc layout is read yet.
-void FE_vOpenONCE() {
-    SwapDisc_ReadDiscLayoutFile();
-}
-void FE_LogoDesign_OpenOnce() {}
-void FE_LogoDesign_CloseOnce() {}
-void FE_LogoDesign_InitModule(int32_t) {}
-void FE_LogoDesign_CloseModule() {}
-void FE_LogoDesign_UploadCustomLogo() {}
 void FE_BuildFantasyCharAssetTable(int32_t) {}
-void FE_movieFade() {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}
 void FE_CrAPDB_InitModule() {}
 void FE_CrAPDB_CloseModule() {}
-void FE_CharBios_RegisterStreamClients() {}
-void FE_CharBios_UnRegisterStreamClients() {}
 void FE_CrAP_RegisterStreamClients() {}
 void FE_CrAPDB_UnRegisterStreamClients() {}
 void GM_CrAP_RegisterStreamClients() {}

@@ -120,23 +120,13 @@ void BattleGolf_HideChoiceScreens();
 bool UI_ErrorPopupShowing();
 void LS_InitLoadingBallTexture();
 void LS_CloseLoadingBall();
-void FE_vOpenONCE();
-void FE_LogoDesign_OpenOnce();
-void FE_LogoDesign_CloseOnce();
-void FE_LogoDesign_InitModule(int32_t kind);
-void FE_LogoDesign_CloseModule();
-void FE_LogoDesign_UploadCustomLogo();
 void FE_BuildFantasyCharAssetTable(int32_t build);
-void FE_MakeMoviePath(char* out, const char* name, uint32_t size);
-void FE_movieFade();
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();
 uint8_t FE_LoadingScreenSuppressed();
 void FE_CrAPDB_InitModule();
 void FE_CrAPDB_CloseModule();
-void FE_CharBios_RegisterStreamClients();
-void FE_CharBios_UnRegisterStreamClients();
 void FE_CrAP_RegisterStreamClients();
 void FE_CrAPDB_UnRegisterStreamClients();
 void GM_CrAP_RegisterStreamClients();
@@ -147,7 +137,8 @@ void CrAP_CloseOnce();
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEEraModeBall.h"
-#include "createplayer/FEModule.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/LogoDesign.h"
 #include "createplayer/FEObj.h"
 #include "createplayer/FERender.h"
 #include "createplayer/FEStream.h"

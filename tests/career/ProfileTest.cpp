@@ -62,9 +62,9 @@ protected:
         UserInfo::mRewardSponsorship = {};
         UserInfo::mOldUserLoaded = 0;
         gAutoSaveInfo = {};
-        gInterimStartingMoney = 0;
+        FE_GlobalData.startingMoney = 0;
         for (auto& sp : GameModeDriverVKATour::m_VkaData.sponsors) sp = VkaSponsorship_t{};
-        gInterimGameTypeCode = 0;
+        FE_GlobalData.gameTypeCode = 0;
         for (int32_t& a : gInterimEquippedAssets) a = -1;
         mgr->SetAllUserInfoDefaults();
         mgr->GetTempUserInfoSlot(0)->ResetUserInfo(0, 1);
@@ -317,7 +317,7 @@ TEST_F(ProfileTest, APendingRewardSponsorshipAndAnOldSaveMarkTheNextFullReset) {
     // Sponsor 0's starting cash bonus, from the tour data under the tour driver.
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
     GameModeDriverVKATour::m_VkaData.sponsors[0].startCashBonus = 1000;
-    gInterimStartingMoney = 50;
+    FE_GlobalData.startingMoney = 50;
     UserInfo::SetupRewardSponsorship(12);
     EXPECT_EQ(UserInfo::GetRewardSponsorshipSponsor(), 12);
     UserInfo* p = Slot(0);
