@@ -397,7 +397,7 @@ bool Character_LoadFromMemoryCore(TCharacter* ch, char* data, uint32_t size, int
     c.p += kHeaderSize;
     const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : 0;
     if (golfer < 61) {
-        // INTERIM: the roster presets' handedness is not built; the file's word stands.
+        leftHanded = Preset_IsPlayerLeftHanded(golfer) ? 1 : 0;
     } else if (crap) {
         leftHanded = crap->leftHanded;
     }
@@ -537,7 +537,7 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
         CharSlider_SetBoneModifiersFromPresets(golfer, s, ch->skins[0], ch->gender);
         TSkinMorphWeights* morph = ch->skins[0] ? ch->skins[0]->morph : nullptr;
         for (int32_t m = 0; m < 66; ++m) {
-            const float w = CrAP_GetPresetData(golfer, 0, m, 0, 0);
+            const float w = CrAP_GetPresetData(golfer, kPresetBlendL, m, 0, 0);
             if (w < 0.0f) continue;  // unset
             if (morph && morph->weights && m < morph->count) {
                 morph->weights.get()[m] = w;
@@ -773,5 +773,6 @@ void Character_PostInit_2() {
     for (int32_t p = 0; p < players; ++p)
         if (TCharacter* c = gsCharacterSelection[p].character) Character_FreeTXRInfo(c);
     CharacterTex_CreateCompositedTextures();
-    // INTERIM: the roster presets and bone blends (subsystem 18) are not built; none is freed.
+    Preset_PresetFree();
+    Preset_BoneBlendsFree();
 }

@@ -673,8 +673,8 @@ void CharacterTex_CreateCompositedTextures() {
             CharacterTex_CheckFaceRecords(ch, face ? face->dataSize : 0);
             const Golfer_t golfer = gg.golfer[p];
             if (golfer < 61) {
-                blender.SetSliderValue("tintmrhSkinColor", Preset_GetSkinColorTone(golfer, 1));
-                blender.SetSliderValue("tintmrhSkinTemp", Preset_GetSkinColorTone(golfer, 0));
+                blender.SetSliderValue("tintmrhSkinColor", Preset_GetSkinColorTone(golfer, true));
+                blender.SetSliderValue("tintmrhSkinTemp", Preset_GetSkinColorTone(golfer, false));
                 for (int32_t i = 0; i < 32; ++i) {
                     const char* id = Preset_GetBlendsID(golfer, i);
                     if (id && id[0]) blender.SetSliderValue(id, Preset_GetBlendsVal(golfer, i));

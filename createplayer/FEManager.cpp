@@ -416,9 +416,5 @@ void FE_vExitUI() {
     Gaud_ExitFE();
 }
 
-int FE_DateToInt(int a, int b, int c) {
-    return c + a * 10000 + b * 1000000;
-}
-
 uint32_t FE_GetStartingMoney() { return FE_GlobalData.startingMoney; }
 int32_t FE_GetCurrentGameTypeCode() { return FE_GlobalData.gameTypeCode; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/HashString.h"
+#include "frontend/FE_Date.h"  // FE_DateToInt
 
 using Golfer_t = int32_t;
 struct TStreamData;
@@ -85,7 +86,6 @@ void FE_MakeMoviePath(const char* name, char* out, unsigned long size);
 unsigned char FE_movieCallback(VI_SVideoSequenceS* sequence, void* user);
 void FE_ImplementMidRoundSaveOpts();
 void FE_vExitUI();
-int FE_DateToInt(int a, int b, int c);
 void FE_CharBios_RegisterStreamClients();
 void FE_CharBios_UnRegisterStreamClients();
 void FE_CharBios_LoadBIOfromStream(TStreamData* chunk);

@@ -63,10 +63,6 @@ void FE_CrAPDB_InitModule() {}
 void FE_CrAPDB_CloseModule() {}
 void FE_CrAP_RegisterStreamClients() {}
 void FE_CrAPDB_UnRegisterStreamClients() {}
-void GM_CrAP_RegisterStreamClients() {}
-void GM_CrAP_UnRegisterStreamClients() {}
-void CrAP_InitOnce() {}
-void CrAP_CloseOnce() {}
 // INTERIM: the dynamic objects draw the balls from their own mirror of the player records
 // (DynObj_gInterimBalls, not drawn until filled); until they read the records themselves, the in-game
 // render fills it each frame from every playing player's ball.

@@ -129,16 +129,13 @@ void FE_CrAPDB_InitModule();
 void FE_CrAPDB_CloseModule();
 void FE_CrAP_RegisterStreamClients();
 void FE_CrAPDB_UnRegisterStreamClients();
-void GM_CrAP_RegisterStreamClients();
-void GM_CrAP_UnRegisterStreamClients();
-void CrAP_InitOnce();
-void CrAP_CloseOnce();
 
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEEraModeBall.h"
 #include "createplayer/FEManager.h"
 #include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "createplayer/FEObj.h"
 #include "createplayer/FERender.h"
 #include "createplayer/FEStream.h"
