@@ -16,6 +16,7 @@
 #include "core/Locale.h"
 #include "core/RepErr.h"
 #include "core/UStream.h"
+#include "createplayer/CrAPApply.h"
 #include "createplayer/FEAnimManager.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEManagerInterim.h"

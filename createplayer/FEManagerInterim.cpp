@@ -17,11 +17,6 @@ void FE_FreeCourseDisplayData() {
     gCourseDisplayStringDataStream = nullptr;
 }
 
-FECrAPLoader* FECrAPLoader::GetInstance() {
-    static FECrAPLoader loader;
-    return &loader;
-}
-
 uint32_t gInterimCharacterStyleWord[4] = {};
 void FE_SetCharacterStyleWord(int32_t player, uint32_t word) {
     if (player >= 0 && player < 4) gInterimCharacterStyleWord[player] = word;

@@ -1,5 +1,5 @@
 // INTERIM: the neighbours of the front-end manager that are not built yet: the loading screen's ball table
-// and bar record, the course display's streamed data, the part loader, and the character style word of the
+// and bar record, the course display's streamed data and the character style word of the
 // global game record. Each is the least body the manager needs; tests read what they keep.
 #pragma once
 
@@ -23,14 +23,6 @@ void LS_ClearLoadingBarActive();
 extern uint8_t* gCourseDisplayInfoStream;
 extern uint8_t* gCourseDisplayStringDataStream;
 void FE_FreeCourseDisplayData();
-
-// INTERIM: the create-a-player part loader is not built; its clean-up is recorded.
-class FECrAPLoader {
-public:
-    static FECrAPLoader* GetInstance();
-    void Cleanup() { ++cleanups; }
-    int32_t cleanups = 0;
-};
 
 // INTERIM: the global game record's per-player character style word is not built; the word each player is
 // given is kept here, and a roster record's style word is its style byte.

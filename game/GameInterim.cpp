@@ -59,10 +59,6 @@ void LS_CloseLoadingBall() {}
 void FE_BuildFantasyCharAssetTable(int32_t) {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}
-void FE_CrAPDB_InitModule() {}
-void FE_CrAPDB_CloseModule() {}
-void FE_CrAP_RegisterStreamClients() {}
-void FE_CrAPDB_UnRegisterStreamClients() {}
 // INTERIM: the dynamic objects draw the balls from their own mirror of the player records
 // (DynObj_gInterimBalls, not drawn until filled); until they read the records themselves, the in-game
 // render fills it each frame from every playing player's ball.

@@ -125,10 +125,6 @@ void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();
 uint8_t FE_LoadingScreenSuppressed();
-void FE_CrAPDB_InitModule();
-void FE_CrAPDB_CloseModule();
-void FE_CrAP_RegisterStreamClients();
-void FE_CrAPDB_UnRegisterStreamClients();
 
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"
