@@ -24,14 +24,6 @@ void* FE_LogoDesign_GetCustomClut() {
     return clut;
 }
 
-FE_CrAPDefaults_t* FE_CrAP_GetDefaultSettings() { return &gCharacterTexInterim.defaults; }
-void FE_CrAP_SetUIToggle(const char* control, int32_t value) {
-    gCharacterTexInterim.editorCalls.emplace_back(control ? control : "", float(value));
-}
-void FE_CrAP_SetUIToggleSlider(const char* control, float value) {
-    gCharacterTexInterim.editorCalls.emplace_back(control ? control : "", value);
-}
-
 float Preset_GetSkinColorTone(int32_t, int32_t) { return 0.5f; }
 const char* Preset_GetBlendsID(int32_t, int32_t) { return ""; }
 float Preset_GetBlendsVal(int32_t, int32_t) { return 0.0f; }

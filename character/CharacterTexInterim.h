@@ -1,6 +1,5 @@
-// INTERIM: the create-a-player data and character viewer (subsystem 18) are not built. The calls the
-// character textures and the face blender make into it get the least bodies here: no presets, no logo
-// artwork, no default tables; the editor's control calls are recorded for tests.
+// INTERIM: the golfer presets and the logo designer (subsystem 18) are not built. The calls the
+// character textures make into them get the least bodies here: no presets, no logo artwork.
 #pragma once
 
 #include <cstdint>
@@ -18,17 +17,8 @@ void* FE_GetUserLogoTex_GC(CrAPLogoBlock_t* logo);
 // INTERIM: the logo designer's palette is a 256-entry grey ramp (RGB5A3, big-endian).
 void* FE_LogoDesign_GetCustomClut();
 
-// The create-a-player default tables: an age table (count, 104-byte entries) and a build table (count,
-// 100-byte entries). INTERIM: there are none unless a test installs them.
-struct FE_CrAPDefaults_t {
-    int32_t ageCount;
-    uint8_t* age;
-    int32_t buildCount;
-    uint8_t* build;
-};
-FE_CrAPDefaults_t* FE_CrAP_GetDefaultSettings();
-void FE_CrAP_SetUIToggle(const char* control, int32_t value);
-void FE_CrAP_SetUIToggleSlider(const char* control, float value);
+// The vitals tables and the face detail toggles: createplayer/CrAPVitals.h.
+#include "createplayer/CrAPVitals.h"
 
 // INTERIM: no presets: a skin tone of 0.5 and no blend entries.
 float Preset_GetSkinColorTone(int32_t golfer, int32_t which);
@@ -43,8 +33,6 @@ const float* CrAP_GetCharDesign(int32_t golfer);
 
 // What the stand-ins hold, for tests.
 struct CharacterTexInterim_t {
-    FE_CrAPDefaults_t defaults{};
-    std::vector<std::pair<std::string, float>> editorCalls;  // control name and value, in order
     // A preset table installed by a test (kind, index, component, axis) and a design's global scale.
     float (*presetData)(int32_t kind, int32_t index, int32_t component, int32_t axis) = nullptr;
     float designScale = 0.0f;  // 0: no design

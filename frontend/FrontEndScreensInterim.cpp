@@ -62,4 +62,3 @@ void FE_HideSoundtrack() { Note("soundtrack hide"); }
 void FE_ImplementMidRoundSaveOpts() { Note("midroundsave apply"); }
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
 uint8_t gAltProshopEntry = 0;
-int32_t gInterimCreatedSkinTone = 0;
