@@ -9,23 +9,10 @@
 class UserInfo;
 class SeasonInfo;
 
-// INTERIM: the create-a-player asset database is not built: it is never loaded, and the equipped asset
-// of a category comes from gInterimEquippedAssets (-1 none).
-class FE_CrAPDB {
-public:
-    static bool IsCrAPDBLoaded();
-    static int32_t GetNumAssets();
-    static int32_t GetPartLevelFromAssetIndex(int32_t asset);
-    static int32_t GetAssetGender(int32_t asset);
-    static int32_t GetCurrentGender();
-    static void SetCurrentGender(int32_t gender);
-    static int32_t GetEquippedAsset(int32_t category);
-    // The sponsor whose logo an asset carries: 16 (no sponsor) for every asset.
-    static int16_t GetSponsorFromAssetID(int32_t asset);
-};
-extern int32_t gInterimEquippedAssets[54];
-// INTERIM: the item locks are not built: nothing is locked.
-bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
+// The create-a-player catalogue and the item lock test: createplayer/CrAPDB.h,
+// createplayer/CrAPDBNeighboursInterim.h.
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPDBNeighboursInterim.h"
 
 // The logo templates: createplayer/FETextureMgr.h. INTERIM: the logo designer's edge fix is not built.
 #include "createplayer/FETextureMgr.h"

@@ -157,7 +157,8 @@ void GameModeDriverVKATour::StartEvent() {
     }
     SetupGuestAndAIPlayers();
     for (int32_t slot = 0; slot < 54; ++slot)
-        m_wornSponsors[slot] = FE_CrAPDB::GetSponsorFromAssetID(FE_CrAPDB::GetEquippedAsset(slot));
+        m_wornSponsors[slot] = static_cast<int16_t>(
+            FE_CrAPDBMgr()->GetSponsorFromAssetID(static_cast<int>(FE_CrAPDBMgr()->GetEquippedAsset(static_cast<short>(slot)))));
     PrepareForTeeOff();
 }
 

@@ -346,30 +346,27 @@ void UserInfo::InitCrAPItemBitArrays() {
     }
     for (bes32& slot : crap->equipped) slot = -1;
     CopyName32(crap->name, "Default");
-    if (!FE_CrAPDB::IsCrAPDBLoaded()) return;
-    const int32_t gender = FE_CrAPDB::GetCurrentGender();
-    int32_t count = FE_CrAPDB::GetNumAssets();
-    if (count > CrAPInfo_t::kBitWords * 32) {
-        Diag_Printf("profile: %d assets exceed the %d item bits; the rest are skipped", count,
-                    CrAPInfo_t::kBitWords * 32);
-        count = CrAPInfo_t::kBitWords * 32;
-    }
+    FE_CrAPDB* db = FE_CrAPDBMgr();
+    if (!db || !db->IsCrAPDBLoaded()) return;
+    const signed char gender = db->GetCurrentGender();
+    // The catalogue keeps at most as many records as there are item bits.
+    const int32_t count = static_cast<int32_t>(FE_CrAP_GetNumEntriesInCrAPDB());
     for (int32_t e = 0; e < count; ++e) {
         const uint32_t mask = 1u << (e % 32);
         be32& owned = crap->ownedBits[e / 32];
-        if (FE_CrAPDB::GetPartLevelFromAssetIndex(e) == 0)
+        if (db->GetPartLevelFromAssetIndex(e) == 0)
             owned |= mask;
         else
             owned &= ~mask;
         crap->bits4[e / 32] &= ~mask;
         crap->bits5[e / 32] &= ~mask;
-        FE_CrAPDB::SetCurrentGender(FE_CrAPDB::GetAssetGender(e));
+        db->SetCurrentGender(static_cast<signed char>(db->GetAssetGender(e)));
         if (FE_CrAP_IsItemLocked(e, *this))
             crap->lockedBits[e / 32] |= mask;
         else
             crap->lockedBits[e / 32] &= ~mask;
     }
-    FE_CrAPDB::SetCurrentGender(gender);
+    db->SetCurrentGender(gender);
 }
 
 // ---- money ---------------------------------------------------------------------------------------------
@@ -606,7 +603,7 @@ void UserInfo::GetAssetTokenReport(int asset, int* counts) const {
 void UserInfo::UpdateAssetBasedModLevels() {
     std::memset(mGolferData.attrLevel, 0, sizeof mGolferData.attrLevel);
     for (int32_t category = 0; category < 54; ++category) {
-        const int32_t asset = FE_CrAPDB::GetEquippedAsset(category);
+        const long asset = FE_CrAPDBMgr() ? FE_CrAPDBMgr()->GetEquippedAsset(static_cast<short>(category)) : -1;
         if (asset < 0) continue;
         int counts[kNumTokenKinds];
         GetAssetTokenReport(asset, counts);

@@ -151,8 +151,8 @@ extern FE_CrAP_Filter_t gFE_CrAP_Filter;
 extern int32_t* gFE_FirstAssetID;                     // 30 entries
 extern int16_t* gFE_Group_CurrentAssetIndexTable;     // 2,150 entries, -1 unset
 extern char gFE_SpecialAllCategoryText[kFE_CrAP_NumCategories][32];
-extern int16_t FE_CrAP_subCats[kFE_CrAP_SubcatCacheSlots][kFE_CrAP_MaxSubcats];
-extern int16_t FE_CrAP_LastCategoryForSubcats[kFE_CrAP_SubcatCacheSlots];
+extern int32_t FE_CrAP_subCats[kFE_CrAP_SubcatCacheSlots][kFE_CrAP_MaxSubcats];
+extern int32_t FE_CrAP_LastCategoryForSubcats[kFE_CrAP_SubcatCacheSlots];
 extern int32_t FE_CrAP_nLastSubcats[kFE_CrAP_SubcatCacheSlots];
 extern int32_t FE_CrAP_LastUsedIndex;
 extern const int32_t sEraModeCategoryLookup[2][4][12];

@@ -2,14 +2,18 @@
 #include "createplayer/FECleanup.h"
 
 #include "character/Character.h"
+#include "createplayer/CrAPApply.h"
+#include "createplayer/CrAPDB.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEStream.h"
 
 void FE_CleanupFacemold() {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
-    // INTERIM: the part loader, the asset database's change flag and the geometry streamer are not
-    // built: there is no part loader state to reset, no flag to raise and no geometry file to close.
+    // INTERIM: the part loader and the geometry streamer are not built: the stand-in loader is reset and
+    // there is no geometry file to close.
+    FECrAPLoader::GetInstance()->Reset();
     displayFEGolfer = 1;
+    if (FE_CrAPDB::gFE_CrAPDB) FE_CrAPDB::gFE_CrAPDB->changeFlag = 1;
     currentGolfer = 0;
     FE_StreamInterrupt();
     if (!m) return;

@@ -25,6 +25,7 @@
 #include "game/GOentry.h"
 #include "anim/DynChain.h"
 #include "game/GameInterim.h"
+#include "createplayer/CrAPDB.h"
 #include "career/VkaTourSim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
@@ -287,7 +288,7 @@ void GO_vInitFE() {
     GO_STEP(AX_bCreateAuxFrameBuffer(512, 528, 4, DC_PIXELFORMAT_RGBA8));
     GO_STEP(MS_vInitModule());
     GO_STEP(UI_vInitModule());
-    GO_STEP(FE_CrAPDB_InitModule());
+    GO_STEP(FE_CrAPDBMgr()->InitModule());
     GO_STEP(MakeCharDynTex(kCharDynTexFrontEnd));
     GO_STEP(CreateRenderObjects());
     GO_STEP(CameraTuning_Init());
@@ -338,7 +339,7 @@ void GO_vCloseFE() {
     GO_STEP(TI_sStopCounter(kTimerFrontEnd));
     GO_STEP(SitDev_SetFaceMoldEquipmentCondition());
     GO_STEP(SitDev_SetFaceMoldClothesCondition());
-    GO_STEP(FE_CrAPDB_CloseModule());
+    GO_STEP(FE_CrAPDBMgr()->CloseModule());
     GO_STEP(DeleteCharDynTex());
     GO_STEP(UI_vCloseModule());
     GO_STEP(FEtm_CloseFETextureMgr());
@@ -362,7 +363,7 @@ void GO_vInitIG() {
     GO_STEP(MakeCharDynTex(kCharDynTexInGame));
     GO_STEP(shadowInitModule(0));
     GO_STEP(UI_vInitModule());
-    GO_STEP(FE_CrAPDB_InitModule());
+    GO_STEP(FE_CrAPDBMgr()->InitModule());
     GO_STEP(GLOBALS_SetCharacterStyle());
     GO_STEP(Character_InitIG());
     GO_STEP(Physics_InitModule());
@@ -425,7 +426,7 @@ void GO_vInitIG() {
 }
 
 void GO_vCloseIG() {
-    GO_STEP(FE_CrAPDB_CloseModule());
+    GO_STEP(FE_CrAPDBMgr()->CloseModule());
     GO_STEP(UI_vCloseModule());
     GO_STEP(ReleaseRenderCtx());
     GO_STEP(ReleaseViewportFrameBufferCamera());

@@ -72,12 +72,8 @@ void FE_BuildFantasyCharAssetTable(int32_t) {}
 void FE_movieFade() {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}
-void FE_CrAPDB_InitModule() {}
-void FE_CrAPDB_CloseModule() {}
 void FE_CharBios_RegisterStreamClients() {}
 void FE_CharBios_UnRegisterStreamClients() {}
-void FE_CrAP_RegisterStreamClients() {}
-void FE_CrAPDB_UnRegisterStreamClients() {}
 void GM_CrAP_RegisterStreamClients() {}
 void GM_CrAP_UnRegisterStreamClients() {}
 void CrAP_InitOnce() {}

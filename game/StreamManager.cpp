@@ -12,6 +12,7 @@
 #include "course/TerTexComp.h"
 #include "character/CharSlider.h"
 #include "game/GameInterim.h"
+#include "createplayer/CrAPDB.h"
 #include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"
 #include "career/VkaTourData.h"
@@ -116,7 +117,7 @@ void StreamManagerIngame::RegisterStreamClients() {
 }
 
 void StreamManagerIngame::UnregisterStreamClients() {
-    GO_STEP(FE_CrAPDB_UnRegisterStreamClients());
+    GO_STEP(FE_CrAPDBMgr()->UnRegisterStreamClients());
     GO_STEP(UnregisterChunk("CS_D"));
     GO_STEP(UnregisterChunk("CS_S"));
     GO_STEP(TG_vUnregisterStreamClients());
@@ -189,7 +190,7 @@ void StreamManagerFrontend::UnregisterStreamClients() {
     GO_STEP(FEtm_vUnregisterStreamClients());
     GO_STEP(FEObj_UnRegisterStreamClients());
     GO_STEP(FE_CharBios_UnRegisterStreamClients());
-    GO_STEP(FE_CrAPDB_UnRegisterStreamClients());
+    GO_STEP(FE_CrAPDBMgr()->UnRegisterStreamClients());
     GO_STEP(MC_UnRegisterStreamClients());
 }
 

@@ -9,9 +9,6 @@
 #include "game/GamePlayerManager.h"
 #include "modes/StrokeRules.h"
 
-bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player) {
-    return player >= 0 && player < 4 && gg.golfer[player] >= 61 && gg.golfer[player] <= 64;
-}
 
 // ---- match-like modes ------------------------------------------------------------------------------------
 

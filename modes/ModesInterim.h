@@ -1,5 +1,5 @@
-// Stand-ins for the calls the game modes make into subsystems that are not built yet: the
-// created-golfer test and the match-like modes' HUD, camera, effects and round-analysis calls.
+// Stand-ins for the calls the game modes make into subsystems that are not built yet: the match-like
+// modes' HUD, camera, effects and round-analysis calls.
 //
 // The confidence record is the game core's stand-in
 // (game/GameCoreInterim.h): the modes use it, and tests read the record.
@@ -14,9 +14,8 @@
 #include "frontend/FE_Options.h"
 #include "frontend/GameExits.h"
 
-// ---- created golfers --------------------------------------------------------------------------------------
-// INTERIM: the create-a-player data is not built; a created golfer is roster golfer 61-64.
-bool GM_bIsIndexOfCrapGolfer(PlayerNumber_t player);
+// The created-golfer test: createplayer/CrAPDB.h.
+#include "createplayer/CrAPDB.h"
 
 // ---- the star-challenge event record ------------------------------------------------------------------
 #include "career/MetaGameKorvoChallenge.h"

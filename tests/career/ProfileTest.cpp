@@ -65,7 +65,6 @@ protected:
         gInterimStartingMoney = 0;
         for (auto& sp : GameModeDriverVKATour::m_VkaData.sponsors) sp = VkaSponsorship_t{};
         gInterimGameTypeCode = 0;
-        for (int32_t& a : gInterimEquippedAssets) a = -1;
         mgr->SetAllUserInfoDefaults();
         mgr->GetTempUserInfoSlot(0)->ResetUserInfo(0, 1);
         std::memset(static_cast<void*>(mgr->GetMidRoundSave()), 0, sizeof(MIDROUND_SAVE_t));
@@ -605,8 +604,10 @@ TEST_F(ProfileTest, RecordAccessorsAnswerNullOutsideTheirCounts) {
 
 TEST_F(ProfileTest, TokensRaiseModifierLevelsUpToFour) {
     UserInfo* p = Slot(0);
-    gInterimEquippedAssets[4] = 100;
-    gInterimEquippedAssets[9] = 200;
+    // The equipped assets are the current profile's (slot 0).
+    ASSERT_EQ(GetCurrentUserInfo(), p);
+    p->GetCrAPInfo()->equipped[4] = 100;
+    p->GetCrAPInfo()->equipped[9] = 200;
     for (int i = 0; i < 2; ++i) p->AddNewToken(3, 100);
     for (int i = 0; i < 3; ++i) p->AddNewToken(3, 200);
     p->AddNewToken(12, 100);  // kinds 12-15 raise nothing
