@@ -9,7 +9,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "character/FaceBlend.h"
 #include "character/Skin.h"
 #include "character/SkinPart.h"

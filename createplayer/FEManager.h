@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/HashString.h"
+#include "createplayer/CrAPSale.h"
 #include "frontend/FE_Date.h"  // FE_DateToInt
 
 using Golfer_t = int32_t;
@@ -51,9 +52,7 @@ struct FE_Manager_t {
     int8_t secondByte;          // -1 after initialisation
     uint8_t setupFlag;          // the new-golfer set-up runs only while set
     uint8_t pad03;
-    // INTERIM: the catalogue's sale state record (seed, categories, subcategories, entries; 136 bytes) is
-    // declared by the item-locks code, not merged here yet; its bytes are reserved in place.
-    uint8_t saleState[136];
+    FE_CrAP_SaleInfo_t sale;    // the pro shop's daily sale
     HashString squareLogoName;  // "__LogoSquare"
     HashString wideLogoName;    // "__LogoRect"
     uint8_t mode5Setup;         // a round of game mode 5 was put back or set up
@@ -64,7 +63,7 @@ struct FE_Manager_t {
     uint8_t reserved[74];
 };
 static_assert(sizeof(FE_Manager_t) == 256);
-static_assert(offsetof(FE_Manager_t, saleState) == 4);
+static_assert(offsetof(FE_Manager_t, sale) == 4);
 extern FE_Manager_t* FE_manager;
 
 // The owned copies of the front-end stream's "BIO " and "BIOs" chunks (null when not loaded).

@@ -61,4 +61,3 @@ void FE_HideSoundtrack() { Note("soundtrack hide"); }
 
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
 uint8_t gAltProshopEntry = 0;
-int32_t gInterimCreatedSkinTone = 0;

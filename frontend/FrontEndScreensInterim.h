@@ -48,7 +48,6 @@ void FE_HideSoundtrack();
 
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();
-// INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) and the created golfer's
-// skin-tone index belong to the face editor, which is not built.
+// INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) belongs to the face editor,
+// which is not built.
 extern uint8_t gAltProshopEntry;
-extern int32_t gInterimCreatedSkinTone;

@@ -5,7 +5,10 @@
 
 #include "anim/Skeleton.h"
 #include "character/CharSlider.h"
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "createplayer/Preset.h"
 #include "tools/writers/CrAPPresetWriter.h"
 #include "tests/character/CharacterFixture.h"

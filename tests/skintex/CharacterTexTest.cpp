@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "character/CharacterTex.h"
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "character/SkinPart.h"
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
@@ -94,7 +97,6 @@ protected:
         CharacterTex_Init(1 << 14);
         static GamePlayerManager* own = GamePlayerMgr() ? nullptr : new GamePlayerManager();
         (void)own;
-        gCharacterTexInterim = CharacterTexInterim_t{};
         FE_CharRenderMgr_Create();
         WriteDataFile("data/Char/CharStrm/CharTex/01alltex.fxg", textures.file);
     }
@@ -106,7 +108,6 @@ protected:
         gCharDynTex = nullptr;
         gg.mode = savedMode;
         gg.numberOfPlayers = savedPlayers;
-        gCharacterTexInterim = CharacterTexInterim_t{};
         FE_CharRenderMgr_Delete();
         TexCompTest::TearDown();
     }
