@@ -27,7 +27,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
-include "course/CourseInterim.h"
+#include "course/CourseInterim.h"
 #include "createplayer/Preset.h"
 #include "course/TerrainGameData.h"
 #include "createplayer/CrAPInfo.h"

@@ -527,7 +527,9 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
     if (!ch) return;
     const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : 0;
     CrAPInfo_t* crap = ch->crapInfo;
-    // INTERIM: the roster golfers' presets (body shape, skin tone, preset geometry) are not built.
+    // A roster golfer is dressed from its preset.
+    // INTERIM: the player manager's detail level is not kept yet; the preset's weather 0 is asked for.
+    if (golfer >= 0 && golfer < 61) Preset_SetupGolferPreset(ch, player, golfer, 0, 0, crap);
     const bool glove = crap && (crap->equipped[kGloveSlotRight] != -1 || crap->equipped[kGloveSlotLeft] != -1);
     ch->flags = glove ? ch->flags | kCharacterGlove : ch->flags & ~kCharacterGlove;
     CharacterPart_InitFromCrapData(ch, crap);

@@ -330,7 +330,7 @@ const char* Preset_GetBlendsID(int golfer, int i) {
                                             "mrhNkFreck", "frhNkFreck"};
     static constexpr const char* kTo[] = {"mrh", "mrh", "mrh", "mrh", "mrh", "mrhFcFreck", "mrhFcFreck",
                                           "mrhFcFreck", "mrhFcFreck"};
-    for (size_t k = 0; k < std::size(kFrom); ++k) RewriteFirst(name, n, kFrom[k], kTo[k]);
+    for (size_t k = 0; k < sizeof kFrom / sizeof kFrom[0]; ++k) RewriteFirst(name, n, kFrom[k], kTo[k]);
     std::memcpy(out, name, n);
     out[n] = '\0';
     return out;
