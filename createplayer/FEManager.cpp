@@ -17,6 +17,10 @@
 #include "core/RepErr.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPInfo.h"
+#include "createplayer/Preset.h"
+#include "frontend/FE_Options.h"
 #include "createplayer/FEAnimManager.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEManagerInterim.h"
@@ -419,3 +423,24 @@ void FE_vExitUI() {
 
 uint32_t FE_GetStartingMoney() { return FE_GlobalData.startingMoney; }
 int32_t FE_GetCurrentGameTypeCode() { return FE_GlobalData.gameTypeCode; }
+
+// ---- the created-golfer view -----------------------------------------------------------------------------
+void FE_ToggleCrapPlayer() {
+    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    if (m) {
+        const bool changed = m->viewerMode != 3;
+        m->viewerMode = 3;
+        // A change of mode starts the viewer's stream afresh.
+        if (changed) FE_StopViewerStream();
+    }
+    UserManager* users = USERMgr();
+    UserInfo* u = users ? users->GetCurrentUserInfo() : nullptr;
+    const CrAPInfo_t* crap = u ? u->GetCrAPInfo() : nullptr;
+    const int32_t gender = crap ? crap->gender : 0;
+    GM_vCharStream(gender == 0 ? 23 : 24, -1, -1);
+    GLOBALS_setPlayers(kFirstCreatedGolfer, 0);
+    // The catalogue's cached subcategories belong to the gender last shown.
+    if (FE_CrAPDB* db = FE_CrAPDBMgr(); db && db->GetCurrentGender() != gender)
+        db->SetCurrentGender(static_cast<signed char>(gender));
+    FE_CrAP_SetCrAPDrawState(-1, -1);
+}
