@@ -10,9 +10,9 @@ class UserInfo;
 class SeasonInfo;
 
 // The create-a-player catalogue and the item lock test: createplayer/CrAPDB.h,
-// createplayer/CrAPDBNeighboursInterim.h.
+// createplayer/CrAPLocks.h.
 #include "createplayer/CrAPDB.h"
-#include "createplayer/CrAPDBNeighboursInterim.h"
+#include "createplayer/CrAPLocks.h"
 
 // The logo templates: createplayer/FETextureMgr.h; the logo designer's edge fix: createplayer/LogoDesign.h.
 #include "createplayer/FETextureMgr.h"

@@ -81,6 +81,7 @@ TEST_F(CrAPLocksTest, TheGeneralCodeWritesTheProfileBeforeReading) {
     const long m30 = Rule(30, 86), m31 = Rule(31, 7);
     Load(assets);
     profile->GetSeasonInfo()->SetSeason(1);
+    for (unsigned long i = 0; i < 25; ++i) *profile->GetSponsorshipInfo(i) = SponsorshipInfo_t{0, 0, 0};
     profile->GetSponsorshipInfo(0)->sponsor = 4;
     PasswordManager::mPasswordBitArray |= 1u << PASSWORD_TYPE_0;
 

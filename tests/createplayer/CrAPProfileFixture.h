@@ -80,6 +80,8 @@ protected:
     void Load(const std::vector<crapw::Asset>& assets) {
         crapw::Source source;
         source.assets = assets;
+        // Every item its own group (the writer's records default to group 0).
+        for (size_t i = 0; i < source.assets.size(); ++i) source.assets[i].groupId = int32_t(i);
         const crapw::Chunks chunks = crapw::Build(source, 0);
         FE_CrAPDB::LoadSymbolsfromStream(CrAPTestChunk(FourCC("CR_S"), chunks.symbols));
         FE_CrAPDB::LoadDBfromStream(CrAPTestChunk(FourCC("CR_A"), chunks.records));

@@ -23,6 +23,7 @@
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/CurveWriter.h"
+#include "tools/writers/CrAPVitalsWriter.h"
 #include "tools/writers/CutSceneWriter.h"
 #include "tools/writers/FEViewerWriter.h"
 #include "tools/writers/DiscLayoutWriter.h"
@@ -399,6 +400,17 @@ Seeds RecordBookSeeds() {
     records::BuildBook("course 0 0 70 Ann\nzone 1 2 300 Ann\n", records::SampleBase(), &mine);
     records::BuildBook("course 3 1 280 Bob\ncourse 0 0 68 Bob\nzone 1 2 320 Bob\n", records::SampleBase(), &theirs);
     return {{"merge", Cat({mine.book, theirs.book})}, {"short", Bytes(mine.book.begin(), mine.book.begin() + 900)}};
+}
+
+// The created golfer's vitals: the sample disc's tables, and the same cut inside a record of each.
+Seeds CrAPVitalsSeeds() {
+    crapvw::Source src;
+    std::string error;
+    crapvw::ReadSource(std::string(KORVO_SOURCE_DIR) + "/data/crap/vitals.txt", &src, &error);
+    const Bytes v = crapvw::SettingsChunk(src), b = crapvw::BuildChunk(src);
+    return {{"sample", Cat({Le32(uint32_t(v.size())), v, b})},
+            {"cut_records", Cat({Le32(uint32_t(v.size() - 50)), Bytes(v.begin(), v.end() - 50),
+                                 Bytes(b.begin(), b.end() - 30)})}};
 }
 
 Seeds GameListSeeds() {
@@ -1025,6 +1037,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "game_list") return GameListSeeds();
     if (target == "disc_layout") return DiscLayoutSeeds();
     if (target == "record_book") return RecordBookSeeds();
+    if (target == "crap_vitals") return CrAPVitalsSeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
     if (target == "cam_data") return CamDataSeeds();

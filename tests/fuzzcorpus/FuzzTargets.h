@@ -17,6 +17,7 @@
 #include "tests/fuzz/CurveHarness.h"
 #include "tests/fuzz/CutSceneHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
+#include "tests/fuzz/CrAPVitalsHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
 #include "tests/fuzz/DiscLayoutHarness.h"
@@ -86,6 +87,7 @@ inline constexpr Target kTargets[] = {
     {"localised_format", &fuzz_localised_format::Run},
     {"fe_bank", &fuzz_fe::Bank}, {"fe_lite", &fuzz_fe::Lite}, {"fe_txf2", &fuzz_fe::Txf2}, {"fe_tunz", &fuzz_fe::Tunz},
     {"disc_layout", &fuzz_disc_layout::Run}, {"record_book", &fuzz_record_book::Run},
+    {"crap_vitals", &fuzz_crap_vitals::Run},
 };
 
 }  // namespace fuzz_targets
