@@ -16,6 +16,7 @@
 #include "core/UStream.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPSale.h"
+#include "createplayer/FEManager.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "tests/core/CoreSetup.h"
@@ -68,6 +69,8 @@ void SetUp() {
         FE_CrAPDB::LoadSymbolsfromStream(Chunk(FourCC("CR_S"), chunks.symbols));
         FE_CrAPDB::LoadDBfromStream(Chunk(FourCC("CR_A"), chunks.records));
         profile->InitCrAPItemBitArrays();
+        // The sale lives in the front-end manager's block.
+        FE_InitManager();
         return true;
     }();
     (void)done;
@@ -80,7 +83,7 @@ void BM_SixSales(benchmark::State& state) {
         for (int gender = 0; gender < 2; ++gender)
             for (int kind = -2; kind >= -4; --kind) FE_CrAP_UpdateSaleInfoForDate(kind, gender, 2026, 12, 15);
         filled = 0;
-        const FE_CrAP_SaleInfo_t& sale = FE_ManagerBlockInterim()->sale;
+        const FE_CrAP_SaleInfo_t& sale = FE_manager->sale;
         for (int g = 0; g < 2; ++g)
             for (int k = 0; k < 3; ++k)
                 for (int j = 0; j < 5; ++j) filled += sale.subIndex[g][k][j] != -1;

@@ -66,7 +66,7 @@ constexpr int32_t kFirstCreatedGolfer = 61;
 constexpr const char* kLegendCodes[5] = {"KP", "SB", "GH", "TM", "BJ"};
 
 GameModeDriver* Driver() {
-    GameModeDriverManager* m = GameModeDriverManager::GetSingletonPtr();
+    GameModeDriverManager* m = GMDriverMgr();
     return m ? m->GetGameModeDriver() : nullptr;
 }
 
@@ -348,7 +348,7 @@ void FE_ImplementMidRoundSaveOpts() {
     data->SetCurrentCourse(save->course);
 
     const int32_t type = save->driverType;
-    if (GameModeDriverManager* dm = GameModeDriverManager::GetSingletonPtr()) {
+    if (GameModeDriverManager* dm = GMDriverMgr()) {
         dm->CreateGameModeDriver(static_cast<GM_DriverType_t>(type));
         if (GameModeDriver* d = dm->GetGameModeDriver()) {
             if (type == 0 || type == 2) {

@@ -171,7 +171,7 @@ void Preset_SetupGolferPreset(TCharacter* character, int player, int golfer, int
     }
     if (ew) {
         int32_t style = player >= 0 && player < 4 ? gg.characterStyle[player].styleByte : 0;
-        GameModeDriverManager* dm = GameModeDriverManager::GetSingletonPtr();
+        GameModeDriverManager* dm = GMDriverMgr();
         if (dm && dm->GetGameModeDriverType() == kStarChallengeDriver)
             if (UserInfo* u = player >= 0 && player < 4 ? GetUserInfo(static_cast<unsigned char>(player)) : nullptr)
                 style = u->GetWhichGolferStyle();
