@@ -36,7 +36,9 @@ protected:
 TEST_F(PresetTest, NeverStreamedBlendsAndBonesReadUnsetInsideAndOutsideTheTable) {
     // Before any table exists, then with the table but nothing streamed for the entry.
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) ASSERT_TRUE(Feed(kPresetBlendL, crappw::BlendChunk({{3, {{5, 0.25f}}}})));
+        if (pass == 1) {
+            ASSERT_TRUE(Feed(kPresetBlendL, crappw::BlendChunk({{3, {{5, 0.25f}}}})));
+        }
         EXPECT_EQ(CrAP_GetPresetData(3, kPresetBlendL, 6, 0, 0), -1.0f);
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_EQ(CrAP_GetPresetData(3, kPresetBoneF, 10, 0, axis), 0.0f);
@@ -153,7 +155,7 @@ TEST_F(PresetTest, EraWeatherChoiceTakesTheLastMatchOfTheGolfersRun) {
         return r;
     };
     ASSERT_TRUE(Feed(kPresetEraWeather, crappw::EraWeatherChunk({rec(5, 0, 0, 100), rec(3, 0, 0, 1), rec(3, 1, 2, 2),
-                                                                 rec(3, 1, 2, 3), rec(3, 2, 2, 4), rec(3, 1, 2, 5)})));
+                                                                 rec(3, 1, 2, 3), rec(7, 1, 2, 4), rec(3, 1, 2, 5)})));
     EXPECT_EQ(Preset_GetEraWeatherIndexForGolfer(3, 1, 2), 3);  // ties: the later; the record after the run is not
     EXPECT_EQ(Preset_GetEraWeatherIndexForGolfer(3, 7, 7), 1);  // no match: the golfer's first
     EXPECT_EQ(Preset_GetEraWeatherIndexForGolfer(9, 0, 0), 0);  // no record

@@ -10,12 +10,14 @@
 #include "career/MidRoundSave.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
+#include "career/VkaTourFlat.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "createplayer/FEManager.h"
 #include "createplayer/FEManagerInterim.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/SwapDisc.h"
+#include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GolferStats.h"
 #include "game/IGameData.h"
@@ -131,7 +133,7 @@ MIDROUND_SAVE_t& StoredRound(int players) {
     s.gameModeId = 3;
     s.hole = 4;
     s.numPlayers = uint8_t(players);
-    s.driverType = GM_DRIVER_TOUR;
+    s.driverType = GM_DRIVER_QUICKPLAY;
     s.eventIndex = 7;
     s.eventDate = 1234;
     s.course = 2;
@@ -164,7 +166,7 @@ TEST_F(FEManagerTest, AResumedRoundOfOnePlayerAndOfFour) {
             EXPECT_EQ(gg.controller[p], cpu ? 9 : p) << p;
             EXPECT_EQ(gg.golfer[p], cpu ? 10 + p : 0) << p;
         }
-        EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), GM_DRIVER_TOUR);
+        EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), GM_DRIVER_QUICKPLAY);
         IGameData* d = GameMgr()->GetGameData();
         EXPECT_EQ(d->holeSelected[0], 1);
         EXPECT_EQ(d->holeSelected[1], 0);
