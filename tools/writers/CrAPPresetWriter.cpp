@@ -131,11 +131,12 @@ Presets SamplePresets(int32_t golfer) {
     body.golfer = golfer;
     body.tone = 0.25f + 0.01f * float(golfer % 50);
     body.colour = 0.75f - 0.01f * float(golfer % 50);
-    // Worn items of the sample catalogue: its first records, chosen by the golfer's number.
-    for (int i = 0; i < 3; ++i) body.worn[size_t(i)] = (golfer + i) % 8;
+    // Worn items of the sample catalogue: a headwear (records 0-3), a top (4-7) and a bottom (8-11),
+    // chosen by the golfer's number.
+    for (int i = 0; i < 3; ++i) body.worn[size_t(i)] = 4 * i + golfer % 4;
     body.blends = {{"mrhBrowHeight", 0.1f * float(golfer % 10)}, {"frhNoseWidth", 0.5f}, {"mrhHdFreck", 0.2f}};
     p.bodyF.push_back(body);
-    p.designF.push_back({golfer, 1.0f, uint32_t(golfer % 7 == 3), 0});
+    p.designF.push_back({golfer, 1.0f, 0, 0});
     EraWeather ew;
     ew.golfer = golfer;
         p.eraWeather.push_back(ew);
@@ -146,6 +147,19 @@ Presets SamplePresets(int32_t golfer) {
     hips.component[2][1] = 1.0f + 0.002f * float(golfer % 10);
     p.bonesF.push_back({golfer, {hips}});
     return p;
+}
+
+std::vector<gcb::ClientChunk> RosterPresetChunks() {
+    Presets all;
+    for (int32_t g = 0; g <= 60; ++g) {
+        Presets p = SamplePresets(g);
+        all.bodyF.insert(all.bodyF.end(), p.bodyF.begin(), p.bodyF.end());
+        all.designF.insert(all.designF.end(), p.designF.begin(), p.designF.end());
+        all.eraWeather.insert(all.eraWeather.end(), p.eraWeather.begin(), p.eraWeather.end());
+        all.blendsF.insert(all.blendsF.end(), p.blendsF.begin(), p.blendsF.end());
+        all.bonesF.insert(all.bonesF.end(), p.bonesF.begin(), p.bonesF.end());
+    }
+    return StreamChunks(all);
 }
 
 }  // namespace crappw

@@ -75,5 +75,7 @@ std::vector<gcb::ClientChunk> StreamChunks(const Presets& presets);
 
 // The sample presets of a roster golfer 0-60, made from its number.
 Presets SamplePresets(int32_t golfer);
+// The sample disc's presets of roster golfers 0-60, as the in-game files carry them.
+std::vector<gcb::ClientChunk> RosterPresetChunks();
 
 }  // namespace crappw
