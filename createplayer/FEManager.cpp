@@ -275,7 +275,7 @@ void FE_movieFade() {
     switch (e.kind) {
         case kFEMovieIntro:
             if (UserManager* users = USERMgr())
-                if (UserInfo* u = users->GetCurrentUserInfo()) u->SetUserFlag(static_cast<UserFlag>(6), 1);
+                if (UserInfo* u = users->GetCurrentUserInfo()) u->SetUserFlag(USERFLAG_MOVIE_FADE, 1);
             IntroPath(path, sizeof path);
             VI_vFadeToBlackAndStreamFullScreenVideoSequence(path, nullptr, nullptr, 0, 1, 0);
             break;
@@ -420,6 +420,8 @@ void FE_vExitUI() {
     GM_QuitGameFlag() = 0;
     Gaud_ExitFE();
 }
+
+uint8_t FE_LoadingScreenSuppressed() { return FE_GlobalData.feFlags[0]; }
 
 uint32_t FE_GetStartingMoney() { return FE_GlobalData.startingMoney; }
 int32_t FE_GetCurrentGameTypeCode() { return FE_GlobalData.gameTypeCode; }

@@ -30,7 +30,8 @@ static_assert(sizeof(FE_MovieQueueEntry) == 264);
 struct FE_GlobalData_t {
     uint8_t cpuPlayer[4];      // 1: the player is computer-controlled
     int8_t controller[4];      // 9: no controller (computer)
-    uint8_t feFlags[3];        // 1, 1, 0 at start-up; the first is the front-end music choice
+    uint8_t feFlags[3];        // 1, 1, 0 at start-up; the first is the front-end music choice and the
+                               // loading-screen switch
     int32_t returnTarget = -1; // the screen the front end shows when entered again; -1 the first entry
     int32_t feWords[2];        // 1 and 0 at start-up
     int32_t movieRead;         // next queue entry to play
@@ -95,6 +96,9 @@ void FE_ToggleCrapPlayer();
 
 // A block of the golf allocator (memory class 1, 32-byte aligned); null when there is no room.
 void* FE_AllocGolf(uint32_t size);
+
+// The first front-end flag: set, it suppresses the loading screens of the front end's blocking loads.
+uint8_t FE_LoadingScreenSuppressed();
 
 // The profiles' reads of the record.
 uint32_t FE_GetStartingMoney();

@@ -22,7 +22,6 @@ GameInterimState gGameInterim;
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
 bool UI_ErrorPopupShowing() { return false; }
 int32_t FE_GetMusicChoice() { return 0; }
-uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
 
 
 // ---- nothing done --------------------------------------------------------------------------------------

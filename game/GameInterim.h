@@ -47,7 +47,6 @@ class UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
-    uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
 };
 extern GameInterimState gGameInterim;
 
@@ -124,7 +123,6 @@ void FE_BuildFantasyCharAssetTable(int32_t build);
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();
-uint8_t FE_LoadingScreenSuppressed();
 
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"

@@ -12,6 +12,7 @@
 #include "character/SkinPart.h"
 #include "core/GLOBALS.h"
 #include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEManager.h"
 #include "createplayer/Preset.h"
 #include "game/GameState.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
@@ -197,6 +198,21 @@ TEST_F(PresetDressTest, DrawStateCameraByCategoryAndEraCategories) {
     m->idleCameraState = 9;
     FE_CrAP_SetCrAPDrawState(26, 0);
     EXPECT_EQ(m->idleCameraState, expected);
+    FE_CharRenderMgr_Delete();
+}
+
+TEST_F(PresetDressTest, TheCreatedGolferViewShowsTheProfilesGolferOfItsGender) {
+    FE_sCharRenderMgr* m = FE_CharRenderMgr_Create();
+    ASSERT_NE(m, nullptr);
+    gg.mode = GS_FE_RUN;
+    info->gender = 1;
+    FE_CrAPDBMgr()->SetCurrentGender(0);
+    FE_ToggleCrapPlayer();
+    EXPECT_EQ(m->viewerMode, 3);
+    EXPECT_EQ(gg.golfer[0], 61);
+    EXPECT_EQ(FE_CrAPDBMgr()->GetCurrentGender(), 1);
+    EXPECT_EQ(m->requestSlot->requestedModel, 24);
+    EXPECT_EQ(FE_CrAPDB::gFE_CrAPDB->changeFlag, 1);
     FE_CharRenderMgr_Delete();
 }
 
