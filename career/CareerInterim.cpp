@@ -20,7 +20,6 @@
 
 
 
-void FE_LogoDesign_FixEdgeInTempData(int32_t, uint8_t*) {}
 
 std::vector<InterimCalendarLine> gInterimCalendarLines;
 void UICalendar::SetEventInfoPopupText(int32_t line, const char* label, const char* value) {
@@ -28,14 +27,6 @@ void UICalendar::SetEventInfoPopupText(int32_t line, const char* label, const ch
 }
 
 
-uint32_t gInterimStartingMoney = 0;
-int32_t gInterimGameTypeCode = 0;
-uint32_t FE_GetStartingMoney() {
-    return gInterimStartingMoney;
-}
-int32_t FE_GetCurrentGameTypeCode() {
-    return gInterimGameTypeCode;
-}
 
 
 

@@ -10,14 +10,14 @@ class UserInfo;
 class SeasonInfo;
 
 // The create-a-player catalogue and the item lock test: createplayer/CrAPDB.h,
-// createplayer/CrAPDBNeighboursInterim.h.
+// createplayer/CrAPLocks.h.
 #include "createplayer/CrAPDB.h"
-#include "createplayer/CrAPDBNeighboursInterim.h"
+#include "createplayer/CrAPLocks.h"
 
-// The logo templates: createplayer/FETextureMgr.h. INTERIM: the logo designer's edge fix is not built.
+// The logo templates: createplayer/FETextureMgr.h; the logo designer's edge fix: createplayer/LogoDesign.h.
 #include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
 #include "hud/GUI.h"
-void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
 
 // INTERIM: the calendar screen is not built; the lines of its event-information popup are recorded.
 class UICalendar {
@@ -31,11 +31,8 @@ struct InterimCalendarLine {
 extern std::vector<InterimCalendarLine> gInterimCalendarLines;
 
 
-// INTERIM: the front end's starting-money amount (0) and current game-type code are not built.
-uint32_t FE_GetStartingMoney();
-int32_t FE_GetCurrentGameTypeCode();
-extern uint32_t gInterimStartingMoney;
-extern int32_t gInterimGameTypeCode;
+// The front end's starting money and current game-type code: createplayer/FEManager.h.
+#include "createplayer/FEManager.h"
 
 // The auto-save record: savegame/AutoSaveInfo.h.
 #include "savegame/AutoSaveInfo.h"

@@ -9,7 +9,10 @@
 #include "anim/SKABlender.h"
 #include "anim/Skeleton.h"
 #include "character/Character.h"
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "character/Skin.h"
 #include "core/Quat.h"
 #include "core/ByteSwap.h"
@@ -435,12 +438,12 @@ void CharSlider_SetBoneModifiersFromPresets(int32_t preset, TSkeleton* s, TSkin*
     if (!s) return;
     constexpr float kInches = 0.02777777f;  // yards per inch, as the presets store it
     constexpr float kTurn = 0.017453292f * kInches;
-    const float* design = CrAP_GetCharDesign(preset);
-    const float global = design ? design[0] : 1.0f;
+    const PresetCharDesign* design = CrAP_GetCharDesign(preset);
+    const float global = design ? LoadBig<float>(reinterpret_cast<const uint8_t*>(design)) : 1.0f;
     for (int32_t id = 0; id < kNumReferencedBones; ++id) {
         const int32_t b = SKEL_BoneIndex(s, id);
         if (b < 0 || b >= s->numBones || b >= kModifierBones) continue;
-        auto d = [&](int32_t kind, int32_t axis) { return CrAP_GetPresetData(preset, 2, id, kind, axis); };
+        auto d = [&](int32_t kind, int32_t axis) { return CrAP_GetPresetData(preset, kPresetBoneF, id, kind, axis); };
         for (int32_t k = 0; k < 3; ++k) s->boneScale[b][k] *= d(2, k);
         // The turn's quaternion is used as built, not normalised.
         const float turn[4] = {kTurn * d(1, 0), kTurn * d(1, 1), kTurn * d(1, 2), 1.0f};

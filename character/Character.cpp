@@ -28,6 +28,7 @@
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
 #include "course/CourseInterim.h"
+#include "createplayer/Preset.h"
 #include "course/TerrainGameData.h"
 #include "createplayer/CrAPInfo.h"
 #include "game/GamePlayerManager.h"
@@ -410,7 +411,7 @@ void Character_CloseFE() {
     delete FaceBlend::sFaceBlender;
     FaceBlend::sFaceBlender = nullptr;
     HW_GC_FreeRenderBuffer();
-    // INTERIM: the roster presets (subsystem 18) are not built; there are none to free.
+    Preset_PresetFree();
 }
 
 void Character_CloseModuleFE() {

@@ -14,7 +14,10 @@
 #include "character/Character.h"
 #include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "character/CharacterLight.h"
 #include "character/SkinBurn.h"
 #include "character/SkinMorph.h"
@@ -397,7 +400,7 @@ bool Character_LoadFromMemoryCore(TCharacter* ch, char* data, uint32_t size, int
     c.p += kHeaderSize;
     const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : 0;
     if (golfer < 61) {
-        // INTERIM: the roster presets' handedness is not built; the file's word stands.
+        leftHanded = Preset_IsPlayerLeftHanded(golfer) ? 1 : 0;
     } else if (crap) {
         leftHanded = crap->leftHanded;
     }
@@ -524,7 +527,9 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
     if (!ch) return;
     const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : 0;
     CrAPInfo_t* crap = ch->crapInfo;
-    // INTERIM: the roster golfers' presets (body shape, skin tone, preset geometry) are not built.
+    // A roster golfer is dressed from its preset.
+    // INTERIM: the player manager's detail level is not kept yet; the preset's weather 0 is asked for.
+    if (golfer >= 0 && golfer < 61) Preset_SetupGolferPreset(ch, player, golfer, 0, 0, crap);
     const bool glove = crap && (crap->equipped[kGloveSlotRight] != -1 || crap->equipped[kGloveSlotLeft] != -1);
     ch->flags = glove ? ch->flags | kCharacterGlove : ch->flags & ~kCharacterGlove;
     CharacterPart_InitFromCrapData(ch, crap);
@@ -537,7 +542,7 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
         CharSlider_SetBoneModifiersFromPresets(golfer, s, ch->skins[0], ch->gender);
         TSkinMorphWeights* morph = ch->skins[0] ? ch->skins[0]->morph : nullptr;
         for (int32_t m = 0; m < 66; ++m) {
-            const float w = CrAP_GetPresetData(golfer, 0, m, 0, 0);
+            const float w = CrAP_GetPresetData(golfer, kPresetBlendL, m, 0, 0);
             if (w < 0.0f) continue;  // unset
             if (morph && morph->weights && m < morph->count) {
                 morph->weights.get()[m] = w;
@@ -773,5 +778,6 @@ void Character_PostInit_2() {
     for (int32_t p = 0; p < players; ++p)
         if (TCharacter* c = gsCharacterSelection[p].character) Character_FreeTXRInfo(c);
     CharacterTex_CreateCompositedTextures();
-    // INTERIM: the roster presets and bone blends (subsystem 18) are not built; none is freed.
+    Preset_PresetFree();
+    Preset_BoneBlendsFree();
 }

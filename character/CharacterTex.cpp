@@ -9,7 +9,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "character/FaceBlend.h"
 #include "character/Skin.h"
 #include "character/SkinPart.h"
@@ -673,8 +676,8 @@ void CharacterTex_CreateCompositedTextures() {
             CharacterTex_CheckFaceRecords(ch, face ? face->dataSize : 0);
             const Golfer_t golfer = gg.golfer[p];
             if (golfer < 61) {
-                blender.SetSliderValue("tintmrhSkinColor", Preset_GetSkinColorTone(golfer, 1));
-                blender.SetSliderValue("tintmrhSkinTemp", Preset_GetSkinColorTone(golfer, 0));
+                blender.SetSliderValue("tintmrhSkinColor", Preset_GetSkinColorTone(golfer, true));
+                blender.SetSliderValue("tintmrhSkinTemp", Preset_GetSkinColorTone(golfer, false));
                 for (int32_t i = 0; i < 32; ++i) {
                     const char* id = Preset_GetBlendsID(golfer, i);
                     if (id && id[0]) blender.SetSliderValue(id, Preset_GetBlendsVal(golfer, i));
@@ -756,8 +759,12 @@ void sApplyUserLogos(TCharacter*, DynTexGroupT* group, CrAPInfo_t* crap) {
             Diag_Printf("character textures: \"%s\" is larger than a logo (%u bytes); it takes none", name, bytes);
             continue;
         }
-        gCharDynTex->PatchTextureDataForAddedTexture(group, s, FE_GetUserLogoTex_GC(crap->logo.get()), nullptr, 0);
-        if (group->entries[s].clutSize)
+        CrAPLogoBlock_t* block = crap->logo.get();
+        long w, h;
+        FE_LogoDesign_Size(block->shape, &w, &h);
+        gCharDynTex->PatchTextureDataForAddedTexture(group, s, FE_GetUserLogoTex_GC(reinterpret_cast<char*>(block->pixels), w, h),
+                                                    nullptr, 0);
+        if (group->entries[s].clutSize && FE_LogoDesign_GetCustomClut())
             gCharDynTex->PatchClutDataForAddedTexture(group, s, FE_LogoDesign_GetCustomClut(), nullptr, 0);
     }
 }

@@ -5,7 +5,10 @@
 #include <new>
 
 #include "audio/GaudCycle.h"
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "core/HomeButton.h"
 #include "core/LLQuibFileIO.h"
 #include "core/Misc.h"
@@ -307,15 +310,16 @@ void FaceBlend::SetDefaultByAge(int32_t age, int32_t variant) {
     if (found < 0 || !t || age < 0 || age >= 20 || variant < 0 || variant > 1) return;
     m_rules[found].SetDefaults();
     const int32_t hat = m_rules[found].GetCurrentState(kHatShadow);
-    for (int32_t e = 0; e < t->ageCount && t->age; ++e) {
-        const uint8_t* entry = t->age + e * kFaceBlendAgeEntryBytes;
+    const uint8_t* ages = reinterpret_cast<const uint8_t*>(t->vitals);
+    for (int32_t e = 0; e < t->numVitals && ages; ++e) {
+        const uint8_t* entry = ages + e * kFaceBlendAgeEntryBytes;
         const Field ui(entry + 4), setting(entry + 28 + 28 * variant);
         const int8_t byte = int8_t(entry[28 + 28 * variant + 20 + age]);
         if (byte == -1) continue;
         const int32_t type = I32(entry + 20);
         if (type == kFaceBlendTypeSlider) {
             SetSliderValue(setting.text, float(byte) / 100.0f);
-            FE_CrAP_SetUIToggleSlider(ui.text, float(byte) / 100.0f);
+            FE_CrAP_SetUIToggleSlider(ui.text, byte);
         } else if (type == kFaceBlendTypeVariable) {
             SetFeatureState(setting.text, byte);
             FE_CrAP_SetUIToggle(ui.text, byte);
@@ -330,8 +334,9 @@ void FaceBlend::SetDefaultByBuild(int32_t build, int32_t variant) {
     FE_CrAPDefaults_t* t = FE_CrAP_GetDefaultSettings();
     if (found < 0 || !t || build < 0 || build >= 6 || variant < 0 || variant > 2) return;
     const int32_t hat = m_rules[found].GetCurrentState(kHatShadow);
-    for (int32_t e = 0; e < t->buildCount && t->build; ++e) {
-        const uint8_t* entry = t->build + e * kFaceBlendBuildEntryBytes;
+    const uint8_t* builds = reinterpret_cast<const uint8_t*>(t->build);
+    for (int32_t e = 0; e < t->numBuild && builds; ++e) {
+        const uint8_t* entry = builds + e * kFaceBlendBuildEntryBytes;
         if (I32(entry + 20) != kFaceBlendTypeSlider) continue;
         const Field setting(entry + 28 + 26 * variant);
         const int8_t byte = int8_t(entry[28 + 26 * variant + 20 + build]);
@@ -362,8 +367,9 @@ void FaceBlend::Randomize(int32_t age) {
     FE_CrAPDefaults_t* t = FE_CrAP_GetDefaultSettings();
     if (found < 0 || !t || age < 0 || age > 8) return;
     const int32_t hat = m_rules[found].GetCurrentState(kHatShadow);
-    for (int32_t e = 0; e < t->ageCount && t->age; ++e) {
-        const uint8_t* entry = t->age + e * kFaceBlendAgeEntryBytes;
+    const uint8_t* ages = reinterpret_cast<const uint8_t*>(t->vitals);
+    for (int32_t e = 0; e < t->numVitals && ages; ++e) {
+        const uint8_t* entry = ages + e * kFaceBlendAgeEntryBytes;
         const int32_t a = (age == 3 || age == 4) ? 3 + int32_t(Misc_RandFunc(RANDOM_COSMETIC) % 2) : age;
         const Field ui(entry + 4), setting(entry + 28);
         const int32_t lo = int8_t(entry[84 + 2 * a]), hi = int8_t(entry[85 + 2 * a]);

@@ -48,6 +48,8 @@ public:
     int32_t Update() { return state; }
     bool IsIdle() const { return state == kIdle; }
     void Reset();
+    // Leaving the front end: recorded ("Cleanup"), and the loader is idle again.
+    void Cleanup();
 
     int32_t state = kIdle;
     int16_t group[kMaxGroup] = {};

@@ -42,6 +42,11 @@ FECrAPLoader* FECrAPLoader::GetInstance() {
     return &loader;
 }
 
+void FECrAPLoader::Cleanup() {
+    Record("Cleanup", -1, -1, -1, 0);
+    Reset();
+}
+
 void FECrAPLoader::Reset() {
     state = kIdle;
     groupCount = 0;

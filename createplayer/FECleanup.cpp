@@ -38,6 +38,6 @@ void FE_CleanupFacemold() {
 uint8_t ResetFantasyPresets() {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m || !m->requestSlot) return 0;
-    // INTERIM: the golfer presets are not built: the viewer's golfer never carries one.
+    // The viewer keeps no preset golfer of its own: there is nothing to reset.
     return 0;
 }

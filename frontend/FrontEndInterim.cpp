@@ -3,13 +3,8 @@
 
 #include <cstdio>
 
-FE_GlobalData_t FE_GlobalData;
-FE_Manager_t* FE_manager = nullptr;
-int32_t gInterimFEExitUICalls = 0;
 FE_InterimStream_t FE_gInterimStream;
 std::vector<std::string> gInterimFrontEndCalls;
-
-void FE_vExitUI() { ++gInterimFEExitUICalls; }
 
 void FE_gStreamState_Interrupt() { ++FE_gInterimStream.interrupts; }
 
@@ -18,7 +13,6 @@ int32_t FE_GetActiveController() { return 0; }
 void FrontEndInterim_Reset() {
     FE_GlobalData = {};
     FE_manager = nullptr;
-    gInterimFEExitUICalls = 0;
     FE_gInterimStream = {};
     gInterimFrontEndCalls.clear();
 }

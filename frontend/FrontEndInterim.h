@@ -1,5 +1,5 @@
 // INTERIM: the front end's neighbours that the option accessors, the game exits and the disc swap call
-// and that are not built yet: the front-end manager and its global record, the front-end character
+// and that are not built yet: the front-end character
 // stream manager's state, the HUD calls not yet declared by the HUD, and the tour queries of the
 // career code. Each keeps what it is handed and answers what a test sets, so the calls can be checked.
 #pragma once
@@ -8,29 +8,8 @@
 #include <string>
 #include <vector>
 
-// INTERIM: the front end's global record: the computer-player and controller bytes of each slot, and the
-// main menu's return target (-1 the first entry after start-up), intro-video and no-save bytes and the
-// saved-game sponsorship's start bonus.
-struct FE_GlobalData_t {
-    uint8_t cpuPlayer[4];
-    int8_t controller[4];
-    int32_t returnTarget = -1;
-    uint8_t introVideo = 0;
-    uint8_t noSave = 0;
-    int32_t startBonus = 0;
-};
-extern FE_GlobalData_t FE_GlobalData;
-
-// INTERIM: the front-end manager's two flags; null while no front-end manager exists.
-struct FE_Manager_t {
-    uint8_t controllerOverride = 0;
-    uint8_t mode5Setup = 0;
-};
-extern FE_Manager_t* FE_manager;
-
-// INTERIM: the front end's closing (counts its calls).
-void FE_vExitUI();
-extern int32_t gInterimFEExitUICalls;
+// The front end's global record, its manager block and the hand-over to a round: createplayer/FEManager.h.
+#include "createplayer/FEManager.h"
 
 // INTERIM: the front-end character stream manager's state, as the disc change reads it: the stream is
 // always idle (state 1), an interrupt is counted.

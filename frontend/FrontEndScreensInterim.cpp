@@ -59,7 +59,5 @@ void FE_SelectCourseBuilderHole(int32_t hole) { Note("coursebuilder hole " + std
 void FE_ShowSoundtrack(uint8_t saveOnAccept) { Note("soundtrack show " + std::to_string(saveOnAccept)); }
 void FE_HideSoundtrack() { Note("soundtrack hide"); }
 
-void FE_ImplementMidRoundSaveOpts() { Note("midroundsave apply"); }
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
 uint8_t gAltProshopEntry = 0;
-int32_t gInterimCreatedSkinTone = 0;

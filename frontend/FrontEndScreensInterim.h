@@ -46,11 +46,8 @@ void FE_SelectCourseBuilderHole(int32_t hole);                         // UICrea
 void FE_ShowSoundtrack(uint8_t saveOnAccept);
 void FE_HideSoundtrack();
 
-// INTERIM: the front end's mid-round-save resume (FE_ImplementMidRoundSaveOpts).
-void FE_ImplementMidRoundSaveOpts();
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();
-// INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) and the created golfer's
-// skin-tone index belong to the face editor, which is not built.
+// INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) belongs to the face editor,
+// which is not built.
 extern uint8_t gAltProshopEntry;
-extern int32_t gInterimCreatedSkinTone;

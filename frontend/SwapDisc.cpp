@@ -30,7 +30,7 @@ SwapDiscLayout sLayout;
 uint8_t sDiscLayoutRead = 0;
 int32_t sCurrentDisc = 0;
 uint8_t sSwappingActive = 0;
-uint8_t sIsDone = 0;
+uint8_t sIsDone = 1;  // no disc change under way
 DVDDiskID diskid;
 DVDCommandBlock dvd_com_block;
 
@@ -211,5 +211,5 @@ void SwapDisc_Reset() {
     sDiscLayoutRead = 0;
     sCurrentDisc = 0;
     sSwappingActive = 0;
-    sIsDone = 0;
+    sIsDone = 1;
 }

@@ -17,6 +17,7 @@
 #include "core/HomeButton.h"
 #include "core/Locale.h"
 #include "core/Misc.h"
+#include "createplayer/CrAPLocks.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
@@ -250,7 +251,7 @@ void UIMainMenu::OnShow() {
     const int32_t target = FE_GlobalData.returnTarget;
     if (target == 39 || target == 41) {
         gAltProshopEntry = 1;
-        gInterimCreatedSkinTone = -1;
+        sFE_CrAP_SkinToneIndex = -1;
     } else {
         gAltProshopEntry = 0;
     }

@@ -21,11 +21,7 @@ GameInterimState gGameInterim;
 
 // ---- answers taken from gGameInterim -------------------------------------------------------------------
 bool UI_ErrorPopupShowing() { return false; }
-void FE_MakeMoviePath(char* out, const char* name, uint32_t size) {
-    if (size) snprintf(out, size, "data/%s/%s.%s", "moviesp", name, "NGC");
-}
 int32_t FE_GetMusicChoice() { return 0; }
-uint8_t FE_LoadingScreenSuppressed() { return gGameInterim.feSuppressLoadingScreen; }
 
 
 // ---- nothing done --------------------------------------------------------------------------------------
@@ -59,25 +55,9 @@ void UILoadingScreenEnd() {}
 void BattleGolf_HideChoiceScreens() {}
 void LS_InitLoadingBallTexture() {}
 void LS_CloseLoadingBall() {}
-// The front end's one-time opening: of its steps only the disc layout is read yet.
-void FE_vOpenONCE() {
-    SwapDisc_ReadDiscLayoutFile();
-}
-void FE_LogoDesign_OpenOnce() {}
-void FE_LogoDesign_CloseOnce() {}
-void FE_LogoDesign_InitModule(int32_t) {}
-void FE_LogoDesign_CloseModule() {}
-void FE_LogoDesign_UploadCustomLogo() {}
 void FE_BuildFantasyCharAssetTable(int32_t) {}
-void FE_movieFade() {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}
-void FE_CharBios_RegisterStreamClients() {}
-void FE_CharBios_UnRegisterStreamClients() {}
-void GM_CrAP_RegisterStreamClients() {}
-void GM_CrAP_UnRegisterStreamClients() {}
-void CrAP_InitOnce() {}
-void CrAP_CloseOnce() {}
 // INTERIM: the dynamic objects draw the balls from their own mirror of the player records
 // (DynObj_gInterimBalls, not drawn until filled); until they read the records themselves, the in-game
 // render fills it each frame from every playing player's ball.

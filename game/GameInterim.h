@@ -47,7 +47,6 @@ class UserInfo;
 
 // INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
 struct GameInterimState {
-    uint8_t feSuppressLoadingScreen = 0;  // the front-end globals' byte that suppresses the loading screen
 };
 extern GameInterimState gGameInterim;
 
@@ -120,30 +119,17 @@ void BattleGolf_HideChoiceScreens();
 bool UI_ErrorPopupShowing();
 void LS_InitLoadingBallTexture();
 void LS_CloseLoadingBall();
-void FE_vOpenONCE();
-void FE_LogoDesign_OpenOnce();
-void FE_LogoDesign_CloseOnce();
-void FE_LogoDesign_InitModule(int32_t kind);
-void FE_LogoDesign_CloseModule();
-void FE_LogoDesign_UploadCustomLogo();
 void FE_BuildFantasyCharAssetTable(int32_t build);
-void FE_MakeMoviePath(char* out, const char* name, uint32_t size);
-void FE_movieFade();
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();
-uint8_t FE_LoadingScreenSuppressed();
-void FE_CharBios_RegisterStreamClients();
-void FE_CharBios_UnRegisterStreamClients();
-void GM_CrAP_RegisterStreamClients();
-void GM_CrAP_UnRegisterStreamClients();
-void CrAP_InitOnce();
-void CrAP_CloseOnce();
 
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEEraModeBall.h"
-#include "createplayer/FEModule.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "createplayer/FEObj.h"
 #include "createplayer/FERender.h"
 #include "createplayer/FEStream.h"

@@ -11,6 +11,7 @@
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
 #include "core/UStream.h"
+#include "createplayer/Preset.h"
 #include "game/GameCoreInterim.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
@@ -439,8 +440,9 @@ void GamePlayerManager::AddHoleCharacterStreamFiles() {
                 player.profileId = (static_cast<uint32_t>(user->mUserNumber) & 0xFFFF) |
                                    (static_cast<uint32_t>(user->mTeamMemberIndex) << 16);
             const int32_t model = player.golfer.modelId;
-            // INTERIM: the female-preset test of the characters is not built; the model decides.
-            const int32_t body = model == 24 ? 24 : 23;
+            // A female roster golfer or model 24 wears the female body.
+            const int32_t golferId = gg.golfer[p];
+            const int32_t body = model == 24 || (golferId >= 0 && golferId < 61 && Preset_IsFemale(golferId)) ? 24 : 23;
             player.newPlayer = 1;
             if (user) user->characterChanged = 0;
             if (body != bodyModel) continue;

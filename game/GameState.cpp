@@ -100,7 +100,7 @@ void GS_PlayQueuedEndOfHoleMovies() {
         strncpy(name, gEndOfHoleMovieNames[movie], sizeof name - 1);
         name[sizeof name - 1] = '\0';
         char path[64];
-        FE_MakeMoviePath(path, name, sizeof path);
+        FE_MakeMoviePath(name, path, sizeof path);
         // The step names the movie, so a recorder sees which one plays.
         char step[128];
         snprintf(step, sizeof step, "VI_vFadeToBlackAndStreamFullScreenVideoSequence(%s)", path);

@@ -214,7 +214,7 @@ void CrAS_FE_Exit(unsigned char keep) {
         if (!keep && pPrevCrasInfo) std::memcpy(info, pPrevCrasInfo, sizeof *info);
         if (info->mode == 0) info->mode = 1;
         info->swingType = FE_CrAS_SwingType;
-        if (info->mode != 2) FE_CrAP_UpdateUserAttributeMods(profile);
+        if (info->mode != 2 && profile) FE_CrAP_UpdateUserAttributeMods(*profile);
     }
     delete pPrevCrasInfo;
     pPrevCrasInfo = nullptr;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shot/CustomSwingFEInterim.h"
+#include "createplayer/CrAPVitals.h"
 #include "shot/CustomSwingInfo.h"
 
 struct TCharacter;

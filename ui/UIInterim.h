@@ -17,12 +17,10 @@ extern UIInterimState gUIInterim;
 // INTERIM: the tutorial driver is not built; its flag that hides the cursor is clear.
 bool UIInterim_TutorialHidesCursor();
 
-// INTERIM: the logo editor is not built: its design manager's wide-logo flag (a 128 x 32 logo instead of
-// 64 x 64), the texture group of the logo being edited and the editor screen's zoom view (texels) are this
-// record, which only tests fill.
+// INTERIM: the logo editor is not built: the editor screen's zoom view (texels) is this record, which only
+// tests fill. (The logo being edited, its shape and its texture group are the logo designer's:
+// createplayer/LogoDesign.h.)
 struct UILogoEditorInterim {
-    TX_STextureGroup* ptgCurTattooTexGroup = nullptr;
-    uint8_t wideLogo = 0;
     float viewX = 0.0f, viewY = 0.0f, viewWidth = 0.0f, viewHeight = 0.0f;
 };
 extern UILogoEditorInterim gUILogoEditorInterim;

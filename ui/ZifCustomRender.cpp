@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "createplayer/LogoDesign.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Primitives.h"
 #include "graphics/TextureGroup.h"
@@ -382,10 +383,12 @@ void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t* u
     // Character 17 asks for the editor's zoomed view; it is read only when the text reaches it.
     const bool zoom = parameters != nullptr && strnlen(parameters, 18) > 17 && parameters[17] == '1';
     const UILogoEditorInterim& editor = gUILogoEditorInterim;
-    TX_STextureGroup* group = editor.ptgCurTattooTexGroup;
+    // The texture the designer last uploaded into, in the shape being edited.
+    TX_STextureGroup* group = ptgCurTattooTexGroup;
     if (group == nullptr || group->textureCount <= 0 || group->textures == nullptr || unit == nullptr) return;
-    const float w = editor.wideLogo ? 128.0f : 64.0f;
-    const float h = editor.wideLogo ? 32.0f : 64.0f;
+    const bool wide = gFE_LogoDesignMgr != nullptr && gFE_LogoDesignMgr->shape != 0;
+    const float w = wide ? 128.0f : 64.0f;
+    const float h = wide ? 32.0f : 64.0f;
     // The canvas's border texel is never shown.
     float u0 = 1.0f / w, u1 = (w - 1.0f) / w, v0 = 1.0f / h, v1 = (h - 1.0f) / h;
     if (zoom) {

@@ -62,9 +62,9 @@ protected:
         UserInfo::mRewardSponsorship = {};
         UserInfo::mOldUserLoaded = 0;
         gAutoSaveInfo = {};
-        gInterimStartingMoney = 0;
+        FE_GlobalData.startingMoney = 0;
         for (auto& sp : GameModeDriverVKATour::m_VkaData.sponsors) sp = VkaSponsorship_t{};
-        gInterimGameTypeCode = 0;
+        FE_GlobalData.gameTypeCode = 0;
         mgr->SetAllUserInfoDefaults();
         mgr->GetTempUserInfoSlot(0)->ResetUserInfo(0, 1);
         std::memset(static_cast<void*>(mgr->GetMidRoundSave()), 0, sizeof(MIDROUND_SAVE_t));
@@ -316,7 +316,7 @@ TEST_F(ProfileTest, APendingRewardSponsorshipAndAnOldSaveMarkTheNextFullReset) {
     // Sponsor 0's starting cash bonus, from the tour data under the tour driver.
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
     GameModeDriverVKATour::m_VkaData.sponsors[0].startCashBonus = 1000;
-    gInterimStartingMoney = 50;
+    FE_GlobalData.startingMoney = 50;
     UserInfo::SetupRewardSponsorship(12);
     EXPECT_EQ(UserInfo::GetRewardSponsorshipSponsor(), 12);
     UserInfo* p = Slot(0);

@@ -43,7 +43,7 @@ protected:
         mgr->mDemoRestore = 0;
         mgr->ClearNeedToSaveStates();
         gAutoSaveInfo = {};
-        gInterimGameTypeCode = 0;
+        FE_GlobalData.gameTypeCode = 0;
         mgr->SetAllUserInfoDefaults();
         mgr->GetTempUserInfoSlot(0)->ResetUserInfo(0, 1);
         for (int n = 0; n < 4; ++n) {
@@ -243,7 +243,7 @@ TEST_F(UserManagerTest, FrontEntryRestoresTheAttractDemosBinding) {
     EXPECT_EQ(mgr->mSlotBeforeNewUser, 4);
     EXPECT_EQ(Own(1)->mValid, 0);
     Own(3)->mValid = 1;
-    gInterimGameTypeCode = 41;  // a game type that keeps the save flags
+    FE_GlobalData.gameTypeCode = 41;  // a game type that keeps the save flags
     mgr->FrontEndInit();
     EXPECT_EQ(mgr->mNeedToSave[3], 0);
 }

@@ -1,6 +1,9 @@
 // The character file loader, heads, club sets, the mouth table and the time-of-day table.
 #include <cmath>
 
+#include "createplayer/Preset.h"
+#include "game/GameState.h"
+#include "tools/writers/CrAPPresetWriter.h"
 #include "anim/BlendState.h"
 #include "anim/SKA.h"
 #include "core/UMemPool.h"
@@ -90,9 +93,16 @@ TEST_F(CharacterTest, AWriterGolferLoadsWithSkinSkeletonAndSliders) {
 }
 
 TEST_F(CharacterTest, ALeftHandedGolferCachesTheMirroredHandBone) {
+    // A roster golfer's handedness is its preset design's while a round is set up.
+    std::vector<uint8_t> design = crappw::CharDesignChunk({{0, 1.0f, 1, 0}});
+    ASSERT_TRUE(CrAP_SetPresetDataFromStream(kPresetCharDesignF, reinterpret_cast<char*>(design.data()),
+                                             int(design.size())));
+    gg.mode = GS_IG_SETUP;
     charw::Character g = charw::Golfer(0);
     g.leftHanded = 1;
     TCharacter* c = Load(charw::WriteCharacter(g));
+    gg.mode = 6;
+    CrAP_FreePresets(true);
     ASSERT_NE(c, nullptr);
     ASSERT_NE(c->skeleton, nullptr);
     EXPECT_TRUE(c->skeleton->leftHanded);

@@ -1,9 +1,16 @@
 // The body-slider pass: values in hundredths, pairs sharing a limit, effects narrowing ranges, bone,
 // animation and morph modifiers of the ranges the values fall in, the preset path of roster golfers, and
 // the sky-condition table.
+#include <cstring>
+
 #include "anim/Skeleton.h"
 #include "character/CharSlider.h"
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
+#include "createplayer/Preset.h"
+#include "tools/writers/CrAPPresetWriter.h"
 #include "tests/character/CharacterFixture.h"
 
 namespace {
@@ -184,13 +191,18 @@ TEST_F(CharacterSliderTest, MorphRangesSetTheBodySkinsWeightsByName) {
         Anim_Free(p);
 }
 
-// A preset table: the hips' bone entry scales x by 1.5, turns about x by 36 units and moves up 36
-// inches; every other bone keeps its shape.
-float HipsPreset(int32_t kind, int32_t index, int32_t component, int32_t axis) {
-    if (kind != 2) return -1.0f;
-    if (index != IG_Hips) return component == 2 ? 1.0f : 0.0f;
+// Streams golfer 40's presets: the hips' bone entry scales x by 1.5, turns about x by 36 units and moves
+// up 36 inches; its design's global scale is 2.0; every other bone keeps its shape.
+void StreamHipsPreset() {
+    crappw::BoneEntry hips;
+    hips.index = IG_Hips;
     const float entry[3][3] = {{0.0f, 36.0f, 0.0f}, {36.0f, 0.0f, 0.0f}, {1.5f, 1.0f, 1.0f}};
-    return entry[component][axis];
+    std::memcpy(hips.component, entry, sizeof entry);
+    std::vector<uint8_t> bones = crappw::BoneChunk({{40, {hips}}});
+    std::vector<uint8_t> design = crappw::CharDesignChunk({{40, 2.0f, 0, 0}});
+    ASSERT_TRUE(CrAP_SetPresetDataFromStream(kPresetBoneF, reinterpret_cast<char*>(bones.data()), int(bones.size())));
+    ASSERT_TRUE(
+        CrAP_SetPresetDataFromStream(kPresetCharDesignF, reinterpret_cast<char*>(design.data()), int(design.size())));
 }
 
 TEST_F(CharacterSliderTest, ThePresetPathScalesTurnsAndMovesTheBonesItNames) {
@@ -201,11 +213,10 @@ TEST_F(CharacterSliderTest, ThePresetPathScalesTurnsAndMovesTheBonesItNames) {
     ASSERT_GE(hips, 0);
     ASSERT_GE(spine, 0);
     s->boneOffset[spine][0] = 0.5f;  // replaced by the preset's move (none)
-    gCharacterTexInterim.presetData = HipsPreset;
-    gCharacterTexInterim.designScale = 2.0f;
+    StreamHipsPreset();
     CharSlider_SetBoneModifiersFromPresets(40, s, c->skins[0], 0);
-    gCharacterTexInterim.presetData = nullptr;
-    gCharacterTexInterim.designScale = 0.0f;
+    CrAP_FreePresets(true);
+    CrAP_FreeBonesBlends();
     // Scales by the entry, then by the design's global scale.
     EXPECT_EQ(s->boneScale[hips][0], 3.0f);
     EXPECT_EQ(s->boneScale[hips][1], 2.0f);

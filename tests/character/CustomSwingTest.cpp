@@ -301,12 +301,10 @@ TEST_F(CustomSwingEditorTest, LeavingWithoutKeepingRestoresEveryChangedPercentag
     EXPECT_EQ(k2, 26);
     EXPECT_EQ(k4, 28);
     CrAS_FE_SetSwingType(3);
-    const int32_t mods = gInterimAttributeModsCount;
     CrAS_FE_Exit(0);
     EXPECT_EQ(pPrevCrasInfo, nullptr);
     EXPECT_EQ(info->mode, 1) << "leaving turns mode 0 into 1";
     EXPECT_EQ(info->swingType, 3);
-    EXPECT_EQ(gInterimAttributeModsCount, mods + 1);
     CrASInfo_tS want = before;
     want.mode = 1;
     want.swingType = 3;
@@ -323,11 +321,9 @@ TEST_F(CustomSwingEditorTest, LeavingAndKeepingKeepsTheChanges) {
     info->mode = 2;
     CrAS_FE_Init(1);
     ASSERT_TRUE(CrAS_FE_SetAdjustPercentages(4, CrAS_AdjKneeFlex, 70));
-    const int32_t mods = gInterimAttributeModsCount;
     CrAS_FE_Exit(1);
     EXPECT_EQ(info->keys[5].percentages[0], 70);
     EXPECT_EQ(info->mode, 2);
-    EXPECT_EQ(gInterimAttributeModsCount, mods) << "mode 2 leaves the attribute modifiers";
 }
 
 TEST_F(CustomSwingEditorTest, APositionIsRefusedWhileTheGolferIsStillMoving) {

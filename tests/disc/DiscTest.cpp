@@ -168,6 +168,23 @@ TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
     EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
 }
 
+TEST_F(SampleDisc, TheRoundStreamsCarryTheRosterPresetsAndTheFrontEndItsMovies) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool crap presets " +
+                        (root / "data/StmFiles/GlbData.gcb").string() + " --golfer 60",
+                    &out),
+              0)
+        << out;
+    // Golfer 60 (female) wears a headwear, a top and a bottom of the sample catalogue.
+    EXPECT_EQ(out.rfind("golfer 60 female 1 left 0", 0), 0u) << out;
+    EXPECT_NE(out.find("worn 0 4 8 -1"), std::string::npos) << out;
+    for (const char* movie : {"credits", "credits_fr", "legend/KPIntro", "legend/BJINTRO_fr", "bios/bio01",
+                              "bios/bio34_fr"})
+        EXPECT_TRUE(fs::exists(root / "data/moviesp" / (std::string(movie) + ".NGC"))) << movie;
+}
+
 TEST_F(SampleDisc, EveryHoleCarriesTheBallEffectsAndTheirTextures) {
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;

@@ -177,7 +177,7 @@ TEST_F(OptionsTest, ControllersComputerPlayersAndBags) {
     EXPECT_EQ(gg.controller[2], 3);
     EXPECT_EQ(gUIManager.controllerInUse[3], 1);
     // With the front end's override the value is stored as it is.
-    FE_Manager_t manager;
+    FE_Manager_t manager{};
     manager.controllerOverride = 1;
     FE_manager = &manager;
     FE_SetController(0, 9);
@@ -203,12 +203,14 @@ TEST_F(OptionsTest, ControllersComputerPlayersAndBags) {
 }
 
 TEST_F(OptionsTest, ExitUIByTopLevelMode) {
+    // The hand-over marks the UI manager busy; in the club house nothing happens.
+    gg.mode = GS_CLUBHOUSE_LOAD_HOLE;
+    gUIManager.busy = 0;
+    FE_ExitUI();
+    EXPECT_EQ(gUIManager.busy, 0);
     gg.mode = GS_FE_RUN;
     FE_ExitUI();
-    EXPECT_EQ(gInterimFEExitUICalls, 1);
-    gg.mode = GS_CLUBHOUSE_LOAD_HOLE;
-    FE_ExitUI();
-    EXPECT_EQ(gInterimFEExitUICalls, 1);
+    EXPECT_EQ(gUIManager.busy, 1);
 }
 
 TEST_F(OptionsTest, GolferNamesByTopLevelMode) {

@@ -23,6 +23,8 @@
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/CurveWriter.h"
+#include "tools/writers/CrAPPresetWriter.h"
+#include "tools/writers/CrAPVitalsWriter.h"
 #include "tools/writers/CutSceneWriter.h"
 #include "tools/writers/FEViewerWriter.h"
 #include "tools/writers/DiscLayoutWriter.h"
@@ -399,6 +401,41 @@ Seeds RecordBookSeeds() {
     records::BuildBook("course 0 0 70 Ann\nzone 1 2 300 Ann\n", records::SampleBase(), &mine);
     records::BuildBook("course 3 1 280 Bob\ncourse 0 0 68 Bob\nzone 1 2 320 Bob\n", records::SampleBase(), &theirs);
     return {{"merge", Cat({mine.book, theirs.book})}, {"short", Bytes(mine.book.begin(), mine.book.begin() + 900)}};
+}
+
+// The created golfer's vitals: the sample disc's tables, and the same cut inside a record of each.
+Seeds CrAPVitalsSeeds() {
+    crapvw::Source src;
+    std::string error;
+    crapvw::ReadSource(std::string(KORVO_SOURCE_DIR) + "/data/crap/vitals.txt", &src, &error);
+    const Bytes v = crapvw::SettingsChunk(src), b = crapvw::BuildChunk(src);
+    return {{"sample", Cat({Le32(uint32_t(v.size())), v, b})},
+            {"cut_records", Cat({Le32(uint32_t(v.size() - 50)), Bytes(v.begin(), v.end() - 50),
+                                 Bytes(b.begin(), b.end() - 30)})}};
+}
+
+// The golfer presets: the sample presets of two roster golfers (one female) per chunk kind, and the same
+// cut inside its last record or block.
+Seeds CrAPPresetSeeds(const std::string& kind) {
+    crappw::Presets a = crappw::SamplePresets(4), b = crappw::SamplePresets(35);
+    Bytes whole;
+    if (kind == "blnl" || kind == "blnf") whole = crappw::BlendChunk({a.blendsF[0], b.blendsF[0]});
+    if (kind == "bonf" || kind == "bonl") whole = crappw::BoneChunk({a.bonesF[0], b.bonesF[0]});
+    if (kind == "bspf") whole = crappw::BodySpecChunk({a.bodyF[0], b.bodyF[0]}, true);
+    if (kind == "bspl") whole = crappw::BodySpecChunk({a.bodyF[0], b.bodyF[0]}, false);
+    if (kind == "cdsl" || kind == "cdsf") whole = crappw::CharDesignChunk({a.designF[0], b.designF[0]});
+    if (kind == "cdew") whole = crappw::EraWeatherChunk({a.eraWeather[0], b.eraWeather[0]});
+    return {{"sample", whole}, {"cut", Bytes(whole.begin(), whole.end() - 3)}};
+}
+
+// A profile's logo block: a square design, and a wide one with painted pixels.
+Seeds CrAPLogoSeeds() {
+    Bytes square(4130, 255), wide(4130, 3);
+    std::memcpy(square.data() + 4096, "NoLogoName", 10);
+    square[4128] = 1;
+    wide[4128] = 1;
+    wide[4129] = 1;
+    return {{"square", square}, {"wide", wide}};
 }
 
 Seeds GameListSeeds() {
@@ -1025,6 +1062,9 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "game_list") return GameListSeeds();
     if (target == "disc_layout") return DiscLayoutSeeds();
     if (target == "record_book") return RecordBookSeeds();
+    if (target == "crap_vitals") return CrAPVitalsSeeds();
+    if (target.rfind("crap_preset_", 0) == 0) return CrAPPresetSeeds(target.substr(12));
+    if (target == "crap_logo") return CrAPLogoSeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
     if (target == "cam_data") return CamDataSeeds();

@@ -17,6 +17,8 @@
 #include "tests/fuzz/CurveHarness.h"
 #include "tests/fuzz/CutSceneHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
+#include "tests/fuzz/CrAPVitalsHarness.h"
+#include "tests/fuzz/PresetHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
 #include "tests/fuzz/DiscLayoutHarness.h"
@@ -86,6 +88,12 @@ inline constexpr Target kTargets[] = {
     {"localised_format", &fuzz_localised_format::Run},
     {"fe_bank", &fuzz_fe::Bank}, {"fe_lite", &fuzz_fe::Lite}, {"fe_txf2", &fuzz_fe::Txf2}, {"fe_tunz", &fuzz_fe::Tunz},
     {"disc_layout", &fuzz_disc_layout::Run}, {"record_book", &fuzz_record_book::Run},
+    {"crap_vitals", &fuzz_crap_vitals::Run},
+    {"crap_preset_blnl", &fuzz_crap_presets::BlendL}, {"crap_preset_blnf", &fuzz_crap_presets::BlendF},
+    {"crap_preset_bonf", &fuzz_crap_presets::BoneF}, {"crap_preset_bonl", &fuzz_crap_presets::BoneL},
+    {"crap_preset_bspl", &fuzz_crap_presets::BodyL}, {"crap_preset_bspf", &fuzz_crap_presets::BodyF},
+    {"crap_preset_cdsl", &fuzz_crap_presets::DesignL}, {"crap_preset_cdsf", &fuzz_crap_presets::DesignF},
+    {"crap_preset_cdew", &fuzz_crap_presets::EraWeather}, {"crap_logo", &fuzz_crap_presets::Logo},
 };
 
 }  // namespace fuzz_targets

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "character/CharacterTex.h"
-#include "character/CharacterTexInterim.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "character/SkinPart.h"
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
@@ -94,7 +97,6 @@ protected:
         CharacterTex_Init(1 << 14);
         static GamePlayerManager* own = GamePlayerMgr() ? nullptr : new GamePlayerManager();
         (void)own;
-        gCharacterTexInterim = CharacterTexInterim_t{};
         FE_CharRenderMgr_Create();
         WriteDataFile("data/Char/CharStrm/CharTex/01alltex.fxg", textures.file);
     }
@@ -106,7 +108,6 @@ protected:
         gCharDynTex = nullptr;
         gg.mode = savedMode;
         gg.numberOfPlayers = savedPlayers;
-        gCharacterTexInterim = CharacterTexInterim_t{};
         FE_CharRenderMgr_Delete();
         TexCompTest::TearDown();
     }
@@ -386,13 +387,17 @@ TEST_F(CharacterTexTest, OnlyTheLogoTheProfileHoldsIsPatchedIn) {
     // The profile's logo block lives in game memory (the record holds its 32-bit address).
     auto* logo = static_cast<CrAPLogoBlock_t*>(Anim_Alloc(sizeof(CrAPLogoBlock_t)));
     for (int i = 0; i < CrAPLogoBlock_t::kPixels; ++i) logo->pixels[i] = uint8_t(i * 7);
+    logo->shape = 0;
     crap->logo = logo;
+    // The texture takes the logo in the 8-bit texel tiles.
+    std::vector<char> tiled(CrAPLogoBlock_t::kPixels);
+    FE_LogoCopyTex8(tiled.data(), reinterpret_cast<char*>(logo->pixels), 1, 64, 64);
     sApplyUserLogos(nullptr, g, crap.get());
     auto* p0 = static_cast<uint8_t*>(DynTexGroup_GetTextureData(g, Id("_usrtextr0"), 0));
     auto* p3 = static_cast<uint8_t*>(DynTexGroup_GetTextureData(g, Id("_usrtextr3"), 0));
     ASSERT_NE(p0, nullptr);
     ASSERT_NE(p3, nullptr);
-    EXPECT_EQ(std::memcmp(p0, logo->pixels, CrAPLogoBlock_t::kPixels), 0);
+    EXPECT_EQ(std::memcmp(p0, tiled.data(), CrAPLogoBlock_t::kPixels), 0);
     EXPECT_NE(std::memcmp(p3, logo->pixels, 64), 0);
     EXPECT_TRUE(diag.contains("\"_usrtextr3\" names logo 3"));
     EXPECT_TRUE(diag.contains("\"_usrtextr\" names no logo number"));

@@ -6,13 +6,19 @@
 #include <memory>
 #include <vector>
 
-#include "character/CharacterTexInterim.h"
+#include "career/UserInfo.h"
+#include "career/UserManager.h"
+#include "createplayer/CrAPVitals.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
 #include "character/FaceBlend.h"
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "graphics/DynTex.h"
 #include "graphics/TXRFile.h"
 #include "platform/gx/TexCodec.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/texcomp/TexCompFixture.h"
 #include "tools/writers/TxrWriter.h"
 
@@ -36,13 +42,13 @@ protected:
         dyn = std::make_unique<DynTex>(Allocator::currentAlloc, 2048);
         target = dyn->Create(16, 1 << 18, 0, 0, 0);
         ASSERT_NE(target, nullptr);
-        gCharacterTexInterim = CharacterTexInterim_t{};
+        FE_CrAP_VitalsModuleInit();
     }
     void TearDown() override {
+        FE_CrAP_VitalsModuleClose();
         blender.reset();
         dyn->Free(target);
         dyn.reset();
-        gCharacterTexInterim = CharacterTexInterim_t{};
         TexCompTest::TearDown();
     }
     // An output texture of the target group, its data cleared.
@@ -168,6 +174,13 @@ TEST_F(FaceBlendTest, RunBlendsCompositesASourceOfTheFaceDataIntoTheCmprOutput) 
     }
 }
 
+// Hands an age table to the vitals block (the table stays the caller's).
+void InstallAgeTable(std::vector<uint8_t>& table, int32_t count) {
+    FE_CrAPDefaults_t* d = FE_CrAP_GetDefaultSettings();
+    d->numVitals = count;
+    d->vitals = reinterpret_cast<FE_CrAP_VitalsSetting_t*>(table.data());
+}
+
 // The age table: one entry per setting, its name at +28 (variant 0), one byte per age 20 bytes after it,
 // the random minimum and maximum at +84 + 2 x age.
 std::vector<uint8_t> AgeEntry(const char* ui, int32_t type, const char* setting, std::vector<int8_t> ages,
@@ -189,10 +202,13 @@ TEST_F(FaceBlendTest, DefaultsByAgeSetValuedSlidersEverywhereAndTellTheEditor) {
     txrw::File a = SliderFile("faceA", "blendWrinkle");
     a.records.push_back(txrw::SliderRule{"t", "blendMole", {txrw::SliderKey{0.0f, "", {}, {}}}});
     Build({a, SliderFile("faceB", "blendWrinkle")}, {{"face", "faceA"}});
-    std::vector<uint8_t> table = AgeEntry("Wrinkles", kFaceBlendTypeSlider, "blendWrinkle", {10, 40}, {});
+    std::vector<uint8_t> table = AgeEntry("bag darkness", kFaceBlendTypeSlider, "blendWrinkle", {10, 40}, {});
     std::vector<uint8_t> mole = AgeEntry("Moles", kFaceBlendTypeSlider, "blendMole", {-1, -1}, {});
     table.insert(table.end(), mole.begin(), mole.end());
-    gCharacterTexInterim.defaults = {2, table.data(), 0, nullptr};
+    InstallAgeTable(table, 2);
+    ResetProfile(0);
+    USERMgr()->SetCurrentPlayer(0);
+    CrAPInfo_t* info = GetCurrentUserInfo()->GetCrAPInfo();
     blender->SetSliderValue("blendMole", 0.7f);
     blender->SetDefaultByAge(1, 0);
     EXPECT_FLOAT_EQ(blender->GetSliderValue("blendWrinkle"), 0.4f);
@@ -202,9 +218,10 @@ TEST_F(FaceBlendTest, DefaultsByAgeSetValuedSlidersEverywhereAndTellTheEditor) {
     // An age byte of -1 leaves the slider as the file's defaults made it.
     EXPECT_TRUE(rules[0].GetSliderValue("blendMole", v));
     EXPECT_FLOAT_EQ(v, 0.0f);
-    ASSERT_EQ(gCharacterTexInterim.editorCalls.size(), 1u);
-    EXPECT_EQ(gCharacterTexInterim.editorCalls[0].first, "Wrinkles");
-    EXPECT_FLOAT_EQ(gCharacterTexInterim.editorCalls[0].second, 0.4f);
+    // The editor's darkness values of the named feature take the age's percentage.
+    EXPECT_EQ(info->darkness[0], 40);
+    EXPECT_EQ(info->darkness[1], 40);
+    EXPECT_EQ(info->darkness[2], 100);
     EXPECT_EQ(blender->Countdown(0), 0);
 }
 
@@ -218,7 +235,7 @@ TEST_F(FaceBlendTest, ARandomFaceSplitsTheFrecklesAndRepeatsFromTheSameSeed) {
     std::vector<uint8_t> table = AgeEntry("Freckles", kFaceBlendTypeSlider, "blendmrhFcFreckL", {}, {{50, 50}});
     std::vector<uint8_t> mole = AgeEntry("Moles", kFaceBlendTypeSlider, "blendMole", {}, {{20, 80}});
     table.insert(table.end(), mole.begin(), mole.end());
-    gCharacterTexInterim.defaults = {2, table.data(), 0, nullptr};
+    InstallAgeTable(table, 2);
 
     Misc_SetSeedFunc(RANDOM_COSMETIC, 1234);
     blender->Randomize(0);

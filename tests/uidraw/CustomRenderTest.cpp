@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "createplayer/LogoDesign.h"
 #include "graphics/Camera.h"
 #include "graphics/TextureGroup.h"
 #include "graphics/FrameBuffer.h"
@@ -211,7 +212,7 @@ TEST_F(CustomRender, LogoCanvasShowsTheWholeLogoOrTheEditorsZoomedViewWithAGrid)
     EXPECT_EQ(At(120, 150), 0u);
 
     // The whole logo: red on the left half of the rectangle, green on the right, nothing outside.
-    editor.ptgCurTattooTexGroup = &logo.group;
+    ptgCurTattooTexGroup = &logo.group;
     tlgo.CustomRender("", "/l", &unit, std::string(17, '.').c_str());  // too short to ask for the zoom
     EXPECT_GT((At(120, 150) >> 16) & 0xFF, 60u);
     EXPECT_LT((At(120, 150) >> 8) & 0xFF, 20u);
@@ -234,6 +235,7 @@ TEST_F(CustomRender, LogoCanvasShowsTheWholeLogoOrTheEditorsZoomedViewWithAGrid)
     tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
     EXPECT_FLOAT_EQ(ZifTatLogoSubscriber::gridColor, 0.005f);
     editor = UILogoEditorInterim{};
+    ptgCurTattooTexGroup = nullptr;
 }
 
 TEST(ZifNumbers, ReadAsTheParametersWriteThem) {

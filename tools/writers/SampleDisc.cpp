@@ -26,7 +26,10 @@
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/CrAPPresetWriter.h"
 #include "tools/writers/SampleDiscCrAP.h"
+#include "tools/writers/Vp6Writer.h"
+#include "tools/writers/MovieWriter.h"
 #include "tools/writers/SampleDiscEarnings.h"
 #include "tools/writers/SampleDiscTour.h"
 #include "tools/writers/SampleDiscParts.h"
@@ -946,6 +949,8 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         // The create-a-player catalogue in the file's language.
         const int language = static_cast<int>(&name - kInGameFiles);
         if (!sampledisc::CrAPCatalogue(dataDir, language, &chunks, error)) return false;
+        // The roster golfers' presets.
+        for (gcb::ClientChunk& c : crappw::RosterPresetChunks()) chunks.push_back(std::move(c));
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, std::move(chunks))) return false;
     }
     // The front-end file of each language holds the front end's camera tables.
@@ -979,6 +984,25 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     for (int32_t f = 1; f <= kFanAnimations; ++f) {
         std::snprintf(path, sizeof path, "data/Char/FanSal/%02dsal.gcb", f);
         if (!stream(path, fs::path(path).stem().string(), {})) return false;
+    }
+
+    // The front end's full-screen movies, each with its French form: the intro (the first legend golfer's
+    // own, which his biography also plays), the credits, the biographies of golfers 1-34 and the other
+    // legend golfers' intros. A few flat frames each, a shade per kind.
+    auto movie = [&](const std::string& file, int shade) {
+        std::vector<std::vector<uint8_t>> frames;
+        for (int i = 0; i < 8; ++i)
+            frames.push_back(Vp6WriteKeyFrame(1, 1, {Vp6Colour{static_cast<uint8_t>(shade + 4 * i), 128, 128}}));
+        add(file, MovieWrite(16, 16, frames));
+    };
+    for (const std::string fr : {"", "_fr"}) {
+        movie("data/moviesp/legend/KPIntro" + fr + ".NGC", 60);
+        movie("data/moviesp/credits" + fr + ".NGC", 100);
+        for (const char* code : {"SB", "GH", "TM", "BJ"}) movie("data/moviesp/legend/" + std::string(code) + "INTRO" + fr + ".NGC", 140);
+        for (int b = 1; b <= 34; ++b) {
+            std::snprintf(path, sizeof path, "data/moviesp/bios/bio%02d%s.NGC", b, fr.c_str());
+            movie(path, 180);
+        }
     }
 
     // The course: one file per hole slot, built from its design and the course's ground (its composed

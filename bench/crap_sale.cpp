@@ -1,0 +1,108 @@
+// The pro shop's daily sale over a full catalogue: 4,000 records (clothes, accessories, equipment and
+// others for both genders, levels 0-3, some locked), and the six sales the catalogue's load recomputes
+// (three kinds, two genders), each walking every record with its lock test. Printed as a share of the
+// 20 ms field.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "career/UserInfo.h"
+#include "career/UserManager.h"
+#include "core/GolfAllocator.h"
+#include "core/UStream.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPSale.h"
+#include "createplayer/FEManager.h"
+#include "platform/base/Diag.h"
+#include "platform/base/FourCC.h"
+#include "tests/core/CoreSetup.h"
+#include "tools/writers/CrAPWriter.h"
+
+namespace {
+
+TStreamData* Chunk(uint32_t id, const std::vector<uint8_t>& data) {
+    auto* block = static_cast<uint8_t*>(
+        gGolfAllocator.Alloc(64 + static_cast<uint32_t>(data.size()), QV::TagValuePair(QV::kTagAlignment, 32)));
+    auto* r = reinterpret_cast<TStreamData*>(block);
+    std::memset(r, 0, sizeof *r);
+    r->data = block + 64;
+    r->chunkId = id;
+    r->dataSize = static_cast<uint32_t>(data.size());
+    r->memoryClass = 1;
+    std::memcpy(block + 64, data.data(), data.size());
+    return r;
+}
+
+void Quiet(const char*, void*) {}
+
+void SetUp() {
+    static bool done = [] {
+        Diag_SetCapture(&Quiet, nullptr);
+        CoreSetUpOnce();
+        UserManager* users = USERMgr();
+        users->OpenOnce();
+        users->SetCurrentPlayer(0);
+        UserInfo* profile = users->GetUserInfoSlot(0, 0);
+        profile->ResetUserInfo(0, 1);
+        static const int kCategories[] = {0, 1, 2, 7, 8, 19, 20, 12, 3, 9, 13, 23};
+        static const int kLocks[] = {4, 4, 4, 12, 7, 9, 0, 20};
+        crapw::Source source;
+        for (int i = 0; i < 4000; ++i) {
+            crapw::Asset a;
+            a.name = "item" + std::to_string(i);
+            a.category = kCategories[i % 12];
+            a.subCategory = "sub" + std::to_string((i / 12) % 6);
+            a.wearSlot = a.category;
+            a.level = i % 4;
+            a.gender = i % 3;
+            a.lockMode = kLocks[i % 8];
+            a.lockValue = a.lockMode == 0 ? i / 2 : 3;
+            a.retailPrice = 100 + i % 50;
+            source.assets.push_back(a);
+        }
+        const crapw::Chunks chunks = crapw::Build(source, 0);
+        FE_CrAPDBMgr()->InitModule();
+        FE_CrAPDB::LoadSymbolsfromStream(Chunk(FourCC("CR_S"), chunks.symbols));
+        FE_CrAPDB::LoadDBfromStream(Chunk(FourCC("CR_A"), chunks.records));
+        profile->InitCrAPItemBitArrays();
+        // The sale lives in the front-end manager's block.
+        FE_InitManager();
+        return true;
+    }();
+    (void)done;
+}
+
+void BM_SixSales(benchmark::State& state) {
+    SetUp();
+    int32_t filled = 0;
+    for (auto _ : state) {
+        for (int gender = 0; gender < 2; ++gender)
+            for (int kind = -2; kind >= -4; --kind) FE_CrAP_UpdateSaleInfoForDate(kind, gender, 2026, 12, 15);
+        filled = 0;
+        const FE_CrAP_SaleInfo_t& sale = FE_manager->sale;
+        for (int g = 0; g < 2; ++g)
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 5; ++j) filled += sale.subIndex[g][k][j] != -1;
+        benchmark::DoNotOptimize(filled);
+    }
+    state.counters["slots"] = static_cast<double>(filled);  // filled sale slots of the six sales
+}
+BENCHMARK(BM_SixSales)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    constexpr double kField = 0.020;
+    for (const auto& [name, seconds] : reporter.realTimes)
+        std::printf("%s: %.1f us, %.3f%% of a 20 ms field\n", name.c_str(), seconds * 1e6,
+                    100.0 * seconds / kField);
+    benchmark::Shutdown();
+    return 0;
+}
