@@ -1,7 +1,7 @@
 // INTERIM: the neighbours the drivers and the
 // profiles call (course sliders, the HUD's message queue and money display, the elimination lineups, the
 // front end's controller accessors, starting money and game type, the asset database, the logo
-// templates, the calendar's event popup, the auto-save record). These
+// templates, the auto-save record). These
 // bodies keep what they are handed, so that the hand-over can be checked.
 #include <cstring>
 
@@ -50,10 +50,6 @@ void FE_LogoDesign_FixEdgeInTempData(int32_t, uint8_t*) {}
 
 int16_t FE_CrAPDB::GetSponsorFromAssetID(int32_t) {
     return 16;
-}
-std::vector<InterimCalendarLine> gInterimCalendarLines;
-void UICalendar::SetEventInfoPopupText(int32_t line, const char* label, const char* value) {
-    gInterimCalendarLines.push_back({line, label ? label : "", value ? value : ""});
 }
 
 

@@ -32,16 +32,8 @@ bool FE_CrAP_IsItemLocked(int asset, UserInfo& profile);
 #include "hud/GUI.h"
 void FE_LogoDesign_FixEdgeInTempData(int32_t kind, uint8_t* pixels);
 
-// INTERIM: the calendar screen is not built; the lines of its event-information popup are recorded.
-class UICalendar {
-public:
-    static void SetEventInfoPopupText(int32_t line, const char* label, const char* value);
-};
-struct InterimCalendarLine {
-    int32_t line;
-    std::string label, value;
-};
-extern std::vector<InterimCalendarLine> gInterimCalendarLines;
+// The calendar screen's event panel: frontend/UICalendar.h.
+#include "frontend/UICalendar.h"
 
 
 // INTERIM: the front end's starting-money amount (0) and current game-type code are not built.
