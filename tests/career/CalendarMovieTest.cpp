@@ -11,6 +11,7 @@
 #include "career/CalDate.h"
 #include "career/GameModeDriver.h"
 #include "core/Input.h"
+#include "core/Locale.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UIChiron.h"
@@ -59,6 +60,9 @@ protected:
     }
     void TearDown() override {
         gCalDateTodayHook = savedToday_;
+        // The kept string table goes with the test.
+        Locale_Reset();
+        currentLanguage = LOCALE_LANGUAGE_OS;
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
         ZifControllerListener::ResetInputState();
         ZifMovieTest::TearDown();

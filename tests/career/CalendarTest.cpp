@@ -7,6 +7,7 @@
 
 #include "career/GameModeDriverRTE.h"
 #include "frontend/Calendar.h"
+#include "frontend/CalendarInterim.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UIChiron.h"
@@ -17,6 +18,7 @@
 #include "tests/display/DisplayFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/FrontEndMovieLog.h"
+#include "ui/UI_ComponentManager.h"
 #include "uiruntime/ZIF.h"
 
 namespace {
@@ -318,6 +320,110 @@ TEST_F(Calendar, TheWonMarkSitsOnTheLastDayOfAWonEventOnly) {
     EXPECT_TRUE(movie.Has("game_loadMovie " + Cell(4, 2) + ".statIcon,icon_rte101.swf")) << "Thursday 13 March";
 }
 
+TEST_F(Calendar, TheLevelPopupShowsOnceAfterTheTourLevelRose) {
+    TourCalendar();
+    season->SetCurrentVKALevel(1);
+    vkaModeDriver.m_levelAdvanceShown = 1;
+    UIMemCardConfirmPopup::sMessage[0] = 0;
+    gUICalendar.Show();
+    EXPECT_STREQ(UIMemCardConfirmPopup::sMessage, "UI_VKALevelAdvanceRookie");
+    EXPECT_EQ(vkaModeDriver.m_levelAdvanceShown, 0);
+    EXPECT_EQ(gUICalendar.m_calendarKind, UICalendar::kTour);
+    EXPECT_TRUE(movie.Has("game_AddToSlot SlotCS,icon_rte048.swf"));
+    EXPECT_TRUE(movie.Has("game_AddToSlot SlotCS,icon_rte105.swf"));
+    EXPECT_FALSE(movie.Has("game_AddToSlot SlotCS,icon_rte049.swf"));
+    EXPECT_TRUE(movie.Has("game_StreamSlot SlotCS"));
+    gUICalendar.mSequence.ClearSequence();
+    gUICalendar.mState = ZifScreenSubscriber::kClosed;
+    UIMemCardConfirmPopup::sMessage[0] = 0;
+    gUICalendar.Show();
+    EXPECT_STREQ(UIMemCardConfirmPopup::sMessage, "") << "shown once";
+}
+
+TEST_F(Calendar, BackGoesToTheHubOrOutOfThePointsRace) {
+    TourCalendar();
+    UICalendar& c = gUICalendar;
+    // The tour calendar after a launch: the created golfer comes back, then the hub.
+    c.m_returnToHub = 1;
+    c.mState = ZifScreenSubscriber::kOpen;
+    const int32_t toggles = gInterimToggleCrapPlayerCalls, hubShows = gUIVkaTourApartment.mShows;
+    c.HandleInput(16);
+    EXPECT_EQ(gInterimToggleCrapPlayerCalls, toggles + 1);
+    EXPECT_EQ(c.m_returnToHub, 0);
+    EXPECT_EQ(gUIVkaTourApartment.mShows, hubShows + 1);
+    EXPECT_TRUE(movie.Has("ReleaseSlot SlotCS") || movie.Has("game_ReleaseSlot SlotCS"));
+    gUIVkaTourApartment.mSequence.ClearSequence();
+    gUIVkaTourApartment.mState = ZifScreenSubscriber::kClosed;
+    // The points race opened from the main menu: the fantasy mode ends and the menus restart.
+    c.mSequence.ClearSequence();
+    c.mState = ZifScreenSubscriber::kOpen;
+    c.m_vantuFantasy = 1;
+    c.m_openedFromMainMenu = 1;
+    vkaModeDriver.SetFantasyVantuMode(1);
+    c.HandleInput(16);
+    EXPECT_EQ(vkaModeDriver.m_fantasyPointsRace, 0);
+    EXPECT_EQ(c.m_openedFromMainMenu, 0);
+    EXPECT_TRUE(movie.Has("StartMenus /mmnu/mmnu"));
+    EXPECT_EQ(gUIVkaTourApartment.mShows, hubShows + 1) << "not the hub";
+}
+
+TEST_F(Calendar, TheTourPopupRowsArePackedInLanguageTwo) {
+    TourCalendar();
+    gCalendarState.kind = kCalendarTour;
+    gCalendarState.selectedDay = Day(2008, 3, 10);
+    gCalendarState.popupType = kCalPopupTourUpcoming;
+    char label[96], value[96];
+    const struct {
+        int32_t language, row;
+        const char* label;
+        const char* value;
+    } rows[] = {
+        {0, 1, "", ""},
+        {0, 3, "LOC_CALPOP_DEFENDING", ""},
+        {0, 5, "LOC_CALPOP_WINNING", ""},
+        {0, 6, "LOC_CALPOP_SCORE", "LOC_CAL_NA"},
+        {2, 3, "LOC_CALPOP_DEFENDING LOC_CALPOP_CHAMP", nullptr},
+        {2, 4, "LOC_CALPOP_WINNING LOC_CALPOP_SCORE", "LOC_CAL_NA"},
+        {2, 5, "LOC_CAL_PURSE", nullptr},
+        {2, 6, "LOC_CAL_COURSE", nullptr},
+    };
+    for (const auto& r : rows) {
+        currentLanguage = r.language;
+        std::strcpy(label, "untouched");
+        std::strcpy(value, "untouched");
+        Calendar_CallGetPopupRow(kCalendarTour, r.row, label, sizeof label, value, sizeof value);
+        EXPECT_STREQ(label, r.label) << r.language << " " << r.row;
+        if (r.value != nullptr) {
+            EXPECT_STREQ(value, r.value) << r.language << " " << r.row;
+        }
+    }
+    currentLanguage = 0;
+    Calendar_CallGetPopupRow(kCalendarTour, 2, label, sizeof label, value, sizeof value);
+    EXPECT_STREQ(label, "LOC_CAL_DATES");
+    EXPECT_NE(std::string(value).find(" - "), std::string::npos) << value;
+    std::strcpy(label, "untouched");
+    Calendar_CallGetPopupRow(kCalendarTour, 9, label, sizeof label, value, sizeof value);
+    EXPECT_STREQ(label, "untouched") << "rows not listed are left alone";
+}
+
+TEST_F(Calendar, ALaunchStartsTheEventAndShowsTheLoadingPicture) {
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_RTE);
+    UICalendar& c = gUICalendar;
+    c.m_driver = GMDriverMgr()->GetGameModeDriver();
+    c.m_calendarKind = UICalendar::kRealTime;
+    c.m_cursorDate = Day(2007, 2, 2);
+    c.m_canPlay = 1;
+    c.m_openedFromMainMenu = 1;
+    c.mState = ZifScreenSubscriber::kOpen;
+    c.HandleInput(256);
+    EXPECT_EQ(c.m_driver->GetSelectedEventDate(), Day(2007, 2, 2));
+    EXPECT_EQ(c.m_launching, 0);
+    EXPECT_EQ(c.m_returnToHub, 1);
+    EXPECT_EQ(c.m_openedFromMainMenu, 0);
+    EXPECT_NE(c.mState & ZifScreenSubscriber::kClosing, 0u);
+    EXPECT_TRUE(UI_ComponentManager::LoadingScreenIsVisible());
+}
+
 // ---- mends ---------------------------------------------------------------------------------------------
 
 TEST_F(Calendar, WithoutADriverNothingIsAskedAndNothingLaunches) {
@@ -426,6 +532,20 @@ TEST_F(Bracket, CrossOnADayThatCannotBePlayedDoesNothing) {
     EXPECT_EQ(movie.lines.size(), before);
     EXPECT_EQ(b.HandleInput(16), 0);
     EXPECT_NE(b.mState & ZifScreenSubscriber::kClosing, 0u) << "TRIANGLE closes";
+}
+
+TEST_F(Bracket, CrossFromTheTourWinsGoesBackToThem) {
+    SetUpBracket(4, 0xFFFF);
+    UIBracketedTier& b = gUIBracketedTier;
+    b.m_fromTourWins = 1;
+    b.mState = ZifScreenSubscriber::kOpen;
+    const int32_t shows = gUIVkaTournament_TourWins.mShows;
+    b.HandleInput(4096);
+    EXPECT_EQ(gUIVkaTournament_TourWins.mShows, shows + 1);
+    EXPECT_NE(b.mState & ZifScreenSubscriber::kClosing, 0u);
+    gUIVkaTournament_TourWins.mSequence.ClearSequence();
+    gUIVkaTournament_TourWins.mState = ZifScreenSubscriber::kClosed;
+    b.m_fromTourWins = 0;
 }
 
 // ---- the banner -----------------------------------------------------------------------------------------
