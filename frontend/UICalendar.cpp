@@ -78,6 +78,9 @@ void LoadLogo(int32_t column, int32_t row, const char* logo) {
     Movie().Command("game_loadMovie", argument);
 }
 
+// The answer of the level-advance popup: the calendar's help line again.
+void RedisplayCalendarButtonCallouts() { Movie().Call("ShowControllerHelpText", "_root.iTbox", "vtsp"); }
+
 SeasonInfo* Season0() { return VkaTour_Season(0); }
 int32_t SeasonNumber() {
     SeasonInfo* s = Season0();
@@ -180,7 +183,7 @@ void UICalendar::Show() {
         const int32_t level = season != nullptr ? season->GetCurrentVKALevel() : 0;
         const char* key = level == 1 ? "UI_VKALevelAdvanceRookie" : level == 2 ? "UI_VKALevelAdvanceChampion" : nullptr;
         if (key != nullptr) {
-            gUIMemCardConfirmPopup.ShowConfirmPopup(key, [] { Movie().Call("ShowControllerHelpText", "_root.iTbox", "vtsp"); }, 1, 0);
+            gUIMemCardConfirmPopup.ShowConfirmPopup(key, &RedisplayCalendarButtonCallouts, 1, 0);
         }
     }
     m_todayDate = m_driver != nullptr && m_calendarKind != kNone ? FantasyClamp(m_driver->UI_GetCalendarInitialDate())
