@@ -15,16 +15,6 @@ void Gaud_ClubBonePosition(int32_t player, float* out) {
 
 
 
-namespace UIChiron {
-void setStrings(const char* artist, const char* song, const char* album) {
-    gGaudInterim.chironArtist = artist ? artist : "";
-    gGaudInterim.chironSong = song ? song : "";
-    gGaudInterim.chironAlbum = album ? album : "";
-    ++gGaudInterim.chironSets;
-}
-void Show() { gGaudInterim.chironShown = 1; }
-void Hide() { gGaudInterim.chironShown = 0; }
-}  // namespace UIChiron
 
 int32_t Gaud_EquippedItemValue(int32_t player, int32_t slot) {
     if (player < 0 || player > 3 || slot < 45 || slot > 49) return -1;

@@ -6,10 +6,6 @@
 #include <string>
 
 struct GaudInterimState {
-    // INTERIM: the front end's title banner records its lines and whether it shows.
-    std::string chironArtist, chironSong, chironAlbum;
-    uint8_t chironShown = 0;
-    int32_t chironSets = 0;
     // INTERIM: create-a-player items: none equipped (-1); tests may give a slot's item value.
     int32_t itemValue[4][5] = {
         {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
@@ -22,11 +18,7 @@ extern GaudInterimState gGaudInterim;
 void Gaud_ClubBonePosition(int32_t player, float* out);
 // The game effects (whether a time effect runs and its scale; the heartbeat rumble): hud/GameEffects.h.
 #include "hud/GameEffects.h"
-// INTERIM: the front end's title banner.
-namespace UIChiron {
-void setStrings(const char* artist, const char* song, const char* album);
-void Show();
-void Hide();
-}  // namespace UIChiron
+// The music banner: frontend/UIChiron.h.
+#include "frontend/UIChiron.h"
 // INTERIM: the item-specific value of the item equipped in a profile's slot (45..49); -1 when none.
 int32_t Gaud_EquippedItemValue(int32_t player, int32_t slot);

@@ -80,17 +80,15 @@ void Gaud_StartMusic(uint8_t playlist, int32_t track, uint8_t force) {
     if (gaud::ModeType() == 11 && gaud::TopMode() == 6) return;
     if (!force && gStmContext != kStmContextMusic) return;
     Gaud_Log("Gaud_StartMusic", "%u %d %u", playlist, track, force);
-    UIChiron::Hide();
+    gUIChiron.Hide();
     if (track >= 0 && track < kSoundtrackTracks) {
         char artist[32], song[32], album[32];
         KeyName(artist, sizeof artist, "artist", track);
         KeyName(song, sizeof song, "song", track);
         KeyName(album, sizeof album, "album", track);
-        char quoted[160];
-        std::snprintf(quoted, sizeof quoted, "\"%s\"", Locale_GetString(song));
-        UIChiron::setStrings(Locale_GetString(artist), quoted, Locale_GetString(album));
+        gUIChiron.setStrings(Locale_GetString(artist), Locale_GetString(song), Locale_GetString(album));
     }
-    UIChiron::Show();
+    gUIChiron.Show();
     gaud::Request(gMusicStmID, 0, kCommentStopAndPlay, playlist, static_cast<uint16_t>(track));
     gaud::On(gMusicStmID, 0);
 }

@@ -3,7 +3,14 @@
 #include <cstring>
 #include <new>
 
-#include "career/CareerInterim.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "frontend/UICalendar.h"
+#include "hud/GUI.h"
+#include "savegame/AutoSaveInfo.h"
 #include "core/GolfAllocator.h"
 #include "core/sfstring.h"
 #include "game/GameCoreInterim.h"

@@ -5,7 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "career/CareerInterim.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "frontend/UICalendar.h"
+#include "hud/GUI.h"
+#include "savegame/AutoSaveInfo.h"
 #include "career/GameModeDriverVKATour.h"
 #include "career/SeasonInfo.h"
 #include "core/Locale.h"

@@ -11,6 +11,12 @@ public:
     // Calls a movie function on a target (null: the root) with no argument or one argument text.
     virtual void Call(const char* function, const char* target, const char* argument = nullptr);
     virtual void SetFloat(const char* path, float value);
+    virtual void SetInt(const char* path, int32_t value);
+    virtual void SetText(const char* path, const char* text);
+    // Calls a movie function with count (0 to 4) argument texts.
+    virtual void CallN(const char* function, const char* target, int32_t count, const char* const* args);
+    // Sends a command to a built-in subscriber ("game_AddToSlot", "game_loadMovie", ...).
+    virtual void Command(const char* name, const char* argument);
     // Fades to black and streams a full-screen video.
     virtual void PlayVideo(const char* path, uint8_t skippable);
 };

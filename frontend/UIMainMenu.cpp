@@ -25,6 +25,8 @@
 #include "frontend/GameExits.h"
 #include "frontend/OptionTables.h"
 #include "frontend/UIOptions.h"
+#include "frontend/UIBracketedTier.h"
+#include "frontend/UICalendar.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "game/CourseTable.h"
@@ -59,6 +61,16 @@ constexpr float kStrapListenAfter = 2.0f, kStrapFadeAfter = 15.0f;
 FrontEndMovie& Movie() { return *gFrontEndMovie; }
 UIMainMenu& Menu() { return gUIMainMenu; }
 void Queue(ZifSequenceFunc step) { Menu().mSequence.AddToSequence(Menu().Handle(), step, nullptr); }
+
+// The bracket of the season's current event, as far as it has been played.
+void ShowCurrentBracket() {
+    SeasonInfo* season = VkaTour_Season(0);
+    gUIBracketedTier.m_event = GM_VkaTour_GetCurrentEventID();
+    gUIBracketedTier.m_roundsPlayed = (season != nullptr ? season->GetRound() : 0) - 1;
+    gUIBracketedTier.m_canPlay = 0;
+    gUIBracketedTier.m_fromTourWins = 0;
+    gUIBracketedTier.Show();
+}
 
 // A normal message popup with the text of a key (the key itself when it has none).
 void UIPopupDef_ShowNormalPopup(const char* key) {
@@ -575,7 +587,7 @@ void UIMainMenu::NotifyVKATour() {
         case -1: UIMainMenu_CheckForMidRoundSave_VkaTour(); break;
         case 1:
             if (GM_VkaTourSim_GetNEventsFromGolferID(0, 174) < 1) UIPopupDef_ShowNormalPopup("UI_VKALdChk");
-            else if (GM_VkaTourMode_GetCurrentGameMode() == 1) FE_ShowScreenInterim("brak");
+            else if (GM_VkaTourMode_GetCurrentGameMode() == 1) ShowCurrentBracket();
             else FE_ShowScreenInterim("vtlb");
             break;
         case 2: FE_ShowScreenInterim("vktw"); break;
@@ -735,7 +747,7 @@ void UIMainMenu::NotifyPlayNowCB(int32_t result) {
     }
     CreateDriver(driver);
     if (mode == 23 || mode == 24) {
-        FE_ShowScreenInterim("cldr");
+        gUICalendar.Show();
         return;
     }
     if (count > 1) {
@@ -987,7 +999,8 @@ TZifSequenceStatus UIMainMenu::WaitForSavePlayerStuff_func(IZifSubscriberBase*, 
 
 TZifSequenceStatus UIMainMenu::VKAToCalendarLaunchCalendar_func(IZifSubscriberBase*, bool, void*) {
     USERMgr()->PutLoadedUserIntoSlot(0, gUIMainMenu.mCalendarUserSlot);
-    FE_ShowScreenInterim("cldr return");
+    gUICalendar.m_openedFromMainMenu = 1;
+    gUICalendar.Show();
     return kZifSequenceNextPass;
 }
 
@@ -1030,7 +1043,7 @@ void UIMainMenu::ImplementGameModeSelection() {
         case 12: FE_ShowEliminationTeamSelect(&StartEliminationMode); break;
         case 23:
             CreateDriver(GM_DRIVER_TOUR);
-            FE_ShowScreenInterim("cldr");
+            gUICalendar.Show();
             break;
         case 24: FE_ShowLoadProfile(&StartRealtimeMode, 0, 39); break;
         case 28: break;
@@ -1058,7 +1071,7 @@ void UIMainMenu::ImplementGameModeSelection() {
 
 void StartRealtimeMode() {
     CreateDriver(GM_DRIVER_RTE);
-    FE_ShowScreenInterim("cldr");
+    gUICalendar.Show();
 }
 void StartEliminationMode() {
     CreateDriver(GM_DRIVER_ELIMINATION);
@@ -1168,7 +1181,7 @@ void StartVKATourLevelVantu() {
         GUI_QueUIMessageMessage(7, 3, 0, 0);
         EV_vManageEndOfHoleVideos();
     }
-    FE_ShowScreenInterim("cldr");
+    gUICalendar.Show();
 }
 
 void UIMainMenu_LoadReplayCompletionCB(int32_t) {

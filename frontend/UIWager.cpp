@@ -8,6 +8,7 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "frontend/FrontEndScreensInterim.h"
+#include "frontend/UICalendar.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
@@ -183,7 +184,7 @@ void UIVantuWelcomePopup::Show() {
 int32_t UIVantuWelcomePopup::HandleInput(int32_t button) {
     if (button == kCross) {
         Hide();
-        FE_ShowScreenInterim("cldr");
+        gUICalendar.Show();
     }
     return 0;
 }

@@ -7,6 +7,9 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "frontend/UIBracketedTier.h"
+#include "frontend/UICalendar.h"
+#include "frontend/UIChiron.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
@@ -58,7 +61,7 @@ UIErrorPopup gUIErrorPopup;
 UIMenuVert gUIMenuVert;
 UIMenuCirc gUIMenuCirc;
 UIScreenInterim gUIPlayerDev("pdev", kMenu);  // INTERIM: UIPlayerDev
-UIScreenInterim gUICalendar("cldr");  // INTERIM: UICalendar
+UICalendar gUICalendar;
 UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
 UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
 UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
@@ -105,8 +108,8 @@ UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeR
 UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
 UISponsorPopup gUISponsorPopup;
 UIWager gUIWager;
-UIScreenInterim gUIChiron("chry", 0, 0);  // INTERIM: UIChiron
-UIScreenInterim gUIBracketedTier("brak", 0, kStd, 2);  // INTERIM: UIBracketedTier
+UIChiron gUIChiron;
+UIBracketedTier gUIBracketedTier;
 UIScreenInterim gUICursor("curs", 0, kStd, kStd, 1);  // INTERIM: UICursor
 UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: UICharSelectNumGolfers
 

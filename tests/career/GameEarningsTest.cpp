@@ -5,7 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "career/CareerInterim.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "frontend/UICalendar.h"
+#include "hud/GUI.h"
+#include "savegame/AutoSaveInfo.h"
 #include "career/EarningsInfo.h"
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"

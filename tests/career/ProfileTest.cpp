@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "career/CareerInterim.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "frontend/UICalendar.h"
+#include "hud/GUI.h"
+#include "savegame/AutoSaveInfo.h"
 #include "career/GameModeDriverRTE.h"
 #include "career/GameModeDriverVKATour.h"
 #include "career/UserInfoImage.h"

@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "career/CareerInterim.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "frontend/UICalendar.h"
+#include "hud/GUI.h"
+#include "savegame/AutoSaveInfo.h"
 #include "career/MidRoundSave.h"
 #include "career/UserManager.h"
 #include "game/GameFlow.h"
@@ -18,6 +25,7 @@
 #include "hud/GUI.h"
 #include "tests/support/GuiQueue.h"
 #include "tests/career/TourFixture.h"
+#include "tests/support/FrontEndMovieLog.h"
 
 namespace {
 
@@ -28,7 +36,6 @@ protected:
         LoadPlainCourses(1);
         game().SetCurrentCourse(0);
         ClearQueued();
-        gInterimCalendarLines.clear();
         USERMgr()->GetUserInfo(0)->mValid = 1;
         USERMgr()->SetCurrentPlayer(0);
     }
@@ -435,20 +442,22 @@ TEST_F(TourSeason, TheCalendarPopupLeavesThePreviousChampionOutAtLevelZero) {
     InstallTour();
     GameModeDriverVKATour::m_VkaData.events[1].tourLevel = 0;
     std::strcpy(GameModeDriverVKATour::m_VkaData.events[1].champName, "Old Champ");
+    FrontEndMovieLog movie;
+    const std::string panel = "/cldr/cldr/clipCalendar.";
     for (int level : {0, 1}) {
         GameModeDriverVKATour::m_VkaData.events[1].tourLevel = level;
         season->SetCurrentVKALevel(level);
-        gInterimCalendarLines.clear();
+        movie.Clear();
         vkaModeDriver.UI_SetEventInfoText(tour::CalDay(2008, 3, 10));
-        ASSERT_EQ(gInterimCalendarLines.size(), 7u) << level;
-        EXPECT_EQ(gInterimCalendarLines[0].value, "First Open");
-        EXPECT_EQ(gInterimCalendarLines[1].value.size() <= 31, true);
-        EXPECT_EQ(gInterimCalendarLines[2].value, level == 0 ? "" : "Old Champ");
-        EXPECT_EQ(gInterimCalendarLines[2].label, level == 0 ? "" : "UI_CAL_VKA_PREV");
+        EXPECT_EQ(movie.Value(panel + "txtEIline0"), "First Open") << level;
+        EXPECT_LE(movie.Value(panel + "txtEIline1").size(), 31u);
+        EXPECT_EQ(movie.Value(panel + "txtEIline2"), level == 0 ? "" : "Old Champ");
+        EXPECT_EQ(movie.Value(panel + "txtAIline2"), level == 0 ? "" : "UI_CAL_VKA_PREV");
+        EXPECT_EQ(movie.Value(panel + "txtAIline6"), "<unset>") << "line 6 shows no label";
     }
-    gInterimCalendarLines.clear();
+    movie.Clear();
     vkaModeDriver.UI_SetEventInfoText(tour::CalDay(2008, 4, 10));
-    EXPECT_TRUE(gInterimCalendarLines.empty());
+    EXPECT_TRUE(movie.lines.empty());
 }
 
 // ---- advancing -------------------------------------------------------------------------------------------------------

@@ -232,7 +232,7 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
-    // the front-end stream in order.
+    // the front-end stream in order, the calendar's 55 icons last.
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -246,10 +246,11 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     out.clear();
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
-    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 3 \"fe_title\"\n3 3 4 \"kcboard\"\n4 4 5 \"menuc\"\n5 5 5 \"virtualkeyboard\"\n"
-                       "5 movies"),
+    EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n4 4 5 \"kcboard\"\n5 5 6 \"menuc\"\n"
+                       "6 6 7 \"virtualkeyboard\"\n7 7 8 \"icon_rte001\"\n"),
               std::string::npos)
         << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n61 movies"), std::string::npos) << out;
 }
 
 // The circular menu's movie streams on demand from the front end's movie stream into the clip a movie

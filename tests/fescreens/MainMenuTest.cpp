@@ -19,6 +19,7 @@
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/FrontEndScreensInterim.h"
+#include "frontend/UICalendar.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
@@ -247,7 +248,9 @@ TEST_F(MainMenu, PlayNowWithAnUnusablePlayerCountPlaysAlone) {
     q[kQuickPlayNumPlayers] = 1;
     StoreBig<int32_t>(q + kQuickPlayGameMode, 23);
     gUIMainMenu.NotifyPlayNowCB(1);
-    EXPECT_TRUE(FEScreensInterim_Called("show cldr"));
+    EXPECT_EQ(gUICalendar.mState & ZifScreenSubscriber::kClosed, 0u) << "the calendar opens";
+    gUICalendar.mSequence.ClearSequence();
+    gUICalendar.mState = ZifScreenSubscriber::kClosed;
     EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), 0);
 }
 
@@ -388,7 +391,9 @@ TEST_F(MainMenu, PointsRacePlayoffsContinueOrStartAfresh) {
     StartVKATourLevelVantu();
     EXPECT_EQ(season->GetEventID(), 48);
     EXPECT_EQ(season->GetRound(), 0);
-    EXPECT_TRUE(FEScreensInterim_Called("show cldr"));
+    EXPECT_EQ(gUICalendar.mState & ZifScreenSubscriber::kClosed, 0u) << "the calendar opens";
+    gUICalendar.mSequence.ClearSequence();
+    gUICalendar.mState = ZifScreenSubscriber::kClosed;
 
     season->SetEventID(52);
     user->StoreVantuFantasyDataFromTempUserInfoOne();

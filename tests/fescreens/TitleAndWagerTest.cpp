@@ -10,6 +10,7 @@
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "frontend/FrontEndScreensInterim.h"
+#include "frontend/UICalendar.h"
 #include "frontend/UITitleScreen.h"
 #include "frontend/UIWager.h"
 #include "game/GameManager.h"
@@ -121,9 +122,11 @@ TEST_F(Wager, NoEligiblePlayerStopsTheCountAtTheLadderEnd) {
 TEST_F(TitleAndWager, WelcomePopupGoesToTheCalendarOnCrossOnly) {
     gUIVantuWelcomePopup.Show();
     EXPECT_EQ(gUIVantuWelcomePopup.HandleInput(16), 0);
-    EXPECT_FALSE(FEScreensInterim_Called("show cldr"));
+    EXPECT_NE(gUICalendar.mState & ZifScreenSubscriber::kClosed, 0u);
     EXPECT_EQ(gUIVantuWelcomePopup.HandleInput(256), 0);
-    EXPECT_TRUE(FEScreensInterim_Called("show cldr"));
+    EXPECT_EQ(gUICalendar.mState & ZifScreenSubscriber::kClosed, 0u) << "the calendar opens";
+    gUICalendar.mSequence.ClearSequence();
+    gUICalendar.mState = ZifScreenSubscriber::kClosed;
     gUIVantuWelcomePopup.mState = ZifScreenSubscriber::kClosed;
 }
 

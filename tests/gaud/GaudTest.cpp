@@ -14,6 +14,7 @@
 #include "tests/auddrv/DriverFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/GaudLog.h"
+#include "tests/support/FrontEndMovieLog.h"
 #include "tools/writers/TerrainWriter.h"
 
 namespace {
@@ -360,13 +361,17 @@ TEST_F(GaudTest, OnlyTheTwentyThreeTracksSetTheBanner) {
     gg.mode = 3;
     gbEnableStreaming = 1;
     gpStmFileHdr = reinterpret_cast<TStmFileHdr_S*>(&gSurface);  // present; its contents are not read here
+    FrontEndMovieLog movie;
+    gUIChiron.setStrings("", "", "");
+    gUIChiron.mState = ZifScreenSubscriber::kOpen;
     Gaud_StartMusicInFrontEndOptions(30, 1);
-    EXPECT_EQ(gGaudInterim.chironSets, 0) << "track 30 has no texts";
-    EXPECT_EQ(gGaudInterim.chironShown, 1);
+    EXPECT_STREQ(gUIChiron.m_artistLine, " ") << "track 30 has no texts";
+    gUIChiron.mState = ZifScreenSubscriber::kOpen;
     Gaud_StartMusicInFrontEndOptions(4, 1);
-    EXPECT_EQ(gGaudInterim.chironSets, 1);
-    EXPECT_EQ(gGaudInterim.chironSong, "\"UI_qvtunz_song05\"");
-    EXPECT_EQ(gGaudInterim.chironArtist, "UI_qvtunz_artist05");
+    EXPECT_STREQ(gUIChiron.m_titleLine, " \"UI_qvtunz_song05\"");
+    EXPECT_STREQ(gUIChiron.m_artistLine, " UI_qvtunz_artist05");
+    gUIChiron.mSequence.ClearSequence();
+    gUIChiron.mState = ZifScreenSubscriber::kClosed;
     gpStmFileHdr = nullptr;
 }
 

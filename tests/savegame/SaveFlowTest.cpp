@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "career/CareerInterim.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
+#include "createplayer/FETextureMgr.h"
+#include "createplayer/LogoDesign.h"
+#include "frontend/UICalendar.h"
+#include "hud/GUI.h"
+#include "savegame/AutoSaveInfo.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"

@@ -467,6 +467,13 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
         return false;
     }
     std::sort(sources.begin(), sources.end());
+    // The calendar's icon movies (icons/), after the screens' movies.
+    std::vector<std::string> icons;
+    for (const auto& e : fs::directory_iterator(dataDir + "/movies/icons", ec))
+        if (e.is_regular_file() && e.path().extension() == ".zfx") icons.push_back(e.path().generic_string());
+    ec.clear();
+    std::sort(icons.begin(), icons.end());
+    sources.insert(sources.end(), icons.begin(), icons.end());
     std::vector<zfxw::StreamMovie> movies;
     for (const std::string& path : sources) {
         std::string text;
