@@ -26,6 +26,7 @@
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/SampleDiscCrAP.h"
 #include "tools/writers/SampleDiscEarnings.h"
 #include "tools/writers/SampleDiscTour.h"
 #include "tools/writers/SampleDiscParts.h"
@@ -937,14 +938,23 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
     frontEnd.insert(frontEnd.end(), sound.frontEnd.begin(), sound.frontEnd.end());
-    for (const char* name : {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"}) {
+    static const char* const kInGameFiles[4] = {"GlbData", "GlbDataF", "GlbDataS", "GlbDataG"};
+    static const char* const kFrontEndFiles[4] = {"FEnd", "FEnd_FR", "FEnd_SW", "FEnd_GR"};
+    for (const char* const& name : kInGameFiles) {
         std::vector<gcb::ClientChunk> chunks = inGame;
         if (std::string(name) == "GlbDataF") chunks.push_back(sound.commentary);
+        // The create-a-player catalogue in the file's language.
+        const int language = static_cast<int>(&name - kInGameFiles);
+        if (!sampledisc::CrAPCatalogue(dataDir, language, &chunks, error)) return false;
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, std::move(chunks))) return false;
     }
     // The front-end file of each language holds the front end's camera tables.
-    for (const char* name : {"FEnd", "FEnd_FR", "FEnd_SW", "FEnd_GR"})
-        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, frontEnd)) return false;
+    for (const char* const& name : kFrontEndFiles) {
+        std::vector<gcb::ClientChunk> chunks = frontEnd;
+        if (!sampledisc::CrAPCatalogue(dataDir, static_cast<int>(&name - kFrontEndFiles), &chunks, error))
+            return false;
+        if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, std::move(chunks))) return false;
+    }
 
     // Character models and animations: each model's in-game and front-end files, the fans' animations.
     char path[96];

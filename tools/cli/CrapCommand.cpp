@@ -1,0 +1,75 @@
+// korvo-tool crap: dispatch to the catalogue's actions, and the loading they share.
+#include "tools/cli/CrapCommand.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "core/UStream.h"
+#include "createplayer/CrAPDB.h"
+#include "platform/base/Diag.h"
+#include "platform/base/FourCC.h"
+#include "tools/cli/GcbLoad.h"
+#include "tools/cli/Subcommand.h"
+
+namespace {
+
+struct Action {
+    const char* help;
+    CrapActionRun run;
+};
+
+std::map<std::string, Action>& Actions() {
+    static std::map<std::string, Action> actions;
+    return actions;
+}
+
+int RunCrap(int argc, char** argv) {
+    if (argc < 2 || Actions().count(argv[1]) == 0) {
+        std::fprintf(stderr, "usage: korvo-tool crap ACTION ...\n");
+        for (const auto& [name, a] : Actions()) std::fprintf(stderr, "  crap %s %s\n", name.c_str(), a.help);
+        return 2;
+    }
+    static std::string name;
+    name = std::string("korvo-tool crap ") + argv[1];
+    argv[1] = name.data();
+    return Actions()[argv[1] + std::strlen("korvo-tool crap ")].run(argc - 1, argv + 1);
+}
+
+const SubcommandRegistration kReg{"crap", "the create-a-player catalogue: list, entries, ...", &RunCrap};
+
+}  // namespace
+
+CrapActionRegistration::CrapActionRegistration(const char* name, const char* help, CrapActionRun run) {
+    Actions()[name] = Action{help, run};
+}
+
+namespace crapcli {
+
+bool LoadCatalogue(const std::vector<std::string>& files) {
+    std::vector<gcbload::LoadedChunk> chunks;
+    bool ok = gcbload::LoadFiles(files, &chunks);
+    FE_CrAPDBMgr()->InitModule();
+    FE_CrAPDBMgr()->SetCurrentGender(0);
+    // The clients are the ones the game registers: the client table is opened for the hand-over.
+    Stream_InitModule();
+    FE_CrAP_RegisterStreamClients();
+    const unsigned before = Diag_Count();
+    for (const gcbload::LoadedChunk& c : chunks) {
+        for (int32_t e = 0; e < gNumLoadChunkCallbacks; ++e) {
+            if (gLoadChunkCallbackList[e].chunkId != c.id) continue;
+            TStreamData* record = gcbload::ChunkRecord(c);
+            if (!record) {
+                Diag_Printf("crap: no memory for a chunk of %u bytes", c.dataSize);
+                break;
+            }
+            gLoadChunkCallbackList[e].load(record);
+            break;
+        }
+    }
+    FE_CrAPDBMgr()->UnRegisterStreamClients();
+    Stream_CloseModule();
+    return ok && Diag_Count() == before;
+}
+
+}  // namespace crapcli

@@ -1,0 +1,60 @@
+#include "tools/writers/SampleDiscCrAP.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tools/writers/CrAPWriter.h"
+
+namespace sampledisc {
+
+namespace {
+
+// UTF-8 to the disc's Latin-1 (characters beyond it are left as they are).
+std::string Latin1(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size()) {
+            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool ReadStrings(const std::string& path, std::map<std::string, std::string>* out, std::string* error) {
+    std::ifstream f(path);
+    if (!f) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(f, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) (*out)[line.substr(0, tab)] = Latin1(line.substr(tab + 1));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CrAPCatalogue(const std::string& dataDir, int language, std::vector<gcb::ClientChunk>* out, std::string* error) {
+    static const char* const kStringFiles[4] = {"en.txt", "fr.txt", "de.txt", "es.txt"};
+    crapw::Source source;
+    if (!crapw::ReadSource(dataDir + "/crap/catalogue.txt", &source, error)) return false;
+    std::map<std::string, std::string> strings;
+    if (!ReadStrings(dataDir + "/strings/" + kStringFiles[language & 3], &strings, error)) return false;
+    const crapw::Chunks chunks = crapw::Build(source, language, [&](const std::string& text, int) {
+        const auto it = strings.find(text);
+        return it == strings.end() ? Latin1(text) : it->second;
+    });
+    for (gcb::ClientChunk& c : crapw::StreamChunks(chunks)) out->push_back(std::move(c));
+    return true;
+}
+
+}  // namespace sampledisc
