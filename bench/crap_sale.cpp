@@ -57,9 +57,10 @@ void SetUp() {
             a.category = kCategories[i % 12];
             a.subCategory = "sub" + std::to_string((i / 12) % 6);
             a.wearSlot = a.category;
-            a.level = i % 4;
-            a.gender = i % 3;
-            a.lockMode = kLocks[i % 8];
+            // Strides apart from the category's, so each category mixes genders, levels and locks.
+            a.level = (i / 12) % 4;
+            a.gender = (i / 48) % 3;
+            a.lockMode = kLocks[(i / 5) % 8];
             a.lockValue = a.lockMode == 0 ? i / 2 : 3;
             a.retailPrice = 100 + i % 50;
             source.assets.push_back(a);

@@ -282,19 +282,19 @@ void GM_vPurchaseCrAPItem(short category, long subIndex, long entry, long price)
     if (!record) {
         Diag_Printf("crap shop: purchase of (%d, %ld, %ld) names no item; nothing is charged", category, subIndex,
                     entry);
-        return;
-    }
-    if (price > 0)
-        profile->DeductUserMoney(static_cast<unsigned long>(price));
-    else if (price < 0)
-        Diag_Printf("crap shop: purchase of record %ld at a price of %ld; nothing is charged", index, price);
-    CrAPInfo_t* info = profile->GetCrAPInfo();
-    if (info && !FE_CrAP_TestItemBit(info->ownedBits, index)) {
-        const FE_CrAP_Asset_t* mods = db->GetAsset(Linked(index));
-        for (int32_t kind : {int32_t(mods->mod1Attribute), int32_t(mods->mod2Attribute)})
-            if (kind >= 0) profile->AddNewToken(kind, int(index));
-        FE_CrAP_SetItemBit(info->ownedBits, index, true);
-        GM_vAddCrAPItemToWardrobe(category, subIndex, entry);
+    } else {
+        if (price > 0)
+            profile->DeductUserMoney(static_cast<unsigned long>(price));
+        else if (price < 0)
+            Diag_Printf("crap shop: purchase of record %ld at a price of %ld; nothing is charged", index, price);
+        CrAPInfo_t* info = profile->GetCrAPInfo();
+        if (info && !FE_CrAP_TestItemBit(info->ownedBits, index)) {
+            const FE_CrAP_Asset_t* mods = db->GetAsset(Linked(index));
+            for (int32_t kind : {int32_t(mods->mod1Attribute), int32_t(mods->mod2Attribute)})
+                if (kind >= 0) profile->AddNewToken(kind, int(index));
+            FE_CrAP_SetItemBit(info->ownedBits, index, true);
+            GM_vAddCrAPItemToWardrobe(category, subIndex, entry);
+        }
     }
     if (category == 13 || category == 17 || category == 18) FE_CrAP_TurnOnPart(category, subIndex, entry, true);
 }

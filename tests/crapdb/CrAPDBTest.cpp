@@ -400,8 +400,11 @@ TEST_F(Filter, ProfileBitsAndTheEquippedSlot) {
     // Record 5's wear slot is -1: never equipped.
     db().ResetAllSearchFilters(), f.master = 1, f.notEquippedOnly = 1;
     EXPECT_EQ(Passing(), (std::vector<long>{0, 2, 3, 5}));
+    // A, B and D keep the writer's lock 0:0 (locked until record 0 is owned); C and F are links (28).
     db().ResetAllSearchFilters(), f.master = 1, f.unlockedOnly = 1;
-    EXPECT_EQ(Passing(), (std::vector<long>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(Passing(), (std::vector<long>{2, 5}));
+    db().ResetAllSearchFilters(), f.master = 1, f.lockedOnly = 1;
+    EXPECT_EQ(Passing(), (std::vector<long>{0, 1, 3}));
 }
 
 TEST_F(Filter, FilteredCountsEntriesAndOffsets) {

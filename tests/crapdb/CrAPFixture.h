@@ -48,6 +48,8 @@ protected:
         if (!c.balls.empty()) Feed("CRAB", c.balls);
         Feed("CR_M", c.iconMap);
         if (!c.colourMap.empty()) Feed("CR_C", c.colourMap);
+        // The load's sale computation leaves the last gender it served (1) current.
+        db().SetCurrentGender(0);
     }
     static crapw::Source Parse(const std::string& text) {
         crapw::Source s;

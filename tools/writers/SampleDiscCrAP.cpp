@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "tools/writers/CrAPVitalsWriter.h"
 #include "tools/writers/CrAPWriter.h"
 
 namespace sampledisc {
@@ -54,6 +55,10 @@ bool CrAPCatalogue(const std::string& dataDir, int language, std::vector<gcb::Cl
         return it == strings.end() ? Latin1(text) : it->second;
     });
     for (gcb::ClientChunk& c : crapw::StreamChunks(chunks)) out->push_back(std::move(c));
+    // The created golfer's vitals tables travel with the catalogue.
+    crapvw::Source vitals;
+    if (!crapvw::ReadSource(dataDir + "/crap/vitals.txt", &vitals, error)) return false;
+    for (gcb::ClientChunk& c : crapvw::StreamChunks(vitals)) out->push_back(std::move(c));
     return true;
 }
 
