@@ -11,6 +11,7 @@
 #include "career/UserManager.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPSale.h"
+#include "createplayer/FEManager.h"
 #include "tools/cli/CrapCommand.h"
 
 namespace {
@@ -58,11 +59,14 @@ int RunSale(int argc, char** argv) {
     profile->ResetUserInfo(0, 1);
     profile->InitCrAPItemBitArrays();
     FE_CrAPDB& db = *FE_CrAPDBMgr();
+    // The sale state lives in the front-end manager's block; the tool keeps its own.
+    static FE_Manager_t manager{};
+    FE_manager = &manager;
     std::printf("seed %d\n", FE_CrAP_SaleSeed(year, month, day));
     for (int gender = 0; gender < 2; ++gender)
         for (int kind = -2; kind >= -4; --kind) {
             FE_CrAP_UpdateSaleInfoForDate(kind, gender, year, month, day);
-            const FE_CrAP_SaleInfo_t& sale = FE_ManagerBlockInterim()->sale;
+            const FE_CrAP_SaleInfo_t& sale = FE_manager->sale;
             const int k = FE_CrAP_SaleKindIndex(kind);
             const short category = sale.category[gender][k];
             std::printf("gender %d kind %d cat %d", gender, kind, category);
