@@ -13,6 +13,17 @@ void FrontEndMovie::Call(const char* function, const char* target, const char* a
         ZifCallFunction(function, nullptr, path, 0);
 }
 void FrontEndMovie::SetFloat(const char* path, float value) { ZifSetInternalVariable(path, value); }
+void FrontEndMovie::Ask(const char* function, const char* target, char* reply) {
+    char answer[256] = {};
+    ZifCallFunction(function, answer, target, 0);
+    answer[255] = 0;
+    std::snprintf(reply, 256, "%s", answer);
+}
+float FrontEndMovie::GetFloat(const char* path) {
+    float value = 0.0f;
+    ZifGetInternalVariable(path, &value);
+    return value;
+}
 void FrontEndMovie::PlayVideo(const char* path, uint8_t skippable) {
     char file[64];
     std::snprintf(file, sizeof file, "%s", path);

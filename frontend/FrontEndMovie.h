@@ -11,6 +11,10 @@ public:
     // Calls a movie function on a target (null: the root) with no argument or one argument text.
     virtual void Call(const char* function, const char* target, const char* argument = nullptr);
     virtual void SetFloat(const char* path, float value);
+    // Calls a movie function that answers: its answer text (at most 255 characters) goes into reply.
+    virtual void Ask(const char* function, const char* target, char* reply);
+    // A movie variable read as a number (0 when the movie has no such variable).
+    virtual float GetFloat(const char* path);
     // Fades to black and streams a full-screen video.
     virtual void PlayVideo(const char* path, uint8_t skippable);
 };

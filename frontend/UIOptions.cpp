@@ -12,6 +12,8 @@
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
+#include "frontend/UICourseSelect.h"
+#include "frontend/UIHoleSelect.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
@@ -340,7 +342,7 @@ void UIOptions::CourseSelectOptResponseHandler::onClose(void* result) {
             base->SetMatchHandicaps(p, static_cast<int8_t>(OptionRowValue(45 + p, 0)));
     }
     if (OptionRowValue(23, 1) == 0) {
-        FE_ShowHoleSelect(-1, 1);
+        gUIHoleSelect.ShowHoleSelect(nullptr, -1, 1);
     } else if (ShouldWagerScreenBeShown()) {
         FE_ShowScreenInterim("wage");
     } else {
@@ -349,8 +351,8 @@ void UIOptions::CourseSelectOptResponseHandler::onClose(void* result) {
 }
 
 void UIOptions::HoleSelOptResponseHandler2::onClose(void* result) {
-    FE_HideScreenInterim("csel");
-    FE_HideScreenInterim("hsel");
+    gUICourseSelect.Hide();
+    gUIHoleSelect.Hide();
     const int32_t hole = UIResponseValueOf(result);
     if (hole != -1) FE_SelectCourseBuilderHole(hole);
 }

@@ -7,6 +7,8 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "frontend/UICourseSelect.h"
+#include "frontend/UIHoleSelect.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
@@ -51,7 +53,7 @@ LoadingScreen gLoadingSCreen;
 // The face editor's stand-in takes no work block; the face editor's own Init takes it.
 UITitleScreen gUITitleScreen;
 UIMainMenu gUIMainMenu;
-UIScreenInterim gUIHoleSelect("hsel", kMenu | kFlag16);  // INTERIM: UIHoleSelect
+UIHoleSelect gUIHoleSelect;
 UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
 UIPopupDef gUIPopup;
 UIErrorPopup gUIErrorPopup;
@@ -62,7 +64,7 @@ UIScreenInterim gUICalendar("cldr");  // INTERIM: UICalendar
 UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
 UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
 UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
-UIScreenInterim gUICourseSelect("csel");  // INTERIM: UICourseSelect
+UICourseSelect gUICourseSelect;
 UIScreenInterim gUILoadProfile("prof", kMenu | kFlag16);  // INTERIM: UILoadProfile
 UIScreenInterim gUICharacterSel("char");  // INTERIM: UICharacterSel
 UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
