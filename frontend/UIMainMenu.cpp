@@ -39,6 +39,8 @@
 #include "platform/sc/SC.h"
 #include "savegame/SavedGameTask.h"
 #include "shot/Physics.h"
+#include "frontend/UICredits.h"
+#include "frontend/UICursor.h"
 #include "ui/UIInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIPopupDef.h"
@@ -557,7 +559,10 @@ void UIMainMenu::NotifyOptions() {
             }
             t.ShowMenu(&gUIOptions.mDiffOptResponseHandler, gDiffOptArray, 22, 36, kMenuAllocCopy);
             break;
-        case 12: FE_ShowScreenInterim("cred"); break;
+        case 12:
+            gUICredits.mReturnToMainMenu = 1;
+            gUICredits.Show();
+            break;
         case 13: gUISwitchSticks.Show(); break;
         case 14:
             if (mVdf != 0) PlayVideo("trailer", 1);
@@ -995,7 +1000,8 @@ TZifSequenceStatus UIMainMenu::InGameToKorvoChallenge_func(IZifSubscriberBase*, 
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToCreditsLaunchCredits_func(IZifSubscriberBase*, bool, void*) {
-    FE_ShowScreenInterim("cred return");
+    gUICredits.mReturnToMainMenu = 1;
+    gUICredits.Show();
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToResumeLaunchResume_func(IZifSubscriberBase*, bool, void*) {

@@ -8,6 +8,8 @@
 #include "ui/UI_ComponentManager.h"
 
 #include "frontend/UICourseSelect.h"
+#include "frontend/UICredits.h"
+#include "frontend/UICursor.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
@@ -92,7 +94,7 @@ UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
 UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
 UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
 UIPopupMenuVert gUIPopupMenuVert;
-UIScreenInterim gUICredits("cred", kMenu, kStd, 2);  // INTERIM: UICredits
+UICredits gUICredits;
 UIMemCardPopup gUIMemCardPopup;
 UIMemCardMenuPopup gUIMemCardMenuPopup;
 UIMemCardConfirmPopup gUIMemCardConfirmPopup;
@@ -109,7 +111,7 @@ UISponsorPopup gUISponsorPopup;
 UIWager gUIWager;
 UIScreenInterim gUIChiron("chry", 0, 0);  // INTERIM: UIChiron
 UIScreenInterim gUIBracketedTier("brak", 0, kStd, 2);  // INTERIM: UIBracketedTier
-UIScreenInterim gUICursor("curs", 0, kStd, kStd, 1);  // INTERIM: UICursor
+UICursor gUICursor;
 UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: UICharSelectNumGolfers
 
 // The pro-shop behaviour objects (psmProShopDef, psmMySkillsDef, psmHeadStartDef) follow here when built.
