@@ -2,6 +2,7 @@
 #include "createplayer/FEModule.h"
 
 #include "createplayer/FECharRenderMgr.h"
+#include "frontend/UICourseSelect.h"
 #include "ui/UIModule.h"
 
 // INTERIM: the front-end manager (golfer presets, the logo designer) is not built; its opening and
@@ -17,4 +18,7 @@ void FE_vInitModule() {
 }
 
 // INTERIM: see FE_vInitModule.
-void FE_vCloseModule() { FE_CharRenderMgr_Delete(); }
+void FE_vCloseModule() {
+    FE_CharRenderMgr_Delete();
+    UICourseSelect_ReleaseDisplayStreams();
+}

@@ -5,6 +5,7 @@
 
 FE_GlobalData_t FE_GlobalData;
 FE_Manager_t* FE_manager = nullptr;
+int8_t gInterimCourseSlot = 0;
 int32_t gInterimFEExitUICalls = 0;
 FE_InterimStream_t FE_gInterimStream;
 std::vector<std::string> gInterimFrontEndCalls;

@@ -27,6 +27,8 @@ struct FE_Manager_t {
     uint8_t mode5Setup = 0;
 };
 extern FE_Manager_t* FE_manager;
+// INTERIM: the front-end manager's created-course slot byte (the slot being edited, 0-2).
+extern int8_t gInterimCourseSlot;
 
 // INTERIM: the front end's closing (counts its calls).
 void FE_vExitUI();

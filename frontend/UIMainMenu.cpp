@@ -39,8 +39,10 @@
 #include "platform/sc/SC.h"
 #include "savegame/SavedGameTask.h"
 #include "shot/Physics.h"
+#include "frontend/UICreateACourse.h"
 #include "frontend/UICredits.h"
 #include "frontend/UICursor.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "ui/UIInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIPopupDef.h"
@@ -473,9 +475,11 @@ void CheckForMidRoundSaveGameModesCB(int32_t result) {
     else if (result == 2) gUIMainMenu.ImplementMidRoundSaveOpts();
 }
 void CareerScreenAfterProfile() {
-    static const char* const kScreens[6] = {"mtpr", "mtur", "mtss", "trfy", "mtar", "crac"};
+    static const char* const kScreens[5] = {"mtpr", "mtur", "mtss", "trfy", "mtar"};
     const int32_t v = gUIMainMenu.mEntries[UIMainMenu::kMt];
-    if (v >= 0 && v <= 5) {
+    if (v == 5) {
+        gUICreateACourse.Show();
+    } else if (v >= 0 && v <= 4) {
         FE_ShowScreenInterim(kScreens[v]);
     } else if (v == 6) {
         FE_SetFaceMoldEntry("skills", 1);
@@ -529,7 +533,10 @@ void UIMainMenu::NotifyOptions() {
                        french ? 6 : 7, 36, kMenuAllocCopy);
             break;
         }
-        case 3: FE_ShowSoundtrack(0); break;
+        case 3:
+            gUIQVSportsTunz.mSaveOnAccept = 0;
+            gUIQVSportsTunz.Show();
+            break;
         case 4:
             if (HasMidRoundSave(0)) {
                 AskLoseProgress(&sNotifyOptions_ClearMidRoundSave1, &sNotifyOptions_GoAway);

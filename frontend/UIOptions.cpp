@@ -13,7 +13,9 @@
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
 #include "frontend/UICourseSelect.h"
+#include "frontend/UICreateACourse.h"
 #include "frontend/UIHoleSelect.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
@@ -42,6 +44,12 @@ ValueType gUIOptionsVars[2] = {
     {"cs", &gUIOptions.mCurrentStep, kZifVarInt32, {}, {}, 1},
     {"di", &gUIOptions.mDifficultyIndex, kZifVarInt32, &UIOptions::NotifyDifficultyIndex_func, {}, 1},
 };
+
+// The soundtrack step: the screen takes the options' save-on-accept flag and opens.
+void ShowSoundtrack(uint8_t saveOnAccept) {
+    gUIQVSportsTunz.mSaveOnAccept = saveOnAccept;
+    gUIQVSportsTunz.Show();
+}
 
 void HelpText(const char* function, const char* id) { ZifCallFunction(function, nullptr, "_root.iTbox", 1, id); }
 
@@ -236,10 +244,10 @@ void UIOptions::ShowNextScreenInFlow() {
             ApplyToggleMenu();
             gUIMenuToggle.Hide();
             mCurrentStep = kStepSoundtrack;
-            FE_ShowSoundtrack(mSaveOnAccept);
+            ShowSoundtrack(mSaveOnAccept);
             break;
         case kStepSoundtrack:
-            FE_HideSoundtrack();
+            gUIQVSportsTunz.Hide();
             ShowGameOptions();
             break;
         default: break;
@@ -259,10 +267,10 @@ void UIOptions::ShowPrevScreenInFlow() {
             ApplyToggleMenu();
             gUIMenuToggle.Hide();
             mCurrentStep = kStepSoundtrack;
-            FE_ShowSoundtrack(mSaveOnAccept);
+            ShowSoundtrack(mSaveOnAccept);
             break;
         case kStepSoundtrack:
-            FE_HideSoundtrack();
+            gUIQVSportsTunz.Hide();
             ShowAudioOptions();
             break;
         default: break;
@@ -272,7 +280,7 @@ void UIOptions::ShowPrevScreenInFlow() {
 
 void UIOptions::AcceptFlow() {
     if (mCurrentStep == kStepSoundtrack) {
-        FE_HideSoundtrack();
+        gUIQVSportsTunz.Hide();
     } else {
         ApplyToggleMenu();
         gUIMenuToggle.Hide();
@@ -354,7 +362,7 @@ void UIOptions::HoleSelOptResponseHandler2::onClose(void* result) {
     gUICourseSelect.Hide();
     gUIHoleSelect.Hide();
     const int32_t hole = UIResponseValueOf(result);
-    if (hole != -1) FE_SelectCourseBuilderHole(hole);
+    if (hole != -1) gUICreateACourse.SelectHole(hole);
 }
 
 void UIOptions::NumPlayersOptResponseHandler::onClose(void* result) {

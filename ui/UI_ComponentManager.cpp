@@ -8,10 +8,12 @@
 #include "ui/UI_ComponentManager.h"
 
 #include "frontend/UICourseSelect.h"
+#include "frontend/UICreateACourse.h"
 #include "frontend/UICredits.h"
 #include "frontend/UICursor.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIMainMenu.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
@@ -56,7 +58,7 @@ LoadingScreen gLoadingSCreen;
 UITitleScreen gUITitleScreen;
 UIMainMenu gUIMainMenu;
 UIHoleSelect gUIHoleSelect;
-UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
+UIQVSportsTunz gUIQVSportsTunz;
 UIPopupDef gUIPopup;
 UIErrorPopup gUIErrorPopup;
 UIMenuVert gUIMenuVert;
@@ -104,7 +106,7 @@ UIMemCardAction gUIMemCardAction;
 UIScreenInterim gUIMyTour_UserRecords("mtur", 0, kStd, 2);  // INTERIM: UIMyTour_UserRecords
 UIScreenInterim gUIMyTour_Sponsorships("mtss", kMenu);  // INTERIM: UIMyTour_Sponsorships
 UIScreenInterim gUIMyTour_Resume("mtpr", 0, kStd, 2);  // INTERIM: UIMyTour_Resume
-UIScreenInterim gUICreateACourse("crac", kMenu | kFlag16);  // INTERIM: UICreateACourse
+UICreateACourse gUICreateACourse;
 UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeRecords
 UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
 UISponsorPopup gUISponsorPopup;
