@@ -165,6 +165,7 @@ void UICourseSelect::Init() {
         mStaticCount = 16;
     }
     UIMenuCircBase::Init();
+    mState = kClosed;  // its binding has no flag 16
     mSelectionCallback = nullptr;
     mFirstCreated = mLastCreated = mRandomPosition = -1;
     mShowInfo = 1;

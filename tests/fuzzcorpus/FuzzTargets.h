@@ -16,6 +16,7 @@
 #include "tests/fuzz/ComaLoadHarness.h"
 #include "tests/fuzz/CurveHarness.h"
 #include "tests/fuzz/CutSceneHarness.h"
+#include "tests/fuzz/CourseDisplayHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/TerTexCompHarness.h"
 #include "tests/fuzz/GrassChunkHarness.h"
@@ -86,6 +87,7 @@ inline constexpr Target kTargets[] = {
     {"localised_format", &fuzz_localised_format::Run},
     {"fe_bank", &fuzz_fe::Bank}, {"fe_lite", &fuzz_fe::Lite}, {"fe_txf2", &fuzz_fe::Txf2}, {"fe_tunz", &fuzz_fe::Tunz},
     {"disc_layout", &fuzz_disc_layout::Run}, {"record_book", &fuzz_record_book::Run},
+    {"course_display", &fuzz_course_display::Run},
 };
 
 }  // namespace fuzz_targets

@@ -18,6 +18,7 @@
 #include "platform/base/FourCC.h"
 #include "graphics/Font.h"
 #include "tools/writers/AnimLibraryWriter.h"
+#include "tools/writers/CourseDisplayWriter.h"
 #include "tools/writers/CourseWriter.h"
 #include "tools/writers/DiscLayoutWriter.h"
 #include "tools/writers/FEViewerWriter.h"
@@ -933,6 +934,19 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         c.subId = t.subId;
         c.data = std::move(t.data);
         frontEnd.push_back(std::move(c));
+    }
+    // The course select screen's display records and texts.
+    {
+        std::string text;
+        std::vector<coursedisplay::Entry> entries;
+        if (!ReadText(dataDir + "/course/display.txt", &text, error)) return false;
+        if (!coursedisplay::ParseSource(text, &entries, error)) {
+            *error = dataDir + "/course/display.txt: " + *error;
+            return false;
+        }
+        coursedisplay::Chunks display = coursedisplay::Write(entries);
+        frontEnd.push_back(course::Chunk("CD_P", std::move(display.records)));
+        frontEnd.push_back(course::Chunk("CD_S", std::move(display.texts)));
     }
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
