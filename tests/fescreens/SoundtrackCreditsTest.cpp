@@ -277,3 +277,28 @@ TEST_F(SmallScreens, TrackRowsPastTheLoadedTracksAreEmptyAndNamesStayInTheirReco
 }
 
 }  // namespace
+
+namespace {
+
+// The sample disc's credits: thirty pages in each language, and the legal page names the libraries the
+// program is built with.
+TEST(SampleCredits, EveryLanguageHasThirtyPagesAndTheLegalPageNamesTheLibraries) {
+    for (const char* file : {"en.txt", "fr.txt", "de.txt", "es.txt"}) {
+        SCOPED_TRACE(file);
+        const std::vector<text::StringEntry> entries = uitest::SampleStrings(file);
+        auto text = [&](const std::string& key) -> std::string {
+            for (const text::StringEntry& e : entries)
+                if (e.key == key) return e.text;
+            return "";
+        };
+        for (int page = 0; page < 30; ++page) EXPECT_FALSE(text("UI_Credits_" + std::to_string(page)).empty()) << page;
+        const std::string legal = text("UI_Credits_16");
+        for (const char* library : {"zlib", "FreeType", "FFmpeg", "LGPL", "SDL2", "libpng", "DejaVu", "GoogleTest"})
+            EXPECT_NE(legal.find(library), std::string::npos) << library;
+        EXPECT_NE(legal.find('\n'), std::string::npos) << "lines, not one text";
+        for (const char* key : {"LOC_HELP_hole", "LOC_HELP_crac", "LOC_HELP_tnzPLst", "UI_Hole18", "UI_Rndm18"})
+            EXPECT_FALSE(text(key).empty()) << key;
+    }
+}
+
+}  // namespace

@@ -190,7 +190,11 @@ bool StringTable(const std::string& dataDir, const char* file, int language, gcb
         if (tab == std::string::npos) return Bad(path, n, "want KEY, a tab, then the text", error);
         text::StringEntry e;
         e.key = raw.substr(0, tab);
-        if (!ToLatin1(raw.substr(tab + 1), &e.text)) return Bad(path, n, "a character beyond Latin-1", error);
+        // "\n" in a text is a line break (the credit pages hold several lines).
+        std::string value = raw.substr(tab + 1);
+        for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1))
+            value.replace(at, 2, "\n");
+        if (!ToLatin1(value, &e.text)) return Bad(path, n, "a character beyond Latin-1", error);
         entries.push_back(e);
     }
     entries.insert(entries.end(), extra.begin(), extra.end());
