@@ -84,10 +84,7 @@ void UICreateACourse::Init() {
     mSavedAgain = 0;
 }
 
-void UICreateACourse::InitMenuParams() {
-    UIMenuCircBase::InitMenuParams();
-    std::snprintf(mClipPrefix, sizeof mClipPrefix, "icrac.menu.m");
-}
+void UICreateACourse::InitMenuParams() { UIMenuCircBase::InitMenuParams(); }
 
 CreatedCourseInfo_t* UICreateACourse::Slot() {
     const int32_t slot = gInterimCourseSlot;
