@@ -537,6 +537,9 @@ bool ReadCourse(const std::string& dataDir, CourseSource* c, std::string* error)
             c->record.hour = uint8_t(v[2]);
             c->record.season = int8_t(v[3]);
             sawCourse = true;
+        } else if (l.words[0] == "pictures" && l.words.size() == 3 && l.words[1].size() < 16 && l.words[2].size() < 16) {
+            c->record.logo = l.words[1];
+            c->record.shot = l.words[2];
         } else if (l.words[0] == "weather" && v.size() == 3 && weathers < 5) {
             c->weather[size_t(weathers++)] = course::WeatherEntry{float(v[0]), {int32_t(v[1]), int32_t(v[2])}};
         } else if (l.words[0] == "rating" && v.size() == 4) {
