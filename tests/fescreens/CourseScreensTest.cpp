@@ -342,6 +342,41 @@ TEST_F(CourseScreens, ThePickerCallsBackWithTheCourseOnce) {
     EXPECT_EQ(gUIMenuToggle.mDepth, 0);
 }
 
+TEST_F(CourseScreens, ACourseIsOpenByTheTableThePasswordsOrAnyProfile) {
+    const int bit = static_cast<int>(kUnlockFirstCourseBit) + 2;
+    EXPECT_EQ(GM_vGetCourseStatus(0), 1) << "not locked in the table";
+    EXPECT_EQ(GM_vGetCourseStatus(2), 0);
+    PasswordManager::mPasswordUnlockInfo.SetBit(bit, true);
+    EXPECT_EQ(GM_vGetCourseStatus(2), 1);
+    PasswordManager::mPasswordUnlockInfo.SetBit(bit, false);
+    GetUserInfo(3)->SetUnlockBit(bit, true);  // a profile not in use still counts
+    EXPECT_EQ(GM_vGetCourseStatus(2), 1);
+    GetUserInfo(3)->SetUnlockBit(bit, false);
+}
+
+TEST_F(CourseScreens, TheInfoButtonTogglesAndMovingClearsReadinessExceptAtTheEnds) {
+    gUICourseSelect.mSelectionCallback = &RememberCourse;
+    Build();
+    gUICourseSelect.mShowInfo = 1;
+    gUICourseSelect.HandleInput(0x200);
+    gUICourseSelect.HandleInput(0x200);
+    EXPECT_EQ(movie.lines, (std::vector<std::string>{"ShowCourseDesc iCSel", "ShowCourseInfo iCSel"}));
+    struct Case {
+        int32_t index, button;
+        bool clears;
+    };
+    for (const Case& c : {Case{0, 8, false}, Case{2, 4, false}, Case{1, 8, true}, Case{1, 4, true}}) {
+        SCOPED_TRACE(c.index * 100 + c.button);
+        movie.lines.clear();
+        Choose(c.index);
+        gUICourseSelect.mShowInfo = 0;
+        EXPECT_EQ(gUICourseSelect.HandleInput(c.button), 0);
+        EXPECT_EQ(movie.Has("ClearReadyForOptions iCSel"), c.clears);
+        EXPECT_TRUE(movie.Has("ShowCourseInfo iCSel"));
+        EXPECT_EQ(gUICourseSelect.mShowInfo, 1);
+    }
+}
+
 // ---- hole select ----
 
 TEST_F(CourseScreens, HoleSelectWrapsInItsRowAndClosesOnTheTickedHoles) {

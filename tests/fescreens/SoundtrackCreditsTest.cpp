@@ -234,6 +234,26 @@ TEST_F(SmallScreens, LeavingSavesOnlyAfterASwitchAndTheLastSwitchDecidesTheMusic
     EXPECT_EQ(gaud.Count("Gaud_RestartMusic"), 1);
 }
 
+TEST_F(SmallScreens, ThePointerAboveTheListPicksThePlaylistRowAndTheTickButtonFocusesIt) {
+    gUIQVSportsTunz.Show();
+    gUIQVSportsTunz.HandleInput(4);
+    ASSERT_EQ(gUIQVSportsTunz.mPlaylistRowSelected, 0);
+    gUIQVSportsTunz.HandleMouseInput(200.0f, 100.0f);
+    EXPECT_EQ(gUIQVSportsTunz.mPlaylistRowSelected, 1);
+    EXPECT_TRUE(movie.Has("HighlightMode itunz"));
+    gUIQVSportsTunz.HandleInput(0x800);
+    EXPECT_TRUE(gUIQVSportsTunz.CurrentMenuItemHasAllFocus());
+    gUIQVSportsTunz.SetCurrentMenuItemGetsAllFocus(false);
+    gUIQVSportsTunz.HandleMouseInput(200.0f, 200.0f);
+    EXPECT_EQ(gUIQVSportsTunz.mPlaylistRowSelected, 0);
+    EXPECT_TRUE(movie.Has("UnHighlightMode itunz"));
+    // Off the playlist row the tick button switches the track like right.
+    const uint8_t before = gg.options.soundtrack[0][0];
+    gUIQVSportsTunz.HandleInput(0x800);
+    EXPECT_NE(gg.options.soundtrack[0][0], before);
+    EXPECT_EQ(gUIQVSportsTunz.mChanged, 1);
+}
+
 TEST_F(SmallScreens, AFailedOptionsSaveReopensTheScreenWithTheChangePending) {
     UIQVSportsTunz::QVSportsTunzMemcardCB(0);
     EXPECT_EQ(gUIQVSportsTunz.mDepth, 0);
