@@ -27,7 +27,6 @@ UIMenuItemBaseSrc gCourseSlotArray[3];
 namespace {
 constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kBack = 0x10, kAccept = 0x100, kRandomHole = 0x400,
                   kStart = 0x1000;
-constexpr int32_t kSaveProfileAction = 0x10001;
 constexpr size_t kNameSize = 20;
 const UIMenuItemBaseSrc kGridRows[UICreateACourse::kHoles] = {};
 const char* const kSlotKeys[3] = {"UI_Slot1", "UI_Slot2", "UI_Slot3"};
