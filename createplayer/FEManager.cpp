@@ -20,6 +20,7 @@
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPInfo.h"
 #include "createplayer/Preset.h"
+#include "frontend/UICourseSelect.h"
 #include "frontend/FE_Options.h"
 #include "createplayer/FEAnimManager.h"
 #include "createplayer/FECharRenderMgr.h"
@@ -200,6 +201,8 @@ void FE_vCloseModule() {
     FE_StopViewerStream();
     if (FE_gCharRenderMgr) FE_gCharRenderMgr->requestSlot->requestedModel = -1;
     FE_CharRenderMgr_Delete();
+    // The course-select screen's display chunks belong to the front end's stream.
+    UICourseSelect_ReleaseDisplayStreams();
     SALLOAD_UnRegisterStreamClientsFE();
     if (UserManager* users = USERMgr()) users->FrontEndClose();
     FE_CloseManager();

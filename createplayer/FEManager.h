@@ -61,7 +61,8 @@ struct FE_Manager_t {
     int32_t lastWord;
     uint8_t controllerOverride; // the screens set the players' controllers themselves
     uint8_t playersSet;         // the players of the coming round are chosen
-    uint8_t reserved[74];
+    int8_t courseSlot;          // the created-course slot being edited (0-2)
+    uint8_t reserved[73];
 };
 static_assert(sizeof(FE_Manager_t) == 256);
 static_assert(offsetof(FE_Manager_t, sale) == 4);

@@ -30,6 +30,17 @@ void FrontEndMovie::CallN(const char* function, const char* target, int32_t coun
     }
 }
 void FrontEndMovie::Command(const char* name, const char* argument) { zifCommand(name, argument); }
+void FrontEndMovie::Ask(const char* function, const char* target, char* reply) {
+    char answer[256] = {};
+    ZifCallFunction(function, answer, target, 0);
+    answer[255] = 0;
+    std::snprintf(reply, 256, "%s", answer);
+}
+float FrontEndMovie::GetFloat(const char* path) {
+    float value = 0.0f;
+    ZifGetInternalVariable(path, &value);
+    return value;
+}
 void FrontEndMovie::PlayVideo(const char* path, uint8_t skippable) {
     char file[64];
     std::snprintf(file, sizeof file, "%s", path);

@@ -17,6 +17,10 @@ public:
     virtual void CallN(const char* function, const char* target, int32_t count, const char* const* args);
     // Sends a command to a built-in subscriber ("game_AddToSlot", "game_loadMovie", ...).
     virtual void Command(const char* name, const char* argument);
+    // Calls a movie function that answers: its answer text (at most 255 characters) goes into reply.
+    virtual void Ask(const char* function, const char* target, char* reply);
+    // A movie variable read as a number (0 when the movie has no such variable).
+    virtual float GetFloat(const char* path);
     // Fades to black and streams a full-screen video.
     virtual void PlayVideo(const char* path, uint8_t skippable);
 };

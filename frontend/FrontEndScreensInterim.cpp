@@ -49,15 +49,11 @@ void FE_SetCharSelPlayerCount(int32_t count) { Note("charsel count " + std::to_s
 void FE_SetCharSelPlayNow(uint8_t on) { Note("charsel playnow " + std::to_string(on)); }
 void FE_ShowScreenInterim(const char* name) { Note(std::string("show ") + name); }
 void FE_HideScreenInterim(const char* name) { Note(std::string("hide ") + name); }
-void FE_ShowHoleSelect(int32_t a, int32_t b) { Note("holeselect " + std::to_string(a) + " " + std::to_string(b)); }
 void FE_ShowFaceMold(int32_t mode) { Note("facemold " + std::to_string(mode)); }
 void FE_ShowInTheBag() { Note("inthebag"); }
 void FE_SetFaceMoldEntry(const char* what, int32_t value) {
     Note(std::string("facemold ") + what + " " + std::to_string(value));
 }
-void FE_SelectCourseBuilderHole(int32_t hole) { Note("coursebuilder hole " + std::to_string(hole)); }
-void FE_ShowSoundtrack(uint8_t saveOnAccept) { Note("soundtrack show " + std::to_string(saveOnAccept)); }
-void FE_HideSoundtrack() { Note("soundtrack hide"); }
 
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
 uint8_t gAltProshopEntry = 0;

@@ -35,16 +35,11 @@ void FE_ShowEliminationTeamSelect(void (*done)());                     // UIElim
 void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices);    // UICharSelectNumGolfers, pushed menu
 void FE_SetCharSelPlayerCount(int32_t count);                          // the golfer selection's count
 void FE_SetCharSelPlayNow(uint8_t on);                                 // the golfer selection's play-now flag
-void FE_ShowScreenInterim(const char* name);                           // calendar, credits, bracket, ...
-void FE_ShowHoleSelect(int32_t a, int32_t b);                          // UIHoleSelect::ShowHoleSelect
+void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
 void FE_HideScreenInterim(const char* name);
 void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show
 void FE_ShowInTheBag();                                                // gUIInTheBag
 void FE_SetFaceMoldEntry(const char* what, int32_t value);             // the editor's entry fields
-void FE_SelectCourseBuilderHole(int32_t hole);                         // UICreateACourse::SelectHole
-// The soundtrack screen's opening from the options (arrows, save flag, pushed level, help text).
-void FE_ShowSoundtrack(uint8_t saveOnAccept);
-void FE_HideSoundtrack();
 
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();

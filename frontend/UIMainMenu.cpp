@@ -42,6 +42,10 @@
 #include "platform/sc/SC.h"
 #include "savegame/SavedGameTask.h"
 #include "shot/Physics.h"
+#include "frontend/UICreateACourse.h"
+#include "frontend/UICredits.h"
+#include "frontend/UICursor.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "ui/UIInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIPopupDef.h"
@@ -484,9 +488,11 @@ void CheckForMidRoundSaveGameModesCB(int32_t result) {
     else if (result == 2) gUIMainMenu.ImplementMidRoundSaveOpts();
 }
 void CareerScreenAfterProfile() {
-    static const char* const kScreens[6] = {"mtpr", "mtur", "mtss", "trfy", "mtar", "crac"};
+    static const char* const kScreens[5] = {"mtpr", "mtur", "mtss", "trfy", "mtar"};
     const int32_t v = gUIMainMenu.mEntries[UIMainMenu::kMt];
-    if (v >= 0 && v <= 5) {
+    if (v == 5) {
+        gUICreateACourse.Show();
+    } else if (v >= 0 && v <= 4) {
         FE_ShowScreenInterim(kScreens[v]);
     } else if (v == 6) {
         FE_SetFaceMoldEntry("skills", 1);
@@ -540,7 +546,10 @@ void UIMainMenu::NotifyOptions() {
                        french ? 6 : 7, 36, kMenuAllocCopy);
             break;
         }
-        case 3: FE_ShowSoundtrack(0); break;
+        case 3:
+            gUIQVSportsTunz.mSaveOnAccept = 0;
+            gUIQVSportsTunz.Show();
+            break;
         case 4:
             if (HasMidRoundSave(0)) {
                 AskLoseProgress(&sNotifyOptions_ClearMidRoundSave1, &sNotifyOptions_GoAway);
@@ -570,7 +579,10 @@ void UIMainMenu::NotifyOptions() {
             }
             t.ShowMenu(&gUIOptions.mDiffOptResponseHandler, gDiffOptArray, 22, 36, kMenuAllocCopy);
             break;
-        case 12: FE_ShowScreenInterim("cred"); break;
+        case 12:
+            gUICredits.mReturnToMainMenu = 1;
+            gUICredits.Show();
+            break;
         case 13: gUISwitchSticks.Show(); break;
         case 14:
             if (mVdf != 0) PlayVideo("trailer", 1);
@@ -1009,7 +1021,8 @@ TZifSequenceStatus UIMainMenu::InGameToKorvoChallenge_func(IZifSubscriberBase*, 
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToCreditsLaunchCredits_func(IZifSubscriberBase*, bool, void*) {
-    FE_ShowScreenInterim("cred return");
+    gUICredits.mReturnToMainMenu = 1;
+    gUICredits.Show();
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToResumeLaunchResume_func(IZifSubscriberBase*, bool, void*) {

@@ -74,6 +74,7 @@ public:
 
     // Fields, in order.
     uint8_t mKeyboardFromOptions = 0;
+    int32_t mRestart = 0;  // set when the credits close after the main menu opened them
     int32_t mEntries[kEntries] = {};
     float mStrapTimer = 0.0f;
     uint8_t mStrapWaiting = 0;

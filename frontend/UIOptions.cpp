@@ -12,6 +12,10 @@
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
+#include "frontend/UICourseSelect.h"
+#include "frontend/UICreateACourse.h"
+#include "frontend/UIHoleSelect.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
@@ -40,6 +44,12 @@ ValueType gUIOptionsVars[2] = {
     {"cs", &gUIOptions.mCurrentStep, kZifVarInt32, {}, {}, 1},
     {"di", &gUIOptions.mDifficultyIndex, kZifVarInt32, &UIOptions::NotifyDifficultyIndex_func, {}, 1},
 };
+
+// The soundtrack step: the screen takes the options' save-on-accept flag and opens.
+void ShowSoundtrack(uint8_t saveOnAccept) {
+    gUIQVSportsTunz.mSaveOnAccept = saveOnAccept;
+    gUIQVSportsTunz.Show();
+}
 
 void HelpText(const char* function, const char* id) { ZifCallFunction(function, nullptr, "_root.iTbox", 1, id); }
 
@@ -234,10 +244,10 @@ void UIOptions::ShowNextScreenInFlow() {
             ApplyToggleMenu();
             gUIMenuToggle.Hide();
             mCurrentStep = kStepSoundtrack;
-            FE_ShowSoundtrack(mSaveOnAccept);
+            ShowSoundtrack(mSaveOnAccept);
             break;
         case kStepSoundtrack:
-            FE_HideSoundtrack();
+            gUIQVSportsTunz.Hide();
             ShowGameOptions();
             break;
         default: break;
@@ -257,10 +267,10 @@ void UIOptions::ShowPrevScreenInFlow() {
             ApplyToggleMenu();
             gUIMenuToggle.Hide();
             mCurrentStep = kStepSoundtrack;
-            FE_ShowSoundtrack(mSaveOnAccept);
+            ShowSoundtrack(mSaveOnAccept);
             break;
         case kStepSoundtrack:
-            FE_HideSoundtrack();
+            gUIQVSportsTunz.Hide();
             ShowAudioOptions();
             break;
         default: break;
@@ -270,7 +280,7 @@ void UIOptions::ShowPrevScreenInFlow() {
 
 void UIOptions::AcceptFlow() {
     if (mCurrentStep == kStepSoundtrack) {
-        FE_HideSoundtrack();
+        gUIQVSportsTunz.Hide();
     } else {
         ApplyToggleMenu();
         gUIMenuToggle.Hide();
@@ -340,7 +350,7 @@ void UIOptions::CourseSelectOptResponseHandler::onClose(void* result) {
             base->SetMatchHandicaps(p, static_cast<int8_t>(OptionRowValue(45 + p, 0)));
     }
     if (OptionRowValue(23, 1) == 0) {
-        FE_ShowHoleSelect(-1, 1);
+        gUIHoleSelect.ShowHoleSelect(nullptr, -1, 1);
     } else if (ShouldWagerScreenBeShown()) {
         FE_ShowScreenInterim("wage");
     } else {
@@ -349,10 +359,10 @@ void UIOptions::CourseSelectOptResponseHandler::onClose(void* result) {
 }
 
 void UIOptions::HoleSelOptResponseHandler2::onClose(void* result) {
-    FE_HideScreenInterim("csel");
-    FE_HideScreenInterim("hsel");
+    gUICourseSelect.Hide();
+    gUIHoleSelect.Hide();
     const int32_t hole = UIResponseValueOf(result);
-    if (hole != -1) FE_SelectCourseBuilderHole(hole);
+    if (hole != -1) gUICreateACourse.SelectHole(hole);
 }
 
 void UIOptions::NumPlayersOptResponseHandler::onClose(void* result) {

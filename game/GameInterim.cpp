@@ -8,6 +8,7 @@
 #include "character/Character.h"
 #include "course/DynObjInterim.h"
 #include "frontend/SwapDisc.h"
+#include "frontend/UICourseSelect.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 #include "core/GLOBALS.h"
@@ -35,10 +36,12 @@ void UI_InitLoadingBallsScreen() {}
 void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}
 void UI_Obj_CloseModule() {}
-// INTERIM: the course display rows ("CD_P", "CD_S") are not built; the UI runtime's movie containers
-// and outline fonts are registered under the UI's loader instance.
+// INTERIM: the UI's stream clients under its loader instance: the course display rows ("CD_P", "CD_S",
+// the course select screen's own registration until this function is built), the UI runtime's movie
+// containers and the outline fonts.
 void UI_RegisterStreamClients() {
     if (UI_CreateLoaderInstance() == nullptr) return;
+    UICourseSelect_RegisterStreamClients();
     Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
     Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
 }

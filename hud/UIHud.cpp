@@ -15,6 +15,7 @@
 #include "hud/UIHudInternal.h"
 #include "hud/UIScoreCard.h"
 #include "platform/base/Diag.h"
+#include "frontend/UICursor.h"
 #include "ui/UIInterim.h"
 #include "ui/ZifSubscriberManager.h"
 

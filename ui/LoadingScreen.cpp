@@ -10,6 +10,7 @@
 #include "core/Misc.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
+#include "frontend/UICursor.h"
 #include "ui/UIInterim.h"
 #include "ui/UIMenuCirc.h"
 #include "uiruntime/ZIF.h"

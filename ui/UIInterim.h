@@ -57,5 +57,3 @@ public:
     const int32_t mInputAnswer;
     int32_t mShows = 0;  // calls of Show
 };
-// The pointer cursor screen "curs" passes every button on.
-extern UIScreenInterim gUICursor;

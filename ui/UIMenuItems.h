@@ -7,27 +7,31 @@
 
 #include "ui/ZifSubscriberVariable.h"
 
-// A course of the course-select menu. Movie names, in field order: -, lk, m1, ml (state), cl, ca, co, cp,
-// cy, cd, ic, ip, ct, ls; the logo name buffer is not read by the movie.
+// A course of the course-select menu (136 bytes; its text words are 32-bit). Movie names, in field order:
+// -, lk, m1, ml (state), cl, ca, co, cp, cy, cd, ic, ip, ct, ls; the price line, the last word and the logo
+// name buffer are not read by the movie.
 struct UICourseItem {
     int32_t courseNumber;  // the course type, or the menu position of a created or the random course
     int32_t status;        // 1 open, 0 locked
-    const char* name;
-    const char* stateLabel;
-    const char* textA;
-    const char* textB;
+    ptr32<const char> name;
+    ptr32<const char> stateLabel;  // always 0 in the stored items
+    ptr32<const char> textA;       // inside the course's display record
+    ptr32<const char> textB;       // inside the display texts
     int32_t numberC;
     int32_t numberD;
     int32_t length;  // yards, or metres with metric units
-    const char* textE;
-    const char* logoName;
-    const char* pictureName;
-    int32_t kind;                       // 0 real course, 1 random course, 2 created course
-    ZifStaticCharBuffer<64> price;      // four blanks, or a locked course's unlock price line
-    ZifStaticCharBuffer<9> logoBuffer;  // a created course's logo name
+    ptr32<const char> textE;
+    ptr32<const char> logoName;
+    ptr32<const char> pictureName;
+    int32_t kind;       // 0 real course, 1 random course, 2 created course
+    int32_t afterKind;  // always 0
+    char price[64];     // four blanks, or a locked course's unlock price line
+    int32_t reserved;
+    char logoBuffer[9];  // a created course's logo name
 
-    static constexpr const char* UICourseItem::*kStateLabel = &UICourseItem::stateLabel;
+    static constexpr ptr32<const char> UICourseItem::*kStateLabel = &UICourseItem::stateLabel;
 };
+static_assert(sizeof(UICourseItem) == 136);
 
 // One item of the face editor's ring. Movie names: ml (state), ic, is, tx, t2, lc.
 struct FMMenuItem {

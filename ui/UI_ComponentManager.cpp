@@ -10,7 +10,13 @@
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UIChiron.h"
+#include "frontend/UICourseSelect.h"
+#include "frontend/UICreateACourse.h"
+#include "frontend/UICredits.h"
+#include "frontend/UICursor.h"
+#include "frontend/UIHoleSelect.h"
 #include "frontend/UIMainMenu.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
@@ -54,8 +60,8 @@ LoadingScreen gLoadingSCreen;
 // The face editor's stand-in takes no work block; the face editor's own Init takes it.
 UITitleScreen gUITitleScreen;
 UIMainMenu gUIMainMenu;
-UIScreenInterim gUIHoleSelect("hsel", kMenu | kFlag16);  // INTERIM: UIHoleSelect
-UIScreenInterim gUIQVSportsTunz("tunz", kMenu);  // INTERIM: UIQVSportsTunz
+UIHoleSelect gUIHoleSelect;
+UIQVSportsTunz gUIQVSportsTunz;
 UIPopupDef gUIPopup;
 UIErrorPopup gUIErrorPopup;
 UIMenuVert gUIMenuVert;
@@ -65,7 +71,7 @@ UICalendar gUICalendar;
 UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
 UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
 UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
-UIScreenInterim gUICourseSelect("csel");  // INTERIM: UICourseSelect
+UICourseSelect gUICourseSelect;
 UIScreenInterim gUILoadProfile("prof", kMenu | kFlag16);  // INTERIM: UILoadProfile
 UIScreenInterim gUICharacterSel("char");  // INTERIM: UICharacterSel
 UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
@@ -93,7 +99,7 @@ UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
 UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
 UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
 UIPopupMenuVert gUIPopupMenuVert;
-UIScreenInterim gUICredits("cred", kMenu, kStd, 2);  // INTERIM: UICredits
+UICredits gUICredits;
 UIMemCardPopup gUIMemCardPopup;
 UIMemCardMenuPopup gUIMemCardMenuPopup;
 UIMemCardConfirmPopup gUIMemCardConfirmPopup;
@@ -103,14 +109,14 @@ UIMemCardAction gUIMemCardAction;
 UIScreenInterim gUIMyTour_UserRecords("mtur", 0, kStd, 2);  // INTERIM: UIMyTour_UserRecords
 UIScreenInterim gUIMyTour_Sponsorships("mtss", kMenu);  // INTERIM: UIMyTour_Sponsorships
 UIScreenInterim gUIMyTour_Resume("mtpr", 0, kStd, 2);  // INTERIM: UIMyTour_Resume
-UIScreenInterim gUICreateACourse("crac", kMenu | kFlag16);  // INTERIM: UICreateACourse
+UICreateACourse gUICreateACourse;
 UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeRecords
 UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
 UISponsorPopup gUISponsorPopup;
 UIWager gUIWager;
 UIChiron gUIChiron;
 UIBracketedTier gUIBracketedTier;
-UIScreenInterim gUICursor("curs", 0, kStd, kStd, 1);  // INTERIM: UICursor
+UICursor gUICursor;
 UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: UICharSelectNumGolfers
 
 // The pro-shop behaviour objects (psmProShopDef, psmMySkillsDef, psmHeadStartDef) follow here when built.

@@ -14,6 +14,7 @@
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 #include "ui/UIErrorPopup.h"
+#include "frontend/UICursor.h"
 #include "ui/UIInterim.h"
 #include "uiruntime/ZifAPI.h"
 

@@ -127,6 +127,7 @@ void ZifSubscriberVariable::SetExternVariable(const char* name, const char* text
             break;
         }
         case kZifVarTextPointer:
+        case kZifVarTextPointer32:
             // Text pointers aim at literals, localised texts and buffers of any size: movies only read them.
             Diag_Printf("ZifSubscriberVariable: the text-pointer variable \"%s\" is read-only to movies; the write "
                         "is refused",
@@ -173,6 +174,10 @@ bool ZifSubscriberVariable::GetExternVariable(const char* name, ZifExternValue& 
         case kZifVarTextPointer:
             value.kind = kZifExternText;
             value.text = *static_cast<char**>(at);
+            break;
+        case kZifVarTextPointer32:
+            value.kind = kZifExternText;
+            value.text = static_cast<const ptr32<const char>*>(at)->get();
             break;
         case kZifVarFloat:
             value.kind = kZifExternFloat;

@@ -47,6 +47,8 @@ enum : int32_t {
     kZifVarTextPointer = 3,
     kZifVarFloat = 4,
     kZifVarCharBuffer = 5,
+    // A text pointer held in a 32-bit word (text words of records whose size is fixed).
+    kZifVarTextPointer32 = 6,
 };
 
 using ZifVariableNotify = void (*)(IZifSubscriber* subscriber);

@@ -246,11 +246,12 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     out.clear();
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
-    EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n4 4 5 \"kcboard\"\n5 5 6 \"menuc\"\n"
-                       "6 6 7 \"virtualkeyboard\"\n7 7 8 \"icon_rte001\"\n"),
+    EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n4 4 5 \"icrac\"\n5 5 6 \"icred\"\n"
+                       "6 6 7 \"iCSel\"\n7 7 8 \"ihsel\"\n8 8 9 \"itunz\"\n9 9 10 \"kcboard\"\n10 10 11 \"menuc\"\n"
+                       "11 11 12 \"virtualkeyboard\"\n12 12 13 \"icon_rte001\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"icon_rte105\"\n61 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n66 movies"), std::string::npos) << out;
 }
 
 // The circular menu's movie streams on demand from the front end's movie stream into the clip a movie

@@ -13,6 +13,7 @@
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
 #include "frontend/UIOptions.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "game/GameManager.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayerManager.h"
@@ -230,10 +231,13 @@ TEST_F(OptionScreens, AHandicapRowWithoutAProfileGetsAnEmptyName) {
 TEST_F(OptionScreens, ForwardFromTheSoundtrackAppliesNothingAndAcceptSaves) {
     gUIOptions.mSaveOnAccept = 1;
     gUIOptions.mCurrentStep = UIOptions::kStepSoundtrack;
+    gUIQVSportsTunz.Init();
+    gUIQVSportsTunz.Show();
+    ASSERT_EQ(gUIQVSportsTunz.mDepth, 1);
     const int32_t speedGolf = GM_vGetSpeedGolfOption();
     gUIOptions.ShowNextScreenInFlow();
     EXPECT_EQ(gUIOptions.mCurrentStep, UIOptions::kStepGame);
-    EXPECT_TRUE(FEScreensInterim_Called("soundtrack hide"));
+    EXPECT_EQ(gUIQVSportsTunz.mDepth, 0) << "the soundtrack screen hid";
     Fill();
     EXPECT_EQ(Shown(), 15);
     EXPECT_EQ(GM_vGetSpeedGolfOption(), speedGolf);
@@ -242,8 +246,10 @@ TEST_F(OptionScreens, ForwardFromTheSoundtrackAppliesNothingAndAcceptSaves) {
     gUIOptions.mCurrentStep = UIOptions::kStepSoundtrack;
     FEScreensInterim_Reset();
     gUIOptions.mSaveOnAccept = 0;
+    gUIQVSportsTunz.Show();
+    ASSERT_EQ(gUIQVSportsTunz.mDepth, 1);
     EXPECT_EQ(gUIOptions.HandleInput(256), 0);
-    EXPECT_TRUE(FEScreensInterim_Called("soundtrack hide"));
+    EXPECT_EQ(gUIQVSportsTunz.mDepth, 0);
     EXPECT_EQ(gMemCardMgr->m_eAction, UIOptions::kSaveOptionsAction);
     EXPECT_EQ(gUIOptions.mSaveOnAccept, 1);
     EXPECT_EQ(gUIOptions.HandleInput(4), 1);  // other buttons pass on

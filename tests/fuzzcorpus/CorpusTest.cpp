@@ -20,6 +20,7 @@
 #include "platform/gx/TexCodec.h"
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/CourseDisplayWriter.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/CurveWriter.h"
@@ -436,6 +437,21 @@ Seeds CrAPLogoSeeds() {
     wide[4128] = 1;
     wide[4129] = 1;
     return {{"square", square}, {"wide", wide}};
+}
+
+// Course display chunks: two records over their texts, and the records with texts cut short (offsets past
+// the end, an unterminated last text).
+Seeds CourseDisplaySeeds() {
+    const coursedisplay::Chunks c = coursedisplay::Write(
+        {{"ASHB", "Downland", "Chalk downland", 1921, 72, 6890, "Korvo"}, {"TEST", "", "Links", 0, 70, 7000, ""}});
+    auto frame = [](uint8_t which, const Bytes& b) {
+        Bytes out = {which, static_cast<uint8_t>(b.size() >> 8), static_cast<uint8_t>(b.size())};
+        out.insert(out.end(), b.begin(), b.end());
+        return out;
+    };
+    const Bytes shortTexts(c.texts.begin(), c.texts.end() - 3);
+    return {{"pair", Cat({frame(0, c.records), frame(1, c.texts)})},
+            {"short_texts", Cat({frame(0, c.records), frame(1, shortTexts)})}};
 }
 
 Seeds GameListSeeds() {
@@ -1065,6 +1081,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "crap_vitals") return CrAPVitalsSeeds();
     if (target.rfind("crap_preset_", 0) == 0) return CrAPPresetSeeds(target.substr(12));
     if (target == "crap_logo") return CrAPLogoSeeds();
+    if (target == "course_display") return CourseDisplaySeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
     if (target == "cam_data") return CamDataSeeds();

@@ -16,6 +16,7 @@
 #include "tests/fuzz/ComaLoadHarness.h"
 #include "tests/fuzz/CurveHarness.h"
 #include "tests/fuzz/CutSceneHarness.h"
+#include "tests/fuzz/CourseDisplayHarness.h"
 #include "tests/fuzz/CourseWorldHarness.h"
 #include "tests/fuzz/CrAPVitalsHarness.h"
 #include "tests/fuzz/PresetHarness.h"
@@ -94,6 +95,7 @@ inline constexpr Target kTargets[] = {
     {"crap_preset_bspl", &fuzz_crap_presets::BodyL}, {"crap_preset_bspf", &fuzz_crap_presets::BodyF},
     {"crap_preset_cdsl", &fuzz_crap_presets::DesignL}, {"crap_preset_cdsf", &fuzz_crap_presets::DesignF},
     {"crap_preset_cdew", &fuzz_crap_presets::EraWeather}, {"crap_logo", &fuzz_crap_presets::Logo},
+    {"course_display", &fuzz_course_display::Run},
 };
 
 }  // namespace fuzz_targets

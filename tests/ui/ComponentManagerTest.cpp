@@ -26,6 +26,7 @@
 #include "tools/writers/ZfxCompiler.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
+#include "frontend/UICursor.h"
 #include "ui/UIInterim.h"
 #include "ui/UI_Manager.h"
 #include "ui/UI_ComponentManager.h"

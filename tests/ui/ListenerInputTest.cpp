@@ -17,6 +17,7 @@
 #include "platform/wpad/WPAD.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "frontend/UICursor.h"
 #include "ui/UIInterim.h"
 #include "ui/ZifControllerListener.h"
 #include "uiruntime/ZifAPI.h"
@@ -386,9 +387,9 @@ TEST_F(ListenerInput, TakingThePointerShowsTheCursorScreenAndClips) {
     p.EnableInput();
     p.mouseAnswer = 0;
     p.ControllerListen();
-    const int32_t cursorShowsBefore = gUICursor.mShows;
+    gUICursor.mState = ZifScreenSubscriber::kClosed;
     Frame(1);
-    EXPECT_EQ(gUICursor.mShows - cursorShowsBefore, 1);
+    EXPECT_EQ(gUICursor.mState & ZifScreenSubscriber::kClosed, 0u) << "the cursor screen is shown";
     EXPECT_FLOAT_EQ(Clip(3, "_visible"), 1.0f);
     p.mouseAnswer = 1;
     Frame(1);

@@ -4,6 +4,8 @@
 // keyboard backdrop and item records with text buffers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -507,16 +509,16 @@ TEST_F(PointerMovieTest, LoadingAnItemCopiesItsTextBuffers) {
     a.vSetNbrElems(2);
     a.data[1].courseNumber = 7;
     a.data[1].status = 1;
-    a.data[1].price.Set("    ");
-    a.data[1].logoBuffer.Set("LOGO1234");
+    std::snprintf(a.data[1].price, sizeof a.data[1].price, "    ");
+    std::snprintf(a.data[1].logoBuffer, sizeof a.data[1].logoBuffer, "LOGO1234");
     a.UpdateElementAndLabel(1, "a");
-    a.data[1].logoBuffer.Set("changed");
+    std::snprintf(a.data[1].logoBuffer, sizeof a.data[1].logoBuffer, "changed");
     EXPECT_EQ(a.current.courseNumber, 7);
     EXPECT_EQ(a.current.status, 1);
-    EXPECT_STREQ(a.current.stateLabel, "a");
-    EXPECT_EQ(a.current.name, nullptr);
-    EXPECT_STREQ(a.current.price.c_str(), "    ");
-    EXPECT_STREQ(a.current.logoBuffer.c_str(), "LOGO1234") << "a copy, not the stored characters";
+    EXPECT_STREQ(a.current.stateLabel.get(), "a");
+    EXPECT_EQ(a.current.name.get(), nullptr);
+    EXPECT_STREQ(a.current.price, "    ");
+    EXPECT_STREQ(a.current.logoBuffer, "LOGO1234") << "a copy, not the stored characters";
     a.vFlush();
 
     TExternArray<FMMenuItem> ring;

@@ -27,6 +27,7 @@
 #include "platform/host/InputSource.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
+#include "frontend/UICursor.h"
 #include "ui/UIInterim.h"
 #include "career/PasswordManager.h"
 #include "savegame/SavedGameTask.h"

@@ -39,7 +39,7 @@ inline void UseLanguage(int language) {
     Locale_vSetLanguageStrings();
 }
 
-// The entries of data/strings/<file> (key, a tab, the text; the texts kept in UTF-8).
+// The entries of data/strings/<file> (key, a tab, the text, "\\n" a line break; the texts kept in UTF-8).
 inline std::vector<text::StringEntry> SampleStrings(const char* file) {
     std::vector<text::StringEntry> entries;
     std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/strings/" + file);
@@ -49,7 +49,10 @@ inline std::vector<text::StringEntry> SampleStrings(const char* file) {
         if (line.empty() || line[0] == '#') continue;
         const size_t tab = line.find('\t');
         if (tab == std::string::npos) continue;
-        entries.push_back(text::StringEntry{line.substr(0, tab), line.substr(tab + 1)});
+        std::string value = line.substr(tab + 1);
+        for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1))
+            value.replace(at, 2, "\n");
+        entries.push_back(text::StringEntry{line.substr(0, tab), value});
     }
     return entries;
 }

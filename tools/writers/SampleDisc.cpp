@@ -18,6 +18,7 @@
 #include "platform/base/FourCC.h"
 #include "graphics/Font.h"
 #include "tools/writers/AnimLibraryWriter.h"
+#include "tools/writers/CourseDisplayWriter.h"
 #include "tools/writers/CourseWriter.h"
 #include "tools/writers/DiscLayoutWriter.h"
 #include "tools/writers/FEViewerWriter.h"
@@ -193,7 +194,11 @@ bool StringTable(const std::string& dataDir, const char* file, int language, gcb
         if (tab == std::string::npos) return Bad(path, n, "want KEY, a tab, then the text", error);
         text::StringEntry e;
         e.key = raw.substr(0, tab);
-        if (!ToLatin1(raw.substr(tab + 1), &e.text)) return Bad(path, n, "a character beyond Latin-1", error);
+        // "\n" in a text is a line break (the credit pages hold several lines).
+        std::string value = raw.substr(tab + 1);
+        for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1))
+            value.replace(at, 2, "\n");
+        if (!ToLatin1(value, &e.text)) return Bad(path, n, "a character beyond Latin-1", error);
         entries.push_back(e);
     }
     entries.insert(entries.end(), extra.begin(), extra.end());
@@ -536,6 +541,9 @@ bool ReadCourse(const std::string& dataDir, CourseSource* c, std::string* error)
             c->record.hour = uint8_t(v[2]);
             c->record.season = int8_t(v[3]);
             sawCourse = true;
+        } else if (l.words[0] == "pictures" && l.words.size() == 3 && l.words[1].size() < 16 && l.words[2].size() < 16) {
+            c->record.logo = l.words[1];
+            c->record.shot = l.words[2];
         } else if (l.words[0] == "weather" && v.size() == 3 && weathers < 5) {
             c->weather[size_t(weathers++)] = course::WeatherEntry{float(v[0]), {int32_t(v[1]), int32_t(v[2])}};
         } else if (l.words[0] == "rating" && v.size() == 4) {
@@ -937,6 +945,19 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         c.subId = t.subId;
         c.data = std::move(t.data);
         frontEnd.push_back(std::move(c));
+    }
+    // The course select screen's display records and texts.
+    {
+        std::string text;
+        std::vector<coursedisplay::Entry> entries;
+        if (!ReadText(dataDir + "/course/display.txt", &text, error)) return false;
+        if (!coursedisplay::ParseSource(text, &entries, error)) {
+            *error = dataDir + "/course/display.txt: " + *error;
+            return false;
+        }
+        coursedisplay::Chunks display = coursedisplay::Write(entries);
+        frontEnd.push_back(course::Chunk("CD_P", std::move(display.records)));
+        frontEnd.push_back(course::Chunk("CD_S", std::move(display.texts)));
     }
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());

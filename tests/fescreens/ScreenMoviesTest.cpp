@@ -1,0 +1,116 @@
+// The sample disc's movies of the course select, hole select, create-a-course, soundtrack and credit
+// screens: the front end's root movie loads each into its clip when the screen opens, and the credits'
+// movie turns pages through the screen's variables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/Timer.h"
+#include "frontend/FrontEndMovie.h"
+#include "frontend/UICourseSelect.h"
+#include "frontend/UICreateACourse.h"
+#include "frontend/UICredits.h"
+#include "frontend/UIHoleSelect.h"
+#include "frontend/UIQVSportsTunz.h"
+#include "tests/uiruntime/ZifMovieFixture.h"
+#include "tools/writers/ZfxCompiler.h"
+#include "uiruntime/ZifAPI.h"
+
+namespace {
+
+std::string ReadSource(const std::string& path) {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScreenMovies : public ZifMovieTest {
+protected:
+    void SetUp() override {
+        ZifMovieTest::SetUp();
+        for (const char* file : {"ui/fe_root.zfx", "movies/icsel.zfx", "movies/ihsel.zfx", "movies/icrac.zfx",
+                                 "movies/itunz.zfx", "movies/icred.zfx"}) {
+            const std::string path = std::string("data/") + file;
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(zfxw::CompileMovie(ReadSource(path), path, bytes, error)) << path << ": " << error;
+            ASSERT_GE(Load(Keep(bytes)), 0) << path;
+        }
+        ZifUpdate(20);
+        for (UIMenuBase* s : std::initializer_list<UIMenuBase*>{&gUICourseSelect, &gUIHoleSelect, &gUICreateACourse,
+                                                                 &gUIQVSportsTunz, &gUICredits})
+            s->Init();
+    }
+    void TearDown() override {
+        for (UIMenuBase* s : std::initializer_list<UIMenuBase*>{&gUICourseSelect, &gUIHoleSelect, &gUICreateACourse,
+                                                                 &gUIQVSportsTunz, &gUICredits})
+            s->Close();
+        ZifMovieTest::TearDown();
+    }
+    static float Number(const std::string& path) {
+        float v = 0;
+        ZifGetInternalVariable(path.c_str(), &v);
+        return v;
+    }
+    static void Open(const char* signature) {
+        ZifCallFunction("OpenScreen", nullptr, nullptr, 1, signature);
+        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    }
+};
+
+TEST_F(ScreenMovies, OpeningEachScreenLoadsItsMovieWithItsItemClips) {
+    struct Case {
+        const char* signature;
+        const char* lastItem;  // a clip the movie holds, placed below the first
+    };
+    for (const Case& c : {Case{"csel", "iCSel.level1.menu.m9"}, Case{"hsel", "ihsel.level1.menu.m17"},
+                          Case{"crac", "icrac.level1.menu.m17"}, Case{"tunz", "itunz.menu.m7"},
+                          Case{"cred", "icred.menu.m16"}}) {
+        SCOPED_TRACE(c.signature);
+        EXPECT_EQ(Number(std::string(c.lastItem) + "._y"), 0) << "not loaded before the screen opens";
+        Open(c.signature);
+        EXPECT_GT(Number(std::string(c.lastItem) + "._y"), 0);
+    }
+    // The Done button's place as the create-a-course screen reads it.
+    EXPECT_GT(FrontEndMovie_Default()->GetFloat("icrac.menu.done._y") + FrontEndMovie_Default()->GetFloat("icrac.menu._y"),
+              Number("icrac.level1.menu.m8._y"));
+}
+
+TEST_F(ScreenMovies, TheCourseSelectMovieAnswersWhetherItIsReady) {
+    Open("csel");
+    char reply[256] = {};
+    FrontEndMovie* movie = FrontEndMovie_Default();
+    movie->Ask("IsReadyForOptions", "iCSel", reply);
+    EXPECT_STREQ(reply, "1");
+    movie->Call("ClearReadyForOptions", "iCSel");
+    movie->Ask("IsReadyForOptions", "iCSel", reply);
+    EXPECT_STREQ(reply, "0");
+    movie->Call("ShowCourseInfo", "iCSel");
+    movie->Ask("IsReadyForOptions", "iCSel", reply);
+    EXPECT_STREQ(reply, "1");
+}
+
+TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
+    Open("cred");
+    ZifCallFunction("AdvancePage", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mPage, 1);
+    EXPECT_EQ(gUICredits.mPageReady, 1);
+    ZifCallFunction("RetractPage", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mPage, 0);
+    // The jump to the legal pages: the next turn goes from page 16 to 17.
+    gUICredits.mPage = 16;
+    ZifCallFunction("AdvancePage", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mPage, 17);
+    // The legal panel shows and hides, reported back through "lo".
+    ZifCallFunction("ShowLegalStuff", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mLegalShown, 1);
+    EXPECT_EQ(Number("icred.legal._visible"), 1);
+    ZifCallFunction("HideLegalStuff", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mLegalShown, 0);
+    EXPECT_EQ(Number("icred.legal._visible"), 0);
+}
+
+}  // namespace
