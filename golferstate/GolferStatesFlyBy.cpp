@@ -229,7 +229,8 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
     GSI_CamSetMode(p, 13);
     GolfCamera_SetCameraMatrixMode(0);
     GUI_ToggleUI(p, 0);
-    // INTERIM: the putt-preview movie switch (UIHud) and the soft focus are not built.
+    gUIHud.ShowPuttPreviewZif(0);
+    // INTERIM: the soft-focus record is not built; nothing to clear.
     if (!Locale_PopupDelay() && !gg.demo) {
         Hint(359, 1);
         showLOCpopup = 0;
@@ -257,6 +258,7 @@ void STATEFUNC_MidHoleFlyByExit(PlayerNumber_t p) {
     if (CameraController_t* cc = GSI_Camera(p)) GSI_CamSetMode(p, cc->m_SavedMode);
     if (!gg.demo) Hint(359, 0);
     GUI_ToggleUI(p, 1);
+    if ((Practice(p) & kPracticeOn) && (Practice(p) & kPracticePutt)) gUIHud.ShowPuttPreviewZif(1);
     GameEffects_Pause(0);
     HudPlay("iHud.flyByLayerClip", "hide");
 }
@@ -312,8 +314,7 @@ void STATEFUNC_HoleHistoryFlyByExit(PlayerNumber_t p) {
 // ---- Tabs and Inactivity -----------------------------------------------------------------------------
 
 void STATEFUNC_TabsInit(PlayerNumber_t) {
-    // INTERIM: the HUD's remote-down icon is not built.
-    GSI_Note("UIHud::ShowPointWiiRemoteDownIcon 0");
+    gUIHud.ShowPointWiiRemoteDownIcon(0);
 }
 
 void STATEFUNC_InactivityInit(PlayerNumber_t p) {
@@ -476,8 +477,7 @@ void STATEFUNC_PlaceBallUpdate(PlayerNumber_t p) {
 }
 
 void STATEFUNC_PlaceBallExit(PlayerNumber_t) {
-    // INTERIM: the HUD's full-screen toggle is not built; showing it is recorded.
-    GSI_Note("GUI_ShowToggleFullScreenUI 1");
+    GUI_ShowToggleFullScreenUI(1);
 }
 
 // ---- EllipseOrbit and EndBoastChallenge (in the table; no path enters them) -------------------------------
