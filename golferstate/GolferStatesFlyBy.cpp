@@ -363,7 +363,7 @@ void STATEFUNC_Skills18IdealShotInit(PlayerNumber_t p) {
     Physics_ShotImpact(&b, s->club, s->putterClass, s->shotType, 0.0f, 1.0f, s->aimAngle, forward, stroke, 0, 0);
     Physics_Simulate(&b, 24);
     GSI_CamSetMode(p, 12);
-    GSI_Note("UIHud::StartSkills18TrajectoryHud");
+    gUIHud.StartSkills18TrajectoryHud();
 }
 
 void STATEFUNC_Skills18IdealShotUpdate(PlayerNumber_t p) {
@@ -379,7 +379,7 @@ void STATEFUNC_Skills18IdealShotExit(PlayerNumber_t p) {
     if (!Ok(p)) return;
     GSI_CamSetMode(p, 15);
     Ball(p) = gGolferStatePlayer[p].savedBall;
-    GSI_Note("UIHud::EndSkills18TrajectoryHud");
+    gUIHud.EndSkills18TrajectoryHud();
 }
 
 // ---- PlaceBall -----------------------------------------------------------------------------------------

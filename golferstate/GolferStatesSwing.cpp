@@ -20,6 +20,7 @@
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
+#include "hud/HudMovie.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "shot/FlickSwing.h"
@@ -352,8 +353,11 @@ void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, unsigned char on) {
     const bool putt = Shot(player)->shotType == 0;
     if (!on) {
         practice = 0;
-        GSI_Note("UIHud::ShowPuttPreview 0");
+        gUIHud.ShowPuttPreview(0);
+        if (!putt) gHudMovie->Call("gotoAndPlay", "iHud.fullScreenLayerClip.puttCamClip", "lOk");
         if (Shot(player)->ball.lie == 0) DynObj_TeeAdd(Shot(player)->ball.position, player, 1);
+        numPracticePuttPoints = 0;
+        gHudMovie->SetInt("iHud.fullScreenLayerClip.targetInfoClip._visible", 0);
         return;
     }
     if (putt && gGolferStatePlayer[player].practicePuttsLeft <= 0.0f) return;

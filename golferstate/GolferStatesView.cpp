@@ -70,7 +70,7 @@ void STATEFUNC_ZoomUpdate(PlayerNumber_t player) {
     AIPhantomThink();
     CountDownPuttPreview(player);
     if (!Held(player, 8)) {
-        GSI_Note("UIHud::TargetSize 0");
+        gUIHud.TargetSize(0);
         GOLFERSTATE_Pop(player);
     } else {
         ZoomShotChanges(player);
