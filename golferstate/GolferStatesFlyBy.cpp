@@ -29,6 +29,7 @@
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
 #include "shot/PlaceBall.h"
+#include "course/SoftFocus.h"
 #include "hud/UIShotSelect.h"
 #include "shot/SwingModel.h"
 #include "ui/UIHelpers.h"
@@ -153,7 +154,7 @@ void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
         for (int32_t v : {view, gp->cameraViewIndex})
             if (v >= 0 && v < VC_NUM_VIEWS) ViewController_SetActivePlayerNumber(v, p);
     }
-    // INTERIM: the soft-focus record is not built; nothing to clear.
+    DF_vTurnOff(p);
     GM_MovePlayerToBall(p);
     gGolferStatePlayer[p].savedBall = Ball(p);
     AIInitialSetup(p, true, 0);
@@ -230,7 +231,7 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
     GolfCamera_SetCameraMatrixMode(0);
     GUI_ToggleUI(p, 0);
     gUIHud.ShowPuttPreviewZif(0);
-    // INTERIM: the soft-focus record is not built; nothing to clear.
+    DF_vTurnOff(p);
     if (!Locale_PopupDelay() && !gg.demo) {
         Hint(359, 1);
         showLOCpopup = 0;
@@ -429,6 +430,7 @@ void STATEFUNC_PlaceBallInit(PlayerNumber_t p) {
     Emotion_UpdatePlayerEmotion(p);
     gp->SetAllPlayersOnGreen(1);
     if (ball.lie != 9 && ball.lie != 10 && ball.lie != 12) gp->SetAllPlayersOnGreen(0);
+    DF_vTurnOff(p);
     const bool star = ModeType() == kStarChallengeMode;
     GSI_CamSetMode(p, star ? CAMMODE_MUSEUMNAV : CAMMODE_PLACEBALL);
     gp->bpTarget[0] = shot->startPosition[0];

@@ -12,6 +12,7 @@
 #include "character/CharacterMotion.h"
 #include "course/DynObj.h"
 #include "course/PsBallFx.h"
+#include "course/SoftFocus.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "golferstate/GolferStatesInternal.h"
@@ -129,6 +130,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     CharacterState_ResetMTAState(gp->character, 1);
     Emotion_UpdatePlayerEmotion(player);
     if (g && GSI_FaceState(player) == 0) GSI_SetFaceState(player, 1);
+    DF_vTurnOff(player);
     SW_vClearBoosts(player);
     BreakLine_Reset(gp->viewIndex);
     if (ball.lie == 0) DynObj_TeeAdd(ball.position, player, 1);

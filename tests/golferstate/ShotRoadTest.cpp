@@ -5,6 +5,7 @@
 #include "ai/Event.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriverTrainingEvent.h"
+#include "course/SoftFocus.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -45,6 +46,10 @@ TEST_F(ShotRoadTest, ThePreShotRoutineDropsTheBallOnlyWhenTheShotAsksForIt) {
         ASSERT_NE(GSI_Golfer(0), nullptr);
         EXPECT_EQ(GSI_Golfer(0)->current, c.anim);
     }
+    // The pre-shot also clears the player's soft focus.
+    DF_vSetOnByPercent(0, 0.5f);
+    GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+    EXPECT_EQ(DF_playerMgr[0].bOn, 0);
     P(0).shot.ballHandling = 0;
     road_.m_preShotAnimationsMode = 2;
 }
