@@ -53,11 +53,13 @@ extern uint8_t playWiiTutorial;
 // ---- HUD ----
 // INTERIM: the popup manager's first flag is gGolferInterim.popupFirstFlag.
 bool GSI_PopupFirstFlag();
-// INTERIM: the game effects' speed record (fast and slow motion) is not built; its bytes are kept in
-// gGolferInterim. Asking for fast motion sets the byte; the speed buttons are refused while disabled.
+// INTERIM: the game-effect record holds no speed-button bytes (fast and slow motion asked by the buttons,
+// the byte that disables them, the mode word); they are kept in gGolferInterim. Asking for fast motion sets
+// the byte; the speed buttons are refused while disabled.
 bool GSI_SpeedButtonsUsable();
 void GSI_SetFastMotion(bool on);
-// INTERIM: the HUD is not built; what the swing shows is kept.
+// INTERIM: the 3-D UI objects' boost-ring reset, the stick option byte of the player record and the
+// second-stick target (whose scale the swing and the HUD object do not share yet) are kept here.
 void SW_InterimResetBoostRings(PlayerNumber_t player);
 bool SW_InterimStickOption(PlayerNumber_t player);
 void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
