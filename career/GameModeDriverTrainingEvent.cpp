@@ -117,6 +117,7 @@ void GameModeDriverTrainingEvent::InitTutorialData() {
     m_lesson = 0;
     m_subScreen = 0;
     m_textShowing = 0;
+    m_textRequested = 0;
 }
 
 void GameModeDriverTrainingEvent::SetMode(uint8_t on) {

@@ -58,6 +58,8 @@ public:
     int32_t m_lesson = 0;
     int32_t m_subScreen = 0;
     uint8_t m_textShowing = 0;
+    // The instruction panel is asked for: the swing has the HUD show it (which clears this byte).
+    uint8_t m_textRequested = 0;
     TrainingEvent* m_trainingEvent = nullptr;
 };
 

@@ -12,7 +12,6 @@ bool GameEffects_HighPressureBlurOn() {
     return gInterimHighPressureBlurOn;
 }
 
-void GM_RequestPostShotPanel() {}
 
 
 

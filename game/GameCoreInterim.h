@@ -24,7 +24,6 @@ extern bool gInterimGamePaused;
 // INTERIM: the game-effect settings are not built; the high-pressure blur setting is this flag (on).
 bool GameEffects_HighPressureBlurOn();
 extern bool gInterimHighPressureBlurOn;
-void GM_RequestPostShotPanel();
 
 // ---- the game modes' side settings ----
 // (the one-ball team switch is the main menu's "to" word: frontend/UIMainMenu.h)

@@ -15,6 +15,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
+#include "hud/GUI.h"
 #include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 
@@ -414,6 +415,10 @@ void GameModeBase::HighPressureMoment() {
         record.fShake = 0.0f;
         record.fAlpha = 0.0f;
     }
+}
+
+void GM_RequestPostShotPanel() {
+    if (!g_GuiIsPostShotUiShowing) g_GuiIsPostShotUiRequested = 1;
 }
 
 void GameModeBase::ShowYardage(PlayerNumber_t player) {

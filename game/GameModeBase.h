@@ -222,3 +222,7 @@ private:
     // The lowest selected round-hole index, or -1.
     int32_t FirstSelected() const;
 };
+
+// Asks for the post-shot panel after a post-shot hint (242) went to the HUD: the post-shot UI is marked
+// requested unless the HUD has already started it on the hint.
+void GM_RequestPostShotPanel();

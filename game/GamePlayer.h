@@ -83,7 +83,7 @@ struct CoreShotInfo_t {
     uint8_t aimingAtPin;           // 0x1B8
     uint8_t setupByte;             // 0x1B9
     uint8_t driverMishitCount;     // 0x1BA
-    uint8_t unnamed1BB;            // 0x1BB
+    uint8_t ballHandling;          // 0x1BB, asks for the ball-handling pre-shot animation
     uint8_t shotModelFlag;         // 0x1BC, handed to the physics with the mishit type
     uint8_t postShotByte;          // 0x1BD
     uint8_t initialShotType;       // 0x1BE

@@ -34,6 +34,7 @@ GolferOwnBody FreshBody() {
 }
 
 GolferOwnBody sOwn[4] = {FreshBody(), FreshBody(), FreshBody(), FreshBody()};
+float sBackswingAmount[4];
 float sProgressRef[4];
 int32_t sHoldCounter[4];
 // A character's swing waits on its clip: the last state asked for and how long ago, and how long the
@@ -191,23 +192,31 @@ void GSI_SetFaceState(PlayerNumber_t p, int32_t state) {
         sOwn[p].faceState = state;
 }
 
-float SW_InterimBackswingAmount(PlayerNumber_t p) {
-    return Ok(p) ? gGolferInterim.backswingAmount[p] : 0.0f;
+float GSI_BackswingAmount(PlayerNumber_t p) {
+    return Ok(p) ? sBackswingAmount[p] : 0.0f;
 }
-void SW_InterimResetBackswingAmount(PlayerNumber_t p) {
+void GSI_SetBackswingAmount(PlayerNumber_t p, float amount) {
+    if (Ok(p)) sBackswingAmount[p] = amount;
+}
+void GSI_ResetBackswingAmount(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    gGolferInterim.backswingAmount[p] = 0.0f;
+    sBackswingAmount[p] = 0.0f;
     sProgressRef[p] = 0.0f;
     sHoldCounter[p] = 0;
 }
-void SW_InterimRequestFidget(PlayerNumber_t p) {
-    ++gGolferInterim.fidgetRequests;
+void GSI_RequestFidget(PlayerNumber_t p) {
     GSI_RequestAnim(p, gsi::kAnimFidget);
 }
-void SW_InterimSetClipRate(PlayerNumber_t p, float rate) {
-    if (!Ok(p)) return;
-    gGolferInterim.clipRate[p] = rate;
+void GSI_SetClipRate(PlayerNumber_t p, float rate) {
     if (GolferBody* g = GSI_Golfer(p)) g->clock.speed = rate;
+}
+
+bool GSI_BlendingIntoAddress(PlayerNumber_t p) {
+    GolferBody* g = GSI_Golfer(p);
+    if (!g || g->current != kCharAnimState_NeutralToAddress) return false;
+    // A character's move into address hands over to the fidget (its follow-up) when its clip ends; the
+    // own body has no follow-up, so its move is over when its clip reaches the end.
+    return g->character != nullptr || !(g->clock.flags & kSKATimeReachedEnd);
 }
 
 void GSI_BodiesFrame(float dt) {
@@ -255,6 +264,7 @@ bool GSI_BackswingOverdue(PlayerNumber_t p) {
 void GSI_ResetBodies() {
     for (PlayerNumber_t p = 0; p < 4; ++p) {
         sOwn[p] = FreshBody();
+        sBackswingAmount[p] = 0.0f;
         sProgressRef[p] = 0.0f;
         sHoldCounter[p] = 0;
         sAsked[p] = 0;

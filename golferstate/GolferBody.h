@@ -92,12 +92,16 @@ bool GSI_PlayingBackwards(PlayerNumber_t player);
 // The face state: the character's current one; set through the animation states (pending).
 int32_t GSI_FaceState(PlayerNumber_t player);
 void GSI_SetFaceState(PlayerNumber_t player, int32_t state);
-// The swing's stand-alone values: the backswing amount (its reset clears reference and hold counter
-// too), the fidget request and the clip rate.
-float SW_InterimBackswingAmount(PlayerNumber_t player);
-void SW_InterimResetBackswingAmount(PlayerNumber_t player);
-void SW_InterimRequestFidget(PlayerNumber_t player);
-void SW_InterimSetClipRate(PlayerNumber_t player, float rate);
+// The swing's bookkeeping of the golfer: the backswing amount (the swing clip's progress as the swing last
+// took it; its reset clears reference and hold counter too), the fidget request and the clip rate.
+float GSI_BackswingAmount(PlayerNumber_t player);
+void GSI_SetBackswingAmount(PlayerNumber_t player, float amount);
+void GSI_ResetBackswingAmount(PlayerNumber_t player);
+void GSI_RequestFidget(PlayerNumber_t player);
+void GSI_SetClipRate(PlayerNumber_t player, float rate);
+// The golfer is still moving into its address pose (its body state is the move into address and that
+// move has not handed over yet); the swing does not start meanwhile.
+bool GSI_BlendingIntoAddress(PlayerNumber_t player);
 // One frame of the bodies of golfers without a character (a character's clock runs in its update); for
 // a character, the strike's wait on its impact tag (see kSwingOverdue).
 void GSI_BodiesFrame(float dt);

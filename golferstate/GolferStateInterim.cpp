@@ -46,20 +46,11 @@ bool Ok(PlayerNumber_t p) {
 }
 }  // namespace
 
-void SW_InterimShowPointDownIcon(PlayerNumber_t p, bool show) {
-    if (Ok(p)) gGolferInterim.pointDownIcon[p] = show ? 1 : 0;
-}
-void SW_InterimShowPuttForce(PlayerNumber_t, int32_t force) {
-    gGolferInterim.puttForce = force;
-}
 void SW_InterimResetBoostRings(PlayerNumber_t) {
     ++gGolferInterim.boostRingResets;
 }
 bool SW_InterimStickOption(PlayerNumber_t p) {
     return Ok(p) && gGolferInterim.stickOption[p] != 0;
-}
-bool SW_InterimTargetInPenaltyZone(PlayerNumber_t) {
-    return gGolferInterim.targetInPenaltyZone != 0;
 }
 void SW_InterimSetSecondStickTarget(PlayerNumber_t, float x, float y) {
     gGolferInterim.secondStickTarget[0] = x;
@@ -67,17 +58,6 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t, float x, float y) {
 }
 bool GSI_PopupFirstFlag() {
     return gGolferInterim.popupFirstFlag != 0;
-}
-bool GSI_TrainingSubScreenShown() {
-    return gGolferInterim.trainingSubScreenShown != 0;
-}
-bool GSI_TrainingAdvanceSubScreen() {
-    if (!gGolferInterim.trainingSubScreenAdvances) return false;
-    gGolferInterim.trainingSubScreenShown = 0;
-    return true;
-}
-bool GSI_TrainingBlocksSwing() {
-    return gGolferInterim.trainingBlocksSwing != 0;
 }
 bool GSI_SpeedButtonsUsable() {
     return gGolferInterim.speedButtonsAllowed && !gGolferInterim.speedButtonsDisabled;

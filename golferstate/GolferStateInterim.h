@@ -17,15 +17,9 @@ struct CoreShotInfo_t;
 
 // INTERIM: the answers of the stand-ins below; tests set them.
 struct GolferInterimState {
-    float backswingAmount[4] = {};    // each golfer's backswing amount (its swing clip's progress)
-    uint8_t pointDownIcon[4] = {};    // the HUD's point-the-remote-down icon shown
-    int32_t puttForce = 0;            // the HUD's putt-force read-out
     uint8_t stickOption[4] = {};      // the stick-switch screen's option
-    uint8_t targetInPenaltyZone = 0;  // the second-stick HUD's answer
     float secondStickTarget[2] = {};  // the second-stick HUD's target
     int32_t boostRingResets = 0;
-    int32_t fidgetRequests = 0;
-    float clipRate[4] = {};
     uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
     uint8_t swingInitialised[4] = {};
     // The trace lines of the state engine's operations go here when set (OnlinePrintf prints nothing).
@@ -34,15 +28,10 @@ struct GolferInterimState {
     std::vector<std::string> calls;
     // Players without a golfer (no character: every character step is left out).
     uint8_t noGolfer[4] = {};
-    uint8_t hudAbleToZoom = 1;
     // HUD answers: the post-shot HUD still animating, the caddie-tip window open.
     uint8_t postShotUIAnimating = 0;
     // The popup manager's first flag (practice mode by button).
     uint8_t popupFirstFlag = 1;
-    // The training event's sub-screen: shown, advanced by the next button 8, the swing held meanwhile.
-    uint8_t trainingSubScreenShown = 0;
-    uint8_t trainingSubScreenAdvances = 0;
-    uint8_t trainingBlocksSwing = 0;
     // The game effects' speed record: fast and slow motion active, the speed buttons disabled, the mode
     // word, and whether the game mode allows the speed buttons.
     uint8_t fastMotion = 0, slowMotion = 0, speedButtonsDisabled = 0, speedButtonsAllowed = 1;
@@ -64,22 +53,15 @@ extern uint8_t playWiiTutorial;
 // ---- HUD ----
 // INTERIM: the popup manager's first flag is gGolferInterim.popupFirstFlag.
 bool GSI_PopupFirstFlag();
-// INTERIM: the training event's sub-screens are not built: shown while trainingSubScreenShown is set;
-// an advance succeeds while trainingSubScreenAdvances is set (and closes the sub-screen); the swing is
-// held while trainingBlocksSwing is set.
-bool GSI_TrainingSubScreenShown();
-bool GSI_TrainingAdvanceSubScreen();
-bool GSI_TrainingBlocksSwing();
-// INTERIM: the game effects' speed record (fast and slow motion) is not built; its bytes are kept in
-// gGolferInterim. Asking for fast motion sets the byte; the speed buttons are refused while disabled.
+// INTERIM: the game-effect record holds no speed-button bytes (fast and slow motion asked by the buttons,
+// the byte that disables them, the mode word); they are kept in gGolferInterim. Asking for fast motion sets
+// the byte; the speed buttons are refused while disabled.
 bool GSI_SpeedButtonsUsable();
 void GSI_SetFastMotion(bool on);
-// INTERIM: the HUD is not built; what the swing shows is kept.
-void SW_InterimShowPointDownIcon(PlayerNumber_t player, bool show);
-void SW_InterimShowPuttForce(PlayerNumber_t player, int32_t force);
+// INTERIM: the 3-D UI objects' boost-ring reset, the stick option byte of the player record and the
+// second-stick target (whose scale the swing and the HUD object do not share yet) are kept here.
 void SW_InterimResetBoostRings(PlayerNumber_t player);
 bool SW_InterimStickOption(PlayerNumber_t player);
-bool SW_InterimTargetInPenaltyZone(PlayerNumber_t player);
 void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
 // The 20 counters of queued in-round messages a replay moment keeps, in its record's order: the message
 // queues' counts of kinds 0-14, 26, 27 and 28, and two slots that name no queue.

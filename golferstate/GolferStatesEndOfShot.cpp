@@ -123,10 +123,10 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
         return;
     }
     if (!gg.replaying && Pressed(player, 23)) {
-        if (GM_PlayerTakeMulligan(player)) Hint(244, player);
+        if (GM_PlayerTakeMulligan(player)) Hint(244, player + 1);
     } else if (Pressed(player, 22) && ReplayAllowed(player)) {
         replayCalledFor = 1;
-        Hint(244, player);
+        Hint(244, player + 1);
         REPLAY_Play(player);
         GOLFERSTATE_Switch(GSTATE_REPLAY_SWING, player);
     } else if (Pressed(player, 0) && !Pressed(player, 74)) {

@@ -29,6 +29,7 @@
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
 #include "shot/PlaceBall.h"
+#include "course/SoftFocus.h"
 #include "hud/UIShotSelect.h"
 #include "shot/SwingModel.h"
 #include "ui/UIHelpers.h"
@@ -153,7 +154,7 @@ void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
         for (int32_t v : {view, gp->cameraViewIndex})
             if (v >= 0 && v < VC_NUM_VIEWS) ViewController_SetActivePlayerNumber(v, p);
     }
-    // INTERIM: the soft-focus record is not built; nothing to clear.
+    DF_vTurnOff(p);
     GM_MovePlayerToBall(p);
     gGolferStatePlayer[p].savedBall = Ball(p);
     AIInitialSetup(p, true, 0);
@@ -229,7 +230,8 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
     GSI_CamSetMode(p, 13);
     GolfCamera_SetCameraMatrixMode(0);
     GUI_ToggleUI(p, 0);
-    // INTERIM: the putt-preview movie switch (UIHud) and the soft focus are not built.
+    gUIHud.ShowPuttPreviewZif(0);
+    DF_vTurnOff(p);
     if (!Locale_PopupDelay() && !gg.demo) {
         Hint(359, 1);
         showLOCpopup = 0;
@@ -257,6 +259,7 @@ void STATEFUNC_MidHoleFlyByExit(PlayerNumber_t p) {
     if (CameraController_t* cc = GSI_Camera(p)) GSI_CamSetMode(p, cc->m_SavedMode);
     if (!gg.demo) Hint(359, 0);
     GUI_ToggleUI(p, 1);
+    if ((Practice(p) & kPracticeOn) && (Practice(p) & kPracticePutt)) gUIHud.ShowPuttPreviewZif(1);
     GameEffects_Pause(0);
     HudPlay("iHud.flyByLayerClip", "hide");
 }
@@ -312,8 +315,7 @@ void STATEFUNC_HoleHistoryFlyByExit(PlayerNumber_t p) {
 // ---- Tabs and Inactivity -----------------------------------------------------------------------------
 
 void STATEFUNC_TabsInit(PlayerNumber_t) {
-    // INTERIM: the HUD's remote-down icon is not built.
-    GSI_Note("UIHud::ShowPointWiiRemoteDownIcon 0");
+    gUIHud.ShowPointWiiRemoteDownIcon(0);
 }
 
 void STATEFUNC_InactivityInit(PlayerNumber_t p) {
@@ -362,7 +364,7 @@ void STATEFUNC_Skills18IdealShotInit(PlayerNumber_t p) {
     Physics_ShotImpact(&b, s->club, s->putterClass, s->shotType, 0.0f, 1.0f, s->aimAngle, forward, stroke, 0, 0);
     Physics_Simulate(&b, 24);
     GSI_CamSetMode(p, 12);
-    GSI_Note("UIHud::StartSkills18TrajectoryHud");
+    gUIHud.StartSkills18TrajectoryHud();
 }
 
 void STATEFUNC_Skills18IdealShotUpdate(PlayerNumber_t p) {
@@ -378,7 +380,7 @@ void STATEFUNC_Skills18IdealShotExit(PlayerNumber_t p) {
     if (!Ok(p)) return;
     GSI_CamSetMode(p, 15);
     Ball(p) = gGolferStatePlayer[p].savedBall;
-    GSI_Note("UIHud::EndSkills18TrajectoryHud");
+    gUIHud.EndSkills18TrajectoryHud();
 }
 
 // ---- PlaceBall -----------------------------------------------------------------------------------------
@@ -428,6 +430,7 @@ void STATEFUNC_PlaceBallInit(PlayerNumber_t p) {
     Emotion_UpdatePlayerEmotion(p);
     gp->SetAllPlayersOnGreen(1);
     if (ball.lie != 9 && ball.lie != 10 && ball.lie != 12) gp->SetAllPlayersOnGreen(0);
+    DF_vTurnOff(p);
     const bool star = ModeType() == kStarChallengeMode;
     GSI_CamSetMode(p, star ? CAMMODE_MUSEUMNAV : CAMMODE_PLACEBALL);
     gp->bpTarget[0] = shot->startPosition[0];
@@ -476,8 +479,7 @@ void STATEFUNC_PlaceBallUpdate(PlayerNumber_t p) {
 }
 
 void STATEFUNC_PlaceBallExit(PlayerNumber_t) {
-    // INTERIM: the HUD's full-screen toggle is not built; showing it is recorded.
-    GSI_Note("GUI_ShowToggleFullScreenUI 1");
+    GUI_ShowToggleFullScreenUI(1);
 }
 
 // ---- EllipseOrbit and EndBoastChallenge (in the table; no path enters them) -------------------------------

@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "anim/SKA.h"
+#include "anim/SKALib.h"
 #include "anim/Skeleton.h"
 #include "career/GolferBonus.h"
 #include "character/Character.h"
 #include "character/CharacterMotion.h"
 #include "course/DynObj.h"
 #include "course/PsBallFx.h"
+#include "course/SoftFocus.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "golferstate/GolferStatesInternal.h"
@@ -128,6 +130,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     CharacterState_ResetMTAState(gp->character, 1);
     Emotion_UpdatePlayerEmotion(player);
     if (g && GSI_FaceState(player) == 0) GSI_SetFaceState(player, 1);
+    DF_vTurnOff(player);
     SW_vClearBoosts(player);
     BreakLine_Reset(gp->viewIndex);
     if (ball.lie == 0) DynObj_TeeAdd(ball.position, player, 1);
@@ -141,9 +144,13 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     if (gg.mode != 8 && Computer(player)) GUI_ToggleUI(player, 1);
     if (GM_DoPreshotAnimation(player) != 0) {
         if (g) g->clock.flags &= ~(kSKATimePaused | kSKATimePaused2);
-        // INTERIM: the animation manager's per-kind flag and the shot record's ball-handling byte are not
-        // built: the golfer never handles the ball before the shot.
-        GSI_RequestAnim(player, gsi::kAnimPreHit);
+        // The golfer drops the ball before the shot when the shot asks for it (away from the tee, outside
+        // the tutorial) and its animation kind plays more than the plain pre-hit.
+        const SKALibAnimationManager* anims = SKALibMgr();
+        const TCharacter* ch = gp->character;
+        const bool plainKind = ch && anims && ch->gender >= 0 && ch->gender < 3 && anims->genderOverride[ch->gender];
+        const bool drop = !plainKind && gp->shot.ballHandling && !Tutorial() && ball.lie != 0;
+        GSI_RequestAnim(player, drop ? gsi::kAnimBallDrop : gsi::kAnimPreHit);
         GSI_CamSetMode(player, CAMMODE_PRESHOT);
     }
     Gaud_StopTalky(0);

@@ -7,6 +7,8 @@
 #include "ai/Event.h"
 #include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverTrainingEvent.h"
+#include "career/UserInfo.h"
 #include "core/Misc.h"
 #include "core/Rumble.h"
 #include "course/DynObj.h"
@@ -18,6 +20,7 @@
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
+#include "hud/HudMovie.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "shot/FlickSwing.h"
@@ -58,7 +61,7 @@ void FeedDetector(PlayerNumber_t p) {
     if (!Human(p) || !GSI_Golfer(p)) return;
     const int32_t sub = SW_GetSwingData(p)->subState;
     const unsigned char active = (sub >= 1 && sub <= 5) || ReplayMode() ? 1 : 0;
-    rvlController.Update(p, Shot(p)->controller, SW_InterimBackswingAmount(p), active);
+    rvlController.Update(p, Shot(p)->controller, GSI_BackswingAmount(p), active);
 }
 void PassClubToCharacter(PlayerNumber_t p) {
     if (GolferBody* g = GSI_Golfer(p)) {
@@ -176,8 +179,24 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
         SW_vInitSwing(player);
         gGolferInterim.swingInitialised[player] = 1;
     }
-    // INTERIM: the HUD's two option bytes and their copies in the shot record and the golfer's profile are
-    // not built, so nothing is loaded from the shot record here nor written back after a mulligan.
+    // The HUD's two swing-stick bytes follow the shot record; after a mulligan the ones the player set
+    // meanwhile are kept: written back into the current golfer's record and the current profile.
+    if (!mulligan) {
+        gUIHud.mLeftStickMirror = shot->leftSwingStick;
+        gUIHud.mRightStickMirror = shot->rightSliceSwingStick;
+    } else if (gUIHud.mLeftStickMirror != shot->leftSwingStick ||
+               gUIHud.mRightStickMirror != shot->rightSliceSwingStick) {
+        const PlayerNumber_t current = GameMgr()->GetGameData()->GetCurrentGolfer();
+        if (current >= 0 && current < 4) {
+            CoreShotInfo_t* own = Shot(current);
+            own->leftSwingStick = gUIHud.mLeftStickMirror;
+            own->rightSliceSwingStick = gUIHud.mRightStickMirror;
+        }
+        if (UserInfo* profile = GetCurrentUserInfo()) {
+            profile->mSwitchSticksChoice1 = gUIHud.mLeftStickMirror;
+            profile->mSwitchSticksChoice2 = gUIHud.mRightStickMirror;
+        }
+    }
     // A human's strength comes from the swing about to start. A computer's swing never sets one: its
     // strength is the one its brain decided (and spoiled) in the shot set-up, so it is kept.
     if (!ReplayMode() && !Computer(player)) shot->strength = 0.0f;
@@ -219,15 +238,17 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
     CoreShotInfo_t* shot = Shot(player);
     SW_sSwingData* sw = SW_GetSwingData(player);
     GameModeBase* mode = Mode();
-    // The tutorial's training event shows its sub-screens over the swing and may hold it.
+    // The tutorial's training event shows its instruction panel over the swing: a panel asked for is
+    // shown; while one is up, button 8 shows the next sub-screen or closes the panel, and the swing waits.
     GameModeDriver* driver = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr;
     void* training = nullptr;
     if (driver && driver->QueryInterface(GM_DRIVER_TRAINING, training) && training) {
-        if (GSI_TrainingSubScreenShown())
+        auto* event = static_cast<GameModeDriverTrainingEvent*>(training);
+        if (event->m_textRequested)
             Hint(383);
-        else if (AnyPadPressed(8))
-            Hint(GSI_TrainingAdvanceSubScreen() ? 383 : 384);
-        if (GSI_TrainingBlocksSwing()) return;
+        else if (event->m_textShowing && AnyPadPressed(8))
+            Hint(event->AdvanceSubScreen() ? 383 : 384);
+        if (event->m_textShowing) return;
     }
     GolferStates_RumbleStep(player);
     if (caddieTipUp || gIsReactiveKorvoProofingMessageUp) {
@@ -332,8 +353,11 @@ void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, unsigned char on) {
     const bool putt = Shot(player)->shotType == 0;
     if (!on) {
         practice = 0;
-        GSI_Note("UIHud::ShowPuttPreview 0");
+        gUIHud.ShowPuttPreview(0);
+        if (!putt) gHudMovie->Call("gotoAndPlay", "iHud.fullScreenLayerClip.puttCamClip", "lOk");
         if (Shot(player)->ball.lie == 0) DynObj_TeeAdd(Shot(player)->ball.position, player, 1);
+        numPracticePuttPoints = 0;
+        gHudMovie->SetInt("iHud.fullScreenLayerClip.targetInfoClip._visible", 0);
         return;
     }
     if (putt && gGolferStatePlayer[player].practicePuttsLeft <= 0.0f) return;
@@ -415,7 +439,7 @@ void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
     EndSlowMotion(player);
     GSI_Note("GameEffects_SetSuperSlowMo 0");
     GolfCamera_DisableSlowMoSingCam();
-    SW_InterimSetClipRate(player, 1.0f);
+    GSI_SetClipRate(player, 1.0f);
     CameraController_t* cc = GSI_Camera(player);
     if (gg.mode != 8 && cc && cc->m_SpecialSwing != CAMSPECIAL_NONE) EVENT_Trigger(player, 60, nullptr, 1);
 }

@@ -58,20 +58,19 @@ void gs::ZoomShotChanges(PlayerNumber_t player) {
 // ---- Zoom -------------------------------------------------------------------------------------------------
 
 void STATEFUNC_ZoomInit(PlayerNumber_t player) {
-    // INTERIM: the HUD's permission to zoom is gGolferInterim.hudAbleToZoom.
-    if (!gGolferInterim.hudAbleToZoom) return;
+    if (!gUIHud.IsHUDAbleToZoom()) return;
     const bool putt = Shot(player)->shotType == 0;
     GSI_CamSetMode(player, putt ? CAMMODE_ZOOMTOAIM : CAMMODE_TRUEAIM);
     zoomingToAim = 1;
     SendHintToZifScreen("mhud", 235, HintValue(1), &player, nullptr, nullptr, nullptr);
-    if (!putt) GSI_Note("UIHud::TargetSize 1");
+    if (!putt) gUIHud.TargetSize(1);
 }
 
 void STATEFUNC_ZoomUpdate(PlayerNumber_t player) {
     AIPhantomThink();
     CountDownPuttPreview(player);
     if (!Held(player, 8)) {
-        GSI_Note("UIHud::TargetSize 0");
+        gUIHud.TargetSize(0);
         GOLFERSTATE_Pop(player);
     } else {
         ZoomShotChanges(player);

@@ -30,6 +30,8 @@
 #include "game/GameState.h"
 #include "golferstate/GolferState.h"
 #include "hud/GUI.h"
+#include "graphics/DisplayStates.h"
+#include "graphics/Primitives.h"
 #include "graphics/ViewController.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
@@ -157,9 +159,39 @@ void ChooseMomentCamera(PlayerNumber_t p, float distance, int32_t lie, uint32_t 
     CameraController_SetCameraModeOfView(gp->viewIndex, kCameraModeMoment);
 }
 
-void DefaultLetterBoxes(float) {
-    // INTERIM: the display's screen-space quads are not reachable from the effects; the letter boxes of a
-    // moment are not drawn (the height is computed and handed to this hook).
+// Two black bars (alpha 0.5, which an untextured draw doubles) across the whole screen, the top one from 0 to h and the bottom one
+// from 1 - h to 1, drawn over everything (no depth test, no depth writes) with the primitive renderer's
+// own unit screen coordinates. The primitive viewport is put back afterwards.
+void DefaultLetterBoxes(float h) {
+    PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
+    if (!pr || !(h > 0.0f)) return;
+    const float viewport[4] = {pr->fViewportX, pr->fViewportY, pr->fViewportW, pr->fViewportH};
+    const int32_t ownTransform = pr->bUseCurrentTransform;
+    pr->bUseCurrentTransform = 0;
+    PR_vSetCurrentViewportToBeFullScreen();
+    DS_SDisplayStates& ds = gDisplayStates;
+    ds.bZUpdate = 0;
+    ds.eZFunc = GX_ALWAYS;
+    ds.uiMaterialFlags = DS_MATERIAL_BLEND;
+    ds.eBlendSrc = GX_BL_SRCALPHA;
+    ds.eBlendDst = GX_BL_INVSRCALPHA;
+    ds.eBlendMode = GX_BM_BLEND;
+    ds.uiStateChanges |= DS_CHANGED_ZFUNC | DS_CHANGED_ZUPDATE | DS_CHANGED_TEV | DS_CHANGED_BLEND;
+    DS_vFlushStateChanges();
+    const float bottom = 1.0f - h;
+    const float positions[8][4] = {{0, 0, 0, 1}, {1, 0, 0, 1},      {1, h, 0, 1}, {0, h, 0, 1},
+                                   {0, bottom, 0, 1}, {1, bottom, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}};
+    const float texcoords[8][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0},
+                                   {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+    float colours[8][4];
+    for (float(&c)[4] : colours) c[0] = c[1] = c[2] = 0.0f, c[3] = 0.5f;
+    PR_vAddPrimsToDisplayList(PR_QUADS, positions, colours, texcoords, 8);
+    ds.bZUpdate = 1;
+    ds.eZFunc = GX_LEQUAL;
+    ds.uiStateChanges |= DS_CHANGED_ZFUNC | DS_CHANGED_ZUPDATE;
+    DS_vFlushStateChanges();
+    PR_vSetCurrentViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    pr->bUseCurrentTransform = ownTransform;
 }
 
 }  // namespace

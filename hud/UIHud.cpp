@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "ai/ShotRiskCalculator.h"
+#include "audio/Gaud.h"
 #include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"
 #include "hud/UIEliminationScoreCard.h"
@@ -176,6 +178,13 @@ namespace {
 int32_t Value(void* a) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(a)); }
 int32_t IntAt(void* a) { return a != nullptr ? *static_cast<int32_t*>(a) : 0; }
 float FloatAt(void* a) { return a != nullptr ? *static_cast<float*>(a) : 0.0f; }
+// The current game-mode driver when it is a training event, else null.
+GameModeDriverTrainingEvent* CurrentTrainingEvent() {
+    GameModeDriver* d = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr;
+    void* out = nullptr;
+    return d != nullptr && d->QueryInterface(GM_DRIVER_TRAINING, out) ? static_cast<GameModeDriverTrainingEvent*>(out)
+                                                                       : nullptr;
+}
 }  // namespace
 
 void UIHud::ShowBonusPopup(const char* text) {
@@ -224,7 +233,7 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         }
         break;
     case 233:
-        // INTERIM: the training-event driver's instruction panel is not asked; it is never up.
+        if (GameModeDriverTrainingEvent* event = CurrentTrainingEvent(); event && event->m_textShowing) break;
         if (Value(a1) != 1) break;
         if (!mReplayLogoShown && !gg.demo) mSequence.AddToSequence(Handle(), &DoShowGolferIdleHudSequence_func, nullptr);
         SetHudState(kHudGolferIdle);
@@ -385,8 +394,30 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         break;
     }
     case 383:
+        // The training event's instruction panel: shown with the current lesson's texts and speech; the
+        // other lessons' instruction clips are switched off.
+        if (GameModeDriverTrainingEvent* event = CurrentTrainingEvent()) {
+            Goto("iHud.instruction", "show");
+            event->m_textShowing = 1;
+            GUI_ToggleUI(0, 0);
+            for (const GameModeDriverTrainingEvent::TutorialEvent& lesson : event->m_lessons) {
+                if (lesson.m_index == event->m_lesson) {
+                    Gaud_StopComment();
+                    Gaud_StopTalky(0);
+                    event->SetupTutorialTextAndAudio();
+                } else {
+                    Movie().SetInt(lesson.m_clipPath, 0);
+                }
+            }
+            event->m_textRequested = 0;
+        }
+        break;
     case 384:
-        // INTERIM: the training-event driver is not asked; no driver is a training event here.
+        if (GameModeDriverTrainingEvent* event = CurrentTrainingEvent()) {
+            event->m_textShowing = 0;
+            Goto("iHud.instruction", "hide");
+            GUI_ToggleUI(0, 1);
+        }
         break;
     case 385:
         gUIEndGame.Show();

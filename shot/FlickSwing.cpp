@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferStateInterim.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 #include "shot/SwingModel.h"
@@ -577,7 +578,7 @@ bool SW_IsInitatingWiiSwing(PlayerNumber_t player, unsigned char quiet) {
     if (GLOBALS_GetSwingStyleOfPlayer(player) == 0) return SW_IsInitiatingWiiLazySwing(channel);
     if (PLR_IsUsingAnalogController(player) || !(Input_ReadControlPad(static_cast<int32_t>(channel)) &
                                                  Input_uiMap(static_cast<PadButtons_e>(35), 1))) {
-        SW_InterimShowPointDownIcon(player, false);
+        gUIHud.ShowPointWiiRemoteDownIcon(0);
         sTriggerHeld = false;
         return false;
     }
@@ -600,7 +601,7 @@ bool SW_IsInitatingWiiSwing(PlayerNumber_t player, unsigned char quiet) {
         sTriggerHeld = false;
         answer = avg.z > 0.75f && LLMotionInput_IsSignalAtRest(remote, MOTION_SIGNAL_RAW, 12, 1.05f);
     }
-    if (!quiet) SW_InterimShowPointDownIcon(player, !answer && !GM_bIsZoomButtonPressed(player));
+    if (!quiet) gUIHud.ShowPointWiiRemoteDownIcon(!answer && !GM_bIsZoomButtonPressed(player) ? 1 : 0);
     return answer;
 }
 
@@ -659,7 +660,7 @@ float SW_vGetCurrentSwingForce(PlayerNumber_t player) {
 }
 
 float SW_vBackswingPower(PlayerNumber_t player) {
-    float b = SW_InterimBackswingAmount(player);
+    float b = GSI_BackswingAmount(player);
     if (GetGamePlayerCoreShotInfo(player)->shotType == 0) {
         const float c = std::min(b + 0.15f, 1.5f);
         return c < 1.0f ? std::pow(c, 2.5f) : 1.0f + (c - 1.0f);

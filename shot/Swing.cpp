@@ -153,7 +153,7 @@ void SW_vInitSwing(PlayerNumber_t player) {
     if (PLR_IsLocalHumanPlayer(player)) KPADSetAccParam(shot->controller, play_radius, sensitivity);
     sw->stickChoice = shot->stickChoice;
     for (int32_t& n : sw->neutral) n = 128;
-    if (!editor) SW_InterimRequestFidget(player);
+    if (!editor) GSI_RequestFidget(player);
     if (PLR_IsLocalHumanPlayer(player)) SW_KillVibration(player);
     SW_vClearBoosts(player);
     sw->spinStickX = sw->spinStickY = 128;
@@ -168,11 +168,11 @@ void SW_vInitSwing(PlayerNumber_t player) {
     // A motion-controller swing never writes the mishit angle: start each shot from none, so no shot
     // loses power to an earlier swing's mishit.
     sw->mishitAngle = 0.0f;
-    SW_InterimResetBackswingAmount(player);
+    GSI_ResetBackswingAmount(player);
     SW_gSwingMgr.secondStick.inPenaltyZone = 0;
     SW_gSwingMgr.secondStick.fade = 1.0f;
     SW_gSwingMgr.secondStick.timer = 0.0f;
-    SW_InterimSetClipRate(player, 1.0f);
+    GSI_SetClipRate(player, 1.0f);
     if (PLR_IsHumanPlayer(player)) rvlController.SwitchToState(FlickSwingController::Rest);
     SW_gfSwingImpactFunctions = PLR_IsUsingAnalogController(player) ? SW_gfSwingImpactFunctions_Analog
                                                                     : SW_gfSwingImpactFunctions_Wii;

@@ -21,6 +21,8 @@
 #include "shot/Wind.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/Replay.h"
+#include "hud/GUISwingAnalyzer.h"
+#include "hud/UISecondAnalogStick.h"
 #include "shot/FlickSwing.h"
 #include "shot/Swing.h"
 #include "shot/SwingData.h"
@@ -170,10 +172,10 @@ float SW_vScalePuttPowerWii(float p, PlayerNumber_t player) {
 }
 
 float SW_vSetSwingStrengthCore(PlayerNumber_t player, float f) {
-    const float b = SW_InterimBackswingAmount(player);
+    const float b = GSI_BackswingAmount(player);
     switch (SW_SafeShotType(Shot(player)->shotType)) {
         case 0:
-            if (SW_IsMotionScheme()) SW_InterimShowPuttForce(player, static_cast<int32_t>(100.0f * f));
+            if (SW_IsMotionScheme()) GUI_SetWiiPuttForceUI(static_cast<int32_t>(100.0f * f));
             return SW_vScalePuttPowerWii(b * WII_gPuttBackswingPcnt + f * 0.3f, player);
         case 2: {
             float c = f <= 0.38f ? 0.0f : (f <= 1.201f ? scaledMax * (f - 0.38f) / 0.821f : scaledMax);
@@ -193,7 +195,7 @@ void SW_vSetSwingStrength(PlayerNumber_t player) {
     if (CrAS_FE_InCrAS()) return;
     CoreShotInfo_t* shot = Shot(player);
     const bool putt = shot->shotType == 0;
-    float b = SW_InterimBackswingAmount(player);
+    float b = GSI_BackswingAmount(player);
     if (PLR_IsUsingAnalogController(player)) b *= putt ? 2.0f : 1.21f;
     if (!PLR_IsAIPlayer(player)) b = std::sqrt(std::max(b, 0.0f));
     b = std::min(b, putt ? 1.0f : 1.1f);
@@ -665,7 +667,7 @@ void SW_vCheckForSecondAnalogStick(PlayerNumber_t player, Controller_StickInfo* 
         if (st.timer > 1.0f) sw->secondStickShown = sw->inPenaltyZone = 0;
     }
     if (!st.inPenaltyZone) {
-        if (SW_InterimTargetInPenaltyZone(player)) {
+        if (gUISecondAnalogStick.TargetInPenaltyZone()) {
             st.inPenaltyZone = 1;
             st.fade = 1.0f;
         }
@@ -674,7 +676,7 @@ void SW_vCheckForSecondAnalogStick(PlayerNumber_t player, Controller_StickInfo* 
         sw->secondStickX = 128 + static_cast<int32_t>(static_cast<float>(sw->secondStickX - 128) * st.fade);
         sw->secondStickY = 128 + static_cast<int32_t>(static_cast<float>(sw->secondStickY - 128) * st.fade);
     }
-    sw->inPenaltyZone = SW_InterimTargetInPenaltyZone(player) ? 1 : 0;
+    sw->inPenaltyZone = gUISecondAnalogStick.TargetInPenaltyZone() ? 1 : 0;
     float& marker = st.ballPositionMarker;
     const bool down = option ? y < 96 : y > 160;
     const bool up = option ? y > 160 : y < 96;

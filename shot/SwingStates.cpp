@@ -87,7 +87,7 @@ float ProfileTime(float t) {
 }
 void Fidget(PlayerNumber_t p) {
     GSI_RequestAnim(p, gsi::kAnimFidget);
-    SW_InterimSetClipRate(p, 1.0f);
+    GSI_SetClipRate(p, 1.0f);
 }
 void Cancel(PlayerNumber_t p) {
     SW_sSwingData* sw = SW_GetSwingData(p);
@@ -121,7 +121,7 @@ void StartDownswing(PlayerNumber_t p, bool stickWork, int32_t x, int32_t y) {
     if (Shot(p)->shotType == 0 && Standing(p))
         rate = std::max(std::min(rvlController.puttForce * 0.25f, 1.0f) * 4.0f, 0.3f);
     GSI_RequestAnim(p, gsi::kAnimFollowThrough);
-    SW_InterimSetClipRate(p, rate);
+    GSI_SetClipRate(p, rate);
     const float now = g ? g->clock.current : 0.0f;
     sw->impactTime = now + (TagTime(p, 2) - ProfileTime(sw->swingStart + now - sw->swingStart));
     sw->endTime = sw->impactTime + 0.5f;
@@ -196,7 +196,7 @@ void SW_vStateInitBackSwing(PlayerNumber_t player) {
     iBlendTimeOverlap_Address_To_Backswing = 0;
     GSI_RequestAnim(player, gsi::kAnimSwing);
     if (PLR_IsHumanPlayer(player) && Standing(player) && Shot(player)->shotType == 0 && !Replaying())
-        SW_InterimSetClipRate(player, 0.0f);
+        GSI_SetClipRate(player, 0.0f);
     sw->clubTwist = sw->clubTwistInput = 0.0f;
     SW_vUpdateSwingTagTimes(player);
     for (int32_t i = 0; i < kSwingStickHistory; ++i) {
@@ -217,7 +217,7 @@ void SW_vStateInitBackSwingFigit(PlayerNumber_t player) {
     if (!Editor() && rvlController.state != FlickSwingController::Forward)
         rvlController.SwitchToState(FlickSwingController::Forward);
     GSI_SetClipTime(player, sw->figitStartTime);
-    SW_InterimSetClipRate(player, 0.008f);
+    GSI_SetClipRate(player, 0.008f);
     GSI_SetBackwards(player, true);
     sw->holdTime = 0.0f;
     sw->centredTime = 0.0f;
@@ -247,7 +247,7 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
     if (!start) {
         for (int32_t& n : sw->neutral) n = 128;
     } else {
-        SW_InterimResetBackswingAmount(player);
+        GSI_ResetBackswingAmount(player);
         if (SW_IsMotionScheme()) {
             float d = 0.0f;
             if (Ter_gTerrainGameDataMgr.GetTGD()) {
@@ -263,12 +263,15 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
         sw->restX = first ? sw->neutral[0] : sw->neutral[2];
         sw->restY = first ? sw->neutral[1] : sw->neutral[3];
         sw->stickChoice = 1;
-        // INTERIM: the golfer's blend into address is never still running in the stand-in golfer.
-        EVENT_Trigger(player, 45, nullptr, 0);
-        SW_vStateInitBackSwing(player);
-        sw->trailCount = 0;
-        if (!Replaying()) GSI_Note("REPLAY_Record");
-        if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStart();
+        // A golfer still moving into its address pose does not start the backswing yet: the start is
+        // taken again on a later frame, once it stands at the ball.
+        if (!GSI_BlendingIntoAddress(player)) {
+            EVENT_Trigger(player, 45, nullptr, 0);
+            SW_vStateInitBackSwing(player);
+            sw->trailCount = 0;
+            if (!Replaying()) GSI_Note("REPLAY_Record");
+            if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStart();
+        }
     }
     SW_vCheckForSecondAnalogStick(player, nullptr);
     return false;
@@ -296,7 +299,7 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
     // fudge of its reference for more than the reset frames.
     float b = g ? GSI_SwingProgress(player) : 0.0f;
     if (g && Standing(player)) {
-        const float old = SW_InterimBackswingAmount(player);
+        const float old = GSI_BackswingAmount(player);
         if (std::fabs(b - g->progressRef) > kWiiBackswingFudge) {
             g->progressRef = b;
             g->holdCounter = 0;
@@ -305,7 +308,7 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
         }
         if (b < old && g->holdCounter <= NumFramesToResetBackswing) b = old;
     }
-    gGolferInterim.backswingAmount[player] = b;
+    GSI_SetBackswingAmount(player, b);
 
     const float top = sw->swingTop - kTopMargin;
     const float start = sw->swingStart + kTopMargin;
@@ -375,7 +378,7 @@ bool SW_vStateBackSwing(PlayerNumber_t player) {
             rate = base * puttVelocitySlowdown;
         }
     }
-    SW_InterimSetClipRate(player, rate);
+    GSI_SetClipRate(player, rate);
 
     const bool high = HighPressure(true);
     if (std::fabs(gap) >= 0.05f || motion) {
@@ -450,7 +453,7 @@ bool SW_vStateDownSwing(PlayerNumber_t player) {
     float& speed = SW_gSwingMgr.downswingSpeed;
     if (speed == 1.0f && 0.6f + 0.6f * a != 1.0f) speed = 0.6f + 0.6f * a + boost;
     speed += gg.frameTime * (0.75f + a * 0.95f + boost);
-    if (shot->shotType == 1) SW_InterimSetClipRate(player, speed);
+    if (shot->shotType == 1) GSI_SetClipRate(player, speed);
     if (g && g->ik) g->ik->clavCount = 4;
     if (PLR_IsHumanPlayer(player) && !SW_IsReplayGameMode()) {
         int32_t x = 128, y = 128;

@@ -7,6 +7,7 @@
 #include "core/Misc.h"
 #include "frontend/UIMainMenu.h"
 #include "graphics/PostFx.h"
+#include "hud/GUI.h"
 #include "modes/GameModes.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/HintLog.h"
@@ -298,15 +299,19 @@ TEST_F(GameModeTest, TurnOrderYardageAndHoleScores) {
     shot.ball.position[1] = 50.0f;  // height does not count
     shot.ball.position[2] = 5.0f;
     HintLog hints;
+    g_GuiIsPostShotUiRequested = g_GuiIsPostShotUiShowing = 0;
     base.ShowYardage(2);
     ASSERT_EQ(hints.hints.size(), 1u);
     EXPECT_EQ(hints.hints[0].hint, 242);
     EXPECT_EQ(hints.hints[0].a, 1);
     EXPECT_FLOAT_EQ(hints.hints[0].b, 5.0f);
     EXPECT_EQ(hints.hints[0].c, 3);
+    EXPECT_EQ(g_GuiIsPostShotUiRequested, 1) << "the post-shot panel is asked for";
+    g_GuiIsPostShotUiRequested = 0;
     base.m_showShotYardage = 0;
     base.ShowYardage(2);
     EXPECT_EQ(hints.hints.size(), 1u);
+    EXPECT_EQ(g_GuiIsPostShotUiRequested, 0);
     base.m_showShotYardage = 1;
 
     GetGamePlayer(1)->hole.gameScore = -2;

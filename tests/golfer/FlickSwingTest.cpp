@@ -1,7 +1,10 @@
 // The flick detector fed by scripted controllers on the virtual clock, the controller error, and the
 // impact from the swing model to the launch.
+#include <cstring>
 #include <vector>
 
+#include "hud/HudMovie.h"
+#include "hud/UIHud.h"
 #include "tests/golfer/SwingFixture.h"
 
 namespace {
@@ -130,15 +133,28 @@ TEST_F(FlickSwingTest, APuttStartsOnlyAfterTheTriggerWasHeldAThirdOfASecond) {
     ASSERT_NE(trigger, 0u);
     for (uint32_t f = 1; f <= 30; ++f) script_.Sample(F(f), 0, Acc(0.0f, 0.0f, 1.0f, false));
     StartInput();
+    // The HUD's point-the-remote-down icon: shown while the held trigger waits, hidden once the swing starts.
+    struct IconMovie : HudMovie {
+        void SetInt(const char* path, int32_t value) override {
+            if (std::strcmp(path, "iHud.fullScreenLayerClip.pointDownClip._visible") == 0) icon = value;
+        }
+        int32_t icon = -1;
+    } movie;
+    HudMovie* const before = gHudMovie;
+    gHudMovie = &movie;
     int firstTrue = -1;
+    bool shownWhileWaiting = false;
     for (int f = 1; f <= 30; ++f) {
         Frame();
         Input_SetControlPad(0, trigger);
         if (SW_IsInitatingWiiSwing(0, 0) && firstTrue < 0) firstTrue = f;
+        if (firstTrue < 0 && movie.icon == 1) shownWhileWaiting = true;
     }
+    gHudMovie = before;
     // Fields of 20 ms: the hold starts at field 1 and passes 0.3 s at field 16.
     EXPECT_EQ(firstTrue, 16);
-    EXPECT_EQ(gGolferInterim.pointDownIcon[0], 0);
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_EQ(movie.icon, 0);
     // Letting go of the trigger starts the wait again.
     Frame();
     Input_SetControlPad(0, 0);
@@ -164,7 +180,7 @@ TEST_F(FlickSwingTest, AScriptedSwingGivesTheSameBallTwice) {
         Shot().shotType = 1;
         Shot().aimAngle = 0.25f;
         for (int s = 0; s < 12; ++s) Shot().playingAttr[s] = 80;
-        gGolferInterim.backswingAmount[0] = 0.9f;
+        GSI_SetBackswingAmount(0, 0.9f);
         SW_vInitSwing(0);
         ASSERT_TRUE(SW_IsMotionScheme());
         rvlController.shotType = 1;

@@ -62,7 +62,7 @@ TEST_F(SwingModelTest, BackswingPowerOfPuttsAndFullShots) {
     };
     for (const Case& c : cases) {
         Shot().shotType = c.type;
-        gGolferInterim.backswingAmount[0] = c.amount;
+        GSI_SetBackswingAmount(0, c.amount);
         EXPECT_NEAR(SW_vBackswingPower(0), c.expected, 1e-6f) << c.type << " " << c.amount;
     }
 }
@@ -140,7 +140,7 @@ TEST_F(SwingModelTest, SwingSetUpChoosesTheSchemeAndStartsClean) {
     Sw().swingPower = 1.2f;
     Sw().boostLevel = 5;
     Sw().tauntEffect[0] = Sw().tauntEffect[2] = 1.0f;
-    gGolferInterim.backswingAmount[0] = 0.8f;
+    GSI_SetBackswingAmount(0, 0.8f);
     rvlController.state = FlickSwingController::Done;
     GLOBALS_SetSwingStyleOfPlayer(1, 0);
     SW_vInitSwing(0);
@@ -152,7 +152,7 @@ TEST_F(SwingModelTest, SwingSetUpChoosesTheSchemeAndStartsClean) {
     EXPECT_EQ(Sw().tauntEffect[0], 0.0f);
     EXPECT_EQ(Sw().tauntEffect[2], 0.0f);
     EXPECT_EQ(Sw().neutral[3], 128);
-    EXPECT_EQ(gGolferInterim.backswingAmount[0], 0.0f);
+    EXPECT_EQ(GSI_BackswingAmount(0), 0.0f);
     EXPECT_EQ(rvlController.state, FlickSwingController::Rest);
     GLOBALS_SetSwingStyleOfPlayer(3, 0);
     SW_vInitSwing(0);
@@ -179,7 +179,7 @@ TEST_F(SwingModelTest, StickStrengthWithItsOverSwingPenalty) {
     for (const Case& c : cases) {
         GLOBALS_SetSwingStyleOfPlayer(c.style, 0);
         Shot().shotType = c.type;
-        gGolferInterim.backswingAmount[0] = c.amount;
+        GSI_SetBackswingAmount(0, c.amount);
         Sw().holdTime = c.hold;
         SW_vSetSwingStrength(0);
         EXPECT_NEAR(Shot().strength, c.expected, 1e-5f) << c.style << " " << c.type << " " << c.amount;

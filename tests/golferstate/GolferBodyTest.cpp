@@ -93,8 +93,8 @@ TEST_F(GolferBodyTest, AComputerSwingsOnItsCharactersClipAndStrikesAtTheImpactTa
         ASSERT_FALSE(SwingFrame());
         ++frames;
         if (P(0).swing.subState == SW_STATE_BACKSWING) {
-            EXPECT_GE(gGolferInterim.backswingAmount[0], lastProgress) << "the clip's progress only rises";
-            lastProgress = gGolferInterim.backswingAmount[0];
+            EXPECT_GE(GSI_BackswingAmount(0), lastProgress) << "the clip's progress only rises";
+            lastProgress = GSI_BackswingAmount(0);
         }
     }
     ASSERT_EQ(P(0).swing.subState, SW_STATE_DOWNSWING);

@@ -5,6 +5,7 @@
 #include "ai/Event.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriverTrainingEvent.h"
+#include "course/SoftFocus.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -25,6 +26,32 @@ TEST_F(ShotRoadTest, AHumanGoesFromPreShotThroughOneFrameOfShotSetupToTheSwing) 
     EXPECT_EQ(P(0).swing.subState, SW_STATE_IDLE);
     EXPECT_TRUE(gGolferInterim.swingInitialised[0]);
     EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, CAMMODE_SWING);
+}
+
+// The pre-shot routine drops the ball first when the shot record asks for it (the ball here lies off the
+// tee: the pre-shot places it on the test ground).
+TEST_F(ShotRoadTest, ThePreShotRoutineDropsTheBallOnlyWhenTheShotAsksForIt) {
+    struct Case {
+        uint8_t handling;
+        int32_t lie;
+        int32_t anim;
+    } cases[] = {{1, 1, gsi::kAnimBallDrop}, {0, 1, gsi::kAnimPreHit}};
+    road_.m_preShotAnimationsMode = 1;  // the routine on every shot
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.handling) << " lie " << c.lie);
+        GSI_ResetAnim(0);
+        P(0).shot.ballHandling = c.handling;
+        P(0).shot.ball.lie = c.lie;
+        GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+        ASSERT_NE(GSI_Golfer(0), nullptr);
+        EXPECT_EQ(GSI_Golfer(0)->current, c.anim);
+    }
+    // The pre-shot also clears the player's soft focus.
+    DF_vSetOnByPercent(0, 0.5f);
+    GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+    EXPECT_EQ(DF_playerMgr[0].bOn, 0);
+    P(0).shot.ballHandling = 0;
+    road_.m_preShotAnimationsMode = 2;
 }
 
 TEST_F(ShotRoadTest, ASkipDuringAFadeStartsNoSecondFade) {
@@ -204,15 +231,14 @@ TEST_F(ShotRoadTest, ATapInThatNeverStrikesIsBookedAsHoledAfter300Frames) {
 }
 
 TEST_F(ShotRoadTest, ZoomReleasedOnItsFirstFramePopsAndSetsTheSwingCameraBack) {
-    for (uint8_t able : {1, 0}) {
-        SCOPED_TRACE(able);
-        gGolferInterim.hudAbleToZoom = able;
+    // The HUD always lets the view zoom; a full shot zooms to the aim point.
+    {
         GOLFERSTATE_Set(GSTATE_SWING, 0);
         gViewControllers[0].sCameraController.m_Mode = CAMMODE_SWING;
         const size_t hints = Hints(235).size();
         GOLFERSTATE_Push(GSTATE_ZOOM, 0);
-        EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, able ? CAMMODE_TRUEAIM : CAMMODE_SWING);
-        EXPECT_EQ(Hints(235).size(), hints + (able ? 1 : 0));
+        EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, CAMMODE_TRUEAIM);
+        EXPECT_EQ(Hints(235).size(), hints + 1);
         // A club the event hub changes while the zoom is up stays in force when the swing resumes.
         P(0).shot.club = 7;
         Buttons({}, {8});
@@ -313,36 +339,67 @@ TEST_F(ShotRoadTest, AModeThatHidesTheHudDuringTheSwingShowsItAgainOnlyAtRestOut
     EXPECT_EQ(fullVisible, 0);
 }
 
-TEST_F(ShotRoadTest, ATrainingEventsSubScreenIsServedBeforeTheSwingAndMayHoldIt) {
+TEST_F(ShotRoadTest, ATrainingEventsInstructionPanelIsServedBeforeTheSwingAndHoldsIt) {
     GameModeDriverManager* drivers = GMDriverMgr();
     ASSERT_NE(drivers, nullptr);
     GameModeDriver* before = drivers->GetGameModeDriver();
-    drivers->SetGameModeDriverForTest(&trainingEventModeDriver);
+    GameModeDriverTrainingEvent& event = trainingEventModeDriver;
+    event.InitTutorialData();
+    drivers->SetGameModeDriverForTest(&event);
     GOLFERSTATE_Set(GSTATE_SWING, 0);
-    // Shown: hint 383 every frame.
-    gGolferInterim.trainingSubScreenShown = 1;
+    // Asked for: hint 383 (the HUD shows the panel and clears the request).
+    event.m_textRequested = 1;
     Frame();
     EXPECT_EQ(Hints(383).size(), 1u);
-    // Not shown: button 8 advances it (383) or cannot (384).
-    for (uint8_t advances : {1, 0}) {
-        gGolferInterim.trainingSubScreenShown = 0;
-        gGolferInterim.trainingSubScreenAdvances = advances;
-        const size_t h383 = Hints(383).size(), h384 = Hints(384).size();
+    event.m_textRequested = 0;
+    // No panel up: button 8 advances nothing.
+    Buttons({8});
+    Frame();
+    Buttons({});
+    EXPECT_EQ(event.m_subScreen, 0);
+    EXPECT_EQ(Hints(383).size(), 1u);
+    // Up on lesson 0 (five sub-screens) at sub-screen 3: button 8 shows the last one (383), then closes
+    // the panel (384).
+    event.m_textShowing = 1;
+    event.m_subScreen = 3;
+    for (const auto& [hint383, hint384] : {std::pair{2u, 0u}, std::pair{2u, 1u}}) {
         Buttons({8});
         Frame();
         Buttons({});
-        EXPECT_EQ(Hints(383).size(), h383 + advances);
-        EXPECT_EQ(Hints(384).size(), h384 + (advances ? 0 : 1));
+        EXPECT_EQ(Hints(383).size(), hint383);
+        EXPECT_EQ(Hints(384).size(), hint384);
     }
-    // A held swing runs nothing else: the idle timer does not move.
-    gGolferInterim.trainingBlocksSwing = 1;
+    EXPECT_EQ(event.m_subScreen, 5);
+    // While the panel is up the swing runs nothing else: the idle timer does not move.
+    event.m_textShowing = 1;
     const float idle = gGolferStatePlayer[0].swingIdleTimer;
     Frame(5);
     EXPECT_EQ(gGolferStatePlayer[0].swingIdleTimer, idle);
-    gGolferInterim.trainingBlocksSwing = 0;
+    event.m_textShowing = 0;
     Frame();
     EXPECT_GT(gGolferStatePlayer[0].swingIdleTimer, idle);
+    event.InitTutorialData();
     drivers->SetGameModeDriverForTest(before);
+}
+
+// The HUD's swing-stick bytes come from the shot record at the swing's start; after a mulligan the ones
+// set meanwhile stay and go back into the golfer's shot record.
+TEST_F(ShotRoadTest, TheHudsStickBytesFollowTheShotRecordAndSurviveAMulligan) {
+    P(0).shot.leftSwingStick = 1;
+    P(0).shot.rightSliceSwingStick = 0;
+    P(0).flagBytes[kFlagShotMulligan] = 0;
+    gUIHud.mLeftStickMirror = gUIHud.mRightStickMirror = 0;
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    EXPECT_EQ(gUIHud.mLeftStickMirror, 1);
+    EXPECT_EQ(gUIHud.mRightStickMirror, 0);
+    gUIHud.mRightStickMirror = 1;  // switched on the stick screen
+    P(0).flagBytes[kFlagShotMulligan] = 1;
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    EXPECT_EQ(gUIHud.mRightStickMirror, 1);
+    EXPECT_EQ(P(0).shot.rightSliceSwingStick, 1);
+    EXPECT_EQ(P(0).shot.leftSwingStick, 1);
+    P(0).flagBytes[kFlagShotMulligan] = 0;
+    P(0).shot.rightSliceSwingStick = 0;
 }
 
 TEST_F(ShotRoadTest, PracticeByButtonNeedsThePopupFlag) {

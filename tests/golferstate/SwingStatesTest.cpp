@@ -1,6 +1,7 @@
 // The swing sub-states: the downswing trigger, the analog hold and cancel, the stick history, the
 // sit-down putt's slow-down, the dead-zone map, the base speeds with their zero divisors and the tint
 // stop when the flight ends.
+#include "anim/CharacterState.h"
 #include "course/EnvironmentEffectManager.h"
 #include "golferstate/GolferStates.h"
 #include "tests/anim/AnimFixture.h"
@@ -28,10 +29,29 @@ TEST_F(SwingStatesTest, TheDetectorsDoneStartsTheDownswingEvenBelowATenthOfTheBa
     rvlController.progress = 0.05f;
     Buttons({}, {35});  // the swing trigger still held
     SW_vStateBackSwing(0);
-    EXPECT_LT(gGolferInterim.backswingAmount[0], 0.1f);
+    EXPECT_LT(GSI_BackswingAmount(0), 0.1f);
     EXPECT_EQ(Sw().subState, SW_STATE_DOWNSWING);
     EXPECT_EQ(GSI_Golfer(0)->current, gsi::kAnimFollowThrough);
     EXPECT_EQ(GSI_Golfer(0)->tagMarker, 2);
+}
+
+// A stick pushed while the golfer is still moving into its address pose starts nothing yet; the same
+// push starts the backswing once the move has ended.
+TEST_F(SwingStatesTest, TheBackswingWaitsForTheGolferToStandAtAddress) {
+    GLOBALS_SetSwingStyleOfPlayer(3, 0);
+    SW_gfSwingImpactFunctions = SW_gfSwingImpactFunctions_Analog;
+    Sw().subState = SW_STATE_IDLE;
+    P(0).shot.stickChoice = 1;  // the swing on the main stick
+    GSI_RequestAnim(0, kCharAnimState_NeutralToAddress);
+    ASSERT_TRUE(GSI_BlendingIntoAddress(0));
+    Stick(128, 200);
+    SW_vStateIdleSwing(0);
+    EXPECT_EQ(Sw().subState, SW_STATE_IDLE);
+    GSI_BodiesFrame(2.0f);  // the move's clip reaches its end
+    EXPECT_FALSE(GSI_BlendingIntoAddress(0));
+    SW_vStateIdleSwing(0);
+    EXPECT_EQ(Sw().subState, SW_STATE_BACKSWING);
+    P(0).shot.stickChoice = 0;
 }
 
 TEST_F(SwingStatesTest, ReleasingTheTriggerInTheBackswingCancelsTheSwing) {
@@ -96,7 +116,7 @@ TEST_F(SwingStatesTest, TheTopOfTheBackswingIsTheFirstHistoryEntryWithTheLargest
     Sw().stickHistory[0][7] = 150;
     Sw().stickHistory[1][7] = 240;
     Sw().stickChoice = 1;
-    gGolferInterim.backswingAmount[0] = 0.5f;
+    GSI_SetBackswingAmount(0, 0.5f);
     GSI_Golfer(0)->clock.current = 0.5f;
     Stick(128, 60);  // pushed forward
     SW_vStateBackSwing(0);

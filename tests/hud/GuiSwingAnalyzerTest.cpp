@@ -52,7 +52,7 @@ protected:
         GLOBALS_SetSwingStyleOfPlayer(static_cast<SWING_STYLE_e>(0), 0);
     }
     void TearDown() override {
-        gGolferInterim.backswingAmount[0] = 0.0f;
+        GSI_SetBackswingAmount(0, 0.0f);
         GetGamePlayer(0)->swing = SW_sSwingData{};
         HudTest::TearDown();
     }
@@ -70,7 +70,7 @@ TEST_F(SwingMeter, AStruckShotShowsItsPowerBricksPercentageAndAtMostAHalfTurn) {
         const char* bricks;
         const char* percent;
     };
-    gGolferInterim.backswingAmount[0] = 2.0f;  // beyond full power
+    GSI_SetBackswingAmount(0, 2.0f);  // beyond full power
     for (const Case c : {Case{0.30f, "p0", "\"30%\""}, Case{1.0f, "p4", "\"100%\""}, Case{1.2f, "p5", "\"120%\""}}) {
         movie.lines.clear();
         GetGamePlayer(0)->swing.strengthBeforeAttributes = c.power;

@@ -6,6 +6,7 @@
 #include "course/HoleLoader.h"
 #include "game/GOentry.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "hud/UIScoreCard.h"
 #include "hud/UISpudHud.h"
 #include "tests/hud/HudFixture.h"
@@ -97,6 +98,42 @@ TEST_F(HintEdges, TheStatStripComesWithTheIdleHudAndGoesWithTheBall) {
     EXPECT_EQ(gUISpudHud.mBannerShown, 0);
     EXPECT_EQ(gUISpudHud.mWaitingForFirst, 1);
     EXPECT_FALSE(timerOn());
+}
+
+// The training event's instruction panel: 383 shows it with the current lesson's clip (the others
+// switched off) and holds back the idle HUD (233) until 384 closes it.
+TEST_F(HintEdges, TheTrainingEventsInstructionPanelOpensAndCloses) {
+    GameModeDriverManager* drivers = GMDriverMgr();
+    GameModeDriver* before = drivers->GetGameModeDriver();
+    GameModeDriverTrainingEvent& event = trainingEventModeDriver;
+    event.InitTutorialData();
+    event.m_lesson = 1;
+    event.m_textRequested = 1;
+    drivers->SetGameModeDriverForTest(&event);
+    Hint(383);
+    EXPECT_TRUE(Wrote("gotoAndPlay iHud.instruction show"));
+    EXPECT_EQ(event.m_textShowing, 1);
+    EXPECT_EQ(event.m_textRequested, 0);
+    for (const GameModeDriverTrainingEvent::TutorialEvent& lesson : event.m_lessons) {
+        const std::string off = std::string(lesson.m_clipPath) + "=0";
+        EXPECT_EQ(Wrote(off.c_str()), lesson.m_index != 1) << lesson.m_clipPath;
+    }
+    gUIHud.SetHudState(0);
+    Hint(233, V(1));
+    EXPECT_EQ(gUIHud.GetHudState(), 0) << "the idle HUD waits while the panel is up";
+    Hint(384);
+    EXPECT_TRUE(Wrote("gotoAndPlay iHud.instruction hide"));
+    EXPECT_EQ(event.m_textShowing, 0);
+    Hint(233, V(1));
+    EXPECT_EQ(gUIHud.GetHudState(), 1);
+    // Without a training event both hints do nothing.
+    drivers->SetGameModeDriverForTest(before);
+    movie.lines.clear();
+    Hint(383);
+    Hint(384);
+    EXPECT_FALSE(Wrote("gotoAndPlay iHud.instruction show"));
+    EXPECT_FALSE(Wrote("gotoAndPlay iHud.instruction hide"));
+    event.InitTutorialData();
 }
 
 TEST_F(HintEdges, Hint232ClearsTheLastClubEvenInFlight) {

@@ -233,4 +233,35 @@ TEST_F(Texts, EveryCaddieTipHasItsTextInEachLanguage) {
     }
 }
 
+// The numbered text families the HUD's messages, strips and screens look up by number: each has its text
+// in every language from its first number to its last (a number replaces the key's trailing digits
+// without leading zeros, so a family's keys carry none).
+TEST_F(Texts, EveryNumberedTextFamilyHasItsTextsInEachLanguage) {
+    struct Family {
+        const char* base;
+        int32_t first, last;
+    };
+    const Family families[] = {
+        {"UI_TrophyBall_000", 0, 22},          {"UI_TrackingKorvoBall_000", 0, 15},
+        {"UI_SeasonBall_name_000", 0, 77},     {"UI_KC_TROPHY_0", 0, 13},
+        {"UI_RealTimeEventType_000", 0, 9},    {"UI_endg_UnlockedGolferStrings_000", 0, 68},
+        {"UI_ChallengeName_000", 0, 3},        {"UI_Spud_Title_000", 0, 13},
+        {"UI_tx_type_000", 0, 30},             {"UI_Skillz18_MidShot_000", 0, 2},
+        {"UI_OrdinalNumber_000", 1, 3},        {"UI_endg_TrophyStrings_000", 0, 0},
+        {"UI_endg_RecordStrings_000", 0, 0},   {"UI_endg_MoneyStrings_000", 0, 0},
+    };
+    for (int language = 0; language < 4; ++language) {
+        Language(language);
+        for (const Family& f : families) {
+            for (int32_t n = f.first; n <= f.last; ++n) {
+                const std::string text = Locale_GetStringIndexed(f.base, n);
+                const std::string key = std::string(f.base).substr(0, std::string(f.base).find_last_not_of("0123456789") + 1) +
+                                        std::to_string(n);
+                EXPECT_NE(text, key) << language << " " << key;
+                EXPECT_FALSE(text.empty()) << language << " " << key;
+            }
+        }
+    }
+}
+
 }  // namespace
