@@ -35,8 +35,6 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void UI_InitLoadingBallsScreen() {}
-void UI_InitLoadingScoreScreen() {}
 void UI_Obj_InitModule() {}
 void UI_Obj_CloseModule() {}
 // INTERIM: the course display rows ("CD_P", "CD_S") are not built; the UI runtime's movie containers
@@ -46,22 +44,11 @@ void UI_RegisterStreamClients() {
     Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
     Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
 }
-void UILoadingScreen_InitLoadingScreenSection() {}
-void UILoadingScreen_CloseLoadingScreenSection() {}
-void UILoadingScreen_OpenHandle(int32_t, uint8_t) {}
-void UILoadingScreen_SetLoading() {}
-void UILoadingScreen_SetState(int32_t) {}
-void UILoadingScreen_ProcessFrame() {}
-void UILoadingScreen_CloseHandle() {}
-void UILoadingScreenSetup() {}
-void UILoadingScreenProcessFrame() {}
-void UILoadingScreenEnd() {}
-void BattleGolf_HideChoiceScreens() {}
-void LS_InitLoadingBallTexture() {}
-void LS_CloseLoadingBall() {}
-// The front end's one-time opening: of its steps only the disc layout is read yet.
+// The front end's one-time opening: of its steps only the disc layout and the loading balls' places are
+// done yet.
 void FE_vOpenONCE() {
     SwapDisc_ReadDiscLayoutFile();
+    LS_InitBallTable();
 }
 void FE_LogoDesign_OpenOnce() {}
 void FE_LogoDesign_CloseOnce() {}

@@ -98,28 +98,17 @@ void BG_vCloseModule();
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
 // INTERIM: not built.
-void UI_InitLoadingBallsScreen();
-void UI_InitLoadingScoreScreen();
 void UI_Obj_InitModule();
 void UI_Obj_CloseModule();
 void UI_RegisterStreamClients();
 void UIMainMenu_CheckStrapTimeOut();
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"
-void UILoadingScreen_InitLoadingScreenSection();
-void UILoadingScreen_CloseLoadingScreenSection();
-void UILoadingScreen_OpenHandle(int32_t kind, uint8_t forced);
-void UILoadingScreen_SetLoading();
-void UILoadingScreen_SetState(int32_t state);
-void UILoadingScreen_ProcessFrame();
-void UILoadingScreen_CloseHandle();
-void UILoadingScreenSetup();
-void UILoadingScreenProcessFrame();
-void UILoadingScreenEnd();
-void BattleGolf_HideChoiceScreens();
+// The loading screens and balls: hud/UILoadingScreen.h.
+#include "hud/UILoadingScreen.h"
+// The battle game's club screens: hud/UIBattleGolf.h.
+#include "hud/UIBattleGolf.h"
 bool UI_ErrorPopupShowing();
-void LS_InitLoadingBallTexture();
-void LS_CloseLoadingBall();
 void FE_vOpenONCE();
 void FE_LogoDesign_OpenOnce();
 void FE_LogoDesign_CloseOnce();
