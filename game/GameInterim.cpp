@@ -37,13 +37,6 @@ void BG_vInitModule() {}
 void BG_vCloseModule() {}
 void UI_Obj_InitModule() {}
 void UI_Obj_CloseModule() {}
-// INTERIM: the course display rows ("CD_P", "CD_S") are not built; the UI runtime's movie containers
-// and outline fonts are registered under the UI's loader instance.
-void UI_RegisterStreamClients() {
-    if (UI_CreateLoaderInstance() == nullptr) return;
-    Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
-    Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
-}
 // The front end's one-time opening: of its steps only the disc layout and the loading balls' places are
 // done yet.
 void FE_vOpenONCE() {

@@ -100,10 +100,11 @@ void BG_vCloseModule();
 // INTERIM: not built.
 void UI_Obj_InitModule();
 void UI_Obj_CloseModule();
-void UI_RegisterStreamClients();
 void UIMainMenu_CheckStrapTimeOut();
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"
+// The UI's stream clients: hud/UI_Obj.h.
+#include "hud/UI_Obj.h"
 // The loading screens and balls: hud/UILoadingScreen.h.
 #include "hud/UILoadingScreen.h"
 // The battle game's club screens: hud/UIBattleGolf.h.

@@ -39,7 +39,7 @@ LS_SBallTex LS_BallTexMgr[8];
 int32_t LS_TextureGroupID = -1;
 TX_STextureGroup* LS_TextureGrp = nullptr;
 TX_STextureGroupTexture* LS_Texture = nullptr;
-void (*LS_gBallAddedHook)(int32_t ball) = nullptr;
+void (*LS_gBallAddedHook)(int32_t ball, const float (*corners)[4]) = nullptr;
 
 namespace {
 
@@ -211,10 +211,11 @@ void UI_DrawLoadingBalls(LS_state state, bool callerFrame) {
     bar.progress += static_cast<float>(elapsed) / static_cast<float>(OS_TIMER_CLOCK);
     bar.lastTime = now;
 
+    // The first call after the bar starts always goes on to draw ball 0, even when no time has passed.
     if (state != 1 && bar.progress <= bar.threshold) {
         if (bar.progress > bar.keepAlive)
             bar.keepAlive += 2.0f;
-        else if (!callerFrame)
+        else if (!callerFrame && bar.lastBall != -1)
             return;
     }
 
@@ -253,7 +254,6 @@ void UI_DrawLoadingBalls(LS_state state, bool callerFrame) {
 
 void UI_AddLoadingBallToDisplayList(int32_t ball, bool) {
     if (ball < 0 || ball > 7) return;
-    if (LS_gBallAddedHook != nullptr) LS_gBallAddedHook(ball);
 
     PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
     DS_SDisplayStates& ds = gDisplayStates;
@@ -281,6 +281,7 @@ void UI_AddLoadingBallToDisplayList(int32_t ball, bool) {
     const float u = 0.25f * static_cast<float>(ball);
     const float v = ball < 4 ? 0.0f : 0.5f;
     const float uvs[2][4] = {{u, v, 0.0f, 1.0f}, {u + 0.25f, v + 0.5f, 0.0f, 1.0f}};
+    if (LS_gBallAddedHook != nullptr) LS_gBallAddedHook(ball, corners);
     PR_vAddPrimsToDisplayList(PR_SPRITES, corners, nullptr, uvs, 2);
 
     Input_vUpdate();

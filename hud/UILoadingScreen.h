@@ -109,5 +109,5 @@ void UILoadingScreen_SetState(int32_t state);
 inline void UILoadingScreen_SetLoading() { UILoadingScreen_SetState(1); }
 void UILoadingScreen_ProcessFrame();
 
-// Seen by tests: called with each ball added to a display list.
-extern void (*LS_gBallAddedHook)(int32_t ball);
+// Seen by tests: called with each ball added to a display list and its screen corners.
+extern void (*LS_gBallAddedHook)(int32_t ball, const float (*corners)[4]);
