@@ -35,8 +35,6 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void UI_Obj_InitModule() {}
-void UI_Obj_CloseModule() {}
 // The front end's one-time opening: of its steps only the disc layout and the loading balls' places are
 // done yet.
 void FE_vOpenONCE() {

@@ -98,8 +98,6 @@ void BG_vCloseModule();
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
 // INTERIM: not built.
-void UI_Obj_InitModule();
-void UI_Obj_CloseModule();
 void UIMainMenu_CheckStrapTimeOut();
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"

@@ -52,9 +52,6 @@ void SW_InterimShowPointDownIcon(PlayerNumber_t p, bool show) {
 void SW_InterimShowPuttForce(PlayerNumber_t, int32_t force) {
     gGolferInterim.puttForce = force;
 }
-void SW_InterimResetBoostRings(PlayerNumber_t) {
-    ++gGolferInterim.boostRingResets;
-}
 bool SW_InterimStickOption(PlayerNumber_t p) {
     return Ok(p) && gGolferInterim.stickOption[p] != 0;
 }

@@ -23,7 +23,6 @@ struct GolferInterimState {
     uint8_t stickOption[4] = {};      // the stick-switch screen's option
     uint8_t targetInPenaltyZone = 0;  // the second-stick HUD's answer
     float secondStickTarget[2] = {};  // the second-stick HUD's target
-    int32_t boostRingResets = 0;
     int32_t fidgetRequests = 0;
     float clipRate[4] = {};
     uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
@@ -77,7 +76,6 @@ void GSI_SetFastMotion(bool on);
 // INTERIM: the HUD is not built; what the swing shows is kept.
 void SW_InterimShowPointDownIcon(PlayerNumber_t player, bool show);
 void SW_InterimShowPuttForce(PlayerNumber_t player, int32_t force);
-void SW_InterimResetBoostRings(PlayerNumber_t player);
 bool SW_InterimStickOption(PlayerNumber_t player);
 bool SW_InterimTargetInPenaltyZone(PlayerNumber_t player);
 void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
