@@ -2,7 +2,9 @@
 // clips; the scorecard's absolute texts and the screen's own ("/scor/scor/...") reach the same clip, and
 // the end-of-round menus show their levels and answer the screen; the ball choice shows its two balls.
 
+#include "core/Locale.h"
 #include "course/HoleLoader.h"
+#include "hud/UIBattleGolf.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIScoreCard.h"
 #include "hud/UIShotSelect.h"
@@ -14,7 +16,7 @@ class CardMovies : public RoundMoviesTest {
 protected:
     std::vector<const char*> MoviePaths() const override {
         return {"data/ui/round_root.zfx", "data/movies/round/scorecard.zfx", "data/movies/round/endgame.zfx",
-                "data/movies/round/shotselect.zfx"};
+                "data/movies/round/shotselect.zfx", "data/movies/round/battleaddremove.zfx"};
     }
     void SetUp() override {
         RoundMoviesTest::SetUp();
@@ -86,6 +88,27 @@ TEST_F(CardMovies, TheBallChoiceShowsBothBallsFromAPull) {
     EXPECT_EQ(TextOf("ishts.menu.m1.n"), "Ann");
     gUIShotSelect.mDepth = 0;
     gUIShotSelect.mNbrElems = 0;
+}
+
+TEST_F(CardMovies, TheBattleChoiceShowsItsTwoItemsAndTheWinnersLines) {
+    UIBattleGolf_ChooseAddRemove& s = gUIBattleGolf_ChooseAddRemove;
+    s.mMode = UIBattleGolf_ChooseAddRemove::kOnlyAdd;
+    s.mInfoText = "only add";
+    s.mCursor.mItems = s.ComputedArray();
+    s.mNbrElems = 2;
+    static const UIMenuItemBaseSrc kNone[1] = {};
+    s.mLevels[0] = {nullptr, kNone, 2, 0, 0};
+    s.mDepth = 1;
+    gHudMovie->Call("ShowBasicMenu", "ibgar");
+    gHudMovie->Call("UpdateMenuItems", "ibgar");
+    EXPECT_EQ(Number("ibgar.menu._visible"), 1);
+    EXPECT_EQ(TextOf("ibgar.menu.m0.n"), Locale_GetString("UI_AdClbEnabld"));
+    EXPECT_EQ(TextOf("ibgar.menu.m1.n"), Locale_GetString("UI_RmvClbDsabld"));
+    EXPECT_EQ(TextOf("ibgar.info"), "only add");
+    gHudMovie->Call("HideBasicMenu", "ibgar");
+    EXPECT_EQ(Number("ibgar.menu._visible"), 0);
+    s.mDepth = 0;
+    s.mNbrElems = 0;
 }
 
 }  // namespace
