@@ -111,4 +111,22 @@ TEST_F(CardMovies, TheBattleChoiceShowsItsTwoItemsAndTheWinnersLines) {
     s.mNbrElems = 0;
 }
 
+TEST_F(CardMovies, TheEliminationCardKeepsWhatItsFunctionsAreTold) {
+    const char* const player[4] = {"1", "3", "1", "Ann"};
+    gHudMovie->CallN("SetTeamPlayer", "_root.iescr", 4, player);
+    gHudMovie->Call("SetCourseName", "_root.iescr", "Pine Hill", nullptr);
+    gHudMovie->Call("SetTeammatesLeft", "_root.iescr", "5", "6");
+    const char* const hole[3] = {"2", "4", "350"};
+    gHudMovie->CallN("SetParAndYards", "_root.iescr", 3, hole);
+    EXPECT_EQ(TextOf("iescr.p1_3"), "Ann");
+    EXPECT_EQ(TextOf("iescr.on1_3"), "1");
+    EXPECT_EQ(TextOf("iescr.course"), "Pine Hill");
+    EXPECT_EQ(TextOf("iescr.left1"), "6");
+    EXPECT_EQ(TextOf("iescr.yds2"), "350");
+    gHudMovie->Call("SetContinueVisibility", "_root.iescr", "0", nullptr);
+    EXPECT_EQ(Number("iescr.cont._visible"), 0);
+    gHudMovie->Call("SetContinueVisibility", "_root.iescr", "1", nullptr);
+    EXPECT_EQ(Number("iescr.cont._visible"), 1);
+}
+
 }  // namespace
