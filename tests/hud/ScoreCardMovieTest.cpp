@@ -9,6 +9,7 @@
 #include "hud/UIScoreCard.h"
 #include "hud/UIShotSelect.h"
 #include "tests/hud/RoundMoviesFixture.h"
+#include "tests/ui/StringTables.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ class CardMovies : public RoundMoviesTest {
 protected:
     std::vector<const char*> MoviePaths() const override {
         return {"data/ui/round_root.zfx", "data/movies/round/scorecard.zfx", "data/movies/round/endgame.zfx",
-                "data/movies/round/shotselect.zfx", "data/movies/round/battleaddremove.zfx"};
+                "data/movies/round/shotselect.zfx", "data/movies/round/battleaddremove.zfx",
+                "data/movies/round/battleclubs.zfx"};
     }
     void SetUp() override {
         RoundMoviesTest::SetUp();
@@ -109,6 +111,36 @@ TEST_F(CardMovies, TheBattleChoiceShowsItsTwoItemsAndTheWinnersLines) {
     EXPECT_EQ(Number("ibgar.menu._visible"), 0);
     s.mDepth = 0;
     s.mNbrElems = 0;
+}
+
+TEST_F(CardMovies, TheClubGridShowsTheListedClubsAndEmptyCellsAfterThem) {
+    const int savedLanguage = currentLanguage;
+    Locale_Reset();
+    uitest::KeepStringTable(0, {{"UI_Club03", "3 Wood"}, {"UI_Club17", "9 Iron"}});
+    uitest::UseLanguage(0);
+    UIBattleGolf_ChooseClub& g = gUIBattleGolf_ChooseClub;
+    g.mClubCount = 2;
+    g.mSourceClubs[0] = 3;
+    g.mSourceClubs[1] = 17;
+    g.mHelpText = "pick one";
+    g.mCursor.mItems = g.ComputedArray();
+    g.mNbrElems = UIBattleGolf_ChooseClub::kSlots;
+    g.mLevels[0] = {nullptr, reinterpret_cast<const UIMenuItemBaseSrc*>(g.mSourceClubs), UIBattleGolf_ChooseClub::kSlots, 0,
+                    0};
+    g.mDepth = 1;
+    gHudMovie->Call("ShowMenu1", "ibgcc");
+    gHudMovie->Call("UpdateMenuItems", "ibgcc");
+    EXPECT_EQ(Number("ibgcc.level1._visible"), 1);
+    EXPECT_EQ(TextOf("ibgcc.help"), "pick one");
+    EXPECT_EQ(TextOf("ibgcc.level1.menu.m1.n"), "9 Iron");
+    EXPECT_EQ(TextOf("ibgcc.level1.menu.m2.n"), "") << "a cell past the list has no name";
+    gHudMovie->Call("HideMenu1", "ibgcc");
+    EXPECT_EQ(Number("ibgcc.level1._visible"), 0);
+    g.mDepth = 0;
+    g.mNbrElems = 0;
+    g.mClubCount = 0;
+    Locale_Reset();
+    currentLanguage = savedLanguage;
 }
 
 TEST_F(CardMovies, TheEliminationCardKeepsWhatItsFunctionsAreTold) {
