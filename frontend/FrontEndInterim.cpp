@@ -3,13 +3,18 @@
 
 #include <cstdio>
 
+#include "game/GameInterim.h"
+
 FE_GlobalData_t FE_GlobalData;
 FE_Manager_t* FE_manager = nullptr;
 int32_t gInterimFEExitUICalls = 0;
 FE_InterimStream_t FE_gInterimStream;
 std::vector<std::string> gInterimFrontEndCalls;
 
-void FE_vExitUI() { ++gInterimFEExitUICalls; }
+void FE_vExitUI() {
+    ++gInterimFEExitUICalls;
+    gGameInterim.feSuppressLoadingScreen = 0;  // the loading screens run from the first round on
+}
 
 void FE_gStreamState_Interrupt() { ++FE_gInterimStream.interrupts; }
 

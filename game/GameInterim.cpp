@@ -35,11 +35,12 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-// The front end's one-time opening: of its steps only the disc layout and the loading balls' places are
-// done yet.
+// The front end's one-time opening: of its steps only the disc layout, the loading balls' places and the
+// byte that keeps the loading screens away until the front end first hands over to a round are done yet.
 void FE_vOpenONCE() {
     SwapDisc_ReadDiscLayoutFile();
     LS_InitBallTable();
+    gGameInterim.feSuppressLoadingScreen = 1;
 }
 void FE_LogoDesign_OpenOnce() {}
 void FE_LogoDesign_CloseOnce() {}
