@@ -22,6 +22,7 @@
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "golferstate/GolferStateInterim.h"
+#include "modes/GameModeBattle.h"
 #include "modes/ModesInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -481,8 +482,14 @@ void FillB(PlayerNumber_t p) {
     for (int i = 0; i < 9; ++i) Set(kStatSlots[i], PLR_GetStat(GetGamePlayerCoreShotInfo(p), kStats[i], 2));
     // INTERIM: the previous round's total (14) is not kept by the player record yet: 0.
     Set(14, 0);
-    // INTERIM: battle golf's lost club is not answered; no battle interface, so 26.
-    Set(93, 26);
+    // The club lost on the last hole in battle golf; 26 (none) in every other game.
+    Club_t lost = GameModeBattle::kNoClub;
+    if (GameModeBase* mode = GameMgr()->GetGameMode()) {
+        void* battle = nullptr;
+        if (mode->QueryInterface(25, battle) && battle != nullptr)
+            lost = static_cast<GameModeBattle*>(battle)->GetClubLostOnLastHole(p);
+    }
+    Set(93, lost);
     Set(112, Data()->GetCurrentGolfer());
 }
 

@@ -18,6 +18,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/Camera.h"
 #include "graphics/ViewController.h"
+#include "hud/UIShotSelect.h"
 
 namespace {
 
@@ -146,10 +147,18 @@ void GolfCamera_ProcessPreShotCamera(CameraController_t* cc, PlayerNumber_t play
     CamScript_RunScript(player, cc->m_Pos, cc->m_LookAt, &s, gg.frameTime, &cc->m_ScratchLink, 0);
 }
 
+namespace {
+// While the balls are chosen (flight 0) the camera follows the screen's shown player; in flight the
+// player given.
+PlayerNumber_t ShotSelectPlayer(PlayerNumber_t player, unsigned char flight) {
+    return flight == 0 ? gUIShotSelect.mShownPlayer : player;
+}
+}  // namespace
+
 void GolfCamera_InitShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight) {
-    if (!cc || player < 0 || player > 3) return;
-    // INTERIM: the shot-select screen is not built; with flight 0 its current player is the player given.
-    (void)flight;
+    if (!cc) return;
+    player = ShotSelectPlayer(player, flight);
+    if (player < 0 || player > 3) return;
     const float* ball = GetGamePlayerCoreShotInfo(player)->ball.position;
     float cup[4] = {};
     CamWorld_CupPosition(cup);
@@ -158,8 +167,9 @@ void GolfCamera_InitShotSelectCam(CameraController_t* cc, PlayerNumber_t player,
 }
 
 void GolfCamera_ProcessShotSelectCam(CameraController_t* cc, PlayerNumber_t player, unsigned char flight) {
-    if (!cc || player < 0 || player > 3) return;
-    (void)flight;  // INTERIM: as in the Init, the player given.
+    if (!cc) return;
+    player = ShotSelectPlayer(player, flight);
+    if (player < 0 || player > 3) return;
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     const float* ball = shot->ball.position;
     float cup[4] = {};

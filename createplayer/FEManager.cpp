@@ -28,6 +28,7 @@
 #include "createplayer/FEStream.h"
 #include "frontend/SwapDisc.h"
 #include "game/GameFlow.h"
+#include "hud/UILoadingScreen.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
@@ -116,10 +117,7 @@ void FE_vOpenONCE() {
     FE_GlobalData.feWords[1] = 0;
     FE_GlobalData.movieRead = 0;
     FE_GlobalData.movieWrite = 0;
-    for (int i = 0; i < 8; ++i) {
-        LS_BallTexMgr[i].x = 0.6f + 0.045f * static_cast<float>(i);
-        LS_BallTexMgr[i].y = 0.85f;
-    }
+    LS_InitBallTable();
     SwapDisc_ReadDiscLayoutFile();
 }
 
@@ -131,7 +129,7 @@ void FE_InitManager() {
         m->setupFlag = 0;
         m->secondByte = -1;
     }
-    LS_ClearLoadingBarActive();
+    LS_LoadingBarMgr.active = 0;
     if (m) {
         m->squareLogoName.Set("__LogoSquare");
         m->wideLogoName.Set("__LogoRect");
@@ -165,7 +163,7 @@ void FE_CloseManager() {
     }
     FreeBio(characterBio, characterBioSize);
     FreeBio(characterBioStrings, characterBioStringsSize);
-    FE_FreeCourseDisplayData();
+    UICourseSelect_ReleaseDisplayStreams();
     if (FE_manager) gGolfAllocator.Free(FE_manager, 0);
     FE_manager = nullptr;
 }
@@ -201,8 +199,6 @@ void FE_vCloseModule() {
     FE_StopViewerStream();
     if (FE_gCharRenderMgr) FE_gCharRenderMgr->requestSlot->requestedModel = -1;
     FE_CharRenderMgr_Delete();
-    // The course-select screen's display chunks belong to the front end's stream.
-    UICourseSelect_ReleaseDisplayStreams();
     SALLOAD_UnRegisterStreamClientsFE();
     if (UserManager* users = USERMgr()) users->FrontEndClose();
     FE_CloseManager();

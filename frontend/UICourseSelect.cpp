@@ -67,10 +67,6 @@ void SetupCreatedHoles() {
 void LoadCourseDispInfoCallBack(TStreamData* chunk) { Keep(gCourseDisplayInfoStream, chunk); }
 void LoadCourseDispSymbolInfoCallBack(TStreamData* chunk) { Keep(gCourseDisplayStringDataStream, chunk); }
 
-void UICourseSelect_RegisterStreamClients() {
-    Stream_RegisterLoadChunkCallback(FourCC("CD_P"), &LoadCourseDispInfoCallBack, nullptr);
-    Stream_RegisterLoadChunkCallback(FourCC("CD_S"), &LoadCourseDispSymbolInfoCallBack, nullptr);
-}
 
 void UICourseSelect_ReleaseDisplayStreams() {
     Keep(gCourseDisplayInfoStream, nullptr);

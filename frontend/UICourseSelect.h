@@ -31,8 +31,6 @@ extern TStreamData* gCourseDisplayInfoStream;
 extern TStreamData* gCourseDisplayStringDataStream;
 void LoadCourseDispInfoCallBack(TStreamData* chunk);
 void LoadCourseDispSymbolInfoCallBack(TStreamData* chunk);
-// Registers the two chunk clients above.
-void UICourseSelect_RegisterStreamClients();
 // Frees both display chunks (the front end's close).
 void UICourseSelect_ReleaseDisplayStreams();
 

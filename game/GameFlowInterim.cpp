@@ -111,7 +111,6 @@ bool GUI_ScorecardShowing() {
     return gFlowInterim.scorecardShowing != 0;
 }
 void UI_SetMovieVariable(const char*, const char*) {}
-void UI_ClearLoadingScreen() {}
 
 // ---- front end
 // ------------------------------------------------------------------------------------------------

@@ -127,7 +127,6 @@ extern int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 extern uint8_t gUserCanOpenKeyboard;
 bool GUI_ScorecardShowing();
 void UI_SetMovieVariable(const char* name, const char* value);
-void UI_ClearLoadingScreen();
 
 // ---- front end (subsystem 16) ---------------------------------------------------------------------------
 // INTERIM: not built.

@@ -18,9 +18,7 @@
 #include "uiruntime/ZifFontFusion.h"
 #include "uiruntime/ZifStreamSupport.h"
 
-GameInterimState gGameInterim;
-
-// ---- answers taken from gGameInterim -------------------------------------------------------------------
+// ---- fixed answers --------------------------------------------------------------------------------------
 bool UI_ErrorPopupShowing() { return false; }
 int32_t FE_GetMusicChoice() { return 0; }
 
@@ -32,32 +30,6 @@ void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void UI_InitLoadingBallsScreen() {}
-void UI_InitLoadingScoreScreen() {}
-void UI_Obj_InitModule() {}
-void UI_Obj_CloseModule() {}
-// INTERIM: the UI's stream clients under its loader instance: the course display rows ("CD_P", "CD_S",
-// the course select screen's own registration until this function is built), the UI runtime's movie
-// containers and the outline fonts.
-void UI_RegisterStreamClients() {
-    if (UI_CreateLoaderInstance() == nullptr) return;
-    UICourseSelect_RegisterStreamClients();
-    Stream_RegisterLoadChunkCallback(kZifContainerChunkId, &ZifParseResource, &ZifCheckResource);
-    Stream_RegisterLoadChunkCallback(kFontFusionChunkId, &FontFusion_ParseResource, &FontFusion_CheckResource);
-}
-void UILoadingScreen_InitLoadingScreenSection() {}
-void UILoadingScreen_CloseLoadingScreenSection() {}
-void UILoadingScreen_OpenHandle(int32_t, uint8_t) {}
-void UILoadingScreen_SetLoading() {}
-void UILoadingScreen_SetState(int32_t) {}
-void UILoadingScreen_ProcessFrame() {}
-void UILoadingScreen_CloseHandle() {}
-void UILoadingScreenSetup() {}
-void UILoadingScreenProcessFrame() {}
-void UILoadingScreenEnd() {}
-void BattleGolf_HideChoiceScreens() {}
-void LS_InitLoadingBallTexture() {}
-void LS_CloseLoadingBall() {}
 void FE_BuildFantasyCharAssetTable(int32_t) {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}

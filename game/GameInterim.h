@@ -1,7 +1,7 @@
 // Stand-ins for what the game core's start-up, state machine, main loop, render dispatch and phase
 // set-up call in modules that are not built yet. Each group says what is missing; the bodies are the
 // least the callers rely on (nothing done, nothing found, nothing pending), so every top-level mode runs
-// with them. The few answers a caller branches on are held in gGameInterim, which tests set.
+// with them.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +44,6 @@
 
 struct TStreamData;
 class UserInfo;
-
-// INTERIM: the answers of the stand-ins below that the game core branches on; tests set them.
-struct GameInterimState {
-};
-extern GameInterimState gGameInterim;
 
 // ---- game flow, attract demo, hole loader ------------------------------------------------------------
 #include "course/HoleLoader.h"
@@ -97,28 +92,16 @@ void BG_vCloseModule();
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
 // INTERIM: not built.
-void UI_InitLoadingBallsScreen();
-void UI_InitLoadingScoreScreen();
-void UI_Obj_InitModule();
-void UI_Obj_CloseModule();
-void UI_RegisterStreamClients();
 void UIMainMenu_CheckStrapTimeOut();
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"
-void UILoadingScreen_InitLoadingScreenSection();
-void UILoadingScreen_CloseLoadingScreenSection();
-void UILoadingScreen_OpenHandle(int32_t kind, uint8_t forced);
-void UILoadingScreen_SetLoading();
-void UILoadingScreen_SetState(int32_t state);
-void UILoadingScreen_ProcessFrame();
-void UILoadingScreen_CloseHandle();
-void UILoadingScreenSetup();
-void UILoadingScreenProcessFrame();
-void UILoadingScreenEnd();
-void BattleGolf_HideChoiceScreens();
+// The UI's stream clients: hud/UI_Obj.h.
+#include "hud/UI_Obj.h"
+// The loading screens and balls: hud/UILoadingScreen.h.
+#include "hud/UILoadingScreen.h"
+// The battle game's club screens: hud/UIBattleGolf.h.
+#include "hud/UIBattleGolf.h"
 bool UI_ErrorPopupShowing();
-void LS_InitLoadingBallTexture();
-void LS_CloseLoadingBall();
 void FE_BuildFantasyCharAssetTable(int32_t build);
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();

@@ -46,8 +46,6 @@ bool Ok(PlayerNumber_t p) {
 }
 }  // namespace
 
-void SW_InterimResetBoostRings(PlayerNumber_t) {
-    ++gGolferInterim.boostRingResets;
 }
 bool SW_InterimStickOption(PlayerNumber_t p) {
     return Ok(p) && gGolferInterim.stickOption[p] != 0;

@@ -23,6 +23,7 @@
 #include "game/GameModeBase.h"
 #include "game/GameState.h"
 #include "hud/HudInterim.h"
+#include "hud/UIBattleGolf.h"
 #include "hud/UICommentaryPopup.h"
 #include "hud/UIHighImpactMessages.h"
 #include "hud/UIHud.h"

@@ -21,9 +21,9 @@
 #include "golferstate/GolferState.h"
 #include "hud/HudInterim.h"
 #include "hud/GUI.h"
+#include "hud/UIShotSelect.h"
 #include "hud/UIHud.h"
 #include "shot/CustomSwingFE.h"
-#include "ui/PopupInterim.h"
 #include "ui/UIErrorPopup.h"
 #include "ui/UIInterim.h"
 #include "ui/UIModule.h"
@@ -60,7 +60,7 @@ bool SkillZoneMode(int32_t m) { return m == 14 || m == 15 || m == 16 || m == 22 
 bool WaitingPlayerNeedsController(PlayerCtrl_t ctrl) {
     return gUIBattleGolf_ChooseAddRemove.mState != ZifScreenSubscriber::kClosed ||
            gUIBattleGolf_ChooseClub.mState != ZifScreenSubscriber::kClosed || g_GuiIsEndGameUiShowing ||
-           g_GuiIsHoleLoadingUiShowing || (UIShotSelect_IsOpen() && UIShotSelect_IsBloodsomeShotSelectController(ctrl));
+           g_GuiIsHoleLoadingUiShowing || (gUIShotSelect.IsOpen() && gUIShotSelect.IsBloodsomeShotSelectController(ctrl));
 }
 
 }  // namespace

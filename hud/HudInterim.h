@@ -22,8 +22,3 @@ struct HudInterimState {
 extern HudInterimState gHudInterim;
 void HudInterim_Reset();
 void HudInterim_Note(const std::string& line);
-
-// INTERIM: the battle-golf club screens are the roster's stand-in rows (ui/UI_ComponentManager.cpp).
-class UIScreenInterim;
-extern UIScreenInterim gUIBattleGolf_ChooseAddRemove;
-extern UIScreenInterim gUIBattleGolf_ChooseClub;

@@ -39,6 +39,8 @@ public:
                             const char* label) override;
 
     void SetDistanceAndLieStrings();
+    // The screen is opening or open.
+    bool IsOpen() const { return (mState & (kOpening | kOpen)) != 0; }
     // Whether the controller belongs to one of the two players who choose.
     bool IsBloodsomeShotSelectController(PlayerCtrl_t controller) const;
     int32_t HandleInputCore(int32_t button);

@@ -1,5 +1,6 @@
 #include "hud/UI_HUDComponentManager.h"
 
+#include "hud/UIBattleGolf.h"
 #include "hud/UIEliminationScoreCard.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
@@ -21,8 +22,8 @@ void UI_HUDComponentManager::Init() {
     gUISecondAnalogStick.mStaticTable = gFlashAccessibleVariables_SecondAnalogStick;
     gUISecondAnalogStick.mStaticCount = 15;
     gUISecondAnalogStick.ZifScreenSubscriber::Init();
-    // INTERIM: the battle-golf screens are not built (they come between the second stick and the
-    // special-stat strip).
+    gUIBattleGolf_ChooseAddRemove.Init();
+    gUIBattleGolf_ChooseClub.Init();
     gUISpudHud.mStaticTable = gFlashAccessibleVariables_UISpudHud;
     gUISpudHud.mStaticCount = 3;
     gUISpudHud.ZifScreenSubscriber::Init();
@@ -39,12 +40,12 @@ void UI_HUDComponentManager::Init() {
 
 // Closes the in-round screens when the UI runtime stops.
 void UI_HUDComponentManager::Close() {
-    // INTERIM: the battle-golf screens are not built; they close here, in their places around these, when
-    // they are.
     gUISwitchSticks.Close();
     gUILowImpactMessages.Close();
     gUIHighImpactMessages.Close();
     gUISpudHud.Close();
+    gUIBattleGolf_ChooseClub.Close();
+    gUIBattleGolf_ChooseAddRemove.Close();
     gUISecondAnalogStick.Close();
     gUIEndGame.Close();
     gUIScoreCard.Close();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "hud/UIShotSelect.h"
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
 #include "game/GameFlow.h"
@@ -237,7 +238,7 @@ void GameModeAlternateShot::EndGolferTurn(PlayerNumber_t p) {
     }
     if (m_PassTurnAfterShot[source]) m_NextHitter[p >> 1] ^= 1;
     m_PassTurnAfterShot[source] = 1;
-    gMatchInterim.shotSelectMade = 0;
+    gUIShotSelect.mDone = 0;
 }
 
 bool GameModeAlternateShot::HoleFinished(PlayerNumber_t p, uint8_t) {

@@ -28,8 +28,7 @@ struct MatchInterimState {
     uint8_t teamByte[2] = {1, 1};      // the lineup manager's per-team bytes' profile counterpart
     uint32_t profileOptions[2] = {};   // option bits of the profile bound to each team
     uint8_t crapFlag[2] = {};          // the create-a-player record's flag byte
-    uint8_t shotSelectMade = 0;
-    int8_t golferVariant[2] = {};      // the players' outfit variants (no place in the game record yet)        // the shot-select screen's flag that a choice was made
+    int8_t golferVariant[2] = {};      // the players' outfit variants (no place in the game record yet)
 };
 extern MatchInterimState gMatchInterim;
 // The scripted moment's trigger and its trigger bits: hud/GameEffects.h.

@@ -1,6 +1,7 @@
 // The swing module's set-up and tear-down and the per-shot swing set-up.
 #include "shot/Swing.h"
 
+#include "hud/UI_Obj.h"
 #include "shot/CustomSwingFE.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ void SW_vInitSwing(PlayerNumber_t player) {
     SW_InterimSetSecondStickTarget(player, 128.0f, 128.0f);
     sw->tauntEffect[0] = sw->tauntEffect[1] = 0.0f;
     sw->clubTwist = sw->clubTwistInput = 0.0f;
-    if (!editor) SW_InterimResetBoostRings(player);
+    if (!editor) UI_Obj_ResetBoostRings(player);
     sw->secondStickShown = sw->inPenaltyZone = 0;
     sw->swingPower = 0.0f;
     sw->strengthBeforeAttributes = 0.0f;

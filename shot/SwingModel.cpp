@@ -1,6 +1,7 @@
 // The swing model for power, direction, accuracy and spin.
 #include "shot/SwingModel.h"
 
+#include "hud/UI_Obj.h"
 #include "shot/CustomSwingFE.h"
 
 #include <algorithm>
@@ -551,7 +552,7 @@ void SW_vCheckForSwingBoost(PlayerNumber_t player) {
         if (sw->boostWindow <= 0.0f) {
             sw->boostLevel = sw->boostPresses = 0;
             sw->tauntEffect[0] = sw->tauntEffect[1] = 0.0f;
-            SW_InterimResetBoostRings(player);
+            UI_Obj_ResetBoostRings(player);
         }
     }
 }
@@ -567,7 +568,7 @@ void SW_vClearBoosts(PlayerNumber_t player) {
     }
     if (!CrAS_FE_InCrAS()) {
         SW_GetSwingData(player)->boostDisplay = 1;
-        SW_InterimResetBoostRings(player);
+        UI_Obj_ResetBoostRings(player);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "shot/SwingData.h"
 #include "shot/SwingModel.h"
 #include "hud/UIHud.h"
+#include "hud/UI_Obj.h"
 #include "shot/SwingOverlayInterim.h"
 
 namespace {
@@ -322,6 +323,8 @@ void SW_vUIRender3D(PlayerNumber_t player) {
     DS_vFlushStateChanges();
 }
 
+void (*SW_gpBoostRender)(int32_t view) = &UI_Obj_RenderBoostUI;
+
 void SW_vUIRender2D(PlayerNumber_t player) {
     gUIHud.RenderRiskFeedbackUI();
     if (!ValidPlayer(player)) return;
@@ -343,7 +346,7 @@ void SW_vUIRender2D(PlayerNumber_t player) {
     if ((gUIHud.IsTappaSpinnaBallVisible() && underWay) ||
         (sub == SW_STATE_IDLE && putt && sw->secondStickShown) ||
         (sub == SW_STATE_POSTSWING && !putt && sw->boostDisplay))
-        UI_Obj_RenderBoostUI(player);
+        SW_gpBoostRender(player);
     if (sub == SW_STATE_POSTSWING) {
         const float dx = shot->ball.position[0] - shot->startPosition[0];
         const float dz = shot->ball.position[2] - shot->startPosition[2];

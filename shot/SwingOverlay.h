@@ -23,6 +23,8 @@ void SW_vUIUpdateBlurBuffer(PlayerNumber_t player);
 void SW_vUIRender3D(PlayerNumber_t player);
 void SW_vUIRender2D(PlayerNumber_t player);
 void SW_vSetDisplayBoostUI(PlayerNumber_t player, unsigned char show);
+// The boost display the 2-D pass draws (the HUD's boost rings and spin arrows); tests swap it.
+extern void (*SW_gpBoostRender)(int32_t view);
 
 // The pieces of the club pose, kept apart so that their edges can be checked on their own.
 // The sideways value of the swing (0-255 scale, 128 centred): from the motion controller's error over

@@ -29,9 +29,6 @@ void SwingOverlayInterim_Reset() {
     gSwingOverlayInterim = SwingOverlayInterimState{};
 }
 
-void UI_Obj_RenderBoostUI(int32_t player) {
-    Note("UI_Obj_RenderBoostUI(%d)", player);
-}
 void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y) {
     Note("ShowSecondStick(%d,%d,%d)", player, x, y);
 }

@@ -7,14 +7,12 @@
 
 using PlayerNumber_t = int32_t;
 
-// INTERIM: the HUD's boost rings and spin ball, its second-stick display and the caddie-tip window are
-// not built. Each call is recorded here as text (the newest few hundred); the caddie-tip window answers
-// from caddieTipUp.
+// INTERIM: the HUD's second-stick display and the caddie-tip window are not built. Each call is
+// recorded here as text (the newest few hundred); the caddie-tip window answers from caddieTipUp.
 struct SwingOverlayInterimState {
     std::vector<std::string> calls;
 };
 extern SwingOverlayInterimState gSwingOverlayInterim;
 void SwingOverlayInterim_Reset();
-void UI_Obj_RenderBoostUI(int32_t player);
 void SW_InterimShowSecondStick(PlayerNumber_t player, int32_t x, int32_t y);
 void SW_InterimHideSecondStick(PlayerNumber_t player);

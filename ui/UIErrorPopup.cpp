@@ -9,7 +9,7 @@
 #include "hud/GUI.h"
 #include "modes/GameModeAlternateShot.h"
 #include "shot/CustomSwingFE.h"
-#include "ui/PopupInterim.h"
+#include "hud/UIShotSelect.h"
 #include "uiruntime/ZifAPI.h"
 
 namespace {
@@ -31,7 +31,7 @@ PlayerCtrl_t AssignedController(PlayerNumber_t p) {
 }
 // The shot-select screen chooses between two players' balls (outside greensome, where one player chooses).
 bool ShotSelectChoosing() {
-    return UIShotSelect_IsOpen() && GameModeAlternateShot::InGreenBloodsome() != 1;
+    return gUIShotSelect.IsOpen() && GameModeAlternateShot::InGreenBloodsome() != 1;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ int32_t UIErrorPopup::HandleInput(int32_t button) {
         // plays or the popup waits for the attachment.
         PlayerCtrl_t expected = AssignedController(CurrentGolfer());
         if (ShotSelectChoosing())
-            expected = UIShotSelect_IsBloodsomeShotSelectController(active) ? active : -1;
+            expected = gUIShotSelect.IsBloodsomeShotSelectController(active) ? active : -1;
         if (active != expected && !mAttachmentPopup && PLR_GetUniqueControllerCount() > 1) {
             ForceActiveCursor(false, active);
             GM_vExitGame();

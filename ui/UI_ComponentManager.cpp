@@ -21,6 +21,7 @@
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "frontend/UIWager.h"
+#include "hud/UIBattleGolf.h"
 #include "hud/UIEliminationScoreCard.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIHud.h"
@@ -127,8 +128,8 @@ UIScoreCard gUIScoreCard;
 UIEliminationScoreCard gUIEliminationScoreCard;
 UIEndGame gUIEndGame;
 UISecondAnalogStick gUISecondAnalogStick;
-UIScreenInterim gUIBattleGolf_ChooseAddRemove("bgar", kMenu);  // INTERIM: UIBattleGolf_ChooseAddRemove
-UIScreenInterim gUIBattleGolf_ChooseClub("bgcc", kMenu);  // INTERIM: UIBattleGolf_ChooseClub
+UIBattleGolf_ChooseAddRemove gUIBattleGolf_ChooseAddRemove;
+UIBattleGolf_ChooseClub gUIBattleGolf_ChooseClub;
 UISpudHud gUISpudHud;
 UIHighImpactMessages gUIHighImpactMessages;
 UILowImpactMessages gUILowImpactMessages;

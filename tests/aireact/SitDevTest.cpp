@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modes/GameModeBattle.h"
 #include "ai/HubInterim.h"
 #include "ai/SitDev.h"
 #include "core/Locale.h"
@@ -252,6 +253,17 @@ TEST_F(SitDevTest, EachSituationFillsItsGroupAndTheOnesAfter) {
         EXPECT_EQ(SitDev_gScriptMgr.state[95] != 0x7777, k.c);
         EXPECT_EQ(SitDev_gScriptMgr.state[103] != 0x7777, k.d);
     }
+}
+
+TEST_F(SitDevTest, TheClubLostOnTheLastHoleIsBattleGolfsAndNoneElsewhere) {
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    GameMgr()->CreateGameMode(0);
+    SitDev_FillState(0, 1);
+    EXPECT_EQ(SitDev_gScriptMgr.state[93], 26);
+    GameMgr()->CreateGameMode(25);
+    static_cast<GameModeBattle*>(GameMgr()->GetGameMode())->m_ClubLostOnLastHole[0] = 7;
+    SitDev_FillState(0, 1);
+    EXPECT_EQ(SitDev_gScriptMgr.state[93], 7);
 }
 
 // ---- conditions --------------------------------------------------------------------------------------

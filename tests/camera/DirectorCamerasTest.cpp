@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hud/UIShotSelect.h"
 #include "ai/Expert.h"
 #include "anim/Skeleton.h"
 #include "camera/CamVec.h"
@@ -367,6 +368,15 @@ TEST_F(DirectorCamTest, ShotSelectClimbsRidgesAndWatchesABallOutOfBoundsFromItsO
     GolfCamera_ProcessShotSelectCam(&cc, 0, 0);
     EXPECT_FLOAT_EQ(cc.m_Pos[0], 20.0f);
     EXPECT_FLOAT_EQ(cc.m_Pos[2], 0.0f);
+
+    // While the balls are chosen the camera stands behind the ball the screen shows, whoever is given.
+    gUIShotSelect.mShownPlayer = 1;
+    camvec::Set(GetGamePlayerCoreShotInfo(1)->ball.position, 0.0f, 0.0f, 0.0f);
+    GolfCamera_InitShotSelectCam(&cc, 0, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], -10.0f);
+    GolfCamera_InitShotSelectCam(&cc, 0, 1);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 20.0f) << "in flight the player given";
+    gUIShotSelect.mShownPlayer = 0;
 }
 
 // ---- club house, museum and ellipse orbit -------------------------------------------------------------

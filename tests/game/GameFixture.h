@@ -51,7 +51,6 @@ protected:
     void SetUp() override {
         DisplayTest::SetUp();
         savedGG = gg;
-        gGameInterim = GameInterimState{};
         ResetNeighbours();
         StepLog::Current() = &log;
         gGameStepRecorder = &StepLog::Record;
@@ -59,7 +58,6 @@ protected:
     void TearDown() override {
         gGameStepRecorder = nullptr;
         StepLog::Current() = nullptr;
-        gGameInterim = GameInterimState{};
         ResetNeighbours();
         // Back to stroke play before the globals are restored (creating a mode sets the player count).
         GameMgr()->CreateGameMode(0);

@@ -11,6 +11,7 @@
 #include "golferstate/GolferState.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
+#include "hud/UI_Obj.h"
 #include "shot/SwingOverlay.h"
 #include "shot/SwingOverlayInterim.h"
 #include "tests/golfer/SwingFixture.h"
@@ -42,6 +43,10 @@ protected:
         SwingTest::SetUp();
         SW_vInitModule();  // the overlay's tuning values
         SwingOverlayInterim_Reset();
+        // The boost display is the HUD's: here each request to draw it is noted with the overlay's calls.
+        SW_gpBoostRender = [](int32_t view) {
+            gSwingOverlayInterim.calls.push_back("UI_Obj_RenderBoostUI(" + std::to_string(view) + ")");
+        };
         std::copy(std::begin(gBoneIDMap2SkelIndex), std::end(gBoneIDMap2SkelIndex), savedMap_);
         gBoneIDMap2SkelIndex[IG_driver_head] = 0;
         gBoneIDMap2SkelIndex[IG_driver] = 1;
@@ -69,6 +74,7 @@ protected:
         for (int i = 0; i < 4; ++i) matrices_[0][i][i] = matrices_[1][i][i] = 1.0f;
     }
     void TearDown() override {
+        SW_gpBoostRender = &UI_Obj_RenderBoostUI;
         SW_gSwingMgr.trail[0] = savedTrail_;
         P().character = nullptr;
         GolferStateMachine[0] = savedStack_;

@@ -2,11 +2,14 @@
 // clips; the scorecard's absolute texts and the screen's own ("/scor/scor/...") reach the same clip, and
 // the end-of-round menus show their levels and answer the screen; the ball choice shows its two balls.
 
+#include "core/Locale.h"
 #include "course/HoleLoader.h"
+#include "hud/UIBattleGolf.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIScoreCard.h"
 #include "hud/UIShotSelect.h"
 #include "tests/hud/RoundMoviesFixture.h"
+#include "tests/ui/StringTables.h"
 
 namespace {
 
@@ -14,7 +17,8 @@ class CardMovies : public RoundMoviesTest {
 protected:
     std::vector<const char*> MoviePaths() const override {
         return {"data/ui/round_root.zfx", "data/movies/round/scorecard.zfx", "data/movies/round/endgame.zfx",
-                "data/movies/round/shotselect.zfx"};
+                "data/movies/round/shotselect.zfx", "data/movies/round/battleaddremove.zfx",
+                "data/movies/round/battleclubs.zfx"};
     }
     void SetUp() override {
         RoundMoviesTest::SetUp();
@@ -86,6 +90,75 @@ TEST_F(CardMovies, TheBallChoiceShowsBothBallsFromAPull) {
     EXPECT_EQ(TextOf("ishts.menu.m1.n"), "Ann");
     gUIShotSelect.mDepth = 0;
     gUIShotSelect.mNbrElems = 0;
+}
+
+TEST_F(CardMovies, TheBattleChoiceShowsItsTwoItemsAndTheWinnersLines) {
+    UIBattleGolf_ChooseAddRemove& s = gUIBattleGolf_ChooseAddRemove;
+    s.mMode = UIBattleGolf_ChooseAddRemove::kOnlyAdd;
+    s.mInfoText = "only add";
+    s.mCursor.mItems = s.ComputedArray();
+    s.mNbrElems = 2;
+    static const UIMenuItemBaseSrc kNone[1] = {};
+    s.mLevels[0] = {nullptr, kNone, 2, 0, 0};
+    s.mDepth = 1;
+    gHudMovie->Call("ShowBasicMenu", "ibgar");
+    gHudMovie->Call("UpdateMenuItems", "ibgar");
+    EXPECT_EQ(Number("ibgar.menu._visible"), 1);
+    EXPECT_EQ(TextOf("ibgar.menu.m0.n"), Locale_GetString("UI_AdClbEnabld"));
+    EXPECT_EQ(TextOf("ibgar.menu.m1.n"), Locale_GetString("UI_RmvClbDsabld"));
+    EXPECT_EQ(TextOf("ibgar.info"), "only add");
+    gHudMovie->Call("HideBasicMenu", "ibgar");
+    EXPECT_EQ(Number("ibgar.menu._visible"), 0);
+    s.mDepth = 0;
+    s.mNbrElems = 0;
+}
+
+TEST_F(CardMovies, TheClubGridShowsTheListedClubsAndEmptyCellsAfterThem) {
+    const int savedLanguage = currentLanguage;
+    Locale_Reset();
+    uitest::KeepStringTable(0, {{"UI_Club03", "3 Wood"}, {"UI_Club17", "9 Iron"}});
+    uitest::UseLanguage(0);
+    UIBattleGolf_ChooseClub& g = gUIBattleGolf_ChooseClub;
+    g.mClubCount = 2;
+    g.mSourceClubs[0] = 3;
+    g.mSourceClubs[1] = 17;
+    g.mHelpText = "pick one";
+    g.mCursor.mItems = g.ComputedArray();
+    g.mNbrElems = UIBattleGolf_ChooseClub::kSlots;
+    g.mLevels[0] = {nullptr, reinterpret_cast<const UIMenuItemBaseSrc*>(g.mSourceClubs), UIBattleGolf_ChooseClub::kSlots, 0,
+                    0};
+    g.mDepth = 1;
+    gHudMovie->Call("ShowMenu1", "ibgcc");
+    gHudMovie->Call("UpdateMenuItems", "ibgcc");
+    EXPECT_EQ(Number("ibgcc.level1._visible"), 1);
+    EXPECT_EQ(TextOf("ibgcc.help"), "pick one");
+    EXPECT_EQ(TextOf("ibgcc.level1.menu.m1.n"), "9 Iron");
+    EXPECT_EQ(TextOf("ibgcc.level1.menu.m2.n"), "") << "a cell past the list has no name";
+    gHudMovie->Call("HideMenu1", "ibgcc");
+    EXPECT_EQ(Number("ibgcc.level1._visible"), 0);
+    g.mDepth = 0;
+    g.mNbrElems = 0;
+    g.mClubCount = 0;
+    Locale_Reset();
+    currentLanguage = savedLanguage;
+}
+
+TEST_F(CardMovies, TheEliminationCardKeepsWhatItsFunctionsAreTold) {
+    const char* const player[4] = {"1", "3", "1", "Ann"};
+    gHudMovie->CallN("SetTeamPlayer", "_root.iescr", 4, player);
+    gHudMovie->Call("SetCourseName", "_root.iescr", "Pine Hill", nullptr);
+    gHudMovie->Call("SetTeammatesLeft", "_root.iescr", "5", "6");
+    const char* const hole[3] = {"2", "4", "350"};
+    gHudMovie->CallN("SetParAndYards", "_root.iescr", 3, hole);
+    EXPECT_EQ(TextOf("iescr.p1_3"), "Ann");
+    EXPECT_EQ(TextOf("iescr.on1_3"), "1");
+    EXPECT_EQ(TextOf("iescr.course"), "Pine Hill");
+    EXPECT_EQ(TextOf("iescr.left1"), "6");
+    EXPECT_EQ(TextOf("iescr.yds2"), "350");
+    gHudMovie->Call("SetContinueVisibility", "_root.iescr", "0", nullptr);
+    EXPECT_EQ(Number("iescr.cont._visible"), 0);
+    gHudMovie->Call("SetContinueVisibility", "_root.iescr", "1", nullptr);
+    EXPECT_EQ(Number("iescr.cont._visible"), 1);
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(ComponentManager, InitBindsEveryFrontEndScreenClosedUnderItsSignatureAndL
     for (const char* signature : kInRoundScreens) {
         const std::string sig = signature;
         const bool hudBinds = sig == "mhud" || sig == "scor" || sig == "escr" || sig == "endg" || sig == "snlg" ||
-                              sig == "stik" || sig == "shts" || sig == "hhim" || sig == "hlim" || sig == "spud";
+                              sig == "stik" || sig == "shts" || sig == "hhim" || sig == "hlim" || sig == "spud" ||
+                              sig == "bgar" || sig == "bgcc";
         EXPECT_EQ(Entries(signature), hudBinds ? 1 : 0) << signature;
     }
 }

@@ -37,7 +37,7 @@
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/ZfxCompiler.h"
-#include "ui/PopupInterim.h"
+#include "hud/UIShotSelect.h"
 #include "ui/UIErrorPopup.h"
 #include "ui/UIPopupDef.h"
 #include "ui/UIPopupMenuVert.h"
@@ -120,7 +120,7 @@ protected:
             GetGamePlayer(p)->shot.controller = p;
             GLOBALS_SetSwingStyleOfPlayer(0, p);
         }
-        gPopupInterim = PopupInterimState{};
+        gUIShotSelect.mState = ZifScreenSubscriber::kClosed;
         GUI_ResetRemovedControllers();
         gg.pauseWord = 0;
         ArcadeInterim_Reset();
@@ -372,7 +372,7 @@ TEST_F(Popups, R2FromAnotherControllerQuitsTheRoundOnlyWithTwoControllersAndNoAt
         int players;         // players 0.. on controllers 0..
         int channel;         // who presses R2
         uint8_t attachment;  // the popup asks for the attachment
-        uint32_t choosing;   // the shot-select screen is open with these choosing controllers (bits)
+        uint32_t choosing;   // the shot-select screen is open with these choosing controllers (bits: 0b10 only)
         bool quits;
     };
     const Case cases[] = {
@@ -391,8 +391,10 @@ TEST_F(Popups, R2FromAnotherControllerQuitsTheRoundOnlyWithTwoControllersAndNoAt
     for (const Case& c : cases) {
         GamePlayerMgr()->mNumPlayers = c.players;
         gg.numberOfPlayers = c.players;
-        gPopupInterim.shotSelectOpen = c.choosing != 0;
-        gPopupInterim.bloodsomeControllers = c.choosing;
+        // Shot select open for golfer 0: players 2 and 3 choose, here on controllers 1 and none.
+        gUIShotSelect.mState = c.choosing != 0 ? ZifScreenSubscriber::kOpen : ZifScreenSubscriber::kClosed;
+        gg.controller[2] = c.choosing != 0 ? 1 : 2;
+        gg.controller[3] = c.choosing != 0 ? 9 : 3;
         GO_LeaveLoopRequest() = 0;
         gUIErrorPopup.ShowControllerPullPopup(nullptr, "UI_CntrlPl-Wiimotenum", 0, c.attachment);
         ASSERT_GT(FramesUntil(gUIErrorPopup, kOpen), 0);

@@ -153,6 +153,24 @@ TEST_F(UIModule, CloseUnregistersTheStreamClientsOnlyWhileTheLoaderInstanceStand
     Stream_CloseModule();
 }
 
+TEST_F(UIModule, RegisteringAndClosingTwiceLeavesNoUIClientBehind) {
+    auto count = [](const char* tag) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < gNumLoadChunkCallbacks; ++i)
+            if (gLoadChunkCallbackList[i].chunkId == FourCC(tag[0], tag[1], tag[2], tag[3]))
+                n += gLoadChunkCallbackList[i].refCount;
+        return n;
+    };
+    Stream_InitModule();
+    for (int round = 0; round < 2; ++round) {
+        UI_RegisterStreamClients();
+        for (int32_t i = 0; i < kNumUIStreamClients; ++i) EXPECT_EQ(count(kUIStreamClients[i].tag), 1) << round;
+        UI_vCloseModule();
+        for (int32_t i = 0; i < kNumUIStreamClients; ++i) EXPECT_EQ(count(kUIStreamClients[i].tag), 0) << round;
+    }
+    Stream_CloseModule();
+}
+
 TEST_F(UIModule, WithoutASaveActionRecordSaveStepsAreRefused) {
     // What a failed allocation leaves: no record. The save steps refuse instead of running on it.
     ASSERT_EQ(gMemCardMgr, nullptr);
