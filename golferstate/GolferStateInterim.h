@@ -57,6 +57,8 @@ bool GSI_PopupFirstFlag();
 // the byte; the speed buttons are refused while disabled.
 bool GSI_SpeedButtonsUsable();
 void GSI_SetFastMotion(bool on);
+// INTERIM: the stick option byte of the player record and the second-stick target (whose scale the swing
+// and the HUD object do not share yet) are kept here.
 bool SW_InterimStickOption(PlayerNumber_t player);
 void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
 // The 20 counters of queued in-round messages a replay moment keeps, in its record's order: the message
