@@ -21,6 +21,7 @@
 #include "game/GameManager.h"
 #include "game/GolferStats.h"
 #include "game/IGameData.h"
+#include "hud/UILoadingScreen.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "ui/UI_Manager.h"
