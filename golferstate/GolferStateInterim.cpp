@@ -46,7 +46,6 @@ bool Ok(PlayerNumber_t p) {
 }
 }  // namespace
 
-}
 bool SW_InterimStickOption(PlayerNumber_t p) {
     return Ok(p) && gGolferInterim.stickOption[p] != 0;
 }
