@@ -11,6 +11,9 @@ std::vector<std::string> gInterimFrontEndCalls;
 
 void FE_vExitUI() { ++gInterimFEExitUICalls; }
 
+int32_t FE_CurrentScreenNumber() { return FE_GlobalData.returnTarget; }
+void FE_SetMainMenuState(int32_t state) { FE_GlobalData.returnTarget = state; }
+
 void FE_gStreamState_Interrupt() { ++FE_gInterimStream.interrupts; }
 
 int32_t FE_GetActiveController() { return 0; }

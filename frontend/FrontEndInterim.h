@@ -21,6 +21,11 @@ struct FE_GlobalData_t {
 };
 extern FE_GlobalData_t FE_GlobalData;
 
+// The front end's current screen number: the main menu's return target (49 while the attract demo runs, so
+// the front end comes back to the title).
+int32_t FE_CurrentScreenNumber();
+void FE_SetMainMenuState(int32_t state);
+
 // INTERIM: the front-end manager's two flags; null while no front-end manager exists.
 struct FE_Manager_t {
     uint8_t controllerOverride = 0;

@@ -103,7 +103,6 @@ void UI_InitLoadingScoreScreen();
 void UI_Obj_InitModule();
 void UI_Obj_CloseModule();
 void UI_RegisterStreamClients();
-void UIMainMenu_CheckStrapTimeOut();
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"
 void UILoadingScreen_InitLoadingScreenSection();

@@ -229,8 +229,8 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     out.clear();
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
-    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 3 \"fe_title\"\n3 3 4 \"kcboard\"\n4 4 5 \"menuc\"\n5 5 5 \"virtualkeyboard\"\n"
-                       "5 movies"),
+    EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 3 \"fe_title\"\n3 3 4 \"kcboard\"\n4 4 5 \"mainmenu\"\n5 5 6 \"menuc\"\n"
+                       "6 6 7 \"title\"\n7 7 7 \"virtualkeyboard\"\n7 movies"),
               std::string::npos)
         << out;
 }
