@@ -230,9 +230,30 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
     EXPECT_NE(out.find("1 1 2 \"fe_loading\"\n2 2 3 \"fe_title\"\n3 3 4 \"kcboard\"\n4 4 5 \"mainmenu\"\n5 5 6 \"menuc\"\n"
-                       "6 6 7 \"title\"\n7 7 7 \"virtualkeyboard\"\n7 movies"),
+                       "6 6 7 \"options\"\n7 7 8 \"sponsor\"\n8 8 9 \"title\"\n9 9 10 \"virtualkeyboard\"\n"
+                       "10 10 11 \"wager\"\n11 11 11 \"welcome\"\n11 movies"),
               std::string::npos)
         << out;
+}
+
+// Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
+// trailer, the 18 lessons, each with its French form) is on the disc where the video path points, and plays.
+TEST_F(SampleDisc, TheFrontEndsVideosAreWhereTheMainMenuLooksAndPlay) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    for (const char* name : {"qvs", "QVS_16x9AN_ntsc", "trailer", "confidnc", "classwng", "mdrnswng", "100prcnt",
+                             "50prcnt", "flopshot", "punch", "pichshot", "chipshot", "balnstnc", "pwrboost",
+                             "spinshot", "mdrnputt", "clasputt", "skills18", "elimintn", "grenblod", "oneball"})
+        for (const std::string suffix : {"", "_fr"})
+            EXPECT_TRUE(fs::is_regular_file(root / "data/moviesp" / (name + suffix + ".NGC"))) << name << suffix;
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool movie play " +
+                        (root / "data/moviesp/QVS_16x9AN_ntsc_fr.NGC").string() + " --dump-frames " +
+                        (root / "video").string(),
+                    &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("25 frames"), std::string::npos) << out;
 }
 
 // The circular menu's movie streams on demand from the front end's movie stream into the clip a movie
