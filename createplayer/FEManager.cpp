@@ -421,6 +421,8 @@ void FE_vExitUI() {
 }
 
 uint8_t FE_LoadingScreenSuppressed() { return FE_GlobalData.feFlags[0]; }
+int32_t FE_CurrentScreenNumber() { return FE_GlobalData.returnTarget; }
+void FE_SetMainMenuState(int32_t state) { FE_GlobalData.returnTarget = state; }
 
 uint32_t FE_GetStartingMoney() { return FE_GlobalData.startingMoney; }
 int32_t FE_GetCurrentGameTypeCode() { return FE_GlobalData.gameTypeCode; }

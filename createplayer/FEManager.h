@@ -100,6 +100,10 @@ void* FE_AllocGolf(uint32_t size);
 
 // The first front-end flag: set, it suppresses the loading screens of the front end's blocking loads.
 uint8_t FE_LoadingScreenSuppressed();
+// The front end's current screen number: the main menu's return target (49 while the attract demo runs, so
+// the front end comes back to the title).
+int32_t FE_CurrentScreenNumber();
+void FE_SetMainMenuState(int32_t state);
 
 // The profiles' reads of the record.
 uint32_t FE_GetStartingMoney();

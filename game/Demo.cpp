@@ -21,6 +21,8 @@
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "shot/Physics.h"
+#include "ui/ZifControllerListener.h"
+#include "ui/ZifScreenSubscriber.h"
 
 // The four demos play the sample disc's course: it is the one course with hole data, so a demo whose
 // profile slots are all in use (the demo table's course) always finds its hole.
@@ -66,8 +68,9 @@ void SetCourse(GM_CourseType_t course) {
 }  // namespace
 
 void DEMO_FrontendDemoMainMenu(unsigned char on) {
-    const char* screen = ZifControllerListener_ActiveScreenSignature();
-    FrontEndDemoTimer = on && screen && std::strncmp(screen, "titl", 4) == 0 ? 1 : 0;
+    // The screen that owns the top of the listener stack: only the title screen's idle time counts.
+    auto* screen = dynamic_cast<ZifScreenSubscriber*>(ZifControllerListener::Top());
+    FrontEndDemoTimer = on && screen != nullptr && screen->GetSignature() == ZifSignature("titl") ? 1 : 0;
     demoElapsedTime = 0.0f;
 }
 

@@ -12,6 +12,7 @@
 #include "core/threads.h"
 #include "game/GameInterim.h"
 #include "frontend/SwapDisc.h"
+#include "frontend/UIMainMenu.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "graphics/LLDisp_Gc.h"
@@ -137,7 +138,7 @@ void GO_vRunMainLoop() {
                 FE_ClearMusicChoice();
                 UI_ComponentManager::ShowLoadingScreen(-1);
             }
-            UIMainMenu_CheckStrapTimeOut();
+            gUIMainMenu.CheckStrapTimeOut();
         }
     }
 }

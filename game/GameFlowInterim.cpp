@@ -114,29 +114,8 @@ void UI_SetMovieVariable(const char*, const char*) {}
 
 // ---- front end
 // ------------------------------------------------------------------------------------------------
-int32_t FE_CurrentScreenNumber() {
-    return gFlowInterim.feScreenNumber;
-}
-void FE_SetMainMenuState(int32_t state) {
-    gFlowInterim.feScreenNumber = state;
-}
 int32_t ZifControllerListener_GetActiveController() {
     return gFlowInterim.activeController;
-}
-const char* ZifControllerListener_ActiveScreenSignature() {
-    return gFlowInterim.activeScreen;
-}
-void FE_InterimMainMenuShown() {
-    gg.demo = 0;
-    gFlowInterim.feScreenNumber = 0;
-    interfaceModalHasQuit = 0;
-    DEMO_FrontendDemoMainMenu(1);
-}
-// INTERIM: the main menu is not built. Its per-frame check stands in for its "exit" in the attract demo:
-// once the demo start has put up its loading picture, the front end leaves with the exit fade, and the
-// fade's end (UI_ExitFade) ends the front end.
-void UIMainMenu_CheckStrapTimeOut() {
-    if (gg.demo && UI_ComponentManager::LoadingScreenIsVisible()) gUIManager.exitWithFade = 1;
 }
 
 // ---- profiles, tours, earnings, statistics

@@ -57,8 +57,6 @@ struct FlowInterimState {
     // HUD.
     uint8_t scorecardShowing = 0;
     int32_t activeController = 0;
-    int32_t feScreenNumber = 0;
-    const char* activeScreen = "titl";
     // Mode driver and tour.
     uint8_t keepData = 0;
     // Drops.
@@ -129,13 +127,12 @@ bool GUI_ScorecardShowing();
 void UI_SetMovieVariable(const char* name, const char* value);
 
 // ---- front end (subsystem 16) ---------------------------------------------------------------------------
-// INTERIM: not built.
+// The front end's current screen number (the main menu's return target in the front end's global record)
+// and its setter: frontend/FrontEndInterim.h.
 int32_t FE_CurrentScreenNumber();
 void FE_SetMainMenuState(int32_t state);
+// INTERIM: the flow's tests name the active controller; the front end's listener stack keeps its own.
 int32_t ZifControllerListener_GetActiveController();
-const char* ZifControllerListener_ActiveScreenSignature();
-// The title screen's main menu shown: the demo byte cleared and the idle timer armed.
-void FE_InterimMainMenuShown();
 
 // ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------
 // INTERIM: the tour's own operations and the two profile answers below.

@@ -92,7 +92,6 @@ void BG_vCloseModule();
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
 // INTERIM: not built.
-void UIMainMenu_CheckStrapTimeOut();
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"
 // The UI's stream clients: hud/UI_Obj.h.

@@ -116,8 +116,6 @@ void UI_OpenInterface() {
     gUIManager.fadeLevel = 0.0f;
     if (gg.mode == kModeFrontEnd) {
         UI_SetupFrameBufferTextures();
-        // INTERIM: the front end's main menu is not built; its stand-in is shown here.
-        FE_InterimMainMenuShown();
     }
 }
 

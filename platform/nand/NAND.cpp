@@ -573,6 +573,10 @@ struct Worker {
     std::condition_variable cv;
     std::deque<Request> queue;
     bool started = false;
+    // Requests finished (work and callback), counted so that a submitter can wait for its own.
+    uint64_t submitted = 0, finished = 0;
+    std::condition_variable done;
+    std::thread::id thread;
 };
 
 Worker& W() {
@@ -582,6 +586,10 @@ Worker& W() {
 
 void WorkerThread() {
     Worker& w = W();
+    {
+        std::lock_guard<std::mutex> lk(w.m);
+        w.thread = std::this_thread::get_id();
+    }
     for (;;) {
         Request r;
         {
@@ -600,6 +608,11 @@ void WorkerThread() {
         if (r.block->callback) r.block->callback(result, r.block);
         OSRestoreInterrupts(level);
         Clock_Release();
+        {
+            std::lock_guard<std::mutex> lk(w.m);
+            ++w.finished;
+        }
+        w.done.notify_all();
     }
 }
 
@@ -619,6 +632,7 @@ int32_t Submit(NANDHostOp op, NANDCommandBlock* block, NANDCallback cb, NANDFile
     block->busy = 1;
     Clock_Hold();  // virtual time waits for the storage thread
     Worker& w = W();
+    uint64_t mine;
     {
         std::lock_guard<std::mutex> lk(w.m);
         if (!w.started) {
@@ -626,8 +640,18 @@ int32_t Submit(NANDHostOp op, NANDCommandBlock* block, NANDCallback cb, NANDFile
             w.started = true;
         }
         w.queue.push_back({block, std::move(work)});
+        mine = ++w.submitted;
     }
     w.cv.notify_one();
+    // The submitter waits until the storage thread has done the request and called back: how much of the
+    // game's frame ran before the callback would otherwise depend on the host's scheduling, and a headless
+    // run would not repeat itself frame for frame. Virtual time does not pass meanwhile (the hold above).
+    // (Not from a caller that holds the interrupt lock, which the callback takes, nor from a callback on
+    // the storage thread itself.)
+    if (!OSInterruptsDisabled()) {
+        std::unique_lock<std::mutex> lk(w.m);
+        if (w.thread != std::this_thread::get_id()) w.done.wait(lk, [&] { return w.finished >= mine; });
+    }
     return NAND_RESULT_OK;
 }
 

@@ -1,4 +1,4 @@
-// korvo headless on a disc with a course table but no hole data: after 45 idle seconds on the title
+// korvo headless on the sample disc with its holes' files taken away: after 45 idle seconds on the title
 // screen the attract demo starts, loads its hole (naming the missing hole file), ends on a button press
 // once it has run 2 seconds, restores the options and returns to the front end.
 #include <gtest/gtest.h>
@@ -9,42 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "tests/gamecore/GameCoreFixture.h"
-#include "tools/writers/GcbWriter.h"
-#include "tools/writers/HomeButtonWriter.h"
-#include "tools/writers/TplWriter.h"
+#include "tools/writers/SampleDisc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> Picture() {
-    std::vector<uint8_t> rgba(8 * 8 * 4, 200);
-    TplWriterImage img;
-    std::string error;
-    EXPECT_TRUE(TplMakeImage(rgba.data(), 8, 8, gxtex::kRGBA8, gxtex::kTlutRGB5A3, &img, &error)) << error;
-    return TplWrite({img});
-}
-
-// The start-up stream with the course table of the sample disc's course and its course information.
-std::vector<uint8_t> StartupStream() {
-    std::vector<uint8_t> cour, cous;
-    course::BuildCourseTable({Course("ASHB", "Ashbury")}, &cour, &cous);
-    gcb::GcbWriter writer;
-    writer.AddChunk(course::Chunk("COUR", cour));
-    writer.AddChunk(course::Chunk("COUS", cous));
-    writer.AddChunk(course::Chunk("CRI ", course::BuildCourseInfo({InfoWithPars(kPlainPars)})));
-    std::vector<uint8_t> file;
-    std::string error;
-    EXPECT_TRUE(writer.Write(&file, &error)) << error;
-    return file;
-}
 
 int Korvo(const std::string& args, std::string* out) {
     const std::string cmd = std::string(KORVO_BINARY_DIR) + "/korvo --headless " + args + " 2>&1";
@@ -61,16 +30,15 @@ TEST(DemoRun, IdleFrontEndPlaysTheDemoAndAButtonPressEndsIt) {
     const fs::path root = fs::temp_directory_path() / ("korvo_demo_" + std::to_string(::getpid()));
     fs::remove_all(root);
     std::string error;
-    ASSERT_TRUE(HomeButtonWriteResources((root / "disc").string(), &error)) << error;
-    WriteFile(root / "disc/data/strap_e.tpl", Picture());
-    WriteFile(root / "disc/data/hbttn2/loading.tpl", Picture());
-    WriteFile(root / "disc/data/StmFiles/startup.gcb", StartupStream());
+    ASSERT_TRUE(SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", (root / "disc").string(), &error)) << error;
+    for (const auto& e : fs::directory_iterator(root / "disc/data/_ASHB"))
+        if (e.path().filename().string().rfind("HOLE_", 0) == 0) fs::remove_all(e.path());
     // A press ends the strap notice; then nothing until well into the demo, where A is held.
     std::ofstream(root / "input.txt")
         << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n"
            "frame 2700\nsample 0 buttons=a\nframe 2900\nsample 0 buttons=none\n";
     std::string out;
-    const int status = Korvo("--disc " + (root / "disc").string() + " --input " +
+    const int status = Korvo("--disc " + (root / "disc").string() + " --save " + (root / "save").string() + " --input " +
                                  (root / "input.txt").string() + " --frames 2950 --verbose",
                              &out);
     fs::remove_all(root);

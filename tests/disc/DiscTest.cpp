@@ -246,12 +246,34 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     out.clear();
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
-    EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n4 4 5 \"icrac\"\n5 5 6 \"icred\"\n"
-                       "6 6 7 \"iCSel\"\n7 7 8 \"ihsel\"\n8 8 9 \"itunz\"\n9 9 10 \"kcboard\"\n10 10 11 \"menuc\"\n"
-                       "11 11 12 \"virtualkeyboard\"\n12 12 13 \"icon_rte001\"\n"),
+    EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n4 4 5 \"icrac\"\n"
+                       "5 5 6 \"icred\"\n6 6 7 \"iCSel\"\n7 7 8 \"ihsel\"\n8 8 9 \"itunz\"\n9 9 10 \"kcboard\"\n"
+                       "10 10 11 \"mainmenu\"\n11 11 12 \"menuc\"\n12 12 13 \"options\"\n13 13 14 \"sponsor\"\n"
+                       "14 14 15 \"title\"\n15 15 16 \"virtualkeyboard\"\n16 16 17 \"wager\"\n17 17 18 \"welcome\"\n"
+                       "18 18 19 \"icon_rte001\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"icon_rte105\"\n66 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n72 movies"), std::string::npos) << out;
+}
+
+// Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
+// trailer, the 18 lessons, each with its French form) is on the disc where the video path points, and plays.
+TEST_F(SampleDisc, TheFrontEndsVideosAreWhereTheMainMenuLooksAndPlay) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    for (const char* name : {"qvs", "QVS_16x9AN_ntsc", "trailer", "confidnc", "classwng", "mdrnswng", "100prcnt",
+                             "50prcnt", "flopshot", "punch", "pichshot", "chipshot", "balnstnc", "pwrboost",
+                             "spinshot", "mdrnputt", "clasputt", "skills18", "elimintn", "grenblod", "oneball"})
+        for (const std::string suffix : {"", "_fr"})
+            EXPECT_TRUE(fs::is_regular_file(root / "data/moviesp" / (name + suffix + ".NGC"))) << name << suffix;
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool movie play " +
+                        (root / "data/moviesp/QVS_16x9AN_ntsc_fr.NGC").string() + " --dump-frames " +
+                        (root / "video").string(),
+                    &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("25 frames"), std::string::npos) << out;
 }
 
 // The circular menu's movie streams on demand from the front end's movie stream into the clip a movie

@@ -2,11 +2,14 @@
 #include <functional>
 
 #include "core/Input.h"
+#include "frontend/UIOptions.h"
+#include "frontend/UITitleScreen.h"
 #include "game/Demo.h"
 #include "game/GameStep.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/GoShaderObjectTypes.h"
 #include "tests/flow/FlowFixture.h"
+#include "ui/ZifControllerListener.h"
 
 namespace {
 
@@ -181,16 +184,23 @@ TEST_F(DemoTest, AButtonPressEndsTheDemoOnlyAfterTwoSeconds) {
 }
 
 TEST_F(DemoTest, TheIdleTimerIsArmedOnlyOnTheTitleScreen) {
+    // The screen on top of the listener stack decides: nothing, the options screen, then the title.
+    ZifControllerListener::ClearStack();
     demoElapsedTime = 30.0f;
-    gFlowInterim.activeScreen = "opts";
     DEMO_FrontendDemoMainMenu(1);
     EXPECT_EQ(FrontEndDemoTimer, 0);
     EXPECT_EQ(demoElapsedTime, 0.0f);
-    gFlowInterim.activeScreen = "titl";
+    gUIOptions.ControllerListen();
+    DEMO_FrontendDemoMainMenu(1);
+    EXPECT_EQ(FrontEndDemoTimer, 0);
+    gUIOptions.ControllerRelease();
+    gUITitleScreen.ControllerListen();
     DEMO_FrontendDemoMainMenu(1);
     EXPECT_EQ(FrontEndDemoTimer, 1);
     DEMO_FrontendDemoMainMenu(0);
     EXPECT_EQ(FrontEndDemoTimer, 0);
+    gUITitleScreen.ControllerRelease();
+    ZifControllerListener::ClearStack();
 }
 
 // ---- the hole loader

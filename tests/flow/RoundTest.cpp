@@ -237,6 +237,7 @@ TEST_F(FlowTest, QueuedMessagesGoBeforeTheNextGolfer) {
 TEST_F(FlowTest, ControllerWatchRaisesTheMessageOnThe31stFrameWithoutAController) {
     gg.mode = 3;
     gFlowInterim.activeController = 9;  // the computer value names controller 0
+    FE_SetMainMenuState(0);             // not the title's (49), where nobody is asked for a controller
     ctrlPullDelay = 0;
     for (int f = 0; f < 30; ++f) GM_CheckControllerPulled();
     EXPECT_FALSE(GUI_IsControllerRemoved(0));

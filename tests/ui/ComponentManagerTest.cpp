@@ -164,28 +164,6 @@ TEST(ZfxRunRoster, AMovieOpensAStandInScreenByItsSignature) {
     EXPECT_NE(r.out.find("4 subscriber \"popE\" 17\n"), std::string::npos) << r.out;
 }
 
-// Until the main menu exists, the front end leaves for the attract demo as the main menu's exit does: once
-// the demo start has put up its loading picture, through the exit fade.
-TEST(AttractDemoFrontEnd, LeavesThroughTheExitFadeOnlyOnceTheDemoHasItsLoadingPicture) {
-    struct Case {
-        uint8_t demo;
-        bool visible;
-        uint8_t fade;
-    };
-    const uint8_t savedDemo = gg.demo;
-    const LoadingScreen saved = gLoadingSCreen;
-    for (const Case c : {Case{0, false, 0}, Case{1, false, 0}, Case{0, true, 0}, Case{1, true, 1}}) {
-        gg.demo = c.demo;
-        gLoadingSCreen.visible = c.visible;
-        gUIManager.exitWithFade = 0;
-        UIMainMenu_CheckStrapTimeOut();
-        EXPECT_EQ(gUIManager.exitWithFade, c.fade) << int(c.demo) << " " << c.visible;
-    }
-    gUIManager.exitWithFade = 0;
-    gg.demo = savedDemo;
-    gLoadingSCreen = saved;
-}
-
 // ---- The loading picture ---------------------------------------------------------------------------------
 
 // The movie and slot releases waiting in the stream queue.

@@ -904,7 +904,10 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!sampledisc::FrontEndMovies(dataDir, &feStream, &feToc, error)) return false;
     add("data/StmFiles/FEStrm.gcb", std::move(feStream));
     add(disclayout::kPath, disclayout::SampleLayout());
+    for (auto& [path, bytes] : sampledisc::FrontEndVideos()) add(path, std::move(bytes));
     if (!stream("data/StmFiles/startup.gcb", "startup", {feToc})) return false;
+    // The UI runtime starts afresh with every phase, so the front end's own file brings the table of contents
+    // again (after its root movie): without it the front end could stream none of its movies.
     if (!stream("data/StmFiles/GlbChar.gcb", "GlbChar", sampledisc::GlobalCharacters())) return false;
     // The front-end viewer's clip banks, male and female.
     add("data/StmFiles/FEStMBnk.gcb", fev::SampleBank(false));
@@ -928,6 +931,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         return true;
     };
     if (!rootMovie("round_root.zfx", &inGame) || !rootMovie("fe_root.zfx", &frontEnd)) return false;
+    frontEnd.push_back(feToc);
     // The in-round movies of their own (the HUD, the shot details, the second-stick overlay), after the
     // root movie so that the root takes level 0; the root movie loads each into its place.
     if (!sampledisc::RoundMovies(dataDir, &inGame, error)) return false;

@@ -14,6 +14,8 @@
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/FEViewerWriter.h"
+#include "tools/writers/MovieWriter.h"
+#include "tools/writers/Vp6Writer.h"
 #include "tools/writers/CameraDataWriter.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/DrawingDataWriter.h"
@@ -452,6 +454,36 @@ bool RoundMovies(const std::string& dataDir, std::vector<gcb::ClientChunk>* into
         into->push_back(std::move(c));
     }
     return true;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> FrontEndVideos() {
+    static const char* const kNames[] = {
+        "qvs",      "QVS_16x9AN_ntsc", "trailer",  "confidnc", "classwng", "mdrnswng", "100prcnt", "50prcnt",
+        "flopshot", "punch",           "pichshot", "chipshot", "balnstnc", "pwrboost", "spinshot", "mdrnputt",
+        "clasputt", "skills18",        "elimintn", "grenblod", "oneball"};
+    constexpr uint32_t kCols = 8, kRows = 6, kFrames = 25;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    uint32_t seed = 0;
+    for (const char* name : kNames) {
+        for (const char* suffix : {"", "_fr"}) {
+            ++seed;
+            const Vp6Colour ground{uint8_t(60 + (seed * 37) % 120), uint8_t(90 + (seed * 53) % 80),
+                                   uint8_t(90 + (seed * 71) % 80)};
+            const Vp6Colour bar{220, 128, 128};
+            std::vector<std::vector<uint8_t>> frames;
+            for (uint32_t f = 0; f < kFrames; ++f) {
+                std::vector<Vp6Colour> blocks(kCols * kRows, ground);
+                const uint32_t column = f * kCols / kFrames;
+                for (uint32_t r = 0; r < kRows; ++r) blocks[r * kCols + column] = bar;
+                frames.push_back(Vp6WriteKeyFrame(kCols, kRows, blocks));
+            }
+            MovieWriterOptions o;
+            o.rateNumerator = 25;
+            out.push_back({std::string("data/moviesp/") + name + suffix + ".NGC",
+                           MovieWrite(int16_t(kCols * 16), int16_t(kRows * 16), frames, o)});
+        }
+    }
+    return out;
 }
 
 bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,

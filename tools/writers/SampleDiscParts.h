@@ -39,6 +39,11 @@ bool RoundMovies(const std::string& dataDir, std::vector<gcb::ClientChunk>* into
 // The front end's movie stream: the movies of data/movies/*.zfx (in name order) packed one to a block
 // into "FEStrm.gcb", and its table of contents as a container titled "fetoc" (a 'zfxf' chunk for an
 // early stream).
+// The front end's full-screen videos: the maker's logo (narrow and wide), the trailer and the 18 lesson
+// videos, each also with its French form ("_fr"), as {path on the disc, movie file}. Each is a second of
+// flat colour blocks, its own colours, with a bar that crosses it.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> FrontEndVideos();
+
 bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
                     std::string* error);
 
