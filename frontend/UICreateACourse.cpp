@@ -170,8 +170,10 @@ void UICreateACourse::GetCourseName() {
 
 void UICreateACourse::UICreateACourseBackFromKeyBoardCB() {
     if (gUIVirtualKeyboard.mAccepted != 1) return;
+    // The name field holds kNameSize characters; a longer entry is cut there.
     char text[kNameSize + 1] = {};
-    std::strncpy(text, gUIVirtualKeyboard.mText.c_str(), kNameSize);
+    const char* typed = gUIVirtualKeyboard.mText.c_str();
+    std::memcpy(text, typed, strnlen(typed, kNameSize));
     if (!ValidName(text)) {
         HelpText("ClearHelpText", "");
         gUIMemCardConfirmPopup.ShowConfirmPopup("UI_NotAValidUserName", &ReopenKeyboard, 1, 0);
