@@ -1,5 +1,6 @@
 #include "tools/writers/CrAPPresetWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/Endian.h"
@@ -31,7 +32,8 @@ std::vector<uint8_t> Body(const BodySpec& s, bool full) {
         char name[24] = {};
         float value = 0.0f;
         if (i < s.blends.size()) {
-            std::strncpy(name, s.blends[i].name.c_str(), sizeof name);
+            // A 24-byte field, unterminated when the name fills it.
+            std::memcpy(name, s.blends[i].name.data(), std::min(s.blends[i].name.size(), sizeof name));
             value = s.blends[i].value;
         }
         out.insert(out.end(), name, name + 24);
