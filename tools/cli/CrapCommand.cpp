@@ -24,10 +24,22 @@ std::map<std::string, Action>& Actions() {
     return actions;
 }
 
+void PrintCrapUsage(FILE* out) {
+    std::fprintf(out, "Usage: korvo-tool crap ACTION ...\n");
+    for (const auto& [name, a] : Actions()) std::fprintf(out, "  crap %s %s\n", name.c_str(), a.help);
+}
+
 int RunCrap(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintCrapUsage(stdout);
+        return 0;
+    }
     if (argc < 2 || Actions().count(argv[1]) == 0) {
-        std::fprintf(stderr, "usage: korvo-tool crap ACTION ...\n");
-        for (const auto& [name, a] : Actions()) std::fprintf(stderr, "  crap %s %s\n", name.c_str(), a.help);
+        if (argc < 2)
+            std::fprintf(stderr, "ERROR: korvo-tool crap needs an action\n");
+        else
+            std::fprintf(stderr, "ERROR: korvo-tool crap has no action %s\n", argv[1]);
+        PrintCrapUsage(stderr);
         return 2;
     }
     const Action& action = Actions()[argv[1]];
