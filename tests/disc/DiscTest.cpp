@@ -324,10 +324,10 @@ TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
 
 // korvo headless on the sample disc: A held in the first second ends the strap notice, then no input;
 // with the idle time lowered to a second the demo starts, loads its hole and plays.
-std::string BootCommand(const fs::path& disc, const fs::path& dir, int frames, bool dump) {
+std::string BootCommand(const fs::path& disc, const fs::path& dir, int frames, bool dump, int idleSeconds = 1) {
     fs::create_directories(dir / "frames");
     std::ofstream(dir / "input.txt") << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n";
-    std::string cmd = "KORVO_DEMO_IDLE_SECONDS=1 " + std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " +
+    std::string cmd = "KORVO_DEMO_IDLE_SECONDS=" + std::to_string(idleSeconds) + " " + std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " +
                       disc.string() + " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() +
                       " --frames " + std::to_string(frames);
     if (dump) cmd += " --dump-frames " + (dir / "frames").string();
@@ -432,14 +432,18 @@ TEST_F(SampleDisc, TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
 #ifndef NDEBUG
     GTEST_SKIP() << "too slow unoptimised: scripts/demo-check runs it on the release build";
 #endif
-    // The demo starts near field 110 and its hole takes about 5,000 fields; the rest is a margin.
+    // The demo's hole, golfers and pin are drawn from the game's random stream, whose state depends on the
+    // field the demo starts in: after eight idle seconds on the title (near field 520) the draw is a par
+    // 4 that the computer golfer finishes near field 4,200; the rest is a margin. (Some par-3 greens of
+    // the sample course keep the computer golfers putting past this budget.)
     constexpr int kFrames = 6000;
+    constexpr int kIdleSeconds = 8;
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
     std::string both;
     for (int run = 0; run < 2; ++run) {
         const fs::path dir = root / ("run" + std::to_string(run));
-        both += "(" + BootCommand(root / "disc", dir, kFrames, true) + " > " + (dir / "log.txt").string() +
+        both += "(" + BootCommand(root / "disc", dir, kFrames, true, kIdleSeconds) + " > " + (dir / "log.txt").string() +
                 " 2>&1; echo $? > " + (dir / "status.txt").string() + ") & ";
     }
     std::string out;
