@@ -1,4 +1,4 @@
-// Golfer presets: the roster golfers' body specifications, character designs, era and weather outfits,
+// Golfer presets: the roster golfers' body records, character designs, era and weather outfits,
 // and face-blend and bone adjustments, streamed with the character files; dressing a character from
 // them; and the viewer's draw state and generic icon of a catalogue category.
 //
@@ -52,7 +52,7 @@ struct PresetBoneBlend {
 };
 static_assert(sizeof(PresetBoneBlend) == 7168);
 
-// The body specification: the parts this code reads; the rest is carried.
+// The body record: the parts this code reads; the rest is carried.
 struct PresetBodySpec {
     uint8_t unused0[28];
     bef32 skinTone;

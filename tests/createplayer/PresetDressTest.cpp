@@ -107,7 +107,7 @@ TEST_F(PresetDressTest, WornItemsAndTheOutfitOfEachStyle) {
     }
 }
 
-TEST_F(PresetDressTest, AGolferWithoutAnOutfitOrWithAShortSpecificationWearsNothingMore) {
+TEST_F(PresetDressTest, AGolferWithoutAnOutfitOrWithAShortBodyRecordWearsNothingMore) {
     crappw::BodySpec body;
     body.golfer = 7;
     body.worn = {1, 2, 3, -1, -1, -1, -1, -1, -1};
@@ -117,7 +117,7 @@ TEST_F(PresetDressTest, AGolferWithoutAnOutfitOrWithAShortSpecificationWearsNoth
     Preset_SetupGolferPreset(nullptr, 0, 7, 0, 0, nullptr);
     EXPECT_EQ(Worn(), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(diag.contains("no era-weather outfit"));
-    // The short specification clears the worn items.
+    // The short body record clears the worn items.
     for (int s = 0; s < CrAPInfo_t::kNumWearSlots; ++s) info->equipped[s] = -1;
     ASSERT_TRUE(Feed(kPresetBodySpecL, crappw::BodySpecChunk({body}, false)));
     Preset_SetupGolferPreset(nullptr, 0, 7, 0, 0, nullptr);

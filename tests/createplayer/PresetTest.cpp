@@ -1,5 +1,5 @@
 // Golfer presets as tables: the chunks the writer makes, read back through the look-ups; the female
-// blend compaction, unset values, short body specifications, era-weather choice, and the refusals.
+// blend compaction, unset values, short body records, era-weather choice, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,7 +107,7 @@ TEST_F(PresetTest, ABlockPastTheChunksEndEndsTheChunk) {
     EXPECT_FALSE(Feed(CrapPresetID_t(9), crappw::CharDesignChunk({{3, 1.0f, 1, 0}})));
 }
 
-TEST_F(PresetTest, BodySpecificationsDesignsAndTheShortFormClearingWornItems) {
+TEST_F(PresetTest, BodyRecordsDesignsAndTheShortFormClearingWornItems) {
     crappw::BodySpec s;
     s.golfer = 7;
     s.tone = 0.125f;

@@ -1,5 +1,5 @@
 // The roster golfers' preset chunks, as they travel with the character files: face-blend entries
-// ("BLNL", "BLNF"), bone entries ("BONF", "BONL"), body specifications ("BSPL" short, "BSPF" full),
+// ("BLNL", "BLNF"), bone entries ("BONF", "BONL"), body records ("BSPL" short, "BSPF" full),
 // character designs ("CDSL", "CDSF"), era-weather outfits ("CDEW") and the unused "CRPS". Big-endian.
 #pragma once
 
