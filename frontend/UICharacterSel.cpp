@@ -47,10 +47,6 @@ constexpr int32_t kNoSlot = UserManager::kNoSlot;
 // The ratings' attributes, in the order of the entry's rating words.
 constexpr int32_t kRatingStats[10] = {0, 1, 4, 3, 9, 10, 7, 6, 11, 5};
 
-// The movie functions of the four panel lists.
-constexpr const char* kItemFunctions[4] = {"UpdateMenuItem0", "UpdateMenuItem1", "UpdateMenuItem2",
-                                           "UpdateMenuItem3"};
-
 FrontEndMovie& Movie() { return *gFrontEndMovie; }
 void Call(const char* function) { Movie().Call(function, kTarget); }
 void ClearHelp() { Movie().Call("ClearHelpText", kHelpBox, ""); }
@@ -93,6 +89,13 @@ void SendStyleText(const char* function, const char* key) {
 }
 
 }  // namespace
+
+const CharSelUpdateRow gUICharSelUpdateList[UICharacterSel::kPanels] = {
+    {&gUICharacterSel.mIterators[0], 0, "UpdateMenuItem0", "UpdateMenuItems"},
+    {&gUICharacterSel.mIterators[1], 0, "UpdateMenuItem1", "UpdateMenuItems"},
+    {&gUICharacterSel.mIterators[2], 0, "UpdateMenuItem2", "UpdateMenuItems"},
+    {&gUICharacterSel.mIterators[3], 0, "UpdateMenuItem3", "UpdateMenuItems"},
+};
 
 // ---- Construction, binding and opening -----------------------------------------------------------------
 
@@ -148,10 +151,11 @@ void UICharacterSel::Init() {
         mPanels[p].mIterator = &it;
         mPanels[p].mShirt = 0;
         it.mLoopingKind = 1;
-        // The panel lists' movie functions (one item, all items).
         it.mTarget = kTarget;
-        it.mItemFunction = kItemFunctions[p];
-        it.mAllItemsFunction = "UpdateMenuItems";
+    }
+    for (const CharSelUpdateRow& row : gUICharSelUpdateList) {
+        row.iterator->mItemFunction = row.itemFunction;
+        row.iterator->mAllItemsFunction = row.allItemsFunction;
     }
     mHideLoadUser = 0;
     mRestrictToProfile = 0;
@@ -678,7 +682,7 @@ int32_t UICharacterSel::StepController(int32_t current, int32_t direction) {
         at = (at + direction + 5) % 5;
         if (at == 4) {
             if (computer) return -1;
-        } else if (Input_bDoesPadExist(at)) {
+        } else if (mPadExists(at)) {
             return at;
         }
     }
@@ -914,7 +918,7 @@ int32_t UICharacterSel::HandleInput(int32_t button) {
                                             : PreviousAvailableController(pan.mPlayController);
                 Movie().Call("EnableSwing", kTarget, pan.mPlayController >= 0 ? "1" : "0");
             } else if (pan.mOptionRow == 1) {
-                const bool stick = Input_GetControllerType(pan.mPlayController) == 1;
+                const bool stick = mControllerType(pan.mPlayController) == 1;
                 int32_t style = swing;
                 if (right) {
                     switch (swing) {
@@ -1100,10 +1104,13 @@ void UICharacterSel::SetCharacterSettingsAndContinue() {
     for (int32_t q = 0; q < mNp; ++q) {
         const int32_t player = q + mOf;
         const CharSelPanel_t& pan = mPanels[q];
-        const UICharItem* e = CurrentEntry(q);
+        const int32_t position = CurrentPosition(q);
+        const UICharItem* e = mList.At(position);
+        // A profile entry counts as the profile's golfer even while it shows the roster golfer the profile
+        // plays, so such a profile still uses up a created-golfer number.
         if (e == nullptr) {
             Diag_Printf("character select: panel %d has no current golfer; player %d keeps its golfer", q, player);
-        } else if (e->id >= 0) {
+        } else if (e->id >= 0 && !IsProfileEntry(position)) {
             FE_SetPlayer(player, e->id);
             if (player >= 0 && player < 4) gg.characterStyle[player].styleByte = static_cast<uint8_t>(pan.mShirt);
         } else {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/Input.h"
 #include "ui/UIExternArray.h"
 #include "ui/UIExternIterator.h"
 #include "ui/UIMenuItems.h"
@@ -146,6 +147,11 @@ public:
     int32_t mLico = 0;  // "lico"
     ValueType gCharSelVars[kVariables];
 
+    // The controller queries: whether a controller is connected and its type (1 with the stick
+    // attachment). Tests put in their own controllers.
+    bool (*mPadExists)(int32_t channel) = &Input_bDoesPadExist;
+    uint32_t (*mControllerType)(int32_t channel) = &Input_GetControllerType;
+
 private:
     void StartUpdate(int32_t panel);
     void UpdateNextElement(int32_t panel);
@@ -164,3 +170,13 @@ private:
 };
 
 extern UICharacterSel gUICharacterSel;
+
+// The panel lists' movie functions: {panel iterator, 0, one-item function, all-items function}, copied into
+// the iterators when the screen is bound.
+struct CharSelUpdateRow {
+    UIExternScrollMenuIterator* iterator;
+    int32_t unused;
+    const char* itemFunction;
+    const char* allItemsFunction;
+};
+extern const CharSelUpdateRow gUICharSelUpdateList[UICharacterSel::kPanels];
