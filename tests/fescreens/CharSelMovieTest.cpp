@@ -97,17 +97,15 @@ TEST_F(CharSelMovie, TheMovieAnswersTheStageAndOptionCalls) {
     s().mSlo = 2;
     ZifCallFunction("UpdateListOptions", nullptr, "iCharSel", 0);
     EXPECT_EQ(Number("iCharSel.p1.sel._y"), 112);
+    EXPECT_EQ(Number("iCharSel.p1.statsBox._visible"), 0) << "the ratings open on demand";
+    ZifCallFunction("ShowStats", nullptr, "iCharSel", 0);
     EXPECT_EQ(Number("iCharSel.p1.statsBox._visible"), 1);
     ZifCallFunction("ShowStats", nullptr, "iCharSel", 0);
     EXPECT_EQ(Number("iCharSel.p1.statsBox._visible"), 0);
     EXPECT_EQ(Number("iCharSel.teams._visible"), 0);
     ZifCallFunction("EnableTeams", nullptr, "iCharSel", 0);
     EXPECT_EQ(Number("iCharSel.teams._visible"), 1);
-    EXPECT_EQ(Number("iCharSel.panel.changeShirtBut._alpha"), 100);
-    // A panel on a profile entry hides the shirt button.
-    s().mIterators[0].ActivateItem(s().mFirstProfileEntry, 1);
-    s().UpdatePanel(0, 0);
-    EXPECT_EQ(Number("iCharSel.panel.changeShirtBut._alpha"), 0);
+    EXPECT_EQ(Number("iCharSel.panel._y"), 350) << "the shirt button's panel";
     for (const char* stage : {"HasSelectedNothing", "HasSelectedPanel", "HasSelectedPlayer", "HasSelectedController",
                               "IsReady", "IsReadyHighlight", "PanelIsActive", "PanelIsInActive", "HideAllControllers",
                               "ToggleShirts", "PreloadIcons", "AddGolferPicsToArray", "UpdateMenuItem0",

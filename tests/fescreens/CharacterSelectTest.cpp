@@ -274,7 +274,9 @@ TEST_F(CharacterSelect, AProfileNameNoSlotCarriesChangesNothing) {
     const int32_t before[4] = {users->mSlotPlayerNumber[0], users->mSlotPlayerNumber[1], users->mSlotPlayerNumber[2],
                                users->mSlotPlayerNumber[3]};
     s().mDoneCallback = &Done;
+    GetUserInfo(0)->mPresent = 0;  // the game set-up then moves no profile of its own
     s().SetCharacterSettingsAndContinue();
+    EXPECT_TRUE(diag.contains("no slot carries the profile \"Ghost\"; the profiles stay as they are"));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(users->mSlotPlayerNumber[i], before[i]);
     EXPECT_EQ(users->mCurrentPlayer, 0);
     EXPECT_EQ(gDoneCalls, 1);
@@ -310,6 +312,7 @@ TEST_F(CharacterSelect, PanelsOnTheSameGolferNeverShareAShirt) {
     EXPECT_EQ(s().GetAnAvailableShirt(0, 2), 0);
     Press(S::kCircle);
     EXPECT_EQ(log.Count("Gaud_PlayUISound 2"), 1);
+    EXPECT_TRUE(movie.Has("set iCharSel.panel.changeShirtBut._alpha 0")) << "the shirt button hides";
 }
 
 TEST_F(CharacterSelect, TheControllerCycleHasAComputerStepOnlyWhereComputersMayPlay) {
