@@ -783,8 +783,17 @@ void UICharacterSel::ChooseGolfer(int32_t p, int32_t position, const UICharItem*
         UserInfo* team = IsProfileEntry(position)
                              ? Users()->GetTeamUserInfoSlot(position - mFirstProfileEntry, 0, 0)
                              : nullptr;
-        SetSwing(team != nullptr ? team->mSwingMechanic : GLOBALS_GetGlobalSwingStyle(), player);
-        SetPutt(team != nullptr ? team->mPuttMechanic : GLOBALS_GetGlobalPuttStyle(), player);
+        int32_t swing = team != nullptr ? team->mSwingMechanic : GLOBALS_GetGlobalSwingStyle();
+        int32_t putt = team != nullptr ? team->mPuttMechanic : GLOBALS_GetGlobalPuttStyle();
+        // A profile's styles come from saved data: one outside the four styles plays the default.
+        if (swing < 0 || swing > 3 || putt < 0 || putt > 3) {
+            Diag_Printf("character select: the profile's swing style %d or putt style %d is not 0-3; the defaults play",
+                        swing, putt);
+            swing = GLOBALS_GetGlobalSwingStyle();
+            putt = GLOBALS_GetGlobalPuttStyle();
+        }
+        SetSwing(swing, player);
+        SetPutt(putt, player);
         pan.mPlayController = ZifControllerListener::GetActiveController();
         pan.mGolferChosen = 1;
     } else {

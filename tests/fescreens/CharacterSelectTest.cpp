@@ -233,10 +233,14 @@ TEST_F(CharacterSelect, AProfileHeldByAnotherPlayerShowsTakenAndIsRefusedButStay
     Press(S::kCross);
     EXPECT_EQ(log.Count("Gaud_PlayUISound 2"), 1);
     EXPECT_EQ(s().mPanels[0].mGolferChosen, 0);
-    // Ben is free for panel 0.
+    // Ben is free for panel 0; his stored swing style is none of the four, so the default plays.
+    GetUserInfo(1)->mSwingMechanic = 7;
+    GLOBALS_SetGlobalSwingStyle(1);
     Cursor(0, kFirstProfile + 1);
     Press(S::kCross);
     EXPECT_EQ(s().mPanels[0].mGolferChosen, 1);
+    EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(0), 1);
+    EXPECT_TRUE(log.contains("swing style 7"));
 }
 
 TEST_F(CharacterSelect, AFixedPlayersProfileCannotBeTakenByTheGuestPanelNumberedLikeIt) {
