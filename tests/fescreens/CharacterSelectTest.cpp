@@ -25,6 +25,7 @@
 #include "tests/support/GaudLog.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
+#include "ui/UI_ComponentManager.h"
 
 namespace {
 
@@ -43,6 +44,19 @@ public:
 class NoComputerMode : public GameModeBase {
 public:
     bool IsCPUPlayerDisabled() override { return true; }
+};
+
+// A mode that answers for one mode type.
+class TypedMode : public GameModeBase {
+public:
+    explicit TypedMode(GM_ModeType_t type) : type_(type) {}
+    bool QueryInterface(GM_ModeType_t type, void*& out) override {
+        out = nullptr;
+        return type == type_;
+    }
+
+private:
+    GM_ModeType_t type_;
 };
 
 // Connected controllers for the screen's controller cycle, and the type of each.
@@ -519,6 +533,20 @@ TEST_F(CharacterSelect, ASelectionForOneProfileShowsOnlyItsEntryAndHandsTheNameB
     s().ShowOutOfFlow(1, 0, &Done, "Ben", 1);
     Open(1);
     EXPECT_EQ(s().mProfileRangeFirst, kFirstProfile + 1);
+}
+
+TEST_F(CharacterSelect, ModesWithoutACourseChoiceGoOnToTheLoadingScreen) {
+    Open(1);
+    TypedMode mode(22);
+    GameMgr()->SetGameModeForTest(&mode);
+    ASSERT_FALSE(UI_ComponentManager::LoadingScreenIsVisible());
+    Cursor(0, 3);
+    Press(S::kCross);
+    Press(S::kCross);  // one panel: the controller confirmation commits
+    EXPECT_EQ(s().mCommitted, 1);
+    EXPECT_TRUE(UI_ComponentManager::LoadingScreenIsVisible());
+    EXPECT_EQ(gg.golfer[0], 3);
+    USERMgr()->RestoreUserInfoPointersForRound(1);
 }
 
 TEST_F(CharacterSelect, TheLoadUserEntryOpensProfileSelectForTheRightMode) {
