@@ -13,6 +13,7 @@
 #include "createplayer/FETextureMgr.h"
 #include "createplayer/LogoDesign.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UICharacterSel.h"
 #include "hud/GUI.h"
 #include "savegame/AutoSaveInfo.h"
 #include "shot/CustomSwing.h"
@@ -633,6 +634,8 @@ bool UserInfo::UnlockCourse(GM_CourseType_t course) {
 bool UserInfo::IsGolferAvailable(Golfer_t golfer) const {
     if (golfer >= 61) return true;
     if (golfer < 0) return Refuse("golfer", golfer, 0, 60);
+    // A multi-player quick play offers every roster golfer.
+    if (gUICharacterSel.mQuickPlayAllGolfers != 0) return true;
     if (TestUnlockBit(golfer)) return true;
     if (PasswordManager::mPasswordUnlockInfo.TestBit(golfer)) return true;
     const GolferData_t* roster = GolferStats::GetGolferStats(golfer);

@@ -13,7 +13,7 @@ struct FEScreensInterimState {
     std::string question;
     std::vector<std::string> answers;
     std::vector<void (*)()> answerCallbacks;
-    // The last done-callback handed to a screen that takes one (profile, golfer select, team select).
+    // The last done-callback handed to a screen that takes one (profile, team select).
     void (*doneCallback)() = nullptr;
     // Answers of the back-ends.
     uint8_t browsePopupClosed = 1;       // the storage browse popup's screen state has its closed bit
@@ -30,11 +30,8 @@ void FE_ShowConfirmPopup(const char* text);
 
 // INTERIM: screens not built yet; each records its opening.
 void FE_ShowLoadProfile(void (*done)(), int32_t player, int32_t flags);  // UILoadProfile::ShowLoadProfile
-void FE_ShowCharacterSelOutOfFlow(int32_t count, int32_t a, void (*done)());  // UICharacterSel::ShowOutOfFlow
 void FE_ShowEliminationTeamSelect(void (*done)());                     // UIEliminationTeamSelect::Show
 void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices);    // UICharSelectNumGolfers, pushed menu
-void FE_SetCharSelPlayerCount(int32_t count);                          // the golfer selection's count
-void FE_SetCharSelPlayNow(uint8_t on);                                 // the golfer selection's play-now flag
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
 void FE_HideScreenInterim(const char* name);
 void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show

@@ -27,6 +27,7 @@
 #include "frontend/UIOptions.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UICharacterSel.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "game/CourseTable.h"
@@ -763,8 +764,8 @@ void UIMainMenu::NotifyPlayNowCB(int32_t result) {
         return;
     }
     if (count > 1) {
-        FE_SetCharSelPlayNow(1);
-        FE_ShowCharacterSelOutOfFlow(count, 0, &StartPlayNow);
+        gUICharacterSel.mQuickPlayAllGolfers = 1;
+        gUICharacterSel.ShowOutOfFlow(count, 0, &StartPlayNow, nullptr, 0);
         return;
     }
     RoundPlayers& round = users->GetRoundPlayers();
@@ -1071,8 +1072,8 @@ void UIMainMenu::ImplementGameModeSelection() {
             const IGameData* data = GameMgr()->GetGameData();
             const int32_t minimum = data->GetMinGolfers();
             if (data->maxGolfers == minimum || minimum == 4) {
-                FE_SetCharSelPlayerCount(minimum);
-                FE_ShowScreenInterim("char");
+                gUICharacterSel.mNp = minimum;
+                gUICharacterSel.Show();
             } else {
                 Movie().Call("ShowControllerHelpText", "_root.iTbox", "vtsp");
                 FE_ShowCharSelectNumGolfers(minimum, 5 - minimum);

@@ -12,6 +12,7 @@
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
+#include "frontend/UICharacterSel.h"
 #include "frontend/UICourseSelect.h"
 #include "frontend/UICreateACourse.h"
 #include "frontend/UIHoleSelect.h"
@@ -369,8 +370,8 @@ void UIOptions::NumPlayersOptResponseHandler::onClose(void* result) {
     const int32_t choice = UIResponseValueOf(result);
     if (choice < 0) return;
     const int32_t count = GameMgr()->GetGameData()->GetMinGolfers() == 1 ? choice + 1 : choice + 2;
-    FE_SetCharSelPlayerCount(count);
-    FE_ShowScreenInterim("char");
+    gUICharacterSel.mNp = count;
+    gUICharacterSel.Show();
 }
 
 void UIOptions::QuickPlayOptResponseHandler::onHide() {

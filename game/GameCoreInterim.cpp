@@ -27,7 +27,4 @@ bool Password_MasterUnlock() {
 bool Password_GolferUnlocked(Golfer_t golfer) {
     return golfer >= 0 && golfer < 96 && (gInterimPasswordGolfers[golfer / 32] >> (golfer % 32)) & 1;
 }
-bool CharacterSelect_AllGolfersOn() {
-    return false;
-}
 

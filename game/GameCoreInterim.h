@@ -30,12 +30,11 @@ extern bool gInterimHighPressureBlurOn;
 
 // ---- career: unlocks and passwords ----
 // INTERIM: profile unlocks and passwords are not built: every course is unlocked for every player unless
-// a test locks it; no password or select-all switch is on.
+// a test locks it; no password is on.
 bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t player, GM_CourseType_t course);
 extern uint32_t gInterimLockedCourses;  // bit c: course c is locked for every player
 bool Password_MasterUnlock();
 bool Password_GolferUnlocked(Golfer_t golfer);
-bool CharacterSelect_AllGolfersOn();
 extern bool gInterimMasterUnlock;
 extern uint32_t gInterimPasswordGolfers[3];
 

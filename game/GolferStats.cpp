@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/UStream.h"
+#include "frontend/UICharacterSel.h"
 #include "game/GameCoreInterim.h"
 #include "game/GamePlayer.h"
 #include "game/StreamClients.h"
@@ -53,7 +54,7 @@ GolferData_t* GolferStats::GetGolferStats(int32_t golfer) {
 }
 
 bool GolferStats::GetGolferAvailable(int32_t golfer) {
-    if (Password_MasterUnlock() || CharacterSelect_AllGolfersOn() || golfer >= 61) return true;
+    if (Password_MasterUnlock() || gUICharacterSel.mQuickPlayAllGolfers != 0 || golfer >= 61) return true;
     if (golfer < 0 || golfer >= kNumGolfers) return false;
     if (Password_GolferUnlocked(golfer)) return true;
     return sRoster[golfer].availableFromStart != 0;

@@ -33,6 +33,23 @@ struct UICourseItem {
 };
 static_assert(sizeof(UICourseItem) == 136);
 
+// One golfer of the character-select screens' lists (64 bytes; its text words are 32-bit). Movie names, in
+// field order: id, idx, t1, t2, lb (state), lk, then the ten ratings cP cB cA cSt cap cR cSp cPu cL cM.
+// id: a roster golfer's id, -1 the load-user entry, -2 a profile's created golfer, -3 empty or hidden;
+// lk: 0 free, 1 locked, 2 taken by another player.
+struct UICharItem {
+    int32_t id;
+    int32_t idx;
+    ptr32<const char> t1;
+    ptr32<const char> t2;
+    ptr32<const char> lb;
+    int32_t lk;
+    int32_t cP, cB, cA, cSt, cap, cR, cSp, cPu, cL, cM;
+
+    static constexpr ptr32<const char> UICharItem::*kStateLabel = &UICharItem::lb;
+};
+static_assert(sizeof(UICharItem) == 64);
+
 // One item of the face editor's ring. Movie names: ml (state), ic, is, tx, t2, lc.
 struct FMMenuItem {
     const char* frameName;

@@ -9,6 +9,7 @@
 
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UICharacterSel.h"
 #include "frontend/UIChiron.h"
 #include "frontend/UICourseSelect.h"
 #include "frontend/UICreateACourse.h"
@@ -74,7 +75,7 @@ UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
 UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
 UICourseSelect gUICourseSelect;
 UIScreenInterim gUILoadProfile("prof", kMenu | kFlag16);  // INTERIM: UILoadProfile
-UIScreenInterim gUICharacterSel("char");  // INTERIM: UICharacterSel
+UICharacterSel gUICharacterSel;
 UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
 UIScreenInterim gUICharBio("cbio", 0, kStd, 0);  // INTERIM: UICharBio
 UIMenuToggle gUIMenuToggle;

@@ -20,6 +20,7 @@
 #include "frontend/FrontEndMovie.h"
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UICharacterSel.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
@@ -243,7 +244,7 @@ TEST_F(MainMenu, PlayNowWithAnUnusablePlayerCountPlaysAlone) {
     gUIMainMenu.NotifyPlayNowCB(1);
     EXPECT_TRUE(diag.contains("play-now player count 0"));
     EXPECT_EQ(gg.golfer[0], 3);
-    EXPECT_FALSE(FEScreensInterim_Called("charsel"));
+    EXPECT_EQ(gUICharacterSel.mQuickPlayAllGolfers, 0);
     // Mode 23 for the count goes to the calendar with the tour driver.
     q[kQuickPlayNumPlayers] = 1;
     StoreBig<int32_t>(q + kQuickPlayGameMode, 23);
