@@ -30,10 +30,6 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 }
 void FE_ShowConfirmPopup(const char* text) { Note(std::string("confirm ") + (text ? text : "")); }
 
-void FE_ShowLoadProfile(void (*done)(), int32_t player, int32_t flags) {
-    gFEScreensInterim.doneCallback = done;
-    Note("profile " + std::to_string(player) + " " + std::to_string(flags));
-}
 void FE_ShowCharacterSelOutOfFlow(int32_t count, int32_t a, void (*done)()) {
     gFEScreensInterim.doneCallback = done;
     Note("charsel " + std::to_string(count) + " " + std::to_string(a));
@@ -41,9 +37,6 @@ void FE_ShowCharacterSelOutOfFlow(int32_t count, int32_t a, void (*done)()) {
 void FE_ShowEliminationTeamSelect(void (*done)()) {
     gFEScreensInterim.doneCallback = done;
     Note("teamselect");
-}
-void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices) {
-    Note("numgolfers " + std::to_string(minimum) + " " + std::to_string(choices));
 }
 void FE_SetCharSelPlayerCount(int32_t count) { Note("charsel count " + std::to_string(count)); }
 void FE_SetCharSelPlayNow(uint8_t on) { Note("charsel playnow " + std::to_string(on)); }

@@ -29,10 +29,8 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 void FE_ShowConfirmPopup(const char* text);
 
 // INTERIM: screens not built yet; each records its opening.
-void FE_ShowLoadProfile(void (*done)(), int32_t player, int32_t flags);  // UILoadProfile::ShowLoadProfile
 void FE_ShowCharacterSelOutOfFlow(int32_t count, int32_t a, void (*done)());  // UICharacterSel::ShowOutOfFlow
 void FE_ShowEliminationTeamSelect(void (*done)());                     // UIEliminationTeamSelect::Show
-void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices);    // UICharSelectNumGolfers, pushed menu
 void FE_SetCharSelPlayerCount(int32_t count);                          // the golfer selection's count
 void FE_SetCharSelPlayNow(uint8_t on);                                 // the golfer selection's play-now flag
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
