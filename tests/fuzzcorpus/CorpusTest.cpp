@@ -457,7 +457,7 @@ Seeds CourseDisplaySeeds() {
 
 // Biography chunks: two golfers' records over their texts, and the records with the texts cut short (the
 // second text's offset past the end, the first unterminated).
-Seeds CharBioSeeds() {
+Seeds GolferBioSeeds() {
     biowriter::Entry a;
     a.golfer = 0;
     a.name = "Ada Marsh";
@@ -1113,7 +1113,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target.rfind("crap_preset_", 0) == 0) return CrAPPresetSeeds(target.substr(12));
     if (target == "crap_logo") return CrAPLogoSeeds();
     if (target == "course_display") return CourseDisplaySeeds();
-    if (target == "char_bio") return CharBioSeeds();
+    if (target == "golfer_bio") return GolferBioSeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
     if (target == "cam_data") return CamDataSeeds();

@@ -1,7 +1,7 @@
 // Runs of the biography chunk clients and the biography screen's reading over arbitrary bytes: shared by
 // the libFuzzer target and the corpus replay in the normal test suite.
 //
-//   char_bio: input of frames [which, size hi, size lo, bytes...]; an even `which` hands the bytes over as
+//   golfer_bio: input of frames [which, size hi, size lo, bytes...]; an even `which` hands the bytes over as
 //   a "BIO " chunk, an odd one as "BIOs" (a later chunk replaces the earlier); then the biography screen
 //   fills its variables for golfers -1 to 64 and for every golfer id a record holds, and both copies are
 //   released.
@@ -16,7 +16,7 @@
 #include "tests/core/CoreSetup.h"
 #include "tests/fuzz/HeapChunk.h"
 
-namespace fuzz_char_bio {
+namespace fuzz_golfer_bio {
 
 inline void Run(const uint8_t* in, size_t size) {
     CoreSetUpOnce();
@@ -40,4 +40,4 @@ inline void Run(const uint8_t* in, size_t size) {
     FE_CharBios_Release();
 }
 
-}  // namespace fuzz_char_bio
+}  // namespace fuzz_golfer_bio
