@@ -161,8 +161,7 @@ void FE_CloseManager() {
             record->playingAttr[s] = playing[s];
         }
     }
-    FreeBio(characterBio, characterBioSize);
-    FreeBio(characterBioStrings, characterBioStringsSize);
+    FE_CharBios_Release();
     UICourseSelect_ReleaseDisplayStreams();
     if (FE_manager) gGolfAllocator.Free(FE_manager, 0);
     FE_manager = nullptr;
@@ -210,6 +209,10 @@ void FE_CharBios_LoadBIOfromStream(TStreamData* chunk) {
 }
 void FE_CharBios_LoadBIOStringsfromStream(TStreamData* chunk) {
     KeepChunkCopy(chunk, characterBioStrings, characterBioStringsSize, "BIOs");
+}
+void FE_CharBios_Release() {
+    FreeBio(characterBio, characterBioSize);
+    FreeBio(characterBioStrings, characterBioStringsSize);
 }
 void FE_CharBios_RegisterStreamClients() {
     Stream_RegisterLoadChunkCallback(FourCC("BIO "), &FE_CharBios_LoadBIOfromStream, nullptr);

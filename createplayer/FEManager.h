@@ -91,6 +91,8 @@ void FE_CharBios_RegisterStreamClients();
 void FE_CharBios_UnRegisterStreamClients();
 void FE_CharBios_LoadBIOfromStream(TStreamData* chunk);
 void FE_CharBios_LoadBIOStringsfromStream(TStreamData* chunk);
+// Frees both biography copies (the front end's close).
+void FE_CharBios_Release();
 
 // The created-golfer view: the viewer shows the current profile's created golfer.
 void FE_ToggleCrapPlayer();

@@ -30,16 +30,10 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 }
 void FE_ShowConfirmPopup(const char* text) { Note(std::string("confirm ") + (text ? text : "")); }
 
-void FE_ShowLoadProfile(void (*done)(), int32_t player, int32_t flags) {
-    gFEScreensInterim.doneCallback = done;
-    Note("profile " + std::to_string(player) + " " + std::to_string(flags));
 }
 void FE_ShowEliminationTeamSelect(void (*done)()) {
     gFEScreensInterim.doneCallback = done;
     Note("teamselect");
-}
-void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices) {
-    Note("numgolfers " + std::to_string(minimum) + " " + std::to_string(choices));
 }
 void FE_ShowScreenInterim(const char* name) { Note(std::string("show ") + name); }
 void FE_HideScreenInterim(const char* name) { Note(std::string("hide ") + name); }

@@ -29,9 +29,6 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 void FE_ShowConfirmPopup(const char* text);
 
 // INTERIM: screens not built yet; each records its opening.
-void FE_ShowLoadProfile(void (*done)(), int32_t player, int32_t flags);  // UILoadProfile::ShowLoadProfile
-void FE_ShowEliminationTeamSelect(void (*done)());                     // UIEliminationTeamSelect::Show
-void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices);    // UICharSelectNumGolfers, pushed menu
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
 void FE_HideScreenInterim(const char* name);
 void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show

@@ -12,7 +12,8 @@
 #include "core/Input.h"
 #include "core/Locale.h"
 #include "createplayer/FEManager.h"
-#include "frontend/CharSelInterim.h"
+#include "frontend/UICharBio.h"
+#include "frontend/UILoadProfile.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/FrontEndScreensInterim.h"
@@ -761,7 +762,7 @@ void UICharacterSel::ChooseGolfer(int32_t p, int32_t position, const UICharItem*
     const int32_t player = p + mOf;
     if (position == mLoadUserEntry) {
         Gaud_PlayUISound(1);
-        FE_ShowLoadProfile(nullptr, 0, mOf == 0 ? 158 : 156);
+        gUILoadProfile.ShowLoadProfile(nullptr, 0, mOf == 0 ? 158 : 156);
         ClearHelp();
         ShowHelp("sel_adj_bck");
     } else if (!IsProfileEntry(position) && e->id != -2) {
@@ -856,7 +857,7 @@ int32_t UICharacterSel::HandleInput(int32_t button) {
         if (button == kSquare) {
             if (mNp == 1 && freeRoster) {
                 Gaud_PlayUISound(1);
-                UICharBio_Show(e->id);
+                gUICharBio.Show(e->id);
             } else if (position != mLoadUserEntry && e->lk != 1 && mNp >= 3) {
                 mStatsShown = mStatsShown ? 0 : 1;
                 Call("ShowStats");
@@ -1182,7 +1183,7 @@ void UICharacterSel::RegainFocus(uint32_t signature) {
         mAp = ap;
         mAs = as;
     } else if (signature == ZifSignature("prof")) {
-        const char* name = UILoadProfile_ChosenProfileName();
+        const char* name = gUILoadProfile.m_pnText != nullptr ? gUILoadProfile.m_pnText : "";
         if (name[0] != 0) {
             InitTeamPlayersCharSelArray();
             UpdatePlayerInfo();

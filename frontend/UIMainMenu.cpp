@@ -28,6 +28,8 @@
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharacterSel.h"
+#include "frontend/UICharSelectNumGolfers.h"
+#include "frontend/UILoadProfile.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "game/CourseTable.h"
@@ -435,7 +437,7 @@ void UIMainMenu::NotifyFaceMold() {
     }
     if (v == -1) {
         FE_SetFaceMoldEntry("state", 0);
-        FE_ShowLoadProfile(nullptr, 0, 3);
+        gUILoadProfile.ShowLoadProfile(nullptr, 0, 3);
     } else if (v == 1) {
         FE_ShowFaceMold(0);
     } else if (v == 2) {
@@ -511,7 +513,7 @@ void UIMainMenu::NotifyMyTOUR() {
     UI_SetMemCardAction(kFindMidRoundSaveAction, Param(2, GM_DRIVER_NONE, 41, 1), &CheckForMidRoundSaveCareerModesCB);
 }
 
-void UIMainMenu::ImplementCareerModeSelection() { FE_ShowLoadProfile(&CareerScreenAfterProfile, 0, 7); }
+void UIMainMenu::ImplementCareerModeSelection() { gUILoadProfile.ShowLoadProfile(&CareerScreenAfterProfile, 0, 7); }
 
 void UIMainMenu::ImplementMidRoundSaveOpts() {
     if (const MIDROUND_SAVE_t* s = USERMgr()->GetMidRoundSave()) USERMgr()->PutLoadedUserIntoSlot(0, s->userSlot.get());
@@ -722,7 +724,7 @@ void UIMainMenu::NotifyPlayNowCB(int32_t result) {
         return;
     }
     if (result == 3) {
-        FE_ShowLoadProfile(&NotifyPlayNowCB_ShowProfileDone, 0, 7);
+        gUILoadProfile.ShowLoadProfile(&NotifyPlayNowCB_ShowProfileDone, 0, 7);
         return;
     }
     if (result != 1) return;
@@ -1059,14 +1061,14 @@ void UIMainMenu::ImplementGameModeSelection() {
             CreateDriver(GM_DRIVER_TOUR);
             gUICalendar.Show();
             break;
-        case 24: FE_ShowLoadProfile(&StartRealtimeMode, 0, 39); break;
+        case 24: gUILoadProfile.ShowLoadProfile(&StartRealtimeMode, 0, 39); break;
         case 28: break;
         case 34:
         case 38:
         case 39:
-        case 40: FE_ShowLoadProfile(&StartKorvoChallengeMode, 0, 7); break;
-        case 35: FE_ShowLoadProfile(&StartTrainingEventsMode, 0, 7); break;
-        case 37: FE_ShowLoadProfile(&StartVKATourLevelVantu, 0, 99); break;
+        case 40: gUILoadProfile.ShowLoadProfile(&StartKorvoChallengeMode, 0, 7); break;
+        case 35: gUILoadProfile.ShowLoadProfile(&StartTrainingEventsMode, 0, 7); break;
+        case 37: gUILoadProfile.ShowLoadProfile(&StartVKATourLevelVantu, 0, 99); break;
         default: {
             CreateDriver(GM_DRIVER_QUICKPLAY);
             const IGameData* data = GameMgr()->GetGameData();
@@ -1076,7 +1078,7 @@ void UIMainMenu::ImplementGameModeSelection() {
                 gUICharacterSel.Show();
             } else {
                 Movie().Call("ShowControllerHelpText", "_root.iTbox", "vtsp");
-                FE_ShowCharSelectNumGolfers(minimum, 5 - minimum);
+                gUICharSelectNumGolfers.OpenMenu(minimum, 5 - minimum, &gUIOptions.mNumPlayersOptResponseHandler);
             }
             break;
         }
@@ -1101,7 +1103,7 @@ void StartKorvoChallengeMode() {
 }
 void UIMainMenu_CheckForMidRoundSave_VkaTour() {
     UI_SetMemCardAction(UIMainMenu::kFindMidRoundSaveAction, Param(2, 0, 0, 1), [](int32_t result) {
-        if (result == 1) FE_ShowLoadProfile(&MainMenu_StartVKATourLevel3, 0, 103);
+        if (result == 1) gUILoadProfile.ShowLoadProfile(&MainMenu_StartVKATourLevel3, 0, 103);
         else if (result == 2) gUIMainMenu.ImplementMidRoundSaveOpts();
     });
 }

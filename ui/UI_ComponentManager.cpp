@@ -9,6 +9,8 @@
 
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UICharBio.h"
+#include "frontend/UICharSelectNumGolfers.h"
 #include "frontend/UICharacterSel.h"
 #include "frontend/UIChiron.h"
 #include "frontend/UICourseSelect.h"
@@ -16,6 +18,7 @@
 #include "frontend/UICredits.h"
 #include "frontend/UICursor.h"
 #include "frontend/UIHoleSelect.h"
+#include "frontend/UILoadProfile.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIOptions.h"
@@ -74,10 +77,10 @@ UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
 UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
 UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
 UICourseSelect gUICourseSelect;
-UIScreenInterim gUILoadProfile("prof", kMenu | kFlag16);  // INTERIM: UILoadProfile
+UILoadProfile gUILoadProfile;
 UICharacterSel gUICharacterSel;
 UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
-UIScreenInterim gUICharBio("cbio", 0, kStd, 0);  // INTERIM: UICharBio
+UICharBio gUICharBio;
 UIMenuToggle gUIMenuToggle;
 UIVirtualKeyboard gUIVirtualKeyboard;
 UIKeyboardBG gUIKeyboardBG;
@@ -119,7 +122,7 @@ UIWager gUIWager;
 UIChiron gUIChiron;
 UIBracketedTier gUIBracketedTier;
 UICursor gUICursor;
-UIScreenInterim gUICharSelectNumGolfers("numG", kMenu | kFlag16);  // INTERIM: UICharSelectNumGolfers
+UICharSelectNumGolfers gUICharSelectNumGolfers;
 
 // The pro-shop behaviour objects (psmProShopDef, psmMySkillsDef, psmHeadStartDef) follow here when built.
 

@@ -13,10 +13,11 @@
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "createplayer/FEManager.h"
-#include "frontend/CharSelInterim.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/FrontEndScreensInterim.h"
+#include "frontend/UICharBio.h"
 #include "frontend/UICharacterSel.h"
+#include "frontend/UILoadProfile.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
@@ -97,7 +98,7 @@ protected:
         GM_SkillZoneTeeFlag() = 0;
         for (SelectedPlayer_t& r : selectedPlayers) SelectedPlayer_Free(r);
         FEScreensInterim_Reset();
-        gInterimLoadProfileChosenName[0] = 0;
+        gUILoadProfile.m_pnText = "";
         gConnected = 1;
         std::fill(std::begin(gTypes), std::end(gTypes), 0u);
         gDoneCalls = 0;
@@ -285,7 +286,7 @@ TEST_F(CharacterSelect, AProfileNameNoSlotCarriesChangesNothing) {
     EXPECT_TRUE(diag.contains("no slot carries the profile \"Ghost\""));
     // No cursor move when profile select hands back such a name.
     Cursor(0, 3);
-    std::snprintf(gInterimLoadProfileChosenName, sizeof gInterimLoadProfileChosenName, "Ghost");
+    gUILoadProfile.m_pnText = "Ghost";
     s().RegainFocus(ZifSignature("prof"));
     EXPECT_EQ(s().CurrentPosition(0), 3);
     // No swap at the commit.
@@ -299,7 +300,7 @@ TEST_F(CharacterSelect, AProfileNameNoSlotCarriesChangesNothing) {
     EXPECT_EQ(users->mCurrentPlayer, 0);
     EXPECT_EQ(gDoneCalls, 1);
     // A name a slot does carry moves the cursor onto its profile entry.
-    std::snprintf(gInterimLoadProfileChosenName, sizeof gInterimLoadProfileChosenName, "Ben");
+    gUILoadProfile.m_pnText = "Ben";
     users->RestoreUserInfoPointersForRound(1);
     s().RegainFocus(ZifSignature("prof"));
     EXPECT_EQ(s().CurrentPosition(0), kFirstProfile + 1);
@@ -553,14 +554,17 @@ TEST_F(CharacterSelect, TheLoadUserEntryOpensProfileSelectForTheRightMode) {
     Open(1);
     Cursor(0, kLoadUser);
     Press(S::kCross);
-    EXPECT_TRUE(FEScreensInterim_Called("profile 0 158"));
+    // 158 asks about the stored round of the chosen profile (no profile chosen yet), 156 does not.
+    EXPECT_EQ(gUILoadProfile.m_checkMidRoundSave, 1);
+    gUILoadProfile.Hide();
     s().mOf = 1;
     Press(S::kCross);
-    EXPECT_TRUE(FEScreensInterim_Called("profile 0 156"));
+    EXPECT_EQ(gUILoadProfile.m_checkMidRoundSave, 0);
+    gUILoadProfile.Hide();
     // SQUARE on a free roster golfer with one panel opens its biography.
     Cursor(0, 9);
     Press(S::kSquare);
-    EXPECT_TRUE(FEScreensInterim_Called("charbio 9"));
+    EXPECT_EQ(gUICharBio.mGolfer, 9);
 }
 
 }  // namespace

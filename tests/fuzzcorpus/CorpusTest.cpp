@@ -20,6 +20,7 @@
 #include "platform/gx/TexCodec.h"
 #include "tests/fuzzcorpus/FuzzTargets.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/BioWriter.h"
 #include "tools/writers/CourseDisplayWriter.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/HoopWriter.h"
@@ -451,6 +452,36 @@ Seeds CourseDisplaySeeds() {
     };
     const Bytes shortTexts(c.texts.begin(), c.texts.end() - 3);
     return {{"pair", Cat({frame(0, c.records), frame(1, c.texts)})},
+            {"short_texts", Cat({frame(0, c.records), frame(1, shortTexts)})}};
+}
+
+// Biography chunks: two golfers' records over their texts, and the records with the texts cut short (the
+// second text's offset past the end, the first unterminated).
+Seeds GolferBioSeeds() {
+    biowriter::Entry a;
+    a.golfer = 0;
+    a.name = "Ada Marsh";
+    a.nickname = "Steady";
+    a.feet = 6;
+    a.inches = 1;
+    a.pounds = 180;
+    a.birthday[0] = 4;
+    a.birthday[1] = 12;
+    a.birthday[2] = 1988;
+    a.birthplace = "Harrowgate Fen";
+    a.line = "Never three-putts";
+    a.bio = "Learned the game behind a farm.";
+    biowriter::Entry b = a;
+    b.golfer = 45;
+    b.bio = "A second life story.";
+    const biowriter::Chunks c = biowriter::Write({a, b});
+    auto frame = [](uint8_t which, const Bytes& bytes) {
+        Bytes out = {which, static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size())};
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    };
+    const Bytes shortTexts(c.strings.begin(), c.strings.begin() + 12);
+    return {{"pair", Cat({frame(0, c.records), frame(1, c.strings)})},
             {"short_texts", Cat({frame(0, c.records), frame(1, shortTexts)})}};
 }
 
@@ -1082,6 +1113,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target.rfind("crap_preset_", 0) == 0) return CrAPPresetSeeds(target.substr(12));
     if (target == "crap_logo") return CrAPLogoSeeds();
     if (target == "course_display") return CourseDisplaySeeds();
+    if (target == "golfer_bio") return GolferBioSeeds();
     if (target == "ter_load") return TerLoadSeeds();
     if (target == "dynobj_load") return DynObjLoadSeeds();
     if (target == "cam_data") return CamDataSeeds();

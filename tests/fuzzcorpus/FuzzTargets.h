@@ -11,6 +11,7 @@
 #include "tests/fuzz/AnimHarness.h"
 #include "tests/fuzz/AnimLibHarness.h"
 #include "tests/fuzz/CamDataHarness.h"
+#include "tests/fuzz/GolferBioHarness.h"
 #include "tests/fuzz/CharacterHarness.h"
 #include "tests/fuzz/AudioSessionHarness.h"
 #include "tests/fuzz/ComaLoadHarness.h"
@@ -96,6 +97,7 @@ inline constexpr Target kTargets[] = {
     {"crap_preset_cdsl", &fuzz_crap_presets::DesignL}, {"crap_preset_cdsf", &fuzz_crap_presets::DesignF},
     {"crap_preset_cdew", &fuzz_crap_presets::EraWeather}, {"crap_logo", &fuzz_crap_presets::Logo},
     {"course_display", &fuzz_course_display::Run},
+    {"golfer_bio", &fuzz_golfer_bio::Run},
 };
 
 }  // namespace fuzz_targets

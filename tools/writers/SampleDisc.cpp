@@ -18,6 +18,7 @@
 #include "platform/base/FourCC.h"
 #include "graphics/Font.h"
 #include "tools/writers/AnimLibraryWriter.h"
+#include "tools/writers/BioWriter.h"
 #include "tools/writers/CourseDisplayWriter.h"
 #include "tools/writers/CourseWriter.h"
 #include "tools/writers/DiscLayoutWriter.h"
@@ -962,6 +963,30 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         coursedisplay::Chunks display = coursedisplay::Write(entries);
         frontEnd.push_back(course::Chunk("CD_P", std::move(display.records)));
         frontEnd.push_back(course::Chunk("CD_S", std::move(display.texts)));
+    }
+    // The roster golfers' biographies: golfer G (0 to 60) takes the biography of source line G modulo the
+    // number of lines, as the roster repeats its golfers.
+    {
+        std::string text;
+        std::vector<biowriter::Entry> people;
+        if (!ReadText(dataDir + "/bios.txt", &text, error)) return false;
+        if (!biowriter::ParseSource(text, &people, error)) {
+            *error = dataDir + "/bios.txt: " + *error;
+            return false;
+        }
+        if (people.empty()) {
+            *error = dataDir + "/bios.txt: no biography";
+            return false;
+        }
+        std::vector<biowriter::Entry> golfers;
+        for (int32_t g = 0; g <= 60; ++g) {
+            biowriter::Entry e = people[static_cast<size_t>(g) % people.size()];
+            e.golfer = g;
+            golfers.push_back(std::move(e));
+        }
+        biowriter::Chunks bios = biowriter::Write(golfers);
+        frontEnd.push_back(course::Chunk("BIO ", std::move(bios.records)));
+        frontEnd.push_back(course::Chunk("BIOs", std::move(bios.strings)));
     }
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
