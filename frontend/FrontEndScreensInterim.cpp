@@ -30,7 +30,6 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 }
 void FE_ShowConfirmPopup(const char* text) { Note(std::string("confirm ") + (text ? text : "")); }
 
-}
 void FE_ShowEliminationTeamSelect(void (*done)()) {
     gFEScreensInterim.doneCallback = done;
     Note("teamselect");

@@ -29,6 +29,7 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 void FE_ShowConfirmPopup(const char* text);
 
 // INTERIM: screens not built yet; each records its opening.
+void FE_ShowEliminationTeamSelect(void (*done)());                     // UIEliminationTeamSelect::Show
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
 void FE_HideScreenInterim(const char* name);
 void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show

@@ -14,6 +14,7 @@
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICharBio.h"
 #include "frontend/UICharSelectNumGolfers.h"
+#include "frontend/UICharacterSel.h"
 #include "frontend/UIOptions.h"
 #include "game/GameManager.h"
 #include "platform/base/FourCC.h"
@@ -106,9 +107,10 @@ TEST_F(GolferCountAndBio, CountItemsStartAtTheMinimumAndAnswerTheirIndex) {
         }
         // The item showing 3 golfers, accepted: golfer selection gets 3 players.
         s.mCursor.ActivateItem(3 - minimum, 1);
-        FEScreensInterim_Reset();
+        gUICharacterSel.mNp = 0;
         s.HandleInput(256);
-        EXPECT_TRUE(FEScreensInterim_Called("charsel count 3"));
+        EXPECT_EQ(gUICharacterSel.mNp, 3);
+        gUICharacterSel.Hide();
         s.Close();
         s.Init();
     }
