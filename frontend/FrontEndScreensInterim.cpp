@@ -38,10 +38,6 @@ void FE_ShowCharacterSelOutOfFlow(int32_t count, int32_t a, void (*done)()) {
     gFEScreensInterim.doneCallback = done;
     Note("charsel " + std::to_string(count) + " " + std::to_string(a));
 }
-void FE_ShowEliminationTeamSelect(void (*done)()) {
-    gFEScreensInterim.doneCallback = done;
-    Note("teamselect");
-}
 void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices) {
     Note("numgolfers " + std::to_string(minimum) + " " + std::to_string(choices));
 }
@@ -54,6 +50,8 @@ void FE_ShowInTheBag() { Note("inthebag"); }
 void FE_SetFaceMoldEntry(const char* what, int32_t value) {
     Note(std::string("facemold ") + what + " " + std::to_string(value));
 }
+
+const char* FE_LoadProfileChosenName() { return gFEScreensInterim.chosenProfileName.c_str(); }
 
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
 uint8_t gAltProshopEntry = 0;

@@ -17,6 +17,7 @@ struct FEScreensInterimState {
     void (*doneCallback)() = nullptr;
     // Answers of the back-ends.
     uint8_t browsePopupClosed = 1;       // the storage browse popup's screen state has its closed bit
+    std::string chosenProfileName;       // profile select's "pn"
 };
 extern FEScreensInterimState gFEScreensInterim;
 void FEScreensInterim_Reset();
@@ -31,7 +32,6 @@ void FE_ShowConfirmPopup(const char* text);
 // INTERIM: screens not built yet; each records its opening.
 void FE_ShowLoadProfile(void (*done)(), int32_t player, int32_t flags);  // UILoadProfile::ShowLoadProfile
 void FE_ShowCharacterSelOutOfFlow(int32_t count, int32_t a, void (*done)());  // UICharacterSel::ShowOutOfFlow
-void FE_ShowEliminationTeamSelect(void (*done)());                     // UIEliminationTeamSelect::Show
 void FE_ShowCharSelectNumGolfers(int32_t minimum, int32_t choices);    // UICharSelectNumGolfers, pushed menu
 void FE_SetCharSelPlayerCount(int32_t count);                          // the golfer selection's count
 void FE_SetCharSelPlayNow(uint8_t on);                                 // the golfer selection's play-now flag
@@ -40,6 +40,10 @@ void FE_HideScreenInterim(const char* name);
 void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show
 void FE_ShowInTheBag();                                                // gUIInTheBag
 void FE_SetFaceMoldEntry(const char* what, int32_t value);             // the editor's entry fields
+
+// INTERIM: profile select's chosen profile name (its movie variable "pn"), read by the team select screen
+// when profile select hands the focus back; set by tests until profile select is built.
+const char* FE_LoadProfileChosenName();
 
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();

@@ -27,6 +27,7 @@
 #include "frontend/UIOptions.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "game/CourseTable.h"
@@ -1053,7 +1054,7 @@ void UIMainMenu::ImplementGameModeSelection() {
     GameMgr()->SetSplitScreen(0);
     switch (gm) {
         case 11: UIMainMenu_StartTutorial(); break;
-        case 12: FE_ShowEliminationTeamSelect(&StartEliminationMode); break;
+        case 12: gUIEliminationTeamSelect.Show(&StartEliminationMode); break;
         case 23:
             CreateDriver(GM_DRIVER_TOUR);
             gUICalendar.Show();

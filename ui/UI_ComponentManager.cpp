@@ -14,6 +14,7 @@
 #include "frontend/UICreateACourse.h"
 #include "frontend/UICredits.h"
 #include "frontend/UICursor.h"
+#include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIQVSportsTunz.h"
@@ -75,7 +76,7 @@ UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
 UICourseSelect gUICourseSelect;
 UIScreenInterim gUILoadProfile("prof", kMenu | kFlag16);  // INTERIM: UILoadProfile
 UIScreenInterim gUICharacterSel("char");  // INTERIM: UICharacterSel
-UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
+UIEliminationTeamSelect gUIEliminationTeamSelect;
 UIScreenInterim gUICharBio("cbio", 0, kStd, 0);  // INTERIM: UICharBio
 UIMenuToggle gUIMenuToggle;
 UIVirtualKeyboard gUIVirtualKeyboard;
