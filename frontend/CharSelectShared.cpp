@@ -28,7 +28,9 @@ void SelectedPlayer_SetName(SelectedPlayer_t* record, const char* name) {
     std::memcpy(record->profileName, from, n);
 }
 
-bool CharSel_IsListedRosterId(int32_t id) { return id >= 0 && id <= 60 && (id < 34 || id > 39); }
+bool CharSel_IsListedRosterId(int32_t id) {
+    return id >= 0 && id <= 60 && (id < 34 || id > 39);
+}
 
 int32_t CharSel_RosterIdAt(int32_t position) {
     if (position < 0 || position >= kCharSelRosterCount) return -1;
@@ -56,7 +58,8 @@ void CharSel_ClearRatings(UICharItem* item) {
 }
 
 bool CharSel_IsRosterGolferFree(int32_t id) {
-    if (PasswordManager::IsPasswordEntered(PASSWORD_TYPE_0) || GolferStats::GetGolferAvailable(id)) return true;
+    if (PasswordManager::IsPasswordEntered(PASSWORD_TYPE_0) || GolferStats::GetGolferAvailable(id))
+        return true;
     UserManager* users = USERMgr();
     for (int32_t slot = 0; slot < UserManager::kNumSlots; ++slot) {
         UserInfo* profile = users != nullptr ? users->GetUserInfo(slot) : nullptr;

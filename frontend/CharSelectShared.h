@@ -13,13 +13,13 @@ struct GolferData_t;
 // One entry of a golfer list, sixteen 32-bit words; the movie copies them into variables of the same
 // names when it pulls the entry.
 struct UICharItem {
-    int32_t id;              // golfer id; -1 the load-user entry; -2 a profile's created golfer; -3 empty
-    int32_t idx;             // picture index
-    ptr32<const char> t1;    // first text line
-    ptr32<const char> t2;    // second text line
-    ptr32<const char> lb;    // state label ("ia" in the list; the pulled copy gets the list's label)
-    int32_t lk;              // 0 free, 1 locked, 2 taken by another player
-    int32_t ratings[10];     // cP cB cA cSt cap cR cSp cPu cL cM
+    int32_t id;            // golfer id; -1 the load-user entry; -2 a profile's created golfer; -3 empty
+    int32_t idx;           // picture index
+    ptr32<const char> t1;  // first text line
+    ptr32<const char> t2;  // second text line
+    ptr32<const char> lb;  // state label ("ia" in the list; the pulled copy gets the list's label)
+    int32_t lk;            // 0 free, 1 locked, 2 taken by another player
+    int32_t ratings[10];   // cP cB cA cSt cap cR cSp cPu cL cM
 
     static constexpr ptr32<const char> UICharItem::*kStateLabel = &UICharItem::lb;
 };

@@ -28,10 +28,16 @@ constexpr const char* kClip = "ielts";
 constexpr const char* kHelpBox = "_root.iTbox";
 constexpr int32_t kProfileSlots = 4;
 
-FrontEndMovie& Movie() { return *gFrontEndMovie; }
+FrontEndMovie& Movie() {
+    return *gFrontEndMovie;
+}
 
-void Call(const char* function) { Movie().Call(function, kClip); }
-void Call(const char* function, const char* a) { Movie().Call(function, kClip, a); }
+void Call(const char* function) {
+    Movie().Call(function, kClip);
+}
+void Call(const char* function, const char* a) {
+    Movie().Call(function, kClip, a);
+}
 void Call(const char* function, const char* a, const char* b) {
     const char* args[2] = {a, b};
     Movie().CallN(function, kClip, 2, args);
@@ -40,9 +46,15 @@ void Call(const char* function, const char* a, const char* b, const char* c) {
     const char* args[3] = {a, b, c};
     Movie().CallN(function, kClip, 3, args);
 }
-void Help(const char* id) { Movie().Call("ShowControllerHelpText", kHelpBox, id); }
-void ClearHelp() { Movie().Call("ClearHelpText", kHelpBox); }
-void Sound(int32_t id) { Gaud_PlayUISound(id); }
+void Help(const char* id) {
+    Movie().Call("ShowControllerHelpText", kHelpBox, id);
+}
+void ClearHelp() {
+    Movie().Call("ClearHelpText", kHelpBox);
+}
+void Sound(int32_t id) {
+    Gaud_PlayUISound(id);
+}
 
 // A small number as a text for a movie argument.
 struct Num {
@@ -50,11 +62,19 @@ struct Num {
     char text[12];
 };
 
-int32_t TeamOf(int32_t row) { return row >= UIEliminationTeamSelect::kRowsPerTeam ? 1 : 0; }
-int32_t RowInTeam(int32_t row) { return row % UIEliminationTeamSelect::kRowsPerTeam; }
-bool IsTeammateRow(int32_t row) { return row >= 0 && row < UIEliminationTeamSelect::kRows; }
+int32_t TeamOf(int32_t row) {
+    return row >= UIEliminationTeamSelect::kRowsPerTeam ? 1 : 0;
+}
+int32_t RowInTeam(int32_t row) {
+    return row % UIEliminationTeamSelect::kRowsPerTeam;
+}
+bool IsTeammateRow(int32_t row) {
+    return row >= 0 && row < UIEliminationTeamSelect::kRows;
+}
 
-UserManager* Users() { return UserManager::GetSingletonPtr(); }
+UserManager* Users() {
+    return UserManager::GetSingletonPtr();
+}
 
 // The user name of a slot's own profile; "" without one.
 const char* SlotUserName(int32_t slot) {
@@ -73,7 +93,7 @@ struct TeamListFunctions {
     const char* allItems;
 };
 constexpr TeamListFunctions gUIEliminationTeamSelectUpdateList[2] = {{"UpdateMenuTeam0", "UpdateMenuItems"},
-                                                                      {"UpdateMenuTeam1", "UpdateMenuItems"}};
+                                                                     {"UpdateMenuTeam1", "UpdateMenuItems"}};
 
 }  // namespace
 
@@ -82,21 +102,27 @@ UIEliminationTeamSelect::UIEliminationTeamSelect() {
     int n = 0;
     UICharItem& e = mList.current;
     t[n++] = ValueType{"m0ai", &mTeamIterator[0].mCurrentItem, kZifVarInt32, {}, {}, 1};
-    t[n++] = ValueType{"m0i", &mTeamIterator[0].mUpdateTrigger, kZifVarInt32, &charMenuTeam0_StartUpdate_func, {}, 1};
-    t[n++] = ValueType{"m0n", &mTeamIterator[0].mMoreItems, kZifVarInt32, {}, &charMenuTeam0_UpdateNextElement_func, 1};
+    t[n++] = ValueType{
+        "m0i", &mTeamIterator[0].mUpdateTrigger, kZifVarInt32, &charMenuTeam0_StartUpdate_func, {}, 1};
+    t[n++] = ValueType{"m0n", &mTeamIterator[0].mMoreItems,          kZifVarInt32,
+                       {},    &charMenuTeam0_UpdateNextElement_func, 1};
     t[n++] = ValueType{"m1ai", &mTeamIterator[1].mCurrentItem, kZifVarInt32, {}, {}, 1};
-    t[n++] = ValueType{"m1i", &mTeamIterator[1].mUpdateTrigger, kZifVarInt32, &charMenuTeam1_StartUpdate_func, {}, 1};
-    t[n++] = ValueType{"m1n", &mTeamIterator[1].mMoreItems, kZifVarInt32, {}, &charMenuTeam1_UpdateNextElement_func, 1};
+    t[n++] = ValueType{
+        "m1i", &mTeamIterator[1].mUpdateTrigger, kZifVarInt32, &charMenuTeam1_StartUpdate_func, {}, 1};
+    t[n++] = ValueType{"m1n", &mTeamIterator[1].mMoreItems,          kZifVarInt32,
+                       {},    &charMenuTeam1_UpdateNextElement_func, 1};
     t[n++] = ValueType{"t1", &e.t1, kZifVarTextPointer32, {}, {}, 1};
     t[n++] = ValueType{"lb", &e.lb, kZifVarTextPointer32, {}, {}, 1};
     t[n++] = ValueType{"t2", &e.t2, kZifVarTextPointer32, {}, {}, 1};
     t[n++] = ValueType{"id", &e.id, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"idx", &e.idx, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"lk", &e.lk, kZifVarInt32, {}, {}, 1};
-    static const char* const kRatingNames[10] = {"cP", "cB", "cA", "cSt", "cap", "cSp", "cR", "cPu", "cL", "cM"};
+    static const char* const kRatingNames[10] = {"cP",  "cB", "cA",  "cSt", "cap",
+                                                 "cSp", "cR", "cPu", "cL",  "cM"};
     // The movie's rating names follow the list entry's words, except that "cSp" is read before "cR".
     static const int kRatingWord[10] = {0, 1, 2, 3, 4, 6, 5, 7, 8, 9};
-    for (int k = 0; k < 10; ++k) t[n++] = ValueType{kRatingNames[k], &e.ratings[kRatingWord[k]], kZifVarInt32, {}, {}, 1};
+    for (int k = 0; k < 10; ++k)
+        t[n++] = ValueType{kRatingNames[k], &e.ratings[kRatingWord[k]], kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"ap", &ap, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"apl", &apl, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"sp0", &sp0, kZifVarInt32, {}, {}, 1};
@@ -190,7 +216,8 @@ void UIEliminationTeamSelect::BuildCustomOpenScreenSequence() {
     mSequence.AddToSequence(Handle(), &UIEliminationTeamSelect::ShowCharSelSequence_func, nullptr);
 }
 
-TZifSequenceStatus UIEliminationTeamSelect::ShowCharSelSequence_func(IZifSubscriberBase* handle, bool, void*) {
+TZifSequenceStatus UIEliminationTeamSelect::ShowCharSelSequence_func(IZifSubscriberBase* handle, bool,
+                                                                     void*) {
     auto& s = *static_cast<UIEliminationTeamSelect*>(ZifScreenSubscriber::ScreenOf(handle));
     for (SelectedPlayer_t& h : s.mHandOver) SelectedPlayer_Free(&h);
     s.mHandOverCount = kRows;
@@ -204,7 +231,7 @@ TZifSequenceStatus UIEliminationTeamSelect::ShowCharSelSequence_func(IZifSubscri
 void UIEliminationTeamSelect::SetEntryTexts(int32_t position, const char* first, const char* second) {
     UICharItem* e = mList.At(position);
     if (e == nullptr || position >= 61) return;
-    char (&texts)[2][40] = mEntryText[position];
+    char(&texts)[2][40] = mEntryText[position];
     std::snprintf(texts[0], sizeof texts[0], "%s", first != nullptr ? first : "");
     std::snprintf(texts[1], sizeof texts[1], "%s", second != nullptr ? second : "");
     e->t1 = texts[0];
@@ -275,7 +302,8 @@ void UIEliminationTeamSelect::InitTeamPlayersCharSelArray() {
         if (e == nullptr) continue;
         UserInfo* own = users->GetUserInfoSlot(slot, 0);
         UserInfo* team = users->GetTeamUserInfoSlot(slot, 0, 0);
-        const bool shown = own != nullptr && own->mPresent && team != nullptr && (own == team || team->mValid);
+        const bool shown =
+            own != nullptr && own->mPresent && team != nullptr && (own == team || team->mValid);
         e->lb = "ia";
         if (!shown) {
             e->id = -3;
@@ -302,7 +330,8 @@ void UIEliminationTeamSelect::InitTeamPlayersCharSelArray() {
         if (h.profileName[0] == 0) continue;
         const int32_t slot = users->GetSlotByProfileName(h.profileName);
         if (slot == UserManager::kNoSlot) {
-            Diag_Printf("team select: no profile slot carries the name \"%.31s\"; no profile is marked", h.profileName);
+            Diag_Printf("team select: no profile slot carries the name \"%.31s\"; no profile is marked",
+                        h.profileName);
             continue;
         }
         UserInfo* own = users->GetUserInfoSlot(slot, 0);
@@ -328,7 +357,9 @@ int32_t UIEliminationTeamSelect::CurrentPosition(int32_t row) const {
     const int32_t team = row >= kRowsPerTeam || row == kTeam1Done ? 1 : 0;
     return mTeamIterator[team].mActiveIndex;
 }
-UICharItem* UIEliminationTeamSelect::CurrentEntry(int32_t row) { return mList.At(CurrentPosition(row)); }
+UICharItem* UIEliminationTeamSelect::CurrentEntry(int32_t row) {
+    return mList.At(CurrentPosition(row));
+}
 const UICharItem* UIEliminationTeamSelect::CurrentEntry(int32_t row) const {
     const int32_t p = CurrentPosition(row);
     return p >= 0 && p < mList.count ? &mList.data[p] : nullptr;
@@ -366,7 +397,8 @@ void UIEliminationTeamSelect::UpdatePlayerInfo(int32_t cursor) {
     if (!IsProfilePosition(position)) return;
     UICharItem* e = mList.At(position);
     UserManager* users = Users();
-    UserInfo* team = users != nullptr ? users->GetTeamUserInfoSlot(position - mFirstProfileEntry, 0, 0) : nullptr;
+    UserInfo* team =
+        users != nullptr ? users->GetTeamUserInfoSlot(position - mFirstProfileEntry, 0, 0) : nullptr;
     if (e == nullptr || team == nullptr || e->id == -3) return;
     if (team->IsCharacterLicensedOrFantasy()) {
         const int32_t golfer = team->GetGolferType();
@@ -392,7 +424,8 @@ int32_t UIEliminationTeamSelect::RosterPositionOf(int32_t golfer) const {
     return -1;
 }
 
-// ---- rows ---------------------------------------------------------------------------------------------------
+// ---- rows
+// ---------------------------------------------------------------------------------------------------
 
 int32_t UIEliminationTeamSelect::ShirtPass(int32_t row, int32_t start) const {
     const UICharItem* e = CurrentEntry(row);
@@ -511,7 +544,8 @@ void UIEliminationTeamSelect::SetupTeamLists() {
 bool UIEliminationTeamSelect::IsTeamReady(int32_t team) const {
     for (int32_t k = 0; k < kRowsPerTeam; ++k) {
         const ElimTeammate_t& t = mRows[team * kRowsPerTeam + k];
-        if (t.mReady != 0 && ((t.mGolfer != kNoGolfer && t.mIsProfile == 0) || t.mIsProfile != 0)) return true;
+        if (t.mReady != 0 && ((t.mGolfer != kNoGolfer && t.mIsProfile == 0) || t.mIsProfile != 0))
+            return true;
     }
     return false;
 }
@@ -522,9 +556,12 @@ void UIEliminationTeamSelect::RefreshButtonHints(bool clear) {
     const bool editing = rowValid && mRows[sp0].mEditing != 0;
     const bool golfer = rowValid && mRows[sp0].mGolferChosen != 0;
     const bool anyGolfer = golfer || (IsTeammateRow(sp1) && mRows[sp1].mGolferChosen != 0);
-    if (!editing && !golfer) Help("vtsp");
-    else if (!anyGolfer) Help("ElNB");
-    else Help("ElTS");
+    if (!editing && !golfer)
+        Help("vtsp");
+    else if (!anyGolfer)
+        Help("ElNB");
+    else
+        Help("ElTS");
 }
 
 void UIEliminationTeamSelect::UpdateListOptions(int32_t row) {
@@ -574,7 +611,8 @@ void UIEliminationTeamSelect::ToggleControllers() {
     }
 }
 
-// ---- input ----------------------------------------------------------------------------------------------------
+// ---- input
+// ----------------------------------------------------------------------------------------------------
 
 int32_t UIEliminationTeamSelect::HandleInput(int32_t button) {
     if (mHidden != 0) return 1;
@@ -589,10 +627,14 @@ int32_t UIEliminationTeamSelect::HandleInput(int32_t button) {
     }
     if (IsTeammateRow(r)) as = mRows[r].mShirt;
     const bool lineup = !IsTeammateRow(r) || mRows[r].mEditing == 0 || mRows[r].mReady != 0;
-    if (lineup) HandleLineup(button, r);
-    else if (mRows[r].mGolferChosen == 0) HandleGolferStage(button, r);
-    else if (mRows[r].mControllerChosen == 0) HandleControllerStage(button, r);
-    else HandleConfirmStage(button, r);
+    if (lineup)
+        HandleLineup(button, r);
+    else if (mRows[r].mGolferChosen == 0)
+        HandleGolferStage(button, r);
+    else if (mRows[r].mControllerChosen == 0)
+        HandleControllerStage(button, r);
+    else
+        HandleConfirmStage(button, r);
     if (mRefreshShirts != 0) {
         if (IsTeammateRow(r)) as = mRows[r].mShirt;
         Call("ToggleShirts");
@@ -709,11 +751,15 @@ void UIEliminationTeamSelect::HandleLineup(int32_t button, int32_t r) {
         case kTriangle:
             Sound(kSoundAccepted);
             if (r == kTeam0Done || (r < 0 && mActiveTeam == 0 && dt0 != 0)) {
-                if (dt0 != 0) AcceptTeam(0, false);
-                else Leave();
+                if (dt0 != 0)
+                    AcceptTeam(0, false);
+                else
+                    Leave();
             } else if (r == kTeam1Done || (r < 0 && mActiveTeam == 1 && dt1 != 0)) {
-                if (dt1 != 0) AcceptTeam(1, false);
-                else Leave();
+                if (dt1 != 0)
+                    AcceptTeam(1, false);
+                else
+                    Leave();
             } else {
                 Leave();
             }
@@ -741,7 +787,8 @@ void UIEliminationTeamSelect::HandleLineup(int32_t button, int32_t r) {
                 if (dt0 != 0 && dt1 != 0) {
                     ClearHelp();
                     GameManager* games = GameMgr();
-                    if (games != nullptr && games->GetGameMode() != nullptr) games->GetGameMode()->SelectHoleSet(0);
+                    if (games != nullptr && games->GetGameMode() != nullptr)
+                        games->GetGameMode()->SelectHoleSet(0);
                     gUICourseSelect.Show();
                     ContinueToNextScreen();
                 }
@@ -754,7 +801,8 @@ void UIEliminationTeamSelect::HandleLineup(int32_t button, int32_t r) {
         case kCircle:
             if (IsTeammateRow(r) && mRows[r].mGolferChosen != 0) Call("ShowStats");
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -772,8 +820,10 @@ void UIEliminationTeamSelect::HandleGolferStage(int32_t button, int32_t r) {
         case kRight:
         case kLeft: {
             Sound(kSoundMoved);
-            if (button == kRight) SelectNextPlayer(r);
-            else SelectPrevPlayer(r);
+            if (button == kRight)
+                SelectNextPlayer(r);
+            else
+                SelectPrevPlayer(r);
             const UICharItem* now = CurrentEntry(r);
             t.mGolfer = now != nullptr && RosterPositionOf(now->id) >= 0 ? now->id : kNoGolfer;
             UpdatePlayerInfo(0);
@@ -825,7 +875,8 @@ void UIEliminationTeamSelect::HandleGolferStage(int32_t button, int32_t r) {
                     t.mSwingStyle = GLOBALS_GetGlobalSwingStyle();
                     t.mPuttStyle = GLOBALS_GetGlobalPuttStyle();
                 }
-                SetTeammateName(r, profile ? static_cast<const char*>(e->t1) : static_cast<const char*>(e->t2));
+                SetTeammateName(r,
+                                profile ? static_cast<const char*>(e->t1) : static_cast<const char*>(e->t2));
                 cr = t.mPlayController;
                 Call("AddController");
                 UpdateListOptions(r);
@@ -842,7 +893,8 @@ void UIEliminationTeamSelect::HandleGolferStage(int32_t button, int32_t r) {
             mSliderStep = 20;
             SetCurrentMenuItemGetsAllFocus(true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -858,28 +910,36 @@ void UIEliminationTeamSelect::HandleControllerStage(int32_t button, int32_t r) {
     switch (button) {
         case kDown:
             if (!human) break;
-            if (t.mOptionRow == 0) t.mOptionRow = 1, slo = 2;
+            if (t.mOptionRow == 0)
+                t.mOptionRow = 1, slo = 2;
             else if (t.mOptionRow == 1) {
-                if (t.mSwingStyle == 3) t.mOptionRow = 0, slo = 0;
-                else t.mOptionRow = 2, slo = 1;
-            } else t.mOptionRow = 0, slo = 0;
+                if (t.mSwingStyle == 3)
+                    t.mOptionRow = 0, slo = 0;
+                else
+                    t.mOptionRow = 2, slo = 1;
+            } else
+                t.mOptionRow = 0, slo = 0;
             changed();
             break;
         case kUp:
             if (!human) break;
             if (t.mOptionRow == 0) {
-                if (t.mSwingStyle == 3) t.mOptionRow = 1, slo = 2;
-                else t.mOptionRow = 2, slo = 1;
-            } else if (t.mOptionRow == 1) t.mOptionRow = 0, slo = 0;
-            else t.mOptionRow = 1, slo = 2;
+                if (t.mSwingStyle == 3)
+                    t.mOptionRow = 1, slo = 2;
+                else
+                    t.mOptionRow = 2, slo = 1;
+            } else if (t.mOptionRow == 1)
+                t.mOptionRow = 0, slo = 0;
+            else
+                t.mOptionRow = 1, slo = 2;
             changed();
             break;
         case kRight:
         case kLeft: {
             const bool right = button == kRight;
             if (t.mOptionRow == 0) {
-                // 0, 1, 2, 3, the computer, 0, ...: controllers that are not there are skipped; the computer is
-                // always offered.
+                // 0, 1, 2, 3, the computer, 0, ...: controllers that are not there are skipped; the computer
+                // is always offered.
                 static const int32_t kCycle[5] = {0, 1, 2, 3, -1};
                 int32_t at = 4;
                 for (int32_t i = 0; i < 5; ++i)
@@ -894,19 +954,29 @@ void UIEliminationTeamSelect::HandleControllerStage(int32_t button, int32_t r) {
                 const bool remote = t.mPlayController >= 0 && Input_GetControllerType(t.mPlayController) == 1;
                 int32_t& s = t.mSwingStyle;
                 if (right) {
-                    if (s == 0) s = 1;
-                    else if (s == 1) s = 2;
+                    if (s == 0)
+                        s = 1;
+                    else if (s == 1)
+                        s = 2;
                     else if (s == 2) {
-                        if (remote) s = 3, t.mPuttStyle = 3;
-                        else s = 0;
-                    } else s = 0, t.mPuttStyle = 1;
+                        if (remote)
+                            s = 3, t.mPuttStyle = 3;
+                        else
+                            s = 0;
+                    } else
+                        s = 0, t.mPuttStyle = 1;
                 } else {
                     if (s == 0) {
-                        if (remote) s = 3, t.mPuttStyle = 3;
-                        else s = 2;
-                    } else if (s == 1) s = 0;
-                    else if (s == 2) s = 1;
-                    else s = 2, t.mPuttStyle = 1;
+                        if (remote)
+                            s = 3, t.mPuttStyle = 3;
+                        else
+                            s = 2;
+                    } else if (s == 1)
+                        s = 0;
+                    else if (s == 2)
+                        s = 1;
+                    else
+                        s = 2, t.mPuttStyle = 1;
                 }
             } else {
                 int32_t& p = t.mPuttStyle;
@@ -940,7 +1010,8 @@ void UIEliminationTeamSelect::HandleControllerStage(int32_t button, int32_t r) {
             mSliderStep = 50;
             SetCurrentMenuItemGetsAllFocus(true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -980,11 +1051,13 @@ void UIEliminationTeamSelect::HandleConfirmStage(int32_t button, int32_t r) {
         case kCircle:
             if (position != mLoadUserEntry) Call("ShowStats");
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-// ---- hand-over ----------------------------------------------------------------------------------------------
+// ---- hand-over
+// ----------------------------------------------------------------------------------------------
 
 void UIEliminationTeamSelect::ContinueToNextScreen() {
     if (mDoneCallback == nullptr) return;
@@ -995,10 +1068,11 @@ void UIEliminationTeamSelect::ContinueToNextScreen() {
             for (int32_t team = 0; team < 2; ++team) {
                 const ElimTeammate_t& t = mRows[team * kRowsPerTeam + k];
                 if (t.mReady == 0) continue;
-                const PlayerCtrl_t controller = t.mPlayController == -1 ? kPlayerCtrlComputer : t.mPlayController;
+                const PlayerCtrl_t controller =
+                    t.mPlayController == -1 ? kPlayerCtrlComputer : t.mPlayController;
                 if (t.mGolfer != kNoGolfer) {
-                    lineups->AddGolferToLineup(team, t.mGolfer, static_cast<int8_t>(t.mShirt), controller, nullptr,
-                                               t.mSwingStyle, t.mPuttStyle);
+                    lineups->AddGolferToLineup(team, t.mGolfer, static_cast<int8_t>(t.mShirt), controller,
+                                               nullptr, t.mSwingStyle, t.mPuttStyle);
                 } else {
                     CrapGolferDescriptor descriptor{};
                     std::memcpy(descriptor.name, t.mProfileName, sizeof descriptor.name);
@@ -1013,7 +1087,8 @@ void UIEliminationTeamSelect::ContinueToNextScreen() {
     mDoneCallback();
 }
 
-// ---- pointer and focus --------------------------------------------------------------------------------------
+// ---- pointer and focus
+// --------------------------------------------------------------------------------------
 
 int32_t UIEliminationTeamSelect::LocalCurrentMenuItemHandleMouseInput(float x, float y) {
     return StandardSliderAdjustment(x, y, mSliderStep);
@@ -1043,7 +1118,8 @@ int32_t UIEliminationTeamSelect::HandleMouseInput(float x, float y) {
                 std::snprintf(path, sizeof path, "ielts.twoPlayers.team%d.menuItem%d", static_cast<int>(team),
                               static_cast<int>(k));
             else
-                std::snprintf(path, sizeof path, "ielts.twoPlayers.team%d.menuItemDone", static_cast<int>(team));
+                std::snprintf(path, sizeof path, "ielts.twoPlayers.team%d.menuItemDone",
+                              static_cast<int>(team));
             if (UIMouseOverFlashItem(path, x, y, 0.0f, 0, kFlashItemTopLeft)) target = k;
         }
         const int32_t current = sp0 < 0 ? kRowsPerTeam : RowInTeam(sp0);

@@ -44,8 +44,18 @@ public:
     static constexpr int32_t kVariableCount = 33;
     // Buttons and interface sounds.
     enum : int32_t {
-        kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kR1 = 32, kL1 = 64, kCross = 256,
-        kSquare = 512, kCircle = 1024, kAllFocus = 2048, kStart = 4096,
+        kLeft = 1,
+        kRight = 2,
+        kDown = 4,
+        kUp = 8,
+        kTriangle = 16,
+        kR1 = 32,
+        kL1 = 64,
+        kCross = 256,
+        kSquare = 512,
+        kCircle = 1024,
+        kAllFocus = 2048,
+        kStart = 4096,
     };
     enum : int32_t { kSoundAccepted = 1, kSoundRefused = 2, kSoundMoved = 4 };
 
@@ -63,7 +73,8 @@ public:
     void RegainFocus(uint32_t signature) override;
     void LooseFocus(uint32_t signature) override;
 
-    static TZifSequenceStatus ShowCharSelSequence_func(IZifSubscriberBase* handle, bool firstCall, void* data);
+    static TZifSequenceStatus ShowCharSelSequence_func(IZifSubscriberBase* handle, bool firstCall,
+                                                       void* data);
     static void charMenuTeam0_StartUpdate_func(IZifSubscriber* subscriber);
     static void charMenuTeam0_UpdateNextElement_func(IZifSubscriber* subscriber);
     static void charMenuTeam1_StartUpdate_func(IZifSubscriber* subscriber);
@@ -98,7 +109,9 @@ public:
         return position >= mFirstProfileEntry && position <= mLastProfileEntry;
     }
     // The team iterator of a cursor row (Done items included).
-    UIExternScrollMenuIterator* TeamIterator(int32_t row) { return row >= kRowsPerTeam || row == kTeam1Done ? &mTeamIterator[1] : &mTeamIterator[0]; }
+    UIExternScrollMenuIterator* TeamIterator(int32_t row) {
+        return row >= kRowsPerTeam || row == kTeam1Done ? &mTeamIterator[1] : &mTeamIterator[0];
+    }
     void ResetRow(int32_t row);
 
     TExternArray<UICharItem> mList;

@@ -28,7 +28,8 @@ namespace {
 class RecordingMovie : public FrontEndMovie {
 public:
     void Call(const char* function, const char* target, const char* argument) override {
-        lines.push_back(std::string(function) + " " + (target ? target : "-") + (argument ? std::string(" ") + argument : ""));
+        lines.push_back(std::string(function) + " " + (target ? target : "-") +
+                        (argument ? std::string(" ") + argument : ""));
     }
     void CallN(const char* function, const char* target, int32_t count, const char* const* args) override {
         std::string line = std::string(function) + " " + (target ? target : "-");
@@ -39,12 +40,16 @@ public:
     void SetFloat(const char*, float) override {}
     void SetText(const char*, const char*) override {}
     void PlayVideo(const char*, uint8_t) override {}
-    bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool Has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     std::vector<std::string> lines;
 };
 
 int gDoneCalls = 0;
-void Done() { ++gDoneCalls; }
+void Done() {
+    ++gDoneCalls;
+}
 
 using S = UIEliminationTeamSelect;
 constexpr int32_t kLocked = 7;  // the one roster golfer nobody has opened
@@ -72,8 +77,11 @@ protected:
         gFrontEndMovie = &movie;
         FEScreensInterim_Reset();
         ASSERT_TRUE(GameMgr()->CreateGameMode(0));
-        uitest::KeepStringTable(0, {{"UI_Empty", "Empty"}, {"UI_Done", "Done"}, {"UI_Edit", "Edit"},
-                                    {"UI_Team", "Team <#>"}, {"UI_LoadUser", "Load"}});
+        uitest::KeepStringTable(0, {{"UI_Empty", "Empty"},
+                                    {"UI_Done", "Done"},
+                                    {"UI_Edit", "Edit"},
+                                    {"UI_Team", "Team <#>"},
+                                    {"UI_LoadUser", "Load"}});
         uitest::UseLanguage(0);
         ElimLineupManager::GetSingletonPtr()->ResetLineup();
         gDoneCalls = 0;
