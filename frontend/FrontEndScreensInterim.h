@@ -13,7 +13,7 @@ struct FEScreensInterimState {
     std::string question;
     std::vector<std::string> answers;
     std::vector<void (*)()> answerCallbacks;
-    // The last done-callback handed to a screen that takes one (profile, golfer select, team select).
+    // The last done-callback handed to a screen that takes one (profile, golfer select).
     void (*doneCallback)() = nullptr;
     // Answers of the back-ends.
     uint8_t browsePopupClosed = 1;       // the storage browse popup's screen state has its closed bit
