@@ -367,6 +367,50 @@ TEST_F(EliminationTeamSelect, AProfilesCreatedGolferGoesToTheLineupByNameAndCanB
     EXPECT_EQ(l.m_Lineup[1][0].golfer, 5);
 }
 
+// ---- controller and styles ----
+
+TEST_F(EliminationTeamSelect, TheOptionRowsAndStyleCyclesFollowTheRowsOwnStyles) {
+    Fill(0, 3, 1);  // controller stage, styles 1 and 1 (the global defaults)
+    Row(0).mSwingStyle = 1;
+    Row(0).mPuttStyle = 1;
+    Row(0).mPlayController = 0;
+    struct Step {
+        int32_t button;
+        int32_t optionRow;
+        int32_t slo;
+        int32_t swing;
+        int32_t putt;
+    };
+    // DOWN: controller, swing, putt; the swing row steps 1, 2 and back to 0 without a two-hand controller;
+    // UP from the controller row goes to the putt row.
+    for (const Step& c : {Step{S::kDown, 1, 2, 1, 1}, Step{S::kRight, 1, 2, 2, 1},
+                          Step{S::kRight, 1, 2, 0, 1}, Step{S::kLeft, 1, 2, 2, 1}, Step{S::kDown, 2, 1, 2, 1},
+                          Step{S::kRight, 2, 1, 2, 2}, Step{S::kRight, 2, 1, 2, 0},
+                          Step{S::kLeft, 2, 1, 2, 2}, Step{S::kDown, 0, 0, 2, 2}, Step{S::kUp, 2, 1, 2, 2}}) {
+        Press(c.button);
+        EXPECT_EQ(Row(0).mOptionRow, c.optionRow) << c.button;
+        EXPECT_EQ(s().slo, c.slo) << c.button;
+        EXPECT_EQ(Row(0).mSwingStyle, c.swing) << c.button;
+        EXPECT_EQ(Row(0).mPuttStyle, c.putt) << c.button;
+    }
+    // With the two-hand swing the putt row leaves the cycle, and its style stays.
+    Row(0).mSwingStyle = 3;
+    Row(0).mPuttStyle = 3;
+    Row(0).mOptionRow = 1;
+    Press(S::kDown);
+    EXPECT_EQ(Row(0).mOptionRow, 0);
+    Press(S::kUp);
+    EXPECT_EQ(Row(0).mOptionRow, 1);
+    Press(S::kRight);  // leaving the two-hand swing sets the standard putt
+    EXPECT_EQ(Row(0).mSwingStyle, 0);
+    EXPECT_EQ(Row(0).mPuttStyle, 1);
+    // The computer has no option rows.
+    Row(0).mPlayController = -1;
+    Row(0).mOptionRow = 0;
+    Press(S::kDown);
+    EXPECT_EQ(Row(0).mOptionRow, 0);
+}
+
 // ---- backing out ----
 
 TEST_F(EliminationTeamSelect, TriangleBeforeAGolferIsChosenEndsTheEditingAndEmptiesTheRow) {

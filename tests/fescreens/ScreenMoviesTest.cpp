@@ -150,4 +150,18 @@ TEST_F(ScreenMovies, TheTeamSelectMovieKeepsTheCursorRowsAndDrawsTheLineups) {
     EXPECT_EQ(Number("ielts.twoPlayers.team0.menuItem1.pad._visible"), 0);
 }
 
+TEST_F(ScreenMovies, ThePointerOverAnotherTeamsRowMovesTheTeamSelectCursorThere) {
+    Open("elts");
+    UIEliminationTeamSelect& s = gUIEliminationTeamSelect;
+    s.sp0 = 0;
+    s.mActiveTeam = 0;
+    // Team 1's third row lies at x 266-496, y 84-104 of the screen.
+    EXPECT_EQ(s.HandleMouseInput(300, 90), 0);
+    EXPECT_EQ(s.mActiveTeam, 1);
+    EXPECT_EQ(s.sp0, 10);
+    // Its Done item, below the eight rows.
+    s.HandleMouseInput(300, 220);
+    EXPECT_EQ(s.sp0, -2);
+}
+
 }  // namespace
