@@ -424,8 +424,7 @@ int32_t UIEliminationTeamSelect::RosterPositionOf(int32_t golfer) const {
     return -1;
 }
 
-// ---- rows
-// ---------------------------------------------------------------------------------------------------
+// ---- rows -------------------------------------------------------------------------------------------------
 
 int32_t UIEliminationTeamSelect::ShirtPass(int32_t row, int32_t start) const {
     const UICharItem* e = CurrentEntry(row);
@@ -611,8 +610,7 @@ void UIEliminationTeamSelect::ToggleControllers() {
     }
 }
 
-// ---- input
-// ----------------------------------------------------------------------------------------------------
+// ---- input ------------------------------------------------------------------------------------------------
 
 int32_t UIEliminationTeamSelect::HandleInput(int32_t button) {
     if (mHidden != 0) return 1;
@@ -909,31 +907,21 @@ void UIEliminationTeamSelect::HandleControllerStage(int32_t button, int32_t r) {
     };
     switch (button) {
         case kDown:
+        case kUp: {
             if (!human) break;
-            if (t.mOptionRow == 0)
-                t.mOptionRow = 1, slo = 2;
-            else if (t.mOptionRow == 1) {
-                if (t.mSwingStyle == 3)
-                    t.mOptionRow = 0, slo = 0;
-                else
-                    t.mOptionRow = 2, slo = 1;
-            } else
-                t.mOptionRow = 0, slo = 0;
+            // DOWN: controller, swing, putt; the putt row is left out with the two-hand swing. UP the other
+            // way.
+            const bool twoHand = t.mSwingStyle == 3;
+            static const int32_t kDownFrom[3] = {1, 2, 0};
+            static const int32_t kUpFrom[3] = {2, 0, 1};
+            const int32_t from = t.mOptionRow >= 0 && t.mOptionRow <= 2 ? t.mOptionRow : 0;
+            int32_t to = button == kDown ? kDownFrom[from] : kUpFrom[from];
+            if (twoHand && to == 2) to = button == kDown ? 0 : 1;
+            t.mOptionRow = to;
+            slo = to == 0 ? 0 : to == 1 ? 2 : 1;  // the movie numbers the swing row 2 and the putt row 1
             changed();
             break;
-        case kUp:
-            if (!human) break;
-            if (t.mOptionRow == 0) {
-                if (t.mSwingStyle == 3)
-                    t.mOptionRow = 1, slo = 2;
-                else
-                    t.mOptionRow = 2, slo = 1;
-            } else if (t.mOptionRow == 1)
-                t.mOptionRow = 0, slo = 0;
-            else
-                t.mOptionRow = 1, slo = 2;
-            changed();
-            break;
+        }
         case kRight:
         case kLeft: {
             const bool right = button == kRight;
@@ -953,31 +941,17 @@ void UIEliminationTeamSelect::HandleControllerStage(int32_t button, int32_t r) {
             } else if (t.mOptionRow == 1) {
                 const bool remote = t.mPlayController >= 0 && Input_GetControllerType(t.mPlayController) == 1;
                 int32_t& s = t.mSwingStyle;
-                if (right) {
-                    if (s == 0)
-                        s = 1;
-                    else if (s == 1)
-                        s = 2;
-                    else if (s == 2) {
-                        if (remote)
-                            s = 3, t.mPuttStyle = 3;
-                        else
-                            s = 0;
-                    } else
-                        s = 0, t.mPuttStyle = 1;
-                } else {
-                    if (s == 0) {
-                        if (remote)
-                            s = 3, t.mPuttStyle = 3;
-                        else
-                            s = 2;
-                    } else if (s == 1)
-                        s = 0;
-                    else if (s == 2)
-                        s = 1;
-                    else
-                        s = 2, t.mPuttStyle = 1;
-                }
+                // The two-hand swing (3) is offered only on a two-hand controller and brings its own putt;
+                // leaving it sets the standard putt.
+                const int32_t before = s;
+                if (right)
+                    s = s == 0 ? 1 : s == 1 ? 2 : s == 2 && remote ? 3 : 0;
+                else
+                    s = s == 1 ? 0 : s == 2 ? 1 : s == 3 ? 2 : remote ? 3 : 2;
+                if (s == 3)
+                    t.mPuttStyle = 3;
+                else if (before == 3)
+                    t.mPuttStyle = 1;
             } else {
                 int32_t& p = t.mPuttStyle;
                 if (p != 3) p = right ? (p + 1) % 3 : (p + 2) % 3;
@@ -1056,8 +1030,7 @@ void UIEliminationTeamSelect::HandleConfirmStage(int32_t button, int32_t r) {
     }
 }
 
-// ---- hand-over
-// ----------------------------------------------------------------------------------------------
+// ---- hand-over --------------------------------------------------------------------------------------------
 
 void UIEliminationTeamSelect::ContinueToNextScreen() {
     if (mDoneCallback == nullptr) return;
@@ -1087,8 +1060,7 @@ void UIEliminationTeamSelect::ContinueToNextScreen() {
     mDoneCallback();
 }
 
-// ---- pointer and focus
-// --------------------------------------------------------------------------------------
+// ---- pointer and focus ------------------------------------------------------------------------------------
 
 int32_t UIEliminationTeamSelect::LocalCurrentMenuItemHandleMouseInput(float x, float y) {
     return StandardSliderAdjustment(x, y, mSliderStep);
