@@ -30,10 +30,6 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 }
 void FE_ShowConfirmPopup(const char* text) { Note(std::string("confirm ") + (text ? text : "")); }
 
-void FE_ShowEliminationTeamSelect(void (*done)()) {
-    gFEScreensInterim.doneCallback = done;
-    Note("teamselect");
-}
 void FE_ShowScreenInterim(const char* name) { Note(std::string("show ") + name); }
 void FE_HideScreenInterim(const char* name) { Note(std::string("hide ") + name); }
 void FE_ShowFaceMold(int32_t mode) { Note("facemold " + std::to_string(mode)); }
@@ -41,6 +37,7 @@ void FE_ShowInTheBag() { Note("inthebag"); }
 void FE_SetFaceMoldEntry(const char* what, int32_t value) {
     Note(std::string("facemold ") + what + " " + std::to_string(value));
 }
+
 
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
 uint8_t gAltProshopEntry = 0;

@@ -13,7 +13,7 @@ struct FEScreensInterimState {
     std::string question;
     std::vector<std::string> answers;
     std::vector<void (*)()> answerCallbacks;
-    // The last done-callback handed to a screen that takes one (profile, team select).
+    // The last done-callback handed to a screen that takes one.
     void (*doneCallback)() = nullptr;
     // Answers of the back-ends.
     uint8_t browsePopupClosed = 1;       // the storage browse popup's screen state has its closed bit
@@ -29,7 +29,6 @@ void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* a
 void FE_ShowConfirmPopup(const char* text);
 
 // INTERIM: screens not built yet; each records its opening.
-void FE_ShowEliminationTeamSelect(void (*done)());                     // UIEliminationTeamSelect::Show
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
 void FE_HideScreenInterim(const char* name);
 void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show

@@ -30,6 +30,7 @@
 #include "frontend/UICharacterSel.h"
 #include "frontend/UICharSelectNumGolfers.h"
 #include "frontend/UILoadProfile.h"
+#include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "game/CourseTable.h"
@@ -1056,7 +1057,7 @@ void UIMainMenu::ImplementGameModeSelection() {
     GameMgr()->SetSplitScreen(0);
     switch (gm) {
         case 11: UIMainMenu_StartTutorial(); break;
-        case 12: FE_ShowEliminationTeamSelect(&StartEliminationMode); break;
+        case 12: gUIEliminationTeamSelect.Show(&StartEliminationMode); break;
         case 23:
             CreateDriver(GM_DRIVER_TOUR);
             gUICalendar.Show();

@@ -17,6 +17,7 @@
 #include "frontend/UICreateACourse.h"
 #include "frontend/UICredits.h"
 #include "frontend/UICursor.h"
+#include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UILoadProfile.h"
 #include "frontend/UIMainMenu.h"
@@ -79,7 +80,7 @@ UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
 UICourseSelect gUICourseSelect;
 UILoadProfile gUILoadProfile;
 UICharacterSel gUICharacterSel;
-UIScreenInterim gUIEliminationTeamSelect("elts");  // INTERIM: UIEliminationTeamSelect
+UIEliminationTeamSelect gUIEliminationTeamSelect;
 UICharBio gUICharBio;
 UIMenuToggle gUIMenuToggle;
 UIVirtualKeyboard gUIVirtualKeyboard;

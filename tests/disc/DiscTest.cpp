@@ -247,13 +247,13 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
     EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n4 4 5 \"icrac\"\n"
-                       "5 5 6 \"icred\"\n6 6 7 \"iCSel\"\n7 7 8 \"ihsel\"\n8 8 9 \"itunz\"\n9 9 10 \"kcboard\"\n"
-                       "10 10 11 \"mainmenu\"\n11 11 12 \"menuc\"\n12 12 13 \"options\"\n13 13 14 \"sponsor\"\n"
-                       "14 14 15 \"title\"\n15 15 16 \"virtualkeyboard\"\n16 16 17 \"wager\"\n17 17 18 \"welcome\"\n"
-                       "18 18 19 \"icon_rte001\"\n"),
+                       "5 5 6 \"icred\"\n6 6 7 \"iCSel\"\n7 7 8 \"ielts\"\n8 8 9 \"ihsel\"\n9 9 10 \"itunz\"\n"
+                       "10 10 11 \"kcboard\"\n11 11 12 \"mainmenu\"\n12 12 13 \"menuc\"\n13 13 14 \"options\"\n"
+                       "14 14 15 \"sponsor\"\n15 15 16 \"title\"\n16 16 17 \"virtualkeyboard\"\n17 17 18 \"wager\"\n"
+                       "18 18 19 \"welcome\"\n19 19 20 \"icon_rte001\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"icon_rte105\"\n72 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n73 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the

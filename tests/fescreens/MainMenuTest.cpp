@@ -21,6 +21,7 @@
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharacterSel.h"
+#include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
@@ -200,6 +201,12 @@ TEST_F(MainMenu, GameModeEntryAsksForTheStoredRoundOfItsDriver) {
         EXPECT_EQ(gMemCardMgr->m_Param.word[1], c.driver) << c.gm;
         EXPECT_EQ(gMemCardMgr->m_Param.word[2], c.gm);
     }
+    // 12: the elimination team select, which starts the mode when both teams are accepted.
+    gUIEliminationTeamSelect.Init();
+    Entry(UIMainMenu::kGm, 12);
+    gUIMainMenu.ImplementGameModeSelection();
+    EXPECT_EQ(gUIEliminationTeamSelect.mDoneCallback, &StartEliminationMode);
+    gUIEliminationTeamSelect.Close();
     // 28: the mode type and nothing else.
     FEScreensInterim_Reset();
     Entry(UIMainMenu::kGm, 28);

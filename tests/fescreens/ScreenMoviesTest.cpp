@@ -12,6 +12,7 @@
 #include "frontend/UICourseSelect.h"
 #include "frontend/UICreateACourse.h"
 #include "frontend/UICredits.h"
+#include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         ZifMovieTest::SetUp();
         for (const char* file : {"ui/fe_root.zfx", "movies/icsel.zfx", "movies/ihsel.zfx", "movies/icrac.zfx",
-                                 "movies/itunz.zfx", "movies/icred.zfx"}) {
+                                 "movies/itunz.zfx", "movies/icred.zfx", "movies/ielts.zfx"}) {
             const std::string path = std::string("data/") + file;
             std::vector<uint8_t> bytes;
             std::string error;
@@ -43,8 +44,10 @@ protected:
         for (UIMenuBase* s : std::initializer_list<UIMenuBase*>{&gUICourseSelect, &gUIHoleSelect, &gUICreateACourse,
                                                                  &gUIQVSportsTunz, &gUICredits})
             s->Init();
+        gUIEliminationTeamSelect.Init();
     }
     void TearDown() override {
+        gUIEliminationTeamSelect.Close();
         for (UIMenuBase* s : std::initializer_list<UIMenuBase*>{&gUICourseSelect, &gUIHoleSelect, &gUICreateACourse,
                                                                  &gUIQVSportsTunz, &gUICredits})
             s->Close();
@@ -68,7 +71,7 @@ TEST_F(ScreenMovies, OpeningEachScreenLoadsItsMovieWithItsItemClips) {
     };
     for (const Case& c : {Case{"csel", "iCSel.level1.menu.m9"}, Case{"hsel", "ihsel.level1.menu.m17"},
                           Case{"crac", "icrac.level1.menu.m17"}, Case{"tunz", "itunz.menu.m7"},
-                          Case{"cred", "icred.menu.m16"}}) {
+                          Case{"cred", "icred.menu.m16"}, Case{"elts", "ielts.twoPlayers.team1.menuItemDone"}}) {
         SCOPED_TRACE(c.signature);
         EXPECT_EQ(Number(std::string(c.lastItem) + "._y"), 0) << "not loaded before the screen opens";
         Open(c.signature);
@@ -111,6 +114,54 @@ TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
     ZifCallFunction("HideLegalStuff", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mLegalShown, 0);
     EXPECT_EQ(Number("icred.legal._visible"), 0);
+}
+
+TEST_F(ScreenMovies, TheTeamSelectMovieKeepsTheCursorRowsAndDrawsTheLineups) {
+    Open("elts");
+    UIEliminationTeamSelect& s = gUIEliminationTeamSelect;
+    FrontEndMovie* movie = FrontEndMovie_Default();
+    auto change = [&](const char* cursor, const char* team, const char* step) {
+        const char* args[3] = {cursor, team, step};
+        movie->CallN("ChangeTeammate", "ielts", 3, args);
+    };
+    // The cursor rows the game reads back: down past row 7 reaches the Done item, then wraps to row 0.
+    struct Step {
+        const char* team;
+        const char* step;
+        int32_t row;
+    };
+    change("0", "0", "reset");
+    EXPECT_EQ(s.sp0, 0);
+    for (const Step& c : {Step{"0", "-1", -1}, Step{"0", "1", 0}, Step{"0", "1", 1}, Step{"1", "0", 9},
+                          Step{"1", "-1", 8}, Step{"1", "-1", -2}, Step{"0", "0", -1}}) {
+        change("0", c.team, c.step);
+        EXPECT_EQ(s.sp0, c.row) << c.team << " " << c.step;
+    }
+    change("1", "1", "reset");
+    EXPECT_EQ(s.sp1, 8);
+    // The accepted mark.
+    const char* accept[2] = {"1", "true"};
+    movie->CallN("ChangeTeamAcceptStatus", "ielts", 2, accept);
+    EXPECT_EQ(Number("ielts.twoPlayers.team1.acc._visible"), 1);
+    // Team 1's rows are numbered from 9 for the controller marks.
+    const char* pad[3] = {"10", "current", "1"};
+    movie->CallN("ToggleControllerForTeammate", "ielts", 3, pad);
+    EXPECT_EQ(Number("ielts.twoPlayers.team1.menuItem1.pad._visible"), 1);
+    EXPECT_EQ(Number("ielts.twoPlayers.team0.menuItem1.pad._visible"), 0);
+}
+
+TEST_F(ScreenMovies, ThePointerOverAnotherTeamsRowMovesTheTeamSelectCursorThere) {
+    Open("elts");
+    UIEliminationTeamSelect& s = gUIEliminationTeamSelect;
+    s.sp0 = 0;
+    s.mActiveTeam = 0;
+    // Team 1's third row lies at x 266-496, y 84-104 of the screen.
+    EXPECT_EQ(s.HandleMouseInput(300, 90), 0);
+    EXPECT_EQ(s.mActiveTeam, 1);
+    EXPECT_EQ(s.sp0, 10);
+    // Its Done item, below the eight rows.
+    s.HandleMouseInput(300, 220);
+    EXPECT_EQ(s.sp0, -2);
 }
 
 }  // namespace
