@@ -5,27 +5,12 @@
 
 #include <cstdint>
 
-#include "platform/base/Ptr32.h"
+#include "ui/UIMenuItems.h"
 
 class UserInfo;
 struct GolferData_t;
 
-// One entry of a golfer list, sixteen 32-bit words; the movie copies them into variables of the same
-// names when it pulls the entry.
-struct UICharItem {
-    int32_t id;            // golfer id; -1 the load-user entry; -2 a profile's created golfer; -3 empty
-    int32_t idx;           // picture index
-    ptr32<const char> t1;  // first text line
-    ptr32<const char> t2;  // second text line
-    ptr32<const char> lb;  // state label ("ia" in the list; the pulled copy gets the list's label)
-    int32_t lk;            // 0 free, 1 locked, 2 taken by another player
-    int32_t ratings[10];   // cP cB cA cSt cap cR cSp cPu cL cM
-
-    static constexpr ptr32<const char> UICharItem::*kStateLabel = &UICharItem::lb;
-};
-static_assert(sizeof(UICharItem) == 64);
-
-// A player's (or a lineup row's) choice handed between screens. Free: {-1, "", -1, -1}.
+// A player's (or a lineup row's) choice handed between screens (44 bytes). Free: {-1, "", -1, -1}.
 struct SelectedPlayer_t {
     int32_t listEntry;
     char profileName[32];
@@ -33,6 +18,9 @@ struct SelectedPlayer_t {
     int32_t shirt;
 };
 static_assert(sizeof(SelectedPlayer_t) == 44);
+
+// Each player's choice, kept by golfer selection across its openings; profile select reads and fills it.
+extern SelectedPlayer_t selectedPlayers[4];
 
 void SelectedPlayer_Free(SelectedPlayer_t* record);
 // A profile name that is not empty with a team member index of 0 or more.

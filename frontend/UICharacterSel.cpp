@@ -31,11 +31,6 @@
 
 SelectedPlayer_t selectedPlayers[4] = {{-1, {}, -1, -1}, {-1, {}, -1, -1}, {-1, {}, -1, -1}, {-1, {}, -1, -1}};
 
-void SelectedPlayer_Free(SelectedPlayer_t& record) { record = SelectedPlayer_t{-1, {}, -1, -1}; }
-
-bool SelectedPlayer_HasProfile(const SelectedPlayer_t& record) {
-    return record.teamMemberIndex >= 0 && record.profileName[0] != 0;
-}
 
 namespace {
 
@@ -53,7 +48,7 @@ void Call(const char* function) { Movie().Call(function, kTarget); }
 void ClearHelp() { Movie().Call("ClearHelpText", kHelpBox, ""); }
 void ShowHelp(const char* key) { Movie().Call("ShowControllerHelpText", kHelpBox, key); }
 
-int32_t* Ratings(UICharItem& e) { return &e.cP; }
+int32_t* Ratings(UICharItem& e) { return e.ratings; }
 
 bool IsRosterId(int32_t id) { return id >= 0 && id <= 60 && !(id >= 34 && id <= 39); }
 
@@ -123,16 +118,16 @@ UICharacterSel::UICharacterSel() {
     t[n++] = ValueType{"id", &c.id, kZifVarInt32, {}, {}, 0};
     t[n++] = ValueType{"idx", &c.idx, kZifVarInt32, {}, {}, 0};
     t[n++] = ValueType{"lk", &c.lk, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cP", &c.cP, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cB", &c.cB, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cA", &c.cA, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cSt", &c.cSt, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cap", &c.cap, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cSp", &c.cSp, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cR", &c.cR, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cPu", &c.cPu, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cL", &c.cL, kZifVarInt32, {}, {}, 0};
-    t[n++] = ValueType{"cM", &c.cM, kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cP", &c.ratings[0], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cB", &c.ratings[1], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cA", &c.ratings[2], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cSt", &c.ratings[3], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cap", &c.ratings[4], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cSp", &c.ratings[6], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cR", &c.ratings[5], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cPu", &c.ratings[7], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cL", &c.ratings[8], kZifVarInt32, {}, {}, 0};
+    t[n++] = ValueType{"cM", &c.ratings[9], kZifVarInt32, {}, {}, 0};
     t[n++] = ValueType{"cr", &mCr, kZifVarInt32, {}, {}, 0};
     t[n++] = ValueType{"pc", &mPc, kZifVarInt32, {}, {}, 0};
     t[n++] = ValueType{"np", &mNp, kZifVarInt32, {}, {}, 0};
@@ -195,7 +190,7 @@ void UICharacterSel::Show() {
     mProfileGolferFilter = 0;
     mRestrictToProfile = 0;
     mHideLoadUser = 0;
-    for (SelectedPlayer_t& r : selectedPlayers) SelectedPlayer_Free(r);
+    for (SelectedPlayer_t& r : selectedPlayers) SelectedPlayer_Free(&r);
     mDoneCallback = nullptr;
     mOf = 0;
     ClampCounts();
@@ -226,7 +221,7 @@ void UICharacterSel::ShowOutOfFlow(int32_t players, int32_t fixedPlayers, void (
     mOf = fixedPlayers;
     mNp = players;
     ClampCounts();
-    for (int32_t i = mOf; i < 4; ++i) SelectedPlayer_Free(selectedPlayers[i]);
+    for (int32_t i = mOf; i < 4; ++i) SelectedPlayer_Free(&selectedPlayers[i]);
     mMt = 0;
     ZifScreenSubscriber::Show();
 }
@@ -513,7 +508,7 @@ void UICharacterSel::InitTeamPlayersCharSelArray() {
         }
     }
     if (mRestrictToProfile) {
-        for (int32_t i = mOf; i < 4; ++i) SelectedPlayer_Free(selectedPlayers[i]);
+        for (int32_t i = mOf; i < 4; ++i) SelectedPlayer_Free(&selectedPlayers[i]);
     } else {
         for (int32_t p = 0; p < mOf && p < 4; ++p) {
             SelectedPlayer_t& r = selectedPlayers[p];
@@ -1006,7 +1001,7 @@ int32_t UICharacterSel::HandleInput(int32_t button) {
             pan.mOwnerController = 0;
             Gaud_PlayUISound(1);
             mCr = 0;
-            if (player >= 0 && player < 4) SelectedPlayer_Free(selectedPlayers[player]);
+            if (player >= 0 && player < 4) SelectedPlayer_Free(&selectedPlayers[player]);
         } else if (button == kRight || button == kLeft) {
             MovePanel(p, button == kRight ? 1 : -1);
         } else if (accept) {

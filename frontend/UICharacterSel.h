@@ -12,25 +12,12 @@
 #include "core/Input.h"
 #include "ui/UIExternArray.h"
 #include "ui/UIExternIterator.h"
+#include "frontend/CharSelectShared.h"
 #include "ui/UIMenuItems.h"
 #include "ui/ZifScreenSubscriber.h"
 
 class UserInfo;
 
-// The golfer chosen for one player number, handed between this screen and profile select (44 bytes). A
-// free record is {-1, "", -1, -1}; a record has a profile when its team member index is 0 or more and its
-// profile name is not empty.
-struct SelectedPlayer_t {
-    int32_t listEntry;
-    char profileName[32];
-    int32_t teamMemberIndex;  // -1 no profile, 0 the profile's own golfer
-    int32_t shirt;
-};
-static_assert(sizeof(SelectedPlayer_t) == 44);
-
-extern SelectedPlayer_t selectedPlayers[4];
-void SelectedPlayer_Free(SelectedPlayer_t& record);
-bool SelectedPlayer_HasProfile(const SelectedPlayer_t& record);
 
 // One panel: its list cursor and its stage flags (each set only after the one before it).
 struct CharSelPanel_t {

@@ -44,7 +44,7 @@ struct UICharItem {
     ptr32<const char> t2;
     ptr32<const char> lb;
     int32_t lk;
-    int32_t cP, cB, cA, cSt, cap, cR, cSp, cPu, cL, cM;
+    int32_t ratings[10];  // cP cB cA cSt cap cR cSp cPu cL cM
 
     static constexpr ptr32<const char> UICharItem::*kStateLabel = &UICharItem::lb;
 };

@@ -96,7 +96,7 @@ protected:
         ASSERT_TRUE(GameMgr()->CreateGameMode(0));
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
         GM_SkillZoneTeeFlag() = 0;
-        for (SelectedPlayer_t& r : selectedPlayers) SelectedPlayer_Free(r);
+        for (SelectedPlayer_t& r : selectedPlayers) SelectedPlayer_Free(&r);
         FEScreensInterim_Reset();
         gUILoadProfile.m_pnText = "";
         gConnected = 1;
@@ -191,10 +191,10 @@ TEST_F(CharacterSelect, TheListHoldsTheRosterThenTheLoadUserProfilesAndHiddenEnt
     EXPECT_EQ(Entry(kReserved).id, -3);
     EXPECT_STREQ(Entry(kReserved).t2.get(), "TEST");
     const UICharItem& e = Entry(0);
-    EXPECT_EQ(e.cP, 8);
-    EXPECT_EQ(e.cA, 6);
-    EXPECT_EQ(e.cB, 0);
-    EXPECT_EQ(e.cM, 10);
+    EXPECT_EQ(e.ratings[0], 8);
+    EXPECT_EQ(e.ratings[2], 6);
+    EXPECT_EQ(e.ratings[1], 0);
+    EXPECT_EQ(e.ratings[9], 10);
     EXPECT_TRUE(movie.Has("AddGolferPicsToArray iCharSel"));
     EXPECT_TRUE(movie.Has("set iCharSel.golferTempYeah 60"));
     // The reserved entry is never reached: from the last profile entry the list wraps to the top.
