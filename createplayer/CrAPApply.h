@@ -5,12 +5,10 @@
 // head skin swap part 4 and texture 6; club items change the club skins, balls the ball logo and stripes,
 // logos the user-logo textures. Every entry point that starts from a record or a triple follows a
 // lock-mode-28 link once first.
-//
-// INTERIM: the asset application is not built. Its stand-ins record every call (gCrAPApplyInterimCalls,
-// for tests) and change nothing.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct FE_CrAP_Asset_t;
 struct TSkin;
@@ -69,3 +67,15 @@ void sApplySlider(FE_CrAP_Asset_t* record);
 // the application chose, whether a club swing was queued for it, and whether the viewer already showed
 // the ball.
 void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float fadeTime, bool clubSwingQueued, bool ballShown);
+
+// INTERIM: the viewer's item animations are not built: the three hand-overs above only record their calls
+// here (CrAPAnimInterim.cpp), for tests.
+struct CrAPAnimInterimCall {
+    const char* function;  // "TurnOnAnimation", "ApplySlider", "ShowAssetAnimation"
+    int32_t asset;         // the record's index
+    int32_t customCategory;
+    float fadeTime;
+    bool clubSwingQueued;
+    bool ballShown;
+};
+extern std::vector<CrAPAnimInterimCall> gCrAPAnimInterimCalls;

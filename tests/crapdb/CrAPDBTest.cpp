@@ -684,9 +684,5 @@ TEST_F(Lookups, TheStandInPartLoadersGroupTakesLinkedRecordsUpToSixteen) {
     for (int i = 1; i < FECrAPLoader::kMaxGroup; ++i) EXPECT_EQ(loader.AddToRequestGroup(0, 1, 0), 0);
     EXPECT_EQ(loader.AddToRequestGroup(0, 1, 0), 9);
     EXPECT_TRUE(loader.IsIdle());
-    FE_CrAP_TurnOnFacialFeature(24, "Freckles");
-    ASSERT_FALSE(gCrAPApplyInterimCalls.empty());
-    EXPECT_EQ(gCrAPApplyInterimCalls.back().function, "TurnOnFacialFeature");
-    EXPECT_EQ(gCrAPApplyInterimCalls.back().name, "Freckles");
     loader.Reset();
 }
