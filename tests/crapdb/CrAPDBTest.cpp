@@ -672,7 +672,7 @@ TEST_F(Entries, ANewCatalogueIsNotAnsweredFromTheOldOnesSubcategoryLists) {
     EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(0L)->subCategory), 0);
 }
 
-// INTERIM: the part loader and the item application are stand-ins that record their calls.
+// INTERIM: the part loader is a stand-in that records its calls.
 TEST_F(Lookups, TheStandInPartLoadersGroupTakesLinkedRecordsUpToSixteen) {
     Load(Parse("item A cat=0 sub=Caps\nitem B cat=0 sub=Caps lock=28:0\n"));
     FECrAPLoader& loader = *FECrAPLoader::GetInstance();

@@ -10,6 +10,7 @@
 #include "career/UserInfo.h"
 #include "character/Character.h"
 #include "character/SkinPart.h"
+#include "core/GLOBALS.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "game/GolferStats.h"
 #include "platform/base/Endian.h"
@@ -214,6 +215,41 @@ TEST_F(CrAPApplyTest, ClubItemsChangeTheSkinsTheirSubcategoryIndexNames) {
     info->leftHanded = 0;
     FE_CrAP_TurnOnAsset(Rec(0));
     EXPECT_EQ(TexState(clubs.skins[0], "QV_Driver").state, 1) << "\"titan\"";
+}
+
+TEST_F(CrAPApplyTest, ABallSetsTheLogoAndStripesInTheProfileAndTheGameRecord) {
+    // The balls are the clubs' seventh subcategory (index 7 after the "all" entry).
+    crapw::Source source;
+    for (int k = 1; k <= 6; ++k) source.assets.push_back(Item(("club" + std::to_string(k)).c_str(), 12, ("sub" + std::to_string(k)).c_str(), 22));
+    crapw::Asset ball = Item("ball", 12, "Balls", 29);
+    ball.texture[0] = "ball";
+    ball.textureNode[0] = "LogoAlfa03";
+    source.assets.push_back(ball);
+    for (size_t i = 0; i < source.assets.size(); ++i) source.assets[i].groupId = int32_t(i);
+    crapw::Ball colours;
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 3; ++k) colours.rgb[b][k] = uint8_t(10 * b + k + 1);
+    source.balls = {colours};
+    const crapw::Chunks chunks = crapw::Build(source, 0);
+    FE_CrAPDB::LoadSymbolsfromStream(CrAPTestChunk(FourCC("CR_S"), chunks.symbols));
+    FE_CrAPDB::LoadDBfromStream(CrAPTestChunk(FourCC("CR_A"), chunks.records));
+    FE_CrAPDB::Balls_LoadDBfromStream(CrAPTestChunk(FourCC("CRAB"), chunks.balls));
+    FE_CrAPDBMgr()->SetCurrentGender(0);
+    profile->InitCrAPItemBitArrays();
+
+    viewer->displayMode = 0;
+    FE_CrAP_TurnOnAsset(Rec(6));
+    EXPECT_STREQ(viewer->ballLogoName, "LogoAlfa03");
+    EXPECT_EQ(viewer->ballLogoUpload, 1);
+    EXPECT_EQ(profile->mBallIndex, 2);
+    EXPECT_EQ(gg.characterStyle[0].ballKind, 2);
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(profile->mBallStripeColours[b][k], 10 * b + k + 1) << b << " " << k;
+            EXPECT_EQ(gg.characterStyle[0].ballStripeColours[b][k], 10 * b + k + 1) << b << " " << k;
+        }
+    EXPECT_EQ(int32_t(info->equipped[29]), 6);
+    EXPECT_EQ(viewer->tempDisplayMode, 2) << "the viewer switches to the ball";
 }
 
 TEST_F(CrAPApplyTest, LogosPlaceTheirNodeAndShapeAndALocationOutsideDoesNothing) {
