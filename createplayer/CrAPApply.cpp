@@ -198,6 +198,11 @@ void ShowFadeAndSwitch(FE_sCharRenderMgr* m, int32_t tempMode) {
     m->switchStep = 1;
 }
 
+// A name of at most 16 characters into a 17-byte buffer that starts zeroed.
+void CopyName16(char (&out)[17], const char* text) {
+    if (text) std::memcpy(out, text, std::min<size_t>(std::strlen(text), 16));
+}
+
 // An animation item taken off: its custom animation removed when selected; a swing also empties the three
 // swing-part names and deselects the swing.
 void RemoveAnimationItem(const FE_CrAP_Asset_t* record, long customCategory) {
@@ -205,7 +210,7 @@ void RemoveAnimationItem(const FE_CrAP_Asset_t* record, long customCategory) {
     CrAPInfo_t* info = u ? u->GetCrAPInfo() : nullptr;
     if (!record || !info) return;
     char name[17] = {};
-    if (const char* n = FE_CrAPDB::Symbol(record->swapNode[0])) std::strncpy(name, n, 16);
+    CopyName16(name, FE_CrAPDB::Symbol(record->swapNode[0]));
     const auto category = static_cast<CustomAnim_Category_e>(customCategory);
     if (FE_CrAP_IsCustomAnimationSelected(*info, category, name)) {
         CrASInfo_tS* swing = u->GetCrASInfo();
@@ -361,7 +366,7 @@ bool FE_CrAP_TryBallSwappingAsset(FE_CrAP_Asset_t* record) {
     FE_CrAP_Asset_p item(record);
     if (!item.isBall()) return false;
     char logo[17] = {};
-    if (const char* n = FE_CrAPDB::Symbol(record->textureNode[0])) std::strncpy(logo, n, 16);
+    CopyName16(logo, FE_CrAPDB::Symbol(record->textureNode[0]));
     if (FE_sCharRenderMgr* m = Viewer()) {
         std::memset(m->ballLogoName, 0, sizeof m->ballLogoName);
         std::memcpy(m->ballLogoName, logo, std::min(sizeof m->ballLogoName - 1, std::strlen(logo)));
