@@ -14,6 +14,8 @@
 #include "character/Character.h"
 #include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
+#include "createplayer/CrAPApply.h"
+#include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPVitals.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/LogoDesign.h"
@@ -468,6 +470,42 @@ const char* const kHeadPartNames[] = {"hat", "head", "Eyebrows", "Hair", "Beard"
 constexpr int32_t kGloveSlotRight = 9;
 constexpr int32_t kGloveSlotLeft = 10;
 
+// A created golfer's club items (wear slots 45 to 51) on the club skins each covers: 45 the driver, 46
+// the woods, 47 and 48 the irons and the wedge (clubs 3 to 5), 49 the putter, 50 and 51 every club; each
+// changed club's states are kept in its saved state buffer.
+void ApplyCrAPClubAssets(TCharacter* ch, CrAPInfo_t* crap) {
+    FE_CrAPDB* db = FE_CrAPDBMgr();
+    if (!ch || !ch->clubSet || !crap || !db) return;
+    struct Range {
+        int32_t first, last;
+    };
+    static constexpr Range kRanges[7] = {{0, 0}, {1, 1}, {3, 5}, {3, 5}, {2, 2}, {0, 5}, {0, 5}};
+    bool changed[kClubSlots] = {};
+    for (int32_t k = 0; k < 7; ++k) {
+        const int32_t word = crap->equipped[45 + k];
+        FE_CrAP_Asset_t* item = word != -1 ? db->GetAsset(long(word)) : nullptr;
+        if (!item) continue;
+        for (int32_t c = kRanges[k].first; c <= kRanges[k].last; ++c) {
+            TSkin* skin = ch->clubSet->skins[c];
+            if (!SKN_Model(skin)) continue;
+            FE_CrAP_ApplyGeomChangesToSkin(item, skin, nullptr);
+            FE_CrAP_ApplyTextureChangesToClubSkin(item, skin, 0);
+            changed[c] = true;
+        }
+    }
+    // With changes applied to every buffer, buffer 0 holds them; otherwise they went to the saved one.
+    if (!SkinPart_IsApplyStateChangesEnabled()) return;
+    for (int32_t c = 0; c < kClubSlots; ++c) {
+        TSkin* skin = changed[c] ? ch->clubSet->skins[c] : nullptr;
+        const HWDataHeaderT* m = SKN_Model(skin);
+        if (!m) continue;
+        if (skin->partStates[0] && skin->partStates[3])
+            for (int32_t p = 0; p < m->numParts; ++p) skin->partStates[3][p] = skin->partStates[0][p];
+        if (skin->textureStates[0] && skin->textureStates[3])
+            for (int32_t t = 0; t < m->numTexParts; ++t) skin->textureStates[3][t] = skin->textureStates[0][t];
+    }
+}
+
 void TakeOutOfList(TCharacter* ch) {
     for (int32_t i = 0; i < 5; ++i)
         if (gspCharacter[i] == ch) {
@@ -567,7 +605,24 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
         CharacterPart_SetPartStateByName(ch, "GloveR", "GloveOff");
         CharacterPart_SetPartStateByName(ch, "GloveL", "GloveOff");
         CharacterPart_SetPartStateByName(ch, "PocketGlove", "PktGlove");
-        // INTERIM: the create-a-player glove and club assets (subsystem 18) are not applied.
+        if (crap) {
+            // The glove of the golfer's hand goes on the body skin, each swap part at sub-state 0.
+            const int32_t word = crap->equipped[ch->leftHanded ? kGloveSlotLeft : kGloveSlotRight];
+            FE_CrAPDB* db = FE_CrAPDBMgr();
+            FE_CrAP_Asset_t* glove = db && word != -1 ? db->GetAsset(long(word)) : nullptr;
+            if (TSkin* body = ch->skins[0]; glove && SKN_Model(body)) {
+                FE_CrAP_Asset_p item(glove);
+                for (int32_t i = 0; i < 5; ++i) {
+                    const int32_t part = SkinPart_GetPartByHash(body, item.getSwapPart(i));
+                    if (part < 0) continue;
+                    const int32_t state = SkinPart_GetStateByHash(body, part, item.getSwapNode(i));
+                    if (state < 0) continue;
+                    SkinPart_SetPartState(body, part, state);
+                    SkinPart_SetPartSubState(body, part, 0);
+                }
+            }
+            ApplyCrAPClubAssets(ch, crap);
+        }
     }
     if (golfer < 52) Character_SetTextureStates(ch, player);
     // INTERIM: the body model's streamed geometry (subsystem 18) is not loaded; a skin whose geometry
@@ -739,7 +794,7 @@ void Character_PostInit_2() {
         TCharacter* c = gsCharacterSelection[p].character;
         golfers[count++] = c;
         if (!c || !c->clubSet || !c->skeleton) continue;
-        // INTERIM: the create-a-player club assets (subsystem 18) are not applied to the clubs.
+        if (gg.golfer[p] >= 61) ApplyCrAPClubAssets(c, c->crapInfo);
         const int32_t driver = SKEL_BoneIndex(c->skeleton, IG_driver);
         if (driver < 0) continue;
         for (TSkin* club : c->clubSet->skins)

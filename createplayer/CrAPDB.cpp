@@ -261,6 +261,25 @@ void FE_CrAPDB::CloseModule() {
     firstBallAssetIndex = -1;
 }
 
+void FE_CrAP_FreeCrAP_DB() {
+    FE_CrAPDBHeader* h = FE_CrAPDB::gFE_CrAPDB;
+    // The header's count and pointers go with the blocks: look-ups would otherwise read the freed table.
+    if (h && h->count > 0)
+        Diag_Printf("create-a-player catalogue: %d records freed; look-ups find nothing until the next load",
+                    h->count);
+    FreeBlock(gFE_CrAP_StreamData);
+    FreeBlock(gStreamSymbolData);
+    FreeBlock(gFE_Group_CurrentAssetIndexTable);
+    if (h) {
+        h->records = nullptr;
+        h->count = 0;
+        h->symbols = nullptr;
+        h->symbolSize = 0;
+    }
+    firstBallAssetIndex = -1;
+    EmptySubcategoryCache();
+}
+
 void FE_CrAPDB::UnRegisterStreamClients() {
     for (const char* id : {"CR_A", "CRAB", "CR_S", "CR_V", "CR_H", "CR_M"})
         Stream_UnregisterLoadChunkCallback(FourCC(id[0], id[1], id[2], id[3]));

@@ -270,5 +270,36 @@ void FE_CrAP_EquipAssetFromCategoryAndSubCategoryIndexAndEntryNum(short category
 // The triple's record index after following a lock-mode-28 link (-1 and bad indices pass through).
 long FE_CrAP_GetLinkedAssetID(short category, long subIndex, long entry);
 
+// Prices and lock mode of the triple's record; -1 when the triple has no record.
+long FE_CrAP_GetPartGMLockID(short category, long subIndex, long entry);
+long FE_CrAP_GetPartSalePrice(short category, long subIndex, long entry);
+long FE_CrAP_GetPartRetailPrice(short category, long subIndex, long entry);
+
+// Groups: the variants of one item are a run of consecutive records with one group id (a record whose id
+// is outside the group table stands alone). Both answers count the run's records of the category and
+// subcategory that pass the search filter (`filter` as CheckSearchFilter's level-range switch); a group
+// without a current item takes the queried asset. GetAllAssetsInGroup writes up to `maxCount` of them
+// (counted from the run's start) and answers the group's current item; GetNumberOfAssetsInGroup answers
+// their count and the asset's position among them.
+long FE_CrAP_GetAllAssetsInGroup(long assetIndex, long* out, long maxCount, short category, long subIndex,
+                                 unsigned char filter);
+long FE_CrAP_GetNumberOfAssetsInGroup(long assetIndex, long* positionOut, short category, long subIndex,
+                                      unsigned char filter);
+// The subcategory's name (the category's "all" text for index 0 of such a category); true when copied.
+bool FE_CrAP_GetSubCategoryNameForCategoryAndSubcategoryIndex(short category, long subIndex, char* out,
+                                                              unsigned long size);
+// The names of the first three records of the current gender (or both) with that lock mode and value; the
+// number written (0-3).
+int FE_CrAP_GetFirstThreeItemsWithLockModeAndVal(int lockMode, int lockValue, char* name1, int size1, char* name2,
+                                                 int size2, char* name3, int size3);
+// Refills gFE_EquippedSponsorshipItems from the current profile's worn items (at most 64) and the held
+// sponsorships; the count.
+int32_t FE_CrAP_GetNumSponsorshipItems();
+struct GolferData_t;
+// The club item a roster record's club looks describe for club kind 0-5, or -1.
+long FE_AssetIDFromClubStats(long clubKind, GolferData_t* stats);
+// Frees the records, the symbols and the group table; every look-up finds nothing afterwards.
+void FE_CrAP_FreeCrAP_DB();
+
 // Whether a player's golfer is a created golfer (golfer ids 61 to 64).
 bool GM_bIsIndexOfCrapGolfer(int32_t player);

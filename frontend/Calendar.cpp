@@ -13,6 +13,7 @@
 #include "core/sfstring.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
+#include "createplayer/CrAPDB.h"
 #include "frontend/CalendarInterim.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"

@@ -5,6 +5,7 @@
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/FECrAPLoader.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/crapdb/CrAPFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -671,7 +672,7 @@ TEST_F(Entries, ANewCatalogueIsNotAnsweredFromTheOldOnesSubcategoryLists) {
     EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(0L)->subCategory), 0);
 }
 
-// INTERIM: the part loader and the item application are stand-ins that record their calls.
+// INTERIM: the part loader is a stand-in that records its calls.
 TEST_F(Lookups, TheStandInPartLoadersGroupTakesLinkedRecordsUpToSixteen) {
     Load(Parse("item A cat=0 sub=Caps\nitem B cat=0 sub=Caps lock=28:0\n"));
     FECrAPLoader& loader = *FECrAPLoader::GetInstance();
@@ -683,9 +684,5 @@ TEST_F(Lookups, TheStandInPartLoadersGroupTakesLinkedRecordsUpToSixteen) {
     for (int i = 1; i < FECrAPLoader::kMaxGroup; ++i) EXPECT_EQ(loader.AddToRequestGroup(0, 1, 0), 0);
     EXPECT_EQ(loader.AddToRequestGroup(0, 1, 0), 9);
     EXPECT_TRUE(loader.IsIdle());
-    FE_CrAP_TurnOnFacialFeature(24, "Freckles");
-    ASSERT_FALSE(gCrAPApplyInterimCalls.empty());
-    EXPECT_EQ(gCrAPApplyInterimCalls.back().function, "TurnOnFacialFeature");
-    EXPECT_EQ(gCrAPApplyInterimCalls.back().name, "Freckles");
     loader.Reset();
 }

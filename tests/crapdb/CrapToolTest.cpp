@@ -82,3 +82,26 @@ TEST(CrapTool, EntriesFollowTheGenderAndACutCatalogueExitsWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrapTool, GroupsListEachRunWithItsMembersAndTheGroupsCurrentItem) {
+    const std::string file = WriteStream("groups.gcb", Catalogue("item CapA cat=0 sub=Caps slot=0 gender=2 group=9\n"
+                                                                 "variant CapB\n"
+                                                                 "item Shirt cat=1 sub=Tees slot=1 gender=2 group=4\n"
+                                                                 "item CapC cat=0 sub=Caps slot=0 gender=0 group=9\n"
+                                                                 "item Hers cat=0 sub=Caps slot=0 gender=1 group=9\n"));
+    ToolRun r = RunTool("crap groups '" + file + "'");
+    EXPECT_EQ(r.status, 0);
+    // The run apart shares its group's current item, which the first run's query set.
+    EXPECT_EQ(r.out,
+              "group 9 first 0 count 2 current 0 members 0 1\n"
+              "group 4 first 2 count 1 current 2 members 2\n"
+              "group 9 first 3 count 1 current 0 members 3\n");
+    r = RunTool("crap groups '" + file + "' --gender 1");
+    EXPECT_NE(r.out.find("group 9 first 3 count 1 current 0 members 4\n"), std::string::npos) << r.out;
+    EXPECT_EQ(RunTool("crap groups '" + file + "' --gender 3").status, 2);
+    EXPECT_EQ(RunTool("crap groups").status, 2);
+}
+
+}  // namespace

@@ -156,12 +156,15 @@ TEST_F(CrAPLocksTest, APurchaseChargesOnlyForAnItemAtAPrice) {
     EXPECT_EQ(counts[3], 1);
     EXPECT_EQ(profile->GetExtended()->mMoney, 300u) << "price 0 charges nothing";
 
+    ShowBareViewerGolfer();
+    gCrAPAnimInterimCalls.clear();
     DiagCapture diag;
     GM_vPurchaseCrAPItem(1, 1, 9, 100);
     GM_vPurchaseCrAPItem(13, 0, 0, -50);
     EXPECT_EQ(profile->GetExtended()->mMoney, 300u) << "nothing resolved, or a negative price, charges nothing";
     EXPECT_EQ(diag.lines().size(), 2u);
-    EXPECT_EQ(Calls("TurnOnPart"), (std::vector<std::array<int32_t, 3>>{{13, 0, 0}}));
+    ASSERT_EQ(gCrAPAnimInterimCalls.size(), 1u) << "the bought animation is put on";
+    EXPECT_EQ(gCrAPAnimInterimCalls[0].asset, 2);
     EXPECT_FALSE(FE_CrAP_TestItemBit(info->wardrobeBits, 2)) << "animations never go into the wardrobe";
 
     signed char out[5];
@@ -199,6 +202,7 @@ TEST_F(CrAPLocksTest, TryingOnTakesOffOnlyRemovableWornItems) {
     info->equipped[3] = 0;
     info->equipped[9] = 1;
     info->equipped[30] = 2;
+    ShowBareViewerGolfer();
     GM_vCRAPTryOnItem(3, 0, 0);
     GM_vCRAPTryOnItem(12, 1, 0);
     GM_vCRAPTryOnItem(13, 0, 0);
@@ -206,8 +210,11 @@ TEST_F(CrAPLocksTest, TryingOnTakesOffOnlyRemovableWornItems) {
     GM_vCRAPTryOnItem(255, 0, 0);
     GM_vCRAPTryOnItem(17, 2, 3);
     GM_vCRAPTryOnItem(3, 0, 9);
-    EXPECT_EQ(Calls("TurnOnPart"), (std::vector<std::array<int32_t, 3>>{{3, 0, 0}, {1, 1, 0}, {17, 2, 3}}));
-    EXPECT_EQ(Calls("TurnOffPart"), (std::vector<std::array<int32_t, 3>>{{12, 1, 0}, {13, 0, 0}}));
+    EXPECT_EQ(int32_t(info->equipped[3]), 0) << "the hair is put on";
+    EXPECT_EQ(int32_t(info->equipped[1]), 3) << "the shirt is put on";
+    EXPECT_EQ(int32_t(info->equipped[9]), -1) << "the glove is taken off";
+    EXPECT_EQ(int32_t(info->equipped[30]), 2) << "an animation taken off keeps its slot";
+    EXPECT_EQ(FE_gCharRenderMgr->appearanceChanged, 1) << "the logo is placed";
     EXPECT_TRUE(profile->GetUserFlag(USERFLAG_TRIED_ON_ITEM)) << "lock mode 2 marks the profile";
 }
 

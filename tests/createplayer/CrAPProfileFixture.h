@@ -15,6 +15,9 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/FECrAPLoader.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "character/Character.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/CrAPSale.h"
@@ -71,6 +74,10 @@ protected:
         FECrAPLoader::GetInstance()->Reset();
     }
     void TearDown() override {
+        if (FE_gCharRenderMgr && FE_gCharRenderMgr->currentSlot->character == &sBareGolfer) {
+            FE_gCharRenderMgr->currentSlot->character = nullptr;
+            FE_CharRenderMgr_Delete();
+        }
         FE_CrAPDBMgr()->CloseModule();
         PasswordManager::SetDefaults();
         FE_manager = nullptr;
@@ -96,6 +103,12 @@ protected:
     }
     void SetOwned(long index, bool on) { FE_CrAP_SetItemBit(info->ownedBits, index, on); }
     bool Owned(long index) const { return FE_CrAP_TestItemBit(info->ownedBits, index); }
+
+    // Gives the viewer a golfer without skins, so items go on (the profile changes, no skin does).
+    void ShowBareViewerGolfer() {
+        FE_CharRenderMgr_Create()->currentSlot->character = &sBareGolfer;
+    }
+    inline static TCharacter sBareGolfer;
 
     // The recorded application calls of one kind, as (category, subcategory index, entry) triples.
     std::vector<std::array<int32_t, 3>> Calls(const char* function) const {

@@ -138,9 +138,21 @@ TEST_F(CrAPVitalsTest, PartRecordsPutOnTheirCategorysEntry) {
                     Part(5, "", Ages{-1, 0, -1, -1, -1, -1, -1, -1}),
                     Part(1, "", Ages{-1, -1, -1, -1, -1, -1, -1, -1})};
     LoadVitals(src);
+    // Six entries of each category the parts name, each category worn in the wear slot of its number.
+    std::vector<crapw::Asset> items;
+    for (int32_t c : {3, 4, 5, 6, 16, 22})
+        for (int32_t e = 0; e < 6; ++e) items.push_back(CrAPItem(("c" + std::to_string(c) + "e" + std::to_string(e)).c_str(), c, "x", c, 0, 0, 0));
+    Load(items);
+    for (int s = 0; s < CrAPInfo_t::kNumWearSlots; ++s) info->equipped[s] = -1;
+    ShowBareViewerGolfer();
     FE_CrAP_SetDefaultsByAge(1, 0);
-    const std::vector<std::array<int32_t, 3>> want = {{3, 0, 4}, {6, 0, 2}, {5, 0, 1}, {4, 0, 200}, {16, 0, 5}, {22, 0, 0}};
-    EXPECT_EQ(Calls("TurnOnPart"), want) << "kind 0 takes its entry as an unsigned byte; unknown names and -1 skip";
+    // (category, entry) put on: record 6 x (category's position) + entry.
+    const std::vector<std::array<int32_t, 2>> want = {{3, 4}, {6, 2}, {5, 1}, {16, 5}, {22, 0}};
+    for (const auto& [c, e] : want) {
+        const int32_t position = c == 3 ? 0 : c == 5 ? 2 : c == 6 ? 3 : c == 16 ? 4 : 5;
+        EXPECT_EQ(int32_t(info->equipped[c]), 6 * position + e) << "category " << c;
+    }
+    EXPECT_EQ(int32_t(info->equipped[4]), -1) << "kind 0 takes its entry as an unsigned byte (200: no such entry)";
 }
 
 TEST_F(CrAPVitalsTest, RefusedGendersAgesAndBuildsApplyNothing) {
@@ -295,11 +307,8 @@ TEST_F(CrAPVitalsTest, ModelSetUpNeedsTheSetUpFlagAndKeepsHairColours) {
     FE_CrAP_saveskincolor = 40;
     FE_CrAP_saveskintone = 60;
     FE_CrAP_InitializeCrAPModel();
-    std::vector<int32_t> assets;
-    for (const CrAPApplyInterimCall& c : gCrAPApplyInterimCalls)
-        if (c.function == "TurnOnAsset") assets.push_back(c.asset);
-    EXPECT_EQ(assets, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(Calls("LoadTurnOnPart").size(), 1u) << "one random skin";
+    EXPECT_EQ(gPreviewAssetID, 3) << "the worn colours and eyes are put on again, the eyes last";
+    EXPECT_EQ(Calls("AddToRequestGroup").size(), 1u) << "one random skin";
     EXPECT_EQ(FE_CrAP_saveskincolor, -1);
     EXPECT_EQ(FE_CrAP_saveskintone, -1);
     EXPECT_EQ(FE_CrAPDB::gFE_CrAPDB->changeFlag, 1);

@@ -26,6 +26,7 @@
 #include "tools/writers/HoopWriter.h"
 #include "tools/writers/CurveWriter.h"
 #include "tools/writers/CrAPPresetWriter.h"
+#include "tools/writers/CrAPWriter.h"
 #include "tools/writers/CrAPVitalsWriter.h"
 #include "tools/writers/CutSceneWriter.h"
 #include "tools/writers/FEViewerWriter.h"
@@ -414,6 +415,18 @@ Seeds CrAPVitalsSeeds() {
     return {{"sample", Cat({Le32(uint32_t(v.size())), v, b})},
             {"cut_records", Cat({Le32(uint32_t(v.size() - 50)), Bytes(v.begin(), v.end() - 50),
                                  Bytes(b.begin(), b.end() - 30)})}};
+}
+
+// Item records on the writer's golfer: the sample catalogue, and the same with its records cut inside the
+// last one.
+Seeds CrAPApplySeeds() {
+    crapw::Source src;
+    std::string error;
+    crapw::ReadSource(std::string(KORVO_SOURCE_DIR) + "/data/crap/catalogue.txt", &src, &error);
+    const crapw::Chunks c = crapw::Build(src, 0);
+    const Bytes cut(c.records.begin(), c.records.end() - 40);
+    return {{"sample", Cat({Le32(uint32_t(c.records.size())), c.records, c.symbols})},
+            {"cut_record", Cat({Le32(uint32_t(cut.size())), cut, c.symbols})}};
 }
 
 // The golfer presets: the sample presets of two roster golfers (one female) per chunk kind, and the same
@@ -1110,6 +1123,7 @@ Seeds SeedsOf(const std::string& target) {
     if (target == "disc_layout") return DiscLayoutSeeds();
     if (target == "record_book") return RecordBookSeeds();
     if (target == "crap_vitals") return CrAPVitalsSeeds();
+    if (target == "crap_apply") return CrAPApplySeeds();
     if (target.rfind("crap_preset_", 0) == 0) return CrAPPresetSeeds(target.substr(12));
     if (target == "crap_logo") return CrAPLogoSeeds();
     if (target == "course_display") return CourseDisplaySeeds();

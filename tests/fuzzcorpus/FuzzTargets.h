@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/fuzz/AINetworkHarness.h"
+#include "tests/fuzz/CrAPApplyHarness.h"
 #include "tests/fuzz/ActorHarness.h"
 #include "tests/fuzz/AnimHarness.h"
 #include "tests/fuzz/AnimLibHarness.h"
@@ -98,6 +99,7 @@ inline constexpr Target kTargets[] = {
     {"crap_preset_cdew", &fuzz_crap_presets::EraWeather}, {"crap_logo", &fuzz_crap_presets::Logo},
     {"course_display", &fuzz_course_display::Run},
     {"golfer_bio", &fuzz_golfer_bio::Run},
+    {"crap_apply", &fuzz_crap_apply::Run},
 };
 
 }  // namespace fuzz_targets

@@ -524,6 +524,51 @@ static std::vector<uint32_t> Identity(uint32_t count) {
     return v;
 }
 
+namespace {
+
+// Adds a texture part whose states name no texture (the item textures only select a state the catalogue
+// reads back); each state has the given tint names as its variants.
+void AddSelectOnlyTexturePart(Model& m, const std::string& name,
+                              const std::vector<std::pair<std::string, std::vector<std::string>>>& states) {
+    TexturePart part;
+    part.name = name;
+    part.numStates = int32_t(states.size());
+    part.namesPerState = 0;
+    part.firstState = int32_t(m.texStates.size());
+    part.firstName = int32_t(m.texNames.size());
+    for (const auto& [state, tints] : states) {
+        m.texStates.push_back({state, int32_t(tints.size()), int32_t(m.textures.size()), -1});
+        for (const std::string& t : tints) m.textures.push_back({t, {}, 0});
+    }
+    m.texParts.push_back(part);
+}
+
+// The created golfer's item textures: the wire and hands switches, the eleven user-logo locations (node n
+// shows logo n, 0 none) and the five user-logo shapes.
+void AddItemTextureParts(Model& m) {
+    AddSelectOnlyTexturePart(m, "wire", {{"Defaults", {}}, {"nowire", {}}});
+    AddSelectOnlyTexturePart(m, "hands", {{"Defaults", {}}, {"nowire", {}}});
+    for (const char* location : {"ushirtlogofl", "ushirtlogoh", "ushirtlogoal", "uhatlogof", "uhatlogoh", "uglovelogol",
+                                 "uglovelogor", "uarmtattool", "uarmtattoor", "ulegtattool", "ulegtattoor"})
+        AddSelectOnlyTexturePart(m, location,
+                                 {{"none", {}}, {"logo1", {}}, {"logo2", {}}, {"logo3", {}}, {"logo4", {}}, {"logo5", {}}});
+    for (int i = 0; i < 5; ++i)
+        AddSelectOnlyTexturePart(m, "userlogo" + std::to_string(i), {{"square", {}}, {"wide", {}}});
+}
+
+// A club's head texture ("QV_" and the club kind) with its finishes in two tints and the left-handed
+// "DefaultL", and the shaft and grip textures every club shares.
+void AddClubTextureParts(Model& m, int32_t club) {
+    static const char* const kHeads[6] = {"QV_Driver", "QV_Fairway", "QV_Putter", "QV_3Iron", "QV_7Iron", "QV_Wedge"};
+    const char* head = kHeads[club < 0 || club > 5 ? 0 : club];
+    AddSelectOnlyTexturePart(m, head, {{"Defaults", {"steel", "gold"}}, {"titan", {"steel", "gold"}},
+                                       {"DefaultL", {"steel", "gold"}}});
+    AddSelectOnlyTexturePart(m, "shaft", {{"Defaults", {"steel"}}, {"graphite", {"steel", "black"}}});
+    AddSelectOnlyTexturePart(m, "grip", {{"Defaults", {"rubber"}}, {"leather", {"rubber", "brown"}}});
+}
+
+}  // namespace
+
 Skin GolferSkin() {
     const Rig r = GolferRig();
     Skin s;
@@ -621,6 +666,7 @@ Skin GolferSkin() {
     m.texStates = {{"Plain", 2, 0, -1}, {"Defaults", 2, 0, -1}, {"Striped", 2, 2, 1}, {"Colour", 3, 4, -1}};
     m.texNames = {"shirt", "shirt", "stripe", "hair"};
     m.texParts = {{"Shirt", 3, 1, 0, 0}, {"HairColor", 1, 1, 3, 3}};
+    AddItemTextureParts(m);
     return s;
 }
 
@@ -645,6 +691,7 @@ Skin ClubSkin(int32_t club) {
     const int32_t shaft = AddBox(m, {{0, 0, 0}, {0, -length, 0}, 0.008f, 0, Ends(0, 1)}, 0, 0);
     const int32_t head = AddBox(m, {{0, -length, 0}, {0.08f, -length, 0}, headSize, 1, Same(2)}, 0, 0);
     AddPart(m, "club", {{"on", {shaft, head}}});
+    AddClubTextureParts(m, club);
     return s;
 }
 

@@ -1,6 +1,6 @@
-// INTERIM: the asset application and the part loader are not built (see CrAPApply.h): every call is
-// recorded and nothing changes.
-#include "createplayer/CrAPApply.h"
+// INTERIM: the part loader is not built (see FECrAPLoader.h): every call is recorded and nothing
+// streams.
+#include "createplayer/FECrAPLoader.h"
 
 #include "createplayer/CrAPDB.h"
 
@@ -17,25 +17,6 @@ void Record(const char* function, long category, long subIndex, long entry, int 
     gCrAPApplyInterimCalls.push_back(c);
 }
 }  // namespace
-
-void FE_CrAP_TurnOnPart(short category, long subIndex, long entry, unsigned char force) {
-    Record("TurnOnPart", category, subIndex, entry, force);
-}
-void FE_CrAP_LoadTurnOnPart(short category, long subIndex, long entry, unsigned char force) {
-    Record("LoadTurnOnPart", category, subIndex, entry, force);
-}
-void FE_CrAP_TurnOffPart(short category, long subIndex, long entry) {
-    Record("TurnOffPart", category, subIndex, entry, 0);
-}
-void FE_CrAP_TurnOnAsset(FE_CrAP_Asset_t* record) {
-    Record("TurnOnAsset", -1, -1, -1, 0);
-    gCrAPApplyInterimCalls.back().asset = static_cast<int32_t>(FE_CrAPDB::IndexOf(record));
-}
-void FE_CrAP_TurnOnFacialFeature(short category, const char* name) {
-    Record("TurnOnFacialFeature", category, -1, -1, 0);
-    gCrAPApplyInterimCalls.back().name = name ? name : "";
-}
-void FE_CrAP_RestoreLastRemovedAsset() { Record("RestoreLastRemovedAsset", -1, -1, -1, 0); }
 
 FECrAPLoader* FECrAPLoader::GetInstance() {
     static FECrAPLoader loader;
