@@ -207,10 +207,15 @@ int32_t FE_StreamFunc_SkinInit(void*) {
     StreamManagerFEChar::mModelID = s->requestedModel;
     StreamManagerFEChar::mTextureID = s->textureId;
     StreamManager::SetupFileStream(STREAMFILE_FECHAR);
-    if (StreamManager::OpenStreamFiles(STREAMFILE_FECHAR) < 0) {
+    // The list is opened here rather than through the facade, which reports every refusal: the open is
+    // retried each tick and reported once per request.
+    StreamManagerBase* manager = StreamManager::GetManager(STREAMFILE_FECHAR);
+    const int32_t handle = manager ? Stream_OpenStreamFiles(&manager->mFileList) : -1;
+    if (manager) manager->mHandle = handle;
+    if (handle < 0) {
         if (sReportedOpenFailure != s->requestedModel) {
-            Diag_Printf("viewer stream: the character files of model %d do not open; retried each frame",
-                        s->requestedModel);
+            Diag_Printf("viewer stream: the character files of model %d do not open (code %d); retried each frame",
+                        s->requestedModel, handle);
             sReportedOpenFailure = s->requestedModel;
         }
         return 1;
