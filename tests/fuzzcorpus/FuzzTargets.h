@@ -28,6 +28,7 @@
 #include "tests/fuzz/FEViewerHarness.h"
 #include "tests/fuzz/FontHarness.h"
 #include "tests/fuzz/GameListHarness.h"
+#include "tests/fuzz/GeoStreamHarness.h"
 #include "tests/fuzz/GrassHarness.h"
 #include "tests/fuzz/HomeButtonHarness.h"
 #include "tests/fuzz/LocalisedFormatHarness.h"
@@ -96,6 +97,7 @@ inline constexpr Target kTargets[] = {
     {"crap_preset_cdsl", &fuzz_crap_presets::DesignL}, {"crap_preset_cdsf", &fuzz_crap_presets::DesignF},
     {"crap_preset_cdew", &fuzz_crap_presets::EraWeather}, {"crap_logo", &fuzz_crap_presets::Logo},
     {"course_display", &fuzz_course_display::Run},
+    {"geo_stream", &fuzz_geo::Run},
 };
 
 }  // namespace fuzz_targets
