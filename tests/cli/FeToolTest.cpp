@@ -77,7 +77,7 @@ TEST_F(FeTool, RenderWritesTheSamePictureForTheSameArgumentsAndFailsWithoutTheGo
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", root.string(), &error)) << error;
     const std::string disc = " --disc '" + root.string() + "' ";
-    for (const char* args : {"--model 23 --frames 4", "--model 24 --frames 3 --display clubs"}) {
+    for (const char* args : {"--model 23 --frames 30", "--model 24 --frames 28 --display clubs"}) {
         SCOPED_TRACE(args);
         const fs::path a = dir_ / "a.png", b = dir_ / "b.png";
         EXPECT_EQ(RunTool("fe render" + disc + args + " '" + a.string() + "'").status, 0);

@@ -1075,7 +1075,27 @@ Seeds FEViewerSeeds(const std::string& target) {
             {"no_slot", Cat({Le32(7), logos})}};
 }
 
+// The created golfer's sub-node table and geometry file; the file cut short; a sub-node asking for more
+// bytes than the file holds; a sub-node naming a channel past the table's channel list.
+Seeds GeoStreamSeeds() {
+    const Bytes table = fuzz_geo::WriterTable(), csd = fuzz_geo::GeometryBytes();
+    Bytes cut = csd;
+    cut.resize(cut.size() / 2);
+    Bytes large = table, count = table;
+    for (size_t i = 0; i + 16 <= table.size(); i += 16)
+        if (LoadLittle<uint32_t>(table.data() + i + 4) != 0) {
+            for (int b = 0; b < 4; ++b) large[i + 4 + size_t(b)] = uint8_t(0x00100000u >> (8 * b));
+            for (int b = 0; b < 4; ++b) count[i + 8 + size_t(b)] = uint8_t(40u >> (8 * b));
+            break;
+        }
+    return {{"created_golfer", fuzz_geo::Input(table, csd)},
+            {"cut_short", fuzz_geo::Input(table, cut)},
+            {"size_past_file", fuzz_geo::Input(large, csd)},
+            {"channel_count", fuzz_geo::Input(count, csd)}};
+}
+
 Seeds SeedsOf(const std::string& target) {
+    if (target == "geo_stream") return GeoStreamSeeds();
     if (target == "localised_format") return LocalisedFormatSeeds();
     if (target.rfind("fe_", 0) == 0) return FEViewerSeeds(target);
     if (target == "cutscene_db") return CutSceneSeeds();

@@ -30,6 +30,7 @@
 #include "tests/fuzz/FEViewerHarness.h"
 #include "tests/fuzz/FontHarness.h"
 #include "tests/fuzz/GameListHarness.h"
+#include "tests/fuzz/GeoStreamHarness.h"
 #include "tests/fuzz/GrassHarness.h"
 #include "tests/fuzz/HomeButtonHarness.h"
 #include "tests/fuzz/LocalisedFormatHarness.h"
@@ -100,6 +101,7 @@ inline constexpr Target kTargets[] = {
     {"course_display", &fuzz_course_display::Run},
     {"golfer_bio", &fuzz_golfer_bio::Run},
     {"crap_apply", &fuzz_crap_apply::Run},
+    {"geo_stream", &fuzz_geo::Run},
 };
 
 }  // namespace fuzz_targets
