@@ -17,19 +17,6 @@ bool FEScreensInterim_Called(const char* prefix) {
     return false;
 }
 
-void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* answers, void (*const* callbacks)()) {
-    FEScreensInterimState& s = gFEScreensInterim;
-    s.question = question != nullptr ? question : "";
-    s.answers.clear();
-    s.answerCallbacks.clear();
-    for (int32_t i = 0; i < count && i < 4; ++i) {
-        s.answers.push_back(answers[i] != nullptr ? answers[i] : "");
-        s.answerCallbacks.push_back(callbacks[i]);
-    }
-    Note("query " + s.question);
-}
-void FE_ShowConfirmPopup(const char* text) { Note(std::string("confirm ") + (text ? text : "")); }
-
 void FE_ShowScreenInterim(const char* name) { Note(std::string("show ") + name); }
 void FE_HideScreenInterim(const char* name) { Note(std::string("hide ") + name); }
 void FE_ShowFaceMold(int32_t mode) { Note("facemold " + std::to_string(mode)); }

@@ -9,10 +9,6 @@
 
 struct FEScreensInterimState {
     std::vector<std::string> calls;
-    // The query and confirm popups: the question, the answer keys and their callbacks.
-    std::string question;
-    std::vector<std::string> answers;
-    std::vector<void (*)()> answerCallbacks;
     // The last done-callback handed to a screen that takes one.
     void (*doneCallback)() = nullptr;
     // Answers of the back-ends.
@@ -22,11 +18,6 @@ extern FEScreensInterimState gFEScreensInterim;
 void FEScreensInterim_Reset();
 // Whether a recorded call starts with the text.
 bool FEScreensInterim_Called(const char* prefix);
-
-// INTERIM: the storage query popup (UIMemCardMenuPopup::ShowQueryPopup) and confirm popup
-// (UIMemCardConfirmPopup::ShowConfirmPopup) are not built; the question, answers and callbacks are kept.
-void FE_ShowQueryPopup(const char* question, int32_t count, const char* const* answers, void (*const* callbacks)());
-void FE_ShowConfirmPopup(const char* text);
 
 // INTERIM: screens not built yet; each records its opening.
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...

@@ -11,12 +11,12 @@
 #include "core/Input.h"
 #include "core/Locale.h"
 #include "frontend/FE_Options.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
 #include "ui/ZifControllerListener.h"
 #include "career/VkaTourSim.h"
 #include "uiruntime/ZifAPI.h"
+#include "savegame/MemCardDialogs.h"
 
 namespace {
 
@@ -268,7 +268,7 @@ void SwingStyleChangeCallback(int32_t, int32_t value) {
             OptionRowSetValue(kIdSwingDiff, 3);
             OptionRowEnable(kIdSwingDiff, false);
         } else {
-            FE_ShowConfirmPopup("UI_MustHaveNunchuk");
+            gUIMemCardConfirmPopup.ShowConfirmPopup("UI_MustHaveNunchuk", nullptr, 1, 0);
             OptionRowSetValue(kIdSwingStyle, 2);
         }
     } else if (OptionRowValue(kIdSwingDiff, -1) == 3) {

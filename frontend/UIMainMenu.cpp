@@ -59,6 +59,7 @@
 #include "ui/ZifControllerListener.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifStreamSupport.h"
+#include "savegame/MemCardDialogs.h"
 
 namespace {
 
@@ -108,14 +109,12 @@ void MusicOnWhenQuiet() {
 
 // ---- the mid-round-save guard: one callback triple per entry ----
 void AskLoseProgress(void (*loseProgress)(), void (*goAway)()) {
-    static const char* const kAnswers[2] = {"UI_MRS_CancelOp", "UI_MRS_LoseProgress"};
-    void (*const callbacks[2])() = {goAway, loseProgress};
-    FE_ShowQueryPopup(Locale_GetString("UI_MRS_OptNotAvailable"), 2, kAnswers, callbacks);
+    gUIMemCardMenuPopup.ShowQueryPopup("UI_MRS_OptNotAvailable", "UI_MRS_CancelOp", goAway, "UI_MRS_LoseProgress",
+                                       loseProgress, nullptr, nullptr, nullptr, nullptr, 0);
 }
 void AskConfirmNoSave(void (*clear)(), void (*goAway)()) {
-    static const char* const kAnswers[2] = {"LOC_NO", "LOC_YES"};
-    void (*const callbacks[2])() = {goAway, clear};
-    FE_ShowQueryPopup(Locale_GetString("UI_MRS_ConfirmNoSave"), 2, kAnswers, callbacks);
+    gUIMemCardMenuPopup.ShowQueryPopup("UI_MRS_ConfirmNoSave", "LOC_NO", goAway, "LOC_YES", clear, nullptr, nullptr,
+                                       nullptr, nullptr, 0);
 }
 
 }  // namespace
@@ -887,9 +886,9 @@ void UIMainMenu::CheckToSeeIfGameSaveNeeded() {
             static char question[256];
             std::snprintf(question, sizeof question, "%s", Locale_GetString("UI_SaveNewUser"));
             Locale_SubstToken(question, sizeof question, "<plr>", "%s", users->GetCurrentUserInfo()->GetUserName());
-            static const char* const kAnswers[2] = {"UI_Yes", "UI_No"};
-            void (*const callbacks[2])() = {&StartCreateNewUserFromGame, &ResetCurrentUserCheckForSaveAgainCB};
-            FE_ShowQueryPopup(question, 2, kAnswers, callbacks);
+            gUIMemCardMenuPopup.ShowQueryPopup(question, "UI_Yes", &StartCreateNewUserFromGame, "UI_No",
+                                               &ResetCurrentUserCheckForSaveAgainCB, nullptr, nullptr, nullptr,
+                                               nullptr, 0);
             break;
         }
         case 2: UI_SetMemCardAction(kSaveProfileAction, Param(1, 0), &StartSaveGameSequenceMemCardCB); break;

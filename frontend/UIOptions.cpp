@@ -33,6 +33,7 @@
 #include "ui/UIMenuVert.h"
 #include "ui/UI_ComponentManager.h"
 #include "uiruntime/ZifAPI.h"
+#include "savegame/MemCardDialogs.h"
 
 extern UIHud gUIHud;
 
@@ -386,9 +387,8 @@ void UIOptions::VKAOptResponseHandler::onClose(void*) {
     const uint32_t pad = Input_ReadControlPad(ZifControllerListener::GetActiveController());
     const uint32_t mapped = Input_uiMap(static_cast<PadButtons_e>(3), 0) | Input_uiMap(static_cast<PadButtons_e>(74), 0);
     if ((pad & mapped) != 0) {
-        static const char* const kAnswers[2] = {"UI_Yes", "UI_No"};
-        void (*const callbacks[2])() = {&ShowVKATourApartment, nullptr};
-        FE_ShowQueryPopup("UI_VKASettingsAreYouSure", 2, kAnswers, callbacks);
+        gUIMemCardMenuPopup.ShowQueryPopup("UI_VKASettingsAreYouSure", "UI_Yes", &ShowVKATourApartment, "UI_No",
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     }
     HelpText("ClearHelpText", "vtsp");
 }

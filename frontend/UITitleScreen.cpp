@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "savegame/MemCardActions.h"
 #include "uiruntime/ZifAPI.h"
+#include "savegame/MemCardDialogs.h"
 
 uint8_t g_QueryForHandedness = 1;
 
@@ -15,9 +16,10 @@ constexpr int32_t kTrainingDriver = 7;
 constexpr int32_t kTutorialMode = 11;
 
 void AskHandedness(bool withCancel) {
-    static const char* const kAnswers[3] = {"UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_Cancel"};
-    void (*const callbacks[3])() = {&sHandleRightHandedTutorial, &sHandleLeftHandedTutorial, &sCancelTutorial};
-    FE_ShowQueryPopup("UI_WhichHandednessForTutorial", withCancel ? 3 : 2, kAnswers, callbacks);
+    gUIMemCardMenuPopup.ShowQueryPopup("UI_WhichHandednessForTutorial", "UI_StandUpSwing_RH",
+                                       &sHandleRightHandedTutorial, "UI_StandUpSwing_LH", &sHandleLeftHandedTutorial,
+                                       withCancel ? "UI_Cancel" : nullptr, withCancel ? &sCancelTutorial : nullptr,
+                                       nullptr, nullptr, 0);
     g_QueryForHandedness = 0;
 }
 // The training driver in its tutorial mode, started; nothing when the driver does not answer for its type.

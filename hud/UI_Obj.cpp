@@ -203,7 +203,9 @@ void UI_Obj_SetupTappaSpinnaData() {
     float left = -1.0f, top = 1.0f, width = 2.0f, height = -2.0f;
     RC_SRenderCtx* ctx = CurrentContext();
     float inverse[4][4];
-    if (ctx != nullptr && mat44flt_Invert(ctx->ViewProjMtx, inverse) != 0) {
+    // The inversion answers 0 when it succeeded; without a context or with a singular matrix the extent
+    // stays the unit square.
+    if (ctx != nullptr && mat44flt_Invert(ctx->ViewProjMtx, inverse) == 0) {
         // The depth at which the camera's plane through the origin projects.
         const float origin[4] = {0, 0, 0, 1};
         float projected[4];

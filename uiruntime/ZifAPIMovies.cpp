@@ -47,6 +47,10 @@ int _tick(uint32_t milliseconds) {
     uint32_t accumulated = milliseconds + data->accumulatedTime;
     bool ran = false;
     while (accumulated >= period) {
+        // Actions queued since the last tick (a frame the game jumped to between updates) run before the
+        // timelines advance, so a stop in that frame holds it there instead of the clip playing on into
+        // the next frame first.
+        gpPool->runActions();
         gpPool->tickIntervalTimers(period);
         for (ZifCIH* e = gpPool->root.state->first(); e != nullptr;) {
             ZifHold(e);

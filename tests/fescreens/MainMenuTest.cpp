@@ -28,6 +28,7 @@
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "platform/base/Endian.h"
+#include "savegame/MemCardDialogs.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ProfileSetup.h"
@@ -217,10 +218,12 @@ TEST_F(MainMenu, GameModeEntryAsksForTheStoredRoundOfItsDriver) {
 TEST_F(MainMenu, PlayNowIsBlockedByTheFourthSlotsStoredRound) {
     PutMidRoundSaveOn(3);
     gUIMainMenu.NotifyPlayNow();
-    EXPECT_EQ(gFEScreensInterim.question, Locale_GetString("UI_MRS_OptNotAvailable"));
+    EXPECT_STREQ(gUIMemCardMenuPopup.mQuestion, Locale_GetString("UI_MRS_OptNotAvailable"));
+    ASSERT_EQ(gUIMemCardMenuPopup.mNumChoices, 2);
     // Losing the progress asks again; yes clears the save and runs play now again (the quick-play step).
-    gFEScreensInterim.answerCallbacks[1]();
-    gFEScreensInterim.answerCallbacks[1]();
+    gUIMemCardMenuPopup.onClose(UIResponseValue(1));
+    EXPECT_STREQ(gUIMemCardMenuPopup.mQuestion, Locale_GetString("UI_MRS_ConfirmNoSave"));
+    gUIMemCardMenuPopup.onClose(UIResponseValue(1));
     EXPECT_EQ(USERMgr()->GetMidRoundSave()->hole, 0);
     EXPECT_EQ(gUIMenuToggle.mLevels[0].count, 14);
 }

@@ -17,6 +17,7 @@
 #include "game/GameManager.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayerManager.h"
+#include "savegame/MemCardDialogs.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ProfileSetup.h"
@@ -172,7 +173,7 @@ TEST_F(OptionScreens, SwingStyleThreeWithoutTheAttachmentFallsBack) {
     Open(gGameOptArray, 15);
     OptionRowSetValue(33, 3);
     SwingStyleChangeCallback(33, 3);
-    EXPECT_EQ(gFEScreensInterim.calls.back(), "confirm UI_MustHaveNunchuk");
+    EXPECT_STREQ(UIMemCardConfirmPopup::sMessage, Locale_GetString("UI_MustHaveNunchuk"));
     EXPECT_EQ(OptionRowValue(33, -1), 2);
     // Back from 3 on the swing-difficulty row: it becomes 1 and selectable again.
     OptionRowSetValue(34, 3);

@@ -14,7 +14,10 @@
 #include "frontend/UITitleScreen.h"
 #include "frontend/UIWager.h"
 #include "game/GameManager.h"
+#include "core/Locale.h"
 #include "savegame/MemCardActions.h"
+#include "savegame/MemCardDialogs.h"
+#include "ui/UIResponseHandler.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
 
@@ -49,17 +52,24 @@ TEST_F(TitleAndWager, FirstRunAsksTwoAnswersThenStartsTheTutorialAndAsksAgainNex
     saveGameExists = 0;
     UITitleScreen::TitleScreenClosing_func(nullptr);
     EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 11);
-    ASSERT_EQ(gFEScreensInterim.answers.size(), 2u);
-    EXPECT_EQ(gFEScreensInterim.question, "UI_WhichHandednessForTutorial");
+    // The storage question popup asks, with the right hand first.
+    ASSERT_EQ(gUIMemCardMenuPopup.mNumChoices, 2);
+    EXPECT_STREQ(gUIMemCardMenuPopup.mQuestion, Locale_GetString("UI_WhichHandednessForTutorial"));
+    EXPECT_STREQ(gMemCardOptionsArray[0].labelKey.get(), "UI_StandUpSwing_RH");
+    EXPECT_STREQ(gMemCardOptionsArray[1].labelKey.get(), "UI_StandUpSwing_LH");
     EXPECT_EQ(g_QueryForHandedness, 0);
-    gFEScreensInterim.answerCallbacks[1]();  // left-handed
+    gUIMemCardMenuPopup.onClose(UIResponseValue(-1));
+    EXPECT_EQ(gUIMemCardMenuPopup.mShown, 1) << "the first run's question cannot be backed out of";
+    gUIMemCardMenuPopup.onClose(UIResponseValue(1));  // left-handed
     EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(0), 2);
     EXPECT_EQ(g_QueryForHandedness, 1);
     EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), 7);
     // The main menu's tutorial entry now asks again, with the cancel answer.
     UIMainMenu_StartTutorial();
-    EXPECT_EQ(gFEScreensInterim.answers.size(), 3u);
-    gFEScreensInterim.answerCallbacks[2]();
+    ASSERT_EQ(gUIMemCardMenuPopup.mNumChoices, 3);
+    EXPECT_STREQ(gMemCardOptionsArray[2].labelKey.get(), "UI_Cancel");
+    gUIMemCardMenuPopup.onClose(UIResponseValue(2));
+    EXPECT_EQ(gUIMemCardMenuPopup.mShown, 0);
     EXPECT_EQ(g_QueryForHandedness, 1);
 }
 

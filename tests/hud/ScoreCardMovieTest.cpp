@@ -62,10 +62,22 @@ TEST_F(CardMovies, OpeningTheCardFillsItAndShowsTheViewsLayout) {
     gUIScoreCard.mDismissed = 1;
     gHudMovie->Call("gotoAndPlay", "scor", "open");
     ZIF_vUpdate(20);
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iScoreCard._visible"), 1) << "the open frame's stop holds it: the card stays shown";
     EXPECT_EQ(gUIScoreCard.mDismissed, 0) << "the movie's ud refilled the card";
     EXPECT_EQ(Number("iScoreCard.skinLeaderClip._visible"), 1);
     EXPECT_EQ(Number("iScoreCard.leaderClip._visible"), 0);
     gUIScoreCard.mViews[0] = 0;
+}
+
+TEST_F(CardMovies, OpeningTheEndOfRoundScreenShowsItsMovie) {
+    gHudMovie->Call("gotoAndPlay", "endg", "open");
+    ZIF_vUpdate(20);
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iEndGame._visible"), 1);
+    gHudMovie->Call("gotoAndPlay", "endg", "close");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iEndGame._visible"), 0);
 }
 
 TEST_F(CardMovies, TheEndOfRoundMenusShowTheirLevelsAndAnswerTheScreen) {

@@ -1,6 +1,7 @@
 #include "tools/writers/FEViewerWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tools/writers/AnimWriter.h"
@@ -39,8 +40,24 @@ std::vector<gxtex::Rgba> Ring(uint32_t w, uint32_t h, gxtex::Rgba ink, gxtex::Rg
 std::vector<Txf2Chunk> SampleTxf2() {
     std::vector<Txf2Chunk> out;
     {
+        // The loading balls: a 4 x 2 atlas of 16 x 16 cells, ball i in column i % 4 and row i / 4, each
+        // a white ball with a coloured band of its own.
+        static const gxtex::Rgba kBands[8] = {{200, 40, 40, 255}, {230, 130, 30, 255}, {220, 200, 40, 255},
+                                              {60, 170, 60, 255}, {40, 160, 190, 255}, {50, 80, 200, 255},
+                                              {130, 60, 180, 255}, {200, 60, 140, 255}};
+        constexpr uint32_t kCell = 16;
+        std::vector<gxtex::Rgba> atlas(size_t(4 * kCell) * (2 * kCell), gxtex::Rgba{0, 0, 0, 0});
+        for (uint32_t ball = 0; ball < 8; ++ball)
+            for (uint32_t y = 0; y < kCell; ++y)
+                for (uint32_t x = 0; x < kCell; ++x) {
+                    const float dx = float(x) + 0.5f - kCell / 2.0f, dy = float(y) + 0.5f - kCell / 2.0f;
+                    if (dx * dx + dy * dy >= (kCell / 2.0f - 0.5f) * (kCell / 2.0f - 0.5f)) continue;
+                    const bool band = std::fabs(dy) < 2.5f;
+                    atlas[size_t((ball / 4) * kCell + y) * (4 * kCell) + (ball % 4) * kCell + x] =
+                        band ? kBands[ball] : gxtex::Rgba{240, 240, 240, 255};
+                }
         txgw::Group g;
-        txgw::AddTexture(g, "lsball", gxtex::kRGB5A3, 16, 16, {Ring(16, 16, {240, 240, 240, 255}, {0, 0, 0, 0})});
+        txgw::AddTexture(g, "lsball", gxtex::kRGB5A3, 4 * kCell, 2 * kCell, {atlas});
         out.push_back({10000, txgw::WriteBlock(g)});
     }
     for (uint32_t i = 0; i < 2; ++i) {

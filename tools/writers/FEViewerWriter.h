@@ -50,7 +50,7 @@ Bytes SampleBank(bool female);
 std::vector<Light> SampleLights();
 
 // The sample disc's front-end texture chunks ('txf2', texture-group blocks by sub-id): the loading
-// screen's ball (10000), the logo designer's two textures (10002, 10003), the logo templates (10005: six
+// balls' 4 x 2 atlas (10000), the logo designer's two textures (10002, 10003), the logo templates (10005: six
 // 64 x 64 4-bit images) and the logo palette (10006: one colour-indexed texture with a 16-colour palette).
 struct Txf2Chunk {
     uint32_t subId;

@@ -688,9 +688,9 @@ std::vector<std::vector<gxtex::Rgba>> Drawn(uint32_t size, gxtex::Rgba (*shade)(
 }
 
 // The objects and textures a round looks up: the ball's two parts, the tee, the divot, the divot hole,
-// the pitch mark and the course's animal ("TEO "), the ball shadow, the ball marker, the putt arrow and the ball-logo
-// placeholders of the four players ('txfg'), and the ball texture group whose logos are copied onto the
-// placeholders ("BALL").
+// the pitch mark, the course's animal and the spin arrows ("TEO "), the ball shadow, the ball marker, the
+// putt arrow, the boost display's ball and ring and the ball-logo placeholders of the four players
+// ('txfg'), and the ball texture group whose logos are copied onto the placeholders ("BALL").
 std::vector<gcb::ClientChunk> InGameObjects() {
     std::vector<gcb::ClientChunk> out = sampledisc::RoundObjects();
     txgw::Group resident;
@@ -707,6 +707,17 @@ std::vector<gcb::ClientChunk> InGameObjects() {
         const bool head = v < 0.5f && std::fabs(u - 0.5f) < v;
         const bool shaft = v >= 0.5f && std::fabs(u - 0.5f) < 0.15f;
         return gxtex::Rgba{255, 220, 40, uint8_t(head || shaft ? 255 : 0)};
+    }));
+    // The boost display's ball (also its overlay, tinted by the boost level) and its expanding ring.
+    txgw::AddTexture(resident, "toball", gxtex::kRGB5A3, 32, 32, Drawn(32, [](float u, float v) {
+        const float d = 2.0f * std::hypot(u - 0.5f, v - 0.5f);
+        const float light = std::clamp(1.0f - 0.6f * std::hypot(u - 0.35f, v - 0.35f), 0.0f, 1.0f);
+        const uint8_t grey = uint8_t(150.0f + 105.0f * light);
+        return gxtex::Rgba{grey, grey, grey, uint8_t(d < 0.95f ? 255 : 0)};
+    }));
+    txgw::AddTexture(resident, "ring", gxtex::kRGB5A3, 32, 32, Drawn(32, [](float u, float v) {
+        const float d = 2.0f * std::hypot(u - 0.5f, v - 0.5f);
+        return gxtex::Rgba{255, 255, 255, uint8_t(d > 0.8f && d < 0.95f ? 255 : 0)};
     }));
     for (const char* holder : gDynObj_BallTexPlaceHolderNames)
         txgw::AddTexture(resident, holder, gxtex::kRGB565, 8, 8, Drawn(8, [](float, float) {

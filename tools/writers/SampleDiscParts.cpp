@@ -82,6 +82,28 @@ Mesh Patch(float sx, float sz, uint32_t centre, uint32_t rim) {
     return m;
 }
 
+// A spin arrow along +x, centred on the origin: a shaft and a head drawn as two crossed flat arrows (in
+// the x-y and x-z planes), each in both windings, so that it reads from any turn about its long axis.
+// `length` is the whole arrow; the head takes its last third and is three times the shaft's width.
+Mesh Arrow(float length, uint32_t shaft, uint32_t head) {
+    Mesh m;
+    const float x0 = -length / 2, x1 = length / 6, x2 = length / 2;
+    const float w = length / 16, hw = 3 * w;
+    for (int plane = 0; plane < 2; ++plane) {
+        auto add = [&](float x, float across, uint32_t c) {
+            return plane == 0 ? m.Add(x, across, 0.0f, c) : m.Add(x, 0.0f, across, c);
+        };
+        const std::vector<uint16_t> body = {add(x0, -w, shaft), add(x0, w, shaft), add(x1, -w, shaft),
+                                            add(x1, w, shaft)};
+        const std::vector<uint16_t> tip = {add(x1, -hw, head), add(x1, hw, head), add(x2, 0.0f, head)};
+        for (const auto& strip : {body, tip}) {
+            m.strips.push_back(strip);
+            m.strips.push_back(std::vector<uint16_t>(strip.rbegin(), strip.rend()));
+        }
+    }
+    return m;
+}
+
 // A dome over the course, seen from inside: bands from the horizon colour up to the zenith colour. Its
 // strips are written in both windings, so that it shows whichever faces the renderer culls.
 Mesh Dome(float radius, uint32_t horizon, uint32_t zenith) {
@@ -244,6 +266,10 @@ std::vector<gcb::ClientChunk> RoundObjects() {
         Teo(10005, Patch(0.05f, 0.05f, 0x2E5A24FF, 0x44702EFF)),
         // The course's animal: a small brown bird.
         Teo(10100, Sphere(0.15f, 0x9A7450FF, 0x5A4026FF, 4, 8)),
+        // The boost display's spin arrows: a player's counter-spin arrow and the longer overall arrow, in
+        // model units the display scales to the ball's width (45.45 units span it).
+        Teo(10003, Arrow(34.0f, 0xE8E8E8FF, 0xFFFFFFFF)),
+        Teo(10023, Arrow(45.0f, 0xE8E8E8FF, 0xFFFFFFFF)),
     };
 }
 

@@ -21,7 +21,8 @@ struct Mesh {
 std::vector<uint8_t> MeshObject(const Mesh& mesh);
 
 // The drawn objects of a round: the ball's two parts (20000, 20001), the tee (10004), the divot (10002),
-// the divot hole (10001), the pitch mark (10005) and the course's animal (10100), as "TEO " chunks.
+// the divot hole (10001), the pitch mark (10005), the course's animal (10100) and the boost display's
+// spin arrows (10003 a player's, 10023 the overall one), as "TEO " chunks.
 std::vector<gcb::ClientChunk> RoundObjects();
 
 // A sky dome ("SKYD" data) over the course, seen from inside: its colour rising from `horizon` to
