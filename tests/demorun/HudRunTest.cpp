@@ -16,14 +16,14 @@ protected:
 // Play now into the round: the strap notice, the title, play now, its options accepted. The round starts
 // near field 560 and the golfer stands idle before field 880.
 TEST_F(HudRun, PlayNowReachesTheGolferIdleHudTheSameWayTwice) {
-    RunSpec spec;
-    spec.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {700, "a"}});
-    spec.frames = 890;
-    spec.dump = true;
-    spec.watch = "iHud.fullScreenLayerClip._visible;iHud.postShotLayerClip._visible";
+    RunSetup setup;
+    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {700, "a"}});
+    setup.frames = 890;
+    setup.dump = true;
+    setup.watch = "iHud.fullScreenLayerClip._visible;iHud.postShotLayerClip._visible";
     std::vector<fs::path> dirs = {root / "hole0", root / "hole1"};
     for (const fs::path& d : dirs) WriteSettings(d);
-    const std::vector<std::string> logs = RunAll(dirs, spec);
+    const std::vector<std::string> logs = RunAll(dirs, setup);
     const std::string& log = logs[0];
 
     const size_t round = log.find("top-level mode 6 ");

@@ -48,13 +48,6 @@ inline size_t Find(const std::string& log, const std::string& line, size_t from 
     return from == std::string::npos ? std::string::npos : log.find("korvo: " + line + "\n", from);
 }
 
-// The field of the last "top-level mode" line before `at`, read from "... at frame N" (0 if none).
-inline size_t Field(const std::string& log, size_t at) {
-    if (at == std::string::npos) return 0;
-    const size_t mode = log.rfind("at frame ", at);
-    return mode == std::string::npos ? 0 : std::stoul(log.substr(mode + 9));
-}
-
 inline std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -67,7 +60,7 @@ inline std::string Frame(int field) {
 }
 
 // A run's set-up: its input, length, the title's idle seconds and the movie variables it watches.
-struct RunSpec {
+struct RunSetup {
     std::string input;
     int frames = 1000;
     float idleSeconds = 2.0f;
@@ -88,23 +81,23 @@ protected:
     void SetUp() override { ASSERT_TRUE(built) << buildError; }
 
     // The korvo command of a run in DIR: its own save folder, input script and frame folder.
-    static std::string Command(const fs::path& dir, const RunSpec& spec) {
+    static std::string Command(const fs::path& dir, const RunSetup& setup) {
         fs::create_directories(dir);
-        std::ofstream(dir / "input.txt") << spec.input;
-        std::string cmd = "KORVO_DEMO_IDLE_SECONDS=" + std::to_string(spec.idleSeconds) + " ";
-        if (!spec.watch.empty()) cmd += "KORVO_WATCH_VARIABLES='" + spec.watch + "' ";
+        std::ofstream(dir / "input.txt") << setup.input;
+        std::string cmd = "KORVO_DEMO_IDLE_SECONDS=" + std::to_string(setup.idleSeconds) + " ";
+        if (!setup.watch.empty()) cmd += "KORVO_WATCH_VARIABLES='" + setup.watch + "' ";
         cmd += std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " + (root / "disc").string() +
                " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() + " --frames " +
-               std::to_string(spec.frames);
-        if (spec.dump) cmd += " --dump-frames " + (dir / "frames").string();
+               std::to_string(setup.frames);
+        if (setup.dump) cmd += " --dump-frames " + (dir / "frames").string();
         return cmd;
     }
 
-    // Runs the spec in each of DIRS at once (their save folders as the caller left them); the logs in order.
-    static std::vector<std::string> RunAll(const std::vector<fs::path>& dirs, const RunSpec& spec) {
+    // Runs the setup in each of DIRS at once (their save folders as the caller left them); the logs in order.
+    static std::vector<std::string> RunAll(const std::vector<fs::path>& dirs, const RunSetup& setup) {
         std::string all;
         for (const fs::path& dir : dirs)
-            all += "(" + Command(dir, spec) + " > " + (dir / "log.txt").string() + " 2>&1; echo $? > " +
+            all += "(" + Command(dir, setup) + " > " + (dir / "log.txt").string() + " 2>&1; echo $? > " +
                    (dir / "status.txt").string() + ") & ";
         std::string out;
         Shell(all + "wait", &out);

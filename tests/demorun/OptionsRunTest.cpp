@@ -17,18 +17,18 @@ TEST_F(OptionsRun, GameOptionsAcceptedLandInTheSettingsFile) {
     // options), RIGHT on the first row (the swing style), CROSS accepts; the storage question that follows
     // opens on its second answer: UP to the first (save) and CROSS; CROSS then takes the storage list's
     // default entry.
-    RunSpec spec;
-    spec.input = Presses({{150, "a"}, {250, "a"}, {300, "down"}, {340, "down"}, {380, "down"}, {420, "down"},
+    RunSetup setup;
+    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "down"}, {340, "down"}, {380, "down"}, {420, "down"},
                           {460, "down"}, {500, "a"}, {600, "a"}, {700, "right"}, {780, "a"}, {850, "up"},
                           {880, "a"}, {1010, "a"}});
-    spec.frames = 1150;
-    spec.watch = "iCMenu.level1.menu.m5.t;iCMenu.level1.menu.m5.lit;iCMenu.level2.menu.m0.t;iTglMenu.title;"
+    setup.frames = 1150;
+    setup.watch = "iCMenu.level1.menu.m5.t;iCMenu.level1.menu.m5.lit;iCMenu.level2.menu.m0.t;iTglMenu.title;"
                  "iTglMenu.menu.m0.t;iTglMenu.menu.m0.v";
     const fs::path dir = root / "options";
     WriteSettings(dir);
     GAME_OPTIONS_t before;
     ASSERT_TRUE(ReadOptions(dir, &before));
-    const std::string log = RunAll({dir}, spec)[0];
+    const std::string log = RunAll({dir}, setup)[0];
 
     const size_t menu = Find(log, "screen mcnu open");
     ASSERT_NE(menu, std::string::npos) << log;
