@@ -24,6 +24,7 @@
 #include "platform/sc/SC.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIHost.h"
+#include "uiruntime/ZifAPI.h"
 
 namespace {
 
@@ -207,6 +208,9 @@ int main(int argc, char** argv) {
         const float seconds = strtof(idle, nullptr);
         if (seconds > 0.0f) gDemoDueSeconds = seconds;
     }
+    // KORVO_WATCH_VARIABLES (a test hook): movie variable paths, separated by ';', whose changes the
+    // verbose log shows as "var PATH TEXT" lines.
+    if (const char* watch = getenv("KORVO_WATCH_VARIABLES")) ZifWatchVariables(watch);
     VISetPreRetraceCallback(CheckFrameLimit);
     gMA_PassObserver = ReportMode;
     const int status = GameMain(argc, argv);

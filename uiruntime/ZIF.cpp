@@ -146,6 +146,7 @@ void ZIF_vUpdate(uint32_t) {
     ZifControllerListener::ZifUpdateController();
     // The movies always advance by 20 ms a call, whatever time has passed.
     ZifUpdate(20);
+    ZifReportWatchedVariables();
 }
 
 void ZIF_Render() {

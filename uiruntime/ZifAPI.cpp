@@ -2,6 +2,8 @@
 // and tinting clips, all resolved from the level-0 anchor.
 #include <cstdarg>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/base/Diag.h"
 #include "uiruntime/ZifAPI.h"
@@ -103,4 +105,43 @@ int ZifSetColor(const char* path, float red, float green, float blue) {
     for (int i = 0; i < 3; ++i)
         if (components[i] >= 0.0f) h->setProceduralProperty(8 + i, components[i], true);
     return 1;
+}
+
+namespace {
+
+struct WatchedVariable {
+    std::string path;
+    std::string last;
+    bool shown = false;
+};
+std::vector<WatchedVariable> gWatched;
+
+}  // namespace
+
+void ZifWatchVariables(const char* paths) {
+    gWatched.clear();
+    if (paths == nullptr) return;
+    std::string rest = paths;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find(';', start);
+        if (end == std::string::npos) end = rest.size();
+        if (end > start) gWatched.push_back({rest.substr(start, end - start), {}, false});
+        start = end + 1;
+    }
+}
+
+void ZifReportWatchedVariables() {
+    if (gWatched.empty() || gpUndefinedValue == nullptr || !Diag_IsVerbose()) return;
+    for (WatchedVariable& w : gWatched) {
+        ZifValue* v = ReadHeld(w.path.c_str());
+        char buffer[256] = {};
+        const char* text = v != nullptr ? v->toString(buffer, sizeof buffer) : "undefined";
+        std::string now = text != nullptr ? text : "";
+        ZifRelease(v);
+        if (w.shown && now == w.last) continue;
+        w.shown = true;
+        w.last = now;
+        Diag_Verbose("var %s %s", w.path.c_str(), now.c_str());
+    }
 }

@@ -33,3 +33,10 @@ void ZifSetInternalVariable(const char* name, const char* value);
 // Sets the red, green and blue offsets (0 to 255; a negative component is left alone) of the instance that
 // holds the path's last name. 1 when there was such an instance.
 int ZifSetColor(const char* path, float red, float green, float blue);
+
+// Watched movie variables (a test hook for headless runs): paths from the level-0 anchor, separated by
+// ';'. After each runtime update, each watched variable whose text differs from what it last showed
+// writes "var PATH TEXT" through the verbose diagnostics (a variable that does not resolve reads as
+// "undefined"). Reading is all a watch does, so watch no variable whose read has an effect.
+void ZifWatchVariables(const char* paths);
+void ZifReportWatchedVariables();

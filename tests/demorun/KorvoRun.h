@@ -1,0 +1,160 @@
+// Headless korvo runs for the run tests: a sample disc built once per suite, runs with their own save
+// folder, input script and log, two runs of one script side by side, watched movie variables
+// (KORVO_WATCH_VARIABLES) and the frames a run dumped.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/GLOBALS.h"
+#include "savegame/MemCard.h"
+#include "savegame/SaveImages.h"
+#include "tools/writers/SampleDisc.h"
+
+namespace korvorun {
+
+namespace fs = std::filesystem;
+
+inline int Shell(const std::string& cmd, std::string* out) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An input script: each press holds the remote button for five fields.
+inline std::string Presses(const std::vector<std::pair<int, std::string>>& presses) {
+    std::string s;
+    for (const auto& [frame, button] : presses)
+        s += "frame " + std::to_string(frame) + "\nsample 0 buttons=" + button + "\nframe " +
+             std::to_string(frame + 5) + "\nsample 0 buttons=none\n";
+    return s;
+}
+
+// Where in the log a verbose line starts (from `from` on), or npos.
+inline size_t Find(const std::string& log, const std::string& line, size_t from = 0) {
+    return from == std::string::npos ? std::string::npos : log.find("korvo: " + line + "\n", from);
+}
+
+inline std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::string Frame(int field) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", field);
+    return name;
+}
+
+// A run's set-up: its input, length, the title's idle seconds and the movie variables it watches.
+struct RunSetup {
+    std::string input;
+    int frames = 1000;
+    float idleSeconds = 2.0f;
+    bool dump = false;
+    std::string watch;  // ';'-separated movie variable paths
+};
+
+class KorvoRun : public ::testing::Test {
+protected:
+    static void BuildDisc(const char* name) {
+        root = fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        std::string error;
+        built = SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", (root / "disc").string(), &error);
+        if (!built) buildError = error;
+    }
+    static void TearDownTestSuite() { fs::remove_all(root); }
+    void SetUp() override { ASSERT_TRUE(built) << buildError; }
+
+    // The korvo command of a run in DIR: its own save folder, input script and frame folder.
+    static std::string Command(const fs::path& dir, const RunSetup& setup) {
+        fs::create_directories(dir);
+        std::ofstream(dir / "input.txt") << setup.input;
+        std::string cmd = "KORVO_DEMO_IDLE_SECONDS=" + std::to_string(setup.idleSeconds) + " ";
+        if (!setup.watch.empty()) cmd += "KORVO_WATCH_VARIABLES='" + setup.watch + "' ";
+        cmd += std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " + (root / "disc").string() +
+               " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() + " --frames " +
+               std::to_string(setup.frames);
+        if (setup.dump) cmd += " --dump-frames " + (dir / "frames").string();
+        return cmd;
+    }
+
+    // Runs the setup in each of DIRS at once (their save folders as the caller left them); the logs in order.
+    static std::vector<std::string> RunAll(const std::vector<fs::path>& dirs, const RunSetup& setup) {
+        std::string all;
+        for (const fs::path& dir : dirs)
+            all += "(" + Command(dir, setup) + " > " + (dir / "log.txt").string() + " 2>&1; echo $? > " +
+                   (dir / "status.txt").string() + ") & ";
+        std::string out;
+        Shell(all + "wait", &out);
+        std::vector<std::string> logs;
+        for (const fs::path& dir : dirs) {
+            int code = -1;
+            std::ifstream(dir / "status.txt") >> code;
+            std::ifstream in(dir / "log.txt");
+            logs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            EXPECT_EQ(code, 0) << logs.back();
+        }
+        return logs;
+    }
+
+    // A settings file in DIR's save folder, written by the game's save machine as the tool runs it.
+    static void WriteSettings(const fs::path& dir) {
+        std::string out;
+        ASSERT_EQ(Shell(Tool() + " save run " + (dir / "save").string() + " 10004 --answers 0", &out), 0) << out;
+        out.clear();
+        ASSERT_EQ(Shell(Tool() + " save list " + (dir / "save").string(), &out), 0);
+        ASSERT_NE(out.find("Korvo08 131072 ok"), std::string::npos) << out;
+    }
+    // The settings file of DIR's save folder (empty when there is none).
+    static fs::path SettingsFile(const fs::path& dir) {
+        if (!fs::exists(dir / "save")) return {};
+        for (const auto& e : fs::recursive_directory_iterator(dir / "save"))
+            if (e.is_regular_file() && e.path().filename() == "Korvo08") return e.path();
+        return {};
+    }
+    // The options the settings file of DIR's save folder holds; false when it has none or they are refused.
+    static bool ReadOptions(const fs::path& dir, GAME_OPTIONS_t* out) {
+        const fs::path file = SettingsFile(dir);
+        if (file.empty()) return false;
+        const std::vector<uint8_t> image = ReadFile(file);
+        return image.size() == kMCSettingsSize && MC_ReadSettingsOptions(image.data(), out);
+    }
+    // Changes the options of the settings file in DIR's save folder, keeping its check block valid.
+    template <typename Edit>
+    static void EditOptions(const fs::path& dir, Edit edit) {
+        const fs::path file = SettingsFile(dir);
+        ASSERT_FALSE(file.empty());
+        std::vector<uint8_t> image = ReadFile(file);
+        ASSERT_EQ(image.size(), kMCSettingsSize);
+        GAME_OPTIONS_t o;
+        GAME_OPTIONS_Deserialise(&o, image.data() + kMCSettingsOptions);
+        edit(o);
+        GAME_OPTIONS_Serialise(o, image.data() + kMCSettingsOptions);
+        MC_FillCRCTable();
+        MC_WriteCheckBlock(image.data(), kMCSettingsCheckOffset);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                    static_cast<std::streamsize>(image.size()));
+    }
+    static std::string Tool() { return std::string(KORVO_BINARY_DIR) + "/korvo-tool"; }
+
+    static inline fs::path root;
+    static inline bool built = false;
+    static inline std::string buildError;
+};
+
+}  // namespace korvorun
