@@ -246,14 +246,16 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     out.clear();
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool zfx toc " + (root / "fetoc.zfx").string(), &out), 0)
         << out;
-    EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n4 4 5 \"icrac\"\n"
-                       "5 5 6 \"icred\"\n6 6 7 \"iCSel\"\n7 7 8 \"ielts\"\n8 8 9 \"ihsel\"\n9 9 10 \"itunz\"\n"
-                       "10 10 11 \"kcboard\"\n11 11 12 \"mainmenu\"\n12 12 13 \"menuc\"\n13 13 14 \"options\"\n"
-                       "14 14 15 \"sponsor\"\n15 15 16 \"title\"\n16 16 17 \"virtualkeyboard\"\n17 17 18 \"wager\"\n"
-                       "18 18 19 \"welcome\"\n19 19 20 \"icon_rte001\"\n"),
+    EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"fe_loading\"\n3 3 4 \"fe_title\"\n"
+                       "4 4 5 \"iProfile\"\n5 5 6 \"icbio\"\n6 6 7 \"iCharSel\"\n7 7 8 \"icrac\"\n"
+                       "8 8 9 \"icred\"\n9 9 10 \"iCSel\"\n10 10 11 \"ielts\"\n11 11 12 \"ihsel\"\n"
+                       "12 12 13 \"inumG\"\n13 13 14 \"itunz\"\n14 14 15 \"kcboard\"\n"
+                       "15 15 16 \"mainmenu\"\n16 16 17 \"menuc\"\n17 17 18 \"options\"\n"
+                       "18 18 19 \"sponsor\"\n19 19 20 \"title\"\n20 20 21 \"virtualkeyboard\"\n"
+                       "21 21 22 \"wager\"\n22 22 23 \"welcome\"\n23 23 24 \"icon_rte001\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"icon_rte105\"\n73 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n77 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
