@@ -1,10 +1,16 @@
-// INTERIM: the asset application and the part loader are not built (see CrAPApply.h): every call is
-// recorded and nothing changes.
+// INTERIM: the asset application is not built (see CrAPApply.h): every call is recorded and nothing
+// changes.
 #include "createplayer/CrAPApply.h"
 
 #include "createplayer/CrAPDB.h"
+#include "createplayer/FECrAPLoader.h"
 
-std::vector<CrAPApplyInterimCall> gCrAPApplyInterimCalls;
+int32_t gSavedAssetID = -1;
+int32_t gPreviewAssetID = -1;
+int32_t sForcedAssetID = -1;
+const char gFE_UserLogoLocations[kFE_NumUserLogoLocations][32] = {
+    "ushirtlogofl", "ushirtlogoh", "ushirtlogoal", "uhatlogof", "uhatlogoh", "uglovelogol",
+    "uglovelogor", "uarmtattool", "uarmtattoor", "ulegtattool", "ulegtattoor"};
 
 namespace {
 void Record(const char* function, long category, long subIndex, long entry, int flag) {
@@ -15,6 +21,10 @@ void Record(const char* function, long category, long subIndex, long entry, int 
     c.entry = static_cast<int32_t>(entry);
     c.flag = flag;
     gCrAPApplyInterimCalls.push_back(c);
+}
+void RecordAsset(const char* function, FE_CrAP_Asset_t* record) {
+    Record(function, -1, -1, -1, 0);
+    gCrAPApplyInterimCalls.back().asset = static_cast<int32_t>(FE_CrAPDB::IndexOf(record));
 }
 }  // namespace
 
@@ -27,43 +37,24 @@ void FE_CrAP_LoadTurnOnPart(short category, long subIndex, long entry, unsigned 
 void FE_CrAP_TurnOffPart(short category, long subIndex, long entry) {
     Record("TurnOffPart", category, subIndex, entry, 0);
 }
-void FE_CrAP_TurnOnAsset(FE_CrAP_Asset_t* record) {
-    Record("TurnOnAsset", -1, -1, -1, 0);
-    gCrAPApplyInterimCalls.back().asset = static_cast<int32_t>(FE_CrAPDB::IndexOf(record));
-}
+void FE_CrAP_TurnOnAsset(FE_CrAP_Asset_t* record) { RecordAsset("TurnOnAsset", record); }
+void FE_CrAP_TurnOffAsset(FE_CrAP_Asset_t* record) { RecordAsset("TurnOffAsset", record); }
 void FE_CrAP_TurnOnFacialFeature(short category, const char* name) {
     Record("TurnOnFacialFeature", category, -1, -1, 0);
     gCrAPApplyInterimCalls.back().name = name ? name : "";
 }
+void FE_CrAP_UnequipSlot(short slot) { Record("UnequipSlot", -1, -1, -1, slot); }
 void FE_CrAP_RestoreLastRemovedAsset() { Record("RestoreLastRemovedAsset", -1, -1, -1, 0); }
-
-FECrAPLoader* FECrAPLoader::GetInstance() {
-    static FECrAPLoader loader;
-    return &loader;
-}
-
-void FECrAPLoader::Cleanup() {
-    Record("Cleanup", -1, -1, -1, 0);
-    Reset();
-}
-
-void FECrAPLoader::Reset() {
-    state = kIdle;
-    groupCount = 0;
-}
-
-int32_t FECrAPLoader::RequestPart(short category, long subIndex, long entry, unsigned char on, unsigned char) {
-    Record("RequestPart", category, subIndex, entry, on);
-    return 1;  // the viewer's golfer is never ready
-}
-
-int32_t FECrAPLoader::AddToRequestGroup(short category, long subIndex, long entry) {
-    Record("AddToRequestGroup", category, subIndex, entry, 1);
-    if (groupCount >= kMaxGroup) return 9;
-    const long index = FE_CrAP_GetLinkedAssetID(category, subIndex, entry);
-    if (index < 0) return 6;
-    group[groupCount] = static_cast<int16_t>(index);
-    groupOn[groupCount] = 1;
-    ++groupCount;
-    return 0;
-}
+void FE_CrAP_ApplyGeomChangesToSkin(FE_CrAP_Asset_t*, TSkin*, TSkin*) {}
+void FE_CrAP_ApplyTextureChangesToSkin(FE_CrAP_Asset_t*, TSkin*, TSkin*, unsigned char) {}
+void FE_CrAP_ApplyTextureChangesToClubSkin(FE_CrAP_Asset_t*, TSkin*, unsigned char) {}
+void FE_CrAP_ResetAssetGeomChangesToSkin(FE_CrAP_Asset_t*, TSkin*, TSkin*) {}
+void FE_CrAP_ResetAssetTextureChangesToSkin(FE_CrAP_Asset_t*, TSkin*, TSkin*) {}
+bool FE_CrAP_TryClubSwappingAsset(FE_CrAP_Asset_t*) { return false; }
+bool FE_CrAP_TryBallSwappingAsset(FE_CrAP_Asset_t*) { return false; }
+int32_t FE_CrAP_GetClubSkinsForAsset(FE_CrAP_Asset_t*, TSkin**) { return 0; }
+void FE_CheckSpecialCaseConnections(FE_CrAP_Asset_t*) {}
+void sTurnOnLogo(short category, long location, long logo) { Record("TurnOnLogo", category, location, logo, 0); }
+void sTurnOnAnimation(FE_CrAP_Asset_t* record, int) { RecordAsset("TurnOnAnimation", record); }
+void sApplySlider(FE_CrAP_Asset_t* record) { RecordAsset("ApplySlider", record); }
+void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float, bool, bool) { RecordAsset("ShowAssetAnimation", record); }

@@ -1,5 +1,7 @@
 #include "createplayer/CrAPLocks.h"
 
+#include <initializer_list>
+
 #include "career/GameEarnings.h"
 #include "career/PasswordManager.h"
 #include "career/SeasonInfo.h"

@@ -4,6 +4,7 @@
 #include "career/UserManager.h"
 #include "core/Misc.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/FECrAPLoader.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/FECharRenderMgr.h"

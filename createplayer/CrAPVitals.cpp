@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "career/UserInfo.h"
 #include "career/UserManager.h"

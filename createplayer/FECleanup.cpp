@@ -3,6 +3,7 @@
 
 #include "character/Character.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/FECrAPLoader.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEStream.h"

@@ -17,6 +17,7 @@
 #include "core/RepErr.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/FECrAPLoader.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPInfo.h"
 #include "createplayer/Preset.h"

@@ -5,6 +5,7 @@
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/FECrAPLoader.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/crapdb/CrAPFixture.h"
 #include "tests/support/DiagCapture.h"
