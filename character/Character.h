@@ -305,6 +305,10 @@ void Character_RenderAll(int32_t renderFlags);
 void Character_AskForGolferTexturesUpload(PlayerNumber_t player);
 void Character_AskForGolferTexturesUploadFE(PlayerNumber_t player);
 void Character_ManageGolfersStaticTexturesUpload();
+// The front end's: a player's request, once the viewer's golfer is ready, no texture swap is pending and
+// the stream machine is not already swapping, is cleared and turns the machine to its texture swap (the
+// running state ends and the swap starts); otherwise it waits.
+void Character_ManageGolfersStaticTexturesUploadFE();
 extern uint8_t gCharacterNumPlayersAwake;
 extern uint8_t gCharacterUploadRequest[4];
 extern uint8_t gCharacterUploadRequestFE[4];

@@ -14,6 +14,8 @@
 #include "character/SkinPart.h"
 #include "core/GLOBALS.h"
 #include "core/UVecFltGC.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEStream.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayerManager.h"
@@ -253,6 +255,19 @@ void Character_AskForGolferTexturesUpload(PlayerNumber_t player) {
 
 void Character_AskForGolferTexturesUploadFE(PlayerNumber_t player) {
     if (player >= 0 && player < 4) gCharacterUploadRequestFE[player] = 1;
+}
+
+void Character_ManageGolfersStaticTexturesUploadFE() {
+    for (PlayerNumber_t p = 0; p < 4; ++p) {
+        if (!gCharacterUploadRequestFE[p]) continue;
+        FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+        if (!m || !m->requestSlot || !m->requestSlot->ready || FE_StreamGetCurrentState() == FE_STREAM_SWAP_TEXTURES ||
+            !FE_IsTextureSwapDone())
+            continue;
+        gCharacterUploadRequestFE[p] = 0;
+        FE_StreamInterruptState();
+        FE_StreamSetNextState(FE_STREAM_SWAP_TEXTURES);
+    }
 }
 
 void Character_ManageGolfersStaticTexturesUpload() {

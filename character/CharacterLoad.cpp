@@ -16,6 +16,7 @@
 #include "character/CharacterTex.h"
 #include "createplayer/CrAPVitals.h"
 #include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEGeoStreamer.h"
 #include "createplayer/LogoDesign.h"
 #include "createplayer/Preset.h"
 #include "character/CharacterLight.h"
@@ -570,8 +571,21 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
         // INTERIM: the create-a-player glove and club assets (subsystem 18) are not applied.
     }
     if (golfer < 52) Character_SetTextureStates(ch, player);
-    // INTERIM: the body model's streamed geometry (subsystem 18) is not loaded; a skin whose geometry
-    // has not arrived stays unburned with the burn's diagnostic.
+    // The body's selected swappable geometry is streamed from the created golfer's geometry file before
+    // the bake, which needs every kept channel's data.
+    TSkin* streamedBody = nullptr;
+    if (TSkin* body = ch->skins[0]) {
+        const HWDataHeaderT* model = SKN_Model(body);
+        if (model && model->streamGroups) {
+            FEGeoStreamer* g = FEGeoStreamer::Instance();
+            g->OpenFile(FE_GeometryFileOfModel(ch->model == 23 ? 23 : 24));
+            g->BindSkin(body);
+            g->RequestSkinParts(body, kStateBufferDrawn, nullptr);
+            g->BeginAsyncLoading();
+            g->WaitForLoadEnd();
+            streamedBody = body;
+        }
+    }
     if (TSkin* body = ch->skins[0]) {
         int32_t parts[std::size(kPartNamesDoNotBurn) + 1];
         int32_t n = 0;
@@ -587,6 +601,7 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
         targets[kTargetsDoNotBurn] = -1;
         SkinBurn_BurnModel(body, parts, nullptr, targets, 0);
     }
+    if (streamedBody) FEGeoStreamer::Instance()->Close(0);
     if (SplitScreen() && Character_IsHumanGender(ch->gender)) {
         for (TSkin* s : ch->skins) SKN_AllocRenderBuffers(s, 1);
         Character_PoseSkins(ch);

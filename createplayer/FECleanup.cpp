@@ -6,19 +6,20 @@
 #include "createplayer/FECrAPLoader.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEGeoStreamer.h"
 #include "createplayer/FEStream.h"
 
 void FE_CleanupFacemold() {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
-    // INTERIM: the part loader and the geometry streamer are not built: the stand-in loader is reset and
-    // there is no geometry file to close.
+    // INTERIM: the part loader is not built: the stand-in loader is reset.
     FECrAPLoader::GetInstance()->Reset();
     displayFEGolfer = 1;
     if (FE_CrAPDB::gFE_CrAPDB) FE_CrAPDB::gFE_CrAPDB->changeFlag = 1;
     currentGolfer = 0;
-    FE_StreamInterrupt();
+    // The stream machine is brought to rest before the geometry it streams is let go.
+    FE_StreamStopAllStreaming();
+    FEGeoStreamer::Instance()->Close(1);
     if (!m) return;
-    m->requestSlot->requestedModel = -1;
     if (TCharacter* c = m->slot.character) {
         FE_WaitForDrawing();
         if (gpFECharacter == c) gpFECharacter = nullptr;

@@ -85,6 +85,9 @@ public:
     // `model`. A model of more than 32 parts (or with tables that cannot be read) is not bound: the
     // streamer then holds no model and every request answers 6.
     void BindModel(HWDataHeaderT* model);
+    // BindModel on the skin's model; arriving data is then converted and checked by the skin as loaded
+    // data is (a channel whose data fails keeps the not-arrived mark).
+    void BindSkin(TSkin* skin);
     Result RequestLoad(int32_t part, int32_t state, int32_t subState);
     // RequestLoad for every part's (state, sub-state) pair in the skin's state buffer `which` where both
     // are not negative; the callback is not used.
@@ -132,6 +135,8 @@ public:
     int32_t mPartSizes[kMaxParts];
     // Sub-node reads completed and installed since start-up (for tools and tests).
     uint32_t mReadsCompleted = 0;
+    // The skin whose model is bound through BindSkin, null otherwise.
+    TSkin* mSkin = nullptr;
 
 private:
     void LoadEndCallback(int32_t value, int32_t error);

@@ -177,9 +177,9 @@ void FE_vInitModule() {
     Character_vRegisterStreamClientsFE();
     SALLOAD_RegisterStreamClientsFE();
     bFE_RenderCharacterOutOfView = 0;
+    FE_StreamInitState();
     FE_sCharRenderMgr* m = FE_CharRenderMgr_Create();
     if (!m) return;
-    // The stream machine is in its idle state between requests.
     m->animManager.streamer.LoadStreamableFilesHeader(FEAnimStreamer::kMale, kFEMaleBankPath);
     m->animManager.streamer.LoadStreamableFilesHeader(FEAnimStreamer::kFemale, kFEFemaleBankPath);
     m->requestSlot->requestedModel = -1;

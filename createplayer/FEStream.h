@@ -84,6 +84,12 @@ void FE_StreamFunc_SwapTexturesInterrupt(void*);
 // model id plus one.
 const char* FE_GeometryFileOfModel(int32_t modelID);
 
+// INTERIM: the create-a-golfer editor and the tour hub are not built: their golfer-loading bytes (set
+// while their golfer loads, cleared when the golfer is ready) stand here, cleared through one call.
+extern uint8_t FE_gInterimFaceMoldLoading;
+extern uint8_t FE_gInterimTourApartmentLoading;
+void FE_ClearGolferLoadingBytes();
+
 // Whether the machine rests in Idle.
 bool FE_StreamIsIdle();
 // Next state Idle and interrupted (the stop sequences start with it).

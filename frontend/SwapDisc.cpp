@@ -10,6 +10,7 @@
 #include "core/RepErr.h"
 #include "course/HoleLoader.h"
 #include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FEStream.h"
 #include "frontend/FrontEndInterim.h"
 #include "game/GOentry.h"
 #include "game/GameCoreInterim.h"
@@ -115,17 +116,16 @@ void SwapDisc_ChangeDisc() {
     switch (gg.mode) {
     case GS_FE_RUN:
         // The front end's golfer streaming reads the disc: interrupt it and wait until it rests.
-        FE_gInterimStream.requestWord = 1;
-        FE_gInterimStream.interruptByte = 1;
-        FE_gStreamState_Interrupt();
-        while (FE_gInterimStream.state != 1) {
+        FE_StreamSetNextState(FE_STREAM_IDLE);
+        FE_StreamInterruptState();
+        while (FE_StreamGetCurrentState() != FE_STREAM_IDLE) {
             RepErr_ValidateDriveStatus();
             FE_StreamUpdateState();
             Displ_WaitVBL();
         }
-        // The viewer forgets its current golfer until the next golfer is streamed.
+        // The viewer forgets its current golfer until the next golfer is streamed; Idle starts afresh.
         if (FE_gCharRenderMgr) FE_gCharRenderMgr->currentSlot = nullptr;
-        FE_gInterimStream.restartByte = 1;
+        FE_gStreamMgr.needsInit = 1;
         break;
     case GS_CLUBHOUSE:
         SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);

@@ -26,7 +26,6 @@ int32_t FE_GetMusicChoice() { return 0; }
 // ---- nothing done --------------------------------------------------------------------------------------
 void Character_LoadNewAnimations() {}
 void Character_ResetSKATimeScale() {}
-void Character_ManageGolfersStaticTexturesUploadFE() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}

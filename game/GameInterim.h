@@ -64,7 +64,6 @@ class UserInfo;
 // INTERIM: not built.
 void Character_LoadNewAnimations();
 void Character_ResetSKATimeScale();
-void Character_ManageGolfersStaticTexturesUploadFE();
 void CharacterSkin_WaitEndOfSkinLoader();
 
 // The character renderer: character/CharacterRender.h.

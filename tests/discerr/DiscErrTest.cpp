@@ -383,20 +383,23 @@ namespace {
 TEST_F(DiscErr, AChangeInTheFrontEndWaitsForTheDriveAndInterruptsTheStreaming) {
     SetDisc(0);
     gg.mode = GS_FE_RUN;
-    FE_gInterimStream = {};
+    // The golfer's textures were about to load: the state ends unstarted and the machine rests in Idle.
+    FE_StreamInitState();
+    FE_gStreamMgr.currentState = FE_STREAM_TEXTURES;
+    FE_gStreamMgr.nextState = FE_STREAM_IDLE;
     FE_sCharRenderMgr viewer;
     FE_gCharRenderMgr = &viewer;
     Displ_FrameStart();
     SwapDisc_ChangeDisc();
     FE_gCharRenderMgr = nullptr;
-    EXPECT_EQ(FE_gInterimStream.interrupts, 1);
+    EXPECT_EQ(FE_StreamGetCurrentState(), FE_STREAM_IDLE);
     EXPECT_EQ(viewer.currentSlot, nullptr) << "the viewer forgets its current golfer";
-    EXPECT_EQ(FE_gInterimStream.restartByte, 1);
+    EXPECT_EQ(FE_gStreamMgr.needsInit, 1);
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
     EXPECT_TRUE(SwapDisc_IsDone());
     EXPECT_EQ(DVDGetCurrentDiskID()->diskNumber, 1);
     gg.mode = 0;
-    FE_gInterimStream = {};
+    FE_StreamInitState();
     SetDisc(0);
 }
 

@@ -208,6 +208,12 @@ Character Golfer(int32_t gender, int32_t courses) {
     return c;
 }
 
+Character CreatedGolfer(int32_t gender, Bytes* csd) {
+    Character c = Golfer(gender);
+    c.body = skinw::WriteSkin(skinw::CreatedGolferSkin(gender, csd));
+    return c;
+}
+
 Character Flag() {
     Character c;
     c.gender = 2;

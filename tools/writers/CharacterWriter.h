@@ -95,6 +95,9 @@ uint32_t FloatBits(float f);
 // course for `courses`, a slider block, a small texture and face block), the flag (gender 2), a prop
 // (the file form with only a body) and a club set of the six writer clubs.
 Character Golfer(int32_t gender, int32_t courses = 1);
+// The created golfer of gender 0 or 1 (models 23 and 24): the golfer with the created golfer's body,
+// whose item parts are streamed; `csd` receives its geometry file.
+Character CreatedGolfer(int32_t gender, Bytes* csd);
 Character Flag();
 Character Prop();
 std::vector<Club> ClubSet();

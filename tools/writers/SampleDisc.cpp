@@ -1006,6 +1006,11 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         add(path, sampledisc::GolferTextureData());
     }
     add("data/Char/CharStrm/PropTex/PropTex.fxg", sampledisc::GolferTextureData());
+    // The created golfers' streamed item geometry.
+    for (int32_t file : {24, 25}) {
+        std::snprintf(path, sizeof path, "data/Char/CharStrm/CharCsd/%02dchar.csd", file);
+        add(path, sampledisc::CreatedGolferGeometry(file));
+    }
     for (int32_t f = 1; f <= kFanAnimations; ++f) {
         std::snprintf(path, sizeof path, "data/Char/FanSal/%02dsal.gcb", f);
         if (!stream(path, fs::path(path).stem().string(), {})) return false;

@@ -549,7 +549,7 @@ std::vector<gcb::ClientChunk> GolferModel(int32_t file) {
     const int32_t model = file - 1;
     charw::Character c;
     if (model == 23 || model == 24)
-        c = charw::Golfer(model - 23);
+        c = charw::CreatedGolfer(model - 23, nullptr);
     else if (model >= 0 && model < 23)
         c = charw::Prop();
     else
@@ -561,7 +561,7 @@ std::vector<gcb::ClientChunk> GolferModel(int32_t file) {
 std::vector<gcb::ClientChunk> FrontEndGolferModel(int32_t file) {
     const int32_t model = file - 1;
     if (model != 23 && model != 24) return {};
-    charw::Character c = charw::Golfer(model - 23);
+    charw::Character c = charw::CreatedGolfer(model - 23, nullptr);
     GiveGolferTextures(&c);
     return {CharacterChunk("CHR ", uint32_t(model), charw::WriteCharacter(c))};
 }
@@ -592,6 +592,15 @@ std::vector<gcb::ClientChunk> FrontEndGolferIdles(int32_t file) {
     bounce.name = "ballbounce";
     lib.embedded["ballbounce"] = anim::WriteClip(bounce);
     return {CharacterChunk("CSAL", 0, animlib::WriteSAL(lib))};
+}
+
+std::vector<uint8_t> CreatedGolferGeometry(int32_t file) {
+    const int32_t model = file - 1;
+    if (model != 23 && model != 24) return {};
+    std::vector<uint8_t> csd;
+    skinw::CreatedGolferSkin(model - 23, &csd);
+    csd.resize((csd.size() + 2047) / 2048 * 2048, 0);  // the file is read in whole sectors
+    return csd;
 }
 
 std::vector<uint8_t> GolferTextureData() {

@@ -67,6 +67,8 @@ std::vector<gcb::ClientChunk> FrontEndObjects();
 std::vector<gcb::ClientChunk> FrontEndGolferModel(int32_t file);
 std::vector<gcb::ClientChunk> FrontEndGolferIdles(int32_t file);
 // The texels of the golfers' and heads' textures: each model's and head's texture data file.
+// The created golfer's geometry file of file number 24 or 25 (models 23 and 24), empty for others.
+std::vector<uint8_t> CreatedGolferGeometry(int32_t file);
 std::vector<uint8_t> GolferTextureData();
 
 }  // namespace sampledisc

@@ -1,7 +1,9 @@
 // Skin images from descriptions, and the project's own golfer, clubs and flag.
 #include "tools/writers/SkinWriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 #include "tools/writers/AnimWriter.h"
@@ -524,7 +526,10 @@ static std::vector<uint32_t> Identity(uint32_t count) {
     return v;
 }
 
-Skin GolferSkin() {
+namespace {
+
+// The golfer's body; `created` 0 or 1 makes the created golfer's body of that gender, -1 the plain one.
+Skin BuildGolferSkin(int32_t created) {
     const Rig r = GolferRig();
     Skin s;
     s.pose = PoseOf(r);
@@ -603,17 +608,72 @@ Skin GolferSkin() {
         m.geoms.push_back(tg);
     }
 
-    AddPart(m, "body", {{"on", body}});
-    AddPart(m, "head", {{"on", {face, hair}}});
-    AddPart(m, "GloveR", {{"bare", {rHand}}, {"glove", {rGlove}}});
-    AddPart(m, "GloveL", {{"bare", {lHand}}, {"glove", {lGlove}}});
-    AddPart(m, "PocketGlove", {{"none", {}}, {"pocket", {pocket}}});
-    AddPart(m, "hat", {{"none", {}}, {"cap", {cap}}});
-    AddPart(m, "shadow", {{"on", {shadow}}});
-    // The cap hides the hair: its sub-node excludes the hair material.
-    m.exclusionRanges.assign(m.subNodes.size(), {0, 0});
-    m.exclusions = {3};
-    m.exclusionRanges[m.subNodes.size() - 2] = {1, 0};
+    if (created < 0) {
+        AddPart(m, "body", {{"on", body}});
+        AddPart(m, "head", {{"on", {face, hair}}});
+        AddPart(m, "GloveR", {{"bare", {rHand}}, {"glove", {rGlove}}});
+        AddPart(m, "GloveL", {{"bare", {lHand}}, {"glove", {lGlove}}});
+        AddPart(m, "PocketGlove", {{"none", {}}, {"pocket", {pocket}}});
+        AddPart(m, "hat", {{"none", {}}, {"cap", {cap}}});
+        AddPart(m, "shadow", {{"on", {shadow}}});
+        // The cap hides the hair: its sub-node excludes the hair material.
+        m.exclusionRanges.assign(m.subNodes.size(), {0, 0});
+        m.exclusions = {3};
+        m.exclusionRanges[m.subNodes.size() - 2] = {1, 0};
+    } else {
+        // The torso and the feet are items of their own; every item state is a box of its own size.
+        const float g = created == 1 ? 0.92f : 1.0f;
+        std::vector<int32_t> rest;
+        for (size_t i = 0; i < body.size(); ++i)
+            if (i != 1 && i != 8 && i != 11) rest.push_back(body[i]);
+        auto torso = [&](float half, int32_t mat) {
+            return box("IG_BsSpine", "IG_Neck", half * g, mat, Ends(B("IG_BsSpine"), B("IG_UpSpine")));
+        };
+        auto feet = [&](float half) {
+            return std::vector<int32_t>{box("IG_RFoot", "IG_RToe", half * g, 2, Same(B("IG_RFoot"))),
+                                        box("IG_LFoot", "IG_LToe", half * g, 2, Same(B("IG_LFoot")))};
+        };
+        auto hatBox = [&](float low, float high, float half) {
+            return boxAt({top[0], top[1] + low, top[2]}, {top[0], top[1] + high, top[2]}, half * g, 1, Same(B("IG_Head")));
+        };
+        auto hairBox = [&](float low, float back, float half) {
+            return boxAt({top[0], top[1] - low, top[2] - back}, {top[0], top[1] + 0.02f, top[2] - back}, half * g, 3,
+                         Same(B("IG_Head")));
+        };
+        const std::array<float, 3> hand = r.P("IG_RHand");
+        auto head = [&](float length, float half) {
+            return boxAt({hand[0], hand[1] - 0.1f, hand[2]}, {hand[0] + length, hand[1] - 0.1f, hand[2]}, half, 1,
+                         Same(B("IG_RHand")));
+        };
+        AddPart(m, "body", {{"on", rest}});
+        AddPart(m, "head", {{"on", {face}}});
+        AddPart(m, "GloveR", {{"GloveOff", {rHand}}, {"GloveOn", {rGlove}}});
+        AddPart(m, "GloveL", {{"GloveOff", {lHand}}, {"GloveOn", {lGlove}}});
+        AddPart(m, "PocketGlove", {{"none", {}}, {"PktGlove", {pocket}}});
+        const int32_t hats = int32_t(m.subNodes.size());
+        AddPart(m, "hat", {{"none", {}},
+                           {"cap", {cap}},
+                           {"visor", {hatBox(-0.03f, 0.0f, 0.115f)}},
+                           {"sunhat", {hatBox(-0.04f, 0.08f, 0.16f)}},
+                           {"flatcap", {hatBox(-0.03f, 0.03f, 0.12f)}},
+                           {"cap1850", {hatBox(-0.03f, 0.06f, 0.1f)}}});
+        AddPart(m, "shadow", {{"on", {shadow}}});
+        AddPart(m, "hair", {{"short", {hair}}, {"long", {hairBox(0.2f, 0.04f, 0.11f)}}, {"crew", {hairBox(0.02f, 0.0f, 0.102f)}}});
+        AddPart(m, "torso", {{"polo", {torso(0.15f, 1)}}, {"sweater", {torso(0.165f, 1)}}, {"blouse", {torso(0.14f, 1)}}});
+        AddPart(m, "feet", {{"spikes", feet(0.05f)}, {"saddle", feet(0.055f)}});
+        static const char* const kHeads[] = {"driver1", "driver2", "wood1", "iron1", "iron2", "wedge1", "putter1",
+                                             "driver1850", "wood1850", "iron1850", "wedge1850", "putter1850",
+                                             "driver1900", "wood1900", "driver1950", "wood1950", "driver1970",
+                                             "wood1970"};
+        std::vector<std::pair<std::string, std::vector<int32_t>>> heads;
+        for (size_t i = 0; i < std::size(kHeads); ++i)
+            heads.push_back({kHeads[i], {head(0.06f + 0.004f * float(i % 6), 0.02f + 0.002f * float(i % 4))}});
+        AddPart(m, "clubhead", heads);
+        // Every hat but none hides the hair.
+        m.exclusionRanges.assign(m.subNodes.size(), {0, 0});
+        m.exclusions = {3};
+        for (int32_t h = hats + 1; h < hats + 6; ++h) m.exclusionRanges[size_t(h)] = {1, 0};
+    }
     // Texture parts: the shirt with a plain state, its "Defaults" and a striped state, each in two
     // tints; the hair colours. Name blocks of one name per state.
     m.textures = {{"shirt_red", {}, 0},   {"shirt_blue", {}, 1}, {"stripe_red", {}, 2}, {"stripe_blue", {}, 3},
@@ -622,6 +682,60 @@ Skin GolferSkin() {
     m.texNames = {"shirt", "shirt", "stripe", "hair"};
     m.texParts = {{"Shirt", 3, 1, 0, 0}, {"HairColor", 1, 1, 3, 3}};
     return s;
+}
+
+}  // namespace
+
+Skin GolferSkin() { return BuildGolferSkin(-1); }
+
+const std::vector<std::string>& CreatedGolferStreamedParts() {
+    static const std::vector<std::string> parts = {"GloveR", "GloveL", "PocketGlove", "hat", "hair", "torso", "feet", "clubhead"};
+    return parts;
+}
+
+Skin CreatedGolferSkin(int32_t gender, Bytes* csd) {
+    Skin s = BuildGolferSkin(gender == 1 ? 1 : 0);
+    Bytes file = StreamSubNodes(s.model, CreatedGolferStreamedParts());
+    if (csd) *csd = std::move(file);
+    return s;
+}
+
+Bytes StreamSubNodes(Model& m, const std::vector<std::string>& parts, uint32_t alignment) {
+    if (alignment == 0) alignment = 1;
+    m.streamGroups.assign(m.subNodes.size(), StreamGroup{});
+    Bytes file;
+    for (const SwapPart& p : m.parts) {
+        if (std::find(parts.begin(), parts.end(), p.name) == parts.end()) continue;
+        for (int32_t st = p.firstState; st < p.firstState + p.numStates; ++st) {
+            const PartState& state = m.states[size_t(st)];
+            for (int32_t n = state.firstSubNode; n < state.firstSubNode + state.numSubStates; ++n) {
+                const SubNode& node = m.subNodes[size_t(n)];
+                StreamGroup& g = m.streamGroups[size_t(n)];
+                Bytes block;
+                for (int32_t k = node.firstGeom; k < node.firstGeom + node.numGeoms; ++k) {
+                    const Geom& geom = m.geoms[size_t(m.geomIndices[size_t(k)])];
+                    // The box's own channels: its position and index streams (the matrix channel is shared).
+                    for (int32_t e = geom.firstChannel; e < geom.firstChannel + 3; ++e) {
+                        const int32_t c = m.channelIndices[size_t(e)];
+                        Channel& ch = m.channels[size_t(c)];
+                        if ((ch.flags & 0x300000u) == 0x300000u || ch.streamed) continue;
+                        while (block.size() % alignment) block.push_back(0);
+                        ch.w16 = uint32_t(block.size());
+                        block.insert(block.end(), ch.data.begin(), ch.data.end());
+                        ch.streamed = true;
+                        g.channels.push_back(c);
+                    }
+                }
+                if (block.empty()) continue;
+                while (file.size() % 32) file.push_back(0);
+                g.w0 = uint32_t(file.size());
+                g.streamed = uint32_t(block.size());
+                file.insert(file.end(), block.begin(), block.end());
+            }
+        }
+    }
+    while (file.size() % 32) file.push_back(0);
+    return file;
 }
 
 Skin ClubSkin(int32_t club) {

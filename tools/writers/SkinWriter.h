@@ -159,8 +159,24 @@ int32_t AddBox(Model& m, const BoxSpec& box, int32_t matrixChannel, int32_t pass
 // Adds a swap part whose states each show the given geometries (one sub-node per state).
 void AddPart(Model& m, const std::string& name, const std::vector<std::pair<std::string, std::vector<int32_t>>>& states);
 
+// Moves the geometry of every sub-node of the named parts out of the model into a geometry file: each
+// such sub-node's own channels (those of its geometries but the shared matrix channel) become streamed
+// channels (data word 0xDEADBEEF, their offset in the sub-node's block in the fifth word), the sub-node
+// table gets one entry per sub-node (file offset, size, channels; empty for a sub-node that stays in
+// the model) and the blocks follow each other in the returned file, each at a multiple of 32 bytes and
+// with its channels at multiples of `alignment`.
+Bytes StreamSubNodes(Model& m, const std::vector<std::string>& parts, uint32_t alignment = 16);
+
 // The skins of our own.
 Skin GolferSkin();
+// The created golfer's body (models 23 and 24; gender 0 male, 1 female): the golfer's body with the
+// catalogue's swappable parts - "hat" (none, cap, visor, sunhat, flatcap, cap1850), "hair" (short, long,
+// crew), "torso" (polo, sweater, blouse), "feet" (spikes, saddle), "GloveR"/"GloveL" (GloveOff, GloveOn),
+// "PocketGlove" (none, PktGlove) and "clubhead" (driver1 ... putter1850, held at the right hand); the
+// skin's parts that carry items are streamed (`csd` receives the geometry file).
+Skin CreatedGolferSkin(int32_t gender, Bytes* csd);
+// The swappable parts streamed from the created golfer's geometry file.
+const std::vector<std::string>& CreatedGolferStreamedParts();
 Skin ClubSkin(int32_t club);  // 0 to 5
 Skin FlagSkin();
 
