@@ -176,8 +176,16 @@ const char* FE_CrAP_GetAssetAnimationName(FE_CrAP_Asset_t* record, char* out) {
     return out;
 }
 
-void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float fadeTime, unsigned char clubSwingQueued,
-                                unsigned char ballShown) {
+const char* FE_CrAP_GetAssetTransitionName(FE_CrAP_Asset_t* record, char* out) {
+    if (!record) {
+        std::memset(out, 0, 17);
+        return out;
+    }
+    return Name16(record->animation2, out);
+}
+
+void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float fadeTime, bool clubSwingQueued,
+                                bool ballShown) {
     FE_sCharRenderMgr* m = Viewer();
     if (!m || !record || !ChangeFlag()) return;
     char name[17], transition[17];

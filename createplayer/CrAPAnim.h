@@ -19,6 +19,8 @@ bool FE_CrAP_IsFadeOutCategory(long category, FE_CrAP_Asset_t* record);
 // clip of that kind with club 0 in its hands. Writes at most 16 characters into `out` (17 bytes) and
 // returns it; empty when there is none.
 const char* FE_CrAP_GetAssetAnimationName(FE_CrAP_Asset_t* record, char* out);
+// The item's transition animation name, the same way (no kind look-up).
+const char* FE_CrAP_GetAssetTransitionName(FE_CrAP_Asset_t* record, char* out);
 
 // A name is absent when it is missing, empty or begins with "0"; two names match when both are absent
 // or both are present and equal without regard to case.
@@ -35,8 +37,8 @@ bool FE_CrAP_IsAnimationAlreadyPlaying(const char* name, const char* transition)
 // `ballShown` says the viewer already showed the ball. Items with an animation in a fade-out category
 // fade out to it; every other item goes through the standard path, which also turns the golfer to the
 // front when the category shown changes.
-void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float fadeTime, unsigned char clubSwingQueued,
-                                unsigned char ballShown);
+void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float fadeTime, bool clubSwingQueued,
+                                bool ballShown);
 
 // A slider item: plays the slider's animation (the slider's value is set by the callers).
 void sApplySlider(FE_CrAP_Asset_t* record);

@@ -1,10 +1,11 @@
 // INTERIM: the asset application is not built (see CrAPApply.h): every call is recorded and nothing
 // changes.
 #include "createplayer/CrAPApply.h"
+#include "createplayer/CrAPApplyInterim.h"
 
 #include "createplayer/CrAPDB.h"
-#include "createplayer/FECrAPLoader.h"
 
+std::vector<CrAPApplyInterimCall> gCrAPApplyInterimCalls;
 int32_t gSavedAssetID = -1;
 int32_t gPreviewAssetID = -1;
 int32_t sForcedAssetID = -1;
@@ -55,6 +56,3 @@ bool FE_CrAP_TryBallSwappingAsset(FE_CrAP_Asset_t*) { return false; }
 int32_t FE_CrAP_GetClubSkinsForAsset(FE_CrAP_Asset_t*, TSkin**) { return 0; }
 void FE_CheckSpecialCaseConnections(FE_CrAP_Asset_t*) {}
 void sTurnOnLogo(short category, long location, long logo) { Record("TurnOnLogo", category, location, logo, 0); }
-void sTurnOnAnimation(FE_CrAP_Asset_t* record, int) { RecordAsset("TurnOnAnimation", record); }
-void sApplySlider(FE_CrAP_Asset_t* record) { RecordAsset("ApplySlider", record); }
-void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float, bool, bool) { RecordAsset("ShowAssetAnimation", record); }

@@ -5,6 +5,7 @@
 #include "core/GLOBALS.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/CrAPApplyInterim.h"
 #include "createplayer/FECrAPLoader.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/crapdb/CrAPFixture.h"
@@ -672,8 +673,8 @@ TEST_F(Entries, ANewCatalogueIsNotAnsweredFromTheOldOnesSubcategoryLists) {
     EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(0L)->subCategory), 0);
 }
 
-// INTERIM: the part loader and the item application are stand-ins that record their calls.
-TEST_F(Lookups, TheStandInPartLoadersGroupTakesLinkedRecordsUpToSixteen) {
+// INTERIM: the item application is a stand-in that records its calls.
+TEST_F(Lookups, ThePartLoadersGroupTakesLinkedRecordsUpToSixteen) {
     Load(Parse("item A cat=0 sub=Caps\nitem B cat=0 sub=Caps lock=28:0\n"));
     FECrAPLoader& loader = *FECrAPLoader::GetInstance();
     loader.Reset();

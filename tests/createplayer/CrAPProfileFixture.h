@@ -15,6 +15,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/CrAPApplyInterim.h"
 #include "createplayer/FECrAPLoader.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPLocks.h"

@@ -9,6 +9,7 @@
 
 #include "career/UserManager.h"
 #include "createplayer/CrAPApply.h"
+#include "createplayer/CrAPApplyInterim.h"
 #include "createplayer/FECrAPLoader.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPRandom.h"
