@@ -38,7 +38,8 @@
 
 namespace {
 
-constexpr int kReadyFrames = 1000;
+// Five seconds of front-end frames for the golfer to load (the sample disc's take about 20 frames).
+constexpr int kReadyFrames = 250;
 constexpr int kItemFrames = 1000;
 
 int Usage() {
@@ -76,14 +77,18 @@ bool ParseItem(const char* arg, Item* out) {
     return true;
 }
 
-// One front-end frame: the 3-D layer with the viewer (and its stream machine), then the part loader's
-// step as the editor's update does it.
+// One front-end frame: the 3-D layer with the viewer (and its stream machine), the part loader's step as
+// the editor's update does it, and the frame's end.
 void Frame() {
+    static uint64_t previous = uint64_t(OSGetTime());
+    GO_vAdvanceFrameTime(uint64_t(OSGetTime()), &previous);
     Displ_FrameStart();
     GO_vRenderFE();
     GXDrawDone();
     FECrAPLoader::GetInstance()->Update();
     Displ_FrameEnd();
+    // The end of a front-end frame: a golfer let go is freed once it is no longer drawn.
+    FE_vFreeUnusedCharacters();
     Displ_WaitTilLastFrameFinished();
     VIWaitForRetrace();
 }
