@@ -12,6 +12,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
+#include "createplayer/FECrAPLoader.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
 

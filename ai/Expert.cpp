@@ -11,6 +11,7 @@
 #include "core/Misc.h"
 #include "core/UVecFltGC.h"
 #include "course/TerrainGameData.h"
+#include "createplayer/FECrAPLoader.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"

@@ -18,6 +18,7 @@
 #include "core/HashString.h"
 #include "core/Locale.h"
 #include "course/DynObj.h"
+#include "createplayer/CrAPAnim.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPInfo.h"
 #include "createplayer/CrAPLocks.h"

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 struct FE_CrAP_Asset_t;
 struct TSkin;
@@ -57,25 +56,3 @@ int32_t FE_CrAP_GetClubSkinsForAsset(FE_CrAP_Asset_t* record, TSkin** out);
 void FE_CheckSpecialCaseConnections(FE_CrAP_Asset_t* record);
 // A user logo: `logo` (0 none, 1-5) at location 0-10 of gFE_UserLogoLocations. The category is not read.
 void sTurnOnLogo(short category, long location, long logo);
-
-// The item animations the application hands over to (built with the viewer's item animations).
-// An animation item (category 13) of custom-animation category `customCategory`.
-void sTurnOnAnimation(FE_CrAP_Asset_t* record, int customCategory);
-// A slider item: plays its animation only.
-void sApplySlider(FE_CrAP_Asset_t* record);
-// A turned-on item shown with its try-on animation (the standard or the fade-out path), with the fade time
-// the application chose, whether a club swing was queued for it, and whether the viewer already showed
-// the ball.
-void FE_CrAP_ShowAssetAnimation(FE_CrAP_Asset_t* record, float fadeTime, bool clubSwingQueued, bool ballShown);
-
-// INTERIM: the viewer's item animations are not built: the three hand-overs above only record their calls
-// here (CrAPAnimInterim.cpp), for tests.
-struct CrAPAnimInterimCall {
-    const char* function;  // "TurnOnAnimation", "ApplySlider", "ShowAssetAnimation"
-    int32_t asset;         // the record's index
-    int32_t customCategory;
-    float fadeTime;
-    bool clubSwingQueued;
-    bool ballShown;
-};
-extern std::vector<CrAPAnimInterimCall> gCrAPAnimInterimCalls;

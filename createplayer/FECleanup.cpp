@@ -11,7 +11,6 @@
 
 void FE_CleanupFacemold() {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
-    // INTERIM: the part loader is not built: the stand-in loader is reset.
     FECrAPLoader::GetInstance()->Reset();
     displayFEGolfer = 1;
     if (FE_CrAPDB::gFE_CrAPDB) FE_CrAPDB::gFE_CrAPDB->changeFlag = 1;

@@ -29,7 +29,6 @@ void Character_ResetSKATimeScale() {}
 void CharacterSkin_WaitEndOfSkinLoader() {}
 void BG_vInitModule() {}
 void BG_vCloseModule() {}
-void FE_BuildFantasyCharAssetTable(int32_t) {}
 void FE_SetReturnFromDemo() {}
 void FE_ClearMusicChoice() {}
 // INTERIM: the dynamic objects draw the balls from their own mirror of the player records

@@ -100,13 +100,13 @@ void BG_vCloseModule();
 // The battle game's club screens: hud/UIBattleGolf.h.
 #include "hud/UIBattleGolf.h"
 bool UI_ErrorPopupShowing();
-void FE_BuildFantasyCharAssetTable(int32_t build);
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();
 
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FECrAPLoader.h"
 #include "createplayer/FEEraModeBall.h"
 #include "createplayer/FEManager.h"
 #include "createplayer/LogoDesign.h"

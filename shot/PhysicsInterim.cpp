@@ -5,8 +5,6 @@ PhysicsInterimState gPhysicsInterim;
 
 void PhysicsInterim_Reset() { gPhysicsInterim = PhysicsInterimState{}; }
 
-int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t) { return 0; }
-
 void CameraBlur_SwitchOn(float, float) { gPhysicsInterim.cameraBlurs += 1; }
 void UIHud_UpdateWindTauntInfo(int32_t player, float angle, float length) {
     if (player < 0 || player >= 4) return;

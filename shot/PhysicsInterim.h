@@ -1,6 +1,6 @@
 // Stand-ins for the neighbours of the ball physics that are not built yet: world actors, ball effects,
 // course customisation, the replay moment's taunt arrays, the per-player settings of the player records
-// the physics reads, the created-player equipment and the taunt's cameras, audio and HUD. Tests set the
+// the physics reads and the taunt's cameras, audio and HUD. Tests set the
 // values directly.
 #pragma once
 
@@ -13,9 +13,6 @@ struct TBasicActorS;
 
 // The rolling ball's sand-trail step.
 void PsBallFx_TriggerTrail(const float* position, int32_t player);
-// INTERIM: the created-player equipment mods are not built; none.
-int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t player);
-
 // INTERIM: what the physics reads of the player records and the global game record that they do not
 // hold yet: each player's taunt wind (tx, tz), option word (bit 3: the cup magnet acts near the cup),
 // random bounces switched off and placement mode (3: highest ground).

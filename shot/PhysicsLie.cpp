@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/GLOBALS.h"
+#include "createplayer/FECrAPLoader.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"

@@ -672,12 +672,10 @@ TEST_F(Entries, ANewCatalogueIsNotAnsweredFromTheOldOnesSubcategoryLists) {
     EXPECT_EQ(db().GetSubCategoryIndexForCategoryAndSubcategoryID(4, db().GetAsset(0L)->subCategory), 0);
 }
 
-// INTERIM: the part loader is a stand-in that records its calls.
-TEST_F(Lookups, TheStandInPartLoadersGroupTakesLinkedRecordsUpToSixteen) {
+TEST_F(Lookups, ThePartLoadersGroupTakesLinkedRecordsUpToSixteen) {
     Load(Parse("item A cat=0 sub=Caps\nitem B cat=0 sub=Caps lock=28:0\n"));
     FECrAPLoader& loader = *FECrAPLoader::GetInstance();
     loader.Reset();
-    gCrAPApplyInterimCalls.clear();
     EXPECT_EQ(loader.AddToRequestGroup(0, 1, 1), 0);
     EXPECT_EQ(loader.group[0], 0);  // the linked record
     EXPECT_EQ(loader.AddToRequestGroup(0, 1, 7), 6);

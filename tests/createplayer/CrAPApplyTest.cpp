@@ -27,7 +27,6 @@ protected:
         CrAPProfileTest::SetUp();
         for (int s = 0; s < CrAPInfo_t::kNumWearSlots; ++s) info->equipped[s] = -1;
         gSavedAssetID = gPreviewAssetID = sForcedAssetID = -1;
-        gCrAPAnimInterimCalls.clear();
         body = std::make_unique<LoadedSkin>(skinw::GolferSkin());
         head = std::make_unique<LoadedSkin>(skinw::GolferSkin());
         for (int c = 0; c < kClubSlots; ++c) {
@@ -285,48 +284,48 @@ TEST_F(CrAPApplyTest, RestoreTakesThePreviewOffOrPutsTheReplacedItemBackThroughT
     crapw::Asset a = Item("a", 0, "caps", 0), b = Item("b", 0, "caps", 0);
     Load({a, b});
     FECrAPLoader::GetInstance()->Reset();
+    viewer->slot.ready = 1;  // the loader serves only a ready golfer
 
     FE_CrAP_TurnOnAsset(Rec(1));  // nothing replaced
-    gCrAPApplyInterimCalls.clear();
+    ASSERT_EQ(int32_t(info->equipped[0]), 1);
     FE_CrAP_RestoreLastRemovedAsset();
-    ASSERT_EQ(Calls("RequestPart").size(), 1u);
-    EXPECT_EQ(Calls("RequestPart")[0], (std::array<int32_t, 3>{0, 1, 1}));
-    EXPECT_EQ(gCrAPApplyInterimCalls.back().flag, 0) << "off";
+    EXPECT_EQ(int32_t(info->equipped[0]), -1) << "the preview is taken off";
+    EXPECT_TRUE(FECrAPLoader::GetInstance()->IsIdle()) << "caps have no geometry to stream";
     EXPECT_EQ(gSavedAssetID, -1);
     EXPECT_EQ(gPreviewAssetID, -1);
 
+    FE_CrAP_TurnOnAsset(Rec(1));
     FE_CrAP_TurnOnAsset(Rec(0));  // replaces item 1
-    gCrAPApplyInterimCalls.clear();
+    ASSERT_EQ(int32_t(info->equipped[0]), 0);
     FE_CrAP_RestoreLastRemovedAsset();
-    ASSERT_EQ(Calls("RequestPart").size(), 1u);
-    EXPECT_EQ(Calls("RequestPart")[0], (std::array<int32_t, 3>{0, 1, 1}));
-    EXPECT_EQ(gCrAPApplyInterimCalls.back().flag, 1) << "on";
-    EXPECT_EQ(sForcedAssetID, 1) << "the loader bypasses the look-up of its triple";
-
-    // The next turn-on consumes the forced index.
-    FE_CrAP_TurnOnPart(0, 1, 0, 1);
-    EXPECT_EQ(int32_t(info->equipped[0]), 1);
-    EXPECT_EQ(sForcedAssetID, -1);
+    EXPECT_EQ(int32_t(info->equipped[0]), 1) << "the replaced item is back, by its forced index";
+    EXPECT_EQ(sForcedAssetID, -1) << "the turn-on that applied the request consumed the forced index";
+    EXPECT_TRUE(FECrAPLoader::GetInstance()->IsIdle());
+    viewer->slot.ready = 0;
 }
 
 TEST_F(CrAPApplyTest, FacialFeaturesAndAnimationsHandOverToTheirAnimations) {
     crapw::Asset herFreckles = Item("Freckles", 24, "marks", -1), freckles = Item("FRECKLES", 24, "marks", -1);
     herFreckles.gender = 1;
     crapw::Asset swing = Item("swing", 13, "swings", 53);
+    swing.swapNode[0] = "taunt1";
     Load({herFreckles, freckles, swing});
+    viewer->lastSliderAsset = -1;
     FE_CrAP_TurnOnFacialFeature(24, "freckles");
+    EXPECT_EQ(int32_t(viewer->lastSliderAsset), int32_t(Rec(1)->assetId))
+        << "the current gender's record, any case, plays as a slider";
     FE_CrAP_TurnOnFacialFeature(24, "moles");
-    ASSERT_EQ(gCrAPAnimInterimCalls.size(), 1u);
-    EXPECT_STREQ(gCrAPAnimInterimCalls[0].function, "ApplySlider");
-    EXPECT_EQ(gCrAPAnimInterimCalls[0].asset, 1) << "the current gender's record, any case";
+    EXPECT_EQ(int32_t(viewer->lastSliderAsset), int32_t(Rec(1)->assetId)) << "no such feature, no slider";
     // An animation item goes on only while the change flag is set.
+    char taunt[] = "taunt1";
     FE_CrAPDB::gFE_CrAPDB->changeFlag = 0;
     FE_CrAP_TurnOnPart(13, 0, 0, 1);
-    EXPECT_EQ(gCrAPAnimInterimCalls.size(), 1u);
+    EXPECT_FALSE(FE_CrAP_IsCustomAnimationSelected(*info, CustomAnim_Category_e(0), taunt));
+    EXPECT_EQ(gPreviewAssetID, -1);
     FE_CrAPDB::gFE_CrAPDB->changeFlag = 1;
     FE_CrAP_TurnOnPart(13, 0, 0, 1);
-    ASSERT_EQ(gCrAPAnimInterimCalls.size(), 2u);
-    EXPECT_EQ(gCrAPAnimInterimCalls[1].asset, 2);
+    EXPECT_TRUE(FE_CrAP_IsCustomAnimationSelected(*info, CustomAnim_Category_e(0), taunt))
+        << "the item's animation is selected in the profile";
     EXPECT_EQ(gPreviewAssetID, 2);
 }
 

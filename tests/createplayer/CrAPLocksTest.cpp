@@ -135,6 +135,7 @@ TEST_F(CrAPLocksTest, APurchaseChargesOnlyForAnItemAtAPrice) {
     shirt.mod2Attribute = -1;
     crapw::Asset linked = CrAPItem("linked", 1, "shirts", 1, 1, 0, 28, 0);
     crapw::Asset anim = CrAPItem("dance", 13, "celebrations", 30, 1);
+    anim.swapNode[0] = "dance1";
     assets = {shirt, linked, anim};
     Load(assets);
     profile->GetExtended()->mMoney = 500;
@@ -157,14 +158,15 @@ TEST_F(CrAPLocksTest, APurchaseChargesOnlyForAnItemAtAPrice) {
     EXPECT_EQ(profile->GetExtended()->mMoney, 300u) << "price 0 charges nothing";
 
     ShowBareViewerGolfer();
-    gCrAPAnimInterimCalls.clear();
+    gPreviewAssetID = -1;
     DiagCapture diag;
     GM_vPurchaseCrAPItem(1, 1, 9, 100);
     GM_vPurchaseCrAPItem(13, 0, 0, -50);
     EXPECT_EQ(profile->GetExtended()->mMoney, 300u) << "nothing resolved, or a negative price, charges nothing";
     EXPECT_EQ(diag.lines().size(), 2u);
-    ASSERT_EQ(gCrAPAnimInterimCalls.size(), 1u) << "the bought animation is put on";
-    EXPECT_EQ(gCrAPAnimInterimCalls[0].asset, 2);
+    EXPECT_EQ(gPreviewAssetID, 2) << "the bought animation is put on";
+    char dance[] = "dance1";
+    EXPECT_TRUE(FE_CrAP_IsCustomAnimationSelected(*info, CustomAnim_Category_e(0), dance));
     EXPECT_FALSE(FE_CrAP_TestItemBit(info->wardrobeBits, 2)) << "animations never go into the wardrobe";
 
     signed char out[5];
@@ -241,7 +243,6 @@ TEST_F(CrAPLocksTest, EquippedEntriesSlidersAndTheCreatedSwing) {
     GM_vSetCRAPSlider(72, 1, false, false);
     GM_vSetCRAPSlider(-1, 1, false, false);
     EXPECT_EQ(diag.lines().size(), 2u) << "sliders outside 0-71 are refused";
-    EXPECT_TRUE(Calls("TurnOnPart").empty()) << "no viewer golfer, nothing applied";
 
     CrASInfo_tS* swing = profile->GetCrASInfo();
     swing->mode = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -70,7 +71,6 @@ protected:
         PasswordManager::SetDefaults();
         FE_manager = &gTestFEManager;
         FE_CrAPDBMgr()->InitModule();
-        gCrAPApplyInterimCalls.clear();
         FECrAPLoader::GetInstance()->Reset();
     }
     void TearDown() override {
@@ -110,11 +110,22 @@ protected:
     }
     inline static TCharacter sBareGolfer;
 
-    // The recorded application calls of one kind, as (category, subcategory index, entry) triples.
-    std::vector<std::array<int32_t, 3>> Calls(const char* function) const {
-        std::vector<std::array<int32_t, 3>> out;
-        for (const CrAPApplyInterimCall& c : gCrAPApplyInterimCalls)
-            if (c.function == function) out.push_back({c.category, c.subIndex, c.entry});
+    // The items the part loader's request group holds, as (category, entry) pairs of subcategory 0, in
+    // the order they were added.
+    static std::vector<std::array<int32_t, 2>> Group() {
+        const FECrAPLoader& loader = *FECrAPLoader::GetInstance();
+        std::vector<std::array<int32_t, 2>> out;
+        for (int32_t i = 0; i < loader.groupCount; ++i) {
+            const FE_CrAP_Asset_t* r = FE_CrAPDBMgr()->GetAsset(long(loader.group[i]));
+            if (!r) {
+                out.push_back({-1, -1});
+                continue;
+            }
+            int32_t entry = -1;
+            for (int32_t e = 0; e < 64 && entry < 0; ++e)
+                if (FE_CrAP_GetLinkedAssetID(short(r->category), 0, e) == loader.group[i]) entry = e;
+            out.push_back({int32_t(r->category), entry});
+        }
         return out;
     }
 

@@ -298,8 +298,10 @@ TEST_F(CrAPVitalsTest, ModelSetUpNeedsTheSetUpFlagAndKeepsHairColours) {
     Load({CrAPItem("skin a", 9, "skin", 25), CrAPItem("hair colour", 14, "hc", 23),
           CrAPItem("facial colour", 15, "fc", 24), CrAPItem("eyes", 11, "eyes", 27)});
     FE_manager->setupFlag = 0;
+    gPreviewAssetID = -1;
     FE_CrAP_InitializeCrAPModel();
-    EXPECT_TRUE(gCrAPApplyInterimCalls.empty()) << "without the set-up flag nothing happens";
+    EXPECT_EQ(FECrAPLoader::GetInstance()->groupCount, 0) << "without the set-up flag nothing happens";
+    EXPECT_EQ(gPreviewAssetID, -1);
     FE_manager->setupFlag = 1;
     info->equipped[23] = 1;
     info->equipped[24] = 2;
@@ -308,15 +310,17 @@ TEST_F(CrAPVitalsTest, ModelSetUpNeedsTheSetUpFlagAndKeepsHairColours) {
     FE_CrAP_saveskintone = 60;
     FE_CrAP_InitializeCrAPModel();
     EXPECT_EQ(gPreviewAssetID, 3) << "the worn colours and eyes are put on again, the eyes last";
-    EXPECT_EQ(Calls("AddToRequestGroup").size(), 1u) << "one random skin";
+    EXPECT_EQ(Group(), (std::vector<std::array<int32_t, 2>>{{9, 0}})) << "one random skin";
     EXPECT_EQ(FE_CrAP_saveskincolor, -1);
     EXPECT_EQ(FE_CrAP_saveskintone, -1);
     EXPECT_EQ(FE_CrAPDB::gFE_CrAPDB->changeFlag, 1);
     FE_manager->setupFlag = 0;
     FE_manager = nullptr;
-    gCrAPApplyInterimCalls.clear();
+    FECrAPLoader::GetInstance()->Reset();
+    gPreviewAssetID = -1;
     FE_CrAP_InitializeCrAPModel();
-    EXPECT_TRUE(gCrAPApplyInterimCalls.empty()) << "no block, no set-up";
+    EXPECT_EQ(FECrAPLoader::GetInstance()->groupCount, 0) << "no block, no set-up";
+    EXPECT_EQ(gPreviewAssetID, -1);
 }
 
 TEST(CrAPVitalsSource, TheSampleSourceParsesAndBadLinesAreRefused) {

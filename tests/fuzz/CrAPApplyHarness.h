@@ -104,8 +104,6 @@ inline void Run(const uint8_t* in, size_t size) {
     std::free(golfer);
     for (TSkin* s : skins) SKN_Release(s);
     gSavedAssetID = gPreviewAssetID = sForcedAssetID = -1;
-    gCrAPApplyInterimCalls.clear();
-    gCrAPAnimInterimCalls.clear();
     FE_CrAPDBMgr()->CloseModule();
 }
 

@@ -43,7 +43,6 @@ inline void Run(const uint8_t* in, size_t size) {
     }
     for (int slider = 0; slider <= 72; ++slider)
         for (int age = 0; age < 5; ++age) (void)FE_CrAP_GetRandomSliderValue(slider, age);
-    gCrAPApplyInterimCalls.clear();
     FE_CrAPDBMgr()->CloseModule();
 }
 

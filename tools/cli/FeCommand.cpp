@@ -131,6 +131,8 @@ int Render(const std::string& disc, int32_t model, int32_t frames, const std::st
                     p[2] = uint8_t(c);
                 }
         Displ_FrameEnd();
+        // The end of a front-end frame: a golfer let go is freed once it is no longer drawn.
+        FE_vFreeUnusedCharacters();
         Displ_WaitTilLastFrameFinished();
         VIWaitForRetrace();
     }
