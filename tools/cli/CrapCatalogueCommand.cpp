@@ -48,25 +48,7 @@ int RunList(int argc, char** argv) {
 int RunEntries(int argc, char** argv) {
     std::vector<std::string> files;
     int gender = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gender") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            gender = static_cast<int>(std::strtol(argv[++i], &end, 10));
-            if (*end || gender < 0 || gender > 2) {
-                std::fprintf(stderr, "korvo-tool crap entries: --gender takes 0, 1 or 2\n");
-                return 2;
-            }
-        } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: korvo-tool crap entries FILE... [--gender G]\n");
-            return 2;
-        } else {
-            files.push_back(argv[i]);
-        }
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: korvo-tool crap entries FILE... [--gender G]\n");
-        return 2;
-    }
+    if (const int bad = crapcli::ParseFilesAndGender(argc, argv, "entries", &files, &gender)) return bad;
     const bool ok = crapcli::LoadCatalogue(files);
     FE_CrAPDB& db = *FE_CrAPDBMgr();
     db.SetCurrentGender(static_cast<signed char>(gender));

@@ -2,6 +2,7 @@
 #include "tools/cli/CrapCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -83,6 +84,31 @@ bool LoadCatalogue(const std::vector<std::string>& files) {
     FE_CrAPDBMgr()->UnRegisterStreamClients();
     Stream_CloseModule();
     return ok && Diag_Count() == before;
+}
+
+int ParseFilesAndGender(int argc, char** argv, const char* action, std::vector<std::string>* files, int* gender) {
+    *gender = 0;
+    files->clear();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gender") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            *gender = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            if (*end || *gender < 0 || *gender > 2) {
+                std::fprintf(stderr, "korvo-tool crap %s: --gender takes 0, 1 or 2\n", action);
+                return 2;
+            }
+        } else if (argv[i][0] == '-') {
+            files->clear();
+            break;
+        } else {
+            files->push_back(argv[i]);
+        }
+    }
+    if (files->empty()) {
+        std::fprintf(stderr, "usage: korvo-tool crap %s FILE... [--gender G]\n", action);
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace crapcli

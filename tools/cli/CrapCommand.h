@@ -22,4 +22,9 @@ namespace crapcli {
 // when a file or chunk was refused or cut (each wrote a diagnostic to standard error).
 bool LoadCatalogue(const std::vector<std::string>& files);
 
+// Reads the arguments of an action that takes `FILE... [--gender G]` (G 0, 1 or 2) into `files` and
+// `gender`. Answers 0 when they are good; otherwise writes the usage (or what is wrong) to standard error
+// and answers 2, the tool's exit code for bad arguments.
+int ParseFilesAndGender(int argc, char** argv, const char* action, std::vector<std::string>* files, int* gender);
+
 }  // namespace crapcli

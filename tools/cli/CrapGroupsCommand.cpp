@@ -10,31 +10,12 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: korvo-tool crap groups FILE... [--gender G]\n";
 constexpr long kMaxMembers = 64;
 
 int RunGroups(int argc, char** argv) {
     std::vector<std::string> files;
     int gender = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gender") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            gender = static_cast<int>(std::strtol(argv[++i], &end, 10));
-            if (*end || gender < 0 || gender > 2) {
-                std::fprintf(stderr, "korvo-tool crap groups: --gender takes 0, 1 or 2\n");
-                return 2;
-            }
-        } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "%s", kUsage);
-            return 2;
-        } else {
-            files.push_back(argv[i]);
-        }
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    if (const int bad = crapcli::ParseFilesAndGender(argc, argv, "groups", &files, &gender)) return bad;
     const bool ok = crapcli::LoadCatalogue(files);
     FE_CrAPDB& db = *FE_CrAPDBMgr();
     db.SetCurrentGender(static_cast<signed char>(gender));
