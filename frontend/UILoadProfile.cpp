@@ -42,7 +42,6 @@ constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kCr
 constexpr int32_t kNoSlot = UserManager::kNoSlot;
 constexpr int32_t kSlots = UserManager::kNumSlots;
 constexpr int32_t kCreatedGolfer = 61;
-constexpr int32_t kSaveProfileAction = 0x10001;
 // The pointer targets of entries 0, 1 and 2: left, top, right, bottom.
 constexpr float kEntryRects[3][4] = {{210, 75, 260, 130}, {260, 105, 310, 160}, {120, 140, 260, 370}};
 constexpr int32_t kDragStep = 100;
