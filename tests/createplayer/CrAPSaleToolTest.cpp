@@ -37,7 +37,7 @@ std::string CatalogueFile() {
 TEST(CrAPSaleTool, PrintsEachGenderAndKindsSaleForTheDate) {
     const std::string file = CatalogueFile();
     const ToolRun r = RunTool("crap sale '" + file + "' --date 2026-12-15");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
     std::getline(lines, line);
