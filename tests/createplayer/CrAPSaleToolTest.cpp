@@ -28,8 +28,11 @@ std::string CatalogueFile() {
     for (gcb::ClientChunk& c : crapw::StreamChunks(crapw::Build(source, 0))) w.AddChunk(std::move(c));
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(w.Write(&bytes, &error)) << error;
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("crap_sale_" + std::to_string(::getpid()) + ".gcb")).string();
+    // A folder of its own: the tool mounts the file's folder as its disc and reads the whole tree.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("korvo_crap_sale_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "sale.gcb").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
@@ -58,7 +61,7 @@ TEST(CrAPSaleTool, PrintsEachGenderAndKindsSaleForTheDate) {
     EXPECT_EQ(rows, 6);
     EXPECT_EQ(RunTool("crap sale '" + file + "' --date 2026-13-01").status, 2);
     EXPECT_EQ(RunTool("crap sale '" + file + "'").status, 2);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
 }  // namespace
