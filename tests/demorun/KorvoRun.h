@@ -157,4 +157,21 @@ protected:
     static inline std::string buildError;
 };
 
+// A line of an input script: from field FRAME on, the remote points at WHERE ("X,Y" in the pointer's -1..1
+// range, or "none").
+inline std::string PointerAt(int frame, const std::string& where) {
+    return "frame " + std::to_string(frame) + "\nsample 0 pointer=" + where + "\n";
+}
+
+// A profile named NAME in slot 0 of DIR's save folder, written by the game's save machine as the tool runs it
+// (the settings file first, as WriteSettings writes it).
+inline void WriteProfile(const fs::path& dir, const std::string& name) {
+    std::string out;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool save run " + (dir / "save").string() +
+                        " 10001 --user 0 --name " + name + " --answers 0",
+                    &out),
+              0)
+        << out;
+}
+
 }  // namespace korvorun

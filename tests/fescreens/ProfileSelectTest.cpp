@@ -67,6 +67,7 @@ protected:
         gUILoadProfile.m_currentSlot = 0;
         gUIMemCardBrowsePopup.Init();
         gUIMemCardMenuPopup.Init();
+        gUIMemCardMenuPopup.mShown = 0;  // a question an earlier test left up (Init keeps the mark)
         gUIVirtualKeyboard.Init();
         FEScreensInterim_Reset();
         gDone = 0;
