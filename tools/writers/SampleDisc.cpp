@@ -907,8 +907,11 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         add(path, std::move(bytes));
         return true;
     };
-    std::vector<gcb::ClientChunk> outlineFonts;
-    if (!Fonts(dataDir, &globals, &outlineFonts, error)) return false;
+    // The font module starts afresh with every phase (the built-in font back in slot 6, the other slots
+    // empty), so the bitmap fonts come with the start-up's file and again with each phase's own file.
+    std::vector<gcb::ClientChunk> bitmapFonts, outlineFonts;
+    if (!Fonts(dataDir, &bitmapFonts, &outlineFonts, error)) return false;
+    globals.insert(globals.end(), bitmapFonts.begin(), bitmapFonts.end());
     // The course world (course/world.txt, hole-manifest statements): its course assets go to the globals,
     // the rest (environment record, course times, sky domes) into every hole.
     std::vector<gcb::ClientChunk> worldHole;
@@ -949,9 +952,11 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
     // The in-game file of each language holds the round's objects and textures
     // with the camera tables.
-    // Each phase starts its UI runtime afresh: the outline fonts come first in both phases' files, so they
-    // are there before the first text of a movie is laid out.
+    // Each phase starts its UI runtime and its font module afresh: the fonts come first in both phases'
+    // files, so they are there before the first text of a movie is laid out.
     std::vector<gcb::ClientChunk> inGame = outlineFonts, frontEnd = outlineFonts;
+    inGame.insert(inGame.end(), bitmapFonts.begin(), bitmapFonts.end());
+    frontEnd.insert(frontEnd.end(), bitmapFonts.begin(), bitmapFonts.end());
     for (gcb::ClientChunk& c : InGameObjects()) inGame.push_back(std::move(c));
     if (!sampledisc::CameraTables(dataDir, false, &inGame, error) ||
         !sampledisc::CameraTables(dataDir, true, &frontEnd, error))
