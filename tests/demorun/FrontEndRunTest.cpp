@@ -1,18 +1,22 @@
 // korvo headless on the sample disc through the front end's movies: an empty save folder reaches the title,
 // whose idle time starts the attract demo (and keeps it away while buttons are pressed), and the demo comes
 // back to the title; with a settings file the title leads to the main menu, where no demo starts, and play
-// now with its quick-play options reaches the round; the main menu draws the same way in two runs. The idle
+// now with its quick-play options reaches the round; the main menu draws the same way in two runs, its
+// highlighted item with its text, and the round's HUD shows a text. The idle
 // time is lowered through KORVO_DEMO_IDLE_SECONDS to keep the runs short; the screens' openings are read
 // from the "screen SIGN open" lines of the log.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 #include "tools/writers/SampleDisc.h"
 
@@ -42,6 +46,28 @@ std::string Presses(const std::vector<std::pair<int, const char*>>& presses) {
 // Where in the log a line starts (from `from` on), or npos.
 size_t Find(const std::string& log, const std::string& line, size_t from = 0) {
     return from == std::string::npos ? std::string::npos : log.find("korvo: " + line + "\n", from);
+}
+
+// A dumped frame as RGBA bytes.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+bool ReadPicture(const fs::path& path, Picture* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return false;
+    }
+    out->width = int(image.width);
+    out->height = int(image.height);
+    return true;
 }
 
 class FrontEndRun : public ::testing::Test {
@@ -166,6 +192,63 @@ TEST_F(FrontEndRun, WithSettingsTheTitleLeadsToTheMainMenuAndPlayNowReachesTheRo
     ASSERT_FALSE(menu0.empty());
     EXPECT_TRUE(menu0 == read(root / "settings1/frames/frame-000500.png")) << "the main menu differs between runs";
     EXPECT_FALSE(menu0 == title0);
+
+    // The highlighted item's text is drawn (the field before play now is chosen): its bar (the circular
+    // menu's item, 220 x 34 stage units grown by the menu) holds pixels unlike the bar inside the first
+    // line's text box (8, 3)-(212, 17), and none in the bar's right part, where the short text does not
+    // reach.
+    Picture frame;
+    ASSERT_TRUE(ReadPicture(root / "settings0/frames/frame-000395.png", &frame));
+    auto orange = [&](int x, int y) {
+        const uint8_t* p = frame.At(x, y);
+        return p[0] > 190 && p[1] > 130 && p[1] < 190 && p[2] < 90;
+    };
+    // The bar: the rows whose longest orange run is 150 to 400 pixels long (the banner lines cross the
+    // whole frame).
+    int x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        int best = 0, bestStart = 0;
+        for (int x = 0, run = 0; x < frame.width; ++x) {
+            run = orange(x, y) ? run + 1 : 0;
+            if (run > best) best = run, bestStart = x - run + 1;
+        }
+        if (best < 150 || best > 400) continue;
+        if (y0 < 0) y0 = y, x0 = bestStart, x1 = bestStart + best - 1;
+        if (y1 < 0 || y == y1 + 1) y1 = y;
+    }
+    ASSERT_GE(y0, 0) << "no highlighted item bar";
+    ASSERT_GT(y1 - y0, 20);
+    const uint8_t* bar = frame.At(x1 - 4, y0 + 4);
+    auto unlike = [&](int x, int y) {
+        const uint8_t* p = frame.At(x, y);
+        return std::abs(p[0] - bar[0]) + std::abs(p[1] - bar[1]) + std::abs(p[2] - bar[2]) > 40;
+    };
+    const float sx = float(x1 - x0 + 1) / 220.0f, sy = float(y1 - y0 + 1) / 34.0f;
+    int inText = 0, right = 0;
+    for (int y = y0 + int(3 * sy); y <= y0 + int(17 * sy); ++y)
+        for (int x = x0 + int(8 * sx); x <= x0 + int(212 * sx); ++x) inText += unlike(x, y) ? 1 : 0;
+    for (int y = y0 + 2; y <= y1 - 2; ++y)
+        for (int x = x0 + int(150 * sx); x <= x1 - 2; ++x) right += unlike(x, y) ? 1 : 0;
+    EXPECT_GT(inText, 60) << "the highlighted item's text is not drawn in the bar at " << x0 << "," << y0;
+    EXPECT_EQ(right, 0);
+
+    // In the round, with the golfer standing idle, the HUD's wind panel (its clip at stage (372, 20), a dark
+    // 120 x 40 box; the 448 stage lines fill the frame's height) shows the wind speed in its text box
+    // (4, 2)-(114, 16): light pixels left of the wind arrow in the text's rows, none in the rows below.
+    Picture round;
+    ASSERT_TRUE(ReadPicture(root / "settings0/frames/frame-000880.png", &round));
+    const float stageY = float(round.height) / 448.0f;
+    auto lightRows = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = int(float(20 + top) * stageY) + 1; y <= int(float(20 + bottom) * stageY); ++y)
+            for (int x = 376; x <= 450; ++x) {
+                const uint8_t* p = round.At(x, y);
+                n += p[0] + p[1] + p[2] > 450 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(lightRows(2, 16), 15) << "the wind speed is not drawn on the HUD";
+    EXPECT_EQ(lightRows(22, 36), 0);
 }
 
 }  // namespace

@@ -142,6 +142,9 @@ TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
         {"course/world.txt", "hours 1 2 3\n", "world.txt: line"},
         {"course/par3.txt", "camera 1 2 3\n", "par3.txt: line"},
         {"course/card.txt", "hole 18 par4 8 90 4\n", "the wind direction is an eighth of a turn, 0 to 7"},
+        {"fonts.txt", "outline /nonexistent/font.ttf\n", "fonts.txt: line 13: cannot read /nonexistent/font.ttf"},
+        {"fonts.txt", "outline /etc/passwd\n", "/etc/passwd: not a TrueType font"},
+        {"fonts.txt", "outline\n", "want: outline OUTLINE-FONT"},
     };
     for (const Case& c : cases) {
         const fs::path data = root / "data";

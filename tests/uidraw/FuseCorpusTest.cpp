@@ -15,6 +15,7 @@
 #include "tests/fuzz/FuseHarness.h"
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/BoxFontWriter.h"
+#include "tools/writers/OutlineFontWriter.h"
 
 namespace {
 
@@ -28,8 +29,16 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
     bold.glyphs.push_back({'<', 8, {{-6, 0, 2, 10}}});
     Bytes full = writers::WriteBoxFont(writers::TestBoxFontLayout());
     Bytes cut(full.begin(), full.begin() + full.size() / 2);
-    return {{"box", full}, {"mac_name", writers::WriteBoxFont(mac)}, {"renamed", writers::WriteBoxFont(bold)},
-            {"cut", cut}};
+    std::vector<std::pair<std::string, Bytes>> seeds = {
+        {"box", full}, {"mac_name", writers::WriteBoxFont(mac)}, {"renamed", writers::WriteBoxFont(bold)}, {"cut", cut}};
+    // The sample disc's outline font: DejaVu Sans cut down by the outline font writer.
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const Bytes dejavu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes sample;
+    std::string error;
+    if (!dejavu.empty() && outlinefont::Subset(dejavu, outlinefont::SampleCharacters(), &sample, &error))
+        seeds.push_back({"sample_disc", sample});
+    return seeds;
 }
 
 TEST(FuseCorpus, SeedsAndCorpusRunWithinBounds) {

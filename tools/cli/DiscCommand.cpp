@@ -57,6 +57,7 @@
 #include "tools/cli/Subcommand.h"
 #include "tools/writers/HomeButtonWriter.h"
 #include "tools/writers/SampleDisc.h"
+#include "uiruntime/ZifFontFusion.h"
 
 namespace {
 
@@ -257,6 +258,21 @@ std::string CheckStream(const std::string& path, bool hole) {
             FO_SFont* before = FO_spGetFont(slot);
             FO_vParseFontFromStream(slot, data.data(), uint32_t(data.size()));
             if (FO_spGetFont(slot) == before || !FO_spGetFont(slot)) return "the font of slot " + std::to_string(slot) + " was refused";
+            continue;
+        }
+        if (c.id == kFontFusionChunkId) {
+            // An outline font is added to a text renderer of its own, as the UI's client adds it, and must
+            // name its family and draw a text.
+            CFontFusion fonts;
+            const int32_t index = fonts.addFont(c.data.data(), uint32_t(c.data.size()));
+            if (index < 0) return "the outline font was refused";
+            uint16_t name[65];
+            fonts.getName(index, name, 1033);
+            const uint16_t text[] = {'K', 'o', 'r', 'v', 'o', 0};
+            int32_t width = 256, height = 64;
+            if (name[0] == 0 || fonts.renderString(index, text, 18, width, height, nullptr, false, 256, 0, 0) != 1 ||
+                width <= 0)
+                return "the outline font names no family or draws no text";
             continue;
         }
         if (c.id == FourCC("TEO ")) {

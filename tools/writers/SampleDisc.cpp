@@ -32,6 +32,7 @@
 #include "tools/writers/SampleDiscCrAP.h"
 #include "tools/writers/Vp6Writer.h"
 #include "tools/writers/MovieWriter.h"
+#include "tools/writers/OutlineFontWriter.h"
 #include "tools/writers/SampleDiscEarnings.h"
 #include "tools/writers/SampleDiscTour.h"
 #include "tools/writers/SampleDiscParts.h"
@@ -654,15 +655,34 @@ bool RenderFont(const std::string& ttf, int pixels, std::vector<uint8_t>* out, s
     return true;
 }
 
-bool Fonts(const std::string& dataDir, std::vector<gcb::ClientChunk>* chunks, std::string* error) {
+// The bitmap fonts ('sfn ' chunks, into `chunks`) and the outline fonts ('fuse' chunks, into `outline`, in
+// the order the renderer numbers them) of fonts.txt.
+bool Fonts(const std::string& dataDir, std::vector<gcb::ClientChunk>* chunks, std::vector<gcb::ClientChunk>* outline,
+           std::string* error) {
     const std::string path = dataDir + "/fonts.txt";
     std::string text;
     if (!ReadText(path, &text, error)) return false;
     for (const Line& l : Lines(text)) {
+        if (l.words[0] == "outline") {
+            std::vector<uint8_t> source;
+            gcb::ClientChunk c;
+            c.id = FourCC("fuse");
+            std::string why;
+            if (l.words.size() != 2) return Bad(path, l.number, "want: outline OUTLINE-FONT", error);
+            {
+                std::ifstream in(l.words[1], std::ios::binary);
+                source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            if (source.empty()) return Bad(path, l.number, "cannot read " + l.words[1], error);
+            if (!outlinefont::Subset(source, outlinefont::SampleCharacters(), &c.data, &why))
+                return Bad(path, l.number, l.words[1] + ": " + why, error);
+            outline->push_back(std::move(c));
+            continue;
+        }
         double slot, pixels;
         if (l.words[0] != "font" || l.words.size() != 4 || !Number(l.words[1], &slot) || !Number(l.words[3], &pixels) ||
             slot < 0 || slot >= kFOFontSlots || pixels < 6 || pixels > 32)
-            return Bad(path, l.number, "want: font SLOT(0-6) OUTLINE-FONT PIXELS(6-32)", error);
+            return Bad(path, l.number, "want: font SLOT(0-6) OUTLINE-FONT PIXELS(6-32) or outline OUTLINE-FONT", error);
         gcb::ClientChunk c;
         c.id = kFOChunkId;
         c.subId = uint32_t(slot);
@@ -887,7 +907,11 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         add(path, std::move(bytes));
         return true;
     };
-    if (!Fonts(dataDir, &globals, error)) return false;
+    // The font module starts afresh with every phase (the built-in font back in slot 6, the other slots
+    // empty), so the bitmap fonts come with the start-up's file and again with each phase's own file.
+    std::vector<gcb::ClientChunk> bitmapFonts, outlineFonts;
+    if (!Fonts(dataDir, &bitmapFonts, &outlineFonts, error)) return false;
+    globals.insert(globals.end(), bitmapFonts.begin(), bitmapFonts.end());
     // The course world (course/world.txt, hole-manifest statements): its course assets go to the globals,
     // the rest (environment record, course times, sky domes) into every hole.
     std::vector<gcb::ClientChunk> worldHole;
@@ -928,7 +952,12 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         if (!stream(std::string("data/StmFiles/") + name + ".gcb", name, {})) return false;
     // The in-game file of each language holds the round's objects and textures
     // with the camera tables.
-    std::vector<gcb::ClientChunk> inGame = InGameObjects(), frontEnd;
+    // Each phase starts its UI runtime and its font module afresh: the fonts come first in both phases'
+    // files, so they are there before the first text of a movie is laid out.
+    std::vector<gcb::ClientChunk> inGame = outlineFonts, frontEnd = outlineFonts;
+    inGame.insert(inGame.end(), bitmapFonts.begin(), bitmapFonts.end());
+    frontEnd.insert(frontEnd.end(), bitmapFonts.begin(), bitmapFonts.end());
+    for (gcb::ClientChunk& c : InGameObjects()) inGame.push_back(std::move(c));
     if (!sampledisc::CameraTables(dataDir, false, &inGame, error) ||
         !sampledisc::CameraTables(dataDir, true, &frontEnd, error))
         return false;

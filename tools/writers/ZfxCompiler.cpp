@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -126,6 +127,15 @@ bool ParseFloat(const Token& t, float& v) {
     char* end = nullptr;
     v = std::strtof(t.text.c_str(), &end);
     return *end == 0;
+}
+
+// The point size of a text without `size`: one line of a sans-serif face (1.164 em from its ascender to
+// its descender, set 2.5 pixels below the box top) fills the box's height, at most 48 points, and 14 for a
+// multiline field; never below 6.
+float DefaultPointSize(float boxHeight, bool multiline) {
+    float size = std::floor((boxHeight - 2.5f) / 1.164f);
+    size = std::fmin(size, multiline ? 14.0f : 48.0f);
+    return std::fmax(size, 6.0f);
 }
 
 struct OpName {
@@ -442,6 +452,7 @@ private:
         size_t k = w == "font" ? 3 : 2;
         bool bounded = false;
         int32_t texture = -1;
+        float pointSize = 0;  // text: 0 until `size` gives one
         UnitRecord unit;
         unit.colour = 0xFFFFFFFFu;
         // Coordinates of the shape stream in 1/32 units (signed 16 bits: -1024 to 1023.97).
@@ -522,6 +533,17 @@ private:
             } else if (w == "text" && (o == "multiline" || o == "wordwrap")) {
                 c.layout[o == "multiline" ? 4 : 5] = 1;
                 ++k;
+            } else if (w == "text" && o == "size") {
+                // The renderer keeps the size in a byte and rasterises from 64 points up at half size.
+                if (!floats(1, &pointSize) || !(pointSize >= 1.0f && pointSize <= 255.0f))
+                    return Fail(f, l, "size takes a point size from 1 to 255");
+            } else if (w == "text" && o == "align" && k + 1 < t.size() && !t[k + 1].quoted) {
+                const std::string a = t[k + 1].text;
+                if (a == "left") c.layout[0] = 0;
+                else if (a == "right") c.layout[0] = 1;
+                else if (a == "centre") c.layout[0] = 2;
+                else return Fail(f, l, "align takes left, right or centre");
+                k += 2;
             } else if (w == "font" && o == "glyphs") {
                 ++k;
                 while (k < t.size() && ParseInt(t[k], v)) {
@@ -533,6 +555,10 @@ private:
             }
         }
         if ((w == "shape" || w == "text") && !bounded) return Fail(f, l, w + " needs its bounds");
+        if (w == "text") {
+            if (pointSize == 0) pointSize = DefaultPointSize(c.bounds[3] - c.bounds[1], c.layout[4] != 0);
+            std::memcpy(&c.layout[2], &pointSize, sizeof pointSize);
+        }
         if (w == "image" && texture >= 0) c.textureWord = static_cast<uint32_t>(texture);
         if (w == "shape") {
             unit.textureId = texture >= 0 ? texture : 0;

@@ -96,7 +96,7 @@ struct Character {
     float bounds[4] = {0, 0, 0, 0};
     uint32_t unitWord = 0;  // shape
     int32_t font = -1;      // text
-    uint32_t layout[6] = {0, 0, 0, 0, 0, 0};  // text: the words at 28 to 48 (colour at 32, multiline 44, wrap 48)
+    uint32_t layout[6] = {0, 0, 0, 0, 0, 0};  // text: the words at 28 to 48 (alignment at 28, colour 32, point size 36 as float bits, multiline 44, wrap 48)
     std::optional<std::string> text, variable;
     std::optional<std::string> fontName;
     std::vector<int32_t> glyphs;  // font
