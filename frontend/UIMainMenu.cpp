@@ -5,6 +5,7 @@
 
 #include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverElimination.h"
 #include "career/GameModeDriverVKATour.h"
 #include "career/MidRoundSave.h"
 #include "career/SeasonInfo.h"
@@ -1089,9 +1090,13 @@ void StartRealtimeMode() {
     CreateDriver(GM_DRIVER_RTE);
     gUICalendar.Show();
 }
+// Team select has already shown course select; the driver seats the first match from the two lineups.
 void StartEliminationMode() {
     CreateDriver(GM_DRIVER_ELIMINATION);
-    FE_ShowScreenInterim("elimination start");
+    GameModeDriver* driver = GMDriverMgr()->GetGameModeDriver();
+    void* out = nullptr;
+    if (driver != nullptr && driver->QueryInterface(GM_DRIVER_ELIMINATION, out) && out != nullptr)
+        static_cast<GameModeDriverElimination*>(out)->StartEvent();
 }
 void StartTrainingEventsMode() {
     CreateDriver(GM_DRIVER_TRAINING);

@@ -27,6 +27,7 @@
 #include "frontend/UISponsorPopup.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
+#include "modes/ElimLineupManager.h"
 #include "platform/base/Endian.h"
 #include "savegame/MemCardDialogs.h"
 #include "savegame/SavedGameTask.h"
@@ -208,6 +209,23 @@ TEST_F(MainMenu, GameModeEntryAsksForTheStoredRoundOfItsDriver) {
     gUIMainMenu.ImplementGameModeSelection();
     EXPECT_EQ(gUIEliminationTeamSelect.mDoneCallback, &StartEliminationMode);
     gUIEliminationTeamSelect.Close();
+    // Its done callback makes the elimination driver current and starts the event: every seated golfer
+    // is marked still in (an empty slot keeps its word) and the first match is seated.
+    ElimLineupManager& lineups = s_ElimLineupManager;
+    lineups.ResetLineup();
+    ASSERT_TRUE(lineups.AddGolferToLineup(0, 3, 0, 0, nullptr, SWING_STYLE_e{}, PUTT_STYLE_e{}));
+    ASSERT_TRUE(lineups.AddGolferToLineup(1, 5, 0, 9, nullptr, SWING_STYLE_e{}, PUTT_STYLE_e{}));
+    lineups.m_Lineup[0][0].knockedOutHole = 4;
+    lineups.m_Lineup[1][0].knockedOutHole = 4;
+    lineups.m_Lineup[1][1].knockedOutHole = 7;  // an empty slot
+    StartEliminationMode();
+    EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), GM_DRIVER_ELIMINATION);
+    EXPECT_EQ(lineups.m_Lineup[0][0].knockedOutHole, ElimLineupManager::kStillIn);
+    EXPECT_EQ(lineups.m_Lineup[1][0].knockedOutHole, ElimLineupManager::kStillIn);
+    EXPECT_EQ(lineups.m_Lineup[1][1].knockedOutHole, 7);
+    EXPECT_EQ(gg.golfer[0], 3);
+    EXPECT_EQ(gg.golfer[1], 5);
+    EXPECT_EQ(gg.controller[1], 9);
     // 28: the mode type and nothing else.
     FEScreensInterim_Reset();
     Entry(UIMainMenu::kGm, 28);

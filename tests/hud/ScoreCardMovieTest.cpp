@@ -88,6 +88,28 @@ TEST_F(CardMovies, TheEndOfRoundMenusShowTheirLevelsAndAnswerTheScreen) {
     EXPECT_EQ(Number("iEndGame.skills._visible"), 0);
 }
 
+// A player without awards: the empty awards level takes no button, so the movie moves the screen on to the
+// experience level as soon as it shows; a level with awards waits for the player.
+TEST_F(CardMovies, AnEmptyAwardsLevelMovesOnToTheExperienceLevelByItself) {
+    GamePlayerMgr()->mNumPlayers = 1;
+    GetGamePlayer(0)->shot.controller = 0;
+    gUIEndGame.Init();
+    gUIEndGame.mState = ZifScreenSubscriber::kOpen | ZifScreenSubscriber::kAnyState;
+    gUIEndGame.Show();
+    ASSERT_EQ(gUIEndGame.mRef, 1);
+    for (const int32_t kind : {UIEndGame::kKindAwards, UIEndGame::kKindNoAwards}) {
+        gUIEndGame.mRef = 1;
+        gUIEndGame.mWrapupKind[gUIEndGame.mCurrentPlayer] = kind;
+        gUIEndGame.HandleInput(256);
+        ASSERT_EQ(gUIEndGame.mRef, 2);
+        gHudMovie->Call("ShowMenu2", "iEndGame");
+        EXPECT_EQ(gUIEndGame.mRef, kind == UIEndGame::kKindNoAwards ? 3 : 2) << kind;
+    }
+    gUIEndGame.mState = ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState;
+    gUIEndGame.mDepth = 0;
+    gUIEndGame.mRef = 0;
+}
+
 TEST_F(CardMovies, TheBallChoiceShowsBothBallsFromAPull) {
     std::snprintf(gUIShotSelect.mFirstName, sizeof gUIShotSelect.mFirstName, "Ann");
     std::snprintf(gUIShotSelect.mSecondName, sizeof gUIShotSelect.mSecondName, "Bea");
