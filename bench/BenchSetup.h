@@ -1,7 +1,7 @@
 // Set-up shared by the benchmark programs: the platform and the game's memory started once, diagnostics
 // kept off the table, writer bytes handed to the game as its stream loader hands over a chunk or copied
-// into the animation arena, one par-72 course delivered through its stream clients, a tour field, and the closing
-// lines that put each run against the 20 ms field.
+// into the animation arena, one par-72 course delivered through its stream clients, a tour field, and the
+// closing lines that put each run against the 20 ms field.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -101,8 +101,10 @@ inline tour::TourData Tour(int16_t minField, int16_t maxField) {
     for (int g = 0; g < 174; ++g) {
         tour::Golfer x;
         x.name = "Golfer" + std::to_string(g);
-        x.stats = {285.0f, 65.0f, 66.0f, 29.5f, 1.78f, 50.0f, 58.0f, 20.0f, 200.0f, 3.5f,
-                   12.0f,  18.0f, 33.0f, 29.0f, 69.0f + 0.02f * float(g), 20.0f, 3.05f, 4.03f, 4.7f, 360.0f};
+        x.stats = {285.0f, 65.0f, 66.0f, 29.5f,  1.78f,
+                   50.0f,  58.0f, 20.0f, 200.0f, 3.5f,
+                   12.0f,  18.0f, 33.0f, 29.0f,  69.0f + 0.02f * float(g),
+                   20.0f,  3.05f, 4.03f, 4.7f,   360.0f};
         d.golfers.push_back(x);
     }
     tour::Tournament t;

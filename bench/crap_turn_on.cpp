@@ -4,9 +4,9 @@
 // a fresh profile. Three kinds of item, each run as a turn through its items so every item replaces the
 // one before it in its wear slot: hats (the old one taken off, a swap part, a shirt texture re-tinted,
 // the profile's copies of every state), club heads (textures over the club skins the subcategory names,
-// the irons three skins, shafts all six) and balls (logo and stripes into the profile and the game record). Printed per
-// item against a 20 ms frame. The textures the items ask for are uploaded later, by the frame's character
-// update, and are not part of the figure.
+// the irons three skins, shafts all six) and balls (logo and stripes into the profile and the game record).
+// Printed per item against a 20 ms frame. The textures the items ask for are uploaded later, by the frame's
+// character update, and are not part of the figure.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -146,7 +146,8 @@ struct Viewer {
         for (int32_t k = 0; k < kClubSlots; ++k) {
             clubImages.push_back(skinw::WriteSkin(skinw::ClubSkin(k)));
             std::vector<uint8_t>& image = clubImages.back();
-            clubs.skins[k] = SKN_LoadFromMem(reinterpret_cast<char*>(image.data()), uint32_t(image.size()), 0, 0);
+            clubs.skins[k] =
+                SKN_LoadFromMem(reinterpret_cast<char*>(image.data()), uint32_t(image.size()), 0, 0);
         }
         golfer->clubSet = &clubs;
         gpClubs[0] = &clubs;
@@ -183,13 +184,19 @@ void TurnOn(benchmark::State& state, std::vector<long> Catalogue::*kind) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(items.size()));
 }
 
-void BM_TurnOnHat(benchmark::State& state) { TurnOn(state, &Catalogue::hats); }
+void BM_TurnOnHat(benchmark::State& state) {
+    TurnOn(state, &Catalogue::hats);
+}
 BENCHMARK(BM_TurnOnHat)->Unit(benchmark::kMicrosecond);
 
-void BM_TurnOnClubHead(benchmark::State& state) { TurnOn(state, &Catalogue::clubs); }
+void BM_TurnOnClubHead(benchmark::State& state) {
+    TurnOn(state, &Catalogue::clubs);
+}
 BENCHMARK(BM_TurnOnClubHead)->Unit(benchmark::kMicrosecond);
 
-void BM_TurnOnBall(benchmark::State& state) { TurnOn(state, &Catalogue::balls); }
+void BM_TurnOnBall(benchmark::State& state) {
+    TurnOn(state, &Catalogue::balls);
+}
 BENCHMARK(BM_TurnOnBall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -204,8 +211,8 @@ int main(int argc, char** argv) {
         if (items <= 0.0) continue;
         const double perItem = seconds / items;
         const double cpu = reporter.cpuTimes[name] / items;
-        std::printf("%s: %.1f us an item (%.1f us of processor time), %.3f%% of a 20 ms frame\n", name.c_str(),
-                    perItem * 1e6, cpu * 1e6, 100.0 * perItem / kFrameSeconds);
+        std::printf("%s: %.1f us an item (%.1f us of processor time), %.3f%% of a 20 ms frame\n",
+                    name.c_str(), perItem * 1e6, cpu * 1e6, 100.0 * perItem / kFrameSeconds);
     }
     benchmark::Shutdown();
     return 0;

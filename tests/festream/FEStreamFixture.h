@@ -44,7 +44,9 @@ class FEStreamFrontEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", FEStreamDisc().string(), &error)) << error;
+        ASSERT_TRUE(
+            SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", FEStreamDisc().string(), &error))
+            << error;
         Clock_SetMode(ClockMode::Virtual);
         VIHost_SetTvFormat(VI_PAL);
         OSInit();
@@ -80,12 +82,15 @@ protected:
     bool LoadUntilReady(int32_t model) {
         for (const auto end = Deadline(); std::chrono::steady_clock::now() < end;) {
             Frame();
-            if (m->slot.ready && m->slot.character && m->slot.character->model == model && FE_StreamIsIdle()) return true;
+            if (m->slot.ready && m->slot.character && m->slot.character->model == model && FE_StreamIsIdle())
+                return true;
         }
         return false;
     }
     // A load's reads run on the file layer's threads: waits are bounded by wall time, not frames.
-    static std::chrono::steady_clock::time_point Deadline() { return std::chrono::steady_clock::now() + std::chrono::seconds(30); }
+    static std::chrono::steady_clock::time_point Deadline() {
+        return std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    }
     // One front-end frame drawn over a grey view as the game draws it, with the part loader stepped as
     // the editor's update does; the RGB (0xRRGGBB) of every pixel above the menus' strip (row 447).
     std::vector<uint32_t> DrawnFrame() {

@@ -38,7 +38,8 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
         const FE_CrAP_Asset_t* r = db.GetAsset(i);
         const char* part = FE_CrAPDB::Symbol(r->swapPart[0]);
         const char* node = FE_CrAPDB::Symbol(r->swapNode[0]);
-        if (r->category == 0 && part && node && std::string(part) == "hat" && std::string(node) == "cap") cap = i;
+        if (r->category == 0 && part && node && std::string(part) == "hat" && std::string(node) == "cap")
+            cap = i;
     }
     ASSERT_GE(cap, 0) << "the sample catalogue has no cap";
     short category = 0;
@@ -52,7 +53,9 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
     // Set up and shown at full strength (drawn directly, not through the fading copy) for ten frames.
     for (int f = 0, steady = 0; f < 300 && steady < 10; ++f) {
         DrawnFrame();
-        steady = m->slot.setupMode == m->viewerMode && !FE_bUseOffscreenBuffer && m->golferAlpha >= 0.5f ? steady + 1 : 0;
+        steady = m->slot.setupMode == m->viewerMode && !FE_bUseOffscreenBuffer && m->golferAlpha >= 0.5f
+                     ? steady + 1
+                     : 0;
     }
 
     // Per frame: the golfer's pixels, how far they stand out of the grey on average, and how many rows
@@ -88,7 +91,8 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
         for (const uint32_t c : rgb) {
             if (c == grey) continue;
             ++s.golfer;
-            for (int shift : {0, 8, 16}) sum += uint64_t(std::abs(int((c >> shift) & 0xFF) - int((grey >> shift) & 0xFF)));
+            for (int shift : {0, 8, 16})
+                sum += uint64_t(std::abs(int((c >> shift) & 0xFF) - int((grey >> shift) & 0xFF)));
         }
         s.strength = s.golfer ? double(sum) / double(s.golfer) : 0.0;
         s.aboveFace = s.strength >= measureFrom && face >= 0 ? face - first : -1;
@@ -125,13 +129,15 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
     const auto capShown = std::find_if(seen.begin(), seen.end(), capped);
     ASSERT_NE(capShown, seen.end()) << "the cap never shows";
     // Before the golfer is hidden it fades out without the cap.
-    for (auto it = seen.begin(); it != hidden; ++it) EXPECT_FALSE(capped(*it)) << "frame " << (it - seen.begin());
+    for (auto it = seen.begin(); it != hidden; ++it)
+        EXPECT_FALSE(capped(*it)) << "frame " << (it - seen.begin());
     EXPECT_LT((hidden - 1)->strength, 0.5 * full.strength) << "the golfer was not faded out";
     // It comes back faint and grows; the cap shows no sooner.
     EXPECT_LT(back->strength, 0.5 * full.strength) << "the golfer comes back at full strength at once";
     EXPECT_GT((back + 5)->strength, back->strength);
     EXPECT_GE(capShown - seen.begin(), back - seen.begin());
-    for (auto it = back; it != capShown; ++it) EXPECT_EQ(it->aboveFace, -1) << "a bare head after the fade-out";
+    for (auto it = back; it != capShown; ++it)
+        EXPECT_EQ(it->aboveFace, -1) << "a bare head after the fade-out";
     // In the end the capped golfer stands at full strength.
     EXPECT_NEAR(seen.back().strength, full.strength, 0.1 * full.strength);
     EXPECT_TRUE(capped(seen.back()));

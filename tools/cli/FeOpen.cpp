@@ -27,6 +27,7 @@ FE_sCharRenderMgr* FeOpenHeadless(const std::string& disc, const char* command) 
     gg.mode = GS_FE_STREAMING;
     GO_vInitFE();
     gg.mode = GS_FE_RUN;
-    if (!FE_gCharRenderMgr) std::fprintf(stderr, "korvo-tool %s: the front end has no golfer viewer\n", command);
+    if (!FE_gCharRenderMgr)
+        std::fprintf(stderr, "korvo-tool %s: the front end has no golfer viewer\n", command);
     return FE_gCharRenderMgr;
 }
