@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSetup.h"
 #include "bench/RatioReporter.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
@@ -17,32 +18,15 @@
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPSale.h"
 #include "createplayer/FEManager.h"
-#include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
-#include "tests/core/CoreSetup.h"
 #include "tools/writers/CrAPWriter.h"
 
 namespace {
 
-TStreamData* Chunk(uint32_t id, const std::vector<uint8_t>& data) {
-    auto* block = static_cast<uint8_t*>(
-        gGolfAllocator.Alloc(64 + static_cast<uint32_t>(data.size()), QV::TagValuePair(QV::kTagAlignment, 32)));
-    auto* r = reinterpret_cast<TStreamData*>(block);
-    std::memset(r, 0, sizeof *r);
-    r->data = block + 64;
-    r->chunkId = id;
-    r->dataSize = static_cast<uint32_t>(data.size());
-    r->memoryClass = 1;
-    std::memcpy(block + 64, data.data(), data.size());
-    return r;
-}
-
-void Quiet(const char*, void*) {}
-
 void SetUp() {
     static bool done = [] {
-        Diag_SetCapture(&Quiet, nullptr);
-        CoreSetUpOnce();
+        bench::QuietDiagnostics();
+        bench::CoreSetUp();
         UserManager* users = USERMgr();
         users->OpenOnce();
         users->SetCurrentPlayer(0);
@@ -67,8 +51,8 @@ void SetUp() {
         }
         const crapw::Chunks chunks = crapw::Build(source, 0);
         FE_CrAPDBMgr()->InitModule();
-        FE_CrAPDB::LoadSymbolsfromStream(Chunk(FourCC("CR_S"), chunks.symbols));
-        FE_CrAPDB::LoadDBfromStream(Chunk(FourCC("CR_A"), chunks.records));
+        FE_CrAPDB::LoadSymbolsfromStream(bench::Chunk(FourCC("CR_S"), chunks.symbols, 32));
+        FE_CrAPDB::LoadDBfromStream(bench::Chunk(FourCC("CR_A"), chunks.records, 32));
         profile->InitCrAPItemBitArrays();
         // The sale lives in the front-end manager's block.
         FE_InitManager();
@@ -96,14 +80,4 @@ BENCHMARK(BM_SixSales)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    constexpr double kField = 0.020;
-    for (const auto& [name, seconds] : reporter.realTimes)
-        std::printf("%s: %.1f us, %.3f%% of a 20 ms field\n", name.c_str(), seconds * 1e6,
-                    100.0 * seconds / kField);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunAgainstTheField(argc, argv, bench::Unit::kMicroseconds); }

@@ -9,37 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSetup.h"
 #include "bench/RatioReporter.h"
 #include "career/UserManager.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "createplayer/CrAPDB.h"
-#include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
-#include "tests/core/CoreSetup.h"
 #include "tools/writers/CrAPWriter.h"
 
 namespace {
 
-TStreamData* Chunk(uint32_t id, const std::vector<uint8_t>& data) {
-    auto* block = static_cast<uint8_t*>(
-        gGolfAllocator.Alloc(64 + static_cast<uint32_t>(data.size()), QV::TagValuePair(QV::kTagAlignment, 16)));
-    auto* r = reinterpret_cast<TStreamData*>(block);
-    std::memset(r, 0, sizeof *r);
-    r->data = block + 64;
-    r->chunkId = id;
-    r->dataSize = static_cast<uint32_t>(data.size());
-    r->memoryClass = 1;
-    std::memcpy(block + 64, data.data(), data.size());
-    return r;
-}
-
-void Quiet(const char*, void*) {}
-
 void SetUp() {
     static bool done = [] {
-        Diag_SetCapture(&Quiet, nullptr);
-        CoreSetUpOnce();
+        bench::QuietDiagnostics();
+        bench::CoreSetUp();
         USERMgr()->OpenOnce();
         FE_CrAPDBMgr()->InitModule();
         crapw::Source s;
@@ -62,8 +46,8 @@ void SetUp() {
                     s.assets.push_back(a);
                 }
         const crapw::Chunks c = crapw::Build(s, 0);
-        FE_CrAPDB::LoadSymbolsfromStream(Chunk(FourCC("CR_S"), c.symbols));
-        FE_CrAPDB::LoadDBfromStream(Chunk(FourCC("CR_A"), c.records));
+        FE_CrAPDB::LoadSymbolsfromStream(bench::Chunk(FourCC("CR_S"), c.symbols));
+        FE_CrAPDB::LoadDBfromStream(bench::Chunk(FourCC("CR_A"), c.records));
         FE_CrAPDBMgr()->SetCurrentGender(0);
         return true;
     }();
@@ -90,13 +74,4 @@ BENCHMARK(BM_ShopPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    constexpr double kField = 0.020;
-    for (const auto& [name, seconds] : reporter.realTimes)
-        std::printf("%s: %.1f us, %.3f%% of a 20 ms field\n", name.c_str(), seconds * 1e6, 100.0 * seconds / kField);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunAgainstTheField(argc, argv, bench::Unit::kMicroseconds); }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSetup.h"
 #include "bench/RatioReporter.h"
 #include "career/EarningsInfo.h"
 #include "career/EarningsManager.h"
@@ -22,49 +23,16 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
-#include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
-#include "tests/core/CoreSetup.h"
-#include "tools/writers/CourseWriter.h"
 
 namespace {
 
-TStreamData* Chunk(uint32_t id, const std::vector<uint8_t>& data) {
-    auto* block = static_cast<uint8_t*>(
-        gGolfAllocator.Alloc(64 + static_cast<uint32_t>(data.size()), QV::TagValuePair(QV::kTagAlignment, 16)));
-    auto* r = reinterpret_cast<TStreamData*>(block);
-    std::memset(r, 0, sizeof *r);
-    r->data = block + 64;
-    r->chunkId = id;
-    r->dataSize = static_cast<uint32_t>(data.size());
-    r->memoryClass = 1;
-    std::memcpy(block + 64, data.data(), data.size());
-    return r;
-}
-
-void Quiet(const char*, void*) {}
-
 void SetUp() {
     static bool done = [] {
-        Diag_SetCapture(&Quiet, nullptr);
-        CoreSetUpOnce();
+        bench::QuietDiagnostics();
+        bench::CoreSetUp();
         USERMgr()->OpenOnce();
-        course::CourseRecord c;
-        c.id = "C000";
-        c.longName = "Bench";
-        course::CourseInfo info;
-        const int pars[18] = {4, 4, 3, 5, 4, 4, 3, 4, 5, 4, 3, 4, 5, 4, 4, 3, 5, 4};
-        for (int h = 0; h < 18; ++h) {
-            info.holes[h].par = pars[h];
-            for (int t = 0; t < 4; ++t) info.holes[h].yardage[t] = 300 + 10 * h;
-            for (int t = 0; t < 4; ++t) info.totalPar[t] += pars[h];
-        }
-        std::vector<uint8_t> cour, cous;
-        course::BuildCourseTable({c}, &cour, &cous);
-        CourseTable::LoadCOURFromStream(Chunk(FourCC("COUR"), cour));
-        CourseTable::LoadCOUSFromStream(Chunk(FourCC("COUS"), cous));
-        GM_CourseInfo_LoadCRIfromStream(Chunk(FourCC("CRI "), course::BuildCourseInfo({info})));
-        GameMgr()->CreateGameMode(0);
+        bench::LoadCourse();
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
         IGameData* d = GameMgr()->GetGameData();
         d->SetCurrentCourse(0);
@@ -82,7 +50,7 @@ void SetUp() {
             gp->shot.shotType = 1;
             gp->golfer.golferIndex = 61;
             gp->swing.spinCount = 18;
-            for (int h = 0; h < 9; ++h) gp->hole.strokes[h] = pars[h] - (h % 3 == 0 ? 1 : 0);
+            for (int h = 0; h < 9; ++h) gp->hole.strokes[h] = bench::kCoursePars[h] - (h % 3 == 0 ? 1 : 0);
             gp->hole.strokes[9] = 2;
         }
         EarningsTable_t& t = EarningsInfo::mEarnings;
@@ -144,14 +112,4 @@ BENCHMARK(BM_TrophyBallHintQuery)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    constexpr double kField = 0.020;
-    for (const auto& [name, seconds] : reporter.realTimes)
-        std::printf("%s: %.1f us, %.3f%% of a 20 ms field\n", name.c_str(), seconds * 1e6,
-                    100.0 * seconds / kField);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunAgainstTheField(argc, argv, bench::Unit::kMicroseconds); }

@@ -442,8 +442,22 @@ void FEAnimManager::RunHead() {
             case kWaitFadeIn: {
                 FE_bUseOffscreenBuffer = 1;
                 if (FE_gCharRenderMgr && FE_gCharRenderMgr->textureSwapState == 1) return;
-                const bool started = PlayAnimation(e.name, e.camera, e.transition == kCutSoft,
-                                                   e.transition == kFadeLeadIn ? kClipLeadIn : kClipMain);
+                bool started = PlayAnimation(e.name, e.camera, e.transition == kCutSoft,
+                                             e.transition == kFadeLeadIn ? kClipLeadIn : kClipMain);
+                if (!started) {
+                    // The golfer has faded out for this entry: dropping it would leave the golfer unseen
+                    // until something else is queued, so it fades back in on its idle instead.
+                    const char* idle = FE_CrapGetIdleSKA(8);
+                    if (idle && idle[0] && strncasecmp(idle, e.name, sizeof e.name) != 0) {
+                        Diag_Printf("fe golfer: the clip %.16s cannot be played; the golfer fades in on %.16s", e.name,
+                                    idle);
+                        std::memset(e.name, 0, sizeof e.name);
+                        std::memcpy(e.name, idle, strnlen(idle, sizeof e.name));
+                        e.transition = kFade;
+                        e.idleAfter = 1;
+                        started = PlayAnimation(e.name, e.camera, 0, kClipMain);
+                    }
+                }
                 if (!started) {
                     SetCurrentAnimState(kEmpty);
                     return;
@@ -458,11 +472,13 @@ void FEAnimManager::RunHead() {
                 FE_bUseOffscreenBuffer = 1;
                 FadeInChores(golfer);
                 const float t = ClipTime() - e.fadeStart;
-                if (t >= 0.0f && t < e.fadeLength) {
-                    SetAlpha(0.5f * std::clamp(t / e.fadeLength, 0.0f, 1.0f));
-                } else if (t >= e.fadeLength) {
+                // A clip that holds its last frame before the fade's end ends the fade there: its time no
+                // longer moves, and the golfer would stay half seen.
+                if (t >= e.fadeLength || (t >= 0.0f && TimeLeft() <= 0.0f)) {
                     SetAlpha(0.5f);
                     SetCurrentAnimState(e.transition == kFadeLeadIn ? kPlayingLeadIn : kPlayingMain);
+                } else if (t >= 0.0f) {
+                    SetAlpha(0.5f * std::clamp(t / e.fadeLength, 0.0f, 1.0f));
                 }
                 return;
             }

@@ -10,6 +10,7 @@
 #include "createplayer/CrAPAnim.h"
 #include "shot/CustomSwingInfo.h"
 #include "tests/createplayer/CrAPViewerFixture.h"
+#include "tests/support/DiagCapture.h"
 
 namespace {
 
@@ -162,6 +163,34 @@ TEST_F(CrAPAnimTest, TheSameItemAgainLetsThePlayingAnimationGoOnUnlessTheCameraM
     FE_CrAP_ShowAssetAnimation(Rec(kTee), 0.0f, 0, 0);
     EXPECT_GT(q().count, 1);
     EXPECT_STREQ(q().queue[(q().head + 1) % kFEQueueEntries].name, "swingonly");
+}
+
+// The golfer fades out for an entry that fades in: when its clip cannot be played (the banks lack it) it
+// fades in on its idle instead of staying unseen, and a fade-in whose clip holds its last frame before
+// the fade's end ends there at full strength instead of staying half seen.
+TEST_F(CrAPAnimTest, AFadeInOnAMissingClipFallsBackToTheIdleAndEndsWhenItsClipHolds) {
+    DiagCapture diag;
+    q().ClearQueue();
+    q().QueueAnimation("nosuchclip", "", Q::kNow, Q::kFade, 0, 1, Q::kOnceHold);
+    Play();
+    ASSERT_EQ(q().count, 1);
+    Q::Entry& head = q().queue[q().head];
+    EXPECT_EQ(head.state, Q::kFadingIn);
+    EXPECT_STRNE(head.name, "nosuchclip");
+    EXPECT_EQ(head.idleAfter, 1) << "the viewer's idle follows";
+    EXPECT_TRUE(diag.contains("nosuchclip"));
+    EXPECT_EQ(m->golferAlpha, 0.0f);
+
+    head.fadeStart = 0.2f;
+    head.fadeLength = 5.0f;  // longer than the clip
+    golfer->bodyTime.current = 0.5f;
+    q().Update();
+    EXPECT_EQ(head.state, Q::kFadingIn) << "half way into a clip still running";
+    EXPECT_NEAR(m->golferAlpha, 0.5f * 0.3f / 5.0f, 1e-6f);
+    golfer->bodyTime.current = golfer->bodyTime.end;  // the clip holds its last frame
+    q().Update();
+    EXPECT_EQ(head.state, Q::kPlayingMain);
+    EXPECT_EQ(m->golferAlpha, 0.5f);
 }
 
 TEST_F(CrAPAnimTest, TheGolferTurnsToTheFrontWhenTheCategoryShownChanges) {

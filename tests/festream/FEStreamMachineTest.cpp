@@ -3,100 +3,24 @@
 // texture swap, a request that arrives while the character files are read, and a stop while the
 // data-stream loader is busy.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "character/Character.h"
 #include "character/Skin.h"
 #include "character/SkinPart.h"
+#include "core/GLOBALS.h"
 #include "core/UStream.h"
-#include "core/threads.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEGeoStreamer.h"
 #include "createplayer/FEStream.h"
-#include "core/GLOBALS.h"
-#include "game/GOentry.h"
-#include "game/GameState.h"
-#include "game/Main.h"
-#include "platform/dvd/DVD.h"
-#include "platform/host/Clock.h"
-#include "platform/os/OS.h"
-#include "platform/vi/VI.h"
-#include "platform/vi/VIHost.h"
-#include "tests/support/DiagCapture.h"
-#include "tools/writers/SampleDisc.h"
+#include "tests/festream/FEStreamFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path& Disc() {
-    static const fs::path root = fs::temp_directory_path() / ("korvo_fe_stream_" + std::to_string(getpid()));
-    return root;
-}
-
-class FEStreamMachine : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", Disc().string(), &error)) << error;
-        Clock_SetMode(ClockMode::Virtual);
-        VIHost_SetTvFormat(VI_PAL);
-        OSInit();
-        ASSERT_TRUE(DVDHostSetRoot(Disc().c_str()));
-        MA_vOnceInit(0, nullptr);
-        GO_vOpenONCE();
-        GO_vLoadGlobals();
-        gg.mode = GS_FE_STREAMING;
-        GO_vInitFE();
-        gg.mode = GS_FE_RUN;
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(Disc(), ec);
-    }
-    void SetUp() override {
-        ASSERT_NE(FE_gCharRenderMgr, nullptr);
-        m = FE_gCharRenderMgr;
-    }
-    // One front-end frame as the machine sees it: two ticks, then the frame's end (texture uploads,
-    // letting go of the old golfer).
-    void Frame() {
-        for (int t = 0; t < 2; ++t) {
-            FE_StreamUpdateState();
-            seen.push_back(FE_StreamGetCurrentState());
-        }
-        Character_ManageGolfersStaticTexturesUploadFE();
-        FE_vFreeUnusedCharacters();
-        // The reads run on the file layer's threads: give them time, as a frame's retrace wait would.
-        THREAD_yield(1);
-    }
-    // Frames until the slot holds a ready golfer of `model` and the machine rests (at most `limit`).
-    bool LoadUntilReady(int32_t model) {
-        for (const auto end = Deadline(); std::chrono::steady_clock::now() < end;) {
-            Frame();
-            if (m->slot.ready && m->slot.character && m->slot.character->model == model && FE_StreamIsIdle()) return true;
-        }
-        return false;
-    }
-    // A load's reads run on the file layer's threads: waits are bounded by wall time, not frames.
-    static std::chrono::steady_clock::time_point Deadline() { return std::chrono::steady_clock::now() + std::chrono::seconds(30); }
-    // The states in the order first entered.
-    std::vector<FE_eCharStreamState> Visited() const {
-        std::vector<FE_eCharStreamState> out;
-        for (FE_eCharStreamState s : seen)
-            if (out.empty() || out.back() != s) out.push_back(s);
-        return out;
-    }
-
-    FE_sCharRenderMgr* m = nullptr;
-    std::vector<FE_eCharStreamState> seen;
-};
+class FEStreamMachine : public FEStreamFrontEnd {};
 
 TEST_F(FEStreamMachine, APausedMachineOrStateZeroChangesNothingOnATick) {
     const FE_sStreamMgr before = FE_gStreamMgr;

@@ -25,16 +25,12 @@
 #include "createplayer/FEGeoStreamer.h"
 #include "createplayer/FEStream.h"
 #include "game/GOentry.h"
-#include "game/GameState.h"
-#include "game/Main.h"
 #include "graphics/LLDisp_Gc.h"
-#include "platform/dvd/DVD.h"
 #include "platform/gx/GX.h"
-#include "platform/host/Clock.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
-#include "platform/vi/VIHost.h"
 #include "tools/cli/CrapCommand.h"
+#include "tools/cli/FeOpen.h"
 
 namespace {
 
@@ -118,25 +114,12 @@ int RunDress(int argc, char** argv) {
     }
     if (items.empty()) return Usage();
 
-    Clock_SetMode(ClockMode::Virtual);
-    VIHost_SetTvFormat(VI_PAL);
-    OSInit();
-    if (!DVDHostSetRoot(disc.c_str())) {
-        std::fprintf(stderr, "korvo-tool crap dress: %s: the disc folder cannot be used\n", disc.c_str());
-        return 1;
-    }
-    // The game's run-long start-up and global data, then the front end as the game opens it.
-    MA_vOnceInit(0, nullptr);
-    GO_vOpenONCE();
-    GO_vLoadGlobals();
-    gg.mode = GS_FE_STREAMING;
-    GO_vInitFE();
-    gg.mode = GS_FE_RUN;
-    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
+    FE_sCharRenderMgr* m = FeOpenHeadless(disc, "crap dress");
+    if (!m) return 1;
     UserInfo* profile = GetCurrentUserInfo();
     CrAPInfo_t* info = profile ? profile->GetCrAPInfo() : nullptr;
-    if (!m || !info) {
-        std::fprintf(stderr, "korvo-tool crap dress: the front end has no golfer viewer or no profile\n");
+    if (!info) {
+        std::fprintf(stderr, "korvo-tool crap dress: the front end has no profile\n");
         return 1;
     }
     // A fresh profile of the model's gender.

@@ -38,6 +38,7 @@
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OS.h"
+#include "tools/cli/FeOpen.h"
 #include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
 
@@ -78,25 +79,8 @@ int Bank(const std::string& file) {
 
 int Render(const std::string& disc, int32_t model, int32_t frames, const std::string& display, const std::string& out) {
     const int32_t mode = display == "clubs" ? 1 : display == "ball" ? 2 : 0;
-    Clock_SetMode(ClockMode::Virtual);
-    VIHost_SetTvFormat(VI_PAL);
-    OSInit();
-    if (!DVDHostSetRoot(disc.c_str())) {
-        std::fprintf(stderr, "korvo-tool fe render: %s: the disc folder cannot be used\n", disc.c_str());
-        return 1;
-    }
-    // The game's run-long start-up, its global data, then the front end as the game opens it.
-    MA_vOnceInit(0, nullptr);
-    GO_vOpenONCE();
-    GO_vLoadGlobals();
-    gg.mode = GS_FE_STREAMING;
-    GO_vInitFE();
-    gg.mode = GS_FE_RUN;
-    FE_sCharRenderMgr* m = FE_gCharRenderMgr;
-    if (!m) {
-        std::fprintf(stderr, "korvo-tool fe render: the front end has no golfer viewer\n");
-        return 1;
-    }
+    FE_sCharRenderMgr* m = FeOpenHeadless(disc, "fe render");
+    if (!m) return 1;
     FE_setupStreaming(model);
     // The grey view stands where the front end's movie layer would draw between the two passes; with no
     // movie layer the golfer is drawn straight over it.
