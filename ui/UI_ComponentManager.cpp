@@ -8,6 +8,7 @@
 #include "ui/UI_ComponentManager.h"
 
 #include "customise/UIFMLoading.h"
+#include "customise/UIFaceMold.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharBio.h"
@@ -96,7 +97,7 @@ UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
 UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
 UIScreenInterim gUITrainingEvents("trne", kMenu | kFlag16);  // INTERIM: UITrainingEvents
 UIOptions gUIOptions;
-UIScreenInterim gUIFaceMold("fmac", kMenu | kFlag16);  // INTERIM: UIFaceMold
+UIFaceMold gUIFaceMold;
 UIFaceMoldHelpPopup gUIFaceMoldHelpPopup;
 UIFMGolfer gUIFMGolfer;
 UIFMLoading gUIFMLoading;
