@@ -257,4 +257,23 @@ TEST_F(FaceMold, NameEntryCancelledLeavesAndARefusedNameAsksAgain) {
     EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 7) << "other screens change nothing";
 }
 
+// Every ring label and the duplicate-name text are in each language of the sample disc.
+TEST(FaceMoldTexts, EveryRingLabelIsInEveryLanguage) {
+    for (const char* file : {"en.txt", "fr.txt", "de.txt", "es.txt"}) {
+        const std::vector<text::StringEntry> entries = uitest::SampleStrings(file);
+        auto has = [&](const char* key) {
+            for (const text::StringEntry& e : entries)
+                if (e.key == key) return !e.text.empty();
+            return false;
+        };
+        std::vector<const char*> keys(std::begin(gAppearanceArray), std::end(gAppearanceArray));
+        keys.insert(keys.end(), std::begin(gProShopArray), std::end(gProShopArray));
+        keys.insert(keys.end(), std::begin(gAnimListItems), std::end(gAnimListItems));
+        keys.insert(keys.end(), std::begin(gLogoListItems), std::end(gLogoListItems));
+        keys.push_back("UI_NonUniqueUser");
+        keys.push_back("UI_NotAValidUserName");
+        for (const char* key : keys) EXPECT_TRUE(has(key)) << file << " has no " << key;
+    }
+}
+
 }  // namespace
