@@ -371,7 +371,7 @@ void UIFaceMold::RegainFocus(uint32_t signature) {
     char name[257] = {};
     if (accepted) {
         const char* typed = gUIVirtualKeyboard.mText.c_str();
-        std::strncpy(name, typed != nullptr ? typed : "", 256);
+        if (typed != nullptr) std::memcpy(name, typed, strnlen(typed, sizeof name - 1));
     }
     UserInfo* profile = CurrentProfile();
     if (mMode == 0) {
