@@ -14,6 +14,7 @@
 #include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
 #include "savegame/MemCardDialogs.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/ui/StringTables.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
 #include "ui/UIVirtualKeyboard.h"
@@ -50,6 +51,7 @@ protected:
                                     {"UI_FMM_FMHS", "Hair<BR>and skin"},
                                     {"UI_FMM_GHead", "Head"},
                                     {"UI_Key", "Another text"},
+                                    {"UI_NonUniqueUser", "<username> is taken"},
                                     {"UI_NotAValidUserName", "Not a valid name"},
                                     {"UI_Same", "UI_Same"}});
         uitest::UseLanguage(0);
@@ -255,6 +257,31 @@ TEST_F(FaceMold, NameEntryCancelledLeavesAndARefusedNameAsksAgain) {
     gUIFaceMold.mCurrentFlowScreen = 7;
     gUIFaceMold.RegainFocus(ZifSignature("mcnu"));
     EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 7) << "other screens change nothing";
+}
+
+TEST_F(FaceMold, ANewProfileRefusesATakenNameAndTakesAFreeOne) {
+    for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
+    USERMgr()->SetCurrentPlayer(0);
+    UserInfo* other = USERMgr()->GetUserInfoSlot(1, 0);
+    other->mPresent = 1;
+    other->SetUserName("Birch");
+    UserInfo* mine = USERMgr()->GetUserInfoSlot(0, 0);
+    mine->mPresent = 0;
+    gUIFaceMold.mMode = 0;
+    gUIFaceMold.mCurrentFlowScreen = 1;
+    gUIVirtualKeyboard.mAccepted = 1;
+    gUIVirtualKeyboard.mText.Set("bIRCH");
+    gUIFaceMold.RegainFocus(ZifSignature("kbrd"));
+    EXPECT_STREQ(UIMemCardConfirmPopup::sMessage, "bIRCH is taken");
+    EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 1);
+
+    gUIVirtualKeyboard.mText.Set("Alder");
+    gUIFaceMold.RegainFocus(ZifSignature("kbrd"));
+    EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 2) << "on to the basics";
+    EXPECT_STREQ(mine->GetUserName(), "Alder") << "a new profile takes the name as its own";
+    other->mPresent = 0;
+    ResetProfile(0);
+    ResetProfile(1);
 }
 
 // Every ring label and the duplicate-name text are in each language of the sample disc.
