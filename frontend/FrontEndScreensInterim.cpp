@@ -19,11 +19,7 @@ bool FEScreensInterim_Called(const char* prefix) {
 
 void FE_ShowScreenInterim(const char* name) { Note(std::string("show ") + name); }
 void FE_HideScreenInterim(const char* name) { Note(std::string("hide ") + name); }
-void FE_ShowFaceMold(int32_t mode) { Note("facemold " + std::to_string(mode)); }
 void FE_ShowInTheBag() { Note("inthebag"); }
-void FE_SetFaceMoldEntry(const char* what, int32_t value) {
-    Note(std::string("facemold ") + what + " " + std::to_string(value));
-}
 
 
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }

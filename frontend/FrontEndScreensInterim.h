@@ -22,9 +22,7 @@ bool FEScreensInterim_Called(const char* prefix);
 // INTERIM: screens not built yet; each records its opening.
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
 void FE_HideScreenInterim(const char* name);
-void FE_ShowFaceMold(int32_t mode);                                    // UIFaceMold::Show
 void FE_ShowInTheBag();                                                // gUIInTheBag
-void FE_SetFaceMoldEntry(const char* what, int32_t value);             // the editor's entry fields
 
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();

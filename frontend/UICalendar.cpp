@@ -16,6 +16,7 @@
 #include "core/Locale.h"
 #include "core/sfstring.h"
 #include "createplayer/FEManager.h"
+#include "customise/UIFMLoading.h"
 #include "frontend/CalendarInterim.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"

@@ -12,6 +12,7 @@
 #include "career/VkaTourSim.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
+#include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICharacterSel.h"
@@ -492,8 +493,8 @@ void UIloadProfile_StartNewFMUserCB() {
 }
 
 void UILoadProfie_StartNewFMCB() {
-    FE_SetFaceMoldEntry("fromprofile", 1);
-    FE_ShowFaceMold(0);
+    gUIFaceMold.mNewUser = 1;
+    gUIFaceMold.Show(0);
 }
 
 void RenameEgoCB() { gUILoadProfile.RenameEgo(); }

@@ -19,6 +19,7 @@
 #include "core/Locale.h"
 #include "core/Misc.h"
 #include "createplayer/CrAPLocks.h"
+#include "customise/UIFaceMold.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
@@ -432,19 +433,19 @@ void UIMainMenu::NotifyFaceMold() {
     }
     int32_t v = mEntries[kFm];
     if (v == 5) {
-        FE_SetFaceMoldEntry("state", 0);
-        FE_SetFaceMoldEntry("newplayer", 1);
+        gUIFaceMold.mEntryKind = 0;
+        gUIFaceMold.mNewUser = 1;
         mEntries[kFm] = v = 1;
     }
     if (v == -1) {
-        FE_SetFaceMoldEntry("state", 0);
+        gUIFaceMold.mEntryKind = 0;
         gUILoadProfile.ShowLoadProfile(nullptr, 0, 3);
     } else if (v == 1) {
-        FE_ShowFaceMold(0);
+        gUIFaceMold.Show(0);
     } else if (v == 2) {
-        FE_ShowFaceMold(3);
+        gUIFaceMold.Show(3);
     } else if (v == 3) {
-        FE_ShowFaceMold(5);
+        gUIFaceMold.Show(5);
     } else if (v == 4) {
         FE_ShowInTheBag();
     } else if (v == 6) {
@@ -465,20 +466,20 @@ void UIMainMenu::NotifyFaceMold() {
         UI_ComponentManager::ShowLoadingScreen(-1);
     } else if (v >= 10 && v <= 14 && v != 13) {
         static const int32_t kCategories[5] = {1, 10, 6, 0, 22};
-        FE_SetFaceMoldEntry("category", kCategories[v - 10]);
+        gUIFaceMold.mStartPos = kCategories[v - 10];
         Movie().SetFloat("/psmu/psmu/_alpha", 0.0f);
-        FE_ShowFaceMold(1);
+        gUIFaceMold.Show(1);
     } else if (v == 13) {
-        FE_ShowFaceMold(2);
+        gUIFaceMold.Show(2);
     } else if (v >= 15 && v <= 19) {
         Movie().SetFloat("/psmu/psmu/_alpha", 0.0f);
-        FE_ShowFaceMold(1);
+        gUIFaceMold.Show(1);
     } else if (v >= 20 && v <= 22) {
         static const int32_t kCategories[3] = {1, 4, 5};
-        FE_SetFaceMoldEntry("category", kCategories[v - 20]);
-        FE_ShowFaceMold(4);
+        gUIFaceMold.mStartPos = kCategories[v - 20];
+        gUIFaceMold.Show(4);
     } else if (v >= 23) {
-        FE_ShowFaceMold(4);
+        gUIFaceMold.Show(4);
     }
 }
 
@@ -499,7 +500,7 @@ void CareerScreenAfterProfile() {
     } else if (v >= 0 && v <= 4) {
         FE_ShowScreenInterim(kScreens[v]);
     } else if (v == 6) {
-        FE_SetFaceMoldEntry("skills", 1);
+        gUIFaceMold.mFromMySkills = 1;
         gUIMainMenu.mEntries[UIMainMenu::kFm] = 2;
         gUIMainMenu.NotifyFaceMold();
     }
@@ -852,8 +853,8 @@ void ResetCurrentUserCheckForSaveAgainCB() {
     gUIMainMenu.CheckToSeeIfGameSaveNeeded();
 }
 void StartCreateNewUserFromGame() {
-    FE_SetFaceMoldEntry("newplayer", 1);
-    FE_ShowFaceMold(0);
+    gUIFaceMold.mNewUser = 1;
+    gUIFaceMold.Show(0);
 }
 }  // namespace
 
@@ -1034,15 +1035,15 @@ TZifSequenceStatus UIMainMenu::GotoToResumeLaunchResume_func(IZifSubscriberBase*
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToSkillsLaunchSkills_func(IZifSubscriberBase*, bool, void*) {
-    FE_SetFaceMoldEntry("category", 1);
-    FE_SetFaceMoldEntry("state", 1);
-    FE_ShowFaceMold(3);
+    gUIFaceMold.mStartPos = 1;
+    gUIFaceMold.mEntryKind = 1;
+    gUIFaceMold.Show(3);
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::RivalToProShopLaunchProShop_func(IZifSubscriberBase*, bool, void*) {
-    FE_SetFaceMoldEntry("category", 1);
-    FE_SetFaceMoldEntry("state", 1);
-    FE_ShowFaceMold(1);
+    gUIFaceMold.mStartPos = 1;
+    gUIFaceMold.mEntryKind = 1;
+    gUIFaceMold.Show(1);
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::WorldTourToTeamFaceLaunch_func(IZifSubscriberBase*, bool, void*) {

@@ -10,19 +10,12 @@ struct UIMenuToggleItem;
 
 struct UIMenuInterimState {
     uint8_t loadingScreenUp = 0;       // the front end's loading screen is up
-    int32_t faceMoldCalls = 0;         // the face editor's toggle refreshes
+    int32_t faceMoldCalls = 0;         // the face editor's toggle refreshes (not built yet)
 };
 extern UIMenuInterimState gUIMenuInterim;
 
 // Leaving the face editor: createplayer/FECleanup.h.
 #include "createplayer/FECleanup.h"
-// INTERIM: the face editor is not built; its toggle-menu refreshes are counted and fill nothing.
-namespace UIFaceMold {
-void SetSliderHelpText();
-void UpdateGraphingToggle(UIMenuToggleItem* item);
-void UpdateAdjustmentGroupCountDisplay();
-void UpdateCurrentGraphingToggle();
-}  // namespace UIFaceMold
 // INTERIM: the loading-screen record is not built; whether the loading screen is up comes from
 // gUIMenuInterim.
 bool UIMenuInterim_LoadingScreenUp();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/Gaud.h"
+#include "customise/UIFaceMold.h"
 #include "core/Locale.h"
 #include "platform/base/Diag.h"
 #include "ui/UIMenuInterim.h"
@@ -229,8 +230,8 @@ void UIMenuToggle::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBa
     item->name = Locale_GetString(row->labelKey.get());
     item->stateLabel = label;
     item->textFunction = row->textGetter;
-    UIFaceMold::UpdateGraphingToggle(item);
-    UIFaceMold::UpdateAdjustmentGroupCountDisplay();
+    gUIFaceMold.UpdateGraphingToggle(item);
+    gUIFaceMold.UpdateAdjustmentGroupCountDisplay();
     item->value = row->getter ? row->getter.get()() : row->initialValue;
     item->apply = row->setter;
 }
@@ -450,7 +451,7 @@ int32_t UIMenuToggle::HandleMouseInput(float x, float y) {
             UIExternScrollMenuIterator::DoActivationFeedback(mCursor.ActivateItem(item, 1));
         else mCursor.ActivateItem(item, 1);
     }
-    UIFaceMold::SetSliderHelpText();
+    gUIFaceMold.SetSliderHelpText();
     return 0;
 }
 
@@ -461,7 +462,7 @@ void UIMenuToggle::OnShow() {
         if (kind == 4 || kind == 8 || kind == 13) mCursor.UpdateItem(i, 0);
     }
     if (const UIMenuToggleItem* item = ActiveItem(); item != nullptr && item->kind == 13)
-        UIFaceMold::UpdateCurrentGraphingToggle();
+        gUIFaceMold.UpdateCurrentGraphingToggle();
 }
 
 void UIMenuToggle::OnHide() {

@@ -148,6 +148,8 @@ public:
     uint32_t mEnableMask[2] = {0xFFFFFFFFu, 0};
     uint8_t mDeferChange = 0;
     int32_t mDragStep = 1;
+    // Whether the pointer toggles a row's value (the create-a-golfer editor sets it by its layout).
+    uint8_t mPointerToggling = 0;
 
 private:
     void ResetOptions();

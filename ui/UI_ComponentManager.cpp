@@ -7,6 +7,8 @@
 // A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
+#include "customise/UIFMLoading.h"
+#include "customise/UIFaceMold.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharBio.h"
@@ -95,10 +97,10 @@ UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
 UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
 UIScreenInterim gUITrainingEvents("trne", kMenu | kFlag16);  // INTERIM: UITrainingEvents
 UIOptions gUIOptions;
-UIScreenInterim gUIFaceMold("fmac", kMenu | kFlag16);  // INTERIM: UIFaceMold
-UIScreenInterim gUIFaceMoldHelpPopup("fmhp", 0, kStd, 0);  // INTERIM: UIFaceMoldHelpPopup
-UIScreenInterim gUIFMGolfer("glfr");  // INTERIM: UIFMGolfer
-UIScreenInterim gUIFMLoading("fmld", kFlag16, kStd, 2);  // INTERIM: UIFMLoading
+UIFaceMold gUIFaceMold;
+UIFaceMoldHelpPopup gUIFaceMoldHelpPopup;
+UIFMGolfer gUIFMGolfer;
+UIFMLoading gUIFMLoading;
 UIScreenInterim gUIInTheBag("nbag", 0, kStd, 2);  // INTERIM: UIInTheBag
 UIScreenInterim gUIProShopMenu("psmu", kMenu | kFlag16);  // INTERIM: UIProShopMenu
 UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup

@@ -15,6 +15,7 @@
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
+#include "customise/UIFaceMold.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
@@ -165,11 +166,21 @@ TEST_F(MainMenu, LogoWrapsAtEighteenHundredAndFlipsItsSpin) {
 }
 
 TEST_F(MainMenu, FaceMoldFiveActsAsOneAndRewritesTheVariable) {
+    gUIFaceMold.mNewUser = 0;
+    gUIFaceMold.mEntryKind = 1;
+    gUIFaceMold.mShown = 0;
     Entry(UIMainMenu::kFm, 5);
     gUIMainMenu.NotifyFaceMold();
     EXPECT_EQ(gUIMainMenu.mEntries[UIMainMenu::kFm], 1);
-    EXPECT_TRUE(FEScreensInterim_Called("facemold newplayer 1"));
-    EXPECT_EQ(gFEScreensInterim.calls.back(), "facemold 0");
+    EXPECT_EQ(gUIFaceMold.mNewUser, 1);
+    EXPECT_EQ(gUIFaceMold.mEntryKind, 0);
+    EXPECT_EQ(gUIFaceMold.mShown, 1);
+    EXPECT_EQ(gUIFaceMold.GetMode(), 0);
+    EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 1) << "a new golfer starts on the name screen";
+    gUIFaceMold.Close();
+    gUIFaceMold.mDepth = 0;
+    gUIFaceMold.mState = ZifScreenSubscriber::kClosed;
+    gUIFaceMold.mNewUser = 0;
 }
 
 TEST_F(MainMenu, VideosOnlyOutsideTextLanguageZeroAndFrenchGetsItsSuffix) {

@@ -11,6 +11,7 @@
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
+#include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UILoadProfile.h"
@@ -73,6 +74,12 @@ protected:
         gDone = 0;
     }
     void TearDown() override {
+        // The editor some cases open is put back closed.
+        gUIFaceMold.Close();
+        gUIFaceMold.mDepth = 0;
+        gUIFaceMold.mState = ZifScreenSubscriber::kClosed;
+        gUIFaceMold.mShown = 0;
+        gUIFaceMold.mNewUser = 0;
         gUILoadProfile.Close();
         gUIMemCardBrowsePopup.Close();
         gUIMemCardMenuPopup.Close();
@@ -200,7 +207,7 @@ TEST_F(ProfileSelect, NoNewModeHidesTheNewEntryAndStartsOnLoad) {
     gUILoadProfile.HandleMouseInput(230, 100);
     EXPECT_EQ(gUILoadProfile.CurrentEntry(), 1);
     gUILoadProfile.SelectProfileItemInMenu(0);
-    EXPECT_FALSE(FEScreensInterim_Called("facemold"));
+    EXPECT_EQ(gUIFaceMold.mShown, 0);
     EXPECT_EQ(Action(), 0);
     // The pointer takes the slot entry, whose slot is selectable.
     gUILoadProfile.HandleMouseInput(200, 300);
@@ -248,8 +255,9 @@ TEST_F(ProfileSelect, NewProfileWithAFreeSlotStartsTheEditor) {
     Present(1, "Birch");
     Open(7);
     gUILoadProfile.HandleInput(kCross);  // entry 0
-    EXPECT_TRUE(FEScreensInterim_Called("facemold fromprofile 1"));
-    EXPECT_TRUE(FEScreensInterim_Called("facemold 0"));
+    EXPECT_EQ(gUIFaceMold.mNewUser, 1);
+    EXPECT_EQ(gUIFaceMold.mShown, 1);
+    EXPECT_EQ(gUIFaceMold.GetMode(), 0);
     EXPECT_EQ(gUIMemCardBrowsePopup.mDepth, 0);
 }
 
@@ -292,7 +300,8 @@ TEST_F(ProfileSelect, DeletingAListedProfileAsksThenResetsItForTheNewOne) {
     EXPECT_EQ(gUIMemCardMenuPopup.mCallbacks[2], nullptr);
     UILoadProfile_DeleteUserAndStartNewFMCB();
     EXPECT_EQ(Slot(3)->mPresent, 0) << "the profile was reset";
-    EXPECT_TRUE(FEScreensInterim_Called("facemold 0"));
+    EXPECT_EQ(gUIFaceMold.mShown, 1);
+    EXPECT_EQ(gUIFaceMold.GetMode(), 0);
     // A row the list does not have is ignored.
     DiagCapture diag;
     UILoadProfile_DeleteThisUserCB(4);

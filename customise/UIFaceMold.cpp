@@ -1,0 +1,479 @@
+#include "customise/UIFaceMold.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "audio/Gaud.h"
+#include "career/UserInfo.h"
+#include "career/UserManager.h"
+#include "core/GLOBALS.h"
+#include "core/Locale.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FECrAPLoader.h"
+#include "createplayer/LogoDesign.h"
+#include "createplayer/Preset.h"
+#include "customise/UIFMLoading.h"
+#include "frontend/FrontEndMovie.h"
+#include "core/GolfAllocator.h"
+#include "platform/base/Diag.h"
+#include "savegame/MemCardDialogs.h"
+#include "ui/UIMenuInterim.h"
+#include "ui/UIVirtualKeyboard.h"
+#include "uiruntime/ZifAPI.h"
+
+ValueType gFaceMoldVariables[13];
+const UIMenuFlashUpdateList gUIFaceMoldUpdateList = {"iFaceMold", "UpdateMenuItem", "UpdateMenuItems"};
+
+const char* const gAppearanceArray[7] = {"UI_FMM_FMHS", "UI_FMM_GHead", "UI_FMM_GBody", "UI_FMM_FLow",
+                                         "UI_FMM_FMid", "UI_FMM_FHigh", "UI_FMM_Rndiz"};
+const char* const gProShopArray[14] = {"UI_FMM_Shirt", "UI_FMM_Pants", "UI_FMM_Shoes", "UI_FMM_Wrdrb",
+                                       "UI_FMM_Hats",  "UI_FMM_Glass", "UI_FMM_Jewl",  "UI_FMM_Miscl",
+                                       "UI_FMM_Sks",   "UI_FMM_Clbs",  "UI_FMM_Shft",  "UI_FMM_Bls",
+                                       "UI_FMM_Gps",   "UI_FMM_Glvs"};
+const char* const gAnimListItems[5] = {"UI_FMM_CustomizeAS", "UI_FMM_SwingTune", "UI_FMM_PkSwng",
+                                       "UI_FMM_PosReac", "UI_FMM_NegReac"};
+const char* const gLogoListItems[3] = {"UI_FMM_Log", "UI_FMM_PtCloth", "UI_FMM_PtBdy"};
+
+bool BitArray_TestBit(const uint32_t* words, int32_t n) {
+    const uint32_t u = static_cast<uint32_t>(n);
+    return ((words[u / 32] >> (u % 32)) & 1u) != 0;
+}
+
+namespace {
+constexpr int32_t kProfileLogos = 1;  // the profile holds one logo block
+constexpr int32_t kListCacheBytes = UIFaceMold::kListCacheSize * 2;
+// The shared temporary text of a ring label, cut at "<BR>" into two lines.
+char sTempString[256];
+// The circular menus' grouping flag kept while the golfer front-loads.
+uint8_t bSaveGroupingState = 0;
+
+UIFaceMold& Editor(IZifSubscriberBase* handle) { return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(handle)); }
+
+void Help(const char* id) { gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", id); }
+
+void GolferHidden(uint8_t hidden) {
+    if (FE_gCharRenderMgr != nullptr) FE_gCharRenderMgr->golferHidden = hidden;
+}
+
+UserInfo* CurrentProfile() { return USERMgr() != nullptr ? USERMgr()->GetCurrentUserInfo() : nullptr; }
+
+// The current viewer slot shows a created golfer (models 23 and 24).
+bool SlotHoldsCreatedGolfer(const FE_sGolferSlot* slot) {
+    if (slot == nullptr) return false;
+    const int32_t model = slot->requestedModel >= 0 ? slot->requestedModel : slot->loadedModel;
+    return model == 23 || model == 24;
+}
+}  // namespace
+
+UIFaceMold::UIFaceMold() {
+    for (AnalogStickGroup& g : mGraphGroups) {
+        for (int s = 0; s < 2; ++s)
+            for (int a = 0; a < 2; ++a) {
+                g.invert[s][a] = 0;
+                g.value[s][a] = 0;
+                g.slider[s][a] = kNoSlider;
+                g.direction[s][a] = 0;
+            }
+    }
+    mLayout = 0;
+    gUIMenuToggle.mPointerToggling = 1;
+    if (this != &gUIFaceMold) return;
+    ValueType* t = gFaceMoldVariables;
+    FMMenuItem& c = mItems.current;
+    t[0] = ValueType{"ml", &c.frameName, kZifVarTextPointer, {}, {}, 1};
+    t[1] = ValueType{"ic", &c.flow, kZifVarInt32, {}, {}, 1};
+    t[2] = ValueType{"is", &c.mode, kZifVarInt32, {}, {}, 1};
+    t[3] = ValueType{"tx", &c.label, kZifVarTextPointer, {}, {}, 1};
+    t[4] = ValueType{"t2", &c.label2, kZifVarTextPointer, {}, {}, 1};
+    t[5] = ValueType{"lc", &c.lineCount, kZifVarInt32, {}, {}, 1};
+    t[6] = ValueType{"tg", &mToggleAnimDone, kZifVarInt32, &NotifyToggleAnimDone_func, {}, 1};
+    t[7] = ValueType{"rs", &mRingState, kZifVarInt32, {}, {}, 1};
+    t[8] = ValueType{"tu", &mTattooUpdate, kZifVarInt32, &NotifyTattooUpdate_func, {}, 1};
+    t[9] = ValueType{"tv", &mTv, kZifVarInt32, {}, {}, 1};
+    FillMenuRows(t + 10);
+}
+
+UIFaceMold::~UIFaceMold() = default;
+
+void UIFaceMold::Init() {
+    mCursor.mTarget = gUIFaceMoldUpdateList.target;
+    mCursor.mItemFunction = gUIFaceMoldUpdateList.itemFunction;
+    mCursor.mAllItemsFunction = gUIFaceMoldUpdateList.allItemsFunction;
+    if (this == &gUIFaceMold) {
+        mStaticTable = gFaceMoldVariables;
+        mStaticCount = 13;
+    }
+    UIMenuCircBase::Init();
+    mState = kClosed | kAnyState;
+    const QV::TagValuePair memoryClass(QV::kTagMemoryClass, 1);
+    void* cache = gGolfAllocator.Alloc(kListCacheBytes, QV::TagValuePair(QV::kTagAlignment, 16, &memoryClass));
+    mListCache = static_cast<int16_t*>(cache);
+    mListCacheCount = 0;
+    mNewUser = 0;
+    mShown = 0;
+    mEquippedClubsLoaded = 0;
+}
+
+void UIFaceMold::Close() {
+    if (mListCache.get() != nullptr) gGolfAllocator.Free(mListCache.get(), kListCacheBytes);
+    mListCache = nullptr;
+    mListCacheCount = 0;
+    FECrAPLoader::GetInstance()->Cleanup();
+    UIMenuCircBase::Close();
+}
+
+void UIFaceMold::InitMenuParams() {
+    const int32_t configured = mVisibleRows;
+    mVisibleRows = 7;
+    UIMenuCircBase::InitMenuParams();
+    mVisibleRows = configured;
+    mCursor.mSpacing = 10.0f;
+}
+
+void UIFaceMold::SetLayout(int32_t layout) {
+    mLayout = layout;
+    if (layout == 1) {
+        mCursor.mArrowUpY = 32.0f;
+        mCursor.mArrowDownY = 375.0f;
+        mCursor.mArrowX = 37.5f;
+        TakeArrows();
+    } else if (s_arrow_owner == this) {
+        DropArrows();
+    }
+    if (layout != 5) gUIMenuToggle.mPointerToggling = 1;
+}
+
+void UIFaceMold::SetRingState(FMRingState s) {
+    if (s == mRingState) return;
+    const char* label = nullptr;
+    if (s == kRingClosed) label = mRingState == kRingNormal ? "lClose" : mRingState == kRingReduced ? "lCloseM" : nullptr;
+    else if (mRingState == kRingClosed) label = s == kRingNormal ? "lOpen" : "lShowM";
+    if (label == nullptr) label = s == kRingNormal ? "lNorm" : s == kRingReduced ? "lMid" : "lClose";
+    gFrontEndMovie->Call("gotoAndPlay", "/fmac/fmac/iFaceMold", label);
+    mRingState = s;
+}
+
+void UIFaceMold::GoFlow(eFMFlow_t f) {
+    const eFMFlow_t previous = mCurrentFlowScreen;
+    if (previous != 0) FlowLeaveScreen(previous, f);
+    sbGroupingEnabled = (f == 4 && mMode == 1) ? 0 : 1;
+    SetCurrentFlowScreen(f);
+    FlowEnterScreen(f, previous);
+}
+
+void UIFaceMold::FlowEnterScreen(eFMFlow_t, eFMFlow_t) {}
+void UIFaceMold::FlowLeaveScreen(eFMFlow_t, eFMFlow_t) { mCanRandomize = 0; }
+
+void UIFaceMold::Hide() {
+    gUIFMGolfer.Hide();
+    UIMenuCircBase::Hide();
+}
+
+void UIFaceMold::Show(eFMMode mode) {
+    if (gg.pauseWord == 4) gg.pauseWord = 0;
+    mShown = 1;
+    if (mode != -1) mMode = mode;
+    SetCurrentFlowScreen(0);
+    mProShopFlag = 0;
+    mGroupPartRequests = 0;
+    mStreamSlot6Loaded = 0;
+    mTattooPreviewDue = 0;
+    mSecondaryEntry = mEntryKind != 0 ? 1 : 0;
+    if (mFromMySkills != 0 || mNewUser != 0) gUIMenuCirc.mSaveOnBack = 0;
+    else if (mSecondaryEntry != 0) gUIMenuCirc.mSaveOnBack = 1;
+    mLastEquippedAsset = mLastUnequippedAsset = -1;
+    mTv = 0;
+    mBypassChosen = 0;
+    mBypassPending = 1;
+    mControllerFlags[0] = 0;
+    mControllerFlags[1] = 1;
+    mControllerFlags[2] = 1;
+    mRingState = -1;
+    SetRingState(kRingNormal);
+
+    // Front-loading gate: the created golfer and its clubs must be in before the editor opens.
+    const FE_sGolferSlot* slot = FE_gCharRenderMgr != nullptr ? FE_gCharRenderMgr->currentSlot : nullptr;
+    if (SlotHoldsCreatedGolfer(slot)) {
+        if (slot->ready == 0) {
+            mFrontLoadStage = 0;
+            bSaveGroupingState = sbGroupingEnabled;
+            sbGroupingEnabled = 0;
+            ZifSubscriberVariable::AddThread(Handle(), &FrontLoadCharacterThread_func, true);
+            gUIFMLoading.Show();
+            return;
+        }
+        if (mEquippedClubsLoaded == 0) {
+            mFrontLoadStage = 0;
+            ZifSubscriberVariable::AddThread(Handle(), &FrontLoadClubsThread_func, true);
+            gUIFMLoading.Show();
+            return;
+        }
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        mIconSlotInUse[i] = 0;
+        mIconSlotPage[i] = -1;
+    }
+    if (FE_gCharRenderMgr != nullptr) FE_gCharRenderMgr->viewerMode = 3;
+    mPriority = 2;
+    ZifSetInternalVariable("/fmac/fmac/_alpha", int32_t{100});
+
+    auto open = [this](int32_t n) {
+        if ((mState & (kClosed | kOpening)) != 0) PushLevel(nullptr, nullptr, n, true);
+    };
+    auto activate = [this](int32_t i) {
+        mCursor.ActivateItem(i, 1);
+        mCursor.mCurrentItem = i;
+    };
+    switch (mMode) {
+        case 0:
+            if (mNewUser == 0) {
+                SetRingState(kRingReduced);
+                open(7);
+                activate(0);
+                mHairSkinFirstVisit = 1;
+                GoFlow(4);
+                Help("vtsp");
+                FE_CrAP_SetCrAPDrawState(-1, -1);
+                FE_SetCrAPCameraIdleState(static_cast<FE_eCrAPCameraState>(0));
+                GolferHidden(0);
+                mZoomRotateVisible = 1;
+                ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{1});
+                SetLayout(1);
+            } else {
+                mWalkthroughFlags = 0;
+                SetRingState(kRingNormal);
+                open(20);
+                activate(0);
+                GoFlow(1);
+                SetLayout(2);
+            }
+            break;
+        case 1:
+            SetRingState(kRingReduced);
+            GolferHidden(0);
+            mZoomRotateVisible = 1;
+            ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{1});
+            mProShopWord = 0;
+            open(14);
+            activate(mStartPos - 1);
+            if (mEntryKind == 0) {
+                Help("vtsp");
+                SetLayout(1);
+                GoFlow(1);
+                SetLayout(1);
+            } else {
+                Help("");
+                gFrontEndMovie->Call("ShowTopTextMoney", "/fmac/fmac");
+                GoFlow(mStartPos);
+                SetLayout(3);
+            }
+            break;
+        case 2:
+            SetRingState(kRingNormal);
+            Help("sear");
+            open(2);
+            activate(0);
+            GoFlow(1);
+            SetLayout(7);
+            break;
+        case 3:
+            SetRingState(kRingClosed);
+            open(0);
+            GoFlow(1);
+            mSavedLayout = mLayout;
+            SetLayout(4);
+            break;
+        case 4:
+            Help("vtsp");
+            SetRingState(kRingReduced);
+            ZifSubscriberVariable::AddThread(Handle(), &CrASFirstAppearThread_func, true);
+            open(5);
+            activate(mStartPos - 1);
+            SetLayout(0);
+            break;
+        case 5:
+            Help("vtsp");
+            SetRingState(kRingReduced);
+            ZifSubscriberVariable::AddThread(Handle(), &TattooDelayThread_func, true);
+            open(3);
+            activate(0);
+            SetLayout(0);
+            break;
+        default: break;
+    }
+    gUIFMGolfer.Show();
+    ZifSubscriberVariable::AddThread(Handle(), &StreamerUpdateThread_func, true);
+}
+
+UIMenuItemBaseDst* UIFaceMold::UpdateElementAndLabel(int32_t index, const char* label) {
+    UIMenuItemBaseDst* element = mItems.UpdateElementAndLabel(-1, label);
+    UpdateItemAndLabel(element, nullptr, index, label);
+    return element;
+}
+
+void UIFaceMold::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc*, int32_t index,
+                                    const char* frame) {
+    auto* item = reinterpret_cast<FMMenuItem*>(dst);
+    if (item == nullptr || index < 0 || index >= vGetElemCount()) return;
+    if (mLayout == 1) {
+        const char* key = nullptr;
+        switch (mMode) {
+            case 0: key = index < 7 ? gAppearanceArray[index] : nullptr; break;
+            case 1: key = index < 14 ? gProShopArray[index] : nullptr; break;
+            case 4: key = index < 5 ? gAnimListItems[index] : nullptr; break;
+            case 5: key = index < 3 ? gLogoListItems[index] : nullptr; break;
+            default: break;
+        }
+        Locale_CopyLocalString(sTempString, key != nullptr ? key : "", sizeof sTempString);
+        if (key == nullptr) sTempString[0] = '\0';
+        item->label = sTempString;
+        item->label2 = nullptr;
+        item->lineCount = 1;
+        if (char* br = std::strstr(sTempString, "<BR>")) {
+            *br = '\0';
+            item->label2 = br + 4;
+            item->lineCount = 2;
+        }
+        item->frameName = (frame != nullptr && frame[0] == 'i') ? "iat" : "at";
+    } else {
+        item->frameName = frame;
+    }
+    if (mMode != 0) {
+        item->flow = index + 1;
+        item->mode = mMode;
+        mCursor.CallOnTarget("SetScreenTitle");
+    } else if (mNewUser != 0) {
+        if (index <= 13) item->flow = index, item->mode = 0;
+        else if (index <= 16) item->flow = index - 13, item->mode = 1;
+        else if (index <= 18) item->flow = 1, item->mode = 4;
+        else item->flow = 1, item->mode = 3;
+    } else {
+        item->flow = index + 3;
+        item->mode = 0;
+    }
+}
+
+bool UIFaceMold::IsInvalidUserName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return true;
+    if (name[std::strspn(name, "_")] == '\0') return true;
+    if (strcasecmp(name, Locale_GetString("LOC_EMPTY")) == 0) return true;
+    return std::strcmp(Locale_GetString(name), name) != 0;
+}
+
+void UIFaceMold::RedoNameChar() { gUIFaceMold.GoFlow(1); }
+
+void UIFaceMold::RegainFocus(uint32_t signature) {
+    if (signature != ZifSignature("kbrd")) return;
+    const bool accepted = gUIVirtualKeyboard.mAccepted == 1;
+    char name[257] = {};
+    if (accepted) {
+        const char* typed = gUIVirtualKeyboard.mText.c_str();
+        if (typed != nullptr) std::memcpy(name, typed, strnlen(typed, sizeof name - 1));
+    }
+    UserInfo* profile = CurrentProfile();
+    if (mMode == 0) {
+        if (!accepted) {
+            GoFlow(0);
+            return;
+        }
+        if (IsInvalidUserName(name)) {
+            gFrontEndMovie->Call("ClearHelpText", "_root.iTbox");
+            gUIMemCardConfirmPopup.ShowConfirmPopup("UI_NotAValidUserName", &RedoNameChar, 1, 0);
+            return;
+        }
+        if (profile != nullptr && profile->mPresent == 0 && !USERMgr()->IsUniqueUserName(name)) {
+            gFrontEndMovie->Call("ClearHelpText", "_root.iTbox");
+            const char* text = Locale_BuffSubstCreate(Locale_GetString("UI_NonUniqueUser"), "<username>", "%s", name);
+            gUIMemCardConfirmPopup.ShowConfirmPopup(text, &RedoNameChar, 0, 0);
+            return;
+        }
+        if (profile != nullptr) {
+            profile->SetPersonaName(name);
+            if (profile->mPresent == 0) {
+                profile->SetUserName(name);
+                profile->SetTeamName(name);
+            }
+        }
+        GoFlow(2);
+        const int32_t row = mCursor.mCurrentItem;
+        if (row != mCursor.mActiveIndex) {
+            mCursor.ActivateItem(row, 1);
+            Gaud_PlayUISound(0);
+            DoRollOverRumble();
+        } else {
+            Gaud_PlayUISound(2);
+        }
+        return;
+    }
+    if (mMode == 5) {
+        if (!accepted) {
+            GoFlow(1);
+            return;
+        }
+        CrAPInfo_t* crap = profile != nullptr ? profile->GetCrAPInfo() : nullptr;
+        CrAPLogoBlock_t* logos = crap != nullptr ? crap->logo.get() : nullptr;
+        CrAPLogoBlock_t* target = nullptr;
+        if (gFE_LogoDesignMgr != nullptr && gFE_LogoDesignMgr->useWork != 0) target = &gFE_LogoDesignMgr->work;
+        else if (gFE_LogoDesignMgr != nullptr && gFE_LogoDesignMgr->userKind == 0 && logos != nullptr &&
+                 gFE_LogoDesignMgr->logoNumber >= 0 && gFE_LogoDesignMgr->logoNumber < kProfileLogos)
+            target = &logos[gFE_LogoDesignMgr->logoNumber];
+        if (target != nullptr) {
+            std::memset(target->name, 0, sizeof target->name);
+            std::memcpy(target->name, name, std::min<size_t>(std::strlen(name), sizeof target->name));
+        }
+        if (logos != nullptr && logos[0].saved == 0) {
+            logos[0].saved = 1;
+            GoFlow(3);
+        } else {
+            GoFlow(4);
+        }
+    }
+}
+
+// ---- toggle-menu refreshes ------------------------------------------------------------------------------
+
+void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::UpdateCurrentGraphingToggle() { ++gUIMenuInterim.faceMoldCalls; }
+
+// ---- per-frame callbacks --------------------------------------------------------------------------------
+
+// INTERIM: the front-loading waits are not built beyond this: once the golfer is ready the clubs count as
+// loaded, the loading screen goes and the editor re-opens its stored mode.
+int32_t UIFaceMold::FrontLoadCharacterThread_func(IZifSubscriberBase* handle) {
+    UIFaceMold& e = Editor(handle);
+    const FE_sGolferSlot* slot = FE_gCharRenderMgr != nullptr ? FE_gCharRenderMgr->currentSlot : nullptr;
+    if (slot != nullptr && slot->ready == 0) return 0;
+    sbGroupingEnabled = bSaveGroupingState;
+    e.mEquippedClubsLoaded = 1;
+    gUIFMLoading.Hide();
+    e.Show(-1);
+    return 1;
+}
+
+int32_t UIFaceMold::FrontLoadClubsThread_func(IZifSubscriberBase* handle) {
+    UIFaceMold& e = Editor(handle);
+    e.mEquippedClubsLoaded = 1;
+    gUIFMLoading.Hide();
+    e.Show(-1);
+    return 1;
+}
+
+// INTERIM: the streamer-update, first-appearance and tattoo-delay callbacks are not built; they end at
+// once (the first-appearance one enters the start flow as it would once the golfer shows).
+int32_t UIFaceMold::StreamerUpdateThread_func(IZifSubscriberBase*) { return 1; }
+int32_t UIFaceMold::CrASFirstAppearThread_func(IZifSubscriberBase* handle) {
+    UIFaceMold& e = Editor(handle);
+    e.GoFlow(e.mStartPos);
+    e.SetLayout(1);
+    return 1;
+}
+int32_t UIFaceMold::TattooDelayThread_func(IZifSubscriberBase*) { return 1; }
+
+// INTERIM: the toggle-animation and tattoo-update notices are not built; they change nothing.
+void UIFaceMold::NotifyToggleAnimDone_func(IZifSubscriber*) {}
+void UIFaceMold::NotifyTattooUpdate_func(IZifSubscriber*) {}

@@ -1,0 +1,179 @@
+// The create-a-golfer editor ('fmac'): one circular-menu screen that serves six editing modes (appearance,
+// pro shop, pro-shop search, skills, animations, tattoos). Its ring lists the sub-screens ("flows") of the
+// mode; choosing one moves the editor to that flow, whose menus are other screens driven from here, while
+// the front-end viewer shows the golfer being edited.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/Ptr32.h"
+#include "ui/UIMenuCirc.h"
+#include "ui/UIMenuItems.h"
+#include "ui/UIMenuVert.h"
+
+using eFMMode = int32_t;    // 0 appearance, 1 pro shop, 2 search, 3 skills, 4 animations, 5 tattoos
+using eFMFlow_t = int32_t;  // the editor's sub-screen; 0 leaves the editor
+
+// How a toggle row's value reaches the golfer.
+enum eFMBindKind : int32_t {
+    kBindAssetText = 0,
+    kBindBodySlider = 1,
+    kBindAssetColor = 2,
+    kBindTint = 3,
+    kBindBlend = 4,
+    kBindFeatureState = 5,
+    kBindTintBlend = 6,
+};
+
+struct FMToggleBinding {
+    uint32_t key;
+    uint32_t secondKey;
+    ptr32<const char> firstFeature;
+    ptr32<const char> secondFeature;
+    eFMBindKind kind;
+};
+static_assert(sizeof(FMToggleBinding) == 20);
+
+// One face-graph group: two points of two axes each (stick 0 first and second axis, then stick 1).
+struct AnalogStickGroup {
+    enum AnalogStick : int32_t { kLeft = 0, kRight = 1 };
+    uint8_t invert[2][2];
+    uint8_t value[2][2];
+    int32_t slider[2][2];     // 72: no slider on that axis
+    int32_t direction[2][2];  // +1 or -1: the side of the middle the axis was last set on
+};
+static_assert(sizeof(AnalogStickGroup) == 40);
+
+class UIFaceMold : public UIMenuCircBase {
+public:
+    enum FMRingState : int32_t { kRingNormal = 0, kRingReduced = 1, kRingClosed = 2 };
+    static constexpr int32_t kNumToggleItems = 30;
+    static constexpr int32_t kListCacheSize = 1000;
+    static constexpr int32_t kGraphGroups = 15;
+    static constexpr int32_t kNoSlider = 72;
+
+    UIFaceMold();
+    ~UIFaceMold() override;
+    uint32_t GetSignature() override { return ZifSignature("fmac"); }
+    void Init() override;
+    void Close() override;
+    void Show() override { Show(0); }
+    void Show(eFMMode mode);
+    void RegainFocus(uint32_t signature) override;
+    void LooseFocus(uint32_t) override {}
+    // INTERIM: the editor's own input handling is not built: everything is passed on, so the menus below
+    // take the buttons.
+    int32_t HandleInput(int32_t) override { return 1; }
+    int32_t HandleMouseInput(float, float) override { return 1; }
+    int32_t HandleMouseOffScreen() override { return 1; }
+    // INTERIM: the editor's own hiding is not built: the menu base's, with the golfer screen hidden.
+    void Hide() override;
+    void InitMenuParams() override;
+    IExternArray* GetExternArray() override { return &mItems; }
+    int32_t GetSizeofArrayStruct() override { return 0; }
+    void UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc* src, int32_t index,
+                            const char* frame) override;
+    UIMenuItemBaseDst* UpdateElementAndLabel(int32_t index, const char* label) override;
+
+    eFMMode GetMode() const { return mMode; }
+    eFMFlow_t GetCurrentFlowScreen() const { return mCurrentFlowScreen; }
+    void SetCurrentFlowScreen(eFMFlow_t f) { mCurrentFlowScreen = f; }
+    void SetRingState(FMRingState s);
+    void SetLayout(int32_t layout);
+    // Leaves the current flow towards f and enters f.
+    void GoFlow(eFMFlow_t f);
+    // INTERIM: entering and leaving the flow screens is not built; the flow number is only stored.
+    void FlowEnterScreen(eFMFlow_t f, eFMFlow_t previous);
+    void FlowLeaveScreen(eFMFlow_t f, eFMFlow_t next);
+
+    // Whether a typed golfer name is refused: empty, only '_', the empty-slot text in any letter case, or
+    // a text key whose text is another.
+    static bool IsInvalidUserName(const char* name);
+    static void RedoNameChar();
+
+    // INTERIM: the toggle-menu refreshes of the graph and slider rows are not built; they are counted in
+    // gUIMenuInterim.faceMoldCalls and fill nothing.
+    void SetSliderHelpText();
+    void UpdateGraphingToggle(UIMenuToggleItem* item);
+    void UpdateAdjustmentGroupCountDisplay();
+    void UpdateCurrentGraphingToggle();
+
+    // Per-frame callbacks Show starts.
+    static int32_t FrontLoadCharacterThread_func(IZifSubscriberBase* handle);
+    static int32_t FrontLoadClubsThread_func(IZifSubscriberBase* handle);
+    static int32_t StreamerUpdateThread_func(IZifSubscriberBase* handle);
+    static int32_t CrASFirstAppearThread_func(IZifSubscriberBase* handle);
+    static int32_t TattooDelayThread_func(IZifSubscriberBase* handle);
+    static void NotifyToggleAnimDone_func(IZifSubscriber* subscriber);
+    static void NotifyTattooUpdate_func(IZifSubscriber* subscriber);
+
+    // The ring items; the movie reads the current one through "ml", "ic", "is", "tx", "t2" and "lc".
+    TExternArray<FMMenuItem> mItems;
+    uint8_t mPoseTrackingOff = 0;
+    uint8_t mNewUser = 0;
+    int32_t mEntryKind = 0;
+    int32_t mToggleAnimDone = 0;  // "tg"
+    int32_t mTattooUpdate = 0;    // "tu"
+    int32_t mRingState = -1;      // "rs"
+    uint8_t mEquippedClubsLoaded = 0;
+    int32_t mTv = 0;  // "tv"
+    uint8_t mControllerFlags[3] = {0, 1, 1};
+    uint8_t mSavedGolferHidden = 0;
+    uint8_t mShown = 0;
+    uint8_t mHairSkinFirstVisit = 1;
+    int32_t mWalkthroughFlags = 0;
+    int32_t mLastEquippedAsset = -1;
+    int32_t mLastUnequippedAsset = -1;
+    int32_t mExitFromFlow = 0;
+    int32_t mCurrentFlowScreen = 0;
+    uint8_t mShowToggleIcons = 0;
+    UIOptionRow mToggleItems[kNumToggleItems] = {};
+    FMToggleBinding mToggleBindings[kNumToggleItems] = {};
+    int32_t mNumToggleItems = 0;
+    uint8_t mCanRandomize = 0;
+    eFMMode mMode = 0;
+    int32_t mProShopWord = 0;
+    uint8_t mProShopFlag = 0;
+    int32_t mControllerWord = -1;
+    uint8_t mSecondaryEntry = 0;
+    uint8_t mFromMySkills = 0;
+    uint8_t mBypassChosen = 0;
+    uint8_t mBypassPending = 1;
+    int32_t mLayout = 0;
+    int32_t mSavedLayout = 0;
+    int32_t mStartPos = 0;
+    ptr32<int16_t> mListCache;
+    int32_t mListCacheCount = 0;
+    uint8_t mIconSlotInUse[3] = {};
+    int32_t mIconSlotPage[3] = {-1, -1, -1};
+    uint8_t mGroupPartRequests = 0;
+    uint8_t mStreamSlot6Loaded = 0;
+    uint8_t mTattooPreviewDue = 0;
+    uint8_t mFrontLoadStage = 0;
+    uint8_t mZoomActive = 0;
+    uint8_t mZoomShellVisible = 0;
+    int32_t mZoomLevel = 3;
+    uint8_t mZoomRotateVisible = 0;
+    int32_t mGraphControlState = 2;
+    int32_t mGraphStickSide = 2;
+    uint8_t mFaceGraphingEnabled = 1;
+    int32_t mAdjustmentGroup = 0;
+    uint32_t mGraphFlags = 0;
+    AnalogStickGroup mGraphGroups[kGraphGroups];
+    // Pro-shop working values later flows use.
+    int32_t mSearchCategory = 0;
+    int32_t mProShopSubIndex = 0;
+    uint8_t mDiffWarningShown = 0;
+    int32_t mDiffItemIndex = -1;
+    int32_t mSkinItemIndex = -1;
+};
+extern UIFaceMold gUIFaceMold;
+extern ValueType gFaceMoldVariables[13];
+extern const UIMenuFlashUpdateList gUIFaceMoldUpdateList;
+extern const char* const gAppearanceArray[7];
+extern const char* const gProShopArray[14];
+extern const char* const gAnimListItems[5];
+extern const char* const gLogoListItems[3];
+
+// Bit n mod 32 of word n / 32, bit 0 the least significant.
+bool BitArray_TestBit(const uint32_t* words, int32_t n);
