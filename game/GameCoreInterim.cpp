@@ -7,10 +7,6 @@ bool gInterimGamePaused = false;
 bool GM_IsGamePaused() {
     return gInterimGamePaused;
 }
-bool gInterimHighPressureBlurOn = true;
-bool GameEffects_HighPressureBlurOn() {
-    return gInterimHighPressureBlurOn;
-}
 
 
 

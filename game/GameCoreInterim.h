@@ -21,9 +21,6 @@ Confidence* GetUserConfidence(PlayerNumber_t player);
 // INTERIM: the game's pause state is not built: not paused.
 bool GM_IsGamePaused();
 extern bool gInterimGamePaused;
-// INTERIM: the game-effect settings are not built; the high-pressure blur setting is this flag (on).
-bool GameEffects_HighPressureBlurOn();
-extern bool gInterimHighPressureBlurOn;
 
 // ---- the game modes' side settings ----
 // (the one-ball team switch is the main menu's "to" word: frontend/UIMainMenu.h)

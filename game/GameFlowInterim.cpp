@@ -95,12 +95,6 @@ uint32_t Character_GetFlags(TCharacter*) {
 uint8_t gViewControllerMulliganFlag[4] = {};
 
 // ---- world and effects ------------------------------------------------------------------------------------
-bool GameEffects_BallHeld() {
-    return gFlowInterim.ballHeld != 0;
-}
-bool GameEffects_ReactionForced() {
-    return gFlowInterim.reactionForced != 0;
-}
 
 // ---- HUD -------------------------------------------------------------------------------------------------
 uint8_t queOpponentQuit, queDisconnect;

@@ -45,8 +45,6 @@ struct FlowInterimState {
     // ball at once, and the steps taken.
     int32_t (*simulate)(PhysicsBall_t* ball, int32_t ticks) = nullptr;
     int32_t simulateSteps = 0;
-    uint8_t ballHeld = 0;              // the game effects hold the ball
-    uint8_t reactionForced = 0;        // a game-effect setting forces the reaction
     // Characters.
     uint32_t animationFlags = 0;
     float animationTimeLeft = 0.0f;
@@ -109,9 +107,6 @@ extern uint8_t gViewControllerMulliganFlag[4];
 // ---- world and effects (subsystems 2 and 4) --------------------------------------------------------------
 // The in-round presentation effects: hud/GameEffects.h.
 #include "hud/GameEffects.h"
-// INTERIM: not built.
-bool GameEffects_BallHeld();
-bool GameEffects_ReactionForced();
 
 // ---- the HUD (subsystem 15) ---------------------------------------------------------------------------
 // The in-round UI glue and the shot clock: hud/GUI.h and hud/ShotClock.h.

@@ -16,6 +16,7 @@
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
 #include "hud/GUI.h"
+#include "hud/GameEffects.h"
 #include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 
@@ -407,7 +408,7 @@ void GameModeBase::HighPressureMoment() {
     if (view < 0 || view >= POSTFX_NUM_VIEWS) view = 0;
     PostFx_SCameraBlur& record = gCameraBlurs[view];
     record.bOn = 1;
-    if (GameEffects_HighPressureBlurOn()) {
+    if (gGameEffectSettings.highPressureBlurOn) {
         record.fShake = shake;
         record.fAlpha = blur;
         if (shake >= 0.035f) Gaud_CameraShake(0, 1);

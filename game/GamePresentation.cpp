@@ -18,6 +18,7 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 #include "hud/UIHud.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -150,7 +151,7 @@ bool GM_ShowPostShotAnimation(PlayerNumber_t player) {
     }
 
     if (gp->flagBytes[kFlagTapIn]) return t == 2;
-    if (GameEffects_ReactionForced() || Character_GetAnimationState(gp->character) == 10 ||
+    if (gGameEffectSettings.reactionForced || Character_GetAnimationState(gp->character) == 10 ||
         Character_GetTargetAnimationState(gp->character) == 10)
         return true;
     if (gp->replayWord & 1) return Character_GetStoredReaction(gp->character);

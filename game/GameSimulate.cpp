@@ -12,6 +12,7 @@
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 #include "platform/os/OS.h"
 
 int32_t numPracticePuttPoints = 0;
@@ -110,7 +111,7 @@ bool GM_SimulateBallMovement(PlayerNumber_t player) {
     uint64_t last = TI_sReadCounter(0);
     float budget = kLookAheadBudgetMs - RawMs(start, last);
     bool lookedAhead = false;
-    if (gg.frameTime > 0.0f && !GameEffects_BallHeld() && !cutaway) {
+    if (gg.frameTime > 0.0f && !gGameEffectSettings.ballHeld && !cutaway) {
         lookedAhead = true;
         PhysicsBall_t& ahead = gp->predictedBall;
         ahead.flags |= kBallLookAhead;

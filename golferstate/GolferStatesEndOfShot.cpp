@@ -4,15 +4,21 @@
 // take a human's replay or mulligan request, and end the turn with GM_EndOfGolferTurn(player, 1).
 #include <cstring>
 
+#include "ai/Confidence.h"
+#include "ai/SitDev.h"
 #include "audio/Gaud.h"
 #include "camera/CameraTuning.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
+#include "createplayer/CrAPDB.h"
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
+#include "modes/GameModeSkillZoneCapture.h"
+#include "modes/GameModeSkillZoneHorse.h"
 #include "platform/base/Diag.h"
+#include "platform/base/FloatConv.h"
 #include "shot/Physics.h"
 #include "shot/Swing.h"
 #include "shot/Wind.h"
@@ -37,6 +43,15 @@ bool Skipping(PlayerNumber_t p) {
 bool HeadingFor(PlayerNumber_t p, int32_t state) {
     return AnimState(p) == state || AnimTarget(p) == state;
 }
+// The horse and capture skill-zone games whose shot clock ran out on this shot.
+bool SkillZoneClockRanOut() {
+    GameModeBase* mode = Mode();
+    void* out = nullptr;
+    if (!mode) return false;
+    if (mode->QueryInterface(16, out) && out) return static_cast<GameModeSkillZoneHorse*>(out)->ShotClockRanOut();
+    if (mode->QueryInterface(15, out) && out) return static_cast<GameModeSkillZoneCapture*>(out)->ShotClockRanOut();
+    return false;
+}
 bool ClipEnded(PlayerNumber_t p) {
     GolferBody* g = GSI_Golfer(p);
     return g && (g->clock.flags & (kSKATimePaused | kSKATimeReachedEnd));
@@ -58,8 +73,8 @@ bool ReplayAllowed(PlayerNumber_t p) {
 void STATEFUNC_ShowYardageInit(PlayerNumber_t player) {
     gGolferStatePlayer[player].savedBall = Ball(player);
     Emotion_UpdatePlayerEmotion(player);
-    GSI_Note("SitDev_QueueEvent 33");
-    ShowYardageInitJustCalled = 1;
+    SitDev_QueueEvent(player, 0, 33);
+    ShowYardageInitJustCalled = SkillZoneClockRanOut() ? 0 : 1;
 }
 
 void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
@@ -112,14 +127,19 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
             GSI_CamFadeOut(player, TuningFadeTime());
         } else {
             GameModeBase* mode = Mode();
-            if (mode && mode->UsesConfidence()) GSI_Note("Confidence::UpdateShotConfidenceStats");
+            if (mode && mode->UsesConfidence() && GM_bIsIndexOfCrapGolfer(player))
+                if (Confidence* stats = GetUserConfidence(player)) {
+                    const CoreShotInfo_t* shot = Shot(player);
+                    stats->UpdateShotConfidenceStats(shot->club, shot->shotType, F2U8(100.0f * shot->strength),
+                                                     player);
+                }
             GOLFERSTATE_Switch(GSTATE_FADE_TO_TAP_IN, player);
         }
         return;
     }
 
     if (computer) {
-        if (!AnyPadPressed(74) && (AnyPadPressed(0) || CutawayActive())) GSI_Note("GUI_AdvancePostShotUI");
+        if (!AnyPadPressed(74) && (AnyPadPressed(0) || CutawayActive())) GUI_AdvancePostShotUI(player);
         return;
     }
     if (!gg.replaying && Pressed(player, 23)) {
@@ -130,7 +150,7 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
         REPLAY_Play(player);
         GOLFERSTATE_Switch(GSTATE_REPLAY_SWING, player);
     } else if (Pressed(player, 0) && !Pressed(player, 74)) {
-        GSI_Note("GUI_AdvancePostShotUI");
+        GUI_AdvancePostShotUI(player);
     }
 }
 
@@ -149,7 +169,7 @@ void STATEFUNC_ShowYardageExit(PlayerNumber_t player) {
     if (!gp->flagBytes[kFlagShotMulligan] && !finished && !replayCalledFor) GM_BumpBallForObstructions(player);
     replayCalledFor = 0;
     if (mode && mode->IsHighPressureMoment()) {
-        GSI_Note("PostFx_SetBlur off");
+        BlurOff();
         mode->SetHighPressureMoment(0);
     }
 }
@@ -160,7 +180,7 @@ void STATEFUNC_InTheHoleInit(PlayerNumber_t player) {
     if (CutawayMgr* cut = CutawayMgr::ms_Singleton) cut->CancelBallFlight(0, player);
     gGolferStatePlayer[player].savedBall = Ball(player);
     Emotion_UpdatePlayerEmotion(player);
-    GSI_Note("SitDev_QueueEvent 33");
+    SitDev_QueueEvent(player, 0, 33);
     InTheHoleInitJustCalled = 1;
     bWaitingToTriggerReaction = 0;
 }
@@ -263,7 +283,7 @@ void STATEFUNC_TapInInit(PlayerNumber_t player) {
     }
     gp->replayWord |= kReplayStateForbidden;
     gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
-    GSI_Note("hide help tips");
+    GUI_HideAllHelpTips();
     gp->SetAllPlayersOnGreen(1);
     sTapinBailOutTimer = 0;
 }
@@ -282,7 +302,7 @@ void STATEFUNC_TapInUpdate(PlayerNumber_t player) {
             if (!usable || g->clock.current >= g->tags[2].time) {
                 g->tags[2].active = 0;
                 Ball(player).flags |= kBallBoundForCup;
-                GSI_Note("perfect shot");
+                Shot(player)->perfect = 1;
                 SW_vImpact(player);
                 Gaud_SwingBallHit(player, 0);
                 GOLFERSTATE_Switch(GSTATE_SIMULATE, player);
@@ -324,7 +344,9 @@ void STATEFUNC_RemoveBallInit(PlayerNumber_t player) {
         GameModeBase* mode = Mode();
         const float* c = Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0);
         float cup[4] = {c[0], c[1], c[2], 1.0f};
-        GSI_Note("golfer moved to the cup");
+        // INTERIM: the golfer's skeleton is not moved to the cup, nor its feet put on the ground there
+        // (the skeleton root move and the feet's terrain refresh are not reachable from here); only the ball
+        // is.
         Physics_DropBall(&ball, cup);
         ball.lie = 12;
         for (int k = 0; k < 4; ++k) st.savedBall.position[k] = ball.position[k];

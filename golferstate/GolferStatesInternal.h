@@ -15,6 +15,8 @@
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
+#include "graphics/PostFx.h"
+#include "graphics/ViewController.h"
 #include "hud/UIHud.h"
 
 namespace gs {
@@ -59,6 +61,12 @@ inline bool Held(PlayerNumber_t p, int32_t id) {
 }
 inline bool AnyPadPressed(int32_t id) {
     return Input_AnyPadPressed(Input_uiMap(static_cast<PadButtons_e>(id), 0));
+}
+// The screen blur of the current view off (the high-pressure moment's blur).
+inline void BlurOff() {
+    int32_t view = ViewController_GetCurrentViewControllerID();
+    if (view < 0 || view >= POSTFX_NUM_VIEWS) view = 0;
+    PostFx_SetBlur(1, 0.0f, 0.0f, view);
 }
 inline void Hint(int32_t hint, int32_t a = 0) {
     SendHintToZifScreen("mhud", static_cast<unsigned long>(hint), HintValue(a), nullptr, nullptr, nullptr,

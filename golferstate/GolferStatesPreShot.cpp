@@ -51,6 +51,31 @@ void BallBookkeeping(PlayerNumber_t p) {
 
 namespace {
 
+// The glove parts for the club in hand. A golfer who wears a glove takes it off for the putter and shows
+// the bare hand (or, for golfers 34 to 37, puts the pocket glove away); with any other club the glove is
+// on. A left-handed skeleton wears its glove parts on the right hand.
+void SetGloveParts(PlayerNumber_t p) {
+    TCharacter* c = GP(p)->character;
+    if (!c) return;
+    const bool right = c->skeleton && c->skeleton->leftHanded;
+    const char* access = right ? "AccessGloveR" : "AccessGloveL";
+    const char* glove = right ? "GloveR" : "GloveL";
+    if (!(c->flags & kCharacterGlove)) {
+        CharacterPart_SetPartStateByName(c, glove, "GloveOff");
+        CharacterPart_SetPartStateByName(c, "PocketGlove", "PktOff");
+        return;
+    }
+    const uint8_t golfer = GP(p)->golfer.golferIndex;
+    const bool pocketGolfer = golfer >= 34 && golfer <= 37;
+    const bool putter = Shot(p)->club == kClubPutter;
+    CharacterPart_SetPartStateByName(c, glove, putter ? "GloveOff" : "GloveOn");
+    if (pocketGolfer)
+        CharacterPart_SetPartStateByName(c, "PocketGlove", "PktOff");
+    else
+        CharacterPart_SetPartStateByName(c, access, putter ? (right ? "HandR" : "HandL")
+                                                           : (right ? "GloveRight" : "GloveLeft"));
+}
+
 // The hand point: 0.05 yards along the hand bone's second axis from its origin (the bone mirrored for a
 // left-handed golfer). A golfer without a character (whose body never holds the ball) holds it a yard
 // above the shot position.
@@ -108,7 +133,6 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     PhysicsBall_t& ball = Ball(player);
     GolferBody* g = GSI_Golfer(player);
     GameModeBase* mode = Mode();
-    GSI_Note("CharacterPart glove names");
     MC_MidRoundSaveApplyPreShotOverrides_2();
     if (CameraController_t* cc = GSI_Camera(player)) CameraController_ResetCameraState(cc);
     GSI_CamSetMode(player, CAMMODE_HOLD);
@@ -116,6 +140,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     EVENT_Trigger(player, 83, nullptr, 0);
     GM_MovePlayerToBall(player);
     if (mode && mode->GetAIPreshotSetup()) AIInitialSetup(player, true, 0);
+    SetGloveParts(player);
     gGolferStatePlayer[player].aiSetupTimer = 0.0f;
     for (int32_t view : {gp->viewIndex, gp->cameraViewIndex})
         if (view >= 0 && view < VC_NUM_VIEWS) gViewControllers[view].eActivePlayer = player;
@@ -194,7 +219,8 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
             if (PsBallFx_gpRenderMgr) PsBallFx_BeginGrassSprinkle(hand, player);
         } else if (g->tags[17].active && TagDue(g, 17)) {
             g->tags[17].active = 0;
-            GSI_Note("BallFx hand-held ball detached");
+            // INTERIM: the ball-effect manager has no hand-held ball effect yet: nothing to detach or to move
+            // with the hand.
         }
     }
     if (ball.lie == 0) {
@@ -294,7 +320,7 @@ void STATEFUNC_ShotSetupInit(PlayerNumber_t player) {
     const bool preShotAnims = mode && mode->GetPreShotAnimationsMode() != 0;
     if (Computer(player)) {
         GSI_CamSetMode(player, preShotAnims ? CAMMODE_SHOTSETUP : CAMMODE_SWING);
-        GSI_Note("Character_ResetBlenders");
+        Character_ResetBlenders(GP(player)->character);
         if (g) g->characterFlags |= 0x20cu;
     }
     if (preShotAnims) GSI_RequestAnim(player, gsi::kAnimAddressHold);

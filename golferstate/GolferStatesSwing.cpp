@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ai/Event.h"
+#include "ai/Expert.h"
 #include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverTrainingEvent.h"
@@ -20,7 +21,10 @@
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
+#include "hud/GUISwingAnalyzer.h"
+#include "hud/GameEffects.h"
 #include "hud/HudMovie.h"
+#include "hud/ShotClock.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "shot/FlickSwing.h"
@@ -46,6 +50,10 @@ void StopRumble(PlayerNumber_t p) {
     const int32_t ch = Shot(p)->controller;
     Input_vVibrateBuzz(ch, 0);
     Input_vVibrateWave(ch, 0);
+}
+// Super slow motion at the replay speed the player's camera asks for.
+void ReplaySlowMotion(PlayerNumber_t p) {
+    if (CameraController_t* cc = GSI_Camera(p)) GameEffects_SetSuperSlowMo(1, GolfCamera_ReplaySwingSpeed(cc, p), p);
 }
 // Runs the player's current swing sub-state; true when the ball was struck this frame.
 bool RunSubState(PlayerNumber_t p) {
@@ -169,7 +177,7 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     const bool mulligan = gp->flagBytes[kFlagShotMulligan] != 0;
     if (mulligan && Human(player)) {
         EVENT_Trigger(player, 84, nullptr, 0);
-        GSI_Note("Character_ResetBlenders");
+        Character_ResetBlenders(gp->character);
         GSI_RequestAnim(player, gsi::kAnimFidget);
     }
     GSI_RequestAnim(player, gsi::kAnimFidget);
@@ -201,13 +209,14 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     // strength is the one its brain decided (and spoiled) in the shot set-up, so it is kept.
     if (!ReplayMode() && !Computer(player)) shot->strength = 0.0f;
     PlaceBall_ResetMarker(player);
-    GSI_Note("EXPERT_AdjustTargetForClub");
+    EXPERT_AdjustTargetForClub(player, shot, shot->shotType, shot->club);
     Hint(229);
     CutawayMgr* cut = CutawayMgr::ms_Singleton;
     if (cut) cut->CancelBallFlight(0, player);
     GSI_CamSetMode(player, CAMMODE_SWING);
     GameEffects_ResetGameEffectSettings();
     if (Computer(player)) {
+        Character_ResetBlenders(gp->character);
         if (GolferBody* g = GSI_Golfer(player)) g->characterFlags |= 0x20cu;
     }
     ZeroAimMomentums(player);
@@ -229,9 +238,9 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
         if (mode->IsHighPressureMoment())
             mode->HighPressureMoment();
         else
-            GSI_Note("PostFx_SetBlur off");
+            BlurOff();
     }
-    if (!(Practice(player) & kPracticeOn)) GSI_Note("ShotClock_Start");
+    if (!(Practice(player) & kPracticeOn)) ShotClock_Start();
 }
 
 void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
@@ -279,7 +288,9 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
             GUI_ToggleUI(player, 1);
         }
     }
+    GUI_UpdateSwingAnalyzer(player);
     if (mode) mode->SwingUpdateGUI(player);
+    if (struck && !(Practice(player) & kPracticeOn)) ShotClock_Stop();
 
     if (!struck && Human(player) && !gg.replaying && sw->subState == SW_STATE_IDLE) {
         AIPhantomThink();
@@ -399,11 +410,13 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
     }
     if (Ball(player).lie == 0) DynObj_TeeAdd(Ball(player).position, player, 1);
     GameEffects_ResetGameEffectSettings();
-    GSI_Note("GameEffects_SetSuperSlowMo 1");
+    GameEffects_ResetGameEffectTimeSettings();
+    ReplaySlowMotion(player);
     Hint(281, 1);
 }
 
 void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
+    ReplaySlowMotion(player);
     // The replayed swing's swish, every frame (also while the impact tag is still ahead).
     // INTERIM: the shot record's swing-speed value is not named yet; read as 0, so a replay plays no swish.
     constexpr float kInterimShotSwingSpeed = 0.0f;
@@ -437,7 +450,7 @@ void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
     if (gg.mode == 7) return;
     gGolferInterim.effectModeWord = 2;
     EndSlowMotion(player);
-    GSI_Note("GameEffects_SetSuperSlowMo 0");
+    GameEffects_SetSuperSlowMo(0, 0.0f, player);
     GolfCamera_DisableSlowMoSingCam();
     GSI_SetClipRate(player, 1.0f);
     CameraController_t* cc = GSI_Camera(player);
@@ -461,7 +474,7 @@ void STATEFUNC_SimulateInit(PlayerNumber_t player) {
             GolfCamera_PickNextSwingReplayCam(cc, player);
     }
     Emotion_BeginFlight(player);
-    GSI_Note("GameEffects_ScriptedTorrexBallHitTrigger");
+    GameEffects_ScriptedTorrexBallHitTrigger(player);
     st.playerByte = 0;
     GolferStates_RumbleStep(player);
     if (GolferInterimCamera* cs = GSI_CamState(player)) {
@@ -511,7 +524,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
         if (stopped) GSI_CamSetMode(player, CAMMODE_SHOTSELECTFLIGHT);
         if (!practice) GM_PlayerTookShot(player);
         gg.replaying = 0;
-        GSI_Note("GameEffects_EndTorrex");
+        GameEffects_EndTorrex(player);
         if (!practice) {
             GOLFERSTATE_Switch(ball.lie == 12 ? GSTATE_IN_THE_HOLE : GSTATE_SHOW_YARDAGE, player);
         } else {
@@ -560,7 +573,8 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
             gg.replaying = 0;
             if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStop(&Ball(player));
             SwitchOffFreezeCameras();
-            if (shot->shotType == 0) GSI_Note("EXPERT_Perfect");
+            // INTERIM: the user's putting skill that sets the perfect-putt value (EXPERT_Perfect) is not
+            // named in the profile yet; the value is left as the shot set it.
         }
     }
 }

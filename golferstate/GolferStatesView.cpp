@@ -2,6 +2,7 @@
 // the aim point, Elevator raises it; in both the player can keep changing club and shot type and moving
 // the aim target, and releasing the button pops the overlay so that the swing resumes where it was. Also
 // the four green view states that no path enters.
+#include "ai/HubInterim.h"
 #include "camera/CameraTuning.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "hud/UIHud.h"
@@ -42,7 +43,7 @@ void gs::ZoomShotChanges(PlayerNumber_t player) {
     }
     if (Pressed(player, 29)) GM_RaiseEvent(player, kEventPrevShotType);
     if (Held(player, 75) && Pressed(player, 10)) {
-        if (!caddieTipUp && !gIsReactiveKorvoProofingMessageUp) GSI_Note("GUI_ShowCaddieTipWindow 4");
+        if (!caddieTipUp && !gIsReactiveKorvoProofingMessageUp) GUI_ShowCaddieTipWindow(4, -1);
     } else {
         float x = 0.0f, y = 0.0f;
         if (GM_IsTargetDraggable(&x, &y)) {
@@ -86,7 +87,8 @@ void STATEFUNC_ZoomUpdate(PlayerNumber_t player) {
 void STATEFUNC_ZoomExit(PlayerNumber_t player) {
     GM_RaiseEvent(player, 50);
     CameraBackToSwing(player);
-    GSI_Note("DH_SetDelayedHint 16");
+    DH_SetDelayedHint(16);
+    DH_SetParams(player);
 }
 
 // ---- Elevator ---------------------------------------------------------------------------------------------

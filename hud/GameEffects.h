@@ -36,6 +36,12 @@ struct GameEffectSettings_t {
     uint8_t heldCrowdSituation;
     uint32_t triggerBits;
     float scale;
+    // Three flags that the game core, the presentation and the cameras read and that nothing in the round
+    // sets: the ball held still (no look-ahead of its flight), the post-shot reaction forced, and the
+    // high-pressure moment's blur and shake wanted (on from the start, so the moment's blur shows).
+    uint8_t ballHeld;
+    uint8_t reactionForced;
+    uint8_t highPressureBlurOn = 1;
 };
 extern GameEffectSettings_t gGameEffectSettings;
 

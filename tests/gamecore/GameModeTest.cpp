@@ -8,6 +8,7 @@
 #include "frontend/UIMainMenu.h"
 #include "graphics/PostFx.h"
 #include "hud/GUI.h"
+#include "hud/GameEffects.h"
 #include "modes/GameModes.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/HintLog.h"
@@ -272,11 +273,11 @@ TEST_F(GameModeTest, HighPressureMomentBlursTheCurrentView) {
     EXPECT_EQ(blur.bOn, 1);
     EXPECT_FLOAT_EQ(blur.fShake, 0.015f);
     EXPECT_FLOAT_EQ(blur.fAlpha, 0.2f);
-    gInterimHighPressureBlurOn = false;
+    gGameEffectSettings.highPressureBlurOn = 0;
     mode().HighPressureMoment();
     EXPECT_EQ(blur.fShake, 0.0f);
     EXPECT_EQ(blur.fAlpha, 0.0f);
-    gInterimHighPressureBlurOn = true;
+    gGameEffectSettings.highPressureBlurOn = 1;
     mode().SetHighPressureMoment(0);
     blur = {};
 }

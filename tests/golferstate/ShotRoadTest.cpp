@@ -6,6 +6,7 @@
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "course/SoftFocus.h"
+#include "hud/ShotClock.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -481,6 +482,35 @@ TEST_F(ShotRoadTest, ABallStillMovingAtThePreShotIsBroughtToRestInTheFirstFrameW
     terrain_fixture::Release();
     gGolfAllocator.Free(loaded, 0);
     terrain_fixture::ClearMaterials();
+}
+
+// With two human golfers and the shot-clock option on, the swing's set-up starts the clock unless the
+// golfer practises, and the strike stops it. Player 0 is a computer golfer (it swings on its own); players
+// 1 and 2 are the humans.
+TEST_F(ShotRoadTest, TheSwingStartsTheShotClockOutsidePracticeAndTheStrikeStopsIt) {
+    GLOBALS_SetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK, 1);
+    const int32_t players = GamePlayerMgr()->mNumPlayers;
+    GamePlayerMgr()->mNumPlayers = 3;
+    P(0).shot.controller = kCtrlComputer;
+    P(1).shot.controller = 1;
+    P(2).shot.controller = 2;
+    for (int practice : {int(kPracticeOn), 0}) {
+        SCOPED_TRACE(practice);
+        _shotClockActive = 1;
+        _shotClockOn = 0;
+        gGolferInterim.practiceMode[0] = uint8_t(practice);
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        EXPECT_EQ(_shotClockOn, practice ? 0 : 1);
+    }
+    ASSERT_GE(RunUntil(GSTATE_SIMULATE, 1000), 0) << "the computer golfer strikes";
+    EXPECT_EQ(_shotClockOn, 0);
+    // With one human the clock never starts.
+    P(2).shot.controller = kCtrlComputer;
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    EXPECT_EQ(_shotClockOn, 0);
+    _shotClockActive = 0;
+    GamePlayerMgr()->mNumPlayers = players;
+    GLOBALS_SetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK, 0);
 }
 
 }  // namespace
