@@ -97,6 +97,10 @@ TEST_F(ScreenMovies, TheCourseSelectMovieAnswersWhetherItIsReady) {
 }
 
 TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
+    // The screen as its opening leaves it: the first page, ready to turn, no legal panel.
+    gUICredits.mPage = 0;
+    gUICredits.mPageReady = 1;
+    gUICredits.mLegalShown = 0;
     Open("cred");
     ZifCallFunction("AdvancePage", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mPage, 1);
