@@ -603,6 +603,11 @@ void UIEliminationTeamSelect::DropTeammateAction(int32_t row, int32_t team, int3
     RefreshButtonHints(true);
 }
 
+void UIEliminationTeamSelect::ShowController(const ElimTeammate_t& t) {
+    cr = t.mPlayController;
+    Call("AddController");
+}
+
 void UIEliminationTeamSelect::ToggleControllers() {
     for (int32_t k = 0; k < kRows; ++k) {
         const ElimTeammate_t& t = mRows[k];
@@ -878,8 +883,7 @@ void UIEliminationTeamSelect::HandleGolferStage(int32_t button, int32_t r) {
                 }
                 SetTeammateName(r,
                                 profile ? static_cast<const char*>(e->t1) : static_cast<const char*>(e->t2));
-                cr = t.mPlayController;
-                Call("AddController");
+                ShowController(t);
                 UpdateListOptions(r);
             } else {
                 Sound(kSoundRefused);
@@ -904,8 +908,7 @@ void UIEliminationTeamSelect::HandleControllerStage(int32_t button, int32_t r) {
     const bool human = t.mPlayController >= 0;
     auto changed = [&] {
         UpdateListOptions(r);
-        cr = t.mPlayController;
-        Call("AddController");
+        ShowController(t);
         Sound(kSoundMoved);
     };
     switch (button) {
@@ -977,8 +980,7 @@ void UIEliminationTeamSelect::HandleControllerStage(int32_t button, int32_t r) {
             Sound(kSoundAccepted);
             t.mControllerChosen = 1;
             Call("HasSelectedController");
-            cr = t.mPlayController;
-            Call("AddController");
+            ShowController(t);
             break;
         case kCircle:
             if (CurrentPosition(r) != mLoadUserEntry) Call("ShowStats");
@@ -1018,8 +1020,7 @@ void UIEliminationTeamSelect::HandleConfirmStage(int32_t button, int32_t r) {
         case kTriangle:
             t.mControllerChosen = 0;
             Call("HasSelectedPlayer");
-            cr = t.mPlayController;
-            Call("AddController");
+            ShowController(t);
             Sound(kSoundAccepted);
             break;
         case kSquare:
@@ -1120,8 +1121,7 @@ int32_t UIEliminationTeamSelect::HandleMouseInput(float x, float y) {
     t.mOptionRow = row;
     slo = row == 0 ? 0 : row == 1 ? 2 : 1;
     UpdateListOptions(r);
-    cr = t.mPlayController;
-    Call("AddController");
+    ShowController(t);
     return 0;
 }
 

@@ -158,6 +158,8 @@ private:
     void EndEditingEmpty(int32_t r);
     void RecomputeRosterLocks();
     void ToggleControllers();
+    // Shows a row's controller (the computer for -1) on its panel.
+    void ShowController(const ElimTeammate_t& t);
     void SetTeammateName(int32_t row, const char* name);
     void SetEntryTexts(int32_t position, const char* first, const char* second);
     int32_t RosterPositionOf(int32_t golfer) const;

@@ -332,6 +332,9 @@ TEST_F(MainMenu, SaveCheckSkipsTheTargetsThatOfferNoSave) {
 
 TEST_F(MainMenu, SponsorPopupClosingByKind) {
     UISponsorPopup& p = gUISponsorPopup;
+    // Outside the star challenge (whose START goes elsewhere), with no leaderboard offer open.
+    GM_SetModeType(0);
+    p.mFromBoard = 0;
     // A new offer after a round: START queues the next check and leaves the popup up.
     p.ShowVkaSponsorPopup(3, 5000, 250, 0, 0);
     EXPECT_TRUE(movie.Has("InitLabels ispon"));

@@ -2,8 +2,6 @@
 // root movie loads each into its clip when the screen opens.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "frontend/UICharBio.h"
@@ -11,31 +9,17 @@
 #include "frontend/UILoadProfile.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/ui/StringTables.h"
-#include "tests/uiruntime/ZifMovieFixture.h"
-#include "tools/writers/ZfxCompiler.h"
+#include "tests/fescreens/ScreenMovieFixture.h"
 #include "uiruntime/ZifAPI.h"
 
 namespace {
 
-std::string ReadSource(const std::string& path) {
-    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class ProfileMovies : public ZifMovieTest {
+class ProfileMovies : public ScreenMovieTest {
 protected:
     void SetUp() override {
-        ZifMovieTest::SetUp();
-        for (const char* file : {"ui/fe_root.zfx", "movies/iProfile.zfx", "movies/icbio.zfx", "movies/inumG.zfx"}) {
-            const std::string path = std::string("data/") + file;
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(zfxw::CompileMovie(ReadSource(path), path, bytes, error)) << path << ": " << error;
-            ASSERT_GE(Load(Keep(bytes)), 0) << path;
-        }
-        ZifUpdate(20);
+        ScreenMovieTest::SetUp();
+        LoadMovies({"ui/fe_root.zfx", "movies/iProfile.zfx", "movies/icbio.zfx", "movies/inumG.zfx"});
+        if (HasFatalFailure()) return;
         gUILoadProfile.Init();
         gUICharSelectNumGolfers.Init();
         gUICharBio.Init();
@@ -44,24 +28,7 @@ protected:
         gUILoadProfile.Close();
         gUICharSelectNumGolfers.Close();
         gUICharBio.Close();
-        ZifMovieTest::TearDown();
-    }
-    static float Number(const std::string& path) {
-        float v = 0;
-        ZifGetInternalVariable(path.c_str(), &v);
-        return v;
-    }
-    static std::string Text(const char* path) {
-        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path, true, true);
-        ZifHold(v);
-        char buffer[256];
-        const std::string s = v->toString(buffer, sizeof buffer);
-        ZifRelease(v);
-        return s;
-    }
-    static void Open(const char* signature) {
-        ZifCallFunction("OpenScreen", nullptr, nullptr, 1, signature);
-        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+        ScreenMovieTest::TearDown();
     }
 };
 

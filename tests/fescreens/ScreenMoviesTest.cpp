@@ -3,8 +3,6 @@
 // movie turns pages through the screen's variables.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/Timer.h"
@@ -15,32 +13,18 @@
 #include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIQVSportsTunz.h"
-#include "tests/uiruntime/ZifMovieFixture.h"
-#include "tools/writers/ZfxCompiler.h"
+#include "tests/fescreens/ScreenMovieFixture.h"
 #include "uiruntime/ZifAPI.h"
 
 namespace {
 
-std::string ReadSource(const std::string& path) {
-    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class ScreenMovies : public ZifMovieTest {
+class ScreenMovies : public ScreenMovieTest {
 protected:
     void SetUp() override {
-        ZifMovieTest::SetUp();
-        for (const char* file : {"ui/fe_root.zfx", "movies/icsel.zfx", "movies/ihsel.zfx", "movies/icrac.zfx",
-                                 "movies/itunz.zfx", "movies/icred.zfx", "movies/ielts.zfx"}) {
-            const std::string path = std::string("data/") + file;
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(zfxw::CompileMovie(ReadSource(path), path, bytes, error)) << path << ": " << error;
-            ASSERT_GE(Load(Keep(bytes)), 0) << path;
-        }
-        ZifUpdate(20);
+        ScreenMovieTest::SetUp();
+        LoadMovies({"ui/fe_root.zfx", "movies/icsel.zfx", "movies/ihsel.zfx", "movies/icrac.zfx", "movies/itunz.zfx",
+                    "movies/icred.zfx", "movies/ielts.zfx"});
+        if (HasFatalFailure()) return;
         for (UIMenuBase* s : std::initializer_list<UIMenuBase*>{&gUICourseSelect, &gUIHoleSelect, &gUICreateACourse,
                                                                  &gUIQVSportsTunz, &gUICredits})
             s->Init();
@@ -51,16 +35,7 @@ protected:
         for (UIMenuBase* s : std::initializer_list<UIMenuBase*>{&gUICourseSelect, &gUIHoleSelect, &gUICreateACourse,
                                                                  &gUIQVSportsTunz, &gUICredits})
             s->Close();
-        ZifMovieTest::TearDown();
-    }
-    static float Number(const std::string& path) {
-        float v = 0;
-        ZifGetInternalVariable(path.c_str(), &v);
-        return v;
-    }
-    static void Open(const char* signature) {
-        ZifCallFunction("OpenScreen", nullptr, nullptr, 1, signature);
-        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+        ScreenMovieTest::TearDown();
     }
 };
 
@@ -97,6 +72,10 @@ TEST_F(ScreenMovies, TheCourseSelectMovieAnswersWhetherItIsReady) {
 }
 
 TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
+    // The screen as its opening leaves it: the first page, ready to turn, no legal panel.
+    gUICredits.mPage = 0;
+    gUICredits.mPageReady = 1;
+    gUICredits.mLegalShown = 0;
     Open("cred");
     ZifCallFunction("AdvancePage", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mPage, 1);
