@@ -107,6 +107,15 @@ TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
     gUICredits.mPage = 16;
     ZifCallFunction("AdvancePage", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mPage, 17);
+    // Page 17 brings the legal panel up from the page-change callback, in the middle of the turn.
+    EXPECT_EQ(gUICredits.mLegalShown, 1);
+    EXPECT_EQ(Number("icred.legal._visible"), 1);
+    EXPECT_EQ(gUICredits.mPageReady, 1) << "the turn that showed the panel still finishes";
+    // Back to page 16 hides it again.
+    ZifCallFunction("RetractPage", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mPage, 16);
+    EXPECT_EQ(gUICredits.mLegalShown, 0);
+    EXPECT_EQ(Number("icred.legal._visible"), 0);
     // The legal panel shows and hides, reported back through "lo".
     ZifCallFunction("ShowLegalStuff", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mLegalShown, 1);
