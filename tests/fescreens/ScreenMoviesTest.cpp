@@ -123,6 +123,12 @@ TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
     ZifCallFunction("HideLegalStuff", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mLegalShown, 0);
     EXPECT_EQ(Number("icred.legal._visible"), 0);
+    // Closing the screen takes the panel down with the lines and the title.
+    ZifCallFunction("ShowLegalStuff", nullptr, "icred", 0);
+    ZifCallFunction("HideBasicMenu", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mLegalShown, 0);
+    EXPECT_EQ(Number("icred.legal._visible"), 0);
+    EXPECT_EQ(Number("icred.titleText._visible"), 0);
 }
 
 TEST_F(ScreenMovies, TheTeamSelectMovieKeepsTheCursorRowsAndDrawsTheLineups) {
