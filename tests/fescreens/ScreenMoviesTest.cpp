@@ -96,6 +96,47 @@ TEST_F(ScreenMovies, TheCourseSelectMovieAnswersWhetherItIsReady) {
     EXPECT_STREQ(reply, "1");
 }
 
+// The course select movie's panel follows the active item only (the one drawn with frame "a"), and asks for
+// that course's logo and picture movies by the names the screen hands it, once per name.
+TEST_F(ScreenMovies, TheCourseSelectMovieAsksForTheActiveCoursesPictures) {
+    Open("csel");
+    FrontEndMovie* movie = FrontEndMovie_Default();
+    UICourseItem& item = gUICourseSelect.mItems.current;
+    auto draw = [&](const char* label, const char* name, const char* logo, const char* picture) {
+        item.stateLabel = label;
+        item.name = name;
+        item.logoName = logo;
+        item.pictureName = picture;
+        ZifCallFunction("Draw", nullptr, "iCSel", 1, "0");
+    };
+    auto text = [](const char* path) {
+        ZifValue* v = ZifActionInterpreter::getVariable(Level(0), nullptr, (std::string("iCSel.") + path).c_str(),
+                                                        true, true);
+        ZifHold(v);
+        ZifUtf8String s;
+        v->toString(s);
+        ZifRelease(v);
+        return std::string(s.c_str());
+    };
+    draw("a", "Ashbury Downs", "logo_ashb.tga", "shot_ashb.tga");
+    EXPECT_EQ(text("logoName"), "logo_ashb.tga");
+    EXPECT_EQ(text("shotName"), "shot_ashb.tga");
+    EXPECT_EQ(text("info.name"), "Ashbury Downs");
+    // An item drawn without the highlight leaves the panel and the pictures to the active course.
+    draw("ia", "Random 18", "logo_random18.tga", "shot_random18.tga");
+    EXPECT_EQ(text("logoName"), "logo_ashb.tga");
+    EXPECT_EQ(text("info.name"), "Ashbury Downs");
+    draw("a", "Random 18", "logo_random18.tga", "shot_random18.tga");
+    EXPECT_EQ(text("logoName"), "logo_random18.tga");
+    EXPECT_EQ(text("shotName"), "shot_random18.tga");
+    // Closing the screen's menu takes the panel and the pictures with it.
+    movie->Call("HideMenu1", "iCSel");
+    for (const char* clip : {"iCSel.info._visible", "iCSel.logoPic._visible", "iCSel.shotPic._visible"})
+        EXPECT_EQ(Number(clip), 0) << clip;
+    movie->Call("ShowMenu1", "iCSel");
+    EXPECT_EQ(Number("iCSel.shotPic._visible"), 1);
+}
+
 TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
     Open("cred");
     ZifCallFunction("AdvancePage", nullptr, "icred", 0);
