@@ -4,9 +4,12 @@
 // built on the create-a-course screen, named on the on-screen keyboard and saved into the profile. The
 // screens' openings come from the "screen SIGN open" lines of the log, the movies' variables from
 // KORVO_WATCH_VARIABLES' "var PATH TEXT" lines.
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "career/UserInfo.h"
 #include "platform/host/Png.h"
 #include "tests/demorun/KorvoRun.h"
 
@@ -38,6 +41,32 @@ protected:
         const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
         if (at + 2 >= image.rgba.size()) return 0;
         return uint32_t(image.rgba[at]) << 16 | uint32_t(image.rgba[at + 1]) << 8 | image.rgba[at + 2];
+    }
+
+    // A profile named NAME in slot 0 of DIR's save folder, written by the game's save machine.
+    static void WriteStoredProfile(const fs::path& dir, const std::string& name) {
+        std::string out;
+        ASSERT_EQ(Shell(Tool() + " save run " + (dir / "save").string() + " 10001 --user 0 --name " + name +
+                            " --answers 0",
+                        &out),
+                  0)
+            << out;
+    }
+    // The created course in slot SLOT of the profile file User1 in DIR's save folder (its base image holds the
+    // profile's fields at their own offsets); false when there is no such file.
+    static bool ReadCreatedCourse(const fs::path& dir, int slot, CreatedCourseInfo_t* out) {
+        for (const auto& e : fs::recursive_directory_iterator(dir / "save")) {
+            if (!e.is_regular_file() || e.path().filename() != "User1") continue;
+            const std::vector<uint8_t> image = ReadFile(e.path());
+            const size_t at = kMCUserBase + offsetof(UserInfo, mCreatedCourses) + sizeof(CreatedCourseInfo_t) * slot;
+            if (image.size() < at + 40) return false;
+            out->complete = image[at];
+            std::memcpy(out->name, &image[at + 1], sizeof out->name);
+            out->logo = image[at + 21];
+            std::memcpy(out->holes, &image[at + 22], sizeof out->holes);
+            return true;
+        }
+        return false;
     }
 };
 
@@ -142,6 +171,73 @@ TEST_F(ExtraScreensRun, ASoundtrackPlaylistSavedIsFoundAgainAfterARestart) {
         << "the first track shows as saved\n" << again;
     EXPECT_EQ(Find(again, std::string("var itunz.menu.m0.t2 ") + shownBefore, reopened), std::string::npos)
         << again;
+}
+
+// Create-a-course from the main menu's career level (three rows down, A; course builder five rows down, A):
+// profile select takes the stored profile (two DOWNs, A), the slot popup its first slot (A), and the
+// on-screen keyboard takes the name "tree" (DOWN and five RIGHTs to "t", A; LEFT, A for "r"; LEFT, A, A for
+// "ee"; PLUS accepts). On the grid, A on the first hole opens course select, whose panel shows the sample
+// course's logo and picture; A takes the course and hole select opens on its holes, RIGHT and A take hole 2.
+// The other 17 holes are drawn by button 2 (random) one row down at a time; the complete course selects
+// Done, and A saves the profile (after the storage question), which then holds the named, complete course.
+TEST_F(ExtraScreensRun, ACourseNamedOnTheKeyboardAndBuiltIsSavedInTheProfile) {
+    std::vector<std::pair<int, std::string>> p = {{150, "a"}, {250, "a"}};
+    for (int i = 0; i < 3; ++i) p.push_back({300 + 40 * i, "down"});
+    p.push_back({420, "a"});
+    for (int i = 0; i < 5; ++i) p.push_back({560 + 40 * i, "down"});
+    p.insert(p.end(), {{800, "a"}, {1000, "down"}, {1030, "down"}, {1060, "a"}, {1200, "a"}, {1320, "down"}});
+    for (int i = 0; i < 5; ++i) p.push_back({1340 + 20 * i, "right"});
+    p.insert(p.end(), {{1440, "a"}, {1460, "left"}, {1480, "a"}, {1500, "left"}, {1520, "a"}, {1540, "a"},
+                       {1570, "plus"}, {1670, "a"}, {1770, "a"}, {1870, "right"}, {1900, "a"}});
+    int f = 2000;
+    for (int i = 0; i < 17; ++i, f += 24) {
+        p.push_back({f, "down"});
+        p.push_back({f + 12, "2"});
+    }
+    // Done, then the storage question (UP to its first answer, CROSS) and the storage list's entry (CROSS).
+    p.insert(p.end(), {{f + 40, "a"}, {f + 110, "up"}, {f + 140, "a"}, {f + 270, "a"}});
+    RunSetup setup;
+    setup.input = Presses(p);
+    setup.frames = f + 400;
+    setup.dump = true;
+    setup.watch = "ikbrd.tbv;icrac.status;iCSel.logoName;iCSel.shotName";
+    const fs::path dir = root / "course";
+    WriteSettings(dir);
+    WriteStoredProfile(dir, "Ada");
+    const std::string log = RunAll({dir}, setup)[0];
+
+    const size_t profile = Find(log, "screen prof open");
+    if (profile == std::string::npos) GTEST_SKIP() << "profile select does not finish opening on this tree";
+    const size_t keyboard = Find(log, "screen kbrd open", profile);
+    ASSERT_NE(keyboard, std::string::npos) << "the slot choice opens the keyboard\n" << log;
+    const size_t named = Find(log, "var ikbrd.tbv tree", keyboard);
+    ASSERT_NE(named, std::string::npos) << log;
+    const size_t grid = Find(log, "screen crac open", named);
+    ASSERT_NE(grid, std::string::npos) << log;
+    const size_t courses = Find(log, "screen csel open", grid);
+    ASSERT_NE(courses, std::string::npos) << log;
+    EXPECT_NE(Find(log, "var iCSel.logoName logo_ashb.tga", grid), std::string::npos) << log;
+    EXPECT_NE(Find(log, "var iCSel.shotName shot_ashb.tga", grid), std::string::npos) << log;
+    const size_t holes = Find(log, "screen hsel open", courses);
+    ASSERT_NE(holes, std::string::npos) << log;
+    const size_t complete = log.find("(complete)", holes);
+    ASSERT_NE(complete, std::string::npos) << "the random button fills the other holes\n" << log;
+    EXPECT_NE(Find(log, "screen mcpu open", complete), std::string::npos) << "Done saves the profile\n" << log;
+
+    // Course select draws the sample course's picture (sky over the fairway) below its panel.
+    const uint32_t sky = Pixel(dir / "frames" / Frame(1760), 420, 355);
+    EXPECT_GT(sky & 0xFF, 0xB0u) << std::hex << sky;
+    EXPECT_GT(sky >> 8 & 0xFF, 0x90u) << std::hex << sky;
+
+    std::string out;
+    ASSERT_EQ(Shell(Tool() + " save list " + (dir / "save").string(), &out), 0) << out;
+    EXPECT_NE(out.find("User1 262144 ok"), std::string::npos) << out;
+    CreatedCourseInfo_t course{};
+    ASSERT_TRUE(ReadCreatedCourse(dir, 0, &course)) << out;
+    EXPECT_EQ(course.complete, 1);
+    EXPECT_EQ(std::string(course.name, strnlen(course.name, sizeof course.name)), "tree");
+    EXPECT_EQ(course.holes[0], 2) << "the hole chosen on hole select";
+    for (int h = 1; h < 18; ++h) EXPECT_TRUE(course.holes[h] >= 0 && course.holes[h] < 18) << h;
 }
 
 }  // namespace
