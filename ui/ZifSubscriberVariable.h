@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/base/Ptr32.h"
 #include "ui/IZifSubscriber.h"
@@ -53,9 +54,10 @@ enum : int32_t {
 
 using ZifVariableNotify = void (*)(IZifSubscriber* subscriber);
 
-// A function pointer held in a 32-bit word (the executable lies below 4 GiB).
+// A function pointer held in a 32-bit word (the executable lies below 4 GiB). Trivial when made without
+// a function (see ValueType); `{}` makes it empty.
 struct ZifNotify32 {
-    uint32_t raw = 0;
+    uint32_t raw;
     ZifNotify32() = default;
     ZifNotify32(ZifVariableNotify f) {  // NOLINT: implicit, like the pointer field it replaces
         const uintptr_t a = reinterpret_cast<uintptr_t>(f);
@@ -75,6 +77,10 @@ struct ValueType {
     int32_t notifyOnEveryWrite;
 };
 static_assert(sizeof(ValueType) == 24);
+// The screens' row tables are globals that each screen's constructor fills, and the screens are globals
+// of another file. A row with a non-trivial constructor would make every table a dynamically initialised
+// global, and when that file is initialised after the screens' the table's notifications are wiped.
+static_assert(std::is_trivially_default_constructible_v<ValueType>);
 
 class ZifSubscriberVariable : public IZifSubscriber {
 public:

@@ -235,7 +235,7 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
-    // the front-end stream in order, the calendar's 55 icons last.
+    // the front-end stream in order, the calendar's 55 icons and the course pictures last.
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -258,7 +258,10 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
                        "21 21 22 \"wager\"\n22 22 23 \"welcome\"\n23 23 24 \"icon_rte001\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"icon_rte105\"\n77 movies"), std::string::npos) << out;
+    // The course pictures follow the icons.
+    EXPECT_NE(out.find("\"icon_rte105\"\n78 78 79 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"logo_ashb\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n85 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the

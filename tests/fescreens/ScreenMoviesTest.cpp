@@ -71,6 +71,47 @@ TEST_F(ScreenMovies, TheCourseSelectMovieAnswersWhetherItIsReady) {
     EXPECT_STREQ(reply, "1");
 }
 
+// The course select movie's panel follows the active item only (the one drawn with frame "a"), and asks for
+// that course's logo and picture movies by the names the screen hands it, once per name.
+TEST_F(ScreenMovies, TheCourseSelectMovieAsksForTheActiveCoursesPictures) {
+    Open("csel");
+    FrontEndMovie* movie = FrontEndMovie_Default();
+    UICourseItem& item = gUICourseSelect.mItems.current;
+    auto draw = [&](const char* label, const char* name, const char* logo, const char* picture) {
+        item.stateLabel = label;
+        item.name = name;
+        item.logoName = logo;
+        item.pictureName = picture;
+        ZifCallFunction("Draw", nullptr, "iCSel", 1, "0");
+    };
+    auto text = [](const char* path) {
+        ZifValue* v = ZifActionInterpreter::getVariable(Level(0), nullptr, (std::string("iCSel.") + path).c_str(),
+                                                        true, true);
+        ZifHold(v);
+        ZifUtf8String s;
+        v->toString(s);
+        ZifRelease(v);
+        return std::string(s.c_str());
+    };
+    draw("a", "Ashbury Downs", "logo_ashb.tga", "shot_ashb.tga");
+    EXPECT_EQ(text("logoName"), "logo_ashb.tga");
+    EXPECT_EQ(text("shotName"), "shot_ashb.tga");
+    EXPECT_EQ(text("info.name"), "Ashbury Downs");
+    // An item drawn without the highlight leaves the panel and the pictures to the active course.
+    draw("ia", "Random 18", "logo_random18.tga", "shot_random18.tga");
+    EXPECT_EQ(text("logoName"), "logo_ashb.tga");
+    EXPECT_EQ(text("info.name"), "Ashbury Downs");
+    draw("a", "Random 18", "logo_random18.tga", "shot_random18.tga");
+    EXPECT_EQ(text("logoName"), "logo_random18.tga");
+    EXPECT_EQ(text("shotName"), "shot_random18.tga");
+    // Closing the screen's menu takes the panel and the pictures with it.
+    movie->Call("HideMenu1", "iCSel");
+    for (const char* clip : {"iCSel.info._visible", "iCSel.logoPic._visible", "iCSel.shotPic._visible"})
+        EXPECT_EQ(Number(clip), 0) << clip;
+    movie->Call("ShowMenu1", "iCSel");
+    EXPECT_EQ(Number("iCSel.shotPic._visible"), 1);
+}
+
 TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
     // The screen as its opening leaves it: the first page, ready to turn, no legal panel.
     gUICredits.mPage = 0;
@@ -86,6 +127,15 @@ TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
     gUICredits.mPage = 16;
     ZifCallFunction("AdvancePage", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mPage, 17);
+    // Page 17 brings the legal panel up from the page-change callback, in the middle of the turn.
+    EXPECT_EQ(gUICredits.mLegalShown, 1);
+    EXPECT_EQ(Number("icred.legal._visible"), 1);
+    EXPECT_EQ(gUICredits.mPageReady, 1) << "the turn that showed the panel still finishes";
+    // Back to page 16 hides it again.
+    ZifCallFunction("RetractPage", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mPage, 16);
+    EXPECT_EQ(gUICredits.mLegalShown, 0);
+    EXPECT_EQ(Number("icred.legal._visible"), 0);
     // The legal panel shows and hides, reported back through "lo".
     ZifCallFunction("ShowLegalStuff", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mLegalShown, 1);
@@ -93,6 +143,12 @@ TEST_F(ScreenMovies, TheCreditsMovieTurnsPagesThroughTheScreen) {
     ZifCallFunction("HideLegalStuff", nullptr, "icred", 0);
     EXPECT_EQ(gUICredits.mLegalShown, 0);
     EXPECT_EQ(Number("icred.legal._visible"), 0);
+    // Closing the screen takes the panel down with the lines and the title.
+    ZifCallFunction("ShowLegalStuff", nullptr, "icred", 0);
+    ZifCallFunction("HideBasicMenu", nullptr, "icred", 0);
+    EXPECT_EQ(gUICredits.mLegalShown, 0);
+    EXPECT_EQ(Number("icred.legal._visible"), 0);
+    EXPECT_EQ(Number("icred.titleText._visible"), 0);
 }
 
 TEST_F(ScreenMovies, TheTeamSelectMovieKeepsTheCursorRowsAndDrawsTheLineups) {

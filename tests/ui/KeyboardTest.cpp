@@ -602,8 +602,8 @@ std::string ReadSource(const char* path) {
     return text.str();
 }
 
-// The front end's root movie with the keyboard's own movie loaded into its clip "ikbrd", as the front end
-// loads it, and the sample disc's English captions.
+// The front end's root movie, whose keyboard screen clip loads the keyboard's own movie into its clip
+// "ikbrd" as the keyboard opens, and the sample disc's English captions.
 class KeyboardMovie : public Keyboard {
 protected:
     void SetUp() override {
@@ -618,7 +618,7 @@ protected:
         }
         gZifFuncs.debugPrint = &TraceLine;
         ZifUpdate(20);
-        zifCommand("game_loadMovie", "ikbrd,virtualkeyboard.swf");
+        // The keyboard's opening loads its movie into "ikbrd" (the screen clip's "open" frame).
         for (int i = 0; i < 4; ++i) ZIF_vUpdate(20);
         savedLanguage_ = currentLanguage;
         Locale_Reset();
@@ -647,7 +647,7 @@ protected:
 };
 
 TEST_F(KeyboardMovie, TheKeyboardShowsItsCaptionsMovesItsHighlightAndTypes) {
-    ASSERT_EQ(Number("ikbrd._visible"), 0) << "loaded hidden";
+    EXPECT_EQ(Number("ikbrd.level1.menu.m15._y"), 0) << "the keyboard's movie is not loaded before it opens";
     gUIVirtualKeyboard.ShowVirtualKeyboard("Tom", -1, -1, "on", UIVirtualKeyboard::kQuickMessageKeysShown, 0);
     gUIVirtualKeyboard.mAcceptCallback = &OnAccept;
     Frames(30);

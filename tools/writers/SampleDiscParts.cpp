@@ -525,13 +525,16 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
         return false;
     }
     std::sort(sources.begin(), sources.end());
-    // The calendar's icon movies (icons/), after the screens' movies.
-    std::vector<std::string> icons;
-    for (const auto& e : fs::directory_iterator(dataDir + "/movies/icons", ec))
-        if (e.is_regular_file() && e.path().extension() == ".zfx") icons.push_back(e.path().generic_string());
-    ec.clear();
-    std::sort(icons.begin(), icons.end());
-    sources.insert(sources.end(), icons.begin(), icons.end());
+    // The calendar's icon movies (icons/) after the screens' movies, then the course pictures (pictures/:
+    // the courses' logos and shots and the created courses' logos, loaded by name into a screen's clip).
+    for (const char* folder : {"/movies/icons", "/movies/pictures"}) {
+        std::vector<std::string> more;
+        for (const auto& e : fs::directory_iterator(dataDir + folder, ec))
+            if (e.is_regular_file() && e.path().extension() == ".zfx") more.push_back(e.path().generic_string());
+        ec.clear();
+        std::sort(more.begin(), more.end());
+        sources.insert(sources.end(), more.begin(), more.end());
+    }
     std::vector<zfxw::StreamMovie> movies;
     for (const std::string& path : sources) {
         std::string text;
