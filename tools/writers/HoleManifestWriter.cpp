@@ -613,7 +613,8 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         return u + w <= 1.0f ? h00 + u * (h10 - h00) + w * (h01 - h00) : h11 + (1.0f - u) * (h01 - h11) + (1.0f - w) * (h10 - h11);
     };
     for (const Cup& c : geometry) {
-        // A golf cup is 4.25 inches across: a rolling ball is in once its centre reaches the square. The
+        // A golf cup is 4.25 inches across: a ball is in once it comes to rest with its centre on the
+        // square (the cup material stops a ball slow enough to drop within that width). The
         // game looks for the ground under a point among the polygons of the point's own cell, so the square
         // is listed in every cell it overlaps: a cup on a grid line lay in one cell only, and a ball whose
         // centre stopped in its other half sat on the green over the cup.
@@ -646,7 +647,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
         grid.Vertices.insert(grid.Vertices.end(), {x0, y[0], z0, x0, y[1], z1, x1, y[2], z0, x1, y[3], z1});
         writers::TgdExtra e;
         e.ucVariant = uint8_t(1u << c.p);
-        e.ucMaterial = kMatCup0;  // the cup material: a ball that reaches the square is in the cup
+        e.ucMaterial = kMatCup0;  // the cup material: a ball at rest on the square is in the cup
         const uint32_t strip = writers::AddStrip(grid, {base, base + 1, base + 2, base + 3}, {1, 1}, e);
         for (int64_t r = std::max<int64_t>(r0, 0); r <= std::min<int64_t>(r1, rows - 1); ++r)
             for (int64_t k = std::max<int64_t>(c0, 0); k <= std::min<int64_t>(c1, columns - 1); ++k)
