@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include "tests/support/ToolRun.h"
 
@@ -112,6 +113,51 @@ TEST_F(TgdTool, QueriesAnswerOneLinePerCommand) {
               "0.6000 1 0 0.0990 0.9901 0.0990\n"
               "miss\n"
               "error\n");
+}
+
+// The game finds the ground under a point among its own cell's polygons, so a cup on a grid line must be
+// found from every cell it covers: a ball whose centre stopped in the half of the cup beyond the line sat
+// on the green over the cup. Cups on the line x = 10, on the line z = 10, and on the grid's raised middle
+// corner (where the four cells' ground peaks under the cup).
+TEST_F(TgdTool, ACupOnAGridLineIsTheCupFromEveryCellItCovers) {
+    std::ofstream(dir / "lines.txt") << "grid 2 2 0 0 10\n"
+                                        "heights 0 0 0\nheights 0 1 0\nheights 0 0 0\n"
+                                        "materials 2 2 2 2\n"
+                                        "cupgeom 0 10 0.5 5\n"
+                                        "cupgeom 1 5 0.5 10\n"
+                                        "cupgeom 2 10 1 10\n";
+    const std::string file = (dir / "lines.gcb").string();
+    ASSERT_EQ(RunTool("hole build " + (dir / "lines.txt").string() + " " + file).status, 0);
+    const struct {
+        int pin;
+        float x, z;
+    } cups[] = {{0, 10, 5}, {1, 5, 10}, {2, 10, 10}};
+    for (const auto& c : cups) {
+        std::string lines;
+        for (const float dx : {-0.03f, 0.03f})
+            for (const float dz : {-0.03f, 0.03f})
+                lines += "high " + std::to_string(c.x + dx) + " " + std::to_string(c.z + dz) + "\n";
+        std::ofstream(dir / "in.txt") << lines;
+        const ToolRun r = RunTool("tgd query --pin " + std::to_string(c.pin) + " " + file + " < " + (dir / "in.txt").string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::istringstream out(r.out);
+        int answers = 0;
+        for (std::string line; std::getline(out, line); ++answers) {
+            float height = 0;
+            int material = -1;
+            std::istringstream(line) >> height >> material;
+            EXPECT_EQ(material, 98) << "pin " << c.pin << ": " << line;
+        }
+        EXPECT_EQ(answers, 4) << r.out;
+    }
+    // Over the peak the square is lifted clear of the ground: a ball there rests on the cup, not the green.
+    std::ofstream(dir / "in.txt") << "high 10 10\n";
+    const ToolRun r = RunTool("tgd query --pin 2 " + file + " < " + (dir / "in.txt").string());
+    float height = 0;
+    int material = -1;
+    std::istringstream(r.out) >> height >> material;
+    EXPECT_EQ(material, 98) << r.out;
+    EXPECT_GT(height, 1.0f) << r.out;
 }
 
 TEST_F(TgdTool, WithoutTerrainDataTheExitStatusIsOne) {

@@ -442,8 +442,7 @@ TEST_F(SampleDisc, TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
 #endif
     // The demo's hole, golfers and pin are drawn from the game's random stream, whose state depends on the
     // field the demo starts in: after eight idle seconds on the title (near field 520) the draw is a par
-    // 4 that the computer golfer finishes near field 4,200; the rest is a margin. (Some par-3 greens of
-    // the sample course keep the computer golfers putting past this budget.)
+    // 4 that the computer golfer finishes near field 3,700; the rest is a margin.
     constexpr int kFrames = 6000;
     constexpr int kIdleSeconds = 8;
     std::string error;

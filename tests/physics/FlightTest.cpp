@@ -167,6 +167,29 @@ TEST_F(FlightTest, ARollingBallSunkMoreThanTwoInchesInTheCupIsHoled) {
     }
 }
 
+// The sample course's cups are flat squares of the cup material 4.25 inches across: a ball is in when it
+// comes to rest on one, so the material must stop a ball that a real cup would swallow (up to about 1.5
+// yards a second over its middle) within that width, and let a faster one run over. With the green's
+// rolling resistance a putt at 1.2 yards a second rolled on for two thirds of a yard.
+TEST_F(FlightTest, TheSampleCupMaterialStopsABallAtCaptureSpeedWithinTheCupsWidth) {
+    ASSERT_TRUE(Ground(98));
+    const struct {
+        float yardsPerSecond;
+        bool caught;
+    } cases[] = {{0.5f, true}, {1.2f, true}, {2.5f, false}};
+    for (const auto& c : cases) {
+        PhysicsBall_t b = Ball(0, 0);
+        b.motionState = kBallRolling;
+        Set3(b.velocity, c.yardsPerSecond * 36.0f / 60.0f, 0.0f, 0.0f);  // inches a field
+        for (int i = 0; i < 600 && b.position[0] < 4.25f / 36.0f && !Physics_Simulate(&b, 20); ++i) {
+        }
+        EXPECT_EQ(b.position[0] < 4.25f / 36.0f, c.caught) << c.yardsPerSecond << " yards a second ran " << b.position[0];
+        if (c.caught) {
+            EXPECT_EQ(b.lie, kLieInCup) << c.yardsPerSecond;
+        }
+    }
+}
+
 TEST_F(FlightTest, TimedSimulationKeepsThePreviewFlagAsItWasAndRefusesAnEmptyStep) {
     ASSERT_TRUE(Ground(45));
     for (uint8_t preview : {0, 1}) {

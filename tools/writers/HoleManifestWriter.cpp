@@ -602,32 +602,56 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     std::copy_n(desc.SunOverride, 3, grid.SunOverride);
     std::copy_n(desc.LightFog, 33, grid.LightFog);
     grid.Lights = desc.Lights;
-    for (const Cup& c : geometry) {
-        const float cx = std::floor((c.x - ox) / size), cz = std::floor((c.z - oz) / size);
-        if (cx < 0 || cz < 0 || cx >= float(columns) || cz >= float(rows)) return Fail(n, "cup geometry outside the grid", error);
-        const uint32_t base = uint32_t(grid.Vertices.size() / 3);
-        // A golf cup is 4.25 inches across: a rolling ball is in once its centre reaches the square. Each
-        // corner stands at Y, but never less than a sixteenth of an inch above the cell's ground there
-        // (its two triangles split along the diagonal from (x0, z1) to (x1, z0)): a square level with or
-        // under the ground lost the ball's contact to the green, and putts rolled over the cup.
-        constexpr float kHalfCup = 4.25f / 36.0f / 2.0f;
-        constexpr float kAboveGround = 1.0f / 576.0f;
+    // The ground of the height grid at (x, z), in the cell the point lies in (points off the grid take the
+    // nearest cell's edge): each cell is two triangles split along the diagonal from (x0, z1) to (x1, z0).
+    const auto groundAt = [&](float x, float z) {
+        const float fx = (x - ox) / size, fz = (z - oz) / size;
+        const float cx = std::clamp(std::floor(fx), 0.0f, float(columns - 1)), cz = std::clamp(std::floor(fz), 0.0f, float(rows - 1));
         const size_t i00 = size_t(cz) * (columns + 1) + size_t(cx), i01 = i00 + columns + 1;
         const float h00 = heights[i00], h10 = heights[i00 + 1], h01 = heights[i01], h11 = heights[i01 + 1];
-        const auto corner = [&](float x, float z) {
-            const float u = std::clamp((x - ox) / size - cx, 0.0f, 1.0f), w = std::clamp((z - oz) / size - cz, 0.0f, 1.0f);
-            const float ground = u + w <= 1.0f ? h00 + u * (h10 - h00) + w * (h01 - h00)
-                                               : h11 + (1.0f - u) * (h01 - h11) + (1.0f - w) * (h10 - h11);
-            return std::max(c.y, ground + kAboveGround);
-        };
+        const float u = std::clamp(fx - cx, 0.0f, 1.0f), w = std::clamp(fz - cz, 0.0f, 1.0f);
+        return u + w <= 1.0f ? h00 + u * (h10 - h00) + w * (h01 - h00) : h11 + (1.0f - u) * (h01 - h11) + (1.0f - w) * (h10 - h11);
+    };
+    for (const Cup& c : geometry) {
+        // A golf cup is 4.25 inches across: a ball is in once it comes to rest with its centre on the
+        // square (the cup material stops a ball slow enough to drop within that width). The
+        // game looks for the ground under a point among the polygons of the point's own cell, so the square
+        // is listed in every cell it overlaps: a cup on a grid line lay in one cell only, and a ball whose
+        // centre stopped in its other half sat on the green over the cup.
+        constexpr float kHalfCup = 4.25f / 36.0f / 2.0f;
+        constexpr float kAboveGround = 1.0f / 576.0f;
         const float x0 = c.x - kHalfCup, z0 = c.z - kHalfCup, x1 = c.x + kHalfCup, z1 = c.z + kHalfCup;
-        grid.Vertices.insert(grid.Vertices.end(), {x0, corner(x0, z0), z0, x0, corner(x0, z1), z1, x1, corner(x1, z0), z0,
-                                                   x1, corner(x1, z1), z1});
+        const int64_t c0 = int64_t(std::floor((x0 - ox) / size)), c1 = int64_t(std::floor((x1 - ox) / size));
+        const int64_t r0 = int64_t(std::floor((z0 - oz) / size)), r1 = int64_t(std::floor((z1 - oz) / size));
+        if (c1 < 0 || r1 < 0 || c0 >= int64_t(columns) || r0 >= int64_t(rows)) return Fail(n, "cup geometry outside the grid", error);
+        // Each corner stands at Y, but never less than a sixteenth of an inch above the ground there: a
+        // square level with or under the ground lost the ball's contact to the green, and putts rolled over
+        // the cup. Where grid lines cross the square the ground may rise between the corners (a ridge along
+        // the line); the square is lifted whole until it clears the ground there as well.
+        float y[4] = {std::max(c.y, groundAt(x0, z0) + kAboveGround), std::max(c.y, groundAt(x0, z1) + kAboveGround),
+                      std::max(c.y, groundAt(x1, z0) + kAboveGround), std::max(c.y, groundAt(x1, z1) + kAboveGround)};
+        // The square's height at (u, w) in [0, 1]^2 over its two triangles (split from (x0, z1) to (x1, z0)).
+        const auto squareAt = [&](float u, float w) {
+            return u + w <= 1.0f ? y[0] + u * (y[2] - y[0]) + w * (y[1] - y[0])
+                                 : y[3] + (1.0f - u) * (y[1] - y[3]) + (1.0f - w) * (y[2] - y[3]);
+        };
+        std::vector<float> us = {0.0f, 0.5f, 1.0f}, ws = {0.0f, 0.5f, 1.0f};
+        for (int64_t k = c0 + 1; k <= c1; ++k) us.push_back((ox + float(k) * size - x0) / (x1 - x0));
+        for (int64_t k = r0 + 1; k <= r1; ++k) ws.push_back((oz + float(k) * size - z0) / (z1 - z0));
+        float lift = 0.0f;
+        for (float u : us)
+            for (float w : ws)
+                lift = std::max(lift, groundAt(x0 + u * (x1 - x0), z0 + w * (z1 - z0)) + kAboveGround - squareAt(u, w));
+        for (float& h : y) h += lift;
+        const uint32_t base = uint32_t(grid.Vertices.size() / 3);
+        grid.Vertices.insert(grid.Vertices.end(), {x0, y[0], z0, x0, y[1], z1, x1, y[2], z0, x1, y[3], z1});
         writers::TgdExtra e;
         e.ucVariant = uint8_t(1u << c.p);
-        e.ucMaterial = kMatCup0;  // the cup material: a ball that reaches the square is in the cup
-        grid.Cells[size_t(cz) * columns + size_t(cx)].Strips.push_back(
-            writers::AddStrip(grid, {base, base + 1, base + 2, base + 3}, {1, 1}, e));
+        e.ucMaterial = kMatCup0;  // the cup material: a ball at rest on the square is in the cup
+        const uint32_t strip = writers::AddStrip(grid, {base, base + 1, base + 2, base + 3}, {1, 1}, e);
+        for (int64_t r = std::max<int64_t>(r0, 0); r <= std::min<int64_t>(r1, rows - 1); ++r)
+            for (int64_t k = std::max<int64_t>(c0, 0); k <= std::min<int64_t>(c1, columns - 1); ++k)
+                grid.Cells[size_t(r) * columns + size_t(k)].Strips.push_back(strip);
     }
     // The drawn course over the same ground: one patch per cell, coloured by its material, holding the
     // objects standing on it; the panoramas around it. It comes before the terrain game data.
