@@ -5,8 +5,10 @@
 #include "core/Locale.h"
 #include "hud/UIHighImpactMessages.h"
 #include "hud/UILowImpactMessages.h"
+#include "hud/GUI.h"
 #include "hud/UISpudHud.h"
 #include "tests/hud/RoundMoviesFixture.h"
+#include "ui/ZifControllerListener.h"
 
 namespace {
 
@@ -48,10 +50,19 @@ TEST_F(Movies, EveryClipTheHudReachesIsThere) {
         clips.push_back(tw + ".tauntWindHex");
     }
     for (const std::string& c : clips) EXPECT_TRUE(IsClip(c)) << c;
-    // The layers start hidden; the game shows them.
-    EXPECT_EQ(Number("iHud.fullScreenLayerClip._visible"), 0);
+    // The layers start hidden; the game shows them (opening the HUD shows the golfer-idle layer).
     EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 0);
     EXPECT_EQ(Number("iShotInfo._visible"), 0);
+}
+
+// The HUD screen is opened by its movie once loaded: only then is it a listener, and without it no
+// in-round button (START for the pause menu, CIRCLE for the shot details) reaches the HUD.
+TEST_F(Movies, LoadingOpensTheHudScreenOnTopOfTheListeners) {
+    EXPECT_NE(gUIHud.mState & ZifScreenSubscriber::kOpen, 0u);
+    ASSERT_EQ(ZifControllerListener::Top(), static_cast<ZifControllerListener*>(&gUIHud));
+    EXPECT_FALSE(gUIHud.IsInputDisabled());
+    EXPECT_TRUE(GUI_UIVisible(0)) << "opening shows the full HUD";
+    EXPECT_EQ(Number("iHud.fullScreenLayerClip._visible"), 1);
 }
 
 TEST_F(Movies, TheMessageScreensAndTheStripShowTheirTexts) {
