@@ -9,6 +9,7 @@
 #include "hud/UISpudHud.h"
 #include "tests/hud/RoundMoviesFixture.h"
 #include "ui/ZifControllerListener.h"
+#include "ui/ZifSubscriberManager.h"
 
 namespace {
 
@@ -63,6 +64,29 @@ TEST_F(Movies, LoadingOpensTheHudScreenOnTopOfTheListeners) {
     EXPECT_FALSE(gUIHud.IsInputDisabled());
     EXPECT_TRUE(GUI_UIVisible(0)) << "opening shows the full HUD";
     EXPECT_EQ(Number("iHud.fullScreenLayerClip._visible"), 1);
+}
+
+// The open shot details are the top listener, but they take no button: each goes on to the HUD, which
+// closes them (here TRIANGLE), and the closing tells the HUD.
+TEST_F(Movies, TheOpenShotDetailsPassTheirButtonsToTheHud) {
+    constexpr int32_t kCircle = 1024, kTriangle = 16;
+    gg.sixteenthFrames[1] = 1000;
+    gUIHud.HandleInput(kCircle);
+    gg.sixteenthFrames[1] = 1005;
+    gUIHud.HandleInput(kCircle);
+    ASSERT_EQ(gUIHud.mShotDetailsOpen, 1);
+    for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    ZifControllerListener* details =
+        dynamic_cast<ZifScreenSubscriber*>(ZifSubscriberManager::GetManager()->GetZifSubscriber("hdsi"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_EQ(ZifControllerListener::Top(), details);
+    EXPECT_EQ(Number("iShotInfo._visible"), 1);
+    for (int32_t button : {kCircle, kTriangle, 256, 512, 4096}) EXPECT_NE(details->HandleInput(button), 0) << button;
+    gUIHud.HandleInput(kTriangle);
+    for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iShotInfo._visible"), 0);
+    EXPECT_EQ(gUIHud.mShotDetailsOpen, 0);
+    EXPECT_EQ(ZifControllerListener::Top(), static_cast<ZifControllerListener*>(&gUIHud));
 }
 
 TEST_F(Movies, TheMessageScreensAndTheStripShowTheirTexts) {
