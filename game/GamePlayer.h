@@ -208,7 +208,7 @@ public:
     GamePlayerSkillZone skillZone;
     // What the pointer cursor and the heads-up display read about the swing and the shot set-up. Live
     // fields only: the replay image does not carry them.
-    int32_t swingPhase;         // 0 while no swing is under way, 1 while the swing input runs one
+    int32_t swingPhase;         // the swing sub-state as the swing last ran it: 0 at rest, 1 back swing, ...
     uint32_t displayHoldFlags;  // bits 1 and 2 both set: the display stays hidden after a swing
     int32_t aimTargetWord;      // not 0: the aim-target cursors may show
     int32_t inShotSetupWord;    // 0: the golfer states of the shot set-up count as set-up

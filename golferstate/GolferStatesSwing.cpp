@@ -55,7 +55,9 @@ void StopRumble(PlayerNumber_t p) {
 void ReplaySlowMotion(PlayerNumber_t p) {
     if (CameraController_t* cc = GSI_Camera(p)) GameEffects_SetSuperSlowMo(1, GolfCamera_ReplaySwingSpeed(cc, p), p);
 }
-// Runs the player's current swing sub-state; true when the ball was struck this frame.
+// Runs the player's current swing sub-state; true when the ball was struck this frame. The record's
+// swing-phase word then follows the sub-state, so the pointer cursor's display rule (hide while a swing
+// is under way, show at rest) agrees with this state's own within the frame.
 bool RunSubState(PlayerNumber_t p) {
     SW_sSwingData* sw = SW_GetSwingData(p);
     if (sw->subState < 0 || sw->subState > 6) {
@@ -63,7 +65,9 @@ bool RunSubState(PlayerNumber_t p) {
                     static_cast<int>(sw->subState));
         sw->subState = SW_STATE_IDLE;
     }
-    return SW_gfSwingFxns[sw->subState](p);
+    const bool struck = SW_gfSwingFxns[sw->subState](p);
+    if (GamePlayer* g = GetGamePlayer(p)) g->swingPhase = sw->subState;
+    return struck;
 }
 void FeedDetector(PlayerNumber_t p) {
     if (!Human(p) || !GSI_Golfer(p)) return;

@@ -151,6 +151,7 @@ void SW_vInitSwing(PlayerNumber_t player) {
     const bool editor = CrAS_FE_InCrAS();
     if (EarningsManager* earnings = EarningsMgr()) earnings->shotAwardsDone = 0;  // a new stroke's awards
     sw->subState = SW_STATE_IDLE;
+    if (GamePlayer* g = GetGamePlayer(player)) g->swingPhase = SW_STATE_IDLE;
     if (PLR_IsLocalHumanPlayer(player)) KPADSetAccParam(shot->controller, play_radius, sensitivity);
     sw->stickChoice = shot->stickChoice;
     for (int32_t& n : sw->neutral) n = 128;

@@ -12,6 +12,7 @@
 #include "shot/MaterialTypes.h"
 #include "tools/writers/MaterialListWriter.h"
 #include "tools/writers/PhysicsGroundWriter.h"
+#include "ui/ZifControllerListener.h"
 
 namespace {
 
@@ -338,6 +339,36 @@ TEST_F(ShotRoadTest, AModeThatHidesTheHudDuringTheSwingShowsItAgainOnlyAtRestOut
     fullVisible = 0;
     Frame();
     EXPECT_EQ(fullVisible, 0);
+}
+
+// The pointer cursor's update keeps the in-round display by the golfer's swing-phase word, the Swing
+// state by the swing sub-state: the two must agree, or the HUD the backswing hides is shown again by the
+// cursor in the same frame and flips on and off for the whole swing.
+TEST_F(ShotRoadTest, TheCursorUpdateLeavesTheHudHiddenWhileASwingIsUnderWay) {
+    road_.m_hideUIOnSwing = 1;
+    gg.mode = 6;
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    Frame();
+    EXPECT_EQ(P(0).swingPhase, 0);
+    fullVisible = 1;
+    SW_vStateInitBackSwing(0);
+    Buttons({}, {35});  // the swing trigger held
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Frame();
+        ASSERT_EQ(P(0).swing.subState, SW_STATE_BACKSWING);
+        EXPECT_EQ(P(0).swingPhase, SW_STATE_BACKSWING);
+        EXPECT_EQ(fullVisible, 0);
+        ZifControllerListener::ZifUpdateMouseCursor();
+        EXPECT_EQ(fullVisible, 0);
+    }
+    // The trigger let go cancels the swing: back at rest, the HUD shows again and the cursor keeps it.
+    Buttons({});
+    Frame();
+    ASSERT_EQ(P(0).swing.subState, SW_STATE_IDLE);
+    EXPECT_EQ(P(0).swingPhase, 0);
+    ZifControllerListener::ZifUpdateMouseCursor();
+    EXPECT_EQ(fullVisible, 1);
 }
 
 TEST_F(ShotRoadTest, ATrainingEventsInstructionPanelIsServedBeforeTheSwingAndHoldsIt) {

@@ -5,8 +5,11 @@
 #include "core/Locale.h"
 #include "hud/UIHighImpactMessages.h"
 #include "hud/UILowImpactMessages.h"
+#include "hud/GUI.h"
 #include "hud/UISpudHud.h"
 #include "tests/hud/RoundMoviesFixture.h"
+#include "ui/ZifControllerListener.h"
+#include "ui/ZifSubscriberManager.h"
 
 namespace {
 
@@ -48,10 +51,42 @@ TEST_F(Movies, EveryClipTheHudReachesIsThere) {
         clips.push_back(tw + ".tauntWindHex");
     }
     for (const std::string& c : clips) EXPECT_TRUE(IsClip(c)) << c;
-    // The layers start hidden; the game shows them.
-    EXPECT_EQ(Number("iHud.fullScreenLayerClip._visible"), 0);
+    // The layers start hidden; the game shows them (opening the HUD shows the golfer-idle layer).
     EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 0);
     EXPECT_EQ(Number("iShotInfo._visible"), 0);
+}
+
+// The HUD screen is opened by its movie once loaded: only then is it a listener, and without it no
+// in-round button (START for the pause menu, CIRCLE for the shot details) reaches the HUD.
+TEST_F(Movies, LoadingOpensTheHudScreenOnTopOfTheListeners) {
+    EXPECT_NE(gUIHud.mState & ZifScreenSubscriber::kOpen, 0u);
+    ASSERT_EQ(ZifControllerListener::Top(), static_cast<ZifControllerListener*>(&gUIHud));
+    EXPECT_FALSE(gUIHud.IsInputDisabled());
+    EXPECT_TRUE(GUI_UIVisible(0)) << "opening shows the full HUD";
+    EXPECT_EQ(Number("iHud.fullScreenLayerClip._visible"), 1);
+}
+
+// The open shot details are the top listener, but they take no button: each goes on to the HUD, which
+// closes them (here TRIANGLE), and the closing tells the HUD.
+TEST_F(Movies, TheOpenShotDetailsPassTheirButtonsToTheHud) {
+    constexpr int32_t kCircle = 1024, kTriangle = 16;
+    gg.sixteenthFrames[1] = 1000;
+    gUIHud.HandleInput(kCircle);
+    gg.sixteenthFrames[1] = 1005;
+    gUIHud.HandleInput(kCircle);
+    ASSERT_EQ(gUIHud.mShotDetailsOpen, 1);
+    for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    ZifControllerListener* details =
+        dynamic_cast<ZifScreenSubscriber*>(ZifSubscriberManager::GetManager()->GetZifSubscriber("hdsi"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_EQ(ZifControllerListener::Top(), details);
+    EXPECT_EQ(Number("iShotInfo._visible"), 1);
+    for (int32_t button : {kCircle, kTriangle, 256, 512, 4096}) EXPECT_NE(details->HandleInput(button), 0) << button;
+    gUIHud.HandleInput(kTriangle);
+    for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iShotInfo._visible"), 0);
+    EXPECT_EQ(gUIHud.mShotDetailsOpen, 0);
+    EXPECT_EQ(ZifControllerListener::Top(), static_cast<ZifControllerListener*>(&gUIHud));
 }
 
 TEST_F(Movies, TheMessageScreensAndTheStripShowTheirTexts) {
