@@ -359,14 +359,24 @@ void NameFoldersDir(std::string* log, const fs::path& dir, const fs::path& disc)
         for (size_t at; (at = log->find(folder)) != std::string::npos;) log->replace(at, folder.size(), "DIR");
 }
 
+// The dumped field from which two runs draw the same: the strap screen's fade follows the start-up's
+// loading as its log lines do, so fields are compared from the front end on (two fields a game frame).
+unsigned FrontEndField(const std::string& log) {
+    const size_t at = log.find("top-level mode 3 at frame ");
+    return at == std::string::npos ? 0u : 2u * static_cast<unsigned>(std::stoul(log.substr(at + 26)));
+}
+
 // The run ends at the retrace after its last frame, while the frame dump may still be writing that
-// field: the last file is there or not. Every field both runs wrote must match.
-void ExpectSameFrames(const fs::path& a, const fs::path& b, size_t atLeast) {
+// field: the last file is there or not. Every field from FROM on that both runs wrote must match.
+void ExpectSameFrames(const fs::path& a, const fs::path& b, size_t atLeast, unsigned from) {
     const auto first = ReadTree(a), second = ReadTree(b);
     ASSERT_GT(first.size(), atLeast);
     EXPECT_LE(std::max(first.size(), second.size()) - std::min(first.size(), second.size()), 1u);
     for (const auto& [name, bytes] : first) {
         if (!second.count(name)) continue;
+        unsigned field = 0;
+        if (std::sscanf(fs::path(name).filename().string().c_str(), "frame-%u.png", &field) == 1 && field < from)
+            continue;
         EXPECT_TRUE(bytes == second.at(name)) << name << " differs";
     }
 }
@@ -418,7 +428,7 @@ TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
         << log;
     EXPECT_EQ(log.find("disc: no file"), std::string::npos) << log;  // nothing the boot and demo read is missing
     EXPECT_EQ(FromTheFrontEnd(logs[0]), FromTheFrontEnd(logs[1]));
-    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 200);
+    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 200, FrontEndField(logs[0]));
     // Once the hole has loaded, the round is drawn: some frame shows the sky above the course.
     std::vector<fs::path> frames;
     for (const auto& e : fs::directory_iterator(root / "run0/frames")) frames.push_back(e.path());
@@ -490,7 +500,7 @@ TEST_F(SampleDisc, TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
         EXPECT_LE(list.back().first, 10) << "player " << player << "'s ball was picked up at the stroke limit";
     }
     EXPECT_EQ(FromTheFrontEnd(logs[0]), FromTheFrontEnd(logs[1]));
-    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 5000);
+    ExpectSameFrames(root / "run0/frames", root / "run1/frames", 5000, FrontEndField(logs[0]));
 }
 
 TEST_F(SampleDisc, ABootWithAFileRemovedNamesIt) {
