@@ -96,6 +96,11 @@ void CharLighting::Close() {
     SKN_Free(sGameCubeCharLightingBuffer);
     m_spTuningData = nullptr;
     sGameCubeCharLightingBuffer = nullptr;
+    // The time-of-day table lives in the same memory, which the round's close releases after this:
+    // the table goes with it, so the next round's table does not free a block that is no longer its own.
+    SKN_Free(timeTable);
+    timeTable = nullptr;
+    numTimesOfDay = 0;
     EndRequest();
 }
 

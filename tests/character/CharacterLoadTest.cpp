@@ -292,9 +292,11 @@ TEST_F(CharacterTest, ASecondTimeOfDayTableReplacesTheFirst) {
     LoadCharTimeOfDayTablefromStream(Record(0x43485449, 0, charw::WriteTimesOfDay({7, 8})));
     ASSERT_EQ(numTimesOfDay, 2);
     EXPECT_EQ(timeTable[1], 8u);
-    SKN_Free(timeTable);
-    timeTable = nullptr;
-    numTimesOfDay = 0;
+    // Closing the lighting (the round's close) frees the table with the rest of its memory, so a table
+    // loaded in the next round finds none to replace.
+    CharLighting::Close();
+    EXPECT_EQ(timeTable, nullptr);
+    EXPECT_EQ(numTimesOfDay, 0);
     EXPECT_EQ(arena_watch::BytesInUse(), before);
 }
 
