@@ -127,6 +127,12 @@ void ToggleArrowsHidden() {
 
 void ShowStreaming() { Gaud_EnableStreaming(1); }
 
+// The rows the toggle menu holds while it is shown; a hidden menu keeps its last items but holds none.
+int32_t ShownToggleRows() {
+    const UIMenuToggle& t = gUIMenuToggle;
+    return t.mDepth > 0 && t.mItems.data != nullptr ? t.mItems.count : 0;
+}
+
 void PlayTattooPreview(int32_t shapeValue) {
     gFrontEndMovie->Call("gotoAndPlay", "/mtgl/mtgl/tatprev", shapeValue == 0 ? "a0" : "a1");
 }
@@ -657,9 +663,9 @@ void UIFaceMold::EnterScreens_Tattoos(eFMFlow_t f, eFMFlow_t) {
 
 void UIFaceMold::NotifyTattooUpdate() {
     const UIMenuToggle& t = gUIMenuToggle;
-    if (t.mItems.count < 2 || t.mItems.data == nullptr) {
+    if (ShownToggleRows() < 2) {
         Diag_Printf("editor: tattoo update with %d toggle rows (shape and template needed); nothing is changed",
-                    t.mItems.count);
+                    ShownToggleRows());
         return;
     }
     const int32_t shape = t.mItems.data[0].value != 0 ? 1 : 0;
@@ -693,7 +699,7 @@ void UIFaceMold::NotifyToggleAnimDone() {
     FMHook_ManageToggleActiveState(*this);
     if (mTattooPreviewDue == 0) return;
     const UIMenuToggle& t = gUIMenuToggle;
-    if (t.mItems.count < 1 || t.mItems.data == nullptr) {
+    if (ShownToggleRows() < 1) {
         Diag_Printf("editor: the toggle menu holds no rows; the logo-shape preview is not played");
         return;
     }
