@@ -194,6 +194,11 @@ public:
     void CanceledSave();
     void ShutdownThread();
     static int32_t ShutdownThread_func(IZifSubscriberBase* handle);
+    // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls" -
+    // the appearance controller answers only what a new golfer's purchase sends it: "CROSS" or "START" on
+    // the walkthrough's shop flows steps to the next one and ends the clothes section after flow 13; every
+    // other code is passed on (1).
+    int32_t ControlAppearanceScreen(int32_t code);
     // INTERIM: "Editor menus: the menu model, appearance menus, custom-swing menus, pro-shop search and
     // sort, presets and randomise, and head-start presets" - the sub-screens' menu builders fill no rows.
     void BuildMenu_Basics();

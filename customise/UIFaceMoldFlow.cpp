@@ -737,6 +737,23 @@ void UIFaceMold::FMGoIntoAppWalkthrough() {
     ActivateCurrentRingItem(*this);
 }
 
+int32_t UIFaceMold::ControlAppearanceScreen(int32_t code) {
+    constexpr int32_t kCross = 256, kStart = 4096;
+    const eFMFlow_t f = mCurrentFlowScreen;
+    if (mNewUser == 0 || (code != kCross && code != kStart) || f < 11 || f > 13) return 1;
+    FMHook_UpdateFaceGraphing(*this, kNoGraphGroup);
+    Gaud_PlayUISound(1);
+    mProShopSubIndex = 0;
+    if (f < 13) {
+        GoFlow(f + 1);
+        return 0;
+    }
+    SetLayout(0);
+    mControllerFlags[1] = 0;
+    mControllerFlags[2] = 0;
+    return 0;
+}
+
 // ---- stand-ins for the menus not built yet ------------------------------------------------------------------
 
 void UIFaceMold::BuildMenu_Basics() { mNumToggleItems = 0; }

@@ -401,6 +401,28 @@ TEST_F(FaceMoldFlow, ModesListsAndMenuBehaviours) {
     e.GoFlow(0);
 }
 
+TEST_F(FaceMoldFlow, ANewGolfersPurchaseMovesTheWalkthroughOn) {
+    // The purchase of a new golfer sends "CROSS" to the appearance controller.
+    e.mNewUser = 1;
+    e.mMode = 0;
+    OpenRing(20);
+    e.mCurrentFlowScreen = 10;
+    e.GoFlow(11);
+    EXPECT_EQ(e.ControlAppearanceScreen(256), 0);
+    EXPECT_EQ(e.GetCurrentFlowScreen(), 12);
+    EXPECT_EQ(e.ControlAppearanceScreen(4096), 0);
+    EXPECT_EQ(e.GetCurrentFlowScreen(), 13);
+    e.mControllerFlags[1] = e.mControllerFlags[2] = 1;
+    EXPECT_EQ(e.ControlAppearanceScreen(256), 0);
+    EXPECT_EQ(e.GetCurrentFlowScreen(), 13) << "the clothes section ends";
+    EXPECT_EQ(e.mLayout, 0);
+    EXPECT_EQ(e.mControllerFlags[1] + e.mControllerFlags[2], 0);
+    EXPECT_EQ(e.ControlAppearanceScreen(16), 1) << "other codes are passed on";
+    e.mNewUser = 0;
+    EXPECT_EQ(e.ControlAppearanceScreen(256), 1);
+    e.GoFlow(0);
+}
+
 // ---- tattoos and skills -------------------------------------------------------------------------------------
 
 TEST_F(FaceMoldFlow, TattooFlowTwoEndsOnTheLogoEditorWithTheProfilesDesign) {
