@@ -73,7 +73,7 @@ void FMHook_ProShopScreenToCategory(UIFaceMold& e, int32_t flow, int16_t* cat, i
 }
 
 const char* FMHook_AdjustmentGroupLabel(int32_t group, uint8_t female) {
-    static char label[16];
+    static char label[32];
     std::snprintf(label, sizeof label, "UI_AG%s%d", female != 0 ? "F" : "M", static_cast<int>(group));
     return label;
 }

@@ -401,6 +401,25 @@ TEST_F(FaceMoldFlow, ModesListsAndMenuBehaviours) {
     e.GoFlow(0);
 }
 
+TEST_F(FaceMoldFlow, TheNameScreenOpensTheKeyboardOverAHiddenGolfer) {
+    FE_sCharRenderMgr viewer;
+    FE_gCharRenderMgr = &viewer;
+    viewer.golferHidden = 0;
+    e.mNewUser = 1;
+    e.mMode = 0;
+    e.mZoomRotateVisible = 1;
+    e.mZoomLevel = 6;
+    e.GoFlow(1);
+    EXPECT_EQ(gUIVirtualKeyboard.mByteLimit, 29);
+    EXPECT_EQ(gUIVirtualKeyboard.mCharacterLimit, 8);
+    EXPECT_TRUE(gUIVirtualKeyboard.mAlternateLocked) << "language 0 locks the alternate layer";
+    EXPECT_EQ(viewer.golferHidden, 1);
+    EXPECT_EQ(e.mZoomRotateVisible, 0);
+    EXPECT_EQ(e.mZoomLevel, 3);
+    EXPECT_TRUE(Said("ShowControllerHelpText _root.iTbox "));
+    FE_gCharRenderMgr = nullptr;
+}
+
 TEST_F(FaceMoldFlow, ANewGolfersPurchaseMovesTheWalkthroughOn) {
     // The purchase of a new golfer sends "CROSS" to the appearance controller.
     e.mNewUser = 1;
