@@ -26,6 +26,11 @@ void SetProfilePresent() {
     if (UserInfo* profile = CurrentProfile()) profile->mPresent = 1;
 }
 
+// Whether the save machine can take an action: it has its record and no action is running.
+bool SaveMachineIdle() {
+    return gMemCardMgr != nullptr && SavedGameTask::s_pActiveTask == SavedGameTask::s_pIdleTask;
+}
+
 void ZoomRotateHiddenAndReset(UIFaceMold& e) {
     e.mZoomRotateVisible = 0;
     ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{0});
@@ -50,6 +55,15 @@ void UIFaceMold::LeaveEditor(eFMFlow_t previous) {
             MemCarMgrActionParam param = {};
             param.word[0] = 1;
             param.word[1] = 0;
+            if (!SaveMachineIdle()) {
+                // The save machine would refuse the save and never complete it, leaving the editor hidden
+                // for good: the visit goes on as after a cancelled save, so leaving can be tried again.
+                Diag_Printf("editor: the profile save cannot start now; the editor comes back at flow %d",
+                            mExitFromFlow);
+                mShown = 0;
+                CanceledSave();
+                return;
+            }
             UI_SetMemCardAction(kSaveProfileAction, param, &FinishFaceMoldSaveCB);
         } else {
             FinalFinishFaceMoldSaveCB();

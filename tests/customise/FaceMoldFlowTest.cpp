@@ -749,6 +749,33 @@ TEST_F(FaceMoldFlow, ACancelledSaveComesBackToTheFlowItWasLeftFrom) {
     }
 }
 
+TEST_F(FaceMoldFlow, ASaveThatCannotStartKeepsTheEditorOpenAtItsFlow) {
+    // Another action runs: the save machine would refuse the profile save and never complete it.
+    SaveRecord save;
+    SavedGameTask running;
+    SavedGameTask::s_pActiveTask = &running;
+    e.mMode = 3;
+    e.mFromMySkills = 1;
+    e.mSecondaryEntry = 1;
+    OpenRing(3);
+    e.mCurrentFlowScreen = 2;
+    DiagCapture diag;
+    e.GoFlow(0);
+    EXPECT_TRUE(diag.contains("the profile save cannot start now"));
+    EXPECT_EQ(SavedGameTask::s_pActiveTask, &running) << "no action was started";
+    EXPECT_EQ(e.GetCurrentFlowScreen(), 2) << "back on the owned skills items";
+    EXPECT_EQ(e.mDepth, 1);
+    EXPECT_EQ(e.mShown, 0);
+    SavedGameTask::s_pActiveTask = SavedGameTask::s_pIdleTask;
+
+    // Once the machine is idle, leaving again saves.
+    e.GoFlow(0);
+    EXPECT_TRUE(save.Started());
+    EXPECT_EQ(gMemCardMgr->m_eAction, 0x10001);
+    save.Finish(0);
+    EXPECT_EQ(e.mDepth, 0);
+}
+
 TEST_F(FaceMoldFlow, FinishingRestartsTheMainMenuAfterATourShortcutAndFreesTheAltEntryOnce) {
     e.mMode = 1;
     e.mEntryKind = 1;
