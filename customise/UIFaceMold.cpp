@@ -155,17 +155,6 @@ void UIFaceMold::SetRingState(FMRingState s) {
     mRingState = s;
 }
 
-void UIFaceMold::GoFlow(eFMFlow_t f) {
-    const eFMFlow_t previous = mCurrentFlowScreen;
-    if (previous != 0) FlowLeaveScreen(previous, f);
-    sbGroupingEnabled = (f == 4 && mMode == 1) ? 0 : 1;
-    SetCurrentFlowScreen(f);
-    FlowEnterScreen(f, previous);
-}
-
-void UIFaceMold::FlowEnterScreen(eFMFlow_t, eFMFlow_t) {}
-void UIFaceMold::FlowLeaveScreen(eFMFlow_t, eFMFlow_t) { mCanRandomize = 0; }
-
 void UIFaceMold::Hide() {
     gUIFMGolfer.Hide();
     UIMenuCircBase::Hide();

@@ -77,12 +77,12 @@ public:
 
     eFMMode GetMode() const { return mMode; }
     eFMFlow_t GetCurrentFlowScreen() const { return mCurrentFlowScreen; }
-    void SetCurrentFlowScreen(eFMFlow_t f) { mCurrentFlowScreen = f; }
+    void SetCurrentFlowScreen(eFMFlow_t f);
     void SetRingState(FMRingState s);
     void SetLayout(int32_t layout);
     // Leaves the current flow towards f and enters f.
     void GoFlow(eFMFlow_t f);
-    // INTERIM: entering and leaving the flow screens is not built; the flow number is only stored.
+    // What entering a flow shows (flow 0 leaves the editor) and leaving it hides.
     void FlowEnterScreen(eFMFlow_t f, eFMFlow_t previous);
     void FlowLeaveScreen(eFMFlow_t f, eFMFlow_t next);
 
@@ -166,6 +166,52 @@ public:
     uint8_t mDiffWarningShown = 0;
     int32_t mDiffItemIndex = -1;
     int32_t mSkinItemIndex = -1;
+
+    // Flows between sub-screens, leaving the editor and its save.
+    void EnterScreens_Appearance(eFMFlow_t f, eFMFlow_t previous);
+    void EnterScreens_ProShop(eFMFlow_t f, eFMFlow_t previous);
+    void EnterScreens_ProSearch(eFMFlow_t f, eFMFlow_t previous);
+    void EnterScreens_Skills(eFMFlow_t f, eFMFlow_t previous);
+    void EnterScreens_Animations(eFMFlow_t f, eFMFlow_t previous);
+    void EnterScreens_Tattoos(eFMFlow_t f, eFMFlow_t previous);
+    void LeaveScreens_Appearance(eFMFlow_t f, eFMFlow_t next);
+    // The new-golfer walkthrough: the quick golfer, skipping the appearance screens, going into them.
+    void BypassAppearanceAndProshop();
+    void FMSkipAppearance();
+    void FMGoIntoAppWalkthrough();
+    // The movie's tattoo-update notice: the design takes the chosen template.
+    void NotifyTattooUpdate();
+    // The movie's toggle-animation notice: active states refreshed, the logo-shape preview played once.
+    void NotifyToggleAnimDone();
+    // Shows the toggle menu on mToggleItems with a title key, its button mode and visible rows.
+    void ShowToggleScreen(const char* titleKey, int32_t buttonMode, int32_t visibleRows, bool takesArrows,
+                          const char* arrayName = "myFMArray_Basics");
+    // Each toggle row's setter with its live value, as the toggle menu's accept calls them.
+    static void CallToggleRowsLeave();
+    // Leaving (flow 0 entered from `previous`): save, finish or discard.
+    void LeaveEditor(eFMFlow_t previous);
+    // Brings the editor back at the flow it was left from after the player cancelled the save.
+    void CanceledSave();
+    void ShutdownThread();
+    static int32_t ShutdownThread_func(IZifSubscriberBase* handle);
+    // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls" -
+    // the appearance controller answers only what a new golfer's purchase sends it: "CROSS" or "START" on
+    // the walkthrough's shop flows steps to the next one and ends the clothes section after flow 13; every
+    // other code is passed on (1).
+    int32_t ControlAppearanceScreen(int32_t code);
+    // INTERIM: "Editor menus: the menu model, appearance menus, custom-swing menus, pro-shop search and
+    // sort, presets and randomise, and head-start presets" - the sub-screens' menu builders fill no rows.
+    void BuildMenu_Basics();
+    void BuildMenu_HairSkin();
+    void BuildMenu_BodyShape();
+    void BuildMenu_MouthChinJaw();
+    void BuildMenu_CheekBrow();
+    void BuildMenu_NoseEyes();
+    void BuildMenu_Randomize();
+    void BuildMenu_ProShopSearch();
+    void BuildMenu_CrAS1();
+    void BuildMenu_CrAS2();
+    void BuildMenu_LogoPlaceClothes();
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];
@@ -177,3 +223,24 @@ extern const char* const gLogoListItems[3];
 
 // Bit n mod 32 of word n / 32, bit 0 the least significant.
 bool BitArray_TestBit(const uint32_t* words, int32_t n);
+
+// Flows between sub-screens, leaving the editor and its save.
+// The save action's completion: -1 (cancelled) brings the editor back, 0 and 1 finish leaving.
+void FinishFaceMoldSaveCB(int32_t result);
+// Finishes leaving: the editor hidden, the tour shortcuts' main menu restarted.
+void FinalFinishFaceMoldSaveCB();
+// Set by the main menu after two particular screens; leaving the editor then frees the face-editing
+// characters.
+extern uint8_t gAltProshopEntry;
+// The logo shape the logo-select screen starts from.
+extern int32_t LogoSelect_storedLogoType;
+// INTERIM: "Editor menus: the menu model, appearance menus, custom-swing menus, pro-shop search and sort,
+// presets and randomise, and head-start presets" - the tattoo rows' text and change callbacks do nothing.
+void GetLogoShapeText(int32_t index, int32_t value);
+void ChangeLogoShape(int32_t optionId, int32_t value);
+void GetLogoTemplateText(int32_t index, int32_t value);
+void ChangeLogoTemplate(int32_t optionId, int32_t value);
+void GetLogoPlaceBodyText(int32_t index, int32_t value);
+void ChangeLogoPlaceBody(int32_t optionId, int32_t value);
+// A face-graph row's change callback: the stick controls move the face, the row itself changes nothing.
+void FMCrAPToggleChangeEmpty(int32_t optionId, int32_t value);

@@ -23,4 +23,3 @@ void FE_ShowInTheBag() { Note("inthebag"); }
 
 
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }
-uint8_t gAltProshopEntry = 0;

@@ -26,6 +26,3 @@ void FE_ShowInTheBag();                                                // gUIInT
 
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();
-// INTERIM: the front end's alternative pro-shop entry flag (gAltProshopEntry) belongs to the face editor,
-// which is not built.
-extern uint8_t gAltProshopEntry;

@@ -105,7 +105,7 @@ struct ShowCase {
 TEST_F(FaceMold, ShowOpensEachModeWithItsRingFlowLayoutAndHelp) {
     const ShowCase cases[] = {
         {"appearance", 0, 0, 0, 1, 7, 1, 4, 1, "vtsp"},
-        {"new golfer", 0, 1, 0, 1, 20, 0, 1, 2, "(none)"},
+        {"new golfer", 0, 1, 0, 1, 20, 0, 1, 2, ""},
         {"pro shop", 1, 0, 0, 1, 14, 1, 1, 1, "vtsp"},
         {"pro shop from the tour", 1, 0, 1, 6, 14, 1, 6, 3, ""},
         {"search", 2, 0, 0, 1, 2, 0, 1, 7, "sear"},

@@ -1,0 +1,101 @@
+#include "customise/UIFaceMoldFlowHooks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/GLOBALS.h"
+#include "customise/UIFaceMold.h"
+#include "ui/UIInterim.h"
+
+extern UIScreenInterim gUIProShopMenu;
+extern UIScreenInterim gUISkills;
+
+FMFlowHookState gFMFlowHooks;
+
+namespace {
+void Note(const char* format, int32_t a = 0, int32_t b = 0) {
+    char line[96];
+    std::snprintf(line, sizeof line, format, static_cast<int>(a), static_cast<int>(b));
+    gFMFlowHooks.calls.emplace_back(line);
+}
+int32_t ListAnswer(UIFaceMold& e) {
+    e.mListCacheCount = std::clamp(gFMFlowHooks.listCount, 0, UIFaceMold::kListCacheSize);
+    return e.mListCacheCount;
+}
+}  // namespace
+
+void FMFlowHooks_Reset() { gFMFlowHooks = FMFlowHookState{}; }
+
+bool FMFlowHooks_Called(const char* line) {
+    return std::find(gFMFlowHooks.calls.begin(), gFMFlowHooks.calls.end(), line) != gFMFlowHooks.calls.end();
+}
+
+int32_t FMHook_SetupListCacheForCatAndSubCat(UIFaceMold& e, int16_t cat, int32_t sub) {
+    Note("SetupListCacheForCatAndSubCat %d %d", cat, sub);
+    return ListAnswer(e);
+}
+int32_t FMHook_SetupListCacheForNewUserItems(UIFaceMold& e, int16_t cat, int32_t sub) {
+    Note("SetupListCacheForNewUserItems %d %d", cat, sub);
+    return ListAnswer(e);
+}
+int32_t FMHook_SetupListCacheForSkills(UIFaceMold& e, int16_t cat, int32_t sub) {
+    Note("SetupListCacheForSkills %d %d", cat, sub);
+    return ListAnswer(e);
+}
+int32_t FMHook_SetupListCacheForWardrobeItems(UIFaceMold& e, uint8_t refresh) {
+    Note("SetupListCacheForWardrobeItems %d", refresh);
+    return ListAnswer(e);
+}
+int32_t FMHook_SetupListCacheForFeaturedItems(UIFaceMold& e) {
+    Note("SetupListCacheForFeaturedItems");
+    return ListAnswer(e);
+}
+void FMHook_ReleaseProShopIconSlots(UIFaceMold&) { Note("ReleaseProShopIconSlots"); }
+void FMHook_DoProShopIconsStreamingPerMenuPos(UIFaceMold&, int32_t pos) {
+    Note("DoProShopIconsStreamingPerMenuPos %d", pos);
+}
+void FMHook_SetupHelpTextOfFirstEntry(UIFaceMold&) { Note("SetupHelpText first"); }
+
+void FMHook_ResetSearchFilter(UIFaceMold&) { Note("ResetSearchFilter"); }
+void FMHook_ManageProShopActiveState(UIFaceMold&) { Note("ManageProShopActiveState"); }
+void FMHook_ManageToggleActiveState(UIFaceMold&) { Note("ManageToggleActiveState"); }
+
+void FMHook_ProShopScreenToCategory(UIFaceMold& e, int32_t flow, int16_t* cat, int32_t* sub) {
+    *cat = -1;
+    *sub = -1;
+    if (e.mNewUser != 0 && flow >= 11 && flow <= 13) flow -= 10;
+    static const int16_t kCategory[22] = {1, 2, 7, -1, 0, 8, 19, 20, 23, 12, 12, 12, 12, 12, 26, 27, 28, 29, 13, 13, 13, -1};
+    static const int32_t kSub[22] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 6, 7, 8, 9, -1, -1, -1, -1, 2, 0, 1, -1};
+    if (flow < 1 || flow > 22) return;
+    *cat = kCategory[flow - 1];
+    *sub = kSub[flow - 1];
+    if (flow == 10 && gg.golfer[0] == 33) *sub = 2;
+}
+
+const char* FMHook_AdjustmentGroupLabel(int32_t group, uint8_t female) {
+    static char label[32];
+    std::snprintf(label, sizeof label, "UI_AG%s%d", female != 0 ? "F" : "M", static_cast<int>(group));
+    return label;
+}
+
+void FMHook_UpdateFaceGraphing(UIFaceMold&, int32_t group) {
+    gFMFlowHooks.faceGraphGroup = group;
+    Note("UpdateFaceGraphing %d", group);
+}
+void FMHook_StartPoseTracking(UIFaceMold&) { Note("CrASUpdatePose"); }
+
+void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t flow) {
+    gFMFlowHooks.proShopBehaviour = behaviour;
+    gFMFlowHooks.proShopCount = count;
+    gFMFlowHooks.proShopFlow = flow;
+    gFMFlowHooks.proShopArrows = 1;
+    gUIProShopMenu.Show();
+}
+void FMHook_HideProShopMenu() {
+    gFMFlowHooks.proShopArrows = 0;
+    gUIProShopMenu.Hide();
+}
+void FMHook_ShowSkills() { gUISkills.Show(); }
+void FMHook_HideSkills() { gUISkills.Hide(); }
+int32_t FMHook_SkillsSelectedEntry() { return gFMFlowHooks.skillsSelected; }
+void FMHook_SetSkillsResume(uint8_t on) { gFMFlowHooks.skillsResume = on; }

@@ -1,0 +1,66 @@
+// What the editor's sub-screen flows ask of their neighbours: the pro-shop list and its icons, the search
+// filter and active-state refreshes, face graphing, the pose-tracking callback, the pro-shop menu and the
+// skills screen. Each is one small function here so the flows call a single name whatever stands behind it;
+// gFMFlowHooks records the calls the stand-ins receive and holds the answers tests give them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UIFaceMold;
+
+// Which behaviour the pro-shop menu runs with.
+enum FMProShopBehaviour : int32_t { kPsmProShopDef = 0, kPsmMySkillsDef = 1, kPsmHeadStartDef = 2 };
+
+struct FMFlowHookState {
+    std::vector<std::string> calls;  // "Name arg ..." per call
+    int32_t listCount = 0;           // entries a list builder answers
+    int32_t skillsSelected = 0;      // the skills screen's selected entry
+    uint8_t skillsResume = 0;        // the skills screen keeps this visit's records when shown again
+    FMProShopBehaviour proShopBehaviour = kPsmProShopDef;
+    int32_t proShopCount = 0;
+    int32_t proShopFlow = 0;
+    uint8_t proShopArrows = 0;       // the pro-shop menu owns the scroll arrows
+    int32_t faceGraphGroup = -1;     // the last adjustment group face graphing was set to (15 none)
+};
+extern FMFlowHookState gFMFlowHooks;
+void FMFlowHooks_Reset();
+bool FMFlowHooks_Called(const char* line);
+
+// INTERIM: the pro-shop list cache, its builders and the icon pages are not in this tree yet: the builders
+// answer gFMFlowHooks.listCount entries without filling the cache, the icon calls only record themselves.
+int32_t FMHook_SetupListCacheForCatAndSubCat(UIFaceMold& e, int16_t cat, int32_t sub);
+int32_t FMHook_SetupListCacheForNewUserItems(UIFaceMold& e, int16_t cat, int32_t sub);
+int32_t FMHook_SetupListCacheForSkills(UIFaceMold& e, int16_t cat, int32_t sub);
+int32_t FMHook_SetupListCacheForWardrobeItems(UIFaceMold& e, uint8_t refresh);
+int32_t FMHook_SetupListCacheForFeaturedItems(UIFaceMold& e);
+void FMHook_ReleaseProShopIconSlots(UIFaceMold& e);
+void FMHook_DoProShopIconsStreamingPerMenuPos(UIFaceMold& e, int32_t pos);
+// The controller help of the list's first entry.
+void FMHook_SetupHelpTextOfFirstEntry(UIFaceMold& e);
+
+// INTERIM: the search filter reset, the active-state refreshes, the shop-screen category table and the
+// adjustment-group labels are not in this tree yet: the first three record themselves; the table answers
+// the shop's categories; a label is "UI_AG%d".
+void FMHook_ResetSearchFilter(UIFaceMold& e);
+void FMHook_ManageProShopActiveState(UIFaceMold& e);
+void FMHook_ManageToggleActiveState(UIFaceMold& e);
+void FMHook_ProShopScreenToCategory(UIFaceMold& e, int32_t flow, int16_t* cat, int32_t* sub);
+const char* FMHook_AdjustmentGroupLabel(int32_t group, uint8_t female);
+
+// INTERIM: face graphing and the custom-swing pose callback are not in this tree yet: both record
+// themselves.
+void FMHook_UpdateFaceGraphing(UIFaceMold& e, int32_t group);
+void FMHook_StartPoseTracking(UIFaceMold& e);
+
+// INTERIM: "Editor screens: the pro-shop item menu and behaviours, skill points, the club bag, the logo
+// painter and the help popup" - the pro-shop menu and the skills screen are plain screens: the menu's
+// behaviour, count, flow and arrows are recorded here, its no-results check is not queued; the skills
+// screen's selected entry and resume flag live here.
+void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t flow);
+void FMHook_HideProShopMenu();
+void FMHook_ShowSkills();
+void FMHook_HideSkills();
+int32_t FMHook_SkillsSelectedEntry();
+void FMHook_SetSkillsResume(uint8_t on);
