@@ -166,8 +166,69 @@ public:
     uint8_t mDiffWarningShown = 0;
     int32_t mDiffItemIndex = -1;
     int32_t mSkinItemIndex = -1;
+
+    // ---- Per-frame callbacks and face graphing ----
+    // The age last set on the basics list; the first appearance takes the head-start age bracket from it.
+    static int32_t selAge;
+    // The custom-swing pose each row of the swing-tune list shows.
+    static constexpr int32_t kPoseRows = 19;
+    static const int32_t s_item_to_pos[kPoseRows];
+    // Fields a wait for the golfer model or the part loader may last before the editor gives up (15 s).
+    static constexpr int32_t kWaitGiveUpFields = 750;
+    // 0 below 12, 1 below 18, 2 below 35, 3 below 55, else 4.
+    static int32_t AgeBracket(int32_t age);
+    // The equipped clubs (wear slots 45-51) as one part-loader group: 0 submitted (or nothing to load),
+    // 2 the loader was busy.
+    int32_t RequestEquippedClubsLoad();
+    // Each returns 1 when done; the static wrappers are the ones registered with AddThread.
+    int32_t StreamerUpdateThread();
+    int32_t FrontLoadCharacterWaitThread();
+    int32_t FrontLoadEquippedClubsWaitThread();
+    int32_t FirstAppearThread();
+    int32_t BypassQueryThread();
+    int32_t CrASFirstAppearThread();
+    int32_t DelayEnteringTattooScreenThread();
+    int32_t CrASUpdatePose();
+    int32_t ShutdownThread();
+    static int32_t FirstAppearThread_func(IZifSubscriberBase* handle);
+    static int32_t BypassQueryThread_func(IZifSubscriberBase* handle);
+    static int32_t CrASUpdatePose_func(IZifSubscriberBase* handle);
+    static int32_t ShutdownThread_func(IZifSubscriberBase* handle);
+    // The movie wrote "tu": the logo design being edited takes the chosen template.
+    void NotifyTattooUpdate();
+    // Counts a field of waiting; at the limit the loading screen goes, the editor is left and true returned.
+    bool GiveUpWaiting(const char* what);
+    // Stand-ins for operations built beside this area (see the definitions).
+    void CallbackManageToggleActiveState();
+    void CallbackRefresh();
+    void CallbackBypassAppearanceAndProshop();
+    void ApplyHeadStartPreset(struct FE_CrAP_Head_Start_Asset_t* preset);
+    int32_t mWaitFields = 0;  // fields the running wait has waited without progress
+
+    // Face graphing: 0-10 face groups, 11-14 body groups, 15 none.
+    enum AdjustmentGroup : int32_t { kFirstFaceGroup = 0, kLastFaceGroup = 10, kLastBodyGroup = 14, kNoGroup = 15 };
+    static constexpr int32_t kGraphLayers = 7;
+    static const char* const s_graph_blend_names[kGraphLayers];
+    // The graph layers each group switches on (bit i: layer i).
+    static const uint32_t s_graph_group_flags[kNoGroup + 1];
+    // 11 for a female golfer (gender byte not 0), else 12 (group 11 drives no slider of a male golfer).
+    int32_t FirstBodyAdjustmentGroup() const;
+    void UpdateFaceGraphing(AdjustmentGroup group);
+    void SetAdjustmentGroup(int group);
+    void PrevAdjustmentGroup();
+    void NextAdjustmentGroup();
+    void EnableFaceGraphing(unsigned char on);
+    void UpdateAllFaceGraphSlidersFromGraphFlags();
+    // The value is clamped to 0-100 first.
+    void UpdateFaceGraphSliderValue(const char* name, float value);
+    void InitGraphingControlValues();
+    // Where a graph layer's value goes: GM_SetFeatureSlider; tests swap it to watch the writes.
+    using GraphLayerWriter = void(const char* name, float value);
+    static GraphLayerWriter* sGraphLayerWriter;
 };
 extern UIFaceMold gUIFaceMold;
+// The circular menus' grouping flag, kept while the editor front-loads its golfer.
+extern uint8_t bSaveGroupingState;
 extern ValueType gFaceMoldVariables[13];
 extern const UIMenuFlashUpdateList gUIFaceMoldUpdateList;
 extern const char* const gAppearanceArray[7];
