@@ -23,6 +23,7 @@
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "shot/CustomSwingFE.h"
+#include "tests/createplayer/CrAPProfileFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
@@ -152,6 +153,36 @@ TEST_F(FaceMoldCallbacks, EmptyClubSlotsSubmitNothingSoTheClubWaitEndsOnTheNextF
     EXPECT_EQ(gUIFaceMold.RequestEquippedClubsLoad(), FECrAPLoader::kBusy);
     EXPECT_EQ(loader.groupCount, 3);
     EXPECT_EQ(loader.state, FECrAPLoader::kStreaming);
+}
+
+// The equipped clubs go to the part loader as one group that starts at once; empty slots and the other
+// wear slots are left out.
+TEST_F(FaceMoldCallbacks, TheEquippedClubsGoToTheLoaderAsOneGroup) {
+    FE_manager = &gTestFEManager;
+    FE_CrAPDBMgr()->InitModule();
+    crapw::Source source;
+    source.assets = {CrAPItem("shirt", 1, "tops", 0), CrAPItem("driver", 12, "woods", 45),
+                     CrAPItem("iron", 12, "irons", 47), CrAPItem("putter", 12, "putters", 51)};
+    for (size_t i = 0; i < source.assets.size(); ++i) source.assets[i].groupId = int32_t(i);
+    const crapw::Chunks chunks = crapw::Build(source, 0);
+    FE_CrAPDB::LoadSymbolsfromStream(CrAPTestChunk(FourCC("CR_S"), chunks.symbols));
+    FE_CrAPDB::LoadDBfromStream(CrAPTestChunk(FourCC("CR_A"), chunks.records));
+    FE_CrAPDBMgr()->SetCurrentGender(0);
+    info->equipped[0] = 0;
+    info->equipped[45] = 1;
+    info->equipped[47] = 2;
+    info->equipped[51] = 3;
+    info->equipped[46] = 99;  // no such record
+
+    FECrAPLoader& loader = *FECrAPLoader::GetInstance();
+    EXPECT_EQ(gUIFaceMold.RequestEquippedClubsLoad(), FECrAPLoader::kAcceptedToStream);
+    EXPECT_EQ(loader.state, FECrAPLoader::kGroupStarted);
+    ASSERT_EQ(loader.groupCount, 3);
+    EXPECT_EQ(loader.group[0], 1);
+    EXPECT_EQ(loader.group[1], 2);
+    EXPECT_EQ(loader.group[2], 3);
+    FE_CrAPDBMgr()->CloseModule();
+    FE_manager = nullptr;
 }
 
 TEST_F(FaceMoldCallbacks, WithThePauseWordAtFourTheFirstAppearanceEndsAtOnceChangingNothing) {
