@@ -91,7 +91,8 @@ public:
     static bool IsInvalidUserName(const char* name);
     static void RedoNameChar();
 
-    // INTERIM: the toggle-menu refreshes of the graph and slider rows are not built; they are counted in
+    // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls"
+    // builds the toggle-menu refreshes of the graph and slider rows; until then they are counted in
     // gUIMenuInterim.faceMoldCalls and fill nothing.
     void SetSliderHelpText();
     void UpdateGraphingToggle(UIMenuToggleItem* item);
