@@ -28,25 +28,31 @@
 
 int32_t UIFaceMold::selAge = 0;
 const int32_t UIFaceMold::s_item_to_pos[UIFaceMold::kPoseRows] = {0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
-                                                                   3, 3, 3, 3, 4, 4, 4, 4, 4};
+                                                                  3, 3, 3, 3, 4, 4, 4, 4, 4};
 uint8_t bSaveGroupingState = 0;
 
 namespace {
-constexpr int32_t kProfileLogos = 1;        // the profile holds one logo block
-constexpr int32_t kFirstClubSlot = 45;      // wear slots 45-51 hold the clubs
+constexpr int32_t kProfileLogos = 1;    // the profile holds one logo block
+constexpr int32_t kFirstClubSlot = 45;  // wear slots 45-51 hold the clubs
 constexpr int32_t kLastClubSlot = 51;
 constexpr int32_t kHeadStartPerGender = 60;  // head-start presets: 60 per gender, 12 per age bracket
 constexpr int32_t kHeadStartPerBracket = 12;
-constexpr uint32_t kSquareTemplates = 1024;    // the square templates follow the 1,024-byte palette head
-constexpr uint32_t kWideTemplates = 185344;    // then 45 square images, then the wide ones
+constexpr uint32_t kSquareTemplates = 1024;  // the square templates follow the 1,024-byte palette head
+constexpr uint32_t kWideTemplates = 185344;  // then 45 square images, then the wide ones
 // The last pose-list row the pose callback refused (so a refusal is reported once, not every frame).
 constexpr int32_t kNoneRefused = -2;
 int32_t sPoseRefusedRow = kNoneRefused;
 
-UIFaceMold& Editor(IZifSubscriberBase* handle) { return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(handle)); }
-UIFaceMold& Editor(IZifSubscriber* subscriber) { return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(subscriber)); }
+UIFaceMold& Editor(IZifSubscriberBase* handle) {
+    return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(handle));
+}
+UIFaceMold& Editor(IZifSubscriber* subscriber) {
+    return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(subscriber));
+}
 
-FE_sGolferSlot* CurrentSlot() { return FE_gCharRenderMgr != nullptr ? FE_gCharRenderMgr->currentSlot : nullptr; }
+FE_sGolferSlot* CurrentSlot() {
+    return FE_gCharRenderMgr != nullptr ? FE_gCharRenderMgr->currentSlot : nullptr;
+}
 bool GolferReady() {
     const FE_sGolferSlot* slot = CurrentSlot();
     return slot != nullptr && slot->ready != 0;
@@ -72,10 +78,13 @@ void ApplyBodySliders(FE_sGolferSlot* slot) {
     const CrAPInfo_t* info = ProfileCrAP();
     if (golfer == nullptr || info == nullptr) return;
     CharSlider_UpdateCharacterBasedOnSliderValues(golfer->sliders, golfer->skeleton, golfer->skins,
-                                                  CrAPInfo_t::kNumSliders, info->sliders, &golfer->faceBlender);
+                                                  CrAPInfo_t::kNumSliders, info->sliders,
+                                                  &golfer->faceBlender);
 }
 
-bool LoaderFinished(int32_t state) { return state == FECrAPLoader::kIdle || state == FECrAPLoader::kSettling; }
+bool LoaderFinished(int32_t state) {
+    return state == FECrAPLoader::kIdle || state == FECrAPLoader::kSettling;
+}
 
 // The ring item at the cursor's current row made active: UI sound 0 and the roll-over rumble when it became
 // active, sound 2 when it already was.
@@ -142,7 +151,7 @@ bool UIFaceMold::GiveUpWaiting(const char* what) {
     return true;
 }
 
-// ---- the callbacks ---------------------------------------------------------------------------------------
+// ---- the callbacks ----------------------------------------------------------------------------------
 
 int32_t UIFaceMold::StreamerUpdateThread() {
     if (GolferReady() && (mNewUser == 0 || mCurrentFlowScreen >= 4)) {
@@ -208,7 +217,8 @@ int32_t UIFaceMold::FirstAppearThread() {
             if (FE_gCharRenderMgr != nullptr) FE_gCharRenderMgr->golferAlpha = 0.0f;
             const CrAPInfo_t* info = ProfileCrAP();
             const int32_t first = (info != nullptr && info->gender != 0) ? kHeadStartPerGender : 0;
-            if (FE_CrAP_Head_Start_Asset_t* preset = HeadStartPreset(first + AgeBracket(selAge) * kHeadStartPerBracket))
+            if (FE_CrAP_Head_Start_Asset_t* preset =
+                    HeadStartPreset(first + AgeBracket(selAge) * kHeadStartPerBracket))
                 ApplyHeadStartPreset(preset);
             FE_SetCrAPCameraIdleState(1);
             FE_CrAP_SetCrAPDrawState(-1, -1);
@@ -286,8 +296,10 @@ int32_t UIFaceMold::CrASUpdatePose() {
     int32_t row = -1;
     if (gUIMenuToggle.ActiveItem(&row) == nullptr || row >= kPoseRows) {
         if (row != sPoseRefusedRow) {
-            if (row < 0) Diag_Printf("face editor: the swing-tune list has no current row; the pose stays");
-            else Diag_Printf("face editor: swing-tune row %d has no pose; the pose stays", row);
+            if (row < 0)
+                Diag_Printf("face editor: the swing-tune list has no current row; the pose stays");
+            else
+                Diag_Printf("face editor: swing-tune row %d has no pose; the pose stays", row);
         }
         sPoseRefusedRow = row;
         return 0;
@@ -304,25 +316,37 @@ int32_t UIFaceMold::ShutdownThread() {
     return 1;
 }
 
-// ---- the registered wrappers -----------------------------------------------------------------------------
+// ---- the registered wrappers ------------------------------------------------------------------------
 
-int32_t UIFaceMold::StreamerUpdateThread_func(IZifSubscriberBase* handle) { return Editor(handle).StreamerUpdateThread(); }
+int32_t UIFaceMold::StreamerUpdateThread_func(IZifSubscriberBase* handle) {
+    return Editor(handle).StreamerUpdateThread();
+}
 int32_t UIFaceMold::FrontLoadCharacterThread_func(IZifSubscriberBase* handle) {
     return Editor(handle).FrontLoadCharacterWaitThread();
 }
 int32_t UIFaceMold::FrontLoadClubsThread_func(IZifSubscriberBase* handle) {
     return Editor(handle).FrontLoadEquippedClubsWaitThread();
 }
-int32_t UIFaceMold::FirstAppearThread_func(IZifSubscriberBase* handle) { return Editor(handle).FirstAppearThread(); }
-int32_t UIFaceMold::BypassQueryThread_func(IZifSubscriberBase* handle) { return Editor(handle).BypassQueryThread(); }
-int32_t UIFaceMold::CrASFirstAppearThread_func(IZifSubscriberBase* handle) { return Editor(handle).CrASFirstAppearThread(); }
+int32_t UIFaceMold::FirstAppearThread_func(IZifSubscriberBase* handle) {
+    return Editor(handle).FirstAppearThread();
+}
+int32_t UIFaceMold::BypassQueryThread_func(IZifSubscriberBase* handle) {
+    return Editor(handle).BypassQueryThread();
+}
+int32_t UIFaceMold::CrASFirstAppearThread_func(IZifSubscriberBase* handle) {
+    return Editor(handle).CrASFirstAppearThread();
+}
 int32_t UIFaceMold::TattooDelayThread_func(IZifSubscriberBase* handle) {
     return Editor(handle).DelayEnteringTattooScreenThread();
 }
-int32_t UIFaceMold::CrASUpdatePose_func(IZifSubscriberBase* handle) { return Editor(handle).CrASUpdatePose(); }
-int32_t UIFaceMold::ShutdownThread_func(IZifSubscriberBase* handle) { return Editor(handle).ShutdownThread(); }
+int32_t UIFaceMold::CrASUpdatePose_func(IZifSubscriberBase* handle) {
+    return Editor(handle).CrASUpdatePose();
+}
+int32_t UIFaceMold::ShutdownThread_func(IZifSubscriberBase* handle) {
+    return Editor(handle).ShutdownThread();
+}
 
-// ---- movie notices ---------------------------------------------------------------------------------------
+// ---- movie notices ----------------------------------------------------------------------------------
 
 void UIFaceMold::NotifyToggleAnimDone_func(IZifSubscriber* subscriber) {
     UIFaceMold& e = Editor(subscriber);
@@ -338,7 +362,9 @@ void UIFaceMold::NotifyToggleAnimDone_func(IZifSubscriber* subscriber) {
     e.mTattooPreviewDue = 0;
 }
 
-void UIFaceMold::NotifyTattooUpdate_func(IZifSubscriber* subscriber) { Editor(subscriber).NotifyTattooUpdate(); }
+void UIFaceMold::NotifyTattooUpdate_func(IZifSubscriber* subscriber) {
+    Editor(subscriber).NotifyTattooUpdate();
+}
 
 void UIFaceMold::NotifyTattooUpdate() {
     const UIMenuToggleItem* shapeRow = gUIMenuToggle.mItems.At(0);
@@ -351,7 +377,8 @@ void UIFaceMold::NotifyTattooUpdate() {
     CrAPInfo_t* info = ProfileCrAP();
     CrAPLogoBlock_t* logos = info != nullptr ? info->logo.get() : nullptr;
     CrAPLogoBlock_t* design = nullptr;
-    if (mgr != nullptr && mgr->useWork != 0) design = &mgr->work;
+    if (mgr != nullptr && mgr->useWork != 0)
+        design = &mgr->work;
     else if (mgr != nullptr && mgr->userKind == 0 && logos != nullptr && mgr->logoNumber >= 0 &&
              mgr->logoNumber < kProfileLogos)
         design = &logos[mgr->logoNumber];
@@ -381,17 +408,22 @@ void UIFaceMold::NotifyTattooUpdate() {
     FE_LogoDesign_UploadCustomLogo();
 }
 
-// ---- stand-ins ---------------------------------------------------------------------------------------------
+// ---- stand-ins -------------------------------------------------------------------------------------
 
 // INTERIM: the toggle and pro-shop active states and the walkthrough's bypass are built beside these
 // callbacks in the editor; until they meet here the stand-ins record the call in
 // gUIMenuInterim.faceMoldCalls.
-void UIFaceMold::CallbackManageToggleActiveState() { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::CallbackManageToggleActiveState() {
+    ++gUIMenuInterim.faceMoldCalls;
+}
 void UIFaceMold::CallbackRefresh() {
     ++gUIMenuInterim.faceMoldCalls;
-    for (int32_t i = mCursor.mDisplayedFirst; i >= 0 && i <= mCursor.mDisplayedLast; ++i) mCursor.UpdateItem(i, 1);
+    for (int32_t i = mCursor.mDisplayedFirst; i >= 0 && i <= mCursor.mDisplayedLast; ++i)
+        mCursor.UpdateItem(i, 1);
 }
-void UIFaceMold::CallbackBypassAppearanceAndProshop() { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::CallbackBypassAppearanceAndProshop() {
+    ++gUIMenuInterim.faceMoldCalls;
+}
 
 // INTERIM: "Editor menus: the menu model, appearance menus, ..." builds the head-start preset lists; until
 // then a preset changes nothing.

@@ -15,8 +15,8 @@ const char* const UIFaceMold::s_graph_blend_names[UIFaceMold::kGraphLayers] = {
 
 // Eyes and brow: brow; head: head; face: brow, mouth, nose, cheek, neck; the two nose groups: nose; lips and
 // mouth: mouth; cheeks: cheek, ear; chin and neck: cheek, neck; jaw: cheek. Body groups and none: nothing.
-const uint32_t UIFaceMold::s_graph_group_flags[UIFaceMold::kNoGroup + 1] = {1, 1, 64, 47, 4, 4, 2, 2, 24, 40, 8,
-                                                                            0, 0, 0, 0, 0};
+const uint32_t UIFaceMold::s_graph_group_flags[UIFaceMold::kNoGroup + 1] = {1,  1,  64, 47, 4, 4, 2, 2,
+                                                                            24, 40, 8,  0,  0, 0, 0, 0};
 
 UIFaceMold::GraphLayerWriter* UIFaceMold::sGraphLayerWriter = &GM_SetFeatureSlider;
 
@@ -29,7 +29,8 @@ int32_t UIFaceMold::FirstBodyAdjustmentGroup() const {
 void UIFaceMold::UpdateFaceGraphing(AdjustmentGroup group) {
     const uint32_t old = mGraphFlags;
     const bool known = group >= kFirstFaceGroup && group <= kNoGroup;
-    if (!known) Diag_Printf("face editor: adjustment group %d is outside 0-15; no graph layer is on", int32_t{group});
+    if (!known)
+        Diag_Printf("face editor: adjustment group %d is outside 0-15; no graph layer is on", int32_t{group});
     mGraphFlags = mFaceGraphingEnabled != 0 && known ? s_graph_group_flags[group] : 0;
     if (mGraphFlags != old) UpdateAllFaceGraphSlidersFromGraphFlags();
     if (!known || group == kNoGroup) return;
@@ -74,4 +75,6 @@ void UIFaceMold::UpdateFaceGraphSliderValue(const char* name, float value) {
 
 // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls"
 // builds the graph control; until then reloading its values is recorded in gUIMenuInterim.faceMoldCalls.
-void UIFaceMold::InitGraphingControlValues() { ++gUIMenuInterim.faceMoldCalls; }
+void UIFaceMold::InitGraphingControlValues() {
+    ++gUIMenuInterim.faceMoldCalls;
+}

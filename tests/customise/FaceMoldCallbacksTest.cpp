@@ -35,7 +35,8 @@ namespace {
 class CallMovie : public FrontEndMovie {
 public:
     void Call(const char* function, const char* target, const char* argument) override {
-        lines.push_back(std::string(function) + " " + (target ? target : "-") + (argument ? std::string(" ") + argument : ""));
+        lines.push_back(std::string(function) + " " + (target ? target : "-") +
+                        (argument ? std::string(" ") + argument : ""));
     }
     void SetFloat(const char*, float) override {}
     void SetInt(const char*, int32_t) override {}
@@ -125,7 +126,8 @@ protected:
 };
 
 TEST(FaceMoldAge, BracketsChangeAtTwelveEighteenThirtyFiveAndFiftyFive) {
-    const int32_t cases[][2] = {{8, 0}, {11, 0}, {12, 1}, {17, 1}, {18, 2}, {34, 2}, {35, 3}, {54, 3}, {55, 4}, {90, 4}};
+    const int32_t cases[][2] = {{8, 0},  {11, 0}, {12, 1}, {17, 1}, {18, 2},
+                                {34, 2}, {35, 3}, {54, 3}, {55, 4}, {90, 4}};
     for (const auto& c : cases) EXPECT_EQ(UIFaceMold::AgeBracket(c[0]), c[1]) << "age " << c[0];
 }
 
@@ -257,7 +259,7 @@ TEST_F(FaceMoldCallbacks, WaitsGiveUpAfterSevenHundredFiftyFields) {
     struct Case {
         const char* what;
         Thread thread;
-        bool golferReady;  // else the loader stays busy
+        bool golferReady;     // else the loader stays busy
         int32_t setupFrames;  // frames before the waiting starts
     };
     const Case cases[] = {
@@ -379,9 +381,10 @@ TEST_F(FaceMoldPose, WithoutARowOrBeyondThePoseTableThePoseStays) {
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(CrAS_FE_GetSwingPos(), 2) << "row 20 has no pose";
-    EXPECT_EQ(std::count_if(diag.lines().begin(), diag.lines().end(),
-                            [](const std::string& l) { return l.find("row 20 has no pose") != std::string::npos; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(diag.lines().begin(), diag.lines().end(),
+                      [](const std::string& l) { return l.find("row 20 has no pose") != std::string::npos; }),
+        1)
         << "reported once, not every frame";
 
     Rows(21, 0);
@@ -390,7 +393,7 @@ TEST_F(FaceMoldPose, WithoutARowOrBeyondThePoseTableThePoseStays) {
     EXPECT_EQ(CrAS_FE_GetSwingPos(), 2);
 }
 
-// ---- movie notices ---------------------------------------------------------------------------------------
+// ---- movie notices ----------------------------------------------------------------------------------
 
 class FaceMoldNotices : public FaceMoldCallbacks {
 protected:
@@ -425,7 +428,8 @@ protected:
     }
     // The design is 4,096 bytes of one value.
     bool DesignIs(uint8_t v) const {
-        return std::all_of(std::begin(mgr_->work.pixels), std::end(mgr_->work.pixels), [v](uint8_t p) { return p == v; });
+        return std::all_of(std::begin(mgr_->work.pixels), std::end(mgr_->work.pixels),
+                           [v](uint8_t p) { return p == v; });
     }
     std::unique_ptr<FE_LogoDesignMgr_t> mgr_;
     FE_LogoDesignMgr_t* savedMgr_ = nullptr;
@@ -438,7 +442,8 @@ protected:
 TEST_F(FaceMoldNotices, TheChosenTemplateIsCopiedIntoTheDesign) {
     // The template data: the 1,024-byte head, 45 square images, then the wide ones; each 4,096-byte block of
     // the data here holds its own number, so every template reads differently.
-    const int32_t cases[][2] = {{0, 1}, {0, 2}, {0, 45}, {1, 1}, {1, 45}, {3, 45}};  // any shape but 0 is wide
+    const int32_t cases[][2] = {{0, 1}, {0, 2},  {0, 45},
+                                {1, 1}, {1, 45}, {3, 45}};  // any shape but 0 is wide
     for (const auto& c : cases) {
         Choose(c[0], c[1]);
         const uint32_t offset = (c[0] != 0 ? 185344u : 1024u) + uint32_t(c[1] - 1) * 4096u;
@@ -502,10 +507,12 @@ TEST_F(FaceMoldNotices, TheToggleAnimationsEndPlaysTheDuePreviewOnce) {
     EXPECT_EQ(gUIFaceMold.mTattooPreviewDue, 0);
 }
 
-// ---- face graphing ---------------------------------------------------------------------------------------
+// ---- face graphing ----------------------------------------------------------------------------------
 
 std::vector<std::pair<std::string, float>> gLayerWrites;
-void RecordLayer(const char* name, float value) { gLayerWrites.emplace_back(name, value); }
+void RecordLayer(const char* name, float value) {
+    gLayerWrites.emplace_back(name, value);
+}
 
 class FaceGraph : public FaceMoldCallbacks {
 protected:
@@ -537,8 +544,8 @@ protected:
 
 TEST_F(FaceGraph, EachGroupSwitchesOnItsLayers) {
     // Layers: 0 brow, 1 mouth, 2 nose, 3 cheek, 4 ear, 5 neck, 6 head.
-    const std::vector<int32_t> want[16] = {{0},    {0}, {6}, {0, 1, 2, 3, 5}, {2}, {2}, {1}, {1},
-                                           {3, 4}, {3, 5}, {3}, {}, {}, {}, {}, {}};
+    const std::vector<int32_t> want[16] = {
+        {0}, {0}, {6}, {0, 1, 2, 3, 5}, {2}, {2}, {1}, {1}, {3, 4}, {3, 5}, {3}, {}, {}, {}, {}, {}};
     for (int32_t g = 0; g < 16; ++g) {
         gUIFaceMold.mGraphFlags = 0x80;  // an impossible set, so every group writes
         gLayerWrites.clear();
@@ -592,10 +599,12 @@ TEST_F(FaceGraph, SteppingStaysInsideTheFaceOrTheBodyRange) {
     for (const Case& c : cases) {
         info->gender = c.gender;
         gUIFaceMold.mAdjustmentGroup = c.from;
-        if (c.next) gUIFaceMold.NextAdjustmentGroup();
-        else gUIFaceMold.PrevAdjustmentGroup();
-        EXPECT_EQ(gUIFaceMold.mAdjustmentGroup, c.to) << "gender " << int(c.gender) << " from " << c.from
-                                                       << (c.next ? " next" : " previous");
+        if (c.next)
+            gUIFaceMold.NextAdjustmentGroup();
+        else
+            gUIFaceMold.PrevAdjustmentGroup();
+        EXPECT_EQ(gUIFaceMold.mAdjustmentGroup, c.to)
+            << "gender " << int(c.gender) << " from " << c.from << (c.next ? " next" : " previous");
     }
     info->gender = 0;
     EXPECT_EQ(gUIFaceMold.FirstBodyAdjustmentGroup(), 12);
