@@ -190,13 +190,16 @@ public:
     int32_t CrASFirstAppearThread();
     int32_t DelayEnteringTattooScreenThread();
     int32_t CrASUpdatePose();
-    int32_t ShutdownThread();
+    // Hides the editor (it closes on the frame after it was left).
+    void ShutdownThread();
     static int32_t FirstAppearThread_func(IZifSubscriberBase* handle);
     static int32_t BypassQueryThread_func(IZifSubscriberBase* handle);
     static int32_t CrASUpdatePose_func(IZifSubscriberBase* handle);
     static int32_t ShutdownThread_func(IZifSubscriberBase* handle);
     // The movie wrote "tu": the logo design being edited takes the chosen template.
     void NotifyTattooUpdate();
+    // The movie wrote "tg": active states refreshed, a due logo-shape preview played once.
+    void NotifyToggleAnimDone();
     // Counts a field of waiting; at the limit the loading screen goes, the editor is left and true returned.
     bool GiveUpWaiting(const char* what);
     // Stand-ins for operations built beside this area (see the definitions).

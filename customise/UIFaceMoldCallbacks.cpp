@@ -311,10 +311,7 @@ int32_t UIFaceMold::CrASUpdatePose() {
     return 0;
 }
 
-int32_t UIFaceMold::ShutdownThread() {
-    Hide();
-    return 1;
-}
+void UIFaceMold::ShutdownThread() { Hide(); }
 
 // ---- the registered wrappers ------------------------------------------------------------------------
 
@@ -343,23 +340,27 @@ int32_t UIFaceMold::CrASUpdatePose_func(IZifSubscriberBase* handle) {
     return Editor(handle).CrASUpdatePose();
 }
 int32_t UIFaceMold::ShutdownThread_func(IZifSubscriberBase* handle) {
-    return Editor(handle).ShutdownThread();
+    Editor(handle).ShutdownThread();
+    return 1;
 }
 
 // ---- movie notices ----------------------------------------------------------------------------------
 
 void UIFaceMold::NotifyToggleAnimDone_func(IZifSubscriber* subscriber) {
-    UIFaceMold& e = Editor(subscriber);
-    if ((e.mState & kClosed) != 0) return;
-    e.CallbackManageToggleActiveState();
-    if (e.mTattooPreviewDue == 0) return;
+    Editor(subscriber).NotifyToggleAnimDone();
+}
+
+void UIFaceMold::NotifyToggleAnimDone() {
+    if ((mState & kClosed) != 0) return;
+    CallbackManageToggleActiveState();
+    if (mTattooPreviewDue == 0) return;
     const UIMenuToggleItem* shapeRow = gUIMenuToggle.mItems.At(0);
     if (shapeRow == nullptr) {
         Diag_Printf("face editor: the toggle menu holds no rows; no logo preview is played");
         return;
     }
     gFrontEndMovie->Call("gotoAndPlay", "/mtgl/mtgl/tatprev", shapeRow->value == 0 ? "a0" : "a1");
-    e.mTattooPreviewDue = 0;
+    mTattooPreviewDue = 0;
 }
 
 void UIFaceMold::NotifyTattooUpdate_func(IZifSubscriber* subscriber) {
