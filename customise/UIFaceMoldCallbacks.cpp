@@ -311,7 +311,9 @@ int32_t UIFaceMold::CrASUpdatePose() {
     return 0;
 }
 
-void UIFaceMold::ShutdownThread() { Hide(); }
+void UIFaceMold::ShutdownThread() {
+    Hide();
+}
 
 // ---- the registered wrappers ------------------------------------------------------------------------
 

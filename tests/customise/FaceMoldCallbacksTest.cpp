@@ -29,6 +29,7 @@
 #include "tests/uiruntime/UiRuntimeFixture.h"
 #include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
+#include "ui/ZifThreadManager.h"
 
 namespace {
 
@@ -251,6 +252,31 @@ TEST_F(FaceMoldCallbacks, TheBypassQuestionWaitsForItsAnswer) {
     e.mBypassChosen = 0;
     EXPECT_EQ(Run(&UIFaceMold::BypassQueryThread_func), 1);
     EXPECT_EQ(e.mFrontLoadStage, 0) << "the first appearance has not run inside it";
+    ASSERT_NE(ZifThreadManager::Existing(), nullptr);
+    EXPECT_NE(ZifThreadManager::Existing()->Find(e.Handle(), &UIFaceMold::FirstAppearThread_func), nullptr);
+}
+
+// Show's front-load wait as the UI runs it, once a frame: the editor opens when the golfer is in and the
+// callback leaves the chain.
+TEST_F(FaceMoldCallbacks, TheFrontLoadRunsOnceAFrameUntilTheEditorOpens) {
+    gUIFaceMold.Show(0);
+    ZifThreadManager* threads = ZifThreadManager::Existing();
+    ASSERT_NE(threads, nullptr);
+    ASSERT_NE(threads->Find(gUIFaceMold.Handle(), &UIFaceMold::FrontLoadCharacterThread_func), nullptr);
+    for (int32_t frame = 0; frame < 3; ++frame) threads->UpdateThread();
+    EXPECT_EQ(gUIFaceMold.mDepth, 0);
+    EXPECT_EQ(gUIFMLoading.mShown, 1);
+
+    viewer->slot.ready = 1;
+    threads->UpdateThread();
+    threads->UpdateThread();
+    EXPECT_EQ(threads->Find(gUIFaceMold.Handle(), &UIFaceMold::FrontLoadCharacterThread_func), nullptr);
+    EXPECT_EQ(gUIFaceMold.mDepth, 1);
+    EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 4) << "hair and skin";
+    EXPECT_EQ(gUIFMLoading.mShown, 0);
+    threads->UpdateThread();
+    EXPECT_EQ(threads->Find(gUIFaceMold.Handle(), &UIFaceMold::StreamerUpdateThread_func), nullptr)
+        << "the streamer callback ends once the loader is idle";
 }
 
 // Every wait gives up after 750 fields without a ready golfer or a finished loader: the loading screen goes
