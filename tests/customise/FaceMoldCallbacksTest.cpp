@@ -230,6 +230,40 @@ TEST_F(FaceMoldCallbacks, FirstAppearanceOfANewGolfer) {
     EXPECT_EQ(e.mZoomRotateVisible, 1);
 }
 
+// A new golfer's first appearance takes the head-start preset of its gender and age bracket: 60 presets a
+// gender, 12 a bracket; the brackets change at 12, 18, 35 and 55. Without preset data the choice is refused
+// (and named in the diagnostic).
+TEST_F(FaceMoldCallbacks, TheFirstAppearancePicksTheHeadStartPresetByGenderAndAge) {
+    struct Case {
+        uint8_t gender;
+        int32_t age;
+        int32_t preset;
+    };
+    const Case cases[] = {{0, 11, 0}, {0, 12, 12}, {0, 18, 24}, {1, 35, 96}, {1, 54, 96}, {1, 55, 108}};
+    FE_CrAP_Head_Start_Asset_t* const saved = gpFE_CrAP_HeadStart_Data;
+    gpFE_CrAP_HeadStart_Data = nullptr;
+    viewer->slot.ready = 1;
+    gUIFaceMold.mNewUser = 1;
+    for (const Case& c : cases) {
+        DiagCapture diag;
+        info->gender = c.gender;
+        UIFaceMold::selAge = c.age;
+        gUIFaceMold.mFrontLoadStage = 0;
+        EXPECT_EQ(Run(&UIFaceMold::FirstAppearThread_func), 0);
+        EXPECT_TRUE(diag.contains("no head-start preset " + std::to_string(c.preset) + " "))
+            << "gender " << int(c.gender) << ", age " << c.age;
+    }
+    static FE_CrAP_Head_Start_Asset_t presets[120];
+    gpFE_CrAP_HeadStart_Data = presets;
+    DiagCapture diag;
+    gUIFaceMold.mFrontLoadStage = 0;
+    EXPECT_EQ(Run(&UIFaceMold::FirstAppearThread_func), 0);
+    EXPECT_FALSE(diag.contains("head-start preset"));
+    gpFE_CrAP_HeadStart_Data = saved;
+    info->gender = 0;
+    UIFaceMold::selAge = 0;
+}
+
 TEST_F(FaceMoldCallbacks, TheBypassQuestionWaitsForItsAnswer) {
     UIFaceMold& e = gUIFaceMold;
     e.mNewUser = 1;
