@@ -231,8 +231,6 @@ public:
     static GraphLayerWriter* sGraphLayerWriter;
 };
 extern UIFaceMold gUIFaceMold;
-// The circular menus' grouping flag, kept while the editor front-loads its golfer.
-extern uint8_t bSaveGroupingState;
 extern ValueType gFaceMoldVariables[13];
 extern const UIMenuFlashUpdateList gUIFaceMoldUpdateList;
 extern const char* const gAppearanceArray[7];
@@ -242,3 +240,6 @@ extern const char* const gLogoListItems[3];
 
 // Bit n mod 32 of word n / 32, bit 0 the least significant.
 bool BitArray_TestBit(const uint32_t* words, int32_t n);
+
+// Per-frame callbacks: the circular menus' grouping flag, kept while the editor front-loads its golfer.
+extern uint8_t bSaveGroupingState;
