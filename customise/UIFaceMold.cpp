@@ -46,10 +46,8 @@ constexpr int32_t kProfileLogos = 1;  // the profile holds one logo block
 constexpr int32_t kListCacheBytes = UIFaceMold::kListCacheSize * 2;
 // The shared temporary text of a ring label, cut at "<BR>" into two lines.
 char sTempString[256];
-// The circular menus' grouping flag kept while the golfer front-loads.
-uint8_t bSaveGroupingState = 0;
 
-UIFaceMold& Editor(IZifSubscriberBase* handle) { return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(handle)); }
+[[maybe_unused]] UIFaceMold& Editor(IZifSubscriberBase* handle) { return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(handle)); }
 
 void Help(const char* id) { gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", id); }
 
@@ -428,41 +426,3 @@ void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateCurrentGraphingToggle() { ++gUIMenuInterim.faceMoldCalls; }
-
-// ---- per-frame callbacks --------------------------------------------------------------------------------
-
-// INTERIM: the front-loading waits are not built beyond this: once the golfer is ready the clubs count as
-// loaded, the loading screen goes and the editor re-opens its stored mode.
-int32_t UIFaceMold::FrontLoadCharacterThread_func(IZifSubscriberBase* handle) {
-    UIFaceMold& e = Editor(handle);
-    const FE_sGolferSlot* slot = FE_gCharRenderMgr != nullptr ? FE_gCharRenderMgr->currentSlot : nullptr;
-    if (slot != nullptr && slot->ready == 0) return 0;
-    sbGroupingEnabled = bSaveGroupingState;
-    e.mEquippedClubsLoaded = 1;
-    gUIFMLoading.Hide();
-    e.Show(-1);
-    return 1;
-}
-
-int32_t UIFaceMold::FrontLoadClubsThread_func(IZifSubscriberBase* handle) {
-    UIFaceMold& e = Editor(handle);
-    e.mEquippedClubsLoaded = 1;
-    gUIFMLoading.Hide();
-    e.Show(-1);
-    return 1;
-}
-
-// INTERIM: the streamer-update, first-appearance and tattoo-delay callbacks are not built; they end at
-// once (the first-appearance one enters the start flow as it would once the golfer shows).
-int32_t UIFaceMold::StreamerUpdateThread_func(IZifSubscriberBase*) { return 1; }
-int32_t UIFaceMold::CrASFirstAppearThread_func(IZifSubscriberBase* handle) {
-    UIFaceMold& e = Editor(handle);
-    e.GoFlow(e.mStartPos);
-    e.SetLayout(1);
-    return 1;
-}
-int32_t UIFaceMold::TattooDelayThread_func(IZifSubscriberBase*) { return 1; }
-
-// INTERIM: the toggle-animation and tattoo-update notices are not built; they change nothing.
-void UIFaceMold::NotifyToggleAnimDone_func(IZifSubscriber*) {}
-void UIFaceMold::NotifyTattooUpdate_func(IZifSubscriber*) {}

@@ -91,7 +91,8 @@ public:
     static bool IsInvalidUserName(const char* name);
     static void RedoNameChar();
 
-    // INTERIM: the toggle-menu refreshes of the graph and slider rows are not built; they are counted in
+    // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls"
+    // builds the toggle-menu refreshes of the graph and slider rows; until then they are counted in
     // gUIMenuInterim.faceMoldCalls and fill nothing.
     void SetSliderHelpText();
     void UpdateGraphingToggle(UIMenuToggleItem* item);
@@ -212,6 +213,60 @@ public:
     void BuildMenu_CrAS1();
     void BuildMenu_CrAS2();
     void BuildMenu_LogoPlaceClothes();
+    // ---- Per-frame callbacks and face graphing ----
+    // The age last set on the basics list; the first appearance takes the head-start age bracket from it.
+    static int32_t selAge;
+    // The custom-swing pose each row of the swing-tune list shows.
+    static constexpr int32_t kPoseRows = 19;
+    static const int32_t s_item_to_pos[kPoseRows];
+    // Fields a wait for the golfer model or the part loader may last before the editor gives up (15 s).
+    static constexpr int32_t kWaitGiveUpFields = 750;
+    // 0 below 12, 1 below 18, 2 below 35, 3 below 55, else 4.
+    static int32_t AgeBracket(int32_t age);
+    // The equipped clubs (wear slots 45-51) as one part-loader group: 0 submitted (or nothing to load),
+    // 2 the loader was busy.
+    int32_t RequestEquippedClubsLoad();
+    // Each returns 1 when done; the static wrappers are the ones registered with AddThread.
+    int32_t StreamerUpdateThread();
+    int32_t FrontLoadCharacterWaitThread();
+    int32_t FrontLoadEquippedClubsWaitThread();
+    int32_t FirstAppearThread();
+    int32_t BypassQueryThread();
+    int32_t CrASFirstAppearThread();
+    int32_t DelayEnteringTattooScreenThread();
+    int32_t CrASUpdatePose();
+    static int32_t FirstAppearThread_func(IZifSubscriberBase* handle);
+    static int32_t BypassQueryThread_func(IZifSubscriberBase* handle);
+    static int32_t CrASUpdatePose_func(IZifSubscriberBase* handle);
+    // Counts a field of waiting; at the limit the loading screen goes, the editor is left and true returned.
+    bool GiveUpWaiting(const char* what);
+    // Stand-ins for operations built beside this area (see the definitions).
+    void CallbackManageToggleActiveState();
+    void CallbackRefresh();
+    void CallbackBypassAppearanceAndProshop();
+    void ApplyHeadStartPreset(struct FE_CrAP_Head_Start_Asset_t* preset);
+    int32_t mWaitFields = 0;  // fields the running wait has waited without progress
+
+    // Face graphing: 0-10 face groups, 11-14 body groups, 15 none.
+    enum AdjustmentGroup : int32_t { kFirstFaceGroup = 0, kLastFaceGroup = 10, kLastBodyGroup = 14, kNoGroup = 15 };
+    static constexpr int32_t kGraphLayers = 7;
+    static const char* const s_graph_blend_names[kGraphLayers];
+    // The graph layers each group switches on (bit i: layer i).
+    static const uint32_t s_graph_group_flags[kNoGroup + 1];
+    // 11 for a female golfer (gender byte not 0), else 12 (group 11 drives no slider of a male golfer).
+    int32_t FirstBodyAdjustmentGroup() const;
+    void UpdateFaceGraphing(AdjustmentGroup group);
+    void SetAdjustmentGroup(int group);
+    void PrevAdjustmentGroup();
+    void NextAdjustmentGroup();
+    void EnableFaceGraphing(unsigned char on);
+    void UpdateAllFaceGraphSlidersFromGraphFlags();
+    // The value is clamped to 0-100 first.
+    void UpdateFaceGraphSliderValue(const char* name, float value);
+    void InitGraphingControlValues();
+    // Where a graph layer's value goes: GM_SetFeatureSlider; tests swap it to watch the writes.
+    using GraphLayerWriter = void(const char* name, float value);
+    static GraphLayerWriter* sGraphLayerWriter;
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];
@@ -244,3 +299,5 @@ void GetLogoPlaceBodyText(int32_t index, int32_t value);
 void ChangeLogoPlaceBody(int32_t optionId, int32_t value);
 // A face-graph row's change callback: the stick controls move the face, the row itself changes nothing.
 void FMCrAPToggleChangeEmpty(int32_t optionId, int32_t value);
+// Per-frame callbacks: the circular menus' grouping flag, kept while the editor front-loads its golfer.
+extern uint8_t bSaveGroupingState;

@@ -78,11 +78,18 @@ const char* FMHook_AdjustmentGroupLabel(int32_t group, uint8_t female) {
     return label;
 }
 
-void FMHook_UpdateFaceGraphing(UIFaceMold&, int32_t group) {
+void FMHook_UpdateFaceGraphing(UIFaceMold& e, int32_t group) {
     gFMFlowHooks.faceGraphGroup = group;
     Note("UpdateFaceGraphing %d", group);
+    if (group == UIFaceMold::kNoGroup)
+        e.UpdateFaceGraphing(UIFaceMold::kNoGroup);
+    else
+        e.SetAdjustmentGroup(group);
 }
-void FMHook_StartPoseTracking(UIFaceMold&) { Note("CrASUpdatePose"); }
+void FMHook_StartPoseTracking(UIFaceMold& e) {
+    Note("CrASUpdatePose");
+    ZifSubscriberVariable::AddThread(e.Handle(), &UIFaceMold::CrASUpdatePose_func, true);
+}
 
 void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t flow) {
     gFMFlowHooks.proShopBehaviour = behaviour;

@@ -49,8 +49,8 @@ void FMHook_ManageToggleActiveState(UIFaceMold& e);
 void FMHook_ProShopScreenToCategory(UIFaceMold& e, int32_t flow, int16_t* cat, int32_t* sub);
 const char* FMHook_AdjustmentGroupLabel(int32_t group, uint8_t female);
 
-// INTERIM: face graphing and the custom-swing pose callback are not in this tree yet: both record
-// themselves.
+// Face graphing for a flow's adjustment group (15 none) and the custom-swing pose callback; both also
+// record themselves.
 void FMHook_UpdateFaceGraphing(UIFaceMold& e, int32_t group);
 void FMHook_StartPoseTracking(UIFaceMold& e);
 

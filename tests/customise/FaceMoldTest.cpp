@@ -9,7 +9,9 @@
 
 #include "core/GLOBALS.h"
 #include "createplayer/CrAPDB.h"
+#include "character/Character.h"
 #include "createplayer/FECharRenderMgr.h"
+#include "createplayer/FECrAPLoader.h"
 #include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
@@ -143,11 +145,14 @@ TEST_F(FaceMold, AModeOutsideTheSixOpensNothingButTheGolferScreen) {
 }
 
 TEST_F(FaceMold, ShowWaitsBehindTheLoadingScreenAndReopensTheStoredModeAfterwards) {
+    TCharacter golfer{};
     FE_sCharRenderMgr viewer;
     FE_gCharRenderMgr = &viewer;
     viewer.currentSlot = &viewer.slot;
     viewer.slot.requestedModel = 23;
+    viewer.slot.character = &golfer;
     viewer.slot.ready = 0;
+    FECrAPLoader::GetInstance()->Reset();
     sbGroupingEnabled = 1;
     gUIFaceMold.mEntryKind = 1;
     gUIFaceMold.mStartPos = 6;
@@ -158,6 +163,7 @@ TEST_F(FaceMold, ShowWaitsBehindTheLoadingScreenAndReopensTheStoredModeAfterward
     EXPECT_EQ(UIFaceMold::FrontLoadCharacterThread_func(gUIFaceMold.Handle()), 0) << "still loading";
 
     viewer.slot.ready = 1;
+    EXPECT_EQ(UIFaceMold::FrontLoadCharacterThread_func(gUIFaceMold.Handle()), 0) << "the clubs are asked for";
     EXPECT_EQ(UIFaceMold::FrontLoadCharacterThread_func(gUIFaceMold.Handle()), 1);
     EXPECT_EQ(gUIFMLoading.mShown, 0);
     EXPECT_EQ(sbGroupingEnabled, 1) << "the grouping flag is put back";
@@ -166,6 +172,7 @@ TEST_F(FaceMold, ShowWaitsBehindTheLoadingScreenAndReopensTheStoredModeAfterward
     EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 6) << "the same start position";
     EXPECT_EQ(gUIFaceMold.mLayout, 3);
     EXPECT_EQ(viewer.viewerMode, 3);
+    viewer.slot.character = nullptr;
 }
 
 TEST_F(FaceMold, RingStateLabels) {
