@@ -166,6 +166,39 @@ public:
     uint8_t mDiffWarningShown = 0;
     int32_t mDiffItemIndex = -1;
     int32_t mSkinItemIndex = -1;
+
+    // Pro-shop item list, preview, purchase, sell and wardrobe (customise/UIFaceMoldShop.cpp).
+    int16_t* GetProShopMenuAssetList() { return mListCache.get(); }
+    int32_t GetProShopMenuAssetListCount() const { return mListCacheCount; }
+    // The list builders fill the cache (at most 1,000 asset indices), store its count and answer it.
+    long SetupListCacheForCatAndSubCat(short category, long subIndex);
+    long SetupListCacheForNewUserItems(short category, long subIndex);
+    long SetupListCacheForSkills(short category, long subIndex);
+    long SetupListCacheForWardrobeItems(unsigned char refresh);
+    long SetupListCacheForFeaturedItems();
+    // The first item a new golfer may take of the category, -1 when none passes.
+    long GetBestDefaultProshopAssetIDOfCategory(short category);
+    void DoProShopIconsStreamingPerMenuPos(long pos);
+    // Releases the icon slots in use and marks all three free.
+    void ReleaseProShopIconSlots();
+    bool ShouldItemBeEquipped(long asset);
+    // The pro-shop menu's current item: its list position (-1 none) and asset index (-1 none).
+    int32_t GetCurrentProShopIndex() const;
+    long GetCurrentProShopAsset() const;
+    void DoPreviewCurrentProShopItem();
+    void DoPurchaseCurrentProShopItem(long asset);
+    void DoSellCurrentProShopItem();
+    void ToggleWardrobeStatusForCurrentProShopItem();
+    // Merge hooks to operations other parts of the editor build: the menu fades after a layout change
+    // (ManageProShopActiveState, ManageToggleActiveState) and the walkthrough's controller
+    // (ControlAppearanceScreen); they count their calls until then.
+    void ProShopHookLayoutChanged() { ++mProShopHookCalls[0]; }
+    void ProShopHookControlAppearance(int32_t code) {
+        ++mProShopHookCalls[1];
+        mProShopHookCode = code;
+    }
+    int32_t mProShopHookCalls[2] = {0, 0};
+    int32_t mProShopHookCode = 0;
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];
