@@ -195,20 +195,17 @@ namespace {
 int32_t AppendFiltered(UIFaceMold& e, short category, long subIndex, int32_t at) {
     FE_CrAPDB* db = Db();
     int16_t* cache = e.mListCache.get();
-    if (db == nullptr || cache == nullptr) return at;
-    const bool levelRange = e.mNewUser != 0;
-    const long n = db->GetFilteredNumberOfEntriesForCategoryAndSubcategoryIndex(category, subIndex, levelRange);
-    long k = 0;
-    for (; k < n && at < UIFaceMold::kListCacheSize; ++k) {
-        const long entry = db->GetFilteredEntryForCategoryAndSubcategoryIndex(category, subIndex, int(k), levelRange);
-        const long index = entry < 0 ? -1 : db->GetAssetIndex(category, subIndex, entry, true);
-        if (index < 0) continue;
-        cache[at++] = static_cast<int16_t>(index);
-    }
-    if (k < n)
+    if (db == nullptr || cache == nullptr || at >= UIFaceMold::kListCacheSize) return at;
+    const long room = UIFaceMold::kListCacheSize - at;
+    const long passed = db->GetFilteredAssetIndices(category, subIndex, e.mNewUser != 0, cache + at, room);
+    const long written = passed < room ? passed : room;
+    int32_t end = at;
+    for (long k = 0; k < written; ++k)
+        if (cache[at + k] >= 0) cache[end++] = cache[at + k];
+    if (passed > room)
         Diag_Printf("pro shop: the list of category %d holds more than %d items; it is cut", category,
                     UIFaceMold::kListCacheSize);
-    return at;
+    return end;
 }
 
 // The new golfer's filter: unlocked items of the new golfer's levels, every category but the era ones.

@@ -173,6 +173,85 @@ TEST_F(FaceMoldShop, EachBuilderListsWhatItsFilterPasses) {
     EXPECT_EQ(List(), (std::vector<int>{1, 5}));
 }
 
+// The list the entry look-ups give one entry at a time: the filtered entry number, then its record.
+std::vector<int> EntryByEntry(short category, long subIndex, bool levelRange) {
+    FE_CrAPDB& db = *FE_CrAPDBMgr();
+    std::vector<int> out;
+    const long n = db.GetFilteredNumberOfEntriesForCategoryAndSubcategoryIndex(category, subIndex, levelRange);
+    for (long k = 0; k < n; ++k) {
+        const long entry = db.GetFilteredEntryForCategoryAndSubcategoryIndex(category, subIndex, int(k), levelRange);
+        const long index = entry < 0 ? -1 : db.GetAssetIndex(category, subIndex, entry, true);
+        if (index >= 0) out.push_back(int(index));
+    }
+    return out;
+}
+
+TEST_F(FaceMoldShop, OneWalkListsWhatTheEntryLookUpsNameOneByOne) {
+    // Besides the catalogue: a group whose first colour is the other gender's, and one whose current item
+    // is its second colour.
+    crapw::Source s;
+    std::string error;
+    ASSERT_TRUE(crapw::ParseSource(std::string(kCatalogue) +
+                                       "item \"Her visor\" cat=0 sub=\"Visors\" slot=0 level=1 gender=1 lock=4:0\n"
+                                       "variant \"His visor\" gender=0\n"
+                                       "item \"Green cap\" cat=0 sub=\"Caps\" slot=0 level=1 lock=4:0\n"
+                                       "variant \"Gold cap\"\n",
+                                   &s, &error))
+        << error;
+    Load(s);
+    Own(1);
+    Own(12);
+    Wear(1, 0);
+    struct Case {
+        const char* what;
+        short category;
+        long subIndex;
+        bool levelRange;
+        uint8_t grouping;
+        void (*filter)();
+    };
+    const Case cases[] = {
+        {"caps, no filter", 0, 1, false, 1, [] {}},
+        {"every hat, the master switch on", 0, 0, false, 1, [] { gFE_CrAP_Filter.master = 1; }},
+        {"visors", 0, 2, false, 1, [] {}},
+        {"every shop category, owned", -1, -1, false, 1,
+         [] {
+             gFE_CrAP_Filter.master = 1;
+             gFE_CrAP_Filter.ownedOnly = 1;
+         }},
+        {"new golfer's levels", 0, 1, true, 1,
+         [] {
+             gFE_CrAP_Filter.master = 1;
+             gFE_CrAP_Filter.levelOn = 1;
+         }},
+        {"grouping off", 0, 1, false, 0, [] {}},
+        {"not worn", -1, -1, false, 0,
+         [] {
+             gFE_CrAP_Filter.master = 1;
+             gFE_CrAP_Filter.notEquippedOnly = 1;
+         }},
+    };
+    for (bool goldFirst : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (goldFirst ? ", gold cap current" : ""));
+            for (int16_t* t = gFE_Group_CurrentAssetIndexTable; t != nullptr && t < gFE_Group_CurrentAssetIndexTable + kFE_CrAP_NumGroups; ++t) *t = -1;
+            if (goldFirst) gFE_Group_CurrentAssetIndexTable[FE_CrAPDBMgr()->GetAsset(13)->groupId] = 13;
+            FE_CrAPDBMgr()->ResetAllSearchFilters();
+            c.filter();
+            sbGroupingEnabled = c.grouping;
+            const std::vector<int> expected = EntryByEntry(c.category, c.subIndex, c.levelRange);
+            int16_t out[64];
+            const long n = FE_CrAPDBMgr()->GetFilteredAssetIndices(c.category, c.subIndex, c.levelRange, out, 64);
+            std::vector<int> got;
+            for (long k = 0; k < n && k < 64; ++k)
+                if (out[k] >= 0) got.push_back(out[k]);
+            EXPECT_EQ(got, expected);
+            EXPECT_FALSE(expected.empty());
+        }
+    }
+    sbGroupingEnabled = 1;
+}
+
 TEST_F(FaceMoldShop, ListsAreCutAtOneThousandEntries) {
     crapw::Source s;
     for (int i = 0; i < 1003; ++i) {
