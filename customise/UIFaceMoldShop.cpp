@@ -161,12 +161,15 @@ long FM_ProShopPurchasePrice(long asset) {
     const long retail = FE_CrAP_GetPartRetailPrice(t.category, t.subIndex, t.entry);
     const long sale = FE_CrAP_GetPartSalePrice(t.category, t.subIndex, t.entry);
     if (GM_vIsCrAPItemOnSale(t.category, t.subIndex, t.entry) && sale >= 0) return sale;
+    if (retail < 0) Diag_Printf("pro shop: record %ld has a retail price of %ld; it counts as 0", asset, retail);
     return retail < 0 ? 0 : retail;
 }
 
 long FM_ProShopSellPrice(long asset) {
     const Triple t = TripleOf(asset);
     const long retail = FE_CrAP_GetPartRetailPrice(t.category, t.subIndex, t.entry);
+    if (retail < 0 && Asset(asset) != nullptr)
+        Diag_Printf("pro shop: record %ld has a retail price of %ld; selling it returns nothing", asset, retail);
     return retail <= 0 ? 0 : F2I32(0.25f * static_cast<float>(retail));
 }
 
@@ -533,6 +536,7 @@ void UIFaceMold::DoSellCurrentProShopItem() {
     const Triple t = TripleOf(asset);
     // The tokens a purchase gave: the kinds of the record that carries the item's modifiers.
     const FE_CrAP_Asset_t* mods = Asset(Linked(asset));
+    if (mods == nullptr) return;
     int32_t required[2] = {mods->mod1Attribute, mods->mod2Attribute};
     signed char tokens[4];
     FE_CrAP_GetAssetEquippedTokensForCurrentUser(static_cast<int>(asset), tokens, 4);
@@ -597,7 +601,7 @@ void UIFaceMold::ToggleWardrobeStatusForCurrentProShopItem() {
     GM_vRemoveCrAPItemFromWardrobe(t.category, t.subIndex, t.entry);
     if (GM_vIsCrAPItemInWardrobe(t.category, t.subIndex, t.entry) || mCurrentFlowScreen != 4) return;
     const FE_CrAP_Asset_t* r = Asset(asset);
-    const int32_t group = r->groupId;
+    const int32_t group = r != nullptr ? int32_t(r->groupId) : -1;
     if (next >= 0 && gFE_Group_CurrentAssetIndexTable != nullptr && group >= 0 && group < kFE_CrAP_NumGroups)
         gFE_Group_CurrentAssetIndexTable[group] = static_cast<int16_t>(next);
     const int32_t pos = gUIProShopMenu.CurrentIndex();

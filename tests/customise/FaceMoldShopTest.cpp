@@ -589,7 +589,7 @@ TEST_F(FaceMoldShop, SellingRefundsAQuarterAndKeepsTheTokensRight) {
         ASSERT_TRUE(Owns(c.asset));
         const uint32_t before = profile->GetUserMoney();
         Point(c.position);
-        e.DoSellCurrentProShopItem();
+        FMSellAccepted();  // the sell question's answer
         EXPECT_FALSE(Owns(c.asset));
         EXPECT_EQ(profile->GetUserMoney() - before, c.refund);
         EXPECT_FALSE(FE_CrAP_TestItemBit(info->wardrobeBits, c.asset)) << "taken out of the wardrobe";
@@ -597,7 +597,9 @@ TEST_F(FaceMoldShop, SellingRefundsAQuarterAndKeepsTheTokensRight) {
         profile->GetAssetTokenReport(int(c.asset), counts);
         for (int k = 0; k < UserInfo::kNumTokenKinds; ++k) EXPECT_EQ(counts[k], 0) << k;
     }
+    DiagCapture diag;
     EXPECT_EQ(FM_ProShopSellPrice(7), 0) << "a retail price below 0 refunds nothing";
+    EXPECT_TRUE(diag.contains("retail price of -5"));
     EXPECT_EQ(FM_ProShopSellPrice(5), 20);
 
     // The red cap's tokens (power and accuracy): one missing, then one extra.
