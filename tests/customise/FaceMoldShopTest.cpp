@@ -21,6 +21,7 @@
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldShop.h"
 #include "savegame/MemCardDialogs.h"
+#include "shot/CustomSwingFE.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/FrontEndMovieLog.h"
@@ -666,6 +667,38 @@ TEST_F(FaceMoldShop, PreviewSwitchesToThePreviewLayoutAndBlocksPurchases) {
     profile->AddUserMoney(100);
     e.DoPurchaseCurrentProShopItem(-1);
     EXPECT_FALSE(Owns(3));
+}
+
+TEST_F(FaceMoldShop, AnimationPreviewShowsTheLockOfTheCreatedSwingAndSkipsOwnedSwings) {
+    crapw::Source s;
+    std::string error;
+    ASSERT_TRUE(crapw::ParseSource("item \"Cheer\" cat=13 sub=\"Positive\" slot=-1 level=1 lock=4:0\n"
+                                   "item \"Sulk\" cat=13 sub=\"Negative\" slot=-1 level=1 lock=4:0\n"
+                                   "item \"My swing\" cat=13 sub=\"Swings\" slot=-1 level=1 lock=4:0 "
+                                   "msg=\"Make a swing first\"\n"
+                                   "item \"Pro swing\" cat=13 sub=\"Swings\" slot=-1 level=1 price=9 lock=4:0\n",
+                                   &s, &error))
+        << error;
+    Load(s);
+    UIFaceMold& e = gUIFaceMold;
+    e.mMode = 4;
+    ASSERT_EQ(e.SetupListCacheForCatAndSubCat(13, 2), 2);
+    // The created swing is locked while the profile has no swing of its own.
+    Point(0);
+    e.DoPreviewCurrentProShopItem();
+    EXPECT_EQ(Message(), "Make a swing first");
+    EXPECT_EQ(e.mLayout, 1);
+    // Another swing is tried on, the viewer's test swing reset first.
+    FE_CrAS_TestSwingMode = 2;
+    Point(1);
+    e.DoPreviewCurrentProShopItem();
+    EXPECT_EQ(e.mLayout, 8);
+    EXPECT_EQ(FE_CrAS_TestSwingMode, 0);
+    // An owned one is not previewed in the animations mode.
+    e.SetLayout(1);
+    Own(3);
+    e.DoPreviewCurrentProShopItem();
+    EXPECT_EQ(e.mLayout, 1);
 }
 
 }  // namespace
