@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "career/UserInfo.h"
+#include "createplayer/CrAPInfo.h"
+#include "createplayer/CrAPLocks.h"
+#include "savegame/MemCard.h"
+#include "savegame/SaveImages.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/CrAPWriter.h"
 #include "tools/writers/GcbWriter.h"
@@ -120,6 +126,30 @@ TEST_F(CrapShopTool, ReadsTheProfileOfASaveFile) {
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
     EXPECT_EQ(lines[0], "0 0 0 0 - \"Free cap\" ps102");
+
+    // A profile that owns the red cap, wears it and keeps it in the wardrobe.
+    ResetProfile(0);
+    UserInfo* user = GetUserInfo(0);
+    CrAPInfo_t* info = user->GetCrAPInfo();
+    ASSERT_NE(info, nullptr);
+    FE_CrAP_SetItemBit(info->ownedBits, 1, true);
+    FE_CrAP_SetItemBit(info->wardrobeBits, 1, true);
+    info->equipped[0] = 1;
+    std::vector<uint8_t> image(kMCUserSize, 0);
+    MC_WriteUserBlocks(*user, image.data());
+    MC_FillCRCTable();
+    MC_WriteCheckBlock(image.data(), kMCUserCheckOffset);
+    const std::string worn = (root_ / "worn.bin").string();
+    std::ofstream(worn, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const ToolRun caps = RunTool("crap shop --profile '" + worn + "' 0,1" + File());
+    EXPECT_EQ(caps.status, 0) << caps.err;
+    const std::vector<std::string> capLines = Lines(caps.out);
+    ASSERT_EQ(capLines.size(), 4u) << caps.out;
+    EXPECT_EQ(capLines[1], "1 1 1 0 worn \"Red cap\" ps120c");
+    const ToolRun wardrobe = RunTool("crap shop --profile '" + worn + "' wardrobe" + File());
+    EXPECT_EQ(wardrobe.status, 0) << wardrobe.err;
+    // The wardrobe's filter is still on for the help: the blue cap is not in it, so no colours suffix.
+    EXPECT_EQ(Lines(wardrobe.out), (std::vector<std::string>{"0 1 1 0 worn \"Red cap\" ps020", "1 items"}));
 
     std::ofstream((root_ / "short.bin").string(), std::ios::binary) << "not a profile";
     EXPECT_EQ(RunTool("crap shop --profile '" + (root_ / "short.bin").string() + "' 0,1" + File()).status, 1);
