@@ -533,7 +533,6 @@ void UIFaceMold::DoSellCurrentProShopItem() {
     UserInfo* profile = Profile();
     CrAPInfo_t* info = Record();
     if (asset < 0 || profile == nullptr || info == nullptr) return;
-    const Triple t = TripleOf(asset);
     // The tokens a purchase gave: the kinds of the record that carries the item's modifiers.
     const FE_CrAP_Asset_t* mods = Asset(Linked(asset));
     if (mods == nullptr) return;
@@ -574,7 +573,6 @@ void UIFaceMold::DoSellCurrentProShopItem() {
     gUIProShopMenu.RefreshVisibleRows();
     psmProShopDef.SetupHelpText(asset, gUIProShopMenu.mFlowScreen);
     if (FE_CrAP_TestItemBit(info->wardrobeBits, asset)) ToggleWardrobeStatusForCurrentProShopItem();
-    (void)t;
 }
 
 void UIFaceMold::ToggleWardrobeStatusForCurrentProShopItem() {
