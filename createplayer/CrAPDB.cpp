@@ -495,6 +495,45 @@ long FE_CrAPDB::GetFilteredEntryForCategoryAndSubcategoryIndex(short category, l
     return -1;
 }
 
+long FE_CrAPDB::GetFilteredAssetIndices(short category, long subIndex, bool levelRange, int16_t* out, long max) {
+    const int32_t count = Count();
+    const long subId = ListSubId(category, subIndex);
+    // Pass 1: the unfiltered entry numbers of the entries that pass, as the filtered count walks them.
+    long passed = 0, unfiltered = -1;
+    for (long i = ListStart(category); i < count; ++i) {
+        const FE_CrAP_Asset_t* r = &Hdr()->records[i];
+        if (!CheckAsset(r, category, subId, true)) continue;
+        ++unfiltered;
+        if (!CheckSearchFilter(i, levelRange) || !CheckGloveHandedness(r, category, subIndex)) continue;
+        if (out != nullptr && passed < max) out[passed] = static_cast<int16_t>(unfiltered);
+        ++passed;
+    }
+    const long wanted = out != nullptr ? (passed < max ? passed : max) : 0;
+    // Pass 2: each entry number to its record, as GetAssetIndex with grouping resolves it; the numbers
+    // rise, so one walk serves them all. An entry the walk does not reach names no record (-1).
+    long k = 0, current = -1;
+    for (long i = ListStart(category); i < count && k < wanted; ++i) {
+        const FE_CrAP_Asset_t& r = Hdr()->records[i];
+        if (!CheckAsset(&r, category, subId, false)) continue;
+        if (current >= 0 && !StartsNewEntry(i, true)) continue;
+        ++current;
+        while (k < wanted && out[k] < current) out[k++] = -1;
+        if (k >= wanted || out[k] != current) continue;
+        long index = i;
+        if (sbGroupingEnabled && gFE_Group_CurrentAssetIndexTable) {
+            const int32_t g = GroupOf(r);
+            if (ValidGroup(g)) {
+                int16_t& stands = gFE_Group_CurrentAssetIndexTable[g];
+                if (stands == -1) stands = static_cast<int16_t>(i);
+                index = stands;
+            }
+        }
+        out[k++] = static_cast<int16_t>(index);
+    }
+    while (k < wanted) out[k++] = -1;
+    return passed;
+}
+
 long FE_CrAPDB::GetZeroBasedOffsetOfAssetID(long index, short category, long subIndex) {
     const int32_t count = Count();
     const long subId = ListSubId(category, subIndex);

@@ -206,6 +206,11 @@ public:
     long GetNumberOfEntriesForCategoryAndSubcategoryIndex(short category, long subIndex);
     long GetFilteredNumberOfEntriesForCategoryAndSubcategoryIndex(short category, long subIndex, bool levelRange);
     long GetFilteredEntryForCategoryAndSubcategoryIndex(short category, long subIndex, int n, bool levelRange);
+    // The record indices of the filtered entries in order, as the entry look-ups name them one by one
+    // (GetFilteredEntryForCategoryAndSubcategoryIndex, then GetAssetIndex with grouping), in two passes
+    // over the records instead of two per entry; at most `max` are written. Answers how many entries
+    // pass the filter (more than `max` when the list was cut).
+    long GetFilteredAssetIndices(short category, long subIndex, bool levelRange, int16_t* out, long max);
     long GetZeroBasedOffsetOfAssetID(long index, short category, long subIndex);
     void GetCategorySubcategoryAndEntryNumFromAssetID(long index, short* category, long* subIndex, long* entry,
                                                       bool grouping);

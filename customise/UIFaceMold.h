@@ -267,6 +267,34 @@ public:
     // Where a graph layer's value goes: GM_SetFeatureSlider; tests swap it to watch the writes.
     using GraphLayerWriter = void(const char* name, float value);
     static GraphLayerWriter* sGraphLayerWriter;
+    // Pro-shop item list, preview, purchase, sell and wardrobe (customise/UIFaceMoldShop.cpp).
+    int16_t* GetProShopMenuAssetList() { return mListCache.get(); }
+    int32_t GetProShopMenuAssetListCount() const { return mListCacheCount; }
+    // The list builders fill the cache (at most 1,000 asset indices), store its count and answer it.
+    long SetupListCacheForCatAndSubCat(short category, long subIndex);
+    long SetupListCacheForNewUserItems(short category, long subIndex);
+    long SetupListCacheForSkills(short category, long subIndex);
+    long SetupListCacheForWardrobeItems(unsigned char refresh);
+    long SetupListCacheForFeaturedItems();
+    // The first item a new golfer may take of the category, -1 when none passes.
+    long GetBestDefaultProshopAssetIDOfCategory(short category);
+    void DoProShopIconsStreamingPerMenuPos(long pos);
+    // Releases the icon slots in use and marks all three free.
+    void ReleaseProShopIconSlots();
+    bool ShouldItemBeEquipped(long asset);
+    // The pro-shop menu's current item: its list position (-1 none) and asset index (-1 none).
+    int32_t GetCurrentProShopIndex() const;
+    long GetCurrentProShopAsset() const;
+    void DoPreviewCurrentProShopItem();
+    void DoPurchaseCurrentProShopItem(long asset);
+    void DoSellCurrentProShopItem();
+    void ToggleWardrobeStatusForCurrentProShopItem();
+    // After a layout change the menus' active states follow it; a purchase tells the walkthrough's
+    // controller. Both count their calls for the shop's own checks.
+    void ProShopHookLayoutChanged();
+    void ProShopHookControlAppearance(int32_t code);
+    int32_t mProShopHookCalls[2] = {0, 0};
+    int32_t mProShopHookCode = 0;
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];

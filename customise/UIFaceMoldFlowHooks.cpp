@@ -5,9 +5,9 @@
 
 #include "core/GLOBALS.h"
 #include "customise/UIFaceMold.h"
+#include "customise/UIFaceMoldShop.h"
 #include "ui/UIInterim.h"
 
-extern UIScreenInterim gUIProShopMenu;
 extern UIScreenInterim gUISkills;
 
 FMFlowHookState gFMFlowHooks;
@@ -17,10 +17,6 @@ void Note(const char* format, int32_t a = 0, int32_t b = 0) {
     char line[96];
     std::snprintf(line, sizeof line, format, static_cast<int>(a), static_cast<int>(b));
     gFMFlowHooks.calls.emplace_back(line);
-}
-int32_t ListAnswer(UIFaceMold& e) {
-    e.mListCacheCount = std::clamp(gFMFlowHooks.listCount, 0, UIFaceMold::kListCacheSize);
-    return e.mListCacheCount;
 }
 }  // namespace
 
@@ -32,29 +28,37 @@ bool FMFlowHooks_Called(const char* line) {
 
 int32_t FMHook_SetupListCacheForCatAndSubCat(UIFaceMold& e, int16_t cat, int32_t sub) {
     Note("SetupListCacheForCatAndSubCat %d %d", cat, sub);
-    return ListAnswer(e);
+    return static_cast<int32_t>(e.SetupListCacheForCatAndSubCat(cat, sub));
 }
 int32_t FMHook_SetupListCacheForNewUserItems(UIFaceMold& e, int16_t cat, int32_t sub) {
     Note("SetupListCacheForNewUserItems %d %d", cat, sub);
-    return ListAnswer(e);
+    return static_cast<int32_t>(e.SetupListCacheForNewUserItems(cat, sub));
 }
 int32_t FMHook_SetupListCacheForSkills(UIFaceMold& e, int16_t cat, int32_t sub) {
     Note("SetupListCacheForSkills %d %d", cat, sub);
-    return ListAnswer(e);
+    return static_cast<int32_t>(e.SetupListCacheForSkills(cat, sub));
 }
 int32_t FMHook_SetupListCacheForWardrobeItems(UIFaceMold& e, uint8_t refresh) {
     Note("SetupListCacheForWardrobeItems %d", refresh);
-    return ListAnswer(e);
+    return static_cast<int32_t>(e.SetupListCacheForWardrobeItems(refresh));
 }
 int32_t FMHook_SetupListCacheForFeaturedItems(UIFaceMold& e) {
     Note("SetupListCacheForFeaturedItems");
-    return ListAnswer(e);
+    return static_cast<int32_t>(e.SetupListCacheForFeaturedItems());
 }
-void FMHook_ReleaseProShopIconSlots(UIFaceMold&) { Note("ReleaseProShopIconSlots"); }
-void FMHook_DoProShopIconsStreamingPerMenuPos(UIFaceMold&, int32_t pos) {
+void FMHook_ReleaseProShopIconSlots(UIFaceMold& e) {
+    Note("ReleaseProShopIconSlots");
+    e.ReleaseProShopIconSlots();
+}
+void FMHook_DoProShopIconsStreamingPerMenuPos(UIFaceMold& e, int32_t pos) {
     Note("DoProShopIconsStreamingPerMenuPos %d", pos);
+    e.DoProShopIconsStreamingPerMenuPos(pos);
 }
-void FMHook_SetupHelpTextOfFirstEntry(UIFaceMold&) { Note("SetupHelpText first"); }
+void FMHook_SetupHelpTextOfFirstEntry(UIFaceMold& e) {
+    Note("SetupHelpText first");
+    if (e.GetProShopMenuAssetListCount() > 0)
+        psmProShopDef.SetupHelpText(e.GetProShopMenuAssetList()[0], e.GetCurrentFlowScreen());
+}
 
 void FMHook_ResetSearchFilter(UIFaceMold&) { Note("ResetSearchFilter"); }
 void FMHook_ManageProShopActiveState(UIFaceMold&) { Note("ManageProShopActiveState"); }
@@ -96,6 +100,10 @@ void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t
     gFMFlowHooks.proShopCount = count;
     gFMFlowHooks.proShopFlow = flow;
     gFMFlowHooks.proShopArrows = 1;
+    IProShopMenuBehavior* const kBehaviours[3] = {&psmProShopDef, &psmMySkillsDef, &psmHeadStartDef};
+    gUIProShopMenu.mpBehavior = kBehaviours[behaviour];
+    gUIProShopMenu.mFlowScreen = flow;
+    gUIProShopMenu.SetElemCount(count);
     gUIProShopMenu.Show();
 }
 void FMHook_HideProShopMenu() {

@@ -15,7 +15,6 @@ enum FMProShopBehaviour : int32_t { kPsmProShopDef = 0, kPsmMySkillsDef = 1, kPs
 
 struct FMFlowHookState {
     std::vector<std::string> calls;  // "Name arg ..." per call
-    int32_t listCount = 0;           // entries a list builder answers
     int32_t skillsSelected = 0;      // the skills screen's selected entry
     uint8_t skillsResume = 0;        // the skills screen keeps this visit's records when shown again
     FMProShopBehaviour proShopBehaviour = kPsmProShopDef;
@@ -28,8 +27,7 @@ extern FMFlowHookState gFMFlowHooks;
 void FMFlowHooks_Reset();
 bool FMFlowHooks_Called(const char* line);
 
-// INTERIM: the pro-shop list cache, its builders and the icon pages are not in this tree yet: the builders
-// answer gFMFlowHooks.listCount entries without filling the cache, the icon calls only record themselves.
+// The pro-shop list builders, the icon pages and the first entry's help; each also records its call.
 int32_t FMHook_SetupListCacheForCatAndSubCat(UIFaceMold& e, int16_t cat, int32_t sub);
 int32_t FMHook_SetupListCacheForNewUserItems(UIFaceMold& e, int16_t cat, int32_t sub);
 int32_t FMHook_SetupListCacheForSkills(UIFaceMold& e, int16_t cat, int32_t sub);
@@ -55,8 +53,8 @@ void FMHook_UpdateFaceGraphing(UIFaceMold& e, int32_t group);
 void FMHook_StartPoseTracking(UIFaceMold& e);
 
 // INTERIM: "Editor screens: the pro-shop item menu and behaviours, skill points, the club bag, the logo
-// painter and the help popup" - the pro-shop menu and the skills screen are plain screens: the menu's
-// behaviour, count, flow and arrows are recorded here, its no-results check is not queued; the skills
+// painter and the help popup" - the pro-shop menu is a stand-in and the skills screen a plain screen: the
+// menu's behaviour, count, flow and arrows are recorded here too, its no-results check is not queued; the skills
 // screen's selected entry and resume flag live here.
 void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t flow);
 void FMHook_HideProShopMenu();

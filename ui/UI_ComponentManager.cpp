@@ -9,6 +9,7 @@
 
 #include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
+#include "customise/UIFaceMoldShop.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharBio.h"
@@ -102,7 +103,7 @@ UIFaceMoldHelpPopup gUIFaceMoldHelpPopup;
 UIFMGolfer gUIFMGolfer;
 UIFMLoading gUIFMLoading;
 UIScreenInterim gUIInTheBag("nbag", 0, kStd, 2);  // INTERIM: UIInTheBag
-UIScreenInterim gUIProShopMenu("psmu", kMenu | kFlag16);  // INTERIM: UIProShopMenu
+UIProShopMenu gUIProShopMenu;  // INTERIM: UIProShopMenu (customise/UIFaceMoldShop.h: the editor's fields only)
 UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
 UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
 UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor

@@ -32,7 +32,7 @@
 #include "ui/UIVirtualKeyboard.h"
 #include "ui/ZifThreadManager.h"
 
-extern UIScreenInterim gUIProShopMenu;
+#include "customise/UIFaceMoldShop.h"
 extern UIScreenInterim gUISkills;
 extern UIScreenInterim gUILogoEditor;
 
@@ -106,7 +106,7 @@ protected:
         gUIFMLoading.mShown = 0;
         gUIFMLoading.Init();
         gUIFMGolfer.Init();
-        for (UIScreenInterim* s : {&gUIProShopMenu, &gUISkills, &gUILogoEditor}) {
+        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUISkills, &gUILogoEditor}) {
             s->mState = 0;
             s->Init();
             s->mShows = 0;
@@ -134,7 +134,7 @@ protected:
         gUIVirtualKeyboard.Close();
         gUIFMLoading.Close();
         gUIFMGolfer.Close();
-        for (UIScreenInterim* s : {&gUIProShopMenu, &gUISkills, &gUILogoEditor}) s->Close();
+        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUISkills, &gUILogoEditor}) s->Close();
         ZifControllerListener::ClearStack();
         UIMenuBase::s_arrow_owner = nullptr;
         FE_gCharRenderMgr = nullptr;
@@ -287,12 +287,12 @@ TEST_F(FaceMoldFlow, WalkthroughShopFlowsUseNewGolferListsAndShowTheMoneyOnce) {
     e.mNewUser = 1;
     e.mMode = 0;
     OpenRing(20);
-    gFMFlowHooks.listCount = 9;
     e.mCurrentFlowScreen = 10;
     e.GoFlow(11);
     EXPECT_TRUE(FMFlowHooks_Called("SetupListCacheForNewUserItems 1 -1"));
     EXPECT_EQ(gFMFlowHooks.proShopFlow, 1) << "the walkthrough's shirts are the shop's flow 1";
-    EXPECT_EQ(gFMFlowHooks.proShopCount, 9);
+    EXPECT_EQ(gFMFlowHooks.proShopCount, e.GetProShopMenuAssetListCount());
+    EXPECT_EQ(gUIProShopMenu.GetElemCount(), e.GetProShopMenuAssetListCount());
     EXPECT_EQ(gFMFlowHooks.proShopBehaviour, kPsmProShopDef);
     EXPECT_EQ(e.mLayout, 3);
     EXPECT_EQ(e.mCursor.mActiveIndex, 9);

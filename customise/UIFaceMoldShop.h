@@ -1,0 +1,99 @@
+// The editor's pro shop: the pro-shop item menu the editor fills ('psmu'), the behaviour objects that
+// decide what its items show and what its buttons do, and the prices the shop charges and refunds.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/UIInterim.h"
+#include "ui/ZifSequence.h"
+
+// What the pro-shop item menu asks of the list it shows. Index is a position in the editor's list cache,
+// clip the movie path of an item clip, flow the editor sub-screen the menu was shown for, code a UI
+// button code.
+class IProShopMenuBehavior {
+public:
+    virtual ~IProShopMenuBehavior() = default;
+    virtual void OnInit(long flow) = 0;
+    virtual void UpdateMovieClip(long index, const char* clip, long flow) = 0;
+    virtual void OnMoveSelection(long index, long flow) = 0;
+    // True when the menu goes on with its own handling of the (possibly changed) code.
+    virtual bool OnInput(long& /*code*/, long /*index*/, long /*flow*/) { return true; }
+    virtual void ChangeItemInGroup(long /*index*/, long /*direction*/, long /*flow*/) {}
+};
+
+// INTERIM: the head-start, pro-shop and my-skills behaviours' menu operations are not built (they wait
+// for "Editor screens: the pro-shop item menu and behaviours, skill points, the club bag, the logo painter
+// and the help popup"); they do nothing and pass every button on. The pro-shop help text is built.
+class PSMBehavior_HeadStart : public IProShopMenuBehavior {
+public:
+    void OnInit(long) override {}
+    void UpdateMovieClip(long, const char*, long) override {}
+    void OnMoveSelection(long, long) override {}
+};
+
+class PSMBehavior_ProShop : public IProShopMenuBehavior {
+public:
+    void OnInit(long) override {}
+    void UpdateMovieClip(long, const char*, long) override {}
+    void OnMoveSelection(long, long) override {}
+    bool OnInput(long&, long, long) override { return true; }
+    void ChangeItemInGroup(long, long, long) override {}
+    // Shows the controller help of the item (an asset index; nothing for a negative one) and answers the
+    // key shown.
+    const char* SetupHelpText(long asset, long flow);
+};
+
+class PSMBehavior_MySkills : public IProShopMenuBehavior {
+public:
+    void OnInit(long) override {}
+    void UpdateMovieClip(long, const char*, long) override {}
+    void OnMoveSelection(long, long) override {}
+};
+
+extern PSMBehavior_HeadStart psmHeadStartDef;
+extern PSMBehavior_ProShop psmProShopDef;
+extern PSMBehavior_MySkills psmMySkillsDef;
+
+// INTERIM: the pro-shop item menu ('psmu') is not built (it waits for "Editor screens: the pro-shop item
+// menu and behaviours, skill points, the club bag, the logo painter and the help popup"): a plain screen
+// that holds the fields the editor sets, its cursor (position, element count, the not-ready flag) and a
+// count of the row refreshes asked of it.
+class UIProShopMenu : public UIScreenInterim {
+public:
+    UIProShopMenu() : UIScreenInterim("psmu", kShowDoesNothing | kAnyStateFlag) {}
+    // The current item: -1 while not ready, 0 without elements, else the cursor modulo the count.
+    int32_t CurrentIndex() const;
+    void ActivateItem(int32_t index) { mActiveIndex = index; }
+    // The menu's new element count (its page geometry follows it).
+    void SetElemCount(int32_t count) { mElemCount = count < 0 ? 0 : count; }
+    int32_t GetElemCount() const { return mElemCount; }
+    // Redraws the rows from one above to two below the visible page.
+    void RefreshVisibleRows() { ++mRowRefreshes; }
+    // Sequence step the editor queues when it shows the menu: the no-results clip shows on an empty list.
+    static TZifSequenceStatus CheckNoResults_func(IZifSubscriberBase* handle, bool firstCall, void* data);
+
+    IProShopMenuBehavior* mpBehavior = nullptr;
+    int32_t mFlowScreen = 0;
+    int32_t mShowCount = 0;
+    int32_t mClipItemIndex = 0;
+    uint8_t mTokenPopupOpen = 0;
+    int32_t mTokenRow = 0;
+    int32_t mTokenItemId = 0;
+    uint8_t mNotReady = 0;
+    int32_t mActiveIndex = 0;  // "midx"
+    int32_t mElemCount = 0;
+    int32_t mRowRefreshes = 0;
+};
+extern UIProShopMenu gUIProShopMenu;
+
+// The answer to the sell question: sells the current item.
+void FMSellAccepted();
+
+// The price a purchase of the item takes: 0 for a free (level 0) or owned item; else its sale price while
+// on sale, otherwise its retail price. A sale price below 0 (preset items carry -666) is no sale and a
+// retail price below 0 counts as 0. -1 when the asset names no record.
+long FM_ProShopPurchasePrice(long asset);
+// What selling the item returns: a quarter of its retail price (below 0 counts as 0), truncated.
+long FM_ProShopSellPrice(long asset);
+// The 12 token kinds' names; kind 2 has none.
+extern const char* const gFMTokenKindKeys[12];
