@@ -177,15 +177,3 @@ void GUI_ControllerInserted(int32_t controller);
 bool GUI_IsControllerRemoved(int32_t controller);
 void GUI_ResetRemovedControllers();
 
-// ---- golfer-bonus lists ----------------------------------------------------------------------------------
-// INTERIM: the golfer-bonus record's trophy, unlock and golfer lists have no fields in the record yet
-// (game/GamePlayer's 196 bytes are not laid out); the queue keeps them here, one set per player 0-3.
-struct GUI_GolferBonusListsInterim {
-    int8_t trophies[20];
-    int32_t trophyCount;
-    int8_t unlocks[5];
-    int32_t unlockCount;
-    int8_t golfers[5];
-    int32_t golferCount;
-};
-extern GUI_GolferBonusListsInterim gGolferBonusListsInterim[4];
