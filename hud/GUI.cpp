@@ -503,6 +503,14 @@ void GUI_MoneyBalanceUpdated(uint32_t) {}
 
 // ---- caddie tips and the reactive difficulty-proofing message ------------------------------------------
 
+void GUI_ShowCaddieTipWindow(int32_t kind, int32_t value) {
+    if (GM_vGetOffLineShotClock()) return;
+    SendHintToZifScreen("mhud", 234, &kind, &value, nullptr, nullptr, nullptr);
+}
+void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text) {
+    if (GM_vGetOffLineShotClock()) return;
+    SendHintToZifScreen("mhud", 234, &kind, const_cast<char*>(text), nullptr, nullptr, nullptr);
+}
 void GUI_CaddieTipWindowIsOpen() { caddieTipUp = 1; }
 bool GUI_IsCaddieTipWindowOpen() { return caddieTipUp != 0; }
 void GUI_CaddieTipWindowClosed() { caddieTipUp = 0; }

@@ -143,6 +143,11 @@ void DH_SetDelayedHint(unsigned short hint);
 void GUI_MoneyBalanceUpdated(uint32_t balance);
 
 // ---- caddie tips and the reactive difficulty-proofing message -------------------------------------------
+// Opens the caddie-tip window through the HUD (hint 234 with pointers to the kind and the value: kind 1 a
+// hint number, kind 4 the caddie's own tip); nothing while the offline shot-clock option is on.
+void GUI_ShowCaddieTipWindow(int32_t kind, int32_t value);
+// The same with a text of its own (kind 5).
+void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text);
 void GUI_CaddieTipWindowIsOpen();
 bool GUI_IsCaddieTipWindowOpen();
 void GUI_CaddieTipWindowClosed();
