@@ -40,13 +40,3 @@ void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
 void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state) {
     HubInterim_Note("CharacterState_SetMTAState(%d,%d)", player, state);
 }
-void GUI_ShowCaddieTipWindow(int32_t kind, int32_t text) {
-    HubInterim_Note("GUI_ShowCaddieTipWindow(%d,%d)", kind, text);
-    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK))
-        SendHintToZifScreen("mhud", 234, &kind, &text, nullptr, nullptr, nullptr);
-}
-void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text) {
-    HubInterim_Note("GUI_ShowCaddieTipWindow(%d,%s)", kind, text);
-    if (!GLOBALS_GetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK))
-        SendHintToZifScreen("mhud", 234, &kind, const_cast<char*>(text), nullptr, nullptr, nullptr);
-}

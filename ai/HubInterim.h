@@ -108,7 +108,5 @@ void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"
 #include "shot/SwingOverlay.h"
-// INTERIM: the HUD's caddie pop-up is not built: the call is recorded ("GUI_ShowCaddieTipWindow(kind,text)")
-// and hint 234 goes to 'mhud' while the offline shot clock is off.
-void GUI_ShowCaddieTipWindow(int32_t kind, int32_t text);
-void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text);
+// The caddie-tip window: hud/GUI.h.
+#include "hud/GUI.h"

@@ -21,7 +21,9 @@
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameInterim.h"
+#include "hud/UIEliminationScoreCard.h"
 #include "hud/UIHud.h"
+#include "hud/UIScoreCard.h"
 #include "savegame/MidRoundSave.h"
 #include "savegame/SavedGameTask.h"
 #include "frontend/SwapDisc.h"
@@ -167,6 +169,11 @@ bool HudBacklog() {
            bonusGameQued || specialsQued || specialsCustomQued || miniGamePromptQued ||
            playerInBetrayalQued || GUI_IsAwardMessageQueued() || skillsChallengeSummaryQued || tiedQue ||
            g_GuiNumEndGameMessagesQueued || g_GuiNumEndHoleMessagesQueued;
+}
+// The between-holes scorecard or the elimination scorecard is open.
+bool ScorecardOpen() {
+    return (gUIScoreCard.mState & ZifScreenSubscriber::kOpen) != 0 ||
+           (gUIEliminationScoreCard.mState & ZifScreenSubscriber::kOpen) != 0;
 }
 }  // namespace
 
@@ -616,7 +623,7 @@ void GM_CheckControllerPulled() {
         }
         return;
     }
-    if (gg.mode == GS_IG_LOAD_HOLE && GUI_ScorecardShowing()) {
+    if (gg.mode == GS_IG_LOAD_HOLE && ScorecardOpen()) {
         bool anyHuman = false;
         int32_t missing = 0;
         for (PlayerNumber_t p = 0; p < NumPlayersOfGG(); ++p) {

@@ -101,9 +101,6 @@ uint8_t queOpponentQuit, queDisconnect;
 uint32_t DH_DelayHints_BitArray;
 int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 uint8_t gUserCanOpenKeyboard;
-bool GUI_ScorecardShowing() {
-    return gFlowInterim.scorecardShowing != 0;
-}
 void UI_SetMovieVariable(const char*, const char*) {}
 
 // ---- front end

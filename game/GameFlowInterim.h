@@ -53,7 +53,6 @@ struct FlowInterimState {
     int32_t swingKind = 0;
     uint32_t characterFlags = 0;
     // HUD.
-    uint8_t scorecardShowing = 0;
     int32_t activeController = 0;
     // Mode driver and tour.
     uint8_t keepData = 0;
@@ -118,7 +117,6 @@ extern uint8_t queOpponentQuit, queDisconnect;
 extern uint32_t DH_DelayHints_BitArray;
 extern int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 extern uint8_t gUserCanOpenKeyboard;
-bool GUI_ScorecardShowing();
 void UI_SetMovieVariable(const char* name, const char* value);
 
 // ---- front end (subsystem 16) ---------------------------------------------------------------------------

@@ -153,7 +153,4 @@ void GSI_Frame(float dt) {
     }
 }
 
-void GSI_Note(const char* name) {
-    gGolferInterim.calls.emplace_back(name);
-}
 

@@ -23,8 +23,6 @@ struct GolferInterimState {
     uint8_t swingInitialised[4] = {};
     // The trace lines of the state engine's operations go here when set (OnlinePrintf prints nothing).
     void (*trace)(const char* line) = nullptr;
-    // The named stand-ins that were called, in order (tests read them).
-    std::vector<std::string> calls;
     // Players without a golfer (no character: every character step is left out).
     uint8_t noGolfer[4] = {};
     // HUD answers: the post-shot HUD still animating, the caddie-tip window open.
@@ -107,6 +105,4 @@ void GSI_CamSetTint(PlayerNumber_t player);
 // INTERIM: one frame of the neighbours that are not built: the camera fades and timers run, by the frame
 // time (called at the end of each golfer-state update, with the bodies of golfers without a character).
 void GSI_Frame(float dt);
-// INTERIM: records a call of a stand-in that has nothing to answer.
-void GSI_Note(const char* name);
 

@@ -51,6 +51,9 @@ constexpr int32_t kTapInBailOutFrames = 300;
 void GolferStates_Reset();
 // The rumble countdown step of Swing and Simulate.
 void GolferStates_RumbleStep(PlayerNumber_t player);
+// Whether the game is the letters or the ring-capture skill zone and its shot clock ran out on this shot
+// (the turn then ends without the ball-flight camera or the yardage's first-frame work).
+bool GolferStates_SkillZoneClockRanOut();
 
 // ---- pre-shot and shot set-up ----
 void STATEFUNC_PreShotInit(PlayerNumber_t player);

@@ -43,15 +43,6 @@ bool Skipping(PlayerNumber_t p) {
 bool HeadingFor(PlayerNumber_t p, int32_t state) {
     return AnimState(p) == state || AnimTarget(p) == state;
 }
-// The horse and capture skill-zone games whose shot clock ran out on this shot.
-bool SkillZoneClockRanOut() {
-    GameModeBase* mode = Mode();
-    void* out = nullptr;
-    if (!mode) return false;
-    if (mode->QueryInterface(16, out) && out) return static_cast<GameModeSkillZoneHorse*>(out)->ShotClockRanOut();
-    if (mode->QueryInterface(15, out) && out) return static_cast<GameModeSkillZoneCapture*>(out)->ShotClockRanOut();
-    return false;
-}
 bool ClipEnded(PlayerNumber_t p) {
     GolferBody* g = GSI_Golfer(p);
     return g && (g->clock.flags & (kSKATimePaused | kSKATimeReachedEnd));
@@ -68,13 +59,22 @@ bool ReplayAllowed(PlayerNumber_t p) {
 
 }  // namespace
 
+bool GolferStates_SkillZoneClockRanOut() {
+    GameModeBase* mode = Mode();
+    void* out = nullptr;
+    if (!mode) return false;
+    if (mode->QueryInterface(16, out) && out) return static_cast<GameModeSkillZoneHorse*>(out)->ShotClockRanOut();
+    if (mode->QueryInterface(15, out) && out) return static_cast<GameModeSkillZoneCapture*>(out)->ShotClockRanOut();
+    return false;
+}
+
 // ---- ShowYardage ------------------------------------------------------------------------------------------
 
 void STATEFUNC_ShowYardageInit(PlayerNumber_t player) {
     gGolferStatePlayer[player].savedBall = Ball(player);
     Emotion_UpdatePlayerEmotion(player);
     SitDev_QueueEvent(player, 0, 33);
-    ShowYardageInitJustCalled = SkillZoneClockRanOut() ? 0 : 1;
+    ShowYardageInitJustCalled = GolferStates_SkillZoneClockRanOut() ? 0 : 1;
 }
 
 void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {

@@ -471,7 +471,8 @@ void STATEFUNC_SimulateInit(PlayerNumber_t player) {
     else
         st.savedBall = ball;
     st.shotFlags |= 0x80u | 0x100u;
-    if (CameraController_t* cc = GSI_Camera(player)) {
+    CameraController_t* cc = GolferStates_SkillZoneClockRanOut() ? nullptr : GSI_Camera(player);
+    if (cc) {
         if (GolfCamera_ShouldSwitchToBallFlight(cc, player))
             GSI_CamSetMode(player, CAMMODE_BALLFLIGHT);
         else if (GolfCamera_ChooseSwitchOnImpactReplayCam(cc))

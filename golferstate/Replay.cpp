@@ -73,6 +73,10 @@ void REPLAY_InitModule() {
     gReplayMgr->pending = 0;
 }
 
+void REPLAY_Record() {
+    if (gReplayMgr) gReplayMgr->pending = 1;
+}
+
 void REPLAY_CloseModule() {
     if (sSeasonBuffer) gGolfAllocator.Free(sSeasonBuffer, 0);
     sSeasonBuffer = nullptr;

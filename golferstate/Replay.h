@@ -88,6 +88,9 @@ void REPLAY_Save(PlayerNumber_t player);
 void REPLAY_SaveSpin(PlayerNumber_t player, float a, float b);
 void REPLAY_Play(PlayerNumber_t player);
 void REPLAY_Stop();
+// Marks the replay recorder as recording a live shot (the manager's pending byte; Simulate's exit clears
+// it outside a replay). Nothing without a manager.
+void REPLAY_Record();
 void REPLAY_Restore(PlayerNumber_t player);
 void REPLAY_ChooseUser();
 

@@ -11,6 +11,7 @@
 #include "audio/Aud.h"
 #include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
+#include "career/GolferBonus.h"
 #include "ai/SitDev.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
@@ -60,7 +61,6 @@ int32_t playerInBetrayalQued, wonAwardQued;
 GUI_EndQueEntry_t g_GuiEndGameMessageQueue[10], g_GuiEndHoleMessageQueue[10];
 int32_t g_GuiNumEndGameMessagesQueued, g_GuiNumEndHoleMessagesQueued;
 
-GUI_GolferBonusListsInterim gGolferBonusListsInterim[4];
 
 static_assert(sizeof(MovieQueueEntry) == sizeof(GUI_QueEntry_t), "the movie queue holds {a, b, c} entries");
 
@@ -137,17 +137,20 @@ void AppendEnd(GUI_EndQueEntry_t* queue, int32_t* count, int32_t kind, int32_t a
     queue[(*count)++] = {kind, a, b, c};
 }
 
-// The golfer-bonus lists of the player, updated for trophy (4, 8) and unlock (5, 6) messages.
+// The wrap-up lists of player c's golfer-bonus record, updated for trophy (4, 8) and unlock (5, 6)
+// messages: the trophy list (20), the unlocked-golfer list (5) and the unlocked-course list (5).
 void NoteGolferBonus(int32_t kind, int32_t a, int32_t c) {
-    if (c < 0 || c >= 4) return;
-    GUI_GolferBonusListsInterim& g = gGolferBonusListsInterim[c];
-    if (kind == 4 || kind == 8) {
-        if (g.trophyCount < 20) g.trophies[g.trophyCount++] = static_cast<int8_t>(kind == 8 ? a + 23 : a);
-    } else if (kind == 5) {
-        if (g.unlockCount < 5) g.unlocks[g.unlockCount++] = static_cast<int8_t>(a);
-    } else if (kind == 6) {
-        if (g.golferCount < 5) g.golfers[g.golferCount++] = static_cast<int8_t>(a);
-    }
+    GolferBonus_t* g = c >= 0 && c < 4 ? GM_GetGolferBonus(c) : nullptr;
+    if (g == nullptr) return;
+    auto append = [](uint8_t* list, uint8_t& count, int32_t capacity, int32_t value) {
+        if (count < capacity) list[count++] = static_cast<uint8_t>(static_cast<int8_t>(value));
+    };
+    if (kind == 4 || kind == 8)
+        append(g->awards0, g->awards0Count, 20, kind == 8 ? a + 23 : a);
+    else if (kind == 5)
+        append(g->awards3, g->awards3Count, 5, a);
+    else if (kind == 6)
+        append(g->awards2, g->awards2Count, 5, a);
 }
 
 bool AnyGroupQueued() {
@@ -500,6 +503,14 @@ void GUI_MoneyBalanceUpdated(uint32_t) {}
 
 // ---- caddie tips and the reactive difficulty-proofing message ------------------------------------------
 
+void GUI_ShowCaddieTipWindow(int32_t kind, int32_t value) {
+    if (GM_vGetOffLineShotClock()) return;
+    SendHintToZifScreen("mhud", 234, &kind, &value, nullptr, nullptr, nullptr);
+}
+void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text) {
+    if (GM_vGetOffLineShotClock()) return;
+    SendHintToZifScreen("mhud", 234, &kind, const_cast<char*>(text), nullptr, nullptr, nullptr);
+}
 void GUI_CaddieTipWindowIsOpen() { caddieTipUp = 1; }
 bool GUI_IsCaddieTipWindowOpen() { return caddieTipUp != 0; }
 void GUI_CaddieTipWindowClosed() { caddieTipUp = 0; }

@@ -143,6 +143,11 @@ void DH_SetDelayedHint(unsigned short hint);
 void GUI_MoneyBalanceUpdated(uint32_t balance);
 
 // ---- caddie tips and the reactive difficulty-proofing message -------------------------------------------
+// Opens the caddie-tip window through the HUD (hint 234 with pointers to the kind and the value: kind 1 a
+// hint number, kind 4 the caddie's own tip); nothing while the offline shot-clock option is on.
+void GUI_ShowCaddieTipWindow(int32_t kind, int32_t value);
+// The same with a text of its own (kind 5).
+void GUI_ShowCaddieTipWindowText(int32_t kind, const char* text);
 void GUI_CaddieTipWindowIsOpen();
 bool GUI_IsCaddieTipWindowOpen();
 void GUI_CaddieTipWindowClosed();
@@ -177,15 +182,3 @@ void GUI_ControllerInserted(int32_t controller);
 bool GUI_IsControllerRemoved(int32_t controller);
 void GUI_ResetRemovedControllers();
 
-// ---- golfer-bonus lists ----------------------------------------------------------------------------------
-// INTERIM: the golfer-bonus record's trophy, unlock and golfer lists have no fields in the record yet
-// (game/GamePlayer's 196 bytes are not laid out); the queue keeps them here, one set per player 0-3.
-struct GUI_GolferBonusListsInterim {
-    int8_t trophies[20];
-    int32_t trophyCount;
-    int8_t unlocks[5];
-    int32_t unlockCount;
-    int8_t golfers[5];
-    int32_t golferCount;
-};
-extern GUI_GolferBonusListsInterim gGolferBonusListsInterim[4];

@@ -9,7 +9,10 @@
 #include "core/Input.h"
 #include "core/Rumble.h"
 #include "core/Timer.h"
+#include "character/CutSceneDB.h"
 #include "course/HoleLoader.h"
+#include "createplayer/FEManager.h"
+#include "customise/UIFaceMold.h"
 #include "game/GOentry.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
@@ -23,6 +26,7 @@
 #include "hud/GUI.h"
 #include "hud/UIShotSelect.h"
 #include "hud/UIHud.h"
+#include "savegame/MemCardDialogs.h"
 #include "shot/CustomSwingFE.h"
 #include "ui/UIErrorPopup.h"
 #include "ui/UIInterim.h"
@@ -57,9 +61,13 @@ int32_t ModeType() { return GameMgr() ? GameMgr()->DEPRECATED_GetGameModeID() : 
 bool SkillZoneMode(int32_t m) { return m == 14 || m == 15 || m == 16 || m == 22 || m == 26; }
 
 // A waiting golfer's missing controller only counts while one of these screens wants input from it.
+// Whether a screen is anything but closed: a closed screen may carry the any-state bit beside the closed
+// one, so the closed bit alone decides.
+bool NotClosed(const ZifScreenSubscriber& screen) {
+    return (screen.mState & ZifScreenSubscriber::kClosed) == 0;
+}
 bool WaitingPlayerNeedsController(PlayerCtrl_t ctrl) {
-    return gUIBattleGolf_ChooseAddRemove.mState != ZifScreenSubscriber::kClosed ||
-           gUIBattleGolf_ChooseClub.mState != ZifScreenSubscriber::kClosed || g_GuiIsEndGameUiShowing ||
+    return NotClosed(gUIBattleGolf_ChooseAddRemove) || NotClosed(gUIBattleGolf_ChooseClub) || g_GuiIsEndGameUiShowing ||
            g_GuiIsHoleLoadingUiShowing || (gUIShotSelect.IsOpen() && gUIShotSelect.IsBloodsomeShotSelectController(ctrl));
 }
 
@@ -126,7 +134,8 @@ void GUI_SavedGameUIClosed() {
 bool GUI_IsPauseMenuOpen() { return GUI_GamePaused != 0; }
 
 void GUI_IsControllerPulled() {
-    // INTERIM: the cut-scene manager does not say whether a cut-scene plays; the check always runs.
+    // Nobody is asked for a controller while a cut-scene plays.
+    if (CutSceneDBManager::ms_Singleton != nullptr && CutSceneDBManager::ms_Singleton->InCutScene()) return;
     int32_t offender = -1;
     bool wrong = false;
     const int32_t players = GetGamePlayerCount();
@@ -158,7 +167,10 @@ void GUI_IsControllerPulled() {
     }
     if (offender < 0) {
         checkTimer = 0;
-        // INTERIM: the face editor is not built and counts as closed, so nothing is put back here.
+        // The face editor takes its controllers back as soon as they answer again.
+        if (NotClosed(gUIFaceMold))
+            for (int32_t c = 0; c < 8; ++c)
+                if (controllerRemoved[c]) GUI_ControllerInserted(c);
         return;
     }
     const int32_t kind = wrong ? kProblemWrongAttachment : kProblemMissing;
@@ -179,9 +191,10 @@ void GUI_ControllerPulled(PlayerCtrl_t ctrl, uint8_t wrong) {
         return;
     }
     controllerRemoved[ctrl] = 1;
-    // INTERIM: the front end's return target and the save message box are not built; only the attract
-    // demo keeps the popup down.
+    // No popup in the attract demo, nor on the front end's first entry (before any round) unless the save
+    // message box is up and waiting for an answer.
     if (gg.demo) return;
+    if (FE_GlobalData.returnTarget == -1 && !UI_Memcard_ShowUI_MessageBoxIsVisibleAndInteractive()) return;
     const char* key;
     if (wrong)
         key = "UI_CntrlPlnunchuck";

@@ -16,6 +16,8 @@
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
+#include "golferstate/Replay.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/CustomSwingFE.h"
 #include "shot/CustomSwing.h"
@@ -125,7 +127,7 @@ void StartDownswing(PlayerNumber_t p, bool stickWork, int32_t x, int32_t y) {
     const float now = g ? g->clock.current : 0.0f;
     sw->impactTime = now + (TagTime(p, 2) - ProfileTime(sw->swingStart + now - sw->swingStart));
     sw->endTime = sw->impactTime + 0.5f;
-    if (!editor) GSI_Note("ShotClock_Hide");
+    if (!editor) gUIHud.HideShotClock();
     if (g) {
         g->tagMarker = 2;
         g->clock.flags &= ~kSKATimeBackwards;
@@ -269,7 +271,7 @@ bool SW_vStateIdleSwing(PlayerNumber_t player) {
             EVENT_Trigger(player, 45, nullptr, 0);
             SW_vStateInitBackSwing(player);
             sw->trailCount = 0;
-            if (!Replaying()) GSI_Note("REPLAY_Record");
+            if (!Replaying()) REPLAY_Record();
             if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStart();
         }
     }

@@ -7,8 +7,10 @@
 #include "ai/HubInterim.h"
 #include "career/UserInfo.h"
 #include "core/Input.h"
+#include "frontend/FE_Options.h"
 #include "shot/Wind.h"
 #include "tests/ai/AIFixture.h"
+#include "tests/support/HintLog.h"
 #include "tests/support/ProfileSetup.h"
 
 namespace {
@@ -55,13 +57,15 @@ protected:
         const uint32_t* w = GetUserInfo(p)->GetExtended()->mCaddieTipsGiven;
         return w[0] | uint64_t{w[1]} << 32;
     }
-    static std::vector<std::string> Shown() {
+    // The caddie-tip windows the HUD was asked to open, as "kind,text number".
+    std::vector<std::string> Shown() const {
         std::vector<std::string> shown;
-        for (const std::string& c : gHubInterim.calls)
-            if (c.rfind("GUI_ShowCaddieTipWindow", 0) == 0) shown.push_back(c);
+        for (const HintLog::Hint& h : hints_.Of(234))
+            shown.push_back(std::to_string(h.a) + "," + std::to_string(static_cast<int32_t>(h.b)));
         return shown;
     }
     uint32_t saved_[2][2] = {};
+    HintLog hints_;
 };
 
 TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2And3) {
@@ -81,7 +85,7 @@ TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2A
     EXPECT_EQ(Given(0), 0u);
     gHubInterim.caddie.lineupTips[0] = 1;
     CTIP_ShowCaddieTip(0);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"GUI_ShowCaddieTipWindow(1,0)"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"1,0"});
     EXPECT_EQ(Given(0), 1u) << "tip 0 is marked";
     EXPECT_EQ(gHubInterim.caddie.fullVisible, 0);
 }
@@ -94,13 +98,13 @@ TEST_F(CaddieTipTest, OneOfSeveralNewTipsIsShownAndOnlyItIsMarked) {
     EXPECT_TRUE(first == 1u || first == 4u) << first;
     CTIP_ShowCaddieTip(0);
     EXPECT_EQ(Given(0), 5u) << "the other one next time";
-    gHubInterim.calls.clear();
+    hints_.hints.clear();
     CTIP_ShowCaddieTip(0);
     // Both given: a repeat text of tip 0 (0, 1) or tip 2 (6, 7), nothing marked.
     ASSERT_EQ(Shown().size(), 1u);
     const std::string s = Shown()[0];
-    EXPECT_TRUE(s == "GUI_ShowCaddieTipWindow(1,0)" || s == "GUI_ShowCaddieTipWindow(1,1)" ||
-                s == "GUI_ShowCaddieTipWindow(1,6)" || s == "GUI_ShowCaddieTipWindow(1,7)")
+    EXPECT_TRUE(s == "1,0" || s == "1,1" ||
+                s == "1,6" || s == "1,7")
         << s;
     EXPECT_EQ(Given(0), 5u);
 }
@@ -132,11 +136,22 @@ TEST_F(CaddieTipTest, FirstPuttTipsComeInOrderThenNothing) {
     user->SetCaddieTipGiven(14, 1);
     user->SetCaddieTipGiven(15, 1);
     CTIP_ShowCaddieTip(0);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"GUI_ShowCaddieTipWindow(1,33)"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"1,33"});
     EXPECT_TRUE(user->IsCaddieTipGiven(16));
-    gHubInterim.calls.clear();
+    hints_.hints.clear();
     CTIP_ShowCaddieTip(0);
     EXPECT_TRUE(Shown().empty()) << "all three given: the putt adds nothing";
+}
+
+// The window is not opened while the offline shot clock runs the turns (a tip would cost the golfer time).
+TEST_F(CaddieTipTest, TheOfflineShotClockKeepsTheWindowShut) {
+    GM_vSetOffLineShotClock(1);
+    GUI_ShowCaddieTipWindow(1, 3);
+    GUI_ShowCaddieTipWindowText(5, "Aim left");
+    EXPECT_TRUE(hints_.Of(234).empty());
+    GM_vSetOffLineShotClock(0);
+    GUI_ShowCaddieTipWindow(1, 3);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"1,3"});
 }
 
 }  // namespace

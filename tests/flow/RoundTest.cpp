@@ -5,6 +5,9 @@
 #include "career/UserManager.h"
 #include "career/UserInfo.h"
 #include "tests/flow/FlowFixture.h"
+#include "core/Input.h"
+#include "hud/UIEliminationScoreCard.h"
+#include "hud/UIScoreCard.h"
 
 namespace {
 
@@ -245,6 +248,42 @@ TEST_F(FlowTest, ControllerWatchRaisesTheMessageOnThe31stFrameWithoutAController
     EXPECT_TRUE(GUI_IsControllerRemoved(0));
     GUI_ResetRemovedControllers();
     EXPECT_EQ(ctrlPullDelay, 0);
+}
+
+// While a hole loads, a human golfer's missing remote is reported only while the between-holes or the
+// elimination scorecard is open (their screens' open bit), on the 31st frame.
+TEST_F(FlowTest, HoleLoadingReportsAMissingRemoteOnlyUnderAnOpenScorecard) {
+    if (Input_bDoesPadExist(1)) GTEST_SKIP() << "a remote is connected";
+    gg.mode = 5;  // a hole loading
+    gg.numberOfPlayers = 1;
+    gg.controller[0] = 1;
+    const uint32_t savedCard = gUIScoreCard.mState, savedElimination = gUIEliminationScoreCard.mState;
+    struct Case {
+        const char* what;
+        ZifScreenSubscriber* screen;
+        uint32_t state;
+        bool reported;
+    } cases[] = {
+        {"no scorecard", &gUIScoreCard, ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState, false},
+        {"the scorecard opening", &gUIScoreCard, ZifScreenSubscriber::kOpening, false},
+        {"the scorecard open", &gUIScoreCard, ZifScreenSubscriber::kOpen, true},
+        {"the elimination scorecard open", &gUIEliminationScoreCard, ZifScreenSubscriber::kOpen, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gUIScoreCard.mState = gUIEliminationScoreCard.mState = ZifScreenSubscriber::kClosed;
+        c.screen->mState = c.state;
+        ctrlPullDelay2 = 0;
+        for (int f = 0; f < 30; ++f) GM_CheckControllerPulled();
+        EXPECT_FALSE(GUI_IsControllerRemoved(1));
+        GM_CheckControllerPulled();
+        EXPECT_EQ(GUI_IsControllerRemoved(1), c.reported);
+        GUI_ResetRemovedControllers();
+        gg.pauseWord = 0;
+        GUI_GamePaused = 0;
+    }
+    gUIScoreCard.mState = savedCard;
+    gUIEliminationScoreCard.mState = savedElimination;
 }
 
 TEST_F(FlowTest, CharacterTexturesStillLoadingHoldTheNextGolferButAMissingBufferDoesNot) {

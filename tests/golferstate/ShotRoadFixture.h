@@ -111,11 +111,6 @@ protected:
             if (l.rfind(prefix, 0) == 0) return true;
         return false;
     }
-    bool Noted(const std::string& name) const {
-        for (const auto& c : gGolferInterim.calls)
-            if (c == name) return true;
-        return false;
-    }
 
     ShotRoadMode road_;
     std::vector<std::string> trace_;

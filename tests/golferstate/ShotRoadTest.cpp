@@ -7,6 +7,8 @@
 #include "career/GameModeDriverTrainingEvent.h"
 #include "course/SoftFocus.h"
 #include "hud/ShotClock.h"
+#include "modes/GameModeSkillZoneCapture.h"
+#include "modes/GameModeSkillZoneHorse.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
@@ -542,6 +544,37 @@ TEST_F(ShotRoadTest, TheSwingStartsTheShotClockOutsidePracticeAndTheStrikeStopsI
     _shotClockActive = 0;
     GamePlayerMgr()->mNumPlayers = players;
     GLOBALS_SetOptionFlag(OPTION_OFFLINE_SHOT_CLOCK, 0);
+}
+
+// A letters or ring-capture turn whose shot clock ran out goes through Simulate and ShowYardage without
+// the ball-flight camera and without the yardage's first-frame work; every other turn gets both.
+TEST_F(ShotRoadTest, ASkillZoneClockRunOutSkipsTheFlightCameraAndTheYardagesFirstFrame) {
+    GameModeSkillZoneHorse horse;
+    GameModeSkillZoneCapture capture;
+    struct Case {
+        const char* what;
+        GameModeBase* mode;
+        uint8_t ranOut;
+        bool flight;
+    } cases[] = {
+        {"stroke play", &road_, 0, true},
+        {"letters, clock still running", &horse, 0, true},
+        {"letters, clock ran out", &horse, 1, false},
+        {"ring capture, clock ran out", &capture, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        horse.m_ShotClockRanOut = capture.m_ShotClockRanOut = c.ranOut;
+        GameMgr()->SetGameModeForTest(c.mode);
+        CameraController_t& cc = gViewControllers[0].sCameraController;
+        cc.m_Mode = CAMMODE_SWING;
+        STATEFUNC_SimulateInit(0);
+        EXPECT_EQ(cc.m_Mode, c.flight ? CAMMODE_BALLFLIGHT : CAMMODE_SWING);
+        ShowYardageInitJustCalled = 0;
+        STATEFUNC_ShowYardageInit(0);
+        EXPECT_EQ(ShowYardageInitJustCalled, c.flight ? 1 : 0);
+    }
+    GameMgr()->SetGameModeForTest(&road_);
 }
 
 }  // namespace

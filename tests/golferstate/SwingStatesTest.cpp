@@ -4,6 +4,8 @@
 #include "anim/CharacterState.h"
 #include "course/EnvironmentEffectManager.h"
 #include "golferstate/GolferStates.h"
+#include "golferstate/Replay.h"
+#include "hud/HudMovie.h"
 #include "tests/anim/AnimFixture.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 
@@ -52,6 +54,55 @@ TEST_F(SwingStatesTest, TheBackswingWaitsForTheGolferToStandAtAddress) {
     SW_vStateIdleSwing(0);
     EXPECT_EQ(Sw().subState, SW_STATE_BACKSWING);
     P(0).shot.stickChoice = 0;
+}
+
+// A live backswing start marks the replay recorder (Simulate's exit clears the mark again); a replayed
+// swing leaves it alone.
+TEST_F(SwingStatesTest, ALiveBackswingStartMarksTheReplayRecorderAReplayDoesNot) {
+    REPLAY_InitModule();
+    ASSERT_NE(gReplayMgr, nullptr);
+    GLOBALS_SetSwingStyleOfPlayer(3, 0);
+    SW_gfSwingImpactFunctions = SW_gfSwingImpactFunctions_Analog;
+    P(0).shot.stickChoice = 1;
+    for (uint8_t replaying : {1, 0}) {
+        SCOPED_TRACE(int(replaying));
+        gg.replaying = replaying;
+        gReplayMgr->pending = 0;
+        Sw().subState = SW_STATE_IDLE;
+        Stick(128, 128);
+        SW_vStateIdleSwing(0);
+        EXPECT_EQ(gReplayMgr->pending, 0) << "no start, no mark";
+        Stick(128, 200);
+        SW_vStateIdleSwing(0);
+        ASSERT_EQ(Sw().subState, SW_STATE_BACKSWING);
+        EXPECT_EQ(gReplayMgr->pending, replaying ? 0 : 1);
+    }
+    gg.replaying = 0;
+    P(0).shot.stickChoice = 0;
+    REPLAY_CloseModule();
+    REPLAY_Record();  // without a manager: nothing to mark, no fault
+}
+
+// The downswing hides the shot clock on the HUD (outside the create-a-swing editor).
+TEST_F(SwingStatesTest, TheDownswingHidesTheShotClock) {
+    struct Calls : HudMovie {
+        void Call(const char* function, const char* target, const char*, const char*) override {
+            lines.push_back(std::string(function) + " " + (target ? target : "-"));
+        }
+        std::vector<std::string> lines;
+    } movie;
+    HudMovie* const saved = gHudMovie;
+    gHudMovie = &movie;
+    GLOBALS_SetSwingStyleOfPlayer(0, 0);
+    SW_vStateInitBackSwing(0);
+    EXPECT_TRUE(movie.lines.empty());
+    rvlController.state = FlickSwingController::Done;
+    rvlController.progress = 0.5f;
+    Buttons({}, {35});
+    SW_vStateBackSwing(0);
+    gHudMovie = saved;
+    ASSERT_EQ(Sw().subState, SW_STATE_DOWNSWING);
+    EXPECT_EQ(movie.lines, std::vector<std::string>{"SetShockClockVisOff iHUD"});
 }
 
 TEST_F(SwingStatesTest, ReleasingTheTriggerInTheBackswingCancelsTheSwing) {

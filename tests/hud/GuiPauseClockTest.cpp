@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "character/CutSceneDB.h"
 #include "core/GLOBALS.h"
+#include "createplayer/FEManager.h"
+#include "customise/UIFaceMold.h"
 #include "core/Input.h"
 #include "game/GOentry.h"
 #include "core/Timer.h"
@@ -14,6 +17,7 @@
 #include "hud/GUI.h"
 #include "hud/ShotClock.h"
 #include "hud/UIHudPause.h"
+#include "hud/UIBattleGolf.h"
 #include "platform/host/Clock.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -30,11 +34,13 @@ protected:
         GUI_GamePaused = 0;
         GUI_ResetRemovedControllers();
         gg.mode = 6;
+        FE_GlobalData.returnTarget = 0;  // a round entered from the main menu
     }
     void TearDown() override {
         gg.pauseWord = 0;
         GUI_GamePaused = 0;
         GUI_ResetRemovedControllers();
+        FE_GlobalData.returnTarget = -1;
         HudTest::TearDown();
     }
 };
@@ -106,6 +112,101 @@ TEST_F(GuiPause, TheThirtyFirstFailingCheckRaisesThePopupAndAChangeOfKindRestart
     EXPECT_TRUE(GUI_IsControllerRemoved(0));
     EXPECT_EQ(gg.pauseWord, 2);
     EXPECT_EQ(checkTimer, 0);
+}
+
+// The popup stays down in the attract demo and on the front end's first entry (before any round, with no
+// save message box waiting for an answer); the controller still counts as removed.
+TEST_F(GuiPause, NoPopupInTheDemoNorOnTheFrontEndsFirstEntry) {
+    struct Case {
+        const char* what;
+        uint8_t demo;
+        int32_t returnTarget;
+        int32_t pauseWord;
+    } cases[] = {{"a round", 0, 0, 2}, {"the attract demo", 1, 0, 0}, {"the first front-end entry", 0, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gg.demo = c.demo;
+        FE_GlobalData.returnTarget = c.returnTarget;
+        GUI_ControllerPulled(1, 0);
+        EXPECT_TRUE(GUI_IsControllerRemoved(1));
+        EXPECT_EQ(gg.pauseWord, c.pauseWord);
+        GUI_ControllerInserted(1);
+        gg.pauseWord = 0;
+        GUI_GamePaused = 0;
+    }
+    gg.demo = 0;
+}
+
+class ControllerWatch : public GuiPause {
+protected:
+    // One local human on controller 0, whose remote does not exist in the test.
+    void SetUp() override {
+        GuiPause::SetUp();
+        GamePlayerMgr()->mNumPlayers = 1;
+        gg.controller[0] = 0;
+        GetGamePlayer(0)->shot.controller = 0;
+        GLOBALS_SetSwingStyleOfPlayer(0, 0);
+        savedCutScenes_ = CutSceneDBManager::ms_Singleton;
+        savedFaceMold_ = gUIFaceMold.mState;
+    }
+    void TearDown() override {
+        CutSceneDBManager::ms_Singleton = savedCutScenes_;
+        gUIFaceMold.mState = savedFaceMold_;
+        GOLFERSTATE_Set(GSTATE_NONE, 0);
+        GuiPause::TearDown();
+    }
+    CutSceneDBManager* savedCutScenes_ = nullptr;
+    uint32_t savedFaceMold_ = 0;
+};
+
+TEST_F(ControllerWatch, NothingIsCheckedWhileACutScenePlays) {
+    if (Input_bDoesPadExist(0)) GTEST_SKIP() << "a remote is connected";
+    {
+        CutSceneDBManager scenes;
+        scenes.SetRunning(1);
+        for (int i = 0; i < 40; ++i) GUI_IsControllerPulled();
+        EXPECT_EQ(checkTimer, 0);
+        EXPECT_FALSE(GUI_IsControllerRemoved(0));
+        scenes.SetRunning(0);
+        GUI_IsControllerPulled();
+        EXPECT_EQ(checkTimer, 1) << "the count starts once the scene is over";
+    }
+}
+
+// A waiting golfer's missing remote raises nothing in ordinary play (the battle-golf club screens are
+// closed: closed and any-state bits), but does while the between-holes scorecard shows.
+TEST_F(ControllerWatch, AWaitingGolfersMissingRemoteCountsOnlyWhileTheScorecardShows) {
+    if (Input_bDoesPadExist(0)) GTEST_SKIP() << "a remote is connected";
+    GOLFERSTATE_Set(GSTATE_WAIT, 0);
+    ASSERT_EQ(gUIBattleGolf_ChooseClub.mState & ZifScreenSubscriber::kClosed, ZifScreenSubscriber::kClosed);
+    for (int i = 0; i < 40; ++i) GUI_IsControllerPulled();
+    EXPECT_FALSE(GUI_IsControllerRemoved(0));
+    EXPECT_EQ(checkTimer, 0);
+    g_GuiIsHoleLoadingUiShowing = 1;
+    for (int i = 0; i < 31; ++i) GUI_IsControllerPulled();
+    g_GuiIsHoleLoadingUiShowing = 0;
+    EXPECT_TRUE(GUI_IsControllerRemoved(0));
+}
+
+// With nobody missing (the only golfer waits), an open face editor takes back every controller marked
+// removed; a closed one leaves them to be inserted.
+TEST_F(ControllerWatch, AnOpenFaceEditorTakesItsRemovedControllersBack) {
+    GOLFERSTATE_Set(GSTATE_WAIT, 0);
+    ASSERT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
+    ASSERT_EQ(GetGamePlayerCount(), 1);
+    for (uint32_t state : {ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState, ZifScreenSubscriber::kOpen}) {
+        SCOPED_TRACE(state);
+        gUIFaceMold.mState = state;
+        GUI_ControllerPulled(3, 0);
+        ASSERT_EQ(gg.pauseWord, 2);
+        GUI_IsControllerPulled();
+        const bool open = state == ZifScreenSubscriber::kOpen;
+        EXPECT_EQ(GUI_IsControllerRemoved(3), !open);
+        EXPECT_EQ(gg.pauseWord, open ? 0 : 2);
+        GUI_ControllerInserted(3);
+        gg.pauseWord = 0;
+        GUI_GamePaused = 0;
+    }
 }
 
 // ---- the shot clock ------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "career/GameModeDriver.h"
+#include "career/GolferBonus.h"
+#include "frontend/GameExits.h"
 #include "game/GameState.h"
 #include "hud/GUI.h"
 #include "hud/UIHighImpactMessages.h"
@@ -16,7 +18,10 @@ namespace {
 void ClearAll() {
     TakeQueuedUIMessages();
     GUI_Init();
-    for (GUI_GolferBonusListsInterim& g : gGolferBonusListsInterim) g = {};
+    for (PlayerNumber_t p = 0; p < 4; ++p) {
+        GolferBonus_t* g = GM_GetGolferBonus(p);
+        g->awards0Count = g->awards2Count = g->awards3Count = 0;
+    }
 }
 
 struct Taken {
@@ -128,12 +133,20 @@ TEST_F(GuiQueue, GolferBonusListsFillToTheirSizesWhileTheMessagesStillQueue) {
     GUI_QueUIMessageMessage(kGuiMsgTrackingTrophy, 2, 0, 2);
     for (int32_t i = 0; i < 6; ++i) GUI_QueUIMessageMessage(kGuiMsgUnlockCourse, i, 0, 1);
     for (int32_t i = 0; i < 6; ++i) GUI_QueUIMessageMessage(kGuiMsgUnlockGolfer, 60 + i, 0, 1);
-    EXPECT_EQ(gGolferBonusListsInterim[1].trophyCount, 20);
-    EXPECT_EQ(gGolferBonusListsInterim[1].trophies[19], 19);
-    EXPECT_EQ(gGolferBonusListsInterim[2].trophyCount, 1);
-    EXPECT_EQ(gGolferBonusListsInterim[2].trophies[0], 25) << "a star-tracking trophy is kept as a + 23";
-    EXPECT_EQ(gGolferBonusListsInterim[1].unlockCount, 5);
-    EXPECT_EQ(gGolferBonusListsInterim[1].golferCount, 5);
+    // The lists are the golfer-bonus record's wrap-up lists: what the end-of-round screen shows.
+    const GolferBonus_t& one = *GM_GetGolferBonus(1);
+    EXPECT_EQ(one.awards0Count, 20);
+    EXPECT_EQ(one.awards0[19], 19);
+    EXPECT_EQ(GM_GetGolferBonus(2)->awards0Count, 1);
+    EXPECT_EQ(GM_GetGolferBonus(2)->awards0[0], 25) << "a star-tracking trophy is kept as a + 23";
+    EXPECT_EQ(one.awards3Count, 5) << "unlocked courses";
+    EXPECT_EQ(one.awards3[4], 4);
+    EXPECT_EQ(one.awards2Count, 5) << "unlocked golfers";
+    EXPECT_EQ(one.awards2[0], 60);
+    EXPECT_EQ(GM_vGetWrapupAwardData(1, 0, 0), 20) << "the wrap-up's trophy count";
+    EXPECT_EQ(GM_vGetWrapupAwardData(1, 19, 1), 19);
+    EXPECT_EQ(GM_vGetWrapupAwardData(1, 0, 4), 5) << "the wrap-up's unlocked golfers";
+    EXPECT_EQ(GM_vGetWrapupAwardData(1, 0, 6), 5) << "the wrap-up's unlocked courses";
     EXPECT_EQ(unlockQued, 6);
     EXPECT_EQ(golferQued, 6);
 }

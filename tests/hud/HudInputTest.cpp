@@ -3,6 +3,7 @@
 #include "tests/hud/HudPauseFixture.h"
 
 #include "ai/HubInterim.h"
+#include "tests/support/HintLog.h"
 #include "core/Locale.h"
 #include "core/Misc.h"
 #include "ui/ZifSubscriberManager.h"
@@ -84,12 +85,13 @@ TEST_F(Input, TheHintSearchGivesUpAfter38MissesOnItsFirstNumber) {
     Misc_SetSeedFunc(static_cast<eRandomType>(0), 7);
     const uint32_t first = Misc_RandFunc(static_cast<eRandomType>(0)) % 38;
     Misc_SetSeedFunc(static_cast<eRandomType>(0), 7);
-    HubInterim_Reset();
+    HintLog hints;
     gUIHud.mShotDetailsOpen = 1;
     gUIHud.HandleInput(kCross);
-    const std::string expected = "GUI_ShowCaddieTipWindow(1," + std::to_string(first) + ")";
-    EXPECT_TRUE(std::find(gHubInterim.calls.begin(), gHubInterim.calls.end(), expected) != gHubInterim.calls.end())
-        << expected;
+    const std::vector<HintLog::Hint> tips = hints.Of(234);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].a, 1);
+    EXPECT_EQ(static_cast<int32_t>(tips[0].b), static_cast<int32_t>(first));
 }
 
 TEST_F(Input, AnOpenTabSwallowsEveryButtonButCrossAndTriangle) {
