@@ -6,6 +6,7 @@
 
 #include "career/UserInfo.h"
 #include "createplayer/CrAPDB.h"
+#include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
@@ -116,6 +117,46 @@ TEST_F(FaceMoldStates, AStickGroupWritesItsAxesToItsSliders) {
     EXPECT_EQ(g.value[0][1], 100);
     EXPECT_EQ(crap->sliders[16], 100);
     EXPECT_EQ(crap->sliders[22], 100);
+}
+
+// The skills entry serves the golfer's gender: a golfer of the other gender than the catalogue's starts the
+// shop's per-category memories afresh (subcategories -1, last categories 30, last index -1) and switches the
+// catalogue; a golfer of the same gender keeps them.
+TEST_F(FaceMoldStates, TheSkillsEntryResetsTheShopMemoriesOnlyForAnotherGender) {
+    OpenProfilesOnce();
+    ResetProfile(0);
+    USERMgr()->SetCurrentUser(0);
+    GetUserInfo(0)->GetCrAPInfo()->gender = 1;
+    FE_CrAPDB* db = FE_CrAPDBMgr();
+    ASSERT_NE(db, nullptr);
+    // A catalogue header without records: enough for the catalogue's gender.
+    FE_CrAPDBHeader header{};
+    FE_CrAPDBHeader* const kept = FE_CrAPDB::gFE_CrAPDB;
+    FE_CrAPDB::gFE_CrAPDB = &header;
+    for (int32_t genderBefore : {0, 1}) {
+        SCOPED_TRACE(genderBefore);
+        header.currentGender = static_cast<int8_t>(genderBefore);
+        FE_CrAP_subCats[2][3] = 7;
+        FE_CrAP_LastCategoryForSubcats[1] = 4;
+        FE_CrAP_LastUsedIndex = 5;
+        gUIFaceMold.mState = 0;
+        gUIFaceMold.mDepth = 0;
+        gUIFaceMold.mLayout = 0;
+        gUIFaceMold.Init();
+        gUIFMGolfer.mState = 0;
+        gUIFMGolfer.Init();
+        gUIFaceMold.Show(3);
+        const bool reset = genderBefore == 0;
+        EXPECT_EQ(FE_CrAP_subCats[2][3], reset ? -1 : 7);
+        EXPECT_EQ(FE_CrAP_subCats[4][63], reset ? -1 : FE_CrAP_subCats[4][63]);
+        EXPECT_EQ(FE_CrAP_LastCategoryForSubcats[1], reset ? 30 : 4);
+        EXPECT_EQ(FE_CrAP_LastUsedIndex, reset ? -1 : 5);
+        EXPECT_EQ(db->GetCurrentGender(), 1);
+        EXPECT_EQ(gUIFaceMold.mLayout, 4);
+        gUIFaceMold.Close();
+        gUIFMGolfer.Close();
+    }
+    FE_CrAPDB::gFE_CrAPDB = kept;
 }
 
 }  // namespace
