@@ -9,6 +9,7 @@
 #include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
 #include "tests/fescreens/ScreenMovieFixture.h"
+#include "tests/ui/StringTables.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifCIH.h"
 
@@ -147,6 +148,30 @@ TEST_F(FaceMoldMovies, ActiveStatesFadeTheToggleMenuAndTheDarkDiscByLayout) {
         gUIFaceMold.ManageProShopActiveState();
         EXPECT_EQ(Visible("iFaceMold.blackCircle"), c.circleAfterShop);
     }
+}
+
+// The ring opened as the editor opens it, on its movie: the open sequence waits for the movie's answer after
+// showing the ring and again after the pull pass, so a movie whose pull pass does not answer leaves the
+// editor opening for ever, deaf to every button. On the ring layout each item shows its label's two lines.
+TEST_F(FaceMoldMovies, TheRingFinishesOpeningWithItsLabelsDrawn) {
+    uitest::KeepStringTable(0, {{"UI_FMM_FMHS", "Hair<BR>and skin"}, {"UI_FMM_GHead", "Head<BR>shape"}});
+    uitest::UseLanguage(0);
+    gUIFaceMold.mMode = 0;
+    gUIFaceMold.SetLayout(1);
+    gUIFaceMold.PushLevel(nullptr, nullptr, 7, true);
+    int frames = 0;
+    while (frames < 40 && (gUIFaceMold.mState & ZifScreenSubscriber::kOpen) == 0) {
+        ZIF_vUpdate(20);
+        ++frames;
+    }
+    EXPECT_NE(gUIFaceMold.mState & ZifScreenSubscriber::kOpen, 0u) << "still opening after " << frames << " frames";
+    for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Visible("iFaceMold.menu"), 1);
+    EXPECT_EQ(Text("iFaceMold.menu.m0.t"), "Hair");
+    EXPECT_EQ(Text("iFaceMold.menu.m0.t2"), "and skin");
+    EXPECT_EQ(Text("iFaceMold.menu.m1.t"), "Head");
+    EXPECT_EQ(Text("iFaceMold.menu.m1.t2"), "shape");
+    gUIFaceMold.SetLayout(0);
 }
 
 }  // namespace
