@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 #include "audio/Gaud.h"
@@ -10,6 +11,7 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPLocks.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FECrAPLoader.h"
 #include "createplayer/LogoDesign.h"
@@ -99,6 +101,7 @@ void UIFaceMold::Init() {
     mCursor.mTarget = gUIFaceMoldUpdateList.target;
     mCursor.mItemFunction = gUIFaceMoldUpdateList.itemFunction;
     mCursor.mAllItemsFunction = gUIFaceMoldUpdateList.allItemsFunction;
+    mPerPageSetting = 3;
     if (this == &gUIFaceMold) {
         mStaticTable = gFaceMoldVariables;
         mStaticCount = 13;
@@ -246,6 +249,7 @@ void UIFaceMold::Show(eFMMode mode) {
             mProShopWord = 0;
             open(14);
             activate(mStartPos - 1);
+            ResetSearchFilter();
             if (mEntryKind == 0) {
                 Help("vtsp");
                 SetLayout(1);
@@ -263,16 +267,32 @@ void UIFaceMold::Show(eFMMode mode) {
             Help("sear");
             open(2);
             activate(0);
+            ResetSearchFilter();
             GoFlow(1);
             SetLayout(7);
             break;
-        case 3:
+        case 3: {
             SetRingState(kRingClosed);
+            // The shop's per-category memories belong to the catalogue's gender: a golfer of the other
+            // gender starts them afresh and the catalogue serves its gender.
+            UserInfo* profile = CurrentProfile();
+            const CrAPInfo_t* crap = profile != nullptr ? profile->GetCrAPInfo() : nullptr;
+            FE_CrAPDB* db = FE_CrAPDBMgr();
+            if (crap != nullptr && db != nullptr && static_cast<int32_t>(crap->gender) != db->GetCurrentGender()) {
+                for (auto& row : FE_CrAP_subCats) std::fill(std::begin(row), std::end(row), -1);
+                std::fill(std::begin(FE_CrAP_LastCategoryForSubcats), std::end(FE_CrAP_LastCategoryForSubcats), 30);
+                FE_CrAP_LastUsedIndex = -1;
+                db->SetCurrentGender(static_cast<signed char>(crap->gender));
+            }
             open(0);
             GoFlow(1);
             mSavedLayout = mLayout;
             SetLayout(4);
+            ManageProShopActiveState();
+            ManageToggleActiveState();
+            RefreshVisibleRingItems();
             break;
+        }
         case 4:
             Help("vtsp");
             SetRingState(kRingReduced);
@@ -426,3 +446,144 @@ void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }
 void UIFaceMold::UpdateCurrentGraphingToggle() { ++gUIMenuInterim.faceMoldCalls; }
+
+// ---- active states, the search filter, the pro-shop category map ----------------------------------------
+
+const char* const UIFaceMold::ag_labels_male[kGraphGroups][3] = {
+    {"UI_FMG_EYES", "UI_FMG_SIZE_SPACING", "UI_FMG_LIDS"},
+    {"UI_FMG_BROW", "UI_FMG_SIZE", "UI_FMG_ANGLE"},
+    {"UI_FMG_HEAD", "UI_FMG_HEAD_SIZE", "UI_SKULL_LENGTH"},
+    {"UI_FMG_FACE", "UI_FMG_BULK", "UI_FMG_SIZE"},
+    {"UI_FMG_NOSE", "UI_FMG_NOSE_BASE", "UI_FMG_NOSTRIL"},
+    {"UI_FMG_NOSE_2", "UI_FMG_BRIDGE", "UI_FMG_TIP"},
+    {"UI_FMG_LIPS", "UI_FMG_UPPER", "UI_FMG_LOWER"},
+    {"UI_FMG_MOUTH", "UI_FMG_WIDTH", "UI_FMG_DEPTH"},
+    {"UI_FMG_CHEEKS", "UI_FMG_DETAIL", "UI_FMG_EARS"},
+    {"UI_FMG_CHIN_NECK", "UI_FMG_CHIN", "UI_FMG_NECK"},
+    {"UI_FMG_JAW", "UI_FMG_JAW", "UI_FMG_CHIN"},
+    {"UI_FMG_CHEST_SHOULDERS", "UI_FMG_CHEST", "UI_FMG_SHOULDERS"},
+    {"UI_FMG_BODY", "UI_FMG_UPPER_BODY", "UI_FMG_LOWER_BODY"},
+    {"UI_FMG_APENDAGES", "UI_FMG_ARMS", "UI_FMG_LEGS"},
+    {"UI_FMG_STATURE", "UI_FMG_HEIGHT", "UI_FMG_FOOT_WIDTH"},
+};
+const char* const UIFaceMold::ag_labels_female[kGraphGroups][3] = {
+    {"UI_FMG_EYES", "UI_FMG_SIZE_SPACING", "UI_FMG_LIDS"},
+    {"UI_FMG_BROW", "UI_FMG_SIZE", "UI_FMG_ANGLE"},
+    {"UI_FMG_HEAD", "UI_FMG_HEAD_SIZE", "UI_SKULL_LENGTH"},
+    {"UI_FMG_FACE", "UI_FMG_BULK", "UI_FMG_SIZE"},
+    {"UI_FMG_NOSE", "UI_FMG_NOSE_BASE", "UI_FMG_NOSTRIL"},
+    {"UI_FMG_NOSE_2", "UI_FMG_BRIDGE", "UI_FMG_TIP"},
+    {"UI_FMG_LIPS", "UI_FMG_UPPER", "UI_FMG_LOWER"},
+    {"UI_FMG_MOUTH", "UI_FMG_WIDTH", "UI_FMG_DEPTH"},
+    {"UI_FMG_CHEEKS", "UI_FMG_DETAIL", "UI_FMG_EARS"},
+    {"UI_FMG_CHIN_NECK", "UI_FMG_CHIN", "UI_FMG_NECK"},
+    {"UI_FMG_JAW", "UI_FMG_JAW", "UI_FMG_CHIN"},
+    {"UI_FMG_CHEST_SHOULDERS", "UI_FMG_CHEST", "UI_FMG_SHOULDERS"},
+    {"UI_FMG_LOWER_BODY", "UI_FMG_SIZE", "UI_FMG_WIDTH"},
+    {"UI_FMG_APENDAGES", "UI_FMG_ARMS", "UI_FMG_LEGS"},
+    {"UI_FMG_STATURE", "UI_FMG_HEIGHT", "UI_FMG_FOOT_WIDTH"},
+};
+
+void AnalogStickGroup::UpdateCrapSliders(uint8_t applyNow) {
+    bool first = true;
+    for (int s = 0; s < 2; ++s)
+        for (int a = 0; a < 2; ++a) {
+            const int32_t id = slider[s][a];
+            if (id == UIFaceMold::kNoSlider || id < 0 || id >= UIFaceMold::kNoSlider) continue;
+            const int32_t v = invert[s][a] != 0 ? 100 - value[s][a] : value[s][a];
+            GM_vSetCRAPSlider(static_cast<CrAP_Slider_e>(id), static_cast<signed char>(v), true,
+                              first && applyNow != 0);
+            first = false;
+        }
+}
+
+int32_t AnalogStickGroup::UpdateValuesFromMouse(AnalogStick stick, float first, float second, uint8_t applyNow) {
+    const int s = stick == kRight ? 1 : 0;
+    // Outside 0..1 the pointer is clamped to the graph's edge, so a value stays a slider's 0..100.
+    first = std::clamp(first, 0.0f, 1.0f);
+    second = std::clamp(second, 0.0f, 1.0f);
+    value[s][0] = static_cast<uint8_t>(100.0f * second);
+    value[s][1] = static_cast<uint8_t>(100.0f * first);
+    direction[s][0] = second > 0.5f ? 1 : -1;
+    direction[s][1] = first > 0.5f ? 1 : -1;
+    UpdateCrapSliders(applyNow);
+    return 1;
+}
+
+void UIFaceMold::ResetSearchFilter() {
+    FE_CrAP_Filter_t& f = gFE_CrAP_Filter;
+    f.categoryOn = f.categoryArmed = f.master = f.sponsorOn = f.levelOn = f.colorOn = 0;
+    f.ownedOnly = f.notOwnedOnly = f.inWardrobeOnly = f.markedOnly = f.lockedOnly = f.unlockedOnly = 0;
+    f.attributeOn = f.categoryGroupOn = f.equippedOnly = f.notEquippedOnly = 0;
+    f.resetMark = 50;
+}
+
+void UIFaceMold::ManageToggleActiveState() {
+    int32_t alpha = 100, tv = 1;
+    const char* circle = "ShowBlackCircle";
+    if (mLayout == 9) {
+        alpha = 30;
+    } else if (mLayout == 0 || mLayout == 1) {
+        alpha = 0;
+        tv = 0;
+        circle = "HideBlackCircle";
+    }
+    ZifSetInternalVariable("/mtgl/mtgl/_alpha", alpha);
+    mTv = tv;
+    gFrontEndMovie->Call(circle, "iFaceMold");
+}
+
+void UIFaceMold::ManageProShopActiveState() {
+    auto toggleIcons = [this] {
+        if (mShowToggleIcons == 0) ZifSetInternalVariable("/psmu/psmu/toggleIcons/_visible", int32_t{0});
+    };
+    if (mNewUser != 0) {
+        ZifSetInternalVariable("/psmu/psmu/_alpha", int32_t{100});
+        gFrontEndMovie->Call("NotInPreview", "iPSMenu");
+        toggleIcons();
+        gFrontEndMovie->Call("ShowBlackCircle", "iFaceMold");
+    } else if (mLayout == 0 || mLayout == 1) {
+        gFrontEndMovie->Call("NotInPreview", "iPSMenu");
+        toggleIcons();
+        ZifSetInternalVariable("/psmu/psmu/_alpha", int32_t{0});
+        gFrontEndMovie->Call("HideBlackCircle", "iFaceMold");
+    } else if (mLayout == 8) {
+        gFrontEndMovie->Call("InPreview", "iPSMenu");
+        gFrontEndMovie->Call("HideBlackCircle", "iFaceMold");
+    } else {
+        ZifSetInternalVariable("/psmu/psmu/_alpha", int32_t{100});
+        gFrontEndMovie->Call("NotInPreview", "iPSMenu");
+        toggleIcons();
+        gFrontEndMovie->Call("ShowBlackCircle", "iFaceMold");
+    }
+}
+
+void UIFaceMold::ProShopScreenToCategory(eFMFlow_t flow, int16_t* category, int32_t* subIndex) {
+    int16_t c = -1;
+    int32_t sub = mProShopSubIndex;
+    if (mNewUser != 0 && flow > 10) {
+        c = flow == 11 ? 1 : flow == 12 ? 2 : flow == 13 ? 7 : -1;
+    } else if (flow == -1) {
+        sub = 0;
+    } else if (flow == 4 || flow == 22) {
+        sub = -1;
+    } else if (flow >= 1 && flow <= 10) {
+        static constexpr int16_t kByFlow[11] = {-1, 1, 2, 7, -1, 0, 8, 19, 20, 23, 12};
+        c = kByFlow[flow];
+    } else if (flow >= 11 && flow <= 14) {
+        c = 12;
+        sub = flow - 5;
+    } else if (flow >= 15 && flow <= 18) {
+        c = static_cast<int16_t>(flow + 11);
+    } else if (flow >= 19 && flow <= 21) {
+        c = 13;
+        sub = flow == 19 ? 2 : flow == 20 ? 0 : 1;
+    }
+    if (category != nullptr) *category = c;
+    if (subIndex != nullptr) *subIndex = sub;
+}
+
+void UIFaceMold::RefreshVisibleRingItems() {
+    const int32_t count = mCursor.Count();
+    for (int32_t i = 0; i < count; ++i) mCursor.UpdateItem(i, 0);
+}

@@ -41,6 +41,14 @@ struct AnalogStickGroup {
     uint8_t value[2][2];
     int32_t slider[2][2];     // 72: no slider on that axis
     int32_t direction[2][2];  // +1 or -1: the side of the middle the axis was last set on
+
+    // Sample disc, active states and the pro-shop category map: writing the group's sliders.
+    // Writes the axis values to their sliders (stick 0 then 1, first axis then second; slider 72 skipped,
+    // an inverted axis as 100 minus the value); only the first slider written refreshes the golfer, and
+    // only when applyNow is set.
+    void UpdateCrapSliders(uint8_t applyNow);
+    // Sets one stick from a pointer position given as two fractions 0 to 1, then writes the sliders.
+    int32_t UpdateValuesFromMouse(AnalogStick stick, float first, float second, uint8_t applyNow);
 };
 static_assert(sizeof(AnalogStickGroup) == 40);
 
@@ -295,6 +303,22 @@ public:
     void ProShopHookControlAppearance(int32_t code);
     int32_t mProShopHookCalls[2] = {0, 0};
     int32_t mProShopHookCode = 0;
+    // Sample disc, active states and the pro-shop category map.
+    // Clears every on- and only-switch of the shop's search filter (its last byte 50).
+    void ResetSearchFilter();
+    // Fades the toggle menu and the pro-shop menu for the current layout and shows or hides the dark disc
+    // behind them.
+    void ManageToggleActiveState();
+    void ManageProShopActiveState();
+    // The catalogue category and subcategory index a pro-shop flow lists; either pointer may be null.
+    void ProShopScreenToCategory(eFMFlow_t flow, int16_t* category, int32_t* subIndex);
+    // Redraws the ring items on show.
+    void RefreshVisibleRingItems();
+    // The menu base's items-per-page setting.
+    int32_t mPerPageSetting = 0;
+    // The face-graph groups' label keys (group, first axis, second axis) by gender; entry 12 differs.
+    static const char* const ag_labels_male[kGraphGroups][3];
+    static const char* const ag_labels_female[kGraphGroups][3];
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];

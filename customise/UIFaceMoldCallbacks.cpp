@@ -353,16 +353,17 @@ void UIFaceMold::NotifyTattooUpdate_func(IZifSubscriber* subscriber) {
 
 // ---- stand-ins -------------------------------------------------------------------------------------
 
-// INTERIM: the toggle and pro-shop active states and the walkthrough's bypass are built beside these
-// callbacks in the editor; until they meet here the stand-ins record the call in
-// gUIMenuInterim.faceMoldCalls.
+// The callbacks' refreshes of the editor's menus (each also counted in gUIMenuInterim.faceMoldCalls,
+// which the callbacks' checks read).
 void UIFaceMold::CallbackManageToggleActiveState() {
     ++gUIMenuInterim.faceMoldCalls;
+    ManageToggleActiveState();
 }
 void UIFaceMold::CallbackRefresh() {
     ++gUIMenuInterim.faceMoldCalls;
-    for (int32_t i = mCursor.mDisplayedFirst; i >= 0 && i <= mCursor.mDisplayedLast; ++i)
-        mCursor.UpdateItem(i, 1);
+    ManageProShopActiveState();
+    ManageToggleActiveState();
+    RefreshVisibleRingItems();
 }
 void UIFaceMold::CallbackBypassAppearanceAndProshop() {
     ++gUIMenuInterim.faceMoldCalls;

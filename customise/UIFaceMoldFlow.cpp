@@ -433,6 +433,8 @@ void UIFaceMold::EnterScreens_Appearance(eFMFlow_t f, eFMFlow_t previous) {
 // ---- pro shop, search, skills -------------------------------------------------------------------------------
 
 void UIFaceMold::EnterScreens_ProShop(eFMFlow_t f, eFMFlow_t) {
+    // The clubs list shows the golfer's own club set: the second one for golfer 33.
+    if (f == 10 && mNewUser == 0) mProShopSubIndex = gg.golfer[0] == 33 ? 2 : 1;
     int16_t cat = -1;
     int32_t sub = -1;
     FMHook_ProShopScreenToCategory(*this, f, &cat, &sub);

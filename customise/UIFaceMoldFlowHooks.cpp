@@ -60,26 +60,26 @@ void FMHook_SetupHelpTextOfFirstEntry(UIFaceMold& e) {
         psmProShopDef.SetupHelpText(e.GetProShopMenuAssetList()[0], e.GetCurrentFlowScreen());
 }
 
-void FMHook_ResetSearchFilter(UIFaceMold&) { Note("ResetSearchFilter"); }
-void FMHook_ManageProShopActiveState(UIFaceMold&) { Note("ManageProShopActiveState"); }
-void FMHook_ManageToggleActiveState(UIFaceMold&) { Note("ManageToggleActiveState"); }
+void FMHook_ResetSearchFilter(UIFaceMold& e) {
+    Note("ResetSearchFilter");
+    e.ResetSearchFilter();
+}
+void FMHook_ManageProShopActiveState(UIFaceMold& e) {
+    Note("ManageProShopActiveState");
+    e.ManageProShopActiveState();
+}
+void FMHook_ManageToggleActiveState(UIFaceMold& e) {
+    Note("ManageToggleActiveState");
+    e.ManageToggleActiveState();
+}
 
 void FMHook_ProShopScreenToCategory(UIFaceMold& e, int32_t flow, int16_t* cat, int32_t* sub) {
-    *cat = -1;
-    *sub = -1;
-    if (e.mNewUser != 0 && flow >= 11 && flow <= 13) flow -= 10;
-    static const int16_t kCategory[22] = {1, 2, 7, -1, 0, 8, 19, 20, 23, 12, 12, 12, 12, 12, 26, 27, 28, 29, 13, 13, 13, -1};
-    static const int32_t kSub[22] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 6, 7, 8, 9, -1, -1, -1, -1, 2, 0, 1, -1};
-    if (flow < 1 || flow > 22) return;
-    *cat = kCategory[flow - 1];
-    *sub = kSub[flow - 1];
-    if (flow == 10 && gg.golfer[0] == 33) *sub = 2;
+    e.ProShopScreenToCategory(static_cast<eFMFlow_t>(flow), cat, sub);
 }
 
 const char* FMHook_AdjustmentGroupLabel(int32_t group, uint8_t female) {
-    static char label[32];
-    std::snprintf(label, sizeof label, "UI_AG%s%d", female != 0 ? "F" : "M", static_cast<int>(group));
-    return label;
+    if (group < 0 || group >= UIFaceMold::kGraphGroups) return "";
+    return (female != 0 ? UIFaceMold::ag_labels_female : UIFaceMold::ag_labels_male)[group][0];
 }
 
 void FMHook_UpdateFaceGraphing(UIFaceMold& e, int32_t group) {

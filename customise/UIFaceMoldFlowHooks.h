@@ -38,9 +38,8 @@ void FMHook_DoProShopIconsStreamingPerMenuPos(UIFaceMold& e, int32_t pos);
 // The controller help of the list's first entry.
 void FMHook_SetupHelpTextOfFirstEntry(UIFaceMold& e);
 
-// INTERIM: the search filter reset, the active-state refreshes, the shop-screen category table and the
-// adjustment-group labels are not in this tree yet: the first three record themselves; the table answers
-// the shop's categories; a label is "UI_AG%d".
+// The search filter reset, the active-state refreshes, the shop-screen category table and the
+// adjustment-group labels (the refreshes also record their calls).
 void FMHook_ResetSearchFilter(UIFaceMold& e);
 void FMHook_ManageProShopActiveState(UIFaceMold& e);
 void FMHook_ManageToggleActiveState(UIFaceMold& e);

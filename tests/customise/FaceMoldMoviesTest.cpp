@@ -1,0 +1,177 @@
+// The sample disc's movies of the create-a-golfer editor: the editor's movie loaded when its screen opens,
+// the clips the game reaches by path (zoom and turn controls, the golfer frame, the logo-shape preview),
+// the ring states, and the dark disc and toggle-menu fade the editor sets per layout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "customise/UIFMLoading.h"
+#include "customise/UIFaceMold.h"
+#include "frontend/FrontEndMovie.h"
+#include "tests/fescreens/ScreenMovieFixture.h"
+#include "tests/ui/StringTables.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifCIH.h"
+
+namespace {
+
+constexpr const char* kEditor = "iFaceMoldScreens.fmac.fmac";
+
+class FaceMoldMovies : public ScreenMovieTest {
+protected:
+    void SetUp() override {
+        ScreenMovieTest::SetUp();
+        LoadMovies({"ui/fe_root.zfx", "movies/facemold.zfx"});
+        if (HasFatalFailure()) return;
+        gUIFaceMold.mState = 0;
+        gUIFaceMold.mRingState = -1;
+        gUIFaceMold.mLayout = 0;
+        gUIFaceMold.mNewUser = 0;
+        gUIFaceMold.Init();
+    }
+    void TearDown() override {
+        gUIFaceMold.Close();
+        ScreenMovieTest::TearDown();
+    }
+    static std::string In(const char* path) { return std::string(kEditor) + "." + path; }
+    // A clip's alpha: the runtime reads "_alpha" back as 0, so it is taken from the clip's own record.
+    static float Alpha(const std::string& path) {
+        ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
+        auto* clip = static_cast<ZifCIH*>(v);
+        return clip != nullptr && v->isCIH(0) && clip->procedural.raw() != 0 ? clip->procedural.get()[7] : 100.0f;
+    }
+    static float Visible(const std::string& path) { return Number(path + "._visible"); }
+};
+
+// Opening 'fmac' loads the editor's movie into its screen clip; the ring is reached as "iFaceMold", the
+// editor's clips by the paths the game writes, and the golfer and loading screens open on their clips.
+TEST_F(FaceMoldMovies, TheEditorsClipsAnswerThePathsTheGameUses) {
+    Open("fmac");
+    EXPECT_EQ(Visible("iFaceMoldScreens.fmac"), 1);
+    EXPECT_GT(Number("iFaceMold.menu.m3._y"), 0) << "the ring is reached by its root name";
+    EXPECT_EQ(Visible(In("zoomRotate")), 0) << "the zoom control waits for the editor";
+
+    ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{1});
+    ZifSetInternalVariable("/fmac/fmac/zoomRotate/zoomShell/_visible", int32_t{0});
+    ZifSetInternalVariable("/glfr/glfr/blending/_alpha", int32_t{100});
+    EXPECT_EQ(Visible(In("zoomRotate")), 1);
+    EXPECT_EQ(Visible(In("zoomRotate.zoomShell")), 0);
+    EXPECT_EQ(Alpha("iFaceMoldScreens.glfr.glfr.blending"), 100);
+
+    // The shells light and dim by their frame labels.
+    for (const char* shell : {"zoomShell", "lRotateShell", "rRotateShell"}) {
+        SCOPED_TRACE(shell);
+        const std::string path = std::string("/fmac/fmac/zoomRotate/") + shell;
+        gFrontEndMovie->Call("gotoAndPlay", path.c_str(), "fadeIn");
+        ZIF_vUpdate(20);
+        EXPECT_EQ(Alpha(In((std::string("zoomRotate.") + shell).c_str())), 100);
+        gFrontEndMovie->Call("gotoAndPlay", path.c_str(), "fadeOut");
+        ZIF_vUpdate(20);
+        EXPECT_EQ(Alpha(In((std::string("zoomRotate.") + shell).c_str())), 40);
+    }
+
+    for (const char* screen : {"glfr", "fmld"}) {
+        SCOPED_TRACE(screen);
+        const std::string clip = std::string(screen == std::string("glfr") ? "iFaceMoldScreens." : "iFaceMoldOver.") +
+                                 screen;
+        EXPECT_EQ(Visible(clip), 0);
+        Open(screen);
+        EXPECT_EQ(Visible(clip), 1);
+    }
+    EXPECT_EQ(Text("iFaceMoldOver.fmld.fmld.t"), "Loading");
+}
+
+// The logo-shape preview beside the toggle menu turns to the square or the wide shape; the toggle menu
+// itself still opens without art (its signature names no clip of that name).
+TEST_F(FaceMoldMovies, TheLogoShapePreviewShowsOneShapeAtATime) {
+    const std::string preview = "iFaceMoldOver.mtglArt.mtgl.tatprev";
+    EXPECT_EQ(Visible(preview + ".sq"), 0);
+    EXPECT_EQ(Visible(preview + ".wide"), 0);
+    for (const char* label : {"a1", "a0", "a1"}) {
+        SCOPED_TRACE(label);
+        gFrontEndMovie->Call("gotoAndPlay", "/mtgl/mtgl/tatprev", label);
+        ZIF_vUpdate(20);
+        const bool wide = label[1] == '1';
+        EXPECT_EQ(Visible(preview + ".sq"), wide ? 0 : 1);
+        EXPECT_EQ(Visible(preview + ".wide"), wide ? 1 : 0);
+    }
+    ZifCallFunction("CloseScreen", nullptr, nullptr, 1, "mtgl");
+    EXPECT_EQ(Visible("iFaceMoldOver.mtglArt"), 1) << "the toggle menu's screen takes the preview for no clip of its own";
+}
+
+// Each ring state plays its label on the ring: the reduced ring is dimmed, the closed ring hidden, and the
+// movie loaded late takes the state the editor already holds.
+TEST_F(FaceMoldMovies, RingStatesShowDimOrHideTheRing) {
+    gUIFaceMold.SetRingState(UIFaceMold::kRingClosed);
+    Open("fmac");
+    EXPECT_EQ(Visible("iFaceMold.menu"), 0) << "a movie loaded after the ring closed starts closed";
+    struct Case {
+        UIFaceMold::FMRingState state;
+        float visible, alpha;
+    };
+    for (const Case& c : {Case{UIFaceMold::kRingReduced, 1, 50}, Case{UIFaceMold::kRingClosed, 0, 100},
+                          Case{UIFaceMold::kRingNormal, 1, 100}, Case{UIFaceMold::kRingReduced, 1, 50}}) {
+        SCOPED_TRACE(c.state);
+        gUIFaceMold.SetRingState(c.state);
+        ZIF_vUpdate(20);
+        EXPECT_EQ(Visible("iFaceMold.menu"), c.visible);
+        EXPECT_EQ(Alpha("iFaceMold.menu"), c.alpha);
+    }
+}
+
+// The toggle menu's fade and the dark disc behind the menus follow the layout: hidden on the ring layouts
+// 0 and 1, faint under the test swing (9), full elsewhere; the pro-shop state shows the disc except on
+// the ring layouts and in preview (8), and always for a new golfer.
+TEST_F(FaceMoldMovies, ActiveStatesFadeTheToggleMenuAndTheDarkDiscByLayout) {
+    Open("fmac");
+    struct Case {
+        int32_t layout;
+        uint8_t newUser;
+        float toggleAlpha;
+        int32_t tv;
+        float circleAfterToggle;
+        float circleAfterShop;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {9, 0, 30, 1, 1, 1},
+        {4, 0, 100, 1, 1, 1}, {8, 0, 100, 1, 1, 0}, {1, 1, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " new " << int(c.newUser));
+        gUIFaceMold.mLayout = c.layout;
+        gUIFaceMold.mNewUser = c.newUser;
+        gUIFaceMold.mTv = -1;
+        gUIFaceMold.ManageToggleActiveState();
+        EXPECT_EQ(Alpha("iFaceMoldOver.mtglArt.mtgl"), c.toggleAlpha);
+        EXPECT_EQ(gUIFaceMold.mTv, c.tv);
+        EXPECT_EQ(Visible("iFaceMold.blackCircle"), c.circleAfterToggle);
+        gUIFaceMold.ManageProShopActiveState();
+        EXPECT_EQ(Visible("iFaceMold.blackCircle"), c.circleAfterShop);
+    }
+}
+
+// The ring opened as the editor opens it, on its movie: the open sequence waits for the movie's answer after
+// showing the ring and again after the pull pass, so a movie whose pull pass does not answer leaves the
+// editor opening for ever, deaf to every button. On the ring layout each item shows its label's two lines.
+TEST_F(FaceMoldMovies, TheRingFinishesOpeningWithItsLabelsDrawn) {
+    uitest::KeepStringTable(0, {{"UI_FMM_FMHS", "Hair<BR>and skin"}, {"UI_FMM_GHead", "Head<BR>shape"}});
+    uitest::UseLanguage(0);
+    gUIFaceMold.mMode = 0;
+    gUIFaceMold.SetLayout(1);
+    gUIFaceMold.PushLevel(nullptr, nullptr, 7, true);
+    int frames = 0;
+    while (frames < 40 && (gUIFaceMold.mState & ZifScreenSubscriber::kOpen) == 0) {
+        ZIF_vUpdate(20);
+        ++frames;
+    }
+    EXPECT_NE(gUIFaceMold.mState & ZifScreenSubscriber::kOpen, 0u) << "still opening after " << frames << " frames";
+    for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Visible("iFaceMold.menu"), 1);
+    EXPECT_EQ(Text("iFaceMold.menu.m0.t"), "Hair");
+    EXPECT_EQ(Text("iFaceMold.menu.m0.t2"), "and skin");
+    EXPECT_EQ(Text("iFaceMold.menu.m1.t"), "Head");
+    EXPECT_EQ(Text("iFaceMold.menu.m1.t2"), "shape");
+    gUIFaceMold.SetLayout(0);
+}
+
+}  // namespace
