@@ -197,4 +197,14 @@ inline bool ReadPicture(const fs::path& path, Picture* out) {
     return true;
 }
 
+// The log's screen and variable lines, in order: what a repeat run of the same script must show alike.
+inline std::string ScreenAndVariableLines(const std::string& log) {
+    std::string out;
+    for (size_t p = log.find("korvo: "); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        if (line.rfind("korvo: var ", 0) == 0 || line.rfind("korvo: screen ", 0) == 0) out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace korvorun

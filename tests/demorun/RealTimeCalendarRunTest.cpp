@@ -17,16 +17,6 @@ protected:
     static void SetUpTestSuite() { BuildDisc("korvo_rterun"); }
 };
 
-// The log's screen and variable lines, in order.
-std::string ScreenAndVariableLines(const std::string& log) {
-    std::string out;
-    for (size_t p = log.find("korvo: "); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
-        const std::string line = log.substr(p, log.find('\n', p) - p);
-        if (line.rfind("korvo: var ", 0) == 0 || line.rfind("korvo: screen ", 0) == 0) out += line + "\n";
-    }
-    return out;
-}
-
 // The strap notice and the title (A, A); the main menu's game modes (DOWN, A) and, nine rows down, real-time
 // events (A). Profile select opens on its first entry: two DOWNs reach the stored profile and A takes it. On
 // the calendar the pointer rests on the previous-month arrow for A, then on the next-month arrow for A.

@@ -697,6 +697,41 @@ TEST_F(KeyboardMovie, TheKeyboardShowsItsCaptionsMovesItsHighlightAndTypes) {
     EXPECT_EQ(Text(), "Q");
 }
 
+// The movie is loaded afresh with an empty text field at every opening: the field shows the text the
+// keyboard opens on, and a second opening (cancelled and opened again, as a screen does when its player
+// backs out and comes back) answers its waits, shows its own text and types from its first key.
+TEST_F(KeyboardMovie, EveryOpeningShowsItsOpeningTextAndTypes) {
+    gUIVirtualKeyboard.ShowVirtualKeyboard("My course", -1, 12, "on", UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
+    gUIVirtualKeyboard.mCancelCallback = &OnCancel;
+    Frames(30);
+    ASSERT_NE(gUIVirtualKeyboard.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "My course") << "the opening text is shown before any key";
+    gUIVirtualKeyboard.HandleInput(2);
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonChoose);
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "1") << "the first key replaces the opening text";
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonCancel);
+    EXPECT_EQ(cancels, 1);
+    Frames(30);
+    EXPECT_EQ(Number("ikbrd._visible"), 0);
+
+    gUIVirtualKeyboard.ShowVirtualKeyboard("Links", -1, 12, "on", UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
+    gUIVirtualKeyboard.mAcceptCallback = &OnAccept;
+    Frames(30);
+    ASSERT_NE(gUIVirtualKeyboard.mState & ZifScreenSubscriber::kOpen, 0u) << "the second opening finishes";
+    EXPECT_EQ(Number("ikbrd._visible"), 1);
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "Links");
+    EXPECT_EQ(TextOf("ikbrd.level1.menu.m15.c"), "q") << "the reloaded keys are drawn";
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 0) << "the highlight starts on the first key again";
+    gUIVirtualKeyboard.HandleInput(4);
+    EXPECT_EQ(gUIVirtualKeyboard.HighlightedKey(), 14);
+    gUIVirtualKeyboard.HandleInput(2);
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonChoose);
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "q");
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonAccept);
+    EXPECT_EQ(accepts, 1);
+    EXPECT_EQ(Text(), "q");
+}
+
 TEST_F(KeyboardMovie, TheNormalLayoutHidesTheSixthRow) {
     gUIVirtualKeyboard.ShowVirtualKeyboard(nullptr, -1, -1, "on", UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
     Frames(30);
