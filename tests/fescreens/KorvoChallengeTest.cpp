@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/FrontEndMovieLog.h"
 #include "tests/support/ProfileSetup.h"
+#include "tests/ui/StringTables.h"
 #include "tests/uiruntime/ZifScriptFixture.h"
 
 namespace {
@@ -257,6 +259,32 @@ TEST_F(KorvoChallenge, SquareShowsMedalRequirementsExceptOnABoss) {
     gUIKorvoChallenge.HandleInput(UIKorvoChallenge::kTriangle);
     EXPECT_EQ(gUIKorvoChallenge.mMedalPopupOpen, 0);
     EXPECT_TRUE(movie.Has("gotoAndPlay /mgkv/mgkv/medalPopup pHide"));
+}
+
+// The requirement values go into the English texts gold first; an empty text stops the popup unplayed
+// with its flag set, so CROSS and TRIANGLE still act.
+TEST_F(KorvoChallenge, MedalRequirementsInTheSampleTextsAndAnEmptyTextStops) {
+    uitest::KeepStringTable(0, uitest::SampleStrings("en.txt"));
+    uitest::UseLanguage(0);
+    Board(1);  // putting on hole 2: bronze 1, silver 2, gold 3
+    gUIKorvoChallenge.ShowMedalRequirements(1);
+    const std::string content = "/mgkv/mgkv/medalPopup/medalPopupContent/";
+    EXPECT_EQ(movie.Value(content + "eventTitle"), "Putting - Hole 2");
+    EXPECT_EQ(movie.Value(content + "goldDesc"), "Hole 3 putts.");
+    EXPECT_EQ(movie.Value(content + "silverDesc"), "Hole 2 putts.");
+    EXPECT_EQ(movie.Value(content + "bronzeDesc"), "Hole 1 putt.");
+    EXPECT_TRUE(movie.Has("gotoAndPlay /mgkv/mgkv/medalPopup pShow"));
+
+    movie.Clear();
+    gUIKorvoChallenge.mMedalPopupOpen = 0;
+    std::snprintf(map_->GetDimple(1)->m_medalText[1], Dimple::kTextSize, "%s", "LOC_EMPTY");
+    gUIKorvoChallenge.ShowMedalRequirements(1);
+    EXPECT_EQ(gUIKorvoChallenge.mMedalPopupOpen, 1);
+    EXPECT_EQ(movie.Value(content + "goldDesc"), "Hole 3 putts.");
+    EXPECT_EQ(movie.Value(content + "silverDesc"), "<unset>");
+    EXPECT_FALSE(movie.Has("gotoAndPlay /mgkv/mgkv/medalPopup pShow"));
+    gUIKorvoChallenge.HandleInput(UIKorvoChallenge::kTriangle);
+    EXPECT_EQ(gUIKorvoChallenge.mMedalPopupOpen, 0);
 }
 
 // ---- launching ------------------------------------------------------------------------------------------
