@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@
 #include "tests/support/ProfileSetup.h"
 #include "tests/ui/StringTables.h"
 #include "tests/uiruntime/ZifScriptFixture.h"
+#include "tools/writers/ZfxCompiler.h"
+#include "uiruntime/ZifAPI.h"
 
 namespace {
 
@@ -465,6 +469,67 @@ TEST_F(KorvoChallenge, AStoredEventOutsideTheBoardIsReplacedOrNeverUsedAsAnIndex
         EXPECT_TRUE(diag.contains("nothing to launch"));
         EXPECT_FALSE(movie.Has("gotoAndPlay /mgkv/mgkv/eventClip/medal hide"));
     }
+}
+
+// ---- the sample disc's board movie ----------------------------------------------------------------------
+
+class KorvoChallengeMovie : public ZifMovieTest {
+protected:
+    void SetUp() override {
+        // The board's movie comes through the front end's own command handling, so commands are not captured.
+        ZifMovieTest::SetUp();
+        for (const char* path : {"data/ui/fe_root.zfx", "data/movies/kcboard.zfx"}) {
+            std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::vector<uint8_t> bytes;
+            std::string error;
+            const std::string name = std::string(path).substr(std::string(path).rfind('/') + 1);
+            ASSERT_TRUE(zfxw::CompileMovie(text.str(), name, bytes, error)) << path << ": " << error;
+            ASSERT_GE(Load(Keep(bytes)), 0) << path;
+        }
+        ZifUpdate(20);
+        ZifCallFunction("OpenScreen", nullptr, nullptr, 1, "mgkv");
+        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    }
+    static float Number(const char* path) {
+        float v = -1;
+        ZifGetInternalVariable(path, &v);
+        return v;
+    }
+    static std::string Text(const char* path) {
+        ZifValue* v = ZifActionInterpreter::getVariable(Level(0), nullptr, path, true, true);
+        ZifHold(v);
+        ZifUtf8String s;
+        v->toString(s);
+        ZifRelease(v);
+        return s.c_str();
+    }
+};
+
+// The board writes the medal texts before it plays "pShow": the content must already be there to keep them.
+TEST_F(KorvoChallengeMovie, MedalTextsWrittenBeforeTheShowAreKeptAndThePopupShowsAndHides) {
+    FrontEndMovie& m = *FrontEndMovie_Default();
+    EXPECT_EQ(Number("mgkv.mgkv.medalPopup.medalPopupContent._y"), 2000) << "off the screen until shown";
+    m.SetText("/mgkv/mgkv/medalPopup/medalPopupContent/goldDesc", "Hole 3 putts.");
+    m.SetInt("/mgkv/mgkv/medalPopup/medalPopupContent/buttons/selectButton/_visible", 0);
+    m.Call("gotoAndPlay", "/mgkv/mgkv/medalPopup", "pShow");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("mgkv.mgkv.medalPopup.medalPopupContent._y"), 0);
+    EXPECT_EQ(Text("mgkv.mgkv.medalPopup.medalPopupContent.goldDesc"), "Hole 3 putts.");
+    EXPECT_EQ(Number("mgkv.mgkv.medalPopup.medalPopupContent.buttons.selectButton._visible"), 0);
+    m.Call("gotoAndPlay", "/mgkv/mgkv/medalPopup", "pHide");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("mgkv.mgkv.medalPopup.medalPopupContent._y"), 2000);
+    // Every event clip and marker the board draws is there.
+    for (int32_t id : {0, 42, 85}) {
+        const std::string node = "mgkv.mgkv.menu.m" + std::to_string(id);
+        EXPECT_EQ(Number((node + ".hexBack._visible").c_str()), 1) << id;
+        EXPECT_EQ(Number((node + ".mIcon._visible").c_str()), 1) << id;
+        EXPECT_EQ(Number(("mgkv.mgkv.mini_map.markerClip.mr" + std::to_string(id) + "._visible").c_str()), 1) << id;
+    }
+    EXPECT_EQ(Number("mgkv.mgkv.eventClip.courseIcon._visible"), 1);
+    EXPECT_EQ(Number("mgkv.mgkv.eventClip.medal._visible"), 1);
 }
 
 }  // namespace
