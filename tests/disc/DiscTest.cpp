@@ -235,7 +235,8 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
-    // the front-end stream in order, the calendar's 55 icons and the course pictures last.
+    // the front-end stream in order, the icons (the star-challenge board's 32, then the calendar's 55) and
+    // the course pictures last.
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -255,13 +256,14 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
                        "12 12 13 \"inumG\"\n13 13 14 \"itunz\"\n14 14 15 \"kcboard\"\n"
                        "15 15 16 \"mainmenu\"\n16 16 17 \"menuc\"\n17 17 18 \"options\"\n"
                        "18 18 19 \"sponsor\"\n19 19 20 \"title\"\n20 20 21 \"virtualkeyboard\"\n"
-                       "21 21 22 \"wager\"\n22 22 23 \"welcome\"\n23 23 24 \"icon_rte001\"\n"),
+                       "21 21 22 \"wager\"\n22 22 23 \"welcome\"\n23 23 24 \"i_fm_myappearance\"\n"),
               std::string::npos)
         << out;
+    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n55 55 56 \"icon_rte001\"\n"), std::string::npos) << out;
     // The course pictures follow the icons.
-    EXPECT_NE(out.find("\"icon_rte105\"\n78 78 79 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n110 110 111 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n85 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n117 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
