@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "career/GameEarnings.h"
+#include "career/GameModeDriver.h"
 #include "career/MetaGameKorvoChallenge.h"
 #include "career/MidRoundSave.h"
 #include "career/UserInfo.h"
@@ -23,6 +24,7 @@
 #include "frontend/UIKorvoChallenge.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameState.h"
+#include "game/GolferStats.h"
 #include "game/GameStep.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/career/ChallengeBoard.h"
@@ -431,6 +433,75 @@ TEST_F(KorvoChallenge, HoleTextsByTypeAndLowestHoleOfTheMask) {
         const std::string expected = c.key == nullptr ? "" : Locale_GetString(c.key);
         EXPECT_EQ(std::string(gUIKorvoChallenge.GetGameHoleString(3)), expected) << c.holes;
     }
+}
+
+// The opponents' names: nickname only when valid, longer than one character and not golfer 14; golfers
+// from 61 are the profile's own created golfer; slots past the event's opponents are empty.
+TEST_F(KorvoChallenge, OpponentNamesWithAndWithoutNicknames) {
+    Board(0);
+    struct Saved {
+        int32_t id;
+        GolferData_t record;
+    };
+    std::vector<Saved> saved;
+    auto name = [&](GolferData_t* g, const char* first, const char* nick, const char* last) {
+        std::snprintf(g->firstName, sizeof g->firstName, "%s", first);
+        std::snprintf(g->nickname, sizeof g->nickname, "%s", nick);
+        std::snprintf(g->lastName, sizeof g->lastName, "%s", last);
+    };
+    for (int32_t id : {3, 4, 14}) saved.push_back({id, *GolferStats::GetGolferStats(id)});
+    name(GolferStats::GetGolferStats(3), "Ada", "Steady", "Marsh");
+    name(GolferStats::GetGolferStats(4), "Bram", "NA", "Holt");
+    name(GolferStats::GetGolferStats(14), "Cleo", "Dart", "Vance");
+    name(&profile_->mGolferData, "Rowan", "R", "Pike");
+    const struct {
+        int32_t golfer;
+        const char* text;
+    } cases[] = {
+        {3, "Ada \"Steady\" Marsh"}, {4, "Bram Holt"}, {14, "Cleo Vance"}, {61, "Rowan Pike"},
+    };
+    Dimple::Data* d = map_->GetDimple(5);
+    for (const auto& c : cases) {
+        d->m_numOpponents = 2;
+        d->m_opponents[0] = c.golfer;
+        d->m_opponents[1] = 3;
+        movie.Clear();
+        gUIKorvoChallenge.RefreshEventDetails(5);
+        EXPECT_EQ(movie.Value("/mgkv/mgkv/eventClip/txtOpponent0"), c.text) << c.golfer;
+        EXPECT_EQ(movie.Value("/mgkv/mgkv/eventClip/txtOpponent2"), "") << "past the event's two opponents";
+    }
+    for (const Saved& s : saved) *GolferStats::GetGolferStats(s.id) = s.record;
+}
+
+// Opening switches to the challenge driver, streams the course logos, restores the map's events and resets
+// the per-show state; closing puts the panel back and releases the logos.
+TEST_F(KorvoChallenge, OpeningAndClosing) {
+    UIKorvoChallenge& b = gUIKorvoChallenge;
+    b.mLastShownCell = 12;
+    b.mFadeIn = 105;
+    b.mMedalPopupOpen = 1;
+    map_->GetDimple(30)->m_locked = 0;
+    b.Show();
+    EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), GM_DRIVER_CHALLENGE);
+    EXPECT_EQ(b.mPointerHoldOff, UIKorvoChallenge::kPointerHoldOff);
+    EXPECT_EQ(b.mLastShownCell, -1);
+    EXPECT_EQ(b.mFadeIn, 0);
+    EXPECT_EQ(b.mMedalPopupOpen, 0);
+    EXPECT_EQ(map_->GetDimple(30)->m_locked, 1) << "the events come back from their pristine copy";
+    EXPECT_EQ(b.mScreenUpdate, &KorvoChallengeScreenUpdateCallback);
+    EXPECT_TRUE(movie.Has("game_StreamSlot SlotCS"));
+    EXPECT_TRUE(movie.Has("ShowControllerHelpText _root.iTbox MMnu_m"));
+    EXPECT_TRUE(movie.Has("gotoAndPlay /mgkv.mgkv.menu.m30.hexBack locked"));
+    EXPECT_EQ(b.mState & ZifScreenSubscriber::kOpening, ZifScreenSubscriber::kOpening);
+
+    b.mState = ZifScreenSubscriber::kOpen;
+    movie.Clear();
+    b.mCursor.SetPanelPosition(-20.0f, -20.0f);
+    b.Hide();
+    EXPECT_FLOAT_EQ(b.mCursor.mPanelOffsetX, 0.0f);
+    EXPECT_FLOAT_EQ(b.mCursor.mPanelOffsetY, 0.0f);
+    EXPECT_TRUE(movie.Has("game_ReleaseSlot SlotCS"));
+    EXPECT_TRUE(movie.Has("ClearHelpText _root.iTbox "));
 }
 
 // ---- a stored current event that is no event ------------------------------------------------------------
