@@ -370,6 +370,24 @@ TEST_F(KorvoChallenge, FocusWaitsForTheSaveTaskToBeIdle) {
     EXPECT_EQ(gUIKorvoChallenge.mScreenUpdate, &KorvoChallengeScreenUpdateCallback);
 }
 
+// Back from a challenge round (return target 28) with the board's skip-save byte set, the main menu's save
+// check offers no save and clears the byte.
+TEST_F(KorvoChallenge, TheSkipSaveByteStopsTheMainMenusSaveOnce) {
+    profile_->mPresent = 1;
+    FE_GlobalData.returnTarget = 28;
+    FE_GlobalData.noSave = 0;
+    gUIMainMenu.mSponsorSavePending = 1;
+    gUIMainMenu.mPlayersSaved = 0;
+    gUIKorvoChallenge.mSkipSave = 1;
+    gUIMainMenu.CheckToSeeIfGameSaveNeeded();
+    EXPECT_EQ(gUIKorvoChallenge.mSkipSave, 0);
+    EXPECT_EQ(gUIMainMenu.mPlayersSaved, 1) << "nothing to save";
+    EXPECT_EQ(gUIMainMenu.mSponsorSavePending, 1) << "the sponsor's pending save is left for later";
+    EXPECT_NE(gMemCardMgr->m_eAction, 0x10001);
+    gUIMainMenu.mSponsorSavePending = 0;
+    profile_->mPresent = 0;
+}
+
 // ---- drawing, icons and texts ---------------------------------------------------------------------------
 
 TEST_F(KorvoChallenge, TheFrameRedrawsOnlyTheCellsThatChangedAndFadesIn) {
