@@ -50,6 +50,7 @@
 #include "shot/Physics.h"
 #include "frontend/UICreateACourse.h"
 #include "frontend/UICredits.h"
+#include "frontend/UIKorvoChallenge.h"
 #include "frontend/UICursor.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "ui/UIInterim.h"
@@ -865,8 +866,10 @@ void UIMainMenu::CheckToSeeIfGameSaveNeeded() {
     int32_t& target = FE_GlobalData.returnTarget;
     bool wanted = true;
     if (FE_GlobalData.noSave != 0) wanted = false;
-    // INTERIM: the star-challenge board's skip-save byte is not built: clear.
-    else if (target == 49) wanted = false;
+    else if (target == 28 && gUIKorvoChallenge.mSkipSave != 0) {
+        gUIKorvoChallenge.mSkipSave = 0;
+        wanted = false;
+    } else if (target == 49) wanted = false;
     else if (target == 28) {
         if (mSponsorSavePending != 0) mSponsorSavePending = 0;
         else wanted = false;
@@ -1022,7 +1025,8 @@ TZifSequenceStatus UIMainMenu::VKAToCalendarLaunchCalendar_func(IZifSubscriberBa
 }
 
 TZifSequenceStatus UIMainMenu::InGameToKorvoChallenge_func(IZifSubscriberBase*, bool, void*) {
-    FE_ShowScreenInterim("mgkv return");
+    gUIKorvoChallenge.mReturnToMainMenu = 1;
+    gUIKorvoChallenge.Show();
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToCreditsLaunchCredits_func(IZifSubscriberBase*, bool, void*) {
@@ -1105,7 +1109,7 @@ void StartTrainingEventsMode() {
 }
 void StartKorvoChallengeMode() {
     CreateDriver(GM_DRIVER_CHALLENGE);
-    FE_ShowScreenInterim("mgkv");
+    gUIKorvoChallenge.Show();
 }
 void UIMainMenu_CheckForMidRoundSave_VkaTour() {
     UI_SetMemCardAction(UIMainMenu::kFindMidRoundSaveAction, Param(2, 0, 0, 1), [](int32_t result) {

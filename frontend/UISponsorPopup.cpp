@@ -3,7 +3,7 @@
 #include "core/Locale.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
+#include "frontend/UIKorvoChallenge.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -75,7 +75,7 @@ int32_t UISponsorPopup::HandleInput(int32_t button) {
             gFrontEndMovie->Call("StartMenus", "/mmnu/mmnu");
         }
     } else if (GameMgr()->DEPRECATED_GetGameModeID() == 28) {
-        FE_ShowScreenInterim("mgkv");
+        gUIKorvoChallenge.Show();
     } else {
         gUIMainMenu.mSequence.AddToSequence(gUIMainMenu.Handle(), &UIMainMenu::CheckForNewSponsors_func, nullptr);
     }

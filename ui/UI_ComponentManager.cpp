@@ -22,6 +22,7 @@
 #include "frontend/UICursor.h"
 #include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UIHoleSelect.h"
+#include "frontend/UIKorvoChallenge.h"
 #include "frontend/UILoadProfile.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIQVSportsTunz.h"
@@ -77,7 +78,7 @@ UIMenuVert gUIMenuVert;
 UIMenuCirc gUIMenuCirc;
 UIScreenInterim gUIPlayerDev("pdev", kMenu);  // INTERIM: UIPlayerDev
 UICalendar gUICalendar;
-UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
+UIKorvoChallenge gUIKorvoChallenge;
 UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
 UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
 UICourseSelect gUICourseSelect;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,20 @@ TEST(ChallengeTool, GridPrintsEveryEventsCellAndRefusesASharedCell) {
 
     EXPECT_EQ(RunTool("challenge grid").status, 2);
     EXPECT_EQ(RunTool("challenge grid /no/such/board.zfx").status, 1);
+}
+
+// The sample disc's board: its own movie, loaded by the front end's root as the board screen opens.
+TEST(ChallengeTool, TheSampleBoardGivesEveryEventACell) {
+    std::vector<std::string> files;
+    for (const char* path : {"data/ui/fe_root.zfx", "data/movies/kcboard.zfx"}) {
+        std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + path);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = std::string(path).substr(std::string(path).rfind('/') + 1);
+        files.push_back(WriteMovie(source, name));
+    }
+    ToolRun r = RunTool("challenge grid '" + files[0] + "' '" + files[1] + "'");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\n86 placed\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

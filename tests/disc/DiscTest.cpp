@@ -235,7 +235,8 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
-    // the front-end stream in order, the calendar's 55 icons and the course pictures last.
+    // the front-end stream in order, the icons (the star-challenge board's 32, then the calendar's 55) and
+    // the course pictures last.
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -256,13 +257,14 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
                        "13 13 14 \"inumG\"\n14 14 15 \"itunz\"\n15 15 16 \"kcboard\"\n"
                        "16 16 17 \"mainmenu\"\n17 17 18 \"menuc\"\n18 18 19 \"options\"\n"
                        "19 19 20 \"sponsor\"\n20 20 21 \"title\"\n21 21 22 \"virtualkeyboard\"\n"
-                       "22 22 23 \"wager\"\n23 23 24 \"welcome\"\n24 24 25 \"icon_rte001\"\n"),
+                       "22 22 23 \"wager\"\n23 23 24 \"welcome\"\n24 24 25 \"i_fm_myappearance\"\n"),
               std::string::npos)
         << out;
+    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n56 56 57 \"icon_rte001\"\n"), std::string::npos) << out;
     // The course pictures follow the icons.
-    EXPECT_NE(out.find("\"icon_rte105\"\n79 79 80 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n111 111 112 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n86 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n118 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the

@@ -20,6 +20,7 @@
 #include "tools/cli/Subcommand.h"
 #include "uiruntime/LoadZFX.h"
 #include "uiruntime/ZIF.h"
+#include "uiruntime/ZifAPI.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>* out) {
 }
 
 // Starts the UI runtime, loads the movie containers in order (the first plays in _level0), runs one
-// update so their first frames place the clips, then builds the grid.
+// update so their first frames place the clips, then builds the grid. With more than one file (the front
+// end's root first, the board's own movie after it) the board screen is opened first, as the front end
+// opens it, so the root's screen clip loads the board's movie.
 int Grid(const std::vector<std::string>& files) {
     std::vector<std::vector<uint8_t>> contents(files.size());
     for (size_t k = 0; k < files.size(); ++k)
@@ -65,6 +68,10 @@ int Grid(const std::vector<std::string>& files) {
     }
     if (status == 0) {
         ZIF_vUpdate(20);
+        if (files.size() > 1) {
+            ZifCallFunction("OpenScreen", nullptr, nullptr, 1, "mgkv");
+            for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+        }
         MetaGame_KorvoChallenge_Data_base* map = MG_KorvoChallengeDB();
         map->InitOnce();
         map->Reset();
@@ -91,7 +98,7 @@ int RunChallenge(int argc, char** argv) {
     app.require_subcommand(1);
     std::vector<std::string> files;
     CLI::App* grid = app.add_subcommand("grid", "lay the 86 events out from the board movie's event clips");
-    grid->add_option("FILE", files, "movie containers, loaded in order (the first plays in _level0)")->required();
+    grid->add_option("FILE", files, "movie containers, loaded in order (the first plays in _level0; with more than one the board screen is opened)")->required();
     app.failure_message(CLI::FailureMessage::help);
     try {
         app.parse(argc, argv);
