@@ -326,6 +326,9 @@ void UIMyTour_AllTimeRecords::Refresh() {
     GameMgr()->GetGameData()->SetCurrentCourse(static_cast<GM_CourseType_t>(mCourse));
     for (int32_t place = 0; place < kPlaces; ++place) {
         MakeStat(place);
+        // A place the table does not hold leaves the name alone: start from an empty one, so a name of the
+        // course shown before never stays.
+        gMyTour_AllTimeRecords_PlayerName[place][0] = 0;
         GM_vGetRecordName(1, mKind, place, gMyTour_AllTimeRecords_PlayerName[place], 16);
         mNames[place] = gMyTour_AllTimeRecords_PlayerName[place];
     }
