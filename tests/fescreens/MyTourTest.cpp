@@ -15,6 +15,7 @@
 #include "createplayer/CrAPDB.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/GameExits.h"
+#include "frontend/UIMainMenu.h"
 #include "frontend/UIMyTourRecords.h"
 #include "frontend/UIMyTourSponsorships.h"
 #include "game/CourseTable.h"
@@ -366,6 +367,23 @@ TEST_F(MyTour, SponsorshipsStopAtTheLastWindowAndShowTheTitleOnce) {
     s.HandleInput(16);
     EXPECT_EQ(movie.Count("HideTopText iTbox"), 1);
     EXPECT_EQ(s.mTopTextShown, 0);
+}
+
+// ---- entries from the main menu ----
+
+TEST_F(MyTour, MainMenuEntriesOpenTheScreens) {
+    // The tour menu's sponsorship entry opens the list with its title.
+    gUIMainMenu.mEntries[UIMainMenu::kPt] = 4;
+    gUIMainMenu.NotifyVKATour();
+    EXPECT_EQ(movie.Count("ShowTopText iTbox UI_Sponsor"), 1);
+    EXPECT_EQ(gUIMyTour_Sponsorships.mDepth, 1);
+    // After a career round the résumé opens with its return byte set.
+    gUIMyTour_Resume.mReturnToCareer = 0;
+    UIMainMenu::GotoToResumeLaunchResume_func(nullptr, true, nullptr);
+    EXPECT_EQ(gUIMyTour_Resume.mReturnToCareer, 1);
+    EXPECT_NE(gUIMyTour_Resume.mHandicap, nullptr);
+    gUIMyTour_Resume.mReturnToCareer = 0;
+    gUIMainMenu.mEntries[UIMainMenu::kPt] = -1;
 }
 
 }  // namespace
