@@ -21,7 +21,9 @@ ValueType gFlashAccessibleVariables_UIMyTour_SponsorshipItems[7];
 
 namespace {
 constexpr int32_t kDown = 4, kUp = 8, kTriangle = 16, kSquare = 512;
-const UIMenuItemBaseSrc kNoRows[1] = {};
+// The lists' rows are made from the profile, not from source records; the menu base still walks a source
+// record per row before it asks for one, so both lists share these empty ones.
+const UIMenuItemBaseSrc kListRows[UIMyTour_SponsorshipItems::kRows] = {};
 
 // The cursor's update names: the list's own movie instance and its item functions.
 void SetUpCursor(UIMenuVertBase& menu, const UIMenuFlashUpdateList& list) {
@@ -33,7 +35,7 @@ void SetUpCursor(UIMenuVertBase& menu, const UIMenuFlashUpdateList& list) {
 // Opens a list of count rows on its computed array, when the screen's state accepts a show.
 void OpenList(UIMenuVertBase& menu, int32_t count) {
     if ((menu.mState & (ZifScreenSubscriber::kClosed | ZifScreenSubscriber::kAnyState)) == 0) return;
-    menu.PushLevel(nullptr, kNoRows, count, true);
+    menu.PushLevel(nullptr, kListRows, count, true);
 }
 
 // DOWN moves only while rows remain below the window; at the last window the list answers with a bump.

@@ -353,6 +353,10 @@ TEST_F(MyTour, SponsorshipsStopAtTheLastWindowAndShowTheTitleOnce) {
     s.Show();
     OpenListSteps(s);
     ASSERT_EQ(s.mCursor.Count(), 25);
+    // The rows the movie pulls come from the profile.
+    const auto* row = reinterpret_cast<const UIMyTour_Sponsorships::DstMenuItem_mtss*>(s.UpdateElementAndLabel(24, "a"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->sponsor, "No sponsor");
     EXPECT_EQ(s.mCursor.mTopMargin, 0);
     EXPECT_EQ(s.mCursor.mBottomMargin, 10);
     GaudLog gaud;
