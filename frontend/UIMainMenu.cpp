@@ -33,6 +33,8 @@
 #include "frontend/UICharSelectNumGolfers.h"
 #include "frontend/UILoadProfile.h"
 #include "frontend/UIEliminationTeamSelect.h"
+#include "frontend/UIMyTourRecords.h"
+#include "frontend/UIMyTourSponsorships.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
 #include "game/CourseTable.h"
@@ -494,12 +496,19 @@ void CheckForMidRoundSaveGameModesCB(int32_t result) {
     else if (result == 2) gUIMainMenu.ImplementMidRoundSaveOpts();
 }
 void CareerScreenAfterProfile() {
-    static const char* const kScreens[5] = {"mtpr", "mtur", "mtss", "trfy", "mtar"};
     const int32_t v = gUIMainMenu.mEntries[UIMainMenu::kMt];
     if (v == 5) {
         gUICreateACourse.Show();
-    } else if (v >= 0 && v <= 4) {
-        FE_ShowScreenInterim(kScreens[v]);
+    } else if (v == 0) {
+        gUIMyTour_Resume.Show();
+    } else if (v == 1) {
+        gUIMyTour_UserRecords.Show();
+    } else if (v == 2) {
+        gUIMyTour_Sponsorships.Show();
+    } else if (v == 3) {
+        FE_ShowScreenInterim("trfy");
+    } else if (v == 4) {
+        gUIMyTour_AllTimeRecords.Show();
     } else if (v == 6) {
         gUIFaceMold.mFromMySkills = 1;
         gUIMainMenu.mEntries[UIMainMenu::kFm] = 2;
@@ -613,7 +622,7 @@ void UIMainMenu::NotifyVKATour() {
             if (GM_VkaTourSim_GetNEventsFromGolferID(0, 174) < 1) UIPopupDef_ShowNormalPopup("UI_VKASChk");
             else FE_ShowScreenInterim("vtsp");
             break;
-        case 4: FE_ShowScreenInterim("mtss"); break;
+        case 4: gUIMyTour_Sponsorships.Show(); break;
         default: break;
     }
 }
@@ -1035,7 +1044,8 @@ TZifSequenceStatus UIMainMenu::GotoToCreditsLaunchCredits_func(IZifSubscriberBas
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToResumeLaunchResume_func(IZifSubscriberBase*, bool, void*) {
-    FE_ShowScreenInterim("mtpr return");
+    gUIMyTour_Resume.mReturnToCareer = 1;
+    gUIMyTour_Resume.Show();
     return kZifSequenceNextPass;
 }
 TZifSequenceStatus UIMainMenu::GotoToSkillsLaunchSkills_func(IZifSubscriberBase*, bool, void*) {
@@ -1222,3 +1232,5 @@ void UIMainMenu_LoadReplayCompletionCB(int32_t) {
         UI_ComponentManager::ShowLoadingScreen(-1);
     }
 }
+
+void FE_TakeActiveController() { TakeActiveController(); }

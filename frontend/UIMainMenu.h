@@ -124,3 +124,6 @@ void MainMenu_StartVKATourLevel3();
 void ShowVKATourSettings();
 void ShowVKATourApartment();
 void UIMainMenu_CheckForMidRoundSave_VkaTour();
+
+// The active controller becomes the front end's and player 0's controller, as a career launch takes it.
+void FE_TakeActiveController();

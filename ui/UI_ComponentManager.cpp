@@ -24,6 +24,8 @@
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIKorvoChallenge.h"
 #include "frontend/UILoadProfile.h"
+#include "frontend/UIMyTourRecords.h"
+#include "frontend/UIMyTourSponsorships.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIOptions.h"
@@ -116,12 +118,12 @@ UIMemCardConfirmPopup gUIMemCardConfirmPopup;
 UIMemCardConfirmPopupLarge gUIMemCardConfirmPopupLarge;
 UIMemCardBrowsePopup gUIMemCardBrowsePopup;
 UIMemCardAction gUIMemCardAction;
-UIScreenInterim gUIMyTour_UserRecords("mtur", 0, kStd, 2);  // INTERIM: UIMyTour_UserRecords
-UIScreenInterim gUIMyTour_Sponsorships("mtss", kMenu);  // INTERIM: UIMyTour_Sponsorships
-UIScreenInterim gUIMyTour_Resume("mtpr", 0, kStd, 2);  // INTERIM: UIMyTour_Resume
+UIMyTour_UserRecords gUIMyTour_UserRecords;
+UIMyTour_Sponsorships gUIMyTour_Sponsorships;
+UIMyTour_Resume gUIMyTour_Resume;
 UICreateACourse gUICreateACourse;
-UIScreenInterim gUIMyTour_AllTimeRecords("mtar");  // INTERIM: UIMyTour_AllTimeRecords
-UIScreenInterim gUIMyTour_SponsorshipItems("mtsi", kMenu);  // INTERIM: UIMyTour_SponsorshipItems
+UIMyTour_AllTimeRecords gUIMyTour_AllTimeRecords;
+UIMyTour_SponsorshipItems gUIMyTour_SponsorshipItems;
 UISponsorPopup gUISponsorPopup;
 UIWager gUIWager;
 UIChiron gUIChiron;
