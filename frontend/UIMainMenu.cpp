@@ -35,6 +35,7 @@
 #include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
+#include "frontend/UITrophyList.h"
 #include "game/CourseTable.h"
 #include "game/Demo.h"
 #include "game/GameFlow.h"
@@ -495,6 +496,10 @@ void CheckForMidRoundSaveGameModesCB(int32_t result) {
 void CareerScreenAfterProfile() {
     static const char* const kScreens[5] = {"mtpr", "mtur", "mtss", "trfy", "mtar"};
     const int32_t v = gUIMainMenu.mEntries[UIMainMenu::kMt];
+    if (v == 3) {
+        gUITrophyList.Show();
+        return;
+    }
     if (v == 5) {
         gUICreateACourse.Show();
     } else if (v >= 0 && v <= 4) {

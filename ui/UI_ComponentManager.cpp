@@ -26,8 +26,10 @@
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIOptions.h"
+#include "frontend/UIPlayerDev.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
+#include "frontend/UITrophyList.h"
 #include "frontend/UIWager.h"
 #include "hud/UIBattleGolf.h"
 #include "hud/UIEliminationScoreCard.h"
@@ -75,10 +77,10 @@ UIPopupDef gUIPopup;
 UIErrorPopup gUIErrorPopup;
 UIMenuVert gUIMenuVert;
 UIMenuCirc gUIMenuCirc;
-UIScreenInterim gUIPlayerDev("pdev", kMenu);  // INTERIM: UIPlayerDev
+UIPlayerDev gUIPlayerDev;
 UICalendar gUICalendar;
 UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
-UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
+UITrophyList gUITrophyList;
 UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
 UICourseSelect gUICourseSelect;
 UILoadProfile gUILoadProfile;
