@@ -21,6 +21,7 @@
 #include "frontend/UICredits.h"
 #include "frontend/UICursor.h"
 #include "frontend/UIEliminationTeamSelect.h"
+#include "frontend/UIEventInfo.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UILoadProfile.h"
 #include "frontend/UIMainMenu.h"
@@ -81,7 +82,7 @@ UIPlayerDev gUIPlayerDev;
 UICalendar gUICalendar;
 UIScreenInterim gUIKorvoChallenge("mgkv");  // INTERIM: UIKorvoChallenge
 UITrophyList gUITrophyList;
-UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
+UIEventInfo gUIEventInfo;
 UICourseSelect gUICourseSelect;
 UILoadProfile gUILoadProfile;
 UICharacterSel gUICharacterSel;
