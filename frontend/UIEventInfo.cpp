@@ -9,12 +9,14 @@
 #include "game/CourseTable.h"
 #include "game/GolferStats.h"
 #include "ui/UIModule.h"
-#include "uiruntime/ZifAPI.h"
 
 ValueType gFlashAccessibleVariables_UIEventInfo[6];
 
 namespace {
 constexpr int32_t kTriangle = 16;
+void SetText(const char* path, const char* text) {
+    if (gFrontEndMovie != nullptr) gFrontEndMovie->SetText(path, text);
+}
 }  // namespace
 
 UIEventInfo::UIEventInfo() {
@@ -59,21 +61,21 @@ void UIEventInfo::NotifySetFields() {
 
     const char* course = CourseTable::getCourseLongName(CourseTable::getCourseIndex(static_cast<uint32_t>(kc->GetEventCourse(e))));
     std::snprintf(mCourse, sizeof mCourse, "%s", course != nullptr ? course : "");
-    ZifSetInternalVariable("iwtei.shotClip.txtCourse", mCourse);
+    SetText("iwtei.shotClip.txtCourse", mCourse);
 
     const int32_t n = kc->GetNumOpponents(e);
     mGameMode[0] = 0;
     GameModeDriverKorvoChallenge::UI_GetGameModeString(kc->GetGameMode(e), mGameMode, sizeof mGameMode);
-    ZifSetInternalVariable("iwtei.shotClip.txtGameMode", mGameMode);
+    SetText("iwtei.shotClip.txtGameMode", mGameMode);
     mEventName = kc->UI_GetEventDescription(e);
     if (mEventName == nullptr) mEventName = "";
-    ZifSetInternalVariable("iwtei.shotClip.txtEventName", mEventName);
+    SetText("iwtei.shotClip.txtEventName", mEventName);
     char amount[64];
     UI_GetMoneyString(kc->GetEventMoney(e), amount, sizeof amount, 0);
     Locale_SetMoneyString(mPurse, sizeof mPurse, amount);
-    ZifSetInternalVariable("iwtei.shotClip.txtPurse", mPurse);
+    SetText("iwtei.shotClip.txtPurse", mPurse);
     mHoles = Locale_GetString(HolesKey(kc->GetHoleSelectType(e)));
-    ZifSetInternalVariable("iwtei.shotClip.txtHoles", mHoles);
+    SetText("iwtei.shotClip.txtHoles", mHoles);
 
     mOpponents = n;
     mPictureNames[0][0] = 0;
@@ -81,7 +83,7 @@ void UIEventInfo::NotifySetFields() {
         if (const GolferData_t* g = GolferStats::GetGolferStats(kc->GetOpponent(e, 0))) {
             std::snprintf(mPictureNames[0], sizeof mPictureNames[0], "golfer_%03d_00", static_cast<int>(g->golferIndex));
             std::snprintf(mGolfer1, sizeof mGolfer1, "%.31s %.31s", g->firstName, g->lastName);
-            ZifSetInternalVariable("iwtei.shotClip.txtGolfer1", mGolfer1);
+            SetText("iwtei.shotClip.txtGolfer1", mGolfer1);
         }
     }
     for (int32_t i = 0; i < kPictures; ++i) mPictures[i] = mPictureNames[i];

@@ -35,6 +35,7 @@
 #include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
+#include "frontend/UITrainingEvents.h"
 #include "frontend/UITrophyList.h"
 #include "game/CourseTable.h"
 #include "game/Demo.h"
@@ -1106,7 +1107,7 @@ void StartEliminationMode() {
 }
 void StartTrainingEventsMode() {
     CreateDriver(GM_DRIVER_TRAINING);
-    FE_ShowScreenInterim("trne");
+    gUITrainingEvents.Show();
 }
 void StartKorvoChallengeMode() {
     CreateDriver(GM_DRIVER_CHALLENGE);

@@ -30,6 +30,7 @@
 #include "frontend/UIPlayerDev.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
+#include "frontend/UITrainingEvents.h"
 #include "frontend/UITrophyList.h"
 #include "frontend/UIWager.h"
 #include "hud/UIBattleGolf.h"
@@ -99,7 +100,7 @@ UIScreenInterim gUIVkaTourStats_Player("vtsp", kMenu);  // INTERIM: UIVkaTourSta
 UIScreenInterim gUIVkaTournament_TourWins("vktw", kMenu);  // INTERIM: UIVkaTournament_TourWins
 UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
 UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
-UIScreenInterim gUITrainingEvents("trne", kMenu | kFlag16);  // INTERIM: UITrainingEvents
+UITrainingEvents gUITrainingEvents;
 UIOptions gUIOptions;
 UIFaceMold gUIFaceMold;
 UIFaceMoldHelpPopup gUIFaceMoldHelpPopup;
