@@ -118,7 +118,7 @@ void UIPlayerDev::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBas
 
 int32_t UIPlayerDev::HandleInput(int32_t button) {
     // Before the movie activates an item there is no skill to buy or refresh for: every button waits.
-    if (mDepth == 0 || mCursor.mCurrentItem < 0) return 0;
+    if (mDepth == 0 || mCursor.mNoActivation != 0) return 0;
     const int32_t item = ((mCursor.mActiveIndex % kItems) + kItems) % kItems;
     const int32_t stat = sStatIndexTable[item];
     switch (button) {

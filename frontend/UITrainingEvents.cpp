@@ -25,6 +25,8 @@ void MovieCall(const char* function, const char* target, const char* argument = 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 }  // namespace
 
+int32_t UITrainingEvents::Highlighted() const { return mCursor.mNoActivation != 0 ? -1 : mCursor.mActiveIndex; }
+
 UITrainingEvents::UITrainingEvents() {
     if (this != &gUITrainingEvents) return;
     ValueType* t = gTrainingEventsVariables;
@@ -110,7 +112,7 @@ int32_t UITrainingEvents::HandleInput(int32_t button) {
         if (button == kTriangle) Hide();
         return 0;
     }
-    const int32_t before = mCursor.mCurrentItem;
+    const int32_t before = Highlighted();
     switch (button) {
         case kTriangle: Hide(); return 0;
         case kUp: mCursor.ActivatePrevRow(1); break;
@@ -124,20 +126,21 @@ int32_t UITrainingEvents::HandleInput(int32_t button) {
             if (driver != nullptr && m != nullptr && driver->QueryInterface(GM_DRIVER_TRAINING, out) && out != nullptr) {
                 auto* training = static_cast<GameModeDriverTrainingEvent*>(out);
                 training->SetMode(0);
-                training->SetTrainingData(m->GetValidEventPtr(mCursor.mCurrentItem));
+                training->SetTrainingData(m->GetValidEventPtr(Highlighted()));
                 training->StartEvent();
             }
             break;
         }
         default: break;
     }
-    if (mCursor.mCurrentItem != before) ShowEventInfo(mCursor.mCurrentItem);
+    if (Highlighted() != before) ShowEventInfo(Highlighted());
     return 0;
 }
 
 int32_t UITrainingEvents::HandleMouseInput(float x, float y) {
-    if (mCursor.mCurrentItem != mLastPointed) ShowEventInfo(mCursor.mCurrentItem);
-    mLastPointed = mCursor.mCurrentItem;
+    const int32_t highlighted = Highlighted();
+    if (highlighted != mLastPointed) ShowEventInfo(highlighted);
+    mLastPointed = highlighted;
     return UIMenuCircBase::HandleMouseInput(x, y);
 }
 

@@ -29,6 +29,8 @@ public:
     int32_t HandleInput(int32_t button) override;
     int32_t HandleMouseInput(float x, float y) override;
 
+    // The highlighted item, -1 before the first activation.
+    int32_t Highlighted() const;
     // "UpdateEventInfo" with the course, its logo, the kind of event and its description.
     void ShowEventInfo(int32_t index);
     // The text key of an event's kind: a hole (type 6) or a kind of shot.

@@ -51,7 +51,7 @@ protected:
     // Makes the screen read as open with row `item` highlighted, without the movie.
     static void Highlight(int32_t item) {
         gUIPlayerDev.mDepth = 1;
-        gUIPlayerDev.mCursor.mCurrentItem = item;
+        gUIPlayerDev.mCursor.mNoActivation = 0;
         gUIPlayerDev.mCursor.mActiveIndex = item;
     }
     RecordingMovie movie;
@@ -140,7 +140,8 @@ TEST_F(PlayerDev, ButtonsBuyOrRefreshOnlyOnceAnItemIsActive) {
     u.mDevPoints[1] = 4;
     u.mDevPoints[3] = 7;
 
-    gUIPlayerDev.mDepth = 1;  // open, but the movie has not activated an item yet
+    gUIPlayerDev.mDepth = 1;  // open on a fresh list: no item activated yet
+    gUIPlayerDev.mCursor.ListReset();
     gUIPlayerDev.HandleInput(2);
     gUIPlayerDev.HandleInput(256);
     EXPECT_EQ(u.mStatDisplay[0], 0);
