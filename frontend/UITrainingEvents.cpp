@@ -36,7 +36,8 @@ UITrainingEvents::UITrainingEvents() {
 }
 
 void UITrainingEvents::Init() {
-    mCursor.mTarget = nullptr;
+    // The item calls go to the screen's own movie instance; the cursor sends nothing without a target.
+    mCursor.mTarget = gFlashUpdateList_UITrainingEvents.target;
     mCursor.mItemFunction = gFlashUpdateList_UITrainingEvents.itemFunction;
     mCursor.mAllItemsFunction = gFlashUpdateList_UITrainingEvents.allItemsFunction;
     if (this == &gUITrainingEvents) {
