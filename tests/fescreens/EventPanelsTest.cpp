@@ -16,7 +16,10 @@
 #include "career/UserManager.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UIEventInfo.h"
+#include "frontend/UILoadProfile.h"
+#include "frontend/UIMainMenu.h"
 #include "frontend/UITrainingEvents.h"
+#include "frontend/UITrophyList.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/ui/StringTables.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
@@ -177,6 +180,25 @@ TEST_F(EventPanels, TrainingListShowsTheHighlightedEventAndStartsIt) {
     EXPECT_EQ(trainingEventModeDriver.m_trainingEvent, &slots[5]) << "the highlighted event is the one played";
     EXPECT_EQ(trainingEventModeDriver.m_tutorialMode, 0);
     trainingEventModeDriver.m_trainingEvent = nullptr;
+}
+
+// ---- reached from the main menu ----
+
+TEST_F(EventPanels, MainMenuEntriesOpenTheTrainingListAndTheTrophyRoom) {
+    ClearTraining();
+    StartTrainingEventsMode();
+    EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), GM_DRIVER_TRAINING);
+    EXPECT_EQ(gUITrainingEvents.mDepth, 1);
+
+    gUITrophyList.Init();
+    gUILoadProfile.Init();
+    gUIMainMenu.mEntries[UIMainMenu::kMt] = 3;
+    gUIMainMenu.ImplementCareerModeSelection();
+    ASSERT_NE(gUILoadProfile.m_doneCallback, nullptr);
+    gUILoadProfile.m_doneCallback();
+    EXPECT_EQ(gUITrophyList.mDepth, 1) << "the career entry's fourth choice is the trophy room";
+    gUITrophyList.Close();
+    gUILoadProfile.Close();
 }
 
 }  // namespace
