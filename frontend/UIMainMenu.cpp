@@ -37,6 +37,8 @@
 #include "frontend/UIMyTourSponsorships.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
+#include "frontend/UITrainingEvents.h"
+#include "frontend/UITrophyList.h"
 #include "game/CourseTable.h"
 #include "game/Demo.h"
 #include "game/GameFlow.h"
@@ -497,6 +499,10 @@ void CheckForMidRoundSaveGameModesCB(int32_t result) {
 }
 void CareerScreenAfterProfile() {
     const int32_t v = gUIMainMenu.mEntries[UIMainMenu::kMt];
+    if (v == 3) {
+        gUITrophyList.Show();
+        return;
+    }
     if (v == 5) {
         gUICreateACourse.Show();
     } else if (v == 0) {
@@ -1115,7 +1121,7 @@ void StartEliminationMode() {
 }
 void StartTrainingEventsMode() {
     CreateDriver(GM_DRIVER_TRAINING);
-    FE_ShowScreenInterim("trne");
+    gUITrainingEvents.Show();
 }
 void StartKorvoChallengeMode() {
     CreateDriver(GM_DRIVER_CHALLENGE);

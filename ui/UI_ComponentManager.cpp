@@ -21,6 +21,7 @@
 #include "frontend/UICredits.h"
 #include "frontend/UICursor.h"
 #include "frontend/UIEliminationTeamSelect.h"
+#include "frontend/UIEventInfo.h"
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIKorvoChallenge.h"
 #include "frontend/UILoadProfile.h"
@@ -29,8 +30,11 @@
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIOptions.h"
+#include "frontend/UIPlayerDev.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
+#include "frontend/UITrainingEvents.h"
+#include "frontend/UITrophyList.h"
 #include "frontend/UIWager.h"
 #include "hud/UIBattleGolf.h"
 #include "hud/UIEliminationScoreCard.h"
@@ -78,11 +82,11 @@ UIPopupDef gUIPopup;
 UIErrorPopup gUIErrorPopup;
 UIMenuVert gUIMenuVert;
 UIMenuCirc gUIMenuCirc;
-UIScreenInterim gUIPlayerDev("pdev", kMenu);  // INTERIM: UIPlayerDev
+UIPlayerDev gUIPlayerDev;
 UICalendar gUICalendar;
 UIKorvoChallenge gUIKorvoChallenge;
-UIScreenInterim gUITrophyList("trfy", kMenu);  // INTERIM: UITrophyList
-UIScreenInterim gUIEventInfo("wtei", 0, kStd, 2);  // INTERIM: UIEventInfo
+UITrophyList gUITrophyList;
+UIEventInfo gUIEventInfo;
 UICourseSelect gUICourseSelect;
 UILoadProfile gUILoadProfile;
 UICharacterSel gUICharacterSel;
@@ -99,7 +103,7 @@ UIScreenInterim gUIVkaTourStats_Player("vtsp", kMenu);  // INTERIM: UIVkaTourSta
 UIScreenInterim gUIVkaTournament_TourWins("vktw", kMenu);  // INTERIM: UIVkaTournament_TourWins
 UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
 UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
-UIScreenInterim gUITrainingEvents("trne", kMenu | kFlag16);  // INTERIM: UITrainingEvents
+UITrainingEvents gUITrainingEvents;
 UIOptions gUIOptions;
 UIFaceMold gUIFaceMold;
 UIFaceMoldHelpPopup gUIFaceMoldHelpPopup;
