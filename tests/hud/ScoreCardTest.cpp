@@ -339,7 +339,7 @@ TEST_F(ScoreCard, StablefordShowsPointsOnceAnyoneHasPlayedAndSumsSelectedHoles) 
         const char* icon;
     } wants[] = {
         {1, 1, "2", "i0"}, {2, 1, "0", "i2"}, {3, 1, "-1", "i3"}, {4, 1, "3", "i0"},
-        {1, 2, "0", "i2"},  // only player 2 played hole 2: the column shows for everyone
+        {1, 2, "0", "i2"},  // only player 2 played the second hole: it shows for everyone
         {3, 2, "1", "i0"},
         {1, 3, "", "i2"},   // not selected
         {1, 4, "", "i2"},   // nobody has played it
@@ -388,7 +388,7 @@ TEST_F(ScoreCard, BestBallShowsEachSidesBetterBallOnItsFirstLine) {
         const char* icon;
     } wants[] = {
         {1, 1, "3", "i0"}, {3, 1, "4", "i2"},
-        {1, 2, "", "i2"},  {3, 2, "", "i2"},  // player 0 has not played hole 2
+        {1, 2, "", "i2"},  {3, 2, "", "i2"},  // player 0 has not played the second hole
         {1, 3, "1", "ia"}, {3, 3, "5", "i3"},
         {2, 1, "", "i2"},  {4, 1, "", "i2"},  {2, 3, "", "i2"},
     };
