@@ -16,10 +16,11 @@
 
 namespace {
 
-// A game mode whose two scorecard views the test chooses.
+// A game mode whose two scorecard views (and whether it counts as an arcade mode) the test chooses.
 class CardMode : public GameModeSkins {
 public:
     int32_t GetScoreDisplayMode(uint8_t view) override { return views[view & 1]; }
+    bool IsArcadeMode() override { return arcade; }
     bool QueryInterface(GM_ModeType_t type, void*& out) override {
         if (type == 2 && skins) return GameModeSkins::QueryInterface(type, out);
         out = nullptr;
@@ -27,6 +28,7 @@ public:
     }
     int32_t views[2] = {1, 0};
     bool skins = false;
+    bool arcade = false;
 };
 
 class ScoreCard : public HudTest {
@@ -101,6 +103,20 @@ protected:
     bool Icon(int line, int col, const char* frame) const {
         return Wrote("gotoAndPlay iScoreCard.scoreCardClip.scoreLineClip" + std::to_string(line) + ".score" +
                      std::to_string(col) + " " + frame);
+    }
+    // The icon frame last played on a cell's clip ("" when never).
+    std::string LastIcon(int line, int col) const {
+        const std::string prefix = "gotoAndPlay iScoreCard.scoreCardClip.scoreLineClip" + std::to_string(line) +
+                                   ".score" + std::to_string(col) + " ";
+        for (auto it = movie.lines.rbegin(); it != movie.lines.rend(); ++it)
+            if (it->rfind(prefix, 0) == 0) return it->substr(prefix.size());
+        return "";
+    }
+    std::string Nine(int line) const {
+        return Value("iScoreCard.scoreCardClip.scoreLineClip" + std::to_string(line) + ".txtScoreA");
+    }
+    std::string Total(int line) const {
+        return Value("/scor/scor/scoreCardClip.scoreLineClip" + std::to_string(line) + ".txtScoreC");
     }
     bool Wrote(const std::string& line) const {
         return std::find(movie.lines.begin(), movie.lines.end(), line) != movie.lines.end();
@@ -297,6 +313,141 @@ TEST_F(ScoreCard, SkinsStandingsKeepPlayerOrderOnTiesAndListTheLastTwoPlayedHole
     // The flip shows the plain stroke form.
     gUIScoreCard.HandleInput(512);
     EXPECT_EQ(gUIScoreCard.mMovieDispMode, 1);
+}
+
+// Stableford: a column shows once any player has a stroke on the hole (whatever the current hole), each
+// player's points with the scored/lost icons; the sums count selected holes only, the nine's sum only its
+// own holes. An arcade mode shows the same numbers without icons.
+TEST_F(ScoreCard, StablefordShowsPointsOnceAnyoneHasPlayedAndSumsSelectedHoles) {
+    SetMode(0, {3, 1});
+    GameMgr()->GetGameData()->currentHoleIndex = 0;  // no hole finished by the stroke rule
+    Strokes(0, {4, 0, 3});
+    Strokes(2, {6, 5, 0});
+    Results(0, {2, 0, 5});
+    Results(1, {0});
+    Results(2, {-1, 1});
+    Results(3, {3});
+    GetGamePlayer(0)->hole.points[10] = 4;  // back nine: in the total, not the front nine's sum
+    GetGamePlayer(0)->hole.strokes[10] = 3;
+    GameMgr()->GetGameData()->SetHoleAsSelected(2, 0);
+    gUIScoreCard.Show(0);
+    gUIScoreCard.UpdateData();
+
+    struct Want {
+        int line, col;
+        const char* text;
+        const char* icon;
+    } wants[] = {
+        {1, 1, "2", "i0"}, {2, 1, "0", "i2"}, {3, 1, "-1", "i3"}, {4, 1, "3", "i0"},
+        {1, 2, "0", "i2"},  // only player 2 played the second hole: it shows for everyone
+        {3, 2, "1", "i0"},
+        {1, 3, "", "i2"},   // not selected
+        {1, 4, "", "i2"},   // nobody has played it
+    };
+    for (const Want& w : wants) {
+        EXPECT_EQ(Cell(w.line, w.col), Q(w.text)) << w.line << "," << w.col;
+        EXPECT_EQ(LastIcon(w.line, w.col), w.icon) << w.line << "," << w.col;
+    }
+    EXPECT_EQ(Nine(1), Q("2"));
+    EXPECT_EQ(Total(1), Q("6"));
+    EXPECT_EQ(Nine(3), Q("0"));
+    EXPECT_EQ(Total(3), Q("0"));
+    EXPECT_EQ(Value("iScoreCard.legend_mc._visible"), "0");
+    // Two views: the flip button shows and the flip swaps to the stroke form and back.
+    gUIScoreCard.IsLoadingScreenDone();
+    EXPECT_EQ(Value("iScoreCard.clipCommon.viewCard._visible"), "1");
+    gUIScoreCard.HandleInput(512);
+    EXPECT_EQ(gUIScoreCard.mMovieDispMode, 1);
+    gUIScoreCard.HandleInput(512);
+    EXPECT_EQ(gUIScoreCard.mMovieDispMode, 3);
+
+    // In an arcade mode the same points carry no icons.
+    mode.arcade = true;
+    movie.lines.clear();
+    gUIScoreCard.UpdateData();
+    EXPECT_EQ(Cell(1, 1), Q("2"));
+    EXPECT_EQ(LastIcon(1, 1), "i2");
+    EXPECT_EQ(LastIcon(3, 1), "i2");
+}
+
+// Best ball: the two sides' better balls on lines 1 and 3 with the stroke icons against par, lines 2 and 4
+// empty; a hole shows once player 0 has played it; the nine's sums go to lines 1 and 3 only.
+TEST_F(ScoreCard, BestBallShowsEachSidesBetterBallOnItsFirstLine) {
+    SetMode(0, {7, 0});
+    GameMgr()->GetGameData()->teamPlay = 1;
+    Strokes(0, {5, 0, 2});
+    Strokes(1, {3, 4, 1});
+    Strokes(2, {4, 3, 6});
+    Strokes(3, {6, 3, 5});
+    gUIScoreCard.Show(0);
+    gUIScoreCard.UpdateData();
+
+    struct Want {
+        int line, col;
+        const char* text;
+        const char* icon;
+    } wants[] = {
+        {1, 1, "3", "i0"}, {3, 1, "4", "i2"},
+        {1, 2, "", "i2"},  {3, 2, "", "i2"},  // player 0 has not played the second hole
+        {1, 3, "1", "ia"}, {3, 3, "5", "i3"},
+        {2, 1, "", "i2"},  {4, 1, "", "i2"},  {2, 3, "", "i2"},
+    };
+    for (const Want& w : wants) {
+        EXPECT_EQ(Cell(w.line, w.col), Q(w.text)) << w.line << "," << w.col;
+        EXPECT_EQ(LastIcon(w.line, w.col), w.icon) << w.line << "," << w.col;
+    }
+    EXPECT_EQ(Nine(1), Q("4"));
+    EXPECT_EQ(Nine(3), Q("9"));
+    EXPECT_EQ(Nine(2), Q(""));
+    EXPECT_EQ(Nine(4), Q(""));
+    EXPECT_EQ(Value("iScoreCard.scoreCardClip.scoreLineClip2._visible"), "0") << "two team lines";
+    // One view: no flip button.
+    gUIScoreCard.IsLoadingScreenDone();
+    EXPECT_EQ(Value("iScoreCard.clipCommon.viewCard._visible"), "0");
+}
+
+// Skillz 18: each player's points on the holes player 0 has played, as plain numbers (no icons, whatever
+// their sign); the nine's sum and the sum over every selected hole, on each nine.
+TEST_F(ScoreCard, Skillz18ShowsPlainPointsAndBothSumsOnEitherNine) {
+    SetMode(0, {8, 1});
+    GamePlayerMgr()->mNumPlayers = 2;
+    GameMgr()->GetGameData()->currentHoleIndex = 11;
+    Strokes(0, {4, 0, 5});
+    Strokes(1, {4, 3, 5});
+    Results(0, {30, 0, -10});
+    Results(1, {-5, 20, 15});
+    for (PlayerNumber_t p = 0; p < 2; ++p) {
+        GetGamePlayer(p)->hole.strokes[9] = 4;
+        GetGamePlayer(p)->hole.points[9] = p == 0 ? 7 : 0;
+    }
+    GetGamePlayer(0)->hole.points[12] = 100;  // an unselected hole counts nowhere
+    GameMgr()->GetGameData()->SetHoleAsSelected(12, 0);
+    gUIScoreCard.Show(0);
+    EXPECT_EQ(gUIScoreCard.mFirstHole, 9);
+    gUIScoreCard.UpdateData();
+    EXPECT_EQ(Cell(1, 1), Q("7"));
+    EXPECT_EQ(Cell(2, 1), Q("0"));
+    EXPECT_EQ(Nine(1), Q("7"));
+    EXPECT_EQ(Total(1), Q("27"));
+    EXPECT_EQ(Nine(2), Q("0"));
+    EXPECT_EQ(Total(2), Q("30"));
+    EXPECT_EQ(Cell(3, 1), Q("")) << "no third player";
+    EXPECT_EQ(Value("iScoreCard.scoreCardClip.txtGolferName3"), Q(""));
+
+    gUIScoreCard.HandleInput(4096);  // to the front nine
+    EXPECT_EQ(gUIScoreCard.mFirstHole, 0);
+    struct Want {
+        int line, col;
+        const char* text;
+    } wants[] = {{1, 1, "30"}, {2, 1, "-5"}, {1, 2, ""}, {2, 2, ""}, {1, 3, "-10"}, {2, 3, "15"}};
+    for (const Want& w : wants) {
+        EXPECT_EQ(Cell(w.line, w.col), Q(w.text)) << w.line << "," << w.col;
+        EXPECT_EQ(LastIcon(w.line, w.col), "i2") << w.line << "," << w.col;
+    }
+    EXPECT_EQ(Nine(1), Q("20"));
+    EXPECT_EQ(Total(1), Q("27"));
+    EXPECT_EQ(Nine(2), Q("30"));
+    EXPECT_EQ(Total(2), Q("30"));
 }
 
 TEST_F(ScoreCard, SkillsChallengeShotsReadAsFoulHoledOrDistance) {

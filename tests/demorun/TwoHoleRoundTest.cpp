@@ -1,0 +1,109 @@
+// korvo headless on the sample disc: a stroke-play round of two holes for one human golfer, driven by an
+// input script, from the main menu through the first hole to the scorecard between the holes, its
+// continue prompt and the second hole's first shot. The card's prompt comes from KORVO_WATCH_VARIABLES'
+// "var PATH TEXT" lines; the run is made twice side by side and the two logs' round lines compared.
+#include <cstdlib>
+
+#include "tests/demorun/KorvoRun.h"
+
+namespace {
+
+using namespace korvorun;
+
+class TwoHoleRound : public KorvoRun {
+protected:
+    static void SetUpTestSuite() { BuildDisc("korvo_twohole"); }
+    static void TearDownTestSuite() {
+        if (!std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
+    }
+};
+
+// Stroke play for one golfer: the strap notice and the title, the main menu's game modes, stroke, one
+// golfer; character select takes the first golfer and readies; the first course; its options (LEFT on the
+// first row) accepted; hole select ticks two holes (B, DOWN, B) and starts the round on them.
+const std::vector<std::pair<int, std::string>> kMenus = {
+    {150, "a"},  {250, "a"},  {350, "down"}, {400, "a"},  {500, "a"},  {650, "a"},  {750, "a"},  {790, "a"},
+    {900, "a"},  {1000, "left"}, {1050, "a"}, {1150, "b"}, {1200, "down"}, {1250, "b"}, {1300, "a"},
+};
+
+// Full swings from field FROM on, one every PERIOD fields until TO: B held while the remote is raised
+// (the accelerometer's pull grows for 40 fields, eases, then drops sharply) and let go; with the settings'
+// first swing style the ball is struck about 107 fields after B. A swing started while the golfer is not
+// ready does nothing. CROSS 115 fields after each start cuts the ball's flight short (the ball comes to
+// rest at once), and between holes and at the round's end it continues the card and walks the
+// end-of-round screen's levels.
+std::string Swings(int from, int to, int period) {
+    std::string s;
+    auto sample = [&s](int f, const char* what) { s += "frame " + std::to_string(f) + "\nsample 0 " + what + "\n"; };
+    for (int at = from; at <= to; at += period) {
+        sample(at, "buttons=b acc=0,-1,0");
+        sample(at + 30, "acc=0,-1.5,0");
+        sample(at + 70, "acc=0,-0.9,0");
+        sample(at + 80, "acc=0,-3,0");
+        sample(at + 85, "buttons=none acc=0,-1,0");
+        sample(at + 115, "buttons=a");
+        sample(at + 120, "buttons=none");
+    }
+    return s;
+}
+
+// The strokes the log last reports for round hole HOLE before position TO (-1 when none).
+int Strokes(const std::string& log, int hole, size_t to) {
+    const std::string line = "korvo: shot player 0 hole " + std::to_string(hole) + " strokes ";
+    int strokes = -1;
+    for (size_t p = log.find(line); p != std::string::npos && p < to; p = log.find(line, p + 1))
+        strokes = std::atoi(log.c_str() + p + line.size());
+    return strokes;
+}
+
+// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
+std::string RoundLines(const std::string& log) {
+    std::string out;
+    const size_t round = log.find("korvo: top-level mode 6 ");
+    if (round == std::string::npos) return out;
+    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
+            if (line.rfind(kind, 0) == 0) out += line + "\n";
+    }
+    return out;
+}
+
+TEST_F(TwoHoleRound, StrokePlayForOneGolferShowsTheCardBetweenTheHolesAndGoesOn) {
+    RunSetup setup;
+    setup.input = Presses(kMenus) + Swings(1700, 6300, 150);
+    setup.frames = 6400;
+    setup.watch = "iScoreCard.clipCommon.viewContinue._visible";
+    std::vector<fs::path> dirs = {root / "round0", root / "round1"};
+    for (const fs::path& d : dirs) {
+        WriteSettings(d);
+        EditOptions(d, [](GAME_OPTIONS_t& o) { o.swingStyle = static_cast<SWING_STYLE_e>(0); });
+    }
+    const std::vector<std::string> logs = RunAll(dirs, setup);
+    const std::string& log = logs[0];
+    ASSERT_NE(Find(log, "setup player 0 golfer 0 controller 0 cpu 0 shirt 0"), std::string::npos) << log;
+    const size_t round = log.find("korvo: top-level mode 6 ");
+    ASSERT_NE(round, std::string::npos) << log;
+
+    // The first hole played out (or picked up at the stroke limit), then the card between the holes: its
+    // continue prompt comes once the next hole has loaded and CROSS takes it away; the next hole starts.
+    const size_t between = Find(log, "screen scor open", round);
+    ASSERT_NE(between, std::string::npos) << "the card between the holes\n" << log;
+    ASSERT_GT(Strokes(log, 0, between), 0) << log;
+    const size_t prompt = Find(log, "var iScoreCard.clipCommon.viewContinue._visible 1", between);
+    ASSERT_NE(prompt, std::string::npos) << log;
+    const size_t continued = Find(log, "var iScoreCard.clipCommon.viewContinue._visible 0", prompt);
+    ASSERT_NE(continued, std::string::npos) << "CROSS continues\n" << log;
+    const size_t next = log.find("korvo: top-level mode 6 ", continued);
+    ASSERT_NE(next, std::string::npos) << "the second hole starts\n" << log;
+    const std::string shot = "korvo: shot player 0 hole ";
+    const size_t secondShot = log.find(shot, next);
+    ASSERT_NE(secondShot, std::string::npos) << log;
+    const int secondHole = std::atoi(log.c_str() + secondShot + shot.size());
+    EXPECT_GT(secondHole, 0) << "the second of the two holes ticked";
+
+    // The repeat run reads the same from the round's start on.
+    EXPECT_EQ(RoundLines(logs[1]), RoundLines(log));
+}
+
+}  // namespace
