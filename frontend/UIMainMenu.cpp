@@ -19,6 +19,7 @@
 #include "core/Locale.h"
 #include "core/Misc.h"
 #include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
@@ -35,6 +36,10 @@
 #include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UISponsorPopup.h"
 #include "frontend/UITitleScreen.h"
+#include "frontend/UIVkaTourApartment.h"
+#include "frontend/UIVkaTourLeaderboard.h"
+#include "frontend/UIVkaTourObjectives.h"
+#include "frontend/UIVkaTourStats.h"
 #include "game/CourseTable.h"
 #include "game/Demo.h"
 #include "game/GameFlow.h"
@@ -605,12 +610,12 @@ void UIMainMenu::NotifyVKATour() {
         case 1:
             if (GM_VkaTourSim_GetNEventsFromGolferID(0, 174) < 1) UIPopupDef_ShowNormalPopup("UI_VKALdChk");
             else if (GM_VkaTourMode_GetCurrentGameMode() == 1) ShowCurrentBracket();
-            else FE_ShowScreenInterim("vtlb");
+            else gUIVkaTourLeaderboard.Show();
             break;
-        case 2: FE_ShowScreenInterim("vktw"); break;
+        case 2: gUIVkaTournament_TourWins.Show(); break;
         case 3:
             if (GM_VkaTourSim_GetNEventsFromGolferID(0, 174) < 1) UIPopupDef_ShowNormalPopup("UI_VKASChk");
-            else FE_ShowScreenInterim("vtsp");
+            else gUIVkaTourStats_Player.Show();
             break;
         case 4: FE_ShowScreenInterim("mtss"); break;
         default: break;
@@ -1134,9 +1139,9 @@ void ShowVKATourSettings() {
 void ShowVKATourApartment() {
     if (UserInfo* u = USERMgr()->GetCurrentUserInfo())
         if (SeasonInfo* season = u->GetSeasonInfo()) season->SetHaveUserSettingsBeenChosen(1);
-    // INTERIM: the created-golfer viewer switch belongs to the character viewer, which is not built.
+    FE_ToggleCrapPlayer();
     CreateDriver(GM_DRIVER_TOUR);
-    FE_ShowScreenInterim("vkaa");
+    gUIVkaTourApartment.Show();
 }
 void StartVKATourLevelVantu() {
     UserInfo* user = USERMgr()->GetCurrentUserInfo();

@@ -16,6 +16,7 @@
 char gTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 char gSecondaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 char gTertiaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
+char gHandicapTemporaryStringBuffer_UIHelpers[kUIHandicapStringBufferSize];
 
 char* UIGetTemporaryStringBuffer() {
     return gTemporaryStringBuffer_UIHelpers;

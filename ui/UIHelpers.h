@@ -11,6 +11,9 @@ inline constexpr int kUITemporaryStringBufferSize = 256;
 extern char gTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 extern char gSecondaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
 extern char gTertiaryTemporaryStringBuffer_UIHelpers[kUITemporaryStringBufferSize];
+// The handicap text of the career screens.
+inline constexpr int kUIHandicapStringBufferSize = 16;
+extern char gHandicapTemporaryStringBuffer_UIHelpers[kUIHandicapStringBufferSize];
 // The shared text buffers: each user overwrites what the last one left, so a text is handed to the movie
 // before anyone else can run.
 char* UIGetTemporaryStringBuffer();
