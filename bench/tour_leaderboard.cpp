@@ -1,6 +1,6 @@
 // The tour screens' list fills: the 178-row points-race leaderboard filled with one standing per pass
 // against a rebuild of the standing (178 points read, 178 x 178 exchange-sort steps) for every row, and
-// the 175-row ranking of one statistic, each as a share of a 20 ms field; then the ratio of the two
+// the 175-row ranking of one statistic (with and without the statistics' recomputation), each as a share of a 20 ms field; then the ratio of the two
 // leaderboard fills.
 #include <benchmark/benchmark.h>
 
@@ -81,20 +81,25 @@ void BM_FantasyLeaderboard_RebuildPerRow(benchmark::State& state) {
 }
 BENCHMARK(BM_FantasyLeaderboard_RebuildPerRow)->Unit(benchmark::kMillisecond);
 
-void BM_StatisticRanking_175Rows(benchmark::State& state) {
+// The ranking's 175 rows as the category screen fills them when it opens; with `recompute` the season
+// statistics are first marked for recomputation (as after a leaderboard was shown), so the pass pays for it.
+void RankingFill(benchmark::State& state, bool recompute) {
     SetUp();
     gStatIndex = 5;
     char rank[4], count[4], value[16];
     const char* name = nullptr;
     for (auto _ : state) {
-        GM_VkaTourSim_SetStatsDirty(1);
+        if (recompute) GM_VkaTourSim_SetStatsDirty(1);
         for (int32_t row = 0; row < kStatsRankedGolfers; ++row) {
             UIStatsRankings_GetIndStatsRow(row, rank, sizeof rank, &name, count, sizeof count, value, sizeof value);
             benchmark::DoNotOptimize(name);
         }
     }
 }
+void BM_StatisticRanking_175Rows(benchmark::State& state) { RankingFill(state, false); }
 BENCHMARK(BM_StatisticRanking_175Rows)->Unit(benchmark::kMicrosecond);
+void BM_StatisticRanking_175RowsAfterRecompute(benchmark::State& state) { RankingFill(state, true); }
+BENCHMARK(BM_StatisticRanking_175RowsAfterRecompute)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,9 +18,11 @@
 #include "savegame/MemCardDialogs.h"
 #include "tests/career/TourFixture.h"
 #include "tests/display/DisplayFixture.h"
+#include "tests/fescreens/ScreenMovieFixture.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/FrontEndMovieLog.h"
 #include "tests/ui/StringTables.h"
+#include "ui/UIHelpers.h"
 #include "uiruntime/ZIF.h"
 
 namespace {
@@ -420,6 +422,62 @@ TEST_F(TourHubScreens, TheFantasyStandingKeepsTheExchangeSortsOrderOfTiesAndEnds
     l.mState = ZifScreenSubscriber::kOpen;
     l.HandleInput(kCross);
     EXPECT_EQ(l.mState, ZifScreenSubscriber::kOpen);
+}
+
+// ---- the hub's movie ----------------------------------------------------------------------------------------
+
+class TourHubMovie : public ScreenMovieTest {
+protected:
+    void SetUp() override {
+        ScreenMovieTest::SetUp();
+        gUIVkaTourApartment.Init();
+        LoadMovies({"ui/fe_root.zfx", "movies/ivkaa.zfx"});
+    }
+    void TearDown() override {
+        gUIVkaTourApartment.Close();
+        gUIVkaTourApartment.mState = ZifScreenSubscriber::kClosed;
+        ScreenMovieTest::TearDown();
+    }
+};
+
+TEST_F(TourHubMovie, TheSelectorShowsThreeOrFourEntriesAndThePointerTakesOnlyANearOne) {
+    UIVkaTourApartment& h = gUIVkaTourApartment;
+    EXPECT_EQ(Number("ivkaa.menu.m3._x"), 0) << "not loaded before the hub opens";
+    Open("vkaa");
+    ASSERT_GT(Number("ivkaa.menu.m3._x"), 0);
+    h.mLevel = 0;
+    h.mMenuIndex = 2;
+    std::strcpy(h.mTvText.GetBuffer(), "News");
+    ZifCallFunction("updateApartmentState", nullptr, "ivkaa", 0);
+    ZifCallFunction("updateMenuItems", nullptr, "ivkaa", 0);
+    ZIF_vUpdate(20);  // the entries' frame actions run
+    EXPECT_EQ(Number("ivkaa.menu.m3._visible"), 0) << "three entries at level 0";
+    EXPECT_EQ(Number("ivkaa.menu.m2.lit"), 1) << "the chosen entry lit";
+    EXPECT_EQ(Number("ivkaa.menu.m0.lit"), 0);
+    EXPECT_EQ(Text("ivkaa.room.news.tv"), "News");
+    h.mLevel = 1;
+    ZifCallFunction("updateApartmentState", nullptr, "ivkaa", 0);
+    EXPECT_EQ(Number("ivkaa.menu.m3._visible"), 1);
+
+    // The pointer on an entry's place takes it; 250 or more from every entry takes nothing; at level 0
+    // the fourth entry is never taken.
+    float x = 0, y = 0, w = 0, hgt = 0;
+    UIGetXYWidthHeight("ivkaa.menu.m1", &x, &y, &w, &hgt, 1);
+    ASSERT_GT(w, 0.0f);
+    h.mMenuIndex = 0;
+    h.HandleMouseInput(x, y);
+    EXPECT_EQ(h.mMenuIndex, 1);
+    h.HandleMouseInput(x, y - 250.0f);
+    EXPECT_EQ(h.mMenuIndex, 1) << "250 above the nearest entry";
+    h.HandleMouseInput(x, y - 249.0f);
+    EXPECT_EQ(h.mMenuIndex, 1) << "still nearest to the same entry";
+    UIGetXYWidthHeight("ivkaa.menu.m3", &x, &y, &w, &hgt, 1);
+    h.mLevel = 0;
+    h.HandleMouseInput(x, y);
+    EXPECT_EQ(h.mMenuIndex, 2) << "the third entry is the nearest of three";
+    h.mLevel = 1;
+    h.HandleMouseInput(x, y);
+    EXPECT_EQ(h.mMenuIndex, 3);
 }
 
 }  // namespace
