@@ -8,6 +8,10 @@
 #include <string>
 
 #include "career/UserManager.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "customise/UIFMLoading.h"
+#include "customise/UIFaceMold.h"
 #include "core/Misc.h"
 #include "frontend/StatsRows.h"
 #include "frontend/UIBracketedTier.h"
@@ -54,7 +58,8 @@ protected:
     void TearDown() override {
         for (ZifScreenSubscriber* s : std::initializer_list<ZifScreenSubscriber*>{
                  &gUIVkaTourApartment, &gUIVkaTourObjectives, &gUIVkaTournament_TourWins, &gUIVkaTourStats_Player,
-                 &gUIVkaTourStats_Category, &gUIVkaTourLeaderboard, &gUIBracketedTier, &gUIMemCardConfirmPopup}) {
+                 &gUIVkaTourStats_Category, &gUIVkaTourLeaderboard, &gUIBracketedTier, &gUIMemCardConfirmPopup,
+                 &gUIFMLoading, &gUIFMGolfer}) {
             s->mSequence.ClearSequence();
             s->mState = ZifScreenSubscriber::kClosed;
         }
@@ -62,6 +67,7 @@ protected:
                                                                 &gUIVkaTourStats_Category, &gUIVkaTourLeaderboard})
             m->mDepth = 0;
         gUIVkaTourStats_Player.mTopTextShown = 0;
+        gUIFMLoading.mShown = 0;
         ZIF_vCloseModule();
         USERMgr()->GetUserInfo(0)->mValid = 0;
         vkaModeDriver.SetFantasyVantuMode(0);
@@ -225,6 +231,51 @@ TEST_F(TourHubScreens, TheHubOpensAtOnceWithoutACreatedGolferToWaitFor) {
     EXPECT_TRUE(movie.Has("game_ReleaseSlot SlotCS"));
     EXPECT_TRUE(movie.Has("gotoAndPlay iMainMenu show"));
     EXPECT_EQ(h.mStopAnimations, 1);
+}
+
+TEST_F(TourHubScreens, TheHubWaitsForTheCreatedGolferThenItsClubsOnlyOncePerStreamedGolfer) {
+    UIVkaTourApartment& h = gUIVkaTourApartment;
+    FE_sCharRenderMgr* viewer = FE_CharRenderMgr_Create();
+    ASSERT_NE(viewer, nullptr);
+    viewer->slot.requestedModel = 23;
+    viewer->slot.ready = 0;
+    viewer->currentSlot = &viewer->slot;
+    auto loadingShown = [] { return gUIFMLoading.mShown != 0; };
+    auto hubOpened = [&h] { return (h.mState & ZifScreenSubscriber::kClosed) == 0; };
+    const uint8_t grouping = sbGroupingEnabled;
+    sbGroupingEnabled = 1;
+    h.mClubsLoaded = 0;
+    // The golfer still loading: the loading screen, grouping off until the wait ends.
+    h.Show();
+    EXPECT_TRUE(loadingShown());
+    EXPECT_FALSE(hubOpened());
+    EXPECT_EQ(sbGroupingEnabled, 0);
+    EXPECT_EQ(bSaveGroupingState, 1);
+    EXPECT_EQ(h.FrontLoadCharacterWaitThreadVKA(), 0) << "waits while the golfer loads";
+    EXPECT_EQ(h.mLoadRequested, 0);
+    gUIFMLoading.Hide();
+    gUIFMLoading.mSequence.ClearSequence();
+    gUIFMLoading.mState = ZifScreenSubscriber::kClosed;
+    // The golfer in, its clubs not yet: the loading screen again, for the clubs.
+    viewer->slot.ready = 1;
+    h.Show();
+    EXPECT_TRUE(loadingShown());
+    EXPECT_FALSE(hubOpened());
+    gUIFMLoading.Hide();
+    gUIFMLoading.mSequence.ClearSequence();
+    gUIFMLoading.mState = ZifScreenSubscriber::kClosed;
+    // Both in: the hub opens at once, the golfer placed for the room.
+    h.mClubsLoaded = 1;
+    h.Show();
+    EXPECT_FALSE(loadingShown());
+    EXPECT_TRUE(hubOpened());
+    EXPECT_FLOAT_EQ(FE_golferPosition[0], -1.2f);
+    // Streaming another golfer asks for the clubs again.
+    FE_ClearGolferLoadingBytes();
+    EXPECT_EQ(h.mClubsLoaded, 0);
+    sbGroupingEnabled = grouping;
+    FE_golferPosition[0] = FE_golferPosition[1] = FE_golferPosition[2] = 0.0f;
+    FE_CharRenderMgr_Delete();
 }
 
 // ---- objectives and tour wins -----------------------------------------------------------------------------
