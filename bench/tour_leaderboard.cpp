@@ -1,7 +1,7 @@
 // The tour screens' list fills: the 178-row points-race leaderboard filled with one standing per pass
 // against a rebuild of the standing (178 points read, 178 x 178 exchange-sort steps) for every row, and
-// the 175-row ranking of one statistic (with and without the statistics' recomputation), each as a share of a 20 ms field; then the ratio of the two
-// leaderboard fills.
+// the 175-row ranking of one statistic (with and without the statistics' recomputation), each as a share of a
+// 20 ms field; then the ratio of the two leaderboard fills.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,7 +50,8 @@ SeasonInfo* SetUp() {
 // The row texts a pass takes from one standing.
 void FillRows(const UIVkaTourLeaderboard::FantasyPlace* standing, int32_t row, uint32_t& sum) {
     const UIVkaTourLeaderboard::FantasyPlace& p = standing[row];
-    const char* name = GM_VkaTourSim_GetNameFromGolferID(0, GM_VkaTourSim_GetGolferIDFromEntrantID(0, p.entrant));
+    const char* name =
+        GM_VkaTourSim_GetNameFromGolferID(0, GM_VkaTourSim_GetGolferIDFromEntrantID(0, p.entrant));
     sum += static_cast<uint32_t>(p.points) + (name != nullptr ? static_cast<uint8_t>(name[0]) : 0u);
     for (int32_t r = 0; r < 4; ++r) sum += GM_VkaTourSim_GetRoundScoreFromEntrantID(0, p.entrant, r);
 }
@@ -91,14 +92,19 @@ void RankingFill(benchmark::State& state, bool recompute) {
     for (auto _ : state) {
         if (recompute) GM_VkaTourSim_SetStatsDirty(1);
         for (int32_t row = 0; row < kStatsRankedGolfers; ++row) {
-            UIStatsRankings_GetIndStatsRow(row, rank, sizeof rank, &name, count, sizeof count, value, sizeof value);
+            UIStatsRankings_GetIndStatsRow(row, rank, sizeof rank, &name, count, sizeof count, value,
+                                           sizeof value);
             benchmark::DoNotOptimize(name);
         }
     }
 }
-void BM_StatisticRanking_175Rows(benchmark::State& state) { RankingFill(state, false); }
+void BM_StatisticRanking_175Rows(benchmark::State& state) {
+    RankingFill(state, false);
+}
 BENCHMARK(BM_StatisticRanking_175Rows)->Unit(benchmark::kMicrosecond);
-void BM_StatisticRanking_175RowsAfterRecompute(benchmark::State& state) { RankingFill(state, true); }
+void BM_StatisticRanking_175RowsAfterRecompute(benchmark::State& state) {
+    RankingFill(state, true);
+}
 BENCHMARK(BM_StatisticRanking_175RowsAfterRecompute)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -112,7 +118,9 @@ int main(int argc, char** argv) {
                     100.0 * seconds / bench::kFieldSeconds);
     const double one = reporter.realTimes["BM_FantasyLeaderboard_OneSortPerPass"];
     const double perRow = reporter.realTimes["BM_FantasyLeaderboard_RebuildPerRow"];
-    if (one > 0.0) std::printf("leaderboard fill: the per-row rebuild takes %.0f times one sort per pass\n", perRow / one);
+    if (one > 0.0)
+        std::printf("leaderboard fill: the per-row rebuild takes %.0f times one sort per pass\n",
+                    perRow / one);
     benchmark::Shutdown();
     return 0;
 }

@@ -33,7 +33,6 @@
 #include "ui/UIInterim.h"
 #include "ui/UI_ComponentManager.h"
 
-
 // INTERIM: the sponsorship screen is not built; the hub opens its roster stand-in.
 extern UIScreenInterim gUIMyTour_Sponsorships;
 
@@ -54,7 +53,9 @@ constexpr int32_t kChampionshipFinal = 50;
 constexpr int32_t kCompleted = 2;
 constexpr int32_t kIdleCameraState = 8;
 
-UserInfo* Profile() { return USERMgr() != nullptr ? USERMgr()->GetCurrentUserInfo() : nullptr; }
+UserInfo* Profile() {
+    return USERMgr() != nullptr ? USERMgr()->GetCurrentUserInfo() : nullptr;
+}
 SeasonInfo* Season() {
     UserInfo* u = Profile();
     return u != nullptr ? u->GetSeasonInfo() : nullptr;
@@ -63,7 +64,9 @@ CrAPInfo_t* CreatedGolfer() {
     UserInfo* u = Profile();
     return u != nullptr ? u->GetCrAPInfo() : nullptr;
 }
-FE_sGolferSlot* ViewerSlot() { return FE_gCharRenderMgr != nullptr ? FE_gCharRenderMgr->currentSlot : nullptr; }
+FE_sGolferSlot* ViewerSlot() {
+    return FE_gCharRenderMgr != nullptr ? FE_gCharRenderMgr->currentSlot : nullptr;
+}
 // The viewer shows a created golfer (models 23 and 24).
 bool ViewerHoldsCreatedGolfer() {
     const FE_sGolferSlot* slot = ViewerSlot();
@@ -78,7 +81,9 @@ bool ViewerGolferLoaded() {
 void SetViewerAnimationSpeed(float speed) {
     if (FE_gCharRenderMgr != nullptr) FE_gCharRenderMgr->animationSpeed = speed;
 }
-bool LoaderDoneOrIdle(int32_t state) { return state == FECrAPLoader::kSettling || state == FECrAPLoader::kIdle; }
+bool LoaderDoneOrIdle(int32_t state) {
+    return state == FECrAPLoader::kSettling || state == FECrAPLoader::kIdle;
+}
 
 // The finishing position of the player in an event of the season.
 int32_t FinishIn(int32_t event) {
@@ -114,10 +119,14 @@ int32_t UIVkaTourApartment::EntryKind(int32_t level, int32_t index) {
 
 const char* UIVkaTourApartment::EntryLabel(int32_t kind) {
     switch (kind) {
-        case kObjectives: return "UI_StatsObjectives";
-        case kTourWins: return "UI_TournLeaderboard";
-        case kSponsorships: return "UI_tponsorships";
-        default: return "UI_Calndr_trnk";
+        case kObjectives:
+            return "UI_StatsObjectives";
+        case kTourWins:
+            return "UI_TournLeaderboard";
+        case kSponsorships:
+            return "UI_tponsorships";
+        default:
+            return "UI_Calndr_trnk";
     }
 }
 
@@ -212,7 +221,9 @@ TZifSequenceStatus UIVkaTourApartment::UpdateApartment_func(IZifSubscriberBase* 
 
 // ---- the golfer and its clubs --------------------------------------------------------------------------
 
-int32_t UIVkaTourApartment::RequestEquippedClubsLoad() { return FE_RequestEquippedClubsLoad(CreatedGolfer()); }
+int32_t UIVkaTourApartment::RequestEquippedClubsLoad() {
+    return FE_RequestEquippedClubsLoad(CreatedGolfer());
+}
 
 int32_t UIVkaTourApartment::FrontLoadCharacterWaitThreadVKA() {
     if (!ViewerGolferLoaded()) return 0;
@@ -221,9 +232,9 @@ int32_t UIVkaTourApartment::FrontLoadCharacterWaitThreadVKA() {
         TCharacter* character = slot != nullptr ? slot->character : nullptr;
         const CrAPInfo_t* info = CreatedGolfer();
         if (character != nullptr && info != nullptr)
-            CharSlider_UpdateCharacterBasedOnSliderValues(character->sliders, character->skeleton, character->skins,
-                                                          CrAPInfo_t::kNumSliders, info->sliders,
-                                                          &character->faceBlender);
+            CharSlider_UpdateCharacterBasedOnSliderValues(character->sliders, character->skeleton,
+                                                          character->skins, CrAPInfo_t::kNumSliders,
+                                                          info->sliders, &character->faceBlender);
         RequestEquippedClubsLoad();
         mLoadRequested = 1;
         return 0;
@@ -289,18 +300,25 @@ void UIVkaTourApartment::UpdateTvText() {
     switch (mLevel) {
         case 0:
             text = current == 0 ? Locale_GetString("UI_TvTextAmateurBegan")
-                                : Locale_GetStringIndexed(rank == 1 ? "UI_TvTextAmateurWin_0" : "UI_TvTextAmateurLoss_0", k);
+                                : Locale_GetStringIndexed(
+                                      rank == 1 ? "UI_TvTextAmateurWin_0" : "UI_TvTextAmateurLoss_0", k);
             break;
         case 1:
             text = current == 3 ? Locale_GetString("UI_TvTextRookieBegan")
-                                : Locale_GetStringIndexed(rank == 1 ? "UI_TvTextRookieWin_0" : "UI_TvTextRookieLoss_0", k);
+                                : Locale_GetStringIndexed(
+                                      rank == 1 ? "UI_TvTextRookieWin_0" : "UI_TvTextRookieLoss_0", k);
             break;
         case 2:
-            if (current == 1) text = Locale_GetString("UI_TvTextChampionBegan");
-            else if (rank == 1 && last == kChampionshipFinal) text = Locale_GetString("UI_TvTextVantuChampion");
-            else text = Locale_GetStringIndexed(rank == 1 ? "UI_TvTextChampionWin_0" : "UI_TvTextChampionLoss_0", k);
+            if (current == 1)
+                text = Locale_GetString("UI_TvTextChampionBegan");
+            else if (rank == 1 && last == kChampionshipFinal)
+                text = Locale_GetString("UI_TvTextVantuChampion");
+            else
+                text = Locale_GetStringIndexed(
+                    rank == 1 ? "UI_TvTextChampionWin_0" : "UI_TvTextChampionLoss_0", k);
             break;
-        default: return;  // the television keeps its old text
+        default:
+            return;  // the television keeps its old text
     }
     char* tv = mTvText.GetBuffer();
     const int32_t size = mTvText.GetBufSize();
@@ -349,14 +367,17 @@ void UIVkaTourApartment::NotifyAnimation() {
     const CrAPInfo_t* golfer = CreatedGolfer();
     const int32_t gender = golfer != nullptr ? golfer->gender : 0;
     const int32_t current = CurrentEvent();
-    const char* clip = AtLevelStart(CurrentLevel(), current) ? kLevelStartClip : ReactionClip(k, rank == 1, gender);
+    const char* clip =
+        AtLevelStart(CurrentLevel(), current) ? kLevelStartClip : ReactionClip(k, rank == 1, gender);
     if (FE_gCharRenderMgr == nullptr) return;
     FEAnimManager& anims = FE_gCharRenderMgr->animManager;
     char name[16];
     PlayableClip(clip, name);
-    anims.QueueAnimation(name, nullptr, FEAnimManager::kNow, FEAnimManager::kCut, 1, 0, FEAnimManager::kOnceHold);
+    anims.QueueAnimation(name, nullptr, FEAnimManager::kNow, FEAnimManager::kCut, 1, 0,
+                         FEAnimManager::kOnceHold);
     PlayableClip(FE_CrapGetIdleSKA(kIdleCameraState), name);
-    anims.QueueAnimation(name, nullptr, FEAnimManager::kNow, FEAnimManager::kLeadIn, 1, 1, FEAnimManager::kOnceFadeOut);
+    anims.QueueAnimation(name, nullptr, FEAnimManager::kNow, FEAnimManager::kLeadIn, 1, 1,
+                         FEAnimManager::kOnceFadeOut);
 }
 
 // ---- input -----------------------------------------------------------------------------------------------
@@ -379,10 +400,18 @@ int32_t UIVkaTourApartment::HandleInput(int32_t button) {
             break;
         case kCross:
             switch (CurrentKind()) {
-                case kCalendar: gUICalendar.Show(); break;
-                case kObjectives: gUIVkaTourObjectives.Show(); break;
-                case kTourWins: gUIVkaTournament_TourWins.Show(); break;
-                default: gUIMyTour_Sponsorships.Show(); break;
+                case kCalendar:
+                    gUICalendar.Show();
+                    break;
+                case kObjectives:
+                    gUIVkaTourObjectives.Show();
+                    break;
+                case kTourWins:
+                    gUIVkaTournament_TourWins.Show();
+                    break;
+                default:
+                    gUIMyTour_Sponsorships.Show();
+                    break;
             }
             break;
         case kLeft:
@@ -397,7 +426,8 @@ int32_t UIVkaTourApartment::HandleInput(int32_t button) {
             if (mMenuIndex >= 4) mMenuIndex = 0;
             UpdateSelection();
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -411,7 +441,8 @@ int32_t UIVkaTourApartment::HandleMouseInput(float x, float y) {
         std::snprintf(path, sizeof path, "ivkaa.menu.m%d", static_cast<int>(i));
         float cx = 0.0f, cy = 0.0f, w = 0.0f, h = 0.0f;
         UIGetXYWidthHeight(path, &cx, &cy, &w, &h, 1);
-        const float d = (w == 0.0f && h == 0.0f) ? -1.0f : std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+        const float d =
+            (w == 0.0f && h == 0.0f) ? -1.0f : std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
         if (d >= 0.0f && d < kPointerReach && d < best) {
             best = d;
             chosen = i;

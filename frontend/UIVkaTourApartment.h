@@ -60,7 +60,7 @@ public:
     int32_t mMenuIndex = 0;  // "ai"
     int32_t mMl = 0;         // "ml"
     int32_t mCourse = 0;
-    int32_t mLevel = 0;      // "al"
+    int32_t mLevel = 0;                // "al"
     ZifStaticCharBuffer<256> mTvText;  // "tv"
     int32_t mAnimationRequest = 0;     // "cb"
     ValueType gFlashAccessibleVariables_UIVkaTourApartment[kVariables];

@@ -32,7 +32,9 @@ namespace {
 constexpr int32_t kDown = 4, kUp = 8, kTriangle = 16, kCross = 256;
 constexpr const char* kNone = "-";
 
-bool Fantasy() { return GMDriverMgr()->IsInFantasyVantuMode(); }
+bool Fantasy() {
+    return GMDriverMgr()->IsInFantasyVantuMode();
+}
 int32_t CurrentLevel() {
     SeasonInfo* season = VkaTour_Season(0);
     return season != nullptr ? season->GetCurrentVKALevel() : 0;
@@ -103,8 +105,10 @@ void UIVkaTourLeaderboard::BuildFantasyStanding() {
 
 void UIVkaTourLeaderboard::StartUpdate_func(IZifSubscriber* subscriber) {
     auto* screen = static_cast<UIVkaTourLeaderboard*>(MenuOf(subscriber));
-    if (Fantasy()) screen->BuildFantasyStanding();
-    else screen->mStandingBuilt = 0;
+    if (Fantasy())
+        screen->BuildFantasyStanding();
+    else
+        screen->mStandingBuilt = 0;
     mMenu_StartUpdate_func(subscriber);
 }
 
@@ -124,7 +128,8 @@ void UIVkaTourLeaderboard::Show() {
     VKA_OpenMenu(*this, n, 0);
     mLevel = CurrentLevel();
     gFrontEndMovie->Call("ShowTopText", "iTbox", "UI_SknLdr");
-    gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", mLevel > 0 && !fantasy ? "trn_bck" : "tBck");
+    gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox",
+                         mLevel > 0 && !fantasy ? "trn_bck" : "tBck");
 }
 
 void UIVkaTourLeaderboard::Hide() {
@@ -141,7 +146,8 @@ void UIVkaTourLeaderboard::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMe
     if (Fantasy()) {
         // A list longer than the field (a playoff field size from a bad event) shows empty rows past it.
         if (index < 0 || index >= kEntrants) {
-            Diag_Printf("leaderboard: points-race row %d outside the %d entrants; shown empty", index, kEntrants);
+            Diag_Printf("leaderboard: points-race row %d outside the %d entrants; shown empty", index,
+                        kEntrants);
             EmptyRow(item);
             return;
         }
@@ -150,7 +156,8 @@ void UIVkaTourLeaderboard::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMe
         item->position = static_cast<uint32_t>(index + 1);
         item->name = GolferName(GM_VkaTourSim_GetGolferIDFromEntrantID(0, p.entrant));
         item->score = static_cast<uint32_t>(static_cast<int32_t>(p.points));
-        for (int32_t r = 0; r < 4; ++r) item->rounds[r] = GM_VkaTourSim_GetRoundScoreFromEntrantID(0, p.entrant, r);
+        for (int32_t r = 0; r < 4; ++r)
+            item->rounds[r] = GM_VkaTourSim_GetRoundScoreFromEntrantID(0, p.entrant, r);
         item->winnings = kNone;
         return;
     }
@@ -173,8 +180,12 @@ void UIVkaTourLeaderboard::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMe
 
 int32_t UIVkaTourLeaderboard::HandleInput(int32_t button) {
     switch (button) {
-        case kUp: mCursor.ActivatePrevItem(1); break;
-        case kDown: mCursor.ActivateNextItem(1); break;
+        case kUp:
+            mCursor.ActivatePrevItem(1);
+            break;
+        case kDown:
+            mCursor.ActivateNextItem(1);
+            break;
         case kTriangle:
             Gaud_PlayUISound(1);
             Hide();
@@ -185,7 +196,8 @@ int32_t UIVkaTourLeaderboard::HandleInput(int32_t button) {
                 gUIVkaTournament_TourWins.Show();
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }

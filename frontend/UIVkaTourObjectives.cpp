@@ -37,13 +37,19 @@ constexpr ObjectiveRow kObjectives[3][UIVkaTourObjectives::kRows] = {
     {{"UI_VkaObjective8", true, 256}, {"UI_VkaObjective9", false, 512}, {"UI_VkaObjective10", false, 1024}},
 };
 
-SeasonInfo* Season() { return VkaTour_Season(0); }
+SeasonInfo* Season() {
+    return VkaTour_Season(0);
+}
 int32_t CurrentLevel() {
     SeasonInfo* s = Season();
     return s != nullptr ? s->GetCurrentVKALevel() : 0;
 }
-bool NoEventPlayedYet() { return GM_VkaTourSim_GetNEventsFromGolferID(0, kUserGolfer) < 1; }
-void ConfirmPopup(const char* key) { gUIMemCardConfirmPopup.ShowConfirmPopup(key, nullptr, 1, 0); }
+bool NoEventPlayedYet() {
+    return GM_VkaTourSim_GetNEventsFromGolferID(0, kUserGolfer) < 1;
+}
+void ConfirmPopup(const char* key) {
+    gUIMemCardConfirmPopup.ShowConfirmPopup(key, nullptr, 1, 0);
+}
 }  // namespace
 
 // ---- objectives -----------------------------------------------------------------------------------------
@@ -72,7 +78,8 @@ void UIVkaTourObjectives::Hide() {
     ZifScreenSubscriber::Hide();
 }
 
-TZifSequenceStatus UIVkaTourObjectives::UpdateObjectives_func(IZifSubscriberBase* handle, bool first, void* data) {
+TZifSequenceStatus UIVkaTourObjectives::UpdateObjectives_func(IZifSubscriberBase* handle, bool first,
+                                                              void* data) {
     return static_cast<UIVkaTourObjectives*>(ScreenOf(handle))->UpdateObjectives(first ? 1 : 0, data);
 }
 
@@ -106,8 +113,10 @@ int32_t UIVkaTourObjectives::HandleInput(int32_t button) {
         Hide();
     } else if (button == kSquare && mLevel > 0) {
         Hide();
-        if (NoEventPlayedYet()) ConfirmPopup("UI_VKASChk");
-        else gUIVkaTourStats_Player.Show();
+        if (NoEventPlayedYet())
+            ConfirmPopup("UI_VKASChk");
+        else
+            gUIVkaTourStats_Player.Show();
     }
     return 0;
 }
@@ -172,8 +181,8 @@ void UIVkaTournament_TourWins::Hide() {
     UIMenuBase::Hide();
 }
 
-void UIVkaTournament_TourWins::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc*, int32_t index,
-                                                  const char* label) {
+void UIVkaTournament_TourWins::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc*,
+                                                  int32_t index, const char* label) {
     auto* item = reinterpret_cast<DstMenuItem_vktw*>(dst);
     if (item == nullptr) return;
     item->stateLabel = label;
@@ -207,8 +216,12 @@ void UIVkaTournament_TourWins::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const 
 
 int32_t UIVkaTournament_TourWins::HandleInput(int32_t button) {
     switch (button) {
-        case kUp: mCursor.ActivatePrevItem(1); break;
-        case kDown: mCursor.ActivateNextItem(1); break;
+        case kUp:
+            mCursor.ActivatePrevItem(1);
+            break;
+        case kDown:
+            mCursor.ActivateNextItem(1);
+            break;
         case kTriangle:
             Gaud_PlayUISound(1);
             Hide();
@@ -232,7 +245,8 @@ int32_t UIVkaTournament_TourWins::HandleInput(int32_t button) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return 0;
 }

@@ -19,24 +19,50 @@ constexpr int32_t kStatsFirstRowOfRanking = 5;
 const UIMenuFlashUpdateList kPlayerList = {"ivtsp", "UpdateMenuItem", "UpdateMenuItems"};
 const UIMenuFlashUpdateList kCategoryList = {"ivtsc", "UpdateMenuItem", "UpdateMenuItems"};
 
-void HelpText(const char* id) { gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", id); }
+void HelpText(const char* id) {
+    gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", id);
+}
 const char* PlayerName(int32_t golfer) {
     const char* n = GM_VkaTourSim_GetNameFromGolferID(0, golfer);
     return n != nullptr ? n : "";
 }
 }  // namespace
 
-const int32_t gColumn2HeaderTypes[30] = {kEvents, kNone, kEvents, kEvents, kEvents, kRnds, kRnds, kRnds,
-                                         kRnds,   kRnds, kRnds,   kRnds,   kRnds,   kRnds, kRnds, kRnds,
-                                         kRnds,   kEvents, kRnds, kRnds,   kRnds,   kRnds, kRnds, kRnds,
-                                         kRnds,   kRnds, kRnds,   kRnds,   kRnds,   kRnds};
+const int32_t gColumn2HeaderTypes[30] = {kEvents, kNone,   kEvents, kEvents, kEvents, kRnds, kRnds, kRnds,
+                                         kRnds,   kRnds,   kRnds,   kRnds,   kRnds,   kRnds, kRnds, kRnds,
+                                         kRnds,   kEvents, kRnds,   kRnds,   kRnds,   kRnds, kRnds, kRnds,
+                                         kRnds,   kRnds,   kRnds,   kRnds,   kRnds,   kRnds};
 const char* const gColumn2HeaderStrings[3] = {"LOC_EMPTY", "UI_Rnds", "UI_Events"};
-const char* const gColumn3HeaderStrings[30] = {
-    "UI_MnyErnd", "UI_MnyErnd", "UI_scoreTotal", "UI_scoreTotal", "UI_Scores", "UI_SpdAvg",   "UI_scoreTotal",
-    "UI_CrsDs",   "UI_SpdAvg",  "%",             "UI_scoreTotal", "%",         "UI_SpdAvg",   "UI_SpdAvg",
-    "%",          "%",          "%",             "UI_CutsMade",   "UI_TrEag",  "UI_SpdAvg",   "UI_TrBrd",
-    "UI_SpdAvg",  "UI_SpdAvg",  "UI_SpdAvg",     "UI_SpdAvg",     "%",         "%",           "UI_SpdAvg",
-    "UI_SpdAvg",  "UI_SpdAvg"};
+const char* const gColumn3HeaderStrings[30] = {"UI_MnyErnd",
+                                               "UI_MnyErnd",
+                                               "UI_scoreTotal",
+                                               "UI_scoreTotal",
+                                               "UI_Scores",
+                                               "UI_SpdAvg",
+                                               "UI_scoreTotal",
+                                               "UI_CrsDs",
+                                               "UI_SpdAvg",
+                                               "%",
+                                               "UI_scoreTotal",
+                                               "%",
+                                               "UI_SpdAvg",
+                                               "UI_SpdAvg",
+                                               "%",
+                                               "%",
+                                               "%",
+                                               "UI_CutsMade",
+                                               "UI_TrEag",
+                                               "UI_SpdAvg",
+                                               "UI_TrBrd",
+                                               "UI_SpdAvg",
+                                               "UI_SpdAvg",
+                                               "UI_SpdAvg",
+                                               "UI_SpdAvg",
+                                               "%",
+                                               "%",
+                                               "UI_SpdAvg",
+                                               "UI_SpdAvg",
+                                               "UI_SpdAvg"};
 
 // ---- the player's statistics ------------------------------------------------------------------------------
 
@@ -85,8 +111,8 @@ void UIVkaTourStats_Player::Hide() {
     UIMenuBase::Hide();
 }
 
-void UIVkaTourStats_Player::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc*, int32_t index,
-                                               const char* label) {
+void UIVkaTourStats_Player::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc*,
+                                               int32_t index, const char* label) {
     auto* item = reinterpret_cast<VkaFlashItem*>(dst);
     if (item == nullptr) return;
     item->row = index;
@@ -121,13 +147,17 @@ int32_t UIVkaTourStats_Player::PlayerStatsHandleInput(int32_t button) {
             gUIVkaTourObjectives.Show();
             break;
         case kUp:
-        case kDown: UIMenuVertBase::HandleInput(button); break;
-        default: break;
+        case kDown:
+            UIMenuVertBase::HandleInput(button);
+            break;
+        default:
+            break;
     }
     return 0;
 }
 
-// ---- the ranking of one statistic ---------------------------------------------------------------------------
+// ---- the ranking of one statistic
+// ---------------------------------------------------------------------------
 
 UIVkaTourStats_Category::UIVkaTourStats_Category() {
     if (this != &gUIVkaTourStats_Category) return;
@@ -169,7 +199,8 @@ void UIVkaTourStats_Category::Close() {
 
 void UIVkaTourStats_Category::Show() {
     const int32_t row = gStatIndex >= 0 && gStatIndex < kStatRows ? gStatIndex : 0;
-    if (row != gStatIndex) Diag_Printf("statistics ranking: statistic row %d outside 0 to 29; row 0 shown", gStatIndex);
+    if (row != gStatIndex)
+        Diag_Printf("statistics ranking: statistic row %d outside 0 to 29; row 0 shown", gStatIndex);
     mCountHeader = Locale_GetString(gColumn2HeaderStrings[gColumn2HeaderTypes[row]]);
     mValueHeader = Locale_GetString(gColumn3HeaderStrings[row]);
     mTitle = Locale_GetStringIndexed("LOC_VKASTAT_1", row);
@@ -199,8 +230,8 @@ void UIVkaTourStats_Category::SetMenuItems(const UIMenuItemBaseSrc* src, int32_t
     }
 }
 
-void UIVkaTourStats_Category::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc*, int32_t index,
-                                                 const char* label) {
+void UIVkaTourStats_Category::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBaseSrc*,
+                                                 int32_t index, const char* label) {
     auto* item = reinterpret_cast<VkaFlashItem*>(dst);
     if (item == nullptr) return;
     item->row = index;

@@ -13,6 +13,7 @@
 #include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
 #include "core/Misc.h"
+#include "frontend/FrontEndMovie.h"
 #include "frontend/StatsRows.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UIVkaTourApartment.h"
@@ -57,14 +58,15 @@ protected:
     }
     void TearDown() override {
         for (ZifScreenSubscriber* s : std::initializer_list<ZifScreenSubscriber*>{
-                 &gUIVkaTourApartment, &gUIVkaTourObjectives, &gUIVkaTournament_TourWins, &gUIVkaTourStats_Player,
-                 &gUIVkaTourStats_Category, &gUIVkaTourLeaderboard, &gUIBracketedTier, &gUIMemCardConfirmPopup,
-                 &gUIFMLoading, &gUIFMGolfer}) {
+                 &gUIVkaTourApartment, &gUIVkaTourObjectives, &gUIVkaTournament_TourWins,
+                 &gUIVkaTourStats_Player, &gUIVkaTourStats_Category, &gUIVkaTourLeaderboard,
+                 &gUIBracketedTier, &gUIMemCardConfirmPopup, &gUIFMLoading, &gUIFMGolfer}) {
             s->mSequence.ClearSequence();
             s->mState = ZifScreenSubscriber::kClosed;
         }
-        for (UIMenuBase* m : std::initializer_list<UIMenuBase*>{&gUIVkaTournament_TourWins, &gUIVkaTourStats_Player,
-                                                                &gUIVkaTourStats_Category, &gUIVkaTourLeaderboard})
+        for (UIMenuBase* m :
+             std::initializer_list<UIMenuBase*>{&gUIVkaTournament_TourWins, &gUIVkaTourStats_Player,
+                                                &gUIVkaTourStats_Category, &gUIVkaTourLeaderboard})
             m->mDepth = 0;
         gUIVkaTourStats_Player.mTopTextShown = 0;
         gUIFMLoading.mShown = 0;
@@ -81,11 +83,13 @@ protected:
         const struct {
             int slot, level;
             const char* name;
-        } events[] = {{0, 0, "Am Zero"}, {2, 0, "Am Two"},  {3, 1, "Rookie Three"}, {4, 1, "Rookie Four"},
-                      {1, 2, "First Open"}, {5, 2, "Champ Five"}, {50, 2, "Final Cup"}};
+        } events[] = {{0, 0, "Am Zero"},     {2, 0, "Am Two"},     {3, 1, "Rookie Three"},
+                      {4, 1, "Rookie Four"}, {1, 2, "First Open"}, {5, 2, "Champ Five"},
+                      {50, 2, "Final Cup"}};
         for (const auto& e : events) {
             tour::Event& x = d.events[e.slot];
-            x.tournament = 1, x.level = e.level, x.purse = 1000000, x.firstPrize = 180000, x.devFirstPrize = 10;
+            x.tournament = 1, x.level = e.level, x.purse = 1000000, x.firstPrize = 180000,
+            x.devFirstPrize = 10;
             x.name = {e.name, e.name, e.name, e.name};
             for (int s = 0; s < 30; ++s) x.startDay[s] = tour::CalDay(2008 + s, 3, 1 + e.slot % 28);
         }
@@ -108,10 +112,10 @@ TEST_F(TourHubScreens, TheSelectorWrapsByLevelAndABadLevelOrIndexCountsAsTheCale
         int32_t level, from, button, to;
         const char* label;
     } cases[] = {
-        {0, 0, kLeft, 2, "UI_tponsorships"},     {0, 2, kRight, 0, "UI_Calndr_trnk"},
-        {0, 1, kRight, 2, "UI_tponsorships"},    {1, 0, kLeft, 3, "UI_tponsorships"},
-        {1, 3, kRight, 0, "UI_Calndr_trnk"},     {1, 1, kRight, 2, "UI_TournLeaderboard"},
-        {2, 0, kRight, 1, "UI_Calndr_trnk"},     {2, 3, kRight, 0, "UI_TournLeaderboard"},
+        {0, 0, kLeft, 2, "UI_tponsorships"},  {0, 2, kRight, 0, "UI_Calndr_trnk"},
+        {0, 1, kRight, 2, "UI_tponsorships"}, {1, 0, kLeft, 3, "UI_tponsorships"},
+        {1, 3, kRight, 0, "UI_Calndr_trnk"},  {1, 1, kRight, 2, "UI_TournLeaderboard"},
+        {2, 0, kRight, 1, "UI_Calndr_trnk"},  {2, 3, kRight, 0, "UI_TournLeaderboard"},
         {2, 2, kLeft, 1, "UI_Calndr_trnk"},
     };
     for (const auto& c : cases) {
@@ -150,7 +154,7 @@ TEST_F(TourHubScreens, TheTelevisionTellsOfTheLastEventOfTheLevel) {
 
     // Later: the last completed event of the level, not one of another level or one not played.
     Played(1, 4);
-    Played(3, 1);   // level 1
+    Played(3, 1);  // level 1
     Played(50, 1);
     season->SetEventID(51);
     EXPECT_EQ(h.GetLastEventId(), 50);
@@ -172,7 +176,8 @@ TEST_F(TourHubScreens, TheTelevisionTellsOfTheLastEventOfTheLevel) {
         h.UpdateTvText();
         seen.insert(h.mTvText.c_str());
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"UI_TvTextAmateurWin_0", "UI_TvTextAmateurWin_1", "UI_TvTextAmateurWin_2"}));
+    EXPECT_EQ(seen, (std::set<std::string>{"UI_TvTextAmateurWin_0", "UI_TvTextAmateurWin_1",
+                                           "UI_TvTextAmateurWin_2"}));
     // A level outside 0-2 leaves the television as it was.
     season->SetCurrentVKALevel(5);
     const std::string before = h.mTvText.c_str();
@@ -196,7 +201,8 @@ TEST_F(TourHubScreens, TheClipPlaysAfterNinetyFramesThenTheGolferReactsUntilTheH
     h.mState = ZifScreenSubscriber::kOpen;
     UIVkaTourApartment::sReactionDelay = 1;
     EXPECT_EQ(UIVkaTourApartment::PlayAnimationThread_func(handle), 2);
-    EXPECT_EQ(UIVkaTourApartment::PlayAnimationThread_func(handle), 0) << "a reaction, and the thread goes on";
+    EXPECT_EQ(UIVkaTourApartment::PlayAnimationThread_func(handle), 0)
+        << "a reaction, and the thread goes on";
     EXPECT_EQ(UIVkaTourApartment::sReactionDelay, 15000);
     h.mState = ZifScreenSubscriber::kClosing;
     EXPECT_EQ(UIVkaTourApartment::PlayAnimationThread_func(handle), 1);
@@ -344,7 +350,8 @@ TEST_F(TourHubScreens, TourWinsListTheLevelsEventsWithTheLevelOneEventsAtTheCham
     EXPECT_EQ(UIVkaTournament_TourWins::ListedEventCount(1), 2);
     ASSERT_EQ(UIVkaTournament_TourWins::ListedEventCount(2), 5);
     const int32_t expected[] = {1, 3, 4, 5, 50};
-    for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(UIVkaTournament_TourWins::ListedEvent(2, row), expected[row]);
+    for (int32_t row = 0; row < 5; ++row)
+        EXPECT_EQ(UIVkaTournament_TourWins::ListedEvent(2, row), expected[row]);
     EXPECT_EQ(UIVkaTournament_TourWins::ListedEvent(2, 5), -1);
 
     UIVkaTournament_TourWins& w = gUIVkaTournament_TourWins;
@@ -436,7 +443,8 @@ TEST_F(TourHubScreens, LeaderboardRowsPastTheFieldAreEmpty) {
 
 TEST_F(TourHubScreens, TheFantasyStandingKeepsTheExchangeSortsOrderOfTiesAndEndsAtTheField) {
     // Equal points: the exchange sort leaves entrants 4 and 2 in that order, a stable sort would not.
-    UIVkaTourLeaderboard::FantasyPlace p[] = {{0, 1.0f}, {1, 3.0f}, {2, 1.0f}, {3, 2.0f}, {4, 1.0f}, {5, 2.0f}};
+    UIVkaTourLeaderboard::FantasyPlace p[] = {{0, 1.0f}, {1, 3.0f}, {2, 1.0f},
+                                              {3, 2.0f}, {4, 1.0f}, {5, 2.0f}};
     VTLB_ExchangeSortByPoints(p, 6);
     const int32_t order[] = {1, 3, 5, 0, 4, 2};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i].entrant, order[i]) << i;
@@ -475,7 +483,8 @@ TEST_F(TourHubScreens, TheFantasyStandingKeepsTheExchangeSortsOrderOfTiesAndEnds
     EXPECT_EQ(l.mState, ZifScreenSubscriber::kOpen);
 }
 
-// ---- the hub's movie ----------------------------------------------------------------------------------------
+// ---- the hub's movie
+// ----------------------------------------------------------------------------------------
 
 class TourHubMovie : public ScreenMovieTest {
 protected:
@@ -531,4 +540,24 @@ TEST_F(TourHubMovie, TheSelectorShowsThreeOrFourEntriesAndThePointerTakesOnlyANe
     EXPECT_EQ(h.mMenuIndex, 3);
 }
 
+TEST_F(TourHubMovie, TheObjectivesMovieShowsEachRowsTextAndTickFromTheScreensCalls) {
+    gUIVkaTourObjectives.Init();
+    LoadMovies({"movies/ivkao.zfx"});
+    Open("vkao");
+    ASSERT_GT(Number("ivkao.r2._y"), 0);
+    FrontEndMovie* movie = FrontEndMovie_Default();
+    const char* text[2] = {"1", "Win 3 events"};
+    movie->CallN("setObjectiveText", "ivkao", 2, text);
+    const char* done[2] = {"1", "0"};
+    movie->CallN("setObjectiveComplete", "ivkao", 2, done);
+    const char* open[2] = {"2", "1"};
+    movie->CallN("setObjectiveComplete", "ivkao", 2, open);
+    EXPECT_EQ(Text("ivkao.r1.t"), "Win 3 events");
+    EXPECT_EQ(Number("ivkao.r1.done._visible"), 1) << "\"0\" is complete";
+    EXPECT_EQ(Number("ivkao.r2.done._visible"), 0);
+    gUIVkaTourObjectives.Close();
+    gUIVkaTourObjectives.mState = ZifScreenSubscriber::kClosed;
+}
+
 }  // namespace
+
