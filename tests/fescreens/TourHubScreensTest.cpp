@@ -559,5 +559,14 @@ TEST_F(TourHubMovie, TheObjectivesMovieShowsEachRowsTextAndTickFromTheScreensCal
     gUIVkaTourObjectives.mState = ZifScreenSubscriber::kClosed;
 }
 
-}  // namespace
+TEST_F(TourHubMovie, TheTourWinsMovieLoadsItsRowsWhenTheScreenOpens) {
+    gUIVkaTournament_TourWins.Init();
+    LoadMovies({"movies/ivktw.zfx"});
+    EXPECT_EQ(Number("ivktw.menu.m7._y"), 0) << "not loaded before the screen opens";
+    Open("vktw");
+    EXPECT_GT(Number("ivktw.menu.m7._y"), 0);
+    gUIVkaTournament_TourWins.Close();
+    gUIVkaTournament_TourWins.mState = ZifScreenSubscriber::kClosed;
+}
 
+}  // namespace
