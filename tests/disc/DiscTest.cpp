@@ -253,15 +253,16 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
                        "4 4 5 \"iProfile\"\n5 5 6 \"icbio\"\n6 6 7 \"iCharSel\"\n7 7 8 \"icrac\"\n"
                        "8 8 9 \"icred\"\n9 9 10 \"iCSel\"\n10 10 11 \"ielts\"\n11 11 12 \"ihsel\"\n"
                        "12 12 13 \"inumG\"\n13 13 14 \"itunz\"\n14 14 15 \"ivkaa\"\n15 15 16 \"ivkao\"\n"
-                       "16 16 17 \"ivktw\"\n17 17 18 \"kcboard\"\n18 18 19 \"mainmenu\"\n19 19 20 \"menuc\"\n"
-                       "20 20 21 \"options\"\n21 21 22 \"sponsor\"\n22 22 23 \"title\"\n23 23 24 \"virtualkeyboard\"\n"
-                       "24 24 25 \"wager\"\n25 25 26 \"welcome\"\n26 26 27 \"icon_rte001\"\n"),
+                       "16 16 17 \"ivktw\"\n17 17 18 \"ivtlb\"\n18 18 19 \"ivtsc\"\n19 19 20 \"ivtsp\"\n"
+                       "20 20 21 \"kcboard\"\n21 21 22 \"mainmenu\"\n22 22 23 \"menuc\"\n23 23 24 \"options\"\n"
+                       "24 24 25 \"sponsor\"\n25 25 26 \"title\"\n26 26 27 \"virtualkeyboard\"\n"
+                       "27 27 28 \"wager\"\n28 28 29 \"welcome\"\n29 29 30 \"icon_rte001\"\n"),
               std::string::npos)
         << out;
     // The course pictures follow the icons.
-    EXPECT_NE(out.find("\"icon_rte105\"\n81 81 82 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n84 84 85 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n88 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n91 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the

@@ -559,14 +559,22 @@ TEST_F(TourHubMovie, TheObjectivesMovieShowsEachRowsTextAndTickFromTheScreensCal
     gUIVkaTourObjectives.mState = ZifScreenSubscriber::kClosed;
 }
 
-TEST_F(TourHubMovie, TheTourWinsMovieLoadsItsRowsWhenTheScreenOpens) {
-    gUIVkaTournament_TourWins.Init();
-    LoadMovies({"movies/ivktw.zfx"});
-    EXPECT_EQ(Number("ivktw.menu.m7._y"), 0) << "not loaded before the screen opens";
-    Open("vktw");
-    EXPECT_GT(Number("ivktw.menu.m7._y"), 0);
-    gUIVkaTournament_TourWins.Close();
-    gUIVkaTournament_TourWins.mState = ZifScreenSubscriber::kClosed;
+TEST_F(TourHubMovie, TheListScreensLoadTheirRowsWhenTheyOpen) {
+    const std::initializer_list<UIMenuBase*> screens = {&gUIVkaTournament_TourWins, &gUIVkaTourLeaderboard,
+                                                        &gUIVkaTourStats_Player, &gUIVkaTourStats_Category};
+    for (UIMenuBase* s : screens) s->Init();
+    LoadMovies({"movies/ivktw.zfx", "movies/ivtlb.zfx", "movies/ivtsp.zfx", "movies/ivtsc.zfx"});
+    for (const char* sig : {"vktw", "vtlb", "vtsp", "vtsc"}) {
+        SCOPED_TRACE(sig);
+        const std::string last = std::string("i") + sig + ".menu.m7._y";
+        EXPECT_EQ(Number(last), 0) << "not loaded before the screen opens";
+        Open(sig);
+        EXPECT_GT(Number(last), 0);
+    }
+    for (UIMenuBase* s : screens) {
+        s->Close();
+        s->mState = ZifScreenSubscriber::kClosed;
+    }
 }
 
 }  // namespace
