@@ -71,6 +71,10 @@ struct FE_sCharRenderMgr {
     int32_t lastCategory;
     uint8_t turning;
     uint8_t drawnThisFrame;
+    // The tour hub's: the speed its reactions play at (0.5 there, 1.0 elsewhere) and the flag of the
+    // alternate golfer, cleared when the hub shows the created golfer.
+    float animationSpeed = 1.0f;
+    uint8_t alternatePlayer = 0;
 
     FE_sCharRenderMgr();
     virtual ~FE_sCharRenderMgr();

@@ -358,3 +358,23 @@ int32_t FE_CrAP_GetNumSpecialEquipmentMods(int32_t player) {
     }
     return perKind[5];
 }
+
+int32_t FE_RequestEquippedClubsLoad(const CrAPInfo_t* info) {
+    constexpr int32_t kFirstClubSlot = 45, kLastClubSlot = 51;
+    FECrAPLoader* loader = FECrAPLoader::GetInstance();
+    if (loader->state != FECrAPLoader::kIdle) return FECrAPLoader::kBusy;
+    loader->groupCount = 0;
+    FE_CrAPDB* db = FE_CrAPDBMgr();
+    if (info != nullptr && db != nullptr) {
+        for (int32_t slot = kFirstClubSlot; slot <= kLastClubSlot; ++slot) {
+            const int32_t id = info->equipped[slot];
+            if (id < 0 || db->GetAsset(long{id}) == nullptr) continue;
+            short category = 0;
+            long subIndex = -1, entry = -1;
+            db->GetCategorySubcategoryAndEntryNumFromAssetID(id, &category, &subIndex, &entry, true);
+            loader->AddToRequestGroup(category, subIndex, entry);
+        }
+    }
+    if (loader->groupCount > 0) loader->state = FECrAPLoader::kGroupStarted;
+    return FECrAPLoader::kAcceptedToStream;
+}

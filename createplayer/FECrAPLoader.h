@@ -94,6 +94,12 @@ private:
     void BeginGroup(int32_t index, uint8_t on);
 };
 
+struct CrAPInfo_t;
+// Asks the loader for the created golfer's equipped clubs (wear slots 45 to 51; empty slots and ids the
+// catalogue lacks are skipped) as one group: 2 (busy) when the loader is not idle, else 0, the group
+// started when it holds any club. Shared by every screen that shows the created golfer with its bag.
+int32_t FE_RequestEquippedClubsLoad(const CrAPInfo_t* info);
+
 // Front-end start (`open` set): the global hole-character files are streamed, then the preset tables and
 // bone blends the created golfers do not need are freed. Front-end close: nothing is left to free.
 void FE_BuildFantasyCharAssetTable(int32_t open);

@@ -19,6 +19,7 @@
 #include "game/StreamManager.h"
 #include "graphics/DynTex.h"
 #include "graphics/LLDisp_Gc.h"
+#include "frontend/UIVkaTourApartment.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
 #include "platform/gx/GX.h"
@@ -392,11 +393,10 @@ void FE_StreamFunc_SwapTexturesInterrupt(void*) {
 // ---- the viewer's bookkeeping ---------------------------------------------------------------------------
 
 uint8_t FE_gInterimFaceMoldLoading = 0;
-uint8_t FE_gInterimTourApartmentLoading = 0;
 
 void FE_ClearGolferLoadingBytes() {
     FE_gInterimFaceMoldLoading = 0;
-    FE_gInterimTourApartmentLoading = 0;
+    gUIVkaTourApartment.mClubsLoaded = 0;
 }
 
 void FE_WaitForDrawing() { GXDrawDone(); }

@@ -84,10 +84,10 @@ void FE_StreamFunc_SwapTexturesInterrupt(void*);
 // model id plus one.
 const char* FE_GeometryFileOfModel(int32_t modelID);
 
-// INTERIM: the create-a-golfer editor and the tour hub are not built: their golfer-loading bytes (set
-// while their golfer loads, cleared when the golfer is ready) stand here, cleared through one call.
+// INTERIM: the create-a-golfer editor's golfer-loading byte (set while its golfer loads, cleared when the
+// golfer is ready) stands here. The same call clears the tour hub's clubs-loaded flag, so the hub loads
+// the clubs again for a newly streamed golfer.
 extern uint8_t FE_gInterimFaceMoldLoading;
-extern uint8_t FE_gInterimTourApartmentLoading;
 void FE_ClearGolferLoadingBytes();
 
 // Whether the machine rests in Idle.

@@ -33,8 +33,6 @@ uint8_t bSaveGroupingState = 0;
 
 namespace {
 constexpr int32_t kProfileLogos = 1;    // the profile holds one logo block
-constexpr int32_t kFirstClubSlot = 45;  // wear slots 45-51 hold the clubs
-constexpr int32_t kLastClubSlot = 51;
 constexpr int32_t kHeadStartPerGender = 60;  // head-start presets: 60 per gender, 12 per age bracket
 constexpr int32_t kHeadStartPerBracket = 12;
 constexpr uint32_t kSquareTemplates = 1024;  // the square templates follow the 1,024-byte palette head
@@ -119,25 +117,7 @@ int32_t UIFaceMold::AgeBracket(int32_t age) {
     return 4;
 }
 
-int32_t UIFaceMold::RequestEquippedClubsLoad() {
-    FECrAPLoader* loader = FECrAPLoader::GetInstance();
-    if (loader->state != FECrAPLoader::kIdle) return FECrAPLoader::kBusy;
-    loader->groupCount = 0;
-    const CrAPInfo_t* info = ProfileCrAP();
-    FE_CrAPDB* db = FE_CrAPDBMgr();
-    if (info != nullptr && db != nullptr) {
-        for (int32_t slot = kFirstClubSlot; slot <= kLastClubSlot; ++slot) {
-            const int32_t id = info->equipped[slot];
-            if (id < 0 || db->GetAsset(long{id}) == nullptr) continue;
-            short category = 0;
-            long subIndex = -1, entry = -1;
-            db->GetCategorySubcategoryAndEntryNumFromAssetID(id, &category, &subIndex, &entry, true);
-            loader->AddToRequestGroup(category, subIndex, entry);
-        }
-    }
-    if (loader->groupCount > 0) loader->state = FECrAPLoader::kGroupStarted;
-    return FECrAPLoader::kAcceptedToStream;
-}
+int32_t UIFaceMold::RequestEquippedClubsLoad() { return FE_RequestEquippedClubsLoad(ProfileCrAP()); }
 
 // A wait that sees neither a ready model nor a finished loader for 750 fields stops: behind the loading
 // screen, which swallows every button, the player could otherwise do nothing for good.

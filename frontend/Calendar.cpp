@@ -14,7 +14,6 @@
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "createplayer/CrAPDB.h"
-#include "frontend/CalendarInterim.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"

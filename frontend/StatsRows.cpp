@@ -98,7 +98,12 @@ void UIStatsRankings_GetIndStatsRow(int32_t row, char* rank, int32_t rankSize, c
     Empty(count, countSize);
     Empty(value, valueSize);
     if (name) *name = "";
-    if (!ValidRow(gStatIndex, "statistic") || (row != -1 && !ValidRow(row, "row"))) return;
+    if (!ValidRow(gStatIndex, "statistic")) return;
+    // The ranking has a row for every ranked golfer, not one per statistic.
+    if (row != -1 && (row < 0 || row >= kStatsRankedGolfers)) {
+        Diag_Printf("statistics rows: ranking row %d outside 0 to %d\n", static_cast<int>(row), kStatsRankedGolfers - 1);
+        return;
+    }
     const int32_t s = gStatMapping[gStatIndex];
     const int32_t golfer = row == -1 ? kStatsUserGolferID : GM_VkaTourSim_GetGolferIDFromStatRow(0, s, row);
     if (rank && rankSize > 0)

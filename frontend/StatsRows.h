@@ -17,6 +17,8 @@ enum StatsUnits_t : int32_t {
 constexpr int32_t kStatRows = 30;
 // The player's own entry in the tour field.
 constexpr int32_t kStatsUserGolferID = 174;
+// The golfers a statistic ranks: the rows of the category screen.
+constexpr int32_t kStatsRankedGolfers = 175;
 
 extern const int32_t gStatMapping[kStatRows];
 extern const StatsUnits_t VKATourStatsUnits[kStatRows];
@@ -33,6 +35,6 @@ void PrintStatsWithUnits(const char* value, StatsUnits_t units, char* out, uint3
 void UIStatsRankings_GetRow(int32_t row, const char** label, char* value, int32_t valueSize, char* rank,
                             int32_t rankSize);
 // One row of the category screen for the statistic of gStatIndex (row -1: the player's own entry); a
-// gStatIndex or row outside 0-29 gives empty texts.
+// gStatIndex outside 0-29 or a row outside 0-174 gives empty texts.
 void UIStatsRankings_GetIndStatsRow(int32_t row, char* rank, int32_t rankSize, const char** name, char* count,
                                     int32_t countSize, char* value, int32_t valueSize);

@@ -7,7 +7,7 @@
 #include "career/VkaTourData.h"
 #include "career/VkaTourFlat.h"
 #include "career/VkaTourSim.h"
-#include "frontend/CalendarInterim.h"
+#include "frontend/UIVkaTourObjectives.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UICalendar.h"
 

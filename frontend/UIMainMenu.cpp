@@ -19,6 +19,7 @@
 #include "core/Locale.h"
 #include "core/Misc.h"
 #include "createplayer/CrAPLocks.h"
+#include "createplayer/FEManager.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
@@ -39,6 +40,10 @@
 #include "frontend/UITitleScreen.h"
 #include "frontend/UITrainingEvents.h"
 #include "frontend/UITrophyList.h"
+#include "frontend/UIVkaTourApartment.h"
+#include "frontend/UIVkaTourLeaderboard.h"
+#include "frontend/UIVkaTourObjectives.h"
+#include "frontend/UIVkaTourStats.h"
 #include "game/CourseTable.h"
 #include "game/Demo.h"
 #include "game/GameFlow.h"
@@ -621,12 +626,12 @@ void UIMainMenu::NotifyVKATour() {
         case 1:
             if (GM_VkaTourSim_GetNEventsFromGolferID(0, 174) < 1) UIPopupDef_ShowNormalPopup("UI_VKALdChk");
             else if (GM_VkaTourMode_GetCurrentGameMode() == 1) ShowCurrentBracket();
-            else FE_ShowScreenInterim("vtlb");
+            else gUIVkaTourLeaderboard.Show();
             break;
-        case 2: FE_ShowScreenInterim("vktw"); break;
+        case 2: gUIVkaTournament_TourWins.Show(); break;
         case 3:
             if (GM_VkaTourSim_GetNEventsFromGolferID(0, 174) < 1) UIPopupDef_ShowNormalPopup("UI_VKASChk");
-            else FE_ShowScreenInterim("vtsp");
+            else gUIVkaTourStats_Player.Show();
             break;
         case 4: gUIMyTour_Sponsorships.Show(); break;
         default: break;
@@ -1154,9 +1159,9 @@ void ShowVKATourSettings() {
 void ShowVKATourApartment() {
     if (UserInfo* u = USERMgr()->GetCurrentUserInfo())
         if (SeasonInfo* season = u->GetSeasonInfo()) season->SetHaveUserSettingsBeenChosen(1);
-    // INTERIM: the created-golfer viewer switch belongs to the character viewer, which is not built.
+    FE_ToggleCrapPlayer();
     CreateDriver(GM_DRIVER_TOUR);
-    FE_ShowScreenInterim("vkaa");
+    gUIVkaTourApartment.Show();
 }
 void StartVKATourLevelVantu() {
     UserInfo* user = USERMgr()->GetCurrentUserInfo();

@@ -35,6 +35,10 @@
 #include "frontend/UITitleScreen.h"
 #include "frontend/UITrainingEvents.h"
 #include "frontend/UITrophyList.h"
+#include "frontend/UIVkaTourApartment.h"
+#include "frontend/UIVkaTourLeaderboard.h"
+#include "frontend/UIVkaTourObjectives.h"
+#include "frontend/UIVkaTourStats.h"
 #include "frontend/UIWager.h"
 #include "hud/UIBattleGolf.h"
 #include "hud/UIEliminationScoreCard.h"
@@ -97,12 +101,12 @@ UIVirtualKeyboard gUIVirtualKeyboard;
 UIKeyboardBG gUIKeyboardBG;
 UIVantuWelcomePopup gUIVantuWelcomePopup;
 UIFlashUtilities gUIFlashUtilities;
-UIScreenInterim gUIVkaTourLeaderboard("vtlb", kMenu);  // INTERIM: UIVkaTourLeaderboard
-UIScreenInterim gUIVkaTourStats_Category("vtsc", kMenu);  // INTERIM: UIVkaTourStats_Category
-UIScreenInterim gUIVkaTourStats_Player("vtsp", kMenu);  // INTERIM: UIVkaTourStats_Player
-UIScreenInterim gUIVkaTournament_TourWins("vktw", kMenu);  // INTERIM: UIVkaTournament_TourWins
-UIScreenInterim gUIVkaTourApartment("vkaa");  // INTERIM: UIVkaTourApartment
-UIScreenInterim gUIVkaTourObjectives("vkao", 0, kStd, 0);  // INTERIM: UIVkaTourObjectives
+UIVkaTourLeaderboard gUIVkaTourLeaderboard;
+UIVkaTourStats_Category gUIVkaTourStats_Category;
+UIVkaTourStats_Player gUIVkaTourStats_Player;
+UIVkaTournament_TourWins gUIVkaTournament_TourWins;
+UIVkaTourApartment gUIVkaTourApartment;
+UIVkaTourObjectives gUIVkaTourObjectives;
 UITrainingEvents gUITrainingEvents;
 UIOptions gUIOptions;
 UIFaceMold gUIFaceMold;

@@ -7,10 +7,11 @@
 
 #include "career/GameModeDriverRTE.h"
 #include "frontend/Calendar.h"
-#include "frontend/CalendarInterim.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UIChiron.h"
+#include "frontend/UIVkaTourApartment.h"
+#include "frontend/UIVkaTourObjectives.h"
 #include "core/GLOBALS.h"
 #include "game/GolferStats.h"
 #include "platform/os/OS.h"
@@ -347,12 +348,13 @@ TEST_F(Calendar, BackGoesToTheHubOrOutOfThePointsRace) {
     // The tour calendar after a launch: the created golfer comes back, then the hub.
     c.m_returnToHub = 1;
     c.mState = ZifScreenSubscriber::kOpen;
-    const int32_t hubShows = gUIVkaTourApartment.mShows;
+    auto hubOpened = [] { return (gUIVkaTourApartment.mState & ZifScreenSubscriber::kClosed) == 0; };
+    ASSERT_FALSE(hubOpened());
     gg.golfer[0] = 3;
     c.HandleInput(16);
     EXPECT_EQ(gg.golfer[0], 61) << "the created golfer is player 0 again";
     EXPECT_EQ(c.m_returnToHub, 0);
-    EXPECT_EQ(gUIVkaTourApartment.mShows, hubShows + 1);
+    EXPECT_TRUE(hubOpened());
     EXPECT_TRUE(movie.Has("ReleaseSlot SlotCS") || movie.Has("game_ReleaseSlot SlotCS"));
     gUIVkaTourApartment.mSequence.ClearSequence();
     gUIVkaTourApartment.mState = ZifScreenSubscriber::kClosed;
@@ -366,7 +368,7 @@ TEST_F(Calendar, BackGoesToTheHubOrOutOfThePointsRace) {
     EXPECT_EQ(vkaModeDriver.m_fantasyPointsRace, 0);
     EXPECT_EQ(c.m_openedFromMainMenu, 0);
     EXPECT_TRUE(movie.Has("StartMenus /mmnu/mmnu"));
-    EXPECT_EQ(gUIVkaTourApartment.mShows, hubShows + 1) << "not the hub";
+    EXPECT_FALSE(hubOpened()) << "not the hub";
 }
 
 TEST_F(Calendar, TheTourPopupRowsArePackedInLanguageTwo) {
@@ -541,12 +543,13 @@ TEST_F(Bracket, CrossFromTheTourWinsGoesBackToThem) {
     UIBracketedTier& b = gUIBracketedTier;
     b.m_fromTourWins = 1;
     b.mState = ZifScreenSubscriber::kOpen;
-    const int32_t shows = gUIVkaTournament_TourWins.mShows;
+    ASSERT_EQ(gUIVkaTournament_TourWins.mDepth, 0);
     b.HandleInput(4096);
-    EXPECT_EQ(gUIVkaTournament_TourWins.mShows, shows + 1);
+    EXPECT_EQ(gUIVkaTournament_TourWins.mDepth, 1) << "the tour wins open";
     EXPECT_NE(b.mState & ZifScreenSubscriber::kClosing, 0u);
     gUIVkaTournament_TourWins.mSequence.ClearSequence();
     gUIVkaTournament_TourWins.mState = ZifScreenSubscriber::kClosed;
+    gUIVkaTournament_TourWins.mDepth = 0;
     b.m_fromTourWins = 0;
 }
 

@@ -104,8 +104,16 @@ TEST_F(StatsRowsTest, RowsAndStatisticsOutsideTheTableGiveEmptyTexts) {
     EXPECT_STREQ(name, "");
     EXPECT_STREQ(value, "");
     gStatIndex = 0;
-    UIStatsRankings_GetIndStatsRow(30, rank, sizeof rank, &name, count, sizeof count, value, sizeof value);
-    EXPECT_STREQ(rank, "");
+    for (int32_t row : {175, -2}) {
+        UIStatsRankings_GetIndStatsRow(row, rank, sizeof rank, &name, count, sizeof count, value, sizeof value);
+        EXPECT_STREQ(rank, "") << row;
+    }
+    // Every ranked golfer has its row, not only the first 30.
+    for (int32_t row : {30, 174}) {
+        UIStatsRankings_GetIndStatsRow(row, rank, sizeof rank, &name, count, sizeof count, value, sizeof value);
+        EXPECT_STRNE(rank, "") << row;
+        EXPECT_STRNE(name, "") << row;
+    }
 }
 
 TEST_F(StatsRowsTest, GolferRecordsAndTheUserId) {
