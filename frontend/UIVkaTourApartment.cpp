@@ -30,11 +30,9 @@
 #include "game/CourseTable.h"
 #include "platform/base/Diag.h"
 #include "ui/UIHelpers.h"
+#include "frontend/UIMyTourSponsorships.h"
 #include "ui/UIInterim.h"
 #include "ui/UI_ComponentManager.h"
-
-// INTERIM: the sponsorship screen is not built; the hub opens its roster stand-in.
-extern UIScreenInterim gUIMyTour_Sponsorships;
 
 const int32_t VKA_MenuOrder[UIVkaTourApartment::kLevels][UIVkaTourApartment::kEntries] = {
     {0, 1, 3, 2}, {0, 1, 2, 3}, {2, 0, 1, 3}};
