@@ -32,11 +32,8 @@ const int32_t UIFaceMold::s_item_to_pos[UIFaceMold::kPoseRows] = {0, 0, 1, 1, 1,
 uint8_t bSaveGroupingState = 0;
 
 namespace {
-constexpr int32_t kProfileLogos = 1;    // the profile holds one logo block
 constexpr int32_t kHeadStartPerGender = 60;  // head-start presets: 60 per gender, 12 per age bracket
 constexpr int32_t kHeadStartPerBracket = 12;
-constexpr uint32_t kSquareTemplates = 1024;  // the square templates follow the 1,024-byte palette head
-constexpr uint32_t kWideTemplates = 185344;  // then 45 square images, then the wide ones
 // The last pose-list row the pose callback refused (so a refusal is reported once, not every frame).
 constexpr int32_t kNoneRefused = -2;
 int32_t sPoseRefusedRow = kNoneRefused;

@@ -16,7 +16,6 @@ uint8_t gAltProshopEntry = 0;
 
 namespace {
 
-constexpr int32_t kSaveProfileAction = 0x10001;
 // The walkthrough's last screen (skills): leaving from it finishes a new golfer.
 constexpr eFMFlow_t kWalkthroughEnd = 16;
 

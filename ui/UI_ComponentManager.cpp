@@ -65,8 +65,6 @@
 
 namespace {
 // Bindings of the stand-in rows.
-constexpr uint32_t kFlag16 = UIScreenInterim::kAnyStateFlag;
-constexpr uint32_t kMenu = UIScreenInterim::kShowDoesNothing;    // menus open through a pushed level
 constexpr int32_t kStd = UIScreenInterim::kFramework;             // the framework's priority or answer
 }  // namespace
 

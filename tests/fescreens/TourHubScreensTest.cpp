@@ -247,7 +247,7 @@ TEST_F(TourHubScreens, TheHubWaitsForTheCreatedGolferThenItsClubsOnlyOncePerStre
     viewer->slot.ready = 0;
     viewer->currentSlot = &viewer->slot;
     auto loadingShown = [] { return gUIFMLoading.mShown != 0; };
-    auto hubOpened = [&h] { return (h.mState & ZifScreenSubscriber::kClosed) == 0; };
+    auto hubOpened = [] { return (gUIVkaTourApartment.mState & ZifScreenSubscriber::kClosed) == 0; };
     const uint8_t grouping = sbGroupingEnabled;
     sbGroupingEnabled = 1;
     h.mClubsLoaded = 0;
