@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,28 +172,6 @@ inline void WriteProfile(const fs::path& dir, const std::string& name) {
                     &out),
               0)
         << out;
-}
-
-// A dumped frame as RGBA bytes.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
-};
-
-inline bool ReadPicture(const fs::path& path, Picture* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out->rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        return false;
-    }
-    out->width = int(image.width);
-    out->height = int(image.height);
-    return true;
 }
 
 // The log's screen and variable lines, in order: what a repeat run of the same script must show alike.
