@@ -19,6 +19,7 @@
 #include "game/StreamManager.h"
 #include "graphics/DynTex.h"
 #include "graphics/LLDisp_Gc.h"
+#include "customise/UIFaceMold.h"
 #include "frontend/UIVkaTourApartment.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
@@ -392,10 +393,8 @@ void FE_StreamFunc_SwapTexturesInterrupt(void*) {
 
 // ---- the viewer's bookkeeping ---------------------------------------------------------------------------
 
-uint8_t FE_gInterimFaceMoldLoading = 0;
-
 void FE_ClearGolferLoadingBytes() {
-    FE_gInterimFaceMoldLoading = 0;
+    gUIFaceMold.mEquippedClubsLoaded = 0;
     gUIVkaTourApartment.mClubsLoaded = 0;
 }
 

@@ -84,10 +84,8 @@ void FE_StreamFunc_SwapTexturesInterrupt(void*);
 // model id plus one.
 const char* FE_GeometryFileOfModel(int32_t modelID);
 
-// INTERIM: the create-a-golfer editor's golfer-loading byte (set while its golfer loads, cleared when the
-// golfer is ready) stands here. The same call clears the tour hub's clubs-loaded flag, so the hub loads
-// the clubs again for a newly streamed golfer.
-extern uint8_t FE_gInterimFaceMoldLoading;
+// A newly streamed golfer clears the clubs-loaded bytes of the create-a-golfer editor and the tour hub,
+// so each loads the new golfer's clubs again.
 void FE_ClearGolferLoadingBytes();
 
 // Whether the machine rests in Idle.

@@ -49,8 +49,6 @@ constexpr int32_t kListCacheBytes = UIFaceMold::kListCacheSize * 2;
 // The shared temporary text of a ring label, cut at "<BR>" into two lines.
 char sTempString[256];
 
-[[maybe_unused]] UIFaceMold& Editor(IZifSubscriberBase* handle) { return *static_cast<UIFaceMold*>(ZifScreenSubscriber::ScreenOf(handle)); }
-
 void Help(const char* id) { gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", id); }
 
 void GolferHidden(uint8_t hidden) {

@@ -276,9 +276,11 @@ TEST_F(TourHubScreens, TheHubWaitsForTheCreatedGolferThenItsClubsOnlyOncePerStre
     EXPECT_FALSE(loadingShown());
     EXPECT_TRUE(hubOpened());
     EXPECT_FLOAT_EQ(FE_golferPosition[0], -1.2f);
-    // Streaming another golfer asks for the clubs again.
+    // Streaming another golfer asks for the clubs again, in the hub and in the golfer editor.
+    gUIFaceMold.mEquippedClubsLoaded = 1;
     FE_ClearGolferLoadingBytes();
     EXPECT_EQ(h.mClubsLoaded, 0);
+    EXPECT_EQ(gUIFaceMold.mEquippedClubsLoaded, 0);
     sbGroupingEnabled = grouping;
     FE_golferPosition[0] = FE_golferPosition[1] = FE_golferPosition[2] = 0.0f;
     FE_CharRenderMgr_Delete();
