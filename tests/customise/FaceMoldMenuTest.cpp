@@ -200,6 +200,23 @@ TEST_F(FaceMoldMenu, SliderRowsReadAndWriteTheRecordsSliderByte) {
     EXPECT_EQ(info->sliders[45], 12);
 }
 
+TEST_F(FaceMoldMenu, BasicsStartFromTheRecordAndTheMiddleSkinTone) {
+    info->age = 40;
+    info->gender = 1;
+    info->sliders[62] = 50;
+    info->leftHanded = 1;
+    sFE_CrAP_SkinToneIndex = 7;
+    editor().mDiffWarningShown = 1;
+    editor().BuildMenu_Basics();
+    const int32_t expected[6] = {32, 1, 4, 12, 1, 0};
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(editor().mToggleItems[i].initialValue, expected[i]) << i;
+    EXPECT_EQ(sFE_CrAP_SkinToneIndex, 4);
+    EXPECT_EQ(editor().mDiffWarningShown, 0);
+    EXPECT_EQ(editor().mToggleItems[2].kind, 7);
+    EXPECT_EQ(editor().mToggleItems[0].valueCount, 73);
+    EXPECT_EQ(editor().mToggleItems[3].valueCount, 25);
+}
+
 // Records: one per wear-slot kind, each in a category of its own so that it is entry 0 there.
 class FaceMoldMenuAssets : public FaceMoldMenu {
 protected:
