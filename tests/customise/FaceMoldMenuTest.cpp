@@ -229,7 +229,8 @@ protected:
         FaceMoldMenu::SetUp();
         Load({CrAPItem("Hat", 0, "Hats", 0), CrAPItem("Shirt", 1, "Shirts", 1), CrAPItem("Scarf", 2, "Scarves", 2),
               CrAPItem("Shoes", 7, "Shoes", 3), CrAPItem("Glasses", 8, "Glasses", 5), CrAPItem("Watch", 9, "Watches", 14),
-              CrAPItem("Teeth", 22, "Teeth", 15), CrAPItem("Hair", 3, "Hair", 17)});
+              CrAPItem("Teeth", 22, "Teeth", 15), CrAPItem("Hair", 3, "Hair", 17),
+              CrAPItem("Linked glasses", 8, "Glasses", 5, 0, 0, 28, 4)});
         ShowBareViewerGolfer();
     }
 };
@@ -264,6 +265,20 @@ TEST_F(FaceMoldMenuAssets, ChoosingTheWornItemTakesItOffOnlyInRemovableSlots) {
             EXPECT_EQ(int32_t(info->equipped[c.slot]), index) << "category " << c.category;
         }
     }
+}
+
+// An item that stands for another (lock mode 28) counts as worn when the item it names is worn.
+TEST_F(FaceMoldMenuAssets, AnItemStandingForAWornItemTakesItOff) {
+    editor().mGroupPartRequests = 1;
+    FECrAPLoader::GetInstance()->Reset();
+    editor().ClearToggleRows();
+    editor().AddMenuItemCrAP_Text("UI_Item", 8, 0);
+    const long glasses = FE_CrAPDBMgr()->GetAssetIndex(8, 0, 0, true);
+    ASSERT_EQ(FE_CrAPDBMgr()->GetAsset(FE_CrAPDBMgr()->GetAssetIndex(8, 0, 1, true))->lockMode, 28);
+    info->equipped[5] = int32_t(glasses);
+    editor().CrAPToggleChange(0, 1);
+    EXPECT_TRUE(Group().empty());
+    EXPECT_EQ(int32_t(info->equipped[5]), -1);
 }
 
 TEST_F(FaceMoldMenu, AWornItemOutsideTheUnlockedListReadsMinusOneAndFailed) {
