@@ -209,7 +209,8 @@ public:
     // other code is passed on (1).
     int32_t ControlAppearanceScreen(int32_t code);
     // INTERIM: "Editor menus: the menu model, appearance menus, custom-swing menus, pro-shop search and
-    // sort, presets and randomise, and head-start presets" - the sub-screens' menu builders fill no rows.
+    // sort, presets and randomise, and head-start presets" - the randomise, pro-shop search and custom-swing
+    // builders (BuildMenu_Randomize, _ProShopSearch, _CrAS1, _CrAS2) fill no rows; the others are built.
     void BuildMenu_Basics();
     void BuildMenu_HairSkin();
     void BuildMenu_BodyShape();
