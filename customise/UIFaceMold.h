@@ -319,6 +319,10 @@ public:
     // The face-graph groups' label keys (group, first axis, second axis) by gender; entry 12 differs.
     static const char* const ag_labels_male[kGraphGroups][3];
     static const char* const ag_labels_female[kGraphGroups][3];
+    // Custom-swing menus, pro-shop search and sort (row callbacks in customise/UIFaceMoldSwingSearch.h).
+    // Opens the sort list over the pro-shop menu; nothing on the featured items (flow 22) or in the
+    // animations (mode 4).
+    void DoProShopSort();
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];

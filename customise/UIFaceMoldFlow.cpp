@@ -766,8 +766,6 @@ void UIFaceMold::BuildMenu_CheekBrow() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_NoseEyes() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_Randomize() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_ProShopSearch() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_CrAS1() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_CrAS2() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_LogoPlaceClothes() { mNumToggleItems = 0; }
 
 void GetLogoShapeText(int32_t, int32_t) {}

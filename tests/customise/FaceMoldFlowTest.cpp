@@ -171,8 +171,8 @@ TEST_F(FaceMoldFlow, ToggleScreensTakeTheirTitleButtonModeRowsAndArrowsAndLeavin
         const char* array;
         int32_t next;  // a flow without a toggle menu
     };
-    // The row builders of most screens fill nothing yet; the head shape, the logo shape and the body
-    // placement build their rows here (11, 2 and 4).
+    // The row builders of most screens fill nothing yet; the head shape, the logo shape, the body
+    // placement and the custom-swing list build their rows here (11, 2, 4 and 7).
     const Case cases[] = {
         {0, 2, "UI_FMBsc", 5, 0, false, "myFMArray_Basics", 3},
         {0, 4, "UI_FMHS", 4, 7, true, "myFMArray_Basics", 3},
@@ -183,7 +183,7 @@ TEST_F(FaceMoldFlow, ToggleScreensTakeTheirTitleButtonModeRowsAndArrowsAndLeavin
         {0, 9, "UI_NoseEyes", 4, 0, true, "myFMArray_Basics", 3},
         {0, 10, "UI_Rndiz", 4, 0, false, "myFMArray_Basics", 3},
         {2, 1, "UI_Srch", 5, 5, false, "myFMArray_Search", 2},
-        {4, 1, "UI_FMM_CustomizeAS", 4, 0, false, "myFMArray_Basics", 3},
+        {4, 1, "UI_FMM_CustomizeAS", 4, 7, false, "myFMArray_Basics", 3},
         {4, 2, "UI_SwingTune", 4, 9, false, "myFMArray_Basics", 3},
         {5, 1, "UI_Log", 5, 2, false, "myFMArray_Basics", 3},
         {5, 4, "UI_PtCloth", 4, 0, true, "myFMArray_Basics", 3},
