@@ -765,7 +765,6 @@ void UIFaceMold::BuildMenu_MouthChinJaw() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_CheekBrow() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_NoseEyes() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_Randomize() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_ProShopSearch() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_LogoPlaceClothes() { mNumToggleItems = 0; }
 
 void GetLogoShapeText(int32_t, int32_t) {}
