@@ -319,6 +319,37 @@ public:
     // The face-graph groups' label keys (group, first axis, second axis) by gender; entry 12 differs.
     static const char* const ag_labels_male[kGraphGroups][3];
     static const char* const ag_labels_female[kGraphGroups][3];
+    // Menu rows and their bindings to the created golfer; the appearance lists.
+    // Appends an asset row of the category (subcategory index 0); `filtered` lists only unlocked items
+    // (and, for a new golfer, only levels 0-2). The two differ only in the binding kind they record.
+    void AddMenuItemCrAP_Text(const char* labelKey, short category, signed char filtered);
+    void AddMenuItemCrAP_Color(const char* labelKey, short category, signed char filtered);
+    // The row's current value read from the created golfer through its binding.
+    int32_t GetCrAPMenuItemGameVal(long row);
+    // Stores the value in the row and applies it to the golfer through the row's binding.
+    void CrAPToggleChange(long row, long value);
+    // Text functions of asset rows and feature-state rows: write the value's text to "iTglMenu.ct".
+    void GetCrAPAssetToggleName(long row, long value);
+    void GetMenuCrAPSpecialText(long row, long value);
+    // The localised texts those write: an asset's name ("FAILED" without a record or a readable name),
+    // a feature state's key text (null for a selector without one).
+    const char* CrAPAssetToggleText(long row, long value);
+    const char* CrAPSpecialText(long row, long value);
+    // Empties the row table and zeroes every binding before a list is built.
+    void ClearToggleRows();
+    // Appends one bound row: the binding, then the row (localised label, `count` values, the row kind,
+    // change function FMCrAPToggleChange and the given text function), then its value read back.
+    void AddBoundToggleRow(const char* labelKey, const FMToggleBinding& binding, int32_t count, int32_t rowKind,
+                           UIOptionTextGetter* text);
+    // The toggle menu's live item of a row, or null (with a diagnostic) when the menu does not hold that
+    // many items: the toggle menu's own item access does not check the index.
+    static UIMenuToggleItem* LiveToggleItem(int32_t row);
+    // Asset-row binding keys: a 16-bit category, the filtered flag and a spare byte in one word.
+    static uint32_t AssetBindingKey(short category, signed char filtered);
+    static short AssetBindingCategory(uint32_t key);
+    static signed char AssetBindingFiltered(uint32_t key);
+    // The gender byte of the current profile's created golfer (0 male, 1 female; 0 without a profile).
+    static uint8_t CurrentGolferGender();
     // Custom-swing menus, pro-shop search and sort (row callbacks in customise/UIFaceMoldSwingSearch.h).
     // Opens the sort list over the pro-shop menu; nothing on the featured items (flow 22) or in the
     // animations (mode 4).
@@ -351,9 +382,32 @@ void GetLogoShapeText(int32_t index, int32_t value);
 void ChangeLogoShape(int32_t optionId, int32_t value);
 void GetLogoTemplateText(int32_t index, int32_t value);
 void ChangeLogoTemplate(int32_t optionId, int32_t value);
-void GetLogoPlaceBodyText(int32_t index, int32_t value);
-void ChangeLogoPlaceBody(int32_t optionId, int32_t value);
 // A face-graph row's change callback: the stick controls move the face, the row itself changes nothing.
 void FMCrAPToggleChangeEmpty(int32_t optionId, int32_t value);
 // Per-frame callbacks: the circular menus' grouping flag, kept while the editor front-loads its golfer.
 extern uint8_t bSaveGroupingState;
+// Menu rows and their bindings to the created golfer; the appearance lists.
+// The change function of bound rows: the editor's CrAPToggleChange.
+void FMCrAPToggleChange(int32_t row, int32_t value);
+// Free forms of the editor's text functions for the toggle menu's rows.
+void GetCrAPAssetToggleName(int32_t row, int32_t value);
+void FMGetMenuCrAPSpecialText(int32_t row, int32_t value);
+// Logo placement rows: clothes (locations 0-6) and body (locations 7-10). A change puts the chosen user
+// logo on (value not 0) or takes it off; the text shows whether the golfer wears a logo there.
+void ChangeLogoPlaceClothes(int32_t row, int32_t value);
+void GetLogoPlaceClothesText(int32_t row, int32_t value);
+void ChangeLogoPlaceBody(int32_t row, int32_t value);
+void GetLogoPlaceBodyText(int32_t row, int32_t value);
+// Whether the viewer's golfer wears a texture in the user-logo location (0-10).
+bool FM_LogoLocationPlaced(int32_t location);
+// The basics rows' callbacks (age, gender, skin tone, height, handedness, difficulty).
+void FM_SetAge(int32_t value);
+void GetAgeText(int32_t row, int32_t value);
+void ChangedGender(int32_t row, int32_t value);
+void SetSkinColor(int32_t value);
+void RefreshSkinColors(int32_t row, int32_t value);
+void FM_SetHeight(int32_t value);
+void GetHeightText(int32_t row, int32_t value);
+void ChangedHandedness(int32_t row, int32_t value);
+void FM_SetDifficulty(int32_t value);
+void ChangedDifficulty(int32_t row, int32_t value);

@@ -758,20 +758,9 @@ int32_t UIFaceMold::ControlAppearanceScreen(int32_t code) {
 
 // ---- stand-ins for the menus not built yet ------------------------------------------------------------------
 
-void UIFaceMold::BuildMenu_Basics() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_HairSkin() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_BodyShape() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_MouthChinJaw() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_CheekBrow() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_NoseEyes() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_Randomize() { mNumToggleItems = 0; }
-void UIFaceMold::BuildMenu_LogoPlaceClothes() { mNumToggleItems = 0; }
 
 void GetLogoShapeText(int32_t, int32_t) {}
 void ChangeLogoShape(int32_t, int32_t) {}
 void GetLogoTemplateText(int32_t, int32_t) {}
 void ChangeLogoTemplate(int32_t, int32_t) {}
-void GetLogoPlaceBodyText(int32_t, int32_t) {}
-void ChangeLogoPlaceBody(int32_t, int32_t) {}
-
-void FMCrAPToggleChangeEmpty(int32_t, int32_t) {}
