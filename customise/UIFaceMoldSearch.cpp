@@ -58,7 +58,7 @@ bool CategoryOfValue(int32_t value, int16_t* category) {
 // ---- the lists --------------------------------------------------------------------------------------------
 
 void UIFaceMold::BuildMenu_ProShopSearch() {
-    FM_ClearToggleRows(*this);
+    ClearToggleRows();
     FM_AppendToggleRow(*this, "UI_Ctgry", kCategoryValues, kSearchKind, nullptr, &FM_SetSortCat, &GetCategoryText,
                        &ChangePSSCategory);
     FM_AppendToggleRow(*this, "UI_CtgryS", 5, kSearchKind, nullptr, &FM_SetSortSubCat, &GetSubCategoryText);
@@ -87,7 +87,7 @@ void UIFaceMold::DoProShopSort() {
     gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", "sort");
 
     mMode = kSortListMode;
-    FM_ClearToggleRows(*this);
+    ClearToggleRows();
     FM_AppendToggleRow(*this, "UI_FMOwnd", 3, kSortKind, nullptr, &FM_SetSortOwned);
     FM_AppendToggleRow(*this, "UI_FMStat", 3, kSortKind, nullptr, &FM_SetSortStatus);
     FM_AppendToggleRow(*this, "UI_FMBr", kBrands + 1, kSortKind, nullptr, &FM_SetSortBrand, &GetBrandText);
@@ -102,7 +102,7 @@ void ChangePSSCategory(int32_t, int32_t value) {
     int16_t category = -1;
     if (!CategoryOfValue(value, &category)) return;
     gUIFaceMold.mSearchCategory = category;
-    UIMenuToggleItem* sub = FM_LiveToggleRow(kSubCategoryRow, "the subcategory row");
+    UIMenuToggleItem* sub = UIFaceMold::LiveToggleItem(kSubCategoryRow);
     if (sub == nullptr) return;
     long count = value > 0 ? FE_CrAP_GetNumberOfSubcategoryIndicesForCategory(category) : 1;
     // A category without subcategories still offers one value, shown by its name or as an empty text.
@@ -149,7 +149,7 @@ void FM_SetSortCat(int32_t value) {
 }
 
 void FM_SetSortSubCat(int32_t value) {
-    const UIMenuToggleItem* row = FM_LiveToggleRow(kCategoryRow, "the category row");
+    const UIMenuToggleItem* row = UIFaceMold::LiveToggleItem(kCategoryRow);
     int16_t category = -1;
     if (row == nullptr || row->value <= 0 || !CategoryOfValue(row->value, &category)) return;
     FE_CrAPDB* db = FE_CrAPDBMgr();

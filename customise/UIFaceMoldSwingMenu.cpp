@@ -76,7 +76,7 @@ long Percentage(unsigned long position, CrAS_AdjType_e type) {
 
 // Sets the putt row's value and whether it can be chosen, then redraws it.
 void SetPuttRow(int32_t value, bool enabled) {
-    UIMenuToggleItem* item = FM_LiveToggleRow(kPuttRow, "the putt row");
+    UIMenuToggleItem* item = UIFaceMold::LiveToggleItem(kPuttRow);
     if (item == nullptr) return;
     UIMenuToggle& t = gUIMenuToggle;
     item->value = value;
@@ -86,21 +86,6 @@ void SetPuttRow(int32_t value, bool enabled) {
 }
 
 }  // namespace
-
-UIMenuToggleItem* FM_LiveToggleRow(int32_t row, const char* what) {
-    UIMenuToggle& t = gUIMenuToggle;
-    if (row < 0 || row >= t.mItems.count || t.mItems.data == nullptr) {
-        Diag_Printf("face editor: the toggle menu holds %d rows; %s (row %d) is not there and stays",
-                    static_cast<int>(t.mItems.count), what, static_cast<int>(row));
-        return nullptr;
-    }
-    return &t.mItems.data[row];
-}
-
-void FM_ClearToggleRows(UIFaceMold& e) {
-    e.mNumToggleItems = 0;
-    for (FMToggleBinding& b : e.mToggleBindings) b = FMToggleBinding{};
-}
 
 int32_t FM_AppendToggleRow(UIFaceMold& e, const char* labelKey, int32_t count, int32_t kind, UIOptionGetter* getter,
                            UIOptionSetter* setter, UIOptionTextGetter* text, UIOptionChange* change) {
@@ -126,7 +111,7 @@ int32_t FM_AppendToggleRow(UIFaceMold& e, const char* labelKey, int32_t count, i
 // ---- the lists --------------------------------------------------------------------------------------------
 
 void UIFaceMold::BuildMenu_CrAS1() {
-    FM_ClearToggleRows(*this);
+    ClearToggleRows();
     FM_AppendToggleRow(*this, "UI_SwingMethod", 0, kHeadingKind);
     FM_AppendToggleRow(*this, "UI_SwingMechanic", 3, kChoiceKind, nullptr, nullptr, &GetSwingMechanicText,
                        &CrASToggleSwingMechanic);
@@ -141,7 +126,7 @@ void UIFaceMold::BuildMenu_CrAS1() {
 }
 
 void UIFaceMold::BuildMenu_CrAS2() {
-    FM_ClearToggleRows(*this);
+    ClearToggleRows();
     FM_AppendToggleRow(*this, "UI_CrAS_stage0", 101, kHeadingKind);
     FM_AppendToggleRow(*this, "UI_KnFlx", 101, kSliderKind, nullptr, nullptr, nullptr, &CrASChangeAdjVal);
     static const char* const kStages[4] = {"UI_CrAS_stage1", "UI_CrAS_stage2", "UI_CrAS_stage3", "UI_CrAS_stage4"};

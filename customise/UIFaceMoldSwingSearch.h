@@ -9,16 +9,11 @@
 class UIFaceMold;
 
 // ---- rows of the editor's toggle lists -------------------------------------------------------------------
-// Empties the editor's row table and zeroes its bindings, as every list builder does first.
-void FM_ClearToggleRows(UIFaceMold& e);
 // Appends one unbound row (value 0, the label stored localised); the row's index, or -1 (with a
 // diagnostic) when the table is full.
 int32_t FM_AppendToggleRow(UIFaceMold& e, const char* labelKey, int32_t count, int32_t kind,
                            UIOptionGetter* getter = nullptr, UIOptionSetter* setter = nullptr,
                            UIOptionTextGetter* text = nullptr, UIOptionChange* change = nullptr);
-// The open toggle menu's item at a row index, or null (with a diagnostic naming `what`) when the menu
-// holds no such row.
-UIMenuToggleItem* FM_LiveToggleRow(int32_t row, const char* what);
 
 // ---- custom-swing lists ------------------------------------------------------------------------------------
 // Getters: the posture percentage at address, the swing length as a step of 25 percent (0-4), the profile's

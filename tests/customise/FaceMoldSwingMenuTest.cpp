@@ -217,7 +217,7 @@ TEST_F(FaceMoldSwingMenu, APuttRowTheToggleMenuDoesNotHoldIsNotWritten) {
     CrASToggleSwingMechanic(0, 0);
     EXPECT_EQ(golfer->mSwingMechanic, 3);
     EXPECT_EQ(golfer->mPuttMechanic, 3);
-    EXPECT_TRUE(diag.contains("the toggle menu holds 1 rows; the putt row (row 2) is not there"));
+    EXPECT_TRUE(diag.contains("the toggle menu holds 1 items; item 2 is not there"));
     EXPECT_TRUE(gUIMenuToggle.IsItemEnabled(kPuttRow)) << "no enable bit cleared for a row it lacks";
 }
 
