@@ -24,6 +24,7 @@
 #include "tests/uiruntime/UiRuntimeFixture.h"
 #include "ui/UIMenuVert.h"
 #include "ui/ZifControllerListener.h"
+#include "uiruntime/ZifCIH.h"
 
 namespace {
 
@@ -304,6 +305,20 @@ TEST_F(FaceMoldSwingSearchTexts, RowsShowTheirValuesTexts) {
     GetUserInfo(0)->mPuttMechanic = 0;
     EXPECT_EQ(Shown(GetSwingMechanicText, 0), "Left-hand");
     EXPECT_EQ(Shown(GetPuttMechanicText, 2), "Easy") << "the profile's style, not the row's value";
+}
+
+// The sort list names its arrows frame in the toggle menu's rows; the frame is there, so a row turns to it.
+TEST_F(FaceMoldSwingSearchTexts, TheToggleRowsArrowsHaveTheSortListsFrame) {
+    ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, "iTglMenu.menu.m0.arr", true,
+                                                    true);
+    ZifHold(v);
+    ASSERT_TRUE(v != nullptr && v->isCIH(0));
+    auto* arrows = static_cast<ZifCIH*>(v);
+    gFrontEndMovie->Call("gotoAndStop", "iTglMenu.menu.m0.arr", "myFMArray_Sort");
+    EXPECT_EQ(arrows->sprite()->currentFrame, 1);
+    gFrontEndMovie->Call("gotoAndStop", "iTglMenu.menu.m0.arr", "onOff");
+    EXPECT_EQ(arrows->sprite()->currentFrame, 0);
+    ZifRelease(v);
 }
 
 // Every key the custom-swing and search lists show is in each language of the sample disc.
