@@ -359,6 +359,10 @@ public:
     };
     static const GraphSlider ag_sliders_male[kGraphGroups][4];
     static const GraphSlider ag_sliders_female[kGraphGroups][4];
+    // Custom-swing menus, pro-shop search and sort (row callbacks in customise/UIFaceMoldSwingSearch.h).
+    // Opens the sort list over the pro-shop menu; nothing on the featured items (flow 22) or in the
+    // animations (mode 4).
+    void DoProShopSort();
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];
