@@ -5,6 +5,7 @@
 // checked (the unit runtime has no font, so the frame shows the layout without its texts).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "frontend/UIPlayerDev.h"
 #include "frontend/UITrainingEvents.h"
 #include "frontend/UITrophyList.h"
+#include "game/GolferStats.h"
 #include "graphics/Camera.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/Viewport.h"
@@ -215,6 +217,12 @@ TEST_F(CareerRoomMovies, TheEventPanelAsksForItsTextsAndShowsThemWithTheOpponent
         if (d.GetNumOpponents(e) >= 1) opposed = e;
     ASSERT_GE(opposed, 0);
     d.SelectEvent(opposed);
+    // The first opponent's picture movie, as the front end's stream holds it.
+    const GolferData_t* golfer = GolferStats::GetGolferStats(d.GetOpponent(opposed, 0));
+    ASSERT_NE(golfer, nullptr);
+    char picture[64];
+    std::snprintf(picture, sizeof picture, "movies/pictures/golfer_%03d_00.zfx", static_cast<int>(golfer->golferIndex));
+    LoadMovies({picture});
     gUIEventInfo.Show();
     ASSERT_TRUE(OpenedWithin(gUIEventInfo));
     // The movie's first frame asked for the texts: the game wrote them into the panel.
@@ -232,6 +240,7 @@ TEST_F(CareerRoomMovies, TheEventPanelAsksForItsTextsAndShowsThemWithTheOpponent
     EXPECT_EQ(Number("iwtei.pics.p4._visible"), 0);
     EXPECT_EQ(Number("iwtei.pics.b1._visible"), 1) << "the picture's card";
     EXPECT_EQ(Number("iwtei.pics.b2._visible"), 0);
+    EXPECT_GT(Number("iwtei.pics.p1._width"), 0) << "the opponent's picture is loaded";
 
     PngImage frame;
     ASSERT_TRUE(DrawFrame("event-info", &frame));
