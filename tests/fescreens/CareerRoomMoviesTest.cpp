@@ -1,8 +1,8 @@
 // The sample disc's movies of the trophy room, the event information panel, player development and the
 // training events: each screen opened as the game opens it on the front end's root movie and its own
 // movie, its clips found, the game's texts written where the player sees them, and one frame drawn and
-// written as a PNG (KORVO_FRAME_DIR names the folder; a temporary folder otherwise) with a few pixels
-// checked (the unit runtime has no font, so the frame shows the layout without its texts).
+// written as a PNG for a look (into KORVO_FRAME_DIR, or korvo-career-rooms in the temporary folder) with a
+// few pixels checked (the unit runtime has no font: the frame shows the layout without its texts).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -128,7 +128,8 @@ protected:
         }
         const char* dir = std::getenv("KORVO_FRAME_DIR");
         const std::filesystem::path folder =
-            dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+            dir != nullptr ? std::filesystem::path(dir)
+                           : std::filesystem::temp_directory_path() / "korvo-career-rooms";
         std::filesystem::create_directories(folder);
         PngWriteRgba((folder / (name + ".png")).string(), out->rgba.data(), out->width, out->height, &error);
         return true;
@@ -221,7 +222,8 @@ TEST_F(CareerRoomMovies, TheEventPanelAsksForItsTextsAndShowsThemWithTheOpponent
     const GolferData_t* golfer = GolferStats::GetGolferStats(d.GetOpponent(opposed, 0));
     ASSERT_NE(golfer, nullptr);
     char picture[64];
-    std::snprintf(picture, sizeof picture, "movies/pictures/golfer_%03d_00.zfx", static_cast<int>(golfer->golferIndex));
+    std::snprintf(picture, sizeof picture, "movies/pictures/golfer_%03d_00.zfx",
+                  static_cast<int>(golfer->golferIndex));
     LoadMovies({picture});
     gUIEventInfo.Show();
     ASSERT_TRUE(OpenedWithin(gUIEventInfo));
