@@ -516,8 +516,6 @@ void CareerScreenAfterProfile() {
         gUIMyTour_UserRecords.Show();
     } else if (v == 2) {
         gUIMyTour_Sponsorships.Show();
-    } else if (v == 3) {
-        FE_ShowScreenInterim("trfy");
     } else if (v == 4) {
         gUIMyTour_AllTimeRecords.Show();
     } else if (v == 6) {

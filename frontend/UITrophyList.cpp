@@ -155,6 +155,11 @@ void UITrophyList::UpdateItemAndLabel(UIMenuItemBaseDst* dst, const UIMenuItemBa
             // Rows 12 and 15 hold no ball: the ids after them close the gaps.
             item->id = i < 12 ? i : i < 15 ? i - 1 : i - 2;
             if (i == 12 || i == 15) {
+                // No ball: the row is drawn empty, not with the texts of the row loaded before it.
+                item->won = 0;
+                item->name = "";
+                item->description = "";
+                item->icon = nullptr;
                 texts = false;
                 break;
             }

@@ -79,6 +79,10 @@ TEST_F(ProfileMovies, CircularMenuScreensFinishOpeningWithTheirEntriesDrawn) {
         for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);  // the entries are drawn a few frames after the opening
         EXPECT_EQ(Text(c.text), c.shown);
     }
+    // The profile movie stays loaded under the next screen: hiding its entries hides its title too.
+    EXPECT_EQ(Number("iProfile.title._visible"), 1);
+    ZifCallFunction("HideMenu1", nullptr, "iProfile", 0);
+    EXPECT_EQ(Number("iProfile.title._visible"), 0);
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ protected:
         saved_ = gFrontEndMovie;
         gFrontEndMovie = &movie;
         uitest::KeepStringTable(0, {{"TROPHYBALL_NAME_0", "Ball A"},
+                                    {"TROPHYBALL_NAME_11", "Ball L"},
                                     {"TROPHYBALL_NAME_13", "Ball N"},
+                                    {"TROPHYBALL_NAME_14", "Ball O"},
                                     {"UI_KC_TROPHY_0", "Boss"},
                                     {"UI_RivalsTrophy_TrophyBallHeader", "Trophy balls"}});
         uitest::UseLanguage(0);
@@ -106,6 +108,15 @@ TEST_F(TrophyList, TrophyBallsWalkOverTheirEmptyRows) {
     EXPECT_STREQ(Row(13).name, "Ball N");
     EXPECT_EQ(Row(13).icon, gIconName);
     EXPECT_STREQ(gIconName, "ball01");
+    // The rows without a ball carry no texts of the row loaded before them.
+    for (int32_t empty : {12, 15}) {
+        SCOPED_TRACE(empty);
+        ASSERT_STREQ(Row(empty - 1).name, empty == 12 ? "Ball L" : "Ball O");
+        const UITrophyList::UITrophyItem& r = Row(empty);
+        EXPECT_STREQ(r.name, "");
+        EXPECT_STREQ(r.description, "");
+        EXPECT_EQ(r.won, 0);
+    }
 }
 
 TEST_F(TrophyList, TheLastTourAwardEndsTheList) {
