@@ -346,7 +346,3 @@ void UIFaceMold::CallbackBypassAppearanceAndProshop() {
     ++gUIMenuInterim.faceMoldCalls;
     BypassAppearanceAndProshop();
 }
-
-// INTERIM: "Editor menus: the menu model, appearance menus, ..." builds the head-start preset lists; until
-// then a preset changes nothing.
-void UIFaceMold::ApplyHeadStartPreset(FE_CrAP_Head_Start_Asset_t*) {}

@@ -758,12 +758,7 @@ int32_t UIFaceMold::ControlAppearanceScreen(int32_t code) {
 
 // ---- stand-ins for the menus not built yet ------------------------------------------------------------------
 
-void UIFaceMold::BuildMenu_Randomize() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_ProShopSearch() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_CrAS1() { mNumToggleItems = 0; }
 void UIFaceMold::BuildMenu_CrAS2() { mNumToggleItems = 0; }
 
-void GetLogoShapeText(int32_t, int32_t) {}
-void ChangeLogoShape(int32_t, int32_t) {}
-void GetLogoTemplateText(int32_t, int32_t) {}
-void ChangeLogoTemplate(int32_t, int32_t) {}
