@@ -55,14 +55,11 @@ TCharacter* ViewerGolfer() {
 
 void SetToggleText(const char* key) { ZifSetInternalVariable("iTglMenu.ct", Locale_GetString(Locale_GetString(key))); }
 
-// The toggle menu's live item of a row, or null when the menu is not shown or has no such row (its
-// item array has as many items as the list it shows; a row index from an older list may lie beyond it).
+// The toggle menu's live item of a row, or null when the menu is not shown (a hidden menu keeps its last
+// items) or has no such row.
 UIMenuToggleItem* LiveItem(int32_t row) {
     if (gUIMenuToggle.mDepth <= 0) return nullptr;
-    UIMenuToggleItem* item = gUIMenuToggle.mItems.At(row);
-    if (item == nullptr)
-        Diag_Printf("face editor: toggle row %d is not among the %d shown rows", row, gUIMenuToggle.mItems.count);
-    return item;
+    return UIFaceMold::LiveToggleItem(row);
 }
 
 void RedrawLiveItem(int32_t row) {

@@ -169,7 +169,7 @@ TEST_F(FaceMoldOptions, TheSwatchCallbackWaitsForItsClipsAndEndsWithTheList) {
     DiagCapture diag;
     EXPECT_EQ(editor().SkinUpdateThread(), 1);
     EXPECT_TRUE(gSwatches.empty());
-    EXPECT_TRUE(diag.contains("toggle row 2 is not among the 2 shown rows"));
+    EXPECT_TRUE(diag.contains("holds 2 items; item 2 is not there"));
 }
 
 // The difficulty warning shows once per visit of the basics list; "No" puts the row back to 0, and the
@@ -207,7 +207,7 @@ TEST_F(FaceMoldOptions, TheCancelledDifficultyWarningLeavesEveryDifficultyAlone)
     ShowToggleMenu(3);
     DiagCapture diag;
     _CancelDiffChange();
-    EXPECT_TRUE(diag.contains("toggle row 5 is not among the 3 shown rows"));
+    EXPECT_TRUE(diag.contains("holds 3 items; item 5 is not there"));
 }
 
 TEST_F(FaceMoldOptions, TheRandomiseListHasSixActionRowsAndNoRandomButton) {
