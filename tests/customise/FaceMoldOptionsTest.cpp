@@ -8,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "character/Character.h"
+#include "character/FaceBlend.h"
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/FECrAPLoader.h"
 #include "customise/UIFaceMold.h"
+#include "graphics/TXRFile.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/TxrWriter.h"
 #include "ui/UIMenuVert.h"
 #include "uiruntime/ZifAPI.h"
 
@@ -270,6 +274,54 @@ TEST_F(FaceMoldOptions, TheRandomButtonGivesEveryRowAValueOfItsRange) {
     editor().DoRandomize();
     for (int8_t s : info->sliders) EXPECT_EQ(s, 50) << "a busy loader stops the fill";
     FECrAPLoader::GetInstance()->Reset();
+}
+
+// In the front end the character loader gives the golfer's skin layers the tone chosen on the basics
+// list (its two percentages / 100); a fresh record starts at the middle temperature; no tone chosen (-1)
+// leaves the layers as the record has them.
+TEST_F(FaceMoldOptions, TheCharacterLoaderTakesTheChosenSkinTone) {
+    txrw::File f;
+    f.name = "face";
+    for (const char* layer : {"tintmrhSkinColor", "tintmrhSkinTemp"})
+        f.records.push_back(txrw::SliderRule{std::string("s") + layer, layer, {txrw::SliderKey{}}});
+    std::vector<uint8_t> image = txrw::WriteTxr(f);
+    FaceBlend frontEnd(nullptr, nullptr);
+    FaceBlend::sFaceBlender = &frontEnd;
+    struct Case {
+        bool fresh;
+        int32_t tone;
+        float colour, temperature;
+    } cases[] = {{false, 9, 1.0f, 1.0f}, {false, 0, 0.0f, 0.5f}, {false, 4, 0.5f, 0.1f},
+                 {true, 9, 0.25f, 0.5f}, {false, -1, 0.25f, 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tone " << c.tone << (c.fresh ? " fresh" : ""));
+        auto rules = std::make_unique<TXRFile[]>(1);
+        ASSERT_NE(rules[0].ReadFromStream(reinterpret_cast<char*>(image.data()), uint32_t(image.size())), nullptr);
+        rules[0].SetSliderValue("tintmrhSkinColor", 0.25f);
+        rules[0].SetSliderValue("tintmrhSkinTemp", 0.75f);
+        TXUFile table;
+        std::strncpy(table.name, "face", sizeof table.name);
+        static TCharacter golfer;
+        golfer = TCharacter{};
+        golfer.txuCount = 1;
+        golfer.txuFiles = &table;
+        golfer.txrCount = 1;
+        golfer.txrFiles = rules.get();
+        // The record holds the file's own states (so reading them back changes nothing).
+        Character_SaveTXRSettings(&golfer, info);
+        if (c.fresh) info->faceBlendTextures[0] = 0xFF;
+        sFE_CrAP_SkinToneIndex = c.tone;
+        Character_LoadTXRSettings(&golfer, info);
+        float colour = -1.0f, temperature = -1.0f;
+        EXPECT_TRUE(rules[0].GetSliderValue("tintmrhSkinColor", colour));
+        EXPECT_TRUE(rules[0].GetSliderValue("tintmrhSkinTemp", temperature));
+        EXPECT_NEAR(colour, c.colour, 0.005f) << "the record keeps a layer as a byte";
+        EXPECT_NEAR(temperature, c.temperature, 0.005f);
+        golfer.txuFiles = nullptr;
+        golfer.txrFiles = nullptr;
+    }
+    FaceBlend::sFaceBlender = nullptr;
+    sFE_CrAP_SkinToneIndex = 0;
 }
 
 }  // namespace
