@@ -15,7 +15,9 @@
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/FECrAPLoader.h"
+#include "createplayer/LogoDesign.h"
 #include "customise/UIFaceMold.h"
+#include "frontend/FrontEndMovie.h"
 #include "graphics/TXRFile.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
@@ -322,6 +324,36 @@ TEST_F(FaceMoldOptions, TheCharacterLoaderTakesTheChosenSkinTone) {
     }
     FaceBlend::sFaceBlender = nullptr;
     sFE_CrAP_SkinToneIndex = 0;
+}
+
+class CallMovie : public FrontEndMovie {
+public:
+    void Call(const char* function, const char* target, const char* argument) override {
+        lines.push_back(std::string(function) + " " + (target ? target : "-") + (argument ? std::string(" ") + argument : ""));
+    }
+    std::vector<std::string> lines;
+};
+
+// The logo-design rows: the shape row sets the designer's shape and plays that shape's preview frame; the
+// template row takes the shape from the shape row's live value.
+TEST_F(FaceMoldOptions, LogoShapeAndTemplateRowsSetTheDesignersShape) {
+    static FE_LogoDesignMgr_t designer{};
+    FE_LogoDesignMgr_t* const savedDesigner = gFE_LogoDesignMgr;
+    FrontEndMovie* const savedMovie = gFrontEndMovie;
+    CallMovie movie;
+    gFrontEndMovie = &movie;
+    gFE_LogoDesignMgr = &designer;
+    editor().mNumToggleItems = 0;
+    ShowToggleMenu(2);
+    ChangeLogoShape(0, 1);
+    EXPECT_EQ(designer.shape, 1);
+    gLive[0].value = 0;
+    ChangeLogoTemplate(1, 17);
+    EXPECT_EQ(designer.shape, 0) << "the shape row's live value";
+    EXPECT_EQ(movie.lines, (std::vector<std::string>{"gotoAndPlay /mtgl/mtgl/tatprev a1",
+                                                      "gotoAndPlay /mtgl/mtgl/tatprev a0"}));
+    gFE_LogoDesignMgr = savedDesigner;
+    gFrontEndMovie = savedMovie;
 }
 
 }  // namespace
