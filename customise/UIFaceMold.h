@@ -350,6 +350,14 @@ public:
     static signed char AssetBindingFiltered(uint32_t key);
     // The gender byte of the current profile's created golfer (0 male, 1 female; 0 without a profile).
     static uint8_t CurrentGolferGender();
+    // The sliders behind each face-graph group by gender, in the order stick 0 first and second axis, stick
+    // 1 first and second axis; slider 72 is none. An inverted axis sets 100 minus its value.
+    struct GraphSlider {
+        int32_t slider;
+        uint8_t invert;
+    };
+    static const GraphSlider ag_sliders_male[kGraphGroups][4];
+    static const GraphSlider ag_sliders_female[kGraphGroups][4];
     // Presets, randomise and option callbacks
     // The eleven head-start preset lists (never shown), in the order a preset's bytes are read.
     void BuildMenu_HairSkin_ForPredef_Setup();

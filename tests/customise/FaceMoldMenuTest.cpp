@@ -3,6 +3,8 @@
 // asset rows and their texts, and the checked access to the toggle menu's live items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +13,11 @@
 #include "createplayer/CrAPLocks.h"
 #include "customise/UIFaceMold.h"
 #include "graphics/TXRFile.h"
+#include "character/SkinPart.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
+#include "tests/skin/SkinFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/SkinWriter.h"
 #include "tools/writers/TxrWriter.h"
 #include "ui/UIMenuVert.h"
 
@@ -200,6 +205,23 @@ TEST_F(FaceMoldMenu, SliderRowsReadAndWriteTheRecordsSliderByte) {
     EXPECT_EQ(info->sliders[45], 12);
 }
 
+TEST_F(FaceMoldMenu, BasicsStartFromTheRecordAndTheMiddleSkinTone) {
+    info->age = 40;
+    info->gender = 1;
+    info->sliders[62] = 50;
+    info->leftHanded = 1;
+    sFE_CrAP_SkinToneIndex = 7;
+    editor().mDiffWarningShown = 1;
+    editor().BuildMenu_Basics();
+    const int32_t expected[6] = {32, 1, 4, 12, 1, 0};
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(editor().mToggleItems[i].initialValue, expected[i]) << i;
+    EXPECT_EQ(sFE_CrAP_SkinToneIndex, 4);
+    EXPECT_EQ(editor().mDiffWarningShown, 0);
+    EXPECT_EQ(editor().mToggleItems[2].kind, 7);
+    EXPECT_EQ(editor().mToggleItems[0].valueCount, 73);
+    EXPECT_EQ(editor().mToggleItems[3].valueCount, 25);
+}
+
 // Records: one per wear-slot kind, each in a category of its own so that it is entry 0 there.
 class FaceMoldMenuAssets : public FaceMoldMenu {
 protected:
@@ -282,6 +304,71 @@ TEST_F(FaceMoldMenu, FeatureTextsFollowTheSelectorsPattern) {
     EXPECT_STREQ(editor().CrAPSpecialText(RowOf("UI_FMChD1"), 0), "UI_Chin1_0");
     EXPECT_STREQ(editor().CrAPSpecialText(RowOf("UI_FMMl"), 3), "UI_Mole3");
     EXPECT_STREQ(editor().CrAPSpecialText(RowOf("UI_FMScr"), 1), "UI_Scar1");
+}
+
+// The placement rows follow the golfer's skin: a location holding a logo reads as placed whatever the row
+// held, a change puts the chosen logo on or takes it off, and body rows stand for locations 7 to 10.
+TEST_F(FaceMoldMenu, LogoPlacementRowsFollowTheGolfersSkin) {
+    LoadedSkin body(skinw::GolferSkin());
+    static TCharacter golfer;
+    golfer.skins[0] = body.skin;
+    FE_CharRenderMgr_Create()->currentSlot->character = &golfer;
+    const auto state = [&](const char* location) {
+        HashString name;
+        name.Set(location);
+        return body.skin->textureStates[kStateBufferAll][SkinPart_GetTextureByHash(body.skin, name)].state;
+    };
+    ChangeLogoPlaceClothes(3, 1);
+    EXPECT_EQ(state("uhatlogof"), 1) << "the first logo is entry 1";
+    editor().BuildMenu_LogoPlaceClothes();
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(editor().mToggleItems[i].initialValue, i == 3 ? 1 : 0) << i;
+    EXPECT_TRUE(FM_LogoLocationPlaced(3));
+    ChangeLogoPlaceClothes(3, 0);
+    EXPECT_EQ(state("uhatlogof"), 0);
+    EXPECT_FALSE(FM_LogoLocationPlaced(3));
+    ChangeLogoPlaceBody(1, 1);
+    EXPECT_EQ(state("uarmtattoor"), 1);
+    EXPECT_TRUE(FM_LogoLocationPlaced(8));
+    EXPECT_FALSE(FM_LogoLocationPlaced(1));
+    EXPECT_FALSE(FM_LogoLocationPlaced(11));
+    FE_gCharRenderMgr->currentSlot->character = nullptr;
+    FE_CharRenderMgr_Delete();
+    golfer.skins[0] = nullptr;
+}
+
+// A graph group loaded from the gender's slider table writes its sliders: inverted axes as 100 minus the
+// value, axes without a slider skipped; a male golfer's group 11 drives nothing.
+TEST_F(FaceMoldMenu, GraphGroupsLoadedFromTheSliderTablesWriteTheirSliders) {
+    struct Case {
+        bool female;
+        int32_t group;
+        std::vector<std::pair<int32_t, int32_t>> written;  // slider, value
+    } cases[] = {
+        {false, 12, {{46, 70}, {48, 70}, {52, 70}, {53, 30}}},
+        {true, 12, {{70, 70}, {52, 70}, {53, 30}}},
+        {true, 3, {{0, 70}, {1, 70}}},
+        {false, 11, {}},
+        {true, 11, {{60, 70}, {59, 70}, {61, 70}, {48, 30}}},
+    };
+    for (const Case& c : cases) {
+        const UIFaceMold::GraphSlider(&entry)[4] =
+            (c.female ? UIFaceMold::ag_sliders_female : UIFaceMold::ag_sliders_male)[c.group];
+        AnalogStickGroup g{};
+        for (int k = 0; k < 4; ++k) {
+            g.slider[k / 2][k % 2] = entry[k].slider;
+            g.invert[k / 2][k % 2] = entry[k].invert;
+            g.value[k / 2][k % 2] = 30;
+        }
+        std::fill(std::begin(info->sliders), std::end(info->sliders), int8_t{50});
+        g.UpdateCrapSliders(0);
+        std::vector<std::pair<int32_t, int32_t>> changed;
+        for (int32_t id = 0; id < CrAPInfo_t::kNumSliders; ++id)
+            if (info->sliders[id] != 50) changed.push_back({id, info->sliders[id]});
+        std::sort(changed.begin(), changed.end());
+        std::vector<std::pair<int32_t, int32_t>> expected = c.written;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(changed, expected) << (c.female ? "female" : "male") << " group " << c.group;
+    }
 }
 
 TEST_F(FaceMoldMenu, LiveToggleItemsOutsideTheMenusCountAreRefused) {
