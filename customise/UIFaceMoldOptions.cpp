@@ -160,7 +160,7 @@ void UIFaceMold::FormatHeight(int32_t value, bool metric, char* out, int32_t siz
 }
 
 void GetHeightText(int32_t, int32_t value) {
-    char text[16];
+    char text[32];
     UIFaceMold::FormatHeight(value, GM_vGetMetricOption() == 1, text, sizeof text);
     ZifSetInternalVariable("iTglMenu.ct", text);
 }
@@ -300,9 +300,10 @@ void UIFaceMold::DoRandMenuRandomize(long action) {
                 FE_gCharRenderMgr->tempDisplayMode = 0;
                 FE_gCharRenderMgr->switchStep = 0;
             }
+            // The clip name as the queue keeps it: at most 15 characters.
             char clip[16] = {};
             if (const char* idle = FE_CrapGetIdleSKA(static_cast<FE_eCrAPCameraState>(0)))
-                std::strncat(clip, idle, sizeof clip - 1);
+                for (size_t i = 0; i + 1 < sizeof clip && idle[i] != '\0'; ++i) clip[i] = idle[i];
             if (clip[0] != '\0')
                 FE_gCharRenderMgr->animManager.QueueAnimation(clip, "", FEAnimManager::kNow, FEAnimManager::kFade, 1, 1,
                                                               FEAnimManager::kOnceHold);

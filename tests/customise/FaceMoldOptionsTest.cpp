@@ -99,7 +99,7 @@ TEST_F(FaceMoldOptions, AgeAndHeightSettersAndTheirTexts) {
     } heights[] = {{0, "5'0\"", "150 cm", 0}, {12, "6'0\"", "180 cm", 50}, {24, "7'0\"", "210 cm", 100},
                    {5, "5'5\"", "162 cm", 20}};
     for (const Height& h : heights) {
-        char text[16];
+        char text[32];
         UIFaceMold::FormatHeight(h.value, false, text, sizeof text);
         EXPECT_STREQ(text, h.imperial);
         UIFaceMold::FormatHeight(h.value, true, text, sizeof text);
@@ -284,8 +284,8 @@ TEST_F(FaceMoldOptions, TheRandomButtonGivesEveryRowAValueOfItsRange) {
 TEST_F(FaceMoldOptions, TheCharacterLoaderTakesTheChosenSkinTone) {
     txrw::File f;
     f.name = "face";
-    for (const char* layer : {"tintmrhSkinColor", "tintmrhSkinTemp"})
-        f.records.push_back(txrw::SliderRule{std::string("s") + layer, layer, {txrw::SliderKey{}}});
+    const std::vector<std::string> layers = {"tintmrhSkinColor", "tintmrhSkinTemp"};
+    for (const std::string& l : layers) f.records.push_back(txrw::SliderRule{"s" + l, l, {txrw::SliderKey{}}});
     std::vector<uint8_t> image = txrw::WriteTxr(f);
     FaceBlend frontEnd(nullptr, nullptr);
     FaceBlend::sFaceBlender = &frontEnd;
@@ -302,7 +302,7 @@ TEST_F(FaceMoldOptions, TheCharacterLoaderTakesTheChosenSkinTone) {
         rules[0].SetSliderValue("tintmrhSkinColor", 0.25f);
         rules[0].SetSliderValue("tintmrhSkinTemp", 0.75f);
         TXUFile table;
-        std::strncpy(table.name, "face", sizeof table.name);
+        std::memcpy(table.name, "face", 5);
         static TCharacter golfer;
         golfer = TCharacter{};
         golfer.txuCount = 1;
