@@ -377,6 +377,9 @@ public:
     // The builder of preset list 0-10 (the table entry, read through a pointer: the sanitizer's bounds
     // check misreads indexing into an array of member-function pointers).
     static PresetBuilder PresetListBuilder(int32_t list);
+    // Head-start preset record n of the loaded presets, or null (with a diagnostic) when they do not hold
+    // it; every caller that picks a preset by number takes it through here.
+    static struct FE_CrAP_Head_Start_Asset_t* HeadStartPresetRecord(int32_t n);
     // Starts the part loader's request group once the golfer is ready and the loader idle with items.
     void StartPartRequestGroup();
     // The randomise rows' actions: 0 head, 1 body, 2 all, 3-5 the same drawn from the extreme ages.

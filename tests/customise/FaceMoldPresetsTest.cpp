@@ -250,4 +250,18 @@ TEST_F(FaceMoldPresets, APresetsItemsGoToTheLoaderAsOneGroup) {
     FE_gCharRenderMgr->currentSlot->ready = 0;
 }
 
+// A preset number is checked against the records the loaded chunk holds (its size / 100): with two
+// records loaded, numbers 0 and 1 are there and 2 is not.
+TEST_F(FaceMoldPresets, APresetNumberBeyondTheLoadedRecordsIsRefused) {
+    std::vector<uint8_t> two(200, 0);
+    two[100] = 42;
+    FE_CrAP_LoadHeadStartFromStream(CrAPTestChunk(FourCC("CR_H"), two));
+    ASSERT_NE(UIFaceMold::HeadStartPresetRecord(1), nullptr);
+    EXPECT_EQ(UIFaceMold::HeadStartPresetRecord(1)->rows[0], 42);
+    DiagCapture diag;
+    EXPECT_EQ(UIFaceMold::HeadStartPresetRecord(2), nullptr);
+    EXPECT_EQ(UIFaceMold::HeadStartPresetRecord(-1), nullptr);
+    EXPECT_TRUE(diag.contains("no head-start preset 2 in the preset data"));
+}
+
 }  // namespace
