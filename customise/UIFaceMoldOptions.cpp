@@ -300,10 +300,13 @@ void UIFaceMold::DoRandMenuRandomize(long action) {
                 FE_gCharRenderMgr->tempDisplayMode = 0;
                 FE_gCharRenderMgr->switchStep = 0;
             }
-            // The clip name as the queue keeps it: at most 15 characters.
-            char clip[16] = {};
-            if (const char* idle = FE_CrapGetIdleSKA(static_cast<FE_eCrAPCameraState>(0)))
-                for (size_t i = 0; i + 1 < sizeof clip && idle[i] != '\0'; ++i) clip[i] = idle[i];
+            // The clip name as the queue keeps it: at most 15 characters. A created female golfer (model 24)
+            // whose clips lack it takes the female clip of the name ('f' first).
+            char idle[16] = {};
+            if (const char* name = FE_CrapGetIdleSKA(static_cast<FE_eCrAPCameraState>(0)))
+                for (size_t i = 0; i + 1 < sizeof idle && name[i] != '\0'; ++i) idle[i] = name[i];
+            char clip[17];
+            FE_FemaleFallback(idle, clip);
             if (clip[0] != '\0')
                 FE_gCharRenderMgr->animManager.QueueAnimation(clip, "", FEAnimManager::kNow, FEAnimManager::kFade, 1, 1,
                                                               FEAnimManager::kOnceHold);
