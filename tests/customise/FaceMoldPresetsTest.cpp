@@ -19,6 +19,8 @@
 #include "graphics/TXRFile.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/CrAPHeadStartWriter.h"
+#include "tools/writers/SampleDiscCrAP.h"
 #include "tools/writers/TxrWriter.h"
 
 namespace {
@@ -262,6 +264,32 @@ TEST_F(FaceMoldPresets, APresetNumberBeyondTheLoadedRecordsIsRefused) {
     EXPECT_EQ(UIFaceMold::HeadStartPresetRecord(2), nullptr);
     EXPECT_EQ(UIFaceMold::HeadStartPresetRecord(-1), nullptr);
     EXPECT_TRUE(diag.contains("no head-start preset 2 in the preset data"));
+}
+
+// The sample disc's catalogue carries the 120 presets of its head-start source; every preset names
+// bytes of its own gender's rows, and no two age brackets of a gender are the same.
+TEST_F(FaceMoldPresets, TheSampleDiscCarriesTheHeadStartSourcesPresets) {
+    const std::string data = std::string(KORVO_SOURCE_DIR) + "/data";
+    std::vector<crapw::HeadStartRecord> presets;
+    std::string error;
+    ASSERT_TRUE(crapw::ReadHeadStartSource(data + "/crap/headstart.txt", &presets, &error)) << error;
+    std::vector<gcb::ClientChunk> chunks;
+    ASSERT_TRUE(sampledisc::CrAPCatalogue(data, 0, &chunks, &error)) << error;
+    const gcb::ClientChunk* headStart = nullptr;
+    for (const gcb::ClientChunk& c : chunks)
+        if (c.id == FourCC("CR_H")) headStart = &c;
+    ASSERT_NE(headStart, nullptr);
+    ASSERT_EQ(headStart->data.size(), 12000u);
+    for (size_t p = 0; p < 120; ++p) {
+        EXPECT_TRUE(std::equal(presets[p].begin(), presets[p].end(), headStart->data.begin() + long(p * 100))) << p;
+        const bool female = p >= 60;
+        // Bytes past the gender's rows stay 0.
+        for (int32_t b = FMPresetByteCount(female); b < kFMPresetBytes; ++b) EXPECT_EQ(presets[p][size_t(b)], 0) << p;
+    }
+    for (size_t g = 0; g < 2; ++g)
+        for (size_t a = 0; a < 5; ++a)
+            for (size_t b = a + 1; b < 5; ++b)
+                EXPECT_NE(presets[g * 60 + a * 12], presets[g * 60 + b * 12]) << "gender " << g << " brackets " << a << b;
 }
 
 }  // namespace
