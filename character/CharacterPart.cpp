@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "character/Character.h"
+#include "character/FaceBlend.h"
 #include "character/Skin.h"
 #include "character/SkinBurn.h"
 #include "character/SkinPart.h"
 #include "core/GLOBALS.h"
 #include "createplayer/CrAPInfo.h"
+#include "createplayer/CrAPLocks.h"
 #include "graphics/TXRFile.h"
 #include "platform/base/Diag.h"
 
@@ -179,14 +181,28 @@ void Character_LoadTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
     if (main < 0 || !crap) return;
     for (int32_t i = 0; i < ch->txrCount; ++i)
         if (i != main) ch->txrFiles[i].CopySameNameSliderRulesFromOtherTXRFile(&ch->txrFiles[main]);
-    if (crap->faceBlendTextures[0] == 0xFF) {
+    const bool fresh = crap->faceBlendTextures[0] == 0xFF;
+    if (fresh) {
         // A fresh record: it takes the files' own states below.
         crap->faceBlendTextures[0] = 0;
     } else {
         ForEachRuleFile(ch, crap, main, LoadFile);
     }
-    // INTERIM: the front end does not hand its face blender the rule files and the skin tone choice yet
-    // (the create-a-player screens that own that blender are not built).
+    // In the front end (its face blender exists) a fresh golfer starts at the middle skin temperature, and
+    // any other takes the skin tone chosen on the editor's basics list, when one is chosen.
+    if (FaceBlend::sFaceBlender != nullptr) {
+        if (fresh) {
+            for (int32_t i = 0; i < ch->txrCount; ++i) ch->txrFiles[i].SetSliderValue("tintmrhSkinTemp", 0.5f);
+        } else if (sFE_CrAP_SkinToneIndex >= 0 && sFE_CrAP_SkinToneIndex < kNumSkinTones) {
+            const SkinTone_t& tone = SkinTone[sFE_CrAP_SkinToneIndex];
+            for (int32_t i = 0; i < ch->txrCount; ++i) {
+                ch->txrFiles[i].SetSliderValue("tintmrhSkinTemp", static_cast<float>(tone.temperaturePercent) / 100.0f);
+                ch->txrFiles[i].SetSliderValue("tintmrhSkinColor", static_cast<float>(tone.colourPercent) / 100.0f);
+            }
+        }
+    }
+    // INTERIM: the front end does not hand its face blender the rule files yet (the create-a-player
+    // screens that own that blender are not built).
     Character_SaveTXRSettings(ch, crap);
 }
 

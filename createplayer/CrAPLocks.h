@@ -10,6 +10,17 @@ class UserInfo;
 
 // The viewer's skin tone (0-9): set by the editor's basics, read by the character loader.
 extern int32_t sFE_CrAP_SkinToneIndex;
+// The ten skin tones: the two face-blend percentages the character loader gives "tintmrhSkinColor" and
+// "tintmrhSkinTemp" (divided by 100) and the swatch colour the editor shows for the tone (0 to 255).
+struct SkinTone_t {
+    int8_t colourPercent;
+    int8_t temperaturePercent;
+    uint8_t spare[2];
+    float red, green, blue;
+};
+static_assert(sizeof(SkinTone_t) == 16);
+constexpr int32_t kNumSkinTones = 10;
+extern const SkinTone_t SkinTone[kNumSkinTones];
 
 // True when the record is locked for the profile. Under the general unlock code the test also writes the
 // records it reads (awards, sponsorships, trophy balls earned; season 10; tour-card level 6).

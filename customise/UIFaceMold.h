@@ -208,9 +208,7 @@ public:
     // the walkthrough's shop flows steps to the next one and ends the clothes section after flow 13; every
     // other code is passed on (1).
     int32_t ControlAppearanceScreen(int32_t code);
-    // INTERIM: "Editor menus: the menu model, appearance menus, custom-swing menus, pro-shop search and
-    // sort, presets and randomise, and head-start presets" - the randomise, pro-shop search and custom-swing
-    // builders (BuildMenu_Randomize, _ProShopSearch, _CrAS1, _CrAS2) fill no rows; the others are built.
+    // The sub-screens' list builders: each fills the toggle rows of its list.
     void BuildMenu_Basics();
     void BuildMenu_HairSkin();
     void BuildMenu_BodyShape();
@@ -363,6 +361,43 @@ public:
     // Opens the sort list over the pro-shop menu; nothing on the featured items (flow 22) or in the
     // animations (mode 4).
     void DoProShopSort();
+    // Presets, randomise and option callbacks
+    // The eleven head-start preset lists (never shown), in the order a preset's bytes are read.
+    void BuildMenu_HairSkin_ForPredef_Setup();
+    void BuildMenu_Eyes_ForPredef_Setup();
+    void BuildMenu_Brow_ForPredef_Setup();
+    void BuildMenu_FaceHead_ForPredef_Setup();
+    void BuildMenu_Mouth_ForPredef_Setup();
+    void BuildMenu_Nose_ForPredef_Setup();
+    void BuildMenu_CheekEar_ForPredef_Setup();
+    void BuildMenu_ChinJaw_ForPredef_Setup();
+    void BuildMenu_Voice_ForPredef_Setup();
+    void BuildMenu_UpperBody_ForPredef_Setup();
+    void BuildMenu_LowerBody_ForPredef_Setup();
+    void BuildPresetList(int32_t list);
+    using PresetBuilder = void (UIFaceMold::*)();
+    static const PresetBuilder s_preset_builders[11];
+    // The builder of preset list 0-10 (the table entry, read through a pointer: the sanitizer's bounds
+    // check misreads indexing into an array of member-function pointers).
+    static PresetBuilder PresetListBuilder(int32_t list);
+    // Head-start preset record n of the loaded presets, or null (with a diagnostic) when they do not hold
+    // it; every caller that picks a preset by number takes it through here.
+    static struct FE_CrAP_Head_Start_Asset_t* HeadStartPresetRecord(int32_t n);
+    // Starts the part loader's request group once the golfer is ready and the loader idle with items.
+    void StartPartRequestGroup();
+    // The randomise rows' actions: 0 head, 1 body, 2 all, 3-5 the same drawn from the extreme ages.
+    void DoRandMenuRandomize(long action);
+    // The random button: every row of the current list takes a random value.
+    void DoRandomize();
+    // Colours the five swatches of the skin-tone row around its live tone; 1 when all five are done or
+    // the toggle menu is closed.
+    int32_t SkinUpdateThread();
+    static int32_t SkinUpdateThread_func(IZifSubscriberBase* handle);
+    // Where a swatch colour goes: ZifSetColor (1 when the clip was there); tests swap it to watch them.
+    using SwatchWriter = int(const char* path, float red, float green, float blue);
+    static SwatchWriter* sSwatchWriter;
+    // The height row's text: feet and inches, or centimetres with the metric option.
+    static void FormatHeight(int32_t value, bool metric, char* out, int32_t size);
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];
@@ -385,8 +420,8 @@ void FinalFinishFaceMoldSaveCB();
 extern uint8_t gAltProshopEntry;
 // The logo shape the logo-select screen starts from.
 extern int32_t LogoSelect_storedLogoType;
-// INTERIM: "Editor menus: the menu model, appearance menus, custom-swing menus, pro-shop search and sort,
-// presets and randomise, and head-start presets" - the tattoo rows' text and change callbacks do nothing.
+// The logo-design rows of the tattoo screen (shape: row 0, template: row 1): a change sets the designer's
+// shape and plays the preview's frame of that shape; the texts name the shape and the shape's template.
 void GetLogoShapeText(int32_t index, int32_t value);
 void ChangeLogoShape(int32_t optionId, int32_t value);
 void GetLogoTemplateText(int32_t index, int32_t value);
@@ -420,3 +455,12 @@ void GetHeightText(int32_t row, int32_t value);
 void ChangedHandedness(int32_t row, int32_t value);
 void FM_SetDifficulty(int32_t value);
 void ChangedDifficulty(int32_t row, int32_t value);
+// Presets, randomise and option callbacks
+// The difficulty warning's "No": the difficulty row goes back to 0.
+void _CancelDiffChange();
+// Voice rows.
+void FM_ChangeVoice(int32_t optionId, int32_t value);
+void FM_ChangeVoicePitch(int32_t optionId, int32_t value);
+void FM_GetVoiceStyleText(int32_t index, int32_t value);
+// The randomise rows' text (empty).
+void GetRandText(int32_t index, int32_t value);

@@ -94,8 +94,10 @@ void ActivateCurrentRingItem(UIFaceMold& e) {
     }
 }
 
-// The head-start preset record n, or null when the preset data does not hold it.
-FE_CrAP_Head_Start_Asset_t* HeadStartPreset(int32_t n) {
+}  // namespace
+
+// The loaded data holds data size / 100 records; a number beyond them would read past the chunk.
+FE_CrAP_Head_Start_Asset_t* UIFaceMold::HeadStartPresetRecord(int32_t n) {
     const TStreamData* chunk = gFE_CrAP_HeadStart_StreamData;
     const uint32_t need = (static_cast<uint32_t>(n) + 1) * sizeof(FE_CrAP_Head_Start_Asset_t);
     if (gpFE_CrAP_HeadStart_Data == nullptr || n < 0 || (chunk != nullptr && chunk->dataSize < need)) {
@@ -104,7 +106,6 @@ FE_CrAP_Head_Start_Asset_t* HeadStartPreset(int32_t n) {
     }
     return gpFE_CrAP_HeadStart_Data + n;
 }
-}  // namespace
 
 int32_t UIFaceMold::AgeBracket(int32_t age) {
     if (age < 12) return 0;
@@ -195,7 +196,7 @@ int32_t UIFaceMold::FirstAppearThread() {
             const CrAPInfo_t* info = ProfileCrAP();
             const int32_t first = (info != nullptr && info->gender != 0) ? kHeadStartPerGender : 0;
             if (FE_CrAP_Head_Start_Asset_t* preset =
-                    HeadStartPreset(first + AgeBracket(selAge) * kHeadStartPerBracket))
+                    HeadStartPresetRecord(first + AgeBracket(selAge) * kHeadStartPerBracket))
                 ApplyHeadStartPreset(preset);
             FE_SetCrAPCameraIdleState(1);
             FE_CrAP_SetCrAPDrawState(-1, -1);
@@ -346,7 +347,3 @@ void UIFaceMold::CallbackBypassAppearanceAndProshop() {
     ++gUIMenuInterim.faceMoldCalls;
     BypassAppearanceAndProshop();
 }
-
-// INTERIM: "Editor menus: the menu model, appearance menus, ..." builds the head-start preset lists; until
-// then a preset changes nothing.
-void UIFaceMold::ApplyHeadStartPreset(FE_CrAP_Head_Start_Asset_t*) {}

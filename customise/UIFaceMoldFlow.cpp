@@ -755,12 +755,3 @@ int32_t UIFaceMold::ControlAppearanceScreen(int32_t code) {
     mControllerFlags[2] = 0;
     return 0;
 }
-
-// ---- stand-ins for the menus not built yet ------------------------------------------------------------------
-
-void UIFaceMold::BuildMenu_Randomize() { mNumToggleItems = 0; }
-
-void GetLogoShapeText(int32_t, int32_t) {}
-void ChangeLogoShape(int32_t, int32_t) {}
-void GetLogoTemplateText(int32_t, int32_t) {}
-void ChangeLogoTemplate(int32_t, int32_t) {}

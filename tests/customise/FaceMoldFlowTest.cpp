@@ -171,8 +171,8 @@ TEST_F(FaceMoldFlow, ToggleScreensTakeTheirTitleButtonModeRowsAndArrowsAndLeavin
         const char* array;
         int32_t next;  // a flow without a toggle menu
     };
-    // The randomise builder fills nothing yet; the appearance lists, the head shape, the logo shape, the
-    // body placement and the custom-swing lists build their rows (a list longer than seven shows seven).
+    // The appearance lists, the head shape, the logo shape, the body placement, the randomise list and the
+    // custom-swing lists build their rows (a list longer than seven shows seven).
     const Case cases[] = {
         {0, 2, "UI_FMBsc", 5, 6, false, "myFMArray_Basics", 3},
         {0, 4, "UI_FMHS", 4, 7, true, "myFMArray_Basics", 3},
@@ -181,7 +181,7 @@ TEST_F(FaceMoldFlow, ToggleScreensTakeTheirTitleButtonModeRowsAndArrowsAndLeavin
         {0, 7, "UI_MouthChinJaw", 4, 7, true, "myFMArray_Basics", 3},
         {0, 8, "UI_CheekBrow", 4, 7, true, "myFMArray_Basics", 3},
         {0, 9, "UI_NoseEyes", 4, 7, true, "myFMArray_Basics", 3},
-        {0, 10, "UI_Rndiz", 4, 0, false, "myFMArray_Basics", 3},
+        {0, 10, "UI_Rndiz", 4, 6, false, "myFMArray_Basics", 3},
         {2, 1, "UI_Srch", 5, 5, false, "myFMArray_Search", 2},
         {4, 1, "UI_FMM_CustomizeAS", 4, 7, false, "myFMArray_Basics", 3},
         {4, 2, "UI_SwingTune", 4, 9, false, "myFMArray_Basics", 3},

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "tools/writers/CrAPHeadStartWriter.h"
 #include "tools/writers/CrAPVitalsWriter.h"
 #include "tools/writers/CrAPWriter.h"
 
@@ -48,6 +49,10 @@ bool CrAPCatalogue(const std::string& dataDir, int language, std::vector<gcb::Cl
     static const char* const kStringFiles[4] = {"en.txt", "fr.txt", "de.txt", "es.txt"};
     crapw::Source source;
     if (!crapw::ReadSource(dataDir + "/crap/catalogue.txt", &source, error)) return false;
+    // The head-start presets come from their own source, as `korvo-tool crap headstart build` reads it.
+    std::vector<crapw::HeadStartRecord> presets;
+    if (!crapw::ReadHeadStartSource(dataDir + "/crap/headstart.txt", &presets, error)) return false;
+    for (size_t i = 0; i < presets.size() && i < source.headStart.size(); ++i) source.headStart[i] = presets[i];
     std::map<std::string, std::string> strings;
     if (!ReadStrings(dataDir + "/strings/" + kStringFiles[language & 3], &strings, error)) return false;
     const crapw::Chunks chunks = crapw::Build(source, language, [&](const std::string& text, int) {
