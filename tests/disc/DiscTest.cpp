@@ -254,18 +254,20 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
                        "4 4 5 \"fe_title\"\n5 5 6 \"iProfile\"\n6 6 7 \"icbio\"\n"
                        "7 7 8 \"iCharSel\"\n8 8 9 \"icrac\"\n9 9 10 \"icred\"\n"
                        "10 10 11 \"iCSel\"\n11 11 12 \"ielts\"\n12 12 13 \"ihsel\"\n"
-                       "13 13 14 \"inumG\"\n14 14 15 \"itunz\"\n15 15 16 \"ivkaa\"\n16 16 17 \"ivkao\"\n"
-                       "17 17 18 \"ivktw\"\n18 18 19 \"ivtlb\"\n19 19 20 \"ivtsc\"\n20 20 21 \"ivtsp\"\n"
-                       "21 21 22 \"kcboard\"\n22 22 23 \"mainmenu\"\n23 23 24 \"menuc\"\n24 24 25 \"options\"\n"
-                       "25 25 26 \"sponsor\"\n26 26 27 \"title\"\n27 27 28 \"virtualkeyboard\"\n"
-                       "28 28 29 \"wager\"\n29 29 30 \"welcome\"\n30 30 31 \"i_fm_myappearance\"\n"),
+                       "13 13 14 \"imtar\"\n14 14 15 \"imtpr\"\n15 15 16 \"imtsi\"\n16 16 17 \"imtss\"\n"
+                       "17 17 18 \"imtur\"\n18 18 19 \"inumG\"\n19 19 20 \"itunz\"\n20 20 21 \"ivkaa\"\n"
+                       "21 21 22 \"ivkao\"\n22 22 23 \"ivktw\"\n23 23 24 \"ivtlb\"\n24 24 25 \"ivtsc\"\n"
+                       "25 25 26 \"ivtsp\"\n26 26 27 \"kcboard\"\n27 27 28 \"mainmenu\"\n28 28 29 \"menuc\"\n"
+                       "29 29 30 \"options\"\n30 30 31 \"sponsor\"\n31 31 32 \"title\"\n"
+                       "32 32 33 \"virtualkeyboard\"\n33 33 34 \"wager\"\n34 34 35 \"welcome\"\n"
+                       "35 35 36 \"i_fm_myappearance\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n62 62 63 \"icon_rte001\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n67 67 68 \"icon_rte001\"\n"), std::string::npos) << out;
     // The course pictures follow the icons.
-    EXPECT_NE(out.find("\"icon_rte105\"\n117 117 118 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n122 122 123 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n124 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n129 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
