@@ -1,7 +1,7 @@
 // korvo headless on the sample disc from the main menu's career entry to the career résumé and the round
 // records and back: each entry goes through profile select with the stored profile, the screen opens on its
-// own movie, which shows the values the screen read from the profile, and B (minus) gives the main menu
-// back. The screens come from the "screen SIGN open/closed" lines, the movies' texts from
+// own movie, which shows the values the screen read from the profile, and the back button (minus) gives the
+// main menu back. The screens come from the "screen SIGN open/closed" lines, the movies' texts from
 // KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the same script runs twice, and a frame of each screen and
 // the last frame are compared between the runs.
 #include <algorithm>
@@ -19,8 +19,8 @@ protected:
 
 // The strap notice and the title (A, A); three DOWNs to the main menu's career entry and A; the résumé is
 // its first row (A). Profile select opens on its first entry: two DOWNs reach the stored profile and A
-// takes it. B leaves the résumé; DOWN and A on the records row, profile select again, and B leaves the
-// records.
+// takes it. Back (minus) leaves the résumé; DOWN and A on the records row, profile select again, and back
+// leaves the records.
 TEST_F(CareerRecordsRun, TheResumeAndTheRecordsOpenFromTheCareerEntryAndGoBack) {
     RunSetup setup;
     setup.input = Presses({{150, "a"},
