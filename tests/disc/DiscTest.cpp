@@ -235,8 +235,8 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
-    // the front-end stream in order, the icons (the star-challenge board's 32, then the calendar's 55) and
-    // the course pictures last.
+    // the front-end stream in order, the icons in name order (the skill screen's token icons, the
+    // star-challenge board's 32, the calendar's 55, the skill rows' icons) and the course pictures last.
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -253,19 +253,22 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     EXPECT_NE(out.find("1 1 2 \"calendar\"\n2 2 3 \"facemold\"\n3 3 4 \"fe_loading\"\n"
                        "4 4 5 \"fe_title\"\n5 5 6 \"iProfile\"\n6 6 7 \"icbio\"\n"
                        "7 7 8 \"iCharSel\"\n8 8 9 \"icrac\"\n9 9 10 \"icred\"\n"
-                       "10 10 11 \"iCSel\"\n11 11 12 \"ielts\"\n12 12 13 \"ihsel\"\n"
-                       "13 13 14 \"inumG\"\n14 14 15 \"itunz\"\n15 15 16 \"ivkaa\"\n16 16 17 \"ivkao\"\n"
-                       "17 17 18 \"ivktw\"\n18 18 19 \"ivtlb\"\n19 19 20 \"ivtsc\"\n20 20 21 \"ivtsp\"\n"
-                       "21 21 22 \"kcboard\"\n22 22 23 \"mainmenu\"\n23 23 24 \"menuc\"\n24 24 25 \"options\"\n"
-                       "25 25 26 \"sponsor\"\n26 26 27 \"title\"\n27 27 28 \"virtualkeyboard\"\n"
-                       "28 28 29 \"wager\"\n29 29 30 \"welcome\"\n30 30 31 \"i_fm_myappearance\"\n"),
+                       "10 10 11 \"iCSel\"\n11 11 12 \"ielts\"\n12 12 13 \"ihsel\"\n13 13 14 \"inthebag\"\n"
+                       "14 14 15 \"inumG\"\n15 15 16 \"itunz\"\n16 16 17 \"ivkaa\"\n17 17 18 \"ivkao\"\n"
+                       "18 18 19 \"ivktw\"\n19 19 20 \"ivtlb\"\n20 20 21 \"ivtsc\"\n21 21 22 \"ivtsp\"\n"
+                       "22 22 23 \"kcboard\"\n23 23 24 \"mainmenu\"\n24 24 25 \"menuc\"\n25 25 26 \"options\"\n"
+                       "26 26 27 \"skills\"\n27 27 28 \"sponsor\"\n28 28 29 \"title\"\n"
+                       "29 29 30 \"virtualkeyboard\"\n30 30 31 \"wager\"\n31 31 32 \"welcome\"\n"
+                       "32 32 33 \"bi_00\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n62 62 63 \"icon_rte001\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"bi_none\"\n45 45 46 \"i_fm_myappearance\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n77 77 78 \"icon_rte001\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n132 132 133 \"si_00\"\n"), std::string::npos) << out;
     // The course pictures follow the icons.
-    EXPECT_NE(out.find("\"icon_rte105\"\n117 117 118 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"si_11\"\n144 144 145 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n124 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n151 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
