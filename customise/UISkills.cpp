@@ -185,7 +185,14 @@ void UISkills::PointAlloc(int32_t amount) {
     const int32_t attribute = kRowAttribute[mRow];
     const int32_t level = Level(profile, attribute);
     const int32_t pool = UserInfo::GetAssociatedDevPtType(attribute);
-    if (level + amount > kMaxLevel || level + amount < 0 || level < 0 || level > kMaxLevel || pool < 1) {
+    if (level < 0 || level > kMaxLevel || pool < 1) {
+        // A stored level outside 0-10 would read the cost table and the visit's records outside their rows.
+        Diag_Printf("skills: skill %d holds level %d, outside 0-10; its points are not changed",
+                    static_cast<int>(attribute), static_cast<int>(level));
+        Gaud_PlayUISound(2);
+        return;
+    }
+    if (level + amount > kMaxLevel || level + amount < 0) {
         Gaud_PlayUISound(2);
         return;
     }

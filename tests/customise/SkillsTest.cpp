@@ -11,6 +11,7 @@
 #include "createplayer/CrAPInfo.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UISkills.h"
+#include "tests/support/DiagCapture.h"
 #include "tests/support/FrontEndMovieLog.h"
 #include "tests/support/GaudLog.h"
 #include "tests/support/ProfileSetup.h"
@@ -143,6 +144,28 @@ TEST_F(Skills, TooFewPointsAndLevelsOfTheVisitsStartAreRefusedWithSoundTwo) {
     EXPECT_EQ(s.HandleInput(1), 0);
     EXPECT_EQ(Level(), 3);
     EXPECT_EQ(s.HandleInput(32), 1) << "other buttons pass on";
+}
+
+// A stored level outside 0-10 (a damaged profile) changes no points in either direction: -1 would pass the
+// range test of a raise and read the cost and the visit's records before their rows.
+TEST_F(Skills, AStoredLevelOutsideTheRangeIsRefusedWithADiagnostic) {
+    for (int stored : {-1, 11, 100}) {
+        SCOPED_TRACE(stored);
+        SetLevel(0);
+        Show();
+        SetLevel(stored);
+        SetPoints(kPool, 500);
+        SetPoints(0, 500);
+        DiagCapture diag;
+        GaudLog sounds(&diag);
+        s.PointAlloc(+1);
+        s.PointAlloc(-1);
+        EXPECT_EQ(Level(), stored);
+        EXPECT_EQ(Points(kPool), 500);
+        EXPECT_EQ(Points(0), 500);
+        EXPECT_EQ(sounds.Count("Gaud_PlayUISound 2"), 2);
+        EXPECT_TRUE(diag.contains("outside 0-10")) << stored;
+    }
 }
 
 TEST_F(Skills, LevelTenShowsTheMaximumTextAndGoesNoFurther) {
