@@ -6,9 +6,7 @@
 #include "core/GLOBALS.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldShop.h"
-#include "ui/UIInterim.h"
-
-extern UIScreenInterim gUISkills;
+#include "customise/UISkills.h"
 
 FMFlowHookState gFMFlowHooks;
 
@@ -112,5 +110,5 @@ void FMHook_HideProShopMenu() {
 }
 void FMHook_ShowSkills() { gUISkills.Show(); }
 void FMHook_HideSkills() { gUISkills.Hide(); }
-int32_t FMHook_SkillsSelectedEntry() { return gFMFlowHooks.skillsSelected; }
-void FMHook_SetSkillsResume(uint8_t on) { gFMFlowHooks.skillsResume = on; }
+int32_t FMHook_SkillsSelectedEntry() { return gUISkills.mRow; }
+void FMHook_SetSkillsResume(uint8_t on) { gUISkills.mResume = on; }

@@ -15,8 +15,6 @@ enum FMProShopBehaviour : int32_t { kPsmProShopDef = 0, kPsmMySkillsDef = 1, kPs
 
 struct FMFlowHookState {
     std::vector<std::string> calls;  // "Name arg ..." per call
-    int32_t skillsSelected = 0;      // the skills screen's selected entry
-    uint8_t skillsResume = 0;        // the skills screen keeps this visit's records when shown again
     FMProShopBehaviour proShopBehaviour = kPsmProShopDef;
     int32_t proShopCount = 0;
     int32_t proShopFlow = 0;
@@ -52,11 +50,11 @@ void FMHook_UpdateFaceGraphing(UIFaceMold& e, int32_t group);
 void FMHook_StartPoseTracking(UIFaceMold& e);
 
 // INTERIM: "Editor screens: the pro-shop item menu and behaviours, skill points, the club bag, the logo
-// painter and the help popup" - the pro-shop menu is a stand-in and the skills screen a plain screen: the
-// menu's behaviour, count, flow and arrows are recorded here too, its no-results check is not queued; the skills
-// screen's selected entry and resume flag live here.
+// painter and the help popup" - the pro-shop menu is a stand-in: the menu's behaviour, count, flow and
+// arrows are recorded here too, its no-results check is not queued.
 void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t flow);
 void FMHook_HideProShopMenu();
+// The skills screen: shown and hidden, its highlighted row, and its flag that keeps the visit's records.
 void FMHook_ShowSkills();
 void FMHook_HideSkills();
 int32_t FMHook_SkillsSelectedEntry();

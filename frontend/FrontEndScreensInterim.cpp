@@ -19,7 +19,6 @@ bool FEScreensInterim_Called(const char* prefix) {
 
 void FE_ShowScreenInterim(const char* name) { Note(std::string("show ") + name); }
 void FE_HideScreenInterim(const char* name) { Note(std::string("hide ") + name); }
-void FE_ShowInTheBag() { Note("inthebag"); }
 
 
 bool FE_BrowsePopupClosed() { return gFEScreensInterim.browsePopupClosed != 0; }

@@ -22,7 +22,6 @@ bool FEScreensInterim_Called(const char* prefix);
 // INTERIM: screens not built yet; each records its opening.
 void FE_ShowScreenInterim(const char* name);                           // calendar, bracket, ...
 void FE_HideScreenInterim(const char* name);
-void FE_ShowInTheBag();                                                // gUIInTheBag
 
 // INTERIM: the storage browse popup's closed bit, read by the first-entry step.
 bool FE_BrowsePopupClosed();

@@ -21,6 +21,7 @@
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/FEManager.h"
 #include "customise/UIFaceMold.h"
+#include "customise/UIInTheBag.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
@@ -457,7 +458,7 @@ void UIMainMenu::NotifyFaceMold() {
     } else if (v == 3) {
         gUIFaceMold.Show(5);
     } else if (v == 4) {
-        FE_ShowInTheBag();
+        gUIInTheBag.Show();
     } else if (v == 6) {
         // A test round with the created golfer.
         GM_SetModeType(0);

@@ -10,6 +10,8 @@
 #include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldShop.h"
+#include "customise/UIInTheBag.h"
+#include "customise/UISkills.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharBio.h"
@@ -111,10 +113,10 @@ UIFaceMold gUIFaceMold;
 UIFaceMoldHelpPopup gUIFaceMoldHelpPopup;
 UIFMGolfer gUIFMGolfer;
 UIFMLoading gUIFMLoading;
-UIScreenInterim gUIInTheBag("nbag", 0, kStd, 2);  // INTERIM: UIInTheBag
+UIInTheBag gUIInTheBag;
 UIProShopMenu gUIProShopMenu;  // INTERIM: UIProShopMenu (customise/UIFaceMoldShop.h: the editor's fields only)
 UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
-UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
+UISkills gUISkills;
 UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
 UIPopupMenuVert gUIPopupMenuVert;
 UICredits gUICredits;

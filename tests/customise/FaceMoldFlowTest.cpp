@@ -33,7 +33,7 @@
 #include "ui/ZifThreadManager.h"
 
 #include "customise/UIFaceMoldShop.h"
-extern UIScreenInterim gUISkills;
+#include "customise/UISkills.h"
 extern UIScreenInterim gUILogoEditor;
 
 namespace {
@@ -106,11 +106,15 @@ protected:
         gUIFMLoading.mShown = 0;
         gUIFMLoading.Init();
         gUIFMGolfer.Init();
-        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUISkills, &gUILogoEditor}) {
+        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUILogoEditor}) {
             s->mState = 0;
             s->Init();
             s->mShows = 0;
         }
+        gUISkills.mState = 0;
+        gUISkills.Init();
+        gUISkills.mResume = gUISkills.mChanged = 0;
+        gUISkills.mRow = 0;
         e.mMode = 0;
         e.mNewUser = 0;
         e.mEntryKind = 0;
@@ -134,7 +138,8 @@ protected:
         gUIVirtualKeyboard.Close();
         gUIFMLoading.Close();
         gUIFMGolfer.Close();
-        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUISkills, &gUILogoEditor}) s->Close();
+        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUILogoEditor}) s->Close();
+        gUISkills.Close();
         ZifControllerListener::ClearStack();
         UIMenuBase::s_arrow_owner = nullptr;
         FE_gCharRenderMgr = nullptr;
@@ -495,12 +500,12 @@ TEST_F(FaceMoldFlow, TheLogoShapeScreenStartsFromTheSavedShapeAndPreviewsIt) {
 TEST_F(FaceMoldFlow, SkillsReEnteredFromItselfOnlyRefreshesItsClips) {
     e.mMode = 3;
     e.GoFlow(1);
-    EXPECT_EQ(gUISkills.mShows, 1);
+    EXPECT_NE(gUISkills.mState & ZifScreenSubscriber::kOpening, 0u) << "shown";
     EXPECT_EQ(e.mRingState, UIFaceMold::kRingClosed);
     movie.lines.clear();
-    gFMFlowHooks.skillsSelected = 2;  // attribute 3
+    gUISkills.mRow = 2;  // attribute 3
     e.GoFlow(1);
-    EXPECT_EQ(gUISkills.mShows, 1) << "not shown again";
+    EXPECT_EQ(gUISkills.mRow, 2) << "not shown again (a Show starts on row 0)";
     EXPECT_NE(gUISkills.mState & ZifScreenSubscriber::kOpening, 0u) << "not hidden by leaving 1 for 1";
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(Said("gotoAndPlay /skls/skls/fullclip/m" + std::to_string(i) + (i == 2 ? " a" : " ia")));
@@ -716,7 +721,7 @@ TEST_F(FaceMoldFlow, ACancelledSaveComesBackToTheFlowItWasLeftFrom) {
         SCOPED_TRACE(c.what);
         SaveRecord save;
         FMFlowHooks_Reset();
-        gUISkills.mShows = 0;
+        gUISkills.mResume = gUISkills.mChanged = 0;
         e.mMode = c.mode;
         e.mNewUser = c.newUser;
         e.mFromMySkills = c.newUser != 0 ? 0 : 1;
@@ -733,7 +738,9 @@ TEST_F(FaceMoldFlow, ACancelledSaveComesBackToTheFlowItWasLeftFrom) {
         EXPECT_EQ(viewer.golferHidden, 1);
         save.Finish(-1);
         EXPECT_EQ(e.GetCurrentFlowScreen(), c.from);
-        EXPECT_EQ(gFMFlowHooks.skillsResume, c.resume);
+        // A resumed visit is shown with its records kept, which counts as changed.
+        EXPECT_EQ(gUISkills.mChanged, c.resume);
+        EXPECT_EQ(gUISkills.mResume, 0) << "Show takes the flag";
         EXPECT_EQ(e.mLayout, c.from == 16 ? 4 : 1) << "the saved layout comes back";
         EXPECT_EQ(e.mSavedLayout, 4);
         EXPECT_EQ(e.mPriority, 2);
@@ -741,7 +748,7 @@ TEST_F(FaceMoldFlow, ACancelledSaveComesBackToTheFlowItWasLeftFrom) {
         if (c.from == 2) {
             EXPECT_EQ(gFMFlowHooks.proShopBehaviour, kPsmMySkillsDef);
         } else {
-            EXPECT_GE(gUISkills.mShows, 1);
+            EXPECT_NE(gUISkills.mState & ZifScreenSubscriber::kOpening, 0u);
         }
         EXPECT_EQ(e.mDepth, 1) << "the editor stays open";
         e.mCurrentFlowScreen = 0;

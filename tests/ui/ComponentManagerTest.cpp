@@ -150,7 +150,7 @@ TEST(ZfxRunRoster, AMovieOpensAStandInScreenByItsSignature) {
     std::string source = text.str();
     const size_t at = source.rfind("      stop\n");
     ASSERT_NE(at, std::string::npos);
-    source.insert(at, "      geturl \"FSCommand:nbag_Show\" \"\"\n");
+    source.insert(at, "      geturl \"FSCommand:pspu_Show\" \"\"\n");
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(zfxw::CompileMovie(source, "root.zfx", bytes, error)) << error;
@@ -160,7 +160,7 @@ TEST(ZfxRunRoster, AMovieOpensAStandInScreenByItsSignature) {
     const ToolRun r = RunTool("zfx run --frames 4 --subscribers '" + file.string() + "'");
     std::filesystem::remove(file);
     ASSERT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("4 subscriber \"nbag\" 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 subscriber \"pspu\" 4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4 subscriber \"popE\" 17\n"), std::string::npos) << r.out;
 }
 

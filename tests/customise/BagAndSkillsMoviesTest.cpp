@@ -1,0 +1,86 @@
+// The sample disc's movies of the club bag and skill-point screens: each screen opens on its own movie,
+// whose ready signal ("go" for the bag, the "refresh" command for the skills) makes the game fill the
+// clips it reaches by path.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "career/UserInfo.h"
+#include "career/UserManager.h"
+#include "customise/UIFaceMold.h"
+#include "customise/UIInTheBag.h"
+#include "customise/UISkills.h"
+#include "tests/fescreens/ScreenMovieFixture.h"
+#include "tests/support/ProfileSetup.h"
+#include "ui/ZifControllerListener.h"
+
+namespace {
+
+class BagAndSkillsMovies : public ScreenMovieTest {
+protected:
+    void SetUp() override {
+        ScreenMovieTest::SetUp();
+        ResetProfile(0);
+        USERMgr()->SetCurrentPlayer(0);
+        profile = GetUserInfo(0);
+    }
+    void TearDown() override {
+        gUIInTheBag.Close();
+        gUISkills.Close();
+        ZifControllerListener::ClearStack();
+        ScreenMovieTest::TearDown();
+    }
+    // Shows the screen and runs fields until it is open (at most 20).
+    static void OpenScreen(ZifScreenSubscriber& s) {
+        s.Show();
+        for (int i = 0; i < 20 && (s.mState & ZifScreenSubscriber::kOpen) == 0; ++i) ZIF_vUpdate(20);
+    }
+    UserInfo* profile = nullptr;
+};
+
+TEST_F(BagAndSkillsMovies, TheBagOpensOnItsMovieAndFillsItsGridWhenTheMovieIsReady) {
+    LoadMovies({"ui/fe_root.zfx", "movies/inthebag.zfx"});
+    if (HasFatalFailure()) return;
+    profile->mGolferData.clubBag = (1u << 2) | (1u << 9);
+    gUIInTheBag.mState = 0;
+    gUIInTheBag.Init();
+    OpenScreen(gUIInTheBag);
+    ASSERT_NE(gUIInTheBag.mState & ZifScreenSubscriber::kOpen, 0u) << "the movie wrote nbag_ac";
+    EXPECT_EQ(Text("nbag.nbag.inbag.t1"), "5 / 14") << "clubs 13, 21 and 25 were added";
+    EXPECT_EQ(Number("nbag.nbag.inbag.mb2.check._visible"), 1);
+    EXPECT_EQ(Number("nbag.nbag.inbag.mb2.lock._visible"), 1) << "the driver group's only club";
+    EXPECT_EQ(Number("nbag.nbag.inbag.mb3.check._visible"), 0);
+    EXPECT_EQ(Number("nbag.nbag.inbag.mk0.lock._visible"), 1);
+    EXPECT_EQ(Text("nbag.nbag.inbag.ma0.txt"), "NO CLUBS") << "no catalogue: no owned set";
+    EXPECT_EQ(Number("nbag.nbag.inbag.ma0.lit"), 1) << "the first cell is highlighted";
+    // A move lights the next row's cell, within the movie's grid.
+    EXPECT_EQ(gUIInTheBag.HandleInput(4), 0);
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("nbag.nbag.inbag.mb0.lit"), 1);
+    EXPECT_EQ(Number("nbag.nbag.inbag.ma0.lit"), 0);
+}
+
+TEST_F(BagAndSkillsMovies, TheSkillsScreenOpensOnItsMovieAndRefreshesWhenTheMovieAsks) {
+    LoadMovies({"ui/fe_root.zfx", "movies/skills.zfx"});
+    if (HasFatalFailure()) return;
+    profile->mDevPoints[0] = 7;  // 35 general points
+    profile->mDevPoints[1] = 2;  // 10 power points
+    profile->mStatDisplay[0] = 2;
+    gUIFaceMold.mNewUser = 0;
+    gUISkills.mState = 0;
+    gUISkills.mResume = 0;
+    gUISkills.Init();
+    OpenScreen(gUISkills);
+    ASSERT_NE(gUISkills.mState & ZifScreenSubscriber::kOpen, 0u) << "the movie wrote skls_ac";
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Text("skls.skls.fullclip.n5.num"), "35") << "the movie's refresh filled the pools";
+    EXPECT_EQ(Text("skls.skls.fullclip.txtPtTot"), "45") << "general and power points";
+    EXPECT_EQ(Number("skls.skls.fullclip.m0.lit"), 1) << "row 0 is highlighted";
+    EXPECT_EQ(Number("skls.skls.fullclip.n0.lit"), 1) << "its pool column";
+    EXPECT_EQ(Number("skls.skls.fullclip.n1.lit"), 0);
+    // Row 0 held level 2 at the start: two locked bars, then off.
+    EXPECT_EQ(Text("skls.skls.fullclip.m0.points.b1.st"), "locked");
+    EXPECT_EQ(Text("skls.skls.fullclip.m0.points.b2.st"), "off");
+}
+
+}  // namespace
