@@ -235,9 +235,9 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
-    // the front-end stream in order, the icons in name order (the trophy room's balls, the star-challenge
-    // board's 32, the calendar's 55, the trophy room's plaques and cups) and the pictures last (the
-    // courses' and the roster golfers').
+    // the front-end stream in order, the icons in name order (the trophy room's balls, the club bag's and
+    // the skill screen's, the star-challenge board's 32, the calendar's 55, the trophy room's plaques and
+    // cups) and the pictures last (the courses' and the roster golfers').
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -255,24 +255,27 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
                        "4 4 5 \"fe_title\"\n5 5 6 \"iProfile\"\n6 6 7 \"icbio\"\n"
                        "7 7 8 \"iCharSel\"\n8 8 9 \"icrac\"\n9 9 10 \"icred\"\n"
                        "10 10 11 \"iCSel\"\n11 11 12 \"ielts\"\n12 12 13 \"ihsel\"\n"
-                       "13 13 14 \"inumG\"\n14 14 15 \"iPlayerDev\"\n15 15 16 \"itrne\"\n16 16 17 \"iTrophy\"\n"
-                       "17 17 18 \"itunz\"\n18 18 19 \"ivkaa\"\n19 19 20 \"ivkao\"\n"
-                       "20 20 21 \"ivktw\"\n21 21 22 \"ivtlb\"\n22 22 23 \"ivtsc\"\n23 23 24 \"ivtsp\"\n"
-                       "24 24 25 \"iwtei\"\n25 25 26 \"kcboard\"\n26 26 27 \"mainmenu\"\n27 27 28 \"menuc\"\n"
-                       "28 28 29 \"options\"\n29 29 30 \"sponsor\"\n30 30 31 \"title\"\n"
-                       "31 31 32 \"virtualkeyboard\"\n32 32 33 \"wager\"\n33 33 34 \"welcome\"\n"
-                       "34 34 35 \"ball01\"\n35 35 36 \"ball02\"\n36 36 37 \"ball03\"\n"
-                       "37 37 38 \"i_fm_myappearance\"\n"),
+                       "13 13 14 \"imtar\"\n14 14 15 \"imtpr\"\n15 15 16 \"imtsi\"\n16 16 17 \"imtss\"\n"
+                       "17 17 18 \"imtur\"\n18 18 19 \"inthebag\"\n19 19 20 \"inumG\"\n"
+                       "20 20 21 \"iPlayerDev\"\n21 21 22 \"itrne\"\n22 22 23 \"iTrophy\"\n"
+                       "23 23 24 \"itunz\"\n24 24 25 \"ivkaa\"\n25 25 26 \"ivkao\"\n26 26 27 \"ivktw\"\n"
+                       "27 27 28 \"ivtlb\"\n28 28 29 \"ivtsc\"\n29 29 30 \"ivtsp\"\n30 30 31 \"iwtei\"\n"
+                       "31 31 32 \"kcboard\"\n32 32 33 \"mainmenu\"\n33 33 34 \"menuc\"\n"
+                       "34 34 35 \"options\"\n35 35 36 \"skills\"\n36 36 37 \"sponsor\"\n"
+                       "37 37 38 \"title\"\n38 38 39 \"virtualkeyboard\"\n39 39 40 \"wager\"\n"
+                       "40 40 41 \"welcome\"\n41 41 42 \"ball01\"\n42 42 43 \"ball02\"\n"
+                       "43 43 44 \"ball03\"\n44 44 45 \"bi_00\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n69 69 70 \"icon_rte001\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"icon_rte105\"\n124 124 125 \"plaque_2006_01\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"trophy_kc_13\"\n166 166 167 \"vantutrophy\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"bi_none\"\n57 57 58 \"i_fm_myappearance\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n89 89 90 \"icon_rte001\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n144 144 145 \"plaque_2006_01\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"trophy_kc_13\"\n198 198 199 \"vantutrophy\"\n"), std::string::npos) << out;
     // The course pictures follow the icons.
-    EXPECT_NE(out.find("\"vantutrophy\"\n167 167 168 \"cclogo0\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"cclogo3\"\n171 171 172 \"golfer_000_00\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"golfer_068_00\"\n240 240 241 \"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n243 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"vantutrophy\"\n199 199 200 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"cclogo3\"\n203 203 204 \"golfer_000_00\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"golfer_068_00\"\n272 272 273 \"logo_ashb\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n275 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
