@@ -23,7 +23,6 @@
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GameState.h"
-#include "hud/HudInterim.h"
 #include "hud/UIBattleGolf.h"
 #include "hud/UICommentaryPopup.h"
 #include "hud/UIHighImpactMessages.h"

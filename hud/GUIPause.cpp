@@ -22,7 +22,6 @@
 #include "game/GamePlayer.h"
 #include "game/GameState.h"
 #include "golferstate/GolferState.h"
-#include "hud/HudInterim.h"
 #include "hud/GUI.h"
 #include "hud/UIShotSelect.h"
 #include "hud/UIHud.h"
@@ -203,7 +202,12 @@ void GUI_ControllerPulled(PlayerCtrl_t ctrl, uint8_t wrong) {
     else
         key = "UI_CntrlPl-Wii";
     if (gg.pauseWord == kGuiPauseControllerRemoved || gg.pauseWord == kGuiPauseControllerRemovedOverMenu) {
-        // INTERIM: the error popup keeps no refresh-text flag; its text stays as first shown.
+        // Already paused for a controller: a popup that asks for the attachment turns into the request for
+        // the remote itself once the remote goes too.
+        if (gUIErrorPopup.mAttachmentPopup && !wrong) {
+            gUIErrorPopup.UpdatePopupText(key);
+            gUIErrorPopup.mAttachmentPopup = false;
+        }
         return;
     }
     if (gUIErrorPopup.mState == ZifScreenSubscriber::kClosed) {

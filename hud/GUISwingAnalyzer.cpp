@@ -6,6 +6,7 @@
 
 #include "core/GLOBALS.h"
 #include "game/GamePlayer.h"
+#include "golferstate/GolferBody.h"
 #include "hud/HudMovie.h"
 #include "platform/base/FloatConv.h"
 #include "shot/FlickSwing.h"
@@ -130,9 +131,8 @@ void GUI_UpdateSwingAnalyzer(PlayerNumber_t p) {
         Vis(kBackSwing, 0);
         Vis(kArrows, 0);
     } else if (wiiPutt && gp->character) {
-        // INTERIM: the character record's putt back-swing value has no field yet; the back-swing power of
-        // the swing stands for it.
-        const float v = SW_vScalePuttPowerWii(SW_vBackswingPower(p), p);
+        // The putt meter shows how far the golfer has taken the putter back, on the putt power curve.
+        const float v = SW_vScalePuttPowerWii(GSI_BackswingAmount(p), p);
         Vis(kPowerBack, 0);
         Vis(kMainBall, 0);
         Vis(kPercentage, 0);

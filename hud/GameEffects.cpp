@@ -49,6 +49,7 @@ constexpr int32_t kPulseFrames = 5;
 constexpr uint32_t kSpecialCameraMoment = 21;
 constexpr int32_t kCameraModeMoment = 25;
 constexpr int32_t kModeTutorial = 11;
+constexpr int32_t kShotFlagTapIn = 8;  // the player record's shot flag of a tapped-in ball
 
 GameEffectSettings_t& S() { return gGameEffectSettings; }
 
@@ -265,14 +266,21 @@ float GameEffects_WholeFrames(float t, float fps) {
 
 float GameEffects_AdjustTimeRate(float t) {
     if (gg.mode == kFrontEnd) return t;
-    // INTERIM: the cameras never turn the comic camera on (GolfCamera_TurnOffComicCam is all there is), so
-    // neither its freeze nor its 0.75 slow-down applies here.
+    // The comic camera (the three-screen camera) holds game time still with its freeze byte; while it runs,
+    // the cut-away's fast ball and the half rate of a moment do not apply.
+    const ComicCamMgr_t* comic = GolfCamera_bIs3ScreenCamOn() ? gComicCamMgr : nullptr;
+    if (comic && comic->m_bFreeze) return 0.0f;
     const float fps = Fps();
     float frames = GameEffects_WholeFrames(t, fps);
-    if (S().fastballOn && CutawayMgr::GetSingletonPtr()) frames *= CutawayMgr::GetSingletonPtr()->GetFastballRate();
-    if (S().halfRateOn) {
-        frames *= 0.5f;
-        ++S().frameCounter;
+    if (comic) {
+        // INTERIM: the moment in the comic-camera player's character from which its camera slows time by
+        // 0.75 is named by no record; the slow-down never applies.
+    } else {
+        if (S().fastballOn && CutawayMgr::GetSingletonPtr()) frames *= CutawayMgr::GetSingletonPtr()->GetFastballRate();
+        if (S().halfRateOn) {
+            frames *= 0.5f;
+            ++S().frameCounter;
+        }
     }
     float out = frames / fps;
     if (S().slowMoOn) out *= S().slowMoRate;
@@ -280,8 +288,9 @@ float GameEffects_AdjustTimeRate(float t) {
 }
 
 int32_t GameEffects_BallUpdatesThisFrame(PlayerNumber_t p) {
-    if (gg.mode == kFrontEnd) return 1;
-    // INTERIM: the golf camera manager's scripted-timing flag is not built; it is never set.
+    // One step a frame in the front end and while the camera script runs a frozen-time link (the camera
+    // then times itself by whole frames).
+    if (gg.mode == kFrontEnd || (gGolfCamManager && gGolfCamManager->m_bFreezeTimeLink)) return 1;
     const float fps = Fps();
     const float t = gg.frameTime;
     if (t == 0.0f) return 0;
@@ -343,7 +352,7 @@ void GameEffects_ScriptedTorrexTrigger(PlayerNumber_t p, TorrexTrigger_e t) {
 void GameEffects_InFlightTorrexTrigger(PlayerNumber_t p) {
     if (!MomentMayStart(p)) return;
     GamePlayer* gp = GetGamePlayer(p);
-    // INTERIM: the player record's shot flag 8 (set by the simulation) has no field yet; it counts as clear.
+    if (gp->replayWord & kShotFlagTapIn) return;  // a tap-in is never a moment
     const PhysicsBall_t& ball = gp->shot.ball;
     const PhysicsBall_t& predicted = gp->predictedBall;
     const float d = Flat(ball.position, predicted.position);

@@ -7,6 +7,7 @@
 
 #include "ai/ShotRiskCalculator.h"
 #include "audio/Gaud.h"
+#include "camera/CameraController.h"
 #include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverTrainingEvent.h"
@@ -16,8 +17,10 @@
 #include "hud/UIEndGame.h"
 #include "hud/UIHudInternal.h"
 #include "hud/UIScoreCard.h"
+#include "ui/UIPopupDef.h"
 #include "platform/base/Diag.h"
 #include "frontend/UICursor.h"
+#include "graphics/ViewController.h"
 #include "ui/UIInterim.h"
 #include "ui/ZifSubscriberManager.h"
 
@@ -105,8 +108,11 @@ void UIHud::ExternSet_func(IZifSubscriber*) { gUIHud.ExternSet(); }
 void UIHud::TappaSpinnaDataSet_func(IZifSubscriber*) { ui_obj_needToSetupTappaSpinnaData = 1; }
 
 bool UIHud::ShotDetailsCameraAllows() {
-    // INTERIM: the view controller's camera-control record is not reachable here; no record allows it.
-    return true;
+    // The golfer's view camera keeps the HUD ghosted while it zooms to the aim point; a view without a
+    // camera control allows it.
+    const GamePlayer* g = GolferRecord();
+    const CameraController_t* cc = g != nullptr ? ViewController_GetCameraControl(g->viewIndex) : nullptr;
+    return cc == nullptr || cc->m_Mode != CAMMODE_ZOOMTOAIM;
 }
 
 void UIHud::ExternSet() {
@@ -187,11 +193,12 @@ GameModeDriverTrainingEvent* CurrentTrainingEvent() {
 }
 }  // namespace
 
-void UIHud::ShowBonusPopup(const char* text) {
-    gHudInterim.popup.kind = 0;
-    gHudInterim.popup.mode = 0;
-    gHudInterim.popup.message = text != nullptr ? text : "";
-    ++gHudInterim.popup.shows;
+void UIHud::ShowBonusPopup(const char* key) {
+    gUIPopup.mKindName = POPUP_Normal;
+    gUIPopup.mMode = UIPopupDef::kModeNormal;
+    gUIPopup.mHandler = nullptr;
+    gUIPopup.mMessage.Set(Locale_GetString(key != nullptr ? key : ""));
+    gUIPopup.Show();
 }
 
 void UIHud::ToggleButton(uint8_t& flag, bool on, const char* showFunction, const char* hideFunction) {
@@ -257,10 +264,11 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
             break;
         }
         GUI_CaddieTipWindowIsOpen();
-        gHudInterim.popup.kind = 1;
-        gHudInterim.popup.mode = 1;
-        gHudInterim.popup.message = text;
-        ++gHudInterim.popup.shows;
+        gUIPopup.mKindName = POPUP_Caddy;
+        gUIPopup.mMode = UIPopupDef::kModeCaddy;
+        gUIPopup.mHandler = nullptr;
+        gUIPopup.mMessage.Set(text);
+        gUIPopup.Show();
         break;
     }
     case 235: {
@@ -371,7 +379,7 @@ void UIHud::DoMessage(uint32_t id, void* a1, void* a2, void* a3, void* a4, void*
         static const char* const kKeys[6] = {"UI_SnkSpec", "UI_GrnSpec", "UI_LngDrvSpec",
                                              "UI_BngoSpec", "UI_BangSpec", "UI_BongSpec"};
         const int32_t i = Value(a1);
-        if (i >= 0 && i < 6) ShowBonusPopup(Locale_GetString(kKeys[i]));
+        if (i >= 0 && i < 6) ShowBonusPopup(kKeys[i]);
         break;
     }
     case 379:

@@ -10,7 +10,6 @@
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferStateInterim.h"
-#include "hud/HudInterim.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"

@@ -179,8 +179,8 @@ void UIHud::InitPostShotUI(int32_t kind, float value, int32_t) {
             Goto(kScoreText, "lNormal");
         } else if (!PlainKind(kind) && driver != nullptr && driver->GetScoreDisplayMode(0) == 8) {
             const int32_t a = holeOk ? g->hole.points[hole] : 0;
-            // INTERIM: the per-hole total array of the player record is its strokes row here.
-            const int32_t b = holeOk ? g->hole.strokes[hole] : 0;
+            // The hole's total: its ring points and the par bonus of the hole-out.
+            const int32_t b = holeOk ? g->hole.scoreAfterHole[hole] : 0;
             char n[16];
             Movie().SetText("iHud.postShotLayerClip.fader.slider.text.txtRingTotal", Locale_GetString("UI_RingTotal"));
             std::snprintf(n, sizeof n, "%+d", a);
@@ -217,7 +217,7 @@ void ClearPostShotElements(UIHud& hud) {
     Goto("iHud.postShotLayerClip.skillsPop", "off");
     Movie().Call("HideDevIcons", "iHud");
     Goto("iHud.postShotLayerClip.KorvoBox_postShot", "hide");
-    // INTERIM: the letters game's letter-gained byte of gg has no field yet.
+    gg.letterGained = 0;
 }
 
 void ClearLowImpact() {

@@ -15,7 +15,6 @@
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
-#include "game/GolferStats.h"
 #include "hud/GUI.h"
 #include "hud/HudMovie.h"
 #include "modes/GameModeSkillz18.h"
@@ -67,13 +66,29 @@ void ForPlayedHoles(F f) {
         if (d->IsHoleSelected(i)) f(i, GM_GetHolePar(d->roundCourse[i], d->roundHole[i]));
 }
 
+// A player's display name; in the tour, players 1-3 are the season's guests and go by their guest names.
 void NameOf(PlayerNumber_t p, char* out) {
     out[0] = '\0';
     if (TourDriver() && p >= 1 && p <= 3) {
-        // INTERIM: the season's guest names are not reachable from the round; the player's own name is shown.
+        const SeasonInfo* season = VkaTour_Season(0);
+        const char* guest = season != nullptr ? season->GetGuestName(p - 1) : nullptr;
+        if (guest != nullptr) {
+            std::snprintf(out, kNameSize, "%.*s", 16, guest);  // a stored name fills at most 16 bytes
+            return;
+        }
     }
     GM_vGetPlayerName(p, out, kNameSize);
     out[kNameSize - 1] = '\0';
+}
+
+// The tour field's entrant of a player of the round: the user's (player 0) or a guest's (players 1-3);
+// -1 when the field does not hold it.
+int32_t OwnEntrant(PlayerNumber_t p) {
+    if (p < 0 || p > 3) return -1;
+    const int32_t n = GM_VkaTourSim_GetNumEntrants(0);
+    for (int32_t e = 0; e < n; ++e)
+        if (GM_VkaTourSim_GetGolferIDFromEntrantID(0, e) == kVkaGolferUser + p) return e;
+    return -1;
 }
 
 }  // namespace
@@ -252,28 +267,32 @@ void UISpudHud::LeaderboardLines() {
     const PlayerNumber_t golfer = GameMgr() ? GameMgr()->GetGameData()->GetCurrentGolfer() : 0;
     char golferName[kNameSize];
     NameOf(golfer, golferName);
+    const int32_t own = OwnEntrant(golfer);
     char names[kMaxLines][kNameSize] = {};
     int32_t entrants[kMaxLines];
+    auto nameOf = [](int32_t entrant, char* out) {
+        const char* name = GM_VkaTourSim_GetNameFromGolferID(0, GM_VkaTourSim_GetGolferIDFromEntrantID(0, entrant));
+        std::snprintf(out, kNameSize, "%s", name != nullptr ? name : "");
+    };
     for (int32_t row = 0; row < kMaxLines; ++row) {
-        entrants[row] = GM_VkaTourSim_GetEntrantIDFromScoreRow(golfer, row);
-        const GolferData_t* g = GolferStats::GetGolferStats(GM_VkaTourSim_GetGolferIDFromEntrantID(golfer, entrants[row]));
-        std::snprintf(names[row], kNameSize, "%s", g ? g->lastName : "");
+        entrants[row] = GM_VkaTourSim_GetEntrantIDFromScoreRow(0, row);
+        nameOf(entrants[row], names[row]);
     }
+    // The golfer counts as listed by its own entrant or by its name on one of the first three lines.
     bool golferListed = false;
-    for (int32_t row = 0; row < 3; ++row) golferListed = golferListed || std::strcmp(names[row], golferName) == 0;
+    for (int32_t row = 0; row < 3; ++row)
+        golferListed = golferListed || (own >= 0 && entrants[row] == own) || std::strcmp(names[row], golferName) == 0;
+    if (!golferListed && own >= 0) {
+        entrants[3] = own;
+        nameOf(own, names[3]);
+    }
     for (int32_t row = 0; row < kMaxLines; ++row) {
-        int32_t entrant = entrants[row];
-        const char* name = names[row];
-        if (row == 3 && !golferListed) {
-            // INTERIM: the user's own entrant of the tour field is not looked up by name here; the golfer's
-            // display name stands on the fourth line with the fourth row's score.
-            name = golferName;
-        }
+        const int32_t entrant = entrants[row];
         char left[64], right[64];
-        const int32_t rank = GM_VkaTourSim_GetScoreRankFromEntrantID(golfer, entrant);
-        UICheckedFormatLocalised(left, sizeof left, GM_VkaTourSim_IsEntrantTied(golfer, entrant) ? "UI_lb_Tied_f" : "UI_lb_NotTied_f",
-                                 "is", rank, name);
-        const int32_t rel = GM_VkaTourSim_GetRelativeScoreFromEntrantID(golfer, entrant, 0);
+        const int32_t rank = GM_VkaTourSim_GetScoreRankFromEntrantID(0, entrant);
+        UICheckedFormatLocalised(left, sizeof left, GM_VkaTourSim_IsEntrantTied(0, entrant) ? "UI_lb_Tied_f" : "UI_lb_NotTied_f",
+                                 "is", rank, names[row]);
+        const int32_t rel = GM_VkaTourSim_GetRelativeScoreFromEntrantID(0, entrant, 0);
         // An even score's text carries no number.
         if (rel == 0)
             UICheckedFormatLocalised(right, sizeof right, "UI_rs_Even_f", "");

@@ -115,7 +115,7 @@ void GameModeSkillZoneHorse::ShotClockOut() {
     skillzone::ShotClockRunOut(m_gameData->currentGolfer);
     if (m_Leader == kNobody) return;
     TakeLetter(m_Leader == 0 ? 1 : 0);
-    g_GuiIsPostShotUiRequested = 1;
+    gg.letterGained = 1;
     Gaud_EndBuzzer();
 }
 
@@ -174,7 +174,7 @@ void GameModeSkillZoneHorse::CheckShotAwards(PlayerNumber_t player) {
         TakeLetter(player);
         SetSkillZoneUITextAndMessage(m, m_ShotEarned, Locale_GetString("UI_ShotNotMatched"));
         Gaud_LetterGained();
-        g_GuiIsPostShotUiRequested = 1;
+        gg.letterGained = 1;
     }
 }
 

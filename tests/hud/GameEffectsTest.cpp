@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ai/Event.h"
+#include "camera/CameraTuning.h"
+#include "camera/GolfCamera.h"
 #include "core/Input.h"
 #include "core/Rumble.h"
 #include "game/GameModeBase.h"
@@ -123,6 +125,52 @@ TEST_F(GameEffects, AtHalfRateTheBallMovesOnEverySecondFrame) {
     EXPECT_EQ(GameEffects_BallUpdatesThisFrame(0), 1) << "one step outside the ball's flight";
 }
 
+// The comic (three-screen) camera: its freeze byte stops game time; running without it, the cut-away's
+// fast ball and a moment's half rate do not apply. Its record is read only while the camera is on.
+TEST_F(GameEffects, TheComicCameraFreezesTimeOrKeepsItFromTheOtherRates) {
+    static GolfCamManager_t director{};
+    ComicCamMgr_t comic{0, 1};
+    GolfCamManager_t* savedDirector = gGolfCamManager;
+    ComicCamMgr_t* savedComic = gComicCamMgr;
+    gGolfCamManager = &director;
+    gComicCamMgr = &comic;
+    gGameEffectSettings.halfRateOn = 1;
+    gGameEffectSettings.frameCounter = 0;
+
+    director.m_b3ScreenCam = 0;
+    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(1.0f), 1e-6f) << "camera off: half rate";
+    EXPECT_EQ(gGameEffectSettings.frameCounter, 1);
+    director.m_b3ScreenCam = 1;
+    EXPECT_EQ(GameEffects_AdjustTimeRate(Frames(2.0f)), 0.0f) << "frozen";
+    comic.m_bFreeze = 0;
+    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(2.0f), 1e-6f) << "no half rate under the camera";
+    EXPECT_EQ(gGameEffectSettings.frameCounter, 1) << "the half-rate count stands still";
+    gComicCamMgr = nullptr;
+    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(1.0f), 1e-6f) << "no record outside a round";
+
+    gGolfCamManager = savedDirector;
+    gComicCamMgr = savedComic;
+}
+
+// While the camera script runs a frozen-time link the game's frame time is 0, yet the ball still takes its
+// one step a frame.
+TEST_F(GameEffects, AFrozenTimeCameraLinkKeepsOneBallStepAFrame) {
+    static GolfCamManager_t director{};
+    GolfCamManager_t* saved = gGolfCamManager;
+    gGolfCamManager = &director;
+    GOLFERSTATE_Set(GSTATE_SIMULATE, 0);
+    gg.frameTime = 0.0f;
+    EXPECT_EQ(GameEffects_BallUpdatesThisFrame(0), 0);
+    GolfCamera_SetCameraMatrixMode(1);
+    EXPECT_EQ(GameEffects_BallUpdatesThisFrame(0), 1);
+    gg.frameTime = Frames(3.0f);
+    EXPECT_EQ(GameEffects_BallUpdatesThisFrame(0), 1) << "not the frame time's three";
+    GolfCamera_SetCameraMatrixMode(0);
+    EXPECT_EQ(GameEffects_BallUpdatesThisFrame(0), 3);
+    GOLFERSTATE_Set(GSTATE_NONE, 0);
+    gGolfCamManager = saved;
+}
+
 TEST_F(GameEffects, TheThirtyNinthHeartbeatRumblesTheFortiethDoesNot) {
     Input_vSetVibrationStatus(0, 1);
     gGameEffectSettings.heartbeatBeats = 38;
@@ -204,6 +252,11 @@ TEST_F(GameEffects, APredictedMomentNeedsItsDistanceByClubAndShot) {
         EXPECT_EQ(Count(EVENTID_PredictedTorrexStarted), c.starts ? 1 : 0);
         gGameEffectSettings.momentActive = 0;
     }
+    GamePlayer* gp = GetGamePlayer(0);
+    gp->replayWord = 8;  // the shot flag of a tapped-in ball
+    GameEffects_InFlightTorrexTrigger(0);
+    EXPECT_FALSE(GameEffects_IsTorrexActive()) << "a tap-in starts no moment";
+    gp->replayWord = 0;
     terrain_fixture::Release();
     GameEffects_InFlightTorrexTrigger(0);
     EXPECT_FALSE(GameEffects_IsTorrexActive()) << "no terrain, no moment";

@@ -98,6 +98,25 @@ TEST_F(GuiPause, ControllerNumbersOutsideZeroToEightAreRefused) {
     EXPECT_FALSE(GUI_IsControllerRemoved(8));
 }
 
+// While the popup asks for the attachment, the remote itself going rewrites its text once; a second report,
+// or a wrong attachment over a missing-remote popup, leaves the text alone.
+TEST_F(GuiPause, AnAttachmentPopupTurnsIntoTheRemoteRequestOnceTheRemoteGoes) {
+    gUIErrorPopup.mState = ZifScreenSubscriber::kClosed;
+    GUI_ControllerPulled(1, 1);
+    ASSERT_EQ(gg.pauseWord, 2);
+    EXPECT_EQ(std::string(gUIErrorPopup.mMessage.c_str()), "UI_CntrlPlnunchuck");  // no string table: the key
+    EXPECT_TRUE(gUIErrorPopup.mAttachmentPopup);
+    GUI_ControllerPulled(1, 0);
+    const std::string remote = gUIErrorPopup.mMessage.c_str();
+    EXPECT_TRUE(remote == "UI_CntrlPl-WiimoteSingle" || remote == "UI_CntrlPl-Wiimotenum") << remote;
+    EXPECT_FALSE(gUIErrorPopup.mAttachmentPopup);
+    EXPECT_EQ(gg.pauseWord, 2);
+    GUI_ControllerPulled(1, 1);
+    EXPECT_EQ(std::string(gUIErrorPopup.mMessage.c_str()), remote) << "the flag is spent";
+    GUI_ControllerInserted(1);
+    gUIErrorPopup.mState = ZifScreenSubscriber::kClosed;
+}
+
 TEST_F(GuiPause, TheThirtyFirstFailingCheckRaisesThePopupAndAChangeOfKindRestartsTheCount) {
     // One local human on controller 0, whose remote does not exist in the test.
     GamePlayerMgr()->mNumPlayers = 1;

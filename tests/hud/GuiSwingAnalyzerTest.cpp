@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "golferstate/GolferStateInterim.h"
 #include "hud/GUISwingAnalyzer.h"
@@ -81,6 +82,31 @@ TEST_F(SwingMeter, AStruckShotShowsItsPowerBricksPercentageAndAtMostAHalfTurn) {
         EXPECT_EQ(movie.values["iHud.swingAnalyzer.feedbackArrows._visible"], "1");
         EXPECT_EQ(movie.values["iHud.SwingAnalyzer.mainBall._visible"], "0");
     }
+}
+
+// A motion-controller putt under way, before the strike: the putt meter's back-swing slider follows how far
+// the golfer has taken the putter back, on the putt power curve of the swing style.
+TEST_F(SwingMeter, AnUnstruckMotionPuttShowsTheBackSwingOnThePuttMeter) {
+    static TCharacter golfer{};
+    GamePlayer* gp = GetGamePlayer(0);
+    gp->character = &golfer;
+    gp->shot.shotType = 0;
+    struct Case {
+        int32_t style;
+        float backswing;
+        const char* slider;
+    } cases[] = {{0, 0.5f, "79"}, {2, 0.5f, "159"}, {0, 1.0f, "450"}, {2, 0.0f, "0"}};
+    for (const Case& c : cases) {
+        GLOBALS_SetSwingStyleOfPlayer(static_cast<SWING_STYLE_e>(c.style), 0);
+        GSI_SetBackswingAmount(0, c.backswing);
+        movie.values.clear();
+        GUI_UpdateSwingAnalyzer(0);
+        EXPECT_EQ(movie.values["iHud.swingAnalyzer.puttMeter.backSwingMeter.backswingSlider._yscale"], c.slider)
+            << c.style << " " << c.backswing;
+        EXPECT_EQ(movie.values["iHud.swingAnalyzer.puttMeter._visible"], "1");
+        EXPECT_EQ(movie.values["iHud.swingAnalyzer.swingMeter._visible"], "0");
+    }
+    gp->character = nullptr;
 }
 
 TEST_F(SwingMeter, BeforeTheSwingOnlyTheBallShowsAndTheArrowsFollowTheLastSwing) {

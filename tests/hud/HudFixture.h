@@ -16,13 +16,13 @@
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferStateInterim.h"
-#include "hud/HudInterim.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
 #include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
 #include "modes/ArcadeModesInterim.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
+#include "ui/UIPopupDef.h"
 #include "ui/ZifThreadManager.h"
 
 class RecordingHudMovie : public HudMovie {
@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         ZifRuntimeTest::SetUp();
         gHudMovie = &movie;
-        HudInterim_Reset();
+        ResetPopup();
         GUI_Init();
         gg.pauseWord = 0;
         gg.demo = 0;
@@ -92,6 +92,7 @@ protected:
         gHudMovie = HudMovie_Default();
         gg.demo = 0;
         GO_LeaveLoopRequest() = 0;  // a test that showed the end-of-round screen ended the round
+        ResetPopup();
         ZifRuntimeTest::TearDown();
     }
     static void* V(intptr_t v) { return reinterpret_cast<void*>(v); }
@@ -101,10 +102,15 @@ protected:
     bool Wrote(const std::string& line) const {
         return std::find(movie.lines.begin(), movie.lines.end(), line) != movie.lines.end();
     }
-    static bool Called(const std::string& line) {
-        const auto& c = gHudInterim.calls;
-        return std::find(c.begin(), c.end(), line) != c.end();
+    // The shared popup with no request pending and nothing written: no layout, mode -1, no text.
+    static void ResetPopup() {
+        gUIPopup.mSequence.Close();
+        gUIPopup.mKindName = "";
+        gUIPopup.mMode = -1;
+        gUIPopup.mMessage.Set("");
     }
+    // The shared popup was asked to open (its open steps are queued).
+    static bool PopupRequested() { return !gUIPopup.mSequence.IsSequenceComplete(); }
     static bool PostShotThreadOn() {
         ZifThreadManager* t = ZifThreadManager::GetManager();
         return t != nullptr && t->Find(gUIHud.Handle(), &UIHud::PostShotManager_ZifThread_func) != nullptr;

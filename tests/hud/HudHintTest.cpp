@@ -3,11 +3,13 @@
 #include <cctype>
 #include <tuple>
 
+#include "camera/CameraController.h"
 #include "course/HoleLoader.h"
 #include "game/GOentry.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "hud/UIScoreCard.h"
+#include "graphics/ViewController.h"
 #include "hud/UISpudHud.h"
 #include "tests/hud/HudFixture.h"
 
@@ -23,30 +25,29 @@ struct HintCase {
     int32_t stateAfter;
     const char* write;  // a movie line that must appear ("" none)
     const char* absent; // a movie line that must not appear ("" none)
-    const char* call;   // a stand-in call that must appear ("" none)
 };
 
 const HintCase kHintCases[] = {
-    {"232 in flight keeps the state", 3, 232, 1, 3, "", "iHud.swingAnalyzer.puttMeter._visible=0", ""},
-    {"232 with 1 clears the idle HUD", 1, 232, 1, 0, "iHud.swingAnalyzer.puttMeter._visible=0", "", ""},
-    {"232 with 0 keeps the state", 1, 232, 0, 1, "", "iHud.swingAnalyzer.puttMeter._visible=0", ""},
-    {"233 with 1 enters golfer idle", 0, 233, 1, 1, "gotoAndPlay iHud.swingAnalyzer.downSwing reset", "", ""},
-    {"233 with 2 does nothing", 0, 233, 2, 0, "", "gotoAndPlay iHud.swingAnalyzer.downSwing reset", ""},
-    {"235 zooms in", 1, 235, 1, 5, "iHud.fullScreenLayerClip.westArrow._visible=0", "", ""},
-    {"249 back to golfer idle", 5, 249, 0, 1, "icfmt._visible=1", "", ""},
-    {"264 ball in flight", 1, 264, 0, 3, "", "", ""},
-    {"244 hides the post-shot HUD", 4, 244, 1, 0, "gotoAndPlay iHud.postShotLayerClip.skillsPop off", "", ""},
-    {"289 with 0 and no button", 1, 289, 0, 1, "", "HideReplay iHud", ""},
-    {"290 with 0 and no button", 1, 290, 0, 1, "", "HideMulligan iHud", ""},
-    {"381 with 0 and no icon", 1, 381, 0, 1, "", "HidePractice iHud", ""},
-    {"289 with 1 shows the replay button", 1, 289, 1, 1, "ShowReplay iHud", "", ""},
-    {"225 below the range", 4, 225, 1, 4, "", "", ""},
-    {"386 above the range", 4, 386, 1, 4, "", "", ""},
+    {"232 in flight keeps the state", 3, 232, 1, 3, "", "iHud.swingAnalyzer.puttMeter._visible=0"},
+    {"232 with 1 clears the idle HUD", 1, 232, 1, 0, "iHud.swingAnalyzer.puttMeter._visible=0", ""},
+    {"232 with 0 keeps the state", 1, 232, 0, 1, "", "iHud.swingAnalyzer.puttMeter._visible=0"},
+    {"233 with 1 enters golfer idle", 0, 233, 1, 1, "gotoAndPlay iHud.swingAnalyzer.downSwing reset", ""},
+    {"233 with 2 does nothing", 0, 233, 2, 0, "", "gotoAndPlay iHud.swingAnalyzer.downSwing reset"},
+    {"235 zooms in", 1, 235, 1, 5, "iHud.fullScreenLayerClip.westArrow._visible=0", ""},
+    {"249 back to golfer idle", 5, 249, 0, 1, "icfmt._visible=1", ""},
+    {"264 ball in flight", 1, 264, 0, 3, "", ""},
+    {"244 hides the post-shot HUD", 4, 244, 1, 0, "gotoAndPlay iHud.postShotLayerClip.skillsPop off", ""},
+    {"289 with 0 and no button", 1, 289, 0, 1, "", "HideReplay iHud"},
+    {"290 with 0 and no button", 1, 290, 0, 1, "", "HideMulligan iHud"},
+    {"381 with 0 and no icon", 1, 381, 0, 1, "", "HidePractice iHud"},
+    {"289 with 1 shows the replay button", 1, 289, 1, 1, "ShowReplay iHud", ""},
+    {"225 below the range", 4, 225, 1, 4, "", ""},
+    {"386 above the range", 4, 386, 1, 4, "", ""},
 };
 
 class Hints : public HudTest, public ::testing::WithParamInterface<HintCase> {};
 
-TEST_P(Hints, StateMovieAndCalls) {
+TEST_P(Hints, StateAndMovie) {
     const HintCase& c = GetParam();
     gUIHud.SetHudState(c.state);
     Hint(c.id, V(c.a1));
@@ -56,9 +57,6 @@ TEST_P(Hints, StateMovieAndCalls) {
     }
     if (*c.absent) {
         EXPECT_FALSE(Wrote(c.absent)) << c.absent;
-    }
-    if (*c.call) {
-        EXPECT_TRUE(Called(c.call)) << c.call;
     }
 }
 
@@ -182,25 +180,32 @@ TEST_F(HintEdges, ScorecardByHintShowsOnceAndHidesOnlyWhatItShowed) {
 TEST_F(HintEdges, SpecialsPopupOnlyForTheSixKnownKinds) {
     Hint(378, V(6));
     Hint(378, V(-1));
-    EXPECT_EQ(gHudInterim.popup.shows, 0);
+    EXPECT_FALSE(PopupRequested());
+    EXPECT_STREQ(gUIPopup.mKindName, "");
     Hint(378, V(5));
-    EXPECT_EQ(gHudInterim.popup.shows, 1);
-    EXPECT_EQ(gHudInterim.popup.message, "UI_BongSpec");  // no string table: the key
-    EXPECT_EQ(gHudInterim.popup.kind, 0);
+    EXPECT_TRUE(PopupRequested());
+    EXPECT_STREQ(gUIPopup.mMessage.c_str(), "UI_BongSpec");  // no string table: the key
+    EXPECT_STREQ(gUIPopup.mKindName, POPUP_Normal);
+    EXPECT_EQ(gUIPopup.mMode, UIPopupDef::kModeNormal);
+    EXPECT_EQ(gUIPopup.mHandler, nullptr);
 }
 
 TEST_F(HintEdges, CaddieTipModesAndLongTexts) {
     const std::string longText(400, 'x');
     int32_t five = 5;
     Hint(234, &five, const_cast<char*>(longText.c_str()));
-    EXPECT_EQ(gHudInterim.popup.message.size(), 254u);
-    EXPECT_EQ(gHudInterim.popup.kind, 1);
+    EXPECT_EQ(std::string(gUIPopup.mMessage.c_str()).size(), 254u);
+    EXPECT_STREQ(gUIPopup.mKindName, POPUP_Caddy);
+    EXPECT_EQ(gUIPopup.mMode, UIPopupDef::kModeCaddy);
+    EXPECT_TRUE(PopupRequested());
     int32_t mode = 1, number = 41;
     Hint(234, &mode, &number);
-    EXPECT_EQ(gHudInterim.popup.message, "PopUp_Hint_042");
+    EXPECT_STREQ(gUIPopup.mMessage.c_str(), "PopUp_Hint_042");
+    ResetPopup();
     mode = 3;
     Hint(234, &mode, &number);
-    EXPECT_EQ(gHudInterim.popup.shows, 2);
+    EXPECT_FALSE(PopupRequested()) << "other modes show nothing";
+    EXPECT_STREQ(gUIPopup.mMessage.c_str(), "");
 }
 
 TEST_F(HintEdges, BonusBallStepRunsAfterEveryHintOnASkillZoneTee) {
@@ -267,6 +272,27 @@ TEST_F(HintEdges, ExternCommandsFromTheMovie) {
     gUIHud.mExternCommand = 8;
     gUIHud.ExternSet();
     EXPECT_TRUE(Wrote("clubMotion iHUD 3 1"));
+}
+
+// Closing the details while the golfer's view camera zooms to the aim point leaves the HUD ghosted; the
+// pause menu still closes and the details flag still clears.
+TEST_F(HintEdges, ClosingTheDetailsDuringTheZoomToAimKeepsTheHudGhosted) {
+    CameraController_t* cc = ViewController_GetCameraControl(GamePlayerMgr()->GetPlayer(0)->viewIndex);
+    ASSERT_NE(cc, nullptr);
+    const CameraMode_t saved = cc->m_Mode;
+    for (const CameraMode_t mode : {CAMMODE_ZOOMTOAIM, CAMMODE_SHOTSETUP}) {
+        movie.lines.clear();
+        cc->m_Mode = mode;
+        gUIHud.SetHudState(5);
+        gUIHud.mShotDetailsOpen = 1;
+        gUIHud.mExternCommand = 1;
+        gg.pauseWord = 1;
+        gUIHud.ExternSet();
+        EXPECT_EQ(gUIHud.mShotDetailsOpen, 0) << mode;
+        EXPECT_EQ(gg.pauseWord, 0) << mode;
+        EXPECT_EQ(Wrote("iHud.fullScreenLayerClip._visible=1"), mode != CAMMODE_ZOOMTOAIM) << mode;
+    }
+    cc->m_Mode = saved;
 }
 
 TEST_F(HintEdges, MovieWritesReachTheExternCommand) {

@@ -45,14 +45,12 @@ TEST_F(Layers, GhostFollowsTheStateAndTheReplayLogoBlocksIt) {
     EXPECT_FALSE(LowImpactCheckOn());
 
     movie.lines.clear();
-    gHudInterim.calls.clear();
     gUIHud.mReplayLogoShown = 1;
     gUIHud.GhostFullScreenHud();
     EXPECT_EQ(movie.lines, std::vector<std::string>{"iHud.puttPreviewClip._alpha=0"});
     movie.lines.clear();
     gUIHud.UnGhostFullScreenHud();
     EXPECT_TRUE(movie.lines.empty());
-    EXPECT_TRUE(gHudInterim.calls.empty());
     gUIHud.mReplayLogoShown = 0;
 }
 

@@ -227,7 +227,7 @@ TEST_F(Pause, MidRoundSaveCompletionByResult) {
     for (const MidRoundCase& c : cases) {
         std::memset(static_cast<void*>(&record), 0xAB, sizeof record);
         users->mMidRoundSave = c.record ? &record : nullptr;
-        HudInterim_Reset();
+        ResetPopup();
         gUIHud.mState = ZifScreenSubscriber::kOpen;
         gg.pauseWord = kGuiPauseMenu;
         UIHud_MidRoundPrepCompletedCB(c.result);

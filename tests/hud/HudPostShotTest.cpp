@@ -2,6 +2,7 @@
 // queue, the alternate-shot chooser's timer and the texts that go through the format check.
 #include <vector>
 
+#include "career/GameModeDriver.h"
 #include "core/Locale.h"
 #include "hud/UIHighImpactMessages.h"
 #include "tests/hud/HudFixture.h"
@@ -122,6 +123,28 @@ TEST_F(PostShot, FormattedLinesTakeTheirValueAndRefuseForeignFormats) {
     EXPECT_TRUE(diag.contains("not a format"));
 }
 
+// In the hoops course the summary splits the hole's total into its ring points and the hole-out's bonus.
+TEST_F(PostShot, TheHoopsCourseSummaryShowsRingPointsBonusAndHoleTotal) {
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
+    GameMgr()->CreateGameMode(13);
+    ASSERT_EQ(GMDriverMgr()->GetGameModeDriver()->GetScoreDisplayMode(0), 8);
+    IGameData* d = GameMgr()->GetGameData();
+    d->scoreType = 0;
+    d->currentHoleIndex = 2;
+    GamePlayer* g = GetGamePlayer(0);
+    g->hole.points[2] = 30;
+    g->hole.scoreAfterHole[2] = 20;  // a bogey's bonus of -10
+    g->hole.strokes[2] = 5;
+    Start(7, 0.0f);
+    const std::string text = "iHud.postShotLayerClip.fader.slider.text.";
+    EXPECT_EQ(movie.values[text + "txtValRingTotal"], "\"+30\"");
+    EXPECT_EQ(movie.values[text + "txtValHoleOut"], "\"-10\"");
+    EXPECT_EQ(movie.values[text + "txtValHoleTotal"], "\"+20\"");
+    EXPECT_TRUE(Wrote("gotoAndPlay iHud.postShotLayerClip.fader.slider.text lSkills18"));
+    g->hole.points[2] = g->hole.scoreAfterHole[2] = g->hole.strokes[2] = 0;
+    GameMgr()->CreateGameMode(0);
+}
+
 TEST_F(PostShot, TrainingKindsWithoutATrainingModeSayTheStringIsNotValid) {
     ASSERT_TRUE(gUIHud.SetHoleOutText(38, 0.0f));
     EXPECT_EQ(movie.values["iHud.postShotLayerClip.fader.slider.text.txtHoleOut"], "\"Good Shot String Not Valid\"");
@@ -129,7 +152,9 @@ TEST_F(PostShot, TrainingKindsWithoutATrainingModeSayTheStringIsNotValid) {
 
 TEST_F(PostShot, HintsOfThePhase) {
     Start(0, 0.0f);
+    gg.letterGained = 1;
     Hint(243, V(1));
+    EXPECT_EQ(gg.letterGained, 0) << "advancing clears the letters game's letter";
     EXPECT_EQ(gUIHud.GetHudState(), 0);
     EXPECT_FALSE(PostShotThreadOn());
     Hint(379);

@@ -227,8 +227,9 @@ TEST_F(Texts, EveryCaddieTipHasItsTextInEachLanguage) {
             Hint(234, &mode, &number);
             char key[32];
             std::snprintf(key, sizeof key, "PopUp_Hint_%03d", static_cast<int>(n + 1));
-            EXPECT_FALSE(gHudInterim.popup.message.empty()) << language << " " << key;
-            EXPECT_NE(gHudInterim.popup.message, key) << language;
+            const std::string message = gUIPopup.mMessage.c_str();
+            EXPECT_FALSE(message.empty()) << language << " " << key;
+            EXPECT_NE(message, key) << language;
         }
     }
 }

@@ -313,8 +313,12 @@ TEST_F(GamesTest, LettersFreeShotsTiesExceedsAndMisses) {
         ~Install() { gHudMovie = HudMovie_Default(); }
     } install(&movie);
     for (const Step& s : steps) {
+        const int32_t lettersBefore = Z(0).m_SZLetters + Z(1).m_SZLetters;
+        gg.letterGained = 0;
         Shot(zone, s.player, s.material, s.z);
         EXPECT_EQ(zone.m_Leader, s.leader) << s.material << " " << s.z;
+        EXPECT_EQ(gg.letterGained, Z(0).m_SZLetters + Z(1).m_SZLetters > lettersBefore ? 1 : 0)
+            << "the post-shot HUD hears of a letter taken by a ring shot";
         if (s.leader != 4) {
             EXPECT_EQ(zone.GetCurrentLeaderRing(), s.ring);
         }
@@ -344,16 +348,20 @@ TEST_F(GamesTest, LettersTurnsRunOutsAndTheEnd) {
     EXPECT_EQ(zone.GreenType(1, 1), 0);
     EXPECT_EQ(zone.GreenType(1, 2), 1);
     // A run-out with a ring to match costs the non-leader a letter.
+    gg.letterGained = 0;
     zone.ShotClockOut();
     EXPECT_EQ(Z(1).m_SZLetters, 1);
+    EXPECT_EQ(gg.letterGained, 1);
     EXPECT_EQ(SoundCount("Gaud_EndBuzzer"), 1);
     Shot(zone, 1, 133, 200.0f);
     EXPECT_EQ(zone.m_Leader, 0) << "a run-out turn scores nothing";
     zone.SetupNextGolfer();
     EXPECT_FALSE(zone.ShotClockRanOut()) << "the next turn scores again";
     EXPECT_EQ(zone.m_Leader, 4) << "the leader's own turn is a free shot";
+    gg.letterGained = 0;
     zone.ShotClockOut();
     EXPECT_EQ(Z(1).m_SZLetters, 1) << "no ring to match: no letter";
+    EXPECT_EQ(gg.letterGained, 0);
 
     // The end: a player out of the game loses the money won.
     Z(0).m_SZMoney = 300;
