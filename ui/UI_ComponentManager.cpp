@@ -10,6 +10,7 @@
 #include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldShop.h"
+#include "customise/UILogoEditor.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharBio.h"
@@ -115,7 +116,7 @@ UIScreenInterim gUIInTheBag("nbag", 0, kStd, 2);  // INTERIM: UIInTheBag
 UIProShopMenu gUIProShopMenu;  // INTERIM: UIProShopMenu (customise/UIFaceMoldShop.h: the editor's fields only)
 UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
 UIScreenInterim gUISkills("skls");  // INTERIM: UISkills
-UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
+UILogoEditor gUILogoEditor;
 UIPopupMenuVert gUIPopupMenuVert;
 UICredits gUICredits;
 UIMemCardPopup gUIMemCardPopup;
