@@ -29,8 +29,10 @@ constexpr const char* kLogo = "/tato/tato/edit/logo";
 
 void Sound(int32_t id) { Gaud_PlayUISound(id); }
 
+// Turns a clip to a labelled frame. The frames are still pictures: going to them and stopping keeps a
+// clip that is already on the frame from playing on into the next one.
 void Play(const char* clip, const char* frame) {
-    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndPlay", clip, frame);
+    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndStop", clip, frame);
 }
 
 float Read(const char* clip, const char* property) {
@@ -93,7 +95,10 @@ void UILogoEditor::FSCommand(const char*, const char*) {
     const bool wide = gFE_LogoDesignMgr != nullptr && gFE_LogoDesignMgr->shape != 0;
     Play("/tato/tato/prev", wide ? "l1" : "l0");
     Play("/tato/tato/edit", wide ? "l1" : "l0");
-    // The buttons start from the last tool and brush, so the first ones light up and the rest go dark.
+    // The movie keeps its buttons' frames between visits: the middle ones go dark first, then the steps
+    // from the last tool and brush light the first ones and darken the last.
+    Play("/tato/tato/tool/t2", "ia");
+    Play("/tato/tato/brush/b2", "ia");
     mTool = 2;
     NextTool(false);
     mBrush = 2;

@@ -102,12 +102,12 @@ TEST_F(LogoPainter, ShowStartsAFreshVisitAndTheReadyCallLaysOutTheShape) {
         EXPECT_EQ(ed.mActive, 1);
         EXPECT_NE(ZifThreadManager::Existing()->Find(ed.Handle(), &UILogoEditor::ControlThread_func), nullptr);
         EXPECT_TRUE(movie.Has("ShowControllerHelpText _root.iTbox tBck"));
-        EXPECT_TRUE(movie.Has(std::string("gotoAndPlay /tato/tato/prev ") + c.frame));
-        EXPECT_TRUE(movie.Has(std::string("gotoAndPlay /tato/tato/edit ") + c.frame));
+        EXPECT_TRUE(movie.Has(std::string("gotoAndStop /tato/tato/prev ") + c.frame));
+        EXPECT_TRUE(movie.Has(std::string("gotoAndStop /tato/tato/edit ") + c.frame));
         // The first tool and brush light up, the third go dark; the caret shows the pencil.
-        for (const char* line : {"gotoAndPlay /tato/tato/tool/t3 ia", "gotoAndPlay /tato/tato/tool/t1 a",
-                                 "gotoAndPlay /tato/tato/brush/b3 ia", "gotoAndPlay /tato/tato/brush/b1 a",
-                                 "gotoAndPlay /tato/tato/edit/caret pencil"})
+        for (const char* line : {"gotoAndStop /tato/tato/tool/t3 ia", "gotoAndStop /tato/tato/tool/t1 a",
+                                 "gotoAndStop /tato/tato/brush/b3 ia", "gotoAndStop /tato/tato/brush/b1 a",
+                                 "gotoAndStop /tato/tato/edit/caret pencil"})
             EXPECT_TRUE(movie.Has(line)) << line;
         EXPECT_EQ(ed.mTool, 0);
         EXPECT_EQ(ed.mBrush, 0);
@@ -176,7 +176,7 @@ TEST_F(LogoPainter, TheEyedropperPicksAColourAndAnEmptyPixelHidesTheMarkerKeepin
     ed.HandleInput(64);
     ed.HandleInput(64);
     ASSERT_EQ(ed.mTool, 2);
-    EXPECT_TRUE(movie.Has("gotoAndPlay /tato/tato/edit/caret eyedropper"));
+    EXPECT_TRUE(movie.Has("gotoAndStop /tato/tato/edit/caret eyedropper"));
     ed.mCaretX = ed.mCaretY = 5.0f;
     ed.HandleInput(256);
     EXPECT_EQ(ed.mPickedColour, 13);
@@ -200,7 +200,7 @@ TEST_F(LogoPainter, TheEyedropperPicksAColourAndAnEmptyPixelHidesTheMarkerKeepin
     GaudLog sounds;
     ed.HandleInput(64);
     EXPECT_EQ(ed.mTool, 0);
-    EXPECT_TRUE(movie.Has("gotoAndPlay /tato/tato/tool/t3 ia"));
+    EXPECT_TRUE(movie.Has("gotoAndStop /tato/tato/tool/t3 ia"));
     EXPECT_EQ(sounds.Count("Gaud_PlayUISound 4"), 1);
 }
 
