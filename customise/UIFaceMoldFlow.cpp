@@ -21,6 +21,7 @@
 #include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldFlowHooks.h"
+#include "customise/UILogoEditor.h"
 #include "frontend/FrontEndMovie.h"
 #include "platform/base/Diag.h"
 #include "shot/CustomSwingFE.h"
@@ -32,8 +33,6 @@
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifStreamSupport.h"
-
-extern UIScreenInterim gUILogoEditor;
 
 int32_t LogoSelect_storedLogoType = 0;
 

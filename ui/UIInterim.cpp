@@ -1,7 +1,6 @@
 #include "ui/UIInterim.h"
 
 UIInterimState gUIInterim;
-UILogoEditorInterim gUILogoEditorInterim;
 
 bool UIInterim_TutorialHidesCursor() { return gUIInterim.tutorialHidesCursor != 0; }
 

@@ -1,5 +1,5 @@
 // Stand-ins for what the listener update, the pointer cursor and the logo canvas ask of parts that are not
-// built yet. Tests set the answers in gUIInterim and gUILogoEditorInterim.
+// built yet. Tests set the answers in gUIInterim.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,6 @@ extern UIInterimState gUIInterim;
 
 // INTERIM: the tutorial driver is not built; its flag that hides the cursor is clear.
 bool UIInterim_TutorialHidesCursor();
-
-// INTERIM: the logo editor is not built: the editor screen's zoom view (texels) is this record, which only
-// tests fill. (The logo being edited, its shape and its texture group are the logo designer's:
-// createplayer/LogoDesign.h.)
-struct UILogoEditorInterim {
-    float viewX = 0.0f, viewY = 0.0f, viewWidth = 0.0f, viewHeight = 0.0f;
-};
-extern UILogoEditorInterim gUILogoEditorInterim;
 
 // INTERIM: one plain screen stands in for every screen of the roster that is not built yet, so movies
 // and game code can address it by its signature: it binds as a screen without variables ("open" and "ac"

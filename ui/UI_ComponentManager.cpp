@@ -11,6 +11,7 @@
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldShop.h"
 #include "customise/UIInTheBag.h"
+#include "customise/UILogoEditor.h"
 #include "customise/UISkills.h"
 #include "frontend/UIBracketedTier.h"
 #include "frontend/UICalendar.h"
@@ -117,7 +118,7 @@ UIInTheBag gUIInTheBag;
 UIProShopMenu gUIProShopMenu;  // INTERIM: UIProShopMenu (customise/UIFaceMoldShop.h: the editor's fields only)
 UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
 UISkills gUISkills;
-UIScreenInterim gUILogoEditor("tato");  // INTERIM: UILogoEditor
+UILogoEditor gUILogoEditor;
 UIPopupMenuVert gUIPopupMenuVert;
 UICredits gUICredits;
 UIMemCardPopup gUIMemCardPopup;

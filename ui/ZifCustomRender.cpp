@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "createplayer/LogoDesign.h"
+#include "customise/UILogoEditor.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Primitives.h"
 #include "graphics/TextureGroup.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
-#include "ui/UIInterim.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifAnimations.h"
@@ -382,7 +382,7 @@ float ZifTatLogoSubscriber::gridColor = 0.0f;
 void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t* unit, const char* parameters) {
     // Character 17 asks for the editor's zoomed view; it is read only when the text reaches it.
     const bool zoom = parameters != nullptr && strnlen(parameters, 18) > 17 && parameters[17] == '1';
-    const UILogoEditorInterim& editor = gUILogoEditorInterim;
+    const UILogoEditor& editor = gUILogoEditor;
     // The texture the designer last uploaded into, in the shape being edited.
     TX_STextureGroup* group = ptgCurTattooTexGroup;
     if (group == nullptr || group->textureCount <= 0 || group->textures == nullptr || unit == nullptr) return;
@@ -392,10 +392,10 @@ void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t* u
     // The canvas's border texel is never shown.
     float u0 = 1.0f / w, u1 = (w - 1.0f) / w, v0 = 1.0f / h, v1 = (h - 1.0f) / h;
     if (zoom) {
-        u0 = (1.0f + editor.viewX) / w;
-        u1 = (1.0f + editor.viewX + editor.viewWidth) / w;
-        v0 = (1.0f + editor.viewY) / h;
-        v1 = (1.0f + editor.viewY + editor.viewHeight) / h;
+        u0 = (1.0f + editor.mViewX) / w;
+        u1 = (1.0f + editor.mViewX + editor.mViewW) / w;
+        v0 = (1.0f + editor.mViewY) / h;
+        v1 = (1.0f + editor.mViewY + editor.mViewH) / h;
     }
     float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
     Zif_GetRectFromRenderingUnit(unit, &left, &bottom, &right, &top);
@@ -416,7 +416,7 @@ void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t* u
     for (auto& c : colours) c[0] = c[1] = c[2] = c[3] = 0.5f;
     PR_vAddPrimsToDisplayList(PR_TRIANGLESTRIP, positions, colours, uvs, 4);
 
-    if (!zoom || !(editor.viewWidth > 0.0f) || !(3.0f * editor.viewWidth < w - 2.0f)) return;
+    if (!zoom || !(editor.mViewW > 0.0f) || !(3.0f * editor.mViewW < w - 2.0f)) return;
     gridColor += 0.005f;
     if (gridColor > 1.0f) gridColor = 0.0f;
     const float grey = gridColor <= 0.5f ? gridColor : 1.0f - gridColor;
@@ -429,17 +429,17 @@ void ZifTatLogoSubscriber::CustomRender(const char*, const char*, ZifRUFile_t* u
     // Lines every texel of the view, the first one where the next whole texel starts.
     const float height = bottom - top;
     const float width = right - left;
-    if (editor.viewHeight > 0.0f) {
-        const float step = height / editor.viewHeight;
-        const float fraction = editor.viewY - std::floor(editor.viewY);
+    if (editor.mViewH > 0.0f) {
+        const float step = height / editor.mViewH;
+        const float fraction = editor.mViewY - std::floor(editor.mViewY);
         for (float y = top + step * (1.0f - fraction); step > 0.0f && y < bottom; y += step) {
             const float l[2][4] = {{left, y, 0.0f, 1.0f}, {right, y, 0.0f, 1.0f}};
             std::memcpy(line, l, sizeof line);
             PR_vAddPrimsToDisplayList(PR_LINES, line, lineColours, nullptr, 2);
         }
     }
-    const float step = width / editor.viewWidth;
-    const float fraction = editor.viewX - std::floor(editor.viewX);
+    const float step = width / editor.mViewW;
+    const float fraction = editor.mViewX - std::floor(editor.mViewX);
     for (float x = left + step * (1.0f - fraction); step > 0.0f && x < right; x += step) {
         const float l[2][4] = {{x, top, 0.0f, 1.0f}, {x, bottom, 0.0f, 1.0f}};
         std::memcpy(line, l, sizeof line);

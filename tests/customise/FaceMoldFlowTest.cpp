@@ -20,6 +20,7 @@
 #include "customise/UIFMLoading.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldFlowHooks.h"
+#include "customise/UILogoEditor.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UIMainMenu.h"
 #include "savegame/SavedGameTask.h"
@@ -34,7 +35,6 @@
 
 #include "customise/UIFaceMoldShop.h"
 #include "customise/UISkills.h"
-extern UIScreenInterim gUILogoEditor;
 
 namespace {
 
@@ -106,15 +106,16 @@ protected:
         gUIFMLoading.mShown = 0;
         gUIFMLoading.Init();
         gUIFMGolfer.Init();
-        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUILogoEditor}) {
-            s->mState = 0;
-            s->Init();
-            s->mShows = 0;
-        }
+        gUIProShopMenu.mState = 0;
+        gUIProShopMenu.Init();
+        gUIProShopMenu.mShows = 0;
         gUISkills.mState = 0;
         gUISkills.Init();
         gUISkills.mResume = gUISkills.mChanged = 0;
         gUISkills.mRow = 0;
+        gUILogoEditor.mState = 0;
+        gUILogoEditor.Init();
+        gUILogoEditor.mShown = 0;
         e.mMode = 0;
         e.mNewUser = 0;
         e.mEntryKind = 0;
@@ -138,8 +139,10 @@ protected:
         gUIVirtualKeyboard.Close();
         gUIFMLoading.Close();
         gUIFMGolfer.Close();
-        for (UIScreenInterim* s : {static_cast<UIScreenInterim*>(&gUIProShopMenu), &gUILogoEditor}) s->Close();
+        gUIProShopMenu.Close();
         gUISkills.Close();
+        if (gUILogoEditor.mShown != 0) gUILogoEditor.Hide();
+        gUILogoEditor.Close();
         ZifControllerListener::ClearStack();
         UIMenuBase::s_arrow_owner = nullptr;
         FE_gCharRenderMgr = nullptr;
@@ -460,7 +463,7 @@ TEST_F(FaceMoldFlow, TattooFlowTwoEndsOnTheLogoEditorWithTheProfilesDesign) {
     e.mCurrentFlowScreen = 1;
     e.GoFlow(2);
     EXPECT_EQ(e.GetCurrentFlowScreen(), 3);
-    EXPECT_EQ(gUILogoEditor.mShows, 1);
+    EXPECT_EQ(gUILogoEditor.mShown, 1);
     EXPECT_EQ(mgr.work.pixels[0], 9);
     EXPECT_EQ(mgr.work.pixels[4095], 9);
     EXPECT_EQ(mgr.dirty, 1);

@@ -12,7 +12,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/DrawProbe.h"
 #include "tests/uidraw/UiDrawFixture.h"
-#include "ui/UIInterim.h"
+#include "customise/UILogoEditor.h"
 #include "ui/ZifCustomRender.h"
 #include "uiruntime/ZifAnimations.h"
 #include "uiruntime/ZifRenderer.h"
@@ -201,8 +201,8 @@ TEST_F(CustomRender, AnimatedColoursSetTheMultipliersForTheDrawOnlyAndAdvanceThe
 
 TEST_F(CustomRender, LogoCanvasShowsTheWholeLogoOrTheEditorsZoomedViewWithAGrid) {
     LogoGroup logo;
-    UILogoEditorInterim& editor = gUILogoEditorInterim;
-    editor = UILogoEditorInterim{};
+    UILogoEditor& editor = gUILogoEditor;
+    editor.mViewX = editor.mViewY = editor.mViewW = editor.mViewH = 0.0f;
     ZifTatLogoSubscriber tlgo;
     ZifRUFile_t unit = WhiteRect(100, 100, 300, 200);
     const std::string zoomed = std::string(17, '.') + "1";
@@ -221,7 +221,7 @@ TEST_F(CustomRender, LogoCanvasShowsTheWholeLogoOrTheEditorsZoomedViewWithAGrid)
     EXPECT_EQ(At(50, 150), 0u);
 
     // Zoomed on ten texels of the green half: green across, and the grid's grey level moves on.
-    editor.viewX = 40.0f, editor.viewY = 0.0f, editor.viewWidth = 10.0f, editor.viewHeight = 10.0f;
+    editor.mViewX = 40.0f, editor.mViewY = 0.0f, editor.mViewW = 10.0f, editor.mViewH = 10.0f;
     ZifTatLogoSubscriber::gridColor = 0.998f;
     ClearRenderCtxTo(ctx, 0, 0, 0);
     tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
@@ -231,10 +231,10 @@ TEST_F(CustomRender, LogoCanvasShowsTheWholeLogoOrTheEditorsZoomedViewWithAGrid)
     tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
     EXPECT_FLOAT_EQ(ZifTatLogoSubscriber::gridColor, 0.005f);
     // A view wider than a third of the logo has no grid.
-    editor.viewWidth = 30.0f;
+    editor.mViewW = 30.0f;
     tlgo.CustomRender("", "/l", &unit, zoomed.c_str());
     EXPECT_FLOAT_EQ(ZifTatLogoSubscriber::gridColor, 0.005f);
-    editor = UILogoEditorInterim{};
+    editor.mViewX = editor.mViewY = editor.mViewW = editor.mViewH = 0.0f;
     ptgCurTattooTexGroup = nullptr;
 }
 
