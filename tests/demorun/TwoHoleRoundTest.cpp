@@ -1,7 +1,8 @@
 // korvo headless on the sample disc: a stroke-play round of two holes for one human golfer, driven by an
 // input script, from the main menu through the first hole to the scorecard between the holes, its
 // continue prompt, its first hole's cell and total, its closing and the second hole's first shot. The
-// card's prompt and texts come from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the run is made twice side by side and the two logs' round lines compared.
+// card's prompt and texts come from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the run is made twice
+// side by side and the two logs' round lines compared.
 #include <cstdlib>
 
 #include "tests/demorun/KorvoRun.h"
