@@ -5,7 +5,10 @@
 #include "platform/base/Ptr32.h"
 
 const uint32_t poolElemBytes[kZifPoolCount] = {4, 8, 16, 32, 48, 64, 128, 192, 256, 320, 384, 448, 512};
-const ZifHeapSize gZifAllocsize[3] = {{2097152, 16000}, {737280, 5000}, {716800, 5000}};
+// The in-round heap is twice the 720 KB the round was first sized with: the round's movies and the
+// runtime's records for them take about 700 KB of pool pages as the round starts, which left no page
+// for the texts and callbacks of the first hole change (the card's texts and its closing were lost).
+const ZifHeapSize gZifAllocsize[3] = {{2097152, 16000}, {1474560, 5000}, {716800, 5000}};
 const int32_t kSmartPageSize[3] = {8192, 4096, 8192};
 const int32_t kZifFontGameMode[3] = {0, 2, 4};
 

@@ -1,7 +1,8 @@
 // korvo headless on the sample disc: a stroke-play round of two holes for one human golfer, driven by an
 // input script, from the main menu through the first hole to the scorecard between the holes, its
-// continue prompt and the second hole's first shot. The card's prompt comes from KORVO_WATCH_VARIABLES'
-// "var PATH TEXT" lines; the run is made twice side by side and the two logs' round lines compared.
+// continue prompt, its first hole's cell and total, its closing and the second hole's first shot. The
+// card's prompt and texts come from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the run is made twice
+// side by side and the two logs' round lines compared.
 #include <cstdlib>
 
 #include "tests/demorun/KorvoRun.h"
@@ -69,11 +70,16 @@ std::string RoundLines(const std::string& log) {
     return out;
 }
 
+// The card's cell of the first hole (line 1, column 1), written through the screen's own path, and the
+// first line's round total.
+const std::string kFirstCell = "/scor/scor/scoreCardClip.scoreLineClip1.score1.txtScore1";
+const std::string kTotal = "iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC";
+
 TEST_F(TwoHoleRound, StrokePlayForOneGolferShowsTheCardBetweenTheHolesAndGoesOn) {
     RunSetup setup;
     setup.input = Presses(kMenus) + Swings(1700, 6300, 150);
     setup.frames = 6400;
-    setup.watch = "iScoreCard.clipCommon.viewContinue._visible";
+    setup.watch = "iScoreCard.clipCommon.viewContinue._visible;" + kFirstCell + ";" + kTotal;
     std::vector<fs::path> dirs = {root / "round0", root / "round1"};
     for (const fs::path& d : dirs) {
         WriteSettings(d);
@@ -89,13 +95,22 @@ TEST_F(TwoHoleRound, StrokePlayForOneGolferShowsTheCardBetweenTheHolesAndGoesOn)
     // continue prompt comes once the next hole has loaded and CROSS takes it away; the next hole starts.
     const size_t between = Find(log, "screen scor open", round);
     ASSERT_NE(between, std::string::npos) << "the card between the holes\n" << log;
-    ASSERT_GT(Strokes(log, 0, between), 0) << log;
+    const int strokes = Strokes(log, 0, between);
+    ASSERT_GT(strokes, 0) << log;
+    // The card, filled as it opens, shows the first hole's strokes in its first cell and as the round's
+    // total so far.
+    const size_t holeOver = log.rfind("korvo: top-level mode 7 ", between);
+    ASSERT_NE(holeOver, std::string::npos) << log;
+    for (const std::string& cell : {kFirstCell, kTotal})
+        EXPECT_NE(Find(log, "var " + cell + " " + std::to_string(strokes), holeOver), std::string::npos)
+            << cell << "\n" << log.substr(holeOver, 3000);
     const size_t prompt = Find(log, "var iScoreCard.clipCommon.viewContinue._visible 1", between);
     ASSERT_NE(prompt, std::string::npos) << log;
     const size_t continued = Find(log, "var iScoreCard.clipCommon.viewContinue._visible 0", prompt);
     ASSERT_NE(continued, std::string::npos) << "CROSS continues\n" << log;
     const size_t next = log.find("korvo: top-level mode 6 ", continued);
     ASSERT_NE(next, std::string::npos) << "the second hole starts\n" << log;
+    EXPECT_NE(Find(log, "screen scor closed", continued), std::string::npos) << "the card closes\n" << log;
     const std::string shot = "korvo: shot player 0 hole ";
     const size_t secondShot = log.find(shot, next);
     ASSERT_NE(secondShot, std::string::npos) << log;

@@ -10,6 +10,7 @@
 #include "hud/UIShotSelect.h"
 #include "tests/hud/RoundMoviesFixture.h"
 #include "tests/ui/StringTables.h"
+#include "uiruntime/ZifAllocator.h"
 
 namespace {
 
@@ -196,3 +197,33 @@ TEST_F(CardMovies, TheEliminationCardKeepsWhatItsFunctionsAreTold) {
 }
 
 }  // namespace
+
+// Every movie of a round loaded into the in-round runtime, as the round's root movie loads them: the heap
+// keeps room for what the round writes later (the card's texts, the screens' per-frame callbacks). With
+// the heap the round was first sized with, the movies' clips took all but a few kilobytes of it, and the
+// texts and the closing of the first card between holes were lost.
+class AllRoundMovies : public CardMovies {
+protected:
+    std::vector<const char*> MoviePaths() const override {
+        return {"data/ui/round_root.zfx",
+                "data/movies/round/HUD.zfx",
+                "data/movies/round/shotinfo.zfx",
+                "data/movies/round/secondstick.zfx",
+                "data/movies/round/spudhud.zfx",
+                "data/movies/round/lowimpactmessages.zfx",
+                "data/movies/round/highimpactmessages.zfx",
+                "data/movies/round/scorecard.zfx",
+                "data/movies/round/endgame.zfx",
+                "data/movies/round/shotselect.zfx",
+                "data/movies/round/battleaddremove.zfx",
+                "data/movies/round/battleclubs.zfx"};
+    }
+};
+
+TEST_F(AllRoundMovies, LeaveTheInRoundHeapRoomForTheRound) {
+    ASSERT_TRUE(IsClip("iHud.fullScreenLayerClip")) << "the HUD movie is in its clip";
+    ASSERT_TRUE(IsClip("iScoreCard.scoreCardClip.scoreLineClip4.score9"));
+    const HE_SHeap* heap = ZifAllocator::sZifHeap;
+    ASSERT_NE(heap, nullptr);
+    EXPECT_GE(heap->freeBytes, heap->totalSize / 4) << heap->freeBytes << " of " << heap->totalSize << " bytes free";
+}
