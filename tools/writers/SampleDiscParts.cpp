@@ -1,6 +1,8 @@
 #include "tools/writers/SampleDiscParts.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -512,6 +514,68 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> FrontEndVideos() {
     return out;
 }
 
+namespace {
+
+// Replaces every whole word `word` of `text` by `by`.
+void Fill(std::string& text, const std::string& word, const std::string& by) {
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+        const bool whole = (at == 0 || !isWord(text[at - 1])) &&
+                           (at + word.size() >= text.size() || !isWord(text[at + word.size()]));
+        if (!whole) {
+            at += word.size();
+            continue;
+        }
+        text.replace(at, word.size(), by);
+        at += by.size();
+    }
+}
+
+bool GolferPictures(const std::string& dataDir, std::vector<zfxw::StreamMovie>* movies, std::string* error) {
+    const std::string templatePath = dataDir + "/movies/pictures/golfer.portrait";
+    const std::string rosterPath = dataDir + "/roster.txt";
+    std::string portrait, roster;
+    if (!ReadText(templatePath, &portrait, error) || !ReadText(rosterPath, &roster, error)) return false;
+    std::vector<int> models;
+    for (const Line& l : Lines(roster)) {
+        char* end = nullptr;
+        const long model = l.words.size() > 1 ? std::strtol(l.words[1].c_str(), &end, 10) : -1;
+        if (l.words[0] != "golfer" || l.words.size() < 2 || *end || model < 0) {
+            *error = rosterPath + ":" + std::to_string(l.number) + ": want: golfer MODEL ...";
+            return false;
+        }
+        models.push_back(int(model));
+    }
+    if (models.empty()) {
+        *error = rosterPath + ": no golfer";
+        return false;
+    }
+    // Colours by the golfer's model, so each roster golfer keeps one look over the records it fills.
+    static const char* const kBack[] = {"0xFF2F4F6F", "0xFF5A3E2B", "0xFF2E5E3E", "0xFF4B3B6B", "0xFF6B2E2E", "0xFF2E5A66"};
+    static const char* const kShirt[] = {"0xFFE0E0E0", "0xFF3060C0", "0xFFC03040", "0xFFE0C040", "0xFF40A060", "0xFF202020"};
+    static const char* const kSkin[] = {"0xFFF0C8A0", "0xFFC89070", "0xFF8C5A3C"};
+    static const char* const kHair[] = {"0xFF3A2A1A", "0xFFD8B060", "0xFF101010", "0xFF8A4020"};
+    // The roster's records repeat its golfers in order; the picture number is the record's index.
+    for (int record = 0; record < 69; ++record) {
+        const int model = models[size_t(record) % models.size()];
+        char name[16];
+        std::snprintf(name, sizeof name, "golfer_%03d_00", record);
+        std::string text = portrait;
+        Fill(text, "NAME", name);
+        Fill(text, "BACK", kBack[model % 6]);
+        Fill(text, "SHIRT", kShirt[model % 6]);
+        Fill(text, "SKIN", kSkin[model % 3]);
+        Fill(text, "HAIR", kHair[model % 4]);
+        zfxw::StreamMovie m;
+        if (!zfxw::CompileMovie(text, templatePath + " (" + name + ")", m.container, *error)) return false;
+        m.name = zfxw::ContainerTitle(m.container);
+        movies->push_back(std::move(m));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
                     std::string* error) {
     namespace fs = std::filesystem;
@@ -544,6 +608,7 @@ bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gc
         m.name = zfxw::ContainerTitle(m.container);
         movies.push_back(std::move(m));
     }
+    if (!GolferPictures(dataDir, &movies, error)) return false;
     zfxw::FrontEndStream fe;
     if (!zfxw::PackFrontEndStream(movies, 1, &fe, error)) return false;
     *stream = std::move(fe.gcb);
