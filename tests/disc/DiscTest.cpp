@@ -235,8 +235,8 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
-    // the front-end stream in order, the icons (the star-challenge board's 32, then the calendar's 55) and
-    // the course pictures last.
+    // the front-end stream in order, the icons (the star-challenge board's 32, then the calendar's 55), the
+    // course pictures and the golfers' pictures last.
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -265,7 +265,9 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The course pictures follow the icons.
     EXPECT_NE(out.find("\"icon_rte105\"\n117 117 118 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n124 movies"), std::string::npos) << out;
+    // Then the golfers' pictures, one per roster record.
+    EXPECT_NE(out.find("\"shot_random18\"\n125 125 126 \"golfer_000_00\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"golfer_068_00\"\n193 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the
