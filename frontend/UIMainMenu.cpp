@@ -1128,6 +1128,12 @@ void StartTrainingEventsMode() {
     gUITrainingEvents.Show();
 }
 void StartKorvoChallengeMode() {
+    // A profile that has never been on the board (no current event stored yet) sees the challenge's
+    // introduction movie first.
+    if (UserInfo* u = USERMgr()->GetCurrentUserInfo(); u != nullptr && *u->GetKorvoChallengeData() == -1) {
+        GUI_QueUIMessageMessage(7, 6, 0, 0);
+        EV_vManageEndOfHoleVideos();
+    }
     CreateDriver(GM_DRIVER_CHALLENGE);
     gUIKorvoChallenge.Show();
 }

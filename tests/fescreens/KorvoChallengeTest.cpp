@@ -314,6 +314,32 @@ TEST_F(KorvoChallenge, TheLastBossPlaysItsFirstMovieOnlyOnTheFirstAttempt) {
     EXPECT_EQ(played(), 0);
 }
 
+TEST_F(KorvoChallenge, TheIntroMoviePlaysOnlyBeforeTheFirstVisitToTheBoard) {
+    const std::string kcintro = "VI_vFadeToBlackAndStreamFullScreenVideoSequence(data/moviesp/kcintro.NGC)";
+    auto played = [&] {
+        int n = 0;
+        for (const std::string& s : gSteps) n += s == kcintro;
+        return n;
+    };
+    UIKorvoChallenge& b = gUIKorvoChallenge;
+    *profile_->GetKorvoChallengeData() = -1;
+    StartKorvoChallengeMode();
+    EXPECT_EQ(played(), 1);
+    EXPECT_EQ(movieQued, 0) << "the queue is played out";
+    EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), GM_DRIVER_CHALLENGE);
+    EXPECT_EQ(b.mState & ZifScreenSubscriber::kOpening, ZifScreenSubscriber::kOpening);
+
+    // Once the board has stored a current event the profile has been there: no intro.
+    b.mSequence.ClearSequence();
+    b.mState = ZifScreenSubscriber::kClosed;
+    ResetProfile(0);  // the first opening's sponsorship offer is not this test's
+    *profile_->GetKorvoChallengeData() = 0;
+    gSteps.clear();
+    StartKorvoChallengeMode();
+    EXPECT_EQ(played(), 0);
+    EXPECT_EQ(b.mState & ZifScreenSubscriber::kOpening, ZifScreenSubscriber::kOpening);
+}
+
 // ---- leaving --------------------------------------------------------------------------------------------
 
 TEST_F(KorvoChallenge, LeavingSavesOnlyAfterAMoveAndNeverWithARoundWaiting) {

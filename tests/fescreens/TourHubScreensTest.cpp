@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/FrontEndMovieLog.h"
 #include "tests/ui/StringTables.h"
+#include "tools/writers/FEViewerWriter.h"
 #include "ui/UIHelpers.h"
 #include "uiruntime/ZIF.h"
 
@@ -222,6 +224,38 @@ TEST_F(TourHubScreens, EachReactionCellHasItsOwnClip) {
                 clips.insert(c);
             }
     EXPECT_EQ(clips.size(), 12u);
+}
+
+// The sample disc's banks hold every clip the hub can ask for, each cell's in the bank of its gender and
+// with a movement of its own, and the greeting in both.
+TEST_F(TourHubScreens, TheSampleBanksHoldEveryReactionAndTheLevelStartClip) {
+    auto clipsOf = [](const fev::Bytes& bank) {
+        std::map<std::string, fev::Bytes> out;
+        const uint32_t n = uint32_t(bank[8]) | uint32_t(bank[9]) << 8 | uint32_t(bank[10]) << 16 | uint32_t(bank[11]) << 24;
+        const uint32_t names = fev::BankNameTableStart(n);
+        auto word = [&](uint32_t at) {
+            return uint32_t(bank[at]) | uint32_t(bank[at + 1]) << 8 | uint32_t(bank[at + 2]) << 16 | uint32_t(bank[at + 3]) << 24;
+        };
+        for (uint32_t i = 0; i < n; ++i) {
+            const char* name = reinterpret_cast<const char*>(bank.data() + names + 16 * i);
+            const uint32_t from = names + word(32 + 4 * i), to = names + word(32 + 4 * (i + 1));
+            out[std::string(name, strnlen(name, 16))] = fev::Bytes(bank.begin() + from, bank.begin() + to);
+        }
+        return out;
+    };
+    const std::map<std::string, fev::Bytes> banks[2] = {clipsOf(fev::SampleBank(false)), clipsOf(fev::SampleBank(true))};
+    std::set<fev::Bytes> movements[2];
+    for (int32_t gender = 0; gender < 2; ++gender) {
+        for (bool win : {false, true})
+            for (int32_t k = 0; k < 3; ++k) {
+                const std::string c = UIVkaTourApartment::ReactionClip(k, win, gender);
+                const auto it = banks[gender].find(c);
+                ASSERT_NE(it, banks[gender].end()) << c << " is missing from bank " << gender;
+                movements[gender].insert(it->second);
+            }
+        EXPECT_EQ(movements[gender].size(), 6u) << "bank " << gender;
+        EXPECT_TRUE(banks[gender].count(UIVkaTourApartment::kLevelStartClip)) << "bank " << gender;
+    }
 }
 
 TEST_F(TourHubScreens, TheHubOpensAtOnceWithoutACreatedGolferToWaitFor) {

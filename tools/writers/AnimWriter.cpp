@@ -483,6 +483,35 @@ Skeleton GolferSkeletonWithChains(int pantBones, bool armTwist) {
     return s;
 }
 
+// The golfer's reactions in the front end's viewer: arms raised for a win, the upper body dropped for a
+// loss, a wave to greet the start of a season level. Each variant moves through its own keys.
+namespace {
+const Pose kCheer[] = {{"IG_Hips", 0, 0, 0},        {"IG_UpSpine", 0, 0, -10},  {"IG_RArm", -30, 0, -160},
+                       {"IG_LArm", 30, 0, -160},    {"IG_RHand", 0, 0, -20},    {"IG_LHand", 0, 0, -20}};
+const Pose kFist[] = {{"IG_Hips", 0, -15, 0},      {"IG_UpSpine", 0, -20, 15}, {"IG_RArm", -40, 0, -120},
+                      {"IG_LArm", 10, 0, -20},     {"IG_RHand", 0, 0, -70},    {"IG_LHand", 0, 0, 0}};
+const Pose kSlump[] = {{"IG_Hips", 0, 0, 10},       {"IG_UpSpine", 0, 0, 55},   {"IG_RArm", -5, 0, -5},
+                       {"IG_LArm", 5, 0, -5},       {"IG_RHand", 0, 0, 0},      {"IG_LHand", 0, 0, 0}};
+const Pose kHeadShake[] = {{"IG_Hips", 0, 10, 0},   {"IG_UpSpine", 0, 25, 35},  {"IG_RArm", -10, 0, -30},
+                           {"IG_LArm", 10, 0, -30}, {"IG_RHand", 0, 0, 0},      {"IG_LHand", 0, 0, 0}};
+const Pose kWave[] = {{"IG_Hips", 0, 0, 0},         {"IG_UpSpine", 0, 0, 10},   {"IG_RArm", -80, 0, -130},
+                      {"IG_LArm", 10, 0, -20},      {"IG_RHand", 0, 0, 40},     {"IG_LHand", 0, 0, 0}};
+}  // namespace
+
+Clip ReactionClip(const std::string& name, int kind, int variant) {
+    static const Pose* const kWin[3][5] = {{kAddress, kCheer, kCheer, kAddress, kAddress},
+                                           {kAddress, kFist, kAddress, kFist, kAddress},
+                                           {kAddress, kFinish, kCheer, kAddress, kAddress}};
+    static const Pose* const kLoss[3][5] = {{kAddress, kSlump, kSlump, kAddress, kAddress},
+                                            {kAddress, kHeadShake, kSlump, kHeadShake, kAddress},
+                                            {kAddress, kPuttThrough, kSlump, kAddress, kAddress}};
+    static const Pose* const kGreet[5] = {kAddress, kWave, kAddress, kWave, kAddress};
+    const int v = variant >= 0 && variant < 3 ? variant : 0;
+    const Pose* const* keys = kind == 1 ? kWin[v] : kind == 0 ? kLoss[v] : kGreet;
+    // 0.5 s between keys, 2 s in all, at 30 frames a second.
+    return PoseClip(name.c_str(), keys, 5, 0.5f, 60);
+}
+
 std::vector<std::pair<std::string, Clip>> GolferClips() {
     std::vector<std::pair<std::string, Clip>> out;
     const Pose* addressKeys[] = {kAddress, kAddress};

@@ -173,6 +173,12 @@ anim::Clip BallBounceClip(const anim::Clip& idle) {
     return bounce;
 }
 
+std::vector<ReactionName> SampleReactionClips() {
+    return {{"mrxaPLrx-200", 0, 0}, {"mrxbPLrx-201", 0, 1}, {"mrxcPLrx-203", 0, 2},
+            {"mrxaPLrx+200", 1, 0}, {"mrxbPLrx+201", 1, 1}, {"mrxcPLrx+200", 1, 2},
+            {"fdlcrpi106", 2, 0}};
+}
+
 Bytes SampleBank(bool female) {
     const auto golfer = anim::GolferClips();
     const anim::Clip* idle = nullptr;
@@ -195,6 +201,9 @@ Bytes SampleBank(bool female) {
     }
     if (swing)
         for (const char* n : {"IG_driver", "IG_putter", "IG_iron3", "IG_iron7", "IG_wedge"}) add(n, *swing);
+    // The tour hub's reactions: three loss and three win clips in each bank (the male names start with 'm',
+    // the female bank's with 'f'), and the greeting at the start of a season level.
+    for (const ReactionName& r : SampleReactionClips()) add(r.name, anim::ReactionClip(r.name, r.kind, r.variant));
     return WriteBank(clips);
 }
 

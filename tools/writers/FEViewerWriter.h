@@ -42,9 +42,15 @@ Bytes WriteTunz(const std::vector<std::string>& titles);
 std::vector<std::string> SampleTunzTitles();
 // A ball bounce made from an idle of the writers' golfer: the ball bone moves up and down at every key.
 anim::Clip BallBounceClip(const anim::Clip& idle);
+// The reaction clips of the sample banks, by their male names (kind 0 loss, 1 win, 2 greeting).
+struct ReactionName {
+    std::string name;
+    int kind, variant;
+};
+std::vector<ReactionName> SampleReactionClips();
 // The sample disc's clip banks: the writers' golfer's clips, a try-on clip with its lead-in and lead-out
 // forms ("tryon_i", "tryon_o"), swings named after the club bones, a ball bounce that moves the ball bone
-// and a lip-sync clip; the female bank holds the same clips under their "f" forms.
+// and a lip-sync clip, the tour hub's reactions; the female bank holds the same clips under their "f" forms.
 Bytes SampleBank(bool female);
 // The sample disc's lights: a warm key light, a cool fill, a rim light and the ambient.
 std::vector<Light> SampleLights();
