@@ -55,7 +55,7 @@ TEST_F(Movies, EveryClipTheHudReachesIsThere) {
     // post-shot layer is shown with each of its parts hidden.
     EXPECT_EQ(Number("iShotInfo._visible"), 0);
     EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 1);
-    for (const char* part : {"yardageClip", "fader", "replayButton", "mulliganButton"})
+    for (const char* part : {"yardageClip", "fader", "replayButton", "mulliganButton", "skillsPop", "KorvoBox_postShot"})
         EXPECT_EQ(Number(("iHud.postShotLayerClip." + std::string(part) + "._visible").c_str()), 0) << part;
 }
 
@@ -74,8 +74,14 @@ TEST_F(Movies, TheYardageOfAShotShowsOnThePostShotLayer) {
     EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 0);
     gUIHud.UnGhostFullScreenHud();
     EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 1);
+    // The letters box shows on its "show" frame; the phase's end sends it back to "hide".
+    ZifCallFunction("gotoAndPlay", nullptr, "iHud.postShotLayerClip.KorvoBox_postShot", 1, "show");
+    for (int i = 0; i < 2; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iHud.postShotLayerClip.KorvoBox_postShot._visible"), 1);
     Hint(244);
+    for (int i = 0; i < 2; ++i) ZIF_vUpdate(20);
     EXPECT_EQ(Number("iHud.postShotLayerClip.yardageClip._visible"), 0);
+    EXPECT_EQ(Number("iHud.postShotLayerClip.KorvoBox_postShot._visible"), 0);
 }
 
 // The HUD screen is opened by its movie once loaded: only then is it a listener, and without it no
