@@ -102,7 +102,12 @@ IZifSubscriber* RouteName(const char* name, const char** rest) {
 }  // namespace
 
 void* ZifHostAlloc(size_t bytes) {
-    return gZifFuncs.aAlloc != nullptr ? gZifFuncs.aAlloc(bytes) : ZifAllocator::aAlloc(bytes);
+    void* block = gZifFuncs.aAlloc != nullptr ? gZifFuncs.aAlloc(bytes) : ZifAllocator::aAlloc(bytes);
+    // Freed outline texts stay cached (for a quick return of the same text) and keep their share data in
+    // the runtime's heap until their texture spot is needed; when the heap is out, they give it back first.
+    if (block == nullptr && ZIF::gZifFontFusion != nullptr && ZIF::gZifFontFusion->mTextCache.FreeUnheldTexts() > 0)
+        block = gZifFuncs.aAlloc != nullptr ? gZifFuncs.aAlloc(bytes) : ZifAllocator::aAlloc(bytes);
+    return block;
 }
 void ZifHostFree(void* block) {
     if (gZifFuncs.aFree != nullptr)

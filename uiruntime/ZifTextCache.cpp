@@ -240,6 +240,19 @@ void ZifTextCacheManager::ClearTextCache() {
     mCount = 0;
 }
 
+int32_t ZifTextCacheManager::FreeUnheldTexts() {
+    int32_t freed = 0;
+    for (ZifTextCacheElem* e = mHead; e != nullptr;) {
+        ZifTextCacheElem* next = e->next;
+        if (e->share == nullptr || e->share->refCount <= 1) {
+            Remove(e);
+            ++freed;
+        }
+        e = next;
+    }
+    return freed;
+}
+
 void ZifTextCacheManager::Age() {
     for (ZifTextCacheElem* e = mHead; e != nullptr; e = e->next) {
         if (e->state >= 5) --e->state;

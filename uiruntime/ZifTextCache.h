@@ -1,7 +1,8 @@
 // The text texture cache: each distinct outline text is rendered once into a spot of one shared I4
 // texture and drawn every frame as a single textured rectangle. Placement tries the three sides of each
 // cached text; when the texture is full, the least recently drawn texts of the lowest states are
-// overwritten first, and as a last resort everything else is evicted.
+// overwritten first, and as a last resort everything else is evicted. When the runtime's heap runs out,
+// the cached texts no handle holds are freed (ZifHostAlloc asks for it before it gives up).
 //
 // Element states: 1 new; 2 placed and aged; 3 placed but not rendered, or its text freed; 4 rendered and
 // not drawn since; 5 and 6 drawn since it was last rendered (ageing takes 6 to 5 and 5 to 4).
@@ -100,6 +101,10 @@ public:
 
     void SetTextureCacheSize(int32_t width, int32_t height, int32_t bits);
     void ClearTextCache();
+    // Frees every cached text that no text handle holds any more (the cache's reference is its last):
+    // the memory of freed texts goes back to the runtime when it runs short. Their texels stay, unused.
+    // The number of texts freed.
+    int32_t FreeUnheldTexts();
     // The element of the share data: its back pointer, else the first equal one; null when none.
     ZifTextCacheElem* FindElement(ZifShareTextData* share) const;
     // As FindElement, else a new element at the head (state 1, spot (2, 1), 0 x 0); null without memory.

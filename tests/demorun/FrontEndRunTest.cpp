@@ -5,8 +5,6 @@
 // highlighted item with its text, and the round's HUD shows a text. The idle
 // time is lowered through KORVO_DEMO_IDLE_SECONDS to keep the runs short; the screens' openings are read
 // from the "screen SIGN open" lines of the log.
-#include <png.h>
-
 #include <cstdlib>
 
 #include "tests/demorun/KorvoRun.h"
@@ -14,28 +12,6 @@
 namespace {
 
 using namespace korvorun;
-
-// A dumped frame as RGBA bytes.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
-};
-
-bool ReadPicture(const fs::path& path, Picture* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out->rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        return false;
-    }
-    out->width = int(image.width);
-    out->height = int(image.height);
-    return true;
-}
 
 class FrontEndRun : public KorvoRun {
 protected:

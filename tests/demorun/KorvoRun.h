@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,28 @@ inline std::string ScreenAndVariableLines(const std::string& log) {
         if (line.rfind("korvo: var ", 0) == 0 || line.rfind("korvo: screen ", 0) == 0) out += line + "\n";
     }
     return out;
+}
+
+// A dumped frame as RGBA bytes.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+inline bool ReadPicture(const fs::path& path, Picture* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return false;
+    }
+    out->width = int(image.width);
+    out->height = int(image.height);
+    return true;
 }
 
 }  // namespace korvorun

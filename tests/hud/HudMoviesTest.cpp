@@ -51,9 +51,37 @@ TEST_F(Movies, EveryClipTheHudReachesIsThere) {
         clips.push_back(tw + ".tauntWindHex");
     }
     for (const std::string& c : clips) EXPECT_TRUE(IsClip(c)) << c;
-    // The layers start hidden; the game shows them (opening the HUD shows the golfer-idle layer).
-    EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 0);
+    // The layers start hidden; the game shows them (opening the HUD shows the golfer-idle layer). The
+    // post-shot layer is shown with each of its parts hidden.
     EXPECT_EQ(Number("iShotInfo._visible"), 0);
+    EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 1);
+    for (const char* part : {"yardageClip", "fader", "replayButton", "mulliganButton", "skillsPop", "KorvoBox_postShot"})
+        EXPECT_EQ(Number(("iHud.postShotLayerClip." + std::string(part) + "._visible").c_str()), 0) << part;
+}
+
+// After a shot the yardage shows on the post-shot layer (the HUD shows and hides only the layer's parts;
+// the layer used to stay hidden, so nothing of the post-shot phase was drawn). The pause menu's ghosting
+// hides the layer and un-ghosting brings it back; the phase's end hides the yardage again.
+TEST_F(Movies, TheYardageOfAShotShowsOnThePostShotLayer) {
+    int32_t kind = 1, who = 1;
+    float distance = 150.0f;
+    Hint(242, &kind, &distance, &who);
+    ASSERT_EQ(gUIHud.GetHudState(), 4);
+    EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 1);
+    EXPECT_EQ(Number("iHud.postShotLayerClip.yardageClip._visible"), 1);
+    EXPECT_NE(TextOf("iHud.postShotLayerClip.yardageClip.text.txtDistance"), "");
+    gUIHud.GhostFullScreenHud();
+    EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 0);
+    gUIHud.UnGhostFullScreenHud();
+    EXPECT_EQ(Number("iHud.postShotLayerClip._visible"), 1);
+    // The letters box shows on its "show" frame; the phase's end sends it back to "hide".
+    ZifCallFunction("gotoAndPlay", nullptr, "iHud.postShotLayerClip.KorvoBox_postShot", 1, "show");
+    for (int i = 0; i < 2; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iHud.postShotLayerClip.KorvoBox_postShot._visible"), 1);
+    Hint(244);
+    for (int i = 0; i < 2; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iHud.postShotLayerClip.yardageClip._visible"), 0);
+    EXPECT_EQ(Number("iHud.postShotLayerClip.KorvoBox_postShot._visible"), 0);
 }
 
 // The HUD screen is opened by its movie once loaded: only then is it a listener, and without it no

@@ -1,7 +1,9 @@
 // The text cache: packing by the three sides, the texture limits, 180 elements, overwriting by state and
 // recency, the last resort, ageing, sharing through text handles, a freed text shown again without
-// rendering, the resize on a game-mode change and the bitmap fallback; and the UTF-8 conversion.
+// rendering, the resize on a game-mode change, the bitmap fallback and freed texts giving their memory
+// back to a full runtime heap; and the UTF-8 conversion.
 #include <cstring>
+#include <vector>
 
 #include "tests/support/DiagCapture.h"
 #include "tests/uidraw/UiDrawFixture.h"
@@ -273,6 +275,40 @@ TEST_F(TextHandles, ABitmapFontTextIsMeasuredByTheWordWrap) {
     EXPECT_EQ(A(h)->share->data.fontWord, 6u);
     EXPECT_EQ(cache->count(), 0);
     ZifDrawText::DeallocateStringFF(h);
+}
+
+TEST_F(TextHandles, ATextChangedOverAndOverInAFullHeapKeepsGettingMemoryFromFreedTexts) {
+    // A HUD line changed again and again (its old text freed, then the new one made, as a text field
+    // does) leaves each old text cached; with the rest of the heap taken, the new texts must come from
+    // the memory of the cached texts no handle holds, while a text still held stays cached.
+    ZifAllocateStringParameters held = Request("AB");
+    ZifTextHandle* kept = ZifDrawText::AllocateStringFF(&held);
+    ASSERT_NE(kept, nullptr);
+    ZifAllocateStringParameters first = Request("000 yards");
+    ZifTextHandle* line = ZifDrawText::AllocateStringFF(&first);
+    ASSERT_NE(line, nullptr);
+    std::vector<void*> taken;
+    for (size_t bytes : {size_t{65536}, size_t{4096}, size_t{1024}})
+        while (void* b = ZifAllocator::aAlloc(bytes)) taken.push_back(b);
+    for (uint32_t bytes : poolElemBytes)
+        while (void* b = ZifAllocator::aAlloc(bytes)) taken.push_back(b);
+    int refused = 0;
+    for (int i = 1; i <= 100; ++i) {
+        ZifDrawText::DeallocateStringFF(line);
+        char text[16];
+        std::snprintf(text, sizeof text, "%03d yards", i);
+        ZifAllocateStringParameters p = Request(text);
+        line = ZifDrawText::AllocateStringFF(&p);
+        if (line == nullptr) ++refused;
+    }
+    EXPECT_EQ(refused, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(A(line)->share->data.text, "100 yards");
+    ASSERT_NE(A(kept)->share->element, nullptr);
+    EXPECT_EQ(A(kept)->share->refCount, 2);
+    for (void* b : taken) ZifAllocator::aFree(b);
+    ZifDrawText::DeallocateStringFF(line);
+    ZifDrawText::DeallocateStringFF(kept);
 }
 
 // ---- UTF-8 ------------------------------------------------------------------------------------------------
