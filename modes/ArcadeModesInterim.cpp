@@ -13,11 +13,3 @@ uint8_t GM_CameraSequenceHidesDistance() { return gArcadeInterim.cameraSequenceT
 uint8_t GM_ShotFlagBit0(PlayerNumber_t player) {
     return player >= 0 && player < 4 ? gArcadeInterim.shotFlagWord[player] & 1 : 0;
 }
-
-
-
-void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument) {
-    gArcadeInterim.movieCall = std::string(clip ? clip : "") + " " + (function ? function : "") + " " +
-                               (argument ? argument : "");
-}
-

@@ -15,7 +15,6 @@ struct ArcadeInterimState {
     // The HUD.
     uint8_t cameraSequenceTextOff = 0;  // gg's byte that empties the shot-distance text
     uint8_t shotFlagWord[4] = {};       // bit 0 of each player's shot flag word
-    std::string movieCall;                 // the last movie-clip call: "clip function argument"
 };
 extern ArcadeInterimState gArcadeInterim;
 // INTERIM: recordings cleared and the answers set back (tests).
@@ -32,5 +31,3 @@ uint8_t GM_ShotFlagBit0(PlayerNumber_t player);
 #include "hud/GUISwingAnalyzer.h"
 // The pause menu's close: hud/GUI.h.
 #include "hud/GUI.h"
-// INTERIM: calling a movie clip's function from game code is not built; the call is recorded.
-void UI_CallMovieClipFunction(const char* clip, const char* function, const char* argument);

@@ -15,7 +15,7 @@
 #include "hud/GUI.h"
 #include "modes/GameModeSkillZone.h"
 #include "modes/ModesInterim.h"
-#include "modes/SkillZoneInterim.h"
+#include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "shot/Physics.h"

@@ -19,7 +19,8 @@
 #include "game/GameManager.h"
 #include "golferstate/GolferState.h"
 #include "modes/ModesInterim.h"
-#include "modes/SkillZoneInterim.h"
+#include "character/Character.h"
+#include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
@@ -395,7 +396,8 @@ void GameModeSkillZone::PointAtCup(PlayerNumber_t player, int32_t cup) {
         for (int i = 0; i < 4; ++i) tgd->Cups[flag][i] = m_Cups[cup][i];
     }
     if (TCharacter* flagObject = SkeletalObject_FindObject(kFlagObjectId))
-        Character_SetPosition(flagObject, kHiddenFlag);
+        // Only the root moves: placing it on the ground would lift the flag back into sight.
+        Character_SetPosition(flagObject, kHiddenFlag, 0);
 }
 
 void GameModeSkillZone::PointAtCurrentTarget(PlayerNumber_t player) {

@@ -6,7 +6,7 @@
 #include "game/GameFlowInterim.h"
 #include "hud/UIHud.h"
 #include "modes/ModesInterim.h"
-#include "modes/SkillZoneInterim.h"
+#include "audio/Gaud.h"
 
 namespace {
 constexpr const char* kLeadTexts[5] = {"UI_MpBullseye", "UI_MpRedRing", "UI_MpGreenRing", "UI_MpBlackRing",

@@ -7,7 +7,7 @@
 #include "core/Locale.h"
 #include "game/GameFlowInterim.h"
 #include "modes/ModesInterim.h"
-#include "modes/SkillZoneInterim.h"
+#include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/FloatConv.h"
 

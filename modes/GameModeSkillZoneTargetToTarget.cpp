@@ -8,7 +8,7 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "modes/ModesInterim.h"
-#include "modes/SkillZoneInterim.h"
+#include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "ui/UICheckedFormat.h"
 

@@ -10,7 +10,7 @@
 #include "golferstate/GolferState.h"
 #include "hud/UIHud.h"
 #include "modes/ModesInterim.h"
-#include "modes/SkillZoneInterim.h"
+#include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Endian.h"
 #include "platform/base/FloatConv.h"

@@ -25,6 +25,7 @@
 #include "platform/base/Diag.h"
 #include "savegame/MemCardDialogs.h"
 #include "ui/UICheckedFormat.h"
+#include "uiruntime/ZifAPI.h"
 
 using namespace modes;
 
@@ -120,7 +121,7 @@ void GameModeTutorial::Update() {
     if (!m_objectivesShown && !GOLFERSTATE_IsFlybyState(GOLFERSTATE_GetCurrentState(0))) {
         m_objectivesShown = 1;
         SendHintToZifScreen("mhud", kObjectivesHint, nullptr, nullptr, nullptr, nullptr, nullptr);
-        UI_CallMovieClipFunction("iHud.tutorialObjectiveButton", "gotoAndPlay", "normal");
+        ZifCallFunction("gotoAndPlay", nullptr, "iHud.tutorialObjectiveButton", 1, "normal");
         if (GOLFERSTATE_GetCurrentState(0) != GSTATE_SWING) GOLFERSTATE_Switch(GSTATE_SWING, 0);
     }
 }

@@ -128,6 +128,9 @@ TEST_F(SkillZoneTest, CupsComeThroughTheInterfaceAndSortNearestFirstKeepingEqual
     // The hole starts aimed at cup 0: the pin is there.
     EXPECT_EQ(Z(0).m_SZTargetIndex, 0);
     EXPECT_EQ(Ter_GetCupLocation(0)[2], 100.0f);
+    // No flag stands in any cup: it is under the course, not lifted back onto the ground.
+    const float hidden[4] = {0.0f, -1000.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(FlagAt()[i], hidden[i]) << i;
     EXPECT_EQ(Z(0).m_SZShotCount, GameModeSkillZoneTarget::kBalls);
     // Picking moves through the cups and back round.
     EXPECT_TRUE(zone.PickPrevTarget(0));
@@ -186,7 +189,7 @@ TEST_F(SkillZoneTest, AHoleWithoutCupsMovesNoPinAndScoresNoCup) {
     EXPECT_EQ(Z(0).m_SZTargetIndex, 3);
     EXPECT_EQ(Ter_GetCupLocation(0)[0], before[0]);
     EXPECT_EQ(Ter_GetCupLocation(0)[2], before[2]);
-    EXPECT_EQ(gSkillZoneInterimPlacement.count, 0);
+    EXPECT_EQ(FlagAt()[1], 5.0f) << "the flag stays where it stood";
     // A ring shot earns its ring money at modifier 1.0 but hits, closes and completes nothing.
     Z(0).m_SZBallMultiplier = 1;
     Ball(0, 134, 0, 50);

@@ -11,7 +11,8 @@
 #include "core/Misc.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
-#include "modes/SkillZoneInterim.h"
+#include "anim/Skeleton.h"
+#include "character/Character.h"
 #include "platform/base/FourCC.h"
 #include "tests/modes/ModesFixture.h"
 #include "tests/support/GaudLog.h"
@@ -22,7 +23,19 @@ class SkillZoneTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        SkillZoneInterim_Reset();
+        // The flag: a one-bone skeletal object standing at a cup.
+        flagBone_ = TBone{};
+        flagBone_.localTrans[1] = 5.0f;
+        flagSkeleton_.numBones = 1;
+        flagSkeleton_.bones = &flagBone_;
+        flag_ = TCharacter{};
+        flag_.skeleton = &flagSkeleton_;
+        flag_.playerNumber = kSkeletalObjectPlayer;
+        flag_.objectId = 100;
+        savedCharacter_ = gspCharacter[0];
+        savedCount_ = gsiNumCharacters;
+        gspCharacter[0] = &flag_;
+        gsiNumCharacters = 1;
         // Every percent modifier at 100: the bonus and tour-card modifiers only round to fives.
         for (int i = 0; i < 38; ++i) EarningsInfo::mEarnings.modifiers[i] = 100;
         gg.expertMode = 0;
@@ -49,7 +62,8 @@ protected:
         currentLanguage = 0;
         terrain_fixture::Release();
         terrain_fixture::ClearMaterials();
-        SkillZoneInterim_Reset();
+        gspCharacter[0] = savedCharacter_;
+        gsiNumCharacters = savedCount_;
         ModesTest::TearDown();
     }
 
@@ -105,6 +119,9 @@ protected:
     int32_t SoundCount(const char* name) const { return gaud_.Count(name); }
     GaudLog gaud_{&diag_};
 
+    // Where the flag's root stands.
+    const float* FlagAt() const { return flagBone_.localTrans; }
+
 private:
     static void Ter_ParseCupActorOrTee(uint8_t kind, float x, float z, uint8_t index) {
         TStreamData* c = terrain_fixture::MakeChunk(
@@ -116,4 +133,9 @@ private:
     }
     std::vector<TGD_MaterialInfo> materials_;
     GameModeSkillZone::PopUpSink savedSink_ = GameModeSkillZone::ms_PopUpSink;
+    TBone flagBone_{};
+    TSkeleton flagSkeleton_{};
+    TCharacter flag_{};
+    TCharacter* savedCharacter_ = nullptr;
+    int32_t savedCount_ = 0;
 };
