@@ -1,9 +1,8 @@
 // Stand-ins for what the event hub, the shot expertise, the round analysis and the shot-type cycling
 // need of modules that are not built yet: the shot-record and player-record fields those records do not
-// hold yet, the computer golfer's phantom call, emotions and characters, the animation
-// manager, ball effects, the break line, the game effects and the HUD banner, and the career answers the
-// analysis asks for. Each stand-in records its call in gHubInterim.calls ("Name(args)"), so the hub's
-// handlers can be checked call by call; the few answers callers branch on are fields tests set.
+// hold yet, the game effects and the career answers the analysis asks for. Each stand-in records its
+// call in gHubInterim.calls ("Name(args)"), so the hub's handlers can be checked call by call; the few
+// answers callers branch on are fields tests set.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +82,6 @@ struct HubInterimState {
     RoundExtra_t round = {};
     ShotExtra_t shot[5] = {};
     std::vector<std::string> calls;
-    uint8_t phantomBusy = 0;         // the AI core holds a phantom brain that is busy
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
     uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte
     uint8_t objectHitMarker = 0;     // and its hit-marker byte
@@ -98,8 +96,6 @@ extern HubInterimState gHubInterim;
 void HubInterim_Reset();
 void HubInterim_Note(const char* format, ...);
 
-// INTERIM: the phantom brain is only recorded (the busy test reads gHubInterim.phantomBusy).
-void Hub_AICoreCreatePhantom(PlayerNumber_t player);
 // The players' emotions: character/Emotion.h.
 #include "character/Emotion.h"
 // INTERIM: the character's facial animation is not reached from the hub; the call is recorded.
