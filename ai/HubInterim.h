@@ -98,8 +98,6 @@ void HubInterim_Note(const char* format, ...);
 
 // The players' emotions: character/Emotion.h.
 #include "character/Emotion.h"
-// INTERIM: the character's facial animation is not reached from the hub; the call is recorded.
-void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 // The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"
