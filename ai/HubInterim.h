@@ -42,14 +42,13 @@ struct RoundExtra_t {
 
 // INTERIM: what the situational reactions ask of modules that are not built yet: the game effects'
 // special-meter moment, commentary skip and pending line or crowd reaction, the
-// real-time-event driver's away-from-tee start, the tour field's rank and the game record's clock word.
+// real-time-event driver's away-from-tee start and the game record's clock word.
 struct SitDevInterim {
     uint8_t specialMoment = 0;
     uint8_t skipOtherCommentary = 0;
     int32_t pendingComment = -1;
     int32_t pendingCrowd = -1;
     uint8_t nonTeeStart = 0;
-    int32_t tourRank = 0;
     uint32_t clock = 0;
     // Tests of the event hub: the reactions' entry points (queueing, ball hit, animation state) also note
     // their calls in gHubInterim.calls.

@@ -12,7 +12,9 @@
 #include "audio/Gaud.h"
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
+#include "career/GameModeDriver.h"
 #include "career/UserManager.h"
+#include "career/VkaTourSim.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Input.h"
@@ -1027,9 +1029,12 @@ int32_t SitDev_GetTimeOfDayCondition() {
     if (hour >= 16 && hour <= 20) return 3;
     return 4;
 }
-int32_t SitDev_GetVKARank(PlayerNumber_t) {
-    // INTERIM: the tour field's ranks are not answered yet; rank 1 outside a season.
-    const int32_t rank = gHubInterim.sitDev.tourRank > 0 ? gHubInterim.sitDev.tourRank : 1;
+int32_t SitDev_GetVKARank(PlayerNumber_t player) {
+    // The player's place in the simulated field of a tour season; 1 in any other game.
+    GameModeDriverManager* drivers = GMDriverMgr();
+    const int32_t rank = drivers && drivers->GetGameModeDriverType() == GM_DRIVER_TOUR
+                             ? GM_VkaTourSim_GetScoreRankFromEntrantID(0, player)
+                             : 1;
     return rank <= 3 ? 0 : rank <= 10 ? 1 : rank <= 25 ? 2 : 3;
 }
 
