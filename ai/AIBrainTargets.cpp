@@ -7,6 +7,7 @@
 #include "ai/AIBrainInternal.h"
 #include "ai/AICore.h"
 #include "ai/AIFeatureNetworkMgr.h"
+#include "career/GameModeDriver.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
@@ -143,6 +144,15 @@ bool AIBrain::IsMyCharacter(uint32_t code) {
     return g >= 0 && g < 61 && kCharacterCodes[g] == code;
 }
 
+namespace {
+// The current career driver's rule for a character node without the always-take bit; no driver, no rule.
+bool CareerDriverTakesCharNode(uint32_t flags) {
+    GameModeDriverManager* m = GMDriverMgr();
+    GameModeDriver* d = m ? m->GetGameModeDriver() : nullptr;
+    return d && d->CheckCharNodeFlag(static_cast<uint16_t>(flags));
+}
+}  // namespace
+
 bool AIBrain::PickCharacterTarget() {
     if (!m_shotInfo || !IsComputer() || m_shotInfo->ball.lie != 0) return false;
     bool added = false;
@@ -154,7 +164,7 @@ bool AIBrain::PickCharacterTarget() {
             const AICharNodeEntry& e = r->entries.get()[i];
             const uint32_t flags = e.flags.get();
             if (!IsMyCharacter(e.code.get())) continue;
-            if (!(flags & 1) && !GameModeDriver_CheckCharNodeFlag(flags)) continue;
+            if (!(flags & 1) && !CareerDriverTakesCharNode(flags)) continue;
             if (!(static_cast<float>(Misc_RandFunc(RANDOM_GAME) % 100) < e.chance.get())) continue;
             float p[4];
             NodePos(net, i, p);

@@ -13,10 +13,6 @@ void AIHubInterim_Reset() {
     gAIHubInterim = AIHubInterimState{};
 }
 
-bool GameModeDriver_CheckCharNodeFlag(uint32_t) {
-    return false;
-}
-
 int32_t AI_InterimTerrainSecondHoleIndex() {
     return GameMgr()->GetGameData()->GetCurrentHoleIndex();
 }

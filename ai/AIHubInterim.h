@@ -1,5 +1,5 @@
 // Stand-ins for what the computer golfer calls in modules that are not built yet: the golfer record's mishit and bling bytes, the
-// profile's bling counter, the one-ball mode's fixed circle and the career driver's character-node rule. Each is
+// profile's bling counter and the one-ball mode's fixed circle. Each is
 // the least body the search needs to play a shot; tests set the few answers through gAIHubInterim.
 #pragma once
 
@@ -39,8 +39,6 @@ struct AIHubInterimState {
 extern AIHubInterimState gAIHubInterim;
 // INTERIM: back to the starting answers (tests).
 void AIHubInterim_Reset();
-// INTERIM: the career driver's character-node rule is false in every driver.
-bool GameModeDriver_CheckCharNodeFlag(uint32_t flags);
 // INTERIM: the terrain's second hole index (the hole whose green outlines are loaded) is not kept yet;
 // the current hole index stands in.
 int32_t AI_InterimTerrainSecondHoleIndex();

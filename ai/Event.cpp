@@ -8,6 +8,7 @@
 #include "character/Character.h"
 #include "ai/ShotType.h"
 #include "ai/SitDev.h"
+#include "anim/CharacterState.h"
 #include "audio/Gaud.h"
 #include "camera/CameraController.h"
 #include "career/GameModeDriver.h"
@@ -315,7 +316,8 @@ HANDLER(PlayerEmotionUpdated) {
     if (GameMgr() && GameMgr()->DEPRECATED_GetGameModeID() == 11) return;
     const int32_t type = Emotion_GetEmotionType(player);
     const int32_t strength = Emotion_GetEmotionStrength(player);
-    if (type >= 0 && type <= 4) CharacterState_SetMTAState(player, 1);
+    if (type >= 0 && type <= 4 && ValidPlayer(player))
+        CharacterState_SetMTAState(GetGamePlayer(player)->character, 1);
     GameModeBase* m = Mode();
     if (type == 0 && !(m && m->IsArcadeMode())) {
         switch (strength) {

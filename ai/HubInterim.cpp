@@ -32,11 +32,3 @@ ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot) {
         if (GetGamePlayerCoreShotInfo(p) == shot) return &gHubInterim.shot[p];
     return &gHubInterim.shot[4];
 }
-
-void Hub_AICoreCreatePhantom(PlayerNumber_t player) {
-    HubInterim_Note("AICore::CreatePhantom(%d)", player);
-}
-
-void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state) {
-    HubInterim_Note("CharacterState_SetMTAState(%d,%d)", player, state);
-}

@@ -1,9 +1,8 @@
 // Stand-ins for what the event hub, the shot expertise, the round analysis and the shot-type cycling
 // need of modules that are not built yet: the shot-record and player-record fields those records do not
-// hold yet, the computer golfer's phantom call, emotions and characters, the animation
-// manager, ball effects, the break line, the game effects and the HUD banner, and the career answers the
-// analysis asks for. Each stand-in records its call in gHubInterim.calls ("Name(args)"), so the hub's
-// handlers can be checked call by call; the few answers callers branch on are fields tests set.
+// hold yet, the game effects and the career answers the analysis asks for. Each stand-in records its
+// call in gHubInterim.calls ("Name(args)"), so the hub's handlers can be checked call by call; the few
+// answers callers branch on are fields tests set.
 #pragma once
 
 #include <cstdint>
@@ -43,14 +42,13 @@ struct RoundExtra_t {
 
 // INTERIM: what the situational reactions ask of modules that are not built yet: the game effects'
 // special-meter moment, commentary skip and pending line or crowd reaction, the
-// real-time-event driver's away-from-tee start, the tour field's rank and the game record's clock word.
+// real-time-event driver's away-from-tee start and the game record's clock word.
 struct SitDevInterim {
     uint8_t specialMoment = 0;
     uint8_t skipOtherCommentary = 0;
     int32_t pendingComment = -1;
     int32_t pendingCrowd = -1;
     uint8_t nonTeeStart = 0;
-    int32_t tourRank = 0;
     uint32_t clock = 0;
     // Tests of the event hub: the reactions' entry points (queueing, ball hit, animation state) also note
     // their calls in gHubInterim.calls.
@@ -83,7 +81,6 @@ struct HubInterimState {
     RoundExtra_t round = {};
     ShotExtra_t shot[5] = {};
     std::vector<std::string> calls;
-    uint8_t phantomBusy = 0;         // the AI core holds a phantom brain that is busy
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
     uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte
     uint8_t objectHitMarker = 0;     // and its hit-marker byte
@@ -98,12 +95,8 @@ extern HubInterimState gHubInterim;
 void HubInterim_Reset();
 void HubInterim_Note(const char* format, ...);
 
-// INTERIM: the phantom brain is only recorded (the busy test reads gHubInterim.phantomBusy).
-void Hub_AICoreCreatePhantom(PlayerNumber_t player);
 // The players' emotions: character/Emotion.h.
 #include "character/Emotion.h"
-// INTERIM: the character's facial animation is not reached from the hub; the call is recorded.
-void CharacterState_SetMTAState(PlayerNumber_t player, int32_t state);
 // The animation manager's game-event reaction (anim/SKALibStream.cpp).
 void SKALib_HandleGameEvents(PlayerNumber_t player, int32_t id);
 #include "course/PsBallFx.h"

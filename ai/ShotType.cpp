@@ -1,5 +1,6 @@
 #include "ai/ShotType.h"
 
+#include "ai/AICore.h"
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
 #include "character/Character.h"
@@ -126,7 +127,9 @@ void GetShotType(PlayerNumber_t player, bool previous) {
             if (OnGreen(player)) {
                 OnGreenFromChipOrFlop(player, shot, t);
                 gp->SetAllPlayersOnGreen(1);
-                if (!gHubInterim.phantomBusy) Hub_AICoreCreatePhantom(player);
+                // The advice phantom starts for the putt unless one is already at work.
+                if (AICore* core = AICore::ms_Singleton; core && !(core->m_phantomBrain && core->m_phantomActive))
+                    core->CreatePhantom(player);
             } else {
                 Store(shot, t);
                 x->rememberedType = t;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "ai/Event.h"
 #include "ai/GameAnalysis.h"
@@ -11,6 +12,9 @@
 #include "audio/Gaud.h"
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
+#include "career/GameModeDriver.h"
+#include "career/UserManager.h"
+#include "career/VkaTourSim.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Input.h"
@@ -18,6 +22,7 @@
 #include "core/Misc.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
+#include "createplayer/CrAPDB.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
@@ -977,15 +982,28 @@ void SitDev_OnMulligan(PlayerNumber_t) {
 bool SitDev_PredictedEmotionAvailable(PlayerNumber_t player) {
     return player >= 0 && player < 4 && predictedEmotionStates[player] == 1;
 }
+namespace {
+// Per player of the game: whether the profile bound to the player owns a non-free item of one of the
+// categories. Players beyond the number in the game, and players without a profile, own nothing.
+void SetOwnershipCondition(uint8_t* owns, std::initializer_list<int16_t> categories) {
+    FE_CrAPDB* db = FE_CrAPDBMgr();
+    UserManager* users = USERMgr();
+    const int32_t players = GetGamePlayerCount();
+    for (PlayerNumber_t p = 0; p < 4; ++p) {
+        owns[p] = 0;
+        if (p >= players || !db || !users) continue;
+        const int32_t slot = users->LookUpPlayerSlot(p);
+        for (int16_t category : categories)
+            if (db->UserOwnsNonFreeCategoryItem(slot, category)) owns[p] = 1;
+    }
+}
+}  // namespace
+
 void SitDev_SetFaceMoldClothesCondition() {
-    // INTERIM: create-a-player ownership is not built; no player owns bought clothing.
-    std::memset(M().boughtClothing, 0, 4);
-    HubInterim_Note("SitDev_SetFaceMoldClothesCondition");
+    SetOwnershipCondition(M().boughtClothing, {0, 2, 1, 7, 8, 23});
 }
 void SitDev_SetFaceMoldEquipmentCondition() {
-    // INTERIM: create-a-player ownership is not built; no player owns bought equipment.
-    std::memset(M().boughtEquipment, 0, 4);
-    HubInterim_Note("SitDev_SetFaceMoldEquipmentCondition");
+    SetOwnershipCondition(M().boughtEquipment, {12});
 }
 bool SitDev_IsNonTeeStartingPointOrSkillsChallenge() {
     // INTERIM: the real-time-event driver interface is not built; no event starts away from the tee.
@@ -1011,9 +1029,12 @@ int32_t SitDev_GetTimeOfDayCondition() {
     if (hour >= 16 && hour <= 20) return 3;
     return 4;
 }
-int32_t SitDev_GetVKARank(PlayerNumber_t) {
-    // INTERIM: the tour field's ranks are not answered yet; rank 1 outside a season.
-    const int32_t rank = gHubInterim.sitDev.tourRank > 0 ? gHubInterim.sitDev.tourRank : 1;
+int32_t SitDev_GetVKARank(PlayerNumber_t player) {
+    // The player's place in the simulated field of a tour season; 1 in any other game.
+    GameModeDriverManager* drivers = GMDriverMgr();
+    const int32_t rank = drivers && drivers->GetGameModeDriverType() == GM_DRIVER_TOUR
+                             ? GM_VkaTourSim_GetScoreRankFromEntrantID(0, player)
+                             : 1;
     return rank <= 3 ? 0 : rank <= 10 ? 1 : rank <= 25 ? 2 : 3;
 }
 

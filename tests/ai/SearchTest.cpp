@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "career/GameModeDriver.h"
 #include "modes/GameModes.h"
 #include "tests/ai/AIFixture.h"
 
@@ -202,6 +204,49 @@ TEST_F(AITest, TargetsAreTheCupsTheNodesOrTheCharacterNode) {
     ASSERT_EQ(b->m_numPossibleShots, 1u);
     EXPECT_FLOAT_EQ(b->m_possibleShots[0].m_target[0], 10.0f);
     EXPECT_FLOAT_EQ(b->m_possibleShots[0].m_target[2], -20.0f);
+}
+
+// A career driver whose character-node rule gives a set answer and keeps the flags it was asked with.
+class CharNodeDriver : public GameModeDriver {
+public:
+    bool CheckCharNodeFlag(uint16_t flags) override {
+        asked.push_back(flags);
+        return take;
+    }
+    bool take = false;
+    std::vector<uint16_t> asked;
+};
+
+TEST_F(AITest, ACharacterNodeWithoutItsAlwaysBitGoesByTheCareerDriversRule) {
+    Hole();
+    // A second character node for golfer 0 without bit 0 (flags 6), beside the hole's always-usable one.
+    Load(21, NetworkRing({-10, -30}), writers::CharacterNetworkAttributes({{1, 6, 100.0f}}));
+    Player(0, -150, 0);
+    AIBrain* b = core.GetBrain(0, false);
+    GameModeDriverManager* m = GMDriverMgr();
+    ASSERT_NE(m, nullptr);
+    GameModeDriver* const before = m->GetGameModeDriver();
+
+    const struct {
+        bool haveDriver, take;
+        uint32_t shots;
+    } cases[] = {{false, false, 1}, {true, false, 1}, {true, true, 2}};
+    for (const auto& c : cases) {
+        CharNodeDriver driver;
+        driver.take = c.take;
+        m->SetGameModeDriverForTest(c.haveDriver ? &driver : nullptr);
+        b->InitialSetup();
+        b->PickPossibleTargets();
+        EXPECT_EQ(b->m_numPossibleShots, c.shots) << c.haveDriver << c.take;
+        if (c.haveDriver) {
+            EXPECT_EQ(driver.asked, std::vector<uint16_t>{6}) << "only the node without bit 0";
+        }
+        bool second = false;
+        for (uint32_t i = 0; i < b->m_numPossibleShots; ++i)
+            second |= b->m_possibleShots[i].m_target[0] == -10.0f && b->m_possibleShots[i].m_target[2] == -30.0f;
+        EXPECT_EQ(second, c.take) << c.haveDriver;
+    }
+    m->SetGameModeDriverForTest(before);
 }
 
 TEST_F(AITest, TheSameSeedDecidesTheSameShot) {

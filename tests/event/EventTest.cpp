@@ -5,6 +5,7 @@
 
 #include "career/GolferBonus.h"
 
+#include "character/Character.h"
 #include "character/Emotion.h"
 #include "course/TerrainRenderer.h"
 #include "core/Locale.h"
@@ -76,7 +77,7 @@ const IdCase kIds[] = {
     {40, {}},
     {41, {Q(2, 26)}},
     {42, {}},
-    {43, {"CharacterState_SetMTAState(0,1)"}},
+    {43, {}},  // the face state: below
     {44, {}},
     {45, {}},
     {46, {"Gaud_Tappa(0)"}},
@@ -341,18 +342,32 @@ TEST_F(EventTest, ApplauseFollowsTheEmotionStrength) {
         Raise(EVENTID_PlayerEmotionUpdated);
         EXPECT_EQ(Ter_gTerrainRendererMgr.fApplauseStopTimer, c.seconds) << c.strength;
     }
-    // Another emotion type gets the face but no applause; the tutorial gets nothing.
+    // Another emotion type sets the golfer's face state 1 (pending) but no applause; a type outside 0-4
+    // leaves the face; the tutorial gets nothing.
+    static TCharacter golfer;
+    golfer = TCharacter{};
+    GamePlayer* gp = GetGamePlayer(0);
+    TCharacter* const before = gp->character;
+    gp->character = &golfer;
     Ter_gTerrainRendererMgr.fApplauseStopTimer = 0.0f;
+    gEmotions[0].type = 5;
+    Raise(EVENTID_PlayerEmotionUpdated);
+    EXPECT_EQ(golfer.morphAnimState[1], 0);
+    EXPECT_EQ(golfer.morphAnimState[0], 0);
     gEmotions[0].type = 3;
-    Calls();
     Raise(EVENTID_PlayerEmotionUpdated);
     EXPECT_EQ(Ter_gTerrainRendererMgr.fApplauseStopTimer, 0.0f);
-    EXPECT_EQ(Calls(), (::Calls{"CharacterState_SetMTAState(0,1)"}));
+    EXPECT_EQ(golfer.morphAnimState[1], 1);
+    EXPECT_EQ(golfer.morphAnimState[0] & 1, 1) << "the new face state waits to be applied";
+    golfer = TCharacter{};
     ASSERT_TRUE(GameMgr()->CreateGameMode(11));
     gEmotions[0].type = 0;
+    Calls();
     Raise(EVENTID_PlayerEmotionUpdated);
     EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(golfer.morphAnimState[1], 0);
     EXPECT_EQ(Ter_gTerrainRendererMgr.fApplauseStopTimer, 0.0f);
+    gp->character = before;
 }
 
 TEST_F(EventTest, SpinWindowFinishedCopiesTheLiveBallUnlessAReplayHasNotStarted) {

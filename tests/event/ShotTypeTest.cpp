@@ -2,6 +2,7 @@
 // all-on-green flag, a corrupt type and the stance reset.
 #include <algorithm>
 
+#include "ai/AICore.h"
 #include "ai/ShotType.h"
 #include "tests/event/HubFixture.h"
 
@@ -26,7 +27,13 @@ protected:
         HubTest::SetUp();
         Course();
         for (int t = 0; t < 6; ++t) Shot()->defaultClub[t] = 10 + t;
+        core().Init();
     }
+    void TearDown() override {
+        core().Close();
+        HubTest::TearDown();
+    }
+    static AICore& core() { return *AICore::ms_Singleton; }
 };
 
 TEST_F(ShotTypeTest, DefaultOrders) {
@@ -88,13 +95,36 @@ TEST_F(ShotTypeTest, OnTheGreenAPuttTakesThePutterAndOtherTypesKeepTheClub) {
     EXPECT_EQ(Shot()->shotType, 0);
     EXPECT_EQ(Shot()->club, kExpertPutter) << "not the remembered club " << Shot()->defaultClub[0];
     EXPECT_EQ(gViewControllers[0].bAllPlayersOnGreen, 1);
+    // The human's putt starts the advice phantom on a copy of the shot.
+    EXPECT_EQ(core().m_phantomActive, 1);
+    EXPECT_EQ(core().m_phantomRecord->shotType, 0);
+    EXPECT_EQ(core().m_phantomRecord->club, kExpertPutter);
+    core().ReleasePhantom();
     Shot()->shotType = 5;
     Shot()->club = 20;
     GetShotType(0, true);  // flop -> pitch
     EXPECT_EQ(Shot()->shotType, 3);
     EXPECT_EQ(Shot()->club, 20);
-    const std::vector<std::string> c = Calls();
-    EXPECT_EQ(std::count(c.begin(), c.end(), "AICore::CreatePhantom(0)"), 1) << "only from the chip";
+    EXPECT_EQ(core().m_phantomActive, 0) << "only from the chip";
+}
+
+TEST_F(ShotTypeTest, APhantomAtWorkIsNotStartedAgain) {
+    Ball(0, 60.0f, 0.0f, kLieGreen);
+    Shot()->shotType = 2;
+    GetShotType(0, false);  // chip -> putt: the phantom starts
+    ASSERT_EQ(core().m_phantomActive, 1);
+    core().m_phantomReady = 1;  // it has its answer
+    core().m_phantomFrames = 7;
+    Shot()->shotType = 2;
+    GetShotType(0, false);
+    EXPECT_EQ(core().m_phantomReady, 1) << "a new phantom would start without an answer";
+    EXPECT_EQ(core().m_phantomFrames, 7);
+    core().ReleasePhantom();
+    Shot()->shotType = 2;
+    GetShotType(0, false);  // released: the next chip -> putt starts a fresh one
+    EXPECT_EQ(core().m_phantomActive, 1);
+    EXPECT_EQ(core().m_phantomReady, 0);
+    EXPECT_EQ(core().m_phantomFrames, 0);
 }
 
 TEST_F(ShotTypeTest, AnotherPlayerOffTheGreenClearsTheAllOnGreenFlag) {
