@@ -18,9 +18,12 @@
 #include "core/Misc.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
+#include "game/GameFlow.h"
 #include "course/SoftFocus.h"
 #include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
+#include "hud/GUI.h"
+#include "hud/UICommentaryPopup.h"
 
 namespace {
 
@@ -165,7 +168,7 @@ void ProcessZoomToAim(CameraController_t* cc, PlayerNumber_t player) {
 }
 
 void ProcessFlyBy(CameraController_t* cc, PlayerNumber_t player) {
-    if (!CamInterim_CommentaryPopupActive()) GolfCamera_ProcessFlyByCamera(cc, player);
+    if (!UICommentaryPopup::Inst().IsPopupActive()) GolfCamera_ProcessFlyByCamera(cc, player);
 }
 
 void InitShotSelect(CameraController_t* cc, PlayerNumber_t player) {
@@ -225,7 +228,7 @@ void ProcessHold(CameraController_t* cc, PlayerNumber_t) {
     const float step = NominalFrame();
     CamScript_Fade(&s, step);
     if (before == CAMFADE_OUT_DONE && s.m_FadeState == CAMFADE_NONE &&
-        !CamInterim_BetweenGameScorecardQueued())
+        !s_eQueueBetweenGameScorecard)
         s.m_FadeState = CAMFADE_OUT_DONE;
     s.m_FadeTime += step;
 }
@@ -384,7 +387,7 @@ void CameraController_ResetCameraState(CameraController_t* cc) {
 void CameraController_SetCameraMode(CameraController_t* cc, CameraMode_t mode, PlayerNumber_t player,
                                     int32_t viewId) {
     if (mode == cc->m_Mode) return;
-    if (CamInterim_SkillZoneTee() && (mode == CAMMODE_PRESHOT || mode == CAMMODE_POSTSHOT)) return;
+    if (GM_SkillZoneTeeFlag() && (mode == CAMMODE_PRESHOT || mode == CAMMODE_POSTSHOT)) return;
 
     const int32_t previousView = xCurrentViewControllerID;
     ViewController_SetCurrentViewController(viewId);

@@ -83,9 +83,6 @@ struct CameraInterimPlayer {
 
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
 struct CameraInterimWorld {
-    uint8_t skillZoneTee = 0;           // the skill-zone-tee flag of gg
-    uint8_t replayPlaying = 0;          // the replay flag of gg
-    uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
     CameraInterimPlayer players[4];
     uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
     // The game-effect settings' time-rate switches.
@@ -104,10 +101,6 @@ void CameraInterim_Reset();
 
 // INTERIM: the queries the controller asks of the neighbours, answered from the world record. A player
 // outside 0 to 3 has no club, ball, state, view or character.
-bool CamInterim_SkillZoneTee();
-bool CamInterim_ReplayPlaying();
-bool CamInterim_BetweenGameScorecardQueued();
-bool CamInterim_CommentaryPopupActive();
 int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);

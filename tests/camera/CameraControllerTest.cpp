@@ -151,7 +151,7 @@ TEST_F(CameraTest, InitRunsWithTheNamedViewCurrent) {
 }
 
 TEST_F(CameraTest, SkillZoneTeeRefusesPreShotAndPostShot) {
-    gCameraInterimWorld.skillZoneTee = 1;
+    GM_SkillZoneTeeFlag() = 1;
     for (CameraMode_t m : {CAMMODE_PRESHOT, CAMMODE_POSTSHOT}) {
         CameraController_SetCameraMode(&cc, m, 0, 0);
         EXPECT_EQ(cc.m_Mode, CAMMODE_HOLD) << m;
@@ -367,7 +367,7 @@ TEST_F(CameraTest, HoldModeStaysBlackUntilAScorecardIsQueued) {
     EXPECT_EQ(cc.m_Settings.m_FadeTime, t);
     gg.pauseWord = 0;
 
-    gCameraInterimWorld.betweenGameScorecard = 1;
+    s_eQueueBetweenGameScorecard = 1;
     CameraController_Idle(&cc, 0);
     EXPECT_EQ(cc.m_Settings.m_FadeState, CAMFADE_NONE);
 }
