@@ -535,7 +535,7 @@ void CameraController_CameraCollision(int32_t view, float* point) {
     CameraController_t* cc = &vc->sCameraController;
     const PlayerNumber_t player = vc->eActivePlayer;
     const CameraScriptSettings_t& s = cc->m_Settings;
-    if (!CamWorld_CameraCollisionRule() || CamInterim_GolferState(player) != GSTATE_SIMULATE) return;
+    if (!CamWorld_CameraCollisionRule() || GOLFERSTATE_GetCurrentState(player) != GSTATE_SIMULATE) return;
     if (!s.m_pCurLink || s.m_pCurLink->m_ShotState == 3 || s.m_pNextLink || s.m_Time < 0.5f) return;
 
     float move[3] = {s.m_FrameMove[0], 0.0f, s.m_FrameMove[2]};

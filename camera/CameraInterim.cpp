@@ -31,11 +31,6 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
 }  // namespace
 
 // ---- neighbours ---------------------------------------------------------------------------------------
-int32_t CamInterim_GolferState(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? p->golferState : 0;
-}
-
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? p->practiceFlags : 0;
