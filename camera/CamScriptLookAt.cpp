@@ -98,7 +98,7 @@ void CamScript_GetLookAtPoint(CameraChainLink* link, PlayerNumber_t player, floa
         case 0:
             if (fe) {
                 CamWorld_AddressPosition(player, camPos);
-            } else if (CamInterim_GolferState(player) == GSTATE_REMOVE_BALL) {
+            } else if (GOLFERSTATE_GetCurrentState(player) == GSTATE_REMOVE_BALL) {
                 CamWorld_CupPosition(lookAt);
             } else if (cut) {
                 DynamicCam_GetSmoothBallLocation(s, sc, player, p, 0);

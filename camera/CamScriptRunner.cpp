@@ -22,6 +22,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "graphics/Camera.h"
+#include "golferstate/GolferState.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
 #include "platform/base/FourCC.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr uint8_t kTrackBall = 16;  // the start or end position source "the ball"
-constexpr int32_t kGolferSwing = 11;
-constexpr int32_t kGolferReplaySwing = 12;
 
 // Time-rate events go through the event hub with no values.
 void RaiseTimeRateEvent(EVENTID_e event, PlayerNumber_t player) {
@@ -519,8 +518,8 @@ void CameraScript_GoToNewScript(CameraScriptSettings_t* s, CameraChainLink* link
         case CAMINTERP_ARC_ON_FLIGHT:
         case CAMINTERP_SMOOTH_ON_DOWNSWING:
         case CAMINTERP_ARC_ON_DOWNSWING: {
-            const int32_t g = CamInterim_GolferState(player);
-            if (g != kGolferSwing && g != kGolferReplaySwing) {
+            const GolferState g = GOLFERSTATE_GetCurrentState(player);
+            if (g != GSTATE_SWING && g != GSTATE_REPLAY_SWING) {
                 s->m_InterpType = CAMINTERP_CUT;
                 s->m_pNextLink = nullptr;
             }
@@ -687,7 +686,7 @@ void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, Camer
         const uint8_t shot = s->m_pCurLink->m_ShotState;
         if (shot != 0 && CamScript_KeepAboveGround(player, pos, prev, justCut ? 0 : 1,
                                                    CameraTuning_Get().m_GroundClearance) &&
-            CamInterim_GolferState(player) == 13 && shot != 3)
+            GOLFERSTATE_GetCurrentState(player) == GSTATE_SIMULATE && shot != 3)
             CamScript_PutBackOnFairway(s, pos, lookAt, player, scratchLink, prev);
         if (s->m_bFairwayCam && cur && shot == 4) CamScript_UpdateFairwayCam(s, pos, lookAt, player);
         // INTERIM: the blocked-camera and near-cup rules and the hide-distance flag of the game core wait

@@ -18,9 +18,12 @@
 #include "core/Misc.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
+#include "game/GameFlow.h"
 #include "course/SoftFocus.h"
 #include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
+#include "hud/GUI.h"
+#include "hud/UICommentaryPopup.h"
 
 namespace {
 
@@ -165,7 +168,7 @@ void ProcessZoomToAim(CameraController_t* cc, PlayerNumber_t player) {
 }
 
 void ProcessFlyBy(CameraController_t* cc, PlayerNumber_t player) {
-    if (!CamInterim_CommentaryPopupActive()) GolfCamera_ProcessFlyByCamera(cc, player);
+    if (!UICommentaryPopup::Inst().IsPopupActive()) GolfCamera_ProcessFlyByCamera(cc, player);
 }
 
 void InitShotSelect(CameraController_t* cc, PlayerNumber_t player) {
@@ -225,7 +228,7 @@ void ProcessHold(CameraController_t* cc, PlayerNumber_t) {
     const float step = NominalFrame();
     CamScript_Fade(&s, step);
     if (before == CAMFADE_OUT_DONE && s.m_FadeState == CAMFADE_NONE &&
-        !CamInterim_BetweenGameScorecardQueued())
+        !s_eQueueBetweenGameScorecard)
         s.m_FadeState = CAMFADE_OUT_DONE;
     s.m_FadeTime += step;
 }
@@ -384,7 +387,7 @@ void CameraController_ResetCameraState(CameraController_t* cc) {
 void CameraController_SetCameraMode(CameraController_t* cc, CameraMode_t mode, PlayerNumber_t player,
                                     int32_t viewId) {
     if (mode == cc->m_Mode) return;
-    if (CamInterim_SkillZoneTee() && (mode == CAMMODE_PRESHOT || mode == CAMMODE_POSTSHOT)) return;
+    if (GM_SkillZoneTeeFlag() && (mode == CAMMODE_PRESHOT || mode == CAMMODE_POSTSHOT)) return;
 
     const int32_t previousView = xCurrentViewControllerID;
     ViewController_SetCurrentViewController(viewId);
@@ -532,7 +535,7 @@ void CameraController_CameraCollision(int32_t view, float* point) {
     CameraController_t* cc = &vc->sCameraController;
     const PlayerNumber_t player = vc->eActivePlayer;
     const CameraScriptSettings_t& s = cc->m_Settings;
-    if (!CamWorld_CameraCollisionRule() || CamInterim_GolferState(player) != GSTATE_SIMULATE) return;
+    if (!CamWorld_CameraCollisionRule() || GOLFERSTATE_GetCurrentState(player) != GSTATE_SIMULATE) return;
     if (!s.m_pCurLink || s.m_pCurLink->m_ShotState == 3 || s.m_pNextLink || s.m_Time < 0.5f) return;
 
     float move[3] = {s.m_FrameMove[0], 0.0f, s.m_FrameMove[2]};

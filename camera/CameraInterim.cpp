@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "camera/CameraScript.h"
-#include "hud/UICommentaryPopup.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
 #include "shot/Physics.h"
@@ -32,24 +31,6 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
 }  // namespace
 
 // ---- neighbours ---------------------------------------------------------------------------------------
-bool CamInterim_SkillZoneTee() {
-    return gCameraInterimWorld.skillZoneTee != 0;
-}
-bool CamInterim_ReplayPlaying() {
-    return gCameraInterimWorld.replayPlaying != 0;
-}
-bool CamInterim_BetweenGameScorecardQueued() {
-    return gCameraInterimWorld.betweenGameScorecard != 0;
-}
-bool CamInterim_CommentaryPopupActive() {
-    return UICommentaryPopup::Inst().IsPopupActive();
-}
-
-int32_t CamInterim_GolferState(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? p->golferState : 0;
-}
-
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? p->practiceFlags : 0;

@@ -60,7 +60,6 @@ enum CamBone_e : int32_t {
 
 // INTERIM: per player, what the controller reads of the player records, the ball and the character.
 struct CameraInterimPlayer {
-    int32_t golferState = 0;           // GOLFERSTATE_GetCurrentState; 13 is Simulate
     uint32_t practiceFlags = 0;        // bit 0 practice mode, bit 1 practice putt
     uint8_t hasCharacter = 0;
     CameraInterimCharacter character;
@@ -83,9 +82,6 @@ struct CameraInterimPlayer {
 
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
 struct CameraInterimWorld {
-    uint8_t skillZoneTee = 0;           // the skill-zone-tee flag of gg
-    uint8_t replayPlaying = 0;          // the replay flag of gg
-    uint8_t betweenGameScorecard = 0;   // s_eQueueBetweenGameScorecard
     CameraInterimPlayer players[4];
     uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
     // The game-effect settings' time-rate switches.
@@ -104,11 +100,6 @@ void CameraInterim_Reset();
 
 // INTERIM: the queries the controller asks of the neighbours, answered from the world record. A player
 // outside 0 to 3 has no club, ball, state, view or character.
-bool CamInterim_SkillZoneTee();
-bool CamInterim_ReplayPlaying();
-bool CamInterim_BetweenGameScorecardQueued();
-bool CamInterim_CommentaryPopupActive();
-int32_t CamInterim_GolferState(PlayerNumber_t player);
 uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
 CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player);
 // INTERIM: the golfer character's clip name (the blend clip when `blend` is set and there is one); null

@@ -159,7 +159,7 @@ bool DynamicCam_ModeType(CameraSequence_t* sequence) {
 
 bool DynamicCam_MatchPlayerType(CameraSequence_t* sequence, PlayerNumber_t player) {
     if (!sequence) return false;
-    const bool replay = CamInterim_ReplayPlaying();
+    const bool replay = gg.replaying != 0;
     const bool ai = ValidPlayer(player) && PLR_IsAIPlayer(player);
     switch (sequence->m_PlayerType) {
         case 0:

@@ -80,7 +80,7 @@ float GolfCamera_GetCourseCamHeight(int32_t course) {
 bool GolfCamera_ShouldSwitchToBallFlight(CameraController_t* cc, PlayerNumber_t player) {
     const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
     if (golfer && golfer->skaState == kSkaStateNoBallFlight) return false;
-    if (CamInterim_ReplayPlaying()) return true;
+    if (gg.replaying != 0) return true;
     if (cc->m_SpecialSwing == 8) return false;
     if (GolfCamera_bIs3ScreenCamOn()) return false;
     if (cc->m_SpecialSwing == 9 || cc->m_SpecialSwing == 11) return false;

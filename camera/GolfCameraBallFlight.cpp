@@ -120,7 +120,7 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
     float length = 0.0f;
     uint32_t landing = kLandingLieFairway;
     const PhysicsBall_t* outcome = CamInterim_ReplayOutcomeBall(player);
-    if (CamInterim_ReplayPlaying() && outcome && outcome->motionState == 0) {
+    if (gg.replaying != 0 && outcome && outcome->motionState == 0) {
         length = Dist3(ball.launchPoint, outcome->position);
         landing =
             outcome->currentMaterial < 0 ? kNoMaterialLie : MaterialTypes::getLieID(outcome->currentMaterial);

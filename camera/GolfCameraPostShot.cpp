@@ -27,7 +27,6 @@ constexpr float kApplauseStrengthNeeded = 0.5f;
 constexpr float kStaticReactionLeft = 1.0f;
 constexpr uint8_t kLookKindNoPostShot = 5;
 constexpr int32_t kSkaStateReaction = 10;
-constexpr int32_t kGolferStateFadeToTapIn = 16;
 constexpr CameraShotState_e kShotStateHeld = 5;
 constexpr float kLookDistanceScale = 30.0f;
 constexpr float kLookParamLow = 0.5f;
@@ -155,7 +154,7 @@ void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t pla
             GolfCamera_CutToGolferDoneAnimatingCam(cc, player);
             s.m_ModeCount2 = 1;
         }
-        if (CamInterim_GolferState(player) != kGolferStateFadeToTapIn) s.m_FadeState = CAMFADE_NONE;
+        if (GOLFERSTATE_GetCurrentState(player) != GSTATE_FADE_TO_TAP_IN) s.m_FadeState = CAMFADE_NONE;
     }
 
     if (s.m_pCurLink && s.m_pCurLink->m_ShotState == 0) {

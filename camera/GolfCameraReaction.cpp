@@ -135,6 +135,6 @@ void GolfCamera_InitInHoleCamera(CameraController_t* cc, PlayerNumber_t player) 
         }
         return;
     }
-    if (wanted || CamInterim_GolferState(player) == GSTATE_REMOVE_BALL) GolfCamera_ChooseReactionCam(cc, player);
+    if (wanted || GOLFERSTATE_GetCurrentState(player) == GSTATE_REMOVE_BALL) GolfCamera_ChooseReactionCam(cc, player);
     s.m_ModeCount2 = 0;
 }

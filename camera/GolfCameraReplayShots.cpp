@@ -151,7 +151,7 @@ void GolfCamera_ChooseSpecialSwing(CameraController_t* cc, PlayerNumber_t player
     const bool wood = shot->club >= 0 && shot->club <= kLastWood;
     const int32_t lie = shot->ball.lie;
     const CameraTuningVars_t& t = CameraTuning_Get();
-    if (!GLOBALS_GetOptionFlag(OPTION_BIG_HIT_CAMERAS) || gg.demo || CamInterim_ReplayPlaying() ||
+    if (!GLOBALS_GetOptionFlag(OPTION_BIG_HIT_CAMERAS) || gg.demo || gg.replaying != 0 ||
         (lie != 0 && !wood) || (lie == 0 && !wood && CrAS_UsingCrAS(player)) || (lie >= 6 && lie <= 8) ||
         shot->shotType != kFullShot || shot->mishitType != 0 || power < t.m_SpecialSwingPowerLow) {
         cc->m_SpecialSwing = CAMSPECIAL_NONE;

@@ -95,7 +95,7 @@ void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player) {
     if (m) m->m_bBallFlightFx = m->m_bHeartBeatCam = m->m_bShutterCam = 0;
     cc->m_SpecialSwing = CAMSPECIAL_NONE;
 
-    const bool replay = CamInterim_ReplayPlaying();
+    const bool replay = gg.replaying != 0;
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     const int32_t lie = shot->ball.lie;
     if (!replay && cc->m_pSwingSequence) {

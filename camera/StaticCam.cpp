@@ -447,7 +447,7 @@ CameraChainLink* StaticCam_ChooseScript(PlayerNumber_t player, uint32_t event, u
     StaticCamManager_t* m = gStaticCamManager;
     if (!m || player < 0 || player > 3) return nullptr;
     const bool ai = PLR_IsAIPlayer(player);
-    const bool replay = CamInterim_ReplayPlaying();
+    const bool replay = gg.replaying != 0;
     float ball[4];
     CamWorld_BallPosition(player, ball);
     CameraChainLink* candidates[kMaxStaticCams];

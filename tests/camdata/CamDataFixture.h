@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "camera/CameraInterim.h"
+#include "tests/camera/CameraRoundFlags.h"
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"
 #include "camera/StaticCam.h"
@@ -49,6 +50,7 @@ protected:
         CoreSetUpOnce();
         bytesBefore_ = arena_watch::BytesInUse();
         CameraInterim_Reset();
+        ClearRoundFlags();
         CameraTuning_Init();
         DynamicCam_Init();
         StaticCam_Init();
@@ -95,6 +97,7 @@ protected:
         CameraTuning_Close();
         CourseTable::Reset();
         CameraInterim_Reset();
+        ClearRoundFlags();
         EXPECT_EQ(arena_watch::BytesInUse(), bytesBefore_) << "a block was not given back";
     }
 

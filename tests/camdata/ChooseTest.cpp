@@ -82,15 +82,15 @@ TEST_F(ChooseTest, FieldTestsFollowTheirTables) {
     for (const PCase& c : pcases) {
         q->m_PlayerType = c.type;
         shot->controller = 0;
-        gCameraInterimWorld.replayPlaying = 0;
+        gg.replaying = 0;
         EXPECT_EQ(DynamicCam_MatchPlayerType(q, 0), c.human) << int(c.type);
         shot->controller = kCtrlComputer;
         EXPECT_EQ(DynamicCam_MatchPlayerType(q, 0), c.computer) << int(c.type);
         shot->controller = 0;
-        gCameraInterimWorld.replayPlaying = 1;
+        gg.replaying = 1;
         EXPECT_EQ(DynamicCam_MatchPlayerType(q, 0), c.replay) << int(c.type);
     }
-    gCameraInterimWorld.replayPlaying = 0;
+    gg.replaying = 0;
     // Shot kinds against a putt, a full shot and a pitch, from the tee (lie 0) and after it.
     struct SCase {
         uint8_t kind;

@@ -301,13 +301,13 @@ TEST_F(StaticCamTest, ChooserRulesForPlayersEventsAndTheCurrentLink) {
         AddStatic(cam, &region.creation);
         S().m_RollState[0] = STATICCAM_ACCEPTED;
         GetGamePlayerCoreShotInfo(0)->controller = c.ai ? kCtrlComputer : 0;
-        gCameraInterimWorld.replayPlaying = c.replay;
+        gg.replaying = c.replay;
         Ball(0, 0);
         EXPECT_EQ(StaticCam_ChooseScript(0, c.event, c.noKind5, nullptr) != nullptr, c.chosen)
             << std::hex << c.flags << " event " << c.event;
     }
     GetGamePlayerCoreShotInfo(0)->controller = 0;
-    gCameraInterimWorld.replayPlaying = 0;
+    gg.replaying = 0;
     // The current link is never returned and its roll state goes back to 0.
     CameraChainLink* link = &S().m_StaticLinks[0];
     S().m_StaticScripts[0].m_LookTracking = 0;

@@ -151,7 +151,7 @@ TEST_F(CameraTest, InitRunsWithTheNamedViewCurrent) {
 }
 
 TEST_F(CameraTest, SkillZoneTeeRefusesPreShotAndPostShot) {
-    gCameraInterimWorld.skillZoneTee = 1;
+    GM_SkillZoneTeeFlag() = 1;
     for (CameraMode_t m : {CAMMODE_PRESHOT, CAMMODE_POSTSHOT}) {
         CameraController_SetCameraMode(&cc, m, 0, 0);
         EXPECT_EQ(cc.m_Mode, CAMMODE_HOLD) << m;
@@ -367,7 +367,7 @@ TEST_F(CameraTest, HoldModeStaysBlackUntilAScorecardIsQueued) {
     EXPECT_EQ(cc.m_Settings.m_FadeTime, t);
     gg.pauseWord = 0;
 
-    gCameraInterimWorld.betweenGameScorecard = 1;
+    s_eQueueBetweenGameScorecard = 1;
     CameraController_Idle(&cc, 0);
     EXPECT_EQ(cc.m_Settings.m_FadeState, CAMFADE_NONE);
 }
@@ -626,7 +626,7 @@ TEST_F(CameraTest, CameraCollisionPutsTheCameraBackWhenItDriftsIntoAnObject) {
         CameraController_t& k = gViewControllers[0].sCameraController;
         CameraController_InitOneCamera(&k);
         gViewControllers[0].eActivePlayer = 0;
-        gCameraInterimWorld.players[0].golferState = 13;
+        SetGolferStateForCameras(0, GSTATE_SIMULATE);
         GameMgr()->GetGameMode()->m_cameraCollision = 1;
         k.m_Settings.m_pCurLink = &link;
         link.m_ShotState = 4;
@@ -643,7 +643,7 @@ TEST_F(CameraTest, CameraCollisionPutsTheCameraBackWhenItDriftsIntoAnObject) {
     } cases[] = {
         {"moving into an object in view", [](CameraController_t*) {}, 1},
         {"rule off", [](CameraController_t*) { GameMgr()->GetGameMode()->m_cameraCollision = 0; }, 0},
-        {"not simulating", [](CameraController_t*) { gCameraInterimWorld.players[0].golferState = 11; }, 0},
+        {"not simulating", [](CameraController_t*) { SetGolferStateForCameras(0, GSTATE_SWING); }, 0},
         {"blending", [](CameraController_t* k) { k->m_Settings.m_pNextLink = k->m_Settings.m_pCurLink; }, 0},
         {"too early", [](CameraController_t* k) { k->m_Settings.m_Time = 0.4f; }, 0},
         {"too fast", [](CameraController_t* k) { k->m_Settings.m_FrameMove[2] = 0.3f; }, 0},

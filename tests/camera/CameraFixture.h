@@ -8,6 +8,7 @@
 
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
+#include "tests/camera/CameraRoundFlags.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
 #include "core/GLOBALS.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         CoreSetUpOnce();
         CameraInterim_Reset();
+        ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
         // Each player looks through the view numbered as the player, holds club 0 and has its ball at
         // rest at the origin; the game mode keeps its camera-collision rule on.
@@ -54,6 +56,7 @@ protected:
         CameraTuning_Close();
         gDynamicCamManager = nullptr;
         CameraInterim_Reset();
+        ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
     }
 

@@ -156,7 +156,7 @@ TEST_F(CameraTest, SwitchToBallFlightAnswersInOrder) {
     for (const Case& c : cases) {
         p.character.skaState = c.skaState;
         p.practiceFlags = c.practice;
-        gCameraInterimWorld.replayPlaying = c.replay;
+        gg.replaying = c.replay;
         cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(c.special);
         gGolfCamManager->m_b3ScreenCam = c.threeScreen;
         EXPECT_EQ(GolfCamera_ShouldSwitchToBallFlight(&cc, 0), c.answer) << c.what;

@@ -141,7 +141,7 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
         {"big-hit cameras off", [](CoreShotInfo_t*) { GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 0); },
          false},
         {"demo", [](CoreShotInfo_t*) { gg.demo = 1; }, false},
-        {"a replay plays", [](CoreShotInfo_t*) { gCameraInterimWorld.replayPlaying = 1; }, false},
+        {"a replay plays", [](CoreShotInfo_t*) { gg.replaying = 1; }, false},
         {"an iron from the rough",
          [](CoreShotInfo_t* s) {
              s->club = 12;
@@ -158,6 +158,7 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
     };
     for (const Case& c : cases) {
         CameraInterim_Reset();
+        ClearRoundFlags();
         gg.demo = 0;
         GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 1);
         Shot()->club = 1;
