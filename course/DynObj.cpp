@@ -17,6 +17,7 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
 #include "shot/Wind.h"
+#include "game/GolferStats.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
 #include "graphics/LightFogEnv.h"
@@ -256,7 +257,7 @@ void DynObj_DeInitForHole() {
 
 void DynObj_TeeAdd(float* ballPos, PlayerNumber_t player, uint8_t resetAngles) {
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    if (!m || !ValidPlayer(player) || !ballPos || !DynObj_InterimGolferUsesTee(player)) return;
+    if (!m || !ValidPlayer(player) || !ballPos || !GolferStats::GolferUsesTee(player)) return;
     DynObjTee& t = m->tee[player];
     t.restPos[0] = ballPos[0];
     t.restPos[1] = ballPos[1] + m->teeHeightOffset;
@@ -302,7 +303,7 @@ void DynObj_TeeStruck(PlayerNumber_t player) {
 
 void DynObj_TeeHide(PlayerNumber_t player, uint8_t hide) {
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    if (!m || !ValidPlayer(player) || !DynObj_InterimGolferUsesTee(player)) return;
+    if (!m || !ValidPlayer(player) || !GolferStats::GolferUsesTee(player)) return;
     TBasicActorS* a = m->tee[player].created ? m->tee[player].actor : nullptr;
     if (!a) return;
     if (hide) a->uiFlags |= kActorFlagNotDrawn;
@@ -311,7 +312,7 @@ void DynObj_TeeHide(PlayerNumber_t player, uint8_t hide) {
 
 void DynObj_TeeUpdate(PlayerNumber_t player) {
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    if (!m || !ValidPlayer(player) || !DynObj_InterimGolferUsesTee(player) || gg.frameTime == 0.0f) return;
+    if (!m || !ValidPlayer(player) || !GolferStats::GolferUsesTee(player) || gg.frameTime == 0.0f) return;
     DynObjTee& t = m->tee[player];
     if (!t.created || !t.actor) return;
     if (t.struck && t.moving) {

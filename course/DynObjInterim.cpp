@@ -3,8 +3,6 @@
 
 #include "course/TerrainGameData.h"
 
-// INTERIM: the golfer statistics are not reachable.
-bool DynObj_InterimGolferUsesTee(int32_t) { return true; }
 float DynObj_gInterimAimHeading[4] = {0, 0, 0, 0};
 
 // INTERIM: the player records' balls; the balls start with no ground under them and nothing to draw.

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-// INTERIM: the golfer statistics are not reachable; every golfer tees the ball up.
-bool DynObj_InterimGolferUsesTee(int32_t player);
 // INTERIM: the aim heading of each player's core shot record (radians about the vertical axis).
 extern float DynObj_gInterimAimHeading[4];
 

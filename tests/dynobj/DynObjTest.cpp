@@ -13,6 +13,7 @@
 #include "course/DynObj.h"
 #include "course/DynObjInterim.h"
 #include "course/Terrain.h"
+#include "game/GamePlayer.h"
 #include "graphics/Object3D.h"
 #include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
@@ -152,6 +153,23 @@ TEST_F(DynObj, ATeeLaunchesOnceAndIsRightedWhenAddedAgain) {
     EXPECT_FLOAT_EQ(t.angles[2], 0.0f);
     EXPECT_TRUE(t.fresh);
     EXPECT_EQ(ActorCount(), 1);
+}
+
+TEST_F(DynObj, AGolferWhoPlaysWithoutATeeGetsNoTeeActor) {
+    LoadTEO(10004);
+    DynObj_InitForHole();
+    GamePlayer* g = GetGamePlayer(1);
+    const uint8_t saved = g->golfer.teeSetting;
+    g->golfer.teeSetting = kNoTeeSetting;
+    float ball[4] = {0, 0, 0, 1};
+    DynObj_TeeAdd(ball, 1, 1);
+    DynObj_TeeHide(1, 1);
+    DynObj_TeeUpdate(1);
+    EXPECT_FALSE(DynObj_gpCurDynObjMgr->tee[1].created);
+    EXPECT_EQ(ActorCount(), 0);
+    g->golfer.teeSetting = saved;
+    DynObj_TeeAdd(ball, 1, 1);
+    EXPECT_TRUE(DynObj_gpCurDynObjMgr->tee[1].created);
 }
 
 TEST_F(DynObj, AFailedCreationLeavesTheTeeToTheNextAdd) {
