@@ -17,6 +17,7 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
 #include "shot/Wind.h"
+#include "game/GamePlayer.h"
 #include "game/GolferStats.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
@@ -147,6 +148,9 @@ void PassDisplaySetUp() {
     ds.uiStateChanges |= DS_CHANGED_FOG;
     DS_vFlushStateChanges();
 }
+
+// The aim heading the aim target keeps in the player's shot record (radians about the vertical axis).
+float AimHeading(PlayerNumber_t player) { return GetGamePlayerCoreShotInfo(player)->aimAngle; }
 
 bool SkillZoneMode() {
     const int32_t m = DynObj_InterimModeType();
@@ -318,7 +322,7 @@ void DynObj_TeeUpdate(PlayerNumber_t player) {
     if (t.struck && t.moving) {
         t.moving = 0;
         if (t.fresh) {
-            t.yaw = -DynObj_gInterimAimHeading[player] + Random(RANDOM_CORE) - 0.5f;
+            t.yaw = -AimHeading(player) + Random(RANDOM_CORE) - 0.5f;
             Turn(t.actor, t.yaw);
             Rebuild(t.actor);
             std::memcpy(t.pos, t.restPos, sizeof t.pos);
@@ -353,7 +357,7 @@ void DynObj_DivotAdd(float* pos, PlayerNumber_t player) {
     d.startPos[1] = pos[1];
     d.startPos[2] = pos[2];
     d.startPos[3] = 1.0f;
-    d.yaw = -DynObj_gInterimAimHeading[player];
+    d.yaw = -AimHeading(player);
     d.fresh = 1;
     d.moving = 1;
     if (!d.created) {
@@ -419,7 +423,7 @@ void DynObj_AddShotDivotHole(float* pos, PlayerNumber_t player) {
     float id[4][4];
     Identity(id);
     SetRotation(a, id);
-    Turn(a, -DynObj_gInterimAimHeading[player]);
+    Turn(a, -AimHeading(player));
     SetPosition(a, p);
     Rebuild(a);
 }

@@ -3,8 +3,6 @@
 
 #include "course/TerrainGameData.h"
 
-float DynObj_gInterimAimHeading[4] = {0, 0, 0, 0};
-
 // INTERIM: the player records' balls; the balls start with no ground under them and nothing to draw.
 DynObj_SInterimBall DynObj_gInterimBalls[4] = {
     {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0},

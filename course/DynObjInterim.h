@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-// INTERIM: the aim heading of each player's core shot record (radians about the vertical axis).
-extern float DynObj_gInterimAimHeading[4];
 
 // INTERIM: what the ball drawing reads of a player's ball record, golfer and character.
 struct DynObj_SInterimBall {

@@ -172,6 +172,18 @@ TEST_F(DynObj, AGolferWhoPlaysWithoutATeeGetsNoTeeActor) {
     EXPECT_TRUE(DynObj_gpCurDynObjMgr->tee[1].created);
 }
 
+TEST_F(DynObj, TheDivotTurnsWithTheShotRecordsAimHeading) {
+    LoadTEO(10002);
+    DynObj_InitForHole();
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(2);
+    const float saved = shot->aimAngle;
+    shot->aimAngle = 0.7f;
+    float pos[4] = {3, 0, 4, 1};
+    DynObj_DivotAdd(pos, 2);
+    EXPECT_FLOAT_EQ(DynObj_gpCurDynObjMgr->divot[2].yaw, -0.7f);
+    shot->aimAngle = saved;
+}
+
 TEST_F(DynObj, AFailedCreationLeavesTheTeeToTheNextAdd) {
     LoadTEO(10004);
     DynObj_InitForHole();
