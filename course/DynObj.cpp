@@ -17,6 +17,7 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
 #include "shot/Wind.h"
+#include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GolferStats.h"
 #include "graphics/DisplayStates.h"
@@ -153,7 +154,8 @@ void PassDisplaySetUp() {
 float AimHeading(PlayerNumber_t player) { return GetGamePlayerCoreShotInfo(player)->aimAngle; }
 
 bool SkillZoneMode() {
-    const int32_t m = DynObj_InterimModeType();
+    const GameManager* gm = GameMgr();
+    const int32_t m = gm ? gm->DEPRECATED_GetGameModeID() : 0;
     return m == 14 || m == 15 || m == 16 || m == 22 || m == 26;
 }
 
@@ -238,7 +240,8 @@ void DynObj_InitForHole() {
 
     // Skill-zone objects.
     if (SkillZoneMode()) {
-        const int32_t course = DynObj_InterimCurrentCourse(), hole = DynObj_InterimCurrentHole();
+        const IGameData* game = GameMgr()->GetGameData();
+        const int32_t course = game->GetCurrentCourse(), hole = game->GetCurrentHole();
         if (course == 19 && (hole == 0 || hole == 1))
             for (int32_t k = 0; k < 4; ++k) make(m->skillZoneTarget[k], 11 + uint32_t(k), 0);
         // All three beams are filed under "TEO ", the first one included (the check keeps its class).

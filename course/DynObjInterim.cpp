@@ -12,9 +12,4 @@ DynObj_SInterimBall DynObj_gInterimBalls[4] = {
 };
 int32_t DynObj_gInterimBallIndex[4] = {-1, -1, -1, -1};
 
-// INTERIM: the game-mode base is not reachable; no skill-zone mode, course 0, hole 0.
-int32_t DynObj_giInterimModeType = 0;
-int32_t DynObj_InterimModeType() { return DynObj_giInterimModeType; }
-int32_t DynObj_InterimCurrentCourse() { return 0; }
-int32_t DynObj_InterimCurrentHole() { return 0; }
 bool DynObj_gbInterimSuppressBallExtras = false;
