@@ -480,7 +480,8 @@ void Ter_UpdateObjectAnimation(float dt) {
         if (m.fApplauseStopTimer <= 0.0f) Ter_StopCrowdApplauseAnimation(0);
     }
     if (!m.spAnimStates) return;
-    const int32_t t = Ter_giInterimTicks;
+    // The sway runs on the game's frame counter, so every view pass of a frame sees the same phase.
+    const int32_t t = gg.sixteenthFrames[1];
     for (int32_t i = 0; i < kTerMaxObjects; ++i) {
         Ter_ObjectAnimState& s = m.spAnimStates[i];
         if (!(s.ucAnim & 0x01)) continue;

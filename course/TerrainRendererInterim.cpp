@@ -3,12 +3,7 @@
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
 
-// INTERIM: the game globals keep no tick counter yet; the update advances this one once a frame.
-int32_t Ter_giInterimTicks = 0;
-
-// INTERIM: the game globals keep no tick counter yet; the tint update's call advances it, and the
-// light-and-fog environment's own fog block is not made current with the time of day.
-void Ter_InterimUpdateTint() { ++Ter_giInterimTicks; }
+// INTERIM: the light-and-fog environment's own fog block is not made current with the time of day.
 void Ter_InterimSetTimeOfDay(float, bool, int32_t) {}
 
 // INTERIM: the core shot records are not reachable; every player's shot-state word is 0.

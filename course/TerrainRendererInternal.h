@@ -50,10 +50,7 @@ bool PanoramaShapeOk(uint32_t pass, int32_t index);
 }  // namespace ter_render
 
 // INTERIM: what the renderer reads of neighbours that are not built (course/TerrainRendererInterim.cpp).
-// The tick counter of the game globals that the sway reads.
-extern int32_t Ter_giInterimTicks;
-// The tick advance and the fog block of the time of day.
-void Ter_InterimUpdateTint();
+// The fog block of the time of day.
 void Ter_InterimSetTimeOfDay(float timeOfDay, bool raining, int32_t cloudType);
 // The shot-state word of a player's core shot record (0 after the hole set-up).
 int32_t Ter_InterimShotState(int32_t player);

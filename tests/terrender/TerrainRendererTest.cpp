@@ -6,6 +6,7 @@
 #include "course/Weather.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -554,6 +555,24 @@ TEST_F(Applause, AnImmediateStopRestsEverySpectatorAtOnce) {
     EXPECT_EQ(s()[0].ucCurrentState, 0);
     EXPECT_EQ(s()[1].ucCurrentState, 0);
     EXPECT_FLOAT_EQ(s()[0].fTimer, 0.0f);
+}
+
+TEST_F(Applause, ThePlantsSwayWithTheGamesFrameCounter) {
+    Ter_ObjectAnimState& plant = s()[2];
+    const float amplitude = Ter_gTerrainRendererMgr.fSwayAmplitude, w = Ter_gTerrainRendererMgr.fSwaySecondWeight;
+    const int32_t saved = gg.sixteenthFrames[1];
+    const int32_t period = int32_t(50.0f * (0.01f + plant.fPeriod));
+    for (int32_t t : {0, 40, period + 40}) {
+        gg.sixteenthFrames[1] = t;
+        Ter_UpdateObjectAnimation(1.0f / 60);
+        const float first = plant.fValue;
+        Ter_UpdateObjectAnimation(1.0f / 60);
+        EXPECT_FLOAT_EQ(plant.fValue, first) << "a second update in the same frame keeps the phase";
+        const float phase = 6.2831853f * 0.02f * float(t % period) / plant.fPeriod;
+        EXPECT_NEAR(plant.fValue, amplitude * (0.5f / (1.0f + w) + 0.5f * w / (1.0f + w)) * std::sin(phase) + 0.5f, 1e-4)
+            << "frame " << t;
+    }
+    gg.sixteenthFrames[1] = saved;
 }
 
 TEST_F(Applause, SeedingSpreadsPeriodsAndDelays) {
