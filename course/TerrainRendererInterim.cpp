@@ -9,9 +9,6 @@ void Ter_InterimSetTimeOfDay(float, bool, int32_t) {}
 // INTERIM: the core shot records are not reachable; every player's shot-state word is 0.
 int32_t Ter_InterimShotState(int32_t) { return 0; }
 
-// INTERIM: the ball physics is not built; no ball rests inside an object.
-bool Ter_InterimBallRestsInside(const float*, float) { return false; }
-
 // INTERIM: the camera chain link of the current view's controller is not built; with no link the
 // view-state test is true.
 bool Ter_ViewStateTest() { return true; }

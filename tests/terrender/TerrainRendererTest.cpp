@@ -15,6 +15,7 @@
 #include "course/Terrain.h"
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
+#include "game/GamePlayer.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
@@ -573,6 +574,42 @@ TEST_F(Applause, ThePlantsSwayWithTheGamesFrameCounter) {
             << "frame " << t;
     }
     gg.sixteenthFrames[1] = saved;
+}
+
+TEST(NearFade, ABallRestingInsideAnObjectKeepsItUnfaded) {
+    const int32_t savedPlayers = gg.numberOfPlayers;
+    PhysicsBall_t saved[4];
+    for (int32_t p = 0; p < 4; ++p) saved[p] = GetGamePlayerCoreShotInfo(p)->ball;
+    const float centre[3] = {10, 0, 10};
+    struct Case {
+        float pos[3];
+        float launch[3];
+        float speed;
+        int32_t collisions;
+        int32_t player;
+        bool rests;
+        const char* what;
+    } cases[] = {
+        {{10, 0, 11}, {0, 0, 0}, 2, 1, 0, true, "in the sphere, slow, after a collision"},
+        {{10, 0, 11}, {0, 0, 0}, 2, 1, 1, true, "the second player's ball"},
+        {{10, 0, 11}, {0, 0, 0}, 2, 1, 2, false, "a player who is not playing"},
+        {{10, 0, 13}, {0, 0, 0}, 2, 1, 0, false, "outside the sphere"},
+        {{10, 0, 11}, {10, 0, 11}, 2, 1, 0, false, "still at its launch point"},
+        {{10, 0, 11}, {0, 0, 0}, 10, 1, 0, false, "moving at 10"},
+        {{10, 0, 11}, {0, 0, 0}, 2, 0, 0, false, "nothing touched"},
+    };
+    for (const Case& c : cases) {
+        gg.numberOfPlayers = 2;
+        for (int32_t p = 0; p < 4; ++p) GetGamePlayerCoreShotInfo(p)->ball = PhysicsBall_t{};
+        PhysicsBall_t& b = GetGamePlayerCoreShotInfo(c.player)->ball;
+        std::memcpy(b.position, c.pos, sizeof c.pos);
+        std::memcpy(b.launchPoint, c.launch, sizeof c.launch);
+        b.shownSpeed = c.speed;
+        b.collisionCount = c.collisions;
+        EXPECT_EQ(Ter_BallRestsInside(centre, 2.0f), c.rests) << c.what;
+    }
+    for (int32_t p = 0; p < 4; ++p) GetGamePlayerCoreShotInfo(p)->ball = saved[p];
+    gg.numberOfPlayers = savedPlayers;
 }
 
 TEST_F(Applause, SeedingSpreadsPeriodsAndDelays) {
