@@ -35,10 +35,3 @@ Ter_SInterimShot Ter_gInterimShots[4];
 
 // INTERIM: the flag character's chosen animation.
 const char* Ter_gpInterimFlagAnimation = nullptr;
-
-// INTERIM: the flag character's lighting.
-float Ter_gInterimFlagLighting[3] = {};
-void Character_SetLightingColorModifiers(TCharacter*, const float* rgb) {
-    for (int i = 0; i < 3; ++i) Ter_gInterimFlagLighting[i] = rgb[i];
-}
-

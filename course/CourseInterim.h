@@ -37,11 +37,3 @@ extern Ter_SInterimShot Ter_gInterimShots[4];
 struct TCharacter;
 TCharacter* SkeletalObject_FindObject(int32_t id);
 extern const char* Ter_gpInterimFlagAnimation;
-
-// INTERIM: the flag character's lighting as the course customisation gives it: the last colour
-// modifiers are kept.
-TCharacter* Character_GetFlagCharacter();
-void Character_SetLightingColorModifiers(TCharacter* character, const float* rgb);
-extern float Ter_gInterimFlagLighting[3];
-
-

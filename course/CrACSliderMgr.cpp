@@ -13,6 +13,7 @@
 #include "core/UStream.h"
 #include "course/SFX.h"
 #include "career/GameModeDriver.h"
+#include "character/Character.h"
 #include "course/CourseInterim.h"
 #include "course/EnvironmentEffectManager.h"
 #include "course/TerTexComp.h"
@@ -302,7 +303,7 @@ void CrACDBManager::SetAndUpdateCurrentAsset(int32_t category, int32_t index, ui
         if (TCharacter* flag = Character_GetFlagCharacter()) {
             float c[3];
             rec->Colour(c);
-            Character_SetLightingColorModifiers(flag, c);
+            Character_SetLightingColorModifiers(flag, c[0], c[1], c[2]);
         }
         return;
     }

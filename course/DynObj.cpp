@@ -17,6 +17,9 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
 #include "shot/Wind.h"
+#include "game/GameManager.h"
+#include "game/GamePlayer.h"
+#include "game/GolferStats.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
 #include "graphics/LightFogEnv.h"
@@ -147,8 +150,12 @@ void PassDisplaySetUp() {
     DS_vFlushStateChanges();
 }
 
+// The aim heading the aim target keeps in the player's shot record (radians about the vertical axis).
+float AimHeading(PlayerNumber_t player) { return GetGamePlayerCoreShotInfo(player)->aimAngle; }
+
 bool SkillZoneMode() {
-    const int32_t m = DynObj_InterimModeType();
+    const GameManager* gm = GameMgr();
+    const int32_t m = gm ? gm->DEPRECATED_GetGameModeID() : 0;
     return m == 14 || m == 15 || m == 16 || m == 22 || m == 26;
 }
 
@@ -233,7 +240,8 @@ void DynObj_InitForHole() {
 
     // Skill-zone objects.
     if (SkillZoneMode()) {
-        const int32_t course = DynObj_InterimCurrentCourse(), hole = DynObj_InterimCurrentHole();
+        const IGameData* game = GameMgr()->GetGameData();
+        const int32_t course = game->GetCurrentCourse(), hole = game->GetCurrentHole();
         if (course == 19 && (hole == 0 || hole == 1))
             for (int32_t k = 0; k < 4; ++k) make(m->skillZoneTarget[k], 11 + uint32_t(k), 0);
         // All three beams are filed under "TEO ", the first one included (the check keeps its class).
@@ -256,7 +264,7 @@ void DynObj_DeInitForHole() {
 
 void DynObj_TeeAdd(float* ballPos, PlayerNumber_t player, uint8_t resetAngles) {
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    if (!m || !ValidPlayer(player) || !ballPos || !DynObj_InterimGolferUsesTee(player)) return;
+    if (!m || !ValidPlayer(player) || !ballPos || !GolferStats::GolferUsesTee(player)) return;
     DynObjTee& t = m->tee[player];
     t.restPos[0] = ballPos[0];
     t.restPos[1] = ballPos[1] + m->teeHeightOffset;
@@ -302,7 +310,7 @@ void DynObj_TeeStruck(PlayerNumber_t player) {
 
 void DynObj_TeeHide(PlayerNumber_t player, uint8_t hide) {
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    if (!m || !ValidPlayer(player) || !DynObj_InterimGolferUsesTee(player)) return;
+    if (!m || !ValidPlayer(player) || !GolferStats::GolferUsesTee(player)) return;
     TBasicActorS* a = m->tee[player].created ? m->tee[player].actor : nullptr;
     if (!a) return;
     if (hide) a->uiFlags |= kActorFlagNotDrawn;
@@ -311,13 +319,13 @@ void DynObj_TeeHide(PlayerNumber_t player, uint8_t hide) {
 
 void DynObj_TeeUpdate(PlayerNumber_t player) {
     DynObjMgr* m = DynObj_gpCurDynObjMgr;
-    if (!m || !ValidPlayer(player) || !DynObj_InterimGolferUsesTee(player) || gg.frameTime == 0.0f) return;
+    if (!m || !ValidPlayer(player) || !GolferStats::GolferUsesTee(player) || gg.frameTime == 0.0f) return;
     DynObjTee& t = m->tee[player];
     if (!t.created || !t.actor) return;
     if (t.struck && t.moving) {
         t.moving = 0;
         if (t.fresh) {
-            t.yaw = -DynObj_gInterimAimHeading[player] + Random(RANDOM_CORE) - 0.5f;
+            t.yaw = -AimHeading(player) + Random(RANDOM_CORE) - 0.5f;
             Turn(t.actor, t.yaw);
             Rebuild(t.actor);
             std::memcpy(t.pos, t.restPos, sizeof t.pos);
@@ -352,7 +360,7 @@ void DynObj_DivotAdd(float* pos, PlayerNumber_t player) {
     d.startPos[1] = pos[1];
     d.startPos[2] = pos[2];
     d.startPos[3] = 1.0f;
-    d.yaw = -DynObj_gInterimAimHeading[player];
+    d.yaw = -AimHeading(player);
     d.fresh = 1;
     d.moving = 1;
     if (!d.created) {
@@ -418,7 +426,7 @@ void DynObj_AddShotDivotHole(float* pos, PlayerNumber_t player) {
     float id[4][4];
     Identity(id);
     SetRotation(a, id);
-    Turn(a, -DynObj_gInterimAimHeading[player]);
+    Turn(a, -AimHeading(player));
     SetPosition(a, p);
     Rebuild(a);
 }

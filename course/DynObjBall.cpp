@@ -15,6 +15,7 @@
 #include "course/DynObjInterim.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
+#include "game/GameManager.h"
 #include "golferstate/BreakLine.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
@@ -340,7 +341,8 @@ void DynObj_RenderBalls(int32_t view) {
     DS_vFlushStateChanges();
     if (DynObj_gbInterimSuppressBallExtras) return;
     const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
-    if (DynObj_InterimModeType() != 17)
+    const GameManager* gm = GameMgr();
+    if (!gm || gm->DEPRECATED_GetGameModeID() != 17)
         for (int32_t p = 0; p < players; ++p) {
             DynObj_SInterimBall& b = DynObj_gInterimBalls[p];
             if (b.lie == 9 && b.golferState == 20) BFX_vRender(b.pos, p, b.groundHeight);

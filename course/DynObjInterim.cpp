@@ -3,10 +3,6 @@
 
 #include "course/TerrainGameData.h"
 
-// INTERIM: the golfer statistics are not reachable.
-bool DynObj_InterimGolferUsesTee(int32_t) { return true; }
-float DynObj_gInterimAimHeading[4] = {0, 0, 0, 0};
-
 // INTERIM: the player records' balls; the balls start with no ground under them and nothing to draw.
 DynObj_SInterimBall DynObj_gInterimBalls[4] = {
     {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0},
@@ -16,9 +12,4 @@ DynObj_SInterimBall DynObj_gInterimBalls[4] = {
 };
 int32_t DynObj_gInterimBallIndex[4] = {-1, -1, -1, -1};
 
-// INTERIM: the game-mode base is not reachable; no skill-zone mode, course 0, hole 0.
-int32_t DynObj_giInterimModeType = 0;
-int32_t DynObj_InterimModeType() { return DynObj_giInterimModeType; }
-int32_t DynObj_InterimCurrentCourse() { return 0; }
-int32_t DynObj_InterimCurrentHole() { return 0; }
 bool DynObj_gbInterimSuppressBallExtras = false;

@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-// INTERIM: the golfer statistics are not reachable; every golfer tees the ball up.
-bool DynObj_InterimGolferUsesTee(int32_t player);
-// INTERIM: the aim heading of each player's core shot record (radians about the vertical axis).
-extern float DynObj_gInterimAimHeading[4];
 
 // INTERIM: what the ball drawing reads of a player's ball record, golfer and character.
 struct DynObj_SInterimBall {
@@ -27,10 +23,5 @@ struct DynObj_SInterimBall {
 extern DynObj_SInterimBall DynObj_gInterimBalls[4];
 // INTERIM: each player's ball index (the first byte of the style record), -1 for no logo texture.
 extern int32_t DynObj_gInterimBallIndex[4];
-// INTERIM: the game mode's type, course and hole.
-int32_t DynObj_InterimModeType();
-int32_t DynObj_InterimCurrentCourse();
-int32_t DynObj_InterimCurrentHole();
-extern int32_t DynObj_giInterimModeType;
 // INTERIM: the game globals' flag byte that suppresses the ball extras (markers and shadows).
 extern bool DynObj_gbInterimSuppressBallExtras;

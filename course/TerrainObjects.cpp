@@ -14,6 +14,7 @@
 #include "course/TerrainRenderer.h"
 #include "course/TerrainInternal.h"
 #include "course/TerrainRendererInternal.h"
+#include "game/GamePlayer.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/Object3D.h"
 #include "platform/base/Diag.h"
@@ -274,7 +275,7 @@ void Ter_ConstructObjectLists() {
             if (!noFade && !(a & 0x20)) {
                 float s[4];
                 OL_vGetElementSphere(el, s);
-                noFade = e.ucBeyondBall || Ter_InterimBallRestsInside(s, s[3]);
+                noFade = e.ucBeyondBall || Ter_BallRestsInside(s, s[3]);
             }
             if (dist >= nearEnd || noFade) {
                 Append(m.spMainList, &m.iMainCount, kTerMaxObjects, el, 1.0f, e.fDistanceSq, e.iObjectIndex,
@@ -466,6 +467,20 @@ void StepSpectator(Ter_ObjectAnimState& s, float dt) {
 
 }  // namespace
 
+bool Ter_BallRestsInside(const float centre[3], float radius) {
+    const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
+    for (int32_t p = 0; p < players; ++p) {
+        const PhysicsBall_t& b = GetGamePlayerCoreShotInfo(p)->ball;
+        float moved = 0.0f, inside = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            moved += (b.position[k] - b.launchPoint[k]) * (b.position[k] - b.launchPoint[k]);
+            inside += (b.position[k] - centre[k]) * (b.position[k] - centre[k]);
+        }
+        if (moved > 0.0f && inside < radius * radius && b.shownSpeed < 10.0f && b.collisionCount != 0) return true;
+    }
+    return false;
+}
+
 void Ter_UpdateObjectAnimation(float dt) {
     Ter_STerrainRendererMgr& m = Ter_gTerrainRendererMgr;
     if (m.fApplauseStartDelay > 0.0f) {
@@ -480,7 +495,8 @@ void Ter_UpdateObjectAnimation(float dt) {
         if (m.fApplauseStopTimer <= 0.0f) Ter_StopCrowdApplauseAnimation(0);
     }
     if (!m.spAnimStates) return;
-    const int32_t t = Ter_giInterimTicks;
+    // The sway runs on the game's frame counter, so every view pass of a frame sees the same phase.
+    const int32_t t = gg.sixteenthFrames[1];
     for (int32_t i = 0; i < kTerMaxObjects; ++i) {
         Ter_ObjectAnimState& s = m.spAnimStates[i];
         if (!(s.ucAnim & 0x01)) continue;

@@ -943,7 +943,6 @@ void Ter_Update() {
         if (Ter_gWeatherCloud >= 0) EnvironmentEffectManager::SetWeatherCloudType(Ter_gWeatherCloud);
         if (Ctx()) SetFogState();
     }
-    Ter_InterimUpdateTint();
     EnvironmentEffectManager::UpdateFullScreenTint();
     m.fClock += dt * m.fClockRate;
 }

@@ -3,19 +3,11 @@
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
 
-// INTERIM: the game globals keep no tick counter yet; the update advances this one once a frame.
-int32_t Ter_giInterimTicks = 0;
-
-// INTERIM: the game globals keep no tick counter yet; the tint update's call advances it, and the
-// light-and-fog environment's own fog block is not made current with the time of day.
-void Ter_InterimUpdateTint() { ++Ter_giInterimTicks; }
+// INTERIM: the light-and-fog environment's own fog block is not made current with the time of day.
 void Ter_InterimSetTimeOfDay(float, bool, int32_t) {}
 
 // INTERIM: the core shot records are not reachable; every player's shot-state word is 0.
 int32_t Ter_InterimShotState(int32_t) { return 0; }
-
-// INTERIM: the ball physics is not built; no ball rests inside an object.
-bool Ter_InterimBallRestsInside(const float*, float) { return false; }
 
 // INTERIM: the camera chain link of the current view's controller is not built; with no link the
 // view-state test is true.

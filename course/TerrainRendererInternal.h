@@ -50,13 +50,12 @@ bool PanoramaShapeOk(uint32_t pass, int32_t index);
 }  // namespace ter_render
 
 // INTERIM: what the renderer reads of neighbours that are not built (course/TerrainRendererInterim.cpp).
-// The tick counter of the game globals that the sway reads.
-extern int32_t Ter_giInterimTicks;
-// The tick advance and the fog block of the time of day.
-void Ter_InterimUpdateTint();
+// The fog block of the time of day.
 void Ter_InterimSetTimeOfDay(float timeOfDay, bool raining, int32_t cloudType);
 // The shot-state word of a player's core shot record (0 after the hole set-up).
 int32_t Ter_InterimShotState(int32_t player);
-// Whether some player's ball has left its launch point, lies inside the sphere, moves slower than 10 and
-// has a non-zero word after its terrain-information pointer.
-bool Ter_InterimBallRestsInside(const float centre[3], float radius);
+
+// Whether some playing player's ball has left its launch point, lies inside the sphere, shows a speed below
+// 10 and has touched something since its launch (its collision count): such an object is not faded near
+// the camera, so the ball resting in it stays hidden behind it as the player sees it.
+bool Ter_BallRestsInside(const float centre[3], float radius);

@@ -187,7 +187,7 @@ TEST_F(Customisation, AssetStateIsArmedInOrderAndTheSeasonComesLast) {
     gsiNumCharacters = 0;
     EXPECT_EQ(States(), (std::vector<std::string>{"cat15!", "cat3", "sixteen_chars_xy", "fair0", "rough", "cat15",
                                                    "_fall!"}));
-    EXPECT_FLOAT_EQ(Ter_gInterimFlagLighting[1], 0.25f);
+    EXPECT_FLOAT_EQ(flag.lightingColour[1], 0.25f);
     EXPECT_FLOAT_EQ(CrACDBManager::GetMaxRandomBounceAngle(7), 2.5f);
     EXPECT_FLOAT_EQ(CrACDBManager::GetMaxRandomBounceAngle(11), 4.0f);
     EXPECT_FLOAT_EQ(CrACDBManager::GetMaxRandomBounceAngle(0), 1.0f) << "no record: factor 1";

@@ -13,6 +13,8 @@
 #include "course/DynObj.h"
 #include "course/DynObjInterim.h"
 #include "course/Terrain.h"
+#include "game/GameManager.h"
+#include "game/GamePlayer.h"
 #include "graphics/Object3D.h"
 #include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
@@ -54,7 +56,7 @@ protected:
         gg.frameTime = 0.1f;
         gg.mode = 5;
         for (int32_t& i : DynObj_gInterimBallIndex) i = -1;
-        DynObj_giInterimModeType = 0;
+        GameMgr()->CreateGameMode(0);
         DynObj_InitModule();
         ASSERT_NE(DynObj_gpCurDynObjMgr, nullptr);
     }
@@ -94,7 +96,8 @@ TEST_F(DynObj, TheTEOCheckLoadsOnlyWhatThePlayersUse) {
         {10020, 0, 0, kTEOChunkId}, {10004, 0, 1, kTEOChunkId},
     };
     for (const Case& c : cases) {
-        DynObj_giInterimModeType = c.mode;
+        GameMgr()->CreateGameMode(c.mode);
+        gg.numberOfPlayers = 2;  // making a mode current sets the count back to 1
         Kesto3DChunkHdrS h = Header(kTEOChunkId, c.subId);
         EXPECT_EQ(DynObj_CheckStreamCallback(&h), c.loaded) << c.subId << " mode " << c.mode;
         EXPECT_EQ(h.chunkId.get(), c.filedAs) << c.subId;
@@ -118,6 +121,27 @@ TEST_F(DynObj, ARepeatedTEOChunkIsNotLoadedTwice) {
     TEO_LoadDatfromStream(terrain_fixture::MakeChunk(kTEOChunkId, {1, 2, 3}, 10005));
     EXPECT_EQ(Resources_Get(kTEOChunkId, 10005), nullptr);
     EXPECT_TRUE(diag.contains("not a 3-D object"));
+}
+
+TEST_F(DynObj, SkillZoneTargetsAreMadeOnlyOnTheTargetCoursesFirstTwoHoles) {
+    LoadTEO(11);
+    IGameData* game = GameMgr()->GetGameData();
+    const int32_t savedCourse = game->currentCourse, savedHole = game->currentHole;
+    struct Case {
+        int32_t mode, course, hole;
+        bool made;
+    } cases[] = {{14, 19, 0, true}, {26, 19, 1, true}, {14, 19, 2, false}, {14, 18, 0, false}, {0, 19, 0, false}};
+    for (const Case& c : cases) {
+        GameMgr()->CreateGameMode(c.mode);
+        game->currentCourse = c.course;
+        game->currentHole = c.hole;
+        DynObj_InitForHole();
+        EXPECT_EQ(DynObj_gpCurDynObjMgr->skillZoneTarget[0] != nullptr, c.made)
+            << "mode " << c.mode << " course " << c.course << " hole " << c.hole;
+        DynObj_DeInitForHole();
+    }
+    game->currentCourse = savedCourse;
+    game->currentHole = savedHole;
 }
 
 TEST_F(DynObj, ATeeLaunchesOnceAndIsRightedWhenAddedAgain) {
@@ -152,6 +176,35 @@ TEST_F(DynObj, ATeeLaunchesOnceAndIsRightedWhenAddedAgain) {
     EXPECT_FLOAT_EQ(t.angles[2], 0.0f);
     EXPECT_TRUE(t.fresh);
     EXPECT_EQ(ActorCount(), 1);
+}
+
+TEST_F(DynObj, AGolferWhoPlaysWithoutATeeGetsNoTeeActor) {
+    LoadTEO(10004);
+    DynObj_InitForHole();
+    GamePlayer* g = GetGamePlayer(1);
+    const uint8_t saved = g->golfer.teeSetting;
+    g->golfer.teeSetting = kNoTeeSetting;
+    float ball[4] = {0, 0, 0, 1};
+    DynObj_TeeAdd(ball, 1, 1);
+    DynObj_TeeHide(1, 1);
+    DynObj_TeeUpdate(1);
+    EXPECT_FALSE(DynObj_gpCurDynObjMgr->tee[1].created);
+    EXPECT_EQ(ActorCount(), 0);
+    g->golfer.teeSetting = saved;
+    DynObj_TeeAdd(ball, 1, 1);
+    EXPECT_TRUE(DynObj_gpCurDynObjMgr->tee[1].created);
+}
+
+TEST_F(DynObj, TheDivotTurnsWithTheShotRecordsAimHeading) {
+    LoadTEO(10002);
+    DynObj_InitForHole();
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(2);
+    const float saved = shot->aimAngle;
+    shot->aimAngle = 0.7f;
+    float pos[4] = {3, 0, 4, 1};
+    DynObj_DivotAdd(pos, 2);
+    EXPECT_FLOAT_EQ(DynObj_gpCurDynObjMgr->divot[2].yaw, -0.7f);
+    shot->aimAngle = saved;
 }
 
 TEST_F(DynObj, AFailedCreationLeavesTheTeeToTheNextAdd) {

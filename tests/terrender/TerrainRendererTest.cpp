@@ -6,6 +6,7 @@
 #include "course/Weather.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "course/Terrain.h"
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
+#include "game/GamePlayer.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
@@ -554,6 +556,60 @@ TEST_F(Applause, AnImmediateStopRestsEverySpectatorAtOnce) {
     EXPECT_EQ(s()[0].ucCurrentState, 0);
     EXPECT_EQ(s()[1].ucCurrentState, 0);
     EXPECT_FLOAT_EQ(s()[0].fTimer, 0.0f);
+}
+
+TEST_F(Applause, ThePlantsSwayWithTheGamesFrameCounter) {
+    Ter_ObjectAnimState& plant = s()[2];
+    const float amplitude = Ter_gTerrainRendererMgr.fSwayAmplitude, w = Ter_gTerrainRendererMgr.fSwaySecondWeight;
+    const int32_t saved = gg.sixteenthFrames[1];
+    const int32_t period = int32_t(50.0f * (0.01f + plant.fPeriod));
+    for (int32_t t : {0, 40, period + 40}) {
+        gg.sixteenthFrames[1] = t;
+        Ter_UpdateObjectAnimation(1.0f / 60);
+        const float first = plant.fValue;
+        Ter_UpdateObjectAnimation(1.0f / 60);
+        EXPECT_FLOAT_EQ(plant.fValue, first) << "a second update in the same frame keeps the phase";
+        const float phase = 6.2831853f * 0.02f * float(t % period) / plant.fPeriod;
+        EXPECT_NEAR(plant.fValue, amplitude * (0.5f / (1.0f + w) + 0.5f * w / (1.0f + w)) * std::sin(phase) + 0.5f, 1e-4)
+            << "frame " << t;
+    }
+    gg.sixteenthFrames[1] = saved;
+}
+
+TEST(NearFade, ABallRestingInsideAnObjectKeepsItUnfaded) {
+    const int32_t savedPlayers = gg.numberOfPlayers;
+    PhysicsBall_t saved[4];
+    for (int32_t p = 0; p < 4; ++p) saved[p] = GetGamePlayerCoreShotInfo(p)->ball;
+    const float centre[3] = {10, 0, 10};
+    struct Case {
+        float pos[3];
+        float launch[3];
+        float speed;
+        int32_t collisions;
+        int32_t player;
+        bool rests;
+        const char* what;
+    } cases[] = {
+        {{10, 0, 11}, {0, 0, 0}, 2, 1, 0, true, "in the sphere, slow, after a collision"},
+        {{10, 0, 11}, {0, 0, 0}, 2, 1, 1, true, "the second player's ball"},
+        {{10, 0, 11}, {0, 0, 0}, 2, 1, 2, false, "a player who is not playing"},
+        {{10, 0, 13}, {0, 0, 0}, 2, 1, 0, false, "outside the sphere"},
+        {{10, 0, 11}, {10, 0, 11}, 2, 1, 0, false, "still at its launch point"},
+        {{10, 0, 11}, {0, 0, 0}, 10, 1, 0, false, "moving at 10"},
+        {{10, 0, 11}, {0, 0, 0}, 2, 0, 0, false, "nothing touched"},
+    };
+    for (const Case& c : cases) {
+        gg.numberOfPlayers = 2;
+        for (int32_t p = 0; p < 4; ++p) GetGamePlayerCoreShotInfo(p)->ball = PhysicsBall_t{};
+        PhysicsBall_t& b = GetGamePlayerCoreShotInfo(c.player)->ball;
+        std::memcpy(b.position, c.pos, sizeof c.pos);
+        std::memcpy(b.launchPoint, c.launch, sizeof c.launch);
+        b.shownSpeed = c.speed;
+        b.collisionCount = c.collisions;
+        EXPECT_EQ(Ter_BallRestsInside(centre, 2.0f), c.rests) << c.what;
+    }
+    for (int32_t p = 0; p < 4; ++p) GetGamePlayerCoreShotInfo(p)->ball = saved[p];
+    gg.numberOfPlayers = savedPlayers;
 }
 
 TEST_F(Applause, SeedingSpreadsPeriodsAndDelays) {
