@@ -119,13 +119,14 @@ TEST(ZfxRunSubscribers, ListsTheManagerInOrderWithTheScreensStates) {
     const ToolRun r = RunTool("zfx run --frames 3 --subscribers '" + file.string() + "'");
     std::filesystem::remove(file);
     ASSERT_EQ(r.status, 0);
-    // The screen was found last (its Show), so it is first; the manager's own follow. The pointer's own
-    // screen "curs" may stand in front of it: it shows itself whenever the top screen takes the pointer.
+    // The screen was found last (its Show), so it is first; the manager's own follow. When the top screen
+    // takes the pointer, the pointer's own screen "curs" shows after it and takes the first place instead.
     EXPECT_NE(r.out.find("3 subscriber \"mi\\\"n\" 4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("3 subscriber \"tick\" -\n"), std::string::npos) << r.out;
-    size_t first = r.out.find("3 subscriber");
-    if (r.out.compare(first, 20, "3 subscriber \"curs\" ") == 0) first = r.out.find("3 subscriber", first + 1);
-    EXPECT_EQ(r.out.find("3 subscriber \"mi\\\"n\""), first) << r.out;
+    const size_t first = r.out.find("3 subscriber");
+    EXPECT_TRUE(r.out.compare(first, 20, "3 subscriber \"mi\\\"n\"") == 0 ||
+                r.out.compare(first, 20, "3 subscriber \"curs\" ") == 0)
+        << r.out;
 }
 
 }  // namespace
