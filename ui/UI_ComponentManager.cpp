@@ -66,11 +66,6 @@
 #include "ui/UIPopupMenuVert.h"
 #include "ui/UIVirtualKeyboard.h"
 
-namespace {
-// Bindings of the stand-in rows.
-constexpr int32_t kStd = UIScreenInterim::kFramework;             // the framework's priority or answer
-}  // namespace
-
 // ---- Made first -----------------------------------------------------------------------------------------
 // The create-a-player asset database and era-mode ball singletons, the round's two loading screens
 // (score and balls) and the 24 save-game task objects take their places here as they are built.
