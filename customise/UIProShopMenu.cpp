@@ -45,8 +45,9 @@ void Text(const char* path, const char* text) {
 void Int(const char* path, int32_t value) {
     if (gFrontEndMovie != nullptr) gFrontEndMovie->SetInt(path, value);
 }
+// Turns a clip to a labelled frame; the frame's own actions run and the clip stays there.
 void Play(const char* clip, const char* label) {
-    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndPlay", clip, label);
+    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndStop", clip, label);
 }
 // Loads a streamed movie ("TARGET,NAME") into a clip.
 void LoadMovie(const char* argument) {
@@ -473,7 +474,7 @@ void UIProShopMenu::ShowTokenPopup() {
         if (TokenAsset(profile, i) == mTokenItemId && mTokenItemId >= 0) mRowTokens[row++] = i;
     }
     for (int32_t r = 0; r < kTokenRows; ++r) DrawTokenRow(r);
-    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndPlay", "iPSMenu", "lTokensOn");
+    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndStop", "iPSMenu", "lTokensOn");
     mSequence.AddWaitForAnim();
 }
 

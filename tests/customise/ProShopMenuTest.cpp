@@ -261,7 +261,7 @@ TEST_F(ProShopMenu, TokenPopupWithoutTokensShowsFourEmptyRowsAndStaysEmpty) {
         EXPECT_EQ(movie.Value("/psmu/psmu/token/m" + std::to_string(r) + "/icon1/txt"), "-");
         EXPECT_TRUE(movie.Has("game_loadMovie /psmu/psmu/token/m" + std::to_string(r) + "/icon1,bi_none"));
     }
-    EXPECT_TRUE(movie.Has("gotoAndPlay iPSMenu lTokensOn"));
+    EXPECT_TRUE(movie.Has("gotoAndStop iPSMenu lTokensOn"));
     m.mTokenPopupOpen = 1;
     movie.Clear();
     m.HandleInput(UIProShopMenu::kRight);
@@ -311,8 +311,8 @@ TEST_F(ProShopMenu, TokenRowsCycleThroughNoneAndReplaceTheirToken) {
     EXPECT_EQ(m.mTokenRow, 0);
     for (int i = 0; i < 5; ++i) m.HandleInput(UIProShopMenu::kDown);
     EXPECT_EQ(m.mTokenRow, 3);
-    EXPECT_TRUE(movie.Has("gotoAndPlay /psmu/psmu/token/m2 ia"));
-    EXPECT_TRUE(movie.Has("gotoAndPlay /psmu/psmu/token/m3 a"));
+    EXPECT_TRUE(movie.Has("gotoAndStop /psmu/psmu/token/m2 ia"));
+    EXPECT_TRUE(movie.Has("gotoAndStop /psmu/psmu/token/m3 a"));
 
     // LEFT on the empty fourth row starts from 11 downwards: the luck token (free) is taken.
     m.HandleInput(UIProShopMenu::kLeft);
@@ -431,7 +431,7 @@ TEST_F(ProShopMenu, IndicatorsAndSponsorIcons) {
     EXPECT_EQ(movie.Value("c/own/sub/_visible"), "0") << "an equipped item shows equipped, not owned";
     EXPECT_EQ(movie.Value("c/equip/sub/_visible"), "1");
     EXPECT_EQ(movie.Value("c/sale/sub/_visible"), "1");
-    EXPECT_TRUE(movie.Has("gotoAndPlay c/freeClip ia"));
+    EXPECT_TRUE(movie.Has("gotoAndStop c/freeClip ia"));
     struct Case {
         int language;
         const char* frame;
@@ -439,7 +439,7 @@ TEST_F(ProShopMenu, IndicatorsAndSponsorIcons) {
     for (const Case& c : {Case{0, "a0"}, Case{1, "a3"}, Case{2, "a2"}, Case{3, "a1"}, Case{5, "a0"}}) {
         uitest::UseLanguage(c.language);
         m.SetMenuItemStatIndicators("c", false, false, true, true, false, false, false);
-        EXPECT_TRUE(movie.lines.back() == std::string("gotoAndPlay c/freeClip ") + c.frame) << c.language;
+        EXPECT_TRUE(movie.lines.back() == std::string("gotoAndStop c/freeClip ") + c.frame) << c.language;
         EXPECT_EQ(movie.Value("c/own/sub/_visible"), "0") << "a free item is not shown as owned";
     }
     m.SetMenuItemTokenIndicators("c", -2, 0, 0, 0);
@@ -468,7 +468,7 @@ TEST_F(ProShopMenu, PurchasePopupWrapsHitsAndChooses) {
     p.HandleInput(UIProShopMenu::kDown);
     EXPECT_EQ(p.mChoice, 0) << "DOWN from cancel goes to buy";
     EXPECT_EQ(sounds.Count("Gaud_PlayUISound 0"), 2);
-    EXPECT_TRUE(movie.Has("gotoAndPlay /pspu/pspu/box/m2 a"));
+    EXPECT_TRUE(movie.Has("gotoAndStop /pspu/pspu/box/m2 a"));
 
     // Boxes: the box at (100, 50); buttons centred at their own position plus the box's, 80 x 20.
     movie.floats = {{"/pspu/pspu/box/_x", 100.0f},       {"/pspu/pspu/box/_y", 50.0f},
