@@ -465,6 +465,11 @@ void UIProShopMenu::DrawTokenRow(int32_t row) {
 }
 
 void UIProShopMenu::ShowTokenPopup() {
+    // An empty list has no item to place tokens on (the asset id would be the last list's).
+    if (mNbrElems <= 0) {
+        Diag_Printf("pro shop: no token popup on an empty list");
+        return;
+    }
     for (int32_t& t : mRowTokens) t = -1;
     const UserInfo* profile = Profile();
     const int32_t n = TokenCount(profile);

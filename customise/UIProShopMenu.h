@@ -96,7 +96,7 @@ public:
                                     signed char t4);
     void SetSponsorIcon(const char* movie);
 
-    // Token popup and the distribution panel.
+    // Token popup and the distribution panel. An empty list opens no popup.
     void ShowTokenPopup();
     void TokenPopupChangeToken(long direction);
     void RefreshTokensDistribution();

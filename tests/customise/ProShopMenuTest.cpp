@@ -253,6 +253,14 @@ TEST_F(ProShopMenu, GoAndClipUpdatesReachTheBehaviour) {
 
 TEST_F(ProShopMenu, TokenPopupWithoutTokensShowsFourEmptyRowsAndStaysEmpty) {
     UIProShopMenu& m = gUIProShopMenu;
+    {
+        // An empty list opens no popup.
+        List(0);
+        DiagCapture diag;
+        m.ShowTokenPopup();
+        EXPECT_FALSE(movie.Has("gotoAndStop iPSMenu lTokensOn"));
+        EXPECT_TRUE(diag.contains("empty list"));
+    }
     List(1);
     m.ShowTokenPopup();
     for (int r = 0; r < 4; ++r) {
