@@ -23,8 +23,9 @@ struct ClipRecorder : IProShopMenuBehavior {
         clips.push_back(clip);
         indices.push_back(index);
     }
-    void OnMoveSelection(long, long) override {}
+    void OnMoveSelection(long index, long) override { moves.push_back(index); }
     int inits = 0;
+    std::vector<long> moves;
     std::vector<std::string> clips;
     std::vector<long> indices;
 };
@@ -66,6 +67,13 @@ TEST_F(ProShopMovies, TheMenuOpensOnItsMovieAndItsClipsTakeWhatTheGameWrites) {
             << "the clip of the item the game loaded";
     EXPECT_EQ(Number("psmu.psmu.nores._alpha"), 0) << "the no-results check ran";
 
+    // The pointer on the third row's bar moves the highlight there and tells the behaviour.
+    EXPECT_EQ(m.HandleMouseInput(60.0f, 40.0f + 80.0f + 19.0f), 0);
+    ASSERT_FALSE(behavior.moves.empty());
+    EXPECT_EQ(behavior.moves.back(), 2);
+    EXPECT_EQ(m.CurrentIndex(), 2);
+    EXPECT_EQ(Text("psmu.psmu.scrbar.txtCount"), "3/3");
+
     // The item clip's indicators, tokens and free tag.
     m.SetMenuItemStatIndicators(behavior.clips[1].c_str(), true, false, true, true, false, true, false);
     EXPECT_EQ(Number("psmu.psmu.level1.menu.m1.lock.sub._visible"), 1);
@@ -88,7 +96,7 @@ TEST_F(ProShopMovies, TheMenuOpensOnItsMovieAndItsClipsTakeWhatTheGameWrites) {
     m.SetSponsorIcon("");
     EXPECT_EQ(Number("psmu.psmu.descClip.sponw._visible"), 0);
     m.RefreshScrollBar();
-    EXPECT_EQ(Text("psmu.psmu.scrbar.txtCount"), "1/3");
+    EXPECT_EQ(Text("psmu.psmu.scrbar.txtCount"), "3/3");
     EXPECT_EQ(Number("psmu.psmu.scrbar.MaxVal"), 0);
 
     // The token popup shows over the list; the distribution rows take their counts.
