@@ -67,6 +67,11 @@ TEST_F(ProShopMovies, TheMenuOpensOnItsMovieAndItsClipsTakeWhatTheGameWrites) {
             << "the clip of the item the game loaded";
     EXPECT_EQ(Number("psmu.psmu.nores._alpha"), 0) << "the no-results check ran";
 
+    // Refreshing the visible rows redraws every item of the page (the editor does so after a purchase).
+    const size_t drawn = behavior.clips.size();
+    m.RefreshVisibleRows();
+    EXPECT_EQ(behavior.clips.size(), drawn + 3);
+
     // The pointer on the third row's bar moves the highlight there and tells the behaviour.
     EXPECT_EQ(m.HandleMouseInput(60.0f, 40.0f + 80.0f + 19.0f), 0);
     ASSERT_FALSE(behavior.moves.empty());
