@@ -236,8 +236,9 @@ TEST_F(SampleDisc, AHoleInAnotherHolesSlotIsRefusedForItsComputerGolferNetworks)
 TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     // The table of contents rides in the start-up file; read from the disc root it lists the movies of
     // the front-end stream in order, the icons in name order (the trophy room's balls, the club bag's and
-    // the skill screen's, the star-challenge board's 32, the calendar's 55, the trophy room's plaques and
-    // cups) and the pictures last (the courses' and the roster golfers').
+    // the skill screen's, the pro shop's stand-in item icon and head-start presets, the star-challenge
+    // board's 32, the calendar's 55, the trophy room's plaques and cups) and the pictures last (the courses'
+    // and the roster golfers').
     std::string error;
     ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
     fs::create_directories(root / "extract");
@@ -261,21 +262,24 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
                        "23 23 24 \"itunz\"\n24 24 25 \"ivkaa\"\n25 25 26 \"ivkao\"\n26 26 27 \"ivktw\"\n"
                        "27 27 28 \"ivtlb\"\n28 28 29 \"ivtsc\"\n29 29 30 \"ivtsp\"\n30 30 31 \"iwtei\"\n"
                        "31 31 32 \"kcboard\"\n32 32 33 \"mainmenu\"\n33 33 34 \"menuc\"\n"
-                       "34 34 35 \"options\"\n35 35 36 \"skills\"\n36 36 37 \"sponsor\"\n"
-                       "37 37 38 \"title\"\n38 38 39 \"virtualkeyboard\"\n39 39 40 \"wager\"\n"
-                       "40 40 41 \"welcome\"\n41 41 42 \"ball01\"\n42 42 43 \"ball02\"\n"
-                       "43 43 44 \"ball03\"\n44 44 45 \"bi_00\"\n"),
+                       "34 34 35 \"options\"\n35 35 36 \"proshop\"\n36 36 37 \"skills\"\n"
+                       "37 37 38 \"sponsor\"\n38 38 39 \"title\"\n39 39 40 \"virtualkeyboard\"\n"
+                       "40 40 41 \"wager\"\n41 41 42 \"welcome\"\n42 42 43 \"ball01\"\n43 43 44 \"ball02\"\n"
+                       "44 44 45 \"ball03\"\n45 45 46 \"bi_00\"\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\"bi_none\"\n57 57 58 \"i_fm_myappearance\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n89 89 90 \"icon_rte001\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"icon_rte105\"\n144 144 145 \"plaque_2006_01\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"trophy_kc_13\"\n198 198 199 \"vantutrophy\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"bi_none\"\n58 58 59 \"crap_xxxx\"\n59 59 60 \"hs_f_0_00_00_0\"\n"
+                       "60 60 61 \"hs_m_0_00_00_0\"\n61 61 62 \"hs_m_0_01_00_0\"\n62 62 63 \"i_fm_myappearance\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"i_tu_pitchshot\"\n94 94 95 \"icon_rte001\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"icon_rte105\"\n149 149 150 \"plaque_2006_01\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"trophy_kc_13\"\n203 203 204 \"vantutrophy\"\n"), std::string::npos) << out;
     // The course pictures follow the icons.
-    EXPECT_NE(out.find("\"vantutrophy\"\n199 199 200 \"cclogo0\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"cclogo3\"\n203 203 204 \"golfer_000_00\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"golfer_068_00\"\n272 272 273 \"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n275 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"vantutrophy\"\n204 204 205 \"cclogo0\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"cclogo3\"\n208 208 209 \"golfer_000_00\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"golfer_068_00\"\n277 277 278 \"logo_ashb\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n280 movies"), std::string::npos) << out;
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the

@@ -143,14 +143,14 @@ TEST_F(ComponentManager, CloseReleasesEveryScreenAndASecondInitBindsTheSameAsThe
     EXPECT_NE(gUIFlashUtilities.FindVariable("ss"), nullptr) << "the table is bound again";
 }
 
-TEST(ZfxRunRoster, AMovieOpensAStandInScreenByItsSignature) {
+TEST(ZfxRunRoster, AMovieOpensAScreenByItsSignature) {
     std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/fe_root.zfx");
     std::stringstream text;
     text << in.rdbuf();
     std::string source = text.str();
     const size_t at = source.rfind("      stop\n");
     ASSERT_NE(at, std::string::npos);
-    source.insert(at, "      geturl \"FSCommand:pspu_Show\" \"\"\n");
+    source.insert(at, "      geturl \"FSCommand:kbBG_Show\" \"\"\n");
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(zfxw::CompileMovie(source, "root.zfx", bytes, error)) << error;
@@ -160,7 +160,7 @@ TEST(ZfxRunRoster, AMovieOpensAStandInScreenByItsSignature) {
     const ToolRun r = RunTool("zfx run --frames 4 --subscribers '" + file.string() + "'");
     std::filesystem::remove(file);
     ASSERT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("4 subscriber \"pspu\" 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 subscriber \"kbBG\" 4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4 subscriber \"popE\" 17\n"), std::string::npos) << r.out;
 }
 
