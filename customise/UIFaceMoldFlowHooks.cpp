@@ -99,10 +99,7 @@ void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t
     gFMFlowHooks.proShopFlow = flow;
     gFMFlowHooks.proShopArrows = 1;
     IProShopMenuBehavior* const kBehaviours[3] = {&psmProShopDef, &psmMySkillsDef, &psmHeadStartDef};
-    gUIProShopMenu.mpBehavior = kBehaviours[behaviour];
-    gUIProShopMenu.mFlowScreen = flow;
-    gUIProShopMenu.SetElemCount(count);
-    gUIProShopMenu.Show();
+    gUIProShopMenu.ShowForEditor(kBehaviours[behaviour], count, flow);
 }
 void FMHook_HideProShopMenu() {
     gFMFlowHooks.proShopArrows = 0;

@@ -174,20 +174,6 @@ long FM_ProShopSellPrice(long asset) {
     return retail <= 0 ? 0 : F2I32(0.25f * static_cast<float>(retail));
 }
 
-// ---- the stand-in menu --------------------------------------------------------------------------------
-
-int32_t UIProShopMenu::CurrentIndex() const {
-    if (mNotReady != 0) return -1;
-    if (mElemCount <= 0) return 0;
-    const int32_t i = mActiveIndex % mElemCount;
-    return i < 0 ? i + mElemCount : i;
-}
-
-TZifSequenceStatus UIProShopMenu::CheckNoResults_func(IZifSubscriberBase*, bool, void*) {
-    gFrontEndMovie->SetInt("/psmu/psmu/nores/_alpha", gUIProShopMenu.GetElemCount() == 0 ? 100 : 0);
-    return kZifSequenceAtOnce;
-}
-
 void FMSellAccepted() { gUIFaceMold.DoSellCurrentProShopItem(); }
 
 // ---- the list cache -----------------------------------------------------------------------------------
@@ -375,7 +361,7 @@ void UIFaceMold::DoProShopIconsStreamingPerMenuPos(long pos) {
 // ---- the current item and the worn rule ---------------------------------------------------------------
 
 int32_t UIFaceMold::GetCurrentProShopIndex() const {
-    if (gUIProShopMenu.mNotReady != 0 || mListCacheCount <= 0) return -1;
+    if (mListCacheCount <= 0) return -1;
     const int32_t i = gUIProShopMenu.CurrentIndex();
     return i >= 0 && i < mListCacheCount ? i : -1;
 }

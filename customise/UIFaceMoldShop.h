@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ui/UIInterim.h"
+#include "customise/UIProShopMenu.h"
 #include "ui/ZifSequence.h"
 
 // What the pro-shop item menu asks of the list it shows. Index is a position in the editor's list cache,
@@ -64,37 +64,6 @@ extern PSMBehavior_HeadStart psmHeadStartDef;
 extern PSMBehavior_ProShop psmProShopDef;
 extern PSMBehavior_MySkills psmMySkillsDef;
 
-// INTERIM: the pro-shop item menu ('psmu') is not built (it waits for "Editor screens: the pro-shop item
-// menu and behaviours, skill points, the club bag, the logo painter and the help popup"): a plain screen
-// that holds the fields the editor sets, its cursor (position, element count, the not-ready flag) and a
-// count of the row refreshes asked of it.
-class UIProShopMenu : public UIScreenInterim {
-public:
-    UIProShopMenu() : UIScreenInterim("psmu", kShowDoesNothing | kAnyStateFlag) {}
-    // The current item: -1 while not ready, 0 without elements, else the cursor modulo the count.
-    int32_t CurrentIndex() const;
-    void ActivateItem(int32_t index) { mActiveIndex = index; }
-    // The menu's new element count (its page geometry follows it).
-    void SetElemCount(int32_t count) { mElemCount = count < 0 ? 0 : count; }
-    int32_t GetElemCount() const { return mElemCount; }
-    // Redraws the rows from one above to two below the visible page.
-    void RefreshVisibleRows() { ++mRowRefreshes; }
-    // Sequence step the editor queues when it shows the menu: the no-results clip shows on an empty list.
-    static TZifSequenceStatus CheckNoResults_func(IZifSubscriberBase* handle, bool firstCall, void* data);
-
-    IProShopMenuBehavior* mpBehavior = nullptr;
-    int32_t mFlowScreen = 0;
-    int32_t mShowCount = 0;
-    int32_t mClipItemIndex = 0;
-    uint8_t mTokenPopupOpen = 0;
-    int32_t mTokenRow = 0;
-    int32_t mTokenItemId = 0;
-    uint8_t mNotReady = 0;
-    int32_t mActiveIndex = 0;  // "midx"
-    int32_t mElemCount = 0;
-    int32_t mRowRefreshes = 0;
-};
-extern UIProShopMenu gUIProShopMenu;
 
 // The answer to the sell question: sells the current item.
 void FMSellAccepted();

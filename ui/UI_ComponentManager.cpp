@@ -110,8 +110,8 @@ UIFaceMoldHelpPopup gUIFaceMoldHelpPopup;
 UIFMGolfer gUIFMGolfer;
 UIFMLoading gUIFMLoading;
 UIInTheBag gUIInTheBag;
-UIProShopMenu gUIProShopMenu;  // INTERIM: UIProShopMenu (customise/UIFaceMoldShop.h: the editor's fields only)
-UIScreenInterim gUIProShopPopup("pspu");  // INTERIM: UIProShopPopup
+UIProShopMenu gUIProShopMenu;
+UIProShopPopup gUIProShopPopup;
 UISkills gUISkills;
 UILogoEditor gUILogoEditor;
 UIPopupMenuVert gUIPopupMenuVert;

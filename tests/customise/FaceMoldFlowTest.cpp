@@ -108,7 +108,6 @@ protected:
         gUIFMGolfer.Init();
         gUIProShopMenu.mState = 0;
         gUIProShopMenu.Init();
-        gUIProShopMenu.mShows = 0;
         gUISkills.mState = 0;
         gUISkills.Init();
         gUISkills.mResume = gUISkills.mChanged = 0;
@@ -313,7 +312,7 @@ TEST_F(FaceMoldFlow, WalkthroughShopFlowsUseNewGolferListsAndShowTheMoneyOnce) {
     EXPECT_EQ(gFMFlowHooks.proShopFlow, 3);
     EXPECT_EQ(movie.Count("ShowTopTextMoney /fmac/fmac"), 1) << "moving among 11-13 keeps the money shown";
     EXPECT_EQ(movie.Count("HideTopTextMoney /fmac/fmac"), 0);
-    EXPECT_EQ(gUIProShopMenu.mShows, 3);
+    EXPECT_EQ(gUIProShopMenu.mDepth, 1) << "each flow's list replaces the last, none stacks";
 
     e.GoFlow(14);
     EXPECT_EQ(movie.Count("HideTopTextMoney /fmac/fmac"), 1);
@@ -359,7 +358,7 @@ TEST_F(FaceMoldFlow, WalkthroughMoves) {
     EXPECT_EQ(e.mWalkthroughFlags & 1, 0);
     EXPECT_EQ(e.GetCurrentFlowScreen(), 4);
     EXPECT_EQ(e.mCursor.mActiveIndex, 2);
-    EXPECT_EQ(gUIProShopMenu.mState & ZifScreenSubscriber::kOpening, 0u) << "the shop list was left";
+    EXPECT_EQ(gUIProShopMenu.mDepth, 0) << "the shop list was left";
 
     e.BypassAppearanceAndProshop();
     EXPECT_EQ(e.mWalkthroughFlags & 1, 1);

@@ -80,10 +80,9 @@ protected:
         e.mCurrentFlowScreen = 1;
         e.mLastEquippedAsset = e.mLastUnequippedAsset = -1;
         e.Init();
-        gUIProShopMenu.mNotReady = 0;
-        gUIProShopMenu.mActiveIndex = 0;
-        gUIProShopMenu.mElemCount = 0;
-        gUIProShopMenu.mRowRefreshes = 0;
+        gUIProShopMenu.SetElemCount(0);
+        gUIProShopMenu.mCursor.mActiveIndex = 0;
+        gUIProShopMenu.mCursor.mNoActivation = 0;
         gUIMemCardConfirmPopup.sMessage[0] = '\0';
     }
     void TearDown() override {
@@ -488,7 +487,6 @@ TEST_F(FaceMoldShop, PurchaseChargesTheSalePriceOnlyForARealSale) {
     EXPECT_TRUE(Owns(5));
     EXPECT_TRUE(FE_CrAP_TestItemBit(info->wardrobeBits, 5));
     EXPECT_EQ(e.mLastEquippedAsset, 5);
-    EXPECT_GT(gUIProShopMenu.mRowRefreshes, 0);
     EXPECT_EQ(movie.Value("iPSMenu.txtCurCash"), movie.Value("iTbox.topCircMoney.text.topTextMoney"));
     EXPECT_NE(movie.Value("iPSMenu.txtCurCash"), "<unset>");
 }
@@ -510,7 +508,6 @@ TEST_F(FaceMoldShop, PurchaseRefusalsAndDirectRequests) {
     e.DoPurchaseCurrentProShopItem(1);
     EXPECT_TRUE(Owns(1));
     EXPECT_EQ(e.mLastEquippedAsset, 1);
-    EXPECT_EQ(gUIProShopMenu.mRowRefreshes, 0);
     EXPECT_EQ(movie.Value("iPSMenu.txtCurCash"), "<unset>");
 
     // Nothing is bought in the preview layout, nor without a current item.
@@ -518,7 +515,7 @@ TEST_F(FaceMoldShop, PurchaseRefusalsAndDirectRequests) {
     e.DoPurchaseCurrentProShopItem(3);
     EXPECT_FALSE(Owns(3));
     e.SetLayout(1);
-    gUIProShopMenu.mNotReady = 1;
+    gUIProShopMenu.mCursor.mNoActivation = 1;
     profile->AddUserMoney(1000);
     e.DoPurchaseCurrentProShopItem(-1);
     EXPECT_EQ(e.mLastEquippedAsset, 1);
