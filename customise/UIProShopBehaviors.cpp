@@ -63,7 +63,6 @@ bool GolferReady() {
 
 void Text(const char* path, const char* text) { gFrontEndMovie->SetText(path, text != nullptr ? text : ""); }
 void Int(const char* path, int32_t value) { gFrontEndMovie->SetInt(path, value); }
-void Help(const char* id) { gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", id); }
 void ClearHelp(const char* group) { gFrontEndMovie->Call("ClearHelpText", "_root.iTbox", group); }
 void Play(const char* clip, const char* label) { gFrontEndMovie->Call("gotoAndPlay", clip, label); }
 
@@ -546,7 +545,7 @@ void CloseTokenPopup() {
     Play("iPSMenu", "lTokensOff");
     menu.mTokenPopupOpen = 0;
     const int32_t current = menu.CurrentIndex();
-    if (current >= 0) menu.mCursor.UpdateItem(current, 0);
+    if (current >= 0 && current < menu.GetElemCount()) menu.mCursor.UpdateItem(current, 1);
 }
 }  // namespace
 
