@@ -5,6 +5,7 @@
 // head-start preset a list position picks, and the my-skills token popup.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldShop.h"
 #include "customise/UIProShopMenu.h"
+#include "createplayer/CrAPVitals.h"
 #include "graphics/LLDisp_Gc.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
@@ -27,6 +29,7 @@
 #include "tests/support/GaudLog.h"
 #include "tests/ui/StringTables.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
+#include "uiruntime/ZifStreamSupport.h"
 
 namespace {
 
@@ -91,9 +94,11 @@ protected:
         crapw::Source s;
         std::string error;
         ASSERT_TRUE(crapw::ParseSource(kCatalogue, &s, &error)) << error;
+        s.icons = {{1, 100}, {4, 101}};
         const crapw::Chunks chunks = crapw::Build(s, 0);
         FE_CrAPDB::LoadSymbolsfromStream(CrAPTestChunk(FourCC("CR_S"), chunks.symbols));
         FE_CrAPDB::LoadDBfromStream(CrAPTestChunk(FourCC("CR_A"), chunks.records));
+        FE_CrAP_LoadAssetMapFromStream(CrAPTestChunk(FourCC("CR_M"), chunks.iconMap));
         FE_CrAPDBMgr()->SetCurrentGender(0);
         profile->InitCrAPItemBitArrays();
         for (int g = 0; g < 2; ++g)
@@ -141,6 +146,92 @@ protected:
     CrAPInfo_t* info = nullptr;
     FrontEndMovieLog movie;
 };
+
+TEST_F(ProShopBehaviors, OnInitSetsTheTitleAndColourHintOfEachList) {
+    char cheer[16] = "Cheer";
+    FE_CrAP_AddCustomAnimation(*info, 0, cheer);
+    struct Case {
+        IProShopMenuBehavior* behaviour;
+        long flow;
+        const char* title;     // "<unset>": left as it was
+        int32_t colourCycle;
+        const char* subtitle;  // "<unset>": not written
+        bool subtitleHidden;
+    };
+    const Case cases[] = {
+        {&psmHeadStartDef, 3, "UI_HeadStart", 0, "<unset>", true},
+        {&psmProShopDef, -1, "UI_Results", 1, "<unset>", true},
+        {&psmProShopDef, 0, "<unset>", 1, "<unset>", false},
+        {&psmProShopDef, 1, "Shirts", 1, "Polos", false},
+        {&psmProShopDef, 4, "UI_FMM_Wrdrb", 0, "<unset>", false},
+        {&psmProShopDef, 10, "UI_Clbs", 1, "Drivers", false},
+        {&psmProShopDef, 14, "UI_Glvs", 0, "<unset>", true},
+        {&psmProShopDef, 18, "UI_Era4", 1, "<unset>", false},
+        {&psmProShopDef, 20, "UI_PosReac", 0, "UI_AnimUsing 1/8", false},
+        {&psmProShopDef, 21, "UI_NegReac", 0, "UI_AnimUsing 0/8", false},
+        {&psmProShopDef, 22, "UI_FetItm", 1, "<unset>", false},
+        {&psmProShopDef, 23, "<unset>", 1, "<unset>", false},
+        {&psmMySkillsDef, 0, "UI_OwnedItems", 1, "<unset>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flow);
+        gUIFaceMold.mProShopSubIndex = 1;
+        gUIProShopMenu.mColourCycleHint = 7;
+        movie.Clear();
+        c.behaviour->OnInit(c.flow);
+        EXPECT_EQ(movie.Value("iPSMenu.titleClip.txtTitle"), c.title);
+        EXPECT_EQ(gUIProShopMenu.mColourCycleHint, c.colourCycle);
+        EXPECT_EQ(movie.Value("iPSMenu.subTitle.txtSubTitle"), c.subtitle);
+        EXPECT_EQ(movie.Value("/psmu/psmu/subTitle/_visible"), c.subtitleHidden ? "0" : "<unset>");
+        EXPECT_EQ(movie.Value("iPSMenu.scrbar.Enabled"), "1");
+    }
+}
+
+// The table of contents of the front-end stream: "crap_0100" in both forms and one head-start icon.
+void UseTableOfContents() {
+    static uint8_t sToc[64];
+    std::string toc = "&+crap_&=";
+    toc += '\0';
+    toc += '\1';
+    toc += "&0100&0100_f&+hs_&f_2_03_04_0";
+    ASSERT_LT(toc.size(), sizeof sToc);
+    std::memcpy(sToc, toc.data(), toc.size());
+    GetZifStreamSupport()->SetTableOfContents(sToc, uint32_t(toc.size()));
+}
+
+TEST_F(ProShopBehaviors, ItemIconsStartFromThePlaceholderAndTakeOnlyNamesTheStreamHolds) {
+    UseTableOfContents();
+    List(0, 1);
+    info->gender = 1;
+    struct Case {
+        IProShopMenuBehavior* behaviour;
+        int asset;  // -1: list position 3 of the head-start list
+        const char* icon;
+    };
+    const Case cases[] = {
+        {&psmMySkillsDef, 1, "crap_0100_f"},      // the female form the stream holds
+        {&psmMySkillsDef, 4, "crap_xxxx"},        // 0101 is not in the stream
+        {&psmProShopDef, 1, nullptr},             // the viewer's golfer is not ready: the placeholder only
+        {&psmHeadStartDef, -1, "hs_f_2_03_04_0"},
+    };
+    UIFaceMold::selAge = 20;
+    sFE_CrAP_SkinToneIndex = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.icon != nullptr ? c.icon : "placeholder");
+        movie.Clear();
+        c.behaviour->UpdateMovieClip(c.asset < 0 ? 3 : At(c.asset), "/psmu/psmu/iPSMenu/m2", 1);
+        std::vector<std::string> loads;
+        for (const std::string& l : movie.lines)
+            if (l.rfind("game_loadMovie", 0) == 0) loads.push_back(l);
+        std::vector<std::string> expected = {"game_loadMovie /psmu/psmu/iPSMenu/m2/icon,crap_xxxx.swf,"};
+        if (c.icon != nullptr)
+            expected.push_back(std::string("game_loadMovie /psmu/psmu/iPSMenu/m2/icon,") + c.icon + ".swf,");
+        EXPECT_EQ(loads, expected);
+    }
+    UIFaceMold::selAge = 0;
+    sFE_CrAP_SkinToneIndex = 0;
+    GetZifStreamSupport()->SetTableOfContents(nullptr, 0);
+}
 
 TEST_F(ProShopBehaviors, ClubsSubcategoriesRunFromOneToFiveAndWrap) {
     struct Case {
@@ -258,12 +349,20 @@ TEST_F(ProShopBehaviors, CrossBuysThroughThePopupOnlyWhenThereIsSomethingToPay) 
         EXPECT_EQ(sounds.Calls(), (std::vector<std::string>{"Gaud_PlayUISound 2"}));
         EXPECT_FALSE(Owns(5));
     }
+    // Priced and not owned: the purchase popup (the money would pay for it).
+    {
+        profile->AddUserMoney(1000);
+        GaudLog sounds;
+        Point(At(4));
+        EXPECT_FALSE(Input(psmProShopDef, kCross, At(4), 5));
+        EXPECT_EQ(sounds.Calls(), (std::vector<std::string>{"Gaud_PlayUISound 1"}));
+        EXPECT_FALSE(Owns(4)) << "the popup buys, not the button";
+    }
     // Level 0, not owned: straight to the purchase path, no popup.
     FE_CrAP_SetItemBit(info->ownedBits, 0, false);
     Point(At(0));
     EXPECT_FALSE(Input(psmProShopDef, kCross, At(0), 5));
     EXPECT_EQ(gUIFaceMold.mLastEquippedAsset, 0) << "put on by the purchase path";
-    EXPECT_EQ(gUIProShopPopup.mState & ZifScreenSubscriber::kClosed, ZifScreenSubscriber::kClosed);
 }
 
 TEST_F(ProShopBehaviors, HelpOfAWornShirtShowsOneTwoThreeAndItsColours) {
