@@ -317,7 +317,9 @@ void PSMBehavior_ProShop::UpdateMovieClip(long index, const char* clip, long) {
     const FE_CrAP_Asset_t* mods = Asset(Effective(asset));
     menu.SetMenuItemBoxModInfo(r->level, mods->mod1Attribute, mods->mod1Amount, mods->mod2Attribute,
                                mods->mod2Amount);
-    menu.SetSponsorIcon(r->sponsor >= 0 ? GetSponsorIconName(r->sponsor) : "");
+    // A sponsor number without an icon (the catalogue is disc data) shows none, like a negative one.
+    const char* sponsorIcon = r->sponsor >= 0 ? GetSponsorIconName(r->sponsor) : nullptr;
+    menu.SetSponsorIcon(sponsorIcon != nullptr ? sponsorIcon : "");
 }
 
 void PSMBehavior_ProShop::OnMoveSelection(long index, long flow) {
