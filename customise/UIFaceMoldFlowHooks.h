@@ -49,9 +49,8 @@ const char* FMHook_AdjustmentGroupLabel(int32_t group, uint8_t female);
 void FMHook_UpdateFaceGraphing(UIFaceMold& e, int32_t group);
 void FMHook_StartPoseTracking(UIFaceMold& e);
 
-// INTERIM: "Editor screens: the pro-shop item menu and behaviours, skill points, the club bag, the logo
-// painter and the help popup" - the pro-shop menu is a stand-in: the menu's behaviour, count, flow and
-// arrows are recorded here too, its no-results check is not queued.
+// The pro-shop menu shown with a behaviour, a list count and a flow (its no-results check queued; it owns
+// the scroll arrows) and hidden; the behaviour, count, flow and arrows are recorded too.
 void FMHook_ShowProShopMenu(FMProShopBehaviour behaviour, int32_t count, int32_t flow);
 void FMHook_HideProShopMenu();
 // The skills screen: shown and hidden, its highlighted row, and its flag that keeps the visit's records.

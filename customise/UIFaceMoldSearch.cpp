@@ -7,6 +7,7 @@
 #include "customise/UIFaceMold.h"
 #include "customise/UIFaceMoldFlowHooks.h"
 #include "customise/UIFaceMoldSwingSearch.h"
+#include "customise/UIProShopMenu.h"
 #include "frontend/FrontEndMovie.h"
 #include "platform/base/Diag.h"
 #include "ui/UIMenuVert.h"
@@ -74,16 +75,11 @@ void UIFaceMold::BuildMenu_ProShopSearch() {
 void UIFaceMold::DoProShopSort() {
     if (mCurrentFlowScreen == kNoFlow || mMode == kSwingMode) return;
     Gaud_PlayUISound(1);
-    // The pro-shop menu gives the shared scroll arrows up: they are hidden while the sort list is open.
-    const bool ownsArrows = gFMFlowHooks.proShopArrows != 0;
+    // The pro-shop menu gives the shared scroll arrows up: they go back to its arrow column and are hidden
+    // while the sort list is open.
+    const bool ownsArrows = UIMenuBase::s_arrow_owner == &gUIProShopMenu;
     FMHook_HideProShopMenu();
-    if (ownsArrows) {
-        // INTERIM: "Editor screens: the pro-shop item menu and behaviours, skill points, the club bag, the logo
-        // painter and the help popup" - the stand-in pro-shop menu keeps no arrow places; the arrows are
-        // hidden where they stand instead of being moved to the menu's arrow column first.
-        ZifSetInternalVariable("_root.iTbox.upArrow._visible", int32_t{0});
-        ZifSetInternalVariable("_root.iTbox.downArrow._visible", int32_t{0});
-    }
+    if (ownsArrows) gUIProShopMenu.DropArrows();
     gFrontEndMovie->Call("ShowControllerHelpText", "_root.iTbox", "sort");
 
     mMode = kSortListMode;
