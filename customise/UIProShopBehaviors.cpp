@@ -48,9 +48,15 @@ constexpr int32_t kClubsFlow = 10;
 constexpr long kClubsSubcategories = 6;
 constexpr int32_t kNoIconNumber = 4900;
 
-FE_CrAPDB* Db() { return FE_CrAPDBMgr(); }
-const FE_CrAP_Asset_t* Asset(long index) { return Db() != nullptr ? Db()->GetAsset(index) : nullptr; }
-UserInfo* Profile() { return GetCurrentUserInfo(); }
+FE_CrAPDB* Db() {
+    return FE_CrAPDBMgr();
+}
+const FE_CrAP_Asset_t* Asset(long index) {
+    return Db() != nullptr ? Db()->GetAsset(index) : nullptr;
+}
+UserInfo* Profile() {
+    return GetCurrentUserInfo();
+}
 CrAPInfo_t* Record() {
     UserInfo* p = Profile();
     return p != nullptr ? p->GetCrAPInfo() : nullptr;
@@ -61,10 +67,18 @@ bool GolferReady() {
     return slot != nullptr && slot->ready != 0;
 }
 
-void Text(const char* path, const char* text) { gFrontEndMovie->SetText(path, text != nullptr ? text : ""); }
-void Int(const char* path, int32_t value) { gFrontEndMovie->SetInt(path, value); }
-void ClearHelp(const char* group) { gFrontEndMovie->Call("ClearHelpText", "_root.iTbox", group); }
-void Play(const char* clip, const char* label) { gFrontEndMovie->Call("gotoAndPlay", clip, label); }
+void Text(const char* path, const char* text) {
+    gFrontEndMovie->SetText(path, text != nullptr ? text : "");
+}
+void Int(const char* path, int32_t value) {
+    gFrontEndMovie->SetInt(path, value);
+}
+void ClearHelp(const char* group) {
+    gFrontEndMovie->Call("ClearHelpText", "_root.iTbox", group);
+}
+void Play(const char* clip, const char* label) {
+    gFrontEndMovie->Call("gotoAndPlay", clip, label);
+}
 
 // The (category, subcategory index, entry) a listed item stands for.
 struct Triple {
@@ -80,10 +94,18 @@ Triple TripleOf(long asset) {
     return t;
 }
 
-bool IsCreatedSwing(const Triple& t) { return FE_Crap_ItemIsCreatedSwing(t.category, t.subIndex, t.entry); }
-bool Locked(const Triple& t) { return GM_vIsCrAPItemLocked(t.category, t.subIndex, t.entry); }
-bool Owned(const Triple& t) { return GM_vIsCrAPItemOwned(t.category, t.subIndex, t.entry); }
-bool Free(const FE_CrAP_Asset_t& r) { return r.level == 0; }
+bool IsCreatedSwing(const Triple& t) {
+    return FE_Crap_ItemIsCreatedSwing(t.category, t.subIndex, t.entry);
+}
+bool Locked(const Triple& t) {
+    return GM_vIsCrAPItemLocked(t.category, t.subIndex, t.entry);
+}
+bool Owned(const Triple& t) {
+    return GM_vIsCrAPItemOwned(t.category, t.subIndex, t.entry);
+}
+bool Free(const FE_CrAP_Asset_t& r) {
+    return r.level == 0;
+}
 
 // The record that carries the item's modifiers and stands for it in the worn test: the one its lock value
 // names under lock mode 28, else its own.
@@ -99,10 +121,14 @@ bool Listed(long index) {
     const UIFaceMold& e = gUIFaceMold;
     return index >= 0 && index < e.mListCacheCount && e.mListCache.get() != nullptr;
 }
-long AssetAt(long index) { return Listed(index) ? gUIFaceMold.mListCache.get()[index] : -1; }
+long AssetAt(long index) {
+    return Listed(index) ? gUIFaceMold.mListCache.get()[index] : -1;
+}
 
 // The brand of a sponsor number: "UI_Sponsor<n>"'s text, empty without a sponsor.
-const char* BrandText(int sponsor) { return sponsor < 0 ? "" : Locale_GetStringIndexed("UI_Sponsor00", sponsor); }
+const char* BrandText(int sponsor) {
+    return sponsor < 0 ? "" : Locale_GetStringIndexed("UI_Sponsor00", sponsor);
+}
 
 // Loads an icon movie into the clip's icon through the runtime's "game" subscriber.
 void LoadIcon(const char* clip, const char* movie) {
@@ -132,7 +158,9 @@ void LoadItemIcon(const char* clip, long asset, bool numbered) {
     LoadIcon(clip, InTableOfContents(name) ? name : "crap_xxxx");
 }
 
-void HideTokens(const char* clip) { gUIProShopMenu.SetMenuItemTokenIndicators(clip, -2, -1, -1, -1); }
+void HideTokens(const char* clip) {
+    gUIProShopMenu.SetMenuItemTokenIndicators(clip, -2, -1, -1, -1);
+}
 
 void ShowScrollNumber(long index, long count) {
     char text[32];
@@ -158,9 +186,13 @@ void ShowSubcategoryName(short category, long subIndex) {
         Text("iPSMenu.subTitle.txtSubTitle", name);
 }
 
-void ShowNoResults(long count) { Int("/psmu/psmu/nores/_alpha", count == 0 ? 100 : 0); }
+void ShowNoResults(long count) {
+    Int("/psmu/psmu/nores/_alpha", count == 0 ? 100 : 0);
+}
 
-void Popup(const char* key) { gUIMemCardConfirmPopup.ShowConfirmPopup(key, nullptr, 1, 0); }
+void Popup(const char* key) {
+    gUIMemCardConfirmPopup.ShowConfirmPopup(key, nullptr, 1, 0);
+}
 
 // The record's message (how a locked item is unlocked), or null.
 const char* LockMessage(const FE_CrAP_Asset_t& r) {
@@ -174,11 +206,11 @@ struct ShopTitle {
 };
 ShopTitle TitleOf(long flow) {
     static const ShopTitle kByFlow[23] = {
-        {nullptr, 1},          {"UI_Shirt", 1},   {"UI_Pants", 1},    {"UI_Shoes", 1},   {"UI_FMM_Wrdrb", 0},
-        {"UI_Hats", 1},        {"UI_Glass", 1},   {"UI_Jewl", 1},     {"UI_Miscl", 1},   {"UI_Sks", 1},
-        {"UI_Clbs", 1},        {"UI_Shft", 0},    {"UI_Bls", 0},      {"UI_Gps", 0},     {"UI_Glvs", 0},
-        {"UI_Era1", 1},        {"UI_Era2", 1},    {"UI_Era3", 1},     {"UI_Era4", 1},    {"UI_PkSwng", 0},
-        {"UI_PosReac", 0},     {"UI_NegReac", 0}, {"UI_FetItm", 1},
+        {nullptr, 1},      {"UI_Shirt", 1},   {"UI_Pants", 1},  {"UI_Shoes", 1}, {"UI_FMM_Wrdrb", 0},
+        {"UI_Hats", 1},    {"UI_Glass", 1},   {"UI_Jewl", 1},   {"UI_Miscl", 1}, {"UI_Sks", 1},
+        {"UI_Clbs", 1},    {"UI_Shft", 0},    {"UI_Bls", 0},    {"UI_Gps", 0},   {"UI_Glvs", 0},
+        {"UI_Era1", 1},    {"UI_Era2", 1},    {"UI_Era3", 1},   {"UI_Era4", 1},  {"UI_PkSwng", 0},
+        {"UI_PosReac", 0}, {"UI_NegReac", 0}, {"UI_FetItm", 1},
     };
     if (flow == -1) return {"UI_Results", 1};
     if (flow < 0 || flow > 22) return {nullptr, 1};
@@ -207,7 +239,9 @@ long RebuildList(const FlowCategory& c) {
 
 // Subcategory switching on LEFT/RIGHT: the shop's category flows below 11 but the wardrobe (and the search
 // results), and the era flows.
-bool SwitchesSubcategories(long flow) { return (flow < 11 && flow != 4) || (flow >= 15 && flow <= 18); }
+bool SwitchesSubcategories(long flow) {
+    return (flow < 11 && flow != 4) || (flow >= 15 && flow <= 18);
+}
 
 }  // namespace
 
@@ -261,10 +295,9 @@ void PSMBehavior_ProShop::OnInit(long flow) {
     const bool reactions = flow == 20 || flow == 21;
     if (reactions) {
         const CrAPInfo_t* info = Record();
-        const int32_t used = info != nullptr
-                                 ? static_cast<int32_t>(FE_CrAP_CustomAnimationCount(
-                                       *info, CustomAnim_Category_e(flow == 20 ? 0 : 1)))
-                                 : 0;
+        const int32_t used = info != nullptr ? static_cast<int32_t>(FE_CrAP_CustomAnimationCount(
+                                                   *info, CustomAnim_Category_e(flow == 20 ? 0 : 1)))
+                                             : 0;
         char text[64];
         std::snprintf(text, sizeof text, "%s %d/%d", Locale_GetString("UI_AnimUsing"), static_cast<int>(used),
                       kMaxReactions);
@@ -277,7 +310,8 @@ void PSMBehavior_ProShop::OnInit(long flow) {
     if (!reactions) ShowSubcategoryName(c.category, c.subIndex);
     if (flow == -1 || flow == 14) Int("/psmu/psmu/subTitle/_visible", 0);
     e.ManageProShopActiveState();
-    if (e.mNewUser == 0 && c.category != -1 && GolferReady()) FE_CrAP_SetCrAPDrawState(c.category, c.subIndex);
+    if (e.mNewUser == 0 && c.category != -1 && GolferReady())
+        FE_CrAP_SetCrAPDrawState(c.category, c.subIndex);
     if (e.mLayout != 1) OnMoveSelection(0, flow);
 }
 
@@ -305,15 +339,16 @@ void PSMBehavior_ProShop::UpdateMovieClip(long index, const char* clip, long) {
     const long members =
         FE_CrAP_GetNumberOfAssetsInGroup(asset, &position, t.category, t.subIndex, e.mNewUser != 0 ? 1 : 0);
     if (members > 1)
-        std::snprintf(group, sizeof group, "%d / %d", static_cast<int>(position + 1), static_cast<int>(members));
+        std::snprintf(group, sizeof group, "%d / %d", static_cast<int>(position + 1),
+                      static_cast<int>(members));
     char name[50];
     Db()->GetAssetNameFromAssetID(static_cast<int>(asset), name, sizeof name);
     long price = FE_CrAP_GetPartRetailPrice(t.category, t.subIndex, t.entry);
     long sale = onSale ? FE_CrAP_GetPartSalePrice(t.category, t.subIndex, t.entry) : -1;
     if (free) price = sale = -1;
     const char* message = locked ? LockMessage(*r) : nullptr;
-    menu.SetMenuItemBoxInfo(name, price, sale, BrandText(r->sponsor), group, message != nullptr ? message : "",
-                            locked ? 1 : 0);
+    menu.SetMenuItemBoxInfo(name, price, sale, BrandText(r->sponsor), group,
+                            message != nullptr ? message : "", locked ? 1 : 0);
     const FE_CrAP_Asset_t* mods = Asset(Effective(asset));
     menu.SetMenuItemBoxModInfo(r->level, mods->mod1Attribute, mods->mod1Amount, mods->mod2Attribute,
                                mods->mod2Amount);
@@ -345,7 +380,8 @@ void PSMBehavior_ProShop::ChangeItemInGroup(long index, long direction, long flo
     const Triple t = TripleOf(asset);
     const unsigned char levelRange = e.mNewUser != 0 ? 1 : 0;
     long position = 0;
-    const long members = FE_CrAP_GetNumberOfAssetsInGroup(asset, &position, t.category, t.subIndex, levelRange);
+    const long members =
+        FE_CrAP_GetNumberOfAssetsInGroup(asset, &position, t.category, t.subIndex, levelRange);
     if (members >= 2) {
         long list[kGroupMembersRead];
         const long read = members < kGroupMembersRead ? members : kGroupMembersRead;
@@ -380,8 +416,8 @@ void SwitchSubcategory(PSMBehavior_ProShop& shop, long code, long flow) {
     UIFaceMold& e = gUIFaceMold;
     UIProShopMenu& menu = gUIProShopMenu;
     FlowCategory c = CategoryOf(flow);
-    const long indices =
-        flow == kClubsFlow ? kClubsSubcategories : FE_CrAP_GetNumberOfSubcategoryIndicesForCategory(c.category);
+    const long indices = flow == kClubsFlow ? kClubsSubcategories
+                                            : FE_CrAP_GetNumberOfSubcategoryIndicesForCategory(c.category);
     Gaud_PlayUISound(4);
     const long lowest = c.category == 12 ? 1 : 0;
     const long last = indices - 1 > lowest ? indices - 1 : lowest;
@@ -441,7 +477,8 @@ void PreviewOrSell(long index) {
     const FE_CrAP_Asset_t* er = Asset(effective);
     const int32_t slot = er->category == 13 && TripleOf(effective).subIndex == 2 ? 53 : er->wearSlot;
     const CrAPInfo_t* info = Record();
-    if (slot >= 0 && slot < CrAPInfo_t::kNumWearSlots && info != nullptr && int32_t(info->equipped[slot]) == effective) {
+    if (slot >= 0 && slot < CrAPInfo_t::kNumWearSlots && info != nullptr &&
+        int32_t(info->equipped[slot]) == effective) {
         Gaud_PlayUISound(2);
         Popup("UI_UnequipSell");
         return;
@@ -454,8 +491,8 @@ void PreviewOrSell(long index) {
     char question[256];
     UICheckedFormatLocalised(question, sizeof question, "UI_FMCfrmSell", "ss", name, money);
     Gaud_PlayUISound(1);
-    gUIMemCardMenuPopup.ShowQueryPopup(question, "UI_Yes", &FMSellAccepted, "UI_No", nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, 0);
+    gUIMemCardMenuPopup.ShowQueryPopup(question, "UI_Yes", &FMSellAccepted, "UI_No", nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, 0);
 }
 
 }  // namespace
@@ -483,7 +520,8 @@ bool PSMBehavior_ProShop::OnInput(long& code, long index, long flow) {
                 e.mProShopSubIndex = 0;
             }
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 

@@ -35,14 +35,15 @@ namespace {
 
 constexpr long kLeft = 1, kRight = 2, kTriangle = 16, kCross = 256, kCircle = 1024;
 
-// Records: 0 Free cap, 1 Red cap (group with 2 Blue cap and 3 Green cap), 4 Big hat (retail 250),
-// 5 Locked hat (with a message), 6 Polo (a shirt, group with 7 Blue polo), 8-13 clubs in six subcategories.
+// Records (sponsor 16 unless given): 0 Free cap (no sponsor), 1 Red cap (group with 2 Blue cap and 3 Green
+// cap), 4 Big hat (retail 250, sponsor 1), 5 Locked hat (with a message), 6 Polo (a shirt, group with
+// 7 Blue polo), 8-13 clubs in six subcategories.
 constexpr const char* kCatalogue =
-    "item \"Free cap\" cat=0 sub=\"Caps\" slot=0 level=0 lock=4:0\n"
+    "item \"Free cap\" cat=0 sub=\"Caps\" slot=0 level=0 sponsor=-1 lock=4:0\n"
     "item \"Red cap\" cat=0 sub=\"Caps\" slot=0 level=1 price=100 lock=4:0\n"
     "variant \"Blue cap\"\n"
     "variant \"Green cap\"\n"
-    "item \"Big hat\" cat=0 sub=\"Caps\" slot=0 level=1 price=250 lock=4:0\n"
+    "item \"Big hat\" cat=0 sub=\"Caps\" slot=0 level=1 price=250 sponsor=1 lock=4:0\n"
     "item \"Locked hat\" cat=0 sub=\"Visors\" slot=0 level=1 price=50 lock=12:0 msg=\"Win a cup first\"\n"
     "item \"Polo\" cat=1 sub=\"Polos\" slot=1 level=1 price=40 lock=4:0\n"
     "variant \"Blue polo\"\n"
@@ -139,7 +140,9 @@ protected:
     void Own(long index) { FE_CrAP_SetItemBit(info->ownedBits, index, true); }
     bool Owns(long index) const { return FE_CrAP_TestItemBit(info->ownedBits, index); }
     void Wear(long index, int slot) { info->equipped[slot] = int32_t(index); }
-    bool Input(IProShopMenuBehavior& b, long code, long index, long flow) { return b.OnInput(code, index, flow); }
+    bool Input(IProShopMenuBehavior& b, long code, long index, long flow) {
+        return b.OnInput(code, index, flow);
+    }
 
     FE_Manager_t manager{};
     UserInfo* profile = nullptr;
@@ -153,7 +156,7 @@ TEST_F(ProShopBehaviors, OnInitSetsTheTitleAndColourHintOfEachList) {
     struct Case {
         IProShopMenuBehavior* behaviour;
         long flow;
-        const char* title;     // "<unset>": left as it was
+        const char* title;  // "<unset>": left as it was
         int32_t colourCycle;
         const char* subtitle;  // "<unset>": not written
         bool subtitleHidden;
@@ -209,9 +212,9 @@ TEST_F(ProShopBehaviors, ItemIconsStartFromThePlaceholderAndTakeOnlyNamesTheStre
         const char* icon;
     };
     const Case cases[] = {
-        {&psmMySkillsDef, 1, "crap_0100_f"},      // the female form the stream holds
-        {&psmMySkillsDef, 4, "crap_xxxx"},        // 0101 is not in the stream
-        {&psmProShopDef, 1, nullptr},             // the viewer's golfer is not ready: the placeholder only
+        {&psmMySkillsDef, 1, "crap_0100_f"},  // the female form the stream holds
+        {&psmMySkillsDef, 4, "crap_xxxx"},    // 0101 is not in the stream
+        {&psmProShopDef, 1, nullptr},         // the viewer's golfer is not ready: the placeholder only
         {&psmHeadStartDef, -1, "hs_f_2_03_04_0"},
     };
     UIFaceMold::selAge = 20;
@@ -222,7 +225,8 @@ TEST_F(ProShopBehaviors, ItemIconsStartFromThePlaceholderAndTakeOnlyNamesTheStre
         c.behaviour->UpdateMovieClip(c.asset < 0 ? 3 : At(c.asset), "/psmu/psmu/iPSMenu/m2", 1);
         std::vector<std::string> loads;
         for (const std::string& l : movie.lines)
-            if (l.rfind("game_loadMovie", 0) == 0) loads.push_back(l);
+            if (l.rfind("game_loadMovie", 0) == 0 && l.find("/icon,") != std::string::npos)
+                loads.push_back(l);
         std::vector<std::string> expected = {"game_loadMovie /psmu/psmu/iPSMenu/m2/icon,crap_xxxx.swf,"};
         if (c.icon != nullptr)
             expected.push_back(std::string("game_loadMovie /psmu/psmu/iPSMenu/m2/icon,") + c.icon + ".swf,");
@@ -231,6 +235,55 @@ TEST_F(ProShopBehaviors, ItemIconsStartFromThePlaceholderAndTakeOnlyNamesTheStre
     UIFaceMold::selAge = 0;
     sFE_CrAP_SkinToneIndex = 0;
     GetZifStreamSupport()->SetTableOfContents(nullptr, 0);
+}
+
+TEST_F(ProShopBehaviors, TheCurrentItemFillsTheDescriptionBox) {
+    List(0, 0);
+    gFE_Group_CurrentAssetIndexTable[FE_CrAPDBMgr()->GetAsset(1)->groupId] = 2;
+    List(0, 0);
+    FE_CrAP_SetItemBit(info->ownedBits, 0, false);
+    struct Case {
+        int asset;
+        const char* colour;  // the group text
+        const char* price;   // "<money>": a money text, not the free text
+        const char* brand;
+        const char* lockMessage;
+        const char* availability;
+        const char* sponsorShown;
+    };
+    const Case cases[] = {
+        {2, "2 / 3", "<money>", "UI_Sponsor16", "", "UI_InStock", "0"},            // the second of three caps
+        {4, " ", "<money>", "UI_Sponsor1", "", "UI_InStock", "1"},                 // one member, an icon
+        {0, " ", "UI_Free", "", "", "UI_InStock", "0"},                            // level 0, no sponsor
+        {5, " ", "<money>", "UI_Sponsor16", "Win a cup first", "UI_Locked", "0"},  // locked, its message
+    };
+    const std::string box = "/psmu/psmu/descClip/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset);
+        ASSERT_NE(At(c.asset), -1);
+        Point(At(c.asset));
+        movie.Clear();
+        psmProShopDef.UpdateMovieClip(At(c.asset), "/psmu/psmu/iPSMenu/m1", 5);
+        char name[50];
+        FE_CrAPDBMgr()->GetAssetNameFromAssetID(c.asset, name, sizeof name);
+        EXPECT_EQ(movie.Value(box + "txtName"), name);
+        EXPECT_EQ(movie.Value(box + "txtColor"), c.colour);
+        if (std::string(c.price) == "<money>")
+            EXPECT_NE(movie.Value(box + "txtPrice").find_first_of("0123456789"), std::string::npos);
+        else
+            EXPECT_EQ(movie.Value(box + "txtPrice"), c.price);
+        EXPECT_EQ(movie.Value(box + "txtBrand"), c.brand);
+        EXPECT_EQ(movie.Value(box + "txtLockMsg"), c.lockMessage);
+        EXPECT_EQ(movie.Value(box + "txtAvail"), c.availability);
+        EXPECT_EQ(movie.Value("iPSMenu.descClip.sponw._visible"), c.sponsorShown);
+        EXPECT_EQ(movie.Value("/psmu/psmu/iPSMenu/m1/tokens/_visible"), "0") << "a shop item shows no tokens";
+    }
+    // Another clip than the current item's leaves the box alone.
+    Point(At(2));
+    movie.Clear();
+    psmProShopDef.UpdateMovieClip(At(4), "/psmu/psmu/iPSMenu/m3", 5);
+    EXPECT_EQ(movie.Value(box + "txtName"), "<unset>");
+    EXPECT_EQ(movie.Value("/psmu/psmu/iPSMenu/m3/own/sub/_visible"), "0");
 }
 
 TEST_F(ProShopBehaviors, ClubsSubcategoriesRunFromOneToFiveAndWrap) {
