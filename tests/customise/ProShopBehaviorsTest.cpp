@@ -29,6 +29,7 @@
 #include "tests/support/GaudLog.h"
 #include "tests/ui/StringTables.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
+#include "ui/UICheckedFormat.h"
 #include "uiruntime/ZifStreamSupport.h"
 
 namespace {
@@ -388,6 +389,19 @@ TEST_F(ProShopBehaviors, SellQuestionUsesTheLanguageTextOnlyAsATwoTextFormat) {
         Input(psmProShopDef, kCircle, At(4), 5);
         EXPECT_STREQ(gUIMemCardMenuPopup.mQuestion, c.shown);
         EXPECT_EQ(diag.contains("UI_FMCfrmSell"), c.diagnostic);
+    }
+}
+
+TEST(ProShopSampleTexts, TheSellQuestionOfEachLanguageTakesTheNameAndThePrice) {
+    for (const char* file : {"en.txt", "fr.txt", "de.txt", "es.txt"}) {
+        SCOPED_TRACE(file);
+        int found = 0;
+        for (const text::StringEntry& e : uitest::SampleStrings(file))
+            if (e.key == "UI_FMCfrmSell") {
+                ++found;
+                EXPECT_TRUE(UIFormatMatches(e.text.c_str(), "ss")) << e.text;
+            }
+        EXPECT_EQ(found, 1);
     }
 }
 
