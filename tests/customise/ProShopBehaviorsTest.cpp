@@ -526,6 +526,22 @@ TEST_F(ProShopBehaviors, MySkillsCrossOpensAndClosesTheTokenPopup) {
     UIProShopMenu& menu = gUIProShopMenu;
     psmMySkillsDef.OnMoveSelection(0, 0);
     EXPECT_EQ(menu.mTokenItemId, gUIFaceMold.GetProShopMenuAssetList()[0]);
+    // Tokens placed on the item show in ascending attribute order, on its clip and on the panel.
+    profile->AddNewToken(9, int(menu.mTokenItemId));
+    profile->AddNewToken(4, int(menu.mTokenItemId));
+    for (const char* clip : {"/psmu/psmu/iPSMenu/m0", "/psmu/psmu/binfo"}) {
+        SCOPED_TRACE(clip);
+        movie.Clear();
+        if (std::string(clip) == "/psmu/psmu/binfo")
+            psmMySkillsDef.OnMoveSelection(0, 0);
+        else
+            psmMySkillsDef.UpdateMovieClip(0, clip, 0);
+        const std::string c = clip;
+        EXPECT_EQ(movie.Value(c + "/tokens/_visible"), "1");
+        EXPECT_TRUE(movie.Has("game_loadMovie " + c + "/tokens/icon1,bi_04"));
+        EXPECT_TRUE(movie.Has("game_loadMovie " + c + "/tokens/icon2,bi_09"));
+        EXPECT_TRUE(movie.Has("game_loadMovie " + c + "/tokens/icon3,bi_none"));
+    }
     menu.mTokenRow = 2;
     movie.Clear();
     EXPECT_FALSE(Input(psmMySkillsDef, kCross, 0, 0));
