@@ -21,33 +21,43 @@ public:
     virtual void ChangeItemInGroup(long /*index*/, long /*direction*/, long /*flow*/) {}
 };
 
-// INTERIM: the head-start, pro-shop and my-skills behaviours' menu operations are not built (they wait
-// for "Editor screens: the pro-shop item menu and behaviours, skill points, the club bag, the logo painter
-// and the help popup"); they do nothing and pass every button on. The pro-shop help text is built.
+// The head-start presets of the appearance screen: CIRCLE applies the highlighted preset to the golfer.
 class PSMBehavior_HeadStart : public IProShopMenuBehavior {
 public:
-    void OnInit(long) override {}
-    void UpdateMovieClip(long, const char*, long) override {}
+    void OnInit(long flow) override;
+    void UpdateMovieClip(long index, const char* clip, long flow) override;
     void OnMoveSelection(long, long) override {}
+    bool OnInput(long& code, long index, long flow) override;
+    // The preset number list position `index` stands for: 60 presets per gender (female second), 12 per
+    // age bracket of the editor's selected age.
+    static int32_t PresetNumber(long index);
 };
 
+// Every shop list (categories, search results, featured items, the wardrobe, era clothing, swings and
+// reactions): prices and status, colour variants, subcategory switching, buying, previewing and selling.
 class PSMBehavior_ProShop : public IProShopMenuBehavior {
 public:
-    void OnInit(long) override {}
-    void UpdateMovieClip(long, const char*, long) override {}
-    void OnMoveSelection(long, long) override {}
-    bool OnInput(long&, long, long) override { return true; }
-    void ChangeItemInGroup(long, long, long) override {}
+    void OnInit(long flow) override;
+    void UpdateMovieClip(long index, const char* clip, long flow) override;
+    void OnMoveSelection(long index, long flow) override;
+    bool OnInput(long& code, long index, long flow) override;
+    void ChangeItemInGroup(long index, long direction, long flow) override;
     // Shows the controller help of the item (an asset index; nothing for a negative one) and answers the
     // key shown.
     const char* SetupHelpText(long asset, long flow);
+    // The group buttons' repeat guard: the display frame of the previous call that reached the guard and
+    // the direction of the last change applied (both 0 at start, kept for the whole run).
+    static uint32_t lastDirFrameCounter;
+    static long lastDirection;
 };
 
+// The owned items of the skills screen with the bonus tokens placed on each, and the token popup.
 class PSMBehavior_MySkills : public IProShopMenuBehavior {
 public:
-    void OnInit(long) override {}
-    void UpdateMovieClip(long, const char*, long) override {}
-    void OnMoveSelection(long, long) override {}
+    void OnInit(long flow) override;
+    void UpdateMovieClip(long index, const char* clip, long flow) override;
+    void OnMoveSelection(long index, long flow) override;
+    bool OnInput(long& code, long index, long flow) override;
 };
 
 extern PSMBehavior_HeadStart psmHeadStartDef;
