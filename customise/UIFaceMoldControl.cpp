@@ -801,7 +801,7 @@ bool UIFaceMold::PictureWaitGivesUp(const char* what) {
 int32_t UIFaceMold::ShutdownWithPictureThread() {
     ResetTurns();
     ReleaseSlot6(*this);
-    FMHook_ReleaseProShopIconSlots(*this);
+    ReleaseProShopIconSlots();
     ClosingCountDown& c = sShutdownWithPicture;
     if (CameraShowsPictureIdle() && GolferAlpha() >= kPictureAlpha) {
         mPictureWaitFields = 0;
@@ -824,7 +824,7 @@ int32_t UIFaceMold::ShutdownWithPictureThread() {
 
 int32_t UIFaceMold::AfterSearchThumbnailThread() {
     ResetTurns();
-    FMHook_ReleaseProShopIconSlots(*this);
+    ReleaseProShopIconSlots();
     ClosingCountDown& c = sAfterSearchThumbnail;
     if (CameraShowsPictureIdle() && GolferAlpha() >= kPictureAlpha) {
         mPictureWaitFields = 0;
@@ -860,7 +860,7 @@ int32_t UIFaceMold::AfterNewClothingSectionThread() {
             gUIFMLoading.Hide();
         }
         ReleaseSlot6(*this);
-        FMHook_ReleaseProShopIconSlots(*this);
+        ReleaseProShopIconSlots();
         ready = GolferAlpha() >= kPictureAlpha;
         if (ready) {
             mPictureWaitFields = 0;
