@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr int32_t kLeft = 1, kDown = 4, kTriangle = 16, kCross = 256, kSquare = 512, kCircle = 1024, kStart = 4096;
+constexpr int32_t kLeft = 1, kDown = 4, kUp = 8, kTriangle = 16, kCross = 256, kSquare = 512, kCircle = 1024, kStart = 4096;
 
 class MovieLog : public FrontEndMovie {
 public:
@@ -199,6 +199,7 @@ protected:
         gUIMenuToggle.mItems.data = gRows;
         gUIMenuToggle.mItems.count = count;
         gUIMenuToggle.mDepth = 1;
+        gUIMenuToggle.mCursor.mItems = &gUIMenuToggle.mItems;
         gUIMenuToggle.mCursor.mNoActivation = 0;
         gUIMenuToggle.mCursor.mActiveIndex = current;
     }
@@ -308,6 +309,34 @@ TEST_F(FaceMoldControl, ControllersTurnCodesIntoFlowsLayoutsAndSounds) {
         }
         ZifControllerListener::ClearStack();
     }
+}
+
+// On the shape graphs the adjustment group follows the rows; the body list's slider rows (from row 4 of a
+// female golfer's list, row 3 of a male's) keep the last group.
+TEST_F(FaceMoldControl, UpAndDownOnTheShapeGraphsMoveTheAdjustmentGroupWithTheRows) {
+    struct Case {
+        uint8_t female;
+        int32_t flow, group, row, code;
+        int32_t groupAfter, rowAfter;
+    };
+    const Case cases[] = {
+        {1, 6, 13, 2, kDown, 14, 3},  {1, 6, 14, 3, kDown, 14, 4}, {1, 6, 14, 4, kDown, 14, 5},
+        {1, 6, 14, 5, kUp, 14, 4},    {1, 6, 14, 4, kUp, 14, 3},   {1, 6, 14, 3, kUp, 13, 2},
+        {0, 6, 14, 3, kUp, 14, 2},    {0, 6, 13, 1, kUp, 12, 0},   {0, 5, 3, 3, kUp, 2, 2},
+        {0, 5, 3, 3, kDown, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "female " << int(c.female) << " flow " << c.flow << " group " << c.group
+                                        << " row " << c.row << " code " << c.code);
+        info->gender = c.female;
+        ResetEditor(0, c.flow, 2, 0);
+        ToggleRows(10, 13, c.row);
+        e.mAdjustmentGroup = c.group;
+        EXPECT_EQ(e.ControlAppearanceScreen(c.code), 0);
+        EXPECT_EQ(e.mAdjustmentGroup, c.groupAfter);
+        EXPECT_EQ(gUIMenuToggle.mCursor.mActiveIndex, c.rowAfter);
+    }
+    info->gender = 0;
 }
 
 TEST_F(FaceMoldControl, TheRingIgnoresCodesWhileTheLogoEditorIsOpenOrTheGolfersAnimationFades) {
