@@ -195,11 +195,6 @@ public:
     void CanceledSave();
     void ShutdownThread();
     static int32_t ShutdownThread_func(IZifSubscriberBase* handle);
-    // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls" -
-    // the appearance controller answers only what a new golfer's purchase sends it: "CROSS" or "START" on
-    // the walkthrough's shop flows steps to the next one and ends the clothes section after flow 13; every
-    // other code is passed on (1).
-    int32_t ControlAppearanceScreen(int32_t code);
     // The sub-screens' list builders: each fills the toggle rows of its list.
     void BuildMenu_Basics();
     void BuildMenu_HairSkin();
@@ -390,6 +385,62 @@ public:
     static SwatchWriter* sSwatchWriter;
     // The height row's text: feet and inches, or centimetres with the metric option.
     static void FormatHeight(int32_t value, bool metric, char* out, int32_t size);
+    // Controllers and walkthrough
+    // Each controller turns a button code into an action of one layout: 0 when it used the code, 1 when
+    // the code goes on to the next listener. Ring (layout 1), appearance lists (2), pro shop (3), skills
+    // (4), animations (5), search (7), preview (8).
+    int32_t ControlCircMenu(int32_t code);
+    int32_t ControlAppearanceScreen(int32_t code);
+    int32_t ControlProShopScreen(int32_t code);
+    int32_t ControlSkills(int32_t code);
+    int32_t ControlAnimations(int32_t code);
+    int32_t ControlSearchScreen(int32_t code);
+    int32_t ControlDuringPreview(int32_t code);
+    // The new golfer's walkthrough: the bypass question after the basics, the reload of the created golfer
+    // with or without the bypass, and the answers of the walkthrough's questions (the FM* ones are the
+    // question popup's callbacks and act on gUIFaceMold).
+    void SuspendBasicsScreenForBypassQuery();
+    void ConfirmFMBypass();
+    void ConfirmBasicsScreen();
+    static void FMRefuseBypass();
+    static void FMChooseBypass();
+    static void FMReturnToClothes();
+    void SkipSwing();
+    static void FMSkipSwing();
+    void GoIntoSwingWalkthrough();
+    static void FMGoIntoSwingWalkthrough();
+    static void FMGoBackToBasics();
+    static void FMEquipCustomSwing();
+    // The idle camera and the thumbnail pose, so the golfer is ready for the picture taken on leaving.
+    void ForceCharacterToThumbnailReadyState();
+    // "SQUARE" on a slider row: below 50 -> 50, 50-99 -> 100, 100 -> 0; on the head-shape graph row it
+    // switches face graphing.
+    void PressedSliderMinMax();
+    // Closing callbacks, each run once a frame until it returns 1.
+    int32_t ShutdownWithPictureThread();
+    int32_t AfterSearchThumbnailThread();
+    int32_t AfterNewClothingSectionThread();
+    int32_t AfterFMBypassGetSomeClothesOnThread();
+    static int32_t ShutdownWithPictureThread_func(IZifSubscriberBase* handle);
+    static int32_t AfterSearchThumbnailThread_func(IZifSubscriberBase* handle);
+    static int32_t AfterNewClothingSectionThread_func(IZifSubscriberBase* handle);
+    static int32_t AfterFMBypassGetSomeClothesOnThread_func(IZifSubscriberBase* handle);
+    // The frames a closing callback still waits once the golfer is ready for its picture, one per callback.
+    struct ClosingCountDown {
+        int32_t countDown = 5;
+    };
+    static ClosingCountDown sShutdownWithPicture;
+    static ClosingCountDown sAfterSearchThumbnail;
+    static ClosingCountDown sAfterNewClothingSection;
+    // The bypass's purchases: the next of the three default categories, and the frames the part loader
+    // has been busy while they wait.
+    static int32_t curForcePurchaseCategoryIdx;
+    static const int16_t forcePurchaseAssetIndices[3];
+    static uint32_t sFailsafeTimer;
+    static constexpr uint32_t kFailsafeFrames = 91;
+    // Fields a closing callback waits for the idle camera and the faded-in golfer before it goes on
+    // without the picture.
+    int32_t mPictureWaitFields = 0;
     // Input, pointer and graph controls
     // (customise/UIFaceMoldInput.cpp, UIFaceMoldInputGraph.cpp)
     // Buttons: gated while the menus open or close and while the golfer is being rebuilt, then handed to
