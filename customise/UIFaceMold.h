@@ -441,6 +441,7 @@ public:
     // Fields a closing callback waits for the idle camera and the faded-in golfer before it goes on
     // without the picture.
     int32_t mPictureWaitFields = 0;
+
     // Input, pointer and graph controls
     // (customise/UIFaceMoldInput.cpp, UIFaceMoldInputGraph.cpp)
     // Buttons: gated while the menus open or close and while the golfer is being rebuilt, then handed to

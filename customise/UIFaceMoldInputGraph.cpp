@@ -147,7 +147,7 @@ void UIFaceMold::SetSliderHelpText() {
 }
 
 void UIFaceMold::UpdateAdjustmentGroupCountDisplay() {
-    static char text[16];
+    static char text[32];
     text[0] = '\0';
     // The counter belongs to the graph screens of the appearance mode; the same flow numbers of the other
     // modes (the shop's sort list shows the toggle menu) show no count.
