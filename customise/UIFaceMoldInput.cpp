@@ -19,7 +19,6 @@
 #include "shot/CustomSwingFE.h"
 #include "ui/UIMenuVert.h"
 #include "ui/ZifControllerListener.h"
-#include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifStreamSupport.h"
 
 int32_t UIFaceMold::zoom_restore_count = 0;
@@ -129,7 +128,7 @@ int32_t UIFaceMold::HandleInput(int32_t code) {
                 SetLayout(mSavedLayout);
                 if (FE_gCharRenderMgr != nullptr) FE_gCharRenderMgr->golferHidden = 0;
                 mZoomRotateVisible = 1;
-                ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{1});
+                gFrontEndMovie->SetInt("/fmac/fmac/zoomRotate/_visible", 1);
             }
             return gUIInTheBag.HandleInput(code);
         default: return 0;
@@ -223,7 +222,7 @@ void UIFaceMold::Hide() {
     }
     gUIFMGolfer.Hide();
     mZoomRotateVisible = 0;
-    ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{0});
+    gFrontEndMovie->SetInt("/fmac/fmac/zoomRotate/_visible", 0);
     mZoomLevel = kNoZoomControl;
     mZoomActive = 0;
     gUIMenuToggle.mPointerToggling = 0;

@@ -14,7 +14,6 @@
 #include "platform/base/Diag.h"
 #include "ui/UIHelpers.h"
 #include "ui/UIMenuVert.h"
-#include "uiruntime/ZifAPI.h"
 
 float UIFaceMold::count_down = 0.0f;
 int32_t UIFaceMold::last_feature = UIFaceMold::kNoGroup;
@@ -161,7 +160,7 @@ void UIFaceMold::UpdateAdjustmentGroupCountDisplay() {
         if (item != nullptr && row > 0 && item->kind != kGraphRowKind) ++n;
         std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(n), static_cast<int>(kLastBodyGroup - first + 1));
     }
-    ZifSetInternalVariable("/mtgl/mtgl/scrnum", static_cast<const char*>(text));
+    gFrontEndMovie->SetText("/mtgl/mtgl/scrnum", text);
 }
 
 void UIFaceMold::HighlightFMGraphingItem(float x, float y) {
