@@ -441,6 +441,8 @@ public:
     // Fields a closing callback waits for the idle camera and the faded-in golfer before it goes on
     // without the picture.
     int32_t mPictureWaitFields = 0;
+    // Counts one such field; at the limit (with a diagnostic) the callback goes on without the picture.
+    bool PictureWaitGivesUp(const char* what);
 
     // Input, pointer and graph controls
     // (customise/UIFaceMoldInput.cpp, UIFaceMoldInputGraph.cpp)

@@ -30,6 +30,7 @@
 #include "ui/UIVirtualKeyboard.h"
 #include "ui/UI_Manager.h"
 #include "ui/ZifControllerListener.h"
+#include "ui/ZifSubscriberVariable.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifStreamSupport.h"
@@ -718,8 +719,10 @@ void UIFaceMold::BypassAppearanceAndProshop() {
     ZoomRotateHiddenAndReset(*this);
     FE_SetCrAPCameraIdleState(0);
     mWalkthroughFlags |= 1;
-    // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls" -
-    // the callback that dresses the quick golfer after the bypass is not started.
+    // The quick golfer is dressed in three default shop items before the swing question.
+    curForcePurchaseCategoryIdx = 0;
+    sFailsafeTimer = 0;
+    ZifSubscriberVariable::AddThread(Handle(), &AfterFMBypassGetSomeClothesOnThread_func, true);
 }
 
 void UIFaceMold::FMSkipAppearance() {
@@ -736,21 +739,4 @@ void UIFaceMold::FMGoIntoAppWalkthrough() {
     mWalkthroughFlags &= ~1;
     GoFlow(4);
     ActivateCurrentRingItem(*this);
-}
-
-int32_t UIFaceMold::ControlAppearanceScreen(int32_t code) {
-    constexpr int32_t kCross = 256, kStart = 4096;
-    const eFMFlow_t f = mCurrentFlowScreen;
-    if (mNewUser == 0 || (code != kCross && code != kStart) || f < 11 || f > 13) return 1;
-    FMHook_UpdateFaceGraphing(*this, kNoGraphGroup);
-    Gaud_PlayUISound(1);
-    mProShopSubIndex = 0;
-    if (f < 13) {
-        GoFlow(f + 1);
-        return 0;
-    }
-    SetLayout(0);
-    mControllerFlags[1] = 0;
-    mControllerFlags[2] = 0;
-    return 0;
 }

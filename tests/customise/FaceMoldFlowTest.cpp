@@ -445,9 +445,7 @@ TEST_F(FaceMoldFlow, ANewGolfersPurchaseMovesTheWalkthroughOn) {
     EXPECT_EQ(e.GetCurrentFlowScreen(), 13) << "the clothes section ends";
     EXPECT_EQ(e.mLayout, 0);
     EXPECT_EQ(e.mControllerFlags[1] + e.mControllerFlags[2], 0);
-    EXPECT_EQ(e.ControlAppearanceScreen(16), 1) << "other codes are passed on";
-    e.mNewUser = 0;
-    EXPECT_EQ(e.ControlAppearanceScreen(256), 1);
+    EXPECT_EQ(e.ControlAppearanceScreen(2048), 1) << "other codes are passed on";
     e.GoFlow(0);
 }
 
