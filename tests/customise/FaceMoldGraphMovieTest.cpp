@@ -1,5 +1,5 @@
-// The face graph on the sample disc's toggle menu: the current graph row shows its group's graph under its
-// bar (labels, percentages, the two points' markers) while the other graph rows stand hidden; the pointer
+// The face graph on the sample disc's toggle menu: the menu's graph clip stands under the current graph row's
+// bar with its group's labels, percentages and the two points' markers, the other graph rows stand hidden; the pointer
 // drags a point by the row clip's real position; the group counter beside the title.
 #include <gtest/gtest.h>
 
@@ -78,6 +78,8 @@ protected:
             ZIF_vUpdate(20);
         }
     }
+    // The toggle menu's one graph clip.
+    static std::string Graph(const std::string& member) { return "iTglMenu.graph." + member; }
     static std::string Row(int32_t slot, const std::string& member) {
         return "iTglMenu.menu.m" + std::to_string(slot) + "." + member;
     }
@@ -92,20 +94,21 @@ TEST_F(FaceGraphMovie, TheCurrentGraphRowShowsItsGroupsGraph) {
     info->sliders[17] = 10;  // right point vertical (inverted)
     info->sliders[19] = 40;  // right point horizontal
     ShowHeadShape(0);
-    EXPECT_EQ(Number(Row(0, "graph._visible")), 1);
+    EXPECT_EQ(Number(Graph("_visible")), 1);
     EXPECT_EQ(Number(Row(1, "_visible")), 0) << "the other graph rows stand hidden";
-    EXPECT_EQ(Number(Row(0, "graph._x")), -40);
-    EXPECT_EQ(Number(Row(0, "graph._y")), 74);
-    EXPECT_EQ(Text(Row(0, "graph.n1").c_str()), Locale_GetString("UI_FMG_SIZE_SPACING"));
-    EXPECT_EQ(Text(Row(0, "graph.n2").c_str()), Locale_GetString("UI_FMG_LIDS"));
-    EXPECT_EQ(Text(Row(0, "graph.p1").c_str()), "30%");
-    EXPECT_EQ(Text(Row(0, "graph.p4").c_str()), "40%");
+    // Under the row's bar: the row stands at 0, 40 in the menu, the graph 40 left of it and 74 down.
+    EXPECT_EQ(Number(Graph("_x")), -40);
+    EXPECT_EQ(Number(Graph("_y")), 114);
+    EXPECT_EQ(Text(Graph("n1").c_str()), Locale_GetString("UI_FMG_SIZE_SPACING"));
+    EXPECT_EQ(Text(Graph("n2").c_str()), Locale_GetString("UI_FMG_LIDS"));
+    EXPECT_EQ(Text(Graph("p1").c_str()), "30%");
+    EXPECT_EQ(Text(Graph("p4").c_str()), "40%");
     // Markers at the points' positions: the left point 20 across and 70 down, the right point 40 across
     // its half and 90 down.
-    EXPECT_EQ(Number(Row(0, "graph.lp._x")), 20);
-    EXPECT_EQ(Number(Row(0, "graph.lp._y")), 70);
-    EXPECT_EQ(Number(Row(0, "graph.rp._x")), 140);
-    EXPECT_EQ(Number(Row(0, "graph.rp._y")), 90);
+    EXPECT_EQ(Number(Graph("lp._x")), 20);
+    EXPECT_EQ(Number(Graph("lp._y")), 70);
+    EXPECT_EQ(Number(Graph("rp._x")), 140);
+    EXPECT_EQ(Number(Graph("rp._y")), 90);
 
     // Group 10 has no slider on the right point's vertical axis: its marker stands in the middle. (The
     // toggle menu's window keeps its first row even, so the even rows are the ones a one-row window shows.)
@@ -113,10 +116,10 @@ TEST_F(FaceGraphMovie, TheCurrentGraphRowShowsItsGroupsGraph) {
     gUIMenuToggle.mCursor.ActivateItem(10, 1);
     Frames(30);
     const int32_t slot = gUIMenuToggle.mCursor.SlotOf(10);
-    EXPECT_EQ(Number(Row(slot, "graph._visible")), 1);
-    EXPECT_EQ(Text(Row(slot, "graph.n1").c_str()), Locale_GetString("UI_FMG_JAW"));
-    EXPECT_EQ(Number(Row(slot, "graph.rp._y")), 50);
-    EXPECT_EQ(Number(Row(slot, "graph.lp._y")), 50) << "slider 5 at its cleared 50";
+    EXPECT_EQ(Number(Graph("_visible")), 1);
+    EXPECT_EQ(Text(Graph("n1").c_str()), Locale_GetString("UI_FMG_JAW"));
+    EXPECT_EQ(Number(Graph("rp._y")), 50);
+    EXPECT_EQ(Number(Graph("lp._y")), 50) << "slider 5 at its cleared 50";
     EXPECT_EQ(Number(Row(1 - slot, "_visible")), 0) << "the row left is hidden";
 }
 
@@ -135,14 +138,14 @@ TEST_F(FaceGraphMovie, ThePointerDragsAPointToTheGraphsCorner) {
     Frames(3);
     EXPECT_EQ(info->sliders[16], 0);
     EXPECT_EQ(info->sliders[22], 0);
-    EXPECT_EQ(Number(Row(0, "graph.lp._x")), 100);
-    EXPECT_EQ(Number(Row(0, "graph.lp._y")), 100);
-    EXPECT_EQ(Text(Row(0, "graph.p1").c_str()), "0%");
+    EXPECT_EQ(Number(Graph("lp._x")), 100);
+    EXPECT_EQ(Number(Graph("lp._y")), 100);
+    EXPECT_EQ(Text(Graph("p1").c_str()), "0%");
     // And to the top-left corner.
     EXPECT_EQ(e.HandleMouseInput(left - 30.0f, top - 30.0f), 0);
     Frames(3);
-    EXPECT_EQ(Number(Row(0, "graph.lp._x")), 0);
-    EXPECT_EQ(Number(Row(0, "graph.lp._y")), 0);
+    EXPECT_EQ(Number(Graph("lp._x")), 0);
+    EXPECT_EQ(Number(Graph("lp._y")), 0);
     EXPECT_EQ(info->sliders[16], 100);
 }
 

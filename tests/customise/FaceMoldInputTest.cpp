@@ -483,6 +483,19 @@ TEST_F(FaceMoldInput, TheGraphListsUpAndDownAreasRepeatEvery75Updates) {
         }
         EXPECT_EQ(steps, (std::vector<int32_t>{0, 76, 152})) << "y " << y;
     }
+    // On the head-shape screen each step moves the adjustment group with the graph rows.
+    OnGraphScreen(5);
+    UIFaceMold::count_down = 0.0f;
+    std::vector<int32_t> groups;
+    for (int32_t update = 0; update < 153; ++update) {
+        e.HandleMouseInput(100.0f, 400.0f);
+        groups.push_back(e.mAdjustmentGroup);
+    }
+    EXPECT_EQ(groups[0], 1);
+    EXPECT_EQ(groups[75], 1);
+    EXPECT_EQ(groups[76], 2);
+    EXPECT_EQ(groups[152], 3);
+    EXPECT_EQ(gUIMenuToggle.mCursor.mActiveIndex, 3);
 }
 
 TEST_F(FaceMoldInput, AGraphRowShowsItsLabelsPercentagesMarkersAndArea) {
