@@ -81,7 +81,8 @@ const char* UIFaceMold::GetStickPct(int group, int axis) {
         text[0] = '\0';
         return text;
     }
-    std::snprintf(text, sizeof s_stick_pct[axis], "%d%%", static_cast<int>(AxisSliderValue(mGraphGroups[group], axis)));
+    const int v = std::clamp(static_cast<int>(AxisSliderValue(mGraphGroups[group], axis)), 0, 100);
+    std::snprintf(text, sizeof s_stick_pct[axis], "%d%%", v);
     return text;
 }
 
