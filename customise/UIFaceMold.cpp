@@ -154,11 +154,6 @@ void UIFaceMold::SetRingState(FMRingState s) {
     mRingState = s;
 }
 
-void UIFaceMold::Hide() {
-    gUIFMGolfer.Hide();
-    UIMenuCircBase::Hide();
-}
-
 void UIFaceMold::Show(eFMMode mode) {
     if (gg.pauseWord == 4) gg.pauseWord = 0;
     mShown = 1;
@@ -437,13 +432,6 @@ void UIFaceMold::RegainFocus(uint32_t signature) {
         }
     }
 }
-
-// ---- toggle-menu refreshes ------------------------------------------------------------------------------
-
-void UIFaceMold::SetSliderHelpText() { ++gUIMenuInterim.faceMoldCalls; }
-void UIFaceMold::UpdateGraphingToggle(UIMenuToggleItem*) { ++gUIMenuInterim.faceMoldCalls; }
-void UIFaceMold::UpdateAdjustmentGroupCountDisplay() { ++gUIMenuInterim.faceMoldCalls; }
-void UIFaceMold::UpdateCurrentGraphingToggle() { ++gUIMenuInterim.faceMoldCalls; }
 
 // ---- active states, the search filter, the pro-shop category map ----------------------------------------
 

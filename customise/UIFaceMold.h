@@ -69,13 +69,6 @@ public:
     void Show(eFMMode mode);
     void RegainFocus(uint32_t signature) override;
     void LooseFocus(uint32_t) override {}
-    // INTERIM: the editor's own input handling is not built: everything is passed on, so the menus below
-    // take the buttons.
-    int32_t HandleInput(int32_t) override { return 1; }
-    int32_t HandleMouseInput(float, float) override { return 1; }
-    int32_t HandleMouseOffScreen() override { return 1; }
-    // INTERIM: the editor's own hiding is not built: the menu base's, with the golfer screen hidden.
-    void Hide() override;
     void InitMenuParams() override;
     IExternArray* GetExternArray() override { return &mItems; }
     int32_t GetSizeofArrayStruct() override { return 0; }
@@ -99,9 +92,8 @@ public:
     static bool IsInvalidUserName(const char* name);
     static void RedoNameChar();
 
-    // INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls"
-    // builds the toggle-menu refreshes of the graph and slider rows; until then they are counted in
-    // gUIMenuInterim.faceMoldCalls and fill nothing.
+    // The toggle menu's refreshes of the editor's own displays while its rows change: the slider help, a
+    // graph row's labels, percentages and markers, the group counter (customise/UIFaceMoldInputGraph.cpp).
     void SetSliderHelpText();
     void UpdateGraphingToggle(UIMenuToggleItem* item);
     void UpdateAdjustmentGroupCountDisplay();
@@ -451,6 +443,52 @@ public:
     int32_t mPictureWaitFields = 0;
     // Counts one such field; at the limit (with a diagnostic) the callback goes on without the picture.
     bool PictureWaitGivesUp(const char* what);
+
+    // Input, pointer and graph controls
+    // (customise/UIFaceMoldInput.cpp, UIFaceMoldInputGraph.cpp)
+    // Buttons: gated while the menus open or close and while the golfer is being rebuilt, then handed to
+    // the controller of the layout; 0 used, 1 passed on.
+    int32_t HandleInput(int32_t code) override;
+    // The pointer: the turn and zoom controls beside the golfer, the face graph, then the ring.
+    int32_t HandleMouseInput(float x, float y) override;
+    int32_t HandleMouseOffScreen() override;
+    void Hide() override;
+    void OnHide() override {}
+    // True when the pointer is over a turn or zoom control or one is being held.
+    bool HandleMouseInputForRotateZoomButtons(float x, float y);
+    // Drags the chosen point of the current graph group to the pointer; the row's clip places the graph.
+    int32_t UpdateGraphingControlsFromMouse(int row, float x, float y);
+    // The pointer over the graph list: up and down step the groups (repeating), the graph row picks a point.
+    void HighlightFMGraphingItem(float x, float y);
+    // The axis's value as "NN%" (100 minus it on an inverted axis); an axis outside 0-3 reads axis 0.
+    const char* GetStickPct(int group, int axis);
+    // The graph group a graph row shows on the current flow, or kNoGroup.
+    int32_t GraphGroupOfRow(int32_t row) const;
+    // The absolute position of the toggle menu's clip that shows `row`; false without a menu.
+    bool ToggleRowClipPosition(int32_t row, float* x, float* y);
+    // The graph area relative to its row's clip: two halves of 100, the left point's and the right point's.
+    static constexpr float FMGR_X1 = -40.0f;
+    static constexpr float FMGR_Y1 = 74.0f;
+    static constexpr float FMGR_X2 = 160.0f;
+    static constexpr float FMGR_Y2 = 174.0f;
+    // Pointer updates between two steps of the graph list while the pointer rests on up or down.
+    static constexpr float REPEAT_DELAY = 75.0f;
+    // Frames a zoomed camera stays after the last turn or zoom press.
+    static constexpr int32_t kZoomRestoreFrames = 120;
+    // Pointer rectangles (left, top, right, bottom; the edges are inside).
+    static constexpr float zoom_rect[4] = {460.0f, 285.0f, 505.0f, 326.0f};
+    static constexpr float rotate_right_rect[4] = {460.0f, 326.0f, 505.0f, 367.0f};
+    static constexpr float rotate_left_rect[4] = {460.0f, 367.0f, 505.0f, 410.0f};
+    static constexpr float up_rect[4] = {0.0f, 10.0f, 256.0f, 115.0f};
+    static constexpr float item_rect[4] = {0.0f, 116.0f, 256.0f, 365.0f};
+    static constexpr float down_rect[4] = {0.0f, 366.0f, 256.0f, 430.0f};
+    // The turn and zoom controls (mZoomLevel): 0 turn left, 1 turn right, 2 zoom, 3 none.
+    enum ZoomControl : int32_t { kTurnLeft = 0, kTurnRight = 1, kZoom = 2, kNoZoomControl = 3 };
+    static int32_t zoom_restore_count;
+    static float count_down;
+    static int32_t last_feature;
+    static const char* const highlight_cmd2[2];  // the shell clips' "fadeOut" and "fadeIn"
+    static char s_stick_pct[4][6];               // one percent text per axis, shared by every group
 };
 extern UIFaceMold gUIFaceMold;
 extern ValueType gFaceMoldVariables[13];

@@ -1,13 +1,14 @@
 // Face graphing: while a face adjustment group is selected on the head-shape screen, the face blend's guide
 // layers for the regions that group changes are switched fully on, and switched off again when the group or
 // the screen changes. The groups step within the face range (0-10) or the body range (11 or 12 to 14).
+#include <algorithm>
+
 #include "career/UserInfo.h"
 #include "createplayer/CrAPApply.h"
 #include "createplayer/CrAPInfo.h"
 #include "createplayer/CrAPLocks.h"
 #include "customise/UIFaceMold.h"
 #include "platform/base/Diag.h"
-#include "ui/UIMenuInterim.h"
 
 const char* const UIFaceMold::s_graph_blend_names[UIFaceMold::kGraphLayers] = {
     "blendmrhFcBrowG", "blendmrhFcMouthG", "blendmrhFcNosG", "blendmrhFcCheekG",
@@ -73,8 +74,29 @@ void UIFaceMold::UpdateFaceGraphSliderValue(const char* name, float value) {
     sGraphLayerWriter(name, value);
 }
 
-// INTERIM: "Editor controllers and the new-golfer walkthrough, input, pointer and face-graph controls"
-// builds the graph control; until then reloading its values is recorded in gUIMenuInterim.faceMoldCalls.
+// Every group takes its sliders, inverted flags and values from the profile, by the golfer's gender.
 void UIFaceMold::InitGraphingControlValues() {
-    ++gUIMenuInterim.faceMoldCalls;
+    const uint8_t female = CurrentGolferGender();
+    UserInfo* profile = GetCurrentUserInfo();
+    const CrAPInfo_t* info = profile != nullptr ? profile->GetCrAPInfo() : nullptr;
+    const auto& table = female != 0 ? ag_sliders_female : ag_sliders_male;
+    for (int32_t g = 0; g < kGraphGroups; ++g)
+        for (int32_t k = 0; k < 4; ++k) {
+            const GraphSlider& gs = table[g][k];
+            AnalogStickGroup& group = mGraphGroups[g];
+            const int32_t s = k / 2, a = k % 2;
+            group.invert[s][a] = gs.invert;
+            group.slider[s][a] = gs.slider;
+            // An axis without a slider reads 0: there is no slider byte behind it.
+            int32_t v = 0;
+            if (info != nullptr && gs.slider >= 0 && gs.slider < kNoSlider) {
+                v = info->sliders[gs.slider];
+                if (v < 0 || v > 100) {
+                    Diag_Printf("editor: the profile's slider %d holds %d (0-100); the graph reads it as %d",
+                                gs.slider, v, std::clamp(v, 0, 100));
+                    v = std::clamp(v, 0, 100);
+                }
+            }
+            group.value[s][a] = static_cast<uint8_t>(gs.invert != 0 ? 100 - v : v);
+        }
 }

@@ -10,7 +10,7 @@ struct UIMenuToggleItem;
 
 struct UIMenuInterimState {
     uint8_t loadingScreenUp = 0;       // the front end's loading screen is up
-    int32_t faceMoldCalls = 0;         // the face editor's toggle refreshes (not built yet)
+    int32_t faceMoldCalls = 0;         // the face editor callbacks' refreshes (see UIFaceMoldCallbacks.cpp)
 };
 extern UIMenuInterimState gUIMenuInterim;
 

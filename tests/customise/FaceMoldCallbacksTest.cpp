@@ -526,14 +526,16 @@ TEST_F(FaceGraph, TheSameLayersWriteNothingButReloadTheGraphControl) {
     for (const auto& p : pairs) {
         gUIFaceMold.SetAdjustmentGroup(p[0]);
         gLayerWrites.clear();
-        const int32_t reloads = gUIMenuInterim.faceMoldCalls;
+        // A slider number no table holds: the reload puts the table's back.
+        gUIFaceMold.mGraphGroups[p[1]].slider[0][0] = -5;
         gUIFaceMold.SetAdjustmentGroup(p[1]);
         EXPECT_TRUE(gLayerWrites.empty()) << p[0] << " then " << p[1];
-        EXPECT_EQ(gUIMenuInterim.faceMoldCalls, reloads + 1) << "the graph control reloads";
+        EXPECT_EQ(gUIFaceMold.mGraphGroups[p[1]].slider[0][0], UIFaceMold::ag_sliders_male[p[1]][0].slider)
+            << "the graph control reloads";
     }
-    const int32_t reloads = gUIMenuInterim.faceMoldCalls;
+    gUIFaceMold.mGraphGroups[0].slider[0][0] = -5;
     gUIFaceMold.UpdateFaceGraphing(UIFaceMold::kNoGroup);
-    EXPECT_EQ(gUIMenuInterim.faceMoldCalls, reloads) << "no group, no reload";
+    EXPECT_EQ(gUIFaceMold.mGraphGroups[0].slider[0][0], -5) << "no group, no reload";
 }
 
 TEST_F(FaceGraph, SteppingStaysInsideTheFaceOrTheBodyRange) {
