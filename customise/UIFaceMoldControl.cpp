@@ -221,11 +221,14 @@ int32_t UIFaceMold::ControlCircMenu(int32_t code) {
             SaveLayoutAndSet(*this, 0);
             Refresh(*this);
             // A zoom the pointer left engaged is undone before the golfer's picture.
-            if (FE_sCharRenderMgr* m = FE_gCharRenderMgr; m != nullptr && m->turning != 0) {
-                m->turning = 0;
-                if (CameraController_t* cc = FrontEndCamera())
-                    GolfCamera_SwitchCrAPCamera(cc, nullptr, m->idleCameraState, 1, 0, 1);
-                m->appliedCameraState = m->idleCameraState;
+            if (zoom_restore_count != 0) {
+                zoom_restore_count = 0;
+                if (FE_sCharRenderMgr* m = FE_gCharRenderMgr; m != nullptr && m->turning != 0) {
+                    m->turning = 0;
+                    if (CameraController_t* cc = FrontEndCamera())
+                        GolfCamera_SwitchCrAPCamera(cc, nullptr, m->idleCameraState, 1, 0, 1);
+                    m->appliedCameraState = m->idleCameraState;
+                }
             }
             if (mMode == 0 || mMode == 1) {
                 mControllerFlags[2] = 0;
