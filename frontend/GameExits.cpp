@@ -133,6 +133,10 @@ void (*gGameExitReleaseMovie)(const char* name) = &ReleaseByName;
 
 // ---- exits ----------------------------------------------------------------------------------------------
 void GM_vExitGame() {
+    // The round is left from its pause menu (quit, a mid-round save): the pause ends with it, or the game
+    // clock and the sound stay stopped and the front end takes no buttons (a paused game reads only the
+    // golfer's controller).
+    GUI_PauseMenuClosed();
     UserInfo* profile = GetUserInfo(0);
     GameModeDriver* driver = GMDriverMgr()->GetGameModeDriver();
     if (driver != nullptr) driver->QuitGame();
