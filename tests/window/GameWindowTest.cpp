@@ -53,13 +53,18 @@ struct XCalls {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
             return fn != nullptr;
         };
-        return get(x11, "XOpenDisplay", open) && get(x11, "XCloseDisplay", close) && get(x11, "XFlush", flush) &&
-               get(x11, "XDefaultRootWindow", root) && get(x11, "XQueryTree", queryTree) &&
-               get(x11, "XGetWindowAttributes", attributes) && get(x11, "XFree", free) &&
-               get(x11, "XKeysymToKeycode", keycode) && get(xtst, "XTestFakeKeyEvent", fakeKey) &&
-               get(xtst, "XTestFakeButtonEvent", fakeButton) && get(xtst, "XTestFakeMotionEvent", fakeMotion);
+        return get(x11, "XOpenDisplay", open) && get(x11, "XCloseDisplay", close) &&
+               get(x11, "XFlush", flush) && get(x11, "XDefaultRootWindow", root) &&
+               get(x11, "XQueryTree", queryTree) && get(x11, "XGetWindowAttributes", attributes) &&
+               get(x11, "XFree", free) && get(x11, "XKeysymToKeycode", keycode) &&
+               get(xtst, "XTestFakeKeyEvent", fakeKey) && get(xtst, "XTestFakeButtonEvent", fakeButton) &&
+               get(xtst, "XTestFakeMotionEvent", fakeMotion);
     }
 };
+
+// How long a key or button is held: long enough for a field of a slow (sanitized) build to see it, short
+// of the menus' auto-repeat (0.65 s).
+constexpr auto kHold = 400ms;
 
 class GameWindow : public testing::Test {
 protected:
@@ -70,11 +75,13 @@ protected:
         dir_ = fs::temp_directory_path() / ("korvo_gamewindow_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         std::string error;
-        ASSERT_TRUE(SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", (dir_ / "disc").string(), &error))
+        ASSERT_TRUE(
+            SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", (dir_ / "disc").string(), &error))
             << error;
         // A settings file, so the title leads to the main menu.
-        const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool save run " + (dir_ / "save").string() +
-                                 " 10004 --answers 0 > " + (dir_ / "tool.txt").string() + " 2>&1";
+        const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool save run " +
+                                 (dir_ / "save").string() + " 10004 --answers 0 > " +
+                                 (dir_ / "tool.txt").string() + " 2>&1";
         ASSERT_EQ(std::system(tool.c_str()), 0);
         display_ = x_.open(nullptr);
         ASSERT_NE(display_, nullptr);
@@ -129,11 +136,13 @@ protected:
     bool FindWindow(int* x, int* y, int* w, int* h) {
         Window rootReturn, parent, *children = nullptr;
         unsigned int count = 0;
-        if (x_.queryTree(display_, x_.root(display_), &rootReturn, &parent, &children, &count) == 0) return false;
+        if (x_.queryTree(display_, x_.root(display_), &rootReturn, &parent, &children, &count) == 0)
+            return false;
         bool found = false;
         for (unsigned int i = 0; i < count && !found; ++i) {
             XWindowAttributes a{};
-            if (x_.attributes(display_, children[i], &a) == 0 || a.map_state != IsViewable || a.width < 100) continue;
+            if (x_.attributes(display_, children[i], &a) == 0 || a.map_state != IsViewable || a.width < 100)
+                continue;
             *x = a.x, *y = a.y, *w = a.width, *h = a.height;
             found = true;
         }
@@ -144,7 +153,7 @@ protected:
         const unsigned int code = x_.keycode(display_, key);
         x_.fakeKey(display_, code, True, 0);
         x_.flush(display_);
-        std::this_thread::sleep_for(150ms);
+        std::this_thread::sleep_for(kHold);
         x_.fakeKey(display_, code, False, 0);
         x_.flush(display_);
         std::this_thread::sleep_for(400ms);
@@ -152,7 +161,7 @@ protected:
     void Click() {
         x_.fakeButton(display_, 1, True, 0);
         x_.flush(display_);
-        std::this_thread::sleep_for(150ms);
+        std::this_thread::sleep_for(kHold);
         x_.fakeButton(display_, 1, False, 0);
         x_.flush(display_);
         std::this_thread::sleep_for(400ms);
@@ -181,14 +190,18 @@ TEST_F(GameWindow, MouseAndKeysLeadFromTheTitleIntoTheRoundWhereF12TakesAScreens
     x_.fakeMotion(display_, -1, wx + ww / 2, wy + wh / 2, 0);
     x_.flush(display_);
     std::this_thread::sleep_for(1s);
-    Click();
-    const size_t menu = WaitFor("korvo: screen MMnu open\n", title, 120s);
+    // The title may not listen yet in a slow build: clicked again until the main menu opens.
+    size_t menu = std::string::npos;
+    for (int click = 0; click < 8 && menu == std::string::npos && pid_ > 0; ++click) {
+        Click();
+        menu = WaitFor("korvo: screen MMnu open\n", title, 20s);
+    }
     ASSERT_NE(menu, std::string::npos) << "the click on the title did not reach the main menu\n" << Log();
 
     // The main menu's circle: UP twice to play now, Enter; the quick-play options, Enter twice.
     const size_t circle = WaitFor("korvo: screen mcnu open\n", menu, 60s);
     ASSERT_NE(circle, std::string::npos) << Log();
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(4s);
     Key(XK_Up);
     Key(XK_Up);
     Key(XK_Return);
@@ -221,7 +234,8 @@ TEST_F(GameWindow, MouseAndKeysLeadFromTheTitleIntoTheRoundWhereF12TakesAScreens
     EXPECT_GE(img.height, 448u);
     std::set<uint32_t> colours;
     for (size_t i = 0; i < size_t(img.width) * img.height; i += 7)
-        colours.insert(uint32_t(img.rgba[i * 4]) << 16 | uint32_t(img.rgba[i * 4 + 1]) << 8 | img.rgba[i * 4 + 2]);
+        colours.insert(uint32_t(img.rgba[i * 4]) << 16 | uint32_t(img.rgba[i * 4 + 1]) << 8 |
+                       img.rgba[i * 4 + 2]);
     EXPECT_GT(colours.size(), 50u) << "the screenshot is nearly flat";
     fs::rename(shot, shots / "round.png");
 }
