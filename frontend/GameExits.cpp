@@ -80,6 +80,10 @@ int32_t MoneyWord(const GolferBonus_t* b, int32_t k) { return b->money[k - 1]; }
 
 // Steps shared by both exits: the round's movies go, then the loading screen shows.
 void ReleaseRoundMoviesAndShowLoading() {
+    // A round left while paused (the pause menu's quit or mid-round save, a controller popup) ends its
+    // pause first: a pause kept into the front end stops the game clock and the sound, and lets the front
+    // end read only the golfer's controller, so its menus take no buttons.
+    if (RoundMode() && gg.pauseWord != kGuiPauseNone) GUI_PauseMenuClosed();
     if (RoundMode())
         for (const char* name : {"HUD", "highimpactmessages", "confidencemeter", "switchsticks", "scorecard", "ring"})
             gGameExitReleaseMovie(name);
@@ -133,10 +137,6 @@ void (*gGameExitReleaseMovie)(const char* name) = &ReleaseByName;
 
 // ---- exits ----------------------------------------------------------------------------------------------
 void GM_vExitGame() {
-    // The round is left from its pause menu (quit, a mid-round save): the pause ends with it, or the game
-    // clock and the sound stay stopped and the front end takes no buttons (a paused game reads only the
-    // golfer's controller).
-    GUI_PauseMenuClosed();
     UserInfo* profile = GetUserInfo(0);
     GameModeDriver* driver = GMDriverMgr()->GetGameModeDriver();
     if (driver != nullptr) driver->QuitGame();
