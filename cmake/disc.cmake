@@ -26,6 +26,15 @@ add_custom_target(sample-frame
   COMMENT "Writing a frame of the attract demo on the sample disc to ${CMAKE_BINARY_DIR}/sample-frame.png"
   VERBATIM)
 
+# The README's three screenshots (title screen, a swing, the scorecard) into screenshots/, made headless by
+# scripts/screenshots. Not part of the default build.
+add_custom_target(screenshots
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots $<TARGET_FILE:korvo> $<TARGET_FILE:korvo-tool> ${KORVO_DISC_DIR}
+          ${CMAKE_BINARY_DIR}/screenshots
+  DEPENDS korvo korvo-tool sample-disc
+  COMMENT "Writing the title, swing and scorecard screenshots to ${CMAKE_BINARY_DIR}/screenshots"
+  VERBATIM)
+
 # The fields-a-second benchmark runs korvo on the sample disc.
 if(TARGET bench_demo_fields)
   target_compile_definitions(bench_demo_fields PRIVATE KORVO_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -80,6 +80,10 @@ int32_t MoneyWord(const GolferBonus_t* b, int32_t k) { return b->money[k - 1]; }
 
 // Steps shared by both exits: the round's movies go, then the loading screen shows.
 void ReleaseRoundMoviesAndShowLoading() {
+    // A round left while paused (the pause menu's quit or mid-round save, a controller popup) ends its
+    // pause first: a pause kept into the front end stops the game clock and the sound, and lets the front
+    // end read only the golfer's controller, so its menus take no buttons.
+    if (RoundMode() && gg.pauseWord != kGuiPauseNone) GUI_PauseMenuClosed();
     if (RoundMode())
         for (const char* name : {"HUD", "highimpactmessages", "confidencemeter", "switchsticks", "scorecard", "ring"})
             gGameExitReleaseMovie(name);

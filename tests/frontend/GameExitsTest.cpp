@@ -184,6 +184,17 @@ TEST_F(ExitsTest, ExitFromARoundReleasesTheRoundMoviesInOrder) {
     EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
 }
 
+// Quitting from the pause menu leaves the round paused no longer: a pause kept into the front end let it
+// read only the golfer's controller, so the main menu took no buttons.
+TEST_F(ExitsTest, ExitFromThePausedRoundEndsThePause) {
+    gg.mode = GS_IG_PLAY_HOLE;
+    GUI_OpenPauseMenu();
+    ASSERT_TRUE(GUI_IsPauseMenuOpen());
+    GM_vExitGame();
+    EXPECT_FALSE(GUI_IsPauseMenuOpen());
+    EXPECT_EQ(gg.pauseWord, kGuiPauseNone);
+}
+
 TEST_F(ExitsTest, EndOfGameExitFromTheFrontEndReleasesNoRoundMovies) {
     gg.mode = GS_FE_RUN;
     HoleLoader_QueueNextHole();

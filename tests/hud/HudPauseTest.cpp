@@ -232,7 +232,8 @@ TEST_F(Pause, MidRoundSaveCompletionByResult) {
         gg.pauseWord = kGuiPauseMenu;
         UIHud_MidRoundPrepCompletedCB(c.result);
         EXPECT_EQ(record.store, c.leaves ? 1 : 0xAB) << c.result << c.record;
-        EXPECT_EQ(gg.pauseWord == kGuiPauseNone, c.declined) << c.result << c.record;
+        // Declined, the pause menu closes; leaving the round ends the pause with it.
+        EXPECT_EQ(gg.pauseWord == kGuiPauseNone, c.declined || c.leaves) << c.result << c.record;
         if (c.leaves) {
             // The round was captured into the record: its slot and the hole being played.
             EXPECT_EQ(static_cast<int32_t>(record.userSlot), users->LookUpPlayerSlot(0));

@@ -115,15 +115,19 @@ TEST_F(SwitchSticksMovie, ShowScreenOpensThePopupWhoseMovieReadsAndTogglesTheSet
 TEST_F(SwitchSticksMovie, ThePauseMenuShowsItsEntriesAndTitleInTheRound) {
     GamePlayerMgr()->GetPlayer(0)->shot.controller = 0;
     ZifControllerListener::mActiveController = 0;
+    // Before the pause its clip is hidden (its nine empty rows stood over the round).
+    EXPECT_EQ(Number("iVMenu._visible"), 0);
     gUIHud.ShowPauseMenu();
     Frames(12);
     ASSERT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kOpen, 0u) << "the round's menu clip answered every wait";
+    EXPECT_EQ(Number("iVMenu._visible"), 1);
     EXPECT_EQ(TextOf("iVMenu.menu.m0.t"), "Resume");
     EXPECT_EQ(TextOf("iVMenu.menu.m1.t"), "Switch Sticks");
     EXPECT_EQ(TextOf("iVMenu.titleHolder.title"), "Paused");
     gUIHud.onClose(reinterpret_cast<void*>(intptr_t{0}));
     Frames(12);
     EXPECT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kClosed, 0u);
+    EXPECT_EQ(Number("iVMenu._visible"), 0);
 }
 
 // The pause menu's in-game options open the toggle menu over the round: the seven option rows (six in

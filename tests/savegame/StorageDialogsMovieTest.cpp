@@ -190,8 +190,8 @@ TEST_F(StorageDialogsMovie, AProfileSaveAndItsLoadByButtonsAndPointer) {
     EXPECT_STREQ(USERMgr()->GetUserInfoSlot(0, 0)->GetUserName(), "Player");
 }
 
-// The round's root movie draws the same question popup: the pause menu's quit question, answered by the
-// pointer on its second row.
+// The round's root movie draws the same question popup: the pause menu's quit question with the dialogs'
+// help text, answered by the pointer on its second row.
 class StorageDialogsRoundMovie : public StorageDialogsMovie {
 protected:
     const char* RootFile() const override { return "round_root.zfx"; }
@@ -213,6 +213,8 @@ TEST_F(StorageDialogsRoundMovie, TheQuestionPopupDrawsItsChoicesAndTakesThePoint
     EXPECT_EQ(Text("imcmu.menu.m0.t"), Locale_GetString("UI_No"));
     EXPECT_EQ(Text("imcmu.menu.m1.t"), Locale_GetString("UI_Yes"));
     EXPECT_EQ(Number("imcmu.menu.m0.lit"), 1);
+    // The dialogs' help id is empty: the help box shows the text of the bare help key, not the key itself.
+    EXPECT_EQ(Text("iTbox.helpText.msg"), "Press A to choose.");
     PointAt(gUIMemCardMenuPopup, 96.0f, 200.0f, 1);
     for (int i = 0; i < 3; ++i) ZIF_vUpdate(20);
     EXPECT_EQ(Number("imcmu.menu.m1.lit"), 1) << "the pointer moved the highlight";

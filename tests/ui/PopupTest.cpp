@@ -387,8 +387,8 @@ TEST_F(Popups, R2FromAnotherControllerQuitsTheRoundOnlyWithTwoControllersAndNoAt
     Start();
     Frame(2);
     gg.mode = 6;
-    gg.pauseWord = 2;
     for (const Case& c : cases) {
+        gg.pauseWord = 2;  // paused for the pulled controller (a quit before ends the pause)
         GamePlayerMgr()->mNumPlayers = c.players;
         gg.numberOfPlayers = c.players;
         // Shot select open for golfer 0: players 2 and 3 choose, here on controllers 1 and none.

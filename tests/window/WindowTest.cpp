@@ -19,6 +19,7 @@
 
 #include "platform/host/Png.h"
 #include "platform/host/Window.h"
+#include "tests/window/XServer.h"
 
 // SDL's X11 and desktop-bus start-up keep memory they never free. SDL loads the X libraries itself
 // and unloads them at its end, so they are kept loaded here for the leak checker to name them.
@@ -35,6 +36,8 @@ void PinXLibraries() {
 }
 
 namespace {
+
+using windowtest::XServer;
 
 TEST(WindowFitTest, PictureIsTheLargestCentredRectangleOfTheAspect) {
     struct Case {
@@ -62,57 +65,6 @@ TEST(WindowFitTest, PictureIsTheLargestCentredRectangleOfTheAspect) {
         EXPECT_EQ(r.h, c.r.h);
     }
 }
-
-// An X server for the tests that need one: the display already set, else an Xvfb of our own.
-class XServer {
-public:
-    XServer() {
-        if (const char* d = getenv("DISPLAY"); d && *d) {
-            ok_ = true;
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
-            return;
-        }
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        char ch;
-        while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-        close(fds[0]);
-        if (number.empty()) {
-            Stop();
-            return;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        ok_ = true;
-    }
-    ~XServer() { Stop(); }
-    bool ok() const { return ok_; }
-
-private:
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            unsetenv("DISPLAY");
-        }
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    bool ok_ = false;
-};
 
 // A field of four flat quadrants: red, green, blue, white.
 constexpr uint32_t kFieldW = 64, kFieldH = 48;
