@@ -271,11 +271,12 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     EXPECT_NE(out.find("\"i_tu_pitchshot\"\n89 89 90 \"icon_rte001\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"icon_rte105\"\n144 144 145 \"plaque_2006_01\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"trophy_kc_13\"\n198 198 199 \"vantutrophy\"\n"), std::string::npos) << out;
-    // The course pictures follow the icons.
+    // The course pictures follow the icons (the tour hub's course card after its course's picture).
     EXPECT_NE(out.find("\"vantutrophy\"\n199 199 200 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"cclogo3\"\n203 203 204 \"golfer_000_00\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"golfer_068_00\"\n272 272 273 \"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n275 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_ashb\"\n275 275 276 \"shot_ashb_credits\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n276 movies"), std::string::npos) << out;
 }
 
 // The star challenge's introduction, which the board's first visit queues, is on the disc in both language
