@@ -19,7 +19,8 @@ protected:
 
 // The strap notice and the title (A, A); the main menu's tour level (DOWN, DOWN, A) and its first entry,
 // play the tour (A). Profile select: two DOWNs reach the stored profile and A takes it. Its season's
-// settings are chosen already, so the hub opens at once; RIGHT moves to the objectives and A opens them;
+// settings are chosen already, so the hub opens at once, its course card showing the course of the event
+// played ("shot_ashb_credits", the only movie of that name); RIGHT moves to the objectives and A opens them;
 // SQUARE (button 1) opens the player statistics, which an event played allows; MINUS goes back.
 TEST_F(TourStatsRun, TheObjectivesLeadToThePlayerStatisticsAfterAnEvent) {
     RunSetup setup;
@@ -41,6 +42,11 @@ TEST_F(TourStatsRun, TheObjectivesLeadToThePlayerStatisticsAfterAnEvent) {
             ASSERT_NE(own, nullptr);
             own->events = uint16_t(1);
             own->rounds = uint16_t(2);
+            // The played event is the level's first (event 4, at Ashbury Downs); the season is past it.
+            VKATourSeason_EventData* played = VkaTour_EventData(season, 4);
+            ASSERT_NE(played, nullptr);
+            played->resultState = 2;
+            season->SetEventID(6);
         });
     }
     const std::vector<std::string> logs = RunAll(dirs, setup);
@@ -50,6 +56,7 @@ TEST_F(TourStatsRun, TheObjectivesLeadToThePlayerStatisticsAfterAnEvent) {
     ASSERT_NE(taken, std::string::npos) << log;
     const size_t hub = Find(log, "screen vkaa open", taken);
     ASSERT_NE(hub, std::string::npos) << "the tour hub never opened\n" << log;
+    EXPECT_EQ(log.find("has no picture"), std::string::npos) << log;
     const size_t objectives = Find(log, "screen vkao open", hub);
     ASSERT_NE(objectives, std::string::npos) << log;
     const size_t stats = Find(log, "screen vtsp open", objectives);
