@@ -107,6 +107,20 @@ void PlayableClip(const char* name, char* out) {
 }
 }  // namespace
 
+bool UIVkaTourApartment::CreditsPicture(const char* shot, char (&out)[64]) {
+    out[0] = 0;
+    if (shot == nullptr || shot[0] == 0) return false;
+    // "_credits" goes before the picture's file extension: after it the name would be no picture's, and
+    // the slot, which reads a name up to its first '.', would stream the plain picture instead.
+    const char* dot = std::strrchr(shot, '.');
+    const char* extension = dot != nullptr ? dot : "";
+    const size_t stem = std::strlen(shot) - std::strlen(extension);
+    if (stem + std::strlen("_credits") + std::strlen(extension) >= sizeof out) return false;
+    std::memcpy(out, shot, stem);
+    std::snprintf(out + stem, sizeof out - stem, "_credits%s", extension);
+    return true;
+}
+
 int32_t UIVkaTourApartment::EntryKind(int32_t level, int32_t index) {
     if (level < 0 || level >= kLevels || index < 0 || index >= kEntries) {
         Diag_Printf("tour hub: entry %d at tour level %d is none; the calendar is taken", index, level);
@@ -187,16 +201,25 @@ void UIVkaTourApartment::Show() {
     SeasonInfo* season = Season();
     const int32_t year = season != nullptr ? season->GetSeason() : 0;
     const int32_t round = season != nullptr ? season->GetRound() : 0;
-    mCourse = static_cast<int32_t>(
-        vkaModeDriver.GetCourseByEventSeasonRound(vkaModeDriver.GetEventInfo(GetLastEventId()), year, round));
-    const char* shot = CourseTable::getCourseShot(mCourse);
-    char text[96];
-    std::snprintf(text, sizeof text, "SlotCS,%s%s", shot != nullptr ? shot : "", "_credits");
-    gFrontEndMovie->Command("game_AddToSlot", text);
+    // The driver answers with the course's code; the course table is read by its index.
+    const uint32_t code =
+        vkaModeDriver.GetCourseByEventSeasonRound(vkaModeDriver.GetEventInfo(GetLastEventId()), year, round);
+    mCourse = CourseTable::getCourseIndex(code);
+    char picture[64];
+    const bool pictured = CreditsPicture(CourseTable::getCourseShot(mCourse), picture);
+    if (!pictured)
+        Diag_Printf("tour hub: the last event's course (table index %d) has no picture; the course card stays empty",
+                    static_cast<int>(mCourse));
+    char text[128];
+    if (pictured) {
+        std::snprintf(text, sizeof text, "SlotCS,%s", picture);
+        gFrontEndMovie->Command("game_AddToSlot", text);
+    }
     gFrontEndMovie->Command("game_StreamSlot", "SlotCS");
-    std::snprintf(text, sizeof text, "/MMnu/MMnu/courseBack/courseStub,%s%s", shot != nullptr ? shot : "",
-                  "_credits");
-    gFrontEndMovie->Command("game_loadMovie", text);
+    if (pictured) {
+        std::snprintf(text, sizeof text, "/MMnu/MMnu/courseBack/courseStub,%s", picture);
+        gFrontEndMovie->Command("game_loadMovie", text);
+    }
 
     mLevel = CurrentLevel();
     UpdateTvText();

@@ -36,6 +36,9 @@ public:
     static int32_t FrontLoadCharacterWaitThreadVKA_func(IZifSubscriberBase* handle);
     int32_t FrontLoadEquippedClubsWaitThreadVKA();
     static int32_t FrontLoadEquippedClubsWaitThreadVKA_func(IZifSubscriberBase* handle);
+    // The course card's picture of a course picture SHOT: "_credits" put before its file extension
+    // ("shot_ashb.tga" -> "shot_ashb_credits.tga"); false (and empty) for no picture or a name too long.
+    static bool CreditsPicture(const char* shot, char (&out)[64]);
     int32_t RequestEquippedClubsLoad();
     void UpdateTvText();
     int32_t GetLastEventId();

@@ -208,3 +208,30 @@ inline bool ReadPicture(const fs::path& path, Picture* out) {
 }
 
 }  // namespace korvorun
+
+namespace korvorun {
+
+// Changes the profile in slot 0 of DIR's save folder ("User1") through the game's own profile blocks: the
+// image is read into the readers' scratch profile, EDIT(UserInfo&) changes it, and it is written back with a
+// fresh check block, as the game writes a profile.
+template <typename Edit>
+inline void EditProfile(const fs::path& dir, Edit edit) {
+    fs::path file;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "save"))
+        if (e.is_regular_file() && e.path().filename() == "User1") file = e.path();
+    ASSERT_FALSE(file.empty()) << "no profile in " << dir;
+    std::vector<uint8_t> image = ReadFile(file);
+    ASSERT_EQ(image.size(), kMCUserSize);
+    MC_FillCRCTable();
+    ASSERT_TRUE(MC_IsCheckBlockValid(image.data(), kMCUserCheckOffset));
+    MC_PrepareUserImage(image.data());
+    UserInfo* profile = MC_ScratchUserInfo();
+    ASSERT_TRUE(profile != nullptr && MC_ReadUserBlocks(*profile, image.data()));
+    edit(*profile);
+    MC_WriteUserBlocks(*profile, image.data());
+    MC_WriteCheckBlock(image.data(), kMCUserCheckOffset);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                static_cast<std::streamsize>(image.size()));
+}
+
+}  // namespace korvorun

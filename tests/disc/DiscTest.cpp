@@ -279,7 +279,35 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     EXPECT_NE(out.find("\"vantutrophy\"\n204 204 205 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"cclogo3\"\n208 208 209 \"golfer_000_00\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"golfer_068_00\"\n277 277 278 \"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n280 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_ashb\"\n280 280 281 \"shot_ashb_credits\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n281 movies"), std::string::npos) << out;
+}
+
+// The star challenge's introduction, which the board's first visit queues, is on the disc in both language
+// forms where the movie path points, and plays its 50 frames: a first frame with the board's cells still
+// unlit and a last one with every cell lit.
+TEST_F(SampleDisc, TheStarChallengeIntroductionIsOnTheDiscAndPlays) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, root.string(), &error)) << error;
+    for (const char* name : {"kcintro", "kcintro_fr"}) {
+        const fs::path file = root / "data/moviesp" / (std::string(name) + ".NGC");
+        ASSERT_TRUE(fs::is_regular_file(file)) << name;
+        std::string out;
+        ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool movie play " + file.string() + " --dump-frames " +
+                            (root / name).string(),
+                        &out),
+                  0)
+            << out;
+        EXPECT_NE(out.find("50 frames"), std::string::npos) << out;
+        // The top-left cell: unlit at first, gold (much red, little blue) at the end.
+        PngImage first, last;
+        ASSERT_TRUE(PngRead((root / name / "00000.png").string(), &first, &error)) << error;
+        ASSERT_TRUE(PngRead((root / name / "00049.png").string(), &last, &error)) << error;
+        const size_t at = (size_t(8) * first.width + 8) * 4;
+        EXPECT_LT(int(first.rgba[at]), 120) << name;
+        EXPECT_GT(int(last.rgba[at]), 180) << name;
+        EXPECT_LT(int(last.rgba[at + 2]), 100) << name;
+    }
 }
 
 // Every full-screen video the main menu and its first-entry step can ask for (the logo narrow and wide, the

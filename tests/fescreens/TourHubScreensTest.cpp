@@ -273,6 +273,59 @@ TEST_F(TourHubScreens, TheHubOpensAtOnceWithoutACreatedGolferToWaitFor) {
     EXPECT_EQ(h.mStopAnimations, 1);
 }
 
+// The course card shows the last event's course: the driver's course code is looked up in the course
+// table, and the card's picture is the course picture with "_credits" before its extension. A course the
+// table does not hold leaves the card empty (the slot is still streamed) with a diagnostic.
+TEST_F(TourHubScreens, TheCourseCardShowsTheLastEventsCoursePicture) {
+    UIVkaTourApartment& h = gUIVkaTourApartment;
+    season->SetCurrentVKALevel(1);
+    season->SetEventID(3);
+    course::CourseRecord other = Course("ASHB", "Other Course"), played = Course("C000", "Course Zero");
+    other.shot = "shot_ashb.tga";
+    played.shot = "shot_c000.tga";
+    LoadCourses({other, played}, {});
+    h.Show();
+    EXPECT_EQ(h.mCourse, 1);
+    EXPECT_TRUE(movie.Has("game_AddToSlot SlotCS,shot_c000_credits.tga"));
+    EXPECT_TRUE(movie.Has("game_loadMovie /MMnu/MMnu/courseBack/courseStub,shot_c000_credits.tga"));
+    h.HandleInput(kTriangle);
+
+    LoadCourses({other}, {});
+    movie.Clear();
+    diag_.clear();
+    h.Show();
+    EXPECT_EQ(h.mCourse, -1);
+    EXPECT_TRUE(movie.Has("game_StreamSlot SlotCS"));
+    for (const std::string& line : movie.lines) {
+        EXPECT_EQ(line.rfind("game_AddToSlot", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("game_loadMovie", 0), std::string::npos) << line;
+    }
+    EXPECT_TRUE(diag_.contains("has no picture")) << ::testing::PrintToString(diag_.lines());
+    h.HandleInput(kTriangle);
+
+    const struct {
+        const char* shot;
+        const char* picture;  // nullptr: refused
+    } cases[] = {{"shot_ashb.tga", "shot_ashb_credits.tga"},
+                 {"shot_ashb", "shot_ashb_credits"},
+                 {"a.b.tga", "a.b_credits.tga"},
+                 {"", nullptr},
+                 {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        char out[64];
+        const bool made = UIVkaTourApartment::CreditsPicture(c.shot, out);
+        EXPECT_EQ(made, c.picture != nullptr) << (c.shot ? c.shot : "(none)");
+        EXPECT_STREQ(out, c.picture != nullptr ? c.picture : "") << (c.shot ? c.shot : "(none)");
+    }
+    // The longest picture name that fits (63 characters), and one character more.
+    const std::string fits = "shot_" + std::string(46, 'x');
+    char out[64];
+    EXPECT_TRUE(UIVkaTourApartment::CreditsPicture((fits + ".tga").c_str(), out));
+    EXPECT_EQ(std::string(out), fits + "_credits.tga");
+    EXPECT_FALSE(UIVkaTourApartment::CreditsPicture((fits + "x.tga").c_str(), out));
+    EXPECT_STREQ(out, "");
+}
+
 TEST_F(TourHubScreens, TheHubWaitsForTheCreatedGolferThenItsClubsOnlyOncePerStreamedGolfer) {
     UIVkaTourApartment& h = gUIVkaTourApartment;
     FE_sCharRenderMgr* viewer = FE_CharRenderMgr_Create();

@@ -941,6 +941,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     add("data/StmFiles/FEStrm.gcb", std::move(feStream));
     add(disclayout::kPath, disclayout::SampleLayout());
     for (auto& [path, bytes] : sampledisc::FrontEndVideos()) add(path, std::move(bytes));
+    for (auto& [path, bytes] : sampledisc::StarChallengeVideos()) add(path, std::move(bytes));
     if (!stream("data/StmFiles/startup.gcb", "startup", {feToc})) return false;
     // The UI runtime starts afresh with every phase, so the front end's own file brings the table of contents
     // again (after its root movie): without it the front end could stream none of its movies.

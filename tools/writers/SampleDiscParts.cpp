@@ -512,6 +512,37 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> FrontEndVideos() {
     return out;
 }
 
+std::vector<std::pair<std::string, std::vector<uint8_t>>> StarChallengeVideos() {
+    constexpr uint32_t kCols = 8, kRows = 6, kFrames = 50, kLitFrames = 30;
+    // Dark green ground, unlit cells a shade lighter, lit cells gold; the French form's ground is bluer.
+    const Vp6Colour cell{70, 120, 112}, lit{172, 62, 156}, centre{235, 120, 136};
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    for (const char* suffix : {"", "_fr"}) {
+        const Vp6Colour ground = suffix[0] == 0 ? Vp6Colour{52, 121, 105} : Vp6Colour{52, 140, 100};
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint32_t f = 0; f < kFrames; ++f) {
+            // The diagonals lit so far: all of them by the 30th frame.
+            const uint32_t reach = (f + 1) * (kCols + kRows) / kLitFrames;
+            std::vector<Vp6Colour> blocks(kCols * kRows, ground);
+            for (uint32_t r = 0; r < kRows; ++r)
+                for (uint32_t c = 0; c < kCols; ++c) {
+                    // The board's cells lie in a chequer: the odd columns of the even rows and the even
+                    // columns of the odd rows.
+                    if ((c + r) % 2 == 0) continue;
+                    blocks[r * kCols + c] = c + r < reach ? lit : cell;
+                }
+            // Once the board is lit, its middle cell shines white.
+            if (f >= kLitFrames) blocks[(kRows / 2) * kCols + kCols / 2] = centre;
+            frames.push_back(Vp6WriteKeyFrame(kCols, kRows, blocks));
+        }
+        MovieWriterOptions o;
+        o.rateNumerator = 25;
+        out.push_back({std::string("data/moviesp/kcintro") + suffix + ".NGC",
+                       MovieWrite(int16_t(kCols * 16), int16_t(kRows * 16), frames, o)});
+    }
+    return out;
+}
+
 bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
                     std::string* error) {
     namespace fs = std::filesystem;

@@ -44,6 +44,10 @@ bool RoundMovies(const std::string& dataDir, std::vector<gcb::ClientChunk>* into
 // videos, each also with its French form ("_fr"), as {path on the disc, movie file}. Each is a second of
 // flat colour blocks, its own colours, with a bar that crosses it.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> FrontEndVideos();
+// The star challenge's introduction ("kcintro", and "kcintro_fr"), played before a profile's first visit to
+// the board: a chequered board of cells lit one diagonal after another until the whole board shines, two
+// seconds at 25 frames a second, as {path on the disc, movie file}.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> StarChallengeVideos();
 
 bool FrontEndMovies(const std::string& dataDir, std::vector<uint8_t>* stream, gcb::ClientChunk* toc,
                     std::string* error);
