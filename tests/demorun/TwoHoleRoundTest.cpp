@@ -1,8 +1,9 @@
 // korvo headless on the sample disc: a stroke-play round of two holes for one human golfer, driven by an
 // input script, from the main menu through the first hole to the scorecard between the holes, its
-// continue prompt, its first hole's cell and total, its closing and the second hole's first shot. The
-// card's prompt and texts come from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the run is made twice
-// side by side and the two logs' round lines compared.
+// continue prompt, its first hole's cell and total, its closing; the second hole, the card at the end of
+// the round with both holes' cells and their total, the end-of-round screen and the way back to the main
+// menu. The card's prompt and texts come from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the run is
+// made twice side by side and the two logs' round lines compared.
 #include <cstdlib>
 
 #include "tests/demorun/KorvoRun.h"
@@ -70,16 +71,24 @@ std::string RoundLines(const std::string& log) {
     return out;
 }
 
-// The card's cell of the first hole (line 1, column 1), written through the screen's own path, and the
-// first line's round total.
-const std::string kFirstCell = "/scor/scor/scoreCardClip.scoreLineClip1.score1.txtScore1";
+// The card's cell of round hole HOLE on the first line (hole 0 in column 1), written through the screen's
+// own path, and the first line's round total.
+std::string Cell(int hole) {
+    return "/scor/scor/scoreCardClip.scoreLineClip1.score" + std::to_string(hole + 1) + ".txtScore1";
+}
+const std::string kFirstCell = Cell(0);
 const std::string kTotal = "iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC";
 
-TEST_F(TwoHoleRound, StrokePlayForOneGolferShowsTheCardBetweenTheHolesAndGoesOn) {
+// The main menu is back near field 10,600: each hole runs to its stroke limit (the script's swings never
+// hole out), and a shot takes two swing periods (300 fields): the golfer's turn ends only once the HUD's
+// post-shot layer, shown when the ball comes to rest, is taken away by the next CROSS. The script's presses
+// go on in the main menu (into a new round); the checks end at the main menu.
+TEST_F(TwoHoleRound, StrokePlayForOneGolferShowsTheCardsBetweenTheHolesAndAtTheEndAndGoesBackToTheMainMenu) {
     RunSetup setup;
-    setup.input = Presses(kMenus) + Swings(1700, 6300, 150);
-    setup.frames = 6400;
-    setup.watch = "iScoreCard.clipCommon.viewContinue._visible;" + kFirstCell + ";" + kTotal;
+    setup.input = Presses(kMenus) + Swings(1700, 11800, 150);
+    setup.frames = 12000;
+    // The second hole ticked (DOWN on hole select's three-column grid) is hole 3, in column 4.
+    setup.watch = "iScoreCard.clipCommon.viewContinue._visible;" + kFirstCell + ";" + Cell(3) + ";" + kTotal;
     std::vector<fs::path> dirs = {root / "round0", root / "round1"};
     for (const fs::path& d : dirs) {
         WriteSettings(d);
@@ -116,6 +125,37 @@ TEST_F(TwoHoleRound, StrokePlayForOneGolferShowsTheCardBetweenTheHolesAndGoesOn)
     ASSERT_NE(secondShot, std::string::npos) << log;
     const int secondHole = std::atoi(log.c_str() + secondShot + shot.size());
     EXPECT_GT(secondHole, 0) << "the second of the two holes ticked";
+
+    // The second hole played out, the card comes up at the end of the round: both holes' cells and their
+    // total; CROSS takes it away and the end-of-round screen opens, whose levels CROSS walks until it leaves
+    // for the front end's main menu.
+    const size_t atEnd = Find(log, "screen scor open", next);
+    ASSERT_NE(atEnd, std::string::npos) << "the card at the end of the round\n" << log.substr(next);
+    const int secondStrokes = Strokes(log, secondHole, atEnd);
+    ASSERT_GT(secondStrokes, 0) << log.substr(next);
+    // The round's last shot line (the ball holed or picked up) comes before the card's texts are written.
+    const size_t roundOver = log.rfind("korvo: shot player 0 hole ", atEnd);
+    ASSERT_GT(roundOver, secondShot);
+    // A cell is written only when its text changes: the first hole's cell may stand from the first card.
+    const size_t firstCellAt = log.rfind("korvo: var " + kFirstCell + " ", atEnd);
+    ASSERT_NE(firstCellAt, std::string::npos);
+    EXPECT_EQ(std::atoi(log.c_str() + firstCellAt + 12 + kFirstCell.size()), strokes) << log.substr(firstCellAt, 200);
+    EXPECT_NE(Find(log, "var " + Cell(secondHole) + " " + std::to_string(secondStrokes), roundOver),
+              std::string::npos)
+        << log.substr(roundOver, 3000);
+    EXPECT_NE(Find(log, "var " + kTotal + " " + std::to_string(strokes + secondStrokes), roundOver), std::string::npos)
+        << log.substr(roundOver, 3000);
+    // The end-of-round screen opens as the card closes; each of its three levels logs its opening. CROSS on
+    // the last level ends the round and the front end comes back with its main menu.
+    EXPECT_NE(Find(log, "screen scor closed", atEnd), std::string::npos) << "CROSS closes the card\n" << log.substr(atEnd);
+    const size_t endScreen = Find(log, "screen endg open", atEnd);
+    ASSERT_NE(endScreen, std::string::npos) << "the end-of-round screen\n" << log.substr(atEnd);
+    const size_t frontEnd = log.find("korvo: top-level mode 3 ", endScreen);
+    ASSERT_NE(frontEnd, std::string::npos) << "back to the front end\n" << log.substr(endScreen);
+    int levels = 0;
+    for (size_t p = endScreen; p < frontEnd; p = Find(log, "screen endg open", p + 1)) ++levels;
+    EXPECT_EQ(levels, 3) << log.substr(endScreen, frontEnd - endScreen);
+    EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
 
     // The repeat run reads the same from the round's start on.
     EXPECT_EQ(RoundLines(logs[1]), RoundLines(log));
