@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DiagCapture.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "uiruntime/ZifObject.h"
 
@@ -263,6 +264,27 @@ TEST_F(ZifTimelineTest, AMovieThatPlacesMoreClipsWithActionsThanTheRingHoldsRuns
     EXPECT_EQ(gpPool->head, gpPool->tail);
     // The larger ring stays for the next run and queues at the front as before.
     EXPECT_GT(gpPool->ringCapacity(), kZifActionRing);
+}
+
+TEST_F(ZifTimelineTest, WithNoMemoryToGrowTheFullQueueDropsTheActionAndSaysSo) {
+    Movie m;
+    m.characters.resize(1);
+    m.root = {{Action(Tagged(1))}};
+    Recorder rec;
+    ZifCIH* level = Play(m);
+    uint32_t n = 0;
+    uint8_t* item0 = ZifLinked::Ptr(ZifLinked::FrameItems(level->movie(), 0, &n));
+    std::vector<void*> taken;
+    for (size_t bytes : {size_t{65536}, size_t{4096}, size_t{1024}})
+        while (void* b = ZifHostAlloc(bytes)) taken.push_back(b);
+    DiagCapture diag;
+    int accepted = 0;
+    for (int i = 0; i < 260; ++i) accepted += gpPool->appendAction(item0 + 4, level, false);
+    EXPECT_EQ(accepted, 255);
+    EXPECT_TRUE(diag.contains("action queue full")) << "a dropped action is reported";
+    for (void* b : taken) ZifHostFree(b);
+    gpPool->runActions();
+    EXPECT_EQ(level->getRefCount(), 1u);
 }
 
 TEST_F(ZifTimelineTest, RemovingAnEntryInAWrappedRingClosesTheGap) {
