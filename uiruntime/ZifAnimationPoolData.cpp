@@ -15,6 +15,7 @@ ZifAnimationPoolData* ZifAnimationPoolData::create() {
     auto* p = static_cast<ZifAnimationPoolData*>(ZifHostAlloc(sizeof(ZifAnimationPoolData)));
     if (p == nullptr) return nullptr;
     std::memset(static_cast<void*>(p), 0, sizeof(ZifAnimationPoolData));
+    p->runCursor = -1;
     p->root.state = ZifDisplayListState::create();
     if (p->root.state == nullptr) {
         ZifHostFreeSize(p, sizeof(ZifAnimationPoolData));
@@ -33,8 +34,8 @@ void ZifAnimationPoolData::destroy(ZifAnimationPoolData* pool) {
         t = ZifIntervalTimer{};
     }
     // Pending entries hold references too.
-    for (int32_t i = pool->head; i != pool->tail; i = (i + 1) % kZifActionRing) {
-        ZifActionEntry& e = pool->ring[i];
+    for (int32_t i = pool->head; i != pool->tail; i = (i + 1) % pool->ringCapacity()) {
+        ZifActionEntry& e = pool->entryAt(i);
         if (e.kind == 0) ZifRelease(e.second);
         else {
             ZifRelease(PtrOf<ZifValue>(e.first.raw()));
@@ -42,6 +43,7 @@ void ZifAnimationPoolData::destroy(ZifAnimationPoolData* pool) {
         }
     }
     pool->head = pool->tail = 0;
+    if (pool->grownRing.raw() != 0) ZifHostFree(pool->grownRing.get());
     ZifDisplayListOps::destroy(pool->root);
     for (int32_t i = 0; i < pool->handlerCount; ++i) ZifRelease(pool->handlers[i]);
     pool->handlerCount = 0;
@@ -51,6 +53,29 @@ void ZifAnimationPoolData::destroy(ZifAnimationPoolData* pool) {
     ZifHostFreeSize(pool, sizeof(ZifAnimationPoolData));
 }
 
+// Moves the pending entries into a ring twice as large, in order from index 0; the running cursor follows.
+// False (with a diagnostic) when no runtime memory is left for it.
+static bool GrowRing(ZifAnimationPoolData* pool) {
+    const int32_t capacity = pool->ringCapacity();
+    const int32_t grown = capacity * 2;
+    auto* entries = static_cast<ZifActionEntry*>(ZifHostAlloc(sizeof(ZifActionEntry) * size_t(grown)));
+    if (entries == nullptr) {
+        Diag_Printf("ZifAnimationPoolData: action queue full (%d pending) and no runtime memory to grow it; "
+                    "an action is dropped",
+                    pool->pendingCount());
+        return false;
+    }
+    const int32_t n = pool->pendingCount();
+    for (int32_t k = 0; k < n; ++k) entries[k] = pool->entryAt((pool->head + k) % capacity);
+    if (pool->runCursor >= 0) pool->runCursor = (pool->runCursor - pool->head + capacity) % capacity;
+    if (pool->grownRing.raw() != 0) ZifHostFree(pool->grownRing.get());
+    pool->grownRing = entries;
+    pool->grownCapacity = grown;
+    pool->head = 0;
+    pool->tail = n;
+    return true;
+}
+
 bool ZifAnimationPoolData::appendAction(uint8_t* streamWord, ZifCIH* instance, bool front) {
     ZifActionEntry e;
     e.kind = 0;
@@ -58,26 +83,22 @@ bool ZifAnimationPoolData::appendAction(uint8_t* streamWord, ZifCIH* instance, b
     e.first = streamWord;
     e.second = instance;
     e.argCount = 0;
+    if ((tail + 1) % ringCapacity() == head && !GrowRing(this)) return false;
     if (front) {
-        const int32_t h = (head + kZifActionRing - 1) % kZifActionRing;
-        if (h == tail) return false;
-        head = h;
-        ring[h] = e;
+        head = (head + ringCapacity() - 1) % ringCapacity();
+        entryAt(head) = e;
     } else {
-        const int32_t t = (tail + 1) % kZifActionRing;
-        if (t == head) return false;
-        ring[tail] = e;
-        tail = t;
+        entryAt(tail) = e;
+        tail = (tail + 1) % ringCapacity();
     }
     ZifHold(instance);
     return true;
 }
 
 bool ZifAnimationPoolData::pushCallFront(ZifCIH* target, ZifValue* function) {
-    const int32_t h = (head + kZifActionRing - 1) % kZifActionRing;
-    if (h == tail) return false;
-    head = h;
-    ZifActionEntry& e = ring[h];
+    if ((tail + 1) % ringCapacity() == head && !GrowRing(this)) return false;
+    head = (head + ringCapacity() - 1) % ringCapacity();
+    ZifActionEntry& e = entryAt(head);
     e.kind = 1;
     e.input = 0;
     e.first = static_cast<void*>(target);
@@ -167,18 +188,19 @@ void ZifAnimationPoolData::forget(ZifCIH* instance) {
 }
 
 void ZifAnimationPoolData::removeActionFor(ZifCIH* instance) {
-    for (int32_t i = head; i != tail; i = (i + 1) % kZifActionRing) {
-        ZifActionEntry& e = ring[i];
+    const int32_t cap = ringCapacity();
+    for (int32_t i = head; i != tail; i = (i + 1) % cap) {
+        ZifActionEntry& e = entryAt(i);
         if (e.kind != 0 || e.second.get() != instance) continue;
         ZifRelease(instance);
         if (i == head) {
-            head = (head + 1) % kZifActionRing;
+            head = (head + 1) % cap;
         } else if (i < tail) {
-            for (int32_t k = i; k + 1 < tail; ++k) ring[k] = ring[k + 1];
+            for (int32_t k = i; k + 1 < tail; ++k) entryAt(k) = entryAt(k + 1);
             --tail;
         } else {
-            for (int32_t k = i; k > head; --k) ring[k] = ring[k - 1];
-            head = (head + 1) % kZifActionRing;
+            for (int32_t k = i; k > head; --k) entryAt(k) = entryAt(k - 1);
+            head = (head + 1) % cap;
         }
         return;
     }
@@ -186,10 +208,11 @@ void ZifAnimationPoolData::removeActionFor(ZifCIH* instance) {
 
 void ZifAnimationPoolData::runActions() {
     ZifActionInterpreter& in = gZifActionInterpreter;
-    int32_t cursor = head;
-    while (cursor != tail) {
+    runCursor = head;
+    while (runCursor != tail) {
         const int32_t tailBefore = tail;
-        ZifActionEntry e = ring[cursor];
+        const int32_t capacityBefore = ringCapacity();
+        ZifActionEntry e = entryAt(runCursor);
         if (e.kind == 0) {
             auto* instance = static_cast<ZifCIH*>(e.second.get());
             if (instance != nullptr && instance->getIsDefined() && !instance->isLevelInst())
@@ -202,14 +225,19 @@ void ZifAnimationPoolData::runActions() {
             in.thisStack.pop();
             in.stack.pop();
         }
-        // Entries removed meanwhile moved the tail back: the cursor follows.
-        const int32_t removed = (tailBefore - tail + kZifActionRing) % kZifActionRing;
-        if (removed > 0 && removed < kZifActionRing / 2) cursor = (cursor - removed + kZifActionRing) % kZifActionRing;
-        cursor = (cursor + 1) % kZifActionRing;
+        const int32_t cap = ringCapacity();
+        // Entries removed meanwhile moved the tail back: the cursor follows. (A ring that grew meanwhile
+        // has its cursor moved with the entries already.)
+        if (cap == capacityBefore) {
+            const int32_t removed = (tailBefore - tail + cap) % cap;
+            if (removed > 0 && removed < cap / 2) runCursor = (runCursor - removed + cap) % cap;
+        }
+        runCursor = (runCursor + 1) % cap;
     }
+    runCursor = -1;
     drainNewSprites();
-    for (int32_t i = head; i != tail; i = (i + 1) % kZifActionRing) {
-        ZifActionEntry& e = ring[i];
+    for (int32_t i = head; i != tail; i = (i + 1) % ringCapacity()) {
+        ZifActionEntry& e = entryAt(i);
         if (e.kind == 0) ZifRelease(e.second);
         else {
             ZifRelease(PtrOf<ZifValue>(e.first.raw()));

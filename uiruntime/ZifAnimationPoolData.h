@@ -1,9 +1,13 @@
 // The animation pool data: the runtime's per-run tables (action queue, new sprites, handler registrations,
 // root display list, interval timers), made at module start and removed at shutdown.
 //
-// The action ring holds at most 255 pending entries; a full ring drops the new entry. Entries that arise
-// during a run outside the stretch it walks (put at the front, or queued by its last drain) are released
-// without running. The new-sprite list grows past its 384 fixed entries instead of losing one.
+// The action ring starts with 256 entries in the pool record (at most 255 pending) and, when full, moves
+// into runtime memory twice its size instead of dropping the new entry: a root movie that places more
+// clips with frame actions at once than the ring holds (their stops, the function definitions of a
+// help box) would otherwise lose the last ones silently. Only when no memory is left for the larger ring
+// is the entry dropped, with a diagnostic. Entries that arise during a run outside the stretch it walks
+// (put at the front, or queued by its last drain) are released without running. The new-sprite list
+// grows past its 384 fixed entries instead of losing one.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +38,12 @@ constexpr int32_t kZifActionRing = 256;
 constexpr int32_t kZifNewSprites = 384;
 
 struct ZifAnimationPoolData {
-    ZifActionEntry ring[kZifActionRing];
+    ZifActionEntry ring[kZifActionRing];  // the ring's first storage
     int32_t head;
     int32_t tail;
+    ptr32<ZifActionEntry> grownRing;  // the ring once it outgrew its first storage, or null
+    int32_t grownCapacity;            // entries in grownRing (0 while the first storage serves)
+    int32_t runCursor;                // the entry runActions is at, -1 outside a run
     ptr32<ZifCIH> newSprites[kZifNewSprites];
     int32_t newSpriteCount;
     ptr32<ptr32<ZifCIH>> moreSprites;  // the list past its fixed entries
@@ -55,6 +62,10 @@ struct ZifAnimationPoolData {
     static void destroy(ZifAnimationPoolData* pool);
 
     void runActions();
+    // Entries the ring can hold (one fewer can be pending) and the entry at index i.
+    int32_t ringCapacity() const { return grownCapacity != 0 ? grownCapacity : kZifActionRing; }
+    ZifActionEntry& entryAt(int32_t i) { return grownCapacity != 0 ? grownRing.get()[i] : ring[i]; }
+    int32_t pendingCount() const { return (tail - head + ringCapacity()) % ringCapacity(); }
     void removeActionFor(ZifCIH* instance);
     void tickIntervalTimers(uint32_t elapsedMs);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DiagCapture.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "uiruntime/ZifObject.h"
 
@@ -220,7 +221,7 @@ TEST_F(ZifTimelineTest, MasksOpenAndCloseInClipDepthOrder) {
     EXPECT_EQ(draws, (std::vector<std::string>{"D 44 1", "D 48 1", "D 52 0", "D 48 -1", "D 44 -1", "D 56 0"}));
 }
 
-TEST_F(ZifTimelineTest, TheQueueHolds255EntriesAndRemovesOnlyTheFirstOfAnInstance) {
+TEST_F(ZifTimelineTest, AFullQueueGrowsInsteadOfDroppingAndRemovesOnlyTheFirstOfAnInstance) {
     Movie m;
     m.characters.resize(1);
     m.root = {{Action(Tagged(1))}, {Action(Tagged(2))}};
@@ -233,14 +234,57 @@ TEST_F(ZifTimelineTest, TheQueueHolds255EntriesAndRemovesOnlyTheFirstOfAnInstanc
     uint8_t* item1 = ZifLinked::Ptr(ZifLinked::FrameItems(movie, 1, &n));
     int accepted = 0;
     for (int i = 0; i < 300; ++i) accepted += gpPool->appendAction(i % 2 == 0 ? item0 + 4 : item1 + 4, level, false);
-    EXPECT_EQ(accepted, 255);
+    EXPECT_EQ(accepted, 300) << "the 256-entry ring moved into a larger one";
+    EXPECT_EQ(gpPool->ringCapacity(), 2 * kZifActionRing);
+    EXPECT_EQ(gpPool->pendingCount(), 300);
     gpPool->removeActionFor(level);  // the first entry (tag 1)
     gpPool->runActions();
-    ASSERT_EQ(rec.runs.size(), 254u);
+    ASSERT_EQ(rec.runs.size(), 299u);
     EXPECT_EQ(StreamTag(rec.runs[0].stream), 2);
     EXPECT_EQ(StreamTag(rec.runs[1].stream), 1);
     EXPECT_EQ(gpPool->head, gpPool->tail);
     EXPECT_EQ(level->getRefCount(), 1u);  // every entry's reference went back
+}
+
+TEST_F(ZifTimelineTest, AMovieThatPlacesMoreClipsWithActionsThanTheRingHoldsRunsThemAllInOrder) {
+    // 300 clips placed in one frame queue 300 frame actions in one run (the ring holds 255 pending).
+    constexpr int kClips = 300;
+    Movie m;
+    m.characters.resize(kClips + 1);
+    m.root.resize(1);
+    for (int i = 1; i <= kClips; ++i) {
+        m.characters[size_t(i)] = Sprite({{Action(Tagged(i))}});
+        m.root[0].push_back(PlaceAt(i, i));
+    }
+    Recorder rec;
+    Play(m);
+    std::vector<int32_t> expected;
+    for (int i = 1; i <= kClips; ++i) expected.push_back(i);
+    EXPECT_EQ(Tags(rec), expected);
+    EXPECT_EQ(gpPool->head, gpPool->tail);
+    // The larger ring stays for the next run and queues at the front as before.
+    EXPECT_GT(gpPool->ringCapacity(), kZifActionRing);
+}
+
+TEST_F(ZifTimelineTest, WithNoMemoryToGrowTheFullQueueDropsTheActionAndSaysSo) {
+    Movie m;
+    m.characters.resize(1);
+    m.root = {{Action(Tagged(1))}};
+    Recorder rec;
+    ZifCIH* level = Play(m);
+    uint32_t n = 0;
+    uint8_t* item0 = ZifLinked::Ptr(ZifLinked::FrameItems(level->movie(), 0, &n));
+    std::vector<void*> taken;
+    for (size_t bytes : {size_t{65536}, size_t{4096}, size_t{1024}})
+        while (void* b = ZifHostAlloc(bytes)) taken.push_back(b);
+    DiagCapture diag;
+    int accepted = 0;
+    for (int i = 0; i < 260; ++i) accepted += gpPool->appendAction(item0 + 4, level, false);
+    EXPECT_EQ(accepted, 255);
+    EXPECT_TRUE(diag.contains("action queue full")) << "a dropped action is reported";
+    for (void* b : taken) ZifHostFree(b);
+    gpPool->runActions();
+    EXPECT_EQ(level->getRefCount(), 1u);
 }
 
 TEST_F(ZifTimelineTest, RemovingAnEntryInAWrappedRingClosesTheGap) {
