@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kCross = 256, kCircle = 1024;
+constexpr int32_t kRight = 2, kDown = 4, kTriangle = 16, kCross = 256, kCircle = 1024;
 constexpr int32_t kNextInGroup = UIProShopMenu::kNextInGroup, kPrevInGroup = UIProShopMenu::kPrevInGroup;
 
 // Records: 0 Free cap, 1 Red cap (a group with 2 Blue cap), 3 Big hat (a power bonus).
@@ -245,7 +245,8 @@ protected:
         Press(kPrevInGroup);
         EXPECT_EQ(Current(), kRedCap) << "the other direction is no repeat of the first";
 
-        // The wardrobe lists the cap; taking it out leaves the wardrobe empty.
+        // The wardrobe lists the cap; taking it out leaves the wardrobe empty. No button of the editor reaches
+        // the wardrobe toggle yet, so it is called the way the editor's controls will call it.
         e.GoFlow(4);
         Fields(10);
         EXPECT_EQ(menu.GetElemCount(), 1);
