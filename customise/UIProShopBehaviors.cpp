@@ -487,8 +487,10 @@ void PreviewOrSell(long index) {
     Db()->GetAssetNameFromAssetID(static_cast<int>(asset), name, sizeof name);
     char money[16];
     UI_GetMoneyString(static_cast<int32_t>(FM_ProShopSellPrice(asset)), money, sizeof money, '$');
-    // The question's text comes from the language data: it is a format only when it takes two texts.
-    char question[256];
+    // The question's text comes from the language data: it is a format only when it takes two texts. The
+    // popup keeps a pointer to the text and its movie reads it while the popup is shown, after this
+    // returns, so the text lives on past the call.
+    static char question[256];
     UICheckedFormatLocalised(question, sizeof question, "UI_FMCfrmSell", "ss", name, money);
     Gaud_PlayUISound(1);
     gUIMemCardMenuPopup.ShowQueryPopup(question, "UI_Yes", &FMSellAccepted, "UI_No", nullptr, nullptr,

@@ -37,8 +37,10 @@ UserInfo* Profile() { return USERMgr() != nullptr ? USERMgr()->GetCurrentUserInf
 void Text(const char* path, const char* text) {
     if (gFrontEndMovie != nullptr) gFrontEndMovie->SetText(path, text != nullptr ? text : "");
 }
+// Turns a clip to a labelled state frame and keeps it there: a clip left playing from a frame it newly
+// reached runs on into the next state (a bar bought in this visit would show as held from the start).
 void Play(const char* clip, const char* label) {
-    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndPlay", clip, label);
+    if (gFrontEndMovie != nullptr) gFrontEndMovie->Call("gotoAndStop", clip, label);
 }
 void PlayRow(int32_t row, const char* label) {
     char clip[40];

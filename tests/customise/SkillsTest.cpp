@@ -62,12 +62,12 @@ protected:
     int Level() const { return profile->mStatDisplay[kAttribute]; }
     void SetLevel(int level) { profile->mStatDisplay[kAttribute] = static_cast<int8_t>(level); }
     std::string Bar(int row, int bar) const {
-        return movie.LastCall("gotoAndPlay /skls/skls/fullclip/m" + std::to_string(row) + "/points/b" +
+        return movie.LastCall("gotoAndStop /skls/skls/fullclip/m" + std::to_string(row) + "/points/b" +
                               std::to_string(bar) + " ");
     }
 
     struct Movie : FrontEndMovieLog {
-        // The label of the last gotoAndPlay whose line starts with the prefix.
+        // The label of the last gotoAndStop whose line starts with the prefix.
         std::string LastCall(const std::string& prefix) const {
             for (auto it = lines.rbegin(); it != lines.rend(); ++it)
                 if (it->rfind(prefix, 0) == 0) return it->substr(prefix.size());
@@ -259,9 +259,9 @@ TEST_F(Skills, RefreshFillsRowsPoolsAndHelpAndCountsTokensOnWornItems) {
     EXPECT_EQ(movie.Value("/skls/skls/fullclip/n5/txt"), "General");
     EXPECT_TRUE(movie.Has("ShowControllerHelpText _root.iTbox adj_bck"));
     // Row 2 is highlighted: its pool (accuracy, column 1) and the general column are lit.
-    EXPECT_EQ(movie.LastCall("gotoAndPlay /skls/skls/fullclip/n1 "), "a");
-    EXPECT_EQ(movie.LastCall("gotoAndPlay /skls/skls/fullclip/n5 "), "a");
-    EXPECT_EQ(movie.LastCall("gotoAndPlay /skls/skls/fullclip/n0 "), "ia");
+    EXPECT_EQ(movie.LastCall("gotoAndStop /skls/skls/fullclip/n1 "), "a");
+    EXPECT_EQ(movie.LastCall("gotoAndStop /skls/skls/fullclip/n5 "), "a");
+    EXPECT_EQ(movie.LastCall("gotoAndStop /skls/skls/fullclip/n0 "), "ia");
     EXPECT_EQ(movie.Value("/skls/skls/fullclip/txtEffect"), "Cleaner contact");
     EXPECT_EQ(movie.Value("/skls/skls/fullclip/txtEqpAdd"), "Two bonuses");
     EXPECT_TRUE(movie.Has("game_loadMovie /skls/skls/fullclip/i2,bi_03"));
