@@ -297,7 +297,9 @@ TEST_F(FaceMoldInput, TheClubBagTakesEveryButtonAndBackBringsTheGolferBack) {
 // The tattoo lists, entered from the ring, are used through the toggle menu below the editor and left
 // with "TRIANGLE" back to the ring; the pointer reaches them too.
 TEST_F(FaceMoldInput, TheTattooListsAreUsedAndLeftBackToTheRing) {
-    FE_LogoDesignMgr_t mgr{};
+    // Kept past the test's early returns; the fixture clears the pointer afterwards.
+    static FE_LogoDesignMgr_t mgr;
+    mgr = FE_LogoDesignMgr_t{};
     gFE_LogoDesignMgr = &mgr;
     for (int32_t flow : {1, 4, 5}) {
         e.mMode = 5;
