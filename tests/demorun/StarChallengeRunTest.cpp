@@ -1,6 +1,7 @@
 // korvo headless on the sample disc on the star-challenge board: a profile's first visit plays the
 // challenge's introduction before the board opens; CROSS on the first event launches it into a round, which
-// is quit back to the board; the pointer moves the board's cursor (the event details follow it). The screens come from the "screen SIGN
+// is quit back to the board; the pointer moves the board's cursor (the event details follow it), then a held
+// RIGHT moves it again and MINUS leaves through the save question. The screens come from the "screen SIGN
 // open/closed" lines, the event details from watched movie variables; each script runs twice and frames
 // dumped at its checkpoints are compared.
 #include "tests/demorun/KorvoRun.h"
@@ -38,15 +39,21 @@ protected:
 // loads (top-level modes 4, 5, 6) and the HUD opens. START opens the pause menu with the match's entries;
 // "Quit" (five rows down) asks, and DOWN and CROSS answer yes: the round ends, the front end starts again
 // and the board is back, on the same event. The pointer, resting on a cell two columns right and a row down,
-// makes that event current (the details show one-ball against Bram Holt).
+// makes that event current (the details show one-ball against Bram Holt). The board takes buttons again once
+// it is back (about 115 fields after the quit; presses before that reach the main menu under it): a held RIGHT
+// moves to the next cell, MINUS asks to save the moved cursor and A answers, and the board closes.
 TEST_F(StarChallengeRun, TheFirstEventIsPlayedAndQuitBackToTheBoardWhereThePointerMovesTheCursor) {
     std::vector<std::pair<int, std::string>> round = ToTheBoard();
     round.insert(round.end(), {{1000, "a"}, {1450, "plus"}});
     for (int row = 0; row < 5; ++row) round.emplace_back(1500 + 20 * row, "down");
     round.insert(round.end(), {{1640, "a"}, {1700, "down"}, {1740, "a"}});
     RunSetup setup;
-    setup.input = Presses(round) + PointerAt(1900, "-0.586,-0.496") + PointerAt(1940, "none");
-    setup.frames = 2000;
+    // After the pointer's move: RIGHT held for 13 fields (shorter D-pad presses add up across presses rather
+    // than move), then MINUS leaves and A answers the save question.
+    setup.input = Presses(round) + PointerAt(1900, "-0.586,-0.496") + PointerAt(1940, "none") +
+                  "frame 1990\nsample 0 buttons=right\nframe 2003\nsample 0 buttons=none\n" +
+                  Presses({{2060, "minus"}, {2160, "a"}});
+    setup.frames = 2300;
     setup.dump = true;
     for (const char* field : {"txtEvent", "txtCourse", "txtOpponent0"}) setup.watch += std::string(kDetails) + field + ";";
     for (int i = 0; i < 6; ++i) setup.watch += "iVMenu.menu.m" + std::to_string(i) + ".t;";
@@ -98,6 +105,18 @@ TEST_F(StarChallengeRun, TheFirstEventIsPlayedAndQuitBackToTheBoardWhereThePoint
     ASSERT_NE(pointed, std::string::npos) << "the pointer did not move the cursor\n" << log;
     EXPECT_NE(Find(log, "var mgkv.mgkv.eventClip.txtOpponent0 Bram \"Longbow\" Holt", pointed), std::string::npos)
         << log;
+
+    // The returned board takes buttons: a held RIGHT makes the next cell's event current, and MINUS leaves
+    // with the save question (the cursor moved), which A answers; the board closes over the main menu.
+    const size_t moved = Find(log, "var mgkv.mgkv.eventClip.txtOpponent0 Fenn \"Breeze\" Oakes", pointed);
+    ASSERT_NE(moved, std::string::npos) << "a held RIGHT did not move the returned board's cursor\n" << log;
+    const size_t saveAsked = Find(log, "screen mcmu open", moved);
+    ASSERT_NE(saveAsked, std::string::npos) << "MINUS did not leave the returned board\n" << log;
+    const size_t answered = Find(log, "screen mcmu closed", saveAsked);
+    ASSERT_NE(answered, std::string::npos) << log;
+    const size_t left = Find(log, "screen mgkv closed", answered);
+    ASSERT_NE(left, std::string::npos) << "the board stayed after the save question\n" << log;
+    EXPECT_EQ(Find(log, "screen MMnu closed", back), std::string::npos) << "the main menu went\n" << log;
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
     // During the introduction, in the round, and on the board before and after the pointer's move.
