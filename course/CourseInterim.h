@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// INTERIM: the game settings' flag position of the current round hole (a pin placement 0-3).
+// The flag position of the round hole being played (a pin placement 0-3): the game data's entry while a
+// game manager exists, else the terrain's own value. Setting it writes both.
 int32_t Ter_InterimGetFlagPosition();
 void Ter_InterimSetFlagPosition(int32_t placement);
 // The cup location of the current placement (four floats), published into the game settings.
