@@ -49,6 +49,3 @@ const float* Ter_InterimGetCupLocation() { return sCupLocation; }
 
 // INTERIM: the shot records.
 Ter_SInterimShot Ter_gInterimShots[4];
-
-// INTERIM: the flag character's chosen animation.
-const char* Ter_gpInterimFlagAnimation = nullptr;

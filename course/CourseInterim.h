@@ -1,6 +1,5 @@
-// Stand-ins for the neighbours of the terrain collision model that are not built yet: the round's pin
-// placement and cup location in the game settings and the flag character. Tests and tools
-// set them directly.
+// The terrain's links to its neighbours: the round hole's flag position and cup location in the game
+// settings, the flag character, and the stand-in for the shot records that tests and tools set directly.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +31,3 @@ struct Ter_SInterimShot {
 };
 extern Ter_SInterimShot Ter_gInterimShots[4];
 
-// The flag character is the skeletal object of the live list (character/Character.h).
-// INTERIM: the character's clips (character motion) are not built; the last animation chosen for the flag
-// is kept by name.
-struct TCharacter;
-TCharacter* SkeletalObject_FindObject(int32_t id);
-extern const char* Ter_gpInterimFlagAnimation;
