@@ -13,6 +13,8 @@
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverVKATour.h"
+#include "career/SeasonInfo.h"
 #include "career/UserManager.h"
 #include "career/VkaTourSim.h"
 #include "core/GLOBALS.h"
@@ -441,9 +443,13 @@ void FillA(PlayerNumber_t) {
     IGameData* d = Data();
     const int32_t hole = d->GetCurrentHoleIndex();
     Set(0, hole + 1);
-    // INTERIM: the tour season's mode value (23, or 0 at tour level 0) is not answered by the career
-    // driver yet; the mode id stands.
-    const int32_t mode = ModeId();
+    // A tour season counts as mode 23, or 0 while the season is at tour level 0 (no season: level 0).
+    int32_t mode = ModeId();
+    GameModeDriverManager* drivers = GMDriverMgr();
+    if (drivers && drivers->GetGameModeDriverType() == GM_DRIVER_TOUR) {
+        const SeasonInfo* season = VkaTour_Season(0);
+        mode = season && season->GetCurrentVKALevel() != 0 ? 23 : 0;
+    }
     Set(1, mode);
     M().gameModeBit = SitDev_ModeBit(mode);
     Set(30, d->GetCurrentCourse());
