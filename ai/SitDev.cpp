@@ -13,6 +13,8 @@
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverVKATour.h"
+#include "career/SeasonInfo.h"
 #include "career/UserManager.h"
 #include "career/VkaTourSim.h"
 #include "core/GLOBALS.h"
@@ -26,6 +28,7 @@
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
+#include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "modes/GameModeBattle.h"
 #include "modes/ModesInterim.h"
@@ -196,8 +199,9 @@ void SitDevEffects::OneShotStream(uint8_t playlist, uint16_t id, int32_t mode) {
     Gaud_StartOneShotStream(playlist, id, static_cast<TCommentPlayMode>(mode));
 }
 bool SitDevEffects::TalkyIdle() {
-    // INTERIM: the talky line's idle state is not exposed by the talky manager; taken as idle.
-    return true;
+    // Without a talky manager no talky can be playing.
+    const TalkyManager* mgr = TalkyManager::GetSingletonPtr();
+    return !mgr || mgr->IsIdle(0);
 }
 bool SitDevEffects::HasPrimedTalky(int32_t slot) {
     return Gaud_HasPrimedTalky(slot) != 0;
@@ -439,9 +443,13 @@ void FillA(PlayerNumber_t) {
     IGameData* d = Data();
     const int32_t hole = d->GetCurrentHoleIndex();
     Set(0, hole + 1);
-    // INTERIM: the tour season's mode value (23, or 0 at tour level 0) is not answered by the career
-    // driver yet; the mode id stands.
-    const int32_t mode = ModeId();
+    // A tour season counts as mode 23, or 0 while the season is at tour level 0 (no season: level 0).
+    int32_t mode = ModeId();
+    GameModeDriverManager* drivers = GMDriverMgr();
+    if (drivers && drivers->GetGameModeDriverType() == GM_DRIVER_TOUR) {
+        const SeasonInfo* season = VkaTour_Season(0);
+        mode = season && season->GetCurrentVKALevel() != 0 ? 23 : 0;
+    }
     Set(1, mode);
     M().gameModeBit = SitDev_ModeBit(mode);
     Set(30, d->GetCurrentCourse());
@@ -651,8 +659,11 @@ bool SitDev_SuppressAction(const SitDevAction* action, int32_t category, PlayerN
     if (channel != 1 && channel != 2) return false;
     if (gg.replaying || mode == 22 || mode == 26 || mode == 16 || mode == 14 || mode == 15)
         return true;
-    // INTERIM: the golfer states 22 and 23 of the player are not asked (no state query here yet).
-    (void)player;
+    // Category 21 stays quiet while the player's hole-history or mid-hole fly-by plays.
+    if (category == 21 && player >= 0 && player < GSTATE_PLAYERS) {
+        const GolferState state = GOLFERSTATE_GetCurrentState(player);
+        if (state == GSTATE_HOLE_HISTORY_FLY_BY || state == GSTATE_MID_HOLE_FLY_BY) return true;
+    }
     return mode == 11;
 }
 

@@ -17,9 +17,26 @@ int32_t sFlagPosition = 0;
 float sCupLocation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
-// INTERIM: the game settings' flag position is not reachable from here yet.
-int32_t Ter_InterimGetFlagPosition() { return sFlagPosition; }
-void Ter_InterimSetFlagPosition(int32_t placement) { sFlagPosition = placement; }
+// The flag position is the game data's entry for the round hole being played; a run without a game
+// manager (tools, terrain tests) keeps its own.
+namespace {
+int32_t* RoundHoleFlagPosition() {
+    GameManager* gm = GameMgr();
+    if (!gm) return nullptr;
+    IGameData* data = gm->GetGameData();
+    const int32_t hole = data->GetCurrentHoleIndex();
+    return hole >= 0 && hole < kRoundHoles ? &data->flagPosition[hole] : nullptr;
+}
+}  // namespace
+
+int32_t Ter_InterimGetFlagPosition() {
+    const int32_t* p = RoundHoleFlagPosition();
+    return p ? *p : sFlagPosition;
+}
+void Ter_InterimSetFlagPosition(int32_t placement) {
+    sFlagPosition = placement;
+    if (int32_t* p = RoundHoleFlagPosition()) *p = placement;
+}
 
 // The cup of the current placement goes into the game settings, where the pin display, the aiming aids,
 // the cameras and the audio read it; the terrain keeps its own copy for a run without a game manager.
@@ -32,6 +49,3 @@ const float* Ter_InterimGetCupLocation() { return sCupLocation; }
 
 // INTERIM: the shot records.
 Ter_SInterimShot Ter_gInterimShots[4];
-
-// INTERIM: the flag character's chosen animation.
-const char* Ter_gpInterimFlagAnimation = nullptr;

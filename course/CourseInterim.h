@@ -1,11 +1,11 @@
-// Stand-ins for the neighbours of the terrain collision model that are not built yet: the round's pin
-// placement and cup location in the game settings and the flag character. Tests and tools
-// set them directly.
+// The terrain's links to its neighbours: the round hole's flag position and cup location in the game
+// settings, the flag character, and the stand-in for the shot records that tests and tools set directly.
 #pragma once
 
 #include <cstdint>
 
-// INTERIM: the game settings' flag position of the current round hole (a pin placement 0-3).
+// The flag position of the round hole being played (a pin placement 0-3): the game data's entry while a
+// game manager exists, else the terrain's own value. Setting it writes both.
 int32_t Ter_InterimGetFlagPosition();
 void Ter_InterimSetFlagPosition(int32_t placement);
 // The cup location of the current placement (four floats), published into the game settings.
@@ -31,9 +31,3 @@ struct Ter_SInterimShot {
 };
 extern Ter_SInterimShot Ter_gInterimShots[4];
 
-// The flag character is the skeletal object of the live list (character/Character.h).
-// INTERIM: the character's clips (character motion) are not built; the last animation chosen for the flag
-// is kept by name.
-struct TCharacter;
-TCharacter* SkeletalObject_FindObject(int32_t id);
-extern const char* Ter_gpInterimFlagAnimation;

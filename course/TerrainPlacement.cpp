@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/AIFeatureNetworkMgr.h"
+#include "character/Character.h"
 #include "core/GolfAllocator.h"
 #include "core/Resources.h"
 #include "core/UNetwork.h"
@@ -433,8 +434,12 @@ void Ter_OrientFlagForWindDirection() {
     const float speed = Wind_GetPhysicsWindVelocity(wind);
     TCharacter* flag = SkeletalObject_FindObject(100);
     if (!flag) return;
-    // INTERIM: the character's orientation and clips are not built; the chosen clip is kept by name.
-    Ter_gpInterimFlagAnimation = speed < 5.0f ? "flagcalm" : speed < 13.0f ? "flagbrzy" : "flagwind";
+    Character_SetOrientationVec(flag, wind, 0.0f);
+    const char* name = speed < 5.0f ? "flagcalm" : speed < 13.0f ? "flagbrzy" : "flagwind";
+    uint8_t streamed = 0;
+    // The flag's clips are its own; a clip missing from its set leaves the flag as it was.
+    if (TSkeletonAnimation* clip = Character_GetAnimation(flag, 3, 0, name, &streamed))
+        Character_LoadSKA(flag, clip, 1, 0.0f);
 }
 
 // ---- Cups and tees ----

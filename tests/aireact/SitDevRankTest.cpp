@@ -45,3 +45,21 @@ TEST_F(SitDevRank, ATourSeasonBandsThePlayersPlaceAndOtherGamesCountAsFirst) {
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
     for (PlayerNumber_t p = 0; p < 4; ++p) EXPECT_EQ(SitDev_GetVKARank(p), 0) << p;
 }
+
+// The game-mode condition counts a tour season as mode 23, and as 0 while the season is at tour level 0.
+TEST_F(SitDevRank, ATourSeasonIsModeTwentyThreeAboveTourLevelZero) {
+    struct Case {
+        int32_t level;
+        int32_t value;
+    } cases[] = {{2, 23}, {1, 23}, {0, 0}};
+    for (const Case& k : cases) {
+        season->SetCurrentVKALevel(k.level);
+        SitDev_FillState(0, 1);
+        EXPECT_EQ(SitDev_gScriptMgr.state[1], k.value) << "level " << k.level;
+        EXPECT_EQ(SitDev_gScriptMgr.gameModeBit, SitDev_ModeBit(k.value)) << "level " << k.level;
+    }
+    GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
+    season->SetCurrentVKALevel(2);
+    SitDev_FillState(0, 1);
+    EXPECT_EQ(SitDev_gScriptMgr.state[1], GameMgr()->DEPRECATED_GetGameModeID()) << "other games: the mode id";
+}

@@ -10,6 +10,8 @@
 #include "modes/GameModeBattle.h"
 #include "ai/HubInterim.h"
 #include "ai/SitDev.h"
+#include "audio/GaudMusic.h"
+#include "golferstate/GolferState.h"
 #include "core/Locale.h"
 #include "tests/ai/AIFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -409,6 +411,44 @@ TEST_F(SitDevTest, SuppressionRulesApplyInOrder) {
     gHubInterim.sitDev.specialMoment = 1;
     EXPECT_TRUE(SitDev_SuppressAction(&crowd, 4, 0, 20));
     EXPECT_FALSE(SitDev_SuppressAction(&crowd, 2, 0, 20));
+}
+
+TEST_F(SitDevTest, CategoryTwentyOneIsQuietDuringThePlayersHoleHistoryAndMidHoleFlyBys) {
+    SitDevAction commentary{0x81, 100, 0, 0, 0};
+    GameMgr()->CreateGameMode(0);
+    struct Case {
+        GolferState state;
+        int category;
+        bool suppressed;
+    } cases[] = {
+        {GSTATE_HOLE_HISTORY_FLY_BY, 21, true},
+        {GSTATE_MID_HOLE_FLY_BY, 21, true},
+        {GSTATE_INITIAL_FLY_BY, 21, false},  // the opening fly-by has its own comments
+        {GSTATE_MID_HOLE_FLY_BY, 4, false},  // other categories go on
+    };
+    for (const Case& k : cases) {
+        GolferStateMachine[1].slots[0] = k.state;
+        GolferStateMachine[1].top = 0;
+        EXPECT_EQ(SitDev_SuppressAction(&commentary, k.category, 1, 5), k.suppressed)
+            << "state " << static_cast<int>(k.state) << " category " << k.category;
+        EXPECT_FALSE(SitDev_SuppressAction(&commentary, k.category, 0, 5)) << "another player's state";
+    }
+    GolferStateMachine[1].top = -1;
+    EXPECT_FALSE(SitDev_SuppressAction(&commentary, 21, 1, 5)) << "no state";
+}
+
+TEST_F(SitDevTest, TheGamesEffectsSeeATalkyLineBusyUntilItsChannelIsIdle) {
+    SitDevEffects effects;
+    TalkyManager* mgr = TalkyManager::GetSingletonPtr();
+    ASSERT_NE(mgr, nullptr);
+    const int32_t saved = mgr->talky.state;
+    for (int32_t state : {0, 1, 2, 3}) {
+        mgr->talky.state = state;
+        EXPECT_FALSE(effects.TalkyIdle()) << "channel state " << state;
+    }
+    mgr->talky.state = TalkyChannel::kIdle;
+    EXPECT_TRUE(effects.TalkyIdle());
+    mgr->talky.state = saved;
 }
 
 TEST_F(SitDevTest, FlyByCommentsWaitInLanguage1AndPlayAtOnceOtherwise) {

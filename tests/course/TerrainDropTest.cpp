@@ -1,10 +1,14 @@
 // The drop search from the ball's history and from where the ball entered a hazard area, and the flag's
 // animation by wind.
 #include "ai/AIFeatureNetworkMgr.h"
+#include "anim/SKALib.h"
 #include "character/Character.h"
 #include "shot/Physics.h"
 #include "shot/Wind.h"
+#include "tests/character/CharacterFixture.h"
 #include "tests/course/TerrainTestFixture.h"
+#include "tools/writers/AnimLibraryWriter.h"
+#include "tools/writers/AnimWriter.h"
 
 using namespace terrain_test;
 
@@ -13,6 +17,9 @@ namespace {
 class DropTest : public TerrainTest {
 protected:
     void SetUp() override {
+        // The animation pools and tables the flag test uses are made before the fixture counts the blocks.
+        AnimSetUpOnce();
+        SKALIB_InitModuleTables();
         TerrainTest::SetUp();
         // 100 x 100 yards of flat fairway; the cup at (90, 0, 50).
         ASSERT_TRUE(Load(Flat(20, 20, 5, 0)));
@@ -80,25 +87,67 @@ TEST_F(DropTest, HazardReliefDropsAtTheNearestTeeUnlessTheShotCameFromATypeSeven
     EXPECT_EQ(out[0], 57.0f) << "without hazard relief: the acceptable history location";
 }
 
-TEST_F(DropTest, TheFlagAnimationFollowsTheWindSpeed) {
-    static TCharacter flag{};
-    flag.gender = 2;
-    flag.playerNumber = kSkeletalObjectPlayer;
-    flag.objectId = 100;
-    gspCharacter[0] = &flag;
+// The flag character turns to the wind and loops the clip of its strength from its own library.
+TEST_F(DropTest, TheFlagTurnsToTheWindAndLoopsTheClipOfItsSpeed) {
+    const int32_t savedMode = gg.mode;
+    gg.mode = 6;
+    Character_InitOnce();
+    ArenaBytes file(charw::WriteCharacter(charw::Golfer(0)));
+    TCharacter* flag = Character_LoadFromMemory(file.p, file.size, 0, 23, 0, 0, nullptr);
+    ASSERT_NE(flag, nullptr);
+    flag->gender = 2;
+    flag->playerNumber = kSkeletalObjectPlayer;
+    flag->objectId = 100;
+    // The flag's library holds the calm and breezy clips only.
+    animlib::Library lib;
+    lib.lists = {{-1, 0, 0, 0, {"flagcalm", "flagbrzy"}}};
+    const auto golferClips = anim::GolferClips();
+    for (const char* name : {"flagcalm", "flagbrzy"}) {
+        anim::Clip c = golferClips.front().second;
+        c.name = name;
+        lib.embedded[name] = anim::WriteClip(c);
+    }
+    const Bytes image = animlib::WriteSAL(lib);
+    auto* block = static_cast<char*>(Anim_Alloc(uint32_t(image.size())));
+    std::memcpy(block, image.data(), image.size());
+    TSKALibrary* library = SKALIB_LoadSALFromMem(block, nullptr, uint32_t(image.size()));
+    ASSERT_NE(library, nullptr);
+    flag->animLibrary = library;
+    gspCharacter[0] = flag;
     gsiNumCharacters = 1;
+
+    auto clipName = [&]() -> std::string {
+        const auto* clip = static_cast<const TSkeletonAnimation*>(flag->currentClips[0]);
+        return clip ? std::string(clip->name, strnlen(clip->name, sizeof clip->name)) : "";
+    };
     const struct {
         float speed;
         const char* clip;
-    } cases[] = {{0, "flagcalm"}, {-1, "flagcalm"}, {4.99f, "flagcalm"}, {5, "flagbrzy"}, {12.99f, "flagbrzy"}, {13, "flagwind"}};
+    } cases[] = {{0, "flagcalm"}, {4.99f, "flagcalm"}, {5, "flagbrzy"}, {12.99f, "flagbrzy"}};
     for (const auto& c : cases) {
         Wind_SetPhysicsWind(c.speed, 6);
         Ter_OrientFlagForWindDirection();
-        EXPECT_STREQ(Ter_gpInterimFlagAnimation, c.clip) << c.speed;
+        EXPECT_EQ(clipName(), c.clip) << c.speed;
     }
+    // A strong wind wants "flagwind", which this flag lacks: it keeps the clip it plays.
+    Wind_SetPhysicsWind(20, 6);
+    Ter_OrientFlagForWindDirection();
+    EXPECT_EQ(clipName(), "flagbrzy");
+
+    // The root turns with the wind's direction (the strong wind loads no clip, so only the turn differs).
+    float along[4], across[4];
+    std::memcpy(along, flag->skeleton->bones[0].localRot, sizeof along);
+    Wind_SetPhysicsWind(20, 0);
+    Ter_OrientFlagForWindDirection();
+    std::memcpy(across, flag->skeleton->bones[0].localRot, sizeof across);
+    EXPECT_NE(std::memcmp(along, across, sizeof along), 0) << "a new wind direction turns the flag";
+
     gspCharacter[0] = nullptr;
     gsiNumCharacters = 0;
-    Ter_gpInterimFlagAnimation = nullptr;
-    Ter_OrientFlagForWindDirection();
-    EXPECT_EQ(Ter_gpInterimFlagAnimation, nullptr) << "no flag character: nothing";
+    flag->currentClips[0] = nullptr;
+    Ter_OrientFlagForWindDirection();  // no flag character: nothing
+    Character_Free(flag, 0);
+    SKALIB_Free(library);
+    Character_CloseOnce();
+    gg.mode = savedMode;
 }

@@ -1,6 +1,7 @@
 // Cup and tee placement, the pin moved by width, and the collision morph.
 #include <memory>
 
+#include "course/TerrainInternal.h"
 #include "game/GameManager.h"
 #include "modes/GameModes.h"
 #include "tests/course/TerrainTestFixture.h"
@@ -116,6 +117,34 @@ TEST_F(TerrainTest, AWidthChangeThatTakesTheGreenFromTheCupMovesThePin) {
     EXPECT_EQ(Ter_InterimGetFlagPosition(), 2);
     EXPECT_EQ(Ter_InterimGetCupLocation()[0], 5.0f);
     EXPECT_FALSE(Ter_gUsePinPlacementOverride);
+}
+
+// In a round the pin is the game data's flag position of the round hole being played: the settings'
+// pin chose no cup while the terrain kept a value of its own that only tools set.
+TEST_F(TerrainTest, ThePinFollowsTheRoundHolesFlagPositionInTheGameData) {
+    std::unique_ptr<GameManager> own;
+    if (!GameMgr()) own = std::make_unique<GameManager>();
+    IGameData* data = GameMgr()->GetGameData();
+    const uint32_t savedHole = static_cast<uint32_t>(data->GetCurrentHoleIndex());
+    writers::TgdDesc d = Flat(2, 2, 10, 0, kGreen);
+    AddCup(d, 0, 0x1, 2, 2);
+    AddCup(d, 3, 0x4, 15, 16);
+    data->SetCurrentHole(4);
+    data->flagPosition[4] = 2;
+    data->flagPosition[5] = 0;
+    TGD_TerrainInfo* tgd = Load(d);
+    ASSERT_NE(tgd, nullptr);
+    EXPECT_EQ(Ter_InterimGetFlagPosition(), 2);
+    EXPECT_EQ(Ter_InterimGetCupLocation()[0], 15.5f) << "the cup of placement 2 is published";
+    EXPECT_EQ(ter_detail::CurrentPinMask(false), 0x4u);
+    data->SetCurrentHole(5);
+    EXPECT_EQ(Ter_InterimGetFlagPosition(), 0) << "the next round hole's own position";
+    // A pin moved by the terrain (a width change) is this round hole's alone.
+    Ter_InterimSetFlagPosition(1);
+    EXPECT_EQ(data->flagPosition[5], 1);
+    EXPECT_EQ(data->flagPosition[4], 2);
+    data->flagPosition[4] = data->flagPosition[5] = 0;
+    data->SetCurrentHole(savedHole);
 }
 
 // ---- Collision morph ----
