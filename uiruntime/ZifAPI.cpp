@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/Diag.h"
@@ -26,10 +27,39 @@ ZifValue* ReadHeld(const char* name) {
     return v;
 }
 
+// The paths whose failed write was reported since the runtime started, and whether the table filled up.
+std::unordered_set<std::string> gReportedWrites;
+bool gReportedWritesFull = false;
+constexpr size_t kMaxReportedWrites = 256;
+
+void ReportFailedWrite(const char* name, const char* reason) {
+    if (gReportedWrites.size() >= kMaxReportedWrites) {
+        if (!gReportedWritesFull)
+            Diag_Printf("ZifSetInternalVariable: %zu paths failed to write; further failed writes are not reported",
+                        kMaxReportedWrites);
+        gReportedWritesFull = true;
+        return;
+    }
+    if (!gReportedWrites.insert(name).second) return;
+    Diag_Printf("ZifSetInternalVariable: \"%s\" not written: %s", name, reason);
+}
+
 void Write(const char* name, ZifValue* value) {
-    if (value == nullptr) return;
+    // Before the runtime has started (or after it has stopped) there is no movie to write to.
+    if (gpUndefinedValue == nullptr) return;
+    if (name == nullptr) name = "";
+    if (value == nullptr) {
+        ReportFailedWrite(name, "no runtime memory for the value");
+        return;
+    }
     ZifHold(value);
-    ZifActionInterpreter::setVariable(Anchor(), nullptr, name, value, true, true);
+    ZifValue* anchor = Anchor();
+    ZifValue* target = nullptr;
+    char finalName[kZifFinalNameSize];
+    if (!ZifActionInterpreter::getContext(anchor, nullptr, name, &target, finalName) || target == nullptr)
+        ReportFailedWrite(name, "the path names no clip");
+    else
+        ZifActionInterpreter::setVariable(anchor, nullptr, name, value, true, true);
     ZifRelease(value);
 }
 
@@ -93,6 +123,11 @@ void ZifSetInternalVariable(const char* name, int32_t value) { Write(name, ZifIn
 void ZifSetInternalVariable(const char* name, float value) { Write(name, ZifFloat::create(value)); }
 void ZifSetInternalVariable(const char* name, const char* value) {
     Write(name, ZifString::create(value != nullptr ? value : ""));
+}
+
+void ZifForgetFailedWrites() {
+    gReportedWrites.clear();
+    gReportedWritesFull = false;
 }
 
 int ZifSetColor(const char* path, float red, float green, float blue) {
