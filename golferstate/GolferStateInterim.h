@@ -25,8 +25,6 @@ struct GolferInterimState {
     void (*trace)(const char* line) = nullptr;
     // Players without a golfer (no character: every character step is left out).
     uint8_t noGolfer[4] = {};
-    // HUD answers: the post-shot HUD still animating, the caddie-tip window open.
-    uint8_t postShotUIAnimating = 0;
     // The popup manager's first flag (practice mode by button).
     uint8_t popupFirstFlag = 1;
     // The game effects' speed record: fast and slow motion active, the speed buttons disabled, the mode

@@ -15,6 +15,7 @@
 #include "golferstate/GolferStatesInternal.h"
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
+#include "hud/GUI.h"
 #include "modes/GameModeSkillZoneCapture.h"
 #include "modes/GameModeSkillZoneHorse.h"
 #include "platform/base/Diag.h"
@@ -101,7 +102,7 @@ void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
     if (GUI_CheckMessageQue()) return;
 
     const bool computer = Computer(player);
-    const bool hudDone = !gGolferInterim.postShotUIAnimating;
+    const bool hudDone = !GUI_IsPostShotUIAnimating(player);
     const bool computerGoes =
         !computer || (cs && cs->postShotTimer > 3.0f) || AnyPadPressed(0) || CutawayActive();
     if (hudDone && computerGoes) {

@@ -75,13 +75,13 @@ std::vector<std::string> ClockLines(const std::string& log) {
 
 // Player 0 never swings. The clock starts at 5 with the swing, ticks on the changes to 4, 3, 2 and 1 (no
 // tick as it reaches 0), then the expiry sounds, the stroke is counted and the popup says so. The ball is
-// still on the tee, so player 0 (the first of two equally far) is up again and a new clock starts at 5
-// and ticks while the popup is still up.
+// still on the tee, so player 0 (the first of two equally far) is up again once the counted stroke's
+// post-shot layer has timed out (four seconds, near field 2250), and a new clock starts at 5 and ticks.
 // The repeat run reads the same and draws the same frame while the popup is up.
 TEST_F(RoundScriptRun, TwoHumansWithAFiveSecondShotClockCountTheStrokeOfAGolferWhoWaits) {
     RunSetup setup;
     setup.input = Script(kTwoHumans);
-    setup.frames = 2100;
+    setup.frames = 2400;
     setup.dump = true;
     setup.watch = "iHud.shotClockText;popu.t";
     std::vector<fs::path> dirs = {root / "clock0", root / "clock1"};

@@ -466,7 +466,8 @@ TEST_F(SampleDisc, TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice) {
 #endif
     // The demo's hole, golfers and pin are drawn from the game's random stream, whose state depends on the
     // field the demo starts in: after eight idle seconds on the title (near field 520) the draw is a par
-    // 4 that the computer golfer finishes near field 3,700; the rest is a margin.
+    // 4 that the computer golfer finishes in three shots, back in the front end at field 3,835 (each shot's
+    // turn ends once the HUD's post-shot layer has timed out); the rest is a margin.
     constexpr int kFrames = 6000;
     constexpr int kIdleSeconds = 8;
     std::string error;

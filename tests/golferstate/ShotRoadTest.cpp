@@ -6,6 +6,7 @@
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "course/SoftFocus.h"
+#include "hud/GUI.h"
 #include "hud/ShotClock.h"
 #include "modes/GameModeSkillZoneCapture.h"
 #include "modes/GameModeSkillZoneHorse.h"
@@ -208,7 +209,7 @@ TEST_F(ShotRoadTest, TheTurnEndsAFrameAfterTheHandShakeAndOnlyOnceTheFadeOutIsDo
 TEST_F(ShotRoadTest, AReplayAskedInShowYardageIsPlayedAndTheBallIsNotBumpedOnLeaving) {
     REPLAY_InitModule();
     currentReplayMoment.valid = 1;
-    gGolferInterim.postShotUIAnimating = 1;
+    GUI_PostShotUIStart();  // the replay button is read while the post-shot UI is up
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GOLFERSTATE_Switch(GSTATE_SHOW_YARDAGE, 0);
     Frame();
@@ -219,6 +220,30 @@ TEST_F(ShotRoadTest, AReplayAskedInShowYardageIsPlayedAndTheBallIsNotBumpedOnLea
     EXPECT_EQ(replayCalledFor, 0);  // cleared by ShowYardage Exit after it kept the ball where it was
     EXPECT_TRUE(Traced("<-> SWITCH 0 12"));
     REPLAY_CloseModule();
+    GUI_PostShotUIFinished();
+}
+
+TEST_F(ShotRoadTest, TheTurnWaitsUntilTheHudsPostShotUIIsFinished) {
+    for (const bool requestedOnly : {false, true}) {
+        SCOPED_TRACE(requestedOnly ? "requested" : "showing");
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        // Asked for (a low-impact line was queued) but not shown by the HUD yet, or shown.
+        if (requestedOnly)
+            g_GuiIsPostShotUiRequested = 1;
+        else
+            GUI_PostShotUIStart();
+        const int ended = road_.turnsEnded;
+        GOLFERSTATE_Switch(GSTATE_SHOW_YARDAGE, 0);
+        // However long the reaction plays, the turn is not handed over while the layer is up.
+        Frame(400);
+        EXPECT_TRUE(GUI_IsPostShotUIAnimating(0));
+        EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SHOW_YARDAGE);
+        EXPECT_EQ(sendTurnDone, 0);
+        EXPECT_EQ(road_.turnsEnded, ended);
+        GUI_PostShotUIFinished();
+        EXPECT_GE(RunUntil(GSTATE_WAIT, 400), 0);
+        EXPECT_EQ(road_.turnsEnded, ended + 1);
+    }
 }
 
 TEST_F(ShotRoadTest, ATapInThatNeverStrikesIsBookedAsHoledAfter300Frames) {
