@@ -27,21 +27,27 @@ ZifValue* ReadHeld(const char* name) {
     return v;
 }
 
-// The paths whose failed write was reported since the runtime started, and whether the table filled up.
-std::unordered_set<std::string> gReportedWrites;
-bool gReportedWritesFull = false;
+// The paths whose failed write was reported since the runtime started, one table per cause, so that writes
+// into clips a movie lacks cannot use up the reports of writes that found no memory.
+struct FailedWrites {
+    const char* reason;
+    std::unordered_set<std::string> paths;
+    bool full = false;
+};
+FailedWrites gNoMemory{"no runtime memory for the value", {}};
+FailedWrites gNoClip{"the path names no clip", {}};
 constexpr size_t kMaxReportedWrites = 256;
 
-void ReportFailedWrite(const char* name, const char* reason) {
-    if (gReportedWrites.size() >= kMaxReportedWrites) {
-        if (!gReportedWritesFull)
-            Diag_Printf("ZifSetInternalVariable: %zu paths failed to write; further failed writes are not reported",
-                        kMaxReportedWrites);
-        gReportedWritesFull = true;
+void ReportFailedWrite(FailedWrites& table, const char* name) {
+    if (table.paths.size() >= kMaxReportedWrites) {
+        if (!table.full)
+            Diag_Printf("ZifSetInternalVariable: %zu paths not written (%s); further ones are not reported",
+                        kMaxReportedWrites, table.reason);
+        table.full = true;
         return;
     }
-    if (!gReportedWrites.insert(name).second) return;
-    Diag_Printf("ZifSetInternalVariable: \"%s\" not written: %s", name, reason);
+    if (!table.paths.insert(name).second) return;
+    Diag_Printf("ZifSetInternalVariable: \"%s\" not written: %s", name, table.reason);
 }
 
 void Write(const char* name, ZifValue* value) {
@@ -49,7 +55,7 @@ void Write(const char* name, ZifValue* value) {
     if (gpUndefinedValue == nullptr) return;
     if (name == nullptr) name = "";
     if (value == nullptr) {
-        ReportFailedWrite(name, "no runtime memory for the value");
+        ReportFailedWrite(gNoMemory, name);
         return;
     }
     ZifHold(value);
@@ -57,7 +63,7 @@ void Write(const char* name, ZifValue* value) {
     ZifValue* target = nullptr;
     char finalName[kZifFinalNameSize];
     if (!ZifActionInterpreter::getContext(anchor, nullptr, name, &target, finalName) || target == nullptr)
-        ReportFailedWrite(name, "the path names no clip");
+        ReportFailedWrite(gNoClip, name);
     else
         ZifActionInterpreter::setVariable(anchor, nullptr, name, value, true, true);
     ZifRelease(value);
@@ -126,8 +132,10 @@ void ZifSetInternalVariable(const char* name, const char* value) {
 }
 
 void ZifForgetFailedWrites() {
-    gReportedWrites.clear();
-    gReportedWritesFull = false;
+    for (FailedWrites* t : {&gNoMemory, &gNoClip}) {
+        t->paths.clear();
+        t->full = false;
+    }
 }
 
 int ZifSetColor(const char* path, float red, float green, float blue) {

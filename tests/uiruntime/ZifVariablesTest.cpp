@@ -111,18 +111,27 @@ TEST_F(ZifVariables, AFailedWriteIsReportedOncePerPathUntilTheRuntimeStops) {
     EXPECT_EQ(count("\"gone.txtScore\" not written"), 1);
 }
 
+// Past 256 paths of one cause the reports stop with one line saying so; a write that finds no memory is
+// still reported after the missing clips have filled their table.
 TEST_F(ZifVariables, FailedWritesStopBeingReportedAfterTheirTableFills) {
     ASSERT_NE(Script("", kNested, "place 1 2 name \"mc\""), nullptr);
     DiagCapture diag;
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 300; ++i) ZifSetInternalVariable(("gone" + std::to_string(i) + ".x").c_str(), i);
-    int reported = 0, full = 0;
-    for (const std::string& l : diag.lines()) {
-        reported += l.find("not written") != std::string::npos;
-        full += l.find("further failed writes are not reported") != std::string::npos;
-    }
-    EXPECT_EQ(reported, 256);
-    EXPECT_EQ(full, 1);
+    auto count = [&diag](const std::string& part) {
+        int n = 0;
+        for (const std::string& l : diag.lines()) n += l.find(part) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("not written: the path names no clip"), 256);
+    EXPECT_EQ(count("256 paths not written (the path names no clip); further ones are not reported"), 1);
+
+    std::vector<void*> held;
+    for (size_t size : {512u, 256u, 128u, 64u, 48u, 32u, 16u, 8u, 4u})
+        while (void* b = ZifAllocator::aAlloc(size)) held.push_back(b);
+    ZifSetInternalVariable("mc.t", "text");
+    for (void* b : held) ZifAllocator::aFree(b);
+    EXPECT_EQ(count("\"mc.t\" not written: no runtime memory for the value"), 1);
 }
 
 TEST_F(ZifVariables, HandlerMembersSetAndClearTheMaskAndEnterTheCacheOnce) {
