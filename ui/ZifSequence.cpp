@@ -1,5 +1,7 @@
 #include "ui/ZifSequence.h"
 
+#include "platform/base/Diag.h"
+
 namespace {
 
 // The sequence whose step is running, and whether that sequence went away during the step (a screen made
@@ -12,7 +14,9 @@ bool sRunningGone = false;
 ZifSequence::ZifSequence() : ac(0), current(1000), firstCall(true), stall(0) { steps.init(); }
 
 ZifSequence::~ZifSequence() {
-    if (!IsSequenceComplete()) RemoveRunner();
+    // Also when complete: a runner added for steps that found no memory (or still waiting for memory
+    // itself) would otherwise outlive the sequence.
+    RemoveRunner();
     steps.release();
     if (sRunning == this) sRunningGone = true;
 }
@@ -30,7 +34,8 @@ void ZifSequence::AddToSequence(IZifSubscriberBase* handle, ZifSequenceFunc func
 }
 
 void ZifSequence::AddSequenceFunc(IZifSubscriberBase* handle, ZifSequenceFunc function, void* data) {
-    steps.push_back(ZifSequenceItem{function, handle, data});
+    if (!steps.push_back(ZifSequenceItem{function, handle, data}))
+        Diag_Printf("ZifSequence: no memory for step %d; the step is dropped", static_cast<int>(steps.count));
 }
 
 void ZifSequence::AddWaitForAnim() { AddToSequence(this, &WaitForAnim_func, nullptr); }

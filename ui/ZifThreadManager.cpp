@@ -41,18 +41,14 @@ void ZifThreadManager::Unlink(ZifThread* node) {
     ZifAllocator::aFree(node);
 }
 
-void ZifThreadManager::AddThread(IZifSubscriberBase* handle, ZifThreadFunc function, bool keep) {
-    RemoveThread(handle, function);
+bool ZifThreadManager::Insert(IZifSubscriberBase* handle, ZifThreadFunc function, bool keep) {
     auto* node = static_cast<ZifThread*>(ZifAllocator::aAlloc(sizeof(ZifThread)));
-    if (node == nullptr) {
-        Diag_Printf("ZifThreadManager: no memory for a per-frame callback; it is not added");
-        return;
-    }
+    if (node == nullptr) return false;
     *node = ZifThread{function, handle, keep, nullptr, nullptr};
     if (mHead == nullptr) {
         mHead = node;
         mCursor = node;
-        return;
+        return true;
     }
     if (mCursor == nullptr) mCursor = mHead;
     // In front of the cursor.
@@ -63,10 +59,50 @@ void ZifThreadManager::AddThread(IZifSubscriberBase* handle, ZifThreadFunc funct
     else
         mHead = node;
     mCursor->previous = node;
+    return true;
+}
+
+void ZifThreadManager::AddThread(IZifSubscriberBase* handle, ZifThreadFunc function, bool keep) {
+    RemoveThread(handle, function);
+    if (Insert(handle, function, keep)) return;
+    if (mWaitingCount >= kMaxWaitingAdds) {
+        Diag_Printf("ZifThreadManager: no memory for a per-frame callback and %d more already wait; it is not added",
+                    static_cast<int>(kMaxWaitingAdds));
+        return;
+    }
+    mWaiting[mWaitingCount++] = WaitingAdd{function, handle, keep};
+    Diag_Printf("ZifThreadManager: no memory for a per-frame callback; it is added on a later pass when memory is free");
+}
+
+// The waiting adds in the order they were asked for; those that still find no room keep waiting.
+void ZifThreadManager::AddWaiting() {
+    int32_t kept = 0;
+    int32_t added = 0;
+    for (int32_t i = 0; i < mWaitingCount; ++i) {
+        const WaitingAdd w = mWaiting[i];
+        if (Insert(w.handle, w.function, w.keep))
+            ++added;
+        else
+            mWaiting[kept++] = w;
+    }
+    mWaitingCount = kept;
+    if (added > 0)
+        Diag_Printf("ZifThreadManager: %d per-frame callback(s) that waited for memory added; %d still wait",
+                    static_cast<int>(added), static_cast<int>(kept));
+}
+
+bool ZifThreadManager::IsWaiting(IZifSubscriberBase* handle, ZifThreadFunc function) const {
+    for (int32_t i = 0; i < mWaitingCount; ++i)
+        if (mWaiting[i].function == function && mWaiting[i].handle == handle) return true;
+    return false;
 }
 
 void ZifThreadManager::RemoveThread(IZifSubscriberBase* handle, ZifThreadFunc function, bool) {
     if (ZifThread* n = Find(handle, function)) Unlink(n);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < mWaitingCount; ++i)
+        if (mWaiting[i].function != function || mWaiting[i].handle != handle) mWaiting[kept++] = mWaiting[i];
+    mWaitingCount = kept;
 }
 
 void ZifThreadManager::FreeAll() {
@@ -78,10 +114,15 @@ void ZifThreadManager::FreeAll() {
     }
     mHead = nullptr;
     mCursor = nullptr;
+    mWaitingCount = 0;
 }
 
 void ZifThreadManager::UpdateThread() {
     mCursor = mHead;
+    if (mWaitingCount > 0) {
+        AddWaiting();
+        mCursor = mHead;
+    }
     bool more = true;
     int32_t iterations = 0;
     while (more) {

@@ -28,11 +28,16 @@ public:
     static void UpdateThread(ZifThreadManager* manager);
     void UpdateThread();
 
-    // Removes the pair if present, then inserts a new node in front of the cursor.
+    // Removes the pair if present, then inserts a new node in front of the cursor. When the runtime heap
+    // has no room for the node, the pair waits (up to kMaxWaitingAdds of them) and each pass tries again
+    // to add it before it runs the chain, so a sequence's runner is not lost for good to a full heap.
     void AddThread(IZifSubscriberBase* handle, ZifThreadFunc function, bool keep);
+    // Removes the pair from the chain, or from the adds still waiting for memory.
     void RemoveThread(IZifSubscriberBase* handle, ZifThreadFunc function, bool unused = false);
     ZifThread* Find(IZifSubscriberBase* handle, ZifThreadFunc function) const;
-    // Frees every node.
+    // Whether the pair is waiting for memory to be added.
+    bool IsWaiting(IZifSubscriberBase* handle, ZifThreadFunc function) const;
+    // Frees every node and drops the waiting adds.
     void FreeAll();
     int32_t Count() const;
 
@@ -41,7 +46,20 @@ public:
 
     // The most nodes one pass processes.
     static constexpr int32_t kMaxNodesPerPass = 10001;
+    // The most adds that wait for memory at once; one more is dropped with a diagnostic.
+    static constexpr int32_t kMaxWaitingAdds = 16;
 
 private:
+    struct WaitingAdd {
+        ZifThreadFunc function;
+        IZifSubscriberBase* handle;
+        bool keep;
+    };
     void Unlink(ZifThread* node);
+    // Makes the node and links it in front of the cursor; false when the heap has no room for it.
+    bool Insert(IZifSubscriberBase* handle, ZifThreadFunc function, bool keep);
+    void AddWaiting();
+
+    WaitingAdd mWaiting[kMaxWaitingAdds] = {};
+    int32_t mWaitingCount = 0;
 };

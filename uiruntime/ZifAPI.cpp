@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/Diag.h"
@@ -26,10 +27,45 @@ ZifValue* ReadHeld(const char* name) {
     return v;
 }
 
+// The paths whose failed write was reported since the runtime started, one table per cause, so that writes
+// into clips a movie lacks cannot use up the reports of writes that found no memory.
+struct FailedWrites {
+    const char* reason;
+    std::unordered_set<std::string> paths;
+    bool full = false;
+};
+FailedWrites gNoMemory{"no runtime memory for the value", {}};
+FailedWrites gNoClip{"the path names no clip", {}};
+constexpr size_t kMaxReportedWrites = 256;
+
+void ReportFailedWrite(FailedWrites& table, const char* name) {
+    if (table.paths.size() >= kMaxReportedWrites) {
+        if (!table.full)
+            Diag_Printf("ZifSetInternalVariable: %zu paths not written (%s); further ones are not reported",
+                        kMaxReportedWrites, table.reason);
+        table.full = true;
+        return;
+    }
+    if (!table.paths.insert(name).second) return;
+    Diag_Printf("ZifSetInternalVariable: \"%s\" not written: %s", name, table.reason);
+}
+
 void Write(const char* name, ZifValue* value) {
-    if (value == nullptr) return;
+    // Before the runtime has started (or after it has stopped) there is no movie to write to.
+    if (gpUndefinedValue == nullptr) return;
+    if (name == nullptr) name = "";
+    if (value == nullptr) {
+        ReportFailedWrite(gNoMemory, name);
+        return;
+    }
     ZifHold(value);
-    ZifActionInterpreter::setVariable(Anchor(), nullptr, name, value, true, true);
+    ZifValue* anchor = Anchor();
+    ZifValue* target = nullptr;
+    char finalName[kZifFinalNameSize];
+    if (!ZifActionInterpreter::getContext(anchor, nullptr, name, &target, finalName) || target == nullptr)
+        ReportFailedWrite(gNoClip, name);
+    else
+        ZifActionInterpreter::setVariable(anchor, nullptr, name, value, true, true);
     ZifRelease(value);
 }
 
@@ -93,6 +129,13 @@ void ZifSetInternalVariable(const char* name, int32_t value) { Write(name, ZifIn
 void ZifSetInternalVariable(const char* name, float value) { Write(name, ZifFloat::create(value)); }
 void ZifSetInternalVariable(const char* name, const char* value) {
     Write(name, ZifString::create(value != nullptr ? value : ""));
+}
+
+void ZifForgetFailedWrites() {
+    for (FailedWrites* t : {&gNoMemory, &gNoClip}) {
+        t->paths.clear();
+        t->full = false;
+    }
 }
 
 int ZifSetColor(const char* path, float red, float green, float blue) {

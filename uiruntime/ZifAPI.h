@@ -27,9 +27,14 @@ extern bool gZifRuntimeInitialised;
 void ZifCallFunction(const char* function, char* result, const char* path, int32_t count, ...);
 void ZifGetInternalVariable(const char* name, int32_t* out);
 void ZifGetInternalVariable(const char* name, float* out);
+// A write that cannot be made (no runtime memory for the value, or the path names no clip) writes one
+// diagnostic naming the path; further failures of the same path stay quiet until the runtime shuts down,
+// so a write repeated every frame cannot flood the log. Before the runtime starts, writes do nothing.
 void ZifSetInternalVariable(const char* name, int32_t value);
 void ZifSetInternalVariable(const char* name, float value);
 void ZifSetInternalVariable(const char* name, const char* value);
+// Forgets which failed writes were reported (the shutdown does this).
+void ZifForgetFailedWrites();
 // Sets the red, green and blue offsets (0 to 255; a negative component is left alone) of the instance that
 // holds the path's last name. 1 when there was such an instance.
 int ZifSetColor(const char* path, float red, float green, float blue);

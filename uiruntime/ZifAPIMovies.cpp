@@ -119,5 +119,6 @@ void ZifShutdown(int flag) {
     ZifLoader::destroy(gpLoader);
     gpLoader = nullptr;
     ZifValueShutdown(flag);
+    ZifForgetFailedWrites();
     gZifRuntimeInitialised = false;
 }

@@ -1,10 +1,11 @@
-// Per-frame callbacks and sequences: run counts, the cursor rules of the chain, and how sequence steps
-// spread over passes.
+// Per-frame callbacks and sequences: run counts, the cursor rules of the chain, how sequence steps
+// spread over passes, and callbacks (a sequence's runner among them) that wait for memory in a full heap.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/DiagCapture.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
 #include "ui/ZifSequence.h"
 #include "ui/ZifSubscriberManager.h"
@@ -47,7 +48,21 @@ protected:
         ZifThreadManager::UpdateThread(threads);
         return gLog;
     }
+    // Takes every block of a callback node's size the runtime heap still has, until none is left.
+    void FillHeap() {
+        while (void* b = ZifAllocator::aAlloc(sizeof(ZifThread))) held.push_back(b);
+        ASSERT_FALSE(held.empty());
+    }
+    void FreeHeap() {
+        for (void* b : held) ZifAllocator::aFree(b);
+        held.clear();
+    }
+    void TearDown() override {
+        FreeHeap();
+        ZifRuntimeTest::TearDown();
+    }
     ZifThreadManager* threads = nullptr;
+    std::vector<void*> held;
 };
 
 using L = std::vector<std::string>;
@@ -94,6 +109,44 @@ TEST_F(Threads, APassStopsAfterItsNodeLimit) {
     ZifThreadManager::UpdateThread(threads);
     EXPECT_EQ(gCalls, ZifThreadManager::kMaxNodesPerPass);
     threads->FreeAll();
+}
+
+TEST_F(Threads, AnAddInAFullHeapWaitsAndIsAddedOnThePassAfterMemoryReturns) {
+    threads->AddThread(&gC, &Log, true);
+    FillHeap();
+    DiagCapture diag;
+    threads->AddThread(&gA, &Log, true);
+    threads->AddThread(&gB, &Log, false);
+    EXPECT_TRUE(diag.contains("no memory for a per-frame callback; it is added on a later pass")) << diag.lines().size();
+    EXPECT_TRUE(threads->IsWaiting(&gA, &Log));
+    EXPECT_EQ(Pass(), (L{"C"})) << "still no memory: the waiting adds keep waiting";
+    EXPECT_TRUE(threads->IsWaiting(&gB, &Log));
+    diag.clear();
+    EXPECT_EQ(Pass(), (L{"C"}));
+    EXPECT_TRUE(diag.lines().empty()) << "a pass that still finds no memory says nothing more: " << diag.lines()[0];
+
+    FreeHeap();
+    // Added in the order asked, each in front of the cursor (resting on the head), before the pass runs them.
+    EXPECT_EQ(Pass(), (L{"A", "B", "C"}));
+    EXPECT_TRUE(diag.contains("2 per-frame callback(s) that waited for memory added; 0 still wait"));
+    EXPECT_FALSE(threads->IsWaiting(&gA, &Log));
+    EXPECT_EQ(Pass(), (L{"A", "C"})) << "B was one-shot";
+}
+
+TEST_F(Threads, AWaitingAddIsDroppedByRemovingItAndTheWaitingRowHasALimit) {
+    FillHeap();
+    DiagCapture diag;
+    threads->AddThread(&gA, &Log, true);
+    threads->RemoveThread(&gA, &Log);
+    EXPECT_FALSE(threads->IsWaiting(&gA, &Log));
+    static IZifSubscriberBase handles[ZifThreadManager::kMaxWaitingAdds + 1];
+    for (auto& h : handles) threads->AddThread(&h, &Log, true);
+    EXPECT_TRUE(diag.contains("already wait; it is not added"));
+    EXPECT_FALSE(threads->IsWaiting(&handles[ZifThreadManager::kMaxWaitingAdds], &Log));
+    FreeHeap();
+    Pass();
+    EXPECT_EQ(threads->Count(), ZifThreadManager::kMaxWaitingAdds) << "the removed add never comes back";
+    EXPECT_EQ(threads->Find(&gA, &Log), nullptr);
 }
 
 // ---- Sequences ------------------------------------------------------------------------------------------
@@ -183,6 +236,42 @@ TEST_F(Sequences, StepsAddedWhileRunningExtendTheRunAndClearEndsIt) {
     EXPECT_EQ(Pass(), (L{}));
     Add(2, {2});
     EXPECT_EQ(Pass(), (L{"3"}));
+}
+
+// A sequence started in a full heap (a screen's close run when the round's heap was full) gets no runner
+// node at first: its steps wait and run once memory is back, instead of never.
+TEST_F(Sequences, ARunnerThatFoundNoMemoryRunsTheStepsOnceMemoryReturns) {
+    for (int i = 0; i < 3; ++i) Add(i, {2});  // grows the step storage while there is memory
+    EXPECT_EQ(Pass(), (L{"1", "2", "3"}));
+    FillHeap();
+    DiagCapture diag;
+    Add(1, {2});
+    Add(2, {1});
+    EXPECT_TRUE(threads->IsWaiting(seq, &ZifSequence::RunSequenceThread_func));
+    EXPECT_TRUE(diag.contains("no memory for a per-frame callback"));
+    EXPECT_EQ(Pass(), (L{}));
+    EXPECT_EQ(Pass(), (L{}));
+    EXPECT_FALSE(seq->IsSequenceComplete());
+    FreeHeap();
+    EXPECT_EQ(Pass(), (L{"2", "3"}));
+    EXPECT_TRUE(seq->IsSequenceComplete());
+    EXPECT_EQ(Pass(), (L{}));
+    EXPECT_EQ(threads->Find(seq, &ZifSequence::RunSequenceThread_func), nullptr) << "the runner left";
+}
+
+// A sequence destroyed while its runner still waits for memory takes the waiting runner with it.
+TEST_F(Sequences, ASequenceGoneWhileItsRunnerWaitsLeavesNothingBehind) {
+    Add(0, {2});
+    Pass();
+    FillHeap();
+    Add(1, {2});
+    ASSERT_TRUE(threads->IsWaiting(seq, &ZifSequence::RunSequenceThread_func));
+    seq->~ZifSequence();
+    EXPECT_FALSE(threads->IsWaiting(seq, &ZifSequence::RunSequenceThread_func));
+    FreeHeap();
+    EXPECT_EQ(Pass(), (L{}));
+    EXPECT_EQ(threads->Count(), 0);
+    new (seq) ZifSequence();  // for the fixture's tear-down
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/DiagCapture.h"
 #include "tests/uiruntime/ZifScriptFixture.h"
+#include "uiruntime/ZifAPI.h"
+#include "uiruntime/ZifAllocator.h"
 
 namespace {
 
@@ -67,6 +70,68 @@ TEST_F(ZifVariables, OverlongSegmentsNameNothingAndFinalNamesAreCut) {
     const std::string longName(300, 'n');
     ZifSetInternalVariable(longName.c_str(), 5);
     EXPECT_EQ(Text(longName.substr(0, 255).c_str()), "5");
+}
+
+// A write the game makes that cannot land says so once per path (a write repeated every frame cannot
+// flood the log): a clip missing on the path, no runtime memory for the value; a later good write lands.
+TEST_F(ZifVariables, AFailedWriteIsReportedOncePerPathUntilTheRuntimeStops) {
+    ASSERT_NE(Script("", kNested, "place 1 2 name \"mc\""), nullptr);
+    DiagCapture diag;
+    auto count = [&diag](const std::string& part) {
+        int n = 0;
+        for (const std::string& l : diag.lines()) n += l.find(part) != std::string::npos;
+        return n;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        ZifSetInternalVariable("gone.txtScore", "4");
+        ZifSetInternalVariable("mc.gone.x", 1);
+        ZifSetInternalVariable("mc.t", "shown");
+    }
+    EXPECT_EQ(count("\"gone.txtScore\" not written: the path names no clip"), 1);
+    EXPECT_EQ(count("\"mc.gone.x\" not written: the path names no clip"), 1);
+    EXPECT_EQ(count("not written"), 2) << "the good write says nothing";
+    EXPECT_EQ(Text("mc.t"), "shown");
+
+    // A full heap: every size the runtime hands out is taken.
+    std::vector<void*> held;
+    for (size_t size : {512u, 256u, 128u, 64u, 48u, 32u, 16u, 8u, 4u})
+        while (void* b = ZifAllocator::aAlloc(size)) held.push_back(b);
+    diag.clear();
+    for (int frame = 0; frame < 3; ++frame) ZifSetInternalVariable("mc.t", "a longer text than before");
+    for (void* b : held) ZifAllocator::aFree(b);
+    EXPECT_EQ(count("\"mc.t\" not written: no runtime memory for the value"), 1) << diag.lines().size();
+    EXPECT_EQ(Text("mc.t"), "shown") << "the failed write left the old value";
+    ZifSetInternalVariable("mc.t", "again");
+    EXPECT_EQ(Text("mc.t"), "again");
+
+    // Forgotten at shutdown: the next failure of a path is reported again.
+    diag.clear();
+    ZifForgetFailedWrites();
+    ZifSetInternalVariable("gone.txtScore", "5");
+    EXPECT_EQ(count("\"gone.txtScore\" not written"), 1);
+}
+
+// Past 256 paths of one cause the reports stop with one line saying so; a write that finds no memory is
+// still reported after the missing clips have filled their table.
+TEST_F(ZifVariables, FailedWritesStopBeingReportedAfterTheirTableFills) {
+    ASSERT_NE(Script("", kNested, "place 1 2 name \"mc\""), nullptr);
+    DiagCapture diag;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i) ZifSetInternalVariable(("gone" + std::to_string(i) + ".x").c_str(), i);
+    auto count = [&diag](const std::string& part) {
+        int n = 0;
+        for (const std::string& l : diag.lines()) n += l.find(part) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("not written: the path names no clip"), 256);
+    EXPECT_EQ(count("256 paths not written (the path names no clip); further ones are not reported"), 1);
+
+    std::vector<void*> held;
+    for (size_t size : {512u, 256u, 128u, 64u, 48u, 32u, 16u, 8u, 4u})
+        while (void* b = ZifAllocator::aAlloc(size)) held.push_back(b);
+    ZifSetInternalVariable("mc.t", "text");
+    for (void* b : held) ZifAllocator::aFree(b);
+    EXPECT_EQ(count("\"mc.t\" not written: no runtime memory for the value"), 1);
 }
 
 TEST_F(ZifVariables, HandlerMembersSetAndClearTheMaskAndEnterTheCacheOnce) {
