@@ -4,6 +4,8 @@
 // just behind the ball on the line to the cup, then down to the ball).
 #include <cmath>
 
+#include "camera/CamGolfer.h"
+#include "character/Character.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -29,7 +31,7 @@ float NominalFrame() {
 
 // The golfer's impact time in its swing animation; 0 without a golfer.
 float ImpactTime(PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+    const TCharacter* golfer = CamGolfer_Character(player);
     return golfer ? golfer->tags[2].time : 0.0f;
 }
 
