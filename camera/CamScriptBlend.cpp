@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "camera/CamGolfer.h"
-#include "camera/CamUtils.h"
 #include "camera/CamPlacement.h"
+#include "camera/CamUtils.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"

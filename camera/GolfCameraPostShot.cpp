@@ -6,7 +6,6 @@
 
 #include "anim/CharacterState.h"
 #include "camera/CamGolfer.h"
-#include "character/Character.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -15,6 +14,7 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "core/UVecFltGC.h"
 #include "core/mat44flt.h"
 #include "course/TerrainGameData.h"

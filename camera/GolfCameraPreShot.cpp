@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "camera/CamGolfer.h"
-#include "character/Character.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "character/CutSceneDB.h"
 #include "core/Misc.h"
 #include "core/UNetwork.h"

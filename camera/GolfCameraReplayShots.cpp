@@ -4,9 +4,7 @@
 // before a shot.
 #include <cmath>
 
-#include "shot/CustomSwing.h"
 #include "camera/CamGolfer.h"
-#include "character/Character.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -15,10 +13,12 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "core/Misc.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
+#include "shot/CustomSwing.h"
 #include "shot/Swing.h"
 #include "shot/SwingModel.h"
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "camera/CamGolfer.h"
-#include "character/Character.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -13,6 +12,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
+#include "character/Character.h"
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"

@@ -3,12 +3,12 @@
 // ever between the director's two built-in links, whose scripts stand on opposite sides of the scene.
 #include "ai/Expert.h"
 #include "camera/CamGolfer.h"
-#include "character/Character.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
+#include "character/Character.h"
 #include "core/Misc.h"
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"
