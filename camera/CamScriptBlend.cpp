@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera/CamUtils.h"
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
+#include "camera/CamUtils.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
@@ -99,7 +100,7 @@ void PercentBlend(PlayerNumber_t player, float* pos, float* lookAt, CameraScript
 void CamScript_PickArcDirection(CameraScriptSettings_t* s, float* lookAt, float dt, PlayerNumber_t player,
                                 float* prevPos) {
     if (s->m_InterpType == CAMINTERP_ARC_HANDED || s->m_InterpType == CAMINTERP_ARC_HANDED_REVERSE) {
-        const bool left = gg.mode != 3 && CamInterim_GolferLeftHanded(player);
+        const bool left = gg.mode != 3 && CamGolfer_LeftHanded(player);
         const bool reverse = s->m_InterpType == CAMINTERP_ARC_HANDED_REVERSE;
         s->m_ArcMode = (left != reverse) ? CAMARC_INCREASING : CAMARC_DECREASING;
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CamVec.h"
 #include "camera/CameraInterim.h"
@@ -56,7 +57,7 @@ void CamScript_ApplyLookOffsets(const CameraScript_t* script, PlayerNumber_t pla
     Sub(p, camPos, d);
     if (Unit(d, n) == 0.0f) return;
     float side = script->m_LookParam;
-    if (handed && !CamWorld_FrontEnd() && CamInterim_GolferLeftHanded(player)) side = -side;
+    if (handed && !CamWorld_FrontEnd() && CamGolfer_LeftHanded(player)) side = -side;
     p[0] += -side * n[2];
     p[2] += side * n[0];
 }

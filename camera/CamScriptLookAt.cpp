@@ -3,6 +3,7 @@
 // come in pairs, one fixed and one that follows its target with lag; the shoulder shake rides on top.
 #include <cmath>
 
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CamVec.h"
 #include "camera/CameraInterim.h"
@@ -44,7 +45,7 @@ void BodyPoint(uint8_t kind, PlayerNumber_t player, CameraScriptSettings_t* s, C
     if (track == CAMTRACK_ROOT) {
         // Kinds 4 and 5 look at the hips.
         float m[4][3];
-        if (CamInterim_GolferBone(player, CAMBONE_HIPS, m)) Copy3(m[3], out);
+        if (CamGolfer_Bone(player, CAMBONE_HIPS, m)) Copy3(m[3], out);
         return;
     }
     DynamicCam_GetLocation(track, player, out, s, link, nullptr, nullptr);

@@ -7,19 +7,22 @@
 #include <cstring>
 #include <new>
 
+#include "anim/CharacterState.h"
 #include "audio/Gaud.h"
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
-#include "game/GameFlow.h"
 #include "course/SoftFocus.h"
+#include "game/GameFlow.h"
 #include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
 #include "hud/GUI.h"
@@ -187,8 +190,10 @@ void ProcessShotSelectFlight(CameraController_t* cc, PlayerNumber_t player) {
 void ProcessInHole(CameraController_t* cc, PlayerNumber_t player) {
     CameraScriptSettings_t& s = cc->m_Settings;
     if (s.m_ModeCount1 != 1) GolfCamera_InitInHoleCamera(cc, player);
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    if (golfer && (golfer->animFlags & 0x5) != 0 && (golfer->skaState == 10 || golfer->skaState == 13) &&
+    const TCharacter* golfer = CamGolfer_Character(player);
+    const int32_t state = CharacterState_GetCurrentSKAState(golfer);
+    if (golfer && (golfer->bodyTime.flags & (kSKATimePaused | kSKATimeReachedEnd)) != 0 &&
+        (state == kCharAnimState_ShotReaction || state == kCharAnimState_RemoveBall) &&
         (!s.m_pCurLink || CameraScript_ShowsGolfer(s.m_pCurLink->m_pScript)) && s.m_ModeCount2 < 1) {
         GolfCamera_CutToGolferDoneAnimatingCam(cc, player);
         s.m_ModeCount2 = 1;
@@ -244,12 +249,12 @@ float ShakeJitter() {
 void ShakeStep(CameraController_t* cc, PlayerNumber_t player) {
     CameraScriptSettings_t& s = cc->m_Settings;
     const CameraTuningVars_t& tuning = CameraTuning_Get();
-    CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+    TCharacter* golfer = CamGolfer_Character(player);
     if (golfer && gg.mode != GAMEMODE_FERUN) {
         for (int tag = 5; tag <= 14; ++tag) {
-            CameraInterimCharacter::Tag& cue = golfer->tags[tag];
-            if (!cue.armed || cue.time > golfer->animTime) continue;
-            cue.armed = 0;
+            TCharacterTag& cue = golfer->tags[tag];
+            if (!cue.active || cue.time > golfer->bodyTime.current) continue;
+            cue.active = 0;
             s.m_ShakeTime = tuning.m_ShakeDuration;
             s.m_ShakeAmount = tuning.m_ShakeAmplitude;
             Gaud_CameraShake(static_cast<uint8_t>(player), 0);

@@ -36,36 +36,10 @@ uint32_t CamInterim_PracticeFlags(PlayerNumber_t player) {
     return p ? p->practiceFlags : 0;
 }
 
-CameraInterimCharacter* CamInterim_GolferCharacter(PlayerNumber_t player) {
-    CameraInterimPlayer* p = Player(player);
-    return p && p->hasCharacter ? &p->character : nullptr;
-}
-
-const char* CamInterim_GolferClipName(PlayerNumber_t player, bool blend) {
-    const CameraInterimPlayer* p = Player(player);
-    if (!p) return nullptr;
-    if (blend && p->blendClipName[0]) return p->blendClipName;
-    return p->clipName[0] ? p->clipName : nullptr;
-}
-
 bool CamInterim_TorrexMomentActive() {
     return gCameraInterimWorld.torrexMoment != 0;
 }
 
-
-bool CamInterim_GolferLeftHanded(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p && p->leftHanded;
-}
-
-
-bool CamInterim_GolferBone(PlayerNumber_t player, CamBone_e bone, float (*matrix)[3]) {
-    const CameraInterimPlayer* p = Player(player);
-    if (!p || !p->hasSkeleton || bone < 0 || bone >= CAMBONE_COUNT) return false;
-    for (int r = 0; r < 4; ++r)
-        for (int k = 0; k < 3; ++k) matrix[r][k] = p->bones[bone][r][k];
-    return true;
-}
 
 void CamInterim_ShotPoint(PlayerNumber_t player, float* out) {
     const CameraInterimPlayer* p = Player(player);
@@ -88,26 +62,12 @@ int32_t CamInterim_TargetMaterial(PlayerNumber_t player) {
     return p ? p->targetMaterial : -1;
 }
 
-bool CamInterim_TappedIn(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p && p->tapIn;
-}
-
 uint32_t CamInterim_SpecialCameraMask() {
     return gCameraInterimWorld.specialCameraMask;
 }
 
 void CamInterim_SetSpecialCameraMask(uint32_t mask) {
     gCameraInterimWorld.specialCameraMask = mask;
-}
-
-float CamInterim_CrASReplaySwingStartTime(PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    return golfer ? golfer->crasReplayStart : 0.0f;
-}
-
-void CamInterim_SetSkaState(PlayerNumber_t player, int32_t state) {
-    if (CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player)) golfer->skaState = state;
 }
 
 bool CamInterim_FlightSequenceByte(PlayerNumber_t player) {

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "camera/CamGolfer.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"
 #include "core/Misc.h"
-#include "createplayer/FECharRenderMgr.h"
 #include "course/TerrainGameData.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -353,8 +354,8 @@ bool DynamicCam_ChoosePairedSequenceOrCamera(PlayerNumber_t player, unsigned cha
     if (sequence) *sequence = nullptr;
     if (link) *link = nullptr;
     if (!sequence || !link) return false;
-    const char* clip = CamInterim_GolferClipName(player, blendClip != 0);
-    if (!clip) return false;
+    char clip[17];
+    if (!CamGolfer_ClipName(player, blendClip != 0, clip)) return false;
     char name[32];
     if (CamInterim_TorrexMomentActive()) {
         std::snprintf(name, 20, "LB%s", clip);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CamUtils.h"
 #include "camera/CamVec.h"
@@ -59,13 +60,13 @@ bool NoBallUpdate(PlayerNumber_t player) {
 
 // The golfer counts as left-handed outside the front end when the character says so.
 bool LeftHanded(PlayerNumber_t player) {
-    return !CamWorld_FrontEnd() && CamInterim_GolferLeftHanded(player);
+    return !CamWorld_FrontEnd() && CamGolfer_LeftHanded(player);
 }
 
 // The translation of a bone, and optionally one unit axis row of its matrix; false without a skeleton.
 bool Bone(PlayerNumber_t player, CamBone_e bone, float* at, int32_t axisRow = -1, float* axis = nullptr) {
     float m[4][3];
-    if (!CamInterim_GolferBone(player, bone, m)) return false;
+    if (!CamGolfer_Bone(player, bone, m)) return false;
     Copy3(m[3], at);
     if (axis && axisRow >= 0) Unit(m[axisRow], axis);
     return true;

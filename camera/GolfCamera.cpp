@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "camera/CamGolfer.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraWorld.h"
+#include "character/Character.h"
 #include "core/GolfAllocator.h"
 #include "core/UVecFltGC.h"
 #include "platform/base/Diag.h"
@@ -20,8 +22,8 @@ constexpr int32_t kSkaStateNoBallFlight = 12;
 // True when the golfer's current animation has reached its end; a player without a golfer character
 // has nothing to wait for.
 bool GolferAnimationDone(PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    return !golfer || golfer->animTime >= golfer->animLength;
+    const TCharacter* golfer = CamGolfer_Character(player);
+    return !golfer || golfer->bodyTime.current >= golfer->bodyTime.end;
 }
 
 bool SequenceHasScriptFor(CameraController_t* cc, CameraEvent_e event, PlayerNumber_t player) {
@@ -78,8 +80,7 @@ float GolfCamera_GetCourseCamHeight(int32_t course) {
 }
 
 bool GolfCamera_ShouldSwitchToBallFlight(CameraController_t* cc, PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    if (golfer && golfer->skaState == kSkaStateNoBallFlight) return false;
+    if (CamGolfer_SkaState(player) == kSkaStateNoBallFlight) return false;
     if (gg.replaying != 0) return true;
     if (cc->m_SpecialSwing == 8) return false;
     if (GolfCamera_bIs3ScreenCamOn()) return false;

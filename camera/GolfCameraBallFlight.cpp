@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "ai/Expert.h"
+#include "anim/CharacterState.h"
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -15,6 +17,7 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "core/UVecFltGC.h"
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
@@ -277,16 +280,16 @@ void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t p
                 s.m_HandledEvent = s.m_Event;
             } else if (b.type == CAMINTERP_CUT && script && script->m_LookTracking >= 1 &&
                        script->m_LookTracking <= 7 && shot->shotType != kShotTypePutt &&
-                       CamInterim_GolferCharacter(player) &&
-                       CamInterim_GolferCharacter(player)->skaState != kSkaStateReaction) {
-                // A pausing camera waits until the golfer has started the reaction animation.
-                CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-                if (golfer->skaState != kSkaStateFlightReaction) {
-                    CamInterim_SetSkaState(player, kSkaStateFlightReaction);
+                       CamGolfer_Character(player) && CamGolfer_SkaState(player) != kSkaStateReaction) {
+                // A pausing camera waits until the golfer has started the reaction animation: it asks
+                // for the state, which the character takes on at its next update.
+                TCharacter* golfer = CamGolfer_Character(player);
+                if (CamGolfer_SkaState(player) != kSkaStateFlightReaction) {
+                    CharacterState_SetSKAState(golfer, kSkaStateFlightReaction);
                     s.m_pEventLink = s.m_pCurLink;
                 } else {
                     CameraScript_UpdateLandingEstimate(&s, player);
-                    b.nextTime = std::min(b.nextTime, golfer->animLength - golfer->animTime);
+                    b.nextTime = std::min(b.nextTime, golfer->bodyTime.end - golfer->bodyTime.current);
                     CameraSequence_t* pairedSequence = nullptr;
                     CameraChainLink* paired = nullptr;
                     DynamicCam_ChoosePairedSequenceOrCamera(player, 0, &pairedSequence, &paired);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "anim/CharacterState.h"
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -12,6 +14,7 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "core/UVecFltGC.h"
 #include "core/mat44flt.h"
 #include "course/TerrainGameData.h"
@@ -62,8 +65,8 @@ bool StartApplauseRoute(CameraController_t* cc) {
 
 // True when the golfer's body animation has reached its end or wrapped at least once.
 bool GolferPlayedThrough(PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    return golfer && (golfer->animFlags & 0x5u) != 0;
+    const TCharacter* golfer = CamGolfer_Character(player);
+    return golfer && (golfer->bodyTime.flags & (kSKATimePaused | kSKATimeReachedEnd)) != 0;
 }
 
 bool WatchesBall(uint8_t lookKind) {
@@ -95,8 +98,8 @@ void GolfCamera_InitPostShotCamera(CameraController_t* cc, PlayerNumber_t player
         CameraEvent_e next = CAMEVENT_NONE;
         CameraChainLink* link = StaticCam_ChooseScript(player, kStaticEventPostShot, 1, s.m_pCurLink);
         if (link) {
-            const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-            const float left = golfer ? golfer->animLength - golfer->animTime : 0.0f;
+            const TCharacter* golfer = CamGolfer_Character(player);
+            const float left = golfer ? golfer->bodyTime.end - golfer->bodyTime.current : 0.0f;
             if (left < kStaticReactionLeft) s.m_ModeCount2 = 1;
         }
         if (!link || (link->m_pScript && link->m_pScript->m_LookTracking == kLookKindNoPostShot)) {
@@ -146,7 +149,7 @@ void GolfCamera_ProcessPostShotCamera(CameraController_t* cc, PlayerNumber_t pla
 
     const bool routeRunning = s.m_pCurLink && s.m_pCurLink->m_ShotState == 0;
     if (s.m_ModeCount2 < 1 && GolferPlayedThrough(player) &&
-        CamInterim_GolferCharacter(player)->skaState == kSkaStateReaction && !routeRunning &&
+        CamGolfer_SkaState(player) == kSkaStateReaction && !routeRunning &&
         CameraScript_ShowsGolfer(script) && CameraController_GetClippedGolfer() != player) {
         if (ApplauseRunning() && StartApplauseRoute(cc)) {
             s.m_ModeValue1 = 0.0f;

@@ -4,12 +4,14 @@
 // or behind the shot's origin watching a ball out of bounds) and the cut-scene camera.
 #include <cmath>
 
+#include "camera/CamGolfer.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "character/CutSceneDB.h"
 #include "core/Misc.h"
 #include "core/UNetwork.h"
@@ -66,8 +68,8 @@ int32_t BallLie(PlayerNumber_t player) {
 
 // Seconds left of the golfer's current animation; 0 without a golfer.
 float AnimationLeft(PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    return golfer ? golfer->animLength - golfer->animTime : 0.0f;
+    const TCharacter* golfer = CamGolfer_Character(player);
+    return golfer ? golfer->bodyTime.end - golfer->bodyTime.current : 0.0f;
 }
 
 // The point `back` yards behind `from` on the level line from `towards` to it, `up` yards higher. A level

@@ -2,6 +2,7 @@
 // has finished animating, and the in-hole camera's start.
 #include <cmath>
 
+#include "camera/CamGolfer.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
@@ -124,7 +125,7 @@ void GolfCamera_InitInHoleCamera(CameraController_t* cc, PlayerNumber_t player) 
     cc->m_pPrevSequence = cc->m_pSequence;
     CameraController_PostEvent(cc, CAMEVENT_INHOLE, player);
     const bool wanted = ReactionWanted(cc);
-    if (CamInterim_TappedIn(player)) {
+    if (CamGolfer_TappedIn(player)) {
         if (wanted) {
             GolfCamera_ChooseReactionCam(cc, player);
             s.m_ModeCount2 = 0;

@@ -4,6 +4,7 @@
 // just behind the ball on the line to the cup, then down to the ball).
 #include <cmath>
 
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -11,6 +12,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
+#include "character/Character.h"
 #include "core/UVecFltGC.h"
 #include "graphics/PostFx.h"
 
@@ -29,7 +31,7 @@ float NominalFrame() {
 
 // The golfer's impact time in its swing animation; 0 without a golfer.
 float ImpactTime(PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+    const TCharacter* golfer = CamGolfer_Character(player);
     return golfer ? golfer->tags[2].time : 0.0f;
 }
 

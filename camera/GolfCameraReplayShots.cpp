@@ -4,7 +4,7 @@
 // before a shot.
 #include <cmath>
 
-#include "shot/CustomSwing.h"
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -13,10 +13,12 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "camera/StaticCam.h"
+#include "character/Character.h"
 #include "core/Misc.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
+#include "shot/CustomSwing.h"
 #include "shot/Swing.h"
 #include "shot/SwingModel.h"
 
@@ -48,18 +50,18 @@ void SetLastKind(PlayerNumber_t player, int32_t kind) {
 
 // Swing tag `tag` is due when it is armed and the golfer's animation has reached its time.
 bool TagDue(PlayerNumber_t player, int tag) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    return golfer && golfer->tags[tag].armed && golfer->animTime >= golfer->tags[tag].time;
+    const TCharacter* golfer = CamGolfer_Character(player);
+    return golfer && golfer->tags[tag].active && golfer->bodyTime.current >= golfer->tags[tag].time;
 }
 
 float TagTime(PlayerNumber_t player, int tag) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+    const TCharacter* golfer = CamGolfer_Character(player);
     return golfer ? golfer->tags[tag].time : 0.0f;
 }
 
 float TimeScale(PlayerNumber_t player) {
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    return golfer ? golfer->timeScale : 1.0f;
+    const TCharacter* golfer = CamGolfer_Character(player);
+    return golfer ? golfer->bodyTime.speed : 1.0f;
 }
 
 bool Clear(CameraController_t* cc, CameraChainLink* link, PlayerNumber_t player) {
@@ -368,13 +370,13 @@ bool GolfCamera_StartReplayAnimAtStart(CameraController_t* cc, PlayerNumber_t) {
 }
 
 void GolfCamera_SetSpecialSwingAnimTimeScale(CameraController_t* cc, PlayerNumber_t player) {
-    CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+    TCharacter* golfer = CamGolfer_Character(player);
     if (!golfer) return;
     const float t = golfer->tags[2].time;
     if (GolfCamera_StartReplayAnimAtStart(cc, player))
-        golfer->timeScale = t / kReplayImpactTime;
+        golfer->bodyTime.speed = t / kReplayImpactTime;
     else
-        golfer->timeScale = (t - CamInterim_CrASReplaySwingStartTime(player)) / kCustomReplayLength;
+        golfer->bodyTime.speed = (t - Character_GetCrASReplaySwingStartTime(golfer)) / kCustomReplayLength;
 }
 
 void GolfCamera_vSwitchToNextAlternateSwingCamera(CameraController_t* cc, PlayerNumber_t player) {

@@ -4,6 +4,7 @@
 // replay camera at set moments).
 #include <algorithm>
 
+#include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
@@ -11,6 +12,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
+#include "character/Character.h"
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
@@ -177,8 +179,7 @@ void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player) {
         b.time = 0.0f;
     }
 
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-    if (golfer && golfer->skaState == kSkaStatePairedSwing) {
+    if (CamGolfer_SkaState(player) == kSkaStatePairedSwing) {
         CameraSequence_t* pairedSequence = nullptr;
         CameraChainLink* pairedLink = nullptr;
         DynamicCam_ChoosePairedSequenceOrCamera(player, 0, &pairedSequence, &pairedLink);
@@ -244,10 +245,10 @@ void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t 
     CameraScriptSettings_t& s = cc->m_Settings;
     const CameraTuningVars_t& t = CameraTuning_Get();
     const bool slowMo = gGolfCamManager && gGolfCamManager->m_bSlowMoSwingCam;
-    const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
+    const TCharacter* golfer = CamGolfer_Character(player);
     if (slowMo) {
         if (golfer) {
-            const float now = golfer->animTime;
+            const float now = golfer->bodyTime.current;
             const float t0 = golfer->tags[0].time, t1 = golfer->tags[1].time, t2 = golfer->tags[2].time;
             if (now < t1) {
                 s.m_Time = TagRatio(now - t0, t1 - t0);
@@ -274,7 +275,7 @@ void GolfCamera_ProcessReplaySwingCamera(CameraController_t* cc, PlayerNumber_t 
         s.m_Time = 0.0f;
         GolfCamera_CreateReplayCamera(cc, cc->m_Pos, cc->m_LookAt, player);
     } else if (kind == 8 && s.m_ModeCount1 == 0 && golfer &&
-               golfer->animTime >= golfer->tags[2].time + kReplayFollowTime) {
+               golfer->bodyTime.current >= golfer->tags[2].time + kReplayFollowTime) {
         s.m_ModeCount1 = 1;
         s.m_Time = 0.0f;
         GolfCamera_CreateReplayCamera(cc, cc->m_Pos, cc->m_LookAt, player);

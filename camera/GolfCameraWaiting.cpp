@@ -2,11 +2,13 @@
 // idles and may move on every ten seconds of script time. The tutorial-wait camera circles the scene for
 // ever between the director's two built-in links, whose scripts stand on opposite sides of the scene.
 #include "ai/Expert.h"
+#include "camera/CamGolfer.h"
 #include "camera/CameraController.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
+#include "character/Character.h"
 #include "core/Misc.h"
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"
@@ -100,8 +102,8 @@ void GolfCamera_ProcessInactivityCamera(CameraController_t* cc, PlayerNumber_t p
                 s.m_FadeState = CAMFADE_IN;
             }
         }
-        const CameraInterimCharacter* golfer = CamInterim_GolferCharacter(player);
-        const float left = golfer ? golfer->animLength - golfer->animTime : 0.0f;
+        const TCharacter* golfer = CamGolfer_Character(player);
+        const float left = golfer ? golfer->bodyTime.end - golfer->bodyTime.current : 0.0f;
         const bool allowed = s.m_ModeCount1 >= 1 || left >= kSwitchAnimLeft;
         s.m_HandledEvent = s.m_Event;
         if (allowed) {

@@ -1,6 +1,8 @@
 // The choosers of sequences, triggers, chains and animation pairs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "camera/CameraScript.h"
 #include "createplayer/FECharRenderMgr.h"
@@ -323,12 +325,19 @@ TEST_F(ChooseTest, PairedAnimationsBringTheirCameras) {
     LoadPairs({AnimPair{"LBswing_a", 1, {-1, -1, -1}, -1, 13}, AnimPair{"swing_A", -1, {-1, -1, -1}, -1, 13},
                AnimPair{"Swing_B", -1, {0, 1, -1}, 2, 14}, AnimPair{"Swing_C", -1, {-1, -1, -1}, 0, 14},
                AnimPair{"0123456789abcdefXYZ", 0, {-1, -1, -1}, -1, 13}});
-    auto& player = gCameraInterimWorld.players[0];
+    // The golfer's current and blend clips, named as a case needs (all 16 bytes used when it is that long).
+    TCharacter& golfer = GiveGolfer();
+    TSkeletonAnimation current{}, blend{};
+    const auto name = [](TSkeletonAnimation& clip, const char* text) {
+        std::memset(clip.name, 0, sizeof clip.name);
+        std::memcpy(clip.name, text, std::min(std::strlen(text), sizeof clip.name));
+    };
     CameraSequence_t* seq = nullptr;
     CameraChainLink* link = nullptr;
     EXPECT_FALSE(DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link)) << "no clip";
 
-    std::snprintf(player.clipName, sizeof player.clipName, "SWING_A");
+    name(current, "SWING_A");
+    golfer.currentClips[0] = &current;
     EXPECT_TRUE(DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link)) << "kind 13 without a link";
     EXPECT_EQ(link, nullptr);
     gCameraInterimWorld.torrexMoment = 1;
@@ -337,7 +346,7 @@ TEST_F(ChooseTest, PairedAnimationsBringTheirCameras) {
     gCameraInterimWorld.torrexMoment = 0;
 
     // Kind 14 with a preferred sequence without triggers: the draw of three picks entry 0 or 1, never 2.
-    std::snprintf(player.clipName, sizeof player.clipName, "swing_b");
+    name(current, "swing_b");
     for (int32_t seed = 1; seed < 20; ++seed) {
         const uint32_t s = PeekRand(RANDOM_CORE, seed) % 3;
         const bool found = DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link);
@@ -345,14 +354,15 @@ TEST_F(ChooseTest, PairedAnimationsBringTheirCameras) {
         EXPECT_EQ(seq, s == 0 ? S(0) : s == 1 ? S(1) : nullptr);
     }
     // A preferred sequence with triggers wins when the draw of 100 is above 60.
-    std::snprintf(player.clipName, sizeof player.clipName, "Swing_C");
+    name(current, "Swing_C");
     for (int32_t seed = 1; seed < 20; ++seed) {
         const uint32_t r = PeekRand(RANDOM_CORE, seed) % 100;
         EXPECT_EQ(DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link), r > 60) << seed;
         EXPECT_EQ(seq, r > 60 ? S(0) : nullptr);
     }
     // The blend clip first when asked for; names compare within their 16 bytes.
-    std::snprintf(player.blendClipName, sizeof player.blendClipName, "0123456789ABCDEF");
+    name(blend, "0123456789ABCDEF");
+    golfer.currentClips[1] = &blend;
     EXPECT_TRUE(DynamicCam_ChoosePairedSequenceOrCamera(0, 1, &seq, &link));
     EXPECT_EQ(link, L(0));
     EXPECT_FALSE(DynamicCam_ChoosePairedSequenceOrCamera(0, 1, &seq, nullptr));

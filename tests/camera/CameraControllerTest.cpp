@@ -282,10 +282,9 @@ TEST_F(CameraTest, ClubHouseChoosesItsStaticCameraOrHolds) {
 }
 
 TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
-    CameraInterimPlayer& p = gCameraInterimWorld.players[0];
-    p.hasCharacter = 1;
-    p.character.animFlags = 4;
-    p.character.skaState = 13;
+    TCharacter& golfer = GiveGolfer();
+    golfer.bodyTime.flags = kSKATimeReachedEnd;
+    golfer.animStateWords[2] = kCharAnimState_RemoveBall;
     cc.m_Mode = CAMMODE_INHOLE;
     CameraController_Idle(&cc, 0);
     CameraScriptSettings_t& s = cc.m_Settings;
@@ -312,7 +311,7 @@ TEST_F(CameraTest, InHoleStepRepeatsItsInitAndCutsOnceTheGolferIsDone) {
 }
 
 TEST_F(CameraTest, InHoleInitWaitsForATapInWithoutAReaction) {
-    gCameraInterimWorld.players[0].tapIn = 1;
+    GetGamePlayer(0)->replayWord = 8;  // the tap-in bit
     CameraScriptSettings_t& s = cc.m_Settings;
     struct Case {
         float time;
@@ -512,17 +511,16 @@ TEST_F(CameraTest, FadeAndTintQueries) {
 }
 
 TEST_F(CameraTest, ShakeCuesRestartTheShakeAndJitterThePosition) {
-    CameraInterimPlayer& p = gCameraInterimWorld.players[0];
-    p.hasCharacter = 1;
-    p.character.animTime = 1.0f;
-    p.character.tags[5] = {1, 0.5f};
-    p.character.tags[9] = {1, 1.0f};
-    p.character.tags[14] = {1, 1.5f};  // not due yet
+    TCharacter& golfer = GiveGolfer();
+    golfer.bodyTime.current = 1.0f;
+    golfer.tags[5] = {1, 0.5f, {}};
+    golfer.tags[9] = {1, 1.0f, {}};
+    golfer.tags[14] = {1, 1.5f, {}};  // not due yet
     GaudLog gaud;
     CameraController_Idle(&cc, 0);
     EXPECT_EQ(gaud.Count("Gaud_CameraShake"), 2) << "every due cue fires in the frame";
-    EXPECT_EQ(p.character.tags[5].armed, 0);
-    EXPECT_EQ(p.character.tags[14].armed, 1);
+    EXPECT_EQ(golfer.tags[5].active, 0u);
+    EXPECT_EQ(golfer.tags[14].active, 1u);
     EXPECT_FLOAT_EQ(cc.m_Settings.m_ShakeTime, 0.5f - 0.02f);
     EXPECT_FLOAT_EQ(cc.m_Settings.m_ShakeAmount, 0.1f);
     for (float v : {cc.m_Pos[0], cc.m_Pos[1], cc.m_Pos[2]}) EXPECT_LE(std::fabs(v), 0.05f);
@@ -530,7 +528,7 @@ TEST_F(CameraTest, ShakeCuesRestartTheShakeAndJitterThePosition) {
 
     CameraController_Idle(&cc, 0);
     EXPECT_FLOAT_EQ(cc.m_Settings.m_ShakeTime, 0.5f - 0.04f);
-    p.character.animTime = 2.0f;
+    golfer.bodyTime.current = 2.0f;
     CameraController_Idle(&cc, 0);
     EXPECT_FLOAT_EQ(cc.m_Settings.m_ShakeTime, 0.5f - 0.02f) << "a new cue restarts the full shake";
 
@@ -542,17 +540,16 @@ TEST_F(CameraTest, ShakeCuesRestartTheShakeAndJitterThePosition) {
 }
 
 TEST_F(CameraTest, NoShakeCuesInTheFrontEndOrTheClubHouse) {
-    CameraInterimPlayer& p = gCameraInterimWorld.players[0];
-    p.hasCharacter = 1;
-    p.character.tags[5] = {1, 0.0f};
+    TCharacter& golfer = GiveGolfer();
+    golfer.tags[5] = {1, 0.0f, {}};
     gg.mode = GAMEMODE_FERUN;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(p.character.tags[5].armed, 1);
+    EXPECT_EQ(golfer.tags[5].active, 1u);
     gg.mode = 6;
     cc.m_Mode = CAMMODE_CLUBHOUSE;
     cc.m_Settings.m_ShakeTime = 1.0f;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(p.character.tags[5].armed, 1);
+    EXPECT_EQ(golfer.tags[5].active, 1u);
     EXPECT_EQ(cc.m_Settings.m_ShakeTime, 1.0f);
 }
 

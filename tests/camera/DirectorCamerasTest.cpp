@@ -63,10 +63,7 @@ protected:
         CameraTest::TearDown();
     }
     CoreShotInfo_t* Shot() { return GetGamePlayerCoreShotInfo(0); }
-    CameraInterimCharacter& Golfer() {
-        gCameraInterimWorld.players[0].hasCharacter = 1;
-        return gCameraInterimWorld.players[0].character;
-    }
+    TCharacter& Golfer() { return GiveGolfer(); }
 
     // Fairway over 500 x 500 yards around the origin, at the heights of an 11 x 11 grid of 50-yard cells
     // (all `height` when none are given); the cup at (cx, cy, cz).
@@ -188,7 +185,7 @@ TEST_F(DirectorCamTest, ShutterCyclesAtThirdsOfTheImpactTime) {
 
     // Without a golfer both start at once, the second restarting the first.
     CameraController_InitOneCamera(&cc);
-    gCameraInterimWorld.players[0].hasCharacter = 0;
+    gsCharacterSelection[0].character = nullptr;
     GolfCamera_ProcessShutterCamera(&cc, 0);
     GolfCamera_ProcessShutterCamera(&cc, 0);
     EXPECT_EQ(cc.m_Settings.m_ModeCount1, 2);
@@ -223,7 +220,7 @@ TEST_F(DirectorCamTest, HeartBeatLastsFourAndAHalfSecondsAndCutsOnEveryBeat) {
     EXPECT_EQ(s.m_ModeCount1, 8);
 
     // Without a golfer the rate is 0.
-    gCameraInterimWorld.players[0].hasCharacter = 0;
+    gsCharacterSelection[0].character = nullptr;
     GolfCamera_InitHeartBeatCamera(&cc, 0);
     EXPECT_EQ(gGolfCamManager->m_HeartBeatSpeed, 0.0f);
 }
@@ -296,9 +293,9 @@ TEST_F(DirectorCamTest, PreShotTakesTheSequenceLinkAndConsumesEventsItMayNotSwit
     s.m_Event = s.m_HandledEvent = CAMEVENT_PRESHOT;
 
     // An event while the golfer's animation has under a second left is consumed without a switch.
-    CameraInterimCharacter& golfer = Golfer();
-    golfer.animLength = 2.0f;
-    golfer.animTime = 1.5f;
+    TCharacter& golfer = Golfer();
+    golfer.bodyTime.end = 2.0f;
+    golfer.bodyTime.current = 1.5f;
     s.m_Event = CAMEVENT_SWING;
     CameraController_Idle(&cc, 0);
     EXPECT_EQ(s.m_HandledEvent, CAMEVENT_SWING);

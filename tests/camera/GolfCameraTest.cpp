@@ -152,9 +152,9 @@ TEST_F(CameraTest, SwitchToBallFlightAnswersInOrder) {
         {"practice with the second flag", 0, 0, 0, 0, 3, true},
     };
     CameraInterimPlayer& p = gCameraInterimWorld.players[0];
-    p.hasCharacter = 1;
+    TCharacter& golfer = GiveGolfer();
     for (const Case& c : cases) {
-        p.character.skaState = c.skaState;
+        golfer.animStateWords[2] = c.skaState;
         p.practiceFlags = c.practice;
         gg.replaying = c.replay;
         cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(c.special);
@@ -204,9 +204,8 @@ TEST_F(CameraTest, PreShotCameraReadyForFadeAnswersInOrder) {
     CameraSequence_t sequenceRecord = {};
     sequenceRecord.m_pTriggers = triggers;
     CameraSequence_t* sequence = &sequenceRecord;
-    CameraInterimPlayer& p = gCameraInterimWorld.players[0];
-    p.hasCharacter = 1;
-    p.character.animLength = 2.0f;
+    TCharacter& golfer = GiveGolfer();
+    golfer.bodyTime.end = 2.0f;
     CameraScriptSettings_t& s = cc.m_Settings;
     s.m_DeferredEvent = CAMEVENT_NONE;
     const float lead = 0.25f;
@@ -224,13 +223,13 @@ TEST_F(CameraTest, PreShotCameraReadyForFadeAnswersInOrder) {
     // 3: a closing camera is pending: the golfer's animation decides.
     sequenceRecord.m_NumTriggers = 1;
     EXPECT_TRUE(GolfCamera_IsThereAPostPreShotCamera(&cc, 0));
-    p.character.animTime = 1.0f;
+    golfer.bodyTime.current = 1.0f;
     EXPECT_FALSE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));
-    p.character.animTime = 2.0f;
+    golfer.bodyTime.current = 2.0f;
     EXPECT_TRUE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));
     cc.m_bSkipFancyPreshotCams = 1;  // no longer pending: on to the later rules
     EXPECT_FALSE(GolfCamera_IsThereAPostPreShotCamera(&cc, 0)) << "skipped whatever the sequence holds";
-    p.character.animTime = 1.0f;
+    golfer.bodyTime.current = 1.0f;
 
     // 4: a deferred event the sequence answers holds the fade back.
     s.m_DeferredEvent = CAMEVENT_SWING;
@@ -245,7 +244,7 @@ TEST_F(CameraTest, PreShotCameraReadyForFadeAnswersInOrder) {
     EXPECT_TRUE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));
     s.m_Time = 0.5f;
     EXPECT_FALSE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));
-    p.character.animTime = 2.5f;
+    golfer.bodyTime.current = 2.5f;
     EXPECT_TRUE(GolfCamera_IsPreShotCamReadyForFade(&cc, 0, lead));
 
     // 6: one link: both its time left and the deferred event's must be within the lead.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/Expert.h"
+#include "anim/SKA.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
@@ -85,10 +86,7 @@ protected:
         CameraTest::TearDown();
     }
     CoreShotInfo_t* Shot() { return GetGamePlayerCoreShotInfo(0); }
-    CameraInterimCharacter& Golfer() {
-        gCameraInterimWorld.players[0].hasCharacter = 1;
-        return gCameraInterimWorld.players[0].character;
-    }
+    TCharacter& Golfer() { return GiveGolfer(); }
 
     // A chain head of a shot state: a still camera at (x, y, z) looking at the origin.
     CameraChainLink* Chain(CameraShotState_e state, float y = 5.0f, float z = -10.0f, float x = 0.0f) {
@@ -263,10 +261,10 @@ TEST_F(ShotCamTest, ReplayAnswersByKind) {
         EXPECT_EQ(GolfCamera_ChooseHeartBeatCam(&cc, 0), r.kind == 4) << r.kind;
     }
     // Speeds that change once the top of the swing (tag 1) is due.
-    CameraInterimCharacter& g = Golfer();
-    g.tags[1].armed = 1;
+    TCharacter& g = Golfer();
+    g.tags[1].active = 1;
     g.tags[1].time = 0.8f;
-    g.animTime = 0.8f;
+    g.bodyTime.current = 0.8f;
     for (auto [kind, speed] : {std::pair{7, 0.1f}, {12, 0.2f}, {13, 0.2f}, {14, 0.2f}}) {
         cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(kind);
         EXPECT_FLOAT_EQ(GolfCamera_ReplaySwingSpeed(&cc, 0), speed) << kind;
@@ -285,15 +283,34 @@ TEST_F(ShotCamTest, ReplayAnswersByKind) {
 }
 
 TEST_F(ShotCamTest, AnimationTimeScaleOfTheReplay) {
-    CameraInterimCharacter& g = Golfer();
+    TCharacter& g = Golfer();
     g.tags[2].time = 2.0986600f;
-    g.crasReplayStart = 1.9776600f;
+    // The golfer's newest body clip: its impact tag at 2.23966 s and its swing profile starting at
+    // 1.71566 s put the replay's start half-way between, at 1.97766 s.
+    struct ClipBlock {
+        TSkeletonAnimation clip;
+        SKATag impact;
+        float profile[3];
+    };
+    auto* block = static_cast<ClipBlock*>(Anim_Alloc(sizeof(ClipBlock)));
+    ASSERT_NE(block, nullptr);
+    std::memset(static_cast<void*>(block), 0, sizeof *block);
+    block->impact.type = 2;
+    block->impact.time = 2.2396600f;
+    block->profile[2] = 1.7156600f;
+    block->clip.flags = kSKAFlagSwingProfile;
+    block->clip.numTags = 1;
+    block->clip.tags = &block->impact;
+    block->clip.profile = reinterpret_cast<char*>(block->profile);
+    g.newestBodyClip = &block->clip;
     cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(7);  // restarts from the start
     GolfCamera_SetSpecialSwingAnimTimeScale(&cc, 0);
-    EXPECT_FLOAT_EQ(g.timeScale, 2.0f);
+    EXPECT_FLOAT_EQ(g.bodyTime.speed, 2.0f);
     cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(1);  // restarts from the custom swing's start
     GolfCamera_SetSpecialSwingAnimTimeScale(&cc, 0);
-    EXPECT_NEAR(g.timeScale, 1.0f, 1e-4f);
+    EXPECT_NEAR(g.bodyTime.speed, 1.0f, 1e-4f);
+    g.newestBodyClip = nullptr;
+    Anim_Free(block);
 }
 
 // ---- replay cameras -------------------------------------------------------------------------------------
@@ -325,11 +342,11 @@ TEST_F(ShotCamTest, ReplayKindsHandOverToTheFlightCamera) {
 TEST_F(ShotCamTest, TimeSlicedReplayTimesItsCamerasByTheSwing) {
     CameraChainLink* first = Chain(114);
     CameraChainLink* second = Chain(115);
-    CameraInterimCharacter& g = Golfer();
+    TCharacter& g = Golfer();
     g.tags[0].time = 0.0f;
     g.tags[1].time = 0.8f;
     g.tags[2].time = 1.0f;
-    g.timeScale = 0.5f;
+    g.bodyTime.speed = 0.5f;
     cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(10);
     GolfCamera_CreateReplayCamera(&cc, cc.m_Pos, cc.m_LookAt, 0);
     EXPECT_EQ(cc.m_Settings.m_pCurLink, first);
@@ -509,7 +526,7 @@ TEST_F(ShotCamTest, ReplayClockFollowsTheSwingTagsAndNeverGoesNaN) {
     cc.m_Settings.m_pCurLink = link;
     gGolfCamManager->m_bSlowMoSwingCam = 1;
     gg.frameTime = 0.0f;
-    CameraInterimCharacter& g = Golfer();
+    TCharacter& g = Golfer();
     struct Case {
         float t0, t1, t2, now, time, phase;
     } cases[] = {
@@ -525,7 +542,7 @@ TEST_F(ShotCamTest, ReplayClockFollowsTheSwingTagsAndNeverGoesNaN) {
         g.tags[0].time = c.t0;
         g.tags[1].time = c.t1;
         g.tags[2].time = c.t2;
-        g.animTime = c.now;
+        g.bodyTime.current = c.now;
         GolfCamera_ProcessReplaySwingCamera(&cc, 0);
         EXPECT_FALSE(std::isnan(cc.m_Settings.m_Time));
         EXPECT_FLOAT_EQ(cc.m_Settings.m_Time, c.time)
@@ -694,13 +711,17 @@ TEST_F(FlightTest, PausingCameraWaitsForTheGolfersReaction) {
     sequence.m_pTriggers = &trigger;
     sequence.m_NumTriggers = 1;
     cc.m_pSequence = &sequence;
-    CameraInterimCharacter& g = Golfer();
-    g.skaState = 3;
-    g.animLength = 2.0f;
-    g.animTime = 0.5f;
+    TCharacter& g = Golfer();
+    g.animStateWords[1] = g.animStateWords[2] = kCharAnimState_AddressHold;
+    g.bodyTime.end = 2.0f;
+    g.bodyTime.current = 0.5f;
     GolfCamera_ProcessBallFlightCamera(&cc, 0);
-    EXPECT_EQ(g.skaState, 15) << "the first frame only starts the reaction";
+    EXPECT_EQ(CharacterState_GetTargetSKAState(&g), kCharAnimState_InActivity)
+        << "the first frame only asks for the reaction";
     EXPECT_EQ(cc.m_Settings.m_pCurLink, current);
+    GolfCamera_ProcessBallFlightCamera(&cc, 0);
+    EXPECT_EQ(cc.m_Settings.m_pCurLink, current) << "the camera waits until the golfer has taken the state on";
+    g.animStateWords[2] = kCharAnimState_InActivity;  // as the character's update takes it on
     GolfCamera_ProcessBallFlightCamera(&cc, 0);
     EXPECT_EQ(cc.m_Settings.m_pCurLink, pausing);
     EXPECT_FLOAT_EQ(cc.m_Settings.m_DeferredEventTime, 1.5f) << "cut to the reaction's time left";
@@ -817,11 +838,11 @@ TEST_F(ShotCamTest, PostShotCutsAwayOnceAfterTheReaction) {
     CameraChainLink* after = Chain(5, 7.0f);
     cc.m_Settings.m_pCurLink = watching;
     cc.m_Settings.m_ModeCount1 = 1;
-    CameraInterimCharacter& g = Golfer();
-    g.skaState = 10;
+    TCharacter& g = Golfer();
+    g.animStateWords[2] = kCharAnimState_ShotReaction;
     GolfCamera_ProcessPostShotCamera(&cc, 0);
     EXPECT_EQ(cc.m_Settings.m_pCurLink, watching) << "the reaction has not played through";
-    g.animFlags = 1;
+    g.bodyTime.flags = kSKATimePaused;
     GolfCamera_ProcessPostShotCamera(&cc, 0);
     EXPECT_EQ(cc.m_Settings.m_pCurLink, after);
     EXPECT_TRUE(GolfCamera_IsPostShotCamFinalCutDone(&cc));

@@ -321,7 +321,8 @@ TEST_F(TrackingTest, LeftHandedOffsetsMirror) {
         float side, dist;
     } cases[] = {{0, 24, 1.5f, 2.0f}, {1, 24, -1.5f, 2.0f}, {1, 21, 1.5f, -2.0f}};
     for (const Case& c : cases) {
-        gCameraInterimWorld.players[0].leftHanded = c.left;
+        GiveGolfer();
+        TestGolfer().skeleton.leftHanded = c.left;
         script.m_EndTracking = c.end;
         float side = 0, dist = 0;
         DynamicCam_CalculateFlippedOffsets(&script, 0, &side, &dist);
@@ -377,7 +378,8 @@ TEST_F(TrackingTest, SideOffsetsMirrorOnlyForGolferKinds) {
     for (const Case& c : cases) {
         float xs[2];
         for (uint8_t left : {0, 1}) {
-            gCameraInterimWorld.players[0].leftHanded = left;
+            GiveGolfer();
+            TestGolfer().skeleton.leftHanded = left;
             script.m_LookTracking = c.kind;
             s.m_pCurCopyLink = nullptr;
             float cam[4] = {0, 0, 0, 1}, at[4] = {};
