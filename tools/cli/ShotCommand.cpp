@@ -35,6 +35,7 @@
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
+#include "hud/GUI.h"
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/ViewController.h"
 #include "platform/host/Clock.h"
@@ -433,6 +434,9 @@ int RunPlay(const PlayOptions& o) {
         ++gDisplayFrameCounter;
         Input_vUpdate();
         GOLFERSTATE_Update();
+        // No HUD runs here: a post-shot layer the end of the shot asks for is taken as shown and finished at
+        // once, so the turn ends as it does once the layer has played.
+        if (GUI_IsPostShotUIAnimating(0)) GUI_PostShotUIFinished();
         // The render pass's character update: the golfer's clips advance after the golfer states ran.
         if (golfer) {
             Character_UpdateAnimation(golfer, gg.frameTime, 1);
