@@ -443,6 +443,9 @@ public:
     int32_t mPictureWaitFields = 0;
     // Counts one such field; at the limit (with a diagnostic) the callback goes on without the picture.
     bool PictureWaitGivesUp(const char* what);
+    // With the picture ready: the wait is over, the frame stands still, and the closing goes on once its
+    // count-down has run out and no movie streams. True when it may finish now.
+    bool PictureCountedDown(ClosingCountDown& c);
 
     // Input, pointer and graph controls
     // (customise/UIFaceMoldInput.cpp, UIFaceMoldInputGraph.cpp)

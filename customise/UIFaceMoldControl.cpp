@@ -801,19 +801,23 @@ bool UIFaceMold::PictureWaitGivesUp(const char* what) {
     return true;
 }
 
+bool UIFaceMold::PictureCountedDown(ClosingCountDown& c) {
+    mPictureWaitFields = 0;
+    gg.frameTime = 0.0f;
+    if (c.countDown > 0) {
+        --c.countDown;
+        return false;
+    }
+    return !MovieStreaming();
+}
+
 int32_t UIFaceMold::ShutdownWithPictureThread() {
     ResetTurns();
     ReleaseSlot6(*this);
     ReleaseProShopIconSlots();
     ClosingCountDown& c = sShutdownWithPicture;
     if (CameraShowsPictureIdle() && GolferAlpha() >= kPictureAlpha) {
-        mPictureWaitFields = 0;
-        gg.frameTime = 0.0f;
-        if (c.countDown > 0) {
-            --c.countDown;
-            return 0;
-        }
-        if (MovieStreaming()) return 0;
+        if (!PictureCountedDown(c)) return 0;
     } else if (!PictureWaitGivesUp("leaving the editor")) {
         IdleCameraWithoutSwitch();
         return 0;
@@ -830,13 +834,7 @@ int32_t UIFaceMold::AfterSearchThumbnailThread() {
     ReleaseProShopIconSlots();
     ClosingCountDown& c = sAfterSearchThumbnail;
     if (CameraShowsPictureIdle() && GolferAlpha() >= kPictureAlpha) {
-        mPictureWaitFields = 0;
-        gg.frameTime = 0.0f;
-        if (c.countDown > 0) {
-            --c.countDown;
-            return 0;
-        }
-        if (MovieStreaming()) return 0;
+        if (!PictureCountedDown(c)) return 0;
     } else if (!PictureWaitGivesUp("back to the search settings")) {
         IdleCameraWithoutSwitch();
         return 0;
@@ -866,13 +864,7 @@ int32_t UIFaceMold::AfterNewClothingSectionThread() {
         ReleaseProShopIconSlots();
         ready = GolferAlpha() >= kPictureAlpha;
         if (ready) {
-            mPictureWaitFields = 0;
-            gg.frameTime = 0.0f;
-            if (c.countDown > 0) {
-                --c.countDown;
-                return 0;
-            }
-            if (MovieStreaming()) return 0;
+            if (!PictureCountedDown(c)) return 0;
         } else {
             IdleCameraWithoutSwitch();
         }
