@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -233,5 +234,14 @@ inline void EditProfile(const fs::path& dir, Edit edit) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                 static_cast<std::streamsize>(image.size()));
 }
+
+// The long journeys (whole modes, a career season, a restart with a damaged save folder) take minutes each
+// even on the optimised build: they run only under scripts/journeys, which sets KORVO_JOURNEYS=1; the
+// run shards of the normal suite skip them.
+inline bool LongJourneysWanted() {
+    const char* v = std::getenv("KORVO_JOURNEYS");
+    return v != nullptr && v[0] == '1';
+}
+
 
 }  // namespace korvorun
