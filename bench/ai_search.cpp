@@ -18,7 +18,7 @@
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "core/threads.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "game/GamePlayer.h"
@@ -53,7 +53,7 @@ struct World {
         Resources_InitModule();
         Network_InitModule();
         Ter_Init();
-        Ter_InterimSetFlagPosition(0);
+        Ter_SetRoundFlagPosition(0);
         Physics_InitOnce();
         Physics_InitModule();
         Wind_SetPhysicsWind(0.0f, 0);

@@ -12,7 +12,7 @@
 #include "core/GLOBALS.h"
 #include "core/MemManager.h"
 #include "core/threads.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
 #include "graphics/Camera.h"

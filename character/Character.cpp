@@ -27,7 +27,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "createplayer/Preset.h"
 #include "course/TerrainGameData.h"
 #include "createplayer/CrAPInfo.h"
@@ -457,7 +457,7 @@ bool Character_GetPinDisplay() {
 void Character_PlaceFlag() {
     TCharacter* f = Character_GetFlagCharacter();
     if (!f || !Ter_gTerrainGameDataMgr.GetTGD()) return;
-    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+    const float* cup = Ter_GetCupLocation(Ter_GetRoundFlagPosition());
     Character_SetPosition(f, cup, 1);
 }
 

@@ -14,7 +14,7 @@
 #include "course/SFX.h"
 #include "career/GameModeDriver.h"
 #include "character/Character.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/EnvironmentEffectManager.h"
 #include "course/TerTexComp.h"
 #include "course/Terrain.h"

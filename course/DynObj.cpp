@@ -11,7 +11,7 @@
 #include "core/UStream.h"
 #include "core/UVecFltGC.h"
 #include "core/mat44flt.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/DynObjInterim.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"

@@ -10,7 +10,7 @@
 #include "core/GolfAllocator.h"
 #include "core/Resources.h"
 #include "core/UKernel.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/DynObj.h"
 #include "course/Shadow.h"
 #include "course/TerTexComp.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/GLOBALS.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainInternal.h"
@@ -258,7 +258,7 @@ bool Ter_CheckForPinCollision(TGD_TerrainInfo* tgd, int32_t player, const float*
                               float* point, float* normal, TGD_MaterialInfo** material,
                               TGD_ObjectInstanceInfo** object) {
     if (!tgd || player < 0 || !Character_GetPinDisplay()) return false;
-    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+    const float* cup = Ter_GetCupLocation(Ter_GetRoundFlagPosition());
     const float a[3] = {from[0] - cup[0], from[1] - cup[1], from[2] - cup[2]};
     const float b[3] = {to[0] - cup[0], to[1] - cup[1], to[2] - cup[2]};
     const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};

@@ -12,7 +12,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainInternal.h"
 #include "graphics/LightFogEnv.h"

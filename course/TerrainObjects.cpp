@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/GLOBALS.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/EnvironmentEffectManager.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
@@ -72,8 +72,9 @@ void CopyFlags(int32_t index, const OL_SElement* e) {
 bool SpectatorHidden(const OL_SElement* obj, int32_t index) {
     if (!Ter_ViewStateTest()) return true;
     const int32_t player = ter_detail::ViewingPlayer();
-    const float* shot = Ter_gInterimShots[player].ShotStart;
-    const float* cup = Ter_InterimGetCupLocation();
+    const Ter_SPlayerBall ball = Ter_GetPlayerBall(player);
+    const float* shot = ball.ShotStart;
+    const float* cup = Ter_GetPublishedCupLocation();
     float s[4];
     OL_vGetElementSphere(obj, s);
     const float b = std::max(0.0f, std::sqrt(HorizontalDistSq(s, shot)) - s[3]);

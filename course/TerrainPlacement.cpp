@@ -10,7 +10,7 @@
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainInternal.h"
@@ -229,7 +229,7 @@ bool Ter_SearchAreaForDropLocation(int32_t player, const float* centre, uint8_t 
     (void)player;
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     if (!tgd) return false;
-    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+    const float* cup = Ter_GetCupLocation(Ter_GetRoundFlagPosition());
     float dx = cup[0] - centre[0], dz = cup[2] - centre[2];
     const float l = std::sqrt(dx * dx + dz * dz);
     if (l > 0.0f) {
@@ -303,10 +303,10 @@ bool SpotCheck(int32_t player, const float* spot, uint8_t hazardRelief, float* o
 bool Ter_SearchForDropLocation(int32_t player, uint8_t preferFlag, uint8_t teeRule, float* out) {
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     if (!tgd || player < 0 || player > 3 || !out) return false;
-    const Ter_SInterimShot& shot = Ter_gInterimShots[player];
+    const Ter_SPlayerBall shot = Ter_GetPlayerBall(player);
     const float* ball = shot.Ball;
     const float* launch = shot.Launch;
-    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+    const float* cup = Ter_GetCupLocation(Ter_GetRoundFlagPosition());
     if (Dist2(ball, launch) > Dist2(cup, launch)) preferFlag = 0;
     const float* pref = gLastPreferredDropLocation[player];
     const float* acc = gLastAcceptableDropLocation[player];
@@ -330,7 +330,7 @@ bool Ter_SearchForDropLocation(int32_t player, uint8_t preferFlag, uint8_t teeRu
 
 bool Ter_FindDropLocation(int32_t player, uint8_t hazardRelief, uint8_t teeRule, float* out) {
     if (!Ter_gTerrainGameDataMgr.GetTGD() || player < 0 || player > 3 || !out) return false;
-    const Ter_SInterimShot& shot = Ter_gInterimShots[player];
+    const Ter_SPlayerBall shot = Ter_GetPlayerBall(player);
     TNetwork* net = AIFeatureNetworkMgr::GetEnclosingNetwork(shot.Ball, 15);
     if (!net) net = AIFeatureNetworkMgr::GetEnclosingNetwork(shot.Ball, 24);
     float X[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -338,7 +338,7 @@ bool Ter_FindDropLocation(int32_t player, uint8_t hazardRelief, uint8_t teeRule,
         !Network_LineNetworkIntersection(shot.Launch, shot.Ball, net, net->count.get(), X, nullptr))
         return Ter_SearchForDropLocation(player, hazardRelief, teeRule, out);
     X[3] = 1.0f;
-    const float* cup = Ter_GetCupLocation(Ter_InterimGetFlagPosition());
+    const float* cup = Ter_GetCupLocation(Ter_GetRoundFlagPosition());
 
     // Option 1: the type-12 networks near the entry point.
     float P[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -462,11 +462,11 @@ float* Ter_GetTeeLocation(int32_t tee) { return HostRecord(sTeeCopies, tee, true
 
 namespace {
 void PublishCup(TGD_TerrainInfo* tgd) {
-    int32_t p = Ter_InterimGetFlagPosition();
+    int32_t p = Ter_GetRoundFlagPosition();
     if (p < 0 || p > 3) p = 0;
     float cup[4];
     for (int i = 0; i < 4; ++i) cup[i] = tgd->Cups[p][i].get();
-    Ter_InterimSetCupLocation(cup);
+    Ter_PublishCupLocation(cup);
 }
 void SetRecord(bef32 (&rec)[4], float x, float y, float z) {
     rec[0] = x;
@@ -588,11 +588,11 @@ void Ter_UpdateTerrainCollisionWidthData(TGD_TerrainInfo* tgd) {
     }
     Ter_gUsePinPlacementOverride = false;
     Ter_giPinPlacementMaskOverride = 0xF;
-    const int32_t current = Ter_InterimGetFlagPosition();
+    const int32_t current = Ter_GetRoundFlagPosition();
     if (current < 0 || current > 3 || !valid[current]) {
         for (int p = 3; p >= 0; --p)
             if (valid[p]) {
-                Ter_InterimSetFlagPosition(p);
+                Ter_SetRoundFlagPosition(p);
                 break;
             }
     }

@@ -8,7 +8,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UVecFltGC.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainInternal.h"
@@ -19,7 +19,7 @@ namespace ter_detail {
 
 uint32_t CurrentPinMask(bool honourOverride) {
     if (honourOverride && Ter_gUsePinPlacementOverride) return Ter_giPinPlacementMaskOverride;
-    const int32_t p = Ter_InterimGetFlagPosition();
+    const int32_t p = Ter_GetRoundFlagPosition();
     return p >= 0 && p < 4 ? 1u << p : 0u;
 }
 

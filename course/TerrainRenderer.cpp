@@ -9,7 +9,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/EnvironmentEffectManager.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
@@ -205,7 +205,7 @@ void NearestBall() {
     m.fNearestBallDistSq = 1000000.0f;
     const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
     for (int32_t p = 0; p < players; ++p)
-        m.fNearestBallDistSq = std::min(m.fNearestBallDistSq, HorizontalDistSq(Ter_gInterimShots[p].Ball, m.CameraPos));
+        m.fNearestBallDistSq = std::min(m.fNearestBallDistSq, HorizontalDistSq(Ter_GetPlayerBall(p).Ball, m.CameraPos));
 }
 
 void SetFogState() {
@@ -297,7 +297,7 @@ OL_SElement* AnimatedChild(OL_SElement* e, int32_t stateIndex) {
 
 int32_t ViewedTee() { return gg.teeColour[ter_detail::ViewingPlayer()]; }
 
-int32_t PinPlacement() { return Ter_InterimGetFlagPosition(); }
+int32_t PinPlacement() { return Ter_GetRoundFlagPosition(); }
 
 bool PatchShapeOk(int32_t index) { return index >= 0 && index < kTerMaxPatches && sPatchOk[index]; }
 

@@ -1,5 +1,5 @@
 // Stand-ins for the neighbours of the terrain renderer that are not built yet.
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
 

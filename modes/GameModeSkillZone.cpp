@@ -11,7 +11,7 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "core/Misc.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/PsBallFx.h"
 #include "course/TerrainGameData.h"
 #include "game/GameCoreInterim.h"

@@ -8,7 +8,7 @@
 #include "camera/CamPlacement.h"
 #include "core/GLOBALS.h"
 #include "core/UNetwork.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"

@@ -22,7 +22,7 @@
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
@@ -152,7 +152,7 @@ protected:
                                                    {6, 1, 0.3f, 0.6f},
                                                    {7, 1, 0.0f, 0.0f}});
         Ter_Init();
-        Ter_InterimSetFlagPosition(0);
+        Ter_SetRoundFlagPosition(0);
         const std::vector<float> heights(12, 0.0f);
         tgd_ = terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdGrid(
             5, 1, 0.0f, -25.0f, 50.0f, heights, {kMatTee, kMatFairway, kMatGreen, kMatSand, kMatWater})));

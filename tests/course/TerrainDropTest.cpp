@@ -3,6 +3,7 @@
 #include "ai/AIFeatureNetworkMgr.h"
 #include "anim/SKALib.h"
 #include "character/Character.h"
+#include "game/GamePlayerManager.h"
 #include "shot/Physics.h"
 #include "shot/Wind.h"
 #include "tests/character/CharacterFixture.h"
@@ -25,7 +26,12 @@ protected:
         ASSERT_TRUE(Load(Flat(20, 20, 5, 0)));
         Ter_ParseCupActor(terrain_fixture::MakeChunk(FourCC("Cact"),
                                                      writers::WriteActorChunkData(1, 6, 90, 0, 50, 0), 1));
-        std::memset(Ter_gInterimShots, 0, sizeof Ter_gInterimShots);
+        // The drop search reads player 0's records: ball, launch point, shot start and tee.
+        static GamePlayerManager* own = GamePlayerMgr() ? nullptr : new GamePlayerManager();
+        (void)own;
+        GamePlayer* player = GamePlayerMgr()->GetPlayer(0);
+        std::memset(static_cast<void*>(&player->shot), 0, sizeof player->shot);
+        std::memset(player->teePosition, 0, sizeof player->teePosition);
         std::memset(gLastPreferredDropLocation, 0, sizeof gLastPreferredDropLocation);
         std::memset(gLastAcceptableDropLocation, 0, sizeof gLastAcceptableDropLocation);
         for (auto*& head : AIFeatureNetworkMgr::ms_Singleton->m_lists) head = nullptr;
@@ -34,7 +40,16 @@ protected:
         for (auto*& head : AIFeatureNetworkMgr::ms_Singleton->m_lists) head = nullptr;
         TerrainTest::TearDown();
     }
-    Ter_SInterimShot& Shot() { return Ter_gInterimShots[0]; }
+    struct ShotFields {
+        float* Ball;
+        float* Launch;
+        float* ShotStart;
+        float* Tee;
+    };
+    static ShotFields Shot() {
+        GamePlayer* p = GamePlayerMgr()->GetPlayer(0);
+        return {p->shot.ball.position, p->shot.ball.launchPoint, p->shot.startPosition, p->teePosition};
+    }
 };
 
 }  // namespace

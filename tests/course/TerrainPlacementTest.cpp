@@ -44,7 +44,7 @@ TEST_F(TerrainTest, CupGeometryPlacesTheCupsAndMissingPlacementsTakeTheFirstFoun
     EXPECT_EQ(c0[3], 1.0f);
     EXPECT_EQ(Ter_GetCupLocation(2)[0], 15.5f);
     for (int p : {1, 3}) EXPECT_EQ(Ter_GetCupLocation(p)[0], 2.5f) << p;
-    EXPECT_EQ(Ter_InterimGetCupLocation()[0], 2.5f) << "the current placement's cup is published";
+    EXPECT_EQ(Ter_GetPublishedCupLocation()[0], 2.5f) << "the current placement's cup is published";
     EXPECT_EQ(Ter_GetCupLocation(7)[0], 2.5f) << "record 0 outside 0-3";
 
     // A cup actor for a placement with geometry gives way to the geometry's cup.
@@ -60,7 +60,7 @@ TEST_F(TerrainTest, TheCurrentPlacementsCupGoesIntoTheGameSettings) {
     writers::TgdDesc d = Flat(2, 2, 10, 0, kGreen);
     AddCup(d, 0, 0x1, 2, 2);
     AddCup(d, 3, 0x4, 15, 16);
-    Ter_InterimSetFlagPosition(2);
+    Ter_SetRoundFlagPosition(2);
     ASSERT_TRUE(Load(d));
     float cup[4];
     GameMgr()->GetGameData()->GetCupLocation(cup);
@@ -109,13 +109,13 @@ TEST_F(TerrainTest, AWidthChangeThatTakesTheGreenFromTheCupMovesThePin) {
     TGD_TerrainInfo* tgd = Load(d);
     const float at[4][2] = {{5, 5}, {15, 5}, {5, 15}, {15, 15}};
     for (uint8_t p = 0; p < 4; ++p) Actor(6, at[p][0], 0, at[p][1], p);
-    Ter_InterimSetFlagPosition(3);
+    Ter_SetRoundFlagPosition(3);
     Ter_UpdateTerrainCollisionWidthData(tgd);
-    EXPECT_EQ(Ter_InterimGetFlagPosition(), 3);
+    EXPECT_EQ(Ter_GetRoundFlagPosition(), 3);
     Ter_gTerrainRendererMgr.aiWidthLevel[0] = 2;
     Ter_UpdateTerrainCollisionWidthData(tgd);
-    EXPECT_EQ(Ter_InterimGetFlagPosition(), 2);
-    EXPECT_EQ(Ter_InterimGetCupLocation()[0], 5.0f);
+    EXPECT_EQ(Ter_GetRoundFlagPosition(), 2);
+    EXPECT_EQ(Ter_GetPublishedCupLocation()[0], 5.0f);
     EXPECT_FALSE(Ter_gUsePinPlacementOverride);
 }
 
@@ -134,13 +134,13 @@ TEST_F(TerrainTest, ThePinFollowsTheRoundHolesFlagPositionInTheGameData) {
     data->flagPosition[5] = 0;
     TGD_TerrainInfo* tgd = Load(d);
     ASSERT_NE(tgd, nullptr);
-    EXPECT_EQ(Ter_InterimGetFlagPosition(), 2);
-    EXPECT_EQ(Ter_InterimGetCupLocation()[0], 15.5f) << "the cup of placement 2 is published";
+    EXPECT_EQ(Ter_GetRoundFlagPosition(), 2);
+    EXPECT_EQ(Ter_GetPublishedCupLocation()[0], 15.5f) << "the cup of placement 2 is published";
     EXPECT_EQ(ter_detail::CurrentPinMask(false), 0x4u);
     data->SetCurrentHole(5);
-    EXPECT_EQ(Ter_InterimGetFlagPosition(), 0) << "the next round hole's own position";
+    EXPECT_EQ(Ter_GetRoundFlagPosition(), 0) << "the next round hole's own position";
     // A pin moved by the terrain (a width change) is this round hole's alone.
-    Ter_InterimSetFlagPosition(1);
+    Ter_SetRoundFlagPosition(1);
     EXPECT_EQ(data->flagPosition[5], 1);
     EXPECT_EQ(data->flagPosition[4], 2);
     data->flagPosition[4] = data->flagPosition[5] = 0;

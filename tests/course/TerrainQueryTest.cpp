@@ -118,9 +118,9 @@ TEST_F(TerrainTest, PinStripsFollowThePlacementTheOverrideAndTeeThree) {
     EXPECT_EQ(Ter_GetHighestGroundHeight(tgd, p), 1.0f) << "the override includes placement 2";
     EXPECT_EQ(Ter_GetSupportingGroundHeight(tgd, p), 0.0f) << "the supporting query ignores the override";
     Ter_gUsePinPlacementOverride = false;
-    Ter_InterimSetFlagPosition(2);
+    Ter_SetRoundFlagPosition(2);
     EXPECT_EQ(Ter_GetSupportingGroundHeight(tgd, p), 1.0f);
-    Ter_InterimSetFlagPosition(0);
+    Ter_SetRoundFlagPosition(0);
 
     tgd = make(0x20);
     gg.teeColour[0] = 3;

@@ -10,7 +10,7 @@
 
 #include "core/GLOBALS.h"
 #include "core/UNetwork.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "graphics/LightFogEnv.h"
@@ -45,7 +45,7 @@ protected:
         list[kPin] = {9, 0, 0.5f};
         terrain_fixture::SetMaterials(materials, list);
         Ter_Init();
-        Ter_InterimSetFlagPosition(0);
+        Ter_SetRoundFlagPosition(0);
         Ter_gUsePinPlacementOverride = false;
         Ter_giPinPlacementMaskOverride = 0xF;
         Ter_gTerrainRendererMgr = {};

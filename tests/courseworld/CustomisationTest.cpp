@@ -10,7 +10,7 @@
 #include "core/GLOBALS.h"
 #include "core/HashedString.h"
 #include "core/Misc.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/CrACSliderMgr.h"
 #include "course/TerTexComp.h"
 #include "course/Terrain.h"

@@ -14,7 +14,7 @@
 #include "ai/HubInterim.h"
 #include "career/GameModeDriver.h"
 #include "core/Misc.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "game/GameFlowInterim.h"
 #include "game/GamePlayerManager.h"
@@ -137,7 +137,7 @@ protected:
                                                    {kMatClassWater, 1, 0.0f, 0.0f},
                                                    {kMatClassFairway, 0, 0.5f, 0.9f}});
         Ter_Init();
-        Ter_InterimSetFlagPosition(0);
+        Ter_SetRoundFlagPosition(0);
         const std::vector<float> heights(10, 0.0f);
         tgd_ = terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdGrid(
             4, 1, 0.0f, -25.0f, 50.0f, heights, {kMatFairwayT, kMatGreenT, kMatSandT, kMatWaterT})));

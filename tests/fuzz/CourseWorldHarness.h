@@ -14,7 +14,7 @@
 #include "core/UKernel.h"
 #include "core/UNetwork.h"
 #include "course/Actors.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/CrACSliderMgr.h"
 #include "course/DynObj.h"
 #include "course/EnvironmentEffectManager.h"

@@ -10,7 +10,7 @@
 #include "course/Weather.h"
 
 #include "core/GLOBALS.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
 #include "graphics/Camera.h"
@@ -35,7 +35,7 @@ inline void Run(const uint8_t* in, size_t size) {
     gg.numberOfPlayers = 1;
     gg.teeColour[0] = (control & 8) ? 3 : 0;
     WE_gWeatherMgr.uiFlags = (control & 1) ? 2 : 0;
-    Ter_InterimSetFlagPosition((control >> 1) & 3);
+    Ter_SetRoundFlagPosition((control >> 1) & 3);
     CA_SCamera* cam = CA_spCreateCamera();
     FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();
     VM_SViewport* vp = VM_spCreateViewport();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/GolfAllocator.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "shot/MaterialTypes.h"

@@ -13,7 +13,7 @@
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "ai/Event.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "game/GameFlowInterim.h"
@@ -49,7 +49,7 @@ protected:
         LF_vInitModule();
         UseList(DataList());
         Ter_Init();
-        Ter_InterimSetFlagPosition(0);
+        Ter_SetRoundFlagPosition(0);
         Physics_InitOnce();
         Physics_InitModule();
         Physics_SetGreenSpeedByType(0);

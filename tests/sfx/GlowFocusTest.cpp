@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Glows.h"
 #include "course/SoftFocus.h"
 #include "tests/support/SfxFixture.h"

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "course/BallShadow.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainRenderer.h"
 #include "course/TerrainRendererInternal.h"
 #include "game/GamePlayer.h"
+#include "game/GamePlayerManager.h"
 #include "graphics/Camera.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
@@ -56,7 +57,7 @@ protected:
         gg.numberOfPlayers = 1;
         gg.options.season = 0;
         std::memset(gg.teeColour, 0, sizeof gg.teeColour);
-        Ter_InterimSetFlagPosition(0);
+        Ter_SetRoundFlagPosition(0);
         WE_gWeatherMgr.uiFlags = 0;
         SD_vInitModule();
         OL_vInitModule();
@@ -75,7 +76,10 @@ protected:
         if (LF_sCurrentLightFogEnvMgr_g && LF_sCurrentLightFogEnvMgr_g->spCurrent)
             for (float* k : LF_sCurrentLightFogEnvMgr_g->spCurrent->sFog.Keys) k[3] = 100000.0f;
         Ter_vInitModule();
-        for (auto& s : Ter_gInterimShots) s = {};
+        // Every ball at the origin (the nearest-ball distance reads the player records).
+        if (GamePlayerManager* players = GamePlayerMgr())
+            for (int32_t p = 0; p < 4; ++p)
+                std::memset(players->GetPlayer(p)->shot.ball.position, 0, 4 * sizeof(float));
     }
     void TearDown() override {
         DisplayTest::TearDown();
@@ -176,7 +180,7 @@ TEST_F(TerrainRender, PinBitsChooseThePatchesOfTheCurrentPlacement) {
         bool red, green, blue;
     } cases[] = {{0, true, true, false}, {1, true, false, true}, {2, true, false, false}};
     for (const Case& c : cases) {
-        Ter_InterimSetFlagPosition(c.pin);
+        Ter_SetRoundFlagPosition(c.pin);
         DrawFrame();
         EXPECT_EQ(Count(Rgb(kRed)) > 0, c.red) << "pin " << c.pin;
         EXPECT_EQ(Count(Rgb(kGreen)) > 0, c.green) << "pin " << c.pin;
@@ -197,7 +201,7 @@ TEST_F(TerrainRender, APatchOfTheCurrentPinOnlyIsCutOutWhereItsAlphaIsLow) {
         TerNode below = GroundPatch(-3, 3, kRed, 0);
         below.sons[0].sons[0].sons[0].drawing = geo.FlatQuad(-2, 2, 2, 8, -0.2f, kRed);  // inside the other
         Load(writers::TerRoot({}, {below, GroundPatch(-3, 3, 0x00FF0001, c.pins)}, {}));
-        Ter_InterimSetFlagPosition(0);
+        Ter_SetRoundFlagPosition(0);
         DrawFrame();
         EXPECT_EQ(Count(Rgb(kRed)) > 0, c.cutOut) << "pins " << int(c.pins);
     }
@@ -329,7 +333,7 @@ TEST_F(TerrainRender, ACulledPatchStillAdvancesTheObjectIndex) {
 }
 
 TEST_F(TerrainRender, SpectatorsBeyondSixtyYardsShowOnlyEvenIndices) {
-    Ter_InterimSetCupLocation(std::vector<float>{0, 0, 100, 1}.data());
+    Ter_PublishCupLocation(std::vector<float>{0, 0, 100, 1}.data());
     struct Case {
         float z;  // the spectators' distance from the shot start (radius 1 subtracted)
         std::vector<int32_t> shown;

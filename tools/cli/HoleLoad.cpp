@@ -12,7 +12,7 @@
 #include "core/UKernel.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
@@ -118,7 +118,7 @@ bool Load(const std::string& disc, const std::string& course, int hole, Hole* ou
     if (h.courseIndex >= 0) data->SetCurrentCourse(h.courseIndex);
     data->currentHoleIndex = h.hole;
     data->SetFlagPositionIndex(h.hole, 0);
-    Ter_InterimSetFlagPosition(0);
+    Ter_SetRoundFlagPosition(0);
 
     std::vector<gcbload::LoadedChunk> chunks;
     if (!gcbload::LoadFiles({file.string()}, &chunks)) {

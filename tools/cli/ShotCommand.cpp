@@ -22,7 +22,7 @@
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
@@ -106,7 +106,7 @@ void StartWorld(int64_t seed) {
     Resources_InitModule();
     Network_InitModule();
     Ter_Init();
-    Ter_InterimSetFlagPosition(0);
+    Ter_SetRoundFlagPosition(0);
     Misc_InitModule(int32_t(seed));
     Physics_InitOnce();
     Physics_InitModule();
@@ -397,7 +397,7 @@ int RunPlay(const PlayOptions& o) {
     GLOBALS_SetPuttStyleOfPlayer(o.difficulty, 0);
     SW_gfSwingImpactFunctions = o.style == 3 ? SW_gfSwingImpactFunctions_Analog : SW_gfSwingImpactFunctions_Wii;
     const float cup[4] = {target[0], 0.0f, target[1], 1.0f};
-    Ter_InterimSetCupLocation(cup);
+    Ter_PublishCupLocation(cup);
     // The target is the cup of every flag position, so the physics and the computer golfer aim there.
     if (TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD())
         for (auto& c : tgd->Cups)

@@ -19,7 +19,7 @@
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
-#include "course/CourseInterim.h"
+#include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "core/UKernel.h"
@@ -185,7 +185,7 @@ int RunTgd(int argc, char** argv) {
     Resources_InitModule();
     Network_InitModule();
     Ter_Init();
-    Ter_InterimSetFlagPosition(pin);
+    Ter_SetRoundFlagPosition(pin);
     std::memset(gg.teeColour, 0, sizeof gg.teeColour);
     if (tee3) gg.teeColour[0] = 3;
     Ter_gTerrainRendererMgr.iCurrentView = 0;
@@ -339,7 +339,7 @@ int RenderHole(const std::vector<std::string>& files, const RenderOptions& o, co
     Grass_vInitModule();
     GS_AllocPerHoleBuffers();  // the grass texture
     TG_vInitModule();
-    Ter_InterimSetFlagPosition(pin);
+    Ter_SetRoundFlagPosition(pin);
     for (const std::string& w : widths) {
         int t = -1, l = 0;
         if (std::sscanf(w.c_str(), "%d:%d", &t, &l) != 2 || t < 0 || t > 1) {

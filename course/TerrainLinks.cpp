@@ -1,6 +1,6 @@
-// INTERIM: stand-ins for the neighbours of the terrain collision model (see CourseInterim.h); each is
-// replaced by its own subsystem.
-#include "course/CourseInterim.h"
+// The terrain's links to the game: the round hole's flag position and cup location in the game settings
+// and the players' balls, each with the terrain's own value for a run without a game.
+#include "course/TerrainLinks.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "core/UNetwork.h"
 #include "course/Terrain.h"
 #include "game/GameManager.h"
+#include "game/GamePlayerManager.h"
 
 namespace {
 int32_t sFlagPosition = 0;
@@ -29,23 +30,32 @@ int32_t* RoundHoleFlagPosition() {
 }
 }  // namespace
 
-int32_t Ter_InterimGetFlagPosition() {
+int32_t Ter_GetRoundFlagPosition() {
     const int32_t* p = RoundHoleFlagPosition();
     return p ? *p : sFlagPosition;
 }
-void Ter_InterimSetFlagPosition(int32_t placement) {
+void Ter_SetRoundFlagPosition(int32_t placement) {
     sFlagPosition = placement;
     if (int32_t* p = RoundHoleFlagPosition()) *p = placement;
 }
 
 // The cup of the current placement goes into the game settings, where the pin display, the aiming aids,
 // the cameras and the audio read it; the terrain keeps its own copy for a run without a game manager.
-void Ter_InterimSetCupLocation(const float* cup) {
+void Ter_PublishCupLocation(const float* cup) {
     std::memcpy(sCupLocation, cup, sizeof sCupLocation);
     if (GameManager* gm = GameMgr()) std::memcpy(gm->GetGameData()->cupLocation, cup, sizeof sCupLocation);
 }
-const float* Ter_InterimGetCupLocation() { return sCupLocation; }
+const float* Ter_GetPublishedCupLocation() { return sCupLocation; }
 
-
-// INTERIM: the shot records.
-Ter_SInterimShot Ter_gInterimShots[4];
+Ter_SPlayerBall Ter_GetPlayerBall(int32_t player) {
+    Ter_SPlayerBall b{};
+    GamePlayerManager* players = GamePlayerMgr();
+    if (!players || player < 0 || player > 3) return b;
+    const GamePlayer* gp = players->GetPlayer(player);
+    std::memcpy(b.Ball, gp->shot.ball.position, sizeof b.Ball);
+    std::memcpy(b.Launch, gp->shot.ball.launchPoint, sizeof b.Launch);
+    std::memcpy(b.ShotStart, gp->shot.startPosition, sizeof b.ShotStart);
+    gp->GetTeePosition(b.Tee);
+    b.iBallMaterial = gp->shot.ball.currentMaterial;
+    return b;
+}
