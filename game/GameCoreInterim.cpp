@@ -1,26 +1,27 @@
-// INTERIM: see the header; each body is the least its caller needs.
+// The game core's links to the pause state, the profiles' unlocks and the password feature.
 #include "game/GameCoreInterim.h"
 
-#include <cstring>
+#include "career/PasswordManager.h"
+#include "career/UnlockInfo.h"
+#include "career/UserInfo.h"
+#include "core/GLOBALS.h"
+#include "game/GOentry.h"
 
-bool gInterimGamePaused = false;
 bool GM_IsGamePaused() {
-    return gInterimGamePaused;
+    return gg.pauseWord != GLO_PAUSE_NONE;
 }
 
-
-
-
-uint32_t gInterimLockedCourses = 0;
-bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t, GM_CourseType_t course) {
-    return course < 0 || course >= 32 || !(gInterimLockedCourses & (1u << course));
+bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t player, GM_CourseType_t course) {
+    if (course < 0 || player < 0 || player > 3) return false;
+    const UserInfo* user = GetUserInfo(static_cast<unsigned char>(player));
+    return user != nullptr && user->TestUnlockBit(static_cast<int>(kUnlockFirstCourseBit) + course);
 }
-bool gInterimMasterUnlock = false;
-uint32_t gInterimPasswordGolfers[3];
+
 bool Password_MasterUnlock() {
-    return gInterimMasterUnlock;
-}
-bool Password_GolferUnlocked(Golfer_t golfer) {
-    return golfer >= 0 && golfer < 96 && (gInterimPasswordGolfers[golfer / 32] >> (golfer % 32)) & 1;
+    return PasswordManager::IsPasswordEntered(PASSWORD_TYPE_0);
 }
 
+bool Password_GolferUnlocked(Golfer_t golfer) {
+    return golfer >= 0 && golfer < static_cast<Golfer_t>(kUnlockFirstCourseBit) &&
+           PasswordManager::mPasswordUnlockInfo.TestBit(golfer);
+}

@@ -1,6 +1,5 @@
-// Stand-ins for the calls that the game manager, the game modes, the player records and the player
-// manager make into subsystems that are not built yet. Each is the least body the caller needs; tests
-// set the few values they read through the Interim* members.
+// The calls that the game manager, the game modes, the player records and the player manager make into
+// the profiles, the pause state and the password feature.
 #pragma once
 
 #include <cstdint>
@@ -18,20 +17,18 @@ using Golfer_t = int32_t;
 Confidence* GetUserConfidence(PlayerNumber_t player);
 
 // ---- game flow, presentation and HUD ----
-// INTERIM: the game's pause state is not built: not paused.
+// True while the game is paused: the global game record's pause word is not 0 (the home-button menu,
+// the tutorials).
 bool GM_IsGamePaused();
-extern bool gInterimGamePaused;
 
 // ---- the game modes' side settings ----
 // (the one-ball team switch is the main menu's "to" word: frontend/UIMainMenu.h)
 
 // ---- career: unlocks and passwords ----
-// INTERIM: profile unlocks and passwords are not built: every course is unlocked for every player unless
-// a test locks it; no password is on.
+// The course's unlock bit in the profile bound to the player number; false for a player with no profile
+// and for a negative course.
 bool UnlockInfo_IsCourseUnlocked(PlayerNumber_t player, GM_CourseType_t course);
-extern uint32_t gInterimLockedCourses;  // bit c: course c is locked for every player
+// The password feature's master unlock (password kind 0) and its per-golfer unlock bits.
 bool Password_MasterUnlock();
 bool Password_GolferUnlocked(Golfer_t golfer);
-extern bool gInterimMasterUnlock;
-extern uint32_t gInterimPasswordGolfers[3];
 

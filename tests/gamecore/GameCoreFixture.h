@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "career/MetaGameKorvoChallenge.h"
+#include "career/PasswordManager.h"
+#include "career/UnlockInfo.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UAllocator.h"
 #include "core/UStream.h"
 #include "game/CourseTable.h"
+#include "game/GOentry.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
@@ -85,7 +88,10 @@ protected:
             gg.controller[p] = p;
             gg.clubBag[p] = 0;
         }
-        gInterimLockedCourses = 0;
+        gg.pauseWord = 0;
+        // Every course of the plain tables unlocked in the profiles bound to the player numbers, as a
+        // fresh profile has them.
+        for (int32_t c = 0; c <= 33; ++c) SetCourseUnlocked(c, true);
         ASSERT_TRUE(GameMgr()->CreateGameMode(0));
         *GameMgr()->GetGameData() = IGameData{};
     }
@@ -93,6 +99,12 @@ protected:
         CourseTable::Reset();
         GamePlayerManager::FreeBlocks();
         EXPECT_EQ(arena_watch::BytesInUse(), bytesBefore_) << "a block was not given back";
+    }
+
+    // The unlock bit of course c in the profile of every player number that has one.
+    static void SetCourseUnlocked(int32_t c, bool on) {
+        for (unsigned char p = 0; p < 4; ++p)
+            if (UserInfo* user = GetUserInfo(p)) user->SetUnlockBit(static_cast<int>(kUnlockFirstCourseBit) + c, on);
     }
 
     // Loads a course table of these courses and their course information through the chunk callbacks.

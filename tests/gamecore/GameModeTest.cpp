@@ -196,7 +196,7 @@ void ExpectRandomRound(const IGameData& g, int32_t par3, int32_t par5) {
 
 TEST_F(GameModeTest, Random18DrawsFourPar3sFourPar5sAndSpreadsCourses) {
     LoadPlainCourses(6);
-    gInterimLockedCourses = 1u << 4;  // locked for everyone: never drawn
+    SetCourseUnlocked(4, false);  // locked for every player: never drawn
     for (int32_t seed : {1, 77, 4242}) {
         Misc_SetSeedFunc(RANDOM_CORE, seed);
         ASSERT_TRUE(mode().SetRandom18Course());
@@ -232,7 +232,8 @@ TEST_F(GameModeTest, Random18EndsOnOneCourseAndWithoutPar5s) {
     for (int i = 0; i < 18; ++i) EXPECT_GE(game().roundHole[i], 0);
 
     // No candidate course: refused before anything changes.
-    gInterimLockedCourses = 3;
+    SetCourseUnlocked(0, false);
+    SetCourseUnlocked(1, false);
     game().roundHole[0] = 7;
     EXPECT_FALSE(mode().SetRandom18Course());
     EXPECT_EQ(game().roundHole[0], 7);
@@ -265,10 +266,10 @@ TEST_F(GameModeTest, HighPressureMomentBlursTheCurrentView) {
     mode().HighPressureMoment();
     EXPECT_EQ(blur.bOn, 0);  // flag clear
     mode().SetHighPressureMoment(1);
-    gInterimGamePaused = true;
+    gg.pauseWord = GLO_PAUSE_HOMEBUTTON;
     mode().HighPressureMoment();
     EXPECT_EQ(blur.bOn, 0);
-    gInterimGamePaused = false;
+    gg.pauseWord = GLO_PAUSE_NONE;
     mode().HighPressureMoment();
     EXPECT_EQ(blur.bOn, 1);
     EXPECT_FLOAT_EQ(blur.fShake, 0.015f);

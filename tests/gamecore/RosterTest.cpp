@@ -51,12 +51,12 @@ TEST_F(RosterTest, QueriesOfTheRoster) {
     EXPECT_TRUE(GolferStats::GetGolferAvailable(62));
     EXPECT_TRUE(GolferStats::GetGolferAvailable(10));
     EXPECT_FALSE(GolferStats::GetGolferAvailable(11));
-    gInterimPasswordGolfers[0] = 1u << 11;
+    PasswordManager::mPasswordUnlockInfo.SetBit(11, true);
     EXPECT_TRUE(GolferStats::GetGolferAvailable(11));
-    gInterimPasswordGolfers[0] = 0;
-    gInterimMasterUnlock = true;
+    PasswordManager::mPasswordUnlockInfo.SetBit(11, false);
+    PasswordManager::mPasswordBitArray |= 1u << PASSWORD_TYPE_0;  // the master unlock
     EXPECT_TRUE(GolferStats::GetGolferAvailable(12));
-    gInterimMasterUnlock = false;
+    PasswordManager::mPasswordBitArray &= ~(1u << PASSWORD_TYPE_0);
 
     EXPECT_FALSE(GolferStats::IsGolferNickNameValid("NA"));
     EXPECT_TRUE(GolferStats::IsGolferNickNameValid("na"));
