@@ -61,10 +61,13 @@ class UserInfo;
 #include "character/Character.h"
 #include "character/CharacterTex.h"
 #include "character/FaceBlend.h"
-// INTERIM: not built.
+// Loading a later hole's animations and waiting for the skin loader do nothing: the round's animations
+// stay loaded and the skin loader has nothing in flight between holes.
 void Character_LoadNewAnimations();
-void Character_ResetSKATimeScale();
 void CharacterSkin_WaitEndOfSkinLoader();
+// Each frame of hole play: a local player holding PLUS, 2 and B together (pressed or held) gets the body
+// clip's time scale back to 1.0.
+void Character_ResetSKATimeScale();
 
 // The character renderer: character/CharacterRender.h.
 #include "character/CharacterRender.h"

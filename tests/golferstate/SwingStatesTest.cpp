@@ -3,6 +3,7 @@
 // stop when the flight ends.
 #include "anim/CharacterState.h"
 #include "course/EnvironmentEffectManager.h"
+#include "game/GameInterim.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "hud/HudMovie.h"
@@ -276,3 +277,29 @@ TEST_F(SwingIKTest, PostSwingFadesTheClubIKOutAfterImpact) {
 }
 
 }  // namespace
+
+// PLUS, 2 and B together (each pressed or held) on a local player's pad puts the body clip's time scale
+// back to 1.0; any two of them, or a computer golfer's pad, leave it.
+TEST_F(SwingStatesTest, PlusTwoAndBTogetherResetTheBodyClipTimeScale) {
+    gg.numberOfPlayers = 1;
+    struct Case {
+        PlayerCtrl_t controller;
+        uint32_t pad;
+        float after;
+    } cases[] = {
+        {0, 0x1000u | 0x0400u | 0x0800u, 1.0f},          // all pressed
+        {0, 0x10000000u | 0x04000000u | 0x08000000u, 1.0f},  // all held
+        {0, 0x1000u | 0x04000000u | 0x0800u, 1.0f},       // mixed
+        {0, 0x1000u | 0x0400u, 0.25f},                   // B missing
+        {kCtrlComputer, 0x1000u | 0x0400u | 0x0800u, 0.25f},
+    };
+    for (const Case& c : cases) {
+        P(0).shot.controller = c.controller;
+        GSI_SetClipRate(0, 0.25f);
+        Input_SetControlPad(0, c.pad);
+        Character_ResetSKATimeScale();
+        EXPECT_FLOAT_EQ(GSI_Golfer(0)->clock.speed, c.after) << std::hex << c.pad << " ctrl " << c.controller;
+    }
+    Input_SetControlPad(0, 0);
+    P(0).shot.controller = 0;
+}
