@@ -16,7 +16,6 @@
 #include "frontend/UILoadProfile.h"
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UIChiron.h"
 #include "frontend/UICourseSelect.h"
 #include "game/GameFlow.h"

@@ -12,7 +12,6 @@
 #include "core/Input.h"
 #include "core/Locale.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UIChiron.h"
 #include "frontend/UICourseSelect.h"
 #include "frontend/UILoadProfile.h"

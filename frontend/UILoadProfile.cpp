@@ -14,7 +14,6 @@
 #include "core/Locale.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICharacterSel.h"
 #include "frontend/UIMainMenu.h"
 #include "platform/base/Diag.h"

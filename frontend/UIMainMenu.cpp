@@ -25,7 +25,6 @@
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/GameExits.h"
 #include "frontend/OptionTables.h"
 #include "frontend/UIOptions.h"
@@ -931,7 +930,8 @@ TZifSequenceStatus UIMainMenu::CheckForSaveAndNewPlayer_func(IZifSubscriberBase*
 
 TZifSequenceStatus UIMainMenu::CheckForOldSaveGames_func(IZifSubscriberBase*, bool, void*) {
     UIMainMenu& m = gUIMainMenu;
-    if (m.mRewardsChecked == 0 || !FE_BrowsePopupClosed()) return kZifSequenceNotFinished;
+    if (m.mRewardsChecked == 0 || (gUIMemCardBrowsePopup.mState & ZifScreenSubscriber::kClosed) == 0)
+        return kZifSequenceNotFinished;
     if (FE_GlobalData.introVideo != 0) m.PlayVideo(GLOBALS_IsWidescreenEnabled() ? "QVS_16x9AN_ntsc" : "qvs", 0);
     Movie().Call("ShowScreen", nullptr, "titl");
     return kZifSequenceAtOnce;

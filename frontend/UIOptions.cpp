@@ -10,7 +10,6 @@
 #include "core/Input.h"
 #include "core/Locale.h"
 #include "frontend/FE_Options.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
 #include "frontend/UICharacterSel.h"
 #include "frontend/UICourseSelect.h"
@@ -18,6 +17,7 @@
 #include "frontend/UIHoleSelect.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIMainMenu.h"
+#include "frontend/UIWager.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -354,7 +354,7 @@ void UIOptions::CourseSelectOptResponseHandler::onClose(void* result) {
     if (OptionRowValue(23, 1) == 0) {
         gUIHoleSelect.ShowHoleSelect(nullptr, -1, 1);
     } else if (ShouldWagerScreenBeShown()) {
-        FE_ShowScreenInterim("wage");
+        gUIWager.Show();
     } else {
         UI_ComponentManager::ShowLoadingScreen(ModeId() == 13 ? 14 : -1);
     }

@@ -3,7 +3,7 @@
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "core/GLOBALS.h"
-#include "frontend/FrontEndScreensInterim.h"
+#include "frontend/UIMainMenu.h"
 #include "game/GameManager.h"
 #include "savegame/MemCardActions.h"
 #include "uiruntime/ZifAPI.h"
@@ -53,7 +53,7 @@ void sHandleLeftHandedTutorial() {
     UIMainMenu_StartTutorial();
 }
 void sCancelTutorial() {
-    FE_ShowScreenInterim("MMnu");
+    gUIMainMenu.Show();
     g_QueryForHandedness = 1;
 }
 

@@ -7,7 +7,6 @@
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICalendar.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"

@@ -14,7 +14,6 @@
 #include "core/GLOBALS.h"
 #include "createplayer/FEManager.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICharBio.h"
 #include "frontend/UICharacterSel.h"
 #include "frontend/UILoadProfile.h"
@@ -97,7 +96,6 @@ protected:
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
         GM_SkillZoneTeeFlag() = 0;
         for (SelectedPlayer_t& r : selectedPlayers) SelectedPlayer_Free(&r);
-        FEScreensInterim_Reset();
         gUILoadProfile.m_pnText = "";
         gConnected = 1;
         std::fill(std::begin(gTypes), std::end(gTypes), 0u);

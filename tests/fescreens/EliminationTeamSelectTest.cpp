@@ -11,7 +11,6 @@
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICourseSelect.h"
 #include "frontend/UIEliminationTeamSelect.h"
 #include "frontend/UILoadProfile.h"
@@ -76,7 +75,6 @@ protected:
         }
         saved_ = gFrontEndMovie;
         gFrontEndMovie = &movie;
-        FEScreensInterim_Reset();
         ASSERT_TRUE(GameMgr()->CreateGameMode(0));
         uitest::KeepStringTable(0, {{"UI_Empty", "Empty"},
                                     {"UI_Done", "Done"},
@@ -102,7 +100,6 @@ protected:
         }
         GetUserInfo(0)->mValid = 1;
         std::copy(savedRoster_.begin(), savedRoster_.end(), GolferStats::sRoster);
-        FEScreensInterim_Reset();
         ZifRuntimeTest::TearDown();
     }
     static S& s() { return gUIEliminationTeamSelect; }

@@ -11,7 +11,6 @@
 #include "core/Locale.h"
 #include "createplayer/FEManager.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICharBio.h"
 #include "frontend/UICharSelectNumGolfers.h"
 #include "frontend/UICharacterSel.h"
@@ -46,7 +45,6 @@ protected:
         gFrontEndMovie = &movie;
         gUICharSelectNumGolfers.Init();
         gUICharBio.Init();
-        FEScreensInterim_Reset();
         savedLanguage_ = currentLanguage;
     }
     void TearDown() override {

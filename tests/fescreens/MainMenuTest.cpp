@@ -19,7 +19,6 @@
 #include "frontend/FE_Options.h"
 #include "frontend/FrontEndInterim.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharacterSel.h"
 #include "frontend/UIEliminationTeamSelect.h"
@@ -59,7 +58,6 @@ protected:
         OpenProfilesOnce();
         for (uint8_t s = 0; s < 4; ++s) ResetProfile(s);
         GLOBALS_SetDefaultOptions(&gg.options);
-        FEScreensInterim_Reset();
         FrontEndInterim_Reset();
         gFrontEndMovie = &movie;
         saved_ = gMemCardMgr;
@@ -237,11 +235,14 @@ TEST_F(MainMenu, GameModeEntryAsksForTheStoredRoundOfItsDriver) {
     EXPECT_EQ(gg.golfer[0], 3);
     EXPECT_EQ(gg.golfer[1], 5);
     EXPECT_EQ(gg.controller[1], 9);
-    // 28: the mode type and nothing else.
-    FEScreensInterim_Reset();
+    // 28: the mode type and nothing else (no driver, no screen call on the movie).
+    GMDriverMgr()->SetGameModeDriverForTest(nullptr);
+    movie.lines.clear();
     Entry(UIMainMenu::kGm, 28);
     gUIMainMenu.ImplementGameModeSelection();
-    EXPECT_TRUE(gFEScreensInterim.calls.empty());
+    EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 28);
+    EXPECT_EQ(GMDriverMgr()->GetGameModeDriver(), nullptr);
+    EXPECT_TRUE(movie.lines.empty());
 }
 
 TEST_F(MainMenu, PlayNowIsBlockedByTheFourthSlotsStoredRound) {
@@ -386,13 +387,13 @@ TEST_F(MainMenu, ReturnsFromCareerEventsAndTheProShop) {
 TEST_F(MainMenu, FirstEntryWaitsForTheRewardsAndTheBrowsePopupBeforeTheTitle) {
     UIMainMenu& m = gUIMainMenu;
     m.mRewardsChecked = 0;
-    gFEScreensInterim.browsePopupClosed = 1;
+    gUIMemCardBrowsePopup.mState = ZifScreenSubscriber::kClosed;
     EXPECT_EQ(UIMainMenu::CheckForOldSaveGames_func(m.Handle(), true, nullptr), 0);
     m.mRewardsChecked = 1;
-    gFEScreensInterim.browsePopupClosed = 0;
+    gUIMemCardBrowsePopup.mState = 0;  // the browse popup is up
     EXPECT_EQ(UIMainMenu::CheckForOldSaveGames_func(m.Handle(), false, nullptr), 0);
     EXPECT_FALSE(movie.Has("ShowScreen - titl"));
-    gFEScreensInterim.browsePopupClosed = 1;
+    gUIMemCardBrowsePopup.mState = ZifScreenSubscriber::kClosed;
     FE_GlobalData.introVideo = 1;
     EXPECT_EQ(UIMainMenu::CheckForOldSaveGames_func(m.Handle(), false, nullptr), 2);
     EXPECT_TRUE(movie.Has("ShowScreen - titl"));

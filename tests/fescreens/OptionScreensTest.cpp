@@ -10,7 +10,6 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "frontend/FE_Options.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/OptionTables.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UIQVSportsTunz.h"
@@ -32,7 +31,6 @@ protected:
         ZifRuntimeTest::SetUp();
         OpenProfilesOnce();
         GLOBALS_SetDefaultOptions(&gg.options);
-        FEScreensInterim_Reset();
         savedMemCardMgr_ = gMemCardMgr;
         MemCardMgr_Reset(&record_, "test");
         gMemCardMgr = &record_;
@@ -245,7 +243,6 @@ TEST_F(OptionScreens, ForwardFromTheSoundtrackAppliesNothingAndAcceptSaves) {
 
     // Accept with CROSS in the soundtrack step hides it and saves the options.
     gUIOptions.mCurrentStep = UIOptions::kStepSoundtrack;
-    FEScreensInterim_Reset();
     gUIOptions.mSaveOnAccept = 0;
     gUIQVSportsTunz.Show();
     ASSERT_EQ(gUIQVSportsTunz.mDepth, 1);

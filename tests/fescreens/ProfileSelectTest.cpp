@@ -13,7 +13,6 @@
 #include "core/GLOBALS.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UILoadProfile.h"
 #include "savegame/MemCardDialogs.h"
 #include "savegame/SavedGameTask.h"
@@ -70,7 +69,6 @@ protected:
         gUIMemCardMenuPopup.Init();
         gUIMemCardMenuPopup.mShown = 0;  // a question an earlier test left up (Init keeps the mark)
         gUIVirtualKeyboard.Init();
-        FEScreensInterim_Reset();
         gDone = 0;
     }
     void TearDown() override {

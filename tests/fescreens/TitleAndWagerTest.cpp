@@ -9,8 +9,8 @@
 #include "career/GameModeDriverTrainingEvent.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
-#include "frontend/FrontEndScreensInterim.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UIMainMenu.h"
 #include "frontend/UITitleScreen.h"
 #include "frontend/UIWager.h"
 #include "game/GameManager.h"
@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         ZifRuntimeTest::SetUp();
         OpenProfilesOnce();
-        FEScreensInterim_Reset();
         g_QueryForHandedness = 1;
         savedExists_ = saveGameExists;
     }
@@ -45,7 +44,6 @@ TEST_F(TitleAndWager, TitleWithASavedGameCreatesNoGameMode) {
     GameMgr()->CreateGameMode(0);
     UITitleScreen::TitleScreenClosing_func(nullptr);
     EXPECT_EQ(GameMgr()->DEPRECATED_GetGameModeID(), 0);
-    EXPECT_TRUE(gFEScreensInterim.calls.empty());
 }
 
 TEST_F(TitleAndWager, FirstRunAsksTwoAnswersThenStartsTheTutorialAndAsksAgainNextTime) {
@@ -68,9 +66,12 @@ TEST_F(TitleAndWager, FirstRunAsksTwoAnswersThenStartsTheTutorialAndAsksAgainNex
     UIMainMenu_StartTutorial();
     ASSERT_EQ(gUIMemCardMenuPopup.mNumChoices, 3);
     EXPECT_STREQ(gMemCardOptionsArray[2].labelKey.get(), "UI_Cancel");
+    // Cancel: the main menu opens again.
+    gUIMainMenu.mState = ZifScreenSubscriber::kClosed;
     gUIMemCardMenuPopup.onClose(UIResponseValue(2));
     EXPECT_EQ(gUIMemCardMenuPopup.mShown, 0);
     EXPECT_EQ(g_QueryForHandedness, 1);
+    EXPECT_EQ(gUIMainMenu.mState & ZifScreenSubscriber::kClosed, 0u) << "the main menu is not opening";
 }
 
 TEST_F(TitleAndWager, LadderValuesAndTheirCap) {
