@@ -2,7 +2,9 @@
 
 #include "career/GameModeDriverElimination.h"
 #include "frontend/FE_Options.h"
-#include "frontend/FrontEndInterim.h"
+#include "createplayer/FEManager.h"
+#include "hud/GUI.h"
+#include "ui/ZifControllerListener.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
@@ -50,7 +52,7 @@ void GameModeDriverElimination::GetCurrentScoreString(char* buffer, int32_t size
 
 void GameModeDriverElimination::StartEvent() {
     GM_ClearDataForNewGame();
-    FE_SetController(0, FE_GetActiveController());
+    FE_SetController(0, ZifControllerListener::GetActiveController());
     GameMgr()->GetGameData()->SetSpecials(0);
     ElimLineupManager* lineups = ElimLineupManager::GetSingletonPtr();
     if (!lineups) return;

@@ -9,7 +9,9 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "frontend/FE_Options.h"
-#include "frontend/FrontEndInterim.h"
+#include "createplayer/FEManager.h"
+#include "hud/GUI.h"
+#include "ui/ZifControllerListener.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
@@ -153,7 +155,7 @@ void GameModeDriverTrainingEvent::SetTrainingData(TrainingEvent* event) {
         FE_SetPlayer(0, 61);
     }
     FE_SetCPUPlayer(0, 0);
-    FE_SetController(0, FE_GetActiveController());
+    FE_SetController(0, ZifControllerListener::GetActiveController());
     GM_vSetTee(LookUpIndexFromTee(0));
 }
 

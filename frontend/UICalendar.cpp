@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
@@ -17,7 +18,8 @@
 #include "core/sfstring.h"
 #include "createplayer/FEManager.h"
 #include "customise/UIFMLoading.h"
-#include "frontend/FrontEndInterim.h"
+#include "createplayer/FEManager.h"
+#include "hud/GUI.h"
 #include "frontend/UIVkaTourApartment.h"
 #include "frontend/UIVkaTourLeaderboard.h"
 #include "frontend/FrontEndMovie.h"

@@ -1,7 +1,8 @@
 #include "frontend/UISponsorPopup.h"
 
 #include "core/Locale.h"
-#include "frontend/FrontEndInterim.h"
+#include "createplayer/FEManager.h"
+#include "hud/GUI.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UIKorvoChallenge.h"
 #include "frontend/UIMainMenu.h"

@@ -35,6 +35,7 @@
 #include "graphics/DynTex.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
+#include "ui/ZifControllerListener.h"
 
 namespace {
 
@@ -617,7 +618,7 @@ void GM_CheckControllerPulled() {
         }
         if (++ctrlPullDelay > 30) {
             ctrlPullDelay = 0;
-            int32_t active = ZifControllerListener_GetActiveController();
+            int32_t active = ZifControllerListener::GetActiveController();
             if (active == kPlayerCtrlComputer) active = 0;
             GUI_ControllerPulled(active, 0);
         }

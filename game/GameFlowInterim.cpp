@@ -103,12 +103,6 @@ int32_t DH_DelayHints_Param1, DH_DelayHints_Param2;
 uint8_t gUserCanOpenKeyboard;
 void UI_SetMovieVariable(const char*, const char*) {}
 
-// ---- front end
-// ------------------------------------------------------------------------------------------------
-int32_t ZifControllerListener_GetActiveController() {
-    return gFlowInterim.activeController;
-}
-
 // ---- profiles, tours, earnings, statistics
 // ---------------------------------------------------------------------
 int32_t UserInfo_EndOfGameAwardCounter(UserInfo*) {

@@ -53,7 +53,6 @@ struct FlowInterimState {
     int32_t swingKind = 0;
     uint32_t characterFlags = 0;
     // HUD.
-    int32_t activeController = 0;
     // Mode driver and tour.
     uint8_t keepData = 0;
     // Drops.
@@ -121,11 +120,9 @@ void UI_SetMovieVariable(const char* name, const char* value);
 
 // ---- front end (subsystem 16) ---------------------------------------------------------------------------
 // The front end's current screen number (the main menu's return target in the front end's global record)
-// and its setter: frontend/FrontEndInterim.h.
+// and its setter: createplayer/FEManager.h.
 int32_t FE_CurrentScreenNumber();
 void FE_SetMainMenuState(int32_t state);
-// INTERIM: the flow's tests name the active controller; the front end's listener stack keeps its own.
-int32_t ZifControllerListener_GetActiveController();
 
 // ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------
 // INTERIM: the tour's own operations and the two profile answers below.

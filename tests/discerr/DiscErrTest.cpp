@@ -15,7 +15,7 @@
 #include "core/Timer.h"
 #include "core/xfont.h"
 #include "createplayer/FECharRenderMgr.h"
-#include "frontend/FrontEndInterim.h"
+#include "tests/support/FrontEndReset.h"
 #include "frontend/SwapDisc.h"
 #include "game/GameState.h"
 #include "hud/ShotClock.h"

@@ -12,7 +12,7 @@
 #include "career/UnlockInfo.h"
 #include "core/GLOBALS.h"
 #include "createplayer/FEManager.h"
-#include "frontend/FrontEndInterim.h"
+#include "tests/support/FrontEndReset.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UICourseSelect.h"
 #include "frontend/UICreateACourse.h"

@@ -17,7 +17,7 @@
 #include "core/Locale.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FE_Options.h"
-#include "frontend/FrontEndInterim.h"
+#include "tests/support/FrontEndReset.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UICalendar.h"
 #include "frontend/UICharacterSel.h"
@@ -58,7 +58,7 @@ protected:
         OpenProfilesOnce();
         for (uint8_t s = 0; s < 4; ++s) ResetProfile(s);
         GLOBALS_SetDefaultOptions(&gg.options);
-        FrontEndInterim_Reset();
+        FrontEndReset();
         gFrontEndMovie = &movie;
         saved_ = gMemCardMgr;
         MemCardMgr_Reset(&record_, "test");

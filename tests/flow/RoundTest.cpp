@@ -1,6 +1,7 @@
 // The round and hole flow driven hole by hole with the recording mode, the recording golfer states and a
 // stepping ball: hole set-up, turns, concessions, the end of a hole and of the game, the next and the
 // playoff hole, and the per-frame update with its controller watch.
+#include "ui/ZifControllerListener.h"
 #include "career/HighScoreRecords.h"
 #include "career/UserManager.h"
 #include "career/UserInfo.h"
@@ -239,7 +240,7 @@ TEST_F(FlowTest, QueuedMessagesGoBeforeTheNextGolfer) {
 
 TEST_F(FlowTest, ControllerWatchRaisesTheMessageOnThe31stFrameWithoutAController) {
     gg.mode = 3;
-    gFlowInterim.activeController = 9;  // the computer value names controller 0
+    ZifControllerListener::mActiveController = 9;  // the computer value names controller 0
     FE_SetMainMenuState(0);             // not the title's (49), where nobody is asked for a controller
     ctrlPullDelay = 0;
     for (int f = 0; f < 30; ++f) GM_CheckControllerPulled();
@@ -248,6 +249,7 @@ TEST_F(FlowTest, ControllerWatchRaisesTheMessageOnThe31stFrameWithoutAController
     EXPECT_TRUE(GUI_IsControllerRemoved(0));
     GUI_ResetRemovedControllers();
     EXPECT_EQ(ctrlPullDelay, 0);
+    ZifControllerListener::mActiveController = 0;
 }
 
 // While a hole loads, a human golfer's missing remote is reported only while the between-holes or the

@@ -15,7 +15,7 @@
 #include "core/Locale.h"
 #include "createplayer/FEManager.h"
 #include "createplayer/FEManagerInterim.h"
-#include "frontend/FrontEndInterim.h"
+#include "tests/support/FrontEndReset.h"
 #include "frontend/SwapDisc.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
@@ -33,7 +33,7 @@ class FEManagerTest : public GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
-        FrontEndInterim_Reset();
+        FrontEndReset();
         gUIManager = UI_Manager{};
         Locale_SetLanguage(LOCALE_LANGUAGE_0);
         SwapDisc_Reset();
@@ -45,7 +45,7 @@ protected:
         FE_CloseManager();
         Locale_SetLanguage(LOCALE_LANGUAGE_0);
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
-        FrontEndInterim_Reset();
+        FrontEndReset();
         std::memset(static_cast<void*>(USERMgr()->GetMidRoundSave()), 0, sizeof(MIDROUND_SAVE_t));
         GameCoreTest::TearDown();
     }

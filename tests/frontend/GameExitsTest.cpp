@@ -20,7 +20,7 @@
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "course/HoleLoader.h"
-#include "frontend/FrontEndInterim.h"
+#include "tests/support/FrontEndReset.h"
 #include "frontend/GameExits.h"
 #include "game/GOentry.h"
 #include "game/GameState.h"
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         gLoadingSCreen.visible = false;
-        FrontEndInterim_Reset();
+        FrontEndReset();
         gReleased.clear();
         gGameExitReleaseMovie = &RecordRelease;
         for (uint8_t slot = 0; slot < 4; ++slot) ResetProfile(slot);
@@ -61,15 +61,10 @@ protected:
         for (auto& sp : GameModeDriverVKATour::m_VkaData.sponsors) sp = VkaSponsorship_t{};
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_QUICKPLAY);
         for (uint8_t slot = 0; slot < 4; ++slot) GetUserInfo(slot)->mPresent = 0;
-        FrontEndInterim_Reset();
+        FrontEndReset();
         GameCoreTest::TearDown();
     }
     static GolferBonus_t* Bonus(PlayerNumber_t p) { return GM_GetGolferBonus(p); }
-    static bool Called(const std::string& line) {
-        for (const auto& c : gInterimFrontEndCalls)
-            if (c == line) return true;
-        return false;
-    }
     void (*saved_)(const char*) = gGameExitReleaseMovie;
 };
 

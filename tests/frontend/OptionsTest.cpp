@@ -7,7 +7,7 @@
 
 #include "core/GLOBALS.h"
 #include "frontend/FE_Options.h"
-#include "frontend/FrontEndInterim.h"
+#include "tests/support/FrontEndReset.h"
 #include "game/GameState.h"
 #include "platform/base/Endian.h"
 #include "tests/gamecore/GameCoreFixture.h"
@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         GameCoreTest::SetUp();
         GLOBALS_SetDefaultOptions(&gg.options);
-        FrontEndInterim_Reset();
+        FrontEndReset();
         gUIManager = UI_Manager{};
     }
     void TearDown() override {
         gg.mode = 0;
-        FrontEndInterim_Reset();
+        FrontEndReset();
         GameCoreTest::TearDown();
     }
     static std::vector<int32_t> VisualAids() {
