@@ -509,6 +509,27 @@ void GM_vGetGolferName(int32_t who, char* buffer, int32_t size) {
         sfsnprintf(buffer, n, "%s", g.lastName);
 }
 
+void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size) {
+    if (name == nullptr || size <= 0) return;
+    name[0] = '\0';
+    if (player < 0 || player >= 4) return;
+    const GamePlayer* gp = GetGamePlayer(player);
+    if (gp == nullptr) return;
+    const uint32_t n = static_cast<uint32_t>(size);
+    const Golfer_t golfer = gg.golfer[player];
+    if (golfer >= kProfileGolfer) {
+        if (const GolferData_t* g = GolferStats::GetGolferStats(golfer)) _sfstrcpy(__FILE__, __LINE__, name, g->lastName, n);
+        return;
+    }
+    const GolferData_t& g = gp->golfer;
+    if (GolferStats::IsGolferNickNameValid(g.nickname))
+        _sfstrcpy(__FILE__, __LINE__, name, g.nickname, n);
+    else if (strcasecmp(g.lastName, kStageLastName) == 0)
+        _sfstrcpy(__FILE__, __LINE__, name, kStageShownName, n);
+    else
+        _sfstrcpy(__FILE__, __LINE__, name, g.lastName, n);
+}
+
 // ---- front-end character streaming --------------------------------------------------------------------
 void GM_vCharStream(int32_t set, int32_t a, int32_t b) {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;

@@ -219,6 +219,10 @@ void GetGolferName(Golfer_t golfer, char* buffer, uint32_t size);
 // By top-level mode: a golfer in the front end, a player in a round or the club house; elsewhere the
 // buffer is left as it was.
 void GM_vGetGolferName(int32_t who, char* buffer, int32_t size);
+// The display name the in-round screens show for a player: the roster record's name for golfer 61 and
+// above, else the player's nickname when it is a valid one, else the player's name (one stored name shown
+// as another); nothing for a player outside 0-3 or without a record.
+void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size);
 
 // ---- front-end character streaming --------------------------------------------------------------------
 void GM_vCharStream(int32_t set, int32_t a, int32_t b);

@@ -17,7 +17,3 @@ MatchInterimState gMatchInterim;
 uint8_t s_bGameAnalysis_FakingHoleOut = 0;
 
 
-void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size) {
-    if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "Player %d", static_cast<int>(player));
-}
-

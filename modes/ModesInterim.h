@@ -35,5 +35,4 @@ extern MatchInterimState gMatchInterim;
 #include "hud/GameEffects.h"
 // INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
 extern uint8_t s_bGameAnalysis_FakingHoleOut;
-// INTERIM: the HUD's names of players are not built: "Player n".
-void GM_vGetPlayerName(PlayerNumber_t player, char* name, int32_t size);
+// The players' display names: frontend/FE_Options.h.

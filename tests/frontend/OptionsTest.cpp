@@ -246,3 +246,38 @@ TEST_F(OptionsTest, GolferNamesByTopLevelMode) {
 }
 
 }  // namespace
+
+// The in-round display name: a roster golfer's valid nickname, else the last name (one stored name shown
+// as another); a created golfer's roster record; cut to the buffer; nothing outside players 0-3.
+TEST_F(OptionsTest, PlayerDisplayNames) {
+    GolferData_t* created = GolferStats::GetGolferStats(61);
+    ASSERT_NE(created, nullptr);
+    std::strcpy(created->lastName, "Persona");
+    GamePlayer* player = GetGamePlayer(2);
+    struct Case {
+        Golfer_t golfer;
+        const char* nickname;
+        const char* lastName;
+        int32_t size;
+        const char* shown;
+    } cases[] = {
+        {3, "Dart", "Vance", 32, "Dart"},
+        {3, "NA", "Vance", 32, "Vance"},  // not a valid nickname
+        {3, "1911", "The Legend", 32, "LEGEND"},
+        {3, "NA", "Vancouver", 4, "Van"},
+        {61, "Dart", "Vance", 32, "Persona"},
+    };
+    for (const Case& c : cases) {
+        gg.golfer[2] = c.golfer;
+        std::strcpy(player->golfer.nickname, c.nickname);
+        std::strcpy(player->golfer.lastName, c.lastName);
+        char name[32];
+        std::strcpy(name, "untouched");
+        GM_vGetPlayerName(2, name, c.size);
+        EXPECT_STREQ(name, c.shown) << c.golfer << " " << c.nickname << " " << c.lastName;
+    }
+    char name[32] = "untouched";
+    GM_vGetPlayerName(4, name, sizeof name);
+    EXPECT_STREQ(name, "");
+    gg.golfer[2] = 0;
+}
