@@ -52,9 +52,6 @@ struct ResetAtStart {
 }  // namespace
 
 // ---- golfer states, physics, replay, aids ---------------------------------------------------------------
-bool TARGET_UpdateMomentums(PlayerNumber_t, uint8_t) {
-    return false;
-}
 uint32_t MaterialLieClass(int32_t material) {
     return MaterialTypes::getLieID(material);
 }

@@ -67,9 +67,8 @@ void FlowInterim_Reset();
 void FlowInterim_Note(const char* name);
 
 // ---- the aim target ------------------------------------------------------------------------------------
-// INTERIM: one frame of aiming (club and strength chosen again by the computer golfer's rules) is not
-// built; the target does not move.
-bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t flag);
+// One frame of aiming: shot/Target.h.
+#include "shot/Target.h"
 // The lie class of a course material (0 none).
 uint32_t MaterialLieClass(int32_t material);
 // The distance the pre-shot obstruction test uses (a golfer-state tuning value).

@@ -13,6 +13,10 @@ void Target_RotateRight(PlayerNumber_t player);
 void Target_RotateLeft(PlayerNumber_t player);
 void Target_MoveForward(PlayerNumber_t player);
 void Target_MoveBack(PlayerNumber_t player);
+// One frame of aiming: the turn and forward momentums fade and move the target around the ball and
+// along the aim (within the shortest and longest allowed distances); a moved distance chooses the club
+// (when chooseClub is set), the putter and the strength again. True when the target moved.
+bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t chooseClub);
 void TARGET_RenderMarker(int32_t player);
 void TARGET_RenderBallTarget(PlayerNumber_t player);
 
