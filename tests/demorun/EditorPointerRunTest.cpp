@@ -215,4 +215,79 @@ TEST_F(EditorPointerRun, TheFaceGraphIsDraggedAndTheGolferTurnedAndZoomedByPoint
     }
 }
 
+// "Edit a golfer" picks the stored profile (two rows down on the profile screen, A); the golfer level opens
+// again and its logo entry (six rows down, A) opens the editor's logo ring once the profile's golfer has
+// streamed in. A on the ring's first item opens the logo designer's list: RIGHT turns the shape to wide;
+// the pointer on the second row lights it and RIGHT picks the first wide design. MINUS leaves the list for
+// the ring (the editor stays), MINUS on the ring leaves the editor and MINUS backs out of the golfer level.
+TEST_F(EditorPointerRun, TheLogoListsAreEnteredUsedByButtonsAndPointerAndLeftForTheRing) {
+    Script script;
+    std::vector<std::pair<int, std::string>> p = {{150, "a"}, {250, "a"}};
+    for (int i = 0; i < 4; ++i) p.push_back({300 + 40 * i, "down"});
+    p.insert(p.end(), {{460, "a"}, {560, "down"}, {600, "a"}, {750, "down"}, {780, "down"}, {800, "a"}});
+    for (int i = 0; i < 6; ++i) p.push_back({1000 + 30 * i, "down"});
+    p.insert(p.end(), {{1230, "a"}, {1800, "a"}, {2000, "right"}, {2150, "right"}, {2300, "minus"}, {2500, "minus"},
+                       {2700, "minus"}});
+    script.Presses(p);
+    // The list's second row: 76 .. 436 across, 116 .. 150 down.
+    script.Sample(2080, "pointer=" + At(200, 133));
+    script.Sample(2200, "pointer=none");
+    RunSetup setup;
+    setup.input = script.Text();
+    setup.frames = 2850;
+    setup.dump = true;
+    setup.watch = "iTglMenu.title;iTglMenu.menu.m0.v;iTglMenu.menu.m1.v;iFaceMold.menu._visible";
+    const std::vector<fs::path> dirs = {root / "logo0", root / "logo1"};
+    for (const fs::path& dir : dirs) {
+        WriteSettings(dir);
+        WriteProfile(dir, "Rowan");
+    }
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string> logs = RunAll(dirs, setup);
+    const std::string& log = logs[0];
+
+    const size_t chosen = Find(log, "screen prof closed", Find(log, "screen MMnu open"));
+    ASSERT_NE(chosen, std::string::npos) << log;
+    EXPECT_NE(Find(log, "screen mcnu open", Find(log, "screen prof open")), std::string::npos)
+        << "the golfer level opens again once the profile is chosen\n" << log;
+    // The logo ring waits for the profile's golfer behind the loading screen.
+    const size_t loading = Find(log, "screen fmld open", chosen);
+    ASSERT_NE(loading, std::string::npos) << log;
+    const size_t editor = Find(log, "screen fmac open", loading);
+    ASSERT_NE(editor, std::string::npos) << "the logo entry opens the editor\n" << log;
+    EXPECT_EQ(log.find("not ready after 750 fields"), std::string::npos) << log;
+    const size_t list = Find(log, "var iTglMenu.title Logo designer", editor);
+    ASSERT_NE(list, std::string::npos) << log;
+    EXPECT_NE(Find(log, "var iTglMenu.menu.m0.v Square", list), std::string::npos) << log;
+    EXPECT_NE(Find(log, "var iTglMenu.menu.m1.v Own design", list), std::string::npos) << log;
+    const size_t wide = Find(log, "var iTglMenu.menu.m0.v Wide", list);
+    ASSERT_NE(wide, std::string::npos) << "RIGHT reaches the list\n" << log;
+    EXPECT_NE(log.find("Gaud_PlayUISound 4", list), std::string::npos) << log;
+    const size_t design = Find(log, "var iTglMenu.menu.m1.v Wide design 1", wide);
+    ASSERT_NE(design, std::string::npos) << "the row the pointer lit takes RIGHT\n" << log;
+    EXPECT_NE(log.find("Gaud_PlayUISound 0", wide), std::string::npos) << log;
+    // MINUS: the accept-back sound and the list closed, the editor still open on its ring.
+    const size_t back = log.find("Gaud_PlayUISound 1", design);
+    ASSERT_NE(back, std::string::npos) << log;
+    const size_t ring = Find(log, "screen mtgl closed", back);
+    ASSERT_NE(ring, std::string::npos) << "MINUS leaves the list\n" << log;
+    const size_t left = Find(log, "screen fmac closed", ring);
+    ASSERT_NE(left, std::string::npos) << "MINUS on the ring leaves the editor\n" << log;
+    EXPECT_NE(log.find("Gaud_PlayUISound 1", back + 1), std::string::npos) << log;
+    EXPECT_LT(log.find("Gaud_PlayUISound 1", back + 1), left) << "the ring's back plays its sound first\n" << log;
+    EXPECT_NE(Find(log, "screen mcnu closed", left), std::string::npos) << "the golfer level backs out\n" << log;
+
+    // The repeat run.
+    const size_t repeat = Find(logs[1], "screen prof closed", Find(logs[1], "screen MMnu open"));
+    ASSERT_NE(repeat, std::string::npos) << logs[1];
+    EXPECT_EQ(ScreenAndVariableLines(logs[1].substr(repeat)), ScreenAndVariableLines(log.substr(chosen)));
+    EXPECT_EQ(SoundLines(logs[1]), SoundLines(log));
+    for (int field : {1900, 2100, 2250, 2400}) {
+        SCOPED_TRACE(field);
+        const std::vector<uint8_t> a = ReadFile(dirs[0] / "frames" / Frame(field));
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
+    }
+}
+
 }  // namespace
