@@ -3,8 +3,9 @@
 // screen's face graph has its left point dragged with B held, past the graph's top-left corner and then past
 // its bottom-right one (the values clamp to 0 and 100); the pointer held on the list's lower area steps
 // the graph groups, one step on arrival and the next once the 75-update repeat delay has run out. Back on
-// the ring the pointer lights the zoom and turn controls beside the golfer, A held on them zooms and turns
-// it, and the zoom goes back 120 updates after A is let go. Backing out of the ring leaves the editor, and
+// the ring the pointer lights the zoom and turn controls beside the golfer, each with the roll-over sound,
+// and A is held on each (the sample disc's viewer camera and golfer do not show the zoom or the turn in the
+// frames, so those are checked only as alike in both runs). Backing out of the ring leaves the editor, and
 // backing out of the golfer level saves the profile, whose slider bytes are read back through the save
 // readers. The script runs twice: screen, variable and sound lines and dumped frames are alike.
 #include <algorithm>
