@@ -437,6 +437,16 @@ void UIMainMenu::NotifyFrontEnd() {
 
 // ---- entries ---------------------------------------------------------------------------------------------
 
+namespace {
+// The profile to edit is chosen: the viewer turns to its created golfer (whose model streams in now, so the
+// editor's modes that wait for the golfer find it) and the golfer level opens again with the editor's
+// entries for it.
+void PostLoadProfileGotoFaceMold() {
+    FE_ToggleCrapPlayer();
+    Movie().Call("DoFaceMoldLevel2", "iMainMenu");
+}
+}  // namespace
+
 void UIMainMenu::NotifyFaceMold() {
     if (HasMidRoundSave(0)) {
         AskLoseProgress(&sNotifyFaceMold_ClearMidRoundSave1, &sNotifyFaceMold_GoAway);
@@ -450,7 +460,7 @@ void UIMainMenu::NotifyFaceMold() {
     }
     if (v == -1) {
         gUIFaceMold.mEntryKind = 0;
-        gUILoadProfile.ShowLoadProfile(nullptr, 0, 3);
+        gUILoadProfile.ShowLoadProfile(&PostLoadProfileGotoFaceMold, 0, 3);
     } else if (v == 1) {
         gUIFaceMold.Show(0);
     } else if (v == 2) {

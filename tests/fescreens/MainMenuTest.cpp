@@ -22,6 +22,7 @@
 #include "frontend/UICalendar.h"
 #include "frontend/UICharacterSel.h"
 #include "frontend/UIEliminationTeamSelect.h"
+#include "frontend/UILoadProfile.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
@@ -179,6 +180,18 @@ TEST_F(MainMenu, FaceMoldFiveActsAsOneAndRewritesTheVariable) {
     gUIFaceMold.mDepth = 0;
     gUIFaceMold.mState = ZifScreenSubscriber::kClosed;
     gUIFaceMold.mNewUser = 0;
+}
+
+// "Edit a golfer" picks the profile first; once it is chosen the golfer level opens again for the editor's
+// entries (before, nothing followed the choice and the player was left on the main menu's art).
+TEST_F(MainMenu, EditingAGolferReopensTheGolferLevelOnceTheProfileIsChosen) {
+    Entry(UIMainMenu::kFm, -1);
+    gUIMainMenu.NotifyFaceMold();
+    ASSERT_NE(gUILoadProfile.m_doneCallback, nullptr);
+    EXPECT_FALSE(movie.Has("DoFaceMoldLevel2 iMainMenu"));
+    gUILoadProfile.m_doneCallback();
+    EXPECT_TRUE(movie.Has("DoFaceMoldLevel2 iMainMenu"));
+    gUILoadProfile.m_doneCallback = nullptr;
 }
 
 TEST_F(MainMenu, VideosOnlyOutsideTextLanguageZeroAndFrenchGetsItsSuffix) {
