@@ -78,7 +78,7 @@ TEST(TourTool, SimulatesTheSampleDiscsField) {
     EXPECT_NE(a.out.find(" rank 1 "), std::string::npos);
     EXPECT_NE(a.out.find(" cut 1 "), std::string::npos);
     EXPECT_NE(a.out.find("\nrow " + std::to_string(n - 1) + " "), std::string::npos);
-    EXPECT_EQ(RunTool("tour field --disc '" + disc.string() + "' --event 0").status, 1) << "no tournament";
+    EXPECT_EQ(RunTool("tour field --disc '" + disc.string() + "' --event 30").status, 1) << "no tournament";
 }
 
 TEST(TourTool, PrizesOfAPurse) {
