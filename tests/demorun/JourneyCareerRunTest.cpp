@@ -76,6 +76,8 @@ TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFiel
     // The hub, then the calendar on the season's first event: its name, purse and course.
     const size_t hub = Find(log, "screen vkaa open", start);
     ASSERT_NE(hub, std::string::npos) << "the tour hub never opened\n" << log;
+    // A new season's hub shows the course of its first event on the course card.
+    EXPECT_EQ(log.find("has no picture"), std::string::npos) << log;
     const size_t event = Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Teal Qualifier", hub);
     ASSERT_NE(event, std::string::npos) << "the calendar did not open on the first event\n" << log;
     EXPECT_NE(Find(log, "var iCalendar.txtCurDate 01/03/2008", hub), std::string::npos) << log;
