@@ -78,7 +78,18 @@ TEST(TourTool, SimulatesTheSampleDiscsField) {
     EXPECT_NE(a.out.find(" rank 1 "), std::string::npos);
     EXPECT_NE(a.out.find(" cut 1 "), std::string::npos);
     EXPECT_NE(a.out.find("\nrow " + std::to_string(n - 1) + " "), std::string::npos);
-    EXPECT_EQ(RunTool("tour field --disc '" + disc.string() + "' --event 0").status, 1) << "no tournament";
+    EXPECT_EQ(RunTool("tour field --disc '" + disc.string() + "' --event 30").status, 1) << "no tournament";
+}
+
+// A new season stands at event 0 and its calendar opens on that event's first day: the sample disc's
+// tour must hold event 0 at the first tour level, or the calendar of a new career shows no date of the
+// tour's years and can move nowhere.
+TEST(TourTool, TheSampleDiscsTourStartsAtEventZeroOfTheFirstLevel) {
+    const fs::path disc = fs::path(KORVO_BINARY_DIR) / "disc";
+    if (!fs::is_regular_file(disc / "data/StmFiles/LoadOnce.gcb")) GTEST_SKIP() << "no sample disc at " << disc;
+    const ToolRun r = RunTool("tour list '" + (disc / "data/StmFiles/LoadOnce.gcb").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("event 0 level=0 ", 0), 0u) << r.out;
 }
 
 TEST(TourTool, PrizesOfAPurse) {
