@@ -15,7 +15,7 @@
 //   time (its fields x 20 ms).
 //
 // The runs' figures are the benchmark table's counters; after it one line per run says them in words.
-// The 18-hole round takes a long time on a busy machine: `--benchmark_filter=Field` leaves it out.
+// The 18-hole round runs only with KORVO_BENCH_ROUND=1: at today's speed it takes hours.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -239,6 +239,11 @@ BENCHMARK(BM_FieldsWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 // The 18-hole round of the demo's computer golfers, headless: from the round's set-up (mode 4) to the
 // front end's return (mode 3). Holes are counted by their play (mode 6), shots by the round log's lines.
 void BM_EighteenHolesHeadless(benchmark::State& state) {
+    const char* wanted = std::getenv("KORVO_BENCH_ROUND");
+    if (!(wanted && wanted[0] == '1')) {
+        state.SkipWithError("the 18-hole round runs for hours at today's speed: KORVO_BENCH_ROUND=1 runs it");
+        return;
+    }
     for (auto _ : state) {
         const fs::path dir = RunFolder("round18");
         Korvo korvo;
