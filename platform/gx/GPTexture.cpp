@@ -110,6 +110,10 @@ const Entry& Lookup(const Key& k) {
         if (src == nullptr) {
             e.valid = false;
         } else if (!e.valid || !SameSource(k, src, total, e)) {
+            if (e.texels.size() != texels) {  // first readable since the entry was made
+                e.texels.resize(texels);
+                gCacheBytes += texels * sizeof(gxtex::Rgba) + total;
+            }
             e.valid = true;
             Decode(k, src, total, e);
         }
