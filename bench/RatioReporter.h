@@ -16,6 +16,8 @@ public:
         for (const Run& r : runs) {
             auto it = r.counters.find(counter_);
             if (it != r.counters.end() && !r.error_occurred) rates[r.benchmark_name()] = it->second.value;
+            if (!r.error_occurred)
+                for (const auto& [key, c] : r.counters) counters[r.benchmark_name()][key] = c.value;
             if (!r.error_occurred && r.iterations > 0) {
                 realTimes[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
                 cpuTimes[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
@@ -30,7 +32,16 @@ public:
         return it == rates.end() ? 0.0 : it->second;
     }
 
+    // Every counter of a run by its name, or 0 when the run did not report it.
+    double counter(const std::string& name, const std::string& key) const {
+        auto run = counters.find(name);
+        if (run == counters.end()) return 0.0;
+        auto it = run->second.find(key);
+        return it == run->second.end() ? 0.0 : it->second;
+    }
+
     std::map<std::string, double> rates;
+    std::map<std::string, std::map<std::string, double>> counters;
     // Seconds per iteration: wall-clock, and processor time of the thread that ran the benchmark.
     std::map<std::string, double> realTimes, cpuTimes;
 

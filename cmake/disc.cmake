@@ -40,3 +40,9 @@ if(TARGET bench_demo_fields)
   target_compile_definitions(bench_demo_fields PRIVATE KORVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(bench_demo_fields korvo sample-disc)
 endif()
+
+# The round benchmark runs korvo on the sample disc, headless and in a window.
+if(TARGET bench_game_round)
+  target_compile_definitions(bench_game_round PRIVATE KORVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_game_round korvo sample-disc)
+endif()

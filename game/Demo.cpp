@@ -169,8 +169,14 @@ void DEMO_Start() {
 
     IGameData* d = GameMgr()->GetGameData();
     if (GameModeBase* mode = GameMgr()->GetGameMode()) {
-        mode->SelectHoleSet(0);
-        mode->SelectSingleHole(static_cast<int32_t>(Draw(18)));
+        // The hole is drawn either way, so the draws after it do not depend on the full-round hook.
+        const int32_t drawn = static_cast<int32_t>(Draw(18));
+        if (gDemoFullRound) {
+            mode->SelectHoleSet(1);
+        } else {
+            mode->SelectHoleSet(0);
+            mode->SelectSingleHole(drawn);
+        }
     }
     const int32_t hole = d->GetCurrentHoleIndex();
     if (hole >= 0 && hole < kRoundHoles) d->SetFlagPositionIndex(hole, static_cast<int32_t>(Draw(4)));

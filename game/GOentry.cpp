@@ -23,6 +23,7 @@ float demoElapsedTime = 0.0f;
 uint8_t FrontEndDemoTimer = 0;
 float sfDemoAbortElapsedTime = 0.0f;
 float gDemoDueSeconds = 45.0f;
+bool gDemoFullRound = false;
 
 namespace {
 

@@ -47,6 +47,8 @@ extern uint8_t FrontEndDemoTimer;
 extern float sfDemoAbortElapsedTime;
 // Seconds without input on the title screen before the demo starts (45; tests lower it).
 extern float gDemoDueSeconds;
+// The demo plays every hole of the course instead of one drawn hole (false; the round benchmark sets it).
+extern bool gDemoFullRound;
 
 // ---- render dispatch -----------------------------------------------------------------------------------
 

@@ -208,6 +208,9 @@ int main(int argc, char** argv) {
         const float seconds = strtof(idle, nullptr);
         if (seconds > 0.0f) gDemoDueSeconds = seconds;
     }
+    // KORVO_DEMO_FULL_ROUND=1 (a benchmark hook): the attract demo plays all 18 holes of its course, so a
+    // whole round of computer golfers runs without input.
+    if (const char* full = getenv("KORVO_DEMO_FULL_ROUND")) gDemoFullRound = full[0] == '1';
     // KORVO_WATCH_VARIABLES (a test hook): movie variable paths, separated by ';', whose changes the
     // verbose log shows as "var PATH TEXT" lines.
     if (const char* watch = getenv("KORVO_WATCH_VARIABLES")) ZifWatchVariables(watch);

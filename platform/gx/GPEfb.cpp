@@ -311,7 +311,7 @@ void CopyExecute(uint32_t cmd) {
         TextureCopy(cmd, r);
     }
     if ((cmd >> 11) & 1) ClearRect(r);
-    // A display copy ends a frame: decoded textures are not kept across frames.
+    // A display copy ends a frame: every decoded texture is checked against its bytes again in the next.
     if ((cmd >> 14) & 1) InvalidateTextureCache();
 }
 

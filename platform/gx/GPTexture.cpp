@@ -1,17 +1,22 @@
-// Texture sampling. Levels are decoded by the texture codec into a cache that lives until the texture
-// cache is invalidated, a look-up table is loaded, or a copy writes texture memory.
+// Texture sampling. Levels are decoded by the texture codec into a cache. An invalidation (the texture
+// cache invalidated, a look-up table loaded, a copy writing texture memory, a frame's display copy) marks
+// every entry stale: a stale entry is decoded again only when its source bytes (and for colour-indexed
+// formats the look-up table entries it can reach) differ from those it was decoded from, since decoding
+// is a function of those bytes alone. A frame thus decodes only the textures that changed.
 #include "platform/gx/GPTexture.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/gx/GPMemory.h"
@@ -33,8 +38,11 @@ struct Key {
 
 struct Entry {
     bool valid;
+    bool stale;                    // invalidated since it was decoded or last compared
     std::vector<gxtex::Rgba> texels;
     uint32_t offset[11];
+    std::vector<uint8_t> source;   // the bytes the levels were decoded from
+    std::vector<uint8_t> tlut;     // for colour-indexed formats, the look-up table entries they can reach
 };
 
 std::mutex gCacheLock;
@@ -47,37 +55,77 @@ uint32_t Log2Floor(uint32_t v) {
     return r;
 }
 
+// The look-up table bytes a colour-indexed texture of format FMT can reach from offset OFF.
+std::pair<const uint8_t*, size_t> TlutBytes(uint32_t fmt, uint32_t off) {
+    const size_t reach = size_t(gxtex::MaxIndexCount(fmt)) * 2;
+    return {gTlutMem + off, std::min(reach, sizeof gTlutMem - off)};
+}
+
+// Decodes K's levels from SRC (TOTAL bytes) into E and keeps the bytes it read.
+void Decode(const Key& k, const uint8_t* src, uint32_t total, Entry& e) {
+    gxtex::Tlut tlut;
+    const gxtex::Tlut* tp = nullptr;
+    if (gxtex::IsIndexed(k.fmt)) {
+        tlut.data = gTlutMem + k.tlutOff;
+        tlut.format = k.tlutFmt;
+        tlut.entries = (sizeof gTlutMem - k.tlutOff) / 2;
+        tp = &tlut;
+        const auto [bytes, n] = TlutBytes(k.fmt, k.tlutOff);
+        e.tlut.assign(bytes, bytes + n);
+    }
+    uint32_t off = 0;
+    for (uint32_t l = 0; l < k.levels; ++l) {
+        uint32_t w = std::max(1u, k.w >> l), h = std::max(1u, k.h >> l);
+        gxtex::DecodeLevel(k.fmt, src + off, w, h, tp, e.texels.data() + e.offset[l]);
+        off += gxtex::LevelSize(k.fmt, w, h);
+    }
+    e.source.assign(src, src + total);
+}
+
+// Whether a stale entry still holds what SRC (TOTAL bytes) and the current look-up table decode to.
+bool SameSource(const Key& k, const uint8_t* src, uint32_t total, const Entry& e) {
+    if (e.source.size() != total || std::memcmp(e.source.data(), src, total) != 0) return false;
+    if (!gxtex::IsIndexed(k.fmt)) return true;
+    const auto [bytes, n] = TlutBytes(k.fmt, k.tlutOff);
+    return e.tlut.size() == n && std::memcmp(e.tlut.data(), bytes, n) == 0;
+}
+
 const Entry& Lookup(const Key& k) {
     std::lock_guard<std::mutex> g(gCacheLock);
-    auto it = gCache.find(k);
-    if (it != gCache.end()) return it->second;
-    Entry e{};
     uint32_t total = 0, texels = 0;
+    uint32_t offset[11] = {};
     for (uint32_t l = 0; l < k.levels; ++l) {
         uint32_t w = std::max(1u, k.w >> l), h = std::max(1u, k.h >> l);
         total += gxtex::LevelSize(k.fmt, w, h);
-        e.offset[l] = texels;
+        offset[l] = texels;
         texels += w * h;
     }
+    auto it = gCache.find(k);
+    if (it != gCache.end() && !it->second.stale) return it->second;
     const uint8_t* src = gxtex::IsValidFormat(k.fmt) ? gpmem::Read(k.addr, total, "texture") : nullptr;
+    if (it != gCache.end()) {
+        // Invalidated since: decoded again only when its bytes changed (no raster work uses it now).
+        Entry& e = it->second;
+        e.stale = false;
+        if (src == nullptr) {
+            e.valid = false;
+        } else if (!e.valid || !SameSource(k, src, total, e)) {
+            if (e.texels.size() != texels) {  // first readable since the entry was made
+                e.texels.resize(texels);
+                gCacheBytes += texels * sizeof(gxtex::Rgba) + total;
+            }
+            e.valid = true;
+            Decode(k, src, total, e);
+        }
+        return e;
+    }
+    Entry e{};
+    std::memcpy(e.offset, offset, sizeof offset);
     e.valid = src != nullptr;
     if (e.valid) {
         e.texels.resize(texels);
-        gxtex::Tlut tlut;
-        const gxtex::Tlut* tp = nullptr;
-        if (gxtex::IsIndexed(k.fmt)) {
-            tlut.data = gTlutMem + k.tlutOff;
-            tlut.format = k.tlutFmt;
-            tlut.entries = (sizeof gTlutMem - k.tlutOff) / 2;
-            tp = &tlut;
-        }
-        uint32_t off = 0;
-        for (uint32_t l = 0; l < k.levels; ++l) {
-            uint32_t w = std::max(1u, k.w >> l), h = std::max(1u, k.h >> l);
-            gxtex::DecodeLevel(k.fmt, src + off, w, h, tp, e.texels.data() + e.offset[l]);
-            off += gxtex::LevelSize(k.fmt, w, h);
-        }
-        gCacheBytes += texels * sizeof(gxtex::Rgba);
+        Decode(k, src, total, e);
+        gCacheBytes += texels * sizeof(gxtex::Rgba) + total;
     }
     return gCache.emplace(k, std::move(e)).first->second;
 }
@@ -154,12 +202,15 @@ void LoadTlut(uint32_t srcAddr, uint32_t tmemOffset, uint32_t bytes) {
 void InvalidateTextureCache() {
     RasterFlush();  // queued primitives may still sample the decoded levels
     std::lock_guard<std::mutex> g(gCacheLock);
-    gCache.clear();
-    gCacheBytes = 0;
+    for (auto& [key, e] : gCache) e.stale = true;
 }
 
 void TrimTextureCache() {
-    if (gCacheBytes > (64u << 20)) InvalidateTextureCache();
+    if (gCacheBytes <= (64u << 20)) return;
+    RasterFlush();
+    std::lock_guard<std::mutex> g(gCacheLock);
+    gCache.clear();
+    gCacheBytes = 0;
 }
 
 void GetTexView(uint32_t map, TexView& out) {

@@ -25,19 +25,27 @@ inline uint16_t EncodeIa8(Rgba c) { return static_cast<uint16_t>((c.a << 8) | Lu
 
 // Byte offset of texel (s, t) inside a level: the tile's base plus the texel's place in it. For the
 // 4-bit formats this is the byte holding the texel (its nibble: high for even s).
-uint32_t TexelOffset(uint32_t fmt, uint32_t w, uint32_t s, uint32_t t) {
-    uint32_t tw, th;
-    TileSize(fmt, &tw, &th);
-    uint32_t tilesX = (w + tw - 1) / tw;
-    uint32_t tile = (t / th) * tilesX + s / tw;
-    uint32_t x = s % tw, y = t % th;
-    switch (TexelBits(fmt)) {
-        case 4: return tile * 32 + y * 4 + x / 2;
-        case 8: return tile * 32 + y * 8 + x;
-        case 16: return tile * 32 + (y * 4 + x) * 2;
-        default: return tile * 64 + (y * 4 + x) * 2;  // RGBA8: AR here, GB 32 bytes on
+// A level's tile layout, worked out once for all its texels.
+struct Layout {
+    uint32_t tw, th, tilesX, bits;
+    Layout(uint32_t fmt, uint32_t w) {
+        TileSize(fmt, &tw, &th);
+        tilesX = (w + tw - 1) / tw;
+        bits = TexelBits(fmt);
     }
-}
+    uint32_t Offset(uint32_t s, uint32_t t) const {
+        uint32_t tile = (t / th) * tilesX + s / tw;
+        uint32_t x = s % tw, y = t % th;
+        switch (bits) {
+            case 4: return tile * 32 + y * 4 + x / 2;
+            case 8: return tile * 32 + y * 8 + x;
+            case 16: return tile * 32 + (y * 4 + x) * 2;
+            default: return tile * 64 + (y * 4 + x) * 2;  // RGBA8: AR here, GB 32 bytes on
+        }
+    }
+};
+
+uint32_t TexelOffset(uint32_t fmt, uint32_t w, uint32_t s, uint32_t t) { return Layout(fmt, w).Offset(s, t); }
 
 inline void StoreNibble(uint8_t* p, uint32_t s, uint32_t v) {
     if (s & 1)
@@ -97,10 +105,11 @@ void EncodeLevel(uint32_t fmt, const Rgba* src, uint32_t w, uint32_t h, uint8_t*
         EncodeCmprLevel(src, w, h, dst);
         return;
     }
+    const Layout layout(fmt, w);
     for (uint32_t t = 0; t < h; ++t)
         for (uint32_t s = 0; s < w; ++s) {
             const Rgba c = src[t * w + s];
-            uint8_t* p = dst + TexelOffset(fmt, w, s, t);
+            uint8_t* p = dst + layout.Offset(s, t);
             switch (fmt) {
                 case kI4: StoreNibble(p, s, Quantize(Luma(c), 15)); break;
                 case kI8: *p = static_cast<uint8_t>(Luma(c)); break;

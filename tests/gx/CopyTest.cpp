@@ -218,6 +218,17 @@ TEST_F(TexTest, ColourIndexedTextureReadsItsLoadedTable) {
     GXLoadTexObj(&to, GX_TEXMAP0);
     TexQuad(1.0f, 1.0f);
     EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u);
+    // The same index bytes with the table loaded again in other colours: the decoded texels kept for the
+    // unchanged texture must not serve, since the table they were decoded with changed.
+    StoreBig<uint16_t>(&tlut[3], uint16_t(0x07E0));  // RGB565 green
+    GXLoadTlut(&tl, GX_TLUT2);
+    TexQuad(1.0f, 1.0f);
+    EXPECT_EQ(Pixel(5, 5), 0xFF00FF00u);
+    // And the first colours once more, loaded into the table the texture names.
+    StoreBig<uint16_t>(&tlut[3], uint16_t(0xF800));
+    GXLoadTlut(&tl, GX_TLUT2);
+    TexQuad(1.0f, 1.0f);
+    EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u);
 }
 
 TEST_F(TexTest, CopiedTextureSamplesBackTheFrameBuffer) {

@@ -1,0 +1,306 @@
+// The whole game's cost per field during a round: korvo runs on the sample disc as its own process (the
+// game, the software renderer's threads and the sound mixer), the attract demo's computer golfers play,
+// and the process's processor time over the round's fields is put against the 20 ms field (goal: at most
+// 0.5 on 8 cores, so a desktop keeps 50 fields a second with room to spare).
+//
+// - headless: virtual time, as fast as the machine goes; the processor time and the wall-clock time a
+//   field, counted from the first field of the hole's play (the boot and the hole's load left out) to the
+//   end of the run.
+// - window: the same in a window on an X server of the program's own (Xvfb, or the display already set),
+//   in real time (the window keeps 50 fields a second when the game keeps up), sound through SDL's
+//   `dummy` driver unless SDL_AUDIODRIVER says otherwise. Without an X server the run reports an error and
+//   the other runs go on.
+// - 18 holes: headless, the demo plays all 18 holes of the sample course (its full-round hook), and the
+//   wall-clock time from the round's set-up to the front end's return is put against the round's real
+//   time (its fields x 20 ms).
+//
+// The runs' figures are the benchmark table's counters; after it one line per run says them in words.
+// The 18-hole round runs only with KORVO_BENCH_ROUND=1: at today's speed it takes hours.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "tests/window/XServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFieldSeconds = 0.020;
+// Per-field runs: the demo's hole is playing from about field 175 (the title's idle time lowered to a
+// second); the run ends at this field, so some 1,800 fields of the fly-by and the first shots count.
+constexpr long kFieldRunFrames = 2000;
+// The 18-hole round's backstop: the run is ended once the front end is back.
+constexpr long kRoundRunFrames = 200000;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// korvo as a child process whose diagnostic lines the benchmark reads as they come.
+class Korvo {
+public:
+    ~Korvo() { Finish(true); }
+
+    // Starts korvo with ARGS and the environment's ENV added; false when it cannot start.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::vector<std::string> argv = {std::string(KORVO_BINARY_DIR) + "/korvo"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            dup2(fds[1], STDERR_FILENO);
+            close(fds[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, STDOUT_FILENO);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            std::vector<char*> p;
+            for (std::string& a : argv) p.push_back(a.data());
+            p.push_back(nullptr);
+            execv(p[0], p.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            return false;
+        }
+        log_ = fdopen(fds[0], "r");
+        return log_ != nullptr;
+    }
+
+    // The next diagnostic line without its end; false once the program has closed its output.
+    bool Line(std::string* line) {
+        line->clear();
+        if (log_ == nullptr) return false;
+        for (int c; (c = std::fgetc(log_)) != EOF;) {
+            if (c == '\n') return true;
+            line->push_back(char(c));
+        }
+        return !line->empty();
+    }
+
+    // The processor time (user and system, every thread) the running program has used so far.
+    double CpuSeconds() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos) return -1.0;
+        // After the name: state, then fields 4 to 13, then utime and stime (fields 14 and 15) in ticks.
+        char state;
+        unsigned long skip, utime, stime;
+        if (std::sscanf(stat.c_str() + end + 1, " %c %lu %lu %lu %lu %lu %lu %lu %lu %lu %lu %lu %lu", &state, &skip,
+                        &skip, &skip, &skip, &skip, &skip, &skip, &skip, &skip, &skip, &utime, &stime) != 13)
+            return -1.0;
+        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    }
+
+    // Waits for the program (killed first when KILL) and answers its whole processor time; *EXITED tells
+    // whether it ended by itself with status 0.
+    double Finish(bool kill, bool* exited = nullptr) {
+        if (log_ != nullptr) {
+            if (kill && pid_ > 0) ::kill(pid_, SIGKILL);
+            std::fclose(log_);
+            log_ = nullptr;
+        }
+        if (pid_ <= 0) return -1.0;
+        int status = 0;
+        rusage use{};
+        if (wait4(pid_, &status, 0, &use) != pid_) use = {};
+        pid_ = -1;
+        if (exited) *exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + 1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* log_ = nullptr;
+};
+
+// A run's folder: an empty save folder and the script that ends the wrist-strap notice with A, then
+// leaves the remote idle so the title's idle time starts the demo.
+fs::path RunFolder(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("korvo_bench_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "input.txt") << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n";
+    return dir;
+}
+
+std::vector<std::string> Args(const fs::path& dir, bool headless, long frames) {
+    std::vector<std::string> a = {"--verbose", "--disc",  std::string(KORVO_BINARY_DIR) + "/disc",
+                                  "--save",    (dir / "save").string(), "--input", (dir / "input.txt").string(),
+                                  "--frames",  std::to_string(frames)};
+    if (headless) a.insert(a.begin(), "--headless");
+    return a;
+}
+
+// The field a "top-level mode M at frame N" line names, or -1 when LINE is not one for mode M.
+long ModeLine(const std::string& line, int mode) {
+    const std::string head = "korvo: top-level mode " + std::to_string(mode) + " at frame ";
+    return line.rfind(head, 0) == 0 ? std::atol(line.c_str() + head.size()) : -1;
+}
+
+// One run of the demo's hole to kFieldRunFrames: processor and wall-clock seconds a field from the first
+// field of the hole's play on; false, with the reason, when the run failed.
+bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::string* error) {
+    const fs::path dir = RunFolder(headless ? "fields_headless" : "fields_window");
+    std::vector<std::pair<std::string, std::string>> env = {{"KORVO_DEMO_IDLE_SECONDS", "1"}};
+    const char* audio = std::getenv("SDL_AUDIODRIVER");
+    if (!headless && !(audio && *audio)) env.push_back({"SDL_AUDIODRIVER", "dummy"});
+    Korvo korvo;
+    if (!korvo.Start(Args(dir, headless, kFieldRunFrames), env)) {
+        *error = "korvo did not start";
+        return false;
+    }
+    long from = -1;
+    double wall0 = 0, cpu0 = 0;
+    bool windowed = false;
+    for (std::string line; korvo.Line(&line);) {
+        if (line.rfind("korvo: tv format ", 0) == 0) windowed = line.find(", windowed") != std::string::npos;
+        if (from < 0 && (from = ModeLine(line, 6)) >= 0) {
+            wall0 = Now();
+            cpu0 = korvo.CpuSeconds();
+        }
+    }
+    const double wall1 = Now();
+    bool exited = false;
+    const double cpu1 = korvo.Finish(false, &exited);
+    fs::remove_all(dir);
+    if (!exited || from < 0 || from >= kFieldRunFrames || cpu0 < 0) {
+        *error = "korvo did not run into the demo's hole on the sample disc";
+        return false;
+    }
+    if (!headless && !windowed) {
+        *error = "korvo could not open its window";
+        return false;
+    }
+    const double fields = double(kFieldRunFrames - from);
+    *cpuPerField = (cpu1 - cpu0) / fields;
+    *wallPerField = (wall1 - wall0) / fields;
+    return true;
+}
+
+void Report(benchmark::State& state, double cpuPerField, double wallPerField) {
+    state.SetIterationTime(wallPerField);
+    state.counters["cost"] = cpuPerField / kFieldSeconds;
+    state.counters["cpu_ms"] = cpuPerField * 1e3;
+    state.counters["wall_ms"] = wallPerField * 1e3;
+}
+
+void BM_FieldsHeadless(benchmark::State& state) {
+    for (auto _ : state) {
+        double cpu = 0, wall = 0;
+        std::string error;
+        if (!FieldRun(true, &cpu, &wall, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        Report(state, cpu, wall);
+    }
+}
+BENCHMARK(BM_FieldsHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FieldsWindow(benchmark::State& state) {
+    windowtest::XServer server;
+    if (!server.ok()) {
+        state.SkipWithError("no X server: Xvfb is not installed or could not start; the window run is skipped");
+        return;
+    }
+    for (auto _ : state) {
+        double cpu = 0, wall = 0;
+        std::string error;
+        if (!FieldRun(false, &cpu, &wall, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        Report(state, cpu, wall);
+    }
+}
+BENCHMARK(BM_FieldsWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The 18-hole round of the demo's computer golfers, headless: from the round's set-up (mode 4) to the
+// front end's return (mode 3). Holes are counted by their play (mode 6), shots by the round log's lines.
+void BM_EighteenHolesHeadless(benchmark::State& state) {
+    const char* wanted = std::getenv("KORVO_BENCH_ROUND");
+    if (!(wanted && wanted[0] == '1')) {
+        state.SkipWithError("the 18-hole round runs for hours at today's speed: KORVO_BENCH_ROUND=1 runs it");
+        return;
+    }
+    for (auto _ : state) {
+        const fs::path dir = RunFolder("round18");
+        Korvo korvo;
+        if (!korvo.Start(Args(dir, true, kRoundRunFrames),
+                         {{"KORVO_DEMO_IDLE_SECONDS", "1"}, {"KORVO_DEMO_FULL_ROUND", "1"}})) {
+            state.SkipWithError("korvo did not start");
+            return;
+        }
+        long from = -1, to = -1;
+        int holes = 0, shots = 0;
+        double wall0 = 0, cpu0 = 0, wall1 = 0, cpu1 = 0;
+        for (std::string line; to < 0 && korvo.Line(&line);) {
+            if (from < 0) {
+                if ((from = ModeLine(line, 4)) >= 0) wall0 = Now(), cpu0 = korvo.CpuSeconds();
+                continue;
+            }
+            if (ModeLine(line, 6) >= 0) ++holes;
+            if (line.rfind("korvo: shot player ", 0) == 0) ++shots;
+            if ((to = ModeLine(line, 3)) >= 0) wall1 = Now(), cpu1 = korvo.CpuSeconds();
+        }
+        korvo.Finish(true);
+        fs::remove_all(dir);
+        if (from < 0 || to <= from || cpu0 < 0 || cpu1 < 0) {
+            state.SkipWithError("the demo's round did not run to its end on the sample disc");
+            return;
+        }
+        const double fields = double(to - from);
+        state.SetIterationTime(wall1 - wall0);
+        state.counters["fields"] = fields;
+        state.counters["holes"] = holes;
+        state.counters["shots"] = shots;
+        state.counters["cost"] = (cpu1 - cpu0) / fields / kFieldSeconds;
+        state.counters["real_time"] = (wall1 - wall0) / (fields * kFieldSeconds);
+    }
+}
+BENCHMARK(BM_EighteenHolesHeadless)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter("cost");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [name, seconds] : reporter.realTimes) {
+        const double cost = reporter.rate(name);
+        if (name.find("EighteenHoles") != std::string::npos) {
+            const double fields = reporter.counter(name, "fields");
+            std::printf("%s: %.0f holes, %.0f shots, %.0f fields in %.0f s wall-clock: %.2f of the round's real "
+                        "time (%.0f s); processor time %.2f of the 20 ms field a field\n",
+                        name.c_str(), reporter.counter(name, "holes"), reporter.counter(name, "shots"), fields,
+                        seconds, reporter.counter(name, "real_time"), fields * kFieldSeconds, cost);
+        } else {
+            std::printf("%s: processor time %.1f ms a field (every thread), %.2f of the 20 ms field (goal: at most "
+                        "0.5); wall-clock %.1f ms a field, %.2f of the field\n",
+                        name.c_str(), cost * kFieldSeconds * 1e3, cost, seconds * 1e3, seconds / kFieldSeconds);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
