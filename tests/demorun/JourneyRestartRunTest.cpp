@@ -231,8 +231,8 @@ TEST_F(JourneyHome, TheHomeMenuAndTheDiscErrorScreenOverTheMainMenuGoBackToIt) {
 // What one start changes, the next finds. The profile "Rowan" carries a created golfer (changed through
 // the game's own profile blocks) and a tour season under way. The first run changes the settings (game
 // options, the first row, saved when asked); the second takes the profile to the star-challenge board,
-// moves its cursor and saves it on leaving, so the game itself loads and writes the profile with the golfer
-// in it. Started again: the title leads straight to the main menu, the options show the changed row, the
+// moves its cursor with the pointer and saves it on leaving, so the game itself loads and writes the
+// profile with the golfer in it. Started again: the title leads straight to the main menu, the options show the changed row, the
 // board opens on the moved cursor, the tour hub opens on the season; the files list whole and the profile
 // still holds the created golfer. Two folders run the journey side by side.
 TEST_F(JourneyRestart, WhatOneStartChangedIsThereAtTheNext) {
@@ -294,24 +294,29 @@ TEST_F(JourneyRestart, WhatOneStartChangedIsThereAtTheNext) {
     EXPECT_NE(std::vector<uint8_t>(a, a + kGameOptionsSize), std::vector<uint8_t>(b, b + kGameOptionsSize))
         << "the settings file holds the options it held before";
 
-    // Run 2: game modes, the star challenge, the profile (as the star-challenge run goes); RIGHT held on the
-    // board, MINUS leaves with the save question, A answers.
+    // Run 2: game modes, the star challenge, the profile (as the star-challenge run goes); the pointer rests
+    // on a cell two columns right and a row down, making its event current; MINUS leaves with the save
+    // question: UP to "Yes", A; A on the storage list's entry; the overwrite question: UP to "Yes", A; A
+    // closes the confirmation.
     std::vector<std::pair<int, std::string>> board = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
     for (int row = 0; row < 7; ++row) board.emplace_back(440 + 20 * row, "down");
     board.insert(board.end(), {{600, "a"}, {680, "down"}, {710, "down"}, {740, "a"}});
     RunSetup toBoard;
-    toBoard.input = Presses(board) + "frame 1000\nsample 0 buttons=right\nframe 1013\nsample 0 buttons=none\n" +
-                    Presses({{1070, "minus"}, {1170, "a"}});
-    toBoard.frames = 1300;
+    toBoard.input = Presses(board) + PointerAt(1050, "-0.586,-0.496") + PointerAt(1090, "none") +
+                    Presses({{1120, "minus"}, {1200, "up"}, {1230, "a"}, {1360, "a"}, {1480, "up"}, {1510, "a"},
+                             {1700, "a"}});
+    toBoard.frames = 1850;
     toBoard.idleSeconds = 100.0f;
-    toBoard.watch = "mgkv.mgkv.eventClip.txtOpponent0";
+    toBoard.watch = "mgkv.mgkv.eventClip.txtOpponent0;imcmu.q";
     logs = RunAll(dirs, toBoard);
     ASSERT_FALSE(HasFailure());
     const size_t boardOpen = Find(logs[0], "screen mgkv open");
     ASSERT_NE(boardOpen, std::string::npos) << logs[0];
-    const std::string movedTo = "var mgkv.mgkv.eventClip.txtOpponent0 Fenn \"Breeze\" Oakes";
+    const std::string movedTo = "var mgkv.mgkv.eventClip.txtOpponent0 Bram \"Longbow\" Holt";
     ASSERT_NE(Find(logs[0], movedTo, boardOpen), std::string::npos) << logs[0];
-    EXPECT_NE(Find(logs[0], "screen mgkv closed", boardOpen), std::string::npos) << logs[0];
+    const size_t saveAsked = Find(logs[0], "var imcmu.q Save the profile Rowan now?", boardOpen);
+    ASSERT_NE(saveAsked, std::string::npos) << logs[0];
+    EXPECT_NE(Find(logs[0], "screen mgkv closed", saveAsked), std::string::npos) << logs[0];
     EXPECT_FALSE(ReadFile(dirs[0] / "save" / "User1") == profile0) << "the game did not save the profile";
     ReadProfile(dirs[0], expectGolfer);
 
@@ -420,7 +425,7 @@ TEST_F(JourneyHome, FromARoundTheEditorAndTheTourHubAndBack) {
     const std::vector<Place> places = {
         {"round",
          {{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {700, "a"}, {1500, "home"},
-          {1600, "b"}, {1700, "plus"}, {1900, "b"}},
+          {1600, "b"}, {1700, "plus"}, {1900, "a"}},
          2000, 1550, "cover-open:1800-1850", "screen mhud open", "screen mvnu open", "screen mvnu closed", false},
         {"editor", editor, 1450, 750, "cover-open:1200-1250", "screen fmac open", "screen kbrd closed",
          "screen mtgl closed", false},
@@ -431,6 +436,7 @@ TEST_F(JourneyHome, FromARoundTheEditorAndTheTourHubAndBack) {
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
+        const int failedBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         RunSetup setup;
         setup.input = Presses(place.presses);
         setup.frames = place.frames;
@@ -447,10 +453,10 @@ TEST_F(JourneyHome, FromARoundTheEditorAndTheTourHubAndBack) {
                     season->SetHaveUserSettingsBeenChosen(1);
                 });
         }
-        ASSERT_FALSE(HasFailure());
         const std::vector<std::string> logs =
             RunEach({{dirs[0], setup}, {dirs[1], setup}}, std::string("KORVO_DRIVE_FAULTS='") + place.faults + "' ");
-        ASSERT_FALSE(HasFailure());
+        ASSERT_EQ(::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(), failedBefore)
+            << "the place's folders or runs failed";
         const std::string& log = logs[0];
         const size_t there = Find(log, place.before);
         ASSERT_NE(there, std::string::npos) << log;
