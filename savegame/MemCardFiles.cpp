@@ -382,7 +382,8 @@ int32_t MC_DeleteDamagedFiles_NAND() {
     for (int32_t n = 1; n <= kMCNumUsers; ++n)
         if (damaged(UserName(n, buf), kMCUserSize, kMCUserCheckOffset, pTempSaveFileUserData)) drop(buf);
     for (int32_t n = 1; n <= kMCNumReplays; ++n)
-        if (damaged(ReplayName(n, buf), kMCReplaySize, kMCReplayCheckOffset, pTempSaveFileReplayData)) drop(buf);
+        if (damaged(ReplayName(n, buf), kMCReplaySize, kMCReplayCheckOffset, pTempSaveFileReplayData))
+            drop(buf);
     if (damaged(kMCSettingsName, kMCSettingsSize, kMCSettingsCheckOffset, pTempSaveFileSettingsData))
         drop(kMCSettingsName);
     uint32_t length = 0;

@@ -845,7 +845,8 @@ void ApplyScheduledFaults() {
                          static_cast<unsigned>(Clock_RetraceCount()));
             DVDHostSetDriveStatus(state);
         } else {
-            Diag_Verbose("disc: drive state cleared at field %u", static_cast<unsigned>(Clock_RetraceCount()));
+            Diag_Verbose("disc: drive state cleared at field %u",
+                         static_cast<unsigned>(Clock_RetraceCount()));
             DVDHostClearDriveStatus();
         }
     }

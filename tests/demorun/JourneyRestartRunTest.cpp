@@ -47,17 +47,15 @@ protected:
 // A settings file and the profile "Rowan" in slot 0, as the game's save machine writes them.
 void WriteSaveSet(const fs::path& dir) {
     std::string out;
-    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool save run " + (dir / "save").string() +
-                                  " 10004 --answers 0",
-                              &out),
-              0)
-        << out;
+    const std::string tool = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
+    ASSERT_EQ(Shell(tool + " save run " + (dir / "save").string() + " 10004 --answers 0", &out), 0) << out;
     WriteProfile(dir, "Rowan");
 }
 
 // Runs each (folder, set-up) at once, with ENV before each command; the logs in order (a failed run fails
 // the test).
-std::vector<std::string> RunEach(const std::vector<std::pair<fs::path, RunSetup>>& runs, const std::string& env = "") {
+std::vector<std::string> RunEach(const std::vector<std::pair<fs::path, RunSetup>>& runs,
+                                 const std::string& env = "") {
     std::string all;
     for (const auto& [dir, setup] : runs)
         all += "(" + env + KorvoRunAccess::CommandOf(dir, setup) + " > " + (dir / "log.txt").string() +
@@ -112,12 +110,13 @@ TEST_F(JourneyRestart, ADamagedFileIsReportedAndDeletingItKeepsEveryOtherFile) {
         SCOPED_TRACE(files[i]);
         const std::string& log = logs[i];
         // The message with its two answers, before the title.
-        const size_t message = Find(log, "var imcbw.q The Korvo Golf data in the console storage is damaged.");
+        const size_t message =
+            Find(log, "var imcbw.q The Korvo Golf data in the console storage is damaged.");
         ASSERT_NE(message, std::string::npos) << log;
-        EXPECT_NE(Find(log, "var imcbw.menu.m0.t Continue without saving", message), std::string::npos) << log;
-        EXPECT_NE(Find(log, "var imcbw.menu.m1.t Delete the damaged save", message), std::string::npos) << log;
-        const size_t deleted = Find(log, "save: " + files[i] + " was damaged and is deleted; the other files are kept",
-                                    message);
+        for (const char* answer : {"m0.t Continue without saving", "m1.t Delete the damaged save"})
+            EXPECT_NE(Find(log, std::string("var imcbw.menu.") + answer, message), std::string::npos) << log;
+        const size_t deleted =
+            Find(log, "save: " + files[i] + " was damaged and is deleted; the other files are kept", message);
         ASSERT_NE(deleted, std::string::npos) << log;
         const size_t title = Find(log, "screen titl open", deleted);
         ASSERT_NE(title, std::string::npos) << log;
@@ -140,7 +139,8 @@ TEST_F(JourneyRestart, ADamagedFileIsReportedAndDeletingItKeepsEveryOtherFile) {
         if (files[i] == "User1")
             EXPECT_NE(list.find("User1_ 262144 placeholder"), std::string::npos) << list;
         else
-            EXPECT_NE(list.find(files[i] + (files[i] == "Korvo08" ? " 131072 ok" : " 61600 ok")), std::string::npos)
+            EXPECT_NE(list.find(files[i] + (files[i] == "Korvo08" ? " 131072 ok" : " 61600 ok")),
+                      std::string::npos)
                 << list;
     }
     // Whichever file is damaged, the message looks the same: its frames are alike.
@@ -232,9 +232,9 @@ TEST_F(JourneyHome, TheHomeMenuAndTheDiscErrorScreenOverTheMainMenuGoBackToIt) {
 // the game's own profile blocks) and a tour season under way. The first run changes the settings (game
 // options, the first row, saved when asked); the second takes the profile to the star-challenge board,
 // moves its cursor with the pointer and saves it on leaving, so the game itself loads and writes the
-// profile with the golfer in it. Started again: the title leads straight to the main menu, the options show the changed row, the
-// board opens on the moved cursor, the tour hub opens on the season; the files list whole and the profile
-// still holds the created golfer. Two folders run the journey side by side.
+// profile with the golfer in it. Started again: the title leads straight to the main menu, the options
+// show the changed row, the board opens on the moved cursor, the tour hub opens on the season; the files
+// list whole and the profile still holds the created golfer. Two folders run the journey side by side.
 TEST_F(JourneyRestart, WhatOneStartChangedIsThereAtTheNext) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     const std::vector<fs::path> dirs = {root / "restart0", root / "restart1"};

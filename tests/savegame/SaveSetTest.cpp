@@ -136,14 +136,16 @@ TEST_F(SaveSetTest, DeletingADamagedSaveTakesOnlyTheDamagedFile) {
     Mount();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.truncate ? " cut short" : " with a wrong check word"));
-        for (const char* n : {"banner.bin", "Korvo08", "User1", "User2", "Replay1", "User1_", "User2_", "Replay1_"})
+        for (const char* n :
+             {"banner.bin", "Korvo08", "User1", "User2", "Replay1", "User1_", "User2_", "Replay1_"})
             unlink(Path(n).c_str());
         Put("banner.bin", std::vector<uint8_t>(kMCBannerSize, 0x42));
         Put("Korvo08", ValidImage(kMCSettingsSize, kMCSettingsCheckOffset, 1));
         Put("User1", ValidImage(kMCUserSize, kMCUserCheckOffset, 2));
         Put("User2", ValidImage(kMCUserSize, kMCUserCheckOffset, 3));
         Put("Replay1", ValidImage(kMCReplaySize, kMCReplayCheckOffset, 4));
-        for (const std::string& n : placeholders) Put(n, std::vector<uint8_t>(n[0] == 'U' ? kMCUserSize : kMCReplaySize, 0));
+        for (const std::string& n : placeholders)
+            Put(n, std::vector<uint8_t>(n[0] == 'U' ? kMCUserSize : kMCReplaySize, 0));
         std::vector<uint8_t> bytes = Get(c.file);
         if (c.truncate) bytes.resize(1000);
         else bytes[100] ^= 1;
