@@ -244,6 +244,7 @@ void _HOMEBUTTON_HomeButtonPressed(int32_t ch) {
         gHomeButton.opening = 1;
         gHomeButton.channel = ch;
     } else {
+        Diag_Verbose("home-button menu not allowed here: the icon shows");
         StartIcon();
     }
 }
@@ -257,7 +258,9 @@ void _HOMEBUTTON_ExclusiveMode() {
 
     while (gHomeButton.inMenu && !Displ_ResetButtonPressed() && !Displ_PowerButtonPressed()) {
         Displ_FrameStart();
-        RE_vClearCurrentFrameBuffer(0);
+        // The frame is cleared where it stands: the mode-switch darkening would end frames of its own and
+        // leave the background and the menu outside any frame, darkened away.
+        RE_vClearOpenFrame();
         Input_vUpdate();
         DrawBackground();
         HOMEBUTTON_UpdateFrame(0);
@@ -267,7 +270,7 @@ void _HOMEBUTTON_ExclusiveMode() {
     }
 
     Displ_FrameStart();
-    RE_vClearCurrentFrameBuffer(0);
+    RE_vClearOpenFrame();
     DrawBackground();
     Displ_FrameEnd();
     DL_vWaitForEndOfDrawing();
@@ -403,6 +406,7 @@ bool HOMEBUTTON_UpdateFrame(uint8_t force) {
             if (h.iconLoaded) StartIcon();
             return false;
         }
+        Diag_Verbose("home-button menu open");
         if (gg.mode == kModeIGPlayHole && !GUI_GamePaused) {
             Go_vPauseGame(GLO_PAUSE_HOMEBUTTON);
             h.pausedGame = 1;
@@ -422,6 +426,10 @@ bool HOMEBUTTON_UpdateFrame(uint8_t force) {
     HBMUpdateSound();
 
     if (!h.inMenu) {
+        Diag_Verbose("home-button menu closed: %s", result == HBM_SELECT_BTN1   ? "reset"
+                                                    : result == HBM_SELECT_BTN2 ? "system menu"
+                                                    : result == HBM_SELECT_BTN3 ? "resume"
+                                                                                : "back");
         HBMDeleteSound();
         AXSetMode(h.savedAxMode);
         AXRegisterAuxACallback(h.savedAuxA, h.savedAuxAContext);

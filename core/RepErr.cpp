@@ -159,6 +159,7 @@ void RepErr_ValidateDriveStatus() {
         DVDSetAutoFatalMessaging(TRUE);
     }
     bool paused = false;
+    int32_t shownState = DVD_STATE_END;  // the state the screen shows, for the verbose log
     for (;;) {
         const int32_t state = DVDGetDriveStatus();
         if (!gResetButtonDisallowed) Input_vUpdate();
@@ -174,6 +175,10 @@ void RepErr_ValidateDriveStatus() {
             return;
         }
         if (DriveUsable(state)) break;
+        if (state != shownState) {
+            Diag_Verbose("disc-error screen: drive state %d", static_cast<int>(state));
+            shownState = state;
+        }
         if (!paused) {
             paused = true;
             Aud_Pause(1, 1);
@@ -187,6 +192,7 @@ void RepErr_ValidateDriveStatus() {
             Displ_PerformReset(1, 0, 0, 0);
         HOMEBUTTON_DiscCheck();
     }
+    if (paused) Diag_Verbose("disc-error screen closed: the drive is usable again");
     if (paused && gg.pauseWord == 0) {
         Aud_Pause(0, 1);
         ShotClock_UnPause();

@@ -260,43 +260,34 @@ void Displ_PostRetraceCallback(uint32_t) {
     gDisplayManagement.bBreakPointReached = 0;
 }
 
-void RE_vClearCurrentFrameBuffer(uint8_t fade) {
+namespace {
+
+// One black sprite over the whole screen in the open frame, at the primitive colour's alpha, through the
+// display states (depth always, blending, no alpha test).
+void DrawBlackSprite() {
     PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
-    pr->Colour[0] = pr->Colour[1] = pr->Colour[2] = 0.0f;
-    pr->Colour[3] = fade ? 0.1f : 0.5f;
-    PR_vSetCurrentViewport(0.0f, 0.0f, 1.0f, 1.0f);
     const float sprite[2][4] = {{0, 0, 0, 1}, {1, 1, 0, 1}};
+    DS_SDisplayStates& ds = gDisplayStates;
+    ds.iScissorX0 = 0;
+    ds.iScissorX1 = 512;
+    ds.iScissorY0 = 0;
+    ds.iScissorY1 = 496;
+    ds.eBlendSrc = GX_BL_SRCALPHA;
+    ds.eBlendDst = GX_BL_INVSRCALPHA;
+    ds.uiMaterialFlags = DS_MATERIAL_BLEND;
+    ds.bAlphaTest = 0;
+    ds.eAlphaFunc = GX_GEQUAL;
+    ds.ucAlphaRef = 255;
+    ds.eZFunc = GX_ALWAYS;
+    ds.uiStateChanges |=
+        DS_CHANGED_ZFUNC | DS_CHANGED_ALPHATEST | DS_CHANGED_BLEND | DS_CHANGED_TEV | DS_CHANGED_SCISSOR;
+    pr->bUseCurrentTransform = 0;
+    DS_vFlushStateChanges();
+    PR_vAddPrimsToDisplayList(PR_SPRITES, sprite, nullptr, nullptr, 2);
+}
 
-    WaitWhileCopyPending();
-
-    const int frames = fade ? 30 : 2;
-    for (int i = 0; i < frames; ++i) {
-        if (fade && i >= frames - 2) pr->Colour[3] = 0.5f;
-        OpenFrame();
-        DS_SDisplayStates& ds = gDisplayStates;
-        ds.iScissorX0 = 0;
-        ds.iScissorX1 = 512;
-        ds.iScissorY0 = 0;
-        ds.iScissorY1 = 496;
-        ds.eBlendSrc = GX_BL_SRCALPHA;
-        ds.eBlendDst = GX_BL_INVSRCALPHA;
-        ds.uiMaterialFlags = DS_MATERIAL_BLEND;
-        ds.bAlphaTest = 0;
-        ds.eAlphaFunc = GX_GEQUAL;
-        ds.ucAlphaRef = 255;
-        ds.eZFunc = GX_ALWAYS;
-        ds.uiStateChanges |=
-            DS_CHANGED_ZFUNC | DS_CHANGED_ALPHATEST | DS_CHANGED_BLEND | DS_CHANGED_TEV | DS_CHANGED_SCISSOR;
-        pr->bUseCurrentTransform = 0;
-        DS_vFlushStateChanges();
-        PR_vAddPrimsToDisplayList(PR_SPRITES, sprite, nullptr, nullptr, 2);
-        Input_vUpdate();
-        Gaud_Cycle();
-        SYNCTASK_run();
-        Displ_FrameEnd();
-        WaitWhileCopyPending();
-    }
-
+// After the sprites: alpha test off and the usual depth function again.
+void RestoreAfterBlackSprite() {
     DS_SDisplayStates& ds = gDisplayStates;
     ds.bAlphaTest = 0;
     ds.eAlphaFunc = GX_GEQUAL;
@@ -304,7 +295,42 @@ void RE_vClearCurrentFrameBuffer(uint8_t fade) {
     ds.eZFunc = GX_LEQUAL;
     ds.uiStateChanges |= DS_CHANGED_ZFUNC | DS_CHANGED_ALPHATEST;
     DS_vFlushStateChanges();
+}
+
+}  // namespace
+
+void RE_vClearCurrentFrameBuffer(uint8_t fade) {
+    PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
+    pr->Colour[0] = pr->Colour[1] = pr->Colour[2] = 0.0f;
+    pr->Colour[3] = fade ? 0.1f : 0.5f;
+    PR_vSetCurrentViewport(0.0f, 0.0f, 1.0f, 1.0f);
+
     WaitWhileCopyPending();
+
+    const int frames = fade ? 30 : 2;
+    for (int i = 0; i < frames; ++i) {
+        if (fade && i >= frames - 2) pr->Colour[3] = 0.5f;
+        OpenFrame();
+        DrawBlackSprite();
+        Input_vUpdate();
+        Gaud_Cycle();
+        SYNCTASK_run();
+        Displ_FrameEnd();
+        WaitWhileCopyPending();
+    }
+
+    RestoreAfterBlackSprite();
+    WaitWhileCopyPending();
+}
+
+void RE_vClearOpenFrame() {
+    if (!g_bInFrame) return;
+    PR_SPrimitiveMgr* pr = PR_gspCurrentPrimitiveMgr;
+    pr->Colour[0] = pr->Colour[1] = pr->Colour[2] = 0.0f;
+    pr->Colour[3] = 1.0f;
+    PR_vSetCurrentViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    DrawBlackSprite();
+    RestoreAfterBlackSprite();
 }
 
 // ---- buttons and reset -----------------------------------------------------------------------------

@@ -58,6 +58,9 @@ Displ_FrameEndCallback Displ_SetFrameEndCallback(Displ_FrameEndCallback fn);
 void Displ_SwapScreens();
 void Displ_WaitVBL();
 void RE_vClearCurrentFrameBuffer(uint8_t fade);
+// Clears the picture of the open frame to black without ending it (holding loops that draw their own
+// frames over a fresh picture); nothing outside a frame.
+void RE_vClearOpenFrame();
 
 // Interrupt level: the graphics breakpoint was reached; a retrace has passed.
 void Displ_BreakPointCallback();

@@ -100,6 +100,43 @@ void ReportMode(int32_t mode) {
     Diag_Verbose("top-level mode %d at frame %u", mode, static_cast<unsigned>(gFrameIndex));
 }
 
+// KORVO_DRIVE_FAULTS (a test hook): drive faults on a timetable, "STATE:FROM-TO" entries separated by
+// ';', STATE one of cover-open, no-disc, wrong-disc, motor-stopped, retry, fatal, FROM and TO field
+// numbers (as the input script counts them). False, with the reason, when an entry is not of that form.
+bool ScheduleDriveFaults(const std::string& text) {
+    static constexpr struct {
+        const char* name;
+        int32_t state;
+    } kStates[] = {{"cover-open", DVD_STATE_COVER_OPEN}, {"no-disc", DVD_STATE_NO_DISK},
+                   {"wrong-disc", DVD_STATE_WRONG_DISK}, {"motor-stopped", DVD_STATE_MOTOR_STOPPED},
+                   {"retry", DVD_STATE_RETRY},           {"fatal", DVD_STATE_FATAL_ERROR}};
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+        const size_t colon = entry.find(':');
+        unsigned from = 0, to = 0;
+        char tail = 0;
+        int32_t state = 0;
+        bool named = false;
+        if (colon != std::string::npos)
+            for (const auto& s : kStates)
+                if (entry.compare(0, colon, s.name) == 0 && std::strlen(s.name) == colon) {
+                    state = s.state;
+                    named = true;
+                }
+        if (!named || std::sscanf(entry.c_str() + colon + 1, "%u-%u%c", &from, &to, &tail) != 2 ||
+            !DVDHostScheduleDriveStatus(from, to, state)) {
+            Diag_Printf("KORVO_DRIVE_FAULTS: '%s' is not STATE:FROM-TO with a known state", entry.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // For builds with the leak checker: the desktop bus library that SDL's video start-up loads keeps
@@ -214,6 +251,7 @@ int main(int argc, char** argv) {
     // KORVO_WATCH_VARIABLES (a test hook): movie variable paths, separated by ';', whose changes the
     // verbose log shows as "var PATH TEXT" lines.
     if (const char* watch = getenv("KORVO_WATCH_VARIABLES")) ZifWatchVariables(watch);
+    if (const char* faults = getenv("KORVO_DRIVE_FAULTS"); faults && !ScheduleDriveFaults(faults)) return 1;
     VISetPreRetraceCallback(CheckFrameLimit);
     gMA_PassObserver = ReportMode;
     const int status = GameMain(argc, argv);

@@ -194,3 +194,8 @@ int32_t MC_CheckBackupSaveGame_NoProbe(int32_t device, int32_t slot);
 int32_t MC_CheckSaveGame_WithRestore_NoProbe(int32_t device, int32_t slot, const char* name, const char* backupName);
 int32_t MC_RestoreBackupSaveFile_NoProbe(int32_t device, int32_t slot, const char* name, const char* backupName);
 int32_t MC_DeleteRootDirectory_NAND();
+// Deletes only the files of the set that are damaged (cannot be read whole, a wrong check block, a banner
+// of the wrong size) and makes the set whole again around the files kept: a dropped settings file is
+// written afresh from the game's options, missing places are reserved, a missing banner is written.
+// The files that are not damaged keep their bytes. 0 or an error.
+int32_t MC_DeleteDamagedFiles_NAND();

@@ -59,6 +59,9 @@ extern MC_FileTypeE MC_geCurrentFileType;
 
 // Settings file.
 int32_t MC_SaveOptions(MC_ArgsSaveT* args);
+// Writes a settings file afresh from the game's options and records alone: no places reserved, the banner
+// left as it is (the storage is mounted by the caller). 0 or an error.
+int32_t MC_WriteFreshOptions();
 int32_t MC_LoadOptions(MC_ArgsLoadT* args);
 int32_t MC_GetNumOptions(MC_ArgsNumFilesOnCardT* args);
 int32_t MC_IsOptionsDataCorrupt(MC_ArgsDataCorruptT* args);

@@ -7,6 +7,7 @@
 #include "platform/base/Diag.h"
 #include "platform/card/CARD.h"
 #include "savegame/MemCard.h"
+#include "savegame/MemCardActions.h"
 #include "savegame/SaveBanner.h"
 #include "savegame/SaveImages.h"
 
@@ -359,6 +360,45 @@ int32_t MC_RestoreBackupSaveFile_NoProbe(int32_t device, int32_t slot, const cha
     }
     Diag_Printf("save: %s is missing or damaged; restored from %s", name, backupName);
     return MC_RenameFile_NoProbe(device, slot, backupName, name);
+}
+
+int32_t MC_DeleteDamagedFiles_NAND() {
+    bool failed = false;
+    // A file of the set that cannot be read whole or whose check block is wrong, judged as the storage
+    // check judges it; a file that cannot be judged (no image buffer, another read error) is kept.
+    auto damaged = [](const char* name, uint32_t size, uint32_t check, uint8_t* buffer) {
+        if (!buffer || !Exists(name)) return false;
+        const int32_t r = MC_LoadFile(0, 0, name, buffer, size, 0);
+        return r == MC_RESULT_DAMAGED || (r == MC_RESULT_OK && !MC_IsCheckBlockValid(buffer, check));
+    };
+    auto drop = [&](const char* name) {
+        if (MC_DeleteFile(0, 0, name) != MC_RESULT_OK) {
+            failed = true;
+            return;
+        }
+        Diag_Printf("save: %s was damaged and is deleted; the other files are kept", name);
+    };
+    char buf[24];
+    for (int32_t n = 1; n <= kMCNumUsers; ++n)
+        if (damaged(UserName(n, buf), kMCUserSize, kMCUserCheckOffset, pTempSaveFileUserData)) drop(buf);
+    for (int32_t n = 1; n <= kMCNumReplays; ++n)
+        if (damaged(ReplayName(n, buf), kMCReplaySize, kMCReplayCheckOffset, pTempSaveFileReplayData))
+            drop(buf);
+    if (damaged(kMCSettingsName, kMCSettingsSize, kMCSettingsCheckOffset, pTempSaveFileSettingsData))
+        drop(kMCSettingsName);
+    uint32_t length = 0;
+    if (Exists(kMCBannerName) && MC_GetFileLength_NAND(kMCBannerName, &length) == MC_RESULT_OK &&
+        length != kMCBannerSize)
+        drop(kMCBannerName);
+    if (failed) return MC_RESULT_NOT_ACCEPTED;
+
+    // The set made whole again around the files kept: a settings file written afresh from the game's
+    // options when it was dropped, the missing places reserved, a missing banner written.
+    int32_t r = Exists(kMCSettingsName) ? MC_RESULT_OK : MC_WriteFreshOptions();
+    if (r == MC_RESULT_OK) r = MC_CreateDeleteDummyFiles_NAND(kMCSettingsName);
+    if (r == MC_RESULT_OK && !Exists(kMCBannerName))
+        r = MC_SaveFile(0, 0, kMCBannerName, nandBanner.bytes, kMCBannerSize, nullptr, 0, 0);
+    return r;
 }
 
 int32_t MC_DeleteRootDirectory_NAND() {

@@ -81,6 +81,16 @@ int32_t MC_SaveOptions(MC_ArgsSaveT* args) {
     return r;
 }
 
+int32_t MC_WriteFreshOptions() {
+    uint8_t* image = pTempSaveFileSettingsData;
+    if (!image) return MC_RESULT_NOT_ACCEPTED;
+    std::memset(image, 0, kMCSettingsSize);
+    MC_SetImageWord(image, kMCSettingsFlags, MC_SETTINGS_OPTIONS | MC_SETTINGS_RECORDS);
+    FillFromGame(image);
+    MC_WriteCheckBlock(image, kMCSettingsCheckOffset);
+    return MC_SaveFile(0, 0, kMCSettingsName, image, kMCSettingsSize, nullptr, 0, 0);
+}
+
 int32_t MC_LoadOptions(MC_ArgsLoadT* args) {
     const int32_t device = args ? args->device : 0, slot = args ? args->slot : 0;
     uint8_t* image = pTempSaveFileSettingsData;

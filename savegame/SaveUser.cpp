@@ -423,8 +423,10 @@ int32_t MC_DeleteFile(MC_ArgsDeleteFileT* args) {
     const int32_t m = MC_MountCard(device, slot);
     if (!Mounted(m)) return m;
     int32_t r = MC_ReadyTest(device, slot);
+    // Only the damaged files go: deleting the whole set for one bad file would cost the player every
+    // profile, the settings and the replays that are still sound.
     if (r == MC_RESULT_OK && MC_geCurrentFileType >= MC_FILE_OPTIONS && MC_geCurrentFileType <= MC_FILE_REPLAY)
-        r = MC_DeleteRootDirectory_NAND();
+        r = MC_DeleteDamagedFiles_NAND();
     if (m == MC_RESULT_OK) MC_UnmountCard(device, slot);
     return r;
 }

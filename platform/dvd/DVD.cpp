@@ -27,6 +27,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/base/Diag.h"
 #include "platform/host/Clock.h"
@@ -810,7 +811,62 @@ int32_t DVDGetCommandBlockStatus(const DVDCommandBlock* block) {
 
 // ---- Drive, disc identifier, disc change ------------------------------------------------------------------
 
+namespace {
+
+struct ScheduledFault {
+    uint32_t from, to;
+    int32_t state;
+    bool applied = false, cleared = false;
+};
+std::mutex gScheduleMutex;
+std::vector<ScheduledFault> gSchedule;
+
+// Puts the scheduled faults that have fallen due into force (or out of it), in the order they were added.
+void ApplyScheduledFaults() {
+    std::vector<std::pair<bool, int32_t>> changes;  // (set, state) or (clear, -)
+    {
+        std::lock_guard<std::mutex> lk(gScheduleMutex);
+        if (gSchedule.empty()) return;
+        const uint32_t now = Clock_RetraceCount();
+        for (ScheduledFault& f : gSchedule) {
+            if (!f.applied && now >= f.from && now < f.to) {
+                f.applied = true;
+                changes.emplace_back(true, f.state);
+            }
+            if (f.applied && !f.cleared && now >= f.to) {
+                f.cleared = true;
+                changes.emplace_back(false, 0);
+            }
+        }
+    }
+    for (const auto& [set, state] : changes) {
+        if (set) {
+            Diag_Verbose("disc: drive state %d forced at field %u", static_cast<int>(state),
+                         static_cast<unsigned>(Clock_RetraceCount()));
+            DVDHostSetDriveStatus(state);
+        } else {
+            Diag_Verbose("disc: drive state cleared at field %u",
+                         static_cast<unsigned>(Clock_RetraceCount()));
+            DVDHostClearDriveStatus();
+        }
+    }
+}
+
+}  // namespace
+
+bool DVDHostScheduleDriveStatus(uint32_t from, uint32_t to, int32_t state) {
+    if (to <= from) {
+        Diag_Printf("disc: a drive fault from field %u to %u is empty; refused", static_cast<unsigned>(from),
+                    static_cast<unsigned>(to));
+        return false;
+    }
+    std::lock_guard<std::mutex> lk(gScheduleMutex);
+    gSchedule.push_back({from, to, state});
+    return true;
+}
+
 int32_t DVDGetDriveStatus() {
+    ApplyScheduledFaults();
     Drive& d = D();
     std::lock_guard<std::mutex> lk(d.m);
     if (d.forced) return d.forcedStatus;
@@ -1055,6 +1111,10 @@ std::vector<DVDHostTransfer> DVDHostTakeTransfers() {
 }
 
 void DVDHostReset() {
+    {
+        std::lock_guard<std::mutex> lk(gScheduleMutex);
+        gSchedule.clear();
+    }
     Drive& d = D();
     HoldAction a;
     bool cancelAlarm = false;

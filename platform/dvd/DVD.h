@@ -176,6 +176,12 @@ void DVDHostSetDiskID(const DVDDiskID* id);
 void DVDHostSetDriveStatus(int32_t state);
 void DVDHostClearDriveStatus();
 
+// A drive fault on a timetable, for headless runs: from field boundary `from` (Clock_RetraceCount) until
+// `to` the drive is forced into `state` as DVDHostSetDriveStatus does. Both changes take effect at the
+// first DVDGetDriveStatus call at or after their boundary, so the game sees the fault where it looks for
+// one. Entries add up; DVDHostReset drops them. Refused (false, with a diagnostic) when `to` <= `from`.
+bool DVDHostScheduleDriveStatus(uint32_t from, uint32_t to, int32_t state);
+
 // After `skip` more reads succeed, the next `count` reads fail with `result` (a negative DVD_RESULT_*).
 // The failed reads deliver no data. A later call replaces an earlier one.
 void DVDHostInjectReadErrors(uint32_t skip, uint32_t count, int32_t result = DVD_RESULT_FATAL_ERROR);

@@ -243,5 +243,39 @@ inline bool LongJourneysWanted() {
     return v != nullptr && v[0] == '1';
 }
 
+}  // namespace korvorun
+
+#include <algorithm>
+
+namespace korvorun {
+
+// Reads the profile in slot 0 of DIR's save folder ("User1") through the game's own profile blocks, without
+// changing the file: READ(const UserInfo&) looks at it.
+template <typename Read>
+inline void ReadProfile(const fs::path& dir, Read read) {
+    fs::path file;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "save"))
+        if (e.is_regular_file() && e.path().filename() == "User1") file = e.path();
+    ASSERT_FALSE(file.empty()) << "no profile in " << dir;
+    std::vector<uint8_t> image = ReadFile(file);
+    ASSERT_EQ(image.size(), kMCUserSize);
+    MC_FillCRCTable();
+    ASSERT_TRUE(MC_IsCheckBlockValid(image.data(), kMCUserCheckOffset));
+    MC_PrepareUserImage(image.data());
+    UserInfo* profile = MC_ScratchUserInfo();
+    ASSERT_TRUE(profile != nullptr && MC_ReadUserBlocks(*profile, image.data()));
+    read(static_cast<const UserInfo&>(*profile));
+}
+
+// The bytes of every file in DIR's save folder, by name.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SaveFolderBytes(const fs::path& dir) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const auto& e : fs::directory_iterator(dir / "save"))
+        if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+            files.emplace_back(e.path().filename().string(), ReadFile(e.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 
 }  // namespace korvorun

@@ -157,6 +157,26 @@ TEST_F(DisplayTest, ClearCurrentFrameBufferTakesTwoFrames) {
     }
 }
 
+// A holding loop's own frame (the home-button menu's) is cleared where it stands: the frame stays open, no
+// frame ends, and what the loop draws after the clear lands in the frame's copy over black.
+TEST_F(DisplayTest, ClearOpenFrameKeepsTheFrameOpenAndPaintsItBlack) {
+    RE_vClearOpenFrame();  // outside a frame: nothing
+    EXPECT_EQ(g_bInFrame, 0);
+    Displ_FrameStart();
+    const uint32_t ended = gFrameIndex;
+    RE_vClearOpenFrame();
+    EXPECT_EQ(g_bInFrame, 1);
+    EXPECT_EQ(gFrameIndex, ended);
+    EXPECT_EQ(gDisplayStates.eZFunc, GX_LEQUAL);
+    Displ_FrameEnd();
+    EXPECT_EQ(gFrameIndex, ended + 1);
+    PngImage shown;
+    std::string error;
+    ASSERT_TRUE(DumpShownFrame(&shown, &error)) << error;
+    const uint8_t* middle = &shown.rgba[(size_t(shown.height / 2) * shown.width + shown.width / 2) * 4];
+    EXPECT_LT(middle[0] + middle[1] + middle[2], 3 * 20) << "the cleared frame is not black";
+}
+
 // Reset decisions: each row sets the inputs and names the exit the system saw (or none).
 std::vector<OSExitKind> gExits;
 void RecordExit(OSExitKind kind, uint32_t) { gExits.push_back(kind); }

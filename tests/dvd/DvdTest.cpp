@@ -375,6 +375,33 @@ TEST_F(Dvd, DriveStatesHoldReadsOrFailThem) {
     EXPECT_EQ(DVDRead(&fi, buf.data, 128, 0), 128);
 }
 
+// A drive fault on a timetable: in force from its first field until its last, seen where the drive state
+// is asked; an empty one is refused; one whose fields pass without anyone asking never shows; a reset
+// drops those still to come.
+TEST_F(Dvd, AScheduledFaultHoldsFromItsFirstFieldUntilItsLast) {
+    uint32_t now = Clock_RetraceCount();
+    EXPECT_FALSE(DVDHostScheduleDriveStatus(now + 5, now + 5, DVD_STATE_NO_DISK));
+    ASSERT_TRUE(DVDHostScheduleDriveStatus(now + 2, now + 4, DVD_STATE_COVER_OPEN));
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 6; ++i) {
+        seen.push_back(DVDGetDriveStatus());
+        Clock_WaitForRetrace();
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{DVD_STATE_END, DVD_STATE_END, DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN,
+                                          DVD_STATE_END, DVD_STATE_END}));
+
+    now = Clock_RetraceCount();
+    ASSERT_TRUE(DVDHostScheduleDriveStatus(now + 1, now + 2, DVD_STATE_RETRY));
+    for (int i = 0; i < 3; ++i) Clock_WaitForRetrace();
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+
+    now = Clock_RetraceCount();
+    ASSERT_TRUE(DVDHostScheduleDriveStatus(now + 1, now + 10, DVD_STATE_WRONG_DISK));
+    DVDHostReset();
+    Clock_WaitForRetrace();
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+}
+
 // Short reads of a long file are served from spans read ahead of them: block after block across span
 // boundaries and past the end of the file, in both orders, and a file replaced on the host and rescanned
 // reads its new bytes.

@@ -243,10 +243,17 @@ TEST_F(SaveFlowTest, AnIncompleteSetIsDamagedAndTheSilentStartUpLoadOffersItsDel
     ASSERT_EQ(unlink(Path("banner.bin").c_str()), 0);
     gCompletions.clear();
     gLog.clear();
+    const std::vector<uint8_t> profile = Get("User1");
     Run(MCA_STARTUP_LOAD, {1, 0});  // delete the damaged save
     ASSERT_FALSE(gLog.empty());
     EXPECT_EQ(gLog[0].substr(2), "6 202,212 212") << testing::PrintToString(gLog);
-    EXPECT_TRUE(Folder().empty());
+    // Nothing of the set is damaged, only the banner missing: the profile and the settings stay, the
+    // banner is written again and the set is whole.
+    EXPECT_TRUE(Get("User1") == profile);
+    EXPECT_TRUE(Has("Korvo08"));
+    EXPECT_EQ(Get("banner.bin").size(), kMCBannerSize);
+    Mount();
+    EXPECT_EQ(MC_AreSaveFilesMissing(0, 0), 0);
     EXPECT_EQ(gMemCardMgr->m_nLoadOutcome, 3);
 }
 

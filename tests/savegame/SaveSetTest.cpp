@@ -102,17 +102,76 @@ TEST_F(SaveSetTest, FirstSaveReservesTheRestAndDeleteKeepsBackup) {
     unlink(Path("Korvo08").c_str());
     Put("Korvo08_", 16);
     Put("Backup", 16);
-    // Delete from the user row removes the whole set whatever kind is current.
+    // Delete from the user row, whatever kind is current, takes only the damaged files: "User3" carries no
+    // check block and goes (its place reserved again); the backup stays; the dropped settings file is
+    // written afresh, so the settings placeholder goes.
     MC_geCurrentFileType = MC_FILE_REPLAY;
     MC_ArgsDeleteFileT del{0, 0, 2};
     EXPECT_EQ(MC_gActionFns[MC_FILE_USER].Delete(&del), MC_RESULT_OK);
     EXPECT_EQ(MC_geCurrentFileType, MC_FILE_REPLAY);
-    uint32_t n = 0;
-    NANDReadDir(".", nullptr, &n);
-    EXPECT_EQ(n, 2u);
-    EXPECT_FALSE(Has("banner.bin"));
-    EXPECT_TRUE(Has("Korvo08_"));
+    EXPECT_FALSE(Has("User3"));
+    EXPECT_TRUE(Has("User3_"));
     EXPECT_TRUE(Has("Backup"));
+    EXPECT_TRUE(Has("banner.bin"));
+    const std::vector<uint8_t> settings = Get("Korvo08");
+    ASSERT_EQ(settings.size(), kMCSettingsSize);
+    EXPECT_TRUE(MC_IsCheckBlockValid(settings.data(), kMCSettingsCheckOffset));
+    EXPECT_FALSE(Has("Korvo08_"));
+}
+
+// "Delete the damaged save" takes the damaged file alone, whichever file of the set it is, and leaves the
+// set whole: every other file keeps its bytes, the damaged one is replaced (a profile or replay by its
+// placeholder, the settings by a fresh file, the banner by the game's own), and the set counts as
+// complete again, so the storage check lets the game go on.
+TEST_F(SaveSetTest, DeletingADamagedSaveTakesOnlyTheDamagedFile) {
+    struct Case {
+        const char* file;
+        bool truncate;  // cut short; else one byte flipped under the check word
+    } cases[] = {
+        {"banner.bin", true}, {"Korvo08", true}, {"Korvo08", false}, {"User2", true},
+        {"User2", false},     {"Replay1", true},
+    };
+    const std::vector<std::string> placeholders = {"User3_", "User4_", "Replay2_", "Replay3_", "Replay4_",
+                                                   "Replay5_"};
+    Mount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.truncate ? " cut short" : " with a wrong check word"));
+        for (const char* n :
+             {"banner.bin", "Korvo08", "User1", "User2", "Replay1", "User1_", "User2_", "Replay1_"})
+            unlink(Path(n).c_str());
+        Put("banner.bin", std::vector<uint8_t>(kMCBannerSize, 0x42));
+        Put("Korvo08", ValidImage(kMCSettingsSize, kMCSettingsCheckOffset, 1));
+        Put("User1", ValidImage(kMCUserSize, kMCUserCheckOffset, 2));
+        Put("User2", ValidImage(kMCUserSize, kMCUserCheckOffset, 3));
+        Put("Replay1", ValidImage(kMCReplaySize, kMCReplayCheckOffset, 4));
+        for (const std::string& n : placeholders)
+            Put(n, std::vector<uint8_t>(n[0] == 'U' ? kMCUserSize : kMCReplaySize, 0));
+        std::vector<uint8_t> bytes = Get(c.file);
+        if (c.truncate) bytes.resize(1000);
+        else bytes[100] ^= 1;
+        Put(c.file, bytes);
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> kept;
+        for (const char* n : {"banner.bin", "Korvo08", "User1", "User2", "Replay1"})
+            if (std::string(n) != c.file) kept.emplace_back(n, Get(n));
+        for (const std::string& n : placeholders) kept.emplace_back(n, Get(n));
+
+        MC_geCurrentFileType = MC_FILE_USER;
+        MC_ArgsDeleteFileT del{0, 0, 0};
+        EXPECT_EQ(MC_DeleteFile(&del), MC_RESULT_OK);
+        for (const auto& [name, before] : kept) EXPECT_TRUE(Get(name) == before) << name << " changed";
+        const std::string file = c.file;
+        if (file == "banner.bin") {
+            EXPECT_EQ(Get(file).size(), kMCBannerSize);
+        } else if (file == "Korvo08") {
+            const std::vector<uint8_t> fresh = Get(file);
+            ASSERT_EQ(fresh.size(), kMCSettingsSize);
+            EXPECT_TRUE(MC_IsCheckBlockValid(fresh.data(), kMCSettingsCheckOffset));
+        } else {
+            EXPECT_FALSE(Has(file));
+            EXPECT_TRUE(Has(file + "_"));
+        }
+        EXPECT_EQ(MC_AreSaveFilesMissing(0, 0), 0);
+    }
 }
 
 TEST_F(SaveSetTest, BackupRestoreOnlyForAMissingOrDamagedFile) {
