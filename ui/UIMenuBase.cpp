@@ -89,6 +89,7 @@ bool UIMenuBase::PushLevel(UIResponseHandler* handler, const UIMenuItemBaseSrc* 
     l.handler = handler;
     l.items = items;
     l.count = count;
+    std::snprintf(l.flashTarget, sizeof l.flashTarget, "%s", handler == &mFlashHandler ? mFlashHandler.mTarget : "");
     if (mDepth == 0) {
         ZifScreenSubscriber::Show();
     } else {
@@ -117,6 +118,9 @@ void UIMenuBase::FSCommand(const char* command, const char* argument) {
 void UIMenuBase::SetLevelItems() {
     if (mDepth < 1) return;
     UIMenuLevel& l = mLevels[mDepth - 1];
+    // Back at a movie-opened level, its items, texts and answers come from its own clip again, not from
+    // the clip of the deeper level that was closed.
+    if (l.handler == &mFlashHandler && l.flashTarget[0] != 0) mFlashHandler.SetTarget(l.flashTarget);
     if (l.handler == &mFlashHandler) SetMenuItems_FromFlash();
     else SetMenuItems(l.items, l.count);
     mCurrentHandler = l.handler;

@@ -35,6 +35,9 @@ struct UIMenuLevel {
     int32_t count = 0;
     int32_t rememberedSelection = 0;
     int32_t rememberedFirstRow = 0;
+    // A movie-opened level's answering clip: the one flash handler serves every such level, so the level
+    // keeps its own target for when it becomes current again after a deeper level closes.
+    char flashTarget[64] = {};
 };
 
 class UIMenuBase : public ZifScreenSubscriber, public IMenuArrayUpdate, public IExternArray {

@@ -1,6 +1,7 @@
 // The sample disc's art of the pro-shop item menu and the purchase popup: the menu opens on its own movie,
 // whose ready signal starts the behaviour and whose item clips ask to be filled; the clips and texts the
-// game writes by path exist; the popup opens, is filled and wraps its highlight.
+// game writes by path exist; the popup opens, is filled and wraps its highlight, and shows nothing while
+// closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,8 +121,12 @@ TEST_F(ProShopMovies, ThePurchasePopupOpensFilledAndWraps) {
     p.mState = 0;
     p.Init();
     gUIFaceMold.mNewUser = 0;
+    // Closed, the popup places no box: nothing of it shows over the screens under it.
+    const std::string none = Text("pspu.pspu.noSuchClip");
+    EXPECT_EQ(Text("pspu.pspu.box"), none) << "the closed popup's box is placed";
     p.Show();
     RunUntilOpen(p);
+    EXPECT_NE(Text("pspu.pspu.box"), none);
     ASSERT_NE(p.mState & ZifScreenSubscriber::kOpen, 0u) << "the popup's clip wrote pspu_ac";
     EXPECT_EQ(Text("pspu.pspu.box.txtBuy"), Locale_GetString("UI_PSPch")) << "the open frame's command filled the popup";
     ZIF_vUpdate(20);
@@ -135,6 +140,11 @@ TEST_F(ProShopMovies, ThePurchasePopupOpensFilledAndWraps) {
     const float y = 140.0f + 112.0f;
     EXPECT_EQ(p.HandleMouseInput(x, y), 0);
     EXPECT_EQ(p.mChoice, 1);
+
+    p.Hide();
+    for (int i = 0; i < 30 && (p.mState & ZifScreenSubscriber::kClosed) == 0; ++i) ZIF_vUpdate(20);
+    ASSERT_NE(p.mState & ZifScreenSubscriber::kClosed, 0u) << "the popup's close frame wrote pspu_ac";
+    EXPECT_EQ(Text("pspu.pspu.box"), none) << "the box stays after the popup closed";
 }
 
 }  // namespace

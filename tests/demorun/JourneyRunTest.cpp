@@ -3,8 +3,11 @@
 // yet), the tutorial's round, its pause menu's Quit answered Yes, the front end again at the main menu,
 // whose options, changed and accepted, write the save set; korvo started again on that folder goes from
 // the title straight to the main menu. The same script runs twice side by side: the screen lines and the
-// frames at the strap notice, the question and the main menu are alike. The screens come from the
-// "screen SIGN open|closed" lines of the log, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines.
+// frames at the strap notice, the question and the main menu are alike. A second first start goes on from the
+// main menu into the create-a-golfer editor, where the profile is named on the keyboard and saved, and back
+// on the main menu sets up stroke play for the profile's golfer and a computer golfer, to the round's HUD.
+// The screens come from the "screen SIGN open|closed" lines of the log, the texts from
+// KORVO_WATCH_VARIABLES' "var PATH TEXT" lines.
 #include <string>
 #include <vector>
 
@@ -141,6 +144,137 @@ TEST_F(JourneyRun, AFirstStartAsksTheHandTakesTheTutorialAndSavesFromTheMainMenu
     EXPECT_EQ(Find(restart, "screen mcmu open", title2), std::string::npos) << "asked the hand again\n"
                                                                             << restart;
     EXPECT_EQ(restart.find("korvo: top-level mode 6 "), std::string::npos) << restart;
+}
+
+// A first start that makes a profile and sets up a game: the hand question and the tutorial quit as above;
+// on the main menu the golfer level's new golfer opens the editor on its keyboard, where "tree" is typed
+// (DOWN, five RIGHTs to "t", A; LEFT, A for "r"; LEFT, A, A for "ee"; PLUS accepts); the basics accepted
+// (A); the look question answered with the ready-made look (DOWN, A), which dresses the golfer and asks
+// about a swing: "No, skip it" (DOWN, A) leads to the skills, whose A leaves the editor; its save question
+// answered "Yes" (UP, A), the storage list's default entry (A) and the confirmation (A). The editor closed,
+// MINUS goes back to the top level, three UPs to Game modes, A; A on stroke play; RIGHT to two golfers, A.
+// Character select: A takes the first panel, LEFT reaches the profile's golfer, A chooses it, A keeps the
+// remote, A readies; RIGHT to the second panel, A takes it, A chooses its roster golfer, RIGHT turns its
+// controller to the computer, A, A readies it and A starts. The first course (A), its options (LEFT, A),
+// and hole select DOWN twice to the seventh hole, A.
+std::vector<std::pair<int, std::string>> ProfileAndSetUpPresses() {
+    std::vector<std::pair<int, std::string>> p = {{150, "a"},    {250, "a"},     {450, "a"},
+                                                  {950, "plus"}, {1000, "down"}, {1040, "down"},
+                                                  {1080, "a"},   {1150, "down"}, {1200, "a"}};
+    for (int i = 0; i < 4; ++i) p.push_back({1550 + 40 * i, "down"});
+    p.insert(p.end(), {{1710, "a"}, {1810, "a"}, {2050, "down"}});
+    for (int i = 0; i < 5; ++i) p.push_back({2070 + 20 * i, "right"});
+    p.insert(p.end(), {{2170, "a"},     {2190, "left"}, {2210, "a"},     {2230, "left"},  {2250, "a"},
+                       {2270, "a"},     {2300, "plus"}, {2550, "a"},     {2700, "down"},  {2750, "a"},
+                       {2950, "down"},  {2980, "a"},    {3150, "a"},     {3400, "up"},    {3430, "a"},
+                       {3560, "a"},     {3700, "a"},    {3800, "minus"}, {3850, "up"},    {3880, "up"},
+                       {3910, "up"},    {3950, "a"},    {4050, "a"},     {4200, "right"}, {4250, "a"},
+                       {4400, "a"},     {4460, "left"}, {4520, "a"},     {4580, "a"},     {4640, "a"},
+                       {4700, "right"}, {4760, "a"},    {4820, "a"},     {4880, "right"}, {4940, "a"},
+                       {5000, "a"},     {5060, "a"},    {5200, "a"},     {5300, "left"},  {5350, "a"},
+                       {5450, "down"},  {5500, "down"}, {5550, "a"}});
+    return p;
+}
+
+// The fields compared between the two runs: the keyboard with the name typed, the save question over the
+// golfer level, the top level after the editor, and character select with two panels. (While the dressed
+// golfer fades in behind the swing question its frames may differ from run to run.)
+constexpr int kNamedField = 2290, kSaveQuestionField = 3300, kTopLevelField = 3900, kCharSelField = 4600;
+
+TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithItAndAComputerGolfer) {
+    RunSetup setup;
+    setup.input = Presses(ProfileAndSetUpPresses());
+    setup.frames = 5900;
+    setup.idleSeconds = 100.0f;
+    setup.dump = true;
+    setup.watch =
+        "ikbrd.tbv;imcmu.q;imcmu.menu.m1.t;iCMenu.level1.menu.m1.lit;iCMenu.level1.menu.m4.lit;iCharSel.p0.t;"
+        "iCharSel.p0.info;iCharSel.p1.info";
+    const std::vector<fs::path> dirs = {root / "profile0", root / "profile1"};
+    const std::vector<std::string> logs = RunAll(dirs, setup);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = logs[0];
+
+    // The first start as above: the hand question, the tutorial's round quit, the main menu.
+    const size_t title = Find(log, "screen titl open");
+    ASSERT_NE(title, std::string::npos) << log;
+    const size_t frontEnd = log.find("korvo: top-level mode 3 ", log.find("korvo: top-level mode 6 ", title));
+    ASSERT_NE(frontEnd, std::string::npos) << "the tutorial was not left\n" << log;
+    const size_t menu = Find(log, "screen MMnu open", frontEnd);
+    ASSERT_NE(menu, std::string::npos) << log;
+
+    // The editor's keyboard takes the name; the ready-made look skips the appearance screens and asks about
+    // a swing; the skills are the walkthrough's last screen, and leaving them asks to save the profile.
+    std::vector<std::string> order = {"screen fmac open",
+                                      "var ikbrd.tbv tree",
+                                      "screen kbrd closed",
+                                      "var imcmu.menu.m1.t No, use a ready-made look",
+                                      "var imcmu.q Create your own swing now?",
+                                      "screen skls open",
+                                      "var imcmu.q Save the profile tree now?",
+                                      "screen mcpu open",
+                                      "screen mcys open",
+                                      "screen mcys closed",
+                                      "screen fmac closed"};
+    size_t at = menu;
+    for (const std::string& line : order) {
+        at = Find(log, line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log.substr(menu);
+    }
+    EXPECT_EQ(Find(log, "screen fmld open", at), std::string::npos) << "a loading screen after the editor\n"
+                                                                    << log.substr(at);
+    // The save set holds the profile, named as typed, beside the settings and the banner.
+    std::string list;
+    ASSERT_EQ(Shell(Tool() + " save list " + (dirs[0] / "save").string(), &list), 0) << list;
+    for (const char* file :
+         {"Korvo08 131072 ok", "banner.bin 61600 ok", "name=\"tree\" round=no", "0 damaged, set complete"})
+        EXPECT_NE(list.find(file), std::string::npos) << file << "\n" << list;
+
+    // Back on the top level its own entries answer again: MINUS from the golfer level, three UPs from the
+    // golfer entry to Game modes, whose level lists the modes; stroke play asks the number of golfers, and
+    // two golfers open character select.
+    const size_t top = Find(log, "screen mcnu closed", at);
+    ASSERT_NE(top, std::string::npos) << log.substr(at);
+    const size_t modes = Find(log, "var iCMenu.level1.menu.m1.lit 1", top);
+    ASSERT_NE(modes, std::string::npos) << log.substr(top);
+    const size_t golfers = Find(log, "screen numG open", modes);
+    ASSERT_NE(golfers, std::string::npos) << "Game modes opened another level\n" << log.substr(top);
+    EXPECT_EQ(Find(log, "screen prof open", top), std::string::npos) << "the golfer level answered\n"
+                                                                     << log.substr(top);
+    const size_t characters = Find(log, "screen char open", golfers);
+    ASSERT_NE(characters, std::string::npos) << log.substr(golfers);
+    EXPECT_NE(Find(log, "var iCharSel.p0.info Shirt 1", characters), std::string::npos)
+        << log.substr(characters);
+
+    // The profile's golfer for the person, a roster golfer for the computer; the course and hole select,
+    // then the round of the seventh hole with its HUD.
+    const size_t tree = Find(log, "var iCharSel.p0.t tree", characters);
+    ASSERT_NE(tree, std::string::npos) << log.substr(characters);
+    EXPECT_NE(Find(log, "var iCharSel.p1.info Computer", tree), std::string::npos) << log.substr(characters);
+    const size_t person = Find(log, "setup player 0 golfer 61 controller 0 cpu 0 shirt 0", tree);
+    ASSERT_NE(person, std::string::npos) << log.substr(characters);
+    EXPECT_NE(Find(log, "setup player 1 golfer 0 controller 9 cpu 1 shirt 0", person), std::string::npos)
+        << log.substr(characters);
+    const size_t holes = Find(log, "screen hsel open", Find(log, "screen csel open", person));
+    ASSERT_NE(holes, std::string::npos) << log.substr(person);
+    const size_t round = log.find("korvo: top-level mode 6 ", holes);
+    ASSERT_NE(round, std::string::npos) << "the round never started\n" << log.substr(holes);
+    EXPECT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
+
+    // The repeat: the same screens and variables in the same order, and the same frames.
+    EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
+    for (int field : {kNamedField, kSaveQuestionField, kTopLevelField, kCharSelField}) {
+        SCOPED_TRACE(field);
+        const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
+        ASSERT_FALSE(first.empty());
+        EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
+    }
+    // The top level after the editor shows no closed purchase popup: its dark blue box (106-406 across,
+    // 140-310 down) is not drawn right of the menu, where the frame is dark.
+    Picture topLevel;
+    ASSERT_TRUE(ReadPicture(dirs[0] / "frames" / Frame(kTopLevelField), &topLevel));
+    const uint8_t* beside = topLevel.At(topLevel.width * 380 / 512, topLevel.height * 300 / 496);
+    EXPECT_LT(beside[2], beside[0] + 30) << "the purchase popup's box shows over the menu";
 }
 
 }  // namespace

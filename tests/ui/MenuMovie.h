@@ -1,7 +1,7 @@
 // A small movie for the menu tests: the root's screen functions (as ScreenMovie.h), the vertical and
 // toggle menus' clips "iVMenu" and "iTglMenu" (each with item clips menu.m0 ... menu.m8 and functions that
-// trace their calls), the circular menu's clip "iCMenu" (its level functions trace too) and a clip "ans"
-// that answers a movie-opened menu: "GetElemCount" gives its variable n, "GetElem I" its variable p
+// trace their calls), the circular menu's clip "iCMenu" (its level functions trace too) and two clips "ans"
+// and "ans2" that answer a movie-opened menu: "GetElemCount" gives its variable n, "GetElem I" its variable p
 // followed by I, and "OnClose", "OnShow", "OnHide" and "PopMi" trace their calls.
 #pragma once
 
@@ -73,6 +73,7 @@ inline std::string MenuMovieText() {
            "    place 2 4 name \"iTglMenu\" at 0 0\n"
            "    place 3 5 name \"iCMenu\" at 0 0\n"
            "    place 4 6 name \"ans\" at 0 0\n"
+           "    place 5 6 name \"ans2\" at 0 0\n"
            "    actions\n"
            "      function OpenScreen s\n      end\n"
            "      function OnCloseScreen s\n      end\n"

@@ -634,6 +634,25 @@ TEST_F(Circ, LevelsOpenAndCloseByNumberAndComeBackWhereTheyWereLeft) {
     EXPECT_EQ(UIMenuBase::s_arrow_owner, nullptr) << "the last pop drops the arrows";
 }
 
+// Every movie-opened level is served by the one flash handler: closing a deeper level must give the level
+// under it its own clip back, or its rows show the closed level's items and its choices go to that clip.
+TEST_F(Circ, BackAtAMovieOpenedLevelItsOwnClipAnswersAgain) {
+    ZifSetInternalVariable("ans2.n", int32_t{2});
+    ZifSetInternalVariable("ans2.p", "G");
+    Push();
+    EXPECT_EQ(gUIMenuCirc.mCursor.Count(), 4);
+    zifCommand("mcnu_ShowMenu", "ans2");
+    Settle(gUIMenuCirc);
+    EXPECT_EQ(gUIMenuCirc.mCursor.Count(), 2);
+    EXPECT_STREQ(gUIMenuCirc.mFlashHandler.mTarget, "ans2");
+
+    gUIMenuCirc.HandleInput(16);
+    Pop();
+    EXPECT_EQ(gUIMenuCirc.mDepth, 1);
+    EXPECT_STREQ(gUIMenuCirc.mFlashHandler.mTarget, "ans") << "the top level answers from its own clip";
+    EXPECT_EQ(gUIMenuCirc.mCursor.Count(), 4) << "the top level's items, not the closed level's two";
+}
+
 TEST_F(Circ, BackingOutOfLevelTwoFreesTheFaceEditorFirst) {
     Push();
     Push();
