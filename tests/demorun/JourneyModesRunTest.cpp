@@ -143,9 +143,15 @@ int Points(int strokes, bool inCup, int par) {
 
 class JourneyModes : public KorvoRun {
 protected:
-    static void SetUpTestSuite() { BuildDisc("korvo_modes"); }
+    // The disc is built only when the long journeys run: the run shards skip them.
+    static void SetUpTestSuite() {
+        if (LongJourneysWanted()) BuildDisc("korvo_modes");
+    }
+    void SetUp() override {
+        if (LongJourneysWanted()) KorvoRun::SetUp();
+    }
     static void TearDownTestSuite() {
-        if (!std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
+        if (LongJourneysWanted() && !std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
     }
 
     struct Journey {
