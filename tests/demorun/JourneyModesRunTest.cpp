@@ -140,6 +140,33 @@ int Points(int strokes, bool inCup, int par) {
     return kTable[(d < -3 ? -3 : d > 2 ? 2 : d) + 3];
 }
 
+// The person's tee shot (the honour is player 0's), the computer golfer's, then with the person up again
+// (CROSS takes the computer's post-shot layer away) the pause menu's "Concede Hole" (START, four rows down,
+// A) and "Yes" to its question (DOWN, A); CROSS from then on closes the card and walks the end-of-round
+// screen's levels.
+std::string TeeShotsThenConcede() {
+    std::string s = Swings(2000, 2000, 150);
+    s += Presses({{3300, "a"}, {3450, "plus"}, {3500, "down"}, {3520, "down"}, {3540, "down"}, {3560, "down"},
+                  {3600, "a"}, {3680, "down"}, {3720, "a"}});
+    std::vector<std::pair<int, std::string>> crosses;
+    for (int field = 3900; field < 7900; field += 150) crosses.emplace_back(field, "a");
+    return s + Presses(crosses);
+}
+
+// The pause menu of a person's turn in a mode that allows concessions, and the concession asked and taken.
+void ExpectTheConcession(const std::string& log, size_t round) {
+    const size_t pause = Find(log, "screen mvnu open", round);
+    ASSERT_NE(pause, std::string::npos) << log.substr(round);
+    size_t at = round;
+    for (const char* entry : {"m0.t Resume", "m1.t Switch Sticks", "m2.t Options", "m3.t Scorecard",
+                              "m4.t Concede Hole", "m5.t Quit"}) {
+        at = Find(log, std::string("var iVMenu.menu.") + entry, at);
+        EXPECT_LT(at, pause) << entry << "\n" << log.substr(round);
+    }
+    const size_t asked = Find(log, "screen mcmu open", Find(log, "var imcmu.q Concede this hole?", pause));
+    ASSERT_NE(asked, std::string::npos) << log.substr(pause);
+    EXPECT_NE(Find(log, "screen mcmu closed", asked), std::string::npos) << log.substr(asked);
+}
 
 class JourneyModes : public KorvoRun {
 protected:
@@ -288,6 +315,38 @@ TEST_F(JourneyModes, StablefordOnOneHoleEndsAtParPlusOneAndShowsThePoints) {
     EXPECT_EQ(LastText(log, kToggle, card), "View Scores") << "the card shows the points";
     EXPECT_EQ(LastText(log, Total(1), card), std::to_string(points[0]));
     EXPECT_EQ(LastText(log, Total(2), card), std::to_string(points[1]));
+
+    const size_t frontEnd = ExpectTheEnd(log, round, "Steady");
+    ASSERT_NE(frontEnd, std::string::npos);
+    EXPECT_EQ(LastText(log, "iEndGame.mg", frontEnd), "$0");
+    ExpectTheSameTwice(j);
+}
+
+}  // namespace
+
+namespace {
+
+// Match play (second in the game-mode list; always two golfers, so character select comes at once): the
+// person tees off, the computer golfer follows, and the person concedes the hole from the pause menu. The
+// computer golfer wins the hole and with it the one-hole match; the card shows the match standing, the
+// end-of-round screen the person's round (nothing paid on one hole); the main menu again.
+TEST_F(JourneyModes, MatchPlayOnOneHoleIsConcededToTheComputerGolfer) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const Journey j = Play("match", ToTheRound(1, false, 0) + TeeShotsThenConcede(), 6500);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t round = ExpectTheWayIn(log, false);
+    ASSERT_NE(round, std::string::npos);
+    EXPECT_EQ(Find(log, "screen numG open"), std::string::npos) << "a match has two golfers";
+    ExpectTheConcession(log, round);
+
+    const size_t card = Find(log, "screen scor open", round);
+    ASSERT_NE(card, std::string::npos) << log.substr(round);
+    EXPECT_EQ(Strokes(log, 0, card), 1) << "the person conceded after the tee shot";
+    EXPECT_EQ(Strokes(log, 1, card), 1);
+    // The card's second line, the computer golfer's, stands one up; the person's line shows no standing.
+    EXPECT_EQ(LastText(log, Total(2), card), "1 UP");
+    EXPECT_EQ(LastText(log, Total(1), card), "");
 
     const size_t frontEnd = ExpectTheEnd(log, round, "Steady");
     ASSERT_NE(frontEnd, std::string::npos);
