@@ -354,4 +354,33 @@ TEST_F(JourneyModes, MatchPlayOnOneHoleIsConcededToTheComputerGolfer) {
     ExpectTheSameTwice(j);
 }
 
+// Skins (third in the game-mode list; two golfers, the count menu's first row): the person tees off, the
+// computer golfer follows, the person concedes the hole. The concession leaves one ball out of the cup, the
+// computer golfer's, which is put in the cup with its one stroke: it wins the skin, and the one-hole game
+// ends without a playoff. The end-of-round screen shows the person's round, no skins money; the main menu
+// again.
+TEST_F(JourneyModes, SkinsOnOneHoleIsWonByTheComputerGolferAfterTheConcession) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const Journey j = Play("skins", ToTheRound(2, true, 0) + TeeShotsThenConcede(), 8000);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t round = ExpectTheWayIn(log, true);
+    ASSERT_NE(round, std::string::npos);
+    ExpectTheConcession(log, round);
+
+    const size_t card = Find(log, "screen scor open", round);
+    ASSERT_NE(card, std::string::npos) << log.substr(round);
+    EXPECT_EQ(Strokes(log, 0, card), 1) << "the person conceded after the tee shot";
+    EXPECT_EQ(Strokes(log, 1, card), 1) << "the concession holes the computer golfer's ball";
+    EXPECT_EQ(log.find("korvo: shot player ", Find(log, "screen mcmu closed", round)), log.find("korvo: shot player ", card))
+        << "no stroke after the concession\n" << log.substr(round);
+
+    const size_t frontEnd = ExpectTheEnd(log, round, "Steady");
+    ASSERT_NE(frontEnd, std::string::npos);
+    // The skin is won, so no playoff hole follows the card before the front end.
+    EXPECT_GT(log.find("korvo: top-level mode 6 ", card), frontEnd) << "a playoff\n" << log.substr(card, frontEnd - card);
+    EXPECT_EQ(LastText(log, EndRow(3, "v"), frontEnd), "$0") << "the person won no skin";
+    ExpectTheSameTwice(j);
+}
+
 }  // namespace
