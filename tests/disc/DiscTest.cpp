@@ -145,6 +145,8 @@ TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
         {"fonts.txt", "outline /nonexistent/font.ttf\n", "fonts.txt: line 13: cannot read /nonexistent/font.ttf"},
         {"fonts.txt", "outline /etc/passwd\n", "/etc/passwd: not a TrueType font"},
         {"fonts.txt", "outline\n", "want: outline OUTLINE-FONT"},
+        {"roster.txt", "golfer 0 \"A\" \"B\" \"C\" 70 0 1 50 50 50 50 50 50 50 50 50 50 50 50\n",
+         "roster.txt: line 10: a golfer's rating is 0 to 36"},
     };
     for (const Case& c : cases) {
         const fs::path data = root / "data";

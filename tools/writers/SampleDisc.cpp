@@ -577,6 +577,9 @@ bool ReadRoster(const std::string& dataDir, std::vector<roster::Golfer>* out, st
         if (g.model >= 23) return Bad(path, l.number, "a roster golfer's model is 0 to 22", error);
         if (!ToLatin1(l.words[2], &g.first) || !ToLatin1(l.words[3], &g.last) || !ToLatin1(l.words[4], &g.nick))
             return Bad(path, l.number, "a character beyond Latin-1", error);
+        // The rating is the golfer's level as a computer golfer, the row of the earnings table (0-36) that
+        // prices stroke winnings and skins against it: a rating beyond the table would make those worth nothing.
+        if (v[1] < 0 || v[1] > 36) return Bad(path, l.number, "a golfer's rating is 0 to 36", error);
         g.rating = int8_t(v[1]);
         g.ball = uint8_t(v[2]);
         g.teeSetting = uint8_t(v[3]);

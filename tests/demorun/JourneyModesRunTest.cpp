@@ -1,0 +1,386 @@
+// The round modes besides stroke play, as korvo headless plays them on the sample disc: each started from
+// the main menu's game modes, one person and one computer golfer on the seventh hole alone (a par 3 over
+// water), played to the mode's end: the card at the end of the round, the end-of-round screen and the main
+// menu again. The screens come from the "screen SIGN open|closed" lines, the shots from the round log's
+// "shot player" lines, the card's and the end-of-round screen's texts from KORVO_WATCH_VARIABLES' "var PATH
+// TEXT" lines. Each script runs twice side by side: the round lines and frames at checkpoints are alike.
+//
+// The sample disc has no skill-zone course and no putting course, and its game-mode menu offers neither a
+// skill zone nor mini golf, so those modes have no journey here.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/demorun/KorvoRun.h"
+
+namespace {
+
+using namespace korvorun;
+
+// The strap notice and the title; the main menu's game modes and the mode ROW rows down their list (stroke,
+// match, skins, Stableford, ...); with COUNT the golfer-count menu takes its first row plus RIGHT_STEPS.
+// Character select: the first panel takes the first golfer for the remote and readies; the pointer on the
+// right half moves the remote to the second panel, which takes the next golfer with the computer as its
+// controller and readies; A commits. The first course; its options set the holes to a choice (LEFT), and
+// hole select moves DOWN twice on its three-column grid to the seventh hole, which A plays alone.
+std::string ToTheRound(int row, bool count, int rightSteps) {
+    std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
+    for (int i = 0; i < row; ++i) presses.emplace_back(440 + 20 * i, "down");
+    presses.emplace_back(520, "a");
+    if (count) {
+        for (int i = 0; i < rightSteps; ++i) presses.emplace_back(620 + 20 * i, "right");
+        presses.emplace_back(670, "a");
+    }
+    presses.insert(presses.end(), {{770, "a"}, {810, "a"}, {850, "a"}, {890, "a"}});
+    return Presses(presses) + PointerAt(925, "0.5,0") + PointerAt(960, "none") +
+           Presses({{970, "a"},
+                    {1010, "right"},
+                    {1050, "a"},
+                    {1090, "left"},
+                    {1130, "a"},
+                    {1170, "a"},
+                    {1210, "a"},
+                    {1320, "a"},
+                    {1420, "left"},
+                    {1470, "a"},
+                    {1570, "down"},
+                    {1620, "down"},
+                    {1670, "a"}});
+}
+
+// Full swings from field FROM on, one every PERIOD fields until TO: B held while the remote is raised and let
+// go (a weak swing of a few yards with the settings' first swing style); a swing started while the person's
+// golfer is not up does nothing. CROSS 115 fields after each start cuts a ball's flight short, and at the end
+// of the round it closes the card and walks the end-of-round screen's levels.
+std::string Swings(int from, int to, int period) {
+    std::string s;
+    auto sample = [&s](int f, const char* what) { s += "frame " + std::to_string(f) + "\nsample 0 " + what + "\n"; };
+    for (int at = from; at <= to; at += period) {
+        sample(at, "buttons=b acc=0,-1,0");
+        sample(at + 30, "acc=0,-1.5,0");
+        sample(at + 70, "acc=0,-0.9,0");
+        sample(at + 80, "acc=0,-3,0");
+        sample(at + 85, "buttons=none acc=0,-1,0");
+        sample(at + 115, "buttons=a");
+        sample(at + 120, "buttons=none");
+    }
+    return s;
+}
+
+// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
+std::string RoundLines(const std::string& log) {
+    std::string out;
+    const size_t round = log.find("korvo: top-level mode 6 ");
+    if (round == std::string::npos) return out;
+    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
+            if (line.rfind(kind, 0) == 0) out += line + "\n";
+    }
+    return out;
+}
+
+// The strokes the log last reports for PLAYER on the seventh hole before position TO (-1 when none), and
+// whether that stroke ended in the cup (lie 12: holed or picked up).
+int Strokes(const std::string& log, int player, size_t to, bool* inCup = nullptr) {
+    const std::string line = "korvo: shot player " + std::to_string(player) + " hole 6 strokes ";
+    int strokes = -1;
+    for (size_t p = log.find(line); p != std::string::npos && p < to; p = log.find(line, p + 1)) {
+        strokes = std::atoi(log.c_str() + p + line.size());
+        if (inCup) *inCup = log.compare(log.find(" lie ", p), 8, " lie 12\n") == 0;
+    }
+    return strokes;
+}
+
+// The card's and the end-of-round screen's texts the runs watch.
+const std::string kToggle = "iScoreCard.clipCommon.viewCard.txtTypeToggle";
+std::string Total(int line) { return "iScoreCard.scoreCardClip.scoreLineClip" + std::to_string(line) + ".txtScoreC"; }
+std::string Cell(int line) {
+    return "/scor/scor/scoreCardClip.scoreLineClip" + std::to_string(line) + ".score7.txtScore1";
+}
+std::string EndRow(int row, const char* field) {
+    return "iEndGame.level1.menu.m" + std::to_string(row) + "." + field;
+}
+std::string Watched() {
+    std::string w = kToggle + ";" + Total(1) + ";" + Total(2) + ";" + Cell(1) + ";" + Cell(2) +
+                    ";iEndGame.hd;iEndGame.pn;iEndGame.mg";
+    for (int row = 0; row < 7; ++row) w += ";" + EndRow(row, "t") + ";" + EndRow(row, "v");
+    for (int row = 0; row < 7; ++row) w += ";iVMenu.menu.m" + std::to_string(row) + ".t";
+    return w + ";imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t";
+}
+
+// The text a watched variable last showed before position TO ("" when never written).
+std::string LastText(const std::string& log, const std::string& path, size_t to) {
+    const std::string line = "korvo: var " + path + " ";
+    const size_t p = log.rfind(line, to);
+    if (p == std::string::npos) return "";
+    return log.substr(p + line.size(), log.find('\n', p) - p - line.size());
+}
+
+// The lines of LINES found in LOG in order from FROM on; the position of the last, or npos with a failure
+// naming the first missing line.
+size_t InOrder(const std::string& log, const std::vector<std::string>& lines, size_t from) {
+    size_t at = from;
+    for (const std::string& line : lines) {
+        at = Find(log, line, at);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "missing, in order: " << line << "\n" << log.substr(from == std::string::npos ? 0 : from);
+            return at;
+        }
+    }
+    return at;
+}
+
+// The Stableford points of a hole of par PAR played in STROKES (a player not in the cup counts par + 2).
+int Points(int strokes, bool inCup, int par) {
+    static const int kTable[6] = {8, 5, 2, 0, -1, -3};
+    const int d = inCup ? strokes - par : 2;
+    return kTable[(d < -3 ? -3 : d > 2 ? 2 : d) + 3];
+}
+
+// The person's tee shot (the honour is player 0's), the computer golfer's, then with the person up again
+// (CROSS takes the computer's post-shot layer away) the pause menu's "Concede Hole" (START, four rows down,
+// A) and "Yes" to its question (DOWN, A); CROSS from then on closes the card and walks the end-of-round
+// screen's levels.
+std::string TeeShotsThenConcede() {
+    std::string s = Swings(2000, 2000, 150);
+    s += Presses({{3300, "a"}, {3450, "plus"}, {3500, "down"}, {3520, "down"}, {3540, "down"}, {3560, "down"},
+                  {3600, "a"}, {3680, "down"}, {3720, "a"}});
+    std::vector<std::pair<int, std::string>> crosses;
+    for (int field = 3900; field < 7900; field += 150) crosses.emplace_back(field, "a");
+    return s + Presses(crosses);
+}
+
+// The pause menu of a person's turn in a mode that allows concessions, and the concession asked and taken.
+void ExpectTheConcession(const std::string& log, size_t round) {
+    const size_t pause = Find(log, "screen mvnu open", round);
+    ASSERT_NE(pause, std::string::npos) << log.substr(round);
+    size_t at = round;
+    for (const char* entry : {"m0.t Resume", "m1.t Switch Sticks", "m2.t Options", "m3.t Scorecard",
+                              "m4.t Concede Hole", "m5.t Quit"}) {
+        at = Find(log, std::string("var iVMenu.menu.") + entry, at);
+        EXPECT_LT(at, pause) << entry << "\n" << log.substr(round);
+    }
+    const size_t asked = Find(log, "screen mcmu open", Find(log, "var imcmu.q Concede this hole?", pause));
+    ASSERT_NE(asked, std::string::npos) << log.substr(pause);
+    EXPECT_NE(Find(log, "screen mcmu closed", asked), std::string::npos) << log.substr(asked);
+}
+
+class JourneyModes : public KorvoRun {
+protected:
+    // The disc is built only when the long journeys run: the run shards skip them.
+    static void SetUpTestSuite() {
+        if (LongJourneysWanted()) BuildDisc("korvo_modes");
+    }
+    void SetUp() override {
+        if (LongJourneysWanted()) KorvoRun::SetUp();
+    }
+    static void TearDownTestSuite() {
+        if (LongJourneysWanted() && !std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
+    }
+
+    struct Journey {
+        std::vector<std::string> logs;
+        std::vector<fs::path> dirs;
+    };
+
+    // Runs INPUT for FRAMES fields twice side by side in folders NAME0 and NAME1 (settings with the first
+    // swing style, easy putting and no wind), dumping frames.
+    static Journey Play(const std::string& name, const std::string& input, int frames) {
+        Journey j;
+        j.dirs = {root / (name + "0"), root / (name + "1")};
+        for (const fs::path& d : j.dirs) {
+            WriteSettings(d);
+            EditOptions(d, [](GAME_OPTIONS_t& o) {
+                o.swingStyle = static_cast<SWING_STYLE_e>(0);
+                o.puttStyle = static_cast<PUTT_STYLE_e>(0);
+                o.windStrength = 0.0f;
+            });
+        }
+        RunSetup setup;
+        setup.input = input;
+        setup.frames = frames;
+        setup.dump = true;
+        setup.watch = Watched();
+        j.logs = RunAll(j.dirs, setup);
+        return j;
+    }
+
+    // The way in, common to every mode: the golfer-selection screens, one person on the remote and one
+    // computer golfer, the course and hole select, the round and its HUD. The position of the round's start.
+    static size_t ExpectTheWayIn(const std::string& log, bool count) {
+        std::vector<std::string> lines = {"screen MMnu open"};
+        if (count) lines.emplace_back("screen numG open");
+        for (const char* line : {"screen char open", "setup player 0 golfer 0 controller 0 cpu 0 shirt 0",
+                                 "setup player 1 golfer 1 controller 9 cpu 1 shirt 0", "screen csel open",
+                                 "screen mtgl open", "screen hsel open"})
+            lines.emplace_back(line);
+        if (InOrder(log, lines, 0) == std::string::npos) return std::string::npos;
+        EXPECT_EQ(Find(log, "setup player 2"), std::string::npos) << "two golfers only\n" << log;
+        const size_t round = log.find("korvo: top-level mode 6 ");
+        EXPECT_NE(round, std::string::npos) << log;
+        if (round == std::string::npos || Find(log, "screen mhud open", round) == std::string::npos) {
+            ADD_FAILURE() << "no round with its HUD\n" << log;
+            return std::string::npos;
+        }
+        return round;
+    }
+
+    // The end of the round from position FROM: the card, the end-of-round screen whose three levels CROSS
+    // walks (the first the person's money of the round, row by row), and the main menu again. The position of
+    // the front end's return.
+    static size_t ExpectTheEnd(const std::string& log, size_t from, const std::string& name) {
+        const size_t card = Find(log, "screen scor open", from);
+        if (card == std::string::npos) {
+            ADD_FAILURE() << "no card at the end of the round\n" << log.substr(from);
+            return card;
+        }
+        const size_t end = InOrder(log, {"screen endg open", "var iEndGame.hd Round earnings", "var iEndGame.pn " + name,
+                                         "screen scor closed"},
+                                   card);
+        if (end == std::string::npos) return end;
+        // The money rows of the round's first level: what the round paid the person, each $0 on one hole.
+        const char* const kRows[7] = {"Starting money", "Shot bonuses", "Hole bonuses", "Skins",
+                                      "Course bonus", "Game bonuses", "Winnings"};
+        for (int row = 0; row < 7; ++row) {
+            EXPECT_EQ(LastText(log, EndRow(row, "t"), end), kRows[row]) << row;
+        }
+        const size_t frontEnd = log.find("korvo: top-level mode 3 ", end);
+        if (frontEnd == std::string::npos) {
+            ADD_FAILURE() << "the end-of-round screen was not left\n" << log.substr(card);
+            return frontEnd;
+        }
+        int levels = 0;
+        for (size_t p = Find(log, "screen endg open", card); p < frontEnd; p = Find(log, "screen endg open", p + 1))
+            ++levels;
+        EXPECT_EQ(levels, 3) << log.substr(card, frontEnd - card);
+        EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
+        return frontEnd;
+    }
+
+    // The repeat run: the same round lines, and the same picture every 250 fields from the round's start to
+    // the front end's return.
+    static void ExpectTheSameTwice(const Journey& j) {
+        EXPECT_EQ(RoundLines(j.logs[1]), RoundLines(j.logs[0]));
+        const std::string& log = j.logs[0];
+        const std::string mode = "korvo: top-level mode ";
+        const size_t round = log.find(mode + "6 at frame ");
+        const size_t back = log.find(mode + "3 at frame ", round);
+        ASSERT_NE(back, std::string::npos);
+        const int first = std::atoi(log.c_str() + round + mode.size() + 11);
+        const int last = std::atoi(log.c_str() + back + mode.size() + 11);
+        ASSERT_GT(last, first);
+        int compared = 0;
+        for (int field = first; field <= last; field += 250) {
+            const auto a = ReadFile(j.dirs[0] / "frames" / Frame(field));
+            ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
+            EXPECT_TRUE(a == ReadFile(j.dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
+            ++compared;
+        }
+        EXPECT_GT(compared, 8);
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// Stableford (fourth in the game-mode list; two golfers on the count menu): each golfer plays the par 3
+// until the ball drops or par + 1 strokes are taken. The card at the end shows the points (its toggle offers
+// the strokes), a golfer not in the cup scoring par + 2 (-3 points); the end-of-round screen shows the
+// person's round, which pays nothing on one hole; the main menu again.
+TEST_F(JourneyModes, StablefordOnOneHoleEndsAtParPlusOneAndShowsThePoints) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const Journey j = Play("stableford", ToTheRound(3, true, 1) + Swings(2000, 6800, 150), 7000);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t round = ExpectTheWayIn(log, true);
+    ASSERT_NE(round, std::string::npos);
+
+    const size_t card = Find(log, "screen scor open", round);
+    ASSERT_NE(card, std::string::npos) << log.substr(round);
+    int points[2];
+    for (int p = 0; p < 2; ++p) {
+        bool inCup = false;
+        const int strokes = Strokes(log, p, card, &inCup);
+        EXPECT_GE(strokes, 1) << p;
+        EXPECT_LE(strokes, 4) << p << ": a Stableford hole ends at par + 1";
+        if (!inCup) {
+            EXPECT_EQ(strokes, 4) << p << ": a golfer leaves the hole only holed or at par + 1";
+        }
+        points[p] = Points(strokes, inCup, 3);
+    }
+    EXPECT_EQ(LastText(log, kToggle, card), "View Scores") << "the card shows the points";
+    EXPECT_EQ(LastText(log, Total(1), card), std::to_string(points[0]));
+    EXPECT_EQ(LastText(log, Total(2), card), std::to_string(points[1]));
+
+    const size_t frontEnd = ExpectTheEnd(log, round, "Steady");
+    ASSERT_NE(frontEnd, std::string::npos);
+    EXPECT_EQ(LastText(log, "iEndGame.mg", frontEnd), "$0");
+    ExpectTheSameTwice(j);
+}
+
+}  // namespace
+
+namespace {
+
+// Match play (second in the game-mode list; always two golfers, so character select comes at once): the
+// person tees off, the computer golfer follows, and the person concedes the hole from the pause menu. The
+// computer golfer wins the hole and with it the one-hole match; the card shows the match standing, the
+// end-of-round screen the person's round (nothing paid on one hole); the main menu again.
+TEST_F(JourneyModes, MatchPlayOnOneHoleIsConcededToTheComputerGolfer) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const Journey j = Play("match", ToTheRound(1, false, 0) + TeeShotsThenConcede(), 6500);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t round = ExpectTheWayIn(log, false);
+    ASSERT_NE(round, std::string::npos);
+    EXPECT_EQ(Find(log, "screen numG open"), std::string::npos) << "a match has two golfers";
+    ExpectTheConcession(log, round);
+
+    const size_t card = Find(log, "screen scor open", round);
+    ASSERT_NE(card, std::string::npos) << log.substr(round);
+    EXPECT_EQ(Strokes(log, 0, card), 1) << "the person conceded after the tee shot";
+    EXPECT_EQ(Strokes(log, 1, card), 1);
+    // The card's second line, the computer golfer's, stands one up; the person's line shows no standing.
+    EXPECT_EQ(LastText(log, Total(2), card), "1 UP");
+    EXPECT_EQ(LastText(log, Total(1), card), "");
+
+    const size_t frontEnd = ExpectTheEnd(log, round, "Steady");
+    ASSERT_NE(frontEnd, std::string::npos);
+    EXPECT_EQ(LastText(log, "iEndGame.mg", frontEnd), "$0");
+    ExpectTheSameTwice(j);
+}
+
+// Skins (third in the game-mode list; two golfers, the count menu's first row): the person tees off, the
+// computer golfer follows, the person concedes the hole. The concession leaves one ball out of the cup, the
+// computer golfer's, which is put in the cup with its one stroke: it wins the skin, and the one-hole game
+// ends without a playoff. The end-of-round screen shows the person's round, no skins money; the main menu
+// again.
+TEST_F(JourneyModes, SkinsOnOneHoleIsWonByTheComputerGolferAfterTheConcession) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const Journey j = Play("skins", ToTheRound(2, true, 0) + TeeShotsThenConcede(), 8000);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t round = ExpectTheWayIn(log, true);
+    ASSERT_NE(round, std::string::npos);
+    ExpectTheConcession(log, round);
+
+    const size_t card = Find(log, "screen scor open", round);
+    ASSERT_NE(card, std::string::npos) << log.substr(round);
+    EXPECT_EQ(Strokes(log, 0, card), 1) << "the person conceded after the tee shot";
+    EXPECT_EQ(Strokes(log, 1, card), 1) << "the concession holes the computer golfer's ball";
+    EXPECT_EQ(log.find("korvo: shot player ", Find(log, "screen mcmu closed", round)), log.find("korvo: shot player ", card))
+        << "no stroke after the concession\n" << log.substr(round);
+
+    const size_t frontEnd = ExpectTheEnd(log, round, "Steady");
+    ASSERT_NE(frontEnd, std::string::npos);
+    // The skin is won, so no playoff hole follows the card before the front end.
+    EXPECT_GT(log.find("korvo: top-level mode 6 ", card), frontEnd) << "a playoff\n" << log.substr(card, frontEnd - card);
+    EXPECT_EQ(LastText(log, EndRow(3, "v"), frontEnd), "$0") << "the person won no skin";
+    ExpectTheSameTwice(j);
+}
+
+}  // namespace
