@@ -450,7 +450,7 @@ void UIMainMenu::NotifyFaceMold() {
     }
     if (v == -1) {
         gUIFaceMold.mEntryKind = 0;
-        gUILoadProfile.ShowLoadProfile(nullptr, 0, 3);
+        gUILoadProfile.ShowLoadProfile(&PostLoadProfileGotoFaceMold, 0, 3);
     } else if (v == 1) {
         gUIFaceMold.Show(0);
     } else if (v == 2) {
@@ -1160,6 +1160,12 @@ void ShowVKATourSettings() {
     t.mVisibleRows = 10;
     t.ShowMenu(&gUIOptions.mVKAOptResponseHandler, gVKAOptArray, 3, 36, kMenuAllocCopy);
     Movie().Call("ShowControllerHelpText", "_root.iTbox", "vtsp");
+}
+// "Edit a golfer": the profile chosen on the profile screen shows its created golfer in the viewer, and the
+// golfer level opens again over the menus so its entries (pro shop, bag, ...) work on that profile.
+void PostLoadProfileGotoFaceMold() {
+    FE_ToggleCrapPlayer();
+    Movie().Call("DoFaceMoldLevel2", "iMainMenu");
 }
 void ShowVKATourApartment() {
     if (UserInfo* u = USERMgr()->GetCurrentUserInfo())
