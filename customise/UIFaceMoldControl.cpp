@@ -438,8 +438,10 @@ int32_t UIFaceMold::ControlProShopScreen(int32_t code) {
     Gaud_PlayUISound(1);
     const eFMFlow_t f = mCurrentFlowScreen;
     if (gFE_CrAP_Filter.master != 0 && f != 22 && f != 4) {
-        // A filtered list goes back to the whole list first.
+        // A filtered list goes back to the whole list first. The list is filled with the master switch on,
+        // so the sort's settings are cleared too (else the list came back filtered as before).
         gFE_CrAP_Filter.master = 0;
+        FMHook_ResetSearchFilter(*this);
         FlowEnterScreen(f, f);
         return 0;
     }
