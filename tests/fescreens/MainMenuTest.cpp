@@ -23,6 +23,7 @@
 #include "frontend/UICalendar.h"
 #include "frontend/UICharacterSel.h"
 #include "frontend/UIEliminationTeamSelect.h"
+#include "frontend/UILoadProfile.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISponsorPopup.h"
@@ -181,6 +182,18 @@ TEST_F(MainMenu, FaceMoldFiveActsAsOneAndRewritesTheVariable) {
     gUIFaceMold.mDepth = 0;
     gUIFaceMold.mState = ZifScreenSubscriber::kClosed;
     gUIFaceMold.mNewUser = 0;
+}
+
+// "Edit a golfer" (-1): the profile screen opens with the callback that, once a profile is taken, opens the
+// golfer level again (it opened with none, so nothing followed the choice).
+TEST_F(MainMenu, EditAGolferOpensTheProfileScreenThatLeadsBackToTheGolferLevel) {
+    gUILoadProfile.Init();
+    Entry(UIMainMenu::kFm, -1);
+    gUIMainMenu.NotifyFaceMold();
+    ASSERT_EQ(gUILoadProfile.m_doneCallback, &PostLoadProfileGotoFaceMold);
+    gUILoadProfile.m_doneCallback();
+    EXPECT_TRUE(movie.Has("DoFaceMoldLevel2 iMainMenu"));
+    gUILoadProfile.Close();
 }
 
 TEST_F(MainMenu, VideosOnlyOutsideTextLanguageZeroAndFrenchGetsItsSuffix) {
