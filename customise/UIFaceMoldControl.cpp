@@ -438,8 +438,10 @@ int32_t UIFaceMold::ControlProShopScreen(int32_t code) {
     Gaud_PlayUISound(1);
     const eFMFlow_t f = mCurrentFlowScreen;
     if (gFE_CrAP_Filter.master != 0 && f != 22 && f != 4) {
-        // A filtered list goes back to the whole list first.
+        // A filtered list goes back to the whole list first. The list is filled with the master switch on,
+        // so the sort's settings are cleared too (else the list came back filtered as before).
         gFE_CrAP_Filter.master = 0;
+        FMHook_ResetSearchFilter(*this);
         FlowEnterScreen(f, f);
         return 0;
     }
@@ -627,6 +629,7 @@ int32_t UIFaceMold::ControlDuringPreview(int32_t code) {
     if (code != kTriangle || loader == nullptr || !loader->IsIdle()) return 0;
     Gaud_PlayUISound(1);
     GM_vRestoreAfterPreview();
+    FM_KeepPartLoaderStepping();
     ClearHelp("tBck");
     const int32_t saved = mSavedLayout;
     mSavedLayout = mLayout;

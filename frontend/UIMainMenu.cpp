@@ -437,16 +437,6 @@ void UIMainMenu::NotifyFrontEnd() {
 
 // ---- entries ---------------------------------------------------------------------------------------------
 
-namespace {
-// The profile to edit is chosen: the viewer turns to its created golfer (whose model streams in now, so the
-// editor's modes that wait for the golfer find it) and the golfer level opens again with the editor's
-// entries for it.
-void PostLoadProfileGotoFaceMold() {
-    FE_ToggleCrapPlayer();
-    Movie().Call("DoFaceMoldLevel2", "iMainMenu");
-}
-}  // namespace
-
 void UIMainMenu::NotifyFaceMold() {
     if (HasMidRoundSave(0)) {
         AskLoseProgress(&sNotifyFaceMold_ClearMidRoundSave1, &sNotifyFaceMold_GoAway);
@@ -1171,6 +1161,12 @@ void ShowVKATourSettings() {
     t.mVisibleRows = 10;
     t.ShowMenu(&gUIOptions.mVKAOptResponseHandler, gVKAOptArray, 3, 36, kMenuAllocCopy);
     Movie().Call("ShowControllerHelpText", "_root.iTbox", "vtsp");
+}
+// "Edit a golfer": the profile chosen on the profile screen shows its created golfer in the viewer, and the
+// golfer level opens again over the menus so its entries (pro shop, bag, ...) work on that profile.
+void PostLoadProfileGotoFaceMold() {
+    FE_ToggleCrapPlayer();
+    Movie().Call("DoFaceMoldLevel2", "iMainMenu");
 }
 void ShowVKATourApartment() {
     if (UserInfo* u = USERMgr()->GetCurrentUserInfo())

@@ -123,6 +123,7 @@ void StartVKATourLevelVantu();
 void MainMenu_StartVKATourLevel3();
 void ShowVKATourSettings();
 void ShowVKATourApartment();
+void PostLoadProfileGotoFaceMold();
 void UIMainMenu_CheckForMidRoundSave_VkaTour();
 
 // The active controller becomes the front end's and player 0's controller, as a career launch takes it.

@@ -381,8 +381,13 @@ TEST_F(FaceMoldControl, AcceptOnTheRingWithNoCurrentItemIsRefused) {
 TEST_F(FaceMoldControl, TheShopsBackClearsAFilterFirstAndTheSortListReentersItsFlow) {
     ResetEditor(1, 2, 3, 0);
     gFE_CrAP_Filter.master = 1;
+    gFE_CrAP_Filter.ownedOnly = 1;  // the sort list's "owned" row
+    FMFlowHooks_Reset();
     EXPECT_EQ(e.ControlProShopScreen(kTriangle), 0);
     EXPECT_EQ(gFE_CrAP_Filter.master, 0) << "the filtered list goes back to the whole list";
+    // The list is filled with the master switch on: the sort's settings go too, before it is filled again.
+    EXPECT_EQ(gFE_CrAP_Filter.ownedOnly, 0);
+    EXPECT_TRUE(FMFlowHooks_Called("ResetSearchFilter"));
     EXPECT_EQ(e.mLayout, 3) << "still in the shop";
     EXPECT_TRUE(FMFlowHooks_Called("SetupListCacheForCatAndSubCat 2 0"));
 

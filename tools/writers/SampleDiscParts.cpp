@@ -359,7 +359,10 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
                 !byte("rate", &link.timeRate))
                 return bad("a value of the link is not a number in its range");
             linkIds[name] = int32_t(links.size());
-            linkNames.push_back(name);
+            // Words cannot hold a space: in the front end's names '_' stands for one ("Crap_Idle").
+            std::string shown = name;
+            if (frontEnd) std::replace(shown.begin(), shown.end(), '_', ' ');
+            linkNames.push_back(shown);
             links.push_back(link);
         } else if (k == "sequence") {
             camwriter::Sequence q;
