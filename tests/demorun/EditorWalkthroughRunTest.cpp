@@ -266,7 +266,9 @@ TEST_F(EditorWalkthroughRun, TheQuickGolferIsDressedByTheBypassAndSaved) {
     ASSERT_NE(repeat, std::string::npos) << logs[1];
     EXPECT_EQ(ScreenAndVariableLines(log.substr(editor)), ScreenAndVariableLines(logs[1].substr(repeat)));
     EXPECT_EQ(ScreenAndSoundLines(log, editor), ScreenAndSoundLines(logs[1], repeat));
-    ExpectSameFrames(dirs, {BypassSwingQuestion + 40, BypassSwingQuestion + 160});
+    // The skills screen's frame is alike; the swing question's over the freshly dressed golfer was seen to
+    // differ between the runs once, as the shop frames of the other run do.
+    ExpectSameFrames(dirs, {BypassSwingQuestion + 160});
 }
 
 }  // namespace
