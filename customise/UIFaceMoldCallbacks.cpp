@@ -131,12 +131,17 @@ bool UIFaceMold::GiveUpWaiting(const char* what) {
 
 // ---- the callbacks ----------------------------------------------------------------------------------
 
+// The part loader takes its step every frame for as long as the editor is open, not only until it first
+// goes idle: a purchase, a try-on or an appearance row asks it for parts long after the golfer loaded, and
+// a request nobody steps would leave the loader busy for good (the editor then refuses every button).
 int32_t UIFaceMold::StreamerUpdateThread() {
+    if ((mState & kClosed) != 0) return 1;
     if (GolferReady() && (mNewUser == 0 || mCurrentFlowScreen >= 4)) {
         const bool blending = FaceBlend::FaceBlend_GetCurrentFaceBlender() != nullptr;
         ZifSetInternalVariable("/glfr/glfr/blending/_alpha", int32_t{blending ? 100 : 0});
     }
-    return FECrAPLoader::GetInstance()->Update() == FECrAPLoader::kIdle ? 1 : 0;
+    FECrAPLoader::GetInstance()->Update();
+    return 0;
 }
 
 int32_t UIFaceMold::FrontLoadCharacterWaitThread() {

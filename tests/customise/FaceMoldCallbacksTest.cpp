@@ -291,7 +291,7 @@ TEST_F(FaceMoldCallbacks, TheBypassQuestionWaitsForItsAnswer) {
 }
 
 // Show's front-load wait as the UI runs it, once a frame: the editor opens when the golfer is in and the
-// callback leaves the chain.
+// callback leaves the chain; the part loader's step then runs every frame until the editor closes.
 TEST_F(FaceMoldCallbacks, TheFrontLoadRunsOnceAFrameUntilTheEditorOpens) {
     gUIFaceMold.Show(0);
     ZifThreadManager* threads = ZifThreadManager::Existing();
@@ -309,8 +309,22 @@ TEST_F(FaceMoldCallbacks, TheFrontLoadRunsOnceAFrameUntilTheEditorOpens) {
     EXPECT_EQ(gUIFaceMold.GetCurrentFlowScreen(), 4) << "hair and skin";
     EXPECT_EQ(gUIFMLoading.mShown, 0);
     threads->UpdateThread();
-    EXPECT_EQ(threads->Find(gUIFaceMold.Handle(), &UIFaceMold::StreamerUpdateThread_func), nullptr)
-        << "the streamer callback ends once the loader is idle";
+    ASSERT_NE(threads->Find(gUIFaceMold.Handle(), &UIFaceMold::StreamerUpdateThread_func), nullptr)
+        << "the loader keeps its per-frame step while the editor is open";
+
+    // A request made later (a purchase, a try-on) is stepped to its end: here one with nothing to stream,
+    // applied once the golfer has faded out. Before, the callback had ended at the first idle loader and
+    // such a request left the loader busy for good.
+    FECrAPLoader& loader = *FECrAPLoader::GetInstance();
+    loader.state = FECrAPLoader::kFadeThenApply;
+    viewer->golferAlpha = 0.0f;
+    threads->UpdateThread();
+    EXPECT_TRUE(loader.IsIdle());
+
+    // The editor closed: the callback ends.
+    gUIFaceMold.mState = ZifScreenSubscriber::kClosed;
+    threads->UpdateThread();
+    EXPECT_EQ(threads->Find(gUIFaceMold.Handle(), &UIFaceMold::StreamerUpdateThread_func), nullptr);
 }
 
 // Every wait gives up after 750 fields without a ready golfer or a finished loader: the loading screen goes

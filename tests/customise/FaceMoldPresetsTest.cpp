@@ -65,6 +65,20 @@ protected:
     }
     float Layer(const char* name) { return blender->GetSliderValue(name) * 100.0f; }
 
+    // The sample disc's own catalogue, delivered as its stream delivers it (its groups and subcategories
+    // as the source gives them); the profile's item bits are left as they were.
+    static void LoadSampleCatalogue() {
+        std::vector<gcb::ClientChunk> chunks;
+        std::string error;
+        ASSERT_TRUE(sampledisc::CrAPCatalogue(std::string(KORVO_SOURCE_DIR) + "/data", 0, &chunks, &error)) << error;
+        for (const gcb::ClientChunk& c : chunks) {
+            if (c.id == FourCC("CR_S")) FE_CrAPDB::LoadSymbolsfromStream(CrAPTestChunk(c.id, c.data));
+            if (c.id == FourCC("CR_A")) FE_CrAPDB::LoadDBfromStream(CrAPTestChunk(c.id, c.data));
+        }
+        ASSERT_TRUE(FE_CrAPDBMgr()->IsCrAPDBLoaded());
+        FE_CrAPDBMgr()->SetCurrentGender(0);
+    }
+
     std::vector<std::string> Labels() {
         std::vector<std::string> out;
         for (int32_t i = 0; i < editor().mNumToggleItems; ++i) out.push_back(editor().mToggleItems[i].labelKey.get());
@@ -290,6 +304,52 @@ TEST_F(FaceMoldPresets, TheSampleDiscCarriesTheHeadStartSourcesPresets) {
         for (size_t a = 0; a < 5; ++a)
             for (size_t b = a + 1; b < 5; ++b)
                 EXPECT_NE(presets[g * 60 + a * 12], presets[g * 60 + b * 12]) << "gender " << g << " brackets " << a << b;
+}
+
+
+// The sample disc's own catalogue, as its stream delivers it: every one of the 120 presets of its head-start
+// source fits the rows the editor builds from that catalogue for the preset's gender (an asset row lists
+// the first subcategory's unlocked entries, so an item in a second subcategory, or one locked for a new
+// golfer, would put a preset byte beyond its row).
+TEST_F(FaceMoldPresets, EverySamplePresetFitsTheRowsOfTheSampleCatalogue) {
+    std::vector<crapw::HeadStartRecord> presets;
+    std::string error;
+    ASSERT_TRUE(crapw::ReadHeadStartSource(std::string(KORVO_SOURCE_DIR) + "/data/crap/headstart.txt", &presets,
+                                           &error))
+        << error;
+    LoadSampleCatalogue();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowBareViewerGolfer();
+    ASSERT_EQ(presets.size(), 120u);
+    for (size_t p = 0; p < presets.size(); ++p) {
+        SCOPED_TRACE(p);
+        const signed char gender = p >= 60 ? 1 : 0;
+        info->gender = static_cast<uint8_t>(gender);
+        FE_CrAPDBMgr()->SetCurrentGender(gender);
+        profile->InitCrAPItemBitArrays();
+        FE_CrAP_Head_Start_Asset_t preset{};
+        std::copy(presets[p].begin(), presets[p].end(), preset.rows);
+        DiagCapture diag;
+        editor().ApplyHeadStartPreset(&preset);
+        for (const std::string& line : diag.lines()) EXPECT_EQ(line.find("beyond"), std::string::npos) << line;
+    }
+}
+
+// The quick golfer is dressed in the first shirt, trousers and shoes a new golfer may take: the sample
+// catalogue has one of each that is neither locked nor above the new golfer's levels, also for a profile
+// whose item bits were set before the catalogue was loaded (the main menu's new golfer owns nothing yet).
+TEST_F(FaceMoldPresets, TheSampleCatalogueHasADefaultShirtTrousersAndShoesForANewGolfer) {
+    std::memset(info->ownedBits, 0, sizeof info->ownedBits);
+    LoadSampleCatalogue();
+    ASSERT_FALSE(HasFatalFailure());
+    editor().mNewUser = 1;
+    for (const auto& [category, name] : {std::pair<short, const char*>{1, "Polo"}, {2, "Chinos"}, {7, "Spikes"}}) {
+        const long asset = editor().GetBestDefaultProshopAssetIDOfCategory(category);
+        char text[64] = {};
+        if (asset >= 0) FE_CrAPDBMgr()->GetAssetNameFromAssetID(static_cast<int>(asset), text, sizeof text);
+        EXPECT_STREQ(text, name) << "category " << category;
+    }
+    editor().mNewUser = 0;
 }
 
 }  // namespace
