@@ -629,7 +629,6 @@ int32_t UIFaceMold::ControlDuringPreview(int32_t code) {
     if (code != kTriangle || loader == nullptr || !loader->IsIdle()) return 0;
     Gaud_PlayUISound(1);
     GM_vRestoreAfterPreview();
-    FM_KeepPartLoaderStepping();
     ClearHelp("tBck");
     const int32_t saved = mSavedLayout;
     mSavedLayout = mLayout;

@@ -450,15 +450,6 @@ void UIFaceMold::DoPreviewCurrentProShopItem() {
     Gaud_PlayUISound(1);
     Help("tBck");
     FECrAPLoader::GetInstance()->RequestPart(t.category, t.subIndex, t.entry, 1, 0);
-    FM_KeepPartLoaderStepping();
-}
-
-void FM_KeepPartLoaderStepping() {
-    // A new golfer's walkthrough steps the loader from its own callbacks.
-    UIFaceMold& e = gUIFaceMold;
-    const FECrAPLoader* loader = FECrAPLoader::GetInstance();
-    if (e.mNewUser != 0 || loader == nullptr || loader->IsIdle()) return;
-    ZifSubscriberVariable::AddThread(e.Handle(), &UIFaceMold::StreamerUpdateThread_func, true);
 }
 
 void UIFaceMold::DoPurchaseCurrentProShopItem(long asset) {
@@ -509,8 +500,7 @@ void UIFaceMold::DoPurchaseCurrentProShopItem(long asset) {
             if (!GM_vIsCrAPItemInWardrobe(t.category, t.subIndex, t.entry))
                 GM_vAddCrAPItemToWardrobe(t.category, t.subIndex, t.entry);
             FECrAPLoader::GetInstance()->RequestPart(t.category, t.subIndex, t.entry, 1, 0);
-            FM_KeepPartLoaderStepping();
-            mLastEquippedAsset = static_cast<int32_t>(asset);
+                    mLastEquippedAsset = static_cast<int32_t>(asset);
             if (!player) return;
         }
     }

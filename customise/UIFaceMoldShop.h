@@ -77,8 +77,3 @@ long FM_ProShopSellPrice(long asset);
 // The 12 token kinds' names; kind 2 has none.
 extern const char* const gFMTokenKindKeys[12];
 
-// The editor's streamer-update callback is started again (once: a running one is replaced) after the editor
-// hands the part loader a request for an edited golfer. It ends when the loader is idle, and nothing else
-// steps the loader during such a visit, so without it a purchase or preview left the loader waiting for
-// ever and the editor's input gate swallowed every button after it.
-void FM_KeepPartLoaderStepping();
