@@ -680,6 +680,30 @@ TEST_F(LiveEvent, APlayoffCyclesThroughTheLastThreeHoles) {
     GetGamePlayer(0)->flagBytes[kFlagTournament] = 0;
 }
 
+// The profile select that binds the season's profile clears every valid flag. Starting an event puts the
+// loaded profile back in the game, so the front end's walk after the round (even a quit one) saves it;
+// a player 0 without a loaded profile stays out and is not offered a save.
+TEST_F(LiveEvent, StartingAnEventPutsTheLoadedProfileInTheGameSoItIsSavedAfterTheRound) {
+    Install(SmallTour(4));
+    season->SetEventID(1);
+    season->SetRound(0);
+    season->SetHaveUserSettingsBeenChosen(1);
+    UserManager* users = USERMgr();
+    UserInfo* profile = GetUserInfo(0);
+    FE_GlobalData.gameTypeCode = 0;
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        profile->mPresent = loaded ? 1 : 0;
+        users->ResetUsersValidStatus();
+        users->ClearNeedToSaveStates();
+        Start(0);
+        EXPECT_EQ(profile->mValid, loaded ? 1 : 0);
+        users->FrontEndInit();
+        EXPECT_EQ(users->SaveUserAfterGameCompletion(), loaded ? 2 : 0);
+        EXPECT_EQ(users->SaveUserAfterGameCompletion(), 0) << "each profile is walked once";
+    }
+}
+
 TEST_F(LiveEvent, AMatchPlayEventDrawsItsBracketAndRecordsTheUsersMatches) {
     tour::TourData d = SmallTour(4);
     d.tournaments[0].mode = 1;

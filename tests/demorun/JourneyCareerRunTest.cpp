@@ -1,18 +1,35 @@
 // A career journey, as korvo headless plays it on the sample disc: a tour season started from the main
 // menu's tour level (its settings chosen, one round an event), the tour hub, the calendar on the season's
 // first event, the event launched into its round, the round's leaderboard of the simulated field on the
-// pause menu's scorecard, and the round quit back to the calendar, whose event is still to be played. The
-// screens come from the "screen SIGN open|closed" lines of the log, the texts from KORVO_WATCH_VARIABLES'
-// "var PATH TEXT" lines; the script runs twice side by side and frames dumped at its checkpoints are
-// compared.
+// pause menu's scorecard, and the round quit back to the calendar (the season saved on the way), whose
+// event is still to be played; then an event skipped on the calendar and played out by the field, and the
+// season resumed after a restart. The screens come from the "screen SIGN open|closed" lines of the log, the
+// texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; each script runs twice side by side and frames
+// dumped at its checkpoints are compared.
 #include <string>
 #include <vector>
 
+#include "career/SeasonInfo.h"
+#include "career/UserInfo.h"
+#include "career/VkaTourSim.h"
 #include "tests/demorun/KorvoRun.h"
 
 namespace {
 
 using namespace korvorun;
+
+// The strap notice and the title (A, A); the main menu's tour level (DOWN, DOWN, A) and its first entry,
+// play the tour (A); profile select: two DOWNs reach the stored profile and A takes it. The new season's
+// settings: three LEFTs take the first row from four to one, A accepts and A answers "Start the tour with
+// these settings?" yes. The hub opens on the calendar (A).
+const std::vector<std::pair<int, std::string>> kToTheCalendar = {
+    {150, "a"}, {250, "a"}, {350, "down"}, {380, "down"}, {420, "a"}, {500, "a"}, {640, "down"}, {670, "down"},
+    {700, "a"}, {780, "left"}, {810, "left"}, {840, "left"}, {900, "a"}, {1000, "a"}, {1300, "a"}};
+// The skipped-event journey: the field where its round is paused, the answers to the save after the
+// round, and its length.
+constexpr int kSkipPause = 3500, kSkipFrames = 5100;
+const std::vector<std::pair<int, std::string>> kSaveAnswers = {
+    {4300, "up"}, {4330, "a"}, {4460, "a"}, {4580, "up"}, {4610, "a"}, {4800, "a"}};
 
 class JourneyCareer : public KorvoRun {
 protected:
@@ -34,7 +51,9 @@ protected:
 // question "Start the tour with these settings?" with its first answer. The hub opens on the calendar
 // (A); the calendar opens on the season's first event, which A launches. In the round: PLUS pauses, three
 // DOWNs reach the scorecard and A opens it; SQUARE turns it to the event's leaderboard and MINUS closes it.
-// PLUS pauses again, four DOWNs reach Quit, A asks, DOWN and A answer yes.
+// PLUS pauses again, four DOWNs reach Quit, A asks, DOWN and A answer yes. Back in the front end the
+// profile is saved: "Save the profile Rowan now?" UP to "Yes", A; A on the storage list's entry; the
+// overwrite question: UP to "Yes", A; A closes the confirmation.
 TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFieldAndTheQuitReturnsToTheCalendar) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     RunSetup setup;
@@ -43,8 +62,8 @@ TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFiel
                            {900, "a"},   {1000, "a"},  {1300, "a"},    {1500, "a"},    {3300, "plus"}, {3360, "down"},
                            {3390, "down"}, {3420, "down"}, {3460, "a"}, {3600, "1"},   {3800, "minus"}, {4000, "plus"},
                            {4060, "down"}, {4090, "down"}, {4120, "down"}, {4150, "down"}, {4200, "a"}, {4300, "down"},
-                           {4340, "a"}});
-    setup.frames = 4700;
+                           {4340, "a"}, {4800, "up"}, {4830, "a"}, {4960, "a"}, {5080, "up"}, {5110, "a"}, {5300, "a"}});
+    setup.frames = 5600;
     setup.dump = true;
     setup.watch =
         "iTglMenu.menu.m0.t;iTglMenu.menu.m0.v;imcmu.q;iCalendar.clipCalendar.txtCurEventName;"
@@ -56,6 +75,8 @@ TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFiel
         WriteSettings(d);
         WriteProfile(d, "Rowan");
     }
+    ASSERT_FALSE(HasFailure());
+    const std::vector<uint8_t> profile0 = ReadFile(dirs[0] / "save" / "User1");
     const std::vector<std::string> logs = RunAll(dirs, setup);
     ASSERT_FALSE(HasFailure());
     const std::string& log = logs[0];
@@ -115,26 +136,145 @@ TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFiel
     const size_t closed = Find(log, "screen scor closed", card);
     ASSERT_NE(closed, std::string::npos) << log;
 
-    // Quit, asked and answered yes: the front end comes back on the calendar, the event still to play.
+    // Quit, asked and answered yes: the front end saves the profile and comes back on the calendar, the
+    // event still to play.
     const size_t quit = Find(log, "var imcmu.q Quit the round? Progress since the last save will be lost.", closed);
     ASSERT_NE(quit, std::string::npos) << log;
     const size_t frontEnd = log.find("korvo: top-level mode 3 ", quit);
     ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log;
-    const size_t back = Find(log, "screen cldr open", frontEnd);
+    const size_t saveAsked = Find(log, "var imcmu.q Save the profile Rowan now?", frontEnd);
+    ASSERT_NE(saveAsked, std::string::npos) << "the season was not offered for saving\n" << log.substr(frontEnd);
+    const size_t back = Find(log, "screen cldr open", saveAsked);
     ASSERT_NE(back, std::string::npos) << "the calendar did not come back\n" << log.substr(frontEnd);
     EXPECT_NE(Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Teal Qualifier", frontEnd),
               std::string::npos)
         << log.substr(frontEnd);
 
-    // Nothing was finished, so nothing was saved: the storage holds the set as it was written, undamaged.
+    // The season's settings reached the storage with the profile; the quit round left the season where it
+    // was (its first event, round 0).
     std::string list;
     ASSERT_EQ(Shell(Tool() + " save list " + (dirs[0] / "save").string(), &list), 0) << list;
     EXPECT_NE(list.find("User1 262144 ok"), std::string::npos) << list;
     EXPECT_NE(list.find("0 damaged, set complete"), std::string::npos) << list;
+    EXPECT_FALSE(ReadFile(dirs[0] / "save" / "User1") == profile0) << "the season was not saved";
+    ReadProfile(dirs[0], [](const UserInfo& profile) {
+        SeasonInfo* season = profile.GetSeasonInfo();
+        ASSERT_NE(season, nullptr);
+        EXPECT_EQ(season->GetHaveUserSettingsBeenChosen(), 1);
+        EXPECT_EQ(season->GetMaximumUserEvents(), 1);
+        EXPECT_EQ(season->GetEventID(), 0);
+        EXPECT_EQ(season->GetRound(), 0);
+    });
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    // The calendar, the leaderboard and the calendar again after the round.
-    ExpectSameFrames(dirs, {1350, 3600, 4650});
+    // The calendar, the leaderboard and the calendar again after the round and the save.
+    ExpectSameFrames(dirs, {1350, 3600, 5550});
+}
+
+// The calendar's cursor a week on (DOWN) stands on the first day of the season's second event; A asks
+// "Events before this day will be played without you. Continue?" and A answers yes: the first event is
+// played to its end by the simulated field (a tour round is 18 holes, so the person's own rounds are left
+// to the field here) and the second event's round starts. It is quit as in the first journey, and the
+// front end's save after the round asks "Save the profile Rowan now?": UP to "Yes", A; A on the storage
+// list's entry; the overwrite question: UP to "Yes", A; A closes the confirmation. The calendar comes back
+// on the second event. korvo run again on the same save folder (a restart): the tour level and the profile
+// lead straight to the hub (the settings are kept), and A opens the calendar on the same event and day.
+TEST_F(JourneyCareer, ASkippedEventIsPlayedOutByTheFieldAndTheSeasonIsSavedAndResumedAfterARestart) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    RunSetup setup;
+    setup.input = Presses(kToTheCalendar) +
+                  Presses({{1450, "down"}, {1500, "a"}, {1620, "a"}, {kSkipPause, "plus"}, {kSkipPause + 60, "down"},
+                           {kSkipPause + 90, "down"}, {kSkipPause + 120, "down"}, {kSkipPause + 150, "down"},
+                           {kSkipPause + 200, "a"}, {kSkipPause + 300, "down"}, {kSkipPause + 340, "a"}}) +
+                  Presses(kSaveAnswers);
+    setup.frames = kSkipFrames;
+    setup.dump = true;
+    setup.watch = "imcmu.q;iCalendar.clipCalendar.txtCurEventName;iCalendar.txtCurDate;iScoreCard.leaderClip.txtEventName";
+    const std::vector<fs::path> dirs = {root / "skip0", root / "skip1"};
+    for (const fs::path& d : dirs) {
+        WriteSettings(d);
+        WriteProfile(d, "Rowan");
+    }
+    ASSERT_FALSE(HasFailure());
+    const std::vector<uint8_t> profile0 = ReadFile(dirs[0] / "save" / "User1");
+    std::vector<std::string> logs = RunAll(dirs, setup);
+    ASSERT_FALSE(HasFailure());
+    std::string log = logs[0];
+
+    const size_t start = Find(log, "var imcmu.q Start the tour with these settings?");
+    ASSERT_NE(start, std::string::npos) << log;
+    const size_t first = Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Teal Qualifier", start);
+    ASSERT_NE(first, std::string::npos) << log;
+    // A week on: the second event's first day, and the question before the first event is played out.
+    const size_t second = Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Heron Qualifier", first);
+    ASSERT_NE(second, std::string::npos) << "the cursor did not reach the second event\n" << log;
+    EXPECT_NE(Find(log, "var iCalendar.txtCurDate 01/10/2008", first), std::string::npos) << log;
+    const size_t skip = Find(log, "var imcmu.q Events before this day will be played without you. Continue?", second);
+    ASSERT_NE(skip, std::string::npos) << log.substr(second);
+    const size_t playing = log.find("korvo: top-level mode 6 ", skip);
+    ASSERT_NE(playing, std::string::npos) << "the second event's round never started\n" << log.substr(skip);
+    ASSERT_NE(Find(log, "screen mhud open", playing), std::string::npos) << log.substr(playing);
+
+    // The quit, the front end's save of the profile after the round, and the calendar on the second event.
+    const size_t quit = Find(log, "var imcmu.q Quit the round? Progress since the last save will be lost.", playing);
+    ASSERT_NE(quit, std::string::npos) << log.substr(playing);
+    const size_t frontEnd = log.find("korvo: top-level mode 3 ", quit);
+    ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(quit);
+    const size_t saveAsked = Find(log, "var imcmu.q Save the profile Rowan now?", frontEnd);
+    ASSERT_NE(saveAsked, std::string::npos) << "no save after the round\n" << log.substr(frontEnd);
+    const size_t back = Find(log, "screen cldr open", saveAsked);
+    ASSERT_NE(back, std::string::npos) << "the calendar did not come back after the save\n" << log.substr(saveAsked);
+    EXPECT_NE(Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Heron Qualifier", saveAsked),
+              std::string::npos)
+        << log.substr(saveAsked);
+
+    // The profile holds the season: its settings, the second event current, the first played out by the
+    // field (its champion named, the person not in it).
+    std::string list;
+    ASSERT_EQ(Shell(Tool() + " save list " + (dirs[0] / "save").string(), &list), 0) << list;
+    EXPECT_NE(list.find("User1 262144 ok"), std::string::npos) << list;
+    EXPECT_NE(list.find("0 damaged, set complete"), std::string::npos) << list;
+    EXPECT_FALSE(ReadFile(dirs[0] / "save" / "User1") == profile0) << "the season was not saved";
+    ReadProfile(dirs[0], [](const UserInfo& profile) {
+        SeasonInfo* season = profile.GetSeasonInfo();
+        ASSERT_NE(season, nullptr);
+        EXPECT_EQ(season->GetHaveUserSettingsBeenChosen(), 1);
+        EXPECT_EQ(season->GetMaximumUserEvents(), 1) << "the first row went from four to one";
+        EXPECT_EQ(season->GetSeason(), 0);
+        EXPECT_EQ(season->GetEventID(), 1);
+        EXPECT_EQ(season->GetRound(), 0) << "the quit round does not count";
+        const VKATourSeason_EventData* played = VkaTour_EventData(season, 0);
+        ASSERT_NE(played, nullptr);
+        EXPECT_NE(played->champName[0], 0) << "the first event has no champion";
+    });
+    EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
+    ExpectSameFrames(dirs, {kSkipFrames - 50});
+
+    // Started again on the same save folder: straight to the hub, and the calendar on the second event.
+    RunSetup again;
+    again.input = Presses({{150, "a"}, {250, "a"}, {350, "down"}, {380, "down"}, {420, "a"}, {500, "a"},
+                           {640, "down"}, {670, "down"}, {700, "a"}, {1300, "a"}});
+    again.frames = 1500;
+    again.dump = true;
+    again.watch = setup.watch;
+    logs = RunAll(dirs, again);
+    ASSERT_FALSE(HasFailure());
+    log = logs[0];
+    const size_t profile = Find(log, "screen prof open");
+    ASSERT_NE(profile, std::string::npos) << log;
+    EXPECT_EQ(log.find("Start the tour with these settings?"), std::string::npos) << "the settings were asked again\n"
+                                                                                << log;
+    const size_t hub = Find(log, "screen vkaa open", profile);
+    ASSERT_NE(hub, std::string::npos) << "the hub did not open on the kept season\n" << log;
+    const size_t calendar = Find(log, "screen cldr open", hub);
+    ASSERT_NE(calendar, std::string::npos) << log.substr(hub);
+    EXPECT_NE(Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Heron Qualifier", hub), std::string::npos)
+        << log.substr(hub);
+    EXPECT_NE(Find(log, "var iCalendar.txtCurDate 01/10/2008", hub), std::string::npos) << log.substr(hub);
+    EXPECT_EQ(Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Teal Qualifier"), std::string::npos) << "the calendar went back to the first event\n"
+                                                                      << log.substr(hub);
+    EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
+    ExpectSameFrames(dirs, {1450});
 }
 
 }  // namespace
