@@ -31,6 +31,7 @@
 
 #include "platform/base/Diag.h"
 #include "platform/host/Clock.h"
+#include "platform/host/ThreadJitter.h"
 
 namespace {
 
@@ -506,6 +507,7 @@ void DriveThread() {
         OSRestoreInterrupts(level);
         if (!got) continue;
 
+        Jitter_Pause();
         int32_t result = Transfer(c);
 
         OSTime latency;
@@ -534,6 +536,7 @@ void DriveThread() {
             d.phase = Phase::Completing;
         }
 
+        Jitter_Pause();
         if (!aborted) Complete(d, c, result);
 
         HoldAction a;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/base/Diag.h"
+#include "platform/host/ThreadJitter.h"
 #include "platform/os/OSKernel.h"
 
 namespace oskernel {
@@ -147,6 +148,12 @@ void Block(OSThreadQueue* queue, std::unique_lock<std::mutex>& lk, bool allowCan
     bool hadIrq = IrqHeld();
     if (hadIrq) IrqUnlock();
     WaitOn(queue, t, lk);
+    // The timing test hook: a woken thread may take up its work late.
+    if (Jitter_Enabled()) {
+        lk.unlock();
+        Jitter_Pause();
+        lk.lock();
+    }
     // A thread suspended by another stops here until resumed.
     while (t->suspend > 0 && !(allowCancel && h->cancel)) WaitOn(&h->suspendQueue, t, lk);
     if (allowCancel && h->cancel) ExitCurrent(lk, nullptr);
