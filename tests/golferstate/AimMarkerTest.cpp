@@ -7,6 +7,7 @@
 
 #include "camera/CameraTuning.h"
 #include "core/GLOBALS.h"
+#include "core/GolfAllocator.h"
 #include "golferstate/GolferState.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/TextureGroupManager.h"
@@ -14,6 +15,7 @@
 #include "graphics/Viewport.h"
 #include "hud/GUI.h"
 #include "hud/UIHud.h"
+#include "platform/base/FourCC.h"
 #include "shot/PlaceBall.h"
 #include "shot/Physics.h"
 #include "shot/Target.h"
@@ -87,6 +89,7 @@ protected:
     void TearDown() override {
         gHintWatcher = nullptr;
         gSent = nullptr;
+        GolferStateMachine[0].top = -1;
         GUI_GamePaused = caddieTipUp = gIsReactiveKorvoProofingMessageUp = 0;
         gg.pauseWord = 0;
         gg.widescreen = 0;
@@ -96,9 +99,10 @@ protected:
         ShotRoadTest::TearDown();
     }
     CoreShotInfo_t& Shot() { return P(0).shot; }
+    // Player 0's top state, set without running any state's steps.
     void State(GolferState s) {
-        GOLFERSTATE_Kill(0);
-        GOLFERSTATE_Push(static_cast<signed char>(s), 0);
+        GolferStateMachine[0].slots[0] = s;
+        GolferStateMachine[0].top = 0;
     }
     // A shot from the origin to the target copy at (x, y, z), d yards.
     void Aim(ShotType_t type, float x, float y, float z, float d) {
@@ -176,14 +180,14 @@ TEST_F(AimMarkerTest, TheAimMarkerShowsOnlyInTheAimingStatesOfAHumanWithNothingC
 
 TEST_F(AimMarkerTest, ThePlaceBallStateDrawsTheDropMarkerUnlessPaused) {
     State(GSTATE_PLACE_BALL);
-    const float drop[4] = {3.0f, 0.0f, 4.0f, 1.0f};
+    const float drop[4] = {-3.0f, 0.0f, 4.0f, 1.0f};
     std::memcpy(P(0).bpTarget, drop, sizeof drop);
     const uint32_t before = gTargetStripsDrawn;
     TARGET_RenderMarker(0);
     EXPECT_EQ(gTargetStripsDrawn, before + 1) << "the drop square";
     EXPECT_TRUE(Of(236).empty()) << "not the aim marker's panel";
     ASSERT_EQ(Of(238).size(), 1u);
-    // The target straight through the projection: (3, 0) gives u = 2, v = 0.5, rounded to the nearest.
+    // The target through the projection (w -1): x 3 and y 0 give u = 2, v = 0.5, rounded to the nearest.
     EXPECT_EQ(Of(238)[0].i[0], 1024);
     EXPECT_EQ(Of(238)[0].i[1], 232);
     // It bobs: each draw lowers it by the growing offset, turning back past the limit.
