@@ -49,6 +49,7 @@ TEST_F(MarkerRun, TheAimMarkerFeedsTheTargetPanelAndHidesUnderThePauseMenu) {
 
     const size_t round = log.find("top-level mode 6 ");
     ASSERT_NE(round, std::string::npos) << log;
+    EXPECT_EQ(log.find("no texture \"tarrow\""), std::string::npos) << "the marker texture is on the sample disc";
     const size_t idle = Find(log, "hud state 1", round);
     ASSERT_NE(idle, std::string::npos) << log;
     // The aim marker comes on for the human golfer at the tee and places the panel at the tuning's fixed
