@@ -58,11 +58,11 @@ TEST_F(MarkerRun, TheAimMarkerFeedsTheTargetPanelAndHidesUnderThePauseMenu) {
     ASSERT_NE(aim, std::string::npos) << log;
     EXPECT_NE(Find(log, "var " + kPanel + "._x 409", aim), std::string::npos) << MarkerLines(log);
     EXPECT_NE(Find(log, "var " + kPanel + "._y 92", aim), std::string::npos) << MarkerLines(log);
-    const size_t dist = Find(log, "var " + kPanel + ".txtDist ", aim);
+    const size_t dist = log.find("korvo: var " + kPanel + ".txtDist ", aim);
     ASSERT_NE(dist, std::string::npos) << MarkerLines(log);
     EXPECT_NE(log.substr(dist, log.find('\n', dist) - dist).find_first_of("123456789"), std::string::npos)
         << MarkerLines(log);
-    const size_t pct = Find(log, "var " + kPanel + ".txtPct ", aim);
+    const size_t pct = log.find("korvo: var " + kPanel + ".txtPct ", aim);
     ASSERT_NE(pct, std::string::npos) << MarkerLines(log);
     EXPECT_NE(log.substr(pct, log.find('\n', pct) - pct).find('%'), std::string::npos) << MarkerLines(log);
 
