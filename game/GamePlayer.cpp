@@ -194,6 +194,7 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
     displayHoldFlags = 0;
     aimTargetWord = 0;
     inShotSetupWord = 0;
+    markerOffWord = 0;
     GameModeBase* mode = GameMgr()->GetGameMode();
     float preview = static_cast<float>((mode ? mode->GetNumberHolesToPlay() : 18) * 500);
     if (GameMgr()->DEPRECATED_GetGameModeID() == 36) preview *= 0.25f;

@@ -212,6 +212,7 @@ public:
     uint32_t displayHoldFlags;  // bits 1 and 2 both set: the display stays hidden after a swing
     int32_t aimTargetWord;      // not 0: the aim-target cursors may show
     int32_t inShotSetupWord;    // 0: the golfer states of the shot set-up count as set-up
+    int32_t markerOffWord;      // not 0: the aim marker and its target panel are not drawn
     // The round's statistics that the shot and hole recording writes and the round analysis reads. Live
     // fields only: the replay image does not carry them; ClearHoleData clears them with the scores.
     int32_t roundLongestDrive;       // yards

@@ -493,7 +493,7 @@ bool GUI_UIVisible(PlayerNumber_t) { return fullVisible != 0; }
 
 void GUI_SendHint_0Params() {}
 void GUI_SendHint_1Param() {}
-void GUI_ShowTargetPlacement() {}
+void GUI_ShowTargetPlacement(int32_t, uint8_t, float, float, float) {}
 void GUI_ShowRealtimeWindow() {}
 void GUI_ShowScenarioWindow() {}
 void DH_SetParams(long) {}

@@ -135,7 +135,7 @@ bool GUI_UIVisible(PlayerNumber_t player);
 // Operations kept for their callers; they change nothing.
 void GUI_SendHint_0Params();
 void GUI_SendHint_1Param();
-void GUI_ShowTargetPlacement();
+void GUI_ShowTargetPlacement(int32_t kind, uint8_t legal, float scale, float fromTee, float fromCup);
 void GUI_ShowRealtimeWindow();
 void GUI_ShowScenarioWindow();
 void DH_SetParams(long value);

@@ -1,7 +1,8 @@
 // Placing the ball by hand: the drop target's steering with momentum and its slide along the edge of
-// the allowed area, and the test of a legal drop point.
+// the allowed area, the test of a legal drop point, and the drop marker with its HUD values.
 #include "shot/PlaceBall.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -12,7 +13,13 @@
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "graphics/Camera.h"
+#include "graphics/RenderCtx.h"
+#include "graphics/ViewController.h"
+#include "hud/GUI.h"
+#include "platform/base/FloatConv.h"
 #include "shot/Physics.h"
+#include "shot/TargetDraw.h"
 
 TNetwork* pbGuideNetPtr = nullptr;
 const void* pbGuideList[kMaxGuideNodes];
@@ -198,6 +205,110 @@ void PlaceBall_SetDrawTargetOn(PlayerNumber_t player, uint8_t on) {
     if (Valid(player)) ballTargetMgr.marker[player].zoomed = on;
 }
 
-// INTERIM: the marker's drawing through the primitives layer, its camera-facing placement and the HUD's
-// placement panel are not built; nothing is drawn.
-void PlaceBall_RenderBallTarget(PlayerNumber_t) {}
+namespace {
+// The heights at which the camera's view cone (apex at the camera, axis along its view, the half-angle
+// given) meets the vertical line through (x, z): lower and upper. Where the line leaves the cone on one
+// side only, that side stays open (+-1000000 around the camera height); without a meeting both are open.
+void ConeMeetings(const float* camPos, const float* camDir, float halfAngle, float x, float z, float* lower,
+                  float* upper) {
+    *lower = camPos[1] - 1000000.0f;
+    *upper = camPos[1] + 1000000.0f;
+    const float rx = x - camPos[0], rz = z - camPos[2];
+    const float A = rx * camDir[0] + rz * camDir[2], dy = camDir[1];
+    const float R2 = rx * rx + rz * rz;
+    const float k = std::cos(halfAngle), k2 = k * k;
+    // (A + y dy)^2 = (R2 + y^2) k^2 on the front of the cone (A + y dy >= 0), y from the camera's height.
+    const float a = dy * dy - k2, b = 2.0f * A * dy, c = A * A - R2 * k2;
+    float roots[2];
+    int n = 0;
+    if (std::fabs(a) < 1e-7f) {
+        if (std::fabs(b) > 1e-7f) roots[n++] = -c / b;
+    } else {
+        const float disc = b * b - 4.0f * a * c;
+        if (disc >= 0.0f) {
+            const float r = std::sqrt(disc);
+            roots[n++] = (-b - r) / (2.0f * a);
+            roots[n++] = (-b + r) / (2.0f * a);
+        }
+    }
+    float kept[2];
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if (A + roots[i] * dy >= 0.0f && std::isfinite(roots[i])) kept[m++] = roots[i];
+    auto inside = [&](float y) {
+        const float dot = A + y * dy;
+        return dot >= 0.0f && dot * dot >= (R2 + y * y) * k2;
+    };
+    if (m == 2) {
+        *lower = camPos[1] + std::min(kept[0], kept[1]);
+        *upper = camPos[1] + std::max(kept[0], kept[1]);
+    } else if (m == 1) {
+        if (inside(kept[0] + 1.0f))
+            *lower = camPos[1] + kept[0];
+        else
+            *upper = camPos[1] + kept[0];
+    }
+}
+}  // namespace
+
+void PlaceBall_RenderBallTarget(PlayerNumber_t player) {
+    if (!Valid(player) || gg.pauseWord != 0) return;
+    GamePlayer* gp = GetGamePlayer(player);
+    if (!gp) return;
+    const float* target = gp->bpTarget;
+
+    float tee[4], cup[4];
+    gp->GetTeePosition(tee);
+    GameMgr()->GetGameData()->GetCupLocation(cup);
+    const float dTee = std::hypot(target[0] - tee[0], target[2] - tee[2]);
+    const float dCup = std::hypot(target[0] - cup[0], target[2] - cup[2]);
+    const bool inBounds = Ter_PointInOOBNetwork(target);
+
+    float dir[2];
+    if (!Target_CameraFacing(player, dir)) return;
+    const float cosT = std::clamp(dir[1], -1.0f, 1.0f), sinT = -dir[0];
+
+    const RC_SRenderCtx* ctx = ViewController_GetRenderContext(gp->viewIndex);
+    float u, v, w, sx, sy;
+    Target_Project(ctx, target, &u, &v, &w);
+    Target_ViewportPoint(ctx, u, v, &sx, &sy);
+
+    // The square stands on the target, kept inside the heights the camera sees there, and bobs.
+    BallTargetMarker& m = ballTargetMgr.marker[player];
+    float H = target[1];
+    const CameraController_t* cam = ViewController_GetCameraControl(gp->viewIndex);
+    const RC_SRenderCtx* current =
+        RC_spCurrentRenderCtxMgr_g ? RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx : nullptr;
+    if (cam && current && current->spCamera) {
+        float look[3] = {cam->m_LookAt[0] - cam->m_Pos[0], cam->m_LookAt[1] - cam->m_Pos[1],
+                         cam->m_LookAt[2] - cam->m_Pos[2]};
+        const float len = std::sqrt(look[0] * look[0] + look[1] * look[1] + look[2] * look[2]);
+        if (len > 0.0f) {
+            for (float& k : look) k /= len;
+            const float half = 0.375f * current->spCamera->fFieldOfView * current->spCamera->fZoomFactor - kDeg;
+            float lower, upper;
+            ConeMeetings(cam->m_Pos, look, half, target[0], target[2], &lower, &upper);
+            H = std::min(std::max(H, lower), upper - m.bobLimit);
+        }
+    }
+    m.bobOffset += m.bobStep;
+    if (m.bobOffset > m.bobLimit || m.bobOffset < 0.0f) m.bobStep = -m.bobStep;
+    const float centreY = H - m.heightOffset - m.bobOffset;
+    const float r = m.halfSize;
+    const float side[2] = {cosT, sinT};  // across the view: the square faces the camera
+    float corners[4][4];                 // top left, top right, bottom left, bottom right
+    for (int i = 0; i < 4; ++i) {
+        const float across = (i & 1) ? r : -r;
+        corners[i][0] = target[0] + across * side[0];
+        corners[i][1] = centreY + (i < 2 ? r : -r);
+        corners[i][2] = target[2] + across * side[1];
+        corners[i][3] = 1.0f;
+    }
+    static const float kLegal[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static const float kRefused[4] = {0.0f, 0.0f, 0.0f, 0.1f};
+    const bool validDrop = gPlaceBall[player].validDrop != 0;
+    Target_DrawStrip(corners, validDrop ? kLegal : kRefused);
+
+    GUI_ShowTargetPlacement(0, inBounds && validDrop ? 1 : 0, 100.0f, dTee, dCup);
+    GUI_MoveTargetInfo(F2I32(512.0f * sx + 0.5f), F2I32(464.0f * sy + 0.5f), player);
+}
