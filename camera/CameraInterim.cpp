@@ -31,15 +31,6 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
 }  // namespace
 
 // ---- neighbours ---------------------------------------------------------------------------------------
-uint32_t CamInterim_PracticeFlags(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? p->practiceFlags : 0;
-}
-
-bool CamInterim_TorrexMomentActive() {
-    return gCameraInterimWorld.torrexMoment != 0;
-}
-
 
 void CamInterim_ShotPoint(PlayerNumber_t player, float* out) {
     const CameraInterimPlayer* p = Player(player);
@@ -55,11 +46,6 @@ void CamInterim_SetCameraFlagByte(uint8_t value) {
 int32_t CamInterim_TeeIndex(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? gCameraInterimWorld.teeIndex[player] : 0;
-}
-
-int32_t CamInterim_TargetMaterial(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? p->targetMaterial : -1;
 }
 
 uint32_t CamInterim_SpecialCameraMask() {

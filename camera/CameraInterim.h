@@ -32,8 +32,6 @@ void CameraInterim_Note(const char* name);
 // INTERIM: per player, what the controller reads of the player records and the shot that they do not
 // hold yet.
 struct CameraInterimPlayer {
-    uint32_t practiceFlags = 0;         // bit 0 practice mode, bit 1 practice putt
-    int32_t targetMaterial = -1;        // the material number of the shot's target (-1 none)
     uint8_t hasShotPoint = 0;           // the third stored point of the shot record is given below
     float shotPoint[4] = {};
     // The byte (cleared by every pre-shot state) that selects the flight sequences of shot state 145.
@@ -46,7 +44,6 @@ struct CameraInterimPlayer {
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
 struct CameraInterimWorld {
     CameraInterimPlayer players[4];
-    uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
     // The game-effect settings' time-rate switches.
     uint8_t fastMotion = 0;
     uint8_t slowMotion = 0;
@@ -61,22 +58,13 @@ extern CameraInterimWorld gCameraInterimWorld;
 // INTERIM: back to the state above (no players acting, nothing logged).
 void CameraInterim_Reset();
 
-// INTERIM: the queries the controller asks of the neighbours, answered from the world record. A player
-// outside 0 to 3 has no club, ball, state, view or character.
-uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
-// INTERIM: the game-effect settings' torrex moment (active flag with effect word or kind 1).
-bool CamInterim_TorrexMomentActive();
-
 // INTERIM: the third stored point of the shot record, which the record does not name yet: the point a
 // test gave, else the shot's target point.
 void CamInterim_ShotPoint(PlayerNumber_t player, float* out);
-// INTERIM: the material number of the shot's target, which the shot record does not name yet.
-int32_t CamInterim_TargetMaterial(PlayerNumber_t player);
 // INTERIM: the camera flag byte and the per-player tee index of gg.
 void CamInterim_SetCameraFlagByte(uint8_t value);
 int32_t CamInterim_TeeIndex(PlayerNumber_t player);
 
-// INTERIM: soft focus is not built; the call is only noted.
 // The field-of-view change and the slow-motion switch: hud/GameEffects.h.
 #include "hud/GameEffects.h"
 

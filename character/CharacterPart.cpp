@@ -201,8 +201,8 @@ void Character_LoadTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
             }
         }
     }
-    // INTERIM: the front end does not hand its face blender the rule files yet (the create-a-player
-    // screens that own that blender are not built).
+    // INTERIM: the front end's face blender (FaceBlend::sFaceBlender) is not handed the character's blend
+    // table and rule files (SetRuleInfo; blend mode 2 without rule files, else 0).
     Character_SaveTXRSettings(ch, crap);
 }
 
