@@ -835,7 +835,8 @@ bool TriggerResponse(int32_t index, PlayerNumber_t player, int32_t situation) {
             predictedEmotionStates[player & 3] = 1;
             return true;
         case 14:
-            // INTERIM: the soundtrack lists' music switches are not read; the stream always starts.
+            // A one-shot song plays only where the game mode's soundtrack list has its music switched off.
+            if (gg.options.soundtrackContextOn[Gaud_GetCurrentQvTunzList(ModeId())]) return false;
             sEffects->OneShotStream(23, static_cast<uint16_t>(value), player == 0 ? 0 : 2);
             return true;
         case 15: {

@@ -3,10 +3,14 @@
 #include "audio/GaudMusic.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <cstring>
 
 #include "audio/Gaud.h"
-#include "audio/GaudInterim.h"
+#include "character/Emotion.h"
+#include "frontend/UIChiron.h"
+#include "hud/GameEffects.h"
 #include "audio/GaudInternal.h"
 #include "audio/SndWrapper.h"
 #include "core/GLOBALS.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Gaud.h"
 #include "modes/GameModeBattle.h"
 #include "ai/HubInterim.h"
 #include "ai/SitDev.h"
@@ -96,6 +97,8 @@ protected:
         HubInterim_Reset();
         gg.numberOfPlayers = 1;
         gg.options.commentaryTalk = 1;
+        // The soundtrack lists' music off: one-shot songs may play.
+        std::memset(gg.options.soundtrackContextOn, 0, sizeof gg.options.soundtrackContextOn);
         GameMgr()->GetGameData()->currentHoleIndex = 0;
     }
     void TearDown() override {
@@ -356,6 +359,20 @@ TEST_F(SitDevTest, TwoResponsesOfOneTypePlayAtMostOnceAndTakeTurns) {
     // Used marks: the two alternate in pairs.
     EXPECT_NE(crowd[0], crowd[1]);
     EXPECT_NE(crowd[2], crowd[3]);
+}
+
+TEST_F(SitDevTest, AOneShotSongPlaysOnlyWhereTheModesSoundtrackListHasItsMusicOff) {
+    SscrScript s = OneRecord(5, Responses({0}));
+    s.responses = {{14, 5, ""}};
+    Load(s);
+    const uint8_t list = Gaud_GetCurrentQvTunzList(GameMgr()->DEPRECATED_GetGameModeID());
+    for (const uint8_t musicOn : {0, 1}) {
+        rec.calls.clear();
+        std::memset(gg.options.soundtrackContextOn, 1 - musicOn, sizeof gg.options.soundtrackContextOn);
+        gg.options.soundtrackContextOn[list] = musicOn;
+        Run({{0, 5}});
+        EXPECT_EQ(rec.Count("stream 23 5"), musicOn ? 0 : 1) << "music of list " << int(list) << " on: " << int(musicOn);
+    }
 }
 
 TEST_F(SitDevTest, ABankStartsOverWithoutRepeatingItsLastComment) {
