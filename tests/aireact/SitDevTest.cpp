@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Gaud.h"
+#include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"
 #include "ai/HubInterim.h"
 #include "ai/SitDev.h"
@@ -425,9 +426,29 @@ TEST_F(SitDevTest, SuppressionRulesApplyInOrder) {
     GameMgr()->GetGameData()->SetCustomCourse(1);
     EXPECT_TRUE(SitDev_SuppressAction(&crowd, 20, 0, 5));
     GameMgr()->GetGameData()->SetCustomCourse(0);
-    gHubInterim.sitDev.specialMoment = 1;
+    gGameEffectSettings.momentActive = 1;
     EXPECT_TRUE(SitDev_SuppressAction(&crowd, 4, 0, 20));
     EXPECT_FALSE(SitDev_SuppressAction(&crowd, 2, 0, 20));
+    gGameEffectSettings = GameEffectSettings_t{};
+    EXPECT_FALSE(SitDev_SuppressAction(&crowd, 4, 0, 20)) << "no moment";
+}
+
+TEST_F(SitDevTest, AnInFlightMomentHoldsTheCommentaryAndKeepsTheCrowdReactionForItsEnd) {
+    SscrScript s = OneRecord(5, Responses({0, 1}));
+    s.responses = {{1, 40, ""}, {7, 9, ""}};
+    Load(s);
+    gGameEffectSettings = GameEffectSettings_t{};
+    gGameEffectSettings.momentActive = 1;
+    gGameEffectSettings.momentKind = kTorrexPredicted;
+    Run({{0, 5}});
+    EXPECT_EQ(rec.Count("comment"), 0);
+    EXPECT_EQ(rec.Count("crowd"), 0);
+    EXPECT_EQ(gGameEffectSettings.heldCrowdReaction, 1);
+    EXPECT_EQ(gGameEffectSettings.heldCrowdSituation, 9);
+    gGameEffectSettings = GameEffectSettings_t{};
+    Run({{0, 5}});
+    EXPECT_EQ(rec.Count("comment 0 40"), 1) << "without a moment both play";
+    EXPECT_EQ(rec.Count("crowd 9"), 1);
 }
 
 TEST_F(SitDevTest, CategoryTwentyOneIsQuietDuringThePlayersHoleHistoryAndMidHoleFlyBys) {
