@@ -8,17 +8,9 @@
 #include "graphics/ViewController.h"
 #include "shot/Physics.h"
 
-CameraInterimLog gCameraInterimLog;
 CameraInterimWorld gCameraInterimWorld;
 
-void CameraInterim_Note(const char* name) {
-    ++gCameraInterimLog.calls;
-    gCameraInterimLog.last = name;
-    gCameraInterimLog.viewAtLast = xCurrentViewControllerID;
-}
-
 void CameraInterim_Reset() {
-    gCameraInterimLog = CameraInterimLog{};
     gCameraInterimWorld = CameraInterimWorld{};
 }
 

@@ -1,6 +1,7 @@
-// Stand-ins for what the camera controller and the director record call and that is not built yet: the
-// neighbours' services and records (game core, player records, game effects, soft focus, HUD). Each
-// reads or records the small world record below, which tests write.
+// Stand-ins for what the camera controller and the director read of records that do not hold it yet: the
+// third point of the shot record, the camera flag byte, tee index and special-camera mask of gg, the
+// flight-sequence byte and replay ball of the player record, and the camera scripts' time-rate bytes.
+// Each reads or writes the small world record below, which tests write.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +12,6 @@
 #include "core/GLOBALS.h"
 #include "game/PhysicsBall.h"
 #include "game/GameFlowInterim.h"
-
-// INTERIM: what the stand-ins of this file were asked to do, for tests.
-struct CameraInterimLog {
-    int32_t calls = 0;           // director steps, script-runner calls and recordings, in all
-    const char* last = nullptr;  // the name of the last one
-    int32_t viewAtLast = -1;     // the current view controller during the last one
-    int32_t runScriptCalls = 0;  // CamScript_RunScript
-    int32_t interpCalls = 0;     // CameraScript_InterpToNewScript
-    CameraChainLink* lastInterpLink = nullptr;
-    int32_t goToCalls = 0;  // CameraScript_GoToNewScript
-    CameraChainLink* lastGoToLink = nullptr;
-    int32_t recordCalls = 0;        // CameraScript_RecordCurrentCam
-};
-extern CameraInterimLog gCameraInterimLog;
-// INTERIM: notes one call in the log.
-void CameraInterim_Note(const char* name);
 
 // ---- neighbours' records ------------------------------------------------------------------------------
 // INTERIM: per player, what the controller reads of the player records and the shot that they do not
@@ -55,7 +40,7 @@ struct CameraInterimWorld {
     uint32_t specialCameraMask = 0;  // the special-camera mask of gg: bit n disables special kind n
 };
 extern CameraInterimWorld gCameraInterimWorld;
-// INTERIM: back to the state above (no players acting, nothing logged).
+// INTERIM: back to the state above (tests).
 void CameraInterim_Reset();
 
 // INTERIM: the third stored point of the shot record, which the record does not name yet: the point a
