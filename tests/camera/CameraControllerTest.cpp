@@ -58,7 +58,7 @@ TEST_F(CameraTest, ModeTableDispatch) {
         {static_cast<CameraMode_t>(10), false},
         {CAMMODE_ELLIPSEORBIT, false},
         {CAMMODE_IDEALSHOT, true},
-        {CAMMODE_FLYBY, false},
+        {CAMMODE_FLYBY, true},  // the fly-by runs its route through the runner
         {CAMMODE_PRESHOT, true},
         // Built cameras note nothing; their steps end in the runner.
         {CAMMODE_SWING, true},
