@@ -40,14 +40,12 @@ struct RoundExtra_t {
     uint8_t cumulativeScoring;
 };
 
-// INTERIM: what the situational reactions ask of modules that are not built yet: the game effects'
-// special-meter moment, commentary skip and pending line or crowd reaction, the
-// real-time-event driver's away-from-tee start and the game record's clock word.
+// INTERIM: what the situational reactions ask of modules that are not built yet: the comment line handed
+// to the game effects while a special-meter moment holds the commentary (which of their held comments,
+// success or fail, it fills is not settled, so it is kept here and never played), the real-time event's
+// away-from-tee start and the game record's clock word.
 struct SitDevInterim {
-    uint8_t specialMoment = 0;
-    uint8_t skipOtherCommentary = 0;
     int32_t pendingComment = -1;
-    int32_t pendingCrowd = -1;
     uint8_t nonTeeStart = 0;
     uint32_t clock = 0;
     // Tests of the event hub: the reactions' entry points (queueing, ball hit, animation state) also note

@@ -20,8 +20,8 @@ bool OnGreen(PlayerNumber_t player) {
 
 // The shot type the game mode forces through its interface 35, or -1 when it forces none. A forced value
 // that is no shot type is ignored (it would index the remembered clubs out of range).
-// INTERIM: the rules record's layout belongs to the game modes; its forced-shot-type byte is taken as the
-// record's first byte.
+// INTERIM: no game mode answers interface 35 yet, and its rules record's layout belongs to the game
+// modes; the forced-shot-type byte is taken as the record's first byte.
 int32_t ForcedShotType() {
     GameModeBase* mode = GameMgr() ? GameMgr()->GetGameMode() : nullptr;
     void* iface = nullptr;

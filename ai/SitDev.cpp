@@ -30,6 +30,7 @@
 #include "game/GameFlowInterim.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
+#include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"
 #include "modes/ModesInterim.h"
 #include "game/GameManager.h"
@@ -597,7 +598,7 @@ bool SitDev_ConditionsMatch(const SitDevSituation* r, PlayerNumber_t player) {
         if (slot >= kSitDevUsedSlots) return false;
         const uint16_t value = r->values[i].get();
         if (slot == 120 && ModeId() == 11 && value == 1) sTutorialRecord = true;
-        if (slot == 116 && value == 1 && gHubInterim.sitDev.specialMoment) return false;
+        if (slot == 116 && value == 1 && GameEffects_IsTorrexActive()) return false;
         if (slot == 101) sAnnouncerContinuation = true;
         if (slot == 114) {
             Set(114, value);
@@ -654,7 +655,7 @@ bool SitDev_SuppressAction(const SitDevAction* action, int32_t category, PlayerN
     if (mode == 9 && category != 2) return true;
     if (SitDev_IsNonTeeStartingPointOrSkillsChallenge() && category != 1 && category != 2) return true;
     if ((Data()->GetKorvoProofingLevel() != 0 || Data()->ReactiveKorvoProofingOn()) && category == 21) return true;
-    if (gHubInterim.sitDev.specialMoment && (situation == 20 || situation == 31) && category != 2) return true;
+    if (GameEffects_IsTorrexActive() && (situation == 20 || situation == 31) && category != 2) return true;
     const int32_t channel = action->kind & 0x7F;
     if (channel != 1 && channel != 2) return false;
     if (gg.replaying || mode == 22 || mode == 26 || mode == 16 || mode == 14 || mode == 15)
@@ -765,7 +766,7 @@ bool InvokeCommentaryBank(const SitDevAction* a, int32_t situation, int32_t cate
         id = chosen;
         if (DelayForLocalizedPopup(a, situation, category, record, id)) return false;
     }
-    if (gHubInterim.sitDev.skipOtherCommentary || (gHubInterim.sitDev.specialMoment && category == 4)) {
+    if (GameEffects_SkipOtherCommentary() || (GameEffects_IsTorrexActive() && category == 4)) {
         if (situation == 8 && ModeId() != 11 && gHubInterim.sitDev.pendingComment < 0)
             gHubInterim.sitDev.pendingComment = id;
         return false;
@@ -797,7 +798,7 @@ bool InvokeCommentaryBank(const SitDevAction* a, int32_t situation, int32_t cate
 bool TriggerResponse(int32_t index, PlayerNumber_t player, int32_t situation) {
     const SitDevResponse* r = Response(static_cast<uint32_t>(index));
     const uint32_t value = r->value.get();
-    const bool skipped = gHubInterim.sitDev.skipOtherCommentary != 0;
+    const bool skipped = GameEffects_SkipOtherCommentary();
     switch (r->type) {
         case 1:
             if (!CommentaryOn() || skipped) return false;
@@ -811,7 +812,9 @@ bool TriggerResponse(int32_t index, PlayerNumber_t player, int32_t situation) {
             return true;
         case 7:
             if (skipped) {
-                gHubInterim.sitDev.pendingCrowd = static_cast<int32_t>(value);
+                // The moment plays the reaction when it ends.
+                gGameEffectSettings.heldCrowdReaction = 1;
+                gGameEffectSettings.heldCrowdSituation = static_cast<uint8_t>(value);
                 return false;
             }
             sEffects->CrowdReaction(static_cast<int32_t>(value), situation != 5);
@@ -835,7 +838,8 @@ bool TriggerResponse(int32_t index, PlayerNumber_t player, int32_t situation) {
             predictedEmotionStates[player & 3] = 1;
             return true;
         case 14:
-            // INTERIM: the soundtrack lists' music switches are not read; the stream always starts.
+            // A one-shot song plays only where the game mode's soundtrack list has its music switched off.
+            if (gg.options.soundtrackContextOn[Gaud_GetCurrentQvTunzList(ModeId())]) return false;
             sEffects->OneShotStream(23, static_cast<uint16_t>(value), player == 0 ? 0 : 2);
             return true;
         case 15: {
@@ -1017,7 +1021,8 @@ void SitDev_SetFaceMoldEquipmentCondition() {
     SetOwnershipCondition(M().boughtEquipment, {12});
 }
 bool SitDev_IsNonTeeStartingPointOrSkillsChallenge() {
-    // INTERIM: the real-time-event driver interface is not built; no event starts away from the tee.
+    // INTERIM: the real-time-event driver (GameModeDriverRTE) does not tell whether its event starts away
+    // from the tee (CheckCurrentEventActorPosition) and answers no skills challenge; the stand-in decides.
     return gHubInterim.sitDev.nonTeeStart != 0;
 }
 bool SitDev_AnyControllerInput() {

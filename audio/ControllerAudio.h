@@ -42,9 +42,9 @@ struct ControllerAudioShot {
     float directionError;
     int32_t controller;
 };
-// INTERIM: the swing record's state value, power and direction error that the club sound at a hit reads
-// are not reachable from here yet; this reports no record, so a hit plays no club sound. Tests replace it
-// through the pointer below.
+// INTERIM: the player record's state value that lets the club sound play (at most 7) is not identified
+// (the golfer state is above 7 at every hit and the swing's sub-state never is); this reports no record, so
+// a hit plays no club sound. Tests replace it through the pointer below.
 bool ControllerAudio_ShotOfInterim(int32_t player, ControllerAudioShot* out);
 extern bool (*gControllerAudioShotOf)(int32_t player, ControllerAudioShot* out);
 

@@ -4,14 +4,19 @@
 #include "audio/Gaud.h"
 
 #include <cstdarg>
+#include <initializer_list>
+#include <string>
 #include <cstdio>
 #include <cstring>
 
-#include "audio/GaudInterim.h"
+#include "anim/Skeleton.h"
 #include "audio/GaudInternal.h"
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
 #include "camera/CameraController.h"
+#include "career/UserInfo.h"
+#include "character/Character.h"
+#include "character/Emotion.h"
 #include "camera/GolfCamera.h"
 #include "core/GLOBALS.h"
 #include "core/LLQuibFileIO.h"
@@ -21,6 +26,9 @@
 #include "core/Resources.h"
 #include "course/TerrainGameData.h"
 #include "course/Weather.h"
+#include "createplayer/CrAPDB.h"
+#include "createplayer/CrAPInfo.h"
+#include "frontend/UIChiron.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
@@ -30,6 +38,7 @@
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 #include "platform/os/OS.h"
@@ -159,7 +168,7 @@ void FirstFrameInit() {
             int32_t player = ViewController_GetActivePlayerNumber(v);
             if (player < 0 || player > 3) player = v;
             float golfer[3], ball[3];
-            Gaud_ClubBonePosition(player, golfer);
+            gaud::ClubBonePosition(player, golfer);
             gaud::BallPosition(player, ball);
             GaudPlrSnds& p = gPlrSnds[v];
             p.swing = CreatePlayerEmitter("SWING", kAudPosFixed, kAudPosWorld, golfer);
@@ -381,6 +390,31 @@ void BallPosition(int32_t player, float* out) {
     out[0] = out[1] = out[2] = 0.0f;
     if (const CoreShotInfo_t* s = player >= 0 && player < 4 ? GetGamePlayerCoreShotInfo(player) : nullptr)
         for (int k = 0; k < 3; ++k) out[k] = s->ball.position[k];
+}
+
+void ClubBonePosition(int32_t player, float* out) {
+    out[0] = out[1] = out[2] = 0.0f;
+    if (player < 0 || player > 3) return;
+    const TCharacter* golfer = GetGamePlayer(player)->character;
+    const TSkeleton* skel = golfer ? golfer->skeleton : nullptr;
+    const int32_t bone = SKEL_BoneIndex(skel, IG_driver);
+    if (bone >= 0 && skel->matrices) {
+        for (int k = 0; k < 3; ++k) out[k] = skel->matrices[bone][3][k];
+        return;
+    }
+    const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
+    for (int k = 0; k < 3; ++k) out[k] = shot->startPosition[k];
+}
+
+int32_t EquippedItemValue(int32_t player, int32_t slot) {
+    if (player < 0 || player > 3 || slot < 45 || slot > 49) return -1;
+    const UserInfo* profile = GetUserInfo(static_cast<unsigned char>(player));
+    const CrAPInfo_t* crap = profile ? profile->GetCrAPInfo() : nullptr;
+    if (!crap) return -1;
+    const int32_t asset = crap->equipped[slot].get();
+    FE_CrAPDB* db = FE_CrAPDBMgr();
+    FE_CrAP_Asset_t* item = asset != -1 && db ? db->GetAsset(long(asset)) : nullptr;
+    return item ? static_cast<int32_t>(FE_CrAP_Asset_p(item).getItemSpecificData()) : -1;
 }
 
 bool TrackOn(uint8_t emitter, uint8_t track) {
@@ -854,7 +888,7 @@ void saveClubAudioTypes() {
         for (int k = 0; k < 5; ++k) audioClubTypes[p][k] = kDefaults[k];
         gbCrapClubInited[p] = 1;
         for (int32_t slot = 45; slot <= 49; ++slot) {
-            const int32_t value = Gaud_EquippedItemValue(p, slot);
+            const int32_t value = gaud::EquippedItemValue(p, slot);
             if (value >= 0) audioClubTypes[p][slot - 45] = value;
         }
     }

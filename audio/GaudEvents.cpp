@@ -1,11 +1,15 @@
 // The game sound events: interface sounds, the ball, the swing, special swings and cameras, the crowd and
 // the special-meter moments.
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "audio/ControllerAudio.h"
 #include "ai/SitDev.h"
 #include "audio/Gaud.h"
-#include "audio/GaudInterim.h"
+#include "character/Emotion.h"
+#include "frontend/UIChiron.h"
+#include "hud/GameEffects.h"
 #include "audio/GaudInternal.h"
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
@@ -186,7 +190,7 @@ void Gaud_InitSwing(int32_t player) {
         for (uint8_t t = 0; t < 8; ++t) gaud::Off(e, t);
     });
     float club[3];
-    Gaud_ClubBonePosition(player, club);
+    gaud::ClubBonePosition(player, club);
     gaud::MoveTo(p.swing, club);
     gaud::Step(p.swing, 0, 1, 1);
     p.rec.prevFrameTime = 0.0f;
@@ -201,7 +205,7 @@ void Gaud_UpdtSwing(int32_t player) {
     const int32_t phase = sw ? sw->subState : 0;
     GaudPlrSnds& p = Snds(player);
     float club[3];
-    Gaud_ClubBonePosition(player, club);
+    gaud::ClubBonePosition(player, club);
     gaud::MoveTo(p.swing, club);
     if ((phase == 1 || phase == 3) && p.rec.prevFrameTime > 0.0f) {
         if (p.rec.phase == 1 && phase == 3) {

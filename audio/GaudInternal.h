@@ -19,6 +19,12 @@ bool CrowdsOn();
 int32_t ViewOf(int32_t player);  // 0 or 1
 int32_t SpecialSwingType(int32_t view);
 void BallPosition(int32_t player, float* out);
+// The club bone of the player's golfer skeleton (where the SWING emitter plays); the shot's start position
+// while the golfer has no posed skeleton.
+void ClubBonePosition(int32_t player, float* out);
+// The item-specific value of the item the player's profile wears in club slot 45 to 49; -1 when the player
+// has no profile, the slot is empty or the item is not in the catalogue.
+int32_t EquippedItemValue(int32_t player, int32_t slot);
 
 // Track operations on an emitter (all ignore handle 255).
 bool TrackOn(uint8_t emitter, uint8_t track);

@@ -3,10 +3,14 @@
 #include "audio/GaudMusic.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <cstring>
 
 #include "audio/Gaud.h"
-#include "audio/GaudInterim.h"
+#include "character/Emotion.h"
+#include "frontend/UIChiron.h"
+#include "hud/GameEffects.h"
 #include "audio/GaudInternal.h"
 #include "audio/SndWrapper.h"
 #include "core/GLOBALS.h"
@@ -231,8 +235,9 @@ void TalkyChannel::TalkyTagCallback(int32_t, void*) {}
 
 void TalkyChannel::LaunchTalky(float time) {
     Gaud_Log("TalkyChannel::LaunchTalky", "%.2f", static_cast<double>(time));
-    // INTERIM: the talky animations (the front end's manager, the streamed one, Character_LoadTalky) are
-    // not built, so no animation is ever found: the primed stream is killed and the channel goes idle.
+    // INTERIM: the talky clip is never looked up (the front end's animation manager) or streamed from the
+    // character's animation library, so it is never handed to Character_LoadTalky: the primed stream is
+    // killed and the channel goes idle.
     const bool anim = false, audio = Gaud_HasPrimedTalky(slot);
     Diag_Printf("Killing primed talky stream because the animation '%s' failed to load.", animName);
     SND_WRAPPER_StopStream(slot, 0);
@@ -272,8 +277,8 @@ int32_t TalkyManager::PrimeAndPlay(int32_t index, const char* anim, TCharacter* 
     talky.abort = 0;
     talky.character = character;
     std::snprintf(talky.animName, sizeof talky.animName, "%s", anim ? anim : "");
-    // INTERIM: outside the front end the animation would be streamed from the character's library here;
-    // the talky animation calls are not built, so the animation never arrives.
+    // INTERIM: outside the front end the talky clip is not asked of the character's animation library
+    // here, so the animation never arrives.
     if (gaud::TopMode() != 3) talky.animRequested = 1;
     Diag_Printf("Failed to Prime Talky Audio Index %d (channel %d)", index, ch);
     return -1;
@@ -284,7 +289,7 @@ void TalkyManager::AbortTalky(int32_t ch) {
     if (ch != 0 || talky.state == TalkyChannel::kIdle || talky.abort) return;
     talky.abort = 1;
     if (talky.state == TalkyChannel::kPlaying) gaud::StopSlot(2);
-    // INTERIM: without a streamed animation the animation streaming would be aborted here (not built).
+    // INTERIM: no talky clip is streamed, so there is no streaming to abort here.
 }
 
 bool TalkyManager::IsIdle(int32_t ch) const {

@@ -408,8 +408,7 @@ void CameraScript_KeepPointInView(PlayerNumber_t, float* pos, float* lookAt, flo
 bool CamScript_SkipLookBackCam(CameraScriptSettings_t* s, CameraScript_t* script, PlayerNumber_t player) {
     if (!script || script->m_LookTracking < 1 || script->m_LookTracking > 7) return false;
     if (player < 0 || player > 3) return false;
-    // INTERIM: the animation manager's per-skeleton flags are not built (taken as clear), and super slow
-    // motion is the last switch the game-effect stand-in recorded.
+    // INTERIM: the animation manager keeps no flag per skeleton kind yet (rule 2 is taken as clear).
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     const PhysicsBall_t& ball = shot->ball;
     if (shot->club == kClubPutter) return false;
@@ -428,11 +427,11 @@ bool CamScript_SkipLookBackCam(CameraScriptSettings_t* s, CameraScript_t* script
     const float toCup = CamWorld_CupPosition(cup) ? HDist(ball.position, cup) : 0.0f;
     if (toCup < 40.0f) return true;
     if (shot->shotType != 1) return true;
-    const int32_t targetMaterial = CamInterim_TargetMaterial(player);
+    const int32_t targetMaterial = CamWorld_TargetMaterial(player);
     if (ball.lie == 0) {
         IGameData* d = GameMgr()->GetGameData();
         const int32_t par = GM_GetHolePar(GM_CourseType_t(CamWorld_CurrentCourse()), d->GetCurrentHole());
         return !((par == 4 || par == 5) && targetMaterial == 14 && shot->club < 9 && shot->strength >= 0.9f);
     }
-    return !(CamInterim_TorrexMomentActive() || targetMaterial == 16);
+    return !(CamWorld_TorrexMomentActive() || targetMaterial == 16);
 }

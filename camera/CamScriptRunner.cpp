@@ -218,8 +218,9 @@ void CamScript_LensStep(CameraScriptSettings_t* s, PlayerNumber_t player, float 
 }
 
 void CamScript_ApplyTimeRate(uint8_t mode, PlayerNumber_t player) {
-    // INTERIM: the game-effect settings (fast and slow motion, the time-rate mode word, the slow-motion
-    // frame counter) are not built; their stand-ins live in the camera's world record.
+    // INTERIM: the game-effect record (hud/GameEffects.h) holds no fast- and slow-motion bytes of the camera
+    // scripts, no time-rate mode word and no slow-motion frame counter; they are kept in the camera's world
+    // record, so a link's time rate changes no game time (the golfer states keep their own copies).
     CameraInterimWorld& w = gCameraInterimWorld;
     if (mode == 0) {
         if (w.fastMotion) {
@@ -271,18 +272,20 @@ int32_t CamScript_ProcessScript(CameraChainLink* link, PlayerNumber_t player, Ca
 void CameraScript_UpdateLandingEstimate(CameraScriptSettings_t* s, PlayerNumber_t player) {
     if (!s || player < 0 || player > 3) return;
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    // INTERIM: the prediction ball and the simultaneous-play flag are not built: the player's own ball
-    // stands in for the prediction ball.
-    const PhysicsBall_t& ball = shot->ball;
-    if (ball.motionState == kBallPlaced || ball.motionState == kBallStopped || ball.motionState == kBallLost) {
-        vec4flt_Copy(ball.position, s->m_LandingEstimate);
+    // The prediction ball (the copy simulated ahead of the player's ball) at rest is where the ball ends.
+    // INTERIM: the simultaneous-play flag of gg and the game effects' spin-window-finished flag are not kept
+    // (taken as clear): the prediction ball is used at rest and for putts, else the player's own ball.
+    const PhysicsBall_t& predicted = GetGamePlayer(player)->predictedBall;
+    if (predicted.motionState == kBallPlaced || predicted.motionState == kBallStopped ||
+        predicted.motionState == kBallLost) {
+        vec4flt_Copy(predicted.position, s->m_LandingEstimate);
         return;
     }
     if (shot->club == 25) {
         GetGamePlayer(player)->GetBPTargetPosition(s->m_LandingEstimate);
         return;
     }
-    // The player's own ball (or, see above, its stand-in for the prediction ball) is projected forward.
+    const PhysicsBall_t& ball = shot->shotType == 0 ? predicted : shot->ball;
     PhysicsBall_t flying = ball;
     float p[4];
     vec4flt_Copy(flying.position, p);
@@ -585,6 +588,48 @@ bool CamScript_CheckInterpToNextScript(CameraScriptSettings_t* s, PlayerNumber_t
     }
     return true;
 }
+namespace {
+
+// The ball-flight shot states that leave the cup rules alone, and those during which the distance read-out
+// is hidden.
+bool CupRulesSkipShotState(uint8_t k) {
+    return k == 1 || k == 3 || (k >= 29 && k <= 34) || (k >= 41 && k <= 46);
+}
+bool HideDistanceShotState(uint8_t k) {
+    return k == 14 || k == 35 || k == 47 || (k >= 63 && k <= 87) || (k >= 108 && k <= 119) ||
+           (k >= 121 && k <= 129) || (k >= 169 && k <= 176);
+}
+
+}  // namespace
+
+void CamScript_KeepClearOfTheCup(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player,
+                                 CameraChainLink* scratchLink, float* prev, bool justCut, uint8_t shot) {
+    if (!s || player < 0 || player > 3) return;
+    const CameraTuningVars_t& t = CameraTuning_Get();
+    float cup[4];
+    if (!CamWorld_CupPosition(cup)) return;
+    const bool allOnGreen = GetGamePlayer(player)->GetAllPlayersOnGreen() != 0;
+    // Near and low at the cup: the horizontal distance, scaled by the rendering camera's zoom, and the
+    // height above the cup.
+    auto distance = [&] { return std::hypot(pos[0] - cup[0], pos[2] - cup[2]) * CamWorld_RenderFovFactor(); };
+    auto nearAndLow = [&] {
+        return !allOnGreen && distance() < t.m_CupNearDistance && pos[1] - cup[1] < t.m_CupNearHeight;
+    };
+    // A camera that has just cut into an obstruction, or near and low at the cup, goes back on the fairway.
+    if (justCut && shot != 3 && !s->m_bFairwayCam &&
+        (Ter_CheckObjectAndHazardObstruction(pos, 0.0f, 1, 0, 0.0f, 0, 0.0f) || nearAndLow()))
+        CamScript_PutBackOnFairway(s, pos, lookAt, player, scratchLink, prev);
+    if (CupRulesSkipShotState(shot)) return;
+    // INTERIM: the hide-distance flag of gg that the HUD's distance read-out reads is not kept; the shot
+    // states that would set it only end the rules here.
+    if (HideDistanceShotState(shot)) return;
+    // A camera near and low at the cup rises, the more the nearer.
+    if (!s->m_bFairwayCam && nearAndLow()) {
+        const float d = distance(), h = pos[1] - cup[1];
+        pos[1] += (1.0f - d / t.m_CupNearDistance) * (t.m_CupNearHeight - h);
+    }
+}
+
 
 void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, CameraScriptSettings_t* s, float dt,
                          CameraChainLink* scratchLink, unsigned char force) {
@@ -689,8 +734,8 @@ void CamScript_RunScript(PlayerNumber_t player, float* pos, float* lookAt, Camer
             GOLFERSTATE_GetCurrentState(player) == GSTATE_SIMULATE && shot != 3)
             CamScript_PutBackOnFairway(s, pos, lookAt, player, scratchLink, prev);
         if (s->m_bFairwayCam && cur && shot == 4) CamScript_UpdateFairwayCam(s, pos, lookAt, player);
-        // INTERIM: the blocked-camera and near-cup rules and the hide-distance flag of the game core wait
-        // for the placement constraints and the game core's flag.
+        if (GOLFERSTATE_GetCurrentState(player) == GSTATE_SIMULATE)
+            CamScript_KeepClearOfTheCup(s, pos, lookAt, player, scratchLink, prev, justCut, shot);
     }
     // 12, 13. Terrain smoothing and fade.
     CamScript_SmoothTerrainHeight(s, pos, 1, -1.0f, player);

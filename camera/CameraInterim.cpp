@@ -8,17 +8,9 @@
 #include "graphics/ViewController.h"
 #include "shot/Physics.h"
 
-CameraInterimLog gCameraInterimLog;
 CameraInterimWorld gCameraInterimWorld;
 
-void CameraInterim_Note(const char* name) {
-    ++gCameraInterimLog.calls;
-    gCameraInterimLog.last = name;
-    gCameraInterimLog.viewAtLast = xCurrentViewControllerID;
-}
-
 void CameraInterim_Reset() {
-    gCameraInterimLog = CameraInterimLog{};
     gCameraInterimWorld = CameraInterimWorld{};
 }
 
@@ -31,15 +23,6 @@ CameraInterimPlayer* Player(PlayerNumber_t player) {
 }  // namespace
 
 // ---- neighbours ---------------------------------------------------------------------------------------
-uint32_t CamInterim_PracticeFlags(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? p->practiceFlags : 0;
-}
-
-bool CamInterim_TorrexMomentActive() {
-    return gCameraInterimWorld.torrexMoment != 0;
-}
-
 
 void CamInterim_ShotPoint(PlayerNumber_t player, float* out) {
     const CameraInterimPlayer* p = Player(player);
@@ -55,11 +38,6 @@ void CamInterim_SetCameraFlagByte(uint8_t value) {
 int32_t CamInterim_TeeIndex(PlayerNumber_t player) {
     const CameraInterimPlayer* p = Player(player);
     return p ? gCameraInterimWorld.teeIndex[player] : 0;
-}
-
-int32_t CamInterim_TargetMaterial(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? p->targetMaterial : -1;
 }
 
 uint32_t CamInterim_SpecialCameraMask() {

@@ -1,6 +1,7 @@
-// Stand-ins for what the camera controller and the director record call and that is not built yet: the
-// neighbours' services and records (game core, player records, game effects, soft focus, HUD). Each
-// reads or records the small world record below, which tests write.
+// Stand-ins for what the camera controller and the director read of records that do not hold it yet: the
+// third point of the shot record, the camera flag byte, tee index and special-camera mask of gg, the
+// flight-sequence byte and replay ball of the player record, and the camera scripts' time-rate bytes.
+// Each reads or writes the small world record below, which tests write.
 #pragma once
 
 #include <cstdint>
@@ -12,28 +13,10 @@
 #include "game/PhysicsBall.h"
 #include "game/GameFlowInterim.h"
 
-// INTERIM: what the stand-ins of this file were asked to do, for tests.
-struct CameraInterimLog {
-    int32_t calls = 0;           // director steps, script-runner calls and recordings, in all
-    const char* last = nullptr;  // the name of the last one
-    int32_t viewAtLast = -1;     // the current view controller during the last one
-    int32_t runScriptCalls = 0;  // CamScript_RunScript
-    int32_t interpCalls = 0;     // CameraScript_InterpToNewScript
-    CameraChainLink* lastInterpLink = nullptr;
-    int32_t goToCalls = 0;  // CameraScript_GoToNewScript
-    CameraChainLink* lastGoToLink = nullptr;
-    int32_t recordCalls = 0;        // CameraScript_RecordCurrentCam
-};
-extern CameraInterimLog gCameraInterimLog;
-// INTERIM: notes one call in the log.
-void CameraInterim_Note(const char* name);
-
 // ---- neighbours' records ------------------------------------------------------------------------------
 // INTERIM: per player, what the controller reads of the player records and the shot that they do not
 // hold yet.
 struct CameraInterimPlayer {
-    uint32_t practiceFlags = 0;         // bit 0 practice mode, bit 1 practice putt
-    int32_t targetMaterial = -1;        // the material number of the shot's target (-1 none)
     uint8_t hasShotPoint = 0;           // the third stored point of the shot record is given below
     float shotPoint[4] = {};
     // The byte (cleared by every pre-shot state) that selects the flight sequences of shot state 145.
@@ -46,7 +29,6 @@ struct CameraInterimPlayer {
 // INTERIM: the parts of the game core, HUD and game mode that the controller reads.
 struct CameraInterimWorld {
     CameraInterimPlayer players[4];
-    uint8_t torrexMoment = 0;        // a torrex moment is active in the game-effect settings
     // The game-effect settings' time-rate switches.
     uint8_t fastMotion = 0;
     uint8_t slowMotion = 0;
@@ -58,25 +40,16 @@ struct CameraInterimWorld {
     uint32_t specialCameraMask = 0;  // the special-camera mask of gg: bit n disables special kind n
 };
 extern CameraInterimWorld gCameraInterimWorld;
-// INTERIM: back to the state above (no players acting, nothing logged).
+// INTERIM: back to the state above (tests).
 void CameraInterim_Reset();
-
-// INTERIM: the queries the controller asks of the neighbours, answered from the world record. A player
-// outside 0 to 3 has no club, ball, state, view or character.
-uint32_t CamInterim_PracticeFlags(PlayerNumber_t player);
-// INTERIM: the game-effect settings' torrex moment (active flag with effect word or kind 1).
-bool CamInterim_TorrexMomentActive();
 
 // INTERIM: the third stored point of the shot record, which the record does not name yet: the point a
 // test gave, else the shot's target point.
 void CamInterim_ShotPoint(PlayerNumber_t player, float* out);
-// INTERIM: the material number of the shot's target, which the shot record does not name yet.
-int32_t CamInterim_TargetMaterial(PlayerNumber_t player);
 // INTERIM: the camera flag byte and the per-player tee index of gg.
 void CamInterim_SetCameraFlagByte(uint8_t value);
 int32_t CamInterim_TeeIndex(PlayerNumber_t player);
 
-// INTERIM: soft focus is not built; the call is only noted.
 // The field-of-view change and the slow-motion switch: hud/GameEffects.h.
 #include "hud/GameEffects.h"
 

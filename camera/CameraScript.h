@@ -153,6 +153,12 @@ void CamScript_BlendSmoothOrArc(CameraScriptSettings_t* s, PlayerNumber_t player
 void CamScript_ApplyTimeRate(uint8_t mode, PlayerNumber_t player);
 // True on the frame a script has been cut to.
 bool CamScript_JustCut(const CameraScriptSettings_t* s);
+// The cup rules of a dynamic camera while the ball is simulated (shot state `shot` of the current link):
+// a camera that has just cut into an object or hazard, or near and low at the cup while not every player
+// is on the green, is put back on the fairway; outside the shot states that leave the cup alone, a camera
+// near and low at the cup is raised.
+void CamScript_KeepClearOfTheCup(CameraScriptSettings_t* s, float* pos, float* lookAt, PlayerNumber_t player,
+                                 CameraChainLink* scratchLink, float* prev, bool justCut, uint8_t shot);
 
 // The blend families.
 void CamScript_PickArcDirection(CameraScriptSettings_t* s, float* lookAt, float dt, PlayerNumber_t player,

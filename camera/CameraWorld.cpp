@@ -3,6 +3,8 @@
 #include "camera/CameraInterim.h"
 
 #include "course/TerrainGameData.h"
+#include "golferstate/GolferStateInterim.h"
+#include "hud/GameEffects.h"
 #include "course/TerrainRenderer.h"
 
 #include "game/CourseTable.h"
@@ -142,4 +144,17 @@ float CamWorld_MainViewFovFactor(PlayerNumber_t player) {
     if (view < 0 || view >= VC_NUM_VIEWS || !gViewControllers[view].spRenderCtx) return 1.0f;
     const CA_SCamera* camera = gViewControllers[view].spRenderCtx->spCamera;
     return camera ? camera->fZoomFactor : 1.0f;
+}
+
+uint32_t CamWorld_PracticeFlags(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? gGolferInterim.practiceMode[player] : 0u;
+}
+
+bool CamWorld_TorrexMomentActive() {
+    const GameEffectSettings_t& e = gGameEffectSettings;
+    return e.momentActive && (e.triggerBits != 0 || e.momentKind == kTorrexPredicted);
+}
+
+int32_t CamWorld_TargetMaterial(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? GetGamePlayerCoreShotInfo(player)->targetMaterial : -1;
 }

@@ -52,3 +52,11 @@ bool CamWorld_IsZoziHole();
 // the player's main view camera; 1.0 where there is no camera.
 float CamWorld_RenderFovFactor();
 float CamWorld_MainViewFovFactor(PlayerNumber_t player);
+// The golfer's practice flags (bit 0 practice mode, bit 1 practice putt) as the golfer states keep them;
+// 0 for a player outside 0 to 3.
+uint32_t CamWorld_PracticeFlags(PlayerNumber_t player);
+// Whether a special-meter moment is active in the game-effect settings: its active flag set and either
+// trigger bits of a scripted moment or the in-flight kind.
+bool CamWorld_TorrexMomentActive();
+// The material number under the shot's target (16 the cup and its bevel, -1 none); -1 outside 0 to 3.
+int32_t CamWorld_TargetMaterial(PlayerNumber_t player);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "camera/CameraWorld.h"
 #include "camera/CamGolfer.h"
 #include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
@@ -357,7 +358,7 @@ bool DynamicCam_ChoosePairedSequenceOrCamera(PlayerNumber_t player, unsigned cha
     char clip[17];
     if (!CamGolfer_ClipName(player, blendClip != 0, clip)) return false;
     char name[32];
-    if (CamInterim_TorrexMomentActive()) {
+    if (CamWorld_TorrexMomentActive()) {
         std::snprintf(name, 20, "LB%s", clip);
         if (DynamicCamSearchForPairedSequence(name, sequence, link)) return true;
     }

@@ -85,7 +85,7 @@ bool GolfCamera_ShouldSwitchToBallFlight(CameraController_t* cc, PlayerNumber_t 
     if (cc->m_SpecialSwing == 8) return false;
     if (GolfCamera_bIs3ScreenCamOn()) return false;
     if (cc->m_SpecialSwing == 9 || cc->m_SpecialSwing == 11) return false;
-    const uint32_t practice = CamInterim_PracticeFlags(player);
+    const uint32_t practice = CamWorld_PracticeFlags(player);
     if ((practice & 1u) && !(practice & 2u)) return false;
     return true;
 }

@@ -107,7 +107,7 @@ float TriggerValueOf(const CameraSequence_t* sequence, const CameraChainLink* li
 }
 
 bool TorrexHold() {
-    return (gGolfCamManager && gGolfCamManager->m_bBallFlightFx) || CamInterim_TorrexMomentActive();
+    return (gGolfCamManager && gGolfCamManager->m_bBallFlightFx) || CamWorld_TorrexMomentActive();
 }
 
 }  // namespace
@@ -303,7 +303,7 @@ void GolfCamera_ProcessBallFlightCamera(CameraController_t* cc, PlayerNumber_t p
                 s.m_ModeValue1 = TriggerValueOf(cc->m_pSequence, candidate);
                 started = true;
             }
-            if (started && CamInterim_TorrexMomentActive() && gGolfCamManager)
+            if (started && CamWorld_TorrexMomentActive() && gGolfCamManager)
                 gGolfCamManager->m_bBallFlightFx = 1;
         }
     }

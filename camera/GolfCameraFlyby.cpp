@@ -213,6 +213,6 @@ void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player
     s_vcr.pitchAngleRate *= kRateDamping;
     s_vcr.pitchAngle = std::clamp(s_vcr.pitchAngle, 0.0f, kPitchMax);
     cc->m_LookAt[0] += s_vcr.pitchAngle;
-    // INTERIM: the text popups are not built: the initial fly-by's popup never shows, so the route is
-    // never held for it.
+    // INTERIM: the byte of gg by which the initial fly-by asks for its commentary text popup is not kept,
+    // so GUI_ShowLocalizedTextPopup is not asked here and the route is never held for the popup.
 }

@@ -90,7 +90,7 @@ void GolfCamera_InitSwingCamera(CameraController_t* cc, PlayerNumber_t player) {
     if (!cc || player < 0 || player > 3) return;
     CameraScriptSettings_t& s = cc->m_Settings;
     GolfCamManager_t* m = gGolfCamManager;
-    if (m && (CamInterim_PracticeFlags(player) & 3u) != 3u) m->m_SwingCamState = 0;
+    if (m && (CamWorld_PracticeFlags(player) & 3u) != 3u) m->m_SwingCamState = 0;
 
     CameraSequence_t* kept = cc->m_pSequence;
     s.m_bFairwayCam = 0;
@@ -210,7 +210,7 @@ void GolfCamera_ProcessSwingCamera(CameraController_t* cc, PlayerNumber_t player
     if (!cc || player < 0 || player > 3) return;
     CameraScriptSettings_t& s = cc->m_Settings;
     float dt = gg.frameTime;
-    if (CamInterim_PracticeFlags(player) & 1u) {
+    if (CamWorld_PracticeFlags(player) & 1u) {
         if (SW_IsInitatingWiiSwing(player, 1)) {
             // The camera moves for one frame of a practice swing's start and then freezes.
             if (gGolfCamManager && ++gGolfCamManager->m_SwingCamState > 1) {

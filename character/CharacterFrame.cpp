@@ -294,7 +294,7 @@ void Character_ManageGolfersStaticTexturesUpload() {
             }
         }
         gCharacterUploadRequest[p] = 0;
-        // INTERIM: loading the second-honour golfer's textures ahead (three or more players) is the
-        // texture loader's (character textures).
+        // INTERIM: with three or more players the golfer with the second honour (GM_GetSecondHonors) is
+        // not given texture-loader slots and a queued texture load ahead of its turn.
     }
 }

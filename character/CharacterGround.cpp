@@ -44,9 +44,9 @@ void PointTimes(const float* p, const float (*m)[4], float* out) {
 TGD_TerrainInfo* Character_TerrainData() { return Ter_gTerrainGameDataMgr.GetTGD(); }
 
 int32_t Character_CurrentTeeSetting() {
-    // INTERIM: the game record keeps no current tee setting yet (the game manager's tee choice is not
-    // built); it reads 0, so the teebox rule for tee setting 3 never applies.
-    return 0;
+    // The tee choice (GM_vSetTee) is stored for every player of the game record; the first player's is the
+    // game's current setting.
+    return gg.teeColour[0];
 }
 
 void Character_UpdateTestPoints(TCharacter* c) {

@@ -842,9 +842,9 @@ void Character_PostInit_2() {
             Character_AddTextureLoadRequest(c, &Character_BeginLoadTexturesCallbackIG, &Character_EndLoadTexturesCallbackIG);
             CharacterTex_WaitEndOfTextureLoader();
         }
-    // INTERIM: the face blend of two or fewer golfers before play (the presets' skin tone and blends or
-    // the saved settings, the blends run) needs the presets of subsystem 18; the rule files are freed
-    // without blending, as for more players.
+    // INTERIM: with two or fewer golfers the faces are not blended before play (a temporary face blender
+    // set from the presets' skin tone and blends, or a created golfer's saved settings, run into each
+    // golfer's textures); the rule files are freed without blending, as for more players.
     for (int32_t p = 0; p < players; ++p)
         if (TCharacter* c = gsCharacterSelection[p].character) Character_FreeTXRInfo(c);
     CharacterTex_CreateCompositedTextures();

@@ -201,8 +201,8 @@ void Character_LoadTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
             }
         }
     }
-    // INTERIM: the front end does not hand its face blender the rule files yet (the create-a-player
-    // screens that own that blender are not built).
+    // INTERIM: the front end's face blender (FaceBlend::sFaceBlender) is not handed the character's blend
+    // table and rule files (SetRuleInfo; blend mode 2 without rule files, else 0).
     Character_SaveTXRSettings(ch, crap);
 }
 
@@ -307,7 +307,8 @@ void Character_SetTextureStates(TCharacter* ch, PlayerNumber_t player) {
     const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : -1;
     CrAPInfo_t* crap = nullptr;
     if (gg.mode == 3) {
-        // INTERIM: the front end's current profile record is not reachable here; none is used.
+        // INTERIM: the front end's current profile (GetCurrentUserInfo) is not taken for the viewer's golfer
+        // here; its club looks stay the club skins' own.
     } else if (golfer >= 61 && golfer <= 64) {
         crap = ch->crapInfo;
     }

@@ -224,7 +224,7 @@ void Character_vStreamCallbackFE(TStreamData* record) {
     // (two in the front end: the one shown and the one a texture swap loads into).
     for (int32_t slot = 0; slot < kCharacterSkins; ++slot) c->textures.textureSets[slot] = c->skins[slot];
     CharacterTex_GiveFreeSlots(c);
-    // INTERIM: the created golfer being edited (models 23 and 24) takes nothing from the front end's
-    // current profile, which subsystem 18 keeps (not built).
+    // INTERIM: the created golfer being edited (models 23 and 24) is not given the current profile's
+    // (GetCurrentUserInfo) glove flag, part states, face-blend settings and handedness here.
     Character_SelectClub(c, 5);
 }

@@ -86,7 +86,7 @@ bool Culled(const TCharacter* c) {
 }
 
 int8_t BellyByte(PlayerNumber_t) {
-    // INTERIM: the create-a-player record keeps no belly byte yet (subsystem 18): it counts as 0.
+    // INTERIM: the create-a-player record (CrAPInfo_t) keeps no belly byte yet: it counts as 0.
     return 0;
 }
 }  // namespace

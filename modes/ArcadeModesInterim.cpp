@@ -8,8 +8,6 @@ void ArcadeInterim_Reset() {
 }
 
 
-uint8_t GM_CameraSequenceHidesDistance() { return gArcadeInterim.cameraSequenceTextOff; }
-
 uint8_t GM_ShotFlagBit0(PlayerNumber_t player) {
     return player >= 0 && player < 4 ? gArcadeInterim.shotFlagWord[player] & 1 : 0;
 }

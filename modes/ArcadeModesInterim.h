@@ -12,8 +12,6 @@
 
 // INTERIM: what the stand-ins below were asked, and the answers tests set.
 struct ArcadeInterimState {
-    // The HUD.
-    uint8_t cameraSequenceTextOff = 0;  // gg's byte that empties the shot-distance text
     uint8_t shotFlagWord[4] = {};       // bit 0 of each player's shot flag word
 };
 extern ArcadeInterimState gArcadeInterim;
@@ -23,8 +21,6 @@ void ArcadeInterim_Reset();
 // ---- HUD ---------------------------------------------------------------------------------------------------
 // The HUD's low-impact strip, which shows the mid-shot hoop points: hud/UILowImpactMessages.h.
 #include "hud/UILowImpactMessages.h"
-// INTERIM: the dynamic camera's byte that empties the shot-distance text is a field of gArcadeInterim.
-uint8_t GM_CameraSequenceHidesDistance();
 // INTERIM: the shot flag word of the player record is not named; its bit 0 is a field of gArcadeInterim.
 uint8_t GM_ShotFlagBit0(PlayerNumber_t player);
 // The swing feedback arrow's frame name: hud/GUISwingAnalyzer.h.

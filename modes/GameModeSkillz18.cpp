@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/Gaud.h"
+#include "camera/CameraInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/GameEarnings.h"
 #include "career/GolferBonus.h"
@@ -377,7 +378,9 @@ void GameModeSkillz18::Update() {
         } else {
             m_ShotPhase = 1;
         }
-        m_NoRingMessage = m_ShotPhase != 0 && GM_ShotFlagBit0(c) && !GM_CameraSequenceHidesDistance() ? 1 : 0;
+        // No ring message while the camera frames a relative shot state (its flag byte, which also empties
+        // the shot-distance text).
+        m_NoRingMessage = m_ShotPhase != 0 && GM_ShotFlagBit0(c) && !gCameraInterimWorld.cameraFlagByte ? 1 : 0;
         const int32_t first = (m_currentShotNumber - 1) * kSlotsPerGroup;
         for (int32_t k = 0; k < n; ++k) {
             SkillzTarget* slot = &m_targets[first + k];

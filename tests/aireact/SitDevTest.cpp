@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/Gaud.h"
+#include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"
 #include "ai/HubInterim.h"
 #include "ai/SitDev.h"
@@ -96,6 +98,8 @@ protected:
         HubInterim_Reset();
         gg.numberOfPlayers = 1;
         gg.options.commentaryTalk = 1;
+        // The soundtrack lists' music off: one-shot songs may play.
+        std::memset(gg.options.soundtrackContextOn, 0, sizeof gg.options.soundtrackContextOn);
         GameMgr()->GetGameData()->currentHoleIndex = 0;
     }
     void TearDown() override {
@@ -358,6 +362,20 @@ TEST_F(SitDevTest, TwoResponsesOfOneTypePlayAtMostOnceAndTakeTurns) {
     EXPECT_NE(crowd[2], crowd[3]);
 }
 
+TEST_F(SitDevTest, AOneShotSongPlaysOnlyWhereTheModesSoundtrackListHasItsMusicOff) {
+    SscrScript s = OneRecord(5, Responses({0}));
+    s.responses = {{14, 5, ""}};
+    Load(s);
+    const uint8_t list = Gaud_GetCurrentQvTunzList(GameMgr()->DEPRECATED_GetGameModeID());
+    for (const uint8_t musicOn : {0, 1}) {
+        rec.calls.clear();
+        std::memset(gg.options.soundtrackContextOn, 1 - musicOn, sizeof gg.options.soundtrackContextOn);
+        gg.options.soundtrackContextOn[list] = musicOn;
+        Run({{0, 5}});
+        EXPECT_EQ(rec.Count("stream 23 5"), musicOn ? 0 : 1) << "music of list " << int(list) << " on: " << int(musicOn);
+    }
+}
+
 TEST_F(SitDevTest, ABankStartsOverWithoutRepeatingItsLastComment) {
     Load(OneRecord(5, Bank({10, 11, 12})));
     std::vector<std::string> heard;
@@ -408,9 +426,29 @@ TEST_F(SitDevTest, SuppressionRulesApplyInOrder) {
     GameMgr()->GetGameData()->SetCustomCourse(1);
     EXPECT_TRUE(SitDev_SuppressAction(&crowd, 20, 0, 5));
     GameMgr()->GetGameData()->SetCustomCourse(0);
-    gHubInterim.sitDev.specialMoment = 1;
+    gGameEffectSettings.momentActive = 1;
     EXPECT_TRUE(SitDev_SuppressAction(&crowd, 4, 0, 20));
     EXPECT_FALSE(SitDev_SuppressAction(&crowd, 2, 0, 20));
+    gGameEffectSettings = GameEffectSettings_t{};
+    EXPECT_FALSE(SitDev_SuppressAction(&crowd, 4, 0, 20)) << "no moment";
+}
+
+TEST_F(SitDevTest, AnInFlightMomentHoldsTheCommentaryAndKeepsTheCrowdReactionForItsEnd) {
+    SscrScript s = OneRecord(5, Responses({0, 1}));
+    s.responses = {{1, 40, ""}, {7, 9, ""}};
+    Load(s);
+    gGameEffectSettings = GameEffectSettings_t{};
+    gGameEffectSettings.momentActive = 1;
+    gGameEffectSettings.momentKind = kTorrexPredicted;
+    Run({{0, 5}});
+    EXPECT_EQ(rec.Count("comment"), 0);
+    EXPECT_EQ(rec.Count("crowd"), 0);
+    EXPECT_EQ(gGameEffectSettings.heldCrowdReaction, 1);
+    EXPECT_EQ(gGameEffectSettings.heldCrowdSituation, 9);
+    gGameEffectSettings = GameEffectSettings_t{};
+    Run({{0, 5}});
+    EXPECT_EQ(rec.Count("comment 0 40"), 1) << "without a moment both play";
+    EXPECT_EQ(rec.Count("crowd 9"), 1);
 }
 
 TEST_F(SitDevTest, CategoryTwentyOneIsQuietDuringThePlayersHoleHistoryAndMidHoleFlyBys) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "camera/CameraScript.h"
+#include "hud/GameEffects.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "tests/camdata/CamDataFixture.h"
 
@@ -340,10 +341,18 @@ TEST_F(ChooseTest, PairedAnimationsBringTheirCameras) {
     golfer.currentClips[0] = &current;
     EXPECT_TRUE(DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link)) << "kind 13 without a link";
     EXPECT_EQ(link, nullptr);
-    gCameraInterimWorld.torrexMoment = 1;
+    gGameEffectSettings.momentActive = 1;
+    gGameEffectSettings.momentKind = kTorrexScripted;
+    EXPECT_TRUE(DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link)) << "a scripted moment without triggers";
+    EXPECT_EQ(link, nullptr) << "only a moment with trigger bits or of the in-flight kind counts";
+    gGameEffectSettings.triggerBits = 1u << 3;
     EXPECT_TRUE(DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link));
     EXPECT_EQ(link, L(1)) << "the LB name is tried first";
-    gCameraInterimWorld.torrexMoment = 0;
+    gGameEffectSettings.triggerBits = 0;
+    gGameEffectSettings.momentKind = kTorrexPredicted;
+    EXPECT_TRUE(DynamicCam_ChoosePairedSequenceOrCamera(0, 0, &seq, &link));
+    EXPECT_EQ(link, L(1)) << "an in-flight moment";
+    gGameEffectSettings = GameEffectSettings_t{};
 
     // Kind 14 with a preferred sequence without triggers: the draw of three picks entry 0 or 1, never 2.
     name(current, "swing_b");

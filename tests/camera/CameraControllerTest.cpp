@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "hud/UICommentaryPopup.h"
 #include "audio/Gaud.h"
 #include "camera/CameraWorld.h"
@@ -24,10 +26,6 @@
 
 namespace {
 
-std::string Last() {
-    return gCameraInterimLog.last ? gCameraInterimLog.last : "";
-}
-
 TEST_F(CameraTest, OneCameraStartsHoldingWithItsScratchLinkWired) {
     EXPECT_EQ(cc.m_Mode, CAMMODE_HOLD);
     EXPECT_FLOAT_EQ(cc.m_Scale[1], 1.0f);
@@ -39,52 +37,51 @@ TEST_F(CameraTest, OneCameraStartsHoldingWithItsScratchLinkWired) {
     EXPECT_EQ(cc.m_SpecialSwing, CAMSPECIAL_NONE);
 }
 
-// Each mode's Init runs once on the switch and its per-frame step on every Idle; the values that name
-// no camera run nothing but are stored.
+// Each mode is stored on the switch and its per-frame step runs on every Idle: the modes whose step is
+// the script runner place the camera at the running link; the others (and the values that name no
+// camera) leave it alone here.
 TEST_F(CameraTest, ModeTableDispatch) {
-    // "runner": the per-frame step is the script runner, which moves the camera to the running link.
     struct Case {
         CameraMode_t mode;
-        const char* init;     // the last stand-in the switch reaches, or "" for none
-        const char* process;  // the last stand-in Idle reaches, "" for none, or "runner"
+        bool runner;  // the per-frame step is the script runner, which moves the camera to the running link
     } cases[] = {
-        {CAMMODE_SHOTSETUP, "", "runner"},
-        {CAMMODE_ZOOMTOAIM, "", ""},
-        {CAMMODE_TRUEAIM, "", ""},
-        {CAMMODE_GREENZOOMTOAIM, "", ""},
-        {CAMMODE_ELEVATOR, "", "runner"},
-        {CAMMODE_GREEN, "", ""},
-        {CAMMODE_GREENROLL, "", ""},
-        {CAMMODE_GREENREVERSEPUTT, "", ""},
-        {static_cast<CameraMode_t>(8), "", ""},
-        {CAMMODE_PLACEBALL, "", ""},
-        {static_cast<CameraMode_t>(10), "", ""},
-        {CAMMODE_ELLIPSEORBIT, "", ""},
-        {CAMMODE_IDEALSHOT, "", "runner"},
-        {CAMMODE_FLYBY, "", ""},
-        {CAMMODE_PRESHOT, "", "runner"},
+        {CAMMODE_SHOTSETUP, true},
+        {CAMMODE_ZOOMTOAIM, false},
+        {CAMMODE_TRUEAIM, false},
+        {CAMMODE_GREENZOOMTOAIM, false},
+        {CAMMODE_ELEVATOR, true},
+        {CAMMODE_GREEN, false},
+        {CAMMODE_GREENROLL, false},
+        {CAMMODE_GREENREVERSEPUTT, false},
+        {static_cast<CameraMode_t>(8), false},
+        {CAMMODE_PLACEBALL, false},
+        {static_cast<CameraMode_t>(10), false},
+        {CAMMODE_ELLIPSEORBIT, false},
+        {CAMMODE_IDEALSHOT, true},
+        {CAMMODE_FLYBY, true},  // the fly-by runs its route through the runner
+        {CAMMODE_PRESHOT, true},
         // Built cameras note nothing; their steps end in the runner.
-        {CAMMODE_SWING, "", "runner"},
-        {CAMMODE_REPLAYSWING, "", "runner"},
-        {CAMMODE_BALLFLIGHT, "", "runner"},
-        {CAMMODE_POSTSHOT, "", "runner"},
-        {CAMMODE_INHOLE, "", "runner"},
-        {CAMMODE_FADEIN, "", ""},
-        {CAMMODE_TUTORIALWAIT, "", "runner"},
-        {CAMMODE_STEEPSLOPE, "", "runner"},
-        {CAMMODE_THREESCREEN, "", ""},
-        {CAMMODE_HEARTBEAT, "", "runner"},
-        {CAMMODE_SHUTTER, "", "runner"},
-        {CAMMODE_CUTSCENE, "", "runner"},
-        {CAMMODE_VISIONCAM, "", "runner"},
-        {static_cast<CameraMode_t>(28), "", ""},
-        {CAMMODE_MUSEUMNAV, "", ""},
-        {CAMMODE_INACTIVITY, "", "runner"},
-        {CAMMODE_SHOTSELECT, "", ""},
-        {CAMMODE_SHOTSELECTFLIGHT, "", ""},
-        {CAMMODE_FRONTEND, "", ""},
-        {static_cast<CameraMode_t>(35), "", ""},
-        {static_cast<CameraMode_t>(36), "", ""},
+        {CAMMODE_SWING, true},
+        {CAMMODE_REPLAYSWING, true},
+        {CAMMODE_BALLFLIGHT, true},
+        {CAMMODE_POSTSHOT, true},
+        {CAMMODE_INHOLE, true},
+        {CAMMODE_FADEIN, false},
+        {CAMMODE_TUTORIALWAIT, true},
+        {CAMMODE_STEEPSLOPE, true},
+        {CAMMODE_THREESCREEN, false},
+        {CAMMODE_HEARTBEAT, true},
+        {CAMMODE_SHUTTER, true},
+        {CAMMODE_CUTSCENE, true},
+        {CAMMODE_VISIONCAM, true},
+        {static_cast<CameraMode_t>(28), false},
+        {CAMMODE_MUSEUMNAV, false},
+        {CAMMODE_INACTIVITY, true},
+        {CAMMODE_SHOTSELECT, false},
+        {CAMMODE_SHOTSELECTFLIGHT, false},
+        {CAMMODE_FRONTEND, false},
+        {static_cast<CameraMode_t>(35), false},
+        {static_cast<CameraMode_t>(36), false},
     };
     CameraScript_t script = {};
     script.m_Position[0] = 1.0f;
@@ -95,21 +92,14 @@ TEST_F(CameraTest, ModeTableDispatch) {
     link.m_pScript = &script;
     for (const Case& c : cases) {
         CameraController_InitOneCamera(&cc);
-        CameraInterim_Reset();
         CameraController_SetCameraMode(&cc, c.mode, 0, 0);
         EXPECT_EQ(cc.m_Mode, c.mode);
-        EXPECT_EQ(Last(), c.init) << "Init of mode " << c.mode;
-        CameraInterim_Reset();
         cc.m_Settings.m_pCurLink = &link;
         cc.m_Settings.m_pNextLink = nullptr;
         cc.m_Settings.m_Time = 0.5f;
         for (float& v : cc.m_Pos) v = 0.0f;
         CameraController_Idle(&cc, 0);
-        if (std::string(c.process) == "runner") {
-            EXPECT_EQ(cc.m_Pos[2], 3.0f) << "the runner placed the camera, mode " << c.mode;
-        } else {
-            EXPECT_EQ(Last(), c.process) << "per-frame step of mode " << c.mode;
-        }
+        EXPECT_EQ(cc.m_Pos[2] == 3.0f, c.runner) << "the runner places the camera, mode " << c.mode;
     }
 }
 
@@ -117,10 +107,8 @@ TEST_F(CameraTest, SwitchToTheRunningModeRunsNoInit) {
     DF_vSetOnByPercent(0, 0.5f);
     CameraController_SetCameraMode(&cc, CAMMODE_SWING, 0, 0);
     EXPECT_EQ(DF_playerMgr[0].bOn, 0) << "a real switch turns soft focus off";
-    const int32_t calls = gCameraInterimLog.calls;
     DF_vSetOnByPercent(0, 0.5f);
     CameraController_SetCameraMode(&cc, CAMMODE_SWING, 0, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, calls);
     EXPECT_EQ(DF_playerMgr[0].bOn, 1) << "soft focus is switched off on a real switch only";
     DF_vTurnOff(0);
 }
@@ -156,7 +144,6 @@ TEST_F(CameraTest, SkillZoneTeeRefusesPreShotAndPostShot) {
         CameraController_SetCameraMode(&cc, m, 0, 0);
         EXPECT_EQ(cc.m_Mode, CAMMODE_HOLD) << m;
     }
-    EXPECT_EQ(gCameraInterimLog.calls, 0);
     CameraController_SetCameraMode(&cc, CAMMODE_SWING, 0, 0);
     EXPECT_EQ(cc.m_Mode, CAMMODE_SWING);
 }
@@ -245,7 +232,6 @@ TEST_F(CameraTest, ReplaySwingAndShutterStartTheirCounters) {
 
 TEST_F(CameraTest, SteepSlopeRecordsTheCameraOnlyWhileAScriptRuns) {
     CameraController_SetCameraMode(&cc, CAMMODE_STEEPSLOPE, 0, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 0);
     CameraChainLink running = {};
     CameraController_InitOneCamera(&cc);
     cc.m_Settings.m_pCurLink = &running;
@@ -385,9 +371,11 @@ TEST_F(CameraTest, TutorialWaitLoopsBetweenTheDirectorsLinks) {
 
 TEST_F(CameraTest, FlyByWaitsForTheCommentaryPopup) {
     cc.m_Mode = CAMMODE_FLYBY;
+    const float pos[4] = {cc.m_Pos[0], cc.m_Pos[1], cc.m_Pos[2], cc.m_Pos[3]};
     UICommentaryPopup::Inst().active = 1;
     CameraController_Idle(&cc, 0);
-    EXPECT_EQ(gCameraInterimLog.calls, 0);
+    EXPECT_EQ(cc.m_Mode, CAMMODE_FLYBY);
+    EXPECT_EQ(std::memcmp(pos, cc.m_Pos, sizeof pos), 0) << "the fly-by step does not run";
     UICommentaryPopup::Inst().active = 0;
 }
 

@@ -16,6 +16,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
+#include "golferstate/GolferStateInterim.h"
 #include "hud/GameEffects.h"
 #include "tests/core/CoreSetup.h"
 
@@ -26,11 +27,13 @@ protected:
         CameraInterim_Reset();
         ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
+        for (uint8_t& f : gGolferInterim.practiceMode) f = 0;
         // Each player looks through the view numbered as the player, holds club 0 and has its ball at
         // rest at the origin; the game mode keeps its camera-collision rule on.
         for (PlayerNumber_t p = 0; p < 4; ++p) {
             GetGamePlayer(p)->viewIndex = p;
             GetGamePlayerCoreShotInfo(p)->club = 0;
+            GetGamePlayerCoreShotInfo(p)->targetMaterial = -1;
             for (float& v : GetGamePlayerCoreShotInfo(p)->ball.position) v = 0.0f;
             GetGamePlayerCoreShotInfo(p)->ball.motionState = 0;
         }
@@ -58,6 +61,7 @@ protected:
         CameraInterim_Reset();
         ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
+        for (uint8_t& f : gGolferInterim.practiceMode) f = 0;
     }
 
     CameraController_t cc;

@@ -151,11 +151,10 @@ TEST_F(CameraTest, SwitchToBallFlightAnswersInOrder) {
         {"practice", 0, 0, 0, 0, 1, false},
         {"practice with the second flag", 0, 0, 0, 0, 3, true},
     };
-    CameraInterimPlayer& p = gCameraInterimWorld.players[0];
     TCharacter& golfer = GiveGolfer();
     for (const Case& c : cases) {
         golfer.animStateWords[2] = c.skaState;
-        p.practiceFlags = c.practice;
+        gGolferInterim.practiceMode[0] = static_cast<uint8_t>(c.practice);
         gg.replaying = c.replay;
         cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(c.special);
         gGolfCamManager->m_b3ScreenCam = c.threeScreen;

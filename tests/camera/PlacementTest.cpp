@@ -291,17 +291,17 @@ TEST_F(PlacementTest, LookBackCamerasAreSkippedByTheShotsRules) {
         {"a plain fairway shot may look back", 3, [](CoreShotInfo_t*) {}, true},
         {"putting", 3, [](CoreShotInfo_t* p) { p->club = 25; }, false},
         {"a computer player", 3, [](CoreShotInfo_t* p) { p->controller = kCtrlComputer; }, true},
-        {"aimed into the cup", 3, [](CoreShotInfo_t*) { gCameraInterimWorld.players[0].targetMaterial = 16; }, false},
-        {"a torrex moment", 3, [](CoreShotInfo_t*) { gCameraInterimWorld.torrexMoment = 1; }, false},
+        {"aimed into the cup", 3, [](CoreShotInfo_t* p) { p->targetMaterial = 16; }, false},
+        {"a torrex moment", 3, [](CoreShotInfo_t*) { gGameEffectSettings.momentActive = 1; }, false},
         {"near the cup, even in a torrex moment", 3,
          [](CoreShotInfo_t* p) {
-             gCameraInterimWorld.torrexMoment = 1;
+             gGameEffectSettings.momentActive = 1;
              p->ball.position[2] = -30.0f;
          },
          true},
         {"the ball has touched the ground", 3,
          [](CoreShotInfo_t* p) {
-             gCameraInterimWorld.torrexMoment = 1;
+             gGameEffectSettings.momentActive = 1;
              p->ball.groundBounceCount = 1;
          },
          true},
@@ -314,8 +314,10 @@ TEST_F(PlacementTest, LookBackCamerasAreSkippedByTheShotsRules) {
         shot->ball = PhysicsBall_t{};
         shot->ball.lie = 1;
         shot->ball.position[2] = -45.0f;
-        gCameraInterimWorld.players[0].targetMaterial = 14;
-        gCameraInterimWorld.torrexMoment = 0;
+        shot->targetMaterial = 14;
+        // A moment of the in-flight kind when switched on by a case.
+        gGameEffectSettings = GameEffectSettings_t{};
+        gGameEffectSettings.momentKind = kTorrexPredicted;
         c.set(shot);
         // Make the rule under test decide: a look-back script meets a ball-watching current camera.
         script.m_LookTracking = 15;

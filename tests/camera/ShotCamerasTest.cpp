@@ -11,6 +11,7 @@
 
 #include "ai/Expert.h"
 #include "anim/SKA.h"
+#include "camera/CameraWorld.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
@@ -701,7 +702,7 @@ TEST_F(FlightTest, PausingCameraWaitsForTheGolfersReaction) {
     FlatCourse course;
     course.SetCup(0.0f, 0.0f, 150.0f);
     Shot()->ball.lie = 1;
-    gCameraInterimWorld.players[0].targetMaterial = 16;
+    Shot()->targetMaterial = 16;
     CamScript_Script(&cc.m_Settings, current)->m_LookTracking = 0;  // the running camera watches the ball
     CameraChainLink* pausing = Chain(4);
     scripts.back().m_LookTracking = 3;
@@ -861,7 +862,11 @@ TEST_F(ShotCamTest, LandingEstimateProjectsTheFlightAndTheRoll) {
     CameraScriptSettings_t& s = cc.m_Settings;
     PhysicsBall_t& ball = Shot()->ball;
     Shot()->club = 20;
+    Shot()->shotType = 1;
     GetGamePlayer(0)->swing.swingPower = 1.0f;
+    // The prediction ball is still on its way, so a full shot projects the player's own ball.
+    GetGamePlayer(0)->predictedBall = PhysicsBall_t{};
+    GetGamePlayer(0)->predictedBall.motionState = kBallFlying;
     // Falling at 10 yards: v.y less 10^0.7 / 1.4, and the ray meets the ground ahead.
     ball.motionState = kBallFlying;
     ball.position[1] = 10.0f;
@@ -897,6 +902,91 @@ TEST_F(ShotCamTest, LandingEstimateProjectsTheFlightAndTheRoll) {
     EXPECT_NEAR(s.m_LandingEstimate[0], reach, 1e-4f);
     EXPECT_NEAR(s.m_LandingEstimate[2], 2.0f * reach, 1e-4f);
     EXPECT_EQ(s.m_LandingEstimate[1], 0.0f);
+}
+
+TEST_F(ShotCamTest, ADynamicCameraKeepsClearOfTheCupWhileTheBallIsSimulated) {
+    FlatCourse course;
+    course.SetCup(10.0f, 0.0f, 10.0f);
+    CameraScriptSettings_t& s = cc.m_Settings;
+    const float fov = CamWorld_RenderFovFactor();
+    struct Case {
+        const char* what;
+        uint8_t shot;
+        float dx, y;
+        bool allOnGreen, fairwayCam;
+        bool raised;
+    } cases[] = {
+        {"half a yard off and a yard up", 5, 0.5f, 1.0f, false, false, true},
+        {"beyond the near distance", 5, 1.5f, 1.0f, false, false, false},
+        {"above the near height", 5, 0.5f, 2.6f, false, false, false},
+        {"every player on the green", 5, 0.5f, 1.0f, true, false, false},
+        {"the fairway camera", 5, 0.5f, 1.0f, false, true, false},
+        {"a shot state that leaves the cup alone", 30, 0.5f, 1.0f, false, false, false},
+        {"a shot state that hides the distance", 70, 0.5f, 1.0f, false, false, false},
+    };
+    for (const Case& c : cases) {
+        s.m_bFairwayCam = c.fairwayCam ? 1 : 0;
+        GetGamePlayer(0)->SetAllPlayersOnGreen(c.allOnGreen ? 1 : 0);
+        float pos[4] = {10.0f + c.dx, c.y, 10.0f, 1.0f}, prev[4] = {pos[0], pos[1], pos[2], 1.0f};
+        float lookAt[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        CamScript_KeepClearOfTheCup(&s, pos, lookAt, 0, &cc.m_ScratchLink, prev, false, c.shot);
+        const float d = c.dx * fov;
+        const float want = c.raised ? c.y + (1.0f - d / 1.0f) * (2.5f - c.y) : c.y;
+        EXPECT_NEAR(pos[1], want, 1e-5f) << c.what;
+        EXPECT_EQ(pos[0], 10.0f + c.dx) << c.what;
+    }
+    GetGamePlayer(0)->SetAllPlayersOnGreen(0);
+    s.m_bFairwayCam = 0;
+
+    // A camera that has just cut in near and low at the cup is put back on the fairway; one that cut in
+    // clear of it stays on its link.
+    CameraChainLink running = {};
+    CameraScript_t script = {};
+    running.m_pScript = &script;
+    for (const bool nearCup : {false, true}) {
+        s.m_pCurLink = &running;
+        float pos[4] = {nearCup ? 10.2f : 40.0f, 1.0f, 10.0f, 1.0f}, prev[4] = {pos[0], pos[1], pos[2], 1.0f};
+        float lookAt[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        CamScript_KeepClearOfTheCup(&s, pos, lookAt, 0, &cc.m_ScratchLink, prev, true, 5);
+        EXPECT_EQ(s.m_pCurLink == &cc.m_ScratchLink, nearCup) << (nearCup ? "near the cup" : "clear of it");
+    }
+    s.m_pCurLink = nullptr;
+}
+
+TEST_F(ShotCamTest, LandingEstimateTakesThePredictionBall) {
+    FlatCourse course;
+    CameraScriptSettings_t& s = cc.m_Settings;
+    PhysicsBall_t& ball = Shot()->ball;
+    PhysicsBall_t& predicted = GetGamePlayer(0)->predictedBall;
+    Shot()->club = 20;
+    Shot()->shotType = 1;
+    ball = PhysicsBall_t{};
+    ball.motionState = kBallFlying;
+    ball.position[1] = 10.0f;
+    ball.velocity[2] = 1.0f;
+    // The prediction at rest (placed, stopped or lost) is the estimate, whatever the real ball does.
+    for (int32_t state : {kBallPlaced, kBallStopped, kBallLost}) {
+        predicted = PhysicsBall_t{};
+        predicted.motionState = state;
+        predicted.position[0] = 3.0f;
+        predicted.position[2] = 42.0f;
+        s.m_LandingEstimate[0] = s.m_LandingEstimate[2] = 0.0f;
+        CameraScript_UpdateLandingEstimate(&s, 0);
+        EXPECT_EQ(s.m_LandingEstimate[0], 3.0f) << "state " << state;
+        EXPECT_EQ(s.m_LandingEstimate[2], 42.0f) << "state " << state;
+    }
+    // A putt still rolling projects the prediction ball, not the player's ball.
+    Shot()->shotType = 0;
+    predicted = PhysicsBall_t{};
+    predicted.motionState = kBallRolling;
+    predicted.position[1] = 0.5f;
+    predicted.position[2] = 20.0f;
+    predicted.velocity[2] = 1.0f;
+    const float reach = 5.0f * Physics_GetLiePowerPercentage(&predicted);
+    CameraScript_UpdateLandingEstimate(&s, 0);
+    EXPECT_NEAR(s.m_LandingEstimate[2], 20.0f + reach, 1e-4f);
+    EXPECT_EQ(s.m_LandingEstimate[0], 0.0f);
+    predicted = PhysicsBall_t{};
 }
 
 // ---- one shot through the cameras -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontend/FE_Options.h"
 #include "anim/CharacterState.h"
 #include "anim/SKALib.h"
 #include "anim/SkeletonIK.h"
@@ -192,6 +193,16 @@ TEST_F(CharacterMotionTest, TheGroundUnderAFootFollowsTheCoveringRules) {
             << k.what;
         EXPECT_EQ(std::memcmp(n, k.normal, sizeof n), 0) << k.what;
     }
+}
+
+TEST_F(CharacterMotionTest, TheFeetRuleReadsTheTeeChosenForTheGame) {
+    // The options' tee rows store the chosen tee for every player; the feet's teebox rule reads it.
+    const int32_t kept[4] = {gg.teeColour[0], gg.teeColour[1], gg.teeColour[2], gg.teeColour[3]};
+    GM_vSetTee(3);
+    EXPECT_EQ(Character_CurrentTeeSetting(), 3);
+    GM_vSetTee(0);
+    EXPECT_EQ(Character_CurrentTeeSetting(), 2) << "row 0 is tee 2";
+    for (int p = 0; p < 4; ++p) gg.teeColour[p] = kept[p];
 }
 
 TEST_F(CharacterMotionTest, AGolferStandsOnTheLowestFootAndTakesTheMeanNormal) {

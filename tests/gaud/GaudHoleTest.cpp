@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "audio/Gaud.h"
-#include "audio/GaudInterim.h"
+#include "character/Emotion.h"
+#include "frontend/UIChiron.h"
+#include "hud/GameEffects.h"
 #include "audio/GaudInternal.h"
 #include "core/UKernel.h"
 #include "game/GameManager.h"
@@ -67,7 +69,6 @@ protected:
         gg.demo = 0;
         gg.pauseWord = 0;
         GameMgr()->CreateGameMode(0);
-        gGaudInterim = GaudInterimState{};
         gMasterInitDone = 0;
         gPaused = 0;
         gStmContext = kStmContextNone;

@@ -1,10 +1,17 @@
 // The game audio over the real driver: stream contexts, the hole's life cycle, commentary and its queue,
 // the soundtrack picker, bounces, crowd ducking and reactions, taunts, the first frame's wait for the
 // camera, and the refusals of bad levels and records.
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "anim/Skeleton.h"
 #include "audio/Gaud.h"
-#include "audio/GaudInterim.h"
+#include "character/Character.h"
+#include "character/Emotion.h"
+#include "frontend/UIChiron.h"
+#include "hud/GameEffects.h"
 #include "audio/GaudInternal.h"
 #include "audio/GaudMusic.h"
 #include "game/GameFlow.h"
@@ -73,7 +80,6 @@ protected:
         gg.pauseWord = 0;
         GM_ReplayPlayingFlag() = 0;
         GameMgr()->CreateGameMode(0);
-        gGaudInterim = GaudInterimState{};
         if (CutawayMgr::ms_Singleton) CutawayMgr::ms_Singleton->SpeedPlay(0);
         gMasterInitDone = 0;
         gPaused = 0;
@@ -376,3 +382,45 @@ TEST_F(GaudTest, OnlyTheTwentyThreeTracksSetTheBanner) {
 }
 
 }  // namespace
+
+// The SWING emitter follows the club bone of the golfer's posed skeleton, else the shot's start position.
+TEST(GaudClubBone, TheSwingPlaysAtTheClubBoneOfTheGolfersSkeleton) {
+    int32_t savedMap[kNumReferencedBones];
+    std::copy(std::begin(gBoneIDMap2SkelIndex), std::end(gBoneIDMap2SkelIndex), savedMap);
+    GamePlayer* gp = GetGamePlayer(1);
+    TCharacter* savedCharacter = gp->character;
+    const CoreShotInfo_t savedShot = gp->shot;
+    gp->shot.startPosition[0] = 7.0f;
+    gp->shot.startPosition[1] = 8.0f;
+    gp->shot.startPosition[2] = 9.0f;
+
+    auto golfer = std::make_unique<TCharacter>();
+    auto skel = std::make_unique<TSkeleton>();
+    float matrices[2][4][4] = {};
+    matrices[1][3][0] = 1.5f;
+    matrices[1][3][1] = 2.5f;
+    matrices[1][3][2] = -3.5f;
+    skel->numBones = 2;
+    gBoneIDMap2SkelIndex[IG_driver] = 1;
+    golfer->skeleton = skel.get();
+    gp->character = golfer.get();
+
+    float at[3];
+    gaud::ClubBonePosition(1, at);
+    EXPECT_EQ((std::vector<float>{at[0], at[1], at[2]}), (std::vector<float>{7.0f, 8.0f, 9.0f}))
+        << "a skeleton not posed yet";
+    skel->matrices = matrices;
+    gaud::ClubBonePosition(1, at);
+    EXPECT_EQ((std::vector<float>{at[0], at[1], at[2]}), (std::vector<float>{1.5f, 2.5f, -3.5f}));
+    gBoneIDMap2SkelIndex[IG_driver] = 5;  // past the skeleton's bones
+    gaud::ClubBonePosition(1, at);
+    EXPECT_EQ(at[0], 7.0f);
+    gaud::ClubBonePosition(4, at);
+    EXPECT_EQ((std::vector<float>{at[0], at[1], at[2]}), (std::vector<float>{0.0f, 0.0f, 0.0f})) << "no player 4";
+
+    skel->matrices = nullptr;
+    gp->character = savedCharacter;
+    gp->shot = savedShot;
+    std::copy(std::begin(savedMap), std::end(savedMap), gBoneIDMap2SkelIndex);
+}
+
