@@ -5,12 +5,18 @@
 // the title straight to the main menu. The same script runs twice side by side: the screen lines and the
 // frames at the strap notice, the question and the main menu are alike. A second first start goes on from the
 // main menu into the create-a-golfer editor, where the profile is named on the keyboard and saved, and back
-// on the main menu sets up stroke play for the profile's golfer and a computer golfer, to the round's HUD.
+// on the main menu sets up stroke play for the profile's golfer and a computer golfer, to the round's HUD,
+// where the person's golfer changes its swing style on the pause menu's options and swings by the window's
+// mouse, as the host makes samples of it.
 // The screens come from the "screen SIGN open|closed" lines of the log, the texts from
 // KORVO_WATCH_VARIABLES' "var PATH TEXT" lines.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/host/HostInput.h"
 #include "tests/demorun/KorvoRun.h"
 
 namespace {
@@ -20,6 +26,9 @@ using namespace korvorun;
 class JourneyRun : public KorvoRun {
 protected:
     static void SetUpTestSuite() { BuildDisc("korvo_journey"); }
+    static void TearDownTestSuite() {
+        if (!std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
+    }
 };
 
 // The fields of the script: A on the title, A on "Right-handed"; in the tutorial's round PLUS (pause),
@@ -176,6 +185,75 @@ std::vector<std::pair<int, std::string>> ProfileAndSetUpPresses() {
     return p;
 }
 
+// The window's swing as the host makes it from the mouse or a gamepad's right stick: while the swing is
+// held (the right mouse button, or the stick out of its dead zone, which holds B), each field's motion
+// MOVES[k] (positive back: the mouse down the picture in picture heights, the stick down in its travel)
+// gives four accelerometer samples along the remote's length, from the last field's speed to this one's,
+// times GAIN, at most 8 g, over gravity's -1 g on y. The field after the motion lets the swing go: B up,
+// the samples easing to rest.
+std::string HostSwing(int at, float gain, const std::vector<float>& moves) {
+    std::string s;
+    char line[80];
+    float last = 0.0f;
+    auto field = [&](int f, float speed, bool first, const char* buttons) {
+        s += "frame " + std::to_string(f) + "\n";
+        for (int i = 0; i < 4; ++i) {
+            const float g = std::clamp(gain * (last + (speed - last) * float(i + 1) / 4.0f), -8.0f, 8.0f);
+            std::snprintf(line, sizeof line, "sample 0%s acc=0,-1,%.4f\n", first && i == 0 ? buttons : "",
+                          static_cast<double>(g));
+            s += line;
+        }
+        last = speed;
+    };
+    int f = at;
+    for (size_t k = 0; k < moves.size(); ++k) field(f++, -moves[k] * 50.0f, k == 0, " buttons=b");
+    field(f, 0.0f, true, " buttons=none");
+    return s;
+}
+
+// The tee shot by the mouse: the right button held still for 30 fields, the mouse drawn down 0.045 of the
+// picture a field for 40 fields (about -1.1 g: the club goes back), held for 10, then pushed up 0.34 of the
+// picture a field for 20 (8 g, the largest sample: the strike and its force).
+std::string MouseSwing(int at) {
+    std::vector<float> moves(30, 0.0f);
+    moves.insert(moves.end(), 40, 0.0448f);
+    moves.insert(moves.end(), 10, 0.0f);
+    moves.insert(moves.end(), 20, -0.34f);
+    return HostSwing(at, kHostSwingGainMouse, moves);
+}
+
+// The round on the seventh hole: the golfer stands at the ball near field 5,940. PLUS opens the pause
+// menu, DOWN twice to Options, A; the in-round options' first row, the swing style, LEFT to the sit-down
+// style (the window's synthesised swing has no remote held pointing down for the standing styles to start
+// from), A closes the options and the pause with them. The tee shot by the mouse comes to rest in the
+// rough; the computer golfer's tee shot rolls to the fringe near field 8,255, and the person, farther from
+// the pin, is up again near field 8,450, where the run ends.
+constexpr int kPauseField = 6150, kTeeField = 6600;
+constexpr int kRoundFrames = 8600;
+
+std::string RoundScript() {
+    return Presses({{kPauseField, "plus"},
+                    {kPauseField + 50, "down"},
+                    {kPauseField + 90, "down"},
+                    {kPauseField + 130, "a"},
+                    {kPauseField + 250, "left"},
+                    {kPauseField + 310, "a"}}) +
+           MouseSwing(kTeeField);
+}
+
+// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
+std::string RoundLines(const std::string& log) {
+    std::string out;
+    const size_t round = log.find("korvo: top-level mode 6 ");
+    if (round == std::string::npos) return out;
+    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
+            if (line.rfind(kind, 0) == 0) out += line + "\n";
+    }
+    return out;
+}
+
 // The fields compared between the two runs: the keyboard with the name typed, the save question over the
 // golfer level, the top level after the editor, and character select with two panels. (While the dressed
 // golfer fades in behind the swing question its frames may differ from run to run.)
@@ -183,13 +261,14 @@ constexpr int kNamedField = 2290, kSaveQuestionField = 3300, kTopLevelField = 39
 
 TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithItAndAComputerGolfer) {
     RunSetup setup;
-    setup.input = Presses(ProfileAndSetUpPresses());
-    setup.frames = 5900;
+    setup.input = Presses(ProfileAndSetUpPresses()) + RoundScript();
+    setup.frames = kRoundFrames;
     setup.idleSeconds = 100.0f;
     setup.dump = true;
     setup.watch =
         "ikbrd.tbv;imcmu.q;imcmu.menu.m1.t;iCMenu.level1.menu.m1.lit;iCMenu.level1.menu.m4.lit;iCharSel.p0.t;"
-        "iCharSel.p0.info;iCharSel.p1.info";
+        "iCharSel.p0.info;iCharSel.p1.info;iTglMenu.menu.m0.t;iTglMenu.menu.m0.v";
+    for (int i = 0; i < 5; ++i) setup.watch += ";iVMenu.menu.m" + std::to_string(i) + ".t";
     const std::vector<fs::path> dirs = {root / "profile0", root / "profile1"};
     const std::vector<std::string> logs = RunAll(dirs, setup);
     ASSERT_FALSE(HasFailure());
@@ -259,11 +338,52 @@ TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithI
     ASSERT_NE(holes, std::string::npos) << log.substr(person);
     const size_t round = log.find("korvo: top-level mode 6 ", holes);
     ASSERT_NE(round, std::string::npos) << "the round never started\n" << log.substr(holes);
-    EXPECT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
+    const size_t hud = Find(log, "screen mhud open", round);
+    ASSERT_NE(hud, std::string::npos) << log.substr(round);
 
-    // The repeat: the same screens and variables in the same order, and the same frames.
+    // The pause menu of stroke play, its options' swing style turned from the standing right-handed
+    // style to the sit-down one; closing the options closes the pause and the round goes on.
+    const size_t pause = Find(log, "screen mvnu open", hud);
+    ASSERT_NE(pause, std::string::npos) << log.substr(hud);
+    at = hud;
+    for (const char* entry : {"m0.t Resume", "m1.t Switch Sticks", "m2.t Options", "m3.t Scorecard", "m4.t Quit"}) {
+        at = Find(log, std::string("var iVMenu.menu.") + entry, at);
+        EXPECT_LT(at, pause) << entry << "\n" << log.substr(hud);
+    }
+    at = pause;
+    for (const char* line : {"var iTglMenu.menu.m0.t Swing Style", "var iTglMenu.menu.m0.v 1", "screen mtgl open",
+                             "screen mvnu closed", "var iTglMenu.menu.m0.v 0", "screen mtgl closed"}) {
+        at = Find(log, line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log.substr(pause);
+    }
+    const size_t resumed = at;
+
+    // The mouse's tee shot strikes the ball (the HUD hidden for the swing, the ball in flight, the post-shot
+    // layer) and leaves it on the hole; the computer golfer tees off next and the person, farther from the
+    // pin, is up again.
+    at = resumed;
+    for (const char* line : {"hud state 0", "hud state 3", "hud state 4"}) {
+        at = Find(log, line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log.substr(resumed);
+    }
+    const std::string shot = "korvo: shot player ";
+    const size_t tee = log.find(shot + "0 hole 6 strokes 1 lie ", resumed);
+    ASSERT_NE(tee, std::string::npos) << log.substr(resumed);
+    EXPECT_EQ(log.find(shot, resumed), tee) << "a stroke before the person's tee shot\n" << log.substr(resumed);
+    const int teeLie = std::atoi(log.c_str() + tee + (shot + "0 hole 6 strokes 1 lie ").size());
+    EXPECT_NE(teeLie, 12) << "no hole in one on this script";
+    EXPECT_NE(teeLie, 16) << "the tee shot went out of bounds";
+    const size_t computer = log.find(shot + "1 hole 6 strokes 1 lie ", tee);
+    ASSERT_NE(computer, std::string::npos) << "the computer golfer never teed off\n" << log.substr(tee);
+    EXPECT_NE(log.find(" Gaud_InitSwing 0\n", computer), std::string::npos)
+        << "the person is not up after the computer golfer\n" << log.substr(computer);
+
+    // The repeat: the same screens and variables in the same order, the same round (screens, shots,
+    // variables), and the same frames, the pause menu and the options over the round among them.
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    for (int field : {kNamedField, kSaveQuestionField, kTopLevelField, kCharSelField}) {
+    EXPECT_EQ(RoundLines(logs[0]), RoundLines(logs[1]));
+    for (int field : {kNamedField, kSaveQuestionField, kTopLevelField, kCharSelField, kPauseField + 80,
+                      kPauseField + 280}) {
         SCOPED_TRACE(field);
         const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
         ASSERT_FALSE(first.empty());
