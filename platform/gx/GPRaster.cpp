@@ -1757,11 +1757,13 @@ public:
         for (auto& th : threads_) th.join();
         threads_.clear();
     }
-    // Hands a batch to the threads; the previous one must be finished.
-    void Run(Batch* b) {
+    // Hands a batch to the threads; the previous one must be finished. With SETUP the batch's chunks
+    // are already set up and the threads only draw.
+    void Run(Batch* b, bool setUp = false) {
         {
             std::lock_guard<std::mutex> g(m_);
-            b->nextChunk = 0, b->chunksDone = 0, b->nextBand = 0, b->bandsDone = 0;
+            const uint32_t chunks = setUp ? b->numChunks : 0;
+            b->nextChunk = chunks, b->chunksDone = chunks, b->nextBand = 0, b->bandsDone = 0;
             b->open = true;
             b->active = 0;
             job_ = b;
@@ -1871,12 +1873,35 @@ void ClearBatch(Batch& b) {
     b.vertices = 0;
 }
 
+// A batch of at most this many vertices is set up on the calling thread, and drawn there too when its
+// triangles' boxes cover at most kInlinePixels: waking every raster thread for a few small triangles
+// (a quad before a copy, a handful of sprites) costs more than drawing them. Where a batch is drawn
+// changes no pixel: every triangle is drawn in order either way.
+constexpr uint32_t kInlineVertices = 256;
+constexpr uint64_t kInlinePixels = 8192;
+std::vector<OutVertex> gMainVerts;
+
 void Submit() {
     Batch& b = gBatch[gFill];
     if (b.prims.empty()) return;
     if (gInFlight) gPool->Wait();
-    MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
-    gPool->Run(&b);
+    gInFlight = false;
+    if (b.vertices <= kInlineVertices) {
+        MakeChunks(b, ~0u);  // one chunk
+        for (uint32_t c = 0; c < b.numChunks; ++c) SetupChunk(b, c, gMainVerts);
+        uint64_t pixels = 0;
+        for (uint32_t c = 0; c < b.numChunks; ++c)
+            for (const Tri& T : b.chunks[c]->tris) pixels += uint64_t(T.px1 - T.px0 + 1) * uint64_t(T.py1 - T.py0 + 1);
+        if (pixels <= kInlinePixels) {
+            for (uint32_t k = 0; k < kBands; ++k) DrawBand(b, k, gMainScratch);
+            ClearBatch(b);
+            return;
+        }
+        gPool->Run(&b, true);
+    } else {
+        MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
+        gPool->Run(&b);
+    }
     gInFlight = true;
     gBatchVertices = std::min(gBatchVertices * 2, kMaxBatchVertices);
     gFill ^= 1;
@@ -1985,6 +2010,8 @@ void SetRasterThreads(unsigned n) {
     gRequested = n > kMaxThreads ? kMaxThreads : n;
 }
 
+bool RasterPending() { return gThreads > 1 && (gInFlight || !gBatch[gFill].prims.empty()); }
+
 void RasterFlush() {
     if (gThreads <= 1) return;
     Submit();
@@ -1993,6 +2020,7 @@ void RasterFlush() {
     gBatchVertices = kFirstBatchVertices;
     // Both batches are drawn: what they refer to may now change.
     for (auto& b : gBatch) ClearBatch(b);
+    ReleaseRetiredTextures();
 }
 
 void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {
