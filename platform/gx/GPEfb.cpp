@@ -4,6 +4,7 @@
 // the source rectangle afterwards.
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -86,6 +87,29 @@ inline void YuvPairs4(const uint32_t* src, uint8_t* out) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), w);
 }
 
+// Four pixels of the vertical filter: each of red, green and blue of lines p0, p1 and p2 weighted by
+// wPrev, wCur and wNext, (sum + 32) >> 6 clamped to 8 bits, as DisplayCopy's scalar loop does; packed as
+// 0x00RRGGBB. w01 holds (wPrev, wCur) as 16-bit pairs, w2 (wNext, 0). The weights are 6-bit, so every sum
+// is non-negative and the 16-bit products are exact.
+inline __m128i Filter4(const uint32_t* p0, const uint32_t* p1, const uint32_t* p2, __m128i w01, __m128i w2) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2));
+    const __m128i m255 = _mm_set1_epi32(255), k32 = _mm_set1_epi32(32);
+    __m128i out = _mm_setzero_si128();
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        const __m128i sh = _mm_cvtsi32_si128(shift);
+        const __m128i ca = _mm_and_si128(_mm_srl_epi32(a, sh), m255), cb = _mm_and_si128(_mm_srl_epi32(b, sh), m255);
+        const __m128i cc = _mm_and_si128(_mm_srl_epi32(c, sh), m255);
+        __m128i acc = _mm_add_epi32(_mm_madd_epi16(_mm_or_si128(ca, _mm_slli_epi32(cb, 16)), w01), _mm_madd_epi16(cc, w2));
+        acc = _mm_srai_epi32(_mm_add_epi32(acc, k32), 6);
+        const __m128i hi = _mm_cmpgt_epi32(acc, m255);
+        acc = _mm_or_si128(_mm_andnot_si128(hi, acc), _mm_and_si128(hi, m255));
+        out = _mm_or_si128(out, _mm_sll_epi32(acc, sh));
+    }
+    return out;
+}
+
 void ClearRect(const Rect& r) {
     const State& s = St();
     uint32_t ar = s.bp[gxreg::kBPClearAR], gb = s.bp[gxreg::kBPClearGB];
@@ -110,12 +134,15 @@ void ClearRect(const Rect& r) {
         q = 0xFF000000u | (color & 0xFFFFFF);
     }
     if (fmt == 2) z = ((z >> 8) << 8) | (z >> 16);
-    for (int32_t y = r.y; y < r.y + r.h; ++y)
-        for (int32_t x = r.x; x < r.x + r.w; ++x) {
-            uint32_t i = uint32_t(y) * kEfbWidth + uint32_t(x);
-            if (mask) gColor[i] = (gColor[i] & ~mask) | (q & mask);
-            if (zUp) gDepth[i] = z;
-        }
+    // Row by row: a whole-word store where every bit of the colour is written, else the masked merge.
+    for (int32_t y = r.y; y < r.y + r.h; ++y) {
+        const uint32_t i = uint32_t(y) * kEfbWidth + uint32_t(r.x);
+        uint32_t* c = gColor + i;
+        if (mask == 0xFFFFFFFFu) std::fill(c, c + r.w, q);
+        else if (mask)
+            for (int32_t x = 0; x < r.w; ++x) c[x] = (c[x] & ~mask) | (q & mask);
+        if (zUp) std::fill(gDepth + i, gDepth + i + r.w, z);
+    }
 }
 
 // Returns the bytes written (0 when the destination is refused).
@@ -146,7 +173,9 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
     for (int i = 0; i < 256; ++i)
         gamma[i] = gammaSel ? Clamp8(int32_t(std::pow(float(i) / 255.0f, gexp) * 255.0f + 0.5f)) : uint8_t(i);
 
-    std::vector<int32_t> row(size_t(r.w) * 3);
+    // The filtered line, kept between copies so that no copy allocates.
+    static std::vector<int32_t> row;
+    if (row.size() < size_t(r.w) * 3) row.resize(size_t(r.w) * 3);
     for (uint32_t j = 0; j < lines; ++j) {
         int32_t sy = int32_t(j * yreg / 256);
         if (sy >= r.h) sy = r.h - 1;
@@ -156,6 +185,21 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
         if (plain && gammaSel == 0 && !gReferencePath) {
             const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
             for (; done + 4 <= r.w; done += 4) YuvPairs4(src + done, out + done * 2);
+            if (done == r.w) continue;
+        } else if (!gReferencePath && r.w >= 4) {
+            // The filtered (and gamma-mapped) line, four pixels at a time, then into pairs as above.
+            const uint32_t* l0 = &gColor[uint32_t(r.y + ys[0]) * kEfbWidth + uint32_t(r.x)];
+            const uint32_t* l1 = &gColor[uint32_t(r.y + ys[1]) * kEfbWidth + uint32_t(r.x)];
+            const uint32_t* l2 = &gColor[uint32_t(r.y + ys[2]) * kEfbWidth + uint32_t(r.x)];
+            const __m128i w01 = _mm_set1_epi32(wPrev | wCur << 16), w2 = _mm_set1_epi32(wNext);
+            alignas(16) uint32_t q[4];
+            for (; done + 4 <= r.w; done += 4) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(q), Filter4(l0 + done, l1 + done, l2 + done, w01, w2));
+                if (gammaSel)
+                    for (uint32_t& v : q)
+                        v = uint32_t(gamma[(v >> 16) & 255]) << 16 | uint32_t(gamma[(v >> 8) & 255]) << 8 | gamma[v & 255];
+                YuvPairs4(q, out + done * 2);
+            }
             if (done == r.w) continue;
         }
         if (plain) {
@@ -238,7 +282,9 @@ void TextureCopy(uint32_t cmd, const Rect& r) {
     bool half = (cmd >> 9) & 1;
     uint32_t w = half ? uint32_t(r.w) / 2 : uint32_t(r.w), h = half ? uint32_t(r.h) / 2 : uint32_t(r.h);
     if (w == 0 || h == 0) return;
-    std::vector<gxtex::Rgba> img(size_t(w) * h);
+    // The converted texels, kept between copies so that no copy allocates (every one is written).
+    static std::vector<gxtex::Rgba> img;
+    if (img.size() < size_t(w) * h) img.resize(size_t(w) * h);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             gxtex::Rgba out;
@@ -267,9 +313,8 @@ void TextureCopy(uint32_t cmd, const Rect& r) {
     uint32_t size = gxtex::LevelSize(enc, w, h);
     uint8_t* dst = gpmem::Write(DestAddr(), size, "texture copy");
     if (!dst) return;
-    std::vector<uint8_t> tmp(size);
-    gxtex::EncodeLevel(enc, img.data(), w, h, tmp.data());
-    std::memcpy(dst, tmp.data(), size);
+    // The encoder clears the whole level before it stores texels, so it writes straight into memory.
+    gxtex::EncodeLevel(enc, img.data(), w, h, dst);
     InvalidateTextureCache();
 }
 

@@ -108,6 +108,11 @@ uint8_t* RecordPrimitive(uint32_t prim, uint32_t n, uint32_t bytes, const Vertex
 // anything reads or writes the buffer other than the rasteriser, and before decoded textures that
 // queued primitives may still sample are freed.
 void RasterFlush();
+// True while primitives handed to the raster threads may not yet be drawn.
+bool RasterPending();
+// Frees decoded texture levels that were replaced while queued primitives could still sample them;
+// called by RasterFlush once nothing is pending.
+void ReleaseRetiredTextures();
 // Host threads that draw (0: the default; 1: draw on the thread that runs the processor).
 void SetRasterThreads(unsigned n);
 unsigned RasterThreads();

@@ -971,9 +971,8 @@ inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan
 }
 
 // True when TailVector can finish the pixels of state S: no fog, no alpha compare that can fail, the
-// depth test (if any) already made, no blending or a blend whose factors of a component sum to at
-// most 255 (so the sum of products stays below 65,408, where the quick division by 255 is exact), and
-// a frame-buffer format with eight or six bits a component.
+// depth test (if any) already made, no blending or a blend (any factors), and a frame-buffer format with
+// eight or six bits a component.
 bool TailVectorable(const PixelState& S, bool zLate) {
     if (S.fogSel || zLate) return false;
     for (bool p : S.alphaPass)
@@ -985,9 +984,15 @@ bool TailVectorable(const PixelState& S, bool zLate) {
 bool BlendVectorable(const PixelState& S) {
     if (!(S.pixFmt == 0 || S.pixFmt == 1)) return false;
     if (S.blendKind == 0) return true;
-    if (S.blendKind != 2) return false;
-    uint32_t f = S.srcFactor, g = S.dstFactor;
-    return f == 0 || g == 0 || (f == 4 && g == 5) || (f == 5 && g == 4) || (f == 6 && g == 7) || (f == 7 && g == 6);
+    return S.blendKind == 2;
+}
+
+// True when the blend factors of a component can sum to more than 255 (additive blends such as source
+// alpha and one): the sum of products then reaches past 65,408, where the quick division by 255 stops
+// being exact, and past 255 after it, so TailVector takes the wider division and clamps.
+bool BlendWide(const PixelState& S) {
+    const uint32_t f = S.srcFactor, g = S.dstFactor;
+    return !(f == 0 || g == 0 || (f == 4 && g == 5) || (f == 5 && g == 4) || (f == 6 && g == 7) || (f == 7 && g == 6));
 }
 
 // One blend factor for four pixels (BlendFactors): `other` is the other colour's component c.
@@ -1016,6 +1021,7 @@ inline __m128i Clamp255(__m128i v) {
 // the same values as Blend.
 void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
     const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
+    const bool wide = S.blendKind == 2 && BlendWide(S);
     const __m128i k255 = _mm_set1_epi32(255);
     for (uint32_t i = 0; i < n; i += 4) {
         // A last group of fewer than four reads and writes only its own pixels.
@@ -1044,6 +1050,9 @@ void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* colo
                 __m128i t = _mm_add_epi32(_mm_madd_epi16(x, y), _mm_set1_epi32(127));
                 // t / 255 for t below 65,408.
                 o[ch] = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
+                // t / 255 for t up to 2 x 255 x 255 + 127 (checked for every such t), clamped to 255.
+                if (wide)
+                    o[ch] = Clamp255(_mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), o[ch]), 8));
             }
         } else {
             for (unsigned ch = 0; ch < 4; ++ch) o[ch] = c[ch];
@@ -1090,6 +1099,7 @@ KORVO_AVX2 inline __m256i Factor8(uint32_t f, __m256i other, __m256i srcA, __m25
 
 KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
     const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
+    const bool wide = S.blendKind == 2 && BlendWide(S);
     const __m256i k255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
     for (uint32_t i = 0; i < n; i += 8) {
         const bool whole = contiguous && i + 8 <= n;
@@ -1120,6 +1130,9 @@ KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, ui
                 __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), _mm256_set1_epi32(127));
                 o[ch] = _mm256_srli_epi32(
                     _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
+                if (wide)
+                    o[ch] = _mm256_min_epi32(
+                        _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), o[ch]), 8), k255);
             }
         } else {
             for (unsigned ch = 0; ch < 4; ++ch) o[ch] = c[ch];
@@ -1757,11 +1770,13 @@ public:
         for (auto& th : threads_) th.join();
         threads_.clear();
     }
-    // Hands a batch to the threads; the previous one must be finished.
-    void Run(Batch* b) {
+    // Hands a batch to the threads; the previous one must be finished. With SETUP the batch's chunks
+    // are already set up and the threads only draw.
+    void Run(Batch* b, bool setUp = false) {
         {
             std::lock_guard<std::mutex> g(m_);
-            b->nextChunk = 0, b->chunksDone = 0, b->nextBand = 0, b->bandsDone = 0;
+            const uint32_t chunks = setUp ? b->numChunks : 0;
+            b->nextChunk = chunks, b->chunksDone = chunks, b->nextBand = 0, b->bandsDone = 0;
             b->open = true;
             b->active = 0;
             job_ = b;
@@ -1871,12 +1886,35 @@ void ClearBatch(Batch& b) {
     b.vertices = 0;
 }
 
+// A batch of at most this many vertices is set up on the calling thread, and drawn there too when its
+// triangles' boxes cover at most kInlinePixels: waking every raster thread for a few small triangles
+// (a quad before a copy, a handful of sprites) costs more than drawing them. Where a batch is drawn
+// changes no pixel: every triangle is drawn in order either way.
+constexpr uint32_t kInlineVertices = 256;
+constexpr uint64_t kInlinePixels = 8192;
+std::vector<OutVertex> gMainVerts;
+
 void Submit() {
     Batch& b = gBatch[gFill];
     if (b.prims.empty()) return;
     if (gInFlight) gPool->Wait();
-    MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
-    gPool->Run(&b);
+    gInFlight = false;
+    if (b.vertices <= kInlineVertices) {
+        MakeChunks(b, ~0u);  // one chunk
+        for (uint32_t c = 0; c < b.numChunks; ++c) SetupChunk(b, c, gMainVerts);
+        uint64_t pixels = 0;
+        for (uint32_t c = 0; c < b.numChunks; ++c)
+            for (const Tri& T : b.chunks[c]->tris) pixels += uint64_t(T.px1 - T.px0 + 1) * uint64_t(T.py1 - T.py0 + 1);
+        if (pixels <= kInlinePixels) {
+            for (uint32_t k = 0; k < kBands; ++k) DrawBand(b, k, gMainScratch);
+            ClearBatch(b);
+            return;
+        }
+        gPool->Run(&b, true);
+    } else {
+        MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
+        gPool->Run(&b);
+    }
     gInFlight = true;
     gBatchVertices = std::min(gBatchVertices * 2, kMaxBatchVertices);
     gFill ^= 1;
@@ -1985,6 +2023,8 @@ void SetRasterThreads(unsigned n) {
     gRequested = n > kMaxThreads ? kMaxThreads : n;
 }
 
+bool RasterPending() { return gThreads > 1 && (gInFlight || !gBatch[gFill].prims.empty()); }
+
 void RasterFlush() {
     if (gThreads <= 1) return;
     Submit();
@@ -1993,6 +2033,7 @@ void RasterFlush() {
     gBatchVertices = kFirstBatchVertices;
     // Both batches are drawn: what they refer to may now change.
     for (auto& b : gBatch) ClearBatch(b);
+    ReleaseRetiredTextures();
 }
 
 void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {

@@ -48,6 +48,9 @@ struct Entry {
 std::mutex gCacheLock;
 std::map<Key, Entry> gCache;
 size_t gCacheBytes;
+// Levels replaced while queued primitives could still sample them: freed once the rasteriser is flushed.
+std::vector<std::vector<gxtex::Rgba>> gRetired;
+size_t gRetiredBytes;
 
 uint32_t Log2Floor(uint32_t v) {
     uint32_t r = 0;
@@ -91,6 +94,8 @@ bool SameSource(const Key& k, const uint8_t* src, uint32_t total, const Entry& e
 }
 
 const Entry& Lookup(const Key& k) {
+    // Levels kept for queued primitives are bounded: past 32 MiB the queue is drawn and they are freed.
+    if (gRetiredBytes > (32u << 20)) RasterFlush();
     std::lock_guard<std::mutex> g(gCacheLock);
     uint32_t total = 0, texels = 0;
     uint32_t offset[11] = {};
@@ -104,16 +109,23 @@ const Entry& Lookup(const Key& k) {
     if (it != gCache.end() && !it->second.stale) return it->second;
     const uint8_t* src = gxtex::IsValidFormat(k.fmt) ? gpmem::Read(k.addr, total, "texture") : nullptr;
     if (it != gCache.end()) {
-        // Invalidated since: decoded again only when its bytes changed (no raster work uses it now).
+        // Invalidated since: decoded again only when its bytes changed.
         Entry& e = it->second;
         e.stale = false;
         if (src == nullptr) {
             e.valid = false;
         } else if (!e.valid || !SameSource(k, src, total, e)) {
-            if (e.texels.size() != texels) {  // first readable since the entry was made
+            const bool first = e.texels.size() != texels;  // first readable since the entry was made
+            if (!e.texels.empty() && RasterPending()) {
+                // Queued primitives may still sample the old levels: they stay until the next flush and
+                // the new ones are decoded beside them.
+                gRetiredBytes += e.texels.size() * sizeof(gxtex::Rgba);
+                gRetired.push_back(std::move(e.texels));
+                e.texels = std::vector<gxtex::Rgba>(texels);
+            } else if (first) {
                 e.texels.resize(texels);
-                gCacheBytes += texels * sizeof(gxtex::Rgba) + total;
             }
+            if (first) gCacheBytes += texels * sizeof(gxtex::Rgba) + total;
             e.valid = true;
             Decode(k, src, total, e);
         }
@@ -200,9 +212,16 @@ void LoadTlut(uint32_t srcAddr, uint32_t tmemOffset, uint32_t bytes) {
 }
 
 void InvalidateTextureCache() {
-    RasterFlush();  // queued primitives may still sample the decoded levels
+    // No flush: queued primitives keep sampling what they were recorded with, since an entry decoded
+    // again while they may still run gets new levels (see Lookup).
     std::lock_guard<std::mutex> g(gCacheLock);
     for (auto& [key, e] : gCache) e.stale = true;
+}
+
+void ReleaseRetiredTextures() {
+    std::lock_guard<std::mutex> g(gCacheLock);
+    gRetired.clear();
+    gRetiredBytes = 0;
 }
 
 void TrimTextureCache() {

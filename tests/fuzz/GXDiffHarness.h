@@ -333,12 +333,14 @@ private:
 
     void PixelOps() {
         if (r_.Chance(40)) {
-            // The states drawn most: no alpha compare or fog, depth tested early, opaque or the usual blend.
+            // The states drawn most: no alpha compare or fog, depth tested early, opaque, the usual blend
+            // or the additive one (source alpha and one, whose sums pass 255).
             GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
             GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
             GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
             GXSetZCompLoc(GX_TRUE);
             if (r_.Chance(50)) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+            else if (r_.Chance(40)) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_CLEAR);
             else GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
             GXSetColorUpdate(GX_TRUE);
             GXSetAlphaUpdate(r_.Chance(50));

@@ -299,6 +299,74 @@ TEST_F(GXThreads, PrimitivesKeepTheArraysAndMatricesTheyWereDrawnWith) {
     }
 }
 
+TEST_F(GXThreads, ATextureRewrittenBetweenDrawsIsSampledAsItWasAtEachDraw) {
+    // The texture's bytes are changed and the cache invalidated while the primitives drawn before are
+    // still queued: those keep the old texels, the later ones get the new, with any thread count, for a
+    // few small triangles (drawn on the calling thread) and for many.
+    alignas(32) static uint8_t tex[8 * 8 * 4];
+    auto paint = [](uint8_t r, uint8_t g, uint8_t b) {
+        // RGBA8 in 4 x 4 tiles: 32 bytes of alpha-red pairs, then 32 of green-blue pairs.
+        for (size_t t = 0; t < sizeof tex; t += 64)
+            for (size_t i = 0; i < 16; ++i)
+                tex[t + 2 * i] = 255, tex[t + 2 * i + 1] = r, tex[t + 32 + 2 * i] = g, tex[t + 32 + 2 * i + 1] = b;
+    };
+    // `slices` pairs of triangles side by side over x0..x1, y0..y1.
+    auto rect = [](float x0, float y0, float x1, float y1, int slices) {
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, uint16_t(6 * slices));
+        for (int i = 0; i < slices; ++i) {
+            const float a = x0 + (x1 - x0) * float(i) / float(slices), b = x0 + (x1 - x0) * float(i + 1) / float(slices);
+            const float v[6][2] = {{a, y0}, {b, y0}, {b, y1}, {a, y0}, {b, y1}, {a, y1}};
+            for (const auto& p : v) GXPosition3f32(p[0], p[1], 0.5f), GXTexCoord2f32(p[0] / 8.0f, p[1] / 8.0f);
+        }
+        GXEnd();
+    };
+    struct Case {
+        unsigned threads;
+        int slices;
+        float h;
+    };
+    for (const Case c : {Case{1, 1, 20}, Case{4, 1, 20}, Case{4, 1, float(kH)}, Case{4, 100, float(kH)}}) {
+        GXHost_SetThreads(c.threads);
+        GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
+        gxtest::PixelProjection(kW, kH);
+        GXSetViewport(0, 0, kW, kH, 0, 1);
+        GXSetScissor(0, 0, kW, kH);
+        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kW, kH);
+        GXSetDispCopyDst(kW, kH);
+        GXCopyDisp(gXfb, GX_TRUE);  // clears the frame buffer
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumChans(0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        paint(255, 0, 0);
+        GXTexObj obj;
+        GXInitTexObj(&obj, tex, 8, 8, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        rect(0, 0, kW / 2, c.h, c.slices);
+        paint(0, 0, 255);
+        GXInvalidateTexAll();
+        rect(kW / 2, 0, kW, c.h, c.slices);
+        GXDrawDone();
+        uint32_t left = 0, right = 0;
+        GXPeekARGB(10, 10, &left);
+        GXPeekARGB(kW - 10, 10, &right);
+        EXPECT_EQ(left & 0xFFFFFF, 0xFF0000u) << c.threads << " threads, " << c.slices << " slices, height " << c.h;
+        EXPECT_EQ(right & 0xFFFFFF, 0x0000FFu) << c.threads << " threads, " << c.slices << " slices, height " << c.h;
+    }
+}
+
 }  // namespace
 
 // A program that exits with a batch still being drawn (no draw-done, no copy) exits cleanly: the
