@@ -408,12 +408,13 @@ TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) 
     const Journey j = Play("skillzone", ToTheSkillZone() + Swings(1100, 2700, 400), 3500);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
-    const size_t round = InOrder(log,
+    const size_t setup = InOrder(log,
                                  {"screen MMnu open", "screen mcnu open", "screen mcnu open", "screen mcnu open",
-                                  "screen char open", "setup player 0 golfer 0 controller 0 cpu 0 shirt 0",
-                                  "top-level mode 6 at frame"},
+                                  "screen char open", "setup player 0 golfer 0 controller 0 cpu 0 shirt 0"},
                                  0);
-    ASSERT_NE(round, std::string::npos);
+    ASSERT_NE(setup, std::string::npos);
+    const size_t round = log.find("korvo: top-level mode 6 ", setup);
+    ASSERT_NE(round, std::string::npos) << log.substr(setup);
     // One golfer, no count menu, no computer golfer and no course, options or hole select on the way.
     for (const char* line : {"screen numG open", "screen csel open", "screen mtgl open", "screen hsel open",
                              "setup player 1"})
