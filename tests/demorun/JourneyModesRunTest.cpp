@@ -5,8 +5,9 @@
 // "shot player" lines, the card's and the end-of-round screen's texts from KORVO_WATCH_VARIABLES' "var PATH
 // TEXT" lines. Each script runs twice side by side: the round lines and frames at checkpoints are alike.
 //
-// The sample disc has no skill-zone course and no putting course, and its game-mode menu offers neither a
-// skill zone nor mini golf, so those modes have no journey here.
+// The skill zone is started from the game-mode menu's skill-zone level on the sample disc's skill zone
+// ("ZOZI"): one person, no computer golfer, no course or hole select, the game played until its balls are
+// gone and the main menu again.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -380,6 +381,63 @@ TEST_F(JourneyModes, SkinsOnOneHoleIsWonByTheComputerGolferAfterTheConcession) {
     // The skin is won, so no playoff hole follows the card before the front end.
     EXPECT_GT(log.find("korvo: top-level mode 6 ", card), frontEnd) << "a playoff\n" << log.substr(card, frontEnd - card);
     EXPECT_EQ(LastText(log, EndRow(3, "v"), frontEnd), "$0") << "the person won no skin";
+    ExpectTheSameTwice(j);
+}
+
+}  // namespace
+
+namespace {
+
+// The skill zone (the eleventh row of the game-mode list, a level of its own): its first row, target to
+// target on the skill zone's first hole. Character select (one panel) takes the first golfer for the remote
+// and readies; the game goes to its hole at once.
+std::string ToTheSkillZone() {
+    std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
+    for (int i = 0; i < 10; ++i) presses.emplace_back(440 + 20 * i, "down");
+    presses.insert(presses.end(), {{660, "a"}, {720, "a"}, {820, "a"}, {860, "a"}});
+    return Presses(presses);
+}
+
+// Target to target: five balls from the tee, each a weak full swing that stops on the range short of the
+// first target (no ring: nothing earned, no ball won back); the ball goes back to the tee after each, and
+// when the fifth is played the game is over. A skill-zone game has no card and no end-of-round screen of
+// its own (its end-of-game flag is off): the hole ends and the front end takes over, at the main menu with
+// its game-mode level.
+TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const Journey j = Play("skillzone", ToTheSkillZone() + Swings(1100, 2700, 400), 3500);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t setup = InOrder(log,
+                                 {"screen MMnu open", "screen mcnu open", "screen mcnu open", "screen mcnu open",
+                                  "screen char open", "setup player 0 golfer 0 controller 0 cpu 0 shirt 0"},
+                                 0);
+    ASSERT_NE(setup, std::string::npos);
+    const size_t round = log.find("korvo: top-level mode 6 ", setup);
+    ASSERT_NE(round, std::string::npos) << log.substr(setup);
+    // One golfer, no count menu, no computer golfer and no course, options or hole select on the way.
+    for (const char* line : {"screen numG open", "screen csel open", "screen mtgl open", "screen hsel open",
+                             "setup player 1"})
+        EXPECT_EQ(Find(log, line), std::string::npos) << line << "\n" << log;
+    ASSERT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
+
+    // The five balls, all from the skill zone's first hole (hole 0), each counted as the game's stroke.
+    size_t at = round;
+    for (int ball = 1; ball <= 5; ++ball) {
+        const std::string line = "korvo: shot player 0 hole 0 strokes " + std::to_string(ball) + " lie ";
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "ball " << ball << "\n" << log.substr(round);
+    }
+    EXPECT_EQ(log.find("korvo: shot player 0 hole 0 strokes 6 ", at), std::string::npos) << "five balls only";
+    EXPECT_EQ(log.find("korvo: shot player 1 "), std::string::npos);
+
+    // The game's end: no card, no end-of-round screen; the front end again with its main menu.
+    const size_t back = log.find("korvo: top-level mode 3 at frame ", at);
+    ASSERT_NE(back, std::string::npos) << log.substr(at);
+    EXPECT_EQ(log.find("korvo: top-level mode 6 ", at), std::string::npos) << "no second hole";
+    for (const char* line : {"screen scor open", "screen endg open"})
+        EXPECT_EQ(Find(log, line, round), std::string::npos) << line << "\n" << log.substr(round);
+    EXPECT_NE(Find(log, "screen MMnu open", back), std::string::npos) << log.substr(back);
     ExpectTheSameTwice(j);
 }
 

@@ -71,7 +71,8 @@ TEST_F(SampleDisc, BuildsTheSameBytesTwiceAndChecksClean) {
     for (const char* path : {"data/strap_j_wide.tpl", "data/hbttn2/chargement.tpl", "data/hbttn2/homeBtn_ENG.arc",
                              "data/ctlAud/iron_tee_hard_bad.dsp", "data/StmFiles/LoadOnce.gcb",
                              "data/StmFiles/GlbDataG.gcb", "data/StmFiles/Crac_SW.gcb", "data/Char/Chars/25char.gcb",
-                             "data/Char/FanSal/21sal.gcb", "data/_ASHB/HOLE_01/hole.hog", "data/_ASHB/HOLE_18/hole.hog"})
+                             "data/Char/FanSal/21sal.gcb", "data/_ASHB/HOLE_01/hole.hog", "data/_ASHB/HOLE_18/hole.hog",
+                             "data/_ZOZI/HOLE_03/hole.hog", "data/_PUTT/HOLE_18/hole.hog"})
         EXPECT_TRUE(a.count(path)) << path;
 
     std::string out;
@@ -107,7 +108,8 @@ TEST_F(SampleDisc, EveryGolfersAnimationFileHoldsItsCharacterLibrary) {
 }
 
 TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
-    // One ordinary course, a par-72 card of four par 3s, ten par 4s and four par 5s.
+    // One ordinary course, a par-72 card of four par 3s, ten par 4s and four par 5s; after it the skill
+    // zone and the putting course, which are no ordinary courses (the ordinary one keeps index 0).
     int32_t pars[18];
     std::string error;
     ASSERT_TRUE(SampleDisc_ReadCard(kData, pars, &error)) << error;
@@ -126,7 +128,9 @@ TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
         << out;
     EXPECT_NE(out.find("course 0 'ASHB'"), std::string::npos) << out;
     EXPECT_NE(out.find("par=72"), std::string::npos) << out;
-    EXPECT_NE(out.find("1 courses 1 ordinary 0 locked"), std::string::npos) << out;
+    EXPECT_NE(out.find("course 1 'ZOZI'"), std::string::npos) << out;
+    EXPECT_NE(out.find("course 2 'PUTT'"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 courses 1 ordinary 0 locked"), std::string::npos) << out;
 }
 
 TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {

@@ -106,7 +106,7 @@ TEST_F(DiscLayoutTest, TheLayoutIsReadFromTheDiscAndTheDiscInTheDriveRemembered)
     SwapDisc_Reset();
     SwapDisc_ReadDiscLayoutFile();
     EXPECT_EQ(Paths(SwapDisc_Layout(), 0).front(), "data\\StmFiles");
-    EXPECT_EQ(SwapDisc_Layout().discOneItems, 5);
+    EXPECT_EQ(SwapDisc_Layout().discOneItems, 7);
     // The remembered disc holds until a change; the drive's own identifier no longer counts.
     id.diskNumber = 0;
     DVDHostSetDiskID(&id);

@@ -24,7 +24,9 @@ std::vector<uint8_t> Build(const std::vector<std::string>& discOne, const std::v
 
 std::vector<uint8_t> SampleLayout() {
     // Each folder ends in "\" and one more character, which the game strips.
-    return Build({"data\\StmFiles\\*", "data\\_ASHB\\*", "data\\Char\\*", "data\\Misc\\*", "data\\hbttn2\\*"}, {});
+    return Build({"data\\StmFiles\\*", "data\\_ASHB\\*", "data\\_ZOZI\\*", "data\\_PUTT\\*", "data\\Char\\*",
+                  "data\\Misc\\*", "data\\hbttn2\\*"},
+                 {});
 }
 
 }  // namespace disclayout

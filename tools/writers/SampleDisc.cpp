@@ -49,8 +49,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCourseDir = "data/_ASHB";
 constexpr int32_t kHoles = 18;
+// The disc's courses in course-table order, each from its own source folder under data/course: the
+// ordinary course first (its index stays 0), then the skill zone's three holes and the putting course.
+// Neither of the two counts as a real course, so the course select screen and the random rounds never
+// offer them.
+struct CourseFolder {
+    const char* folder;  // under data/course ("" for the ordinary course's own folder)
+    int32_t holes;       // hole slots on its card
+};
+constexpr CourseFolder kCourses[] = {{"", kHoles}, {"zozi", 3}, {"putt", kHoles}};
 // Character models on the disc: the roster's models 0 to 22 and the two body models 23 and 24.
 constexpr int32_t kModels = 25;
 // Golfers 40 to 60 take their animation from the fan files 01 to 21.
@@ -252,6 +260,10 @@ int Material(char ch) {
         case 'R': return 4;  // rough
         case 'B': return 5;  // sand
         case 'W': return 6;  // water
+        // A skill-zone target's rings round its cup: the bull's-eye, the red and the blue ring.
+        case '0': return 133;
+        case '1': return 134;
+        case '2': return 135;
         default: return -1;
     }
 }
@@ -289,7 +301,7 @@ bool ReadDesign(const std::string& path, Design* d, std::string* error) {
             std::vector<float> row;
             for (double x : v) row.push_back(float(x / 10.0));
             d->heights.push_back(row);
-        } else if (k == "par" && v.size() == 1 && v[0] >= 3 && v[0] <= 5) {
+        } else if (k == "par" && v.size() == 1 && v[0] >= 2 && v[0] <= 5) {  // 2: a putting hole
             d->par = int32_t(v[0]);
         } else if (k == "cell" && v.size() == 1 && v[0] > 0) {
             d->cell = float(v[0]);
@@ -486,6 +498,10 @@ std::string HoleManifestText(const Design& d, int slot) {
     // The drawn ground's colours: tee box, fairway, green, fringe, rough, sand, water.
     m << "colour 0 4E9A3E\ncolour 1 5DB048\ncolour 2 72C95A\ncolour 3 64BA50\ncolour 4 3B7A30\ncolour 5 D9C68C\n"
          "colour 6 2F6DB5\n";
+    // The target rings' colours, only on a hole that has targets.
+    bool rings = false;
+    for (const std::string& row : d.map) rings = rings || row.find_first_of("012") != std::string::npos;
+    if (rings) m << "colour 133 F4F4F0\ncolour 134 D23A2E\ncolour 135 2E5AD2\n";
     return m.str();
 }
 
@@ -495,26 +511,26 @@ struct CardHole {
     float windSpeed = 0;
 };
 
-bool ReadCardHoles(const std::string& dataDir, CardHole holes[kHoles], std::string* error) {
-    const std::string path = dataDir + "/course/card.txt";
+bool ReadCardHoles(const std::string& path, int32_t count, std::vector<CardHole>* holes, std::string* error) {
     std::string text;
     if (!ReadText(path, &text, error)) return false;
-    bool seen[kHoles] = {};
+    holes->assign(size_t(count), CardHole{});
+    std::vector<bool> seen(size_t(count), false);
     for (const Line& l : Lines(text)) {
         double slot, hcp, dir, speed;
         if (l.words[0] != "hole" || l.words.size() != 6 || !Number(l.words[1], &slot) || !Number(l.words[3], &hcp) ||
-            !Number(l.words[4], &dir) || !Number(l.words[5], &speed) || slot < 1 || slot > kHoles)
+            !Number(l.words[4], &dir) || !Number(l.words[5], &speed) || slot < 1 || slot > count)
             return Bad(path, l.number, "want: hole SLOT DESIGN HANDICAP WIND-DIRECTION WIND-SPEED", error);
         // The game's wind directions are eighths of a turn.
         if (dir < 0 || dir > 7 || dir != double(int(dir)))
             return Bad(path, l.number, "the wind direction is an eighth of a turn, 0 to 7", error);
-        const int i = int(slot) - 1;
+        const size_t i = size_t(slot) - 1;
         if (seen[i]) return Bad(path, l.number, "slot given twice", error);
         seen[i] = true;
-        holes[i] = CardHole{l.words[2], int32_t(hcp), int32_t(dir), float(speed)};
+        (*holes)[i] = CardHole{l.words[2], int32_t(hcp), int32_t(dir), float(speed)};
     }
-    for (int i = 0; i < kHoles; ++i)
-        if (!seen[i]) return Bad(path, 0, "slot " + std::to_string(i + 1) + " is missing", error);
+    for (int32_t i = 0; i < count; ++i)
+        if (!seen[size_t(i)]) return Bad(path, 0, "slot " + std::to_string(i + 1) + " is missing", error);
     return true;
 }
 
@@ -524,8 +540,7 @@ struct CourseSource {
     float rating[4] = {};
 };
 
-bool ReadCourse(const std::string& dataDir, CourseSource* c, std::string* error) {
-    const std::string path = dataDir + "/course/course.txt";
+bool ReadCourse(const std::string& path, CourseSource* c, std::string* error) {
     std::string text;
     if (!ReadText(path, &text, error)) return false;
     int weathers = 0;
@@ -806,17 +821,32 @@ bool Effects(const std::string& dataDir, std::vector<gcb::ClientChunk>* out, std
     return true;
 }
 
+// A course of the disc read from its folder: its table record, weather and rating, its card and the
+// designs its holes are played on.
+struct LoadedCourse {
+    std::string dir;  // the source folder
+    CourseSource src;
+    std::vector<CardHole> card;
+    std::map<std::string, Design> designs;
+};
+
+bool LoadCourse(const std::string& dataDir, const CourseFolder& folder, LoadedCourse* c, std::string* error) {
+    c->dir = dataDir + "/course" + (*folder.folder ? std::string("/") + folder.folder : std::string());
+    if (!ReadCourse(c->dir + "/course.txt", &c->src, error)) return false;
+    if (!ReadCardHoles(c->dir + "/card.txt", folder.holes, &c->card, error)) return false;
+    for (const CardHole& h : c->card) {
+        auto [it, added] = c->designs.try_emplace(h.design);
+        if (added && !ReadDesign(c->dir + "/" + h.design + ".txt", &it->second, error)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SampleDisc_ReadCard(const std::string& dataDir, int32_t pars[18], std::string* error) {
-    CardHole holes[kHoles];
-    if (!ReadCardHoles(dataDir, holes, error)) return false;
-    std::map<std::string, Design> designs;
-    for (int h = 0; h < kHoles; ++h) {
-        auto [it, added] = designs.try_emplace(holes[h].design);
-        if (added && !ReadDesign(dataDir + "/course/" + holes[h].design + ".txt", &it->second, error)) return false;
-        pars[h] = it->second.par;
-    }
+    LoadedCourse c;
+    if (!LoadCourse(dataDir, kCourses[0], &c, error)) return false;
+    for (int h = 0; h < kHoles; ++h) pars[h] = c.designs.at(c.card[size_t(h)].design).par;
     return true;
 }
 
@@ -871,33 +901,36 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!records::SampleBook(dataDir, &book, error)) return false;
     globals.push_back(text::RecordsChunk(std::move(book)));
 
-    CourseSource src;
-    if (!ReadCourse(dataDir, &src, error)) return false;
+    std::vector<LoadedCourse> courses(std::size(kCourses));
+    for (size_t c = 0; c < courses.size(); ++c)
+        if (!LoadCourse(dataDir, kCourses[c], &courses[c], error)) return false;
+    std::vector<course::CourseRecord> courseRecords;
+    std::vector<std::array<course::WeatherEntry, 5>> weathers;
+    std::vector<course::CourseInfo> infos;
+    for (const LoadedCourse& c : courses) {
+        courseRecords.push_back(c.src.record);
+        weathers.push_back(c.src.weather);
+        course::CourseInfo info;
+        for (size_t h = 0; h < c.card.size(); ++h) {
+            const Design& d = c.designs.at(c.card[h].design);
+            course::HoleInfo& hi = info.holes[h];
+            hi.par = d.par;
+            hi.handicap = c.card[h].handicap;
+            for (int t = 0; t < 4; ++t)
+                hi.yardage[t] = int32_t(std::lround(std::hypot(d.pin[0][0] - d.tee[t][0], d.pin[0][1] - d.tee[t][1])));
+            hi.windDir = c.card[h].windDir;
+            hi.windSpeed = c.card[h].windSpeed;
+            for (int t = 0; t < 4; ++t) info.totalPar[t] += d.par;
+        }
+        for (int t = 0; t < 4; ++t) info.rating[t] = c.src.rating[t];
+        infos.push_back(info);
+    }
     std::vector<uint8_t> cour, cous;
-    course::BuildCourseTable({src.record}, &cour, &cous);
+    course::BuildCourseTable(courseRecords, &cour, &cous);
     globals.push_back(course::Chunk("COUR", cour));
     globals.push_back(course::Chunk("COUS", cous));
-    globals.push_back(course::Chunk("WEAT", course::BuildWeather({src.weather})));
-
-    CardHole card[kHoles];
-    if (!ReadCardHoles(dataDir, card, error)) return false;
-    std::map<std::string, Design> designs;
-    course::CourseInfo info;
-    for (int h = 0; h < kHoles; ++h) {
-        auto [it, added] = designs.try_emplace(card[h].design);
-        if (added && !ReadDesign(dataDir + "/course/" + card[h].design + ".txt", &it->second, error)) return false;
-        const Design& d = it->second;
-        course::HoleInfo& hi = info.holes[h];
-        hi.par = d.par;
-        hi.handicap = card[h].handicap;
-        for (int t = 0; t < 4; ++t)
-            hi.yardage[t] = int32_t(std::lround(std::hypot(d.pin[0][0] - d.tee[t][0], d.pin[0][1] - d.tee[t][1])));
-        hi.windDir = card[h].windDir;
-        hi.windSpeed = card[h].windSpeed;
-        for (int t = 0; t < 4; ++t) info.totalPar[t] += d.par;
-    }
-    for (int t = 0; t < 4; ++t) info.rating[t] = src.rating[t];
-    globals.push_back(course::Chunk("CRI ", course::BuildCourseInfo({info})));
+    globals.push_back(course::Chunk("WEAT", course::BuildWeather(weathers)));
+    globals.push_back(course::Chunk("CRI ", course::BuildCourseInfo(infos)));
     globals.push_back(course::Chunk("CMPS", course::BuildCompilationCourses({})));
 
     std::vector<MaterialListRecord> materials;
@@ -1110,38 +1143,41 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     if (!ReadText(dataDir + "/course/ground.txt", &ground, error)) return false;
     std::vector<gcb::ClientChunk> effects;
     if (!Effects(dataDir, &effects, error)) return false;
-    std::vector<uint8_t> courseTextures;
-    for (int h = 0; h < kHoles; ++h) {
-        const Design& d = designs.at(card[h].design);
-        // The hole's sound actors: the ambience bed and birds on either side of the hole's middle, in the
-        // trees' height.
-        const float mx = 0.5f * (d.tee[0][0] + d.pin[0][0]), mz = 0.5f * (d.tee[0][1] + d.pin[0][1]);
-        const float dx = d.pin[0][0] - d.tee[0][0], dz = d.pin[0][1] - d.tee[0][1];
-        const float len = std::max(1.0f, std::hypot(dx, dz));
-        std::vector<float> birds;
-        for (float side : {-20.0f, 20.0f}) {
-            const float bx = mx - dz / len * side, bz = mz + dx / len * side;
-            birds.insert(birds.end(), {bx, d.HeightAt(bx, bz) + 6.0f, bz});
+    for (const LoadedCourse& c : courses) {
+        const std::string courseDir = "data/_" + c.src.record.id;
+        std::vector<uint8_t> courseTextures;
+        for (size_t h = 0; h < c.card.size(); ++h) {
+            const Design& d = c.designs.at(c.card[h].design);
+            // The hole's sound actors: the ambience bed and birds on either side of the hole's middle, in the
+            // trees' height.
+            const float mx = 0.5f * (d.tee[0][0] + d.pin[0][0]), mz = 0.5f * (d.tee[0][1] + d.pin[0][1]);
+            const float dx = d.pin[0][0] - d.tee[0][0], dz = d.pin[0][1] - d.tee[0][1];
+            const float len = std::max(1.0f, std::hypot(dx, dz));
+            std::vector<float> birds;
+            for (float side : {-20.0f, 20.0f}) {
+                const float bx = mx - dz / len * side, bz = mz + dx / len * side;
+                birds.insert(birds.end(), {bx, d.HeightAt(bx, bz) + 6.0f, bz});
+            }
+            std::istringstream manifest(HoleManifestText(d, int(h)) + ground + sampledisc::SoundActorStatements(birds));
+            gcb::GcbWriter w;
+            std::snprintf(path, sizeof path, "HOLE_%02d", int(h) + 1);
+            w.AddStreamName(path, false);
+            // The hole's sound level comes first: its sound actors name the level's emitter templates.
+            for (const gcb::ClientChunk& chunk : sound.hole) w.AddChunk(chunk);
+            std::string why;
+            if (!HoleManifest_Build(manifest, &w, &why, &courseTextures)) {
+                *error = c.dir + "/" + c.card[h].design + ".txt: the hole does not build: " + why;
+                return false;
+            }
+            // The hole's environment, course times and skies, and its effects.
+            for (const gcb::ClientChunk& chunk : worldHole) w.AddChunk(chunk);
+            for (const gcb::ClientChunk& chunk : effects) w.AddChunk(chunk);
+            std::vector<uint8_t> bytes;
+            if (!w.Write(&bytes, error)) return false;
+            add(courseDir + "/" + path + "/hole.hog", std::move(bytes));
         }
-        std::istringstream manifest(HoleManifestText(d, h) + ground + sampledisc::SoundActorStatements(birds));
-        gcb::GcbWriter w;
-        std::snprintf(path, sizeof path, "HOLE_%02d", h + 1);
-        w.AddStreamName(path, false);
-        // The hole's sound level comes first: its sound actors name the level's emitter templates.
-        for (const gcb::ClientChunk& c : sound.hole) w.AddChunk(c);
-        std::string why;
-        if (!HoleManifest_Build(manifest, &w, &why, &courseTextures)) {
-            *error = "data/course/" + card[h].design + ".txt: the hole does not build: " + why;
-            return false;
-        }
-        // The hole's environment, course times and skies, and its effects.
-        for (const gcb::ClientChunk& c : worldHole) w.AddChunk(c);
-        for (const gcb::ClientChunk& c : effects) w.AddChunk(c);
-        std::vector<uint8_t> bytes;
-        if (!w.Write(&bytes, error)) return false;
-        add(std::string(kCourseDir) + "/" + path + "/hole.hog", std::move(bytes));
+        if (!courseTextures.empty()) add(courseDir + "/course.fxg", std::move(courseTextures));
     }
-    if (!courseTextures.empty()) add(std::string(kCourseDir) + "/course.fxg", std::move(courseTextures));
     // The animation files: the global library file, both clip files, a character library per model and one
     // per fantasy golfer, in place of the empty stream files above.
     std::vector<int32_t> sets;
