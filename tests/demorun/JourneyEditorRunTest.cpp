@@ -229,7 +229,7 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
     ReadProfile(dirs[0], [](const UserInfo& profile) {
         const CrAPInfo_t* crap = profile.GetCrAPInfo();
         ASSERT_NE(crap, nullptr);
-        EXPECT_STREQ(profile.GetPersonaNamePtr(0), "tree");
+        EXPECT_STREQ(const_cast<UserInfo&>(profile).GetPersonaNamePtr(0), "tree");  // a getter not marked const
         for (const auto& [slot, record] : {std::pair<int, int>{1, 6}, {2, 11}, {7, 24}}) {
             SCOPED_TRACE(slot);
             EXPECT_EQ(int32_t(crap->equipped[slot]), record);
