@@ -5,14 +5,11 @@
 // bought, a custom swing built (a row changed, the tuning passed), skill levels bought, and the profile
 // saved. korvo started again on that folder: game modes, stroke play for one golfer, character select takes
 // the profile's golfer, the seventh hole alone; the round's golfer is the one made (the round's "round
-// player" line names its record: the worn items and the custom swing), and the pause menu's Quit leads back
-// to the main menu with the saved files unchanged. The screens come from the "screen SIGN open|closed"
-// lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; each script runs twice side by side,
-// and the screens, texts, round lines, profile bytes and frames at checkpoints are alike.
-//
-// Not yet here: the tee shot. The same script strikes the ball for a roster golfer chosen on the same save
-// folder, but a created golfer's swing never starts (the HUD stays on the golfer-idle state), with its
-// custom swing in use or not; the swing is sent all the same, and the round must show no stroke for now.
+// player" line names its record: the worn items and the custom swing), the tee shot is struck, flies and is
+// counted, and the pause menu's Quit leads back to the main menu with the saved files unchanged. The screens
+// come from the "screen SIGN open|closed" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT"
+// lines; each script runs twice side by side, and the screens, texts, round lines, profile bytes and frames
+// at checkpoints are alike.
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -87,12 +84,13 @@ std::string Pull(int field, float y, const char* buttons = nullptr) {
 
 // korvo started again on the saved folder: A on the strap notice and the title; DOWN to game modes, A;
 // A on stroke play, A on one golfer. Character select: LEFT reaches the profile's golfer, A chooses it; on
-// its options DOWN to the swing row and LEFT to the first swing style, A commits. The first course (A), its
-// options (LEFT, A), and hole select DOWN twice to the seventh hole, A.
+// its options DOWN to the swing row, whose style is the profile's (the second, as the editor's swing row
+// left it), and LEFT twice to the first, A commits. The first course (A), its options (LEFT, A), and hole
+// select DOWN twice to the seventh hole, A.
 constexpr int kSwing = 2200;
 std::vector<std::pair<int, std::string>> ToTheRoundPresses() {
     return {{150, "a"},  {250, "a"},  {350, "down"}, {400, "a"},  {500, "a"},     {650, "a"},
-            {750, "left"}, {810, "a"}, {870, "down"}, {910, "left"}, {970, "a"},  {1100, "a"},
+            {750, "left"}, {810, "a"}, {870, "down"}, {910, "left"}, {940, "left"}, {990, "a"},  {1100, "a"},
             {1200, "left"}, {1250, "a"}, {1350, "down"}, {1400, "down"}, {1450, "a"}};
 }
 
@@ -242,6 +240,7 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
         const CrASInfo_tS* swing = profile.GetCrASInfo();
         ASSERT_NE(swing, nullptr);
         EXPECT_EQ(int(swing->mode), 2) << "the custom swing is in use";
+        EXPECT_EQ(int(profile.mSwingMechanic), 2) << "the swing row changed the swing style";
         EXPECT_EQ(int(profile.mStatDisplay[0]), 2) << "the first skill, two levels";
         EXPECT_EQ(int(profile.mStatDisplay[4]), 1) << "the second skill, one level";
     });
@@ -287,13 +286,12 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
     const size_t hud = Find(round, "screen mhud open", start);
     ASSERT_NE(hud, std::string::npos) << round.substr(start);
 
-    // The tee shot: a created golfer's swing does not start yet (see the top of this file). When it does,
-    // expect "hud state 3" (the ball in flight), "shot player 0 hole 6 strokes 1 lie " and "hud state 4"
-    // after the HUD opens, before the pause menu.
-    const size_t shot = Find(round, "hud state 1", hud);
-    ASSERT_NE(shot, std::string::npos) << "the golfer never stood at the ball\n" << round.substr(hud);
-    EXPECT_EQ(round.find("korvo: shot player 0 ", hud), std::string::npos)
-        << "a created golfer's stroke is counted now: check the flight and the stroke here\n" << round.substr(hud);
+    // The tee shot: the ball in flight, the stroke counted for the seventh hole, the post-shot HUD.
+    const size_t flight = Find(round, "hud state 3", hud);
+    ASSERT_NE(flight, std::string::npos) << "the ball never flew\n" << round.substr(hud);
+    const size_t shot = round.find("korvo: shot player 0 hole 6 strokes 1 lie ", flight);
+    ASSERT_NE(shot, std::string::npos) << "the tee shot was not counted\n" << round.substr(hud);
+    EXPECT_NE(Find(round, "hud state 4", flight), std::string::npos) << round.substr(flight);
 
     // The pause menu's Quit asks, and "Yes" leaves the round for the main menu.
     const size_t pause = Find(round, "screen mvnu open", shot);
