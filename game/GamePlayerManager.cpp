@@ -1,5 +1,6 @@
 #include "game/GamePlayerManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -81,6 +82,32 @@ struct ChunkRoute {
     uint32_t id;
     int32_t loader;
 };
+
+// A created golfer taken into the round, as its profile's record gives it: the name, every worn item
+// ("slot:item"; slot 53 is the selected swing) and whether its custom swing is in use. The verbose log
+// shows what the round's golfer was made from.
+void ReportCreatedGolfer(int32_t player, Golfer_t golfer, const UserInfo& user) {
+    if (!Diag_IsVerbose()) return;
+    const CrAPInfo_t* crap = user.GetCrAPInfo();
+    if (!crap) return;
+    char name[sizeof crap->name];
+    std::memcpy(name, crap->name, sizeof name);
+    name[sizeof name - 1] = 0;
+    char worn[CrAPInfo_t::kNumWearSlots * 10 + 1] = {};
+    size_t used = 0;
+    for (int32_t slot = 0; slot < CrAPInfo_t::kNumWearSlots && used + 1 < sizeof worn; ++slot) {
+        const int32_t item = crap->equipped[slot];
+        if (item == -1) continue;
+        const int n = std::snprintf(worn + used, sizeof worn - used, " %d:%d", static_cast<int>(slot),
+                                    static_cast<int>(item));
+        if (n < 0) break;
+        used = std::min(sizeof worn - 1, used + static_cast<size_t>(n));
+    }
+    const CrASInfo_tS* swing = user.GetCrASInfo();
+    Diag_Verbose("round player %d golfer %d \"%s\" worn%s custom swing %s", static_cast<int>(player),
+                 static_cast<int>(golfer), name, used ? worn : " none",
+                 swing && swing->mode == 2 ? "on" : "off");
+}
 
 }  // namespace
 
@@ -258,6 +285,7 @@ void GamePlayerManager::CreateAll() {
         player.CreatePlayer(p, golfer, ctrl, gg.clubBag[p], computer ? 1 : user->mSwitchSticksChoice1,
                             computer ? 1 : user->mSwitchSticksChoice2, p & 1);
         player.createdThisGame = 1;
+        if (user && golfer > 60 && golfer < kNumGolfers) ReportCreatedGolfer(p, golfer, *user);
     }
     mNumPlayers = static_cast<uint8_t>(count);
     for (GamePlayer& player : mPlayers) {
