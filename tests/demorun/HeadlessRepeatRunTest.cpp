@@ -21,22 +21,9 @@ protected:
     // Runs the setup in each of DIRS at once, run i with KORVO_THREAD_JITTER=SEEDS[i]; the logs in order.
     static std::vector<std::string> RunShaken(const std::vector<fs::path>& dirs, const std::vector<int>& seeds,
                                               const RunSetup& setup) {
-        std::string all;
-        for (size_t i = 0; i < dirs.size(); ++i)
-            all += "(KORVO_THREAD_JITTER=" + std::to_string(seeds[i]) + " " + Command(dirs[i], setup) + " > " +
-                   (dirs[i] / "log.txt").string() + " 2>&1; echo $? > " + (dirs[i] / "status.txt").string() +
-                   ") & ";
-        std::string out;
-        Shell(all + "wait", &out);
-        std::vector<std::string> logs;
-        for (const fs::path& dir : dirs) {
-            int code = -1;
-            std::ifstream(dir / "status.txt") >> code;
-            std::ifstream in(dir / "log.txt");
-            logs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            EXPECT_EQ(code, 0) << logs.back();
-        }
-        return logs;
+        std::vector<std::string> envs;
+        for (int seed : seeds) envs.push_back("KORVO_THREAD_JITTER=" + std::to_string(seed) + " ");
+        return RunAll(dirs, setup, envs);
     }
 
     // The log's diagnostic lines of the streaming and the part loader, in order.

@@ -70,19 +70,6 @@ std::string Swings(int from, int to, int period) {
     return s;
 }
 
-// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
-std::string RoundLines(const std::string& log) {
-    std::string out;
-    const size_t round = log.find("korvo: top-level mode 6 ");
-    if (round == std::string::npos) return out;
-    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
-        const std::string line = log.substr(p, log.find('\n', p) - p);
-        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
-            if (line.rfind(kind, 0) == 0) out += line + "\n";
-    }
-    return out;
-}
-
 // The strokes the log last reports for PLAYER on the seventh hole before position TO (-1 when none), and
 // whether that stroke ended in the cup (lie 12: holed or picked up).
 int Strokes(const std::string& log, int player, size_t to, bool* inCup = nullptr) {

@@ -241,19 +241,6 @@ std::string RoundScript() {
            MouseSwing(kTeeField);
 }
 
-// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
-std::string RoundLines(const std::string& log) {
-    std::string out;
-    const size_t round = log.find("korvo: top-level mode 6 ");
-    if (round == std::string::npos) return out;
-    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
-        const std::string line = log.substr(p, log.find('\n', p) - p);
-        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
-            if (line.rfind(kind, 0) == 0) out += line + "\n";
-    }
-    return out;
-}
-
 // The fields compared between the two runs: the keyboard with the name typed, the save question over the
 // golfer level, the top level after the editor, and character select with two panels. (While the dressed
 // golfer fades in behind the swing question its frames may differ from run to run.)

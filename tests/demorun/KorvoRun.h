@@ -96,11 +96,15 @@ protected:
     }
 
     // Runs the setup in each of DIRS at once (their save folders as the caller left them); the logs in order.
-    static std::vector<std::string> RunAll(const std::vector<fs::path>& dirs, const RunSetup& setup) {
+    // ENVS, when given, holds for each run the environment settings put before its command ("NAME=VALUE ").
+    static std::vector<std::string> RunAll(const std::vector<fs::path>& dirs, const RunSetup& setup,
+                                           const std::vector<std::string>& envs = {}) {
         std::string all;
-        for (const fs::path& dir : dirs)
-            all += "(" + Command(dir, setup) + " > " + (dir / "log.txt").string() + " 2>&1; echo $? > " +
-                   (dir / "status.txt").string() + ") & ";
+        for (size_t i = 0; i < dirs.size(); ++i) {
+            const fs::path& dir = dirs[i];
+            all += "(" + (i < envs.size() ? envs[i] : std::string()) + Command(dir, setup) + " > " +
+                   (dir / "log.txt").string() + " 2>&1; echo $? > " + (dir / "status.txt").string() + ") & ";
+        }
         std::string out;
         Shell(all + "wait", &out);
         std::vector<std::string> logs;
@@ -182,6 +186,19 @@ inline std::string ScreenAndVariableLines(const std::string& log) {
     for (size_t p = log.find("korvo: "); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
         const std::string line = log.substr(p, log.find('\n', p) - p);
         if (line.rfind("korvo: var ", 0) == 0 || line.rfind("korvo: screen ", 0) == 0) out += line + "\n";
+    }
+    return out;
+}
+
+// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
+inline std::string RoundLines(const std::string& log) {
+    std::string out;
+    const size_t round = log.find("korvo: top-level mode 6 ");
+    if (round == std::string::npos) return out;
+    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
+            if (line.rfind(kind, 0) == 0) out += line + "\n";
     }
     return out;
 }

@@ -71,19 +71,6 @@ constexpr int kFrames = 5100;
 const std::string kTotal = "iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC";
 const std::string kCell = "/scor/scor/scoreCardClip.scoreLineClip1.score7.txtScore1";
 
-// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
-std::string RoundLines(const std::string& log) {
-    std::string out;
-    const size_t round = log.find("korvo: top-level mode 6 ");
-    if (round == std::string::npos) return out;
-    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
-        const std::string line = log.substr(p, log.find('\n', p) - p);
-        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
-            if (line.rfind(kind, 0) == 0) out += line + "\n";
-    }
-    return out;
-}
-
 // The tee shot lands on the green nine yards from the pin and the putts follow. The hole-out line comes
 // after a putt from the green, the card that follows shows the strokes in the hole's cell and as the total,
 // and the repeat run reads and draws the same.

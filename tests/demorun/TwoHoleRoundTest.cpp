@@ -58,19 +58,6 @@ int Strokes(const std::string& log, int hole, size_t to) {
     return strokes;
 }
 
-// The round's lines of a log from its start on: screens, shots, watched variables, top-level modes.
-std::string RoundLines(const std::string& log) {
-    std::string out;
-    const size_t round = log.find("korvo: top-level mode 6 ");
-    if (round == std::string::npos) return out;
-    for (size_t p = log.find("korvo: ", round); p != std::string::npos; p = log.find("korvo: ", p + 1)) {
-        const std::string line = log.substr(p, log.find('\n', p) - p);
-        for (const char* kind : {"korvo: screen ", "korvo: shot player ", "korvo: var ", "korvo: top-level mode "})
-            if (line.rfind(kind, 0) == 0) out += line + "\n";
-    }
-    return out;
-}
-
 // The card's cell of round hole HOLE on the first line (hole 0 in column 1), written through the screen's
 // own path, and the first line's round total.
 std::string Cell(int hole) {
