@@ -15,6 +15,7 @@
 #include "platform/gx/GPPipeline.h"
 #include "platform/gx/GPState.h"
 #include "platform/gx/TexCodec.h"
+#include "platform/gx/TexCodecDetail.h"
 
 namespace gp {
 namespace {
@@ -238,7 +239,7 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
 }
 
 // Encodes one texel value of a texture copy; channels as the target format stores them.
-gxtex::Rgba CopyTexel(uint32_t fmt, uint32_t argb, uint32_t z) {
+inline gxtex::Rgba CopyTexel(uint32_t fmt, uint32_t argb, uint32_t z) {
     uint8_t r = uint8_t(argb >> 16), g = uint8_t(argb >> 8), b = uint8_t(argb), a = uint8_t(argb >> 24);
     uint8_t zh = uint8_t(z >> 16), zm = uint8_t(z >> 8), zl = uint8_t(z);
     auto grey = [](uint8_t i, uint8_t al) { return gxtex::Rgba{i, i, i, al}; };
@@ -264,7 +265,7 @@ gxtex::Rgba CopyTexel(uint32_t fmt, uint32_t argb, uint32_t z) {
     }
 }
 
-uint32_t EncodeFormat(uint32_t fmt) {
+constexpr uint32_t EncodeFormat(uint32_t fmt) {
     switch (fmt) {
         case 0x0: case 0x20: case 0x30: return gxtex::kI4;
         case 0x1: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x11: case 0x39: case 0x3A: return gxtex::kI8;
@@ -276,41 +277,105 @@ uint32_t EncodeFormat(uint32_t fmt) {
     }
 }
 
+// The source of a copy's texel (x, y): the frame buffer's colour and depth there, or with the 2 x 2 box
+// filter their averages, rounding (sum + 2) / 4.
+template <bool Half>
+inline void CopySource(const Rect& r, uint32_t x, uint32_t y, uint32_t& argb, uint32_t& z) {
+    if (!Half) {
+        const uint32_t i = uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x));
+        argb = gColor[i], z = gDepth[i];
+        return;
+    }
+    uint32_t acc[4] = {0, 0, 0, 0};
+    uint64_t zacc = 0;
+    for (uint32_t dy = 0; dy < 2; ++dy)
+        for (uint32_t dx = 0; dx < 2; ++dx) {
+            const uint32_t i = uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x + dx));
+            const uint32_t c = gColor[i];
+            acc[0] += (c >> 16) & 255, acc[1] += (c >> 8) & 255, acc[2] += c & 255, acc[3] += c >> 24;
+            zacc += gDepth[i];
+        }
+    argb = ((acc[3] + 2) >> 2) << 24 | ((acc[0] + 2) >> 2) << 16 | ((acc[1] + 2) >> 2) << 8 | ((acc[2] + 2) >> 2);
+    z = uint32_t((zacc + 2) >> 2);
+}
+
+// A texture copy in one pass, for a target stored in 8, 16 or 32 bits a texel: each texel converted as
+// CopyTexel does and stored as EncodeLevel stores it, tile by tile in memory order, so the format's
+// choices are made once per copy instead of per texel. The same bytes as the two passes of the
+// reference path (padding texels of partial tiles stay zero).
+template <uint32_t Fmt, bool Half>
+void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
+    constexpr uint32_t enc = EncodeFormat(Fmt);
+    constexpr uint32_t bits = enc == gxtex::kI8 ? 8 : enc == gxtex::kRGBA8 ? 32 : 16;
+    constexpr uint32_t tw = bits == 8 ? 8 : 4, th = 4, tileBytes = bits == 32 ? 64 : 32;
+    const uint32_t tilesX = (w + tw - 1) / tw, tilesY = (h + th - 1) / th;
+    if (w % tw || h % th) std::memset(dst, 0, size_t(tilesX) * tilesY * tileBytes);
+    for (uint32_t ty = 0; ty < tilesY; ++ty)
+        for (uint32_t tx = 0; tx < tilesX; ++tx) {
+            uint8_t* tile = dst + size_t(ty * tilesX + tx) * tileBytes;
+            const uint32_t yn = std::min(th, h - ty * th), xn = std::min(tw, w - tx * tw);
+            for (uint32_t yy = 0; yy < yn; ++yy)
+                for (uint32_t xx = 0; xx < xn; ++xx) {
+                    uint32_t argb, z;
+                    CopySource<Half>(r, tx * tw + xx, ty * th + yy, argb, z);
+                    const gxtex::Rgba c = CopyTexel(Fmt, argb, z);
+                    if constexpr (bits == 8) {
+                        tile[yy * 8 + xx] = uint8_t(gxtex::Luma(c));
+                    } else if constexpr (bits == 32) {
+                        uint8_t* p = tile + (yy * 4 + xx) * 2;
+                        p[0] = c.a, p[1] = c.r, p[32] = c.g, p[33] = c.b;
+                    } else {
+                        uint16_t v;
+                        if constexpr (enc == gxtex::kRGB565) v = gxtex::detail::EncodeRgb565(c);
+                        else if constexpr (enc == gxtex::kRGB5A3) v = gxtex::detail::EncodeRgb5a3(c);
+                        else v = gxtex::detail::EncodeIa8(c);
+                        gxtex::detail::Store16(tile + (yy * 4 + xx) * 2, v);
+                    }
+                }
+        }
+}
+
+// The one-pass copy for the formats the game copies every frame; false for the others.
+template <bool Half>
+bool CopyFast(uint32_t fmt, const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
+    switch (fmt) {
+        case 0x1: CopyTiled<0x1, Half>(r, w, h, dst); return true;
+        case 0x3: CopyTiled<0x3, Half>(r, w, h, dst); return true;
+        case 0x4: CopyTiled<0x4, Half>(r, w, h, dst); return true;
+        case 0x5: CopyTiled<0x5, Half>(r, w, h, dst); return true;
+        case 0x6: CopyTiled<0x6, Half>(r, w, h, dst); return true;
+        case 0x16: CopyTiled<0x16, Half>(r, w, h, dst); return true;
+        case 0x27: CopyTiled<0x27, Half>(r, w, h, dst); return true;
+        case 0x28: CopyTiled<0x28, Half>(r, w, h, dst); return true;
+        default: return false;
+    }
+}
+
 void TextureCopy(uint32_t cmd, const Rect& r) {
     uint32_t fmt = (cmd >> 17) & 0x3F;
-    bool depth = (fmt & 0x10) != 0;
     bool half = (cmd >> 9) & 1;
     uint32_t w = half ? uint32_t(r.w) / 2 : uint32_t(r.w), h = half ? uint32_t(r.h) / 2 : uint32_t(r.h);
     if (w == 0 || h == 0) return;
+    uint32_t enc = EncodeFormat(fmt);
+    uint32_t size = gxtex::LevelSize(enc, w, h);
+    if (!gReferencePath) {
+        uint8_t* dst = gpmem::Write(DestAddr(), size, "texture copy");
+        if (!dst) return;
+        if (half ? CopyFast<true>(fmt, r, w, h, dst) : CopyFast<false>(fmt, r, w, h, dst)) {
+            InvalidateTextureCache();
+            return;
+        }
+    }
     // The converted texels, kept between copies so that no copy allocates (every one is written).
     static std::vector<gxtex::Rgba> img;
     if (img.size() < size_t(w) * h) img.resize(size_t(w) * h);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            gxtex::Rgba out;
-            if (!half) {
-                uint32_t i = uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x));
-                out = CopyTexel(fmt, gColor[i], gDepth[i]);
-            } else {
-                // 2 x 2 box filter of the converted texels, rounding (sum + 2) / 4.
-                uint32_t acc[4] = {0, 0, 0, 0};
-                uint64_t zacc = 0;
-                for (uint32_t dy = 0; dy < 2; ++dy)
-                    for (uint32_t dx = 0; dx < 2; ++dx) {
-                        uint32_t i = uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x + dx));
-                        uint32_t c = gColor[i];
-                        acc[0] += (c >> 16) & 255, acc[1] += (c >> 8) & 255, acc[2] += c & 255, acc[3] += c >> 24;
-                        zacc += gDepth[i];
-                    }
-                uint32_t avg = ((acc[3] + 2) >> 2) << 24 | ((acc[0] + 2) >> 2) << 16 | ((acc[1] + 2) >> 2) << 8 |
-                               ((acc[2] + 2) >> 2);
-                out = CopyTexel(fmt, avg, uint32_t((zacc + 2) >> 2));
-            }
-            img[size_t(y) * w + x] = out;
+            uint32_t argb, z;
+            if (half) CopySource<true>(r, x, y, argb, z);
+            else CopySource<false>(r, x, y, argb, z);
+            img[size_t(y) * w + x] = CopyTexel(fmt, argb, z);
         }
-    (void)depth;
-    uint32_t enc = EncodeFormat(fmt);
-    uint32_t size = gxtex::LevelSize(enc, w, h);
     uint8_t* dst = gpmem::Write(DestAddr(), size, "texture copy");
     if (!dst) return;
     // The encoder clears the whole level before it stores texels, so it writes straight into memory.
