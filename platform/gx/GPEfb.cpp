@@ -2,7 +2,7 @@
 // (Y'CbCr 4:2:2, ITU-R BT.601 studio range) with vertical filter, gamma and vertical scale, and texture
 // copies of colour or depth in the texture formats, with the optional 2 x 2 box filter; both may clear
 // the source rectangle afterwards.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -299,6 +299,53 @@ inline void CopySource(const Rect& r, uint32_t x, uint32_t y, uint32_t& argb, ui
     z = uint32_t((zacc + 2) >> 2);
 }
 
+// Rows of four texels of an RGB565 copy on hosts with AVX2 (found once at start-up), from the frame
+// buffer's colours (Half: the 2 x 2 box averages of eight source pixels on each of two lines): the
+// quantisation (2 c max + 255) / 510 made exactly as ((2 c max + 255) >> 1) * 0x8081 >> 23, which equals
+// it for every 8-bit c; stored big-endian as EncodeRgb565 does.
+const bool gAvx2 = HostAvx2();
+
+#define KORVO_AVX2 __attribute__((target("avx2")))
+
+KORVO_AVX2 inline __m128i Quantise5Or6(__m128i c, int32_t twiceMax) {
+    const __m128i x = _mm_add_epi32(_mm_mullo_epi32(c, _mm_set1_epi32(twiceMax)), _mm_set1_epi32(255));
+    return _mm_srli_epi32(_mm_mullo_epi32(_mm_srli_epi32(x, 1), _mm_set1_epi32(0x8081)), 23);
+}
+
+template <bool Half>
+KORVO_AVX2 void Rgb565Row4(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) {
+    const __m128i m255 = _mm_set1_epi32(255);
+    __m128i cr, cg, cb;
+    if (!Half) {
+        const __m128i p = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(&gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))]));
+        cr = _mm_and_si128(_mm_srli_epi32(p, 16), m255), cg = _mm_and_si128(_mm_srli_epi32(p, 8), m255);
+        cb = _mm_and_si128(p, m255);
+    } else {
+        __m128i sum[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        for (uint32_t dy = 0; dy < 2; ++dy) {
+            const uint32_t* row = &gColor[uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x))];
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+            for (int ch = 0; ch < 3; ++ch) {
+                const int shift = 16 - 8 * ch;
+                const __m128i ca = _mm_and_si128(_mm_srl_epi32(a, _mm_cvtsi32_si128(shift)), m255);
+                const __m128i cb2 = _mm_and_si128(_mm_srl_epi32(b, _mm_cvtsi32_si128(shift)), m255);
+                sum[ch] = _mm_add_epi32(sum[ch], _mm_hadd_epi32(ca, cb2));  // pairs side by side
+            }
+        }
+        const __m128i two = _mm_set1_epi32(2);
+        cr = _mm_srli_epi32(_mm_add_epi32(sum[0], two), 2);
+        cg = _mm_srli_epi32(_mm_add_epi32(sum[1], two), 2);
+        cb = _mm_srli_epi32(_mm_add_epi32(sum[2], two), 2);
+    }
+    const __m128i v = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(Quantise5Or6(cr, 62), 11), _mm_slli_epi32(Quantise5Or6(cg, 126), 5)),
+                                   Quantise5Or6(cb, 62));
+    // The low two bytes of each lane, high byte first.
+    const __m128i order = _mm_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
+}
+
 // A texture copy in one pass, for a target stored in 8, 16 or 32 bits a texel: each texel converted as
 // CopyTexel does and stored as EncodeLevel stores it, tile by tile in memory order, so the format's
 // choices are made once per copy instead of per texel. The same bytes as the two passes of the
@@ -314,6 +361,12 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             uint8_t* tile = dst + size_t(ty * tilesX + tx) * tileBytes;
             const uint32_t yn = std::min(th, h - ty * th), xn = std::min(tw, w - tx * tw);
+            if constexpr (Fmt == 0x4) {
+                if (gAvx2 && xn == 4) {
+                    for (uint32_t yy = 0; yy < yn; ++yy) Rgb565Row4<Half>(r, tx * 4, ty * 4 + yy, tile + yy * 8);
+                    continue;
+                }
+            }
             for (uint32_t yy = 0; yy < yn; ++yy)
                 for (uint32_t xx = 0; xx < xn; ++xx) {
                     uint32_t argb, z;
