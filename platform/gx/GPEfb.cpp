@@ -88,6 +88,40 @@ inline void YuvPairs4(const uint32_t* src, uint8_t* out) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), w);
 }
 
+// Hosts with AVX2 (found once at start-up) take the eight-wide and SSE4 forms below.
+const bool gAvx2 = HostAvx2();
+
+#define KORVO_AVX2 __attribute__((target("avx2")))
+
+// YuvPairs4 for eight pixels (16 bytes out), lane by lane the same operations.
+KORVO_AVX2 void YuvPairs8(const uint32_t* src, uint8_t* out) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i m255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), m255), g = _mm256_and_si256(_mm256_srli_epi32(p, 8), m255);
+    const __m256i b = _mm256_and_si256(p, m255);
+    const __m256i rg = _mm256_or_si256(r, _mm256_slli_epi32(g, 16)), b1 = _mm256_or_si256(b, _mm256_set1_epi32(1 << 16));
+    const __m256i k128 = _mm256_set1_epi32(128), one = _mm256_set1_epi32(1);
+    const __m256i yW0 = _mm256_set1_epi32(66 | 129 << 16), yW1 = _mm256_set1_epi32(25 | 128 << 16);
+    const __m256i bW0 = _mm256_set1_epi32(int32_t(uint16_t(-38)) | -74 * 65536), bW1 = _mm256_set1_epi32(112 | 128 << 16);
+    const __m256i rW0 = _mm256_set1_epi32(112 | -94 * 65536), rW1 = _mm256_set1_epi32(int32_t(uint16_t(-18)) | 128 << 16);
+    __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rg, yW0), _mm256_madd_epi16(b1, yW1));
+    y = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(_mm256_srai_epi32(y, 8), _mm256_set1_epi32(16)), zero), m255);
+    __m256i cb = _mm256_add_epi32(_mm256_madd_epi16(rg, bW0), _mm256_madd_epi16(b1, bW1));
+    __m256i cr = _mm256_add_epi32(_mm256_madd_epi16(rg, rW0), _mm256_madd_epi16(b1, rW1));
+    cb = _mm256_add_epi32(_mm256_srai_epi32(cb, 8), k128);
+    cr = _mm256_add_epi32(_mm256_srai_epi32(cr, 8), k128);
+    cb = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(cb, _mm256_srli_epi64(cb, 32)), one), 1);
+    cr = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(cr, _mm256_srli_epi64(cr, 32)), one), 1);
+    cb = _mm256_min_epi32(_mm256_max_epi32(cb, zero), m255);
+    cr = _mm256_min_epi32(_mm256_max_epi32(cr, zero), m255);
+    const __m256i yOdd = _mm256_srli_epi64(y, 32);
+    __m256i w = _mm256_or_si256(_mm256_or_si256(y, _mm256_slli_epi32(cb, 8)),
+                                _mm256_or_si256(_mm256_slli_epi32(yOdd, 16), _mm256_slli_epi32(cr, 24)));
+    w = _mm256_shuffle_epi32(w, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(w));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), _mm256_extracti128_si256(w, 1));
+}
+
 // Four pixels of the vertical filter: each of red, green and blue of lines p0, p1 and p2 weighted by
 // wPrev, wCur and wNext, (sum + 32) >> 6 clamped to 8 bits, as DisplayCopy's scalar loop does; packed as
 // 0x00RRGGBB. w01 holds (wPrev, wCur) as 16-bit pairs, w2 (wNext, 0). The weights are 6-bit, so every sum
@@ -185,6 +219,8 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
         int32_t done = 0;  // pixels already written
         if (plain && gammaSel == 0 && !gReferencePath) {
             const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
+            if (gAvx2)
+                for (; done + 8 <= r.w; done += 8) YuvPairs8(src + done, out + done * 2);
             for (; done + 4 <= r.w; done += 4) YuvPairs4(src + done, out + done * 2);
             if (done == r.w) continue;
         } else if (!gReferencePath && r.w >= 4) {
@@ -299,14 +335,10 @@ inline void CopySource(const Rect& r, uint32_t x, uint32_t y, uint32_t& argb, ui
     z = uint32_t((zacc + 2) >> 2);
 }
 
-// Rows of four texels of an RGB565 copy on hosts with AVX2 (found once at start-up), from the frame
+// Rows of four texels of an RGB565 copy on hosts with AVX2, from the frame
 // buffer's colours (Half: the 2 x 2 box averages of eight source pixels on each of two lines): the
 // quantisation (2 c max + 255) / 510 made exactly as ((2 c max + 255) >> 1) * 0x8081 >> 23, which equals
 // it for every 8-bit c; stored big-endian as EncodeRgb565 does.
-const bool gAvx2 = HostAvx2();
-
-#define KORVO_AVX2 __attribute__((target("avx2")))
-
 KORVO_AVX2 inline __m128i Quantise5Or6(__m128i c, int32_t twiceMax) {
     const __m128i x = _mm_add_epi32(_mm_mullo_epi32(c, _mm_set1_epi32(twiceMax)), _mm_set1_epi32(255));
     return _mm_srli_epi32(_mm_mullo_epi32(_mm_srli_epi32(x, 1), _mm_set1_epi32(0x8081)), 23);
