@@ -97,15 +97,20 @@ const bool gAvx2 = HostAvx2();
 KORVO_AVX2 void YuvPairs8(const uint32_t* src, uint8_t* out) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
     const __m256i m255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), m255), g = _mm256_and_si256(_mm256_srli_epi32(p, 8), m255);
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), m255),
+                  g = _mm256_and_si256(_mm256_srli_epi32(p, 8), m255);
     const __m256i b = _mm256_and_si256(p, m255);
-    const __m256i rg = _mm256_or_si256(r, _mm256_slli_epi32(g, 16)), b1 = _mm256_or_si256(b, _mm256_set1_epi32(1 << 16));
+    const __m256i rg = _mm256_or_si256(r, _mm256_slli_epi32(g, 16)),
+                  b1 = _mm256_or_si256(b, _mm256_set1_epi32(1 << 16));
     const __m256i k128 = _mm256_set1_epi32(128), one = _mm256_set1_epi32(1);
     const __m256i yW0 = _mm256_set1_epi32(66 | 129 << 16), yW1 = _mm256_set1_epi32(25 | 128 << 16);
-    const __m256i bW0 = _mm256_set1_epi32(int32_t(uint16_t(-38)) | -74 * 65536), bW1 = _mm256_set1_epi32(112 | 128 << 16);
-    const __m256i rW0 = _mm256_set1_epi32(112 | -94 * 65536), rW1 = _mm256_set1_epi32(int32_t(uint16_t(-18)) | 128 << 16);
+    const __m256i bW0 = _mm256_set1_epi32(int32_t(uint16_t(-38)) | -74 * 65536),
+                  bW1 = _mm256_set1_epi32(112 | 128 << 16);
+    const __m256i rW0 = _mm256_set1_epi32(112 | -94 * 65536),
+                  rW1 = _mm256_set1_epi32(int32_t(uint16_t(-18)) | 128 << 16);
     __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rg, yW0), _mm256_madd_epi16(b1, yW1));
-    y = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(_mm256_srai_epi32(y, 8), _mm256_set1_epi32(16)), zero), m255);
+    y = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_add_epi32(_mm256_srai_epi32(y, 8), _mm256_set1_epi32(16)), zero), m255);
     __m256i cb = _mm256_add_epi32(_mm256_madd_epi16(rg, bW0), _mm256_madd_epi16(b1, bW1));
     __m256i cr = _mm256_add_epi32(_mm256_madd_epi16(rg, rW0), _mm256_madd_epi16(b1, rW1));
     cb = _mm256_add_epi32(_mm256_srai_epi32(cb, 8), k128);
@@ -326,12 +331,14 @@ inline void CopySource(const Rect& r, uint32_t x, uint32_t y, uint32_t& argb, ui
     uint64_t zacc = 0;
     for (uint32_t dy = 0; dy < 2; ++dy)
         for (uint32_t dx = 0; dx < 2; ++dx) {
-            const uint32_t i = uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x + dx));
+            const uint32_t i =
+                uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x + dx));
             const uint32_t c = gColor[i];
             acc[0] += (c >> 16) & 255, acc[1] += (c >> 8) & 255, acc[2] += c & 255, acc[3] += c >> 24;
             zacc += gDepth[i];
         }
-    argb = ((acc[3] + 2) >> 2) << 24 | ((acc[0] + 2) >> 2) << 16 | ((acc[1] + 2) >> 2) << 8 | ((acc[2] + 2) >> 2);
+    argb = ((acc[3] + 2) >> 2) << 24 | ((acc[0] + 2) >> 2) << 16 | ((acc[1] + 2) >> 2) << 8 |
+           ((acc[2] + 2) >> 2);
     z = uint32_t((zacc + 2) >> 2);
 }
 
@@ -349,14 +356,15 @@ KORVO_AVX2 void Rgb565Row4(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) 
     const __m128i m255 = _mm_set1_epi32(255);
     __m128i cr, cg, cb;
     if (!Half) {
-        const __m128i p = _mm_loadu_si128(
-            reinterpret_cast<const __m128i*>(&gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))]));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+            &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))]));
         cr = _mm_and_si128(_mm_srli_epi32(p, 16), m255), cg = _mm_and_si128(_mm_srli_epi32(p, 8), m255);
         cb = _mm_and_si128(p, m255);
     } else {
         __m128i sum[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
         for (uint32_t dy = 0; dy < 2; ++dy) {
-            const uint32_t* row = &gColor[uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x))];
+            const uint32_t* row =
+                &gColor[uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x))];
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
             for (int ch = 0; ch < 3; ++ch) {
@@ -371,8 +379,9 @@ KORVO_AVX2 void Rgb565Row4(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) 
         cg = _mm_srli_epi32(_mm_add_epi32(sum[1], two), 2);
         cb = _mm_srli_epi32(_mm_add_epi32(sum[2], two), 2);
     }
-    const __m128i v = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(Quantise5Or6(cr, 62), 11), _mm_slli_epi32(Quantise5Or6(cg, 126), 5)),
-                                   Quantise5Or6(cb, 62));
+    const __m128i v = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi32(Quantise5Or6(cr, 62), 11), _mm_slli_epi32(Quantise5Or6(cg, 126), 5)),
+        Quantise5Or6(cb, 62));
     // The low two bytes of each lane, high byte first.
     const __m128i order = _mm_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
@@ -395,7 +404,8 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
             const uint32_t yn = std::min(th, h - ty * th), xn = std::min(tw, w - tx * tw);
             if constexpr (Fmt == 0x4) {
                 if (gAvx2 && xn == 4) {
-                    for (uint32_t yy = 0; yy < yn; ++yy) Rgb565Row4<Half>(r, tx * 4, ty * 4 + yy, tile + yy * 8);
+                    for (uint32_t yy = 0; yy < yn; ++yy)
+                        Rgb565Row4<Half>(r, tx * 4, ty * 4 + yy, tile + yy * 8);
                     continue;
                 }
             }
@@ -411,9 +421,12 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
                         p[0] = c.a, p[1] = c.r, p[32] = c.g, p[33] = c.b;
                     } else {
                         uint16_t v;
-                        if constexpr (enc == gxtex::kRGB565) v = gxtex::detail::EncodeRgb565(c);
-                        else if constexpr (enc == gxtex::kRGB5A3) v = gxtex::detail::EncodeRgb5a3(c);
-                        else v = gxtex::detail::EncodeIa8(c);
+                        if constexpr (enc == gxtex::kRGB565)
+                            v = gxtex::detail::EncodeRgb565(c);
+                        else if constexpr (enc == gxtex::kRGB5A3)
+                            v = gxtex::detail::EncodeRgb5a3(c);
+                        else
+                            v = gxtex::detail::EncodeIa8(c);
                         gxtex::detail::Store16(tile + (yy * 4 + xx) * 2, v);
                     }
                 }
@@ -424,15 +437,32 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
 template <bool Half>
 bool CopyFast(uint32_t fmt, const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
     switch (fmt) {
-        case 0x1: CopyTiled<0x1, Half>(r, w, h, dst); return true;
-        case 0x3: CopyTiled<0x3, Half>(r, w, h, dst); return true;
-        case 0x4: CopyTiled<0x4, Half>(r, w, h, dst); return true;
-        case 0x5: CopyTiled<0x5, Half>(r, w, h, dst); return true;
-        case 0x6: CopyTiled<0x6, Half>(r, w, h, dst); return true;
-        case 0x16: CopyTiled<0x16, Half>(r, w, h, dst); return true;
-        case 0x27: CopyTiled<0x27, Half>(r, w, h, dst); return true;
-        case 0x28: CopyTiled<0x28, Half>(r, w, h, dst); return true;
-        default: return false;
+        case 0x1:
+            CopyTiled<0x1, Half>(r, w, h, dst);
+            return true;
+        case 0x3:
+            CopyTiled<0x3, Half>(r, w, h, dst);
+            return true;
+        case 0x4:
+            CopyTiled<0x4, Half>(r, w, h, dst);
+            return true;
+        case 0x5:
+            CopyTiled<0x5, Half>(r, w, h, dst);
+            return true;
+        case 0x6:
+            CopyTiled<0x6, Half>(r, w, h, dst);
+            return true;
+        case 0x16:
+            CopyTiled<0x16, Half>(r, w, h, dst);
+            return true;
+        case 0x27:
+            CopyTiled<0x27, Half>(r, w, h, dst);
+            return true;
+        case 0x28:
+            CopyTiled<0x28, Half>(r, w, h, dst);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -457,8 +487,10 @@ void TextureCopy(uint32_t cmd, const Rect& r) {
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             uint32_t argb, z;
-            if (half) CopySource<true>(r, x, y, argb, z);
-            else CopySource<false>(r, x, y, argb, z);
+            if (half)
+                CopySource<true>(r, x, y, argb, z);
+            else
+                CopySource<false>(r, x, y, argb, z);
             img[size_t(y) * w + x] = CopyTexel(fmt, argb, z);
         }
     uint8_t* dst = gpmem::Write(DestAddr(), size, "texture copy");

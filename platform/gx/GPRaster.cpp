@@ -1182,14 +1182,15 @@ const Compact8Table gCompact8 = [] {
 // the pixels of a span are distinct, so the order of the tests does not matter), and the passing pixels'
 // values, frame-buffer indices and depths move to the front with one lane permutation. Stops before a
 // group would reach past the rows' end; returns the new i and k through the references.
-KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef, uint32_t& kRef, uint32_t n, bool zLate,
-                            uint32_t* depth) {
+KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef, uint32_t& kRef, uint32_t n,
+                            bool zLate, uint32_t* depth) {
     int32_t(*v)[kSpan] = sp.v[0];
     uint32_t i = iRef, k = kRef;
     for (; i < n && i + 8 <= kSpan; i += 8) {
         const uint32_t lanes = n - i < 8 ? n - i : 8;
         uint32_t mask = 0;
-        for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)]) << j;
+        for (uint32_t j = 0; j < lanes; ++j)
+            mask |= uint32_t(S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)]) << j;
         if (zLate && mask) {
             const uint32_t* id = sp.idx + i;
             uint32_t zm = 0;
@@ -1201,7 +1202,8 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
                 zm = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z0, d0)))) |
                      uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z1, d1)))) << 4;
             } else {
-                for (uint32_t j = 0; j < lanes; ++j) zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
+                for (uint32_t j = 0; j < lanes; ++j)
+                    zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
             }
             mask &= zm;
             if (S.zUpdate)
@@ -1215,8 +1217,8 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
             continue;
         }
         const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(gCompact8.lane[mask]));
-        int32_t* const rows[6] = {v[0], v[1], v[2], v[3], reinterpret_cast<int32_t*>(sp.idx),
-                                  reinterpret_cast<int32_t*>(sp.z)};
+        int32_t* const rows[6] = {
+            v[0], v[1], v[2], v[3], reinterpret_cast<int32_t*>(sp.idx), reinterpret_cast<int32_t*>(sp.z)};
         for (int32_t* row : rows) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k), _mm256_permutevar8x32_epi32(x, perm));

@@ -406,7 +406,8 @@ __attribute__((target("avx2"))) inline __m256i WrapAxis8(__m256i i, uint32_t n, 
             const __m256i p = _mm256_and_si256(i, top);
             // A select by and/or: with plain char unsigned the byte blend's sign test folds away.
             const __m256i low = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n)), p);
-            return _mm256_or_si256(_mm256_and_si256(low, p), _mm256_andnot_si256(low, _mm256_sub_epi32(top, p)));
+            return _mm256_or_si256(_mm256_and_si256(low, p),
+                                   _mm256_andnot_si256(low, _mm256_sub_epi32(top, p)));
         }
         alignas(32) int32_t v[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(v), i);
@@ -437,14 +438,15 @@ __attribute__((target("avx2"))) inline void StoreTexels8(__m256i p, int32_t (*ou
     const __m256i m = _mm256_set1_epi32(255);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(p, m));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i),
+                        _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
 }
 
 // Nearest sampling with any size and wrap modes, eight points at a time: Nearest's steps lane by lane.
-__attribute__((target("avx2"))) void NearestAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h, uint32_t wrapS,
-                                                  uint32_t wrapT, const float* s, const float* tc, uint32_t n,
-                                                  int32_t (*out)[kTexSpan]) {
+__attribute__((target("avx2"))) void NearestAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                 uint32_t wrapS, uint32_t wrapT, const float* s,
+                                                 const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
     const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h));
     const int* base = reinterpret_cast<const int*>(lv);
     for (uint32_t i = 0; i < n; i += 8) {
@@ -457,9 +459,9 @@ __attribute__((target("avx2"))) void NearestAny8(const gxtex::Rgba* lv, uint32_t
 
 // Bilinear sampling with any size and wrap modes, eight points at a time: BilinearWrapPow2x8 with the
 // wraps of WrapAxis8.
-__attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h, uint32_t wrapS,
-                                                   uint32_t wrapT, const float* s, const float* tc, uint32_t n,
-                                                   int32_t (*out)[kTexSpan]) {
+__attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                  uint32_t wrapS, uint32_t wrapT, const float* s,
+                                                  const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
     const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
     const __m256 k256f = _mm256_set1_ps(256.0f);
     const __m256i k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(255);
@@ -469,8 +471,10 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
         const __m256 u = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half));
         const __m256 v = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half));
         const __m256i x0 = FloorI8(u), y0 = FloorI8(v);
-        const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(x0)), k256f));
-        const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(y0)), k256f));
+        const __m256i wu =
+            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(x0)), k256f));
+        const __m256i wv =
+            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(y0)), k256f));
         const __m256i xa = WrapAxis8(x0, w, wrapS), xb = WrapAxis8(_mm256_add_epi32(x0, one), w, wrapS);
         const __m256i ya = RowStart8(WrapAxis8(y0, h, wrapT), w);
         const __m256i yb = RowStart8(WrapAxis8(_mm256_add_epi32(y0, one), h, wrapT), w);

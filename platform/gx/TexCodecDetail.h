@@ -21,11 +21,15 @@ inline uint16_t EncodeRgb565(Rgba c) {
 inline uint16_t EncodeRgb5a3(Rgba c) {
     uint32_t a = Quantize(c.a, 7);
     if (a == 7)
-        return static_cast<uint16_t>(0x8000 | (Quantize(c.r, 31) << 10) | (Quantize(c.g, 31) << 5) | Quantize(c.b, 31));
-    return static_cast<uint16_t>((a << 12) | (Quantize(c.r, 15) << 8) | (Quantize(c.g, 15) << 4) | Quantize(c.b, 15));
+        return static_cast<uint16_t>(0x8000 | (Quantize(c.r, 31) << 10) | (Quantize(c.g, 31) << 5) |
+                                     Quantize(c.b, 31));
+    return static_cast<uint16_t>((a << 12) | (Quantize(c.r, 15) << 8) | (Quantize(c.g, 15) << 4) |
+                                 Quantize(c.b, 15));
 }
 
-inline uint16_t EncodeIa8(Rgba c) { return static_cast<uint16_t>((c.a << 8) | Luma(c)); }
+inline uint16_t EncodeIa8(Rgba c) {
+    return static_cast<uint16_t>((c.a << 8) | Luma(c));
+}
 
 inline Rgba DecodeRgb565(uint16_t v) {
     return {Expand5(v >> 11), Expand6((v >> 5) & 0x3F), Expand5(v & 0x1F), 255};

@@ -165,9 +165,9 @@ TEST_F(GXTest, TextureCopiesStoreTheSameBytesOnEveryPath) {
                 GXHost_SetReferencePath(false);
                 const uint32_t size = gxtex::LevelSize(f.stored, w, h);
                 for (uint32_t i = 0; i < size; ++i)
-                    ASSERT_EQ(fast[i], ref[i]) << "format 0x" << std::hex << f.copy << std::dec << " source " << src.x
-                                               << "," << src.y << " " << src.w << "x" << src.h << " box " << half
-                                               << " byte " << i;
+                    ASSERT_EQ(fast[i], ref[i])
+                        << "format 0x" << std::hex << f.copy << std::dec << " source " << src.x << ","
+                        << src.y << " " << src.w << "x" << src.h << " box " << half << " byte " << i;
             }
 }
 
@@ -232,9 +232,7 @@ TEST_F(TexTest, NearestSamplingWithWrapModes) {
 TEST_F(TexTest, SpanSamplingMatchesTheReferencePathForEveryWrapAndSize) {
     for (int i = 0; i < 64 * 64; ++i) gTex[i] = uint8_t(i * 37 + (i >> 3) * 11);
     const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
-    const struct {
-        uint16_t w, h;
-    } sizes[] = {{8, 4}, {6, 5}};
+    const struct { uint16_t w, h; } sizes[] = {{8, 4}, {6, 5}};
     for (const auto& size : sizes)
         for (const GXTexWrapMode ws : wraps)
             for (const GXTexWrapMode wt : wraps)
@@ -258,9 +256,9 @@ TEST_F(TexTest, SpanSamplingMatchesTheReferencePathForEveryWrapAndSize) {
                     }
                     GXHost_SetReferencePath(false);
                     for (int i = 0; i < W * H; ++i)
-                        ASSERT_EQ(frame[1][i], frame[0][i]) << size.w << "x" << size.h << " wrap " << ws << "," << wt
-                                                            << " filter " << filter << " pixel " << i % W << ","
-                                                            << i / W;
+                        ASSERT_EQ(frame[1][i], frame[0][i])
+                            << size.w << "x" << size.h << " wrap " << ws << "," << wt << " filter " << filter
+                            << " pixel " << i % W << "," << i / W;
                 }
 }
 
