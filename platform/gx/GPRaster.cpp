@@ -1100,6 +1100,7 @@ KORVO_AVX2 inline __m256i Factor8(uint32_t f, __m256i other, __m256i srcA, __m25
 KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
     const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
     const bool wide = S.blendKind == 2 && BlendWide(S);
+    const bool alphaBlend = S.srcFactor == 4 && S.dstFactor == 5;  // never wide
     const __m256i k255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
     for (uint32_t i = 0; i < n; i += 8) {
         const bool whole = contiguous && i + 8 <= n;
@@ -1121,7 +1122,16 @@ KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, ui
                         _mm256_and_si256(_mm256_srli_epi32(old, 8), k255), _mm256_and_si256(old, k255),
                         _mm256_srli_epi32(old, 24)};
         __m256i o[4];
-        if (S.blendKind == 2) {
+        if (S.blendKind == 2 && alphaBlend) {
+            // The usual source-alpha blend: the same factor pair for every component.
+            const __m256i y = _mm256_or_si256(c[3], _mm256_slli_epi32(_mm256_sub_epi32(k255, c[3]), 16));
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
+                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), _mm256_set1_epi32(127));
+                o[ch] = _mm256_srli_epi32(
+                    _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
+            }
+        } else if (S.blendKind == 2) {
             for (unsigned ch = 0; ch < 4; ++ch) {
                 __m256i sf = Factor8(S.srcFactor, d[ch], c[3], d[3]);
                 __m256i df = Factor8(S.dstFactor, c[ch], c[3], d[3]);
