@@ -2,7 +2,7 @@
 // (Y'CbCr 4:2:2, ITU-R BT.601 studio range) with vertical filter, gamma and vertical scale, and texture
 // copies of colour or depth in the texture formats, with the optional 2 x 2 box filter; both may clear
 // the source rectangle afterwards.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "platform/gx/GPPipeline.h"
 #include "platform/gx/GPState.h"
 #include "platform/gx/TexCodec.h"
+#include "platform/gx/TexCodecDetail.h"
 
 namespace gp {
 namespace {
@@ -85,6 +86,45 @@ inline void YuvPairs4(const uint32_t* src, uint8_t* out) {
                              _mm_or_si128(_mm_slli_epi32(yOdd, 16), _mm_slli_epi32(cr, 24)));
     w = _mm_shuffle_epi32(w, _MM_SHUFFLE(3, 1, 2, 0));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), w);
+}
+
+// Hosts with AVX2 (found once at start-up) take the eight-wide and SSE4 forms below.
+const bool gAvx2 = HostAvx2();
+
+#define KORVO_AVX2 __attribute__((target("avx2")))
+
+// YuvPairs4 for eight pixels (16 bytes out), lane by lane the same operations.
+KORVO_AVX2 void YuvPairs8(const uint32_t* src, uint8_t* out) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i m255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), m255),
+                  g = _mm256_and_si256(_mm256_srli_epi32(p, 8), m255);
+    const __m256i b = _mm256_and_si256(p, m255);
+    const __m256i rg = _mm256_or_si256(r, _mm256_slli_epi32(g, 16)),
+                  b1 = _mm256_or_si256(b, _mm256_set1_epi32(1 << 16));
+    const __m256i k128 = _mm256_set1_epi32(128), one = _mm256_set1_epi32(1);
+    const __m256i yW0 = _mm256_set1_epi32(66 | 129 << 16), yW1 = _mm256_set1_epi32(25 | 128 << 16);
+    const __m256i bW0 = _mm256_set1_epi32(int32_t(uint16_t(-38)) | -74 * 65536),
+                  bW1 = _mm256_set1_epi32(112 | 128 << 16);
+    const __m256i rW0 = _mm256_set1_epi32(112 | -94 * 65536),
+                  rW1 = _mm256_set1_epi32(int32_t(uint16_t(-18)) | 128 << 16);
+    __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rg, yW0), _mm256_madd_epi16(b1, yW1));
+    y = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_add_epi32(_mm256_srai_epi32(y, 8), _mm256_set1_epi32(16)), zero), m255);
+    __m256i cb = _mm256_add_epi32(_mm256_madd_epi16(rg, bW0), _mm256_madd_epi16(b1, bW1));
+    __m256i cr = _mm256_add_epi32(_mm256_madd_epi16(rg, rW0), _mm256_madd_epi16(b1, rW1));
+    cb = _mm256_add_epi32(_mm256_srai_epi32(cb, 8), k128);
+    cr = _mm256_add_epi32(_mm256_srai_epi32(cr, 8), k128);
+    cb = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(cb, _mm256_srli_epi64(cb, 32)), one), 1);
+    cr = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(cr, _mm256_srli_epi64(cr, 32)), one), 1);
+    cb = _mm256_min_epi32(_mm256_max_epi32(cb, zero), m255);
+    cr = _mm256_min_epi32(_mm256_max_epi32(cr, zero), m255);
+    const __m256i yOdd = _mm256_srli_epi64(y, 32);
+    __m256i w = _mm256_or_si256(_mm256_or_si256(y, _mm256_slli_epi32(cb, 8)),
+                                _mm256_or_si256(_mm256_slli_epi32(yOdd, 16), _mm256_slli_epi32(cr, 24)));
+    w = _mm256_shuffle_epi32(w, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(w));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), _mm256_extracti128_si256(w, 1));
 }
 
 // Four pixels of the vertical filter: each of red, green and blue of lines p0, p1 and p2 weighted by
@@ -184,6 +224,8 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
         int32_t done = 0;  // pixels already written
         if (plain && gammaSel == 0 && !gReferencePath) {
             const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
+            if (gAvx2)
+                for (; done + 8 <= r.w; done += 8) YuvPairs8(src + done, out + done * 2);
             for (; done + 4 <= r.w; done += 4) YuvPairs4(src + done, out + done * 2);
             if (done == r.w) continue;
         } else if (!gReferencePath && r.w >= 4) {
@@ -238,7 +280,7 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
 }
 
 // Encodes one texel value of a texture copy; channels as the target format stores them.
-gxtex::Rgba CopyTexel(uint32_t fmt, uint32_t argb, uint32_t z) {
+inline gxtex::Rgba CopyTexel(uint32_t fmt, uint32_t argb, uint32_t z) {
     uint8_t r = uint8_t(argb >> 16), g = uint8_t(argb >> 8), b = uint8_t(argb), a = uint8_t(argb >> 24);
     uint8_t zh = uint8_t(z >> 16), zm = uint8_t(z >> 8), zl = uint8_t(z);
     auto grey = [](uint8_t i, uint8_t al) { return gxtex::Rgba{i, i, i, al}; };
@@ -264,7 +306,7 @@ gxtex::Rgba CopyTexel(uint32_t fmt, uint32_t argb, uint32_t z) {
     }
 }
 
-uint32_t EncodeFormat(uint32_t fmt) {
+constexpr uint32_t EncodeFormat(uint32_t fmt) {
     switch (fmt) {
         case 0x0: case 0x20: case 0x30: return gxtex::kI4;
         case 0x1: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x11: case 0x39: case 0x3A: return gxtex::kI8;
@@ -276,41 +318,181 @@ uint32_t EncodeFormat(uint32_t fmt) {
     }
 }
 
+// The source of a copy's texel (x, y): the frame buffer's colour and depth there, or with the 2 x 2 box
+// filter their averages, rounding (sum + 2) / 4.
+template <bool Half>
+inline void CopySource(const Rect& r, uint32_t x, uint32_t y, uint32_t& argb, uint32_t& z) {
+    if (!Half) {
+        const uint32_t i = uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x));
+        argb = gColor[i], z = gDepth[i];
+        return;
+    }
+    uint32_t acc[4] = {0, 0, 0, 0};
+    uint64_t zacc = 0;
+    for (uint32_t dy = 0; dy < 2; ++dy)
+        for (uint32_t dx = 0; dx < 2; ++dx) {
+            const uint32_t i =
+                uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x + dx));
+            const uint32_t c = gColor[i];
+            acc[0] += (c >> 16) & 255, acc[1] += (c >> 8) & 255, acc[2] += c & 255, acc[3] += c >> 24;
+            zacc += gDepth[i];
+        }
+    argb = ((acc[3] + 2) >> 2) << 24 | ((acc[0] + 2) >> 2) << 16 | ((acc[1] + 2) >> 2) << 8 |
+           ((acc[2] + 2) >> 2);
+    z = uint32_t((zacc + 2) >> 2);
+}
+
+// Rows of four texels of an RGB565 copy on hosts with AVX2, from the frame
+// buffer's colours (Half: the 2 x 2 box averages of eight source pixels on each of two lines): the
+// quantisation (2 c max + 255) / 510 made exactly as ((2 c max + 255) >> 1) * 0x8081 >> 23, which equals
+// it for every 8-bit c; stored big-endian as EncodeRgb565 does.
+KORVO_AVX2 inline __m128i Quantise5Or6(__m128i c, int32_t twiceMax) {
+    const __m128i x = _mm_add_epi32(_mm_mullo_epi32(c, _mm_set1_epi32(twiceMax)), _mm_set1_epi32(255));
+    return _mm_srli_epi32(_mm_mullo_epi32(_mm_srli_epi32(x, 1), _mm_set1_epi32(0x8081)), 23);
+}
+
+template <bool Half>
+KORVO_AVX2 void Rgb565Row4(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) {
+    const __m128i m255 = _mm_set1_epi32(255);
+    __m128i cr, cg, cb;
+    if (!Half) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+            &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))]));
+        cr = _mm_and_si128(_mm_srli_epi32(p, 16), m255), cg = _mm_and_si128(_mm_srli_epi32(p, 8), m255);
+        cb = _mm_and_si128(p, m255);
+    } else {
+        __m128i sum[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        for (uint32_t dy = 0; dy < 2; ++dy) {
+            const uint32_t* row =
+                &gColor[uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x))];
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+            for (int ch = 0; ch < 3; ++ch) {
+                const int shift = 16 - 8 * ch;
+                const __m128i ca = _mm_and_si128(_mm_srl_epi32(a, _mm_cvtsi32_si128(shift)), m255);
+                const __m128i cb2 = _mm_and_si128(_mm_srl_epi32(b, _mm_cvtsi32_si128(shift)), m255);
+                sum[ch] = _mm_add_epi32(sum[ch], _mm_hadd_epi32(ca, cb2));  // pairs side by side
+            }
+        }
+        const __m128i two = _mm_set1_epi32(2);
+        cr = _mm_srli_epi32(_mm_add_epi32(sum[0], two), 2);
+        cg = _mm_srli_epi32(_mm_add_epi32(sum[1], two), 2);
+        cb = _mm_srli_epi32(_mm_add_epi32(sum[2], two), 2);
+    }
+    const __m128i v = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi32(Quantise5Or6(cr, 62), 11), _mm_slli_epi32(Quantise5Or6(cg, 126), 5)),
+        Quantise5Or6(cb, 62));
+    // The low two bytes of each lane, high byte first.
+    const __m128i order = _mm_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
+}
+
+// A texture copy in one pass, for a target stored in 8, 16 or 32 bits a texel: each texel converted as
+// CopyTexel does and stored as EncodeLevel stores it, tile by tile in memory order, so the format's
+// choices are made once per copy instead of per texel. The same bytes as the two passes of the
+// reference path (padding texels of partial tiles stay zero).
+template <uint32_t Fmt, bool Half>
+void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
+    constexpr uint32_t enc = EncodeFormat(Fmt);
+    constexpr uint32_t bits = enc == gxtex::kI8 ? 8 : enc == gxtex::kRGBA8 ? 32 : 16;
+    constexpr uint32_t tw = bits == 8 ? 8 : 4, th = 4, tileBytes = bits == 32 ? 64 : 32;
+    const uint32_t tilesX = (w + tw - 1) / tw, tilesY = (h + th - 1) / th;
+    if (w % tw || h % th) std::memset(dst, 0, size_t(tilesX) * tilesY * tileBytes);
+    for (uint32_t ty = 0; ty < tilesY; ++ty)
+        for (uint32_t tx = 0; tx < tilesX; ++tx) {
+            uint8_t* tile = dst + size_t(ty * tilesX + tx) * tileBytes;
+            const uint32_t yn = std::min(th, h - ty * th), xn = std::min(tw, w - tx * tw);
+            if constexpr (Fmt == 0x4) {
+                if (gAvx2 && xn == 4) {
+                    for (uint32_t yy = 0; yy < yn; ++yy)
+                        Rgb565Row4<Half>(r, tx * 4, ty * 4 + yy, tile + yy * 8);
+                    continue;
+                }
+            }
+            for (uint32_t yy = 0; yy < yn; ++yy)
+                for (uint32_t xx = 0; xx < xn; ++xx) {
+                    uint32_t argb, z;
+                    CopySource<Half>(r, tx * tw + xx, ty * th + yy, argb, z);
+                    const gxtex::Rgba c = CopyTexel(Fmt, argb, z);
+                    if constexpr (bits == 8) {
+                        tile[yy * 8 + xx] = uint8_t(gxtex::Luma(c));
+                    } else if constexpr (bits == 32) {
+                        uint8_t* p = tile + (yy * 4 + xx) * 2;
+                        p[0] = c.a, p[1] = c.r, p[32] = c.g, p[33] = c.b;
+                    } else {
+                        uint16_t v;
+                        if constexpr (enc == gxtex::kRGB565)
+                            v = gxtex::detail::EncodeRgb565(c);
+                        else if constexpr (enc == gxtex::kRGB5A3)
+                            v = gxtex::detail::EncodeRgb5a3(c);
+                        else
+                            v = gxtex::detail::EncodeIa8(c);
+                        gxtex::detail::Store16(tile + (yy * 4 + xx) * 2, v);
+                    }
+                }
+        }
+}
+
+// The one-pass copy for the formats the game copies every frame; false for the others.
+template <bool Half>
+bool CopyFast(uint32_t fmt, const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
+    switch (fmt) {
+        case 0x1:
+            CopyTiled<0x1, Half>(r, w, h, dst);
+            return true;
+        case 0x3:
+            CopyTiled<0x3, Half>(r, w, h, dst);
+            return true;
+        case 0x4:
+            CopyTiled<0x4, Half>(r, w, h, dst);
+            return true;
+        case 0x5:
+            CopyTiled<0x5, Half>(r, w, h, dst);
+            return true;
+        case 0x6:
+            CopyTiled<0x6, Half>(r, w, h, dst);
+            return true;
+        case 0x16:
+            CopyTiled<0x16, Half>(r, w, h, dst);
+            return true;
+        case 0x27:
+            CopyTiled<0x27, Half>(r, w, h, dst);
+            return true;
+        case 0x28:
+            CopyTiled<0x28, Half>(r, w, h, dst);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void TextureCopy(uint32_t cmd, const Rect& r) {
     uint32_t fmt = (cmd >> 17) & 0x3F;
-    bool depth = (fmt & 0x10) != 0;
     bool half = (cmd >> 9) & 1;
     uint32_t w = half ? uint32_t(r.w) / 2 : uint32_t(r.w), h = half ? uint32_t(r.h) / 2 : uint32_t(r.h);
     if (w == 0 || h == 0) return;
+    uint32_t enc = EncodeFormat(fmt);
+    uint32_t size = gxtex::LevelSize(enc, w, h);
+    if (!gReferencePath) {
+        uint8_t* dst = gpmem::Write(DestAddr(), size, "texture copy");
+        if (!dst) return;
+        if (half ? CopyFast<true>(fmt, r, w, h, dst) : CopyFast<false>(fmt, r, w, h, dst)) {
+            InvalidateTextureCache();
+            return;
+        }
+    }
     // The converted texels, kept between copies so that no copy allocates (every one is written).
     static std::vector<gxtex::Rgba> img;
     if (img.size() < size_t(w) * h) img.resize(size_t(w) * h);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            gxtex::Rgba out;
-            if (!half) {
-                uint32_t i = uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x));
-                out = CopyTexel(fmt, gColor[i], gDepth[i]);
-            } else {
-                // 2 x 2 box filter of the converted texels, rounding (sum + 2) / 4.
-                uint32_t acc[4] = {0, 0, 0, 0};
-                uint64_t zacc = 0;
-                for (uint32_t dy = 0; dy < 2; ++dy)
-                    for (uint32_t dx = 0; dx < 2; ++dx) {
-                        uint32_t i = uint32_t(r.y + int32_t(2 * y + dy)) * kEfbWidth + uint32_t(r.x + int32_t(2 * x + dx));
-                        uint32_t c = gColor[i];
-                        acc[0] += (c >> 16) & 255, acc[1] += (c >> 8) & 255, acc[2] += c & 255, acc[3] += c >> 24;
-                        zacc += gDepth[i];
-                    }
-                uint32_t avg = ((acc[3] + 2) >> 2) << 24 | ((acc[0] + 2) >> 2) << 16 | ((acc[1] + 2) >> 2) << 8 |
-                               ((acc[2] + 2) >> 2);
-                out = CopyTexel(fmt, avg, uint32_t((zacc + 2) >> 2));
-            }
-            img[size_t(y) * w + x] = out;
+            uint32_t argb, z;
+            if (half)
+                CopySource<true>(r, x, y, argb, z);
+            else
+                CopySource<false>(r, x, y, argb, z);
+            img[size_t(y) * w + x] = CopyTexel(fmt, argb, z);
         }
-    (void)depth;
-    uint32_t enc = EncodeFormat(fmt);
-    uint32_t size = gxtex::LevelSize(enc, w, h);
     uint8_t* dst = gpmem::Write(DestAddr(), size, "texture copy");
     if (!dst) return;
     // The encoder clears the whole level before it stores texels, so it writes straight into memory.

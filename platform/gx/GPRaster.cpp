@@ -1100,6 +1100,7 @@ KORVO_AVX2 inline __m256i Factor8(uint32_t f, __m256i other, __m256i srcA, __m25
 KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
     const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
     const bool wide = S.blendKind == 2 && BlendWide(S);
+    const bool alphaBlend = S.srcFactor == 4 && S.dstFactor == 5;  // never wide
     const __m256i k255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
     for (uint32_t i = 0; i < n; i += 8) {
         const bool whole = contiguous && i + 8 <= n;
@@ -1121,7 +1122,16 @@ KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, ui
                         _mm256_and_si256(_mm256_srli_epi32(old, 8), k255), _mm256_and_si256(old, k255),
                         _mm256_srli_epi32(old, 24)};
         __m256i o[4];
-        if (S.blendKind == 2) {
+        if (S.blendKind == 2 && alphaBlend) {
+            // The usual source-alpha blend: the same factor pair for every component.
+            const __m256i y = _mm256_or_si256(c[3], _mm256_slli_epi32(_mm256_sub_epi32(k255, c[3]), 16));
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
+                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), _mm256_set1_epi32(127));
+                o[ch] = _mm256_srli_epi32(
+                    _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
+            }
+        } else if (S.blendKind == 2) {
             for (unsigned ch = 0; ch < 4; ++ch) {
                 __m256i sf = Factor8(S.srcFactor, d[ch], c[3], d[3]);
                 __m256i df = Factor8(S.dstFactor, c[ch], c[3], d[3]);
@@ -1163,6 +1173,71 @@ KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, ui
     }
 }
 
+// Lane orders that move the lanes set in an eight-bit mask to the front, in order (the rest zero).
+struct Compact8Table {
+    alignas(32) int32_t lane[256][8];
+};
+const Compact8Table gCompact8 = [] {
+    Compact8Table t{};
+    for (uint32_t m = 0; m < 256; ++m) {
+        uint32_t k = 0;
+        for (uint32_t j = 0; j < 8; ++j)
+            if (m >> j & 1) t.lane[m][k++] = int32_t(j);
+    }
+    return t;
+}();
+
+// The pixel-by-pixel gather of TailSpan eight pixels at a time, from pixel i with k already kept: each
+// group's alpha compare and late depth test make a mask (depth written for the pixels that pass both;
+// the pixels of a span are distinct, so the order of the tests does not matter), and the passing pixels'
+// values, frame-buffer indices and depths move to the front with one lane permutation. Stops before a
+// group would reach past the rows' end; returns the new i and k through the references.
+KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef, uint32_t& kRef, uint32_t n,
+                            bool zLate, uint32_t* depth) {
+    int32_t(*v)[kSpan] = sp.v[0];
+    uint32_t i = iRef, k = kRef;
+    for (; i < n && i + 8 <= kSpan; i += 8) {
+        const uint32_t lanes = n - i < 8 ? n - i : 8;
+        uint32_t mask = 0;
+        for (uint32_t j = 0; j < lanes; ++j)
+            mask |= uint32_t(S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)]) << j;
+        if (zLate && mask) {
+            const uint32_t* id = sp.idx + i;
+            uint32_t zm = 0;
+            if (lanes == 8 && id[7] - id[0] == 7) {
+                const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]));
+                const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0] + 4));
+                const __m128i z0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
+                const __m128i z1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i + 4));
+                zm = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z0, d0)))) |
+                     uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z1, d1)))) << 4;
+            } else {
+                for (uint32_t j = 0; j < lanes; ++j)
+                    zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
+            }
+            mask &= zm;
+            if (S.zUpdate)
+                for (uint32_t m = mask; m; m &= m - 1) {
+                    const uint32_t j = uint32_t(std::countr_zero(m));
+                    depth[id[j]] = sp.qz[i + j];
+                }
+        }
+        if (mask == 0xFFu && k == i) {
+            k += 8;
+            continue;
+        }
+        const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(gCompact8.lane[mask]));
+        int32_t* const rows[6] = {
+            v[0], v[1], v[2], v[3], reinterpret_cast<int32_t*>(sp.idx), reinterpret_cast<int32_t*>(sp.z)};
+        for (int32_t* row : rows) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k), _mm256_permutevar8x32_epi32(x, perm));
+        }
+        k += uint32_t(std::popcount(mask));
+    }
+    iRef = i < n ? i : n, kRef = k;
+}
+
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
     if (sp.tailVector) {
@@ -1195,6 +1270,7 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
                 }
             }
             k = i;
+            if (gAvx2) PassGather8(S, sp, i, k, n, zLate, depth);
             for (; i < n; ++i) {
                 if (!S.alphaPass[tevdetail::Clamp(v[3][i], 0, 255)]) continue;
                 if (zLate) {

@@ -394,6 +394,110 @@ __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, u
         }
     }
 }
+
+// One axis's texel numbers wrapped as Wrap does, eight at a time: clamping and the power-of-two repeat and
+// mirror in vector form; the other sizes' repeat and mirror lane by lane through Wrap itself.
+__attribute__((target("avx2"))) inline __m256i WrapAxis8(__m256i i, uint32_t n, uint32_t mode) {
+    const bool pow2 = (n & (n - 1)) == 0;
+    if (mode == 1 || mode == 2) {
+        if (pow2 && mode == 1) return _mm256_and_si256(i, _mm256_set1_epi32(int32_t(n) - 1));
+        if (pow2) {
+            const __m256i top = _mm256_set1_epi32(2 * int32_t(n) - 1);
+            const __m256i p = _mm256_and_si256(i, top);
+            // A select by and/or: with plain char unsigned the byte blend's sign test folds away.
+            const __m256i low = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n)), p);
+            return _mm256_or_si256(_mm256_and_si256(low, p),
+                                   _mm256_andnot_si256(low, _mm256_sub_epi32(top, p)));
+        }
+        alignas(32) int32_t v[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(v), i);
+        for (int32_t& x : v) x = Wrap(x, n, mode);
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+    }
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(int32_t(n) - 1));
+}
+
+// A wrapped row number times the row length (a shift for powers of two).
+__attribute__((target("avx2"))) inline __m256i RowStart8(__m256i y, uint32_t w) {
+    if ((w & (w - 1)) == 0) return _mm256_sll_epi32(y, _mm_cvtsi32_si128(std::countr_zero(w)));
+    return _mm256_mullo_epi32(y, _mm256_set1_epi32(int32_t(w)));
+}
+
+// Tame and FloorI of eight coordinates.
+__attribute__((target("avx2"))) inline __m256 Tame8(__m256 v) {
+    v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
+    return _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0e7f)), _mm256_set1_ps(1.0e7f));
+}
+__attribute__((target("avx2"))) inline __m256i FloorI8(__m256 v) {
+    const __m256i i = _mm256_cvttps_epi32(v);
+    return _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), v, _CMP_GT_OQ)));
+}
+
+// Four channels of eight gathered texels (red in the low byte) into the output rows.
+__attribute__((target("avx2"))) inline void StoreTexels8(__m256i p, int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i m = _mm256_set1_epi32(255);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(p, m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i),
+                        _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
+}
+
+// Nearest sampling with any size and wrap modes, eight points at a time: Nearest's steps lane by lane.
+__attribute__((target("avx2"))) void NearestAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                 uint32_t wrapS, uint32_t wrapT, const float* s,
+                                                 const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
+    const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h));
+    const int* base = reinterpret_cast<const int*>(lv);
+    for (uint32_t i = 0; i < n; i += 8) {
+        const __m256i x = FloorI8(Tame8(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw)));
+        const __m256i y = FloorI8(Tame8(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh)));
+        const __m256i idx = _mm256_add_epi32(RowStart8(WrapAxis8(y, h, wrapT), w), WrapAxis8(x, w, wrapS));
+        StoreTexels8(_mm256_i32gather_epi32(base, idx, 4), out, i);
+    }
+}
+
+// Bilinear sampling with any size and wrap modes, eight points at a time: BilinearWrapPow2x8 with the
+// wraps of WrapAxis8.
+__attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                  uint32_t wrapS, uint32_t wrapT, const float* s,
+                                                  const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
+    const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
+    const __m256 k256f = _mm256_set1_ps(256.0f);
+    const __m256i k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(255);
+    const __m256i round = _mm256_set1_epi32(32768);
+    const int* base = reinterpret_cast<const int*>(lv);
+    for (uint32_t i = 0; i < n; i += 8) {
+        const __m256 u = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half));
+        const __m256 v = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half));
+        const __m256i x0 = FloorI8(u), y0 = FloorI8(v);
+        const __m256i wu =
+            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(x0)), k256f));
+        const __m256i wv =
+            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(y0)), k256f));
+        const __m256i xa = WrapAxis8(x0, w, wrapS), xb = WrapAxis8(_mm256_add_epi32(x0, one), w, wrapS);
+        const __m256i ya = RowStart8(WrapAxis8(y0, h, wrapT), w);
+        const __m256i yb = RowStart8(WrapAxis8(_mm256_add_epi32(y0, one), h, wrapT), w);
+        const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
+        const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
+        const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
+        const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
+        const __m256i wyA = _mm256_sub_epi32(k256, wv);
+        for (unsigned c = 0; c < 4; ++c) {
+            const __m128i sh = _mm_cvtsi32_si128(int(8 * c));
+            const __m256i c00 = _mm256_and_si256(_mm256_srl_epi32(p00, sh), m255);
+            const __m256i c10 = _mm256_and_si256(_mm256_srl_epi32(p10, sh), m255);
+            const __m256i c01 = _mm256_and_si256(_mm256_srl_epi32(p01, sh), m255);
+            const __m256i c11 = _mm256_and_si256(_mm256_srl_epi32(p11, sh), m255);
+            const __m256i top = _mm256_madd_epi16(_mm256_or_si256(c00, _mm256_slli_epi32(c10, 16)), wx);
+            const __m256i bot = _mm256_madd_epi16(_mm256_or_si256(c01, _mm256_slli_epi32(c11, 16)), wx);
+            const __m256i sum = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+        }
+    }
+}
 #endif
 
 }  // namespace
@@ -453,6 +557,12 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
 #endif
             return;
         }
+#if defined(__SSE2__)
+        if (gAvx2) {
+            NearestAny8(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+            return;
+        }
+#endif
         for (uint32_t i = 0; i < n; ++i) {
             const gxtex::Rgba p = Nearest(lv, w, h, t, s[i], tc[i]);
             out[0][i] = p.r, out[1][i] = p.g, out[2][i] = p.b, out[3][i] = p.a;
@@ -520,6 +630,10 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + i), _mm_srli_epi32(sum, 16));
             }
         }
+        return;
+    }
+    if (gAvx2) {
+        BilinearAny8(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
         return;
     }
 #endif

@@ -13,6 +13,24 @@ inline void Store16(uint8_t* p, uint16_t v) {
     p[1] = static_cast<uint8_t>(v);
 }
 
+// The 16-bit texel encodings (nearest-value quantisation), as the encoders store them.
+inline uint16_t EncodeRgb565(Rgba c) {
+    return static_cast<uint16_t>((Quantize(c.r, 31) << 11) | (Quantize(c.g, 63) << 5) | Quantize(c.b, 31));
+}
+
+inline uint16_t EncodeRgb5a3(Rgba c) {
+    uint32_t a = Quantize(c.a, 7);
+    if (a == 7)
+        return static_cast<uint16_t>(0x8000 | (Quantize(c.r, 31) << 10) | (Quantize(c.g, 31) << 5) |
+                                     Quantize(c.b, 31));
+    return static_cast<uint16_t>((a << 12) | (Quantize(c.r, 15) << 8) | (Quantize(c.g, 15) << 4) |
+                                 Quantize(c.b, 15));
+}
+
+inline uint16_t EncodeIa8(Rgba c) {
+    return static_cast<uint16_t>((c.a << 8) | Luma(c));
+}
+
 inline Rgba DecodeRgb565(uint16_t v) {
     return {Expand5(v >> 11), Expand6((v >> 5) & 0x3F), Expand5(v & 0x1F), 255};
 }

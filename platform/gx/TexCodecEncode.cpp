@@ -8,20 +8,10 @@ namespace gxtex {
 
 namespace {
 
+using detail::EncodeIa8;
+using detail::EncodeRgb565;
+using detail::EncodeRgb5a3;
 using detail::Store16;
-
-inline uint16_t EncodeRgb565(Rgba c) {
-    return static_cast<uint16_t>((Quantize(c.r, 31) << 11) | (Quantize(c.g, 63) << 5) | Quantize(c.b, 31));
-}
-
-inline uint16_t EncodeRgb5a3(Rgba c) {
-    uint32_t a = Quantize(c.a, 7);
-    if (a == 7)
-        return static_cast<uint16_t>(0x8000 | (Quantize(c.r, 31) << 10) | (Quantize(c.g, 31) << 5) | Quantize(c.b, 31));
-    return static_cast<uint16_t>((a << 12) | (Quantize(c.r, 15) << 8) | (Quantize(c.g, 15) << 4) | Quantize(c.b, 15));
-}
-
-inline uint16_t EncodeIa8(Rgba c) { return static_cast<uint16_t>((c.a << 8) | Luma(c)); }
 
 // Byte offset of texel (s, t) inside a level: the tile's base plus the texel's place in it. For the
 // 4-bit formats this is the byte holding the texel (its nibble: high for even s).

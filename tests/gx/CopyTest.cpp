@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/Endian.h"
+#include "platform/gx/TexCodec.h"
 #include "tests/gx/GXTestUtil.h"
 
 using namespace gxtest;
@@ -115,6 +116,61 @@ TEST_F(GXTest, DepthCopyInZ24X8HasTheTiledByteLayout) {
     EXPECT_NEAR(double(z56), double(0x123456), 2.0);
 }
 
+// The one-pass copies of the fast path against the reference path's convert-then-encode, byte for byte,
+// for every copy format, with and without the box filter, over a whole-tile source and one whose
+// texels end inside partial tiles; the destination starts differently for each path, so a byte the
+// fast path leaves unwritten shows.
+TEST_F(GXTest, TextureCopiesStoreTheSameBytesOnEveryPath) {
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    // Colour, alpha and depth all vary across the screen.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(0, 0, 0.05f), GXColor4u8(250, 10, 90, 0);
+    GXPosition3f32(32, 0, 0.4f), GXColor4u8(20, 240, 30, 120);
+    GXPosition3f32(32, 32, 0.97f), GXColor4u8(90, 60, 250, 255);
+    GXPosition3f32(0, 32, 0.6f), GXColor4u8(200, 200, 5, 60);
+    GXEnd();
+    GXDrawDone();
+    // Each copy format and the texture format it is stored as.
+    static const struct {
+        uint32_t copy, stored;
+    } kFormats[] = {
+        {GX_TF_I4, gxtex::kI4},       {GX_TF_I8, gxtex::kI8},         {GX_TF_IA4, gxtex::kIA4},
+        {GX_TF_IA8, gxtex::kIA8},     {GX_TF_RGB565, gxtex::kRGB565}, {GX_TF_RGB5A3, gxtex::kRGB5A3},
+        {GX_TF_RGBA8, gxtex::kRGBA8}, {GX_TF_Z8, gxtex::kI8},         {GX_TF_Z16, gxtex::kIA8},
+        {GX_TF_Z24X8, gxtex::kRGBA8}, {GX_CTF_R4, gxtex::kI4},        {GX_CTF_RA4, gxtex::kIA4},
+        {GX_CTF_RA8, gxtex::kIA8},    {GX_CTF_A8, gxtex::kI8},        {GX_CTF_R8, gxtex::kI8},
+        {GX_CTF_G8, gxtex::kI8},      {GX_CTF_B8, gxtex::kI8},        {GX_CTF_RG8, gxtex::kIA8},
+        {GX_CTF_GB8, gxtex::kIA8},    {GX_CTF_Z4, gxtex::kI4},        {GX_CTF_Z8M, gxtex::kI8},
+        {GX_CTF_Z8L, gxtex::kI8},     {GX_CTF_Z16L, gxtex::kIA8},
+    };
+    struct Src {
+        uint16_t x, y, w, h;
+    } const sources[] = {{0, 0, 32, 32}, {3, 5, 26, 22}};
+    alignas(32) static uint8_t ref[32 * 32 * 4], fast[32 * 32 * 4];
+    for (const auto& f : kFormats)
+        for (const Src& src : sources)
+            for (const bool half : {false, true}) {
+                const uint16_t w = half ? src.w / 2 : src.w, h = half ? src.h / 2 : src.h;
+                GXSetTexCopySrc(src.x, src.y, src.w, src.h);
+                GXSetTexCopyDst(w, h, f.copy, half);
+                uint8_t* out[2] = {ref, fast};
+                for (int path = 0; path < 2; ++path) {
+                    GXHost_SetReferencePath(path == 0);
+                    std::memset(out[path], path == 0 ? 0xA5 : 0x5A, sizeof ref);
+                    GXCopyTex(out[path], GX_FALSE);
+                    GXPixModeSync();
+                    GXDrawDone();
+                }
+                GXHost_SetReferencePath(false);
+                const uint32_t size = gxtex::LevelSize(f.stored, w, h);
+                for (uint32_t i = 0; i < size; ++i)
+                    ASSERT_EQ(fast[i], ref[i])
+                        << "format 0x" << std::hex << f.copy << std::dec << " source " << src.x << ","
+                        << src.y << " " << src.w << "x" << src.h << " box " << half << " byte " << i;
+            }
+}
+
 // --- texture sampling -----------------------------------------------------------------------------------
 
 class TexTest : public GXTest {
@@ -168,6 +224,42 @@ TEST_F(TexTest, NearestSamplingWithWrapModes) {
         TexQuad(2.0f, 1.0f);
         EXPECT_EQ(R(Pixel(c.x, 0)), c.expect) << "wrap " << c.wrap << " x " << c.x;
     }
+}
+
+// The span samplers against the reference path's texel-by-texel sampling, pixel for pixel, for every
+// pair of wrap modes, both filters, a power-of-two and an odd-sized texture, with coordinates that run
+// past both ends of the texture.
+TEST_F(TexTest, SpanSamplingMatchesTheReferencePathForEveryWrapAndSize) {
+    for (int i = 0; i < 64 * 64; ++i) gTex[i] = uint8_t(i * 37 + (i >> 3) * 11);
+    const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    const struct { uint16_t w, h; } sizes[] = {{8, 4}, {6, 5}};
+    for (const auto& size : sizes)
+        for (const GXTexWrapMode ws : wraps)
+            for (const GXTexWrapMode wt : wraps)
+                for (const GXTexFilter filter : {GX_NEAR, GX_LINEAR}) {
+                    uint32_t frame[2][W * H];
+                    for (int path = 0; path < 2; ++path) {
+                        GXHost_SetReferencePath(path == 0);
+                        GXTexObj to;
+                        GXInitTexObj(&to, gTex, size.w, size.h, GX_TF_I8, ws, wt, GX_FALSE);
+                        GXInitTexObjLOD(&to, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+                        GXLoadTexObj(&to, GX_TEXMAP0);
+                        GXInvalidateTexAll();
+                        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+                        GXPosition3f32(0, 0, 0), GXTexCoord2f32(-1.3f, -0.7f);
+                        GXPosition3f32(32, 0, 0), GXTexCoord2f32(2.2f, -0.7f);
+                        GXPosition3f32(32, 32, 0), GXTexCoord2f32(2.2f, 1.9f);
+                        GXPosition3f32(0, 32, 0), GXTexCoord2f32(-1.3f, 1.9f);
+                        GXEnd();
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W; ++x) frame[path][y * W + x] = Pixel(x, y);
+                    }
+                    GXHost_SetReferencePath(false);
+                    for (int i = 0; i < W * H; ++i)
+                        ASSERT_EQ(frame[1][i], frame[0][i])
+                            << size.w << "x" << size.h << " wrap " << ws << "," << wt << " filter " << filter
+                            << " pixel " << i % W << "," << i / W;
+                }
 }
 
 TEST_F(TexTest, BilinearFilterBlendsNeighbours) {
