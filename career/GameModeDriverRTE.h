@@ -41,7 +41,8 @@ public:
     void GetCurrentScoreString(char* buffer, int32_t size) override;
     // The next calendar entry from today; -1 (none) outside 2003-2012 or with no entry ahead.
     int32_t GetNextEvent() override;
-    void StartEvent() override { m_currentEvent = m_selectedEvent; }
+    // Makes the selected event current and puts player 0's loaded profile in the game.
+    void StartEvent() override;
     bool CanPlayEvent(int32_t) override { return true; }
     // Today moved into 1 September 2006 ... 30 September 2007.
     CalDate UI_GetCalendarInitialDate() override;
