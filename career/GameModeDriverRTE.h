@@ -64,8 +64,10 @@ public:
     // The completed flag of the event's award record in the player's profile; false without a profile
     // or a record.
     bool IsEventComplete(PlayerNumber_t player, int32_t index) const;
+    // Whether the current event is a skills challenge, and whether it starts away from the tee: no event of
+    // the empty calendar is ever current, so neither.
     bool IsSkillsChallenge() const { return false; }
-    void CheckCurrentEventActorPosition() {}
+    bool CheckCurrentEventActorPosition() const { return false; }
     // Appends (the actor record's number minus 1, its position) to the hole's markers; refuses a ninth
     // marker and a record too short to read. Does not free the chunk.
     void ScenarioMarkerActor(TStreamData* chunk);

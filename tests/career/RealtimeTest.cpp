@@ -59,6 +59,8 @@ TEST_F(RealtimeTest, TheEmptyCalendarHasNoEventOnAnyDate) {
     EXPECT_EQ(GM_RealtimeMode_GetEventInfo(0), nullptr);
     EXPECT_FALSE(GM_RealtimeMode_IsEventComplete(0, 0));
     EXPECT_EQ(rteModeDriver.GetDevPointAssignment(0), -1);
+    EXPECT_FALSE(rteModeDriver.IsSkillsChallenge());
+    EXPECT_FALSE(rteModeDriver.CheckCurrentEventActorPosition()) << "no current event starts away from the tee";
     EXPECT_TRUE(rteModeDriver.CanPlayEvent(0));
 }
 
