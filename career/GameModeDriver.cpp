@@ -8,6 +8,8 @@
 #include "career/GameModeDriverElimination.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "career/GameModeDriverVKATour.h"
+#include "career/EventProfile.h"
+#include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
@@ -153,6 +155,11 @@ void GameModeDriver::ApplyKorvoProofSettings() {
         CrACSliderMgr::SetSliderValue(kKorvoProofSliders[i], kKorvoProofSliderTable[i][level], 0);
     static constexpr int32_t kApplyOrder[5] = {6, 4, 0, 5, 3};
     for (int32_t slider : kApplyOrder) CrACSliderMgr::UpdateSlider(slider);
+}
+
+void GM_PutLoadedProfileInGame() {
+    UserInfo* profile = GetUserInfo(0);
+    if (profile != nullptr && profile->mPresent != 0) profile->mValid = 1;
 }
 
 void GameModeDriver::UpdateKorvoProofingLevel() {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "career/EventProfile.h"
 #include "career/GameEarnings.h"
 #include "career/GolferBonus.h"
 #include "career/MetaGameKorvoChallenge.h"
@@ -105,6 +106,9 @@ bool GameModeDriverKorvoChallenge::CanPlayEvent(int32_t event) { return Event(ev
 
 void GameModeDriverKorvoChallenge::StartEvent() {
     m_justWon = 0;
+    // The board's profile plays the event: its medal's prize, the boss and first-win awards and the
+    // records need it in the game.
+    GM_PutLoadedProfileInGame();
     SetupEvent(GetSelectedEventID());
 }
 

@@ -1,5 +1,6 @@
 #include "career/GameModeDriverRTE.h"
 
+#include "career/EventProfile.h"
 #include "career/UserInfo.h"
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
@@ -64,6 +65,11 @@ int32_t GameModeDriverRTE::GetNextEvent() {
         if (start != 0 && start >= today) return i;
     }
     return -1;
+}
+
+void GameModeDriverRTE::StartEvent() {
+    m_currentEvent = m_selectedEvent;
+    GM_PutLoadedProfileInGame();
 }
 
 CalDate GameModeDriverRTE::UI_GetCalendarInitialDate() {

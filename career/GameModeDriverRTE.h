@@ -41,7 +41,8 @@ public:
     void GetCurrentScoreString(char* buffer, int32_t size) override;
     // The next calendar entry from today; -1 (none) outside 2003-2012 or with no entry ahead.
     int32_t GetNextEvent() override;
-    void StartEvent() override { m_currentEvent = m_selectedEvent; }
+    // Makes the selected event current and puts player 0's loaded profile in the game.
+    void StartEvent() override;
     bool CanPlayEvent(int32_t) override { return true; }
     // Today moved into 1 September 2006 ... 30 September 2007.
     CalDate UI_GetCalendarInitialDate() override;
@@ -63,8 +64,10 @@ public:
     // The completed flag of the event's award record in the player's profile; false without a profile
     // or a record.
     bool IsEventComplete(PlayerNumber_t player, int32_t index) const;
+    // Whether the current event is a skills challenge, and whether it starts away from the tee: no event of
+    // the empty calendar is ever current, so neither.
     bool IsSkillsChallenge() const { return false; }
-    void CheckCurrentEventActorPosition() {}
+    bool CheckCurrentEventActorPosition() const { return false; }
     // Appends (the actor record's number minus 1, its position) to the hole's markers; refuses a ninth
     // marker and a record too short to read. Does not free the chunk.
     void ScenarioMarkerActor(TStreamData* chunk);

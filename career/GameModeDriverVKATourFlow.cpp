@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "career/EventProfile.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/FEManager.h"
@@ -139,11 +140,9 @@ void GameModeDriverVKATour::StartEvent() {
     UserInfo* profile = GetUserInfo(0);
     FE_SetNumPlayers((season ? Guests(season) : 0) + 1);
     FE_SetCPUPlayer(0, 0);
-    // The profile that plays the season is in the game, as the guests' are below: the profile select
-    // that bound it cleared every valid flag, and without it the front end's save check after the round
-    // finds nothing to save (the season's settings and results never reach the storage) and the event's
-    // awards are refused.
-    if (profile != nullptr && profile->mPresent != 0) profile->mValid = 1;
+    // The profile that plays the season is in the game, as the guests' are below: without it the save
+    // after the round would not store the season's settings and results.
+    GM_PutLoadedProfileInGame();
     const int32_t type = profile ? profile->GetGolferType() : 61;
     gg.golfer[0] = static_cast<Golfer_t>(type < 61 ? type : 61);
     int32_t event = -1, day = 0;

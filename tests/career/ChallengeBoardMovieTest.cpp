@@ -80,4 +80,45 @@ TEST_F(ChallengeBoardMovie, OpeningTheBoardLoadsItsNodesAndEveryEventGetsACell) 
     EXPECT_EQ(map_->GetDimple(85)->m_gridY, 4);
 }
 
+// The board's layout keeps a grid step a step on the screen: each of a cell's six neighbours is the node
+// beside it (a row above or below, or one column across and half a row up or down), and a step right or
+// left lands one column across. On a fresh board the cursor is on event 0, at the top left: a held RIGHT
+// from there crosses the top of the board to its last column.
+TEST_F(ChallengeBoardMovie, EveryStepLandsOnTheNodeBesideItAndRightFromTheFirstEventCrossesTheBoard) {
+    ZifCallFunction("OpenScreen", nullptr, nullptr, 1, "mgkv");
+    for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    map_->BuildDimpleGrid();
+    const auto node = [](int32_t id) {
+        const std::string clip = "mgkv.mgkv.menu.m" + std::to_string(id);
+        return std::make_pair(Number((clip + "._x").c_str()), Number((clip + "._y").c_str()));
+    };
+    const std::set<std::pair<float, float>> beside = {{0, -36}, {0, 36}, {34, -18}, {34, 18}, {-34, -18}, {-34, 18}};
+    for (int32_t id = 0; id < kNumDimples; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(map_->SetGrid(id));
+        const auto [x, y] = node(id);
+        for (OctDirection d : {kOctUp, kOctUpRight, kOctDownRight, kOctDown, kOctDownLeft, kOctUpLeft, kOctLeft,
+                               kOctRight}) {
+            const Dimple::Data n = map_->Query(d);
+            if (!n.m_valid) continue;
+            const auto [nx, ny] = node(n.m_id);
+            EXPECT_EQ(beside.count({nx - x, ny - y}), 1u) << "direction " << d << " reaches event " << n.m_id;
+            if (d == kOctRight) {
+                EXPECT_EQ(nx - x, 34) << "right reaches event " << n.m_id;
+            }
+            if (d == kOctLeft) {
+                EXPECT_EQ(nx - x, -34) << "left reaches event " << n.m_id;
+            }
+        }
+    }
+    ASSERT_TRUE(map_->SetGrid(0));
+    for (int column = 1; column < 10; ++column) {
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(map_->MoveGrid(kOctRight)) << "no cell to the right";
+        EXPECT_EQ(map_->m_cursorX, column);
+        EXPECT_LE(node(map_->m_grid[map_->m_cursorX][map_->m_cursorY]).second, 0) << "off the top row";
+    }
+    EXPECT_FALSE(map_->MoveGrid(kOctRight)) << "the last column";
+}
+
 }  // namespace

@@ -314,6 +314,33 @@ TEST_F(ChallengeDriverTest, StartingAnEventSetsUpItsGame) {
     EXPECT_EQ(gg.golfer[1], 30);
 }
 
+// The board's profile select clears every valid flag. Starting an event puts the loaded profile back in
+// the game, so a won boss event pays its prize and gives its award; a player 0 without a loaded profile
+// stays out and is paid nothing.
+TEST_F(ChallengeDriverTest, StartingAnEventPutsTheLoadedProfileInTheGameSoItsPrizeAndAwardsArePaid) {
+    UserInfo* player0 = USERMgr()->GetUserInfo(0);
+    ASSERT_EQ(player0, u_);
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        player0->mPresent = loaded ? 1 : 0;
+        USERMgr()->ResetUsersValidStatus();
+        d().SelectEvent(6);
+        d().StartEvent();
+        EXPECT_EQ(player0->mValid, loaded ? 1 : 0);
+        GameMgr()->SetGameModeForTest(&medal_);
+        medal_.medal = 0;
+        const int32_t before = Bonus(0).money[kMoneyTotals].get();
+        d().EndGame();
+        EXPECT_EQ(u_->mKorvoTrophies[6], 2);
+        EXPECT_EQ(Bonus(0).money[kMoneyTotals].get() - before, loaded ? 2000 : 0) << "the prize at gold's factor";
+        EXPECT_EQ(u_->mBossTrophies[0][0], loaded ? 1 : 0);
+        u_->mKorvoTrophies[6] = -1;
+        u_->mBossTrophies[0][0] = 0;
+    }
+    player0->mPresent = 1;
+    player0->mValid = 1;
+}
+
 TEST_F(ChallengeDriverTest, AnEliminationEventBuildsBothLineups) {
     ElimLineupManager* lineups = ElimLineupManager::GetSingletonPtr();
     ASSERT_NE(lineups, nullptr);

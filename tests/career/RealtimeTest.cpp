@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "career/GameModeDriverRTE.h"
+#include "career/UserInfo.h"
+#include "career/UserManager.h"
 #include "core/Locale.h"
 #include "core/UKernel.h"
 #include "tests/gamecore/GameCoreFixture.h"
@@ -57,6 +59,8 @@ TEST_F(RealtimeTest, TheEmptyCalendarHasNoEventOnAnyDate) {
     EXPECT_EQ(GM_RealtimeMode_GetEventInfo(0), nullptr);
     EXPECT_FALSE(GM_RealtimeMode_IsEventComplete(0, 0));
     EXPECT_EQ(rteModeDriver.GetDevPointAssignment(0), -1);
+    EXPECT_FALSE(rteModeDriver.IsSkillsChallenge());
+    EXPECT_FALSE(rteModeDriver.CheckCurrentEventActorPosition()) << "no current event starts away from the tee";
     EXPECT_TRUE(rteModeDriver.CanPlayEvent(0));
 }
 
@@ -119,6 +123,26 @@ TEST_F(RealtimeTest, TheFlatFunctionsFollowTheCurrentDriver) {
     EXPECT_EQ(GM_RealtimeMode_GetTrophyID(), 0);
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
     EXPECT_FALSE(GM_Currently_RealtimeMode());
+}
+
+// The real-time mode's profile select clears every valid flag. Starting an event makes the selected
+// event current and puts the loaded profile back in the game (its awards and the save after the round need
+// it); a player 0 without a loaded profile stays out.
+TEST_F(RealtimeTest, StartingAnEventPutsTheLoadedProfileInTheGame) {
+    UserInfo* player0 = USERMgr()->GetUserInfo(0);
+    ASSERT_NE(player0, nullptr);
+    const uint8_t present = player0->mPresent, valid = player0->mValid;
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        player0->mPresent = loaded ? 1 : 0;
+        USERMgr()->ResetUsersValidStatus();
+        rteModeDriver.SelectEvent(2);
+        rteModeDriver.StartEvent();
+        EXPECT_EQ(rteModeDriver.m_currentEvent, 2);
+        EXPECT_EQ(player0->mValid, loaded ? 1 : 0);
+    }
+    player0->mPresent = present;
+    player0->mValid = valid;
 }
 
 TEST_F(RealtimeTest, TheStreamClientsHandTheNamesToTheLocalisationModule) {

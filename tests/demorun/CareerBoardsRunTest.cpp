@@ -24,16 +24,20 @@ protected:
 };
 
 // The strap notice and the title (A, A); the main menu's game modes (DOWN, A) and, seven rows down, the star
-// challenge (A). Profile select: two DOWNs reach the stored profile and A takes it. On the board RIGHT moves
-// the cursor to a neighbouring event, then TRIANGLE leaves for the main menu.
+// challenge (A). Profile select: two DOWNs reach the stored profile and A takes it. The fresh board's cursor
+// is on the first event, at the board's top left; RIGHT moves it to the neighbouring event to its right (the
+// details show Stableford), then TRIANGLE leaves for the main menu: it asks to save the moved cursor first,
+// and A answers.
 TEST_F(CareerBoardsRun, TheStarChallengeBoardOpensFromTheMenusMovesAndLeaves) {
     std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
     for (int row = 0; row < 7; ++row) presses.emplace_back(440 + 20 * row, "down");
-    presses.insert(presses.end(), {{600, "a"}, {680, "down"}, {710, "down"}, {740, "a"}, {950, "right"}, {1100, "minus"}});
+    presses.insert(presses.end(),
+                   {{600, "a"}, {680, "down"}, {710, "down"}, {740, "a"}, {1000, "right"}, {1100, "minus"}, {1200, "a"}});
     RunSetup setup;
     setup.input = Presses(presses);
-    setup.frames = 1250;
+    setup.frames = 1350;
     setup.dump = true;
+    setup.watch = "mgkv.mgkv.eventClip.txtEvent";
     const std::vector<fs::path> dirs = {root / "kc0", root / "kc1"};
     for (const fs::path& d : dirs) {
         WriteSettings(d);
@@ -49,11 +53,15 @@ TEST_F(CareerBoardsRun, TheStarChallengeBoardOpensFromTheMenusMovesAndLeaves) {
     ASSERT_NE(taken, std::string::npos) << log;
     const size_t board = Find(log, "screen mgkv open", taken);
     ASSERT_NE(board, std::string::npos) << "the board never opened\n" << log;
-    const size_t left = Find(log, "screen mgkv closed", board);
+    const size_t first = Find(log, "var mgkv.mgkv.eventClip.txtEvent Match play", board);
+    ASSERT_NE(first, std::string::npos) << log;
+    const size_t moved = Find(log, "var mgkv.mgkv.eventClip.txtEvent Stableford", first);
+    ASSERT_NE(moved, std::string::npos) << "RIGHT did not move the fresh board's cursor\n" << log;
+    const size_t left = Find(log, "screen mgkv closed", moved);
     ASSERT_NE(left, std::string::npos) << log;
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    ExpectSameFrames(dirs, {900, 1000, 1240});
+    ExpectSameFrames(dirs, {900, 1000, 1340});
 }
 
 // The strap notice and the title (A, A); the main menu's tour level (DOWN, DOWN, A) and its first entry, play

@@ -108,7 +108,7 @@ TEST_F(StarChallengeRun, TheFirstEventIsPlayedAndQuitBackToTheBoardWhereThePoint
 
     // The returned board takes buttons: a held RIGHT makes the next cell's event current, and MINUS leaves
     // with the save question (the cursor moved), which A answers; the board closes over the main menu.
-    const size_t moved = Find(log, "var mgkv.mgkv.eventClip.txtOpponent0 Fenn \"Breeze\" Oakes", pointed);
+    const size_t moved = Find(log, "var mgkv.mgkv.eventClip.txtEvent Par 4 challenge", pointed);
     ASSERT_NE(moved, std::string::npos) << "a held RIGHT did not move the returned board's cursor\n" << log;
     const size_t saveAsked = Find(log, "screen mcmu open", moved);
     ASSERT_NE(saveAsked, std::string::npos) << "MINUS did not leave the returned board\n" << log;
