@@ -145,8 +145,10 @@ void GolfCamera_ProcessGreenRollCamera(CameraController_t* cc, PlayerNumber_t pl
     const CameraTuningVars_t& t = CameraTuning_Get();
     float* pos = cc->m_Pos;
     float prev[4] = {pos[0], pos[1], pos[2], pos[3]};
-    // INTERIM: the player's prediction ball (GamePlayer::predictedBall) is not marked as rolling (motion
-    // state 4) here; what that does to the game's look-ahead of a ball at rest is not settled.
+    // The player's prediction ball is kept rolling, so the game's look-ahead follows the roll the camera
+    // watches.
+    if (player >= 0 && player < 4)
+        if (GamePlayer* gp = GetGamePlayer(player)) gp->predictedBall.motionState = kBallRolling;
     g.m_GreenRollSpeed = 1.0f;
     for (int k = 0; k < 4; ++k) g.m_GreenRollStartPos[k] = pos[k];
 

@@ -270,6 +270,8 @@ void Character_ReleaseSkin(TSkin* skin) {
 
 void Character_FreeTXRInfo(TCharacter* c) {
     if (!c) return;
+    // The front end's face blender may hold this character's files: it lets them go first.
+    if (FaceBlend::sFaceBlender) FaceBlend::sFaceBlender->ForgetRuleInfo(c->txrFiles, c->txuFiles);
     if (c->txuFiles) {
         for (int32_t i = 0; i < c->txuCount; ++i) c->txuFiles[i].~TXUFile();
         SKN_Free(c->txuFiles);
@@ -288,6 +290,7 @@ void Character_Free(TCharacter* c, int32_t keepShared) {
     // INTERIM: texture groups are not claimed by the loader yet; the reference id is only forgotten.
     c->textureGroupId = -1;
     if (!keepShared) Character_FreeTXRInfo(c);
+    else if (FaceBlend::sFaceBlender) FaceBlend::sFaceBlender->ForgetRuleInfo(c->txrFiles, c->txuFiles);
     c->bodyBlender.Shutdown(0);
     c->faceBlender.Shutdown(0);
     c->talkyBlender.Shutdown(0);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "character/Character.h"
+#include "career/UserInfo.h"
 #include "character/FaceBlend.h"
 #include "character/Skin.h"
 #include "character/SkinBurn.h"
@@ -190,7 +191,10 @@ void Character_LoadTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
     }
     // In the front end (its face blender exists) a fresh golfer starts at the middle skin temperature, and
     // any other takes the skin tone chosen on the editor's basics list, when one is chosen.
-    if (FaceBlend::sFaceBlender != nullptr) {
+    if (FaceBlend* blender = FaceBlend::sFaceBlender) {
+        // The blender edits this character's files from now on.
+        blender->SetRuleInfo(ch->txuCount, ch->txuFiles, ch->txrCount, ch->txrFiles);
+        blender->SetModeWord(ch->txrCount > 0 ? 0 : 2);
         if (fresh) {
             for (int32_t i = 0; i < ch->txrCount; ++i) ch->txrFiles[i].SetSliderValue("tintmrhSkinTemp", 0.5f);
         } else if (sFE_CrAP_SkinToneIndex >= 0 && sFE_CrAP_SkinToneIndex < kNumSkinTones) {
@@ -201,8 +205,6 @@ void Character_LoadTXRSettings(TCharacter* ch, CrAPInfo_t* crap) {
             }
         }
     }
-    // INTERIM: the front end's face blender (FaceBlend::sFaceBlender) is not handed the character's blend
-    // table and rule files (SetRuleInfo; blend mode 2 without rule files, else 0).
     Character_SaveTXRSettings(ch, crap);
 }
 
@@ -307,8 +309,9 @@ void Character_SetTextureStates(TCharacter* ch, PlayerNumber_t player) {
     const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : -1;
     CrAPInfo_t* crap = nullptr;
     if (gg.mode == 3) {
-        // INTERIM: the front end's current profile (GetCurrentUserInfo) is not taken for the viewer's golfer
-        // here; its club looks stay the club skins' own.
+        // The created golfer being edited wears the current profile's clubs.
+        if (ch->model == 23 || ch->model == 24)
+            if (UserInfo* user = GetCurrentUserInfo()) crap = user->GetCrAPInfo();
     } else if (golfer >= 61 && golfer <= 64) {
         crap = ch->crapInfo;
     }

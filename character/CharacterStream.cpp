@@ -12,6 +12,10 @@
 #include "core/UStream.h"
 #include "course/Shadow.h"
 #include "character/CharacterTex.h"
+#include "anim/Skeleton.h"
+#include "character/FaceBlend.h"
+#include "career/UserInfo.h"
+#include "createplayer/CrAPInfo.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "platform/base/FourCC.h"
@@ -219,12 +223,32 @@ void Character_vStreamCallbackFE(TStreamData* record) {
     at[3] = 1.0f;
     Character_SetPosition(c, at, 1);
     Character_SetOrientation(c, FE_gCharRenderMgr ? FE_gCharRenderMgr->currentTurn : 0.0f);
+    // The created golfer being edited (models 23 and 24) wears the current profile: its glove, part
+    // states, face settings and handedness (the club bones follow the hand).
+    if (c->model == 23 || c->model == 24) {
+        UserInfo* user = GetCurrentUserInfo();
+        if (CrAPInfo_t* crap = user ? user->GetCrAPInfo() : nullptr) {
+            constexpr int32_t kGloveSlotRight = 9, kGloveSlotLeft = 10;
+            const bool glove = crap->equipped[kGloveSlotRight] != -1 || crap->equipped[kGloveSlotLeft] != -1;
+            c->flags = glove ? c->flags | kCharacterGlove : c->flags & ~kCharacterGlove;
+            CharacterPart_InitFromCrapData(c, crap);
+            Character_LoadTXRSettings(c, crap);
+            c->leftHanded = crap->leftHanded == 1 ? 1 : 0;
+            if (c->skeleton) {
+                c->skeleton->leftHanded = c->leftHanded;
+                Character_SetSkeleton(c, c->skeleton);
+            }
+        }
+    }
     FE_SetLoadedGolfer(c);
     // The viewer's golfer: its texture sets are its skins, and it takes free groups of the texture loader
     // (two in the front end: the one shown and the one a texture swap loads into).
     for (int32_t slot = 0; slot < kCharacterSkins; ++slot) c->textures.textureSets[slot] = c->skins[slot];
     CharacterTex_GiveFreeSlots(c);
-    // INTERIM: the created golfer being edited (models 23 and 24) is not given the current profile's
-    // (GetCurrentUserInfo) glove flag, part states, face-blend settings and handedness here.
+    // The front end's face blender edits this golfer's rule files.
+    if (FaceBlend* blender = FaceBlend::sFaceBlender) {
+        blender->SetRuleInfo(c->txuCount, c->txuFiles, c->txrCount, c->txrFiles);
+        blender->SetModeWord(c->txrCount > 0 ? 0 : 2);
+    }
     Character_SelectClub(c, 5);
 }

@@ -114,6 +114,10 @@ void FaceBlend::SetRuleInfo(int32_t blendEntries, TXUFile* entries, int32_t rule
     }
 }
 
+void FaceBlend::ForgetRuleInfo(const TXRFile* rules, const TXUFile* entries) {
+    if ((rules && m_rules == rules) || (entries && m_entries == entries)) SetRuleInfo(0, nullptr, 0, nullptr);
+}
+
 int32_t FaceBlend::FindRuleFile(const char* name) const {
     for (int32_t i = 0; i < m_numRules; ++i)
         if (TXR_NameEquals(m_rules[i].name, name)) return i;

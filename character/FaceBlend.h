@@ -36,6 +36,11 @@ public:
     // The blend table (each TXU file lists its outputs: texture name, then the rule file that makes it)
     // and the rule files; files past the tenth are not taken (with a diagnostic). Neither is owned.
     void SetRuleInfo(int32_t blendEntries, TXUFile* entries, int32_t ruleFiles, TXRFile* rules);
+    // The mode word: 2 once the textures are loaded; a character handing over its files sets 2 when it
+    // has no rule files, else 0.
+    void SetModeWord(int32_t mode) { m_mode = mode; }
+    // Forgets the rule files and blend table when they are the given character's (it is being freed).
+    void ForgetRuleInfo(const TXRFile* rules, const TXUFile* entries);
     // The face texture chunk's data, where the source textures lie.
     void SetFaceTexture(uint8_t* data) { m_faceData = data; }
     void SetTarget(DynTexGroupT* target) { m_target = target; }

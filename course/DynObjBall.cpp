@@ -16,6 +16,7 @@
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
 #include "game/GameManager.h"
+#include "game/GamePlayer.h"
 #include "golferstate/BreakLine.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
@@ -266,17 +267,21 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
         }
         if (shadowFlags) shadowFlags[p] = 0;
         if (!DynObj_bDrawBall(p)) continue;
-        float rot[4][4];
-        mat44flt_EulerAngles(0.0f, 0.0f, 0.0f, rot);
+        // The ball keeps its player's stored rotation; a moving ball turns it on by its spin.
+        GamePlayer* owner = GetGamePlayer(p);
+        float stored[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        if (owner) owner->GetBallRotation(stored);
         if (b.motionState != 0 && b.motionState != 1 && b.motionState != 6) {
             float v[4] = {b.spin[0] * 60.0f * gg.frameTime, b.spin[1] * 60.0f * gg.frameTime,
                           b.spin[2] * 60.0f * gg.frameTime, 0.0f};
-            // INTERIM: the player's stored ball rotation is not reachable; each frame turns from rest.
-            float q[4], stored[4] = {0, 0, 0, 1}, out[4];
+            float q[4], out[4];
             Quat_BuildFromVector(v, q);
             Quat_Multiply(stored, q, out);
-            Quat_QuatToMatrix(out, rot);
+            std::memcpy(stored, out, sizeof stored);
+            if (owner) owner->SetBallRotation(stored);
         }
+        float rot[4][4];
+        Quat_QuatToMatrix(stored, rot);
         float lower = 0.0f;
         if (b.motionState != 2 && b.material >= 0) lower = DynObj_SinkDepth(b.lie);
         const float size = DynObj_MinimumSizeScale(DynObj_GetBallPixels(p));

@@ -25,7 +25,6 @@
 #include "frontend/FrontEndMovie.h"
 #include "platform/base/Diag.h"
 #include "shot/CustomSwingFE.h"
-#include "ui/UIInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIVirtualKeyboard.h"
 #include "ui/UI_Manager.h"

@@ -89,8 +89,9 @@ void ReleaseRoundMoviesAndShowLoading() {
         for (const char* name : {"HUD", "highimpactmessages", "confidencemeter", "switchsticks", "scorecard", "ring"})
             gGameExitReleaseMovie(name);
     UI_ComponentManager::ShowLoadingScreen(0);
-    // INTERIM: the screens that end a round after an exit (the pause menu's exit fade, the end-game
-    // screen) are not built; the play loop is asked to leave here.
+    // INTERIM: in a round nothing raises the exit-with-fade flag after this loading screen (its only writer
+    // is the main menu's "exit" movie variable, which the sample disc's round movie never writes), so
+    // UI_ExitFade would never ask the play loop to leave: it is asked here.
     if (RoundMode()) GO_LeaveLoopRequest() = 1;
 }
 

@@ -63,7 +63,6 @@
 #include "frontend/UIKorvoChallenge.h"
 #include "frontend/UICursor.h"
 #include "frontend/UIQVSportsTunz.h"
-#include "ui/UIInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIPopupDef.h"
 #include "ui/UIVirtualKeyboard.h"

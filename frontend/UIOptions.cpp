@@ -29,7 +29,6 @@
 #include "savegame/SavedGameTask.h"
 #include "shot/Physics.h"
 #include "ui/LoadingScreen.h"
-#include "ui/UIInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UI_ComponentManager.h"
 #include "uiruntime/ZifAPI.h"

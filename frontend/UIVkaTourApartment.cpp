@@ -31,7 +31,6 @@
 #include "platform/base/Diag.h"
 #include "ui/UIHelpers.h"
 #include "frontend/UIMyTourSponsorships.h"
-#include "ui/UIInterim.h"
 #include "ui/UI_ComponentManager.h"
 
 const int32_t VKA_MenuOrder[UIVkaTourApartment::kLevels][UIVkaTourApartment::kEntries] = {

@@ -81,7 +81,6 @@ void Character_ResetSKATimeScale();
 
 // ---- AI, events, reactions (subsystem 11) ----------------------------------------------------------
 #include "ai/AICore.h"
-// INTERIM: not built.
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
 // INTERIM: the course world's and effect system's modules are not built.
@@ -93,7 +92,6 @@ void BG_vCloseModule();
 // club-house visit.
 
 // ---- user interface, HUD, front end, save games (subsystems 13 to 20) -------------------------------
-// INTERIM: not built.
 // The in-round UI glue: hud/GUI.h.
 #include "hud/GUI.h"
 // The UI's stream clients: hud/UI_Obj.h.
@@ -102,6 +100,9 @@ void BG_vCloseModule();
 #include "hud/UILoadingScreen.h"
 // The battle game's club screens: hud/UIBattleGolf.h.
 #include "hud/UIBattleGolf.h"
+// INTERIM: not reached yet from the game core (game/GameInterim.cpp): the error popup's showing test
+// answers false, the front end's music choice is 0, its return-from-demo flag and music-choice reset do
+// nothing.
 bool UI_ErrorPopupShowing();
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();

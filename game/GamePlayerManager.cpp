@@ -550,7 +550,8 @@ void GamePlayerManager::LoadAndCreateAllHole() {
     for (int32_t p = 0; p < mNumPlayers && p < 4; ++p)
         if (TCharacter* c = mPlayers[p].character; c && Character_IsHumanGender(c->gender)) c->clubSet = gpClubs[0];
     Character_PostInit_2();
-    // INTERIM: the create-a-player database and the presets (subsystem 18) are not built; none is freed.
+    // INTERIM: the create-a-player database and the presets are not freed here (FE_CrAP_FreeCrAP_DB,
+    // CrAP_FreePresets): whether a later hole's golfer loading still reads them is not yet checked.
     ResetFixedCharMem(kClubsBlock);
     LoadAnimData();
     for (int32_t p = 0; p < 4; ++p) {

@@ -154,8 +154,8 @@ void SetTrueAimRing(PlayerNumber_t player, int32_t level, uint8_t newLook) {
             s.bPreviousSectionTooLow = 0;
         }
     }
-    // INTERIM: the one-ball mode is not built: its ring's out-of-bounds colouring of the true-aim rings
-    // never applies.
+    // INTERIM: the one-ball mode (modes/GameModeOneBall) keeps no flag that its ring is active, so the
+    // out-of-bounds colouring of the true-aim rings never applies.
     ring->vertexCount = kAimRingVertices;
 }
 
@@ -179,8 +179,9 @@ void AimRings_Render(int32_t view) {
     }
     s.bNewAimingLook = 0;
     if (++s.siCVDisplayFramecount >= 66) s.siCVDisplayFramecount = 0;
-    // INTERIM: the one-ball mode is not built: nothing flags its ring as changed or shown, so
-    // ResetOneBallRing and AnimateOneBallCircle are not called from here yet.
+    // INTERIM: the one-ball mode (modes/GameModeOneBall) keeps its circle of trust's radius only: no flag
+    // that its ring changed or shows and no ring width, so ResetOneBallRing and AnimateOneBallCircle are
+    // not called from here yet.
 }
 
 void ResetOneBallRing(float radius, float width) {

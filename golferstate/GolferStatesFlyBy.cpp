@@ -182,8 +182,9 @@ void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
         return;
     }
     // A press from the twelfth frame after the hole's loop began skips the fly-by: it pops this frame.
-    // INTERIM: the localized-text popups are not built: the language-1 popup is never up, so the delayed
-    // fly-by is never played from here.
+    // INTERIM: the view camera's localized-text-popup byte and gg's language-is-1 byte are not kept (the
+    // mid-hole fly-by never shows the popup), so the popup is never served and the delayed fly-by never
+    // played from here.
     // INTERIM: the main loop's start frame is not recorded; the fly-by's own first frame stands for it.
     const bool press = Human(p) ? (Pressed(p, 0) || Held(p, 0)) : Input_AnyPadPressed(~0u);
     if (press && GM_FrameCounter() - sFlyByStartFrame > 11) {

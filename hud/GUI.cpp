@@ -30,7 +30,6 @@
 #include "modes/GameModeBattle.h"
 #include "ui/UIErrorPopup.h"
 #include "ui/UIHelpers.h"
-#include "ui/UIInterim.h"
 #include "ui/UIPopupDef.h"
 #include "ui/UIVirtualKeyboard.h"
 

@@ -28,7 +28,6 @@
 #include "savegame/MemCardDialogs.h"
 #include "shot/CustomSwingFE.h"
 #include "ui/UIErrorPopup.h"
-#include "ui/UIInterim.h"
 #include "ui/UIModule.h"
 #include "ui/ZifControllerListener.h"
 

@@ -21,7 +21,6 @@
 #include "platform/base/Diag.h"
 #include "frontend/UICursor.h"
 #include "graphics/ViewController.h"
-#include "ui/UIInterim.h"
 #include "ui/ZifSubscriberManager.h"
 
 uint8_t ui_obj_needToSetupTappaSpinnaData = 0;

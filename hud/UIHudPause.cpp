@@ -23,7 +23,6 @@
 #include "platform/base/Diag.h"
 #include "savegame/MemCardDialogs.h"
 #include "savegame/MidRoundSave.h"
-#include "ui/UIInterim.h"
 #include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/ZifControllerListener.h"

@@ -11,7 +11,6 @@
 #include "game/GameManager.h"
 #include "platform/base/Diag.h"
 #include "frontend/UICursor.h"
-#include "ui/UIInterim.h"
 #include "ui/UIMenuCirc.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"

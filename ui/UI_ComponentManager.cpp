@@ -57,7 +57,6 @@
 #include "savegame/MemCardDialogs.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
-#include "ui/UIInterim.h"
 #include "ui/UIKeyboardBG.h"
 #include "ui/UIMenuCirc.h"
 #include "ui/UIMenuVert.h"

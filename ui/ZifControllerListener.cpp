@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "career/GameModeDriver.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/Rumble.h"
@@ -15,7 +17,6 @@
 #include "platform/os/OS.h"
 #include "ui/UIErrorPopup.h"
 #include "frontend/UICursor.h"
-#include "ui/UIInterim.h"
 #include "uiruntime/ZifAPI.h"
 
 const ZifHandleKeyValue kHandleKeyValues[kZifUiButtonCount] = {
@@ -49,6 +50,14 @@ int32_t ZifControllerListener::button_press_state[4] = {};
 uint64_t ZifControllerListener::lastTime = 0;
 
 namespace {
+
+// The training-event driver's instruction-shown byte (the coached tutorial's lesson panel is up).
+bool TutorialInstructionShowing() {
+    GameModeDriver* d = GMDriverMgr() ? GMDriverMgr()->GetGameModeDriver() : nullptr;
+    void* out = nullptr;
+    return d != nullptr && d->QueryInterface(GM_DRIVER_TRAINING, out) &&
+           static_cast<GameModeDriverTrainingEvent*>(out)->m_textShowing != 0;
+}
 constexpr PlayerCtrl_t kNoController = 9;
 constexpr int32_t kCursorClips = 7;
 constexpr float kOffScreenX = -512.0f;
@@ -278,7 +287,8 @@ void ZifControllerListener::ZifUpdateMouseCursor() {
             GUI_ToggleUI(golfer, 1);
         }
         show = (Input_ReadControlPad(golferCtrl) & Input_uiMap(static_cast<PadButtons_e>(8), 1)) != 0;
-        if (GM_Currently_TutorialMode() && UIInterim_TutorialHidesCursor()) show = false;
+        // In the tutorial the cursor stays hidden while the lesson's instruction panel shows.
+        if (GM_Currently_TutorialMode() && TutorialInstructionShowing()) show = false;
     }
     SetAllClipsVisible(show);
     m_cursor_visible = show;

@@ -19,6 +19,7 @@
 #include "core/Misc.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
+#include "game/GamePlayer.h"
 #include "golferstate/BreakLine.h"
 #include "graphics/Camera.h"
 #include "shot/MaterialTypes.h"
@@ -593,7 +594,10 @@ TEST_F(GreenRollTest, ATenStepPuttIsRiddenToItsLastPoint) {
     EXPECT_NEAR(Roll().m_GreenRollLookDist, 4.5f, 1e-5f);
     EXPECT_TRUE(GolfCamera_GreenRollInitialPause(&cc));
 
+    GetGamePlayer(0)->predictedBall.motionState = kBallStopped;
     const int frames = Ride(1000);
+    // Each step keeps the player's prediction ball rolling.
+    EXPECT_EQ(GetGamePlayer(0)->predictedBall.motionState, kBallRolling);
     EXPECT_EQ(Roll().m_GreenRollIndex, 10);
     EXPECT_NEAR(cc.m_Pos[2], 5.0f, 1e-4f);
     // 11.5 yards at 0.07 a frame.

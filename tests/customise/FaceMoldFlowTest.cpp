@@ -28,7 +28,6 @@
 #include "tests/support/ProfileSetup.h"
 #include "tests/ui/StringTables.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
-#include "ui/UIInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIVirtualKeyboard.h"
 #include "ui/ZifThreadManager.h"

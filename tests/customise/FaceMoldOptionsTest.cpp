@@ -280,7 +280,7 @@ TEST_F(FaceMoldOptions, TheRandomButtonGivesEveryRowAValueOfItsRange) {
 
 // In the front end the character loader gives the golfer's skin layers the tone chosen on the basics
 // list (its two percentages / 100); a fresh record starts at the middle temperature; no tone chosen (-1)
-// leaves the layers as the record has them.
+// leaves the layers as the record has them. The front end's face blender is handed the golfer's files.
 TEST_F(FaceMoldOptions, TheCharacterLoaderTakesTheChosenSkinTone) {
     txrw::File f;
     f.name = "face";
@@ -319,6 +319,13 @@ TEST_F(FaceMoldOptions, TheCharacterLoaderTakesTheChosenSkinTone) {
         EXPECT_TRUE(rules[0].GetSliderValue("tintmrhSkinTemp", temperature));
         EXPECT_NEAR(colour, c.colour, 0.005f) << "the record keeps a layer as a byte";
         EXPECT_NEAR(temperature, c.temperature, 0.005f);
+        // The front end's blender now edits the golfer's files (mode 0: it has rule files), until the
+        // golfer's files go.
+        EXPECT_EQ(frontEnd.RuleFileCount(), 1);
+        EXPECT_EQ(frontEnd.Mode(), 0);
+        EXPECT_NEAR(frontEnd.GetSliderValue("tintmrhSkinTemp"), c.temperature, 0.005f);
+        frontEnd.ForgetRuleInfo(rules.get(), &table);
+        EXPECT_EQ(frontEnd.RuleFileCount(), 0);
         golfer.txuFiles = nullptr;
         golfer.txrFiles = nullptr;
     }

@@ -306,6 +306,42 @@ TEST_F(DynObj, ABallOutOfBoundsInWaterIsHiddenUnlessPutting) {
     b = saved;
 }
 
+// A moving ball turns its player's stored rotation by its spin every drawn frame; a ball at rest (motion
+// state 0, 1 or 6) leaves it as it is, so a ball keeps the turn it stopped with.
+TEST_F(DynObj, ARollingBallTurnsItsPlayersStoredRotationAndABallAtRestKeepsIt) {
+    DynObj_SInterimBall saved = DynObj_gInterimBalls[0];
+    DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
+    b = DynObj_SInterimBall{};
+    b.lie = 1;
+    b.material = -1;
+    b.spin[0] = 0.5f;
+    GamePlayer* gp = GetGamePlayer(0);
+    const float rest[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    gp->SetBallRotation(rest);
+    float q[4];
+    for (int32_t state : {0, 1, 6}) {
+        b.motionState = state;
+        DynObj_DrawGolfBalls(nullptr);
+        gp->GetBallRotation(q);
+        EXPECT_EQ(q[3], 1.0f) << "state " << state;
+    }
+    b.motionState = 4;
+    DynObj_DrawGolfBalls(nullptr);
+    gp->GetBallRotation(q);
+    const float once = q[0];
+    EXPECT_NE(once, 0.0f);
+    DynObj_DrawGolfBalls(nullptr);
+    gp->GetBallRotation(q);
+    EXPECT_NE(q[0], once) << "the turn goes on from the stored rotation";
+    const float turned[4] = {q[0], q[1], q[2], q[3]};
+    b.motionState = 1;
+    DynObj_DrawGolfBalls(nullptr);
+    gp->GetBallRotation(q);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(q[k], turned[k]);
+    gp->SetBallRotation(rest);
+    b = saved;
+}
+
 // The first texel of a texture in its group (RGB565, big-endian).
 uint16_t FirstTexel(TX_STextureGroup* g, TX_STextureGroupTexture* t) {
     const uint8_t* p = g->texelData + t->mips[0].offset.get();

@@ -27,7 +27,6 @@
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
 #include "frontend/UICursor.h"
-#include "ui/UIInterim.h"
 #include "ui/UI_Manager.h"
 #include "ui/UI_ComponentManager.h"
 #include "ui/ZifScreenSubscriber.h"

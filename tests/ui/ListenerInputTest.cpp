@@ -18,7 +18,6 @@
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "frontend/UICursor.h"
-#include "ui/UIInterim.h"
 #include "ui/ZifControllerListener.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifCIH.h"
@@ -87,7 +86,6 @@ protected:
         gHomeButtonPressedThisFrame = -1;
         gg.widescreen = 0;
         gg.pauseWord = 0;
-        gUIInterim = UIInterimState{};
         GameMgr()->SetGameModeForTest(nullptr);
         base = Clock_RetraceCount();
         std::vector<uint8_t> bytes;

@@ -28,7 +28,6 @@
 #include "platform/os/OS.h"
 #include "platform/wpad/WPAD.h"
 #include "frontend/UICursor.h"
-#include "ui/UIInterim.h"
 #include "career/PasswordManager.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/support/DiagCapture.h"
@@ -216,7 +215,6 @@ protected:
         gHomeButtonPressedThisFrame = -1;
         gg.widescreen = 0;
         gg.pauseWord = 0;
-        gUIInterim = UIInterimState{};
         GameMgr()->SetGameModeForTest(nullptr);
         ZifControllerListener::ClearStack();
         // Until a test starts its remote, controller 0, pointing nowhere (no channel keeps an earlier

@@ -1,5 +1,0 @@
-#include "ui/UIInterim.h"
-
-UIInterimState gUIInterim;
-
-bool UIInterim_TutorialHidesCursor() { return gUIInterim.tutorialHidesCursor != 0; }
