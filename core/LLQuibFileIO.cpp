@@ -12,6 +12,7 @@
 #include "core/timerthread.h"
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
+#include "platform/host/Clock.h"
 
 FileHandleSlot fileHandleTable[kFileHandleCount];
 char gRootDirectoryPath[256] = "";
@@ -21,6 +22,9 @@ namespace {
 // Guards the slots' pending-read lists and the record pool, which the thread that starts a read and
 // the disc worker (completions) both change. Held only around list and pool updates.
 QuibSystem::Mutex sPendingMutex;
+
+// Set on a thread while it runs a read's callback.
+thread_local bool tInReadCallback = false;
 
 // The pending-read records: a pool of 12 made by File_InitOnce from its own allocation record.
 Allocator* pAOPAllocator = nullptr;
@@ -183,6 +187,12 @@ int32_t File_ReadAsync(int32_t slot, void* buffer, uint32_t size, uint32_t offse
     if (s.tail) s.tail->next = rec; else s.head = rec;
     s.tail = rec;
     sPendingMutex.Unlock();
+    // Virtual time (headless runs): the main thread lets the file worker and the drive carry the read, and
+    // the reads its callback queues in turn, as far as they go before it goes on. The game thus finds a
+    // read ended at a point fixed by its own steps (the call that queued it), never at whatever point the
+    // worker happened to reach while the game ran on. (A read that needs the clock to move, on a stalled
+    // drive, ends later, during a field change.) In real time the game goes on at once.
+    if (!tInReadCallback && THREAD_iscurrent(nullptr)) Clock_Settle();
     return 0;
 }
 
@@ -204,7 +214,10 @@ void File_AsyncCallback(int32_t requestId) {
     uint32_t bytes = 0;
     int32_t result = ASYNCFILE_release(requestId, nullptr, &bytes);
     if (found != nullptr) {
+        const bool outer = !tInReadCallback;
+        tInReadCallback = true;
         if (found->callback != nullptr) found->callback(bytes, result == 1 ? 0 : 1);
+        if (outer) tInReadCallback = false;
         sPendingMutex.Lock();
         ReturnPoolMem(AOPPool, found);
         sPendingMutex.Unlock();

@@ -435,6 +435,18 @@ void Clock_WaitUntil(bool (*cond)(void* ctx), void* ctx) {
     }
 }
 
+void Clock_Settle() {
+    Kernel& k = K();
+    std::unique_lock<std::mutex> lk(k.m);
+    if (!k.started || k.mode != ClockMode::Virtual) return;
+    // An alarm handler or retrace hook runs inside an advance, which settles after it anyway.
+    if (k.advancing && k.advancer == Current()) return;
+    // Holding the right to advance keeps the timer thread from moving the clock once every thread waits.
+    if (!AcquireAdvance(lk, "Clock_Settle")) return;
+    Settle(lk);
+    ReleaseAdvance();
+}
+
 void Clock_Notify() {
     std::lock_guard<std::mutex> lk(K().m);
     ++K().notifySeq;

@@ -73,6 +73,12 @@ void Clock_WaitForRetrace();
 // Waits until cond(ctx) is true. The condition is tested at once, then after each retrace and each
 // Clock_Notify. Virtual time advances field by field while it is false. A platform wait.
 void Clock_WaitUntil(bool (*cond)(void* ctx), void* ctx);
+// Virtual time: lets every other platform thread run until it waits and no host work holds the clock,
+// without moving the clock; then returns. A platform thread that has handed work to other threads calls it
+// so that what it finds afterwards does not depend on how far they got meanwhile (work that needs the clock
+// to move, such as a stalled drive, is left where it stands). Nothing happens in real time or from an
+// alarm handler or retrace hook.
+void Clock_Settle();
 // Wakes Clock_WaitUntil waiters to test their conditions again (for flags set outside a retrace, such
 // as a graphics breakpoint release).
 void Clock_Notify();

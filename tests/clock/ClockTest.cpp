@@ -280,6 +280,50 @@ TEST_F(VirtualClock, HostWorkHoldsTheClock) {
     EXPECT_TRUE(diag.contains("not held"));
 }
 
+// Settling: a platform thread woken with work (here a semaphore, then host time spent before it waits
+// again) and host work that holds the clock are finished before Clock_Settle returns, however late they
+// start; a thread that waits on an alarm stays waiting, and the clock does not move.
+TEST_F(VirtualClock, SettleLetsTheOthersFinishTheirWorkWithoutMovingTheClock) {
+    OSSemaphore work;
+    OSInitSemaphore(&work, 0);
+    std::atomic<int> done{0};
+    std::atomic<bool> slept{false};
+    TestThread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            OSWaitSemaphore(&work);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ++done;
+        }
+    });
+    TestThread sleeper([&] {
+        OSSleepMilliseconds(3);
+        slept = true;
+    });
+    Clock_Settle();
+    const OSTime t0 = Clock_Now();
+    for (int i = 1; i <= 3; ++i) {
+        OSSignalSemaphore(&work);
+        Clock_Settle();
+        EXPECT_EQ(done.load(), i);
+    }
+    Clock_Hold();
+    std::atomic<bool> released{false};
+    std::thread host([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        released = true;
+        Clock_Release();
+    });
+    Clock_Settle();
+    EXPECT_TRUE(released.load());
+    host.join();
+    EXPECT_FALSE(slept.load());
+    EXPECT_EQ(Clock_Now(), t0);
+    worker.join();
+    Clock_Step(3 * kMs);
+    sleeper.join();
+    EXPECT_TRUE(slept.load());
+}
+
 TEST_F(VirtualClock, CalendarStartsAtTheFixedDate) {
     OSCalendarTime ct;
     OSTicksToCalendarTime(OSGetTime() - Clock_Now(), &ct);

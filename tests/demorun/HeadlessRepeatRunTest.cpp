@@ -41,9 +41,9 @@ protected:
     }
 };
 
-// Disabled: the frames from about field 1486 on (the golfer streaming in after the quick-golfer answer)
-// still differ between two seeds; the threads' timing still leaks into the golfer's animation there.
-TEST_F(HeadlessRepeatRun, DISABLED_TheQuickGolferStreamsInAlikeWhateverTheThreadsTiming) {
+// The golfer's character files, its streamed geometry and its clips are read by the file worker while the
+// game goes on; the game must find each read ended at the same field in both runs.
+TEST_F(HeadlessRepeatRun, TheQuickGolferStreamsInAlikeWhateverTheThreadsTiming) {
     // The strap notice and the title; four rows down to the golfer level; new golfer; "tree" on the
     // keyboard; the basics screen accepted; "No, use a ready-made look"; the swing skipped.
     std::vector<std::pair<int, std::string>> p = {{150, "a"}, {250, "a"}};
