@@ -186,7 +186,7 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
          "var iTglMenu.title Nose and eyes", "screen psmu open", "var iTglMenu.title Body shape",
          "screen psmu closed", "var iTglMenu.title Nose and eyes", "screen psmu open", "screen psmu closed",
          "screen psmu open", "screen psmu closed", "screen psmu open", "var imcmu.q Create your own swing now?",
-         "screen mcmu open", "var iTglMenu.title Build<BR>a swing", "var iTglMenu.title Swing tuning",
+         "screen mcmu open", "var iTglMenu.title Build\\na swing", "var iTglMenu.title Swing tuning",
          "screen skls open", "screen skls closed", "var imcmu.q Save the profile tree now?", "screen mcpu open",
          "screen mcys open", "screen mcys closed", "screen fmac closed"});
     ASSERT_NE(saved, std::string::npos);
