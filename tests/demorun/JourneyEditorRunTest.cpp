@@ -100,7 +100,8 @@ std::vector<std::pair<int, std::string>> ToTheRoundPresses() {
 // PLUS opens the pause menu (Resume, Switch Sticks, Options, Scorecard, Save Previous Shot, Save Game,
 // Quit): five steps DOWN to Save Game, A; "Keep this round to finish it later?": UP to "Quit and keep the
 // round", A. The round ends into the front end, which asks "Save the profile tree now?": UP to "Yes", A; A
-// on the storage list's default entry; A closes the confirmation.
+// on the storage list's default entry, which holds the profile already: "Overwrite it?" UP to "Yes", A; A
+// closes the confirmation.
 constexpr int kPause = kSwing + 1100, kFrontEndSave = kPause + 480, kPlayFrames = kFrontEndSave + 700;
 std::string PlayInput() {
     std::string s = Presses(ToTheRoundPresses());
@@ -114,7 +115,9 @@ std::string PlayInput() {
                        {kFrontEndSave, "up"},
                        {kFrontEndSave + 30, "a"},
                        {kFrontEndSave + 160, "a"},
-                       {kFrontEndSave + 300, "a"}});
+                       {kFrontEndSave + 240, "up"},
+                       {kFrontEndSave + 270, "a"},
+                       {kFrontEndSave + 430, "a"}});
     return s + Presses(p);
 }
 
@@ -300,8 +303,9 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
     ASSERT_NE(leftRound, std::string::npos) << "the round was not left\n" << round.substr(kept);
     const size_t backToMenu = InOrder(round, leftRound,
                                       {"var imcmu.q Save the profile tree now?", "screen mcmu open",
-                                       "screen mcpu open", "screen mcys open", "screen mcys closed",
-                                       "screen MMnu open"});
+                                       "screen mcpu open",
+                                       "var imcmu.q tree is already kept in the console storage. Overwrite it?",
+                                       "screen mcys open", "screen mcys closed", "screen MMnu open"});
     ASSERT_NE(backToMenu, std::string::npos);
 
     // The save set: the profile saved with the kept round, in both runs.
