@@ -452,7 +452,9 @@ char* UserInfo::GetUserName() {
 
 void UserInfo::SetUserName(const char* name) {
     if (mExtended) CopyName32(mExtended->mUserName, name);
-    CopyName32(mGolferData.firstName, name);
+    // The golfer record's golfer name (the last-name field, "NoName" until a name is given); its first
+    // name stays empty.
+    CopyName32(mGolferData.lastName, name);
 }
 
 char* UserInfo::GetTeamName() {

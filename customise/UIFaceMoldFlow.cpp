@@ -287,12 +287,36 @@ void UIFaceMold::LeaveScreens_Appearance(eFMFlow_t f, eFMFlow_t next) {
 
 // ---- the toggle sub-screens -----------------------------------------------------------------------------
 
+namespace {
+// The toggle menu's title. A title key may be one of the ring's item labels, whose "<BR>" marks where the
+// ring cuts the label into two lines; the title's text field knows no such mark, so each one becomes the
+// line feed the text layout breaks at (a backslash and n).
+char sToggleTitle[256];
+
+const char* ToggleTitle(const char* key) {
+    const char* text = Locale_GetString(key);
+    if (text == nullptr || std::strstr(text, "<BR>") == nullptr) return text;
+    size_t out = 0;
+    for (const char* c = text; *c != 0 && out + 2 < sizeof sToggleTitle;) {
+        if (std::strncmp(c, "<BR>", 4) == 0) {
+            sToggleTitle[out++] = '\\';
+            sToggleTitle[out++] = 'n';
+            c += 4;
+        } else {
+            sToggleTitle[out++] = *c++;
+        }
+    }
+    sToggleTitle[out] = 0;
+    return sToggleTitle;
+}
+}  // namespace
+
 void UIFaceMold::ShowToggleScreen(const char* titleKey, int32_t buttonMode, int32_t visibleRows, bool takesArrows,
                                   const char* arrayName) {
     UIMenuToggle& t = gUIMenuToggle;
     const int32_t rows = std::clamp(mNumToggleItems, 0, kNumToggleItems);
     t.mArrowText = arrayName;
-    t.mTitle = Locale_GetString(titleKey);
+    t.mTitle = ToggleTitle(titleKey);
     t.mMode = buttonMode;
     t.mSaveOnAccept = 0;
     t.mChanged = 0;

@@ -492,9 +492,9 @@ void GM_vGetGolferName(int32_t who, char* buffer, int32_t size) {
     }
     const Golfer_t golfer = gg.golfer[who];
     if (golfer >= kProfileGolfer) {
-        // A created golfer: the name of the player's own profile's golfer.
-        const UserInfo* profile = GetUserInfo(static_cast<uint8_t>(who));
-        const GolferData_t* g = profile ? &profile->mGolferData : GolferRecord(golfer);
+        // A created golfer: the first and last name of its roster record, which the round's players took
+        // from the player's profile with the profile's persona name as the last name.
+        const GolferData_t* g = golfer < kNumGolfers ? GolferStats::GetGolferStats(golfer) : GolferRecord(golfer);
         if (g != nullptr) sfsnprintf(buffer, n, "%s %s", g->firstName, g->lastName);
         return;
     }

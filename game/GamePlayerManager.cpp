@@ -83,11 +83,17 @@ struct ChunkRoute {
     int32_t loader;
 };
 
+// The created golfer each player's round line was written for since the players were last deleted (-1:
+// none). A round creates its players twice before their characters exist (at the round's opening and
+// again as the first hole loads them), and the line says once what the round's golfer was made from.
+Golfer_t sReportedGolfer[4] = {-1, -1, -1, -1};
+
 // A created golfer taken into the round, as its profile's record gives it: the name, every worn item
 // ("slot:item"; slot 53 is the selected swing) and whether its custom swing is in use. The verbose log
-// shows what the round's golfer was made from.
+// shows what the round's golfer was made from, once a round for each player.
 void ReportCreatedGolfer(int32_t player, Golfer_t golfer, const UserInfo& user) {
-    if (!Diag_IsVerbose()) return;
+    if (!Diag_IsVerbose() || player < 0 || player >= 4 || sReportedGolfer[player] == golfer) return;
+    sReportedGolfer[player] = golfer;
     const CrAPInfo_t* crap = user.GetCrAPInfo();
     if (!crap) return;
     char name[sizeof crap->name];
@@ -313,6 +319,7 @@ void GamePlayerManager::DeleteAll() {
     // Shared texture copies left by a load that never reached the post-initialisation go too.
     Character_FreeSharedTextureInfo();
     mNumPlayers = 0;
+    for (Golfer_t& g : sReportedGolfer) g = -1;
     FreeBlocks();
     for (int32_t p = 1; p <= 4; ++p) gspCharacter[p] = nullptr;
     for (CharacterSelection_t& s : gsCharacterSelection) s.character = nullptr;

@@ -511,7 +511,8 @@ bool GM_MidRoundSaveAllowed() {
     for (int32_t i = 0; i < kRoundHoles; ++i)
         if (!d->IsHoleSelected(i)) return false;
     GamePlayer* gp = GetGamePlayer(0);
-    const Golfer_t golfer = GameMgr()->GetGolfer(0);
+    // The player's golfer as the game was set up (the game manager's own golfer table is never written).
+    const Golfer_t golfer = gg.golfer[0];
     if (!PLR_IsLocalHumanController(gp->shot.controller) || golfer < 61 || golfer > 64) return false;
     if (GM_IsGolferConceding() || !mode->IsMidRoundSaveAllowedNow(0)) return false;
     if (!Physics_BallIsStopped(&gp->shot.ball) || GM_IsBallOOB(&gp->shot.ball)) return false;

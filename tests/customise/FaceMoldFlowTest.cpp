@@ -225,6 +225,30 @@ TEST_F(FaceMoldFlow, ToggleScreensTakeTheirTitleButtonModeRowsAndArrowsAndLeavin
     }
 }
 
+// A title key that is also a ring label holds "<BR>" where the ring cuts it into two lines: the title
+// breaks its line there (the text layout's backslash-n) instead of showing the mark.
+TEST_F(FaceMoldFlow, AToggleTitleBreaksItsLineWhereTheRingLabelIsCut) {
+    uitest::KeepStringTable(0, {{"LOC_EMPTY", "Empty"},
+                                {"UI_FMM_CustomizeAS", "Build<BR>a swing"},
+                                {"UI_SwingTune", "Swing tuning"},
+                                {"UI_Log", "<BR>Logo<BR><BR>"}});
+    uitest::UseLanguage(0);
+    const struct {
+        int32_t mode, flow;
+        const char* title;
+    } cases[] = {{4, 1, "Build\\na swing"}, {4, 2, "Swing tuning"}, {5, 1, "\\nLogo\\n\\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        e.mMode = c.mode;
+        e.mCurrentFlowScreen = 0;
+        e.GoFlow(c.flow);
+        ASSERT_TRUE(ToggleShown());
+        EXPECT_STREQ(gUIMenuToggle.mTitle, c.title);
+        e.GoFlow(3);
+        e.GoFlow(0);
+    }
+}
+
 TEST_F(FaceMoldFlow, LeavingAToggleScreenCommitsEachRowsLiveValue) {
     // Rows with ids far from their values: the setter must get the value the player left, not the id.
     struct Case {

@@ -154,7 +154,7 @@ TEST_F(EditorWalkthroughRun, RefusingTheQuickGolferWalksEveryScreenAndSavesTheDr
          "var iTglMenu.title Cheeks and brow", "var iTglMenu.title Nose and eyes", "screen psmu open",
          // one shop list each for shirts, trousers and shoes, then the swing question
          "screen psmu closed", "screen psmu open", "screen psmu closed", "screen psmu open",
-         "var imcmu.q Create your own swing now?", "screen mcmu open", "var iTglMenu.title Build<BR>a swing",
+         "var imcmu.q Create your own swing now?", "screen mcmu open", "var iTglMenu.title Build\\na swing",
          "var iTglMenu.title Swing tuning", "screen skls open", "screen skls closed",
          "var imcmu.q Save the profile tree now?", "screen mcpu open", "screen fmac closed"});
     ASSERT_NE(at, std::string::npos) << log;

@@ -4,12 +4,14 @@
 // ready-made look refused, the six appearance screens walked into the pro shop, a shirt, trousers and shoes
 // bought, a custom swing built (a row changed, the tuning passed), skill levels bought, and the profile
 // saved. korvo started again on that folder: game modes, stroke play for one golfer, character select takes
-// the profile's golfer, the seventh hole alone; the round's golfer is the one made (the round's "round
-// player" line names its record: the worn items and the custom swing), the tee shot is struck, flies and is
-// counted, and the pause menu opens over the round. The screens come from the "screen SIGN open|closed"
-// lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; each script runs twice side by side:
-// the screens, texts, profile bytes and frames at checkpoints of the first script are alike, and the
-// repeat's round takes the same golfer.
+// the profile's golfer, the course's 18 holes; the round's golfer is the one made (the round's "round
+// player" line, written once, names its record: the worn items and the custom swing) and the HUD names it,
+// the tee shot is struck, flies and is counted, and with the golfer at its ball again the pause menu offers
+// to save the round above Quit: the round is kept, the round ends into the front end, whose save question
+// saves the profile with the kept round, and the main menu comes back. The screens come from the "screen
+// SIGN open|closed" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; each script runs
+// twice side by side: the screens, texts, profile bytes and frames at checkpoints of the first script are
+// alike, and the repeat's round takes the same golfer and keeps its round too.
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -85,24 +87,38 @@ std::string Pull(int field, float y, const char* buttons = nullptr) {
 // korvo started again on the saved folder: A on the strap notice and the title; DOWN to game modes, A;
 // A on stroke play, A on one golfer. Character select: LEFT reaches the profile's golfer, A chooses it; on
 // its options DOWN to the swing row, whose style is the profile's (the second, as the editor's swing row
-// left it), and LEFT twice to the first, A commits. The first course (A), its options (LEFT, A), and hole
-// select DOWN twice to the seventh hole, A.
+// left it), and LEFT twice to the first, A commits. The first course (A) and its options as they stand (A):
+// all 18 holes, no hole select (a round can be kept only when every hole is played).
 constexpr int kSwing = 2200;
 std::vector<std::pair<int, std::string>> ToTheRoundPresses() {
-    return {{150, "a"},  {250, "a"},  {350, "down"}, {400, "a"},  {500, "a"},     {650, "a"},
-            {750, "left"}, {810, "a"}, {870, "down"}, {910, "left"}, {940, "left"}, {990, "a"},  {1100, "a"},
-            {1200, "left"}, {1250, "a"}, {1350, "down"}, {1400, "down"}, {1450, "a"}};
+    return {{150, "a"},    {250, "a"},  {350, "down"}, {400, "a"},    {500, "a"},    {650, "a"},  {750, "left"},
+            {810, "a"},    {870, "down"}, {910, "left"}, {940, "left"}, {990, "a"},  {1100, "a"}, {1250, "a"}};
 }
 
 // The tee shot with the first swing style, B held throughout: the remote raised (-1.5 g) for 40 fields takes
-// the club back, eased to -0.9 g, then a strike at -8.5 g for 20 fields (a roster golfer's 8 iron reaches the
-// green of the par 3 with it). Then PLUS opens the pause menu.
-constexpr int kPause = kSwing + 700, kPlayFrames = kPause + 200;
+// the club back, eased to -0.9 g, then a strike at -8.5 g for 20 fields. With the golfer at its ball again
+// PLUS opens the pause menu (Resume, Switch Sticks, Options, Scorecard, Save Previous Shot, Save Game,
+// Quit): five steps DOWN to Save Game, A; "Keep this round to finish it later?": UP to "Quit and keep the
+// round", A. The round ends into the front end, which asks "Save the profile tree now?": UP to "Yes", A; A
+// on the storage list's default entry, which holds the profile already: "Overwrite it?" UP to "Yes", A; A
+// closes the confirmation.
+constexpr int kPause = kSwing + 1100, kFrontEndSave = kPause + 480, kPlayFrames = kFrontEndSave + 700;
 std::string PlayInput() {
     std::string s = Presses(ToTheRoundPresses());
     s += Pull(kSwing, -1.0f, "b") + Pull(kSwing + 30, -1.5f) + Pull(kSwing + 70, -0.9f) +
          Pull(kSwing + 80, -8.5f) + Pull(kSwing + 100, -1.0f, "none");
-    return s + Presses({{kPause, "plus"}});
+    std::vector<std::pair<int, std::string>> p = {{kPause, "plus"}};
+    for (int i = 0; i < 5; ++i) p.push_back({kPause + 60 + 20 * i, "down"});
+    p.insert(p.end(), {{kPause + 200, "a"},
+                       {kPause + 300, "up"},
+                       {kPause + 330, "a"},
+                       {kFrontEndSave, "up"},
+                       {kFrontEndSave + 30, "a"},
+                       {kFrontEndSave + 160, "a"},
+                       {kFrontEndSave + 240, "up"},
+                       {kFrontEndSave + 270, "a"},
+                       {kFrontEndSave + 430, "a"}});
+    return s + Presses(p);
 }
 
 // The lines of LINES found in LOG in order from FROM on; the position of the last, or npos with a failure
@@ -186,7 +202,7 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
          "var iTglMenu.title Nose and eyes", "screen psmu open", "var iTglMenu.title Body shape",
          "screen psmu closed", "var iTglMenu.title Nose and eyes", "screen psmu open", "screen psmu closed",
          "screen psmu open", "screen psmu closed", "screen psmu open", "var imcmu.q Create your own swing now?",
-         "screen mcmu open", "var iTglMenu.title Build<BR>a swing", "var iTglMenu.title Swing tuning",
+         "screen mcmu open", "var iTglMenu.title Build\\na swing", "var iTglMenu.title Swing tuning",
          "screen skls open", "screen skls closed", "var imcmu.q Save the profile tree now?", "screen mcpu open",
          "screen mcys open", "screen mcys closed", "screen fmac closed"});
     ASSERT_NE(saved, std::string::npos);
@@ -234,20 +250,22 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
     play.frames = kPlayFrames;
     play.idleSeconds = 100.0f;
     play.dump = true;
-    play.watch = "iCharSel.p0.t;imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t";
-    for (int i = 0; i < 5; ++i) play.watch += ";iVMenu.menu.m" + std::to_string(i) + ".t";
+    play.watch = "iCharSel.p0.t;imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t;iHud.fullScreenLayerClip.tabs.courseTab.txtShot";
+    for (int i = 0; i < 7; ++i) play.watch += ";iVMenu.menu.m" + std::to_string(i) + ".t";
     const std::vector<std::string> played = RunAll(dirs, play);
     ASSERT_FALSE(HasFailure());
     const std::string& round = played[0];
 
-    // The profile's golfer chosen for the person, the round of the seventh hole with its HUD, and the
-    // round's golfer made from the profile's record: its worn items and the custom swing.
+    // The profile's golfer chosen for the person, the round of 18 holes with its HUD, and the round's golfer
+    // made from the profile's record: its worn items and the custom swing, said once for the round.
     const size_t chosen = Find(round, "var iCharSel.p0.t tree");
     ASSERT_NE(chosen, std::string::npos) << round;
     const size_t setupLine = Find(round, "setup player 0 golfer 61 controller 0 cpu 0 shirt 0", chosen);
     ASSERT_NE(setupLine, std::string::npos) << round.substr(chosen);
-    const size_t golfer = round.find("korvo: round player 0 golfer 61 \"tree\" worn ", setupLine);
+    const std::string roundPlayer = "korvo: round player 0 golfer 61 \"tree\" worn ";
+    const size_t golfer = round.find(roundPlayer, setupLine);
     ASSERT_NE(golfer, std::string::npos) << round.substr(setupLine);
+    EXPECT_EQ(round.find(roundPlayer, golfer + 1), std::string::npos) << "the round line was written again";
     const size_t start = round.find("korvo: top-level mode 6 ", golfer);
     ASSERT_NE(start, std::string::npos) << "the round never started\n" << round.substr(setupLine);
     const std::string golferLine = round.substr(golfer, round.find('\n', golfer) - golfer);
@@ -256,19 +274,49 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
     EXPECT_NE(golferLine.find(" custom swing on"), std::string::npos) << golferLine;
     EXPECT_NE(played[1].find(golferLine + "\n"), std::string::npos) << "the repeat took another golfer\n"
                                                                       << played[1];
+    // The HUD names the created golfer as its roster record holds it: an empty first name and the persona
+    // name (never the profile record's default "NoName").
+    const size_t named = Find(round, "var iHud.fullScreenLayerClip.tabs.courseTab.txtShot  tree", start);
+    EXPECT_NE(named, std::string::npos) << round.substr(start);
+    EXPECT_EQ(round.find("NoName", start), std::string::npos) << round.substr(start);
     const size_t hud = Find(round, "screen mhud open", start);
     ASSERT_NE(hud, std::string::npos) << round.substr(start);
 
-    // The tee shot: the ball in flight, the stroke counted for the seventh hole, the post-shot HUD.
+    // The tee shot: the ball in flight, the stroke counted for the first hole, the post-shot HUD, and the
+    // golfer at its ball again.
     const size_t flight = Find(round, "hud state 3", hud);
     ASSERT_NE(flight, std::string::npos) << "the ball never flew\n" << round.substr(hud);
-    const size_t shot = round.find("korvo: shot player 0 hole 6 strokes 1 lie ", flight);
+    const size_t shot = round.find("korvo: shot player 0 hole 0 strokes 1 lie ", flight);
     ASSERT_NE(shot, std::string::npos) << "the tee shot was not counted\n" << round.substr(hud);
-    EXPECT_NE(Find(round, "hud state 4", flight), std::string::npos) << round.substr(flight);
+    const size_t atBall = Find(round, "hud state 1", Find(round, "hud state 4", flight));
+    ASSERT_NE(atBall, std::string::npos) << round.substr(flight);
 
-    // The pause menu opens over the round after the shot. (Leaving to the main menu from here is not in the
-    // run yet: after a stroke the menu holds a save entry above Quit, and four steps DOWN start a save.)
-    EXPECT_NE(Find(round, "screen mvnu open", shot), std::string::npos) << round.substr(shot);
+    // The pause menu over the round holds the save above Quit; the round is kept, the round ends into the
+    // front end, whose save question is answered "Yes", and the main menu is back.
+    const size_t kept = InOrder(
+        round, atBall,
+        {"var iVMenu.menu.m5.t Save Game", "var iVMenu.menu.m6.t Quit", "screen mvnu open",
+         "var imcmu.q Keep this round to finish it later?", "var imcmu.menu.m0.t Quit and keep the round",
+         "screen mcmu open", "screen mcmu closed"});
+    ASSERT_NE(kept, std::string::npos);
+    const size_t leftRound = round.find("korvo: top-level mode 3 ", kept);
+    ASSERT_NE(leftRound, std::string::npos) << "the round was not left\n" << round.substr(kept);
+    const size_t backToMenu = InOrder(round, leftRound,
+                                      {"var imcmu.q Save the profile tree now?", "screen mcmu open",
+                                       "screen mcpu open",
+                                       "var imcmu.q tree is already kept in the console storage. Overwrite it?",
+                                       "screen mcys open", "screen mcys closed", "screen MMnu open"});
+    ASSERT_NE(backToMenu, std::string::npos);
+
+    // The save set: the profile saved with the kept round, in both runs.
+    for (const fs::path& dir : dirs) {
+        SCOPED_TRACE(dir.string());
+        std::string saves;
+        ASSERT_EQ(Shell(Tool() + " save list " + (dir / "save").string(), &saves), 0) << saves;
+        for (const char* file : {"Korvo08 131072 ok", "User1 262144 ok", "name=\"tree\" round=yes",
+                                 "0 damaged, set complete"})
+            EXPECT_NE(saves.find(file), std::string::npos) << file << "\n" << saves;
+    }
 }
 
 }  // namespace

@@ -243,6 +243,28 @@ TEST_F(OptionsTest, GolferNamesByTopLevelMode) {
     std::strcpy(player->golfer.nickname, "NA");
     GM_vGetGolferName(1, name, sizeof name);
     EXPECT_STREQ(name, "Vance");
+
+    // A created golfer in the round: the first and last name of its roster record, which the round made from
+    // the profile's record with the profile's persona name as the last name. The profile's user name is
+    // its record's golfer name (the last name); the first name stays empty.
+    ResetProfile(2);
+    UserInfo* profile = GetUserInfo(2);
+    ASSERT_NE(profile, nullptr);
+    profile->SetUserName("Ann");
+    EXPECT_STREQ(profile->mGolferData.firstName, "");
+    EXPECT_STREQ(profile->mGolferData.lastName, "Ann");
+    GolferData_t* created = GolferStats::GetGolferStats(61);
+    ASSERT_NE(created, nullptr);
+    const GolferData_t kept = *created;
+    *created = profile->mGolferData;
+    std::strcpy(created->lastName, "tree");
+    gg.golfer[2] = 61;
+    GM_vGetGolferName(2, name, sizeof name);
+    EXPECT_STREQ(name, " tree");
+    std::strcpy(created->firstName, "Oak");
+    GM_vGetGolferName(2, name, sizeof name);
+    EXPECT_STREQ(name, "Oak tree");
+    *created = kept;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/SkinWriter.h"
 #include "tests/gamecore/GameCoreFixture.h"
+#include "tests/support/DiagCapture.h"
 
 namespace {
 
@@ -86,7 +87,19 @@ TEST_F(PlayerManagerTest, CreateAllBuildsCreatedGolfersFromTheProfiles) {
     user->baseGolfer = 61;
     std::memset(user->GetCrAPInfo()->name, 'Z', 32);  // its 32nd byte is cleared first
     user->mSwitchSticksChoice1 = 0;
+    const bool wasVerbose = Diag_IsVerbose();
+    Diag_SetVerbose(true);
+    DiagCapture diag;
+    // A round creates its players at its opening and again as the first hole loads them (no character
+    // yet): the created golfer's round line is written once.
     GamePlayerMgr()->CreateAll();
+    GamePlayerMgr()->CreateAll();
+    auto roundLines = [&diag] {
+        int n = 0;
+        for (const std::string& line : diag.lines()) n += line.rfind("round player 0 golfer 61 ", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(roundLines(), 1);
     EXPECT_EQ(GamePlayerMgr()->GetNumPlayers(), 2);
     EXPECT_EQ(std::string(GolferStats::sRoster[61].lastName), std::string(31, 'Z'));
     EXPECT_EQ(GetGamePlayer(0)->shot.displayAttr[0], 100);
@@ -98,6 +111,11 @@ TEST_F(PlayerManagerTest, CreateAllBuildsCreatedGolfersFromTheProfiles) {
     GamePlayerMgr()->DeleteAll();
     EXPECT_EQ(GamePlayerMgr()->GetNumPlayers(), 0);
     EXPECT_EQ(GamePlayerManager::mMemBlocks[0], nullptr);
+    // The next round writes it again.
+    GamePlayerMgr()->CreateAll();
+    EXPECT_EQ(roundLines(), 2);
+    GamePlayerMgr()->DeleteAll();
+    Diag_SetVerbose(wasVerbose);
     ResetProfile(0);
     GolferStats::sRoster[61] = GolferData_t{};
 }

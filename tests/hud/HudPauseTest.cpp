@@ -76,6 +76,32 @@ INSTANTIATE_TEST_SUITE_P(Table, PauseEntries, ::testing::ValuesIn(kEntryCases), 
     return n;
 });
 
+// One person playing a created golfer over all 18 holes, the ball at rest in play after a stroke: the menu
+// offers to save the round, just above Quit. A roster golfer's round has no such entry.
+TEST_F(Pause, ACreatedGolfersRoundOfEighteenHolesOffersTheSaveAboveQuit) {
+    IGameData* d = GameMgr()->GetGameData();
+    for (int i = 0; i < kRoundHoles; ++i) d->SetHoleAsSelected(i, 1);
+    const uint8_t players = GamePlayerMgr()->mNumPlayers;
+    const Golfer_t golfer = gg.golfer[0];
+    GamePlayerMgr()->mNumPlayers = 1;
+    GamePlayer* g = GamePlayerMgr()->GetPlayer(0);
+    g->shot.controller = 0;
+    g->shot.ball.motionState = kBallStopped;
+    g->hole.strokes[0] = 1;
+    for (const auto& [roster, saves] : {std::pair<Golfer_t, bool>{61, true}, {64, true}, {5, false}, {65, false}}) {
+        SCOPED_TRACE(roster);
+        gg.golfer[0] = roster;
+        gUIHud.ShowPauseMenu();
+        const std::vector<std::string> e = Entries();
+        ASSERT_GE(e.size(), 2u);
+        EXPECT_EQ(e.back(), "UI_HdQt");
+        EXPECT_EQ(e[e.size() - 2] == "UI_HdSvGm", saves);
+        gUIMenuVert.mItemCount = 0;
+    }
+    gg.golfer[0] = golfer;
+    GamePlayerMgr()->mNumPlayers = players;
+}
+
 TEST_F(Pause, TheTitleWaitsForTheMenuToOpen) {
     gUIHud.ShowPauseMenu();
     EXPECT_EQ(UIHud::DoShowTitleSequence_func(nullptr, true, nullptr), kZifSequenceNotFinished);
