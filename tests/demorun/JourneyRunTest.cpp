@@ -392,8 +392,9 @@ TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithI
 // swing started while the person is not at the ball does nothing. The soft pull keeps every stroke short:
 // the person reaches the shot limit and picks up, the shortest way this script has to the hole's end, and
 // the computer golfer putts out. From field 13,450 UP and A every 120 fields walk the card, the
-// end-of-round screen's levels and the save questions (UP puts the cursor on their first answer, "Yes").
-constexpr int kRestFrom = 8460, kWalkFrom = 13450, kWalkTo = 14100, kJourneyFrames = 14300;
+// end-of-round screen's levels and the save questions (UP puts the cursor on their first answer, "Yes"),
+// up to the A at field 14,210 that closes the save's confirmation; the main menu then stays.
+constexpr int kRestFrom = 8460, kWalkFrom = 13450, kWalkTo = 14220, kJourneyFrames = 14400;
 
 std::string RestOfTheHole() {
     std::string s;
@@ -418,7 +419,7 @@ std::string RestOfTheHole() {
 
 // The fields compared between the two runs: the end-of-round screen's money level, the main menu under the
 // profile's save question, and the main menu after the save.
-constexpr int kEndScreenField = 13460, kSaveQuestionAgainField = 13700, kSavedField = 14250;
+constexpr int kEndScreenField = 13460, kSaveQuestionAgainField = 13700, kSavedField = 14380;
 
 // The hole's end in the log of the long journey (LOGS[0], its repeat LOGS[1]; DIRS their folders).
 void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vector<fs::path>& dirs) {
