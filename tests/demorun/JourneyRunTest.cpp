@@ -7,7 +7,8 @@
 // main menu into the create-a-golfer editor, where the profile is named on the keyboard and saved, and back
 // on the main menu sets up stroke play for the profile's golfer and a computer golfer, to the round's HUD,
 // where the person's golfer changes its swing style on the pause menu's options and swings by the window's
-// mouse, as the host makes samples of it.
+// mouse, as the host makes samples of it. The long journey plays that hole to its end: the card, the
+// end-of-round screen, the money and statistics credited to the profile, its save and the main menu again.
 // The screens come from the "screen SIGN open|closed" lines of the log, the texts from
 // KORVO_WATCH_VARIABLES' "var PATH TEXT" lines.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "career/UserInfo.h"
 #include "platform/host/HostInput.h"
 #include "tests/demorun/KorvoRun.h"
 
@@ -382,6 +384,159 @@ TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithI
     ASSERT_TRUE(ReadPicture(dirs[0] / "frames" / Frame(kTopLevelField), &topLevel));
     const uint8_t* beside = topLevel.At(topLevel.width * 380 / 512, topLevel.height * 300 / 496);
     EXPECT_LT(beside[2], beside[0] + 30) << "the purchase popup's box shows over the menu";
+}
+
+// The rest of the hole, from field 8,460 (the person's golfer is at the ball again): the sit-down swing of
+// the remote every 150 fields (B held, raised to -1.5 g for 40 fields, eased to -0.9 g, a pull of -3 g, let
+// go), A 115 fields after each start cutting the ball's flight short and taking the post-shot layer away. A
+// swing started while the person is not at the ball does nothing. The soft pull keeps every stroke short:
+// the person reaches the shot limit and picks up, the shortest way this script has to the hole's end, and
+// the computer golfer putts out. From field 13,450 UP and A every 120 fields walk the card, the
+// end-of-round screen's levels and the save questions (UP puts the cursor on their first answer, "Yes"),
+// up to the A at field 14,210 that closes the save's confirmation; the main menu then stays.
+constexpr int kRestFrom = 8460, kWalkFrom = 13450, kWalkTo = 14220, kJourneyFrames = 14400;
+
+std::string RestOfTheHole() {
+    std::string s;
+    auto pull = [&s](int f, float y, const char* buttons) {
+        char line[96];
+        std::snprintf(line, sizeof line, "frame %d\nsample 0 %s%s%sacc=0,%g,0\n", f, buttons ? "buttons=" : "",
+                      buttons ? buttons : "", buttons ? " " : "", static_cast<double>(y));
+        s += line;
+    };
+    std::vector<std::pair<int, std::string>> presses;
+    for (int at = kRestFrom; at < kWalkFrom - 50; at += 150) {
+        pull(at, -1.0f, "b");
+        pull(at + 30, -1.5f, nullptr);
+        pull(at + 70, -0.9f, nullptr);
+        pull(at + 80, -3.0f, nullptr);
+        pull(at + 100, -1.0f, "none");
+        s += Presses({{at + 115, "a"}});
+    }
+    for (int at = kWalkFrom; at < kWalkTo; at += 120) presses.insert(presses.end(), {{at, "up"}, {at + 40, "a"}});
+    return s + Presses(presses);
+}
+
+// The fields compared between the two runs: the end-of-round screen's money level, the main menu under the
+// profile's save question, and the main menu after the save.
+constexpr int kEndScreenField = 13460, kSaveQuestionAgainField = 13700, kSavedField = 14380;
+
+// The hole's end in the log of the long journey (LOGS[0], its repeat LOGS[1]; DIRS their folders).
+void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vector<fs::path>& dirs) {
+    const std::string& log = logs[0];
+    const std::string shot = "korvo: shot player ";
+    const size_t round = log.find("korvo: top-level mode 6 ", Find(log, "screen hsel open"));
+    ASSERT_NE(round, std::string::npos) << log;
+    const size_t computerTee = log.find(shot + "1 hole 6 strokes 1 lie ", round);
+    ASSERT_NE(computerTee, std::string::npos) << log.substr(round);
+
+    // The person's strokes after the computer golfer's tee shot, one at a time from off the green, up to the
+    // shot limit, where the ball is picked up (lie 12) and the hole scored 11.
+    const std::string person = shot + "0 hole 6 strokes ";
+    size_t pickedUp = std::string::npos;
+    int strokes = 1, holeScore = 0;
+    for (size_t p = log.find(person, computerTee); p != std::string::npos; p = log.find(person, p + 1)) {
+        const int n = std::atoi(log.c_str() + p + person.size());
+        const int lie = std::atoi(log.c_str() + log.find(" lie ", p) + 5);
+        if (lie == 12) {
+            pickedUp = p;
+            holeScore = n;
+            break;
+        }
+        EXPECT_EQ(n, ++strokes) << log.substr(p, 200);
+        EXPECT_NE(lie, 9) << "the person's ball reached the green: the script's shot limit no longer ends the hole";
+    }
+    ASSERT_NE(pickedUp, std::string::npos) << "the person's hole never ended\n" << log.substr(computerTee);
+    EXPECT_EQ(strokes, 9) << "picked up after the ninth stroke, at the shot limit";
+    EXPECT_EQ(holeScore, 11);
+
+    // The computer golfer putts out from the green; the card follows with the person's score as the total.
+    const std::string computer = shot + "1 hole 6 strokes ";
+    size_t computerOut = std::string::npos, fromGreen = std::string::npos;
+    for (size_t p = log.find(computer, pickedUp); p != std::string::npos; p = log.find(computer, p + 1)) {
+        if (log.compare(log.find(" lie ", p), 8, " lie 12\n") == 0) {
+            computerOut = p;
+            break;
+        }
+        fromGreen = log.compare(log.find(" lie ", p), 7, " lie 9\n") == 0 ? p : std::string::npos;
+    }
+    ASSERT_NE(computerOut, std::string::npos) << "the computer golfer never holed out\n" << log.substr(pickedUp);
+    EXPECT_NE(fromGreen, std::string::npos) << "the stroke before the computer's hole-out was not from the green";
+    EXPECT_EQ(log.find(shot, computerOut + 1), std::string::npos) << "a stroke after the hole's end";
+    const size_t card = Find(log, "screen scor open", computerOut);
+    ASSERT_NE(card, std::string::npos) << "no card after the hole\n" << log.substr(computerOut);
+    EXPECT_NE(Find(log, "var iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC 11", computerOut), std::string::npos)
+        << log.substr(computerOut, 3000);
+
+    // A closes the card and the end-of-round screen shows the person's money, then its two other levels; the
+    // last A leaves the round for the front end.
+    const size_t endScreen = Find(log, "screen endg open", card);
+    ASSERT_NE(endScreen, std::string::npos) << log.substr(card);
+    for (const char* line : {"var iEndGame.hd Round earnings", "var iEndGame.pn tree", "var iEndGame.mg $2,500"})
+        EXPECT_NE(Find(log, line, card), std::string::npos) << line << "\n" << log.substr(card, 3000);
+    EXPECT_NE(Find(log, "screen scor closed", card), std::string::npos) << log.substr(card);
+    const size_t frontEnd = log.find("korvo: top-level mode 3 ", endScreen);
+    ASSERT_NE(frontEnd, std::string::npos) << "the end-of-round screen was never left\n" << log.substr(endScreen);
+    int levels = 0;
+    for (size_t p = endScreen; p < frontEnd; p = Find(log, "screen endg open", p + 1)) ++levels;
+    EXPECT_EQ(levels, 3) << log.substr(endScreen, frontEnd - endScreen);
+
+    // The main menu asks to save the profile: "Yes", "Overwrite" on the kept copy, the confirmation; then the
+    // main menu stays, no new round.
+    size_t at = frontEnd;
+    for (const char* line : {"screen MMnu open", "var imcmu.q Save the profile tree now?", "var imcmu.menu.m0.t Yes",
+                             "screen mcmu open", "screen mcmu closed", "screen mcbw open",
+                             "var imcmu.q tree is already kept in the console storage. Overwrite it?",
+                             "screen mcys open", "screen mcys closed", "screen mcaa closed"}) {
+        at = Find(log, line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log.substr(frontEnd);
+    }
+    EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << log.substr(frontEnd);
+    EXPECT_EQ(Find(log, "screen MMnu closed", frontEnd), std::string::npos) << log.substr(frontEnd);
+
+    // The saved profile: the hole played and scored (picked up: no putts counted, a score more than two over
+    // par); the balance the end-of-round screen showed, nothing earned and no experience for the pick-up.
+    std::string list;
+    ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool save list " + (dirs[0] / "save").string(), &list), 0)
+        << list;
+    for (const char* line : {"name=\"tree\" round=no", "0 damaged, set complete"})
+        EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
+    ReadProfile(dirs[0], [](const UserInfo& profile) {
+        EXPECT_EQ(profile.mUserRecordStats[9], 1) << "holes played";
+        EXPECT_EQ(profile.mUserRecordStats[3], 0) << "holes with putts counted";
+        EXPECT_EQ(profile.mUserRecordStats[2], 0) << "a one-hole round is no full round";
+        EXPECT_EQ(profile.GetShotTypeTotal(6), 1) << "holes more than two over par";
+        ASSERT_NE(profile.GetExtended(), nullptr);
+        EXPECT_EQ(profile.GetExtended()->mMoney, 2500u) << "the balance the end-of-round screen shows";
+        EXPECT_EQ(profile.GetExtended()->mTotalEarned, 0u) << "a picked-up hole earns nothing";
+        EXPECT_EQ(profile.mDevPoints[0], 100) << "no experience for a picked-up hole (a new profile's 100)";
+    });
+
+    // The repeat: the same round lines and screens, the same frames at the end screen and the main menu.
+    EXPECT_EQ(RoundLines(logs[0]), RoundLines(logs[1]));
+    EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
+    for (int field : {kEndScreenField, kSaveQuestionAgainField, kSavedField}) {
+        SCOPED_TRACE(field);
+        const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
+        ASSERT_FALSE(first.empty());
+        EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
+    }
+}
+
+TEST_F(JourneyRun, AFirstStrokePlayHoleIsPlayedToItsEndCreditedToTheProfileSavedAndLeftForTheMainMenu) {
+    if (!LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    RunSetup setup;
+    setup.input = Presses(ProfileAndSetUpPresses()) + RoundScript() + RestOfTheHole();
+    setup.frames = kJourneyFrames;
+    setup.idleSeconds = 100.0f;
+    setup.dump = true;
+    setup.watch =
+        "imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t;iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC;"
+        "iScoreCard.scoreCardClip.scoreLineClip2.txtScoreC;iEndGame.hd;iEndGame.mg;iEndGame.pn";
+    const std::vector<fs::path> dirs = {root / "hole0", root / "hole1"};
+    const std::vector<std::string> logs = RunAll(dirs, setup);
+    ASSERT_FALSE(HasFailure());
+    CheckTheRestOfTheHole(logs, dirs);
 }
 
 }  // namespace
