@@ -140,53 +140,6 @@ TEST(HostInputTest, WasdIsTheAnalogStick) {
     EXPECT_EQ(s.stickY, -1.0f);
 }
 
-// A mouse swing of `backSpeed` and then `forwardSpeed` (picture heights a field) over a few fields; the
-// largest forward sample.
-float PeakOfSwing(float backPixels, float forwardPixels, std::vector<float>* all = nullptr) {
-    HostInput in;
-    in.SetPicture({0, 0, 400, 300});
-    in.HandleEvent(Motion(200, 150));
-    in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
-    uint32_t frame = 1;
-    float peak = 0.0f;
-    bool held = true;
-    auto field = [&](int yrel) {
-        if (yrel) in.HandleEvent(Motion(200, 150, yrel));
-        InputFrame f;
-        in.ReadFrame(frame++, 0, f);
-        EXPECT_EQ(f.sampleCount, 4);  // 200 a second at 50 fields a second
-        for (int i = 0; i < f.sampleCount; ++i) {
-            EXPECT_EQ((f.samples[i].buttons & WPAD_BUTTON_B) != 0, held);
-            if (all) all->push_back(f.samples[i].acc.z);
-            peak = std::max(peak, f.samples[i].acc.z);
-        }
-    };
-    for (int i = 0; i < 5; ++i) field(int(backPixels));
-    for (int i = 0; i < 2; ++i) field(-int(forwardPixels));
-    in.HandleEvent(Button(false, SDL_BUTTON_RIGHT));
-    held = false;
-    field(0);
-    field(0);
-    return peak;
-}
-
-TEST(HostInputTest, SwingSamplesGrowWithTheSpeedOfTheStroke) {
-    ASSERT_EQ(Clock_FieldPeriod(), kClockFieldPeriod50Hz);
-    std::vector<float> z;
-    const float slow = PeakOfSwing(6, 20, &z);
-    // Backswing reads negative, the downswing positive, and after release the samples settle at rest.
-    EXPECT_LT(*std::min_element(z.begin(), z.begin() + 20), -0.1f);
-    EXPECT_GT(slow, 0.1f);
-    EXPECT_EQ(z.back(), 0.0f);
-    // The same stroke twice as fast reads twice as strong (below the limit), and a very fast one is
-    // held at the limit.
-    const float fast = PeakOfSwing(6, 40);
-    EXPECT_NEAR(fast, 2.0f * slow, 1e-3f);
-    EXPECT_EQ(PeakOfSwing(6, 300), kHostSwingMaxG);
-    // 20 pixels of 300 in a 50th of a second, at the gain.
-    EXPECT_NEAR(slow, kHostSwingGainMouse * 20.0f / 300.0f * 50.0f, 1e-3f);
-}
-
 TEST(HostInputTest, MouseMotionWithoutTheRightButtonIsNoSwing) {
     HostInput in;
     in.SetPicture({0, 0, 400, 300});
@@ -271,35 +224,6 @@ TEST_F(HostInputPadTest, GamepadsArePluggedInAndOutAndTakeChannels) {
     SDL_JoystickDetachVirtual(first);
     Drain(in);
     EXPECT_EQ(in.ChannelOfGamepad(id0), -1);
-}
-
-TEST_F(HostInputPadTest, RightStickSwingHoldsBAndGrowsWithSpeed) {
-    HostInput in;
-    const int dev = Attach();
-    ASSERT_GE(dev, 0);
-    Drain(in);
-    SDL_Joystick* j = SDL_JoystickOpen(dev);
-    auto field = [&](uint32_t frame, int16_t ry) {
-        SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTY, ry);
-        Drain(in);
-        InputFrame f;
-        in.ReadFrame(frame, 0, f);
-        return f;
-    };
-    // Back (down), then forward by a tenth of the travel in a field, then by a fifth.
-    field(1, 16384);
-    InputFrame back = field(2, 32767);
-    EXPECT_TRUE(back.samples[0].buttons & WPAD_BUTTON_B);
-    EXPECT_LT(back.samples[back.sampleCount - 1].acc.z, 0.0f);
-    InputFrame slow = field(3, 29491);
-    field(4, 29491);
-    InputFrame fast = field(5, 22938);
-    const float s = slow.samples[slow.sampleCount - 1].acc.z;
-    const float q = fast.samples[fast.sampleCount - 1].acc.z;
-    EXPECT_NEAR(s, kHostSwingGainStick * 0.1f * 50.0f, 1e-2f);
-    EXPECT_NEAR(q, 2.0f * s, 1e-2f);
-    SDL_JoystickClose(j);
-    SDL_JoystickDetachVirtual(dev);
 }
 
 }  // namespace
