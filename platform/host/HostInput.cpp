@@ -271,6 +271,11 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kMinStrikeAngle = 0.15f;  // radians back before a forward motion strikes
 constexpr float kThroughAngle = 0.5f;     // radians past pointing down in the follow-through
+constexpr float kTopSize = 1.01f;         // g read while still at the top
+// Across the remote's face in the swing down and through, g: where a straight stroke's accuracy reads
+// close to the middle of its range for the standing styles and the sit-down one alike (about a third of
+// the range to either side; a standing swing is centred near 0.6, a sit-down one at 0).
+constexpr float kThroughY = 0.3f;
 
 // How much above 1 g the turning remote reads at full turning speed, by how far it has turned: most at
 // the start, falling to a steady share past a quarter turn (a reading that falls while it turns is how a
@@ -344,8 +349,9 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
                 const float ts = t_ + float(i + 1) * dt;
                 const float u = std::clamp((ts - kHostSwingTopSeconds) / kHostSwingDownSeconds, 0.0f, 1.0f);
                 angle_ = top_ * (1.0f - u) - kThroughAngle * u;
-                const float size = 1.0f + (g_ - 1.0f) * u;
-                a = Vec{size * std::sin(angle_), 0.0f, size * std::cos(angle_)};
+                // At the top it reads a trace above gravity: held up there, not let go.
+                const float size = kTopSize + (g_ - kTopSize) * u;
+                a = Vec{size * std::sin(angle_), kThroughY * u, size * std::cos(angle_)};
                 break;
             }
         }

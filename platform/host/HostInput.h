@@ -44,7 +44,7 @@ struct HostPictureRect {
 // mouse up the picture at two picture heights a second, or the stick pushed up to its end.
 constexpr float kHostSwingAddressSeconds = 0.4f;
 constexpr float kHostSwingTurnSeconds = 0.5f;
-constexpr float kHostSwingTopSeconds = 0.1f;
+constexpr float kHostSwingTopSeconds = 0.24f;
 constexpr float kHostSwingDownSeconds = 0.1f;
 constexpr float kHostSwingThroughSeconds = 1.0f;
 constexpr float kHostSwingMouseFullBack = 0.3f;
