@@ -299,7 +299,8 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
         case kAddress:
         case kBack:
         case kDone:
-            if (!held) {
+            // A forward stroke, once made, is played out whatever the button does.
+            if (!held && pending_ <= 0.0f) {
                 phase_ = kOff;
                 return false;
             }
@@ -319,10 +320,11 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
         t_ = 0.0f;
         top_ = angle_;
         g_ = pending_;
+        pending_ = 0.0f;
     }
     g_ = std::min(g_, kHostSwingMaxG);
-    // B stays held through the stop at the top and the swing down, whatever the button does.
-    const bool holdB = phase_ == kStrike && t_ < kHostSwingTopSeconds + kHostSwingDownSeconds;
+    // B stays held from the forward stroke to the end of the follow-through, whatever the button does.
+    const bool holdB = pending_ > 0.0f || phase_ == kStrike;
     const float dt = fieldSeconds / float(n > 0 ? n : 1);
     const float step = kPi / kHostSwingTurnSeconds * dt;
     for (int i = 0; i < n; ++i) {

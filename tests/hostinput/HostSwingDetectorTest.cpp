@@ -43,6 +43,7 @@ protected:
         Sw() = SW_sSwingData{};
     }
     void TearDown() override {
+        DetachPad();
         InputSource_Set(nullptr);
         SwingTest::TearDown();
     }
@@ -114,7 +115,62 @@ protected:
         });
     }
 
+    // A gamepad on SDL's virtual joysticks (false when SDL's game controllers cannot start here).
+    bool AttachPad() {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+        padUp_ = true;
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        padIndex_ = SDL_JoystickAttachVirtualEx(&d);
+        if (padIndex_ < 0) return false;
+        DrainPad();
+        pad_ = SDL_JoystickOpen(padIndex_);
+        return pad_ != nullptr;
+    }
+    void DetachPad() {
+        if (pad_) SDL_JoystickClose(pad_);
+        if (padIndex_ >= 0) SDL_JoystickDetachVirtual(padIndex_);
+        if (padUp_) {
+            DrainPad();
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
+        pad_ = nullptr;
+        padIndex_ = -1;
+        padUp_ = false;
+    }
+    void DrainPad() {
+        SDL_JoystickUpdate();
+        SDL_GameControllerUpdate();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) input_->HandleEvent(e);
+    }
+    // The right stick's y, -1 (up) to 1 (down).
+    void StickY(float v) {
+        SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY,
+                                   static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+        DrainPad();
+    }
+    // A stick stroke: held down to `back` (0-1 of the travel) over `backFields` fields after `still` fields
+    // at the edge of the dead zone, there for `pause` fields, then up to `up` in one field and let go
+    // `holdUp` fields later (it springs back to the centre).
+    SwingResult StickStroke(int still, float back, int backFields, int pause, float up, int holdUp = 3) {
+        const int a = still, b = a + backFields, c = b + pause, d = c + holdUp;
+        return Run(d + 100, [&](int k) {
+            if (k < a) StickY(0.3f);
+            else if (k < b) StickY(0.3f + (back - 0.3f) * float(k - a + 1) / float(backFields));
+            else if (k < c) StickY(back);
+            else if (k < d) StickY(-up);
+            else if (k == d) StickY(0.0f);
+        });
+    }
+
     std::unique_ptr<HostInput> input_;
+    SDL_Joystick* pad_ = nullptr;
+    int padIndex_ = -1;
+    bool padUp_ = false;
     bool trace_ = false;
 };
 
@@ -128,8 +184,26 @@ TEST_F(HostSwingTest, Probe) {
                 Ready(style, type);
                 trace_ = getenv("TRACE") && atoi(getenv("TRACE")) == style * 100 + type * 10 + int(&st - strokes);
                 SwingResult r = MouseStroke(10, st.back, st.backFields, 3, st.up, st.upFields);
-                std::printf("style %d type %d stroke %d: start %d down %d impact %d b %.3f strength %.3f err %.4f\n", style, type, int(&st - strokes),
+                std::printf("mouse style %d type %d stroke %d: start %d down %d impact %d b %.3f strength %.3f err %.4f\n", style, type, int(&st - strokes),
                             r.startField, r.downField, r.impactField, double(r.backswing), double(r.strength), double(r.error));
+            }
+        }
+    }
+}
+
+TEST_F(HostSwingTest, ProbeStick) {
+    for (int style : {1, 0, 2}) {
+        for (ShotType_t type : {1, 0}) {
+            struct S { float back; int backFields; float up; } strokes[] = {{1.0f, 10, 1.0f}, {0.6f, 6, 0.5f}, {0.45f, 4, 0.3f}};
+            for (const S& st : strokes) {
+                StartHost();
+                if (!AttachPad()) GTEST_SKIP() << SDL_GetError();
+                Ready(style, type);
+                trace_ = getenv("TRACE") && atoi(getenv("TRACE")) == style * 100 + type * 10 + int(&st - strokes);
+                SwingResult r = StickStroke(2, st.back, st.backFields, 8, st.up);
+                std::printf("stick style %d type %d stroke %d: start %d down %d impact %d b %.3f strength %.3f err %.4f\n", style, type, int(&st - strokes),
+                            r.startField, r.downField, r.impactField, double(r.backswing), double(r.strength), double(r.error));
+                DetachPad();
             }
         }
     }
