@@ -4,7 +4,9 @@
 // back when the downswing started, and the strike's strength.
 #include <SDL.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,10 +81,6 @@ protected:
                 r.error = SW_vGetContollerError(0, 0);
             }
             GSI_BodiesFrame(gg.frameTime);
-            if (trace_) std::printf("%3d sub %d det %d prog %.3f b %.3f z %.2f mag %.2f\n", k, now,
-                                    int(rvlController.state), double(rvlController.progress),
-                                    double(GSI_BackswingAmount(0)), double(rvlController.z),
-                                    double(rvlController.magnitude));
         }
         return r;
     }
@@ -171,42 +169,113 @@ protected:
     SDL_Joystick* pad_ = nullptr;
     int padIndex_ = -1;
     bool padUp_ = false;
-    bool trace_ = false;
 };
 
-TEST_F(HostSwingTest, Probe) {
-    trace_ = true;
-    for (int style : {1, 0, 2}) {
-        for (ShotType_t type : {1, 0}) {
-            struct S { int back, backFields, up, upFields; } strokes[] = {{8, 18, 20, 5}, {4, 6, 6, 4}, {3, 5, 3, 4}};
-            for (const S& st : strokes) {
-                StartHost();
-                Ready(style, type);
-                trace_ = getenv("TRACE") && atoi(getenv("TRACE")) == style * 100 + type * 10 + int(&st - strokes);
-                SwingResult r = MouseStroke(10, st.back, st.backFields, 3, st.up, st.upFields);
-                std::printf("mouse style %d type %d stroke %d: start %d down %d impact %d b %.3f strength %.3f err %.4f\n", style, type, int(&st - strokes),
-                            r.startField, r.downField, r.impactField, double(r.backswing), double(r.strength), double(r.error));
-            }
-        }
-    }
+// A stroke and what it must come to: the backswing amount when the downswing started and the strength
+// at impact, each within a range.
+struct StrokeCase {
+    const char* name;
+    int style;        // 0 sit-down, 1 standing right-handed, 2 standing left-handed
+    ShotType_t type;  // 1 full, 0 putt
+    bool stick;
+    // Mouse: pixels a field down for so many fields, then up; stick: down to `back` of its travel over
+    // `backFields` fields, then up to `up` of its travel.
+    float back;
+    int backFields;
+    float up;
+    int upFields;
+    float backswingMin, backswingMax, strengthMin, strengthMax;
+};
+
+class HostSwingStrokeTest : public HostSwingTest, public testing::WithParamInterface<StrokeCase> {};
+
+TEST_P(HostSwingStrokeTest, StartsAtAddressGoesBackAndStrikes) {
+    const StrokeCase& c = GetParam();
+    StartHost();
+    if (c.stick && !AttachPad()) GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+    Ready(c.style, c.type);
+    const SwingResult r = c.stick ? StickStroke(2, c.back, c.backFields, 8, c.up)
+                                  : MouseStroke(10, int(c.back), c.backFields, 3, int(c.up), c.upFields);
+    ASSERT_GE(r.startField, 0) << "the swing never started";
+    // A full shot starts once the remote has rested pointing down for 12 samples; a putt once the
+    // trigger has also been held 0.3 s.
+    EXPECT_LE(r.startField, c.type == 0 ? 18 : 4);
+    ASSERT_GE(r.downField, 0) << "the downswing never started";
+    ASSERT_GE(r.impactField, 0) << "no impact";
+    EXPECT_GE(r.backswing, c.backswingMin);
+    EXPECT_LE(r.backswing, c.backswingMax);
+    EXPECT_GE(r.strength, c.strengthMin);
+    EXPECT_LE(r.strength, c.strengthMax);
+    // A straight stroke's accuracy lies well inside the range the swing analyser shows.
+    float lo = 0.0f, hi = 0.0f;
+    SW_vGetMinMaxControllerMishit(0, c.type, lo, hi);
+    EXPECT_LE(std::fabs(r.error), 0.4f * hi);
 }
 
-TEST_F(HostSwingTest, ProbeStick) {
-    for (int style : {1, 0, 2}) {
-        for (ShotType_t type : {1, 0}) {
-            struct S { float back; int backFields; float up; } strokes[] = {{1.0f, 10, 1.0f}, {0.6f, 6, 0.5f}, {0.45f, 4, 0.3f}};
-            for (const S& st : strokes) {
-                StartHost();
-                if (!AttachPad()) GTEST_SKIP() << SDL_GetError();
-                Ready(style, type);
-                trace_ = getenv("TRACE") && atoi(getenv("TRACE")) == style * 100 + type * 10 + int(&st - strokes);
-                SwingResult r = StickStroke(2, st.back, st.backFields, 8, st.up);
-                std::printf("stick style %d type %d stroke %d: start %d down %d impact %d b %.3f strength %.3f err %.4f\n", style, type, int(&st - strokes),
-                            r.startField, r.downField, r.impactField, double(r.backswing), double(r.strength), double(r.error));
-                DetachPad();
-            }
+// Strokes on a 480-pixel picture (a full backswing is 144 pixels down; up at 20 pixels a field is two
+// picture heights a second) and of the right stick.
+const StrokeCase kStrokes[] = {
+    {"MouseFullStanding", 1, 1, false, 8, 18, 20, 5, 0.9f, 1.0f, 0.95f, 1.1f},
+    {"MouseHalfStanding", 1, 1, false, 4, 6, 6, 4, 0.1f, 0.3f, 0.3f, 0.55f},
+    {"MouseFullStandingLeft", 2, 1, false, 8, 18, 20, 5, 0.9f, 1.0f, 0.95f, 1.1f},
+    {"MouseFullSitDown", 0, 1, false, 8, 18, 20, 5, 0.85f, 1.0f, 0.85f, 1.0f},
+    {"MouseHalfSitDown", 0, 1, false, 4, 6, 6, 4, 0.15f, 0.35f, 0.3f, 0.5f},
+    {"MousePuttStanding", 1, 0, false, 4, 6, 6, 4, 0.25f, 0.45f, 0.18f, 0.35f},
+    {"MouseShortPuttStanding", 1, 0, false, 3, 5, 3, 4, 0.1f, 0.3f, 0.08f, 0.25f},
+    {"MousePuttSitDown", 0, 0, false, 4, 6, 6, 4, 0.15f, 0.3f, 0.03f, 0.12f},
+    {"StickFullStanding", 1, 1, true, 1.0f, 10, 1.0f, 1, 0.9f, 1.0f, 0.95f, 1.1f},
+    {"StickHalfStanding", 1, 1, true, 0.6f, 6, 0.5f, 1, 0.35f, 0.55f, 0.5f, 0.7f},
+    {"StickFullStandingLeft", 2, 1, true, 1.0f, 10, 1.0f, 1, 0.9f, 1.0f, 0.95f, 1.1f},
+    {"StickFullSitDown", 0, 1, true, 1.0f, 10, 1.0f, 1, 0.85f, 1.0f, 0.85f, 1.0f},
+    {"StickPuttStanding", 1, 0, true, 0.45f, 4, 0.3f, 1, 0.35f, 0.5f, 0.25f, 0.42f},
+    {"StickPuttSitDown", 0, 0, true, 0.45f, 4, 0.3f, 1, 0.18f, 0.3f, 0.03f, 0.12f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Strokes, HostSwingStrokeTest, testing::ValuesIn(kStrokes),
+                         [](const testing::TestParamInfo<StrokeCase>& i) { return std::string(i.param.name); });
+
+// The faster the mouse goes up the picture, the stronger the default style's full shot, up to the most
+// the style takes; at 60 fields a second as at 50.
+TEST_F(HostSwingTest, AFasterMouseStrokeStrikesHarderAtEitherFieldRate) {
+    for (int rate : {50, 60}) {
+        SCOPED_TRACE(rate);
+        Clock_SetFieldRate(rate);
+        gg.rawFrameTime = gg.frameTime = 1.0f / float(rate);
+        gg.framesPerSec = float(rate);
+        const float scale = 50.0f / float(rate);  // the same speed in pixels a field
+        float last = 0.0f;
+        for (int up : {6, 10, 20, 40}) {
+            SCOPED_TRACE(up);
+            StartHost();
+            Ready(1, 1);
+            const SwingResult r = MouseStroke(10, int(8 * scale + 0.5f), rate * 18 / 50, 3,
+                                              int(float(up) * scale + 0.5f), 5);
+            ASSERT_GE(r.impactField, 0);
+            EXPECT_GE(r.strength, last - 1e-3f);
+            last = r.strength;
         }
+        EXPECT_GE(last, 1.0f);
     }
+    Clock_SetFieldRate(50);
+}
+
+// Mouse motion without the swing button, or the button let go before a forward stroke, starts or
+// strikes nothing.
+TEST_F(HostSwingTest, NoSwingWithoutTheButtonAndNoStrikeWhenItIsLetGoFirst) {
+    Ready(1, 1);
+    SwingResult r = Run(60, [&](int k) { Mouse(k < 30 ? 8 : -20); });
+    EXPECT_EQ(r.startField, -1);
+    StartHost();
+    Ready(1, 1);
+    r = Run(80, [&](int k) {
+        if (k == 0) RightButton(true);
+        if (k >= 10 && k < 28) Mouse(8);
+        if (k == 40) RightButton(false);
+        if (k >= 45 && k < 50) Mouse(-20);
+    });
+    EXPECT_GE(r.startField, 0);
+    EXPECT_EQ(r.downField, -1);
+    EXPECT_EQ(Sw().subState, SW_STATE_IDLE) << "letting go cancels the backswing";
 }
 
 }  // namespace
