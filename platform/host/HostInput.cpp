@@ -299,16 +299,19 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
         case kAddress:
         case kBack:
         case kDone:
-            // A forward stroke, once made, is played out whatever the button does.
+            if (phase_ != kDone) {
+                // A forward stroke that comes before the remote has turned as far as the motion went
+                // back waits for the turn to end; meanwhile the remote keeps turning to the furthest
+                // point.
+                reach_ = std::max(reach_, target);
+                if (strike > 0.0f && reach_ > kMinStrikeAngle) pending_ = std::max(pending_, strike);
+            }
+            // A forward stroke, once made, is played out whatever the button does (it may have been let
+            // go in the same field as the stroke).
             if (!held && pending_ <= 0.0f) {
                 phase_ = kOff;
                 return false;
             }
-            if (phase_ == kDone) break;
-            // A forward stroke that comes before the remote has turned as far as the motion went back
-            // waits for the turn to end; meanwhile the remote keeps turning to the furthest point.
-            reach_ = std::max(reach_, target);
-            if (strike > 0.0f && reach_ > kMinStrikeAngle) pending_ = std::max(pending_, strike);
             break;
         case kStrike:
             // The size is the stroke's largest over the stop at the top.
@@ -371,6 +374,18 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
     return holdB;
 }
 
+// A verbose line each time a swing's remote changes its phase.
+void HostInput::NotePhase(const HostSwingRemote& r, uint8_t& seen, const char* by) {
+    if (r.phase() == seen) return;
+    seen = r.phase();
+    static const char* const kNames[] = {"off", "address", "back", "strike", "done"};
+    if (r.phase() == HostSwingRemote::kStrike)
+        Diag_Verbose("input: %s swing %s from %.2f rad at %.1f g", by, kNames[seen], double(r.angle()),
+                     double(r.strikeSize()));
+    else
+        Diag_Verbose("input: %s swing %s", by, kNames[seen]);
+}
+
 void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
     if (channel < 0 || channel > 3) return;
     std::lock_guard<std::mutex> lk(m_);
@@ -414,6 +429,7 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
                            kHostSwingMaxG)
                 : 0.0f;
         holdB |= ms.remote.Field(ms.held, target, strike, fieldSeconds, out.sampleCount, out.samples);
+        NotePhase(ms.remote, ms.phaseSeen, "mouse");
     }
     // A gamepad's stick swing, when there is one, is written over the mouse's on channel 0.
     if (pad.ctrl && !pad.hasAccel) {
@@ -434,6 +450,7 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
                                  : 0.0f;
         if (ps.remote.Field(held, target, strike, fieldSeconds, out.sampleCount, out.samples) || held)
             holdB = true;
+        NotePhase(ps.remote, ps.phaseSeen, "stick");
     }
     if (holdB)
         for (int i = 0; i < out.sampleCount; ++i) out.samples[i].buttons |= WPAD_BUTTON_B;

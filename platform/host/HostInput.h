@@ -68,6 +68,7 @@ public:
     bool Field(bool held, float target, float strike, float fieldSeconds, int n, InputState* samples);
     Phase phase() const { return phase_; }
     float angle() const { return angle_; }
+    float strikeSize() const { return g_; }
 
 private:
     Phase phase_ = kOff;
@@ -113,15 +114,18 @@ private:
         float grip = 0.0f;     // where the swing button went down
         bool held = false;
         HostSwingRemote remote;
+        uint8_t phaseSeen = HostSwingRemote::kOff;
     };
     struct StickSwing {
         float grace = 0.0f;  // seconds the stick may still pass the centre without letting the swing go
         HostSwingRemote remote;
+        uint8_t phaseSeen = HostSwingRemote::kOff;
     };
 
     void OpenPad(int deviceIndex);
     void ClosePad(SDL_JoystickID id);
     Pad* FindPad(SDL_JoystickID id);
+    static void NotePhase(const HostSwingRemote& r, uint8_t& seen, const char* by);
 
     mutable std::mutex m_;
     HostPictureRect picture_;

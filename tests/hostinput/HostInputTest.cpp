@@ -182,9 +182,11 @@ TEST(HostInputTest, TheSwingButtonHoldsTheRemoteDownThenTheStrokeTurnsItAndStrik
     EXPECT_NEAR(length(f.samples[3].acc), 1.0f, 1e-3f);
     EXPECT_GT(most, 1.1f);
     EXPECT_LT(most, 1.5f);
-    // Up by 0.1 of the picture a field (five picture heights a second), the button let go right away.
-    field(-30);
+    // Up by 0.1 of the picture a field (five picture heights a second), the button let go in the same
+    // field.
+    in.HandleEvent(Motion(200, 150, -30));
     in.HandleEvent(Button(false, SDL_BUTTON_RIGHT));
+    field(0);
     float strike = 0.0f;
     const int strikeFields =
         int((kHostSwingTopSeconds + kHostSwingDownSeconds + kHostSwingThroughSeconds) * 50.0f + 0.5f);

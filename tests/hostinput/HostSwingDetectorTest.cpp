@@ -65,6 +65,11 @@ protected:
         SwingResult r;
         for (int k = 0; k < fields; ++k) {
             drive(k);
+            if (k % fieldsPerFrame_ != fieldsPerFrame_ - 1) {
+                Clock_WaitForRetrace();
+                ++gDisplayFrameCounter;
+                continue;
+            }
             Frame();
             const int32_t sub = Sw().subState;
             rvlController.Update(0, 0, GSI_BackswingAmount(0), sub >= 1 && sub <= 5 ? 1 : 0);
@@ -166,6 +171,7 @@ protected:
     }
 
     std::unique_ptr<HostInput> input_;
+    int fieldsPerFrame_ = 1;
     SDL_Joystick* pad_ = nullptr;
     int padIndex_ = -1;
     bool padUp_ = false;
@@ -276,6 +282,17 @@ TEST_F(HostSwingTest, NoSwingWithoutTheButtonAndNoStrikeWhenItIsLetGoFirst) {
     EXPECT_GE(r.startField, 0);
     EXPECT_EQ(r.downField, -1);
     EXPECT_EQ(Sw().subState, SW_STATE_IDLE) << "letting go cancels the backswing";
+}
+
+TEST_F(HostSwingTest, SlowProbe) {
+    for (int fpf : {1, 2, 3, 5}) {
+        fieldsPerFrame_ = fpf;
+        gg.rawFrameTime = gg.frameTime = 0.02f * fpf;
+        StartHost();
+        Ready(1, 1);
+        SwingResult r = MouseStroke(10, 8, 18, 12, 30, 3, 5);
+        printf("fpf %d: start %d down %d impact %d b %.3f s %.3f\n", fpf, r.startField, r.downField, r.impactField, double(r.backswing), double(r.strength));
+    }
 }
 
 }  // namespace
