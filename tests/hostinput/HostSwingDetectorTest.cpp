@@ -284,14 +284,19 @@ TEST_F(HostSwingTest, NoSwingWithoutTheButtonAndNoStrikeWhenItIsLetGoFirst) {
     EXPECT_EQ(Sw().subState, SW_STATE_IDLE) << "letting go cancels the backswing";
 }
 
-TEST_F(HostSwingTest, SlowProbe) {
-    for (int fpf : {1, 2, 3, 5}) {
-        fieldsPerFrame_ = fpf;
-        gg.rawFrameTime = gg.frameTime = 0.02f * fpf;
+// A game that runs slower than the fields (a loaded machine: the controller library still reads every
+// field, the swing state runs once in several) still sees the default style's full swing through.
+TEST_F(HostSwingTest, TheDefaultStyleStrikesWhenTheGameRunsAFrameInSeveralFields) {
+    for (int fields : {2, 5, 8}) {
+        SCOPED_TRACE(fields);
+        fieldsPerFrame_ = fields;
+        gg.rawFrameTime = gg.frameTime = 0.02f * float(fields);
         StartHost();
         Ready(1, 1);
-        SwingResult r = MouseStroke(10, 8, 18, 12, 30, 3, 5);
-        printf("fpf %d: start %d down %d impact %d b %.3f s %.3f\n", fpf, r.startField, r.downField, r.impactField, double(r.backswing), double(r.strength));
+        const SwingResult r = MouseStroke(10, 8, 18, 12, 30, 3, 5);
+        ASSERT_GE(r.impactField, 0);
+        EXPECT_GE(r.backswing, 0.9f);
+        EXPECT_GE(r.strength, 1.0f);
     }
 }
 
