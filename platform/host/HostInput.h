@@ -11,8 +11,8 @@
 // The swing: while the right mouse button is held (or a gamepad's right stick is pushed out of its
 // dead zone, which also holds B) the channel's remote is a club held in both hands. It first rests
 // pointing down for the address (long enough for the game to take the swing's start); then moving back
-// (the mouse down the picture, the stick down) turns it up towards pointing up, at most half a turn in
-// half a second, as far as the motion went back (a full turn for 0.3 of the picture, or the stick's
+// (the mouse down the picture, the stick down) turns it up towards pointing up, from down to up in half
+// a second at most, as far as the motion went back (pointing up for 0.3 of the picture, or the stick's
 // full travel down), reading a little above 1 g while it turns; moving forward again briskly (the mouse
 // up, the stick up past the centre) strikes: the remote stops at the top for a moment, swings down and
 // through, and reads the strike's size along its length for the follow-through, B held meanwhile. The
