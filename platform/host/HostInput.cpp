@@ -1,5 +1,6 @@
 #include "platform/host/HostInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Diag.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr OSTime kSamplePeriod = 60750000 / 200;  // the remote's 200 samples a second
 constexpr float kStickDeadZone = 0.25f;           // of full travel, for the swing stick
+constexpr float kStickGraceSeconds = 0.1f;        // the swing stick may pass the centre this long
 constexpr float kStandardGravity = 9.80665f;      // SDL's accelerometer reads m/s²
 
 int SamplesInField(uint32_t frame) {
@@ -152,7 +154,7 @@ void HostInput::OpenPad(int deviceIndex) {
     if (SDL_GameControllerHasSensor(ctrl, SDL_SENSOR_ACCEL) &&
         SDL_GameControllerSetSensorEnabled(ctrl, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
         p.hasAccel = true;
-    padSwing_[chan] = Swing{};
+    padSwing_[chan] = StickSwing{};
     motorApplied_[chan] = false;
     Diag_Verbose("input: gamepad '%s' on channel %d%s", SDL_GameControllerName(ctrl), chan,
                  p.hasAccel ? " (with an accelerometer)" : "");
@@ -205,7 +207,10 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                                : e.button.button == SDL_BUTTON_RIGHT ? WPAD_BUTTON_B
                                                                      : 0;
             mouseButtons_ = down ? mouseButtons_ | b : mouseButtons_ & ~b;
-            if (e.button.button == SDL_BUTTON_RIGHT) mouseSwing_.held = down;
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                if (down && !mouseSwing_.held) mouseSwing_.grip = mouseSwing_.pos;
+                mouseSwing_.held = down;
+            }
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -261,26 +266,124 @@ void HostInput::HandleEvent(const SDL_Event& e) {
     }
 }
 
-// The field's accelerometer samples of a swing: the speed of the motion over the field (interpolated
-// from the last field's), times the gain, along the remote's length (z), over gravity. Backwards motion
-// reads negative, forwards positive.
-void HostInput::Synthesize(Swing& sw, float gain, float fieldSeconds, InputFrame& out) {
-    const float moved = sw.pos - sw.lastPos;  // positive: back (down)
-    sw.lastPos = sw.pos;
-    if (!sw.held && !sw.wasHeld) {
-        sw.lastSpeed = 0.0f;
-        return;
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kMinStrikeAngle = 0.15f;  // radians back before a forward motion strikes
+constexpr float kThroughAngle = 0.5f;     // radians past pointing down in the follow-through
+constexpr float kTopSize = 1.01f;         // g read while still at the top
+// Across the remote's face in the swing down and through, g: where a straight stroke's accuracy reads
+// close to the middle of its range for the standing styles and the sit-down one alike (about a third of
+// the range to either side; a standing swing is centred near 0.6, a sit-down one at 0).
+constexpr float kThroughY = 0.3f;
+
+// How much above 1 g the turning remote reads at full turning speed, by how far it has turned: most at
+// the start, falling to a steady share past a quarter turn (a reading that falls while it turns is how a
+// turning remote looks to the standing detectors; one above gravity is what the sit-down ones count).
+float TurnBoost(float angle) {
+    const float quarter = kPi / 2.0f;
+    return angle < quarter ? 0.4f - 0.25f * angle / quarter : 0.15f;
+}
+
+}  // namespace
+
+bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSeconds, int n,
+                            InputState* samples) {
+    switch (phase_) {
+        case kOff:
+            if (!held) return false;
+            phase_ = kAddress;
+            t_ = 0.0f;
+            angle_ = reach_ = pending_ = 0.0f;
+            break;
+        case kAddress:
+        case kBack:
+        case kDone:
+            if (phase_ != kDone) {
+                // A forward stroke that comes before the remote has turned as far as the motion went
+                // back waits for the turn to end; meanwhile the remote keeps turning to the furthest
+                // point.
+                reach_ = std::max(reach_, target);
+                if (strike > 0.0f && reach_ > kMinStrikeAngle) pending_ = std::max(pending_, strike);
+            }
+            // A forward stroke, once made, is played out whatever the button does (it may have been let
+            // go in the same field as the stroke).
+            if (!held && pending_ <= 0.0f) {
+                phase_ = kOff;
+                return false;
+            }
+            break;
+        case kStrike:
+            // The size is the stroke's largest over the stop at the top.
+            if (t_ < kHostSwingTopSeconds) g_ = std::max(g_, strike);
+            break;
     }
-    sw.wasHeld = sw.held;
-    const float speed = sw.held ? -moved / fieldSeconds : 0.0f;  // forward positive
-    const int n = out.sampleCount;
+    if (phase_ == kBack && pending_ > 0.0f && angle_ >= std::min(reach_, kPi) - 1e-4f) {
+        phase_ = kStrike;
+        t_ = 0.0f;
+        top_ = angle_;
+        g_ = pending_;
+        pending_ = 0.0f;
+    }
+    g_ = std::min(g_, kHostSwingMaxG);
+    // B stays held from the forward stroke to the end of the follow-through, whatever the button does.
+    const bool holdB = pending_ > 0.0f || phase_ == kStrike;
+    const float dt = fieldSeconds / float(n > 0 ? n : 1);
+    const float step = kPi / kHostSwingTurnSeconds * dt;
     for (int i = 0; i < n; ++i) {
-        const float t = float(i + 1) / float(n);
-        float g = gain * (sw.lastSpeed + (speed - sw.lastSpeed) * t);
-        g = g > kHostSwingMaxG ? kHostSwingMaxG : g < -kHostSwingMaxG ? -kHostSwingMaxG : g;
-        out.samples[i].acc = Vec{0.0f, -1.0f, g};
+        Vec& a = samples[i].acc;
+        switch (phase_) {
+            case kOff:
+                break;
+            case kAddress:
+            case kDone:
+                a = Vec{0.0f, 0.0f, 1.0f};
+                break;
+            case kBack: {
+                const float to = std::clamp(pending_ > 0.0f ? reach_ : target, 0.0f, kPi);
+                const float next = angle_ < to ? std::min(angle_ + step, to) : std::max(angle_ - step, to);
+                const float boost = next > angle_ ? (next - angle_) / step * TurnBoost(next) : 0.0f;
+                angle_ = next;
+                const float k = 1.0f + boost;
+                a = Vec{k * std::sin(angle_), 0.0f, k * std::cos(angle_)};
+                break;
+            }
+            case kStrike: {
+                // Still at the top, then down and through to the far side, the reading growing to the
+                // strike's size along the remote's length.
+                const float ts = t_ + float(i + 1) * dt;
+                const float u = std::clamp((ts - kHostSwingTopSeconds) / kHostSwingDownSeconds, 0.0f, 1.0f);
+                angle_ = top_ * (1.0f - u) - kThroughAngle * u;
+                // At the top it reads a trace above gravity: held up there, not let go.
+                const float size = kTopSize + (g_ - kTopSize) * u;
+                a = Vec{size * std::sin(angle_), kThroughY * u, size * std::cos(angle_)};
+                break;
+            }
+        }
     }
-    sw.lastSpeed = speed;
+    t_ += fieldSeconds;
+    if (phase_ == kAddress && t_ >= kHostSwingAddressSeconds) {
+        phase_ = kBack;
+        t_ = 0.0f;
+    } else if (phase_ == kStrike &&
+               t_ >= kHostSwingTopSeconds + kHostSwingDownSeconds + kHostSwingThroughSeconds - 1e-6f) {
+        phase_ = kDone;
+        t_ = 0.0f;
+        angle_ = 0.0f;
+    }
+    return holdB;
+}
+
+// A verbose line each time a swing's remote changes its phase.
+void HostInput::NotePhase(const HostSwingRemote& r, uint8_t& seen, const char* by) {
+    if (r.phase() == seen) return;
+    seen = r.phase();
+    static const char* const kNames[] = {"off", "address", "back", "strike", "done"};
+    if (r.phase() == HostSwingRemote::kStrike)
+        Diag_Verbose("input: %s swing %s from %.2f rad at %.1f g", by, kNames[seen], double(r.angle()),
+                     double(r.strikeSize()));
+    else
+        Diag_Verbose("input: %s swing %s", by, kNames[seen]);
 }
 
 void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
@@ -307,19 +410,50 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
         if (pad.ltrigger > 0.5f) s.buttons |= WPAD_BUTTON_Z;
         if (std::fabs(pad.lx) > std::fabs(s.stickX)) s.stickX = pad.lx;
         if (std::fabs(pad.ly) > std::fabs(s.stickY)) s.stickY = -pad.ly;
-        Swing& ps = padSwing_[channel];
-        ps.held = !pad.hasAccel && (std::fabs(pad.ry) > kStickDeadZone || std::fabs(pad.rx) > kStickDeadZone);
-        ps.pos = pad.ry;
-        if (ps.held) s.buttons |= WPAD_BUTTON_B;
         if (pad.hasAccel) s.acc = pad.accel;
     }
     out.sampleCount = SamplesInField(frame);
     if (out.sampleCount > kInputMaxSamplesPerFrame) out.sampleCount = kInputMaxSamplesPerFrame;
     for (int i = 0; i < out.sampleCount; ++i) out.samples[i] = s;
     const float fieldSeconds = float(Clock_FieldPeriod()) / 60750000.0f;
-    // A gamepad's stick swing, when there is one, wins over the mouse's on channel 0.
-    if (keyboard) Synthesize(mouseSwing_, kHostSwingGainMouse, fieldSeconds, out);
-    if (pad.ctrl) Synthesize(padSwing_[channel], kHostSwingGainStick, fieldSeconds, out);
+    bool holdB = false;
+    if (keyboard) {
+        MouseSwing& ms = mouseSwing_;
+        const float moved = ms.pos - ms.lastPos;  // positive: back (down)
+        ms.lastPos = ms.pos;
+        const float up = -moved / fieldSeconds;  // picture heights a second up the picture
+        const float target = kPi * std::clamp((ms.pos - ms.grip) / kHostSwingMouseFullBack, 0.0f, 1.0f);
+        const float strike =
+            up > kHostSwingMouseStrikeSpeed
+                ? std::min(kHostSwingStrikeLeastG + kHostSwingStrikeGainMouse * (up - kHostSwingMouseStrikeSpeed),
+                           kHostSwingMaxG)
+                : 0.0f;
+        holdB |= ms.remote.Field(ms.held, target, strike, fieldSeconds, out.sampleCount, out.samples);
+        NotePhase(ms.remote, ms.phaseSeen, "mouse");
+    }
+    // A gamepad's stick swing, when there is one, is written over the mouse's on channel 0.
+    if (pad.ctrl && !pad.hasAccel) {
+        StickSwing& ps = padSwing_[channel];
+        const bool out0 = std::fabs(pad.ry) > kStickDeadZone || std::fabs(pad.rx) > kStickDeadZone;
+        // Between back and forward the stick passes the centre: the swing stays held a moment.
+        if (out0)
+            ps.grace = kStickGraceSeconds;
+        else
+            ps.grace = std::max(ps.grace - fieldSeconds, 0.0f);
+        const bool swinging = ps.remote.phase() == HostSwingRemote::kBack && ps.remote.angle() > 0.0f;
+        const bool held = out0 || (swinging && ps.grace > 0.0f);
+        const float span = 1.0f - kStickDeadZone;
+        const float target = kPi * std::clamp((pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);
+        const float forward = std::clamp((-pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);
+        const float strike = pad.ry < -kStickDeadZone
+                                 ? kHostSwingStrikeLeastG + (kHostSwingStickMostG - kHostSwingStrikeLeastG) * forward
+                                 : 0.0f;
+        if (ps.remote.Field(held, target, strike, fieldSeconds, out.sampleCount, out.samples) || held)
+            holdB = true;
+        NotePhase(ps.remote, ps.phaseSeen, "stick");
+    }
+    if (holdB)
+        for (int i = 0; i < out.sampleCount; ++i) out.samples[i].buttons |= WPAD_BUTTON_B;
 }
 
 void HostInput::SetMotor(int channel, bool on) {

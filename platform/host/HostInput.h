@@ -9,9 +9,15 @@
 // stick, left shoulder C, left trigger Z; right shoulder B.
 //
 // The swing: while the right mouse button is held (or a gamepad's right stick is pushed out of its
-// dead zone, which also holds B), moving back (the mouse down the picture, the stick down) and then
-// forward makes accelerometer samples along the remote's length whose size grows with the speed of the
-// motion, 200 a second. A gamepad with an accelerometer feeds its own readings instead.
+// dead zone, which also holds B) the channel's remote is a club held in both hands. It first rests
+// pointing down for the address (long enough for the game to take the swing's start); then moving back
+// (the mouse down the picture, the stick down) turns it up towards pointing up, from down to up in half
+// a second at most, as far as the motion went back (pointing up for 0.3 of the picture, or the stick's
+// full travel down), reading a little above 1 g while it turns; moving forward again briskly (the mouse
+// up, the stick up past the centre) strikes: the remote stops at the top for a moment, swings down and
+// through, and reads the strike's size along its length for the follow-through, B held meanwhile. The
+// strike's size grows with the mouse's speed up the picture, or with how far the stick is pushed up.
+// The samples come 200 a second. A gamepad with an accelerometer feeds its own readings instead.
 //
 // Events arrive on the window's thread (HandleEvent); the controller library reads fields from the
 // retrace (ReadFrame). Both only hold a short lock of their own.
@@ -29,12 +35,50 @@ struct HostPictureRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// The gains of the synthesised swing: g of acceleration per picture height a second of mouse motion,
-// and per stick travel (-1..1 is two) a second; a brisk stroke reads about 5 g. The largest size of a
-// sample in g.
-constexpr float kHostSwingGainMouse = 0.5f;
-constexpr float kHostSwingGainStick = 0.25f;
+// The synthesised swing (see above). Seconds of the address, of the fastest half turn back, of the
+// strike's stop at the top, its swing down and its follow-through; picture heights of a full backswing by
+// the mouse; the slowest mouse speed up the picture (picture heights a second) that strikes; the strike's
+// size in g: the least size (enough for every swing style to take it as a strike) and the gain times the
+// mouse's speed above the slowest, or from the least to the most size as the stick is pushed up from the
+// dead zone to its end; the largest size of a sample in g. A full-strength strike reads about 4.5 g: the
+// mouse up the picture at two picture heights a second, or the stick pushed up to its end.
+constexpr float kHostSwingAddressSeconds = 0.4f;
+constexpr float kHostSwingTurnSeconds = 0.5f;
+constexpr float kHostSwingTopSeconds = 0.24f;
+constexpr float kHostSwingDownSeconds = 0.1f;
+constexpr float kHostSwingThroughSeconds = 1.0f;
+constexpr float kHostSwingMouseFullBack = 0.3f;
+constexpr float kHostSwingMouseStrikeSpeed = 0.3f;
+constexpr float kHostSwingStrikeLeastG = 2.4f;
+constexpr float kHostSwingStrikeGainMouse = 1.2f;
+constexpr float kHostSwingStickMostG = 4.5f;
 constexpr float kHostSwingMaxG = 8.0f;
+// The earlier window swing's gain (g per picture height a second of mouse motion, read along the remote
+// lying flat), kept for the scripted run that imitates that swing; the window no longer uses it.
+constexpr float kHostSwingGainMouse = 0.5f;
+
+// The virtual remote of one swing channel, advanced once a field by what the mouse or stick did.
+class HostSwingRemote {
+public:
+    enum Phase : uint8_t { kOff, kAddress, kBack, kStrike, kDone };
+    // held: the swing button is held; target: how far back the motion asks the remote to turn, radians
+    // (0 pointing down, pi pointing up); strike: the size in g of a strike the motion asks for, 0 none.
+    // Writes the field's n samples' accelerometer readings (untouched while the swing is off); true when
+    // B is to be held whatever the button says (the strike).
+    bool Field(bool held, float target, float strike, float fieldSeconds, int n, InputState* samples);
+    Phase phase() const { return phase_; }
+    float angle() const { return angle_; }
+    float strikeSize() const { return g_; }
+
+private:
+    Phase phase_ = kOff;
+    float t_ = 0.0f;  // seconds in the phase
+    float angle_ = 0.0f;
+    float top_ = 0.0f;  // the angle the strike started from
+    float g_ = 1.0f;    // the strike's size
+    float reach_ = 0.0f;    // the furthest turn the motion asked for in this swing
+    float pending_ = 0.0f;  // the size of a strike waiting for the turn to end, 0 none
+};
 
 class HostInput final : public InputSource {
 public:
@@ -64,18 +108,24 @@ private:
         float lx = 0, ly = 0, rx = 0, ry = 0;  // sticks, -1..1, SDL's sense (down positive)
         float ltrigger = 0, rtrigger = 0;
     };
-    struct Swing {
-        float pos = 0.0f;      // the motion's position: picture heights (mouse) or stick travel
+    struct MouseSwing {
+        float pos = 0.0f;      // picture heights the mouse moved down
         float lastPos = 0.0f;  // at the previous field
-        float lastSpeed = 0.0f;
+        float grip = 0.0f;     // where the swing button went down
         bool held = false;
-        bool wasHeld = false;
+        HostSwingRemote remote;
+        uint8_t phaseSeen = HostSwingRemote::kOff;
+    };
+    struct StickSwing {
+        float grace = 0.0f;  // seconds the stick may still pass the centre without letting the swing go
+        HostSwingRemote remote;
+        uint8_t phaseSeen = HostSwingRemote::kOff;
     };
 
     void OpenPad(int deviceIndex);
     void ClosePad(SDL_JoystickID id);
     Pad* FindPad(SDL_JoystickID id);
-    void Synthesize(Swing& sw, float gain, float fieldSeconds, InputFrame& out);
+    static void NotePhase(const HostSwingRemote& r, uint8_t& seen, const char* by);
 
     mutable std::mutex m_;
     HostPictureRect picture_;
@@ -85,9 +135,9 @@ private:
     uint32_t keyButtons_ = 0;    // from the keyboard
     uint32_t mouseButtons_ = 0;  // from the mouse
     bool keyW_ = false, keyA_ = false, keyS_ = false, keyD_ = false;
-    Swing mouseSwing_;
+    MouseSwing mouseSwing_;
     Pad pads_[4];  // by channel
-    Swing padSwing_[4];
+    StickSwing padSwing_[4];
     bool motorWanted_[4] = {};
     bool motorApplied_[4] = {};
     uint32_t pumps_ = 0;

@@ -140,51 +140,67 @@ TEST(HostInputTest, WasdIsTheAnalogStick) {
     EXPECT_EQ(s.stickY, -1.0f);
 }
 
-// A mouse swing of `backSpeed` and then `forwardSpeed` (picture heights a field) over a few fields; the
-// largest forward sample.
-float PeakOfSwing(float backPixels, float forwardPixels, std::vector<float>* all = nullptr) {
+// The swing's remote field by field as the mouse makes it: lying flat without the button; pointing down
+// and still for the address; turned up by the backswing, reading a little above 1 g; and, after a brisk
+// stroke up, the strike read along its length with B held to the end of the follow-through even though
+// the button was let go at once.
+TEST(HostInputTest, TheSwingButtonHoldsTheRemoteDownThenTheStrokeTurnsItAndStrikes) {
+    ASSERT_EQ(Clock_FieldPeriod(), kClockFieldPeriod50Hz);
     HostInput in;
     in.SetPicture({0, 0, 400, 300});
     in.HandleEvent(Motion(200, 150));
-    in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
     uint32_t frame = 1;
-    float peak = 0.0f;
-    bool held = true;
     auto field = [&](int yrel) {
         if (yrel) in.HandleEvent(Motion(200, 150, yrel));
         InputFrame f;
         in.ReadFrame(frame++, 0, f);
         EXPECT_EQ(f.sampleCount, 4);  // 200 a second at 50 fields a second
-        for (int i = 0; i < f.sampleCount; ++i) {
-            EXPECT_EQ((f.samples[i].buttons & WPAD_BUTTON_B) != 0, held);
-            if (all) all->push_back(f.samples[i].acc.z);
-            peak = std::max(peak, f.samples[i].acc.z);
-        }
+        return f;
     };
-    for (int i = 0; i < 5; ++i) field(int(backPixels));
-    for (int i = 0; i < 2; ++i) field(-int(forwardPixels));
+    auto length = [](const Vec& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); };
+    InputFrame f = field(0);
+    EXPECT_EQ(f.samples[3].acc.y, -1.0f);
+    in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
+    // The address: pointing down, still, however the mouse moves meanwhile.
+    const int address = int(kHostSwingAddressSeconds * 50.0f + 0.5f);
+    for (int i = 0; i < address; ++i) {
+        f = field(i == 3 ? 5 : 0);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(f.samples[k].acc.z, 1.0f);
+            EXPECT_EQ(f.samples[k].acc.x, 0.0f);
+            EXPECT_TRUE(f.samples[k].buttons & WPAD_BUTTON_B);
+        }
+    }
+    // Back by a full backswing (0.3 of the picture): the remote turns over, at most half a turn in half a
+    // second, a little above 1 g while it turns.
+    float most = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        f = field(i < 10 ? 9 : 0);
+        for (int k = 0; k < 4; ++k) most = std::max(most, length(f.samples[k].acc));
+    }
+    EXPECT_NEAR(f.samples[3].acc.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(length(f.samples[3].acc), 1.0f, 1e-3f);
+    EXPECT_GT(most, 1.1f);
+    EXPECT_LT(most, 1.5f);
+    // Up by 0.1 of the picture a field (five picture heights a second), the button let go in the same
+    // field.
+    in.HandleEvent(Motion(200, 150, -30));
     in.HandleEvent(Button(false, SDL_BUTTON_RIGHT));
-    held = false;
     field(0);
-    field(0);
-    return peak;
-}
-
-TEST(HostInputTest, SwingSamplesGrowWithTheSpeedOfTheStroke) {
-    ASSERT_EQ(Clock_FieldPeriod(), kClockFieldPeriod50Hz);
-    std::vector<float> z;
-    const float slow = PeakOfSwing(6, 20, &z);
-    // Backswing reads negative, the downswing positive, and after release the samples settle at rest.
-    EXPECT_LT(*std::min_element(z.begin(), z.begin() + 20), -0.1f);
-    EXPECT_GT(slow, 0.1f);
-    EXPECT_EQ(z.back(), 0.0f);
-    // The same stroke twice as fast reads twice as strong (below the limit), and a very fast one is
-    // held at the limit.
-    const float fast = PeakOfSwing(6, 40);
-    EXPECT_NEAR(fast, 2.0f * slow, 1e-3f);
-    EXPECT_EQ(PeakOfSwing(6, 300), kHostSwingMaxG);
-    // 20 pixels of 300 in a 50th of a second, at the gain.
-    EXPECT_NEAR(slow, kHostSwingGainMouse * 20.0f / 300.0f * 50.0f, 1e-3f);
+    float strike = 0.0f;
+    const int strikeFields =
+        int((kHostSwingTopSeconds + kHostSwingDownSeconds + kHostSwingThroughSeconds) * 50.0f + 0.5f);
+    for (int i = 0; i < strikeFields - 1; ++i) {
+        f = field(0);
+        EXPECT_TRUE(f.samples[0].buttons & WPAD_BUTTON_B) << "field " << i << " of the strike";
+        strike = std::max(strike, length(f.samples[3].acc));
+    }
+    EXPECT_NEAR(strike, kHostSwingStrikeLeastG + kHostSwingStrikeGainMouse * (5.0f - kHostSwingMouseStrikeSpeed),
+                0.05f);
+    f = field(0);
+    f = field(0);
+    EXPECT_FALSE(f.samples[0].buttons & WPAD_BUTTON_B);
+    EXPECT_EQ(f.samples[3].acc.y, -1.0f);  // lying flat again
 }
 
 TEST(HostInputTest, MouseMotionWithoutTheRightButtonIsNoSwing) {
@@ -273,31 +289,38 @@ TEST_F(HostInputPadTest, GamepadsArePluggedInAndOutAndTakeChannels) {
     EXPECT_EQ(in.ChannelOfGamepad(id0), -1);
 }
 
-TEST_F(HostInputPadTest, RightStickSwingHoldsBAndGrowsWithSpeed) {
+// The right stick: down holds B and turns the remote; passing the centre on the way up keeps the swing;
+// pushed up to its end it strikes at the stick's most; let go, the strike plays out with B held.
+TEST_F(HostInputPadTest, RightStickSwingTurnsTheRemoteAndStrikesByHowFarItIsPushedUp) {
     HostInput in;
     const int dev = Attach();
     ASSERT_GE(dev, 0);
     Drain(in);
     SDL_Joystick* j = SDL_JoystickOpen(dev);
-    auto field = [&](uint32_t frame, int16_t ry) {
-        SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTY, ry);
+    uint32_t frame = 1;
+    auto field = [&](float ry) {
+        SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTY, static_cast<int16_t>(ry * 32767.0f));
         Drain(in);
         InputFrame f;
-        in.ReadFrame(frame, 0, f);
+        in.ReadFrame(frame++, 0, f);
         return f;
     };
-    // Back (down), then forward by a tenth of the travel in a field, then by a fifth.
-    field(1, 16384);
-    InputFrame back = field(2, 32767);
-    EXPECT_TRUE(back.samples[0].buttons & WPAD_BUTTON_B);
-    EXPECT_LT(back.samples[back.sampleCount - 1].acc.z, 0.0f);
-    InputFrame slow = field(3, 29491);
-    field(4, 29491);
-    InputFrame fast = field(5, 22938);
-    const float s = slow.samples[slow.sampleCount - 1].acc.z;
-    const float q = fast.samples[fast.sampleCount - 1].acc.z;
-    EXPECT_NEAR(s, kHostSwingGainStick * 0.1f * 50.0f, 1e-2f);
-    EXPECT_NEAR(q, 2.0f * s, 1e-2f);
+    InputFrame f = field(1.0f);
+    EXPECT_TRUE(f.samples[0].buttons & WPAD_BUTTON_B);
+    EXPECT_EQ(f.samples[0].acc.z, 1.0f);  // the address
+    for (int i = 0; i < 60; ++i) f = field(1.0f);
+    EXPECT_NEAR(f.samples[3].acc.z, -1.0f, 1e-3f);  // turned right over by the stick's full travel
+    f = field(0.0f);                                // through the centre
+    EXPECT_TRUE(f.samples[0].buttons & WPAD_BUTTON_B);
+    field(-1.0f);
+    float strike = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        f = field(0.0f);  // let go: it springs back
+        EXPECT_TRUE(f.samples[0].buttons & WPAD_BUTTON_B);
+        const Vec& a = f.samples[3].acc;
+        strike = std::max(strike, std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z));
+    }
+    EXPECT_NEAR(strike, kHostSwingStickMostG, 0.05f);
     SDL_JoystickClose(j);
     SDL_JoystickDetachVirtual(dev);
 }
