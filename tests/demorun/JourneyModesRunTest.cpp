@@ -531,10 +531,10 @@ namespace {
 
 // The timed game on the skill zone's first hole, launched from a row of the skill-zone level whose game is
 // the timed one (mode 14): the main menu has no such row yet, so the run is disabled until it does
-// (KORVO_TIMED_ROW names the row, counted from 0). Character select (one panel) goes on to loading, the
-// golfer plays ball after ball from the tee (weak swings that earn no time) while the 90-second clock runs
-// down; at zero the game is over (a ball in flight is finished, a golfer still at the ball has it closed
-// out), without card or end-of-round screen, and the main menu again.
+// (KORVO_TIMED_ROW names the row, counted from 0). Character select (one panel) goes on to loading; the
+// golfer plays two weak balls from the tee (each stops on the range, whose surface earns five seconds) and
+// then stands at the ball while the 90-second clock runs down: at zero the time is up, the ball at the tee
+// is closed out and the game is over, without card or end-of-round screen, and the main menu again.
 TEST_F(JourneyModes, DISABLED_ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     const int row = std::getenv("KORVO_TIMED_ROW") ? std::atoi(std::getenv("KORVO_TIMED_ROW")) : 0;
@@ -543,7 +543,7 @@ TEST_F(JourneyModes, DISABLED_ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone
     presses.emplace_back(660, "a");
     for (int i = 0; i < row; ++i) presses.emplace_back(690 + 10 * i, "down");
     presses.insert(presses.end(), {{720, "a"}, {820, "a"}, {860, "a"}});
-    const Journey j = Play("timed", Presses(presses) + Swings(1100, 6700, 400), 7000);
+    const Journey j = Play("timed", Presses(presses) + Swings(1100, 1500, 400), 7500);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
     const size_t setup = InOrder(log,
@@ -559,7 +559,7 @@ TEST_F(JourneyModes, DISABLED_ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone
         EXPECT_EQ(Find(log, line), std::string::npos) << line << "\n" << log;
     ASSERT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
 
-    // More balls than a game of five, all from the first hole, until the clock ran out.
+    // The two balls, from the first hole; then the time up with the golfer at the ball.
     int balls = 0;
     size_t last = round;
     for (size_t p = log.find("korvo: shot player 0 hole 0 strokes ", round); p != std::string::npos;
@@ -567,8 +567,10 @@ TEST_F(JourneyModes, DISABLED_ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone
         ++balls;
         last = p;
     }
-    EXPECT_GT(balls, 5) << log.substr(round);
-    const size_t back = log.find(mode + "3 at frame ", last);
+    EXPECT_EQ(balls, 2) << log.substr(round);
+    const size_t up = log.find("korvo: skill zone: player 0 time up", last);
+    ASSERT_NE(up, std::string::npos) << log.substr(last);
+    const size_t back = log.find(mode + "3 at frame ", up);
     ASSERT_NE(back, std::string::npos) << "the game did not end\n" << log.substr(last);
     const int first = std::atoi(log.c_str() + round + mode.size() + 11);
     const int end = std::atoi(log.c_str() + back + mode.size() + 11);
