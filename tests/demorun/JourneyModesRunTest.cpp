@@ -468,13 +468,14 @@ std::string Putts(int from, int to) {
 namespace {
 
 // The whole putting course: every hole putted until the ball drops (or the ten-stroke limit picks it up),
-// in order; the card after every hole, its total the strokes so far, closed by CROSS; at the end of the
-// round the card, the end-of-round screen (nothing paid: the mode awards no winnings) and the main menu
-// again. The mode has no concession and no hole choice, so the journey is the full 18 holes, about 1,500
-// fields a hole with three putts.
-TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesToTheEndOfRoundScreen) {
+// in order; the card after every hole, its total the strokes so far, closed by CROSS; after the last hole's
+// card the front end and its main menu (the mode shows no end-of-round screen: its end-of-game flag is off
+// and it awards no winnings). The mode has no concession and no hole choice, so the journey is the full 18
+// holes, about 1,450 fields a hole with two or three putts; the run ends before the putts' presses on the
+// main menu start anything.
+TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    constexpr int kFrames = 29500;
+    constexpr int kFrames = 26800;
     const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 300), kFrames);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
@@ -513,15 +514,18 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesToTheEndOfRoundScreen) 
             EXPECT_LT(card, next) << "the card comes before hole " << hole + 1;
         }
         total += strokes;
-        EXPECT_EQ(LastText(log, Total(1), next == std::string::npos ? log.size() : next), std::to_string(total))
+        const size_t shown = hole < 17 ? next : log.find("korvo: top-level mode 3 ", card);
+        EXPECT_EQ(LastText(log, Total(1), shown == std::string::npos ? log.size() : shown), std::to_string(total))
             << "the card's total after hole " << hole;
         at = card;
     }
     EXPECT_EQ(log.find("korvo: shot player 0 hole 18 "), std::string::npos) << "eighteen holes";
 
-    const size_t frontEnd = ExpectTheEnd(log, at, "Steady");
-    ASSERT_NE(frontEnd, std::string::npos);
-    EXPECT_EQ(LastText(log, "iEndGame.mg", frontEnd), "$0");
+    const size_t frontEnd = log.find("korvo: top-level mode 3 at frame ", at);
+    ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(at);
+    EXPECT_EQ(Find(log, "screen endg open", round), std::string::npos) << log.substr(at);
+    EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
+    EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << "no second round";
     ExpectTheSameTwice(j);
 }
 
