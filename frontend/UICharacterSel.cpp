@@ -1148,7 +1148,9 @@ void UICharacterSel::ContinueToNextScreen() {
     }
     LooseFocus(0);
     GameModeBase* mode = GameMgr()->GetGameMode();
-    bool loading = false;
+    // A game launched from a skill-zone tee has its course, hole and tee already (whatever its type, the
+    // timed game's too): a course choice after it would throw the launch away.
+    bool loading = GM_SkillZoneTeeFlag() != 0;
     for (int32_t type : {15, 16, 22, 26, 36, 37}) {
         void* out = nullptr;
         if (mode != nullptr && mode->QueryInterface(type, out)) loading = true;

@@ -19,6 +19,8 @@
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
 #include "modes/GameModeSkillZone.h"
+#include "modes/GameModeSkillZoneTimed.h"
+#include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 #include "ui/UIPopupDef.h"
 #include "ui/ZifSubscriberManager.h"
@@ -113,7 +115,63 @@ void ShotClock_Start() {
     Gaud_StartShotClock();
 }
 
+namespace {
+
+// The earned time of each player already put on the clock (sixtieths), and the part of a sixtieth of a
+// second the fields have used but the clock has not lost yet.
+int32_t sClockCredited[4];
+float sClockOwed;
+
+// Whether the golfer is still to play the ball: in one of the states before the strike (the swing state
+// only while the ball has not left), the ball at rest.
+bool StillToPlay(int32_t state, const GamePlayer& gp) {
+    if (gp.shot.ball.motionState >= kBallFlying) return false;
+    switch (state) {
+    case GSTATE_PRE_SHOT: case GSTATE_SHOT_SETUP: case GSTATE_ZOOM: case GSTATE_ELEVATOR: case GSTATE_GREEN:
+    case GSTATE_GREEN_MORPH: case GSTATE_SWING: case GSTATE_TABS: case GSTATE_ELLIPSE_ORBIT:
+    case GSTATE_INACTIVITY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void ShotClock_RunSkillZoneClock() {
+    GameModeBase* mode = GameMgr() ? GameMgr()->GetGameMode() : nullptr;
+    void* out = nullptr;
+    if (mode == nullptr || !mode->QueryInterface(14, out) || out == nullptr) return;
+    auto* timed = static_cast<GameModeSkillZoneTimed*>(out);
+    const PlayerNumber_t p = GameMgr()->GetGameData()->GetCurrentGolfer();
+    GamePlayer* gp = GetGamePlayer(p);
+    if (gp == nullptr || p < 0 || p > 3) return;
+    GamePlayerSkillZone& z = gp->skillZone;
+    // A new hole or game clears the earned time: nothing of it is on the clock yet.
+    if (z.m_SZCounterB < sClockCredited[p]) sClockCredited[p] = 0;
+    int32_t clock = timed->Clock(p);
+    clock += z.m_SZCounterB - sClockCredited[p];
+    sClockCredited[p] = z.m_SZCounterB;
+    const int32_t state = static_cast<int32_t>(GOLFERSTATE_GetCurrentState(p));
+    if (!GUI_GamePaused && !GOLFERSTATE_IsFlybyState(static_cast<GolferState>(state)) && clock > 0) {
+        sClockOwed += gg.frameTime * 60.0f;
+        const int32_t used = static_cast<int32_t>(sClockOwed);
+        sClockOwed -= static_cast<float>(used);
+        clock = clock > used ? clock - used : 0;
+    }
+    if (clock != timed->Clock(p)) timed->SetTimer(p, clock);
+    if (clock > 0 && clock <= 600 && !z.m_SZTimeWarned) {
+        z.m_SZTimeWarned = 1;
+        timed->TenSecWarning();
+    }
+    if (clock == 0 && timed->m_TimeUp[p] && StillToPlay(state, *gp)) {
+        Diag_Verbose("skill zone: player %d time up", p);
+        timed->Mulligan(p);
+    }
+}
+
 void ShotClock_Update() {
+    ShotClock_RunSkillZoneClock();
     if (!_shotClockOn || _shotClockPaused) {
         ShowSeconds(_guiShotClockSecondsRemaining);
         return;

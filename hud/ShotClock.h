@@ -17,6 +17,12 @@ extern float _guiShotClockSecondsRemaining;
 extern uint8_t GUI_GamePaused;
 
 bool ShotClock_IsUsable();
+// The timed skill game's clock (mode type 14), run from ShotClock_Update every field of a hole: the current
+// golfer's clock for the round hole loses the field's time (not in a fly-by or while paused), gains the time
+// the golfer's shots have earned since the last field, warns once at ten seconds, and at zero marks the
+// time up; a golfer still to play when the time is up has the ball closed out (the mode's mulligan), which
+// ends the hole and the game.
+void ShotClock_RunSkillZoneClock();
 void ShotClock_Start();
 void ShotClock_Update();
 void ShotClock_Stop();

@@ -74,7 +74,8 @@ void GameModeSkillZoneTimed::SetTimer(PlayerNumber_t player, int32_t value) {
     const int32_t hole = RoundHole();
     if (hole < 0 || !ValidPlayer(player)) return;
     SZ(player).m_SZClock[hole] = value;
-    if (value <= 0) m_TimeUp[player] = 1;
+    // Time earned back after the clock ran out gives the player time again.
+    m_TimeUp[player] = value <= 0 ? 1 : 0;
 }
 
 void GameModeSkillZoneTimed::SetupNextGolfer() {

@@ -429,3 +429,162 @@ TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) 
 }
 
 }  // namespace
+
+namespace {
+
+// Mini golf (the twelfth row of the game-mode list): one golfer on the count menu's first row; character
+// select (one panel) takes the first golfer for the remote and readies, and the game goes on to the
+// putting course at once (no course, options or hole select: the mode plays all 18 holes of "PUTT").
+std::string ToMiniGolf() {
+    std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
+    for (int i = 0; i < 11; ++i) presses.emplace_back(440 + 20 * i, "down");
+    presses.insert(presses.end(), {{690, "a"}, {790, "a"}, {890, "a"}, {930, "a"}});
+    return Presses(presses);
+}
+
+// Putts from field FROM on until TO, one every 250 fields, B held throughout: B at rest for 60 fields (the
+// golfer who comes to the ball meanwhile addresses it B held), the remote raised for 34 fields (a short
+// backswing), eased, then a soft strike: with the easy putting style about the weakest putt that strikes,
+// pulled to about the length the putt needs. A putt begun while the golfer is not at the ball does nothing.
+// CROSS 200 fields after each start closes the card between holes (and at the end of the round the card and
+// the end-of-round screen's levels).
+std::string Putts(int from, int to) {
+    std::string s;
+    auto sample = [&s](int f, const char* what) { s += "frame " + std::to_string(f) + "\nsample 0 " + what + "\n"; };
+    for (int at = from; at <= to; at += 250) {
+        sample(at, "buttons=b acc=0,-1,0");
+        sample(at + 60, "acc=0,-1.5,0");
+        sample(at + 94, "acc=0,-0.9,0");
+        sample(at + 119, "acc=0,-1.1,0");
+        sample(at + 129, "buttons=none acc=0,-1,0");
+        sample(at + 200, "buttons=a");
+        sample(at + 205, "buttons=none");
+    }
+    return s;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole putting course: every hole putted until the ball drops (or the ten-stroke limit picks it up),
+// in order; the card after every hole, its total the strokes so far, closed by CROSS; after the last hole's
+// card the front end and its main menu (the mode shows no end-of-round screen: its end-of-game flag is off
+// and it awards no winnings). The mode has no concession and no hole choice, so the journey is the full 18
+// holes, about 1,450 fields a hole with two or three putts; the run ends before the putts' presses on the
+// main menu start anything.
+TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    constexpr int kFrames = 26800;
+    const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 300), kFrames);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    // One golfer on the count menu, no computer golfer, no course, options or hole select on the way.
+    const size_t setup = InOrder(log,
+                                 {"screen MMnu open", "screen numG open", "screen char open",
+                                  "setup player 0 golfer 0 controller 0 cpu 0 shirt 0"},
+                                 0);
+    ASSERT_NE(setup, std::string::npos);
+    for (const char* line : {"screen csel open", "screen mtgl open", "screen hsel open", "setup player 1"})
+        EXPECT_EQ(Find(log, line), std::string::npos) << line << "\n" << log;
+    const size_t round = log.find("korvo: top-level mode 6 ", setup);
+    ASSERT_NE(round, std::string::npos) << log.substr(setup);
+    ASSERT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
+
+    // The holes in order, each finished in the cup within the stroke limit and followed by the card, whose
+    // total is the strokes so far; no stroke on a hole after its ball dropped.
+    size_t at = round;
+    int total = 0;
+    for (int hole = 0; hole < 18; ++hole) {
+        const std::string shot = "korvo: shot player 0 hole " + std::to_string(hole) + " strokes ";
+        size_t p = log.find(shot, at);
+        ASSERT_NE(p, std::string::npos) << "no stroke on hole " << hole << "\n" << log.substr(at);
+        int strokes = 0;
+        for (; p != std::string::npos; p = log.find(shot, p + 1)) {
+            strokes = std::atoi(log.c_str() + p + shot.size());
+            if (log.compare(log.find(" lie ", p), 8, " lie 12\n") == 0) break;
+        }
+        ASSERT_NE(p, std::string::npos) << "hole " << hole << " was not finished\n" << log.substr(at);
+        EXPECT_LE(strokes, 10) << hole;
+        EXPECT_EQ(log.find(shot, p + 1), std::string::npos) << "a stroke on hole " << hole << " after the drop";
+        const size_t card = Find(log, "screen scor open", p);
+        ASSERT_NE(card, std::string::npos) << "no card after hole " << hole << "\n" << log.substr(p);
+        const size_t next = log.find("korvo: shot player 0 hole " + std::to_string(hole + 1) + " ", p);
+        if (hole < 17) {
+            EXPECT_LT(card, next) << "the card comes before hole " << hole + 1;
+        }
+        total += strokes;
+        const size_t shown = hole < 17 ? next : log.find("korvo: top-level mode 3 ", card);
+        EXPECT_EQ(LastText(log, Total(1), shown == std::string::npos ? log.size() : shown), std::to_string(total))
+            << "the card's total after hole " << hole;
+        at = card;
+    }
+    EXPECT_EQ(log.find("korvo: shot player 0 hole 18 "), std::string::npos) << "eighteen holes";
+
+    const size_t frontEnd = log.find("korvo: top-level mode 3 at frame ", at);
+    ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(at);
+    EXPECT_EQ(Find(log, "screen endg open", round), std::string::npos) << log.substr(at);
+    EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
+    EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << "no second round";
+    ExpectTheSameTwice(j);
+}
+
+}  // namespace
+
+namespace {
+
+// The timed game on the skill zone's first hole, launched from a row of the skill-zone level whose game is
+// the timed one (mode 14): the main menu has no such row yet, so the run is disabled until it does
+// (KORVO_TIMED_ROW names the row, counted from 0). Character select (one panel) goes on to loading; the
+// golfer plays two weak balls from the tee (each stops on the range, whose surface earns five seconds) and
+// then stands at the ball while the 90-second clock runs down: at zero the time is up, the ball at the tee
+// is closed out and the game is over, without card or end-of-round screen, and the main menu again.
+TEST_F(JourneyModes, DISABLED_ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const int row = std::getenv("KORVO_TIMED_ROW") ? std::atoi(std::getenv("KORVO_TIMED_ROW")) : 0;
+    std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
+    for (int i = 0; i < 10; ++i) presses.emplace_back(440 + 20 * i, "down");
+    presses.emplace_back(660, "a");
+    for (int i = 0; i < row; ++i) presses.emplace_back(690 + 10 * i, "down");
+    presses.insert(presses.end(), {{720, "a"}, {820, "a"}, {860, "a"}});
+    const Journey j = Play("timed", Presses(presses) + Swings(1100, 1500, 400), 7500);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t setup = InOrder(log,
+                                 {"screen MMnu open", "screen mcnu open", "screen mcnu open", "screen mcnu open",
+                                  "screen char open", "setup player 0 golfer 0 controller 0 cpu 0 shirt 0"},
+                                 0);
+    ASSERT_NE(setup, std::string::npos);
+    const std::string mode = "korvo: top-level mode ";
+    const size_t round = log.find(mode + "6 at frame ", setup);
+    ASSERT_NE(round, std::string::npos) << log.substr(setup);
+    for (const char* line : {"screen numG open", "screen csel open", "screen mtgl open", "screen hsel open",
+                             "setup player 1"})
+        EXPECT_EQ(Find(log, line), std::string::npos) << line << "\n" << log;
+    ASSERT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
+
+    // The two balls, from the first hole; then the time up with the golfer at the ball.
+    int balls = 0;
+    size_t last = round;
+    for (size_t p = log.find("korvo: shot player 0 hole 0 strokes ", round); p != std::string::npos;
+         p = log.find("korvo: shot player 0 hole 0 strokes ", p + 1)) {
+        ++balls;
+        last = p;
+    }
+    EXPECT_EQ(balls, 2) << log.substr(round);
+    const size_t up = log.find("korvo: skill zone: player 0 time up", last);
+    ASSERT_NE(up, std::string::npos) << log.substr(last);
+    const size_t back = log.find(mode + "3 at frame ", up);
+    ASSERT_NE(back, std::string::npos) << "the game did not end\n" << log.substr(last);
+    const int first = std::atoi(log.c_str() + round + mode.size() + 11);
+    const int end = std::atoi(log.c_str() + back + mode.size() + 11);
+    EXPECT_GE(end - first, 4500) << "ninety seconds of 50 fields";
+    EXPECT_EQ(log.find("korvo: shot player ", back), std::string::npos);
+    EXPECT_EQ(log.find(mode + "6 ", last), std::string::npos) << "no second hole";
+    for (const char* line : {"screen scor open", "screen endg open"})
+        EXPECT_EQ(Find(log, line, round), std::string::npos) << line << "\n" << log.substr(round);
+    EXPECT_NE(Find(log, "screen MMnu open", back), std::string::npos) << log.substr(back);
+    ExpectTheSameTwice(j);
+}
+
+}  // namespace

@@ -548,6 +548,27 @@ TEST_F(CharacterSelect, ModesWithoutACourseChoiceGoOnToTheLoadingScreen) {
     USERMgr()->RestoreUserInfoPointersForRound(1);
 }
 
+// The timed skill game has a course choice after character select; launched from a skill-zone tee (course,
+// hole and tee already chosen) it goes on to the loading screen like the modes without a course choice.
+TEST_F(CharacterSelect, TheTimedSkillGameGoesToLoadingOnlyWhenLaunchedFromASkillZoneTee) {
+    TypedMode mode(14);
+    for (const uint8_t tee : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "tee flag " << int(tee));
+        Open(1);
+        GameMgr()->SetGameModeForTest(&mode);
+        GM_SkillZoneTeeFlag() = tee;
+        Cursor(0, 3);
+        Press(S::kCross);
+        Press(S::kCross);  // one panel: the controller confirmation commits
+        EXPECT_EQ(s().mCommitted, 1);
+        // The loading request stays until the runtime restarts: the case without the flag comes first.
+        EXPECT_EQ(UI_ComponentManager::LoadingScreenIsVisible(), tee == 1);
+        USERMgr()->RestoreUserInfoPointersForRound(1);
+        s().mState = ZifScreenSubscriber::kClosed;
+    }
+    GM_SkillZoneTeeFlag() = 0;
+}
+
 TEST_F(CharacterSelect, TheLoadUserEntryOpensProfileSelectForTheRightMode) {
     Open(1);
     Cursor(0, kLoadUser);

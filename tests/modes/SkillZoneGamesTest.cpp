@@ -2,7 +2,10 @@
 #include <cstring>
 #include <string>
 
+#include "golferstate/GolferState.h"
+#include "hud/GUI.h"
 #include "hud/HudMovie.h"
+#include "hud/ShotClock.h"
 #include "tests/modes/SkillZoneFixture.h"
 #include "tests/support/HintLog.h"
 
@@ -96,6 +99,63 @@ TEST_F(GamesTest, TimedSurfaceRowsTheLastRepeatCounts) {
     Shot(zone, 0, 47, 50.0f);
     EXPECT_EQ(LastPaid(), 0);
     EXPECT_EQ(Z(0).m_SZMoney, 0);
+}
+
+// The clock as the HUD's shot clock runs it every field: a 50-field second takes 60 counts; no time passes
+// in a fly-by or while paused; earned time goes onto the clock; the ten-second warning comes once; at zero
+// the time is up, and a golfer still to play has the ball closed out, which finishes the hole.
+TEST_F(GamesTest, TimedClockRunsDownGainsEarnedTimeAndClosesTheBallAtZero) {
+    SurfaceRow(0, 134, 400, 8);
+    auto& zone = Hole<GameModeSkillZoneTimed>(14, 1, 2);
+    const float savedFrame = gg.frameTime;
+    gg.frameTime = 0.0f;
+    ShotClock_RunSkillZoneClock();  // the earned time of an earlier game is forgotten
+    gg.frameTime = 1.0f / 50.0f;
+    // The golfer's state as the game would have it, without the states' own steps.
+    auto stateIs = [](GolferState state) { GolferStateMachine[0].slots[GolferStateMachine[0].top] = state; };
+    auto fields = [](int n) {
+        for (int i = 0; i < n; ++i) ShotClock_RunSkillZoneClock();
+    };
+    stateIs(GSTATE_SWING);  // at the ball, not yet struck
+    fields(50);
+    EXPECT_NEAR(zone.Clock(0), GameModeSkillZoneTimed::kHoleClock - 60, 1);
+    const int32_t before = zone.Clock(0);
+    GUI_GamePaused = 1;
+    fields(50);
+    GUI_GamePaused = 0;
+    EXPECT_EQ(zone.Clock(0), before) << "paused";
+    stateIs(GSTATE_MID_HOLE_FLY_BY);
+    fields(50);
+    EXPECT_EQ(zone.Clock(0), before) << "fly-by";
+    stateIs(GSTATE_SIMULATE);
+    Shot(zone, 0, 134, 100.0f);  // 8 + 5 seconds earned
+    P(0).shot.ball.motionState = kBallRolling;
+    fields(1);
+    EXPECT_NEAR(zone.Clock(0), before + 13 * 60 - 1, 1);
+
+    zone.SetTimer(0, 601);
+    gaud_.clear();
+    fields(5);
+    EXPECT_EQ(SoundCount("Gaud_TimeTicking"), 1) << "the ten-second warning";
+    EXPECT_EQ(Z(0).m_SZTimeWarned, 1);
+    fields(5);
+    EXPECT_EQ(SoundCount("Gaud_TimeTicking"), 1) << "once";
+    // The ball still flies when the time runs out: the shot ends the turn as usual.
+    fields(600);
+    EXPECT_EQ(zone.Clock(0), 0);
+    EXPECT_EQ(zone.m_TimeUp[0], 1);
+    EXPECT_TRUE(zone.HoleFinished(0, 0));
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SIMULATE);
+    // Back at the tee with no time: the ball is closed out.
+    P(0).shot.ball.motionState = kBallPlaced;
+    stateIs(GSTATE_SWING);
+    fields(1);
+    EXPECT_EQ(P(0).shot.ball.lie, kLieInCup);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_IN_THE_HOLE);
+    // Time earned back gives time again.
+    zone.SetTimer(0, 120);
+    EXPECT_EQ(zone.m_TimeUp[0], 0);
+    gg.frameTime = savedFrame;
 }
 
 TEST_F(GamesTest, TimedClockHooksAroundTenSeconds) {
