@@ -534,19 +534,19 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
 namespace {
 
 // The timed game on the skill zone's first hole, launched from a row of the skill-zone level whose game is
-// the timed one (mode 14): the main menu has no such row yet, so the run is disabled until it does
-// (KORVO_TIMED_ROW names the row, counted from 0). Character select (one panel) goes on to loading; the
+// the timed one (mode 14), the level's fourth row ("Against the clock"; KORVO_TIMED_ROW names another row,
+// counted from 0). Character select (one panel) goes on to loading; the
 // golfer plays two weak balls from the tee (each stops on the range, whose surface earns five seconds) and
 // then stands at the ball while the 90-second clock runs down: at zero the time is up, the ball at the tee
 // is closed out and the game is over, without card or end-of-round screen, and the main menu again.
-TEST_F(JourneyModes, DISABLED_ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
+TEST_F(JourneyModes, ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    const int row = std::getenv("KORVO_TIMED_ROW") ? std::atoi(std::getenv("KORVO_TIMED_ROW")) : 0;
+    const int row = std::getenv("KORVO_TIMED_ROW") ? std::atoi(std::getenv("KORVO_TIMED_ROW")) : 3;
     std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
     for (int i = 0; i < 10; ++i) presses.emplace_back(440 + 20 * i, "down");
     presses.emplace_back(660, "a");
-    for (int i = 0; i < row; ++i) presses.emplace_back(690 + 10 * i, "down");
-    presses.insert(presses.end(), {{720, "a"}, {820, "a"}, {860, "a"}});
+    for (int i = 0; i < row; ++i) presses.emplace_back(690 + 20 * i, "down");
+    presses.insert(presses.end(), {{700 + 20 * row, "a"}, {820, "a"}, {860, "a"}});
     const Journey j = Play("timed", Presses(presses) + Swings(1100, 1500, 400), 7500);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
