@@ -348,6 +348,33 @@ __attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, ui
     }
 }
 
+// The four texels round eight sample points (row starts YA/YB plus columns XA/XB, as texel numbers into
+// BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I.
+__attribute__((target("avx2"))) inline void BlendTexels8(const int* base, __m256i xa, __m256i xb, __m256i ya,
+                                                        __m256i yb, __m256i wu, __m256i wv,
+                                                        int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i k256 = _mm256_set1_epi32(256), m255 = _mm256_set1_epi32(255);
+    const __m256i round = _mm256_set1_epi32(32768);
+    const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
+    const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
+    const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
+    const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
+    const __m256i wyA = _mm256_sub_epi32(k256, wv);
+    for (unsigned c = 0; c < 4; ++c) {
+        const __m128i sh = _mm_cvtsi32_si128(int(8 * c));
+        const __m256i c00 = _mm256_and_si256(_mm256_srl_epi32(p00, sh), m255);
+        const __m256i c10 = _mm256_and_si256(_mm256_srl_epi32(p10, sh), m255);
+        const __m256i c01 = _mm256_and_si256(_mm256_srl_epi32(p01, sh), m255);
+        const __m256i c11 = _mm256_and_si256(_mm256_srl_epi32(p11, sh), m255);
+        const __m256i top = _mm256_madd_epi16(_mm256_or_si256(c00, _mm256_slli_epi32(c10, 16)), wx);
+        const __m256i bot = _mm256_madd_epi16(_mm256_or_si256(c01, _mm256_slli_epi32(c11, 16)), wx);
+        const __m256i sum = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+    }
+}
+
 // The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
 // steps below lane by lane, the four texels of each point fetched by gathers and the second lerp's
 // 32-bit products made directly.
@@ -358,8 +385,7 @@ __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, u
     const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(w));
     const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
     const __m256 lo = _mm256_set1_ps(-1.0e7f), hi = _mm256_set1_ps(1.0e7f), k256f = _mm256_set1_ps(256.0f);
-    const __m256i k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(255);
-    const __m256i round = _mm256_set1_epi32(32768);
+    const __m256i one = _mm256_set1_epi32(1);
     const int* base = reinterpret_cast<const int*>(lv);
     for (uint32_t i = 0; i < n; i += 8) {
         __m256 u = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half);
@@ -374,24 +400,7 @@ __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, u
         __m256i xa = _mm256_and_si256(x0, mx), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
         __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
         __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
-        __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
-        __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
-        __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
-        __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
-        __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
-        __m256i wyA = _mm256_sub_epi32(k256, wv);
-        for (unsigned c = 0; c < 4; ++c) {
-            const __m128i sh = _mm_cvtsi32_si128(int(8 * c));
-            const __m256i c00 = _mm256_and_si256(_mm256_srl_epi32(p00, sh), m255);
-            const __m256i c10 = _mm256_and_si256(_mm256_srl_epi32(p10, sh), m255);
-            const __m256i c01 = _mm256_and_si256(_mm256_srl_epi32(p01, sh), m255);
-            const __m256i c11 = _mm256_and_si256(_mm256_srl_epi32(p11, sh), m255);
-            __m256i top = _mm256_madd_epi16(_mm256_or_si256(c00, _mm256_slli_epi32(c10, 16)), wx);
-            __m256i bot = _mm256_madd_epi16(_mm256_or_si256(c01, _mm256_slli_epi32(c11, 16)), wx);
-            __m256i sum = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
-        }
+        BlendTexels8(base, xa, xb, ya, yb, wu, wv, out, i);
     }
 }
 
@@ -464,8 +473,7 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
                                                   const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
     const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
     const __m256 k256f = _mm256_set1_ps(256.0f);
-    const __m256i k256 = _mm256_set1_epi32(256), one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(255);
-    const __m256i round = _mm256_set1_epi32(32768);
+    const __m256i one = _mm256_set1_epi32(1);
     const int* base = reinterpret_cast<const int*>(lv);
     for (uint32_t i = 0; i < n; i += 8) {
         const __m256 u = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half));
@@ -478,24 +486,7 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
         const __m256i xa = WrapAxis8(x0, w, wrapS), xb = WrapAxis8(_mm256_add_epi32(x0, one), w, wrapS);
         const __m256i ya = RowStart8(WrapAxis8(y0, h, wrapT), w);
         const __m256i yb = RowStart8(WrapAxis8(_mm256_add_epi32(y0, one), h, wrapT), w);
-        const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
-        const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
-        const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
-        const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
-        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
-        const __m256i wyA = _mm256_sub_epi32(k256, wv);
-        for (unsigned c = 0; c < 4; ++c) {
-            const __m128i sh = _mm_cvtsi32_si128(int(8 * c));
-            const __m256i c00 = _mm256_and_si256(_mm256_srl_epi32(p00, sh), m255);
-            const __m256i c10 = _mm256_and_si256(_mm256_srl_epi32(p10, sh), m255);
-            const __m256i c01 = _mm256_and_si256(_mm256_srl_epi32(p01, sh), m255);
-            const __m256i c11 = _mm256_and_si256(_mm256_srl_epi32(p11, sh), m255);
-            const __m256i top = _mm256_madd_epi16(_mm256_or_si256(c00, _mm256_slli_epi32(c10, 16)), wx);
-            const __m256i bot = _mm256_madd_epi16(_mm256_or_si256(c01, _mm256_slli_epi32(c11, 16)), wx);
-            const __m256i sum = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
-        }
+        BlendTexels8(base, xa, xb, ya, yb, wu, wv, out, i);
     }
 }
 #endif

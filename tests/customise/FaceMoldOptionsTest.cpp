@@ -285,6 +285,7 @@ TEST_F(FaceMoldOptions, TheCharacterLoaderTakesTheChosenSkinTone) {
     txrw::File f;
     f.name = "face";
     const std::vector<std::string> layers = {"tintmrhSkinColor", "tintmrhSkinTemp"};
+    f.records.reserve(layers.size());
     for (const std::string& l : layers) f.records.push_back(txrw::SliderRule{"s" + l, l, {txrw::SliderKey{}}});
     std::vector<uint8_t> image = txrw::WriteTxr(f);
     FaceBlend frontEnd(nullptr, nullptr);
