@@ -271,7 +271,15 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kMinStrikeAngle = 0.15f;  // radians back before a forward motion strikes
 constexpr float kThroughAngle = 0.5f;     // radians past pointing down in the follow-through
-constexpr float kTopSize = 1.01f;         // g read while still at the top
+// While still at the top of a swing taken back past a quarter turn the remote reads a little below
+// gravity, held just short of pointing straight up so its reading across is well off zero: a remote that
+// has stopped turning and is about to come down, which the standing full swing's detector takes as the
+// start of the downswing by itself, whatever the golfer's clip has done meanwhile (on a loaded machine the
+// clip may have barely moved). A shorter swing (a putt) reads a trace above gravity there instead: held up
+// there, not let go, which is what the sit-down putt waits for.
+constexpr float kTopSizeLong = 0.97f;
+constexpr float kTopSizeShort = 1.01f;
+constexpr float kTopAngle = kPi - 0.4f;  // radians back at most while still at the top
 // Across the remote's face in the swing down and through, g: where a straight stroke's accuracy reads
 // close to the middle of its range for the standing styles and the sit-down one alike (about a third of
 // the range to either side; a standing swing is centred near 0.6, a sit-down one at 0).
@@ -321,7 +329,7 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
     if (phase_ == kBack && pending_ > 0.0f && angle_ >= std::min(reach_, kPi) - 1e-4f) {
         phase_ = kStrike;
         t_ = 0.0f;
-        top_ = angle_;
+        top_ = std::min(angle_, kTopAngle);
         g_ = pending_;
         pending_ = 0.0f;
     }
@@ -354,8 +362,8 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
                 const float ts = t_ + float(i + 1) * dt;
                 const float u = std::clamp((ts - kHostSwingTopSeconds) / kHostSwingDownSeconds, 0.0f, 1.0f);
                 angle_ = top_ * (1.0f - u) - kThroughAngle * u;
-                // At the top it reads a trace above gravity: held up there, not let go.
-                const float size = kTopSize + (g_ - kTopSize) * u;
+                const float topSize = top_ > kPi / 2.0f ? kTopSizeLong : kTopSizeShort;
+                const float size = topSize + (g_ - topSize) * u;
                 a = Vec{size * std::sin(angle_), kThroughY * u, size * std::cos(angle_)};
                 break;
             }

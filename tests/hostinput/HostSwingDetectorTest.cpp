@@ -85,7 +85,10 @@ protected:
                 r.strength = Shot().strength;
                 r.error = SW_vGetContollerError(0, 0);
             }
-            GSI_BodiesFrame(gg.frameTime);
+            // The stand-in clip may be held back in the backswing, as a real character's is on a loaded
+            // machine.
+            GSI_BodiesFrame(Sw().subState == SW_STATE_BACKSWING ? gg.frameTime * backswingClipPace_
+                                                                : gg.frameTime);
         }
         return r;
     }
@@ -172,6 +175,7 @@ protected:
 
     std::unique_ptr<HostInput> input_;
     int fieldsPerFrame_ = 1;
+    float backswingClipPace_ = 1.0f;  // the golfer's clip time per frame time in the backswing
     SDL_Joystick* pad_ = nullptr;
     int padIndex_ = -1;
     bool padUp_ = false;
@@ -297,6 +301,28 @@ TEST_F(HostSwingTest, TheDefaultStyleStrikesWhenTheGameRunsAFrameInSeveralFields
         ASSERT_GE(r.impactField, 0);
         EXPECT_GE(r.backswing, 0.9f);
         EXPECT_GE(r.strength, 1.0f);
+    }
+}
+
+// The standing full swing leaves the top on the remote alone: with the golfer's backswing clip barely
+// moving (its backswing amount no more than 0.05 when the downswing starts) the forward stroke still
+// starts the downswing and strikes, for either hand, also when the game's frames take several fields'
+// time (the detector's progress then runs ahead of how far the remote has gone back, so only the remote
+// at the top can start the downswing).
+TEST_F(HostSwingTest, TheStandingFullSwingStrikesWhenTheBackswingClipBarelyMoves) {
+    backswingClipPace_ = 0.01f;
+    for (float lag : {1.0f, 6.0f, 10.0f, 15.0f}) {
+        for (int style : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "frame time " << lag << " fields, style " << style);
+            gg.rawFrameTime = 0.02f * lag;
+            StartHost();
+            Ready(style, 1);
+            const SwingResult r = MouseStroke(10, 8, 18, 12, 20, 5);
+            ASSERT_GE(r.startField, 0);
+            ASSERT_GE(r.downField, 0) << "the downswing never started";
+            EXPECT_LE(r.backswing, 0.05f);
+            EXPECT_GE(r.impactField, 0);
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // korvo itself in its window on an X server of the test's own: synthetic X mouse and key events (the X
 // server's test extension) click through the title, walk the main menu to play now and accept the quick
 // play options into the round, where F12 writes a screenshot into the build folder
-// (window-shots/, not committed). The steps wait on the "screen SIGN open" lines of the game's log, since
+// (window-shots/, not committed), and the person's tee shot is struck by a mouse swing in the default
+// swing style. The steps wait on the "screen SIGN open" lines of the game's log, since
 // a window keeps real time and a build with sanitizers is slow.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -158,6 +159,19 @@ protected:
         x_.flush(display_);
         std::this_thread::sleep_for(400ms);
     }
+    // The mouse moved by DY pixels in STEPS equal steps, PAUSE apart.
+    void Drag(int x, int* y, int dy, int steps, std::chrono::milliseconds pause) {
+        for (int i = 1; i <= steps; ++i) {
+            x_.fakeMotion(display_, -1, x, *y + dy * i / steps, 0);
+            x_.flush(display_);
+            std::this_thread::sleep_for(pause);
+        }
+        *y += dy;
+    }
+    void Button(unsigned int button, bool down) {
+        x_.fakeButton(display_, button, down ? True : False, 0);
+        x_.flush(display_);
+    }
     void Click() {
         x_.fakeButton(display_, 1, True, 0);
         x_.flush(display_);
@@ -186,8 +200,9 @@ TEST_F(GameWindow, MouseAndKeysLeadFromTheTitleIntoTheRoundWhereF12TakesAScreens
     ASSERT_NE(title, std::string::npos) << "the title never opened\n" << Log();
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(FindWindow(&wx, &wy, &ww, &wh)) << "no game window on the X server";
-    // The mouse over the middle of the picture (the keys go to the window under it), its left button (A).
-    x_.fakeMotion(display_, -1, wx + ww / 2, wy + wh / 2, 0);
+    // The mouse over the picture's corner (the keys go to the window under it; the main menu's circle
+    // follows a pointer over one of its items, so it is kept away from them), its left button (A).
+    x_.fakeMotion(display_, -1, wx + 2, wy + 2, 0);
     x_.flush(display_);
     std::this_thread::sleep_for(1s);
     // The title may not listen yet in a slow build: clicked again until the main menu opens.
@@ -238,6 +253,27 @@ TEST_F(GameWindow, MouseAndKeysLeadFromTheTitleIntoTheRoundWhereF12TakesAScreens
                        img.rgba[i * 4 + 2]);
     EXPECT_GT(colours.size(), 50u) << "the screenshot is nearly flat";
     fs::rename(shot, shots / "round.png");
+
+    // The person's tee shot in the default (standing) swing style: once the person's swing is set up, the
+    // right button held (the remote pointing down at address), the mouse drawn down a third of the
+    // picture (the backswing), a moment at the top, then pushed briskly up and the button let go.
+    const size_t ready = WaitFor(" Gaud_InitSwing 0\n", round, 120s);
+    ASSERT_NE(ready, std::string::npos) << "the person's swing was never set up\n" << Log().substr(round);
+    std::this_thread::sleep_for(3s);  // the golfer settles at the ball
+    const int mx = wx + ww / 2;
+    int my = wy + wh / 4;
+    x_.fakeMotion(display_, -1, mx, my, 0);
+    x_.flush(display_);
+    std::this_thread::sleep_for(300ms);
+    Button(3, true);
+    std::this_thread::sleep_for(1500ms);
+    Drag(mx, &my, wh / 3, 15, 30ms);
+    std::this_thread::sleep_for(1500ms);
+    Drag(mx, &my, -wh / 3, 3, 15ms);
+    std::this_thread::sleep_for(100ms);
+    Button(3, false);
+    const size_t tee = WaitFor("korvo: shot player 0 hole ", ready, 120s);
+    ASSERT_NE(tee, std::string::npos) << "the mouse swing struck no shot\n" << Log().substr(ready);
 }
 
 }  // namespace
