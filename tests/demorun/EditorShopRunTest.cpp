@@ -98,16 +98,16 @@ TEST_F(EditorShopRun, AnExistingGolferShopsSearchesSpendsSkillPointsChangesClubs
     p.insert(p.end(), {{1600, "a"},     {1800, "down"},  {1900, "a"},     {2000, "a"},     {2150, "down"},
                        {2200, "2"},     {2400, "minus"}, {2500, "1"},     {2600, "right"}, {2700, "a"},
                        {2850, "minus"}, {2900, "down"},  {2950, "minus"}, {3050, "minus"}});
-    for (int i = 0; i < 6; ++i) p.push_back({3200 + 20 * i, "down"});
-    p.insert(p.end(), {{3330, "a"},     {3580, "right"}, {3680, "a"},     {3880, "minus"}, {4080, "minus"},
-                       {4280, "up"},    {4330, "a"},     {4580, "down"},  {4630, "right"}, {4730, "minus"},
-                       {4840, "up"},    {4870, "up"},    {4900, "up"},    {4930, "up"},    {4960, "a"},     {5110, "down"},  {5140, "down"},
-                       {5170, "down"},  {5200, "a"},     {5230, "up"},    {5260, "up"},    {5290, "right"},
-                       {5320, "a"},     {5380, "minus"}, {5480, "minus"}, {5570, "up"},    {5600, "a"},
-                       {5730, "a"},     {5780, "up"},    {5810, "a"},     {5960, "a"}});
+    for (int i = 0; i < 6; ++i) p.push_back({3260 + 20 * i, "down"});
+    p.insert(p.end(), {{3390, "a"},     {3640, "right"}, {3740, "a"},     {3940, "minus"}, {4140, "minus"},
+                       {4340, "up"},    {4390, "a"},     {4640, "down"},  {4690, "right"}, {4790, "minus"},
+                       {4900, "up"},    {4930, "up"},    {4960, "up"},    {4990, "up"},    {5020, "a"},     {5170, "down"},  {5200, "down"},
+                       {5230, "down"},  {5260, "a"},     {5290, "up"},    {5320, "up"},    {5350, "right"},
+                       {5380, "a"},     {5440, "minus"}, {5540, "minus"}, {5630, "up"},    {5660, "a"},
+                       {5790, "a"},     {5840, "up"},    {5870, "a"},     {6020, "a"}});
     RunSetup setup;
     setup.input = Presses(p);
-    setup.frames = 6000;
+    setup.frames = 6060;
     setup.dump = true;
     setup.watch = "iPSMenu.titleClip.txtTitle;iPSMenu.descClip.txtName;iPSMenu.txtCurCash;iPSMenu.scrbar.txtCount;"
                   "iTglMenu.title;skls.skls.fullclip.txtPtTot;nbag.nbag.inbag.t1";
@@ -236,7 +236,7 @@ TEST_F(EditorShopRun, AnExistingGolferShopsSearchesSpendsSkillPointsChangesClubs
     EXPECT_EQ(ScreenAndVariableLines(logs[1]), ScreenAndVariableLines(log));
     EXPECT_EQ(Sounds(logs[1], 0, std::string::npos), Sounds(log, 0, std::string::npos));
     EXPECT_TRUE(ReadFile(ProfileFile(dirs[0])) == ReadFile(ProfileFile(dirs[1]))) << "the saved profiles differ";
-    for (int field : {1700, 2300, 3800, 4550, 5350, 5990}) {
+    for (int field : {1700, 2300, 3860, 4610, 5410, 6050}) {
         const auto a = ReadFile(dirs[0] / "frames" / Frame(field));
         ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
         EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
