@@ -51,9 +51,10 @@ protected:
 // question "Start the tour with these settings?" with its first answer. The hub opens on the calendar
 // (A); the calendar opens on the season's first event, which A launches. In the round: PLUS pauses, three
 // DOWNs reach the scorecard and A opens it; SQUARE turns it to the event's leaderboard and MINUS closes it.
-// PLUS pauses again, four DOWNs reach Quit, A asks, DOWN and A answer yes. Back in the front end the
-// profile is saved: "Save the profile Rowan now?" UP to "Yes", A; A on the storage list's entry; the
-// overwrite question: UP to "Yes", A; A closes the confirmation.
+// PLUS pauses again, five DOWNs reach Quit (past Save Game, which an 18-hole round of a created golfer
+// offers), A asks, DOWN and A answer yes. Back in the front end the profile is saved: "Save the profile
+// Rowan now?" UP to "Yes", A; A on the storage list's entry; the overwrite question: UP to "Yes", A; A
+// closes the confirmation.
 TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFieldAndTheQuitReturnsToTheCalendar) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     RunSetup setup;
@@ -61,7 +62,8 @@ TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFiel
                            {640, "down"}, {670, "down"}, {700, "a"},   {780, "left"},  {810, "left"}, {840, "left"},
                            {900, "a"},   {1000, "a"},  {1300, "a"},    {1500, "a"},    {3300, "plus"}, {3360, "down"},
                            {3390, "down"}, {3420, "down"}, {3460, "a"}, {3600, "1"},   {3800, "minus"}, {4000, "plus"},
-                           {4060, "down"}, {4090, "down"}, {4120, "down"}, {4150, "down"}, {4200, "a"}, {4300, "down"},
+                           {4060, "down"}, {4090, "down"}, {4120, "down"}, {4150, "down"}, {4180, "down"}, {4210, "a"},
+                           {4300, "down"},
                            {4340, "a"}, {4800, "up"}, {4830, "a"}, {4960, "a"}, {5080, "up"}, {5110, "a"}, {5300, "a"}});
     setup.frames = 5600;
     setup.dump = true;
@@ -185,7 +187,7 @@ TEST_F(JourneyCareer, ASkippedEventIsPlayedOutByTheFieldAndTheSeasonIsSavedAndRe
     setup.input = Presses(kToTheCalendar) +
                   Presses({{1450, "down"}, {1500, "a"}, {1620, "a"}, {kSkipPause, "plus"}, {kSkipPause + 60, "down"},
                            {kSkipPause + 90, "down"}, {kSkipPause + 120, "down"}, {kSkipPause + 150, "down"},
-                           {kSkipPause + 200, "a"}, {kSkipPause + 300, "down"}, {kSkipPause + 340, "a"}}) +
+                           {kSkipPause + 180, "down"}, {kSkipPause + 210, "a"}, {kSkipPause + 300, "down"}, {kSkipPause + 340, "a"}}) +
                   Presses(kSaveAnswers);
     setup.frames = kSkipFrames;
     setup.dump = true;
