@@ -471,12 +471,12 @@ namespace {
 // in order; the card after every hole, its total the strokes so far, closed by CROSS; after the last hole's
 // card the front end and its main menu (the mode shows no end-of-round screen: its end-of-game flag is off
 // and it awards no winnings). The mode has no concession and no hole choice, so the journey is the full 18
-// holes, about 1,450 fields a hole with two or three putts; the run ends before the putts' presses on the
-// main menu start anything.
+// holes, about 1,450 fields a hole with two or three putts. The last putt cycle starts 550 fields before
+// the run's end: its CROSS closes the last card, and no later press reaches the main menu.
 TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     constexpr int kFrames = 26800;
-    const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 300), kFrames);
+    const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 550), kFrames);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
     // One golfer on the count menu, no computer golfer, no course, options or hole select on the way.
