@@ -260,7 +260,10 @@ __attribute__((target("avx2"))) uint32_t Stream_Adler32Avx2(uint32_t adler, cons
 }
 
 bool Stream_Adler32HaveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
+    static const bool have = [] {
+        __builtin_cpu_init();  // in case the first call comes before the program's constructors have run
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return have;
 }
 
