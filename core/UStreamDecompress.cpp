@@ -289,8 +289,8 @@ bool gZReady = false;
 
 // zlib is told not to compute the Adler-32 of what it inflates (its own sum takes a tenth of the
 // inflation's time); the loader computes it here and checks each stream's trailer, failing a mismatch the
-// way zlib's check would. zlib stops checking for good once a resynchronisation succeeds (a reset does
-// not turn its check back on), and so does this.
+// way zlib's check would. zlib stops checking once a resynchronisation succeeds, and so does this, until
+// the next chunk's reset.
 bool gZCheck = true;
 uint32_t gZAdler = 1;   // the sum of the current stream's output so far
 uint8_t gZTail[4] = {};  // the last four bytes the inflater consumed: the trailer when the stream ends
@@ -379,7 +379,14 @@ void Stream_CompressionClose() {
 }
 
 void Stream_CompressionReset() {
-    if (gZReady) inflateReset(&gZStream);
+    // A whole reset: a resynchronisation in an earlier chunk may have turned zlib's header reading off
+    // (one before any header was read makes zlib take what follows as raw deflate data, which a plain
+    // reset keeps), and every chunk is a zlib stream of its own with its own check.
+    if (gZReady) {
+        inflateReset2(&gZStream, 15);
+        inflateValidate(&gZStream, 0);
+    }
+    gZCheck = true;
     ZStartStream();
 }
 

@@ -62,7 +62,8 @@ bool Stream_Adler32HaveAvx2();
 // The one zlib inflater of the loader.
 void Stream_CompressionInit();
 void Stream_CompressionClose();
-// Resets the inflater for a new client chunk (the loader calls it for every 'SHDR' piece).
+// Resets the inflater whole for a new client chunk (the loader calls it for every 'SHDR' piece): header
+// reading and the trailer check are on again whatever the last chunk's resynchronisation turned off.
 void Stream_CompressionReset();
 // zlib's allocation hooks over the inflater's private heap.
 void* Stream_CompressionAlloc(void* opaque, unsigned items, unsigned size);

@@ -280,6 +280,34 @@ TEST_F(ZdatTest, CorruptDataCountsWhatWasProducedAndIsResynchronised) {
     EXPECT_EQ(delivered, 0u);
 }
 
+TEST_F(ZdatTest, EveryChunkStartsWithAWholeInflaterWhateverTheLastOneResynchronisedOn) {
+    const Bytes plain = Pattern(3000);
+    const Bytes z = Deflate(plain, Z_FINISH);
+    Bytes bad = z;
+    bad[z.size() - 1] ^= 1;  // a wrong trailer
+    // A chunk whose header is broken and whose resynchronisation finds a flush point before any header
+    // was read, then one whose trailer was resynchronised on: the next chunks still have their zlib
+    // header read and their trailer checked.
+    const Bytes noHeader = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x03, 0x00};
+    Bytes trailerThenFlush = bad;
+    trailerThenFlush.insert(trailerThenFlush.end(), {0x00, 0x00, 0xFF, 0xFF});
+    for (const Bytes* broken : {&noHeader, static_cast<const Bytes*>(&trailerThenFlush)}) {
+        Stream_CompressionReset();
+        Bytes data(3000, 0);
+        uint32_t delivered = 0;
+        EXPECT_EQ(Deliver(ZdatPiece(*broken, 0, broken->size()), data, &delivered), kStreamPieceDelivered);
+
+        Stream_CompressionReset();
+        delivered = 0;
+        EXPECT_EQ(Deliver(ZdatPiece(z, 0, z.size()), data, &delivered), kStreamPieceComplete);
+        EXPECT_EQ(data, plain);
+        Stream_CompressionReset();
+        delivered = 0;
+        EXPECT_EQ(Deliver(ZdatPiece(bad, 0, bad.size()), data, &delivered), kStreamPieceDelivered);
+        EXPECT_EQ(delivered, 3000u);
+    }
+}
+
 TEST_F(ZdatTest, LengthWordBeyondThePieceIsRefused) {
     const Bytes z = Deflate(Pattern(100), Z_FINISH);
     Bytes piece = ZdatPiece(z, 0, z.size());
@@ -319,12 +347,13 @@ TEST(ZdatAdler32, EveryVariantMatchesZlibAtEveryLengthAndAlignment) {
     }
 }
 
-// The delivery as it was while zlib checked the trailer itself: the loader's check must act exactly so.
+// The delivery with zlib checking the trailer itself, reset whole for every chunk: the loader's own check
+// must act exactly so.
 class ZlibCheckedInflater {
 public:
     ZlibCheckedInflater() { inflateInit2(&z_, 15); }
     ~ZlibCheckedInflater() { inflateEnd(&z_); }
-    void Reset() { inflateReset(&z_); }
+    void Reset() { inflateReset2(&z_, 15); }
     EStreamPieceResult Deliver(const Bytes& piece, Bytes& data, uint32_t* delivered) {
         const uint32_t length = LoadBig<uint32_t>(piece.data() + kZdatLengthOffset);
         const uint32_t lacking = static_cast<uint32_t>(data.size()) - *delivered;
@@ -408,7 +437,8 @@ TEST_F(ZdatTest, TrailerCheckActsAsZlibsOwn) {
         return z;
     };
     // A wrong trailer ending "00 00" followed by "FF FF": the resynchronisation finds its flush point
-    // partly in the trailer, and a raw block after it ends the chunk with its check off from then on.
+    // partly in the trailer, and the raw block of the next piece ends the chunk with the check off; the
+    // next chunks are checked again.
     Bytes syncInTrailer = good;
     syncInTrailer[n - 2] = syncInTrailer[n - 1] = 0;
     syncInTrailer.push_back(0xFF);
@@ -425,7 +455,7 @@ TEST_F(ZdatTest, TrailerCheckActsAsZlibsOwn) {
         {"whole", {{good, {}, 20000}, {good, {n / 3, n / 2}, 20000}}},
         {"short output", {{good, {n / 2}, 12000}, {good, {}, 20000}}},
         {"sync in the trailer, then good and bad chunks",
-         {{syncInTrailer, {n / 2}, 20300}, {good, {}, 20000}, {flipped(n - 1), {}, 20000}}},
+         {{syncInTrailer, {n / 2, n + 2}, 20300}, {good, {}, 20000}, {flipped(n - 1), {}, 20000}}},
     };
     for (size_t at : {n - 4, n - 3, n - 2, n - 1, n / 2})
         cases.push_back({"flipped byte " + std::to_string(at), {{flipped(at), {n / 4}, 20000}, {good, {}, 20000}}});
