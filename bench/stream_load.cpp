@@ -5,6 +5,10 @@
 // a memcpy that stays in the cache (an upper bound, not a goal). The files are written at start-up into a
 // temporary folder that becomes the disc root. Every run is timed in real time: the loader's work is
 // spread over the main thread, the file system's worker and the drive.
+//
+// On a machine busy with other work, run it with `--benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true`: the repetitions of the loads and their references then
+// alternate, and the ratios after the table are taken from the medians.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
@@ -96,7 +100,6 @@ void SetUpOnce() {
             gData[i] = Payload(i);
             uLongf n = compressBound(kChunkSize);
             gDeflated[i].resize(n);
-            gPieces[i] = DeflatePieces(gData[i]);
             compress2(gDeflated[i].data(), &n, gData[i].data(), kChunkSize, 6);
             gDeflated[i].resize(n);
             gPieces[i] = DeflatePieces(gData[i]);
@@ -240,10 +243,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Every run is timed in real time (the loader works on several threads), so the names carry the suffix.
+    // Every run is timed in real time (the loader works on several threads), so the names carry the suffix;
+    // with repetitions the median stands for the run.
+    auto find = [](const std::map<std::string, double>& m, const char* name) {
+        auto it = m.find(std::string(name) + "/real_time_median");
+        return it != m.end() ? it : m.find(std::string(name) + "/real_time");
+    };
     auto ratio = [&](const char* ours, const char* ref, const char* what) {
-        auto a = reporter.rates.find(std::string(ours) + "/real_time");
-        auto b = reporter.rates.find(std::string(ref) + "/real_time");
+        auto a = find(reporter.rates, ours);
+        auto b = find(reporter.rates, ref);
         if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
         std::printf("%-44s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", what, a->second / 1e6, b->second / 1e6,
                     a->second / b->second);
@@ -256,8 +264,8 @@ int main(int argc, char** argv) {
     // On a machine busy with other work the wall times swing with the scheduler, so the processor time of
     // the loading thread (the parser and inflater; the reading threads are not counted) is shown as well.
     auto cpu = [&](const char* ours, const char* ref, const char* what) {
-        auto a = reporter.cpuTimes.find(std::string(ours) + "/real_time");
-        auto b = reporter.cpuTimes.find(std::string(ref) + "/real_time");
+        auto a = find(reporter.cpuTimes, ours);
+        auto b = find(reporter.cpuTimes, ref);
         if (a == reporter.cpuTimes.end() || b == reporter.cpuTimes.end() || a->second <= 0) return;
         std::printf("%-44s %8.1f ms    vs %8.1f ms    ratio %.2f\n", what, a->second * 1e3, b->second * 1e3,
                     b->second / a->second);

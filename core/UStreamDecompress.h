@@ -6,6 +6,7 @@
 // and length in a piece is checked against the piece and the chunk before use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Header sizes of the data pieces and the offsets of their length words.
@@ -41,15 +42,28 @@ EStreamPieceResult Stream_DeliverSdatPiece(const uint8_t* piece, uint32_t pieceS
 EStreamPieceResult Stream_DeliverRdatPiece(const uint8_t* piece, uint32_t pieceSize, uint8_t* data,
                                            uint32_t dataSize, uint32_t* delivered);
 // Delivers one 'Zdat' piece through the one inflater: inflation with a sync flush into the space the chunk
-// still lacks. The chunk is complete when the zlib stream ends (the inflater is then reset). Any other zlib
-// failure resynchronises the inflater; the bytes produced count all the same.
+// still lacks. The chunk is complete when the zlib stream ends with a trailer that matches its data (the
+// inflater is then reset). Any other zlib failure, and a trailer that does not match, resynchronises the
+// inflater; the bytes produced count all the same.
 EStreamPieceResult Stream_DeliverZdatPiece(const uint8_t* piece, uint32_t pieceSize, uint8_t* data,
                                            uint32_t dataSize, uint32_t* delivered);
+
+// Adler-32 of n bytes continued from `adler` (1 for a new stream), as zlib defines it. The loader checks
+// each 'Zdat' stream's trailer with it instead of letting zlib compute the sum: this one adds sixteen or
+// thirty-two bytes a step (SSE2, or AVX2 where the processor has it), several times faster than zlib's.
+uint32_t Stream_Adler32(uint32_t adler, const uint8_t* p, size_t n);
+// The variants behind it, for the tests: byte by byte, SSE2, AVX2 (call only where the processor has
+// it). Each gives the same sum.
+uint32_t Stream_Adler32Bytes(uint32_t adler, const uint8_t* p, size_t n);
+uint32_t Stream_Adler32Sse2(uint32_t adler, const uint8_t* p, size_t n);
+uint32_t Stream_Adler32Avx2(uint32_t adler, const uint8_t* p, size_t n);
+bool Stream_Adler32HaveAvx2();
 
 // The one zlib inflater of the loader.
 void Stream_CompressionInit();
 void Stream_CompressionClose();
-// Resets the inflater for a new client chunk (the loader calls it for every 'SHDR' piece).
+// Resets the inflater whole for a new client chunk (the loader calls it for every 'SHDR' piece): header
+// reading and the trailer check are on again whatever the last chunk's resynchronisation turned off.
 void Stream_CompressionReset();
 // zlib's allocation hooks over the inflater's private heap.
 void* Stream_CompressionAlloc(void* opaque, unsigned items, unsigned size);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,34 @@ TEST_F(ZdatTest, CorruptDataCountsWhatWasProducedAndIsResynchronised) {
     EXPECT_EQ(delivered, 0u);
 }
 
+TEST_F(ZdatTest, EveryChunkStartsWithAWholeInflaterWhateverTheLastOneResynchronisedOn) {
+    const Bytes plain = Pattern(3000);
+    const Bytes z = Deflate(plain, Z_FINISH);
+    Bytes bad = z;
+    bad[z.size() - 1] ^= 1;  // a wrong trailer
+    // A chunk whose header is broken and whose resynchronisation finds a flush point before any header
+    // was read, then one whose trailer was resynchronised on: the next chunks still have their zlib
+    // header read and their trailer checked.
+    const Bytes noHeader = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x03, 0x00};
+    Bytes trailerThenFlush = bad;
+    trailerThenFlush.insert(trailerThenFlush.end(), {0x00, 0x00, 0xFF, 0xFF});
+    for (const Bytes* broken : {&noHeader, static_cast<const Bytes*>(&trailerThenFlush)}) {
+        Stream_CompressionReset();
+        Bytes data(3000, 0);
+        uint32_t delivered = 0;
+        EXPECT_EQ(Deliver(ZdatPiece(*broken, 0, broken->size()), data, &delivered), kStreamPieceDelivered);
+
+        Stream_CompressionReset();
+        delivered = 0;
+        EXPECT_EQ(Deliver(ZdatPiece(z, 0, z.size()), data, &delivered), kStreamPieceComplete);
+        EXPECT_EQ(data, plain);
+        Stream_CompressionReset();
+        delivered = 0;
+        EXPECT_EQ(Deliver(ZdatPiece(bad, 0, bad.size()), data, &delivered), kStreamPieceDelivered);
+        EXPECT_EQ(delivered, 3000u);
+    }
+}
+
 TEST_F(ZdatTest, LengthWordBeyondThePieceIsRefused) {
     const Bytes z = Deflate(Pattern(100), Z_FINISH);
     Bytes piece = ZdatPiece(z, 0, z.size());
@@ -288,6 +318,168 @@ TEST_F(ZdatTest, LengthWordBeyondThePieceIsRefused) {
     EXPECT_EQ(Deliver(piece, data, &delivered), kStreamPieceRefused);
     EXPECT_EQ(delivered, 0u);
     EXPECT_EQ(diag.lines().size(), 1u);
+}
+
+// ---- Adler-32 and the trailer check -------------------------------------------------------------------
+
+TEST(ZdatAdler32, EveryVariantMatchesZlibAtEveryLengthAndAlignment) {
+    std::mt19937 rng(43);
+    Bytes noise(40000 + 64);
+    for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+    const Bytes full(40000 + 64, 0xFF);  // the largest sums: the runs between reductions must not overflow
+    using Variant = uint32_t (*)(uint32_t, const uint8_t*, size_t);
+    std::vector<std::pair<const char*, Variant>> variants = {
+        {"bytes", &Stream_Adler32Bytes}, {"sse2", &Stream_Adler32Sse2}, {"chosen", &Stream_Adler32}};
+    if (Stream_Adler32HaveAvx2()) variants.push_back({"avx2", &Stream_Adler32Avx2});
+    const size_t lengths[] = {0, 1, 15, 16, 31, 32, 33, 63, 64, 65, 5535, 5536, 5537, 5552, 5553, 11104, 11111, 40000};
+    for (const Bytes* src : {static_cast<const Bytes*>(&noise), &full}) {
+        for (const size_t n : lengths) {
+            for (size_t offset = 0; offset < 4; ++offset) {
+                for (const uint32_t start : {1u, 0xFFF0FFF0u, 0x12345678u % 65521u}) {
+                    const uint8_t* p = src->data() + offset;
+                    const uint32_t want = static_cast<uint32_t>(adler32(start, p, static_cast<uInt>(n)));
+                    for (const auto& [name, fn] : variants)
+                        EXPECT_EQ(fn(start, p, n), want) << name << " n=" << n << " offset=" << offset
+                                                         << " start=" << start << (src == &full ? " 0xFF" : "");
+                }
+            }
+        }
+    }
+}
+
+// The delivery with zlib checking the trailer itself, reset whole for every chunk: the loader's own check
+// must act exactly so.
+class ZlibCheckedInflater {
+public:
+    ZlibCheckedInflater() { inflateInit2(&z_, 15); }
+    ~ZlibCheckedInflater() { inflateEnd(&z_); }
+    void Reset() { inflateReset2(&z_, 15); }
+    EStreamPieceResult Deliver(const Bytes& piece, Bytes& data, uint32_t* delivered) {
+        const uint32_t length = LoadBig<uint32_t>(piece.data() + kZdatLengthOffset);
+        const uint32_t lacking = static_cast<uint32_t>(data.size()) - *delivered;
+        z_.next_in = const_cast<Bytef*>(piece.data() + kZdatDataOffset);
+        z_.avail_in = length;
+        z_.next_out = data.data() + *delivered;
+        z_.avail_out = lacking;
+        const int rc = inflate(&z_, Z_SYNC_FLUSH);
+        *delivered += lacking - z_.avail_out;
+        EStreamPieceResult result = kStreamPieceDelivered;
+        if (rc == Z_STREAM_END) {
+            inflateReset(&z_);
+            result = kStreamPieceComplete;
+        } else if (rc != Z_OK) {
+            inflateSync(&z_);
+        }
+        return result;
+    }
+
+private:
+    z_stream z_{};
+};
+
+// A chunk as its pieces' compressed bytes: the cut points split the stream.
+struct TestChunk {
+    Bytes stream;
+    std::vector<size_t> cuts;
+    uint32_t size;
+};
+
+// Delivers the chunks, each after a reset as an 'SHDR' piece gives it, through the loader and through
+// zlib's own check, and compares every answer, count and byte.
+void ExpectSameAsZlibsCheck(const std::vector<TestChunk>& chunks, const std::string& what) {
+    // Both inflaters start new (a successful resynchronisation turns either's check off for good).
+    Stream_CompressionClose();
+    Stream_CompressionInit();
+    ZlibCheckedInflater reference;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        const TestChunk& chunk = chunks[c];
+        Stream_CompressionReset();
+        reference.Reset();
+        Bytes ours(chunk.size, 0), theirs(chunk.size, 0);
+        uint32_t ourCount = 0, theirCount = 0;
+        std::vector<size_t> bounds = {0};
+        for (size_t cut : chunk.cuts)
+            if (cut > bounds.back() && cut < chunk.stream.size()) bounds.push_back(cut);
+        bounds.push_back(chunk.stream.size());
+        for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+            const Bytes piece = ZdatPiece(chunk.stream, bounds[k], bounds[k + 1]);
+            const EStreamPieceResult a = Stream_DeliverZdatPiece(piece.data(), static_cast<uint32_t>(piece.size()),
+                                                                 ours.data(), chunk.size, &ourCount);
+            const EStreamPieceResult b = reference.Deliver(piece, theirs, &theirCount);
+            ASSERT_EQ(a, b) << what << ": chunk " << c << " piece " << k;
+            ASSERT_EQ(ourCount, theirCount) << what << ": chunk " << c << " piece " << k;
+            ASSERT_EQ(ours, theirs) << what << ": chunk " << c << " piece " << k;
+        }
+    }
+}
+
+Bytes RawDeflate(const Bytes& in) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(in.size() + 1024);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST_F(ZdatTest, TrailerCheckActsAsZlibsOwn) {
+    const Bytes plain = Pattern(20000);
+    const Bytes good = Deflate(plain, Z_FINISH);
+    const size_t n = good.size();
+    auto flipped = [&](size_t at) {
+        Bytes z = good;
+        z[at] ^= 0x10;
+        return z;
+    };
+    // A wrong trailer ending "00 00" followed by "FF FF": the resynchronisation finds its flush point
+    // partly in the trailer, and the raw block of the next piece ends the chunk with the check off; the
+    // next chunks are checked again.
+    Bytes syncInTrailer = good;
+    syncInTrailer[n - 2] = syncInTrailer[n - 1] = 0;
+    syncInTrailer.push_back(0xFF);
+    syncInTrailer.push_back(0xFF);
+    const Bytes more = RawDeflate(Pattern(300));
+    syncInTrailer.insert(syncInTrailer.end(), more.begin(), more.end());
+    syncInTrailer.insert(syncInTrailer.end(), {1, 2, 3, 4});
+
+    struct Case {
+        std::string name;
+        std::vector<TestChunk> chunks;
+    };
+    std::vector<Case> cases = {
+        {"whole", {{good, {}, 20000}, {good, {n / 3, n / 2}, 20000}}},
+        {"short output", {{good, {n / 2}, 12000}, {good, {}, 20000}}},
+        {"sync in the trailer, then good and bad chunks",
+         {{syncInTrailer, {n / 2, n + 2}, 20300}, {good, {}, 20000}, {flipped(n - 1), {}, 20000}}},
+    };
+    for (size_t at : {n - 4, n - 3, n - 2, n - 1, n / 2})
+        cases.push_back({"flipped byte " + std::to_string(at), {{flipped(at), {n / 4}, 20000}, {good, {}, 20000}}});
+    for (size_t cut = n - 6; cut < n; ++cut) {
+        cases.push_back({"trailer cut at " + std::to_string(cut), {{good, {cut, cut + 1}, 20000}}});
+        cases.push_back({"bad trailer cut at " + std::to_string(cut), {{flipped(n - 2), {cut}, 20000}, {good, {}, 20000}}});
+    }
+    for (const Case& c : cases) ExpectSameAsZlibsCheck(c.chunks, c.name);
+
+    // Damage anywhere near a stream's end, cut anywhere, chunks after it.
+    std::mt19937 rng(4343);
+    for (int round = 0; round < 300; ++round) {
+        Bytes z = good;
+        const int flips = 1 + static_cast<int>(rng() % 3);
+        for (int f = 0; f < flips; ++f) {
+            const size_t span = round % 2 ? n : 24;
+            z[n - 1 - rng() % span] ^= static_cast<uint8_t>(1 + rng() % 255);
+        }
+        if (round % 5 == 0) z.insert(z.end(), {0, 0, 0xFF, 0xFF});
+        std::vector<size_t> cuts = {rng() % n, n - 1 - rng() % 8};
+        std::sort(cuts.begin(), cuts.end());
+        ExpectSameAsZlibsCheck({{z, cuts, 20000}, {good, {rng() % n}, 20000}, {flipped(n - 3), {}, 20000}},
+                               "damaged round " + std::to_string(round));
+    }
 }
 
 TEST(ZdatInflater, WorksInsideItsOwnHeap) {
