@@ -164,8 +164,11 @@ void BallTraceLine::StoreShotConfidence(PlayerNumber_t player) {
         return;
     }
     const int32_t slot = conf->bufferCount;
-    if (slot < 0 || slot >= kConfBufferShots) {
-        Diag_Printf("ball trace: the shot slot %d of player %d is outside 0-4; the shot is not stored", slot, player);
+    // The record keeps the first five shots of a hole: from the sixth stroke on the shot count stands at 5
+    // and the shot is simply not kept. A negative count is no count the record ever holds.
+    if (slot >= kConfBufferShots) return;
+    if (slot < 0) {
+        Diag_Printf("ball trace: the shot slot %d of player %d is below 0; the shot is not stored", slot, player);
         return;
     }
     conf->StoreShotPath(values);

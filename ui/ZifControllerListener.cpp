@@ -129,12 +129,19 @@ bool ControllerReadable(int32_t c) {
     return true;
 }
 
+// The cursor clips live in the root movie. A new root is linked by the runtime's update, which runs after
+// this listener in the same field: in the field its load was asked for, level 0 holds no movie and there
+// are no clips to write (the writes would only fail), so they are left out until the root plays.
+bool CursorClipsExist() { return ZifRootMoviePlaying(); }
+
 void SetClipLabel(int32_t clip, int32_t label) {
+    if (!CursorClipsExist()) return;
     char path[48];
     std::snprintf(path, sizeof path, "_root.icurs.cursor%d", clip);
     ZifCallFunction("gotoAndPlay", nullptr, path, 1, show_cmds[label]);
 }
 void SetAllClipsVisible(bool visible) {
+    if (!CursorClipsExist()) return;
     char name[48];
     for (int32_t i = 0; i < kCursorClips; ++i) {
         std::snprintf(name, sizeof name, "_root.icurs.cursor%d._visible", i);
@@ -165,6 +172,7 @@ void ZifControllerListener::ResetInputState() {
 }
 
 void ZifControllerListener::SetCursorState(int32_t clip, float x, float y, float alpha) {
+    if (!CursorClipsExist()) return;
     char name[48];
     std::snprintf(name, sizeof name, "_root.icurs.cursor%d._x", clip);
     ZifSetInternalVariable(name, x);

@@ -14,6 +14,9 @@ int _tick(uint32_t milliseconds);
 void ZifLoadAnimation(const char* file, const char* target);
 // The host's completion of a movie load (the registry entry is the host handle).
 void ZifCompleteAnimationAsyncLoad(ZifFile* file, void* movieData, void* constFile, ZifInfo_t* hostHandle);
+// True while level 0 plays a linked movie: false before the first root is linked and between a new root's
+// load request (which empties level 0) and the update that links it.
+bool ZifRootMoviePlaying();
 // Removes the pool data, the linker, the loader and the shared values.
 void ZifShutdown(int flag);
 // True between the module's start and its shutdown.

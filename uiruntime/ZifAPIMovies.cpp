@@ -98,6 +98,8 @@ void ZifUpdate(uint32_t milliseconds) {
     if (pins != pinned) ZifHostFree(pins);
 }
 
+bool ZifRootMoviePlaying() { return RootMovie() != nullptr; }
+
 void ZifLoadAnimation(const char* file, const char* target) {
     if (gpLinker == nullptr) return;
     ZifUtf8String f(file), t(target);

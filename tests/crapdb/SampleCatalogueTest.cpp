@@ -1,6 +1,9 @@
 // The sample disc's catalogue: what the shop and the editor need of it is there, in each language.
+#include <algorithm>
+#include <iterator>
 #include <set>
 
+#include "createplayer/CrAPLocks.h"
 #include "tests/crapdb/CrAPFixture.h"
 #include "tools/writers/SampleDiscCrAP.h"
 
@@ -67,6 +70,36 @@ TEST_F(SampleCatalogue, ClubSubcategoriesAreNamedInTheFilesLanguage) {
         const char* name = FE_CrAPDB::Symbol(static_cast<uint16_t>(id));
         ASSERT_NE(name, nullptr);
         EXPECT_STREQ(name, k.woods) << k.language;
+    }
+}
+
+// Every appearance item the editor puts on is the one its list then shows as worn: the wear slot an item is
+// stored in is the slot the game reads back for the item's category (hair, facial hair, skin, brows, eyes,
+// colours, lashes, teeth), and no other category's item sits in it.
+TEST_F(SampleCatalogue, AppearanceItemsAreWornInTheSlotsTheGameReadsForTheirCategory) {
+    LoadLanguage(0);
+    const short categories[] = {3, 4, 5, 6, 9, 10, 11, 14, 15, 16, 21, 22};
+    std::set<int> appearanceSlots;
+    for (short c : categories)
+        for (uint8_t g = 0; g <= 1; ++g) {
+            db().SetCurrentGender(g);
+            int listed = 0;
+            for (long e = 0; const FE_CrAP_Asset_t* r = db().GetAsset(c, 0, e); ++e, ++listed) {
+                for (auto& slot : crap().equipped) slot = -1;
+                FE_CrAP_EquipAssetFromCategoryAndSubCategoryIndexAndEntryNum(c, 0, e);
+                appearanceSlots.insert(r->wearSlot);
+                // Entry 0 reads as 0 whether worn or not; the slot itself says it is worn.
+                EXPECT_NE(int32_t(crap().equipped[r->wearSlot]), -1) << "category " << c << " entry " << e;
+                EXPECT_EQ(GM_vGetCRAPItem(c, 0), e) << "category " << c << " entry " << e << " slot " << int(r->wearSlot);
+            }
+            EXPECT_GE(listed, 1) << "category " << c << " gender " << int(g);
+        }
+    const long n = FE_CrAP_GetNumEntriesInCrAPDB();
+    for (long i = 0; i < n; ++i) {
+        const FE_CrAP_Asset_t* r = db().GetAsset(i);
+        if (std::find(std::begin(categories), std::end(categories), r->category) != std::end(categories)) continue;
+        EXPECT_EQ(appearanceSlots.count(r->wearSlot), 0u) << "record " << i << " of category " << int(r->category)
+                                                          << " shares appearance slot " << int(r->wearSlot);
     }
 }
 

@@ -5,12 +5,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai/Confidence.h"
 #include "career/UserManager.h"
 #include "game/PhysicsBall.h"
 #include "golferstate/BallTraceLine.h"
+#include "tests/support/DiagCapture.h"
 
 namespace {
 
@@ -141,11 +143,27 @@ TEST_F(BallTraceTest, NothingIsStoredWithoutABallOrOutsideTheFiveShotSlots) {
     EXPECT_EQ(trace_.recording, 0);
     EXPECT_EQ(Stored(0), 0);
 
-    conf_->bufferCount = 5;
+    // The record keeps a hole's first five shots: the fifth goes into slot 4; from the sixth stroke on the
+    // count stands at 5 and the shot is left out without a warning (it is what every long hole does).
+    conf_->bufferCount = 4;
     SetPoints({{10, 1, 10}, {20, 5, 20}, {30, 0, 30}});
     trace_.StoreShotConfidence(0);
+    EXPECT_EQ(conf_->buffer[4].point[0].get(), 100);
+    std::memset(conf_->buffer, 0, sizeof(conf_->buffer));
+    DiagCapture diag;
+    for (int8_t count : {int8_t(5), int8_t(-1)}) {
+        conf_->bufferCount = count;
+        SetPoints({{10, 1, 10}, {20, 5, 20}, {30, 0, 30}});
+        trace_.StoreShotConfidence(0);
+    }
     conf_->bufferCount = 0;
-    EXPECT_EQ(Stored(0), 0);
+    for (const auto& slot : conf_->buffer)
+        for (const auto& v : slot.point) EXPECT_EQ(v.get(), 0);
+    std::vector<std::string> reports;
+    for (const std::string& line : diag.lines())
+        if (line.find("ball trace:") != std::string::npos) reports.push_back(line);
+    ASSERT_EQ(reports.size(), 1u) << "only the count no record holds is reported";
+    EXPECT_NE(reports[0].find("slot -1 of player 0 is below 0"), std::string::npos) << reports[0];
 }
 
 TEST_F(BallTraceTest, StoredShotsBuildTwoRibbonSegmentsUntilTheBuffersAreFull) {

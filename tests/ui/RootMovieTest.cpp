@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/DiagCapture.h"
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
@@ -77,6 +78,31 @@ TEST_P(RootMovie, HoldsTheSevenPointerCursors) {
         ASSERT_NE(h->procedural.raw(), 0u) << "the alpha lies in the clip's own record";
         EXPECT_EQ(h->procedural.get()[7], 50.0f);
     }
+}
+
+// The cursor update runs before the runtime links a newly loaded root in the same field: that field writes
+// nothing into the clips that are not there yet (no failed-write reports), the next one parks them.
+TEST_P(RootMovie, TheCursorClipsAreWrittenFromTheFieldAfterTheRootIsLinked) {
+    const std::string text = RootWith(GetParam(), "");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, GetParam(), bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    EXPECT_FALSE(ZifRootMoviePlaying()) << "level 0 waits for the update that links the root";
+    ZifForgetFailedWrites();  // every failed write is reported again
+    DiagCapture diag;
+    ZIF_vUpdate(20);
+    EXPECT_TRUE(ZifRootMoviePlaying());
+    EXPECT_FALSE(diag.contains("not written")) << diag.lines().front();
+    // The aim-zone cursor: as placed (no property record of its own yet), then parked as an inactive one.
+    auto* cursor = static_cast<ZifCIH*>(ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr,
+                                                                           "_root.icurs.cursor4", true, true));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->procedural.raw(), 0u) << "written in the field the root was linked";
+    ZIF_vUpdate(20);
+    ASSERT_NE(cursor->procedural.raw(), 0u);
+    EXPECT_EQ(cursor->procedural.get()[7], 50.0f);
+    EXPECT_FALSE(diag.contains("not written"));
 }
 
 TEST_P(RootMovie, HelpBoxShowsAHelpTextAndClearsIt) {
