@@ -80,9 +80,6 @@ bool SW_InterimPracticeMode(PlayerNumber_t p) {
 void SW_InterimClearSwingInitialised(PlayerNumber_t p) {
     if (Ok(p)) gGolferInterim.swingInitialised[p] = 0;
 }
-int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t) {
-    return 0;
-}
 float gInterimRingScale = 0.0f;
 
 
