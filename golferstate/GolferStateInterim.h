@@ -36,7 +36,7 @@ extern GolferInterimState gGolferInterim;
 // INTERIM: back to the starting answers (tests).
 void GolferInterim_Reset();
 
-// INTERIM: the HUD's online debug print is not built (it prints nothing).
+// The online debug print: it prints nothing (a test may see its lines through gGolferInterim.trace).
 void OnlinePrintf(const char* format, ...);
 // The pause and the HUD's visibility: hud/GUI.h.
 #include "hud/GUI.h"
