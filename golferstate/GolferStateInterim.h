@@ -62,11 +62,10 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
 extern int32_t* const gReplayMessageCounters[20];
 
 // ---- game core, career, world ----
-// INTERIM: the player record's practice flags and swing-initialised flag, the weather intensity and the
-// 18-skills ring scale are not built here.
+// INTERIM: the player record keeps no practice flags and no swing-initialised flag yet; they are kept in
+// gGolferInterim.
 bool SW_InterimPracticeMode(PlayerNumber_t player);
 void SW_InterimClearSwingInitialised(PlayerNumber_t player);
-extern float gInterimRingScale;
 
 
 // ---- the camera layer ------------------------------------------------------------------------------------
