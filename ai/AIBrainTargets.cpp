@@ -8,6 +8,7 @@
 #include "ai/AICore.h"
 #include "ai/AIFeatureNetworkMgr.h"
 #include "career/GameModeDriver.h"
+#include "core/GLOBALS.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
@@ -140,7 +141,8 @@ void AIBrain::PickPossibleTargets() {
 }
 
 bool AIBrain::IsMyCharacter(uint32_t code) {
-    const Golfer_t g = GameMgr()->GetGolfer(m_player);
+    // The golfer this player was set up with (the game manager's own golfer table is never filled).
+    const Golfer_t g = m_player >= 0 && m_player < 4 ? gg.golfer[m_player] : -1;
     return g >= 0 && g < 61 && kCharacterCodes[g] == code;
 }
 

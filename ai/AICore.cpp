@@ -379,7 +379,7 @@ void AICore::PhantomImpartKnowledge(PlayerNumber_t player) {
     const int32_t band = AI_PuttBand(rec->distanceToTarget);
     const float strengthTol = m_puttStrengthTolerance[band];
     float angleTol = m_puttAngleTolerance[band];
-    if (GameMgr()->GetGolfer(player) == 32 && rec->club == kClubPutter)
+    if (gg.golfer[player] == 32 && rec->club == kClubPutter)
         angleTol *= 1.0f + 0.06f * float(FE_CrAP_GetNumSpecialEquipmentMods(player) + 1);
     const bool human = rec->controller != kCtrlComputer;
     if (!((rec->perfect && human && m_phantomBrain && GLOBALS_GetOptionFlag(OPTION_BLING)) ||

@@ -13,8 +13,10 @@
 #include "core/Misc.h"
 #include "game/CourseTable.h"
 #include "game/GameCoreInterim.h"
+#include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "hud/GUI.h"
 #include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/Wind.h"
@@ -24,7 +26,6 @@ bool (*gCaddiePadExists)(int32_t) = Input_bDoesPadExist;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr uint32_t kClockTicks = 0;
 
 IGameData* Data() {
     return GameMgr()->GetGameData();
@@ -55,7 +56,7 @@ bool BonusFlag(PlayerNumber_t p, int bit) {
     return (gHubInterim.caddie.bonusFlags[p & 3] >> bit) & 1;
 }
 int32_t HoleLength(PlayerNumber_t p) {
-    int32_t tee = gHubInterim.caddie.teeSet[p & 3];
+    int32_t tee = gg.teeColour[p & 3];
     tee = tee < 0 ? 0 : tee > 3 ? 3 : tee;
     return GM_GetHoleIndexTeeDistance(HoleIndex(), tee);
 }
@@ -64,8 +65,8 @@ int32_t HoleLength(PlayerNumber_t p) {
 void ShowText(int32_t t) {
     GUI_ShowCaddieTipWindow(1, t);
     SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
-    gHubInterim.caddie.fullVisible = 0;
-    gHubInterim.caddie.lastUIToggleFull = kClockTicks;
+    fullVisible = 0;
+    guiLastUIToggleFull = GM_FrameCounter();
     SendHintToZifScreen("mhud", 237, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

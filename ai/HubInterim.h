@@ -53,22 +53,19 @@ struct SitDevInterim {
     uint8_t record = 0;
 };
 
-// INTERIM: what the caddie tips ask of modules that are not built yet: the global record's caddie-tips
-// option, the profile's kind byte, the line-up's per-player tip switch, the player's tee set, the
-// golfer-bonus flags and level bytes, the earnings rules' two award kinds and the shot record's distance
-// value; the HUD's pop-up flag, full-view flag and toggle time are kept here.
+// INTERIM: what the caddie tips ask of records that do not hold it yet: the global record's caddie-tips
+// option, the profile's kind byte, the line-up's per-player tip switch, the golfer-bonus flags and level
+// bytes that the special-rules tips test (the golfer-bonus record lays out no such flags), the earnings
+// rules' two award-kind words and the shot record's distance value; the caddie pop-up's flag is kept here.
 struct CaddieInterim {
     uint8_t tipsOption = 1;
     uint8_t profileKind[4] = {1, 1, 1, 1};
     uint8_t lineupTips[4] = {1, 1, 1, 1};
-    int32_t teeSet[4] = {};
     uint32_t bonusFlags[4] = {};  // bit n: golfer-bonus flag n
     uint8_t bonusLevel[4][16] = {};
     int32_t awardKind[2] = {};
     float shotDistanceValue[4] = {};
     uint8_t popupCaddieFlag = 0;
-    uint8_t fullVisible = 1;
-    uint32_t lastUIToggleFull = 0;
 };
 
 // INTERIM: answers of the stand-ins and the recorded calls.

@@ -13,9 +13,11 @@
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverRTE.h"
 #include "career/GameModeDriverVKATour.h"
 #include "career/SeasonInfo.h"
 #include "career/UserManager.h"
+#include "career/VkaTourFlat.h"
 #include "career/VkaTourSim.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
@@ -24,6 +26,7 @@
 #include "core/Misc.h"
 #include "core/UNetwork.h"
 #include "core/UStream.h"
+#include "course/CrACSliderMgr.h"
 #include "createplayer/CrAPDB.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
@@ -472,9 +475,23 @@ void FillA(PlayerNumber_t) {
     const int32_t brk = F2I32(180.0f * 10.0f * GameAnalysis_GetPuttBreakAngle(0) / 3.14159265f);
     Set(17, brk);
     Set(57, brk);
-    // INTERIM: the course-condition fractions (88-90), the per-player set-up value (91), the tour event
-    // (83), the first selected hole (60), the course sliders (106-108, 98) and the real-time event (111)
-    // are not answered yet: 0.
+    // The tour event (+ 1; the fantasy points race keeps its event 44) and the selected real-time event.
+    const int32_t event = GM_VkaTour_GetCurrentEventID();
+    Set(83, drivers && drivers->IsInFantasyVantuMode() && event == 44 ? 44 : event + 1);
+    Set(111, GM_RealtimeMode_GetSelectedEvent());
+    // Whether the course-customisation sliders of a group differ from their defaults.
+    auto changed = [](std::initializer_list<int32_t> sliders) {
+        for (int32_t s : sliders)
+            if (CrACSliderMgr::GetSliderValue(s) != CrACSliderMgr::GetDefaultSliderValue(s)) return 1;
+        return 0;
+    };
+    Set(106, changed({0, 1}));
+    Set(107, changed({5, 6, 7}));
+    Set(98, changed({3, 4, 2}));
+    Set(108, changed({8}));
+    // INTERIM: the course-condition fractions (88-90: which two of the global record's conditions score
+    // 3 and which one 2 is not settled), the per-player set-up value (91: the quick-play and real-time
+    // set-ups write no such field yet) and the first selected hole (60) are not answered yet: 0.
 }
 
 void FillB(PlayerNumber_t p) {
@@ -1099,8 +1116,11 @@ bool SitDev_ShouldLoadNetworkCallback(TNetwork* network) {
     const uint8_t* a = network->attributes();
     const uint32_t flags = LoadBig<uint32_t>(a);
     const int32_t hole = Data()->GetCurrentHole() + 1;
-    // INTERIM: the player's tee number is not kept per hole yet; tee 1 is taken.
-    const int32_t tee = 1;
+    // The tee number (1-4) the current golfer plays the hole from.
+    PlayerNumber_t golfer = Data()->GetCurrentGolfer();
+    if (golfer < 0 || golfer > 3) golfer = 0;
+    const int32_t teeIndex = gg.teeColour[golfer];
+    const int32_t tee = (teeIndex >= 0 && teeIndex <= 3 ? teeIndex : 0) + 1;
     if (flags & 3) return hole >= a[4] && hole <= a[5];
     if (flags & 0x3C) return tee >= a[6] && tee <= a[7];
     return !(flags & 0x40);

@@ -559,8 +559,10 @@ void CharacterState_ResetMTAState(TCharacter* c, int32_t reset) {
     c->morphAnimState[0] = c->morphAnimState[1] = c->morphAnimState[2] = 0;
     c->faceTime.ownerWord = 0;
     if (reset) c->faceBlender.ResetBlender(kAnimType_Morph, &SKABlend_Linear, 1);
-    // INTERIM: the front end's presets (their reset flag and the preset global scaling, subsystem 18) are
-    // not built: the created player's slider values are not applied again here.
+    // INTERIM: the create-a-player record (CrAPInfo_t) names no preset global-scaling slider byte, which
+    // the front end stores from the golfer (Character_GetPreSetGlobalScalingSliderValue) before the
+    // record's 72 slider values are applied again (when ResetFantasyPresets answers false, models 23/24
+    // excepted); without it the created player's slider values are not applied again here.
 }
 
 void CharacterState_AddMTABlendData(TCharacter* c, TMTAnimation* clip, int32_t reset, float now, float startSel,

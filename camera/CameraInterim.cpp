@@ -35,11 +35,6 @@ void CamInterim_SetCameraFlagByte(uint8_t value) {
     gCameraInterimWorld.cameraFlagByte = value;
 }
 
-int32_t CamInterim_TeeIndex(PlayerNumber_t player) {
-    const CameraInterimPlayer* p = Player(player);
-    return p ? gCameraInterimWorld.teeIndex[player] : 0;
-}
-
 uint32_t CamInterim_SpecialCameraMask() {
     return gCameraInterimWorld.specialCameraMask;
 }

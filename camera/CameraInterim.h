@@ -1,5 +1,5 @@
 // Stand-ins for what the camera controller and the director read of records that do not hold it yet: the
-// third point of the shot record, the camera flag byte, tee index and special-camera mask of gg, the
+// third point of the shot record, the camera flag byte and special-camera mask of gg, the
 // flight-sequence byte and replay ball of the player record, and the camera scripts' time-rate bytes.
 // Each reads or writes the small world record below, which tests write.
 #pragma once
@@ -34,9 +34,8 @@ struct CameraInterimWorld {
     uint8_t slowMotion = 0;
     int32_t timeRateMode = 0;
     int32_t slowMotionFrames = 0;
-    // The camera flag byte and the per-player tee index of gg, which the globals record does not hold yet.
+    // The camera flag byte of gg, which the globals record does not hold yet.
     uint8_t cameraFlagByte = 0;
-    int32_t teeIndex[4] = {};
     uint32_t specialCameraMask = 0;  // the special-camera mask of gg: bit n disables special kind n
 };
 extern CameraInterimWorld gCameraInterimWorld;
@@ -46,9 +45,8 @@ void CameraInterim_Reset();
 // INTERIM: the third stored point of the shot record, which the record does not name yet: the point a
 // test gave, else the shot's target point.
 void CamInterim_ShotPoint(PlayerNumber_t player, float* out);
-// INTERIM: the camera flag byte and the per-player tee index of gg.
+// INTERIM: the camera flag byte of gg, which the globals record does not hold yet.
 void CamInterim_SetCameraFlagByte(uint8_t value);
-int32_t CamInterim_TeeIndex(PlayerNumber_t player);
 
 // The field-of-view change and the slow-motion switch: hud/GameEffects.h.
 #include "hud/GameEffects.h"

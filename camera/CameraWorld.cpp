@@ -119,7 +119,9 @@ bool CamWorld_CupPosition(float* out) {
 
 bool CamWorld_TeePosition(PlayerNumber_t player, float* out) {
     if (!Ter_gTerrainGameDataMgr.GetTGD()) return false;
-    const float* tee = Ter_GetTeeLocation(CamInterim_TeeIndex(player));
+    // The player's tee index (0-3) that the round was set up with; 0 for a player outside 0-3.
+    const int32_t index = player >= 0 && player < 4 ? gg.teeColour[player] : 0;
+    const float* tee = Ter_GetTeeLocation(index);
     for (int k = 0; k < 4; ++k) out[k] = tee[k];
     return true;
 }

@@ -10,6 +10,7 @@ void Ter_InterimSetTimeOfDay(float, bool, int32_t) {}
 // state) is not identified among CoreShotInfo_t's fields; it is taken as 0.
 int32_t Ter_InterimShotState(int32_t) { return 0; }
 
-// INTERIM: the camera chain link of the current view's controller is not built; with no link the
-// view-state test is true.
+// INTERIM: the view-state test reads a type byte (compared with 1, 3 and 4) and a second word of the
+// current view's camera chain link; the camera's CameraChainLink keeps neither (its bytes are the
+// interpolation, time rate and shot state), so no link is read and the test is true, as with no link.
 bool Ter_ViewStateTest() { return true; }

@@ -24,7 +24,6 @@ GolferInterimCamera sCameras[4];
 
 void GolferInterim_Reset() {
     gGolferInterim = GolferInterimState{};
-    gInterimRingScale = 0.0f;
     GSI_ResetBodies();
     for (GolferInterimCamera& c : sCameras) c = GolferInterimCamera{};
 }
@@ -80,10 +79,6 @@ bool SW_InterimPracticeMode(PlayerNumber_t p) {
 void SW_InterimClearSwingInitialised(PlayerNumber_t p) {
     if (Ok(p)) gGolferInterim.swingInitialised[p] = 0;
 }
-int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t) {
-    return 0;
-}
-float gInterimRingScale = 0.0f;
 
 
 // ---- the camera layer ----------------------------------------------------------------------------

@@ -36,7 +36,7 @@ extern GolferInterimState gGolferInterim;
 // INTERIM: back to the starting answers (tests).
 void GolferInterim_Reset();
 
-// INTERIM: the HUD's online debug print is not built (it prints nothing).
+// The online debug print: it prints nothing (a test may see its lines through gGolferInterim.trace).
 void OnlinePrintf(const char* format, ...);
 // The pause and the HUD's visibility: hud/GUI.h.
 #include "hud/GUI.h"
@@ -62,12 +62,10 @@ void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
 extern int32_t* const gReplayMessageCounters[20];
 
 // ---- game core, career, world ----
-// INTERIM: the player record's practice flags and swing-initialised flag, the special equipment count,
-// the weather intensity and the 18-skills ring scale are not built here.
+// INTERIM: the player record keeps no practice flags and no swing-initialised flag yet; they are kept in
+// gGolferInterim.
 bool SW_InterimPracticeMode(PlayerNumber_t player);
 void SW_InterimClearSwingInitialised(PlayerNumber_t player);
-int32_t SW_InterimSpecialEquipmentItems(PlayerNumber_t player);
-extern float gInterimRingScale;
 
 
 // ---- the camera layer ------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "shot/Physics.h"
 #include "shot/Wind.h"
 #include "golferstate/GolferStateInterim.h"
+#include "modes/GameModeSkillz18.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
 #include "shot/SwingModel.h"
@@ -139,7 +140,7 @@ void REPLAY_CaptureMoment(PlayerNumber_t player, REPLAY_MOMENT_t& m) {
     m.timeOfDay[1] = gg.timeOfDayMinute;
     m.season = static_cast<uint8_t>(GLOBALS_GetSeason());
     m.expert = gg.expertMode;
-    m.ringScale = gInterimRingScale;
+    m.ringScale = GameModeSkillz18::m_ringScale;
     m.spin1 = 0.0f;
     m.spin2 = 0.0f;
     m.ballFlags = gp->shot.ball.flags;

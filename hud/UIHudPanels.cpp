@@ -96,7 +96,7 @@ void UIHud::UpdateClubShotData(uint8_t force) {
     std::snprintf(key, sizeof key, "UI_ShotType%d", shown);
     Movie().SetText("iHud.fullScreenLayerClip.clubInfoClip.txtType", type == 0 ? "" : Locale_GetString(key));
     GameModeBase* mode = GameMgr()->GetGameMode();
-    const Golfer_t roster = GameMgr()->GetGolfer(p);
+    const Golfer_t roster = p >= 0 && p < 4 ? gg.golfer[p] : 0;  // the golfer the round was set up with
     if (mode != nullptr && mode->UsesConfidence() && roster >= 61 && roster <= 64) {
         if (Confidence* c = GetUserConfidence(p)) {
             c->ComputeRiskConfidence();

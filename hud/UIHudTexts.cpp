@@ -55,7 +55,7 @@ void UIHud::UpdateGolferInfo() {
         option = 3;
     SetVisible("iHud.fullScreenLayerClip.flyByButton._visible", Human());
     const PlayerNumber_t p = Golfer();
-    const Golfer_t roster = GameMgr()->GetGolfer(p);
+    const Golfer_t roster = p >= 0 && p < 4 ? gg.golfer[p] : 0;  // the golfer the round was set up with
     const bool confidence = roster >= 61 && roster <= 64 && mode != nullptr && mode->UsesConfidence();
     mTabManager.ShowConfidenceRelatedTabs(confidence ? 1 : 0, id == 11 ? 1 : 0);
     mTabManager.SetShotSetupOptions(static_cast<TabManager::ShotSetupOptions>(option));

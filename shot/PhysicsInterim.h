@@ -22,11 +22,6 @@ struct PhysicsInterimState {
     uint8_t randomBouncesOff[4] = {};
     int32_t placementMode[4] = {};
     uint8_t tauntWindBlocked = 0;  // the global game record's flag that blocks the wind taunt
-    // Calls of the taunt's neighbours, recorded for tests: blurs switched on and HUD wind-taunt
-    // updates.
-    int32_t cameraBlurs = 0;
-    float hudTauntAngle[4] = {};
-    float hudTauntLength[4] = {};
     // The taunted golfer's shake counter and flag (kept in the player records once they hold them).
     int32_t shakeCounter[4] = {};
     uint8_t shakeFlag[4] = {};
@@ -34,6 +29,3 @@ struct PhysicsInterimState {
 extern PhysicsInterimState gPhysicsInterim;
 void PhysicsInterim_Reset();
 
-// INTERIM: the taunt's neighbours: the current view's camera blur and the HUD's wind-taunt display. Each records its call in gPhysicsInterim.
-void CameraBlur_SwitchOn(float amount, float spread);
-void UIHud_UpdateWindTauntInfo(int32_t player, float angle, float length);

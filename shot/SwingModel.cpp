@@ -15,6 +15,7 @@
 #include "core/LLMotionInput.h"
 #include "core/Misc.h"
 #include "core/Rumble.h"
+#include "createplayer/FECrAPLoader.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -405,7 +406,7 @@ int32_t ShotPower(PlayerNumber_t player, bool motion) {
             }
             const uint8_t golfer = reinterpret_cast<const uint8_t*>(&gp->golfer)[0];
             if (golfer == 33 && shot->club >= 0 && shot->club <= 5)
-                p0 *= 1.0f + 0.06f * static_cast<float>(SW_InterimSpecialEquipmentItems(player) + 1);
+                p0 *= 1.0f + 0.06f * static_cast<float>(FE_CrAP_GetNumSpecialEquipmentMods(player) + 1);
             p = p0 - ApplyPair(m, badLie ? 12 : 8, v);
         }
     }

@@ -13,6 +13,9 @@
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
+#include "graphics/PostFx.h"
+#include "graphics/ViewController.h"
+#include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
@@ -113,7 +116,12 @@ void TauntManager::DoTaunts(PlayerNumber_t player) {
 
     if (Taunts[kCameraShake].enabled && shaken && held(0x55)) {
         const float amount = 0.015f * Taunts[kCameraShake].value;
-        CameraBlur_SwitchOn(amount, 0.2f * Taunts[kCameraShake].value);
+        // The current view's camera blur: the amount shakes the picture, the spread is the blur's alpha.
+        int32_t view = ViewController_GetCurrentViewControllerID();
+        if (view < 0 || view >= POSTFX_NUM_VIEWS) view = 0;
+        gCameraBlurs[view].bOn = 1;
+        gCameraBlurs[view].fShake = amount;
+        gCameraBlurs[view].fAlpha = 0.2f * Taunts[kCameraShake].value;
         if (amount >= 0.035f) Gaud_CameraShake(0, 1);
         if (gPhysicsInterim.shakeCounter[golfer] == 0) {
             gPhysicsInterim.shakeFlag[golfer] = 1;
@@ -141,12 +149,12 @@ void TauntManager::DoTaunts(PlayerNumber_t player) {
             tx *= 0.8f;
             tz *= 0.8f;
         }
-        UIHud_UpdateWindTauntInfo(player, 360.0f * std::atan2(tx, -tz) / 6.2831855f, std::sqrt(tx * tx + tz * tz));
+        gUIHud.UpdateWindTauntInfo(player, 360.0f * std::atan2(tx, -tz) / 6.2831855f, std::sqrt(tx * tx + tz * tz));
     }
     if (Taunts[kSound].enabled && (pad & Input_uiMap(PadButtons_e(0x55), 0)) && (pad & Input_uiMap(PadButtons_e(0x56), 0)))
         Gaud_Taunt(0, player, Taunts[kSound].value);
 }
 
 void TauntManager::EndOfShotCleanup() {
-    for (int32_t p = 0; p < 4; ++p) UIHud_UpdateWindTauntInfo(p, 0.0f, 0.0f);
+    for (int32_t p = 0; p < 4; ++p) gUIHud.UpdateWindTauntInfo(p, 0.0f, 0.0f);
 }

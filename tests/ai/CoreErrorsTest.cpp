@@ -225,4 +225,36 @@ TEST_F(AITest, AShortPuttCloseToThePhantomsTakesItAndALongOneNever) {
     GLOBALS_SetOptionFlag(OPTION_BLING, 0);
 }
 
+TEST_F(AITest, OnlyThePlayerSetUpWithGolfer32PuttsWithTheWiderAngle) {
+    ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+    GLOBALS_SetOptionFlag(OPTION_BLING, 1);
+    const Golfer_t saved = gg.golfer[0];
+    // Just outside the four-foot band's angle but inside it widened by 6 % (no special equipment).
+    const float degrees = core.m_puttAngleTolerance[0] * 1.03f;
+    for (Golfer_t golfer : {0, 31, 32}) {
+        gg.golfer[0] = golfer;
+        CoreShotInfo_t* shot = Player(0, 110, kLieGreen, 0);
+        shot->shotType = kShotPutt;
+        shot->club = kClubPutter;
+        shot->putterClass = 8;
+        shot->perfect = 1;
+        shot->distanceToTarget = 4.0f / 3.0f;
+        shot->strength = 0.4f;
+        shot->aimAngle = 0.2f + degrees * kDeg;
+        AIAttemptedShots& ph = core.m_phantomBrain->m_bestAttempt;
+        ph = AIAttemptedShots{};
+        ph.m_shotType = kShotPutt;
+        ph.m_putter = 8;
+        ph.m_club = kClubPutter;
+        ph.m_strength = 0.4f;
+        ph.m_aimYaw = 0.2f;
+        core.m_phantomReady = 1;
+        core.m_phantomActive = 1;
+        core.PhantomImpartKnowledge(0);
+        EXPECT_EQ(shot->bling, golfer == 32 ? 1 : 0) << golfer;
+    }
+    gg.golfer[0] = saved;
+    GLOBALS_SetOptionFlag(OPTION_BLING, 0);
+}
+
 }  // namespace

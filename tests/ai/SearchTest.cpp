@@ -198,12 +198,27 @@ TEST_F(AITest, TargetsAreTheCupsTheNodesOrTheCharacterNode) {
     for (uint32_t i = 0; i < b->m_numPossibleShots; ++i) EXPECT_NE(b->m_possibleShots[i].m_club, kNoClub);
 
     // A computer golfer 0 on the tee: the character node with chance 100 and flag bit 0 is the only pick.
+    const Golfer_t saved = gg.golfer[0];
+    gg.golfer[0] = 0;
     Player(0, -150, 0);
     b->InitialSetup();
     b->PickPossibleTargets();
     ASSERT_EQ(b->m_numPossibleShots, 1u);
     EXPECT_FLOAT_EQ(b->m_possibleShots[0].m_target[0], 10.0f);
     EXPECT_FLOAT_EQ(b->m_possibleShots[0].m_target[2], -20.0f);
+
+    // The node belongs to golfer 0 only: a player set up with another golfer (5) or a created golfer (61)
+    // gets the ordinary targets.
+    for (Golfer_t other : {5, 61}) {
+        gg.golfer[0] = other;
+        b->InitialSetup();
+        b->PickPossibleTargets();
+        EXPECT_GT(b->m_numPossibleShots, 1u) << other;
+        for (uint32_t i = 0; i < b->m_numPossibleShots; ++i)
+            EXPECT_FALSE(b->m_possibleShots[i].m_target[0] == 10.0f && b->m_possibleShots[i].m_target[2] == -20.0f)
+                << other;
+    }
+    gg.golfer[0] = saved;
 }
 
 // A career driver whose character-node rule gives a set answer and keeps the flags it was asked with.

@@ -8,6 +8,8 @@
 #include "career/UserInfo.h"
 #include "core/Input.h"
 #include "frontend/FE_Options.h"
+#include "game/GameFlow.h"
+#include "hud/GUI.h"
 #include "shot/Wind.h"
 #include "tests/ai/AIFixture.h"
 #include "tests/support/HintLog.h"
@@ -84,10 +86,13 @@ TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2A
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Given(0), 0u);
     gHubInterim.caddie.lineupTips[0] = 1;
+    fullVisible = 1;
+    guiLastUIToggleFull = -1;
     CTIP_ShowCaddieTip(0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"1,0"});
     EXPECT_EQ(Given(0), 1u) << "tip 0 is marked";
-    EXPECT_EQ(gHubInterim.caddie.fullVisible, 0);
+    EXPECT_EQ(fullVisible, 0) << "the tip hides the HUD's full view";
+    EXPECT_EQ(guiLastUIToggleFull, GM_FrameCounter());
 }
 
 TEST_F(CaddieTipTest, OneOfSeveralNewTipsIsShownAndOnlyItIsMarked) {

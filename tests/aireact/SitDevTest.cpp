@@ -13,6 +13,7 @@
 #include "ai/HubInterim.h"
 #include "ai/SitDev.h"
 #include "audio/GaudMusic.h"
+#include "course/CrACSliderMgr.h"
 #include "golferstate/GolferState.h"
 #include "core/Locale.h"
 #include "tests/ai/AIFixture.h"
@@ -272,6 +273,27 @@ TEST_F(SitDevTest, TheClubLostOnTheLastHoleIsBattleGolfsAndNoneElsewhere) {
     EXPECT_EQ(SitDev_gScriptMgr.state[93], 7);
 }
 
+TEST_F(SitDevTest, TheSliderSlotsSayWhichCourseSliderGroupsLeftTheirDefaults) {
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    SitDev_FillState(0, 1);
+    for (int slot : {106, 107, 98, 108}) EXPECT_EQ(SitDev_gScriptMgr.state[slot], 0) << "no slider manager: " << slot;
+    EXPECT_EQ(SitDev_gScriptMgr.state[83], 1) << "no tour event: 0 + 1";
+    EXPECT_EQ(SitDev_gScriptMgr.state[111], 0);
+    CrACSliderMgr sliders;
+    for (int32_t s = 0; s < kCrACNumSliders; ++s) sliders.value[s] = CrACSliderMgr::GetDefaultSliderValue(s);
+    struct Case {
+        int32_t slider;
+        int slot;
+    } cases[] = {{0, 106}, {1, 106}, {6, 107}, {7, 107}, {2, 98}, {4, 98}, {8, 108}};
+    for (const Case& c : cases) {
+        sliders.value[c.slider] = static_cast<int8_t>(CrACSliderMgr::GetDefaultSliderValue(c.slider) + 1);
+        SitDev_FillState(0, 1);
+        for (int slot : {106, 107, 98, 108})
+            EXPECT_EQ(SitDev_gScriptMgr.state[slot], slot == c.slot ? 1 : 0) << "slider " << c.slider << " slot " << slot;
+        sliders.value[c.slider] = CrACSliderMgr::GetDefaultSliderValue(c.slider);
+    }
+}
+
 // ---- conditions --------------------------------------------------------------------------------------
 
 TEST_F(SitDevTest, ConditionsCompareSignedAndUnsignedSlotsAndWrappingRanges) {
@@ -522,18 +544,24 @@ TEST_F(SitDevTest, TypeFiveNetworksLoadByHoleOrTeeRange) {
         uint8_t holes[2], tees[2];
         int hole;
         bool load;
+        int32_t teeIndex = 0;  // the current golfer's tee index (tee number - 1)
     } cases[] = {
         {1, {2, 4}, {9, 9}, 3, true},  {2, {2, 4}, {1, 1}, 5, false}, {4, {9, 9}, {1, 2}, 7, true},
         {0x20, {1, 1}, {2, 3}, 1, false}, {0, {9, 9}, {9, 9}, 1, true}, {0x40, {1, 18}, {1, 4}, 1, false},
+        {0x20, {1, 1}, {2, 3}, 1, true, 2}, {4, {9, 9}, {1, 2}, 7, false, 3}, {4, {9, 9}, {1, 2}, 7, true, 9},
     };
+    const int32_t savedTee = gg.teeColour[0];
+    GameMgr()->GetGameData()->currentGolfer = 0;
     for (const Case& k : cases) {
+        gg.teeColour[0] = k.teeIndex;
         const std::vector<uint8_t> attributes =
             writers::CommentaryNetworkAttributes(k.flags, k.holes[0], k.holes[1], k.tees[0], k.tees[1], 0);
         std::vector<uint8_t> net = writers::WriteNetworkData(5, writers::NetworkRing(ai_test::Rect(0, 1, 0, 1)), attributes);
         GameMgr()->GetGameData()->currentHole = k.hole - 1;
         EXPECT_EQ(SitDev_ShouldLoadNetworkCallback(reinterpret_cast<TNetwork*>(net.data() + kNetworkChunkHeaderSize)), k.load)
-            << "flags " << k.flags;
+            << "flags " << k.flags << " tee index " << k.teeIndex;
     }
+    gg.teeColour[0] = savedTee;
     SitDev_vInitBeforeHole();
     for (int i = 0; i < 40; ++i) SitDev_NetworkLoadCallback(nullptr);
     EXPECT_EQ(SitDev_NumCommentaryNetworks, 32);

@@ -405,6 +405,27 @@ void PlaceBall(float x) {
     at[2] = 5.0f;
 }
 
+TEST_F(CameraTest, ThePlayersTeeIsTheTeeIndexTheRoundWasSetUpWith) {
+    float out[4] = {};
+    EXPECT_FALSE(CamWorld_TeePosition(0, out)) << "no terrain";
+    WaterCourse course;
+    ASSERT_TRUE(course.installed);
+    TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
+    for (int32_t t = 0; t < 4; ++t) tgd->Tees[t][0] = 100.0f + static_cast<float>(t);
+    const int32_t saved[2] = {gg.teeColour[0], gg.teeColour[1]};
+    gg.teeColour[0] = 3;
+    gg.teeColour[1] = 1;
+    ASSERT_TRUE(CamWorld_TeePosition(0, out));
+    EXPECT_FLOAT_EQ(out[0], 103.0f);
+    ASSERT_TRUE(CamWorld_TeePosition(1, out));
+    EXPECT_FLOAT_EQ(out[0], 101.0f);
+    gg.teeColour[1] = 7;  // outside the four tees: the first
+    ASSERT_TRUE(CamWorld_TeePosition(1, out));
+    EXPECT_FLOAT_EQ(out[0], 100.0f);
+    gg.teeColour[0] = saved[0];
+    gg.teeColour[1] = saved[1];
+}
+
 TEST_F(CameraTest, GroundUnderTheBallIsWaterByItsLieClass) {
     EXPECT_FALSE(CamWorld_GroundUnderBallIsWater(0)) << "no terrain";
     WaterCourse course;

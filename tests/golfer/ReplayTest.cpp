@@ -3,6 +3,7 @@
 // moments from storage.
 #include <cstring>
 #include "course/Weather.h"
+#include "modes/GameModeSkillz18.h"
 #include <vector>
 
 #include "tests/golfer/SwingFixture.h"
@@ -73,7 +74,8 @@ TEST_F(ReplayTest, CaptureFillsTheMomentAtItsOffsets) {
     gCurGreenSpeed = 1.0f;
     gCurGreenBounceOffset = -0.5f;
     WE_gWeatherMgr.fRainIntensity = 0.257f;
-    gInterimRingScale = 0.75f;
+    const float savedRingScale = GameModeSkillz18::m_ringScale;
+    GameModeSkillz18::m_ringScale = 0.75f;  // the skills course's ring scale is kept with the moment
     Shot().ball.flags = 0x11223344u;
     Misc_SetSeedFunc(static_cast<eRandomType>(0), 77);
     const uint32_t seed = Misc_RandFunc(static_cast<eRandomType>(0));
@@ -109,6 +111,7 @@ TEST_F(ReplayTest, CaptureFillsTheMomentAtItsOffsets) {
     P().CopyToMemoryCardData(&image);
     EXPECT_EQ(std::memcmp(currentReplayMoment.player, image.bytes, sizeof image.bytes), 0);
     WE_gWeatherMgr = {};
+    GameModeSkillz18::m_ringScale = savedRingScale;
 }
 
 TEST_F(ReplayTest, OnlyHumanShotsThatAreNotTapInsGetAMoment) {

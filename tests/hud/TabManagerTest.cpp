@@ -122,8 +122,8 @@ TEST_F(Tabs, HidingTheHudClosesOnlyTheDialogWhenItIsUp) {
     // A created golfer in a game with confidence keeps the confidence tabs when the HUD redraws.
     SetMode(0);
     testMode.confidence = true;
-    const Golfer_t golfer = GameMgr()->GetGolfer(0);
-    GameMgr()->SetGolfer(0, 61);
+    const Golfer_t golfer = gg.golfer[0];
+    gg.golfer[0] = 61;
     t.SetCurrTab(1);
     t.mExpandedTab = 1;
     t.mTabs[1]->ActivateCurrItem();
@@ -134,7 +134,27 @@ TEST_F(Tabs, HidingTheHudClosesOnlyTheDialogWhenItIsUp) {
     EXPECT_EQ(t.mCurrTab, TabManager::kNoTab);
     EXPECT_EQ(t.mExpandedTab, TabManager::kNoTab);
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SHOT_SETUP);
-    GameMgr()->SetGolfer(0, golfer);
+    gg.golfer[0] = golfer;
+}
+
+TEST_F(Tabs, TheConfidenceTabsShowForTheCreatedGolferTheRoundWasSetUpWith) {
+    TabManager& t = gUIHud.mTabManager;
+    SetMode(0);
+    const Golfer_t saved = gg.golfer[0];
+    struct Case {
+        Golfer_t golfer;
+        bool confidence;
+        uint8_t shown;
+    };
+    for (const Case& c : {Case{61, true, 1}, Case{64, true, 1}, Case{60, true, 0}, Case{65, true, 0},
+                          Case{61, false, 0}}) {
+        gg.golfer[0] = c.golfer;
+        testMode.confidence = c.confidence;
+        gUIHud.UpdateGolferInfo();
+        EXPECT_EQ(t.mConfidenceTabsShown, c.shown) << c.golfer << " " << c.confidence;
+        EXPECT_EQ(t.mTabs[1]->mVisible, c.shown) << c.golfer << " " << c.confidence;
+    }
+    gg.golfer[0] = saved;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The material list's loader and getters, lies, course conditions and the wind.
+#include <map>
+#include <string>
+
 #include "core/UStream.h"
 #include "game/GameManager.h"
+#include "hud/HudMovie.h"
 #include "tests/physics/PhysicsFixture.h"
 #include "tests/support/DiagCapture.h"
 
@@ -211,7 +215,23 @@ TEST_F(MaterialTest, TauntWindOfTwoWaitingPlayersIsCappedInFlight) {
 
 namespace {
 
+// The HUD's movie as the taunt leaves it: the last value written to each path.
+class TauntHudMovie : public HudMovie {
+public:
+    void SetText(const char*, const char*) override {}
+    void SetInt(const char* path, int32_t value) override { ints[path] = value; }
+    void SetFloat(const char* path, float value) override { floats[path] = value; }
+    float GetFloat(const char*) override { return 0.0f; }
+    void Call(const char*, const char*, const char*, const char*) override {}
+    void CallN(const char*, const char*, int32_t, const char* const*) override {}
+    std::map<std::string, int32_t> ints;
+    std::map<std::string, float> floats;
+};
+
 TEST_F(MaterialTest, AWaitingPlayerOnTheGolfersControllerCannotTaunt) {
+    TauntHudMovie hud;
+    HudMovie* const savedMovie = gHudMovie;
+    gHudMovie = &hud;
     GLOBALS_SetOptionFlag(OPTION_TAUNTS, 1);
     gg.numberOfPlayers = 2;
     GameMgr()->GetGameData()->currentGolfer = 0;
@@ -222,13 +242,17 @@ TEST_F(MaterialTest, AWaitingPlayerOnTheGolfersControllerCannotTaunt) {
     GetGamePlayer(1)->shot.controller = 1;  // a remote of its own, not shaken: the wind decays
     TauntManager::DoTaunts(1);
     EXPECT_FLOAT_EQ(gPhysicsInterim.tauntWind[1][0], 0.4f);
-    EXPECT_FLOAT_EQ(gPhysicsInterim.hudTauntLength[1], 0.4f);
+    EXPECT_EQ(hud.ints["iHud.tauntHudClip.tw1._alpha"], 100) << "the HUD shows the taunt's wind";
+    EXPECT_FLOAT_EQ(hud.floats["iHud.tauntHudClip.tw1.windarrowparent.windArrowClip._rotation"], 90.0f);
+    TauntManager::EndOfShotCleanup();
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(hud.ints["iHud.tauntHudClip.tw" + std::to_string(p) + "._alpha"], 0) << p;
     GLOBALS_SetOptionFlag(OPTION_TAUNTS, 0);
     gPhysicsInterim.tauntWind[1][0] = 0.5f;
     TauntManager::DoTaunts(1);
     EXPECT_EQ(gPhysicsInterim.tauntWind[1][0], 0.5f) << "taunts switched off";
     EXPECT_FLOAT_EQ(TauntManager::GetMaxWindStrength(), 0.2668f);
     gg.numberOfPlayers = 1;
+    gHudMovie = savedMovie;
 }
 
 }  // namespace

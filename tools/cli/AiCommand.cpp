@@ -78,7 +78,6 @@ int RunPlan(const PlanOptions& o, bool haveBall, bool haveFromCup) {
     AIHubInterim_Reset();
     Wind_SetPhysicsWind(0.0f, 0);
     GameMgr()->CreateGameMode(0);
-    GameMgr()->SetGolfer(0, static_cast<Golfer_t>(o.golfer));
     gg.numberOfPlayers = 1;
     gg.golfer[0] = static_cast<Golfer_t>(o.golfer);
     gg.controller[0] = kCtrlComputer;
