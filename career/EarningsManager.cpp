@@ -9,6 +9,7 @@
 #include "career/EarningsInfo.h"
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
+#include "career/HighScoreRecords.h"
 #include "career/SeasonInfo.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
@@ -19,6 +20,7 @@
 #include "hud/ShotClock.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
+#include "savegame/SaveImages.h"
 #include "shot/SwingData.h"
 #include "shot/SwingModel.h"
 
@@ -352,10 +354,16 @@ int32_t Comeback(PlayerNumber_t p) {
     return Clamp32(comeback);
 }
 
-// INTERIM: the player record has no longest drive of the round yet, so the record-book special (kind
-// 7) never holds.
-bool LongestDriveBeatsCourseRecord(PlayerNumber_t) {
-    return false;
+// The player's longest drive of the round reaches the best longest drive (record kind 1) in the current
+// course's table of the record book. A course without a table (custom courses included) has no record to
+// reach.
+bool LongestDriveBeatsCourseRecord(PlayerNumber_t p) {
+    const GamePlayer* gp = GetGamePlayer(p);
+    const IGameData* d = GameMgr()->GetGameData();
+    if (gp == nullptr || d == nullptr || d->IsCustomCourse()) return false;
+    const GM_CourseType_t course = d->GetCurrentCourse();
+    if (course < 0 || course >= kHSRAllCourseTable) return false;
+    return gp->roundLongestDrive >= HSR_Book()->courses[course][1][0].value;
 }
 
 bool GameSpecialMet(int8_t kind, PlayerNumber_t p, bool query) {

@@ -9,6 +9,7 @@
 #include "core/Misc.h"
 #include "core/sfstring.h"
 #include "game/GameFlow.h"
+#include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "platform/base/Diag.h"
 
@@ -228,3 +229,13 @@ void GM_VkaTourSim_SetUserQuit(PlayerNumber_t, int32_t quit) {
 }
 
 bool GM_VkaTourSim_DidUserQuit(PlayerNumber_t) { return gVKA_Simulation && gVKA_Simulation->mUserQuit != 0; }
+
+void GM_VkaTourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes) {
+    if (!gVKA_Simulation || player < 0 || player > 3) return;
+    const IGameData* g = GameMgr()->GetGameData();
+    if (g == nullptr || g->IsPlayoffMode()) return;
+    const int32_t hole = g->GetCurrentHoleIndex();
+    if (hole < 0 || hole >= 18) return;
+    gVKA_Simulation->mHoleCards[player].holeScore[hole] = strokes;
+    gVKA_Simulation->mRankingsDirty = 1;
+}

@@ -337,3 +337,8 @@ void GM_VkaTourSim_ResetGuests(PlayerNumber_t player);
 int32_t GM_VkaTourSim_GetNumGuests(PlayerNumber_t player);
 void GM_VkaTourSim_SetUserQuit(PlayerNumber_t player, int32_t quit);
 bool GM_VkaTourSim_DidUserQuit(PlayerNumber_t player);
+// The live score of a player of a tour round: its strokes so far on the current round hole, written into
+// the hole card of its entrant (the user 0, the guests 1 to 3), which the round's total, the leaderboard
+// and a mid-round save read. Not during a playoff, whose strokes are kept apart (the final round's card
+// stays as it was played).
+void GM_VkaTourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);

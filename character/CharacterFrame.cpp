@@ -16,6 +16,7 @@
 #include "core/UVecFltGC.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "createplayer/FEStream.h"
+#include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayerManager.h"
@@ -294,7 +295,7 @@ void Character_ManageGolfersStaticTexturesUpload() {
             }
         }
         gCharacterUploadRequest[p] = 0;
-        // INTERIM: with three or more players the golfer with the second honour (GM_GetSecondHonors) is
-        // not given texture-loader slots and a queued texture load ahead of its turn.
+        // The golfer with the second honour starts loading its textures ahead of its turn.
+        if (GLOBALS_getNumberOfPlayers() >= 3) CharacterTex_LoadAhead(PlayerCharacter(GM_GetSecondHonors()));
     }
 }

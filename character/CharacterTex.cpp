@@ -621,6 +621,16 @@ void CharacterTex_PrepareForRendering(PlayerNumber_t player) {
     CharacterTex_WaitEndOfTextureLoader();
 }
 
+void CharacterTex_LoadAhead(TCharacter* ch) {
+    if (!ch || !gCharDynTex || !SharedSlotsInUse()) return;
+    if (ch->textures.ready || ch == gCharTexLoader.character) return;
+    CharacterTex_GiveFreeSlots(ch);
+    DynTexGroupT* g = CharacterTex_CurrentGroup(ch);
+    if (!g) return;  // no free group now: the golfer's turn loads it
+    gCharDynTex->Reset(g);
+    Character_AddTextureLoadRequest(ch, &Character_BeginLoadTexturesCallbackIG, &Character_EndLoadTexturesCallbackIG);
+}
+
 // ---- composited textures
 
 void Character_BeginLoadCompositeTexturesCallbackIG(void* c) {

@@ -89,6 +89,10 @@ void CharacterTex_GiveFreeSlots(TCharacter* character);
 void CharacterTex_TakeSlotsBack(TCharacter* character);
 void CharacterTex_PreHoleInit();
 void CharacterTex_PrepareForRendering(PlayerNumber_t player);
+// With three or more players, starts loading the textures of a golfer who plays soon (ahead of its turn)
+// into free shared slots: nothing when its textures are loaded, the loader already works for it, or no
+// slot is free.
+void CharacterTex_LoadAhead(TCharacter* character);
 void CharacterTex_TextureLoader();
 void CharacterTex_WaitEndOfTextureLoader();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/Confidence.h"
 #include "audio/Gaud.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverElimination.h"
@@ -20,6 +21,7 @@
 #include "core/Misc.h"
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/FEManager.h"
+#include "createplayer/FEManagerInterim.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UIInTheBag.h"
 #include "frontend/FE_Options.h"
@@ -313,7 +315,9 @@ void UIMainMenu::CheckStrapTimeOut() {
 void UIMainMenu::BuildCustomOpenScreenSequence() {
     GameModeDriver* d = GMDriverMgr()->GetGameModeDriver();
     void* tour = nullptr;
-    // INTERIM: the tour driver's advance flag and event id are not built; the advance is always checked.
+    // INTERIM: the tour driver's record keeps no advance flag or event id (its fields are laid out without
+    // them and nothing that sets them is described), so the step that, with the flag set, moves the
+    // season's event id past the driver's event is left out and the advance is always checked.
     if (d != nullptr && d->QueryInterface(GM_DRIVER_TOUR, tour) && tour != nullptr && !GM_VkaTourSim_DidUserQuit(0))
         static_cast<GameModeDriverVKATour*>(tour)->CheckAdvanceTournament(0);
     mSequence.AddSequenceFunc(Handle(), &SavedGameSponsorship_func, nullptr);
@@ -697,6 +701,12 @@ float QuickFloat(uint32_t at) { return LoadBig<float>(gg.options.quickPlay + at)
 void SetQuickFloat(uint32_t at, float v) { StoreBig<float>(gg.options.quickPlay + at, v); }
 int32_t QuickWord(uint32_t at) { return LoadBig<int32_t>(gg.options.quickPlay + at); }
 constexpr uint32_t kQuickPlaySeason = 0x1C;
+// The play-now settings that no option row edits keep the block's spare bytes after the mulligan byte
+// (zero in a fresh block and in every settings file written so far).
+constexpr uint32_t kQuickPlayReactiveProofing = 0x3D;  // byte: reactive proofing on
+constexpr uint32_t kQuickPlayExpert = 0x3E;            // byte: expert mode on
+constexpr uint32_t kQuickPlayProofingLevel = 0x40;     // word: the proofing level
+constexpr uint32_t kQuickPlayWeather = 0x44;           // word: 2 the alternative weather
 
 // The active controller becomes the front end's and player 0's controller (computer play without one).
 void TakeActiveController() {
@@ -738,6 +748,17 @@ void NotifyPlayNowCB_ShowProfileDone() {
         gMemCardMgr->m_eCondition = 4;
     gUIMainMenu.NotifyPlayNow();
 }
+
+namespace {
+// Player 0's character style word for a play-now round: the created golfer's from profile 0, else the
+// fixed word of a roster golfer.
+constexpr uint32_t kPlayNowRosterStyleWord = 44563524u;
+void SetPlayNowStyleWord(Golfer_t golfer) {
+    const UserInfo* profile = golfer >= kCreatedGolfer ? GetUserInfo(0) : nullptr;
+    FE_SetCharacterStyleWord(0, profile != nullptr ? FE_GolferRecordStyleWord(&profile->mGolferData)
+                                                   : kPlayNowRosterStyleWord);
+}
+}  // namespace
 
 void UIMainMenu::NotifyPlayNowCB(int32_t result) {
     if (result == 2) {
@@ -793,7 +814,6 @@ void UIMainMenu::NotifyPlayNowCB(int32_t result) {
     }
     RoundPlayers& round = users->GetRoundPlayers();
     SingleRoundPlayer* first = round.GetSingleRoundPlayer(0);
-    // INTERIM: the global record's character style word is not built; player 0's style word is not set.
     if (golfer < kCreatedGolfer) {
         users->PushValidUsersToBackOfMgr();
         round.SetNumPlayers(1);
@@ -802,6 +822,7 @@ void UIMainMenu::NotifyPlayNowCB(int32_t result) {
         if (UserInfo* u = users->GetCurrentUserInfo()) u->mValid = 1;
         if (GameMgr()->DEPRECATED_GetGameModeID() == 5 && FE_manager != nullptr) FE_manager->mode5Setup = 1;
         GLOBALS_setPlayers(golfer, 0);
+        SetPlayNowStyleWord(golfer);
         TakeActiveController();
         GLOBALS_SetSwingStyleOfPlayer(GLOBALS_GetGlobalSwingStyle(), 0);
         GLOBALS_SetPuttStyleOfPlayer(GLOBALS_GetGlobalPuttStyle(), 0);
@@ -820,10 +841,11 @@ void UIMainMenu::NotifyPlayNowCB(int32_t result) {
         users->RepointUserInfoPointersForRound(1);
         if (GameMgr()->DEPRECATED_GetGameModeID() == 5 && FE_manager != nullptr) FE_manager->mode5Setup = 1;
         GLOBALS_setPlayers(golfer, 0);
+        SetPlayNowStyleWord(golfer);
         if (u != nullptr) u->mValid = 1;
-        // INTERIM: the profile's own swing and putt styles are not in the profile record; the global ones.
-        GLOBALS_SetSwingStyleOfPlayer(GLOBALS_GetGlobalSwingStyle(), 0);
-        GLOBALS_SetPuttStyleOfPlayer(GLOBALS_GetGlobalPuttStyle(), 0);
+        // The created golfer swings and putts as its profile chose (the global styles without a profile).
+        GLOBALS_SetSwingStyleOfPlayer(u != nullptr ? u->mSwingMechanic : GLOBALS_GetGlobalSwingStyle(), 0);
+        GLOBALS_SetPuttStyleOfPlayer(u != nullptr ? u->mPuttMechanic : GLOBALS_GetGlobalPuttStyle(), 0);
         TakeActiveController();
     }
     StartPlayNow();
@@ -840,9 +862,7 @@ void StartPlayNow() {
     if (holes != 0)
         if (GameModeBase* base = GameMgr()->GetGameMode()) base->SelectHoleSet(holes);
     FE_GlobalData.cpuPlayer[0] = 0;
-    // INTERIM: the play-now block has no weather, proofing or expert settings yet; normal weather, no
-    // proofing and no expert mode.
-    gg.options.weather = 0;
+    gg.options.weather = QuickWord(kQuickPlayWeather) == 2 ? 2 : 0;
     const int32_t setting = QuickWord(kQuickPlayTee);
     const int32_t tee = GameMgr()->DEPRECATED_GetGameModeID() == 13 ? 0 : setting >= 0 && setting <= 3 ? setting : 2;
     for (int32_t p = 0; p < 4; ++p) gg.teeColour[p] = tee;
@@ -855,10 +875,10 @@ void StartPlayNow() {
     Physics_SetFairwaySpeedPercent(gg.options.fairwaySpeed);
     gg.gameFlags |= 0x00800000u;
     gg.options.season = QuickWord(kQuickPlaySeason);
-    data->SetReactiveKorvoProofing(0);
-    data->SetKorvoProofingLevel(0);
+    data->SetReactiveKorvoProofing(gg.options.quickPlay[kQuickPlayReactiveProofing] != 0 ? 1 : 0);
+    data->SetKorvoProofingLevel(static_cast<uint32_t>(QuickWord(kQuickPlayProofingLevel)));
     data->SetMulliganType(gg.options.quickPlay[kQuickPlayMulligan] != 0 ? 1 : 0);
-    GLOBALS_SetExpertMode(0);
+    GLOBALS_SetExpertMode(gg.options.quickPlay[kQuickPlayExpert] != 0 ? 1 : 0);
     gUICursor.Hide();
     UI_ComponentManager::ShowLoadingScreen(19);
 }
@@ -972,7 +992,8 @@ TZifSequenceStatus UIMainMenu::SavedGameSponsorship_func(IZifSubscriberBase*, bo
 TZifSequenceStatus UIMainMenu::StartMenusFirstTimeSequence_func(IZifSubscriberBase*, bool, void*) {
     Movie().Call("SetWiiPlatform", "iMainMenu");
     Movie().Call("StartMenus", "iMainMenu");
-    // INTERIM: the confidence record's new-event byte is not built; no new-event chiron is shown.
+    const Confidence* confidence = GetUserConfidence(0);
+    if (confidence != nullptr && confidence->newTrainingEvent != 0) Movie().Call("ShowNewEventChiron", "_root.iTbox");
     return kZifSequenceAtOnce;
 }
 

@@ -102,21 +102,11 @@ void UI_SetMovieVariable(const char*, const char*) {}
 
 // ---- profiles, tours, earnings, statistics
 // ---------------------------------------------------------------------
-int32_t UserInfo_EndOfGameAwardCounter(UserInfo*) {
-    return 0;
-}
-bool UserInfo_AllowsSaving(UserInfo*) {
-    return true;
-}
 bool GameModeDriver_KeepData(GameModeDriver*) {
     return gFlowInterim.keepData != 0;
 }
 bool GameModeDriverVKATour_SaveBlocked(GameModeDriver*) {
     return false;
-}
-void VKATourSim_SetLiveScore(PlayerNumber_t, int32_t) {}
-int32_t StarChallenge_CurrentMapEventKind() {
-    return 0;
 }
 
 // ---- save games

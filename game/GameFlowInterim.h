@@ -1,6 +1,6 @@
 // Stand-ins for what the game flow, the hole loader and the attract demo call in subsystems that are not
 // built yet: the golfer states' own steps, the aim target's per-frame update, characters and animation,
-// the HUD and its queue flags, the front end, two profile answers, earnings and statistics, weather,
+// the HUD and its queue flags, the front end, two career-driver bytes, earnings and statistics, weather,
 // effects, shadows, course customisation and the swing cameras. Each body is the least its caller needs;
 // the few answers the flow branches on are held in gFlowInterim, which tests set, and the calls a
 // whole-hole test follows (events, physics steps) are recorded there.
@@ -52,7 +52,6 @@ struct FlowInterimState {
     uint8_t storedReaction = 0;
     int32_t swingKind = 0;
     uint32_t characterFlags = 0;
-    // HUD.
     // Mode driver and tour.
     uint8_t keepData = 0;
     // Drops.
@@ -124,13 +123,10 @@ int32_t FE_CurrentScreenNumber();
 void FE_SetMainMenuState(int32_t state);
 
 // ---- careers, profiles, records, earnings, statistics (subsystem 17) ---------------------------------
-// INTERIM: the tour's own operations and the two profile answers below.
-// The profile's end-of-game award counter (kept by the end-of-game awards) and its allow-saving flag have
-// no place in the profile record yet.
-int32_t UserInfo_EndOfGameAwardCounter(UserInfo* profile);
-bool UserInfo_AllowsSaving(UserInfo* profile);
+// INTERIM: the current driver's keep-data byte and the tour driver's save-blocking byte are read by the
+// game flow but no driver's record places them or says who sets them: the keep-data answer is
+// gFlowInterim.keepData (0 unless a test sets it, so every game clears its data when it opens) and saving
+// is never blocked by the tour.
 bool GameModeDriver_KeepData(GameModeDriver* driver);
 bool GameModeDriverVKATour_SaveBlocked(GameModeDriver* driver);
-void VKATourSim_SetLiveScore(PlayerNumber_t player, int32_t strokes);
-int32_t StarChallenge_CurrentMapEventKind();
 

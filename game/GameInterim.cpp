@@ -21,7 +21,6 @@
 #include "uiruntime/ZifStreamSupport.h"
 
 // ---- fixed answers --------------------------------------------------------------------------------------
-bool UI_ErrorPopupShowing() { return false; }
 int32_t FE_GetMusicChoice() { return 0; }
 
 

@@ -100,10 +100,10 @@ void BG_vCloseModule();
 #include "hud/UILoadingScreen.h"
 // The battle game's club screens: hud/UIBattleGolf.h.
 #include "hud/UIBattleGolf.h"
-// INTERIM: not reached yet from the game core (game/GameInterim.cpp): the error popup's showing test
-// answers false, the front end's music choice is 0, its return-from-demo flag and music-choice reset do
-// nothing.
-bool UI_ErrorPopupShowing();
+// INTERIM: the front end's global record does not say which of its bytes are the music choice that
+// FERun hands to the front-end music and the return-from-demo byte the attract demo sets (the one byte
+// named a music choice is also the loading-screen switch): the music choice is 0 and the demo's setting
+// and clearing of them do nothing.
 void FE_SetReturnFromDemo();
 void FE_ClearMusicChoice();
 int32_t FE_GetMusicChoice();

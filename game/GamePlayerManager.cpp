@@ -8,12 +8,15 @@
 #include "anim/SKALib.h"
 #include "career/UserInfo.h"
 #include "character/Character.h"
+#include "character/CharacterTex.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Locale.h"
 #include "core/UStream.h"
+#include "course/DynObj.h"
 #include "createplayer/Preset.h"
 #include "game/GameCoreInterim.h"
+#include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "platform/os/OS.h"
@@ -398,9 +401,10 @@ void GamePlayerManager::BodyModelCallback(TStreamData* chunk) {
         gCharModelData = chunk;
         return;
     }
-    // "FXFF" goes to the face-texture loader.
-    // INTERIM: the face-texture loader is not built; the chunk is given back.
-    gGolfAllocator.Free(chunk, 0);
+    // "FXFF" goes to the face-texture loader, which keeps the first face of each body model; a face it
+    // already holds is given back.
+    CharacterTex_SetCharacterFaceTexture(chunk);
+    if (gCharacterFaceTextures[0] != chunk && gCharacterFaceTextures[1] != chunk) gGolfAllocator.Free(chunk, 0);
 }
 
 void GamePlayerManager::CharacterStreamCallback(TStreamData* chunk) {
@@ -428,12 +432,16 @@ void GamePlayerManager::PropsStreamCallback(TStreamData* chunk) {
 
 void GamePlayerManager::StreamGlobalCharFiles() {
     // The global character data brings the flag character, which takes live-list position 0.
-    // INTERIM: the animation-flag, dynamic-object and texture-group clients are not built; the two files
-    // are streamed without them.
+    // INTERIM: the animation-flag loader is not built, so its client is not registered; the files' other
+    // clients (skeletal objects, dynamic objects, texture groups) are.
     static const char* const kFiles[] = {"data/StmFiles/GlbChar.gcb", "data/StmFiles/GlbAnm.gcb"};
     SkeletalObject_vRegisterStreamClients();
+    DynObj_RegisterStreamClients(0);
+    TG_vRegisterStreamClients();
     RunStream(kFiles, 2);
     SkeletalObject_vUnregisterStreamClients();
+    DynObj_UnRegisterStreamClients(0);
+    TG_vUnregisterStreamClients();
     CreateAll();
     for (int32_t b = 0; b < kCharBlocks; ++b) ResetFixedCharMem(b);
     mCurMemChar = -1;
@@ -444,7 +452,10 @@ void GamePlayerManager::StreamGlobalHoleCharFiles() {
     const int32_t mode = gg.mode;
     if (mode == kIGLoadHoleMode) gg.mode = kIGSetupMode;
     const char* files[] = {Locale_GetIngameStreamName()};
-    // INTERIM: the create-a-player clients and their budget counter are not built.
+    // INTERIM: the create-a-player budget counter this stream saves and restores is not described, and the
+    // create-a-player clients (GM_CrAP_ and FE_CrAP_RegisterStreamClients, with animation restreaming off)
+    // are not registered around it yet: the chunk check passes their chunks, but the clients would reload
+    // the create-a-player records on every hole, which nothing checks yet. The chunks are skipped.
     RunStream(files, 1);
     gg.mode = mode;
     Stream_UnregisterGlobalChunkChecker();

@@ -9,6 +9,7 @@
 #include "ai/SitDev.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriver.h"
+#include "career/VkaTourSim.h"
 #include "career/GolferBonus.h"
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
@@ -111,7 +112,7 @@ void ReplaceAtPreShot(PlayerNumber_t player) {
 }
 
 void UpdateTourLiveScore(PlayerNumber_t player, int32_t strokes) {
-    if (TourSeasonRound()) VKATourSim_SetLiveScore(player, strokes);
+    if (TourSeasonRound()) GM_VkaTourSim_SetLiveScore(player, strokes);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverKorvoChallenge.h"
 #include "career/UnlockInfo.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
@@ -415,7 +416,9 @@ float GM_GetGameProgress(UserInfo* profile) {
         if (course >= 0 && profile->TestUnlockBit(static_cast<int>(kUnlockFirstCourseBit) + course))
             progress += 0.5f;
     }
-    if (UserInfo_EndOfGameAwardCounter(profile) > 1) progress += 1.0f;
+    // The tour-card level the end-of-game awards raise (1 for a new profile).
+    const UserInfoExtended* ext = profile->GetExtended();
+    if (ext != nullptr && ext->mTourCardLevel > 1) progress += 1.0f;
     return progress + GM_GetBonusProgress(profile);
 }
 
@@ -492,6 +495,16 @@ void GM_SetupCustomHoleSelection() {
     }
 }
 
+namespace {
+// Whether the star-challenge event being played is an elimination (its game mode 12).
+bool StarChallengeEventIsElimination(GameModeDriver* drv) {
+    void* out = nullptr;
+    if (drv == nullptr || !drv->QueryInterface(GM_DRIVER_CHALLENGE, out) || out == nullptr) return false;
+    auto* challenge = static_cast<GameModeDriverKorvoChallenge*>(out);
+    return challenge->GetGameMode(challenge->GetSelectedEventID()) == 12;
+}
+}  // namespace
+
 bool GM_MidRoundSaveAllowed() {
     GameModeDriverManager* m = GameModeDriverManager::ms_Singleton;
     GameModeDriver* drv = m ? m->GetGameModeDriver() : nullptr;
@@ -501,11 +514,13 @@ bool GM_MidRoundSaveAllowed() {
     GameModeBase* mode = Mode();
     IGameData* d = Data();
     if (!mode || GetGamePlayerCount() != 1) return false;
-    if (!UserInfo_AllowsSaving(GetUserInfo(0))) return false;
+    // Only a profile the slot really holds (created or loaded, not a stand-in) can keep the round.
+    const UserInfo* profile = GetUserInfo(0);
+    if (profile == nullptr || profile->mPresent == 0) return false;
     if (!mode->AllowsMidRoundSave()) return false;
     if (ModeType() != kModeStarChallenge) {
         if (PLR_GetUniqueControllerCount() > 1) return false;
-    } else if (StarChallenge_CurrentMapEventKind() == 12) {
+    } else if (StarChallengeEventIsElimination(drv)) {
         return false;
     }
     for (int32_t i = 0; i < kRoundHoles; ++i)

@@ -18,6 +18,7 @@
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 #include "modes/GameModes.h"
+#include "ui/UIErrorPopup.h"
 
 MovieQueueEntry movieQue[kMaxQueuedMovies];
 int32_t movieQued = 0;
@@ -203,7 +204,7 @@ void WaitForBattleGolfChoices() {
     while (!battle->m_ExchangeDone) {
         GO_STEP(UILoadingScreen_ProcessFrame());
         const uint64_t now = TI_sReadCounter(0);
-        if (UI_ErrorPopupShowing()) start = now;
+        if ((gUIErrorPopup.mState & ZifScreenSubscriber::kClosed) == 0) start = now;  // the popup is up
         const uint64_t ms = (now - start) / (OS_TIMER_CLOCK / 1000);
         if (ms > 60000) {
             GO_STEP(BattleGolf_HideChoiceScreens());

@@ -33,6 +33,7 @@ struct MatchInterimState {
 extern MatchInterimState gMatchInterim;
 // The scripted moment's trigger and its trigger bits: hud/GameEffects.h.
 #include "hud/GameEffects.h"
-// INTERIM: the round analysis's faked hole-out flag is not built; it stays 0 unless a test sets it.
+// INTERIM: the round analysis is to set this flag while it weighs a what-if hole-out, but no step of it
+// that does so is described; it stays 0 unless a test sets it.
 extern uint8_t s_bGameAnalysis_FakingHoleOut;
 // The players' display names: frontend/FE_Options.h.

@@ -9,13 +9,9 @@
 struct UIMenuToggleItem;
 
 struct UIMenuInterimState {
-    uint8_t loadingScreenUp = 0;       // the front end's loading screen is up
     int32_t faceMoldCalls = 0;         // the face editor callbacks' refreshes (see UIFaceMoldCallbacks.cpp)
 };
 extern UIMenuInterimState gUIMenuInterim;
 
 // Leaving the face editor: createplayer/FECleanup.h.
 #include "createplayer/FECleanup.h"
-// INTERIM: the loading-screen record is not built; whether the loading screen is up comes from
-// gUIMenuInterim.
-bool UIMenuInterim_LoadingScreenUp();

@@ -7,6 +7,7 @@
 #include "customise/UIFaceMold.h"
 #include "core/Locale.h"
 #include "platform/base/Diag.h"
+#include "ui/UI_ComponentManager.h"
 #include "ui/UIMenuInterim.h"
 #include "uiruntime/ZifAPI.h"
 
@@ -470,7 +471,7 @@ void UIMenuToggle::OnHide() {
 }
 
 void UIMenuToggle::Hide() {
-    if (UIMenuInterim_LoadingScreenUp()) {
+    if (UI_ComponentManager::LoadingScreenIsVisible()) {
         DisableInput();
         return;
     }

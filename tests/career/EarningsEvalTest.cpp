@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "ai/HubInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/EarningsManager.h"
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
+#include "career/HighScoreRecords.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
@@ -19,6 +21,7 @@
 #include "game/GamePlayerManager.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/support/ProfileSetup.h"
+#include "savegame/SaveImages.h"
 
 namespace {
 
@@ -639,7 +642,7 @@ TEST_F(EarningsEvalTest, GameSpecialKinds) {
     const struct {
         int8_t kind;
         bool fires;
-    } kCases[] = {{0, true}, {3, false}, {5, true}, {6, false}, {7, false}};
+    } kCases[] = {{0, true}, {3, false}, {5, true}, {6, false}};
     for (const auto& c : kCases) {
         GameRule(0, 100).specialKind = c.kind;
         m().GetEndOfGameBonus(0, 0, 1, 0);
@@ -653,6 +656,17 @@ TEST_F(EarningsEvalTest, GameSpecialKinds) {
     GameRule(0, 100).specialKind = 5;
     m().GetEndOfGameBonus(0, 0, 1, 0);
     EXPECT_EQ(L().moneyCount, 0);
+    // Kind 7: the round's longest drive reaches the course's best longest drive in the record book.
+    HSR_Entry_t& best = HSR_Book()->courses[GameMgr()->GetGameData()->GetCurrentCourse()][1][0];
+    best.value = 300;
+    GameRule(0, 100).specialKind = 7;
+    for (const auto& [drive, fires] : {std::pair<int32_t, bool>{299, false}, {300, true}, {320, true}}) {
+        GetGamePlayer(0)->roundLongestDrive = drive;
+        m().GetEndOfGameBonus(0, 0, 1, 0);
+        EXPECT_EQ(L().moneyCount, fires ? 1 : 0) << drive;
+    }
+    GetGamePlayer(0)->roundLongestDrive = 0;
+    best.value = 0;
 }
 
 TEST_F(EarningsEvalTest, KindsDoNotShareGroupsOrLists) {

@@ -224,6 +224,31 @@ TEST_F(TourField, TheFieldStaysAheadOfTheUser) {
     }
 }
 
+// A live stroke count goes on its player's card (user 0, guests 1-3) at the current round hole, so the
+// round's total sums what was played; a playoff hole leaves the final round's card alone.
+TEST_F(TourField, ALiveStrokeCountGoesOnItsPlayersCardAtTheRoundHole) {
+    Field(6);
+    IGameData& g = game();
+    g.playoffMode = 0;
+    g.currentHoleIndex = 4;
+    gVKA_Simulation->mRankingsDirty = 0;
+    GM_VkaTourSim_SetLiveScore(0, 3);
+    GM_VkaTourSim_SetLiveScore(2, 5);
+    GM_VkaTourSim_SetLiveScore(4, 7);  // not a player of the round
+    EXPECT_EQ(gVKA_Simulation->mHoleCards[0].holeScore[4], 3);
+    EXPECT_EQ(gVKA_Simulation->mHoleCards[2].holeScore[4], 5);
+    EXPECT_EQ(gVKA_Simulation->mHoleCards[4].holeScore[4], 0);
+    EXPECT_EQ(gVKA_Simulation->mRankingsDirty, 1);
+    GM_VkaTourSim_SetLiveScore(0, 4);  // the next stroke on the same hole
+    EXPECT_EQ(gVKA_Simulation->mHoleCards[0].holeScore[4], 4);
+    g.playoffMode = 1;
+    g.currentHoleIndex = 15;
+    gVKA_Simulation->mHoleCards[0].holeScore[15] = 4;
+    GM_VkaTourSim_SetLiveScore(0, 2);
+    EXPECT_EQ(gVKA_Simulation->mHoleCards[0].holeScore[15], 4);
+    g.playoffMode = 0;
+}
+
 TEST_F(TourField, LeaderboardTiesCutsAndTheWinner) {
     // Golfer names G000...: ties are ordered by name, which here is the entrant order.
     Field(6, {{72, 70}, {70, 70}, {70, 70}, {75, 75}, {71, 71}, {68, 68}});

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
+#include <cstring>
 #include <vector>
 
+#include "ai/Confidence.h"
 #include "career/GameModeDriver.h"
 #include "career/MidRoundSave.h"
 #include "career/SeasonInfo.h"
@@ -15,6 +18,7 @@
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
+#include "createplayer/FEManagerInterim.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FE_Options.h"
 #include "tests/support/FrontEndReset.h"
@@ -285,6 +289,70 @@ TEST_F(MainMenu, StartPlayNowTeesPercentagesAndFlags) {
     StoreBig<int32_t>(q + kQuickPlayTee, 1);
     StartPlayNow();
     for (int p = 0; p < 4; ++p) EXPECT_EQ(gg.teeColour[p], 0);
+}
+
+// The settings no option row edits: weather 2 asks for the alternative weather (any other value the
+// normal one), the reactive-proofing and expert bytes switch their features on.
+TEST_F(MainMenu, StartPlayNowTakesWeatherProofingAndExpertFromTheBlock) {
+    uint8_t* q = gg.options.quickPlay;
+    GM_SetModeType(0);
+    for (const auto& [weather, flags, wantWeather] : {std::tuple<int32_t, uint8_t, int32_t>{2, 1, 2}, {3, 0, 0}, {0, 1, 0}}) {
+        SCOPED_TRACE(weather);
+        StoreBig<int32_t>(q + 0x44, weather);
+        q[0x3D] = flags;
+        q[0x3E] = flags;
+        gg.options.weather = 7;
+        StartPlayNow();
+        EXPECT_EQ(gg.options.weather, wantWeather);
+        EXPECT_EQ(GameMgr()->GetGameData()->ReactiveKorvoProofingOn(), flags);
+        EXPECT_EQ(gg.expertMode, flags);
+    }
+    std::memset(q + 0x3D, 0, 0x50 - 0x3D);
+}
+
+// A play-now round of the profile's created golfer swings and putts as the profile chose and carries the
+// created golfer's style word; a roster golfer plays the global styles with the fixed roster word.
+TEST_F(MainMenu, PlayNowTakesTheCreatedGolfersStylesAndStyleWordFromItsProfile) {
+    uint8_t* q = gg.options.quickPlay;
+    q[kQuickPlayNumPlayers] = 1;
+    StoreBig<int32_t>(q + kQuickPlayGameMode, 0);
+    gUIOptions.mStartRequested = 1;
+    GLOBALS_SetGlobalSwingStyle(1);
+    GLOBALS_SetGlobalPuttStyle(1);
+    UserInfo* u = USERMgr()->GetCurrentUserInfo();
+    ASSERT_NE(u, nullptr);
+    u->mPresent = 1;
+    u->mSwingMechanic = 3;
+    u->mPuttMechanic = 2;
+    u->mGolferData.characterStyle = 0x34;
+    StoreBig<int32_t>(q + kQuickPlayGolfer, 61);
+    gUIMainMenu.NotifyPlayNowCB(1);
+    EXPECT_EQ(gg.golfer[0], 61);
+    EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(0), 3);
+    EXPECT_EQ(GLOBALS_GetPuttStyleOfPlayer(0), 2);
+    EXPECT_EQ(gInterimCharacterStyleWord[0], 0x34u);
+
+    StoreBig<int32_t>(q + kQuickPlayGolfer, 3);
+    gUIMainMenu.NotifyPlayNowCB(1);
+    EXPECT_EQ(gg.golfer[0], 3);
+    EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(0), 1);
+    EXPECT_EQ(GLOBALS_GetPuttStyleOfPlayer(0), 1);
+    EXPECT_EQ(gInterimCharacterStyleWord[0], 44563524u);
+}
+
+// The menu's first opening shows the new-event chiron only while player 0's confidence record holds a new
+// training event.
+TEST_F(MainMenu, TheNewEventChironShowsOnlyForANewTrainingEvent) {
+    Confidence* c = GetUserConfidence(0);
+    ASSERT_NE(c, nullptr);
+    for (uint8_t fresh : {uint8_t{0}, uint8_t{1}}) {
+        c->newTrainingEvent = fresh;
+        movie.lines.clear();
+        UIMainMenu::StartMenusFirstTimeSequence_func(nullptr, true, nullptr);
+        EXPECT_TRUE(movie.Has("StartMenus iMainMenu"));
+        EXPECT_EQ(movie.Has("ShowNewEventChiron _root.iTbox"), fresh != 0);
+    }
+    c->newTrainingEvent = 0;
 }
 
 TEST_F(MainMenu, PlayNowWithAnUnusablePlayerCountPlaysAlone) {

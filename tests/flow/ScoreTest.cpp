@@ -149,6 +149,11 @@ TEST_F(FlowTest, ProgressCountsWhatThePresentProfileHolds) {
     EXPECT_FLOAT_EQ(GM_GetGameProgress(profile), 1.0f);
     ASSERT_TRUE(profile->UnlockCourse(1));
     EXPECT_FLOAT_EQ(GM_GetGameProgress(profile), 1.5f);
+    // A tour card raised above the first level by the end-of-game awards counts 1.0.
+    ASSERT_EQ(profile->GetExtended()->mTourCardLevel, 1);
+    profile->GetExtended()->mTourCardLevel = 2;
+    EXPECT_FLOAT_EQ(GM_GetGameProgress(profile), 2.5f);
+    profile->GetExtended()->mTourCardLevel = 1;
 
     const float item = 100.0f / 29.0f;
     profile->GetTrophyBallAwardInfo(23)->bytes[0] = 1;

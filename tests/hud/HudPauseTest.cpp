@@ -8,6 +8,9 @@
 #include "career/MidRoundSave.h"
 #include "core/Locale.h"
 #include "career/UserManager.h"
+#include "tests/support/ProfileSetup.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -77,8 +80,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PauseEntries, ::testing::ValuesIn(kEntryCases), 
 });
 
 // One person playing a created golfer over all 18 holes, the ball at rest in play after a stroke: the menu
-// offers to save the round, just above Quit. A roster golfer's round has no such entry.
+// offers to save the round, just above Quit. A roster golfer's round has no such entry, nor has a round
+// whose profile the slot does not really hold (nothing to keep the round in).
 TEST_F(Pause, ACreatedGolfersRoundOfEighteenHolesOffersTheSaveAboveQuit) {
+    OpenProfilesOnce();
+    UserInfo* profile = GetUserInfo(0);
+    ASSERT_NE(profile, nullptr);
+    const uint8_t present = profile->mPresent;
+    profile->mPresent = 1;
     IGameData* d = GameMgr()->GetGameData();
     for (int i = 0; i < kRoundHoles; ++i) d->SetHoleAsSelected(i, 1);
     const uint8_t players = GamePlayerMgr()->mNumPlayers;
@@ -98,6 +107,13 @@ TEST_F(Pause, ACreatedGolfersRoundOfEighteenHolesOffersTheSaveAboveQuit) {
         EXPECT_EQ(e[e.size() - 2] == "UI_HdSvGm", saves);
         gUIMenuVert.mItemCount = 0;
     }
+    gg.golfer[0] = 61;
+    profile->mPresent = 0;
+    gUIHud.ShowPauseMenu();
+    const std::vector<std::string> e = Entries();
+    EXPECT_EQ(std::count(e.begin(), e.end(), "UI_HdSvGm"), 0) << "a profile not held by its slot";
+    gUIMenuVert.mItemCount = 0;
+    profile->mPresent = present;
     gg.golfer[0] = golfer;
     GamePlayerMgr()->mNumPlayers = players;
 }

@@ -305,6 +305,35 @@ TEST_F(CharacterTexTest, ThreeOrMorePlayersShareTwoGroupsAndTwoDoNot) {
     EXPECT_EQ(busy, 1);
 }
 
+// A golfer who plays soon loads its textures ahead of its turn into a free shared group, only with three
+// or more players and only when they are not loaded and not already loading.
+TEST_F(CharacterTexTest, AGolferWhoPlaysSoonLoadsAheadIntoAFreeGroup) {
+    LoadedSkin s0(skinw::GolferSkin()), s1(skinw::GolferSkin());
+    HostCharacter a, b;
+    std::vector<uint8_t> ba, bb;
+    Dress(a.c, s0, ba, 0);
+    Dress(b.c, s1, bb, 1);
+
+    gg.numberOfPlayers = 2;
+    CharacterTex_LoadAhead(b.c);
+    EXPECT_LT(b->textures.sharedSlots[0], 0) << "two players keep their own groups";
+    EXPECT_EQ(gCharTexLoader.character, nullptr);
+
+    gg.numberOfPlayers = 3;
+    CharacterTex_LoadAhead(b.c);
+    EXPECT_GE(b->textures.sharedSlots[0], 0);
+    EXPECT_EQ(gCharTexLoader.character, b.c);
+    CharacterTex_LoadAhead(b.c);  // already loading: no second request
+    Drain();
+    EXPECT_EQ(b->textures.ready, 1);
+    EXPECT_TRUE(Holds(b.c, "skin"));
+    const int8_t slot = b->textures.sharedSlots[0];
+    CharacterTex_LoadAhead(b.c);  // loaded: nothing more
+    EXPECT_EQ(b->textures.sharedSlots[0], slot);
+    EXPECT_EQ(gCharTexLoader.character, nullptr);
+    CharacterTex_TakeSlotsBack(b.c);
+}
+
 TEST_F(CharacterTexTest, AFrontEndSwapReloadsOnlyThePartThatChanged) {
     gg.mode = 3;
     LoadedSkin skin(skinw::GolferSkin());

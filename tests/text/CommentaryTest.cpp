@@ -6,6 +6,8 @@
 
 #include "ai/SitDev.h"
 #include "career/GameModeDriver.h"
+#include "career/GameModeDriverVKATour.h"
+#include "career/VkaTourData.h"
 #include "career/UserInfo.h"
 #include "core/Locale.h"
 #include "game/CourseTable.h"
@@ -86,17 +88,25 @@ TEST_F(CommentaryTest, KeepsTheLinesHeardInTheRound) {
     EXPECT_STREQ(LocaleCommentary_GetPopupText(0, 40, &lines), "abcd hole 5");
     EXPECT_EQ(lines, 1);
 
-    // With a tour event running, section 1 keeps the lines of the event's number in the schedule minus
-    // 1, and the lines for any event.
-    // INTERIM: the tour's schedule is not built, so every event's number is 0 and only the lines for any
-    // event match; with the schedule, event 77's own lines are to be checked here too.
+    // With a tour event running, section 1 keeps the lines of the event's tournament number in the
+    // schedule minus 1, and the lines for any event: event 7 plays tournament 3, so the lines of 2.
     GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_TOUR);
-    GetUserInfo(0)->GetSeasonInfo()->SetEventID(77);
+    GM_VkaTour_EventSlot_t& slot = GameModeDriverVKATour::m_VkaData.events[7];
+    const GM_VkaTour_EventSlot_t saved = slot;
+    slot.tournament = 3;
+    GetUserInfo(0)->GetSeasonInfo()->SetEventID(7);
+    LocaleCommentary_vStreamCallback(MakeChunk(FourCC("LCIN"), text::BuildCommentaryChunk(sections_)));
+    EXPECT_EQ(LocaleCommentary_GetSectionCount(1), 3);
+    EXPECT_TRUE(Locale_HasLocalizedCommentaryText(11));
+    EXPECT_TRUE(Locale_HasLocalizedCommentaryText(12));
+    EXPECT_FALSE(Locale_HasLocalizedCommentaryText(13));
+    // An event without a tournament keeps only the lines for any event.
+    slot.tournament = 0;
     LocaleCommentary_vStreamCallback(MakeChunk(FourCC("LCIN"), text::BuildCommentaryChunk(sections_)));
     EXPECT_EQ(LocaleCommentary_GetSectionCount(1), 2);
     EXPECT_FALSE(Locale_HasLocalizedCommentaryText(11));
     EXPECT_TRUE(Locale_HasLocalizedCommentaryText(12));
-    EXPECT_FALSE(Locale_HasLocalizedCommentaryText(13));
+    slot = saved;
 }
 
 TEST_F(CommentaryTest, WrapsThePopupText) {

@@ -37,6 +37,7 @@
 #include "frontend/UIMainMenu.h"
 #include "ui/UIHelpers.h"
 #include "ui/UIMenuCirc.h"
+#include "ui/LoadingScreen.h"
 #include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIVirtualKeyboard.h"
@@ -455,6 +456,22 @@ TEST_F(Toggle, ValuesWrapOrStopByKind) {
         gChanges = 0;
         gUIMenuToggle.Hide();
     }
+}
+
+// While a loading picture is up the toggle menu's hide only stops its input: its settings stay until the
+// picture is gone.
+TEST_F(Toggle, HidingWhileTheLoadingPictureIsUpOnlyStopsInput) {
+    const UIOptionRow rows[] = {Row(3, 0, 0)};
+    Open(rows, 1);
+    gUIMenuToggle.mVisibleRows = 3;
+    const LoadingScreen saved = gLoadingSCreen;
+    gLoadingSCreen.visible = true;
+    gUIMenuToggle.Hide();
+    EXPECT_EQ(gUIMenuToggle.mVisibleRows, 3) << "kept while loading";
+    gLoadingSCreen.visible = false;
+    gUIMenuToggle.Hide();
+    EXPECT_EQ(gUIMenuToggle.mVisibleRows, 7) << "reset once the picture is gone";
+    gLoadingSCreen = saved;
 }
 
 TEST_F(Toggle, UpAndDownSkipHeadingsAndDisabledItems) {

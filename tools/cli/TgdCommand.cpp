@@ -69,8 +69,9 @@ std::string F(float v) {
     return buf;
 }
 
-// INTERIM: the course materials are not loaded; 256 stand-in materials (fairway, droppable, restitution
-// 0.5) stand in for them, so a material prints as its index.
+// INTERIM: the command reads a terrain file alone and takes no disc, so the course's material table is
+// not loaded (the command has no option naming one); 256 stand-in materials (fairway, droppable,
+// restitution 0.5) stand in for it, so a material prints as its index.
 std::vector<TGD_MaterialInfo> gMaterials;
 void StandInMaterials() {
     gMaterials.assign(256, TGD_MaterialInfo{});
