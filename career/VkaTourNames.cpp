@@ -6,7 +6,7 @@
 #include "career/SeasonInfo.h"
 #include "career/UserInfo.h"
 #include "career/VkaTourSim.h"
-#include "game/GameManager.h"
+#include "core/GLOBALS.h"
 #include "game/GolferStats.h"
 
 // The roster's licensed professionals, in alphabetical order: Golfer_t 0, then 2 to 23.
@@ -79,7 +79,9 @@ const char* GM_VkaTourSim_GetNameFromGolferID(PlayerNumber_t player, int32_t gol
     if (golfer == kVkaGolferUser) {
         UserInfo* profile = player >= 0 && player < 4 ? GetUserInfo(static_cast<unsigned char>(player)) : nullptr;
         if (profile && profile->GetGolferType() >= 61) return profile->GetPersonaNamePtr(0);
-        const GolferData_t* stats = GolferStats::GetGolferStats(GameMgr()->GetGolfer(player));
+        // The roster golfer the round was set up with for this player.
+        const GolferData_t* stats =
+            player >= 0 && player < 4 ? GolferStats::GetGolferStats(gg.golfer[player]) : nullptr;
         return stats ? stats->lastName : "";
     }
     if (golfer >= 175 && golfer <= 177 && season && season->Own() && golfer - 174 <= season->GetNumGuests()) {

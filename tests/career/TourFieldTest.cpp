@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "career/UserManager.h"
+#include "core/GLOBALS.h"
+#include "game/GolferStats.h"
 #include "tests/career/TourFixture.h"
 
 namespace {
@@ -340,6 +343,12 @@ TEST_F(TourField, NamesFollowTheTourLevelAndIgnoreCase) {
     season->SetGuestName(0, "Guesty");
     EXPECT_STREQ(GM_VkaTourSim_GetNameFromGolferID(0, 175), "Guesty");
     EXPECT_STREQ(GM_VkaTourSim_GetNameFromGolferID(0, 178), "ERROR!!!");
+    // The user playing a roster golfer is named by the golfer the round was set up with.
+    GetUserInfo(0)->mGolferType = 3;
+    gg.golfer[0] = 3;
+    ASSERT_NE(GolferStats::GetGolferStats(3), nullptr);
+    std::snprintf(GolferStats::GetGolferStats(3)->lastName, 32, "%s", "Rostered");
+    EXPECT_STREQ(GM_VkaTourSim_GetNameFromGolferID(0, kVkaGolferUser), "Rostered");
     const struct {
         uint32_t flag;
         int32_t index;
