@@ -73,7 +73,9 @@ bool PlayRound(bool realTime, int holeLimit, RoundRun* run, std::string* error) 
     }
     long from = -1, to = -1, last = -1;
     double wall0 = 0, cpu0 = 0, wall1 = 0, cpu1 = 0;
+    std::string lastLine;
     for (std::string line; to < 0 && korvo.Line(&line);) {
+        lastLine = line;
         if (from < 0) {
             if ((from = ModeLine(line, 4)) >= 0) wall0 = Now(), cpu0 = korvo.CpuSeconds();
             continue;
@@ -91,7 +93,7 @@ bool PlayRound(bool realTime, int holeLimit, RoundRun* run, std::string* error) 
     korvo.Finish(true);
     fs::remove_all(dir);
     if (from < 0 || last <= from || cpu0 < 0 || cpu1 < 0) {
-        *error = "the round did not run to its end on the sample disc";
+        *error = "the round did not run to its end on the sample disc; korvo's last line: " + lastLine;
         return false;
     }
     run->wall = wall1 - wall0;

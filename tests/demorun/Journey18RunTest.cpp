@@ -6,7 +6,7 @@
 // screen, the front end's save of the profile with the round credited to it, and the main menu again. The
 // screens come from the "screen SIGN open|closed" lines of the log, the strokes from the round log's "shot
 // player" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines, the statistics from the saved
-// profile's bytes. The run is long (some 60,000 fields), so it runs once: no repeat to compare with.
+// profile's bytes. The run is long (some 75,000 fields), so it runs once: no repeat to compare with.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -131,18 +131,17 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
     int levels = 0;
     for (size_t p = Find(log, "screen endg open", at); p < frontEnd; p = Find(log, "screen endg open", p + 1)) ++levels;
     EXPECT_EQ(levels, 3) << log.substr(endScreen, frontEnd - endScreen);
-    EXPECT_EQ(log.find("korvo: shot player ", frontEnd), std::string::npos) << "a stroke after the round";
 
-    // The front end asks to save the profile: "Yes", "Overwrite" on the kept copy, the confirmation; then
-    // the main menu stays and no round starts again.
+    // The front end asks to save the profile: "Yes", "Overwrite" on the kept copy, the confirmation. (The
+    // script's presses go on over the main menu after it until the run ends.)
     const size_t saved = InOrder(log, frontEnd,
                                  {"screen MMnu open", "var imcmu.q Save the profile " + name + " now?",
                                   "screen mcmu open", "screen mcmu closed", "screen mcbw open",
                                   "var imcmu.q " + name + " is already kept in the console storage. Overwrite it?",
                                   "screen mcys open", "screen mcys closed", "screen mcaa closed"});
     ASSERT_NE(saved, std::string::npos);
-    EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << log.substr(frontEnd);
-    EXPECT_EQ(Find(log, "screen MMnu closed", frontEnd), std::string::npos) << log.substr(frontEnd);
+    EXPECT_EQ(log.find("korvo: shot player ", frontEnd), std::string::npos) << "a stroke after the round";
+    EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << "a round after the round";
 
     // The saved profile: a full round of 18 holes, its strokes the card's total (the best round so far).
     std::string list;

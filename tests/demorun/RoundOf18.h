@@ -36,40 +36,33 @@ inline std::string WayIn() {
     return s;
 }
 
-// The round's swings, one every kSwingPeriod fields from FROM while before TO: the sit-down swing of the
+// The round's swings, one every kSwingPeriod fields from FROM, each over before TO: the sit-down swing of the
 // remote (B held, raised to -1.5 g for 40 fields, eased to -0.9 g, a soft pull of -3 g, let go), a stroke of
-// a few yards; A 115 fields after each start, which between holes closes the card. A swing begun while
-// the golfer is not at the ball does nothing; a stroke takes two periods (the ball rolls to rest, the
-// golfer walks to it), so each hole runs to its shot limit, where the ball is picked up.
+// a few yards; UP 100 fields after each start and A at 115 and 130. A swing begun while the golfer is not
+// at the ball does nothing, and the strokes stay short, so each hole runs to its shot limit, where the ball
+// is picked up. The same presses walk what comes between and after the holes: A closes the card and the
+// end-of-round screen's levels; the storage questions take no B, so on the profile's save question UP
+// puts the cursor on its first answer, "Yes", and A takes it, an A takes the storage list's default entry,
+// and UP and A answer "Overwrite it?" the same way; A closes the confirmation.
 constexpr int kSwingsFrom = 2000, kSwingPeriod = 150;
 inline std::string Swings(int from, int to) {
     std::string s;
     auto pull = [&s](int field, const char* what) { s += "frame " + std::to_string(field) + "\nsample 0 " + what + "\n"; };
-    for (int at = from; at < to; at += kSwingPeriod) {
+    for (int at = from; at + 140 <= to; at += kSwingPeriod) {  // each swing's last press before TO
         pull(at, "buttons=b acc=0,-1,0");
         pull(at + 30, "acc=0,-1.5,0");
         pull(at + 70, "acc=0,-0.9,0");
         pull(at + 80, "acc=0,-3,0");
         pull(at + 85, "buttons=none acc=0,-1,0");
-        s += Press(at + 115, "a");
+        s += Press(at + 100, "up") + Press(at + 115, "a") + Press(at + 130, "a");
     }
     return s;
 }
 
-// After the last hole: UP and A every 120 fields from FROM while before TO walk the last card, the
-// end-of-round screen's three levels and the profile's save questions (UP puts the cursor on their first
-// answer, "Yes"; A on the storage list takes its default entry).
-inline std::string Walk(int from, int to) {
-    std::string s;
-    for (int at = from; at < to; at += 120) s += Press(at, "up") + Press(at + 40, "a");
-    return s;
-}
+// The fields of the run: the round ends near field 75,000 and the profile is saved soon after.
+constexpr int kFrames = 80000;
 
-// The fields of the run: the swings end before kWalkFrom, when the last hole is picked up; the walk ends
-// with the save's confirmation closed, and the run a little after, on the main menu.
-constexpr int kWalkFrom = 60000, kWalkTo = 61000, kFrames = 61200;
-
-inline std::string Script() { return WayIn() + Swings(kSwingsFrom, kWalkFrom - 50) + Walk(kWalkFrom, kWalkTo); }
+inline std::string Script() { return WayIn() + Swings(kSwingsFrom, kFrames); }
 
 // A save folder SAVE with the settings file and the profile kProfileName in slot 0, written by the game's
 // save machine as TOOL (korvo-tool) runs it. False, with the tool's output in *OUT, when it failed.
