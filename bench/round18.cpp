@@ -7,9 +7,12 @@
 //   game keeps up; when it falls behind, a late retrace stands for the fields it missed).
 //
 // Each run is timed from the round's set-up (top-level mode 4) to the front end's return (mode 3): the
-// wall-clock seconds, the round's fields (the retrace count between the two), the ratio of wall-clock time
-// to the round's game time (fields x 20 ms), the processor time a field over every thread, and the holes
-// and strokes played. The round runs only with KORVO_BENCH_ROUND=1 (each run takes tens of minutes);
+// wall-clock seconds; the frames the game showed (the mode lines' frame counts); the round's game time
+// (virtual: a field of 20 ms a frame, one frame a field; real: the wall-clock time itself) and the ratio
+// of wall-clock time to it; the share of the fields that showed a frame (on the real clock a game that
+// falls behind shows fewer); the processor time a frame over every thread; the holes and strokes played.
+// The script's presses are tied to fields, so a game that falls behind the real clock plays them at other
+// moments of its round: the two runs need not play alike. The round runs only with KORVO_BENCH_ROUND=1 (each run takes tens of minutes);
 // KORVO_BENCH_ROUND_HOLES=N stops each run when its N-th hole is over (the next hole's start or the
 // front end's return), to measure part of the round on a busy machine.
 #include <benchmark/benchmark.h>
@@ -45,7 +48,7 @@ long ModeLine(const std::string& line, int mode) {
 
 struct RoundRun {
     double wall = 0, cpu = 0;
-    long fields = 0;
+    long frames = 0;
     int holes = 0, shots = 0;
     bool ended = false;  // the front end came back
 };
@@ -98,7 +101,7 @@ bool PlayRound(bool realTime, int holeLimit, RoundRun* run, std::string* error) 
     }
     run->wall = wall1 - wall0;
     run->cpu = cpu1 - cpu0;
-    run->fields = last - from;
+    run->frames = last - from;
     return true;
 }
 
@@ -117,14 +120,16 @@ void BM_PlayedRound(benchmark::State& state, bool realTime) {
             state.SkipWithError(error.c_str());
             return;
         }
-        const double gameSeconds = double(run.fields) * kFieldSeconds;
+        const double gameSeconds = realTime ? run.wall : double(run.frames) * kFieldSeconds;
         state.SetIterationTime(run.wall);
-        state.counters["fields"] = double(run.fields);
+        state.counters["frames"] = double(run.frames);
+        state.counters["game_s"] = gameSeconds;
+        state.counters["shown"] = double(run.frames) * kFieldSeconds / gameSeconds;
         state.counters["holes"] = run.holes;
         state.counters["shots"] = run.shots;
         state.counters["ended"] = run.ended ? 1 : 0;
         state.counters["real_time"] = run.wall / gameSeconds;
-        state.counters["cpu_ms"] = run.cpu / double(run.fields) * 1e3;
+        state.counters["cpu_ms"] = run.cpu / double(run.frames) * 1e3;
     }
 }
 BENCHMARK_CAPTURE(BM_PlayedRound, virtual_clock, false)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
@@ -137,13 +142,14 @@ int main(int argc, char** argv) {
     RatioReporter reporter("real_time");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, seconds] : reporter.realTimes) {
-        const double fields = reporter.counter(name, "fields");
-        std::printf("%s: %.0f holes%s, %.0f strokes, %.0f fields (%.0f s of game time) in %.0f s wall-clock: %.2f "
-                    "of real time; processor time %.1f ms a field (%.2f of the 20 ms field)\n",
+        const double cpu = reporter.counter(name, "cpu_ms");
+        std::printf("%s: %.0f holes%s, %.0f strokes, %.0f s of game time in %.0f s wall-clock: %.2f of real time; "
+                    "%.0f frames shown, %.2f of the fields; processor time %.1f ms a frame (%.2f of the 20 ms "
+                    "field)\n",
                     name.c_str(), reporter.counter(name, "holes"),
                     reporter.counter(name, "ended") > 0 ? " to the front end's return" : "",
-                    reporter.counter(name, "shots"), fields, fields * kFieldSeconds, seconds, reporter.rate(name),
-                    reporter.counter(name, "cpu_ms"), reporter.counter(name, "cpu_ms") / (kFieldSeconds * 1e3));
+                    reporter.counter(name, "shots"), reporter.counter(name, "game_s"), seconds, reporter.rate(name),
+                    reporter.counter(name, "frames"), reporter.counter(name, "shown"), cpu, cpu / (kFieldSeconds * 1e3));
     }
     benchmark::Shutdown();
     return 0;
