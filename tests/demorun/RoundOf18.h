@@ -41,9 +41,9 @@ inline std::string WayIn() {
 // a few yards; UP 100 fields after each start and A at 115 and 130. A swing begun while the golfer is not
 // at the ball does nothing, and the strokes stay short, so each hole runs to its shot limit, where the ball
 // is picked up. The same presses walk what comes between and after the holes: A closes the card and the
-// end-of-round screen's levels; the storage questions take no B, so on the profile's save question UP
-// puts the cursor on its first answer, "Yes", and A takes it, an A takes the storage list's default entry,
-// and UP and A answer "Overwrite it?" the same way; A closes the confirmation.
+// end-of-round screen's levels. (The storage questions take no B, so on a save question of the profile UP
+// would put the cursor on its first answer, "Yes", and A take it; but after this round the front end asks
+// none: see the journey.)
 constexpr int kSwingsFrom = 2000, kSwingPeriod = 150;
 inline std::string Swings(int from, int to) {
     std::string s;
@@ -59,8 +59,9 @@ inline std::string Swings(int from, int to) {
     return s;
 }
 
-// The fields of the run: the round ends near field 75,000 and the profile is saved soon after.
-constexpr int kFrames = 80000;
+// The fields of the run: the round's last card closes near field 71,200 and the front end's main menu
+// opens at 71,336; the run ends before the presses that go on over the main menu start another game.
+constexpr int kFrames = 71480;
 
 inline std::string Script() { return WayIn() + Swings(kSwingsFrom, kFrames); }
 
