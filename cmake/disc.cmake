@@ -46,3 +46,9 @@ if(TARGET bench_game_round)
   target_compile_definitions(bench_game_round PRIVATE KORVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(bench_game_round korvo sample-disc)
 endif()
+
+# The played 18-hole round benchmark runs korvo on the sample disc, its save folder written by korvo-tool.
+if(TARGET bench_round18)
+  target_compile_definitions(bench_round18 PRIVATE KORVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_round18 korvo korvo-tool sample-disc)
+endif()

@@ -8,6 +8,8 @@ int ParseLaunchOptions(int argc, char** argv, LaunchOptions& o) {
     app.add_option("--disc", o.disc, "Folder holding the files of a disc (default: the sample disc)");
     app.add_option("--save", o.save, "Folder of the console storage (default: $XDG_DATA_HOME/korvo)");
     app.add_flag("--headless", o.headless, "Run without a window");
+    app.add_flag("--real-time", o.realTime,
+                 "Headless, keep the real clock (the window's pace) instead of running as fast as the machine goes");
     app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     app.add_option("--input", o.input, "Scripted controller input file")->check(CLI::ExistingFile);
     app.add_option("--dump-frames", o.dumpFrames, "Write each shown frame as DIR/frame-NNNNNN.png");

@@ -8,6 +8,7 @@ struct LaunchOptions {
     std::string disc;        // disc root folder; empty: the sample disc the build made
     std::string save;        // console storage folder; empty: $XDG_DATA_HOME/korvo
     bool headless = false;   // no window (also chosen when there is no display)
+    bool realTime = false;   // headless on the real clock (50 fields a second) instead of the virtual one
     long frames = -1;        // stop after this many frames; -1: run until the game ends
     std::string input;       // scripted controller file
     std::string dumpFrames;  // folder for frame-NNNNNN.png of every shown frame

@@ -230,7 +230,9 @@ int main(int argc, char** argv) {
         VIHost_SetPresentToWindow(true);
     }
 
-    Clock_SetMode(opts.headless ? ClockMode::Virtual : ClockMode::Real);
+    // Headless runs go on virtual time (as fast as the machine goes, repeatable) unless --real-time asks for
+    // the window's pace, as a benchmark of a round against real time does.
+    Clock_SetMode(opts.headless && !opts.realTime ? ClockMode::Virtual : ClockMode::Real);
     OSInit();
     Diag_Verbose("MEM1 arena %p-%p, MEM2 arena %p-%p", OSGetMEM1ArenaLo(), OSGetMEM1ArenaHi(),
                  OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi());

@@ -1,0 +1,144 @@
+// A stroke-play round of the sample course's 18 holes played to its end, as korvo headless takes a person
+// through it (tests/demorun/RoundOf18.h holds the script): from a save folder with the settings and a
+// profile, the title to the main menu, game modes, stroke play for one golfer, the profile's golfer on
+// character select, the course with all 18 holes chosen; every hole played until the ball is picked up at
+// the shot limit (or drops), the card after each hole with the round's total so far, the end-of-round
+// screen and the main menu again. The screens come from the "screen SIGN open|closed" lines of the log,
+// the strokes from the round log's "shot player" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH
+// TEXT" lines. The run is long (some 71,000 fields), so it runs once: no repeat to compare with.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/demorun/KorvoRun.h"
+#include "tests/demorun/RoundOf18.h"
+
+namespace {
+
+using namespace korvorun;
+
+class Journey18 : public KorvoRun {
+protected:
+    // The disc is built only when the long journeys run: the run shards skip them.
+    static void SetUpTestSuite() {
+        if (LongJourneysWanted()) BuildDisc("korvo_journey18");
+    }
+    void SetUp() override {
+        if (LongJourneysWanted()) KorvoRun::SetUp();
+    }
+    static void TearDownTestSuite() {
+        if (LongJourneysWanted() && !std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
+    }
+};
+
+// The text a watched variable last showed before position TO ("" when never written).
+std::string LastText(const std::string& log, const std::string& path, size_t to) {
+    const std::string line = "korvo: var " + path + " ";
+    const size_t p = log.rfind(line, to);
+    if (p == std::string::npos) return "";
+    return log.substr(p + line.size(), log.find('\n', p) - p - line.size());
+}
+
+// The lines of LINES found in LOG in order from FROM on; the position of the last, or npos with a failure
+// naming the first missing line.
+size_t InOrder(const std::string& log, size_t from, const std::vector<std::string>& lines) {
+    size_t at = from;
+    for (const std::string& line : lines) {
+        at = Find(log, line, at);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "missing, in order: " << line << "\n"
+                          << log.substr(from == std::string::npos ? 0 : from, 20000);
+            return at;
+        }
+    }
+    return at;
+}
+
+const std::string kTotal = "iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC";
+
+TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndScreenAndTheMainMenu) {
+    if (!LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    const fs::path dir = root / "round18";
+    std::string out;
+    ASSERT_TRUE(round18::PrepareSaveFolder(Tool(), dir / "save", &out)) << out;
+    RunSetup setup;
+    setup.input = round18::Script();
+    setup.frames = round18::kFrames;
+    setup.idleSeconds = 100.0f;
+    setup.watch = kTotal + ";iTglMenu.menu.m0.t;iTglMenu.menu.m0.v;iEndGame.hd;iEndGame.pn;iEndGame.mg;imcmu.q;"
+                           "imcmu.menu.m0.t";
+    const std::string log = RunAll({dir}, setup)[0];
+    ASSERT_FALSE(HasFailure());
+    const std::string name = round18::kProfileName;
+
+    // The way in: one golfer, the profile's (the created-golfer record 61), the course's options with its
+    // 18 holes as they stand, and no hole select.
+    const size_t options = InOrder(log, 0,
+                                   {"screen titl open", "screen MMnu open", "screen numG open", "screen char open",
+                                    "setup player 0 golfer 61 controller 0 cpu 0 shirt 0", "screen csel open",
+                                    "var iTglMenu.menu.m0.t Holes", "screen mtgl open"});
+    ASSERT_NE(options, std::string::npos);
+    EXPECT_EQ(LastText(log, "iTglMenu.menu.m0.v", options), "1") << "the options' first row: all 18 holes";
+    EXPECT_EQ(Find(log, "setup player 1"), std::string::npos) << "one golfer";
+    const size_t round = log.find("korvo: top-level mode 6 ", options);
+    ASSERT_NE(round, std::string::npos) << "the round never started\n" << log.substr(options);
+    EXPECT_EQ(Find(log, "screen hsel open", options), std::string::npos) << "all holes: no hole select";
+    ASSERT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
+
+    // The holes in order, each ended in the cup (holed, or picked up at the shot limit: 10 strokes, scored
+    // 11) and followed by its card, whose total is the round's so far; no stroke on a hole after its end.
+    size_t at = round;
+    int total = 0;
+    for (int hole = 0; hole < 18; ++hole) {
+        SCOPED_TRACE(hole);
+        const std::string shot = "korvo: shot player 0 hole " + std::to_string(hole) + " strokes ";
+        size_t p = log.find(shot, at);
+        ASSERT_NE(p, std::string::npos) << "no stroke on hole " << hole << "\n" << log.substr(at, 20000);
+        int strokes = 0, count = 0;
+        for (; p != std::string::npos; p = log.find(shot, p + 1)) {
+            strokes = std::atoi(log.c_str() + p + shot.size());
+            ++count;
+            if (log.compare(log.find(" lie ", p), 8, " lie 12\n") == 0) break;
+        }
+        ASSERT_NE(p, std::string::npos) << "hole " << hole << " did not end\n" << log.substr(at, 20000);
+        EXPECT_LE(count, 10) << "strokes played beyond the shot limit";
+        EXPECT_LE(strokes, 11);
+        EXPECT_EQ(log.find(shot, p + 1), std::string::npos) << "a stroke on hole " << hole << " after its end";
+        const size_t card = Find(log, "screen scor open", p);
+        ASSERT_NE(card, std::string::npos) << "no card after hole " << hole << "\n" << log.substr(p, 20000);
+        total += strokes;
+        const size_t next = log.find("korvo: shot player 0 hole " + std::to_string(hole + 1) + " ", p);
+        if (hole < 17) {
+            ASSERT_LT(card, next) << "the card comes before hole " << hole + 1;
+            EXPECT_EQ(LastText(log, kTotal, next), std::to_string(total)) << "the card's total after hole " << hole;
+        } else {
+            EXPECT_EQ(next, std::string::npos) << "eighteen holes";
+        }
+        at = card;
+    }
+
+    // After the last card the end-of-round screen names the person and shows the round's money on its
+    // first level; its three levels are walked and the round is left for the front end.
+    EXPECT_EQ(LastText(log, kTotal, Find(log, "screen endg open", at)), std::to_string(total))
+        << "the last card's total";
+    const size_t endScreen = InOrder(log, at, {"screen endg open", "var iEndGame.hd Round earnings"});
+    ASSERT_NE(endScreen, std::string::npos);
+    const size_t frontEnd = log.find("korvo: top-level mode 3 ", endScreen);
+    ASSERT_NE(frontEnd, std::string::npos) << "the end-of-round screen was never left\n" << log.substr(endScreen);
+    EXPECT_FALSE(LastText(log, "iEndGame.pn", frontEnd).empty()) << log.substr(endScreen, frontEnd - endScreen);
+    int levels = 0;
+    for (size_t p = Find(log, "screen endg open", at); p < frontEnd; p = Find(log, "screen endg open", p + 1)) ++levels;
+    EXPECT_EQ(levels, 3) << log.substr(endScreen, frontEnd - endScreen);
+
+    // The main menu comes back. The front end asks no question to save the profile after this round (a
+    // profile written before the run and loaded at start-up), so the round's statistics are not in the
+    // saved profile: the save set stays as it was written.
+    EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
+    EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << "a round after the round";
+    std::string list;
+    ASSERT_EQ(Shell(Tool() + " save list " + (dir / "save").string(), &list), 0) << list;
+    for (const std::string& line : {"name=\"" + name + "\" round=no", std::string("0 damaged, set complete")})
+        EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// A stroke-play round of the sample course's 18 holes as korvo headless plays it for one person on the
+// remote, from a save folder holding the settings and a profile to the end-of-round screen and the main
+// menu: the scripted input and the save folder it starts from. The long journey (Journey18RunTest.cpp)
+// checks the round; the benchmark of the round against real time (bench/round18.cpp) times the same run.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace round18 {
+
+// The profile the round is credited to.
+inline const char* const kProfileName = "Rowan";
+
+// A press of BUTTON from FIELD on, held five fields.
+inline std::string Press(int field, const char* button) {
+    return "frame " + std::to_string(field) + "\nsample 0 buttons=" + button + "\nframe " + std::to_string(field + 5) +
+           "\nsample 0 buttons=none\n";
+}
+
+// The way in: A on the strap notice and the title, which goes to the main menu (the settings are saved);
+// DOWN to game modes, A; A on stroke play, A on one golfer. Character select: LEFT reaches the profile's
+// golfer, A chooses it; on its options DOWN to the swing row and LEFT to the sit-down style (the swings
+// below are that style's), A commits. The first course (A) and its options as they stand (A): all 18
+// holes, chosen.
+inline std::string WayIn() {
+    std::string s;
+    for (const auto& [field, button] : std::vector<std::pair<int, const char*>>{
+             {150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}, {500, "a"}, {650, "a"}, {750, "left"},
+             {810, "a"}, {870, "down"}, {910, "left"}, {990, "a"}, {1100, "a"}, {1250, "a"}})
+        s += Press(field, button);
+    return s;
+}
+
+// The round's swings, one every kSwingPeriod fields from FROM, each over before TO: the sit-down swing of the
+// remote (B held, raised to -1.5 g for 40 fields, eased to -0.9 g, a soft pull of -3 g, let go), a stroke of
+// a few yards; UP 100 fields after each start and A at 115 and 130. A swing begun while the golfer is not
+// at the ball does nothing, and the strokes stay short, so each hole runs to its shot limit, where the ball
+// is picked up. The same presses walk what comes between and after the holes: A closes the card and the
+// end-of-round screen's levels. (The storage questions take no B, so on a save question of the profile UP
+// would put the cursor on its first answer, "Yes", and A take it; but after this round the front end asks
+// none: see the journey.)
+constexpr int kSwingsFrom = 2000, kSwingPeriod = 150;
+inline std::string Swings(int from, int to) {
+    std::string s;
+    auto pull = [&s](int field, const char* what) { s += "frame " + std::to_string(field) + "\nsample 0 " + what + "\n"; };
+    for (int at = from; at + 140 <= to; at += kSwingPeriod) {  // each swing's last press before TO
+        pull(at, "buttons=b acc=0,-1,0");
+        pull(at + 30, "acc=0,-1.5,0");
+        pull(at + 70, "acc=0,-0.9,0");
+        pull(at + 80, "acc=0,-3,0");
+        pull(at + 85, "buttons=none acc=0,-1,0");
+        s += Press(at + 100, "up") + Press(at + 115, "a") + Press(at + 130, "a");
+    }
+    return s;
+}
+
+// The fields of the run: the round's last card closes near field 71,200 and the front end's main menu
+// opens at 71,336; the run ends before the presses that go on over the main menu start another game.
+constexpr int kFrames = 71480;
+
+inline std::string Script() { return WayIn() + Swings(kSwingsFrom, kFrames); }
+
+// A save folder SAVE with the settings file and the profile kProfileName in slot 0, written by the game's
+// save machine as TOOL (korvo-tool) runs it. False, with the tool's output in *OUT, when it failed.
+inline bool PrepareSaveFolder(const std::string& tool, const std::filesystem::path& save, std::string* out) {
+    std::filesystem::remove_all(save);
+    for (const std::string& args :
+         {std::string(" 10004 --answers 0"), std::string(" 10001 --user 0 --name ") + kProfileName + " --answers 0"}) {
+        const std::string cmd = tool + " save run " + save.string() + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return false;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+        if (pclose(p) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace round18
