@@ -42,11 +42,10 @@ struct RoundExtra_t {
 
 // INTERIM: what the situational reactions ask of modules that are not built yet: the comment line handed
 // to the game effects while a special-meter moment holds the commentary (which of their held comments,
-// success or fail, it fills is not settled, so it is kept here and never played), the real-time event's
-// away-from-tee start and the game record's clock word.
+// success or fail, it fills is not settled, so it is kept here and never played) and the game record's
+// clock word.
 struct SitDevInterim {
     int32_t pendingComment = -1;
-    uint8_t nonTeeStart = 0;
     uint32_t clock = 0;
     // Tests of the event hub: the reactions' entry points (queueing, ball hit, animation state) also note
     // their calls in gHubInterim.calls.

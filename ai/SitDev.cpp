@@ -1038,9 +1038,9 @@ void SitDev_SetFaceMoldEquipmentCondition() {
     SetOwnershipCondition(M().boughtEquipment, {12});
 }
 bool SitDev_IsNonTeeStartingPointOrSkillsChallenge() {
-    // INTERIM: the real-time-event driver (GameModeDriverRTE) does not tell whether its event starts away
-    // from the tee (CheckCurrentEventActorPosition) and answers no skills challenge; the stand-in decides.
-    return gHubInterim.sitDev.nonTeeStart != 0;
+    // Only a real-time event starts away from the tee or is a skills challenge; other games never are.
+    const GameModeDriverRTE* rte = RTEDPtr();
+    return rte != nullptr && (rte->CheckCurrentEventActorPosition() || rte->IsSkillsChallenge());
 }
 bool SitDev_AnyControllerInput() {
     if (Input_AnyPadPressed(0)) return true;

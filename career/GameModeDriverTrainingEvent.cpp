@@ -5,6 +5,7 @@
 
 #include "ai/AICore.h"
 #include "audio/Gaud.h"
+#include "career/EventProfile.h"
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
@@ -180,7 +181,12 @@ void GameModeDriverTrainingEvent::PostHoleLoadInit() {
 }
 
 void GameModeDriverTrainingEvent::StartEvent() {
-    if (m_trainingEvent) UI_ComponentManager::ShowLoadingScreen(static_cast<eLoadingScreenToShow>(-1));
+    if (!m_trainingEvent) return;
+    // An event from the training-events menu is played by the loaded profile, whose valid flag the profile
+    // select before the menu cleared: a passed event leaves the profile's list and the confidence it earns
+    // is saved after the round only for a profile in the game. The tutorial's golfer is a guest.
+    if (m_tutorialMode == 0) GM_PutLoadedProfileInGame();
+    UI_ComponentManager::ShowLoadingScreen(static_cast<eLoadingScreenToShow>(-1));
 }
 
 void GameModeDriverTrainingEvent::SetupTutorialTextAndAudio() {

@@ -37,7 +37,8 @@ public:
     void PostHoleLoadInit() override;
     void EndHole() override {}
     void EndGame() override {}
-    // Shows the loading picture when a training event is set.
+    // When a training event is set: outside the tutorial puts player 0's loaded profile in the game, and
+    // shows the loading picture.
     void StartEvent() override;
 
     // No event, then the six lessons built again.

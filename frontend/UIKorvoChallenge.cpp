@@ -422,6 +422,12 @@ int32_t UIKorvoChallenge::InputDirection(int32_t buttons) {
     return 5;
 }
 
+int32_t UIKorvoChallenge::GridDirection(int32_t screen) {
+    if (screen >= 7 && screen <= 9) return screen - 6;
+    if (screen >= 1 && screen <= 3) return screen + 6;
+    return screen;
+}
+
 void UIKorvoChallenge::DetectDPadBumps(int32_t buttons) {
     if (countdown != 0) {
         --countdown;
@@ -447,7 +453,7 @@ void UIKorvoChallenge::DetectDPadBumps(int32_t buttons) {
     if (complete != INT_MAX) countdown = 5;
     complete = centerEastWest = centerUpDown = 0;
     MetaGame_KorvoChallenge_Data_base* map = Map();
-    if (map != nullptr && map->MoveGrid(static_cast<OctDirection>(direction))) animationDirection = direction;
+    if (map != nullptr && map->MoveGrid(static_cast<OctDirection>(GridDirection(direction)))) animationDirection = direction;
 }
 
 void UIKorvoChallenge::LaunchCurrentCell() {

@@ -66,6 +66,10 @@ public:
     static const char* KC_GetMovie(const Dimple::Data& event);
     void DetectDPadBumps(int32_t buttons);
     static int32_t InputDirection(int32_t buttons);
+    // The map's step for a direction on the screen: the map's rows grow upwards while the board movie's y
+    // grows downwards, so a step up on the screen is a step down the rows (up-left, up and up-right swap
+    // with down-left, down and down-right); left and right stay.
+    static int32_t GridDirection(int32_t screen);
     static void DoneWithKorvoChallengeSaveQuery(int32_t result);
     static TZifSequenceStatus BuildGrid_func(IZifSubscriberBase* handle, bool firstCall, void* data);
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "career/MetaGameKorvoChallenge.h"
+#include "frontend/UIKorvoChallenge.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "uiruntime/ZifAPI.h"
@@ -109,6 +110,25 @@ TEST_F(ChallengeBoardMovie, EveryStepLandsOnTheNodeBesideItAndRightFromTheFirstE
             if (d == kOctLeft) {
                 EXPECT_EQ(nx - x, -34) << "left reaches event " << n.m_id;
             }
+        }
+    }
+    // A direction on the D-pad reaches the node that lies that way on the screen (the movie's y grows
+    // downwards).
+    struct Screen {
+        int32_t direction;
+        float dx, dy;
+    };
+    for (int32_t id = 0; id < kNumDimples; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(map_->SetGrid(id));
+        const auto [x, y] = node(id);
+        for (const Screen& s : {Screen{8, 0, -36}, Screen{2, 0, 36}, Screen{9, 34, -18},
+                                Screen{3, 34, 18}, Screen{7, -34, -18}, Screen{1, -34, 18}}) {
+            const Dimple::Data n = map_->Query(static_cast<OctDirection>(UIKorvoChallenge::GridDirection(s.direction)));
+            if (!n.m_valid) continue;
+            const auto [nx, ny] = node(n.m_id);
+            EXPECT_EQ(nx - x, s.dx) << "direction " << s.direction << " reaches event " << n.m_id;
+            EXPECT_EQ(ny - y, s.dy) << "direction " << s.direction << " reaches event " << n.m_id;
         }
     }
     ASSERT_TRUE(map_->SetGrid(0));

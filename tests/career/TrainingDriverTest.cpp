@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "career/GameModeDriverTrainingEvent.h"
+#include "career/UserManager.h"
 #include "core/Locale.h"
 #include "tests/career/AwardsFixture.h"
 
@@ -155,6 +156,45 @@ TEST_F(TrainingDriverTest, ApplyingATrainingEventSetsUpOnePlayerOnItsHole) {
     d().SetTrainingData(&menu);
     EXPECT_EQ(gg.golfer[0], 61);
     EXPECT_EQ(game().GetCurrentHoleIndex(), 2);
+}
+
+// The training-events menu is reached through a profile select that clears every valid flag. Starting an
+// event from the menu puts the loaded profile back in the game, so the round's passed event and confidence
+// are saved after it; the tutorial's guest golfer and a player 0 without a loaded profile stay out.
+TEST_F(TrainingDriverTest, StartingAMenuEventPutsTheLoadedProfileInTheGameSoItIsSavedAfterTheRound) {
+    UserManager* users = USERMgr();
+    UserInfo* player0 = users->GetUserInfo(0);
+    ASSERT_NE(player0, nullptr);
+    const uint8_t present = player0->mPresent, valid = player0->mValid;
+    TrainingEvent menu{};
+    menu.hole = 2;
+    menu.type = 6;
+    struct Case {
+        const char* what;
+        uint8_t tutorial, loaded, inGame;
+    };
+    for (const Case& c : {Case{"a menu event", 0, 1, 1}, Case{"no loaded profile", 0, 0, 0},
+                          Case{"the tutorial", 1, 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        player0->mPresent = c.loaded;
+        users->ResetUsersValidStatus();
+        users->ClearNeedToSaveStates();
+        d().m_tutorialMode = c.tutorial;
+        d().m_trainingEvent = &menu;
+        d().StartEvent();
+        EXPECT_EQ(player0->mValid, c.inGame);
+        users->FrontEndInit();
+        EXPECT_EQ(users->SaveUserAfterGameCompletion(), c.inGame ? 2 : 0);
+    }
+    // No event set: nothing starts and the profile stays out.
+    player0->mPresent = 1;
+    users->ResetUsersValidStatus();
+    d().m_tutorialMode = 0;
+    d().m_trainingEvent = nullptr;
+    d().StartEvent();
+    EXPECT_EQ(player0->mValid, 0);
+    player0->mPresent = present;
+    player0->mValid = valid;
 }
 
 // The ball is dropped at the event's position; without ground there, or with type 6, nothing changes.

@@ -279,4 +279,126 @@ TEST_F(JourneyCareer, ASkippedEventIsPlayedOutByTheFieldAndTheSeasonIsSavedAndRe
     ExpectSameFrames(dirs, {1450});
 }
 
+// The star challenge played to its end. The strap notice and the title (A, A); the main menu's game modes
+// (DOWN, A) and, seven rows down, the star challenge (A); profile select: two DOWNs reach the stored profile
+// and A takes it. The profile's first visit plays the introduction, then the board opens on the first event,
+// match play against Ada Marsh, and A launches it. The person concedes every hole on his turn: PLUS pauses,
+// four DOWNs reach "Concede Hole", A asks "Concede this hole?" and DOWN and A answer yes; A closes the
+// scorecard after the hole. The person has the honour on the first hole only; on the others the computer
+// golfer drives first, so the pause waits for the person's turn. Five holes down with four to play, the match
+// is lost: the end screen's money page (A) and, without awards, its experience page (A), and the front end
+// comes back on the board. The board takes buttons again (about 115 fields after it opens): MINUS leaves with
+// "Save the profile Rowan now?": UP to "Yes", A; A on the storage list's entry; the overwrite question: UP to
+// "Yes", A; A closes the confirmation. korvo run again on the same save folder: the board opens at once.
+TEST_F(JourneyCareer, AStarChallengeMatchConcededHoleByHoleIsLostWithoutAMedalAndTheBoardComesBackWithoutItsIntroduction) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
+    for (int row = 0; row < 7; ++row) presses.emplace_back(440 + 20 * row, "down");
+    presses.insert(presses.end(), {{600, "a"}, {680, "down"}, {710, "down"}, {740, "a"}, {1000, "a"}});
+    const int kConcedes[5] = {1450, 3900, 6300, 8700, 11100};
+    for (int hole = 0; hole < 5; ++hole) {
+        const int p = kConcedes[hole];
+        presses.emplace_back(p, "plus");
+        for (int row = 0; row < 4; ++row) presses.emplace_back(p + 50 + 20 * row, "down");
+        presses.insert(presses.end(), {{p + 190, "a"}, {p + 250, "down"}, {p + 290, "a"}});
+        presses.emplace_back(p + 850, "a");
+    }
+    // The end screen: its money page, then (no awards) its experience page, which leaves.
+    presses.insert(presses.end(), {{12100, "a"}, {12250, "a"}});
+    presses.insert(presses.end(), {{12450, "minus"}, {12530, "up"}, {12560, "a"}, {12690, "a"}, {12810, "up"},
+                                   {12840, "a"}, {13030, "a"}});
+    RunSetup setup;
+    setup.input = Presses(presses);
+    setup.frames = 13300;
+    setup.watch = "imcmu.q;iVMenu.menu.m4.t;mgkv.mgkv.eventClip.txtEvent;mgkv.mgkv.eventClip.txtOpponent0";
+    const std::vector<fs::path> dirs = {root / "star0", root / "star1"};
+    for (const fs::path& d : dirs) {
+        WriteSettings(d);
+        WriteProfile(d, "Rowan");
+    }
+    ASSERT_FALSE(HasFailure());
+    const std::vector<uint8_t> profile0 = ReadFile(dirs[0] / "save" / "User1");
+    uint16_t devPoints0[UserInfo::kNumDevPoints] = {};
+    ReadProfile(dirs[0], [&](const UserInfo& profile) {
+        for (int i = 0; i < UserInfo::kNumDevPoints; ++i) devPoints0[i] = profile.mDevPoints[i];
+    });
+    std::vector<std::string> logs = RunAll(dirs, setup);
+    ASSERT_FALSE(HasFailure());
+    std::string log = logs[0];
+
+    // The introduction, the board on the first event, and the match launched.
+    const size_t taken = Find(log, "screen prof closed", Find(log, "screen prof open"));
+    ASSERT_NE(taken, std::string::npos) << log;
+    const size_t board = Find(log, "screen mgkv open", taken);
+    ASSERT_NE(board, std::string::npos) << "the board never opened\n" << log;
+    EXPECT_LT(log.find("Gaud_InitInGameVideo", Find(log, "screen prof open")), board) << "the introduction did not play\n"
+                                                                                     << log;
+    ASSERT_NE(Find(log, "var mgkv.mgkv.eventClip.txtEvent Match play", board), std::string::npos) << log;
+    EXPECT_NE(Find(log, "var mgkv.mgkv.eventClip.txtOpponent0 Ada \"Steady\" Marsh", board), std::string::npos) << log;
+    const size_t playing = log.find("korvo: top-level mode 6 ", Find(log, "screen mgkv closed", board));
+    ASSERT_NE(playing, std::string::npos) << "the match never started\n" << log;
+
+    // Five holes conceded, each asked and followed by its scorecard; then the end screen.
+    EXPECT_NE(Find(log, "var iVMenu.menu.m4.t Concede Hole", playing), std::string::npos) << log.substr(playing);
+    EXPECT_NE(Find(log, "var imcmu.q Concede this hole?", playing), std::string::npos) << log.substr(playing);
+    size_t at = playing;
+    for (int hole = 0; hole < 5; ++hole) {
+        SCOPED_TRACE(hole);
+        const size_t asked = Find(log, "screen mcmu open", Find(log, "screen mvnu open", at));
+        ASSERT_NE(asked, std::string::npos) << log.substr(at);
+        at = Find(log, "screen scor open", asked);
+        ASSERT_NE(at, std::string::npos) << "no scorecard after the conceded hole\n" << log.substr(asked);
+    }
+    EXPECT_EQ(Find(log, "var imcmu.q Quit the round? Progress since the last save will be lost.", playing),
+              std::string::npos) << "a pause menu without Concede Hole was answered\n" << log.substr(playing);
+    const size_t end = Find(log, "screen endg open", at);
+    ASSERT_NE(end, std::string::npos) << "the lost match has no end screen\n" << log.substr(at);
+    EXPECT_EQ(Find(log, "screen mhud open", Find(log, "screen mhud closed", end)), std::string::npos)
+        << "the match went on after it was lost\n" << log.substr(end);
+    const size_t frontEnd = log.find("korvo: top-level mode 3 ", end);
+    ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(end);
+    const size_t back = Find(log, "screen mgkv open", frontEnd);
+    ASSERT_NE(back, std::string::npos) << "the board did not come back after the match\n" << log.substr(frontEnd);
+    EXPECT_NE(Find(log, "var mgkv.mgkv.eventClip.txtEvent Match play", back), std::string::npos) << log.substr(back);
+    const size_t saveAsked = Find(log, "var imcmu.q Save the profile Rowan now?", back);
+    ASSERT_NE(saveAsked, std::string::npos) << "MINUS did not leave with the save question\n" << log.substr(back);
+    EXPECT_NE(Find(log, "screen mgkv closed", saveAsked), std::string::npos) << log.substr(saveAsked);
+    EXPECT_EQ(log.find("korvo: top-level mode 4 ", back), std::string::npos) << "the event was launched again\n"
+                                                                          << log.substr(back);
+
+    // The saved profile: no medal on any event and no development points for the lost match, the
+    // board's cursor on the first event (so the introduction is not played again).
+    std::string list;
+    ASSERT_EQ(Shell(Tool() + " save list " + (dirs[0] / "save").string(), &list), 0) << list;
+    EXPECT_NE(list.find("User1 262144 ok"), std::string::npos) << list;
+    EXPECT_NE(list.find("0 damaged, set complete"), std::string::npos) << list;
+    EXPECT_FALSE(ReadFile(dirs[0] / "save" / "User1") == profile0) << "the profile was not saved";
+    ReadProfile(dirs[0], [&](const UserInfo& profile) {
+        for (int event = 0; event < UserInfo::kNumKorvoTrophies; ++event)
+            EXPECT_EQ(profile.GetKorvoTrophy(event), -1) << "a medal for event " << event;
+        for (int i = 0; i < UserInfo::kNumDevPoints; ++i)
+            EXPECT_EQ(profile.mDevPoints[i], devPoints0[i]) << "development points of kind " << i << " were credited";
+        EXPECT_EQ(profile.mKorvoChallengeData, 0);
+    });
+    EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
+
+    // Started again on the same save folder: the board opens on the first event without the introduction.
+    RunSetup again;
+    again.input = Presses({{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}, {440, "down"}, {460, "down"},
+                           {480, "down"}, {500, "down"}, {520, "down"}, {540, "down"}, {560, "down"}, {600, "a"},
+                           {680, "down"}, {710, "down"}, {740, "a"}});
+    again.frames = 1000;
+    again.watch = setup.watch;
+    logs = RunAll({dirs[0]}, again);
+    log = logs[0];
+    const size_t profileAgain = Find(log, "screen prof open");
+    const size_t takenAgain = Find(log, "screen prof closed", profileAgain);
+    ASSERT_NE(takenAgain, std::string::npos) << log;
+    const size_t boardAgain = Find(log, "screen mgkv open", takenAgain);
+    ASSERT_NE(boardAgain, std::string::npos) << "the board did not open again\n" << log;
+    EXPECT_EQ(log.find("Gaud_InitInGameVideo", profileAgain), std::string::npos) << "the introduction played again\n"
+                                                                               << log.substr(profileAgain);
+    EXPECT_NE(Find(log, "var mgkv.mgkv.eventClip.txtEvent Match play", boardAgain), std::string::npos) << log;
+}
+
 }  // namespace

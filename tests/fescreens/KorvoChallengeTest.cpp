@@ -173,7 +173,7 @@ TEST_F(KorvoChallenge, DPadBumpsMoveAtTheReleaseOrEveryThirteenthHeldEvent) {
         animationDirection = 5;
         Board(40);
         const int32_t start = Current();
-        const int32_t expected = c.moveAt >= 0 ? Neighbour(c.direction) : start;
+        const int32_t expected = c.moveAt >= 0 ? Neighbour(UIKorvoChallenge::GridDirection(c.direction)) : start;
         ASSERT_GE(expected, 0);
         int32_t movedAt = -1;
         for (size_t i = 0; i < c.events.size() && movedAt < 0; ++i) {
@@ -183,6 +183,35 @@ TEST_F(KorvoChallenge, DPadBumpsMoveAtTheReleaseOrEveryThirteenthHeldEvent) {
         EXPECT_EQ(movedAt, c.moveAt);
         EXPECT_EQ(Current(), expected);
         EXPECT_EQ(animationDirection, c.direction);
+    }
+}
+
+// The board's movie draws y downwards (event k of a column 40 units below event k - 1, odd columns 20 lower):
+// each D-pad direction moves the cursor to the node that lies that way on the screen, from a cell of an
+// even column (40) and of an odd column (49).
+TEST_F(KorvoChallenge, EachDirectionMovesTheCursorThatWayOnTheScreen) {
+    struct Case {
+        const char* name;
+        int32_t buttons;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {"up", Up(), 0, -40},           {"down", Down(), 0, 40},          {"up-right", Up() | Right(), 40, -20},
+        {"down-right", Down() | Right(), 40, 20}, {"up-left", Up() | Left(), -40, -20}, {"down-left", Down() | Left(), -40, 20},
+    };
+    for (int32_t from : {40, 49}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(from));
+            UIKorvoChallenge::countdown = UIKorvoChallenge::complete = 0;
+            UIKorvoChallenge::centerEastWest = UIKorvoChallenge::centerUpDown = 0;
+            Board(from);
+            gUIKorvoChallenge.DetectDPadBumps(c.buttons);
+            gUIKorvoChallenge.DetectDPadBumps(0);
+            ASSERT_NE(Current(), from) << "the cursor did not move";
+            const challenge_board::ClipPosition a = challenge_board::HexPosition(from), b = challenge_board::HexPosition(Current());
+            EXPECT_EQ(b.x - a.x, c.dx) << "to event " << Current();
+            EXPECT_EQ(b.y - a.y, c.dy) << "to event " << Current();
+        }
     }
 }
 
