@@ -442,7 +442,7 @@ std::string SitDownPutt(int at) {
 // the save's confirmation; the main menu then stays.
 constexpr int kApproachField = 8830, kPuttsFrom = 9100, kPuttsTo = 12500;
 constexpr float kApproachStrike = 4.0f;
-constexpr int kWalkFrom = 13450, kWalkTo = 14410, kJourneyFrames = 14550;
+constexpr int kWalkFrom = 13450, kWalkTo = 14290, kJourneyFrames = 14550;
 // The person's score: the tee shot, the pitch of a yard, the wedge onto the green 8 yards out and three
 // putts (the easy putting style's soft putts leave 4 yards, then a foot).
 constexpr int kPersonScore = 6;
@@ -546,6 +546,8 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     }
     EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << log.substr(frontEnd);
     EXPECT_EQ(Find(log, "screen MMnu closed", frontEnd), std::string::npos) << log.substr(frontEnd);
+    EXPECT_EQ(Find(log, "screen mtgl open", at), std::string::npos) << "a menu opened after the save\n"
+                                                                    << log.substr(at);
 
     // The saved profile: the hole played and scored (holed out: its putts counted, a score more than two over
     // par); the balance the end-of-round screen showed, nothing earned and no experience above par.
