@@ -347,6 +347,11 @@ void GM_PlayerTookShot(PlayerNumber_t player) {
     Diag_Verbose("shot player %d hole %d strokes %d lie %d", static_cast<int>(player), static_cast<int>(hole),
                  hole >= 0 ? static_cast<int>(gp->hole.strokes[hole]) : 0,
                  static_cast<int>(gp->shot.ball.lie));
+    // Where the ball lies after the shot and how far from the cup: a scripted round is tuned by these.
+    const float* at = gp->shot.ball.position;
+    Diag_Verbose("ball player %d at %.2f %.2f %.2f cup %.2f", static_cast<int>(player), static_cast<double>(at[0]),
+                 static_cast<double>(at[1]), static_cast<double>(at[2]),
+                 static_cast<double>(GM_DistanceToCupAlways(gp->shot.ball.position)));
 }
 
 // ---- moving a ball by rule

@@ -7,7 +7,9 @@
 #include "game/GamePlayer.h"
 #include "shot/CustomSwingFE.h"
 #include "shot/Physics.h"
+#include "golferstate/GolferBody.h"
 #include "golferstate/GolferState.h"
+#include "platform/base/Diag.h"
 #include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
@@ -76,6 +78,10 @@ void SW_vImpact(PlayerNumber_t player) {
         else if (launch < -pi)
             launch += 2.0f * pi;
         if (!gg.replaying) REPLAY_Save(player);
+        // What the swing gave: a scripted swing is tuned by these.
+        Diag_Verbose("swing player %d club %d type %d strength %.3f backswing %.3f power %.3f", static_cast<int>(player),
+                     static_cast<int>(club), static_cast<int>(type), static_cast<double>(shot->strength),
+                     static_cast<double>(GSI_BackswingAmount(player)), static_cast<double>(sw->swingPower));
         gSwingShotImpact(&shot->ball, club, putter, type, stance, sw->swingPower, launch,
                            shot->faceDirection, shot->strokeDirection, shot->mishitType, shot->mishitFlag);
     }

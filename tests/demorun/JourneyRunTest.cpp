@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "career/UserInfo.h"
@@ -233,14 +234,18 @@ std::string MouseSwing(int at) {
 constexpr int kPauseField = 6150, kTeeField = 6600;
 constexpr int kRoundFrames = 8600;
 
-std::string RoundScript() {
+// The pause menu's presses that turn the swing style to the sit-down one before the tee shot.
+std::string SitDownStylePresses() {
     return Presses({{kPauseField, "plus"},
                     {kPauseField + 50, "down"},
                     {kPauseField + 90, "down"},
                     {kPauseField + 130, "a"},
                     {kPauseField + 250, "left"},
-                    {kPauseField + 310, "a"}}) +
-           MouseSwing(kTeeField);
+                    {kPauseField + 310, "a"}});
+}
+
+std::string RoundScript() {
+    return SitDownStylePresses() + MouseSwing(kTeeField);
 }
 
 // The fields compared between the two runs: the keyboard with the name typed, the save question over the
@@ -386,40 +391,80 @@ TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithI
     EXPECT_LT(beside[2], beside[0] + 30) << "the purchase popup's box shows over the menu";
 }
 
-// The rest of the hole, from field 8,460 (the person's golfer is at the ball again): the sit-down swing of
-// the remote every 150 fields (B held, raised to -1.5 g for 40 fields, eased to -0.9 g, a pull of -3 g, let
-// go), A 115 fields after each start cutting the ball's flight short and taking the post-shot layer away. A
-// swing started while the person is not at the ball does nothing. The soft pull keeps every stroke short:
-// the person reaches the shot limit and picks up, the shortest way this script has to the hole's end, and
-// the computer golfer putts out. From field 13,450 UP and A every 120 fields walk the card, the
-// end-of-round screen's levels and the save questions (UP puts the cursor on their first answer, "Yes"),
-// up to the A at field 14,210 that closes the save's confirmation; the main menu then stays.
-constexpr int kRestFrom = 8460, kWalkFrom = 13450, kWalkTo = 14220, kJourneyFrames = 14400;
-
-std::string RestOfTheHole() {
+// The long journey's hole, played by the remote's sit-down swing (its samples as the `--input` script gives
+// them). A swing holds B: the remote at rest (-1 g on y) for 30 fields, raised to -1.5 g for 40 (the club
+// goes back), eased to -0.9 g for 10 (forward), then the strike, STRIKE g along the remote's length over
+// the rest's -1 g, held for 50 fields and let go. The strike is held through the impact, which comes some
+// 37 fields later with the golfer's clip: the swing's force is read at impact from the samples of the last
+// quarter second. A swing started while the person is not at the ball does nothing.
+std::string SitDownSwing(int at, float strike) {
     std::string s;
-    auto pull = [&s](int f, float y, const char* buttons) {
+    auto sample = [&s](int f, float y, float z, const char* buttons) {
+        char line[96];
+        std::snprintf(line, sizeof line, "frame %d\nsample 0 %s%s%sacc=0,%g,%g\n", f, buttons ? "buttons=" : "",
+                      buttons ? buttons : "", buttons ? " " : "", static_cast<double>(y), static_cast<double>(z));
+        s += line;
+    };
+    sample(at, -1.0f, 0.0f, "b");
+    sample(at + 30, -1.5f, 0.0f, nullptr);
+    sample(at + 70, -0.9f, 0.0f, nullptr);
+    sample(at + 80, -1.0f, strike, nullptr);
+    sample(at + 130, -1.0f, 0.0f, "none");
+    return s;
+}
+
+// A putt of the sit-down style: B held at rest for 60 fields (a golfer who comes to the ball meanwhile
+// addresses it with B held), raised to -1.5 g for 34 fields (the putter goes back), eased to -0.9 g for 25,
+// a soft strike of -1.1 g for 10, let go: a short putt, each leaving a shorter one.
+std::string SitDownPutt(int at) {
+    std::string s;
+    for (const auto& [f, y, buttons] : {std::tuple<int, float, const char*>{at, -1.0f, "b"},
+                                        {at + 60, -1.5f, nullptr},
+                                        {at + 94, -0.9f, nullptr},
+                                        {at + 119, -1.1f, nullptr},
+                                        {at + 129, -1.0f, "none"}}) {
         char line[96];
         std::snprintf(line, sizeof line, "frame %d\nsample 0 %s%s%sacc=0,%g,0\n", f, buttons ? "buttons=" : "",
                       buttons ? buttons : "", buttons ? " " : "", static_cast<double>(y));
         s += line;
-    };
-    std::vector<std::pair<int, std::string>> presses;
-    for (int at = kRestFrom; at < kWalkFrom - 50; at += 150) {
-        pull(at, -1.0f, "b");
-        pull(at + 30, -1.5f, nullptr);
-        pull(at + 70, -0.9f, nullptr);
-        pull(at + 80, -3.0f, nullptr);
-        pull(at + 100, -1.0f, "none");
-        s += Presses({{at + 115, "a"}});
     }
-    for (int at = kWalkFrom; at < kWalkTo; at += 120) presses.insert(presses.end(), {{at, "up"}, {at + 40, "a"}});
-    return s + Presses(presses);
+    return s;
 }
 
-// The fields compared between the two runs: the end-of-round screen's money level, the main menu under the
-// profile's save question, and the main menu after the save.
-constexpr int kEndScreenField = 13460, kSaveQuestionAgainField = 13700, kSavedField = 14380;
+// The person's hole: on the tee six UPs take the longer club 2 in place of the set-up's 14 and the sit-down
+// swing struck at 9 g (the strongest that counts) carries the water to the rough short of the green, 28
+// yards out; the computer golfer's tee shot rolls to the fringe. Two swings of 3 g at fields 8,400 and 8,600
+// (A 150 fields after each): the second finds the person at the ball and the set-up's pitch moves the ball
+// a yard. Then button 1 three times turns the shot from the pitch (through the flop and the chip) to a full
+// swing of the wedge, struck at KAPPROACH g onto the green; A. From field 9,100 a putt every 300 fields
+// until the ball drops. From kWalkFrom UP and A every 120 fields walk the card, the end-of-round screen's
+// levels and the save questions (UP puts the cursor on their first answer, "Yes"), up to the A that closes
+// the save's confirmation; the main menu then stays.
+constexpr int kApproachField = 8830, kPuttsFrom = 9100, kPuttsTo = 12500;
+constexpr float kApproachStrike = 4.0f;
+constexpr int kWalkFrom = 13450, kWalkTo = 14290, kJourneyFrames = 14550;
+// The person's score: the tee shot, the pitch of a yard, the wedge onto the green 8 yards out and three
+// putts (the easy putting style's soft putts leave 4 yards, then a foot).
+constexpr int kPersonScore = 6;
+
+std::string TheHoleToTheCup() {
+    std::vector<std::pair<int, std::string>> ups;
+    for (int i = 0; i < 6; ++i) ups.push_back({6480 + 10 * i, "up"});
+    std::string s = SitDownStylePresses() + Presses(ups) + SitDownSwing(kTeeField, 9.0f);
+    for (int at : {8400, 8600}) s += SitDownSwing(at, 3.0f) + Presses({{at + 150, "a"}});
+    s += Presses({{8775, "1"}, {8790, "1"}, {8805, "1"}}) + SitDownSwing(kApproachField, kApproachStrike) +
+         Presses({{kApproachField + 150, "a"}});
+    for (int at = kPuttsFrom; at < kPuttsTo; at += 300) s += SitDownPutt(at);
+    std::vector<std::pair<int, std::string>> walk;
+    for (int at = kWalkFrom; at < kWalkTo; at += 120) walk.insert(walk.end(), {{at, "up"}, {at + 40, "a"}});
+    return s + Presses(walk);
+}
+
+// The fields compared between the two runs: the person over the wedge with the target square, over the first
+// putt with the putt arrow, the end-of-round screen, the main menu under the profile's save question, and
+// the main menu after the save.
+constexpr int kTargetSquareField = 8815, kPuttArrowField = 10500;
+constexpr int kEndScreenField = 13540, kSaveQuestionAgainField = 13820, kSavedField = 14500;
 
 // The hole's end in the log of the long journey (LOGS[0], its repeat LOGS[1]; DIRS their folders).
 void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vector<fs::path>& dirs) {
@@ -430,43 +475,51 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     const size_t computerTee = log.find(shot + "1 hole 6 strokes 1 lie ", round);
     ASSERT_NE(computerTee, std::string::npos) << log.substr(round);
 
-    // The person's strokes after the computer golfer's tee shot, one at a time from off the green, up to the
-    // shot limit, where the ball is picked up (lie 12) and the hole scored 11.
+    // The person's strokes after the computer golfer's tee shot: the approach comes to rest on the green
+    // (lie 9), the putts follow from there and the ball drops (lie 12) after a stroke from the green.
     const std::string person = shot + "0 hole 6 strokes ";
-    size_t pickedUp = std::string::npos;
-    int strokes = 1, holeScore = 0;
+    size_t holed = std::string::npos, onGreen = std::string::npos;
+    int strokes = 1, holeScore = 0, lastLie = -1;
     for (size_t p = log.find(person, computerTee); p != std::string::npos; p = log.find(person, p + 1)) {
         const int n = std::atoi(log.c_str() + p + person.size());
         const int lie = std::atoi(log.c_str() + log.find(" lie ", p) + 5);
+        EXPECT_EQ(n, ++strokes) << log.substr(p, 200);
         if (lie == 12) {
-            pickedUp = p;
+            holed = p;
             holeScore = n;
             break;
         }
-        EXPECT_EQ(n, ++strokes) << log.substr(p, 200);
-        EXPECT_NE(lie, 9) << "the person's ball reached the green: the script's shot limit no longer ends the hole";
+        if (lie == 9 && onGreen == std::string::npos) onGreen = p;
+        lastLie = lie;
     }
-    ASSERT_NE(pickedUp, std::string::npos) << "the person's hole never ended\n" << log.substr(computerTee);
-    EXPECT_EQ(strokes, 9) << "picked up after the ninth stroke, at the shot limit";
-    EXPECT_EQ(holeScore, 11);
+    ASSERT_NE(onGreen, std::string::npos) << "the person's ball never reached the green\n" << log.substr(computerTee);
+    ASSERT_NE(holed, std::string::npos) << "the person's ball never dropped\n" << log.substr(computerTee);
+    EXPECT_EQ(lastLie, 9) << "the stroke before the person's hole-out was not from the green";
+    EXPECT_EQ(holeScore, kPersonScore);
+    // The putt arrow: the aim marker is shown while the person stands over a putt on the green.
+    EXPECT_NE(Find(log, "target marker 0 aim", onGreen), std::string::npos) << log.substr(onGreen, 3000);
 
-    // The computer golfer putts out from the green; the card follows with the person's score as the total.
+    // The computer golfer putts out from the green (par, before the person); the card follows the last
+    // stroke with the person's score as the total.
     const std::string computer = shot + "1 hole 6 strokes ";
     size_t computerOut = std::string::npos, fromGreen = std::string::npos;
-    for (size_t p = log.find(computer, pickedUp); p != std::string::npos; p = log.find(computer, p + 1)) {
+    for (size_t p = log.find(computer, computerTee); p != std::string::npos; p = log.find(computer, p + 1)) {
         if (log.compare(log.find(" lie ", p), 8, " lie 12\n") == 0) {
             computerOut = p;
             break;
         }
         fromGreen = log.compare(log.find(" lie ", p), 7, " lie 9\n") == 0 ? p : std::string::npos;
     }
-    ASSERT_NE(computerOut, std::string::npos) << "the computer golfer never holed out\n" << log.substr(pickedUp);
+    ASSERT_NE(computerOut, std::string::npos) << "the computer golfer never holed out\n" << log.substr(computerTee);
     EXPECT_NE(fromGreen, std::string::npos) << "the stroke before the computer's hole-out was not from the green";
-    EXPECT_EQ(log.find(shot, computerOut + 1), std::string::npos) << "a stroke after the hole's end";
-    const size_t card = Find(log, "screen scor open", computerOut);
-    ASSERT_NE(card, std::string::npos) << "no card after the hole\n" << log.substr(computerOut);
-    EXPECT_NE(Find(log, "var iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC 11", computerOut), std::string::npos)
-        << log.substr(computerOut, 3000);
+    const size_t holeEnd = std::max(holed, computerOut);
+    EXPECT_EQ(log.find(shot, holeEnd + 1), std::string::npos) << "a stroke after the hole's end";
+    const size_t card = Find(log, "screen scor open", holeEnd);
+    ASSERT_NE(card, std::string::npos) << "no card after the hole\n" << log.substr(holeEnd);
+    EXPECT_NE(Find(log, "var iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC " + std::to_string(kPersonScore),
+                   holeEnd),
+              std::string::npos)
+        << log.substr(holeEnd, 3000);
 
     // A closes the card and the end-of-round screen shows the person's money, then its two other levels; the
     // last A leaves the round for the front end.
@@ -493,9 +546,11 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     }
     EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << log.substr(frontEnd);
     EXPECT_EQ(Find(log, "screen MMnu closed", frontEnd), std::string::npos) << log.substr(frontEnd);
+    EXPECT_EQ(Find(log, "screen mtgl open", at), std::string::npos) << "a menu opened after the save\n"
+                                                                    << log.substr(at);
 
-    // The saved profile: the hole played and scored (picked up: no putts counted, a score more than two over
-    // par); the balance the end-of-round screen showed, nothing earned and no experience for the pick-up.
+    // The saved profile: the hole played and scored (holed out: its putts counted, a score more than two over
+    // par); the balance the end-of-round screen showed, nothing earned and no experience above par.
     std::string list;
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool save list " + (dirs[0] / "save").string(), &list), 0)
         << list;
@@ -503,19 +558,19 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
         EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
     ReadProfile(dirs[0], [](const UserInfo& profile) {
         EXPECT_EQ(profile.mUserRecordStats[9], 1) << "holes played";
-        EXPECT_EQ(profile.mUserRecordStats[3], 0) << "holes with putts counted";
+        EXPECT_EQ(profile.mUserRecordStats[3], 1) << "holes with putts counted (holed out)";
         EXPECT_EQ(profile.mUserRecordStats[2], 0) << "a one-hole round is no full round";
         EXPECT_EQ(profile.GetShotTypeTotal(6), 1) << "holes more than two over par";
         ASSERT_NE(profile.GetExtended(), nullptr);
         EXPECT_EQ(profile.GetExtended()->mMoney, 2500u) << "the balance the end-of-round screen shows";
-        EXPECT_EQ(profile.GetExtended()->mTotalEarned, 0u) << "a picked-up hole earns nothing";
-        EXPECT_EQ(profile.mDevPoints[0], 100) << "no experience for a picked-up hole (a new profile's 100)";
+        EXPECT_EQ(profile.GetExtended()->mTotalEarned, 0u) << "a triple bogey earns nothing";
+        EXPECT_EQ(profile.mDevPoints[0], 100) << "no experience above par (a new profile's 100)";
     });
 
     // The repeat: the same round lines and screens, the same frames at the end screen and the main menu.
     EXPECT_EQ(RoundLines(logs[0]), RoundLines(logs[1]));
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    for (int field : {kEndScreenField, kSaveQuestionAgainField, kSavedField}) {
+    for (int field : {kTargetSquareField, kPuttArrowField, kEndScreenField, kSaveQuestionAgainField, kSavedField}) {
         SCOPED_TRACE(field);
         const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
         ASSERT_FALSE(first.empty());
@@ -526,7 +581,7 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
 TEST_F(JourneyRun, AFirstStrokePlayHoleIsPlayedToItsEndCreditedToTheProfileSavedAndLeftForTheMainMenu) {
     if (!LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     RunSetup setup;
-    setup.input = Presses(ProfileAndSetUpPresses()) + RoundScript() + RestOfTheHole();
+    setup.input = Presses(ProfileAndSetUpPresses()) + TheHoleToTheCup();
     setup.frames = kJourneyFrames;
     setup.idleSeconds = 100.0f;
     setup.dump = true;

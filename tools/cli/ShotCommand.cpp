@@ -452,6 +452,8 @@ int RunPlay(const PlayOptions& o) {
         }
     }
     gGolferInterim.trace = nullptr;
+    // The club and shot type the set-up chose and the strength the swing gave: what a script's swing is tuned by.
+    std::printf("shot club %d type %d strength %.4f\n", shot.club, shot.shotType, double(shot.strength));
     std::printf("rest %.9g %.9g %.9g %d %d\n", double(ball.position[0]), double(ball.position[1]),
                 double(ball.position[2]), ball.lie, ball.currentMaterial);
     const bool ended = mode.ended;
