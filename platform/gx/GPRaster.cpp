@@ -1020,12 +1020,12 @@ inline __m128i Clamp255(__m128i v) {
 // Blending and the write of the n coloured pixels, four at a time, for states TailVectorable accepts;
 // the same values as Blend.
 void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
-    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
     const bool wide = S.blendKind == 2 && BlendWide(S);
     const __m128i k255 = _mm_set1_epi32(255);
     for (uint32_t i = 0; i < n; i += 4) {
-        // A last group of fewer than four reads and writes only its own pixels.
-        const bool whole = contiguous && i + 4 <= n;
+        // A last group of fewer than four reads and writes only its own pixels; four whose (rising)
+        // frame-buffer indices span three lie side by side.
+        const bool whole = i + 4 <= n && sp.idx[i + 3] - sp.idx[i] == 3;
         const uint32_t lanes = n - i < 4 ? n - i : 4;
         __m128i c[4];
         for (unsigned ch = 0; ch < 4; ++ch) c[ch] = Clamp255(_mm_load_si128(reinterpret_cast<const __m128i*>(sp.v[0][ch] + i)));
@@ -1098,12 +1098,14 @@ KORVO_AVX2 inline __m256i Factor8(uint32_t f, __m256i other, __m256i srcA, __m25
 }
 
 KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
-    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
     const bool wide = S.blendKind == 2 && BlendWide(S);
     const bool alphaBlend = S.srcFactor == 4 && S.dstFactor == 5;  // never wide
     const __m256i k255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i laneNo = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (uint32_t i = 0; i < n; i += 8) {
-        const bool whole = contiguous && i + 8 <= n;
+        // The pixels of a span lie at rising frame-buffer indices (rows in order, left to right), so
+        // eight whose indices span seven lie side by side in one row: one load and one store.
+        const bool whole = i + 8 <= n && sp.idx[i + 7] - sp.idx[i] == 7;
         const uint32_t lanes = n - i < 8 ? n - i : 8;
         __m256i c[4];
         for (unsigned ch = 0; ch < 4; ++ch)
@@ -1114,9 +1116,10 @@ KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, ui
         if (whole) {
             old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
         } else {
-            alignas(32) uint32_t g[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-            for (uint32_t j = 0; j < lanes; ++j) g[j] = color[sp.idx[i + j]];
-            old = _mm256_load_si256(reinterpret_cast<const __m256i*>(g));
+            // Lanes past the last pixel read nothing (and are never written).
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(lanes)), laneNo);
+            const __m256i id = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.idx + i));
+            old = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(color), id, live, 4);
         }
         __m256i d[4] = {_mm256_and_si256(_mm256_srli_epi32(old, 16), k255),
                         _mm256_and_si256(_mm256_srli_epi32(old, 8), k255), _mm256_and_si256(old, k255),
