@@ -1271,7 +1271,8 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
         if (zLate && mask) {
             const uint32_t* id = sp.idx + i;
             uint32_t zm = 0;
-            if (lanes == 8 && id[7] - id[0] == 7) {
+            const bool row = lanes == 8 && id[7] - id[0] == 7;
+            if (row) {
                 const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]));
                 const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0] + 4));
                 const __m128i z0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
@@ -1283,7 +1284,14 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
                     zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
             }
             mask &= zm;
-            if (S.zUpdate)
+            if (S.zUpdate && row && mask) {
+                // Eight side by side: the passing pixels' depths in one masked store.
+                const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+                const __m256i live =
+                    _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + id[0]), live,
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i)));
+            } else if (S.zUpdate)
                 for (uint32_t m = mask; m; m &= m - 1) {
                     const uint32_t j = uint32_t(std::countr_zero(m));
                     depth[id[j]] = sp.qz[i + j];
