@@ -150,6 +150,43 @@ inline __m128i Filter4(const uint32_t* p0, const uint32_t* p1, const uint32_t* p
     return out;
 }
 
+// Filter4 for eight pixels, lane by lane the same operations.
+KORVO_AVX2 __m256i Filter8(const uint32_t* p0, const uint32_t* p1, const uint32_t* p2, __m256i w01, __m256i w2) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p2));
+    const __m256i m255 = _mm256_set1_epi32(255), k32 = _mm256_set1_epi32(32);
+    __m256i out = _mm256_setzero_si256();
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        const __m128i sh = _mm_cvtsi32_si128(shift);
+        const __m256i ca = _mm256_and_si256(_mm256_srl_epi32(a, sh), m255);
+        const __m256i cb = _mm256_and_si256(_mm256_srl_epi32(b, sh), m255);
+        const __m256i cc = _mm256_and_si256(_mm256_srl_epi32(c, sh), m255);
+        __m256i acc = _mm256_add_epi32(_mm256_madd_epi16(_mm256_or_si256(ca, _mm256_slli_epi32(cb, 16)), w01),
+                                       _mm256_madd_epi16(cc, w2));
+        acc = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(acc, k32), 6), m255);
+        out = _mm256_or_si256(out, _mm256_sll_epi32(acc, sh));
+    }
+    return out;
+}
+
+// The filtered, gamma-mapped line of a display copy into YUV pairs, eight pixels at a time from pixel
+// `done`; returns the pixels done.
+KORVO_AVX2 int32_t FilterLine8(const uint32_t* l0, const uint32_t* l1, const uint32_t* l2, int32_t w, int32_t done,
+                               int32_t wPrev, int32_t wCur, int32_t wNext, const uint8_t* gamma, bool gammaOn,
+                               uint8_t* out) {
+    const __m256i w01 = _mm256_set1_epi32(wPrev | wCur << 16), w2 = _mm256_set1_epi32(wNext);
+    alignas(32) uint32_t q[8];
+    for (; done + 8 <= w; done += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q), Filter8(l0 + done, l1 + done, l2 + done, w01, w2));
+        if (gammaOn)
+            for (uint32_t& v : q)
+                v = uint32_t(gamma[(v >> 16) & 255]) << 16 | uint32_t(gamma[(v >> 8) & 255]) << 8 | gamma[v & 255];
+        YuvPairs8(q, out + done * 2);
+    }
+    return done;
+}
+
 void ClearRect(const Rect& r) {
     const State& s = St();
     uint32_t ar = s.bp[gxreg::kBPClearAR], gb = s.bp[gxreg::kBPClearGB];
@@ -235,6 +272,7 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
             const uint32_t* l2 = &gColor[uint32_t(r.y + ys[2]) * kEfbWidth + uint32_t(r.x)];
             const __m128i w01 = _mm_set1_epi32(wPrev | wCur << 16), w2 = _mm_set1_epi32(wNext);
             alignas(16) uint32_t q[4];
+            if (gAvx2) done = FilterLine8(l0, l1, l2, r.w, done, wPrev, wCur, wNext, gamma, gammaSel != 0, out);
             for (; done + 4 <= r.w; done += 4) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(q), Filter4(l0 + done, l1 + done, l2 + done, w01, w2));
                 if (gammaSel)

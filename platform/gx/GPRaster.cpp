@@ -275,7 +275,13 @@ struct SpanScratch {
     // BlendVectorable for that state: the vector tail serves once the alpha compare, late depth test and
     // fog have been made pixel by pixel.
     bool blendVector;
+    // The eight-wide vector tail made for the state (PickTail8).
+    void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
+    // The alphas that pass the compare are the one run [alphaLo, alphaHi] (empty when alphaLo >
+    // alphaHi), as every compare of one reference and most pairs make: a test of two bounds then serves.
+    bool alphaRun;
+    int32_t alphaLo, alphaHi;
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
     // Stages whose results can be written straight into their destination rows: none of their inputs
     // reads a component of the destination that an earlier component's result has replaced.
@@ -426,14 +432,27 @@ bool BlendVectorable(const PixelState& S);
 using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, uint32_t,
                            int32_t, int32_t, int32_t);
 CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero);
+using TailFn = void (*)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
+TailFn PickTail8(const PixelState& S);
 
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     if (sp.version == S.version) return;
     sp.version = S.version;
     sp.tailVector = TailVectorable(S, S.zEnable && !S.zEarly);
     sp.blendVector = BlendVectorable(S);
+    sp.tail8 = PickTail8(S);
     sp.alphaAll = true;
     for (bool p : S.alphaPass) sp.alphaAll = sp.alphaAll && p;
+    {
+        int32_t lo = 0;
+        while (lo < 256 && !S.alphaPass[lo]) ++lo;
+        int32_t hi = lo;
+        while (hi < 256 && S.alphaPass[hi]) ++hi;
+        int32_t rest = hi;
+        while (rest < 256 && !S.alphaPass[rest]) ++rest;
+        sp.alphaRun = rest == 256;
+        sp.alphaLo = lo, sp.alphaHi = hi - 1;
+    }
     // Only the constant rows that some stage reads are filled (a state change then costs little); the
     // registers start afresh for every span (TevSpan).
     bool filled[kTevRows][4] = {};
@@ -782,16 +801,20 @@ KORVO_AVX2 void InvW8(const Tri& T, uint32_t n, SpanScratch& sp) {
     }
 }
 
-KORVO_AVX2 void Color8(const Plane& P, uint32_t n, const SpanScratch& sp, int32_t* out) {
+// Color4 of the four components of a channel, eight pixels at a time in one pass over them.
+KORVO_AVX2 void Colors8(const Plane* P, uint32_t n, const SpanScratch& sp, int32_t (*out)[kSpan]) {
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256i k255 = _mm256_set1_epi32(255);
     for (uint32_t i = 0; i < n; i += 8) {
-        __m256 cv = _mm256_mul_ps(PlaneAt8(P, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i)),
-                                  _mm256_loadu_ps(sp.w + i));
-        __m256i r = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(cv, half)), _mm256_set1_epi32(255));
-        __m256 low = _mm256_cmp_ps(cv, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(cv, top, _CMP_GE_OQ);
-        r = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, high)), r);
-        r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(255)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+        const __m256 fx = _mm256_loadu_ps(sp.fx + i), fy = _mm256_loadu_ps(sp.fy + i), w = _mm256_loadu_ps(sp.w + i);
+        for (unsigned c = 0; c < 4; ++c) {
+            __m256 cv = _mm256_mul_ps(PlaneAt8(P[c], fx, fy), w);
+            __m256i r = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(cv, half)), k255);
+            __m256 low = _mm256_cmp_ps(cv, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(cv, top, _CMP_GE_OQ);
+            r = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, high)), r);
+            r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), k255));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), r);
+        }
     }
 }
 
@@ -1020,12 +1043,12 @@ inline __m128i Clamp255(__m128i v) {
 // Blending and the write of the n coloured pixels, four at a time, for states TailVectorable accepts;
 // the same values as Blend.
 void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
-    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
     const bool wide = S.blendKind == 2 && BlendWide(S);
     const __m128i k255 = _mm_set1_epi32(255);
     for (uint32_t i = 0; i < n; i += 4) {
-        // A last group of fewer than four reads and writes only its own pixels.
-        const bool whole = contiguous && i + 4 <= n;
+        // A last group of fewer than four reads and writes only its own pixels; four whose (rising)
+        // frame-buffer indices span three lie side by side.
+        const bool whole = i + 4 <= n && sp.idx[i + 3] - sp.idx[i] == 3;
         const uint32_t lanes = n - i < 4 ? n - i : 4;
         __m128i c[4];
         for (unsigned ch = 0; ch < 4; ++ch) c[ch] = Clamp255(_mm_load_si128(reinterpret_cast<const __m128i*>(sp.v[0][ch] + i)));
@@ -1097,61 +1120,76 @@ KORVO_AVX2 inline __m256i Factor8(uint32_t f, __m256i other, __m256i srcA, __m25
     }
 }
 
-KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
-    const bool contiguous = sp.idx[n - 1] - sp.idx[0] == n - 1;
-    const bool wide = S.blendKind == 2 && BlendWide(S);
-    const bool alphaBlend = S.srcFactor == 4 && S.dstFactor == 5;  // never wide
+// TailVector8 for one kind of state, so that no test of the state is left in the loop: Rgba6 for the
+// six-bit format (else eight-bit colour, alpha not stored), Blend 0 none, 1 the usual source-alpha
+// blend, 2 any other factors, 3 factors that can sum past 255 (BlendWide), and Masks when the
+// destination alpha or a write mask applies.
+template <bool Rgba6, unsigned Blend, bool Masks>
+KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
     const __m256i k255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i laneNo = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i one = _mm256_set1_epi32(1), k127 = _mm256_set1_epi32(127);
+    // The components worked: alpha only where it is stored.
+    constexpr unsigned kComps = Rgba6 ? 4 : 3;
     for (uint32_t i = 0; i < n; i += 8) {
-        const bool whole = contiguous && i + 8 <= n;
+        // The pixels of a span lie at rising frame-buffer indices (rows in order, left to right), so
+        // eight whose indices span seven lie side by side in one row: one load and one store.
+        const bool whole = i + 8 <= n && sp.idx[i + 7] - sp.idx[i] == 7;
         const uint32_t lanes = n - i < 8 ? n - i : 8;
-        __m256i c[4];
+        __m256i c[4] = {zero, zero, zero, zero};
         for (unsigned ch = 0; ch < 4; ++ch)
-            c[ch] = _mm256_min_epi32(
-                _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.v[0][ch] + i)), zero), k255);
+            if (ch < kComps || Blend != 0)
+                c[ch] = _mm256_min_epi32(
+                    _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.v[0][ch] + i)), zero),
+                    k255);
         uint32_t* dst = color + sp.idx[i];
-        __m256i old;
-        if (whole) {
-            old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-        } else {
-            alignas(32) uint32_t g[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-            for (uint32_t j = 0; j < lanes; ++j) g[j] = color[sp.idx[i + j]];
-            old = _mm256_load_si256(reinterpret_cast<const __m256i*>(g));
+        __m256i old = zero;
+        if (Blend != 0 || Masks || Rgba6) {
+            if (whole) {
+                old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+            } else {
+                // Lanes past the last pixel read nothing (and are never written).
+                const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(lanes)), laneNo);
+                const __m256i id = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.idx + i));
+                old = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(color), id, live, 4);
+            }
         }
-        __m256i d[4] = {_mm256_and_si256(_mm256_srli_epi32(old, 16), k255),
-                        _mm256_and_si256(_mm256_srli_epi32(old, 8), k255), _mm256_and_si256(old, k255),
-                        _mm256_srli_epi32(old, 24)};
+        const __m256i d[4] = {_mm256_and_si256(_mm256_srli_epi32(old, 16), k255),
+                              _mm256_and_si256(_mm256_srli_epi32(old, 8), k255), _mm256_and_si256(old, k255),
+                              _mm256_srli_epi32(old, 24)};
         __m256i o[4];
-        if (S.blendKind == 2 && alphaBlend) {
+        if constexpr (Blend == 1) {
             // The usual source-alpha blend: the same factor pair for every component.
             const __m256i y = _mm256_or_si256(c[3], _mm256_slli_epi32(_mm256_sub_epi32(k255, c[3]), 16));
-            for (unsigned ch = 0; ch < 4; ++ch) {
+            for (unsigned ch = 0; ch < kComps; ++ch) {
                 __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
-                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), _mm256_set1_epi32(127));
-                o[ch] = _mm256_srli_epi32(
-                    _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
+                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), k127);
+                o[ch] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
             }
-        } else if (S.blendKind == 2) {
-            for (unsigned ch = 0; ch < 4; ++ch) {
+        } else if constexpr (Blend >= 2) {
+            for (unsigned ch = 0; ch < kComps; ++ch) {
                 __m256i sf = Factor8(S.srcFactor, d[ch], c[3], d[3]);
                 __m256i df = Factor8(S.dstFactor, c[ch], c[3], d[3]);
                 __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
                 __m256i y = _mm256_or_si256(sf, _mm256_slli_epi32(df, 16));
-                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), _mm256_set1_epi32(127));
-                o[ch] = _mm256_srli_epi32(
-                    _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
-                if (wide)
-                    o[ch] = _mm256_min_epi32(
-                        _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), o[ch]), 8), k255);
+                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), k127);
+                o[ch] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
+                if constexpr (Blend == 3)
+                    o[ch] = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), o[ch]), 8),
+                                             k255);
             }
         } else {
-            for (unsigned ch = 0; ch < 4; ++ch) o[ch] = c[ch];
+            for (unsigned ch = 0; ch < kComps; ++ch) o[ch] = c[ch];
         }
-        if (S.dstAlpha) o[3] = _mm256_set1_epi32(S.dstAlphaValue);
-        if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
-        if (!S.alphaUpdate) o[3] = d[3];
+        if constexpr (Masks) {
+            if constexpr (Rgba6) {
+                if (S.dstAlpha) o[3] = _mm256_set1_epi32(S.dstAlphaValue);
+                if (!S.alphaUpdate) o[3] = d[3];
+            }
+            if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
+        }
         __m256i out;
-        if (S.pixFmt == 1) {
+        if constexpr (Rgba6) {
             __m256i e[4];
             for (unsigned ch = 0; ch < 4; ++ch) {
                 __m256i x = _mm256_srli_epi32(o[ch], 2);
@@ -1172,6 +1210,26 @@ KORVO_AVX2 void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, ui
         }
     }
 }
+
+template <bool Rgba6, unsigned Blend>
+constexpr TailFn kTail8Masks[2] = {TailVector8T<Rgba6, Blend, false>, TailVector8T<Rgba6, Blend, true>};
+template <bool Rgba6>
+constexpr const TailFn* kTail8Blend[4] = {kTail8Masks<Rgba6, 0>, kTail8Masks<Rgba6, 1>, kTail8Masks<Rgba6, 2>,
+                                          kTail8Masks<Rgba6, 3>};
+
+// The TailVector8T for state S (one the vector tail serves).
+TailFn PickTail8(const PixelState& S) {
+    const bool rgba6 = S.pixFmt == 1;
+    const unsigned blend = S.blendKind != 2                          ? 0
+                           : S.srcFactor == 4 && S.dstFactor == 5 ? 1  // never wide
+                           : BlendWide(S)                         ? 3
+                                                                  : 2;
+    // Without stored alpha only the colour mask matters.
+    const bool masks = !S.colorUpdate || (rgba6 && (S.dstAlpha || !S.alphaUpdate));
+    return (rgba6 ? kTail8Blend<true> : kTail8Blend<false>)[blend][masks];
+}
+
+inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) { sp.tail8(S, sp, n, color); }
 
 // Lane orders that move the lanes set in an eight-bit mask to the front, in order (the rest zero).
 struct Compact8Table {
@@ -1199,12 +1257,22 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
     for (; i < n && i + 8 <= kSpan; i += 8) {
         const uint32_t lanes = n - i < 8 ? n - i : 8;
         uint32_t mask = 0;
-        for (uint32_t j = 0; j < lanes; ++j)
-            mask |= uint32_t(S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)]) << j;
+        if (sp.alphaRun) {
+            const __m256i a = _mm256_min_epi32(
+                _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v[3] + i)), _mm256_setzero_si256()),
+                _mm256_set1_epi32(255));
+            const __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(a, _mm256_set1_epi32(sp.alphaLo - 1)),
+                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(sp.alphaHi + 1), a));
+            mask = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(in))) & ((1u << lanes) - 1);
+        } else {
+            for (uint32_t j = 0; j < lanes; ++j)
+                mask |= uint32_t(S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)]) << j;
+        }
         if (zLate && mask) {
             const uint32_t* id = sp.idx + i;
             uint32_t zm = 0;
-            if (lanes == 8 && id[7] - id[0] == 7) {
+            const bool row = lanes == 8 && id[7] - id[0] == 7;
+            if (row) {
                 const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]));
                 const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0] + 4));
                 const __m128i z0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
@@ -1216,7 +1284,14 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
                     zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
             }
             mask &= zm;
-            if (S.zUpdate)
+            if (S.zUpdate && row && mask) {
+                // Eight side by side: the passing pixels' depths in one masked store.
+                const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+                const __m256i live =
+                    _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + id[0]), live,
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i)));
+            } else if (S.zUpdate)
                 for (uint32_t m = mask; m; m &= m - 1) {
                     const uint32_t j = uint32_t(std::countr_zero(m));
                     depth[id[j]] = sp.qz[i + j];
@@ -1256,7 +1331,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
             // While four pixels side by side all pass both tests, four at a time and nothing moves; from the
             // first group where one fails, pixel by pixel.
             uint32_t i = 0;
-            for (; i + 4 <= n; i += 4) {
+            // (The eight-wide gather below has the same quick case.)
+            for (; !gAvx2 && i + 4 <= n; i += 4) {
                 bool pass = true;
                 for (unsigned j = 0; j < 4; ++j) pass = pass && S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)];
                 if (!pass) break;
@@ -1394,10 +1470,9 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     // Rasterised colours of the channels in use, then into the rows of the stages that read them.
     for (unsigned ch = 0; ch < 2; ++ch) {
         if (!S.useChan[ch]) continue;
-        for (unsigned c = 0; c < 4; ++c) {
-            if (gAvx2) Color8(T.col[ch][c], n, sp, sp.ras[ch][c]);
-            else Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
-        }
+        if (gAvx2) Colors8(T.col[ch], n, sp, sp.ras[ch]);
+        else
+            for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
     }
     for (uint32_t k = 0; k < S.numTexStages; ++k) {
         unsigned st = S.texStage[k];

@@ -77,6 +77,54 @@ TEST_F(GXTest, DisplayCopyFilterAndClearFollowTheWriteMasks) {
     EXPECT_LT(at, far);
 }
 
+// Display copies through the fast paths against the reference path, byte for byte: the plain one-line
+// filter, blurring and uneven vertical filters (with lines clamped at the source's top and bottom),
+// each gamma, and sources whose width is a multiple of eight, of four, and of neither (the tail pair
+// by pair). The destination starts differently for each path, so a byte the fast path leaves out shows.
+TEST_F(GXTest, DisplayCopiesWriteTheSameBytesOnEveryPath) {
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    // Every component varies across the screen and from line to line.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(0, 0, 0), GXColor4u8(250, 10, 90, 255);
+    GXPosition3f32(32, 0, 0), GXColor4u8(20, 240, 30, 255);
+    GXPosition3f32(32, 32, 0), GXColor4u8(90, 60, 250, 255);
+    GXPosition3f32(0, 32, 0), GXColor4u8(255, 255, 0, 255);
+    GXEnd();
+    Quad(5, 9, 6, 10, 0, GXColor{0, 0, 0, 255});  // a hard edge
+    GXDrawDone();
+    static const uint8_t kFilters[][7] = {
+        {0, 0, 21, 22, 21, 0, 0}, {8, 8, 10, 12, 10, 8, 8}, {63, 1, 0, 40, 2, 9, 30}, {0, 0, 63, 63, 63, 0, 0}};
+    struct Src {
+        uint16_t x, y, w, h;
+    } const sources[] = {{0, 0, 32, 32}, {4, 3, 24, 17}, {2, 1, 28, 30}, {1, 5, 29, 11}, {0, 0, 6, 4}};
+    alignas(32) static uint8_t ref[sizeof gXfb], fast[sizeof gXfb];
+    for (const auto& vf : kFilters)
+        for (const GXGamma gamma : {GX_GM_1_0, GX_GM_1_7, GX_GM_2_2})
+            for (const Src& src : sources) {
+                GXSetCopyFilter(GX_FALSE, nullptr, GX_TRUE, vf);
+                GXSetDispCopyGamma(gamma);
+                GXSetDispCopySrc(src.x, src.y, src.w, src.h);
+                GXSetDispCopyDst(32, src.h);
+                uint8_t* out[2] = {ref, fast};
+                for (int path = 0; path < 2; ++path) {
+                    GXHost_SetReferencePath(path == 0);
+                    std::memset(out[path], path == 0 ? 0xA5 : 0x5A, sizeof ref);
+                    GXCopyDisp(out[path], GX_FALSE);
+                    GXDrawDone();
+                }
+                GXHost_SetReferencePath(false);
+                // Each line's pairs; the stride's gap past them is nobody's.
+                for (size_t i = 0; i < size_t(src.h) * 64; ++i) {
+                    if (i % 64 >= size_t(src.w + 1) / 2 * 4) continue;
+                    ASSERT_EQ(fast[i], ref[i]) << "filter " << int(vf[0]) << "," << int(vf[1]) << ",... gamma "
+                                               << gamma << " source " << src.x << "," << src.y << " " << src.w << "x"
+                                               << src.h << " byte " << i;
+                }
+            }
+    GXSetDispCopyGamma(GX_GM_1_0);
+}
+
 TEST_F(GXTest, AlphaCopyWithBoxFilterRoundsTheSum) {
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     // Alphas of a 2 x 2 block: 0, 4, 8, 4 (multiples of 4 survive six-bit storage) -> (16 + 2) / 4 = 4.
