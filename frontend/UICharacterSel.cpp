@@ -524,6 +524,11 @@ void UICharacterSel::InitTeamPlayersCharSelArray() {
             }
         }
     }
+    MarkSelectedProfilesValid();
+}
+
+void UICharacterSel::MarkSelectedProfilesValid() {
+    UserManager* users = Users();
     users->ResetUsersValidStatus();
     for (int32_t i = 0; i < 4; ++i) {
         const SelectedPlayer_t& r = selectedPlayers[i];
@@ -1072,6 +1077,10 @@ void UICharacterSel::SetCharacterSettingsAndContinue() {
         Hide();
         return;
     }
+    // The records as committed decide which profiles play: with one panel the golfer's record is written and
+    // committed in the same press, after the list last marked them, so a profile chosen there would
+    // otherwise stay unmarked and its round be neither credited nor offered for saving.
+    MarkSelectedProfilesValid();
     const int32_t players = mNp + mOf;
     if (mNp == 1 && mOf == 0 && SelectedPlayer_HasProfile(selectedPlayers[0])) {
         const int32_t slot = users->GetSlotByProfileName(selectedPlayers[0].profileName);

@@ -147,6 +147,8 @@ private:
     void CloseStatsView();
     void MovePanel(int32_t panel, int32_t step);
     void WriteRecord(int32_t panel, int32_t position);
+    // Marks valid (taking part in the game being set up) exactly the profiles the hand-over records name.
+    void MarkSelectedProfilesValid();
     void ChooseGolfer(int32_t panel, int32_t position, const UICharItem* entry);
     void FillRosterEntry(UICharItem& entry, int32_t golfer);
     void FillProfileRatings(UICharItem& entry, const UserInfo* profile);

@@ -3,13 +3,15 @@
 // profile, the title to the main menu, game modes, stroke play for one golfer, the profile's golfer on
 // character select, the course with all 18 holes chosen; every hole played until the ball is picked up at
 // the shot limit (or drops), the card after each hole with the round's total so far, the end-of-round
-// screen and the main menu again. The screens come from the "screen SIGN open|closed" lines of the log,
-// the strokes from the round log's "shot player" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH
-// TEXT" lines. The run is long (some 71,000 fields), so it runs once: no repeat to compare with.
+// screen, the front end's save of the profile with the round credited to it, and the main menu again. The
+// screens come from the "screen SIGN open|closed" lines of the log, the strokes from the round log's "shot
+// player" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines, the statistics from the saved
+// profile's bytes. The run is long (some 72,000 fields), so it runs once: no repeat to compare with.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "career/UserInfo.h"
 #include "tests/demorun/KorvoRun.h"
 #include "tests/demorun/RoundOf18.h"
 
@@ -56,7 +58,7 @@ size_t InOrder(const std::string& log, size_t from, const std::vector<std::strin
 
 const std::string kTotal = "iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC";
 
-TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndScreenAndTheMainMenu) {
+TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToTheProfileAndSaved) {
     if (!LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     const fs::path dir = root / "round18";
     std::string out;
@@ -130,15 +132,29 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndScreenAndTheMai
     for (size_t p = Find(log, "screen endg open", at); p < frontEnd; p = Find(log, "screen endg open", p + 1)) ++levels;
     EXPECT_EQ(levels, 3) << log.substr(endScreen, frontEnd - endScreen);
 
-    // The main menu comes back. The front end asks no question to save the profile after this round (a
-    // profile written before the run and loaded at start-up), so the round's statistics are not in the
-    // saved profile: the save set stays as it was written.
-    EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
+    // The front end asks to save the profile: "Yes", "Overwrite" on the kept copy, the confirmation; the main
+    // menu stays and no round starts again.
+    const size_t saved = InOrder(log, frontEnd,
+                                 {"screen MMnu open", "var imcmu.q Save the profile " + name + " now?",
+                                  "screen mcmu open", "screen mcmu closed", "screen mcbw open",
+                                  "var imcmu.q " + name + " is already kept in the console storage. Overwrite it?",
+                                  "screen mcys open", "screen mcys closed", "screen mcaa closed"});
+    ASSERT_NE(saved, std::string::npos);
+    EXPECT_EQ(log.find("korvo: shot player ", frontEnd), std::string::npos) << "a stroke after the round";
     EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << "a round after the round";
+
+    // The saved profile: a full round of 18 holes, its strokes the card's total (the best round so far).
     std::string list;
     ASSERT_EQ(Shell(Tool() + " save list " + (dir / "save").string(), &list), 0) << list;
     for (const std::string& line : {"name=\"" + name + "\" round=no", std::string("0 damaged, set complete")})
         EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
+    ReadProfile(dir, [total](const UserInfo& profile) {
+        EXPECT_EQ(profile.mUserRecordStats[9], 18) << "holes played";
+        EXPECT_EQ(profile.mUserRecordStats[2], 1) << "full rounds";
+        EXPECT_EQ(profile.mUserRecordStats[0], 1) << "stroke-play rounds";
+        EXPECT_EQ(profile.mUserRecordStats[1], total) << "the round's strokes";
+        EXPECT_EQ(profile.mUserRecordStats[13], total) << "the best round";
+    });
 }
 
 }  // namespace

@@ -41,9 +41,8 @@ inline std::string WayIn() {
 // a few yards; UP 100 fields after each start and A at 115 and 130. A swing begun while the golfer is not
 // at the ball does nothing, and the strokes stay short, so each hole runs to its shot limit, where the ball
 // is picked up. The same presses walk what comes between and after the holes: A closes the card and the
-// end-of-round screen's levels. (The storage questions take no B, so on a save question of the profile UP
-// would put the cursor on its first answer, "Yes", and A take it; but after this round the front end asks
-// none: see the journey.)
+// end-of-round screen's levels. The swings stop before the front end comes back; its save questions are
+// answered by SaveAnswers.
 constexpr int kSwingsFrom = 2000, kSwingPeriod = 150;
 inline std::string Swings(int from, int to) {
     std::string s;
@@ -59,11 +58,25 @@ inline std::string Swings(int from, int to) {
     return s;
 }
 
-// The fields of the run: the round's last card closes near field 71,200 and the front end's main menu
-// opens at 71,336; the run ends before the presses that go on over the main menu start another game.
-constexpr int kFrames = 71480;
+// The field the front end comes back at after the round (the round's last card closes near field 71,200).
+constexpr int kFrontEnd = 71336;
 
-inline std::string Script() { return WayIn() + Swings(kSwingsFrom, kFrames); }
+// The front end's save of the profile from field FRONT on, the storage questions taking no B: "Save the
+// profile ... now?" UP to "Yes", A; A on the storage list's entry, which holds the profile already; "Overwrite
+// it?" UP to "Yes", A; A closes the confirmation. (Each answer waits for its question: an A at once on the
+// overwrite question takes its first-lit answer, which leads back to the storage list.)
+inline std::string SaveAnswers(int front) {
+    std::string s;
+    for (const auto& [after, button] : std::vector<std::pair<int, const char*>>{
+             {300, "up"}, {340, "a"}, {490, "a"}, {590, "up"}, {640, "a"}, {790, "a"}})
+        s += Press(front + after, button);
+    return s;
+}
+
+// The fields of the run: the round, the front end's save and the main menu after it.
+constexpr int kFrames = kFrontEnd + 900;
+
+inline std::string Script() { return WayIn() + Swings(kSwingsFrom, kFrontEnd) + SaveAnswers(kFrontEnd); }
 
 // A save folder SAVE with the settings file and the profile kProfileName in slot 0, written by the game's
 // save machine as TOOL (korvo-tool) runs it. False, with the tool's output in *OUT, when it failed.

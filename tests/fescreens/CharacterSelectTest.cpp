@@ -534,6 +534,45 @@ TEST_F(CharacterSelect, ASelectionForOneProfileShowsOnlyItsEntryAndHandsTheNameB
     EXPECT_EQ(s().mProfileRangeFirst, kFirstProfile + 1);
 }
 
+// With one panel the golfer's record is written and committed in one press: the profile chosen there still
+// takes part in the game (valid), one chosen before and not now does not, and after the round the front end
+// offers the chosen profile for saving. A roster golfer chosen the same way marks no profile.
+TEST_F(CharacterSelect, OnePanelCommitMarksExactlyTheChosenProfileValidSoItsRoundIsOfferedForSaving) {
+    UserManager* users = USERMgr();
+    int32_t slots[4];
+    std::memcpy(slots, users->mSlotPlayerNumber, sizeof slots);
+    struct Case {
+        const char* what;
+        int32_t position;
+        uint8_t annValid, benValid;
+    };
+    for (const Case& c : {Case{"Ben's profile entry", kFirstProfile + 1, 0, 1}, Case{"a roster golfer", 3, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        UserInfo* ann = Profile(0, "Ann", 61);
+        ann->mValid = 1;  // in the game set up before
+        UserInfo* ben = Profile(1, "Ben", 61);
+        ben->mValid = 0;
+        for (SelectedPlayer_t& r : selectedPlayers) SelectedPlayer_Free(&r);
+        s().mDoneCallback = &Done;
+        Open(1);
+        Cursor(0, c.position);
+        Press(S::kCross);  // golfer
+        Press(S::kCross);  // one panel: the controller confirmation commits
+        ASSERT_EQ(s().mCommitted, 1);
+        users->RestoreUserInfoPointersForRound(1);
+        EXPECT_EQ(ann->mValid, c.annValid) << "Ann";
+        EXPECT_EQ(ben->mValid, c.benValid) << "Ben";
+        // Back in the front end after the round: Ben, now player 0, is saved; nobody otherwise.
+        users->FrontEndInit();
+        EXPECT_EQ(users->mNeedToSave[0], c.benValid);
+        EXPECT_EQ(users->SaveUserAfterGameCompletion(), c.benValid != 0 ? 2 : 0);
+        users->ClearNeedToSaveStates();
+        std::memcpy(users->mSlotPlayerNumber, slots, sizeof slots);
+        users->SetCurrentPlayer(0);
+        s().mCommitted = 0;
+    }
+}
+
 TEST_F(CharacterSelect, ModesWithoutACourseChoiceGoOnToTheLoadingScreen) {
     Open(1);
     TypedMode mode(22);
