@@ -275,22 +275,24 @@ float AIFeatureNetworkMgr::CalcDistToPin(const float* point) {
     AIFeatureNetwork* route = GetNetworkList(22);
     const TNetwork* r = route ? route->network : nullptr;
     const int32_t n = Count(r);
-    if (n > 0) {
-        int32_t at = Network_GetNearestNode(point, r);
-        if (at < 0 || at >= n) at = 0;
-        if (at != n - 1) {
-            // The point lies behind the nearest node when the way on along the route points away from
-            // it; the route then starts at the node before.
-            const int32_t on = r->nodes()[at].neighbour[0].get();
-            const int32_t back = r->nodes()[at].neighbour[1].get();
-            if (on >= 0 && on < n && back >= 0 && back < n) {
-                float a[4], b[4];
-                NodePos(r, at, a);
-                NodePos(r, on, b);
-                const float dot = (b[0] - a[0]) * (point[0] - a[0]) + (b[1] - a[1]) * (point[1] - a[1]) +
-                                  (b[2] - a[2]) * (point[2] - a[2]);
-                if (dot < 0.0f) at = back;
-            }
+    int32_t at = n > 0 ? Network_GetNearestNode(point, r) : -1;
+    if (n > 0 && (at < 0 || at >= n)) at = 0;
+    // The route is one line for every pin placement, so its last node need not be at the cup in play. A
+    // point nearest that last node (on or by the green) is measured straight to the cup: by way of the
+    // last node, the cup itself scored twice its distance from there and another placement's cup nearer
+    // the route's end scored better, and the computer golfer putted to the wrong cup.
+    if (n > 0 && at != n - 1) {
+        // The point lies behind the nearest node when the way on along the route points away from
+        // it; the route then starts at the node before.
+        const int32_t on = r->nodes()[at].neighbour[0].get();
+        const int32_t back = r->nodes()[at].neighbour[1].get();
+        if (on >= 0 && on < n && back >= 0 && back < n) {
+            float a[4], b[4];
+            NodePos(r, at, a);
+            NodePos(r, on, b);
+            const float dot = (b[0] - a[0]) * (point[0] - a[0]) + (b[1] - a[1]) * (point[1] - a[1]) +
+                              (b[2] - a[2]) * (point[2] - a[2]);
+            if (dot < 0.0f) at = back;
         }
         float p[4];
         NodePos(r, at, p);

@@ -93,6 +93,21 @@ TEST_F(AITest, DistanceToThePinFollowsTheRouteAndPaysForATreeLine) {
     EXPECT_NEAR(AIFeatureNetworkMgr::CalcDistToPin(q), std::sqrt(200.0f) + 270.0f + 20.0f, 1e-3f);
 }
 
+TEST_F(AITest, ByTheRoutesEndTheDistanceRunsStraightToTheCupInPlay) {
+    // The route ends at (0, 0, 110), where another placement's cup stands; the cup in play is at
+    // (0, 0, 120). The cup in play must rank best: by way of the route's end it scored 20 and the other
+    // placement's cup 10, and the computer golfer putted to the other cup.
+    ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+    Load(22, NetworkPolyline({0, 0, -150, 0, 0, 0, 0, 0, 110}), writers::FeatureNetworkAttributes(1));
+    const float cup[4] = {0, 0, 120, 1}, routeEnd[4] = {0, 0, 110, 1}, beside[4] = {6, 0, 112, 1};
+    EXPECT_NEAR(AIFeatureNetworkMgr::CalcDistToPin(cup), 0.0f, 1e-3f);
+    EXPECT_NEAR(AIFeatureNetworkMgr::CalcDistToPin(routeEnd), 10.0f, 1e-3f);
+    EXPECT_NEAR(AIFeatureNetworkMgr::CalcDistToPin(beside), 10.0f, 1e-3f);
+    // Short of the route's end the way still runs along the route.
+    const float fairway[4] = {0, 0, 40, 1};
+    EXPECT_NEAR(AIFeatureNetworkMgr::CalcDistToPin(fairway), 40.0f + 110.0f + 10.0f, 1e-3f);
+}
+
 TEST_F(AITest, ABrokenOrCyclicRouteIsWalkedAtMostOncePerSegment) {
     ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
     // Node 1's way on is missing: the walk stops there and goes straight to the cup.
