@@ -70,6 +70,30 @@ protected:
         Load(type, NetworkRing(xz), writers::FeatureNetworkAttributes(hole));
     }
 
+    // Player 0's putt from FEET on the green, its strength and aim off the phantom's best attempt (strength
+    // 0.4, aim 0.2 rad) by STRENGTHOFF and DEGREESOFF, handed the phantom's knowledge; the putt's record.
+    CoreShotInfo_t* PuttBesideThePhantom(float feet, float strengthOff, float degreesOff) {
+        CoreShotInfo_t* shot = Player(0, 110, kLieGreen, 0);
+        shot->shotType = kShotPutt;
+        shot->club = kClubPutter;
+        shot->putterClass = 8;
+        shot->perfect = 1;
+        shot->distanceToTarget = feet / 3.0f;
+        shot->strength = 0.4f + strengthOff;
+        shot->aimAngle = 0.2f + degreesOff * (3.14159265f / 180.0f);
+        AIAttemptedShots& ph = core.m_phantomBrain->m_bestAttempt;
+        ph = AIAttemptedShots{};
+        ph.m_shotType = kShotPutt;
+        ph.m_putter = 8;
+        ph.m_club = kClubPutter;
+        ph.m_strength = 0.4f;
+        ph.m_aimYaw = 0.2f;
+        core.m_phantomReady = 1;
+        core.m_phantomActive = 1;
+        core.PhantomImpartKnowledge(0);
+        return shot;
+    }
+
     // The whole test hole.
     void Hole() {
         ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));

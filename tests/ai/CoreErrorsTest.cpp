@@ -200,24 +200,7 @@ TEST_F(AITest, AShortPuttCloseToThePhantomsTakesItAndALongOneNever) {
                           {110, 0.001f, 0.0f, false},
                           {110, 0.0f, 0.01f, false}};
     for (const Case& c : cases) {
-        CoreShotInfo_t* shot = Player(0, 110, kLieGreen, 0);
-        shot->shotType = kShotPutt;
-        shot->club = kClubPutter;
-        shot->putterClass = 8;
-        shot->perfect = 1;
-        shot->distanceToTarget = c.feet / 3.0f;
-        shot->strength = 0.4f + c.strengthOff;
-        shot->aimAngle = 0.2f + c.degreesOff * kDeg;
-        AIAttemptedShots& ph = core.m_phantomBrain->m_bestAttempt;
-        ph = AIAttemptedShots{};
-        ph.m_shotType = kShotPutt;
-        ph.m_putter = 8;
-        ph.m_club = kClubPutter;
-        ph.m_strength = 0.4f;
-        ph.m_aimYaw = 0.2f;
-        core.m_phantomReady = 1;
-        core.m_phantomActive = 1;
-        core.PhantomImpartKnowledge(0);
+        CoreShotInfo_t* shot = PuttBesideThePhantom(c.feet, c.strengthOff, c.degreesOff);
         EXPECT_EQ(shot->bling, c.takes) << c.feet << " " << c.strengthOff << " " << c.degreesOff;
         EXPECT_EQ(shot->strength == 0.4f, c.takes || c.strengthOff == 0.0f);
         EXPECT_EQ(core.m_phantomActive, 0) << "the phantom is released";
@@ -233,24 +216,7 @@ TEST_F(AITest, OnlyThePlayerSetUpWithGolfer32PuttsWithTheWiderAngle) {
     const float degrees = core.m_puttAngleTolerance[0] * 1.03f;
     for (Golfer_t golfer : {0, 31, 32}) {
         gg.golfer[0] = golfer;
-        CoreShotInfo_t* shot = Player(0, 110, kLieGreen, 0);
-        shot->shotType = kShotPutt;
-        shot->club = kClubPutter;
-        shot->putterClass = 8;
-        shot->perfect = 1;
-        shot->distanceToTarget = 4.0f / 3.0f;
-        shot->strength = 0.4f;
-        shot->aimAngle = 0.2f + degrees * kDeg;
-        AIAttemptedShots& ph = core.m_phantomBrain->m_bestAttempt;
-        ph = AIAttemptedShots{};
-        ph.m_shotType = kShotPutt;
-        ph.m_putter = 8;
-        ph.m_club = kClubPutter;
-        ph.m_strength = 0.4f;
-        ph.m_aimYaw = 0.2f;
-        core.m_phantomReady = 1;
-        core.m_phantomActive = 1;
-        core.PhantomImpartKnowledge(0);
+        CoreShotInfo_t* shot = PuttBesideThePhantom(4.0f, 0.0f, degrees);
         EXPECT_EQ(shot->bling, golfer == 32 ? 1 : 0) << golfer;
     }
     gg.golfer[0] = saved;

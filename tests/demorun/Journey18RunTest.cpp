@@ -19,18 +19,9 @@ namespace {
 
 using namespace korvorun;
 
-class Journey18 : public KorvoRun {
-protected:
-    // The disc is built only when the long journeys run: the run shards skip them.
-    static void SetUpTestSuite() {
-        if (LongJourneysWanted()) BuildDisc("korvo_journey18");
-    }
-    void SetUp() override {
-        if (LongJourneysWanted()) KorvoRun::SetUp();
-    }
-    static void TearDownTestSuite() {
-        if (LongJourneysWanted() && !std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
-    }
+class Journey18 : public LongJourneyRun<Journey18> {
+public:
+    static constexpr const char* kDiscName = "korvo_journey18";
 };
 
 // The text a watched variable last showed before position TO ("" when never written).

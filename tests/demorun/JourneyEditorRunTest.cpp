@@ -153,18 +153,9 @@ fs::path ProfileFile(const fs::path& dir) {
     return {};
 }
 
-class JourneyEditor : public KorvoRun {
-protected:
-    // The disc is built only when the long journeys run: the run shards skip them.
-    static void SetUpTestSuite() {
-        if (LongJourneysWanted()) BuildDisc("korvo_jeditor");
-    }
-    void SetUp() override {
-        if (LongJourneysWanted()) KorvoRun::SetUp();
-    }
-    static void TearDownTestSuite() {
-        if (LongJourneysWanted() && !std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
-    }
+class JourneyEditor : public LongJourneyRun<JourneyEditor> {
+public:
+    static constexpr const char* kDiscName = "korvo_jeditor";
 };
 
 TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) {

@@ -156,19 +156,11 @@ void ExpectTheConcession(const std::string& log, size_t round) {
     EXPECT_NE(Find(log, "screen mcmu closed", asked), std::string::npos) << log.substr(asked);
 }
 
-class JourneyModes : public KorvoRun {
-protected:
-    // The disc is built only when the long journeys run: the run shards skip them.
-    static void SetUpTestSuite() {
-        if (LongJourneysWanted()) BuildDisc("korvo_modes");
-    }
-    void SetUp() override {
-        if (LongJourneysWanted()) KorvoRun::SetUp();
-    }
-    static void TearDownTestSuite() {
-        if (LongJourneysWanted() && !std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
-    }
+class JourneyModes : public LongJourneyRun<JourneyModes> {
+public:
+    static constexpr const char* kDiscName = "korvo_modes";
 
+protected:
     struct Journey {
         std::vector<std::string> logs;
         std::vector<fs::path> dirs;

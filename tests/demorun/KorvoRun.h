@@ -295,4 +295,20 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SaveFolderBytes
 }
 
 
+// A long journey's fixture: its disc (named by JOURNEY::kDiscName) is built only when the long journeys
+// run, since the run shards skip them; KORVO_KEEP_RUNS keeps the run folders for a look afterwards.
+template <typename Journey>
+class LongJourneyRun : public KorvoRun {
+protected:
+    static void SetUpTestSuite() {
+        if (LongJourneysWanted()) BuildDisc(Journey::kDiscName);
+    }
+    void SetUp() override {
+        if (LongJourneysWanted()) KorvoRun::SetUp();
+    }
+    static void TearDownTestSuite() {
+        if (LongJourneysWanted() && !std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
+    }
+};
+
 }  // namespace korvorun
