@@ -319,8 +319,13 @@ void GamePlayerManager::DeleteAll() {
         player.character = nullptr;
     }
     SetFreeOverrideFunc(previous);
-    // Shared texture copies left by a load that never reached the post-initialisation go too.
+    // Shared texture copies left by a load that never reached the post-initialisation go too, and so do
+    // the body models' face textures kept for a composite that never ran.
     Character_FreeSharedTextureInfo();
+    for (TStreamData*& face : gCharacterFaceTextures) {
+        if (face) gGolfAllocator.Free(face, 0);
+        face = nullptr;
+    }
     mNumPlayers = 0;
     for (Golfer_t& g : sReportedGolfer) g = -1;
     FreeBlocks();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "character/Character.h"
+#include "character/CharacterTex.h"
 #include "core/LLQuibFileIO.h"
 #include "core/Resources.h"
 #include "platform/dvd/DVD.h"
@@ -99,6 +100,8 @@ TEST_F(CharacterStreamTest, BodyModelGolfersAndOwnModelFilesGetCharacters) {
     GamePlayerMgr()->DeleteAll();
     gsiNumCharacters = 0;
     for (int p = 0; p < 2; ++p) EXPECT_EQ(GetGamePlayer(p)->character, nullptr);
+    // A face texture kept for a composite that never ran goes back with the golfers.
+    for (TStreamData* face : gCharacterFaceTextures) EXPECT_EQ(face, nullptr);
     for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
 }
 
