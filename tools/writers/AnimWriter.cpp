@@ -406,13 +406,15 @@ Clip PoseClip(const char* name, const Pose* const* keys, int numKeys, float span
 }
 
 // A stroke through four keys `span` seconds apart (address, top, impact, finish) with its start, top
-// and impact tags (types 0, 1, 2) and a swing profile sampled along the club head's path.
+// and impact tags (types 0, 1, 2) and a swing profile sampled along the club head's path from address to
+// the top: the backswing plays the profile's span, and how far along its arc the club is says how full
+// the backswing is.
 Clip StrokeClip(const char* name, const Pose* const* keys, float span) {
     Clip c = PoseClip(name, keys, 4, span, int(std::lround(3.0f * span * 30.0f)));
     c.tags = {{0, 0.0f}, {1, span}, {2, 2.0f * span}};
     c.profile = true;
     c.profileStart = 0.0f;
-    c.profileEnd = 3.0f * span;
+    c.profileEnd = span;
     c.profileInterval = c.profileEnd / 19.0f;
     float arc = 0.0f;
     std::array<float, 3> prev = ClubHead(PoseAt(keys, 4, span, 0.0f));
