@@ -460,6 +460,9 @@ void FillA(PlayerNumber_t) {
     Set(62, d->GetCurrentRound() + 1);
     Set(7, GM_GetCurrentHolePar());
     Set(29, d->IsPlayoffMode());
+    const GameModeBase* round = GameMgr()->GetGameMode();
+    Set(28, round ? round->GetNumberHolesToPlay() : 0);
+    Set(60, round && round->OnFirstSelectedHole() ? 1 : 0);
     Set(31, GameAnalysis_LastHoleWasTied());
     Set(65, hole >= 0 && hole < 18 ? d->GetFlagPositionIndex(hole) : 0);
     Set(85, 0);
@@ -490,8 +493,8 @@ void FillA(PlayerNumber_t) {
     Set(98, changed({3, 4, 2}));
     Set(108, changed({8}));
     // INTERIM: the course-condition fractions (88-90: which two of the global record's conditions score
-    // 3 and which one 2 is not settled), the per-player set-up value (91: the quick-play and real-time
-    // set-ups write no such field yet) and the first selected hole (60) are not answered yet: 0.
+    // 3 and which one 2 is not settled) and the per-player set-up value (91: the quick-play and real-time
+    // set-ups write no such field yet) are not answered yet: 0.
 }
 
 void FillB(PlayerNumber_t p) {

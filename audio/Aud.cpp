@@ -45,6 +45,26 @@ bool Aud_InitOnce(uint8_t) {
     return true;
 }
 
+void Aud_ExitOnce() {
+    ResetModule();
+    AudMemStack_Free(sListeners);
+    AudMemStack_Free(gPerfPool);
+    AudMemStack_Free(gAudInstances);
+    AudMemStack_Free(gAudEmitters);
+    if (gpStmFileHdr) AudMemStack_Free(gpStmFileHdr);
+    sListeners = nullptr;
+    gPerfPool = nullptr;
+    gAudInstances = nullptr;
+    gAudEmitters = nullptr;
+    gAudEmitPool = TAudEmitPool{};
+    gPerfList[0] = gPerfList[1] = TPerfList{nullptr, nullptr, kAudPerfs, 0};
+    gpStmFileHdr = nullptr;
+    gpSesGlobal = gpSesLocal = nullptr;
+    gSesStates = 0;
+    AudMemStack_Close();
+    SND_WRAPPER_ExitOnce();
+}
+
 void Aud_DriverCycle(uint8_t gameAudioReady) {
     if (SND_WRAPPER_IsEnabled()) ServiceStreams();
     if (!gameAudioReady || !(gAudEmitPool.flags & 1)) return;

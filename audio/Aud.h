@@ -29,6 +29,8 @@ extern AudMemStack gAudMemStack;
 bool AudMemStack_Init();
 void* AudMemStack_AllocTop(uint32_t size);
 void AudMemStack_Free(void* block);
+// Gives the block back; the next AudMemStack_Init takes a new one.
+void AudMemStack_Close();
 
 // ---- Sessions --------------------------------------------------------------------------------------------
 
@@ -53,6 +55,10 @@ extern TStreamData* spTempInstrHeader;
 uint32_t Aud_HashName(const char* name);
 
 bool Aud_InitOnce(uint8_t unused = 0);
+// Shuts the driver down for good: voices reset, its pools returned and the memory stack freed, the
+// stream-file header and sessions forgotten, then the sound library restored and the wrapper's heaps
+// freed. Aud_InitOnce may start it again.
+void Aud_ExitOnce();
 bool Aud_InitSession(uint8_t id, uint8_t subId, uint8_t listeners, uint8_t unused);
 void Aud_ExitSession(uint8_t subId);
 void Aud_Pause(uint8_t pause, uint8_t keepStreams);

@@ -57,3 +57,9 @@ void AudMemStack_Free(void* block) {
         return;
     }
 }
+
+void AudMemStack_Close() {
+    AudMemStack& s = gAudMemStack;
+    if (s.base) gGolfAllocator.Free(s.base, kAudMemStackBytes);
+    s = AudMemStack{};
+}

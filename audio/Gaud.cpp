@@ -627,12 +627,9 @@ void Gaud_ExitOnce() {
     Gaud_Log("Gaud_ExitOnce");
     ResetModule();
     Trk_FreeAll();
-    gpStmFileHdr = nullptr;
-    gSesStates = 0;
     gGameAudioReady = 0;
     ResetHandles();
-    // INTERIM: the sound system is not restored and its memory blocks are not returned: the process ends
-    // right after this call, so the blocks are released with it.
+    Aud_ExitOnce();
 }
 
 void Gaud_InitFE() {

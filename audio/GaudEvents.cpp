@@ -476,9 +476,7 @@ void Gaud_StopAllStreams() {
 
 void Gaud_SetStreamTimeMult(int32_t slot, float mult) {
     Gaud_Log("Gaud_SetStreamTimeMult", "%d %.2f", slot, static_cast<double>(mult));
-    // INTERIM: the wrapper has no time and pitch multiplier for a playing slot yet; nothing changes.
-    (void)slot;
-    (void)mult;
+    SND_WRAPPER_SetStreamTimeMult(slot, mult);
 }
 
 uint8_t Gaud_IsStreamPlaying(int32_t slot) {

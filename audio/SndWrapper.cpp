@@ -130,6 +130,15 @@ bool SND_WRAPPER_InitOnce() {
     return true;
 }
 
+void SND_WRAPPER_ExitOnce() {
+    m_bEnabled = false;
+    Snd::System::Restore();
+    for (void** heap : {&sHeap_StreamBuffers, &sHeap_Snd, &sHeap_HWVoices}) {
+        if (*heap) gGolfAllocator.Free(*heap, 0);
+        *heap = nullptr;
+    }
+}
+
 bool SND_WRAPPER_InitStreamTap(int32_t tapHandle, int32_t requestId) {
     if (!Snd::System::IsInited() || sStreamTapSndHandle >= 0 || tapHandle == 0) return false;
     const int32_t size = SNDSTRM_overheadtap(2, 50);
@@ -377,6 +386,17 @@ void SND_WRAPPER_PauseStream(int32_t slot, uint8_t pause) {
     if (s.stream < 0 || s.state == kSlotFree || s.state == kSlotPrimingHold || s.state == kSlotPrimed) return;
     Lock();
     SNDSTRM_pitchmult(s.stream, pause ? 0 : 4096);
+    Unlock();
+}
+
+void SND_WRAPPER_SetStreamTimeMult(int32_t slot, float multiplier) {
+    if (slot < 0 || slot > 2) return;
+    const sStreamData& s = gStreamSlots[slot];
+    if (s.state != kSlotPlaying || s.stream < 0) return;
+    const int32_t m = F2I32(multiplier * 4096.0f);
+    Lock();
+    SNDSTRM_timemult(s.stream, m);
+    SNDSTRM_pitchmult(s.stream, m);
     Unlock();
 }
 

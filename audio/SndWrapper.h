@@ -10,6 +10,8 @@
 // Takes the stream-buffer heap (262,144 bytes), the sound heap (81,920 bytes) and the console-voice heap
 // (1,280 bytes) and starts the library with 40 console voices. False when a heap cannot be had.
 bool SND_WRAPPER_InitOnce();
+// Restores the sound library and frees the three heaps (the wrapper is disabled).
+void SND_WRAPPER_ExitOnce();
 
 // The movie-audio tap. The tap handle is the 32-bit address of the movie's chunk-stream tap; the sound
 // chunks routed to it play through a stream channel of 2 requests and 50 packet slots at volume
@@ -63,6 +65,8 @@ bool SND_WRAPPER_PlayPrimedStream(int32_t slot, uint8_t loop, uint16_t volume, f
 void SND_WRAPPER_StopStream(int32_t slot, int32_t fadeMs);
 // Slot -1: all three slots and the tap; 254: the tap.
 void SND_WRAPPER_PauseStream(int32_t slot, uint8_t pause);
+// A playing slot's time and pitch multiplier (1.0 normal speed); any other slot is left alone.
+void SND_WRAPPER_SetStreamTimeMult(int32_t slot, float multiplier);
 bool SND_WRAPPER_StreamChanInUse(int32_t slot);
 // Sets a slot's volume (0 to 1 before the master factor) unless it is free, fading or unchanged.
 void SND_WRAPPER_SetStreamVolume(int32_t slot, float volume);

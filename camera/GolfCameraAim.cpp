@@ -368,15 +368,15 @@ void GolfCamera_InitGreenZoomToAimCamera(CameraController_t* cc, PlayerNumber_t 
                              lie == kMatClassCupBevel;
         return putting ? h : h + kGreenFloorOffLie;
     };
-    float f = 0.0f;
-    const float sup = Ter_GetSupportingGroundTriangle(tgd, cc->m_Pos, nullptr, nullptr, nullptr, nullptr);
-    if (sup >= kNoGround) {
-        f = floorAt(sup, Ter_GetSupportingGroundMaterial(tgd, cc->m_Pos));
-    } else {
-        const float cov = Ter_GetCoveringGroundTriangle(tgd, cc->m_Pos, nullptr, nullptr, nullptr, nullptr);
-        // INTERIM: the covering surface's material is not asked for; the supporting query's is.
-        if (cov >= kNoGround) f = floorAt(cov, Ter_GetSupportingGroundMaterial(tgd, cc->m_Pos));
-    }
+    // The ground under the camera, or the ground over it when there is none under it, each with its own
+    // material.
+    float f = 0.0f, sup = Ter_kNoGround, cov = Ter_kNoGround;
+    TGD_MaterialInfo *supMat = nullptr, *covMat = nullptr;
+    Ter_GetEnclosingGroundData(tgd, cc->m_Pos, &sup, &supMat, nullptr, &cov, &covMat, nullptr);
+    if (sup >= kNoGround)
+        f = floorAt(sup, supMat);
+    else if (cov >= kNoGround)
+        f = floorAt(cov, covMat);
     if (cc->m_Pos[1] - f > kGreenHighStart) f = cc->m_Pos[1] - 1.0f;
     TakeHeldScript(cc);
     float cup[4] = {};

@@ -83,7 +83,7 @@ void Character_ResetSKATimeScale();
 #include "ai/AICore.h"
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
-// INTERIM: the course world's and effect system's modules are not built.
+// INTERIM: the BG_ module that these start and close is not built; both do nothing.
 void BG_vInitModule();
 void BG_vCloseModule();
 // The in-round presentation effects: hud/GameEffects.h.

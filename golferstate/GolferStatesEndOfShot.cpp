@@ -8,6 +8,7 @@
 #include "ai/SitDev.h"
 #include "audio/Gaud.h"
 #include "camera/CameraTuning.h"
+#include "character/Character.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "createplayer/CrAPDB.h"
@@ -345,9 +346,9 @@ void STATEFUNC_RemoveBallInit(PlayerNumber_t player) {
         GameModeBase* mode = Mode();
         const float* c = Ter_GetCupLocation(mode ? mode->CurrentHoleFlagIndex() : 0);
         float cup[4] = {c[0], c[1], c[2], 1.0f};
-        // INTERIM: the golfer's skeleton is not moved to the cup, nor its feet put on the ground there
-        // (the skeleton root move and the feet's terrain refresh are not reachable from here); only the ball
-        // is.
+        // The golfer walks to the cup to lift the ball out: its root moves there, the bones follow and
+        // the feet are stood on the ground around the cup.
+        Character_SetPosition(GP(player)->character, cup, 1);
         Physics_DropBall(&ball, cup);
         ball.lie = 12;
         for (int k = 0; k < 4; ++k) st.savedBall.position[k] = ball.position[k];

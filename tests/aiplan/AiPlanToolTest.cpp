@@ -102,13 +102,31 @@ TEST_F(AiPlanTool, AFairwayShotGoesDownTheHoleAndAForcedDecisionEndsAtOnce) {
     EXPECT_EQ(Field(lines[0], "calls"), 1.0f);
 }
 
+// Hole 13's flag positions 0 and 1 have their cups about five yards apart: the putt goes to the one asked for.
+TEST_F(AiPlanTool, APuttIsPlannedToTheCupOfTheFlagPositionAsked) {
+    struct Case {
+        const char* pin;
+        float x, z;
+    } cases[] = {{"", -3.06f, 475.03f}, {" --pin 1", -7.06f, 478.03f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pin);
+        std::vector<std::string> lines;
+        ASSERT_EQ(Run(std::string("--course ASHB --hole 13 --from-cup 3") + c.pin, &lines), 0);
+        ASSERT_EQ(lines.size(), 1u);
+        const float dx = Field(lines[0], "final", 0) - c.x, dz = Field(lines[0], "final", 2) - c.z;
+        EXPECT_LT(std::sqrt(dx * dx + dz * dz), 0.5f) << lines[0];
+        EXPECT_EQ(Field(lines[0], "lie"), 12.0f);
+    }
+}
+
 TEST_F(AiPlanTool, AMissingHoleIsOneAndBadArgumentsAreTwo) {
     std::vector<std::string> lines;
     EXPECT_EQ(Run("--course ZZZZ --hole 1 --ball 0,0", &lines), 1);
     EXPECT_EQ(Run("--course 99 --hole 1 --ball 0,0", &lines), 1);
     for (const char* bad : {"--course ASHB --hole 1", "--course ASHB --hole 1 --ball 0,0 --from-cup 5",
                             "--course ASHB --hole 19 --ball 0,0", "--course ASHB --hole 1 --ball 0",
-                            "--course ASHB --hole 1 --ball 0,0 --power 128", "--hole 1 --ball 0,0"}) {
+                            "--course ASHB --hole 1 --ball 0,0 --power 128", "--hole 1 --ball 0,0",
+                            "--course ASHB --hole 1 --ball 0,0 --pin 4"}) {
         EXPECT_EQ(Run(bad, &lines), 2) << bad;
         EXPECT_TRUE(lines.empty()) << bad;
     }

@@ -273,6 +273,26 @@ TEST_F(SitDevTest, TheClubLostOnTheLastHoleIsBattleGolfsAndNoneElsewhere) {
     EXPECT_EQ(SitDev_gScriptMgr.state[93], 7);
 }
 
+TEST_F(SitDevTest, TheRoundSlotsCountTheSelectedHolesAndSayWhetherThisIsTheFirst) {
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    GameMgr()->CreateGameMode(0);
+    IGameData* d = GameMgr()->GetGameData();
+    for (int h = 0; h < 18; ++h) d->holeSelected[h] = h >= 9 && h <= 12;
+    struct Case {
+        int hole, first;
+    } cases[] = {{9, 1}, {10, 0}, {12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hole);
+        d->currentHoleIndex = c.hole;
+        SitDev_FillState(0, 1);
+        EXPECT_EQ(SitDev_gScriptMgr.state[28], 4);
+        EXPECT_EQ(SitDev_gScriptMgr.state[60], c.first);
+    }
+    for (int h = 0; h < 18; ++h) d->holeSelected[h] = 1;
+    SitDev_FillState(0, 1);
+    EXPECT_EQ(SitDev_gScriptMgr.state[28], 18);
+}
+
 TEST_F(SitDevTest, TheSliderSlotsSayWhichCourseSliderGroupsLeftTheirDefaults) {
     GameMgr()->GetGameData()->currentGolfer = 0;
     SitDev_FillState(0, 1);

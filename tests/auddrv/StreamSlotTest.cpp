@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/Gaud.h"
 #include "audio/sstream.h"
 #include "platform/dvd/DVD.h"
 #include "tests/auddrv/DriverFixture.h"
@@ -146,6 +147,31 @@ TEST_F(Slots, StoppingAPausedPlayingSlotStopsAtOnceAndAnUnpausedOneFades) {
     SND_WRAPPER_StopStream(0, 500);
     EXPECT_EQ(gStreamSlots[0].state, kSlotFree);
     EXPECT_EQ(sCalls, (std::vector<Call>{{0, kStrmStopped, 8}}));
+}
+
+// The speech stream's playback rate: a playing slot takes it as its time and pitch multiplier; a slot that
+// only primes keeps its own.
+TEST_F(Slots, APlayingSlotTakesTheRateAsItsTimeAndPitchMultiplier) {
+    ASSERT_TRUE(PrimeOrPlayStream("AudioStm.ast", 0, 0, 0, 0, 16256, 1.0f, &Callback, 9));
+    ASSERT_TRUE(RunUntil(0, kSlotPlaying));
+    const SNDSTREAMCHANNEL* ch = sndss[gStreamSlots[0].stream];
+    ASSERT_NE(ch, nullptr);
+    Gaud_SetStreamTimeMult(0, 1.2f);
+    EXPECT_EQ(ch->opts.timeMult, 4915);
+    EXPECT_EQ(ch->opts.pitchMult, 4915);
+    Gaud_SetStreamTimeMult(0, 0.8f);
+    EXPECT_EQ(ch->opts.timeMult, 3276);
+    EXPECT_EQ(ch->opts.pitchMult, 3276);
+
+    ASSERT_TRUE(PrimeOrPlayStream("AudioStm.ast", 0, 2, 0, 1, 16256, 1.0f, &Callback, 10));
+    ASSERT_TRUE(RunUntil(2, kSlotPrimed));
+    const SNDSTREAMCHANNEL* primed = sndss[gStreamSlots[2].stream];
+    ASSERT_NE(primed, nullptr);
+    const uint16_t pitch = primed->opts.pitchMult, time = primed->opts.timeMult;
+    Gaud_SetStreamTimeMult(2, 1.2f);
+    EXPECT_EQ(primed->opts.pitchMult, pitch);
+    EXPECT_EQ(primed->opts.timeMult, time);
+    Gaud_SetStreamTimeMult(3, 1.2f);  // no such slot: nothing happens
 }
 
 TEST_F(Slots, ALoopingSlotKeepsTwoRequestsQueued) {

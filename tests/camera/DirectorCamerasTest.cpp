@@ -1145,6 +1145,13 @@ TEST_F(AimCamTest, GreenZoomKeepsOverTheCupAndChasesARunawayEnd) {
     GolfCamera_ProcessGreenZoomToAimCamera(&cc, 0);
     EXPECT_NEAR(cc.m_Settings.m_ModeValue2, 4.4f, 1e-5f);
 
+    // A camera under the ground takes the ground over it, and that ground's own material (fairway): half a
+    // yard above it.
+    SetCup(0.0f, -10.0f, 100.0f);
+    camvec::Set(cc.m_Pos, 0.0f, -2.0f, 0.0f);
+    GolfCamera_InitGreenZoomToAimCamera(&cc, 0);
+    EXPECT_NEAR(cc.m_ScratchScript.m_MinHeight, 0.7f, 1e-5f);
+
     // Without terrain the Init does nothing at all.
     terrain_fixture::Release();
     terrain_fixture::ClearMaterials();

@@ -14,6 +14,7 @@
 #include "hud/GameEffects.h"
 #include "audio/GaudInternal.h"
 #include "audio/GaudMusic.h"
+#include "core/CircularBuffer.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
@@ -175,6 +176,38 @@ TEST_F(GaudTest, ExitHoleSilencesAndDeletesInOrderAndLeavesNothingReady) {
     EXPECT_EQ(gSubMixMutes, 0u);
     EXPECT_EQ(gQueuedCommentFrameDelay, 15) << "a line started right after waits";
     EXPECT_EQ(gQueuedCommentStart, 0);
+}
+
+// Bytes held by allocated blocks of an arena (the runs between even and odd boundaries).
+uint64_t AllocatedBytes(const CircularBuffer_s* arena) {
+    uint64_t n = 0;
+    for (int32_t i = 0; i + 1 <= arena->last; i += 2) n += arena->boundaries[i + 1] - arena->boundaries[i];
+    return n;
+}
+
+TEST_F(GaudTest, ExitOnceGivesBackTheStackAndTheHeapsAndRestoresTheLibrarySoTheAudioCanStartAgain) {
+    Aud_ExitSession(1);
+    Aud_ExitSession(0);
+    CircularBuffer_s* arena = gMemManager_Buffers[0];
+    ASSERT_NE(arena, nullptr);
+    ASSERT_TRUE(Snd::System::IsInited());
+    ASSERT_NE(gAudMemStack.base, nullptr);
+    const uint64_t before = AllocatedBytes(arena);
+
+    Gaud_ExitOnce();
+    // The 140 KB stack and the wrapper's stream-buffer, sound and console-voice heaps.
+    const uint64_t blocks = uint64_t{kAudMemStackBytes} + 262144 + 81920 + 1280;
+    EXPECT_LE(AllocatedBytes(arena) + blocks, before);
+    EXPECT_FALSE(Snd::System::IsInited());
+    EXPECT_EQ(gAudMemStack.base, nullptr);
+    EXPECT_EQ(gAudMemStack.recordCount, 0);
+    EXPECT_EQ(gpStmFileHdr, nullptr);
+    EXPECT_EQ(gSesStates, 0u);
+    EXPECT_EQ(Aud_Emitter(0), nullptr);
+
+    ASSERT_TRUE(Gaud_InitOnce());
+    EXPECT_TRUE(Snd::System::IsInited());
+    ASSERT_TRUE(Aud_InitSession(1, 0, 1, 0));
 }
 
 TEST_F(GaudTest, ACommentAfterAStopWaitsFifteenFramesAndANewerLineReplacesTheQueuedOne) {

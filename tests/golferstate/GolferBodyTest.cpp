@@ -1,6 +1,7 @@
 // The golfer the swing drives: with a character, the swing reads the body clip the animation states play
 // (its tags, clock and swing progress) and reaches impact at the clip's impact tag; without one, the
 // golfer's own timeline carries the swing to impact.
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -8,7 +9,10 @@
 #include "anim/SKALib.h"
 #include "character/Character.h"
 #include "tests/character/CharacterFixture.h"
+#include "course/Terrain.h"
 #include "tests/golferstate/ShotRoadFixture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/PhysicsGroundWriter.h"
 #include "tools/writers/AnimLibraryWriter.h"
 
 namespace {
@@ -194,6 +198,23 @@ TEST_F(GolferBodyTest, AGolferWithoutACharacterStillSwingsToImpactOnItsOwnTimeli
     // The downswing starts at 98 % of the way to the top (1.0 s) and impact comes at 1.3 s.
     EXPECT_NEAR(frames * gg.frameTime, 1.3f, 0.1f);
     EXPECT_FLOAT_EQ(GSI_SwingTagTime(0, 2), gsi::kSwingTagImpact);
+}
+
+// Lifting the ball out of the cup: the golfer is moved to the cup, wherever it stood.
+TEST_F(GolferBodyTest, TheGolferWhoLiftsTheBallOutIsMovedToTheCup) {
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(writers::MakeFlatGround(400.0f, 20, 45))), nullptr);
+    TCharacter* c = Golfer();
+    ASSERT_NE(c, nullptr);
+    const float away[4] = {50.0f, 0.0f, 30.0f, 1.0f};
+    Character_SetPosition(c, away, 1);
+    const float* cup = Ter_GetCupLocation(GameMgr()->GetGameMode()->CurrentHoleFlagIndex());
+    ASSERT_GT(std::fabs(cup[0] - away[0]) + std::fabs(cup[2] - away[2]), 10.0f);
+
+    STATEFUNC_RemoveBallInit(0);
+    const float* root = c->skeleton->bones[0].localTrans;
+    EXPECT_FLOAT_EQ(root[0], cup[0]);
+    EXPECT_FLOAT_EQ(root[2], cup[2]);
+    terrain_fixture::Release();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "course/TerrainGameData.h"
+#include "course/TerrainLinks.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GolferStats.h"
@@ -44,7 +45,7 @@ bool ParseXZ(const std::string& text, float* out) {
 
 struct PlanOptions {
     std::string disc, course, ball;
-    int hole = 0, golfer = 0, power = 100, accuracy = 100, recovery = 100, decideAfter = 3000;
+    int hole = 0, golfer = 0, power = 100, accuracy = 100, recovery = 100, decideAfter = 3000, pin = 0;
     float fromCup = -1.0f;
     int64_t seed = 1;
     bool screwItUp = false;
@@ -64,6 +65,7 @@ int RunPlan(const PlanOptions& o, bool haveBall, bool haveFromCup) {
     for (int v : {o.power, o.accuracy, o.recovery})
         if (v < -128 || v > 127) return bad("--power, --accuracy and --recovery take -128 to 127");
     if (o.decideAfter < 0) return bad("--decide-after must not be negative");
+    if (o.pin < 0 || o.pin > 3) return bad("--pin takes 0 to 3");
 
     std::string error;
     if (!holeload::Load(o.disc, o.course, o.hole, nullptr, &error)) {
@@ -78,6 +80,7 @@ int RunPlan(const PlanOptions& o, bool haveBall, bool haveFromCup) {
     AIHubInterim_Reset();
     Wind_SetPhysicsWind(0.0f, 0);
     GameMgr()->CreateGameMode(0);
+    Ter_SetRoundFlagPosition(o.pin);
     gg.numberOfPlayers = 1;
     gg.golfer[0] = static_cast<Golfer_t>(o.golfer);
     gg.controller[0] = kCtrlComputer;
@@ -163,6 +166,7 @@ int RunAi(int argc, char** argv) {
     CLI::Option* ballOpt = plan->add_option("--ball", po.ball, "X,Z of the ball on the ground (yards)");
     CLI::Option* cupOpt = plan->add_option("--from-cup", po.fromCup, "the ball D yards from the cup towards the tee");
     plan->add_option("--golfer", po.golfer, "roster golfer (default 0)");
+    plan->add_option("--pin", po.pin, "flag position (pin placement) 0 to 3 (default 0)");
     plan->add_option("--power", po.power, "computer option power, -128 to 127 (default 100)");
     plan->add_option("--accuracy", po.accuracy, "computer option accuracy, -128 to 127 (default 100)");
     plan->add_option("--recovery", po.recovery, "computer option recovery, -128 to 127 (default 100)");
