@@ -31,9 +31,11 @@ constexpr int kSkipPause = 3500, kSkipFrames = 5100;
 const std::vector<std::pair<int, std::string>> kSaveAnswers = {
     {4300, "up"}, {4330, "a"}, {4460, "a"}, {4580, "up"}, {4610, "a"}, {4800, "a"}};
 
-class JourneyCareer : public KorvoRun {
+class JourneyCareer : public LongJourneyRun<JourneyCareer> {
+public:
+    static constexpr const char* kDiscName = "korvo_jcareer";
+
 protected:
-    static void SetUpTestSuite() { BuildDisc("korvo_jcareer"); }
 
     static void ExpectSameFrames(const std::vector<fs::path>& dirs, const std::vector<int>& fields) {
         for (int field : fields) {
@@ -295,21 +297,30 @@ TEST_F(JourneyCareer, AStarChallengeMatchConcededHoleByHoleIsLostWithoutAMedalAn
     std::vector<std::pair<int, std::string>> presses = {{150, "a"}, {250, "a"}, {350, "down"}, {400, "a"}};
     for (int row = 0; row < 7; ++row) presses.emplace_back(440 + 20 * row, "down");
     presses.insert(presses.end(), {{600, "a"}, {680, "down"}, {710, "down"}, {740, "a"}, {1000, "a"}});
-    const int kConcedes[5] = {1450, 3900, 6300, 8700, 11100};
-    for (int hole = 0; hole < 5; ++hole) {
-        const int p = kConcedes[hole];
+    // The pause menu offers Concede Hole only on the person's turn, so each concede must come after the
+    // computer golfer's drive has come to rest. The first hole's turn is the person's from its start (the
+    // fly-by ends about field 1370). On the others the scorecard's A (850 fields after the concede) starts
+    // the hole; its fly-by, the computer golfer's drive and the ball's flight and roll end 1,400-1,600
+    // fields later. The person never swings, so his turn lasts until he concedes: each concede waits 2,300
+    // fields after the scorecard, room for a slower drive or a second one from the tee.
+    constexpr int kScorecard = 850, kTurnWait = 2300, kHoles = 5;
+    int concede = 1450;
+    for (int hole = 0; hole < kHoles; ++hole, concede += kScorecard + kTurnWait) {
+        const int p = concede;
         presses.emplace_back(p, "plus");
         for (int row = 0; row < 4; ++row) presses.emplace_back(p + 50 + 20 * row, "down");
         presses.insert(presses.end(), {{p + 190, "a"}, {p + 250, "down"}, {p + 290, "a"}});
-        presses.emplace_back(p + 850, "a");
+        presses.emplace_back(p + kScorecard, "a");
     }
-    // The end screen: its money page, then (no awards) its experience page, which leaves.
-    presses.insert(presses.end(), {{12100, "a"}, {12250, "a"}});
-    presses.insert(presses.end(), {{12450, "minus"}, {12530, "up"}, {12560, "a"}, {12690, "a"}, {12810, "up"},
-                                   {12840, "a"}, {13030, "a"}});
+    // The end screen after the last concede: its money page, then (no awards) its experience page, which
+    // leaves; then the board's MINUS and the save's answers.
+    const int last = concede - kScorecard - kTurnWait;
+    presses.insert(presses.end(), {{last + 1000, "a"}, {last + 1150, "a"}});
+    presses.insert(presses.end(), {{last + 1350, "minus"}, {last + 1430, "up"}, {last + 1460, "a"}, {last + 1590, "a"},
+                                   {last + 1710, "up"}, {last + 1740, "a"}, {last + 1930, "a"}});
     RunSetup setup;
     setup.input = Presses(presses);
-    setup.frames = 13300;
+    setup.frames = last + 2200;
     setup.watch = "imcmu.q;iVMenu.menu.m4.t;mgkv.mgkv.eventClip.txtEvent;mgkv.mgkv.eventClip.txtOpponent0";
     const std::vector<fs::path> dirs = {root / "star0", root / "star1"};
     for (const fs::path& d : dirs) {
