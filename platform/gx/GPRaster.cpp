@@ -1143,8 +1143,10 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
                     _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.v[0][ch] + i)), zero),
                     k255);
         uint32_t* dst = color + sp.idx[i];
+        // The frame buffer's pixels are read only where blending or a write mask needs them: the 6-bit
+        // format stores all four components, so a plain write replaces every bit.
         __m256i old = zero;
-        if (Blend != 0 || Masks || Rgba6) {
+        if (Blend != 0 || Masks) {
             if (whole) {
                 old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
             } else {
@@ -1231,6 +1233,21 @@ TailFn PickTail8(const PixelState& S) {
 
 inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) { sp.tail8(S, sp, n, color); }
 
+// DepthCompare4Any eight at a time (24-bit values, so signed compares serve).
+KORVO_AVX2 inline __m256i DepthCompare8Any(uint32_t func, __m256i z, __m256i d) {
+    const __m256i ones = _mm256_set1_epi32(-1);
+    switch (func) {
+        case 0: return _mm256_setzero_si256();
+        case 1: return _mm256_cmpgt_epi32(d, z);
+        case 2: return _mm256_cmpeq_epi32(z, d);
+        case 3: return _mm256_xor_si256(_mm256_cmpgt_epi32(z, d), ones);
+        case 4: return _mm256_cmpgt_epi32(z, d);
+        case 5: return _mm256_xor_si256(_mm256_cmpeq_epi32(z, d), ones);
+        case 6: return _mm256_xor_si256(_mm256_cmpgt_epi32(d, z), ones);
+        default: return ones;
+    }
+}
+
 // Lane orders that move the lanes set in an eight-bit mask to the front, in order (the rest zero).
 struct Compact8Table {
     alignas(32) int32_t lane[256][8];
@@ -1273,12 +1290,9 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
             uint32_t zm = 0;
             const bool row = lanes == 8 && id[7] - id[0] == 7;
             if (row) {
-                const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]));
-                const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0] + 4));
-                const __m128i z0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
-                const __m128i z1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i + 4));
-                zm = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z0, d0)))) |
-                     uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z1, d1)))) << 4;
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + id[0]));
+                const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i));
+                zm = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(DepthCompare8Any(S.zFunc, z, d))));
             } else {
                 for (uint32_t j = 0; j < lanes; ++j)
                     zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
