@@ -1829,6 +1829,7 @@ constexpr uint32_t kBands = (kEfbHeight + kBandRows - 1) / kBandRows;
 // frame-buffer rows each covers, and for each band of rows the triangles that reach into it.
 struct Chunk {
     uint32_t firstPrim, endPrim;
+    uint64_t pixels = 0;  // the triangles' boxes' pixels
     std::vector<Tri> tris;
     std::vector<RowRange> rows;
     std::vector<uint32_t> bins[kBands];
@@ -1873,6 +1874,7 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
     std::vector<Tri>& tris = ch.tris;
     std::vector<RowRange>& rows = ch.rows;
     tris.clear(), rows.clear();
+    ch.pixels = 0;
     for (auto& bin : ch.bins) bin.clear();
     for (uint32_t pi = ch.firstPrim; pi < ch.endPrim; ++pi) {
         const RecordedPrim& r = b.prims[pi];
@@ -1894,6 +1896,7 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
                 return;
             }
             T.state = r.state;
+            ch.pixels += uint64_t(T.px1 - T.px0 + 1) * uint64_t(T.py1 - T.py0 + 1);
             const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
             const uint32_t idx = uint32_t(rows.size());
             rows.push_back({e0, e1});
@@ -1917,27 +1920,44 @@ void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
     }
 }
 
+// The raster threads a batch's bands are drawn on: one for about this many pixels of its triangles'
+// boxes, so that a batch of a few small triangles does not wake every thread. Which thread draws a band
+// changes no pixel: every band is drawn whole, its triangles in order, by one thread.
+constexpr uint64_t kBandPixelsPerThread = 16384;
+
+unsigned BandThreads(const Batch& b, unsigned threads) {
+    uint64_t pixels = 0;
+    for (uint32_t c = 0; c < b.numChunks; ++c) pixels += b.chunks[c]->pixels;
+    const uint64_t want = 1 + pixels / kBandPixelsPerThread;
+    return want < threads ? unsigned(want) : threads;
+}
+
 // Host threads (never platform threads: they take no platform locks and make no waits of the
-// platform's own) that draw one batch at a time.
+// platform's own) that draw one batch at a time. Each thread sleeps on its own condition, so that a
+// batch wakes only the threads it needs: as many as it has chunks to set up, then, once they are set
+// up, as many as its bands need (BandThreads). A thread left asleep takes the next batch it is woken for.
 class Pool {
 public:
     void Start(unsigned n) {
         quit_ = false;
+        n_ = n;
+        want_ = 0;
         uint64_t first = gen_;  // the threads wait for the next batch after this
-        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first] { Work(first); });
+        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first, t] { Work(first, t); });
     }
     void Stop() {
         {
             std::lock_guard<std::mutex> g(m_);
             quit_ = true;
         }
-        go_.notify_all();
+        for (unsigned t = 0; t < n_; ++t) wake_[t].notify_one();
         for (auto& th : threads_) th.join();
         threads_.clear();
     }
     // Hands a batch to the threads; the previous one must be finished. With SETUP the batch's chunks
     // are already set up and the threads only draw.
     void Run(Batch* b, bool setUp = false) {
+        unsigned want;
         {
             std::lock_guard<std::mutex> g(m_);
             const uint32_t chunks = setUp ? b->numChunks : 0;
@@ -1946,8 +1966,9 @@ public:
             b->active = 0;
             job_ = b;
             ++gen_;
+            want = want_ = setUp ? BandThreads(*b, n_) : std::min<unsigned>(n_, b->numChunks);
         }
-        go_.notify_all();
+        for (unsigned t = 0; t < want; ++t) wake_[t].notify_one();
     }
     // Waits until the last batch handed over is drawn.
     void Wait() {
@@ -1959,14 +1980,14 @@ private:
     // A thread takes chunks to set up while there are any, waits until all are set up, then takes
     // bands to draw while there are any. Work is taken, not dealt, so a thread that the host keeps
     // waiting holds up only what it has taken; one that wakes after the bands are gone stays out.
-    void Work(uint64_t seen) {
+    void Work(uint64_t seen, unsigned self) {
         Scratch sc;
         std::vector<OutVertex> verts;
         for (;;) {
             Batch* b;
             {
                 std::unique_lock<std::mutex> l(m_);
-                go_.wait(l, [&] { return gen_ != seen || quit_; });
+                wake_[self].wait(l, [&] { return (gen_ != seen && self < want_) || quit_; });
                 if (quit_) return;
                 seen = gen_;
                 b = job_;
@@ -1976,8 +1997,16 @@ private:
             for (uint32_t c; (c = b->nextChunk.fetch_add(1)) < b->numChunks;) {
                 SetupChunk(*b, c, verts);
                 if (b->chunksDone.fetch_add(1) + 1 == b->numChunks) {
-                    std::lock_guard<std::mutex> g(m_);
-                    setup_.notify_all();
+                    // The last chunk is set up: the threads the bands need beyond those setting up.
+                    const unsigned bands = BandThreads(*b, n_);
+                    unsigned from;
+                    {
+                        std::lock_guard<std::mutex> g(m_);
+                        from = want_;
+                        if (bands > want_) want_ = bands;
+                        setup_.notify_all();
+                    }
+                    for (unsigned t = from; t < bands; ++t) wake_[t].notify_one();
                 }
             }
             {
@@ -1999,10 +2028,11 @@ private:
     }
 
     std::mutex m_;
-    std::condition_variable go_, done_, setup_;
+    std::condition_variable wake_[kMaxThreads], done_, setup_;
     std::vector<std::thread> threads_;
     Batch* job_ = nullptr;
     uint64_t gen_ = 0;
+    unsigned n_ = 0, want_ = 0;  // threads; threads woken for the current batch (under m_)
     bool quit_ = false;
 };
 
