@@ -27,7 +27,8 @@ public:
         if (pipe(fds) != 0) return false;
         // KORVO_BENCH_BINARY runs another build's korvo on this build's disc (two builds compared in turns).
         const char* other = std::getenv("KORVO_BENCH_BINARY");
-        std::vector<std::string> argv = {other && *other ? std::string(other) : std::string(KORVO_BINARY_DIR) + "/korvo"};
+        std::vector<std::string> argv = {other && *other ? std::string(other)
+                                                         : std::string(KORVO_BINARY_DIR) + "/korvo"};
         argv.insert(argv.end(), args.begin(), args.end());
         pid_ = fork();
         if (pid_ == 0) {

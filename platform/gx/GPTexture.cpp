@@ -412,10 +412,9 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, __m256
         for (unsigned c = 0; c < 4; ++c) {
             const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsFront.m[c]));
             const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsBack.m[c]));
-            const __m256i top =
-                _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(frontA, f), _mm256_shuffle_epi8(backA, b)), wx);
-            const __m256i bot =
-                _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(frontB, f), _mm256_shuffle_epi8(backB, b)), wx);
+            const __m256i pairA = _mm256_or_si256(_mm256_shuffle_epi8(frontA, f), _mm256_shuffle_epi8(backA, b));
+            const __m256i pairB = _mm256_or_si256(_mm256_shuffle_epi8(frontB, f), _mm256_shuffle_epi8(backB, b));
+            const __m256i top = _mm256_madd_epi16(pairA, wx), bot = _mm256_madd_epi16(pairB, wx);
             const __m256i sum = _mm256_add_epi32(
                 _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
@@ -431,10 +430,9 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, __m256
         // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
         const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairLo.m[c]));
         const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairHi.m[c]));
-        const __m256i top =
-            _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi)), wx);
-        const __m256i bot =
-            _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi)), wx);
+        const __m256i pairTop = _mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi));
+        const __m256i pairBot = _mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi));
+        const __m256i top = _mm256_madd_epi16(pairTop, wx), bot = _mm256_madd_epi16(pairBot, wx);
         const __m256i sum = _mm256_add_epi32(
             _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
