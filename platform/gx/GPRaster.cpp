@@ -975,6 +975,42 @@ void FogLinearSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
     }
 }
 
+// FogLinearSpan eight pixels at a time (the same operations lane by lane).
+KORVO_AVX2 void FogLinearSpan8(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    const __m256 scale = _mm256_set1_ps(1.0f / 16777216.0f);
+    const __m256 a = _mm256_set1_ps(S.fogA), b = _mm256_set1_ps(S.fogB);
+    const __m256 c = _mm256_set1_ps(S.fogC), tiny = _mm256_set1_ps(1e-7f), one = _mm256_set1_ps(1.0f);
+    const __m256 zero = _mm256_setzero_ps(), k256f = _mm256_set1_ps(256.0f);
+    const __m256i k256 = _mm256_set1_epi32(256), k128 = _mm256_set1_epi32(128), k255 = _mm256_set1_epi32(255);
+    for (uint32_t i = 0; i < n; i += 8) {
+        const __m256 zn = _mm256_mul_ps(
+            _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.z + i))), scale);
+        __m256 ze;
+        if (S.fogOrtho) {
+            ze = _mm256_sub_ps(_mm256_mul_ps(a, zn), c);
+        } else {
+            const __m256 den = _mm256_sub_ps(b, zn);
+            const __m256 ok = _mm256_cmp_ps(den, tiny, _CMP_GT_OQ);  // false for NaN, as the scalar test
+            ze = _mm256_or_ps(_mm256_and_ps(ok, _mm256_sub_ps(_mm256_div_ps(a, den), c)),
+                              _mm256_andnot_ps(ok, one));
+        }
+        __m256 f = ze;
+        const __m256 below = _mm256_cmp_ps(f, zero, _CMP_LT_OQ), above = _mm256_cmp_ps(f, one, _CMP_GT_OQ);
+        f = _mm256_or_ps(_mm256_andnot_ps(_mm256_or_ps(below, above), f), _mm256_and_ps(above, one));
+        f = _mm256_and_ps(f, _mm256_cmp_ps(f, f, _CMP_ORD_Q));
+        const __m256i fi = _mm256_cvttps_epi32(_mm256_mul_ps(f, k256f));
+        const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(k256, fi), _mm256_slli_epi32(fi, 16));
+        for (unsigned ch = 0; ch < 3; ++ch) {
+            int32_t* row = sp.v[0][ch] + i;
+            __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+            x = _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), k255);
+            const __m256i pair = _mm256_or_si256(x, _mm256_set1_epi32(int32_t(S.fogColor[ch]) << 16));
+            const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(pair, weights), k128);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), _mm256_srli_epi32(sum, 8));
+        }
+    }
+}
+
 // The four components of a blend factor for n pixels (BlendFactors).
 inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan], int32_t (*dst)[kSpan],
                        int32_t (*out)[kSpan], uint32_t n) {
@@ -1375,7 +1411,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
         }
         if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
         if (S.fogSel == 2) {
-            FogLinearSpan(S, sp, k);
+            if (gAvx2) FogLinearSpan8(S, sp, k);
+            else FogLinearSpan(S, sp, k);
         } else if (S.fogSel) {
             for (uint32_t i = 0; i < k; ++i) {
                 int32_t px4[4];
