@@ -1,5 +1,5 @@
 // korvo run by a benchmark as its own process: its diagnostic lines read as they come, its processor time
-// while it runs and at its end.
+// while it runs and at its end. KORVO_BENCH_BINARY=PATH runs that korvo instead of this build's.
 #pragma once
 
 #include <fcntl.h>
@@ -25,7 +25,10 @@ public:
     bool Start(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env) {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        std::vector<std::string> argv = {std::string(KORVO_BINARY_DIR) + "/korvo"};
+        // KORVO_BENCH_BINARY runs another build's korvo on this build's disc (two builds compared in turns).
+        const char* other = std::getenv("KORVO_BENCH_BINARY");
+        std::vector<std::string> argv = {other && *other ? std::string(other)
+                                                         : std::string(KORVO_BINARY_DIR) + "/korvo"};
         argv.insert(argv.end(), args.begin(), args.end());
         pid_ = fork();
         if (pid_ == 0) {

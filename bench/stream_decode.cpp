@@ -1,6 +1,7 @@
 // Throughput of the stream's data-piece decoders against outside references run on the same payloads:
 // 'Zdat' inflation through the loader's inflater against zlib's own inflate, and 'Rdat' and plain pieces
-// against memcpy. After the runs the ratios (ours / reference) are printed.
+// against memcpy. After the runs the ratios (ours / reference) are printed, from the medians when the
+// runs are repeated (`--benchmark_repetitions=N`).
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
@@ -180,9 +181,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // With --benchmark_repetitions=N every repetition reports under the run's name and the last would
+    // stand for the run; the median of the repetitions does when there is one.
+    auto find = [&](const char* name) {
+        auto it = reporter.rates.find(std::string(name) + "_median");
+        return it != reporter.rates.end() ? it : reporter.rates.find(name);
+    };
     auto ratio = [&](const char* ours, const char* ref, const char* what) {
-        auto a = reporter.rates.find(ours);
-        auto b = reporter.rates.find(ref);
+        auto a = find(ours);
+        auto b = find(ref);
         if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
         std::printf("%-34s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", what, a->second / 1e6, b->second / 1e6,
                     a->second / b->second);

@@ -975,6 +975,42 @@ void FogLinearSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
     }
 }
 
+// FogLinearSpan eight pixels at a time (the same operations lane by lane).
+KORVO_AVX2 void FogLinearSpan8(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    const __m256 scale = _mm256_set1_ps(1.0f / 16777216.0f);
+    const __m256 a = _mm256_set1_ps(S.fogA), b = _mm256_set1_ps(S.fogB);
+    const __m256 c = _mm256_set1_ps(S.fogC), tiny = _mm256_set1_ps(1e-7f), one = _mm256_set1_ps(1.0f);
+    const __m256 zero = _mm256_setzero_ps(), k256f = _mm256_set1_ps(256.0f);
+    const __m256i k256 = _mm256_set1_epi32(256), k128 = _mm256_set1_epi32(128), k255 = _mm256_set1_epi32(255);
+    for (uint32_t i = 0; i < n; i += 8) {
+        const __m256 zn = _mm256_mul_ps(
+            _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.z + i))), scale);
+        __m256 ze;
+        if (S.fogOrtho) {
+            ze = _mm256_sub_ps(_mm256_mul_ps(a, zn), c);
+        } else {
+            const __m256 den = _mm256_sub_ps(b, zn);
+            const __m256 ok = _mm256_cmp_ps(den, tiny, _CMP_GT_OQ);  // false for NaN, as the scalar test
+            ze = _mm256_or_ps(_mm256_and_ps(ok, _mm256_sub_ps(_mm256_div_ps(a, den), c)),
+                              _mm256_andnot_ps(ok, one));
+        }
+        __m256 f = ze;
+        const __m256 below = _mm256_cmp_ps(f, zero, _CMP_LT_OQ), above = _mm256_cmp_ps(f, one, _CMP_GT_OQ);
+        f = _mm256_or_ps(_mm256_andnot_ps(_mm256_or_ps(below, above), f), _mm256_and_ps(above, one));
+        f = _mm256_and_ps(f, _mm256_cmp_ps(f, f, _CMP_ORD_Q));
+        const __m256i fi = _mm256_cvttps_epi32(_mm256_mul_ps(f, k256f));
+        const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(k256, fi), _mm256_slli_epi32(fi, 16));
+        for (unsigned ch = 0; ch < 3; ++ch) {
+            int32_t* row = sp.v[0][ch] + i;
+            __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+            x = _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), k255);
+            const __m256i pair = _mm256_or_si256(x, _mm256_set1_epi32(int32_t(S.fogColor[ch]) << 16));
+            const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(pair, weights), k128);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), _mm256_srli_epi32(sum, 8));
+        }
+    }
+}
+
 // The four components of a blend factor for n pixels (BlendFactors).
 inline void FactorSpan(uint32_t f, int32_t (*other)[kSpan], int32_t (*src)[kSpan], int32_t (*dst)[kSpan],
                        int32_t (*out)[kSpan], uint32_t n) {
@@ -1143,8 +1179,10 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
                     _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.v[0][ch] + i)), zero),
                     k255);
         uint32_t* dst = color + sp.idx[i];
+        // The frame buffer's pixels are read only where blending or a write mask needs them: the 6-bit
+        // format stores all four components, so a plain write replaces every bit.
         __m256i old = zero;
-        if (Blend != 0 || Masks || Rgba6) {
+        if (Blend != 0 || Masks) {
             if (whole) {
                 old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
             } else {
@@ -1231,6 +1269,21 @@ TailFn PickTail8(const PixelState& S) {
 
 inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) { sp.tail8(S, sp, n, color); }
 
+// DepthCompare4Any eight at a time (24-bit values, so signed compares serve).
+KORVO_AVX2 inline __m256i DepthCompare8Any(uint32_t func, __m256i z, __m256i d) {
+    const __m256i ones = _mm256_set1_epi32(-1);
+    switch (func) {
+        case 0: return _mm256_setzero_si256();
+        case 1: return _mm256_cmpgt_epi32(d, z);
+        case 2: return _mm256_cmpeq_epi32(z, d);
+        case 3: return _mm256_xor_si256(_mm256_cmpgt_epi32(z, d), ones);
+        case 4: return _mm256_cmpgt_epi32(z, d);
+        case 5: return _mm256_xor_si256(_mm256_cmpeq_epi32(z, d), ones);
+        case 6: return _mm256_xor_si256(_mm256_cmpgt_epi32(d, z), ones);
+        default: return ones;
+    }
+}
+
 // Lane orders that move the lanes set in an eight-bit mask to the front, in order (the rest zero).
 struct Compact8Table {
     alignas(32) int32_t lane[256][8];
@@ -1273,12 +1326,9 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
             uint32_t zm = 0;
             const bool row = lanes == 8 && id[7] - id[0] == 7;
             if (row) {
-                const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0]));
-                const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + id[0] + 4));
-                const __m128i z0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
-                const __m128i z1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp.qz + i + 4));
-                zm = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z0, d0)))) |
-                     uint32_t(_mm_movemask_ps(_mm_castsi128_ps(DepthCompare4Any(S.zFunc, z1, d1)))) << 4;
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + id[0]));
+                const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i));
+                zm = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(DepthCompare8Any(S.zFunc, z, d))));
             } else {
                 for (uint32_t j = 0; j < lanes; ++j)
                     zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
@@ -1361,7 +1411,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
         }
         if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
         if (S.fogSel == 2) {
-            FogLinearSpan(S, sp, k);
+            if (gAvx2) FogLinearSpan8(S, sp, k);
+            else FogLinearSpan(S, sp, k);
         } else if (S.fogSel) {
             for (uint32_t i = 0; i < k; ++i) {
                 int32_t px4[4];
@@ -1815,6 +1866,7 @@ constexpr uint32_t kBands = (kEfbHeight + kBandRows - 1) / kBandRows;
 // frame-buffer rows each covers, and for each band of rows the triangles that reach into it.
 struct Chunk {
     uint32_t firstPrim, endPrim;
+    uint64_t pixels = 0;  // the triangles' boxes' pixels
     std::vector<Tri> tris;
     std::vector<RowRange> rows;
     std::vector<uint32_t> bins[kBands];
@@ -1859,6 +1911,7 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
     std::vector<Tri>& tris = ch.tris;
     std::vector<RowRange>& rows = ch.rows;
     tris.clear(), rows.clear();
+    ch.pixels = 0;
     for (auto& bin : ch.bins) bin.clear();
     for (uint32_t pi = ch.firstPrim; pi < ch.endPrim; ++pi) {
         const RecordedPrim& r = b.prims[pi];
@@ -1880,6 +1933,7 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
                 return;
             }
             T.state = r.state;
+            ch.pixels += uint64_t(T.px1 - T.px0 + 1) * uint64_t(T.py1 - T.py0 + 1);
             const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
             const uint32_t idx = uint32_t(rows.size());
             rows.push_back({e0, e1});
@@ -1903,27 +1957,44 @@ void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
     }
 }
 
+// The raster threads a batch's bands are drawn on: one for about this many pixels of its triangles'
+// boxes, so that a batch of a few small triangles does not wake every thread. Which thread draws a band
+// changes no pixel: every band is drawn whole, its triangles in order, by one thread.
+constexpr uint64_t kBandPixelsPerThread = 16384;
+
+unsigned BandThreads(const Batch& b, unsigned threads) {
+    uint64_t pixels = 0;
+    for (uint32_t c = 0; c < b.numChunks; ++c) pixels += b.chunks[c]->pixels;
+    const uint64_t want = 1 + pixels / kBandPixelsPerThread;
+    return want < threads ? unsigned(want) : threads;
+}
+
 // Host threads (never platform threads: they take no platform locks and make no waits of the
-// platform's own) that draw one batch at a time.
+// platform's own) that draw one batch at a time. Each thread sleeps on its own condition, so that a
+// batch wakes only the threads it needs: as many as it has chunks to set up, then, once they are set
+// up, as many as its bands need (BandThreads). A thread left asleep takes the next batch it is woken for.
 class Pool {
 public:
     void Start(unsigned n) {
         quit_ = false;
+        n_ = n;
+        want_ = 0;
         uint64_t first = gen_;  // the threads wait for the next batch after this
-        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first] { Work(first); });
+        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first, t] { Work(first, t); });
     }
     void Stop() {
         {
             std::lock_guard<std::mutex> g(m_);
             quit_ = true;
         }
-        go_.notify_all();
+        for (unsigned t = 0; t < n_; ++t) wake_[t].notify_one();
         for (auto& th : threads_) th.join();
         threads_.clear();
     }
     // Hands a batch to the threads; the previous one must be finished. With SETUP the batch's chunks
     // are already set up and the threads only draw.
     void Run(Batch* b, bool setUp = false) {
+        unsigned want;
         {
             std::lock_guard<std::mutex> g(m_);
             const uint32_t chunks = setUp ? b->numChunks : 0;
@@ -1932,8 +2003,9 @@ public:
             b->active = 0;
             job_ = b;
             ++gen_;
+            want = want_ = setUp ? BandThreads(*b, n_) : std::min<unsigned>(n_, b->numChunks);
         }
-        go_.notify_all();
+        for (unsigned t = 0; t < want; ++t) wake_[t].notify_one();
     }
     // Waits until the last batch handed over is drawn.
     void Wait() {
@@ -1945,14 +2017,14 @@ private:
     // A thread takes chunks to set up while there are any, waits until all are set up, then takes
     // bands to draw while there are any. Work is taken, not dealt, so a thread that the host keeps
     // waiting holds up only what it has taken; one that wakes after the bands are gone stays out.
-    void Work(uint64_t seen) {
+    void Work(uint64_t seen, unsigned self) {
         Scratch sc;
         std::vector<OutVertex> verts;
         for (;;) {
             Batch* b;
             {
                 std::unique_lock<std::mutex> l(m_);
-                go_.wait(l, [&] { return gen_ != seen || quit_; });
+                wake_[self].wait(l, [&] { return (gen_ != seen && self < want_) || quit_; });
                 if (quit_) return;
                 seen = gen_;
                 b = job_;
@@ -1962,8 +2034,16 @@ private:
             for (uint32_t c; (c = b->nextChunk.fetch_add(1)) < b->numChunks;) {
                 SetupChunk(*b, c, verts);
                 if (b->chunksDone.fetch_add(1) + 1 == b->numChunks) {
-                    std::lock_guard<std::mutex> g(m_);
-                    setup_.notify_all();
+                    // The last chunk is set up: the threads the bands need beyond those setting up.
+                    const unsigned bands = BandThreads(*b, n_);
+                    unsigned from;
+                    {
+                        std::lock_guard<std::mutex> g(m_);
+                        from = want_;
+                        if (bands > want_) want_ = bands;
+                        setup_.notify_all();
+                    }
+                    for (unsigned t = from; t < bands; ++t) wake_[t].notify_one();
                 }
             }
             {
@@ -1985,10 +2065,11 @@ private:
     }
 
     std::mutex m_;
-    std::condition_variable go_, done_, setup_;
+    std::condition_variable wake_[kMaxThreads], done_, setup_;
     std::vector<std::thread> threads_;
     Batch* job_ = nullptr;
     uint64_t gen_ = 0;
+    unsigned n_ = 0, want_ = 0;  // threads; threads woken for the current batch (under m_)
     bool quit_ = false;
 };
 

@@ -348,27 +348,91 @@ __attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, ui
     }
 }
 
+// Byte shuffles that move channel c (byte c of each 32-bit texel) to byte 0 (`gPairLo`) or byte 2
+// (`gPairHi`) of its lane, the other bytes zero.
+struct PairMasks {
+    alignas(32) uint8_t m[4][32];
+};
+constexpr PairMasks MakePairMasks(unsigned at) {
+    PairMasks t{};
+    for (unsigned c = 0; c < 4; ++c)
+        for (unsigned b = 0; b < 32; ++b) t.m[c][b] = b % 4 == at ? uint8_t(b % 16 - at + c) : uint8_t(0x80);
+    return t;
+}
+constexpr PairMasks gPairLo = MakePairMasks(0), gPairHi = MakePairMasks(2);
+
+// Byte shuffles for texel pairs read as one 64-bit word each (left texel in the low half): channel c of
+// the left texel to byte 0 and of the right texel to byte 2 of a lane. `gPairsFront` serves words 0 and 1
+// of each 128-bit half into its lanes 0 and 1 (the other lanes zero), `gPairsBack` into lanes 2 and 3.
+constexpr PairMasks MakeWordPairMasks(unsigned firstLane) {
+    PairMasks t{};
+    for (unsigned c = 0; c < 4; ++c)
+        for (unsigned b = 0; b < 32; ++b) {
+            const unsigned lane = b % 16 / 4, at = b % 4;
+            const bool used = lane >= firstLane && lane < firstLane + 2 && (at == 0 || at == 2);
+            t.m[c][b] = used ? uint8_t(8 * (lane - firstLane) + (at == 2 ? 4 : 0) + c) : uint8_t(0x80);
+        }
+    return t;
+}
+constexpr PairMasks gPairsFront = MakeWordPairMasks(0), gPairsBack = MakeWordPairMasks(2);
+
+// The texels at K and K + 1 as one word.
+inline long long TexelPair(const int* base, int32_t k) {
+    long long v;
+    std::memcpy(&v, base + k, sizeof v);
+    return v;
+}
+
 // The four texels round eight sample points (row starts YA/YB plus columns XA/XB, as texel numbers into
 // BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I.
 __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, __m256i xa, __m256i xb, __m256i ya,
                                                         __m256i yb, __m256i wu, __m256i wv,
                                                         int32_t (*out)[kTexSpan], uint32_t i) {
-    const __m256i k256 = _mm256_set1_epi32(256), m255 = _mm256_set1_epi32(255);
+    const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i round = _mm256_set1_epi32(32768);
-    const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
-    const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
-    const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
-    const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
     const __m256i wyA = _mm256_sub_epi32(k256, wv);
+    const __m256i ia = _mm256_add_epi32(ya, xa), ib = _mm256_add_epi32(yb, xa);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, _mm256_set1_epi32(1)))) == -1) {
+        // Every point's right texels follow its left ones in their rows (all but the points at a wrapped
+        // or clamped edge): each pair is one 64-bit load, which costs less than gathers. Words of points
+        // 0, 1, 4, 5 in `front`, of 2, 3, 6, 7 in `back`, so that the shuffles below put the eight points
+        // back in order.
+        alignas(32) int32_t ka[8], kb[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(ka), ia);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(kb), ib);
+        const __m256i frontA = _mm256_setr_epi64x(TexelPair(base, ka[0]), TexelPair(base, ka[1]),
+                                                  TexelPair(base, ka[4]), TexelPair(base, ka[5]));
+        const __m256i backA = _mm256_setr_epi64x(TexelPair(base, ka[2]), TexelPair(base, ka[3]),
+                                                 TexelPair(base, ka[6]), TexelPair(base, ka[7]));
+        const __m256i frontB = _mm256_setr_epi64x(TexelPair(base, kb[0]), TexelPair(base, kb[1]),
+                                                  TexelPair(base, kb[4]), TexelPair(base, kb[5]));
+        const __m256i backB = _mm256_setr_epi64x(TexelPair(base, kb[2]), TexelPair(base, kb[3]),
+                                                 TexelPair(base, kb[6]), TexelPair(base, kb[7]));
+        for (unsigned c = 0; c < 4; ++c) {
+            const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsFront.m[c]));
+            const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsBack.m[c]));
+            const __m256i pairA = _mm256_or_si256(_mm256_shuffle_epi8(frontA, f), _mm256_shuffle_epi8(backA, b));
+            const __m256i pairB = _mm256_or_si256(_mm256_shuffle_epi8(frontB, f), _mm256_shuffle_epi8(backB, b));
+            const __m256i top = _mm256_madd_epi16(pairA, wx), bot = _mm256_madd_epi16(pairB, wx);
+            const __m256i sum = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+        }
+        return;
+    }
+    const __m256i p00 = _mm256_i32gather_epi32(base, ia, 4);
+    const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
+    const __m256i p01 = _mm256_i32gather_epi32(base, ib, 4);
+    const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
     for (unsigned c = 0; c < 4; ++c) {
-        const __m128i sh = _mm_cvtsi32_si128(int(8 * c));
-        const __m256i c00 = _mm256_and_si256(_mm256_srl_epi32(p00, sh), m255);
-        const __m256i c10 = _mm256_and_si256(_mm256_srl_epi32(p10, sh), m255);
-        const __m256i c01 = _mm256_and_si256(_mm256_srl_epi32(p01, sh), m255);
-        const __m256i c11 = _mm256_and_si256(_mm256_srl_epi32(p11, sh), m255);
-        const __m256i top = _mm256_madd_epi16(_mm256_or_si256(c00, _mm256_slli_epi32(c10, 16)), wx);
-        const __m256i bot = _mm256_madd_epi16(_mm256_or_si256(c01, _mm256_slli_epi32(c11, 16)), wx);
+        // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
+        // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
+        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairLo.m[c]));
+        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairHi.m[c]));
+        const __m256i pairTop = _mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi));
+        const __m256i pairBot = _mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi));
+        const __m256i top = _mm256_madd_epi16(pairTop, wx), bot = _mm256_madd_epi16(pairBot, wx);
         const __m256i sum = _mm256_add_epi32(
             _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));

@@ -276,11 +276,15 @@ TEST_F(TexTest, NearestSamplingWithWrapModes) {
 
 // The span samplers against the reference path's texel-by-texel sampling, pixel for pixel, for every
 // pair of wrap modes, both filters, a power-of-two and an odd-sized texture, with coordinates that run
-// past both ends of the texture.
+// past both ends of the texture. The colour texture (every channel its own byte) is wide enough that
+// most groups of eight pixels sample texels side by side in a row, and some groups cross an edge.
 TEST_F(TexTest, SpanSamplingMatchesTheReferencePathForEveryWrapAndSize) {
     for (int i = 0; i < 64 * 64; ++i) gTex[i] = uint8_t(i * 37 + (i >> 3) * 11);
     const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
-    const struct { uint16_t w, h; } sizes[] = {{8, 4}, {6, 5}};
+    const struct {
+        uint16_t w, h;
+        GXTexFmt fmt;
+    } sizes[] = {{8, 4, GX_TF_I8}, {6, 5, GX_TF_I8}, {32, 16, GX_TF_RGBA8}, {30, 12, GX_TF_RGBA8}};
     for (const auto& size : sizes)
         for (const GXTexWrapMode ws : wraps)
             for (const GXTexWrapMode wt : wraps)
@@ -289,7 +293,7 @@ TEST_F(TexTest, SpanSamplingMatchesTheReferencePathForEveryWrapAndSize) {
                     for (int path = 0; path < 2; ++path) {
                         GXHost_SetReferencePath(path == 0);
                         GXTexObj to;
-                        GXInitTexObj(&to, gTex, size.w, size.h, GX_TF_I8, ws, wt, GX_FALSE);
+                        GXInitTexObj(&to, gTex, size.w, size.h, size.fmt, ws, wt, GX_FALSE);
                         GXInitTexObjLOD(&to, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
                         GXLoadTexObj(&to, GX_TEXMAP0);
                         GXInvalidateTexAll();
