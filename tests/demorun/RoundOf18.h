@@ -63,8 +63,10 @@ inline std::string Swings(int from, int to) {
     return s;
 }
 
-// The field the front end comes back at after the round (the round's last card closes near field 71,200).
-constexpr int kFrontEnd = 71336;
+// The field the front end comes back at after the round. The first two holes took some 5,300-5,600 fields
+// each; this bound lies above the round's end. The log's "top-level mode 3 at frame N" after the round gives
+// the field to put here, so that the swings stop before the main menu and the save is answered on time.
+constexpr int kFrontEnd = 110000;
 
 // The front end's save of the profile from field FRONT on, the storage questions taking no B: "Save the
 // profile ... now?" UP to "Yes", A; A on the storage list's entry, which holds the profile already; "Overwrite
