@@ -1,12 +1,12 @@
 // A stroke-play round of the sample course's 18 holes played to its end, as korvo headless takes a person
 // through it (tests/demorun/RoundOf18.h holds the script): from a save folder with the settings and a
 // profile, the title to the main menu, game modes, stroke play for one golfer, the profile's golfer on
-// character select, the course with all 18 holes chosen; every hole played until the ball is picked up at
-// the shot limit (or drops), the card after each hole with the round's total so far, the end-of-round
+// character select, the course with all 18 holes chosen; every hole played until the ball drops or is picked
+// up at the shot limit, the card after each hole with the round's total so far, the end-of-round
 // screen, the front end's save of the profile with the round credited to it, and the main menu again. The
 // screens come from the "screen SIGN open|closed" lines of the log, the strokes from the round log's "shot
 // player" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines, the statistics from the saved
-// profile's bytes. The run is long (some 72,000 fields), so it runs once: no repeat to compare with.
+// profile's bytes. The run is long (some 100,000 fields), so it runs once: no repeat to compare with.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -80,8 +80,9 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
 
     // The holes in order, each ended in the cup (holed, or picked up at the shot limit: 10 strokes, scored
     // 11) and followed by its card, whose total is the round's so far; no stroke on a hole after its end.
+    // The round is played for real: some holes end with the ball in the cup.
     size_t at = round;
-    int total = 0;
+    int total = 0, holedOut = 0;
     for (int hole = 0; hole < 18; ++hole) {
         SCOPED_TRACE(hole);
         const std::string shot = "korvo: shot player 0 hole " + std::to_string(hole) + " strokes ";
@@ -96,6 +97,7 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
         ASSERT_NE(p, std::string::npos) << "hole " << hole << " did not end\n" << log.substr(at, 20000);
         EXPECT_LE(count, 10) << "strokes played beyond the shot limit";
         EXPECT_LE(strokes, 11);
+        if (strokes <= 10) ++holedOut;
         EXPECT_EQ(log.find(shot, p + 1), std::string::npos) << "a stroke on hole " << hole << " after its end";
         const size_t card = Find(log, "screen scor open", p);
         ASSERT_NE(card, std::string::npos) << "no card after hole " << hole << "\n" << log.substr(p, 20000);
@@ -109,6 +111,7 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
         }
         at = card;
     }
+    EXPECT_GT(holedOut, 0) << "no hole ended in the cup";
 
     // After the last card the end-of-round screen names the person and shows the round's money on its
     // first level; its three levels are walked and the round is left for the front end.

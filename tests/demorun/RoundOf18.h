@@ -37,29 +37,36 @@ inline std::string WayIn() {
 }
 
 // The round's swings, one every kSwingPeriod fields from FROM, each over before TO: the sit-down swing of the
-// remote (B held, raised to -1.5 g for 40 fields, eased to -0.9 g, a soft pull of -3 g, let go), a stroke of
-// a few yards; UP 100 fields after each start and A at 115 and 130. A swing begun while the golfer is not
-// at the ball does nothing, and the strokes stay short, so each hole runs to its shot limit, where the ball
-// is picked up. The same presses walk what comes between and after the holes: A closes the card and the
-// end-of-round screen's levels. The swings stop before the front end comes back; its save questions are
-// answered by SaveAnswers.
-constexpr int kSwingsFrom = 2000, kSwingPeriod = 150;
+// remote, B held throughout: raised to -1.5 g for 32 fields, eased to -0.9 g for 25 fields, a pull of -3 g
+// for 5 fields, B let go. A full swing strikes on the pull, the club nearly all the way back (backswing
+// about 0.96, strength about 0.58); a putt strikes only after more than 20 fields eased below the resting
+// 1 g with the putter back, on the pull that follows, so the ease lasts 25 fields for both. In the 32 fields
+// the putter goes back about a third of the way: a putt about as long as the distance to the cup (raised
+// for 40 fields, every putt ran half as far again past the cup and no hole ended in it). UP 110 fields
+// after each start and A at 125 and 140. A swing begun while the golfer is not at the ball does nothing.
+// The holes are played for real: a hole ends in the cup, or at the shot limit, where the ball is picked up.
+// The same presses walk what comes between and after the holes: A closes the card and the end-of-round
+// screen's levels. The swings stop before the front end comes back; its save questions are answered by
+// SaveAnswers.
+constexpr int kSwingsFrom = 2000, kSwingPeriod = 160;
 inline std::string Swings(int from, int to) {
     std::string s;
     auto pull = [&s](int field, const char* what) { s += "frame " + std::to_string(field) + "\nsample 0 " + what + "\n"; };
-    for (int at = from; at + 140 <= to; at += kSwingPeriod) {  // each swing's last press before TO
+    for (int at = from; at + 150 <= to; at += kSwingPeriod) {  // each swing's last press before TO
         pull(at, "buttons=b acc=0,-1,0");
         pull(at + 30, "acc=0,-1.5,0");
-        pull(at + 70, "acc=0,-0.9,0");
-        pull(at + 80, "acc=0,-3,0");
-        pull(at + 85, "buttons=none acc=0,-1,0");
-        s += Press(at + 100, "up") + Press(at + 115, "a") + Press(at + 130, "a");
+        pull(at + 62, "acc=0,-0.9,0");
+        pull(at + 87, "acc=0,-3,0");
+        pull(at + 92, "buttons=none acc=0,-1,0");
+        s += Press(at + 110, "up") + Press(at + 125, "a") + Press(at + 140, "a");
     }
     return s;
 }
 
-// The field the front end comes back at after the round (the round's last card closes near field 71,200).
-constexpr int kFrontEnd = 71336;
+// The field the front end comes back at after the round. The first two holes took some 5,300-5,600 fields
+// each; this bound lies above the round's end. The log's "top-level mode 3 at frame N" after the round gives
+// the field to put here, so that the swings stop before the main menu and the save is answered on time.
+constexpr int kFrontEnd = 110000;
 
 // The front end's save of the profile from field FRONT on, the storage questions taking no B: "Save the
 // profile ... now?" UP to "Yes", A; A on the storage list's entry, which holds the profile already; "Overwrite
