@@ -29,10 +29,8 @@ const std::vector<std::pair<int, std::string>> kMenus = {
 };
 
 // Full swings from field FROM on, one every PERIOD fields until TO: B held while the remote is raised
-// (the accelerometer's pull grows for 40 fields, eases for 4, then drops sharply) and let go; with the
-// settings' first swing style the ball is struck about 100 fields after B. On the green the same motion
-// putts: the ease is short, so the putter, which goes back as soon as the pull eases, is still more than
-// 0.09 of the way back at the strike (after 10 fields it was back at the ball and no putt struck). A swing started while the golfer is not
+// (the accelerometer's pull grows for 40 fields, eases, then drops sharply) and let go; with the settings'
+// first swing style the ball is struck about 107 fields after B. A swing started while the golfer is not
 // ready does nothing. CROSS 115 fields after each start cuts the ball's flight short (the ball comes to
 // rest at once), and between holes and at the round's end it continues the card and walks the
 // end-of-round screen's levels.
@@ -43,7 +41,7 @@ std::string Swings(int from, int to, int period) {
         sample(at, "buttons=b acc=0,-1,0");
         sample(at + 30, "acc=0,-1.5,0");
         sample(at + 70, "acc=0,-0.9,0");
-        sample(at + 74, "acc=0,-3,0");
+        sample(at + 80, "acc=0,-3,0");
         sample(at + 85, "buttons=none acc=0,-1,0");
         sample(at + 115, "buttons=a");
         sample(at + 120, "buttons=none");
