@@ -238,6 +238,8 @@ TEST_F(CharacterStateTest, BlendInfoOfEachTimingCode) {
     TCharacter* c = ch.c;
     c->bodyTime.current = 2.0f;
     const float len = swing.clip->length;
+    // The sample swing's keys are 0.6 s apart (address, top, impact at 1.2 s, finish): its swing profile runs
+    // from address to the top (0 to 0.6 s), and the swing's release lies halfway from the top to impact.
     const struct {
         TSkeletonAnimation* clip;
         float start, end, now, blend;
@@ -245,8 +247,8 @@ TEST_F(CharacterStateTest, BlendInfoOfEachTimingCode) {
     } cases[] = {
         {swing.clip, kSKATime_ClipStart, kSKATime_AfterChannels, kSKATime_AfterChannels, 0.0f, 0.0f, len, len, 0.0f},
         {swing.clip, kSKATime_ClipStart, kSKATime_AfterChannels, kSKATime_Current, 0.25f, 0.0f, len, len, 2.25f},
-        {swing.clip, kSKATime_ProfileStart, kSKATime_ProfileEnd, 1.0f, 0.0f, 0.0f, 1.8f, 1.8f, 1.0f},
-        {swing.clip, kSKATime_SwingRelease, kSKATime_AfterChannels, 0.0f, 0.0f, 1.5f, len, len, 0.0f},
+        {swing.clip, kSKATime_ProfileStart, kSKATime_ProfileEnd, 1.0f, 0.0f, 0.0f, 0.6f, 0.6f, 1.0f},
+        {swing.clip, kSKATime_SwingRelease, kSKATime_AfterChannels, 0.0f, 0.0f, 0.9f, len, len, 0.0f},
         {swing.clip, kSKATime_ClipStart, kSKATime_SwingRelease, 0.0f, 0.0f, 0.0f, 0.00001f, 0.00001f, 0.0f},
         {idle.clip, kSKATime_ProfileStart, kSKATime_ProfileEnd, 0.0f, 0.0f, 0.0f, idle.clip->length, idle.clip->length, 0.0f},
     };

@@ -91,10 +91,11 @@ TEST_F(HudRun, ShotDetailsThePauseMenuAndASwingWithoutFlicker) {
     RunSetup setup;
     setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {700, "a"},
                            {900, "2"}, {912, "2"}, {960, "minus"}, {1000, "plus"}, {1060, "a"}});
-    // The swing: B held, the remote pulled down harder and harder, then let go. The ball is struck about
-    // 107 fields after the swing starts and comes to rest near field 1312; the post-shot layer shows until
-    // about field 1420, when the golfer stands at the ball for the next shot.
-    const int swing = 1150, postShot = 1380, nextShot = 1500;
+    // The swing: B held, the remote pulled down harder and harder, then let go (a soft drive: a full
+    // backswing, but the strike's pull let go at once, strength about 0.58). The ball is struck about 90
+    // fields after the swing starts and comes to rest near field 1900, some 150 yards out; the post-shot
+    // layer shows until about field 2100, and the golfer stands at the ball for the next shot near 2150.
+    const int swing = 1150, postShot = 2000, nextShot = 2300;
     const std::vector<std::pair<int, std::string>> samples = {{0, "buttons=b acc=0,-1,0"},
                                                               {30, "acc=0,-1.5,0"},
                                                               {70, "acc=0,-0.9,0"},
@@ -102,7 +103,7 @@ TEST_F(HudRun, ShotDetailsThePauseMenuAndASwingWithoutFlicker) {
                                                               {85, "buttons=none acc=0,-1,0"}};
     for (const auto& [at, sample] : samples)
         setup.input += "frame " + std::to_string(swing + at) + "\nsample 0 " + sample + "\n";
-    setup.frames = 1520;
+    setup.frames = 2300;
     setup.dump = true;
     const std::string yardage = "iHud.postShotLayerClip.yardageClip";
     setup.watch = "iHud.fullScreenLayerClip._visible;iHud.postShotLayerClip._visible;iShotInfo._visible;"
@@ -155,7 +156,8 @@ TEST_F(HudRun, ShotDetailsThePauseMenuAndASwingWithoutFlicker) {
     EXPECT_EQ(VarText(log, yardage + "._visible", post), "1") << log;
     const std::string distance = VarText(log, yardage + ".text.txtDistance", post);
     const std::string toPin = VarText(log, yardage + ".text.txtYardsToPin", post);
-    EXPECT_GT(std::atoi(distance.c_str()), 0) << distance;
+    // The soft drive still carries well over a hundred yards.
+    EXPECT_GT(std::atoi(distance.c_str()), 100) << distance;
     EXPECT_NE(distance.find(" yards"), std::string::npos) << distance;
     EXPECT_GT(std::atoi(toPin.c_str()), 0) << toPin;
     EXPECT_NE(toPin.find(" yards from the pin"), std::string::npos) << toPin;

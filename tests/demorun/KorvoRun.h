@@ -79,7 +79,10 @@ protected:
         built = SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", (root / "disc").string(), &error);
         if (!built) buildError = error;
     }
-    static void TearDownTestSuite() { fs::remove_all(root); }
+    // KORVO_KEEP_RUNS keeps the suite's run folders (their verbose logs) for a look afterwards.
+    static void TearDownTestSuite() {
+        if (!std::getenv("KORVO_KEEP_RUNS")) fs::remove_all(root);
+    }
     void SetUp() override { ASSERT_TRUE(built) << buildError; }
 
     // The korvo command of a run in DIR: its own save folder, input script and frame folder.

@@ -41,19 +41,19 @@ std::string Pull(int field, float y, const char* buttons = nullptr) {
 //
 // A full swing strikes on a sharp rise of the pull past 2.2 g; its force is what the pull holds after the
 // strike (the motion history is cleared at the strike), over 4.9 g, and counts half of the shot's power, the
-// backswing the other half. A backswing of 40 fields (0.22) and -8.5 g held for 20 fields give 96 %: the
-// 8 iron's 141 yards, onto the green.
+// backswing the other half. A backswing of 40 fields (0.94 of a full one) and -4.8 g held for 20 fields
+// (0.98 of the full force) give 96 %: the 8 iron's distance, onto the green.
 std::string FullSwing(int at) {
-    return Pull(at, -1.0f, "b") + Pull(at + 30, -1.5f) + Pull(at + 70, -0.9f) + Pull(at + 80, -8.5f) +
+    return Pull(at, -1.0f, "b") + Pull(at + 30, -1.5f) + Pull(at + 70, -0.9f) + Pull(at + 80, -4.8f) +
            Pull(at + 100, -1.0f, "none");
 }
 
-// A putt strikes only once the putter is more than 0.09 of the way back (about 30 fields raised), and either
+// A putt strikes only once the putter is more than 0.09 of the way back (about 8 fields raised), and either
 // on a rise of the pull that keeps rising for four fields or, as here, on any pull past 1.08 g after more than
 // 20 fields eased below 1.01 g. Its strength is (0.7 backswing + 0.3 force) to the power 2.5; with the easy
 // putting style any strength up to about one and a half times the one the putt needs is pulled to that one,
-// so a short backswing (34 fields raised) and a soft strike (-1.1 g), about the weakest putt that strikes,
-// still run past the cup at first (pulled to half as long again), each putt leaving a shorter one. B is held at rest for 60 fields first: the golfer who comes to the ball meanwhile
+// so a backswing of 34 fields raised (0.37 of a full one) and a soft strike (-1.1 g) give a short putt its
+// own strength, each putt leaving a shorter one (or dropping). B is held at rest for 60 fields first: the golfer who comes to the ball meanwhile
 // (up to 45 fields after B) addresses it B held, 15 fields on, and the putt goes as from the ball.
 std::string Putt(int at) {
     return Pull(at, -1.0f, "b") + Pull(at + 60, -1.5f) + Pull(at + 94, -0.9f) + Pull(at + 119, -1.1f) +
@@ -62,8 +62,8 @@ std::string Putt(int at) {
 
 // The putts, 687 fields apart: the golfer stands at the ball at field 2564 after the tee shot and again 370
 // to 570 fields after each putt is struck (about 157 fields after the putt starts), so each putt finds the
-// golfer at the ball or arriving within its first 45 fields. Each putt leaves the ball short of the next
-// distance's pull; the fourth drops near field 4800 and the card opens about 200 fields later.
+// golfer at the ball or arriving within its first 45 fields. The tee shot leaves a short putt: the second
+// putt drops (the third stroke) and the card opens before the last putt's presses, which strike nothing.
 const int kPutts[] = {2560, 3247, 3934, 4621};
 constexpr int kFrames = 5100;
 
@@ -71,7 +71,8 @@ constexpr int kFrames = 5100;
 const std::string kTotal = "iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC";
 const std::string kCell = "/scor/scor/scoreCardClip.scoreLineClip1.score7.txtScore1";
 
-// The tee shot lands on the green nine yards from the pin and the putts follow. The hole-out line comes
+// The tee shot lands on the green about three yards from the pin and the putts follow (the second or third
+// drops). The hole-out line comes
 // after a putt from the green, the card that follows shows the strokes in the hole's cell and as the total,
 // and the repeat run reads and draws the same.
 TEST_F(PuttRun, AOneHoleRoundIsPuttedOutAndTheCardShowsTheScore) {
