@@ -17,6 +17,7 @@
 #include "graphics/TextureGroupManager.h"
 #include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
+#include "platform/host/InputSource.h"
 #include "platform/wpad/KPAD.h"
 #include "shot/FlickSwing.h"
 #include "shot/SwingData.h"
@@ -152,7 +153,13 @@ void SW_vInitSwing(PlayerNumber_t player) {
     if (EarningsManager* earnings = EarningsMgr()) earnings->shotAwardsDone = 0;  // a new stroke's awards
     sw->subState = SW_STATE_IDLE;
     if (GamePlayer* g = GetGamePlayer(player)) g->swingPhase = SW_STATE_IDLE;
-    if (PLR_IsLocalHumanPlayer(player)) KPADSetAccParam(shot->controller, play_radius, sensitivity);
+    if (PLR_IsLocalHumanPlayer(player)) {
+        KPADSetAccParam(shot->controller, play_radius, sensitivity);
+        // The host's made-up remote motion (the window's mouse and sticks) swings to the side of the
+        // stand-up left-handed style (2) when the golfer plays it.
+        InputSource_SetLeftHanded(static_cast<int>(shot->controller),
+                                  GLOBALS_GetSwingStyleOfPlayer(player) == 2);
+    }
     sw->stickChoice = shot->stickChoice;
     for (int32_t& n : sw->neutral) n = 128;
     if (!editor) GSI_RequestFidget(player);

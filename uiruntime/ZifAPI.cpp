@@ -62,9 +62,11 @@ void Write(const char* name, ZifValue* value) {
     ZifValue* anchor = Anchor();
     ZifValue* target = nullptr;
     char finalName[kZifFinalNameSize];
-    if (!ZifActionInterpreter::getContext(anchor, nullptr, name, &target, finalName) || target == nullptr)
-        ReportFailedWrite(gNoClip, name);
-    else
+    if (!ZifActionInterpreter::getContext(anchor, nullptr, name, &target, finalName) || target == nullptr) {
+        // While no root movie plays (before the first is linked, or when level 0 was emptied for a new root
+        // that the next update links) no clip is there at all: such a write says nothing of the movies.
+        if (ZifRootMoviePlaying()) ReportFailedWrite(gNoClip, name);
+    } else
         ZifActionInterpreter::setVariable(anchor, nullptr, name, value, true, true);
     ZifRelease(value);
 }

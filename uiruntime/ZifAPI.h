@@ -32,7 +32,10 @@ void ZifGetInternalVariable(const char* name, int32_t* out);
 void ZifGetInternalVariable(const char* name, float* out);
 // A write that cannot be made (no runtime memory for the value, or the path names no clip) writes one
 // diagnostic naming the path; further failures of the same path stay quiet until the runtime shuts down,
-// so a write repeated every frame cannot flood the log. Before the runtime starts, writes do nothing.
+// so a write repeated every frame cannot flood the log. Before the runtime starts, writes do nothing. A
+// write through a clip path while no root movie plays (ZifRootMoviePlaying false) lands nowhere and is not
+// reported: it is no fault of a movie or a path (the round's first hole load and first field write the
+// scorecard's prompts and the shot clock's text before the round's root is linked).
 void ZifSetInternalVariable(const char* name, int32_t value);
 void ZifSetInternalVariable(const char* name, float value);
 void ZifSetInternalVariable(const char* name, const char* value);

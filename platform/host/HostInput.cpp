@@ -296,7 +296,7 @@ float TurnBoost(float angle) {
 }  // namespace
 
 bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSeconds, int n,
-                            InputState* samples) {
+                            InputState* samples, bool leftHanded) {
     switch (phase_) {
         case kOff:
             if (!held) return false;
@@ -368,6 +368,8 @@ bool HostSwingRemote::Field(bool held, float target, float strike, float fieldSe
                 break;
             }
         }
+        // A left-handed golfer's remote turns to the other side of the line it swings along.
+        if (leftHanded && phase_ != kOff) a.x = -a.x;
     }
     t_ += fieldSeconds;
     if (phase_ == kAddress && t_ >= kHostSwingAddressSeconds) {
@@ -424,6 +426,7 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
     if (out.sampleCount > kInputMaxSamplesPerFrame) out.sampleCount = kInputMaxSamplesPerFrame;
     for (int i = 0; i < out.sampleCount; ++i) out.samples[i] = s;
     const float fieldSeconds = float(Clock_FieldPeriod()) / 60750000.0f;
+    const bool left = InputSource_LeftHanded(channel);
     bool holdB = false;
     if (keyboard) {
         MouseSwing& ms = mouseSwing_;
@@ -436,7 +439,8 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
                 ? std::min(kHostSwingStrikeLeastG + kHostSwingStrikeGainMouse * (up - kHostSwingMouseStrikeSpeed),
                            kHostSwingMaxG)
                 : 0.0f;
-        holdB |= ms.remote.Field(ms.held, target, strike, fieldSeconds, out.sampleCount, out.samples);
+        holdB |=
+            ms.remote.Field(ms.held, target, strike, fieldSeconds, out.sampleCount, out.samples, left);
         NotePhase(ms.remote, ms.phaseSeen, "mouse");
     }
     // A gamepad's stick swing, when there is one, is written over the mouse's on channel 0.
@@ -456,7 +460,8 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
         const float strike = pad.ry < -kStickDeadZone
                                  ? kHostSwingStrikeLeastG + (kHostSwingStickMostG - kHostSwingStrikeLeastG) * forward
                                  : 0.0f;
-        if (ps.remote.Field(held, target, strike, fieldSeconds, out.sampleCount, out.samples) || held)
+        if (ps.remote.Field(held, target, strike, fieldSeconds, out.sampleCount, out.samples, left) ||
+            held)
             holdB = true;
         NotePhase(ps.remote, ps.phaseSeen, "stick");
     }

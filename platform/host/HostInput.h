@@ -18,6 +18,9 @@
 // through, and reads the strike's size along its length for the follow-through, B held meanwhile. The
 // strike's size grows with the mouse's speed up the picture, or with how far the stick is pushed up.
 // The samples come 200 a second. A gamepad with an accelerometer feeds its own readings instead.
+// For a channel whose golfer the game has said is left-handed (InputSource_SetLeftHanded) the made-up
+// swing is mirrored: the remote turns back, and swings through, to the other side (its reading across,
+// x, has the other sign), as a left-handed golfer's would.
 //
 // Events arrive on the window's thread (HandleEvent); the controller library reads fields from the
 // retrace (ReadFrame). Both only hold a short lock of their own.
@@ -62,10 +65,12 @@ class HostSwingRemote {
 public:
     enum Phase : uint8_t { kOff, kAddress, kBack, kStrike, kDone };
     // held: the swing button is held; target: how far back the motion asks the remote to turn, radians
-    // (0 pointing down, pi pointing up); strike: the size in g of a strike the motion asks for, 0 none.
+    // (0 pointing down, pi pointing up); strike: the size in g of a strike the motion asks for, 0 none;
+    // leftHanded: the motion is mirrored (x read with the other sign).
     // Writes the field's n samples' accelerometer readings (untouched while the swing is off); true when
     // B is to be held whatever the button says (the strike).
-    bool Field(bool held, float target, float strike, float fieldSeconds, int n, InputState* samples);
+    bool Field(bool held, float target, float strike, float fieldSeconds, int n, InputState* samples,
+               bool leftHanded);
     Phase phase() const { return phase_; }
     float angle() const { return angle_; }
     float strikeSize() const { return g_; }

@@ -1,11 +1,14 @@
 #include "platform/host/InputSource.h"
 
+#include <atomic>
+
 #include "platform/host/InputScript.h"
 #include "platform/os/OS.h"
 
 namespace {
 
 InputSource* gSource = nullptr;
+std::atomic<bool> gLeftHanded[4];  // by channel: set by the game's thread, read from the retrace
 
 }  // namespace
 
@@ -23,4 +26,12 @@ InputSource* InputSource_Get() {
     InputSource* s = gSource ? gSource : &idle;
     OSRestoreInterrupts(level);
     return s;
+}
+
+void InputSource_SetLeftHanded(int channel, bool leftHanded) {
+    if (channel >= 0 && channel < 4) gLeftHanded[channel].store(leftHanded, std::memory_order_relaxed);
+}
+
+bool InputSource_LeftHanded(int channel) {
+    return channel >= 0 && channel < 4 && gLeftHanded[channel].load(std::memory_order_relaxed);
 }

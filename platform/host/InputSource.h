@@ -51,3 +51,9 @@ public:
 // nowhere, channels 1-3 are empty. The source must outlive its use.
 void InputSource_Set(InputSource* source);
 InputSource* InputSource_Get();
+
+// The hand of the golfer who swings with a channel's controller (0-3), as the game last set it when it
+// readied a stroke; right-handed until set. A source that makes up the remote's swing motion itself (the
+// window's) mirrors that motion for a left-handed golfer; other channels and values are ignored.
+void InputSource_SetLeftHanded(int channel, bool leftHanded);
+bool InputSource_LeftHanded(int channel);

@@ -2,10 +2,13 @@
 // accelerometer samples and gamepad hot-plug.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/host/Clock.h"
 #include "platform/host/HostInput.h"
+#include "platform/host/InputSource.h"
 #include "platform/host/Window.h"
 #include "platform/wpad/WPAD.h"
 
@@ -201,6 +204,53 @@ TEST(HostInputTest, TheSwingButtonHoldsTheRemoteDownThenTheStrokeTurnsItAndStrik
     f = field(0);
     EXPECT_FALSE(f.samples[0].buttons & WPAD_BUTTON_B);
     EXPECT_EQ(f.samples[3].acc.y, -1.0f);  // lying flat again
+}
+
+// A left-handed golfer's swing, as the game sets the hand for the channel, is the right-handed one
+// mirrored: a putt's drag (and a full swing's) gives the same samples with the reading across (x) turned
+// over, and the same buttons; the remote lying still is not mirrored, and other channels keep their hand.
+TEST(HostInputTest, ALeftHandedGolfersSwingIsTheRightHandedOneMirrored) {
+    struct Drag {
+        const char* name;
+        int back, backFields, up, upFields;
+    };
+    for (const Drag& d : {Drag{"putt", 4, 6, 6, 4}, Drag{"full", 8, 18, 20, 5}}) {
+        SCOPED_TRACE(d.name);
+        auto swing = [&](bool left) {
+            InputSource_SetLeftHanded(0, left);
+            HostInput in;
+            in.SetPicture({0, 0, 640, 480});
+            std::vector<InputState> samples;
+            for (uint32_t k = 1; k <= 120; ++k) {
+                if (k == 2) in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
+                if (k >= 24 && k < 24u + d.backFields) in.HandleEvent(Motion(320, 240, d.back));
+                if (k >= 33u + d.backFields && k < 33u + d.backFields + d.upFields)
+                    in.HandleEvent(Motion(320, 240, -d.up));
+                if (k == 80) in.HandleEvent(Button(false, SDL_BUTTON_RIGHT));
+                InputFrame f;
+                in.ReadFrame(k, 0, f);
+                samples.insert(samples.end(), f.samples, f.samples + f.sampleCount);
+            }
+            InputSource_SetLeftHanded(0, false);
+            return samples;
+        };
+        const std::vector<InputState> right = swing(false), left = swing(true);
+        ASSERT_EQ(left.size(), right.size());
+        float most = 0.0f;
+        for (size_t i = 0; i < right.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(left[i].acc.x, -right[i].acc.x);
+            EXPECT_EQ(left[i].acc.y, right[i].acc.y);
+            EXPECT_EQ(left[i].acc.z, right[i].acc.z);
+            EXPECT_EQ(left[i].buttons, right[i].buttons);
+            most = std::max(most, right[i].acc.x);
+        }
+        EXPECT_GT(most, 0.3f) << "the right-handed remote turns to its side";
+        EXPECT_EQ(right.front().acc.y, -1.0f) << "lying flat before the button";
+    }
+    InputSource_SetLeftHanded(1, true);
+    EXPECT_FALSE(InputSource_LeftHanded(0));
+    InputSource_SetLeftHanded(1, false);
 }
 
 TEST(HostInputTest, MouseMotionWithoutTheRightButtonIsNoSwing) {

@@ -13,6 +13,7 @@
 
 #include "golferstate/GolferBody.h"
 #include "platform/host/HostInput.h"
+#include "platform/host/InputSource.h"
 #include "tests/golfer/SwingFixture.h"
 
 namespace {
@@ -45,6 +46,7 @@ protected:
         Sw() = SW_sSwingData{};
     }
     void TearDown() override {
+        InputSource_SetLeftHanded(0, false);
         DetachPad();
         InputSource_Set(nullptr);
         SwingTest::TearDown();
@@ -231,6 +233,7 @@ const StrokeCase kStrokes[] = {
     {"MouseFullSitDown", 0, 1, false, 8, 18, 20, 5, 0.85f, 1.0f, 0.85f, 1.0f},
     {"MouseHalfSitDown", 0, 1, false, 4, 6, 6, 4, 0.15f, 0.35f, 0.3f, 0.5f},
     {"MousePuttStanding", 1, 0, false, 4, 6, 6, 4, 0.25f, 0.45f, 0.18f, 0.35f},
+    {"MousePuttStandingLeft", 2, 0, false, 4, 6, 6, 4, 0.25f, 0.45f, 0.18f, 0.35f},
     {"MouseShortPuttStanding", 1, 0, false, 3, 5, 3, 4, 0.1f, 0.3f, 0.08f, 0.25f},
     {"MousePuttSitDown", 0, 0, false, 4, 6, 6, 4, 0.15f, 0.3f, 0.03f, 0.12f},
     {"StickFullStanding", 1, 1, true, 1.0f, 10, 1.0f, 1, 0.9f, 1.0f, 0.95f, 1.1f},
@@ -238,6 +241,7 @@ const StrokeCase kStrokes[] = {
     {"StickFullStandingLeft", 2, 1, true, 1.0f, 10, 1.0f, 1, 0.9f, 1.0f, 0.95f, 1.1f},
     {"StickFullSitDown", 0, 1, true, 1.0f, 10, 1.0f, 1, 0.85f, 1.0f, 0.85f, 1.0f},
     {"StickPuttStanding", 1, 0, true, 0.45f, 4, 0.3f, 1, 0.35f, 0.5f, 0.25f, 0.42f},
+    {"StickPuttStandingLeft", 2, 0, true, 0.45f, 4, 0.3f, 1, 0.35f, 0.5f, 0.25f, 0.42f},
     {"StickPuttSitDown", 0, 0, true, 0.45f, 4, 0.3f, 1, 0.18f, 0.3f, 0.03f, 0.12f},
 };
 

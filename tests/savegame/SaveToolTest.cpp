@@ -98,4 +98,22 @@ TEST_F(SaveToolTest, RunsActionsWithScriptedAnswersAndCrashesAtAStep) {
     EXPECT_EQ(RunTool("save run " + d + " zz").status, 2);
 }
 
+// A profile the tool saves under a name carries that name as the profile editor gives it to a new profile:
+// user name, team name and the created golfer's persona name (the name the round's screens show for it).
+TEST_F(SaveToolTest, TheSavedProfileIsNamedAsTheEditorNamesANewOne) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+    const ToolRun r = RunTool("save run '" + dir_ + "' 10001 --user 0 --name Rowan --answers 0,0,0");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<uint8_t> image = Get("User1");
+    ASSERT_EQ(image.size(), kMCUserSize);
+    MC_FillCRCTable();
+    ASSERT_TRUE(MC_IsCheckBlockValid(image.data(), kMCUserCheckOffset));
+    MC_PrepareUserImage(image.data());
+    UserInfo* profile = MC_ScratchUserInfo();
+    ASSERT_TRUE(profile != nullptr && MC_ReadUserBlocks(*profile, image.data()));
+    EXPECT_STREQ(profile->GetUserName(), "Rowan");
+    EXPECT_STREQ(profile->GetTeamName(), "Rowan");
+    EXPECT_STREQ(profile->GetPersonaNamePtr(1), "Rowan");
+}
+
 }  // namespace

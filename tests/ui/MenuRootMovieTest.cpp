@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Input.h"
+#include "tests/support/DiagCapture.h"
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
@@ -233,6 +234,43 @@ TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
     EXPECT_EQ(answer.closes, 1);
     EXPECT_EQ(Number("iTglMenu._visible"), 0);
     gUIMenuToggle.SetItemEnabled(2, true);
+}
+
+// A toggle menu of ten visible rows (the options screens' and the play-now settings') has a row clip for
+// each of its eleven slots: every row's alpha is written without a failed write, rows 0 to 9 show and the
+// slot that scrolls in waits hidden. A menu of seven rows never writes the last three clips, which stay
+// hidden.
+TEST_F(MenuRootMovie, TheToggleMenuHasARowClipForEverySlotOfATenRowMenu) {
+    static const char* const kNames[12] = {"UI_A", "UI_B", "UI_C", "UI_D", "UI_E", "UI_F",
+                                           "UI_G", "UI_H", "UI_I", "UI_J", "UI_K", "UI_L"};
+    UIOptionRow rows[12];
+    for (int i = 0; i < 12; ++i) rows[i] = UIOptionRow{i, kNames[i], 2, 0, 0, {}, {}, {}, {}};
+    // The clip's own alpha (the placement's colour until a script writes it), in per cent.
+    auto alpha = [](int k) {
+        const std::string path = "iTglMenu.menu.m" + std::to_string(k);
+        auto* h = static_cast<ZifCIH*>(
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true));
+        return h == nullptr || h->isUndefined() ? -1.0f : 100.0f * h->cxform.mulA;
+    };
+    for (int visible : {7, 10}) {
+        SCOPED_TRACE(visible);
+        DiagCapture diag;
+        Answer answer;
+        gUIMenuToggle.mTitle = "Options";
+        gUIMenuToggle.mVisibleRows = visible;
+        gUIMenuToggle.ShowMenu(&answer, rows, 12, 0, kMenuAllocCopy);
+        Frames(12);
+        ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u);
+        EXPECT_FALSE(diag.contains("not written")) << (diag.lines().empty() ? "" : diag.lines().front());
+        for (int k = 0; k < visible; ++k) EXPECT_FLOAT_EQ(alpha(k), 100.0f) << k;
+        for (int k = visible; k <= 10; ++k) EXPECT_FLOAT_EQ(alpha(k), 0.0f) << k;
+        if (visible == 10) {
+            EXPECT_EQ(Text("iTglMenu.menu.m9.t"), "UI_J");
+        }
+        gUIMenuToggle.HandleInput(256);
+        Frames(12);
+        EXPECT_EQ(answer.closes, 1);
+    }
 }
 
 // The circular menu's own movie, loaded into the root's clip "iCMenu" as the front end loads it: each level

@@ -105,6 +105,28 @@ TEST_P(RootMovie, TheCursorClipsAreWrittenFromTheFieldAfterTheRootIsLinked) {
     EXPECT_FALSE(diag.contains("not written"));
 }
 
+// Writes through clip paths between a new root's load request and the update that links it land nowhere
+// and are not reported (the round's scorecard prompts and shot clock text are written then); the same
+// write into a clip the linked root lacks is reported.
+TEST_P(RootMovie, WritesWhileNoRootPlaysAreNotReportedAsMissingClips) {
+    const std::string text = RootWith(GetParam(), "");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text, GetParam(), bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    ASSERT_FALSE(ZifRootMoviePlaying());
+    ZifForgetFailedWrites();
+    DiagCapture diag;
+    for (const char* path : {"iScoreCard.clipCommon.viewContinue._visible", "iNoClip.shown"})
+        ZifSetInternalVariable(path, 1);
+    ZifSetInternalVariable("iHud.shotClockText", "");
+    EXPECT_FALSE(diag.contains("not written")) << diag.lines().front();
+    ZIF_vUpdate(20);
+    ASSERT_TRUE(ZifRootMoviePlaying());
+    ZifSetInternalVariable("iNoClip.shown", 1);
+    EXPECT_TRUE(diag.contains("\"iNoClip.shown\" not written: the path names no clip"));
+}
+
 TEST_P(RootMovie, HelpBoxShowsAHelpTextAndClearsIt) {
     // A test function that answers the help box's text.
     const std::string text = RootWith(GetParam(), "      function peek\n"

@@ -272,7 +272,11 @@ int RunAction(const std::string& dir, const std::string& codeText, int32_t user,
     for (int32_t s = 0; s < 4; ++s) users->mSlotPlayerNumber[s] = s;
     UserInfo* profile = users->GetUserInfoSlot(user, 0);
     profile->ResetUserInfo(user, 1);
+    // Named as the profile editor names a new profile: its user name, its team name and its created
+    // golfer's persona name (the name the round's screens call that golfer by).
     profile->SetUserName(name.c_str());
+    profile->SetTeamName(name.c_str());
+    profile->SetPersonaName(name.c_str());
     profile->mValid = profile->mPresent = 1;
     sAnswers = answers;
     savedialogs::Start();
@@ -329,7 +333,7 @@ int RunSave(int argc, char** argv) {
     run->add_option("DIR", dir, "the storage folder")->required();
     run->add_option("CODE", code, "the action code in hex (10001 save a profile, 20001 load one, ...)")->required();
     run->add_option("--user", user, "the profile slot 0 to 3, bound to that player number");
-    run->add_option("--name", name, "the profile's name");
+    run->add_option("--name", name, "the profile's name (also its team's and its created golfer's)");
     run->add_option("--answers", answers, "the index answered to each dialog in turn")->delimiter(',');
     run->add_option("--crash-after", crashAfter, "stop after that many mutating storage steps (exit 3)");
     CLI::App* recover = app.add_subcommand("recover", "Complete or drop an interrupted save set in a storage folder");
