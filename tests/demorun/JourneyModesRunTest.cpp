@@ -52,8 +52,9 @@ std::string ToTheRound(int row, bool count, int rightSteps) {
 }
 
 // Full swings from field FROM on, one every PERIOD fields until TO: B held while the remote is raised and let
-// go (a weak swing of a few yards with the settings' first swing style); a swing started while the person's
-// golfer is not up does nothing. CROSS 115 fields after each start cuts a ball's flight short, and at the end
+// go, a short jab along y that reads as a mishit: with the settings' first swing style about half strength
+// (0.57), some 55 yards with the seventh hole's long irons and a pitch of some 20 yards pulled well left on
+// the skill zone's range; a swing started while the person's golfer is not up does nothing. CROSS 115 fields after each start cuts a ball's flight short, and at the end
 // of the round it closes the card and walks the end-of-round screen's levels.
 std::string Swings(int from, int to, int period) {
     std::string s;
@@ -82,8 +83,19 @@ int Strokes(const std::string& log, int player, size_t to, bool* inCup = nullptr
     return strokes;
 }
 
+// The stroke counts the log reports for PLAYER on the seventh hole before position TO, in order (each
+// stroke's count with any penalty it took).
+std::vector<int> StrokeCounts(const std::string& log, int player, size_t to) {
+    const std::string line = "korvo: shot player " + std::to_string(player) + " hole 6 strokes ";
+    std::vector<int> counts;
+    for (size_t p = log.find(line); p != std::string::npos && p < to; p = log.find(line, p + 1))
+        counts.push_back(std::atoi(log.c_str() + p + line.size()));
+    return counts;
+}
+
 // The card's and the end-of-round screen's texts the runs watch.
 const std::string kToggle = "iScoreCard.clipCommon.viewCard.txtTypeToggle";
+const std::string kSkillsPop = "iHud.postShotLayerClip.skillsPop.popText.skillsPopText";
 std::string Total(int line) { return "iScoreCard.scoreCardClip.scoreLineClip" + std::to_string(line) + ".txtScoreC"; }
 std::string Cell(int line) {
     return "/scor/scor/scoreCardClip.scoreLineClip" + std::to_string(line) + ".score7.txtScore1";
@@ -96,7 +108,8 @@ std::string Watched() {
                     ";iEndGame.hd;iEndGame.pn;iEndGame.mg";
     for (int row = 0; row < 7; ++row) w += ";" + EndRow(row, "t") + ";" + EndRow(row, "v");
     for (int row = 0; row < 7; ++row) w += ";iVMenu.menu.m" + std::to_string(row) + ".t";
-    return w + ";imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t";
+    // The skill zone's pop-up after a shot: what the ball earned (or cost) where it stopped.
+    return w + ";imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t;" + kSkillsPop;
 }
 
 // The text a watched variable last showed before position TO ("" when never written).
@@ -286,9 +299,14 @@ TEST_F(JourneyModes, StablefordOnOneHoleEndsAtParPlusOneAndShowsThePoints) {
         bool inCup = false;
         const int strokes = Strokes(log, p, card, &inCup);
         EXPECT_GE(strokes, 1) << p;
-        EXPECT_LE(strokes, 4) << p << ": a Stableford hole ends at par + 1";
+        // Every stroke is played below par + 1; a ball out of bounds adds a penalty stroke to the stroke that
+        // put it there, so the count can end one past par + 1 (the person's third stroke does, at 5).
+        const std::vector<int> counts = StrokeCounts(log, p, card);
+        for (size_t s = 0; s + 1 < counts.size(); ++s)
+            EXPECT_LT(counts[s], 4) << p << ": a stroke played at par + 1 or more";
+        EXPECT_LE(strokes, 5) << p << ": a Stableford hole ends at par + 1 (or one penalty past it)";
         if (!inCup) {
-            EXPECT_EQ(strokes, 4) << p << ": a golfer leaves the hole only holed or at par + 1";
+            EXPECT_GE(strokes, 4) << p << ": a golfer leaves the hole only holed or at par + 1";
         }
         points[p] = Points(strokes, inCup, 3);
     }
