@@ -427,6 +427,20 @@ TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) 
     }
     EXPECT_EQ(log.find("korvo: shot player 0 hole 0 strokes 6 ", at), std::string::npos) << "five balls only";
     EXPECT_EQ(log.find("korvo: shot player 1 "), std::string::npos);
+    // The game's score: each ball stops on the range (lie 1) well short of the first target, which no pop-up
+    // ever reports: nothing earned, no ball won back.
+    for (size_t p = log.find("korvo: shot player 0 hole 0 strokes ", round); p != std::string::npos;
+         p = log.find("korvo: shot player 0 hole 0 strokes ", p + 1)) {
+        const size_t lie = log.find(" lie ", p);
+        EXPECT_EQ(log.compare(lie, 7, " lie 1\n"), 0) << log.substr(p, 80);
+        const size_t ball = log.find("korvo: ball player 0 at ", p);
+        ASSERT_NE(ball, std::string::npos);
+        const size_t cup = log.find(" cup ", ball);
+        EXPECT_GT(std::atof(log.c_str() + cup + 5), 10.0) << log.substr(ball, 80);
+    }
+    for (size_t p = log.find("korvo: var " + kSkillsPop + " "); p != std::string::npos;
+         p = log.find("korvo: var " + kSkillsPop + " ", p + 1))
+        EXPECT_EQ(log[p + 12 + kSkillsPop.size()], '\n') << "a pop-up: " << log.substr(p, 120);
 
     // The game's end: no card, no end-of-round screen; the front end again with its main menu.
     const size_t back = log.find("korvo: top-level mode 3 at frame ", at);
