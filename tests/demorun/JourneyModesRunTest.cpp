@@ -495,11 +495,13 @@ namespace {
 // in order; the card after every hole, its total the strokes so far, closed by CROSS; after the last hole's
 // card the front end and its main menu (the mode shows no end-of-round screen: its end-of-game flag is off
 // and it awards no winnings). The mode has no concession and no hole choice, so the journey is the full 18
-// holes, about 1,450 fields a hole with two or three putts. The last putt cycle starts 550 fields before
-// the run's end: its CROSS closes the last card, and no later press reaches the main menu.
+// holes. The course plays its three designs in turn and these putts play each the same way every time: the
+// straight ten-yard putt and the third design in three putts (1,750 fields a hole), the second design in
+// four (2,250 fields): 60 strokes in all. The last putt cycle starts 550 fields before the run's end: its
+// CROSS closes the last card, and no later press reaches the main menu.
 TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    constexpr int kFrames = 26800;
+    constexpr int kFrames = 35550;
     const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 550), kFrames);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
@@ -530,6 +532,8 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
         }
         ASSERT_NE(p, std::string::npos) << "hole " << hole << " was not finished\n" << log.substr(at);
         EXPECT_LE(strokes, 10) << hole;
+        static constexpr int kPuttsByDesign[3] = {3, 4, 3};
+        EXPECT_EQ(strokes, kPuttsByDesign[hole % 3]) << "the putts on hole " << hole;
         EXPECT_EQ(log.find(shot, p + 1), std::string::npos) << "a stroke on hole " << hole << " after the drop";
         const size_t card = Find(log, "screen scor open", p);
         ASSERT_NE(card, std::string::npos) << "no card after hole " << hole << "\n" << log.substr(p);
@@ -544,6 +548,7 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
         at = card;
     }
     EXPECT_EQ(log.find("korvo: shot player 0 hole 18 "), std::string::npos) << "eighteen holes";
+    EXPECT_EQ(total, 60) << "the round's score";
 
     const size_t frontEnd = log.find("korvo: top-level mode 3 at frame ", at);
     ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(at);
