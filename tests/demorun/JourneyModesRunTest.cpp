@@ -395,8 +395,9 @@ std::string ToTheSkillZone() {
     return Presses(presses);
 }
 
-// Target to target: five balls from the tee, each a weak full swing that stops on the range short of the
-// first target (no ring: nothing earned, no ball won back); the ball goes back to the tee after each, and
+// Target to target: five balls from the tee, each the half-strength mishit of Swings, a pitch of some 20
+// yards pulled left that stops on the range about 30 yards from the first target (no ring: nothing earned,
+// no ball won back); the ball goes back to the tee after each, and
 // when the fifth is played the game is over. A skill-zone game has no card and no end-of-round screen of
 // its own (its end-of-game flag is off): the hole ends and the front end takes over, at the main menu with
 // its game-mode level.
@@ -565,7 +566,8 @@ namespace {
 // The timed game on the skill zone's first hole, launched from a row of the skill-zone level whose game is
 // the timed one (mode 14), the level's fourth row ("Against the clock"; KORVO_TIMED_ROW names another row,
 // counted from 0). Character select (one panel) goes on to loading; the
-// golfer plays two weak balls from the tee (each stops on the range, whose surface earns five seconds) and
+// golfer plays two balls from the tee, the half-strength mishit pitches of Swings (each stops on the range,
+// whose surface earns five seconds), and
 // then stands at the ball while the 90-second clock runs down: at zero the time is up, the ball at the tee
 // is closed out and the game is over, without card or end-of-round screen, and the main menu again.
 TEST_F(JourneyModes, ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
