@@ -603,13 +603,16 @@ TEST_F(JourneyModes, ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
         last = p;
     }
     EXPECT_EQ(balls, 2) << log.substr(round);
+    for (size_t p = log.find("korvo: shot player 0 hole 0 strokes ", round); p != std::string::npos;
+         p = log.find("korvo: shot player 0 hole 0 strokes ", p + 1))
+        EXPECT_EQ(log.compare(log.find(" lie ", p), 7, " lie 1\n"), 0) << "on the range\n" << log.substr(p, 80);
     const size_t up = log.find("korvo: skill zone: player 0 time up", last);
     ASSERT_NE(up, std::string::npos) << log.substr(last);
     const size_t back = log.find(mode + "3 at frame ", up);
     ASSERT_NE(back, std::string::npos) << "the game did not end\n" << log.substr(last);
     const int first = std::atoi(log.c_str() + round + mode.size() + 11);
     const int end = std::atoi(log.c_str() + back + mode.size() + 11);
-    EXPECT_GE(end - first, 4500) << "ninety seconds of 50 fields";
+    EXPECT_GE(end - first, 5000) << "ninety seconds of 50 fields and the five each ball on the range earned";
     EXPECT_EQ(log.find("korvo: shot player ", back), std::string::npos);
     EXPECT_EQ(log.find(mode + "6 ", last), std::string::npos) << "no second hole";
     for (const char* line : {"screen scor open", "screen endg open"})
