@@ -52,8 +52,9 @@ std::string ToTheRound(int row, bool count, int rightSteps) {
 }
 
 // Full swings from field FROM on, one every PERIOD fields until TO: B held while the remote is raised and let
-// go (a weak swing of a few yards with the settings' first swing style); a swing started while the person's
-// golfer is not up does nothing. CROSS 115 fields after each start cuts a ball's flight short, and at the end
+// go, a short jab along y that reads as a mishit: with the settings' first swing style about half strength
+// (0.57), some 55 yards with the seventh hole's long irons and a pitch of some 20 yards pulled well left on
+// the skill zone's range; a swing started while the person's golfer is not up does nothing. CROSS 115 fields after each start cuts a ball's flight short, and at the end
 // of the round it closes the card and walks the end-of-round screen's levels.
 std::string Swings(int from, int to, int period) {
     std::string s;
@@ -82,8 +83,19 @@ int Strokes(const std::string& log, int player, size_t to, bool* inCup = nullptr
     return strokes;
 }
 
+// The stroke counts the log reports for PLAYER on the seventh hole before position TO, in order (each
+// stroke's count with any penalty it took).
+std::vector<int> StrokeCounts(const std::string& log, int player, size_t to) {
+    const std::string line = "korvo: shot player " + std::to_string(player) + " hole 6 strokes ";
+    std::vector<int> counts;
+    for (size_t p = log.find(line); p != std::string::npos && p < to; p = log.find(line, p + 1))
+        counts.push_back(std::atoi(log.c_str() + p + line.size()));
+    return counts;
+}
+
 // The card's and the end-of-round screen's texts the runs watch.
 const std::string kToggle = "iScoreCard.clipCommon.viewCard.txtTypeToggle";
+const std::string kSkillsPop = "iHud.postShotLayerClip.skillsPop.popText.skillsPopText";
 std::string Total(int line) { return "iScoreCard.scoreCardClip.scoreLineClip" + std::to_string(line) + ".txtScoreC"; }
 std::string Cell(int line) {
     return "/scor/scor/scoreCardClip.scoreLineClip" + std::to_string(line) + ".score7.txtScore1";
@@ -96,7 +108,8 @@ std::string Watched() {
                     ";iEndGame.hd;iEndGame.pn;iEndGame.mg";
     for (int row = 0; row < 7; ++row) w += ";" + EndRow(row, "t") + ";" + EndRow(row, "v");
     for (int row = 0; row < 7; ++row) w += ";iVMenu.menu.m" + std::to_string(row) + ".t";
-    return w + ";imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t";
+    // The skill zone's pop-up after a shot: what the ball earned (or cost) where it stopped.
+    return w + ";imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t;" + kSkillsPop;
 }
 
 // The text a watched variable last showed before position TO ("" when never written).
@@ -286,9 +299,14 @@ TEST_F(JourneyModes, StablefordOnOneHoleEndsAtParPlusOneAndShowsThePoints) {
         bool inCup = false;
         const int strokes = Strokes(log, p, card, &inCup);
         EXPECT_GE(strokes, 1) << p;
-        EXPECT_LE(strokes, 4) << p << ": a Stableford hole ends at par + 1";
+        // Every stroke is played below par + 1; a ball out of bounds adds a penalty stroke to the stroke that
+        // put it there, so the count can end one past par + 1 (the person's third stroke does, at 5).
+        const std::vector<int> counts = StrokeCounts(log, p, card);
+        for (size_t s = 0; s + 1 < counts.size(); ++s)
+            EXPECT_LT(counts[s], 4) << p << ": a stroke played at par + 1 or more";
+        EXPECT_LE(strokes, 5) << p << ": a Stableford hole ends at par + 1 (or one penalty past it)";
         if (!inCup) {
-            EXPECT_EQ(strokes, 4) << p << ": a golfer leaves the hole only holed or at par + 1";
+            EXPECT_GE(strokes, 4) << p << ": a golfer leaves the hole only holed or at par + 1";
         }
         points[p] = Points(strokes, inCup, 3);
     }
@@ -377,8 +395,9 @@ std::string ToTheSkillZone() {
     return Presses(presses);
 }
 
-// Target to target: five balls from the tee, each a weak full swing that stops on the range short of the
-// first target (no ring: nothing earned, no ball won back); the ball goes back to the tee after each, and
+// Target to target: five balls from the tee, each the half-strength mishit of Swings, a pitch of some 20
+// yards pulled left that stops on the range about 30 yards from the first target (no ring: nothing earned,
+// no ball won back); the ball goes back to the tee after each, and
 // when the fifth is played the game is over. A skill-zone game has no card and no end-of-round screen of
 // its own (its end-of-game flag is off): the hole ends and the front end takes over, at the main menu with
 // its game-mode level.
@@ -409,6 +428,20 @@ TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) 
     }
     EXPECT_EQ(log.find("korvo: shot player 0 hole 0 strokes 6 ", at), std::string::npos) << "five balls only";
     EXPECT_EQ(log.find("korvo: shot player 1 "), std::string::npos);
+    // The game's score: each ball stops on the range (lie 1) well short of the first target, which no pop-up
+    // ever reports: nothing earned, no ball won back.
+    for (size_t p = log.find("korvo: shot player 0 hole 0 strokes ", round); p != std::string::npos;
+         p = log.find("korvo: shot player 0 hole 0 strokes ", p + 1)) {
+        const size_t lie = log.find(" lie ", p);
+        EXPECT_EQ(log.compare(lie, 7, " lie 1\n"), 0) << log.substr(p, 80);
+        const size_t ball = log.find("korvo: ball player 0 at ", p);
+        ASSERT_NE(ball, std::string::npos);
+        const size_t cup = log.find(" cup ", ball);
+        EXPECT_GT(std::atof(log.c_str() + cup + 5), 10.0) << log.substr(ball, 80);
+    }
+    for (size_t p = log.find("korvo: var " + kSkillsPop + " "); p != std::string::npos;
+         p = log.find("korvo: var " + kSkillsPop + " ", p + 1))
+        EXPECT_EQ(log[p + 12 + kSkillsPop.size()], '\n') << "a pop-up: " << log.substr(p, 120);
 
     // The game's end: no card, no end-of-round screen; the front end again with its main menu.
     const size_t back = log.find("korvo: top-level mode 3 at frame ", at);
@@ -463,11 +496,13 @@ namespace {
 // in order; the card after every hole, its total the strokes so far, closed by CROSS; after the last hole's
 // card the front end and its main menu (the mode shows no end-of-round screen: its end-of-game flag is off
 // and it awards no winnings). The mode has no concession and no hole choice, so the journey is the full 18
-// holes, about 1,450 fields a hole with two or three putts. The last putt cycle starts 550 fields before
-// the run's end: its CROSS closes the last card, and no later press reaches the main menu.
+// holes. The course plays its three designs in turn and these putts play each the same way every time: the
+// straight ten-yard putt and the third design in three putts (1,750 fields a hole), the second design in
+// four (2,250 fields): 60 strokes in all. The last putt cycle starts 550 fields before the run's end: its
+// CROSS closes the last card, and no later press reaches the main menu.
 TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    constexpr int kFrames = 26800;
+    constexpr int kFrames = 35550;
     const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 550), kFrames);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
@@ -498,6 +533,8 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
         }
         ASSERT_NE(p, std::string::npos) << "hole " << hole << " was not finished\n" << log.substr(at);
         EXPECT_LE(strokes, 10) << hole;
+        static constexpr int kPuttsByDesign[3] = {3, 4, 3};
+        EXPECT_EQ(strokes, kPuttsByDesign[hole % 3]) << "the putts on hole " << hole;
         EXPECT_EQ(log.find(shot, p + 1), std::string::npos) << "a stroke on hole " << hole << " after the drop";
         const size_t card = Find(log, "screen scor open", p);
         ASSERT_NE(card, std::string::npos) << "no card after hole " << hole << "\n" << log.substr(p);
@@ -512,6 +549,7 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
         at = card;
     }
     EXPECT_EQ(log.find("korvo: shot player 0 hole 18 "), std::string::npos) << "eighteen holes";
+    EXPECT_EQ(total, 60) << "the round's score";
 
     const size_t frontEnd = log.find("korvo: top-level mode 3 at frame ", at);
     ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(at);
@@ -528,7 +566,8 @@ namespace {
 // The timed game on the skill zone's first hole, launched from a row of the skill-zone level whose game is
 // the timed one (mode 14), the level's fourth row ("Against the clock"; KORVO_TIMED_ROW names another row,
 // counted from 0). Character select (one panel) goes on to loading; the
-// golfer plays two weak balls from the tee (each stops on the range, whose surface earns five seconds) and
+// golfer plays two balls from the tee, the half-strength mishit pitches of Swings (each stops on the range,
+// whose surface earns five seconds), and
 // then stands at the ball while the 90-second clock runs down: at zero the time is up, the ball at the tee
 // is closed out and the game is over, without card or end-of-round screen, and the main menu again.
 TEST_F(JourneyModes, ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
@@ -564,13 +603,16 @@ TEST_F(JourneyModes, ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
         last = p;
     }
     EXPECT_EQ(balls, 2) << log.substr(round);
+    for (size_t p = log.find("korvo: shot player 0 hole 0 strokes ", round); p != std::string::npos;
+         p = log.find("korvo: shot player 0 hole 0 strokes ", p + 1))
+        EXPECT_EQ(log.compare(log.find(" lie ", p), 7, " lie 1\n"), 0) << "on the range\n" << log.substr(p, 80);
     const size_t up = log.find("korvo: skill zone: player 0 time up", last);
     ASSERT_NE(up, std::string::npos) << log.substr(last);
     const size_t back = log.find(mode + "3 at frame ", up);
     ASSERT_NE(back, std::string::npos) << "the game did not end\n" << log.substr(last);
     const int first = std::atoi(log.c_str() + round + mode.size() + 11);
     const int end = std::atoi(log.c_str() + back + mode.size() + 11);
-    EXPECT_GE(end - first, 4500) << "ninety seconds of 50 fields";
+    EXPECT_GE(end - first, 5000) << "ninety seconds of 50 fields and the five each ball on the range earned";
     EXPECT_EQ(log.find("korvo: shot player ", back), std::string::npos);
     EXPECT_EQ(log.find(mode + "6 ", last), std::string::npos) << "no second hole";
     for (const char* line : {"screen scor open", "screen endg open"})
