@@ -279,6 +279,9 @@ void AICore::SetTarget(CoreShotInfo_t* rec, ShotType_t type, Club_t club, const 
     }
     rec->distanceToTarget = dist;
     rec->fullDistance = dist;
+    // The swing reads the putt distance: a chip's power, a short putt's straight face and a holed
+    // putt's recorded length all come from the distance to the target.
+    rec->puttDistance = dist;
     Copy4(rec->secondPosition, target);
 }
 

@@ -164,6 +164,32 @@ TEST_F(AITest, TargetsOnTheOriginAndNearTheFullDistance) {
     EXPECT_NEAR(shot->distanceToTarget, 0.9995f * full, 1e-3f) << "only a human is given the full distance";
 }
 
+TEST_F(AITest, TheTargetDistanceIsThePuttDistanceTheSwingReads) {
+    // The swing takes a chip's power, a short putt's straight face and a holed putt's length from the putt
+    // distance; nothing else writes it, so a target of any kind must leave it equal to the target distance.
+    ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+    constexpr PlayerCtrl_t kPerson = 0;
+    struct Case {
+        ShotType_t type;
+        Club_t club;
+        float ahead;
+        PlayerCtrl_t controller;
+    } cases[] = {{kShotPutt, 25, 5.0f, kPerson},  {kShotPutt, 25, 1.5f, kPerson},
+                 {kShotChip, 20, 18.0f, kPerson}, {kShotPutt, 25, 12.0f, kCtrlComputer}};
+    for (const Case& c : cases) {
+        CoreShotInfo_t* shot = Player(0, -150, 0, c.controller);
+        shot->puttDistance = 0.0f;
+        const float point[4] = {0, 0, -150 + c.ahead, 1};
+        core.SetTarget(shot, c.type, c.club, point);
+        EXPECT_FLOAT_EQ(shot->puttDistance, shot->distanceToTarget) << c.ahead;
+        EXPECT_NEAR(shot->puttDistance, c.ahead, 1e-3f) << c.ahead;
+    }
+    CoreShotInfo_t* shot = Player(0, -150, 0, 0);
+    const float above[4] = {0, 30, -150, 1};
+    core.SetTarget(shot, kShotPutt, 25, above);
+    EXPECT_FLOAT_EQ(shot->puttDistance, 10.0f) << "a target on the origin counts as ten yards, like its distance";
+}
+
 TEST_F(AITest, BrainsCarryTheComputerOptionsAndRunOutAtFour) {
     GLOBALS_SetAITuningVal(0, 40);
     GLOBALS_SetAITuningVal(1, 70);
