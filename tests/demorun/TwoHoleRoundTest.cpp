@@ -29,8 +29,9 @@ const std::vector<std::pair<int, std::string>> kMenus = {
 };
 
 // Full swings from field FROM on, one every PERIOD fields until TO: B held while the remote is raised
-// (the accelerometer's pull grows for 40 fields, eases, then drops sharply) and let go; with the settings'
-// first swing style the ball is struck about 107 fields after B. A swing started while the golfer is not
+// (the accelerometer's pull grows for 32 fields, eases for 25, then drops sharply) and let go; with the
+// settings' first swing style the ball is struck about 107 fields after B. On the green the same motion
+// is a putt: a putt strikes only after the club has eased back for more than 20 fields. A swing started while the golfer is not
 // ready does nothing. CROSS 115 fields after each start cuts the ball's flight short (the ball comes to
 // rest at once), and between holes and at the round's end it continues the card and walks the
 // end-of-round screen's levels.
@@ -40,9 +41,9 @@ std::string Swings(int from, int to, int period) {
     for (int at = from; at <= to; at += period) {
         sample(at, "buttons=b acc=0,-1,0");
         sample(at + 30, "acc=0,-1.5,0");
-        sample(at + 70, "acc=0,-0.9,0");
-        sample(at + 80, "acc=0,-3,0");
-        sample(at + 85, "buttons=none acc=0,-1,0");
+        sample(at + 62, "acc=0,-0.9,0");
+        sample(at + 87, "acc=0,-3,0");
+        sample(at + 92, "buttons=none acc=0,-1,0");
         sample(at + 115, "buttons=a");
         sample(at + 120, "buttons=none");
     }
@@ -66,14 +67,15 @@ std::string Cell(int hole) {
 const std::string kFirstCell = Cell(0);
 const std::string kTotal = "iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC";
 
-// The main menu is back near field 10,600: each hole runs to its stroke limit (the script's swings never
-// hole out), and a shot takes two swing periods (300 fields): the golfer's turn ends only once the HUD's
-// post-shot layer, shown when the ball comes to rest, is taken away by the next CROSS. The script's presses
+// A hole takes up to some 6,100 fields: the script's swings may hole out, or the hole runs to its stroke
+// limit (soft putts often stop short), and a shot takes two swing periods (300 fields): the golfer's turn
+// ends only once the HUD's post-shot layer, shown when the ball comes to rest, is taken away by the next
+// CROSS. The main menu is back by field 15,000 at the latest. The script's presses
 // go on in the main menu (into a new round); the checks end at the main menu.
 TEST_F(TwoHoleRound, StrokePlayForOneGolferShowsTheCardsBetweenTheHolesAndAtTheEndAndGoesBackToTheMainMenu) {
     RunSetup setup;
-    setup.input = Presses(kMenus) + Swings(1700, 11800, 150);
-    setup.frames = 12000;
+    setup.input = Presses(kMenus) + Swings(1700, 16300, 150);
+    setup.frames = 16500;
     // The second hole ticked (DOWN on hole select's three-column grid) is hole 3, in column 4.
     setup.watch = "iScoreCard.clipCommon.viewContinue._visible;" + kFirstCell + ";" + Cell(3) + ";" + kTotal;
     std::vector<fs::path> dirs = {root / "round0", root / "round1"};
