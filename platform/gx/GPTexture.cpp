@@ -280,6 +280,7 @@ void GetTexView(uint32_t map, TexView& out) {
     }
     bool minLinear = out.minFilter == 1 || out.minFilter == 3 || out.minFilter == 5;
     out.needsLod = mip || (minLinear != (out.magFilter == 1));
+    out.grey = k.fmt == gxtex::kI4 || k.fmt == gxtex::kI8 || k.fmt == gxtex::kIA4 || k.fmt == gxtex::kIA8;
 }
 
 gxtex::Rgba SampleTex(const TexView& t, float s, float tc, float lod) {
@@ -386,11 +387,12 @@ inline long long TexelPair(const int* base, int32_t k) {
 // The bilinear blend of eight points' four texels P00 (left, upper row), P10 (right), P01 and P11 (lower
 // row) by the weights WX ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v), each channel rounded to
 // nearest, into OUT at I.
+template <bool Grey>
 __attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
                                                           __m256i wx, __m256i wyA, __m256i wv,
                                                           int32_t (*out)[kTexSpan], uint32_t i) {
     const __m256i round = _mm256_set1_epi32(32768);
-    for (unsigned c = 0; c < 4; ++c) {
+    for (unsigned c = 0; c < 4; c += Grey && c == 0 ? 3 : 1) {
         // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
         // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
         const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairLo.m[c]));
@@ -401,11 +403,17 @@ __attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i 
         const __m256i sum = _mm256_add_epi32(
             _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+        if (Grey && c == 0) {
+            // Green and blue are red's texels, so they blend to red's values.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_srli_epi32(sum, 16));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(sum, 16));
+        }
     }
 }
 
 // The four texels round eight sample points (row starts YA/YB plus columns XA/XB, as texel numbers into
 // BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I.
+template <bool Grey>
 __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32_t count, __m256i xa, __m256i xb,
                                                         __m256i ya, __m256i yb, __m256i wu, __m256i wv,
                                                         int32_t (*out)[kTexSpan], uint32_t i) {
@@ -427,7 +435,7 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
         uint32_t(std::max(ya0, yb0) + x0) + 8 <= count) {
         const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + ya0 + x0));
         const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb0 + x0));
-        BlendChannels8(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
+        BlendChannels8<Grey>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
                        _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), wx, wyA,
                        wv, out, i);
         return;
@@ -449,7 +457,7 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
                                                   TexelPair(base, kb[4]), TexelPair(base, kb[5]));
         const __m256i backB = _mm256_setr_epi64x(TexelPair(base, kb[2]), TexelPair(base, kb[3]),
                                                  TexelPair(base, kb[6]), TexelPair(base, kb[7]));
-        for (unsigned c = 0; c < 4; ++c) {
+        for (unsigned c = 0; c < 4; c += Grey && c == 0 ? 3 : 1) {
             const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsFront.m[c]));
             const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsBack.m[c]));
             const __m256i pairA = _mm256_or_si256(_mm256_shuffle_epi8(frontA, f), _mm256_shuffle_epi8(backA, b));
@@ -458,17 +466,23 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
             const __m256i sum = _mm256_add_epi32(
                 _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+            if (Grey && c == 0) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_srli_epi32(sum, 16));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(sum, 16));
+            }
         }
         return;
     }
-    BlendChannels8(_mm256_i32gather_epi32(base, ia, 4), _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4),
-                   _mm256_i32gather_epi32(base, ib, 4), _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4),
-                   wx, wyA, wv, out, i);
+    BlendChannels8<Grey>(_mm256_i32gather_epi32(base, ia, 4),
+                         _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4),
+                         _mm256_i32gather_epi32(base, ib, 4),
+                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), wx, wyA, wv, out, i);
 }
 
 // The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
 // steps below lane by lane, the four texels of each point fetched by gathers and the second lerp's
 // 32-bit products made directly.
+template <bool Grey>
 __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                          const float* s, const float* tc, uint32_t n,
                                                          int32_t (*out)[kTexSpan]) {
@@ -491,7 +505,7 @@ __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, u
         __m256i xa = _mm256_and_si256(x0, mx), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
         __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
         __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
-        BlendTexels8(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
+        BlendTexels8<Grey>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
     }
 }
 
@@ -558,6 +572,7 @@ __attribute__((target("avx2"))) void NearestAny8(const gxtex::Rgba* lv, uint32_t
 
 // Bilinear sampling with any size and wrap modes, eight points at a time: BilinearWrapPow2x8 with the
 // wraps of WrapAxis8.
+template <bool Grey>
 __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                   uint32_t wrapS, uint32_t wrapT, const float* s,
                                                   const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
@@ -575,7 +590,7 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
         const __m256i xa = WrapAxis8(x0, w, wrapS), xb = WrapAxis8(_mm256_add_epi32(x0, one), w, wrapS);
         const __m256i ya = RowStart8(WrapAxis8(y0, h, wrapT), w);
         const __m256i yb = RowStart8(WrapAxis8(_mm256_add_epi32(y0, one), h, wrapT), w);
-        BlendTexels8(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
+        BlendTexels8<Grey>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
     }
 }
 #endif
@@ -652,7 +667,7 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
 #if defined(__SSE2__)
     if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
         if (gAvx2) {
-            BilinearWrapPow2x8(lv, w, h, s, tc, n, out);
+            t.grey ? BilinearWrapPow2x8<true>(lv, w, h, s, tc, n, out) : BilinearWrapPow2x8<false>(lv, w, h, s, tc, n, out);
             return;
         }
         // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
@@ -713,7 +728,8 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         return;
     }
     if (gAvx2) {
-        BilinearAny8(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        t.grey ? BilinearAny8<true>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out)
+               : BilinearAny8<false>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
         return;
     }
 #endif
