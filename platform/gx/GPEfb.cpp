@@ -477,6 +477,18 @@ KORVO_AVX2 void Rgb565Tile(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), rows);
 }
 
+// One row of eight texels of an 8-bit copy that takes one channel's byte as it is (byte CH of each
+// frame-buffer word: 0 blue, 1 green, 2 red, 3 alpha), from (X, Y) into OUT.
+KORVO_AVX2 void ByteRow8(const Rect& r, uint32_t x, uint32_t y, uint32_t ch, uint8_t* out) {
+    const uint32_t* p = &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))];
+    const int8_t k = int8_t(ch);
+    const __m128i pick = _mm_setr_epi8(k, int8_t(k + 4), int8_t(k + 8), int8_t(k + 12), -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1);
+    const __m128i lo = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), pick);
+    const __m128i hi = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), pick);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(lo, hi));
+}
+
 // A texture copy in one pass, for a target stored in 8, 16 or 32 bits a texel: each texel converted as
 // CopyTexel does and stored as EncodeLevel stores it, tile by tile in memory order, so the format's
 // choices are made once per copy instead of per texel. The same bytes as the two passes of the
@@ -492,6 +504,15 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             uint8_t* tile = dst + size_t(ty * tilesX + tx) * tileBytes;
             const uint32_t yn = std::min(th, h - ty * th), xn = std::min(tw, w - tx * tw);
+            // Alpha and red copies store their channel's byte unchanged: the intensity of a grey texel is
+            // its value.
+            if constexpr (!Half && (Fmt == 0x27 || Fmt == 0x28)) {
+                if (gAvx2 && xn == 8) {
+                    constexpr uint32_t ch = Fmt == 0x27 ? 3 : 2;
+                    for (uint32_t yy = 0; yy < yn; ++yy) ByteRow8(r, tx * 8, ty * 4 + yy, ch, tile + yy * 8);
+                    continue;
+                }
+            }
             if constexpr (Fmt == 0x4) {
                 if (!Half && gAvx2 && xn == 4 && yn == 4) {
                     Rgb565Tile(r, tx * 4, ty * 4, tile);
