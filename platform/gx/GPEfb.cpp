@@ -170,15 +170,37 @@ KORVO_AVX2 __m256i Filter8(const uint32_t* p0, const uint32_t* p1, const uint32_
     return out;
 }
 
+// Filter8 when the weights sum to at most 128: every channel byte at once in 16-bit lanes, the bytes of
+// lines p0 and p1 side by side weighted by one unsigned-by-signed byte multiply-add and line p2 by
+// another (no sum can pass 255 x 128, so none saturates), (sum + 32) >> 6 packed back to bytes with
+// unsigned saturation, which is the clamp to 255. W01 holds the bytes (wPrev, wCur), W2 (wNext, 0).
+KORVO_AVX2 inline __m256i FilterHalf8(__m256i ab, __m256i c0, __m256i w01, __m256i w2) {
+    const __m256i acc = _mm256_add_epi16(_mm256_maddubs_epi16(ab, w01), _mm256_maddubs_epi16(c0, w2));
+    return _mm256_srli_epi16(_mm256_add_epi16(acc, _mm256_set1_epi16(32)), 6);
+}
+KORVO_AVX2 __m256i Filter8Bytes(const uint32_t* p0, const uint32_t* p1, const uint32_t* p2, __m256i w01, __m256i w2) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p2));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = FilterHalf8(_mm256_unpacklo_epi8(a, b), _mm256_unpacklo_epi8(c, zero), w01, w2);
+    const __m256i hi = FilterHalf8(_mm256_unpackhi_epi8(a, b), _mm256_unpackhi_epi8(c, zero), w01, w2);
+    // Alpha as Filter8 leaves it: zero.
+    return _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
+}
+
 // The filtered, gamma-mapped line of a display copy into YUV pairs, eight pixels at a time from pixel
 // `done`; returns the pixels done.
 KORVO_AVX2 int32_t FilterLine8(const uint32_t* l0, const uint32_t* l1, const uint32_t* l2, int32_t w, int32_t done,
                                int32_t wPrev, int32_t wCur, int32_t wNext, const uint8_t* gamma, bool gammaOn,
                                uint8_t* out) {
-    const __m256i w01 = _mm256_set1_epi32(wPrev | wCur << 16), w2 = _mm256_set1_epi32(wNext);
+    const bool bytes = wPrev + wCur + wNext <= 128 && wPrev < 128 && wCur < 128 && wNext < 128;
+    const __m256i w01 = bytes ? _mm256_set1_epi16(int16_t(wPrev | wCur << 8)) : _mm256_set1_epi32(wPrev | wCur << 16);
+    const __m256i w2 = bytes ? _mm256_set1_epi16(int16_t(wNext)) : _mm256_set1_epi32(wNext);
     alignas(32) uint32_t q[8];
     for (; done + 8 <= w; done += 8) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(q), Filter8(l0 + done, l1 + done, l2 + done, w01, w2));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q), bytes ? Filter8Bytes(l0 + done, l1 + done, l2 + done, w01, w2)
+                                                                : Filter8(l0 + done, l1 + done, l2 + done, w01, w2));
         if (gammaOn)
             for (uint32_t& v : q)
                 v = uint32_t(gamma[(v >> 16) & 255]) << 16 | uint32_t(gamma[(v >> 8) & 255]) << 8 | gamma[v & 255];
@@ -425,6 +447,48 @@ KORVO_AVX2 void Rgb565Row4(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
 }
 
+// One whole 4 x 4 tile of an RGB565 copy without the box filter on hosts with AVX2, from the frame buffer's
+// colours at (X, Y): sixteen texels in 16-bit lanes at once. Each channel is quantised as Rgb565Row4 does,
+// ((2 c max + 255) >> 1) * 0x8081 >> 23, here as the high half of the 16-bit product shifted right by 7,
+// which is the same number (every term fits 16 bits); stored big-endian in the tile's row order (32 bytes).
+KORVO_AVX2 inline __m256i Quantise16(__m256i c, int16_t twiceMax) {
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(twiceMax)), _mm256_set1_epi16(255));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(x, 1), _mm256_set1_epi16(int16_t(0x8081))), 7);
+}
+KORVO_AVX2 void Rgb565Tile(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) {
+    const uint32_t* p = &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))];
+    auto row = [&](uint32_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * kEfbWidth)); };
+    // Rows 0 and 1 in `a`, 2 and 3 in `b`: the packs below put rows 0 and 2 in the low half, 1 and 3 in
+    // the high half of each 16-bit vector.
+    const __m256i a = _mm256_setr_m128i(row(0), row(1)), b = _mm256_setr_m128i(row(2), row(3));
+    const __m256i m255 = _mm256_set1_epi32(255);
+    const __m256i r16 = _mm256_packus_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 16), m255),
+                                            _mm256_and_si256(_mm256_srli_epi32(b, 16), m255));
+    const __m256i g16 = _mm256_packus_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), m255),
+                                            _mm256_and_si256(_mm256_srli_epi32(b, 8), m255));
+    const __m256i b16 = _mm256_packus_epi32(_mm256_and_si256(a, m255), _mm256_and_si256(b, m255));
+    const __m256i v = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(Quantise16(r16, 62), 11), _mm256_slli_epi16(Quantise16(g16, 126), 5)),
+        Quantise16(b16, 62));
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
+                                          6, 9, 8, 11, 10, 13, 12, 15, 14);
+    // 64-bit words: row 0, row 2, row 1, row 3 -> rows 0 to 3.
+    const __m256i rows = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, swap), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), rows);
+}
+
+// One row of eight texels of an 8-bit copy that takes one channel's byte as it is (byte CH of each
+// frame-buffer word: 0 blue, 1 green, 2 red, 3 alpha), from (X, Y) into OUT.
+KORVO_AVX2 void ByteRow8(const Rect& r, uint32_t x, uint32_t y, uint32_t ch, uint8_t* out) {
+    const uint32_t* p = &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))];
+    const int8_t k = int8_t(ch);
+    const __m128i pick = _mm_setr_epi8(k, int8_t(k + 4), int8_t(k + 8), int8_t(k + 12), -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1);
+    const __m128i lo = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), pick);
+    const __m128i hi = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), pick);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(lo, hi));
+}
+
 // A texture copy in one pass, for a target stored in 8, 16 or 32 bits a texel: each texel converted as
 // CopyTexel does and stored as EncodeLevel stores it, tile by tile in memory order, so the format's
 // choices are made once per copy instead of per texel. The same bytes as the two passes of the
@@ -440,7 +504,20 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             uint8_t* tile = dst + size_t(ty * tilesX + tx) * tileBytes;
             const uint32_t yn = std::min(th, h - ty * th), xn = std::min(tw, w - tx * tw);
+            // Alpha and red copies store their channel's byte unchanged: the intensity of a grey texel is
+            // its value.
+            if constexpr (!Half && (Fmt == 0x27 || Fmt == 0x28)) {
+                if (gAvx2 && xn == 8) {
+                    constexpr uint32_t ch = Fmt == 0x27 ? 3 : 2;
+                    for (uint32_t yy = 0; yy < yn; ++yy) ByteRow8(r, tx * 8, ty * 4 + yy, ch, tile + yy * 8);
+                    continue;
+                }
+            }
             if constexpr (Fmt == 0x4) {
+                if (!Half && gAvx2 && xn == 4 && yn == 4) {
+                    Rgb565Tile(r, tx * 4, ty * 4, tile);
+                    continue;
+                }
                 if (gAvx2 && xn == 4) {
                     for (uint32_t yy = 0; yy < yn; ++yy)
                         Rgb565Row4<Half>(r, tx * 4, ty * 4 + yy, tile + yy * 8);

@@ -280,6 +280,7 @@ void GetTexView(uint32_t map, TexView& out) {
     }
     bool minLinear = out.minFilter == 1 || out.minFilter == 3 || out.minFilter == 5;
     out.needsLod = mip || (minLinear != (out.magFilter == 1));
+    out.grey = k.fmt == gxtex::kI4 || k.fmt == gxtex::kI8 || k.fmt == gxtex::kIA4 || k.fmt == gxtex::kIA8;
 }
 
 gxtex::Rgba SampleTex(const TexView& t, float s, float tc, float lod) {
@@ -383,15 +384,62 @@ inline long long TexelPair(const int* base, int32_t k) {
     return v;
 }
 
+// The bilinear blend of eight points' four texels P00 (left, upper row), P10 (right), P01 and P11 (lower
+// row) by the weights WX ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v), each channel rounded to
+// nearest, into OUT at I.
+template <bool Grey>
+__attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
+                                                          __m256i wx, __m256i wyA, __m256i wv,
+                                                          int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i round = _mm256_set1_epi32(32768);
+    for (unsigned c = 0; c < 4; c += Grey && c == 0 ? 3 : 1) {
+        // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
+        // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
+        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairLo.m[c]));
+        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairHi.m[c]));
+        const __m256i pairTop = _mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi));
+        const __m256i pairBot = _mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi));
+        const __m256i top = _mm256_madd_epi16(pairTop, wx), bot = _mm256_madd_epi16(pairBot, wx);
+        const __m256i sum = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+        if (Grey && c == 0) {
+            // Green and blue are red's texels, so they blend to red's values.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_srli_epi32(sum, 16));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(sum, 16));
+        }
+    }
+}
+
 // The four texels round eight sample points (row starts YA/YB plus columns XA/XB, as texel numbers into
 // BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I.
-__attribute__((target("avx2"))) inline void BlendTexels8(const int* base, __m256i xa, __m256i xb, __m256i ya,
-                                                        __m256i yb, __m256i wu, __m256i wv,
+template <bool Grey>
+__attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32_t count, __m256i xa, __m256i xb,
+                                                        __m256i ya, __m256i yb, __m256i wu, __m256i wv,
                                                         int32_t (*out)[kTexSpan], uint32_t i) {
     const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i round = _mm256_set1_epi32(32768);
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
     const __m256i wyA = _mm256_sub_epi32(k256, wv);
+    // Every point in the same two rows with all its texels among eight side by side (a magnified or
+    // nearly one-to-one texture): each row's eight texels are one load, and each point's texels are picked
+    // from them by lane permutes.
+    const int32_t ya0 = _mm256_cvtsi256_si32(ya), yb0 = _mm256_cvtsi256_si32(yb);
+    const int32_t xFirst = _mm256_cvtsi256_si32(xa), xLast = _mm256_extract_epi32(xa, 7);
+    const int32_t x0 = xFirst < xLast ? xFirst : xLast;
+    const __m256i dxa = _mm256_sub_epi32(xa, _mm256_set1_epi32(x0)), dxb = _mm256_sub_epi32(xb, _mm256_set1_epi32(x0));
+    const __m256i sameRows = _mm256_and_si256(_mm256_cmpeq_epi32(ya, _mm256_set1_epi32(ya0)),
+                                              _mm256_cmpeq_epi32(yb, _mm256_set1_epi32(yb0)));
+    if (_mm256_movemask_epi8(sameRows) == -1 &&
+        _mm256_testz_si256(_mm256_or_si256(dxa, dxb), _mm256_set1_epi32(~7)) &&
+        uint32_t(std::max(ya0, yb0) + x0) + 8 <= count) {
+        const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + ya0 + x0));
+        const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb0 + x0));
+        BlendChannels8<Grey>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
+                       _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), wx, wyA,
+                       wv, out, i);
+        return;
+    }
     const __m256i ia = _mm256_add_epi32(ya, xa), ib = _mm256_add_epi32(yb, xa);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, _mm256_set1_epi32(1)))) == -1) {
         // Every point's right texels follow its left ones in their rows (all but the points at a wrapped
@@ -409,7 +457,7 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, __m256
                                                   TexelPair(base, kb[4]), TexelPair(base, kb[5]));
         const __m256i backB = _mm256_setr_epi64x(TexelPair(base, kb[2]), TexelPair(base, kb[3]),
                                                  TexelPair(base, kb[6]), TexelPair(base, kb[7]));
-        for (unsigned c = 0; c < 4; ++c) {
+        for (unsigned c = 0; c < 4; c += Grey && c == 0 ? 3 : 1) {
             const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsFront.m[c]));
             const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsBack.m[c]));
             const __m256i pairA = _mm256_or_si256(_mm256_shuffle_epi8(frontA, f), _mm256_shuffle_epi8(backA, b));
@@ -418,30 +466,23 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, __m256
             const __m256i sum = _mm256_add_epi32(
                 _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
+            if (Grey && c == 0) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_srli_epi32(sum, 16));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(sum, 16));
+            }
         }
         return;
     }
-    const __m256i p00 = _mm256_i32gather_epi32(base, ia, 4);
-    const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
-    const __m256i p01 = _mm256_i32gather_epi32(base, ib, 4);
-    const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
-    for (unsigned c = 0; c < 4; ++c) {
-        // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
-        // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
-        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairLo.m[c]));
-        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairHi.m[c]));
-        const __m256i pairTop = _mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi));
-        const __m256i pairBot = _mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi));
-        const __m256i top = _mm256_madd_epi16(pairTop, wx), bot = _mm256_madd_epi16(pairBot, wx);
-        const __m256i sum = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
-    }
+    BlendChannels8<Grey>(_mm256_i32gather_epi32(base, ia, 4),
+                         _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4),
+                         _mm256_i32gather_epi32(base, ib, 4),
+                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), wx, wyA, wv, out, i);
 }
 
 // The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
 // steps below lane by lane, the four texels of each point fetched by gathers and the second lerp's
 // 32-bit products made directly.
+template <bool Grey>
 __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                          const float* s, const float* tc, uint32_t n,
                                                          int32_t (*out)[kTexSpan]) {
@@ -456,15 +497,15 @@ __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, u
         __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half);
         u = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_ORD_Q)), lo), hi);
         v = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q)), lo), hi);
-        __m256i x0 = _mm256_cvttps_epi32(u), y0 = _mm256_cvttps_epi32(v);
-        x0 = _mm256_add_epi32(x0, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(x0), u, _CMP_GT_OQ)));
-        y0 = _mm256_add_epi32(y0, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(y0), v, _CMP_GT_OQ)));
-        __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(x0)), k256f));
-        __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(y0)), k256f));
+        // Rounded down in floating point (exact for the tamed range), then converted.
+        const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
+        const __m256i x0 = _mm256_cvttps_epi32(fu), y0 = _mm256_cvttps_epi32(fv);
+        const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
+        const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), k256f));
         __m256i xa = _mm256_and_si256(x0, mx), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
         __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
         __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
-        BlendTexels8(base, xa, xb, ya, yb, wu, wv, out, i);
+        BlendTexels8<Grey>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
     }
 }
 
@@ -502,8 +543,7 @@ __attribute__((target("avx2"))) inline __m256 Tame8(__m256 v) {
     return _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0e7f)), _mm256_set1_ps(1.0e7f));
 }
 __attribute__((target("avx2"))) inline __m256i FloorI8(__m256 v) {
-    const __m256i i = _mm256_cvttps_epi32(v);
-    return _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), v, _CMP_GT_OQ)));
+    return _mm256_cvttps_epi32(_mm256_floor_ps(v));
 }
 
 // Four channels of eight gathered texels (red in the low byte) into the output rows.
@@ -532,6 +572,7 @@ __attribute__((target("avx2"))) void NearestAny8(const gxtex::Rgba* lv, uint32_t
 
 // Bilinear sampling with any size and wrap modes, eight points at a time: BilinearWrapPow2x8 with the
 // wraps of WrapAxis8.
+template <bool Grey>
 __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                   uint32_t wrapS, uint32_t wrapT, const float* s,
                                                   const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
@@ -542,15 +583,14 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
     for (uint32_t i = 0; i < n; i += 8) {
         const __m256 u = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half));
         const __m256 v = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half));
-        const __m256i x0 = FloorI8(u), y0 = FloorI8(v);
-        const __m256i wu =
-            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(x0)), k256f));
-        const __m256i wv =
-            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(y0)), k256f));
+        const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
+        const __m256i x0 = _mm256_cvttps_epi32(fu), y0 = _mm256_cvttps_epi32(fv);
+        const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
+        const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), k256f));
         const __m256i xa = WrapAxis8(x0, w, wrapS), xb = WrapAxis8(_mm256_add_epi32(x0, one), w, wrapS);
         const __m256i ya = RowStart8(WrapAxis8(y0, h, wrapT), w);
         const __m256i yb = RowStart8(WrapAxis8(_mm256_add_epi32(y0, one), h, wrapT), w);
-        BlendTexels8(base, xa, xb, ya, yb, wu, wv, out, i);
+        BlendTexels8<Grey>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
     }
 }
 #endif
@@ -627,7 +667,7 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
 #if defined(__SSE2__)
     if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
         if (gAvx2) {
-            BilinearWrapPow2x8(lv, w, h, s, tc, n, out);
+            t.grey ? BilinearWrapPow2x8<true>(lv, w, h, s, tc, n, out) : BilinearWrapPow2x8<false>(lv, w, h, s, tc, n, out);
             return;
         }
         // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
@@ -688,7 +728,8 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         return;
     }
     if (gAvx2) {
-        BilinearAny8(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        t.grey ? BilinearAny8<true>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out)
+               : BilinearAny8<false>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
         return;
     }
 #endif

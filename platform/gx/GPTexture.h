@@ -16,6 +16,7 @@ struct TexView {
     float lodBias = 0.0f, minLod = 0.0f, maxLod = 0.0f;
     uint32_t levels = 1;
     bool needsLod = false;                  // minification differs from magnification or mipmaps
+    bool grey = false;                      // an intensity format: red, green and blue are one value
     const gxtex::Rgba* level[11] = {};
     uint32_t lw[11] = {}, lh[11] = {};
 };
