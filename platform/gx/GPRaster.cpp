@@ -863,7 +863,9 @@ inline __m128i DepthCompare4Any(uint32_t func, __m128i z, __m128i d) {
     }
 }
 
-template <unsigned F>
+// Keeps the pixels of the span that pass the depth test, writing their depths when WRITE and the state
+// updates depth.
+template <unsigned F, bool Write>
 uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     uint32_t k = 0;
     // While every pixel passes, four at a time and nothing moves; from the first that fails, one by one.
@@ -877,7 +879,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
                                               int32_t(depth[id[0]]));
         const __m128i z = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
         if (_mm_movemask_epi8(DepthCompare4<F>(z, d)) != 0xFFFF) break;
-        if (S.zUpdate) {
+        if (Write && S.zUpdate) {
             if (row) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + id[0]), z);
             else
                 for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
@@ -888,7 +890,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
         uint32_t* zb = depth + sp.idx[i];
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
-        if (S.zUpdate) *zb = qz;
+        if (Write && S.zUpdate) *zb = qz;
         sp.px[k] = sp.px[i], sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
         sp.z[k] = sp.z[i], sp.qz[k] = qz;
         ++k;
@@ -896,16 +898,17 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
     return k;
 }
 
+template <bool Write>
 uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     switch (S.zFunc) {
         case 0: return 0;
-        case 1: return DepthSpanF<1>(S, sp, depth, n);
-        case 2: return DepthSpanF<2>(S, sp, depth, n);
-        case 3: return DepthSpanF<3>(S, sp, depth, n);
-        case 4: return DepthSpanF<4>(S, sp, depth, n);
-        case 5: return DepthSpanF<5>(S, sp, depth, n);
-        case 6: return DepthSpanF<6>(S, sp, depth, n);
-        default: return DepthSpanF<7>(S, sp, depth, n);
+        case 1: return DepthSpanF<1, Write>(S, sp, depth, n);
+        case 2: return DepthSpanF<2, Write>(S, sp, depth, n);
+        case 3: return DepthSpanF<3, Write>(S, sp, depth, n);
+        case 4: return DepthSpanF<4, Write>(S, sp, depth, n);
+        case 5: return DepthSpanF<5, Write>(S, sp, depth, n);
+        case 6: return DepthSpanF<6, Write>(S, sp, depth, n);
+        default: return DepthSpanF<7, Write>(S, sp, depth, n);
     }
 }
 
@@ -1514,7 +1517,10 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
     else
         CopySpan(sp.qz, sp.z, m);
-    const uint32_t n = zEarly ? DepthSpan(S, sp, depth, m) : m;
+    // A late test is also made here, without writing: a pixel that fails it now fails it after the
+    // alpha compare too (no other pixel of the span has the same place), so it need not be shaded. Those
+    // that pass are tested again, and write, after the alpha compare.
+    const uint32_t n = zEarly ? DepthSpan<true>(S, sp, depth, m) : zLate && S.zFunc != 7 ? DepthSpan<false>(S, sp, depth, m) : m;
     if (n == 0) return;
     if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
