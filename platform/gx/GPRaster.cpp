@@ -1366,6 +1366,58 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
     iRef = i < n ? i : n, kRef = k;
 }
 
+// DepthSpan eight pixels at a time: each group's depth test makes a mask (depths written as PassGather8
+// writes them), and the passing pixels move to the front with one lane permutation.
+template <bool Write>
+KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+    static_assert(kSpan % 8 == 0);
+    if (S.zFunc == 0) return 0;
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; i += 8) {
+        const uint32_t lanes = n - i < 8 ? n - i : 8;
+        const uint32_t* id = sp.idx + i;
+        uint32_t mask = 0;
+        const bool row = lanes == 8 && id[7] - id[0] == 7;
+        if (row) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + id[0]));
+            const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i));
+            mask = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(DepthCompare8Any(S.zFunc, z, d))));
+        } else {
+            for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
+        }
+        if (Write && S.zUpdate && mask) {
+            if (row) {
+                const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+                const __m256i live = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + id[0]), live,
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i)));
+            } else {
+                for (uint32_t m = mask; m; m &= m - 1) {
+                    const uint32_t j = uint32_t(std::countr_zero(m));
+                    depth[id[j]] = sp.qz[i + j];
+                }
+            }
+        }
+        if (mask == 0xFFu && k == i) {
+            k += 8;
+            continue;
+        }
+        const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(gCompact8.lane[mask]));
+        int32_t* const rows[6] = {sp.px,
+                                  reinterpret_cast<int32_t*>(sp.idx),
+                                  reinterpret_cast<int32_t*>(sp.fx),
+                                  reinterpret_cast<int32_t*>(sp.fy),
+                                  reinterpret_cast<int32_t*>(sp.z),
+                                  reinterpret_cast<int32_t*>(sp.qz)};
+        for (int32_t* r : rows) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + k), _mm256_permutevar8x32_epi32(x, perm));
+        }
+        k += uint32_t(std::popcount(mask));
+    }
+    return k;
+}
+
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
     if (sp.tailVector) {
@@ -1517,10 +1569,8 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
     else
         CopySpan(sp.qz, sp.z, m);
-    // A late test is also made here, without writing: a pixel that fails it now fails it after the
-    // alpha compare too (no other pixel of the span has the same place), so it need not be shaded. Those
-    // that pass are tested again, and write, after the alpha compare.
-    const uint32_t n = zEarly ? DepthSpan<true>(S, sp, depth, m) : zLate && S.zFunc != 7 ? DepthSpan<false>(S, sp, depth, m) : m;
+    uint32_t n = m;
+    if (zEarly) n = gAvx2 ? DepthSpan8<true>(S, sp, depth, m) : DepthSpan<true>(S, sp, depth, m);
     if (n == 0) return;
     if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
@@ -1589,8 +1639,20 @@ uint8_t gTileState[kTileRows * kTileCols];  // zero (unknown) at start
 void ForgetDepthTiles() { std::memset(gTileState, kTileUnknown, sizeof gTileState); }
 
 // The largest depth stored in tile (tx, ty).
+KORVO_AVX2 uint32_t TileDepthMax8(const uint32_t* d) {
+    static_assert(kTile == 8);
+    __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    for (int32_t y = 1; y < kTile; ++y)
+        m = _mm256_max_epu32(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + size_t(y) * kEfbWidth)));
+    __m128i h = _mm_max_epu32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+    h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0x4E));
+    h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0xB1));
+    return uint32_t(_mm_cvtsi128_si32(h));
+}
+
 uint32_t TileDepthMax(int32_t tx, int32_t ty) {
     const uint32_t* d = EfbDepth() + size_t(ty * kTile) * kEfbWidth + size_t(tx * kTile);
+    if (gAvx2) return TileDepthMax8(d);
     uint32_t m = 0;
     for (int32_t y = 0; y < kTile; ++y, d += kEfbWidth)
         for (int32_t x = 0; x < kTile; ++x) m = std::max(m, d[x]);
