@@ -863,9 +863,7 @@ inline __m128i DepthCompare4Any(uint32_t func, __m128i z, __m128i d) {
     }
 }
 
-// Keeps the pixels of the span that pass the depth test, writing their depths when WRITE and the state
-// updates depth.
-template <unsigned F, bool Write>
+template <unsigned F>
 uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     uint32_t k = 0;
     // While every pixel passes, four at a time and nothing moves; from the first that fails, one by one.
@@ -879,7 +877,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
                                               int32_t(depth[id[0]]));
         const __m128i z = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
         if (_mm_movemask_epi8(DepthCompare4<F>(z, d)) != 0xFFFF) break;
-        if (Write && S.zUpdate) {
+        if (S.zUpdate) {
             if (row) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + id[0]), z);
             else
                 for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
@@ -890,7 +888,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
         uint32_t* zb = depth + sp.idx[i];
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
-        if (Write && S.zUpdate) *zb = qz;
+        if (S.zUpdate) *zb = qz;
         sp.px[k] = sp.px[i], sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
         sp.z[k] = sp.z[i], sp.qz[k] = qz;
         ++k;
@@ -898,17 +896,16 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
     return k;
 }
 
-template <bool Write>
 uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     switch (S.zFunc) {
         case 0: return 0;
-        case 1: return DepthSpanF<1, Write>(S, sp, depth, n);
-        case 2: return DepthSpanF<2, Write>(S, sp, depth, n);
-        case 3: return DepthSpanF<3, Write>(S, sp, depth, n);
-        case 4: return DepthSpanF<4, Write>(S, sp, depth, n);
-        case 5: return DepthSpanF<5, Write>(S, sp, depth, n);
-        case 6: return DepthSpanF<6, Write>(S, sp, depth, n);
-        default: return DepthSpanF<7, Write>(S, sp, depth, n);
+        case 1: return DepthSpanF<1>(S, sp, depth, n);
+        case 2: return DepthSpanF<2>(S, sp, depth, n);
+        case 3: return DepthSpanF<3>(S, sp, depth, n);
+        case 4: return DepthSpanF<4>(S, sp, depth, n);
+        case 5: return DepthSpanF<5>(S, sp, depth, n);
+        case 6: return DepthSpanF<6>(S, sp, depth, n);
+        default: return DepthSpanF<7>(S, sp, depth, n);
     }
 }
 
@@ -1368,7 +1365,6 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
 
 // DepthSpan eight pixels at a time: each group's depth test makes a mask (depths written as PassGather8
 // writes them), and the passing pixels move to the front with one lane permutation.
-template <bool Write>
 KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     static_assert(kSpan % 8 == 0);
     if (S.zFunc == 0) return 0;
@@ -1385,7 +1381,7 @@ KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* d
         } else {
             for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
         }
-        if (Write && S.zUpdate && mask) {
+        if (S.zUpdate && mask) {
             if (row) {
                 const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
                 const __m256i live = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
@@ -1570,7 +1566,7 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     else
         CopySpan(sp.qz, sp.z, m);
     uint32_t n = m;
-    if (zEarly) n = gAvx2 ? DepthSpan8<true>(S, sp, depth, m) : DepthSpan<true>(S, sp, depth, m);
+    if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
     if (n == 0) return;
     if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
