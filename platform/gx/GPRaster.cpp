@@ -1363,6 +1363,57 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
     iRef = i < n ? i : n, kRef = k;
 }
 
+// DepthSpan eight pixels at a time: each group's depth test makes a mask (depths written as PassGather8
+// writes them), and the passing pixels move to the front with one lane permutation.
+KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+    static_assert(kSpan % 8 == 0);
+    if (S.zFunc == 0) return 0;
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; i += 8) {
+        const uint32_t lanes = n - i < 8 ? n - i : 8;
+        const uint32_t* id = sp.idx + i;
+        uint32_t mask = 0;
+        const bool row = lanes == 8 && id[7] - id[0] == 7;
+        if (row) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depth + id[0]));
+            const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i));
+            mask = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(DepthCompare8Any(S.zFunc, z, d))));
+        } else {
+            for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
+        }
+        if (S.zUpdate && mask) {
+            if (row) {
+                const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+                const __m256i live = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + id[0]), live,
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i)));
+            } else {
+                for (uint32_t m = mask; m; m &= m - 1) {
+                    const uint32_t j = uint32_t(std::countr_zero(m));
+                    depth[id[j]] = sp.qz[i + j];
+                }
+            }
+        }
+        if (mask == 0xFFu && k == i) {
+            k += 8;
+            continue;
+        }
+        const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(gCompact8.lane[mask]));
+        int32_t* const rows[6] = {sp.px,
+                                  reinterpret_cast<int32_t*>(sp.idx),
+                                  reinterpret_cast<int32_t*>(sp.fx),
+                                  reinterpret_cast<int32_t*>(sp.fy),
+                                  reinterpret_cast<int32_t*>(sp.z),
+                                  reinterpret_cast<int32_t*>(sp.qz)};
+        for (int32_t* r : rows) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + k), _mm256_permutevar8x32_epi32(x, perm));
+        }
+        k += uint32_t(std::popcount(mask));
+    }
+    return k;
+}
+
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
     if (sp.tailVector) {
@@ -1514,7 +1565,8 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
     else
         CopySpan(sp.qz, sp.z, m);
-    const uint32_t n = zEarly ? DepthSpan(S, sp, depth, m) : m;
+    uint32_t n = m;
+    if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
     if (n == 0) return;
     if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
@@ -1561,21 +1613,122 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     TailSpan(S, sp, n, zLate, color, depth);
 }
 
+// --- coarse depth tiles --------------------------------------------------------------------------------
+//
+// For every 8 x 8 tile of the frame buffer, a bound on the depths stored in it, so that the part of a
+// triangle inside a tile whose nearest depth cannot pass a "less" or "less or equal" test against any
+// stored depth is skipped without being shaded. Skipping changes nothing: a pixel that fails the depth
+// test writes nothing, early or late, and nothing else about it is kept. The bound is exact or larger:
+//  - exact: the largest stored depth, read from the buffer;
+//  - loose: the largest stored depth was at most this; since then the tile has been drawn into with a
+//    "less", "less or equal" or "equal" test, which only writes depths at most what they replace;
+//  - unknown: something else has written depths (another compare function, a clear, a copy, a replay).
+// Anything outside the raster that writes the depth buffer calls RasterFlush first, which makes every
+// tile unknown. A tile row lies in one band of rows, so only the thread drawing that band touches it.
+constexpr int32_t kTile = 8;
+constexpr int32_t kTileCols = kEfbWidth / kTile, kTileRows = kEfbHeight / kTile;
+static_assert(kEfbWidth % kTile == 0 && kEfbHeight % kTile == 0);
+enum : uint8_t { kTileUnknown = 0, kTileLoose = 1, kTileExact = 2 };
+uint32_t gTileMax[kTileRows * kTileCols];
+uint8_t gTileState[kTileRows * kTileCols];  // zero (unknown) at start
+
+void ForgetDepthTiles() { std::memset(gTileState, kTileUnknown, sizeof gTileState); }
+
+// The largest depth stored in tile (tx, ty).
+KORVO_AVX2 uint32_t TileDepthMax8(const uint32_t* d) {
+    static_assert(kTile == 8);
+    __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    for (int32_t y = 1; y < kTile; ++y)
+        m = _mm256_max_epu32(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + size_t(y) * kEfbWidth)));
+    __m128i h = _mm_max_epu32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+    h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0x4E));
+    h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0xB1));
+    return uint32_t(_mm_cvtsi128_si32(h));
+}
+
+uint32_t TileDepthMax(int32_t tx, int32_t ty) {
+    const uint32_t* d = EfbDepth() + size_t(ty * kTile) * kEfbWidth + size_t(tx * kTile);
+    if (gAvx2) return TileDepthMax8(d);
+    uint32_t m = 0;
+    for (int32_t y = 0; y < kTile; ++y, d += kEfbWidth)
+        for (int32_t x = 0; x < kTile; ++x) m = std::max(m, d[x]);
+    return m;
+}
+
+// Marks the tiles of rows [y0, y1] and columns [x0, x1] (screen pixels) as drawn into by state S.
+void MarkDepthTiles(const PixelState& S, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    if (!S.zEnable || !S.zUpdate || S.zFunc == 0) return;
+    const bool lower = S.zFunc <= 3;  // "less", "equal", "less or equal": stored depths only go down
+    const int32_t tx0 = (x0 - S.offX) / kTile, tx1 = (x1 - S.offX) / kTile;
+    for (int32_t ty = (y0 - S.offY) / kTile; ty <= (y1 - S.offY) / kTile; ++ty) {
+        uint8_t* st = gTileState + ty * kTileCols;
+        for (int32_t tx = tx0; tx <= tx1; ++tx) st[tx] = lower ? std::min<uint8_t>(st[tx], kTileLoose) : uint8_t(kTileUnknown);
+    }
+}
+
+// Whether the tiles may skip a triangle drawn with S: a "less" or "less or equal" test, and a depth
+// plane whose float arithmetic the bound in SkipDepthTiles covers.
+inline bool TilesMaySkip(const Tri& T, const PixelState& S) {
+    if (!S.zEnable || (S.zFunc != 1 && S.zFunc != 3)) return false;
+    const float lim = 1e30f;
+    return std::fabs(T.z.a0) < lim && std::fabs(T.z.ax) < lim && std::fabs(T.z.ay) < lim;
+}
+
+// For the tiles of tile row ty that columns [T.px0, T.px1] reach, sets skip[tx] when no pixel of the
+// triangle in rows [y0, y1] of the tile can pass the depth test, and marks the others as drawn into.
+// Returns whether any is skipped.
+bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, int32_t y1, uint8_t* skip) {
+    const int32_t tx0 = (T.px0 - S.offX) / kTile, tx1 = (T.px1 - S.offX) / kTile;
+    // The span pipeline computes a0 + ax x + ay y in floats at pixel centres: three roundings, each
+    // off by at most 2^-24 of a value no larger than |a0| + |ax x| + |ay y|. The smallest value of the
+    // plane over a rectangle of centres is at one of its corners; taking off 2^-21 of that magnitude
+    // and one more leaves a value no pixel's depth is below.
+    const double a0 = T.z.a0, ax = T.z.ax, ay = T.z.ay;
+    const double fy0 = double(y0) + 0.5, fy1 = double(y1) + 0.5;
+    const double yLo = std::min(ay * fy0, ay * fy1), yMag = std::max(std::fabs(ay * fy0), std::fabs(ay * fy1));
+    const bool less = S.zFunc == 1;
+    uint32_t* const zmax = gTileMax + ty * kTileCols;
+    uint8_t* const st = gTileState + ty * kTileCols;
+    const uint8_t drawn = S.zUpdate ? kTileLoose : kTileExact;
+    bool any = false;
+    for (int32_t tx = tx0; tx <= tx1; ++tx) {
+        const int32_t cx0 = std::max(T.px0, tx * kTile + S.offX), cx1 = std::min(T.px1, tx * kTile + kTile - 1 + S.offX);
+        const double fx0 = double(cx0) + 0.5, fx1 = double(cx1) + 0.5;
+        const double lo = a0 + std::min(ax * fx0, ax * fx1) + yLo;
+        const double mag = std::fabs(a0) + std::max(std::fabs(ax * fx0), std::fabs(ax * fx1)) + yMag;
+        const double zl = lo - mag * 0x1p-21 - 1.0;
+        const uint32_t qz = QuantiseZ(S.pixFmt, zl <= 0.0 ? 0u : zl >= 16777215.0 ? 16777215u : uint32_t(zl));
+        if (st[tx] == kTileUnknown) zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact;
+        bool fails = less ? qz >= zmax[tx] : qz > zmax[tx];
+        if (!fails && st[tx] == kTileLoose) {
+            zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact;
+            fails = less ? qz >= zmax[tx] : qz > zmax[tx];
+        }
+        skip[tx] = fails;
+        any |= fails;
+        if (!fails) st[tx] = std::min(st[tx], drawn);
+    }
+    return any;
+}
+
 // Gathers the covered pixels of rows [y0, y1] into spans of up to kSpan, across rows, so that small
-// triangles share the cost of a span.
+// triangles share the cost of a span. Where the depth tiles say no pixel of a tile can pass the depth
+// test, the row's pixels in that tile are left out.
 void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
     PrepareSpan(S, sp);
+    const bool tiles = TilesMaySkip(T, S);
+    if (!tiles) MarkDepthTiles(S, T.px0, T.px1, y0, y1);
+    uint8_t skip[kTileCols];
+    int32_t tileRow = -1;
+    bool anySkip = false;
     uint32_t m = 0;
-    for (int32_t py = y0; py <= y1; ++py) {
-        int32_t xa = 0, xb = -1;
-        if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
-        const float fy = float(py) + 0.5f;
-        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
-        for (int32_t x = xa; x <= xb;) {
+    // Adds pixels [x, xb] of a row to the span, shading it whenever it fills.
+    auto gather = [&](int32_t x, int32_t xb, uint32_t base, float fy) {
+        const __m128i step = _mm_setr_epi32(0, 1, 2, 3), base4 = _mm_set1_epi32(int32_t(base));
+        const __m128 fy4 = _mm_set1_ps(fy);
+        while (x <= xb) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
             uint32_t j = 0;
-            const __m128i step = _mm_setr_epi32(0, 1, 2, 3), base4 = _mm_set1_epi32(int32_t(base));
-            const __m128 fy4 = _mm_set1_ps(fy);
             for (; j + 4 <= cnt; j += 4) {
                 const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.px + m + j), xs);
@@ -1590,13 +1743,48 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             m += cnt, x += int32_t(cnt);
             if (m == kSpan) ShadeSpan(T, S, sp, m), m = 0;
         }
+    };
+    for (int32_t py = y0; py <= y1; ++py) {
+        int32_t xa = 0, xb = -1;
+        if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const float fy = float(py) + 0.5f;
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        if (tiles) {
+            const int32_t ty = (py - S.offY) / kTile;
+            if (ty != tileRow) {
+                tileRow = ty;
+                const int32_t top = ty * kTile + S.offY;
+                anySkip = SkipDepthTiles(T, S, ty, std::max(y0, top), std::min(y1, top + kTile - 1), skip);
+            }
+            if (anySkip) {
+                // Runs of pixels in tiles that are not skipped.
+                for (int32_t x = xa; x <= xb;) {
+                    const int32_t tx = (x - S.offX) / kTile;
+                    const int32_t end = std::min(xb, (tx + 1) * kTile - 1 + S.offX);
+                    if (skip[tx]) {
+                        x = end + 1;
+                        continue;
+                    }
+                    int32_t e = end;
+                    while (e < xb && !skip[(e + 1 - S.offX) / kTile]) e = std::min(xb, e + kTile);
+                    gather(x, e, base, fy);
+                    x = e + 1;
+                }
+                continue;
+            }
+        }
+        gather(xa, xb, base, fy);
     }
     if (m) ShadeSpan(T, S, sp, m);
 }
 
 inline void DrawRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {
-    if (gReferencePath) RasterRows(T, S, sc, y0, y1);
-    else RasterRowsSpan(T, S, sc.span, y0, y1);
+    if (gReferencePath) {
+        RasterRows(T, S, sc, y0, y1);
+        MarkDepthTiles(S, T.px0, T.px1, y0, y1);
+    } else {
+        RasterRowsSpan(T, S, sc.span, y0, y1);
+    }
 }
 
 void MakePlane(Plane& p, const ScreenVertex* v[3], float a0, float a1, float a2, float invDet) {
@@ -1838,6 +2026,7 @@ void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup&
 // another), within the bands of rows it owns.
 
 constexpr int32_t kBandRows = 16;        // a thread owns every n-th band of this many rows
+static_assert(kBandRows % kTile == 0, "a row of depth tiles must lie in one band");
 // Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
 // threads start soon, then more, so that they meet less often.
 constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 16384;
@@ -2258,10 +2447,15 @@ void SetRasterThreads(unsigned n) {
 bool RasterPending() { return gThreads > 1 && (gInFlight || !gBatch[gFill].prims.empty()); }
 
 void RasterFlush() {
-    if (gThreads <= 1) return;
+    // Whoever flushes may now read or write the frame buffer: the depth tiles are read afresh.
+    if (gThreads <= 1) {
+        ForgetDepthTiles();
+        return;
+    }
     Submit();
     if (gInFlight) gPool->Wait();
     gInFlight = false;
+    ForgetDepthTiles();
     gBatchVertices = kFirstBatchVertices;
     // Both batches are drawn: what they refer to may now change.
     for (auto& b : gBatch) ClearBatch(b);

@@ -250,4 +250,92 @@ TEST_F(GXTest, NearAndFarPlanesClip) {
     EXPECT_NE(Pixel(28, 17), Argb6(255, 0, 0, 255));
 }
 
+// Hidden parts of triangles are skipped by tiles of the screen that remember the farthest depth stored
+// in them. Every way of making stored depths farther must reach that record, or what is drawn next
+// behind the old depths but in front of the new ones goes missing. Nothing reads the buffer in between
+// (a read would make the tiles start afresh and hide the fault).
+TEST_F(GXTest, DepthsMadeFartherByAnyPathUncoverWhatIsDrawnNext) {
+    alignas(32) static uint8_t copy[W * H * 4];
+    struct Case {
+        const char* name;
+        void (*farther)();
+    };
+    static const Case kCases[] = {
+        {"display copy with clear",
+         [] {
+             GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+             GXSetDispCopySrc(0, 0, W, H);
+             GXSetDispCopyDst(W, H);
+             GXCopyDisp(copy, GX_TRUE);
+         }},
+        {"texture copy with clear",
+         [] {
+             GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+             GXSetTexCopySrc(0, 0, W, H);
+             GXSetTexCopyDst(W, H, GX_TF_RGBA8, GX_FALSE);
+             GXCopyTex(copy, GX_TRUE);
+         }},
+        {"draw that always writes",
+         [] {
+             GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+             Quad(0, 0, W, H, 0.75f, kBlue);
+         }},
+        {"draw that writes where farther",
+         [] {
+             GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE);
+             Quad(0, 0, W, H, 0.75f, kBlue);
+         }},
+        {"draw on the reference path",
+         [] {
+             GXHost_SetReferencePath(true);
+             GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+             Quad(0, 0, W, H, 0.75f, kBlue);
+             GXHost_SetReferencePath(false);
+         }},
+    };
+    const uint32_t green = Argb6(0, 255, 0, 255);
+    for (unsigned threads : {1u, 4u})
+        for (const Case& c : kCases)
+            for (bool early : {true, false}) {
+                GXHost_SetThreads(threads);
+                GXHost_Reset();
+                SetUp();
+                GXSetZCompLoc(early ? GX_TRUE : GX_FALSE);
+                GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+                Quad(0, 0, W, H, 0.25f, kRed);
+                Quad(0, 0, W, H, 0.5f, kBlue);  // hidden: the tiles learn how near the stored depths are
+                c.farther();
+                GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+                Quad(0, 0, W, H, 0.5f, GXColor{0, 255, 0, 255});
+                EXPECT_EQ(Count(green), W * H) << c.name << ", threads " << threads << (early ? ", early" : ", late");
+            }
+    GXHost_SetThreads(0);
+}
+
+// Quads level with and then sloping through what is stored, across several tiles, with each compare
+// function that skips tiles: exactly the pixels that pass are drawn.
+TEST_F(GXTest, TilesSkipOnlyWhatFailsTheDepthTest) {
+    const uint32_t red = Argb6(255, 0, 0, 255), blue = Argb6(0, 0, 255, 255), green = Argb6(0, 255, 0, 255);
+    for (GXCompare func : {GX_LESS, GX_LEQUAL}) {
+        GXHost_Reset();
+        SetUp();
+        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+        Quad(0, 0, W, H, 0.5f, kRed);
+        GXSetZMode(GX_TRUE, func, GX_TRUE);
+        Quad(0, 0, W, H, 0.5f, kBlue);  // level with the stored depths: drawn only by "less or equal"
+        // From depth 0 at x = 0 to 1 at x = 32: the left sixteen columns are in front, the others behind.
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GXPosition3f32(0, 0, 0.0f), GXColor4u8(0, 255, 0, 255);
+        GXPosition3f32(W, 0, 1.0f), GXColor4u8(0, 255, 0, 255);
+        GXPosition3f32(W, H, 1.0f), GXColor4u8(0, 255, 0, 255);
+        GXPosition3f32(0, H, 0.0f), GXColor4u8(0, 255, 0, 255);
+        GXEnd();
+        const uint32_t behind = func == GX_LEQUAL ? blue : red;
+        EXPECT_EQ(Count(green), 16 * H) << func;
+        EXPECT_EQ(Count(behind), 16 * H) << func;
+        EXPECT_EQ(Pixel(15, 9), green) << func;
+        EXPECT_EQ(Pixel(16, 9), behind) << func;
+    }
+}
+
 }  // namespace
