@@ -14,7 +14,8 @@
 // The script's presses are tied to fields, so a game that falls behind the real clock plays them at other
 // moments of its round: the two runs need not play alike. The round runs only with KORVO_BENCH_ROUND=1 (each run takes tens of minutes);
 // KORVO_BENCH_ROUND_HOLES=N stops each run when its N-th hole is over (the next hole's start or the
-// front end's return), to measure part of the round on a busy machine.
+// front end's return), to measure part of the round on a busy machine. A run whose script ends before its
+// round does reports the holes over by then (the last hole's start), "to the front end's return" left out.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -76,6 +77,10 @@ bool PlayRound(bool realTime, int holeLimit, RoundRun* run, std::string* error) 
     }
     long from = -1, to = -1, last = -1;
     double wall0 = 0, cpu0 = 0, wall1 = 0, cpu1 = 0;
+    // The holes over at the last hole's start: what is measured when the script's fields run out before
+    // the round ends (on the real clock the script's swings, tied to fields, miss the golfer often enough).
+    RoundRun over;
+    long overTo = -1;
     std::string lastLine;
     for (std::string line; to < 0 && korvo.Line(&line);) {
         lastLine = line;
@@ -85,6 +90,11 @@ bool PlayRound(bool realTime, int holeLimit, RoundRun* run, std::string* error) 
         }
         long field = ModeLine(line, 6);
         if (field >= 0) {
+            if (run->holes > 0) {
+                over = *run;
+                overTo = field;
+                over.wall = Now(), over.cpu = korvo.CpuSeconds();
+            }
             if (holeLimit > 0 && run->holes == holeLimit) to = field;
             else ++run->holes;
         }
@@ -95,6 +105,10 @@ bool PlayRound(bool realTime, int holeLimit, RoundRun* run, std::string* error) 
     }
     korvo.Finish(true);
     fs::remove_all(dir);
+    if (last < 0 && overTo >= 0) {
+        *run = over;
+        last = overTo, wall1 = over.wall, cpu1 = over.cpu;
+    }
     if (from < 0 || last <= from || cpu0 < 0 || cpu1 < 0) {
         *error = "the round did not run to its end on the sample disc; korvo's last line: " + lastLine;
         return false;

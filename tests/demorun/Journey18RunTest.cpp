@@ -6,7 +6,7 @@
 // screen, the front end's save of the profile with the round credited to it, and the main menu again. The
 // screens come from the "screen SIGN open|closed" lines of the log, the strokes from the round log's "shot
 // player" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines, the statistics from the saved
-// profile's bytes. The run is long (some 100,000 fields), so it runs once: no repeat to compare with.
+// profile's bytes. The run is long (some 86,000 fields), so it runs once: no repeat to compare with.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,8 +78,8 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
     EXPECT_EQ(Find(log, "screen hsel open", options), std::string::npos) << "all holes: no hole select";
     ASSERT_NE(Find(log, "screen mhud open", round), std::string::npos) << log.substr(round);
 
-    // The holes in order, each ended in the cup (holed, or picked up at the shot limit: 10 strokes, scored
-    // 11) and followed by its card, whose total is the round's so far; no stroke on a hole after its end.
+    // The holes in order, each ended in the cup (holed, or picked up at the shot limit: the tenth stroke,
+    // penalty strokes counted, scored 11) and followed by its card, whose total is the round's so far; no stroke on a hole after its end.
     // The round is played for real: some holes end with the ball in the cup.
     size_t at = round;
     int total = 0, holedOut = 0;
@@ -121,7 +121,8 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
     ASSERT_NE(endScreen, std::string::npos);
     const size_t frontEnd = log.find("korvo: top-level mode 3 ", endScreen);
     ASSERT_NE(frontEnd, std::string::npos) << "the end-of-round screen was never left\n" << log.substr(endScreen);
-    EXPECT_FALSE(LastText(log, "iEndGame.pn", frontEnd).empty()) << log.substr(endScreen, frontEnd - endScreen);
+    EXPECT_EQ(LastText(log, "iEndGame.pn", frontEnd), name) << log.substr(endScreen, frontEnd - endScreen);
+    EXPECT_EQ(LastText(log, "iEndGame.mg", frontEnd).rfind("$", 0), 0u) << "the round's money";
     int levels = 0;
     for (size_t p = Find(log, "screen endg open", at); p < frontEnd; p = Find(log, "screen endg open", p + 1)) ++levels;
     EXPECT_EQ(levels, 3) << log.substr(endScreen, frontEnd - endScreen);

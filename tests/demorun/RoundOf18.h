@@ -63,10 +63,14 @@ inline std::string Swings(int from, int to) {
     return s;
 }
 
-// The field the front end comes back at after the round. The first two holes took some 5,300-5,600 fields
-// each; this bound lies above the round's end. The log's "top-level mode 3 at frame N" after the round gives
-// the field to put here, so that the swings stop before the main menu and the save is answered on time.
-constexpr int kFrontEnd = 110000;
+// The field the swings end by and the front end's save is answered from. In the measured run the card after
+// the last hole was closed by the A at 84685, the end-of-round screen's levels walked by the A's at 84700,
+// 84845 and 84860 (the swing begun at 84720), and the front end came back at field 84871 (the log's
+// "top-level mode 3 at frame 84781": the mode lines count frames drawn, some 90 fewer than the fields, as
+// loads draw none), its save question up at once. 84950 keeps the swing begun at 84720 (its last press at
+// 84860) and leaves out the next one, begun at 84880, whose presses would answer the save question: a round
+// ending up to some 80 fields earlier or later still leaves its end-of-round screen by the same presses.
+constexpr int kFrontEnd = 84950;
 
 // The front end's save of the profile from field FRONT on, the storage questions taking no B: "Save the
 // profile ... now?" UP to "Yes", A; A on the storage list's entry, which holds the profile already; "Overwrite
@@ -80,8 +84,9 @@ inline std::string SaveAnswers(int front) {
     return s;
 }
 
-// The fields of the run: the round, the front end's save and the main menu after it.
-constexpr int kFrames = kFrontEnd + 900;
+// The fields of the run: the round, the front end's save (its last press at kFrontEnd + 790) and the main
+// menu after it.
+constexpr int kFrames = kFrontEnd + 1200;
 
 inline std::string Script() { return WayIn() + Swings(kSwingsFrom, kFrontEnd) + SaveAnswers(kFrontEnd); }
 
