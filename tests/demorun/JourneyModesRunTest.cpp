@@ -177,6 +177,8 @@ protected:
     struct Journey {
         std::vector<std::string> logs;
         std::vector<fs::path> dirs;
+        // The first run's save folder as the run found it (the settings file only).
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> saveBefore;
     };
 
     // Runs INPUT for FRAMES fields twice side by side in folders NAME0 and NAME1 (settings with the first
@@ -192,6 +194,7 @@ protected:
                 o.windStrength = 0.0f;
             });
         }
+        j.saveBefore = SaveFolderBytes(j.dirs[0]);
         RunSetup setup;
         setup.input = input;
         setup.frames = frames;
@@ -494,12 +497,15 @@ namespace {
 
 // The whole putting course: every hole putted until the ball drops (or the ten-stroke limit picks it up),
 // in order; the card after every hole, its total the strokes so far, closed by CROSS; after the last hole's
-// card the front end and its main menu (the mode shows no end-of-round screen: its end-of-game flag is off
-// and it awards no winnings). The mode has no concession and no hole choice, so the journey is the full 18
-// holes. The course plays its three designs in turn and these putts play each the same way every time: the
-// straight ten-yard putt and the third design in three putts (1,750 fields a hole), the second design in
-// four (2,250 fields): 60 strokes in all. The last putt cycle starts 550 fields before the run's end: its
-// CROSS closes the last card, and no later press reaches the main menu.
+// card the front end and its main menu: mini golf shows no end-of-round screen (the card's end hands
+// straight to the front end's loading screen), pays no money and, with a roster golfer and no profile,
+// saves nothing (the save folder keeps the settings file the run began with, byte for byte). The mode has
+// no concession and no hole choice, so the journey is the full 18 holes. The course plays its three
+// designs in turn and these putts play each the same way every time: the straight ten-yard putt and the
+// third design in three putts (1,750 fields a hole), the second design in four (2,250 fields): 60 strokes
+// in all. Measured: the round starts at field 883, the last ball drops at ~34,830, the last putt cycle
+// (35,000) closes the last card with its CROSS at 35,200 and the front end takes over at 35,371; the run
+// ends at 35,550, before any later press could reach the main menu.
 TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     constexpr int kFrames = 35550;
@@ -556,6 +562,8 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
     EXPECT_EQ(Find(log, "screen endg open", round), std::string::npos) << log.substr(at);
     EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
     EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << "no second round";
+    // No profile plays, so the round's end writes nothing to the save folder.
+    EXPECT_TRUE(SaveFolderBytes(j.dirs[0]) == j.saveBefore) << "the save folder changed";
     ExpectTheSameTwice(j);
 }
 
