@@ -460,9 +460,10 @@ TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) 
 // (pitch, flop, then the next the lie allows) and DOWN six times steps the club, from field AT - 200 on,
 // then the sit-down swing of Swings with its strike on z (P g, y resting at -1) and CROSS 165 fields on.
 // The presses land on whatever set-up the golfer has when they come, so the balls differ: measured, the
-// first is a long iron out of bounds, the second a punch, the third a wedge pitch, and the fourth a flop with
-// club 18 (strength 0.711) that stops at (-10.2, 31.8) in the blue ring of the first target, 14 yards from
-// its cup.
+// first is a full swing with club 5 out of bounds, the second a punch with club 5, the third a pitch with
+// club 24, and the fourth a flop with club 18 (strength 0.711) that stops at (-10.2, 31.8) in the blue ring
+// of the first target, 14 yards from its cup. (The plain pitch the set-up chooses for the first target
+// leaves the face turned 45 degrees, so it flies some 35 degrees left of the aim whatever the strike.)
 std::string SetUpAndSwing(int at, const char* strike) {
     std::vector<std::pair<int, std::string>> presses = {{at - 200, "1"}, {at - 170, "1"}};
     for (int i = 0; i < 6; ++i) presses.emplace_back(at - 140 + 15 * i, "down");
