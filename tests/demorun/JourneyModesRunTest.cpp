@@ -177,6 +177,8 @@ protected:
     struct Journey {
         std::vector<std::string> logs;
         std::vector<fs::path> dirs;
+        // The first run's save folder as the run found it (the settings file only).
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> saveBefore;
     };
 
     // Runs INPUT for FRAMES fields twice side by side in folders NAME0 and NAME1 (settings with the first
@@ -192,6 +194,7 @@ protected:
                 o.windStrength = 0.0f;
             });
         }
+        j.saveBefore = SaveFolderBytes(j.dirs[0]);
         RunSetup setup;
         setup.input = input;
         setup.frames = frames;
@@ -453,6 +456,77 @@ TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) 
     ExpectTheSameTwice(j);
 }
 
+// Target to target with the club and shot type changed before each ball: 1 twice steps the shot type
+// (pitch, flop, then the next the lie allows) and DOWN six times steps the club, from field AT - 200 on,
+// then the sit-down swing of Swings with its strike on z (P g, y resting at -1) and CROSS 165 fields on.
+// The presses land on whatever set-up the golfer has when they come, so the balls differ: measured, the
+// first is a full swing with club 5 out of bounds, the second a punch with club 5, the third a pitch with
+// club 24, and the fourth a flop with club 18 (strength 0.711) that stops at (-10.2, 31.8) in the blue ring
+// of the first target, 14 yards from its cup. (The plain pitch the set-up chooses for the first target
+// leaves the face turned 45 degrees, so it flies some 35 degrees left of the aim whatever the strike.)
+std::string SetUpAndSwing(int at, const char* strike) {
+    std::vector<std::pair<int, std::string>> presses = {{at - 200, "1"}, {at - 170, "1"}};
+    for (int i = 0; i < 6; ++i) presses.emplace_back(at - 140 + 15 * i, "down");
+    std::string s = Presses(presses);
+    auto sample = [&s](int f, const std::string& what) { s += "frame " + std::to_string(f) + "\nsample 0 " + what + "\n"; };
+    sample(at, "buttons=b acc=0,-1,0");
+    sample(at + 30, "acc=0,-1.5,0");
+    sample(at + 70, "acc=0,-0.9,0");
+    sample(at + 80, std::string("acc=0,-1,") + strike);
+    sample(at + 130, "buttons=none acc=0,-1,0");
+    sample(at + 165, "buttons=a");
+    sample(at + 170, "buttons=none");
+    return s;
+}
+
+// A ball that stops in a ring of the target due next earns: the fourth ball's blue ring adds three balls
+// to the five (eight in all, the game ends after the eighth) and the next target (the second, 50-65 yards
+// out) becomes the one due, so no later ball earns. The game also puts the ring's pop-up up, but the
+// sample disc's HUD movie has no text clip under its "skillsPop" sprite (only its off/on frames), so the
+// text write is refused once, for that ball alone: the pop-up is never seen.
+TEST_F(JourneyModes, ASkillZoneBallInTheFirstTargetsBlueRingEarnsThreeMoreBalls) {
+    if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
+    std::string input = ToTheSkillZone();
+    for (int ball = 0; ball < 8; ++ball) input += SetUpAndSwing(1400 + 500 * ball, ball == 2 ? "-3" : "-2");
+    const Journey j = Play("skillzoneearn", input, 5500);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = j.logs[0];
+    const size_t round = log.find("korvo: top-level mode 6 ");
+    ASSERT_NE(round, std::string::npos) << log;
+    const std::string shot = "korvo: shot player 0 hole 0 strokes ";
+    std::vector<size_t> balls;
+    for (size_t p = log.find(shot, round); p != std::string::npos; p = log.find(shot, p + 1)) balls.push_back(p);
+    ASSERT_EQ(balls.size(), 8u) << "five balls and the three the blue ring earned\n" << log.substr(round);
+    auto cup = [&log](size_t from) {
+        const size_t ball = log.find("korvo: ball player 0 at ", from);
+        return ball == std::string::npos ? -1.0 : std::atof(log.c_str() + log.find(" cup ", ball) + 5);
+    };
+    // The fourth ball: a flop with club 18, at rest on the range within the first target's rings.
+    const size_t swing = log.rfind("korvo: swing player 0 ", balls[3]);
+    ASSERT_NE(swing, std::string::npos);
+    const std::string flop = "korvo: swing player 0 club 18 type 5 ";
+    EXPECT_EQ(log.compare(swing, flop.size(), flop), 0) << log.substr(swing, 100);
+    EXPECT_EQ(log.compare(log.find(" lie ", balls[3]), 7, " lie 1\n"), 0) << log.substr(balls[3], 80);
+    EXPECT_LT(cup(balls[3]), 15.0) << "in the rings of the first target";
+    // The balls before it missed the first target's rings; those after it are measured to the second target.
+    for (int b : {0, 1, 2}) EXPECT_GT(cup(balls[b]), 15.0) << b;
+    for (int b : {4, 5, 6, 7}) EXPECT_GT(cup(balls[b]), 40.0) << b;
+    // The pop-up's text write, refused by the sample HUD movie, once and for the fourth ball only.
+    const std::string refused = "korvo: ZifSetInternalVariable: \"" + kSkillsPop + "\" not written: the path names no clip";
+    const size_t popUp = log.find(refused, round);
+    ASSERT_NE(popUp, std::string::npos) << log.substr(round);
+    EXPECT_GT(popUp, swing);
+    EXPECT_LT(popUp, balls[3]);
+    EXPECT_EQ(log.find(refused, popUp + 1), std::string::npos) << "one pop-up";
+    // The game's end: the front end and its main menu, no card and no end-of-round screen.
+    const size_t back = log.find("korvo: top-level mode 3 at frame ", balls.back());
+    ASSERT_NE(back, std::string::npos) << log.substr(balls.back());
+    for (const char* line : {"screen scor open", "screen endg open"})
+        EXPECT_EQ(Find(log, line, round), std::string::npos) << line;
+    EXPECT_NE(Find(log, "screen MMnu open", back), std::string::npos) << log.substr(back);
+    ExpectTheSameTwice(j);
+}
+
 }  // namespace
 
 namespace {
@@ -494,12 +568,15 @@ namespace {
 
 // The whole putting course: every hole putted until the ball drops (or the ten-stroke limit picks it up),
 // in order; the card after every hole, its total the strokes so far, closed by CROSS; after the last hole's
-// card the front end and its main menu (the mode shows no end-of-round screen: its end-of-game flag is off
-// and it awards no winnings). The mode has no concession and no hole choice, so the journey is the full 18
-// holes. The course plays its three designs in turn and these putts play each the same way every time: the
-// straight ten-yard putt and the third design in three putts (1,750 fields a hole), the second design in
-// four (2,250 fields): 60 strokes in all. The last putt cycle starts 550 fields before the run's end: its
-// CROSS closes the last card, and no later press reaches the main menu.
+// card the front end and its main menu: mini golf shows no end-of-round screen (the card's end hands
+// straight to the front end's loading screen), pays no money and, with a roster golfer and no profile,
+// saves nothing (the save folder keeps the settings file the run began with, byte for byte). The mode has
+// no concession and no hole choice, so the journey is the full 18 holes. The course plays its three
+// designs in turn and these putts play each the same way every time: the straight ten-yard putt and the
+// third design in three putts (1,750 fields a hole), the second design in four (2,250 fields): 60 strokes
+// in all. Measured: the round starts at field 883, the last ball drops at ~34,830, the last putt cycle
+// (35,000) closes the last card with its CROSS at 35,200 and the front end takes over at 35,371; the run
+// ends at 35,550, before any later press could reach the main menu.
 TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     constexpr int kFrames = 35550;
@@ -556,6 +633,8 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
     EXPECT_EQ(Find(log, "screen endg open", round), std::string::npos) << log.substr(at);
     EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
     EXPECT_EQ(log.find("korvo: top-level mode 6 ", frontEnd), std::string::npos) << "no second round";
+    // No profile plays, so the round's end writes nothing to the save folder.
+    EXPECT_TRUE(SaveFolderBytes(j.dirs[0]) == j.saveBefore) << "the save folder changed";
     ExpectTheSameTwice(j);
 }
 
