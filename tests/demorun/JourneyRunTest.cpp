@@ -431,17 +431,18 @@ std::string SitDownStroke(int at) {
     return s;
 }
 
-// The person's hole: on the tee the set-up's club 15 and the sit-down swing struck at kTeeStrike g (at 5.8 g the ball
-// runs through the green into the rough behind it, 20.6 yards out, where a chip of strength 0.94-1.04 moves it only 5-6
-// yards; at 4.9 g it stops 25.6 yards short): the ball runs up short of the green and rests on the fringe, 12.6 yards
-// out; the computer golfer's tee shot holds the green, 11.2 yards out. From field kStrokesFrom a short swing every 300
-// fields (a swing while the person is not at the ball does nothing): the person's chip from the fringe (the set-up's
-// lob wedge chip, from field 8,600) rests on the green 2.5 yards out; the computer golfer's first putt stops 0.6 yards
-// out; the person's first putt (from field 10,100) runs a yard past, the second drops (from 10,700); the computer
-// golfer's second putt drops; the card opens near field 11,400 and closes by itself near 12,640. From kWalkFrom UP
-// and A every 120 fields walk the end-of-round screen's levels and the save questions (UP puts the cursor on their
-// first answer, "Yes"), up to the A that closes the save's confirmation (the save's busy screen may take up to a
-// pair longer); the main menu then stays.
+// The person's hole: on the tee the set-up's club 15 and the sit-down swing struck at kTeeStrike g (at 5.8 g
+// the ball runs through the green into the rough behind it, 20.6 yards out, where a chip of strength
+// 0.94-1.04 moves it only 5-6 yards; at 4.9 g it stops 25.6 yards short): the ball runs up short of the green
+// and rests on the fringe, 12.6 yards out; the computer golfer's tee shot holds the green, 11.2 yards out.
+// From field kStrokesFrom a short swing every 300 fields (a swing while the person is not at the ball does
+// nothing): the person's chip from the fringe (the set-up's lob wedge chip, from field 8,600) rests on the
+// green 2.5 yards out; the computer golfer's first putt stops 0.6 yards out; the person's first putt (from
+// field 10,100) runs a yard past, the second drops (from 10,700); the computer golfer's second putt drops;
+// the card opens near field 11,400 and closes by itself near 12,640. From kWalkFrom UP and A every 120 fields
+// walk the end-of-round screen's levels and the save questions (UP puts the cursor on their first answer,
+// "Yes"), up to the A that closes the save's confirmation (the save's busy screen may take up to a pair
+// longer); the main menu then stays.
 constexpr float kTeeStrike = 5.2f;
 constexpr int kStrokesFrom = 8000, kStrokesTo = 12500;
 constexpr int kWalkFrom = 12700, kWalkTo = 13540, kJourneyFrames = 13700;
