@@ -413,16 +413,16 @@ std::string SitDownSwing(int at, float strike) {
     return s;
 }
 
-// A putt of the sit-down style: B held at rest for 60 fields (a golfer who comes to the ball meanwhile
-// addresses it with B held), raised to -1.5 g for 34 fields (the putter goes back), eased to -0.9 g for 25,
-// a soft strike of -1.1 g for 10, let go: a short putt, each leaving a shorter one.
-std::string SitDownPutt(int at) {
+// A short swing of the sit-down style, a chip or a putt: B held at rest for 30 fields (a golfer who comes to
+// the ball meanwhile addresses it with B held), raised to -1.5 g for 32 fields (the club goes back), eased to
+// -0.9 g for 25 (forward), pulled to -3 g for 5 fields and let go.
+std::string SitDownStroke(int at) {
     std::string s;
     for (const auto& [f, y, buttons] : {std::tuple<int, float, const char*>{at, -1.0f, "b"},
-                                        {at + 60, -1.5f, nullptr},
-                                        {at + 94, -0.9f, nullptr},
-                                        {at + 119, -1.1f, nullptr},
-                                        {at + 129, -1.0f, "none"}}) {
+                                        {at + 30, -1.5f, nullptr},
+                                        {at + 62, -0.9f, nullptr},
+                                        {at + 87, -3.0f, nullptr},
+                                        {at + 92, -1.0f, "none"}}) {
         char line[96];
         std::snprintf(line, sizeof line, "frame %d\nsample 0 %s%s%sacc=0,%g,0\n", f, buttons ? "buttons=" : "",
                       buttons ? buttons : "", buttons ? " " : "", static_cast<double>(y));
@@ -431,40 +431,37 @@ std::string SitDownPutt(int at) {
     return s;
 }
 
-// The person's hole: on the tee six UPs take the longer club 2 in place of the set-up's 14 and the sit-down
-// swing struck at 9 g (the strongest that counts) carries the water to the rough short of the green, 28
-// yards out; the computer golfer's tee shot rolls to the fringe. Two swings of 3 g at fields 8,400 and 8,600
-// (A 150 fields after each): the second finds the person at the ball and the set-up's pitch moves the ball
-// a yard. Then button 1 three times turns the shot from the pitch (through the flop and the chip) to a full
-// swing of the wedge, struck at KAPPROACH g onto the green; A. From field 9,100 a putt every 300 fields
-// until the ball drops. From kWalkFrom UP and A every 120 fields walk the card, the end-of-round screen's
-// levels and the save questions (UP puts the cursor on their first answer, "Yes"), up to the A that closes
-// the save's confirmation; the main menu then stays.
-constexpr int kApproachField = 8830, kPuttsFrom = 9100, kPuttsTo = 12500;
-constexpr float kApproachStrike = 4.0f;
-constexpr int kWalkFrom = 13450, kWalkTo = 14290, kJourneyFrames = 14550;
-// The person's score: the tee shot, the pitch of a yard, the wedge onto the green 8 yards out and three
-// putts (the easy putting style's soft putts leave 4 yards, then a foot).
-constexpr int kPersonScore = 6;
+// The person's hole: on the tee the set-up's club 15 and the sit-down swing struck at kTeeStrike g (at 5.8 g
+// the ball runs through the green into the rough behind it, 20.6 yards out, where a chip of strength
+// 0.94-1.04 moves it only 5-6 yards; at 4.9 g it stops 25.6 yards short): the ball runs up short of the green
+// and rests on the fringe, 12.6 yards out; the computer golfer's tee shot holds the green, 11.2 yards out.
+// From field kStrokesFrom a short swing every 300 fields (a swing while the person is not at the ball does
+// nothing): the person's chip from the fringe (the set-up's lob wedge chip, from field 8,600) rests on the
+// green 2.5 yards out; the computer golfer's first putt stops 0.6 yards out; the person's first putt (from
+// field 10,100) runs a yard past, the second drops (from 10,700); the computer golfer's second putt drops;
+// the card opens near field 11,400 and closes by itself near 12,640. From kWalkFrom UP and A every 120 fields
+// walk the end-of-round screen's levels and the save questions (UP puts the cursor on their first answer,
+// "Yes"), up to the A that closes the save's confirmation (the save's busy screen may take up to a pair
+// longer); the main menu then stays.
+constexpr float kTeeStrike = 5.2f;
+constexpr int kStrokesFrom = 8000, kStrokesTo = 12500;
+constexpr int kWalkFrom = 12700, kWalkTo = 13540, kJourneyFrames = 13700;
+// The person's score: the tee shot, the chip and two putts, a bogey.
+constexpr int kPersonScore = 4;
 
 std::string TheHoleToTheCup() {
-    std::vector<std::pair<int, std::string>> ups;
-    for (int i = 0; i < 6; ++i) ups.push_back({6480 + 10 * i, "up"});
-    std::string s = SitDownStylePresses() + Presses(ups) + SitDownSwing(kTeeField, 9.0f);
-    for (int at : {8400, 8600}) s += SitDownSwing(at, 3.0f) + Presses({{at + 150, "a"}});
-    s += Presses({{8775, "1"}, {8790, "1"}, {8805, "1"}}) + SitDownSwing(kApproachField, kApproachStrike) +
-         Presses({{kApproachField + 150, "a"}});
-    for (int at = kPuttsFrom; at < kPuttsTo; at += 300) s += SitDownPutt(at);
+    std::string s = SitDownStylePresses() + SitDownSwing(kTeeField, kTeeStrike);
+    for (int at = kStrokesFrom; at < kStrokesTo; at += 300) s += SitDownStroke(at);
     std::vector<std::pair<int, std::string>> walk;
     for (int at = kWalkFrom; at < kWalkTo; at += 120) walk.insert(walk.end(), {{at, "up"}, {at + 40, "a"}});
     return s + Presses(walk);
 }
 
-// The fields compared between the two runs: the person over the wedge with the target square, over the first
-// putt with the putt arrow, the end-of-round screen, the main menu under the profile's save question, and
-// the main menu after the save.
-constexpr int kTargetSquareField = 8815, kPuttArrowField = 10500;
-constexpr int kEndScreenField = 13540, kSaveQuestionAgainField = 13820, kSavedField = 14500;
+// The dumped frames compared between the two runs: the HUD of the person's chip (the lob wedge), of the first
+// putt, the end-of-round screen's earnings, the main menu under the overwrite question, and the main menu
+// after the save. (A dumped frame's number runs behind the field's: the loads draw no frames.)
+constexpr int kTargetSquareField = 8590, kPuttArrowField = 10090;
+constexpr int kEndScreenField = 12800, kSaveQuestionAgainField = 13280, kSavedField = 13650;
 
 // The hole's end in the log of the long journey (LOGS[0], its repeat LOGS[1]; DIRS their folders).
 void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vector<fs::path>& dirs) {
@@ -499,7 +496,7 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     // The putt arrow: the aim marker is shown while the person stands over a putt on the green.
     EXPECT_NE(Find(log, "target marker 0 aim", onGreen), std::string::npos) << log.substr(onGreen, 3000);
 
-    // The computer golfer putts out from the green (par, before the person); the card follows the last
+    // The computer golfer putts out from the green (par, after the person); the card follows the last
     // stroke with the person's score as the total.
     const std::string computer = shot + "1 hole 6 strokes ";
     size_t computerOut = std::string::npos, fromGreen = std::string::npos;
@@ -521,8 +518,8 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
               std::string::npos)
         << log.substr(holeEnd, 3000);
 
-    // A closes the card and the end-of-round screen shows the person's money, then its two other levels; the
-    // last A leaves the round for the front end.
+    // The card closes by itself and the end-of-round screen shows the person's money, then on A its two other
+    // levels; the last A leaves the round for the front end.
     const size_t endScreen = Find(log, "screen endg open", card);
     ASSERT_NE(endScreen, std::string::npos) << log.substr(card);
     for (const char* line : {"var iEndGame.hd Round earnings", "var iEndGame.pn tree", "var iEndGame.mg $2,500"})
@@ -549,8 +546,8 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     EXPECT_EQ(Find(log, "screen mtgl open", at), std::string::npos) << "a menu opened after the save\n"
                                                                     << log.substr(at);
 
-    // The saved profile: the hole played and scored (holed out: its putts counted, a score more than two over
-    // par); the balance the end-of-round screen showed, nothing earned and no experience above par.
+    // The saved profile: the hole played and scored (holed out: its two putts counted, one over par); the
+    // balance the end-of-round screen showed, nothing earned and no experience above par.
     std::string list;
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool save list " + (dirs[0] / "save").string(), &list), 0)
         << list;
@@ -560,10 +557,13 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
         EXPECT_EQ(profile.mUserRecordStats[9], 1) << "holes played";
         EXPECT_EQ(profile.mUserRecordStats[3], 1) << "holes with putts counted (holed out)";
         EXPECT_EQ(profile.mUserRecordStats[2], 0) << "a one-hole round is no full round";
-        EXPECT_EQ(profile.GetShotTypeTotal(6), 1) << "holes more than two over par";
+        EXPECT_EQ(profile.mUserRecordStats[4], 2) << "putts";
+        EXPECT_EQ(profile.mUserRecordStats[10], 0) << "greens in regulation";
+        EXPECT_EQ(profile.GetShotTypeTotal(5), 1) << "holes one over par";
+        EXPECT_EQ(profile.GetShotTypeTotal(6), 0) << "holes more than one over par";
         ASSERT_NE(profile.GetExtended(), nullptr);
         EXPECT_EQ(profile.GetExtended()->mMoney, 2500u) << "the balance the end-of-round screen shows";
-        EXPECT_EQ(profile.GetExtended()->mTotalEarned, 0u) << "a triple bogey earns nothing";
+        EXPECT_EQ(profile.GetExtended()->mTotalEarned, 0u) << "a bogey earns nothing";
         EXPECT_EQ(profile.mDevPoints[0], 100) << "no experience above par (a new profile's 100)";
     });
 
