@@ -48,10 +48,6 @@ bool Ok(PlayerNumber_t p) {
 bool SW_InterimStickOption(PlayerNumber_t p) {
     return Ok(p) && gGolferInterim.stickOption[p] != 0;
 }
-void SW_InterimSetSecondStickTarget(PlayerNumber_t, float x, float y) {
-    gGolferInterim.secondStickTarget[0] = x;
-    gGolferInterim.secondStickTarget[1] = y;
-}
 bool GSI_PopupFirstFlag() {
     return gGolferInterim.popupFirstFlag != 0;
 }

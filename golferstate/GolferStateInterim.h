@@ -18,7 +18,6 @@ struct CoreShotInfo_t;
 // INTERIM: the answers of the stand-ins below; tests set them.
 struct GolferInterimState {
     uint8_t stickOption[4] = {};      // the stick-switch screen's option
-    float secondStickTarget[2] = {};  // the second-stick HUD's target
     uint8_t practiceMode[4] = {};  // the practice flags: bit 0 practice, 1 practice putt, 2 exit asked
     uint8_t swingInitialised[4] = {};
     // The trace lines of the state engine's operations go here when set (OnlinePrintf prints nothing).
@@ -53,10 +52,8 @@ bool GSI_PopupFirstFlag();
 // the byte; the speed buttons are refused while disabled.
 bool GSI_SpeedButtonsUsable();
 void GSI_SetFastMotion(bool on);
-// INTERIM: the stick option byte of the player record and the second-stick target (whose scale the swing
-// and the HUD object do not share yet) are kept here.
+// INTERIM: the stick option byte of the player record is kept here.
 bool SW_InterimStickOption(PlayerNumber_t player);
-void SW_InterimSetSecondStickTarget(PlayerNumber_t player, float x, float y);
 // The 20 counters of queued in-round messages a replay moment keeps, in its record's order: the message
 // queues' counts of kinds 0-14, 26, 27 and 28, and two slots that name no queue.
 extern int32_t* const gReplayMessageCounters[20];

@@ -14,7 +14,6 @@
 #include "hud/UIHudInternal.h"
 #include "hud/UIHudPause.h"
 #include "ai/HubInterim.h"
-#include "shot/SwingOverlayInterim.h"
 #include "ui/ZifControllerListener.h"
 #include "ui/ZifSubscriberManager.h"
 

@@ -16,6 +16,7 @@
 #include "graphics/GoShaderObject.h"
 #include "graphics/TextureGroupManager.h"
 #include "golferstate/GolferStateInterim.h"
+#include "hud/UISecondAnalogStick.h"
 #include "platform/base/Diag.h"
 #include "platform/host/InputSource.h"
 #include "platform/wpad/KPAD.h"
@@ -167,7 +168,8 @@ void SW_vInitSwing(PlayerNumber_t player) {
     SW_vClearBoosts(player);
     sw->spinStickX = sw->spinStickY = 128;
     SW_gSwingMgr.secondStick.ballPositionMarker = 128.0f;
-    SW_InterimSetSecondStickTarget(player, 128.0f, 128.0f);
+    // The overlay's target sits where the centred marker puts it (the overlay counts 0-1 across its box).
+    gUISecondAnalogStick.SetTargetPosition(0.5f, 128.0f / 255.0f);
     sw->tauntEffect[0] = sw->tauntEffect[1] = 0.0f;
     sw->clubTwist = sw->clubTwistInput = 0.0f;
     if (!editor) UI_Obj_ResetBoostRings(player);

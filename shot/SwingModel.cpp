@@ -685,6 +685,7 @@ void SW_vCheckForSecondAnalogStick(PlayerNumber_t player, Controller_StickInfo* 
     if (down) marker -= 7.0f;
     if (up) marker += 7.0f;
     marker = std::clamp(marker, 0.0f, 256.0f);
+    gUISecondAnalogStick.SetTargetPosition(0.5f, marker / 255.0f);
     sw->secondStickY = static_cast<int32_t>(marker);
     shot->ballInStance =
         type == 0 ? 0.0f : std::clamp(static_cast<float>(sw->secondStickY - 128) * 0.0078125f, -1.0f, 1.0f);

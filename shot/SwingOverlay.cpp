@@ -29,8 +29,8 @@
 #include "shot/SwingData.h"
 #include "shot/SwingModel.h"
 #include "hud/UIHud.h"
+#include "hud/UISecondAnalogStick.h"
 #include "hud/UI_Obj.h"
-#include "shot/SwingOverlayInterim.h"
 
 namespace {
 
@@ -336,7 +336,7 @@ void SW_vUIRender2D(PlayerNumber_t player) {
         GUI_IsCaddieTipWindowOpen() || (sw->subState == SW_STATE_IDLE && !sw->secondStickShown) ||
         CameraController_bDontClearFrameBuffer() || PLR_IsAIPlayer(player) || PLR_IsOnlinePlayer(player);
     if (hidden) {
-        SW_InterimHideSecondStick(player);
+        gUISecondAnalogStick.HideSecondAnalogStick();
         return;
     }
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
@@ -353,10 +353,13 @@ void SW_vUIRender2D(PlayerNumber_t player) {
         gUIHud.RenderPostSwingFeedbackUI(std::sqrt(dx * dx + dz * dz));
     }
     if (underWay && !putt && gUIHud.IsSecondAnalogStickVisible() && PLR_IsHumanPlayer(player)) {
+        // The overlay places its dot as fractions of its box; its rings keep the widths it was given.
         const int32_t x = SW_InterimStickOption(player) ? 255 - sw->secondStickX : sw->secondStickX;
-        SW_InterimShowSecondStick(player, x, sw->secondStickY);
+        UISecondAnalogStick& overlay = gUISecondAnalogStick;
+        overlay.ShowSecondAnalogStick(static_cast<float>(x) / 255.0f, static_cast<float>(sw->secondStickY) / 255.0f,
+                                      overlay.mA, overlay.mB);
     } else {
-        SW_InterimHideSecondStick(player);
+        gUISecondAnalogStick.HideSecondAnalogStick();
     }
 }
 

@@ -38,7 +38,9 @@ TEST_F(ProfileMovies, OpeningEachScreenLoadsItsMovieWithItsClips) {
         const char* clip;  // a clip the movie holds, away from its origin
         const char* property;
     };
-    for (const Case& c : {Case{"prof", "iProfile.level1.menu.m2", "_y"}, Case{"prof", "iProfile.menu.m2", "_y"},
+    // The circular menu's nine-row window places ten item clips, m0 ... m9, whatever its item count.
+    for (const Case& c : {Case{"prof", "iProfile.level1.menu.m2", "_y"}, Case{"prof", "iProfile.level1.menu.m9", "_y"},
+                          Case{"prof", "iProfile.menu.m2", "_y"},
                           Case{"numG", "inumG.level1.menu.m3", "_x"}, Case{"cbio", "icbio.tbio", "_y"}}) {
         SCOPED_TRACE(c.clip);
         Open(c.signature);

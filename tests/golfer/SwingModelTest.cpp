@@ -2,6 +2,7 @@
 // mishit ranges, boosts, and the reading of indices that come from saved options.
 #include <cmath>
 
+#include "hud/UISecondAnalogStick.h"
 #include "tests/golfer/SwingFixture.h"
 
 namespace {
@@ -186,9 +187,15 @@ TEST_F(SwingModelTest, StickStrengthWithItsOverSwingPenalty) {
     }
 }
 
-TEST_F(SwingModelTest, SecondStickMovesTheBallInTheStance) {
+TEST_F(SwingModelTest, SecondStickMovesTheBallInTheStanceAndTheOverlaysTarget) {
     SW_gSwingMgr.secondStick = SW_SwingMgrSecondStick{};
-    SW_gSwingMgr.secondStick.ballPositionMarker = 128.0f;
+    UISecondAnalogStick& overlay = gUISecondAnalogStick;
+    overlay.SetTargetPosition(0.9f, 0.1f);
+    // The swing's set-up centres the marker and puts the overlay's target where it points.
+    SW_vInitSwing(0);
+    EXPECT_EQ(SW_gSwingMgr.secondStick.ballPositionMarker, 128.0f);
+    EXPECT_FLOAT_EQ(overlay.mX, 0.5f);
+    EXPECT_FLOAT_EQ(overlay.mY, 128.0f / 255.0f);
     gGolferInterim.stickOption[0] = 1;
     Sw().stickChoice = 0;                                  // the swing stick is the first pair
     Controller_StickInfo stick{128, 128, 128, 200, 0, 0};  // the second pair pushed up
@@ -196,6 +203,9 @@ TEST_F(SwingModelTest, SecondStickMovesTheBallInTheStance) {
     EXPECT_EQ(Sw().secondStickShown, 1);
     EXPECT_EQ(Sw().secondStickY, 156);
     EXPECT_FLOAT_EQ(Shot().ballInStance, 28.0f * 0.0078125f);
+    // The overlay's dot follows the marker down its box and stays across its middle.
+    EXPECT_FLOAT_EQ(overlay.mX, 0.5f);
+    EXPECT_FLOAT_EQ(overlay.mY, 156.0f / 255.0f);
     for (int i = 0; i < 40; ++i) SW_vCheckForSecondAnalogStick(0, &stick);
     EXPECT_FLOAT_EQ(Shot().ballInStance, 1.0f);  // the marker stops at 256, the stance at 1
     // With the option clear the directions swap; putts keep the ball in the middle.

@@ -11,9 +11,9 @@
 #include "golferstate/GolferState.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
+#include "hud/UISecondAnalogStick.h"
 #include "hud/UI_Obj.h"
 #include "shot/SwingOverlay.h"
-#include "shot/SwingOverlayInterim.h"
 #include "tests/golfer/SwingFixture.h"
 #include "tests/ui/StringTables.h"
 
@@ -27,6 +27,9 @@ struct Zeroed {
 };
 
 using Calls = std::vector<std::string>;
+// The boost display's draw requests, the HUD's text writes ("path=text") and the overlay movie's calls
+// ("function target"), in order.
+Calls gNoted;
 
 // Equal as rotations: q or -q.
 void ExpectQuat(const float* q, float x, float y, float z, float w, float tol = 1e-6f) {
@@ -42,11 +45,9 @@ protected:
     void SetUp() override {
         SwingTest::SetUp();
         SW_vInitModule();  // the overlay's tuning values
-        SwingOverlayInterim_Reset();
-        // The boost display is the HUD's: here each request to draw it is noted with the overlay's calls.
-        SW_gpBoostRender = [](int32_t view) {
-            gSwingOverlayInterim.calls.push_back("UI_Obj_RenderBoostUI(" + std::to_string(view) + ")");
-        };
+        gNoted.clear();
+        // The boost display is the HUD's: here each request to draw it is noted.
+        SW_gpBoostRender = [](int32_t view) { gNoted.push_back("UI_Obj_RenderBoostUI(" + std::to_string(view) + ")"); };
         std::copy(std::begin(gBoneIDMap2SkelIndex), std::end(gBoneIDMap2SkelIndex), savedMap_);
         gBoneIDMap2SkelIndex[IG_driver_head] = 0;
         gBoneIDMap2SkelIndex[IG_driver] = 1;
@@ -359,33 +360,45 @@ protected:
         gHudMovie = HudMovie_Default();
         gUIHud.mState = ZifScreenSubscriber::kClosed;
         gUIHud.SetHudState(UIHud::kHudNone);
+        stick.mState = ZifScreenSubscriber::kClosed;
+        stick.mShowCount = 0;
         SwingOverlayTest::TearDown();
     }
-    // The overlay's calls, with the HUD's text writes among them as "path=text".
+    // What one frame's overlays asked for.
     Calls Render() {
-        gSwingOverlayInterim.calls.clear();
+        gNoted.clear();
         SW_vUIRender2D(0);
-        return gSwingOverlayInterim.calls;
+        return gNoted;
     }
-    // The HUD is open with the ball in flight, so its spin ball and second stick show.
+    // The HUD and its second-stick overlay are open with the ball in flight, so the spin ball and the
+    // second stick show; the overlay's dot is hidden.
     void HudInFlight() {
         gHudMovie = &movie_;
         gUIHud.mState = ZifScreenSubscriber::kOpen;
         gUIHud.SetHudState(UIHud::kHudBallInFlight);
+        stick.mState = ZifScreenSubscriber::kOpen;
+        stick.mShowCount = 0;
+        stick.mCw = stick.mCh = 100;
     }
     struct NotingMovie : HudMovie {
-        void SetText(const char* path, const char* text) override {
-            gSwingOverlayInterim.calls.push_back(std::string(path) + "=" + text);
-        }
+        void SetText(const char* path, const char* text) override { gNoted.push_back(std::string(path) + "=" + text); }
         void SetInt(const char*, int32_t) override {}
         void SetFloat(const char*, float) override {}
         float GetFloat(const char*) override { return 0.0f; }
-        void Call(const char*, const char*, const char*, const char*) override {}
+        void Call(const char* function, const char* target, const char*, const char*) override {
+            gNoted.push_back(std::string(function) + " " + target);
+        }
     } movie_;
+    UISecondAnalogStick& stick = gUISecondAnalogStick;
+    // A frame after one that showed the dot.
+    Calls RenderShown() {
+        stick.mShowCount = 1;
+        return Render();
+    }
 };
 
 TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheStick) {
-    const Calls hidden = {"HideSecondStick(0)"};
+    const Calls hidden = {"HideDot isnlg"};
     struct Case {
         const char* what;
         void (*arrange)(SwingOverlay2DTest&);
@@ -414,7 +427,10 @@ TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange(*this);
-        EXPECT_EQ(Render(), hidden);
+        EXPECT_EQ(RenderShown(), hidden);
+        EXPECT_EQ(stick.mShowCount, 0);
+        // A dot that is not shown is not hidden again.
+        EXPECT_EQ(Render(), Calls{});
         P().character = golfer_;
         GolferStateMachine[0].top = -1;
         gg.replaying = 0;
@@ -423,29 +439,37 @@ TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheS
         Sw().subState = SW_STATE_BACKSWING;
         Shot().controller = 0;
     }
-    EXPECT_EQ(Render(),
-              (Calls{"UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,40,200)"}));
+    // The dot shows once, at the stick as fractions of the box, with the rings it was given.
+    stick.mA = 0.3f;
+    stick.mB = 0.1f;
+    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "ShowDot isnlg"}));
+    EXPECT_FLOAT_EQ(stick.mX, 40.0f / 255.0f);
+    EXPECT_FLOAT_EQ(stick.mY, 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(stick.mA, 0.3f);
+    EXPECT_FLOAT_EQ(stick.mB, 0.1f);
+    EXPECT_EQ(stick.mShowCount, 1);
+    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)"}));
 }
 
 TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     // The stick option mirrors the second stick's x.
     gGolferInterim.stickOption[0] = 1;
-    EXPECT_EQ(Render(),
-              (Calls{"UI_Obj_RenderBoostUI(0)", "ShowSecondStick(0,215,200)"}));
+    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "ShowDot isnlg"}));
+    EXPECT_FLOAT_EQ(stick.mX, 215.0f / 255.0f);
     gGolferInterim.stickOption[0] = 0;
     // The HUD's trajectory view hides its spin ball (no rings) and its second stick (the player's stays
     // hidden).
     gUIHud.ShowSkills18TrajectoryHud();
-    EXPECT_EQ(Render(), (Calls{"HideSecondStick(0)"}));
+    EXPECT_EQ(RenderShown(), (Calls{"HideDot isnlg"}));
     gUIHud.HideSkills18TrajectoryHud();
     gUIHud.SetHudState(UIHud::kHudBallInFlight);
     // A putt's swing shows no second stick.
     Shot().shotType = 0;
-    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "HideSecondStick(0)"}));
+    EXPECT_EQ(RenderShown(), (Calls{"UI_Obj_RenderBoostUI(0)", "HideDot isnlg"}));
     // An idle putt with the second stick shown shows the rings.
     Sw().subState = SW_STATE_IDLE;
     Sw().secondStickShown = 1;
-    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "HideSecondStick(0)"}));
+    EXPECT_EQ(RenderShown(), (Calls{"UI_Obj_RenderBoostUI(0)", "HideDot isnlg"}));
     // After the swing: the carry from the launch point (3-4-5 across the ground), rings only for a
     // non-putt with the boost display on.
     Sw().subState = SW_STATE_POSTSWING;
@@ -459,11 +483,9 @@ TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     uitest::KeepStringTable(0, {{"UI_HdYrds", "%d yards"}});
     uitest::UseLanguage(0);
     SW_vSetDisplayBoostUI(0, 0);
-    EXPECT_EQ(Render(),
-              (Calls{"iHud.swingAnalyzer.shotDistance=5 yards", "HideSecondStick(0)"}));
+    EXPECT_EQ(RenderShown(), (Calls{"iHud.swingAnalyzer.shotDistance=5 yards", "HideDot isnlg"}));
     SW_vSetDisplayBoostUI(0, 1);
-    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)",
-                               "iHud.swingAnalyzer.shotDistance=5 yards", "HideSecondStick(0)"}));
+    EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "iHud.swingAnalyzer.shotDistance=5 yards"}));
     Locale_Reset();
     currentLanguage = language;
 }

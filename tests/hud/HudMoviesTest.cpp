@@ -34,6 +34,7 @@ TEST_F(Movies, EveryClipTheHudReachesIsThere) {
         "iHud.fullScreenLayerClip.confidenceBox.holeDialogSlider.slider", "iHud.fullScreenLayerClip.confidenceBox.hs4",
         "iHud.fullScreenLayerClip.confidenceBox.sks8", "iHud.fullScreenLayerClip.confidenceBox.r2",
         "iHud.fullScreenLayerClip.tabs.courseTab.m3", "iHud.fullScreenLayerClip.tabs.confidenceTab.m3.slider",
+        "iHud.fullScreenLayerClip.tabs.confidenceTab.confidenceSlider",
         "iHud.fullScreenLayerClip.tabs.historyTab.m0", "iHud.postShotLayerClip.yardageClip.text",
         "iHud.postShotLayerClip.fader.slider.text", "iHud.postShotLayerClip.skillsPop",
         "iHud.postShotLayerClip.KorvoBox_postShot", "iHud.swingAnalyzer.clubPic",
