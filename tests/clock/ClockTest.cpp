@@ -387,8 +387,8 @@ TEST_F(VirtualClock, OnlyOnePlatformThreadRunsAtATime) {
 }
 
 // A woken thread of higher priority (a lower number) than its waker takes over at once; one of equal or
-// lower priority runs when the waker waits. Woken together, ready threads run by priority, equal
-// priorities in the order they were woken.
+// lower priority, or one just started, runs when the waker waits. Woken together, ready threads run by
+// priority, equal priorities in the order they were woken.
 TEST_F(VirtualClock, TheRunTokenGoesToTheHighestPriorityAndThenFirstWoken) {
     struct Case {
         int priority;
@@ -411,6 +411,15 @@ TEST_F(VirtualClock, TheRunTokenGoesToTheHighestPriorityAndThenFirstWoken) {
         log += 'M';
         woken.join();
         EXPECT_EQ(log, c.order) << "priority " << c.priority;
+    }
+
+    // A thread that starts does not take over from the thread that starts it, whatever its priority.
+    {
+        std::string log;
+        TestThread started([&] { log += 'S'; }, 8);
+        log += 'M';
+        started.join();
+        EXPECT_EQ(log, "MS");
     }
 
     // Four threads wait on one queue that an alarm wakes: they run by priority, then in queue order.
