@@ -139,12 +139,19 @@ void ReleaseAdvance() {
     K().timerCv.notify_all();
 }
 
-// Advances virtual time to `target`, firing every event up to it in order and letting the threads each
-// event wakes run until they wait again. Lock held, advance right held.
+// Advances virtual time to `target`, firing every event up to it in order. Before each event (and before
+// the clock takes its last step to `target`) the other platform threads run until they wait and held host
+// work ends: time never moves while a platform thread is still working or ready to, so what that thread
+// reads of the clock does not depend on how fast the host runs it. (A retrace wait on one thread while
+// another works, such as a loading notice drawn beside the loader, would otherwise jump the clock under
+// the worker.) While an advancer that is not a platform thread fires an event, it holds the run token, so
+// that the threads the event wakes take their turns by priority and not by which was woken first. Lock
+// held, advance right held.
 void AdvanceLocked(OSTime target, std::unique_lock<std::mutex>& lk) {
     Kernel& k = K();
     bool ownIrq = !IrqHeld();
     for (;;) {
+        Settle(lk);
         if (ownIrq) {
             lk.unlock();
             IrqLock();
@@ -155,7 +162,10 @@ void AdvanceLocked(OSTime target, std::unique_lock<std::mutex>& lk) {
         bool fire = e <= target;
         if (fire) {
             if (e > k.virtualNow.load()) k.virtualNow.store(e);
+            const bool timerHolds = k.mode == ClockMode::Virtual && k.token == nullptr;
+            if (timerHolds) k.token = TimerTokenHolder();
             FireNext(lk);
+            if (timerHolds) PassToken(TimerTokenHolder());
         }
         if (ownIrq) {
             lk.unlock();
@@ -163,7 +173,6 @@ void AdvanceLocked(OSTime target, std::unique_lock<std::mutex>& lk) {
             lk.lock();
         }
         if (!fire) break;
-        Settle(lk);
     }
     if (target > k.virtualNow.load()) k.virtualNow.store(target);
 }
@@ -269,6 +278,7 @@ void Clock_SetMode(ClockMode mode) {
         }
     }
     k.mode = mode;
+    if (mode == ClockMode::Real) DropTokens();
     k.timerCv.notify_all();
 }
 

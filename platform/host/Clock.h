@@ -10,13 +10,22 @@
 //   - every platform thread blocked in a platform wait: a jump to the earliest pending alarm (or the next
 //     field boundary, when retrace hooks are installed and that comes first).
 // An advance fires what falls due in deadline order (alarms, and a retrace at each field boundary; a
-// periodic alarm once per period passed) and, after each event, lets the threads it woke run until
-// they block again before the next event, so a run is repeatable.
+// periodic alarm once per period passed). Before each event, and before its last step, it lets the other
+// platform threads run until they block again (the threads the last event woke, and any still working),
+// so that time never moves under a thread that is working and a run is repeatable.
+//
+// In virtual time the platform threads also run one at a time, as on the single-core console: a run token
+// passes from thread to thread when its holder blocks in a platform wait, yields or ends, and goes at once
+// to a thread of higher priority (a lower number) that its holder wakes. Ready threads take it by
+// priority, equal priorities in the order they became ready. A thread that starts does not take over from
+// the thread that started it. Host threads never hold the token; their work holds the clock instead
+// (Clock_Hold). So which of two platform threads gets to a lock first never depends on the host.
 //
 // "Platform threads" are the threads made by OSCreateThread (from their start until they end) and the
 // thread that started the library (OSInit). A platform wait is any blocking call of platform/os or of
 // this clock. A platform thread that waits any other way (spinning, even with OSYieldThread, or joining
-// a host thread) counts as running, so virtual time cannot move past it. Alarm handlers and retrace
+// a host thread) counts as running, so virtual time cannot move past it; one that waits for a host thread
+// keeps the run token meanwhile, so the host thread must not wait for another platform thread. Alarm handlers and retrace
 // hooks must not wait or advance the clock (an advance from one is refused with a diagnostic).
 #pragma once
 

@@ -3,7 +3,8 @@
 // One kernel mutex guards every thread state, wait queue, the alarm list and the clock's state. A thread
 // blocks by putting itself on an OSThreadQueue and waiting on its own condition variable; the thread that
 // wakes it marks it runnable, so the count of running platform threads is always exact and the virtual
-// clock can tell when every platform thread is waiting.
+// clock can tell when every platform thread is waiting. In virtual time a counted thread that leaves a
+// wait is ready and runs only once it holds the run token (see platform/host/Clock.h).
 //
 // Lock order: the interrupt lock before the kernel mutex. Blocking releases the interrupt lock and takes
 // it back afterwards.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/host/Clock.h"
 #include "platform/os/OS.h"
@@ -29,6 +31,8 @@ struct OSHostThread {
     bool cancel = false;   // cancellation requested
     bool adopted = false;  // a host thread the library did not create
     bool started = false;  // its host thread exists
+    bool ready = false;    // virtual time: waiting for the run token
+    uint64_t readySeq = 0; // when it became ready (ties between equal priorities go first come, first served)
 };
 
 namespace oskernel {
@@ -74,7 +78,16 @@ struct Kernel {
     int hookCount = 0;
     int nextHookId = 1;
     bool reportedStall = false;
+
+    // Virtual time runs one platform thread at a time, as the single-core console does: the thread that
+    // holds the run token runs; the others that are not in a platform wait are ready and wait for it.
+    OSThread* token = nullptr;
+    std::vector<OSThread*> ready;  // in the order they became ready
+    uint64_t readySeq = 0;
 };
+
+// The holder of the run token while the timer thread fires events (no platform thread runs then).
+OSThread* TimerTokenHolder();
 
 // The kernel (never destroyed, so that threads still running at exit find it intact).
 Kernel& K();
@@ -89,6 +102,21 @@ void CountCurrentThread();
 void Block(OSThreadQueue* queue, std::unique_lock<std::mutex>& lk, bool allowCancel = true);
 // Makes every thread on the queue runnable (lock held).
 void WakeAll(OSThreadQueue* queue);
+// The run token (virtual time; lock held). PassToken gives up the caller's token (or the timer's) to the
+// ready thread of highest priority (lowest number; equal priorities in the order they became ready).
+void PassToken(OSThread* holder);
+// Makes a counted thread that leaves a wait (or starts) ready for the token; it gets it at once when
+// nobody holds it.
+void MakeReady(OSThread* t);
+// Waits until the calling thread holds the token (it must be ready, or is made ready).
+void TakeToken(OSThread* self, std::unique_lock<std::mutex>& lk);
+// Called by a platform thread at the end of a call that may have woken others: when a ready thread has
+// a higher priority than the caller's, the caller hands it the token and waits for its turn again.
+// Nothing happens while the caller holds the interrupt lock (it does at the next OSRestoreInterrupts).
+void Reschedule();
+void RescheduleLocked(std::unique_lock<std::mutex>& lk);
+// Virtual time left: every thread waiting for the token goes on without it.
+void DropTokens();
 // Waits until no platform thread other than the caller runs and no host work holds the clock.
 void Settle(std::unique_lock<std::mutex>& lk);
 

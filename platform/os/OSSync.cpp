@@ -50,8 +50,9 @@ void ReleaseMutex(OSMutex* m) {
     m->count = 0;
     Owner(m).store(nullptr, std::memory_order_seq_cst);
     if (Waiters(m).load(std::memory_order_seq_cst) == 0) return;
-    std::lock_guard<std::mutex> lk(K().m);
+    std::unique_lock<std::mutex> lk(K().m);
     WakeAll(&m->queue);
+    RescheduleLocked(lk);
 }
 
 }  // namespace
@@ -154,9 +155,10 @@ int32_t OSTryWaitSemaphore(OSSemaphore* sem) {
 
 int32_t OSSignalSemaphore(OSSemaphore* sem) {
     if (!sem) return -1;
-    std::lock_guard<std::mutex> lk(K().m);
+    std::unique_lock<std::mutex> lk(K().m);
     int32_t prev = sem->count++;
     WakeAll(&sem->queue);
+    RescheduleLocked(lk);
     return prev;
 }
 
@@ -216,6 +218,7 @@ BOOL OSSendMessage(OSMessageQueue* mq, OSMessage msg, int32_t flags) {
     mq->msgArray[(mq->firstIndex + mq->usedCount) % mq->msgCount] = msg;
     ++mq->usedCount;
     WakeAll(&mq->queueReceive);
+    RescheduleLocked(lk);
     return TRUE;
 }
 
@@ -227,6 +230,7 @@ BOOL OSJamMessage(OSMessageQueue* mq, OSMessage msg, int32_t flags) {
     mq->msgArray[mq->firstIndex] = msg;
     ++mq->usedCount;
     WakeAll(&mq->queueReceive);
+    RescheduleLocked(lk);
     return TRUE;
 }
 
@@ -246,5 +250,6 @@ BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, int32_t flags) {
     mq->firstIndex = (mq->firstIndex + 1) % mq->msgCount;
     --mq->usedCount;
     WakeAll(&mq->queueSend);
+    RescheduleLocked(lk);
     return TRUE;
 }

@@ -34,6 +34,7 @@ struct Adopted {
 };
 
 void MarkBlocked(OSHostThread* h);
+void Unready(OSThread* t);
 
 struct AdoptedHolder {
     Adopted* rec = nullptr;
@@ -44,6 +45,8 @@ struct AdoptedHolder {
             OSHostThread* h = &rec->host;
             if (h->counted) {
                 if (!h->blocked) MarkBlocked(h);
+                if (h->ready) Unready(&rec->thread);
+                PassToken(&rec->thread);
                 h->counted = false;
                 h->blocked = false;
                 --K().counted;
@@ -73,6 +76,41 @@ void MarkRunning(OSHostThread* h) {
     if (!h->counted || !h->blocked) return;
     h->blocked = false;
     ++K().running;
+}
+
+// ---- The run token -------------------------------------------------------------------------------------
+//
+// In virtual time only the holder of the run token runs among the platform threads, so which of two
+// threads gets somewhere first never depends on the host. The token passes when its holder waits, yields
+// or ends, and at once when the holder wakes a thread of higher priority (a lower number). A thread woken
+// by someone else (an alarm the timer fires, a host thread finishing work) is ready and runs when the
+// holder gives the token up. Host threads (file and disc readers, the raster pool, the sound device) never
+// take it.
+
+bool TokenMode(const OSThread* t) {
+    return K().mode == ClockMode::Virtual && t && t->host && t->host->counted;
+}
+
+OSThread* BestReady() {
+    OSThread* best = nullptr;
+    for (OSThread* t : K().ready) {
+        if (!best || t->priority < best->priority ||
+            (t->priority == best->priority && t->host->readySeq < best->host->readySeq))
+            best = t;
+    }
+    return best;
+}
+
+void Unready(OSThread* t) {
+    auto& r = K().ready;
+    r.erase(std::remove(r.begin(), r.end(), t), r.end());
+    t->host->ready = false;
+}
+
+void GiveTo(OSThread* t) {
+    Unready(t);
+    K().token = t;
+    t->host->cv.notify_one();
 }
 
 void Enqueue(OSThreadQueue* q, OSThread* t) {
@@ -109,13 +147,73 @@ void WaitOn(OSThreadQueue* q, OSThread* t, std::unique_lock<std::mutex>& lk) {
     Enqueue(q, t);
     t->state = OS_THREAD_STATE_WAITING;
     h->woken = false;
+    PassToken(t);
     while (!h->woken) h->cv.wait(lk);
+    TakeToken(t, lk);
     t->state = OS_THREAD_STATE_RUNNING;
 }
 
 [[noreturn]] void ExitCurrent(std::unique_lock<std::mutex>& lk, void* val);
 
 }  // namespace
+
+OSThread* TimerTokenHolder() {
+    static OSThread* holder = new OSThread{};
+    return holder;
+}
+
+void PassToken(OSThread* holder) {
+    Kernel& k = K();
+    if (!holder || k.token != holder) return;
+    k.token = nullptr;
+    if (OSThread* next = BestReady()) GiveTo(next);
+}
+
+void MakeReady(OSThread* t) {
+    if (!TokenMode(t) || t->host->ready || K().token == t) return;
+    t->host->ready = true;
+    t->host->readySeq = ++K().readySeq;
+    K().ready.push_back(t);
+    if (!K().token) GiveTo(t);
+}
+
+void TakeToken(OSThread* self, std::unique_lock<std::mutex>& lk) {
+    if (!TokenMode(self) || K().token == self) return;
+    MakeReady(self);
+    while (K().token != self) {
+        if (K().mode != ClockMode::Virtual || !self->host->counted) {
+            if (self->host->ready) Unready(self);
+            return;
+        }
+        self->host->cv.wait(lk);
+    }
+}
+
+void Reschedule() {
+    if (IrqHeld()) return;
+    std::unique_lock<std::mutex> lk(K().m);
+    RescheduleLocked(lk);
+}
+
+void RescheduleLocked(std::unique_lock<std::mutex>& lk) {
+    if (IrqHeld()) return;
+    OSThread* self = Current();
+    if (K().token != self) return;
+    OSThread* best = BestReady();
+    if (!best || best->priority >= self->priority) return;
+    PassToken(self);
+    TakeToken(self, lk);
+}
+
+void DropTokens() {
+    Kernel& k = K();
+    k.token = nullptr;
+    for (OSThread* t : k.ready) {
+        t->host->ready = false;
+        t->host->cv.notify_one();
+    }
+    k.ready.clear();
+}
 
 OSThread* Current() {
     if (tCurrent) return tCurrent;
@@ -132,13 +230,14 @@ OSThread* Current() {
 
 void CountCurrentThread() {
     OSThread* t = Current();
-    std::lock_guard<std::mutex> lk(K().m);
+    std::unique_lock<std::mutex> lk(K().m);
     OSHostThread* h = t->host;
     if (h->counted) return;
     h->counted = true;
     h->blocked = false;
     ++K().counted;
     ++K().running;
+    TakeToken(t, lk);
 }
 
 void Block(OSThreadQueue* queue, std::unique_lock<std::mutex>& lk, bool allowCancel) {
@@ -172,6 +271,7 @@ void WakeAll(OSThreadQueue* queue) {
         t->state = OS_THREAD_STATE_READY;
         h->woken = true;
         MarkRunning(h);
+        MakeReady(t);
         h->cv.notify_one();
     }
 }
@@ -210,6 +310,8 @@ void Finish(OSThread* t, void* val) {
         t->state = (t->attr & OS_THREAD_ATTR_DETACH) ? OS_THREAD_STATE_EXITED : OS_THREAD_STATE_MORIBUND;
         if (h && h->counted) {
             if (!h->blocked) MarkBlocked(h);
+            if (h->ready) Unready(t);
+            PassToken(t);
             h->counted = false;
             h->blocked = false;
             --K().counted;
@@ -242,6 +344,7 @@ void* HostThreadMain(void* arg) {
     void* param;
     {
         std::unique_lock<std::mutex> lk(K().m);
+        TakeToken(t, lk);
         t->state = OS_THREAD_STATE_RUNNING;
         if (t->host->cancel) ExitCurrent(lk, nullptr);
         func = t->func;
@@ -309,21 +412,25 @@ BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction func, void* param, v
     return TRUE;
 }
 
-int32_t OSResumeThread(OSThread* thread) {
-    if (!thread) return 0;
-    std::lock_guard<std::mutex> lk(K().m);
+namespace {
+// Sets *started when the thread's host thread starts here (its first resume).
+int32_t ResumeLocked(OSThread* thread, bool* started) {
     int32_t prev = thread->suspend;
     OSHostThread* h = thread->host;
     if (!h || Terminated(thread)) return prev;
     if (thread->suspend > 0) --thread->suspend;
     if (thread->suspend > 0) return prev;
     if (!h->started) {
+        *started = true;
         h->started = true;
         h->counted = true;
         h->blocked = false;
         ++K().counted;
         ++K().running;
+        MakeReady(thread);
         if (!StartHost(thread)) {
+            if (h->ready) Unready(thread);
+            PassToken(thread);
             h->counted = false;
             --K().counted;
             if (--K().running == 0) AllIdle();
@@ -337,6 +444,23 @@ int32_t OSResumeThread(OSThread* thread) {
     } else {
         WakeAll(&h->suspendQueue);
     }
+    return prev;
+}
+}  // namespace
+
+int32_t OSResumeThread(OSThread* thread) {
+    if (!thread) return 0;
+    int32_t prev;
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> lk(K().m);
+        prev = ResumeLocked(thread, &started);
+    }
+    // A thread that starts here is ready but does not take over from its starter, whatever its priority: it
+    // runs when the starter next waits or yields. (Until the run token, the starter always went on while
+    // the host made the new thread, and the game's start-up is timed to that: the loader takes the
+    // loading-notice lock before the notice thread's first frame.)
+    if (!started) Reschedule();
     return prev;
 }
 
@@ -365,11 +489,8 @@ void OSExitThread(void* val) {
     ExitCurrent(lk, val);
 }
 
-void OSCancelThread(OSThread* thread) {
-    if (!thread) return;
-    OSThread* self = Current();
-    if (thread == self) OSExitThread(nullptr);
-    std::lock_guard<std::mutex> lk(K().m);
+namespace {
+void CancelLocked(OSThread* thread) {
     OSHostThread* h = thread->host;
     if (!h || Terminated(thread)) return;
     if (h->adopted) {
@@ -393,8 +514,21 @@ void OSCancelThread(OSThread* thread) {
         thread->state = OS_THREAD_STATE_READY;
         h->woken = true;
         MarkRunning(h);
+        MakeReady(thread);
         h->cv.notify_one();
     }
+}
+}  // namespace
+
+void OSCancelThread(OSThread* thread) {
+    if (!thread) return;
+    OSThread* self = Current();
+    if (thread == self) OSExitThread(nullptr);
+    {
+        std::lock_guard<std::mutex> lk(K().m);
+        CancelLocked(thread);
+    }
+    Reschedule();
 }
 
 BOOL OSJoinThread(OSThread* thread, void** val) {
@@ -414,10 +548,13 @@ BOOL OSJoinThread(OSThread* thread, void** val) {
 
 void OSDetachThread(OSThread* thread) {
     if (!thread) return;
-    std::lock_guard<std::mutex> lk(K().m);
-    thread->attr |= OS_THREAD_ATTR_DETACH;
-    if (thread->state == OS_THREAD_STATE_MORIBUND) thread->state = OS_THREAD_STATE_EXITED;
-    WakeAll(&thread->queueJoin);
+    {
+        std::lock_guard<std::mutex> lk(K().m);
+        thread->attr |= OS_THREAD_ATTR_DETACH;
+        if (thread->state == OS_THREAD_STATE_MORIBUND) thread->state = OS_THREAD_STATE_EXITED;
+        WakeAll(&thread->queueJoin);
+    }
+    Reschedule();
 }
 
 BOOL OSIsThreadTerminated(OSThread* thread) {
@@ -438,8 +575,11 @@ OSThread* OSGetCurrentThread() {
 
 BOOL OSSetThreadPriority(OSThread* thread, int32_t priority) {
     if (!thread || priority < OS_PRIORITY_MIN || priority > OS_PRIORITY_MAX) return FALSE;
-    std::lock_guard<std::mutex> lk(K().m);
-    thread->priority = thread->base = priority;
+    {
+        std::lock_guard<std::mutex> lk(K().m);
+        thread->priority = thread->base = priority;
+    }
+    Reschedule();
     return TRUE;
 }
 
@@ -454,6 +594,17 @@ void OSYieldThread() {
     if (self->host && self->host->cancel) {
         std::unique_lock<std::mutex> lk(K().m);
         ExitCurrent(lk, nullptr);
+    }
+    // Virtual time: the token goes to the ready thread of highest priority, even a lower one than the
+    // caller's, so a thread that polls with yields never shuts out the thread it waits for. The caller is
+    // ready again and runs when the token comes back.
+    if (!IrqHeld()) {
+        std::unique_lock<std::mutex> lk(K().m);
+        if (K().token == self && !K().ready.empty()) {
+            PassToken(self);
+            TakeToken(self, lk);
+            return;
+        }
     }
     sched_yield();
 }
@@ -470,8 +621,11 @@ void OSSleepThread(OSThreadQueue* queue) {
 
 void OSWakeupThread(OSThreadQueue* queue) {
     if (!queue) return;
-    std::lock_guard<std::mutex> lk(K().m);
-    WakeAll(queue);
+    {
+        std::lock_guard<std::mutex> lk(K().m);
+        WakeAll(queue);
+    }
+    Reschedule();
 }
 
 // ---- Interrupts ----------------------------------------------------------------------------------------
@@ -485,6 +639,7 @@ BOOL OSDisableInterrupts() {
 BOOL OSEnableInterrupts() {
     if (!IrqHeld()) return TRUE;
     while (IrqHeld()) IrqUnlock();
+    Reschedule();
     return FALSE;
 }
 

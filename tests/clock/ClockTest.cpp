@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -322,6 +324,129 @@ TEST_F(VirtualClock, SettleLetsTheOthersFinishTheirWorkWithoutMovingTheClock) {
     Clock_Step(3 * kMs);
     sleeper.join();
     EXPECT_TRUE(slept.load());
+}
+
+// ---- One platform thread at a time ------------------------------------------------------------------
+
+// Threads that take host time between their waits (sleeps, yields, messages, a mutex and a condition) never
+// run side by side in virtual time, and none of those waits deadlocks with the run token.
+TEST_F(VirtualClock, OnlyOnePlatformThreadRunsAtATime) {
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    auto work = [&] {
+        const int n = ++inside;
+        if (n > most) most = n;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        --inside;
+    };
+    OSMutex m;
+    OSInitMutex(&m);
+    OSCond c;
+    OSInitCond(&c);
+    OSMessageQueue mq;
+    OSMessage slots[2];
+    OSInitMessageQueue(&mq, slots, 2);
+    int turn = 0;
+    bool mainDone = false;
+    std::vector<std::unique_ptr<TestThread>> threads;
+    for (int id = 0; id < 4; ++id) {
+        threads.push_back(std::make_unique<TestThread>(
+            [&, id] {
+                for (int i = 0; i < 6; ++i) {
+                    work();
+                    switch ((id + i) % 4) {
+                        case 0: OSSleepMilliseconds(1 + id); break;
+                        case 1: OSYieldThread(); break;
+                        case 2:
+                            OSSendMessage(&mq, nullptr, OS_MESSAGE_BLOCK);
+                            OSReceiveMessage(&mq, nullptr, OS_MESSAGE_BLOCK);
+                            break;
+                        default: {
+                            OSLockMutex(&m);
+                            work();
+                            const int seen = turn;
+                            while (turn == seen && !mainDone) OSWaitCond(&c, &m);
+                            OSUnlockMutex(&m);
+                        }
+                    }
+                }
+            },
+            8 + 4 * (id % 2)));
+    }
+    for (int i = 0; i < 20; ++i) {
+        OSLockMutex(&m);
+        work();
+        ++turn;
+        mainDone = i == 19;
+        OSSignalCond(&c);
+        OSUnlockMutex(&m);
+        OSSleepMilliseconds(1);
+    }
+    for (auto& t : threads) t->join();
+    EXPECT_EQ(most.load(), 1);
+}
+
+// A woken thread of higher priority (a lower number) than its waker takes over at once; one of equal or
+// lower priority, or one just started, runs when the waker waits. Woken together, ready threads run by
+// priority, equal priorities in the order they were woken.
+TEST_F(VirtualClock, TheRunTokenGoesToTheHighestPriorityAndThenFirstWoken) {
+    struct Case {
+        int priority;
+        const char* order;  // the main thread (priority 16) sends, logs 'M', then waits
+    };
+    const Case cases[] = {{8, "WM"}, {15, "WM"}, {16, "MW"}, {24, "MW"}};
+    for (const Case& c : cases) {
+        std::string log;
+        OSMessageQueue mq;
+        OSMessage slot;
+        OSInitMessageQueue(&mq, &slot, 1);
+        TestThread woken(
+            [&] {
+                OSReceiveMessage(&mq, nullptr, OS_MESSAGE_BLOCK);
+                log += 'W';
+            },
+            c.priority);
+        OSSleepMilliseconds(1);  // the thread waits for its message
+        OSSendMessage(&mq, nullptr, OS_MESSAGE_BLOCK);
+        log += 'M';
+        woken.join();
+        EXPECT_EQ(log, c.order) << "priority " << c.priority;
+    }
+
+    // A thread that starts does not take over from the thread that starts it, whatever its priority.
+    {
+        std::string log;
+        TestThread started([&] { log += 'S'; }, 8);
+        log += 'M';
+        started.join();
+        EXPECT_EQ(log, "MS");
+    }
+
+    // Four threads wait on one queue that an alarm wakes: they run by priority, then in queue order.
+    std::string log;
+    OSThreadQueue queue;
+    OSInitThreadQueue(&queue);
+    std::vector<std::unique_ptr<TestThread>> sleepers;
+    const std::pair<char, int> who[] = {{'a', 20}, {'b', 10}, {'c', 20}, {'d', 10}};
+    for (const auto& [name, priority] : who) {
+        sleepers.push_back(std::make_unique<TestThread>(
+            [&log, &queue, name = name] {
+                OSSleepThread(&queue);
+                log += name;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                log += name;
+            },
+            priority));
+        OSSleepTicks(0);  // it runs to its wait
+    }
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    OSSetAlarmUserData(&alarm, &queue);
+    OSSetAlarm(&alarm, 5 * kMs, [](OSAlarm* a, OSContext*) {
+        OSWakeupThread(static_cast<OSThreadQueue*>(OSGetAlarmUserData(a)));
+    });
+    for (auto& t : sleepers) t->join();
+    EXPECT_EQ(log, "bbddaacc");
 }
 
 TEST_F(VirtualClock, CalendarStartsAtTheFixedDate) {
