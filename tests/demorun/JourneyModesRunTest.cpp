@@ -481,9 +481,8 @@ std::string SetUpAndSwing(int at, const char* strike) {
 
 // A ball that stops in a ring of the target due next earns: the fourth ball's blue ring adds three balls
 // to the five (eight in all, the game ends after the eighth) and the next target (the second, 50-65 yards
-// out) becomes the one due, so no later ball earns. The game also puts the ring's pop-up up, but the
-// sample disc's HUD movie has no text clip under its "skillsPop" sprite (only its off/on frames), so the
-// text write is refused once, for that ball alone: the pop-up is never seen.
+// out) becomes the one due, so no later ball earns. The game puts the ring's pop-up up for that ball alone:
+// the ring's name, the money and the balls earned, in the HUD movie's "skillsPop" clip.
 TEST_F(JourneyModes, ASkillZoneBallInTheFirstTargetsBlueRingEarnsThreeMoreBalls) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
     std::string input = ToTheSkillZone();
@@ -511,13 +510,19 @@ TEST_F(JourneyModes, ASkillZoneBallInTheFirstTargetsBlueRingEarnsThreeMoreBalls)
     // The balls before it missed the first target's rings; those after it are measured to the second target.
     for (int b : {0, 1, 2}) EXPECT_GT(cup(balls[b]), 15.0) << b;
     for (int b : {4, 5, 6, 7}) EXPECT_GT(cup(balls[b]), 40.0) << b;
-    // The pop-up's text write, refused by the sample HUD movie, once and for the fourth ball only.
-    const std::string refused = "korvo: ZifSetInternalVariable: \"" + kSkillsPop + "\" not written: the path names no clip";
-    const size_t popUp = log.find(refused, round);
-    ASSERT_NE(popUp, std::string::npos) << log.substr(round);
-    EXPECT_GT(popUp, swing);
-    EXPECT_LT(popUp, balls[3]);
-    EXPECT_EQ(log.find(refused, popUp + 1), std::string::npos) << "one pop-up";
+    // The pop-up's text, once and for the fourth ball only: the ring, the money, the three balls earned.
+    const std::string var = "korvo: var " + kSkillsPop + " ";
+    std::vector<size_t> popUps;
+    for (size_t p = log.find(var, round); p != std::string::npos; p = log.find(var, p + 1))
+        if (log[p + var.size()] != '\n') popUps.push_back(p);
+    ASSERT_EQ(popUps.size(), 1u) << log.substr(round);
+    const std::string text = log.substr(popUps[0] + var.size(), log.find('\n', log.find('\n', popUps[0]) + 1) -
+                                                                       popUps[0] - var.size());
+    EXPECT_EQ(text.rfind("Blue ring: $", 0), 0u) << text;
+    EXPECT_NE(text.find("\n3_Bonus balls"), std::string::npos) << text;
+    EXPECT_GT(popUps[0], swing);
+    EXPECT_LT(popUps[0], balls[4]);
+    EXPECT_EQ(log.find("korvo: ZifSetInternalVariable: \"" + kSkillsPop), std::string::npos) << "the write is taken";
     // The game's end: the front end and its main menu, no card and no end-of-round screen.
     const size_t back = log.find("korvo: top-level mode 3 at frame ", balls.back());
     ASSERT_NE(back, std::string::npos) << log.substr(balls.back());
