@@ -187,7 +187,7 @@ void AimRings_Render(int32_t view) {
     if (GameModeOneBall* ob = CurrentOneBall()) {
         if (ob->m_bCircleValid) ResetOneBallRing(ob->m_fCircleRadius, ob->m_fCircleWeight);
         if (ob->m_bCircleDrawn)
-            AnimateOneBallCircle(std::max(1, static_cast<int32_t>(ob->m_fCircleRadius * sfUtility_NumHighlightsMultiplier)));
+            AnimateOneBallCircle(std::max(1, F2I32(ob->m_fCircleRadius * sfUtility_NumHighlightsMultiplier)));
     }
     TrueAimRingState& s = gTrueAimRing;
     const PlayerNumber_t player = gViewControllers[view].eActivePlayer;
