@@ -1,7 +1,9 @@
 // The character animation states.
 #include "anim/CharacterState.h"
 
+#include <cmath>
 #include <cstring>
+#include <strings.h>
 
 #include "ai/Event.h"
 #include "ai/GameAnalysis.h"
@@ -23,6 +25,8 @@
 #include "core/GLOBALS.h"
 #include "core/LLQuibFileIO.h"
 #include "core/Misc.h"
+#include "core/Quat.h"
+#include "course/TerrainGameData.h"
 #include "core/UMemPool.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
@@ -156,6 +160,40 @@ bool LowPool(const UMemPoolS* pool) { return !pool || pool->freeCount < 3; }
 void RestartFidgets(TCharacter* c) {
     c->fidgetCounter = uint8_t(8 + int32_t(Misc_RandFunc(RANDOM_ANIM) % 3));
     c->fidgetBytes[0] = c->fidgetBytes[1] = 0;
+}
+
+// The putt clip is played standing on the green's slope: the root keeps its facing but takes the
+// supporting ground's normal under it as its up axis. False (nothing changed) without terrain, ground
+// under the root, or a facing that the slope leaves no room for.
+bool StandOnSlope(TCharacter* c) {
+    TSkeleton* s = c->skeleton;
+    TGD_TerrainInfo* tgd = Character_TerrainData();
+    if (!s || s->numBones < 1 || !tgd) return false;
+    TBone& root = s->bones[0];
+    float n[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    if (!Ter_GetSupportingGroundNormal(tgd, root.localTrans, n)) return false;
+    const float nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(nl > 1e-6f)) return false;
+    for (int k = 0; k < 3; ++k) n[k] /= nl;
+    if (!(n[1] > 1e-3f)) return false;
+    // Rows of the root's rotation: facing, up, side (facing x up). The facing keeps its heading and is
+    // raised or lowered into the slope.
+    float m[4][4];
+    Quat_QuatToMatrix(root.localRot, m);
+    float f[3] = {m[0][0], 0.0f, m[0][2]};
+    f[1] = -(f[0] * n[0] + f[2] * n[2]) / n[1];
+    const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (!(fl > 1e-6f)) return false;
+    for (float& v : f) v /= fl;
+    const float side[3] = {f[1] * n[2] - f[2] * n[1], f[2] * n[0] - f[0] * n[2], f[0] * n[1] - f[1] * n[0]};
+    for (int k = 0; k < 3; ++k) {
+        m[0][k] = f[k];
+        m[1][k] = n[k];
+        m[2][k] = side[k];
+    }
+    m[0][3] = m[1][3] = m[2][3] = 0.0f;
+    Quat_BuildFromMatrix(m, root.localRot);
+    return true;
 }
 
 }  // namespace
@@ -460,8 +498,7 @@ void CharacterState_AddSKABlendData(TCharacter* c, int32_t reset, int32_t libSta
     if (!clip) return;
     if (reaction) c->reactionClip = clip;
     else if (libState == kSKAState_PuttTap) c->tapInClip = clip;
-    // INTERIM: standing the putt clip "gplptt12" on the green's slope (the root turned to the supporting
-    // ground normal, flag 0x8000) waits for the feet's terrain queries.
+    if (strncasecmp(clip->name, "gplptt12", sizeof clip->name) == 0 && StandOnSlope(c)) c->flags |= kFlagSlopeRoot;
 
     std::memcpy(c->lastBodyClipName, clip->name, 16);
     if (InGame()) Raise(c, EVENTID_NewAnimationPlayed, libState);

@@ -620,9 +620,9 @@ void CamScript_KeepClearOfTheCup(CameraScriptSettings_t* s, float* pos, float* l
         (Ter_CheckObjectAndHazardObstruction(pos, 0.0f, 1, 0, 0.0f, 0, 0.0f) || nearAndLow()))
         CamScript_PutBackOnFairway(s, pos, lookAt, player, scratchLink, prev);
     if (CupRulesSkipShotState(shot)) return;
-    // INTERIM: the hide-distance flag of gg that the HUD's distance read-out reads is not kept; the shot
-    // states that would set it only end the rules here.
-    if (HideDistanceShotState(shot)) return;
+    // The ball-flight cameras that hide the distance read-out say so; every other one shows it again.
+    gg.hideDistance = HideDistanceShotState(shot) ? 1 : 0;
+    if (gg.hideDistance) return;
     // A camera near and low at the cup rises, the more the nearer.
     if (!s->m_bFairwayCam && nearAndLow()) {
         const float d = distance(), h = pos[1] - cup[1];

@@ -119,6 +119,8 @@ void Character_InitRecord(TCharacter* c) {
     c->feetTerrain = -1;
     c->headIndex = -1;
     c->headSource = 3;
+    c->preShotBallHeld = 0;
+    c->removeBallHeld = 0;
     CharacterTex_InitRecord(c);
 }
 

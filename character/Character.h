@@ -155,6 +155,11 @@ struct TCharacter {
     // follow-through plays on from it) and the end of the custom swing's follow-through.
     float swingTime;
     float customSwingEnd;
+    // The golfer holds the ball: in the pre-shot routine (the ball in the hand before it is dropped or
+    // teed) and in the remove-ball clip (from lifting the ball out of the cup until it is tossed). The
+    // ball then casts no shadow.
+    uint8_t preShotBallHeld;
+    uint8_t removeBallHeld;
 
     void SetPlayerNumber(PlayerNumber_t p) { playerNumber = p; }
     // The callback told of the lip-sync voice tag (once per tag) and its user data.

@@ -490,6 +490,7 @@ void Character_UpdateBallAnimation(TCharacter* c) {
     const int32_t state = c->animStateWords[2];
     const bool tossPending = c->tags[3].active && !(c->bodyTime.current >= c->tags[3].time);
     if (animated) {
+        c->removeBallHeld = 0;
         // 2. The ball follows its bone, kept above the ground.
         float* ball = shot->ball.position;
         for (int32_t k = 0; k < 3; ++k) ball[k] = s->matrices[ballBone][3][k];
@@ -513,6 +514,7 @@ void Character_UpdateBallAnimation(TCharacter* c) {
         TCharacterTag& toss = c->tags[3];
         const auto due = [c](const TCharacterTag& t) { return t.active && c->bodyTime.current >= t.time; };
         const bool tossDue = due(toss) && toss.time > hold.time;
+        c->removeBallHeld = state == kCharAnimState_RemoveBall && due(hold) && !tossDue ? 1 : 0;
         if (state == kCharAnimState_RemoveBall && due(hold)) {
             float* ball = shot->ball.position;
             std::memcpy(shot->ball.prevPosition, ball, sizeof shot->ball.prevPosition);

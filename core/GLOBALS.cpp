@@ -286,6 +286,7 @@ void GLOBALS_OpenONCE() {
     gg.resetRequest = 0;
     std::memset(gg.stateBytes, 0, sizeof gg.stateBytes);
     gg.pauseWord = 0;
+    gg.hideDistance = 0;
     gg.frameTime = 0.0f;
     gg.idleAccumulator = 0.0f;
     gg.sixteenthFrames[0] = gg.sixteenthFrames[1] = 0;

@@ -179,6 +179,7 @@ struct GLOBALS_t {
     uint8_t awardSuppression;      // set: no end-of-hole awards
     uint8_t quickPlayVisited;      // set once the quick-play options have been shown
     uint8_t letterGained;          // set by the letters game when a golfer takes a letter; the post-shot HUD clears it
+    uint8_t hideDistance;          // set while a ball-flight camera hides the distance read-out (kept in Simulate)
 };
 
 extern GLOBALS_t gg;

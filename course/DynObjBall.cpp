@@ -295,8 +295,9 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
             o->WorldMtx[3][2] = b.pos[2];
             o->WorldMtx[3][3] = 1.0f;
         }
-        // INTERIM: the characters' pre-shot and remove-ball flags are not built; the shadow always shows.
-        if (shadowFlags) shadowFlags[p] = 1;
+        // A ball in the golfer's hand (before the shot, or lifted out of the cup) casts no shadow.
+        const bool held = (b.golferState == 1 && b.preShotBallHeld) || (b.golferState == 19 && b.removeBallHeld);
+        if (shadowFlags) shadowFlags[p] = held ? 0 : 1;
         DynObj_PushLightingColor();
         if (era) {
             DynObj_ApplyLightingColor(m->white, 0);

@@ -5,10 +5,10 @@
 
 // INTERIM: the player records' balls; the balls start with no ground under them and nothing to draw.
 DynObj_SInterimBall DynObj_gInterimBalls[4] = {
-    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0},
-    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0},
-    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0},
-    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0},
+    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0, 0, 0},
+    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0, 0, 0},
+    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0, 0, 0},
+    {{0, 0, 0, 1}, {}, {}, 0x4000, 0, -1, 0, 0, Ter_kNoGround, 0, 0, 0, 0, 0},
 };
 int32_t DynObj_gInterimBallIndex[4] = {-1, -1, -1, -1};
 

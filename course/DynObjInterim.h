@@ -19,6 +19,9 @@ struct DynObj_SInterimBall {
     int32_t golferState;  // 19 RemoveBall, 20 Wait, 10 GreenMorph
     int32_t club;         // 25 the putter
     uint32_t displayFlags;
+    // The character's two ball-held flags: in the pre-shot routine and in the remove-ball clip.
+    uint8_t preShotBallHeld;
+    uint8_t removeBallHeld;
 };
 extern DynObj_SInterimBall DynObj_gInterimBalls[4];
 // INTERIM: each player's ball index (the first byte of the style record), -1 for no logo texture.

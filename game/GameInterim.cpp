@@ -65,5 +65,8 @@ void GO_InterimMirrorBallsForDrawing() {
         d.groundHeight = b.groundHeight;
         d.golferState = GOLFERSTATE_GetCurrentState(p);
         d.club = shot->club;
+        const TCharacter* c = GetGamePlayer(p)->character;
+        d.preShotBallHeld = c ? c->preShotBallHeld : 0;
+        d.removeBallHeld = c ? c->removeBallHeld : 0;
     }
 }

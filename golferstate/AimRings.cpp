@@ -13,6 +13,8 @@
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
+#include "modes/GameModes.h"
+#include "modes/GameModeOneBall.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
 #include "shot/MaterialTypes.h"
@@ -35,7 +37,7 @@ constexpr float kAlphaSteps[3][12] = {{15, 10, 5, 0, 0, 1, 4, 5, 7, 9, 13, 14},
 constexpr float sfCVDisplay_HoverHeights[2] = {0.25f, 1.0f};
 constexpr float sfCircleHeightDeltaLimit = 0.035f;
 // The one-ball mode sizes its highlight count by this: max(1, trunc(ring radius x 0.0468)).
-[[maybe_unused]] constexpr float sfUtility_NumHighlightsMultiplier = 0.0468f;
+constexpr float sfUtility_NumHighlightsMultiplier = 0.0468f;
 constexpr uint8_t kOrange[4] = {255, 150, 0, 128};
 
 // The value of a key-frame table at frame f (linear between key frames; the last key holds after it).
@@ -50,6 +52,12 @@ float KeyValue(const float* values, int32_t f) {
 }
 
 AimRing* Ring(int32_t i) { return gBreakLineMgr && i >= 0 && i < 4 ? &gBreakLineMgr->rings[i] : nullptr; }
+
+// The one-ball mode when it is the game being played, else null.
+GameModeOneBall* CurrentOneBall() {
+    GameManager* mgr = GameMgr();
+    return mgr && mgr->GetGameMode() == &oneball ? &oneball : nullptr;
+}
 
 float HighestGround(TGD_TerrainInfo* tgd, const float* p) {
     if (!tgd) return Ter_kNoGround;
@@ -154,13 +162,33 @@ void SetTrueAimRing(PlayerNumber_t player, int32_t level, uint8_t newLook) {
             s.bPreviousSectionTooLow = 0;
         }
     }
-    // INTERIM: the one-ball mode (modes/GameModeOneBall) keeps no flag that its ring is active, so the
-    // out-of-bounds colouring of the true-aim rings never applies.
+    // With the one-ball circle in force, five points of the ring are tested for out of bounds: one to four
+    // outside give the whole ring the first warning colour, all five the second, at the ring's alpha.
+    if (const GameModeOneBall* ob = CurrentOneBall(); ob && ob->m_bCircleDrawn) {
+        int32_t outside = 0;
+        for (int i = 0; i <= 80; i += 20)
+            if (!Ter_PointInOOBNetwork(ring->positions[2 * i + 1])) ++outside;
+        if (outside > 0) {
+            const CameraTuningVars_t& t = CameraTuning_Get();
+            const int32_t* warn = outside == 5 ? t.m_TrueAimRingColour2 : t.m_TrueAimRingColour;
+            for (int v = 0; v < kAimRingVertices; ++v) {
+                for (int k = 0; k < 3; ++k) ring->colours[v][k] = static_cast<uint8_t>(std::clamp(warn[k], 0, 255));
+                ring->colours[v][3] = alpha;
+            }
+        }
+    }
     ring->vertexCount = kAimRingVertices;
 }
 
 void AimRings_Render(int32_t view) {
     if (!gBreakLineMgr || view < 0 || view >= VC_NUM_VIEWS) return;
+    // The one-ball circle of trust: rebuilt when the mode has drawn a new one, and shown with its running
+    // highlight while it is in force.
+    if (GameModeOneBall* ob = CurrentOneBall()) {
+        if (ob->m_bCircleValid) ResetOneBallRing(ob->m_fCircleRadius, ob->m_fCircleWeight);
+        if (ob->m_bCircleDrawn)
+            AnimateOneBallCircle(std::max(1, F2I32(ob->m_fCircleRadius * sfUtility_NumHighlightsMultiplier)));
+    }
     TrueAimRingState& s = gTrueAimRing;
     const PlayerNumber_t player = gViewControllers[view].eActivePlayer;
     const bool show = player >= 0 && player < 4 &&
@@ -179,14 +207,12 @@ void AimRings_Render(int32_t view) {
     }
     s.bNewAimingLook = 0;
     if (++s.siCVDisplayFramecount >= 66) s.siCVDisplayFramecount = 0;
-    // INTERIM: the one-ball mode (modes/GameModeOneBall) keeps its circle of trust's radius only: no flag
-    // that its ring changed or shows and no ring width, so ResetOneBallRing and AnimateOneBallCircle are
-    // not called from here yet.
 }
 
 void ResetOneBallRing(float radius, float width) {
     AimRing* ring = Ring(0);
     if (!ring || !GameMgr()->GetGameMode()) return;
+    if (GameModeOneBall* ob = CurrentOneBall()) ob->m_bCircleValid = 0;
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     float c[4];
     GameMgr()->GetGameData()->GetCupLocation(c);

@@ -159,6 +159,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     SW_vClearBoosts(player);
     BreakLine_Reset(gp->viewIndex);
     if (ball.lie == 0) DynObj_TeeAdd(ball.position, player, 1);
+    if (gp->character) gp->character->preShotBallHeld = 0;
     gp->SetAllPlayersOnGreen(1);
     if (ball.lie != 9 && ball.lie != 10 && ball.lie != 12) gp->SetAllPlayersOnGreen(0);
     BallBookkeeping(player);
@@ -253,6 +254,8 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
         }
     }
 
+    if (gp->character) gp->character->preShotBallHeld = inHand ? 1 : 0;
+
     const bool press = Human(player) ? Pressed(player, 0) : AnyPadPressed(0);
     if (Computer(player) && ball.motionState == 0 && !inHand) AIThink(player, false, false);
     if (press && !Tutorial()) {
@@ -286,11 +289,11 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
         const bool clipDone = animating && g && g->clock.current > g->clock.end - kPreShotFadeTime;
         if (timedOut || (!animating && ready) || clipDone) GSI_CamFadeOut(player, kPreShotFadeTime);
     }
-    (void)gp;
 }
 
 void STATEFUNC_PreShotExit(PlayerNumber_t player) {
     Ball(player) = gGolferStatePlayer[player].savedBall;
+    if (TCharacter* c = GP(player)->character) c->preShotBallHeld = 0;
     if (FadingOrFaded(player)) GSI_CamFadeIn(player, kPreShotFadeTime);
     EVENT_Trigger(player, 82, nullptr, 0);
 }

@@ -139,8 +139,9 @@ void UIFormat_DistanceHitString(PlayerNumber_t player, float yards, char* out, i
         else if (n == 1) UICheckedFormatLocalised(out, size, "UI_HdYrd", "i", 1);
         else UICheckedFormatLocalised(out, size, "UI_HdYrds", "i", static_cast<int>(n));
     }
-    // The dynamic camera's flag byte of the global record (kept by the cameras' stand-in world record).
-    if (gCameraInterimWorld.cameraFlagByte != 0) out[0] = 0;
+    // The dynamic camera's flag byte of the global record (kept by the cameras' stand-in world record), and
+    // the hide-distance flag that the ball-flight cameras keep.
+    if (gCameraInterimWorld.cameraFlagByte != 0 || gg.hideDistance != 0) out[0] = 0;
 }
 
 void UIFormat_GenericDistanceString(float yards, char* out, int32_t size, int32_t decimals, int32_t flags) {

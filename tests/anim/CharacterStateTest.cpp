@@ -11,10 +11,14 @@
 #include "anim/SKALib.h"
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
+#include "core/Quat.h"
+#include "course/TerrainGameData.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "tests/anim/AnimFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/TerrainFixture.h"
+#include "tools/writers/TerrainWriter.h"
 
 namespace {
 
@@ -289,6 +293,80 @@ TEST_F(CharacterStateTest, ClipTagsFillTheSlotsAndHighTypesAreRefused) {
     ch->lastBodyLibState = -5;
     Go(kCharAnimState_BallDrop);
     EXPECT_EQ(ch->lastBodyLibState, -5);
+}
+
+}  // namespace
+
+namespace {
+
+// The putt clip turns the root so that it stands on the ground under it: its up axis becomes the ground
+// normal and its facing keeps its heading, tilted into the slope. Another clip clears the mark and leaves
+// the root alone, and without terrain the putt clip changes nothing.
+TEST_F(CharacterStateTest, ThePuttClipStandsTheGolferOnTheSlope) {
+    std::vector<TGD_MaterialInfo> table;
+    terrain_fixture::SetMaterials(table, {{2, 1, 0.5f}});
+    Ter_gTerrainGameDataMgr.spTerrain = nullptr;
+    std::vector<float> heights(121);
+    for (int r = 0; r <= 10; ++r)
+        for (int i = 0; i <= 10; ++i) heights[r * 11 + i] = 0.5f * (-50.0f + 10.0f * float(i));  // rises along x
+    ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(writers::MakeTgdGrid(10, 10, -50.0f, -50.0f, 10.0f, heights,
+                                                                                 std::vector<uint8_t>(100, 0)))),
+              nullptr);
+    TCharacter* c = ch.c;
+    c->skeleton = LoadGolfer();
+    ASSERT_NE(c->skeleton, nullptr);
+    TBone& root = c->skeleton->bones[0];
+    const float at[4] = {2.0f, 1.05f, 3.0f, 1.0f};  // a little above the slope (height 1 at x = 2)
+    std::memcpy(root.localTrans, at, sizeof at);
+    const float headings[] = {0.0f, 0.7f, 2.0f};
+    anim::Clip putt = GolferClip("idle");
+    putt.name = "gplptt12";
+    LoadedClip puttClip(putt);
+    LoadedClip idle(GolferClip("idle"));
+    ASSERT_NE(puttClip.clip, nullptr);
+    ASSERT_NE(idle.clip, nullptr);
+    const float len = std::sqrt(1.25f);
+    const float normal[3] = {-0.5f / len, 1.0f / len, 0.0f};
+    auto play = [&](TSkeletonAnimation* clip) {
+        c->reactionClip = clip;
+        CharacterState_AddSKABlendData(c, 1, kSKAState_ShotReaction, kSKATime_Current, kSKATime_ClipStart,
+                                       kSKATime_AfterChannels, 0.0f, &SKABlend_Linear, 1, 0, kSKATime_AfterChannels,
+                                       nullptr);
+    };
+    for (float heading : headings) {
+        SCOPED_TRACE(heading);
+        Quat_EulerAngles(0.0f, heading, 0.0f, root.localRot);
+        float before[4][4];
+        Quat_QuatToMatrix(root.localRot, before);
+        play(puttClip.clip);
+        EXPECT_EQ(c->flags & 0x8000u, 0x8000u);
+        float m[4][4];
+        Quat_QuatToMatrix(root.localRot, m);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[1][k], normal[k], 1e-4f) << "up axis " << k;
+        // The facing lies in the slope and keeps its heading.
+        EXPECT_NEAR(m[0][0] * normal[0] + m[0][1] * normal[1] + m[0][2] * normal[2], 0.0f, 1e-4f);
+        EXPECT_NEAR(m[0][0] * before[0][2] - m[0][2] * before[0][0], 0.0f, 1e-4f);
+        EXPECT_GT(m[0][0] * before[0][0] + m[0][2] * before[0][2], 0.0f);
+        // Any other clip clears the mark and keeps the root as it is.
+        float q[4];
+        std::memcpy(q, root.localRot, sizeof q);
+        play(idle.clip);
+        EXPECT_EQ(c->flags & 0x8000u, 0u);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(root.localRot[k], q[k]);
+    }
+    terrain_fixture::Release();
+    terrain_fixture::ClearMaterials();
+    Quat_EulerAngles(0.0f, 0.5f, 0.0f, root.localRot);
+    float q[4];
+    std::memcpy(q, root.localRot, sizeof q);
+    play(puttClip.clip);
+    EXPECT_EQ(c->flags & 0x8000u, 0u) << "no terrain";
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(root.localRot[k], q[k]);
+    c->reactionClip = nullptr;
+    CharacterState_ResetSKAState(c);
+    c->bodyBlender.ResetBlender(kAnimType_Skeleton, &SKABlend_Linear, 1);
+    SKEL_Free(c->skeleton);
+    c->skeleton = nullptr;
 }
 
 }  // namespace

@@ -915,26 +915,32 @@ TEST_F(ShotCamTest, ADynamicCameraKeepsClearOfTheCupWhileTheBallIsSimulated) {
         float dx, y;
         bool allOnGreen, fairwayCam;
         bool raised;
+        uint8_t hideDistance;  // the flag afterwards; 7: left as it was
     } cases[] = {
-        {"half a yard off and a yard up", 5, 0.5f, 1.0f, false, false, true},
-        {"beyond the near distance", 5, 1.5f, 1.0f, false, false, false},
-        {"above the near height", 5, 0.5f, 2.6f, false, false, false},
-        {"every player on the green", 5, 0.5f, 1.0f, true, false, false},
-        {"the fairway camera", 5, 0.5f, 1.0f, false, true, false},
-        {"a shot state that leaves the cup alone", 30, 0.5f, 1.0f, false, false, false},
-        {"a shot state that hides the distance", 70, 0.5f, 1.0f, false, false, false},
+        {"half a yard off and a yard up", 5, 0.5f, 1.0f, false, false, true, 0},
+        {"beyond the near distance", 5, 1.5f, 1.0f, false, false, false, 0},
+        {"above the near height", 5, 0.5f, 2.6f, false, false, false, 0},
+        {"every player on the green", 5, 0.5f, 1.0f, true, false, false, 0},
+        {"the fairway camera", 5, 0.5f, 1.0f, false, true, false, 0},
+        {"a shot state that leaves the cup alone", 30, 0.5f, 1.0f, false, false, false, 7},
+        {"a shot state that hides the distance", 70, 0.5f, 1.0f, false, false, false, 1},
+        {"the last state that hides the distance", 176, 0.5f, 1.0f, false, false, false, 1},
+        {"the state between two hiding runs", 120, 1.5f, 1.0f, false, false, false, 0},
     };
     for (const Case& c : cases) {
         s.m_bFairwayCam = c.fairwayCam ? 1 : 0;
         GetGamePlayer(0)->SetAllPlayersOnGreen(c.allOnGreen ? 1 : 0);
         float pos[4] = {10.0f + c.dx, c.y, 10.0f, 1.0f}, prev[4] = {pos[0], pos[1], pos[2], 1.0f};
         float lookAt[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        gg.hideDistance = 7;
         CamScript_KeepClearOfTheCup(&s, pos, lookAt, 0, &cc.m_ScratchLink, prev, false, c.shot);
         const float d = c.dx * fov;
         const float want = c.raised ? c.y + (1.0f - d / 1.0f) * (2.5f - c.y) : c.y;
         EXPECT_NEAR(pos[1], want, 1e-5f) << c.what;
         EXPECT_EQ(pos[0], 10.0f + c.dx) << c.what;
+        EXPECT_EQ(gg.hideDistance, c.hideDistance) << c.what;
     }
+    gg.hideDistance = 0;
     GetGamePlayer(0)->SetAllPlayersOnGreen(0);
     s.m_bFairwayCam = 0;
 

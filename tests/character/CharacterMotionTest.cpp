@@ -320,7 +320,8 @@ TEST_F(CharacterMotionTest, TheBallInStanceBlendsOverAThirdOfASecondAndSetsTheGo
 }
 
 // The remove-ball toss: tag 4 puts the ball in the hand, the later tag 3 throws it with the distance the
-// hand moved in the last frame; a hand that did not move throws at speed 0 in no direction.
+// hand moved in the last frame; a hand that did not move throws at speed 0 in no direction. The golfer
+// counts as holding the ball from the hold to the throw.
 TEST_F(CharacterMotionTest, TheRemoveBallTossThrowsWithTheHandsSpeedAndAStillHandThrowsNothing) {
     TCharacter* c = Golfer("swing");
     ASSERT_NE(c, nullptr);
@@ -339,7 +340,12 @@ TEST_F(CharacterMotionTest, TheRemoveBallTossThrowsWithTheHandsSpeedAndAStillHan
         c->tags[4] = TCharacterTag{1, 0.5f, {0, 0}};
         c->tags[3] = TCharacterTag{0, kCharacterFar, {0, 0}};
         BallAt(0.0f, 0.0f, 0.0f);
+        c->tags[4].time = 1.5f;
+        Character_UpdateBallAnimation(c);
+        EXPECT_EQ(c->removeBallHeld, 0) << "still in the cup";
+        c->tags[4].time = 0.5f;
         Character_UpdateBallAnimation(c);  // held: the ball is in the hand
+        EXPECT_EQ(c->removeBallHeld, 1);
         float hand[4];
         std::memcpy(hand, shot->ball.position, sizeof hand);
         EXPECT_EQ(c->tags[4].active, 1u) << "held until the toss";
@@ -349,6 +355,7 @@ TEST_F(CharacterMotionTest, TheRemoveBallTossThrowsWithTheHandsSpeedAndAStillHan
         gp->tossBall.flags = kBallHeld;
         Character_UpdateBallAnimation(c);
         EXPECT_EQ(c->tags[4].active, 0u);
+        EXPECT_EQ(c->removeBallHeld, 0) << "thrown";
         EXPECT_EQ(gp->tossBall.flags & (kBallHeld | 0x80u), 0x80u);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(gp->tossBall.launchPoint[i], hand[i]);
         // The thrown ball took one frame of flight, which moves it by no more than a trace across.

@@ -342,6 +342,42 @@ TEST_F(DynObj, ARollingBallTurnsItsPlayersStoredRotationAndABallAtRestKeepsIt) {
     b = saved;
 }
 
+// A drawn ball casts a shadow unless the golfer holds it: before the shot (PreShot) with the character's
+// pre-shot flag, or out of the cup (RemoveBall) with its remove-ball flag. Each flag counts only in its
+// own state; a ball that is not drawn casts none either.
+TEST_F(DynObj, AHeldBallCastsNoShadow) {
+    DynObj_SInterimBall saved = DynObj_gInterimBalls[0];
+    DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
+    b = DynObj_SInterimBall{};
+    b.lie = 1;
+    b.material = -1;
+    struct Case {
+        int32_t state;
+        uint8_t preShot, removeBall;
+        uint8_t shadow;
+    } cases[] = {
+        {1, 0, 0, 1}, {1, 1, 0, 0}, {1, 0, 1, 1},     // PreShot
+        {19, 0, 0, 1}, {19, 0, 1, 0}, {19, 1, 0, 1},  // RemoveBall
+        {13, 1, 1, 1},                                // Simulate: neither flag counts
+    };
+    for (const Case& c : cases) {
+        b.golferState = c.state;
+        b.preShotBallHeld = c.preShot;
+        b.removeBallHeld = c.removeBall;
+        uint8_t flags[4] = {7, 7, 7, 7};
+        DynObj_DrawGolfBalls(flags);
+        EXPECT_EQ(flags[0], c.shadow) << "state " << c.state << " pre-shot " << int(c.preShot) << " remove "
+                                      << int(c.removeBall);
+    }
+    b.flags = 0x4000;
+    b.golferState = 1;
+    b.preShotBallHeld = 0;
+    uint8_t flags[4] = {7, 7, 7, 7};
+    DynObj_DrawGolfBalls(flags);
+    EXPECT_EQ(flags[0], 0) << "a ball that is not drawn";
+    b = saved;
+}
+
 // The first texel of a texture in its group (RGB565, big-endian).
 uint16_t FirstTexel(TX_STextureGroup* g, TX_STextureGroupTexture* t) {
     const uint8_t* p = g->texelData + t->mips[0].offset.get();

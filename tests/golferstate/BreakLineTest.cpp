@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "camera/CameraTuning.h"
+#include "course/TerrainGameData.h"
 #include "golferstate/BreakLine.h"
+#include "modes/GameModeOneBall.h"
+#include "modes/GameModes.h"
 #include "shot/Physics.h"
 #include "tests/golferstate/ShotRoadFixture.h"
 
@@ -166,6 +171,110 @@ TEST_F(BreakLineTest, ThePracticePreviewRisesToFullAlphaAndKeepsItsFirstPoint) {
     EXPECT_EQ(puttPreviewData.colours[4][3], 4);
     const int n = puttPreviewData.vertexCount;
     EXPECT_EQ(puttPreviewData.colours[n - 4][3], 27);
+}
+
+}  // namespace
+
+namespace {
+
+// The one-ball game: a newly drawn circle of trust rebuilds ring 0 round the cup once (the mode's flag is
+// taken), and while the circle is in force its highlight runs one pair a frame.
+TEST_F(BreakLineTest, TheOneBallCircleIsRebuiltOnceAndItsHighlightRunsWhileItIsInForce) {
+    GameMgr()->SetGameModeForTest(&oneball);
+    oneball.SetGameData(GameMgr()->GetGameData());
+    oneball.m_bCircleValid = 1;
+    oneball.m_bCircleDrawn = 1;
+    oneball.m_fCircleRadius = 20.0f;
+    oneball.m_fCircleWeight = 0.5f;
+    siOneBallDisplayFramecount = 0;
+    AimRing& ring = gBreakLineMgr->rings[0];
+    BreakLine::Render(0);
+    EXPECT_EQ(oneball.m_bCircleValid, 0);
+    EXPECT_EQ(ring.vertexCount, kAimRingVertices);
+    float cup[4];
+    GameMgr()->GetGameData()->GetCupLocation(cup);
+    for (int i : {0, 20, 40}) {
+        EXPECT_NEAR(std::hypot(ring.positions[2 * i][0] - cup[0], ring.positions[2 * i][2] - cup[2]), 20.0f, 1e-3f);
+        EXPECT_NEAR(std::hypot(ring.positions[2 * i + 1][0] - cup[0], ring.positions[2 * i + 1][2] - cup[2]), 20.5f,
+                    1e-3f);
+    }
+    EXPECT_EQ(siOneBallDisplayFramecount, 1);
+    const uint8_t highlight[4] = {127, 75, 0, 128}, orange[4] = {255, 150, 0, 128};
+    EXPECT_EQ(std::memcmp(ring.colours[2], highlight, 4), 0);
+    BreakLine::Render(0);
+    EXPECT_EQ(siOneBallDisplayFramecount, 2);
+    EXPECT_EQ(std::memcmp(ring.colours[2], orange, 4), 0) << "the highlight moved on";
+    EXPECT_EQ(std::memcmp(ring.colours[4], highlight, 4), 0);
+    // A rebuilt ring is orange again; no circle in force: the highlight stands still.
+    ring.positions[0][0] = 1e6f;
+    oneball.m_bCircleDrawn = 0;
+    BreakLine::Render(0);
+    EXPECT_EQ(siOneBallDisplayFramecount, 2);
+    EXPECT_EQ(ring.positions[0][0], 1e6f) << "not rebuilt without a new circle";
+    siOneBallDisplayFramecount = 0;
+    GameMgr()->SetGameModeForTest(&road_);
+}
+
+// With the one-ball circle in force, five points of a true-aim ring are checked against the hole's
+// in-bounds outlines: one to four outside colour the whole ring with the first warning colour, all five
+// with the second, each at the ring's alpha on every vertex; none outside, or another game, leave it.
+TEST_F(BreakLineTest, OutOfBoundsPointsOfATrueAimRingColourItInTheOneBallGame) {
+    GamePlayer& gp = P(0);
+    gp.shot.shotType = 1;
+    gp.shot.club = 3;
+    const float aim[4] = {40.0f, 0.0f, 30.0f, 1.0f};
+    std::memcpy(gp.shot.target, aim, sizeof aim);
+    GameMgr()->SetGameModeForTest(&oneball);
+    oneball.SetGameData(GameMgr()->GetGameData());
+    oneball.m_bCircleDrawn = 1;
+    std::vector<std::vector<uint8_t>> store;
+    auto square = [&](float x0, float z0, float x1, float z1) {
+        auto& bytes = store.emplace_back(sizeof(TNetwork) + 4 * sizeof(TNetworkNode), 0);
+        auto* n = reinterpret_cast<TNetwork*>(bytes.data());
+        n->type = 1;
+        n->count = 4;
+        const float xs[4] = {x0, x1, x1, x0}, zs[4] = {z0, z0, z1, z1};
+        for (int i = 0; i < 4; ++i) {
+            n->nodes()[i].pos[0] = xs[i];
+            n->nodes()[i].pos[2] = zs[i];
+            n->nodes()[i].neighbour[0] = static_cast<int16_t>((i + 3) % 4);
+            n->nodes()[i].neighbour[1] = static_cast<int16_t>((i + 1) % 4);
+        }
+        return n;
+    };
+    const CameraTuningVars_t& t = CameraTuning_Get();
+    struct Case {
+        const char* what;
+        TNetwork* inBounds;
+        bool oneBall;
+        const int32_t* colour;  // null: not recoloured
+    } cases[] = {
+        {"every point in bounds", square(-1000, -1000, 1000, 1000), true, nullptr},
+        {"the points beside and behind outside", square(aim[0] + 0.01f, -1000, 1000, 1000), true, t.m_TrueAimRingColour},
+        {"every point outside", square(-1000, -1000, -900, -900), true, t.m_TrueAimRingColour2},
+        {"another game", square(-1000, -1000, -900, -900), false, nullptr},
+    };
+    AimRing& ring = gBreakLineMgr->rings[1];
+    for (const Case& c : cases) {
+        Ter_OOBNetworkList[0] = c.inBounds;
+        Ter_NumOOBNetworks = 1;
+        GameMgr()->SetGameModeForTest(c.oneBall ? static_cast<GameModeBase*>(&oneball) : &road_);
+        gTrueAimRing.siCVDisplayFramecount = 0;  // ring alpha 150 at the first key frame
+        SetTrueAimRing(0, 0, 1);
+        if (!c.colour) {
+            EXPECT_EQ(ring.colours[0][3], 0) << c.what << ": the inner edge stays clear";
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(ring.colours[1][k], t.m_TrueAimRingColour[k]) << c.what;
+            continue;
+        }
+        for (int v = 0; v < kAimRingVertices; ++v) {
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(ring.colours[v][k], c.colour[k]) << c.what << " vertex " << v;
+            ASSERT_EQ(ring.colours[v][3], 150) << c.what << " vertex " << v;
+        }
+    }
+    Ter_OOBNetworkList[0] = nullptr;
+    Ter_NumOOBNetworks = 0;
+    oneball.m_bCircleDrawn = 0;
+    GameMgr()->SetGameModeForTest(&road_);
 }
 
 }  // namespace

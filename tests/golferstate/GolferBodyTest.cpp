@@ -201,6 +201,30 @@ TEST_F(GolferBodyTest, AGolferWithoutACharacterStillSwingsToImpactOnItsOwnTimeli
 }
 
 // Lifting the ball out of the cup: the golfer is moved to the cup, wherever it stood.
+// While the pre-shot routine has the ball in the golfer's hand (here: a ball to be teed, until the
+// routine's tee tag), the character says so; teeing it or leaving the state clears the flag.
+TEST_F(GolferBodyTest, TheCharacterHoldsTheBallInThePreShotUntilItIsTeed) {
+    TCharacter* c = Golfer();
+    ASSERT_NE(c, nullptr);
+    P(0).shot.ball.lie = 0;
+    c->preShotBallHeld = 1;
+    GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
+    EXPECT_EQ(c->preShotBallHeld, 0) << "cleared by the state's start";
+    c->tags[3] = TCharacterTag{1, kCharacterFar, {0, 0}};
+    Frame();
+    ASSERT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_PRE_SHOT);
+    EXPECT_EQ(c->preShotBallHeld, 1);
+    c->tags[3].time = 0.0f;  // due: the ball goes on the tee
+    Frame();
+    EXPECT_EQ(c->tags[3].active, 0u);
+    EXPECT_EQ(c->preShotBallHeld, 0);
+    c->tags[3] = TCharacterTag{1, kCharacterFar, {0, 0}};
+    Frame();
+    EXPECT_EQ(c->preShotBallHeld, 1);
+    STATEFUNC_PreShotExit(0);
+    EXPECT_EQ(c->preShotBallHeld, 0);
+}
+
 TEST_F(GolferBodyTest, TheGolferWhoLiftsTheBallOutIsMovedToTheCup) {
     ASSERT_NE(terrain_fixture::Install(writers::WriteTgd(writers::MakeFlatGround(400.0f, 20, 45))), nullptr);
     TCharacter* c = Golfer();

@@ -212,6 +212,13 @@ TEST_F(DistanceTexts, ShotLengthsByShotKindUnitsAndLanguage) {
     }
     gCameraInterimWorld.cameraFlagByte = 1;
     EXPECT_EQ(Hit(150.0f), "") << "empty while the dynamic camera's flag is on";
+    gCameraInterimWorld.cameraFlagByte = 0;
+    const std::string shown = Hit(150.0f);
+    EXPECT_NE(shown, "");
+    gg.hideDistance = 1;
+    EXPECT_EQ(Hit(150.0f), "") << "empty while a ball-flight camera hides the distance";
+    gg.hideDistance = 0;
+    EXPECT_EQ(Hit(150.0f), shown);
     shot.shotType = savedKind;
 }
 
