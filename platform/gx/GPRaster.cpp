@@ -283,6 +283,8 @@ struct SpanScratch {
     bool alphaRun;
     int32_t alphaLo, alphaHi;
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
+    uint8_t numResets;  // those components as row * 4 + component, in order
+    uint8_t resets[16];
     // Stages whose results can be written straight into their destination rows: none of their inputs
     // reads a component of the destination that an earlier component's result has replaced.
     bool direct[16];
@@ -512,6 +514,10 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     }
     for (unsigned c = 0; c < 4; ++c)
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
+    sp.numResets = 0;
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 4; ++c)
+            if (sp.reset[r][c]) sp.resets[sp.numResets++] = uint8_t(4 * r + c);
 }
 
 // d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
@@ -625,12 +631,12 @@ CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZe
 // Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
 void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
     // The registers start afresh for every pixel; only components read before being written matter.
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c) {
-            if (!sp.reset[r][c]) continue;
-            const __m128i k = _mm_set1_epi32(S.tev.init[4 * r + c]);
-            for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(sp.v[r][c] + i), k);
-        }
+    for (uint32_t j = 0; j < sp.numResets; ++j) {
+        const unsigned rc = sp.resets[j];
+        const __m128i k = _mm_set1_epi32(S.tev.init[rc]);
+        int32_t* const row = sp.v[rc / 4][rc % 4];
+        for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(row + i), k);
+    }
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
         if (sp.direct[st]) {
@@ -715,6 +721,11 @@ inline __m128 PlaneAt4(const Plane& P, __m128 fx, __m128 fy) {
                       _mm_mul_ps(_mm_set1_ps(P.ay), fy));
 }
 
+// The clamps below are made in floats before the conversion: max(v, 0) gives its second operand, 0,
+// when v is not a number (maxps returns the second operand unless the first is greater), so
+// trunc(min(max(v, 0), top)) is 0 at or below 0 and for NaN, top at or above top, and trunc(v) between,
+// exactly the scalar forms' choices.
+
 // The pixel centres and clamped depths of the m pixels of the span (the depth loop of RasterRows).
 inline void DepthValues4(const Tri& T, uint32_t m, SpanScratch& sp) {
     const __m128 zero = _mm_setzero_ps(), maxz = _mm_set1_ps(16777215.0f);
@@ -722,11 +733,7 @@ inline void DepthValues4(const Tri& T, uint32_t m, SpanScratch& sp) {
         __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.px + i));
         __m128 fx = _mm_add_ps(_mm_cvtepi32_ps(px), _mm_set1_ps(0.5f));
         __m128 zf = PlaneAt4(T.z, fx, _mm_load_ps(sp.fy + i));
-        __m128i z = _mm_cvttps_epi32(zf);
-        __m128 low = _mm_cmple_ps(zf, zero), high = _mm_cmpge_ps(zf, maxz), nan = _mm_cmpunord_ps(zf, zf);
-        z = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, nan)), z);
-        z = _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), z),
-                         _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(16777215)));
+        __m128i z = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(zf, zero), maxz));
         _mm_store_ps(sp.fx + i, fx);
         _mm_store_si128(reinterpret_cast<__m128i*>(sp.z + i), z);
     }
@@ -746,10 +753,8 @@ inline void Color4(const Plane& P, uint32_t n, const SpanScratch& sp, int32_t* o
     const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
     for (uint32_t i = 0; i < n; i += 4) {
         __m128 cv = _mm_mul_ps(PlaneAt4(P, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i)), _mm_load_ps(sp.w + i));
-        __m128i r = _mm_and_si128(_mm_cvttps_epi32(_mm_add_ps(cv, half)), _mm_set1_epi32(255));
-        __m128 low = _mm_cmple_ps(cv, zero), high = _mm_cmpge_ps(cv, top);
-        r = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, high)), r);
-        r = _mm_or_si128(r, _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(255)));
+        // cv + 0.5 is at most 0.5 where cv is at most 0, at least 255.5 where cv is at least 255.
+        __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(cv, half), zero), top));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + i), r);
     }
 }
@@ -781,12 +786,7 @@ KORVO_AVX2 void DepthValues8(const Tri& T, uint32_t m, SpanScratch& sp) {
         __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.px + i));
         __m256 fx = _mm256_add_ps(_mm256_cvtepi32_ps(px), _mm256_set1_ps(0.5f));
         __m256 zf = PlaneAt8(T.z, fx, _mm256_loadu_ps(sp.fy + i));
-        __m256i z = _mm256_cvttps_epi32(zf);
-        __m256 low = _mm256_cmp_ps(zf, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(zf, maxz, _CMP_GE_OQ);
-        __m256 nan = _mm256_cmp_ps(zf, zf, _CMP_UNORD_Q);
-        z = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, nan)), z);
-        z = _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), z),
-                            _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(16777215)));
+        __m256i z = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(zf, zero), maxz));
         _mm256_storeu_ps(sp.fx + i, fx);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
     }
@@ -804,15 +804,11 @@ KORVO_AVX2 void InvW8(const Tri& T, uint32_t n, SpanScratch& sp) {
 // Color4 of the four components of a channel, eight pixels at a time in one pass over them.
 KORVO_AVX2 void Colors8(const Plane* P, uint32_t n, const SpanScratch& sp, int32_t (*out)[kSpan]) {
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
-    const __m256i k255 = _mm256_set1_epi32(255);
     for (uint32_t i = 0; i < n; i += 8) {
         const __m256 fx = _mm256_loadu_ps(sp.fx + i), fy = _mm256_loadu_ps(sp.fy + i), w = _mm256_loadu_ps(sp.w + i);
         for (unsigned c = 0; c < 4; ++c) {
             __m256 cv = _mm256_mul_ps(PlaneAt8(P[c], fx, fy), w);
-            __m256i r = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(cv, half)), k255);
-            __m256 low = _mm256_cmp_ps(cv, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(cv, top, _CMP_GE_OQ);
-            r = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, high)), r);
-            r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), k255));
+            __m256i r = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(cv, half), zero), top));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), r);
         }
     }
