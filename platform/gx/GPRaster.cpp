@@ -259,10 +259,9 @@ struct SpanScratch {
     alignas(64) int32_t v[kTevRows][4][kSpan];
     const int32_t* cIn[16][4][3];
     const int32_t* aIn[16][4];
-    alignas(64) int32_t px[kSpan];
     uint32_t idx[kSpan];  // frame-buffer index of the pixel
     uint32_t z[kSpan], qz[kSpan];
-    float fx[kSpan], fy[kSpan], w[kSpan];
+    alignas(16) float fx[kSpan], fy[kSpan], w[kSpan];  // the pixel's centre; 1 / w there
     float s[kSpan], t[kSpan];
     int32_t res[4][kSpan];
     int32_t tex[4][kSpan];
@@ -726,15 +725,12 @@ inline __m128 PlaneAt4(const Plane& P, __m128 fx, __m128 fy) {
 // trunc(min(max(v, 0), top)) is 0 at or below 0 and for NaN, top at or above top, and trunc(v) between,
 // exactly the scalar forms' choices.
 
-// The pixel centres and clamped depths of the m pixels of the span (the depth loop of RasterRows).
+// The clamped depths of the m pixels of the span at their centres (the depth loop of RasterRows).
 inline void DepthValues4(const Tri& T, uint32_t m, SpanScratch& sp) {
     const __m128 zero = _mm_setzero_ps(), maxz = _mm_set1_ps(16777215.0f);
     for (uint32_t i = 0; i < m; i += 4) {
-        __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.px + i));
-        __m128 fx = _mm_add_ps(_mm_cvtepi32_ps(px), _mm_set1_ps(0.5f));
-        __m128 zf = PlaneAt4(T.z, fx, _mm_load_ps(sp.fy + i));
+        __m128 zf = PlaneAt4(T.z, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i));
         __m128i z = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(zf, zero), maxz));
-        _mm_store_ps(sp.fx + i, fx);
         _mm_store_si128(reinterpret_cast<__m128i*>(sp.z + i), z);
     }
 }
@@ -783,11 +779,8 @@ KORVO_AVX2 inline __m256 PlaneAt8(const Plane& P, __m256 fx, __m256 fy) {
 KORVO_AVX2 void DepthValues8(const Tri& T, uint32_t m, SpanScratch& sp) {
     const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
     for (uint32_t i = 0; i < m; i += 8) {
-        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.px + i));
-        __m256 fx = _mm256_add_ps(_mm256_cvtepi32_ps(px), _mm256_set1_ps(0.5f));
-        __m256 zf = PlaneAt8(T.z, fx, _mm256_loadu_ps(sp.fy + i));
+        __m256 zf = PlaneAt8(T.z, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i));
         __m256i z = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(zf, zero), maxz));
-        _mm256_storeu_ps(sp.fx + i, fx);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
     }
 }
@@ -885,7 +878,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
         if (S.zUpdate) *zb = qz;
-        sp.px[k] = sp.px[i], sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
+        sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
         sp.z[k] = sp.z[i], sp.qz[k] = qz;
         ++k;
     }
@@ -1395,8 +1388,7 @@ KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* d
             continue;
         }
         const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(gCompact8.lane[mask]));
-        int32_t* const rows[6] = {sp.px,
-                                  reinterpret_cast<int32_t*>(sp.idx),
+        int32_t* const rows[5] = {reinterpret_cast<int32_t*>(sp.idx),
                                   reinterpret_cast<int32_t*>(sp.fx),
                                   reinterpret_cast<int32_t*>(sp.fy),
                                   reinterpret_cast<int32_t*>(sp.z),
@@ -1549,7 +1541,7 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
     }
 }
 
-// Shades the m pixels gathered in the span (px, idx and fy filled in).
+// Shades the m pixels gathered in the span (idx, fx and fy filled in).
 void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const color = EfbColor();
     uint32_t* const depth = EfbDepth();
@@ -1719,20 +1711,21 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     bool anySkip = false;
     uint32_t m = 0;
     // Adds pixels [x, xb] of a row to the span, shading it whenever it fills.
+    // A pixel's centre x is float(x) + 0.5, as in RasterRows.
     auto gather = [&](int32_t x, int32_t xb, uint32_t base, float fy) {
         const __m128i step = _mm_setr_epi32(0, 1, 2, 3), base4 = _mm_set1_epi32(int32_t(base));
-        const __m128 fy4 = _mm_set1_ps(fy);
+        const __m128 fy4 = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
         while (x <= xb) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
             uint32_t j = 0;
             for (; j + 4 <= cnt; j += 4) {
                 const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.px + m + j), xs);
+                _mm_storeu_ps(sp.fx + m + j, _mm_add_ps(_mm_cvtepi32_ps(xs), half));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.idx + m + j), _mm_add_epi32(xs, base4));
                 _mm_storeu_ps(sp.fy + m + j, fy4);
             }
             for (; j < cnt; ++j) {
-                sp.px[m + j] = x + int32_t(j);
+                sp.fx[m + j] = float(x + int32_t(j)) + 0.5f;
                 sp.idx[m + j] = base + uint32_t(x) + j;
                 sp.fy[m + j] = fy;
             }
