@@ -281,6 +281,7 @@ struct SpanScratch {
     // alphaHi), as every compare of one reference and most pairs make: a test of two bounds then serves.
     bool alphaRun;
     int32_t alphaLo, alphaHi;
+    uint8_t rasComps[2];  // the components of each rasterised channel that some stage reads (bit i: row i)
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
     uint8_t numResets;  // those components as row * 4 + component, in order
     uint8_t resets[16];
@@ -464,7 +465,9 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
     };
     // Where each input lives: a texture or rasterised colour row of a stage is the sampled or
-    // interpolated component that the stage's swap picks; anything else is a row of `v`.
+    // interpolated component that the stage's swap picks; anything else is a row of `v`. Only the
+    // rasterised components found here are interpolated (ShadeSpan).
+    sp.rasComps[0] = sp.rasComps[1] = 0;
     auto at = [&](uint16_t off) -> const int32_t* {
         const unsigned row = off / 4, comp = off % 4;
         for (uint32_t k = 0; k < S.numTexStages; ++k) {
@@ -473,7 +476,10 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         }
         for (uint32_t k = 0; k < S.numRasStages; ++k) {
             unsigned st = S.rasStage[k];
-            if (row == TevRasRow(st)) return sp.ras[S.chan[st]][S.rswap[st][comp]];
+            if (row == TevRasRow(st)) {
+                sp.rasComps[S.chan[st]] |= uint8_t(1u << S.rswap[st][comp]);
+                return sp.ras[S.chan[st]][S.rswap[st][comp]];
+            }
         }
         fill(row, comp);
         return sp.v[row][comp];
@@ -794,12 +800,14 @@ KORVO_AVX2 void InvW8(const Tri& T, uint32_t n, SpanScratch& sp) {
     }
 }
 
-// Color4 of the four components of a channel, eight pixels at a time in one pass over them.
-KORVO_AVX2 void Colors8(const Plane* P, uint32_t n, const SpanScratch& sp, int32_t (*out)[kSpan]) {
+// Color4 of the components of a channel that `comps` names (bit c: component c), eight pixels at a time
+// in one pass over them.
+KORVO_AVX2 void Colors8(const Plane* P, unsigned comps, uint32_t n, const SpanScratch& sp, int32_t (*out)[kSpan]) {
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
     for (uint32_t i = 0; i < n; i += 8) {
         const __m256 fx = _mm256_loadu_ps(sp.fx + i), fy = _mm256_loadu_ps(sp.fy + i), w = _mm256_loadu_ps(sp.w + i);
         for (unsigned c = 0; c < 4; ++c) {
+            if (!(comps >> c & 1)) continue;
             __m256 cv = _mm256_mul_ps(PlaneAt8(P[c], fx, fy), w);
             __m256i r = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(cv, half), zero), top));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), r);
@@ -1558,12 +1566,13 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     if (n == 0) return;
     if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
-    // Rasterised colours of the channels in use, then into the rows of the stages that read them.
+    // The rasterised colour components that the stages read (the combiner's inputs point into them).
     for (unsigned ch = 0; ch < 2; ++ch) {
-        if (!S.useChan[ch]) continue;
-        if (gAvx2) Colors8(T.col[ch], n, sp, sp.ras[ch]);
+        if (!S.useChan[ch] || !sp.rasComps[ch]) continue;
+        if (gAvx2) Colors8(T.col[ch], sp.rasComps[ch], n, sp, sp.ras[ch]);
         else
-            for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+            for (unsigned c = 0; c < 4; ++c)
+                if (sp.rasComps[ch] >> c & 1) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
     }
     for (uint32_t k = 0; k < S.numTexStages; ++k) {
         unsigned st = S.texStage[k];
