@@ -1,4 +1,4 @@
-// The pixel pipeline's texture sampling on its own: SampleSpan over spans of 32 points along screen rows,
+// The pixel pipeline's texture sampling on its own: SampleSpan over spans of kTexSpan points along screen rows,
 // as the rasteriser hands them over, for the cases a round draws most: bilinear sampling of a 256 x 256
 // texture that repeats (ground, grass), magnified (half a texel a pixel) and minified (1.7 texels a
 // pixel), and of a 128 x 128 texture clamped at its edges (cards, the screen's own copies), nearest

@@ -259,10 +259,9 @@ struct SpanScratch {
     alignas(64) int32_t v[kTevRows][4][kSpan];
     const int32_t* cIn[16][4][3];
     const int32_t* aIn[16][4];
-    alignas(64) int32_t px[kSpan];
     uint32_t idx[kSpan];  // frame-buffer index of the pixel
     uint32_t z[kSpan], qz[kSpan];
-    float fx[kSpan], fy[kSpan], w[kSpan];
+    alignas(16) float fx[kSpan], fy[kSpan], w[kSpan];  // the pixel's centre; 1 / w there
     float s[kSpan], t[kSpan];
     int32_t res[4][kSpan];
     int32_t tex[4][kSpan];
@@ -282,7 +281,10 @@ struct SpanScratch {
     // alphaHi), as every compare of one reference and most pairs make: a test of two bounds then serves.
     bool alphaRun;
     int32_t alphaLo, alphaHi;
+    uint8_t rasComps[2];  // the components of each rasterised channel that some stage reads (bit i: row i)
     bool reset[4][4];   // register components that must start afresh: read before any stage writes them
+    uint8_t numResets;  // those components as row * 4 + component, in order
+    uint8_t resets[16];
     // Stages whose results can be written straight into their destination rows: none of their inputs
     // reads a component of the destination that an earlier component's result has replaced.
     bool direct[16];
@@ -463,7 +465,9 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         for (uint32_t i = 0; i < kSpan; ++i) sp.v[r][c][i] = k;
     };
     // Where each input lives: a texture or rasterised colour row of a stage is the sampled or
-    // interpolated component that the stage's swap picks; anything else is a row of `v`.
+    // interpolated component that the stage's swap picks; anything else is a row of `v`. Only the
+    // rasterised components found here are interpolated (ShadeSpan).
+    sp.rasComps[0] = sp.rasComps[1] = 0;
     auto at = [&](uint16_t off) -> const int32_t* {
         const unsigned row = off / 4, comp = off % 4;
         for (uint32_t k = 0; k < S.numTexStages; ++k) {
@@ -472,7 +476,10 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         }
         for (uint32_t k = 0; k < S.numRasStages; ++k) {
             unsigned st = S.rasStage[k];
-            if (row == TevRasRow(st)) return sp.ras[S.chan[st]][S.rswap[st][comp]];
+            if (row == TevRasRow(st)) {
+                sp.rasComps[S.chan[st]] |= uint8_t(1u << S.rswap[st][comp]);
+                return sp.ras[S.chan[st]][S.rswap[st][comp]];
+            }
         }
         fill(row, comp);
         return sp.v[row][comp];
@@ -512,6 +519,10 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     }
     for (unsigned c = 0; c < 4; ++c)
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
+    sp.numResets = 0;
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 4; ++c)
+            if (sp.reset[r][c]) sp.resets[sp.numResets++] = uint8_t(4 * r + c);
 }
 
 // d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
@@ -625,12 +636,12 @@ CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZe
 // Runs the combiner stages over the n pixels whose texture and rasterised rows are filled in.
 void TevSpan(const PixelState& S, SpanScratch& sp, uint32_t n) {
     // The registers start afresh for every pixel; only components read before being written matter.
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c) {
-            if (!sp.reset[r][c]) continue;
-            const __m128i k = _mm_set1_epi32(S.tev.init[4 * r + c]);
-            for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(sp.v[r][c] + i), k);
-        }
+    for (uint32_t j = 0; j < sp.numResets; ++j) {
+        const unsigned rc = sp.resets[j];
+        const __m128i k = _mm_set1_epi32(S.tev.init[rc]);
+        int32_t* const row = sp.v[rc / 4][rc % 4];
+        for (uint32_t i = 0; i < n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(row + i), k);
+    }
     for (uint32_t st = 0; st < S.tev.numStages; ++st) {
         const TevOp& g = S.tev.op[st];
         if (sp.direct[st]) {
@@ -715,19 +726,17 @@ inline __m128 PlaneAt4(const Plane& P, __m128 fx, __m128 fy) {
                       _mm_mul_ps(_mm_set1_ps(P.ay), fy));
 }
 
-// The pixel centres and clamped depths of the m pixels of the span (the depth loop of RasterRows).
+// The clamps below are made in floats before the conversion: max(v, 0) gives its second operand, 0,
+// when v is not a number (maxps returns the second operand unless the first is greater), so
+// trunc(min(max(v, 0), top)) is 0 at or below 0 and for NaN, top at or above top, and trunc(v) between,
+// exactly the scalar forms' choices.
+
+// The clamped depths of the m pixels of the span at their centres (the depth loop of RasterRows).
 inline void DepthValues4(const Tri& T, uint32_t m, SpanScratch& sp) {
     const __m128 zero = _mm_setzero_ps(), maxz = _mm_set1_ps(16777215.0f);
     for (uint32_t i = 0; i < m; i += 4) {
-        __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.px + i));
-        __m128 fx = _mm_add_ps(_mm_cvtepi32_ps(px), _mm_set1_ps(0.5f));
-        __m128 zf = PlaneAt4(T.z, fx, _mm_load_ps(sp.fy + i));
-        __m128i z = _mm_cvttps_epi32(zf);
-        __m128 low = _mm_cmple_ps(zf, zero), high = _mm_cmpge_ps(zf, maxz), nan = _mm_cmpunord_ps(zf, zf);
-        z = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, nan)), z);
-        z = _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), z),
-                         _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(16777215)));
-        _mm_store_ps(sp.fx + i, fx);
+        __m128 zf = PlaneAt4(T.z, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i));
+        __m128i z = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(zf, zero), maxz));
         _mm_store_si128(reinterpret_cast<__m128i*>(sp.z + i), z);
     }
 }
@@ -746,10 +755,8 @@ inline void Color4(const Plane& P, uint32_t n, const SpanScratch& sp, int32_t* o
     const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
     for (uint32_t i = 0; i < n; i += 4) {
         __m128 cv = _mm_mul_ps(PlaneAt4(P, _mm_load_ps(sp.fx + i), _mm_load_ps(sp.fy + i)), _mm_load_ps(sp.w + i));
-        __m128i r = _mm_and_si128(_mm_cvttps_epi32(_mm_add_ps(cv, half)), _mm_set1_epi32(255));
-        __m128 low = _mm_cmple_ps(cv, zero), high = _mm_cmpge_ps(cv, top);
-        r = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(low, high)), r);
-        r = _mm_or_si128(r, _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(255)));
+        // cv + 0.5 is at most 0.5 where cv is at most 0, at least 255.5 where cv is at least 255.
+        __m128i r = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(cv, half), zero), top));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + i), r);
     }
 }
@@ -778,16 +785,8 @@ KORVO_AVX2 inline __m256 PlaneAt8(const Plane& P, __m256 fx, __m256 fy) {
 KORVO_AVX2 void DepthValues8(const Tri& T, uint32_t m, SpanScratch& sp) {
     const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
     for (uint32_t i = 0; i < m; i += 8) {
-        __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.px + i));
-        __m256 fx = _mm256_add_ps(_mm256_cvtepi32_ps(px), _mm256_set1_ps(0.5f));
-        __m256 zf = PlaneAt8(T.z, fx, _mm256_loadu_ps(sp.fy + i));
-        __m256i z = _mm256_cvttps_epi32(zf);
-        __m256 low = _mm256_cmp_ps(zf, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(zf, maxz, _CMP_GE_OQ);
-        __m256 nan = _mm256_cmp_ps(zf, zf, _CMP_UNORD_Q);
-        z = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, nan)), z);
-        z = _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), z),
-                            _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(16777215)));
-        _mm256_storeu_ps(sp.fx + i, fx);
+        __m256 zf = PlaneAt8(T.z, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i));
+        __m256i z = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(zf, zero), maxz));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
     }
 }
@@ -801,18 +800,16 @@ KORVO_AVX2 void InvW8(const Tri& T, uint32_t n, SpanScratch& sp) {
     }
 }
 
-// Color4 of the four components of a channel, eight pixels at a time in one pass over them.
-KORVO_AVX2 void Colors8(const Plane* P, uint32_t n, const SpanScratch& sp, int32_t (*out)[kSpan]) {
+// Color4 of the components of a channel that `comps` names (bit c: component c), eight pixels at a time
+// in one pass over them.
+KORVO_AVX2 void Colors8(const Plane* P, unsigned comps, uint32_t n, const SpanScratch& sp, int32_t (*out)[kSpan]) {
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
-    const __m256i k255 = _mm256_set1_epi32(255);
     for (uint32_t i = 0; i < n; i += 8) {
         const __m256 fx = _mm256_loadu_ps(sp.fx + i), fy = _mm256_loadu_ps(sp.fy + i), w = _mm256_loadu_ps(sp.w + i);
         for (unsigned c = 0; c < 4; ++c) {
+            if (!(comps >> c & 1)) continue;
             __m256 cv = _mm256_mul_ps(PlaneAt8(P[c], fx, fy), w);
-            __m256i r = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(cv, half)), k255);
-            __m256 low = _mm256_cmp_ps(cv, zero, _CMP_LE_OQ), high = _mm256_cmp_ps(cv, top, _CMP_GE_OQ);
-            r = _mm256_andnot_si256(_mm256_castps_si256(_mm256_or_ps(low, high)), r);
-            r = _mm256_or_si256(r, _mm256_and_si256(_mm256_castps_si256(high), k255));
+            __m256i r = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(cv, half), zero), top));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), r);
         }
     }
@@ -889,7 +886,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
         if (S.zUpdate) *zb = qz;
-        sp.px[k] = sp.px[i], sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
+        sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
         sp.z[k] = sp.z[i], sp.qz[k] = qz;
         ++k;
     }
@@ -1399,8 +1396,7 @@ KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* d
             continue;
         }
         const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(gCompact8.lane[mask]));
-        int32_t* const rows[6] = {sp.px,
-                                  reinterpret_cast<int32_t*>(sp.idx),
+        int32_t* const rows[5] = {reinterpret_cast<int32_t*>(sp.idx),
                                   reinterpret_cast<int32_t*>(sp.fx),
                                   reinterpret_cast<int32_t*>(sp.fy),
                                   reinterpret_cast<int32_t*>(sp.z),
@@ -1553,7 +1549,7 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
     }
 }
 
-// Shades the m pixels gathered in the span (px, idx and fy filled in).
+// Shades the m pixels gathered in the span (idx, fx and fy filled in).
 void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const color = EfbColor();
     uint32_t* const depth = EfbDepth();
@@ -1570,12 +1566,13 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     if (n == 0) return;
     if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
-    // Rasterised colours of the channels in use, then into the rows of the stages that read them.
+    // The rasterised colour components that the stages read (the combiner's inputs point into them).
     for (unsigned ch = 0; ch < 2; ++ch) {
-        if (!S.useChan[ch]) continue;
-        if (gAvx2) Colors8(T.col[ch], n, sp, sp.ras[ch]);
+        if (!S.useChan[ch] || !sp.rasComps[ch]) continue;
+        if (gAvx2) Colors8(T.col[ch], sp.rasComps[ch], n, sp, sp.ras[ch]);
         else
-            for (unsigned c = 0; c < 4; ++c) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
+            for (unsigned c = 0; c < 4; ++c)
+                if (sp.rasComps[ch] >> c & 1) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
     }
     for (uint32_t k = 0; k < S.numTexStages; ++k) {
         unsigned st = S.texStage[k];
@@ -1723,20 +1720,21 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     bool anySkip = false;
     uint32_t m = 0;
     // Adds pixels [x, xb] of a row to the span, shading it whenever it fills.
+    // A pixel's centre x is float(x) + 0.5, as in RasterRows.
     auto gather = [&](int32_t x, int32_t xb, uint32_t base, float fy) {
         const __m128i step = _mm_setr_epi32(0, 1, 2, 3), base4 = _mm_set1_epi32(int32_t(base));
-        const __m128 fy4 = _mm_set1_ps(fy);
+        const __m128 fy4 = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
         while (x <= xb) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
             uint32_t j = 0;
             for (; j + 4 <= cnt; j += 4) {
                 const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.px + m + j), xs);
+                _mm_storeu_ps(sp.fx + m + j, _mm_add_ps(_mm_cvtepi32_ps(xs), half));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(sp.idx + m + j), _mm_add_epi32(xs, base4));
                 _mm_storeu_ps(sp.fy + m + j, fy4);
             }
             for (; j < cnt; ++j) {
-                sp.px[m + j] = x + int32_t(j);
+                sp.fx[m + j] = float(x + int32_t(j)) + 0.5f;
                 sp.idx[m + j] = base + uint32_t(x) + j;
                 sp.fy[m + j] = fy;
             }

@@ -31,8 +31,10 @@ void TrimTextureCache();
 gxtex::Rgba SampleTex(const TexView& t, float s, float tc, float lod);
 
 // Samples `n` (at most kTexSpan) points of a view that needs no level of detail, as SampleTex does with
-// a level of 0: the red, green, blue and alpha of point i go to out[0][i] ... out[3][i].
-constexpr uint32_t kTexSpan = 32;
+// a level of 0: the red, green, blue and alpha of point i go to out[0][i] ... out[3][i]. The span
+// pipeline shades this many pixels at a time: 64 rather than 32 halves each span's fixed costs (the
+// calls of every step, its constants, the per-span set-up of the combiner and the tail).
+constexpr uint32_t kTexSpan = 64;
 void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, int32_t (*out)[kTexSpan]);
 
 }  // namespace gp
