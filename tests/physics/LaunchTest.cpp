@@ -51,10 +51,12 @@ TEST_F(LaunchTest, TheMissingPutterRowsLieOnStraightLinesInTheRootOfTheBandLimit
         EXPECT_EQ(gPutterImpacts[9][c], known[2][c]) << c;
         for (int r = 1; r < 9; ++r) {
             const int lo = r < 4 ? 0 : 4, hi = r < 4 ? 4 : 9;
-            const double t = (std::sqrt(double(gPutterDistance[r])) - std::sqrt(double(gPutterDistance[lo]))) /
-                             (std::sqrt(double(gPutterDistance[hi])) - std::sqrt(double(gPutterDistance[lo])));
+            const double t =
+                (std::sqrt(double(gPutterDistance[r])) - std::sqrt(double(gPutterDistance[lo]))) /
+                (std::sqrt(double(gPutterDistance[hi])) - std::sqrt(double(gPutterDistance[lo])));
             if (r != 4) {
-                EXPECT_NEAR(gPutterImpacts[r][c], gPutterImpacts[lo][c] + (gPutterImpacts[hi][c] - gPutterImpacts[lo][c]) * t,
+                EXPECT_NEAR(gPutterImpacts[r][c],
+                            gPutterImpacts[lo][c] + (gPutterImpacts[hi][c] - gPutterImpacts[lo][c]) * t,
                             1e-6f)
                     << "row " << r << " column " << c;
             }
