@@ -47,10 +47,22 @@ namespace {
 constexpr float kPutt0[4] = {0.009275f, 0.008125f, 0.00826f, 0.007491f};
 constexpr float kPutt4[4] = {0.026087f, 0.024774f, 0.023331f, 0.021061f};
 constexpr float kPutt9[4] = {0.060054f, 0.057699f, 0.055688f, 0.052484f};
-// Rows 1-3 and 5-8 lie on straight lines between rows 0, 4 and 9, column by column.
+// Square roots of the putt-length band limits (5, 10, 20, 30, 40, 60, 80, 100, 120, 200 feet).
+constexpr float kRootFeet[10] = {2.2360680f, 3.1622777f, 4.4721360f, 5.4772256f, 6.3245553f,
+                                 7.7459667f, 8.9442719f, 10.0f,      10.9544512f, 14.1421356f};
+// A ball rolling against a steady resistance covers a distance that grows with the square of its launch
+// speed, and the three known rows lie close to one straight line in the square root of their band's limit.
+// Rows 1-3 and 5-8 therefore lie on straight lines in that root between rows 0, 4 and 9, column by column,
+// so that a full-strength putt of every class rolls about its band's limit.
+constexpr float OnRootLine(const float* lo, const float* hi, int a, int b, int row, int col) {
+    return lo[col] + (hi[col] - lo[col]) * (kRootFeet[row] - kRootFeet[a]) / (kRootFeet[b] - kRootFeet[a]);
+}
 constexpr float PuttRow(int row, int col) {
-    return row <= 4 ? kPutt0[col] + (kPutt4[col] - kPutt0[col]) * float(row) / 4.0f
-                    : kPutt4[col] + (kPutt9[col] - kPutt4[col]) * float(row - 4) / 5.0f;
+    return row == 0 ? kPutt0[col]
+           : row == 4 ? kPutt4[col]
+           : row == 9 ? kPutt9[col]
+           : row < 4  ? OnRootLine(kPutt0, kPutt4, 0, 4, row, col)
+                      : OnRootLine(kPutt4, kPutt9, 4, 9, row, col);
 }
 }  // namespace
 

@@ -38,13 +38,32 @@ TEST_F(LaunchTest, ThePuttShapingHasNoPoleAtZeroAndNeverRunsBackwards) {
     EXPECT_EQ(Physics_CalcClubImpact(25, 3, kShotPutt, 0, 0.004f, 0, 0), at) << "below 0.01 the factor stays";
 }
 
-TEST_F(LaunchTest, TheMissingPutterRowsLieOnStraightLines) {
+// Between the three known rows the impact grows on straight lines in the square root of the band's limit in
+// feet, so that the distance a full-strength putt rolls (which grows with the square of its speed) follows
+// the bands.
+TEST_F(LaunchTest, TheMissingPutterRowsLieOnStraightLinesInTheRootOfTheBandLimit) {
+    const float known[3][4] = {{0.009275f, 0.008125f, 0.00826f, 0.007491f},
+                               {0.026087f, 0.024774f, 0.023331f, 0.021061f},
+                               {0.060054f, 0.057699f, 0.055688f, 0.052484f}};
     for (int c = 0; c < 4; ++c) {
-        EXPECT_NEAR(gPutterImpacts[2][c], (gPutterImpacts[0][c] + gPutterImpacts[4][c]) / 2, 1e-7f);
-        EXPECT_NEAR(gPutterImpacts[6][c], gPutterImpacts[4][c] + (gPutterImpacts[9][c] - gPutterImpacts[4][c]) * 0.4f,
-                    1e-7f);
+        EXPECT_EQ(gPutterImpacts[0][c], known[0][c]) << c;
+        EXPECT_EQ(gPutterImpacts[4][c], known[1][c]) << c;
+        EXPECT_EQ(gPutterImpacts[9][c], known[2][c]) << c;
+        for (int r = 1; r < 9; ++r) {
+            const int lo = r < 4 ? 0 : 4, hi = r < 4 ? 4 : 9;
+            const double t =
+                (std::sqrt(double(gPutterDistance[r])) - std::sqrt(double(gPutterDistance[lo]))) /
+                (std::sqrt(double(gPutterDistance[hi])) - std::sqrt(double(gPutterDistance[lo])));
+            if (r != 4) {
+                EXPECT_NEAR(gPutterImpacts[r][c],
+                            gPutterImpacts[lo][c] + (gPutterImpacts[hi][c] - gPutterImpacts[lo][c]) * t,
+                            1e-6f)
+                    << "row " << r << " column " << c;
+            }
+            EXPECT_GT(gPutterImpacts[r][c], gPutterImpacts[r - 1][c]) << "row " << r << " column " << c;
+        }
+        EXPECT_GT(gPutterImpacts[9][c], gPutterImpacts[8][c]) << c;
     }
-    EXPECT_EQ(gPutterImpacts[9][3], 0.052484f);
 }
 
 TEST_F(LaunchTest, MishitTwoFliesStraightAtTheTargetWithoutSpin) {
