@@ -437,17 +437,16 @@ std::string SitDownStroke(int at) {
 // and rests on the fringe, 12.6 yards out; the computer golfer's tee shot holds the green, 11.2 yards out.
 // From field kStrokesFrom a short swing every 300 fields (a swing while the person is not at the ball does
 // nothing): the person's chip from the fringe (the set-up's lob wedge chip, from field 8,600) rests on the
-// green 2.5 yards out; the computer golfer's first putt stops 0.6 yards out; the person's first putt (from
-// field 10,100) runs a yard past, the second drops (from 10,700); the computer golfer's second putt drops;
-// the card opens near field 11,400 and closes by itself near 12,640. From kWalkFrom UP and A every 120 fields
+// green 2.5 yards out; the computer golfer's first putt stops 0.6 yards out; the person's putt (from field
+// 10,100) drops; the computer golfer's second putt drops; the card opens near field 11,400 and closes by itself near 12,640. From kWalkFrom UP and A every 120 fields
 // walk the end-of-round screen's levels and the save questions (UP puts the cursor on their first answer,
 // "Yes"), up to the A that closes the save's confirmation (the save's busy screen may take up to a pair
 // longer); the main menu then stays.
 constexpr float kTeeStrike = 5.2f;
 constexpr int kStrokesFrom = 8000, kStrokesTo = 12500;
 constexpr int kWalkFrom = 12700, kWalkTo = 13540, kJourneyFrames = 13700;
-// The person's score: the tee shot, the chip and two putts, a bogey.
-constexpr int kPersonScore = 4;
+// The person's score: the tee shot, the chip and one putt, a par.
+constexpr int kPersonScore = 3;
 
 std::string TheHoleToTheCup() {
     std::string s = SitDownStylePresses() + SitDownSwing(kTeeField, kTeeStrike);
@@ -522,7 +521,7 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     // levels; the last A leaves the round for the front end.
     const size_t endScreen = Find(log, "screen endg open", card);
     ASSERT_NE(endScreen, std::string::npos) << log.substr(card);
-    for (const char* line : {"var iEndGame.hd Round earnings", "var iEndGame.pn tree", "var iEndGame.mg $2,500"})
+    for (const char* line : {"var iEndGame.hd Round earnings", "var iEndGame.pn tree", "var iEndGame.mg $2,850"})
         EXPECT_NE(Find(log, line, card), std::string::npos) << line << "\n" << log.substr(card, 3000);
     EXPECT_NE(Find(log, "screen scor closed", card), std::string::npos) << log.substr(card);
     const size_t frontEnd = log.find("korvo: top-level mode 3 ", endScreen);
@@ -546,8 +545,8 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     EXPECT_EQ(Find(log, "screen mtgl open", at), std::string::npos) << "a menu opened after the save\n"
                                                                     << log.substr(at);
 
-    // The saved profile: the hole played and scored (holed out: its two putts counted, one over par); the
-    // balance the end-of-round screen showed, nothing earned and no experience above par.
+    // The saved profile: the hole played and scored (holed out: its one putt counted, a par); the balance the
+    // end-of-round screen showed, what the par earned, and no experience above par.
     std::string list;
     ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool save list " + (dirs[0] / "save").string(), &list), 0)
         << list;
@@ -557,13 +556,14 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
         EXPECT_EQ(profile.mUserRecordStats[9], 1) << "holes played";
         EXPECT_EQ(profile.mUserRecordStats[3], 1) << "holes with putts counted (holed out)";
         EXPECT_EQ(profile.mUserRecordStats[2], 0) << "a one-hole round is no full round";
-        EXPECT_EQ(profile.mUserRecordStats[4], 2) << "putts";
+        EXPECT_EQ(profile.mUserRecordStats[4], 1) << "putts";
         EXPECT_EQ(profile.mUserRecordStats[10], 0) << "greens in regulation";
-        EXPECT_EQ(profile.GetShotTypeTotal(5), 1) << "holes one over par";
+        EXPECT_EQ(profile.GetShotTypeTotal(4), 1) << "holes at par";
+        EXPECT_EQ(profile.GetShotTypeTotal(5), 0) << "holes one over par";
         EXPECT_EQ(profile.GetShotTypeTotal(6), 0) << "holes more than one over par";
         ASSERT_NE(profile.GetExtended(), nullptr);
-        EXPECT_EQ(profile.GetExtended()->mMoney, 2500u) << "the balance the end-of-round screen shows";
-        EXPECT_EQ(profile.GetExtended()->mTotalEarned, 0u) << "a bogey earns nothing";
+        EXPECT_EQ(profile.GetExtended()->mMoney, 2850u) << "the balance the end-of-round screen shows";
+        EXPECT_EQ(profile.GetExtended()->mTotalEarned, 350u) << "what the par earned";
         EXPECT_EQ(profile.mDevPoints[0], 100) << "no experience above par (a new profile's 100)";
     });
 
