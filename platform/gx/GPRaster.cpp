@@ -1281,6 +1281,23 @@ KORVO_AVX2 inline __m256i DepthCompare8Any(uint32_t func, __m256i z, __m256i d) 
     }
 }
 
+// The depths QZ of the group of eight pixels ID whose bits are set in MASK written to DEPTH: one masked
+// store when the eight lie side by side in a row (ROW), else pixel by pixel.
+KORVO_AVX2 inline void StorePassingDepths8(uint32_t* depth, const uint32_t* id, const uint32_t* qz, uint32_t mask,
+                                           bool row) {
+    if (row) {
+        const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        const __m256i live = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + id[0]), live,
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(qz)));
+        return;
+    }
+    for (uint32_t m = mask; m; m &= m - 1) {
+        const uint32_t j = uint32_t(std::countr_zero(m));
+        depth[id[j]] = qz[j];
+    }
+}
+
 // Lane orders that move the lanes set in an eight-bit mask to the front, in order (the rest zero).
 struct Compact8Table {
     alignas(32) int32_t lane[256][8];
@@ -1331,18 +1348,7 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
                     zm |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
             }
             mask &= zm;
-            if (S.zUpdate && row && mask) {
-                // Eight side by side: the passing pixels' depths in one masked store.
-                const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-                const __m256i live =
-                    _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + id[0]), live,
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i)));
-            } else if (S.zUpdate)
-                for (uint32_t m = mask; m; m &= m - 1) {
-                    const uint32_t j = uint32_t(std::countr_zero(m));
-                    depth[id[j]] = sp.qz[i + j];
-                }
+            if (S.zUpdate && mask) StorePassingDepths8(depth, id, sp.qz + i, mask, row);
         }
         if (mask == 0xFFu && k == i) {
             k += 8;
@@ -1378,19 +1384,7 @@ KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* d
         } else {
             for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
         }
-        if (S.zUpdate && mask) {
-            if (row) {
-                const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-                const __m256i live = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int32_t(mask)), bits), bits);
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + id[0]), live,
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.qz + i)));
-            } else {
-                for (uint32_t m = mask; m; m &= m - 1) {
-                    const uint32_t j = uint32_t(std::countr_zero(m));
-                    depth[id[j]] = sp.qz[i + j];
-                }
-            }
-        }
+        if (S.zUpdate && mask) StorePassingDepths8(depth, id, sp.qz + i, mask, row);
         if (mask == 0xFFu && k == i) {
             k += 8;
             continue;

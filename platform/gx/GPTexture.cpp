@@ -384,19 +384,22 @@ inline long long TexelPair(const int* base, int32_t k) {
     return v;
 }
 
-// The bilinear blend of eight points' four texels P00 (left, upper row), P10 (right), P01 and P11 (lower
-// row) by the weights WX ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v), each channel rounded to
-// nearest, into OUT at I.
+// The bilinear blend of eight points' four texels, each channel rounded to nearest, into OUT at I. The
+// upper row's texels are picked from P00 by the shuffles MA and from P10 by MB, the lower row's from P01
+// and P11 the same way: with `gPairLo`/`gPairHi` P00 and P10 hold the left and right texels of each point,
+// with `gPairsFront`/`gPairsBack` the 64-bit texel pairs of points 0, 1, 4, 5 and 2, 3, 6, 7. Weights WX
+// ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v).
 template <bool Grey>
 __attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
-                                                          __m256i wx, __m256i wyA, __m256i wv,
-                                                          int32_t (*out)[kTexSpan], uint32_t i) {
+                                                          const PairMasks& ma, const PairMasks& mb, __m256i wx,
+                                                          __m256i wyA, __m256i wv, int32_t (*out)[kTexSpan],
+                                                          uint32_t i) {
     const __m256i round = _mm256_set1_epi32(32768);
     for (unsigned c = 0; c < 4; c += Grey && c == 0 ? 3 : 1) {
         // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
         // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
-        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairLo.m[c]));
-        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairHi.m[c]));
+        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(ma.m[c]));
+        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(mb.m[c]));
         const __m256i pairTop = _mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi));
         const __m256i pairBot = _mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi));
         const __m256i top = _mm256_madd_epi16(pairTop, wx), bot = _mm256_madd_epi16(pairBot, wx);
@@ -418,7 +421,6 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
                                                         __m256i ya, __m256i yb, __m256i wu, __m256i wv,
                                                         int32_t (*out)[kTexSpan], uint32_t i) {
     const __m256i k256 = _mm256_set1_epi32(256);
-    const __m256i round = _mm256_set1_epi32(32768);
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
     const __m256i wyA = _mm256_sub_epi32(k256, wv);
     // Every point in the same two rows with all its texels among eight side by side (a magnified or
@@ -436,15 +438,15 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
         const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + ya0 + x0));
         const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb0 + x0));
         BlendChannels8<Grey>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
-                       _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), wx, wyA,
-                       wv, out, i);
+                             _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), gPairLo,
+                             gPairHi, wx, wyA, wv, out, i);
         return;
     }
     const __m256i ia = _mm256_add_epi32(ya, xa), ib = _mm256_add_epi32(yb, xa);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, _mm256_set1_epi32(1)))) == -1) {
         // Every point's right texels follow its left ones in their rows (all but the points at a wrapped
         // or clamped edge): each pair is one 64-bit load, which costs less than gathers. Words of points
-        // 0, 1, 4, 5 in `front`, of 2, 3, 6, 7 in `back`, so that the shuffles below put the eight points
+        // 0, 1, 4, 5 in `front`, of 2, 3, 6, 7 in `back`, so that the blend's shuffles put the eight points
         // back in order.
         alignas(32) int32_t ka[8], kb[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(ka), ia);
@@ -457,26 +459,14 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
                                                   TexelPair(base, kb[4]), TexelPair(base, kb[5]));
         const __m256i backB = _mm256_setr_epi64x(TexelPair(base, kb[2]), TexelPair(base, kb[3]),
                                                  TexelPair(base, kb[6]), TexelPair(base, kb[7]));
-        for (unsigned c = 0; c < 4; c += Grey && c == 0 ? 3 : 1) {
-            const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsFront.m[c]));
-            const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(gPairsBack.m[c]));
-            const __m256i pairA = _mm256_or_si256(_mm256_shuffle_epi8(frontA, f), _mm256_shuffle_epi8(backA, b));
-            const __m256i pairB = _mm256_or_si256(_mm256_shuffle_epi8(frontB, f), _mm256_shuffle_epi8(backB, b));
-            const __m256i top = _mm256_madd_epi16(pairA, wx), bot = _mm256_madd_epi16(pairB, wx);
-            const __m256i sum = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
-            if (Grey && c == 0) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_srli_epi32(sum, 16));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(sum, 16));
-            }
-        }
+        BlendChannels8<Grey>(frontA, backA, frontB, backB, gPairsFront, gPairsBack, wx, wyA, wv, out, i);
         return;
     }
     BlendChannels8<Grey>(_mm256_i32gather_epi32(base, ia, 4),
                          _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4),
                          _mm256_i32gather_epi32(base, ib, 4),
-                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), wx, wyA, wv, out, i);
+                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), gPairLo, gPairHi, wx, wyA, wv,
+                         out, i);
 }
 
 // The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
