@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -126,6 +127,39 @@ TEST(XfbConversion, KnownColours) {
         EXPECT_EQ(rgb[1], c.g) << int(c.y) << "," << int(c.cb) << "," << int(c.cr);
         EXPECT_EQ(rgb[2], c.b) << int(c.y) << "," << int(c.cb) << "," << int(c.cr);
     }
+}
+
+TEST(XfbConversion, EveryColourMatchesTheRoundedFormula) {
+    // Both the pixel conversion and the picture's (two pixels of a pair at once) must give what the
+    // formula gives with the library's rounding (halves away from zero), for every one of the 2^24
+    // colours: a picture row holds every luma with one chroma pair.
+    const auto clamp = [](double v) {
+        const long r = std::lround(v);
+        return uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
+    };
+    std::vector<uint8_t> xfb(VIHost_XfbStride(256));
+    uint8_t picture[256 * 3];
+    long wrong = 0;
+    for (int cb = 0; cb < 256; ++cb)
+        for (int cr = 0; cr < 256; ++cr) {
+            for (int x = 0; x < 256; x += 2) {
+                const uint8_t pair[4] = {uint8_t(x), uint8_t(cb), uint8_t(x + 1), uint8_t(cr)};
+                memcpy(&xfb[size_t(x) * 2], pair, 4);
+            }
+            VIHost_XfbToRgb(xfb.data(), 256, 1, uint32_t(xfb.size()), picture);
+            const int u = cb - 128, v = cr - 128;
+            for (int y = 0; y < 256; ++y) {
+                const double l = 1.164383 * (y - 16);
+                const uint8_t want[3] = {clamp(l + 1.596027 * v), clamp(l - 0.391762 * u - 0.812968 * v),
+                                         clamp(l + 2.017232 * u)};
+                uint8_t one[3];
+                VIHost_YCbCrToRgb(uint8_t(y), uint8_t(cb), uint8_t(cr), one);
+                if (memcmp(one, want, 3) != 0 || memcmp(picture + y * 3, want, 3) != 0) {
+                    if (++wrong <= 5) ADD_FAILURE() << y << "," << cb << "," << cr;
+                }
+            }
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(XfbConversion, PairsShareChromaAndRowsFollowTheStride) {
