@@ -33,8 +33,24 @@ constexpr const char* kResetCodeVar = "KORVO_RESET_CODE";
 
 std::vector<std::string> gArgs;
 
-// The system's exits: a restart runs the program again with the same options; the others end it.
+// The exit status of a run that the system halted (the platform's error screen is up).
+constexpr int kHaltStatus = 3;
+
+// The system's exits: a restart runs the program again with the same options; a halt stays on the
+// platform's error screen until the window is closed (the close handler's shutdown ends the program) or,
+// headless, where nothing could ever end it, ends the run at once with a failure status; the others end it.
 void OnSystemExit(OSExitKind kind, uint32_t resetCode) {
+    if (kind == OSExitKind::Halt) {
+        if (Window_IsOpen()) {
+            Diag_Printf("the system halted on its error screen; close the window to end");
+            for (;;) pause();
+        }
+        Diag_Printf(
+            "the system halted on its error screen; a headless run cannot go on: ending with status %d",
+            kHaltStatus);
+        fflush(nullptr);
+        std::_Exit(kHaltStatus);
+    }
     if (kind == OSExitKind::Restart && !gArgs.empty()) {
         Diag_Verbose("restart with reset code 0x%08x", resetCode);
         char code[16];

@@ -32,6 +32,7 @@
 #include "platform/base/Diag.h"
 #include "platform/host/Clock.h"
 #include "platform/host/ThreadJitter.h"
+#include "platform/vi/VIHost.h"
 
 namespace {
 
@@ -627,12 +628,23 @@ bool LookupFile(int32_t entrynum, Entry* out) {
     return true;
 }
 
+// The platform's own answer to a drive that cannot read the disc at all: the notice in the log, its
+// error screen in place of the game's picture, and the system stopped for good, as the console stays on
+// that screen until it is switched off. Called on the thread that saw the drive turn fatal, with no lock
+// of the library held.
 void AnnounceFatal() {
     Drive& d = D();
-    ++d.fatalMessages;
-    // INTERIM: the platform's own error screen needs the video library; until then the notice is a
-    // diagnostic line.
+    {
+        std::lock_guard<std::mutex> lk(d.m);
+        ++d.fatalMessages;
+    }
     Diag_Printf("disc: fatal drive error: the disc cannot be read; restart the program");
+    VIHost_ShowSystemScreen(
+        "THE DISC COULD NOT BE READ.\n"
+        "\n"
+        "THE PROGRAM HAS STOPPED.\n"
+        "PLEASE RESTART IT.");
+    OSHostHaltSystem();
 }
 
 }  // namespace

@@ -145,7 +145,9 @@ inline int32_t DVDGetFileInfoStatus(const DVDFileInfo* fileInfo) {
 // state a test or the host has set (cover open, no disc, wrong disc, retry, fatal error, ...).
 int32_t DVDGetDriveStatus();
 
-// With it on, a fatal drive error is announced by the platform itself. Returns the previous setting.
+// With it on, a fatal drive error is announced by the platform itself: when the drive turns fatal (or this
+// turns it on while the drive is fatal) a diagnostic line is written, the platform's error screen shows
+// (VIHost_ShowSystemScreen) and the system halts (OSHostHaltSystem). Returns the previous setting.
 BOOL DVDSetAutoFatalMessaging(BOOL enable);
 
 // The identifier of the disc in the drive.

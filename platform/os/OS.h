@@ -379,8 +379,9 @@ void OSHostPressPowerButton();
 // The reset code this run reports (the launcher passes on the code of a restart).
 void OSHostSetResetCode(uint32_t code);
 
-enum class OSExitKind { Restart, Reboot, Shutdown, ReturnToMenu };
-// The launcher's hook for the system's exits: a restart re-executes the program; the others end it.
+enum class OSExitKind { Restart, Reboot, Shutdown, ReturnToMenu, Halt };
+// The launcher's hook for the system's exits: a restart re-executes the program; a halt keeps a window
+// open until it is closed and ends a headless run with a failure status; the others end it.
 // A hook that returns makes the exit function return too (tests use this). Without a hook an exit
 // reports itself on standard error and ends the program with status 0.
 using OSExitHook = void (*)(OSExitKind kind, uint32_t resetCode);
@@ -390,6 +391,12 @@ void OSRestart(uint32_t resetCode);
 void OSRebootSystem();
 void OSShutdownSystem();
 void OSReturnToMenu();
+// The system stops for good, as the console does on an error it cannot go on from once its own error
+// screen is up (until it is switched off): the interrupts are turned off and stay off, so no retrace,
+// alarm or completion runs again and every other platform thread stops at its next wait; then the exit
+// hook gets OSExitKind::Halt. A hook that returns (tests) makes this return with the interrupts as they
+// were; without a hook the program ends at once with status 3.
+void OSHostHaltSystem();
 
 // ---- Reports
 // ------------------------------------------------------------------------------------------------------------

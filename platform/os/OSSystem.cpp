@@ -28,6 +28,8 @@ const char* ExitName(OSExitKind kind) {
             return "shutdown";
         case OSExitKind::ReturnToMenu:
             return "return to the console menu";
+        case OSExitKind::Halt:
+            return "halt";
     }
     return "exit";
 }
@@ -42,10 +44,13 @@ void Exit(OSExitKind kind, uint32_t code) {
         hook(kind, code);
         return;
     }
-    fprintf(stderr, "korvo: the game asked for a %s (reset code 0x%08x); ending\n", ExitName(kind), code);
+    if (kind == OSExitKind::Halt)
+        fprintf(stderr, "korvo: the system halted; ending\n");
+    else
+        fprintf(stderr, "korvo: the game asked for a %s (reset code 0x%08x); ending\n", ExitName(kind), code);
     // Platform threads may still run: end at once rather than run static destructors under them.
     fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(kind == OSExitKind::Halt ? 3 : 0);
 }
 
 }  // namespace
@@ -152,4 +157,11 @@ void OSShutdownSystem() {
 }
 void OSReturnToMenu() {
     Exit(OSExitKind::ReturnToMenu, 0);
+}
+void OSHostHaltSystem() {
+    // Never given back unless the hook returns: the retraces, alarms and interrupt handlers all wait for
+    // this lock, so nothing the game does moves on.
+    const BOOL irq = OSDisableInterrupts();
+    Exit(OSExitKind::Halt, 0);
+    OSRestoreInterrupts(irq);
 }

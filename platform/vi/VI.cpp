@@ -16,7 +16,7 @@
 #include "platform/host/Window.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIHost.h"
-
+#include "platform/vi/VISystemScreen.h"
 
 namespace {
 
@@ -46,6 +46,11 @@ struct VIState {
     void* shownFrameBuffer = nullptr;
     bool shownBlack = true;
     const void* refusedFrameBuffer = nullptr;  // reported once until the buffer or the mode changes
+    // The platform's own screen, shown in place of the game's frame buffer while it is up: a frame
+    // buffer of the interface's own (host memory, not an arena) and its size.
+    bool systemScreen = false;
+    std::vector<uint8_t> systemXfb;
+    uint32_t systemWidth = 0, systemHeight = 0;
 
     // Where the shown fields go.
     std::string dumpFolder;
@@ -155,10 +160,13 @@ bool FrameBufferReadable(VIState& s, uint32_t bytes) {
 void Present(VIState& s) {
     const bool window = s.toWindow && Window_IsOpen();
     if (s.dumpFolder.empty() && !window) return;
-    const uint32_t w = s.shownMode.fbWidth, h = s.shownMode.xfbHeight;
+    const uint32_t w = s.systemScreen ? s.systemWidth : s.shownMode.fbWidth;
+    const uint32_t h = s.systemScreen ? s.systemHeight : s.shownMode.xfbHeight;
     const uint32_t stride = VIHost_XfbStride(w);
     s.rgb.resize(size_t(w) * h * 3);
-    if (!s.shownBlack && s.shownFrameBuffer && FrameBufferReadable(s, stride * h))
+    if (s.systemScreen)
+        VIHost_XfbToRgb(s.systemXfb.data(), w, h, stride, s.rgb.data());
+    else if (!s.shownBlack && s.shownFrameBuffer && FrameBufferReadable(s, stride * h))
         VIHost_XfbToRgb(static_cast<const uint8_t*>(s.shownFrameBuffer), w, h, stride, s.rgb.data());
     else
         std::fill(s.rgb.begin(), s.rgb.end(), uint8_t(0));
@@ -193,7 +201,7 @@ void OnRetrace(uint32_t, void*) {
         s.shownBlack = s.nextBlack;
         s.flushPending = false;
     }
-    if (s.shownModeSet) Present(s);
+    if (s.shownModeSet || s.systemScreen) Present(s);
     if (s.postCallback) s.postCallback(s.retraceCount);
 }
 
@@ -364,6 +372,31 @@ const void* VIHost_ShownFrameBuffer() {
 bool VIHost_ShowsBlack() {
     InterruptsOff off;
     return V().shownBlack;
+}
+
+void VIHost_ShowSystemScreen(const char* text) {
+    InterruptsOff off;
+    VIState& s = V();
+    if (!text) {
+        s.systemScreen = false;
+        s.systemXfb.clear();
+        return;
+    }
+    // The size of the picture on the screen, so that the window and the dump keep their size.
+    const GXRenderModeObj* m = s.shownModeSet ? &s.shownMode : s.configuredSet ? &s.configured : nullptr;
+    s.systemWidth = m ? m->fbWidth : 640;
+    s.systemHeight = m ? m->xfbHeight : 480;
+    const uint32_t stride = VIHost_XfbStride(s.systemWidth);
+    s.systemXfb.assign(size_t(stride) * s.systemHeight, 0);
+    VISystemScreen_Draw(s.systemXfb.data(), s.systemWidth, s.systemHeight, stride, text);
+    s.systemScreen = true;
+    // Shown at once: the caller may stop the retraces for good right after.
+    Present(s);
+}
+
+bool VIHost_ShowsSystemScreen() {
+    InterruptsOff off;
+    return V().systemScreen;
 }
 
 void VIHost_Reset() {

@@ -27,6 +27,15 @@ void VIHost_SetPresentToWindow(bool on);
 const void* VIHost_ShownFrameBuffer();
 bool VIHost_ShowsBlack();
 
+// The platform's own full-screen message, for an error the system cannot go on from: `text` (lines
+// separated by '\n') in the platform's small built-in font, light on a dark background, drawn into a frame
+// buffer of the video interface's own as large as the picture on the screen (640 x 480 before any mode
+// is set). It is shown at once (sent to the window and dumped as one more field) and then at every
+// retrace in place of the game's frame buffer, whatever the game sets, until VIHost_Reset. Null takes
+// it away (tests).
+void VIHost_ShowSystemScreen(const char* text);
+bool VIHost_ShowsSystemScreen();
+
 // Back to the state before VIInit, with the host settings at their defaults (PAL, interlaced, no dump,
 // no window). For tests.
 void VIHost_Reset();

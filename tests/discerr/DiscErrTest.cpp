@@ -326,14 +326,24 @@ TEST_F(DiscErr, SaveTaskLeavesTheScreenAndResumesWhatItPaused) {
     OSCancelAlarm(&alarm);
 }
 
+std::vector<OSExitKind> gExits;
+void RecordExit(OSExitKind kind, uint32_t) { gExits.push_back(kind); }
+
+// The check turns the platform's messaging on (on its first call of the run), which shows the platform's
+// own screen and halts the system (the recording hook returns where the launcher's would not).
 TEST_F(DiscErr, FatalErrorIsLeftToThePlatform) {
+    gExits.clear();
+    OSHostSetExitHook(RecordExit);
     DVDHostSetDriveStatus(DVD_STATE_FATAL_ERROR);
     RepErr_ValidateDriveStatus();
+    OSHostSetExitHook(nullptr);
+    EXPECT_EQ(gExits, std::vector<OSExitKind>{OSExitKind::Halt});
+    EXPECT_TRUE(VIHost_ShowsSystemScreen());
     EXPECT_EQ(gSesStates & kSesPaused, 0u);
     EXPECT_TRUE(GreyRows().empty());
+    VIHost_ShowSystemScreen(nullptr);
 }
 
-std::vector<OSExitKind> gExits;
 void ExitAndCloseCover(OSExitKind kind, uint32_t) {
     gExits.push_back(kind);
     // What a restart would leave behind: the buttons up, the drive readable.

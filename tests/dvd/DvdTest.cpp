@@ -10,6 +10,7 @@
 #include "platform/dvd/DVD.h"
 #include "platform/host/Clock.h"
 #include "platform/os/OS.h"
+#include "platform/vi/VIHost.h"
 #include "tests/support/DiagCapture.h"
 
 namespace fs = std::filesystem;
@@ -361,16 +362,37 @@ TEST_F(Dvd, DriveStatesHoldReadsOrFailThem) {
     EXPECT_EQ(gResults[0], 128);
     DVDHostHoldDrive(false);
 
-    // Fatal: reads fail, and the platform announces it once when asked to.
+    // Fatal: reads fail, and the platform announces it once when asked to: its notice, its screen and the
+    // system's halt (a hook that returns stands for the launcher's, which would not).
+    static int halts;
+    halts = 0;
+    const OSExitHook countHalt = [](OSExitKind kind, uint32_t) {
+        EXPECT_EQ(kind, OSExitKind::Halt);
+        EXPECT_TRUE(OSInterruptsDisabled());
+        ++halts;
+    };
+    OSHostSetExitHook(countHalt);
     DiagCapture diag;
     EXPECT_FALSE(DVDSetAutoFatalMessaging(TRUE));
     DVDHostSetDriveStatus(DVD_STATE_FATAL_ERROR);
     DVDHostSetDriveStatus(DVD_STATE_FATAL_ERROR);
+    OSHostSetExitHook(nullptr);
     EXPECT_EQ(DVDHostFatalMessageCount(), 1u);
+    EXPECT_EQ(halts, 1);
+    EXPECT_FALSE(OSInterruptsDisabled());
     EXPECT_TRUE(diag.contains("fatal"));
+    EXPECT_TRUE(VIHost_ShowsSystemScreen());
+    VIHost_ShowSystemScreen(nullptr);
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_FATAL_ERROR);
     EXPECT_EQ(DVDRead(&fi, buf.data, 128, 0), DVD_RESULT_FATAL_ERROR);
     EXPECT_TRUE(DVDSetAutoFatalMessaging(FALSE));
+    // Turned on while the drive is already fatal: announced at once.
+    OSHostSetExitHook(countHalt);
+    EXPECT_FALSE(DVDSetAutoFatalMessaging(TRUE));
+    OSHostSetExitHook(nullptr);
+    EXPECT_EQ(DVDHostFatalMessageCount(), 2u);
+    EXPECT_EQ(halts, 2);
+    VIHost_ShowSystemScreen(nullptr);
     DVDHostClearDriveStatus();
     EXPECT_EQ(DVDRead(&fi, buf.data, 128, 0), 128);
 }

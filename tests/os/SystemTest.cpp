@@ -178,11 +178,22 @@ TEST_F(System, ExitsReachTheHostHook) {
     OSReturnToMenu();
     EXPECT_EQ(gExitKind, OSExitKind::ReturnToMenu);
     EXPECT_EQ(gExits, 4);
+    // A halt reaches the hook with the interrupts off; a hook that returns gets them back.
+    OSHostSetExitHook([](OSExitKind kind, uint32_t) {
+        gExitKind = kind;
+        gIrqInCallback = OSInterruptsDisabled();
+    });
+    gIrqInCallback = FALSE;
+    OSHostHaltSystem();
+    EXPECT_EQ(gExitKind, OSExitKind::Halt);
+    EXPECT_TRUE(gIrqInCallback);
+    EXPECT_FALSE(OSInterruptsDisabled());
     OSHostSetExitHook(nullptr);
 }
 
 TEST(SystemExitDeathTest, WithoutAHookAnExitEndsTheProgramWithAReport) {
     EXPECT_EXIT(OSShutdownSystem(), ::testing::ExitedWithCode(0), "shutdown");
+    EXPECT_EXIT(OSHostHaltSystem(), ::testing::ExitedWithCode(3), "halted");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -432,6 +434,119 @@ TEST_F(VideoInterface, FrameBufferRunningPastItsArenaShowsBlack) {
     std::string error;
     ASSERT_TRUE(PngRead(dir + "/frame-000002.png", &img, &error)) << error;
     EXPECT_EQ(Rgb(img), std::vector<uint8_t>(20 * 4 * 3, 0));
+}
+
+// ---- The platform's own screen ------------------------------------------------------------------------
+
+// The text pixels of a dumped picture (brighter than the dark background) and their bounding box.
+struct Ink {
+    size_t count = 0;
+    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+};
+Ink InkOf(const PngImage& img) {
+    Ink ink;
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x)
+            if (img.rgba[(size_t(y) * img.width + x) * 4 + 1] > 150) {
+                ++ink.count;
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+// The screen shows at once as one more dumped field, at the size of the picture on the screen, and then
+// at every retrace whatever the game sets, until it is taken away. On the game's 512 x 496 buffer a dot is
+// 2 x 3 pixels, a character cell 12 x 33 (gaps included) and lines 33 rows apart; lines and the block
+// are centred.
+TEST_F(VideoInterface, SystemScreenReplacesTheGamesPictureAtOnceAndStays) {
+    const std::string dir = Folder();
+    ASSERT_TRUE(VIHost_SetDumpFolder(dir.c_str()));
+    // The game's picture: white.
+    static std::vector<uint8_t> game;
+    game.assign(size_t(VIHost_XfbStride(512)) * 496, 0);
+    for (size_t i = 0; i < game.size(); i += 4) game[i] = game[i + 2] = 235, game[i + 1] = game[i + 3] = 128;
+    VIInit();
+    GXRenderModeObj m = GXPal528IntDf;
+    m.fbWidth = 512;
+    GXAdjustForOverscan(&m, &m, 0, 16);
+    VIConfigure(&m);
+    VISetNextFrameBuffer(game.data());
+    VISetBlack(false);
+    VIFlush();
+    VIWaitForRetrace();
+    ASSERT_EQ(VIHost_DumpedFrames(), 1u);
+
+    uint8_t background[3];
+    VIHost_YCbCrToRgb(36, 136, 123, background);
+    struct Case {
+        const char* text;
+        size_t ink;  // pixels
+        uint32_t left, top, right, bottom;
+    } cases[] = {
+        // '-': its middle row, dots 1 to 3, in a 10 x 21 block at (251, 237).
+        {"-", 18, 253, 246, 258, 248},
+        // Two of them with an empty line between: a block 87 rows high from row 204.
+        {"-\n\n-", 36, 253, 213, 258, 281},
+        // Lower case is drawn in upper case ('I': 11 dots); a character not in the font is a space.
+        {"i#", 11 * 6, 247, 237, 252, 257},
+    };
+    uint32_t frame = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        VIHost_ShowSystemScreen(c.text);
+        EXPECT_TRUE(VIHost_ShowsSystemScreen());
+        ASSERT_EQ(VIHost_DumpedFrames(), ++frame);
+        PngImage img;
+        std::string error;
+        char name[32];
+        snprintf(name, sizeof name, "/frame-%06u.png", frame);
+        ASSERT_TRUE(PngRead(dir + name, &img, &error)) << error;
+        ASSERT_EQ(img.width, 512u);
+        ASSERT_EQ(img.height, 496u);
+        const uint8_t* corner = &img.rgba[0];
+        EXPECT_TRUE(corner[0] == background[0] && corner[1] == background[1] && corner[2] == background[2]);
+        EXPECT_LT(background[0] + background[1] + background[2], 150);
+        const Ink ink = InkOf(img);
+        EXPECT_EQ(ink.count, c.ink);
+        EXPECT_EQ(ink.left, c.left);
+        EXPECT_EQ(ink.top, c.top);
+        EXPECT_EQ(ink.right, c.right);
+        EXPECT_EQ(ink.bottom, c.bottom);
+    }
+
+    // The game's flips change nothing while it is up; taken away, the game's picture is back.
+    VISetNextFrameBuffer(game.data());
+    VIFlush();
+    VIWaitForRetrace();
+    PngImage img;
+    std::string error;
+    ASSERT_TRUE(PngRead(dir + "/frame-000005.png", &img, &error)) << error;
+    EXPECT_EQ(InkOf(img).count, 11u * 6);
+    VIHost_ShowSystemScreen(nullptr);
+    EXPECT_FALSE(VIHost_ShowsSystemScreen());
+    VIWaitForRetrace();
+    ASSERT_TRUE(PngRead(dir + "/frame-000006.png", &img, &error)) << error;
+    EXPECT_EQ(InkOf(img).count, size_t(512) * 496);
+}
+
+// Before the game sets a mode the screen is 640 x 480.
+TEST_F(VideoInterface, SystemScreenWithoutAModeIs640By480) {
+    const std::string dir = Folder();
+    ASSERT_TRUE(VIHost_SetDumpFolder(dir.c_str()));
+    VIInit();
+    VIHost_ShowSystemScreen("THE DISC COULD NOT BE READ.");
+    ASSERT_EQ(VIHost_DumpedFrames(), 1u);
+    PngImage img;
+    std::string error;
+    ASSERT_TRUE(PngRead(dir + "/frame-000001.png", &img, &error)) << error;
+    EXPECT_EQ(img.width, 640u);
+    EXPECT_EQ(img.height, 480u);
+    const Ink ink = InkOf(img);
+    EXPECT_GT(ink.count, 0u);
+    // Centred by its cells: the full stop's blank right-hand dots move the ink's middle left.
+    EXPECT_NEAR(double(ink.left + ink.right) / 2, 320.0, 4.0);
+    EXPECT_NEAR(double(ink.top + ink.bottom) / 2, 240.0, 2.0);
 }
 
 }  // namespace
