@@ -92,10 +92,11 @@ inline float F(uint32_t addr) { return std::bit_cast<float>(St().xf[addr]); }
 
 float Float20(uint32_t v) { return std::bit_cast<float>(v << 12); }
 
+// A vertex on the screen: position, depth and 1/w, and the transformed vertex whose colours and texture
+// coordinates it carries (which outlives the triangles made from it).
 struct ScreenVertex {
     float x, y, z, iw;
-    float col[2][4];
-    float tex[8][3];
+    const OutVertex* attr;
 };
 
 // Attribute plane a(x, y) = a0 + ax x + ay y.
@@ -1835,13 +1836,13 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     for (unsigned ch = 0; ch < 2; ++ch)
         if (P.useChan[ch])
             for (unsigned i = 0; i < 4; ++i)
-                MakePlane(T.col[ch][i], v, v[0]->col[ch][i] * v[0]->iw, v[1]->col[ch][i] * v[1]->iw,
-                          v[2]->col[ch][i] * v[2]->iw, invDet);
+                MakePlane(T.col[ch][i], v, v[0]->attr->col[ch][i] * v[0]->iw, v[1]->attr->col[ch][i] * v[1]->iw,
+                          v[2]->attr->col[ch][i] * v[2]->iw, invDet);
     for (unsigned t = 0; t < 8; ++t)
         if (P.useCoord[t])
             for (unsigned i = 0; i < 3; ++i)
-                MakePlane(T.tex[t][i], v, v[0]->tex[t][i] * v[0]->iw, v[1]->tex[t][i] * v[1]->iw,
-                          v[2]->tex[t][i] * v[2]->iw, invDet);
+                MakePlane(T.tex[t][i], v, v[0]->attr->tex[t][i] * v[0]->iw, v[1]->attr->tex[t][i] * v[1]->iw,
+                          v[2]->attr->tex[t][i] * v[2]->iw, invDet);
 
     // Edge i runs from vertex i to vertex i + 1; with the area positive, the inside is where
     // dx (y - yi) - dy (x - xi) > 0.
@@ -1871,13 +1872,9 @@ inline void ScreenPos(const GeomSetup& G, const OutVertex& v, float* out) {
 }
 
 ScreenVertex ToScreen(const GeomSetup& G, const OutVertex& v) {
-    ScreenVertex s;
     float p[4];
     ScreenPos(G, v, p);
-    s.x = p[0], s.y = p[1], s.z = p[2], s.iw = p[3];
-    std::memcpy(s.col, v.col, sizeof s.col);
-    std::memcpy(s.tex, v.tex, sizeof s.tex);
-    return s;
+    return {p[0], p[1], p[2], p[3], &v};
 }
 
 OutVertex Lerp(const OutVertex& a, const OutVertex& b, float t) {
