@@ -4,15 +4,15 @@
 // blending and the write into the embedded frame buffer at the pixel format's precision.
 //
 // With one raster thread, primitives are transformed, set up and drawn on the thread that runs the
-// processor. With more, that thread only records them (see "raster threads" below) and host worker
-// threads do the rest, a batch at a time: they set up the batch's primitives, then draw every triangle
-// of the batch, in order, band of frame-buffer rows by band. A pixel therefore sees the primitives in
-// submission order and computes exactly what one thread would. Anything that reads or writes the
-// frame buffer, or frees what a batch refers to, waits for the batches first (RasterFlush).
+// processor. With more, that thread only records them, in batches (see "raster threads" below), and
+// host worker threads do the rest: they set up a batch's primitives, while earlier batches are still
+// being drawn, then draw every triangle of the batch, in order, band of frame-buffer rows by band, each
+// band after the same band of the batch before. A pixel therefore sees the primitives in submission
+// order and computes exactly what one thread would. Anything that reads or writes the frame buffer, or
+// frees what a batch refers to, waits for the batches first (RasterFlush).
 #include <immintrin.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
