@@ -2290,8 +2290,10 @@ private:
                 wake_[self].wait(l, [&] { return !asleep_[self] || quit_; });
                 if (quit_) return;
             }
+            // While more is ready, one more thread is woken (the search only when one sleeps).
             Job more;
-            const int woken = FindLocked(more) ? WakeOneLocked() : -1;
+            const bool anyAsleep = std::find(asleep_, asleep_ + n_, true) != asleep_ + n_;
+            const int woken = anyAsleep && FindLocked(more) ? WakeOneLocked() : -1;
             l.unlock();
             if (woken >= 0) wake_[woken].notify_one();
             if (j.chunk >= 0) SetupChunk(*j.b, uint32_t(j.chunk), verts);
