@@ -2156,8 +2156,9 @@ void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
 // platform's own) that set up and draw the batches handed to them, in order. Which thread does a piece
 // of work changes no pixel. The work is taken under one lock, not dealt, so a thread that the host keeps
 // waiting holds up only what it has taken. A thread with nothing to take sleeps on its own condition; a
-// thread that takes work while more is ready wakes one more, so that the thread handing batches over
-// wakes at most one, and a batch of a few small triangles wakes only the threads its bands need.
+// thread that takes work wakes as many more as there is work ready, up to two: the thread handing
+// batches over wakes at most one, the others follow in a few steps, and a batch of a few small
+// triangles wakes only the threads its bands need.
 class Pool {
 public:
     void Start(unsigned n) {
@@ -2215,10 +2216,11 @@ private:
     // Finds the work to do next: the band of the earliest batch that is ready to draw (the order of
     // the batches in each band is what matters; drawing frees a batch's place soonest), else a chunk of
     // the earliest batch that has one left. Bands that a batch's triangles do not reach are passed over
-    // on the way. Under m_.
-    bool FindLocked(Job& j) {
+    // on the way. Returns how many pieces of work are ready (0: none, and j is unset). Under m_.
+    uint32_t FindLocked(Job& j) {
         int32_t best = -1;
         uint64_t bestSeq = ~0ull;
+        uint32_t ready = 0;
         for (uint32_t k = 0; k < kBands; ++k) {
             if (bandBusy_[k]) continue;
             for (;;) {
@@ -2227,27 +2229,26 @@ private:
                 const Batch* b = queue_[idx];
                 if (b->chunksDone != b->numChunks) break;
                 if (b->bands >> k & 1) {
+                    ++ready;
                     if (bandNext_[k] < bestSeq) best = int32_t(k), bestSeq = bandNext_[k];
                     break;
                 }
                 BandDoneLocked(k);  // nothing to draw there
             }
         }
-        if (best >= 0) {
-            j = {queue_[bestSeq - firstSeq_], -1, best};
-            return true;
+        if (best >= 0) j = {queue_[bestSeq - firstSeq_], -1, best};
+        for (uint32_t i = 0; i < queued_; ++i) {
+            Batch* b = queue_[i];
+            if (b->nextChunk == b->numChunks) continue;
+            if (ready == 0) j = {b, int32_t(b->nextChunk), -1};
+            ready += b->numChunks - b->nextChunk;
         }
-        for (uint32_t i = 0; i < queued_; ++i)
-            if (queue_[i]->nextChunk < queue_[i]->numChunks) {
-                j = {queue_[i], int32_t(queue_[i]->nextChunk), -1};
-                return true;
-            }
-        return false;
+        return ready;
     }
 
     // Finds the work to do next and takes it. Under m_.
     bool TakeLocked(Job& j) {
-        if (!FindLocked(j)) return false;
+        if (FindLocked(j) == 0) return false;
         if (j.chunk >= 0) ++j.b->nextChunk;
         else bandBusy_[j.band] = true;
         return true;
@@ -2283,19 +2284,24 @@ private:
         std::vector<OutVertex> verts;
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
-            Job j;
+            Job j{};
             while (!TakeLocked(j)) {
                 if (quit_) return;
                 asleep_[self] = true;
                 wake_[self].wait(l, [&] { return !asleep_[self] || quit_; });
                 if (quit_) return;
             }
-            // While more is ready, one more thread is woken (the search only when one sleeps).
-            Job more;
-            const bool anyAsleep = std::find(asleep_, asleep_ + n_, true) != asleep_ + n_;
-            const int woken = anyAsleep && FindLocked(more) ? WakeOneLocked() : -1;
+            // While more is ready, up to two more threads are woken, so that all are soon at work
+            // (the search only while some sleep).
+            int woken[2] = {-1, -1};
+            if (std::find(asleep_, asleep_ + n_, true) != asleep_ + n_) {
+                Job more;
+                const uint32_t ready = FindLocked(more);
+                for (uint32_t w = 0; w < 2 && w < ready; ++w) woken[w] = WakeOneLocked();
+            }
             l.unlock();
-            if (woken >= 0) wake_[woken].notify_one();
+            for (int t : woken)
+                if (t >= 0) wake_[t].notify_one();
             if (j.chunk >= 0) SetupChunk(*j.b, uint32_t(j.chunk), verts);
             else DrawBand(*j.b, uint32_t(j.band), sc);
             l.lock();
