@@ -4,15 +4,15 @@
 // blending and the write into the embedded frame buffer at the pixel format's precision.
 //
 // With one raster thread, primitives are transformed, set up and drawn on the thread that runs the
-// processor. With more, that thread only records them (see "raster threads" below) and host worker
-// threads do the rest, a batch at a time: they set up the batch's primitives, then draw every triangle
-// of the batch, in order, band of frame-buffer rows by band. A pixel therefore sees the primitives in
-// submission order and computes exactly what one thread would. Anything that reads or writes the
-// frame buffer, or frees what a batch refers to, waits for the batches first (RasterFlush).
+// processor. With more, that thread only records them, in batches (see "raster threads" below), and
+// host worker threads do the rest: they set up a batch's primitives, while earlier batches are still
+// being drawn, then draw every triangle of the batch, in order, band of frame-buffer rows by band, each
+// band after the same band of the batch before. A pixel therefore sees the primitives in submission
+// order and computes exactly what one thread would. Anything that reads or writes the frame buffer, or
+// frees what a batch refers to, waits for the batches first (RasterFlush).
 #include <immintrin.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
@@ -92,10 +92,11 @@ inline float F(uint32_t addr) { return std::bit_cast<float>(St().xf[addr]); }
 
 float Float20(uint32_t v) { return std::bit_cast<float>(v << 12); }
 
+// A vertex on the screen: position, depth and 1/w, and the transformed vertex whose colours and texture
+// coordinates it carries (which outlives the triangles made from it).
 struct ScreenVertex {
     float x, y, z, iw;
-    float col[2][4];
-    float tex[8][3];
+    const OutVertex* attr;
 };
 
 // Attribute plane a(x, y) = a0 + ax x + ay y.
@@ -1835,13 +1836,13 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     for (unsigned ch = 0; ch < 2; ++ch)
         if (P.useChan[ch])
             for (unsigned i = 0; i < 4; ++i)
-                MakePlane(T.col[ch][i], v, v[0]->col[ch][i] * v[0]->iw, v[1]->col[ch][i] * v[1]->iw,
-                          v[2]->col[ch][i] * v[2]->iw, invDet);
+                MakePlane(T.col[ch][i], v, v[0]->attr->col[ch][i] * v[0]->iw, v[1]->attr->col[ch][i] * v[1]->iw,
+                          v[2]->attr->col[ch][i] * v[2]->iw, invDet);
     for (unsigned t = 0; t < 8; ++t)
         if (P.useCoord[t])
             for (unsigned i = 0; i < 3; ++i)
-                MakePlane(T.tex[t][i], v, v[0]->tex[t][i] * v[0]->iw, v[1]->tex[t][i] * v[1]->iw,
-                          v[2]->tex[t][i] * v[2]->iw, invDet);
+                MakePlane(T.tex[t][i], v, v[0]->attr->tex[t][i] * v[0]->iw, v[1]->attr->tex[t][i] * v[1]->iw,
+                          v[2]->attr->tex[t][i] * v[2]->iw, invDet);
 
     // Edge i runs from vertex i to vertex i + 1; with the area positive, the inside is where
     // dx (y - yi) - dy (x - xi) > 0.
@@ -1871,13 +1872,9 @@ inline void ScreenPos(const GeomSetup& G, const OutVertex& v, float* out) {
 }
 
 ScreenVertex ToScreen(const GeomSetup& G, const OutVertex& v) {
-    ScreenVertex s;
     float p[4];
     ScreenPos(G, v, p);
-    s.x = p[0], s.y = p[1], s.z = p[2], s.iw = p[3];
-    std::memcpy(s.col, v.col, sizeof s.col);
-    std::memcpy(s.tex, v.tex, sizeof s.tex);
-    return s;
+    return {p[0], p[1], p[2], p[3], &v};
 }
 
 OutVertex Lerp(const OutVertex& a, const OutVertex& b, float t) {
@@ -2012,17 +2009,25 @@ void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup&
 // With more than one raster thread, the thread running the processor only records each primitive: its
 // vertex bytes (array elements copied in, so later writes to the arrays do not matter) with the vertex
 // format, the transform registers and matrices, the geometry set-up and the pixel state it is drawn
-// with, each kept once per change in the batch. The raster threads then work on a batch in two steps:
-// each loads, transforms, clips and sets up the primitives of its own equal share of the vertices,
-// in order; once all are done, each draws every set-up triangle, in order (its share's lists one after
-// another), within the bands of rows it owns.
+// with, each kept once per change in the batch. It hands batches over in order, a few at a time, and the
+// raster threads take their work as it becomes ready:
+//  - set-up: each chunk of a batch (a run of its primitives) is loaded, transformed, clipped, set up and
+//    binned by one thread, as soon as the batch is handed over, so that later batches are set up while
+//    earlier ones are drawn;
+//  - drawing: band k of frame-buffer rows of a batch is drawn by one thread, every triangle of the batch
+//    that reaches it in order (its chunks' lists one after another), once the whole batch is set up and
+//    band k of the batch before it is drawn.
+// A band therefore sees every triangle in submission order, and every pixel is computed exactly as one
+// thread would compute it.
 
-constexpr int32_t kBandRows = 16;        // a thread owns every n-th band of this many rows
+constexpr int32_t kBandRows = 16;        // frame-buffer rows of a band
 static_assert(kBandRows % kTile == 0, "a row of depth tiles must lie in one band");
 // Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
 // threads start soon, then more, so that they meet less often.
 constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 16384;
 constexpr unsigned kMaxThreads = 8;
+// Batches: the one being recorded and up to kRing - 1 handed over.
+constexpr unsigned kRing = 4;
 
 struct RecordedPrim {
     uint32_t data;         // first byte of its vertices in the batch's bytes
@@ -2042,12 +2047,14 @@ struct RowRange {
 };
 
 constexpr uint32_t kBands = (kEfbHeight + kBandRows - 1) / kBandRows;
+static_assert(kBands <= 64, "a batch's bands are a 64-bit mask");
 
 // A run of a batch's primitives that one thread sets up at a time: the triangles in order, the
 // frame-buffer rows each covers, and for each band of rows the triangles that reach into it.
 struct Chunk {
     uint32_t firstPrim, endPrim;
     uint64_t pixels = 0;  // the triangles' boxes' pixels
+    uint64_t bands = 0;   // bit k: some triangle reaches band k
     std::vector<Tri> tris;
     std::vector<RowRange> rows;
     std::vector<uint32_t> bins[kBands];
@@ -2065,10 +2072,12 @@ struct Batch {
     uint32_t vertices = 0;
     std::vector<std::unique_ptr<Chunk>> chunks;  // the first numChunks are in use (kept for reuse)
     uint32_t numChunks = 0;
-    // Work taken and done by the raster threads: chunks to set up, then bands to draw.
-    std::atomic<uint32_t> nextChunk{0}, chunksDone{0}, nextBand{0}, bandsDone{0};
-    bool open = false;       // bands are left to draw (under the pool's lock)
-    unsigned active = 0;     // threads working on it (under the pool's lock)
+    bool handedOver = false;  // given to the raster threads and not yet seen drawn (the recorder's own)
+    // Progress, under the pool's lock once handed over.
+    uint64_t seq = 0;                        // place in the order of batches handed over
+    uint32_t nextChunk = 0, chunksDone = 0;  // chunks taken for set-up, and set up
+    uint64_t bands = 0;                      // the chunks' bands, as they are set up
+    uint32_t bandsDone = 0;                  // bands drawn or found empty
 };
 
 // Splits a batch into chunks of about `target` vertices (a primitive is never split).
@@ -2094,6 +2103,7 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
     tris.clear(), rows.clear();
     ch.pixels = 0;
     for (auto& bin : ch.bins) bin.clear();
+    uint64_t bands = 0;
     for (uint32_t pi = ch.firstPrim; pi < ch.endPrim; ++pi) {
         const RecordedPrim& r = b.prims[pi];
         const VertexLoader& L = b.loaders[r.loader];
@@ -2118,10 +2128,14 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
             const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
             const uint32_t idx = uint32_t(rows.size());
             rows.push_back({e0, e1});
-            for (int32_t k = e0 / kBandRows; k <= e1 / kBandRows; ++k) ch.bins[k].push_back(idx);
+            for (int32_t k = e0 / kBandRows; k <= e1 / kBandRows; ++k) {
+                ch.bins[k].push_back(idx);
+                bands |= uint64_t(1) << k;
+            }
         };
         PrimitiveTo(r.prim, verts.data(), r.n, G, sink);
     }
+    ch.bands = bands;
 }
 
 // Draws every triangle of a batch, in order, within band `k` of frame-buffer rows.
@@ -2138,30 +2152,22 @@ void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
     }
 }
 
-// The raster threads a batch's bands are drawn on: one for about this many pixels of its triangles'
-// boxes, so that a batch of a few small triangles does not wake every thread. Which thread draws a band
-// changes no pixel: every band is drawn whole, its triangles in order, by one thread.
-constexpr uint64_t kBandPixelsPerThread = 16384;
-
-unsigned BandThreads(const Batch& b, unsigned threads) {
-    uint64_t pixels = 0;
-    for (uint32_t c = 0; c < b.numChunks; ++c) pixels += b.chunks[c]->pixels;
-    const uint64_t want = 1 + pixels / kBandPixelsPerThread;
-    return want < threads ? unsigned(want) : threads;
-}
-
 // Host threads (never platform threads: they take no platform locks and make no waits of the
-// platform's own) that draw one batch at a time. Each thread sleeps on its own condition, so that a
-// batch wakes only the threads it needs: as many as it has chunks to set up, then, once they are set
-// up, as many as its bands need (BandThreads). A thread left asleep takes the next batch it is woken for.
+// platform's own) that set up and draw the batches handed to them, in order. Which thread does a piece
+// of work changes no pixel. The work is taken under one lock, not dealt, so a thread that the host keeps
+// waiting holds up only what it has taken. A thread with nothing to take sleeps on its own condition; a
+// thread that takes work wakes as many more as there is work ready, up to two: the thread handing
+// batches over wakes at most one, the others follow in a few steps, and a batch of a few small
+// triangles wakes only the threads its bands need.
 class Pool {
 public:
     void Start(unsigned n) {
         quit_ = false;
         n_ = n;
-        want_ = 0;
-        uint64_t first = gen_;  // the threads wait for the next batch after this
-        for (unsigned t = 0; t < n; ++t) threads_.emplace_back([this, first, t] { Work(first, t); });
+        for (unsigned t = 0; t < n; ++t) {
+            asleep_[t] = false;
+            threads_.emplace_back([this, t] { Work(t); });
+        }
     }
     void Stop() {
         {
@@ -2172,94 +2178,162 @@ public:
         for (auto& th : threads_) th.join();
         threads_.clear();
     }
-    // Hands a batch to the threads; the previous one must be finished. With SETUP the batch's chunks
-    // are already set up and the threads only draw.
-    void Run(Batch* b, bool setUp = false) {
-        unsigned want;
+    // Hands a batch over, at most kRing - 1 at a time. With SETUP its chunks are already set up and
+    // only its bands are left to draw.
+    void Run(Batch* b, bool setUp) {
+        int woken;
         {
             std::lock_guard<std::mutex> g(m_);
-            const uint32_t chunks = setUp ? b->numChunks : 0;
-            b->nextChunk = chunks, b->chunksDone = chunks, b->nextBand = 0, b->bandsDone = 0;
-            b->open = true;
-            b->active = 0;
-            job_ = b;
-            ++gen_;
-            want = want_ = setUp ? BandThreads(*b, n_) : std::min<unsigned>(n_, b->numChunks);
+            b->seq = nextSeq_++;
+            b->nextChunk = b->chunksDone = setUp ? b->numChunks : 0;
+            b->bands = 0;
+            if (setUp)
+                for (uint32_t c = 0; c < b->numChunks; ++c) b->bands |= b->chunks[c]->bands;
+            b->bandsDone = 0;
+            queue_[queued_++] = b;
+            woken = WakeOneLocked();
         }
-        for (unsigned t = 0; t < want; ++t) wake_[t].notify_one();
+        if (woken >= 0) wake_[woken].notify_one();
     }
-    // Waits until the last batch handed over is drawn.
-    void Wait() {
+    // Waits until batch b is drawn (it must have been handed over).
+    void Wait(const Batch& b) {
         std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [this] { return !job_ || (!job_->open && job_->active == 0); });
+        done_.wait(l, [&] { return firstSeq_ > b.seq; });
+    }
+    // Waits until every batch handed over is drawn.
+    void WaitAll() {
+        std::unique_lock<std::mutex> l(m_);
+        done_.wait(l, [&] { return queued_ == 0; });
     }
 
 private:
-    // A thread takes chunks to set up while there are any, waits until all are set up, then takes
-    // bands to draw while there are any. Work is taken, not dealt, so a thread that the host keeps
-    // waiting holds up only what it has taken; one that wakes after the bands are gone stays out.
-    void Work(uint64_t seen, unsigned self) {
+    // A piece of work: chunk `chunk` of batch b to set up, or (chunk < 0) band `band` of it to draw.
+    struct Job {
+        Batch* b;
+        int32_t chunk, band;
+    };
+
+    // Finds the work to do next: the band of the earliest batch that is ready to draw (the order of
+    // the batches in each band is what matters; drawing frees a batch's place soonest), else a chunk of
+    // the earliest batch that has one left. Bands that a batch's triangles do not reach are passed over
+    // on the way. Returns how many pieces of work are ready (0: none, and j is unset). Under m_.
+    uint32_t FindLocked(Job& j) {
+        int32_t best = -1;
+        uint64_t bestSeq = ~0ull;
+        uint32_t ready = 0;
+        for (uint32_t k = 0; k < kBands; ++k) {
+            if (bandBusy_[k]) continue;
+            for (;;) {
+                const uint64_t idx = bandNext_[k] - firstSeq_;
+                if (idx >= queued_) break;
+                const Batch* b = queue_[idx];
+                if (b->chunksDone != b->numChunks) break;
+                if (b->bands >> k & 1) {
+                    ++ready;
+                    if (bandNext_[k] < bestSeq) best = int32_t(k), bestSeq = bandNext_[k];
+                    break;
+                }
+                BandDoneLocked(k);  // nothing to draw there
+            }
+        }
+        if (best >= 0) j = {queue_[bestSeq - firstSeq_], -1, best};
+        for (uint32_t i = 0; i < queued_; ++i) {
+            Batch* b = queue_[i];
+            if (b->nextChunk == b->numChunks) continue;
+            if (ready == 0) j = {b, int32_t(b->nextChunk), -1};
+            ready += b->numChunks - b->nextChunk;
+        }
+        return ready;
+    }
+
+    // Finds the work to do next and takes it. Under m_.
+    bool TakeLocked(Job& j) {
+        if (FindLocked(j) == 0) return false;
+        if (j.chunk >= 0) ++j.b->nextChunk;
+        else bandBusy_[j.band] = true;
+        return true;
+    }
+
+    // Band k of its next batch is drawn; retires the batches all of whose bands are. Under m_.
+    void BandDoneLocked(uint32_t k) {
+        ++bandNext_[k];
+        ++queue_[bandNext_[k] - 1 - firstSeq_]->bandsDone;
+        // A band's batches are drawn in order, so batches are wholly drawn in order too.
+        bool retired = false;
+        while (queued_ > 0 && queue_[0]->bandsDone == kBands) {
+            for (uint32_t i = 1; i < queued_; ++i) queue_[i - 1] = queue_[i];
+            --queued_;
+            ++firstSeq_;
+            retired = true;
+        }
+        if (retired) done_.notify_all();
+    }
+
+    // Marks a sleeping thread awake and returns it (to be notified), or -1 when none sleeps. Under m_.
+    int WakeOneLocked() {
+        for (unsigned t = 0; t < n_; ++t)
+            if (asleep_[t]) {
+                asleep_[t] = false;
+                return int(t);
+            }
+        return -1;
+    }
+
+    void Work(unsigned self) {
         Scratch sc;
         std::vector<OutVertex> verts;
+        std::unique_lock<std::mutex> l(m_);
         for (;;) {
-            Batch* b;
-            {
-                std::unique_lock<std::mutex> l(m_);
-                wake_[self].wait(l, [&] { return (gen_ != seen && self < want_) || quit_; });
+            Job j{};
+            while (!TakeLocked(j)) {
                 if (quit_) return;
-                seen = gen_;
-                b = job_;
-                if (!b->open) continue;
-                ++b->active;
+                asleep_[self] = true;
+                wake_[self].wait(l, [&] { return !asleep_[self] || quit_; });
+                if (quit_) return;
             }
-            for (uint32_t c; (c = b->nextChunk.fetch_add(1)) < b->numChunks;) {
-                SetupChunk(*b, c, verts);
-                if (b->chunksDone.fetch_add(1) + 1 == b->numChunks) {
-                    // The last chunk is set up: the threads the bands need beyond those setting up.
-                    const unsigned bands = BandThreads(*b, n_);
-                    unsigned from;
-                    {
-                        std::lock_guard<std::mutex> g(m_);
-                        from = want_;
-                        if (bands > want_) want_ = bands;
-                        setup_.notify_all();
-                    }
-                    for (unsigned t = from; t < bands; ++t) wake_[t].notify_one();
-                }
+            // While more is ready, up to two more threads are woken, so that all are soon at work
+            // (the search only while some sleep).
+            int woken[2] = {-1, -1};
+            if (std::find(asleep_, asleep_ + n_, true) != asleep_ + n_) {
+                Job more;
+                const uint32_t ready = FindLocked(more);
+                for (uint32_t w = 0; w < 2 && w < ready; ++w) woken[w] = WakeOneLocked();
             }
-            {
-                std::unique_lock<std::mutex> l(m_);
-                setup_.wait(l, [b] { return b->chunksDone.load() == b->numChunks; });
-            }
-            for (uint32_t k; (k = b->nextBand.fetch_add(1)) < kBands;) {
-                DrawBand(*b, k, sc);
-                if (b->bandsDone.fetch_add(1) + 1 == kBands) {
-                    std::lock_guard<std::mutex> g(m_);
-                    b->open = false;
-                }
-            }
-            {
-                std::lock_guard<std::mutex> g(m_);
-                if (--b->active == 0 && !b->open) done_.notify_all();
+            l.unlock();
+            for (int t : woken)
+                if (t >= 0) wake_[t].notify_one();
+            if (j.chunk >= 0) SetupChunk(*j.b, uint32_t(j.chunk), verts);
+            else DrawBand(*j.b, uint32_t(j.band), sc);
+            l.lock();
+            if (j.chunk >= 0) {
+                ++j.b->chunksDone;
+                j.b->bands |= j.b->chunks[uint32_t(j.chunk)]->bands;
+            } else {
+                bandBusy_[j.band] = false;
+                BandDoneLocked(uint32_t(j.band));
             }
         }
     }
 
     std::mutex m_;
-    std::condition_variable wake_[kMaxThreads], done_, setup_;
+    std::condition_variable wake_[kMaxThreads], done_;
     std::vector<std::thread> threads_;
-    Batch* job_ = nullptr;
-    uint64_t gen_ = 0;
-    unsigned n_ = 0, want_ = 0;  // threads; threads woken for the current batch (under m_)
+    unsigned n_ = 0;
     bool quit_ = false;
+    bool asleep_[kMaxThreads] = {};
+    // The batches handed over and not yet wholly drawn, in order; the first is number firstSeq_.
+    Batch* queue_[kRing] = {};
+    uint32_t queued_ = 0;
+    uint64_t firstSeq_ = 0, nextSeq_ = 0;
+    uint64_t bandNext_[kBands] = {};  // the number of the batch to draw next in each band
+    bool bandBusy_[kBands] = {};      // a thread is drawing the band
 };
 
 unsigned gThreads;        // 0 until first use
 unsigned gRequested;      // from the host; 0 = the default
 Pool* gPool;              // kept for the life of the program
-Batch gBatch[2];
-unsigned gFill;           // the batch being filled
-bool gInFlight;           // the other batch is being drawn
+Batch gBatch[kRing];
+unsigned gFill;           // the batch being recorded
 uint32_t gBatchVertices = kFirstBatchVertices;  // the size of the next batch
 Scratch gMainScratch;
 
@@ -2282,9 +2356,7 @@ unsigned Threads() {
                 // A program may exit while a batch is still being drawn (nothing flushes at exit);
                 // the threads must be done with it before the batches' storage is destroyed. This
                 // runs before the destructors of everything constructed ahead of it.
-                std::atexit([] {
-                    if (gInFlight) gPool->Wait();
-                });
+                std::atexit([] { gPool->WaitAll(); });
             }
             gPool->Start(gThreads);
         }
@@ -2310,15 +2382,11 @@ std::vector<OutVertex> gMainVerts;
 void Submit() {
     Batch& b = gBatch[gFill];
     if (b.prims.empty()) return;
-    if (gInFlight) gPool->Wait();
-    gInFlight = false;
     if (b.vertices <= kInlineVertices) {
         MakeChunks(b, ~0u);  // one chunk
-        for (uint32_t c = 0; c < b.numChunks; ++c) SetupChunk(b, c, gMainVerts);
-        uint64_t pixels = 0;
-        for (uint32_t c = 0; c < b.numChunks; ++c)
-            for (const Tri& T : b.chunks[c]->tris) pixels += uint64_t(T.px1 - T.px0 + 1) * uint64_t(T.py1 - T.py0 + 1);
-        if (pixels <= kInlinePixels) {
+        SetupChunk(b, 0, gMainVerts);
+        if (b.chunks[0]->pixels <= kInlinePixels) {
+            gPool->WaitAll();  // what was handed over before is drawn first
             for (uint32_t k = 0; k < kBands; ++k) DrawBand(b, k, gMainScratch);
             ClearBatch(b);
             return;
@@ -2326,12 +2394,15 @@ void Submit() {
         gPool->Run(&b, true);
     } else {
         MakeChunks(b, std::max<uint32_t>(512, b.vertices / (4 * gThreads)));
-        gPool->Run(&b);
+        gPool->Run(&b, false);
     }
-    gInFlight = true;
+    b.handedOver = true;
     gBatchVertices = std::min(gBatchVertices * 2, kMaxBatchVertices);
-    gFill ^= 1;
-    ClearBatch(gBatch[gFill]);
+    gFill = (gFill + 1) % kRing;
+    Batch& next = gBatch[gFill];
+    if (next.handedOver) gPool->Wait(next);
+    next.handedOver = false;
+    ClearBatch(next);
 }
 
 }  // namespace
@@ -2436,7 +2507,12 @@ void SetRasterThreads(unsigned n) {
     gRequested = n > kMaxThreads ? kMaxThreads : n;
 }
 
-bool RasterPending() { return gThreads > 1 && (gInFlight || !gBatch[gFill].prims.empty()); }
+bool RasterPending() {
+    if (gThreads <= 1) return false;
+    for (const Batch& b : gBatch)
+        if (b.handedOver || !b.prims.empty()) return true;
+    return false;
+}
 
 void RasterFlush() {
     // Whoever flushes may now read or write the frame buffer: the depth tiles are read afresh.
@@ -2445,12 +2521,14 @@ void RasterFlush() {
         return;
     }
     Submit();
-    if (gInFlight) gPool->Wait();
-    gInFlight = false;
+    gPool->WaitAll();
     ForgetDepthTiles();
     gBatchVertices = kFirstBatchVertices;
-    // Both batches are drawn: what they refer to may now change.
-    for (auto& b : gBatch) ClearBatch(b);
+    // Every batch is drawn: what they refer to may now change.
+    for (auto& b : gBatch) {
+        b.handedOver = false;
+        ClearBatch(b);
+    }
     ReleaseRetiredTextures();
 }
 

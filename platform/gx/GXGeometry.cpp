@@ -246,9 +246,26 @@ void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint
 }
 
 // --- vertex data ------------------------------------------------------------------------------------------
+//
+// The commonest writers store their components straight into the staging buffer when it has room (one
+// test of the room left instead of one a component).
+
+namespace {
+template <typename... F>
+void PutF32s(F... v) {
+    constexpr uint32_t n = 4 * sizeof...(F);
+    uint8_t* p = gPutPtr;  // a local copy: the stores below cannot change it
+    if (size_t(gPutEnd - p) < n) {
+        (PutF32(v), ...);
+        return;
+    }
+    ((StoreBig<float>(p, v), p += 4), ...);
+    gPutPtr = p;
+}
+}  // namespace
 
 void GXMatrixIndex1u8(uint8_t index) { Put8(index); }
-void GXPosition3f32(float x, float y, float z) { PutF32(x), PutF32(y), PutF32(z); }
+void GXPosition3f32(float x, float y, float z) { PutF32s(x, y, z); }
 void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) { Put16(x), Put16(y), Put16(z); }
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) { Put16(uint16_t(x)), Put16(uint16_t(y)), Put16(uint16_t(z)); }
 void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z) { Put8(x), Put8(y), Put8(z); }
@@ -260,18 +277,20 @@ void GXPosition2u8(uint8_t x, uint8_t y) { Put8(x), Put8(y); }
 void GXPosition2s8(int8_t x, int8_t y) { Put8(uint8_t(x)), Put8(uint8_t(y)); }
 void GXPosition1x16(uint16_t index) { Put16(index); }
 void GXPosition1x8(uint8_t index) { Put8(index); }
-void GXNormal3f32(float x, float y, float z) { PutF32(x), PutF32(y), PutF32(z); }
+void GXNormal3f32(float x, float y, float z) { PutF32s(x, y, z); }
 void GXNormal3s16(int16_t x, int16_t y, int16_t z) { Put16(uint16_t(x)), Put16(uint16_t(y)), Put16(uint16_t(z)); }
 void GXNormal3s8(int8_t x, int8_t y, int8_t z) { Put8(uint8_t(x)), Put8(uint8_t(y)), Put8(uint8_t(z)); }
 void GXNormal1x16(uint16_t index) { Put16(index); }
 void GXNormal1x8(uint8_t index) { Put8(index); }
-void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { Put8(r), Put8(g), Put8(b), Put8(a); }
+void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    Put32(uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a);
+}
 void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) { Put8(r), Put8(g), Put8(b); }
 void GXColor1u32(uint32_t rgba) { Put32(rgba); }
 void GXColor1u16(uint16_t packed) { Put16(packed); }
 void GXColor1x16(uint16_t index) { Put16(index); }
 void GXColor1x8(uint8_t index) { Put8(index); }
-void GXTexCoord2f32(float s, float t) { PutF32(s), PutF32(t); }
+void GXTexCoord2f32(float s, float t) { PutF32s(s, t); }
 void GXTexCoord2u16(uint16_t s, uint16_t t) { Put16(s), Put16(t); }
 void GXTexCoord2s16(int16_t s, int16_t t) { Put16(uint16_t(s)), Put16(uint16_t(t)); }
 void GXTexCoord2u8(uint8_t s, uint8_t t) { Put8(s), Put8(t); }
