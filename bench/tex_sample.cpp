@@ -2,8 +2,9 @@
 // as the rasteriser hands them over, for the cases a round draws most: bilinear sampling of a 256 x 256
 // texture that repeats (ground, grass), magnified (half a texel a pixel) and minified (1.7 texels a
 // pixel), and of a 128 x 128 texture clamped at its edges (cards, the screen's own copies), nearest
-// sampling, and a clamped 256 x 256 intensity texture (red, green and blue one value). The figure is the
-// time a sampled point (items per second in the table).
+// sampling, a clamped 256 x 256 intensity texture (red, green and blue one value), and the two kinds a
+// round samples most: a clamped 256 x 256 texture and a repeating 16 x 16 one, both magnified five times
+// (a fifth of a texel a pixel). The figure is the time a sampled point (items per second in the table).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,6 +26,7 @@ struct Case {
 constexpr Case kCases[] = {
     {256, 1, 1, 0.5f, false}, {256, 1, 1, 1.7f, false}, {128, 0, 1, 0.5f, false},
     {128, 0, 1, 1.0f, false}, {256, 1, 0, 1.0f, false},  {256, 0, 1, 0.8f, true},
+    {256, 0, 1, 0.2f, false}, {16, 1, 1, 0.2f, false},
 };
 
 void BM_SampleSpan(benchmark::State& state) {
@@ -62,7 +64,7 @@ void BM_SampleSpan(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.size()));
 }
-BENCHMARK(BM_SampleSpan)->DenseRange(0, 5)->ArgName("case");
+BENCHMARK(BM_SampleSpan)->DenseRange(0, 7)->ArgName("case");
 
 }  // namespace
 
