@@ -43,7 +43,7 @@ struct Entry {
     uint32_t offset[11];
     std::vector<uint8_t> source;   // the bytes the levels were decoded from
     std::vector<uint8_t> tlut;     // for colour-indexed formats, the look-up table entries they can reach
-    int32_t alpha;                 // every texel's alpha when all levels' texels have the same, else -1
+    int32_t alpha = -1;            // every texel's alpha when all levels' texels have the same, else -1
 };
 
 std::mutex gCacheLock;
@@ -404,10 +404,11 @@ inline long long TexelPair(const int* base, int32_t k) {
 // with `gPairsFront`/`gPairsBack` the 64-bit texel pairs of points 0, 1, 4, 5 and 2, 3, 6, 7. Weights WX
 // ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v).
 template <unsigned Kind>
-__attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
-                                                          const PairMasks& ma, const PairMasks& mb, __m256i wx,
-                                                          __m256i wyA, __m256i wv, int32_t (*out)[kTexSpan],
-                                                          uint32_t i) {
+__attribute__((target("avx2"), always_inline)) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01,
+                                                                         __m256i p11, const PairMasks& ma,
+                                                                         const PairMasks& mb, __m256i wx, __m256i wyA,
+                                                                         __m256i wv, int32_t (*out)[kTexSpan],
+                                                                         uint32_t i) {
     const __m256i round = _mm256_set1_epi32(32768);
     for (unsigned c = 0; c < (Kind == kOpaque ? 3u : 4u); c += Kind == kGrey && c == 0 ? 3 : 1) {
         // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
@@ -428,51 +429,33 @@ __attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i 
     }
 }
 
-// OTHER where MASK is set, else KEPT: a select by and/or, since with plain char unsigned the byte blend's
-// sign test folds away.
-__attribute__((target("avx2"))) inline __m256i Pick8(__m256i kept, __m256i other, __m256i mask) {
-    return _mm256_or_si256(_mm256_andnot_si256(mask, kept), _mm256_and_si256(mask, other));
-}
-
 // The four texels round eight sample points (row starts YA/YB plus columns XA/XB, as texel numbers into
-// BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I.
+// BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I. Always
+// inlined: called out of line (it has three callers a kind), its vector arguments pass through memory.
 template <unsigned Kind>
-__attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32_t count, __m256i xa, __m256i xb,
-                                                        __m256i ya, __m256i yb, __m256i wu, __m256i wv,
-                                                        int32_t (*out)[kTexSpan], uint32_t i) {
+__attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const int* base, uint32_t count, __m256i xa,
+                                                                       __m256i xb, __m256i ya, __m256i yb, __m256i wu,
+                                                                       __m256i wv, int32_t (*out)[kTexSpan], uint32_t i) {
     const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
     const __m256i wyA = _mm256_sub_epi32(k256, wv);
-    // Every point's texels among eight side by side in its rows (a magnified or nearly one-to-one
-    // texture), each point's upper row that of the first point or of the last, and its lower row too (the
-    // points' rows change at most once along them): each row's eight texels are one load, each point's
-    // texels are picked from them by lane permutes, and where the rows change, from the last point's rows.
+    // Every point in the same two rows with all its texels among eight side by side (a magnified or
+    // nearly one-to-one texture): each row's eight texels are one load, and each point's texels are picked
+    // from them by lane permutes.
     const int32_t ya0 = _mm256_cvtsi256_si32(ya), yb0 = _mm256_cvtsi256_si32(yb);
-    const int32_t ya7 = _mm256_extract_epi32(ya, 7), yb7 = _mm256_extract_epi32(yb, 7);
     const int32_t xFirst = _mm256_cvtsi256_si32(xa), xLast = _mm256_extract_epi32(xa, 7);
     const int32_t x0 = xFirst < xLast ? xFirst : xLast;
     const __m256i dxa = _mm256_sub_epi32(xa, _mm256_set1_epi32(x0)), dxb = _mm256_sub_epi32(xb, _mm256_set1_epi32(x0));
-    const __m256i lastA = _mm256_cmpeq_epi32(ya, _mm256_set1_epi32(ya7));
-    const __m256i lastB = _mm256_cmpeq_epi32(yb, _mm256_set1_epi32(yb7));
-    const __m256i known = _mm256_and_si256(_mm256_or_si256(lastA, _mm256_cmpeq_epi32(ya, _mm256_set1_epi32(ya0))),
-                                           _mm256_or_si256(lastB, _mm256_cmpeq_epi32(yb, _mm256_set1_epi32(yb0))));
-    if (_mm256_movemask_epi8(known) == -1 && _mm256_testz_si256(_mm256_or_si256(dxa, dxb), _mm256_set1_epi32(~7)) &&
-        uint32_t(std::max(std::max(ya0, yb0), std::max(ya7, yb7)) + x0) + 8 <= count) {
+    const __m256i sameRows = _mm256_and_si256(_mm256_cmpeq_epi32(ya, _mm256_set1_epi32(ya0)),
+                                              _mm256_cmpeq_epi32(yb, _mm256_set1_epi32(yb0)));
+    if (_mm256_movemask_epi8(sameRows) == -1 &&
+        _mm256_testz_si256(_mm256_or_si256(dxa, dxb), _mm256_set1_epi32(~7)) &&
+        uint32_t(std::max(ya0, yb0) + x0) + 8 <= count) {
         const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + ya0 + x0));
         const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb0 + x0));
-        __m256i p00 = _mm256_permutevar8x32_epi32(rowA, dxa), p10 = _mm256_permutevar8x32_epi32(rowA, dxb);
-        __m256i p01 = _mm256_permutevar8x32_epi32(rowB, dxa), p11 = _mm256_permutevar8x32_epi32(rowB, dxb);
-        if (ya7 != ya0) {
-            const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + ya7 + x0));
-            p00 = Pick8(p00, _mm256_permutevar8x32_epi32(row, dxa), lastA);
-            p10 = Pick8(p10, _mm256_permutevar8x32_epi32(row, dxb), lastA);
-        }
-        if (yb7 != yb0) {
-            const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb7 + x0));
-            p01 = Pick8(p01, _mm256_permutevar8x32_epi32(row, dxa), lastB);
-            p11 = Pick8(p11, _mm256_permutevar8x32_epi32(row, dxb), lastB);
-        }
-        BlendChannels8<Kind>(p00, p10, p01, p11, gPairLo, gPairHi, wx, wyA, wv, out, i);
+        BlendChannels8<Kind>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
+                             _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), gPairLo,
+                             gPairHi, wx, wyA, wv, out, i);
         return;
     }
     const __m256i ia = _mm256_add_epi32(ya, xa), ib = _mm256_add_epi32(yb, xa);
@@ -617,34 +600,6 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
     }
 }
 
-// Bilinear sampling clamped at the edges in both directions (the screen's copies, cards, sprites), any
-// size, eight points at a time: BilinearAny8 with the wraps fixed, so that the loop holds no decisions
-// about them.
-template <unsigned Kind>
-__attribute__((target("avx2"))) void BilinearClamp8(const gxtex::Rgba* lv, uint32_t w, uint32_t h, const float* s,
-                                                    const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
-    const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
-    const __m256 k256f = _mm256_set1_ps(256.0f);
-    const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
-    const __m256i mx = _mm256_set1_epi32(int32_t(w) - 1), my = _mm256_set1_epi32(int32_t(h) - 1);
-    const __m256i rowLen = _mm256_set1_epi32(int32_t(w));
-    const int* base = reinterpret_cast<const int*>(lv);
-    for (uint32_t i = 0; i < n; i += 8) {
-        const __m256 u = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half));
-        const __m256 v = Tame8(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half));
-        const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
-        const __m256i x0 = _mm256_cvttps_epi32(fu), y0 = _mm256_cvttps_epi32(fv);
-        const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
-        const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), k256f));
-        const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x0, zero), mx);
-        const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x0, one), zero), mx);
-        const __m256i ya = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y0, zero), my), rowLen);
-        const __m256i yb =
-            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y0, one), zero), my), rowLen);
-        BlendTexels8<Kind>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
-    }
-}
-
 // The alpha row of a texture whose texels all have one alpha (see kOpaque).
 void FillAlpha(const TexView& t, uint32_t n, int32_t (*out)[kTexSpan]) {
     for (uint32_t i = 0; i < n; ++i) out[3][i] = t.alpha;
@@ -783,12 +738,6 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + i), _mm_srli_epi32(sum, 16));
             }
         }
-        return;
-    }
-    if (gAvx2 && t.wrapS != 1 && t.wrapS != 2 && t.wrapT != 1 && t.wrapT != 2) {
-        if (t.grey) BilinearClamp8<kGrey>(lv, w, h, s, tc, n, out);
-        else if (t.alpha >= 0) BilinearClamp8<kOpaque>(lv, w, h, s, tc, n, out), FillAlpha(t, n, out);
-        else BilinearClamp8<kRgba>(lv, w, h, s, tc, n, out);
         return;
     }
     if (gAvx2) {
