@@ -678,9 +678,14 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
 #if defined(__SSE2__)
     if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
         if (gAvx2) {
-            if (t.grey) BilinearWrapPow2x8<kGrey>(lv, w, h, s, tc, n, out);
-            else if (t.alpha >= 0) BilinearWrapPow2x8<kOpaque>(lv, w, h, s, tc, n, out), FillAlpha(t, n, out);
-            else BilinearWrapPow2x8<kRgba>(lv, w, h, s, tc, n, out);
+            if (t.grey) {
+                BilinearWrapPow2x8<kGrey>(lv, w, h, s, tc, n, out);
+            } else if (t.alpha >= 0) {
+                BilinearWrapPow2x8<kOpaque>(lv, w, h, s, tc, n, out);
+                FillAlpha(t, n, out);
+            } else {
+                BilinearWrapPow2x8<kRgba>(lv, w, h, s, tc, n, out);
+            }
             return;
         }
         // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
@@ -741,9 +746,14 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         return;
     }
     if (gAvx2) {
-        if (t.grey) BilinearAny8<kGrey>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
-        else if (t.alpha >= 0) BilinearAny8<kOpaque>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out), FillAlpha(t, n, out);
-        else BilinearAny8<kRgba>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        if (t.grey) {
+            BilinearAny8<kGrey>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        } else if (t.alpha >= 0) {
+            BilinearAny8<kOpaque>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+            FillAlpha(t, n, out);
+        } else {
+            BilinearAny8<kRgba>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        }
         return;
     }
 #endif
