@@ -2,8 +2,9 @@
 // as the rasteriser hands them over, for the cases a round draws most: bilinear sampling of a 256 x 256
 // texture that repeats (ground, grass), magnified (half a texel a pixel) and minified (1.7 texels a
 // pixel), and of a 128 x 128 texture clamped at its edges (cards, the screen's own copies), nearest
-// sampling, and a clamped 256 x 256 intensity texture (red, green and blue one value). The figure is the
-// time a sampled point (items per second in the table).
+// sampling, a clamped 256 x 256 intensity texture (red, green and blue one value), and the two kinds a
+// round samples most: a clamped 256 x 256 texture without alpha (the ground's colours) and a repeating
+// 16 x 16 one (its detail), both magnified five times (a fifth of a texel a pixel). The figure is the time a sampled point (items per second in the table).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,11 +21,13 @@ struct Case {
     uint32_t filter;   // 1 bilinear, 0 nearest
     float step;        // texels a pixel along a row
     bool grey;         // an intensity texture
+    bool opaque;       // every texel's alpha 255 (a colour format without alpha)
 };
 
 constexpr Case kCases[] = {
-    {256, 1, 1, 0.5f, false}, {256, 1, 1, 1.7f, false}, {128, 0, 1, 0.5f, false},
-    {128, 0, 1, 1.0f, false}, {256, 1, 0, 1.0f, false},  {256, 0, 1, 0.8f, true},
+    {256, 1, 1, 0.5f, false, false}, {256, 1, 1, 1.7f, false, false}, {128, 0, 1, 0.5f, false, false},
+    {128, 0, 1, 1.0f, false, false}, {256, 1, 0, 1.0f, false, false}, {256, 0, 1, 0.8f, true, false},
+    {256, 0, 1, 0.2f, false, true},  {16, 1, 1, 0.2f, false, false},
 };
 
 void BM_SampleSpan(benchmark::State& state) {
@@ -33,7 +36,7 @@ void BM_SampleSpan(benchmark::State& state) {
     for (size_t i = 0; i < texels.size(); ++i) {
         const uint8_t v = uint8_t(i * 7);
         texels[i] = c.grey ? gxtex::Rgba{v, v, v, uint8_t(255 - i)}
-                           : gxtex::Rgba{v, uint8_t(i * 13 + 5), uint8_t(i >> 3), uint8_t(255 - i)};
+                           : gxtex::Rgba{v, uint8_t(i * 13 + 5), uint8_t(i >> 3), uint8_t(c.opaque ? 255 : 255 - i)};
     }
     gp::TexView t;
     t.valid = true;
@@ -42,6 +45,7 @@ void BM_SampleSpan(benchmark::State& state) {
     t.minFilter = t.magFilter = c.filter;
     t.level[0] = texels.data();
     t.grey = c.grey;
+    t.alpha = c.opaque ? 255 : -1;
     // 64 rows of 16 spans, each row's coordinates a slightly tilted line over the texture, the clamped
     // texture's rows running a little past its edges.
     constexpr uint32_t kRows = 64, kSpans = 16;
@@ -62,7 +66,7 @@ void BM_SampleSpan(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.size()));
 }
-BENCHMARK(BM_SampleSpan)->DenseRange(0, 5)->ArgName("case");
+BENCHMARK(BM_SampleSpan)->DenseRange(0, 7)->ArgName("case");
 
 }  // namespace
 

@@ -43,6 +43,7 @@ struct Entry {
     uint32_t offset[11];
     std::vector<uint8_t> source;   // the bytes the levels were decoded from
     std::vector<uint8_t> tlut;     // for colour-indexed formats, the look-up table entries they can reach
+    int32_t alpha = -1;            // every texel's alpha when all levels' texels have the same, else -1
 };
 
 std::mutex gCacheLock;
@@ -83,6 +84,12 @@ void Decode(const Key& k, const uint8_t* src, uint32_t total, Entry& e) {
         off += gxtex::LevelSize(k.fmt, w, h);
     }
     e.source.assign(src, src + total);
+    e.alpha = e.texels.empty() ? -1 : e.texels[0].a;
+    for (const gxtex::Rgba& t : e.texels)
+        if (t.a != e.alpha) {
+            e.alpha = -1;
+            break;
+        }
 }
 
 // Whether a stale entry still holds what SRC (TOTAL bytes) and the current look-up table decode to.
@@ -280,6 +287,7 @@ void GetTexView(uint32_t map, TexView& out) {
     }
     bool minLinear = out.minFilter == 1 || out.minFilter == 3 || out.minFilter == 5;
     out.needsLod = mip || (minLinear != (out.magFilter == 1));
+    out.alpha = e.alpha;
     out.grey = k.fmt == gxtex::kI4 || k.fmt == gxtex::kI8 || k.fmt == gxtex::kIA4 || k.fmt == gxtex::kIA8;
 }
 
@@ -349,6 +357,12 @@ __attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, ui
     }
 }
 
+// What the bilinear blends make of a texture's channels: all four blended apart (`kRgba`); for intensity
+// textures red once for red, green and blue, then alpha (`kGrey`); for textures whose texels all have
+// one alpha, red, green and blue only (`kOpaque`), since a blend of equal values with weights summing to
+// 65536 gives that value back, so that the caller fills the alpha row with it.
+constexpr unsigned kRgba = 0, kGrey = 1, kOpaque = 2;
+
 // Byte shuffles that move channel c (byte c of each 32-bit texel) to byte 0 (`gPairLo`) or byte 2
 // (`gPairHi`) of its lane, the other bytes zero.
 struct PairMasks {
@@ -389,13 +403,14 @@ inline long long TexelPair(const int* base, int32_t k) {
 // and P11 the same way: with `gPairLo`/`gPairHi` P00 and P10 hold the left and right texels of each point,
 // with `gPairsFront`/`gPairsBack` the 64-bit texel pairs of points 0, 1, 4, 5 and 2, 3, 6, 7. Weights WX
 // ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v).
-template <bool Grey>
-__attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
-                                                          const PairMasks& ma, const PairMasks& mb, __m256i wx,
-                                                          __m256i wyA, __m256i wv, int32_t (*out)[kTexSpan],
-                                                          uint32_t i) {
+template <unsigned Kind>
+__attribute__((target("avx2"), always_inline)) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01,
+                                                                         __m256i p11, const PairMasks& ma,
+                                                                         const PairMasks& mb, __m256i wx, __m256i wyA,
+                                                                         __m256i wv, int32_t (*out)[kTexSpan],
+                                                                         uint32_t i) {
     const __m256i round = _mm256_set1_epi32(32768);
-    for (unsigned c = 0; c < 4; c += Grey && c == 0 ? 3 : 1) {
+    for (unsigned c = 0; c < (Kind == kOpaque ? 3u : 4u); c += Kind == kGrey && c == 0 ? 3 : 1) {
         // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
         // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
         const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(ma.m[c]));
@@ -406,7 +421,7 @@ __attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i 
         const __m256i sum = _mm256_add_epi32(
             _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
-        if (Grey && c == 0) {
+        if (Kind == kGrey && c == 0) {
             // Green and blue are red's texels, so they blend to red's values.
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_srli_epi32(sum, 16));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(sum, 16));
@@ -415,11 +430,12 @@ __attribute__((target("avx2"))) inline void BlendChannels8(__m256i p00, __m256i 
 }
 
 // The four texels round eight sample points (row starts YA/YB plus columns XA/XB, as texel numbers into
-// BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I.
-template <bool Grey>
-__attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32_t count, __m256i xa, __m256i xb,
-                                                        __m256i ya, __m256i yb, __m256i wu, __m256i wv,
-                                                        int32_t (*out)[kTexSpan], uint32_t i) {
+// BASE) blended by the 8-bit fractions WU/WV, each channel rounded to nearest, into OUT at I. Always
+// inlined: called out of line (it has three callers a kind), its vector arguments pass through memory.
+template <unsigned Kind>
+__attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const int* base, uint32_t count, __m256i xa,
+                                                                       __m256i xb, __m256i ya, __m256i yb, __m256i wu,
+                                                                       __m256i wv, int32_t (*out)[kTexSpan], uint32_t i) {
     const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
     const __m256i wyA = _mm256_sub_epi32(k256, wv);
@@ -437,7 +453,7 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
         uint32_t(std::max(ya0, yb0) + x0) + 8 <= count) {
         const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + ya0 + x0));
         const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb0 + x0));
-        BlendChannels8<Grey>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
+        BlendChannels8<Kind>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
                              _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), gPairLo,
                              gPairHi, wx, wyA, wv, out, i);
         return;
@@ -459,10 +475,10 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
                                                   TexelPair(base, kb[4]), TexelPair(base, kb[5]));
         const __m256i backB = _mm256_setr_epi64x(TexelPair(base, kb[2]), TexelPair(base, kb[3]),
                                                  TexelPair(base, kb[6]), TexelPair(base, kb[7]));
-        BlendChannels8<Grey>(frontA, backA, frontB, backB, gPairsFront, gPairsBack, wx, wyA, wv, out, i);
+        BlendChannels8<Kind>(frontA, backA, frontB, backB, gPairsFront, gPairsBack, wx, wyA, wv, out, i);
         return;
     }
-    BlendChannels8<Grey>(_mm256_i32gather_epi32(base, ia, 4),
+    BlendChannels8<Kind>(_mm256_i32gather_epi32(base, ia, 4),
                          _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4),
                          _mm256_i32gather_epi32(base, ib, 4),
                          _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), gPairLo, gPairHi, wx, wyA, wv,
@@ -472,7 +488,7 @@ __attribute__((target("avx2"))) inline void BlendTexels8(const int* base, uint32
 // The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
 // steps below lane by lane, the four texels of each point fetched by gathers and the second lerp's
 // 32-bit products made directly.
-template <bool Grey>
+template <unsigned Kind>
 __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                          const float* s, const float* tc, uint32_t n,
                                                          int32_t (*out)[kTexSpan]) {
@@ -495,7 +511,7 @@ __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, u
         __m256i xa = _mm256_and_si256(x0, mx), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
         __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
         __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
-        BlendTexels8<Grey>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
+        BlendTexels8<Kind>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
     }
 }
 
@@ -562,7 +578,7 @@ __attribute__((target("avx2"))) void NearestAny8(const gxtex::Rgba* lv, uint32_t
 
 // Bilinear sampling with any size and wrap modes, eight points at a time: BilinearWrapPow2x8 with the
 // wraps of WrapAxis8.
-template <bool Grey>
+template <unsigned Kind>
 __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                   uint32_t wrapS, uint32_t wrapT, const float* s,
                                                   const float* tc, uint32_t n, int32_t (*out)[kTexSpan]) {
@@ -580,8 +596,13 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
         const __m256i xa = WrapAxis8(x0, w, wrapS), xb = WrapAxis8(_mm256_add_epi32(x0, one), w, wrapS);
         const __m256i ya = RowStart8(WrapAxis8(y0, h, wrapT), w);
         const __m256i yb = RowStart8(WrapAxis8(_mm256_add_epi32(y0, one), h, wrapT), w);
-        BlendTexels8<Grey>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
+        BlendTexels8<Kind>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
     }
+}
+
+// The alpha row of a texture whose texels all have one alpha (see kOpaque).
+void FillAlpha(const TexView& t, uint32_t n, int32_t (*out)[kTexSpan]) {
+    for (uint32_t i = 0; i < n; ++i) out[3][i] = t.alpha;
 }
 #endif
 
@@ -657,7 +678,14 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
 #if defined(__SSE2__)
     if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
         if (gAvx2) {
-            t.grey ? BilinearWrapPow2x8<true>(lv, w, h, s, tc, n, out) : BilinearWrapPow2x8<false>(lv, w, h, s, tc, n, out);
+            if (t.grey) {
+                BilinearWrapPow2x8<kGrey>(lv, w, h, s, tc, n, out);
+            } else if (t.alpha >= 0) {
+                BilinearWrapPow2x8<kOpaque>(lv, w, h, s, tc, n, out);
+                FillAlpha(t, n, out);
+            } else {
+                BilinearWrapPow2x8<kRgba>(lv, w, h, s, tc, n, out);
+            }
             return;
         }
         // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
@@ -718,8 +746,14 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         return;
     }
     if (gAvx2) {
-        t.grey ? BilinearAny8<true>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out)
-               : BilinearAny8<false>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        if (t.grey) {
+            BilinearAny8<kGrey>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        } else if (t.alpha >= 0) {
+            BilinearAny8<kOpaque>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+            FillAlpha(t, n, out);
+        } else {
+            BilinearAny8<kRgba>(lv, w, h, t.wrapS, t.wrapT, s, tc, n, out);
+        }
         return;
     }
 #endif

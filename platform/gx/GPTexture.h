@@ -17,6 +17,7 @@ struct TexView {
     uint32_t levels = 1;
     bool needsLod = false;                  // minification differs from magnification or mipmaps
     bool grey = false;                      // an intensity format: red, green and blue are one value
+    int32_t alpha = -1;                     // every texel's alpha when all have the same (opaque formats), else -1
     const gxtex::Rgba* level[11] = {};
     uint32_t lw[11] = {}, lh[11] = {};
 };
