@@ -6,7 +6,7 @@
 // screen, the front end's save of the profile with the round credited to it, and the main menu again. The
 // screens come from the "screen SIGN open|closed" lines of the log, the strokes from the round log's "shot
 // player" lines, the texts from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines, the statistics from the saved
-// profile's bytes. The run is long (some 86,000 fields), so it runs once: no repeat to compare with.
+// profile's bytes. The run is long (some 81,000 fields), so it runs once: no repeat to compare with.
 #include <cstdlib>
 #include <string>
 #include <vector>

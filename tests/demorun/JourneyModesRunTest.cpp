@@ -578,13 +578,13 @@ namespace {
 // saves nothing (the save folder keeps the settings file the run began with, byte for byte). The mode has
 // no concession and no hole choice, so the journey is the full 18 holes. The course plays its three
 // designs in turn and these putts play each the same way every time: the straight ten-yard putt and the
-// third design in three putts (1,750 fields a hole), the second design in four (2,250 fields): 60 strokes
-// in all. Measured: the round starts at field 883, the last ball drops at ~34,830, the last putt cycle
-// (35,000) closes the last card with its CROSS at 35,200 and the front end takes over at 35,371; the run
-// ends at 35,550, before any later press could reach the main menu.
+// third design in one putt (750 fields a hole), the second design in two (1,250 fields): 24 strokes in
+// all. Measured: the round starts at field 883, the last putt cycle (17,250) closes the last card with its
+// CROSS at 17,450 and the front end takes over at 17,462; the run ends at 17,800, before the next cycle's
+// CROSS (17,700) could take the main menu anywhere.
 TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    constexpr int kFrames = 35550;
+    constexpr int kFrames = 17800;
     const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 550), kFrames);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
@@ -615,7 +615,7 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
         }
         ASSERT_NE(p, std::string::npos) << "hole " << hole << " was not finished\n" << log.substr(at);
         EXPECT_LE(strokes, 10) << hole;
-        static constexpr int kPuttsByDesign[3] = {3, 4, 3};
+        static constexpr int kPuttsByDesign[3] = {1, 2, 1};
         EXPECT_EQ(strokes, kPuttsByDesign[hole % 3]) << "the putts on hole " << hole;
         EXPECT_EQ(log.find(shot, p + 1), std::string::npos) << "a stroke on hole " << hole << " after the drop";
         const size_t card = Find(log, "screen scor open", p);
@@ -631,7 +631,7 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
         at = card;
     }
     EXPECT_EQ(log.find("korvo: shot player 0 hole 18 "), std::string::npos) << "eighteen holes";
-    EXPECT_EQ(total, 60) << "the round's score";
+    EXPECT_EQ(total, 24) << "the round's score";
 
     const size_t frontEnd = log.find("korvo: top-level mode 3 at frame ", at);
     ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(at);
