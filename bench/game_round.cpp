@@ -1,7 +1,8 @@
 // The whole game's cost per field during a round: korvo runs on the sample disc as its own process (the
 // game, the software renderer's threads and the sound mixer), the attract demo's computer golfers play,
-// and the process's processor time over the round's fields is put against the 20 ms field (goal: at most
-// 0.5 on 8 cores, so a desktop keeps 50 fields a second with room to spare).
+// and the wall-clock time a field is put against the 20 ms field (goal: at most 0.5 on 8 cores, so a
+// desktop keeps 50 fields a second with room to spare), beside the process's processor time over every
+// thread, the stricter measure, against the same 0.5.
 //
 // - headless: virtual time, as fast as the machine goes; the processor time and the wall-clock time a
 //   field, counted from the first field of the hole's play (the boot and the hole's load left out) to the
@@ -215,9 +216,13 @@ int main(int argc, char** argv) {
                         name.c_str(), reporter.counter(name, "holes"), reporter.counter(name, "shots"), fields,
                         seconds, reporter.counter(name, "real_time"), fields * kFieldSeconds, cost);
         } else {
-            std::printf("%s: processor time %.1f ms a field (every thread), %.2f of the 20 ms field (goal: at most "
-                        "0.5); wall-clock %.1f ms a field, %.2f of the field\n",
-                        name.c_str(), cost * kFieldSeconds * 1e3, cost, seconds * 1e3, seconds / kFieldSeconds);
+            // In the window the game runs in real time, so its wall-clock figure is 1.00 when it kept every field.
+            const bool window = name.find("Window") != std::string::npos;
+            std::printf("%s: wall-clock %.1f ms a field, %.2f of the 20 ms field (%s); processor time %.1f ms a "
+                        "field over every thread, %.2f of the field (the stricter measure; at most 0.5 wanted)\n",
+                        name.c_str(), seconds * 1e3, seconds / kFieldSeconds,
+                        window ? "real time: 1.00 when every field was shown" : "goal: at most 0.5 on 8 cores",
+                        cost * kFieldSeconds * 1e3, cost);
         }
     }
     benchmark::Shutdown();
