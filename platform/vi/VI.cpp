@@ -141,7 +141,6 @@ inline void ToRgbPair(const YCbCrTerms& t, uint8_t y0, uint8_t y1, uint8_t cb, u
     rgb[3] = uint8_t(rs[1]), rgb[4] = uint8_t(gs[1]), rgb[5] = uint8_t(bs[1]);
 }
 
-
 // Whether the shown buffer can be read whole: a buffer inside an arena must end inside the same arena.
 bool FrameBufferReadable(VIState& s, uint32_t bytes) {
     const auto* fb = static_cast<const uint8_t*>(s.shownFrameBuffer);
