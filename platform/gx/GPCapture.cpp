@@ -206,6 +206,7 @@ bool GXHost_Replay(const std::vector<uint8_t>& file, GXReplayResult* out, std::s
     for (auto& r : s.kReg)
         for (uint8_t& v : r) v = *p++;
     s.stateSerial++;
+    s.vtxSerial++;
     s.xfSerial++;
     std::memcpy(TlutMem(), p, kTlutBytes);
     p += kTlutBytes;

@@ -21,9 +21,19 @@ unsigned gBadOpcodes;
 inline uint32_t Rd32(const uint8_t* p) { return LoadBig<uint32_t>(p); }
 
 void WriteXF(uint32_t addr, uint32_t value) {
-    if (addr < 0x1058) gState.xf[addr] = value;
-    gState.stateSerial++;
+    if (addr >= 0x1058 || gState.xf[addr] == value) return;
+    gState.xf[addr] = value;
     gState.xfSerial++;
+    if (addr >= gxreg::kXFViewport && addr < gxreg::kXFViewport + 6) gState.stateSerial++;
+}
+
+// A command-processor register load: array bases and strides are read as each vertex is, the other
+// registers lay the vertex out.
+void WriteCP(uint32_t reg, uint32_t value) {
+    State& s = gState;
+    if (s.cp[reg] == value) return;
+    s.cp[reg] = value;
+    if (reg < gxreg::kCPArrayBase || reg >= gxreg::kCPArrayStride + 16) s.vtxSerial++;
 }
 
 void WriteBP(uint32_t word) {
@@ -38,8 +48,10 @@ void WriteBP(uint32_t word) {
         value = (s.bp[reg] & ~s.bpMask) | (value & s.bpMask);
         s.bpMask = 0xFFFFFF;
     }
-    s.bp[reg] = value;
-    s.stateSerial++;
+    if (s.bp[reg] != value) {
+        s.bp[reg] = value;
+        s.stateSerial++;
+    }
     switch (reg) {
         case gxreg::kBPDrawDone:
             RasterFlush();  // the frame buffer holds everything drawn before the token
@@ -48,16 +60,19 @@ void WriteBP(uint32_t word) {
             break;
         case gxreg::kBPCopyExec:
             CopyExecute(value);
+            s.stateSerial++;  // texture memory or the decoded textures may have changed
             break;
         case gxreg::kBPLoadTlut1: {
             uint32_t src = ((s.bp[gxreg::kBPLoadTlut0] & 0xFFFFFF) << 5) | (gxreg::Bits(value, 21, 3) << 29);
             uint32_t tmem = gxreg::Bits(value, 0, 10) << 9;
             uint32_t bytes = gxreg::Bits(value, 10, 11) * 32;
             LoadTlut(src, tmem, bytes);
+            s.stateSerial++;
             break;
         }
         case gxreg::kBPTexInvalidate:
             InvalidateTextureCache();
+            s.stateSerial++;
             break;
         default:
             if (reg >= gxreg::kBPTevRegLo && reg < gxreg::kBPTevRegLo + 8) {
@@ -110,7 +125,6 @@ namespace {
 
 // The command loop; with `one`, returns after the first complete command.
 uint32_t ExecuteLoop(const uint8_t* data, uint32_t size, bool inList, bool one) {
-    State& s = gState;
     uint32_t pos = 0;
     while (pos < size) {
         if (one && pos > 0) return pos;
@@ -135,8 +149,7 @@ uint32_t ExecuteLoop(const uint8_t* data, uint32_t size, bool inList, bool one) 
                 break;
             case gxreg::kCmdLoadCP:
                 if (left < 6) return pos;
-                s.cp[p[1]] = Rd32(p + 2);
-                s.stateSerial++;
+                WriteCP(p[1], Rd32(p + 2));
                 pos += 6;
                 break;
             case gxreg::kCmdLoadXF: {

@@ -661,10 +661,11 @@ void Reset() {
     RasterFlush();
     State& s = St();
     // The serial keeps growing across resets so that no derived state is mistaken for current.
-    uint64_t serial = s.stateSerial, xfSerial = s.xfSerial;
+    uint64_t serial = s.stateSerial, vtxSerial = s.vtxSerial, xfSerial = s.xfSerial;
     std::memset(&s, 0, sizeof s);
     s.bpMask = 0xFFFFFF;
     s.stateSerial = serial + 1;
+    s.vtxSerial = vtxSerial + 1;
     s.xfSerial = xfSerial + 1;
     std::memset(TlutMem(), 0, 0x80000);
     InvalidateTextureCache();

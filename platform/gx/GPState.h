@@ -23,8 +23,11 @@ struct State {
 
     bool drawDone;
     uint32_t nestedCalls;
-    uint64_t stateSerial;  // grows on every register change; lets derived state be rebuilt lazily
-    uint64_t xfSerial;     // grows on every change of matrix, light or transform register memory
+    // Derived state is rebuilt lazily when these grow. A load that leaves a register as it was (the
+    // library sends the same vertex formats, modes and matrices again for every draw) grows none.
+    uint64_t stateSerial;  // pixel and set-up state: a BP register or the viewport changed
+    uint64_t vtxSerial;    // vertex layout: descriptor, attribute format or default matrix index changed
+    uint64_t xfSerial;     // matrix, light or transform register memory changed
 };
 
 // The processor's registers (one processor per program); inline so that per-vertex code reads them

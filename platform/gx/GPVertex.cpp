@@ -342,9 +342,9 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
     uint32_t prim = op & 0xF8;
     uint32_t n = LoadBig<uint16_t>(data + 1);
     State& s = St();
-    if (gLoader.serial != s.stateSerial || gLoader.fmt != fmt) {
+    if (gLoader.serial != s.vtxSerial || gLoader.fmt != fmt) {
         BuildLoader(gLoader, fmt);
-        gLoader.serial = s.stateSerial;
+        gLoader.serial = s.vtxSerial;
     }
     const VertexLoader& L = gLoader;
     uint64_t need = 3 + uint64_t(n) * L.vertexSize;
