@@ -1789,6 +1789,35 @@ void MakePlane(Plane& p, const ScreenVertex* v[3], float a0, float a1, float a2,
     p.a0 = a0 - p.ax * x0 - p.ay * y0;
 }
 
+// What every plane of a triangle shares, for making up to four planes at once: lane for lane the
+// arithmetic of MakePlane, so the planes are the same to the bit.
+struct PlaneBasis {
+    __m128 x0, y0, dx1, dy1, dx2, dy2, invDet, iw0, iw1, iw2;
+    PlaneBasis(const ScreenVertex* v[3], float inv) {
+        const float fx0 = v[0]->x, fy0 = v[0]->y;
+        x0 = _mm_set1_ps(fx0), y0 = _mm_set1_ps(fy0);
+        dx1 = _mm_set1_ps(v[1]->x - fx0), dy1 = _mm_set1_ps(v[1]->y - fy0);
+        dx2 = _mm_set1_ps(v[2]->x - fx0), dy2 = _mm_set1_ps(v[2]->y - fy0);
+        invDet = _mm_set1_ps(inv);
+        iw0 = _mm_set1_ps(v[0]->iw), iw1 = _mm_set1_ps(v[1]->iw), iw2 = _mm_set1_ps(v[2]->iw);
+    }
+    // Planes out[0, n) of the attribute values c0, c1, c2 at the three vertices (each lane one
+    // attribute), before the division by w.
+    void Make4(Plane* out, unsigned n, __m128 c0, __m128 c1, __m128 c2) const {
+        const __m128 a0 = _mm_mul_ps(c0, iw0), a1 = _mm_mul_ps(c1, iw1), a2 = _mm_mul_ps(c2, iw2);
+        const __m128 da1 = _mm_sub_ps(a1, a0), da2 = _mm_sub_ps(a2, a0);
+        const __m128 ax = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(da1, dy2), _mm_mul_ps(da2, dy1)), invDet);
+        const __m128 ay = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(da2, dx1), _mm_mul_ps(da1, dx2)), invDet);
+        const __m128 b = _mm_sub_ps(_mm_sub_ps(a0, _mm_mul_ps(ax, x0)), _mm_mul_ps(ay, y0));
+        alignas(16) float fb[4], fx[4], fy[4];
+        _mm_store_ps(fb, b), _mm_store_ps(fx, ax), _mm_store_ps(fy, ay);
+        for (unsigned i = 0; i < n; ++i) out[i] = {fb[i], fx[i], fy[i]};
+    }
+};
+
+// Three floats into the low lanes (the fourth zero), reading nothing past them.
+inline __m128 Load3(const float* p) { return _mm_setr_ps(p[0], p[1], p[2], 0.0f); }
+
 inline int64_t Fix(float v) {
     // Screen positions in 1/16 pixel; values beyond the guard range are clamped (only far-off geometry
     // that clipping would have removed reaches them).
@@ -1833,16 +1862,17 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     float invDet = 1.0f / det;
     MakePlane(T.z, v, v[0]->z, v[1]->z, v[2]->z, invDet);
     MakePlane(T.iw, v, v[0]->iw, v[1]->iw, v[2]->iw, invDet);
-    for (unsigned ch = 0; ch < 2; ++ch)
-        if (P.useChan[ch])
-            for (unsigned i = 0; i < 4; ++i)
-                MakePlane(T.col[ch][i], v, v[0]->attr->col[ch][i] * v[0]->iw, v[1]->attr->col[ch][i] * v[1]->iw,
-                          v[2]->attr->col[ch][i] * v[2]->iw, invDet);
-    for (unsigned t = 0; t < 8; ++t)
-        if (P.useCoord[t])
-            for (unsigned i = 0; i < 3; ++i)
-                MakePlane(T.tex[t][i], v, v[0]->attr->tex[t][i] * v[0]->iw, v[1]->attr->tex[t][i] * v[1]->iw,
-                          v[2]->attr->tex[t][i] * v[2]->iw, invDet);
+    // The colour and texture planes four at a time: each lane does what MakePlane does, in its order.
+    const PlaneBasis B(v, invDet);
+    for (unsigned i = 0; i < P.numUsedChans; ++i) {
+        const unsigned ch = P.usedChan[i];
+        B.Make4(T.col[ch], 4, _mm_loadu_ps(v[0]->attr->col[ch]), _mm_loadu_ps(v[1]->attr->col[ch]),
+                _mm_loadu_ps(v[2]->attr->col[ch]));
+    }
+    for (unsigned i = 0; i < P.numUsedCoords; ++i) {
+        const unsigned t = P.usedCoord[i];
+        B.Make4(T.tex[t], 3, Load3(v[0]->attr->tex[t]), Load3(v[1]->attr->tex[t]), Load3(v[2]->attr->tex[t]));
+    }
 
     // Edge i runs from vertex i to vertex i + 1; with the area positive, the inside is where
     // dx (y - yi) - dy (x - xi) > 0.

@@ -1,5 +1,7 @@
 // Transform unit: position and normal matrices, projection, the two colour channels with their lights,
 // and texture-coordinate generation.
+#include <immintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -19,12 +21,22 @@ void Unpack(uint32_t rgba, float* out) {
     out[3] = float(rgba & 255);
 }
 
-inline void MulRow(const uint32_t* row, const float* v, unsigned n, float w, float* out) {
-    // out = row . (v, w) for one 4-wide row.
-    float r = 0.0f;
-    for (unsigned i = 0; i < n; ++i) r += std::bit_cast<float>(row[i]) * v[i];
-    r += std::bit_cast<float>(row[3]) * w;
-    *out = r;
+// out[0..2] = the three 4-wide rows at m times (v, 1), the rows side by side in vector lanes. Each lane
+// sums from zero, the three products in turn, then the fourth column: the order of a plain row-by-row
+// loop, so the results are the same to the bit.
+inline void MulRows3(const uint32_t* m, const float* v, float* out) {
+    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float*>(m));
+    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float*>(m + 4));
+    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float*>(m + 8));
+    __m128 c3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    __m128 r = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(c0, _mm_set1_ps(v[0])));
+    r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_set1_ps(v[1])));
+    r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_set1_ps(v[2])));
+    r = _mm_add_ps(r, _mm_mul_ps(c3, _mm_set1_ps(1.0f)));
+    alignas(16) float f[4];
+    _mm_store_ps(f, r);
+    out[0] = f[0], out[1] = f[1], out[2] = f[2];
 }
 
 void Light1(const XfSetup& X, const XfChanCtrl& c, unsigned comp0, unsigned comps, const float* eyePos, const float* n, float* lit) {
@@ -122,7 +134,7 @@ const XfSetup& PrepareTransform() {
 void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, OutVertex& out) {
     const uint32_t* pm = xf + (in.pnMtx & 63) * 4;
     float eye[3];
-    for (unsigned r = 0; r < 3; ++r) MulRow(pm + 4 * r, in.pos, 3, 1.0f, &eye[r]);
+    MulRows3(pm, in.pos, eye);
     const float* p = X.proj;
     if (X.ortho) {
         out.clip[0] = p[0] * eye[0] + p[1];
@@ -206,10 +218,8 @@ void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, O
             continue;
         }
         const uint32_t* tm = xf + (in.texMtx[t] & 63) * 4;
-        MulRow(tm, src, 3, 1.0f, &o[0]);
-        MulRow(tm + 4, src, 3, 1.0f, &o[1]);
-        if (stq) MulRow(tm + 8, src, 3, 1.0f, &o[2]);
-        else o[2] = 1.0f;
+        MulRows3(tm, src, o);
+        if (!stq) o[2] = 1.0f;
         if (X.dualTex) {
             uint32_t pinfo = X.postGen[t];
             float v[3] = {o[0], o[1], o[2]};
@@ -218,9 +228,7 @@ void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, O
                 if (len > 0.0f) v[0] /= len, v[1] /= len, v[2] /= len;
             }
             const uint32_t* pt = xf + gxreg::kXFPostMem + (pinfo & 63) * 4;
-            MulRow(pt, v, 3, 1.0f, &o[0]);
-            MulRow(pt + 4, v, 3, 1.0f, &o[1]);
-            MulRow(pt + 8, v, 3, 1.0f, &o[2]);
+            MulRows3(pt, v, o);
         }
     }
 }
