@@ -1369,11 +1369,20 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
 
 // DepthSpan eight pixels at a time: each group's depth test makes a mask (depths written as PassGather8
 // writes them), and the passing pixels move to the front with one lane permutation.
-KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+// With Values, the depths are made here too (as DepthValues8), for formats that store them whole.
+template <bool Values>
+KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     static_assert(kSpan % 8 == 0);
     if (S.zFunc == 0) return 0;
+    const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
     uint32_t k = 0;
     for (uint32_t i = 0; i < n; i += 8) {
+        if constexpr (Values) {
+            const __m256 zf = PlaneAt8(T->z, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i));
+            const __m256i z = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(zf, zero), maxz));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.qz + i), z);
+        }
         const uint32_t lanes = n - i < 8 ? n - i : 8;
         const uint32_t* id = sp.idx + i;
         uint32_t mask = 0;
@@ -1403,6 +1412,10 @@ KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* d
         k += uint32_t(std::popcount(mask));
     }
     return k;
+}
+
+uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+    return DepthSpan8T<false>(nullptr, S, sp, depth, n);
 }
 
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
@@ -1550,14 +1563,18 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const depth = EfbDepth();
     const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
     // Depth of every covered pixel; those that fail an early test drop out here.
-    if (gAvx2) DepthValues8(T, m, sp);
-    else DepthValues4(T, m, sp);
-    if (S.pixFmt == 2)
-        for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
-    else
-        CopySpan(sp.qz, sp.z, m);
     uint32_t n = m;
-    if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
+    if (gAvx2 && zEarly && S.pixFmt != 2) {
+        n = DepthSpan8T<true>(&T, S, sp, depth, m);
+    } else {
+        if (gAvx2) DepthValues8(T, m, sp);
+        else DepthValues4(T, m, sp);
+        if (S.pixFmt == 2)
+            for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
+        else
+            CopySpan(sp.qz, sp.z, m);
+        if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
+    }
     if (n == 0) return;
     if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
@@ -1706,6 +1723,22 @@ bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, i
 // Gathers the covered pixels of rows [y0, y1] into spans of up to kSpan, across rows, so that small
 // triangles share the cost of a span. Where the depth tiles say no pixel of a tile can pass the depth
 // test, the row's pixels in that tile are left out.
+// The centres and frame-buffer indices of the first cnt / 8 * 8 of pixels x, x + 1, ... of a row (at
+// fy, its pixel 0 at frame-buffer index `base`) into the span from m; returns how many are done.
+KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t cnt, uint32_t base, float fy) {
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), base8 = _mm256_set1_epi32(int32_t(base));
+    const __m256 fy8 = _mm256_set1_ps(fy), half = _mm256_set1_ps(0.5f);
+    uint32_t j = 0;
+    for (; j + 8 <= cnt; j += 8) {
+        const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x + int32_t(j)), step);
+        _mm256_storeu_ps(sp.fx + m + j, _mm256_add_ps(_mm256_cvtepi32_ps(xs), half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.idx + m + j), _mm256_add_epi32(xs, base8));
+        _mm256_storeu_ps(sp.fy + m + j, fy8);
+    }
+    return j;
+}
+
+constexpr uint32_t kPrefetchAhead = 256;  // pixels
 void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
     PrepareSpan(S, sp);
     const bool tiles = TilesMaySkip(T, S);
@@ -1721,7 +1754,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         const __m128 fy4 = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
         while (x <= xb) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
-            uint32_t j = 0;
+            uint32_t j = gAvx2 ? GatherRun8(sp, m, x, cnt, base, fy) : 0;
             for (; j + 4 <= cnt; j += 4) {
                 const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
                 _mm_storeu_ps(sp.fx + m + j, _mm_add_ps(_mm_cvtepi32_ps(xs), half));
@@ -1732,6 +1765,15 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                 sp.fx[m + j] = float(x + int32_t(j)) + 0.5f;
                 sp.idx[m + j] = base + uint32_t(x) + j;
                 sp.fy[m + j] = fy;
+            }
+            // The frame buffer's depth and colour words a little ahead of these pixels, read into the
+            // cache while this span is shaded (they are too large for the nearer caches).
+            for (uint32_t j = 0; j < cnt; j += 16) {
+                const uint32_t at = base + uint32_t(x) + j + kPrefetchAhead;
+                if (at < kEfbWidth * kEfbHeight) {
+                    _mm_prefetch(reinterpret_cast<const char*>(EfbDepth() + at), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(EfbColor() + at), _MM_HINT_T0);
+                }
             }
             m += cnt, x += int32_t(cnt);
             if (m == kSpan) ShadeSpan(T, S, sp, m), m = 0;
