@@ -1630,6 +1630,64 @@ uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
     return DepthSpan8T<false>(nullptr, S, sp, depth, n);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// DepthSpan8T<true> sixteen pixels at a time (hosts with AVX-512): the passing pixels move to the front
+// with one compress of each row.
+KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t* depth,
+                                        uint32_t n) {
+    if (S.zFunc == 0) return 0;
+    const __m512 zero = _mm512_setzero_ps(), maxz = _mm512_set1_ps(16777215.0f);
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __m512 zf = PlaneAt16(T.z, _mm512_loadu_ps(sp.fx + i), _mm512_loadu_ps(sp.fy + i));
+        const __m512i z = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(zf, zero), maxz));
+        _mm512_storeu_si512(sp.z + i, z);
+        _mm512_storeu_si512(sp.qz + i, z);
+        const uint32_t lanes = n - i < 16 ? n - i : 16;
+        const uint32_t* id = sp.idx + i;
+        uint32_t mask = 0;
+        const bool row = lanes == 16 && id[15] - id[0] == 15;
+        if (row) {
+            // 24-bit values, so signed compares serve.
+            const __m512i d = _mm512_loadu_si512(depth + id[0]);
+            switch (S.zFunc) {
+                case 1: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LT); break;
+                case 2: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_EQ); break;
+                case 3: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LE); break;
+                case 4: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLE); break;
+                case 5: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NE); break;
+                case 6: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLT); break;
+                default: mask = 0xFFFFu; break;
+            }
+            if (S.zUpdate && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
+        } else {
+            for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
+            if (S.zUpdate)
+                for (uint32_t m = mask; m; m &= m - 1) {
+                    const uint32_t j = uint32_t(std::countr_zero(m));
+                    depth[id[j]] = sp.qz[i + j];
+                }
+        }
+        if (mask == 0xFFFFu && k == i) {
+            k += 16;
+            continue;
+        }
+        int32_t* const rows[5] = {reinterpret_cast<int32_t*>(sp.idx), reinterpret_cast<int32_t*>(sp.fx),
+                                  reinterpret_cast<int32_t*>(sp.fy), reinterpret_cast<int32_t*>(sp.z),
+                                  reinterpret_cast<int32_t*>(sp.qz)};
+        for (int32_t* r : rows)
+            _mm512_storeu_si512(r + k, _mm512_maskz_compress_epi32(__mmask16(mask), _mm512_loadu_si512(r + i)));
+        k += uint32_t(std::popcount(mask));
+    }
+    return k;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
     if (sp.tailVector) {
@@ -1776,7 +1834,9 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
     // Depth of every covered pixel; those that fail an early test drop out here.
     uint32_t n = m;
-    if (gAvx2 && zEarly && S.pixFmt != 2) {
+    if (gAvx512 && zEarly && S.pixFmt != 2) {
+        n = DepthValuesSpan16(T, S, sp, depth, m);
+    } else if (gAvx2 && zEarly && S.pixFmt != 2) {
         n = DepthSpan8T<true>(&T, S, sp, depth, m);
     } else {
         if (gAvx2) DepthValues8(T, m, sp);
