@@ -6,10 +6,12 @@ if(TARGET test_gx)
   endforeach()
 endif()
 
-# And the tests that compare whole frames between paths once more with the four-wide span loops, where
-# the host would choose the eight-wide ones.
+# And the tests that compare whole frames between paths once more with the four-wide span loops, and
+# with the eight-wide ones, where the host would choose wider ones.
 if(TARGET test_gx)
-  add_test(NAME gx_sse2 COMMAND test_gx --gtest_brief=1 --gtest_filter=GXDifferential*:GXCourseFrame*:GXThreads*
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(gx_sse2 PROPERTIES TIMEOUT 600 ENVIRONMENT KORVO_GX_SIMD=sse2)
+  foreach(simd sse2 avx2)
+    add_test(NAME gx_${simd} COMMAND test_gx --gtest_brief=1 --gtest_filter=GXDifferential*:GXCourseFrame*:GXThreads*
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(gx_${simd} PROPERTIES TIMEOUT 600 ENVIRONMENT KORVO_GX_SIMD=${simd})
+  endforeach()
 endif()

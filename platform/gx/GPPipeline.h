@@ -121,5 +121,9 @@ extern bool gReferencePath;
 // True when the host runs AVX2 and the environment does not say KORVO_GX_SIMD=sse2: the eight-wide
 // span loops are then chosen (once, at start-up) over the four-wide ones.
 bool HostAvx2();
+// True when the host runs AVX-512 (foundation and byte/word instructions) and the environment says
+// neither KORVO_GX_SIMD=sse2 nor KORVO_GX_SIMD=avx2: the busiest span loops then run sixteen pixels at a
+// time.
+bool HostAvx512();
 
 }  // namespace gp

@@ -41,6 +41,12 @@ bool HostAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+bool HostAvx512() {
+    // KORVO_GX_SIMD=avx2 keeps the eight-wide paths on a host with AVX-512, so tests reach them too.
+    if (const char* e = std::getenv("KORVO_GX_SIMD"); e && std::strcmp(e, "avx2") == 0) return false;
+    return HostAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
 namespace {
 
 // Set-up that only the thread running the processor uses: where triangles land on screen.
@@ -275,7 +281,7 @@ struct SpanScratch {
     // BlendVectorable for that state: the vector tail serves once the alpha compare, late depth test and
     // fog have been made pixel by pixel.
     bool blendVector;
-    // The eight-wide vector tail made for the state (PickTail8).
+    // The eight- (or sixteen-) wide vector tail made for the state (PickTail8).
     void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
     // The alphas that pass the compare are the one run [alphaLo, alphaHi] (empty when alphaLo >
@@ -611,6 +617,53 @@ KORVO_AVX2 void CombineSpan8(const int32_t* a, const int32_t* b, const int32_t* 
     }
 }
 
+// Hosts with AVX-512 run the busiest span loops sixteen pixels at a time, the same operations lane by
+// lane (the span's rows are a multiple of sixteen long, so the lanes past n compute values nobody reads).
+#define KORVO_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+const bool gAvx512 = HostAvx512();
+
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// CombineSpan sixteen pixels at a time.
+template <unsigned Scale, bool Sub, unsigned Kind>
+KORVO_AVX512 void CombineSpan16(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, int32_t* out,
+                               uint32_t n, int32_t bias, int32_t lo, int32_t hi) {
+    static_assert(kSpan % 16 == 0);
+    const __m512i m255 = _mm512_set1_epi32(255), k256 = _mm512_set1_epi32(256), k128 = _mm512_set1_epi32(128);
+    const __m512i vlo = _mm512_set1_epi32(lo), vhi = _mm512_set1_epi32(hi), vbias = _mm512_set1_epi32(bias);
+    for (uint32_t i = 0; i < n; i += 16) {
+        __m512i lerp = _mm512_setzero_si512();
+        if (Kind != 2) {
+            __m512i bb = _mm512_and_si512(_mm512_loadu_si512(b + i), m255);
+            __m512i c0 = _mm512_and_si512(_mm512_loadu_si512(c + i), m255);
+            __m512i cc = _mm512_add_epi32(c0, _mm512_srli_epi32(c0, 7));
+            if (Kind == 1) {
+                lerp = _mm512_madd_epi16(bb, cc);
+            } else {
+                __m512i aa = _mm512_and_si512(_mm512_loadu_si512(a + i), m255);
+                __m512i x = _mm512_or_si512(aa, _mm512_slli_epi32(bb, 16));
+                __m512i y = _mm512_or_si512(_mm512_sub_epi32(k256, cc), _mm512_slli_epi32(cc, 16));
+                lerp = _mm512_madd_epi16(x, y);
+            }
+        }
+        __m512i dd = Kind == 1 ? _mm512_setzero_si512() : _mm512_slli_epi32(_mm512_loadu_si512(d + i), 8);
+        __m512i v = Sub ? _mm512_sub_epi32(dd, lerp) : _mm512_add_epi32(dd, lerp);
+        v = _mm512_add_epi32(v, vbias);
+        if (Scale == 1) v = _mm512_slli_epi32(v, 1);
+        if (Scale == 2) v = _mm512_slli_epi32(v, 2);
+        if (Scale == 3) v = _mm512_srai_epi32(_mm512_add_epi32(v, _mm512_srli_epi32(v, 31)), 1);
+        v = _mm512_srai_epi32(_mm512_add_epi32(v, k128), 8);
+        v = _mm512_min_epi32(_mm512_max_epi32(v, vlo), vhi);
+        _mm512_storeu_si512(out + i, v);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // The combine loops by [subtract][scale], for each kind and width.
 template <unsigned K>
 constexpr CombineFn kCombine4[2][4] = {
@@ -622,15 +675,21 @@ constexpr CombineFn kCombine8[2][4] = {
     {CombineSpan8<0, false, K>, CombineSpan8<1, false, K>, CombineSpan8<2, false, K>, CombineSpan8<3, false, K>},
     {CombineSpan8<0, true, K>, CombineSpan8<1, true, K>, CombineSpan8<2, true, K>, CombineSpan8<3, true, K>},
 };
+template <unsigned K>
+constexpr CombineFn kCombine16[2][4] = {
+    {CombineSpan16<0, false, K>, CombineSpan16<1, false, K>, CombineSpan16<2, false, K>, CombineSpan16<3, false, K>},
+    {CombineSpan16<0, true, K>, CombineSpan16<1, true, K>, CombineSpan16<2, true, K>, CombineSpan16<3, true, K>},
+};
 
 // The combine loop for an op (subtract, scale) whose inputs a, b or d are the constant zero as given;
 // chosen once per draw state (PrepareSpan).
 CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero) {
     const unsigned kind = aZero && bZero ? 2 : aZero && dZero ? 1 : 0;
     switch (kind) {
-        case 1: return gAvx2 ? kCombine8<1>[sub][scale] : kCombine4<1>[sub][scale];
-        case 2: return gAvx2 ? kCombine8<2>[sub][scale] : kCombine4<2>[sub][scale];
-        default: return gAvx2 ? kCombine8<0>[sub][scale] : kCombine4<0>[sub][scale];
+        case 1: return gAvx512 ? kCombine16<1>[sub][scale] : gAvx2 ? kCombine8<1>[sub][scale] : kCombine4<1>[sub][scale];
+        case 2: return gAvx512 ? kCombine16<2>[sub][scale] : gAvx2 ? kCombine8<2>[sub][scale] : kCombine4<2>[sub][scale];
+        default:
+            return gAvx512 ? kCombine16<0>[sub][scale] : gAvx2 ? kCombine8<0>[sub][scale] : kCombine4<0>[sub][scale];
     }
 }
 
@@ -829,6 +888,55 @@ KORVO_AVX2 void TexCoords8(const Plane* tp, uint32_t n, SpanScratch& sp) {
         _mm256_storeu_ps(sp.t + i, _mm256_mul_ps(tq, q));
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// InvW8, Colors8 and TexCoords8 sixteen pixels at a time. (Where a lane's mask is clear, the masked
+// divisions give the value the eight-wide forms select: 0 for 1 / w, 1 for 1 / q.)
+KORVO_AVX512 inline __m512 PlaneAt16(const Plane& P, __m512 fx, __m512 fy) {
+    return _mm512_add_ps(_mm512_add_ps(_mm512_set1_ps(P.a0), _mm512_mul_ps(_mm512_set1_ps(P.ax), fx)),
+                         _mm512_mul_ps(_mm512_set1_ps(P.ay), fy));
+}
+
+KORVO_AVX512 void InvW16(const Tri& T, uint32_t n, SpanScratch& sp) {
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
+    for (uint32_t i = 0; i < n; i += 16) {
+        __m512 iw = PlaneAt16(T.iw, _mm512_loadu_ps(sp.fx + i), _mm512_loadu_ps(sp.fy + i));
+        _mm512_storeu_ps(sp.w + i, _mm512_maskz_div_ps(_mm512_cmp_ps_mask(iw, zero, _CMP_NEQ_UQ), one, iw));
+    }
+}
+
+KORVO_AVX512 void Colors16(const Plane* P, unsigned comps, uint32_t n, const SpanScratch& sp, int32_t (*out)[kSpan]) {
+    const __m512 zero = _mm512_setzero_ps(), top = _mm512_set1_ps(255.0f), half = _mm512_set1_ps(0.5f);
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __m512 fx = _mm512_loadu_ps(sp.fx + i), fy = _mm512_loadu_ps(sp.fy + i), w = _mm512_loadu_ps(sp.w + i);
+        for (unsigned c = 0; c < 4; ++c) {
+            if (!(comps >> c & 1)) continue;
+            __m512 cv = _mm512_mul_ps(PlaneAt16(P[c], fx, fy), w);
+            __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(cv, half), zero), top));
+            _mm512_storeu_si512(out[c] + i, r);
+        }
+    }
+}
+
+KORVO_AVX512 void TexCoords16(const Plane* tp, uint32_t n, SpanScratch& sp) {
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
+    for (uint32_t i = 0; i < n; i += 16) {
+        __m512 fx = _mm512_loadu_ps(sp.fx + i), fy = _mm512_loadu_ps(sp.fy + i), w = _mm512_loadu_ps(sp.w + i);
+        __m512 sq = _mm512_mul_ps(PlaneAt16(tp[0], fx, fy), w);
+        __m512 tq = _mm512_mul_ps(PlaneAt16(tp[1], fx, fy), w);
+        __m512 qq = _mm512_mul_ps(PlaneAt16(tp[2], fx, fy), w);
+        __m512 q = _mm512_mask_div_ps(one, _mm512_cmp_ps_mask(qq, zero, _CMP_NEQ_UQ), one, qq);
+        _mm512_storeu_ps(sp.s + i, _mm512_mul_ps(sq, q));
+        _mm512_storeu_ps(sp.t + i, _mm512_mul_ps(tq, q));
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Keeps, in order, the pixels among the first n that pass the depth test, writing their depth when
 // the state says so; returns how many are kept (their values moved to the front of the arrays).
@@ -1247,13 +1355,116 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
     }
 }
 
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// TailVector8T sixteen pixels at a time (hosts with AVX-512).
+KORVO_AVX512 inline __m512i Factor16(uint32_t f, __m512i other, __m512i srcA, __m512i dstA) {
+    const __m512i k255 = _mm512_set1_epi32(255);
+    switch (f) {
+        case 0: return _mm512_setzero_si512();
+        case 1: return k255;
+        case 2: return other;
+        case 3: return _mm512_sub_epi32(k255, other);
+        case 4: return srcA;
+        case 5: return _mm512_sub_epi32(k255, srcA);
+        case 6: return dstA;
+        default: return _mm512_sub_epi32(k255, dstA);
+    }
+}
+
+template <bool Rgba6, unsigned Blend, bool Masks>
+KORVO_AVX512 void TailVector16T(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
+    const __m512i k255 = _mm512_set1_epi32(255), zero = _mm512_setzero_si512();
+    const __m512i one = _mm512_set1_epi32(1), k127 = _mm512_set1_epi32(127);
+    constexpr unsigned kComps = Rgba6 ? 4 : 3;
+    for (uint32_t i = 0; i < n; i += 16) {
+        const bool whole = i + 16 <= n && sp.idx[i + 15] - sp.idx[i] == 15;
+        const uint32_t lanes = n - i < 16 ? n - i : 16;
+        const __mmask16 live = __mmask16((1u << lanes) - 1);
+        __m512i c[4] = {zero, zero, zero, zero};
+        for (unsigned ch = 0; ch < 4; ++ch)
+            if (ch < kComps || Blend != 0)
+                c[ch] = _mm512_min_epi32(_mm512_max_epi32(_mm512_loadu_si512(sp.v[0][ch] + i), zero), k255);
+        uint32_t* dst = color + sp.idx[i];
+        __m512i old = zero;
+        if (Blend != 0 || Masks) {
+            if (whole) old = _mm512_loadu_si512(dst);
+            else old = _mm512_mask_i32gather_epi32(zero, live, _mm512_loadu_si512(sp.idx + i), color, 4);
+        }
+        const __m512i d[4] = {_mm512_and_si512(_mm512_srli_epi32(old, 16), k255),
+                              _mm512_and_si512(_mm512_srli_epi32(old, 8), k255), _mm512_and_si512(old, k255),
+                              _mm512_srli_epi32(old, 24)};
+        __m512i o[4];
+        if constexpr (Blend == 1) {
+            const __m512i y = _mm512_or_si512(c[3], _mm512_slli_epi32(_mm512_sub_epi32(k255, c[3]), 16));
+            for (unsigned ch = 0; ch < kComps; ++ch) {
+                __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
+                __m512i t = _mm512_add_epi32(_mm512_madd_epi16(x, y), k127);
+                o[ch] = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(t, one), _mm512_srli_epi32(t, 8)), 8);
+            }
+        } else if constexpr (Blend >= 2) {
+            for (unsigned ch = 0; ch < kComps; ++ch) {
+                __m512i sf = Factor16(S.srcFactor, d[ch], c[3], d[3]);
+                __m512i df = Factor16(S.dstFactor, c[ch], c[3], d[3]);
+                __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
+                __m512i y = _mm512_or_si512(sf, _mm512_slli_epi32(df, 16));
+                __m512i t = _mm512_add_epi32(_mm512_madd_epi16(x, y), k127);
+                o[ch] = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(t, one), _mm512_srli_epi32(t, 8)), 8);
+                if constexpr (Blend == 3)
+                    o[ch] = _mm512_min_epi32(_mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(t, one), o[ch]), 8),
+                                             k255);
+            }
+        } else {
+            for (unsigned ch = 0; ch < kComps; ++ch) o[ch] = c[ch];
+        }
+        if constexpr (Masks) {
+            if constexpr (Rgba6) {
+                if (S.dstAlpha) o[3] = _mm512_set1_epi32(S.dstAlphaValue);
+                if (!S.alphaUpdate) o[3] = d[3];
+            }
+            if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
+        }
+        __m512i out;
+        if constexpr (Rgba6) {
+            __m512i e[4];
+            for (unsigned ch = 0; ch < 4; ++ch) {
+                __m512i x = _mm512_srli_epi32(o[ch], 2);
+                e[ch] = _mm512_or_si512(_mm512_slli_epi32(x, 2), _mm512_srli_epi32(x, 4));
+            }
+            out = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(e[3], 24), _mm512_slli_epi32(e[0], 16)),
+                                  _mm512_or_si512(_mm512_slli_epi32(e[1], 8), e[2]));
+        } else {
+            out = _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(int32_t(0xFF000000u)), _mm512_slli_epi32(o[0], 16)),
+                                  _mm512_or_si512(_mm512_slli_epi32(o[1], 8), o[2]));
+        }
+        if (whole) {
+            _mm512_storeu_si512(dst, out);
+        } else {
+            alignas(64) uint32_t w[16];
+            _mm512_store_si512(w, out);
+            for (uint32_t j = 0; j < lanes; ++j) color[sp.idx[i + j]] = w[j];
+        }
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+template <bool Rgba6, unsigned Blend>
+constexpr TailFn kTail16Masks[2] = {TailVector16T<Rgba6, Blend, false>, TailVector16T<Rgba6, Blend, true>};
+template <bool Rgba6>
+constexpr const TailFn* kTail16Blend[4] = {kTail16Masks<Rgba6, 0>, kTail16Masks<Rgba6, 1>, kTail16Masks<Rgba6, 2>,
+                                           kTail16Masks<Rgba6, 3>};
+
 template <bool Rgba6, unsigned Blend>
 constexpr TailFn kTail8Masks[2] = {TailVector8T<Rgba6, Blend, false>, TailVector8T<Rgba6, Blend, true>};
 template <bool Rgba6>
 constexpr const TailFn* kTail8Blend[4] = {kTail8Masks<Rgba6, 0>, kTail8Masks<Rgba6, 1>, kTail8Masks<Rgba6, 2>,
                                           kTail8Masks<Rgba6, 3>};
 
-// The TailVector8T for state S (one the vector tail serves).
+// The TailVector8T (or on hosts with AVX-512 the TailVector16T) for state S (one the vector tail serves).
 TailFn PickTail8(const PixelState& S) {
     const bool rgba6 = S.pixFmt == 1;
     const unsigned blend = S.blendKind != 2                          ? 0
@@ -1262,6 +1473,7 @@ TailFn PickTail8(const PixelState& S) {
                                                                   : 2;
     // Without stored alpha only the colour mask matters.
     const bool masks = !S.colorUpdate || (rgba6 && (S.dstAlpha || !S.alphaUpdate));
+    if (gAvx512) return (rgba6 ? kTail16Blend<true> : kTail16Blend<false>)[blend][masks];
     return (rgba6 ? kTail8Blend<true> : kTail8Blend<false>)[blend][masks];
 }
 
@@ -1369,11 +1581,20 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
 
 // DepthSpan eight pixels at a time: each group's depth test makes a mask (depths written as PassGather8
 // writes them), and the passing pixels move to the front with one lane permutation.
-KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+// With Values, the depths are made here too (as DepthValues8), for formats that store them whole.
+template <bool Values>
+KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
     static_assert(kSpan % 8 == 0);
     if (S.zFunc == 0) return 0;
+    const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
     uint32_t k = 0;
     for (uint32_t i = 0; i < n; i += 8) {
+        if constexpr (Values) {
+            const __m256 zf = PlaneAt8(T->z, _mm256_loadu_ps(sp.fx + i), _mm256_loadu_ps(sp.fy + i));
+            const __m256i z = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(zf, zero), maxz));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.z + i), z);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.qz + i), z);
+        }
         const uint32_t lanes = n - i < 8 ? n - i : 8;
         const uint32_t* id = sp.idx + i;
         uint32_t mask = 0;
@@ -1404,6 +1625,68 @@ KORVO_AVX2 uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* d
     }
     return k;
 }
+
+uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+    return DepthSpan8T<false>(nullptr, S, sp, depth, n);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// DepthSpan8T<true> sixteen pixels at a time (hosts with AVX-512): the passing pixels move to the front
+// with one compress of each row.
+KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t* depth,
+                                        uint32_t n) {
+    if (S.zFunc == 0) return 0;
+    const __m512 zero = _mm512_setzero_ps(), maxz = _mm512_set1_ps(16777215.0f);
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __m512 zf = PlaneAt16(T.z, _mm512_loadu_ps(sp.fx + i), _mm512_loadu_ps(sp.fy + i));
+        const __m512i z = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(zf, zero), maxz));
+        _mm512_storeu_si512(sp.z + i, z);
+        _mm512_storeu_si512(sp.qz + i, z);
+        const uint32_t lanes = n - i < 16 ? n - i : 16;
+        const uint32_t* id = sp.idx + i;
+        uint32_t mask = 0;
+        const bool row = lanes == 16 && id[15] - id[0] == 15;
+        if (row) {
+            // 24-bit values, so signed compares serve.
+            const __m512i d = _mm512_loadu_si512(depth + id[0]);
+            switch (S.zFunc) {
+                case 1: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LT); break;
+                case 2: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_EQ); break;
+                case 3: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LE); break;
+                case 4: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLE); break;
+                case 5: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NE); break;
+                case 6: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLT); break;
+                default: mask = 0xFFFFu; break;
+            }
+            if (S.zUpdate && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
+        } else {
+            for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
+            if (S.zUpdate)
+                for (uint32_t m = mask; m; m &= m - 1) {
+                    const uint32_t j = uint32_t(std::countr_zero(m));
+                    depth[id[j]] = sp.qz[i + j];
+                }
+        }
+        if (mask == 0xFFFFu && k == i) {
+            k += 16;
+            continue;
+        }
+        int32_t* const rows[5] = {reinterpret_cast<int32_t*>(sp.idx), reinterpret_cast<int32_t*>(sp.fx),
+                                  reinterpret_cast<int32_t*>(sp.fy), reinterpret_cast<int32_t*>(sp.z),
+                                  reinterpret_cast<int32_t*>(sp.qz)};
+        for (int32_t* r : rows)
+            _mm512_storeu_si512(r + k, _mm512_maskz_compress_epi32(__mmask16(mask), _mm512_loadu_si512(r + i)));
+        k += uint32_t(std::popcount(mask));
+    }
+    return k;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
 void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
@@ -1550,21 +1833,29 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const depth = EfbDepth();
     const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
     // Depth of every covered pixel; those that fail an early test drop out here.
-    if (gAvx2) DepthValues8(T, m, sp);
-    else DepthValues4(T, m, sp);
-    if (S.pixFmt == 2)
-        for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
-    else
-        CopySpan(sp.qz, sp.z, m);
     uint32_t n = m;
-    if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
+    if (gAvx512 && zEarly && S.pixFmt != 2) {
+        n = DepthValuesSpan16(T, S, sp, depth, m);
+    } else if (gAvx2 && zEarly && S.pixFmt != 2) {
+        n = DepthSpan8T<true>(&T, S, sp, depth, m);
+    } else {
+        if (gAvx2) DepthValues8(T, m, sp);
+        else DepthValues4(T, m, sp);
+        if (S.pixFmt == 2)
+            for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
+        else
+            CopySpan(sp.qz, sp.z, m);
+        if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
+    }
     if (n == 0) return;
-    if (gAvx2) InvW8(T, n, sp);
+    if (gAvx512) InvW16(T, n, sp);
+    else if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
     // The rasterised colour components that the stages read (the combiner's inputs point into them).
     for (unsigned ch = 0; ch < 2; ++ch) {
         if (!S.useChan[ch] || !sp.rasComps[ch]) continue;
-        if (gAvx2) Colors8(T.col[ch], sp.rasComps[ch], n, sp, sp.ras[ch]);
+        if (gAvx512) Colors16(T.col[ch], sp.rasComps[ch], n, sp, sp.ras[ch]);
+        else if (gAvx2) Colors8(T.col[ch], sp.rasComps[ch], n, sp, sp.ras[ch]);
         else
             for (unsigned c = 0; c < 4; ++c)
                 if (sp.rasComps[ch] >> c & 1) Color4(T.col[ch][c], n, sp, sp.ras[ch][c]);
@@ -1596,7 +1887,8 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
                 out[0][i] = t.r, out[1][i] = t.g, out[2][i] = t.b, out[3][i] = t.a;
             }
         } else {
-            if (gAvx2) TexCoords8(tp, n, sp);
+            if (gAvx512) TexCoords16(tp, n, sp);
+            else if (gAvx2) TexCoords8(tp, n, sp);
             else TexCoords4(tp, n, sp);
             SampleSpan(view, sp.s, sp.t, n, sp.texOut[st]);
         }
@@ -1706,6 +1998,22 @@ bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, i
 // Gathers the covered pixels of rows [y0, y1] into spans of up to kSpan, across rows, so that small
 // triangles share the cost of a span. Where the depth tiles say no pixel of a tile can pass the depth
 // test, the row's pixels in that tile are left out.
+// The centres and frame-buffer indices of the first cnt / 8 * 8 of pixels x, x + 1, ... of a row (at
+// fy, its pixel 0 at frame-buffer index `base`) into the span from m; returns how many are done.
+KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t cnt, uint32_t base, float fy) {
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), base8 = _mm256_set1_epi32(int32_t(base));
+    const __m256 fy8 = _mm256_set1_ps(fy), half = _mm256_set1_ps(0.5f);
+    uint32_t j = 0;
+    for (; j + 8 <= cnt; j += 8) {
+        const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x + int32_t(j)), step);
+        _mm256_storeu_ps(sp.fx + m + j, _mm256_add_ps(_mm256_cvtepi32_ps(xs), half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.idx + m + j), _mm256_add_epi32(xs, base8));
+        _mm256_storeu_ps(sp.fy + m + j, fy8);
+    }
+    return j;
+}
+
+constexpr uint32_t kPrefetchAhead = 256;  // pixels
 void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
     PrepareSpan(S, sp);
     const bool tiles = TilesMaySkip(T, S);
@@ -1721,7 +2029,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         const __m128 fy4 = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
         while (x <= xb) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
-            uint32_t j = 0;
+            uint32_t j = gAvx2 ? GatherRun8(sp, m, x, cnt, base, fy) : 0;
             for (; j + 4 <= cnt; j += 4) {
                 const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
                 _mm_storeu_ps(sp.fx + m + j, _mm_add_ps(_mm_cvtepi32_ps(xs), half));
@@ -1732,6 +2040,15 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                 sp.fx[m + j] = float(x + int32_t(j)) + 0.5f;
                 sp.idx[m + j] = base + uint32_t(x) + j;
                 sp.fy[m + j] = fy;
+            }
+            // The frame buffer's depth and colour words a little ahead of these pixels, read into the
+            // cache while this span is shaded (they are too large for the nearer caches).
+            for (uint32_t j = 0; j < cnt; j += 16) {
+                const uint32_t at = base + uint32_t(x) + j + kPrefetchAhead;
+                if (at < kEfbWidth * kEfbHeight) {
+                    _mm_prefetch(reinterpret_cast<const char*>(EfbDepth() + at), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(EfbColor() + at), _MM_HINT_T0);
+                }
             }
             m += cnt, x += int32_t(cnt);
             if (m == kSpan) ShadeSpan(T, S, sp, m), m = 0;

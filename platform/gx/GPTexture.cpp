@@ -357,6 +357,51 @@ __attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, ui
     }
 }
 
+// NearestWrapPow2x8 sixteen points at a time on hosts with AVX-512. (The masked moves and the masked
+// subtraction of one give what the eight-wide form's and-with-compare and add-of-compare give.)
+const bool gAvx512 = HostAvx512();
+
+// GCC 12 warns (falsely) that the AVX-512 intrinsics' own undefined start values may be used
+// uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// FloorI(Tame(v)) of sixteen values.
+__attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline __m512i FloorTamed16(__m512 v, __m512 lo,
+                                                                                          __m512 hi, __m512i one) {
+    v = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(v, v, _CMP_ORD_Q), v);
+    v = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
+    const __m512i i = _mm512_cvttps_epi32(v);
+    return _mm512_mask_sub_epi32(i, _mm512_cmp_ps_mask(_mm512_cvtepi32_ps(i), v, _CMP_GT_OQ), i, one);
+}
+
+__attribute__((target("avx2,avx512f,avx512bw"))) void NearestWrapPow2x16(const gxtex::Rgba* lv, uint32_t w,
+                                                                         uint32_t h, const float* s, const float* tc,
+                                                                         uint32_t n, int32_t (*out)[kTexSpan]) {
+    static_assert(kTexSpan % 16 == 0);
+    const __m512i mx = _mm512_set1_epi32(int32_t(w) - 1), my = _mm512_set1_epi32(int32_t(h) - 1);
+    const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(w));
+    const __m512 fw = _mm512_set1_ps(float(w)), fh = _mm512_set1_ps(float(h));
+    const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f);
+    const __m512i m = _mm512_set1_epi32(255), one = _mm512_set1_epi32(1);
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __m512i x = FloorTamed16(_mm512_mul_ps(_mm512_loadu_ps(s + i), fw), lo, hi, one);
+        const __m512i y = FloorTamed16(_mm512_mul_ps(_mm512_loadu_ps(tc + i), fh), lo, hi, one);
+        const __m512i idx = _mm512_add_epi32(_mm512_sll_epi32(_mm512_and_si512(y, my), shift), _mm512_and_si512(x, mx));
+        const __m512i p = _mm512_i32gather_epi32(idx, lv, 4);
+        _mm512_storeu_si512(out[0] + i, _mm512_and_si512(p, m));
+        _mm512_storeu_si512(out[1] + i, _mm512_and_si512(_mm512_srli_epi32(p, 8), m));
+        _mm512_storeu_si512(out[2] + i, _mm512_and_si512(_mm512_srli_epi32(p, 16), m));
+        _mm512_storeu_si512(out[3] + i, _mm512_srli_epi32(p, 24));
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // What the bilinear blends make of a texture's channels: all four blended apart (`kRgba`); for intensity
 // textures red once for red, green and blue, then alpha (`kGrey`); for textures whose texels all have
 // one alpha, red, green and blue only (`kOpaque`), since a blend of equal values with weights summing to
@@ -622,6 +667,10 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
 #if defined(__SSE2__)
             static_assert(sizeof(gxtex::Rgba) == 4 && std::endian::native == std::endian::little);
+            if (gAvx512) {
+                NearestWrapPow2x16(lv, w, h, s, tc, n, out);
+                return;
+            }
             if (gAvx2) {
                 NearestWrapPow2x8(lv, w, h, s, tc, n, out);
                 return;
