@@ -357,8 +357,6 @@ __attribute__((target("avx2"))) void NearestWrapPow2x8(const gxtex::Rgba* lv, ui
     }
 }
 
-// NearestWrapPow2x8 sixteen points at a time on hosts with AVX-512. (The masked moves and the masked
-// subtraction of one give what the eight-wide form's and-with-compare and add-of-compare give.)
 const bool gAvx512 = HostAvx512();
 
 // GCC 12 warns (falsely) that the AVX-512 intrinsics' own undefined start values may be used
@@ -377,6 +375,8 @@ __attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline __m512i F
     return _mm512_mask_sub_epi32(i, _mm512_cmp_ps_mask(_mm512_cvtepi32_ps(i), v, _CMP_GT_OQ), i, one);
 }
 
+// NearestWrapPow2x8 sixteen points at a time on hosts with AVX-512. (The masked moves and the masked
+// subtraction of one give what the eight-wide form's and-with-compare and add-of-compare give.)
 __attribute__((target("avx2,avx512f,avx512bw"))) void NearestWrapPow2x16(const gxtex::Rgba* lv, uint32_t w,
                                                                          uint32_t h, const float* s, const float* tc,
                                                                          uint32_t n, int32_t (*out)[kTexSpan]) {
