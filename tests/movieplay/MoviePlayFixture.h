@@ -33,9 +33,8 @@ namespace fs = std::filesystem;
 
 inline const fs::path& DiscRoot() {
     static fs::path root = [] {
-        static const ScratchDir scratch("korvo_movieplay_", ScratchDir::Make::Nothing);
+        static const ScratchDir scratch("korvo_movieplay_");  // made empty, removed at exit
         fs::path r = scratch.path();
-        fs::remove_all(r);
         fs::create_directories(r / "data" / "moviesp");
         return r;
     }();

@@ -21,10 +21,8 @@ namespace fs = std::filesystem;
 
 const fs::path& Root() {
     static fs::path root = [] {
-        static const ScratchDir scratch("korvo_loader_", ScratchDir::Make::Nothing);
+        static const ScratchDir scratch("korvo_loader_");  // made empty, removed at exit
         fs::path r = scratch.path();
-        fs::remove_all(r);
-        fs::create_directories(r);
         return r;
     }();
     return root;

@@ -31,9 +31,8 @@ inline HashString Id(const char* s) {
 
 inline const fs::path& DiscRoot() {
     static fs::path root = [] {
-        static const ScratchDir scratch("korvo_texcomp_", ScratchDir::Make::Nothing);
+        static const ScratchDir scratch("korvo_texcomp_");  // made empty, removed at exit
         fs::path r = scratch.path();
-        fs::remove_all(r);
         fs::create_directories(r / "data");
         return r;
     }();

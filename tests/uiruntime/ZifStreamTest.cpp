@@ -28,9 +28,8 @@ namespace fs = std::filesystem;
 
 const fs::path& Root() {
     static fs::path root = [] {
-        static const ScratchDir scratch("korvo_zifstream_", ScratchDir::Make::Nothing);
+        static const ScratchDir scratch("korvo_zifstream_");  // made empty, removed at exit
         fs::path r = scratch.path();
-        fs::remove_all(r);
         fs::create_directories(r / "Data" / "StmFiles");
         return r;
     }();
