@@ -16,6 +16,7 @@
 #include "platform/dvd/DVD.h"
 #include "tests/anim/AnimFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/AnimLibraryWriter.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,8 @@ using animlib::Bytes;
 using animlib::Library;
 
 fs::path Root() {
-    static const fs::path root = fs::temp_directory_path() / ("korvo_animlib_" + std::to_string(getpid()));
+    // Removed at exit: the file layer keeps the disc root until then.
+    static const ScratchDir root("korvo_animlib_", ScratchDir::Make::Nothing);
     return root;
 }
 

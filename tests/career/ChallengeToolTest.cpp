@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/career/ChallengeBoard.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/ZfxCompiler.h"
 
@@ -21,7 +22,8 @@ std::string WriteMovie(const std::string& source, const std::string& name) {
     std::vector<uint8_t> bytes;
     std::string error;
     EXPECT_TRUE(zfxw::CompileMovie(source, name, bytes, error)) << error;
-    const fs::path d = fs::temp_directory_path() / ("korvo_challenge_" + std::to_string(getpid()));
+    static const ScratchDir scratch("korvo_challenge_", ScratchDir::Make::Nothing);
+    const fs::path& d = scratch;
     fs::create_directories(d);
     const fs::path file = d / name;
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

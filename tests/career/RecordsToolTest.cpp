@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/RecordBookWriter.h"
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Dir() {
-    const fs::path d = fs::temp_directory_path() / ("korvo_records_" + std::to_string(getpid()));
+    static const ScratchDir scratch("korvo_records_", ScratchDir::Make::Nothing);
+    const fs::path& d = scratch;
     fs::create_directories(d);
     return d;
 }

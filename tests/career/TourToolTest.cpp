@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/career/TourFixture.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/TourDataWriter.h"
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Dir() {
-    return fs::temp_directory_path() / ("korvo_tour_" + std::to_string(getpid()));
+    static const ScratchDir scratch("korvo_tour_", ScratchDir::Make::Nothing);
+    return scratch;
 }
 
 std::string WriteGcb(const std::string& name, const std::vector<gcb::ClientChunk>& chunks) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/CrAPWriter.h"
 #include "tools/writers/GcbWriter.h"
@@ -22,7 +23,8 @@ std::string WriteStream(const std::string& name, const std::vector<gcb::ClientCh
     std::vector<uint8_t> bytes;
     std::string error;
     EXPECT_TRUE(w.Write(&bytes, &error)) << error;
-    const fs::path d = fs::temp_directory_path() / ("korvo_crap_" + std::to_string(getpid()));
+    static const ScratchDir scratch("korvo_crap_", ScratchDir::Make::Nothing);
+    const fs::path& d = scratch;
     fs::create_directories(d);
     const fs::path file = d / name;
     std::ofstream(file, std::ios::binary)

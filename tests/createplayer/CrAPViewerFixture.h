@@ -24,6 +24,7 @@
 #include "tests/character/CharacterFixture.h"
 #include "tests/createplayer/CrAPProfileFixture.h"
 #include "tests/support/ProfileSetup.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
 #include "tools/writers/CrAPWriter.h"
@@ -123,7 +124,8 @@ protected:
 
     static const std::filesystem::path& DiscRoot() {
         static const std::filesystem::path root = [] {
-            auto r = std::filesystem::temp_directory_path() / ("korvo_crap_viewer_" + std::to_string(getpid()));
+            static const ScratchDir scratch("korvo_crap_viewer_", ScratchDir::Make::Nothing);
+            auto r = scratch.path();
             std::filesystem::create_directories(r / "data" / "StmFiles");
             std::filesystem::create_directories(r / "data" / "char" / "charstrm" / "charcsd");
             return r;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ToolRun.h"
 #include "tools/writers/CrAPPresetWriter.h"
 #include "tools/writers/GcbWriter.h"
@@ -16,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string WriteFile(const std::string& name, const std::vector<gcb::ClientChunk>& chunks) {
-    const fs::path dir = fs::temp_directory_path() / ("korvo_crap_presets_" + std::to_string(getpid()));
+    static const ScratchDir scratch("korvo_crap_presets_", ScratchDir::Make::Nothing);
+    const fs::path& dir = scratch;
     fs::create_directories(dir);
     gcb::GcbWriter w;
     for (const gcb::ClientChunk& c : chunks) w.AddChunk(c);

@@ -18,6 +18,7 @@
 #include "tests/anim/AnimFixture.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/FEViewerWriter.h"
 
 namespace {
@@ -27,7 +28,8 @@ using Bytes = std::vector<uint8_t>;
 
 const fs::path& DiscRoot() {
     static const fs::path root = [] {
-        auto r = fs::temp_directory_path() / ("korvo_fe_bank_" + std::to_string(getpid()));
+        static const ScratchDir scratch("korvo_fe_bank_", ScratchDir::Make::Nothing);
+        auto r = scratch.path();
         fs::create_directories(r / "data" / "StmFiles");
         return r;
     }();

@@ -16,6 +16,7 @@
 #include "platform/dvd/DVD.h"
 #include "tests/skin/SkinFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ constexpr const char* kGeometryFile = "data\\char\\charstrm\\charcsd\\24char.csd
 
 const fs::path& DiscRoot() {
     static const fs::path root = [] {
-        auto r = fs::temp_directory_path() / ("korvo_fe_geo_" + std::to_string(getpid()));
+        static const ScratchDir scratch("korvo_fe_geo_", ScratchDir::Make::Nothing);
+        auto r = scratch.path();
         fs::create_directories(r / "data" / "char" / "charstrm" / "charcsd");
         return r;
     }();

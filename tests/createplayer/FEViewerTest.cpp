@@ -21,6 +21,7 @@
 #include "platform/dvd/DVD.h"
 #include "tests/character/CharacterFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/ScratchDir.h"
 #include "anim/SKALib.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/AnimWriter.h"
@@ -36,7 +37,8 @@ using S = FEAnimManager;
 
 const fs::path& DiscRoot() {
     static const fs::path root = [] {
-        auto r = fs::temp_directory_path() / ("korvo_fe_viewer_" + std::to_string(getpid()));
+        static const ScratchDir scratch("korvo_fe_viewer_", ScratchDir::Make::Nothing);
+        auto r = scratch.path();
         fs::create_directories(r / "data" / "StmFiles");
         return r;
     }();

@@ -19,6 +19,7 @@
 #include "tests/fescreens/ScreenMovieFixture.h"
 #include "tests/display/DisplayFixture.h"
 #include "tests/support/DrawProbe.h"
+#include "tests/support/ScratchDir.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifRenderer.h"
 
@@ -93,8 +94,10 @@ protected:
             return false;
         }
         const char* dir = std::getenv("KORVO_FRAME_DIR");
-        const std::filesystem::path folder =
-            dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "korvo-logo-painter";
+        // Without KORVO_FRAME_DIR the pictures go to a folder removed at exit (KORVO_KEEP_RUNS keeps it).
+        static const ScratchDir scratch(ScratchDir::Adopt{},
+                                        std::filesystem::temp_directory_path() / "korvo-logo-painter");
+        const std::filesystem::path folder = dir != nullptr ? std::filesystem::path(dir) : scratch.path();
         std::filesystem::create_directories(folder);
         PngWriteRgba((folder / (name + ".png")).string(), out->rgba.data(), out->width, out->height, &error);
         return true;

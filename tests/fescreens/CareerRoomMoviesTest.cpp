@@ -29,6 +29,7 @@
 #include "tests/fescreens/ScreenMovieFixture.h"
 #include "tests/support/DrawProbe.h"
 #include "tests/support/ProfileSetup.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/ui/StringTables.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifRenderer.h"
@@ -127,9 +128,10 @@ protected:
             return false;
         }
         const char* dir = std::getenv("KORVO_FRAME_DIR");
-        const std::filesystem::path folder =
-            dir != nullptr ? std::filesystem::path(dir)
-                           : std::filesystem::temp_directory_path() / "korvo-career-rooms";
+        // Without KORVO_FRAME_DIR the pictures go to a folder removed at exit (KORVO_KEEP_RUNS keeps it).
+        static const ScratchDir scratch(ScratchDir::Adopt{},
+                                        std::filesystem::temp_directory_path() / "korvo-career-rooms");
+        const std::filesystem::path folder = dir != nullptr ? std::filesystem::path(dir) : scratch.path();
         std::filesystem::create_directories(folder);
         PngWriteRgba((folder / (name + ".png")).string(), out->rgba.data(), out->width, out->height, &error);
         return true;

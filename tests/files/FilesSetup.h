@@ -10,6 +10,7 @@
 #include "core/LLQuibFileIO.h"
 #include "platform/dvd/DVD.h"
 #include "tests/core/CoreSetup.h"
+#include "tests/support/ScratchDir.h"
 
 namespace files_test {
 
@@ -33,7 +34,8 @@ constexpr uint32_t kBigSize = 200000;
 
 inline const fs::path& DiscRoot() {
     static fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / ("korvo_files_" + std::to_string(getpid()));
+        static const ScratchDir scratch("korvo_files_", ScratchDir::Make::Nothing);
+        fs::path r = scratch.path();
         fs::remove_all(r);
         WriteFile(r / "data" / "big.bin", PatternBytes(kBigSize));
         WriteFile(r / "data" / "small.bin", PatternBytes(1000));

@@ -19,6 +19,7 @@
 #include "graphics/TextureGroupManager.h"
 #include "platform/dvd/DVD.h"
 #include "tests/fuzz/FuzzHeap.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fuzz_dyntex {
 
@@ -41,7 +42,9 @@ inline void End(void* p) { ++static_cast<Load*>(p)->ends; }
 
 inline const std::filesystem::path& DiscRoot() {
     static const std::filesystem::path root = [] {
-        auto r = std::filesystem::temp_directory_path() / ("korvo_fuzz_fxg_" + std::to_string(getpid()));
+        // Removed at exit, after the last run.
+        static const ScratchDir scratch("korvo_fuzz_fxg_", ScratchDir::Make::Nothing);
+        auto r = scratch.path();
         std::filesystem::create_directories(r / "data");
         return r;
     }();

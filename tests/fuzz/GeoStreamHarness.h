@@ -22,13 +22,16 @@
 #include "platform/base/Endian.h"
 #include "platform/dvd/DVD.h"
 #include "tests/fuzz/FuzzHeap.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/SkinWriter.h"
 
 namespace fuzz_geo {
 
 inline const std::filesystem::path& DiscRoot() {
     static const std::filesystem::path root = [] {
-        auto r = std::filesystem::temp_directory_path() / ("korvo_fuzz_geo_" + std::to_string(getpid()));
+        // Removed at exit, after the last run.
+        static const ScratchDir scratch("korvo_fuzz_geo_", ScratchDir::Make::Nothing);
+        auto r = scratch.path();
         std::filesystem::create_directories(r / "data" / "char" / "charstrm" / "charcsd");
         return r;
     }();

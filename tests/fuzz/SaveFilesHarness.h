@@ -19,6 +19,7 @@
 #include "savegame/SaveImages.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/fuzz/FuzzHeap.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/SaveWriter.h"
 
 namespace fuzz_save_files {
@@ -31,6 +32,9 @@ inline const std::string& Folder() {
         char tmpl[] = "/tmp/korvo-fuzz-save-XXXXXX";
         const char* d = mkdtemp(tmpl);
         std::string s = d ? d : "/tmp";
+        if (d) {
+            static const ScratchDir made(ScratchDir::Adopt{}, s);  // removed at exit, after the last run
+        }
         NANDHostSetRoot(s.c_str());
         MC_OpenONCE();  // the images live for the whole program, outside the runs
         MC_SetWaitPump(Pump);

@@ -14,6 +14,7 @@
 
 #include "platform/nand/NAND.h"
 #include "tests/fuzz/FuzzHeap.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fuzz_save_journal {
 
@@ -23,6 +24,9 @@ inline const std::string& Folder() {
         char tmpl[] = "/tmp/korvo-fuzz-journal-XXXXXX";
         const char* d = mkdtemp(tmpl);
         std::string s = d ? d : "/tmp";
+        if (d) {
+            static const ScratchDir made(ScratchDir::Adopt{}, s);  // removed at exit, after the last run
+        }
         NANDHostSetRoot(s.c_str());
         return s;
     }();

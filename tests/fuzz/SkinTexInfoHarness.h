@@ -18,6 +18,7 @@
 #include "core/LLQuibFileIO.h"
 #include "platform/dvd/DVD.h"
 #include "tests/fuzz/FuzzHeap.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/SkinWriter.h"
 
 namespace fuzz_skin_texinfo {
@@ -25,7 +26,8 @@ namespace fuzz_skin_texinfo {
 inline void Run(const uint8_t* in, size_t size) {
     static const bool files = [] {
         fuzz::SetUpOnce();
-        const auto root = std::filesystem::temp_directory_path() / ("korvo_fuzz_texinfo_" + std::to_string(getpid()));
+        static const ScratchDir scratch("korvo_fuzz_texinfo_", ScratchDir::Make::Nothing);  // removed at exit
+        const auto root = scratch.path();
         std::filesystem::create_directories(root / "data");
         DVDHostSetRoot(root.c_str());
         File_InitOnce();

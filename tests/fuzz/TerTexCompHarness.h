@@ -20,6 +20,7 @@
 #include "graphics/TextureGroupManager.h"
 #include "platform/dvd/DVD.h"
 #include "tests/fuzz/FuzzHeap.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/TerTexCompWriter.h"
 
 namespace fuzz_ter_tex_comp {
@@ -47,7 +48,8 @@ inline void Run(const uint8_t* in, size_t size) {
     static const bool files = [] {
         fuzz::SetUpOnce();
         namespace fs = std::filesystem;
-        const fs::path root = fs::temp_directory_path() / ("korvo_fuzz_txrh_" + std::to_string(getpid()));
+        static const ScratchDir scratch("korvo_fuzz_txrh_", ScratchDir::Make::Nothing);  // removed at exit
+        const fs::path root = scratch.path();
         char name[64];
         TerTexComp_CourseFileName(0, name);
         std::string rel(name);

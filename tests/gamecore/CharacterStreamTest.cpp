@@ -12,6 +12,7 @@
 #include "platform/dvd/DVD.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/anim/AnimFixture.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/GcbWriter.h"
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Root() {
-    static const fs::path root = fs::temp_directory_path() / ("korvo_chars_" + std::to_string(getpid()));
+    static const ScratchDir root("korvo_chars_", ScratchDir::Make::Nothing);
     return root;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/host/AudioOut.h"
 #include "platform/host/SdlAudio.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ std::vector<int16_t> ReadSamples(const std::string& path, size_t skip) {
 TEST(SdlAudioTest, DiskDriverPlaysWhatTheWavHoldsPlusCountedSilence) {
     char dir[] = "/tmp/korvo-sdlaudio-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
+    const ScratchDir scratch(ScratchDir::Adopt{}, dir);  // removed with what is in it, also when skipped
     const std::string raw = std::string(dir) + "/device.raw", wav = std::string(dir) + "/out.wav";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
@@ -105,9 +107,6 @@ TEST(SdlAudioTest, DiskDriverPlaysWhatTheWavHoldsPlusCountedSilence) {
     }
     EXPECT_EQ(silent, st.underrunFrames);
     EXPECT_TRUE(sound == written) << "the device played other sound than the WAV file holds";
-    std::remove(raw.c_str());
-    std::remove(wav.c_str());
-    rmdir(dir);
 }
 
 TEST(SdlAudioTest, NoDeviceRunsSilentWithoutBlocking) {

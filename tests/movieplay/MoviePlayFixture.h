@@ -13,6 +13,7 @@
 #include "audio/Gaud.h"
 #include "audio/GaudInternal.h"
 #include "tests/support/GaudLog.h"
+#include "tests/support/ScratchDir.h"
 #include "audio/SndWrapper.h"
 #include "core/HomeButton.h"
 #include "core/Input.h"
@@ -32,8 +33,8 @@ namespace fs = std::filesystem;
 
 inline const fs::path& DiscRoot() {
     static fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / ("korvo_movieplay_" + std::to_string(getpid()));
-        fs::remove_all(r);
+        static const ScratchDir scratch("korvo_movieplay_");  // made empty, removed at exit
+        fs::path r = scratch.path();
         fs::create_directories(r / "data" / "moviesp");
         return r;
     }();

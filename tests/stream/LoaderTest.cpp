@@ -11,6 +11,7 @@
 #include "platform/dvd/DVD.h"
 #include "tests/core/CoreSetup.h"
 #include "tests/stream/StreamTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/GcbWriter.h"
 
 namespace stream_test {
@@ -20,9 +21,8 @@ namespace fs = std::filesystem;
 
 const fs::path& Root() {
     static fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / ("korvo_loader_" + std::to_string(getpid()));
-        fs::remove_all(r);
-        fs::create_directories(r);
+        static const ScratchDir scratch("korvo_loader_");  // made empty, removed at exit
+        fs::path r = scratch.path();
         return r;
     }();
     return root;

@@ -16,6 +16,7 @@
 #include "platform/dvd/DVD.h"
 #include "tests/core/CoreSetup.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/writers/TextureGroupWriter.h"
 
 namespace texcomp_test {
@@ -30,8 +31,8 @@ inline HashString Id(const char* s) {
 
 inline const fs::path& DiscRoot() {
     static fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / ("korvo_texcomp_" + std::to_string(getpid()));
-        fs::remove_all(r);
+        static const ScratchDir scratch("korvo_texcomp_");  // made empty, removed at exit
+        fs::path r = scratch.path();
         fs::create_directories(r / "data");
         return r;
     }();

@@ -15,6 +15,7 @@
 #include "core/UStream.h"
 #include "game/GameInterim.h"
 #include "platform/dvd/DVD.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/ZfxCompiler.h"
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 
 const fs::path& Root() {
     static fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / ("korvo_zifstream_" + std::to_string(getpid()));
-        fs::remove_all(r);
+        static const ScratchDir scratch("korvo_zifstream_");  // made empty, removed at exit
+        fs::path r = scratch.path();
         fs::create_directories(r / "Data" / "StmFiles");
         return r;
     }();
