@@ -1,10 +1,9 @@
 // A test's own place in the temporary directory, removed again when the object goes. Tests and fuzz
 // harnesses build small discs and save folders there; without this they pile up across runs.
 //
-// ScratchDir("korvo_files_") names temp_directory_path()/korvo_files_<pid> (the suffix, when given, follows
-// the process id). By default the folder is made empty on construction (whatever an earlier process with
-// the same id left is removed first); Make::Nothing only names the path, for a folder a tool makes itself
-// or a single file; Adopt takes a path made elsewhere. Either way the path is removed on destruction, never
+// ScratchDir("korvo_files_") names temp_directory_path()/korvo_files_<pid>. By default the folder is made
+// empty on construction (whatever an earlier process with the same id left is removed first);
+// Make::Nothing only names the path, for a folder a tool makes itself or a single file; Adopt takes a path made elsewhere. Either way the path is removed on destruction, never
 // throwing. KORVO_KEEP_RUNS keeps it for a look afterwards.
 //
 // A disc built once per process lives in a function-local static, removed at exit, after the tests (and
@@ -24,8 +23,8 @@ class ScratchDir {
 public:
     enum class Make { Folder, Nothing };
 
-    explicit ScratchDir(const std::string& prefix, const std::string& suffix = "", Make make = Make::Folder)
-        : path_(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + suffix)),
+    explicit ScratchDir(const std::string& prefix, Make make = Make::Folder)
+        : path_(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))),
           owner_(::getpid()) {
         if (make == Make::Folder) {
             std::error_code ec;
@@ -33,7 +32,6 @@ public:
             std::filesystem::create_directories(path_);
         }
     }
-    explicit ScratchDir(const std::string& prefix, Make make) : ScratchDir(prefix, "", make) {}
     // Takes over a path made elsewhere (a mkdtemp folder) to remove it the same way.
     struct Adopt {};
     ScratchDir(Adopt, std::filesystem::path path) : path_(std::move(path)), owner_(::getpid()) {}
@@ -47,7 +45,6 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::string string() const { return path_.string(); }
     operator const std::filesystem::path&() const { return path_; }
 
 private:
