@@ -94,7 +94,7 @@ TEST(RecordsTool, RefusesMalformedLinesAndBases) {
 TEST(RecordsTool, ListsTheRecordChunkOfADataStreamFile) {
     std::string error;
     std::vector<uint8_t> book;
-    ASSERT_TRUE(records::SampleBook(KORVO_SOURCE_DIR "/data", &book, &error)) << error;
+    ASSERT_TRUE(records::SampleBook(std::string(KORVO_SOURCE_DIR) + "/data", &book, &error)) << error;
     gcb::GcbWriter w;
     w.AddStreamName("LoadOnce", false);
     w.AddChunk(text::RecordsChunk(book));

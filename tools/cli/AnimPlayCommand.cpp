@@ -29,6 +29,7 @@
 #include "platform/dvd/DVD.h"
 #include "platform/os/OS.h"
 #include "shot/Wind.h"
+#include "tools/cli/BuildPaths.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/writers/AnimWriter.h"
 
@@ -58,7 +59,7 @@ std::string Quoted(const char* name) {
 
 int RunAnimPlay(int argc, char** argv) {
     CLI::App app{"Run a golfer's animation states", "korvo-tool anim play"};
-    std::string disc = KORVO_SAMPLE_DISC_DIR, wind;
+    std::string disc = kKorvoSampleDiscDir, wind;
     int32_t golfer = 0, frames = 3000;
     uint32_t seed = 0;
     std::vector<std::string> requestText;

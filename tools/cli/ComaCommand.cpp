@@ -10,6 +10,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "shot/MaterialTypes.h"
+#include "tools/cli/BuildPaths.h"
 #include "tools/cli/ComaLoad.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/cli/Subcommand.h"
@@ -49,7 +50,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* out, std::string* e
 
 bool DefaultList(std::vector<uint8_t>* out, std::string* error) {
     std::vector<MaterialListRecord> records;
-    if (!MaterialList_ReadFile(std::string(KORVO_DATA_DIR) + "/materials.txt", &records, error)) return false;
+    if (!MaterialList_ReadFile(std::string(kKorvoDataDir) + "/materials.txt", &records, error)) return false;
     *out = MaterialList_Bytes(records);
     return true;
 }

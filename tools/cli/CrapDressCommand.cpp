@@ -29,6 +29,7 @@
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
+#include "tools/cli/BuildPaths.h"
 #include "tools/cli/CrapCommand.h"
 #include "tools/cli/FeOpen.h"
 
@@ -90,7 +91,7 @@ void Frame() {
 }
 
 int RunDress(int argc, char** argv) {
-    std::string disc = KORVO_SAMPLE_DISC_DIR;
+    std::string disc = kKorvoSampleDiscDir;
     int32_t model = 23;
     bool leftHanded = false;
     std::vector<Item> items;

@@ -38,6 +38,7 @@
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OS.h"
+#include "tools/cli/BuildPaths.h"
 #include "tools/cli/FeOpen.h"
 #include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
@@ -138,7 +139,7 @@ int RunFe(int argc, char** argv) {
     std::string file;
     CLI::App* bank = app.add_subcommand("bank", "list a clip bank's header");
     bank->add_option("FILE", file, "the bank file")->required();
-    std::string disc = KORVO_SAMPLE_DISC_DIR, display = "golfer", out;
+    std::string disc = kKorvoSampleDiscDir, display = "golfer", out;
     int32_t model = 23, frames = 200;
     CLI::App* render = app.add_subcommand("render", "draw the front end's golfer and write the last picture");
     render->add_option("--disc", disc, "the disc folder");

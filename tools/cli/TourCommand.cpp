@@ -21,6 +21,7 @@
 #include "game/CourseTable.h"
 #include "game/GameManager.h"
 #include "platform/base/FourCC.h"
+#include "tools/cli/BuildPaths.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/cli/Quote.h"
 #include "tools/cli/Subcommand.h"
@@ -278,7 +279,7 @@ int RunTour(int argc, char** argv) {
     app.require_subcommand(1);
     int language = 0, season = 0, event = -1;
     uint32_t seed = 1;
-    std::string disc = KORVO_SAMPLE_DISC_DIR;
+    std::string disc = kKorvoSampleDiscDir;
     std::vector<std::string> files;
     CLI::App* list = app.add_subcommand("list", "load the tour chunks of the files and print every event");
     list->add_option("--language", language, "text language 0 to 3 (default 0)")->check(CLI::Range(0, 3));
