@@ -10,6 +10,7 @@
 // band after the same band of the batch before. A pixel therefore sees the primitives in submission
 // order and computes exactly what one thread would. Anything that reads or writes the frame buffer, or
 // frees what a batch refers to, waits for the batches first (RasterFlush).
+#include <sched.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -2685,7 +2686,11 @@ uint32_t gBatchVertices = kFirstBatchVertices;  // the size of the next batch
 Scratch gMainScratch;
 
 unsigned DefaultThreads() {
+    // The processors this process may run on (taskset, a container's share), not every processor the
+    // machine has: more drawing threads than that only take turns.
     unsigned n = std::thread::hardware_concurrency();
+    cpu_set_t mask;
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0) n = unsigned(CPU_COUNT(&mask));
     if (const char* e = std::getenv("KORVO_GX_THREADS")) {
         char* endp = nullptr;
         long v = std::strtol(e, &endp, 10);
