@@ -4,7 +4,7 @@
 KORVO_PACKAGES=(
   cmake ninja-build pkg-config ccache g++ zlib1g-dev libfreetype-dev libavcodec-dev libavutil-dev
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core
-  clang xvfb libxtst6
+  clang xvfb libxtst6 time
 )
 
 korvo_install_deps() {
@@ -38,5 +38,25 @@ korvo_private_tmp() {
     echo "korvo: this run's temporary files stay in $KORVO_RUN_TMP" >&2
   else
     trap 'rm -rf "$KORVO_RUN_TMP"' EXIT
+  fi
+}
+
+# The compiler cache is shared by every checkout of the machine (a developer's tree, CI's fresh clone in
+# another folder, worktrees): paths under the checkout are hashed relative to its root and the working
+# folder is left out of the hash, so a clone compiles only what differs. KORVO_CCACHE=0 turns the cache
+# off for a run; CCACHE_DIR, CCACHE_MAXSIZE and ccache's own configuration file still apply otherwise.
+korvo_ccache_env() {
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  if [[ ${KORVO_CCACHE:-1} == 0 ]]; then
+    export CCACHE_DISABLE=1
+    return 0
+  fi
+  export CCACHE_BASEDIR=$root
+  export CCACHE_NOHASHDIR=1
+  # Four presets of the whole tree take several GiB: ccache's default 5 GiB would evict one preset for
+  # another. A size set in ccache's configuration or the environment is kept.
+  if [[ -z ${CCACHE_MAXSIZE:-} ]] && ccache -p 2>/dev/null | grep -q '^(default) max_size'; then
+    export CCACHE_MAXSIZE=20G
   fi
 }
