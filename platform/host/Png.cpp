@@ -42,6 +42,9 @@ bool Write(const std::string& path, const uint8_t* px, uint32_t w, uint32_t h, b
     image.width = w;
     image.height = h;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    // Speed over size: a frame dump writes one picture per field, and compressing them hard took most
+    // of a dumping run's time.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_file(&image, path.c_str(), 0, px, 0, nullptr)) {
         *error = path + ": " + image.message;
         png_image_free(&image);
