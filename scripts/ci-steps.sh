@@ -41,8 +41,11 @@ korvo_step() {
       build/release/test_disc --gtest_brief=1 \
         --gtest_filter='SampleDisc.TheAttractDemoPlaysItsHoleToTheEndTheSameWayTwice' "$@" ;;
     runs)
-      # The scripted game runs (tests/demorun), on the optimised build.
-      ctest --test-dir build/release --output-on-failure -j "$jobs" -R '^demorun_' "$@" ;;
+      # The scripted game runs (tests/demorun), on the optimised build, each played once: a run's repeat
+      # (which checks that the same script gives the same run) is left to scripts/run-check; the attract
+      # demo and the headless repeat runs still check that here.
+      KORVO_RUNS_ONCE=${KORVO_RUNS_ONCE:-1} \
+        ctest --test-dir build/release --output-on-failure -j "$jobs" -R '^demorun_' "$@" ;;
     build-tsan)
       cmake --build --preset tsan -j "$jobs" --target test_gx test_vi test_display ;;
     tsan)
