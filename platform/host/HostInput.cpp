@@ -5,6 +5,7 @@
 
 #include "platform/base/Diag.h"
 #include "platform/host/Clock.h"
+#include "platform/sc/SC.h"
 #include "platform/wpad/WPAD.h"
 
 namespace {
@@ -100,6 +101,18 @@ uint32_t PadButton(uint8_t b) {
 
 }  // namespace
 
+void HostPointerFromPicture(float fx, float fy, bool widescreen, float* px, float* py) {
+    // The stage: 512 x 448 units over the picture; in widescreen its 512 units are the middle three
+    // quarters of the picture's width, so the picture spans 512 / 0.75 units from 64 / 0.75 left of 0.
+    const float stageX = widescreen ? (fx - 0.125f) * (512.0f / 0.75f) : fx * 512.0f;
+    const float stageY = fy * 448.0f;
+    // The game reads the remote's -1..1 as 612 units across (widened by the screen's width ratio and
+    // rounded down to whole units) and 596 down, each starting 50 units before the stage.
+    const float across = widescreen ? float(int(612.0f * 1.3333333f)) : 612.0f;
+    *px = (stageX + 50.0f) / (0.5f * across) - 1.0f;
+    *py = (stageY + 50.0f) / (0.5f * 596.0f) - 1.0f;
+}
+
 HostInput::HostInput() = default;
 
 HostInput::~HostInput() {
@@ -180,6 +193,8 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                 // Alt+Enter is the window's fullscreen key, not A.
                 if (down && k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) break;
                 keyButtons_ = down ? keyButtons_ | b : keyButtons_ & ~b;
+                // The keys take the menus' cursors back from a resting mouse.
+                if (down) mouseMoved_ = false;
             }
             if (k == SDLK_w) keyW_ = down;
             if (k == SDLK_a) keyA_ = down;
@@ -193,9 +208,11 @@ void HostInput::HandleEvent(const SDL_Event& e) {
             const int x = e.motion.x, y = e.motion.y;
             mouseInside_ = r.w > 0 && r.h > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
             if (mouseInside_) {
-                // The picture's first and last pixels are the pointer's -1 and +1.
-                pointerX_ = r.w > 1 ? 2.0f * float(x - r.x) / float(r.w - 1) - 1.0f : 0.0f;
-                pointerY_ = r.h > 1 ? 2.0f * float(y - r.y) / float(r.h - 1) - 1.0f : 0.0f;
+                // The pixel's centre, as a fraction of the picture, turned into where the remote must
+                // point for the game to put its pointer there.
+                const bool wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
+                HostPointerFromPicture((float(x - r.x) + 0.5f) / float(r.w), (float(y - r.y) + 0.5f) / float(r.h),
+                                       wide, &pointerX_, &pointerY_);
             }
             if (r.h > 0) mouseSwing_.pos += float(e.motion.yrel) / float(r.h);
             break;
@@ -224,6 +241,8 @@ void HostInput::HandleEvent(const SDL_Event& e) {
             if (Pad* p = FindPad(e.cbutton.which)) {
                 const uint32_t b = PadButton(e.cbutton.button);
                 p->buttons = e.type == SDL_CONTROLLERBUTTONDOWN ? p->buttons | b : p->buttons & ~b;
+                if (e.type == SDL_CONTROLLERBUTTONDOWN && p == &pads_[0])
+                    mouseMoved_ = false;
             }
             break;
         case SDL_CONTROLLERAXISMOTION:

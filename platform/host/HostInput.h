@@ -3,8 +3,9 @@
 //
 // Keyboard: arrows the D-pad, Enter A, Backspace B, 1 and 2, + and - (also on the keypad), Escape
 // Home; W A S D the analog stick, C its C button and Z (or Shift) its Z button.
-// Mouse: the pointer follows the mouse over the picture (validity 2; 0 outside it), left button A,
-// right button B.
+// Mouse: the game's pointer lies under the mouse over the picture (validity 2; 0 outside it, and from
+// a key or gamepad button press until the mouse moves again, so the keys keep the menus' cursors), left
+// button A, right button B.
 // Gamepad: south A, east B, west 1, north 2, start +, back -, guide Home, D-pad, left stick the analog
 // stick, left shoulder C, left trigger Z; right shoulder B.
 //
@@ -37,6 +38,11 @@
 struct HostPictureRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
+
+// Where the remote points (-1..1 each way, right and down positive) for the game to draw its pointer at
+// the point (fx, fy) of the picture (fractions of its width and height from its top-left corner): the
+// inverse of the game's own reading of the remote over its 512 x 448 stage, in either aspect.
+void HostPointerFromPicture(float fx, float fy, bool widescreen, float* px, float* py);
 
 // The synthesised swing (see above). Seconds of the address, of the fastest half turn back, of the
 // strike's stop at the top, its swing down and its follow-through; picture heights of a full backswing by

@@ -46,25 +46,25 @@ InputState Read(HostInput& in, uint32_t frame, int channel = 0) {
     return f.samples[f.sampleCount - 1];
 }
 
-TEST(HostInputTest, PointerFollowsTheMouseOverTheLetterboxedPicture) {
+// Where the pointer lands in the game is checked through the game's own reading (tests/input); here, that
+// it points only while the mouse is over the picture.
+TEST(HostInputTest, PointerPointsOnlyWhileTheMouseIsOverTheLetterboxedPicture) {
     struct Case {
         int winW, winH;
         float aspect;
         int x, y;  // relative to the picture's corner: -1 is one pixel outside
         bool atRight, atBottom;
         int8_t validity;
-        float px, py;
     };
-    // The picture's first and last pixels are -1 and +1; one pixel outside points nowhere.
     const Case cases[] = {
-        {1000, 600, 4.0f / 3.0f, 0, 0, false, false, 2, -1.0f, -1.0f},
-        {1000, 600, 4.0f / 3.0f, 0, 0, true, true, 2, 1.0f, 1.0f},
-        {1000, 600, 4.0f / 3.0f, -1, 0, false, false, 0, 0, 0},
-        {1000, 600, 4.0f / 3.0f, 1, 0, true, false, 0, 0, 0},
-        {641, 997, 16.0f / 9.0f, 0, 0, true, false, 2, 1.0f, -1.0f},
-        {641, 997, 16.0f / 9.0f, 0, -1, false, false, 0, 0, 0},
-        {641, 997, 16.0f / 9.0f, 0, 1, false, true, 0, 0, 0},
-        {1920, 1080, 16.0f / 9.0f, 0, 0, false, true, 2, -1.0f, 1.0f},
+        {1000, 600, 4.0f / 3.0f, 0, 0, false, false, 2},
+        {1000, 600, 4.0f / 3.0f, 0, 0, true, true, 2},
+        {1000, 600, 4.0f / 3.0f, -1, 0, false, false, 0},
+        {1000, 600, 4.0f / 3.0f, 1, 0, true, false, 0},
+        {641, 997, 16.0f / 9.0f, 0, 0, true, false, 2},
+        {641, 997, 16.0f / 9.0f, 0, -1, false, false, 0},
+        {641, 997, 16.0f / 9.0f, 0, 1, false, true, 0},
+        {1920, 1080, 16.0f / 9.0f, 0, 0, false, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -76,21 +76,26 @@ TEST(HostInputTest, PointerFollowsTheMouseOverTheLetterboxedPicture) {
         const int x = (c.atRight ? r.x + r.w - 1 : r.x) + c.x;
         const int y = (c.atBottom ? r.y + r.h - 1 : r.y) + c.y;
         in.HandleEvent(Motion(x, y));
-        const InputState s = Read(in, 1);
-        EXPECT_EQ(s.pointerValidity, c.validity);
-        if (c.validity) {
-            EXPECT_FLOAT_EQ(s.pointerX, c.px);
-            EXPECT_FLOAT_EQ(s.pointerY, c.py);
-        }
+        EXPECT_EQ(Read(in, 1).pointerValidity, c.validity);
     }
 }
 
-TEST(HostInputTest, PointerPointsNowhereUntilTheMouseMoves) {
+// The pointer takes the game's cursor only once the mouse moves: a key press hands the cursor back to the
+// keys (the pointer points nowhere) until the mouse moves again; a mouse click does not.
+TEST(HostInputTest, PointerPointsNowhereUntilTheMouseMovesAndAgainAfterAKey) {
     HostInput in;
     in.SetPicture({0, 0, 640, 480});
     EXPECT_EQ(Read(in, 1).pointerValidity, 0);
     in.HandleEvent(Motion(320, 240));
     EXPECT_EQ(Read(in, 2).pointerValidity, 2);
+    in.HandleEvent(Button(true, SDL_BUTTON_LEFT));
+    in.HandleEvent(Button(false, SDL_BUTTON_LEFT));
+    EXPECT_EQ(Read(in, 3).pointerValidity, 2);
+    in.HandleEvent(Key(true, SDLK_DOWN));
+    in.HandleEvent(Key(false, SDLK_DOWN));
+    EXPECT_EQ(Read(in, 4).pointerValidity, 0);
+    in.HandleEvent(Motion(321, 240));
+    EXPECT_EQ(Read(in, 5).pointerValidity, 2);
 }
 
 TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
