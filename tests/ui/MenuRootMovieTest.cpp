@@ -302,6 +302,37 @@ TEST_F(MenuRootMovie, TheToggleMenuHasARowClipForEverySlotOfATenRowMenu) {
 // The circular menu's own movie, loaded into the root's clip "iCMenu" as the front end loads it: each level
 // shows over a dimmed level below, items are drawn into the level shown, the more-information panel and
 // the pictures follow the active item.
+// One screen at a time: an opaque backdrop covers the whole stage under every screen (the display keeps the
+// last picture where nothing is drawn); every screen's own movie lies inside its screen clip, so closing or
+// ghosting the screen hides it; and the circular menu is reachable as its screen, so a screen opened over it
+// ghosts it.
+TEST_F(MenuRootMovie, ScreensAreDrawnOneAtATimeOverAnOpaqueBackdrop) {
+    auto clip = [](const std::string& path) {
+        return ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
+    };
+    EXPECT_EQ(Number("feBack._visible"), 1);
+    EXPECT_GE(Number("feBack._width"), 683) << "as wide as the widescreen stage";
+    EXPECT_GE(Number("feBack._height"), 448);
+    const std::pair<const char*, const char*> screens[] = {
+        {"prof", "iProfile"}, {"numG", "inumG"}, {"cbio", "icbio"}, {"kbrd", "ikbrd"}, {"char", "iCharSel"},
+        {"csel", "iCSel"},    {"hsel", "ihsel"}, {"crac", "icrac"}, {"elts", "ielts"}, {"vkaa", "ivkaa"},
+    };
+    for (const auto& [screen, movie] : screens) {
+        SCOPED_TRACE(movie);
+        ZifValue* inside = clip(std::string(screen) + "." + movie);
+        ASSERT_NE(inside, nullptr);
+        EXPECT_FALSE(inside->isUndefined()) << "the movie's clip lies in the screen clip";
+        EXPECT_EQ(clip(movie), inside) << "and the root's name reaches it";
+    }
+    ZifValue* circle = clip("iCMenu");
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(clip("mcnu"), circle);
+    gUIMenuCirc.GhostScreen();
+    EXPECT_EQ(Number("iCMenu._visible"), 0) << "ghosted under the screen over it";
+    gUIMenuCirc.UnGhostScreen();
+    EXPECT_EQ(Number("iCMenu._visible"), 1);
+}
+
 TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
     std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/movies/menuc.zfx");
     std::stringstream text;
