@@ -26,13 +26,16 @@ add_custom_target(sample-frame
   COMMENT "Writing a frame of the attract demo on the sample disc to ${CMAKE_BINARY_DIR}/sample-frame.png"
   VERBATIM)
 
-# The README's three screenshots (title screen, a swing, the scorecard) into screenshots/, made headless by
-# scripts/screenshots. Not part of the default build.
+# The README's three screenshots (title screen, a swing, the scorecard) into screenshots/, and the tour's
+# pictures (scripts/tour/) into screenshots/tour/, made headless by scripts/screenshots. Not part of the
+# default build.
 add_custom_target(screenshots
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots $<TARGET_FILE:korvo> $<TARGET_FILE:korvo-tool> ${KORVO_DISC_DIR}
           ${CMAKE_BINARY_DIR}/screenshots
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots --tour ${CMAKE_BINARY_DIR}/screenshots/tour
+          $<TARGET_FILE:korvo> $<TARGET_FILE:korvo-tool> ${KORVO_DISC_DIR}
   DEPENDS korvo korvo-tool sample-disc
-  COMMENT "Writing the title, swing and scorecard screenshots to ${CMAKE_BINARY_DIR}/screenshots"
+  COMMENT "Writing the screenshots and the tour's pictures to ${CMAKE_BINARY_DIR}/screenshots"
   VERBATIM)
 
 # The fields-a-second benchmark runs korvo on the sample disc.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/Gaud.h"
 #include "customise/UIFaceMold.h"
@@ -31,8 +32,12 @@ const UIMenuFlashUpdateList gUIMenuVertTglFlashUpdateList = {"iTglMenu", "Update
 int32_t UIMenuVertBase::HandleInput(int32_t code) {
     if (mDepth == 0) return 0;
     switch (code) {
-        case kUp: mCursor.ActivatePrevItem(1); break;
-        case kDown: mCursor.ActivateNextItem(1); break;
+        case kUp:
+            mCursor.ActivatePrevItem(1);
+            break;
+        case kDown:
+            mCursor.ActivateNextItem(1);
+            break;
         case kStart:
             if (mCurrentHandler != nullptr && (mCurrentHandler->getUIResponseHandlerOptions() & 1) != 0) {
                 SelectItemInMenu(kSelectBack);
@@ -43,8 +48,11 @@ int32_t UIMenuVertBase::HandleInput(int32_t code) {
             SelectItemInMenu(kSelectAccept);
             Gaud_PlayUISound(1);
             break;
-        case kTriangle: SelectItemInMenu(kSelectBack); break;
-        default: break;
+        case kTriangle:
+            SelectItemInMenu(kSelectBack);
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -143,7 +151,8 @@ void UIMenuVert::ShowMenu(UIResponseHandler* handler, const UIMenuItemBaseSrc* i
     PushLevel(handler, items, count, alloc != kMenuAllocCopy);
 }
 
-// ---- The toggle menu ---------------------------------------------------------------------------------------
+// ---- The toggle menu
+// ---------------------------------------------------------------------------------------
 
 UIMenuToggle::UIMenuToggle() {
     mVisibleRows = 7;
@@ -160,9 +169,11 @@ UIMenuToggle::UIMenuToggle() {
     t[n++] = ValueType{"nm", &e.name, kZifVarTextPointer, {}, {}, 1};
     t[n++] = ValueType{"ml", &e.stateLabel, kZifVarTextPointer, {}, {}, 1};
     static const char* const kGraphTexts[6] = {"n1", "n2", "p1", "p2", "p3", "p4"};
-    for (int i = 0; i < 6; ++i) t[n++] = ValueType{kGraphTexts[i], &e.graphTexts[i], kZifVarTextPointer, {}, {}, 1};
+    for (int i = 0; i < 6; ++i)
+        t[n++] = ValueType{kGraphTexts[i], &e.graphTexts[i], kZifVarTextPointer, {}, {}, 1};
     static const char* const kGraphValues[8] = {"s1", "s3", "s5", "s7", "s2", "s4", "s6", "s8"};
-    for (int i = 0; i < 8; ++i) t[n++] = ValueType{kGraphValues[i], &e.graphValues[i], kZifVarInt32, {}, {}, 1};
+    for (int i = 0; i < 8; ++i)
+        t[n++] = ValueType{kGraphValues[i], &e.graphValues[i], kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"fg", &e.textFunction.raw, kZifVarInt32, {}, {}, 1};
     t[n++] = ValueType{"cur", &mCurrent, kZifVarBool, {}, {}, 1};
     t[n++] = ValueType{"tl", &mTitle, kZifVarTextPointer, {}, {}, 1};
@@ -202,13 +213,16 @@ bool UIMenuToggle::IsItemEnabled(int32_t index) const {
 void UIMenuToggle::SetItemEnabled(int32_t index, bool on) {
     if (index < 0 || index >= 64) return;
     const uint32_t bit = 1u << (index % 32);
-    if (on) mEnableMask[index / 32] |= bit;
-    else mEnableMask[index / 32] &= ~bit;
+    if (on)
+        mEnableMask[index / 32] |= bit;
+    else
+        mEnableMask[index / 32] &= ~bit;
 }
 
 void UIMenuToggle::ShowMenu(UIResponseHandler* handler, const UIOptionRow* rows, int32_t count, int32_t,
                             eMenuAllocType alloc) {
-    if (count > 64) Diag_Printf("menu mtgl: %d rows; rows 64 and above have no enable bit and stay disabled", count);
+    if (count > 64)
+        Diag_Printf("menu mtgl: %d rows; rows 64 and above have no enable bit and stay disabled", count);
     for (int32_t i = 0; rows != nullptr && i < count; ++i)
         if (Selectable(rows[i].kind) && IsItemEnabled(i)) {
             mInitialItem = i;
@@ -247,11 +261,13 @@ UIMenuToggleItem* UIMenuToggle::ActiveItem(int32_t* index) {
 
 bool UIMenuToggle::ValueCanMove(const UIMenuToggleItem& item) {
     if (!Selectable(item.kind)) {
-        Diag_Printf("menu mtgl: item %d is a heading (kind %d); its value does not move", item.index, item.kind);
+        Diag_Printf("menu mtgl: item %d is a heading (kind %d); its value does not move", item.index,
+                    item.kind);
         return false;
     }
     if (item.optionCount <= 0) {
-        Diag_Printf("menu mtgl: item %d has %d options; its value does not move", item.index, item.optionCount);
+        Diag_Printf("menu mtgl: item %d has %d options; its value does not move", item.index,
+                    item.optionCount);
         return false;
     }
     return true;
@@ -296,7 +312,8 @@ void UIMenuToggle::ApplyChange() {
     if (mDepth >= 1) {
         const UIMenuLevel& l = mLevels[mDepth - 1];
         const auto* rows = reinterpret_cast<const UIOptionRow*>(l.items);
-        if (rows != nullptr && index < l.count && rows[index].change) rows[index].change.get()(item->optionId, item->value);
+        if (rows != nullptr && index < l.count && rows[index].change)
+            rows[index].change.get()(item->optionId, item->value);
     }
     mCursor.UpdateItem(mCursor.mActiveIndex, 0);
 }
@@ -323,9 +340,12 @@ int32_t UIMenuToggle::HandleInput(int32_t code) {
                     found = i;
                     break;
                 }
-            if (found < 0) Gaud_PlayUISound(2);
-            else if (code == kDown) mCursor.ActivateNextItem(found - active);
-            else mCursor.ActivatePrevItem(active - found);
+            if (found < 0)
+                Gaud_PlayUISound(2);
+            else if (code == kDown)
+                mCursor.ActivateNextItem(found - active);
+            else
+                mCursor.ActivatePrevItem(active - found);
             break;
         }
         case kCross:
@@ -362,7 +382,8 @@ int32_t UIMenuToggle::HandleInput(int32_t code) {
                 ApplyChange();
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -450,7 +471,8 @@ int32_t UIMenuToggle::HandleMouseInput(float x, float y) {
     if (item >= 0 && item < mItems.count && item != active) {
         if (Selectable(mItems.data[item].kind) && IsItemEnabled(item))
             UIExternScrollMenuIterator::DoActivationFeedback(mCursor.ActivateItem(item, 1));
-        else mCursor.ActivateItem(item, 1);
+        else
+            mCursor.ActivateItem(item, 1);
     }
     gUIFaceMold.SetSliderHelpText();
     return 0;
@@ -480,7 +502,48 @@ void UIMenuToggle::Hide() {
     HideMenuAssets();
 }
 
+const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t optionCount, char* buffer,
+                                    size_t size) {
+    // Options whose values the string table names, by the option's label key.
+    struct Named {
+        const char* labelKey;
+        const char* values[4];
+    };
+    static const Named kNamed[] = {
+        {"UI_SwingStyle",
+         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing"}},
+        {"UI_SwingDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_NunChuckSwing"}},
+    };
+    if (labelKey != nullptr && value >= 0) {
+        for (const Named& n : kNamed)
+            if (std::strcmp(n.labelKey, labelKey) == 0 && value < 4) return Locale_GetString(n.values[value]);
+        // A count of golfers is shown from 1.
+        if (std::strcmp(labelKey, "UI_NmGlf") == 0) {
+            std::snprintf(buffer, size, "%d", static_cast<int>(value + 1));
+            return buffer;
+        }
+    }
+    // A switch reads no or yes.
+    if (optionCount == 2 && (value == 0 || value == 1))
+        return Locale_GetString(value != 0 ? "UI_Yes" : "UI_No");
+    std::snprintf(buffer, size, "%d", static_cast<int>(value));
+    return buffer;
+}
+
 void UIMenuToggle::NotifySetText_func(IZifSubscriber*) {
     const UIMenuToggleItem& e = gUIMenuToggle.mItems.current;
-    if (e.textFunction) e.textFunction.get()(e.index, e.value);
+    if (e.textFunction) {
+        e.textFunction.get()(e.index, e.value);
+        return;
+    }
+    // Without a text function the value's name (or its number) is the row's value text.
+    const char* labelKey = nullptr;
+    const UIMenuToggle& t = gUIMenuToggle;
+    if (t.mDepth >= 1) {
+        const UIMenuLevel& l = t.mLevels[t.mDepth - 1];
+        const auto* rows = reinterpret_cast<const UIOptionRow*>(l.items);
+        if (rows != nullptr && e.index >= 0 && e.index < l.count) labelKey = rows[e.index].labelKey.get();
+    }
+    char number[16];
+    ZifSetInternalVariable("iTglMenu.ct", ValueText(labelKey, e.value, e.optionCount, number, sizeof number));
 }

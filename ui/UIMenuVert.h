@@ -44,20 +44,20 @@ static_assert(sizeof(UIOptionRow) == 36);
 
 // The toggle menu's item as the movie reads it.
 struct UIMenuToggleItem {
-    int32_t index;         // "id"
-    int32_t optionCount;   // "no"
-    int32_t value;         // "ao"
-    int32_t kind;          // "tt"
+    int32_t index;        // "id"
+    int32_t optionCount;  // "no"
+    int32_t value;        // "ao"
+    int32_t kind;         // "tt"
     int32_t optionId;
-    uint8_t enabled;       // "en"
-    const char* name;      // "nm"
-    const char* stateLabel;  // "ml"
+    uint8_t enabled;            // "en"
+    const char* name;           // "nm"
+    const char* stateLabel;     // "ml"
     const char* graphTexts[6];  // "n1", "n2", "p1" ... "p4"
     int32_t graphValues[8];     // "s1", "s3", "s5", "s7", "s2", "s4", "s6", "s8"
     fnptr32<UIOptionSetter> apply;
     fnptr32<UIOptionTextGetter> textFunction;  // "fg"
 
-    static constexpr const char* UIMenuToggleItem::* kStateLabel = &UIMenuToggleItem::stateLabel;
+    static constexpr const char* UIMenuToggleItem::*kStateLabel = &UIMenuToggleItem::stateLabel;
 };
 
 class UIMenuVertBase : public UIMenuBase {
@@ -90,8 +90,8 @@ public:
     UIMenuVert();
     uint32_t GetSignature() override { return ZifSignature("mvnu"); }
     void Init() override;
-    void ShowMenu(UIResponseHandler* handler, const UIMenuItemBaseSrc* items, int32_t count, int32_t secondCount,
-                  eMenuAllocType alloc);
+    void ShowMenu(UIResponseHandler* handler, const UIMenuItemBaseSrc* items, int32_t count,
+                  int32_t secondCount, eMenuAllocType alloc);
 
     int32_t mItemCount = 0;  // "mc"
 };
@@ -134,6 +134,11 @@ public:
     // The active item (its index in the list), or null when none was highlighted or the list is empty.
     UIMenuToggleItem* ActiveItem(int32_t* index = nullptr);
     static void NotifySetText_func(IZifSubscriber* subscriber);
+    // The text of an option's value for a row without a text function: the value's name where the string
+    // table names that option's values, "No"/"Yes" for a two-valued switch, else its number (a golfer
+    // count from 1), written into buffer when it is a number.
+    static const char* ValueText(const char* labelKey, int32_t value, int32_t optionCount, char* buffer,
+                                 size_t size);
     static void _MenuToggleSaveCB(int32_t result);
 
     TExternArray<UIMenuToggleItem> mItems;

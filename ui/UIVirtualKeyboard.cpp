@@ -6,6 +6,7 @@
 #include "audio/Gaud.h"
 #include "core/Locale.h"
 #include "platform/base/Diag.h"
+#include "platform/host/InputSource.h"
 #include "ui/UIKeyboardBG.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifDrawText.h"
@@ -142,11 +143,13 @@ void UIVirtualKeyboard::Init() {
 }
 
 void UIVirtualKeyboard::Close() {
+    InputSource_SetTyping(false);
     ZifSubscriberVariable::RemoveThread(Handle(), &UpdateMenuItemsThread_func, true);
     UIMenuBase::Close();
 }
 
 void UIVirtualKeyboard::Hide() {
+    InputSource_SetTyping(false);
     mOpenerWord = 0;
     mAlternateLocked = false;
     gUIKeyboardBG.Hide();
@@ -171,6 +174,8 @@ void UIVirtualKeyboard::ShowVirtualKeyboard(const char* text, int32_t byteLimit,
                                             uint8_t alternateLocked) {
     mOpenerWord = 0;
     mAlternateLocked = alternateLocked != 0;
+    // The host's keyboard types into it while it is up.
+    InputSource_SetTyping(true);
     mRingState = ringState;
     const bool extended = quickMessageKeys == kQuickMessageKeysShown;
     mExtended = extended ? 1 : 0;

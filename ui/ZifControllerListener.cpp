@@ -14,8 +14,10 @@
 #include "frontend/GameExits.h"
 #include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
+#include "platform/host/InputSource.h"
 #include "platform/os/OS.h"
 #include "ui/UIErrorPopup.h"
+#include "ui/UIVirtualKeyboard.h"
 #include "frontend/UICursor.h"
 #include "uiruntime/ZifAPI.h"
 
@@ -192,6 +194,10 @@ void ZifControllerListener::ZifUpdateController() {
     if (top != nullptr && top->mScreenUpdate != nullptr) top->mScreenUpdate();
     top = Top();  // the callback may have changed the stack
     if (top == nullptr || top->IsInputDisabled()) return;
+    // What was typed on the host's keyboard goes into the on-screen keyboard while it takes input.
+    if (top == &gUIVirtualKeyboard)
+        for (int c = InputSource_TakeTyped(); c >= 0; c = InputSource_TakeTyped())
+            gUIVirtualKeyboard.AddKey(static_cast<char>(c));
     bool readable[4] = {};
     for (int32_t c = 0; c < 4; ++c) readable[c] = Input_bDoesPadExist(c) && ControllerReadable(c);
     for (int32_t c = 0; c < 4; ++c) {
@@ -300,6 +306,11 @@ void ZifControllerListener::ZifUpdateMouseCursor() {
     }
     SetAllClipsVisible(show);
     m_cursor_visible = show;
+    // The window's controls need to know where a swing can be made: there its back controls are the
+    // club's trigger instead.
+    const bool swingReady = gg.mode != kModeFrontEnd && golferCtrl != kNoController && !paused &&
+                            (GM_vGetPlayerShotSetup(golfer) || SwingPhase(golfer) != 0);
+    for (int32_t c = 0; c < 4; ++c) InputSource_SetSwingReady(c, swingReady && c == golferCtrl);
     // 8: park the cursors.
     const int32_t ownerClip = others ? owner : 0;
     if (others) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/Diag.h"
 #include "platform/host/Clock.h"
+#include "platform/sc/SC.h"
 #include "platform/wpad/WPAD.h"
 
 namespace {
@@ -38,7 +39,7 @@ uint32_t KeyButton(SDL_Keycode k) {
         case SDLK_KP_ENTER:
             return WPAD_BUTTON_A;
         case SDLK_BACKSPACE:
-            return WPAD_BUTTON_B;
+            return WPAD_BUTTON_MINUS;  // the menus' back button
         case SDLK_1:
         case SDLK_KP_1:
             return WPAD_BUTTON_1;
@@ -63,6 +64,13 @@ uint32_t KeyButton(SDL_Keycode k) {
         default:
             return 0;
     }
+}
+
+// While typing, the keys that edit the text rather than press buttons: the printable ones, Backspace,
+// Enter and Escape.
+bool TypingKey(SDL_Keycode k) {
+    return (k >= 32 && k <= 126) || k == SDLK_BACKSPACE || k == SDLK_RETURN || k == SDLK_KP_ENTER ||
+           k == SDLK_ESCAPE;
 }
 
 uint32_t PadButton(uint8_t b) {
@@ -99,6 +107,18 @@ uint32_t PadButton(uint8_t b) {
 }
 
 }  // namespace
+
+void HostPointerFromPicture(float fx, float fy, bool widescreen, float* px, float* py) {
+    // The stage: 512 x 448 units over the picture; in widescreen its 512 units are the middle three
+    // quarters of the picture's width, so the picture spans 512 / 0.75 units from 64 / 0.75 left of 0.
+    const float stageX = widescreen ? (fx - 0.125f) * (512.0f / 0.75f) : fx * 512.0f;
+    const float stageY = fy * 448.0f;
+    // The game reads the remote's -1..1 as 612 units across (widened by the screen's width ratio and
+    // rounded down to whole units) and 596 down, each starting 50 units before the stage.
+    const float across = widescreen ? float(int(612.0f * 1.3333333f)) : 612.0f;
+    *px = (stageX + 50.0f) / (0.5f * across) - 1.0f;
+    *py = (stageY + 50.0f) / (0.5f * 596.0f) - 1.0f;
+}
 
 HostInput::HostInput() = default;
 
@@ -176,10 +196,22 @@ void HostInput::HandleEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Keycode k = e.key.keysym.sym;
+            if (InputSource_Typing() && TypingKey(k)) {
+                // Typing into the game's on-screen keyboard: these keys edit the text (the characters
+                // themselves come as text events); Escape cancels it, as the back button does.
+                if (down && k == SDLK_BACKSPACE) InputSource_QueueTyped(8);
+                if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT))
+                    InputSource_QueueTyped(13);
+                if (k == SDLK_ESCAPE)
+                    keyButtons_ = down ? keyButtons_ | WPAD_BUTTON_MINUS : keyButtons_ & ~WPAD_BUTTON_MINUS;
+                break;
+            }
             if (uint32_t b = KeyButton(k)) {
                 // Alt+Enter is the window's fullscreen key, not A.
                 if (down && k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) break;
                 keyButtons_ = down ? keyButtons_ | b : keyButtons_ & ~b;
+                // The keys take the menus' cursors back from a resting mouse.
+                if (down) mouseMoved_ = false;
             }
             if (k == SDLK_w) keyW_ = down;
             if (k == SDLK_a) keyA_ = down;
@@ -187,15 +219,21 @@ void HostInput::HandleEvent(const SDL_Event& e) {
             if (k == SDLK_d) keyD_ = down;
             break;
         }
+        case SDL_TEXTINPUT:
+            for (const char* c = e.text.text; *c != 0; ++c)
+                if (*c >= 32 && *c <= 126) InputSource_QueueTyped(*c);
+            break;
         case SDL_MOUSEMOTION: {
             mouseMoved_ = true;
             const HostPictureRect r = picture_;
             const int x = e.motion.x, y = e.motion.y;
             mouseInside_ = r.w > 0 && r.h > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
             if (mouseInside_) {
-                // The picture's first and last pixels are the pointer's -1 and +1.
-                pointerX_ = r.w > 1 ? 2.0f * float(x - r.x) / float(r.w - 1) - 1.0f : 0.0f;
-                pointerY_ = r.h > 1 ? 2.0f * float(y - r.y) / float(r.h - 1) - 1.0f : 0.0f;
+                // The pixel's centre, as a fraction of the picture, turned into where the remote must
+                // point for the game to put its pointer there.
+                const bool wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
+                HostPointerFromPicture((float(x - r.x) + 0.5f) / float(r.w),
+                                       (float(y - r.y) + 0.5f) / float(r.h), wide, &pointerX_, &pointerY_);
             }
             if (r.h > 0) mouseSwing_.pos += float(e.motion.yrel) / float(r.h);
             break;
@@ -203,13 +241,19 @@ void HostInput::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const uint32_t b = e.button.button == SDL_BUTTON_LEFT    ? WPAD_BUTTON_A
-                               : e.button.button == SDL_BUTTON_RIGHT ? WPAD_BUTTON_B
-                                                                     : 0;
-            mouseButtons_ = down ? mouseButtons_ | b : mouseButtons_ & ~b;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                mouseButtons_ = down ? mouseButtons_ | WPAD_BUTTON_A : mouseButtons_ & ~WPAD_BUTTON_A;
             if (e.button.button == SDL_BUTTON_RIGHT) {
-                if (down && !mouseSwing_.held) mouseSwing_.grip = mouseSwing_.pos;
-                mouseSwing_.held = down;
+                // Where the golfer can swing the right button is the club's trigger (B) and holds the
+                // swing until it is let go; elsewhere it is the menus' back button. On the on-screen
+                // keyboard it is B, which deletes there.
+                if (down) rightIsSwing_ = InputSource_SwingReady(0) || InputSource_Typing();
+                const uint32_t b = rightIsSwing_ ? WPAD_BUTTON_B : WPAD_BUTTON_MINUS;
+                mouseButtons_ = down ? (mouseButtons_ & ~(WPAD_BUTTON_B | WPAD_BUTTON_MINUS)) | b
+                                     : mouseButtons_ & ~(WPAD_BUTTON_B | WPAD_BUTTON_MINUS);
+                const bool swing = down && rightIsSwing_ && !InputSource_Typing();
+                if (swing && !mouseSwing_.held) mouseSwing_.grip = mouseSwing_.pos;
+                mouseSwing_.held = swing;
             }
             break;
         }
@@ -222,8 +266,16 @@ void HostInput::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (Pad* p = FindPad(e.cbutton.which)) {
-                const uint32_t b = PadButton(e.cbutton.button);
+                uint32_t b = PadButton(e.cbutton.button);
+                // The east button is the club's trigger (B) where the golfer can swing, else back.
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                    const int ch = int(p - pads_);
+                    if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                        p->eastIsB = InputSource_SwingReady(ch) || InputSource_Typing();
+                    b = p->eastIsB ? WPAD_BUTTON_B : WPAD_BUTTON_MINUS;
+                }
                 p->buttons = e.type == SDL_CONTROLLERBUTTONDOWN ? p->buttons | b : p->buttons & ~b;
+                if (e.type == SDL_CONTROLLERBUTTONDOWN && p == &pads_[0]) mouseMoved_ = false;
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
@@ -434,13 +486,12 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
         ms.lastPos = ms.pos;
         const float up = -moved / fieldSeconds;  // picture heights a second up the picture
         const float target = kPi * std::clamp((ms.pos - ms.grip) / kHostSwingMouseFullBack, 0.0f, 1.0f);
-        const float strike =
-            up > kHostSwingMouseStrikeSpeed
-                ? std::min(kHostSwingStrikeLeastG + kHostSwingStrikeGainMouse * (up - kHostSwingMouseStrikeSpeed),
-                           kHostSwingMaxG)
-                : 0.0f;
-        holdB |=
-            ms.remote.Field(ms.held, target, strike, fieldSeconds, out.sampleCount, out.samples, left);
+        const float strike = up > kHostSwingMouseStrikeSpeed
+                                 ? std::min(kHostSwingStrikeLeastG +
+                                                kHostSwingStrikeGainMouse * (up - kHostSwingMouseStrikeSpeed),
+                                            kHostSwingMaxG)
+                                 : 0.0f;
+        holdB |= ms.remote.Field(ms.held, target, strike, fieldSeconds, out.sampleCount, out.samples, left);
         NotePhase(ms.remote, ms.phaseSeen, "mouse");
     }
     // A gamepad's stick swing, when there is one, is written over the mouse's on channel 0.
@@ -457,11 +508,11 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
         const float span = 1.0f - kStickDeadZone;
         const float target = kPi * std::clamp((pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);
         const float forward = std::clamp((-pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);
-        const float strike = pad.ry < -kStickDeadZone
-                                 ? kHostSwingStrikeLeastG + (kHostSwingStickMostG - kHostSwingStrikeLeastG) * forward
-                                 : 0.0f;
-        if (ps.remote.Field(held, target, strike, fieldSeconds, out.sampleCount, out.samples, left) ||
-            held)
+        const float strike =
+            pad.ry < -kStickDeadZone
+                ? kHostSwingStrikeLeastG + (kHostSwingStickMostG - kHostSwingStrikeLeastG) * forward
+                : 0.0f;
+        if (ps.remote.Field(held, target, strike, fieldSeconds, out.sampleCount, out.samples, left) || held)
             holdB = true;
         NotePhase(ps.remote, ps.phaseSeen, "stick");
     }

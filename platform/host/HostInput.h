@@ -1,20 +1,26 @@
 // The window's input source: the keyboard and mouse feed channel 0, SDL game controllers (gamepads)
 // feed channels 0-3. Every channel is a remote with the analog-stick attachment.
 //
-// Keyboard: arrows the D-pad, Enter A, Backspace B, 1 and 2, + and - (also on the keypad), Escape
-// Home; W A S D the analog stick, C its C button and Z (or Shift) its Z button.
-// Mouse: the pointer follows the mouse over the picture (validity 2; 0 outside it), left button A,
-// right button B.
-// Gamepad: south A, east B, west 1, north 2, start +, back -, guide Home, D-pad, left stick the analog
-// stick, left shoulder C, left trigger Z; right shoulder B.
+// "Back" below is the remote's minus button, which the game's menus take as back; "B where the golfer can
+// swing" is the remote's B (the club's trigger) while the game says a swing can be made
+// (InputSource_SetSwingReady), and back everywhere else.
+// Keyboard: arrows the D-pad, Enter A, Backspace back, 1 and 2, + and - (also on the keypad), Escape
+// Home; W A S D the analog stick, C its C button and Z (or Shift) its Z button. While the game's on-screen
+// keyboard is up (InputSource_SetTyping) the printable keys type, Backspace deletes, Enter accepts and
+// Escape cancels.
+// Mouse: the game's pointer lies under the mouse over the picture (validity 2; 0 outside it, and from
+// a key or gamepad button press until the mouse moves again, so the keys keep the menus' cursors), left
+// button A, right button B where the golfer can swing (on the on-screen keyboard B, which deletes).
+// Gamepad: south A, east B where the golfer can swing, west 1, north 2, start +, back -, guide Home,
+// D-pad, left stick the analog stick, left shoulder C, left trigger Z; right shoulder B.
 //
-// The swing: while the right mouse button is held (or a gamepad's right stick is pushed out of its
-// dead zone, which also holds B) the channel's remote is a club held in both hands. It first rests
-// pointing down for the address (long enough for the game to take the swing's start); then moving back
-// (the mouse down the picture, the stick down) turns it up towards pointing up, from down to up in half
-// a second at most, as far as the motion went back (pointing up for 0.3 of the picture, or the stick's
-// full travel down), reading a little above 1 g while it turns; moving forward again briskly (the mouse
-// up, the stick up past the centre) strikes: the remote stops at the top for a moment, swings down and
+// The swing: while the right mouse button is held where the golfer can swing (or a gamepad's right
+// stick is pushed out of its dead zone, which also holds B) the channel's remote is a club held in both
+// hands. It first rests pointing down for the address (long enough for the game to take the swing's start);
+// then moving back (the mouse down the picture, the stick down) turns it up towards pointing up, from down to
+// up in half a second at most, as far as the motion went back (pointing up for 0.3 of the picture, or the
+// stick's full travel down), reading a little above 1 g while it turns; moving forward again briskly (the
+// mouse up, the stick up past the centre) strikes: the remote stops at the top for a moment, swings down and
 // through, and reads the strike's size along its length for the follow-through, B held meanwhile. The
 // strike's size grows with the mouse's speed up the picture, or with how far the stick is pushed up.
 // The samples come 200 a second. A gamepad with an accelerometer feeds its own readings instead.
@@ -37,6 +43,11 @@
 struct HostPictureRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
+
+// Where the remote points (-1..1 each way, right and down positive) for the game to draw its pointer at
+// the point (fx, fy) of the picture (fractions of its width and height from its top-left corner): the
+// inverse of the game's own reading of the remote over its 512 x 448 stage, in either aspect.
+void HostPointerFromPicture(float fx, float fy, bool widescreen, float* px, float* py);
 
 // The synthesised swing (see above). Seconds of the address, of the fastest half turn back, of the
 // strike's stop at the top, its swing down and its follow-through; picture heights of a full backswing by
@@ -79,8 +90,8 @@ private:
     Phase phase_ = kOff;
     float t_ = 0.0f;  // seconds in the phase
     float angle_ = 0.0f;
-    float top_ = 0.0f;  // the angle the strike started from
-    float g_ = 1.0f;    // the strike's size
+    float top_ = 0.0f;      // the angle the strike started from
+    float g_ = 1.0f;        // the strike's size
     float reach_ = 0.0f;    // the furthest turn the motion asked for in this swing
     float pending_ = 0.0f;  // the size of a strike waiting for the turn to end, 0 none
 };
@@ -112,6 +123,7 @@ private:
         uint32_t buttons = 0;
         float lx = 0, ly = 0, rx = 0, ry = 0;  // sticks, -1..1, SDL's sense (down positive)
         float ltrigger = 0, rtrigger = 0;
+        bool eastIsB = false;  // the east button went down where the golfer could swing
     };
     struct MouseSwing {
         float pos = 0.0f;      // picture heights the mouse moved down
@@ -139,6 +151,7 @@ private:
     float pointerX_ = 0.0f, pointerY_ = 0.0f;
     uint32_t keyButtons_ = 0;    // from the keyboard
     uint32_t mouseButtons_ = 0;  // from the mouse
+    bool rightIsSwing_ = false;  // the right button went down where the golfer could swing
     bool keyW_ = false, keyA_ = false, keyS_ = false, keyD_ = false;
     MouseSwing mouseSwing_;
     Pad pads_[4];  // by channel

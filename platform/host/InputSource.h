@@ -57,3 +57,18 @@ InputSource* InputSource_Get();
 // window's) mirrors that motion for a left-handed golfer; other channels and values are ignored.
 void InputSource_SetLeftHanded(int channel, bool leftHanded);
 bool InputSource_LeftHanded(int channel);
+
+// Whether the golfer of a channel's controller (0-3) can swing now (at address or in the swing), as the
+// game last said; false until set. The window's source makes its back controls the remote's B (the club's
+// trigger, and the mouse swing) only then, and the menus' back button (the remote's minus) otherwise.
+void InputSource_SetSwingReady(int channel, bool ready);
+bool InputSource_SwingReady(int channel);
+
+// Typing: the game turns it on while its on-screen keyboard is up. The window's source then queues the
+// characters typed on the host's keyboard (printable ASCII; Backspace as 8, Enter as 13) instead of
+// pressing buttons with those keys, and the game takes them one by one (-1: none). Turning typing off
+// drops what was not taken.
+void InputSource_SetTyping(bool on);
+bool InputSource_Typing();
+void InputSource_QueueTyped(char c);
+int InputSource_TakeTyped();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/host/Clock.h"
@@ -38,6 +40,12 @@ SDL_Event Key(bool down, SDL_Keycode k, uint16_t mod = 0) {
     return e;
 }
 
+// The game says channel 0's golfer can swing, for one test.
+struct SwingReady {
+    SwingReady() { InputSource_SetSwingReady(0, true); }
+    ~SwingReady() { InputSource_SetSwingReady(0, false); }
+};
+
 InputState Read(HostInput& in, uint32_t frame, int channel = 0) {
     InputFrame f;
     in.ReadFrame(frame, channel, f);
@@ -46,25 +54,21 @@ InputState Read(HostInput& in, uint32_t frame, int channel = 0) {
     return f.samples[f.sampleCount - 1];
 }
 
-TEST(HostInputTest, PointerFollowsTheMouseOverTheLetterboxedPicture) {
+// Where the pointer lands in the game is checked through the game's own reading (tests/input); here, that
+// it points only while the mouse is over the picture.
+TEST(HostInputTest, PointerPointsOnlyWhileTheMouseIsOverTheLetterboxedPicture) {
     struct Case {
         int winW, winH;
         float aspect;
         int x, y;  // relative to the picture's corner: -1 is one pixel outside
         bool atRight, atBottom;
         int8_t validity;
-        float px, py;
     };
-    // The picture's first and last pixels are -1 and +1; one pixel outside points nowhere.
     const Case cases[] = {
-        {1000, 600, 4.0f / 3.0f, 0, 0, false, false, 2, -1.0f, -1.0f},
-        {1000, 600, 4.0f / 3.0f, 0, 0, true, true, 2, 1.0f, 1.0f},
-        {1000, 600, 4.0f / 3.0f, -1, 0, false, false, 0, 0, 0},
-        {1000, 600, 4.0f / 3.0f, 1, 0, true, false, 0, 0, 0},
-        {641, 997, 16.0f / 9.0f, 0, 0, true, false, 2, 1.0f, -1.0f},
-        {641, 997, 16.0f / 9.0f, 0, -1, false, false, 0, 0, 0},
-        {641, 997, 16.0f / 9.0f, 0, 1, false, true, 0, 0, 0},
-        {1920, 1080, 16.0f / 9.0f, 0, 0, false, true, 2, -1.0f, 1.0f},
+        {1000, 600, 4.0f / 3.0f, 0, 0, false, false, 2},  {1000, 600, 4.0f / 3.0f, 0, 0, true, true, 2},
+        {1000, 600, 4.0f / 3.0f, -1, 0, false, false, 0}, {1000, 600, 4.0f / 3.0f, 1, 0, true, false, 0},
+        {641, 997, 16.0f / 9.0f, 0, 0, true, false, 2},   {641, 997, 16.0f / 9.0f, 0, -1, false, false, 0},
+        {641, 997, 16.0f / 9.0f, 0, 1, false, true, 0},   {1920, 1080, 16.0f / 9.0f, 0, 0, false, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -76,21 +80,26 @@ TEST(HostInputTest, PointerFollowsTheMouseOverTheLetterboxedPicture) {
         const int x = (c.atRight ? r.x + r.w - 1 : r.x) + c.x;
         const int y = (c.atBottom ? r.y + r.h - 1 : r.y) + c.y;
         in.HandleEvent(Motion(x, y));
-        const InputState s = Read(in, 1);
-        EXPECT_EQ(s.pointerValidity, c.validity);
-        if (c.validity) {
-            EXPECT_FLOAT_EQ(s.pointerX, c.px);
-            EXPECT_FLOAT_EQ(s.pointerY, c.py);
-        }
+        EXPECT_EQ(Read(in, 1).pointerValidity, c.validity);
     }
 }
 
-TEST(HostInputTest, PointerPointsNowhereUntilTheMouseMoves) {
+// The pointer takes the game's cursor only once the mouse moves: a key press hands the cursor back to the
+// keys (the pointer points nowhere) until the mouse moves again; a mouse click does not.
+TEST(HostInputTest, PointerPointsNowhereUntilTheMouseMovesAndAgainAfterAKey) {
     HostInput in;
     in.SetPicture({0, 0, 640, 480});
     EXPECT_EQ(Read(in, 1).pointerValidity, 0);
     in.HandleEvent(Motion(320, 240));
     EXPECT_EQ(Read(in, 2).pointerValidity, 2);
+    in.HandleEvent(Button(true, SDL_BUTTON_LEFT));
+    in.HandleEvent(Button(false, SDL_BUTTON_LEFT));
+    EXPECT_EQ(Read(in, 3).pointerValidity, 2);
+    in.HandleEvent(Key(true, SDLK_DOWN));
+    in.HandleEvent(Key(false, SDLK_DOWN));
+    EXPECT_EQ(Read(in, 4).pointerValidity, 0);
+    in.HandleEvent(Motion(321, 240));
+    EXPECT_EQ(Read(in, 5).pointerValidity, 2);
 }
 
 TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
@@ -102,7 +111,7 @@ TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
         {Key(true, SDLK_LEFT), Key(false, SDLK_LEFT), WPAD_BUTTON_LEFT},
         {Key(true, SDLK_UP), Key(false, SDLK_UP), WPAD_BUTTON_UP},
         {Key(true, SDLK_RETURN), Key(false, SDLK_RETURN), WPAD_BUTTON_A},
-        {Key(true, SDLK_BACKSPACE), Key(false, SDLK_BACKSPACE), WPAD_BUTTON_B},
+        {Key(true, SDLK_BACKSPACE), Key(false, SDLK_BACKSPACE), WPAD_BUTTON_MINUS},
         {Key(true, SDLK_1), Key(false, SDLK_1), WPAD_BUTTON_1},
         {Key(true, SDLK_2), Key(false, SDLK_2), WPAD_BUTTON_2},
         {Key(true, SDLK_KP_PLUS), Key(false, SDLK_KP_PLUS), WPAD_BUTTON_PLUS},
@@ -111,7 +120,7 @@ TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
         {Key(true, SDLK_c), Key(false, SDLK_c), WPAD_BUTTON_C},
         {Key(true, SDLK_LSHIFT), Key(false, SDLK_LSHIFT), WPAD_BUTTON_Z},
         {Button(true, SDL_BUTTON_LEFT), Button(false, SDL_BUTTON_LEFT), WPAD_BUTTON_A},
-        {Button(true, SDL_BUTTON_RIGHT), Button(false, SDL_BUTTON_RIGHT), WPAD_BUTTON_B},
+        {Button(true, SDL_BUTTON_RIGHT), Button(false, SDL_BUTTON_RIGHT), WPAD_BUTTON_MINUS},
     };
     HostInput in;
     uint32_t frame = 1;
@@ -125,6 +134,73 @@ TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
     // Alt+Enter belongs to the window (fullscreen), not to A.
     in.HandleEvent(Key(true, SDLK_RETURN, KMOD_LALT));
     EXPECT_EQ(Read(in, frame++).buttons, 0u);
+}
+
+// The right button is the club's trigger (B) only where the game says the golfer can swing, and stays so
+// until it is let go even when a swing ends meanwhile; elsewhere it is the menus' back (minus) and moves no
+// club. On the on-screen keyboard it is B (which deletes there) and still swings nothing.
+TEST(HostInputTest, TheRightButtonIsBackOutsideASwing) {
+    struct Case {
+        bool swingReady, typing;
+        uint32_t button;
+        bool swings;
+    };
+    const Case cases[] = {
+        {false, false, WPAD_BUTTON_MINUS, false},
+        {true, false, WPAD_BUTTON_B, true},
+        {false, true, WPAD_BUTTON_B, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "swing ready " << c.swingReady << ", typing " << c.typing);
+        InputSource_SetSwingReady(0, c.swingReady);
+        InputSource_SetTyping(c.typing);
+        HostInput in;
+        in.SetPicture({0, 0, 640, 480});
+        in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
+        InputSource_SetSwingReady(0, !c.swingReady);  // what the game says later does not change the press
+        InputState s{};
+        for (uint32_t k = 1; k <= 40; ++k) s = Read(in, k);
+        EXPECT_EQ(s.buttons, c.button);
+        EXPECT_EQ(s.acc.y == -1.0f, !c.swings) << "the remote points down at address only in a swing";
+        in.HandleEvent(Button(false, SDL_BUTTON_RIGHT));
+        EXPECT_EQ(Read(in, 41).buttons, 0u);
+    }
+    InputSource_SetSwingReady(0, false);
+    InputSource_SetTyping(false);
+}
+
+// While the game's on-screen keyboard is up the keys type: the characters of text events, Backspace and
+// Enter reach the game in order and press no button; Escape is back (cancel); the arrows still move the
+// highlight. Typing off drops what was not taken, and queues nothing.
+TEST(HostInputTest, TypingQueuesTheCharactersForTheOnScreenKeyboard) {
+    auto text = [](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", t);
+        return e;
+    };
+    HostInput in;
+    InputSource_SetTyping(true);
+    for (SDL_Keycode k : {SDLK_j, SDLK_o, SDLK_1, SDLK_MINUS}) in.HandleEvent(Key(true, k));
+    in.HandleEvent(text("Jo1-\xc3\xa9 "));
+    in.HandleEvent(Key(true, SDLK_BACKSPACE));
+    in.HandleEvent(Key(true, SDLK_RETURN));
+    EXPECT_EQ(Read(in, 1).buttons, 0u) << "typed keys press no buttons";
+    std::string got;
+    for (int c = InputSource_TakeTyped(); c >= 0; c = InputSource_TakeTyped()) got += char(c);
+    EXPECT_EQ(got, std::string("Jo1- \b\r")) << "printable ASCII only, then Backspace and Enter";
+    in.HandleEvent(Key(true, SDLK_DOWN));
+    in.HandleEvent(Key(true, SDLK_ESCAPE));
+    EXPECT_EQ(Read(in, 2).buttons, uint32_t(WPAD_BUTTON_DOWN | WPAD_BUTTON_MINUS));
+    in.HandleEvent(Key(false, SDLK_DOWN));
+    in.HandleEvent(Key(false, SDLK_ESCAPE));
+    in.HandleEvent(text("x"));
+    InputSource_SetTyping(false);
+    EXPECT_EQ(InputSource_TakeTyped(), -1);
+    in.HandleEvent(text("y"));
+    in.HandleEvent(Key(true, SDLK_BACKSPACE));
+    EXPECT_EQ(InputSource_TakeTyped(), -1);
+    EXPECT_EQ(Read(in, 3).buttons, uint32_t(WPAD_BUTTON_MINUS)) << "Backspace is back again";
 }
 
 TEST(HostInputTest, WasdIsTheAnalogStick) {
@@ -149,6 +225,7 @@ TEST(HostInputTest, WasdIsTheAnalogStick) {
 // the button was let go at once.
 TEST(HostInputTest, TheSwingButtonHoldsTheRemoteDownThenTheStrokeTurnsItAndStrikes) {
     ASSERT_EQ(Clock_FieldPeriod(), kClockFieldPeriod50Hz);
+    SwingReady ready;
     HostInput in;
     in.SetPicture({0, 0, 400, 300});
     in.HandleEvent(Motion(200, 150));
@@ -198,7 +275,8 @@ TEST(HostInputTest, TheSwingButtonHoldsTheRemoteDownThenTheStrokeTurnsItAndStrik
         EXPECT_TRUE(f.samples[0].buttons & WPAD_BUTTON_B) << "field " << i << " of the strike";
         strike = std::max(strike, length(f.samples[3].acc));
     }
-    EXPECT_NEAR(strike, kHostSwingStrikeLeastG + kHostSwingStrikeGainMouse * (5.0f - kHostSwingMouseStrikeSpeed),
+    EXPECT_NEAR(strike,
+                kHostSwingStrikeLeastG + kHostSwingStrikeGainMouse * (5.0f - kHostSwingMouseStrikeSpeed),
                 0.05f);
     f = field(0);
     f = field(0);
@@ -210,6 +288,7 @@ TEST(HostInputTest, TheSwingButtonHoldsTheRemoteDownThenTheStrokeTurnsItAndStrik
 // mirrored: a putt's drag (and a full swing's) gives the same samples with the reading across (x) turned
 // over, and the same buttons; the remote lying still is not mirrored, and other channels keep their hand.
 TEST(HostInputTest, ALeftHandedGolfersSwingIsTheRightHandedOneMirrored) {
+    SwingReady ready;
     struct Drag {
         const char* name;
         int back, backFields, up, upFields;

@@ -30,8 +30,10 @@ struct SwingResult {
 
 class HostSwingTest : public SwingTest {
 protected:
+    // The golfer is at the tee: the right button swings.
     void SetUp() override {
         SwingTest::SetUp();
+        InputSource_SetSwingReady(0, true);
         StartHost();
     }
     // A fresh host input (no swing under way) as the controllers' source.
@@ -46,6 +48,7 @@ protected:
         Sw() = SW_sSwingData{};
     }
     void TearDown() override {
+        InputSource_SetSwingReady(0, false);
         InputSource_SetLeftHanded(0, false);
         DetachPad();
         InputSource_Set(nullptr);

@@ -1,11 +1,18 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "core/GLOBALS.h"
+#include "platform/host/HostInput.h"
+#include "platform/host/Window.h"
+#include "platform/sc/SC.h"
 #include "tests/input/InputFixture.h"
+#include "uiruntime/ZIF.h"
 
 namespace {
 
@@ -278,6 +285,61 @@ TEST_F(Pad, CursorEdgesInWidescreen) {
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
     }
+}
+
+// The window's mouse through the host's pointer into the game: the pointer the game reads, drawn through the
+// UI's own stage transform, lies on the pixel under the mouse, in both aspects, letterboxed or pillarboxed.
+TEST_F(Pad, TheGamesPointerLiesUnderTheWindowsMouse) {
+    struct Case {
+        int winW, winH;
+        bool wide;
+    } windows[] = {{640, 480, false}, {1000, 600, false}, {854, 480, true}, {641, 997, true}};
+    struct Spot {
+        float fx, fy;  // where in the picture, as fractions
+    } spots[] = {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0.1f, 0.9f}, {0.97f, 0.03f}};
+    struct Shot {
+        int x, y;
+        HostPictureRect r;
+        bool wide;
+    };
+    std::vector<Shot> shots;
+    uint32_t k = 1;
+    for (const Case& w : windows) {
+        SCHostSetAspectRatio(w.wide ? SC_ASPECT_RATIO_16x9 : SC_ASPECT_RATIO_4x3);
+        const HostPictureRect r = Window_FitPicture(w.winW, w.winH, w.wide ? 16.0f / 9.0f : 4.0f / 3.0f);
+        for (const Spot& p : spots) {
+            Shot s{r.x + std::min(int(p.fx * float(r.w)), r.w - 1), r.y + std::min(int(p.fy * float(r.h)), r.h - 1),
+                   r, w.wide};
+            HostInput in;
+            in.SetPicture(r);
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = s.x;
+            e.motion.y = s.y;
+            in.HandleEvent(e);
+            InputFrame f;
+            in.ReadFrame(1, 0, f);
+            ASSERT_GT(f.sampleCount, 0);
+            ASSERT_EQ(f.samples[0].pointerValidity, 2);
+            script.Sample(F(k++), 0, f.samples[0]);
+            shots.push_back(s);
+        }
+    }
+    SCHostSetAspectRatio(SC_ASPECT_RATIO_4x3);
+    Start();
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(testing::Message() << "window picture " << s.r.w << "x" << s.r.h << " at " << s.r.x << ","
+                                        << s.r.y << (s.wide ? " wide" : "") << ", mouse " << s.x << "," << s.y);
+        GLOBALS_SetWidescreen(s.wide ? 1 : 0);
+        Frame();
+        float x = 0, y = 0;
+        ASSERT_TRUE(Input_GetCursorScreenPosition(0, &x, &y));
+        const float nx = x * ZIF::gScaleMatrix[0][0] + ZIF::gScaleMatrix[3][0];
+        const float ny = y * ZIF::gScaleMatrix[1][1] + ZIF::gScaleMatrix[3][1];
+        EXPECT_NEAR(float(s.r.x) + nx * float(s.r.w), float(s.x) + 0.5f, 0.02f);
+        EXPECT_NEAR(float(s.r.y) + ny * float(s.r.h), float(s.y) + 0.5f, 0.02f);
+    }
+    GLOBALS_SetWidescreen(0);
 }
 
 // A script file through the platform's scripted source into the update, with several samples of one

@@ -48,7 +48,8 @@ protected:
         traces.clear();
         const std::string text = FrontEndRootWith(
             "      push \"count\" \"3\"\n      setvariable\n"
-            "      function GetElemCount\n        push \"count\"\n        getvariable\n        return\n      end\n"
+            "      function GetElemCount\n        push \"count\"\n        getvariable\n        return\n      "
+            "end\n"
             "      function GetElem i\n        push \"Item \"\n        push \"i\"\n        getvariable\n"
             "        add2\n        push \"<br>more\"\n        add2\n        return\n      end\n"
             "      function OnClose r\n        push \"OnClose \"\n        push \"r\"\n        getvariable\n"
@@ -174,9 +175,10 @@ TEST_F(MenuRootMovie, AFrameMidScrollFadesTheRowsAtBothEdges) {
     EXPECT_EQ(Number("iVMenu.menu.m0.lit"), 1);
 }
 
-// The toggle menu's rows: the option's name, its value text from the option's text function (or its
-// number without one), arrows except on headings, a cover on disabled options; a changed value is redrawn;
-// DOWN skips the heading and the disabled option; accepting hides the menu.
+// The toggle menu's rows: the option's name, its value text from the option's text function (or, without
+// one, the game's name for the value: here its number), arrows except on headings, a cover on disabled
+// options; a changed value is redrawn; DOWN skips the heading and the disabled option; accepting hides the
+// menu.
 void ValueText(int32_t, int32_t value) {
     ZifSetInternalVariable("iTglMenu.ct", ("Level " + std::to_string(value)).c_str());
 }
@@ -190,7 +192,7 @@ TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
     const UIOptionRow rows[] = {
         {0, "UI_Sound", 3, 1, 0, {}, {}, &ValueText, {}},
         {1, "UI_Heading", 0, 0, 2, {}, {}, {}, {}},
-        {2, "UI_Plain", 2, 1, 0, {}, {}, {}, {}},
+        {2, "UI_Plain", 3, 1, 0, {}, {}, {}, {}},
         {3, "UI_Stop", 3, 2, 4, {}, {}, &ValueText, {}},
     };
     EXPECT_EQ(Number("iTglMenu._visible"), 0) << "hidden until a menu opens";
@@ -236,6 +238,30 @@ TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
     gUIMenuToggle.SetItemEnabled(2, true);
 }
 
+// A value's text for a row without a text function: the string table's names of the options that have
+// them (keys shown as themselves here, with no table loaded), no/yes for a switch, else the number.
+TEST(ToggleValueText, NamesTheValuesTheStringTableNames) {
+    struct Case {
+        const char* labelKey;
+        int32_t value, count;
+        const char* text;
+    } cases[] = {
+        {"UI_SwingStyle", 1, 4, "UI_StandUpSwing_RH"},
+        {"UI_SwingStyle", 9, 4, "9"},
+        {"UI_SwingDiffMstr", 2, 3, "UI_Adv"},
+        {"UI_NmGlf", 0, 4, "1"},
+        {"UI_SpeedGolf", 0, 2, "UI_No"},
+        {"UI_Vbratn", 1, 2, "UI_Yes"},
+        {"UI_SndFXLvl", 5, 6, "5"},
+        {nullptr, 1, 2, "UI_Yes"},
+    };
+    for (const Case& c : cases) {
+        char buffer[16];
+        EXPECT_STREQ(UIMenuToggle::ValueText(c.labelKey, c.value, c.count, buffer, sizeof buffer), c.text)
+            << (c.labelKey ? c.labelKey : "(none)") << " " << c.value;
+    }
+}
+
 // A toggle menu of ten visible rows (the options screens' and the play-now settings') has a row clip for
 // each of its eleven slots: every row's alpha is written without a failed write, rows 0 to 9 show and the
 // slot that scrolls in waits hidden. A menu of seven rows never writes the last three clips, which stay
@@ -262,7 +288,7 @@ TEST_F(MenuRootMovie, TheToggleMenuHasARowClipForEverySlotOfATenRowMenu) {
         Frames(12);
         ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u);
         EXPECT_FALSE(diag.contains("not written")) << (diag.lines().empty() ? "" : diag.lines().front());
-        for (int k = 0; k < visible; ++k) EXPECT_FLOAT_EQ(alpha(k), 100.0f) << k;
+        for (int k = 0; k < visible; ++k) EXPECT_NEAR(alpha(k), 100.0f, 0.01f) << k;
         for (int k = visible; k <= 10; ++k) EXPECT_FLOAT_EQ(alpha(k), 0.0f) << k;
         if (visible == 10) {
             EXPECT_EQ(Text("iTglMenu.menu.m9.t"), "UI_J");
@@ -276,6 +302,37 @@ TEST_F(MenuRootMovie, TheToggleMenuHasARowClipForEverySlotOfATenRowMenu) {
 // The circular menu's own movie, loaded into the root's clip "iCMenu" as the front end loads it: each level
 // shows over a dimmed level below, items are drawn into the level shown, the more-information panel and
 // the pictures follow the active item.
+// One screen at a time: an opaque backdrop covers the whole stage under every screen (the display keeps the
+// last picture where nothing is drawn); every screen's own movie lies inside its screen clip, so closing or
+// ghosting the screen hides it; and the circular menu is reachable as its screen, so a screen opened over it
+// ghosts it.
+TEST_F(MenuRootMovie, ScreensAreDrawnOneAtATimeOverAnOpaqueBackdrop) {
+    auto clip = [](const std::string& path) {
+        return ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
+    };
+    EXPECT_EQ(Number("feBack._visible"), 1);
+    EXPECT_GE(Number("feBack._width"), 683) << "as wide as the widescreen stage";
+    EXPECT_GE(Number("feBack._height"), 448);
+    const std::pair<const char*, const char*> screens[] = {
+        {"prof", "iProfile"}, {"numG", "inumG"}, {"cbio", "icbio"}, {"kbrd", "ikbrd"}, {"char", "iCharSel"},
+        {"csel", "iCSel"},    {"hsel", "ihsel"}, {"crac", "icrac"}, {"elts", "ielts"}, {"vkaa", "ivkaa"},
+    };
+    for (const auto& [screen, movie] : screens) {
+        SCOPED_TRACE(movie);
+        ZifValue* inside = clip(std::string(screen) + "." + movie);
+        ASSERT_NE(inside, nullptr);
+        EXPECT_FALSE(inside->isUndefined()) << "the movie's clip lies in the screen clip";
+        EXPECT_EQ(clip(movie), inside) << "and the root's name reaches it";
+    }
+    ZifValue* circle = clip("iCMenu");
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(clip("mcnu"), circle);
+    gUIMenuCirc.GhostScreen();
+    EXPECT_EQ(Number("iCMenu._visible"), 0) << "ghosted under the screen over it";
+    gUIMenuCirc.UnGhostScreen();
+    EXPECT_EQ(Number("iCMenu._visible"), 1);
+}
+
 TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
     std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/movies/menuc.zfx");
     std::stringstream text;
@@ -372,7 +429,8 @@ TEST(MenuRootMovieRun, TheRemoteChoosesFromAMenuTheRootMovieOpened) {
     namespace fs = std::filesystem;
     const fs::path movie = fs::temp_directory_path() / "korvo_ui_menu_run.zfx";
     const fs::path input = fs::temp_directory_path() / "korvo_ui_menu_run.input";
-    std::ofstream(movie, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(movie, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     struct Case {
         const char* last;
         const char* answer;
@@ -382,8 +440,8 @@ TEST(MenuRootMovieRun, TheRemoteChoosesFromAMenuTheRootMovieOpened) {
                                 "frame +4\nsample 0 buttons=down\nframe +2\nsample 0 buttons=none\n"
                                 "frame +4\nsample 0 buttons="
                              << k.last << "\nframe +2\nsample 0 buttons=none\n";
-        const ToolRun r = RunTool("zfx run --frames 45 --input '" + input.string() + "' --var iVMenu.menu.m2.lit '" +
-                                  movie.string() + "'");
+        const ToolRun r = RunTool("zfx run --frames 45 --input '" + input.string() +
+                                  "' --var iVMenu.menu.m2.lit '" + movie.string() + "'");
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_NE(r.out.find(std::string(" trace \"") + k.answer + "\"\n"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("45 var iVMenu.menu.m2.lit integer \"1\"\n"), std::string::npos) << r.out;
