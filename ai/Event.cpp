@@ -97,10 +97,10 @@ void CycleClub(PlayerNumber_t player, bool next) {
 
 void ChangeStance(PlayerNumber_t player, float step) {
     if (!ValidPlayer(player)) return;
-    ShotExtra_t* x = Shot_Extra(GetGamePlayerCoreShotInfo(player));
-    if (step > 0.0f ? x->stance < 1.0f : x->stance > -1.0f) {
-        x->stance += step;
-        GetGamePlayerCoreShotInfo(player)->strength = EXPERT_ChooseStrength(player);
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
+    if (step > 0.0f ? shot->stance < 1.0f : shot->stance > -1.0f) {
+        shot->stance += step;
+        shot->strength = EXPERT_ChooseStrength(player);
     }
     Hint(229);
 }

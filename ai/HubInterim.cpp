@@ -27,8 +27,3 @@ void HubInterim_Note(const char* format, ...) {
     gHubInterim.calls.emplace_back(line);
 }
 
-ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot) {
-    for (PlayerNumber_t p = 0; p < 4; ++p)
-        if (GetGamePlayerCoreShotInfo(p) == shot) return &gHubInterim.shot[p];
-    return &gHubInterim.shot[4];
-}

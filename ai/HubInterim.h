@@ -11,21 +11,8 @@
 
 #include "game/GamePlayer.h"
 
-// INTERIM: the fields of the shot record (CoreShotInfo_t) that the record does not name yet: the trajectory
-// and stance the expertise reads (the computer golfer keeps its trajectory in the record's ball-in-stance
-// word; which of the unnamed bytes hold these two is not settled) and the remembered shot type. One set
-// per player record 0-3; any other shot record (a copy) shares one spare set.
-struct ShotExtra_t {
-    float trajectory;  // negative low, positive high
-    float stance;      // -1.0 to 1.0
-    ShotType_t rememberedType;
-};
-ShotExtra_t* Shot_Extra(const CoreShotInfo_t* shot);
-
 // INTERIM: the fields of the player record and the round that the records do not hold yet.
 struct PlayerExtra_t {
-    uint8_t naturalShape[4];  // the golfer's natural shot shape per club class
-    int8_t shapeControl;      // the golfer's signed shot-shape control byte
     uint8_t girCounted[18];
     int32_t holeWon[2][18];  // match play (scoring 1) and skins (scoring 3)
     uint8_t outOfPlay;
@@ -73,7 +60,6 @@ struct HubInterimState {
     SitDevInterim sitDev;
     PlayerExtra_t player[4] = {};
     RoundExtra_t round = {};
-    ShotExtra_t shot[5] = {};
     std::vector<std::string> calls;
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
     uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte

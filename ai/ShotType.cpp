@@ -97,7 +97,6 @@ void GetShotType(PlayerNumber_t player, bool previous) {
     if (player < 0 || player >= 4) return;
     GamePlayer* gp = GetGamePlayer(player);
     CoreShotInfo_t* shot = &gp->shot;
-    ShotExtra_t* x = Shot_Extra(shot);
     const ShotType_t o = shot->shotType;
     ShotType_t t;
     if (GameMgr() && GameMgr()->DEPRECATED_GetGameModeID() == 36) {
@@ -121,7 +120,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
         case 1:
         case 4:
             Store(shot, t);
-            x->rememberedType = t;
+            shot->rememberedShotType = t;
             break;
         case 2:
             if (OnGreen(player)) {
@@ -132,7 +131,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
                     core->CreatePhantom(player);
             } else {
                 Store(shot, t);
-                x->rememberedType = t;
+                shot->rememberedShotType = t;
             }
             break;
         case 3:
@@ -143,7 +142,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
                 EXPERT_AdjustTargetForClub(player);
             } else {
                 Store(shot, t);
-                x->rememberedType = t;
+                shot->rememberedShotType = t;
             }
             break;
         case 5:
@@ -152,19 +151,19 @@ void GetShotType(PlayerNumber_t player, bool previous) {
             } else {
                 const bool chip = EXPERT_IsChipShotAvailable(player);
                 Store(shot, t);
-                x->rememberedType = t;
+                shot->rememberedShotType = t;
                 if (chip) EXPERT_AdjustTargetForClub(player);
             }
             break;
         default:
             shot->shotType = 1;
             shot->club = shot->defaultClub[1];
-            x->rememberedType = 1;
+            shot->rememberedShotType = 1;
             break;
     }
     TARGET_SetupTarget(player);
     shot->ballInStance = 0.0f;
-    x->stance = 0.0f;
+    shot->stance = 0.0f;
     if (GamePlayer* gp = GetGamePlayer(player)) Character_SetNewBallInStance(gp->character, 0.0f, 0);
     EXPERT_AdjustTargetForClub(player);
     for (int i = 0; i < 4; ++i) shot->displayedTarget[i] = shot->target[i];

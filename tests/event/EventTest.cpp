@@ -282,13 +282,13 @@ TEST_F(EventTest, NoClubForTheTypeMeansThePutterWhichOffTheGreenGivesTheClubBack
 }
 
 TEST_F(EventTest, StanceStepsStopAtTheEnds) {
-    Extra()->stance = 0.95f;
+    Shot()->stance = 0.95f;
     Raise(EVENTID_PrevStance);
-    EXPECT_NEAR(Extra()->stance, 1.05f, 1e-6);
+    EXPECT_NEAR(Shot()->stance, 1.05f, 1e-6);
     Raise(EVENTID_PrevStance);
-    EXPECT_NEAR(Extra()->stance, 1.05f, 1e-6);
+    EXPECT_NEAR(Shot()->stance, 1.05f, 1e-6);
     Raise(EVENTID_NextStance);
-    EXPECT_NEAR(Extra()->stance, 0.95f, 1e-6);
+    EXPECT_NEAR(Shot()->stance, 0.95f, 1e-6);
     EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 229, 229}));
 }
 

@@ -74,7 +74,7 @@ protected:
             std::memset(static_cast<void*>(&gp->hole), 0, sizeof gp->hole);
             std::memset(static_cast<void*>(&gp->shot), 0, sizeof gp->shot);
             std::memset(static_cast<void*>(&gp->predictedBall), 0, sizeof gp->predictedBall);
-            gp->golfer.golferIndex = 0;
+            gp->golfer = GolferData_t{};
             gp->shot.controller = p;
             gp->shot.shotType = 1;
             gp->shot.ball.owner = p;
@@ -175,7 +175,6 @@ protected:
         return out;
     }
     CoreShotInfo_t* Shot(PlayerNumber_t p = 0) { return GetGamePlayerCoreShotInfo(p); }
-    ShotExtra_t* Extra(PlayerNumber_t p = 0) { return Shot_Extra(Shot(p)); }
 
     std::vector<TGD_MaterialInfo> materials_;
     TGD_TerrainInfo* tgd_ = nullptr;

@@ -144,12 +144,12 @@ TEST_F(ShotTypeTest, ACorruptTypeBecomesAFullSwingAndTheStanceResets) {
     Ball(0, 25.0f, 0.0f, kLieFairway);
     Shot()->shotType = 9;
     Shot()->ballInStance = 0.4f;
-    Extra()->stance = -0.6f;
+    Shot()->stance = -0.6f;
     GetShotType(0, false);
     EXPECT_EQ(Shot()->shotType, 1);
     EXPECT_EQ(Shot()->club, Shot()->defaultClub[1]);
-    EXPECT_EQ(Extra()->rememberedType, 1);
+    EXPECT_EQ(Shot()->rememberedShotType, 1);
     EXPECT_EQ(Shot()->ballInStance, 0.0f);
-    EXPECT_EQ(Extra()->stance, 0.0f);
+    EXPECT_EQ(Shot()->stance, 0.0f);
     EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 231}));
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "ai/AICore.h"
-#include "ai/AIHubInterim.h"
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
 #include "core/GLOBALS.h"
@@ -77,7 +76,6 @@ int RunPlan(const PlanOptions& o, bool haveBall, bool haveFromCup) {
         Misc_SetSeedFunc(static_cast<eRandomType>(stream), static_cast<int32_t>(o.seed));
     EXPERT_Init();
     HubInterim_Reset();
-    AIHubInterim_Reset();
     Wind_SetPhysicsWind(0.0f, 0);
     GameMgr()->CreateGameMode(0);
     Ter_SetRoundFlagPosition(o.pin);
