@@ -11,22 +11,6 @@
 
 #include "game/GamePlayer.h"
 
-// INTERIM: the fields of the player record and the round that the records do not hold yet.
-struct PlayerExtra_t {
-    uint8_t girCounted[18];
-    int32_t holeWon[2][18];  // match play (scoring 1) and skins (scoring 3)
-    uint8_t outOfPlay;
-    int32_t cumulativeScore;
-    int32_t holesWon;    // scoring type 1
-    int32_t skinsTotal;  // scoring type 3
-    float puttLength;    // yards
-};
-struct RoundExtra_t {
-    int32_t holesPlayed;
-    int32_t holesToPlay;
-    uint8_t cumulativeScoring;
-};
-
 // INTERIM: what the situational reactions ask of modules that are not built yet: the comment line handed
 // to the game effects while a special-meter moment holds the commentary (which of their held comments,
 // success or fail, it fills is not settled, so it is kept here and never played) and the game record's
@@ -58,18 +42,12 @@ struct CaddieInterim {
 struct HubInterimState {
     CaddieInterim caddie;
     SitDevInterim sitDev;
-    PlayerExtra_t player[4] = {};
-    RoundExtra_t round = {};
     std::vector<std::string> calls;
     uint8_t spinWindowFinished = 0;  // the game effects' spin-window-finished flag
     uint8_t objectFlags = 0;         // the struck placed object's renderer instance: its flag byte
     uint8_t objectHitMarker = 0;     // and its hit-marker byte
     int32_t specialEquipmentMods = 0;
     uint8_t tourDriverAnswers = 0;  // the current driver answers driver interface 0
-    uint8_t challengeEventFlag = 0;    // the selected star-challenge map event's flag byte
-    int32_t challengeMatchOffset = 0;  // the profile's map event's match offset
-    uint8_t recordAllowed = 0xFF;      // bit per record kind: HighScoreRecords::CheckRecordGameSetting
-    int32_t recordValue[8] = {};       // the current course's record-book value per kind
 };
 extern HubInterimState gHubInterim;
 void HubInterim_Reset();
