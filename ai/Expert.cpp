@@ -4,7 +4,6 @@
 
 #include "ai/AICore.h"
 #include "ai/GameAnalysis.h"
-#include "ai/HubInterim.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"

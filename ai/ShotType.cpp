@@ -2,7 +2,6 @@
 
 #include "ai/AICore.h"
 #include "ai/Expert.h"
-#include "ai/HubInterim.h"
 #include "character/Character.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ai/CaddieTip.h"
-#include "ai/HubInterim.h"
 #include "career/UserInfo.h"
 #include "core/Input.h"
 #include "frontend/FE_Options.h"
@@ -30,7 +29,6 @@ protected:
         OpenProfilesOnce();  // before the fixture counts the arena's blocks: the profiles stay for the run
         AITest::SetUp();
         ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
-        HubInterim_Reset();
         gg.controller[1] = 1;
         for (bool& p : sPads) p = true;
         gCaddiePadExists = Pads;
@@ -73,19 +71,20 @@ protected:
 TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2And3) {
     Wind_SetPhysicsWind(10.0f, 0);
     GetGamePlayerCoreShotInfo(0)->aimAngle = 1.5707963f;  // a cross wind: tip 0 alone applies
-    gHubInterim.caddie.tipsOption = 0;
+    GetUserInfo(0)->mUserFlags[0] |= 1u << 9;  // the profile suppresses tips
     CTIP_ShowCaddieTip(0);
-    gHubInterim.caddie.tipsOption = 1;
+    GetUserInfo(0)->mUserFlags[0] &= ~(1u << 9);
     sPads[1] = false;  // player 1's controller is gone
     CTIP_ShowCaddieTip(0);
     sPads[1] = true;
     CTIP_ShowCaddieTip(2);
     CTIP_ShowCaddieTip(3);
-    gHubInterim.caddie.lineupTips[0] = 0;
+    const PlayerCtrl_t ctrl = GetGamePlayerCoreShotInfo(0)->controller;
+    GetGamePlayerCoreShotInfo(0)->controller = kCtrlComputer;  // not a local player's profile
     CTIP_ShowCaddieTip(0);
+    GetGamePlayerCoreShotInfo(0)->controller = ctrl;
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Given(0), 0u);
-    gHubInterim.caddie.lineupTips[0] = 1;
     fullVisible = 1;
     guiLastUIToggleFull = -1;
     CTIP_ShowCaddieTip(0);

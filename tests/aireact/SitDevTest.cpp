@@ -10,7 +10,6 @@
 #include "audio/Gaud.h"
 #include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"
-#include "ai/HubInterim.h"
 #include "ai/SitDev.h"
 #include "audio/GaudMusic.h"
 #include "course/CrACSliderMgr.h"
@@ -96,7 +95,6 @@ protected:
         SitDev_vCloseModule();
         SitDev_vInitModule();
         SitDev_SetEffects(&rec);
-        HubInterim_Reset();
         gg.numberOfPlayers = 1;
         gg.options.commentaryTalk = 1;
         // The soundtrack lists' music off: one-shot songs may play.

@@ -377,7 +377,7 @@ TEST_F(EventTest, SpinWindowFinishedCopiesTheLiveBallUnlessAReplayHasNotStarted)
     Raise(EVENTID_SpinWindowFinished);
     EXPECT_EQ(gp->predictedBall.position[0], 42.0f);
     EXPECT_EQ(gp->predictedBall.owner, -1);
-    EXPECT_EQ(gHubInterim.spinWindowFinished, 1);
+    EXPECT_EQ(gGameEffectSettings.spinWindowFinished, 1);
     gg.replaying = 1;
     gp->predictedBall.stepCount = 0;
     gp->shot.ball.position[0] = 7.0f;
