@@ -17,6 +17,7 @@
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
 #include "hud/UIHud.h"
+#include "modes/GameModeTutorial.h"
 #include "platform/base/Diag.h"
 #include "shot/Wind.h"
 
@@ -122,12 +123,12 @@ int32_t CTIP_CheckConditionalSpecials(PlayerNumber_t p) {
 
 void CTIP_ShowCaddieTip(PlayerNumber_t p) {
     GameModeBase* mode = GameMgr()->GetGameMode();
-    // 1. A mode with a tip interface shows its own tip.
+    // 1. The training event (interface 35) shows its own instructions as its tip.
     void* out = nullptr;
     if (mode && mode->QueryInterface(35, out) && out) {
-        auto* iface = static_cast<CaddieModeTipInterface*>(out);
-        const char* text = iface->GetModeSpecificTipText();
-        if (iface->GetModeSpecificTip() == 33 && text && text[0]) {
+        auto* training = static_cast<GameModeTrainingEvent*>(out);
+        const char* text = training->m_instructions;
+        if (training->GetModeSpecificTip() == 33 && text[0]) {
             GUI_ShowCaddieTipWindowText(5, text);
         }
         SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/UIHud.h"
+#include "modes/GameModeTutorial.h"
 #include "platform/base/Diag.h"
 #include "shot/Target.h"
 
@@ -17,15 +18,15 @@ bool OnGreen(PlayerNumber_t player) {
     return GetGamePlayerCoreShotInfo(player)->ball.lie == kLieGreen || EXPERT_IsPointOnGreen(player, 1.5f);
 }
 
-// The shot type the game mode forces through its interface 35, or -1 when it forces none. A forced value
-// that is no shot type is ignored (it would index the remembered clubs out of range).
-// INTERIM: no game mode answers interface 35 yet, and its rules record's layout belongs to the game
-// modes; the forced-shot-type byte is taken as the record's first byte.
+// The shot type the game mode forces through its interface 35, or -1 when it forces none. The training
+// event answers it with itself; its current record's kind is the forced type. A forced value that is no
+// shot type is ignored (it would index the remembered clubs out of range).
 int32_t ForcedShotType() {
     GameModeBase* mode = GameMgr() ? GameMgr()->GetGameMode() : nullptr;
     void* iface = nullptr;
     if (!mode || !mode->QueryInterface(kForcedShotTypeInterface, iface) || !iface) return -1;
-    const uint8_t forced = static_cast<const ForcedShotTypeRules*>(iface)->forcedShotType;
+    const TrainingEvent* record = static_cast<const GameModeTrainingEvent*>(iface)->m_record;
+    const uint8_t forced = record ? record->type : GameModeTrainingEvent::kHoleEvent;
     if (forced == 6) return -1;
     if (forced > 5) {
         Diag_Printf("shot types: the game mode forces shot type %u, which is no shot type; ignored", forced);

@@ -1,6 +1,8 @@
 // Caddie tips: who gets one, exactly one shown and marked, the wind tests and the first-putt tips.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 #include "ai/CaddieTip.h"
@@ -9,6 +11,7 @@
 #include "frontend/FE_Options.h"
 #include "game/GameFlow.h"
 #include "hud/GUI.h"
+#include "modes/GameModeTutorial.h"
 #include "shot/Wind.h"
 #include "tests/ai/AIFixture.h"
 #include "tests/support/HintLog.h"
@@ -156,6 +159,21 @@ TEST_F(CaddieTipTest, TheOfflineShotClockKeepsTheWindowShut) {
     GM_vSetOffLineShotClock(0);
     GUI_ShowCaddieTipWindow(1, 3);
     EXPECT_EQ(Shown(), std::vector<std::string>{"1,3"});
+}
+
+TEST_F(CaddieTipTest, TheTrainingEventShowsItsInstructionsAsItsTip) {
+    GameModeTrainingEvent training;
+    training.SetGameData(GameMgr()->GetGameData());
+    GameMgr()->SetGameModeForTest(&training);
+    CTIP_ShowCaddieTip(0);  // no instructions yet: no window, no tip marked
+    EXPECT_TRUE(hints_.Of(234).empty());
+    std::strcpy(training.m_instructions, "Three chips inside ten feet");
+    CTIP_ShowCaddieTip(0);
+    ASSERT_EQ(hints_.Of(234).size(), 1u);
+    EXPECT_EQ(hints_.Of(234)[0].a, 5);
+    EXPECT_EQ(Given(0), 0u);
+    GameMgr()->SetGameModeForTest(nullptr);
+    GameMgr()->CreateGameMode(0);
 }
 
 }  // namespace

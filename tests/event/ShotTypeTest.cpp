@@ -4,19 +4,16 @@
 
 #include "ai/AICore.h"
 #include "ai/ShotType.h"
+#include "modes/GameModeTutorial.h"
 #include "tests/event/HubFixture.h"
 
 namespace {
 
-// A game mode that answers interface 35 with a forced shot type.
-class ForcingMode : public GameModeBase {
+// The training event forces the shot type of its current record's kind.
+class ForcingMode : public GameModeTrainingEvent {
 public:
-    bool QueryInterface(GM_ModeType_t type, void*& out) override {
-        if (type != kForcedShotTypeInterface) return GameModeBase::QueryInterface(type, out);
-        out = &rules;
-        return true;
-    }
-    ForcedShotTypeRules rules{6};
+    ForcingMode() { m_record = &record; }
+    TrainingEvent record{0, 0, 6, 0, 0, 0, {}};
 };
 
 }  // namespace
@@ -76,7 +73,7 @@ TEST_F(ShotTypeTest, MiniGolfAndForcedTypes) {
         ShotType_t expected;
     } cases[] = {{4, false, 4}, {4, true, 4}, {6, false, 4}, {6, true, 5}, {9, false, 4}, {255, true, 5}};
     for (const auto& c : cases) {
-        mode.rules.forcedShotType = c.forced;
+        mode.record.type = c.forced;
         Shot()->shotType = 1;
         diag_.clear();
         GetShotType(0, c.previous);
