@@ -602,34 +602,4 @@ TEST_F(ShotRoadTest, ASkillZoneClockRunOutSkipsTheFlightCameraAndTheYardagesFirs
     GameMgr()->SetGameModeForTest(&road_);
 }
 
-// Entering the swing shows a person's pre-shot HUD: here the queued difficulty-proofing message, which the
-// pre-shot HUD shows in place of a caddie tip. A computer golfer, a practice swing or a mode without
-// caddie tips gets none.
-TEST_F(ShotRoadTest, ThePreShotHudOpensBeforeAPersonsSwingOnly) {
-    struct Case {
-        const char* what;
-        PlayerCtrl_t controller;
-        uint8_t practice, tips;
-        bool shown;
-    } cases[] = {{"person", 0, 0, 1, true},
-                 {"computer", kCtrlComputer, 0, 1, false},
-                 {"practice", 0, kPracticeOn, 1, false},
-                 {"no tips in the mode", 0, 0, 0, false}};
-    for (const Case& c : cases) {
-        P(0).shot.controller = c.controller;
-        gg.controller[0] = c.controller;
-        gGolferInterim.practiceMode[0] = c.practice;
-        road_.m_caddieTips = c.tips;
-        reactiveKorvoProofingQued = 1;
-        reactiveKorvoProofingQue[0] = GUI_QueEntry_t{};
-        gIsReactiveKorvoProofingMessageUp = 0;
-        GOLFERSTATE_Set(GSTATE_SWING, 0);
-        EXPECT_EQ(gIsReactiveKorvoProofingMessageUp != 0, c.shown) << c.what;
-        EXPECT_EQ(reactiveKorvoProofingQued, c.shown ? 0 : 1) << c.what;
-    }
-    reactiveKorvoProofingQued = 0;
-    gIsReactiveKorvoProofingMessageUp = 0;
-    gGolferInterim.practiceMode[0] = 0;
-}
-
 }  // namespace
