@@ -39,6 +39,7 @@
 #include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/SfxWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
+#include "tools/writers/SscrWriter.h"
 #include "tools/writers/RecordBookWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
@@ -1084,6 +1085,18 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         biowriter::Chunks bios = biowriter::Write(golfers);
         frontEnd.push_back(course::Chunk("BIO ", std::move(bios.records)));
         frontEnd.push_back(course::Chunk("BIOs", std::move(bios.strings)));
+    }
+    // The round's situational reactions: commentary and crowd for the common situations.
+    {
+        const std::string path = dataDir + "/reactions.txt";
+        std::string text, why;
+        if (!ReadText(path, &text, error)) return false;
+        writers::SscrScript script;
+        if (!writers::SscrParseSource(text, &script, &why)) {
+            *error = path + ": " + why;
+            return false;
+        }
+        inGame.push_back(course::Chunk("sscr", writers::SscrBlock(script)));
     }
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());
