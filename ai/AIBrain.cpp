@@ -8,7 +8,6 @@
 #include "ai/AICore.h"
 #include "ai/AIFeatureNetworkMgr.h"
 #include "ai/AIBrainInternal.h"
-#include "ai/AIHubInterim.h"
 #include "core/GolfAllocator.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
@@ -57,10 +56,10 @@ void OverrideTarget(float* aim) {
     if (GameModeBase* mode = GameMgr()->GetGameMode()) mode->OverrideTarget(aim);
 }
 
-AIGolferInterim& Golfer(PlayerNumber_t p) {
-    static AIGolferInterim none;
-    if (p >= 0 && p < 4) return gAIHubInterim.golfer[p];
-    none = AIGolferInterim{};
+const GolferData_t& Golfer(PlayerNumber_t p) {
+    static const GolferData_t none;
+    if (p >= 0 && p < 4)
+        if (const GamePlayer* player = GetGamePlayer(p)) return player->golfer;
     return none;
 }
 
@@ -159,7 +158,7 @@ bool AIBrain::Think(bool decideNow, bool) {
             AIAttemptedShots& at = m_attempts[m_attemptSlot];
             *m_ballCopy = m_shotInfo->ball;
             m_ballCopy->flags |= kBallPreview;
-            const AIGolferInterim& g = Golfer(m_player);
+            const GolferData_t& g = Golfer(m_player);
             float t = at.m_trajectory;
             if (g.mishitChance == 100 && g.mishitKind == 7) t = 0.75f + 0.25f * t;
             const PhysicsMishitType mishit =

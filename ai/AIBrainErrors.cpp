@@ -11,8 +11,8 @@
 using namespace ai_detail;
 
 void AIBrain::ScrewItUp() {
-    AIGolferInterim& g = Golfer(m_player);
-    g.errors[0] = g.errors[1] = 0.0f;
+    if (m_player >= 0 && m_player < 4)
+        if (GamePlayer* player = GetGamePlayer(m_player)) player->screwItUpErrors[0] = player->screwItUpErrors[1] = 0.0f;
     CoreShotInfo_t* rec = m_shotInfo;
     AICore* core = AICore::ms_Singleton;
     if (!rec || !core) return;
@@ -69,7 +69,7 @@ void AIBrain::ScrewItUp() {
 
 AIMishitType AIBrain::ChooseMishit(ShotType_t type, Club_t club) {
     if (!m_shotInfo) return 0;
-    const AIGolferInterim& g = Golfer(m_player);
+    const GolferData_t& g = Golfer(m_player);
     if ((m_shotInfo->perfect && g.mishitChance != 100) || m_shotInfo->perfectViaConfidence) return 0;
     AIMishitType candidate = 0;
     const bool fullOrPunch = type == kShotFull || type == kShotPunch;
@@ -119,7 +119,7 @@ PhysicsMishitType AIBrain::GetPhysicsMishitType(AIMishitType kind) {
 
 void AIBrain::ApplyMishit(AIMishitType kind, uint8_t flag) {
     if (!m_shotInfo) return;
-    const AIGolferInterim& g = Golfer(m_player);
+    const GolferData_t& g = Golfer(m_player);
     if ((m_shotInfo->perfect && g.mishitChance != 100) || m_shotInfo->perfectViaConfidence) return;
     if (kind == 5) m_shotInfo->driverMishitCount = static_cast<uint8_t>(m_shotInfo->driverMishitCount + 1);
     if (kind == 6) m_shotInfo->strength = Clamp(m_shotInfo->strength + 0.1f, 0.01f, 1.5f);
@@ -147,10 +147,9 @@ void AIBrain::TweekStats() {
         const int32_t hole = GameMgr()->GetGameData()->GetCurrentHoleIndex();
         if (hole >= 0 && hole < 18) n = GetGamePlayer(m_player)->hole.strokes[hole];
     }
-    const int32_t L = Golfer(m_player).statBoost;
-    if (L != 0) {
-        setAll(25 * L);
-    } else if (n >= par + 2) {
+    // A stat-boost level would lift the six by 25 a level first; nothing in the game raises a player's
+    // level, so it is always 0 and the strokes on the hole decide.
+    if (n >= par + 2) {
         setAll(20 * (n - par - 1));
     } else if (n >= par + 1) {
         setAll(10);

@@ -5,7 +5,9 @@
 #include <initializer_list>
 
 #include "ai/AIBrain.h"
-#include "ai/AIHubInterim.h"
+#include "ai/Expert.h"
+#include "game/GamePlayer.h"
+#include "shot/Physics.h"
 #include "core/Misc.h"
 
 namespace ai_detail {
@@ -31,7 +33,9 @@ float Wrap(float yaw);
 float YawTo(const float* from, const float* to);
 void CurrentCup(float* out);
 void OverrideTarget(float* aim);
-AIGolferInterim& Golfer(PlayerNumber_t player);
+// The player's golfer record (mishit kind and chance, shot-model flag); a cleared record for a brain
+// bound to no player.
+const GolferData_t& Golfer(PlayerNumber_t player);
 // Uniform in [0, 1) from 23 bits of random stream 0.
 float RandUnit();
 

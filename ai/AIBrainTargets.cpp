@@ -205,8 +205,10 @@ void AIBrain::OneBall_PickPossibleTargets() {
         AddPossibleShot(cup, t, club, 0);
         return;
     }
-    const bool fixed = gAIHubInterim.oneBallFixedRadius != 0;
-    const float R = fixed ? gAIHubInterim.oneBallRadius : 0.5f * HDist(ball, cup);
+    // The one-ball game's circle of trust, when one is in force, fixes the radius.
+    const GameModeOneBall* oneBall = dynamic_cast<const GameModeOneBall*>(GameMgr()->GetGameMode());
+    const bool fixed = oneBall && oneBall->m_bCircleDrawn;
+    const float R = fixed ? oneBall->m_fCircleRadius : 0.5f * HDist(ball, cup);
     auto usable = [&](const float* p) {
         return !AIFeatureNetworkMgr::GetEnclosingNetwork(p, 15) && Ter_PointInOOBNetwork(p);
     };

@@ -5,9 +5,9 @@
 
 #include "ai/AIBrainInternal.h"
 #include "ai/AIFeatureNetworkMgr.h"
-#include "ai/AIHubInterim.h"
 #include "character/Character.h"
 #include "camera/CamPlacement.h"
+#include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/UNetwork.h"
@@ -26,6 +26,16 @@ const AIScrewItUpRow sAIScrewItUpTable[16] = {
 };
 
 namespace {
+
+// The profile of a player of the game; null when the player has none.
+UserInfo* Profile(PlayerNumber_t player) {
+    return player >= 0 && player < 4 ? GetUserInfo(uint8_t(player)) : nullptr;
+}
+
+// Nothing in the game sets the global record's phantom-stop flag or a player's forced-bling bit: the
+// phantom is never stopped from outside and a bling always needs the bling option.
+constexpr bool kPhantomStop = false;
+constexpr bool kForcedBling = false;
 
 constexpr AILieScore kLieScores[18] = {{12, 0},   {9, 10},   {1, 40},   {2, 40},   {10, 50},  {4, 100},
                                        {3, 120},  {5, 140},  {0, 140},  {6, 180},  {7, 190},  {8, 200},
@@ -53,7 +63,7 @@ void AICore::Init() {
     m_phantomBrain = new (QV::golf) AIBrain();
     m_phantomRecord = new (QV::golf) CoreShotInfo_t();
     Network_RegisterLoadNetworkCallback(11, &LoadAINetworkCB, &ShouldLoadAINetworkCB);
-    Network_RegisterLoadNetworkCallback(21, &LoadCharNetworkCB, &ShouldLoadCharNetworkCB);
+    Network_RegisterLoadNetworkCallback(21, &LoadCharNetworkCB, &NetworkCallbackTrue);
     Network_RegisterLoadNetworkCallback(0, &NetworkCallbackNoLoad, &NetworkCallbackFalse);
     AIFeatureNetworkMgr::RegisterLoadNetworkCallbacks();
     m_phantomFrameLimit = static_cast<int32_t>(12.5f * GLOBALS_GetFramesPerSec());
@@ -107,21 +117,6 @@ bool AICore::ShouldLoadAINetworkCB(TNetwork* network) {
     return network->attributes()[0] == GameMgr()->GetGameData()->GetCurrentHoleIndex() + 1;
 }
 
-bool AICore::ShouldLoadCharNetworkCB(TNetwork* network) {
-    if (!network) return false;
-    const int32_t n = network->count.get();
-    if (n <= 0) {
-        Diag_Printf("character network refused: it has no nodes");
-        return false;
-    }
-    if (BlockSize(network) < 8 * n) {
-        Diag_Printf("character network refused: its attribute block holds %d bytes, %d nodes need %d",
-                    BlockSize(network), n, 8 * n);
-        return false;
-    }
-    return true;
-}
-
 void AICore::LoadAINetworkCB(TNetwork* network) {
     AICore* core = ms_Singleton;
     if (!core || !network) return;
@@ -141,6 +136,17 @@ void AICore::LoadAINetworkCB(TNetwork* network) {
 void AICore::LoadCharNetworkCB(TNetwork* network) {
     AICore* core = ms_Singleton;
     if (!core || !network) return;
+    // Every character network loads; one whose entries do not fit its attribute block is not listed.
+    const int32_t n = network->count.get();
+    if (n <= 0) {
+        Diag_Printf("character network refused: it has no nodes");
+        return;
+    }
+    if (BlockSize(network) < 8 * n) {
+        Diag_Printf("character network refused: its attribute block holds %d bytes, %d nodes need %d",
+                    BlockSize(network), n, 8 * n);
+        return;
+    }
     auto* r = new (QV::golf) AICharNetworkRecord();
     if (!r) {
         Diag_Printf("character network dropped: no memory");
@@ -195,7 +201,7 @@ void AICore::InitialSetup(PlayerNumber_t player, bool selectClub, uint8_t setupF
     const bool computer = rec->controller == kCtrlComputer;
     rec->setupByte = setupFlag;
     if (computer) brain->TweekStats();
-    AIGolferInterim& g = Golfer(player);
+    const GolferData_t& g = Golfer(player);
     rec->mishitType = 0;
     rec->shotModelFlag = g.shotModelFlag;
     brain->m_shotModelFlag = g.shotModelFlag;
@@ -226,7 +232,10 @@ void AICore::InitialSetup(PlayerNumber_t player, bool selectClub, uint8_t setupF
     OverrideTarget(rec->target);
     rec->aimAngle = YawTo(ball, rec->target);
 
-    bool perfect = EXPERT_Perfect(player, rec->shotType, g.profileBlingCounter);
+    // The chance of a perfect shot is 1 in the profile's bling counter; a player without a profile has
+    // the counter's lowest floor.
+    const UserInfo* profile = Profile(player);
+    bool perfect = EXPERT_Perfect(player, rec->shotType, profile ? profile->mBlingCounter : 8);
     if (!perfect && rec->aimingAtPin && g.mishitKind == 4 &&
         Misc_RandFunc(RANDOM_GAME) % 100 < g.mishitChance) {
         const float s = LieScore(rec->ball.lie), s5 = LieScore(5);
@@ -331,7 +340,7 @@ bool AICore::PhantomThink() {
     const PlayerNumber_t player = pb->m_player;
     CoreShotInfo_t* own = player >= 0 && player < 4 ? GetGamePlayerCoreShotInfo(player) : nullptr;
     if (!own || (!own->perfect && own->shotType != kShotPutt) || own->controller == kCtrlComputer ||
-        gAIHubInterim.phantomStop) {
+        kPhantomStop) {
         m_phantomActive = 0;
         return false;
     }
@@ -377,7 +386,6 @@ void AICore::PhantomPuttMe(PlayerNumber_t player, float* aim, uint8_t* thinking,
 void AICore::PhantomImpartKnowledge(PlayerNumber_t player) {
     CoreShotInfo_t* rec = player >= 0 && player < 4 ? GetGamePlayerCoreShotInfo(player) : nullptr;
     if (!rec) return;
-    AIGolferInterim& g = Golfer(player);
     rec->bling = 0;
     const int32_t band = AI_PuttBand(rec->distanceToTarget);
     const float strengthTol = m_puttStrengthTolerance[band];
@@ -386,7 +394,7 @@ void AICore::PhantomImpartKnowledge(PlayerNumber_t player) {
         angleTol *= 1.0f + 0.06f * float(FE_CrAP_GetNumSpecialEquipmentMods(player) + 1);
     const bool human = rec->controller != kCtrlComputer;
     if (!((rec->perfect && human && m_phantomBrain && GLOBALS_GetOptionFlag(OPTION_BLING)) ||
-          g.forcedBling)) {
+          kForcedBling)) {
         rec->perfect = 0;
         return;
     }
@@ -415,9 +423,11 @@ void AICore::PhantomImpartKnowledge(PlayerNumber_t player) {
     if (m_phantomReady && rec->perfect) {
         rec->bling = 1;
         if (!putt) {
-            g.blingHappened = 1;
-            if (g.profileInUse) g.profileBling = 1;
-            g.profileBlingCounter = g.profileInUse ? 25 : 15;
+            GetGamePlayer(player)->blingHappened = 1;
+            if (UserInfo* profile = Profile(player)) {
+                if (profile->mValid) profile->mBlingBoost = 1;
+                profile->mBlingCounter = profile->mValid ? 25 : 15;
+            }
         }
         rec->club = ph.m_club;
         rec->ballInStance = ph.m_trajectory;

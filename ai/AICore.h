@@ -63,7 +63,6 @@ public:
     void Close();
     void FreeNetworks();
     static bool ShouldLoadAINetworkCB(TNetwork* network);
-    static bool ShouldLoadCharNetworkCB(TNetwork* network);
     static void LoadAINetworkCB(TNetwork* network);
     static void LoadCharNetworkCB(TNetwork* network);
 

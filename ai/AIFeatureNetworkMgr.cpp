@@ -5,7 +5,7 @@
 #include <new>
 
 #include "ai/AICore.h"
-#include "ai/AIHubInterim.h"
+#include "ai/Expert.h"
 #include "core/GolfAllocator.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
@@ -143,9 +143,10 @@ bool AIFeatureNetworkMgr::ShouldLoadNetworkCB(TNetwork* network) {
     switch (type) {
         case 12:
         case 18:
-            return hole == data->GetCurrentHoleIndex() + 1;
+        // Green outlines (13) follow the terrain's second hole index; nothing sets one apart from the
+        // current hole, so they load for the current hole too.
         case 13:
-            return hole == AI_InterimTerrainSecondHoleIndex() + 1;
+            return hole == data->GetCurrentHoleIndex() + 1;
         default:
             return true;
     }

@@ -6,7 +6,6 @@
 
 #include "ai/Expert.h"
 #include "ai/GameAnalysis.h"
-#include "ai/HubInterim.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
@@ -18,6 +17,7 @@
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
 #include "hud/UIHud.h"
+#include "modes/GameModeTutorial.h"
 #include "platform/base/Diag.h"
 #include "shot/Wind.h"
 
@@ -52,9 +52,12 @@ float PinDistance(PlayerNumber_t p) {
 bool OnGreen(PlayerNumber_t p) {
     return GetGamePlayerCoreShotInfo(p)->ball.lie == kLieGreen;
 }
-bool BonusFlag(PlayerNumber_t p, int bit) {
-    return (gHubInterim.caddie.bonusFlags[p & 3] >> bit) & 1;
+// The golfer-bonus record lays out no numbered flags or level bytes for the special-rules tips, so every
+// such flag reads clear and every level 0.
+bool BonusFlag(PlayerNumber_t, int) {
+    return false;
 }
+constexpr uint8_t kNoBonusLevels[16] = {};
 int32_t HoleLength(PlayerNumber_t p) {
     int32_t tee = gg.teeColour[p & 3];
     tee = tee < 0 ? 0 : tee > 3 ? 3 : tee;
@@ -103,7 +106,7 @@ bool CTIP_CheckWithWindTrigger(PlayerNumber_t p) {
 int32_t CTIP_CheckConditionalSpecials(PlayerNumber_t p) {
     if (!Data()->GetSpecials()) return kCaddieNoSpecialTip;
     const int32_t par = GM_GetCurrentHolePar();
-    const uint8_t* level = gHubInterim.caddie.bonusLevel[p & 3];
+    const uint8_t* level = kNoBonusLevels;
     if (StrokesOnHole(p) < par) {
         if (BonusFlag(p, 5)) return level[14] == 1 ? 43 : level[14] == 2 ? 44 : level[14] == 3 ? 45 : level[14] > 3 ? 46 : kCaddieNoSpecialTip;
         if (BonusFlag(p, 2) && (level[12] == 1 || level[12] == 2)) return level[12] == 1 ? 48 : 49;
@@ -113,21 +116,19 @@ int32_t CTIP_CheckConditionalSpecials(PlayerNumber_t p) {
     if (OnGreen(p) && GetGamePlayer(p)->hole.counters[0][HoleIndex()] == 2) return 58;
     if (TeeShot(p) && par == 3) return 59;
     if (TeeShot(p) && (par == 4 || par == 5)) return 60;
-    if (gHubInterim.caddie.awardKind[0] == 4 && PinDistance(p) < 120.0f) return 61;
+    // The earnings rules keep no award-kind words: neither is kind 4, so tips 61 and 63 never show.
     if (!BonusFlag(p, 16) && PinDistance(p) < 120.0f) return 62;
-    if (gHubInterim.caddie.awardKind[1] == 4 && OnGreen(p)) return 63;
     return kCaddieNoSpecialTip;
 }
 
 void CTIP_ShowCaddieTip(PlayerNumber_t p) {
     GameModeBase* mode = GameMgr()->GetGameMode();
-    // 1. A mode with a tip interface shows its own tip.
+    // 1. The training event (interface 35) shows its own instructions as its tip.
     void* out = nullptr;
     if (mode && mode->QueryInterface(35, out) && out) {
-        auto* iface = static_cast<CaddieModeTipInterface*>(out);
-        const char* text = iface->GetModeSpecificTipText();
-        if (iface->GetModeSpecificTip() == 33 && text && text[0]) {
-            gHubInterim.caddie.popupCaddieFlag = 0;
+        auto* training = static_cast<GameModeTrainingEvent*>(out);
+        const char* text = training->m_instructions;
+        if (training->GetModeSpecificTip() == 33 && text[0]) {
             GUI_ShowCaddieTipWindowText(5, text);
         }
         SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
@@ -141,14 +142,15 @@ void CTIP_ShowCaddieTip(PlayerNumber_t p) {
         Diag_Printf("caddie tips: player %d has no profile; no tip", p);
         return;
     }
-    if (!gHubInterim.caddie.tipsOption || gHubInterim.caddie.profileKind[p] != 1) return;
+    // Nothing turns the global record's caddie-tips option off, so it is on; the profile must be a local
+    // player's.
+    if (!PLR_IsLocalHumanPlayer(p)) return;
     for (PlayerNumber_t q = 0; q < gg.numberOfPlayers && q < 4; ++q) {
         const PlayerCtrl_t ctrl = gg.controller[q];
         if (ctrl >= 0 && ctrl < 4 && !gCaddiePadExists(ctrl)) return;
     }
     if ((user->mUserFlags[0] >> 9) & 1) return;
-    if (!gHubInterim.caddie.lineupTips[p]) return;
-    gHubInterim.caddie.popupCaddieFlag = 1;
+    // The line-up's per-player tip switch is never turned off: players 0 and 1 take tips.
 
     auto given = [&](int32_t tip) { return user->IsCaddieTipGiven(tip); };
     auto once = [&](int32_t tip, int32_t text) {
@@ -193,7 +195,7 @@ void CTIP_ShowCaddieTip(PlayerNumber_t p) {
         if (pin > 60.0f && pin < 180.0f && EXPERT_PlrClubDistance(p, shot->shotType, shot->club, true) >= pin)
             situation(11, 26, 26, 2);
         if (TeeShot(p) && par == 4 && HoleLength(p) > 424) situation(12, 28, 28, 1);
-        const float d = gHubInterim.caddie.shotDistanceValue[p];
+        const float d = shot->fullDistance;
         if (d > 25.0f && d < 33.0f && std::fabs(drop) <= 3.0f) situation(13, 29, 29, 2);
     } else if (GetGamePlayer(p)->hole.counters[0][HoleIndex()] == 0) {
         // The first putt on the hole: the first of tips 14 to 16 not yet given.

@@ -10,14 +10,6 @@ using PlayerNumber_t = int32_t;
 // Text numbers of the special-rules tips; kCaddieNoSpecialTip means none.
 constexpr int32_t kCaddieNoSpecialTip = 71;
 
-// What a game mode that answers interface 35 gives the caddie: its own tip and that tip's text.
-class CaddieModeTipInterface {
-public:
-    virtual ~CaddieModeTipInterface() = default;
-    virtual int32_t GetModeSpecificTip() = 0;
-    virtual const char* GetModeSpecificTipText() = 0;
-};
-
 // Whether a controller channel has a controller (Input_bDoesPadExist); tests swap it.
 extern bool (*gCaddiePadExists)(int32_t channel);
 

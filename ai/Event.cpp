@@ -1,7 +1,10 @@
 #include "ai/Event.h"
 
 #include "ai/Expert.h"
-#include "ai/HubInterim.h"
+#include "anim/SKALib.h"
+#include "character/Emotion.h"
+#include "course/PsBallFx.h"
+#include "shot/SwingOverlay.h"
 #include "hud/GameEffects.h"
 #include "hud/UISpudHud.h"
 #include "career/GolferBonus.h"
@@ -97,10 +100,10 @@ void CycleClub(PlayerNumber_t player, bool next) {
 
 void ChangeStance(PlayerNumber_t player, float step) {
     if (!ValidPlayer(player)) return;
-    ShotExtra_t* x = Shot_Extra(GetGamePlayerCoreShotInfo(player));
-    if (step > 0.0f ? x->stance < 1.0f : x->stance > -1.0f) {
-        x->stance += step;
-        GetGamePlayerCoreShotInfo(player)->strength = EXPERT_ChooseStrength(player);
+    CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
+    if (step > 0.0f ? shot->stance < 1.0f : shot->stance > -1.0f) {
+        shot->stance += step;
+        shot->strength = EXPERT_ChooseStrength(player);
     }
     Hint(229);
 }
@@ -346,7 +349,7 @@ HANDLER(SpinWindowFinished) {
             gp->predictedBall.owner = -1;
         }
     }
-    gHubInterim.spinWindowFinished = 1;
+    gGameEffectSettings.spinWindowFinished = 1;
 }
 HANDLER(BeganBackswing) {
     UNUSED_ARGS;
@@ -554,7 +557,8 @@ void Collision(PlayerNumber_t player, EVENTID_e id, float* values, EVENTVALUE_e 
     GolferBonus_t& bonus = *GM_GetGolferBonus(player);
     switch (id) {
         case EVENTID_CollisionObject:
-            if (ball.lastObject.get() && (gHubInterim.objectFlags & 1)) gHubInterim.objectHitMarker = 1;
+            // The struck object's hit marker would be set here; the terrain renderer's object instances lay
+            // out no flag or hit-marker byte, and nothing reads one.
             bonus.hitObject = 1;
             Queue(player, 2, 16);
             break;

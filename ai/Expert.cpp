@@ -4,7 +4,6 @@
 
 #include "ai/AICore.h"
 #include "ai/GameAnalysis.h"
-#include "ai/HubInterim.h"
 #include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
@@ -306,7 +305,7 @@ float EXPERT_PlrClubDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club,
 
 float EXPERT_PlrClubDistance(PlayerNumber_t player, ShotType_t type, Club_t club, bool inYards) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    return EXPERT_PlrClubDistance(shot, type, club, Shot_Extra(shot)->trajectory, inYards);
+    return EXPERT_PlrClubDistance(shot, type, club, shot->ballInStance, inYards);
 }
 
 float EXPERT_PlrClubMaxDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float t, bool inYards) {
@@ -333,7 +332,7 @@ float EXPERT_PlrClubMaxDistance(CoreShotInfo_t* shot, ShotType_t type, Club_t cl
 
 float EXPERT_PlrClubMaxDistance(PlayerNumber_t player, ShotType_t type, Club_t club, bool inYards) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    return EXPERT_PlrClubMaxDistance(shot, type, club, Shot_Extra(shot)->trajectory, inYards);
+    return EXPERT_PlrClubMaxDistance(shot, type, club, shot->ballInStance, inYards);
 }
 
 float EXPERT_StrengthMultiplier(CoreShotInfo_t* shot, ShotType_t type, Club_t club, float t) {
@@ -343,7 +342,7 @@ float EXPERT_StrengthMultiplier(CoreShotInfo_t* shot, ShotType_t type, Club_t cl
 
 float EXPERT_StrengthMultiplier(PlayerNumber_t player) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    return EXPERT_StrengthMultiplier(shot, shot->shotType, shot->club, Shot_Extra(shot)->trajectory);
+    return EXPERT_StrengthMultiplier(shot, shot->shotType, shot->club, shot->ballInStance);
 }
 
 float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, Putter_t putter, float t,
@@ -358,8 +357,7 @@ float EXPERT_ChooseStrength(CoreShotInfo_t* shot, ShotType_t type, Club_t club, 
 
 float EXPERT_ChooseStrength(PlayerNumber_t player) {
     CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
-    const ShotExtra_t* x = Shot_Extra(shot);
-    return EXPERT_ChooseStrength(shot, shot->shotType, shot->club, shot->putterClass, x->trajectory,
+    return EXPERT_ChooseStrength(shot, shot->shotType, shot->club, shot->putterClass, shot->ballInStance,
                                  shot->distanceToTarget);
 }
 
@@ -492,11 +490,11 @@ ShotShape_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, ShotS
     if (club == kExpertPutter) return shape;
     const int32_t k = club <= 8 ? 0 : club <= 14 ? 1 : 2;
     const PlayerNumber_t p = PlayerOf(shot);
-    const PlayerExtra_t* px = p < 4 ? &gHubInterim.player[p] : nullptr;
-    const uint8_t natural = px ? px->naturalShape[k] : 1;
+    const GolferData_t* golfer = p < 4 ? &GetGamePlayer(p)->golfer : nullptr;
+    const uint8_t natural = golfer ? golfer->naturalShape[k] : 1;
     int32_t n = natural;
     if (!PLR_IsAIPlayer(shot)) n = natural == 4 ? 2 : natural == 3 ? 0 : 1;
-    const int32_t control = px ? px->shapeControl : 0;
+    const int32_t control = golfer ? golfer->shapeControl : 0;
     const ExpertMgr_t& m = gExpertMgr;
     const float q = m.m_shapeControlScale * float(100 - control) / 90.0f;
     float x = 0.0f;
@@ -540,9 +538,8 @@ ShotShape_t EXPERT_SetAIStrokeDirection(CoreShotInfo_t* shot, Club_t club, ShotS
 STAT_e EXPERT_AccuracyType(Club_t club, int32_t lie, ShotType_t, CoreShotInfo_t* shot) {
     if (club == kExpertPutter) return 6;
     if ((lie >= 3 && lie <= 8) || lie == 11 || lie == 13) return 7;
-    const ShotExtra_t* x = Shot_Extra(shot);
     if (shot->aimingAtPin && EXPERT_GetDistanceToPin(shot) <=
-                              EXPERT_PlrClubDistance(shot, shot->shotType, shot->club, x->trajectory, true))
+                              EXPERT_PlrClubDistance(shot, shot->shotType, shot->club, shot->ballInStance, true))
         return 9;
     return 3;
 }
@@ -596,7 +593,7 @@ void EXPERT_UpdateBlingBling() {
     for (PlayerNumber_t p = 0; p < gg.numberOfPlayers && p < 4; ++p) {
         if (!PLR_IsHumanPlayer(p)) continue;
         UserInfo* profile = GetUserInfo(uint8_t(p));
-        if (!profile) continue;
+        if (!profile || !profile->mValid) continue;
         const int8_t floor = profile->mBlingBoost ? 15 : 8;
         if (profile->mBlingCounter > floor) profile->mBlingCounter = int8_t(profile->mBlingCounter - 1);
     }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "ai/Expert.h"
-#include "ai/HubInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/EarningsManager.h"
 #include "career/HighScoreRecords.h"
@@ -21,6 +20,9 @@
 #include "shot/MaterialTypes.h"
 #include "shot/Wind.h"
 #include "modes/GameModes.h"
+#include "modes/MatchRules.h"
+#include "modes/StrokeRules.h"
+#include "savegame/SaveImages.h"
 
 const char* const kRecordKindTextKeys[8] = {
     "UI_MTRecords_LowestScoreRec", "UI_MTRecords_LongestDrive", "UI_MTRecords_LongestPutt",
@@ -57,8 +59,24 @@ int32_t Players() {
 int32_t Strokes(PlayerNumber_t p, int32_t i) {
     return GetGamePlayer(p)->hole.strokes[i];
 }
-const PlayerExtra_t& X(PlayerNumber_t p) {
-    return gHubInterim.player[p];
+GameModeSkins* SkinsMode() {
+    void* skins = nullptr;
+    GameModeBase* mode = GameMgr()->GetGameMode();
+    return mode && mode->QueryInterface(2, skins) ? static_cast<GameModeSkins*>(skins) : nullptr;
+}
+// The match-style tally of a player: the holes won the modes keep in the player's game score, or in a
+// skins game the money the player's skins have won, counted in the same money as a hole's value.
+int32_t HolesWon(PlayerNumber_t p) {
+    if (GameModeSkins* skins = SkinsMode(); skins && p >= 0 && p < 4) return skins->m_MoneyTotal[p];
+    return modes::HolesWon(p);
+}
+// A player knocked out of a playoff.
+bool OutOfPlay(PlayerNumber_t p) {
+    return modes::OutOfPlay(p);
+}
+// The hole's result was counted when the player finished it.
+bool Counted(PlayerNumber_t p, int32_t i) {
+    return GetGamePlayer(p)->holeRecorded[i] != 0;
 }
 bool InCup(PlayerNumber_t p) {
     return GetGamePlayerCoreShotInfo(p)->ball.lie == kLieInCup;
@@ -66,8 +84,10 @@ bool InCup(PlayerNumber_t p) {
 bool StrokeStyle() {
     return Data()->GetScoreType() == 0 || Data()->GetScoreType() == 2;
 }
+// Scoring runs on over the holes of a playoff: every playoff hole may decide the event, and no round
+// records are set in it.
 bool Cumulative() {
-    return gHubInterim.round.cumulativeScoring != 0;
+    return Data()->IsPlayoffMode() != 0;
 }
 
 // The longest run of selected holes meeting the test; unselected holes neither count nor break it, and a
@@ -92,7 +112,7 @@ int32_t SoFar(PlayerNumber_t p, int32_t includeCurrent, int32_t onlyCounted, int
     int32_t n = 0;
     for (int32_t i = includeCurrent ? Cur() : Cur() - 1; i >= 0; --i) {
         const int32_t s = Strokes(p, i);
-        if (s >= 1 && s <= Par(i) - under && (!onlyCounted || X(p).girCounted[i])) ++n;
+        if (s >= 1 && s <= Par(i) - under && (!onlyCounted || Counted(p, i))) ++n;
     }
     return n;
 }
@@ -112,31 +132,26 @@ float DistanceToPin(const float* position) {
     return EXPERT_HorizontalDistanceToCup(position);
 }
 
-// The standing score of a player in the event, as the lead queries compare it.
+// The standing score of a player in the event, as the lead queries compare it: the tour field's score in
+// a tour event, the playoff score in a playoff, the score to par while rounds remain, else 0.
 int32_t Standing(PlayerNumber_t j) {
-    void* iface = nullptr;
-    GameModeDriver* driver = Driver();
-    if (driver && driver->QueryInterface(GM_DRIVER_TOUR, iface) && gg.pauseWord == 0)
-        return GM_VkaTourSim_GetRelativeScoreFromEntrantID(0, j, 0);
-    if (Cumulative()) return X(j).cumulativeScore;
-    if (gHubInterim.round.holesPlayed < gHubInterim.round.holesToPlay)
-        return GM_GetGolferRelativeCurrentScore(j, 0);
-    return 0;
+    return GM_GetGolferRelativeCumulativeScore(j, 0);
 }
 
 int32_t LowestOtherStanding(PlayerNumber_t p) {
     int32_t m = kNone;
     for (PlayerNumber_t j = 0; j < Players(); ++j)
-        if (j != p && !X(j).outOfPlay && Standing(j) < m) m = Standing(j);
+        if (j != p && !OutOfPlay(j) && Standing(j) < m) m = Standing(j);
     return m;
 }
 
-int32_t HighestOther(PlayerNumber_t p, int32_t PlayerExtra_t::*field, int32_t none) {
+// The highest holes-won count (or skins total) of the other players; `none` when there are none.
+int32_t HighestOther(PlayerNumber_t p, int32_t none) {
     int32_t h = none;
     bool any = false;
     for (PlayerNumber_t j = 0; j < Players(); ++j) {
         if (j == p) continue;
-        if (!any || X(j).*field > h) h = X(j).*field;
+        if (!any || HolesWon(j) > h) h = HolesWon(j);
         any = true;
     }
     return h;
@@ -160,10 +175,8 @@ int32_t HolesLeft() {
 
 // The skins value of the current hole when the game mode answers the skins interface, else 0.
 int32_t SkinsValue() {
-    GameModeBase* mode = GameMgr()->GetGameMode();
-    void* skinsMode = nullptr;
-    if (!mode || !mode->QueryInterface(2, skinsMode) || !skinsMode) return 0;
-    return static_cast<GameModeSkins*>(skinsMode)->CurrentHoleValue();
+    GameModeSkins* skins = SkinsMode();
+    return skins ? skins->CurrentHoleValue() : 0;
 }
 
 // The lowest best-possible total of the other players in play, for the stroke-style win and lead tests.
@@ -171,7 +184,7 @@ int32_t StrokeTarget(PlayerNumber_t p) {
     int32_t m = LowestOtherStanding(p);
     const int32_t par = Par(Cur());
     for (PlayerNumber_t j = 0; j < Players(); ++j) {
-        if (j == p || X(j).outOfPlay) continue;
+        if (j == p || OutOfPlay(j)) continue;
         const int32_t v = Standing(j) + Strokes(j, Cur()) - par + (InCup(j) ? 0 : 1);
         if (v < m) m = v;
     }
@@ -199,7 +212,7 @@ int32_t StarChallengeOffset() {
     void* iface = nullptr;
     GameModeDriver* d = Driver();
     if (!d || !d->QueryInterface(GM_DRIVER_CHALLENGE, iface)) return 0;
-    return gHubInterim.challengeEventFlag ? 0 : gHubInterim.challengeMatchOffset - 1;
+    return modes::StarMatchExtra();
 }
 
 }  // namespace
@@ -223,7 +236,7 @@ int32_t GameAnalysis_CountTotalFairways(PlayerNumber_t p) {
 int32_t GameAnalysis_CountTotalGIRs(PlayerNumber_t p, int32_t onlyCounted) {
     int32_t n = 0;
     for (int32_t i = 0; i < kRoundHoles; ++i)
-        n += Selected(i) && GetGamePlayer(p)->holeGreenInReg[i] && (!onlyCounted || X(p).girCounted[i]);
+        n += Selected(i) && GetGamePlayer(p)->holeGreenInReg[i] && (!onlyCounted || Counted(p, i));
     return n;
 }
 
@@ -270,8 +283,10 @@ int32_t GameAnalysis_LastHoleWasTied() {
     for (int32_t i = Cur() - 1; i >= 0 && prev < 0; --i)
         if (Selected(i)) prev = i;
     if (prev < 0) return 0;
+    // The modes keep one won mark per round hole, and only in match-style scoring.
+    if (StrokeStyle()) return 1;
     for (PlayerNumber_t j = 0; j < Players(); ++j)
-        if (X(j).holeWon[0][prev] || X(j).holeWon[1][prev]) return 0;
+        if (modes::WonMark(j, prev)) return 0;
     return 1;
 }
 
@@ -420,11 +435,11 @@ int32_t GameAnalysis_GetCurrentEventLead(PlayerNumber_t p) {
     switch (Data()->GetScoreType()) {
         case 0:
         case 2:
-            return LowestOtherStanding(p) - (X(p).outOfPlay ? 0 : Standing(p));
+            return LowestOtherStanding(p) - (OutOfPlay(p) ? 0 : Standing(p));
         case 1:
-            return X(p).holesWon - HighestOther(p, &PlayerExtra_t::holesWon, 0);
+            return HolesWon(p) - HighestOther(p, 0);
         case 3:
-            return X(p).skinsTotal - HighestOther(p, &PlayerExtra_t::skinsTotal, 0);
+            return HolesWon(p) - HighestOther(p, 0);
         default:
             return 0;
     }
@@ -437,7 +452,7 @@ int32_t GameAnalysis_GetPotentialEventLead(PlayerNumber_t p) {
         const int32_t par = Par(Cur());
         int32_t m = kNone;
         for (PlayerNumber_t j = 0; j < Players(); ++j) {
-            if (j == p || X(j).outOfPlay) continue;
+            if (j == p || OutOfPlay(j)) continue;
             const int32_t v = Standing(j) + (InCup(j) ? Strokes(j, Cur()) - par : 0);
             if (v < m) m = v;
         }
@@ -458,13 +473,13 @@ int32_t GameAnalysis_IsPuttForWin(PlayerNumber_t p) {
         return StrokeWinTest(p);
     }
     if (type == 1) {
-        const int32_t h = HighestOther(p, &PlayerExtra_t::holesWon, -1) + StarChallengeOffset();
-        const int32_t won = X(p).holesWon;
+        const int32_t h = HighestOther(p, -1) + StarChallengeOffset();
+        const int32_t won = HolesWon(p);
         return (own < best - 1 && won + 1 - h > r - 1) || (own < best && won - h > r - 1);
     }
     if (type == 3)
         return own < best - 1 &&
-               HighestOther(p, &PlayerExtra_t::skinsTotal, 0) < X(p).skinsTotal + SkinsValue();
+               HighestOther(p, 0) < HolesWon(p) + SkinsValue();
     return 0;
 }
 
@@ -476,9 +491,9 @@ int32_t GameAnalysis_IsPuttForLead(PlayerNumber_t p) {
         if (Standing(p) < LowestOtherStanding(p)) return 0;
         return StrokeWinTest(p);
     }
-    if (type == 1) return HighestOther(p, &PlayerExtra_t::holesWon, -1) == X(p).holesWon && own < best - 1;
+    if (type == 1) return HighestOther(p, -1) == HolesWon(p) && own < best - 1;
     if (type == 3) {
-        const int32_t top = HighestOther(p, &PlayerExtra_t::skinsTotal, 0), mine = X(p).skinsTotal;
+        const int32_t top = HighestOther(p, 0), mine = HolesWon(p);
         return mine <= top && own < best - 1 && mine + SkinsValue() > top;
     }
     return 0;
@@ -489,7 +504,11 @@ uint32_t GameAnalysis_IsShotForRecord(PlayerNumber_t p) {
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(p);
     const int32_t lie = shot->ball.lie, cur = Cur(), s = Strokes(p, cur), par = Par(cur);
     const bool onGreen = lie == kLieGreen || lie == kLieFringe, cum = Cumulative();
-    const int32_t* rec = gHubInterim.recordValue;
+    // The best entry of each kind in the current course's table of the record book.
+    int32_t rec[8] = {};
+    const int32_t course = Data()->GetCurrentCourse();
+    if (course >= 0 && course < kHSRCourses)
+        for (int32_t k = 0; k < 8; ++k) rec[k] = HSR_Book()->courses[course][k][0].value.get();
     int32_t allStrokes = 0, allPutts = 0;
     for (int32_t i = 0; i < kRoundHoles; ++i) {
         allStrokes += Strokes(p, i);
@@ -498,7 +517,7 @@ uint32_t GameAnalysis_IsShotForRecord(PlayerNumber_t p) {
     bool set[8] = {
         !cum && cur == 17 && allStrokes + 1 < rec[0],
         lie == 0,
-        onGreen && X(p).puttLength * 3.0f > float(rec[2]),
+        onGreen && shot->puttDistance * 3.0f > float(rec[2]),
         !cum && !onGreen && s + 1 <= par - 2 && GameAnalysis_CountTotalGIRs(p, 0) + 1 > rec[3],
         !cum && cur == 17 && allPutts + (onGreen ? 1 : 0) < rec[4],
         !cum && lie == 0 && par >= 4 && GameAnalysis_CountTotalFairways(p) + 1 > rec[5],
@@ -507,7 +526,7 @@ uint32_t GameAnalysis_IsShotForRecord(PlayerNumber_t p) {
     };
     uint32_t bits = 0;
     for (int32_t k = 0; k < 8; ++k)
-        if (set[k] && (gHubInterim.recordAllowed & (1u << k))) bits |= 1u << k;
+        if (set[k] && HSRMgr() && HSRMgr()->CheckRecordGameSetting(k)) bits |= 1u << k;
     return bits;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ai/HubInterim.h"
 #include "core/UVecFltGC.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"

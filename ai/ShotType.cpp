@@ -2,13 +2,13 @@
 
 #include "ai/AICore.h"
 #include "ai/Expert.h"
-#include "ai/HubInterim.h"
 #include "character/Character.h"
 #include "game/GameCoreInterim.h"
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/UIHud.h"
+#include "modes/GameModeTutorial.h"
 #include "platform/base/Diag.h"
 #include "shot/Target.h"
 
@@ -18,15 +18,15 @@ bool OnGreen(PlayerNumber_t player) {
     return GetGamePlayerCoreShotInfo(player)->ball.lie == kLieGreen || EXPERT_IsPointOnGreen(player, 1.5f);
 }
 
-// The shot type the game mode forces through its interface 35, or -1 when it forces none. A forced value
-// that is no shot type is ignored (it would index the remembered clubs out of range).
-// INTERIM: no game mode answers interface 35 yet, and its rules record's layout belongs to the game
-// modes; the forced-shot-type byte is taken as the record's first byte.
+// The shot type the game mode forces through its interface 35, or -1 when it forces none. The training
+// event answers it with itself; its current record's kind is the forced type. A forced value that is no
+// shot type is ignored (it would index the remembered clubs out of range).
 int32_t ForcedShotType() {
     GameModeBase* mode = GameMgr() ? GameMgr()->GetGameMode() : nullptr;
     void* iface = nullptr;
     if (!mode || !mode->QueryInterface(kForcedShotTypeInterface, iface) || !iface) return -1;
-    const uint8_t forced = static_cast<const ForcedShotTypeRules*>(iface)->forcedShotType;
+    const TrainingEvent* record = static_cast<const GameModeTrainingEvent*>(iface)->m_record;
+    const uint8_t forced = record ? record->type : GameModeTrainingEvent::kHoleEvent;
     if (forced == 6) return -1;
     if (forced > 5) {
         Diag_Printf("shot types: the game mode forces shot type %u, which is no shot type; ignored", forced);
@@ -97,7 +97,6 @@ void GetShotType(PlayerNumber_t player, bool previous) {
     if (player < 0 || player >= 4) return;
     GamePlayer* gp = GetGamePlayer(player);
     CoreShotInfo_t* shot = &gp->shot;
-    ShotExtra_t* x = Shot_Extra(shot);
     const ShotType_t o = shot->shotType;
     ShotType_t t;
     if (GameMgr() && GameMgr()->DEPRECATED_GetGameModeID() == 36) {
@@ -121,7 +120,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
         case 1:
         case 4:
             Store(shot, t);
-            x->rememberedType = t;
+            shot->rememberedShotType = t;
             break;
         case 2:
             if (OnGreen(player)) {
@@ -132,7 +131,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
                     core->CreatePhantom(player);
             } else {
                 Store(shot, t);
-                x->rememberedType = t;
+                shot->rememberedShotType = t;
             }
             break;
         case 3:
@@ -143,7 +142,7 @@ void GetShotType(PlayerNumber_t player, bool previous) {
                 EXPERT_AdjustTargetForClub(player);
             } else {
                 Store(shot, t);
-                x->rememberedType = t;
+                shot->rememberedShotType = t;
             }
             break;
         case 5:
@@ -152,19 +151,19 @@ void GetShotType(PlayerNumber_t player, bool previous) {
             } else {
                 const bool chip = EXPERT_IsChipShotAvailable(player);
                 Store(shot, t);
-                x->rememberedType = t;
+                shot->rememberedShotType = t;
                 if (chip) EXPERT_AdjustTargetForClub(player);
             }
             break;
         default:
             shot->shotType = 1;
             shot->club = shot->defaultClub[1];
-            x->rememberedType = 1;
+            shot->rememberedShotType = 1;
             break;
     }
     TARGET_SetupTarget(player);
     shot->ballInStance = 0.0f;
-    x->stance = 0.0f;
+    shot->stance = 0.0f;
     if (GamePlayer* gp = GetGamePlayer(player)) Character_SetNewBallInStance(gp->character, 0.0f, 0);
     EXPERT_AdjustTargetForClub(player);
     for (int i = 0; i < 4; ++i) shot->displayedTarget[i] = shot->target[i];

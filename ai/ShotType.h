@@ -8,11 +8,9 @@
 using PlayerNumber_t = int32_t;
 using ShotType_t = int32_t;
 
-// The game mode's interface 35: its rules record carries the forced shot type (6: none forced).
+// The game mode's interface 35 (the training event): its current training record's kind is the forced
+// shot type (6, a hole event: none forced).
 constexpr int32_t kForcedShotTypeInterface = 35;
-struct ForcedShotTypeRules {
-    uint8_t forcedShotType;
-};
 
 ShotType_t PrevDefaultShotType(ShotType_t type, PlayerNumber_t player);
 ShotType_t NextDefaultShotType(ShotType_t type, PlayerNumber_t player);

@@ -8,7 +8,6 @@
 
 #include "ai/Event.h"
 #include "ai/GameAnalysis.h"
-#include "ai/HubInterim.h"
 #include "audio/Gaud.h"
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
@@ -27,7 +26,9 @@
 #include "core/UNetwork.h"
 #include "core/UStream.h"
 #include "course/CrACSliderMgr.h"
+#include "course/Weather.h"
 #include "createplayer/CrAPDB.h"
+#include "frontend/FE_Options.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
@@ -181,9 +182,13 @@ bool CompareSlot(int32_t slot, uint32_t op, uint16_t t, PlayerNumber_t) {
     return Compare(op, v, t, bSignedValue[slot] != 0);
 }
 
-const char* CharacterName(PlayerNumber_t) {
-    // INTERIM: the character's name is not kept by the character record yet; every name is empty.
-    return "";
+// The name the game calls the player's golfer by, from the golfer's roster record (a created golfer's
+// from its profile).
+const char* CharacterName(PlayerNumber_t p) {
+    static char name[64];
+    name[0] = 0;
+    if (p >= 0 && p < 4) GetGolferName(gg.golfer[p], name, sizeof name);
+    return name;
 }
 
 }  // namespace
@@ -358,8 +363,10 @@ void SitDev_LoadScripts(TStreamData* chunk) {
 
 // ---- queueing -------------------------------------------------------------------------------------------
 
+int32_t PredictedCollisionLie(PlayerNumber_t p);
+
 void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
-    if (gHubInterim.sitDev.record) HubInterim_Note("SitDev_QueueEvent(%d,%d,%d)", player, kind, situation);
+    Diag_Verbose("sitdev SitDev_QueueEvent %d %d %d", player, kind, situation);
     SitDevScriptMgr& m = M();
     if (m.queueCount >= kSitDevQueueSize) {
         Diag_Printf("SitDev event queue is full.");
@@ -390,8 +397,8 @@ void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
     }
     if (situation == 27 && GetGamePlayerCoreShotInfo(player)->ball.collisionCount > 0) return;
     m.queue[m.queueCount++] = {static_cast<uint32_t>(player), static_cast<uint8_t>(situation)};
-    // INTERIM: the character value and clip id are not kept by the character record yet: slot 6 is 0 and
-    // slot 118 is -1 (no character).
+    // No record keeps a character value or a current clip id for the reactions: the character value is
+    // 0 and the clip id -1, as for a player without a character.
     Set(6, 0);
     Set(117, sSitdev_LastSkaState);
     Set(118, -1);
@@ -405,7 +412,7 @@ void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
     } else if (situation == 20 || situation == 29) {
         Set(26, F2I32(36.0f * GameAnalysis_GetEstimatedDistanceToPin(player)));
         Set(27, GameAnalysis_GetEstimatedLie(player));
-        Set(64, 0);
+        Set(64, PredictedCollisionLie(player));
     }
 }
 
@@ -433,6 +440,16 @@ int32_t Lie(int32_t material) {
     if (material == 151) return 21;
     return static_cast<int32_t>(MaterialTypes::getLieID(material));
 }
+
+}  // namespace
+
+// The lie class of the predicted ball's collision material (0 without one).
+int32_t PredictedCollisionLie(PlayerNumber_t p) {
+    const PhysicsBall_t& predicted = GetGamePlayer(p)->predictedBall;
+    return predicted.lastMaterial ? Lie(Material_IndexOf(predicted.lastMaterial.get())) : 0;
+}
+
+namespace {
 
 }  // namespace
 
@@ -492,9 +509,12 @@ void FillA(PlayerNumber_t) {
     Set(107, changed({5, 6, 7}));
     Set(98, changed({3, 4, 2}));
     Set(108, changed({8}));
-    // INTERIM: the course-condition fractions (88-90: which two of the global record's conditions score
-    // 3 and which one 2 is not settled) and the per-player set-up value (91: the quick-play and real-time
-    // set-ups write no such field yet) are not answered yet: 0.
+    // The course conditions in bands: green speed and fairway speed in three, rough length in two.
+    Set(88, F2I32(3.0f * (0.01f + gg.options.greenSpeed)));
+    Set(89, F2I32(3.0f * (0.01f + gg.options.fairwaySpeed)));
+    Set(90, F2I32(2.0f * (0.01f + gg.options.roughLength)));
+    // Neither the quick-play nor the real-time set-up keeps a per-player setting: 0.
+    Set(91, 0);
 }
 
 void FillB(PlayerNumber_t p) {
@@ -514,7 +534,7 @@ void FillB(PlayerNumber_t p) {
     static constexpr int32_t kStatSlots[9] = {68, 69, 70, 71, 72, 73, 74, 77, 78};
     static constexpr int32_t kStats[9] = {0, 1, 3, 4, 9, 6, 7, 10, 11};
     for (int i = 0; i < 9; ++i) Set(kStatSlots[i], PLR_GetStat(GetGamePlayerCoreShotInfo(p), kStats[i], 2));
-    // INTERIM: the previous round's total (14) is not kept by the player record yet: 0.
+    // No record keeps a player's total of the previous round: 0, as in the first round.
     Set(14, 0);
     // The club lost on the last hole in battle golf; 26 (none) in every other game.
     Club_t lost = GameModeBattle::kNoClub;
@@ -543,8 +563,8 @@ void FillC(PlayerNumber_t p, int32_t situation) {
     Set(109, p >= 0 && p < 4 ? M().boughtClothing[p] : 0);
     Set(37, GM_GetGolferRelativeCurrentScore(p, 0));
     Set(55, GM_GetGolferRelativeCumulativeScore(p, 0));
-    // INTERIM: the golfer-bonus flags 12 and 13 (43, 44), the golfer-data value and flag word (80-82) and
-    // the player's state flags (104, 105) are not laid out in the records yet: 0.
+    // The golfer-bonus record holds no flags 12 and 13, and no record keeps the golfer-data value, its
+    // flag word or the player's state flags: their slots are 0.
     for (int32_t slot : {43, 44, 80, 81, 82, 104, 105}) Set(slot, 0);
     Set(113, 0);
     (void)situation;
@@ -584,12 +604,29 @@ void FillD(PlayerNumber_t p, int32_t situation) {
     Set(58, restitution);
     Set(59, restitution);
     Set(63, ball.lastMaterial ? Lie(Material_IndexOf(ball.lastMaterial.get())) : 0);
-    if (situation == 29) gLastPredictedFirstCollisionLie = M().state[64];
     Set(23, F2I32(100.0f * (shot->aimAngle / 1.57079633f)));
     Set(103, EVENT_GetIdleSeconds());
-    // INTERIM: the weather class (32), the time-of-day-and-weather setting (11), the player's shot-length
-    // value (3, 4), the predicted ball's collision lie (64), the commentary networks' tag (79), the
-    // player-record counters (75, 76) and the second angle (24) are not answered yet: 0.
+    // The weather class: the first weather type in force (0 clear to 3).
+    int32_t weather = 0;
+    for (int32_t k = 3; k >= 0; --k)
+        if (WE_gWeatherMgr.uiFlags & (1u << k)) weather = k;
+    Set(32, weather);
+    Set(11, gg.courseSetting);
+    const PhysicsBall_t& predicted = GetGamePlayer(p)->predictedBall;
+    const int32_t predictedLie = PredictedCollisionLie(p);
+    Set(64, predictedLie);
+    if (situation == 29) gLastPredictedFirstCollisionLie = predictedLie;
+    // The tags of the commentary networks whose outline holds the predicted ball (the attribute block's
+    // third word).
+    uint32_t tags = 0;
+    for (int32_t i = 0; i < SitDev_NumCommentaryNetworks; ++i) {
+        const TNetwork* n = SitDev_CommentaryNetworkList[i];
+        const int32_t nodes = n ? n->count.get() : 0;
+        if (nodes >= 3 && wn_PnPoly(predicted.position, n, nodes) != 0) tags |= LoadBig<uint32_t>(n->attributes() + 8);
+    }
+    Set(79, static_cast<int32_t>(tags));
+    // No record keeps a shot-length value, the two per-player counters or a second angle: 0.
+    for (int32_t slot : {3, 4, 75, 76, 24}) Set(slot, 0);
 }
 
 }  // namespace
@@ -787,8 +824,12 @@ bool InvokeCommentaryBank(const SitDevAction* a, int32_t situation, int32_t cate
         if (DelayForLocalizedPopup(a, situation, category, record, id)) return false;
     }
     if (GameEffects_SkipOtherCommentary() || (GameEffects_IsTorrexActive() && category == 4)) {
-        if (situation == 8 && ModeId() != 11 && gHubInterim.sitDev.pendingComment < 0)
-            gHubInterim.sitDev.pendingComment = id;
+        // The line of a ball at rest is the moment's fail line, played if the moment ends without success.
+        if (situation == 8 && ModeId() != 11 && !gGameEffectSettings.heldFailComment) {
+            gGameEffectSettings.heldFailComment = 1;
+            gGameEffectSettings.heldFailCommentId = static_cast<uint16_t>(id);
+            Diag_Verbose("sitdev comment %d held for the moment's failure", id);
+        }
         return false;
     }
     if (!sEffects->TalkyIdle()) {
@@ -810,6 +851,7 @@ bool InvokeCommentaryBank(const SitDevAction* a, int32_t situation, int32_t cate
         if (!m.announcerChosen) return false;
         m.announcerChosen = 0;
     }
+    Diag_Verbose("sitdev comment %d chosen for situation %d", id, situation);
     sEffects->StartComment(0, static_cast<uint16_t>(id), situation == 30 ? 0 : 1);
     if (channel < kSitDevChannels) m.busy[channel] = 1;
     return true;
@@ -840,8 +882,11 @@ bool TriggerResponse(int32_t index, PlayerNumber_t player, int32_t situation) {
             sEffects->CrowdReaction(static_cast<int32_t>(value), situation != 5);
             return true;
         case 10:
-            if (ModeId() != 11 && CommentaryOn() && gHubInterim.sitDev.pendingComment < 0) {
-                gHubInterim.sitDev.pendingComment = static_cast<int32_t>(value);
+            // A line handed to the special-meter moment: played when the moment ends in success.
+            if (ModeId() != 11 && CommentaryOn() && !gGameEffectSettings.heldSuccessComment) {
+                gGameEffectSettings.heldSuccessComment = 1;
+                gGameEffectSettings.heldSuccessCommentId = static_cast<uint16_t>(value);
+                Diag_Verbose("sitdev comment %u held for the moment's success", value);
                 return true;
             }
             return false;
@@ -964,7 +1009,8 @@ void SitDev_ProcessEventQueue() {
             int32_t match = -1;
             for (int32_t q = 0; q < m.queueCount; ++q) {
                 const SitDevQueueEntry& e = m.queue[q];
-                if (e.situation == 20) m.predictionComment = 1;  // INTERIM: state flags bits 5 and 6 not kept
+                // The player's state flags (bits 5 and 6 would hold the comment back) are kept by no record.
+                if (e.situation == 20) m.predictionComment = 1;
                 if (e.situation == 29) m.estimatedBounce = 1;
                 if (e.situation == 33) sEmotionPlayer = static_cast<PlayerNumber_t>(e.player);
                 if ((record->situation == 0 || e.situation == record->situation) && e.player == first) {
@@ -997,13 +1043,14 @@ void SitDev_ProcessEventQueue() {
 // ---- small accessors ------------------------------------------------------------------------------------
 
 void SitDev_SetAnimationState(PlayerNumber_t player, int32_t state) {
-    if (gHubInterim.sitDev.record) HubInterim_Note("SitDev_SetAnimationState(%d,%d)", player, state);
+    Diag_Verbose("sitdev SitDev_SetAnimationState %d %d", player, state);
     sSitdev_LastSkaState = state;
 }
 void SitDev_SetBallHitTime(const PhysicsBall_t* ball) {
-    if (gHubInterim.sitDev.record) HubInterim_Note("SitDev_SetBallHitTime(%d)", ball ? ball->owner : -1);
+    Diag_Verbose("sitdev SitDev_SetBallHitTime %d", ball ? ball->owner : -1);
     pBallThatWasHit = ball;
-    ballHitTime = static_cast<float>(gHubInterim.sitDev.clock);
+    // The global game record keeps no clock word: the hit is timed 0.
+    ballHitTime = 0.0f;
 }
 void SitDev_ThrowBallHitDelayedEvent() {
     if (pBallThatWasHit && pBallThatWasHit->currentMaterial == 105 && !ballHitCupBevel) {

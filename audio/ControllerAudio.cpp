@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/GolfAllocator.h"
+#include "game/GamePlayer.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
 #include "platform/dvd/DVD.h"
@@ -121,11 +122,17 @@ bool SpeakerEnabled(int32_t c) {
 
 }  // namespace
 
-bool (*gControllerAudioShotOf)(int32_t player, ControllerAudioShot* out) = &ControllerAudio_ShotOfInterim;
-
-bool ControllerAudio_ShotOfInterim(int32_t, ControllerAudioShot* out) {
+bool ControllerAudio_ShotOfPlayer(int32_t player, ControllerAudioShot* out) {
     *out = ControllerAudioShot{};
-    return false;
+    const GamePlayer* gp = player >= 0 && player < 4 ? GetGamePlayer(player) : nullptr;
+    if (!gp) return false;
+    out->hasRecord = true;
+    out->state = gp->swing.subState;
+    out->club = gp->shot.club;
+    out->power = gp->shot.strength;
+    out->directionError = gp->swing.controllerError;
+    out->controller = gp->shot.controller;
+    return true;
 }
 
 bool ControllerAudio_CheckDsp(const uint8_t* f, uint32_t size, const char* what) {
@@ -207,7 +214,7 @@ int32_t ControllerClubSoundIndex(int32_t club, float power, float directionError
 
 void PlayControllerClubSound(int32_t player) {
     ControllerAudioShot shot;
-    if (!gControllerAudioShotOf(player, &shot) || !shot.hasRecord || shot.state > 7) return;
+    if (!ControllerAudio_ShotOfPlayer(player, &shot) || !shot.hasRecord || shot.state > 7) return;
     const int32_t index = ControllerClubSoundIndex(shot.club, shot.power, shot.directionError);
     if (index < 0) return;
     PlaySample(shot.controller, &Samples[index]);

@@ -42,11 +42,10 @@ struct ControllerAudioShot {
     float directionError;
     int32_t controller;
 };
-// INTERIM: the player record's state value that lets the club sound play (at most 7) is not identified
-// (the golfer state is above 7 at every hit and the swing's sub-state never is); this reports no record, so
-// a hit plays no club sound. Tests replace it through the pointer below.
-bool ControllerAudio_ShotOfInterim(int32_t player, ControllerAudioShot* out);
-extern bool (*gControllerAudioShotOf)(int32_t player, ControllerAudioShot* out);
+// The player's record as the club sound reads it: the swing's sub-state as the state value, the shot's
+// club and strength, the swing's controller direction error and the shot's controller. False for a player
+// outside 0-3.
+bool ControllerAudio_ShotOfPlayer(int32_t player, ControllerAudioShot* out);
 
 // The loaded samples (null where a file did not load) and whether the feed is running.
 ControllerAudioSample* ControllerAudio_Sample(int32_t index);

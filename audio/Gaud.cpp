@@ -521,13 +521,8 @@ float Gaud_MusicFactor() { return Factor(gg.options.musicVolume, "music"); }
 float Gaud_CommentFactor() { return Factor(gg.options.commentaryVolume, "commentary"); }
 float Gaud_TalkyFactor() { return Factor(gg.options.otherVolume, "talky"); }
 float Gaud_CrowdFactor() {
-    // INTERIM: the options block does not hold the crowd factor yet; the crowd is full (1.0).
-    float f = 1.0f;
-    if (!(f >= 0.0f && f <= 1.0f)) {
-        Diag_Printf("gaud: the crowd factor %.3f is outside 0..1; clamped", static_cast<double>(f));
-        f = f > 1.0f ? 1.0f : 0.0f;
-    }
-    return f;
+    // No option screen or settings field sets a crowd factor, so the crowd is always full (1.0).
+    return 1.0f;
 }
 
 void Gaud_SetSfxLevel(float level) {

@@ -386,7 +386,8 @@ void Gaud_InitCrowdReactionSound(int32_t reaction, int32_t situation) {
 void Gaud_InitTopOfArcBuildup() {
     Gaud_Log("Gaud_InitTopOfArcBuildup");
     if (!gaud::CrowdsOn() || gTXOn) return;
-    // INTERIM: the golfer's flag byte whose bit 1 keeps the crowd's current reaction is not named yet.
+    // A golfer's flag bit would keep the crowd's current reaction playing here; nothing in the game sets
+    // it, so the crowd tracks always stop before the build-up.
     gaud::CrowdOffAll();
     gaud::On(gCrowdRF_ID, 4);
     gaud::On(gCrowdRF_ID, 5);

@@ -6,8 +6,13 @@
 #include <initializer_list>
 #include <string>
 #include <cstring>
+#include <strings.h>
 
 #include "audio/Gaud.h"
+#include "anim/SKA.h"
+#include "anim/SKALib.h"
+#include "character/Character.h"
+#include "createplayer/FECharRenderMgr.h"
 #include "character/Emotion.h"
 #include "frontend/UIChiron.h"
 #include "hud/GameEffects.h"
@@ -233,15 +238,39 @@ void TalkyChannel::Clear() {
 
 void TalkyChannel::TalkyTagCallback(int32_t, void*) {}
 
+namespace {
+// The character's tag callback: the talky tags (21 to 23) need nothing of the channel.
+void TalkyTags(uint32_t tag, void* user) {
+    TalkyChannel::TalkyTagCallback(static_cast<int32_t>(tag), user);
+}
+// The streamed clip's arrival (reason 0) or loss (reason 1).
+void TalkyStreamDone(StreamAnimCallbackReason reason, TSkeletonAnimation* clip, void* user) {
+    AnimStreamCallback(reason, clip, static_cast<TalkyChannel*>(user));
+}
+}  // namespace
+
 void TalkyChannel::LaunchTalky(float time) {
     Gaud_Log("TalkyChannel::LaunchTalky", "%.2f", static_cast<double>(time));
-    // INTERIM: the talky clip is never looked up (the front end's animation manager) or streamed from the
-    // character's animation library, so it is never handed to Character_LoadTalky: the primed stream is
-    // killed and the channel goes idle.
-    const bool anim = false, audio = Gaud_HasPrimedTalky(slot);
-    Diag_Printf("Killing primed talky stream because the animation '%s' failed to load.", animName);
-    SND_WRAPPER_StopStream(slot, 0);
-    Diag_Printf("Failed to Play Talky (Anim %s. Audio %s.) on channel %d", anim ? "Success" : "Failed",
+    // The lip-sync clip by name: the front end's animation manager holds it there, elsewhere it is the
+    // one streamed for this line.
+    TSkeletonAnimation* clip = animation;
+    if (gaud::TopMode() == 3) clip = FE_gCharRenderMgr ? FE_gCharRenderMgr->animManager.GrabAnimation(animName) : nullptr;
+    const bool named = clip && strncasecmp(clip->name, animName, sizeof clip->name) == 0;
+    const bool talkyClip = named && SKA_IsTalkyAnim(clip) && character;
+    const bool audio = Gaud_HasPrimedTalky(slot);
+    if (talkyClip) {
+        character->SetTalkyCallback(&TalkyTags, this);
+        Character_LoadTalky(character, clip);
+        Diag_Verbose("talky: clip '%.16s' started on its character with the primed line", clip->name);
+        if (SKA_HasTalkyVoiceTag(clip)) {
+            state = kPlaying;
+            return;
+        }
+    } else {
+        Diag_Printf("Killing primed talky stream because the animation '%s' failed to load.", animName);
+        SND_WRAPPER_StopStream(slot, 0);
+    }
+    Diag_Printf("Failed to Play Talky (Anim %s. Audio %s.) on channel %d", talkyClip ? "Success" : "Failed",
                 audio ? "Success" : "Failed", 0);
     state = kIdle;
 }
@@ -277,9 +306,15 @@ int32_t TalkyManager::PrimeAndPlay(int32_t index, const char* anim, TCharacter* 
     talky.abort = 0;
     talky.character = character;
     std::snprintf(talky.animName, sizeof talky.animName, "%s", anim ? anim : "");
-    // INTERIM: outside the front end the talky clip is not asked of the character's animation library
-    // here, so the animation never arrives.
-    if (gaud::TopMode() != 3) talky.animRequested = 1;
+    // Outside the front end the clip is streamed from the character's animation library; it arrives
+    // through the stream callback.
+    talky.animation = nullptr;
+    if (gaud::TopMode() != 3 && character && character->animLibrary && SKALibMgr()) {
+        talky.animRequested = 1;
+        SKALibMgr()->StreamSingleAnimFromSac(talky.animName, static_cast<TSKALibrary*>(character->animLibrary),
+                                             character->gender, nullptr, 0.0f, true, &TalkyStreamDone, &talky,
+                                             character);
+    }
     Diag_Printf("Failed to Prime Talky Audio Index %d (channel %d)", index, ch);
     return -1;
 }
@@ -288,8 +323,12 @@ void TalkyManager::AbortTalky(int32_t ch) {
     Gaud_Log("TalkyManager::AbortTalky", "%d", ch);
     if (ch != 0 || talky.state == TalkyChannel::kIdle || talky.abort) return;
     talky.abort = 1;
-    if (talky.state == TalkyChannel::kPlaying) gaud::StopSlot(2);
-    // INTERIM: no talky clip is streamed, so there is no streaming to abort here.
+    if (talky.state == TalkyChannel::kPlaying) {
+        if (talky.character) Character_ResetBlenders(talky.character);
+        gaud::StopSlot(2);
+    }
+    // A clip still on its way is not wanted any more.
+    if (!talky.animation && talky.animRequested && SKALibMgr()) SKALibMgr()->AbortAnimAsyncStreaming();
 }
 
 bool TalkyManager::IsIdle(int32_t ch) const {
@@ -318,6 +357,7 @@ void AnimStreamCallback(int32_t reason, TSkeletonAnimation* animation, TalkyChan
         channel->animation = animation;
     } else if (reason == 1 && channel->state != TalkyChannel::kIdle && !channel->abort) {
         channel->abort = 1;
+        if (channel->state == TalkyChannel::kPlaying && channel->character) Character_ResetBlenders(channel->character);
         gaud::StopSlot(2);
         channel->Clear();
         channel->state = TalkyChannel::kIdle;

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "ai/GameAnalysis.h"
-#include "ai/HubInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"

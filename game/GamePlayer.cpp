@@ -35,7 +35,7 @@ constexpr ImageRun kCoreShotInfoTable[] = {
     {0x000, 15, true},   // start and second positions, club, shot values, quality, type, setting, controller
     {0x03C, 48, false},  // display and playing attributes, bonuses, levels
     {0x138, 2, true},    // putting preview time and total
-    {0x140, 4, false},   // in-play byte, shot byte, two unnamed bytes
+    {0x140, 4, false},   // in-play byte, shot byte, remembered shot type, an unnamed byte
     {0x144, 1, true},    // club bag
     {0x148, 4, false},   // drop-pending, stick settings, shot variety
     {0x14C, 16, true},   // the swing model's words

@@ -46,7 +46,8 @@ struct CoreShotInfo_t {
     float puttPreviewTotal;   // 0x13C
     uint8_t inPlay;           // 0x140
     uint8_t shotByte;         // 0x141
-    uint8_t unnamed142[2];
+    uint8_t rememberedShotType;  // 0x142, the kind of shot the shot-type cycling last chose
+    uint8_t unnamed143;
     uint32_t clubBag;              // 0x144
     uint8_t dropPending;           // 0x148
     uint8_t leftSwingStick;        // 0x149
@@ -55,14 +56,14 @@ struct CoreShotInfo_t {
     // The swing model's fields of the shot (words 0x14C-0x18B, then bytes).
     int32_t putterClass;         // 0x14C, Putter_t 0-9
     float strength;              // 0x150, shot strength or power
-    float ballInStance;          // 0x154, -1 back to 1 forward
+    float ballInStance;          // 0x154, -1 back to 1 forward; also the shot's trajectory (negative low)
     float faceDirection[4];      // 0x158, unit vector, straight ahead (0, 0, 1, 0)
     float strokeDirection[4];    // 0x168
     float aimAngle;              // 0x178, radians
     float puttDistance;          // 0x17C, yards
     int32_t shotShape;           // 0x180
     int32_t mishitType;          // 0x184, PhysicsMishitType
-    int32_t unnamed188;          // 0x188
+    float stance;                // 0x188, the player's stance, -1.0 to 1.0
     uint8_t aiPlayed;            // 0x18C, the shot is played by the computer
     uint8_t aiStrength;          // 0x18D, the strength comes from the computer
     uint8_t aiDirection;         // 0x18E, the direction comes from the computer
@@ -228,6 +229,10 @@ public:
     // The ball the golfer tosses out of the cup (its flags and motion state are the toss's flag and
     // state words); the character update flies it and the shot record's ball follows. Live only.
     PhysicsBall_t tossBall;
+    // The computer golfer's record of the player. Live only: a granted perfect shot (not a putt) marks
+    // blingHappened; the last shot's direction and distance errors are cleared before each new error.
+    uint8_t blingHappened;
+    float screwItUpErrors[2];
 
 private:
     static void Copy4(float* d, const float* s) {

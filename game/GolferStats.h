@@ -38,9 +38,14 @@ struct GolferData_t {
     uint8_t characterStyle;  // 0x62
     int8_t rating;           // 0x63
     uint8_t ball;            // 0x64
-    uint8_t unnamed65[2];
-    uint8_t teeSetting;  // 0x67; 8: plays without a tee
-    uint8_t unnamed68[4];
+    // The computer golfer's character: the golfer-typical mishit (0-8), the chance of it in percent
+    // (100: always), the flag handed to the physics with every shot, and the signed shot-shape control.
+    uint8_t mishitKind;    // 0x65
+    uint8_t mishitChance;  // 0x66
+    uint8_t teeSetting;    // 0x67; 8: plays without a tee
+    uint8_t shotModelFlag;  // 0x68
+    int8_t shapeControl;    // 0x69
+    uint8_t unnamed6A[2];
     int8_t displayAttr[kNumStats];  // 0x6C
     int8_t playingAttr[kNumStats];  // 0x78
     int8_t attrLevel[kNumStats];    // 0x84
@@ -49,7 +54,7 @@ struct GolferData_t {
     uint8_t unnamed93;
     be32 clubBag;       // 0x94
     be32 profileValue;  // 0x98; copied into a new profile
-    uint8_t unnamed9C[4];
+    uint8_t naturalShape[4];  // 0x9C: the natural shot shape per club class
     uint8_t appearance[0x140];  // 0xA0: names, club tints, texture states
     uint8_t unnamed1E0[0x10];
 
@@ -58,7 +63,10 @@ struct GolferData_t {
 };
 static_assert(sizeof(GolferData_t) == kGolferRecordSize);
 static_assert(offsetof(GolferData_t, characterStyle) == 0x62);
+static_assert(offsetof(GolferData_t, mishitKind) == 0x65);
 static_assert(offsetof(GolferData_t, teeSetting) == 0x67);
+static_assert(offsetof(GolferData_t, shapeControl) == 0x69);
+static_assert(offsetof(GolferData_t, naturalShape) == 0x9C);
 static_assert(offsetof(GolferData_t, displayAttr) == 0x6C);
 static_assert(offsetof(GolferData_t, attrLevel) == 0x84);
 static_assert(offsetof(GolferData_t, availableFromStart) == 0x92);

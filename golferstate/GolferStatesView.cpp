@@ -2,7 +2,6 @@
 // the aim point, Elevator raises it; in both the player can keep changing club and shot type and moving
 // the aim target, and releasing the button pops the overlay so that the swing resumes where it was. Also
 // the four green view states that no path enters.
-#include "ai/HubInterim.h"
 #include "camera/CameraTuning.h"
 #include "golferstate/GolferStatesInternal.h"
 #include "hud/UIHud.h"

@@ -34,6 +34,7 @@ struct GameEffectSettings_t {
     uint16_t heldSuccessCommentId;
     uint8_t heldCrowdReaction;
     uint8_t heldCrowdSituation;
+    uint8_t spinWindowFinished;  // set by the game event that ends the post-swing spin window
     uint32_t triggerBits;
     float scale;
     // Three flags that the game core, the presentation and the cameras read and that nothing in the round

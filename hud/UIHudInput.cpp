@@ -13,7 +13,6 @@
 #include "golferstate/GolferState.h"
 #include "hud/UIHudInternal.h"
 #include "hud/UIHudPause.h"
-#include "ai/HubInterim.h"
 #include "ui/ZifControllerListener.h"
 #include "ui/ZifSubscriberManager.h"
 

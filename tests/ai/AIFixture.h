@@ -12,7 +12,7 @@
 
 #include "ai/AICore.h"
 #include "ai/AIFeatureNetworkMgr.h"
-#include "ai/AIHubInterim.h"
+#include "ai/Expert.h"
 #include "core/Resources.h"
 #include "core/UNetwork.h"
 #include "game/GameManager.h"
@@ -36,7 +36,6 @@ protected:
         Resources_InitModule();
         Network_InitModule();
         PhysicsTest::SetUp();
-        AIHubInterim_Reset();
         GameMgr()->CreateGameMode(0);
         GameMgr()->GetGameData()->SetFlagPositionIndex(0, 0);
         for (int i = 0; i < 3; ++i) GLOBALS_SetAITuningVal(i, 100);
@@ -44,6 +43,7 @@ protected:
         for (PlayerNumber_t p = 0; p < 4; ++p) {
             GamePlayer* gp = GetGamePlayer(p);
             std::memset(&gp->shot, 0, sizeof gp->shot);
+            gp->golfer = GolferData_t{};
             gp->shot.clubBag = (1u << kNumClubs) - 1;
             gp->shot.shotVariety = 3;
             gp->shot.putterClass = 8;

@@ -1,9 +1,13 @@
 // The AI core (brains, targets, the phantom's putt) and the computer golfer's errors and mishits.
 #include <cmath>
 
+#include "ai/Expert.h"
+#include "career/UserInfo.h"
 #include "core/GLOBALS.h"
 #include "game/CourseTable.h"
+#include "game/GolferStats.h"
 #include "tests/ai/AIFixture.h"
+#include "tests/support/ProfileSetup.h"
 
 using namespace ai_test;
 
@@ -95,12 +99,54 @@ TEST_F(ErrorsTest, AThreeYardPuttErrsByAtMostOneAndAHalfDegrees) {
     }
 }
 
+TEST_F(ErrorsTest, AComputerGolfersMishitRateFollowsItsRosterRecord) {
+    // The golfer's mishit kind and chance come with its roster record into the player's golfer record.
+    struct Case {
+        uint8_t kind, chance;
+        PlayerCtrl_t controller;
+        ShotType_t type;
+        Club_t club;
+        AIMishitType expected;
+        float rate;
+    };
+    const Case cases[] = {
+        {6, 30, kCtrlComputer, kShotFull, 12, 6, 0.30f},  // full or punch, any club
+        {3, 70, kCtrlComputer, kShotPunch, 14, 3, 0.70f},  // irons and wedges
+        {3, 70, kCtrlComputer, kShotFull, 4, 0, 0.0f},     // not for a wood
+        {1, 40, 0, kShotChip, 20, 1, 0.10f},                // a person has a quarter of the chance
+        {4, 90, kCtrlComputer, kShotFull, 6, 0, 0.0f},      // kind 4 acts on the perfect shot instead
+    };
+    GolferData_t* roster = GolferStats::GetGolferStats(5);
+    ASSERT_NE(roster, nullptr);
+    const GolferData_t saved = *roster;
+    for (const Case& c : cases) {
+        CoreShotInfo_t* shot = Putt(3.0f, c.controller);
+        shot->perfect = 0;
+        roster->mishitKind = c.kind;
+        roster->mishitChance = c.chance;
+        GetGamePlayer(0)->golfer = *roster;
+        constexpr int kShots = 4000;
+        int hits = 0;
+        for (int32_t seed = 1; seed <= kShots; ++seed) {
+            Misc_SetSeedFunc(RANDOM_GAME, seed * 7919);
+            const AIMishitType m = brain->ChooseMishit(c.type, c.club);
+            ASSERT_TRUE(m == 0 || m == c.expected) << int(c.kind) << ": " << m;
+            hits += m != 0;
+        }
+        EXPECT_NEAR(float(hits) / kShots, c.rate, 0.03f) << "kind " << int(c.kind) << " chance " << int(c.chance);
+        // A perfect shot is never mishit unless the chance is 100.
+        shot->perfect = 1;
+        EXPECT_EQ(brain->ChooseMishit(c.type, c.club), 0);
+    }
+    *roster = saved;
+}
+
 TEST_F(ErrorsTest, AHumansMishitChanceIsAQuarterOfTheGolfers) {
     CoreShotInfo_t* shot = Putt(3.0f, 0);
     shot->shotType = kShotFull;
     shot->club = 12;
-    gAIHubInterim.golfer[0].mishitKind = 6;
-    gAIHubInterim.golfer[0].mishitChance = 50;
+    GetGamePlayer(0)->golfer.mishitKind = 6;
+    GetGamePlayer(0)->golfer.mishitChance = 50;
     int hits = 0;
     for (int32_t seed = 1; seed <= 300; ++seed) {
         Misc_SetSeedFunc(RANDOM_GAME, seed);
@@ -113,8 +159,8 @@ TEST_F(ErrorsTest, AHumansMishitChanceIsAQuarterOfTheGolfers) {
     EXPECT_GT(hits, 0);
     // A computer golfer with chance 100 always mishits; the mishit kind decides the physics' kind.
     shot->controller = kCtrlComputer;
-    gAIHubInterim.golfer[0].mishitChance = 100;
-    gAIHubInterim.golfer[0].mishitKind = 5;
+    GetGamePlayer(0)->golfer.mishitChance = 100;
+    GetGamePlayer(0)->golfer.mishitKind = 5;
     EXPECT_EQ(brain->ChooseMishit(kShotFull, 3), 5);
     EXPECT_EQ(brain->ChooseMishit(kShotFull, 6), 0) << "kind 5 is for drivers only";
     brain->ApplyMishit(5, 7);
@@ -246,6 +292,64 @@ TEST_F(AITest, OnlyThePlayerSetUpWithGolfer32PuttsWithTheWiderAngle) {
         EXPECT_EQ(shot->bling, golfer == 32 ? 1 : 0) << golfer;
     }
     gg.golfer[0] = saved;
+    GLOBALS_SetOptionFlag(OPTION_BLING, 0);
+}
+
+// The profiles' blocks are opened once for the run, before the fixture counts the arena.
+class BlingTest : public AITest {
+protected:
+    void SetUp() override {
+        OpenProfilesOnce();
+        AITest::SetUp();
+    }
+};
+
+TEST_F(BlingTest, AGrantedBlingRaisesTheProfilesOneCounterAndAResetProfileFallsBackToOneInEight) {
+    ResetProfile(0);
+    UserInfo* profile = GetUserInfo(0);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
+    GLOBALS_SetOptionFlag(OPTION_BLING, 1);
+    const int32_t savedPlayers = gg.numberOfPlayers;
+    gg.numberOfPlayers = 1;
+    profile->mValid = 1;
+    profile->mBlingCounter = 8;
+    GetGamePlayer(0)->blingHappened = 0;
+    // A full shot within the angle tolerance of the phantom's plan takes it.
+    CoreShotInfo_t* shot = Player(0, -100, kLieFairway, 0);
+    shot->shotType = kShotFull;
+    shot->club = 12;
+    shot->perfect = 1;
+    shot->aimAngle = 0.2f;
+    AIAttemptedShots& ph = core.m_phantomBrain->m_bestAttempt;
+    ph = AIAttemptedShots{};
+    ph.m_shotType = kShotFull;
+    ph.m_club = 10;
+    ph.m_aimYaw = 0.21f;
+    core.m_phantomReady = core.m_phantomActive = 1;
+    core.PhantomImpartKnowledge(0);
+    EXPECT_EQ(shot->bling, 1);
+    EXPECT_EQ(shot->club, 10);
+    EXPECT_EQ(GetGamePlayer(0)->blingHappened, 1);
+    EXPECT_EQ(profile->mBlingBoost, 1);
+    EXPECT_EQ(profile->mBlingCounter, 25);
+    // One step a hole down to the floor of a profile that has had a bling, 15.
+    for (int hole = 0; hole < 20; ++hole) EXPERT_UpdateBlingBling();
+    EXPECT_EQ(profile->mBlingCounter, 15);
+    // A reset profile starts at 15 with no bling had and steps down to 1 in 8 again.
+    ResetProfile(0);
+    EXPECT_EQ(profile->mBlingCounter, 15);
+    EXPECT_EQ(profile->mBlingBoost, 0);
+    profile->mValid = 1;
+    for (int hole = 0; hole < 20; ++hole) EXPERT_UpdateBlingBling();
+    EXPECT_EQ(profile->mBlingCounter, 8);
+    // A profile not in use is left alone.
+    profile->mValid = 0;
+    profile->mBlingCounter = 20;
+    EXPERT_UpdateBlingBling();
+    EXPECT_EQ(profile->mBlingCounter, 20);
+    ResetProfile(0);
+    gg.numberOfPlayers = savedPlayers;
     GLOBALS_SetOptionFlag(OPTION_BLING, 0);
 }
 

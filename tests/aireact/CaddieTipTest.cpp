@@ -1,15 +1,17 @@
 // Caddie tips: who gets one, exactly one shown and marked, the wind tests and the first-putt tips.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 #include "ai/CaddieTip.h"
-#include "ai/HubInterim.h"
 #include "career/UserInfo.h"
 #include "core/Input.h"
 #include "frontend/FE_Options.h"
 #include "game/GameFlow.h"
 #include "hud/GUI.h"
+#include "modes/GameModeTutorial.h"
 #include "shot/Wind.h"
 #include "tests/ai/AIFixture.h"
 #include "tests/support/HintLog.h"
@@ -30,7 +32,6 @@ protected:
         OpenProfilesOnce();  // before the fixture counts the arena's blocks: the profiles stay for the run
         AITest::SetUp();
         ASSERT_TRUE(Ground(1, 0.0f, 0.0f, 120.0f));
-        HubInterim_Reset();
         gg.controller[1] = 1;
         for (bool& p : sPads) p = true;
         gCaddiePadExists = Pads;
@@ -73,19 +74,20 @@ protected:
 TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2And3) {
     Wind_SetPhysicsWind(10.0f, 0);
     GetGamePlayerCoreShotInfo(0)->aimAngle = 1.5707963f;  // a cross wind: tip 0 alone applies
-    gHubInterim.caddie.tipsOption = 0;
+    GetUserInfo(0)->mUserFlags[0] |= 1u << 9;  // the profile suppresses tips
     CTIP_ShowCaddieTip(0);
-    gHubInterim.caddie.tipsOption = 1;
+    GetUserInfo(0)->mUserFlags[0] &= ~(1u << 9);
     sPads[1] = false;  // player 1's controller is gone
     CTIP_ShowCaddieTip(0);
     sPads[1] = true;
     CTIP_ShowCaddieTip(2);
     CTIP_ShowCaddieTip(3);
-    gHubInterim.caddie.lineupTips[0] = 0;
+    const PlayerCtrl_t ctrl = GetGamePlayerCoreShotInfo(0)->controller;
+    GetGamePlayerCoreShotInfo(0)->controller = kCtrlComputer;  // not a local player's profile
     CTIP_ShowCaddieTip(0);
+    GetGamePlayerCoreShotInfo(0)->controller = ctrl;
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Given(0), 0u);
-    gHubInterim.caddie.lineupTips[0] = 1;
     fullVisible = 1;
     guiLastUIToggleFull = -1;
     CTIP_ShowCaddieTip(0);
@@ -157,6 +159,21 @@ TEST_F(CaddieTipTest, TheOfflineShotClockKeepsTheWindowShut) {
     GM_vSetOffLineShotClock(0);
     GUI_ShowCaddieTipWindow(1, 3);
     EXPECT_EQ(Shown(), std::vector<std::string>{"1,3"});
+}
+
+TEST_F(CaddieTipTest, TheTrainingEventShowsItsInstructionsAsItsTip) {
+    GameModeTrainingEvent training;
+    training.SetGameData(GameMgr()->GetGameData());
+    GameMgr()->SetGameModeForTest(&training);
+    CTIP_ShowCaddieTip(0);  // no instructions yet: no window, no tip marked
+    EXPECT_TRUE(hints_.Of(234).empty());
+    std::strcpy(training.m_instructions, "Three chips inside ten feet");
+    CTIP_ShowCaddieTip(0);
+    ASSERT_EQ(hints_.Of(234).size(), 1u);
+    EXPECT_EQ(hints_.Of(234)[0].a, 5);
+    EXPECT_EQ(Given(0), 0u);
+    GameMgr()->SetGameModeForTest(nullptr);
+    GameMgr()->CreateGameMode(0);
 }
 
 }  // namespace

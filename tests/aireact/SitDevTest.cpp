@@ -10,7 +10,6 @@
 #include "audio/Gaud.h"
 #include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"
-#include "ai/HubInterim.h"
 #include "ai/SitDev.h"
 #include "audio/GaudMusic.h"
 #include "course/CrACSliderMgr.h"
@@ -96,7 +95,6 @@ protected:
         SitDev_vCloseModule();
         SitDev_vInitModule();
         SitDev_SetEffects(&rec);
-        HubInterim_Reset();
         gg.numberOfPlayers = 1;
         gg.options.commentaryTalk = 1;
         // The soundtrack lists' music off: one-shot songs may play.
@@ -587,6 +585,54 @@ TEST_F(SitDevTest, TypeFiveNetworksLoadByHoleOrTeeRange) {
     EXPECT_EQ(SitDev_NumCommentaryNetworks, 32);
     SitDev_vInitBeforeHole();
     EXPECT_EQ(SitDev_NumCommentaryNetworks, 0);
+}
+
+// ---- the script source ----------------------------------------------------------------------------------
+
+// A source script loaded through the reactions: the holed ball is commented and cheered, a ball in the
+// water groans, and the first reaction that speaks keeps the others quiet.
+TEST_F(SitDevTest, AScriptFromItsSourceCommentsAndCheers) {
+    SscrScript s;
+    std::string error;
+    ASSERT_TRUE(writers::SscrParseSource("# comment\n"
+                                         "on 9 say 6\n"
+                                         "on 9 crowd 3 100%\n"
+                                         "on 9 say 7  # never: the commentary channel is taken\n"
+                                         "on 12 0 = 1 say 10\n"
+                                         "on 12 0 = 2 say 11\n",
+                                         &s, &error))
+        << error;
+    EXPECT_EQ(s.announcers.size(), 12u);
+    Load(s);
+    Run({{0, 9}});
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"comment 0 6 1", "crowd 3 1"}));
+    rec.calls.clear();
+    Run({{0, 12}});  // on the first hole: slot 0 is 1
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"comment 0 10 1"});
+}
+
+TEST_F(SitDevTest, ABadScriptSourceIsRefusedWithItsLine) {
+    const struct {
+        const char* source;
+        const char* want;
+    } cases[] = {
+        {"", "no reaction"},
+        {"on 9\n", "line 1: want: on SITUATION"},
+        {"\non 40 say 1\n", "line 2: a situation is 0 to 36"},
+        {"on 8 22 == 7 say 1\n", "line 1: no operator"},
+        {"on 8 121 = 7 say 1\n", "line 1: a condition's slot is 0 to 120"},
+        {"on 8 22 = 7\n", "line 1: want say ID... or crowd REACTION"},
+        {"on 8 22 =\n", "line 1: a condition is SLOT OP VALUE"},
+        {"on 9 say 1 150%\n", "line 1: a chance is 0% to 100%"},
+        {"on 9 crowd 300\n", "line 1: want crowd REACTION"},
+        {"on 9 yell 1\n", "line 1: a condition"},
+    };
+    for (const auto& c : cases) {
+        SscrScript s;
+        std::string error;
+        EXPECT_FALSE(writers::SscrParseSource(c.source, &s, &error)) << c.source;
+        EXPECT_NE(error.find(c.want), std::string::npos) << c.source << ": " << error;
+    }
 }
 
 }  // namespace

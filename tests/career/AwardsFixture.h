@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ai/Expert.h"
-#include "ai/HubInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/EarningsManager.h"
 #include "career/GameEarnings.h"
@@ -78,7 +77,6 @@ protected:
         GameCoreTest::SetUp();
         EarningsInfo::ResetForTests();
         for (int i = 0; i < 38; ++i) EarningsInfo::mEarnings.modifiers[i] = 100;
-        HubInterim_Reset();
         EXPERT_Init();
         LoadPlainCourses(1);
         IGameData& d = game();
@@ -140,7 +138,6 @@ protected:
         terrain_fixture::ClearMaterials();
         for (uint8_t slot = 0; slot < 4; ++slot) USERMgr()->GetUserInfo(slot)->mValid = 0;
         EarningsInfo::ResetForTests();
-        HubInterim_Reset();
         std::memset(gg.records, 0, sizeof gg.records);
         GameCoreTest::TearDown();
     }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "ai/HubInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/EarningsManager.h"
 #include "career/GameEarnings.h"
@@ -35,7 +34,6 @@ protected:
         GameCoreTest::SetUp();
         EarningsInfo::ResetForTests();
         for (int i = 0; i < 38; ++i) EarningsInfo::mEarnings.modifiers[i] = 100;
-        HubInterim_Reset();
         LoadPlainCourses(1);
         IGameData& d = game();
         d = IGameData{};
@@ -76,7 +74,6 @@ protected:
         GameMgr()->CreateGameMode(0);
         for (uint8_t slot = 0; slot < 4; ++slot) USERMgr()->GetUserInfo(slot)->mValid = 0;
         EarningsInfo::ResetForTests();
-        HubInterim_Reset();
         GameCoreTest::TearDown();
     }
 

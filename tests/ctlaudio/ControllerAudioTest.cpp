@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/ControllerAudio.h"
+#include "game/GamePlayer.h"
 #include "platform/ax/AI.h"
 #include "platform/ax/AX.h"
 #include "platform/dvd/DVD.h"
@@ -66,12 +67,6 @@ TEST(ClubSound, DspFilesThatDoNotFitTheirDataAreRefused) {
     EXPECT_EQ(diag.lines().size(), bad.size());
 }
 
-ControllerAudioShot gShot;
-bool FakeShot(int32_t, ControllerAudioShot* out) {
-    *out = gShot;
-    return true;
-}
-
 TEST(ClubSound, AClubSoundReachesItsControllersSpeakerAndDecodesBackToTheSound) {
     CoreSetUpOnce();
     Clock_SetMode(ClockMode::Virtual);
@@ -99,8 +94,14 @@ TEST(ClubSound, AClubSoundReachesItsControllersSpeakerAndDecodesBackToTheSound) 
     for (int i = 0; i < 4; ++i) Clock_WaitForRetrace();  // connect, speaker on, play
     ASSERT_TRUE(WPADCanSendStreamData(0));
 
-    gControllerAudioShotOf = &FakeShot;
-    gShot = ControllerAudioShot{true, 3, 25, 0.7f, 0.01f, 0};  // a good putt: sample 0
+    // A good putt by player 0 on controller 0, its swing at sub-state 3: sample 0.
+    GamePlayer* gp = GetGamePlayer(0);
+    ASSERT_NE(gp, nullptr);
+    gp->swing.subState = 3;
+    gp->shot.club = 25;
+    gp->shot.strength = 0.7f;
+    gp->swing.controllerError = 0.01f;
+    gp->shot.controller = 0;
     const uint32_t before = WPADHostSpeakerBytes(0);
     PlayControllerClubSound(0);
     Clock_Step(OSMillisecondsToTicks(300));
@@ -121,7 +122,6 @@ TEST(ClubSound, AClubSoundReachesItsControllersSpeakerAndDecodesBackToTheSound) 
     for (size_t i = 0; i < 600; ++i) b += std::fabs(pcm[start + i]);
     EXPECT_NEAR(b / 600.0, a / 3200.0, 0.35 * a / 3200.0);
     ControllerAudio_CloseOnce();
-    gControllerAudioShotOf = &ControllerAudio_ShotOfInterim;
     InputSource_Set(nullptr);
     WPADHostReset();
     fs::remove_all(root);

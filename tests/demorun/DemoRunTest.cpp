@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/writers/SampleDisc.h"
@@ -53,6 +55,57 @@ TEST(DemoRun, IdleFrontEndPlaysTheDemoAndAButtonPressEndsIt) {
     ASSERT_NE(feAgain, std::string::npos) << out;
     EXPECT_NE(out.find("HOLE_", load), std::string::npos) << out;  // the missing hole file is named
     EXPECT_EQ(out.find("top-level mode 5", exitHole), std::string::npos) << out;  // no next hole
+}
+
+// The commentary and crowd lines of a log, in order: what the reactions chose and what the audio played.
+std::string CommentaryLines(const std::string& log) {
+    std::string out;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.find("sitdev comment") != std::string::npos || line.find("Gaud_StartComment") != std::string::npos ||
+            line.find("Gaud_InitCrowdReactionSound") != std::string::npos)
+            out += line + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+// The attract demo's round on the sample disc is commented: the reaction script picks lines for the
+// hole's start and the shots, the commentary plays each of them, and two runs pick and play the same.
+TEST(DemoRun, TheDemoRoundIsCommentedTheSameEveryRun) {
+    const fs::path root = fs::temp_directory_path() / ("korvo_demotalk_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(std::string(KORVO_SOURCE_DIR) + "/data", (root / "disc").string(), &error)) << error;
+    std::ofstream(root / "input.txt") << "frame 5\nsample 0 buttons=a\nframe 100\nsample 0 buttons=none\n";
+    std::string cmd = "(";
+    for (const char* run : {"a", "b"})
+        cmd += "KORVO_DEMO_IDLE_SECONDS=1 " + std::string(KORVO_BINARY_DIR) + "/korvo --headless --disc " +
+               (root / "disc").string() + " --save " + (root / run).string() + " --input " +
+               (root / "input.txt").string() + " --frames 3600 --verbose > " + (root / run).string() + ".log 2>&1 & ";
+    cmd += "wait)";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string logs[2];
+    for (int i = 0; i < 2; ++i) {
+        std::ifstream in(root / (i == 0 ? "a.log" : "b.log"));
+        logs[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::remove_all(root);
+    const std::string lines = CommentaryLines(logs[0]);
+    ASSERT_NE(logs[0].find("top-level mode 6"), std::string::npos) << logs[0];
+    EXPECT_EQ(lines, CommentaryLines(logs[1]));
+    // Every chosen line is played, and more than one situation is commented.
+    int chosen = 0;
+    for (size_t p = lines.find("sitdev comment "); p != std::string::npos; p = lines.find("sitdev comment ", p + 1)) {
+        if (lines.compare(lines.find(' ', p + 15), 8, " chosen ") != 0) continue;  // a line held for later
+        const int id = std::atoi(lines.c_str() + p + 15);
+        EXPECT_NE(lines.find("Gaud_StartComment 0 " + std::to_string(id) + " ", p), std::string::npos) << lines;
+        ++chosen;
+    }
+    EXPECT_GE(chosen, 2) << lines;
 }
 
 }  // namespace

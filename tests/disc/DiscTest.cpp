@@ -150,7 +150,8 @@ TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
         {"fonts.txt", "outline /etc/passwd\n", "/etc/passwd: not a TrueType font"},
         {"fonts.txt", "outline\n", "want: outline OUTLINE-FONT"},
         {"roster.txt", "golfer 0 \"A\" \"B\" \"C\" 70 0 1 50 50 50 50 50 50 50 50 50 50 50 50\n",
-         "roster.txt: line 10: a golfer's rating is 0 to 36"},
+         "roster.txt: line 19: a golfer's rating is 0 to 36"},
+        {"roster.txt", "computer 9 10 0 1 1 1\n", "roster.txt: line 19: a mishit kind is 0 to 8"},
     };
     for (const Case& c : cases) {
         const fs::path data = root / "data";

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "ai/GameAnalysis.h"
+#include "career/EarningsInfo.h"
+#include "career/HighScoreRecords.h"
+#include "savegame/SaveImages.h"
 #include "modes/GameModes.h"
 #include "shot/Wind.h"
 #include "tests/event/HubFixture.h"
@@ -13,7 +16,8 @@ protected:
         int32_t i = 0;
         for (int32_t s : perHole) GetGamePlayer(p)->hole.strokes[i++] = s;
     }
-    PlayerExtra_t& X(PlayerNumber_t p) { return gHubInterim.player[p]; }
+    // The holes won (or skins total) the modes keep for a player.
+    static int32_t& Won(PlayerNumber_t p) { return GetGamePlayer(p)->hole.gameScore; }
 };
 
 TEST_F(AnalysisTest, UnselectedHolesNeitherCountNorBreakAStreak) {
@@ -23,7 +27,7 @@ TEST_F(AnalysisTest, UnselectedHolesNeitherCountNorBreakAStreak) {
     game().holeSelected[2] = 0;
     EXPECT_EQ(GameAnalysis_CountStreakGIRs(0), 3);
     EXPECT_EQ(GameAnalysis_CountTotalGIRs(0, 0), 3);
-    X(0).girCounted[3] = 1;
+    GetGamePlayer(0)->holeRecorded[3] = 1;  // counted when the hole was finished
     EXPECT_EQ(GameAnalysis_CountTotalGIRs(0, 1), 1);
     EXPECT_EQ(GameAnalysis_CountTotalFairways(0), 4);
     EXPECT_EQ(GameAnalysis_CountStreakFairways(0), 4);
@@ -63,8 +67,8 @@ TEST_F(AnalysisTest, HoleScoresBirdiesAndStreaks) {
 TEST_F(AnalysisTest, APuttForTheWinInStrokePlay) {
     Players(2);
     Hole(17);
-    gHubInterim.round.holesToPlay = 18;
-    gHubInterim.round.holesPlayed = 17;
+    game().currentRound = 0;  // the event's one round is still being played
+    game().roundsInEvent = 1;
     // Both level after 17 holes; on the par-4 last hole player 1 is in for 4, player 0 lies 2.
     for (int i = 0; i < 17; ++i)
         GetGamePlayer(0)->hole.strokes[i] = GetGamePlayer(1)->hole.strokes[i] = GM_GetHoleIndexPar(i);
@@ -99,13 +103,13 @@ TEST_F(AnalysisTest, MatchPlayPuttsForTheWinWithTwoHolesLeft) {
         int32_t forWin;
     } cases[] = {{2, 3, 1}, {1, 3, 0}, {1, 2, 1}, {0, 2, 0}};
     for (const auto& c : cases) {
-        X(0).holesWon = c.up;
-        X(1).holesWon = 0;
+        Won(0) = c.up;
+        Won(1) = 0;
         GetGamePlayer(0)->hole.strokes[16] = c.strokes;
         EXPECT_EQ(GameAnalysis_IsPuttForWin(0), c.forWin) << c.up << " up, lying " << c.strokes;
     }
-    X(0).holesWon = 1;
-    X(1).holesWon = 1;
+    Won(0) = 1;
+    Won(1) = 1;
     GetGamePlayer(0)->hole.strokes[16] = 2;
     EXPECT_EQ(GameAnalysis_IsPuttForLead(0), 1);
     EXPECT_EQ(GameAnalysis_GetCurrentEventLead(0), 0);
@@ -148,11 +152,86 @@ TEST_F(AnalysisTest, PotentialLeadWithoutADriverAsksTheGameMode) {
     // The star-challenge offset is 0 without a driver.
     game().scoreType = 1;
     Hole(17);
-    X(0).holesWon = 0;
-    X(1).holesWon = 0;
+    Won(0) = 0;
+    Won(1) = 0;
     GetGamePlayer(1)->hole.strokes[17] = 5;
     GetGamePlayer(0)->hole.strokes[17] = 2;
     EXPECT_EQ(GameAnalysis_IsPuttForWin(0), 1);
+}
+
+// A match and a skins game scored hole by hole by the modes themselves; the analysis reads their tallies.
+class ScriptedRoundTest : public AnalysisTest {
+protected:
+    // Both players hole out on round hole i with these strokes, and the mode scores the hole.
+    void PlayHole(GameModeBase& mode, int32_t i, int32_t strokes0, int32_t strokes1) {
+        Hole(i);
+        GetGamePlayer(0)->hole.strokes[i] = strokes0;
+        GetGamePlayer(1)->hole.strokes[i] = strokes1;
+        GetGamePlayerCoreShotInfo(0)->ball.lie = GetGamePlayerCoreShotInfo(1)->ball.lie = kLieInCup;
+        mode.EndHole();
+    }
+    // On round hole i player 1 has holed in `strokes1` and player 0 lies `lying0`, ball not yet in.
+    void Putting(int32_t i, int32_t lying0, int32_t strokes1) {
+        Hole(i);
+        GetGamePlayer(0)->hole.strokes[i] = lying0;
+        GetGamePlayer(1)->hole.strokes[i] = strokes1;
+        GetGamePlayerCoreShotInfo(0)->ball.lie = kLieGreen;
+        GetGamePlayerCoreShotInfo(1)->ball.lie = kLieInCup;
+    }
+};
+
+TEST_F(ScriptedRoundTest, MatchPlayStandingsAndPuttsForTheWin) {
+    Players(2);
+    matchmode.SetGameData(GameMgr()->GetGameData());
+    GameMgr()->SetGameModeForTest(&matchmode);
+    game().scoreType = 1;
+    PlayHole(matchmode, 0, 4, 5);  // player 0 wins
+    PlayHole(matchmode, 1, 4, 4);  // halved
+    Hole(2);
+    EXPECT_EQ(GameAnalysis_LastHoleWasTied(), 1);
+    EXPECT_EQ(GameAnalysis_GetCurrentEventLead(0), 1);
+    EXPECT_EQ(GameAnalysis_GetCurrentEventLead(1), -1);
+    PlayHole(matchmode, 2, 3, 4);  // player 0 wins: two up
+    Hole(3);
+    EXPECT_EQ(GameAnalysis_LastHoleWasTied(), 0);
+    EXPECT_EQ(GameAnalysis_GetCurrentEventLead(0), 2);
+    // Two up with two holes left (the current one included): a putt that halves the hole wins the match.
+    for (int i = 3; i < 16; ++i) game().holeSelected[i] = 0;
+    Putting(16, 3, 4);
+    EXPECT_EQ(GameAnalysis_IsPuttForWin(0), 1);
+    EXPECT_EQ(GameAnalysis_IsPuttForWin(1), 0);
+    // One up with two left: only a putt that wins the hole.
+    GetGamePlayer(1)->hole.gameScore = 1;
+    EXPECT_EQ(GameAnalysis_IsPuttForWin(0), 0);
+    GetGamePlayer(0)->hole.strokes[16] = 2;
+    EXPECT_EQ(GameAnalysis_IsPuttForWin(0), 1);
+    GameMgr()->SetGameModeForTest(nullptr);
+    GameMgr()->CreateGameMode(0);
+}
+
+TEST_F(ScriptedRoundTest, SkinsCountMoneyAgainstTheHolesValue) {
+    Players(2);
+    skins.SetGameData(GameMgr()->GetGameData());
+    GameMgr()->SetGameModeForTest(&skins);
+    skins.m_CarryValue = skins.m_CarryCount = 0;
+    for (int32_t& m : skins.m_MoneyTotal) m = 0;
+    game().scoreType = 3;
+    for (int32_t b = 0; b < 4; ++b) EarningsInfo::mEarnings.skins[0].value[b] = 100;
+    PlayHole(skins, 0, 5, 4);  // player 1 takes the first skin: 100
+    Hole(1);
+    EXPECT_EQ(GameAnalysis_GetCurrentEventLead(1), 100);
+    EXPECT_EQ(GameAnalysis_GetCurrentEventLead(0), -100);
+    // Holing to win hole 1 (worth 100) would only draw level: not for the win.
+    Putting(1, 3, 5);
+    EXPECT_EQ(GameAnalysis_IsPuttForWin(0), 0);
+    EXPECT_EQ(GameAnalysis_IsPuttForLead(0), 0);
+    // Hole 1 halved carries its 100: hole 2 is worth 200, and winning it takes the lead.
+    PlayHole(skins, 1, 4, 4);
+    Putting(2, 2, 4);
+    EXPECT_EQ(GameAnalysis_IsPuttForWin(0), 1);
+    EXPECT_EQ(GameAnalysis_IsPuttForLead(0), 1);
+    GameMgr()->SetGameModeForTest(nullptr);
+    GameMgr()->CreateGameMode(0);
 }
 
 TEST_F(AnalysisTest, WindClass) {
@@ -186,18 +265,22 @@ TEST_F(AnalysisTest, FlatGroundHasNoSidehillLie) {
 }
 
 TEST_F(AnalysisTest, RecordBits) {
-    gHubInterim.recordValue[kRecordLongestPutt] = 20;
-    gHubInterim.recordValue[kRecordFairwaysHit] = 5;
+    HighScoreRecords records;
+    HSR_Entry_t* book = HSR_Book()->courses[game().currentCourse][0];
+    book[kRecordLongestPutt * kHSREntries].value = 20;
+    book[kRecordFairwaysHit * kHSREntries].value = 5;
     Shot()->ball.lie = 0;
     EXPECT_EQ(GameAnalysis_IsShotForRecord(0), (1u << kRecordLongestDrive) | (1u << kRecordGreensHit) |
                                                    (1u << kRecordEaglesOrBetter) | (1u << kRecordBirdies))
         << "every tee shot may set the longest drive";
-    gHubInterim.recordAllowed = 0xFF & ~(1u << kRecordLongestDrive);
-    EXPECT_EQ(GameAnalysis_IsShotForRecord(0) & (1u << kRecordLongestDrive), 0u);
-    gHubInterim.recordAllowed = 0xFF;
+    game().handicapped = 1;  // a handicapped game sets no records
+    EXPECT_EQ(GameAnalysis_IsShotForRecord(0), 0u);
+    game().handicapped = 0;
     Shot()->ball.lie = kLieGreen;
-    X(0).puttLength = 7.0f;  // 21 feet beats 20
+    Shot()->puttDistance = 7.0f;  // 21 feet beats 20
     EXPECT_NE(GameAnalysis_IsShotForRecord(0) & (1u << kRecordLongestPutt), 0u);
     Shot()->controller = kCtrlComputer;
     EXPECT_EQ(GameAnalysis_IsShotForRecord(0), 0u);
+    book[kRecordLongestPutt * kHSREntries].value = 0;
+    book[kRecordFairwaysHit * kHSREntries].value = 0;
 }

@@ -282,13 +282,13 @@ TEST_F(EventTest, NoClubForTheTypeMeansThePutterWhichOffTheGreenGivesTheClubBack
 }
 
 TEST_F(EventTest, StanceStepsStopAtTheEnds) {
-    Extra()->stance = 0.95f;
+    Shot()->stance = 0.95f;
     Raise(EVENTID_PrevStance);
-    EXPECT_NEAR(Extra()->stance, 1.05f, 1e-6);
+    EXPECT_NEAR(Shot()->stance, 1.05f, 1e-6);
     Raise(EVENTID_PrevStance);
-    EXPECT_NEAR(Extra()->stance, 1.05f, 1e-6);
+    EXPECT_NEAR(Shot()->stance, 1.05f, 1e-6);
     Raise(EVENTID_NextStance);
-    EXPECT_NEAR(Extra()->stance, 0.95f, 1e-6);
+    EXPECT_NEAR(Shot()->stance, 0.95f, 1e-6);
     EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 229, 229}));
 }
 
@@ -377,7 +377,7 @@ TEST_F(EventTest, SpinWindowFinishedCopiesTheLiveBallUnlessAReplayHasNotStarted)
     Raise(EVENTID_SpinWindowFinished);
     EXPECT_EQ(gp->predictedBall.position[0], 42.0f);
     EXPECT_EQ(gp->predictedBall.owner, -1);
-    EXPECT_EQ(gHubInterim.spinWindowFinished, 1);
+    EXPECT_EQ(gGameEffectSettings.spinWindowFinished, 1);
     gg.replaying = 1;
     gp->predictedBall.stepCount = 0;
     gp->shot.ball.position[0] = 7.0f;

@@ -168,7 +168,7 @@ TEST_F(ExpertTest, APointAtTheCupIsOnTheGreenWithoutAsking) {
 
 TEST_F(ExpertTest, NaturalShapesBendTheStroke) {
     Shot()->controller = kCtrlComputer;
-    gHubInterim.player[0].shapeControl = 100;
+    GetGamePlayer(0)->golfer.shapeControl = 100;
     float out[4];
     const struct {
         uint8_t natural;
@@ -177,7 +177,7 @@ TEST_F(ExpertTest, NaturalShapesBendTheStroke) {
     } cases[] = {{1, 0, 0.0f},  {0, 0, 0.04f},  {2, 0, -0.04f}, {3, 0, 0.07f},  {4, 0, -0.07f},
                  {1, 1, 0.02f}, {1, 2, -0.02f}, {1, 5, 0.04f},  {1, 6, -0.04f}, {9, 0, 0.0f}};
     for (const auto& c : cases) {
-        gHubInterim.player[0].naturalShape[1] = c.natural;
+        GetGamePlayer(0)->golfer.naturalShape[1] = c.natural;
         EXPECT_EQ(EXPERT_SetAIStrokeDirection(Shot(), 10, c.shape, out), c.shape);
         const float len = std::sqrt(c.x * c.x + (1 - c.x) * (1 - c.x));
         EXPECT_NEAR(out[0], c.x / len, 1e-6) << int(c.natural) << "/" << c.shape;
@@ -255,6 +255,7 @@ TEST_F(ExpertTest, BlingCountersFallToTheirFloor) {
         uint8_t boost;
         int8_t before, after;
     } cases[] = {{0, 25, 24}, {0, 9, 8}, {0, 8, 8}, {1, 16, 15}, {1, 15, 15}};
+    profile->mValid = 1;
     for (const auto& c : cases) {
         profile->mBlingBoost = c.boost;
         profile->mBlingCounter = c.before;

@@ -11,7 +11,6 @@
 
 #include "ai/Event.h"
 #include "ai/Expert.h"
-#include "ai/HubInterim.h"
 #include "career/GameModeDriver.h"
 #include "core/Misc.h"
 #include "course/TerrainLinks.h"
@@ -45,10 +44,9 @@ class HubTest : public GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
-        HubInterim_Reset();
-        gHubInterim.sitDev.record = 1;  // the reactions' entry points note their calls
-        // The game audio's calls join the stand-ins' record in the order they are made, written as
-        // "Name(args)" like the stand-ins' own entries.
+        // The game audio's and the reactions' calls, from their verbose lines, are recorded in the order
+        // they are made, written as "Name(args)".
+        calls_.clear();
         wasVerbose_ = Diag_IsVerbose();
         Diag_SetVerbose(true);
         Diag_SetCapture(&HubTest::GaudLine, &diag_);
@@ -74,7 +72,7 @@ protected:
             std::memset(static_cast<void*>(&gp->hole), 0, sizeof gp->hole);
             std::memset(static_cast<void*>(&gp->shot), 0, sizeof gp->shot);
             std::memset(static_cast<void*>(&gp->predictedBall), 0, sizeof gp->predictedBall);
-            gp->golfer.golferIndex = 0;
+            gp->golfer = GolferData_t{};
             gp->shot.controller = p;
             gp->shot.shotType = 1;
             gp->shot.ball.owner = p;
@@ -93,21 +91,26 @@ protected:
         GameMgr()->CreateGameMode(0);
         if (Ter_gTerrainGameDataMgr.GetTGD()) terrain_fixture::Release();
         terrain_fixture::ClearMaterials();
-        HubInterim_Reset();
         Diag_SetCapture(nullptr, nullptr);
         Diag_SetVerbose(wasVerbose_);
         GameCoreTest::TearDown();
     }
+    // "gaud MS Gaud_Name a b" and "sitdev SitDev_Name a b" become "Gaud_Name(a,b)" and "SitDev_Name(a,b)";
+    // any other line goes to the diagnostics capture.
     static void GaudLine(const char* line, void* ctx) {
         std::string l(line);
-        if (l.rfind("gaud ", 0) != 0) {
-            static_cast<DiagCapture*>(ctx)->add(line);
+        std::string call;
+        if (l.rfind("gaud ", 0) == 0) {
+            const size_t name = l.find(' ', 5);
+            if (name == std::string::npos) return;
+            call = l.substr(name + 1);
+            if (call.rfind("Gaud_", 0) != 0) return;
+        } else if (l.rfind("sitdev SitDev_", 0) == 0) {
+            call = l.substr(7);
+        } else {
+            if (l.rfind("sitdev ", 0) != 0) static_cast<DiagCapture*>(ctx)->add(line);
             return;
         }
-        const size_t name = l.find(' ', 5);
-        if (name == std::string::npos) return;
-        std::string call = l.substr(name + 1);
-        if (call.rfind("Gaud_", 0) != 0) return;
         const size_t args = call.find(' ');
         std::string out = call.substr(0, args) + "(";
         if (args != std::string::npos) {
@@ -116,8 +119,9 @@ protected:
                 if (c == ' ') c = ',';
             out += a;
         }
-        HubInterim_Note("%s)", out.c_str());
+        calls_.push_back(out + ")");
     }
+    static inline std::vector<std::string> calls_;
     bool wasVerbose_ = false;
 
     void Players(int n) {
@@ -165,8 +169,8 @@ protected:
     }
     // The calls the hub's stand-ins recorded, and forgets them.
     std::vector<std::string> Calls() {
-        std::vector<std::string> out = gHubInterim.calls;
-        gHubInterim.calls.clear();
+        std::vector<std::string> out = calls_;
+        calls_.clear();
         return out;
     }
     std::vector<int32_t> Hints() {
@@ -175,7 +179,6 @@ protected:
         return out;
     }
     CoreShotInfo_t* Shot(PlayerNumber_t p = 0) { return GetGamePlayerCoreShotInfo(p); }
-    ShotExtra_t* Extra(PlayerNumber_t p = 0) { return Shot_Extra(Shot(p)); }
 
     std::vector<TGD_MaterialInfo> materials_;
     TGD_TerrainInfo* tgd_ = nullptr;

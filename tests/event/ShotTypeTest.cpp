@@ -4,19 +4,16 @@
 
 #include "ai/AICore.h"
 #include "ai/ShotType.h"
+#include "modes/GameModeTutorial.h"
 #include "tests/event/HubFixture.h"
 
 namespace {
 
-// A game mode that answers interface 35 with a forced shot type.
-class ForcingMode : public GameModeBase {
+// The training event forces the shot type of its current record's kind.
+class ForcingMode : public GameModeTrainingEvent {
 public:
-    bool QueryInterface(GM_ModeType_t type, void*& out) override {
-        if (type != kForcedShotTypeInterface) return GameModeBase::QueryInterface(type, out);
-        out = &rules;
-        return true;
-    }
-    ForcedShotTypeRules rules{6};
+    ForcingMode() { m_record = &record; }
+    TrainingEvent record{0, 0, 6, 0, 0, 0, {}};
 };
 
 }  // namespace
@@ -76,7 +73,7 @@ TEST_F(ShotTypeTest, MiniGolfAndForcedTypes) {
         ShotType_t expected;
     } cases[] = {{4, false, 4}, {4, true, 4}, {6, false, 4}, {6, true, 5}, {9, false, 4}, {255, true, 5}};
     for (const auto& c : cases) {
-        mode.rules.forcedShotType = c.forced;
+        mode.record.type = c.forced;
         Shot()->shotType = 1;
         diag_.clear();
         GetShotType(0, c.previous);
@@ -144,12 +141,12 @@ TEST_F(ShotTypeTest, ACorruptTypeBecomesAFullSwingAndTheStanceResets) {
     Ball(0, 25.0f, 0.0f, kLieFairway);
     Shot()->shotType = 9;
     Shot()->ballInStance = 0.4f;
-    Extra()->stance = -0.6f;
+    Shot()->stance = -0.6f;
     GetShotType(0, false);
     EXPECT_EQ(Shot()->shotType, 1);
     EXPECT_EQ(Shot()->club, Shot()->defaultClub[1]);
-    EXPECT_EQ(Extra()->rememberedType, 1);
+    EXPECT_EQ(Shot()->rememberedShotType, 1);
     EXPECT_EQ(Shot()->ballInStance, 0.0f);
-    EXPECT_EQ(Extra()->stance, 0.0f);
+    EXPECT_EQ(Shot()->stance, 0.0f);
     EXPECT_EQ(Hints(), (std::vector<int32_t>{229, 231}));
 }

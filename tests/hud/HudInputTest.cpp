@@ -2,7 +2,6 @@
 // the random hint, the tab panel's buttons, and the pointer's hover boxes.
 #include "tests/hud/HudPauseFixture.h"
 
-#include "ai/HubInterim.h"
 #include "tests/support/HintLog.h"
 #include "core/Locale.h"
 #include "core/Misc.h"

@@ -9,9 +9,7 @@
 #include <string>
 
 #include "ai/AICore.h"
-#include "ai/AIHubInterim.h"
 #include "ai/Expert.h"
-#include "ai/HubInterim.h"
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
 #include "course/TerrainGameData.h"
@@ -76,8 +74,6 @@ int RunPlan(const PlanOptions& o, bool haveBall, bool haveFromCup) {
     for (int32_t stream = 0; stream < 4; ++stream)
         Misc_SetSeedFunc(static_cast<eRandomType>(stream), static_cast<int32_t>(o.seed));
     EXPERT_Init();
-    HubInterim_Reset();
-    AIHubInterim_Reset();
     Wind_SetPhysicsWind(0.0f, 0);
     GameMgr()->CreateGameMode(0);
     Ter_SetRoundFlagPosition(o.pin);
@@ -203,7 +199,6 @@ int RunAi(int argc, char** argv) {
 
     gcbload::StartUp();
     EXPERT_Init();
-    HubInterim_Reset();
     // One computer golfer, no course, no game mode: its power is its playing attribute, its bag empty.
     GameMgr()->SetGameModeForTest(nullptr);
     GamePlayer* gp = GetGamePlayer(0);

@@ -135,6 +135,11 @@ std::vector<uint8_t> BuildGolferRecord(const Golfer& g) {
     Put<uint32_t>(out, offsetof(GolferData_t, clubBag), g.clubBag);
     Put<uint32_t>(out, offsetof(GolferData_t, profileValue), g.profileValue);
     PutText(r + 0x128, 15, g.preset);
+    r[offsetof(GolferData_t, mishitKind)] = g.mishitKind;
+    r[offsetof(GolferData_t, mishitChance)] = g.mishitChance;
+    r[offsetof(GolferData_t, shotModelFlag)] = g.shotModelFlag;
+    r[offsetof(GolferData_t, shapeControl)] = static_cast<uint8_t>(g.shapeControl);
+    std::memcpy(r + offsetof(GolferData_t, naturalShape), g.naturalShape, 4);
     return out;
 }
 

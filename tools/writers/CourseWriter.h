@@ -88,6 +88,13 @@ struct Golfer {
     uint32_t clubBag = 0;
     uint32_t profileValue = 0;
     std::string preset;  // the appearance name at 0x128
+    // As a computer golfer: the typical mishit (0-8) and its chance in percent, the physics' shot-model
+    // flag, the signed shot-shape control and the natural shot shape per club class (1 straight).
+    uint8_t mishitKind = 0;
+    uint8_t mishitChance = 0;
+    uint8_t shotModelFlag = 0;
+    int8_t shapeControl = 0;
+    uint8_t naturalShape[4] = {1, 1, 1, 1};
 };
 
 // 69 records: the given golfers first, the rest zero.

@@ -39,6 +39,7 @@
 #include "tools/writers/SampleDiscSound.h"
 #include "tools/writers/SfxWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
+#include "tools/writers/SscrWriter.h"
 #include "tools/writers/RecordBookWriter.h"
 #include "tools/writers/TextWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
@@ -580,6 +581,26 @@ bool ReadRoster(const std::string& dataDir, std::vector<roster::Golfer>* out, st
     if (!ReadText(path, &text, error)) return false;
     std::vector<roster::Golfer> own;
     for (const Line& l : Lines(text)) {
+        if (l.words[0] == "computer") {
+            // computer MISHIT CHANCE SHAPECONTROL SHAPE0 SHAPE1 SHAPE2: the golfer above as a computer golfer.
+            if (own.empty() || l.words.size() != 7)
+                return Bad(path, l.number, "want, after a golfer: computer MISHIT CHANCE SHAPECONTROL and 3 natural shapes", error);
+            double v[6];
+            for (size_t i = 0; i < 6; ++i)
+                if (!Number(l.words[i + 1], &v[i])) return Bad(path, l.number, "not a number: " + l.words[i + 1], error);
+            if (v[0] < 0 || v[0] > 8) return Bad(path, l.number, "a mishit kind is 0 to 8", error);
+            if (v[1] < 0 || v[1] > 100) return Bad(path, l.number, "a mishit chance is 0 to 100", error);
+            if (v[2] < -100 || v[2] > 100) return Bad(path, l.number, "a shot-shape control is -100 to 100", error);
+            roster::Golfer& g = own.back();
+            g.mishitKind = uint8_t(v[0]);
+            g.mishitChance = uint8_t(v[1]);
+            g.shapeControl = int8_t(v[2]);
+            for (int k = 0; k < 3; ++k) {
+                if (v[3 + k] < 0 || v[3 + k] > 4) return Bad(path, l.number, "a natural shot shape is 0 to 4", error);
+                g.naturalShape[k] = uint8_t(v[3 + k]);
+            }
+            continue;
+        }
         if (l.words[0] != "golfer" || l.words.size() != 20) return Bad(path, l.number, "want: golfer MODEL FIRST LAST NICK RATING BALL TEE and 12 statistics", error);
         std::vector<double> v;
         for (size_t i : {1u, 5u, 6u, 7u}) {
@@ -1064,6 +1085,18 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
         biowriter::Chunks bios = biowriter::Write(golfers);
         frontEnd.push_back(course::Chunk("BIO ", std::move(bios.records)));
         frontEnd.push_back(course::Chunk("BIOs", std::move(bios.strings)));
+    }
+    // The round's situational reactions: commentary and crowd for the common situations.
+    {
+        const std::string path = dataDir + "/reactions.txt";
+        std::string text, why;
+        if (!ReadText(path, &text, error)) return false;
+        writers::SscrScript script;
+        if (!writers::SscrParseSource(text, &script, &why)) {
+            *error = path + ": " + why;
+            return false;
+        }
+        inGame.push_back(course::Chunk("sscr", writers::SscrBlock(script)));
     }
     // Both hold their phase's sound level; the French in-game file also the commentary pop-up texts.
     inGame.insert(inGame.end(), sound.inGame.begin(), sound.inGame.end());

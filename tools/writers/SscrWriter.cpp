@@ -1,5 +1,9 @@
 #include "tools/writers/SscrWriter.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
 #include "platform/base/Endian.h"
 
 namespace writers {
@@ -17,6 +21,90 @@ std::vector<std::string> PoolOrder(const SscrScript& s) {
     return order;
 }
 }  // namespace
+
+namespace {
+// A whole number within [lo, hi]; false for anything else.
+bool Whole(const std::string& w, long lo, long hi, long* out) {
+    if (w.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(w.c_str(), &end, 10);
+    if (*end != 0 || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+}  // namespace
+
+bool SscrParseSource(const std::string& text, SscrScript* out, std::string* error) {
+    *out = SscrScript{};
+    uint16_t highestLine = 0;
+    bool anyLine = false;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::vector<std::string> w;
+        for (std::string word; in >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& why) {
+            *error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        long v = 0;
+        if (w[0] != "on" || w.size() < 4) return bad("want: on SITUATION [SLOT OP VALUE]... say ID... | crowd REACTION");
+        if (!Whole(w[1], 0, 36, &v)) return bad("a situation is 0 to 36");
+        SscrSituation record;
+        record.situation = static_cast<uint8_t>(v);
+        size_t i = 2;
+        while (i < w.size() && w[i] != "say" && w[i] != "crowd") {
+            static const char* const kOps[] = {"any", "=", "!=", ">", "<", "&"};
+            long slot = 0, value = 0;
+            if (i + 2 >= w.size()) return bad("a condition is SLOT OP VALUE");
+            if (!Whole(w[i], 0, 120, &slot)) return bad("a condition's slot is 0 to 120");
+            int op = -1;
+            for (int k = 0; k < 6; ++k)
+                if (w[i + 1] == kOps[k]) op = k;
+            if (op < 0) return bad("no operator \"" + w[i + 1] + "\" (any, =, !=, >, <, &)");
+            if (!Whole(w[i + 2], -32768, 65535, &value)) return bad("a condition's value is -32768 to 65535");
+            if (record.conditions.size() == 8) return bad("more than 8 conditions");
+            record.conditions.push_back({static_cast<uint8_t>(slot), static_cast<uint8_t>(op), static_cast<int32_t>(value)});
+            i += 3;
+        }
+        if (i + 1 >= w.size()) return bad("want say ID... or crowd REACTION after the conditions");
+        SscrAction action;
+        size_t end = w.size();
+        if (w.back().size() > 1 && w.back().back() == '%') {
+            if (!Whole(w.back().substr(0, w.back().size() - 1), 0, 100, &v)) return bad("a chance is 0% to 100%");
+            action.percent = static_cast<uint8_t>(v);
+            --end;
+        }
+        if (w[i] == "say") {
+            action.kind = 0x80;  // a commentary bank on channel 0
+            for (size_t k = i + 1; k < end; ++k) {
+                if (!Whole(w[k], 0, 0x7FFF, &v)) return bad("a line id is 0 to 32767");
+                action.entries.push_back(static_cast<uint16_t>(v));
+                highestLine = std::max<uint16_t>(highestLine, static_cast<uint16_t>(v));
+                anyLine = true;
+            }
+            if (action.entries.empty()) return bad("say names no line");
+        } else {
+            if (end != i + 2 || !Whole(w[i + 1], 0, 255, &v)) return bad("want crowd REACTION (0 to 255)");
+            action.kind = 0x00;
+            out->responses.push_back({7, static_cast<uint32_t>(v), {}});
+            action.entries = {static_cast<uint16_t>(out->responses.size() - 1), 0xFFF0};
+        }
+        record.actions.push_back(static_cast<uint16_t>(out->actions.size()));
+        out->actions.push_back(std::move(action));
+        out->situations.push_back(std::move(record));
+    }
+    if (out->situations.empty()) {
+        *error = "no reaction";
+        return false;
+    }
+    out->announcers.assign(anyLine ? highestLine + 1u : 0u, 0);
+    return true;
+}
 
 uint32_t SscrStringOffset(const SscrScript& script, size_t i) {
     uint32_t at = 0;

@@ -47,6 +47,14 @@ struct SscrScript {
     uint32_t numNoRepeatSlots = 8;
 };
 
+// Reads a script from its source text, one reaction a line ('#' starts a comment):
+//   on SITUATION [SLOT OP VALUE]... say ID... [PERCENT%]   a commentary bank of the listed line ids
+//   on SITUATION [SLOT OP VALUE]... crowd REACTION [PERCENT%] a crowd reaction
+// OP is any, =, !=, >, <, or & (bits in common). Each line becomes one situation record with one action;
+// records keep the order of the lines. The announcer table covers every line id named (all announcer 0).
+// False with "line N: reason" in `error` for a line that does not parse or a value out of range.
+bool SscrParseSource(const std::string& text, SscrScript* out, std::string* error);
+
 // The offset of strings[i] in the string pool of the block that SscrBlock writes.
 uint32_t SscrStringOffset(const SscrScript& script, size_t i);
 std::vector<uint8_t> SscrBlock(const SscrScript& script);
