@@ -120,7 +120,7 @@ void Usage(FILE* out) {
                  "pack: writes OUT_DIR/Data/StmFiles/FEStrm.gcb (each MOVIE container a 'zfxf' chunk whose sub-id\n"
                  "is its position, every group of N movies (default 1) starting a block) and OUT_DIR/fetoc.zfx,\n"
                  "the container whose 'zfxl' chunk lists them by title.\n"
-                 "build: compiles a movie description (see README.md) into a container; an error is\n"
+                 "build: compiles a movie description (see docs/data-formats.md) into a container; an error is\n"
                  "printed as FILE:LINE: reason, nothing is written and the status is 1.\n");
 }
 
