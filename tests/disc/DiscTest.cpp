@@ -322,8 +322,14 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     EXPECT_NE(out.find("\"vantutrophy\"\n204 204 205 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"cclogo3\"\n208 208 209 \"golfer_000_00\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"golfer_068_00\"\n277 277 278 \"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_ashb\"\n280 280 281 \"shot_ashb_credits\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n281 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"logo_ashb\"\n278 278 279 \"logo_putt\"\n279 279 280 \"logo_random18\"\n"
+                       "280 280 281 \"logo_zozi\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"shot_ashb\"\n282 282 283 \"shot_ashb_credits\"\n283 283 284 \"shot_putt\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n285 285 285 \"shot_zozi\"\n285 movies"), std::string::npos) << out;
 }
 
 // The star challenge's introduction, which the board's first visit queues, is on the disc in both language

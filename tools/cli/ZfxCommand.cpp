@@ -66,6 +66,7 @@
 namespace {
 
 constexpr const char* kUsage =
+                 "Usage: korvo-tool zfx value [--] TEXT...\n"
                  "       korvo-tool zfx list FILE\n"
                  "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... [--subscribers] [--verbose]\n"
                  "                          [--font FONT]... [--input FILE] [--listeners]\n"
