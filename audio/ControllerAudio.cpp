@@ -322,10 +322,9 @@ void UpdateSpeaker() {
     bool anySamples = false;
     for (int c = 0; c < 4; ++c) {
         const int32_t n = AXRmtGetSamples(c, gSpeakerBuffer[c], kSpeakerSamples);
-        if (n <= 0) {
-            Report("UpdateSpeaker in ControllerAudio:  No samples available");
-            continue;
-        }
+        // The mixer fills the speakers' rings a frame at a time, so the first updates find them empty;
+        // that is the normal start, not news for the log.
+        if (n <= 0) continue;
         anySamples = true;
         last = n;
         if (!gControllers[c].active || !SpeakerEnabled(c)) continue;

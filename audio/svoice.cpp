@@ -63,7 +63,10 @@ int32_t SNDVOICEI_alloc(int32_t n, int32_t priority, int32_t* handle, int32_t fi
         reserved[count++] = best;
     }
     if (count < n) return SNDERR_NOSLOT;
-    std::sort(reserved, reserved + count);
+    // At most six entries: sorted in place by insertion (std::sort's unrolled small-range path reads as
+    // an access past the array to the optimiser, which cannot see that count stays within it).
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && reserved[j - 1] > reserved[j]; --j) std::swap(reserved[j - 1], reserved[j]);
     *handle = gSerial | reserved[0];
     for (int k = 0; k < count; ++k)
         if (InUse(sndgs.voices[reserved[k]])) SNDstop(SoundHandle(reserved[k]));

@@ -54,8 +54,11 @@ struct Setup {
         };
         put("Korvo08", savew::WriteSettings({0x6, {}, 0}));
         put("banner.bin", std::vector<uint8_t>(kMCBannerSize, 0));
-        for (int n = 1; n <= 4; ++n) put("User" + std::to_string(n), savew::WriteProfile({n, "P" + std::to_string(n)}));
-        for (int n = 1; n <= 5; ++n) put("Replay" + std::to_string(n), savew::WriteReplay(0x80u << (n - 1), 7));
+        for (int n = 1; n <= 4; ++n)
+            put(std::string("User").append(std::to_string(n)),
+                savew::WriteProfile({n, std::string("P").append(std::to_string(n))}));
+        for (int n = 1; n <= 5; ++n)
+            put(std::string("Replay").append(std::to_string(n)), savew::WriteReplay(0x80u << (n - 1), 7));
     }
     ~Setup() { fs::remove_all(root); }
 };

@@ -15,12 +15,12 @@ add_custom_command(
 add_custom_target(sample-disc ALL DEPENDS ${KORVO_DISC_STAMP})
 
 # The README's picture: korvo boots headless from the sample disc into the attract demo (idle time
-# lowered by its test hook) and its last frame, field 300 (the opening fly-by over the demo's hole), is
-# kept as sample-frame.png. Not part of the default build.
+# lowered by its test hook) and the last field it shows, the one of game frame 300 (the opening fly-by over
+# the demo's hole), is kept as sample-frame.png. Not part of the default build.
 add_custom_target(sample-frame
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/sample-frame
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sample-frame/save
-  COMMAND sh -c "printf 'frame 5\\nsample 0 buttons=a\\nframe 100\\nsample 0 buttons=none\\n' > \"$1/input.txt\" && KORVO_DEMO_IDLE_SECONDS=1 \"$2\" --headless --frames 300 --save \"$1/save\" --input \"$1/input.txt\" --dump-frames \"$1\" && cp \"$(ls \"$1\"/frame-*.png | tail -n 1)\" \"$3\""
+  COMMAND sh -c "printf 'frame 5\\nsample 0 buttons=a\\nframe 100\\nsample 0 buttons=none\\n' > \"$1/input.txt\" && KORVO_DEMO_IDLE_SECONDS=1 \"$2\" --headless --frames 300 --save \"$1/save\" --input \"$1/input.txt\" --dump-fields \"$1\" && cp \"$(ls \"$1\"/field-*.png | tail -n 1)\" \"$3\""
           sh ${CMAKE_BINARY_DIR}/sample-frame $<TARGET_FILE:korvo> ${CMAKE_BINARY_DIR}/sample-frame.png
   DEPENDS korvo sample-disc
   COMMENT "Writing a frame of the attract demo on the sample disc to ${CMAKE_BINARY_DIR}/sample-frame.png"

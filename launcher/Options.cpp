@@ -10,9 +10,13 @@ int ParseLaunchOptions(int argc, char** argv, LaunchOptions& o) {
     app.add_flag("--headless", o.headless, "Run without a window");
     app.add_flag("--real-time", o.realTime,
                  "Headless, keep the real clock (the window's pace) instead of running as fast as the machine goes");
-    app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames,
+                   "Stop after N game frames (the game draws a frame in one field or more, none while it loads)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--fields", o.fields, "Stop after N fields (the pictures shown: 50 a second in PAL, 60 in NTSC)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--input", o.input, "Scripted controller input file")->check(CLI::ExistingFile);
-    app.add_option("--dump-frames", o.dumpFrames, "Write each shown frame as DIR/frame-NNNNNN.png");
+    app.add_option("--dump-fields", o.dumpFields, "Write every shown field as DIR/field-NNNNNN.png, numbered from 1");
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file");
     app.add_option("--language", o.language, "Console language setting (0 to 6)")->check(CLI::Range(0, 6));
     app.add_flag("--widescreen", o.widescreen, "Console aspect ratio 16:9");

@@ -9,9 +9,10 @@ struct LaunchOptions {
     std::string save;        // console storage folder; empty: $XDG_DATA_HOME/korvo
     bool headless = false;   // no window (also chosen when there is no display)
     bool realTime = false;   // headless on the real clock (50 fields a second) instead of the virtual one
-    long frames = -1;        // stop after this many frames; -1: run until the game ends
+    long frames = -1;        // stop after this many game frames; -1: no limit
+    long fields = -1;        // stop after this many shown fields; -1: no limit
     std::string input;       // scripted controller file
-    std::string dumpFrames;  // folder for frame-NNNNNN.png of every shown frame
+    std::string dumpFields;  // folder for field-NNNNNN.png of every shown field
     std::string audioOut;    // WAV file for the mixed sound
     int language = -1;       // console language setting 0..6; -1: the host default (English)
     bool widescreen = false;

@@ -88,19 +88,27 @@ void OnWindowClosed() {
     OSShutdownSystem();
 }
 
-// --frames N: once N frames have been ended, the next retrace (which shows the last of them) ends the
-// run as closing the window does.
+// --frames N: once N game frames have been ended, the next retrace (which shows the last of them) ends
+// the run as closing the window does. --fields N: the retrace after the Nth shown field ends it, and shows
+// and writes nothing more, so a dump holds exactly N pictures.
 long gFrameLimit = -1;
 bool gFrameLimitReached = false;
+long gFieldLimit = -1;
 
-void CheckFrameLimit(uint32_t) {
+void EndAtLimit(const char* option, long limit) {
+    VIHost_SetDumpFolder(nullptr);
+    VIHost_SetPresentToWindow(false);
+    Diag_Verbose("%s %ld reached: %u game frames drawn, %u fields shown", option, limit,
+                 static_cast<unsigned>(gFrameIndex), static_cast<unsigned>(VIHost_ShownFields()));
+    gFrameLimit = gFieldLimit = -1;
+    OSShutdownSystem();
+}
+
+void CheckLimits(uint32_t) {
+    if (gFieldLimit >= 0 && static_cast<long>(VIHost_ShownFields()) >= gFieldLimit)
+        return EndAtLimit("--fields", gFieldLimit);
     if (gFrameLimit < 0) return;
-    if (gFrameLimitReached) {
-        Diag_Verbose("%ld frames shown", gFrameLimit);
-        gFrameLimit = -1;
-        OSShutdownSystem();
-        return;
-    }
+    if (gFrameLimitReached) return EndAtLimit("--frames", gFrameLimit);
     if (static_cast<long>(gFrameIndex) >= gFrameLimit) gFrameLimitReached = true;
 }
 
@@ -113,7 +121,8 @@ void ReportMode(int32_t mode) {
     if (gHavePreviousMode && mode == gPreviousMode) return;
     gHavePreviousMode = true;
     gPreviousMode = mode;
-    Diag_Verbose("top-level mode %d at frame %u", mode, static_cast<unsigned>(gFrameIndex));
+    Diag_Verbose("top-level mode %d at game frame %u, field %u", mode, static_cast<unsigned>(gFrameIndex),
+                 static_cast<unsigned>(VIHost_ShownFields()));
 }
 
 // KORVO_DRIVE_FAULTS (a test hook): drive faults on a timetable, "STATE:FROM-TO" entries separated by
@@ -234,7 +243,7 @@ int main(int argc, char** argv) {
 
     VIHost_SetTvFormat(TvFormatOf(opts.tvFormat));
     VIHost_SetProgressive(opts.progressive);
-    if (!opts.dumpFrames.empty() && !VIHost_SetDumpFolder(opts.dumpFrames.c_str())) return 1;
+    if (!opts.dumpFields.empty() && !VIHost_SetDumpFolder(opts.dumpFields.c_str())) return 1;
     if (!opts.audioOut.empty() && !AudioOut_OpenWav(opts.audioOut)) return 1;
     // Windowed, the sound plays on the default sound device; a missing device runs silent.
     if (!opts.headless) {
@@ -257,6 +266,7 @@ int main(int argc, char** argv) {
                  Clock_FieldPeriod() == kClockFieldPeriod50Hz ? 50 : 60, OSGetResetCode());
 
     gFrameLimit = opts.frames;
+    gFieldLimit = opts.fields;
     // KORVO_DEMO_IDLE_SECONDS (a test hook): the idle seconds on the title screen before the attract
     // demo starts, instead of 45.
     if (const char* idle = getenv("KORVO_DEMO_IDLE_SECONDS")) {
@@ -270,7 +280,7 @@ int main(int argc, char** argv) {
     // verbose log shows as "var PATH TEXT" lines.
     if (const char* watch = getenv("KORVO_WATCH_VARIABLES")) ZifWatchVariables(watch);
     if (const char* faults = getenv("KORVO_DRIVE_FAULTS"); faults && !ScheduleDriveFaults(faults)) return 1;
-    VISetPreRetraceCallback(CheckFrameLimit);
+    VISetPreRetraceCallback(CheckLimits);
     gMA_PassObserver = ReportMode;
     const int status = GameMain(argc, argv);
     VISetPreRetraceCallback(nullptr);

@@ -105,9 +105,11 @@ void UIMemCardAction::Init() {
     mState = kClosed | kAnyState;
 }
 
+// The action screen and the busy popup offer nothing to choose: no "choose" prompt under them (a prompt
+// left by the screen before is taken away).
 void UIMemCardAction::Show() {
     if (UserInfo* profile = GetCurrentUserInfo()) profile->UpdateAssetBasedModLevels();
-    ShowHelpText();
+    ClearHelpText();
     ZifScreenSubscriber::Show();
 }
 
@@ -136,7 +138,7 @@ void UIMemCardPopup::ShowMCPopup(const char* text) {
     mMessage = Locale_GetString(Text(text));
     mDetail = "";
     ++mOpenCount;
-    ShowHelpText();
+    ClearHelpText();
     ZifScreenSubscriber::Show();
     std::memset(mFlags, 0, sizeof mFlags);
 }

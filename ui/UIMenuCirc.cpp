@@ -30,7 +30,12 @@ constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kTriangle = 16, kCr
 
 constinit ValueType gMenuCircVars[10] = {};
 
-UIMenuCircBase* CircOf(IZifSubscriberBase* handle) { return static_cast<UIMenuCircBase*>(UIMenuBase::MenuOf(handle)); }
+// The sequence functions are only ever called with a menu's own handle. The cast goes through references,
+// so no null branch is made (a pointer down-cast keeps one, through which the optimiser saw writes into an
+// object of size 0).
+UIMenuCircBase* CircOf(IZifSubscriberBase* handle) {
+    return &static_cast<UIMenuCircBase&>(static_cast<ZifScreenSubscriber&>(*handle));
+}
 
 }  // namespace
 

@@ -41,6 +41,7 @@ UILoader sUILoader;
 // The leave request of the main loop.
 uint8_t& LeaveRequest() { return gg.stateBytes[1]; }
 
+// `what` names the buffer in the diagnostic of one too small; null when a small buffer is expected.
 void SetUpHeader(UIFrameBufferTextureHeader& header, void* buffer, uint32_t bytes, const char* what) {
     constexpr uint32_t kWidth = 512;
     constexpr uint32_t kHeight = 496;
@@ -48,9 +49,10 @@ void SetUpHeader(UIFrameBufferTextureHeader& header, void* buffer, uint32_t byte
     std::memset(&header, 0, sizeof header);
     if (buffer == nullptr || bytes < kNeeded) {
         // A texture read over a smaller buffer would sample past its end.
-        Diag_Printf("UI: the %s holds %u bytes, fewer than the %u of a 512 x 496 RGBA8 texture; its texture "
-                    "is marked unusable",
-                    what, bytes, kNeeded);
+        if (what != nullptr)
+            Diag_Printf("UI: the %s holds %u bytes, fewer than the %u of a 512 x 496 RGBA8 texture; its texture "
+                        "is marked unusable",
+                        what, bytes, kNeeded);
         header.flag = 1;
         return;
     }
@@ -60,8 +62,10 @@ void SetUpHeader(UIFrameBufferTextureHeader& header, void* buffer, uint32_t byte
 }  // namespace
 
 void UI_SetupFrameBufferTextures() {
-    SetUpHeader(gFEFrameBufferTextureHeader[0], gExtFrameBuffer[0], gFrameBufferDataSize, "external frame buffer");
-    SetUpHeader(gFEFrameBufferTextureHeader[1], gExtFrameBuffer[1], gFrameBufferDataSize, "external frame buffer");
+    // The external frame buffers hold the shown picture as Y'CbCr 4:2:2, two bytes a pixel: always half an
+    // RGBA8 image, so their headers are always marked unusable, and that is no news for the log.
+    SetUpHeader(gFEFrameBufferTextureHeader[0], gExtFrameBuffer[0], gFrameBufferDataSize, nullptr);
+    SetUpHeader(gFEFrameBufferTextureHeader[1], gExtFrameBuffer[1], gFrameBufferDataSize, nullptr);
     AX_SAuxFrameBufferMgr* aux = AX_spCurrentAuxFrameBufferMgr_g;
     SetUpHeader(gFEAuxBufferTextureHeader, aux != nullptr ? aux->pBuffer : nullptr,
                 aux != nullptr && aux->iSize > 0 ? static_cast<uint32_t>(aux->iSize) : 0, "auxiliary frame buffer");

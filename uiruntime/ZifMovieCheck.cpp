@@ -54,6 +54,7 @@ private:
         return true;
     }
     bool CheckConstants();
+    bool CheckConstItem(uint32_t index);
     bool CheckCharacter(uint32_t index, uint32_t offset);
     bool CheckMovie(const char* what, uint32_t index, uint32_t movieOffset);
     bool CheckItem(uint32_t index, uint32_t frame, uint32_t offset);
@@ -66,31 +67,38 @@ private:
     uint32_t consSize_;
     std::vector<uint8_t> claimed_;
     std::vector<std::pair<uint32_t, uint32_t>> strings_;  // first byte, terminator
-    uint32_t itemCount_ = 0;
+    uint32_t table_ = 0;      // offset of the constant item table in the constant file
+    uint32_t itemCount_ = 0;  // the items that fit between the table's start and the file's end
     uint32_t counter_ = 0;  // running number of the Push and ConstantPool entries
     uint32_t characterCount_ = 0;
     uint32_t characters_ = 0;
 };
 
+// The header and where the item table starts. The table has no stored length and need not end the file
+// (strings may follow it): the runtime reads only the items the action streams name, so those are checked
+// where a stream names them (CheckConstItem), and the table may run at most to the file's end.
 bool Checker::CheckConstants() {
     if (consSize_ < sizeof(ZifConstFile)) return Fail("constant file of %u bytes is shorter than its header", consSize_);
     const auto* head = reinterpret_cast<const ZifConstFile*>(cons_);
     const uint32_t table = head->itemTable;
     if ((table & 3) != 0 || table < sizeof(ZifConstFile) || table > consSize_)
         return Fail("constant item table at %u lies outside the constant file", table);
+    table_ = table;
     itemCount_ = (consSize_ - table) / 8;
-    for (uint32_t i = 0; i < itemCount_; ++i) {
-        const uint32_t type = LoadBig<uint32_t>(cons_ + table + 8 * i);
-        const uint32_t value = LoadBig<uint32_t>(cons_ + table + 8 * i + 4);
-        if (type == kZifConstString) {
-            bool terminated = false;
-            for (uint32_t k = value; k < consSize_ && !terminated; ++k) terminated = cons_[k] == 0;
-            if (!terminated) return Fail("constant item %u: string at %u is not terminated inside the file", i, value);
-        } else if (type == kZifConstRegister) {
-            if (value > 3) return Fail("constant item %u: register %u (0 to 3)", i, value);
-        } else if (type < kZifConstUndefined || type > kZifConstLookup) {
-            return Fail("constant item %u has type %u", i, type);
-        }
+    return true;
+}
+
+bool Checker::CheckConstItem(uint32_t i) {
+    const uint32_t type = LoadBig<uint32_t>(cons_ + table_ + 8 * i);
+    const uint32_t value = LoadBig<uint32_t>(cons_ + table_ + 8 * i + 4);
+    if (type == kZifConstString) {
+        bool terminated = false;
+        for (uint32_t k = value; k < consSize_ && !terminated; ++k) terminated = cons_[k] == 0;
+        if (!terminated) return Fail("constant item %u: string at %u is not terminated inside the file", i, value);
+    } else if (type == kZifConstRegister) {
+        if (value > 3) return Fail("constant item %u: register %u (0 to 3)", i, value);
+    } else if (type < kZifConstUndefined || type > kZifConstLookup) {
+        return Fail("constant item %u has type %u", i, type);
     }
     return true;
 }
@@ -321,6 +329,7 @@ bool Checker::CheckStream(const char* what, uint32_t start) {
                         if (item != counter_ || item >= itemCount_)
                             return Fail("%s: entry %u of opcode 0x%02X at %u is item %u, expected %u of %u items", what,
                                         e, op, pos, item, counter_, itemCount_);
+                        if (!CheckConstItem(item)) return false;
                         ++counter_;
                     }
                     break;

@@ -267,16 +267,16 @@ bool InputScript::Parse(std::string_view text, const char* name) {
             keyword == "connect" || keyword == "disconnect" || keyword == "attach" || keyword == "sample";
         if (needsChannel && (w.size() < 2 || !ParseInt(w[1], 0, kChannels - 1, channel))) {
             error = keyword + " wants a channel 0-3";
-        } else if (keyword == "frame") {
+        } else if (keyword == "field" || keyword == "frame") {  // "frame": the older name of the statement
             long long n;
             bool relative = w.size() == 2 && !w[1].empty() && w[1][0] == '+';
             if (w.size() != 2 || !ParseInt(relative ? w[1].substr(1) : w[1], 0, UINT32_MAX, n)) {
-                error = "frame wants a number N or +N";
+                error = keyword + " wants a number N or +N";
             } else if (relative && frame + n > UINT32_MAX) {
-                error = "frame number too large";
+                error = "field number too large";
             } else if (!relative && static_cast<uint32_t>(n) < frame) {
                 error =
-                    "frame " + std::to_string(n) + " goes back (after frame " + std::to_string(frame) + ")";
+                    "field " + std::to_string(n) + " goes back (after field " + std::to_string(frame) + ")";
             } else {
                 frame = static_cast<uint32_t>(relative ? frame + n : n);
             }

@@ -6,10 +6,10 @@
 // One statement a line. Blank lines and text after '#' are ignored; keywords and names are not
 // case-sensitive. Numbers are decimal (floats like 0.5, -1, 1e-2 where a float is meant).
 //
-//   frame N        the statements below happen in field N: the N-th field boundary since the clock
-//                  started (the retrace count; the game shows one frame per field). Frames never go
-//                  back. Statements before the first frame line happen in field 0.
-//   frame +N       N fields after the previous frame line.
+//   field N        the statements below happen in field N: the N-th field boundary since the clock
+//                  started (the retrace count). Fields never go back. Statements before the first
+//                  field line happen in field 0. ("frame" is an older name of this statement.)
+//   field +N       N fields after the previous field line.
 //   connect C [remote|nunchuk|classic]
 //                  a controller connects on channel C (0-3), with the attachment named (default: the
 //                  one it had, initially none).

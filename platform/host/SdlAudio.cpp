@@ -1,7 +1,10 @@
 #include "platform/host/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/Diag.h"
@@ -46,12 +49,53 @@ int AudioRing::Queued() const {
     return int(head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire));
 }
 
+namespace {
+
+// The ALSA library prints its own errors to standard error while SDL probes for a sound device (several
+// raw lines when there is none), before our one diagnostic. While the device opens its error handler is
+// pointed at the verbose log instead. SDL loads the library at run time; loading it here first gives the
+// same instance, and nothing happens where it is not installed.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void AlsaErrorToVerbose(const char*, int, const char* function, int, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Diag_Verbose("sound: ALSA %s: %s", function ? function : "", text);
+}
+
+class AlsaErrorsToVerbose {
+public:
+    AlsaErrorsToVerbose() {
+        lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        set_ = reinterpret_cast<AlsaSetErrorHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(&AlsaErrorToVerbose);
+    }
+    ~AlsaErrorsToVerbose() {
+        if (set_) set_(nullptr);  // the library's own handler again
+        if (lib_) dlclose(lib_);
+    }
+    AlsaErrorsToVerbose(const AlsaErrorsToVerbose&) = delete;
+    AlsaErrorsToVerbose& operator=(const AlsaErrorsToVerbose&) = delete;
+
+private:
+    void* lib_ = nullptr;
+    AlsaSetErrorHandler set_ = nullptr;
+};
+
+}  // namespace
+
 SdlAudio::~SdlAudio() {
     Close();
 }
 
 bool SdlAudio::Open() {
     if (dev_) return true;
+    const AlsaErrorsToVerbose quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Diag_Printf("sound: no sound device (%s); running silent", SDL_GetError());
         return false;

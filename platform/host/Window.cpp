@@ -1,6 +1,8 @@
 #include "platform/host/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -82,6 +84,49 @@ void UpdatePicture(SDL_Window* win) {
     if (s.input) s.input->SetPicture(Window_FitPicture(ww, wh, s.aspect));
 }
 
+// A window destroyed from outside (another client's XDestroyWindow, as a window tool's "close" does) is a
+// close, not a fault: the X library's default answer to the errors that follow (requests on a window that
+// is gone) prints them and exits the process from the window's thread while the game runs, so the saves
+// could be cut short. Its DestroyNotify marks the window gone, and an error handler takes the errors about
+// that window (the ones that arrive before the notice too); other errors go to the handler it replaced.
+// The X library is the one SDL loaded; nothing is linked against it.
+struct XWindowGuard {
+    static inline std::atomic<unsigned long> window{0};  // our X window; 0 when not on X
+    static inline std::atomic<bool> gone{false};
+    static inline XErrorHandler previous = nullptr;
+
+    static int OnError(Display* display, XErrorEvent* e) {
+        const unsigned long ours = window;
+        if (ours != 0 && e->resourceid == ours) {
+            if (!gone.exchange(true)) Diag_Verbose("window: destroyed from outside (X error %d)", e->error_code);
+            return 0;
+        }
+        return previous ? previous(display, e) : 0;
+    }
+
+    static void Install(SDL_Window* win) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (x11 == nullptr) return;
+        using SetHandler = XErrorHandler (*)(XErrorHandler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"));
+        if (set == nullptr) return;
+        window = info.info.x11.window;
+        previous = set(&OnError);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+
+    // True for the notice that our window was destroyed.
+    static bool IsDestroyNotice(const SDL_Event& ev) {
+        if (ev.type != SDL_SYSWMEVENT || ev.syswm.msg == nullptr || ev.syswm.msg->subsystem != SDL_SYSWM_X11)
+            return false;
+        const XEvent& x = ev.syswm.msg->msg.x11.event;
+        return x.type == DestroyNotify && window != 0 && x.xdestroywindow.window == window;
+    }
+};
+
 SDL_Renderer* MakeRenderer(SDL_Window* win) {
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
@@ -124,6 +169,7 @@ void Run(std::string title, int width, int height) {
         SDL_RenderClear(ren);
         SDL_RenderPresent(ren);
         UpdatePicture(win);
+        XWindowGuard::Install(win);
         s.open = true;
     }
     {
@@ -161,7 +207,7 @@ void Run(std::string title, int width, int height) {
             s.wantFullscreen = -1;
             input = s.input;
         }
-        if (fullscreen >= 0) {
+        if (fullscreen >= 0 && !XWindowGuard::gone) {
             ApplyFullscreen(win, fullscreen != 0);
             renew = true;
         }
@@ -175,6 +221,10 @@ void Run(std::string title, int width, int height) {
         bool screenshot = false;
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if (XWindowGuard::IsDestroyNotice(ev)) {
+                if (!XWindowGuard::gone.exchange(true)) Diag_Verbose("window: destroyed from outside");
+                continue;
+            }
             if (ev.type == SDL_QUIT && !closed) {
                 closed = true;
                 void (*handler)() = nullptr;
@@ -205,6 +255,33 @@ void Run(std::string title, int width, int height) {
             if (input) input->HandleEvent(ev);
         }
         if (input) input->Pump();
+        // A window that went away was closed: the game ends as it does on a close, and nothing more is
+        // drawn into it.
+        if (XWindowGuard::gone) {
+            s.open = false;
+            if (!closed) {
+                closed = true;
+                void (*handler)() = nullptr;
+                {
+                    std::lock_guard<std::mutex> lk(s.m);
+                    handler = s.onClose;
+                }
+                if (handler) handler();
+            }
+            if (capture || fullscreen >= 0) {  // answered, with nothing read back
+                {
+                    std::lock_guard<std::mutex> lk(s.m);
+                    if (capture) {
+                        s.capture.clear();
+                        s.captureW = s.captureH = 0;
+                        s.wantCapture = false;
+                    }
+                    ++s.done;
+                }
+                s.cv.notify_all();
+            }
+            continue;
+        }
         // After a switch to or from fullscreen the renderer is made again: it learns the new size from
         // the window's resize event, which a desktop without a window manager may never send.
         if (renew) {
@@ -432,7 +509,14 @@ std::string Window_Screenshot() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string path;
     for (int n = 0; n < 1000; ++n) {
-        path = folder + "/korvo-" + stamp + (n ? "-" + std::to_string(n) : "") + ".png";
+        path = folder;
+        path += "/korvo-";
+        path += stamp;
+        if (n != 0) {
+            path += '-';
+            path += std::to_string(n);
+        }
+        path += ".png";
         struct stat st;
         if (stat(path.c_str(), &st) != 0) break;
     }

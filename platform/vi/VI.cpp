@@ -55,6 +55,7 @@ struct VIState {
     // Where the shown fields go.
     std::string dumpFolder;
     uint32_t dumped = 0;
+    uint32_t shownFields = 0;  // fields presented since VIInit (to the window, the dump or nowhere)
     bool toWindow = false;
     std::vector<uint8_t> rgb;
 };
@@ -172,10 +173,10 @@ void Present(VIState& s) {
     if (window) Window_Show(s.rgb.data(), w, h);
     if (s.dumpFolder.empty()) return;
     char name[32];
-    snprintf(name, sizeof name, "/frame-%06u.png", s.dumped + 1);
+    snprintf(name, sizeof name, "/field-%06u.png", s.dumped + 1);
     std::string path = s.dumpFolder + name, error;
     if (!PngWriteRgb(path, s.rgb.data(), w, h, &error)) {
-        Diag_Printf("VI: cannot write %s (%s); the frame dump stops", path.c_str(), error.c_str());
+        Diag_Printf("VI: cannot write %s (%s); the field dump stops", path.c_str(), error.c_str());
         s.dumpFolder.clear();
         return;
     }
@@ -200,7 +201,10 @@ void OnRetrace(uint32_t, void*) {
         s.shownBlack = s.nextBlack;
         s.flushPending = false;
     }
-    if (s.shownModeSet || s.systemScreen) Present(s);
+    if (s.shownModeSet || s.systemScreen) {
+        ++s.shownFields;
+        Present(s);
+    }
     if (s.postCallback) s.postCallback(s.retraceCount);
 }
 
@@ -236,6 +240,7 @@ void VIInit() {
         if (s.initialised) return;
         s.initialised = true;
         s.retraceCount = 0;
+        s.shownFields = 0;
         s.configuredSet = s.modePending = s.shownModeSet = s.flushPending = false;
         s.nextFrameBuffer = s.shownFrameBuffer = nullptr;
         s.nextBlack = s.shownBlack = true;
@@ -342,7 +347,7 @@ bool VIHost_SetDumpFolder(const char* folder) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (!std::filesystem::is_directory(dir, ec)) {
-            Diag_Printf("VI: cannot make the frame-dump folder %s (%s)", dir.c_str(),
+            Diag_Printf("VI: cannot make the field-dump folder %s (%s)", dir.c_str(),
                         ec ? ec.message().c_str() : "not a folder");
             return false;
         }
@@ -353,9 +358,14 @@ bool VIHost_SetDumpFolder(const char* folder) {
     return true;
 }
 
-uint32_t VIHost_DumpedFrames() {
+uint32_t VIHost_DumpedFields() {
     InterruptsOff off;
     return V().dumped;
+}
+
+uint32_t VIHost_ShownFields() {
+    InterruptsOff off;
+    return V().shownFields;
 }
 
 void VIHost_SetPresentToWindow(bool on) {

@@ -9,7 +9,7 @@
 void VIHost_SetTvFormat(uint32_t format);
 void VIHost_SetProgressive(bool progressive);
 
-// Writes every field shown from now on, once a mode is configured, as folder/frame-NNNNNN.png (six
+// Writes every field shown from now on, once a mode is configured, as folder/field-NNNNNN.png (six
 // digits, counting from 1): an 8-bit RGB picture of the frame buffer's width (fbWidth) and height
 // (xfbHeight), black while the screen is black or no frame buffer is set. The folder is created when
 // missing. Null or "" stops the dump. Returns false, with a diagnostic, when the folder cannot be made.
@@ -17,8 +17,11 @@ void VIHost_SetProgressive(bool progressive);
 // into it after a retrace, not by handing over another buffer: each field shows the picture the
 // buffer holds at its retrace.
 bool VIHost_SetDumpFolder(const char* folder);
-// The number of the last frame written (0: none yet).
-uint32_t VIHost_DumpedFrames();
+// The number of the last field written (0: none yet).
+uint32_t VIHost_DumpedFields();
+// The fields shown since VIInit, once a mode is configured: what the dump numbers when it runs from the
+// start (a field is shown whether or not a window or a dump takes it).
+uint32_t VIHost_ShownFields();
 
 // Sends every shown field to the host window (platform/host/Window.h) when one is open.
 void VIHost_SetPresentToWindow(bool on);

@@ -32,8 +32,8 @@ protected:
         }
         disc_ = (fs::temp_directory_path() / ("korvo-ai-disc-" + std::to_string(getpid()))).string();
         ownDisc_ = true;
-        const std::string cmd = "'" + Tool() + "' disc build '" + std::string(KORVO_SOURCE_DIR) + "/data' '" +
-                                disc_ + "' >/dev/null 2>&1";
+        std::string cmd = "'";
+        cmd += Tool() + "' disc build '" + std::string(KORVO_SOURCE_DIR) + "/data' '" + disc_ + "' >/dev/null 2>&1";
         built_ = std::system(cmd.c_str()) == 0;
     }
     static void TearDownTestSuite() {
@@ -47,8 +47,9 @@ protected:
     void TearDown() override { fs::remove(out_); }
     static std::string Tool() { return std::string(KORVO_BINARY_DIR) + "/korvo-tool"; }
     int Run(const std::string& args, std::vector<std::string>* lines) {
-        const int status = std::system(
-            ("'" + Tool() + "' ai plan --disc '" + disc_ + "' " + args + " >'" + out_ + "' 2>/dev/null").c_str());
+        std::string cmd = "'";
+        cmd += Tool() + "' ai plan --disc '" + disc_ + "' " + args + " >'" + out_ + "' 2>/dev/null";
+        const int status = std::system(cmd.c_str());
         std::ifstream in(out_);
         lines->clear();
         for (std::string l; std::getline(in, l);) lines->push_back(l);

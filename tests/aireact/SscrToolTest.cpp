@@ -37,7 +37,10 @@ protected:
         EXPECT_TRUE(w.Write(&bytes, &error)) << error;
         const fs::path p = dir_ / "s.gcb";
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return "'" + p.string() + "'";
+        std::string quoted = "'";
+        quoted += p.string();
+        quoted += '\'';
+        return quoted;
     }
     fs::path dir_;
 };

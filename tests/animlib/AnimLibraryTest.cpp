@@ -279,7 +279,7 @@ TEST_F(AnimLibraryTest, PicksAvoidRepeatsAndRestartTheMaskWhenAllWerePlayed) {
 TEST_F(AnimLibraryTest, AlternativesBeyondThirtyTwoArePickedButNeverMasked) {
     Library l;
     l.lists = {{-1, 0, 0, 0, {}}};
-    for (int i = 0; i < 40; ++i) l.lists[0].names.push_back("c" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) l.lists[0].names.push_back(std::string("c").append(std::to_string(i)));
     for (const std::string& n : l.lists[0].names) {
         anim::Clip c = anim::GolferClips().back().second;
         c.name = n;

@@ -268,7 +268,10 @@ protected:
         const fs::path f = dir / name;
         std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
-        return "'" + f.string() + "'";
+        std::string quoted = "'";
+        quoted += f.string();
+        quoted += '\'';
+        return quoted;
     }
 };
 

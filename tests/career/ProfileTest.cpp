@@ -139,8 +139,7 @@ TEST_F(ProfileTest, AFullResetReadsBackAtTheImageOffsets) {
 TEST_F(ProfileTest, TheCourseBitsOfAFullResetLeaveOutLockedAndCompilationCourses) {
     std::vector<course::CourseRecord> courses;
     for (int i = 0; i < 34; ++i) {
-        const std::string id =
-            "K" + std::string(1, static_cast<char>('0' + i / 10)) + static_cast<char>('0' + i % 10) + "X";
+        const std::string id{'K', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10), 'X'};
         courses.push_back(Course(id, id, i == 5 || i == 32));
     }
     LoadCourses(courses, std::vector<course::CourseInfo>(34, InfoWithPars(kPlainPars)));

@@ -38,7 +38,12 @@ protected:
         for (std::string l; std::getline(in, l);) lines->push_back(l);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Glb() const { return "'" + (dir_ / "data/StmFiles/GlbAnm.gcb").string() + "'"; }
+    std::string Glb() const {
+        std::string quoted = "'";
+        quoted += (dir_ / "data/StmFiles/GlbAnm.gcb").string();
+        quoted += '\'';
+        return quoted;
+    }
     const std::string tool_ = std::string(KORVO_BINARY_DIR) + "/korvo-tool";
     fs::path dir_;
 };

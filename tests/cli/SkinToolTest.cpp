@@ -29,7 +29,10 @@ protected:
     std::string Write(const std::string& name, const std::vector<uint8_t>& b) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-        return "'" + p.string() + "'";
+        std::string quoted = "'";
+        quoted += p.string();
+        quoted += '\'';
+        return quoted;
     }
     fs::path dir_;
 };
@@ -109,9 +112,9 @@ TEST_F(SkinTool, RenderDrawsThePosedGolferTheSameEachTime) {
 
 TEST_F(SkinTool, RenderWithTexturesDrawsTheGolfersTextures) {
     ASSERT_EQ(RunTool("skin golfer '" + dir_.string() + "'").status, 0);
-    const std::string skin = "'" + (dir_ / "golfer.skn").string() + "'";
+    const std::string skin = std::string("'").append((dir_ / "golfer.skn").string()).append("'");
     const std::string skel = Write("golfer.skl", anim::WriteSkeleton(anim::GolferSkeleton()));
-    const std::string textures = "'" + (dir_ / "golfer_textures.gcb").string() + "'";
+    const std::string textures = std::string("'").append((dir_ / "golfer_textures.gcb").string()).append("'");
     auto render = [&](const std::string& options, const std::string& name, PngImage* img) {
         const fs::path out = dir_ / name;
         const ToolRun r = RunTool("skin render " + skin + " --skeleton " + skel + " --size 96x128 " + options + " '" +

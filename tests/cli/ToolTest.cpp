@@ -94,6 +94,62 @@ TEST_F(Tool, EverySubcommandAnswersHelpAndBadArgumentsWithItsUsageAndWritesNothi
     }
 }
 
+// The reference page (docs/korvo-tool.md, one "### COMMAND" heading per command) and the program agree:
+// every command it names answers --help with its own usage, and every command the program lists is named.
+TEST_F(Tool, TheReferencePageAndTheProgramNameTheSameCommands) {
+    std::vector<std::string> documented;
+    {
+        std::istringstream page(Slurp(fs::path(KORVO_SOURCE_DIR) / "docs" / "korvo-tool.md"));
+        for (std::string line; std::getline(page, line);)
+            if (line.rfind("### ", 0) == 0) documented.push_back(line.substr(4));
+    }
+    ASSERT_GE(documented.size(), 40u);
+    for (const std::string& command : documented) {
+        SCOPED_TRACE(command);
+        const ToolRun help = Run(command + " --help");
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_NE(help.out.find("korvo-tool " + command), std::string::npos) << help.out;
+        EXPECT_TRUE(WorkIsEmpty()) << "--help wrote files";
+    }
+
+    // The commands the program lists: the subcommands, and the words after each one's name in its own
+    // usage ("korvo-tool gcb build", a "Subcommands:" list, or "  crap dress" lines).
+    const auto isDocumented = [&](const std::string& command) {
+        for (const std::string& d : documented)
+            if (d == command || d.rfind(command + " ", 0) == 0) return true;
+        return false;
+    };
+    const auto isWord = [](const std::string& w) {
+        return !w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+    };
+    for (const std::string& name : SubcommandNames(Run("--help").out)) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isDocumented(name)) << "korvo-tool " << name << " has no section";
+        std::istringstream usage(Run(name + " --help").out);
+        bool list = false;
+        for (std::string line; std::getline(usage, line);) {
+            std::string word;
+            if (line == "Subcommands:") {
+                list = true;
+                continue;
+            }
+            if (list && line.size() > 2 && line[0] == ' ') {
+                std::istringstream(line) >> word;
+            } else {
+                list = list && !line.empty();
+                for (const std::string& lead : {"korvo-tool " + name + " ", "  " + name + " "}) {
+                    const size_t at = line.find(lead);
+                    if (at != std::string::npos && (lead[0] == 'k' || at == 0))
+                        std::istringstream(line.substr(at + lead.size())) >> word;
+                }
+            }
+            if (isWord(word)) {
+                EXPECT_TRUE(isDocumented(name + " " + word)) << "korvo-tool " << name << " " << word;
+            }
+        }
+    }
+}
+
 TEST_F(Tool, FontShowTakesTheTextAsUtf8AndNamesWhatTheFontLacks) {
     // One character each: the Latin-1 mark the fonts draw for a missing glyph, and a character beyond
     // Latin-1, which must come out as that same mark, not as the three glyphs of its UTF-8 bytes.

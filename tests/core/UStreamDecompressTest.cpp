@@ -55,7 +55,7 @@ TEST(RdatDecode, TokenExamples) {
          "0123456789ab"},
         {"80 05: reversed reference after a..f", "abcdef", {0x80, 0x05}, 3, "dcb"},
         // Repeated byte with distance bits above bit 2: T = 0xBD00 gives K = 3, D = (5 << 3) | 3 = 43.
-        {"repeated byte 43 back", std::string(43, '.').replace(0, 1, "X"), {0xBD, 0x00}, 3, "XXX"},
+        {"repeated byte 43 back", std::string(43, '.').replace(0, 1, 1, 'X'), {0xBD, 0x00}, 3, "XXX"},
         // K = 7 with count byte 255: N = 265, from 300 (0x12C) back.
         {"longest back-reference", std::string(300, 'q').replace(0, 3, "xyz"), {0x71, 0x2C, 0xFF}, 265,
          "xyz" + std::string(262, 'q')},
@@ -121,11 +121,11 @@ TEST(RdatDecode, FaultyTokensEndTheDecoding) {
 }
 
 Bytes RdatPiece(uint32_t length, const Bytes& tokens) {
-    Bytes p(kRdatTokenOffset, 0);
+    Bytes p(kRdatTokenOffset + tokens.size(), 0);
     StoreBig<uint32_t>(p.data(), 0x53484F43);
     StoreBig<uint32_t>(p.data() + 0x10, 0x52646174);
     StoreBig<uint32_t>(p.data() + kRdatLengthOffset, length);
-    p.insert(p.end(), tokens.begin(), tokens.end());
+    std::copy(tokens.begin(), tokens.end(), p.begin() + kRdatTokenOffset);
     StoreBig<uint32_t>(p.data() + 4, static_cast<uint32_t>(p.size()));
     return p;
 }
@@ -202,9 +202,9 @@ Bytes Deflate(const Bytes& in, int flush) {
 }
 
 Bytes ZdatPiece(const Bytes& z, size_t from, size_t to) {
-    Bytes p(kZdatDataOffset, 0);
+    Bytes p(kZdatDataOffset + (to - from), 0);
     StoreBig<uint32_t>(p.data() + kZdatLengthOffset, static_cast<uint32_t>(to - from));
-    p.insert(p.end(), z.begin() + from, z.begin() + to);
+    std::copy(z.begin() + std::ptrdiff_t(from), z.begin() + std::ptrdiff_t(to), p.begin() + kZdatDataOffset);
     return p;
 }
 

@@ -60,7 +60,8 @@ TEST(CrAPCorpus, WritesTheSeedsWhenAsked) {
     std::vector<uint8_t> bad;
     Frame(bad, 1, records);
     std::vector<uint8_t> blob = c.symbols;
-    blob.back() = 'Z';
+    ASSERT_FALSE(blob.empty());
+    blob[blob.size() - 1] = 'Z';
     Frame(bad, 0, blob);
     Frame(bad, 2, std::vector<uint8_t>(c.balls.begin(), c.balls.begin() + 20));
     Frame(bad, 3, {0x01, 0x02, 0x03});

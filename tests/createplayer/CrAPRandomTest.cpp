@@ -37,8 +37,8 @@ protected:
         std::vector<crapw::Asset> a;
         for (auto [category, count] : {std::pair{3, 31}, {16, 6}, {4, 4}, {5, 4}, {6, 4}, {14, 19}, {15, 19}, {22, 1}})
             for (int e = 0; e < count; ++e)
-                a.push_back(CrAPItem(("c" + std::to_string(category) + "e" + std::to_string(e)).c_str(), category,
-                                     ("s" + std::to_string(category)).c_str(), -1));
+                a.push_back(CrAPItem(std::string("c").append(std::to_string(category)).append("e").append(std::to_string(e)).c_str(),
+                                     category, std::string("s").append(std::to_string(category)).c_str(), -1));
         Load(a);
     }
     std::vector<std::array<int32_t, 2>> requests;

@@ -140,8 +140,12 @@ TEST_F(CrAPVitalsTest, PartRecordsPutOnTheirCategorysEntry) {
     LoadVitals(src);
     // Six entries of each category the parts name, each category worn in the wear slot of its number.
     std::vector<crapw::Asset> items;
+    const std::string sub = "x";
     for (int32_t c : {3, 4, 5, 6, 16, 22})
-        for (int32_t e = 0; e < 6; ++e) items.push_back(CrAPItem(("c" + std::to_string(c) + "e" + std::to_string(e)).c_str(), c, "x", c, 0, 0, 0));
+        for (int32_t e = 0; e < 6; ++e) {
+            const std::string name = std::string("c").append(std::to_string(c)).append("e").append(std::to_string(e));
+            items.push_back(CrAPItem(name.c_str(), c, sub.c_str(), c, 0, 0, 0));
+        }
     Load(items);
     for (int s = 0; s < CrAPInfo_t::kNumWearSlots; ++s) info->equipped[s] = -1;
     ShowBareViewerGolfer();

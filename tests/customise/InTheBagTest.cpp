@@ -51,7 +51,7 @@ protected:
         for (int c = 0; c < 26; ++c) {
             char key[24];
             std::snprintf(key, sizeof key, "UI_ClubShort%02d", c);
-            strings.push_back({key, "C" + std::to_string(c)});
+            strings.push_back({key, std::string("C").append(std::to_string(c))});
         }
         uitest::KeepStringTable(0, strings);
         uitest::UseLanguage(0);

@@ -106,8 +106,8 @@ std::string EndRow(int row, const char* field) {
 std::string Watched() {
     std::string w = kToggle + ";" + Total(1) + ";" + Total(2) + ";" + Cell(1) + ";" + Cell(2) +
                     ";iEndGame.hd;iEndGame.pn;iEndGame.mg";
-    for (int row = 0; row < 7; ++row) w += ";" + EndRow(row, "t") + ";" + EndRow(row, "v");
-    for (int row = 0; row < 7; ++row) w += ";iVMenu.menu.m" + std::to_string(row) + ".t";
+    for (int row = 0; row < 7; ++row) w.append(";").append(EndRow(row, "t")).append(";").append(EndRow(row, "v"));
+    for (int row = 0; row < 7; ++row) w.append(";iVMenu.menu.m").append(std::to_string(row)).append(".t");
     // The skill zone's pop-up after a shot: what the ball earned (or cost) where it stopped.
     return w + ";imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t;" + kSkillsPop;
 }
@@ -262,11 +262,11 @@ protected:
         EXPECT_EQ(RoundLines(j.logs[1]), RoundLines(j.logs[0]));
         const std::string& log = j.logs[0];
         const std::string mode = "korvo: top-level mode ";
-        const size_t round = log.find(mode + "6 at frame ");
-        const size_t back = log.find(mode + "3 at frame ", round);
+        const size_t round = log.find(mode + "6 at ");
+        const size_t back = log.find(mode + "3 at ", round);
         ASSERT_NE(back, std::string::npos);
-        const int first = std::atoi(log.c_str() + round + mode.size() + 11);
-        const int last = std::atoi(log.c_str() + back + mode.size() + 11);
+        const int first = ModeLineField(log, round);
+        const int last = ModeLineField(log, back);
         ASSERT_GT(last, first);
         int compared = 0;
         for (int field = first; field <= last; field += 250) {
@@ -447,7 +447,7 @@ TEST_F(JourneyModes, ASkillZoneGameOfTargetToTargetEndsWhenItsFiveBallsAreGone) 
         EXPECT_EQ(log[p + 12 + kSkillsPop.size()], '\n') << "a pop-up: " << log.substr(p, 120);
 
     // The game's end: no card, no end-of-round screen; the front end again with its main menu.
-    const size_t back = log.find("korvo: top-level mode 3 at frame ", at);
+    const size_t back = log.find("korvo: top-level mode 3 at ", at);
     ASSERT_NE(back, std::string::npos) << log.substr(at);
     EXPECT_EQ(log.find("korvo: top-level mode 6 ", at), std::string::npos) << "no second hole";
     for (const char* line : {"screen scor open", "screen endg open"})
@@ -524,7 +524,7 @@ TEST_F(JourneyModes, ASkillZoneBallInTheFirstTargetsBlueRingEarnsThreeMoreBalls)
     EXPECT_LT(popUps[0], balls[4]);
     EXPECT_EQ(log.find("korvo: ZifSetInternalVariable: \"" + kSkillsPop), std::string::npos) << "the write is taken";
     // The game's end: the front end and its main menu, no card and no end-of-round screen.
-    const size_t back = log.find("korvo: top-level mode 3 at frame ", balls.back());
+    const size_t back = log.find("korvo: top-level mode 3 at ", balls.back());
     ASSERT_NE(back, std::string::npos) << log.substr(balls.back());
     for (const char* line : {"screen scor open", "screen endg open"})
         EXPECT_EQ(Find(log, line, round), std::string::npos) << line;
@@ -633,7 +633,7 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
     EXPECT_EQ(log.find("korvo: shot player 0 hole 18 "), std::string::npos) << "eighteen holes";
     EXPECT_EQ(total, 24) << "the round's score";
 
-    const size_t frontEnd = log.find("korvo: top-level mode 3 at frame ", at);
+    const size_t frontEnd = log.find("korvo: top-level mode 3 at ", at);
     ASSERT_NE(frontEnd, std::string::npos) << "the round was not left\n" << log.substr(at);
     EXPECT_EQ(Find(log, "screen endg open", round), std::string::npos) << log.substr(at);
     EXPECT_NE(Find(log, "screen MMnu open", frontEnd), std::string::npos) << log.substr(frontEnd);
@@ -671,7 +671,7 @@ TEST_F(JourneyModes, ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
                                  0);
     ASSERT_NE(setup, std::string::npos);
     const std::string mode = "korvo: top-level mode ";
-    const size_t round = log.find(mode + "6 at frame ", setup);
+    const size_t round = log.find(mode + "6 at ", setup);
     ASSERT_NE(round, std::string::npos) << log.substr(setup);
     for (const char* line : {"screen numG open", "screen csel open", "screen mtgl open", "screen hsel open",
                              "setup player 1"})
@@ -692,10 +692,10 @@ TEST_F(JourneyModes, ATimedSkillZoneGameEndsWhenItsNinetySecondsAreGone) {
         EXPECT_EQ(log.compare(log.find(" lie ", p), 7, " lie 1\n"), 0) << "on the range\n" << log.substr(p, 80);
     const size_t up = log.find("korvo: skill zone: player 0 time up", last);
     ASSERT_NE(up, std::string::npos) << log.substr(last);
-    const size_t back = log.find(mode + "3 at frame ", up);
+    const size_t back = log.find(mode + "3 at ", up);
     ASSERT_NE(back, std::string::npos) << "the game did not end\n" << log.substr(last);
-    const int first = std::atoi(log.c_str() + round + mode.size() + 11);
-    const int end = std::atoi(log.c_str() + back + mode.size() + 11);
+    const int first = ModeLineField(log, round);
+    const int end = ModeLineField(log, back);
     EXPECT_GE(end - first, 5000) << "ninety seconds of 50 fields and the five each ball on the range earned";
     EXPECT_EQ(log.find("korvo: shot player ", back), std::string::npos);
     EXPECT_EQ(log.find(mode + "6 ", last), std::string::npos) << "no second hole";

@@ -70,6 +70,10 @@ TEST_F(JourneyRun, AFirstStartAsksTheHandTakesTheTutorialAndSavesFromTheMainMenu
     EXPECT_EQ(Find(log, "screen MMnu open", 0), Find(log, "screen MMnu open", title))
         << "no main menu before the title\n"
         << log;
+    // The storage check offers nothing to choose: no "choose" prompt under its screens.
+    EXPECT_EQ(Find(log, "var iTbox.helpText.msg Press A to choose.", 0),
+              Find(log, "var iTbox.helpText.msg Press A to choose.", title))
+        << log.substr(0, title);
 
     // The title's press on a first start: the hand question with exactly two answers, over the storage
     // dialogs' help text (not the bare help key).

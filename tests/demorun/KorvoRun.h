@@ -56,10 +56,19 @@ inline std::vector<uint8_t> ReadFile(const fs::path& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The dump's picture of field N (korvo --dump-fields).
 inline std::string Frame(int field) {
     char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.png", field);
+    std::snprintf(name, sizeof name, "field-%06d.png", field);
     return name;
+}
+
+// The field a verbose "top-level mode M at game frame F, field N" line starting at `at` names; 0 without one.
+inline int ModeLineField(const std::string& log, size_t at) {
+    if (at == std::string::npos) return 0;
+    const size_t field = log.find(", field ", at);
+    if (field == std::string::npos || field > log.find('\n', at)) return 0;
+    return std::atoi(log.c_str() + field + 8);
 }
 
 // A run's set-up: its input, length, the title's idle seconds and the movie variables it watches.
@@ -95,7 +104,7 @@ protected:
         cmd += std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " + (root / "disc").string() +
                " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() + " --frames " +
                std::to_string(setup.frames);
-        if (setup.dump) cmd += " --dump-frames " + (dir / "frames").string();
+        if (setup.dump) cmd += " --dump-fields " + (dir / "frames").string();
         return cmd;
     }
 

@@ -125,7 +125,7 @@ TEST_F(PuttRun, AOneHoleRoundIsPuttedOutAndTheCardShowsTheScore) {
 
     // The repeat run: the same round lines, and the same picture every 100 fields from the round's start.
     EXPECT_EQ(RoundLines(logs[1]), RoundLines(log));
-    const int first = std::atoi(log.c_str() + round + std::string("korvo: top-level mode 6 at frame ").size());
+    const int first = ModeLineField(log, round);
     ASSERT_GT(first, 0);
     int compared = 0;
     for (int field = first; field <= kFrames; field += 100) {

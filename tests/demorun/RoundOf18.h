@@ -66,7 +66,7 @@ inline std::string Swings(int from, int to) {
 // The field the swings end by and the front end's save is answered from. In the measured run the card after
 // the last hole was closed by the A at 79885, the end-of-round screen's levels walked by the A's at 79900,
 // 80045 and 80060 (the swing begun at 79920), and the front end came back at field 80072 (the log's
-// "top-level mode 3 at frame 79981": the mode lines count frames drawn, some 90 fewer than the fields, as
+// "top-level mode 3 at game frame 79981": game frames, some 90 fewer than the fields, as
 // loads draw none; the sound log's times are milliseconds, a field each 20), its save question up at once.
 // 80150 keeps the swing begun at 79920 (its last press at 80060) and leaves out the next one, begun at
 // 80080, whose presses would answer the save question: a round ending up to some 80 fields earlier or later

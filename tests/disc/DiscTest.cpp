@@ -133,6 +133,43 @@ TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
     EXPECT_NE(out.find("3 courses 1 ordinary 0 locked"), std::string::npos) << out;
 }
 
+// Each course's holes carry the course-times records of all three courses, so the skill zone and the
+// putting course find skies of their own by the hour instead of falling back to the first course's.
+TEST_F(SampleDisc, EveryCourseHasItsOwnSkyTimes) {
+    std::string error;
+    ASSERT_TRUE(SampleDisc_Build(kData, (root / "disc").string(), &error)) << error;
+    std::map<std::string, std::vector<int>> skies;  // course id: the sky of each hour slot
+    for (const char* course : {"ASHB", "ZOZI", "PUTT"}) {
+        SCOPED_TRACE(course);
+        const fs::path out = root / "chunks" / course;
+        fs::create_directories(out);
+        std::string log;
+        ASSERT_EQ(Shell(std::string(KORVO_BINARY_DIR) + "/korvo-tool gcb extract " +
+                            (root / "disc/data" / (std::string("_") + course) / "HOLE_01/hole.hog").string() + " " +
+                            out.string(),
+                        &log),
+                  0)
+            << log;
+        std::vector<uint8_t> ctod;
+        for (const auto& e : fs::directory_iterator(out))
+            if (e.path().filename().string().find("_CTOD_") != std::string::npos) {
+                std::ifstream in(e.path(), std::ios::binary);
+                ctod.assign(std::istreambuf_iterator<char>(in), {});
+            }
+        ASSERT_EQ(ctod.size() % 32, 0u);
+        std::map<std::string, std::vector<int>> here;
+        for (size_t r = 0; r + 32 <= ctod.size(); r += 32)
+            here[std::string(ctod.begin() + std::ptrdiff_t(r), ctod.begin() + std::ptrdiff_t(r) + 4)] =
+                std::vector<int>(ctod.begin() + std::ptrdiff_t(r) + 8, ctod.begin() + std::ptrdiff_t(r) + 18);
+        ASSERT_EQ(here.count(course), 1u) << "no sky times of its own";
+        if (skies.empty()) skies = here;
+        EXPECT_EQ(here, skies) << "every hole carries the same records";
+    }
+    // The courses are played at 14, 14 and 12 o'clock: hour slots 5, 5 and 4.
+    EXPECT_NE(skies["ZOZI"][5], skies["ASHB"][5]);
+    EXPECT_NE(skies["PUTT"][4], skies["ASHB"][4]);
+}
+
 TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
     struct Case {
         const char* file;
@@ -286,8 +323,14 @@ TEST_F(SampleDisc, TheStartUpFileCarriesTheFrontEndStreamsTableOfContents) {
     EXPECT_NE(out.find("\"vantutrophy\"\n204 204 205 \"cclogo0\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"cclogo3\"\n208 208 209 \"golfer_000_00\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"golfer_068_00\"\n277 277 278 \"logo_ashb\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_ashb\"\n280 280 281 \"shot_ashb_credits\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"shot_random18\"\n281 movies"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"logo_ashb\"\n278 278 279 \"logo_putt\"\n279 279 280 \"logo_random18\"\n"
+                       "280 280 281 \"logo_zozi\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"shot_ashb\"\n282 282 283 \"shot_ashb_credits\"\n283 283 284 \"shot_putt\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"shot_random18\"\n285 285 285 \"shot_zozi\"\n285 movies"), std::string::npos) << out;
 }
 
 // The star challenge's introduction, which the board's first visit queues, is on the disc in both language
@@ -379,7 +422,7 @@ TEST_F(SampleDisc, TheCheckNamesABrokenFile) {
         ASSERT_NE(at, std::string::npos) << c.path << "\n" << out;
         EXPECT_NE(out.compare(at + head.size(), 3, "ok\n"), 0) << c.path << "\n" << out;
     }
-    EXPECT_NE(out.find("data/strap_d_wide.tpl 18496 ok"), std::string::npos) << out;  // the rest still pass
+    EXPECT_NE(out.find("data/strap_d_wide.tpl 205504 ok"), std::string::npos) << out;  // the rest still pass
     EXPECT_NE(out.find(", 4 refused"), std::string::npos) << out;
 }
 
@@ -391,7 +434,7 @@ std::string BootCommand(const fs::path& disc, const fs::path& dir, int frames, b
     std::string cmd = "KORVO_DEMO_IDLE_SECONDS=" + std::to_string(idleSeconds) + " " + std::string(KORVO_BINARY_DIR) + "/korvo --headless --verbose --disc " +
                       disc.string() + " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() +
                       " --frames " + std::to_string(frames);
-    if (dump) cmd += " --dump-frames " + (dir / "frames").string();
+    if (dump) cmd += " --dump-fields " + (dir / "frames").string();
     return cmd;
 }
 
@@ -413,10 +456,11 @@ void NameFoldersDir(std::string* log, const fs::path& dir, const fs::path& disc)
 }
 
 // The dumped field from which two runs draw the same: the strap screen's fade follows the start-up's
-// loading as its log lines do, so fields are compared from the front end on (two fields a game frame).
+// loading as its log lines do, so fields are compared from the front end on.
 unsigned FrontEndField(const std::string& log) {
-    const size_t at = log.find("top-level mode 3 at frame ");
-    return at == std::string::npos ? 0u : 2u * static_cast<unsigned>(std::stoul(log.substr(at + 26)));
+    const size_t at = log.find("top-level mode 3 at ");
+    const size_t field = at == std::string::npos ? at : log.find(", field ", at);
+    return field == std::string::npos ? 0u : static_cast<unsigned>(std::stoul(log.substr(field + 8)));
 }
 
 // The run ends at the retrace after its last frame, while the frame dump may still be writing that
@@ -428,7 +472,7 @@ void ExpectSameFrames(const fs::path& a, const fs::path& b, size_t atLeast, unsi
     for (const auto& [name, bytes] : first) {
         if (!second.count(name)) continue;
         unsigned field = 0;
-        if (std::sscanf(fs::path(name).filename().string().c_str(), "frame-%u.png", &field) == 1 && field < from)
+        if (std::sscanf(fs::path(name).filename().string().c_str(), "field-%u.png", &field) == 1 && field < from)
             continue;
         EXPECT_TRUE(bytes == second.at(name)) << name << " differs";
     }

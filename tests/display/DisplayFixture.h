@@ -73,11 +73,11 @@ inline bool DumpShownFrame(PngImage* out, std::string* error) {
         return false;
     }
     VIWaitForRetrace();
-    const uint32_t written = VIHost_DumpedFrames();
+    const uint32_t written = VIHost_DumpedFields();
     VIHost_SetDumpFolder(nullptr);
     bool ok = written == 1;
     if (!ok) *error = std::to_string(written) + " fields dumped, not 1";
-    if (ok) ok = PngRead(dir + "/frame-000001.png", out, error);
+    if (ok) ok = PngRead(dir + "/field-000001.png", out, error);
     fs::remove_all(dir, ec);
     return ok;
 }

@@ -244,14 +244,14 @@ TEST_F(TourHubScreens, TheSampleBanksHoldEveryReactionAndTheLevelStartClip) {
         return out;
     };
     const std::map<std::string, fev::Bytes> banks[2] = {clipsOf(fev::SampleBank(false)), clipsOf(fev::SampleBank(true))};
-    std::set<fev::Bytes> movements[2];
+    std::set<std::string> movements[2];  // each clip's bytes
     for (int32_t gender = 0; gender < 2; ++gender) {
         for (bool win : {false, true})
             for (int32_t k = 0; k < 3; ++k) {
                 const std::string c = UIVkaTourApartment::ReactionClip(k, win, gender);
                 const auto it = banks[gender].find(c);
                 ASSERT_NE(it, banks[gender].end()) << c << " is missing from bank " << gender;
-                movements[gender].insert(it->second);
+                movements[gender].insert(std::string(it->second.begin(), it->second.end()));
             }
         EXPECT_EQ(movements[gender].size(), 6u) << "bank " << gender;
         EXPECT_TRUE(banks[gender].count(UIVkaTourApartment::kLevelStartClip)) << "bank " << gender;

@@ -116,8 +116,9 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
     for (int f = 0; f < 60; ++f) seen.push_back(look(DrawnFrame()));
     std::string story;
     for (const Seen& s : seen)
-        story += "[" + std::to_string(s.loaderState) + " " + std::to_string(s.golfer) + " " +
-                 std::to_string(int(s.strength)) + " " + std::to_string(s.aboveFace) + "]";
+        story.append("[").append(std::to_string(s.loaderState)).append(" ").append(std::to_string(s.golfer))
+            .append(" ").append(std::to_string(int(s.strength))).append(" ").append(std::to_string(s.aboveFace))
+            .append("]");
     SCOPED_TRACE("frames [loader state, golfer pixels, strength, rows above the face]: " + story);
 
     const auto hidden = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.golfer == 0; });

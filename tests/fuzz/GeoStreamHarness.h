@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -62,10 +63,10 @@ inline size_t TableSize(const std::vector<uint8_t>& skin) {
 }
 // An input of the table bytes and the geometry file.
 inline std::vector<uint8_t> Input(const std::vector<uint8_t>& table, const std::vector<uint8_t>& csd) {
-    std::vector<uint8_t> in(4);
+    std::vector<uint8_t> in(4 + table.size() + csd.size());
     StoreLittle<uint32_t>(in.data(), uint32_t(table.size()));
-    in.insert(in.end(), table.begin(), table.end());
-    in.insert(in.end(), csd.begin(), csd.end());
+    std::copy(table.begin(), table.end(), in.begin() + 4);
+    std::copy(csd.begin(), csd.end(), in.begin() + 4 + std::ptrdiff_t(table.size()));
     return in;
 }
 // The writers' own table.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,48 @@ TEST_F(Korvo_, BootsIntoTheFrontEndOnADiscWithoutStreams) {
     EXPECT_NE(m0, std::string::npos) << out;
     EXPECT_TRUE(m0 < m10 && m10 < m3 && m3 != std::string::npos) << out;
     EXPECT_NE(out.find("LoadOnce.gcb"), std::string::npos) << out;  // the missing globals stream is named
-    EXPECT_NE(out.find("70 frames shown"), std::string::npos) << out;
+    EXPECT_NE(out.find("--frames 70 reached: "), std::string::npos) << out;
+}
+
+// Fields are the pictures shown, game frames the game's passes (none while it loads): --fields N with a dump
+// writes exactly N pictures, numbered from 1; --frames N shows at least N fields, and the log says how many.
+TEST_F(Korvo_, TheFieldDumpHoldsOnePictureAShownField) {
+    std::string error;
+    ASSERT_TRUE(HomeButtonWriteResources((root / "disc").string(), &error)) << error;
+    WriteFile(root / "disc/data/strap_e.tpl", Picture());
+    WriteFile(root / "disc/data/hbttn2/loading.tpl", Picture());
+    const auto pictures = [](const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::string out;
+    ASSERT_EQ(Korvo("--disc " + (root / "disc").string() + " --fields 40 --dump-fields " + (root / "fields").string() +
+                        " --verbose",
+                    &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("--fields 40 reached: "), std::string::npos) << out;
+    EXPECT_NE(out.find(" 40 fields shown"), std::string::npos) << out;
+    const std::vector<std::string> names = pictures(root / "fields");
+    ASSERT_EQ(names.size(), 40u);
+    EXPECT_EQ(names.front(), "field-000001.png");
+    EXPECT_EQ(names.back(), "field-000040.png");
+
+    out.clear();
+    ASSERT_EQ(Korvo("--disc " + (root / "disc").string() + " --frames 30 --dump-fields " + (root / "frames").string() +
+                        " --verbose",
+                    &out),
+              0)
+        << out;
+    const size_t at = out.find("--frames 30 reached: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t drawn = out.find(" game frames drawn, ", at);
+    ASSERT_NE(drawn, std::string::npos) << out;
+    const unsigned shown = static_cast<unsigned>(std::stoul(out.substr(drawn + 20)));
+    EXPECT_GE(shown, 30u);
+    EXPECT_EQ(pictures(root / "frames").size(), shown) << out.substr(at, 80);
 }
 
 TEST_F(Korvo_, SaysWhatIsMissingAndReturnsToTheConsoleMenu) {

@@ -56,7 +56,7 @@ TEST_F(CourseTableTest, FixedIdentifiersMapWithoutTheIndex) {
 
 TEST_F(CourseTableTest, LockedListKeepsTableOrderAndStopsAt23) {
     std::vector<course::CourseRecord> courses;
-    for (int i = 0; i < 30; ++i) courses.push_back(Course("L" + std::to_string(100 + i), "n", i % 5 != 0));
+    for (int i = 0; i < 30; ++i) courses.push_back(Course(std::string("L").append(std::to_string(100 + i)), "n", i % 5 != 0));
     LoadCourses(courses, {});
     EXPECT_EQ(CourseTable::numLockedCourses(), 23);
     EXPECT_EQ(CourseTable::FE_LockedCourses(0), 1);

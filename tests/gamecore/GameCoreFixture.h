@@ -121,8 +121,8 @@ protected:
         std::vector<course::CourseRecord> courses;
         std::vector<course::CourseInfo> info;
         for (int i = 0; i < n; ++i) {
-            const std::string id = "C" + std::string(1, static_cast<char>('0' + i / 100)) +
-                                   static_cast<char>('0' + i / 10 % 10) + static_cast<char>('0' + i % 10);
+            const std::string id{'C', static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                                 static_cast<char>('0' + i % 10)};
             courses.push_back(Course(id, "Course " + id));
             info.push_back(InfoWithPars(kPlainPars, 100 * (i + 1)));
         }

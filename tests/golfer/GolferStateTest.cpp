@@ -21,16 +21,16 @@ std::vector<std::string> gCalls;
 
 template <int S>
 void Init(PlayerNumber_t p) {
-    gCalls.push_back("I" + std::to_string(S) + ":" + std::to_string(p) + " top " +
-                     std::to_string(GOLFERSTATE_GetCurrentState(p)));
+    gCalls.push_back(std::string("I").append(std::to_string(S)).append(":").append(std::to_string(p)).append(" top ")
+                         .append(std::to_string(GOLFERSTATE_GetCurrentState(p))));
 }
 template <int S>
 void Update(PlayerNumber_t p) {
-    gCalls.push_back("U" + std::to_string(S) + ":" + std::to_string(p));
+    gCalls.push_back(std::string("U").append(std::to_string(S)).append(":").append(std::to_string(p)));
 }
 template <int S>
 void Exit(PlayerNumber_t p) {
-    gCalls.push_back("E" + std::to_string(S) + ":" + std::to_string(p));
+    gCalls.push_back(std::string("E").append(std::to_string(S)).append(":").append(std::to_string(p)));
 }
 template <int S>
 void Row() {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -158,8 +159,8 @@ TEST_F(ReplayTool, ShowPrintsEveryFieldInOffsetOrder) {
     EXPECT_EQ(r.out, expected);
 
     // A replay save's body: the 8-byte header is skipped.
-    std::vector<uint8_t> save(8, 0xAA);
-    save.insert(save.end(), moment.begin(), moment.end());
+    std::vector<uint8_t> save(8 + moment.size(), 0xAA);
+    std::copy(moment.begin(), moment.end(), save.begin() + 8);
     r = RunTool("replay show " + Put("save", save));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected);

@@ -47,7 +47,7 @@ void OnDialog(savedialogs::Kind kind) {
     }
     std::string codes;
     for (int32_t i = 0; i < savedialogs::Choices(kind); ++i)
-        codes += (i ? "," : "") + std::to_string(gMemCardMgr->m_nChoiceResult[i]);
+        codes.append(i ? "," : "").append(std::to_string(gMemCardMgr->m_nChoiceResult[i]));
     const int32_t code = index >= 0 && index < 6 ? gMemCardMgr->m_nChoiceResult[index] : -1;
     gLog.push_back(std::to_string(savedialogs::gOpened.kind) + " " + std::to_string(savedialogs::gOpened.condition) +
                    " " + codes + " " + std::to_string(code));
@@ -357,7 +357,7 @@ TEST_F(SaveFlowTest, ACrashAtAnyStepLeavesTheOldSetOrTheNewOne) {
                     if (it != after.end())
                         for (size_t i = 0; i < bytes.size() && i < it->second.size(); ++i)
                             if (bytes[i] != it->second[i]) {
-                                diff += "@" + std::to_string(i);
+                                diff.append("@").append(std::to_string(i));
                                 break;
                             }
                 }
@@ -411,7 +411,7 @@ TEST_F(SaveFlowTest, FlowRowsOfAnswersAndFaults) {
     const Row rows[] = {
         {"four profiles: a fifth replaces the picked third one",
          [&] {
-             for (int i = 0; i < 4; ++i) saveAs(i, ("P" + std::to_string(i)).c_str());
+             for (int i = 0; i < 4; ++i) saveAs(i, std::string("P").append(std::to_string(i)).c_str());
              Name(0, "Fifth");
          },
          MCA_SAVE_USER, 0, {0, 0, 1, 2, 0},
@@ -427,7 +427,7 @@ TEST_F(SaveFlowTest, FlowRowsOfAnswersAndFaults) {
          }},
         {"four profiles: an empty answer outside the list and then no keep every file",
          [&] {
-             for (int i = 0; i < 4; ++i) saveAs(i, ("P" + std::to_string(i)).c_str());
+             for (int i = 0; i < 4; ++i) saveAs(i, std::string("P").append(std::to_string(i)).c_str());
              Name(0, "Fifth");
          },
          MCA_SAVE_USER, 0, {0, 0, 1, 4, 2},

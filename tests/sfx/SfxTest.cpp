@@ -131,7 +131,7 @@ TEST_F(Sfx, TheGlobalsRegistryStopsAtIndexNineteen) {
     EXPECT_EQ(SFXHub_Global_Register(&first), g0);
     EXPECT_EQ(g0->sRefCount, 2);
     for (int i = 1; i < 20; ++i) {
-        std::string n = "g" + std::to_string(i);
+        std::string n = std::string("g").append(std::to_string(i));
         TUnion128 h = Module::Name(n.c_str());
         EXPECT_NE(SFXHub_Global_Register(&h), nullptr) << i;
     }
@@ -446,7 +446,7 @@ TEST_F(Sfx, ParsingDropsBadChannelsAndRefusesBadChunks) {
 TEST_F(Sfx, TheDefinitionListHoldsThreeHundredSeventyFive) {
     DiagCapture diag;
     for (int i = 0; i < 376; ++i) {
-        auto d = RecDefinition("D" + std::to_string(i));
+        auto d = RecDefinition(std::string("D").append(std::to_string(i)));
         d.channels.clear();
         fx.Load(d);
     }
@@ -489,7 +489,7 @@ TEST_F(Sfx, SfxdNamesNeedTheClosingBrace) {
     const auto open = sfxwriter::SfxdText({{"a", "tex1"}}, false);
     EXPECT_EQ(PS_iParseSFXDText(open.data(), uint32_t(open.size())), 0);
     std::vector<std::pair<std::string, std::string>> lots;
-    for (int i = 0; i < 25; ++i) lots.push_back({"n", "t" + std::to_string(i)});
+    for (int i = 0; i < 25; ++i) lots.push_back({"n", std::string("t").append(std::to_string(i))});
     const auto big = sfxwriter::SfxdText(lots);
     DiagCapture diag;
     EXPECT_EQ(PS_iParseSFXDText(big.data(), uint32_t(big.size())), 20);

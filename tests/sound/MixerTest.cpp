@@ -2,6 +2,7 @@
 // their filter chains, gain ramps, the declick, pitch and the low-pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -297,7 +298,8 @@ std::vector<uint8_t> StretchTable(int half, uint32_t frames, std::vector<uint8_t
                               static_cast<uint8_t>(frames >> 16),
                               static_cast<uint8_t>(frames >> 8),
                               static_cast<uint8_t>(frames)};
-    t.insert(t.end(), adjust.begin(), adjust.end());
+    t.resize(6 + adjust.size());
+    std::copy(adjust.begin(), adjust.end(), t.begin() + 6);
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -56,8 +57,8 @@ struct Block {
         return shoc(FourCC("SHDR"), body);
     }
     Block& sdat(const Bytes& data) {
-        Bytes body(0x40 - 0x14, 0);
-        body.insert(body.end(), data.begin(), data.end());
+        Bytes body(0x40 - 0x14 + data.size(), 0);
+        std::copy(data.begin(), data.end(), body.begin() + (0x40 - 0x14));
         return shoc(FourCC("SDAT"), body);
     }
     Block& rdat(uint32_t length, const Bytes& tokens) {

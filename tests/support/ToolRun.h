@@ -22,7 +22,9 @@ inline ToolRun RunTool(const std::string& args) {
     const std::string errFile = (std::filesystem::temp_directory_path() /
                                  ("korvo_tool_err_" + std::to_string(::getpid()) + "_" + std::to_string(++serial)))
                                     .string();
-    const std::string cmd = "'" + std::string(KORVO_BINARY_DIR) + "/korvo-tool' " + args + " 2>'" + errFile + "'";
+    std::string cmd = "'";
+    cmd += KORVO_BINARY_DIR;
+    cmd += "/korvo-tool' " + args + " 2>'" + errFile + "'";
     ToolRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -296,11 +296,11 @@ TEST_F(DynTexGroups, LoadListPairsAndItsLimit) {
     EXPECT_TRUE(diag.contains("\"missing\" is not in the source group"));
 
     Source many;
-    for (int i = 0; i < 270; ++i) many.Add(Tex(("t" + std::to_string(i)).c_str(), 14, 8, 8, {uint32_t(32 * i)}));
+    for (int i = 0; i < 270; ++i) many.Add(Tex(std::string("t").append(std::to_string(i)).c_str(), 14, 8, 8, {uint32_t(32 * i)}));
     DynTexLoadInfoT info2{&many.group, -1, 0, 0, nullptr};
     dyn.SetTexLoadInfo(&info2);
     dyn.ResetAsyncLoader();
-    for (int i = 0; i < 270; ++i) dyn.AddTextureToAsyncLoadList(Id(("t" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 270; ++i) dyn.AddTextureToAsyncLoadList(Id(std::string("t").append(std::to_string(i)).c_str()));
     EXPECT_EQ(dyn.LoadListCount(), kDynTexLoadListSize);
     EXPECT_TRUE(diag.contains("the load list holds 262"));
 }

@@ -76,7 +76,7 @@ TEST_F(Compositor, LoadListSkipsHeldIdsAndRefusesMoreThan140) {
     src.Add(Tex("held", 14, 8, 8, {0}));
     ASSERT_EQ(dyn.AddTexture(group, &src.textures[0], nullptr, nullptr, nullptr, nullptr, 0), 0);
     HashString ids[141];
-    for (int i = 0; i < 141; ++i) ids[i] = Id(("x" + std::to_string(i)).c_str());
+    for (int i = 0; i < 141; ++i) ids[i] = Id(std::string("x").append(std::to_string(i)).c_str());
     ids[1] = Id("HELD");
     comp->LoadList(3, ids);
     EXPECT_EQ(comp->LoadListCount(), 2);

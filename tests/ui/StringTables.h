@@ -51,7 +51,7 @@ inline std::vector<text::StringEntry> SampleStrings(const char* file) {
         if (tab == std::string::npos) continue;
         std::string value = line.substr(tab + 1);
         for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1))
-            value.replace(at, 2, "\n");
+            value.replace(at, 2, 1, '\n');
         entries.push_back(text::StringEntry{line.substr(0, tab), value});
     }
     return entries;

@@ -192,6 +192,7 @@ TEST_F(UIModule, FrameBufferTexturesAreMadeOnlyOverBuffersLargeEnough) {
     EXPECT_EQ(gFEFrameBufferTextureHeader[0].flag, 1);
     EXPECT_EQ(gFEFrameBufferTextureHeader[1].flag, 1);
     EXPECT_EQ(gFEAuxBufferTextureHeader.flag, 0);
+    EXPECT_FALSE(diag.contains("external frame buffer")) << "expected every time: not news for the log";
     aux.iSize = 1000;
     UI_SetupFrameBufferTextures();
     EXPECT_EQ(gFEAuxBufferTextureHeader.flag, 1);

@@ -96,6 +96,14 @@ TEST(ZfxTool, RunPrintsTheDisplayTree) {
               "    1 shape - 1\n"
               "  3 text - 3\n");
     out.clear();
+    // A constant file whose strings follow its item table is loaded and its actions run.
+    zfxw::Movie late = ToolMovie();
+    late.imports.clear();
+    late.stringsAfterItems = true;
+    late.root[0].push_back(zfxw::Action({zfxw::Push({zfxw::Str("after the table")}), zfxw::Op(0x26)}));
+    ASSERT_EQ(RunTool("zfx run " + WriteTemp("late.zfx", zfxw::WriteMovieContainer("Late", late)), &out), 0);
+    EXPECT_EQ(out, "1 trace \"after the table\"\n");
+    out.clear();
     EXPECT_EQ(RunTool("zfx run /nonexistent.zfx", &out), 1);
     const std::string bad = WriteTemp("bad.zfx", {'z', 'f', 'x', 'f', 0, 0, 0, 8});
     EXPECT_EQ(RunTool("zfx run " + bad, &out), 1);

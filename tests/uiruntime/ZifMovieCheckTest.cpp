@@ -59,6 +59,35 @@ TEST(ZifMovieCheck, AFullMovieOfEveryRecordKindPasses) {
     EXPECT_EQ(b.entries, 5u);
 }
 
+TEST(ZifMovieCheck, StringsMayLieBeforeOrAfterTheItemTableAndOnlyNamedItemsAreChecked) {
+    // Strings after the table read, as items, as whatever their bytes say ("abcd" is type 0x61626364):
+    // only the items the streams name count, so both layouts pass.
+    for (const bool after : {false, true}) {
+        SCOPED_TRACE(after ? "strings after the table" : "strings before the table");
+        Movie m = WithStream({Push({Str("abcdefgh"), Int(2), Str("ijklmnop")}), Op(0x26), Op(0x17)});
+        m.stringsAfterItems = after;
+        MovieBytes b = WriteMovie(m);
+        ASSERT_EQ(b.entries, 3u);
+        EXPECT_TRUE(Check(b));
+
+        // A named item whose type or string is bad is still refused, with its number.
+        const uint32_t table = LoadBig<uint32_t>(b.cons.data() + 28);
+        MovieBytes badType = b;
+        StoreBig<uint32_t>(badType.cons.data() + table + 8, 99);
+        DiagCapture diag;
+        EXPECT_FALSE(Check(badType));
+        EXPECT_TRUE(diag.contains("constant item 1 has type 99"));
+        if (!after) continue;
+        // The last string, at the file's end, loses its terminator.
+        MovieBytes cut = b;
+        const uint32_t lastString = LoadBig<uint32_t>(b.cons.data() + table + 8 * 2 + 4);
+        for (uint32_t k = lastString; k < cut.cons.size(); ++k) cut.cons[k] = 'x';
+        diag.clear();
+        EXPECT_FALSE(Check(cut));
+        EXPECT_TRUE(diag.contains("constant item 2: string")) << (diag.lines().empty() ? "" : diag.lines().back());
+    }
+}
+
 TEST(ZifMovieCheck, StreamFaultsAreRefused) {
     const MovieBytes base = WriteMovie(WithStream({Push({Int(7)}), StoreRegister(2), Jump(3), Op(0x17)}));
     ASSERT_TRUE(Check(base));

@@ -364,7 +364,7 @@ TEST_F(VideoInterface, DumpWritesEachShownFieldAndBlack) {
     ASSERT_TRUE(VIHost_SetDumpFolder(dir.c_str()));
     VIInit();
     VIWaitForRetrace();  // no mode yet: nothing to write
-    EXPECT_EQ(VIHost_DumpedFrames(), 0u);
+    EXPECT_EQ(VIHost_DumpedFields(), 0u);
 
     // 20 x 4 pixels in rows of 64 bytes: red-white pairs on row 0, grey elsewhere, 0xEE past the width.
     alignas(32) static uint8_t fb[64 * 4];
@@ -380,7 +380,7 @@ TEST_F(VideoInterface, DumpWritesEachShownFieldAndBlack) {
     VISetBlack(true);
     VIFlush();
     VIWaitForRetrace();
-    EXPECT_EQ(VIHost_DumpedFrames(), 3u);
+    EXPECT_EQ(VIHost_DumpedFields(), 3u);
 
     std::vector<uint8_t> want(20 * 4 * 3, 128);
     for (int pair = 0; pair < 10; ++pair) {
@@ -390,7 +390,7 @@ TEST_F(VideoInterface, DumpWritesEachShownFieldAndBlack) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         char name[32];
-        snprintf(name, sizeof name, "/frame-%06d.png", n);
+        snprintf(name, sizeof name, "/field-%06d.png", n);
         PngImage img;
         std::string error;
         ASSERT_TRUE(PngRead(dir + name, &img, &error)) << error;
@@ -401,8 +401,8 @@ TEST_F(VideoInterface, DumpWritesEachShownFieldAndBlack) {
         else
             EXPECT_EQ(Rgb(img), std::vector<uint8_t>(20 * 4 * 3, 0));
     }
-    EXPECT_FALSE(fs::exists(dir + "/frame-000004.png"));
-    EXPECT_FALSE(fs::exists(dir + "/frame-000000.png"));
+    EXPECT_FALSE(fs::exists(dir + "/field-000004.png"));
+    EXPECT_FALSE(fs::exists(dir + "/field-000000.png"));
 }
 
 TEST_F(VideoInterface, DumpFolderThatCannotBeMadeIsRefused) {
@@ -415,7 +415,7 @@ TEST_F(VideoInterface, DumpFolderThatCannotBeMadeIsRefused) {
     }
     DiagCapture diag;
     EXPECT_FALSE(VIHost_SetDumpFolder((dir + "/file/frames").c_str()));
-    EXPECT_TRUE(diag.contains("frame-dump folder"));
+    EXPECT_TRUE(diag.contains("field-dump folder"));
 }
 
 TEST_F(VideoInterface, FrameBufferRunningPastItsArenaShowsBlack) {
@@ -432,7 +432,7 @@ TEST_F(VideoInterface, FrameBufferRunningPastItsArenaShowsBlack) {
     EXPECT_TRUE(diag.contains("frame buffer"));
     PngImage img;
     std::string error;
-    ASSERT_TRUE(PngRead(dir + "/frame-000002.png", &img, &error)) << error;
+    ASSERT_TRUE(PngRead(dir + "/field-000002.png", &img, &error)) << error;
     EXPECT_EQ(Rgb(img), std::vector<uint8_t>(20 * 4 * 3, 0));
 }
 
@@ -475,7 +475,7 @@ TEST_F(VideoInterface, SystemScreenReplacesTheGamesPictureAtOnceAndStays) {
     VISetBlack(false);
     VIFlush();
     VIWaitForRetrace();
-    ASSERT_EQ(VIHost_DumpedFrames(), 1u);
+    ASSERT_EQ(VIHost_DumpedFields(), 1u);
 
     uint8_t background[3];
     VIHost_YCbCrToRgb(36, 136, 123, background);
@@ -496,11 +496,11 @@ TEST_F(VideoInterface, SystemScreenReplacesTheGamesPictureAtOnceAndStays) {
         SCOPED_TRACE(c.text);
         VIHost_ShowSystemScreen(c.text);
         EXPECT_TRUE(VIHost_ShowsSystemScreen());
-        ASSERT_EQ(VIHost_DumpedFrames(), ++frame);
+        ASSERT_EQ(VIHost_DumpedFields(), ++frame);
         PngImage img;
         std::string error;
         char name[32];
-        snprintf(name, sizeof name, "/frame-%06u.png", frame);
+        snprintf(name, sizeof name, "/field-%06u.png", frame);
         ASSERT_TRUE(PngRead(dir + name, &img, &error)) << error;
         ASSERT_EQ(img.width, 512u);
         ASSERT_EQ(img.height, 496u);
@@ -521,12 +521,12 @@ TEST_F(VideoInterface, SystemScreenReplacesTheGamesPictureAtOnceAndStays) {
     VIWaitForRetrace();
     PngImage img;
     std::string error;
-    ASSERT_TRUE(PngRead(dir + "/frame-000005.png", &img, &error)) << error;
+    ASSERT_TRUE(PngRead(dir + "/field-000005.png", &img, &error)) << error;
     EXPECT_EQ(InkOf(img).count, 11u * 6);
     VIHost_ShowSystemScreen(nullptr);
     EXPECT_FALSE(VIHost_ShowsSystemScreen());
     VIWaitForRetrace();
-    ASSERT_TRUE(PngRead(dir + "/frame-000006.png", &img, &error)) << error;
+    ASSERT_TRUE(PngRead(dir + "/field-000006.png", &img, &error)) << error;
     EXPECT_EQ(InkOf(img).count, size_t(512) * 496);
 }
 
@@ -536,10 +536,10 @@ TEST_F(VideoInterface, SystemScreenWithoutAModeIs640By480) {
     ASSERT_TRUE(VIHost_SetDumpFolder(dir.c_str()));
     VIInit();
     VIHost_ShowSystemScreen("THE DISC COULD NOT BE READ.");
-    ASSERT_EQ(VIHost_DumpedFrames(), 1u);
+    ASSERT_EQ(VIHost_DumpedFields(), 1u);
     PngImage img;
     std::string error;
-    ASSERT_TRUE(PngRead(dir + "/frame-000001.png", &img, &error)) << error;
+    ASSERT_TRUE(PngRead(dir + "/field-000001.png", &img, &error)) << error;
     EXPECT_EQ(img.width, 640u);
     EXPECT_EQ(img.height, 480u);
     const Ink ink = InkOf(img);

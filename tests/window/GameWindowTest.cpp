@@ -45,6 +45,7 @@ struct XCalls {
     int (*fakeKey)(Display*, unsigned int, Bool, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned int, Bool, unsigned long) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*destroy)(Display*, Window) = nullptr;
 
     bool Load() {
         x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -59,7 +60,7 @@ struct XCalls {
                get(x11, "XQueryTree", queryTree) && get(x11, "XGetWindowAttributes", attributes) &&
                get(x11, "XFree", free) && get(x11, "XKeysymToKeycode", keycode) &&
                get(xtst, "XTestFakeKeyEvent", fakeKey) && get(xtst, "XTestFakeButtonEvent", fakeButton) &&
-               get(xtst, "XTestFakeMotionEvent", fakeMotion);
+               get(xtst, "XTestFakeMotionEvent", fakeMotion) && get(x11, "XDestroyWindow", destroy);
     }
 };
 
@@ -134,7 +135,7 @@ protected:
         return std::string::npos;
     }
     // The game's window: the first mapped top-level window of the screen, and where it lies.
-    bool FindWindow(int* x, int* y, int* w, int* h) {
+    bool FindWindow(int* x, int* y, int* w, int* h, Window* id = nullptr) {
         Window rootReturn, parent, *children = nullptr;
         unsigned int count = 0;
         if (x_.queryTree(display_, x_.root(display_), &rootReturn, &parent, &children, &count) == 0)
@@ -145,6 +146,7 @@ protected:
             if (x_.attributes(display_, children[i], &a) == 0 || a.map_state != IsViewable || a.width < 100)
                 continue;
             *x = a.x, *y = a.y, *w = a.width, *h = a.height;
+            if (id != nullptr) *id = children[i];
             found = true;
         }
         if (children != nullptr) x_.free(children);
@@ -274,6 +276,39 @@ TEST_F(GameWindow, MouseAndKeysLeadFromTheTitleIntoTheRoundWhereF12TakesAScreens
     Button(3, false);
     const size_t tee = WaitFor("korvo: shot player 0 hole ", ready, 120s);
     ASSERT_NE(tee, std::string::npos) << "the mouse swing struck no shot\n" << Log().substr(ready);
+}
+
+// Another client destroys the window (as a window tool's "close" does): the game ends as on a close, with
+// exit status 0, and the storage it wrote is intact.
+TEST_F(GameWindow, AWindowDestroyedFromOutsideEndsTheGameCleanly) {
+    StartGame(dir_ / "shots");
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t title = WaitFor("korvo: screen titl open\n", 0, 240s);
+    ASSERT_NE(title, std::string::npos) << "the title never opened\n" << Log();
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    Window window = 0;
+    ASSERT_TRUE(FindWindow(&wx, &wy, &ww, &wh, &window)) << "no game window on the X server";
+    x_.destroy(display_, window);
+    x_.flush(display_);
+
+    int status = -1;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end && waitpid(pid_, &status, WNOHANG) != pid_)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WIFEXITED(status)) << "korvo did not end by itself (status " << status << ")\n" << Log();
+    pid_ = -1;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find("window: destroyed from outside"), std::string::npos) << log;
+    EXPECT_EQ(log.find("BadWindow"), std::string::npos) << log;
+    std::string list;
+    const std::string cmd = std::string(KORVO_BINARY_DIR) + "/korvo-tool save list " + (dir_ / "save").string();
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) list.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << list;
+    EXPECT_NE(list.find("Korvo08 131072 ok"), std::string::npos) << list;
 }
 
 }  // namespace

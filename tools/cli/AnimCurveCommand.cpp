@@ -12,12 +12,13 @@
 #include "platform/base/Diag.h"
 
 int RunAnimCurve(int argc, char** argv) {
-    if (argc < 3 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        std::fprintf(argc < 3 ? stderr : stdout,
-                     "usage: korvo-tool anim curve FILE TIME...\n"
+    const bool help = argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+    if (argc < 3 || help) {
+        std::fprintf(help ? stdout : stderr,
+                     "Usage: korvo-tool anim curve FILE TIME...\n"
                      "  FILE is one compressed channel; prints `T V` per time (direct value); exit 1 when the\n"
                      "  cached value differs or the channel is refused\n");
-        return argc < 3 ? 2 : 0;
+        return help ? 0 : 2;
     }
     std::vector<float> times;
     for (int i = 2; i < argc; ++i) {

@@ -66,6 +66,10 @@ int RunShow(int argc, char** argv) {
     bool haveGolfer = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--language") == 0) {
             if (i + 1 >= argc || !ParseInt(argv[++i], 0, 3, &language)) return UsageError("--language takes 0 to 3");
         } else if (argv[i][0] == '-' && argv[i][1] != 0) {

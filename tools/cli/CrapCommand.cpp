@@ -30,6 +30,23 @@ void PrintCrapUsage(FILE* out) {
     for (const auto& [name, a] : Actions()) std::fprintf(out, "  crap %s %s\n", name.c_str(), a.help);
 }
 
+// `crap ACTION --help`: the action's usage (its help up to ": "; forms separated by " | " on lines of their
+// own) and what it does.
+void PrintActionUsage(const std::string& name, const char* help) {
+    const std::string text = help;
+    const size_t colon = text.find(": ");
+    std::string forms = colon == std::string::npos ? text : text.substr(0, colon);
+    const char* lead = "Usage: ";
+    for (size_t start = 0;;) {
+        const size_t bar = forms.find(" | ", start);
+        std::printf("%skorvo-tool crap %s %s\n", lead, name.c_str(), forms.substr(start, bar - start).c_str());
+        lead = "       ";
+        if (bar == std::string::npos) break;
+        start = bar + 3;
+    }
+    if (colon != std::string::npos) std::printf("\n%s\n", text.substr(colon + 2).c_str());
+}
+
 int RunCrap(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintCrapUsage(stdout);
@@ -44,6 +61,11 @@ int RunCrap(int argc, char** argv) {
         return 2;
     }
     const Action& action = Actions()[argv[1]];
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintActionUsage(argv[1], action.help);
+            return 0;
+        }
     static std::string name;
     name = std::string("korvo-tool crap ") + argv[1];
     argv[1] = name.data();

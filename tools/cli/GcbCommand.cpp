@@ -69,7 +69,7 @@ int RunGcb(int argc, char** argv) {
     app.require_subcommand(1);
 
     std::string manifestPath, outPath;
-    CLI::App* build = app.add_subcommand("build", "Write the data-stream file that a manifest lists (format: see README)");
+    CLI::App* build = app.add_subcommand("build", "Write the data-stream file that a manifest lists (format: see docs/data-formats.md)");
     build->add_option("MANIFEST", manifestPath, "the manifest text file")->required();
     build->add_option("OUT", outPath, "the .gcb file to write")->required();
 

@@ -353,7 +353,7 @@ int RunSfx(int argc, char** argv) {
     app.require_subcommand(1);
     CLI::App* build = app.add_subcommand("build", "Write a data-stream file of effect definitions from their text form");
     std::string source, out;
-    build->add_option("SOURCE", source, "text form (see README.md)")->required()->check(CLI::ExistingFile);
+    build->add_option("SOURCE", source, "text form (see docs/data-formats.md)")->required()->check(CLI::ExistingFile);
     build->add_option("OUT", out, "data-stream file to write (.gcb)")->required();
     CLI::App* list = app.add_subcommand("list", "Load data-stream files' effect definitions and print them");
     std::vector<std::string> files;

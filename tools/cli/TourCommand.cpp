@@ -102,7 +102,10 @@ int RunList(const std::vector<std::string>& files, int language, int season) {
             const int32_t r = t->rounds > 4 ? 4 : (t->rounds < 0 ? 0 : static_cast<int32_t>(t->rounds));
             rounds = std::to_string(r);
             courses.clear();
-            for (int32_t i = 0; i < r; ++i) courses += (i ? "," : "") + CodeText(d.GetCourseByEventSeasonRound(ev, season, i));
+            for (int32_t i = 0; i < r; ++i) {
+                if (i != 0) courses += ',';
+                courses += CodeText(d.GetCourseByEventSeasonRound(ev, season, i));
+            }
             if (courses.empty()) courses = "-";
         }
         const CalDate day = d.GetStartDate(e, season);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,7 @@
 
 namespace {
 
-void Usage(FILE* out) {
-    std::fprintf(out,
+constexpr const char* kUsage =
                  "Usage: korvo-tool zfx value [--] TEXT...\n"
                  "       korvo-tool zfx list FILE\n"
                  "       korvo-tool zfx run [--frames N] [--tree] [--var PATH]... [--subscribers] [--verbose]\n"
@@ -120,8 +120,41 @@ void Usage(FILE* out) {
                  "pack: writes OUT_DIR/Data/StmFiles/FEStrm.gcb (each MOVIE container a 'zfxf' chunk whose sub-id\n"
                  "is its position, every group of N movies (default 1) starting a block) and OUT_DIR/fetoc.zfx,\n"
                  "the container whose 'zfxl' chunk lists them by title.\n"
-                 "build: compiles a movie description (see README.md) into a container; an error is\n"
-                 "printed as FILE:LINE: reason, nothing is written and the status is 1.\n");
+                 "build: compiles a movie description (see docs/data-formats.md) into a container; an error is\n"
+                 "printed as FILE:LINE: reason, nothing is written and the status is 1.\n";
+
+void Usage(FILE* out) { std::fputs(kUsage, out); }
+
+// `zfx SUB --help`: the usage lines of SUB (with their continuation lines) and the paragraphs about it
+// (those that begin "SUB:" or "SUB also", up to the next subcommand's).
+void SubUsage(const std::string& sub) {
+    static const char* const kSubs[] = {"value", "list", "run", "text", "build", "toc", "pack"};
+    std::istringstream in(kUsage);
+    bool usageBlock = true, keep = false;
+    std::string current;
+    for (std::string line; std::getline(in, line);) {
+        if (usageBlock) {
+            if (line.empty()) {
+                usageBlock = false;
+                std::printf("\n");
+                continue;
+            }
+            const size_t at = line.find("korvo-tool zfx ");
+            if (at != std::string::npos) {
+                keep = line.compare(at + 15, sub.size() + 1, sub + " ") == 0;
+                if (keep) line = (current.empty() ? "Usage: " : "       ") + line.substr(at);
+                if (keep) current = sub;
+            }
+            if (keep) std::printf("%s\n", line.c_str());
+            continue;
+        }
+        for (const char* name : kSubs) {
+            const std::string n = name;
+            if (line.compare(0, n.size() + 1, n + ":") == 0 || line.compare(0, n.size() + 5, n + " also") == 0)
+                current = n;
+        }
+        if (current == sub) std::printf("%s\n", line.c_str());
+    }
 }
 
 // A refused command line: the reason, then the usage, on the error stream.
@@ -245,15 +278,19 @@ void PrintTree(ZifDisplayListState* state, int nesting) {
                 for (uint32_t i = 0; i < n && index < 0; ++i)
                     if (ZifLinked::Character(root, static_cast<int32_t>(i)) == character) index = static_cast<int32_t>(i);
             }
-            line += " " + std::to_string(index);
+            line += ' ';
+            line += std::to_string(index);
             if (e->isSpriteLike()) {
-                line += " " + std::to_string(e->sprite()->currentFrame) + "/" +
-                        std::to_string(ZifLinked::FrameCount(e->movie()));
+                line += ' ';
+                line += std::to_string(e->sprite()->currentFrame);
+                line += '/';
+                line += std::to_string(ZifLinked::FrameCount(e->movie()));
                 line += (e->sprite()->flags & kZifSpritePlaying) != 0 ? " playing" : " stopped";
             }
             if (type == kZifTypeLoadedMovie) {
                 ZifFile* f = static_cast<ZifCharacterAnimationInst*>(e->inst.get())->file;
-                line += " " + quote::Name(f != nullptr ? f->name.c_str() : "");
+                line += ' ';
+                line += quote::Name(f != nullptr ? f->name.c_str() : "");
             }
         }
         std::printf("%s\n", line.c_str());
@@ -397,7 +434,7 @@ struct HeadlessDisplay {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06u.png", ++written);
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(scratch) / "frame-000001.png", std::filesystem::path(dir) / name, ec);
+        std::filesystem::rename(std::filesystem::path(scratch) / "field-000001.png", std::filesystem::path(dir) / name, ec);
         if (ec) std::fprintf(stderr, "korvo-tool zfx: cannot write %s in %s\n", name, dir.c_str());
         return !ec;
     }
@@ -897,6 +934,11 @@ int PackStream(int argc, char** argv) {
 int RunZfx(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         Usage(stdout);
+        return 0;
+    }
+    if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0) &&
+        std::strstr(kUsage, (std::string("korvo-tool zfx ") + argv[1] + " ").c_str()) != nullptr) {
+        SubUsage(argv[1]);
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "list") == 0) return ListZfx(argv[2]);

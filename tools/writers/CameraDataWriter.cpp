@@ -30,20 +30,22 @@ struct Le {
     }
 };
 
+// The appenders are kept out of line: inlined into a record's writer, g++ 12 follows the growth of a
+// vector it knows to be small and reports the new block's fill as overflowing the old one.
 struct Be {
     std::vector<uint8_t> b;
     void U8(uint8_t v) { b.push_back(v); }
-    void U32(uint32_t v) {
+    [[gnu::noinline]] void U32(uint32_t v) {
         const size_t at = b.size();
         b.resize(at + 4);
         StoreBig<uint32_t>(b.data() + at, v);
     }
-    void F(float v) {
+    [[gnu::noinline]] void F(float v) {
         const size_t at = b.size();
         b.resize(at + 4);
         StoreBig<float>(b.data() + at, v);
     }
-    void Zero(size_t n) { b.resize(b.size() + n, 0); }
+    [[gnu::noinline]] void Zero(size_t n) { b.resize(b.size() + n, 0); }
 };
 
 constexpr uint32_t kTact = 0x74414354;  // 'tACT'

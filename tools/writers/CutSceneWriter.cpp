@@ -1,6 +1,7 @@
 // The cut-scene database's chunks (see CutSceneWriter.h).
 #include "tools/writers/CutSceneWriter.h"
 
+#include <algorithm>
 #include <map>
 
 namespace cutscenewriter {
@@ -56,11 +57,11 @@ Database Write(const std::vector<CutScene>& scenes) {
 }
 
 Bytes FuzzInput(const Database& db) {
-    Bytes out;
     const uint32_t n = static_cast<uint32_t>(db.records.size());
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(n >> shift));
-    out.insert(out.end(), db.records.begin(), db.records.end());
-    out.insert(out.end(), db.names.begin(), db.names.end());
+    Bytes out(4 + db.records.size() + db.names.size());
+    for (int k = 0; k < 4; ++k) out[size_t(k)] = static_cast<uint8_t>(n >> (24 - 8 * k));
+    std::copy(db.records.begin(), db.records.end(), out.begin() + 4);
+    std::copy(db.names.begin(), db.names.end(), out.begin() + 4 + std::ptrdiff_t(db.records.size()));
     return out;
 }
 

@@ -9,11 +9,13 @@
 namespace writers {
 namespace {
 
-void Be16(std::vector<uint8_t>& o, uint16_t v) {
+// The appenders are kept out of line: inlined into a record's writer, g++ 12 follows the growth of a
+// vector it knows to be small and reports the new block's fill as overflowing the old one.
+[[gnu::noinline]] void Be16(std::vector<uint8_t>& o, uint16_t v) {
     o.push_back(uint8_t(v >> 8));
     o.push_back(uint8_t(v));
 }
-void Be32(std::vector<uint8_t>& o, uint32_t v) {
+[[gnu::noinline]] void Be32(std::vector<uint8_t>& o, uint32_t v) {
     for (int i = 3; i >= 0; --i) o.push_back(uint8_t(v >> (8 * i)));
 }
 

@@ -3,7 +3,7 @@
 // actors (cups, tees, turning ground pieces, animals, sound emitters), the course networks, the grass, the
 // ground textures with the rules that compose them and the course world (environment records, cloud
 // layers, course times, sky domes, course assets). A manifest of course-world statements alone needs no
-// ground and builds only those chunks. The statements are listed in README.md ("The hole manifest").
+// ground and builds only those chunks. The statements are listed in docs/data-formats.md ("The hole manifest").
 #pragma once
 
 #include <istream>

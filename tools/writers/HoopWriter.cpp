@@ -6,12 +6,14 @@
 namespace hoopwriter {
 namespace {
 
-void Put32(Bytes& b, uint32_t v) {
+// The appenders are kept out of line: inlined into a record's writer, g++ 12 follows the growth of a
+// vector it knows to be small and reports the new block's fill as overflowing the old one.
+[[gnu::noinline]] void Put32(Bytes& b, uint32_t v) {
     const size_t at = b.size();
     b.resize(at + 4);
     StoreBig<uint32_t>(b.data() + at, v);
 }
-void PutF(Bytes& b, float v) {
+[[gnu::noinline]] void PutF(Bytes& b, float v) {
     const size_t at = b.size();
     b.resize(at + 4);
     StoreBig<float>(b.data() + at, v);

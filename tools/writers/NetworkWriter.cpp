@@ -5,17 +5,19 @@
 namespace writers {
 
 namespace {
-void Put16(std::vector<uint8_t>& b, uint16_t v) {
+// The appenders are kept out of line: inlined into a record's writer, g++ 12 follows the growth of a
+// vector it knows to be small and reports the new block's fill as overflowing the old one.
+[[gnu::noinline]] void Put16(std::vector<uint8_t>& b, uint16_t v) {
     uint8_t t[2];
     StoreBig<uint16_t>(t, v);
     b.insert(b.end(), t, t + 2);
 }
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
+[[gnu::noinline]] void Put32(std::vector<uint8_t>& b, uint32_t v) {
     uint8_t t[4];
     StoreBig<uint32_t>(t, v);
     b.insert(b.end(), t, t + 4);
 }
-void PutF(std::vector<uint8_t>& b, float v) {
+[[gnu::noinline]] void PutF(std::vector<uint8_t>& b, float v) {
     uint8_t t[4];
     StoreBig<float>(t, v);
     b.insert(b.end(), t, t + 4);

@@ -186,6 +186,192 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, uint32_t accent, bool ball,
     return TplWrite({img});
 }
 
+// The wrist-strap notice of data/strap.txt for some console languages: its title and paragraphs (Latin-1).
+struct StrapNotice {
+    std::string title;
+    std::vector<std::string> paragraphs;
+};
+
+bool ReadStrapNotices(const std::string& dataDir, std::string* font, std::map<char, StrapNotice>* notices,
+                      std::string* error) {
+    const std::string path = dataDir + "/strap.txt";
+    std::string text;
+    if (!ReadText(path, &text, error)) return false;
+    std::vector<char> current;
+    for (const Line& l : Lines(text)) {
+        const std::string& k = l.words[0];
+        if (k == "font" && l.words.size() == 2) {
+            *font = l.words[1];
+        } else if (k == "notice" && l.words.size() >= 2) {
+            current.clear();
+            for (size_t i = 1; i < l.words.size(); ++i) {
+                if (l.words[i].size() != 1 || notices->count(l.words[i][0]) != 0)
+                    return Bad(path, l.number, "a console language is one letter, given once", error);
+                current.push_back(l.words[i][0]);
+                (*notices)[l.words[i][0]];
+            }
+        } else if ((k == "title" || k == "paragraph") && l.words.size() == 2 && !current.empty()) {
+            std::string latin1;
+            if (!ToLatin1(l.words[1], &latin1)) return Bad(path, l.number, "a character beyond Latin-1", error);
+            for (char c : current) {
+                StrapNotice& n = (*notices)[c];
+                if (k == "title")
+                    n.title = latin1;
+                else
+                    n.paragraphs.push_back(latin1);
+            }
+        } else {
+            return Bad(path, l.number, "want: font FILE, notice X..., title \"TEXT\" or paragraph \"TEXT\"", error);
+        }
+    }
+    if (font->empty()) return Bad(path, 0, "no font named", error);
+    return true;
+}
+
+// Draws Latin-1 text in white into an RGBA picture, one line, its left end at x and its baseline at y.
+void DrawText(FT_Face face, const std::string& text, int x, int y, std::vector<uint8_t>& rgba, int w, int h) {
+    for (char ch : text) {
+        if (FT_Load_Char(face, uint8_t(ch), FT_LOAD_RENDER) != 0) continue;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        for (unsigned gy = 0; gy < bm.rows; ++gy)
+            for (unsigned gx = 0; gx < bm.width; ++gx) {
+                const int px = x + face->glyph->bitmap_left + int(gx), py = y - face->glyph->bitmap_top + int(gy);
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                const uint32_t a = bm.buffer[int(gy) * bm.pitch + int(gx)];
+                uint8_t* p = &rgba[(size_t(py) * size_t(w) + size_t(px)) * 4];
+                for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * (255 - a) + 255 * a + 127) / 255);
+            }
+        x += int((face->glyph->advance.x + 32) >> 6);
+    }
+}
+
+int TextWidth(FT_Face face, const std::string& text) {
+    int width = 0;
+    for (char ch : text)
+        if (FT_Load_Char(face, uint8_t(ch), FT_LOAD_DEFAULT) == 0) width += int((face->glyph->advance.x + 32) >> 6);
+    return width;
+}
+
+// A paragraph broken at spaces into lines no wider than `width` (a longer word stands alone).
+std::vector<std::string> Wrap(FT_Face face, const std::string& paragraph, int width) {
+    std::vector<std::string> lines;
+    std::istringstream words(paragraph);
+    std::string line;
+    for (std::string word; words >> word;) {
+        const std::string longer = line.empty() ? word : line + ' ' + word;
+        if (!line.empty() && TextWidth(face, longer) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The wrist-strap picture of one console language: sky over grass with a remote's strap looped at the top,
+// the notice's title under it, its paragraphs on a darkened panel (the largest size at which they fit) and a
+// stripe in the language's colour along the bottom.
+std::vector<uint8_t> StrapPicture(int w, int h, uint32_t accent, const StrapNotice& notice, FT_Face face,
+                                  std::string* error) {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    const float cx = float(w) * 0.5f, cy = float(h) * 0.1f, r = float(h) * 0.075f;
+    const int panelTop = h * 35 / 100, panelBottom = h * 90 / 100, margin = w / 14;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const float t = float(y) / float(h);
+            uint32_t c = t < 0.7f ? (uint32_t(40 + 80 * t) << 16 | uint32_t(90 + 100 * t) << 8 | 200u)
+                                  : (0x2E7D32u + (uint32_t(20 * t) << 8));
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d < r && d > r * 0.72f) c = 0xF0F0F0;
+            if (std::fabs(dx) < r * 0.18f && dy > r * 0.6f && dy < r * 1.6f) c = 0xF0F0F0;
+            if (y >= h - h / 16) c = accent;
+            const bool panel = y >= panelTop && y < panelBottom && x >= margin / 2 && x < w - margin / 2;
+            const uint32_t keep = panel ? 2 : 5;  // fifths of the colour kept: the panel darkens it
+            p[0] = uint8_t(((c >> 16) & 0xFF) * keep / 5);
+            p[1] = uint8_t(((c >> 8) & 0xFF) * keep / 5);
+            p[2] = uint8_t((c & 0xFF) * keep / 5);
+            p[3] = 255;
+        }
+    // The title between the strap and the panel.
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(h / 13));
+    DrawText(face, notice.title, (w - TextWidth(face, notice.title)) / 2, panelTop - h / 28, rgba, w, h);
+    // The paragraphs, at the largest size whose lines fit the panel.
+    const int textWidth = w - 2 * margin;
+    for (int pixels = h / 18; pixels >= 7; --pixels) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+        const int lineHeight = int(face->size->metrics.height >> 6);
+        std::vector<std::vector<std::string>> wrapped;
+        int needed = 0;
+        for (const std::string& paragraph : notice.paragraphs) {
+            wrapped.push_back(Wrap(face, paragraph, textWidth));
+            needed += int(wrapped.back().size()) * lineHeight + lineHeight / 2;
+        }
+        if (needed > panelBottom - panelTop - lineHeight / 2 && pixels > 7) continue;
+        int y = panelTop + (panelBottom - panelTop - needed) / 2 + lineHeight / 2 + int(face->size->metrics.ascender >> 6);
+        for (const auto& lines : wrapped) {
+            for (const std::string& line : lines) {
+                DrawText(face, line, (w - TextWidth(face, line)) / 2, y, rgba, w, h);
+                y += lineHeight;
+            }
+            y += lineHeight / 2;
+        }
+        break;
+    }
+    TplWriterImage img;
+    if (!TplMakeImage(rgba.data(), uint32_t(w), uint32_t(h), gxtex::kRGB565, gxtex::kTlutRGB5A3, &img, error))
+        return {};
+    return TplWrite({img});
+}
+
+// All wrist-strap pictures: seven console languages in both screen shapes.
+bool StrapPictures(const std::string& dataDir, std::vector<SampleDiscFile>* files, std::string* error) {
+    static const struct {
+        char suffix;
+        uint32_t accent;
+    } kStraps[7] = {{'e', 0xC62828}, {'g', 0x212121}, {'f', 0x1565C0}, {'s', 0xF9A825},
+                    {'i', 0x2E7D32}, {'d', 0xEF6C00}, {'j', 0xAD1457}};
+    std::string font;
+    std::map<char, StrapNotice> notices;
+    if (!ReadStrapNotices(dataDir, &font, &notices, error)) return false;
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) {
+        *error = "FreeType does not start";
+        return false;
+    }
+    FT_Face face;
+    if (FT_New_Face(lib, font.c_str(), 0, &face)) {
+        FT_Done_FreeType(lib);
+        *error = dataDir + "/strap.txt: " + font + ": cannot open the outline font";
+        return false;
+    }
+    bool ok = true;
+    for (const auto& s : kStraps) {
+        const auto notice = notices.find(s.suffix);
+        if (notice == notices.end()) {
+            *error = dataDir + "/strap.txt: no notice for console language " + std::string(1, s.suffix);
+            ok = false;
+            break;
+        }
+        for (bool wide : {false, true}) {
+            // 4:3 and 16:9 pictures, drawn over the whole screen; widths a multiple of the 4-texel tiles.
+            std::vector<uint8_t> tpl = StrapPicture(wide ? 428 : 320, 240, s.accent, notice->second, face, error);
+            if (tpl.empty()) {
+                ok = false;
+                break;
+            }
+            files->push_back({std::string("data/strap_") + s.suffix + (wide ? "_wide.tpl" : ".tpl"), std::move(tpl)});
+        }
+        if (!ok) break;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return ok;
+}
+
 // ---- strings ----------------------------------------------------------------------------------------
 
 bool StringTable(const std::string& dataDir, const char* file, int language, gcb::ClientChunk* out,
@@ -208,7 +394,7 @@ bool StringTable(const std::string& dataDir, const char* file, int language, gcb
         // "\n" in a text is a line break (the credit pages hold several lines).
         std::string value = raw.substr(tab + 1);
         for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1))
-            value.replace(at, 2, "\n");
+            value.replace(at, 2, 1, '\n');
         if (!ToLatin1(value, &e.text)) return Bad(path, n, "a character beyond Latin-1", error);
         entries.push_back(e);
     }
@@ -879,17 +1065,7 @@ bool SampleDisc_Make(const std::string& dataDir, std::vector<SampleDiscFile>* fi
     for (HomeButtonResource& r : HomeButtonResources()) add(r.path, std::move(r.bytes));
 
     // The wrist-strap pictures of the seven console languages in both shapes, and the loading pictures.
-    static const struct {
-        const char* suffix;
-        uint32_t accent;
-    } kStraps[7] = {{"e", 0xC62828}, {"g", 0x212121}, {"f", 0x1565C0}, {"s", 0xF9A825},
-                    {"i", 0x2E7D32}, {"d", 0xEF6C00}, {"j", 0xAD1457}};
-    for (const auto& s : kStraps)
-        for (bool wide : {false, true}) {
-            std::vector<uint8_t> tpl = Picture(wide ? 128 : 96, 72, s.accent, false, error);
-            if (tpl.empty()) return false;
-            add(std::string("data/strap_") + s.suffix + (wide ? "_wide.tpl" : ".tpl"), std::move(tpl));
-        }
+    if (!StrapPictures(dataDir, files, error)) return false;
     for (const char* name : {"data/hbttn2/loading.tpl", "data/hbttn2/chargement.tpl"}) {
         std::vector<uint8_t> tpl = Picture(96, 72, 0x455A64, true, error);
         if (tpl.empty()) return false;

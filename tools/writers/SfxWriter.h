@@ -109,7 +109,7 @@ struct VisualEntity {
 };
 Bytes VisualEntityRecord(const VisualEntity& entity);
 
-// Reads the documented text form of definitions (see README.md, korvo-tool sfx build); 'sfxd' lines go
+// Reads the documented text form of definitions (docs/data-formats.md, "The effect text form"); 'sfxd' lines go
 // to `sfxd` when it is given (else they are refused). False with a message in `error` on a bad line.
 //
 //   sfx NAME [old] [flags N] [duration S] [radius R] [group G] [containerradius R]

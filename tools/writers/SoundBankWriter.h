@@ -60,7 +60,7 @@ std::vector<int16_t> SoundAdpcmDecode(const SoundAdpcm& adpcm, size_t samples);
 // The coefficient pairs (in 1/2048) every encoded channel uses.
 extern const int16_t kSoundAdpcmCoefs[16];
 
-// A bank manifest (the format korvo-tool's `sound bank` reads; see the README) turned into patches.
+// A bank manifest (the format korvo-tool's `sound bank` reads; see docs/data-formats.md) turned into patches.
 // Paths of WAV files are taken relative to `baseDir`.
 bool SoundManifestParse(const std::string& text, const std::string& baseDir, std::vector<SoundPatch>* patches,
                         std::string* error);

@@ -40,11 +40,10 @@ void Section(std::vector<uint8_t>& out, const std::vector<uint8_t>& payload, uin
 }  // namespace
 
 std::vector<uint8_t> TextureRecord(const Texture& t, bool bigEndian) {
-    std::vector<uint8_t> b;
-    Out o{b, bigEndian};
     char id[16] = {};
     std::memcpy(id, t.id.data(), t.id.size() < 16 ? t.id.size() : 16);
-    b.insert(b.end(), id, id + 16);
+    std::vector<uint8_t> b(id, id + 16);
+    Out o{b, bigEndian};
     for (const Mip& m : t.mips) {
         o.u32(m.offset);
         o.u16(m.word4);

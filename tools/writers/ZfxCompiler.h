@@ -1,6 +1,6 @@
 // The movie compiler: a text description of a movie (characters, timelines, action scripts written as an
-// assembly of the runtime's actions, imports and exports) turned into a movie container. README.md
-// documents the language under `korvo-tool zfx build`.
+// assembly of the runtime's actions, imports and exports) turned into a movie container.
+// docs/data-formats.md documents the language ("Movie descriptions").
 #pragma once
 
 #include <cstdint>

@@ -303,21 +303,24 @@ private:
     std::vector<uint8_t> WriteConstants(uint32_t root) {
         std::vector<uint8_t> c(32, 0);
         Put(c, 20, root);
-        std::vector<uint32_t> values;
-        for (const Item& it : items_) {
-            if (it.type == 1) {
-                values.push_back(static_cast<uint32_t>(c.size()));
+        const auto writeStrings = [&](std::vector<uint32_t>* values) {
+            for (const Item& it : items_) {
+                if (it.type != 1) continue;
+                values->push_back(static_cast<uint32_t>(c.size()));
                 c.insert(c.end(), it.text.begin(), it.text.end());
                 c.push_back(0);
-            } else {
-                values.push_back(it.value);
             }
-        }
+        };
+        std::vector<uint32_t> strings;
+        if (!m_.stringsAfterItems) writeStrings(&strings);
         Align4(c);
-        Put(c, 28, static_cast<uint32_t>(c.size()));
-        for (size_t k = 0; k < items_.size(); ++k) {
-            Append(c, items_[k].type);
-            Append(c, values[k]);
+        const uint32_t table = static_cast<uint32_t>(c.size());
+        Put(c, 28, table);
+        c.resize(c.size() + 8 * items_.size(), 0);
+        if (m_.stringsAfterItems) writeStrings(&strings);
+        for (size_t k = 0, s = 0; k < items_.size(); ++k) {
+            Put(c, table + 8 * static_cast<uint32_t>(k), items_[k].type);
+            Put(c, table + 8 * static_cast<uint32_t>(k) + 4, items_[k].type == 1 ? strings[s++] : items_[k].value);
         }
         return c;
     }

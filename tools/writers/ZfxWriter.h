@@ -124,6 +124,8 @@ struct Movie {
     std::vector<std::optional<Character>> characters;  // index 0 is the root; its entry is ignored
     std::vector<Import> imports;
     std::vector<Export> exports;
+    // The constant file's strings after its item table instead of before it (both are valid layouts).
+    bool stringsAfterItems = false;
 };
 
 struct MovieBytes {
