@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/Event.h"
+#include "platform/base/DiagTrace.h"
 #include "ai/Expert.h"
 #include "ai/HubInterim.h"
 #include "career/GameModeDriver.h"
@@ -50,7 +51,9 @@ protected:
         // The game audio's calls join the stand-ins' record in the order they are made, written as
         // "Name(args)" like the stand-ins' own entries.
         wasVerbose_ = Diag_IsVerbose();
+        wasTrace_ = Diag_IsTrace();
         Diag_SetVerbose(true);
+        Diag_SetTrace(true);  // each ball bounce is a trace
         Diag_SetCapture(&HubTest::GaudLine, &diag_);
         FlowInterim_Reset();
         EXPERT_Init();
@@ -96,6 +99,7 @@ protected:
         HubInterim_Reset();
         Diag_SetCapture(nullptr, nullptr);
         Diag_SetVerbose(wasVerbose_);
+        Diag_SetTrace(wasTrace_);
         GameCoreTest::TearDown();
     }
     static void GaudLine(const char* line, void* ctx) {
@@ -119,6 +123,7 @@ protected:
         HubInterim_Note("%s)", out.c_str());
     }
     bool wasVerbose_ = false;
+    bool wasTrace_ = false;
 
     void Players(int n) {
         GamePlayerMgr()->mNumPlayers = static_cast<uint8_t>(n);
