@@ -40,6 +40,7 @@
 #include "graphics/ViewController.h"
 #include "hud/GameEffects.h"
 #include "platform/base/Diag.h"
+#include "platform/base/DiagTrace.h"
 #include "platform/base/Endian.h"
 #include "platform/os/OS.h"
 
@@ -346,7 +347,7 @@ void ReportLine(const AudReport& r) {
         std::snprintf(name, sizeof name, "0x%08x", id);
         for (const char* n : kFixedNames)
             if (Aud_HashName(n) == id) std::snprintf(name, sizeof name, "%s", n);
-        Diag_Verbose("aud %u keyon %s %u %d %d", Gaud_OutputMs(), name, r.track, r.patch, r.volume);
+        Diag_Trace("aud %u keyon %s %u %d %d", Gaud_OutputMs(), name, r.track, r.patch, r.volume);
     } else if (r.kind == AudReport::kStream) {
         Diag_Verbose("aud %u stream %d %d %d", Gaud_OutputMs(), r.slot, r.playlist, r.item);
     }

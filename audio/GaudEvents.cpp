@@ -11,6 +11,7 @@
 #include "frontend/UIChiron.h"
 #include "hud/GameEffects.h"
 #include "audio/GaudInternal.h"
+#include "platform/base/DiagTrace.h"
 #include "audio/GaudMusic.h"
 #include "audio/SndWrapper.h"
 #include "core/GLOBALS.h"
@@ -83,7 +84,8 @@ void Gaud_PlayUISound(int32_t id) {
 // ---- Ball ----------------------------------------------------------------------------------------------
 
 void Gaud_BallBounce(int32_t player) {
-    Gaud_Log("Gaud_BallBounce", "%d", player);
+    // A line per bounce: a trace, not a verbose line.
+    if (Diag_IsTrace()) Diag_Trace("gaud %u Gaud_BallBounce %d", Gaud_OutputMs(), static_cast<int>(player));
     GaudPlrSnds& p = Snds(player);
     const int32_t v = gaud::ViewOf(player);
     const int64_t now = OSGetTime();

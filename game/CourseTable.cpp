@@ -199,7 +199,9 @@ int32_t CourseTable::numCourses() {
 }
 
 bool CourseTable::IsSpecialCourseID(uint32_t id) {
-    if (id == FourCC("ZOZI") || id == FourCC("PUTT")) return true;
+    // The training ground ("TRAI") holds the tutorial's lessons; like the skill zone it is no course a
+    // round can be chosen on, and counting it would put the skill zone among the courses to choose.
+    if (id == FourCC("ZOZI") || id == FourCC("PUTT") || id == FourCC("TRAI")) return true;
     for (char c = '1'; c <= '6'; ++c) {
         const char name[5] = {'C', 'O', 'M', c, 0};
         if (id == FourCC(name)) return true;

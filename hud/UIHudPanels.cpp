@@ -32,9 +32,9 @@ std::string DistanceText(float yards, int32_t flags) {
     return t;
 }
 
-// The lie number: 99 on the material that has no lie of its own, else the ball's state.
+// The lie number: 99 on the material that has no lie of its own, else the ball's lie (0 on the tee, 12 holed).
 int32_t LieNumber(const GamePlayer* g) {
-    return g->shot.ball.currentMaterial == 151 ? 99 : g->shot.ball.motionState;
+    return g->shot.ball.currentMaterial == 151 ? 99 : g->shot.ball.lie;
 }
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -131,7 +131,7 @@ void UIHud::SetPostShotYardage(int32_t player, float distance) {
     const char* distancePath = "iHud.postShotLayerClip.yardageClip.text.txtDistance";
     const char* toPinPath = "iHud.postShotLayerClip.yardageClip.text.txtYardsToPin";
     const GamePlayer* g = GolferRecord();
-    const int32_t lie = g == nullptr ? 0 : g->shot.ball.currentMaterial == 151 ? 99 : g->shot.ball.motionState;
+    const int32_t lie = g == nullptr ? 0 : g->shot.ball.currentMaterial == 151 ? 99 : g->shot.ball.lie;
     char number[32], line[64];
     const int32_t mode = ModeId();
     if (mode == 4) {
@@ -245,8 +245,8 @@ bool BallChoiceDue() {
     if (!mode->ShouldSelectShot(golfer) || GameModeAlternateShot::IsAITeam(chooser)) return false;
     const PlayerNumber_t partner = GameModeAlternateShot::GetPartnerIndex(golfer);
     GamePlayerManager* players = GamePlayerMgr();
-    const bool holed = golfer >= 0 && golfer < 4 && players->GetPlayer(golfer)->shot.ball.motionState == 12;
-    const bool partnerHoled = partner >= 0 && partner < 4 && players->GetPlayer(partner)->shot.ball.motionState == 12;
+    const bool holed = golfer >= 0 && golfer < 4 && players->GetPlayer(golfer)->shot.ball.lie == 12;
+    const bool partnerHoled = partner >= 0 && partner < 4 && players->GetPlayer(partner)->shot.ball.lie == 12;
     return !(holed && partnerHoled && GM_IsGolferConceding());
 }
 }  // namespace

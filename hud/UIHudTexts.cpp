@@ -212,7 +212,7 @@ void UIHud::GetDistToPinString(char* text, int32_t size) {
     const PlayerNumber_t golfer = Golfer();
     const GamePlayer* g = GolferRecord();
     float distance = 0.0f;
-    if (g != nullptr && g->shot.ball.motionState == 0) {
+    if (g != nullptr && g->shot.ball.lie == 0) {
         IGameData* game = GameMgr()->GetGameData();
         distance = static_cast<float>(GM_GetHoleTeeDistance(game->GetCurrentCourse(), game->GetCurrentHole(), gg.teeColour[golfer]));
     } else if (g != nullptr) {

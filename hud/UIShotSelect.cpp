@@ -81,7 +81,7 @@ void UIShotSelect::DistanceAndLie(PlayerNumber_t player, char* distance, char* l
     float yards = player == -1 ? SW_vGetShotPower(Golfer()) : GameAnalysis_GetCurrentDistanceToPin(player);
     int32_t kind = 0;
     if (const CoreShotInfo_t* shot = player >= 0 && player < 4 ? GetGamePlayerCoreShotInfo(player) : nullptr)
-        kind = shot->ball.currentMaterial == kOutOfPlayMaterial ? 99 : shot->ball.motionState;
+        kind = shot->ball.currentMaterial == kOutOfPlayMaterial ? 99 : shot->ball.lie;
     if (kind == kHoledLie) yards = 0.0f;
     char text[32];
     UIFormat_GenericDistanceString(yards, text, sizeof text, 0, 4);

@@ -25,6 +25,7 @@ int ParseLaunchOptions(int argc, char** argv, LaunchOptions& o) {
         ->check(CLI::IsMember({"ntsc", "pal", "mpal", "eurgb60"}));
     app.add_flag("--progressive", o.progressive, "Progressive scan");
     app.add_flag("--verbose", o.verbose, "Show more diagnostics");
+    app.add_flag("--trace", o.trace, "Show the verbose diagnostics and the finer traces (each ball bounce, each sound started)");
     for (int i = 0; i < argc; ++i) o.argv.emplace_back(argv[i]);
     try {
         app.parse(argc, argv);

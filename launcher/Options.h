@@ -20,6 +20,7 @@ struct LaunchOptions {
     std::string tvFormat = "pal";  // ntsc, pal, mpal, eurgb60
     bool progressive = false;
     bool verbose = false;
+    bool trace = false;  // --trace: the finer traces too (implies --verbose)
     std::vector<std::string> argv;  // the original arguments, for a restart
 };
 

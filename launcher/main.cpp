@@ -12,6 +12,7 @@
 #include "graphics/LLDisp_Gc.h"
 #include "launcher/Options.h"
 #include "platform/base/Diag.h"
+#include "platform/base/DiagTrace.h"
 #include "platform/dvd/DVD.h"
 #include "platform/host/AudioOut.h"
 #include "platform/host/Clock.h"
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
     LaunchOptions opts;
     int rc = ParseLaunchOptions(argc, argv, opts);
     if (rc >= 0) return rc;
-    Diag_SetVerbose(opts.verbose);
+    Diag_SetVerbose(opts.verbose || opts.trace);
+    Diag_SetTrace(opts.trace);
     // The console settings the game reads: language (the host default is English) and aspect ratio.
     if (opts.language >= 0) SCHostSetLanguage(static_cast<uint8_t>(opts.language));
     SCHostSetAspectRatio(opts.widescreen ? SC_ASPECT_RATIO_16x9 : SC_ASPECT_RATIO_4x3);

@@ -1,4 +1,5 @@
 #include "platform/base/Diag.h"
+#include "platform/base/DiagTrace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@ DiagHook gHook = nullptr;
 void* gHookCtx = nullptr;
 bool gEcho = false;
 bool gVerbose = false;
+bool gTrace = false;
 unsigned gCount = 0;
 
 void Emit(const char* fmt, va_list args, bool verbose) {
@@ -58,6 +60,27 @@ void Diag_SetVerbose(bool on) {
 bool Diag_IsVerbose() {
     std::lock_guard<std::mutex> lock(gDiagMutex);
     return gVerbose;
+}
+
+void Diag_Trace(const char* fmt, ...) {
+    {
+        std::lock_guard<std::mutex> lock(gDiagMutex);
+        if (!gTrace) return;
+    }
+    va_list args;
+    va_start(args, fmt);
+    Emit(fmt, args, true);
+    va_end(args);
+}
+
+void Diag_SetTrace(bool on) {
+    std::lock_guard<std::mutex> lock(gDiagMutex);
+    gTrace = on;
+}
+
+bool Diag_IsTrace() {
+    std::lock_guard<std::mutex> lock(gDiagMutex);
+    return gTrace;
 }
 
 void Diag_SetCapture(DiagHook hook, void* ctx, bool echo) {

@@ -130,7 +130,9 @@ TEST_F(SampleDisc, TheCourseTableAndCardAreThoseOfTheGame) {
     EXPECT_NE(out.find("par=72"), std::string::npos) << out;
     EXPECT_NE(out.find("course 1 'ZOZI'"), std::string::npos) << out;
     EXPECT_NE(out.find("course 2 'PUTT'"), std::string::npos) << out;
-    EXPECT_NE(out.find("3 courses 1 ordinary 0 locked"), std::string::npos) << out;
+    // The tutorial's training ground, which its lessons name, is no ordinary course either.
+    EXPECT_NE(out.find("course 3 'TRAI'"), std::string::npos) << out;
+    EXPECT_NE(out.find("4 courses 1 ordinary 0 locked"), std::string::npos) << out;
 }
 
 // Each course's holes carry the course-times records of all three courses, so the skill zone and the
@@ -179,6 +181,8 @@ TEST_F(SampleDisc, ABadSourceIsRefusedWithItsFileAndLine) {
         {"cameras.txt", "link lost script=nowhere\n", "cameras.txt: line"},
         {"cameras.txt", "link lost script=address next=nowhere\n", "names a next link that is not there: nowhere"},
         {"cameras.txt", "sequence odd state=300\n", "cameras.txt: line"},
+        {"cameras.txt", "script loose dynamic track=2,1\n", "a dynamic script wants points=START,END"},
+        {"cameras.txt", "script odd dynamic track=2,1 points=1,300\n", "a tracking kind is a whole number"},
         {"course/world.txt", "sky 11 FFFFFF 000000\n", "world.txt: line"},
         {"course/world.txt", "hours 1 2 3\n", "world.txt: line"},
         {"course/par3.txt", "camera 1 2 3\n", "par3.txt: line"},
@@ -211,7 +215,7 @@ TEST_F(SampleDisc, TheRoundStreamsCarryTheCameraTables) {
               0)
         << out;
     // Every sequence's triggers reach a link with a script.
-    EXPECT_NE(out.find("6 scripts 6 links 12 sequences 12 triggers 1 pairs"), std::string::npos) << out;
+    EXPECT_NE(out.find("6 scripts 7 links 18 sequences 20 triggers 1 pairs"), std::string::npos) << out;
     EXPECT_EQ(out.find("link=-"), std::string::npos) << out;
 }
 

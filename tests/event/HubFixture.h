@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/Event.h"
+#include "platform/base/DiagTrace.h"
 #include "ai/Expert.h"
 #include "career/GameModeDriver.h"
 #include "core/Misc.h"
@@ -48,7 +49,9 @@ protected:
         // they are made, written as "Name(args)".
         calls_.clear();
         wasVerbose_ = Diag_IsVerbose();
+        wasTrace_ = Diag_IsTrace();
         Diag_SetVerbose(true);
+        Diag_SetTrace(true);  // each ball bounce is a trace
         Diag_SetCapture(&HubTest::GaudLine, &diag_);
         FlowInterim_Reset();
         EXPERT_Init();
@@ -93,6 +96,7 @@ protected:
         terrain_fixture::ClearMaterials();
         Diag_SetCapture(nullptr, nullptr);
         Diag_SetVerbose(wasVerbose_);
+        Diag_SetTrace(wasTrace_);
         GameCoreTest::TearDown();
     }
     // "gaud MS Gaud_Name a b" and "sitdev SitDev_Name a b" become "Gaud_Name(a,b)" and "SitDev_Name(a,b)";
@@ -123,6 +127,7 @@ protected:
     }
     static inline std::vector<std::string> calls_;
     bool wasVerbose_ = false;
+    bool wasTrace_ = false;
 
     void Players(int n) {
         GamePlayerMgr()->mNumPlayers = static_cast<uint8_t>(n);

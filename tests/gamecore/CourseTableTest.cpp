@@ -90,9 +90,11 @@ TEST_F(CourseTableTest, BadInputIsRefusedWithoutReadingOutsideTheChunks) {
     EXPECT_EQ(GM_GetHolePar(0, 3), 5);
     EXPECT_EQ(GM_GetHolePar(1, 0), 0);
 
-    // No ordinary course: the random course is 0, not a division by zero.
+    // No ordinary course (the skill zone, the putting course, a compilation and the training ground): the
+    // random course is 0, not a division by zero.
     CourseTable::Reset();
-    course::BuildCourseTable({Course("ZOZI", "z"), Course("PUTT", "p"), Course("COM3", "c")}, &cour, &cous);
+    course::BuildCourseTable({Course("ZOZI", "z"), Course("PUTT", "p"), Course("COM3", "c"), Course("TRAI", "t")},
+                             &cour, &cous);
     CourseTable::LoadCOURFromStream(MakeChunk(FourCC("COUR"), cour));
     EXPECT_EQ(CourseTable::numRealCourses(), 0);
     EXPECT_EQ(CourseTable::getRandomCourse(RANDOM_CORE), 0u);

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "anim/Skeleton.h"
 #include "audio/Gaud.h"
+#include "platform/base/Diag.h"
+#include "platform/base/DiagTrace.h"
 #include "character/Character.h"
 #include "character/Emotion.h"
 #include "frontend/UIChiron.h"
@@ -299,6 +302,29 @@ TEST_F(GaudTest, ABounceSoundsOnlyAFifthOfASecondAfterThePrevious) {
         EXPECT_EQ(PendingStep(ball, 0) == 7, s.sounds);
     }
     GetGamePlayerCoreShotInfo(0)->ball.lastMaterial = nullptr;
+}
+
+TEST_F(GaudTest, EachBallBounceIsATraceThatTheVerboseLogLeavesOut) {
+    FirstFrame();
+    std::vector<std::string> lines;
+    Diag_SetCapture([](const char* line, void* ctx) { static_cast<std::vector<std::string>*>(ctx)->push_back(line); },
+                    &lines);
+    const bool verbose = Diag_IsVerbose(), trace = Diag_IsTrace();
+    auto bounces = [&] {
+        int n = 0;
+        for (const std::string& l : lines) n += l.find("Gaud_BallBounce") != std::string::npos;
+        return n;
+    };
+    Diag_SetVerbose(true);
+    Diag_SetTrace(false);
+    Gaud_BallBounce(0);
+    EXPECT_EQ(bounces(), 0) << "a verbose log without traces";
+    Diag_SetTrace(true);
+    Gaud_BallBounce(0);
+    EXPECT_EQ(bounces(), 1) << "with traces on";
+    Diag_SetCapture(nullptr, nullptr);
+    Diag_SetVerbose(verbose);
+    Diag_SetTrace(trace);
 }
 
 TEST_F(GaudTest, CommentaryDucksTheCrowdToSixTenthsOverTwentySevenFramesAndBack) {

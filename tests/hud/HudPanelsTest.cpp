@@ -19,6 +19,7 @@ protected:
         G().shot.aimAngle = 0.0f;
         G().shot.ball.currentMaterial = 0;
         G().shot.ball.motionState = 0;
+        G().shot.ball.lie = 0;
     }
     void TearDown() override {
         Wind_SetPhysicsWind(0.0f, 0);
@@ -56,6 +57,7 @@ TEST_F(Panels, TheWindArrowIsWrappedIntoOneTurn) {
 }
 
 TEST_F(Panels, LiePicturesAndKeys) {
+    // The panel names the ball's lie (0 on the tee, 12 holed), not its motion: every ball here is at rest.
     const struct {
         int32_t state, material;
         const char* picture;
@@ -63,7 +65,7 @@ TEST_F(Panels, LiePicturesAndKeys) {
     } cases[] = {{0, 0, "l0", "\"UI_Lie00\""}, {3, 0, "l2", "\"UI_Lie03\""}, {9, 0, "l5", "\"UI_Lie09\""},
                  {12, 0, "l5", "\"UI_Lie12\""}, {2, 151, "l5", "\"UI_Lie99\""}};
     for (const auto& c : cases) {
-        G().shot.ball.motionState = c.state;
+        G().shot.ball.lie = c.state;
         G().shot.ball.currentMaterial = c.material;
         movie.lines.clear();
         gUIHud.UpdateLieInfo();

@@ -28,6 +28,7 @@ protected:
         GameMgr()->GetGameData()->currentHoleIndex = 0;
         G().shot.shotType = 1;
         G().shot.ball.motionState = 1;
+        G().shot.ball.lie = 1;
         G().shot.ball.currentMaterial = 0;
         for (int h = 0; h < 18; ++h) G().hole.strokes[h] = 0;
     }

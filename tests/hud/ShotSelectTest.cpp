@@ -85,9 +85,9 @@ TEST_F(ShotSelect, AHoledBallReadsNoDistanceAndAnOutOfPlayBallTheLastLie) {
     GameMgr()->GetGameData()->currentGolfer = 0;
     CoreShotInfo_t* own = GetGamePlayerCoreShotInfo(0);
     CoreShotInfo_t* partner = GetGamePlayerCoreShotInfo(1);
-    own->ball.motionState = 12;
+    own->ball.lie = 12;
     own->ball.currentMaterial = 0;
-    partner->ball.motionState = 3;
+    partner->ball.lie = 3;
     partner->ball.currentMaterial = 151;
     gUIShotSelect.SetDistanceAndLieStrings();
     EXPECT_STREQ(gUIShotSelect.mFirstLie, Locale_GetString("UI_Lie12"));
@@ -97,7 +97,7 @@ TEST_F(ShotSelect, AHoledBallReadsNoDistanceAndAnOutOfPlayBallTheLastLie) {
     std::snprintf(line, sizeof line, "%s", Locale_GetString("UI_FormatToPin"));
     Locale_SubstToken(line, sizeof line, "<distance>", "%s", zero);
     EXPECT_STREQ(gUIShotSelect.mFirstDistance, line);
-    own->ball.motionState = partner->ball.motionState = 0;
+    own->ball.lie = partner->ball.lie = 0;
     partner->ball.currentMaterial = 0;
 }
 

@@ -1,22 +1,26 @@
 // Collects the game audio's verbose log ("gaud MS NAME ARGS") for the lifetime of the object, with verbose
-// output on, so tests can see which game-audio calls a piece of code made and with what. Every other line
+// output and the finer traces (such as each ball bounce) on, so tests can see which game-audio calls a piece of code made and with what. Every other line
 // goes to `forward` (a capture the fixture already holds) or is kept here.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/base/DiagTrace.h"
 #include "tests/support/DiagCapture.h"
 
 class GaudLog {
 public:
-    explicit GaudLog(DiagCapture* forward = nullptr) : forward_(forward), wasVerbose_(Diag_IsVerbose()) {
+    explicit GaudLog(DiagCapture* forward = nullptr)
+        : forward_(forward), wasVerbose_(Diag_IsVerbose()), wasTrace_(Diag_IsTrace()) {
         Diag_SetVerbose(true);
+        Diag_SetTrace(true);
         Diag_SetCapture(&GaudLog::Hook, this);
     }
     ~GaudLog() {
         Diag_SetCapture(nullptr, nullptr);
         Diag_SetVerbose(wasVerbose_);
+        Diag_SetTrace(wasTrace_);
     }
     GaudLog(const GaudLog&) = delete;
     GaudLog& operator=(const GaudLog&) = delete;
@@ -56,6 +60,7 @@ private:
     }
     DiagCapture* forward_;
     bool wasVerbose_;
+    bool wasTrace_;
     std::vector<std::string> lines_;
     std::vector<std::string> calls_;
 };

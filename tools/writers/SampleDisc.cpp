@@ -52,14 +52,14 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kHoles = 18;
 // The disc's courses in course-table order, each from its own source folder under data/course: the
-// ordinary course first (its index stays 0), then the skill zone's three holes and the putting course.
-// Neither of the two counts as a real course, so the course select screen and the random rounds never
-// offer them.
+// ordinary course first (its index stays 0), then the skill zone's three holes, the putting course and
+// the tutorial's training ground. None of the three counts as a real course, so the course select screen
+// and the random rounds never offer them.
 struct CourseFolder {
     const char* folder;  // under data/course ("" for the ordinary course's own folder)
     int32_t holes;       // hole slots on its card
 };
-constexpr CourseFolder kCourses[] = {{"", kHoles}, {"zozi", 3}, {"putt", kHoles}};
+constexpr CourseFolder kCourses[] = {{"", kHoles}, {"zozi", 3}, {"putt", kHoles}, {"trai", 7}};
 // Character models on the disc: the roster's models 0 to 22 and the two body models 23 and 24.
 constexpr int32_t kModels = 25;
 // Golfers 40 to 60 take their animation from the fan files 01 to 21.

@@ -192,8 +192,8 @@ bool Pairs(const Line& l, size_t first, std::map<std::string, std::string>* out,
     for (size_t i = first; i < l.words.size(); ++i) {
         const size_t eq = l.words[i].find('=');
         if (eq == std::string::npos) {
-            if (l.words[i] == "default") {
-                (*out)["default"] = "1";
+            if (l.words[i] == "default" || l.words[i] == "dynamic") {
+                (*out)[l.words[i]] = "1";
                 continue;
             }
             *bad = l.words[i];
@@ -328,15 +328,27 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
         };
         if (k == "script") {
             camwriter::Script s;
-            float track[2] = {0, 0}, number = 0, flags = 0, feMask = -1;
+            float track[2] = {0, 0}, points[2] = {0, 0}, number = 0, flags = 0, feMask = -1;
+            // A dynamic script is placed anew every frame by its tracker against its two tracked points;
+            // a static one stands at pos=.
+            s.dynamic = kv.count("dynamic") ? 1 : 0;
+            kv.erase("dynamic");
+            const bool hasPoints = kv.count("points") != 0;
             if (!num("pos", 3, s.position) || !num("look", 3, s.lookAt) ||
                 !two("lookparam", &s.lookParam, &s.lookParam2) || !num("femask", 1, &feMask) ||
                 !two("fov", &s.fovStart, &s.fovEnd) || !two("height", &s.minHeight, &s.maxHeight) ||
-                !num("track", 2, track) || !two("dist", &s.trackDist, &s.trackDist2) ||
-                !num("number", 1, &number) || !num("flags", 1, &flags))
+                !num("track", 2, track) || !num("points", 2, points) ||
+                !two("dist", &s.trackDist, &s.trackDist2) || !num("heightoffset", 1, &s.heightOffset) ||
+                !byte("heightmode", &s.heightMode) || !num("number", 1, &number) || !num("flags", 1, &flags))
                 return bad("a value of the script is not its count of numbers");
+            for (float t : {track[0], track[1], points[0], points[1]})
+                if (t < 0 || t > 255 || t != float(int(t))) return bad("a tracking kind is a whole number 0 to 255");
             s.posTracking = uint8_t(track[0]);
             s.lookTracking = uint8_t(track[1]);
+            s.startTracking = uint8_t(points[0]);
+            s.endTracking = uint8_t(points[1]);
+            if (s.dynamic && !hasPoints && (s.posTracking < 5 || (s.posTracking > 7 && s.posTracking < 11)))
+                return bad("a dynamic script wants points=START,END for its tracker");
             s.cameraNumber = int32_t(number);
             s.flags = uint32_t(flags);
             if (feMask != -1 && (feMask < 0 || feMask > 63)) return bad("femask wants an entry's bit, 0 to 63");

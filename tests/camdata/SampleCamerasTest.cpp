@@ -1,0 +1,193 @@
+// The sample disc's round cameras (data/cameras.txt) as a player sees them: loaded as the game loads
+// them, chosen as the swing and set-up cameras choose them, and run for a few frames, they must show the
+// golfer and the ball at address from the tee, the fairway and the green of each sample hole, and turn
+// with the aim.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "camera/CameraController.h"
+#include "camera/CameraScript.h"
+#include "camera/GolfCamera.h"
+#include "tests/camdata/CamDataFixture.h"
+#include "tests/support/BallUpdates.h"
+#include "tools/writers/SampleDiscParts.h"
+
+namespace {
+
+const std::string kData = std::string(KORVO_SOURCE_DIR) + "/data";
+constexpr Club_t kDriver = 0, kIron = 13, kPutter = 25;
+
+struct Point {
+    float x, y, z;
+};
+
+// The first tee and pin of a sample hole file ("tee N X Z", "pin N X Z").
+bool TeeAndPin(const std::string& file, Point* tee, Point* pin) {
+    std::ifstream in(kData + "/course/" + file);
+    bool haveTee = false, havePin = false;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        int n = -1;
+        float x = 0, z = 0;
+        if (!(words >> kind >> n >> x >> z) || n != 0) continue;
+        if (kind == "tee") *tee = {x, 0.0f, z}, haveTee = true;
+        if (kind == "pin") *pin = {x, 0.0f, z}, havePin = true;
+    }
+    return haveTee && havePin;
+}
+
+class SampleCamerasTest : public CamDataTest {
+protected:
+    void SetUp() override {
+        CamDataTest::SetUp();
+        CameraController_Init();
+        CameraController_InitOneCamera(&cc);
+        gg.pauseWord = 0;
+        gg.frameTime = 0.02f;
+        gg.framesPerSec = 50.0f;
+        SetBallUpdatesThisFrame(false);  // the ball lies still at address
+        std::vector<gcb::ClientChunk> chunks;
+        std::string error;
+        ASSERT_TRUE(sampledisc::CameraTables(kData, false, &chunks, &error)) << error;
+        for (const gcb::ClientChunk& c : chunks) {
+            TStreamData* d = CamChunk(c.id, c.data);
+            if (c.id == FourCC("CAMV")) DynamicCam_LoadCAMVfromStream(d);
+            else if (c.id == FourCC("CAML")) DynamicCam_LoadCAMLfromStream(d);
+            else if (c.id == FourCC("CAMS")) DynamicCam_LoadCAMSfromStream(d);
+            else if (c.id == FourCC("CAMA")) DynamicCam_LoadCAMAfromStream(d);
+            else gGolfAllocator.Free(d, 0);
+        }
+        ASSERT_NE(gDynamicCamManager->m_pSequences, nullptr);
+    }
+    void TearDown() override {
+        CameraController_DeInit();
+        CamDataTest::TearDown();
+    }
+
+    // Sets up a shot from `address` towards `target` with `club`, starts the camera the shot state
+    // chooses, and runs it for half a second.
+    bool StartCamera(CameraShotState_e state, Point address, Point target, Club_t club) {
+        CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(0);
+        const float a[4] = {address.x, address.y, address.z, 1.0f}, t[4] = {target.x, target.y, target.z, 1.0f};
+        std::memcpy(shot->startPosition, a, 16);
+        std::memcpy(shot->ball.position, a, 16);
+        std::memcpy(shot->secondPosition, t, 16);
+        std::memcpy(shot->target, t, 16);
+        shot->club = club;
+        shot->shotType = club == kPutter ? 0 : 1;
+        CameraSequence_t* seq = DynamicCam_ChoosePreFlightSequence(0, 0, state);
+        if (!seq) return false;
+        CameraChainLink* link = DynamicCam_ChooseScriptInSequence(seq, CAMEVENT_SWING, nullptr, nullptr, nullptr,
+                                                                  nullptr, nullptr, 0);
+        if (!link) return false;
+        script = link->m_pScript;
+        cc.m_Settings = CameraScriptSettings_t{};
+        CameraScript_InterpToNewScript(&cc.m_Settings, link, 0, pos, look, CAMINTERP_CUT, 0.0f, 100.0f,
+                                       CAMEVENT_NONE, 0.0f);
+        for (int frame = 0; frame < 25; ++frame)
+            CamScript_RunScript(0, pos, look, &cc.m_Settings, 0.02f, &cc.m_ScratchLink, 0);
+        return true;
+    }
+
+    // Where a point falls in the picture: x and y from -1 to 1 across the screen (4:3, the script's
+    // horizontal field of view), false when it lies behind the camera.
+    bool Project(Point p, float* x, float* y) const {
+        float f[3] = {look[0] - pos[0], look[1] - pos[1], look[2] - pos[2]};
+        const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+        for (float& v : f) v /= fl;
+        // Right = forward x up, up' = right x forward.
+        float r[3] = {f[2], 0.0f, -f[0]};
+        const float rl = std::sqrt(r[0] * r[0] + r[2] * r[2]);
+        for (float& v : r) v /= rl;
+        const float u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0]};
+        const float d[3] = {p.x - pos[0], p.y - pos[1], p.z - pos[2]};
+        const float depth = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
+        if (depth <= 0.0f) return false;
+        const float half = std::tan(0.5f * script->m_FovStart);
+        *x = (d[0] * r[0] + d[1] * r[1] + d[2] * r[2]) / depth / half;
+        *y = (d[0] * u[0] + d[1] * u[1] + d[2] * u[2]) / depth / (0.75f * half);
+        return true;
+    }
+
+    // The ball, the golfer's feet and head (standing beside the ball, on either side) all inside the
+    // picture, clear of its edges.
+    void ExpectGolferAndBallInView(Point a, const std::string& what) {
+        const Point points[] = {{a.x, a.y, a.z},
+                                {a.x + 0.6f, a.y, a.z},
+                                {a.x - 0.6f, a.y, a.z},
+                                {a.x + 0.6f, a.y + 1.7f, a.z},
+                                {a.x - 0.6f, a.y + 1.7f, a.z},
+                                {a.x, a.y + 1.7f, a.z + 0.6f},
+                                {a.x, a.y + 1.7f, a.z - 0.6f}};
+        for (const Point& p : points) {
+            float x = 0, y = 0;
+            ASSERT_TRUE(Project(p, &x, &y)) << what << ": behind the camera";
+            EXPECT_LT(std::fabs(x), 0.9f) << what << " " << p.x << "," << p.y << "," << p.z;
+            EXPECT_LT(std::fabs(y), 0.9f) << what << " " << p.x << "," << p.y << "," << p.z;
+        }
+        // The camera is not inside the golfer, nor far off.
+        const float dx = pos[0] - a.x, dz = pos[2] - a.z;
+        const float away = std::sqrt(dx * dx + dz * dz);
+        EXPECT_GT(away, 2.0f) << what;
+        EXPECT_LT(away, 10.0f) << what;
+        EXPECT_GT(pos[1], a.y + 0.5f) << what;
+    }
+
+    CameraController_t cc;
+    CameraScript_t* script = nullptr;
+    float pos[4] = {0, 0, 0, 1}, look[4] = {0, 0, 1, 1};
+};
+
+TEST_F(SampleCamerasTest, TheGolferAndTheBallAreInViewAtAddressOnEverySampleHole) {
+    for (const char* hole : {"par3.txt", "par4.txt", "par5.txt"}) {
+        Point tee{}, pin{};
+        ASSERT_TRUE(TeeAndPin(hole, &tee, &pin)) << hole;
+        // Ground heights vary: the fairway lies a little above the tee, the green below the fairway.
+        const Point fairway{tee.x + 0.55f * (pin.x - tee.x), tee.y + 3.0f, tee.z + 0.55f * (pin.z - tee.z)};
+        const Point green{pin.x + 2.0f, pin.y + 1.0f, pin.z - 6.0f};
+        const Point cup{pin.x, pin.y + 1.0f, pin.z};
+        struct Case {
+            const char* where;
+            Point address, target;
+            Club_t club;
+        } cases[] = {
+            {"tee", tee, pin, kDriver},
+            {"fairway", fairway, cup, kIron},
+            {"green", green, cup, kPutter},
+        };
+        for (const Case& c : cases)
+            for (CameraShotState_e state : {CameraShotState_e(2), CameraShotState_e(3)}) {
+                const std::string what = std::string(hole) + " " + c.where + " state " + std::to_string(state);
+                ASSERT_TRUE(StartCamera(state, c.address, c.target, c.club)) << what << ": no camera";
+                EXPECT_TRUE(script->m_bDynamic) << what;
+                ExpectGolferAndBallInView(c.address, what);
+                // Looking along the line of play: the target lies ahead, near the middle of the picture.
+                float x = 0, y = 0;
+                ASSERT_TRUE(Project(c.target, &x, &y)) << what << ": the target is behind the camera";
+                EXPECT_LT(std::fabs(x), 0.3f) << what;
+            }
+    }
+}
+
+TEST_F(SampleCamerasTest, AimingTurnsTheAddressCameraRoundTheBall) {
+    const Point address{0.0f, 1.0f, 5.0f};
+    ASSERT_TRUE(StartCamera(CameraShotState_e(3), address, {0.0f, 0.0f, 205.0f}, kDriver));
+    const float straight[3] = {pos[0], pos[1], pos[2]};
+    // Aiming 30 yards right of the line: the camera swings round behind the ball onto the new line.
+    Point aimed{30.0f, 0.0f, 205.0f};
+    const float aim[4] = {aimed.x, aimed.y, aimed.z, 1.0f};
+    std::memcpy(GetGamePlayerCoreShotInfo(0)->secondPosition, aim, 16);
+    for (int frame = 0; frame < 25; ++frame)
+        CamScript_RunScript(0, pos, look, &cc.m_Settings, 0.02f, &cc.m_ScratchLink, 0);
+    EXPECT_LT(pos[0], straight[0] - 0.3f);  // behind the ball, away from the new target
+    ExpectGolferAndBallInView(address, "aimed right");
+    float x = 0, y = 0;
+    ASSERT_TRUE(Project(aimed, &x, &y));
+    EXPECT_LT(std::fabs(x), 0.3f);
+}
+
+}  // namespace
