@@ -7,7 +7,6 @@
 
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"
-#include "shot/PhysicsInterim.h"
 #include "ai/Expert.h"
 
 class AIBrain;
