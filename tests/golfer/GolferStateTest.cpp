@@ -10,6 +10,7 @@
 #include "core/HomeButton.h"
 #include "game/GameManager.h"
 #include "golferstate/GolferState.h"
+#include "golferstate/GolferStates.h"
 #include "hud/GUI.h"
 #include "tests/core/CoreSetup.h"
 #include "tests/support/DiagCapture.h"

@@ -15,6 +15,8 @@
 #include "shot/Physics.h"
 #include "shot/Wind.h"
 #include "hud/GUI.h"
+#include "golferstate/GolferBody.h"
+#include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "graphics/LLDisp_Gc.h"
 #include "platform/host/Clock.h"

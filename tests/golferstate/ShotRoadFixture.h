@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/Input.h"
+#include "golferstate/GolferBody.h"
 #include "golferstate/GolferState.h"
-#include "hud/GUI.h"
+#include "golferstate/GolferStateCamera.h"
 #include "golferstate/GolferStates.h"
+#include "hud/GUI.h"
 #include "golferstate/Replay.h"
 #include "shot/FlickSwing.h"
 #include "shot/Swing.h"
