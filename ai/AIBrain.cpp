@@ -11,7 +11,6 @@
 #include "core/GolfAllocator.h"
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
-#include "golferstate/GolferStateInterim.h"
 
 using namespace ai_detail;
 

@@ -23,7 +23,6 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
-#include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "hud/UIHud.h"
@@ -179,7 +178,7 @@ HANDLER(PrevClub) {
 }
 void ShotTypeEvent(PlayerNumber_t player, bool previous) {
     if (!ValidPlayer(player)) return;
-    if ((gGolferInterim.practiceMode[player] & 3) == 3) STATEFUNC_TogglePracticeMode(player, 0);
+    if ((GetGamePlayer(player)->practiceFlags & 3) == 3) STATEFUNC_TogglePracticeMode(player, 0);
     GetShotType(player, previous);
     Hint(228);
 }

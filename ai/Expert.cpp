@@ -16,7 +16,6 @@
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
-#include "shot/PhysicsInterim.h"
 
 namespace {
 constexpr ExpertMgr_t kExpertDefaults = {-10,  2.0f,  0.08f, 10,    2.0f,  0.9f,  {},

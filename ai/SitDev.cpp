@@ -33,7 +33,6 @@
 #include "game/GameFlow.h"
 #include "game/GameFlowInterim.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
 #include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"
 #include "modes/ModesInterim.h"

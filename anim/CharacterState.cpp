@@ -18,7 +18,11 @@
 #include "anim/SkeletonIK.h"
 #include "audio/Gaud.h"
 #include "audio/GaudCycle.h"
+#include "career/UserInfo.h"
+#include "character/CharSlider.h"
 #include "character/Character.h"
+#include "createplayer/CrAPInfo.h"
+#include "createplayer/FECleanup.h"
 #include "character/CutSceneDB.h"
 #include "character/Emotion.h"
 #include "character/SkinMorph.h"
@@ -596,10 +600,14 @@ void CharacterState_ResetMTAState(TCharacter* c, int32_t reset) {
     c->morphAnimState[0] = c->morphAnimState[1] = c->morphAnimState[2] = 0;
     c->faceTime.ownerWord = 0;
     if (reset) c->faceBlender.ResetBlender(kAnimType_Morph, &SKABlend_Linear, 1);
-    // INTERIM: the create-a-player record (CrAPInfo_t) names no preset global-scaling slider byte, which
-    // the front end stores from the golfer (Character_GetPreSetGlobalScalingSliderValue) before the
-    // record's 72 slider values are applied again (when ResetFantasyPresets answers false, models 23/24
-    // excepted); without it the created player's slider values are not applied again here.
+    // In the front end a golfer with body sliders whose face presets were not just reset takes the current
+    // profile's 72 slider values again (the prop models 23 and 24 excepted). The preset global-scaling
+    // value that would be stored first has no place in the profile's record and nothing reads it back.
+    if (gg.mode == GAMEMODE_FERUN && c->sliders && c->model != 23 && c->model != 24 && !ResetFantasyPresets())
+        if (UserInfo* user = GetCurrentUserInfo())
+            if (const CrAPInfo_t* crap = user->GetCrAPInfo())
+                CharSlider_UpdateCharacterBasedOnSliderValues(c->sliders, c->skeleton, c->skins, CrAPInfo_t::kNumSliders,
+                                                              crap->sliders, &c->faceBlender);
 }
 
 void CharacterState_AddMTABlendData(TCharacter* c, TMTAnimation* clip, int32_t reset, float now, float startSel,

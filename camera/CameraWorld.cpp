@@ -3,7 +3,6 @@
 #include "camera/CameraInterim.h"
 
 #include "course/TerrainGameData.h"
-#include "golferstate/GolferStateInterim.h"
 #include "hud/GameEffects.h"
 #include "course/TerrainRenderer.h"
 
@@ -149,7 +148,7 @@ float CamWorld_MainViewFovFactor(PlayerNumber_t player) {
 }
 
 uint32_t CamWorld_PracticeFlags(PlayerNumber_t player) {
-    return player >= 0 && player < 4 ? gGolferInterim.practiceMode[player] : 0u;
+    return player >= 0 && player < 4 ? GetGamePlayer(player)->practiceFlags : 0u;
 }
 
 bool CamWorld_TorrexMomentActive() {

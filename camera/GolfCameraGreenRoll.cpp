@@ -257,7 +257,7 @@ void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t pl
 
     float target[4];
     GetGamePlayer(player)->GetBPTargetPosition(target);
-    const float a = gPlaceBall[player].heading;
+    const float a = GetGamePlayer(player)->placeHeading;
     pos[0] = target[0] - kPlaceBallReach * std::sin(a);
     pos[2] = target[2] + kPlaceBallReach * std::cos(a);
     float g = CamScript_GuessBestPlayableHeight(pos, nullptr);
@@ -267,7 +267,7 @@ void GolfCamera_ProcessPlaceBallCamera(CameraController_t* cc, PlayerNumber_t pl
     float& ground = s.m_GroundHeight;
     if (first) {
         ground = g;
-    } else if (gPlaceBall[player].validDrop) {
+    } else if (GetGamePlayer(player)->validDrop) {
         if (ground != target[1]) ground = std::max(target[1], g);
     } else {
         float tee[4] = {}, cup[4] = {};

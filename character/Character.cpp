@@ -25,6 +25,7 @@
 #include "game/GOentry.h"
 #include "character/Skin.h"
 #include "core/GLOBALS.h"
+#include "game/GolferStats.h"
 #include "core/GolfAllocator.h"
 #include "core/Misc.h"
 #include "course/TerrainLinks.h"
@@ -289,8 +290,11 @@ void Character_FreeTXRInfo(TCharacter* c) {
 
 void Character_Free(TCharacter* c, int32_t keepShared) {
     if (!c) return;
-    // INTERIM: texture groups are not claimed by the loader yet; the reference id is only forgotten.
+    // The texture-group reference id is the player number, not a registry slot: freeing the slot of that
+    // number would drop an unrelated group. The character's own groups are dynamic groups that its texture
+    // code frees and takes out of the registry, so the id is only forgotten.
     c->textureGroupId = -1;
+    CharacterTex_FreeFaceTextureInfo(c);
     if (!keepShared) Character_FreeTXRInfo(c);
     else if (FaceBlend::sFaceBlender) FaceBlend::sFaceBlender->ForgetRuleInfo(c->txrFiles, c->txuFiles);
     c->bodyBlender.Shutdown(0);
@@ -475,6 +479,21 @@ int32_t Character_GetPreSetGlobalScalingSliderValue(const TCharacter* c) {
     const float k = std::clamp(s, 0.82f, 1.08f);
     const float v = k < 1.0f ? 50.0f * (k - 0.82f) / 0.18f : 50.0f + 50.0f * (k - 1.0f) / 0.08f;
     return static_cast<int32_t>(v);
+}
+
+HashString Character_GetPreset(int32_t golfer) {
+    HashString name;
+    name.Clear();
+    const GolferData_t* stats = golfer >= 0 && golfer < kNumGolfers ? GolferStats::GetGolferStats(golfer) : nullptr;
+    if (stats) name.Set(stats->PresetName(), HashString::kSize);
+    return name;
+}
+
+bool Character_IsPresetPlayer(int32_t player) {
+    if (player < 0 || player >= 4) return false;
+    const int32_t golfer = gg.golfer[player];
+    if (golfer == 65) return false;
+    return !Character_GetPreset(golfer).IsEmpty();
 }
 
 void Character_SetNewBallInStance(TCharacter* c, float value, int32_t keep) {

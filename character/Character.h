@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "anim/SKA.h"
+#include "core/HashString.h"
 #include "anim/SKABlender.h"
 #include "graphics/DynTex.h"
 #include "graphics/TextureGroup.h"
@@ -357,6 +358,12 @@ void Character_CloseIG();
 TCharacter* Character_GetFlagCharacter();
 bool Character_IsHumanGender(int32_t gender);
 int32_t Character_GetPreSetGlobalScalingSliderValue(const TCharacter* character);
+// The golfer's preset: the preset name of its statistics record (empty for none, and for a golfer
+// outside the roster).
+HashString Character_GetPreset(int32_t golfer);
+// Whether the player's golfer is built on a preset: never golfer 65, otherwise when its preset name is
+// not empty. False for a player outside 0-3.
+bool Character_IsPresetPlayer(int32_t player);
 void Character_SetNewBallInStance(TCharacter* character, float value, int32_t keep);
 void Character_SetLightingColorModifiers(TCharacter* character, float r, float g, float b);
 void Character_CalculateClipPoints(TCharacter* character);

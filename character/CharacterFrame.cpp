@@ -21,7 +21,7 @@
 #include "game/GameModeBase.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
+#include "hud/GUI.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/ObjectLib.h"
 #include "graphics/RenderCtx.h"

@@ -14,6 +14,7 @@
 #include "character/Character.h"
 #include "character/CharacterRender.h"
 #include "character/CharacterTex.h"
+#include "character/FaceBlend.h"
 #include "createplayer/CrAPApply.h"
 #include "createplayer/CrAPDB.h"
 #include "createplayer/CrAPVitals.h"
@@ -262,9 +263,21 @@ bool LoadTextures(Cursor& c, TCharacter* ch, int32_t modelID, uint8_t share) {
     char* face = nullptr;
     uint32_t faceSize = 0;
     if (!TextureBlock(c, &face, &faceSize)) return Refuse("the face texture block runs past the file");
-    // INTERIM: the face texture information of the front end's face blender (character textures) is not
-    // handed over; the character keeps the face block of its file.
-    ch->textures.slotRecords[0] = Word(face) == 0 ? nullptr : face;
+    // The face block is the character's face texture information; in the front end the face blender
+    // takes the face texture of the character's body model (or none, for a character without a face).
+    FaceBlend* feBlender = gg.mode == GAMEMODE_FERUN ? FaceBlend::sFaceBlender : nullptr;
+    if (Word(face) == 0) {
+        ch->textures.slotRecords[0] = nullptr;
+        if (feBlender) feBlender->SetFaceTexture(nullptr);
+        return true;
+    }
+    ch->textures.slotRecords[0] = face;
+    ch->textures.infoSize[kCharTexFaceSet] = faceSize;
+    CharacterTex_LoadFaceTextureInfo(ch);
+    if (feBlender) {
+        TStreamData* texture = gCharacterFaceTextures[modelID == 24 ? 0 : 1];
+        feBlender->SetFaceTexture(texture ? texture->data.get() : nullptr);
+    }
     return true;
 }
 
@@ -566,8 +579,8 @@ void Character_BurnModel(TCharacter* ch, PlayerNumber_t player) {
     if (!ch) return;
     const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : 0;
     CrAPInfo_t* crap = ch->crapInfo;
-    // A roster golfer is dressed from its preset.
-    // INTERIM: the player manager's detail level is not kept yet; the preset's weather 0 is asked for.
+    // A roster golfer is dressed from its preset, era 0, at the player manager's detail level: nothing
+    // ever sets that level, so it stays 0 (the first weather record).
     if (golfer >= 0 && golfer < 61) Preset_SetupGolferPreset(ch, player, golfer, 0, 0, crap);
     const bool glove = crap && (crap->equipped[kGloveSlotRight] != -1 || crap->equipped[kGloveSlotLeft] != -1);
     ch->flags = glove ? ch->flags | kCharacterGlove : ch->flags & ~kCharacterGlove;
@@ -830,8 +843,11 @@ void Character_PostInit_2() {
     }
     Character_FreeSharedTextureInfo();
     // With two players or fewer each golfer's textures load now, into a shared group of its own (with
-    // more, the golfer about to play takes the shared groups turn by turn).
-    if (players <= 2 && gCharDynTex)
+    // more, the golfer about to play takes the shared groups turn by turn), and a temporary face blender
+    // runs the golfer's face into them: a roster golfer from its preset's skin tone and blends, a created
+    // golfer from the settings its record gave the rule files when it was baked.
+    if (players <= 2 && gCharDynTex) {
+        FaceBlend blender(gCharDynTex, nullptr);
         for (int32_t p = 0; p < players; ++p) {
             TCharacter* c = gsCharacterSelection[p].character;
             if (!c) continue;
@@ -841,10 +857,28 @@ void Character_PostInit_2() {
             gCharDynTex->Reset(g);
             Character_AddTextureLoadRequest(c, &Character_BeginLoadTexturesCallbackIG, &Character_EndLoadTexturesCallbackIG);
             CharacterTex_WaitEndOfTextureLoader();
+            if (c->txrCount < 1 || !c->txrFiles) continue;
+            blender.SetTarget(g);
+            blender.SetRuleInfo(c->txuCount, c->txuFiles, c->txrCount, c->txrFiles);
+            TStreamData* face = gCharacterFaceTextures[c->model == 24 ? 0 : 1];
+            blender.SetFaceTexture(face ? face->data.get() : nullptr);
+            const Golfer_t golfer = gg.golfer[p];
+            if (golfer >= 0 && golfer < 61) {
+                blender.SetSliderValue("tintmrhSkinColor", Preset_GetSkinColorTone(golfer, true));
+                blender.SetSliderValue("tintmrhSkinTemp", Preset_GetSkinColorTone(golfer, false));
+                for (int32_t i = 0; i < 32; ++i) {
+                    const char* id = Preset_GetBlendsID(golfer, i);
+                    if (id && id[0]) blender.SetSliderValue(id, Preset_GetBlendsVal(golfer, i));
+                }
+            }
+            const TCharacterTexSet& faceSet = c->textures.sets[kCharTexFaceSet];
+            blender.LoadTextures(faceSet.load.source, faceSet.load.file, faceSet.load.baseOffset, faceSet.load.parameter,
+                                 0, 0, 0);
+            blender.RunBlends(1);
+            blender.SetRuleInfo(0, nullptr, 0, nullptr);
         }
-    // INTERIM: with two or fewer golfers the faces are not blended before play (a temporary face blender
-    // set from the presets' skin tone and blends, or a created golfer's saved settings, run into each
-    // golfer's textures); the rule files are freed without blending, as for more players.
+    }
+    // The rule files are freed, blended or not.
     for (int32_t p = 0; p < players; ++p)
         if (TCharacter* c = gsCharacterSelection[p].character) Character_FreeTXRInfo(c);
     CharacterTex_CreateCompositedTextures();

@@ -14,6 +14,8 @@
 #include "core/GLOBALS.h"
 #include "createplayer/CrAPInfo.h"
 #include "createplayer/CrAPLocks.h"
+#include "createplayer/FECharRenderMgr.h"
+#include "game/GolferStats.h"
 #include "graphics/TXRFile.h"
 #include "platform/base/Diag.h"
 
@@ -281,9 +283,58 @@ void CharacterPart_SetClubsForhand(TCharacter* ch, int32_t leftHanded) {
     }
 }
 
-void Character_SetClubStatesForCharacter(TCharacter* ch, PlayerNumber_t, CrAPInfo_t* crap) {
+namespace {
+// A 16-byte name of a golfer record as text (the record's names need not end in a zero).
+struct RecordName {
+    explicit RecordName(const char* field) {
+        std::memcpy(text, field, 16);
+        text[16] = 0;
+    }
+    char text[17];
+};
+constexpr const char* kClubFamilies[kClubSlots] = {"Drivers", "Fairwaywoods", "Putters", "3Irons", "7Irons", "Wedges"};
+constexpr const char* kClubHeads[kClubSlots] = {"QV_Driver", "QV_Fairway", "QV_Putter", "QV_3Iron", "QV_7Iron", "QV_Wedge"};
+constexpr const char* kClubShafts[kClubSlots] = {"fwd_shaft", "fwd_shaft", "pwi_shaft", "pwi_shaft", "pwi_shaft", "pwi_shaft"};
+constexpr const char* kClubGrips[kClubSlots] = {"fwd_grip", "fwd_grip", "pwi_grip", "pwi_grip", "pwi_grip", "pwi_grip"};
+constexpr const char* kShaftFinishes[5] = {"DontUse", "Defaults", "Wood", "Trans", "EraWood"};
+
+// The club looks of a roster golfer's statistics record: each slot's model state on its family part and
+// on "SHAFTS", and the head, shaft and grip finishes with their tints.
+void SetClubLooksFromStats(TCharacter* ch, const GolferData_t& stats) {
+    for (int32_t slot = 0; slot < kClubSlots; ++slot) {
+        const RecordName model(stats.ClubModelName(slot));
+        CharacterPart_SetClubGeomStateByHash(ch, slot, kClubFamilies[slot], model.text);
+        CharacterPart_SetClubGeomStateByHash(ch, slot, "SHAFTS", model.text);
+        int16_t head = 0, shaft = 0, grip = 0;
+        stats.ClubTints(slot, &head, &shaft, &grip);
+        CharacterPart_SetClubTextureTintByHashAndIndex(ch, slot, kClubHeads[slot], "Defaults", head);
+        if (shaft >= 0) {
+            CharacterPart_SetClubTextureTintByHashAndIndex(ch, slot, kClubShafts[slot], "Defaults", shaft);
+        } else if (-shaft < 5) {
+            CharacterPart_SetClubTextureTintByHashAndIndex(ch, slot, kClubShafts[slot], kShaftFinishes[-shaft], shaft);
+        } else {
+            Diag_Printf("character: golfer's shaft finish %d is not one of the five; the default finish is kept",
+                        static_cast<int>(shaft));
+            CharacterPart_SetClubTextureTintByHashAndIndex(ch, slot, kClubShafts[slot], "Defaults", 0);
+        }
+        CharacterPart_SetClubTextureTintByHashAndIndex(ch, slot, kClubGrips[slot], "Defaults", grip);
+    }
+}
+}  // namespace
+
+void Character_SetClubStatesForCharacter(TCharacter* ch, PlayerNumber_t player, CrAPInfo_t* crap) {
     if (!ch || !ch->clubSet) return;
-    if (crap) {
+    // In the front end the first call only arms the club settings taken from the character.
+    if (gg.mode == GAMEMODE_FERUN && !FE_GetClubSettingsFromChar()) {
+        FE_SetClubSettingsFromChar(true);
+        return;
+    }
+    if (!crap) {
+        const int32_t golfer = player >= 0 && player < 4 ? gg.golfer[player] : -1;
+        const int32_t index = golfer >= 40 && golfer <= 60 ? golfer : GolferStats::GetStatIndexFromModelID(ch->headIndex);
+        if (index >= 0 && index < kNumGolfers)
+            if (const GolferData_t* stats = GolferStats::GetGolferStats(index)) SetClubLooksFromStats(ch, *stats);
+    } else {
         for (int32_t slot = 0; slot < kClubSlots; ++slot) {
             TSkin* skin = ClubSkin(ch, slot);
             if (!skin) continue;
@@ -299,8 +350,6 @@ void Character_SetClubStatesForCharacter(TCharacter* ch, PlayerNumber_t, CrAPInf
             }
         }
     }
-    // INTERIM: the golfer stats' club looks (model state names, head, shaft and grip tints) are not kept
-    // by the stats record; a golfer without a record keeps the club skins' own looks.
     CharacterPart_SetClubsForhand(ch, ch->skeleton ? ch->leftHanded : 0);
 }
 
@@ -316,10 +365,20 @@ void Character_SetTextureStates(TCharacter* ch, PlayerNumber_t player) {
         crap = ch->crapInfo;
     }
     Character_SetClubStatesForCharacter(ch, player, crap);
-    // INTERIM: the golfer stats' outfit entries (roster golfers 34 to 38) are not kept by the stats
-    // record; the outfit stays as loaded.
-    // INTERIM: the game record keeps no per-player glove number yet: every golfer wears glove 0.
-    const int32_t gloveNumber = 0;
+    // The outfit of roster golfers 34 to 38: the player's outfit number picks one of the four entries of
+    // the statistics; both outfit parts are looked up in the head skin and set on every skin.
+    if (golfer >= 34 && golfer <= 38 && ch->skins[1] && SKN_Model(ch->skins[1]))
+        if (const GolferData_t* stats = GolferStats::GetGolferStats(golfer)) {
+            const int32_t outfit = gg.outfitNumber[player];
+            const int32_t entry = outfit <= 2 ? outfit : 3;
+            for (int32_t which = 0; which < 2; ++which) {
+                const RecordName part(stats->OutfitPartName(which)), state(stats->OutfitStateName(entry, which));
+                const int32_t p = SkinPart_GetTextureByName(ch->skins[1], part.text);
+                const int32_t n = p < 0 ? -1 : SkinPart_GetTextureNodeByName(ch->skins[1], p, state.text);
+                CharacterPart_SetTextureStateByIndexNumbers(ch, p, n, stats->OutfitTint(entry));
+            }
+        }
+    const int32_t gloveNumber = player >= 0 && player < 4 ? gg.gloveNumber[player] : 0;
     char state[16] = "glove";
     if (gloveNumber > 0) std::snprintf(state, sizeof state, "glove%d", static_cast<int>(gloveNumber));
     CharacterPart_SetTextureStateByName(ch, "glove", state, nullptr);

@@ -367,6 +367,10 @@ void CharacterTex_LoadFaceTextureInfo(TCharacter* ch) {
     out.load.source = &ch->textures.groups[kCharTexFaceSet];
 }
 
+void CharacterTex_FreeFaceTextureInfo(TCharacter* ch) {
+    if (ch) FreeSet(ch->textures.sets[kCharTexFaceSet]);
+}
+
 bool CharacterTex_InstanceSets(TCharacter* ch, const TCharacter* templ) {
     if (!ch || !templ || ch == templ) return false;
     bool whole = true;

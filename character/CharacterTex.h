@@ -61,6 +61,8 @@ void CharacterTex_Close();
 void CharacterTex_LoadTextureInfo(TCharacter* character, TSkin* const* skins, int32_t skinCount, int32_t set,
                                   uint8_t currentSelection, const uint8_t* allStates, uint8_t swap);
 void CharacterTex_LoadFaceTextureInfo(TCharacter* character);
+// Gives back the face set's texture records (a character being freed).
+void CharacterTex_FreeFaceTextureInfo(TCharacter* character);
 // Gives an instance made from a loaded template (a copy of its record) texture sets of its own: each set's
 // records are copied into the current fixed character block and the set's group header, and its load
 // source, become the instance's own. The template's records may lie in a block that is reset once the

@@ -19,7 +19,9 @@
 #include "shot/CustomSwingFE.h"
 #include "character/Skin.h"
 #include "character/SkinMorph.h"
+#include "career/UserInfo.h"
 #include "core/GLOBALS.h"
+#include "createplayer/CrAPInfo.h"
 #include "core/Quat.h"
 #include "core/UVecFltGC.h"
 #include "createplayer/FECharRenderMgr.h"
@@ -85,15 +87,19 @@ bool Culled(const TCharacter* c) {
     return c->nearestCameraDistance > c->drawDistance * f / ctx->spCamera->fFieldOfView;
 }
 
-int8_t BellyByte(PlayerNumber_t) {
-    // INTERIM: the create-a-player record (CrAPInfo_t) keeps no belly byte yet: it counts as 0.
-    return 0;
+// The belly byte of a created golfer: body slider 52 of its create-a-player record (the editor's
+// midsection row); players 0 to 3 take their own profile, -1 the current one, any other counts as 0.
+int8_t BellyByte(PlayerNumber_t player) {
+    UserInfo* user = player >= 0 && player < 4 ? GetUserInfo(static_cast<unsigned char>(player))
+                     : player == -1           ? GetCurrentUserInfo()
+                                              : nullptr;
+    const CrAPInfo_t* crap = user ? user->GetCrAPInfo() : nullptr;
+    return crap ? crap->sliders[kCrAPBellySlider] : 0;
 }
 }  // namespace
 
 bool Character_NoFaceAnimation() {
-    // INTERIM: the game record keeps no no-face-animation byte yet: faces are always animated.
-    return false;
+    return gg.noFaceAnimation != 0;
 }
 
 int32_t Character_Bone(const TCharacter* c, int32_t id) {

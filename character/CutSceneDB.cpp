@@ -23,7 +23,6 @@
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
 #include "graphics/ViewController.h"
 #include "hud/UIHud.h"
 #include "platform/base/Diag.h"

@@ -180,6 +180,15 @@ struct GLOBALS_t {
     uint8_t quickPlayVisited;      // set once the quick-play options have been shown
     uint8_t letterGained;          // set by the letters game when a golfer takes a letter; the post-shot HUD clears it
     uint8_t hideDistance;          // set while a ball-flight camera hides the distance read-out (kept in Simulate)
+    // Per-player and round switches of the ball physics and the golfers.
+    int32_t placementMode[4];  // 3: a ball is placed on the highest ground at its point
+    uint8_t tauntWindBlocked;  // set: the wind taunt neither blows nor decays
+    int32_t mainLoopStartFrame;  // the whole-frame clock when the current main loop began
+    uint8_t languageIsOne;       // set by the initial fly-by: the current language is 1 (its text popups)
+    uint8_t noFaceAnimation;     // set: no golfer's face clock, face states or face blender run
+    uint8_t outfitNumber[4];     // the outfit a roster golfer 34 to 38 wears: entries 0, 1, 2, any other the fourth
+    uint8_t gloveNumber[4];      // above 0: the glove texture state is "glove" followed by it
+    uint32_t characterStyleWord[4];  // the style word of each player's golfer record, set by the front end
 };
 
 extern GLOBALS_t gg;

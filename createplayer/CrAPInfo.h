@@ -26,6 +26,9 @@ struct CrAPCustomAnimSlot_t {
 };
 static_assert(sizeof(CrAPCustomAnimSlot_t) == 17);
 
+// The body slider of the editor's midsection row; the character's belly motion follows it.
+constexpr int kCrAPBellySlider = 52;
+
 struct CrAPInfo_t {
     static constexpr int kNumWearSlots = 54;
     static constexpr int kBitWords = 129;  // 4,128 bits per item bit array

@@ -36,6 +36,10 @@
 #include "platform/base/Endian.h"
 #include "shot/CustomSwingFE.h"
 
+namespace {
+constexpr int32_t kFirstCreatedGolferId = 61;
+}  // namespace
+
 FE_sCharRenderMgr* FE_gCharRenderMgr = nullptr;
 float FE_golferPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 uint8_t bFE_RenderCharacterOutOfView = 0;
@@ -126,6 +130,9 @@ FE_sCharRenderMgr::~FE_sCharRenderMgr() {
 FE_sCharRenderMgr* FE_CharRenderMgr_Create() {
     if (FE_gCharRenderMgr) return FE_gCharRenderMgr;
     FE_gCharRenderMgr = new (QV::golf) FE_sCharRenderMgr();
+    // Every player slot of a created golfer points back at that slot's created golfer.
+    for (int32_t p = 0; p < 4; ++p)
+        if (Character_IsPresetPlayer(p)) GLOBALS_setPlayers(kFirstCreatedGolferId + p, p);
     return FE_gCharRenderMgr;
 }
 
@@ -405,8 +412,8 @@ bool sFE_PlayAnimAndCamera(TSkeletonAnimation* clip, const char* camera, unsigne
     if (!g || !clip) return false;
     if (TSkeleton* s = g->skeleton) {
         const bool left = LeftHanded(g);
-        // INTERIM: the clip header names no handedness word yet; every clip counts as handed (it plays
-        // mirrored for a left-handed profile).
+        // The clip header's layout keeps no handedness word, so every clip counts as handed: it plays
+        // mirrored for a left-handed profile.
         const bool handed = true;
         if (!handed) {
             if (m->displayMode == 1) {

@@ -2,6 +2,7 @@
 #include "createplayer/FECleanup.h"
 
 #include "character/Character.h"
+#include "core/GLOBALS.h"
 #include "createplayer/CrAPApply.h"
 #include "createplayer/FECrAPLoader.h"
 #include "createplayer/CrAPDB.h"
@@ -39,6 +40,6 @@ void FE_CleanupFacemold() {
 uint8_t ResetFantasyPresets() {
     FE_sCharRenderMgr* m = FE_gCharRenderMgr;
     if (!m || !m->requestSlot) return 0;
-    // The viewer keeps no preset golfer of its own: there is nothing to reset.
-    return 0;
+    // The viewer shows the created golfer of player 0.
+    return Character_GetPreset(gg.golfer[0]).IsEmpty() ? 0 : 1;
 }

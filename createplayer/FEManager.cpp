@@ -25,7 +25,6 @@
 #include "frontend/FE_Options.h"
 #include "createplayer/FEAnimManager.h"
 #include "createplayer/FECharRenderMgr.h"
-#include "createplayer/FEManagerInterim.h"
 #include "createplayer/FEStream.h"
 #include "frontend/SwapDisc.h"
 #include "game/GameFlow.h"
@@ -388,18 +387,18 @@ void FE_vExitUI() {
         const Golfer_t golfer = gg.golfer[p];
         if (FE_GlobalData.cpuPlayer[p] != 0 || gg.controller[p] == kNoController) {
             gg.controller[p] = kNoController;
-            FE_SetCharacterStyleWord(p, 0);
+            gg.characterStyleWord[p] = 0;
             profile->mValid = 0;
             if (golfer < kFirstCreatedGolfer) profile->ResetUserInfo(p, 1);
         } else if (golfer >= kFirstCreatedGolfer) {
-            FE_SetCharacterStyleWord(p, FE_GolferRecordStyleWord(&profile->mGolferData));
+            gg.characterStyleWord[p] = profile->mGolferData.characterStyle;
         } else {
             if (profile->mIsTemp != 0) profile->ResetUserInfo(p, 1);
             void* out = nullptr;
             GameModeDriver* d = Driver();
             profile->mValid = d && d->QueryInterface(static_cast<GM_DriverType_t>(10), out) ? 0 : 1;
             GolferData_t* record = GolferStats::GetGolferStats(golfer);
-            FE_SetCharacterStyleWord(p, (record ? FE_GolferRecordStyleWord(record) : 0u) | 0x02000000u);
+            gg.characterStyleWord[p] = (record ? record->characterStyle : 0u) | 0x02000000u;
         }
     }
     int32_t& target = FE_GlobalData.returnTarget;

@@ -21,7 +21,6 @@
 #include "core/Misc.h"
 #include "createplayer/CrAPLocks.h"
 #include "createplayer/FEManager.h"
-#include "createplayer/FEManagerInterim.h"
 #include "customise/UIFaceMold.h"
 #include "customise/UIInTheBag.h"
 #include "frontend/FE_Options.h"
@@ -755,8 +754,7 @@ namespace {
 constexpr uint32_t kPlayNowRosterStyleWord = 44563524u;
 void SetPlayNowStyleWord(Golfer_t golfer) {
     const UserInfo* profile = golfer >= kCreatedGolfer ? GetUserInfo(0) : nullptr;
-    FE_SetCharacterStyleWord(0, profile != nullptr ? FE_GolferRecordStyleWord(&profile->mGolferData)
-                                                   : kPlayNowRosterStyleWord);
+    gg.characterStyleWord[0] = profile != nullptr ? profile->mGolferData.characterStyle : kPlayNowRosterStyleWord;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "core/GLOBALS.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameManager.h"
+#include "golferstate/GolferState.h"
 #include "savegame/MemCardActions.h"
 #include "uiruntime/ZifAPI.h"
 #include "savegame/MemCardDialogs.h"
@@ -31,6 +32,7 @@ void StartTrainingTutorial() {
     if (d == nullptr || !d->QueryInterface(static_cast<GM_DriverType_t>(kTrainingDriver), out) || out == nullptr) return;
     auto* training = static_cast<GameModeDriverTrainingEvent*>(out);
     training->SetMode(1);
+    playWiiTutorial = 1;
     training->StartEvent();
 }
 }  // namespace

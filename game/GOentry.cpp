@@ -29,8 +29,6 @@ namespace {
 
 constexpr float kDemoAbortGuardSeconds = 2.0f;
 
-uint32_t gFrameCounterAtLoopEntry = 0;
-
 long TimerOfMode() { return gg.mode == GS_FE_RUN ? kTimerFrontEnd : kTimerGame; }
 
 }  // namespace
@@ -106,7 +104,7 @@ bool GO_vSwitchGameMode() {
 
 void GO_vRunMainLoop() {
     uint8_t firstFrame = gg.mode == GS_IG_PLAY_HOLE ? 1 : 0;
-    gFrameCounterAtLoopEntry = static_cast<uint32_t>(gg.sixteenthFrames[1]);
+    gg.mainLoopStartFrame = gg.sixteenthFrames[1];
     uint64_t previous = TI_sReadCounter(TimerOfMode());
 
     while (gg.mode != GS_QUIT && !GO_vSwitchGameMode()) {

@@ -233,6 +233,22 @@ public:
     // blingHappened; the last shot's direction and distance errors are cleared before each new error.
     uint8_t blingHappened;
     float screwItUpErrors[2];
+    // The ball physics', the placement's and the aim's per-player state. Live fields only: the replay
+    // image does not carry them (the replay moment keeps the taunt wind of the flight itself).
+    float tauntWind[2];             // the taunt wind (tx, tz) this player blows at other golfers' balls
+    int32_t tauntShakeCounter;      // set to 5 when this golfer is shaken by a taunt
+    uint8_t tauntShakeFlag;         // set when a shake taunt starts on a golfer whose counter was 0
+    uint32_t optionWord;            // bit 3: the cup magnet also acts within 10.67 yards of the cup
+    uint8_t randomBouncesOff;       // the shot record's switch: no random bounce or foliage draw for the ball
+    uint8_t validDrop;              // the shot record's valid-drop bit: the placement target may be dropped on
+    float placeSideMomentum, placeForwardMomentum, placeTurnMomentum, placeHeading;
+    float aimTurnMomentum, aimForwardMomentum;
+    // The golfer states' per-player fields. Live only.
+    uint8_t stickOption;        // the stick-switch screen's choice: the second stick's x is mirrored
+    uint8_t practiceFlags;      // bit 0 practice, bit 1 practice putt, bit 2 practice exit asked
+    uint8_t swingInitialised;   // the swing was initialised for this shot (cleared by Swing's Exit and replays)
+    uint32_t shotFlagWord;      // 8: tap-in; 0x80 and 0x100 set when a shot is simulated
+    PhysicsBall_t savedPreShotBall;  // the ball as the pre-shot states saved it
 
 private:
     static void Copy4(float* d, const float* s) {

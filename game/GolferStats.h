@@ -23,6 +23,8 @@ constexpr int32_t kAppearanceNames = 17;
 constexpr uint16_t kAppearanceNameOffsets[kAppearanceNames] = {0xA0,  0xB8,  0xD0,  0xE8,  0xF8,  0x110,
                                                                0x128, 0x138, 0x148, 0x158, 0x168, 0x178,
                                                                0x190, 0x1A0, 0x1B0, 0x1C0, 0x1D0};
+// Record offsets of the six club-model state names of the appearance block, by club slot.
+constexpr uint16_t kClubLookOffsets[6] = {0xA0, 0xB8, 0xD0, 0xE8, 0xF8, 0x110};
 constexpr uint8_t kNoTeeSetting = 8;
 
 // One roster record. The rating (0x63) and ball kind (0x64) are read by the character style of the
@@ -60,6 +62,34 @@ struct GolferData_t {
 
     // The 16-byte name at a record offset from kAppearanceNameOffsets.
     char* AppearanceName(uint16_t offset) { return reinterpret_cast<char*>(appearance + (offset - 0xA0)); }
+    const char* AppearanceName(uint16_t offset) const {
+        return reinterpret_cast<const char*>(appearance + (offset - 0xA0));
+    }
+    // The appearance block's s16 values (big-endian) at a record offset.
+    int16_t AppearanceValue(uint16_t offset) const {
+        const uint8_t* p = appearance + (offset - 0xA0);
+        return static_cast<int16_t>((p[0] << 8) | p[1]);
+    }
+    // Club slot 0-5 (drivers, fairway woods, putters, 3 irons, 7 irons, wedges): the club-model state
+    // name, and the head, shaft and grip tints that follow it (slot 3 keeps no tints: false).
+    const char* ClubModelName(int32_t slot) const { return AppearanceName(kClubLookOffsets[slot]); }
+    bool ClubTints(int32_t slot, int16_t* head, int16_t* shaft, int16_t* grip) const {
+        if (slot == 3) return false;
+        const uint16_t o = kClubLookOffsets[slot] + 16;
+        *head = AppearanceValue(o);
+        *shaft = AppearanceValue(o + 2);
+        *grip = AppearanceValue(o + 4);
+        return true;
+    }
+    // The outfit of roster golfers 34 to 38: two texture-part names and four entries, each a first state
+    // name, a tint and a second state name.
+    const char* OutfitPartName(int32_t which) const { return AppearanceName(which == 0 ? 0x138 : 0x190); }
+    const char* OutfitStateName(int32_t entry, int32_t which) const {
+        return AppearanceName(static_cast<uint16_t>((which == 0 ? 0x148 : 0x1A0) + 16 * entry));
+    }
+    int16_t OutfitTint(int32_t entry) const { return AppearanceValue(static_cast<uint16_t>(0x188 + 2 * entry)); }
+    // The golfer's preset (empty for none).
+    const char* PresetName() const { return AppearanceName(0x128); }
 };
 static_assert(sizeof(GolferData_t) == kGolferRecordSize);
 static_assert(offsetof(GolferData_t, characterStyle) == 0x62);

@@ -466,7 +466,8 @@ void BreakLine::GetCaddyTipInfo(int32_t view, float* along, float* o2, float* si
     float P[4] = {};
     uint8_t thinking = 0, failed = 0;
     AICore* core = AICore::GetSingletonPtr();
-    // INTERIM: the global game record's option byte that also counts as failed is not named yet.
+    // The options byte that would also count as failed (the one that silences caddie tips) is set by
+    // nothing, so only the phantom putt's own answer decides.
     if (core)
         core->PhantomPuttMe(player, P, &thinking, &failed);
     else

@@ -10,7 +10,6 @@
 #include "anim/SKA.h"
 #include "anim/Skeleton.h"
 #include "game/GamePlayer.h"
-#include "golferstate/GolferStateInterim.h"
 #include "platform/base/Diag.h"
 
 namespace {
@@ -79,7 +78,7 @@ void StartOwnClip(GolferOwnBody& g) {
 }  // namespace
 
 GolferBody* GSI_Golfer(PlayerNumber_t p) {
-    if (!Ok(p) || gGolferInterim.noGolfer[p]) return nullptr;
+    if (!Ok(p)) return nullptr;
     if (TCharacter* c = CharacterOf(p)) {
         sNoIK[p] = nullptr;
         TIKSkeletonS*& ik = c->skeleton ? c->skeleton->ik : sNoIK[p];

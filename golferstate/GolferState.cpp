@@ -1,13 +1,18 @@
 // The main and golfer state engines.
 #include "golferstate/GolferState.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/HomeButton.h"
 #include "game/GameFlow.h"
 #include "frontend/FE_Options.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStateCamera.h"
+#include "golferstate/GolferBody.h"
 #include "golferstate/GolferStates.h"
+#include "hud/GUI.h"
 #include "platform/base/Diag.h"
 
 #define ROW(name) {STATEFUNC_##name##Init, STATEFUNC_##name##Update, STATEFUNC_##name##Exit}
@@ -189,9 +194,8 @@ void GOLFERSTATE_Update() {
     }
     // The bodies of golfers without a character advance here (a character's clip runs in its update).
     GSI_BodiesFrame(gg.frameTime);
-    // INTERIM: the golfer states' camera timers are not the director's yet; they advance here (with the
-    // fades of views that are not drawn, which have no per-frame camera step).
-    GSI_Frame(gg.frameTime);
+    // The states' camera timers (and the fades of views that are not drawn).
+    GolferStates_CameraFrame(gg.frameTime);
 }
 
 GolferState GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
@@ -205,6 +209,19 @@ GolferState GOLFERSTATE_GetCurrentState(PlayerNumber_t player) {
 bool GOLFERSTATE_IsFlybyState(GolferState state) {
     return state == GSTATE_INITIAL_FLY_BY || state == GSTATE_HOLE_HISTORY_FLY_BY ||
            state == GSTATE_MID_HOLE_FLY_BY;
+}
+
+uint8_t playWiiTutorial = 0;
+void (*gGolferStateTrace)(const char* line) = nullptr;
+
+void OnlinePrintf(const char* format, ...) {
+    if (!gGolferStateTrace) return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    gGolferStateTrace(line);
 }
 
 void EndTutorialMode() {

@@ -101,3 +101,10 @@ bool GOLFERSTATE_IsFlybyState(GolferState state);
 // Leaves the tutorial: no mulligans, the round's user records restored, the finished game left, the
 // tutorial request cleared, and every player's swing style 3 when that is the default.
 void EndTutorialMode();
+// The online debug print: it prints nothing, but a test or tool may watch the state engine's trace lines
+// through gGolferStateTrace.
+void OnlinePrintf(const char* format, ...);
+extern void (*gGolferStateTrace)(const char* line);
+// Set while the coached tutorial the front end started is played (its situations then match only
+// tutorial records); EndTutorialMode clears it.
+extern uint8_t playWiiTutorial;

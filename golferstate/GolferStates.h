@@ -11,10 +11,9 @@
 
 using PlayerNumber_t = int32_t;
 
-// What the states keep per player beside the player record.
-// INTERIM: the player records do not hold these yet; they live here until they do.
+// What the states keep per player beside the player record: their timers, the practice putts and the
+// tap-in plan.
 struct GolferStatePlayer {
-    PhysicsBall_t savedBall;  // the saved pre-shot ball
     float aiSetupTimer;       // seconds in ShotSetup of a computer player
     float initialDistanceToPin;
     float swingIdleTimer;  // seconds at address without a button
@@ -22,12 +21,11 @@ struct GolferStatePlayer {
     uint8_t rumbleActive;
     float practicePuttsLeft;
     uint8_t tapInPlan, tapInStarted;
-    uint32_t shotFlags;  // 0x80 and 0x100 set when a shot is simulated
     uint8_t playerByte;  // the per-player byte the swing and simulate states clear
 };
 extern GolferStatePlayer gGolferStatePlayer[4];
 
-// Practice flags (gGolferInterim.practiceMode): bit 0 practice, bit 1 practice putt, bit 2 exit asked.
+// Practice flags (GamePlayer::practiceFlags): bit 0 practice, bit 1 practice putt, bit 2 exit asked.
 enum : uint8_t { kPracticeOn = 1, kPracticePutt = 2, kPracticeExit = 4 };
 // Replay-state flags of the player record's replay word: bit 0 a replayed shot runs; bit 3 forbids
 // replays, mulligans and moment capture.

@@ -73,14 +73,14 @@ bool GolferStates_SkillZoneClockRanOut() {
 // ---- ShowYardage ------------------------------------------------------------------------------------------
 
 void STATEFUNC_ShowYardageInit(PlayerNumber_t player) {
-    gGolferStatePlayer[player].savedBall = Ball(player);
+    GetGamePlayer(player)->savedPreShotBall = Ball(player);
     Emotion_UpdatePlayerEmotion(player);
     SitDev_QueueEvent(player, 0, 33);
     ShowYardageInitJustCalled = GolferStates_SkillZoneClockRanOut() ? 0 : 1;
 }
 
 void STATEFUNC_ShowYardageUpdate(PlayerNumber_t player) {
-    GolferInterimCamera* cs = GSI_CamState(player);
+    GolferStateCamera* cs = GSI_CamState(player);
     CameraController_t* cc = GSI_Camera(player);
     const bool skip = Skipping(player);
     if (ShowYardageInitJustCalled) {
@@ -167,7 +167,7 @@ void STATEFUNC_ShowYardageExit(PlayerNumber_t player) {
         modeKeeps = mode->QueryInterface(4, out) || mode->QueryInterface(666, out) || mode->QueryInterface(11, out);
     }
     if (!gg.replaying && !finished && !Shot(player)->dropPending && !modeKeeps)
-        for (int k = 0; k < 4; ++k) ball.position[k] = gGolferStatePlayer[player].savedBall.position[k];
+        for (int k = 0; k < 4; ++k) ball.position[k] = GetGamePlayer(player)->savedPreShotBall.position[k];
     if (!gp->flagBytes[kFlagShotMulligan] && !finished && !replayCalledFor) GM_BumpBallForObstructions(player);
     replayCalledFor = 0;
     if (mode && mode->IsHighPressureMoment()) {
@@ -180,7 +180,7 @@ void STATEFUNC_ShowYardageExit(PlayerNumber_t player) {
 
 void STATEFUNC_InTheHoleInit(PlayerNumber_t player) {
     if (CutawayMgr* cut = CutawayMgr::ms_Singleton) cut->CancelBallFlight(0, player);
-    gGolferStatePlayer[player].savedBall = Ball(player);
+    GetGamePlayer(player)->savedPreShotBall = Ball(player);
     Emotion_UpdatePlayerEmotion(player);
     SitDev_QueueEvent(player, 0, 33);
     InTheHoleInitJustCalled = 1;
@@ -338,9 +338,8 @@ void STATEFUNC_FadeToRemoveBallUpdate(PlayerNumber_t player) {
 void STATEFUNC_FadeToRemoveBallExit(PlayerNumber_t) {}
 
 void STATEFUNC_RemoveBallInit(PlayerNumber_t player) {
-    GolferStatePlayer& st = gGolferStatePlayer[player];
     PhysicsBall_t& ball = Ball(player);
-    st.savedBall = ball;
+    GetGamePlayer(player)->savedPreShotBall = ball;
     Emotion_UpdatePlayerEmotion(player);
     if (Ter_gTerrainGameDataMgr.GetTGD()) {
         GameModeBase* mode = Mode();
@@ -351,7 +350,7 @@ void STATEFUNC_RemoveBallInit(PlayerNumber_t player) {
         Character_SetPosition(GP(player)->character, cup, 1);
         Physics_DropBall(&ball, cup);
         ball.lie = 12;
-        for (int k = 0; k < 4; ++k) st.savedBall.position[k] = ball.position[k];
+        for (int k = 0; k < 4; ++k) GetGamePlayer(player)->savedPreShotBall.position[k] = ball.position[k];
     }
     GSI_RequestAnim(player, gsi::kAnimRemoveBall);
 }
@@ -363,7 +362,7 @@ void STATEFUNC_RemoveBallUpdate(PlayerNumber_t player) {
     GM_DoPostShotInHoleUI(player);
 }
 void STATEFUNC_RemoveBallExit(PlayerNumber_t player) {
-    gGolferStatePlayer[player].savedBall = Ball(player);
+    GetGamePlayer(player)->savedPreShotBall = Ball(player);
     if (GSI_CamFadeState(player) == CAMFADE_TINT) GSI_CamFadeIn(player, kTapInFade);
 }
 

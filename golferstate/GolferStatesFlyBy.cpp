@@ -46,7 +46,6 @@ int32_t gHoleHistoryShot = 0;
 namespace {
 
 constexpr const char* kPanel = "iHud.flyByLayerClip.holeHistoryClip";
-int32_t sFlyByStartFrame = 0;
 uint32_t sViewsTurnedOff = 0;  // the other players' views the opening fly-by turned off
 
 bool Ok(PlayerNumber_t p) { return p >= 0 && p < 4; }
@@ -156,7 +155,7 @@ void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
     }
     DF_vTurnOff(p);
     GM_MovePlayerToBall(p);
-    gGolferStatePlayer[p].savedBall = Ball(p);
+    GetGamePlayer(p)->savedPreShotBall = Ball(p);
     AIInitialSetup(p, true, 0);
     Character_PrepareForRendering(p, 1);
     if (gp->character) gp->character->flags |= 0x20cu;
@@ -168,28 +167,37 @@ void STATEFUNC_InitialFlyByInit(PlayerNumber_t p) {
     for (xViewControllerData& vc : gViewControllers) vc.bAllPlayersOnGreen = 0;
     Gaud_InitFlyBy();
     if (!Locale_PopupDelay() && !gg.demo) Hint(359, 1);
-    sFlyByStartFrame = GM_FrameCounter();
 }
 
 void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
     // In the self-running demo a press on any pad is the demo's own (it ends the demo): the fly-by
-    // neither tests anything else nor ends in that frame. (No localized-text popup is ever up yet.)
-    if (gg.demo && Input_AnyPadPressed(0)) return;
+    // neither tests anything else nor ends in that frame, unless a localized-text popup is up.
+    const GolferStateCamera* popup = GSI_CamState(p);
+    if (gg.demo && Input_AnyPadPressed(0) && !(popup && popup->textPopup)) return;
     if (FlyBysOff() || !GolfCamera_AllowSpecialCameraType(22) || FlyByFinished(p)) {
+        GUI_HideLocalizedTextPopup();
         GOLFERSTATE_Pop(p);
         EVENT_Trigger(p, EVENTID_FlyByEventDone, nullptr, -1);
         return;
     }
+    // The localized-text popup of language 1 is served first; when it has closed, the delayed fly-by plays.
+    gg.languageIsOne = Locale_GetLanguage() == 1 ? 1 : 0;
+    if (GolferStateCamera* cs = GSI_CamState(p); cs && cs->textPopup && gg.languageIsOne) {
+        GUI_UpdateLocalizedTextPopup();
+        if (!GUI_IsLocalizedTextPopupActive()) {
+            cs->textPopup = 0;
+            SitDev_PlayDelayedFlyBy();
+        }
+        return;
+    }
     // A press from the twelfth frame after the hole's loop began skips the fly-by: it pops this frame.
-    // INTERIM: the view camera's localized-text-popup byte and gg's language-is-1 byte are not kept (the
-    // mid-hole fly-by never shows the popup), so the popup is never served and the delayed fly-by never
-    // played from here.
-    // INTERIM: the main loop's start frame is not recorded; the fly-by's own first frame stands for it.
     const bool press = Human(p) ? (Pressed(p, 0) || Held(p, 0)) : Input_AnyPadPressed(~0u);
-    if (press && GM_FrameCounter() - sFlyByStartFrame > 11) {
+    if (press && GM_FrameCounter() - gg.mainLoopStartFrame > 11) {
         sFlybySkippedOnInit = 1;
         SitDev_SetFlybySkippedOnInitFlag(1);
+        gg.languageIsOne = 0;
+        GUI_HideLocalizedTextPopup();
         GOLFERSTATE_Pop(p);
         EVENT_Trigger(p, EVENTID_FlyByEventDone, nullptr, -1);
     }
@@ -217,7 +225,7 @@ void STATEFUNC_InitialFlyByExit(PlayerNumber_t p) {
     if (!gg.demo) Hint(359, 0);
     if (GameModeBase* mode = Mode()) mode->InitialFlyByDone(p);
     Gaud_ExitFlyBy();
-    Ball(p) = gGolferStatePlayer[p].savedBall;
+    Ball(p) = GetGamePlayer(p)->savedPreShotBall;
 }
 
 // ---- MidHoleFlyBy and HoleHistoryFlyBy ---------------------------------------------------------------
@@ -248,9 +256,23 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
 
 void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
+    // In language 1 the localized-text popup shows once; the fly-by waits while it is up and plays the
+    // delayed fly-by when it has closed.
+    const bool one = Locale_GetLanguage() == 1;
+    GolferStateCamera* cs = GSI_CamState(p);
+    if (cs && showLOCpopup && one) {
+        cs->textPopup = GUI_ShowLocalizedTextPopup() ? 1 : 0;
+        showLOCpopup = 0;
+    }
+    if (cs && cs->textPopup && one) {
+        cs->textPopup = GUI_IsLocalizedTextPopupActive() ? 1 : 0;
+        if (!cs->textPopup) SitDev_PlayDelayedFlyBy();
+        return;
+    }
     const bool button = Human(p) ? Pressed(p, 37) : Input_AnyPadPressed(~0u);
     if (FlyBysOff() || FlyByFinished(p) || button) {
         if (button) Gaud_StopComment();
+        GUI_HideLocalizedTextPopup();
         GOLFERSTATE_Pop(p);
     }
 }
@@ -357,7 +379,7 @@ void STATEFUNC_InactivityExit(PlayerNumber_t p) {
 
 void STATEFUNC_Skills18IdealShotInit(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    gGolferStatePlayer[p].savedBall = Ball(p);
+    GetGamePlayer(p)->savedPreShotBall = Ball(p);
     PhysicsBall_t& b = Ball(p);
     b.flags |= 0x5080u;
     CoreShotInfo_t* s = Shot(p);
@@ -380,7 +402,7 @@ void STATEFUNC_Skills18IdealShotUpdate(PlayerNumber_t p) {
 void STATEFUNC_Skills18IdealShotExit(PlayerNumber_t p) {
     if (!Ok(p)) return;
     GSI_CamSetMode(p, 15);
-    Ball(p) = gGolferStatePlayer[p].savedBall;
+    Ball(p) = GetGamePlayer(p)->savedPreShotBall;
     gUIHud.EndSkills18TrajectoryHud();
 }
 
@@ -427,7 +449,7 @@ void STATEFUNC_PlaceBallInit(PlayerNumber_t p) {
     GameEffects_ResetGameEffectSettings();
     GM_ClearShotBonusStats(p);
     ZeroAimMomentums(p);
-    gPlaceBall[p].validDrop = PlaceBall_IsValidDropLocation(gp->bpTarget);
+    GetGamePlayer(p)->validDrop = PlaceBall_IsValidDropLocation(gp->bpTarget);
     Emotion_UpdatePlayerEmotion(p);
     gp->SetAllPlayersOnGreen(1);
     if (ball.lie != 9 && ball.lie != 10 && ball.lie != 12) gp->SetAllPlayersOnGreen(0);
@@ -448,7 +470,7 @@ void STATEFUNC_PlaceBallUpdate(PlayerNumber_t p) {
     if (gg.pauseWord != 0) return;
     GamePlayer* gp = GP(p);
     PhysicsBall_t& ball = Ball(p);
-    if (Pressed(p, 42) && gPlaceBall[p].validDrop) {
+    if (Pressed(p, 42) && GetGamePlayer(p)->validDrop) {
         if (Physics_DropBall(&ball, gp->bpTarget)) {
             TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
             const TGD_MaterialInfo* m = tgd ? Ter_GetSupportingGroundMaterial(tgd, ball.position) : nullptr;

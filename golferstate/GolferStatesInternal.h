@@ -12,9 +12,14 @@
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "anim/SKABlender.h"
+#include "anim/SkeletonIK.h"
+#include "golferstate/GolferBody.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStateCamera.h"
 #include "golferstate/GolferStates.h"
+#include "golferstate/Replay.h"
+#include "hud/GUI.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
 #include "hud/UIHud.h"
@@ -73,7 +78,7 @@ inline void Hint(int32_t hint, int32_t a = 0) {
                         nullptr);
 }
 inline uint8_t& Practice(PlayerNumber_t p) {
-    return gGolferInterim.practiceMode[p];
+    return GetGamePlayer(p)->practiceFlags;
 }
 inline bool InPracticeSwing(PlayerNumber_t p) {
     return (Practice(p) & kPracticeOn) && !(Practice(p) & kPracticePutt);
@@ -99,8 +104,8 @@ inline int32_t AnimTarget(PlayerNumber_t p) {
     return g ? g->target : -1;
 }
 inline void ZeroAimMomentums(PlayerNumber_t p) {
-    gTarget[p].turn = 0.0f;
-    gTarget[p].forward = 0.0f;
+    GetGamePlayer(p)->aimTurnMomentum = 0.0f;
+    GetGamePlayer(p)->aimForwardMomentum = 0.0f;
 }
 inline bool LocalHuman(PlayerNumber_t p) {
     return PLR_IsLocalHumanPlayer(p);

@@ -114,6 +114,8 @@ bool TagDue(const GolferBody* g, int tag) {
 }  // namespace
 
 void GolferStates_Reset() {
+    GSI_ResetBodies();
+    GolferStates_ResetCameras();
     for (GolferStatePlayer& s : gGolferStatePlayer) s = GolferStatePlayer{};
     practiceDelayCounter = 0;
     sPinAlpha[0] = sPinAlpha[1] = 1.0f;
@@ -164,7 +166,7 @@ void STATEFUNC_PreShotInit(PlayerNumber_t player) {
     if (ball.lie != 9 && ball.lie != 10 && ball.lie != 12) gp->SetAllPlayersOnGreen(0);
     BallBookkeeping(player);
     gp->SetPreShotBallPosition(ball.position);
-    gGolferStatePlayer[player].savedBall = ball;
+    GetGamePlayer(player)->savedPreShotBall = ball;
     gGolferStatePlayer[player].initialDistanceToPin = DistanceToPin(player);
     EVENT_Trigger(player, 3, nullptr, 0);
     if (gg.mode != 8 && Computer(player)) GUI_ToggleUI(player, 1);
@@ -220,8 +222,8 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
             if (PsBallFx_gpRenderMgr) PsBallFx_BeginGrassSprinkle(hand, player);
         } else if (g->tags[17].active && TagDue(g, 17)) {
             g->tags[17].active = 0;
-            // INTERIM: the ball-effect manager has no hand-held ball effect yet: nothing to detach or to move
-            // with the hand.
+            // The view's hand-held ball effect would be detached here; the ball-effect manager never makes
+            // one, so there is nothing to detach or to move with the hand.
         }
     }
     if (ball.lie == 0) {
@@ -283,7 +285,7 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
         return;
     }
     if (!FadeOn(player)) {
-        const GolferInterimCamera* cs = GSI_CamState(player);
+        const GolferStateCamera* cs = GSI_CamState(player);
         const bool timedOut = cs && cs->timeInMode >= kPreShotCameraTimeOut;
         const bool animating = now == gsi::kAnimBallDrop || now == gsi::kAnimPreHit;
         const bool clipDone = animating && g && g->clock.current > g->clock.end - kPreShotFadeTime;
@@ -292,7 +294,7 @@ void STATEFUNC_PreShotUpdate(PlayerNumber_t player) {
 }
 
 void STATEFUNC_PreShotExit(PlayerNumber_t player) {
-    Ball(player) = gGolferStatePlayer[player].savedBall;
+    Ball(player) = GetGamePlayer(player)->savedPreShotBall;
     if (TCharacter* c = GP(player)->character) c->preShotBallHeld = 0;
     if (FadingOrFaded(player)) GSI_CamFadeIn(player, kPreShotFadeTime);
     EVENT_Trigger(player, 82, nullptr, 0);
@@ -328,15 +330,15 @@ void STATEFUNC_ShotSetupInit(PlayerNumber_t player) {
     }
     if (preShotAnims) GSI_RequestAnim(player, gsi::kAnimAddressHold);
     Hint(229);
-    gGolferStatePlayer[player].savedBall = ball;
-    gGolferStatePlayer[player].savedBall.motionState = 1;
+    GetGamePlayer(player)->savedPreShotBall = ball;
+    GetGamePlayer(player)->savedPreShotBall.motionState = 1;
     ball.motionState = 0;
     GameEffects_ResetGameEffectSettings();
     // The count of players comes from saved settings: never more than the four records.
     const int32_t n = GLOBALS_getNumberOfPlayers();
     if (n > 4) Diag_Printf("shot set-up: %d players in the settings; four swings set up", static_cast<int>(n));
     for (PlayerNumber_t p = 0; p < n && p < 4; ++p) SW_vInitSwing(p);
-    gGolferInterim.swingInitialised[player] = 1;
+    GetGamePlayer(player)->swingInitialised = 1;
     ZeroAimMomentums(player);
     if (mode && mode->GetAIPreshotSetup()) PlaceBall_ResetMarker(player);
     if (GSI_FaceState(player) == 4 || GSI_FaceState(player) == 5) {

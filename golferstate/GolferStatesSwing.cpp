@@ -10,6 +10,7 @@
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "career/UserInfo.h"
+#include "career/UserManager.h"
 #include "core/Misc.h"
 #include "core/Rumble.h"
 #include "course/DynObj.h"
@@ -125,34 +126,37 @@ void SwitchOffFreezeCameras() {
 }  // namespace
 
 namespace {
+// Fast motion is the effects' fast-ball rate; slow motion their slow-motion byte. The effects' mode word
+// that these steps set to 2 is read by nothing, so it is not kept.
 void EndFastMotion(PlayerNumber_t p) {
-    if (!gGolferInterim.fastMotion) return;
-    GSI_SetFastMotion(false);
+    if (!gGameEffectSettings.fastballOn) return;
+    gGameEffectSettings.fastballOn = 0;
     EVENT_Trigger(p, EVENTID_FastMotionEnd, nullptr, 0);
 }
 void EndSlowMotion(PlayerNumber_t p) {
-    if (!gGolferInterim.slowMotion) return;
-    gGolferInterim.slowMotion = 0;
+    if (!gGameEffectSettings.slowMoOn) return;
+    gGameEffectSettings.slowMoOn = 0;
     EVENT_Trigger(p, EVENTID_SlowMotionEnd, nullptr, 0);
 }
 // The speed buttons in flight: a human holds button 21 for fast motion and presses 30 to cancel the ball
-// flight; for a computer player any pad does both.
+// flight; for a computer player any pad does both. Nothing sets the effects' byte that would disable the
+// buttons, so only the game mode decides.
 void SpeedButtons(PlayerNumber_t p) {
-    if (!GSI_SpeedButtonsUsable()) return;
+    GameModeBase* mode = Mode();
+    if (!mode || !mode->AllowSpeedSlowButtons()) return;
     const bool human = Human(p);
     const bool fast = human ? Held(p, 21) : AnyPadPressed(0);
     const bool cancel = human ? Pressed(p, 30) && !caddieTipUp : AnyPadPressed(0);
     if (cancel)
         if (CutawayMgr* cut = CutawayMgr::ms_Singleton) cut->CancelBallFlight(1, p);
-    if (fast == (gGolferInterim.fastMotion != 0)) return;
+    if (fast == (gGameEffectSettings.fastballOn != 0)) return;
     if (fast) {
-        GSI_SetFastMotion(true);
+        gGameEffectSettings.fastballOn = 1;
         EVENT_Trigger(p, EVENTID_FastMotionStart, nullptr, 0);
         EndSlowMotion(p);
     } else {
         EndFastMotion(p);
     }
-    gGolferInterim.effectModeWord = 2;
 }
 }  // namespace
 
@@ -187,9 +191,9 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     GSI_RequestAnim(player, gsi::kAnimFidget);
     if (mode) mode->OverrideShotReset(player);
     PassClubToCharacter(player);
-    if (!gGolferInterim.swingInitialised[player]) {
+    if (!GetGamePlayer(player)->swingInitialised) {
         SW_vInitSwing(player);
-        gGolferInterim.swingInitialised[player] = 1;
+        GetGamePlayer(player)->swingInitialised = 1;
     }
     // The HUD's two swing-stick bytes follow the shot record; after a mulligan the ones the player set
     // meanwhile are kept: written back into the current golfer's record and the current profile.
@@ -331,8 +335,9 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
                 ZeroAimMomentums(player);
                 if (CameraController_t* cc = GSI_Camera(player)) CameraController_ResetAimMarkerInSwingCamera(cc, player);
             }
-        } else if (mode && GSI_PopupFirstFlag() && !ReplayMode() && ModeType() != 13 && Pressed(player, 87) &&
+        } else if (mode && !ReplayMode() && ModeType() != 13 && Pressed(player, 87) &&
                    !(GLOBALS_GetVisualAidVal(8) != 0 && shot->shotType == 0)) {
+            // The popup manager's first flag that also gates this press is set by nothing: it counts as set.
             STATEFUNC_TogglePracticeMode(player, (Practice(player) & kPracticeOn) ? 0 : 1);
         } else {
             GM_CheckForShotChanges(player);
@@ -359,7 +364,7 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
 }
 
 void STATEFUNC_SwingExit(PlayerNumber_t player) {
-    SW_InterimClearSwingInitialised(player);
+    GetGamePlayer(player)->swingInitialised = 0;
 }
 
 void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, unsigned char on) {
@@ -421,15 +426,8 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
 
 void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
     ReplaySlowMotion(player);
-    // The replayed swing's swish, every frame (also while the impact tag is still ahead).
-    // INTERIM: the shot record's swing-speed value is not named yet; read as 0, so a replay plays no swish.
-    constexpr float kInterimShotSwingSpeed = 0.0f;
-    struct Swish {
-        PlayerNumber_t player;
-        ~Swish() {
-            if (Shot(player)->club != kClubPutter && kInterimShotSwingSpeed > 35.0f) Gaud_UpdtSwing(player);
-        }
-    } swish{player};
+    // The replayed swing's swish would play while the shot record's swing-speed value exceeds 35; nothing
+    // sets that value, so a replayed swing plays no swish.
     GolferBody* g = GSI_Golfer(player);
     if (g && g->tags[2].active && g->clock.current < g->tags[2].time) return;
     CameraController_t* cc = GSI_Camera(player);
@@ -452,7 +450,6 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
 
 void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
     if (gg.mode == 7) return;
-    gGolferInterim.effectModeWord = 2;
     EndSlowMotion(player);
     GameEffects_SetSuperSlowMo(0, 0.0f, player);
     GolfCamera_DisableSlowMoSingCam();
@@ -466,11 +463,11 @@ void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
 void STATEFUNC_SimulateInit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
     PhysicsBall_t& ball = Ball(player);
-    if (gg.replaying && st.savedBall.motionState == 0)
+    if (gg.replaying && GetGamePlayer(player)->savedPreShotBall.motionState == 0)
         Emotion_PostShotUpdate(player, 1);
     else
-        st.savedBall = ball;
-    st.shotFlags |= 0x80u | 0x100u;
+        GetGamePlayer(player)->savedPreShotBall = ball;
+    GetGamePlayer(player)->shotFlagWord |= 0x80u | 0x100u;
     CameraController_t* cc = GolferStates_SkillZoneClockRanOut() ? nullptr : GSI_Camera(player);
     if (cc) {
         if (GolfCamera_ShouldSwitchToBallFlight(cc, player))
@@ -482,7 +479,7 @@ void STATEFUNC_SimulateInit(PlayerNumber_t player) {
     GameEffects_ScriptedTorrexBallHitTrigger(player);
     st.playerByte = 0;
     GolferStates_RumbleStep(player);
-    if (GolferInterimCamera* cs = GSI_CamState(player)) {
+    if (GolferStateCamera* cs = GSI_CamState(player)) {
         cs->shotFinished = 0;
         cs->shotFinishedTimer = 0.0f;
         cs->secondTimer = 0.0f;
@@ -517,12 +514,15 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
 
     // The end of the shot; each condition is tested only while those before it hold.
     const bool stopped = !moving || Physics_BallIsStopped(&ball);
-    GolferInterimCamera* cs = GSI_CamState(player);
+    GolferStateCamera* cs = GSI_CamState(player);
     bool ended = false;
     if ((stopped || (cs && cs->shotFinished)) && cs && cs->shotFinishedTimer > 0.5f) {
-        // INTERIM: the camera timers are the stand-in's and the current camera's hold byte is not read:
-        // the delay always runs on the second timer.
-        ended = cs->secondTimer > 2.0f && --practiceDelayCounter < 1;
+        // The camera objects keep no hold byte (it counts as clear), so a lost ball ends on the delay
+        // counter alone and any other ball also waits for the second timer.
+        if (ball.motionState != kBallLost)
+            ended = cs->secondTimer > 2.0f && --practiceDelayCounter < 1;
+        else
+            ended = --practiceDelayCounter < 1;
     }
     if (ended) {
         const bool practice = (Practice(player) & kPracticeOn) != 0;
@@ -569,7 +569,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
         if (gg.replaying && currentReplayMoment.valid && Pressed(player, 22) && !GM_ShotClockForbids(player) &&
             mode && mode->AllowReplays() && !(gp->replayWord & kReplayStateForbidden) &&
             GOLFERSTATE_GetCurrentState(player) != GSTATE_CONCEDED && !g_GuiIsAwardsShowing) {
-            if (st.savedBall.motionState != 0) st.savedBall.motionState = 1;
+            if (GetGamePlayer(player)->savedPreShotBall.motionState != 0) GetGamePlayer(player)->savedPreShotBall.motionState = 1;
             SwitchOffFreezeCameras();
             REPLAY_Play(player);
             GOLFERSTATE_Switch(GSTATE_REPLAY_SWING, player);
@@ -578,8 +578,11 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
             gg.replaying = 0;
             if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStop(&Ball(player));
             SwitchOffFreezeCameras();
-            // INTERIM: the user's putting skill that sets the perfect-putt value (EXPERT_Perfect) is not
-            // named in the profile yet; the value is left as the shot set it.
+            // A putt played again draws its perfect-putt value anew, at the odds of the user's bling
+            // counter (the profile's skill at granted perfect shots).
+            if (Shot(player)->shotType == 0)
+                if (UserInfo* user = USERMgr()->GetUserInfo(player))
+                    Shot(player)->perfect = EXPERT_Perfect(player, 0, user->mBlingCounter) ? 1 : 0;
         }
     }
 }
@@ -588,7 +591,6 @@ void STATEFUNC_SimulateExit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
     EndFastMotion(player);
     EndSlowMotion(player);
-    gGolferInterim.effectModeWord = 2;
     if (!gg.replaying && gReplayMgr) gReplayMgr->pending = 0;
     if (BallTraceLine* trace = BallTraceLine::GetSingletonPtr()) trace->RecordStop(&Ball(player));
     Hint(281, 0);
@@ -603,7 +605,7 @@ void STATEFUNC_SimulateExit(PlayerNumber_t player) {
         st.rumbleCountdown = 0;
     }
     if (CameraController_t* cc = GSI_Camera(player)) GolfCamera_TurnOffComicCam(cc, player);
-    if (GolferInterimCamera* cs = GSI_CamState(player)) cs->shotFinished = 0;
+    if (GolferStateCamera* cs = GSI_CamState(player)) cs->shotFinished = 0;
     DynObj_TeeHide(player, 1);
     sMinFloorOn = 0;
     sMinFloorHeight = 0.0f;

@@ -133,17 +133,17 @@ void STATEFUNC_GreenWatchRollInit(PlayerNumber_t player) {
     CoreShotInfo_t* shot = Shot(player);
     const CoreShotInfo_t keep = *shot;
     SW_vImpact(player);
-    gGolferStatePlayer[player].savedBall = shot->ball;
+    GetGamePlayer(player)->savedPreShotBall = shot->ball;
     *shot = keep;
     GSI_CamFadeIn(player, 0.5f);
 }
 void STATEFUNC_GreenWatchRollUpdate(PlayerNumber_t player) {
-    PhysicsBall_t& b = gGolferStatePlayer[player].savedBall;
+    PhysicsBall_t& b = GetGamePlayer(player)->savedPreShotBall;
     if (!Physics_BallIsStopped(&b)) Physics_Simulate(&b, 24);
     if (AnyPadPressed(0) || Physics_BallIsStopped(&b)) GOLFERSTATE_Pop(player);
 }
 void STATEFUNC_GreenWatchRollExit(PlayerNumber_t player) {
-    gGolferStatePlayer[player].savedBall = Ball(player);
+    GetGamePlayer(player)->savedPreShotBall = Ball(player);
     CameraBackToSwing(player);
 }
 

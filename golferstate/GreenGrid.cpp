@@ -648,7 +648,7 @@ void GR_BuildGridDotsRenderData(int32_t view) {
     uint16_t* I = m.indices[view];
     const int32_t budget = GR_kColumns * m.maxRows * 4;
     const PlayerNumber_t player = ViewPlayer(view);
-    const bool turning = player >= 0 && gTarget[player].turn != 0.0f;
+    const bool turning = player >= 0 && GetGamePlayer(player)->aimTurnMomentum != 0.0f;
     const float frame = float(gg.sixteenthFrames[1]);
     float previous = 0.0f;
     Walk2Passes(view, [&](int32_t idx, int32_t cls) {

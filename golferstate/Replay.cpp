@@ -17,7 +17,8 @@
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"
 #include "shot/Wind.h"
-#include "golferstate/GolferStateInterim.h"
+#include "game/GameState.h"
+#include "hud/GUI.h"
 #include "modes/GameModeSkillz18.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"
@@ -185,7 +186,7 @@ void REPLAY_Play(PlayerNumber_t player) {
     gp->SetPreShotBallPosition(preShot);
     gp->replayWord = word | 1;
     gp->replayValue = value;
-    SW_InterimClearSwingInitialised(player);
+    GetGamePlayer(player)->swingInitialised = 0;
     std::memcpy(gg.records, gReplayMgr->records, sizeof gg.records);
     if (UserInfo* user = User(player)) user->CopyUserInfo(gReplayMgr->user, 0);
     currentReplayMoment.replayStartFrame = static_cast<uint32_t>(GM_FrameCounter());
@@ -203,7 +204,7 @@ void REPLAY_Restore(PlayerNumber_t player) {
     if (UserInfo* user = User(player)) user->CopyUserInfo(gReplayMgr->user, 0);
     std::memcpy(gg.records, gReplayMgr->records, sizeof gg.records);
     LoadCounters(gReplayMgr->counters);
-    SW_InterimClearSwingInitialised(player);
+    GetGamePlayer(player)->swingInitialised = 0;
     Ter_StopCrowdApplauseAnimation(1);
 }
 
@@ -329,3 +330,15 @@ bool REPLAY_RecordTauntWind(float a, float b) {
     m.tauntB[frame] = b;
     return true;
 }
+
+namespace {
+// Two slots of the replay moment's record name no message queue; they are kept here.
+int32_t trackingLegendsQued, caddieTipQued;
+}  // namespace
+int32_t* const gReplayMessageCounters[20] = {
+    &recordsQued,      &bonusShotQued,      &bonusHoleQued,       &bonusGameQued,
+    &trophyQued,       &unlockQued,         &golferQued,          &golferZQQued,
+    &movieQued,        &trackingKorvoQued,  &scenariosQued,       &allTimeVkaRecordsQued,
+    &statsLeadersQued, &realTimeEventsQued, &trackingLegendsQued, &caddieTipQued,
+    &specialsQued,     &specialsCustomQued, &miniGameQued,        &miniGamePromptQued,
+};

@@ -69,6 +69,9 @@ constexpr uint32_t kReplayUserNameOffset = 82;
 constexpr uint32_t kReplayControllerOffset = 672;
 
 extern REPLAY_MOMENT_t currentReplayMoment;
+// The 20 counters of queued in-round messages a replay moment keeps, in its record's order: the message
+// queues' counts of kinds 0-14, 26, 27 and 28, and two slots that name no queue.
+extern int32_t* const gReplayMessageCounters[20];
 
 constexpr int32_t kReplayCounters = 20;
 struct REPLAY_MANAGER_t {

@@ -13,7 +13,6 @@
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "hud/GUI.h"
 #include "hud/HudMovie.h"
@@ -92,7 +91,7 @@ void TimeUp(PlayerNumber_t p) {
     } else {
         gp->flagBytes[kFlagShotClockViolation] = 0;
     }
-    if (p >= 0 && p < 4 && (gGolferInterim.practiceMode[p] & 1)) STATEFUNC_TogglePracticeMode(p, 0);
+    if (p >= 0 && p < 4 && (GetGamePlayer(p)->practiceFlags & 1)) STATEFUNC_TogglePracticeMode(p, 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
-#include "golferstate/GolferStateInterim.h"
+#include "hud/GUI.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
@@ -41,7 +41,7 @@ inline uint32_t FourSeconds() { return F2U32(4.0f * GLOBALS_GetFramesPerSec()); 
 // The practice flag word of the golfer: bit 0 practice mode available, bit 1 practice putt.
 inline uint32_t PracticeFlags() {
     const PlayerNumber_t p = Golfer();
-    return p >= 0 && p < 4 ? gGolferInterim.practiceMode[p] : 0;
+    return p >= 0 && p < 4 ? GetGamePlayer(p)->practiceFlags : 0;
 }
 inline bool InPracticeMode() { return (PracticeFlags() & 3u) == 3u; }
 

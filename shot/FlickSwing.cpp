@@ -11,7 +11,7 @@
 #include "core/Timer.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferBody.h"
 #include "hud/UIHud.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"

@@ -7,8 +7,8 @@
 #include "game/GamePlayer.h"
 #include "game/GolferStats.h"
 #include "platform/base/Diag.h"
-#include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
+#include "core/GLOBALS.h"
 
 const char* const clubTypes[kNumClubs] = {
     "Driver 8",       "Driver 8.5",     "Driver 9",     "Driver 9.5",          "Driver 10",
@@ -102,7 +102,7 @@ int32_t Physics_InitBall(PhysicsBall_t* ball, const float* position, int32_t pla
     if (h < kPhysLowGround) {
         h = Ter_GetHighestGroundHeight(tgd, raised);
         if (h < kPhysLowGround) h = raised[1];
-    } else if (player >= 0 && player < 4 && gPhysicsInterim.placementMode[player] == 3) {
+    } else if (player >= 0 && player < 4 && gg.placementMode[player] == 3) {
         const float high = Ter_GetHighestGroundHeight(tgd, raised);
         if (high >= kPhysLowGround) h = high;
     }

@@ -9,8 +9,8 @@
 #include "course/TerrainGameData.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
-#include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
+#include "game/GamePlayer.h"
 
 using namespace phys;
 
@@ -25,7 +25,7 @@ void Lowered(float* out, const float* p) {
 
 bool RandomBouncesOff(const PhysicsBall_t* ball) {
     const int32_t p = OwnerIndex(ball);
-    return p >= 0 && gPhysicsInterim.randomBouncesOff[p];
+    return p >= 0 && GetGamePlayer(p)->randomBouncesOff;
 }
 
 // The collision events of a non-preview ball, or the preview records of a preview reporting its first

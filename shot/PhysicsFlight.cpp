@@ -11,8 +11,8 @@
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
 #include "golferstate/Replay.h"
-#include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
+#include "course/PsBallFx.h"
 #include "shot/Wind.h"
 
 using namespace phys;
@@ -81,8 +81,8 @@ void TauntWind(const PhysicsBall_t* ball, float& tx, float& tz) {
     if (golfer >= 0 && golfer < 4) mark(golfer);
     for (PlayerNumber_t p = 0; p < NumPlayers(); ++p) {
         if (!PLR_IsLocalHumanPlayer(p) || isUsed(p)) continue;
-        tx += gPhysicsInterim.tauntWind[p][0];
-        tz += gPhysicsInterim.tauntWind[p][1];
+        tx += GetGamePlayer(p)->tauntWind[0];
+        tz += GetGamePlayer(p)->tauntWind[1];
         mark(p);
     }
     const float len = std::sqrt(tx * tx + tz * tz), cap = TauntManager::GetMaxWindStrength();
@@ -474,7 +474,7 @@ void Physics_ApplySuperSucka(PhysicsBall_t* ball, float dt, float* slopeDelta) {
     Normalise3(c);
     if (dist <= 10.666667f) {
         const int32_t p = OwnerIndex(ball);
-        if (p < 0 || !(gPhysicsInterim.optionWord[p] & 0x8u)) return;
+        if (p < 0 || !(GetGamePlayer(p)->optionWord & 0x8u)) return;
     }
     float h[3] = {v[0], 0.0f, v[2]};
     const float hs = Len3(h);

@@ -8,7 +8,6 @@
 #include "game/GamePlayer.h"
 #include "core/GLOBALS.h"
 #include "ai/Expert.h"
-#include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
 
 using namespace phys;

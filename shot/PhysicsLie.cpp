@@ -10,7 +10,6 @@
 #include "game/GamePlayer.h"
 #include "platform/base/FourCC.h"
 #include "ai/Expert.h"
-#include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
 
 using namespace phys;

@@ -25,7 +25,6 @@ TNetwork* pbGuideNetPtr = nullptr;
 const void* pbGuideList[kMaxGuideNodes];
 int32_t pbGuideCount = 0;
 BallTargetMgr ballTargetMgr;
-PlaceBallState gPlaceBall[4];
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -119,26 +118,31 @@ void PlaceBall_SetupTarget(PlayerNumber_t player) {
     float cup[4];
     Physics_GetCupPosition(cup);
     const float dx = gp->bpTarget[0] - cup[0], dz = gp->bpTarget[2] - cup[2];
-    gPlaceBall[player].heading = (dx == 0.0f && dz == 0.0f) ? 0.0f : std::atan2(dz, dx) - kPi / 2;
+    GetGamePlayer(player)->placeHeading = (dx == 0.0f && dz == 0.0f) ? 0.0f : std::atan2(dz, dx) - kPi / 2;
     PlaceBall_ResetMarker(player);
 }
 
 void PlaceBall_MoveRight(PlayerNumber_t p) {
-    if (Valid(p)) Move(gPlaceBall[p].side, -1.0f);
+    if (Valid(p)) Move(GetGamePlayer(p)->placeSideMomentum, -1.0f);
 }
 void PlaceBall_MoveLeft(PlayerNumber_t p) {
-    if (Valid(p)) Move(gPlaceBall[p].side, 1.0f);
+    if (Valid(p)) Move(GetGamePlayer(p)->placeSideMomentum, 1.0f);
 }
 void PlaceBall_MoveBack(PlayerNumber_t p) {
-    if (Valid(p)) Move(gPlaceBall[p].forward, -1.0f);
+    if (Valid(p)) Move(GetGamePlayer(p)->placeForwardMomentum, -1.0f);
 }
 void PlaceBall_MoveForward(PlayerNumber_t p) {
-    if (Valid(p)) Move(gPlaceBall[p].forward, 1.0f);
+    if (Valid(p)) Move(GetGamePlayer(p)->placeForwardMomentum, 1.0f);
+}
+
+void PlaceBall_ClearMomentums(PlayerNumber_t player) {
+    if (!Valid(player)) return;
+    GamePlayer* gp = GetGamePlayer(player);
+    gp->placeSideMomentum = gp->placeForwardMomentum = gp->placeTurnMomentum = gp->placeHeading = 0.0f;
 }
 
 uint8_t PlaceBall_UpdateMomentums(PlayerNumber_t player, float speed) {
     if (!Valid(player)) return 0;
-    PlaceBallState& st = gPlaceBall[player];
     GamePlayer* gp = GetGamePlayer(player);
     TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
     float L = 1.0f;
@@ -164,12 +168,12 @@ uint8_t PlaceBall_UpdateMomentums(PlayerNumber_t player, float speed) {
     const float fps = gg.framesPerSec;
     const float f = (fps / 60.0f) * (gg.frameTime * fps);
     const float s = -0.5f * f * speed * L;
-    st.side = Toward0(st.side, 0.05f);
-    st.forward = Toward0(st.forward, 0.05f);
-    st.turn = Toward0(st.turn, 0.05f);
-    st.heading = Wrap(st.heading + 2 * kDeg * st.turn * f);
+    gp->placeSideMomentum = Toward0(gp->placeSideMomentum, 0.05f);
+    gp->placeForwardMomentum = Toward0(gp->placeForwardMomentum, 0.05f);
+    gp->placeTurnMomentum = Toward0(gp->placeTurnMomentum, 0.05f);
+    gp->placeHeading = Wrap(gp->placeHeading + 2 * kDeg * gp->placeTurnMomentum * f);
 
-    const float dx = s * st.side, dz = s * st.forward;
+    const float dx = s * gp->placeSideMomentum, dz = s * gp->placeForwardMomentum;
     auto candidate = [&](float h, float* out) {
         out[0] = gp->bpTarget[0] - dz * std::sin(h) + dx * std::cos(h);
         out[1] = gp->bpTarget[1];
@@ -177,27 +181,27 @@ uint8_t PlaceBall_UpdateMomentums(PlayerNumber_t player, float speed) {
         out[3] = 1.0f;
     };
     float c[4];
-    candidate(st.heading, c);
+    candidate(gp->placeHeading, c);
     bool ok = PlaceBall_CheckInBounds(c) != 0;
     for (int k = 1; !ok && k <= 6; ++k) {
         for (float sign : {1.0f, -1.0f}) {
-            candidate(Wrap(st.heading + sign * float(k) * 15 * kDeg), c);
+            candidate(Wrap(gp->placeHeading + sign * float(k) * 15 * kDeg), c);
             if (PlaceBall_CheckInBounds(c)) {
                 ok = true;
-                st.forward = 0.0f;
+                gp->placeForwardMomentum = 0.0f;
                 break;
             }
         }
     }
     if (!ok) {
-        st.side = st.forward = st.turn = 0.0f;
+        gp->placeSideMomentum = gp->placeForwardMomentum = gp->placeTurnMomentum = 0.0f;
     } else {
         gp->bpTarget[0] = c[0];
         gp->bpTarget[2] = c[2];
         const float h = tgd ? CamScript_GuessBestPlayableHeight(c, nullptr) : Ter_kNoGround;
         if (h >= kPhysLowGround) gp->bpTarget[1] = h + (GameMgr()->DEPRECATED_GetGameModeID() == 28 ? 1.5f : 0.001f);
     }
-    st.validDrop = PlaceBall_IsValidDropLocation(gp->bpTarget);
+    gp->validDrop = PlaceBall_IsValidDropLocation(gp->bpTarget);
     return ok ? 1 : 0;
 }
 
@@ -306,7 +310,7 @@ void PlaceBall_RenderBallTarget(PlayerNumber_t player) {
     }
     static const float kLegal[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     static const float kRefused[4] = {0.0f, 0.0f, 0.0f, 0.1f};
-    const bool validDrop = gPlaceBall[player].validDrop != 0;
+    const bool validDrop = GetGamePlayer(player)->validDrop != 0;
     Target_DrawStrip(corners, validDrop ? kLegal : kRefused);
 
     GUI_ShowTargetPlacement(0, inBounds && validDrop ? 1 : 0, 100.0f, dTee, dCup);

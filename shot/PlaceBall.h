@@ -44,10 +44,5 @@ void PlaceBall_MoveForward(PlayerNumber_t player);
 void PlaceBall_SetDrawTargetOn(PlayerNumber_t player, uint8_t on);
 void PlaceBall_RenderBallTarget(PlayerNumber_t player);
 
-// INTERIM: the per-player placement state that the player records do not hold yet: side, forward and turn
-// momentum, heading, and the shot record's valid-drop bit.
-struct PlaceBallState {
-    float side = 0, forward = 0, turn = 0, heading = 0;
-    uint8_t validDrop = 0;
-};
-extern PlaceBallState gPlaceBall[4];
+// Stops the placement target: its side, forward and turn momentums and its heading back to 0.
+void PlaceBall_ClearMomentums(PlayerNumber_t player);

@@ -15,7 +15,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/TextureGroupManager.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferBody.h"
 #include "hud/UISecondAnalogStick.h"
 #include "platform/base/Diag.h"
 #include "platform/host/InputSource.h"

@@ -10,7 +10,6 @@
 #include "golferstate/GolferBody.h"
 #include "golferstate/GolferState.h"
 #include "platform/base/Diag.h"
-#include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "shot/Swing.h"
@@ -85,5 +84,5 @@ void SW_vImpact(PlayerNumber_t player) {
         gSwingShotImpact(&shot->ball, club, putter, type, stance, sw->swingPower, launch,
                            shot->faceDirection, shot->strokeDirection, shot->mishitType, shot->mishitFlag);
     }
-    if (SW_InterimPracticeMode(player)) practiceDelayCounter = 90;
+    if ((GetGamePlayer(player)->practiceFlags & kPracticeOn)) practiceDelayCounter = 90;
 }

@@ -21,7 +21,8 @@
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"
 #include "shot/Wind.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferBody.h"
+#include "hud/GUI.h"
 #include "golferstate/Replay.h"
 #include "hud/GUISwingAnalyzer.h"
 #include "hud/UISecondAnalogStick.h"
@@ -654,7 +655,7 @@ void SW_vCheckForSecondAnalogStick(PlayerNumber_t player, Controller_StickInfo* 
     const bool firstIsSwing = sw->stickChoice == 0;
     int32_t x = firstIsSwing ? s->mainX : s->subX;
     const int32_t y = firstIsSwing ? s->mainY : s->subY;
-    const bool option = SW_InterimStickOption(player);
+    const bool option = (GetGamePlayer(player)->stickOption != 0);
     if (!option) x = 255 - x;
     sw->secondStickX = (type == 0 || type == 2 || type == 3) ? 128 : x;
     sw->secondStickY = y;

@@ -17,7 +17,7 @@
 #include "game/GOentry.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
+#include "hud/GUI.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/RenderCtx.h"
@@ -354,7 +354,7 @@ void SW_vUIRender2D(PlayerNumber_t player) {
     }
     if (underWay && !putt && gUIHud.IsSecondAnalogStickVisible() && PLR_IsHumanPlayer(player)) {
         // The overlay places its dot as fractions of its box; its rings keep the widths it was given.
-        const int32_t x = SW_InterimStickOption(player) ? 255 - sw->secondStickX : sw->secondStickX;
+        const int32_t x = (GetGamePlayer(player)->stickOption != 0) ? 255 - sw->secondStickX : sw->secondStickX;
         UISecondAnalogStick& overlay = gUISecondAnalogStick;
         overlay.ShowSecondAnalogStick(static_cast<float>(x) / 255.0f, static_cast<float>(sw->secondStickY) / 255.0f,
                                       overlay.mA, overlay.mB);

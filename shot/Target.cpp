@@ -33,7 +33,6 @@
 #include "shot/Physics.h"
 #include "shot/TargetDraw.h"
 
-TargetState gTarget[4];
 TX_STextureGroup* targetGlowTextureGrp = nullptr;
 TX_STextureGroupTexture* targetGlowTexture = nullptr;
 uint32_t gTargetStripsDrawn = 0;
@@ -103,16 +102,16 @@ void TARGET_Init() {
 void TARGET_SetupTarget(PlayerNumber_t player) { PlaceBall_ResetMarker(player); }
 
 void Target_RotateRight(PlayerNumber_t p) {
-    if (Valid(p)) gTarget[p].turn = Clamp1(gTarget[p].turn + 4.5f * gg.frameTime);
+    if (Valid(p)) GetGamePlayer(p)->aimTurnMomentum = Clamp1(GetGamePlayer(p)->aimTurnMomentum + 4.5f * gg.frameTime);
 }
 void Target_RotateLeft(PlayerNumber_t p) {
-    if (Valid(p)) gTarget[p].turn = Clamp1(gTarget[p].turn - 4.5f * gg.frameTime);
+    if (Valid(p)) GetGamePlayer(p)->aimTurnMomentum = Clamp1(GetGamePlayer(p)->aimTurnMomentum - 4.5f * gg.frameTime);
 }
 void Target_MoveForward(PlayerNumber_t p) {
-    if (Valid(p)) Move(gTarget[p].forward, 1.0f);
+    if (Valid(p)) Move(GetGamePlayer(p)->aimForwardMomentum, 1.0f);
 }
 void Target_MoveBack(PlayerNumber_t p) {
-    if (Valid(p)) Move(gTarget[p].forward, -1.0f);
+    if (Valid(p)) Move(GetGamePlayer(p)->aimForwardMomentum, -1.0f);
 }
 
 bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t chooseClub) {
@@ -120,14 +119,14 @@ bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t chooseClub) {
     GamePlayer* gp = GetGamePlayer(player);
     CoreShotInfo_t* s = GetGamePlayerCoreShotInfo(player);
     if (gp == nullptr || s == nullptr) return false;
-    TargetState& t = gTarget[player];
+    GamePlayer* const aim = GetGamePlayer(player);
     const float dt = gg.frameTime;
     const bool putt = s->shotType == kShotPutt;
     bool moved = false;
 
-    t.turn = Toward0(t.turn, 0.05f);
-    if (t.turn != 0.0f) {
-        float step = t.turn * (putt ? 0.5f : 1.0f) * kDegree;
+    aim->aimTurnMomentum = Toward0(aim->aimTurnMomentum, 0.05f);
+    if (aim->aimTurnMomentum != 0.0f) {
+        float step = aim->aimTurnMomentum * (putt ? 0.5f : 1.0f) * kDegree;
         if (gp->viewIndex >= 0 && gp->viewIndex <= 2) {
             if (const CameraController_t* cam = ViewController_GetCameraControl(gp->viewIndex)) {
                 const float far = 0.05f * HorizontalDistance(cam->m_Pos, s->startPosition);
@@ -145,13 +144,13 @@ bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t chooseClub) {
         moved = true;
     }
 
-    if (t.forward != 1000.0f) t.forward = Toward0(t.forward, 3.0f * dt);
-    if (t.forward != 0.0f) {
+    if (aim->aimForwardMomentum != 1000.0f) aim->aimForwardMomentum = Toward0(aim->aimForwardMomentum, 3.0f * dt);
+    if (aim->aimForwardMomentum != 0.0f) {
         const bool shortGame = putt || s->shotType == kShotChip;
         const float k = shortGame ? 0.2f : 0.5f;
-        const float d = s->distanceToTarget + k * 60.0f * t.forward * kSpeedFactor * dt;
+        const float d = s->distanceToTarget + k * 60.0f * aim->aimForwardMomentum * kSpeedFactor * dt;
         bool allowed;
-        if (t.forward < 0.0f) {
+        if (aim->aimForwardMomentum < 0.0f) {
             allowed = d >= (shortGame ? 0.3f : 5.0f);
         } else if (putt) {
             allowed = 3.0f * d < gPutterDistance[8];

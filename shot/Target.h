@@ -20,8 +20,3 @@ bool TARGET_UpdateMomentums(PlayerNumber_t player, uint8_t chooseClub);
 void TARGET_RenderMarker(int32_t player);
 void TARGET_RenderBallTarget(PlayerNumber_t player);
 
-// INTERIM: the per-player aim state the player records do not hold yet: turn and forward momentum.
-struct TargetState {
-    float turn = 0, forward = 0;
-};
-extern TargetState gTarget[4];

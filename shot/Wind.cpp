@@ -17,7 +17,6 @@
 #include "graphics/ViewController.h"
 #include "hud/UIHud.h"
 #include "platform/base/Diag.h"
-#include "shot/PhysicsInterim.h"
 #include "shot/PhysicsInternal.h"
 
 WIND_t physicsWindDirection = 0;
@@ -123,17 +122,17 @@ void TauntManager::DoTaunts(PlayerNumber_t player) {
         gCameraBlurs[view].fShake = amount;
         gCameraBlurs[view].fAlpha = 0.2f * Taunts[kCameraShake].value;
         if (amount >= 0.035f) Gaud_CameraShake(0, 1);
-        if (gPhysicsInterim.shakeCounter[golfer] == 0) {
-            gPhysicsInterim.shakeFlag[golfer] = 1;
+        if (GetGamePlayer(golfer)->tauntShakeCounter == 0) {
+            GetGamePlayer(golfer)->tauntShakeFlag = 1;
             Input_vVibrateBuzz(gc, 1);
             Input_vVibrateWave(gc, 255);
         }
-        gPhysicsInterim.shakeCounter[golfer] = 5;
+        GetGamePlayer(golfer)->tauntShakeCounter = 5;
         Gaud_Taunt(3, player, 1.0f);
     }
-    if (Taunts[kWind].enabled && !gPhysicsInterim.tauntWindBlocked) {
-        float& tx = gPhysicsInterim.tauntWind[player][0];
-        float& tz = gPhysicsInterim.tauntWind[player][1];
+    if (Taunts[kWind].enabled && !gg.tauntWindBlocked) {
+        float& tx = GetGamePlayer(player)->tauntWind[0];
+        float& tz = GetGamePlayer(player)->tauntWind[1];
         const float step = Taunts[kWind].value;
         if (shaken && held(0x56)) {
             if (held(0x2e))

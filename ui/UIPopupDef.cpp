@@ -10,7 +10,6 @@
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "golferstate/GolferStateInterim.h"
 #include "hud/GUI.h"
 #include "hud/UIHud.h"
 #include "modes/ArcadeModesInterim.h"

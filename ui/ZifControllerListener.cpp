@@ -12,7 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
 #include "frontend/GameExits.h"
-#include "golferstate/GolferStateInterim.h"
+#include "hud/GUI.h"
 #include "platform/base/Diag.h"
 #include "platform/host/InputSource.h"
 #include "platform/os/OS.h"

@@ -16,7 +16,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
-#include "golferstate/GolferStateInterim.h"
+#include "hud/GUI.h"
 #include "hud/GameEffects.h"
 #include "tests/core/CoreSetup.h"
 
@@ -27,7 +27,7 @@ protected:
         CameraInterim_Reset();
         ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
-        for (uint8_t& f : gGolferInterim.practiceMode) f = 0;
+        for (int q = 0; q < 4; ++q) GetGamePlayer(q)->practiceFlags = 0;
         // Each player looks through the view numbered as the player, holds club 0 and has its ball at
         // rest at the origin; the game mode keeps its camera-collision rule on.
         for (PlayerNumber_t p = 0; p < 4; ++p) {
@@ -61,7 +61,7 @@ protected:
         CameraInterim_Reset();
         ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
-        for (uint8_t& f : gGolferInterim.practiceMode) f = 0;
+        for (int q = 0; q < 4; ++q) GetGamePlayer(q)->practiceFlags = 0;
     }
 
     CameraController_t cc;

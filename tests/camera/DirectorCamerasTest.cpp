@@ -664,7 +664,8 @@ TEST_F(DirectorCamTest, PlaceBallHangsBehindTheTargetAndEasesOverTheGround) {
     Ground(0.0f, 0.0f, 0.0f, 200.0f);
     GamePlayer* gp = GetGamePlayer(0);
     camvec::Set(gp->bpTarget, 10.0f, 0.0f, 20.0f);
-    gPlaceBall[0] = PlaceBallState{};
+    PlaceBall_ClearMomentums(0);
+    GetGamePlayer(0)->validDrop = 0;
     CameraController_SetCameraMode(&cc, CAMMODE_PLACEBALL, 0, 0);
     GolfCamera_ProcessPlaceBallCamera(&cc, 0);
     EXPECT_NEAR(cc.m_Pos[0], 10.0f, 1e-4f);
@@ -672,19 +673,19 @@ TEST_F(DirectorCamTest, PlaceBallHangsBehindTheTargetAndEasesOverTheGround) {
     EXPECT_NEAR(cc.m_Pos[2], 20.0f + 9.3969f, 1e-4f);
     EXPECT_EQ(cc.m_Settings.m_ModeCount1, 1);
     // A quarter turn swings the camera about the target at once.
-    gPlaceBall[0].heading = 3.14159265f / 2.0f;
+    GetGamePlayer(0)->placeHeading = 3.14159265f / 2.0f;
     GolfCamera_ProcessPlaceBallCamera(&cc, 0);
     EXPECT_NEAR(cc.m_Pos[0], 10.0f - 9.3969f, 1e-4f);
     EXPECT_NEAR(cc.m_Pos[2], 20.0f, 1e-4f);
 
     // A target up a step on a valid drop location raises the reference at once; elsewhere it creeps
     // 0.1 a frame while under the tee or cup band.
-    gPlaceBall[0].heading = 0.0f;
+    GetGamePlayer(0)->placeHeading = 0.0f;
     gp->bpTarget[1] = 2.0f;
-    gPlaceBall[0].validDrop = 1;
+    GetGamePlayer(0)->validDrop = 1;
     GolfCamera_ProcessPlaceBallCamera(&cc, 0);
     EXPECT_FLOAT_EQ(cc.m_Settings.m_GroundHeight, 2.0f);
-    gPlaceBall[0].validDrop = 0;
+    GetGamePlayer(0)->validDrop = 0;
     SetCup(0.0f, 5.0f, 200.0f);
     gp->bpTarget[1] = 4.0f;
     GolfCamera_ProcessPlaceBallCamera(&cc, 0);
@@ -707,11 +708,12 @@ TEST_F(DirectorCamTest, PlaceBallHangsBehindTheTargetAndEasesOverTheGround) {
 
     // A frame of no time moves nothing.
     const float x = cc.m_Pos[0];
-    gPlaceBall[0].heading = 1.0f;
+    GetGamePlayer(0)->placeHeading = 1.0f;
     gg.frameTime = 0.0f;
     GolfCamera_ProcessPlaceBallCamera(&cc, 0);
     EXPECT_EQ(cc.m_Pos[0], x);
-    gPlaceBall[0] = PlaceBallState{};
+    PlaceBall_ClearMomentums(0);
+    GetGamePlayer(0)->validDrop = 0;
 }
 
 TEST_F(DirectorCamTest, InactivityMovesOnOnlyAfterTenSecondsAndStaysWhenNothingElseIsThere) {
@@ -850,10 +852,11 @@ TEST_F(GreenRollTest, AScriptedRunTwiceGivesIdenticalCameraBytes) {
         for (int i = 0; i < 60; ++i, keep()) CameraController_Idle(&cc, 0);
         gInput.channels[0].stick.mainX = 128;
         camvec::Set(GetGamePlayer(0)->bpTarget, 3.0f, 0.0f, 8.0f);
-        gPlaceBall[0] = PlaceBallState{};
+        PlaceBall_ClearMomentums(0);
+        GetGamePlayer(0)->validDrop = 0;
         CameraController_SetCameraMode(&cc, CAMMODE_PLACEBALL, 0, 0);
         for (int i = 0; i < 60; ++i, keep()) {
-            gPlaceBall[0].heading += 0.02f;
+            GetGamePlayer(0)->placeHeading += 0.02f;
             CameraController_Idle(&cc, 0);
         }
         CameraController_SetCameraMode(&cc, CAMMODE_MUSEUMNAV, 0, 0);
@@ -863,7 +866,8 @@ TEST_F(GreenRollTest, AScriptedRunTwiceGivesIdenticalCameraBytes) {
         gInput.channels[0].stick = Controller_StickInfo{128, 128, 128, 128, 0, 0};
         CameraController_SetCameraMode(&cc, CAMMODE_SHOTSELECT, 0, 0);
         for (int i = 0; i < 10; ++i, keep()) CameraController_Idle(&cc, 0);
-        gPlaceBall[0] = PlaceBallState{};
+        PlaceBall_ClearMomentums(0);
+        GetGamePlayer(0)->validDrop = 0;
         return bytes;
     };
     const std::vector<uint8_t> first = run();

@@ -154,7 +154,7 @@ TEST_F(CameraTest, SwitchToBallFlightAnswersInOrder) {
     TCharacter& golfer = GiveGolfer();
     for (const Case& c : cases) {
         golfer.animStateWords[2] = c.skaState;
-        gGolferInterim.practiceMode[0] = static_cast<uint8_t>(c.practice);
+        GetGamePlayer(0)->practiceFlags = static_cast<uint8_t>(c.practice);
         gg.replaying = c.replay;
         cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(c.special);
         gGolfCamManager->m_b3ScreenCam = c.threeScreen;

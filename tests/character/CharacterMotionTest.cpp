@@ -12,7 +12,9 @@
 #include "core/Quat.h"
 #include "game/GameFlowInterim.h"
 #include "game/GamePlayer.h"
+#include "createplayer/CrAPInfo.h"
 #include "tests/character/CharacterFixture.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/AnimLibraryWriter.h"
 #include "tools/writers/TerrainWriter.h"
@@ -276,6 +278,36 @@ TEST_F(CharacterMotionTest, ALegBendsOnlyForGroundAboveTheHeel) {
 }
 
 // ---- the per-frame update
+
+TEST_F(CharacterMotionTest, TheCreatedGolfersMidsectionSliderSetsTheBellyAndTheFaceCanBeStopped) {
+    ResetProfile(0);
+    CrAPInfo_t* crap = GetUserInfo(0)->GetCrAPInfo();
+    ASSERT_NE(crap, nullptr);
+    TCharacter* c = Golfer("swing");
+    ASSERT_NE(c, nullptr);
+    c->nearestCameraDistance = 5.0f;
+    for (int8_t slider : {80, 20, -40}) {
+        crap->sliders[kCrAPBellySlider] = slider;
+        Character_UpdateAnimation(c, 0.1f, 1);
+        EXPECT_FLOAT_EQ(c->skeleton->chainSettings[2], float(slider) / 200.0f) << int(slider);
+    }
+    // Player numbers outside 0-3 (but -1, the current profile) have no belly.
+    c->playerNumber = 5;
+    Character_UpdateAnimation(c, 0.1f, 1);
+    EXPECT_EQ(c->skeleton->chainSettings[2], 0.0f);
+    c->playerNumber = 0;
+
+    // With the no-face-animation byte set the face clock stands still (its start delay does not run down).
+    c->faceTime.flags |= kSKATimeDelay;
+    c->faceTime.delay = 1.0f;
+    gg.noFaceAnimation = 1;
+    Character_UpdateAnimation(c, 0.1f, 1);
+    EXPECT_EQ(c->faceTime.delay, 1.0f);
+    gg.noFaceAnimation = 0;
+    Character_UpdateAnimation(c, 0.1f, 1);
+    EXPECT_LT(c->faceTime.delay, 1.0f);
+    crap->sliders[kCrAPBellySlider] = 50;
+}
 
 TEST_F(CharacterMotionTest, APausedHiddenOrFarCharacterKeepsItsLastPose) {
     TCharacter* c = Golfer("swing");

@@ -80,6 +80,48 @@ TEST_F(ShotTool, ShotSimulatePrintsLaunchStepsEventsAndRest) {
     EXPECT_EQ(Run("shot simulate --ground no-such-file.gcb", &lines), 2);
 }
 
+// The rest point's x and z from a simulate run's last line ("rest X Y Z ...").
+bool RestXZ(const std::vector<std::string>& lines, float* x, float* z) {
+    if (lines.empty()) return false;
+    float y = 0.0f;
+    return std::sscanf(lines.back().c_str(), "rest %f %f %f", x, &y, z) == 3;
+}
+
+TEST_F(ShotTool, ThePlayerRecordsSwitchesSteerTheCupPullAndTheRandomBounces) {
+    // A putt rolling along +z past a cup off to the side: the engaged cup magnet acts near the cup only
+    // with bit 3 of the player's option word, and always from beyond 10.67 yards.
+    const std::string putt = "shot simulate --pos 0,0 --velocity 0,0,6 --type 0 --club 25 --magnet";
+    const struct {
+        const char* args;
+        bool pulled;
+    } putts[] = {{" --cup 2,6", false}, {" --cup 2,6 --cup-pull", true}, {" --cup 2,30", true}};
+    for (const auto& c : putts) {
+        std::vector<std::string> lines;
+        ASSERT_EQ(Run(putt + c.args, &lines), 0) << c.args;
+        float x = 0, z = 0;
+        ASSERT_TRUE(RestXZ(lines, &x, &z)) << c.args;
+        EXPECT_EQ(x > 0.5f, c.pulled) << c.args << ": rests at x " << x;
+    }
+    // A pitched ball bouncing on the fairway: each seed turns its bounces differently unless the shot
+    // record switches random bounces off, when every seed rests on the same straight line.
+    std::vector<float> on, off;
+    for (int seed : {1, 2, 3}) {
+        for (bool noRandom : {false, true}) {
+            std::vector<std::string> lines;
+            ASSERT_EQ(Run("shot simulate --pos 0,0 --velocity 0,3,20 --seed " + std::to_string(seed) +
+                              (noRandom ? " --no-random-bounces" : ""),
+                          &lines),
+                      0);
+            float x = 0, z = 0;
+            ASSERT_TRUE(RestXZ(lines, &x, &z));
+            (noRandom ? off : on).push_back(x);
+        }
+    }
+    EXPECT_EQ(off, std::vector<float>(3, 0.0f));
+    EXPECT_NE(on[0], on[1]);
+    EXPECT_NE(on[1], on[2]);
+}
+
 }  // namespace
 
 // korvo-tool shot play: one shot through the golfer states, from PreShot to the end of the turn.

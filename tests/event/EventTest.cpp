@@ -11,7 +11,6 @@
 #include "core/Locale.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
-#include "golferstate/GolferStateInterim.h"
 #include "hud/GameEffects.h"
 #include "hud/HudMovie.h"
 #include "tests/event/HubFixture.h"
@@ -296,13 +295,13 @@ TEST_F(EventTest, ShotTypeEventsLeavePracticeModeAndSendTheirHint) {
     // Practice alone stays on; practice with its second flag is left through the golfer states' switch.
     for (uint8_t flags : {1, 3}) {
         SCOPED_TRACE(int(flags));
-        gGolferInterim.practiceMode[0] = flags;
+        GetGamePlayer(0)->practiceFlags = flags;
         Shot()->shotType = 1;
         Raise(EVENTID_NextShotType);
         EXPECT_EQ(Shot()->shotType, 4);
-        EXPECT_EQ(gGolferInterim.practiceMode[0], flags == 3 ? 0 : flags);
+        EXPECT_EQ(GetGamePlayer(0)->practiceFlags, flags == 3 ? 0 : flags);
     }
-    gGolferInterim.practiceMode[0] = 0;
+    GetGamePlayer(0)->practiceFlags = 0;
 }
 
 // ---- collisions, applause, prediction, banner

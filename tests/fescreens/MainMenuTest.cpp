@@ -18,7 +18,6 @@
 #include "career/UserManager.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
-#include "createplayer/FEManagerInterim.h"
 #include "customise/UIFaceMold.h"
 #include "frontend/FE_Options.h"
 #include "tests/support/FrontEndReset.h"
@@ -330,14 +329,14 @@ TEST_F(MainMenu, PlayNowTakesTheCreatedGolfersStylesAndStyleWordFromItsProfile) 
     EXPECT_EQ(gg.golfer[0], 61);
     EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(0), 3);
     EXPECT_EQ(GLOBALS_GetPuttStyleOfPlayer(0), 2);
-    EXPECT_EQ(gInterimCharacterStyleWord[0], 0x34u);
+    EXPECT_EQ(gg.characterStyleWord[0], 0x34u);
 
     StoreBig<int32_t>(q + kQuickPlayGolfer, 3);
     gUIMainMenu.NotifyPlayNowCB(1);
     EXPECT_EQ(gg.golfer[0], 3);
     EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(0), 1);
     EXPECT_EQ(GLOBALS_GetPuttStyleOfPlayer(0), 1);
-    EXPECT_EQ(gInterimCharacterStyleWord[0], 44563524u);
+    EXPECT_EQ(gg.characterStyleWord[0], 44563524u);
 }
 
 // The menu's first opening shows the new-event chiron only while player 0's confidence record holds a new

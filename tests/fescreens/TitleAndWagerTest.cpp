@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "golferstate/GolferState.h"
 #include "career/GameModeDriver.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "career/UserInfo.h"
@@ -62,6 +63,8 @@ TEST_F(TitleAndWager, FirstRunAsksTwoAnswersThenStartsTheTutorialAndAsksAgainNex
     EXPECT_EQ(GLOBALS_GetSwingStyleOfPlayer(0), 2);
     EXPECT_EQ(g_QueryForHandedness, 1);
     EXPECT_EQ(GMDriverMgr()->GetGameModeDriverType(), 7);
+    EXPECT_EQ(playWiiTutorial, 1) << "the started tutorial is the coached one";
+    playWiiTutorial = 0;
     // The main menu's tutorial entry now asks again, with the cancel answer.
     UIMainMenu_StartTutorial();
     ASSERT_EQ(gUIMemCardMenuPopup.mNumChoices, 3);

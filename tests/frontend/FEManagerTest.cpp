@@ -14,7 +14,6 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "createplayer/FEManager.h"
-#include "createplayer/FEManagerInterim.h"
 #include "tests/support/FrontEndReset.h"
 #include "frontend/SwapDisc.h"
 #include "game/GameFlow.h"
@@ -243,8 +242,8 @@ TEST_F(FEManagerTest, TheHandOverSetsUpEachPlayerAndSkipsOneWithoutAProfile) {
     EXPECT_EQ(gg.controller[1], 9);
     EXPECT_EQ(GetUserInfo(3)->mValid, 0);  // beyond the players
     EXPECT_TRUE(diag.contains("player 2 has no profile"));
-    EXPECT_EQ(gInterimCharacterStyleWord[0] & 0x02000000u, 0x02000000u);
-    EXPECT_EQ(gInterimCharacterStyleWord[1], 0u);
+    EXPECT_EQ(gg.characterStyleWord[0] & 0x02000000u, 0x02000000u);
+    EXPECT_EQ(gg.characterStyleWord[1], 0u);
 }
 
 TEST_F(FEManagerTest, ClosingCopiesCreatedGolfersIntoTheRosterKeepingHiddenStats) {

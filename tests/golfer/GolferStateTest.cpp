@@ -10,7 +10,8 @@
 #include "core/HomeButton.h"
 #include "game/GameManager.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferStates.h"
+#include "hud/GUI.h"
 #include "tests/core/CoreSetup.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ProfileSetup.h"
@@ -51,7 +52,7 @@ protected:
         Row<20>();
         Row<21>();
         GOLFERSTATE_OpenONCE();
-        GolferInterim_Reset();
+        GolferStates_Reset();
         gHomeButton = HomeButtonState{};
         gCalls.clear();
     }

@@ -14,7 +14,9 @@
 #include "game/GamePlayerManager.h"
 #include "shot/Physics.h"
 #include "shot/Wind.h"
-#include "golferstate/GolferStateInterim.h"
+#include "hud/GUI.h"
+#include "golferstate/GolferBody.h"
+#include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "graphics/LLDisp_Gc.h"
 #include "platform/host/Clock.h"
@@ -66,7 +68,7 @@ protected:
         WPADHostReset();
         InputSource_Set(nullptr);
         base_ = Clock_RetraceCount();
-        GolferInterim_Reset();
+        GolferStates_Reset();
         gImpact = ImpactRecord{};
         gSwingShotImpact = &RecordImpact;
         gg.rawFrameTime = gg.frameTime = 0.02f;

@@ -196,7 +196,7 @@ TEST_F(SwingModelTest, SecondStickMovesTheBallInTheStanceAndTheOverlaysTarget) {
     EXPECT_EQ(SW_gSwingMgr.secondStick.ballPositionMarker, 128.0f);
     EXPECT_FLOAT_EQ(overlay.mX, 0.5f);
     EXPECT_FLOAT_EQ(overlay.mY, 128.0f / 255.0f);
-    gGolferInterim.stickOption[0] = 1;
+    GetGamePlayer(0)->stickOption = 1;
     Sw().stickChoice = 0;                                  // the swing stick is the first pair
     Controller_StickInfo stick{128, 128, 128, 200, 0, 0};  // the second pair pushed up
     for (int i = 0; i < 4; ++i) SW_vCheckForSecondAnalogStick(0, &stick);
@@ -209,7 +209,7 @@ TEST_F(SwingModelTest, SecondStickMovesTheBallInTheStanceAndTheOverlaysTarget) {
     for (int i = 0; i < 40; ++i) SW_vCheckForSecondAnalogStick(0, &stick);
     EXPECT_FLOAT_EQ(Shot().ballInStance, 1.0f);  // the marker stops at 256, the stance at 1
     // With the option clear the directions swap; putts keep the ball in the middle.
-    gGolferInterim.stickOption[0] = 0;
+    GetGamePlayer(0)->stickOption = 0;
     Shot().shotType = 0;
     SW_vCheckForSecondAnalogStick(0, &stick);
     EXPECT_EQ(Sw().secondStickY, 249);

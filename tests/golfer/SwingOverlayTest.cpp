@@ -453,10 +453,10 @@ TEST_F(SwingOverlay2DTest, EachHideConditionLeavesOnlyTheRiskReadOutAndHidesTheS
 
 TEST_F(SwingOverlay2DTest, BoostRingsCarryAndSecondStickFollowTheSwingsStage) {
     // The stick option mirrors the second stick's x.
-    gGolferInterim.stickOption[0] = 1;
+    GetGamePlayer(0)->stickOption = 1;
     EXPECT_EQ(Render(), (Calls{"UI_Obj_RenderBoostUI(0)", "ShowDot isnlg"}));
     EXPECT_FLOAT_EQ(stick.mX, 215.0f / 255.0f);
-    gGolferInterim.stickOption[0] = 0;
+    GetGamePlayer(0)->stickOption = 0;
     // The HUD's trajectory view hides its spin ball (no rings) and its second stick (the player's stays
     // hidden).
     gUIHud.ShowSkills18TrajectoryHud();

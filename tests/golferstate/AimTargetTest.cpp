@@ -16,7 +16,7 @@ protected:
         ShotRoadTest::SetUp();
         ASSERT_NE(AICore::ms_Singleton, nullptr);
         gg.frameTime = 1.0f / 60.0f;
-        gTarget[0] = TargetState{};
+        GetGamePlayer(0)->aimTurnMomentum = GetGamePlayer(0)->aimForwardMomentum = 0.0f;
         P(0).viewIndex = -1;  // no view camera: the turn is not scaled by distance or zoom
         Shot().controller = 0;
         Shot().startPosition[0] = Shot().startPosition[1] = Shot().startPosition[2] = 0.0f;
@@ -24,7 +24,7 @@ protected:
         Shot().aimAngle = 0.0f;
     }
     void TearDown() override {
-        gTarget[0] = TargetState{};
+        GetGamePlayer(0)->aimTurnMomentum = GetGamePlayer(0)->aimForwardMomentum = 0.0f;
         ShotRoadTest::TearDown();
     }
     CoreShotInfo_t& Shot() { return P(0).shot; }
@@ -52,20 +52,20 @@ TEST_F(AimTargetTest, HeldRotateBuildsTheTurnTurnsTheTargetAtItsDistanceAndFades
     for (int frame = 1; frame <= 40; ++frame) {
         Target_RotateRight(0);
         if (frame == 40) {
-            EXPECT_EQ(gTarget[0].turn, 1.0f);
+            EXPECT_EQ(GetGamePlayer(0)->aimTurnMomentum, 1.0f);
         }
         EXPECT_TRUE(TARGET_UpdateMomentums(0, 1));
         if (frame == 20) {
-            EXPECT_NEAR(gTarget[0].turn, 0.5f, 1e-4f);
+            EXPECT_NEAR(GetGamePlayer(0)->aimTurnMomentum, 0.5f, 1e-4f);
         }
     }
-    EXPECT_NEAR(gTarget[0].turn, 0.95f, 1e-4f);
+    EXPECT_NEAR(GetGamePlayer(0)->aimTurnMomentum, 0.95f, 1e-4f);
     EXPECT_GT(Shot().aimAngle, 0.0f);
     // The target turned toward -x at the same distance from the ball.
     EXPECT_LT(Shot().target[0], 0.0f);
     EXPECT_NEAR(std::hypot(Shot().target[0], Shot().target[2]), d, 0.01f);
     int fade = 0;
-    while (gTarget[0].turn > 0.0f && fade < 100) {
+    while (GetGamePlayer(0)->aimTurnMomentum > 0.0f && fade < 100) {
         TARGET_UpdateMomentums(0, 1);
         ++fade;
     }
@@ -88,7 +88,7 @@ TEST_F(AimTargetTest, DistanceLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type * 100 + int(c.sign));
-        gTarget[0] = TargetState{};
+        GetGamePlayer(0)->aimTurnMomentum = GetGamePlayer(0)->aimForwardMomentum = 0.0f;
         Aim(c.type, c.club, c.start);
         Push(c.sign, 600);
         const float d = Shot().distanceToTarget;

@@ -37,7 +37,8 @@ protected:
     CameraChainLink links_[2] = {};
 };
 
-TEST_F(FlyByStatesTest, ASkipPressCountsFromTheTwelfthFrameOfTheFlyBy) {
+TEST_F(FlyByStatesTest, ASkipPressCountsFromTheTwelfthFrameOfTheHolesMainLoop) {
+    gg.mainLoopStartFrame = GM_FrameCounter();
     GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
     FlyingRoute();
     gFlowInterim.events.clear();
@@ -50,6 +51,16 @@ TEST_F(FlyByStatesTest, ASkipPressCountsFromTheTwelfthFrameOfTheFlyBy) {
     EXPECT_EQ(sFlybySkippedOnInit, 1);
     EXPECT_EQ(Count(EVENTID_FlyByEventDone), 1);
     EXPECT_EQ(road_.log.back(), "InitialFlyByDone 0");
+
+    // A fly-by that starts when the loop has already run 12 frames is skipped by its first press.
+    GOLFERSTATE_Set(GSTATE_WAIT, 0);
+    gg.mainLoopStartFrame = GM_FrameCounter() - 12;
+    sFlybySkippedOnInit = 0;
+    GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
+    FlyingRoute();
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_WAIT);
+    EXPECT_EQ(sFlybySkippedOnInit, 1);
 }
 
 TEST_F(FlyByStatesTest, TheDemoFliesTheWholeRouteAndLeavesItsPressesToTheDemo) {
@@ -154,13 +165,15 @@ protected:
                   nullptr);
         const float at[4] = {5.0f, 0.0f, 5.0f, 1.0f};
         ASSERT_EQ(Physics_InitBall(&P(0).shot.ball, at, 0, 0), 0);
-        gPlaceBall[0] = PlaceBallState{};
+        PlaceBall_ClearMomentums(0);
+        GetGamePlayer(0)->validDrop = 0;
         PlaceBall_ResetPBNetwork();
         gg.pauseWord = 0;
     }
     void TearDown() override {
         gg.pauseWord = 0;
-        gPlaceBall[0] = PlaceBallState{};
+        PlaceBall_ClearMomentums(0);
+        GetGamePlayer(0)->validDrop = 0;
         terrain_fixture::Release();
         terrain_fixture::ClearMaterials();
         FlyByStatesTest::TearDown();
@@ -177,13 +190,13 @@ TEST_F(PlaceBallTest, ADropOnlyWhereTheTargetIsLegalAndThenThePreShot) {
     EXPECT_EQ(GSI_CamMode(0), CAMMODE_PLACEBALL);
     EXPECT_FLOAT_EQ(P(0).bpTarget[0], 5.0f);  // the target moved onto the ball
     EXPECT_FLOAT_EQ(P(0).bpTarget[2], 5.0f);
-    EXPECT_EQ(gPlaceBall[0].validDrop, 0);
+    EXPECT_EQ(GetGamePlayer(0)->validDrop, 0);
     Buttons({42});
     Frame();
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_PLACE_BALL);
     // That frame's steering found the target on the tee box; while the game is paused a request still
     // does nothing, and then it drops the ball there.
-    EXPECT_EQ(gPlaceBall[0].validDrop, 1);
+    EXPECT_EQ(GetGamePlayer(0)->validDrop, 1);
     gg.pauseWord = 1;
     Buttons({42});
     Frame();

@@ -23,7 +23,7 @@ protected:
         ASSERT_NE(GR_GridLookupTable, nullptr);
         gg.options.optionFlags |= 0x40000u;
         gViewControllers[0].eActivePlayer = 0;
-        gTarget[0] = TargetState{};
+        GetGamePlayer(0)->aimTurnMomentum = GetGamePlayer(0)->aimForwardMomentum = 0.0f;
         GamePlayer& gp = P(0);
         gp.shot.club = kGMPutter;
         gp.shot.shotType = 0;
@@ -181,7 +181,7 @@ TEST_F(GreenGridTest, PointsOffTheTableAreGreyLinesWithoutDotsAndDotsVanishWhile
     int visible = 0;
     for (int v = 0; v < GR_gGridMgr.vertexCount; ++v) visible += c[v * 4 + 3] != 0;
     EXPECT_GT(visible, 0);
-    gTarget[0].turn = 0.5f;
+    GetGamePlayer(0)->aimTurnMomentum = 0.5f;
     GR_BuildGridDotsRenderData(0);
     visible = 0;
     for (int v = 0; v < GR_gGridMgr.vertexCount; ++v) visible += c[v * 4 + 3] != 0;

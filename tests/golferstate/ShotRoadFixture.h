@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "core/Input.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferBody.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/GolferStateCamera.h"
 #include "golferstate/GolferStates.h"
+#include "hud/GUI.h"
 #include "golferstate/Replay.h"
 #include "shot/FlickSwing.h"
 #include "shot/Swing.h"
+#include "hud/GameEffects.h"
 #include "shot/SwingModel.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -41,8 +45,8 @@ protected:
         GameMgr()->SetGameModeForTest(&road_);
         road_.SetGameData(GameMgr()->GetGameData());
         road_.ResetVars();
-        GolferInterim_Reset();
         GolferStates_Reset();
+        gGameEffectSettings = GameEffectSettings_t{};
         rvlController = FlickSwingController();
         gg.frameTime = gg.rawFrameTime = 0.02f;
         gg.framesPerSec = 50.0f;
@@ -56,6 +60,9 @@ protected:
         for (int p = 0; p < 4; ++p) {
             GamePlayer& gp = P(p);
             gp.swing = SW_sSwingData{};
+            gp.practiceFlags = gp.stickOption = gp.swingInitialised = 0;
+            gp.shotFlagWord = 0;
+            gp.savedPreShotBall = PhysicsBall_t{};
             gp.cameraViewIndex = 0;
             for (int s = 0; s < 12; ++s) gp.shot.playingAttr[s] = gp.shot.displayAttr[s] = 80;
             gp.shot.shotType = 1;
@@ -69,17 +76,17 @@ protected:
         P(0).shot.ball.position[0] = 50.0f;
         trace_.clear();
         gTraceLines = &trace_;
-        gGolferInterim.trace = &CollectTrace;
+        gGolferStateTrace = &CollectTrace;
     }
     void TearDown() override {
-        gGolferInterim.trace = nullptr;
+        gGolferStateTrace = nullptr;
         gTraceLines = nullptr;
         for (int p = 0; p < 4; ++p) {
             Input_SetControlPad(p, 0);
             GLOBALS_SetSwingStyleOfPlayer(0, p);
             GLOBALS_SetPuttStyleOfPlayer(1, p);
         }
-        GolferInterim_Reset();
+        GolferStates_Reset();
         FlowTest::TearDown();
     }
 

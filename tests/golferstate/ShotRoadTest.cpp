@@ -7,6 +7,7 @@
 #include "career/GameModeDriverTrainingEvent.h"
 #include "course/SoftFocus.h"
 #include "hud/GUI.h"
+#include "hud/GameEffects.h"
 #include "hud/ShotClock.h"
 #include "modes/GameModeSkillZoneCapture.h"
 #include "modes/GameModeSkillZoneHorse.h"
@@ -29,7 +30,7 @@ TEST_F(ShotRoadTest, AHumanGoesFromPreShotThroughOneFrameOfShotSetupToTheSwing) 
     Frame();
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_SWING);
     EXPECT_EQ(P(0).swing.subState, SW_STATE_IDLE);
-    EXPECT_TRUE(gGolferInterim.swingInitialised[0]);
+    EXPECT_TRUE(GetGamePlayer(0)->swingInitialised);
     EXPECT_EQ(gViewControllers[0].sCameraController.m_Mode, CAMMODE_SWING);
 }
 
@@ -120,7 +121,7 @@ TEST_F(ShotRoadTest, APracticeSwingNeverMovesTheBallNorCountsAStroke) {
     ball.shotLie = 4;
     ball.lie = 4;
     GOLFERSTATE_Set(GSTATE_SWING, 0);
-    gGolferInterim.practiceMode[0] = kPracticeOn;
+    GetGamePlayer(0)->practiceFlags = kPracticeOn;
     practiceDelayCounter = 90;
     int steps = gFlowInterim.simulateSteps;
     GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
@@ -144,7 +145,7 @@ TEST_F(ShotRoadTest, LeavingSimulateAlwaysStopsTheRumbleAndClearsTheBallFloor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GOLFERSTATE_Set(GSTATE_SWING, 0);
-        gGolferInterim.practiceMode[0] = c.practice;
+        GetGamePlayer(0)->practiceFlags = c.practice;
         P(0).shot.ball.lie = c.lie;
         GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
         sMinFloorOn = 1;
@@ -247,9 +248,9 @@ TEST_F(ShotRoadTest, TheTurnWaitsUntilTheHudsPostShotUIIsFinished) {
 }
 
 TEST_F(ShotRoadTest, ATapInThatNeverStrikesIsBookedAsHoledAfter300Frames) {
-    gGolferInterim.noGolfer[0] = 1;  // no tap-in animation ever plays
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GOLFERSTATE_Switch(GSTATE_TAP_IN, 0);
+    GSI_SetClipRate(0, 0.0f);  // the tap-in clip stands still: its strike never comes
     EXPECT_EQ(P(0).replayWord & kReplayStateForbidden, kReplayStateForbidden);
     Frame(300);
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_TAP_IN);
@@ -316,14 +317,14 @@ TEST_F(ShotRoadTest, ReplayAgainInFlightGoesBackToTheReplaySwingOnlyWhileAReplay
         GOLFERSTATE_Set(GSTATE_SWING, 0);
         GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
         gg.replaying = replaying;
-        gGolferStatePlayer[0].savedBall.motionState = 3;
+        GetGamePlayer(0)->savedPreShotBall.motionState = 3;
         practiceDelayCounter = 1000;
         Buttons({22});
         Frame();
         Buttons({});
         EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), replaying ? GSTATE_REPLAY_SWING : GSTATE_SIMULATE);
         if (replaying) {
-            EXPECT_EQ(gGolferStatePlayer[0].savedBall.motionState, 1);
+            EXPECT_EQ(GetGamePlayer(0)->savedPreShotBall.motionState, 1);
         }
     }
     REPLAY_CloseModule();
@@ -354,7 +355,7 @@ TEST_F(ShotRoadTest, AModeThatHidesTheHudDuringTheSwingShowsItAgainOnlyAtRestOut
     for (const Case& c : {Case{0, 0, 1}, Case{0, kPracticeOn, 0}, Case{1, 0, 1}}) {
         SCOPED_TRACE(int(c.visible) * 10 + c.practice);
         GOLFERSTATE_Set(GSTATE_SWING, 0);
-        gGolferInterim.practiceMode[0] = c.practice;
+        GetGamePlayer(0)->practiceFlags = c.practice;
         fullVisible = c.visible;
         Frame();
         ASSERT_EQ(P(0).swing.subState, SW_STATE_IDLE);
@@ -362,7 +363,7 @@ TEST_F(ShotRoadTest, AModeThatHidesTheHudDuringTheSwingShowsItAgainOnlyAtRestOut
     }
     // Without the rule the HUD is left as it is.
     road_.m_hideUIOnSwing = 0;
-    gGolferInterim.practiceMode[0] = 0;
+    GetGamePlayer(0)->practiceFlags = 0;
     fullVisible = 0;
     Frame();
     EXPECT_EQ(fullVisible, 0);
@@ -461,16 +462,15 @@ TEST_F(ShotRoadTest, TheHudsStickBytesFollowTheShotRecordAndSurviveAMulligan) {
     P(0).shot.rightSliceSwingStick = 0;
 }
 
-TEST_F(ShotRoadTest, PracticeByButtonNeedsThePopupFlag) {
-    for (uint8_t flag : {1, 0}) {
-        SCOPED_TRACE(flag);
-        GOLFERSTATE_Set(GSTATE_SWING, 0);
-        gGolferInterim.practiceMode[0] = 0;
-        gGolferInterim.popupFirstFlag = flag;
+TEST_F(ShotRoadTest, ButtonEightySevenTogglesPracticeAtAddress) {
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GetGamePlayer(0)->practiceFlags = 0;
+    for (uint8_t expected : {uint8_t(kPracticeOn), uint8_t(0)}) {
         Buttons({87});
         Frame();
         Buttons({});
-        EXPECT_EQ(gGolferInterim.practiceMode[0] & kPracticeOn, flag ? kPracticeOn : 0);
+        Frame();
+        EXPECT_EQ(GetGamePlayer(0)->practiceFlags & kPracticeOn, expected);
     }
 }
 
@@ -478,30 +478,29 @@ TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimul
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
     practiceDelayCounter = 1000;
-    gGolferInterim.slowMotion = 1;
+    gGameEffectSettings.slowMoOn = 1;
     Buttons({}, {21});
     Frame();
-    EXPECT_EQ(gGolferInterim.fastMotion, 1);
+    EXPECT_EQ(gGameEffectSettings.fastballOn, 1);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
     EXPECT_EQ(CountEvents(EVENTID_SlowMotionEnd), 1);  // a slow motion gives way
-    EXPECT_EQ(gGolferInterim.effectModeWord, 2);
     Frame();
     EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
     Buttons({});
     Frame();
-    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    EXPECT_EQ(gGameEffectSettings.fastballOn, 0);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 1);
-    // Disabled speed buttons ask for nothing; a fast motion still running ends when Simulate is left.
-    gGolferInterim.speedButtonsDisabled = 1;
+    // A mode without speed buttons asks for nothing; a fast motion still running ends when Simulate is left.
+    road_.m_speedSlowButtons = 0;
     Buttons({}, {21});
     Frame();
-    EXPECT_EQ(gGolferInterim.fastMotion, 0);
-    gGolferInterim.speedButtonsDisabled = 0;
+    EXPECT_EQ(gGameEffectSettings.fastballOn, 0);
+    road_.m_speedSlowButtons = 1;
     Frame();
-    ASSERT_EQ(gGolferInterim.fastMotion, 1);
+    ASSERT_EQ(gGameEffectSettings.fastballOn, 1);
     Buttons({});
     GOLFERSTATE_Switch(GSTATE_SWING, 0);
-    EXPECT_EQ(gGolferInterim.fastMotion, 0);
+    EXPECT_EQ(gGameEffectSettings.fastballOn, 0);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 2);
 }
 
@@ -556,7 +555,7 @@ TEST_F(ShotRoadTest, TheSwingStartsTheShotClockOutsidePracticeAndTheStrikeStopsI
         SCOPED_TRACE(practice);
         _shotClockActive = 1;
         _shotClockOn = 0;
-        gGolferInterim.practiceMode[0] = uint8_t(practice);
+        GetGamePlayer(0)->practiceFlags = uint8_t(practice);
         GOLFERSTATE_Set(GSTATE_SWING, 0);
         EXPECT_EQ(_shotClockOn, practice ? 0 : 1);
     }

@@ -316,12 +316,12 @@ TEST_F(ShotClock, RunningOutInPracticeModeEndsIt) {
     gg.options.shotClockSeconds = 1;
     GameMgr()->GetGameData()->currentGolfer = 0;
     ShotClock_Start();
-    gGolferInterim.practiceMode[0] = 1;
+    GetGamePlayer(0)->practiceFlags = 1;
     GetGamePlayer(0)->shot.ball.lie = 3;  // off the tee: no tee is put back
     Wait(1500);
     ShotClock_Update();
     EXPECT_EQ(_shotClockOn, 0);
-    EXPECT_EQ(gGolferInterim.practiceMode[0], 0);
+    EXPECT_EQ(GetGamePlayer(0)->practiceFlags, 0);
 }
 
 TEST_F(ShotClock, OneHumanPlayerNeverStartsTheClock) {

@@ -5,7 +5,8 @@
 
 #include "character/Character.h"
 #include "core/GLOBALS.h"
-#include "golferstate/GolferStateInterim.h"
+#include "golferstate/GolferBody.h"
+#include "hud/GUI.h"
 #include "hud/GUISwingAnalyzer.h"
 #include "tests/hud/HudFixture.h"
 

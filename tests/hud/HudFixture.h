@@ -15,7 +15,7 @@
 #include "game/GameFlowInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
-#include "golferstate/GolferStateInterim.h"
+#include "hud/GUI.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
 #include "hud/UILowImpactMessages.h"
@@ -73,7 +73,7 @@ protected:
             g->shot.controller = 0;
             g->shot.club = 3;
             g->shot.puttPreviewTime = g->shot.puttPreviewTotal = 0.0f;
-            gGolferInterim.practiceMode[p] = 0;
+            GetGamePlayer(p)->practiceFlags = 0;
         }
         UIHud& h = gUIHud;
         h.mViewStates[0] = h.mViewStates[1] = 0;

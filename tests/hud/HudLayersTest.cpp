@@ -69,7 +69,7 @@ TEST_F(Layers, HidingWithTheConfidencePopupOpenClosesOnlyThePopup) {
 }
 
 TEST_F(Layers, ThePuttPreviewSliderSurvivesAZeroFullTime) {
-    gGolferInterim.practiceMode[0] = 3;
+    GetGamePlayer(0)->practiceFlags = 3;
     GamePlayer* g = GamePlayerMgr()->GetPlayer(0);
     movie.floats["iHud.puttPreviewClip.slider._xscale"] = 80.0f;
     g->shot.puttPreviewTime = 1.0f;
@@ -82,7 +82,7 @@ TEST_F(Layers, ThePuttPreviewSliderSurvivesAZeroFullTime) {
     gUIHud.RenderRiskFeedbackUI();
     EXPECT_FLOAT_EQ(movie.floats["iHud.puttPreviewClip.slider._xscale"], 0.0f);
     // Outside practice mode nothing is written.
-    gGolferInterim.practiceMode[0] = 1;
+    GetGamePlayer(0)->practiceFlags = 1;
     movie.lines.clear();
     gUIHud.RenderRiskFeedbackUI();
     EXPECT_TRUE(movie.lines.empty());
@@ -93,9 +93,9 @@ TEST_F(Layers, TheSpinBallShowsOnlyInFlightOnAnOpenScreen) {
     EXPECT_FALSE(gUIHud.IsTappaSpinnaBallVisible());  // closed
     gUIHud.mState = ZifScreenSubscriber::kOpen;
     EXPECT_TRUE(gUIHud.IsTappaSpinnaBallVisible());
-    gGolferInterim.practiceMode[0] = 3;
+    GetGamePlayer(0)->practiceFlags = 3;
     EXPECT_FALSE(gUIHud.IsTappaSpinnaBallVisible());
-    gGolferInterim.practiceMode[0] = 0;
+    GetGamePlayer(0)->practiceFlags = 0;
     gUIHud.SetHudState(1);
     EXPECT_FALSE(gUIHud.IsTappaSpinnaBallVisible());
 }

@@ -65,7 +65,7 @@ TEST_P(PauseEntries, FollowTheSituation) {
     currentReplayMoment.valid = c.stored;
     g->hole.strokes[0] = c.strokes;
     testMode.concede = c.concede;
-    gGolferInterim.practiceMode[0] = c.practiceBit;
+    GetGamePlayer(0)->practiceFlags = c.practiceBit;
     ZifControllerListener::mActiveController = c.active;
     gUIHud.ShowPauseMenu();
     EXPECT_EQ(Entries(), c.entries);

@@ -71,25 +71,25 @@ TEST_F(DropTest, ATargetPushedIntoTheOutlineSlidesAlongItAndLosesOnlyItsForwardM
     GamePlayer* gp = GetGamePlayer(0);
     gp->bpTarget[0] = 0.0f;
     gp->bpTarget[2] = 9.98f;
-    gPlaceBall[0] = PlaceBallState{};
-    gPlaceBall[0].heading = 0.3f;  // forward runs mostly along +z, into the edge z = 10
-    gPlaceBall[0].forward = -1.0f;
-    gPlaceBall[0].side = 0.0f;
+    PlaceBall_ClearMomentums(0);
+    GetGamePlayer(0)->placeHeading = 0.3f;  // forward runs mostly along +z, into the edge z = 10
+    GetGamePlayer(0)->placeForwardMomentum = -1.0f;
+    GetGamePlayer(0)->placeSideMomentum = 0.0f;
     EXPECT_EQ(PlaceBall_UpdateMomentums(0, 0.2f), 1);  // a step of 0.095 yards
-    EXPECT_EQ(gPlaceBall[0].forward, 0.0f);
+    EXPECT_EQ(GetGamePlayer(0)->placeForwardMomentum, 0.0f);
     EXPECT_LT(gp->bpTarget[2], 10.0f);
     EXPECT_NE(gp->bpTarget[0], 0.0f) << "slid along the edge";
 
     // Out of every direction: the target stays and all momentum goes.
     gp->bpTarget[0] = 9.99f;
     gp->bpTarget[2] = 9.99f;
-    gPlaceBall[0].forward = -1.0f;
-    gPlaceBall[0].side = -1.0f;
-    gPlaceBall[0].heading = 0.0f;  // the move points out of the corner; turned by up to 90 degrees it still leaves
+    GetGamePlayer(0)->placeForwardMomentum = -1.0f;
+    GetGamePlayer(0)->placeSideMomentum = -1.0f;
+    GetGamePlayer(0)->placeHeading = 0.0f;  // the move points out of the corner; turned by up to 90 degrees it still leaves
     EXPECT_EQ(PlaceBall_UpdateMomentums(0, 0.2f), 0);
     EXPECT_EQ(gp->bpTarget[0], 9.99f);
-    EXPECT_EQ(gPlaceBall[0].side, 0.0f);
-    EXPECT_EQ(gPlaceBall[0].turn, 0.0f);
+    EXPECT_EQ(GetGamePlayer(0)->placeSideMomentum, 0.0f);
+    EXPECT_EQ(GetGamePlayer(0)->placeTurnMomentum, 0.0f);
 }
 
 TEST_F(DropTest, OutsideTheOutlineOnlyTheOutOfBoundsNetworksCanAdmitAPoint) {

@@ -33,6 +33,32 @@ TEST_F(FlightTest, AFreshBallRestsOnItsTeeOrOnTheGround) {
     }
 }
 
+TEST_F(FlightTest, PlacementModeThreePutsTheBallOnTheHighestGround) {
+    // Flat ground with a roof 3 yards up over the cell from (0, 0) to (10, 10).
+    writers::TgdDesc d = writers::MakeFlatGround(400.0f, 40, 45);
+    const uint32_t v0 = uint32_t(d.Vertices.size() / 3);
+    const float roof[4][2] = {{0, 0}, {0, 10}, {10, 0}, {10, 10}};
+    for (const auto& c : roof) d.Vertices.insert(d.Vertices.end(), {c[0], 3.0f, c[1]});
+    writers::TgdExtra e;
+    e.ucMaterial = 45;
+    d.Cells[20 * 40 + 20].Strips.push_back(writers::AddStrip(d, {v0, v0 + 1, v0 + 2, v0 + 3}, {1, 1}, e));
+    ASSERT_TRUE(Terrain(d, 150, 0, 0));
+    for (int p : {0, 1}) GetGamePlayer(p)->golfer.teeSetting = kNoTeeSetting;
+    const float rest = 0.025666667f + 0.0013888889f;
+    const struct {
+        int32_t player, mode;
+        float x, y;
+    } cases[] = {{0, 0, 5, rest}, {0, 3, 5, 3.0f + rest}, {0, 2, 5, rest}, {0, 3, 25, rest}, {1, 3, 5, rest}};
+    for (const auto& c : cases) {
+        gg.placementMode[0] = c.mode;
+        PhysicsBall_t b{};
+        const float p[4] = {c.x, 0.0f, 5.0f, 1.0f};
+        ASSERT_EQ(Physics_InitBall(&b, p, c.player, 0), 0);
+        EXPECT_NEAR(b.position[1], c.y, 1e-5f) << c.player << " mode " << c.mode << " x " << c.x;
+    }
+    gg.placementMode[0] = 0;
+}
+
 TEST_F(FlightTest, WithoutTerrainTheBallIsMadeButCannotBePlaced) {
     PhysicsBall_t b{};
     const float p[4] = {1, 2, 3, 1};

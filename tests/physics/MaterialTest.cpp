@@ -190,8 +190,8 @@ TEST_F(MaterialTest, TauntWindOfTwoWaitingPlayersIsCappedInFlight) {
     gg.numberOfPlayers = 3;
     GameMgr()->GetGameData()->currentGolfer = 0;
     for (int p : {1, 2}) {
-        gPhysicsInterim.tauntWind[p][0] = 0.0f;
-        gPhysicsInterim.tauntWind[p][1] = 0.2f;
+        GetGamePlayer(p)->tauntWind[0] = 0.0f;
+        GetGamePlayer(p)->tauntWind[1] = 0.2f;
     }
     PhysicsBall_t b = Ball(0, 0);
     b.position[1] = 50.0f;
@@ -236,20 +236,20 @@ TEST_F(MaterialTest, AWaitingPlayerOnTheGolfersControllerCannotTaunt) {
     gg.numberOfPlayers = 2;
     GameMgr()->GetGameData()->currentGolfer = 0;
     GetGamePlayer(1)->shot.controller = 0;  // shares the golfer's remote
-    gPhysicsInterim.tauntWind[1][0] = 0.5f;
+    GetGamePlayer(1)->tauntWind[0] = 0.5f;
     TauntManager::DoTaunts(1);
-    EXPECT_EQ(gPhysicsInterim.tauntWind[1][0], 0.5f) << "nothing read, nothing decayed";
+    EXPECT_EQ(GetGamePlayer(1)->tauntWind[0], 0.5f) << "nothing read, nothing decayed";
     GetGamePlayer(1)->shot.controller = 1;  // a remote of its own, not shaken: the wind decays
     TauntManager::DoTaunts(1);
-    EXPECT_FLOAT_EQ(gPhysicsInterim.tauntWind[1][0], 0.4f);
+    EXPECT_FLOAT_EQ(GetGamePlayer(1)->tauntWind[0], 0.4f);
     EXPECT_EQ(hud.ints["iHud.tauntHudClip.tw1._alpha"], 100) << "the HUD shows the taunt's wind";
     EXPECT_FLOAT_EQ(hud.floats["iHud.tauntHudClip.tw1.windarrowparent.windArrowClip._rotation"], 90.0f);
     TauntManager::EndOfShotCleanup();
     for (int p = 0; p < 4; ++p) EXPECT_EQ(hud.ints["iHud.tauntHudClip.tw" + std::to_string(p) + "._alpha"], 0) << p;
     GLOBALS_SetOptionFlag(OPTION_TAUNTS, 0);
-    gPhysicsInterim.tauntWind[1][0] = 0.5f;
+    GetGamePlayer(1)->tauntWind[0] = 0.5f;
     TauntManager::DoTaunts(1);
-    EXPECT_EQ(gPhysicsInterim.tauntWind[1][0], 0.5f) << "taunts switched off";
+    EXPECT_EQ(GetGamePlayer(1)->tauntWind[0], 0.5f) << "taunts switched off";
     EXPECT_FLOAT_EQ(TauntManager::GetMaxWindStrength(), 0.2668f);
     gg.numberOfPlayers = 1;
     gHudMovie = savedMovie;

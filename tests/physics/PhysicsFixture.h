@@ -21,7 +21,6 @@
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
 #include "shot/Physics.h"
-#include "shot/PhysicsInterim.h"
 #include "shot/Wind.h"
 #include "tests/core/CoreSetup.h"
 #include "tests/support/ArenaWatch.h"
@@ -57,7 +56,16 @@ protected:
         Physics_SetFairwaySpeedByType(0);
         Physics_SetRoughLengthByType(1);
         Physics_SetSandSpeedByType(1);
-        PhysicsInterim_Reset();
+        for (int p = 0; p < 4; ++p) {
+            GamePlayer* gp = GetGamePlayer(p);
+            gp->tauntWind[0] = gp->tauntWind[1] = 0.0f;
+            gp->tauntShakeCounter = 0;
+            gp->tauntShakeFlag = 0;
+            gp->optionWord = 0;
+            gp->randomBouncesOff = 0;
+            gg.placementMode[p] = 0;
+        }
+        gg.tauntWindBlocked = 0;
         FlowInterim_Reset();
         gEventWatcher = &FlowInterim_WatchEvent;
         Misc_InitModule(1234);

@@ -22,7 +22,6 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
-#include "golferstate/GolferStateInterim.h"
 #include "graphics/LLDisp_Gc.h"
 #include "hud/GUI.h"
 #include "hud/UIHud.h"

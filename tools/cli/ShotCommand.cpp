@@ -32,7 +32,6 @@
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
 #include "golferstate/GolferState.h"
-#include "golferstate/GolferStateInterim.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "hud/GUI.h"
@@ -370,7 +369,6 @@ int RunPlay(const PlayOptions& o) {
     gg.numberOfPlayers = 1;
     Wind_SetPhysicsWind(0.0f, 0);
     FlowInterim_Reset();
-    GolferInterim_Reset();
     GolferStates_Reset();
     REPLAY_InitModule();
     SW_vInitModule();
@@ -421,7 +419,7 @@ int RunPlay(const PlayOptions& o) {
     // change with no clip to play and the swing strikes at once; the sample disc's golfers are needed.
     gp->character = golfer;
 
-    gGolferInterim.trace = &PrintTrace;
+    gGolferStateTrace = &PrintTrace;
     GOLFERSTATE_OpenONCE();
     gg.sixteenthFrames[1] = 0;
     GOLFERSTATE_Set(GSTATE_PRE_SHOT, 0);
@@ -451,7 +449,7 @@ int RunPlay(const PlayOptions& o) {
             std::printf("sub %d @ %d\n", sub, frame);
         }
     }
-    gGolferInterim.trace = nullptr;
+    gGolferStateTrace = nullptr;
     // The club and shot type the set-up chose and the strength the swing gave: what a script's swing is tuned by.
     std::printf("shot club %d type %d strength %.4f\n", shot.club, shot.shotType, double(shot.strength));
     std::printf("rest %.9g %.9g %.9g %d %d\n", double(ball.position[0]), double(ball.position[1]),
@@ -504,6 +502,14 @@ int RunShot(int argc, char** argv) {
     sim->add_option("--seed", seed, "seed of the random streams (default 1)");
     sim->add_option("--ticks", ticks, "ticks per step, 1200 a second (default 20)");
     sim->add_option("--max-seconds", maxSeconds, "time-out in simulated seconds (default 60)");
+    std::string cup;
+    bool cupPull = false, magnet = false, noRandomBounces = false;
+    int placementMode = 0;
+    sim->add_option("--cup", cup, "X,Z of the cup (default: the terrain's own)");
+    sim->add_flag("--cup-pull", cupPull, "player 0's option word lets the cup magnet act within 10.67 yards");
+    sim->add_flag("--magnet", magnet, "the ball starts with the cup magnet engaged");
+    sim->add_flag("--no-random-bounces", noRandomBounces, "player 0's shot record switches random bounces off");
+    sim->add_option("--placement-mode", placementMode, "player 0's placement mode (3: the highest ground)");
     std::string tablesOut;
     CLI::App* tables = app.add_subcommand("tables", "measure the distance tables and write them as C++ source");
     tables->add_option("OUT", tablesOut, "the source file to write (shot/PhysicsDistanceTables.cpp)")->required();
@@ -539,6 +545,8 @@ int RunShot(int argc, char** argv) {
     if (!wind.empty() && !ParseFloats(wind, 2, w)) return bad("--wind needs D,S");
     if (ticks <= 0 || !(maxSeconds > 0)) return bad("--ticks and --max-seconds must be positive");
     if (type < 0) type = byVelocity ? kShotFull : kShotPutt;
+    float cupXZ[2] = {0, 0};
+    if (!cup.empty() && !ParseFloats(cup, 2, cupXZ)) return bad("--cup needs X,Z");
 
     gcbload::StartUp();
     std::vector<uint8_t> list;
@@ -561,7 +569,16 @@ int RunShot(int argc, char** argv) {
         return bad("no terrain in " + ground);
     }
 
+    if (!cup.empty()) {
+        const float at[4] = {cupXZ[0], 0.0f, cupXZ[1], 1.0f};
+        Ter_PublishCupLocation(at);
+        for (auto& c : Ter_gTerrainGameDataMgr.GetTGD()->Cups)
+            for (int k = 0; k < 4; ++k) c[k] = at[k];
+    }
     GamePlayer* gp = GetGamePlayer(0);
+    gp->optionWord = cupPull ? 0x8u : 0u;
+    gp->randomBouncesOff = noRandomBounces ? 1 : 0;
+    gg.placementMode[0] = placementMode;
     if (wind.empty()) {
         Wind_SetPhysicsWind(0.0f, 0);
     } else {
@@ -576,6 +593,7 @@ int RunShot(int argc, char** argv) {
     if (Physics_InitBall(&ball, start, 0, 0) != 0) return bad("no terrain");
     ball.closestToCup = 1e30f;
     if (wind.empty()) ball.flags |= kBallNoWind;
+    if (magnet) ball.flags |= kBallCupMagnet;
     if (byVelocity) {
         for (int k = 0; k < 4; ++k) ball.launchPoint[k] = ball.position[k];
         ball.noGroundCount = 0;

@@ -780,6 +780,11 @@ Bytes StreamSubNodes(Model& m, const std::vector<std::string>& parts, uint32_t a
     return file;
 }
 
+void AddTextureSelectPart(Model& m, const std::string& name,
+                          const std::vector<std::pair<std::string, std::vector<std::string>>>& states) {
+    AddSelectOnlyTexturePart(m, name, states);
+}
+
 Skin ClubSkin(int32_t club) {
     const Rig r = GolferRig();
     Skin s;

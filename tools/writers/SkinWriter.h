@@ -158,6 +158,9 @@ struct BoxSpec {
 int32_t AddBox(Model& m, const BoxSpec& box, int32_t matrixChannel, int32_t pass);
 // Adds a swap part whose states each show the given geometries (one sub-node per state).
 void AddPart(Model& m, const std::string& name, const std::vector<std::pair<std::string, std::vector<int32_t>>>& states);
+// Adds a texture part whose states only select textures: each state names its tints (texture names).
+void AddTextureSelectPart(Model& m, const std::string& name,
+                          const std::vector<std::pair<std::string, std::vector<std::string>>>& states);
 
 // Moves the geometry of every sub-node of the named parts out of the model into a geometry file: each
 // such sub-node's own channels (those of its geometries but the shared matrix channel) become streamed

@@ -1,97 +1,33 @@
-// INTERIM: see the header; each body is the least its caller needs.
-#include "golferstate/GolferStateInterim.h"
-#include "game/GameState.h"
-
-#include <cmath>
-#include <cstdarg>
-#include <cstdio>
+#include "golferstate/GolferStateCamera.h"
 
 #include "camera/CameraController.h"
-#include "core/GLOBALS.h"
-#include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
-#include "game/GameManager.h"
-#include "golferstate/GolferState.h"
-#include "golferstate/GolferStates.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"
-#include "shot/Physics.h"
-
-GolferInterimState gGolferInterim;
-namespace {
-GolferInterimCamera sCameras[4];
-}  // namespace
-
-void GolferInterim_Reset() {
-    gGolferInterim = GolferInterimState{};
-    GSI_ResetBodies();
-    for (GolferInterimCamera& c : sCameras) c = GolferInterimCamera{};
-}
-
-void OnlinePrintf(const char* format, ...) {
-    if (!gGolferInterim.trace) return;
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    gGolferInterim.trace(line);
-}
-uint8_t playWiiTutorial = 0;
 
 namespace {
+GolferStateCamera sCameras[4];
 bool Ok(PlayerNumber_t p) {
     return p >= 0 && p < 4;
 }
 }  // namespace
 
-bool SW_InterimStickOption(PlayerNumber_t p) {
-    return Ok(p) && gGolferInterim.stickOption[p] != 0;
+void GolferStates_ResetCameras() {
+    for (GolferStateCamera& c : sCameras) c = GolferStateCamera{};
 }
-bool GSI_PopupFirstFlag() {
-    return gGolferInterim.popupFirstFlag != 0;
-}
-bool GSI_SpeedButtonsUsable() {
-    return gGolferInterim.speedButtonsAllowed && !gGolferInterim.speedButtonsDisabled;
-}
-void GSI_SetFastMotion(bool on) {
-    gGolferInterim.fastMotion = on ? 1 : 0;
-}
-namespace {
-// Two slots of the replay moment's record name no message queue; they are kept here.
-int32_t trackingLegendsQued, caddieTipQued;
-}  // namespace
-int32_t* const gReplayMessageCounters[20] = {
-    &recordsQued,      &bonusShotQued,      &bonusHoleQued,       &bonusGameQued,
-    &trophyQued,       &unlockQued,         &golferQued,          &golferZQQued,
-    &movieQued,        &trackingKorvoQued,  &scenariosQued,       &allTimeVkaRecordsQued,
-    &statsLeadersQued, &realTimeEventsQued, &trackingLegendsQued, &caddieTipQued,
-    &specialsQued,     &specialsCustomQued, &miniGameQued,        &miniGamePromptQued,
-};
-
-bool SW_InterimPracticeMode(PlayerNumber_t p) {
-    return Ok(p) && (gGolferInterim.practiceMode[p] & 1u) != 0;
-}
-void SW_InterimClearSwingInitialised(PlayerNumber_t p) {
-    if (Ok(p)) gGolferInterim.swingInitialised[p] = 0;
-}
-
-
-// ---- the camera layer ----------------------------------------------------------------------------
 
 CameraController_t* GSI_Camera(PlayerNumber_t p) {
     if (!Ok(p)) return nullptr;
     const int32_t view = GetGamePlayer(p)->viewIndex;
     return view >= 0 && view < VC_NUM_VIEWS ? &gViewControllers[view].sCameraController : nullptr;
 }
-GolferInterimCamera* GSI_CamState(PlayerNumber_t p) {
+GolferStateCamera* GSI_CamState(PlayerNumber_t p) {
     if (!Ok(p)) return nullptr;
     const int32_t view = GetGamePlayer(p)->viewIndex;
     return view >= 0 && view < VC_NUM_VIEWS ? &sCameras[view] : nullptr;
 }
 void GSI_CamSetMode(PlayerNumber_t p, int32_t mode) {
     CameraController_t* cc = GSI_Camera(p);
-    GolferInterimCamera* cs = GSI_CamState(p);
+    GolferStateCamera* cs = GSI_CamState(p);
     if (!cc || !cs) return;
     const int32_t before = cc->m_Mode;
     CameraController_SetCameraMode(cc, static_cast<CameraMode_t>(mode), p, GetGamePlayer(p)->viewIndex);
@@ -120,14 +56,14 @@ void GSI_CamSetTint(PlayerNumber_t p) {
     if (CameraController_t* cc = GSI_Camera(p)) CameraController_SetTint(cc, colour);
 }
 
-void GSI_Frame(float dt) {
+void GolferStates_CameraFrame(float dt) {
     for (int32_t v = 0; v < VC_NUM_VIEWS; ++v) {
         CameraScriptSettings_t& s = gViewControllers[v].sCameraController.m_Settings;
         // A drawn view's fade runs with its camera. A view that is not drawn, or whose camera did not move
         // the fade's clock since the last step (a camera mode that runs no script, or camera data without
         // a chain for the moment), has its fade timed here, so a state waiting for the fade never waits
         // for ever.
-        GolferInterimCamera& c = sCameras[v];
+        GolferStateCamera& c = sCameras[v];
         const bool drawn = gViewControllers[v].spRenderCtx != nullptr;
         const bool stalled = s.m_FadeTime == c.seenFadeTime;
         if ((!drawn || stalled) && (s.m_FadeState == CAMFADE_OUT || s.m_FadeState == CAMFADE_IN)) {
