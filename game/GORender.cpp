@@ -179,7 +179,6 @@ void GO_vRenderInGame() {
     GO_STEP(Ter_Update());
     GO_STEP(DynObj_UpdateDynamicObjects());
     GO_STEP(shadowResetForNewFrame());
-    GO_InterimMirrorBallsForDrawing();
 
     const int32_t numPlayers = GamePlayerMgr()->GetNumPlayers();
     for (const int32_t v : GO_gViewportList) {

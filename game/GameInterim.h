@@ -136,5 +136,3 @@ struct BallLightData {
     uint8_t captured = 0;
 };
 
-// INTERIM: fills the dynamic objects' ball mirror from the player records (see GameInterim.cpp).
-void GO_InterimMirrorBallsForDrawing();

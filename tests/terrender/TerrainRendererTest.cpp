@@ -708,4 +708,31 @@ TEST_F(BallMarks, NoGroundNoShadow) {
     EXPECT_NE(PeekRgb(256, 248), 0u) << "the grey shadow quad lies under the ball";
 }
 
+// The shadow falls away from the hole's sun: with the sun on one side and then the other, the quad's
+// middle on the screen moves to opposite sides of the ball.
+TEST_F(BallMarks, TheShadowFallsAwayFromTheSun) {
+    float saved[4];
+    std::memcpy(saved, gg.sunPosition, sizeof saved);
+    auto middle = [this](float sunX) {
+        const float sun[4] = {sunX, 150.0f, 0.0f, 1.0f};
+        std::memcpy(gg.sunPosition, sun, sizeof sun);
+        Frame([] {
+            float ball[4] = {0, 0, 0, 1};
+            BS_vRender(ball, 0, 0.0f);
+        });
+        int first = -1, last = -1;
+        for (int x = 0; x < 512; ++x)
+            if (PeekRgb(uint16_t(x), 248) != 0u) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        EXPECT_GE(first, 0) << "shadow drawn with the sun at x " << sunX;
+        return float(first + last) * 0.5f - 255.5f;
+    };
+    const float east = middle(400.0f), west = middle(-400.0f);
+    EXPECT_NE(east, 0.0f);
+    EXPECT_LT(east * west, 0.0f) << "middles " << east << " and " << west;
+    std::memcpy(gg.sunPosition, saved, sizeof saved);
+}
+
 }  // namespace

@@ -24,7 +24,7 @@
 #include "course/TerrainGameData.h"
 #include "core/UKernel.h"
 #include "course/DynObj.h"
-#include "course/DynObjInterim.h"
+#include "game/GamePlayer.h"
 #include "course/CrACSliderMgr.h"
 #include "course/SunFlare.h"
 #include "course/Grass.h"
@@ -407,15 +407,18 @@ int RenderHole(const std::vector<std::string>& files, const RenderOptions& o, co
         status = 1;
     }
     DynObj_InitForHole();
-    DynObj_SInterimBall savedBall = DynObj_gInterimBalls[0];
+    // The ball is player 0's: its shot record's ball, restored afterwards.
+    PhysicsBall_t& b = GetGamePlayerCoreShotInfo(0)->ball;
+    const PhysicsBall_t savedBall = b;
+    const int32_t savedPlayers = gg.numberOfPlayers;
     if (!ballText.empty()) {
-        DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
-        b.pos[0] = ball[0], b.pos[1] = ball[1], b.pos[2] = ball[2], b.pos[3] = 1.0f;
+        gg.numberOfPlayers = std::max(gg.numberOfPlayers, 1);
+        b.position[0] = ball[0], b.position[1] = ball[1], b.position[2] = ball[2], b.position[3] = 1.0f;
         b.flags = 0;
         b.motionState = 0;
-        b.material = -1;
+        b.currentMaterial = -1;
         TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
-        b.groundHeight = tgd ? Ter_GetSupportingGroundTriangle(tgd, b.pos, nullptr, nullptr, nullptr, nullptr) : Ter_kNoGround;
+        b.groundHeight = tgd ? Ter_GetSupportingGroundTriangle(tgd, b.position, nullptr, nullptr, nullptr, nullptr) : Ter_kNoGround;
     }
     CA_SCamera* cam = CA_spCreateCamera();
     FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();
@@ -476,7 +479,8 @@ int RenderHole(const std::vector<std::string>& files, const RenderOptions& o, co
         }
         RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
     }
-    DynObj_gInterimBalls[0] = savedBall;
+    b = savedBall;
+    gg.numberOfPlayers = savedPlayers;
     if (sliderMgr) CrACSliderMgr::Close();
     if (gCourseTable == &courseRow) {
         gCourseTable = nullptr;
