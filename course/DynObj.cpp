@@ -36,12 +36,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-struct LightData {
-    uint8_t captured;
-    float colours[5][4];
-};
-LightData sLightData;
-
 void Identity(float m[4][4]) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0f : 0.0f;

@@ -60,12 +60,6 @@ float ballScale = 1.0f;
 
 namespace {
 
-struct LightData {
-    uint8_t captured;
-    float colours[5][4];
-};
-LightData sBallLight;
-
 LI_SLightingEnvironment* Lights() {
     LF_SLightFogEnv* env = LF_sCurrentLightFogEnvMgr_g ? LF_sCurrentLightFogEnvMgr_g->spCurrent : nullptr;
     return env ? &env->sLighting : nullptr;
@@ -261,18 +255,18 @@ void DynObj_PushLightingColor() {
     if (env)
         for (int i = 0; i < 5 && i < env->iNumLights && i < LI_MAX_ENV_LIGHTS; ++i)
             if (env->aspLights[i])
-                for (int k = 0; k < 4; ++k) sBallLight.colours[i][k] = ColourOf(env->aspLights[i])[k] * 2.0f;
-    sBallLight.captured = 1;
+                for (int k = 0; k < 4; ++k) sLightData.colours[i][k] = ColourOf(env->aspLights[i])[k] * 2.0f;
+    sLightData.captured = 1;
 }
 
 void DynObj_PopLightingColor() {
     LI_SLightingEnvironment* env = Lights();
-    if (env && sBallLight.captured)
+    if (env && sLightData.captured)
         for (int i = 0; i < 5 && i < env->iNumLights && i < LI_MAX_ENV_LIGHTS; ++i)
             if (env->aspLights[i])
-                for (int k = 0; k < 4; ++k) ColourOf(env->aspLights[i])[k] = sBallLight.colours[i][k] * 0.5f;
+                for (int k = 0; k < 4; ++k) ColourOf(env->aspLights[i])[k] = sLightData.colours[i][k] * 0.5f;
     RefreshFog();
-    sBallLight.captured = 0;
+    sLightData.captured = 0;
 }
 
 void DynObj_ApplyLightingColor(float* rgb, uint8_t flag) {
@@ -281,9 +275,9 @@ void DynObj_ApplyLightingColor(float* rgb, uint8_t flag) {
     for (int k = 0; k < 3; ++k) c[k] = std::clamp(rgb[k] / 255.0f, 0.0f, 1.0f);
     for (int i = 1; i <= 3; ++i) SetLight(i, c, 0.5f);
     float l0[3];
-    for (int k = 0; k < 3; ++k) l0[k] = (c[k] + sBallLight.colours[0][k]) * 0.5f;
+    for (int k = 0; k < 3; ++k) l0[k] = (c[k] + sLightData.colours[0][k]) * 0.5f;
     SetLight(0, l0, 0.5f);
-    if (flag) SetLight(4, sBallLight.colours[4], 0.5f);
+    if (flag) SetLight(4, sLightData.colours[4], 0.5f);
     RefreshFog();
 }
 

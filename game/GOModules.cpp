@@ -59,6 +59,10 @@
 #include "shot/Target.h"
 #include "shot/Wind.h"
 
+// The round opens and closes a module with no work of its own: both steps do nothing.
+void BG_vInitModule() {}
+void BG_vCloseModule() {}
+
 CA_SCamera* spCamera = nullptr;
 FB_SFrameBuffer* spFrameBuffer = nullptr;
 VM_SViewport* spViewport = nullptr;

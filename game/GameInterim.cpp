@@ -19,9 +19,6 @@
 #include "uiruntime/ZifFontFusion.h"
 #include "uiruntime/ZifStreamSupport.h"
 
-// ---- fixed answers --------------------------------------------------------------------------------------
-int32_t FE_GetMusicChoice() { return 0; }
-
 
 // ---- nothing done --------------------------------------------------------------------------------------
 void Character_LoadNewAnimations() {}
@@ -36,7 +33,3 @@ void Character_ResetSKATimeScale() {
         if ((pad & 0x10001000u) && (pad & 0x04000400u) && (pad & 0x08000800u)) GSI_SetClipRate(p, 1.0f);
     }
 }
-void BG_vInitModule() {}
-void BG_vCloseModule() {}
-void FE_SetReturnFromDemo() {}
-void FE_ClearMusicChoice() {}

@@ -5,6 +5,7 @@
 #include "ai/AICore.h"
 #include "ai/AIFeatureNetworkMgr.h"
 #include "core/Locale.h"
+#include "course/DynObj.h"
 #include "game/GameInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
