@@ -22,7 +22,10 @@
 #include "graphics/Fog.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/GoShaderObject.h"
+#include "camera/CameraController.h"
+#include "camera/DynamicCam.h"
 #include "graphics/LightFogEnv.h"
+#include "graphics/ViewController.h"
 #include "graphics/Object3D.h"
 #include "graphics/ObjectLib.h"
 #include "graphics/RenderCtx.h"
@@ -163,6 +166,31 @@ protected:
     RC_SRenderCtx* ctx = nullptr;
     int64_t before_ = 0;
 };
+
+// The view-state test follows the current view's camera: true with no running chain link, and with a
+// link false only in the zoom-to-aim camera mode.
+TEST(TerrainViewState, FollowsTheCurrentViewsCameraLinkAndMode) {
+    const int32_t savedView = xCurrentViewControllerID;
+    CameraController_t& cc = gViewControllers[0].sCameraController;
+    CameraChainLink* savedLink = cc.m_Settings.m_pCurLink;
+    const CameraMode_t savedMode = cc.m_Mode;
+    xCurrentViewControllerID = 0;
+    CameraChainLink link{};
+    struct Case {
+        bool withLink;
+        CameraMode_t mode;
+        bool expected;
+    } cases[] = {{false, CAMMODE_ZOOMTOAIM, true}, {true, CAMMODE_ZOOMTOAIM, false}, {true, CAMMODE_GREEN, true},
+                 {true, CAMMODE_SHOTSETUP, true}};
+    for (const Case& c : cases) {
+        cc.m_Settings.m_pCurLink = c.withLink ? &link : nullptr;
+        cc.m_Mode = c.mode;
+        EXPECT_EQ(Ter_ViewStateTest(), c.expected) << c.withLink << " " << c.mode;
+    }
+    cc.m_Settings.m_pCurLink = savedLink;
+    cc.m_Mode = savedMode;
+    xCurrentViewControllerID = savedView;
+}
 
 TEST_F(TerrainRender, NothingIsDrawnWithoutATerrainObject) {
     DrawFrame();
