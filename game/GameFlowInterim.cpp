@@ -55,9 +55,6 @@ struct ResetAtStart {
 uint32_t MaterialLieClass(int32_t material) {
     return MaterialTypes::getLieID(material);
 }
-float PreShotObstructionDistance() {
-    return 1.5f;
-}
 
 // ---- characters ------------------------------------------------------------------------------------------
 int32_t Character_GetAnimationState(TCharacter* character) {
@@ -66,26 +63,8 @@ int32_t Character_GetAnimationState(TCharacter* character) {
 int32_t Character_GetTargetAnimationState(TCharacter* character) {
     return character ? CharacterState_GetTargetSKAState(character) : 0;
 }
-uint32_t Character_GetAnimationFlags(TCharacter*) {
-    return gFlowInterim.animationFlags;
-}
-float Character_GetAnimationTimeLeft(TCharacter*) {
-    return gFlowInterim.animationTimeLeft;
-}
-bool Character_AnimationSetAvailable(TCharacter*) {
-    return gFlowInterim.animationSetAvailable != 0;
-}
-bool Character_GetStoredReaction(TCharacter*) {
-    return gFlowInterim.storedReaction != 0;
-}
-int32_t Character_GetSwingKind(TCharacter*) {
-    return gFlowInterim.swingKind;
-}
 int32_t Character_GetSwingCameraField(TCharacter*) {
     return 0;
-}
-uint32_t Character_GetFlags(TCharacter*) {
-    return gFlowInterim.characterFlags;
 }
 
 // ---- cameras ---------------------------------------------------------------------------------------------

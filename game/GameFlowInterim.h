@@ -45,13 +45,6 @@ struct FlowInterimState {
     // ball at once, and the steps taken.
     int32_t (*simulate)(PhysicsBall_t* ball, int32_t ticks) = nullptr;
     int32_t simulateSteps = 0;
-    // Characters.
-    uint32_t animationFlags = 0;
-    float animationTimeLeft = 0.0f;
-    uint8_t animationSetAvailable = 1;
-    uint8_t storedReaction = 0;
-    int32_t swingKind = 0;
-    uint32_t characterFlags = 0;
     // Mode driver and tour.
     uint8_t keepData = 0;
     // Drops.
@@ -70,8 +63,6 @@ void FlowInterim_Note(const char* name);
 #include "shot/Target.h"
 // The lie class of a course material (0 none).
 uint32_t MaterialLieClass(int32_t material);
-// The distance the pre-shot obstruction test uses (a golfer-state tuning value).
-float PreShotObstructionDistance();
 
 // ---- characters and animation (subsystems 7 and 8) ---------------------------------------------------
 // The shot set-up request (character/Character.h).
@@ -79,13 +70,7 @@ void Character_AllignShotWithTarget(PlayerNumber_t player, int32_t refreshFeet, 
 // The character's current and target body animation states (0 for none).
 int32_t Character_GetAnimationState(TCharacter* character);
 int32_t Character_GetTargetAnimationState(TCharacter* character);
-uint32_t Character_GetAnimationFlags(TCharacter* character);
-float Character_GetAnimationTimeLeft(TCharacter* character);
-bool Character_AnimationSetAvailable(TCharacter* character);
-bool Character_GetStoredReaction(TCharacter* character);
-int32_t Character_GetSwingKind(TCharacter* character);
 int32_t Character_GetSwingCameraField(TCharacter* character);
-uint32_t Character_GetFlags(TCharacter* character);
 
 // ---- cameras (subsystem 9) -----------------------------------------------------------------------------
 // The static cameras: camera/StaticCam.h.

@@ -256,6 +256,41 @@ TEST_F(FlowTest, TapInInTheHoleEndsTheTurnAtOnceWhenTheViewHasFadedAndIgnoresThe
     gViewControllers[0].sCameraController.m_Settings.m_FadeState = CAMFADE_NONE;
 }
 
+// The in-hole sequence waits while the golfer's reaction clip plays on: a clip held or paused (time flags
+// 1 or 4), or with less than 0.125 s left, no longer holds it and the fade-out starts.
+TEST_F(FlowTest, InTheHoleWaitsForAReactionClipStillPlaying) {
+    TCharacter character{};
+    character.animStateWords[2] = 10;
+    P(0).character = &character;
+    struct Case {
+        uint32_t flags;
+        float current;
+        bool waits;
+    } cases[] = {{0, 0.5f, true}, {1, 0.5f, false}, {4, 0.5f, false}, {2, 0.5f, true}, {0, 0.9f, false}};
+    for (const Case& c : cases) {
+        character.bodyTime.flags = c.flags;
+        character.bodyTime.current = c.current;
+        character.bodyTime.end = 1.0f;
+        gViewControllers[0].sCameraController.m_Settings.m_FadeState = CAMFADE_NONE;
+        GM_DoPostShotInHoleUI(0);
+        EXPECT_EQ(gViewControllers[0].sCameraController.m_Settings.m_FadeState == CAMFADE_NONE, c.waits)
+            << "flags " << c.flags << " at " << c.current;
+    }
+    gViewControllers[0].sCameraController.m_Settings.m_FadeState = CAMFADE_NONE;
+    P(0).character = nullptr;
+}
+
+// A replay repeats the reaction its shot armed, whatever the chance would draw.
+TEST_F(FlowTest, AReplayRepeatsTheArmedReaction) {
+    mode_.m_postShotAnimationMode = 1;
+    gEmotions[0].predictedAnimationType = 0;
+    P(0).replayWord = 1 | 4;
+    EXPECT_TRUE(GM_ShowPostShotAnimation(0));
+    P(0).replayWord = 1;
+    EXPECT_FALSE(GM_ShowPostShotAnimation(0));
+    P(0).replayWord = 0;
+}
+
 TEST_F(FlowTest, CustomHolesNamingNoTableCourseOrNoHoleAreDeselected) {
     // A slot holding no course (first byte 0) leaves the round's holes as they are.
     GM_SetupCustomHoleSelection();
