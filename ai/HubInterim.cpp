@@ -6,7 +6,7 @@
 
 #include "audio/Gaud.h"
 #include "core/GLOBALS.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "hud/UIHud.h"
 
 HubInterimState gHubInterim;

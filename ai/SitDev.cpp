@@ -30,7 +30,7 @@
 #include "createplayer/CrAPDB.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStateInterim.h"
 #include "hud/GameEffects.h"

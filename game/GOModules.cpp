@@ -24,7 +24,7 @@
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"
 #include "anim/DynChain.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "createplayer/CrAPDB.h"
 #include "career/VkaTourSim.h"
 #include "game/GameManager.h"

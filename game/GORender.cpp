@@ -10,7 +10,7 @@
 #include "course/Weather.h"
 #include "course/Shadow.h"
 #include "course/SunFlare.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "savegame/SavedGameTask.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"

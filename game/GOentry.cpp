@@ -10,7 +10,7 @@
 #include "core/Rumble.h"
 #include "core/Timer.h"
 #include "core/threads.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "frontend/SwapDisc.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameManager.h"

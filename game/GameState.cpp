@@ -7,7 +7,7 @@
 #include "core/GolfAllocator.h"
 #include "core/Timer.h"
 #include "game/GOentry.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameStep.h"
 #include "game/StrapScreen.h"

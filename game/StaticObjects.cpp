@@ -6,7 +6,7 @@
 #include "ai/AIFeatureNetworkMgr.h"
 #include "core/Locale.h"
 #include "course/DynObj.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GameState.h"

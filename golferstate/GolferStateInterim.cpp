@@ -9,7 +9,7 @@
 #include "camera/CameraController.h"
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/GolferStates.h"

@@ -178,16 +178,16 @@ int32_t StopsOnSecondStep(PhysicsBall_t* ball, int32_t) {
 }
 
 TEST_F(FlowTest, LookAheadStepsThePredictedBallWithinItsBudgetAndRaisesOnePredictionEvent) {
-    gFlowInterim.simulate = &NeverStops;
+    gFlowRecord.simulate = &NeverStops;
     P(0).shot.ball.motionState = P(0).predictedBall.motionState = kBallFlying;
     EXPECT_TRUE(GM_SimulateBallMovement(0));
     // One step of the ball in play; under the virtual clock each look-ahead step is charged a fixed share.
     const int32_t expected =
         1 + static_cast<int32_t>((kLookAheadBudgetMs - kLookAheadFloorMs) / kLookAheadVirtualStepMs);
-    EXPECT_NEAR(gFlowInterim.simulateSteps, expected, 1);
+    EXPECT_NEAR(gFlowRecord.simulateSteps, expected, 1);
     EXPECT_EQ(P(0).predictedBall.flags & 0x200u, 0u);
 
-    gFlowInterim.simulate = &StopsOnSecondStep;
+    gFlowRecord.simulate = &StopsOnSecondStep;
     P(0).predictedBall.stepCount = 0;
     GM_SimulateBallMovement(0);
     GM_SimulateBallMovement(0);  // already stopped: no second event
@@ -199,11 +199,11 @@ TEST_F(FlowTest, CutawayRunsTwoHundredStepsAndAnswersZeroWhenTheBallStops) {
     cut->SpeedPlay(1);
     cut->CancelBallFlight(1, 0);
     ASSERT_TRUE(cut->IsCutawayRunning());
-    gFlowInterim.simulate = &NeverStops;
+    gFlowRecord.simulate = &NeverStops;
     P(0).shot.ball.motionState = kBallFlying;
     EXPECT_TRUE(GM_SimulateBallMovement(0));
-    EXPECT_EQ(gFlowInterim.simulateSteps, 200);  // no look-ahead during a cut-away
-    gFlowInterim.simulate = &StopsOnSecondStep;
+    EXPECT_EQ(gFlowRecord.simulateSteps, 200);  // no look-ahead during a cut-away
+    gFlowRecord.simulate = &StopsOnSecondStep;
     P(0).shot.ball.stepCount = 0;
     EXPECT_FALSE(GM_SimulateBallMovement(0));
     cut->SpeedPlay(0);

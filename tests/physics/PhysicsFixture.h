@@ -16,7 +16,7 @@
 #include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
@@ -58,8 +58,8 @@ protected:
         Physics_SetRoughLengthByType(1);
         Physics_SetSandSpeedByType(1);
         PhysicsInterim_Reset();
-        FlowInterim_Reset();
-        gEventWatcher = &FlowInterim_WatchEvent;
+        FlowRecord_Reset();
+        gEventWatcher = &FlowRecord_WatchEvent;
         Misc_InitModule(1234);
         gg.numberOfPlayers = 1;
         gg.expertMode = 0;
@@ -116,7 +116,7 @@ protected:
     }
     static std::vector<int32_t> Events() {
         std::vector<int32_t> ids;
-        for (const auto& e : gFlowInterim.events) ids.push_back(e.event);
+        for (const auto& e : gFlowRecord.events) ids.push_back(e.event);
         return ids;
     }
     static void Copy(float* d, const float* s) {

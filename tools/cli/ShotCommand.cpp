@@ -26,8 +26,8 @@
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
-#include "game/GameFlowInterim.h"
-#include "game/GameInterim.h"
+#include "game/GameFlowNeighbours.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
@@ -117,8 +117,8 @@ void StartWorld(int64_t seed) {
 }
 
 void PrintEvents(size_t& seen) {
-    for (; seen < gFlowInterim.events.size(); ++seen)
-        std::printf("event %d %d\n", gFlowInterim.events[seen].event, gFlowInterim.events[seen].value);
+    for (; seen < gFlowRecord.events.size(); ++seen)
+        std::printf("event %d %d\n", gFlowRecord.events[seen].event, gFlowRecord.events[seen].value);
 }
 
 // ---- the distance tables -----------------------------------------------------------------------------------
@@ -369,7 +369,7 @@ int RunPlay(const PlayOptions& o) {
     GamePlayerMgr()->mNumPlayers = 1;
     gg.numberOfPlayers = 1;
     Wind_SetPhysicsWind(0.0f, 0);
-    FlowInterim_Reset();
+    FlowRecord_Reset();
     GolferInterim_Reset();
     GolferStates_Reset();
     REPLAY_InitModule();
@@ -567,8 +567,8 @@ int RunShot(int argc, char** argv) {
     } else {
         Wind_SetPhysicsWind(w[1], int32_t(w[0]));
     }
-    FlowInterim_Reset();
-    gEventWatcher = &FlowInterim_WatchEvent;
+    FlowRecord_Reset();
+    gEventWatcher = &FlowRecord_WatchEvent;
 
     PhysicsBall_t& ball = gp->shot.ball;
     const float start[4] = {xz[0], 0.0f, xz[1], 1.0f};

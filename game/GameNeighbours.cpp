@@ -1,5 +1,5 @@
-// INTERIM: see the header. The least bodies of the modules the game core calls that are not built yet.
-#include "game/GameInterim.h"
+// The small neighbours of the game core that live here: the character module's per-hole steps.
+#include "game/GameNeighbours.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/UStream.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "ui/UIModule.h"
 #include "uiruntime/ZifFontFusion.h"
 #include "uiruntime/ZifStreamSupport.h"

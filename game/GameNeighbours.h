@@ -1,7 +1,5 @@
-// Stand-ins for what the game core's start-up, state machine, main loop, render dispatch and phase
-// set-up call in modules that are not built yet. Each group says what is missing; the bodies are the
-// least the callers rely on (nothing done, nothing found, nothing pending), so every top-level mode runs
-// with them.
+// What the game core's start-up, state machine, main loop, render dispatch and phase set-up call in the
+// other subsystems, gathered by subsystem.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +13,7 @@
 #include "camera/CameraController.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/BreakLine.h"
 #include "golferstate/GreenGrid.h"
