@@ -11,7 +11,7 @@
 #include "core/Input.h"
 #include "core/Misc.h"
 #include "game/CourseTable.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"

@@ -19,7 +19,7 @@
 #include "core/UKernel.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "graphics/ViewController.h"

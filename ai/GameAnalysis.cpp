@@ -13,7 +13,7 @@
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "career/VkaTourSim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"

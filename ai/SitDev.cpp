@@ -31,7 +31,7 @@
 #include "frontend/FE_Options.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "golferstate/GolferState.h"
 #include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"

@@ -17,7 +17,7 @@
 #include "core/GolfAllocator.h"
 #include "core/MemManager.h"
 #include "core/threads.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "platform/os/OS.h"

@@ -16,7 +16,7 @@
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "graphics/Camera.h"

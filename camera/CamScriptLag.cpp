@@ -12,7 +12,7 @@
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
 #include "core/Misc.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
 
 using namespace camvec;

@@ -10,7 +10,7 @@
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 

@@ -11,7 +11,7 @@
 #include "camera/DynamicCam.h"
 #include "core/GLOBALS.h"
 #include "game/PhysicsBall.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 
 // ---- neighbours' records ------------------------------------------------------------------------------
 // INTERIM: per player, what the controller reads of the player records and the shot that they do not

@@ -15,7 +15,7 @@
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
 #include "shot/MaterialTypes.h"
 

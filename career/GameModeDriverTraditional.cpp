@@ -5,7 +5,7 @@
 #include "createplayer/FEManager.h"
 #include "hud/GUI.h"
 #include "ui/ZifControllerListener.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "modes/ElimLineupManager.h"

@@ -15,7 +15,7 @@
 #include "ui/ZifControllerListener.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"

@@ -29,7 +29,7 @@
 #include "frontend/FE_Options.h"
 #include "frontend/StatsRows.h"
 #include "game/CourseTable.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"

@@ -13,7 +13,7 @@
 #include "savegame/AutoSaveInfo.h"
 #include "core/GolfAllocator.h"
 #include "core/sfstring.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "platform/base/Diag.h"
 #include "platform/os/OS.h"
 

@@ -177,6 +177,9 @@ struct TCharacter {
     // Drops every reference to a clip that is being unloaded: blenders holding it are reset, current-clip
     // pointers cleared and decode slots of the clip emptied. Null does nothing.
     void ReleaseReferencesTo(const TSkeletonAnimation* clip);
+    // Whether the newest body clip animates the referenced bone (its channel turns or moves it); false
+    // without a clip or when the skeleton has no such bone.
+    bool IsBoneAnimating(int32_t bone) const;
 };
 constexpr uint32_t kCharacterInitFlags = 0x4000;
 constexpr uint32_t kCharacterFlagHidden = 0x1;

@@ -16,7 +16,7 @@
 #include "character/FaceBlend.h"
 #include "career/UserInfo.h"
 #include "createplayer/CrAPInfo.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "platform/base/FourCC.h"
 #include "platform/base/Diag.h"

@@ -15,7 +15,6 @@
 
 const uint8_t playerColors[4][4] = {{50, 128, 50, 128}, {128, 50, 50, 128}, {128, 128, 50, 128}, {50, 128, 128, 128}};
 uint8_t BFXclear = 1;
-float BS_gLightPosition[4] = {0.0f, 150.0f, -400.0f, 1.0f};
 
 namespace {
 
@@ -85,7 +84,8 @@ void BS_vClose() {
 void BS_vRender(float* ballPos, int32_t player, float groundHeight) {
     if (!sShadowOpen || !ballPos || player < 0 || player >= 4 || groundHeight == Ter_kNoGround) return;
     const float h = std::min(groundHeight, ballPos[1]);
-    float dx = ballPos[0] - BS_gLightPosition[0], dz = ballPos[2] - BS_gLightPosition[2];
+    // The shadow falls away from the hole's sun, as the characters' shadows do.
+    float dx = ballPos[0] - gg.sunPosition[0], dz = ballPos[2] - gg.sunPosition[2];
     const float len = std::sqrt(dx * dx + dz * dz);
     if (len > 0.0f) {
         dx = dx / len * 0.01f;

@@ -9,8 +9,6 @@
 extern const uint8_t playerColors[4][4];
 // Set by BFX_vInitRendering: the next marker empties the marker batch.
 extern uint8_t BFXclear;
-// INTERIM: the light position kept in the game globals for the character shadows is not there yet.
-extern float BS_gLightPosition[4];
 
 void BS_vInit();
 void BS_vRender(float* ballPos, int32_t player, float groundHeight);

@@ -17,6 +17,8 @@
 #include "course/TerrainLinks.h"
 #include "course/EnvironmentEffectManager.h"
 #include "course/TerTexComp.h"
+#include "game/GamePlayer.h"
+#include "game/GameFlow.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
@@ -204,7 +206,12 @@ void CrACSliderMgr::InitForHole() {
     Ter_UpdateTerrainCollisionMorphData(&Ter_gTerrainGameDataMgr);
     if (TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD()) Ter_UpdateTerrainCollisionWidthData(tgd);
     Ter_UpdateMorphedBoundingData();
-    // INTERIM: the play-now mode's marker position is not reachable; the first ball is not re-seated.
+    // A play-now scenario that places the first ball at its marker keeps it on the changed ground.
+    if (GM_Currently_PlayNowMode() && GM_PlayNow_UseMarkerPosition()) {
+        PhysicsBall_t* ball = &GetGamePlayerCoreShotInfo(0)->ball;
+        const float at[4] = {ball->position[0], ball->position[1], ball->position[2], 1.0f};
+        Physics_UpdateNonTeeShotBallHeight(ball, at);
+    }
     for (const CrAC_FXInfo& row : CrAC_gFXInfo) {
         TUnion128 name;
         if (!SH_boComputeHashedStringFromString(&name, row.name)) continue;

@@ -12,7 +12,6 @@
 #include "core/UVecFltGC.h"
 #include "core/mat44flt.h"
 #include "course/TerrainLinks.h"
-#include "course/DynObjInterim.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
@@ -36,12 +35,6 @@ DynObjMgr* DynObj_gpCurDynObjMgr = nullptr;
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-struct LightData {
-    uint8_t captured;
-    float colours[5][4];
-};
-LightData sLightData;
 
 void Identity(float m[4][4]) {
     for (int r = 0; r < 4; ++r)
@@ -450,7 +443,7 @@ void DynObj_AddTerrainDent(float* pos, PlayerNumber_t player) {
     const float ground = Ter_GetSupportingGroundData(tgd, probe, &material, normal);
     if (ground == Ter_kNoGround || !material || material->uiLieID.get() != 3) return;
     if (!(ground - pos[1] < 0.02f)) return;
-    const float* v = DynObj_gInterimBalls[player].velocity;
+    const float* v = GetGamePlayerCoreShotInfo(player)->ball.velocity;
     if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) < 10.0f) return;
     TBasicActorS*& slot = m->dent[m->dentNext];
     const float p[4] = {pos[0], pos[1], pos[2], 1.0f};

@@ -74,6 +74,13 @@ extern DynObjMgr* DynObj_gpCurDynObjMgr;
 extern const char gDynObj_BallTexNames[kDynObjNumBallRows][18];
 extern const char gDynObj_BallTexPlaceHolderNames[4][13];
 extern float ballScale;
+// The light colours the ball drawing saves (at twice their value) while it tints the lights; captured
+// while saved. A static object of the game core.
+struct BallLightData {
+    uint8_t captured = 0;
+    float colours[5][4] = {};
+};
+extern BallLightData sLightData;
 
 // ---- module and hole ----------------------------------------------------------------------------------
 void DynObj_InitModule();

@@ -12,11 +12,20 @@
 #include "core/mat44flt.h"
 #include "course/BallShadow.h"
 #include "course/DynObj.h"
-#include "course/DynObjInterim.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRendererInternal.h"
 #include "game/GameManager.h"
+#include "anim/Skeleton.h"
+#include "camera/CameraController.h"
+#include "camera/CameraWorld.h"
+#include "character/Character.h"
+#include "character/CutSceneDB.h"
+#include "game/GameFlow.h"
 #include "game/GamePlayer.h"
+#include "game/GamePlayerManager.h"
+#include "golferstate/GolferState.h"
+#include "hud/UIShotSelect.h"
+#include "modes/GameModeAlternateShot.h"
 #include "golferstate/BreakLine.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/Fog.h"
@@ -50,12 +59,6 @@ const char gDynObj_BallTexPlaceHolderNames[4][13] = {"BallLogoP0", "BallLogoP1",
 float ballScale = 1.0f;
 
 namespace {
-
-struct LightData {
-    uint8_t captured;
-    float colours[5][4];
-};
-LightData sBallLight;
 
 LI_SLightingEnvironment* Lights() {
     LF_SLightFogEnv* env = LF_sCurrentLightFogEnvMgr_g ? LF_sCurrentLightFogEnvMgr_g->spCurrent : nullptr;
@@ -108,6 +111,44 @@ bool CopyLevels(TX_STextureGroup* fromGroup, TX_STextureGroupTexture* from, TX_S
     return true;
 }
 
+// What the ball drawing reads of a player: the shot record's ball and club, the golfer state, the
+// character and the practice flags (bit 0 practice, bits 0 and 1 the putt preview running).
+struct BallOwner {
+    const PhysicsBall_t* ball = nullptr;
+    int32_t club = 0;
+    int32_t state = -1;
+    TCharacter* character = nullptr;
+    uint32_t practice = 0;
+};
+
+BallOwner Owner(int32_t player) {
+    BallOwner o;
+    GamePlayer* gp = player >= 0 && player < 4 && GamePlayerMgr() ? GetGamePlayer(player) : nullptr;
+    if (!gp) return o;
+    o.ball = &gp->shot.ball;
+    o.club = gp->shot.club;
+    o.state = GOLFERSTATE_GetCurrentState(player);
+    o.character = gp->character;
+    o.practice = CamWorld_PracticeFlags(player);
+    return o;
+}
+
+// Practice mode without the putt preview: the ball is left to the practice display.
+bool PracticeHidesBall(const BallOwner& o) { return (o.practice & 3u) == 1u; }
+
+// Alternate shot while a choice is shown: the waiting player whose team mate is not waiting.
+bool AltShotChoiceHides(int32_t player, const BallOwner& o) {
+    const GameManager* gm = GameMgr();
+    if (!gm || gm->DEPRECATED_GetGameModeID() != 21 || o.state != 20 || !(gUIShotSelect.mDone & 1)) return false;
+    const PlayerNumber_t mate = GameModeAlternateShot::GetPartnerIndex(player);
+    return mate >= 0 && mate < 4 && GOLFERSTATE_GetCurrentState(mate) != 20;
+}
+
+bool InCutScene() {
+    CutSceneDBManager* db = CutSceneDBManager::ms_Singleton;
+    return db && db->InCutScene();
+}
+
 }  // namespace
 
 // ---- table --------------------------------------------------------------------------------------------
@@ -129,7 +170,8 @@ bool DynObj_IsEraGolfBallTexture(int32_t index) { return index > 74; }
 
 int32_t DynObj_GetPlayerBallIndex(int32_t player) {
     if (player < 0 || player >= 4) return -1;
-    const int32_t v = DynObj_gInterimBallIndex[player];
+    // The style record keeps the index as a signed byte.
+    const int32_t v = int8_t(gg.characterStyle[player].ballKind);
     return v < -1 || v > 81 ? -1 : v;
 }
 
@@ -139,17 +181,25 @@ bool DynObj_IsPlayerUsingEraGolfBall(int32_t player) { return DynObj_GetPlayerBa
 
 bool DynObj_bDrawBall(PlayerNumber_t player) {
     if (player < 0 || player >= 4) return false;
-    const DynObj_SInterimBall& b = DynObj_gInterimBalls[player];
+    const BallOwner o = Owner(player);
+    if (!o.ball) return false;
+    const PhysicsBall_t& b = *o.ball;
     if (b.flags & 0x4000) return false;
     if (b.lie == 16) {
-        if (b.material < 0 || b.material >= MaterialTypes::getNumMaterials()) return false;
-        const uint32_t lie = MaterialTypes::getLieID(b.material);
-        if (lie == 7 && b.club != 25) return false;
+        if (b.currentMaterial < 0 || b.currentMaterial >= MaterialTypes::getNumMaterials()) return false;
+        const uint32_t lie = MaterialTypes::getLieID(b.currentMaterial);
+        if (lie == 7 && o.club != 25) return false;
         if (lie == 15 || lie == 16 || b.altitude > 0.5f) return false;
     }
-    // INTERIM: the rules of the golfer states, the shot-select screen's flag, the alternate-shot team mate,
-    // the camera's hidden golfer and the characters' ball bone and cut scenes are not built; none hides
-    // the ball.
+    // While the shot-select screen shows its choice, the balls of waiting players on the green and of
+    // the waiting partner are hidden.
+    if ((b.lie == 0 || b.lie == 9 || b.lie == 12) && o.state == 20 && (gUIShotSelect.mDone & 1)) return false;
+    if (AltShotChoiceHides(player, o)) return false;
+    // The golfer the camera hides while lifting the ball out of the cup takes the ball with him.
+    if (o.state == 19 && CameraController_GetClippedGolfer() == player) return false;
+    // The ball in the golfer's hand is drawn by the character. Nothing sets a hand-off time, so the
+    // carried ball is only hidden during a cut scene whose clip leaves the hand still.
+    if (o.character && InCutScene() && !o.character->IsBoneAnimating(IG_Golfball)) return false;
     return true;
 }
 
@@ -177,7 +227,9 @@ float DynObj_GetBallPixels(int32_t player) {
     RC_SRenderCtx* ctx = ter_render::Ctx();
     if (!ctx || !ctx->spCamera || player < 0 || player >= 4) return 0.0f;
     const float r = ModelRadius(BodyModel(DynObj_GetPlayerBallIndex(player))) * ballScale;
-    const float* p = DynObj_gInterimBalls[player].pos;
+    const BallOwner o = Owner(player);
+    if (!o.ball) return 0.0f;
+    const float* p = o.ball->position;
     const float(*v)[4] = ctx->spCamera->ViewMtx;
     float c[3];
     for (int k = 0; k < 3; ++k) c[k] = p[0] * v[0][k] + p[1] * v[1][k] + p[2] * v[2][k] + v[3][k];
@@ -203,18 +255,18 @@ void DynObj_PushLightingColor() {
     if (env)
         for (int i = 0; i < 5 && i < env->iNumLights && i < LI_MAX_ENV_LIGHTS; ++i)
             if (env->aspLights[i])
-                for (int k = 0; k < 4; ++k) sBallLight.colours[i][k] = ColourOf(env->aspLights[i])[k] * 2.0f;
-    sBallLight.captured = 1;
+                for (int k = 0; k < 4; ++k) sLightData.colours[i][k] = ColourOf(env->aspLights[i])[k] * 2.0f;
+    sLightData.captured = 1;
 }
 
 void DynObj_PopLightingColor() {
     LI_SLightingEnvironment* env = Lights();
-    if (env && sBallLight.captured)
+    if (env && sLightData.captured)
         for (int i = 0; i < 5 && i < env->iNumLights && i < LI_MAX_ENV_LIGHTS; ++i)
             if (env->aspLights[i])
-                for (int k = 0; k < 4; ++k) ColourOf(env->aspLights[i])[k] = sBallLight.colours[i][k] * 0.5f;
+                for (int k = 0; k < 4; ++k) ColourOf(env->aspLights[i])[k] = sLightData.colours[i][k] * 0.5f;
     RefreshFog();
-    sBallLight.captured = 0;
+    sLightData.captured = 0;
 }
 
 void DynObj_ApplyLightingColor(float* rgb, uint8_t flag) {
@@ -223,9 +275,9 @@ void DynObj_ApplyLightingColor(float* rgb, uint8_t flag) {
     for (int k = 0; k < 3; ++k) c[k] = std::clamp(rgb[k] / 255.0f, 0.0f, 1.0f);
     for (int i = 1; i <= 3; ++i) SetLight(i, c, 0.5f);
     float l0[3];
-    for (int k = 0; k < 3; ++k) l0[k] = (c[k] + sBallLight.colours[0][k]) * 0.5f;
+    for (int k = 0; k < 3; ++k) l0[k] = (c[k] + sLightData.colours[0][k]) * 0.5f;
     SetLight(0, l0, 0.5f);
-    if (flag) SetLight(4, sBallLight.colours[4], 0.5f);
+    if (flag) SetLight(4, sLightData.colours[4], 0.5f);
     RefreshFog();
 }
 
@@ -252,8 +304,9 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
     DS_vFlushStateChanges();
     const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
     for (int32_t p = 0; p < players; ++p) {
-        DynObj_SInterimBall& b = DynObj_gInterimBalls[p];
-        if ((b.displayFlags & 3) == 1) continue;
+        const BallOwner owned = Owner(p);
+        if (!owned.ball || PracticeHidesBall(owned)) continue;
+        const PhysicsBall_t& b = *owned.ball;
         const int32_t index = DynObj_GetPlayerBallIndex(p);
         TObjectS* models[3] = {};
         int32_t n = 0;
@@ -283,20 +336,22 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
         float rot[4][4];
         Quat_QuatToMatrix(stored, rot);
         float lower = 0.0f;
-        if (b.motionState != 2 && b.material >= 0) lower = DynObj_SinkDepth(b.lie);
+        if (b.motionState != 2 && b.currentMaterial >= 0) lower = DynObj_SinkDepth(b.lie);
         const float size = DynObj_MinimumSizeScale(DynObj_GetBallPixels(p));
         for (int32_t k = 0; k < n; ++k) {
             TObjectS* o = models[k];
             if (!o) continue;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) o->WorldMtx[r][c] = rot[r][c] * ballScale * size;
-            o->WorldMtx[3][0] = b.pos[0];
-            o->WorldMtx[3][1] = b.pos[1] - lower;
-            o->WorldMtx[3][2] = b.pos[2];
+            o->WorldMtx[3][0] = b.position[0];
+            o->WorldMtx[3][1] = b.position[1] - lower;
+            o->WorldMtx[3][2] = b.position[2];
             o->WorldMtx[3][3] = 1.0f;
         }
         // A ball in the golfer's hand (before the shot, or lifted out of the cup) casts no shadow.
-        const bool held = (b.golferState == 1 && b.preShotBallHeld) || (b.golferState == 19 && b.removeBallHeld);
+        const TCharacter* c = owned.character;
+        const bool held = (owned.state == 1 && c && c->preShotBallHeld) || (owned.state == 19 && c && c->removeBallHeld) ||
+                          AltShotChoiceHides(p, owned);
         if (shadowFlags) shadowFlags[p] = held ? 0 : 1;
         DynObj_PushLightingColor();
         if (era) {
@@ -332,11 +387,14 @@ void DynObj_DrawGolfBalls(uint8_t* shadowFlags) {
 void DynObj_DrawBallShadows(uint8_t* shadowFlags) {
     const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
     for (int32_t p = 0; p < players; ++p) {
-        DynObj_SInterimBall& b = DynObj_gInterimBalls[p];
-        if (!shadowFlags || !shadowFlags[p] || (b.displayFlags & 3) == 1) continue;
-        BS_vRender(b.pos, p, b.groundHeight);
+        const BallOwner o = Owner(p);
+        if (!o.ball) continue;
+        if ((o.practice & 3u) == 3u && numPracticePuttPoints > 1) RenderBreakLine(&puttPreviewData, BREAKLINE_PRACTICE);
+        if (!shadowFlags || !shadowFlags[p] || PracticeHidesBall(o)) continue;
+        float pos[4];
+        std::memcpy(pos, o.ball->position, sizeof pos);
+        BS_vRender(pos, p, o.ball->groundHeight);
     }
-    RenderBreakLine(&puttPreviewData, BREAKLINE_PRACTICE);
 }
 
 void DynObj_RenderBalls(int32_t view) {
@@ -345,16 +403,19 @@ void DynObj_RenderBalls(int32_t view) {
     DynObj_DrawGolfBalls(flags);
     ter_render::SetWorldMatrix(nullptr);
     DS_vFlushStateChanges();
-    if (DynObj_gbInterimSuppressBallExtras) return;
+    if (gg.ballExtrasSuppressed) return;
     const int32_t players = std::clamp(gg.numberOfPlayers, 0, 4);
     const GameManager* gm = GameMgr();
     if (!gm || gm->DEPRECATED_GetGameModeID() != 17)
         for (int32_t p = 0; p < players; ++p) {
-            DynObj_SInterimBall& b = DynObj_gInterimBalls[p];
-            if (b.lie == 9 && b.golferState == 20) BFX_vRender(b.pos, p, b.groundHeight);
+            const BallOwner o = Owner(p);
+            if (!o.ball || o.ball->lie != 9 || o.state != 20 || AltShotChoiceHides(p, o)) continue;
+            float pos[4];
+            std::memcpy(pos, o.ball->position, sizeof pos);
+            BFX_vRender(pos, p, o.ball->groundHeight);
         }
     const int32_t viewed = std::clamp(view, 0, 3);
-    if (DynObj_gInterimBalls[viewed].golferState != 10) DynObj_DrawBallShadows(flags);
+    if (Owner(viewed).state != 10) DynObj_DrawBallShadows(flags);
 }
 
 // ---- "BALL" ---------------------------------------------------------------------------------------------------

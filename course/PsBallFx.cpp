@@ -13,6 +13,8 @@
 #include "course/DynObj.h"
 #include "course/SFXInternal.h"
 #include "course/TerrainGameData.h"
+#include "game/GameManager.h"
+#include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
 #include "graphics/DisplayStates.h"
 #include "graphics/GoShaderObject.h"
@@ -229,7 +231,9 @@ void PsBallFx_TriggerSplash(const float* position, PlayerNumber_t player) {
     float scale = 0.1f + 0.4f * Random01();
     if (GetGamePlayerCoreShotInfo(player)->ball.previousMaterial == 0) scale = 0.5f + 0.4f * Random01();
     SendScale(s, scale);
-    // INTERIM: the game mode's extra splash combination is not named by the game-mode base yet.
+    const GameManager* gm = GameMgr();
+    if (GameModeBase* mode = gm ? gm->GetGameMode() : nullptr)
+        if (const int32_t extra = mode->TriggerSplash(player)) PsBallFx_TriggerParticleCombo(extra, pos, player, intensity, 1);
     PsBallFx_TriggerTrail(pos, player);
     DynObj_AddTerrainDent(pos, player);
 }

@@ -14,7 +14,9 @@
 #include "course/TerrainRenderer.h"
 #include "course/TerrainInternal.h"
 #include "course/TerrainRendererInternal.h"
+#include "camera/CameraController.h"
 #include "game/GamePlayer.h"
+#include "graphics/ViewController.h"
 #include "graphics/GoShaderObject.h"
 #include "graphics/Object3D.h"
 #include "platform/base/Diag.h"
@@ -96,7 +98,8 @@ bool SpectatorHidden(const OL_SElement* obj, int32_t index) {
             any = true;
             if (viewed != f.tee) return true;
         }
-    return any && Ter_InterimShotState(player) != 0;
+    // While the viewed player's drop is pending (cleared at each hole set-up) tee spectators stay away.
+    return any && GetGamePlayerCoreShotInfo(player)->dropPending != 0;
 }
 
 void Append(Ter_ObjectDrawData* list, int32_t* count, int32_t capacity, OL_SElement* element, float alpha,
@@ -611,4 +614,14 @@ void Ter_AddPanoramasToDisplayList(OL_SObject* object, uint32_t pass) {
     Ter_AddObjectListToDisplayList(m.spPanoramaList, m.iPanoramaCount, 0, 0);
     if (m.bZWriteControl) SetZUpdate(true);
     Flush();
+}
+
+bool Ter_ViewStateTest() {
+    const int32_t view = xCurrentViewControllerID;
+    if (view < 0 || view >= VC_NUM_VIEWS) return true;
+    const CameraController_t& cc = gViewControllers[view].sCameraController;
+    // True without a current chain link, when the link's type byte is not 0, or when its second word is 0
+    // and the camera mode is not 1. No camera data or code sets that byte or word, so both read 0.
+    if (!cc.m_Settings.m_pCurLink) return true;
+    return cc.m_Mode != CAMMODE_ZOOMTOAIM;
 }

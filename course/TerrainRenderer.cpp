@@ -938,9 +938,12 @@ void Ter_Update() {
     Ter_UpdateObjectAnimation(dt);
     if (Ter_gUpdateCollision) Ter_UpdateTerrainCollisionMorphData(&Ter_gTerrainGameDataMgr);
     if (Ter_gUpdateTimeOfDay) {
-        Ter_InterimSetTimeOfDay(Ter_gTimeOfDay, Ter_gRaining, Ter_gWeatherCloud);
+        // The current light-and-fog environment's own fog block becomes the fog in use, also without a
+        // render context; with one, the context's fog and the fog display state follow it.
         if (envEffInstance) envEffInstance->SetTimeOfDay(int8_t(FloatToInt<int32_t>(Ter_gTimeOfDay)), Ter_gRaining);
         if (Ter_gWeatherCloud >= 0) EnvironmentEffectManager::SetWeatherCloudType(Ter_gWeatherCloud);
+        LF_SLightFogEnv* env = LF_sCurrentLightFogEnvMgr_g ? LF_sCurrentLightFogEnvMgr_g->spCurrent : nullptr;
+        if (env) *FG_spCurrentFogMgr_g = env->sFog;
         if (Ctx()) SetFogState();
     }
     EnvironmentEffectManager::UpdateFullScreenTint();

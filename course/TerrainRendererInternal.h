@@ -49,12 +49,6 @@ bool PanoramaShapeOk(uint32_t pass, int32_t index);
 
 }  // namespace ter_render
 
-// INTERIM: what the renderer reads of neighbours that are not built (course/TerrainRendererInterim.cpp).
-// The fog block of the time of day.
-void Ter_InterimSetTimeOfDay(float timeOfDay, bool raining, int32_t cloudType);
-// The shot-state word of a player's core shot record (0 after the hole set-up).
-int32_t Ter_InterimShotState(int32_t player);
-
 // Whether some playing player's ball has left its launch point, lies inside the sphere, shows a speed below
 // 10 and has touched something since its launch (its collision count): such an object is not faded near
 // the camera, so the ball resting in it stays hidden behind it as the player sees it.

@@ -424,6 +424,9 @@ void FE_vExitUI() {
 }
 
 uint8_t FE_LoadingScreenSuppressed() { return FE_GlobalData.feFlags[0]; }
+int32_t FE_GetMusicChoice() { return FE_GlobalData.feFlags[0]; }
+void FE_ClearMusicChoice() { FE_GlobalData.feFlags[0] = 0; }
+void FE_SetReturnFromDemo() { FE_GlobalData.returnFromDemo = 1; }
 int32_t FE_CurrentScreenNumber() { return FE_GlobalData.returnTarget; }
 void FE_SetMainMenuState(int32_t state) { FE_GlobalData.returnTarget = state; }
 

@@ -40,6 +40,7 @@ struct FE_GlobalData_t {
     // The fields the front-end screens and the profiles keep here.
     uint8_t introVideo = 0;     // the main menu plays the company video on entry
     uint8_t noSave = 0;         // the main menu skips its save check
+    uint8_t returnFromDemo = 0; // the front end comes back from the attract demo: no save check, once
     int32_t startBonus = 0;     // the saved-game sponsorship's start bonus
     uint32_t startingMoney = 0; // added to a new profile's money
     int32_t gameTypeCode = 0;   // the current game type, read by the profile's save flags
@@ -106,6 +107,11 @@ uint8_t FE_LoadingScreenSuppressed();
 // the front end comes back to the title).
 int32_t FE_CurrentScreenNumber();
 void FE_SetMainMenuState(int32_t state);
+// The same first flag is the music choice the front end starts its music with; the attract demo clears it.
+int32_t FE_GetMusicChoice();
+void FE_ClearMusicChoice();
+// Set by the attract demo as it starts: the main menu, entered again, skips its save check once.
+void FE_SetReturnFromDemo();
 
 // The profiles' reads of the record.
 uint32_t FE_GetStartingMoney();

@@ -34,7 +34,7 @@
 #include "game/CourseTable.h"
 #include "game/GOentry.h"
 #include "game/GameFlow.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"

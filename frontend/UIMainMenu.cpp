@@ -901,7 +901,11 @@ void UIMainMenu::CheckToSeeIfGameSaveNeeded() {
         if (UserInfo* u = USERMgr()->GetCurrentUserInfo()) u->StoreVantuFantasyDataFromTempUserInfoOne();
     int32_t& target = FE_GlobalData.returnTarget;
     bool wanted = true;
-    if (FE_GlobalData.noSave != 0) wanted = false;
+    if (FE_GlobalData.returnFromDemo != 0) {
+        // Nothing was played to save: the attract demo's round is not offered, and the next round is.
+        FE_GlobalData.returnFromDemo = 0;
+        wanted = false;
+    } else if (FE_GlobalData.noSave != 0) wanted = false;
     else if (target == 28 && gUIKorvoChallenge.mSkipSave != 0) {
         gUIKorvoChallenge.mSkipSave = 0;
         wanted = false;

@@ -18,7 +18,7 @@
 #include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIWager.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"

@@ -24,7 +24,7 @@
 #include "game/AuxFrameBuffer.h"
 #include "game/GOentry.h"
 #include "anim/DynChain.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "createplayer/CrAPDB.h"
 #include "career/VkaTourSim.h"
 #include "game/GameManager.h"
@@ -58,6 +58,10 @@
 #include "shot/Physics.h"
 #include "shot/Target.h"
 #include "shot/Wind.h"
+
+// The round opens and closes a module with no work of its own: both steps do nothing.
+void BG_vInitModule() {}
+void BG_vCloseModule() {}
 
 CA_SCamera* spCamera = nullptr;
 FB_SFrameBuffer* spFrameBuffer = nullptr;

@@ -10,7 +10,7 @@
 #include "course/Weather.h"
 #include "course/Shadow.h"
 #include "course/SunFlare.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "savegame/SavedGameTask.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
@@ -179,7 +179,6 @@ void GO_vRenderInGame() {
     GO_STEP(Ter_Update());
     GO_STEP(DynObj_UpdateDynamicObjects());
     GO_STEP(shadowResetForNewFrame());
-    GO_InterimMirrorBallsForDrawing();
 
     const int32_t numPlayers = GamePlayerMgr()->GetNumPlayers();
     for (const int32_t v : GO_gViewportList) {

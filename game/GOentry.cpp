@@ -10,7 +10,7 @@
 #include "core/Rumble.h"
 #include "core/Timer.h"
 #include "core/threads.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "frontend/SwapDisc.h"
 #include "frontend/UIMainMenu.h"
 #include "game/GameManager.h"
@@ -59,7 +59,8 @@ void GO_vAdvanceFrameTime(uint64_t reading, uint64_t* previous) {
     if (gg.mode != GS_CLUBHOUSE) {
         gg.idleAccumulator += frameTime;
         if (gg.idleAccumulator >= 1.0f) {
-            EVENT_Trigger(0, EVENTID_Idle, nullptr, -1);
+            const PlayerNumber_t golfer = GameMgr() ? GameMgr()->GetGameData()->GetCurrentGolfer() : 0;
+            EVENT_Trigger(golfer, EVENTID_Idle, nullptr, -1);
             gg.idleAccumulator = 0.0f;
         }
     }

@@ -18,9 +18,9 @@
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
 #include "game/GOentry.h"
-#include "game/GameCoreInterim.h"
-#include "game/GameFlowInterim.h"
-#include "game/GameInterim.h"
+#include "game/GameCoreLinks.h"
+#include "game/GameFlowNeighbours.h"
+#include "game/GameNeighbours.h"
 #include "hud/UIEliminationScoreCard.h"
 #include "hud/UIHud.h"
 #include "hud/UIScoreCard.h"
@@ -517,14 +517,14 @@ void GM_vCloseModuleONCE() {}
 void GM_InitModule_PreDataStream() {
     IGameData* d = Data();
     GameModeDriver* drv = Driver();
-    if (!(drv && GameModeDriver_KeepData(drv))) {
-        GM_ClearDataForNewGame();
-        for (int32_t i = 0; i < kRoundHoles; ++i)
-            if (d->IsHoleSelected(i)) {
-                MoveToRoundHole(d, i);
-                break;
-            }
-    }
+    // A driver's keep-data byte would keep the last game's data; no driver ever sets it, so every game
+    // starts from cleared data.
+    GM_ClearDataForNewGame();
+    for (int32_t i = 0; i < kRoundHoles; ++i)
+        if (d->IsHoleSelected(i)) {
+            MoveToRoundHole(d, i);
+            break;
+        }
     MC_MidRoundSaveOverrideStartingHole();
     if (drv) drv->StartGamePreData();
     d->refreshPlayoffPool = 1;

@@ -4,7 +4,7 @@
 
 #include "core/GLOBALS.h"
 #include "frontend/UIMainMenu.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "modes/GameModeAlternateShot.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"

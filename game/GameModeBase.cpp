@@ -11,7 +11,7 @@
 #include "core/Misc.h"
 #include "game/CourseTable.h"
 #include "ai/ShotRiskCalculator.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GamePlayer.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"

@@ -78,7 +78,8 @@ public:
     virtual bool CheckControllerPulled() { return true; }
     virtual bool OKToShoot(PlayerNumber_t) { return false; }
     virtual void BallCollision(PlayerNumber_t) {}
-    virtual bool TriggerSplash(PlayerNumber_t) { return false; }
+    // The extra effect combination a landing ball makes in this mode (0: none).
+    virtual int32_t TriggerSplash(PlayerNumber_t) { return 0; }
     virtual void CheckShotAwards(PlayerNumber_t) {}
     virtual void EndGolferTurn(PlayerNumber_t player);
     virtual bool BallOOB(PlayerNumber_t) { return false; }

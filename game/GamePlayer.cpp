@@ -8,7 +8,7 @@
 #include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "core/Misc.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayerManager.h"

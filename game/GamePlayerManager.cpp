@@ -14,8 +14,11 @@
 #include "core/Locale.h"
 #include "core/UStream.h"
 #include "course/DynObj.h"
+#include "core/HomeButton.h"
+#include "createplayer/CrAPDB.h"
 #include "createplayer/Preset.h"
-#include "game/GameCoreInterim.h"
+#include "game/StreamManager.h"
+#include "game/GameCoreLinks.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
@@ -337,22 +340,22 @@ void GamePlayerManager::DeleteAll() {
 // ---------------------------------------------------------------------------------------------
 
 void GamePlayerManager::RunStream(const char* const* files, int32_t count) {
-    StreamFileListS list{};
-    list.count = 0;
-    for (int32_t i = 0; i < count && i < kMaxStreamFiles; ++i) {
-        std::snprintf(list.names[i], kStreamFileNameSize, "%s", files[i]);
-        ++list.count;
-    }
-    // INTERIM: the list is opened here instead of as the stream managers' hole list (type 7), which
-    // lands with the stream managers; the loading-screen frames and the home-button alarm that run
-    // during the stream are not built. The loader is driven to the end and the list closed.
-    const int32_t handle = Stream_OpenStreamFiles(&list);
+    // The files go through the hole stream list, and the home-button alarm watches the button while they
+    // stream. The loader is driven to the end without loading-screen frames: a balls screen run here
+    // takes over the hole loader's open card, which then waits for a press before play.
+    StreamManager::ClearStreamFileNames(STREAMFILE_HOLE);
+    for (int32_t i = 0; i < count && i < kMaxStreamFiles; ++i)
+        StreamManager::AddStreamFileName(STREAMFILE_HOLE, files[i], nullptr, nullptr);
+    KillHomeButton::HOMEBUTTON_InitHomeButtonAlarm();
+    const int32_t handle = StreamManager::OpenStreamFiles(STREAMFILE_HOLE);
     if (handle < 0) {
         Diag_Printf("player manager: the stream list could not be opened (%d)", handle);
-        return;
+    } else {
+        while (Stream_Progress()) OSYieldThread();
+        StreamManager::CloseStreamFiles(STREAMFILE_HOLE);
     }
-    while (Stream_Progress()) OSYieldThread();
-    Stream_CloseStreamFile(handle);
+    KillHomeButton::HOMEBUTTON_KillHomeButtonAlarm();
+    StreamManager::ClearStreamFileNames(STREAMFILE_HOLE);
 }
 
 void GamePlayerManager::GetModelFileName(int32_t model, char* out, uint32_t size) {
@@ -437,13 +440,14 @@ void GamePlayerManager::PropsStreamCallback(TStreamData* chunk) {
 
 void GamePlayerManager::StreamGlobalCharFiles() {
     // The global character data brings the flag character, which takes live-list position 0.
-    // INTERIM: the animation-flag loader is not built, so its client is not registered; the files' other
-    // clients (skeletal objects, dynamic objects, texture groups) are.
+    // The flag holder's animation library ('FSAL') arrives with these files too.
     static const char* const kFiles[] = {"data/StmFiles/GlbChar.gcb", "data/StmFiles/GlbAnm.gcb"};
+    SALLOAD_RegisterFlagCallback();
     SkeletalObject_vRegisterStreamClients();
     DynObj_RegisterStreamClients(0);
     TG_vRegisterStreamClients();
     RunStream(kFiles, 2);
+    SALLOAD_UnRegisterFlagCallback();
     SkeletalObject_vUnregisterStreamClients();
     DynObj_UnRegisterStreamClients(0);
     TG_vUnregisterStreamClients();
@@ -457,11 +461,14 @@ void GamePlayerManager::StreamGlobalHoleCharFiles() {
     const int32_t mode = gg.mode;
     if (mode == kIGLoadHoleMode) gg.mode = kIGSetupMode;
     const char* files[] = {Locale_GetIngameStreamName()};
-    // INTERIM: the create-a-player budget counter this stream saves and restores is not described, and the
-    // create-a-player clients (GM_CrAP_ and FE_CrAP_RegisterStreamClients, with animation restreaming off)
-    // are not registered around it yet: the chunk check passes their chunks, but the clients would reload
-    // the create-a-player records on every hole, which nothing checks yet. The chunks are skipped.
+    // The create-a-player records of the golfers arrive again with every hole (animation restreaming off
+    // meanwhile). No create-a-player budget counter is kept, so there is none to save and restore.
+    SKALib_SetRestreaming(0);
+    GM_CrAP_RegisterStreamClients();
+    FE_CrAP_RegisterStreamClients();
     RunStream(files, 1);
+    GM_CrAP_UnRegisterStreamClients();
+    if (FE_CrAPDB* db = FE_CrAPDBMgr()) db->UnRegisterStreamClients();
     gg.mode = mode;
     Stream_UnregisterGlobalChunkChecker();
 }
@@ -573,8 +580,10 @@ void GamePlayerManager::LoadAndCreateAllHole() {
     for (int32_t p = 0; p < mNumPlayers && p < 4; ++p)
         if (TCharacter* c = mPlayers[p].character; c && Character_IsHumanGender(c->gender)) c->clubSet = gpClubs[0];
     Character_PostInit_2();
-    // INTERIM: the create-a-player database and the presets are not freed here (FE_CrAP_FreeCrAP_DB,
-    // CrAP_FreePresets): whether a later hole's golfer loading still reads them is not yet checked.
+    // The golfers are built: the create-a-player database and presets go until the next hole's stream
+    // brings them again.
+    FE_CrAP_FreeCrAP_DB();
+    CrAP_FreePresets(false);
     ResetFixedCharMem(kClubsBlock);
     LoadAnimData();
     for (int32_t p = 0; p < 4; ++p) {

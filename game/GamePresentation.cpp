@@ -5,15 +5,17 @@
 #include <cmath>
 
 #include "camera/CameraController.h"
+#include "anim/SKALib.h"
 #include "camera/CameraTuning.h"
+#include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "core/Input.h"
 #include "core/Misc.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
-#include "game/GameInterim.h"
+#include "game/GameFlowNeighbours.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "golferstate/GolferState.h"
 #include "golferstate/Replay.h"
@@ -75,6 +77,29 @@ int32_t HoleStrokes(GamePlayer* gp) {
 
 }  // namespace
 
+// ---- what the presentation reads of the golfer's character ---------------------------------------------
+
+namespace {
+
+// The body clip's time flags (values 1 and 4: the clip is held or paused) and the time it has left.
+uint32_t BodyClipFlags(const TCharacter* c) { return c ? c->bodyTime.flags : 0u; }
+float BodyClipTimeLeft(const TCharacter* c) { return c ? c->bodyTime.end - c->bodyTime.current : 0.0f; }
+// The animation library marks a golfer's animation set (its gender, 0 to 2) as limited to fidgets and
+// plain pre-hits and reactions: no pre-shot routine then.
+bool AnimationSetAvailable(const TCharacter* c) {
+    const SKALibAnimationManager* lib = SKALibAnimationManager::ms_Singleton;
+    if (!c || !lib || c->gender < 0 || c->gender > 2) return true;
+    return lib->genderOverride[c->gender] == 0;
+}
+// The library shot type the character's swing animations play (11 never tees up a reaction).
+int32_t SwingKind(const TCharacter* c) { return c ? c->animShotType : 0; }
+// The camera tuning's pre-shot obstruction distance (its default before the tuning is made).
+float ObstructionDistance() {
+    return (gCameraTuningVars ? *gCameraTuningVars : kCameraTuningDefaults).m_ObstructionDistance;
+}
+
+}  // namespace
+
 // ---- pre-shot routine ----------------------------------------------------------------------------------
 
 int32_t GM_DoPreshotAnimation(PlayerNumber_t player) {
@@ -82,7 +107,7 @@ int32_t GM_DoPreshotAnimation(PlayerNumber_t player) {
     GamePlayer* gp = GetGamePlayer(player);
     CutawayMgr* cut = CutawayMgr::ms_Singleton;
     if (cut && cut->SkipPreShot()) return 0;
-    if (!Character_AnimationSetAvailable(gp->character)) return 0;
+    if (!AnimationSetAvailable(gp->character)) return 0;
     GameModeBase* mode = Mode();
     const int32_t preShot = mode ? mode->GetPreShotAnimationsMode() : 0;
     if (preShot == 0) return 0;
@@ -92,7 +117,7 @@ int32_t GM_DoPreshotAnimation(PlayerNumber_t player) {
         return 2;
     }
     if (gp->shot.club < 9) return 0;
-    if (Ter_CheckObjectAndHazardObstruction(gp->shot.ball.position, PreShotObstructionDistance(), 0, 1, 4.0f,
+    if (Ter_CheckObjectAndHazardObstruction(gp->shot.ball.position, ObstructionDistance(), 0, 1, 4.0f,
                                             1, 0.577f))
         return 0;
     return Chance(85) ? 2 : 0;
@@ -109,7 +134,7 @@ bool GM_ShowPostShotAnimation(PlayerNumber_t player) {
         GameMgr()->DEPRECATED_GetGameModeID() == kModeOneBall)
         return false;
     if (gp->shot.ball.previousMaterial == kTeedMaterial) {
-        if (Excluded(player) || gg.teeColour[player] == 3 || Character_GetSwingKind(gp->character) == 11)
+        if (Excluded(player) || gg.teeColour[player] == 3 || SwingKind(gp->character) == 11)
             return false;
     }
 
@@ -154,7 +179,8 @@ bool GM_ShowPostShotAnimation(PlayerNumber_t player) {
     if (gGameEffectSettings.reactionForced || Character_GetAnimationState(gp->character) == 10 ||
         Character_GetTargetAnimationState(gp->character) == 10)
         return true;
-    if (gp->replayWord & 1) return Character_GetStoredReaction(gp->character);
+    // A replay repeats the reaction the shot armed (restored with the replay).
+    if (gp->replayWord & 1) return (gp->replayWord & 4) != 0;
     const bool putt = gp->shot.club == kGMPutter;
     switch (t) {
         case 0:
@@ -273,8 +299,7 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
 
     const bool animBusy = (Character_GetAnimationState(gp->character) == 13 ||
                            Character_GetAnimationState(gp->character) == 10) &&
-                          (Character_GetAnimationFlags(gp->character) & 5u) == 0 &&
-                          Character_GetAnimationTimeLeft(gp->character) >= 0.125f;
+                          (BodyClipFlags(gp->character) & 5u) == 0 && BodyClipTimeLeft(gp->character) >= 0.125f;
     const bool hudBusy = g_GuiIsPostShotUiRequested || g_GuiIsPostShotUiShowing;
 
     if (animBusy || hudBusy) {
@@ -291,7 +316,7 @@ void GM_DoPostShotInHoleUI(PlayerNumber_t player) {
         }
         if (pressed(22) && currentReplayMoment.valid && mode && mode->AllowReplays()) {
             if (!GM_ShotClockForbids(player) && !GM_IsGolferConceding() && !g_GuiIsAwardsShowing &&
-                !(Character_GetFlags(gp->character) & 0x40u)) {
+                !(gp->character && (gp->character->flags & kCharacterAsleep))) {
                 SendHintToZifScreen("mhud", 244, HintValue(player + 1), nullptr, nullptr, nullptr, nullptr);
                 REPLAY_Play(player);
                 GOLFERSTATE_Set(GSTATE_REPLAY_SWING, player);

@@ -13,11 +13,11 @@
 #include "career/GolferBonus.h"
 #include "career/HighScoreRecords.h"
 #include "game/CourseTable.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "career/VkaTourSim.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "savegame/SaveImages.h"
@@ -508,9 +508,7 @@ bool StarChallengeEventIsElimination(GameModeDriver* drv) {
 bool GM_MidRoundSaveAllowed() {
     GameModeDriverManager* m = GameModeDriverManager::ms_Singleton;
     GameModeDriver* drv = m ? m->GetGameModeDriver() : nullptr;
-    void* out = nullptr;
-    if (drv && drv->QueryInterface(GM_DRIVER_TOUR, out) && GameModeDriverVKATour_SaveBlocked(drv))
-        return false;
+    // The tour-season driver's save-blocking byte would refuse the save here; no driver ever sets it.
     GameModeBase* mode = Mode();
     IGameData* d = Data();
     if (!mode || GetGamePlayerCount() != 1) return false;

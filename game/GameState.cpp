@@ -7,7 +7,7 @@
 #include "core/GolfAllocator.h"
 #include "core/Timer.h"
 #include "game/GOentry.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameStep.h"
 #include "game/StrapScreen.h"
@@ -24,7 +24,7 @@ MovieQueueEntry movieQue[kMaxQueuedMovies];
 int32_t movieQued = 0;
 const char* const gEndOfHoleMovieNames[kNumEndOfHoleMovies] = {
     "VKA_GS", "VKA_POY", "VKA_ROY", "VKA_VCI", "VKA_VCW", "VKA_QSK",
-    "kcintro", "kcoutro", "confidnc", "kbfirst", "kbwin", "kblose",
+    "kcintro", "kcoutro", "confidnc", "tbfirst", "tbwin", "tblose",
 };
 
 void* sTempRenderBuffer = nullptr;

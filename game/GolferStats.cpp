@@ -4,7 +4,7 @@
 
 #include "core/UStream.h"
 #include "frontend/UICharacterSel.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GamePlayer.h"
 #include "game/StreamClients.h"
 #include "platform/base/Diag.h"

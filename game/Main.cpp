@@ -14,7 +14,7 @@
 #include "core/MemManager.h"
 #include "core/UStream.h"
 #include "game/GOentry.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/GameStep.h"

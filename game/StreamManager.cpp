@@ -11,7 +11,7 @@
 #include "course/Grass.h"
 #include "course/TerTexComp.h"
 #include "character/CharSlider.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "createplayer/CrAPDB.h"
 #include "career/EarningsInfo.h"
 #include "career/GameModeDriver.h"

@@ -12,7 +12,7 @@
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"

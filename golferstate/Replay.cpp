@@ -12,7 +12,7 @@
 #include "course/TerrainRenderer.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"

@@ -19,7 +19,7 @@
 #include "frontend/FE_Options.h"
 #include "frontend/SwapDisc.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GameState.h"

@@ -23,7 +23,7 @@
 #include "core/Rumble.h"
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"

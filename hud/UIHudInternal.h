@@ -6,7 +6,7 @@
 
 #include "core/GLOBALS.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "hud/GUI.h"

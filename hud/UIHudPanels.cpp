@@ -10,7 +10,7 @@
 #include "ai/GameAnalysis.h"
 #include "core/Locale.h"
 #include "core/Rumble.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "golferstate/BreakLine.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/GreenGrid.h"

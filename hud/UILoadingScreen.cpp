@@ -12,7 +12,7 @@
 #include "core/Timer.h"
 #include "createplayer/FETextureMgr.h"
 #include "game/GameFlow.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GamePlayer.h"
 #include "game/GameState.h"
 #include "game/GOentry.h"

@@ -5,7 +5,7 @@
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"

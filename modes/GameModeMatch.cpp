@@ -7,7 +7,7 @@
 #include "career/GameModeDriver.h"
 #include "core/GLOBALS.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"

@@ -3,7 +3,7 @@
 #include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "hud/UIHud.h"
 #include "modes/ModesInterim.h"
 #include "audio/Gaud.h"

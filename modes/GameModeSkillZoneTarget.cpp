@@ -5,7 +5,7 @@
 #include "ai/AICore.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "modes/ModesInterim.h"
 #include "audio/Gaud.h"
 #include "modes/StrokeRules.h"

@@ -5,7 +5,7 @@
 #include "career/UserInfo.h"
 #include "core/sfstring.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"

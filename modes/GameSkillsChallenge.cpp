@@ -4,8 +4,8 @@
 
 #include "core/Locale.h"
 #include "game/GameFlow.h"
-#include "game/GameCoreInterim.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameCoreLinks.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"

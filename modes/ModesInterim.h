@@ -2,13 +2,13 @@
 // modes' HUD, camera, effects and round-analysis calls.
 //
 // The confidence record is the game core's stand-in
-// (game/GameCoreInterim.h): the modes use it, and tests read the record.
+// (game/GameCoreLinks.h): the modes use it, and tests read the record.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/IGameData.h"
 
 #include "frontend/FE_Options.h"

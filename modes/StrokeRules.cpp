@@ -8,7 +8,7 @@
 #include "core/sfstring.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"

@@ -16,7 +16,7 @@
 #include "savegame/AutoSaveInfo.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "platform/base/Diag.h"

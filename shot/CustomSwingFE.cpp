@@ -12,7 +12,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "createplayer/FECharRenderMgr.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"
 #include "game/GameState.h"

@@ -3,7 +3,7 @@
 
 #include "core/Misc.h"
 #include "course/TerrainGameData.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GamePlayer.h"
 #include "game/GolferStats.h"
 #include "platform/base/Diag.h"

@@ -7,7 +7,7 @@
 #include "course/Actors.h"
 #include "course/CrACSliderMgr.h"
 #include "course/TerrainGameData.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "shot/PhysicsInternal.h"
 #include "game/GamePlayer.h"

@@ -6,7 +6,7 @@
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
 #include "game/GameFlow.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GameModeBase.h"
 #include "game/GamePlayer.h"

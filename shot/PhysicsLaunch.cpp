@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "course/TerrainGameData.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GamePlayer.h"
 #include "core/GLOBALS.h"
 #include "ai/Expert.h"

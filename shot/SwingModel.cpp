@@ -16,7 +16,7 @@
 #include "core/Misc.h"
 #include "core/Rumble.h"
 #include "createplayer/FECrAPLoader.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "shot/Physics.h"

@@ -11,7 +11,7 @@
 #include "core/Rumble.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"

@@ -9,7 +9,7 @@
 #include "core/UStream.h"
 #include "core/sfstring.h"
 #include "game/AuxFrameBuffer.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "graphics/Font.h"
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/PostFx.h"

@@ -7,7 +7,7 @@
 #include "core/Input.h"
 #include "core/Locale.h"
 #include "core/Timer.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"

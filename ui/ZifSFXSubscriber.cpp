@@ -5,7 +5,7 @@
 #include "core/HashedString.h"
 #include "core/UVecFltGC.h"
 #include "course/SFX.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
 #include "platform/base/Diag.h"

@@ -5,7 +5,7 @@
 #include "camera/CameraController.h"
 #include "camera/CameraScript.h"
 #include "camera/GolfCamera.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"

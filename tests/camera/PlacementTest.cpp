@@ -10,7 +10,7 @@
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "shot/MaterialTypes.h"
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/TerrainFixture.h"

@@ -19,7 +19,7 @@
 #include "core/Misc.h"
 #include "course/TerrainGameData.h"
 #include "course/TerrainRenderer.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
 #include "shot/SwingData.h"

@@ -11,7 +11,7 @@
 #include "camera/DynamicCam.h"
 #include "core/Misc.h"
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "shot/MaterialTypes.h"
 #include "tests/camera/CameraFixture.h"
 #include "tests/support/TerrainFixture.h"

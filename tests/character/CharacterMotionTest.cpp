@@ -10,7 +10,7 @@
 #include "anim/SkeletonIK.h"
 #include "character/CharacterMotion.h"
 #include "core/Quat.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
 #include "createplayer/CrAPInfo.h"
 #include "tests/character/CharacterFixture.h"

@@ -39,7 +39,7 @@ protected:
         FlowTest::SetUp();
         Emotion_ResetAll();
         gGameEffectSettings = GameEffectSettings_t{};
-        gFlowInterim.events.clear();
+        gFlowRecord.events.clear();
     }
     void TearDown() override {
         Emotion_ResetAll();
@@ -62,7 +62,7 @@ protected:
     }
     int32_t Raised43() const {
         int32_t n = 0;
-        for (const auto& e : gFlowInterim.events) n += e.event == 43;
+        for (const auto& e : gFlowRecord.events) n += e.event == 43;
         return n;
     }
     void Expect(int32_t type, int32_t strength, const std::string& what) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include "tests/support/ToolRun.h"
+#include "tools/writers/MaterialListWriter.h"
 
 namespace {
 
@@ -158,6 +159,27 @@ TEST_F(TgdTool, ACupOnAGridLineIsTheCupFromEveryCellItCovers) {
     std::istringstream(r.out) >> height >> material;
     EXPECT_EQ(material, 98) << r.out;
     EXPECT_GT(height, 1.0f) << r.out;
+}
+
+// The material table is a list in its chunk form (by default the project's own); a list that cannot be
+// read or is refused stops the command before it answers anything.
+TEST_F(TgdTool, AMaterialListThatIsMissingOrBadIsRefused) {
+    std::ofstream(dir / "bad.txt") << "0 1 0x1 not a number\n";
+    for (const std::string& list : {(dir / "none.txt").string(), (dir / "bad.txt").string()}) {
+        const ToolRun r = Query("--materials " + list, "sup 5 10 5\n");
+        EXPECT_EQ(r.status, 2) << list;
+        EXPECT_EQ(r.out, "") << list;
+        EXPECT_NE(r.err.find("korvo-tool tgd"), std::string::npos) << r.err;
+    }
+    // The list in its chunk form, as a disc holds it, is taken.
+    std::vector<MaterialListRecord> records;
+    std::string error;
+    ASSERT_TRUE(MaterialList_ReadFile(std::string(KORVO_SOURCE_DIR) + "/data/materials.txt", &records, &error)) << error;
+    const std::vector<uint8_t> bytes = MaterialList_Bytes(records);
+    std::ofstream(dir / "list.coma", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const ToolRun ok = Query("--pin 1 --materials " + (dir / "list.coma").string(), "high 12 12\n");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "1.0000 98 0 0.0000 1.0000 0.0000\n");
 }
 
 TEST_F(TgdTool, WithoutTerrainDataTheExitStatusIsOne) {

@@ -11,10 +11,14 @@
 #include "core/UKernel.h"
 #include "core/UStream.h"
 #include "course/DynObj.h"
-#include "course/DynObjInterim.h"
 #include "course/Terrain.h"
 #include "game/GameManager.h"
+#include "camera/CameraController.h"
+#include "character/Character.h"
 #include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
+#include "graphics/ViewController.h"
+#include "hud/UIShotSelect.h"
 #include "graphics/Object3D.h"
 #include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
@@ -55,7 +59,7 @@ protected:
         gg.numberOfPlayers = 1;
         gg.frameTime = 0.1f;
         gg.mode = 5;
-        for (int32_t& i : DynObj_gInterimBallIndex) i = -1;
+        for (CharacterStyle_t& cs : gg.characterStyle) cs.ballKind = 0xFF;
         GameMgr()->CreateGameMode(0);
         DynObj_InitModule();
         ASSERT_NE(DynObj_gpCurDynObjMgr, nullptr);
@@ -82,8 +86,8 @@ protected:
 
 TEST_F(DynObj, TheTEOCheckLoadsOnlyWhatThePlayersUse) {
     gg.numberOfPlayers = 2;
-    DynObj_gInterimBallIndex[0] = 81;  // white stitched: era model 4
-    DynObj_gInterimBallIndex[1] = 3;   // a logo ball
+    gg.characterStyle[0].ballKind = uint8_t(81);  // white stitched: era model 4
+    gg.characterStyle[1].ballKind = uint8_t(3);   // a logo ball
     struct Case {
         uint32_t subId;
         int32_t mode;
@@ -105,7 +109,7 @@ TEST_F(DynObj, TheTEOCheckLoadsOnlyWhatThePlayersUse) {
     Kesto3DChunkHdrS other = Header(kBALLChunkId, 20000);
     EXPECT_EQ(DynObj_CheckStreamCallback(&other), 0);
     // Every player on an era ball: the logo-ball parts are skipped.
-    DynObj_gInterimBallIndex[1] = 76;
+    gg.characterStyle[1].ballKind = uint8_t(76);
     Kesto3DChunkHdrS parts = Header(kTEOChunkId, 20001);
     EXPECT_EQ(DynObj_CheckStreamCallback(&parts), 0);
 }
@@ -228,19 +232,19 @@ TEST_F(DynObj, PitchMarksRingAroundTenOnTheGreenOnly) {
               nullptr);
     LoadTEO(10005);
     DynObj_InitForHole();
-    DynObj_gInterimBalls[0].velocity[0] = 12.0f;
+    GetGamePlayerCoreShotInfo(0)->ball.velocity[0] = 12.0f;
     struct Case {
         float x, y, speed;
         bool marked;
     } cases[] = {{5, 0, 12, true}, {15, 0, 12, false}, {5, 0, 9, false}, {5, -0.05f, 12, false}};
     for (const Case& c : cases) {
-        DynObj_gInterimBalls[0].velocity[0] = c.speed;
+        GetGamePlayerCoreShotInfo(0)->ball.velocity[0] = c.speed;
         const int32_t before = DynObj_gpCurDynObjMgr->dentNext;
         float p[4] = {c.x, c.y, 5, 1};
         DynObj_AddTerrainDent(p, 0);
         EXPECT_EQ(DynObj_gpCurDynObjMgr->dentNext != before, c.marked) << c.x << " " << c.y << " " << c.speed;
     }
-    DynObj_gInterimBalls[0].velocity[0] = 12.0f;
+    GetGamePlayerCoreShotInfo(0)->ball.velocity[0] = 12.0f;
     for (int i = 0; i < 10; ++i) {
         float p[4] = {1.0f + 0.5f * float(i), 0, 5, 1};
         DynObj_AddTerrainDent(p, 0);
@@ -252,7 +256,7 @@ TEST_F(DynObj, PitchMarksRingAroundTenOnTheGreenOnly) {
     EXPECT_EQ(ActorCount(), 10) << "the eleventh mark moves an old one";
     EXPECT_EQ(DynObj_gpCurDynObjMgr->dent[1], oldest);
     EXPECT_FLOAT_EQ(oldest->Object.WorldMtx[3][0], 9.0f);
-    DynObj_gInterimBalls[0].velocity[0] = 0.0f;
+    GetGamePlayerCoreShotInfo(0)->ball.velocity[0] = 0.0f;
 }
 
 TEST_F(DynObj, BallTableAndSizing) {
@@ -272,7 +276,7 @@ TEST_F(DynObj, BallTableAndSizing) {
         int32_t stored, used;
     } indices[] = {{-1, -1}, {0, 0}, {81, 81}, {82, -1}, {-2, -1}, {127, -1}};
     for (const Index& i : indices) {
-        DynObj_gInterimBallIndex[0] = i.stored;
+        gg.characterStyle[0].ballKind = uint8_t(i.stored);
         EXPECT_EQ(DynObj_GetPlayerBallIndex(0), i.used) << i.stored;
     }
     EXPECT_NEAR(DynObj_SinkDepth(8), 0.6f * 2 * 0.84f / 36, 1e-7);
@@ -282,12 +286,41 @@ TEST_F(DynObj, BallTableAndSizing) {
     EXPECT_FLOAT_EQ(DynObj_MinimumSizeScale(0.0f), 1.0f + 0.7f * (150.0f - 1.0f));
 }
 
+// Player 0's ball as the drawing reads it: the shot record's ball and club, the golfer-state stack and
+// the character's ball flags; everything is put back when the test ends.
+class PlayerZeroBall {
+public:
+    PlayerZeroBall() : shot_(*GetGamePlayerCoreShotInfo(0)), stack_(GolferStateMachine[0]) {
+        PhysicsBall_t& b = ball();
+        b = PhysicsBall_t{};
+        b.lie = 1;
+        b.currentMaterial = -1;
+        b.groundHeight = 0.0f;
+        b.position[3] = 1.0f;
+        SetState(13);
+    }
+    ~PlayerZeroBall() {
+        *GetGamePlayerCoreShotInfo(0) = shot_;
+        GolferStateMachine[0] = stack_;
+        GetGamePlayer(0)->character = nullptr;
+    }
+    PhysicsBall_t& ball() { return GetGamePlayerCoreShotInfo(0)->ball; }
+    void SetClub(int32_t club) { GetGamePlayerCoreShotInfo(0)->club = club; }
+    static void SetState(int32_t state, PlayerNumber_t p = 0) {
+        GolferStateMachine[p].slots[0] = GolferState(state);
+        GolferStateMachine[p].top = 0;
+    }
+
+private:
+    CoreShotInfo_t shot_;
+    GolferStateStack stack_;
+};
+
 TEST_F(DynObj, ABallOutOfBoundsInWaterIsHiddenUnlessPutting) {
     std::vector<TGD_MaterialInfo> table;
     terrain_fixture::SetMaterials(table, {{7, 0, 0.0f}, {2, 1, 0.5f}});
-    DynObj_SInterimBall saved = DynObj_gInterimBalls[0];
-    DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
-    b.flags = 0;
+    PlayerZeroBall ball;
+    PhysicsBall_t& b = ball.ball();
     b.lie = 16;
     struct Case {
         int32_t material, club;
@@ -295,25 +328,70 @@ TEST_F(DynObj, ABallOutOfBoundsInWaterIsHiddenUnlessPutting) {
         bool drawn;
     } cases[] = {{0, 3, 0, false}, {0, 25, 0, true}, {1, 3, 0, true}, {1, 3, 0.6f, false}, {-1, 3, 0, false}};
     for (const Case& c : cases) {
-        b.material = c.material;
-        b.club = c.club;
+        b.currentMaterial = c.material;
+        ball.SetClub(c.club);
         b.altitude = c.altitude;
         EXPECT_EQ(DynObj_bDrawBall(0), c.drawn) << c.material << " " << c.club << " " << c.altitude;
     }
     b.lie = 0;
     b.flags = 0x4000;
     EXPECT_FALSE(DynObj_bDrawBall(0));
-    b = saved;
+}
+
+// The balls hidden while the shot-select screen shows its choice, by the camera that hides the golfer
+// lifting the ball out of the cup; each case changes one thing from a drawn ball.
+TEST_F(DynObj, BallsHiddenByTheShotChoiceAndTheCamera) {
+    PlayerZeroBall ball;
+    PhysicsBall_t& b = ball.ball();
+    gg.numberOfPlayers = 2;
+    GolferStateStack mate = GolferStateMachine[1];
+    struct Case {
+        const char* what;
+        int32_t mode, lie, state, mateState;
+        uint8_t choiceMade;
+        int32_t camMode;
+        bool drawn;
+    } cases[] = {
+        {"waiting on the green, choice shown", 0, 9, 20, 13, 1, -1, false},
+        {"waiting on the tee, choice shown", 0, 0, 20, 13, 1, -1, false},
+        {"waiting in the cup, choice shown", 0, 12, 20, 13, 1, -1, false},
+        {"waiting on the green, no choice", 0, 9, 20, 13, 0, -1, true},
+        {"waiting on the fairway, choice shown", 0, 2, 20, 13, 1, -1, true},
+        {"alternate shot, partner playing", 21, 2, 20, 13, 1, -1, false},
+        {"alternate shot, partner waiting too", 21, 2, 20, 20, 1, -1, true},
+        {"alternate shot, no choice", 21, 2, 20, 13, 0, -1, true},
+        {"lifting from the cup, camera hides the golfer", 0, 12, 19, 13, 0, CAMMODE_GREEN, false},
+        {"lifting from the cup, camera shows the golfer", 0, 12, 19, 13, 0, -1, true},
+        {"camera hides the golfer, not lifting", 0, 12, 13, 13, 0, CAMMODE_GREEN, true},
+    };
+    xViewControllerData& vc = gViewControllers[0];
+    const xViewControllerData savedView = vc;
+    const int32_t savedCurrent = xCurrentViewControllerID;
+    GetGamePlayer(0)->viewIndex = 0;
+    for (const Case& c : cases) {
+        GameMgr()->CreateGameMode(c.mode);
+        gg.numberOfPlayers = 2;
+        b.lie = c.lie;
+        PlayerZeroBall::SetState(c.state);
+        PlayerZeroBall::SetState(c.mateState, 1);
+        gUIShotSelect.mDone = c.choiceMade;
+        xCurrentViewControllerID = 0;
+        vc.eActivePlayer = c.camMode >= 0 ? 0 : 1;
+        vc.sCameraController.m_Settings.m_pCurLink = nullptr;
+        vc.sCameraController.m_Mode = CAMMODE_GREEN;
+        EXPECT_EQ(DynObj_bDrawBall(0), c.drawn) << c.what;
+    }
+    gUIShotSelect.mDone = 0;
+    vc = savedView;
+    xCurrentViewControllerID = savedCurrent;
+    GolferStateMachine[1] = mate;
 }
 
 // A moving ball turns its player's stored rotation by its spin every drawn frame; a ball at rest (motion
 // state 0, 1 or 6) leaves it as it is, so a ball keeps the turn it stopped with.
 TEST_F(DynObj, ARollingBallTurnsItsPlayersStoredRotationAndABallAtRestKeepsIt) {
-    DynObj_SInterimBall saved = DynObj_gInterimBalls[0];
-    DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
-    b = DynObj_SInterimBall{};
-    b.lie = 1;
-    b.material = -1;
+    PlayerZeroBall ball;
+    PhysicsBall_t& b = ball.ball();
     b.spin[0] = 0.5f;
     GamePlayer* gp = GetGamePlayer(0);
     const float rest[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -339,18 +417,16 @@ TEST_F(DynObj, ARollingBallTurnsItsPlayersStoredRotationAndABallAtRestKeepsIt) {
     gp->GetBallRotation(q);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(q[k], turned[k]);
     gp->SetBallRotation(rest);
-    b = saved;
 }
 
 // A drawn ball casts a shadow unless the golfer holds it: before the shot (PreShot) with the character's
 // pre-shot flag, or out of the cup (RemoveBall) with its remove-ball flag. Each flag counts only in its
 // own state; a ball that is not drawn casts none either.
 TEST_F(DynObj, AHeldBallCastsNoShadow) {
-    DynObj_SInterimBall saved = DynObj_gInterimBalls[0];
-    DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
-    b = DynObj_SInterimBall{};
-    b.lie = 1;
-    b.material = -1;
+    PlayerZeroBall ball;
+    PhysicsBall_t& b = ball.ball();
+    TCharacter character{};
+    GetGamePlayer(0)->character = &character;
     struct Case {
         int32_t state;
         uint8_t preShot, removeBall;
@@ -361,21 +437,20 @@ TEST_F(DynObj, AHeldBallCastsNoShadow) {
         {13, 1, 1, 1},                                // Simulate: neither flag counts
     };
     for (const Case& c : cases) {
-        b.golferState = c.state;
-        b.preShotBallHeld = c.preShot;
-        b.removeBallHeld = c.removeBall;
+        PlayerZeroBall::SetState(c.state);
+        character.preShotBallHeld = c.preShot;
+        character.removeBallHeld = c.removeBall;
         uint8_t flags[4] = {7, 7, 7, 7};
         DynObj_DrawGolfBalls(flags);
         EXPECT_EQ(flags[0], c.shadow) << "state " << c.state << " pre-shot " << int(c.preShot) << " remove "
                                       << int(c.removeBall);
     }
     b.flags = 0x4000;
-    b.golferState = 1;
-    b.preShotBallHeld = 0;
+    PlayerZeroBall::SetState(1);
+    character.preShotBallHeld = 0;
     uint8_t flags[4] = {7, 7, 7, 7};
     DynObj_DrawGolfBalls(flags);
     EXPECT_EQ(flags[0], 0) << "a ball that is not drawn";
-    b = saved;
 }
 
 // The first texel of a texture in its group (RGB565, big-endian).
@@ -402,9 +477,9 @@ TEST_F(DynObj, TheBallChunkCopiesOntoPlaceholdersAndRenamesEraTextures) {
     txgw::AddTexture(ball, "EraStichedWt", gxtex::kRGB565, 8, 8, solid({255, 255, 255, 255}));
     txgw::AddTexture(ball, "LogoAlfa05", gxtex::kRGB565, 4, 4, {std::vector<gxtex::Rgba>(16, {0, 255, 0, 255})});
     gg.numberOfPlayers = 3;
-    DynObj_gInterimBallIndex[0] = 3;   // LogoAlfa04
-    DynObj_gInterimBallIndex[1] = 81;  // the white stitched era ball
-    DynObj_gInterimBallIndex[2] = 4;   // LogoAlfa05: smaller than its placeholder
+    gg.characterStyle[0].ballKind = uint8_t(3);   // LogoAlfa04
+    gg.characterStyle[1].ballKind = uint8_t(81);  // the white stitched era ball
+    gg.characterStyle[2].ballKind = uint8_t(4);   // LogoAlfa05: smaller than its placeholder
     DiagCapture diag;
     DynObj_LoadBallTexfromStream(terrain_fixture::MakeChunk(kBALLChunkId, txgw::WriteBlock(ball)));
     EXPECT_EQ(FirstTexel(g, &g->textures[0]), 0xF800) << "red copied over player 0's placeholder";

@@ -16,7 +16,7 @@
 #include "core/Misc.h"
 #include "course/TerrainLinks.h"
 #include "course/Terrain.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GamePlayerManager.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Diag.h"
@@ -53,7 +53,7 @@ protected:
         Diag_SetVerbose(true);
         Diag_SetTrace(true);  // each ball bounce is a trace
         Diag_SetCapture(&HubTest::GaudLine, &diag_);
-        FlowInterim_Reset();
+        FlowRecord_Reset();
         EXPERT_Init();
         EVENT_InitForGame();
         Misc_InitModule(1234);

@@ -325,10 +325,10 @@ TEST_F(KorvoChallenge, MedalRequirementsInTheSampleTextsAndAnEmptyTextStops) {
 // ---- launching ------------------------------------------------------------------------------------------
 
 TEST_F(KorvoChallenge, TheLastBossPlaysItsFirstMovieOnlyOnTheFirstAttempt) {
-    const std::string kbfirst = "VI_vFadeToBlackAndStreamFullScreenVideoSequence(data/moviesp/kbfirst.NGC)";
+    const std::string tbfirst = "VI_vFadeToBlackAndStreamFullScreenVideoSequence(data/moviesp/tbfirst.NGC)";
     auto played = [&] {
         int n = 0;
-        for (const std::string& s : gSteps) n += s == kbfirst;
+        for (const std::string& s : gSteps) n += s == tbfirst;
         return n;
     };
     profile_->mKorvoTrophies[85] = -1;

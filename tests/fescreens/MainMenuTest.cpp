@@ -409,6 +409,12 @@ TEST_F(MainMenu, SaveCheckSkipsTheTargetsThatOfferNoSave) {
     FE_GlobalData.returnTarget = 11;
     gUIMainMenu.CheckToSeeIfGameSaveNeeded();
     EXPECT_EQ(FE_GlobalData.returnTarget, 0);
+    // Back from the attract demo: nothing is offered, and only this once.
+    FE_SetReturnFromDemo();
+    gUIMainMenu.mPlayersSaved = 0;
+    gUIMainMenu.CheckToSeeIfGameSaveNeeded();
+    EXPECT_EQ(gUIMainMenu.mPlayersSaved, 1);
+    EXPECT_EQ(FE_GlobalData.returnFromDemo, 0);
 }
 
 TEST_F(MainMenu, SponsorPopupClosingByKind) {

@@ -11,8 +11,8 @@
 #include "core/UNetwork.h"
 #include "course/HoleLoader.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
-#include "game/GameInterim.h"
+#include "game/GameFlowNeighbours.h"
+#include "game/GameNeighbours.h"
 #include "game/GOentry.h"
 #include "graphics/ViewController.h"
 #include "tests/gamecore/GameCoreFixture.h"
@@ -59,8 +59,8 @@ public:
 
 // The flow's ball in these tests: the test's stepper when it set one, otherwise a ball that stops at once.
 inline uint8_t ScriptedStep(PhysicsBall_t* ball, int32_t ticks) {
-    ++gFlowInterim.simulateSteps;
-    if (gFlowInterim.simulate) return gFlowInterim.simulate(ball, ticks) != 0;
+    ++gFlowRecord.simulateSteps;
+    if (gFlowRecord.simulate) return gFlowRecord.simulate(ball, ticks) != 0;
     ball->motionState = kBallStopped;
     return 1;
 }
@@ -69,9 +69,9 @@ class FlowTest : public GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
-        FlowInterim_Reset();
+        FlowRecord_Reset();
         gLoadingSCreen.visible = false;  // no loading picture requested yet
-        gEventWatcher = &FlowInterim_WatchEvent;
+        gEventWatcher = &FlowRecord_WatchEvent;
         gGMSimulateStep = &ScriptedStep;
         // Every slot's profile fully reset (no handicap, empty differentials, no money, not present) and
         // no demo restore pending.
@@ -128,7 +128,7 @@ protected:
         GameMgr()->CreateGameMode(0);
         terrain_fixture::ClearMaterials();
         Ter_NumOOBNetworks = Ter_NumFreeDropNetworks = Ter_NumHazardNetworks = 0;
-        FlowInterim_Reset();
+        FlowRecord_Reset();
         gEventWatcher = nullptr;
         gGMSimulateStep = &Physics_Simulate;
         GameCoreTest::TearDown();
@@ -149,13 +149,8 @@ protected:
     }
     int CountEvents(int32_t event) const {
         int n = 0;
-        for (const auto& e : gFlowInterim.events) n += e.event == event;
+        for (const auto& e : gFlowRecord.events) n += e.event == event;
         return n;
-    }
-    bool Called(const char* name) const {
-        for (const auto& c : gFlowInterim.calls)
-            if (c == name) return true;
-        return false;
     }
 
     // A square area network of the type from (x0, z0) to (x1, z1), kept by the fixture.

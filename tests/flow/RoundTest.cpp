@@ -37,7 +37,7 @@ void PlayShot(FlowTest*, PlayerNumber_t p, float restX) {
 
 TEST_F(FlowTest, TwoPlayersPlayAHoleAndTheFlowMovesToTheNextSelectedHole) {
     Players(2);
-    gFlowInterim.simulate = &RollThreeSteps;
+    gFlowRecord.simulate = &RollThreeSteps;
     for (int i = 0; i < 18; ++i) game().holeSelected[i] = i < 2;
     mode_.honours = 1;
     GM_InitForHole();
@@ -116,7 +116,7 @@ TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreen) {
     HoleLoader_QueueNextHole();
     GOLFERSTATE_Set(11, 0);
     GM_EndOfGolferTurn(0, 0);
-    EXPECT_FALSE(Called("GUI_EndOfGameScorecard"));
+    EXPECT_EQ(g_GuiQueueEndGameScorecard, 0) << "no scorecard waits for the end-game screen";
     ASSERT_EQ(Hints(385).size(), 1u);
     EXPECT_EQ(Hints(385)[0].a, 0) << "no values";
     EXPECT_EQ(g_GuiIsEndGameUiShowing, 1);
@@ -133,7 +133,7 @@ TEST_F(FlowTest, DemoGameEndShowsOnlyTheEndGameScreen) {
 
 TEST_F(FlowTest, ConcessionHolesOutTheLastOtherPlayerExceptInStableford) {
     for (int32_t type : {0, 18}) {
-        FlowInterim_Reset();
+        FlowRecord_Reset();
         GameMgr()->CreateGameMode(type);
         GameMgr()->SetGameModeForTest(&mode_);
         Players(2);
@@ -221,7 +221,6 @@ TEST_F(FlowTest, QueuedMessagesGoBeforeTheNextGolfer) {
     GM_Update();
     EXPECT_EQ(std::count(mode_.log.begin(), mode_.log.end(), "SetupNextGolfer"), 1);
     // The end-game screen of a paused game still runs the queue every frame.
-    gFlowInterim.calls.clear();
     g_GuiIsEndGameUiShowing = 1;
     GUI_GamePaused = 1;
     g_GuiIsHoleLoadNeededAfterEndTurnUi = 1;

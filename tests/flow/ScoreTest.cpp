@@ -178,16 +178,16 @@ int32_t StopsOnSecondStep(PhysicsBall_t* ball, int32_t) {
 }
 
 TEST_F(FlowTest, LookAheadStepsThePredictedBallWithinItsBudgetAndRaisesOnePredictionEvent) {
-    gFlowInterim.simulate = &NeverStops;
+    gFlowRecord.simulate = &NeverStops;
     P(0).shot.ball.motionState = P(0).predictedBall.motionState = kBallFlying;
     EXPECT_TRUE(GM_SimulateBallMovement(0));
     // One step of the ball in play; under the virtual clock each look-ahead step is charged a fixed share.
     const int32_t expected =
         1 + static_cast<int32_t>((kLookAheadBudgetMs - kLookAheadFloorMs) / kLookAheadVirtualStepMs);
-    EXPECT_NEAR(gFlowInterim.simulateSteps, expected, 1);
+    EXPECT_NEAR(gFlowRecord.simulateSteps, expected, 1);
     EXPECT_EQ(P(0).predictedBall.flags & 0x200u, 0u);
 
-    gFlowInterim.simulate = &StopsOnSecondStep;
+    gFlowRecord.simulate = &StopsOnSecondStep;
     P(0).predictedBall.stepCount = 0;
     GM_SimulateBallMovement(0);
     GM_SimulateBallMovement(0);  // already stopped: no second event
@@ -199,11 +199,11 @@ TEST_F(FlowTest, CutawayRunsTwoHundredStepsAndAnswersZeroWhenTheBallStops) {
     cut->SpeedPlay(1);
     cut->CancelBallFlight(1, 0);
     ASSERT_TRUE(cut->IsCutawayRunning());
-    gFlowInterim.simulate = &NeverStops;
+    gFlowRecord.simulate = &NeverStops;
     P(0).shot.ball.motionState = kBallFlying;
     EXPECT_TRUE(GM_SimulateBallMovement(0));
-    EXPECT_EQ(gFlowInterim.simulateSteps, 200);  // no look-ahead during a cut-away
-    gFlowInterim.simulate = &StopsOnSecondStep;
+    EXPECT_EQ(gFlowRecord.simulateSteps, 200);  // no look-ahead during a cut-away
+    gFlowRecord.simulate = &StopsOnSecondStep;
     P(0).shot.ball.stepCount = 0;
     EXPECT_FALSE(GM_SimulateBallMovement(0));
     cut->SpeedPlay(0);
@@ -254,6 +254,41 @@ TEST_F(FlowTest, TapInInTheHoleEndsTheTurnAtOnceWhenTheViewHasFadedAndIgnoresThe
     GM_DoPostShotInHoleUI(0);
     EXPECT_EQ(gViewControllers[0].sCameraController.m_Settings.m_FadeState, CAMFADE_OUT);
     gViewControllers[0].sCameraController.m_Settings.m_FadeState = CAMFADE_NONE;
+}
+
+// The in-hole sequence waits while the golfer's reaction clip plays on: a clip held or paused (time flags
+// 1 or 4), or with less than 0.125 s left, no longer holds it and the fade-out starts.
+TEST_F(FlowTest, InTheHoleWaitsForAReactionClipStillPlaying) {
+    TCharacter character{};
+    character.animStateWords[2] = 10;
+    P(0).character = &character;
+    struct Case {
+        uint32_t flags;
+        float current;
+        bool waits;
+    } cases[] = {{0, 0.5f, true}, {1, 0.5f, false}, {4, 0.5f, false}, {2, 0.5f, true}, {0, 0.9f, false}};
+    for (const Case& c : cases) {
+        character.bodyTime.flags = c.flags;
+        character.bodyTime.current = c.current;
+        character.bodyTime.end = 1.0f;
+        gViewControllers[0].sCameraController.m_Settings.m_FadeState = CAMFADE_NONE;
+        GM_DoPostShotInHoleUI(0);
+        EXPECT_EQ(gViewControllers[0].sCameraController.m_Settings.m_FadeState == CAMFADE_NONE, c.waits)
+            << "flags " << c.flags << " at " << c.current;
+    }
+    gViewControllers[0].sCameraController.m_Settings.m_FadeState = CAMFADE_NONE;
+    P(0).character = nullptr;
+}
+
+// A replay repeats the reaction its shot armed, whatever the chance would draw.
+TEST_F(FlowTest, AReplayRepeatsTheArmedReaction) {
+    mode_.m_postShotAnimationMode = 1;
+    gEmotions[0].predictedAnimationType = 0;
+    P(0).replayWord = 1 | 4;
+    EXPECT_TRUE(GM_ShowPostShotAnimation(0));
+    P(0).replayWord = 1;
+    EXPECT_FALSE(GM_ShowPostShotAnimation(0));
+    P(0).replayWord = 0;
 }
 
 TEST_F(FlowTest, CustomHolesNamingNoTableCourseOrNoHoleAreDeselected) {

@@ -38,7 +38,7 @@ protected:
     void NoPad() { gInput.channels[0].padWord = 0; }
     std::vector<int32_t> AimEvents() const {
         std::vector<int32_t> out;
-        for (const auto& e : gFlowInterim.events)
+        for (const auto& e : gFlowRecord.events)
             if (e.event >= 19 && e.event <= 22) out.push_back(e.event);
         return out;
     }
@@ -60,7 +60,7 @@ TEST_F(TargetTest, PointerArrowsAndDeadZones) {
         {256.0f, 496.0f, {22}, full},
     };
     for (const Case& c : cases) {
-        gFlowInterim.events.clear();
+        gFlowRecord.events.clear();
         Point(c.x, c.y);
         const bool raised = GM_UpdateTargetUsingCursor(0, 0, 0, 1);
         EXPECT_EQ(AimEvents(), c.events) << c.x << "," << c.y;
@@ -69,7 +69,7 @@ TEST_F(TargetTest, PointerArrowsAndDeadZones) {
     }
     // Without arrows only the rectangles are kept current and the speed cleared.
     Point(0.0f, 248.0f);
-    gFlowInterim.events.clear();
+    gFlowRecord.events.clear();
     EXPECT_FALSE(GM_UpdateTargetUsingCursor(0, 0, 0, 0));
     EXPECT_TRUE(AimEvents().empty());
     EXPECT_EQ(P(0).shotValue, 0.0f);
@@ -88,7 +88,7 @@ TEST_F(TargetTest, DragNeedsTwoOrTwoAndAHalfThresholdsByClub) {
     for (const Case& c : cases) {
         P(0).shot.club = c.club;
         GM_SetTargetDraggable(1, 100.0f, 200.0f);
-        gFlowInterim.events.clear();
+        gFlowRecord.events.clear();
         Point(100.0f + threshold * c.factor, 200.0f);  // exactly at the threshold: no move
         GM_DragTargetUsingCursor(0);
         EXPECT_TRUE(AimEvents().empty()) << c.club;
@@ -126,7 +126,7 @@ TEST_F(TargetTest, PadHeldTenFramesRaisesTenRotations) {
 
 TEST_F(TargetTest, ViewButtonHeld19FramesSwitchesTheSwingCameraAnd20OpensTheElevator) {
     for (int32_t frames : {19, 20}) {
-        FlowInterim_Reset();
+        FlowRecord_Reset();
         mode_.m_playerWords[0][0] = 0;
         CameraController_t& cc = gViewControllers[0].sCameraController;
         cc.m_AltSwingCam = 0;

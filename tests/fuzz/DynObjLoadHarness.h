@@ -8,7 +8,7 @@
 #include "core/Resources.h"
 #include "core/UKernel.h"
 #include "course/DynObj.h"
-#include "course/DynObjInterim.h"
+#include "core/GLOBALS.h"
 #include "graphics/TextureGroup.h"
 #include "graphics/TextureGroupManager.h"
 #include "platform/gx/TexCodec.h"
@@ -23,9 +23,9 @@ inline void Run(const uint8_t* in, size_t size) {
     const uint8_t control = input.Byte();
     const uint32_t subId = uint32_t(input.Byte()) << 8 | input.Byte();
     gg.numberOfPlayers = 2;
-    const int32_t savedIndex[2] = {DynObj_gInterimBallIndex[0], DynObj_gInterimBallIndex[1]};
-    DynObj_gInterimBallIndex[0] = int32_t(control >> 1) - 1;
-    DynObj_gInterimBallIndex[1] = 81;
+    const uint8_t savedIndex[2] = {gg.characterStyle[0].ballKind, gg.characterStyle[1].ballKind};
+    gg.characterStyle[0].ballKind = uint8_t(int32_t(control >> 1) - 1);
+    gg.characterStyle[1].ballKind = 81;
     Resources_InitModule();
     Kernel_InitModule();
     DynObj_InitModule();
@@ -61,8 +61,8 @@ inline void Run(const uint8_t* in, size_t size) {
     SD_vFreeOverflowBuffers();
     Kernel_CloseModule();
     Resources_CloseModule();
-    DynObj_gInterimBallIndex[0] = savedIndex[0];
-    DynObj_gInterimBallIndex[1] = savedIndex[1];
+    gg.characterStyle[0].ballKind = savedIndex[0];
+    gg.characterStyle[1].ballKind = savedIndex[1];
 }
 
 }  // namespace fuzz_dynobj

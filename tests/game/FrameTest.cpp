@@ -5,6 +5,7 @@
 #include "camera/GolfCamera.h"
 #include "core/Timer.h"
 #include "game/GOentry.h"
+#include "game/GameManager.h"
 #include "game/GameState.h"
 #include "hud/GameEffects.h"
 #include "platform/os/OS.h"
@@ -83,6 +84,19 @@ TEST_F(Frame, IdleEventOncePerSecondNeverTwiceAFrameNeverInTheClubHouse) {
     Step(kTicksPerSecond / 60);
     Step(kTicksPerSecond / 60);
     EXPECT_EQ(EVENT_GetIdleSeconds(), 1);
+
+    // The event is the current golfer's.
+    static PlayerNumber_t raisedFor;
+    raisedFor = -1;
+    const EventWatcher_t savedWatcher = gEventWatcher;
+    gEventWatcher = [](PlayerNumber_t player, EVENTID_e id, const float*, EVENTVALUE_e) {
+        if (id == EVENTID_Idle) raisedFor = player;
+    };
+    GameMgr()->GetGameData()->currentGolfer = 2;
+    for (int i = 0; i < 61; ++i) Step(kTicksPerSecond / 60);
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    gEventWatcher = savedWatcher;
+    EXPECT_EQ(raisedFor, 2);
 
     // A stall worth many seconds of scaled time still raises one event, and the excess is dropped.
     EVENT_InitForGame();

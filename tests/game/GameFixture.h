@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "camera/CameraInterim.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "core/GLOBALS.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GameStep.h"

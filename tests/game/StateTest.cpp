@@ -195,7 +195,7 @@ void Queue(std::initializer_list<int32_t> movies) {
 TEST_F(GameTest, MoviesPlayNewestFirstAndTheQueueEmpties) {
     Queue({9, 12, 11});
     GS_PlayQueuedEndOfHoleMovies();
-    EXPECT_EQ(PlayedMovies(log), (std::vector<std::string>{"data/moviesp/kblose.NGC", "data/moviesp/kbfirst.NGC"}));
+    EXPECT_EQ(PlayedMovies(log), (std::vector<std::string>{"data/moviesp/tblose.NGC", "data/moviesp/tbfirst.NGC"}));
     EXPECT_EQ(log.Count("Gaud_InitInGameVideo()"), 1);
     EXPECT_EQ(log.Find("Gaud_InitInGameVideo()"), 0);
     EXPECT_EQ(movieQued, 0);
@@ -227,7 +227,7 @@ TEST_F(GameTest, ACountBeyondTheQueueCountsAsTen) {
     movieQued = 25;
     GS_PlayQueuedEndOfHoleMovies();
     EXPECT_EQ(PlayedMovies(log).size(), 10u);
-    EXPECT_EQ(PlayedMovies(log).front(), "data/moviesp/kbfirst.NGC");
+    EXPECT_EQ(PlayedMovies(log).front(), "data/moviesp/tbfirst.NGC");
     EXPECT_EQ(movieQued, 0);
 }
 

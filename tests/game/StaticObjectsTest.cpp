@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ai/AIFeatureNetworkMgr.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "modes/ElimLineupManager.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"

@@ -9,6 +9,7 @@
 #include "character/CharacterTex.h"
 #include "core/LLQuibFileIO.h"
 #include "core/Resources.h"
+#include "game/StreamManager.h"
 #include "platform/dvd/DVD.h"
 #include "tests/gamecore/GameCoreFixture.h"
 #include "tests/anim/AnimFixture.h"
@@ -51,8 +52,10 @@ protected:
         Stream_InitOnce();
         Stream_InitModule();
         Resources_InitModule();
+        StreamManager::InitOnce();  // the golfers stream through the hole list
     }
     void TearDown() override {
+        StreamManager::CloseOnce();
         Stream_CloseModule();
         Resources_CloseModule();
         Stream_CloseOnce();

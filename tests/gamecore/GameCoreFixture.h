@@ -18,7 +18,7 @@
 #include "core/UStream.h"
 #include "game/CourseTable.h"
 #include "game/GOentry.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GolferStats.h"

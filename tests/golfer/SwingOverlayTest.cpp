@@ -7,7 +7,7 @@
 #include "anim/SkeletonIK.h"
 #include "character/Character.h"
 #include "core/Quat.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "golferstate/GolferState.h"
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"

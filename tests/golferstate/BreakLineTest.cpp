@@ -52,7 +52,7 @@ protected:
         const float ball[4] = {0, 0, -5, 1}, aim[4] = {0, 0, 0, 1};
         std::memcpy(gp.shot.ball.position, ball, sizeof ball);
         std::memcpy(gp.shot.target, aim, sizeof aim);
-        gFlowInterim.events.clear();
+        gFlowRecord.events.clear();
     }
     void TearDown() override {
         gBreakLineStep = &Physics_TimedSimulation;
@@ -67,7 +67,7 @@ protected:
         for (int i = 1; i <= n; ++i) gScript.path.push_back({0.0f, 0.0f, fromZ + spacing * float(i), 1.0f});
     }
     int Count(int id) const {
-        return int(std::count_if(gFlowInterim.events.begin(), gFlowInterim.events.end(),
+        return int(std::count_if(gFlowRecord.events.begin(), gFlowRecord.events.end(),
                                  [&](const auto& e) { return e.event == id; }));
     }
     void Frames(int n) {

@@ -31,7 +31,7 @@ protected:
     }
     int Count(int id) const {
         int n = 0;
-        for (const auto& e : gFlowInterim.events) n += e.event == id;
+        for (const auto& e : gFlowRecord.events) n += e.event == id;
         return n;
     }
     CameraChainLink links_[2] = {};
@@ -41,7 +41,7 @@ TEST_F(FlyByStatesTest, ASkipPressCountsFromTheTwelfthFrameOfTheHolesMainLoop) {
     gg.mainLoopStartFrame = GM_FrameCounter();
     GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
     FlyingRoute();
-    gFlowInterim.events.clear();
+    gFlowRecord.events.clear();
     Buttons({0}, {0});
     Frame(12);  // frames 0 to 11: the press is ignored
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_INITIAL_FLY_BY);
@@ -67,7 +67,7 @@ TEST_F(FlyByStatesTest, TheDemoFliesTheWholeRouteAndLeavesItsPressesToTheDemo) {
     gg.demo = 1;
     GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
     FlyingRoute();
-    gFlowInterim.events.clear();
+    gFlowRecord.events.clear();
     // A press in the demo belongs to the demo: even after the twelfth frame it neither skips nor ends the
     // fly-by, nor does the fly-by end while its route has a further segment.
     Buttons({0}, {0});
@@ -143,7 +143,7 @@ TEST_F(FlyByStatesTest, TheOrbitViewChangesClubsAndGivesTheSwingBelowItsCameraBa
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GOLFERSTATE_Push(GSTATE_ELLIPSE_ORBIT, 0);
     EXPECT_EQ(GSI_CamMode(0), CAMMODE_ELLIPSEORBIT);
-    gFlowInterim.events.clear();
+    gFlowRecord.events.clear();
     Buttons({9});
     Frame();
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_ELLIPSE_ORBIT);

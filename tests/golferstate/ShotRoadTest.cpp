@@ -123,10 +123,10 @@ TEST_F(ShotRoadTest, APracticeSwingNeverMovesTheBallNorCountsAStroke) {
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GetGamePlayer(0)->practiceFlags = kPracticeOn;
     practiceDelayCounter = 90;
-    int steps = gFlowInterim.simulateSteps;
+    int steps = gFlowRecord.simulateSteps;
     GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
     EXPECT_EQ(RunUntil(GSTATE_SWING, 1000) > 0, true);
-    EXPECT_EQ(gFlowInterim.simulateSteps, steps);
+    EXPECT_EQ(gFlowRecord.simulateSteps, steps);
     EXPECT_EQ(P(0).hole.strokes[0], 0);
     EXPECT_EQ(ball.motionState, 0);
     EXPECT_EQ(ball.shotLie, 4);
@@ -526,13 +526,13 @@ TEST_F(ShotRoadTest, ABallStillMovingAtThePreShotIsBroughtToRestInTheFirstFrameW
         ball.motionState = kBallRolling;
         ball.velocity[2] = 0.0f;
         ball.collisionCount = collisions;
-        const size_t events = gFlowInterim.events.size();
+        const size_t events = gFlowRecord.events.size();
         const uint32_t flags = ball.flags;
         Frame();
         EXPECT_TRUE(Physics_BallIsStopped(&ball));
         EXPECT_EQ(ball.flags & kBallPreview, flags & kBallPreview);  // the silent flag is taken off again
-        for (size_t e = events; e < gFlowInterim.events.size(); ++e) {
-            const int32_t id = gFlowInterim.events[e].event;
+        for (size_t e = events; e < gFlowRecord.events.size(); ++e) {
+            const int32_t id = gFlowRecord.events[e].event;
             EXPECT_FALSE(id >= 29 && id <= 40) << "ball event " << id;
         }
     }

@@ -3,7 +3,7 @@
 // stop when the flight ends.
 #include "anim/CharacterState.h"
 #include "course/EnvironmentEffectManager.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "golferstate/GolferStates.h"
 #include "golferstate/Replay.h"
 #include "hud/HudMovie.h"
@@ -109,13 +109,13 @@ TEST_F(SwingStatesTest, TheDownswingHidesTheShotClock) {
 TEST_F(SwingStatesTest, ReleasingTheTriggerInTheBackswingCancelsTheSwing) {
     GLOBALS_SetSwingStyleOfPlayer(1, 0);
     SW_vStateInitBackSwing(0);
-    const size_t events = gFlowInterim.events.size();
+    const size_t events = gFlowRecord.events.size();
     Buttons({});
     SW_vStateBackSwing(0);
     EXPECT_EQ(Sw().subState, SW_STATE_IDLE);
     EXPECT_EQ(GSI_Golfer(0)->current, gsi::kAnimFidget);
-    ASSERT_GT(gFlowInterim.events.size(), events);
-    EXPECT_EQ(gFlowInterim.events.back().event, 9);
+    ASSERT_GT(gFlowRecord.events.size(), events);
+    EXPECT_EQ(gFlowRecord.events.back().event, 9);
 }
 
 TEST_F(SwingStatesTest, AnAnalogStickHeldAtTheCentreForATenthOfASecondCancelsAndAMoveResumes) {
@@ -149,7 +149,7 @@ TEST_F(SwingStatesTest, AnAnalogStickHeldAtTheCentreForATenthOfASecondCancelsAnd
         }
         SW_vStateBackSwingFigit(0);  // 0.12 s at the centre
         EXPECT_EQ(Sw().subState, SW_STATE_IDLE);
-        EXPECT_EQ(gFlowInterim.events.back().event, 9);
+        EXPECT_EQ(gFlowRecord.events.back().event, 9);
     }
 }
 

@@ -12,7 +12,7 @@
 #include "core/GLOBALS.h"
 #include "game/GOentry.h"
 #include "game/GameFlow.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "hud/GUI.h"

@@ -9,7 +9,7 @@
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
 #include "course/Weather.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "golferstate/Replay.h"
 #include "modes/ArcadeModesInterim.h"
 #include "savegame/MemCardDialogs.h"

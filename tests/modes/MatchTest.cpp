@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "camera/CameraInterim.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "hud/GUI.h"
 #include "tests/support/GuiQueue.h"
 #include "modes/MatchRules.h"

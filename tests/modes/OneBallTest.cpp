@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "frontend/UIMainMenu.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "tests/modes/ModesFixture.h"
 
 namespace {

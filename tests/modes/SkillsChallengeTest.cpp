@@ -3,7 +3,7 @@
 // winner announcement; with the distance truncation it compares through.
 #include <cmath>
 
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "hud/GUI.h"
 #include "tests/support/GuiQueue.h"
 #include "tests/modes/ModesFixture.h"

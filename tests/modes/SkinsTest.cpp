@@ -1,6 +1,6 @@
 // Skins: carried skins and their value, the bands of the earnings table's skins rows, the playoff with
 // drop-outs, and the money places of the wager.
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "tests/modes/ModesFixture.h"
 #include "tests/support/DiagCapture.h"
 

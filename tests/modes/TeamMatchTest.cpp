@@ -1,7 +1,7 @@
 // Four-ball and alternate shot: team best and marks, finished holes and dormie, team honours, the shared
 // ball with tee-shot choices in greensome and bloodsome, and the team wagers.
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "tests/modes/ModesFixture.h"
 
 namespace {

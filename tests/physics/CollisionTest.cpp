@@ -101,7 +101,7 @@ TEST_F(CollisionTest, AfterTouchSpinIsAppliedOnceBetweenFirstBounceAndItsFollowU
     Physics_QuickSimulate(&plain, 1.0f);
     const std::vector<int32_t> first = Events();
     EXPECT_EQ(first, (std::vector<int32_t>{30, 32, 36}));
-    gFlowInterim.events.clear();
+    gFlowRecord.events.clear();
     Physics_QuickSimulate(&spun, 1.0f);
     EXPECT_EQ(Events(), first);
     EXPECT_NE(spun.spin[2], plain.spin[2]) << "side spin kicked in at the first bounce";

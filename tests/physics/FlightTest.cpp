@@ -158,7 +158,7 @@ TEST_F(FlightTest, ASlowRollingBallStopsAndOnWaterItIsLost) {
     } cases[] = {{45, kBallStopped, 33}, {6, kBallLost, 35}};  // 6: water in the project's list
     for (const auto& c : cases) {
         ASSERT_TRUE(Ground(c.material));
-        gFlowInterim.events.clear();
+        gFlowRecord.events.clear();
         PhysicsBall_t b = Ball(0, 0);
         b.motionState = kBallRolling;
         Set3(b.velocity, 0.001f, 0.0f, 0.0f);
@@ -178,7 +178,7 @@ TEST_F(FlightTest, ARollingBallSunkMoreThanTwoInchesInTheCupIsHoled) {
         bool holed;
     } cases[] = {{0.05f, false}, {0.04f, true}};
     for (const auto& c : cases) {
-        gFlowInterim.events.clear();
+        gFlowRecord.events.clear();
         PhysicsBall_t b = Ball(0.5f, 0.0f);
         b.position[1] = c.y;
         b.motionState = kBallRolling;

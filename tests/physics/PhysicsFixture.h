@@ -66,8 +66,8 @@ protected:
             gg.placementMode[p] = 0;
         }
         gg.tauntWindBlocked = 0;
-        FlowInterim_Reset();
-        gEventWatcher = &FlowInterim_WatchEvent;
+        FlowRecord_Reset();
+        gEventWatcher = &FlowRecord_WatchEvent;
         Misc_InitModule(1234);
         gg.numberOfPlayers = 1;
         gg.expertMode = 0;

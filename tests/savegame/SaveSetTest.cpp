@@ -17,7 +17,7 @@
 #include "core/GolfAllocator.h"
 #include "core/UStream.h"
 #include "game/GameManager.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "savegame/QVGameList.h"
 #include "savegame/SaveBanner.h"
 #include "savegame/SaveImages.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "career/UserInfo.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "savegame/SaveImages.h"
 #include "golferstate/Replay.h"
 #include "tests/savegame/SaveFixture.h"

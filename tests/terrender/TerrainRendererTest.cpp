@@ -22,7 +22,10 @@
 #include "graphics/Fog.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/GoShaderObject.h"
+#include "camera/CameraController.h"
+#include "camera/DynamicCam.h"
 #include "graphics/LightFogEnv.h"
+#include "graphics/ViewController.h"
 #include "graphics/Object3D.h"
 #include "graphics/ObjectLib.h"
 #include "graphics/RenderCtx.h"
@@ -163,6 +166,31 @@ protected:
     RC_SRenderCtx* ctx = nullptr;
     int64_t before_ = 0;
 };
+
+// The view-state test follows the current view's camera: true with no running chain link, and with a
+// link false only in the zoom-to-aim camera mode.
+TEST(TerrainViewState, FollowsTheCurrentViewsCameraLinkAndMode) {
+    const int32_t savedView = xCurrentViewControllerID;
+    CameraController_t& cc = gViewControllers[0].sCameraController;
+    CameraChainLink* savedLink = cc.m_Settings.m_pCurLink;
+    const CameraMode_t savedMode = cc.m_Mode;
+    xCurrentViewControllerID = 0;
+    CameraChainLink link{};
+    struct Case {
+        bool withLink;
+        CameraMode_t mode;
+        bool expected;
+    } cases[] = {{false, CAMMODE_ZOOMTOAIM, true}, {true, CAMMODE_ZOOMTOAIM, false}, {true, CAMMODE_GREEN, true},
+                 {true, CAMMODE_SHOTSETUP, true}};
+    for (const Case& c : cases) {
+        cc.m_Settings.m_pCurLink = c.withLink ? &link : nullptr;
+        cc.m_Mode = c.mode;
+        EXPECT_EQ(Ter_ViewStateTest(), c.expected) << c.withLink << " " << c.mode;
+    }
+    cc.m_Settings.m_pCurLink = savedLink;
+    cc.m_Mode = savedMode;
+    xCurrentViewControllerID = savedView;
+}
 
 TEST_F(TerrainRender, NothingIsDrawnWithoutATerrainObject) {
     DrawFrame();
@@ -706,6 +734,33 @@ TEST_F(BallMarks, NoGroundNoShadow) {
         BS_vRender(ball, 0, 0.0f);
     });
     EXPECT_NE(PeekRgb(256, 248), 0u) << "the grey shadow quad lies under the ball";
+}
+
+// The shadow falls away from the hole's sun: with the sun on one side and then the other, the quad's
+// middle on the screen moves to opposite sides of the ball.
+TEST_F(BallMarks, TheShadowFallsAwayFromTheSun) {
+    float saved[4];
+    std::memcpy(saved, gg.sunPosition, sizeof saved);
+    auto middle = [this](float sunX) {
+        const float sun[4] = {sunX, 150.0f, 0.0f, 1.0f};
+        std::memcpy(gg.sunPosition, sun, sizeof sun);
+        Frame([] {
+            float ball[4] = {0, 0, 0, 1};
+            BS_vRender(ball, 0, 0.0f);
+        });
+        int first = -1, last = -1;
+        for (int x = 0; x < 512; ++x)
+            if (PeekRgb(uint16_t(x), 248) != 0u) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        EXPECT_GE(first, 0) << "shadow drawn with the sun at x " << sunX;
+        return float(first + last) * 0.5f - 255.5f;
+    };
+    const float east = middle(400.0f), west = middle(-400.0f);
+    EXPECT_NE(east, 0.0f);
+    EXPECT_LT(east * west, 0.0f) << "middles " << east << " and " << west;
+    std::memcpy(gg.sunPosition, saved, sizeof saved);
 }
 
 }  // namespace

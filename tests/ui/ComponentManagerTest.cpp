@@ -18,7 +18,7 @@
 
 #include "core/Locale.h"
 #include "core/Misc.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GameManager.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ToolRun.h"

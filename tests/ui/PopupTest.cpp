@@ -18,7 +18,7 @@
 #include "core/Locale.h"
 #include "core/Timer.h"
 #include "game/GOentry.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"

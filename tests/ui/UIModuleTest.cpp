@@ -8,7 +8,7 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "core/UStream.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "platform/base/FourCC.h"
 #include "game/AuxFrameBuffer.h"
 #include "graphics/PostFx.h"

@@ -13,7 +13,7 @@
 #include "core/Locale.h"
 #include "core/Resources.h"
 #include "core/UStream.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "platform/dvd/DVD.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/uiruntime/ZifMovieFixture.h"

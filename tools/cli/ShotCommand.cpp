@@ -368,7 +368,7 @@ int RunPlay(const PlayOptions& o) {
     GamePlayerMgr()->mNumPlayers = 1;
     gg.numberOfPlayers = 1;
     Wind_SetPhysicsWind(0.0f, 0);
-    FlowInterim_Reset();
+    FlowRecord_Reset();
     GolferStates_Reset();
     REPLAY_InitModule();
     SW_vInitModule();
@@ -584,8 +584,8 @@ int RunShot(int argc, char** argv) {
     } else {
         Wind_SetPhysicsWind(w[1], int32_t(w[0]));
     }
-    FlowInterim_Reset();
-    gEventWatcher = &FlowInterim_WatchEvent;
+    FlowRecord_Reset();
+    gEventWatcher = &FlowRecord_WatchEvent;
 
     PhysicsBall_t& ball = gp->shot.ball;
     const float start[4] = {xz[0], 0.0f, xz[1], 1.0f};

@@ -24,7 +24,7 @@
 #include "course/TerrainGameData.h"
 #include "core/UKernel.h"
 #include "course/DynObj.h"
-#include "course/DynObjInterim.h"
+#include "game/GamePlayer.h"
 #include "course/CrACSliderMgr.h"
 #include "course/SunFlare.h"
 #include "course/Grass.h"
@@ -52,6 +52,7 @@
 #include "graphics/Lighting.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
+#include "tools/cli/ComaLoad.h"
 #include "tools/cli/GcbLoad.h"
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/cli/Subcommand.h"
@@ -69,22 +70,24 @@ std::string F(float v) {
     return buf;
 }
 
-// INTERIM: the command reads a terrain file alone and takes no disc, so the course's material table is
-// not loaded (the command has no option naming one); 256 stand-in materials (fairway, droppable,
-// restitution 0.5) stand in for it, so a material prints as its index.
-std::vector<TGD_MaterialInfo> gMaterials;
-void StandInMaterials() {
-    gMaterials.assign(256, TGD_MaterialInfo{});
-    for (auto& m : gMaterials) {
-        m.uiLieID = 2;
-        m.uiFlags = 1;
-        m.fRestitution = 0.5f;
+// The course's material table, as the game loads it from the disc's start-up stream: the list FILE
+// names, or the project's own list (data/materials.txt). False, with the reason, when it is refused.
+bool LoadMaterials(const std::string& file, const char* command) {
+    std::vector<uint8_t> list;
+    std::string error;
+    if (!(file.empty() ? comaload::DefaultList(&list, &error) : comaload::ReadFile(file, &list, &error))) {
+        std::fprintf(stderr, "korvo-tool %s: %s\n", command, error.c_str());
+        return false;
     }
-    materials = gMaterials.data();
-    numMaterials = 256;
+    if (!comaload::Load(list)) {
+        std::fprintf(stderr, "korvo-tool %s: the material list %s was refused\n", command,
+                     file.empty() ? "data/materials.txt" : file.c_str());
+        return false;
+    }
+    return true;
 }
 
-int32_t MaterialIndex(const TGD_MaterialInfo* m) { return m ? int32_t(m - gMaterials.data()) : -1; }
+int32_t MaterialIndex(const TGD_MaterialInfo* m) { return m && materials ? int32_t(m - materials) : -1; }
 
 std::string TriangleLine(TGD_TerrainInfo* tgd, float h, TGD_PolygonReference* ref, TGD_VertexRef* verts) {
     if (h == Ter_kNoGround || !ref) return "none";
@@ -161,6 +164,7 @@ int RunTgd(int argc, char** argv) {
     int pin = 0;
     bool tee3 = false;
     std::vector<std::string> widths, files;
+    std::string materialsFile;
     for (const char* name : {"info", "query"}) {
         CLI::App* s = app.add_subcommand(
             name, std::strcmp(name, "info") == 0 ? "Print the grid, lowest height, cups, tees, sun and flare set"
@@ -168,6 +172,7 @@ int RunTgd(int argc, char** argv) {
         s->add_option("--pin", pin, "the hole's pin placement 0 to 3 (default 0)")->check(CLI::Range(0, 3));
         s->add_flag("--tee3", tee3, "viewing player 0 stands on tee 3");
         s->add_option("--width", widths, "width level of a width type, T:L (repeatable)");
+        s->add_option("--materials", materialsFile, "course material list ('COMA' data; default data/materials.txt)");
         s->add_option("FILE", files, "data-stream (.gcb) files, in loading order")->required();
     }
     // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.
@@ -178,7 +183,7 @@ int RunTgd(int argc, char** argv) {
     std::vector<gcbload::LoadedChunk> chunks;
     const bool loaded = gcbload::LoadFiles(files, &chunks);
     if (!loaded) std::fprintf(stderr, "korvo-tool tgd: the files did not load cleanly (see above)\n");
-    StandInMaterials();
+    if (!LoadMaterials(materialsFile, "tgd")) return 2;
     // The clients as a hole load has them: lighting environments, the filed resources and the networks.
     LI_vInitModule();
     LF_vInitModule();
@@ -257,7 +262,7 @@ bool ParseVec(const std::string& text, float* out, int n) {
 }
 
 struct RenderOptions {
-    std::string eye, at, ball, disc, course;
+    std::string eye, at, ball, disc, course, materials;
     float fov = 60.0f;
     int pin = 0, tee = 0, season = 0;
     std::vector<std::string> widths, probes, sliders;
@@ -311,7 +316,7 @@ int RenderHole(const std::vector<std::string>& files, const RenderOptions& o, co
         gNumTableRows = 1;
         GameMgr()->GetGameData()->SetCurrentCourse(0);
     }
-    StandInMaterials();
+    if (!LoadMaterials(o.materials, "hole")) return 2;
     GXInit(gRenderFifo, sizeof gRenderFifo);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     gg.mode = 5;
@@ -407,15 +412,18 @@ int RenderHole(const std::vector<std::string>& files, const RenderOptions& o, co
         status = 1;
     }
     DynObj_InitForHole();
-    DynObj_SInterimBall savedBall = DynObj_gInterimBalls[0];
+    // The ball is player 0's: its shot record's ball, restored afterwards.
+    PhysicsBall_t& b = GetGamePlayerCoreShotInfo(0)->ball;
+    const PhysicsBall_t savedBall = b;
+    const int32_t savedPlayers = gg.numberOfPlayers;
     if (!ballText.empty()) {
-        DynObj_SInterimBall& b = DynObj_gInterimBalls[0];
-        b.pos[0] = ball[0], b.pos[1] = ball[1], b.pos[2] = ball[2], b.pos[3] = 1.0f;
+        gg.numberOfPlayers = std::max(gg.numberOfPlayers, 1);
+        b.position[0] = ball[0], b.position[1] = ball[1], b.position[2] = ball[2], b.position[3] = 1.0f;
         b.flags = 0;
         b.motionState = 0;
-        b.material = -1;
+        b.currentMaterial = -1;
         TGD_TerrainInfo* tgd = Ter_gTerrainGameDataMgr.GetTGD();
-        b.groundHeight = tgd ? Ter_GetSupportingGroundTriangle(tgd, b.pos, nullptr, nullptr, nullptr, nullptr) : Ter_kNoGround;
+        b.groundHeight = tgd ? Ter_GetSupportingGroundTriangle(tgd, b.position, nullptr, nullptr, nullptr, nullptr) : Ter_kNoGround;
     }
     CA_SCamera* cam = CA_spCreateCamera();
     FB_SFrameBuffer* fb = FB_spCreateFrameBuffer();
@@ -476,7 +484,8 @@ int RenderHole(const std::vector<std::string>& files, const RenderOptions& o, co
         }
         RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = nullptr;
     }
-    DynObj_gInterimBalls[0] = savedBall;
+    b = savedBall;
+    gg.numberOfPlayers = savedPlayers;
     if (sliderMgr) CrACSliderMgr::Close();
     if (gCourseTable == &courseRow) {
         gCourseTable = nullptr;
@@ -531,6 +540,7 @@ int RunHole(int argc, char** argv) {
     render->add_option("--ball", ro.ball, "player 0's ball at rest at X,Y,Z");
     render->add_option("--probe", ro.probes, "print the colour at X,Y (repeatable)");
     render->add_option("--disc", ro.disc, "the disc folder the course texture file is read from (default: the first file's)");
+    render->add_option("--materials", ro.materials, "course material list ('COMA' data; default data/materials.txt)");
     render->add_option("--course", ro.course, "the course code that names the course texture file's folder");
     render->add_option("FILES", files, "data-stream (.gcb) files, then the PNG to write")->required()->expected(2, -1);
     // A missing, unknown or bad argument is answered with the reason and the usage, and nothing is written.

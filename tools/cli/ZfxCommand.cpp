@@ -21,7 +21,7 @@
 #include "core/LLQuibFileIO.h"
 #include "core/Locale.h"
 #include "core/Resources.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "platform/dvd/DVD.h"
 #include "tools/writers/ZfxStreamWriter.h"
 #include "uiruntime/ZifStreamSupport.h"

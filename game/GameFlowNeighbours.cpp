@@ -1,6 +1,5 @@
-// INTERIM: see the header. The least bodies of the neighbours of the game flow, the hole loader and the
-// attract demo that are not built yet.
-#include "game/GameFlowInterim.h"
+// The flow's record of a followed game, and the few small neighbours of the game flow that live here.
+#include "game/GameFlowNeighbours.h"
 
 #include <cstring>
 
@@ -12,21 +11,21 @@
 #include "game/Demo.h"
 #include "game/GOentry.h"
 #include "game/GameFlow.h"
-#include "game/GameInterim.h"
+#include "game/GameNeighbours.h"
 #include "game/GamePlayer.h"
 #include "shot/MaterialTypes.h"
 #include "ui/UI_ComponentManager.h"
 #include "ui/UI_Manager.h"
 #include "ui/UIModule.h"
 
-FlowInterimState gFlowInterim;
+FlowRecord gFlowRecord;
 
-void FlowInterim_WatchEvent(int32_t player, int32_t id, const float*, int32_t value) {
-    gFlowInterim.events.push_back({player, id, value, value});
+void FlowRecord_WatchEvent(int32_t player, int32_t id, const float*, int32_t value) {
+    gFlowRecord.events.push_back({player, id, value, value});
 }
 
-void FlowInterim_Reset() {
-    gFlowInterim = FlowInterimState{};
+void FlowRecord_Reset() {
+    gFlowRecord = FlowRecord{};
     currentReplayMoment.valid = 0;
     gg.replaying = 0;
     g_GuiIsEndGameUiShowing = g_GuiIsHoleLoadingUiShowing = g_GuiQueueEndGameUI = 0;
@@ -41,22 +40,15 @@ void FlowInterim_Reset() {
     DH_DelayHints_BitArray = 0;
 }
 
-void FlowInterim_Note(const char* name) {
-    gFlowInterim.calls.emplace_back(name);
-}
-
 namespace {
 struct ResetAtStart {
-    ResetAtStart() { FlowInterim_Reset(); }
+    ResetAtStart() { FlowRecord_Reset(); }
 } sResetAtStart;
 }  // namespace
 
 // ---- golfer states, physics, replay, aids ---------------------------------------------------------------
 uint32_t MaterialLieClass(int32_t material) {
     return MaterialTypes::getLieID(material);
-}
-float PreShotObstructionDistance() {
-    return 1.5f;
 }
 
 // ---- characters ------------------------------------------------------------------------------------------
@@ -66,26 +58,8 @@ int32_t Character_GetAnimationState(TCharacter* character) {
 int32_t Character_GetTargetAnimationState(TCharacter* character) {
     return character ? CharacterState_GetTargetSKAState(character) : 0;
 }
-uint32_t Character_GetAnimationFlags(TCharacter*) {
-    return gFlowInterim.animationFlags;
-}
-float Character_GetAnimationTimeLeft(TCharacter*) {
-    return gFlowInterim.animationTimeLeft;
-}
-bool Character_AnimationSetAvailable(TCharacter*) {
-    return gFlowInterim.animationSetAvailable != 0;
-}
-bool Character_GetStoredReaction(TCharacter*) {
-    return gFlowInterim.storedReaction != 0;
-}
-int32_t Character_GetSwingKind(TCharacter*) {
-    return gFlowInterim.swingKind;
-}
 int32_t Character_GetSwingCameraField(TCharacter*) {
     return 0;
-}
-uint32_t Character_GetFlags(TCharacter*) {
-    return gFlowInterim.characterFlags;
 }
 
 // ---- cameras ---------------------------------------------------------------------------------------------
@@ -102,12 +76,6 @@ void UI_SetMovieVariable(const char*, const char*) {}
 
 // ---- profiles, tours, earnings, statistics
 // ---------------------------------------------------------------------
-bool GameModeDriver_KeepData(GameModeDriver*) {
-    return gFlowInterim.keepData != 0;
-}
-bool GameModeDriverVKATour_SaveBlocked(GameModeDriver*) {
-    return false;
-}
 
 // ---- save games
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The game core's links to the pause state, the profiles' unlocks and the password feature.
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 
 #include "career/PasswordManager.h"
 #include "career/UnlockInfo.h"

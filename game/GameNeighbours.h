@@ -1,7 +1,5 @@
-// Stand-ins for what the game core's start-up, state machine, main loop, render dispatch and phase
-// set-up call in modules that are not built yet. Each group says what is missing; the bodies are the
-// least the callers rely on (nothing done, nothing found, nothing pending), so every top-level mode runs
-// with them.
+// What the game core's start-up, state machine, main loop, render dispatch and phase set-up call in the
+// other subsystems, gathered by subsystem.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +13,7 @@
 #include "camera/CameraController.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
-#include "game/GameCoreInterim.h"
+#include "game/GameCoreLinks.h"
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/BreakLine.h"
 #include "golferstate/GreenGrid.h"
@@ -83,9 +81,6 @@ void Character_ResetSKATimeScale();
 #include "ai/AICore.h"
 
 // ---- effects, world (subsystems 2 and 4) -----------------------------------------------------------
-// INTERIM: the BG_ module that these start and close is not built; both do nothing.
-void BG_vInitModule();
-void BG_vCloseModule();
 // The in-round presentation effects: hud/GameEffects.h.
 #include "hud/GameEffects.h"
 // The course-customisation managers and the environment-effect manager, made per round and per
@@ -100,13 +95,6 @@ void BG_vCloseModule();
 #include "hud/UILoadingScreen.h"
 // The battle game's club screens: hud/UIBattleGolf.h.
 #include "hud/UIBattleGolf.h"
-// INTERIM: the front end's global record does not say which of its bytes are the music choice that
-// FERun hands to the front-end music and the return-from-demo byte the attract demo sets (the one byte
-// named a music choice is also the loading-screen switch): the music choice is 0 and the demo's setting
-// and clearing of them do nothing.
-void FE_SetReturnFromDemo();
-void FE_ClearMusicChoice();
-int32_t FE_GetMusicChoice();
 
 // The front-end golfer viewer, its animations, textures, objects and drawing.
 #include "createplayer/FECharRenderMgr.h"
@@ -123,18 +111,12 @@ int32_t FE_GetMusicChoice();
 // ---- careers, profiles, records (subsystem 17) -------------------------------------------------------
 #include "career/MetaGameKorvoChallenge.h"
 
-// ---- the run-long objects of modules not built yet ----------------------------------------------------
-// INTERIM: each holds only its starting values and its singleton pointer; its own module gives it the
-// rest. The instances are built before main with the game core's statics (StaticObjects.cpp).
+// ---- the run-long physics values ------------------------------------------------------------------------
+// The green hardness and tree density the physics sets per course; built before main with the game
+// core's statics (StaticObjects.cpp).
 extern float gCurGreenHardness;
 extern float gTreeDensityMin;
 extern float gCurTreeDensity;
 extern float gTreeDensityMax;
 
 
-struct BallLightData {
-    uint8_t captured = 0;
-};
-
-// INTERIM: fills the dynamic objects' ball mirror from the player records (see GameInterim.cpp).
-void GO_InterimMirrorBallsForDrawing();
