@@ -16,7 +16,7 @@
 #include "course/TerrainLinks.h"
 #include "course/Terrain.h"
 #include "course/TerrainGameData.h"
-#include "game/GameFlowInterim.h"
+#include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
 #include "graphics/LightFogEnv.h"
 #include "graphics/Lighting.h"
