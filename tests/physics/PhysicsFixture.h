@@ -124,7 +124,7 @@ protected:
     }
     static std::vector<int32_t> Events() {
         std::vector<int32_t> ids;
-        for (const auto& e : gFlowInterim.events) ids.push_back(e.event);
+        for (const auto& e : gFlowRecord.events) ids.push_back(e.event);
         return ids;
     }
     static void Copy(float* d, const float* s) {

@@ -116,8 +116,8 @@ void StartWorld(int64_t seed) {
 }
 
 void PrintEvents(size_t& seen) {
-    for (; seen < gFlowInterim.events.size(); ++seen)
-        std::printf("event %d %d\n", gFlowInterim.events[seen].event, gFlowInterim.events[seen].value);
+    for (; seen < gFlowRecord.events.size(); ++seen)
+        std::printf("event %d %d\n", gFlowRecord.events[seen].event, gFlowRecord.events[seen].value);
 }
 
 // ---- the distance tables -----------------------------------------------------------------------------------
