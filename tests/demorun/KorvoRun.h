@@ -136,8 +136,16 @@ protected:
                 Command(dir, setup);  // the folder and its input script, as a played run has them
                 continue;
             }
-            all += "(" + EnvOf(envs, i) + Command(dir, setup) + " > " +
-                   (dir / "log.txt").string() + " 2>&1; echo $? > " + (dir / "status.txt").string() + ") & ";
+            // Appended piece by piece: g++ 12 at -O3 misreads a literal joined onto a temporary string
+            // as an overlapping copy.
+            all += '(';
+            all += EnvOf(envs, i);
+            all += Command(dir, setup);
+            all += " > ";
+            all += (dir / "log.txt").string();
+            all += " 2>&1; echo $? > ";
+            all += (dir / "status.txt").string();
+            all += ") & ";
         }
         std::string out;
         Shell(all + "wait", &out);
