@@ -185,7 +185,7 @@ protected:
         for (int i = 0; i <= 10; ++i) {
             char key[24];
             std::snprintf(key, sizeof key, "UI_key_extend_%d", i);
-            if (!has(key)) entries.push_back({key, "Q" + std::to_string(i)});
+            if (!has(key)) entries.push_back({key, std::string("Q") + std::to_string(i)});
         }
         Locale_Reset();
         uitest::KeepStringTable(language, entries);
@@ -317,7 +317,7 @@ TEST_F(Keyboard, LimitsAreHeldAndTheOpeningTextIsCutAtACharacter) {
         DiagCapture diag;
         gUIVirtualKeyboard.ShowVirtualKeyboard(c.text, c.bytes, c.characters, "on",
                                                UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
-        const std::string name = std::string(c.text ? c.text : "(none)") + " " + std::to_string(c.bytes) + " " +
+        const std::string name = std::string(c.text ? c.text : "(none)") + std::string(" ") + std::to_string(c.bytes) + " " +
                                  std::to_string(c.characters);
         EXPECT_EQ(gUIVirtualKeyboard.mByteLimit, c.byteLimit) << name;
         EXPECT_EQ(gUIVirtualKeyboard.mCharacterLimit, c.characterLimit) << name;

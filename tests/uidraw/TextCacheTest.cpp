@@ -24,7 +24,7 @@ protected:
     // A new element of a given size for a text of its own (not yet placed).
     ZifTextCacheElem* Elem(int32_t w, int32_t h) {
         ZifShareTextData* s = ZifShareTextData::Create();
-        const std::string text = "t" + std::to_string(serial++);
+        const std::string text = std::string("t") + std::to_string(serial++);
         s->SetText(text.c_str());
         ZifTextCacheElem* e = cache->FindOrMakeElement(s);
         s->Release();  // the element holds it
@@ -68,7 +68,7 @@ TEST_F(TextCache, TheTextureLessItsBordersIsTheLargestText) {
         bool fits;
     } cases[] = {{510, 10, true}, {511, 10, false}, {10, 255, true}, {10, 256, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        SCOPED_TRACE(std::to_string(c.w) + std::string(" x ") + std::to_string(c.h));
         cache->ClearTextCache();
         Placed(4, 4);
         ZifTextCacheElem* e = Elem(c.w, c.h);

@@ -47,11 +47,11 @@ TEST_F(ZifInterpreter, OperatorsFollowTheirConversionAndEqualityRules) {
     };
     std::string actions;
     for (size_t i = 0; i < std::size(cases); ++i)
-        actions += "push \"v" + std::to_string(i) + "\" " + cases[i].below + " " + cases[i].top + "\n" + cases[i].op +
+        actions += std::string("push \"v") + std::to_string(i) + "\" " + cases[i].below + " " + cases[i].top + "\n" + cases[i].op +
                    "\nsetvariable\n";
     ASSERT_NE(Script(actions), nullptr);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::string name = "v" + std::to_string(i);
+        const std::string name = std::string("v") + std::to_string(i);
         SCOPED_TRACE(std::string(cases[i].below) + " " + cases[i].op + " " + cases[i].top);
         EXPECT_EQ(Type(name.c_str()), cases[i].type);
         EXPECT_EQ(Text(name.c_str()), cases[i].text);

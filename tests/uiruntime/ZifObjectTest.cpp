@@ -2,6 +2,8 @@
 // registration and the interpreter's value stack.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 
 #include "tests/support/DiagCapture.h"
@@ -18,7 +20,11 @@ ZifObject* NewObject() { return ZifObject::create(); }
 TEST_F(ZifObjects, AHundredMembersStayInSixteenBucketsAndAllReachable) {
     Held o(NewObject());
     ZifNativeHash& h = static_cast<ZifObject*>(o.get())->members;
-    for (int i = 0; i < 100; ++i) h.set(("m" + std::to_string(i)).c_str(), ZifInteger::create(i));
+    char name[8];
+    for (int i = 0; i < 100; ++i) {
+        std::snprintf(name, sizeof name, "m%d", i);
+        h.set(name, ZifInteger::create(i));
+    }
     EXPECT_EQ(h.count, 100);
     EXPECT_EQ(h.bucketCount(), 16u);
     EXPECT_EQ(h.buckets.get(), h.inlineBuckets);
@@ -27,7 +33,8 @@ TEST_F(ZifObjects, AHundredMembersStayInSixteenBucketsAndAllReachable) {
         for (ZifHashEntry* e = h.buckets.get()[b]; e != nullptr; e = e->next) ++chained;
     EXPECT_EQ(chained, 100);
     for (int i = 0; i < 100; ++i) {
-        ZifValue* v = h.lookup(("M" + std::to_string(i)).c_str());
+        std::snprintf(name, sizeof name, "M%d", i);
+        ZifValue* v = h.lookup(name);
         ASSERT_NE(v, nullptr) << i;
         EXPECT_EQ(v->toInteger(), i);
     }

@@ -321,7 +321,7 @@ TEST_F(ZifValues, FormEncodingWritesEveryMemberAndLeavesOutPairsThatDoNotFit) {
     Held big(ZifObject::create());
     auto* b = static_cast<ZifObject*>(big.get());
     const std::string value(250, 'v');
-    for (int i = 0; i < 10; ++i) b->members.set(("k" + std::to_string(i)).c_str(), ZifString::create(value.c_str()));
+    for (int i = 0; i < 10; ++i) b->members.set((std::string("k") + std::to_string(i)).c_str(), ZifString::create(value.c_str()));
     ZifUtf8String encoded;
     big->urlEncode(encoded);
     const std::string e = encoded.c_str();
