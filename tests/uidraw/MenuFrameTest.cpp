@@ -123,9 +123,11 @@ TEST_F(MenuFrame, AVerticalMenuMidScrollDrawsTheLeavingRowFaded) {
     EXPECT_TRUE(Near(bar, 0x203A5C)) << "row 4 at full strength: " << bar;
     EXPECT_TRUE(Dimmer(At(x, top + 17.0f), bar)) << "row 0, leaving";
     EXPECT_TRUE(Near(At(x, top + 8 * 36.0f + 17.0f), bar)) << "row 8, coming in";
-    EXPECT_EQ(At(x, top + 4 * 36.0f + 35.0f), 0u) << "the gap below row 4";
-    EXPECT_EQ(At(x, top - 6.0f), 0u) << "above the first row";
-    EXPECT_EQ(At(x, top + 9 * 36.0f + 4.0f), 0u) << "nothing below the ninth row";
+    // Where no row is drawn the front end's opaque backdrop shows (0x10203A in the frame's 6-bit colour).
+    const uint32_t backdrop = 0x102038;
+    EXPECT_EQ(At(x, top + 4 * 36.0f + 35.0f), backdrop) << "the gap below row 4";
+    EXPECT_EQ(At(x, top - 6.0f), backdrop) << "above the first row";
+    EXPECT_EQ(At(x, top + 9 * 36.0f + 4.0f), backdrop) << "nothing below the ninth row";
     EndFrame();
 }
 
