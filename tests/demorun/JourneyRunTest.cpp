@@ -137,14 +137,14 @@ TEST_F(JourneyRun, AFirstStartAsksTheHandTakesTheTutorialAndSavesFromTheMainMenu
         ASSERT_FALSE(first.empty());
         EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
     }
-    // The strap notice is the sample disc's ring picture: a light ring in the middle of the frame, over the
-    // sky; the question's frame is not the strap's.
+    // The strap notice is the sample disc's picture: a light ring at the top over the blue sky, the notice's
+    // text below it; the question's frame is not the strap's.
     Picture strap;
     ASSERT_TRUE(ReadPicture(dirs[0] / "frames" / Frame(kStrapField), &strap));
     const uint8_t* ring = strap.At(strap.width / 2, strap.height * 95 / 496);
     EXPECT_GT(ring[0] + ring[1] + ring[2], 600) << "no ring at the top of the strap picture";
-    const uint8_t* sky = strap.At(strap.width / 2, strap.height * 200 / 496);
-    EXPECT_GT(sky[2], sky[0] + 60) << "the ring's middle shows the blue sky";
+    const uint8_t* sky = strap.At(strap.width / 5, strap.height * 40 / 496);
+    EXPECT_GT(sky[2], sky[0] + 60) << "the sky beside the ring is blue";
     EXPECT_FALSE(ReadFile(dirs[0] / "frames" / Frame(kQuestionField)) ==
                  ReadFile(dirs[0] / "frames" / Frame(kStrapField)));
 
@@ -388,11 +388,13 @@ TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithI
         EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
     }
     // The top level after the editor shows no closed purchase popup: its dark blue box (106-406 across,
-    // 140-310 down) is not drawn right of the menu, where the frame is dark.
+    // 140-310 down) is not drawn right of the menu, where the front end's backdrop shows.
     Picture topLevel;
     ASSERT_TRUE(ReadPicture(dirs[0] / "frames" / Frame(kTopLevelField), &topLevel));
     const uint8_t* beside = topLevel.At(topLevel.width * 380 / 512, topLevel.height * 300 / 496);
-    EXPECT_LT(beside[2], beside[0] + 30) << "the purchase popup's box shows over the menu";
+    EXPECT_TRUE(beside[0] == 0x10 && beside[1] == 0x20 && beside[2] == 0x38)
+        << "the purchase popup's box shows over the menu: " << int(beside[0]) << "," << int(beside[1]) << ","
+        << int(beside[2]);
 }
 
 // The long journey's hole, played by the remote's sit-down swing (its samples as the `--input` script gives
