@@ -38,7 +38,20 @@ TEST_F(OptionsRun, GameOptionsAcceptedLandInTheSettingsFile) {
     ASSERT_NE(toggles, std::string::npos) << log;
     EXPECT_NE(Find(log, "var iTglMenu.title Game Options", options), std::string::npos) << log;
     EXPECT_NE(Find(log, "var iTglMenu.menu.m0.t Swing Style", options), std::string::npos) << log;
-    const size_t changed = Find(log, "var iTglMenu.menu.m0.v 1", toggles);
+    // RIGHT changes the first row's value, which the row shows by its name.
+    const std::string valueLine = "korvo: var iTglMenu.menu.m0.v ";
+    size_t changed = std::string::npos;
+    std::string shown;
+    for (size_t p = log.find(valueLine, options); p != std::string::npos; p = log.find(valueLine, p + 1)) {
+        const std::string value = log.substr(p + valueLine.size(), log.find('\n', p) - p - valueLine.size());
+        if (value.empty()) continue;
+        if (shown.empty()) {
+            shown = value;
+        } else if (value != shown) {
+            changed = p;
+            break;
+        }
+    }
     ASSERT_NE(changed, std::string::npos) << "RIGHT changes the first row\n" << log;
     const size_t question = Find(log, "screen mcmu open", changed);
     ASSERT_NE(question, std::string::npos) << "accepting asks to save\n" << log;
