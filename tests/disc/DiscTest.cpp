@@ -612,7 +612,7 @@ TEST_F(SampleDisc, ABootWithAFileRemovedNamesIt) {
     std::string out;
     EXPECT_EQ(Boot(root / "disc", root / "run", 60, false, &out), 0) << out;
     EXPECT_NE(out.find("data/StmFiles/LoadOnce.gcb"), std::string::npos) << out;
-    EXPECT_NE(out.find("60 frames shown"), std::string::npos) << out;
+    EXPECT_NE(out.find("--frames 60 reached"), std::string::npos) << out;
 }
 
 }  // namespace
