@@ -193,4 +193,80 @@ TEST_F(Movies, TheHudsTextsAndFunctionsReachTheirClips) {
     EXPECT_EQ(TextOf("iShotInfo.shotClip.txtFSpeed"), "UI_SpdSlw");
 }
 
+// A labelled picture the game sends to its frame again while it stands there keeps what it shows: going
+// to the current frame plays on into the next, which used to show the next lie, slope or one brick more.
+TEST_F(Movies, APictureSentToItsFrameAgainKeepsIt) {
+    struct Case {
+        const char* clip;
+        const char* label;
+    };
+    const Case cases[] = {{"iHud.fullScreenLayerClip.lieInfoClip.liePics", "l0"},
+                          {"iHud.fullScreenLayerClip.lieInfoClip.liePics", "l4"},
+                          {"iHud.fullScreenLayerClip.puttInfoClip.slope", "01"},
+                          {"iHud.fullScreenLayerClip.bonusBall", "2x"},
+                          {"iHud.SwingAnalyzer.powerBricks", "p2"},
+                          {"iHud.swingAnalyzer.feedbackArrows", "hookYellow"},
+                          {"iHud.fullScreenLayerClip.tabs.courseTab", "normal"}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            gHudMovie->Call("gotoAndPlay", c.clip, c.label);
+            for (int k = 0; k < 3; ++k) ZIF_vUpdate(20);
+        }
+        EXPECT_EQ(TextOf((std::string(c.clip) + ".at").c_str()), c.label) << c.clip;
+    }
+    // The bricks of "p2" are the first two of five.
+    for (int b = 1; b <= 5; ++b)
+        EXPECT_EQ(Number(("iHud.SwingAnalyzer.powerBricks.b" + std::to_string(b) + "._visible").c_str()), b <= 2 ? 1 : 0)
+            << b;
+    EXPECT_EQ(TextOf("iHud.fullScreenLayerClip.bonusBall.mult"), "2x");
+    gHudMovie->Call("gotoAndPlay", "iHud.fullScreenLayerClip.bonusBall", "off");
+    for (int k = 0; k < 3; ++k) ZIF_vUpdate(20);
+    EXPECT_EQ(TextOf("iHud.fullScreenLayerClip.bonusBall.mult"), "");
+}
+
+// The panels a player reads at address lie inside the movie's 512 x 448 stage and none covers another
+// (the lie panel used to run off the bottom, the elimination card's loading mark lay over the club name).
+TEST_F(Movies, TheAddressPanelsFitTheStageWithoutCoveringEachOther) {
+    const char* const panels[] = {"iHud.fullScreenLayerClip.clubInfoClip", "iHud.fullScreenLayerClip.lieInfoClip",
+                                  "iHud.fullScreenLayerClip.windInfoClip", "iHud.fullScreenLayerClip.puttCamClip",
+                                  "iHud.fullScreenLayerClip.flyByButton", "iHud.tutorialObjectiveButton"};
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const char* p : panels) {
+        const std::string s = p;
+        // Each panel's place in the layer (the layer and the HUD sit at the origin).
+        const float x = Number((s + "._x").c_str()), y = Number((s + "._y").c_str());
+        const float w = Number((s + "._width").c_str()), h = Number((s + "._height").c_str());
+        EXPECT_GT(w, 0.0f) << p;
+        EXPECT_GE(x, 0.0f) << p;
+        EXPECT_GE(y, 0.0f) << p;
+        EXPECT_LE(x + w, 512.0f) << p;
+        EXPECT_LE(y + h, 448.0f) << p;
+        boxes.push_back({x, y, x + w, y + h});
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = boxes[i].x1 <= boxes[j].x0 || boxes[j].x1 <= boxes[i].x0 || boxes[i].y1 <= boxes[j].y0 ||
+                               boxes[j].y1 <= boxes[i].y0;
+            EXPECT_TRUE(apart) << panels[i] << " covers " << panels[j];
+        }
+    // What only some moments show starts hidden: the elimination card, the shot clock's text, the
+    // second stick's box (until its dot shows) and the help box's scroll arrows.
+    EXPECT_EQ(Number("iescr._visible"), 0);
+    EXPECT_EQ(Number("iHud.clockField._visible"), 0);
+    gHudMovie->Call("SetShockClockVis", "iHUD");
+    EXPECT_EQ(Number("iHud.clockField._visible"), 1);
+    gHudMovie->Call("SetShockClockVisOff", "iHUD");
+    EXPECT_EQ(Number("iHud.clockField._visible"), 0);
+    EXPECT_EQ(Number("isnlg.box._visible"), 0);
+    gHudMovie->Call("ShowDot", "isnlg");
+    EXPECT_EQ(Number("isnlg.box._visible"), 1);
+    gHudMovie->Call("HideDot", "isnlg");
+    EXPECT_EQ(Number("isnlg.box._visible"), 0);
+    EXPECT_EQ(Number("_root.iTbox.upArrow._visible"), 0);
+    EXPECT_EQ(Number("_root.iTbox.downArrow._visible"), 0);
+}
+
 }  // namespace
