@@ -185,6 +185,9 @@ TEST_F(Movies, TheHudsTextsAndFunctionsReachTheirClips) {
     gHudMovie->Call("gotoAndPlay", "iHud.fullScreenLayerClip.lieInfoClip.liePics", "l5");
     ZIF_vUpdate(20);
     EXPECT_EQ(TextOf("iHud.fullScreenLayerClip.lieInfoClip.liePics.at"), "l5");
+    // The HUD screen's own texts (the putt panel's lines) reach the HUD movie.
+    gUIHud.SetFlashString("fullScreenLayerClip.puttInfoClip.txtDist", "%s", "7.0 ft to hole");
+    EXPECT_EQ(TextOf("iHud.fullScreenLayerClip.puttInfoClip.txtDist"), "7.0 ft to hole");
     const float fairway = gg.options.fairwaySpeed;
     gg.options.fairwaySpeed = 0.0f;
     gUIHud.UpdateShotDetails();
