@@ -2,6 +2,9 @@
 // clips; the scorecard's absolute texts and the screen's own ("/scor/scor/...") reach the same clip, and
 // the end-of-round menus show their levels and answer the screen; the ball choice shows its two balls.
 
+#include <string>
+#include <utility>
+
 #include "core/Locale.h"
 #include "course/HoleLoader.h"
 #include "hud/UIBattleGolf.h"
@@ -35,10 +38,22 @@ TEST_F(CardMovies, TheCardsClipsAreThereAndHiddenUntilTheScreensOpen) {
     for (const char* clip : {"iScoreCard.scoreCardClip.scoreLineClip4.score9", "iScoreCard.clipCommon.viewCard",
                              "iScoreCard.clipCommon.viewContinue", "iScoreCard.skinLeaderClip",
                              "iScoreCard.leaderClip.linePlayer", "iScoreCard.challengeClip", "iScoreCard.skillsClip",
-                             "iEndGame.level3.menu.m7", "iEndGame.skills", "scor", "endg"})
+                             "iEndGame.level3.menu.m7", "iEndGame.skills", "scor", "endg", "escr"})
         EXPECT_TRUE(IsClip(clip)) << clip;
     EXPECT_EQ(Number("iScoreCard._visible"), 0);
     EXPECT_EQ(Number("iEndGame._visible"), 0);
+    EXPECT_EQ(Number("iescr._visible"), 0);
+    // The course rows and the total column are named in the player's language.
+    for (const auto& [var, key] : {std::pair{"lblHole", "UI_ScrRowHole"}, std::pair{"lblPar", "UI_ScrRowPar"},
+                                   std::pair{"lblHcp", "UI_ScrRowHcp"}, std::pair{"lblTotal", "UI_ScrColTotal"}})
+        EXPECT_EQ(TextOf((std::string("iScoreCard.scoreCardClip.") + var).c_str()), Locale_GetString(key)) << var;
+    // The elimination card shows with its screen and goes with it.
+    gHudMovie->Call("gotoAndPlay", "escr", "open");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iescr._visible"), 1);
+    gHudMovie->Call("gotoAndPlay", "escr", "close");
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("iescr._visible"), 0);
 }
 
 TEST_F(CardMovies, TheScreensOwnTextsAndTheAbsoluteOnesMeetInTheCard) {
