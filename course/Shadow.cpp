@@ -81,6 +81,26 @@ void RestoreFrameSurface() {
     RS_vSetCurrentSurface(0, 512, 496, int32_t(gFrameIndex & 1), RS_WRITE_COLOUR, DC_EPixelFormat(1));
 }
 
+// The display state's viewport and scissor for a render context's viewport on its frame buffer (the whole
+// 512 x 496 frame without them).
+void ViewportOfContext(const RC_SRenderCtx* ctx) {
+    DS_SDisplayStates& ds = gDisplayStates;
+    const VM_SViewport* vp = ctx ? ctx->spViewport : nullptr;
+    const FB_SFrameBuffer* fb = ctx ? ctx->spFrameBuffer : nullptr;
+    const float vx = vp ? vp->fX : 0.0f, vy = vp ? vp->fY : 0.0f, vw = vp ? vp->fWidth : 1.0f, vh = vp ? vp->fHeight : 1.0f;
+    const float fx = fb ? fb->fX : 0.0f, fy = fb ? fb->fY : 0.0f, fw = fb ? fb->fWidth : 512.0f, fh = fb ? fb->fHeight : 496.0f;
+    ds.fViewportX = fx + vx * fw;
+    ds.fViewportY = fy + vy * fh;
+    ds.fViewportW = vw * fw;
+    ds.fViewportH = vh * fh;
+    ds.fViewportNear = 0.0f;
+    ds.fViewportFar = 1.0f;
+    ds.iScissorX0 = F2I32(512.0f * vx);
+    ds.iScissorX1 = F2I32(512.0f * (vx + vw)) - 1;
+    ds.iScissorY0 = F2I32(496.0f * vy);
+    ds.iScissorY1 = F2I32(496.0f * (vy + vh)) - 1;
+}
+
 }  // namespace
 
 // ---- the look-up table ----------------------------------------------------------------------------------
@@ -328,6 +348,9 @@ void shadowGenerateTexture(TCharacter* character, int32_t, int32_t) {
     ds.bAlphaTest = 1;
     RestoreFrameSurface();
     if (RC_spCurrentRenderCtxMgr_g) RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = saved;
+    // The view's own viewport and scissor again: what is drawn next (the golfers) is drawn into the view,
+    // not into the shadow's 256 x 256 corner.
+    ViewportOfContext(saved);
     ds.uiStateChanges |= DS_CHANGED_ZFUNC | DS_CHANGED_ZUPDATE | DS_CHANGED_ALPHATEST | DS_CHANGED_VIEWPORT |
                          DS_CHANGED_SCISSOR;
     DS_vFlushStateChanges();
@@ -390,20 +413,7 @@ void shadowRenderMapToGround(TCharacter*, int32_t type, int32_t) {
     if (!ctx) return;
     WorldIdentity(ctx);
     DS_SDisplayStates& ds = gDisplayStates;
-    const VM_SViewport* vp = ctx->spViewport;
-    const FB_SFrameBuffer* fb = ctx->spFrameBuffer;
-    const float vx = vp ? vp->fX : 0.0f, vy = vp ? vp->fY : 0.0f, vw = vp ? vp->fWidth : 1.0f, vh = vp ? vp->fHeight : 1.0f;
-    const float fx = fb ? fb->fX : 0.0f, fy = fb ? fb->fY : 0.0f, fw = fb ? fb->fWidth : 512.0f, fh = fb ? fb->fHeight : 496.0f;
-    ds.fViewportX = fx + vx * fw;
-    ds.fViewportY = fy + vy * fh;
-    ds.fViewportW = vw * fw;
-    ds.fViewportH = vh * fh;
-    ds.fViewportNear = 0.0f;
-    ds.fViewportFar = 1.0f;
-    ds.iScissorX0 = F2I32(512.0f * vx);
-    ds.iScissorX1 = F2I32(512.0f * (vx + vw)) - 1;
-    ds.iScissorY0 = F2I32(496.0f * vy);
-    ds.iScissorY1 = F2I32(496.0f * (vy + vh)) - 1;
+    ViewportOfContext(ctx);
     LoadMatrices(ctx);
     ds.uiMaterialFlags = 0x70;
     ds.eBlendMode = GX_BM_BLEND;

@@ -250,6 +250,32 @@ TEST_F(ShadowPixelTest, AGolfersShadowFallsAwayFromTheSunInTheShadowColour) {
         expectGrey(GroundPixel(p[0], p[1]), grey, "clear ground");
 }
 
+// Making the shadow image draws into a 256 x 256 corner; the view's own viewport and scissor come back
+// after it, since the golfers are drawn next (they were drawn shrunk into that corner, far from the
+// ball and their own shadow).
+TEST_F(ShadowPixelTest, TheViewsViewportComesBackAfterTheShadowImage) {
+    TCharacter* golfer = Golfer({0.0f, 1.0f, 5.0f});
+    ASSERT_NE(golfer, nullptr);
+    GroundAndShadows();
+    const float sun[4] = {2000.0f, 2000.0f, 5.0f, 1.0f};
+    std::memcpy(gg.sunPosition, sun, sizeof sun);
+    View({0.0f, 6.0f, 1.0f}, {-1.0f, 0.0f, 5.0f});
+    BeginFrame();
+    shadowResetForNewFrame();
+    CharacterRender_PreRender(golfer, 0);
+    RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx = ctx_;
+    shadowGenerateTexture(golfer, SH_SHADOW_GOLFER, 0);
+    ASSERT_EQ(RC_spCurrentRenderCtxMgr_g->spCurrentRenderCtx, ctx_);
+    const DS_SDisplayStates& ds = gDisplayStates;
+    EXPECT_FLOAT_EQ(ds.fViewportX, 0.0f);
+    EXPECT_FLOAT_EQ(ds.fViewportY, 0.0f);
+    EXPECT_FLOAT_EQ(ds.fViewportW, 512.0f);
+    EXPECT_FLOAT_EQ(ds.fViewportH, 496.0f);
+    EXPECT_EQ(ds.iScissorX1, 511);
+    EXPECT_EQ(ds.iScissorY1, 495);
+    GXDrawDone();
+}
+
 TEST_F(ShadowPixelTest, TheStarChallengeCastsNoShadow) {
     // Game mode 28: the generation keeps the last rectangle and draws no silhouette, and the projection
     // leaves the ground as it was.
