@@ -91,6 +91,10 @@ bool TourMatchPlay() {
     return driver && driver->QueryInterface(GM_DRIVER_TOUR, tour) && tour && GM_VkaTourMode_GetCurrentGameMode() == 1;
 }
 
+// Award mode: whether the movie has been seen showing the current message ("vis" 1), so that its own
+// hide ("vis" 0) can be told from a message not yet shown.
+bool sAwardSeenShown = false;
+
 void AddThreadOn(ZifThreadFunc f) { ZifSubscriberVariable::AddThread(gUIHighImpactMessages.Handle(), f, true); }
 void RemoveThreadOn(ZifThreadFunc f) { ZifSubscriberVariable::RemoveThread(gUIHighImpactMessages.Handle(), f); }
 
@@ -153,8 +157,15 @@ void UIHighImpactMessages::ShowAwardMessages() {
     mMode = kAwardMode;
     mMessageState = kStateNone;
     mVis = 0;
+    sAwardSeenShown = false;
     ZifScreenSubscriber::Show();
     mAdvanceAllowed = 0;
+    // Award messages are hidden by the movie itself; the flash-hide wait watches for that from the first
+    // message on, so the movie's own hide ("vis" 0) shows the next one or closes the screen also where no
+    // post-shot advance follows (at the end of a round, over the scorecard, the message stayed up and
+    // the open screen kept every button).
+    RemoveThreadOn(&WaitForFlashHideThread_func);
+    AddThreadOn(&WaitForFlashHideThread_func);
 }
 
 void UIHighImpactMessages::OnShow() { ShowNextMessage(); }
@@ -175,7 +186,8 @@ void UIHighImpactMessages::HideCurrentMessage() {
     if (mMessageState == kStateHiding) return;
     mMessageState = kStateHiding;
     gHudMovie->Call("HideMessage", "ihhim");
-    AddThreadOn(&WaitForFlashHideThread_func);
+    // In award mode the wait runs already.
+    if (mMode != kAwardMode) AddThreadOn(&WaitForFlashHideThread_func);
 }
 
 int32_t UIHighImpactMessages::HandleInput(int32_t button) {
@@ -189,6 +201,7 @@ bool UIHighImpactMessages::SameGroupHoldsAMessage() const {
 
 void UIHighImpactMessages::ShowNextMessage() {
     mMessageState = kStateShowing;
+    sAwardSeenShown = false;
     int32_t kind = 0;
     long a = 0, b = 0, c = 0;
     if (mMode == kAwardMode) {
@@ -234,11 +247,20 @@ int32_t UIHighImpactMessages::MessageTimeOutThread_func(IZifSubscriberBase*) {
 
 int32_t UIHighImpactMessages::WaitForFlashHideThread_func(IZifSubscriberBase*) {
     UIHighImpactMessages& s = gUIHighImpactMessages;
+    if (s.mMode == kAwardMode && s.mMessageState != kStateHiding) {
+        // Until the movie has shown the message and hidden it again, the award wait keeps waiting (an
+        // award screen still opening shows its first message once it is open).
+        if (s.mMessageState == kStateNone) return 0;
+        if (s.mVis != 0) sAwardSeenShown = true;
+        if (!sAwardSeenShown || s.mVis != 0) return 0;
+    }
     if (s.mVis != 0) return 0;
-    if (s.SameGroupHoldsAMessage())
+    if (s.SameGroupHoldsAMessage()) {
         s.ShowNextMessage();
-    else
-        s.Hide();
+        // Award messages: the wait goes on for the next one's hide.
+        return s.mMode == kAwardMode ? 0 : 1;
+    }
+    s.Hide();
     return 1;
 }
 

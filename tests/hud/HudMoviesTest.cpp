@@ -272,4 +272,28 @@ TEST_F(Movies, TheAddressPanelsFitTheStageWithoutCoveringEachOther) {
     EXPECT_EQ(Number("_root.iTbox.downArrow._visible"), 0);
 }
 
+// Award messages hide themselves (the movie's timer) and the screen closes after the last, also with no
+// post-shot advance to close them (at the end of a round, over the scorecard, a record stayed up for good
+// and its open screen kept every button from the card below).
+TEST_F(Movies, AwardMessagesHideThemselvesAndTheScreenCloses) {
+    UIHighImpactMessages& high = gUIHighImpactMessages;
+    GUI_QueUIMessageMessage(11, 0, 0, 0);
+    GUI_QueUIMessageMessage(11, 0, 0, 0);
+    GUI_StartAwardUI();
+    high.ShowAwardMessages();
+    for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);
+    ASSERT_EQ(high.mState & ZifScreenSubscriber::kClosed, 0u);
+    EXPECT_EQ(Number("ihhim.panel._visible"), 1);
+    EXPECT_TRUE(GUI_IsAwardMessageQueued()) << "the second waits";
+    // Four seconds later the movie has hidden the first and the second shows.
+    for (int i = 0; i < 210; ++i) ZIF_vUpdate(20);
+    EXPECT_FALSE(GUI_IsAwardMessageQueued());
+    EXPECT_EQ(Number("ihhim.panel._visible"), 1);
+    EXPECT_EQ(high.mState & ZifScreenSubscriber::kClosed, 0u) << "closed too early";
+    for (int i = 0; i < 230; ++i) ZIF_vUpdate(20);
+    EXPECT_EQ(Number("ihhim.panel._visible"), 0);
+    EXPECT_NE(high.mState & ZifScreenSubscriber::kClosed, 0u);
+    GUI_PostShotUIFinished();
+}
+
 }  // namespace
