@@ -58,9 +58,10 @@ TEST_F(CardMovies, TheCardsClipsAreThereAndHiddenUntilTheScreensOpen) {
 
 TEST_F(CardMovies, TheScreensOwnTextsAndTheAbsoluteOnesMeetInTheCard) {
     GetGamePlayer(0)->hole.strokes[0] = 3;
+    GetGamePlayer(1)->hole.strokes[0] = 5;
     GameMgr()->GetGameData()->currentHoleIndex = 1;
     GameMgr()->GetGameData()->SetHoleAsSelected(0, 1);
-    GamePlayerMgr()->mNumPlayers = 1;
+    GamePlayerMgr()->mNumPlayers = 2;
     gUIScoreCard.mViews[0] = 1;
     gUIScoreCard.mCurrentView = 0;
     gUIScoreCard.mFirstHole = 0;
@@ -68,8 +69,12 @@ TEST_F(CardMovies, TheScreensOwnTextsAndTheAbsoluteOnesMeetInTheCard) {
     EXPECT_EQ(TextOf("iScoreCard.scoreCardClip.txtScoreHeading1"), "1");
     EXPECT_EQ(TextOf("iScoreCard.scoreCardClip.scoreLineClip1.score1.txtScore1"), "3");
     EXPECT_EQ(TextOf("iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC"), "3");
+    // Every player's line has its nine and its total.
+    EXPECT_EQ(TextOf("iScoreCard.scoreCardClip.scoreLineClip2.txtScoreA"), "5");
+    EXPECT_EQ(TextOf("iScoreCard.scoreCardClip.scoreLineClip2.txtScoreC"), "5");
     GameMgr()->GetGameData()->SetHoleAsSelected(0, 0);
     GetGamePlayer(0)->hole.strokes[0] = 0;
+    GetGamePlayer(1)->hole.strokes[0] = 0;
 }
 
 TEST_F(CardMovies, OpeningTheCardFillsItAndShowsTheViewsLayout) {
