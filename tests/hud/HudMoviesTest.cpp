@@ -176,10 +176,15 @@ TEST_F(Movies, TheHudsTextsAndFunctionsReachTheirClips) {
     UIHud::SetSkillZoneHorseInformation("Free shot");
     EXPECT_EQ(TextOf("iHud.fullScreenLayerClip.caddyClip.tip"), "Free shot");
     EXPECT_EQ(Number("iHud.fullScreenLayerClip.caddyClip._visible"), 1);
+    // The development award's box shows with an award only, not whenever the post-shot layer comes back.
+    EXPECT_EQ(Number("iHud.devAlerts.box._visible"), 0);
     UIHud::ShowDevAward(4, 2);
     ZIF_vUpdate(20);
     EXPECT_EQ(Number("iHud.devAlerts._visible"), 1);
+    EXPECT_EQ(Number("iHud.devAlerts.box._visible"), 1);
     EXPECT_EQ(TextOf("iHud.devAlerts.kind"), "4");
+    gHudMovie->Call("HideDevIcons", "iHUD");
+    EXPECT_EQ(Number("iHud.devAlerts.box._visible"), 0);
     gHudMovie->Call("clubMotion", "iHUD", "2", "1");
     EXPECT_EQ(TextOf("iHud.clubClass"), "2") << "the upper-case name reaches the HUD";
     gHudMovie->Call("gotoAndPlay", "iHud.fullScreenLayerClip.lieInfoClip.liePics", "l5");
@@ -258,6 +263,7 @@ TEST_F(Movies, TheAddressPanelsFitTheStageWithoutCoveringEachOther) {
     // What only some moments show starts hidden: the elimination card, the shot clock's text, the
     // second stick's box (until its dot shows) and the help box's scroll arrows.
     EXPECT_EQ(Number("iescr._visible"), 0);
+    EXPECT_EQ(Number("iHud.fullScreenLayerClip.puttCamClip._visible"), 0) << "an empty prompt";
     EXPECT_EQ(Number("iHud.clockField._visible"), 0);
     gHudMovie->Call("SetShockClockVis", "iHUD");
     EXPECT_EQ(Number("iHud.clockField._visible"), 1);
