@@ -2372,7 +2372,7 @@ constexpr int32_t kBandRows = 16;        // frame-buffer rows of a band
 static_assert(kBandRows % kTile == 0, "a row of depth tiles must lie in one band");
 // Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
 // threads start soon, then more, so that they meet less often.
-constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 16384;
+constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 65536;
 constexpr unsigned kMaxThreads = 8;
 // Batches: the one being recorded and up to kRing - 1 handed over.
 constexpr unsigned kRing = 4;
