@@ -2371,8 +2371,10 @@ void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup&
 constexpr int32_t kBandRows = 16;        // frame-buffer rows of a band
 static_assert(kBandRows % kTile == 0, "a row of depth tiles must lie in one band");
 // Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
-// threads start soon, then more, so that they meet less often.
-constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 65536;
+// threads start while the rest of the field is still being recorded (a round's field often records only
+// a few thousand vertices between flushes: with a larger first batch the threads waited for the flush),
+// then more, so that they meet less often.
+constexpr uint32_t kFirstBatchVertices = 512, kMaxBatchVertices = 65536;
 constexpr unsigned kMaxThreads = 8;
 // Batches: the one being recorded and up to kRing - 1 handed over.
 constexpr unsigned kRing = 4;
