@@ -271,9 +271,19 @@ void BM_ScalarReferenceFill(benchmark::State& state) {
 }
 BENCHMARK(BM_ScalarReferenceFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The program's peak resident memory before llvmpipe first ran (0 until then): llvmpipe's own buffers
+// and compiled shaders would otherwise count as the renderer's.
+double gPeakBeforeLlvmpipeMb = 0;
+
+double PeakResidentMb() {
+    struct rusage ru;
+    return getrusage(RUSAGE_SELF, &ru) == 0 ? double(ru.ru_maxrss) / 1024.0 : 0.0;
+}
+
 #ifdef KORVO_BENCH_LLVMPIPE
 // The synthetic frame drawn by llvmpipe with the same thread counts (1: llvmpipe's own threads off).
 void BM_LlvmpipeSyntheticFrame(benchmark::State& state) {
+    if (gPeakBeforeLlvmpipeMb == 0) gPeakBeforeLlvmpipeMb = PeakResidentMb();
     const unsigned threads = unsigned(state.range(0));
     llvmpipe::Scene scene;
     if (!scene.Open(threads == 1 ? 0 : threads)) {
@@ -355,10 +365,12 @@ int main(int argc, char** argv) {
             std::printf("textured fill (%s), 1 thread: %.1f ns a pixel (goal: at most 10)\n",
                         nearest ? "nearest" : "bilinear", 1e9 / r);
     }
-    struct rusage ru;
-    if (getrusage(RUSAGE_SELF, &ru) == 0)
-        std::printf("peak resident memory of this program (static buffers and arenas' touched pages included): "
-                    "%.1f MB (goal for the renderer's own: under 64)\n", double(ru.ru_maxrss) / 1024.0);
+    // With interleaved repetitions llvmpipe may run before some of korvo's runs, which the figure then
+    // leaves out.
+    const double peak = gPeakBeforeLlvmpipeMb > 0 ? gPeakBeforeLlvmpipeMb : PeakResidentMb();
+    std::printf("peak resident memory of this program%s (static buffers and arenas' touched pages included): "
+                "%.1f MB (goal for the renderer's own: under 64)\n",
+                gPeakBeforeLlvmpipeMb > 0 ? " before llvmpipe ran" : "", peak);
     benchmark::Shutdown();
     return 0;
 }
