@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,9 +47,9 @@ namespace fs = std::filesystem;
 constexpr double kFieldSeconds = 0.020;
 // Per-field runs: the demo's hole is playing from about field 175 (the title's idle time lowered to a
 // second); the run ends at this field, so some 1,800 fields of the fly-by and the first shots count.
-constexpr long kFieldRunFrames = 2000;
+constexpr long kFieldRunFields = 2000;
 // The 18-hole round's backstop: the run is ended once the front end is back.
-constexpr long kRoundRunFrames = 200000;
+constexpr long kRoundRunFields = 200000;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -67,18 +68,21 @@ fs::path RunFolder(const std::string& name) {
 std::vector<std::string> Args(const fs::path& dir, bool headless, long frames) {
     std::vector<std::string> a = {"--verbose", "--disc",  std::string(KORVO_BINARY_DIR) + "/disc",
                                   "--save",    (dir / "save").string(), "--input", (dir / "input.txt").string(),
-                                  "--frames",  std::to_string(frames)};
+                                  "--fields",  std::to_string(frames)};
     if (headless) a.insert(a.begin(), "--headless");
     return a;
 }
 
-// The field a "top-level mode M at frame N" line names, or -1 when LINE is not one for mode M.
+// The field a "top-level mode M at game frame N, field F" line names, or -1 when LINE is not one for
+// mode M.
 long ModeLine(const std::string& line, int mode) {
-    const std::string head = "korvo: top-level mode " + std::to_string(mode) + " at frame ";
-    return line.rfind(head, 0) == 0 ? std::atol(line.c_str() + head.size()) : -1;
+    const std::string head = "korvo: top-level mode " + std::to_string(mode) + " at ";
+    if (line.rfind(head, 0) != 0) return -1;
+    const size_t at = line.find(", field ", head.size());
+    return at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8);
 }
 
-// One run of the demo's hole to kFieldRunFrames: processor and wall-clock seconds a field from the first
+// One run of the demo's hole to kFieldRunFields: processor and wall-clock seconds a field from the first
 // field of the hole's play on; false, with the reason, when the run failed.
 bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::string* error) {
     const fs::path dir = RunFolder(headless ? "fields_headless" : "fields_window");
@@ -86,7 +90,7 @@ bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::str
     const char* audio = std::getenv("SDL_AUDIODRIVER");
     if (!headless && !(audio && *audio)) env.push_back({"SDL_AUDIODRIVER", "dummy"});
     Korvo korvo;
-    if (!korvo.Start(Args(dir, headless, kFieldRunFrames), env)) {
+    if (!korvo.Start(Args(dir, headless, kFieldRunFields), env)) {
         *error = "korvo did not start";
         return false;
     }
@@ -104,7 +108,7 @@ bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::str
     bool exited = false;
     const double cpu1 = korvo.Finish(false, &exited);
     fs::remove_all(dir);
-    if (!exited || from < 0 || from >= kFieldRunFrames || cpu0 < 0) {
+    if (!exited || from < 0 || from >= kFieldRunFields || cpu0 < 0) {
         *error = "korvo did not run into the demo's hole on the sample disc";
         return false;
     }
@@ -112,7 +116,7 @@ bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::str
         *error = "korvo could not open its window";
         return false;
     }
-    const double fields = double(kFieldRunFrames - from);
+    const double fields = double(kFieldRunFields - from);
     *cpuPerField = (cpu1 - cpu0) / fields;
     *wallPerField = (wall1 - wall0) / fields;
     return true;
@@ -167,7 +171,7 @@ void BM_EighteenHolesHeadless(benchmark::State& state) {
     for (auto _ : state) {
         const fs::path dir = RunFolder("round18");
         Korvo korvo;
-        if (!korvo.Start(Args(dir, true, kRoundRunFrames),
+        if (!korvo.Start(Args(dir, true, kRoundRunFields),
                          {{"KORVO_DEMO_IDLE_SECONDS", "1"}, {"KORVO_DEMO_FULL_ROUND", "1"}})) {
             state.SkipWithError("korvo did not start");
             return;
@@ -207,6 +211,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("cost");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The cores korvo may run on: it inherits this program's (taskset -c 0,1 for the two-core figure).
+    cpu_set_t mask;
+    const int cores = sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 0;
     for (const auto& [name, seconds] : reporter.realTimes) {
         const double cost = reporter.rate(name);
         if (name.find("EighteenHoles") != std::string::npos) {
@@ -218,10 +225,11 @@ int main(int argc, char** argv) {
         } else {
             // In the window the game runs in real time, so its wall-clock figure is 1.00 when it kept every field.
             const bool window = name.find("Window") != std::string::npos;
-            std::printf("%s: wall-clock %.1f ms a field, %.2f of the 20 ms field (%s); processor time %.1f ms a "
-                        "field over every thread, %.2f of the field (the stricter measure; at most 0.5 wanted)\n",
-                        name.c_str(), seconds * 1e3, seconds / kFieldSeconds,
-                        window ? "real time: 1.00 when every field was shown" : "goal: at most 0.5 on 8 cores",
+            std::printf("%s on %d cores: wall-clock %.1f ms a field, %.2f of the 20 ms field (%s); processor time "
+                        "%.1f ms a field over every thread, %.2f of the field (goal: at most 0.5)\n",
+                        name.c_str(), cores, seconds * 1e3, seconds / kFieldSeconds,
+                        window ? "real time: 1.00 when every field was shown"
+                               : "goal: at most 0.5, on 2 cores with KORVO_GX_THREADS=2 too",
                         cost * kFieldSeconds * 1e3, cost);
         }
     }

@@ -8,6 +8,13 @@
 // (nearest RGBA8 texel, modulated by the vertex colour, times a constant times two, depth compare and
 // write, source-alpha blend) over the same number of pixels; after the table the program prints the
 // renderer's figures against it and against the 20 ms of a 50 Hz field.
+//
+// Where the EGL and OpenGL ES development files are installed, Mesa's llvmpipe draws the synthetic frame
+// too (BM_LlvmpipeSyntheticFrame: the same triangles, texture, combiner arithmetic, depth and blending,
+// colour and depth cleared before every frame outside the timed part), with 1 thread (llvmpipe
+// rasterising on the calling thread), 2 and the most, and the program prints korvo's time against it.
+// With --benchmark_repetitions=N --benchmark_enable_random_interleaving=true the two sides alternate and
+// the ratios are taken from the medians.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,6 +25,9 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#ifdef KORVO_BENCH_LLVMPIPE
+#include "bench/llvmpipe/LlvmpipeScene.h"
+#endif
 
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
@@ -261,6 +271,51 @@ void BM_ScalarReferenceFill(benchmark::State& state) {
 }
 BENCHMARK(BM_ScalarReferenceFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The program's peak resident memory before llvmpipe first ran (0 until then): llvmpipe's own buffers
+// and compiled shaders would otherwise count as the renderer's.
+double gPeakBeforeLlvmpipeMb = 0;
+
+double PeakResidentMb() {
+    struct rusage ru;
+    return getrusage(RUSAGE_SELF, &ru) == 0 ? double(ru.ru_maxrss) / 1024.0 : 0.0;
+}
+
+#ifdef KORVO_BENCH_LLVMPIPE
+// The synthetic frame drawn by llvmpipe with the same thread counts (1: llvmpipe's own threads off).
+void BM_LlvmpipeSyntheticFrame(benchmark::State& state) {
+    if (gPeakBeforeLlvmpipeMb == 0) gPeakBeforeLlvmpipeMb = PeakResidentMb();
+    const unsigned threads = unsigned(state.range(0));
+    llvmpipe::Scene scene;
+    if (!scene.Open(threads == 1 ? 0 : threads)) {
+        state.SkipWithError(("llvmpipe: " + scene.error()).c_str());
+        return;
+    }
+    long tris = 0, pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Clear();
+        state.ResumeTiming();
+        tris += scene.Draw(6, 3);
+        pixels += 3L * (kW / 6) * 6 * (kH / 6) * 6;
+    }
+    state.counters["triangles/s"] = benchmark::Counter(double(tris), benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
+    state.counters["threads"] = double(threads);
+    state.SetLabel(scene.renderer());
+}
+BENCHMARK(BM_LlvmpipeSyntheticFrame)->Apply(Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+// Seconds a frame of run NAME: the median of its repetitions when it was repeated, else its one figure;
+// 0 when it did not run.
+double FrameSeconds(const RatioReporter& reporter, const std::string& name) {
+    for (const std::string& n : {name + "_median", name}) {
+        auto it = reporter.realTimes.find(n);
+        if (it != reporter.realTimes.end()) return it->second;
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,16 +324,30 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     auto frame = [&](unsigned t, double goal) {
-        std::string name = "BM_SyntheticFrame50kTriangles3xOverdraw/" + std::to_string(t) + "/real_time";
-        auto it = reporter.realTimes.find(name);
-        if (it == reporter.realTimes.end()) return;
-        std::printf("synthetic frame, %u threads: %6.2f ms = %.3f of a field", t, it->second * 1e3, it->second / kField);
+        const std::string name = "BM_SyntheticFrame50kTriangles3xOverdraw/" + std::to_string(t) + "/real_time";
+        const double s = FrameSeconds(reporter, name);
+        if (s <= 0) return;
+        std::printf("synthetic frame, %u threads: %6.2f ms = %.3f of a field", t, s * 1e3, s / kField);
         if (goal > 0) std::printf(" (goal: at most %.2f)", goal);
         std::printf("\n");
     };
     frame(MaxThreads(), 0.4);
     frame(2, 1.0);
     frame(1, 0.0);
+    // korvo's synthetic frame against llvmpipe's, thread count by thread count.
+    auto llvmpipe = [&](unsigned t, double goal) {
+        const std::string ts = std::to_string(t);
+        const double k = FrameSeconds(reporter, "BM_SyntheticFrame50kTriangles3xOverdraw/" + ts + "/real_time");
+        const double m = FrameSeconds(reporter, "BM_LlvmpipeSyntheticFrame/" + ts + "/real_time");
+        if (k <= 0 || m <= 0) return;
+        std::printf("synthetic frame against llvmpipe, %u thread%s: %6.2f ms against %6.2f ms, ratio %.2f", t,
+                    t == 1 ? "" : "s", k * 1e3, m * 1e3, k / m);
+        if (goal > 0) std::printf(" (goal: at most %.2f)", goal);
+        std::printf("\n");
+    };
+    llvmpipe(MaxThreads(), MaxThreads() == 8 ? 0.5 : 0.0);
+    llvmpipe(2, 0.0);
+    llvmpipe(1, 0.7);
     // With more than one raster thread the calling thread rasterises nothing: its processor time is the
     // front end (command encoding and decoding, vertex loading, transform, set-up).
     std::string many = "BM_SyntheticFrame50kTriangles3xOverdraw/" + std::to_string(MaxThreads()) + "/real_time";
@@ -296,10 +365,12 @@ int main(int argc, char** argv) {
             std::printf("textured fill (%s), 1 thread: %.1f ns a pixel (goal: at most 10)\n",
                         nearest ? "nearest" : "bilinear", 1e9 / r);
     }
-    struct rusage ru;
-    if (getrusage(RUSAGE_SELF, &ru) == 0)
-        std::printf("peak resident memory of this program (static buffers and arenas' touched pages included): "
-                    "%.1f MB (goal for the renderer's own: under 64)\n", double(ru.ru_maxrss) / 1024.0);
+    // With interleaved repetitions llvmpipe may run before some of korvo's runs, which the figure then
+    // leaves out.
+    const double peak = gPeakBeforeLlvmpipeMb > 0 ? gPeakBeforeLlvmpipeMb : PeakResidentMb();
+    std::printf("peak resident memory of this program%s (static buffers and arenas' touched pages included): "
+                "%.1f MB (goal for the renderer's own: under 64)\n",
+                gPeakBeforeLlvmpipeMb > 0 ? " before llvmpipe ran" : "", peak);
     benchmark::Shutdown();
     return 0;
 }

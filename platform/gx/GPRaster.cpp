@@ -285,6 +285,9 @@ struct SpanScratch {
     // The eight- (or sixteen-) wide vector tail made for the state (PickTail8).
     void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
+    // The state's write leaves a pixel as it is when the final alpha is 0 and the stored colour is already
+    // at the pixel format's precision (see UnchangedWhereAlphaZero).
+    bool keepsWhereAlphaZero;
     // The alphas that pass the compare are the one run [alphaLo, alphaHi] (empty when alphaLo >
     // alphaHi), as every compare of one reference and most pairs make: a test of two bounds then serves.
     bool alphaRun;
@@ -453,6 +456,12 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     sp.tail8 = PickTail8(S);
     sp.alphaAll = true;
     for (bool p : S.alphaPass) sp.alphaAll = sp.alphaAll && p;
+    // Source-alpha blending onto one or inverse source alpha: with alpha 0 the sum is 255 times the stored
+    // component, which the division by 255 gives back whatever the colour (fogged or not), alpha
+    // included. No depth is written, and no constant alpha replaces the blended one.
+    sp.keepsWhereAlphaZero = S.blendKind == 2 && S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) &&
+                             (S.pixFmt == 0 || S.pixFmt == 1) && !(S.zEnable && S.zUpdate) &&
+                             !(S.pixFmt == 1 && S.dstAlpha && S.alphaUpdate) && (sp.tailVector || sp.blendVector);
     {
         int32_t lo = 0;
         while (lo < 256 && !S.alphaPass[lo]) ++lo;
@@ -2015,8 +2024,67 @@ KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t 
 }
 
 constexpr uint32_t kPrefetchAhead = 256;  // pixels
+// True when the combiner's final alpha is 0 at every pixel of T: every alpha input of every stage is a
+// constant (a register's initial value, a konst or fixed row) or a rasterised component whose plane is
+// zero (interpolated as 0 wherever it is read), and running the stages' alpha arithmetic on them gives
+// at most 0. Stages that compare, or read a texture's alpha, are not worked out (false).
+bool TevAlphaZero(const Tri& T, const PixelState& S) {
+    alignas(64) int32_t v[kTevRows * 4];
+    std::memcpy(v, S.tev.init, sizeof v);
+    // The value an alpha input reads, as PrepareSpan finds where it lives; false when it varies.
+    auto input = [&](uint16_t off, int32_t& out) {
+        const unsigned row = off / 4, comp = off % 4;
+        for (uint32_t k = 0; k < S.numTexStages; ++k)
+            if (row == TevTexRow(S.texStage[k])) return false;
+        for (uint32_t k = 0; k < S.numRasStages; ++k) {
+            const unsigned st = S.rasStage[k];
+            if (row != TevRasRow(st)) continue;
+            const Plane& p = T.col[S.chan[st]][S.rswap[st][comp]];
+            if (!(p.a0 == 0.0f && p.ax == 0.0f && p.ay == 0.0f)) return false;
+            out = 0;
+            return true;
+        }
+        if (row < 4 && comp != 3) return false;  // a register's colour: written by colour arithmetic
+        out = v[off];
+        return true;
+    };
+    for (uint32_t st = 0; st < S.tev.numStages; ++st) {
+        const TevOp& g = S.tev.op[st];
+        if (g.cCmp | g.aCmp) return false;
+        int32_t a[4];
+        for (unsigned n = 0; n < 4; ++n)
+            if (!input(g.aIn[n], a[n])) return false;
+        v[4 * g.aDest + 3] = tevdetail::Combine(a[0], a[1], a[2], a[3], g.aBias, g.aSub, g.aScale, g.aLo, g.aHi);
+    }
+    return v[3] <= 0;
+}
+
+// For a state with keepsWhereAlphaZero: whether writing the m pixels of the span with alpha 0 would
+// leave every stored word as it is, that is whether each is already what the write's rounding to the
+// pixel format makes of it (eight bits with alpha 255, or six bits a component widened).
+bool UnchangedWhereAlphaZero(const PixelState& S, const SpanScratch& sp, uint32_t m) {
+    const uint32_t* const color = EfbColor();
+    uint32_t differ = 0;
+    if (S.pixFmt == 0) {
+        for (uint32_t i = 0; i < m; ++i) differ |= ~color[sp.idx[i]] & 0xFF000000u;
+    } else {
+        for (uint32_t i = 0; i < m; ++i) {
+            const uint32_t w = color[sp.idx[i]];
+            differ |= w ^ ((w & 0xFCFCFCFCu) | ((w >> 6) & 0x03030303u));
+        }
+    }
+    return differ == 0;
+}
+
 void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
     PrepareSpan(S, sp);
+    // A triangle whose every pixel would be written back unchanged (an invisible full-screen tint, say)
+    // is only looked at: each span is shaded only where some stored word is not already at the format's
+    // precision.
+    const bool keeps = sp.keepsWhereAlphaZero && TevAlphaZero(T, S);
+    auto shade = [&](uint32_t n) {
+        if (!(keeps && UnchangedWhereAlphaZero(S, sp, n))) ShadeSpan(T, S, sp, n);
+    };
     const bool tiles = TilesMaySkip(T, S);
     if (!tiles) MarkDepthTiles(S, T.px0, T.px1, y0, y1);
     uint8_t skip[kTileCols];
@@ -2052,7 +2120,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                 }
             }
             m += cnt, x += int32_t(cnt);
-            if (m == kSpan) ShadeSpan(T, S, sp, m), m = 0;
+            if (m == kSpan) shade(m), m = 0;
         }
     };
     for (int32_t py = y0; py <= y1; ++py) {
@@ -2086,7 +2154,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         }
         gather(xa, xb, base, fy);
     }
-    if (m) ShadeSpan(T, S, sp, m);
+    if (m) shade(m);
 }
 
 inline void DrawRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {
@@ -2371,8 +2439,10 @@ void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup&
 constexpr int32_t kBandRows = 16;        // frame-buffer rows of a band
 static_assert(kBandRows % kTile == 0, "a row of depth tiles must lie in one band");
 // Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
-// threads start soon, then more, so that they meet less often.
-constexpr uint32_t kFirstBatchVertices = 4096, kMaxBatchVertices = 16384;
+// threads start while the rest of the field is still being recorded (a round's field often records only
+// a few thousand vertices between flushes: with a larger first batch the threads waited for the flush),
+// then more, so that they meet less often.
+constexpr uint32_t kFirstBatchVertices = 512, kMaxBatchVertices = 65536;
 constexpr unsigned kMaxThreads = 8;
 // Batches: the one being recorded and up to kRing - 1 handed over.
 constexpr unsigned kRing = 4;
