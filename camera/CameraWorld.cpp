@@ -1,6 +1,5 @@
 #include "camera/CameraWorld.h"
 
-#include "camera/CameraInterim.h"
 
 #include "course/TerrainGameData.h"
 #include "hud/GameEffects.h"

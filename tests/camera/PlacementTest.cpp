@@ -228,12 +228,12 @@ TEST_F(PlacementTest, OcclusionTrialChangesNothing) {
     CamScript_Script(&s, &link)->m_Position[1] = 3.0f;  // the working copy exists and is read
     CameraScriptSettings_t before;
     std::memcpy(static_cast<void*>(&before), &s, sizeof s);
-    const CameraInterimWorld world = gCameraInterimWorld;
+    const uint8_t flagByte = gg.cameraFlagByte;
     const CameraScript_t loaded = script;
     EXPECT_FALSE(CameraScript_WillGolferBeOccludedInThisView(0, &link, &s)) << "under the roof, the view is clear";
     EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
     EXPECT_EQ(std::memcmp(&loaded, &script, sizeof script), 0);
-    EXPECT_EQ(world.cameraFlagByte, gCameraInterimWorld.cameraFlagByte);
+    EXPECT_EQ(flagByte, gg.cameraFlagByte);
     CamScript_Script(&s, &link)->m_Position[1] = 30.0f;  // high above: the roof hides the golfer
     EXPECT_TRUE(CameraScript_WillGolferBeOccludedInThisView(0, &link, &s));
 }

@@ -156,7 +156,6 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
          false},
     };
     for (const Case& c : cases) {
-        CameraInterim_Reset();
         ClearRoundFlags();
         gg.demo = 0;
         GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 1);
@@ -173,7 +172,7 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
             EXPECT_GE(cc.m_SpecialSwing, 1) << c.what;
             EXPECT_LE(cc.m_SpecialSwing, 20) << c.what;
             EXPECT_NE(cc.m_SpecialSwing, 1) << c.what << ": never the player's last kind";
-            EXPECT_NE(CamInterim_SpecialCameraMask() & 0x10u, 0u) << c.what;
+            EXPECT_NE(gg.options.specialCameraMask & 0x10u, 0u) << c.what;
             EXPECT_EQ(gSpecialShot, 1) << c.what << ": the special swing's sounds started";
         } else {
             EXPECT_EQ(cc.m_SpecialSwing, 0) << c.what;
@@ -182,32 +181,31 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
     }
     gg.demo = 0;
     // Power exactly 1.0 qualifies but falls in no band: the kind stays as it was.
-    CameraInterim_Reset();
     GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 1);
     Shot()->club = 1;
     GetGamePlayer(0)->swing.strengthBeforeAttributes = 1.0f;
     cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(5);
     GolfCamera_ChooseSpecialSwing(&cc, 0);
     EXPECT_EQ(cc.m_SpecialSwing, 5);
-    EXPECT_NE(CamInterim_SpecialCameraMask() & 0x10u, 0u);
+    EXPECT_NE(gg.options.specialCameraMask & 0x10u, 0u);
 }
 
 TEST_F(ShotCamTest, NextSpecialSwingNeverRepeatsWhileAnotherIsAllowed) {
     gGolfCamManager->m_LastSpecialSwing[0] = 3;
     // Every kind masked but the last one: the last one again.
-    CamInterim_SetSpecialCameraMask(0x1FFFFEu & ~(1u << 3));
+    gg.options.specialCameraMask = 0x1FFFFEu & ~(1u << 3);
     EXPECT_EQ(GolfCamera_GetNextSpecialSwing(0, 100.0f), 3);
     // That one masked too: none, and none is remembered.
-    CamInterim_SetSpecialCameraMask(0x1FFFFEu);
+    gg.options.specialCameraMask = 0x1FFFFEu;
     EXPECT_EQ(GolfCamera_GetNextSpecialSwing(0, 100.0f), 0);
     EXPECT_EQ(gGolfCamManager->m_LastSpecialSwing[0], 0);
     // A draw at or above the chance gives none and forgets nothing.
-    CamInterim_SetSpecialCameraMask(0);
+    gg.options.specialCameraMask = 0;
     gGolfCamManager->m_LastSpecialSwing[0] = 7;
     EXPECT_EQ(GolfCamera_GetNextSpecialSwing(0, 0.0f), 0);
     EXPECT_EQ(gGolfCamManager->m_LastSpecialSwing[0], 7);
     // With bit 4 set (as every qualifying shot leaves it) the heartbeat kind is never drawn.
-    CamInterim_SetSpecialCameraMask(1u << 4);
+    gg.options.specialCameraMask = 1u << 4;
     for (int i = 0; i < 200; ++i) {
         const int32_t kind = GolfCamera_GetNextSpecialSwing(0, 100.0f);
         ASSERT_NE(kind, 4);
@@ -215,7 +213,7 @@ TEST_F(ShotCamTest, NextSpecialSwingNeverRepeatsWhileAnotherIsAllowed) {
     }
     // Kind 0 is allowed only with the whole mask clear; special cameras off allow nothing.
     EXPECT_FALSE(GolfCamera_AllowSpecialCameraType(0));
-    CamInterim_SetSpecialCameraMask(0);
+    gg.options.specialCameraMask = 0;
     EXPECT_TRUE(GolfCamera_AllowSpecialCameraType(0));
     EXPECT_TRUE(GolfCamera_AllowSpecialCameraType(21));
 }

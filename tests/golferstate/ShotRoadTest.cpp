@@ -478,12 +478,17 @@ TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimul
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
     practiceDelayCounter = 1000;
-    gGameEffectSettings.slowMoOn = 1;
+    gGameEffectSettings.halfRateOn = 1;  // a camera script's slow motion
+    gGameEffectSettings.slowMoOn = 1;    // super slow motion is not the speed buttons' to end
     Buttons({}, {21});
     Frame();
     EXPECT_EQ(gGameEffectSettings.fastballOn, 1);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
     EXPECT_EQ(CountEvents(EVENTID_SlowMotionEnd), 1);  // a slow motion gives way
+    EXPECT_EQ(gGameEffectSettings.halfRateOn, 0);
+    EXPECT_EQ(gGameEffectSettings.slowMoOn, 1);
+    EXPECT_EQ(gGameEffectSettings.timeRateMode, 2);
+    gGameEffectSettings.slowMoOn = 0;
     Frame();
     EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
     Buttons({});

@@ -12,7 +12,7 @@
 #include "career/GolferBonus.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseList.h"
-#include "modes/ArcadeModesInterim.h"
+#include "hud/UILowImpactMessages.h"
 #include "tests/modes/ModesFixture.h"
 #include "tools/writers/HoopWriter.h"
 
@@ -24,7 +24,6 @@ class HoopsTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        ArcadeInterim_Reset();
         LoadPlainCourses(1);
         game().SetCurrentCourse(0);
         Use(13, 1);
@@ -36,7 +35,6 @@ protected:
         GameModeSkillz18::ClearTargets();
         GameModeSkillz18::m_ringScale = 1.0f;
         GameModeSkillz18::m_currentShotNumber = 0;
-        ArcadeInterim_Reset();
         ModesTest::TearDown();
     }
 
