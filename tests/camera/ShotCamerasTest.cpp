@@ -188,6 +188,16 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
     GolfCamera_ChooseSpecialSwing(&cc, 0);
     EXPECT_EQ(cc.m_SpecialSwing, 5);
     EXPECT_NE(gg.options.specialCameraMask & 0x10u, 0u);
+    // The mask is the saved options' word at 0x8c: bit 4 goes to the settings file with the other bits and
+    // comes back with them, so it outlasts the round.
+    gg.options.specialCameraMask |= 1u << 21;
+    uint8_t image[kGameOptionsSize] = {};
+    GAME_OPTIONS_Serialise(gg.options, image);
+    EXPECT_EQ(image[0x8c + 1], 0x20) << "bit 21, big-endian";
+    EXPECT_EQ(image[0x8c + 3], 0x10) << "bit 4";
+    GAME_OPTIONS_t loaded{};
+    GAME_OPTIONS_Deserialise(&loaded, image);
+    EXPECT_EQ(loaded.specialCameraMask, gg.options.specialCameraMask);
 }
 
 TEST_F(ShotCamTest, NextSpecialSwingNeverRepeatsWhileAnotherIsAllowed) {
@@ -766,6 +776,34 @@ TEST_F(FlightTest, FlightInitRecordsTheSwingCameraAndReleasesHeldBlends) {
     cc.m_pSequence = nullptr;
     GolfCamera_InitBallFlightCamera(&cc, 0);
     EXPECT_FLOAT_EQ(cc.m_ScratchLink.m_Param, 1.0f);
+}
+
+// A replay measures its flight by the outcome it keeps (the player's saved ball, at rest where the shot
+// ended): no expected landing point is worked out then; the live shot, or a kept ball still moving, works
+// one out along the aim.
+TEST_F(FlightTest, AReplayFramesItsFlightByTheKeptOutcomeBall) {
+    struct Case {
+        const char* what;
+        uint8_t replaying;
+        int32_t keptMotion;
+        bool estimated;
+    } cases[] = {
+        {"a replay with its outcome at rest", 1, 0, false},
+        {"a replay whose kept ball moves", 1, 1, true},
+        {"the live shot", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        gg.replaying = c.replaying;
+        PhysicsBall_t& kept = GetGamePlayer(0)->savedPreShotBall;
+        kept = PhysicsBall_t{};
+        kept.motionState = c.keptMotion;
+        kept.position[2] = 140.0f;
+        kept.currentMaterial = -1;
+        for (float& v : cc.m_Settings.m_LandingEstimate) v = -7.0f;
+        GolfCamera_InitBallFlightCamera(&cc, 0);
+        EXPECT_EQ(cc.m_Settings.m_LandingEstimate[0] != -7.0f, c.estimated) << c.what;
+    }
+    gg.replaying = 0;
 }
 
 // ---- the post-shot camera -------------------------------------------------------------------------------
