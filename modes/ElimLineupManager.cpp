@@ -209,12 +209,12 @@ void ElimLineupManager::PrepareForTeeOff(int32_t resetPrevious) {
         Golfer_t golfer = e->golfer;
         if (IsCreated(golfer)) {
             // Round player t plays as its own created golfer, whose model (23 male, 24 female, by the
-            // create-a-player record's gender byte) goes to the profile's created-golfer byte and the
-            // golfer record's model byte.
+            // create-a-player record's gender byte) goes to the model byte of the profile's golfer record
+            // (which the players' creation copies into the roster) and of the roster record itself.
             golfer = kFirstCreatedGolfer + t;
             const CrAPInfo_t* crap = user ? user->GetCrAPInfo() : nullptr;
             const uint8_t model = !crap || crap->gender == 0 ? kCreatedMaleModel : kCreatedFemaleModel;
-            if (user) user->mGolferDataExtra[2] = model;
+            if (user) user->mGolferData.modelId = model;
             if (GolferData_t* stats = GolferStats::GetGolferStats(golfer)) stats->modelId = model;
         }
         const uint32_t key = static_cast<uint32_t>(static_cast<uint8_t>(e->variant)) << 16 |
