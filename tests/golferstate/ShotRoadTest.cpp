@@ -476,7 +476,9 @@ TEST_F(ShotRoadTest, ButtonEightySevenTogglesPracticeAtAddress) {
 
 TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimulateEndsIt) {
     GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GetGamePlayer(0)->shotFlagWord = 0;
     GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+    EXPECT_EQ(GetGamePlayer(0)->shotFlagWord & kShotFlagUnderWay, kShotFlagUnderWay) << "the shot is under way";
     practiceDelayCounter = 1000;
     gGameEffectSettings.halfRateOn = 1;  // a camera script's slow motion
     gGameEffectSettings.slowMoOn = 1;    // super slow motion is not the speed buttons' to end
@@ -507,6 +509,7 @@ TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimul
     GOLFERSTATE_Switch(GSTATE_SWING, 0);
     EXPECT_EQ(gGameEffectSettings.fastballOn, 0);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 2);
+    EXPECT_EQ(GetGamePlayer(0)->shotFlagWord & kShotFlagUnderWay, 0u) << "no longer under way";
 }
 
 }  // namespace

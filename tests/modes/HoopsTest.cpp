@@ -203,6 +203,35 @@ TEST_F(HoopsTest, AShotScoresItsRingsDoubledForTwoOrMore) {
     gUILowImpactMessages.mLineCount = 0;
 }
 
+// A ring passed while the shot is under way (the player's shot flag) is announced only while the camera
+// rides with the ball (the camera flag byte); a pass with the flag clear is always announced.
+TEST_F(HoopsTest, ARingPassedInFlightIsAnnouncedOnlyUnderARidingCamera) {
+    struct Case {
+        const char* what;
+        uint32_t shotFlags;
+        uint8_t cameraFlag;
+        int32_t lines;
+    } cases[] = {
+        {"under way, a camera that stays behind", kShotFlagUnderWay, 0, 0},
+        {"under way, a camera riding with the ball", kShotFlagUnderWay, 1, 1},
+        {"not under way", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        GameModeSkillz18::ClearTargets();
+        Register(Ring(1, 2, 0.0f, 5.0f, 0.0f));
+        gUILowImpactMessages.mLineCount = 0;
+        StartShot(0);
+        P(0).shotFlagWord = c.shotFlags;
+        gg.cameraFlagByte = c.cameraFlag;
+        Fly(0.0f, 5.0f, -1.0f, 1.0f);
+        EXPECT_EQ(GameModeSkillz18::m_targets[0].passed, 1) << c.what << ": the ring scores either way";
+        EXPECT_EQ(gUILowImpactMessages.mLineCount, c.lines) << c.what;
+    }
+    P(0).shotFlagWord = 0;
+    gg.cameraFlagByte = 0;
+    gUILowImpactMessages.mLineCount = 0;
+}
+
 TEST_F(HoopsTest, OnlyTheCurrentShotsGroupIsDrawnOutsideAFlyby) {
     TBasicActorS& first = Register(Ring(1, 2));
     TBasicActorS& second = Register(Ring(2, 2));
