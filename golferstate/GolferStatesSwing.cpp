@@ -465,6 +465,7 @@ void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
 
 void STATEFUNC_SimulateInit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
+    st.simulateFrames = 0;
     PhysicsBall_t& ball = Ball(player);
     if (gg.replaying && GetGamePlayer(player)->savedPreShotBall.motionState == 0)
         Emotion_PostShotUpdate(player, 1);
@@ -504,6 +505,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
     PhysicsBall_t& ball = shot->ball;
     GolferStatePlayer& st = gGolferStatePlayer[player];
     GameModeBase* mode = Mode();
+    ++st.simulateFrames;
     if (GolfCamera_IsFreezeTimeActive()) return;
 
     bool moving = true;
@@ -593,6 +595,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
 void STATEFUNC_SimulateExit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
     GetGamePlayer(player)->shotFlagWord &= ~kShotFlagUnderWay;
+    Diag_Verbose("simulate player %d: %d frames", static_cast<int>(player), static_cast<int>(st.simulateFrames));
     EndFastMotion(player);
     EndSlowMotion(player);
     if (!gg.replaying && gReplayMgr) gReplayMgr->pending = 0;
