@@ -281,7 +281,8 @@ void CameraScript_UpdateLandingEstimate(CameraScriptSettings_t* s, PlayerNumber_
         GetGamePlayer(player)->GetBPTargetPosition(s->m_LandingEstimate);
         return;
     }
-    const PhysicsBall_t& ball = shot->shotType == 0 || gGameEffectSettings.spinWindowFinished ? predicted : shot->ball;
+    const PhysicsBall_t& ball =
+        shot->shotType == 0 || gGameEffectSettings.spinWindowFinished ? predicted : shot->ball;
     PhysicsBall_t flying = ball;
     float p[4];
     vec4flt_Copy(flying.position, p);

@@ -306,8 +306,10 @@ bool DynamicCam_IsRelativeShotState(uint8_t state) {
     const bool flagOne = state == 14 || state == 35 || state == 47 || in(63, 87) || in(108, 119) ||
                          in(121, 129) || in(169, 176);
     const bool relative = flagOne || state == 1 || state == 3 || in(29, 34) || in(41, 46);
-    if (flagOne) gg.cameraFlagByte = 1;
-    else if (!relative) gg.cameraFlagByte = 0;
+    if (flagOne)
+        gg.cameraFlagByte = 1;
+    else if (!relative)
+        gg.cameraFlagByte = 0;
     return relative;
 }
 

@@ -219,7 +219,7 @@ void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player
     // Where commentary is written (language 1), the initial fly-by's popup opens as the fade-in that ran at
     // the start of this step completes; while it is up the route is held (the fly-by state lets it go on
     // once the popup has closed).
-    if (gg.frenchConsole && gg.languageIsOne && fadeBefore == CAMFADE_IN && s.m_FadeState == CAMFADE_IN_DONE &&
-        GUI_ShowLocalizedTextPopup())
+    if (gg.frenchConsole && gg.languageIsOne && fadeBefore == CAMFADE_IN &&
+        s.m_FadeState == CAMFADE_IN_DONE && GUI_ShowLocalizedTextPopup())
         cc->m_bFlyByHeld = 1;
 }

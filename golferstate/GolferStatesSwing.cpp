@@ -595,7 +595,8 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
 void STATEFUNC_SimulateExit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
     GetGamePlayer(player)->shotFlagWord &= ~kShotFlagUnderWay;
-    Diag_Verbose("simulate player %d: %d frames", static_cast<int>(player), static_cast<int>(st.simulateFrames));
+    Diag_Verbose("simulate player %d: %d frames", static_cast<int>(player),
+                 static_cast<int>(st.simulateFrames));
     EndFastMotion(player);
     EndSlowMotion(player);
     if (!gg.replaying && gReplayMgr) gReplayMgr->pending = 0;

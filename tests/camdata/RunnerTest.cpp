@@ -173,7 +173,8 @@ TEST_F(RunnerTest, ALinksTimeRateChangesHowManyFieldsItsSpanLasts) {
         uint8_t rate;
         int fields;  // a one-second link at 50 fields a second
         EVENTID_e start;
-    } cases[] = {{1, 50, -1}, {0, 100, EVENTID_SlowMotionStart},
+    } cases[] = {{1, 50, -1},
+                 {0, 100, EVENTID_SlowMotionStart},
                  {2, static_cast<int>(std::ceil(50.0f / fastball)), EVENTID_FastMotionStart}};
     for (const Case& c : cases) {
         raised.clear();
@@ -186,8 +187,8 @@ TEST_F(RunnerTest, ALinksTimeRateChangesHowManyFieldsItsSpanLasts) {
         links[1].m_InterpType = CAMINTERP_CUT;
         links[1].m_Duration = 1.0f;
         links[1].m_TimeRate = 1;
-        CameraScript_InterpToNewScript(&S(), &links[0], 0, pos, look, CAMINTERP_CUT, 0.0f, 100.0f, CAMEVENT_NONE,
-                                       0.0f);
+        CameraScript_InterpToNewScript(&S(), &links[0], 0, pos, look, CAMINTERP_CUT, 0.0f, 100.0f,
+                                       CAMEVENT_NONE, 0.0f);
         int fields = 0;
         while (S().m_pCurLink == &links[0] && fields < 500) {
             gg.frameTime = GameEffects_AdjustTimeRate(1.0f / gg.framesPerSec);

@@ -21,14 +21,15 @@ protected:
 
 // Stroke play for one golfer on the first course's seventh hole (as the putting run picks it).
 const std::vector<std::pair<int, std::string>> kMenus = {
-    {150, "a"}, {250, "a"},  {350, "down"},  {400, "a"},   {500, "a"},     {650, "a"},     {750, "a"},
-    {790, "a"}, {900, "a"},  {1000, "left"}, {1050, "a"},  {1150, "down"}, {1200, "down"}, {1250, "a"},
+    {150, "a"}, {250, "a"}, {350, "down"},  {400, "a"},  {500, "a"},     {650, "a"},     {750, "a"},
+    {790, "a"}, {900, "a"}, {1000, "left"}, {1050, "a"}, {1150, "down"}, {1200, "down"}, {1250, "a"},
 };
 
 std::string Pull(int field, float y, const char* buttons = nullptr) {
     char line[96];
-    std::snprintf(line, sizeof line, "frame %d\nsample 0 %s%s%sacc=0,%g,0\n", field, buttons ? "buttons=" : "",
-                  buttons ? buttons : "", buttons ? " " : "", static_cast<double>(y));
+    std::snprintf(line, sizeof line, "frame %d\nsample 0 %s%s%sacc=0,%g,0\n", field,
+                  buttons ? "buttons=" : "", buttons ? buttons : "", buttons ? " " : "",
+                  static_cast<double>(y));
     return line;
 }
 

@@ -478,7 +478,8 @@ TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimul
     GOLFERSTATE_Set(GSTATE_SWING, 0);
     GetGamePlayer(0)->shotFlagWord = 0;
     GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
-    EXPECT_EQ(GetGamePlayer(0)->shotFlagWord & kShotFlagUnderWay, kShotFlagUnderWay) << "the shot is under way";
+    EXPECT_EQ(GetGamePlayer(0)->shotFlagWord & kShotFlagUnderWay, kShotFlagUnderWay)
+        << "the shot is under way";
     practiceDelayCounter = 1000;
     gGameEffectSettings.halfRateOn = 1;  // a camera script's slow motion
     gGameEffectSettings.slowMoOn = 1;    // super slow motion is not the speed buttons' to end

@@ -147,7 +147,8 @@ TEST_F(GameEffects, TheComicCameraFreezesTimeOrKeepsItFromTheOtherRates) {
     EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(1.5f), 1e-6f) << "0.75, no half rate";
     gGameEffectSettings.slowMoOn = 1;
     gGameEffectSettings.slowMoRate = 0.5f;
-    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(0.75f), 1e-6f) << "super slow motion still applies";
+    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(0.75f), 1e-6f)
+        << "super slow motion still applies";
     gGameEffectSettings.slowMoOn = 0;
     EXPECT_EQ(gGameEffectSettings.frameCounter, 1) << "the half-rate count stands still";
     gComicCamMgr = nullptr;

@@ -33,7 +33,9 @@ protected:
         e.variant = variant;
         e.knockedOutHole = ElimLineupManager::kStillIn;
     }
-    static uint8_t Changed(PlayerNumber_t t) { return GetUserInfo(static_cast<unsigned char>(t))->characterChanged; }
+    static uint8_t Changed(PlayerNumber_t t) {
+        return GetUserInfo(static_cast<unsigned char>(t))->characterChanged;
+    }
     static void ClearChanged() {
         for (unsigned char t = 0; t < 2; ++t) GetUserInfo(t)->characterChanged = 0;
     }
